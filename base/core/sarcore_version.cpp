@@ -1,0 +1,3 @@
+#include "SarcoreVersion.h"
+
+const char* SarcoreVersionText() { return "Sarcore 0.1.0"; }

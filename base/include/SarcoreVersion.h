@@ -1,0 +1,3 @@
+#pragma once
+// Version text of the base library.
+const char* SarcoreVersionText();

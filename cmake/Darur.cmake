@@ -1,0 +1,68 @@
+# Helpers shared by every module of the build.
+
+# darur_module(<Name> [SOURCES ...] [GLOB_DIRS ...] [LIBS ...] [PRIVATE_LIBS ...])
+# Builds lib<Name>.so into bin/ with RPATH $ORIGIN. GLOB_DIRS adds every *.cpp under the
+# given folders (relative to the current source dir), skipping their tests/ sub-folders.
+function(darur_module name)
+  cmake_parse_arguments(M "" "" "SOURCES;GLOB_DIRS;LIBS;PRIVATE_LIBS;INCLUDE_DIRS" ${ARGN})
+  set(srcs ${M_SOURCES})
+  foreach(d ${M_GLOB_DIRS})
+    file(GLOB_RECURSE found CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/${d}/*.cpp")
+    list(FILTER found EXCLUDE REGEX "/tests/|/fuzz/")
+    list(APPEND srcs ${found})
+  endforeach()
+  add_library(${name} SHARED ${srcs})
+  set_target_properties(${name} PROPERTIES
+    OUTPUT_NAME ${name}
+    CXX_VISIBILITY_PRESET default
+    BUILD_RPATH "$ORIGIN"
+    INSTALL_RPATH "$ORIGIN")
+  if(EXISTS "${CMAKE_CURRENT_SOURCE_DIR}/include")
+    target_include_directories(${name} PUBLIC "${CMAKE_CURRENT_SOURCE_DIR}/include")
+  endif()
+  if(M_INCLUDE_DIRS)
+    target_include_directories(${name} PRIVATE ${M_INCLUDE_DIRS})
+  endif()
+  target_link_libraries(${name} PUBLIC ${M_LIBS} PRIVATE ${M_PRIVATE_LIBS})
+endfunction()
+
+# darur_test(<Target> DIR <folder> [LIBS ...] [SOURCES ...])
+# One GoogleTest binary from every *.cpp of DIR (plus SOURCES), written to tests/ with an
+# RPATH into bin/. Each test runs with its own settings store and runtime folder and a
+# headless windowing platform.
+function(darur_test target)
+  if(NOT DARUR_TESTS)
+    return()
+  endif()
+  cmake_parse_arguments(T "" "DIR;TIMEOUT" "LIBS;SOURCES" ${ARGN})
+  set(srcs ${T_SOURCES})
+  if(T_DIR)
+    file(GLOB found CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/${T_DIR}/*.cpp")
+    list(APPEND srcs ${found})
+  endif()
+  if(NOT srcs)
+    return()
+  endif()
+  add_executable(${target} ${srcs})
+  target_link_libraries(${target} PRIVATE ${T_LIBS} GTest::gtest GTest::gtest_main GTest::gmock Threads::Threads)
+  target_compile_definitions(${target} PRIVATE
+    DARUR_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
+    DARUR_BIN_DIR="${DARUR_BIN_DIR}"
+    DARUR_TEST_BIN_DIR="${DARUR_TEST_DIR}"
+    DARUR_SAMPLES_DIR="${CMAKE_SOURCE_DIR}/../shared/samples")
+  set_target_properties(${target} PROPERTIES
+    RUNTIME_OUTPUT_DIRECTORY "${DARUR_TEST_DIR}"
+    INSTALL_RPATH "$ORIGIN/../bin;$ORIGIN"
+    BUILD_RPATH "$ORIGIN/../bin;$ORIGIN")
+  if(NOT T_TIMEOUT)
+    set(T_TIMEOUT 300)
+  endif()
+  set(home "${CMAKE_BINARY_DIR}/test-home/${target}")
+  file(MAKE_DIRECTORY "${home}/config" "${home}/runtime")
+  gtest_discover_tests(${target}
+    DISCOVERY_MODE PRE_TEST
+    DISCOVERY_TIMEOUT 60
+    PROPERTIES
+      TIMEOUT ${T_TIMEOUT}
+      ENVIRONMENT "XDG_CONFIG_HOME=${home}/config;XDG_RUNTIME_DIR=${home}/runtime;QT_QPA_PLATFORM=offscreen;DARUR_LANG=1033;ASAN_OPTIONS=detect_leaks=1:abort_on_error=0;UBSAN_OPTIONS=print_stacktrace=1")
+endfunction()
