@@ -3,9 +3,9 @@
 #include <omp.h>
 
 #include <algorithm>
-#include <filesystem>
 
 #include "OptionFiles.h"
+#include "plat/module.h"
 
 namespace {
 
@@ -27,9 +27,8 @@ std::string FolderOf(const std::string& path) {
 }  // namespace
 
 std::string ProgrammInstructionsSet::s_strDefaultPath() {
-    std::error_code ec;
-    const std::string program = std::filesystem::read_symlink("/proc/self/exe", ec).string();
-    return FolderOf(program) + "/Auxiliary Data/ProgrammInstructionsSet.ini";
+    const HINSTANCE program = plat::MainProgramModule();
+    return FolderOf(program ? program->Path() : std::string()) + "/Auxiliary Data/ProgrammInstructionsSet.ini";
 }
 
 ProgrammInstructionsSet::ProgrammInstructionsSet() : ProgrammInstructionsSet(s_strDefaultPath()) {}

@@ -166,3 +166,7 @@ std::string ConfigParam(const char* path, const Options* options, const char* ke
 }
 
 }  // namespace darur_core
+
+CString ReadConfigParam(const char* path, const Options* options, const char* key) {
+    return CString(darur_core::ConfigParam(path, options, key));
+}

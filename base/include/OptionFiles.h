@@ -4,6 +4,8 @@
 #include <map>
 #include <string>
 
+#include "plat/mfc/cstring.h"
+
 struct Options {
     std::map<std::string, std::string> all;      // every accepted line: the value as written
     std::map<std::string, std::string> strings;  // values that are neither integers nor reals
@@ -17,3 +19,7 @@ Options parse_input(const char* path);
 Options parse_input();
 // A file with [sections]: every key becomes "section::key".
 Options parse_input_tree2(const char* path);
+
+// The text of key: from options (exact key of `all`) when given, else from the first line
+// of the file that contains key and an '=' after its first character; empty when absent.
+CString ReadConfigParam(const char* path, const Options* options, const char* key);

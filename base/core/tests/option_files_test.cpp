@@ -136,6 +136,8 @@ TEST(OptionFiles, ConfigParamFromRecordOrFile) {
     o.all["Path"] = "from record ";
     EXPECT_EQ(darur_core::ConfigParam(path.c_str(), &o, "Path"), "from record ");
     EXPECT_EQ(darur_core::ConfigParam(path.c_str(), &o, "DemPath"), "");
+    EXPECT_STREQ(ReadConfigParam(path.c_str(), nullptr, "DemPath"), "D:\\dem");
+    EXPECT_STREQ(ReadConfigParam(nullptr, nullptr, "DemPath"), "");
 }
 
 }  // namespace

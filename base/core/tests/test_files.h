@@ -38,3 +38,28 @@ inline std::string ReadFile(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), {});
 }
+
+#include <cstdlib>
+
+// Points the per-user settings store at a fresh folder for the life of the object.
+class ScopedSettingsHome {
+public:
+    ScopedSettingsHome() {
+        const char* old = std::getenv("XDG_CONFIG_HOME");
+        had_ = old != nullptr;
+        if (had_) old_ = old;
+        setenv("XDG_CONFIG_HOME", dir_.Path().c_str(), 1);
+    }
+    ~ScopedSettingsHome() {
+        if (had_)
+            setenv("XDG_CONFIG_HOME", old_.c_str(), 1);
+        else
+            unsetenv("XDG_CONFIG_HOME");
+    }
+    const TempDir& Dir() const { return dir_; }
+
+private:
+    TempDir dir_;
+    bool had_ = false;
+    std::string old_;
+};
