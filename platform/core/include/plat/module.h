@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "plat/status.h"
 #include "plat/wintypes.h"
 
 namespace plat {

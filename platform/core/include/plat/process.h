@@ -55,8 +55,9 @@ public:
     // kOk (also when it has already ended), kInvalidArgument when never started.
     int Terminate(uint32_t graceMs = 0);
 
+    struct Shared;  // of the implementation
+
 private:
-    struct Shared;
     std::shared_ptr<Shared> s_;
 };
 

@@ -59,8 +59,9 @@ public:
     // system (kAccessDenied).
     int SetPriority(ThreadPriority p);
 
+    struct State;  // of the implementation
+
 private:
-    struct State;
     std::shared_ptr<State> state_;
 };
 
