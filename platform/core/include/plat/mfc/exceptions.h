@@ -54,7 +54,7 @@ public:
 
     // Cause from a POSIX errno value.
     static int OsErrorToException(LONG osError);
-    static void ThrowOsError(LONG osError, const char* fileName = nullptr);
+    [[noreturn]] static void ThrowOsError(LONG osError, const char* fileName = nullptr);
 
     int m_cause;
     LONG m_lOsError;
