@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "RDPTags.h"
+#include "plat/resources.h"
 
 TEST(RDPTags, RecordDefaults) {
     StatsTag s;
@@ -179,4 +180,16 @@ TEST(RDPTagDictionary, RussianMatchesEnglishLineForLine) {
         if (l.depth == 1) ruCaption[l.key] = l.value;
     EXPECT_EQ(ruCaption["2"], "Тег статистики");
     EXPECT_EQ(svGetTagDictionaryText(0), svGetTagDictionaryText(1033));
+}
+
+TEST(RDPTagDictionary, RegisteredAsResource136) {
+    for (int language : {plat::kLangEnglish, plat::kLangRussian}) {
+        SCOPED_TRACE(language);
+        const plat::BinaryResource* r =
+            plat::FindResourceData("BINARY", kRDPTagDictionaryId, language);
+        ASSERT_NE(r, nullptr);
+        const std::string_view text = svGetTagDictionaryText(language);
+        EXPECT_EQ(std::string_view(reinterpret_cast<const char*>(r->bytes.data()), r->bytes.size()),
+                  text);
+    }
 }
