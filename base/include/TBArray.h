@@ -326,6 +326,8 @@ private:
     }
     static void CopyElems(T* dst, const T* src, int n)
     {
+        if (n <= 0)
+            return;
         if constexpr (Plain) {
             std::memmove(static_cast<void*>(dst), static_cast<const void*>(src), size_t(n) * sizeof(T));
         } else {
@@ -336,6 +338,8 @@ private:
     // Moves n elements between possibly overlapping ranges, in the safe direction.
     static void MoveElems(T* dst, T* src, int n)
     {
+        if (n <= 0)
+            return;
         if constexpr (Plain) {
             std::memmove(static_cast<void*>(dst), static_cast<const void*>(src), size_t(n) * sizeof(T));
         } else if (dst < src) {
