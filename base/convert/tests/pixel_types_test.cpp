@@ -41,7 +41,9 @@ TEST(PixelTypes, TableOfCodes) {
         EXPECT_EQ(GetNearRDPType(c.code, 1), c.code);
         EXPECT_EQ(GetNearRDPType(c.code, 2), c.complexPartner);
         EXPECT_EQ(GetNearRDPType(c.code, 3), 0);
-        if (c.shortName) EXPECT_EQ(TellTypeInfo(c.code, 1), c.shortName);
+        if (c.shortName) {
+            EXPECT_EQ(TellTypeInfo(c.code, 1), c.shortName);
+        }
     }
 }
 
