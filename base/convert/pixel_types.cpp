@@ -1,4 +1,5 @@
 // Pixel type codes: sizes, components, names; phases, rounding and strided byte moves.
+#include "plat/resources.h"
 #include <cmath>
 #include <cstddef>
 #include <cstdlib>
@@ -82,18 +83,6 @@ unsigned StringId(int type) {
     return kPixelTypeStringUndefined;
 }
 
-// Russian when DARUR_LANG says 1049, or, without it, when the first of LC_ALL, LC_MESSAGES,
-// LANG that is set names Russian.
-int UiLanguage() {
-    if (const char* lang = std::getenv("DARUR_LANG"); lang && *lang)
-        return std::atoi(lang) == kLangRussian ? kLangRussian : kLangEnglish;
-    for (const char* name : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
-        const char* v = std::getenv(name);
-        if (v && *v) return std::strncmp(v, "ru", 2) == 0 ? kLangRussian : kLangEnglish;
-    }
-    return kLangEnglish;
-}
-
 constexpr double kTwoPi = 6.283185307179586;
 
 // Angle of atan2 moved into [0, 2pi): a negative angle (a negative imaginary part, or a
@@ -161,7 +150,7 @@ std::string TellTypeInfo(int type, int form) {
     if (form == 1 && Known(type)) return kTypes[type - 1].shortName;
     if (form == 0 || form == 1) {
         const unsigned id = form == 0 ? StringId(type) : kPixelTypeStringUndefined;
-        return PixelTypeString(id, UiLanguage());
+        return PixelTypeString(id, plat::UiLanguage());
     }
     return {};
 }
