@@ -76,6 +76,9 @@ public:
 
 private:
     friend class CThreadList;
+    template <class Job>
+    void Fill(const char* name, Job job, Job CThread::*field, void* data, CList<CThread*, CThread*>* list,
+              CMeterInfoBase* meter, ResultFunc result, HWND owner);
     void RunJob();
     void RunGuarded();
     void Finish();

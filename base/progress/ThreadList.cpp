@@ -62,26 +62,35 @@ CThread::~CThread() {
     }
 }
 
-#define DARUR_SET_DATA(JobType, field)                                                           \
-    void CThread::SetData(const char* name, JobType job, void* data, CList<CThread*, CThread*>* list, \
-                          CMeterInfoBase* meter, ResultFunc result, HWND owner) {              \
-        m_strName = name ? name : "";                                                          \
-        m_pWindowJob = nullptr;                                                                \
-        m_pReportJob = nullptr;                                                                \
-        m_pPlainJob = nullptr;                                                                 \
-        m_pMeterJob = nullptr;                                                                 \
-        field = job;                                                                           \
-        m_pMeter = meter;                                                                      \
-        m_pResult = result;                                                                    \
-        m_pList = list;                                                                        \
-        m_hOwner = owner;                                                                      \
-        m_pData = data;                                                                        \
-        m_iPriority = 1;                                                                       \
-    }
-DARUR_SET_DATA(WindowJob, m_pWindowJob)
-DARUR_SET_DATA(ReportJob, m_pReportJob)
-DARUR_SET_DATA(PlainJob, m_pPlainJob)
-#undef DARUR_SET_DATA
+template <class Job>
+void CThread::Fill(const char* name, Job job, Job CThread::*field, void* data, CList<CThread*, CThread*>* list,
+                   CMeterInfoBase* meter, ResultFunc result, HWND owner) {
+    m_strName = name ? name : "";
+    m_pWindowJob = nullptr;
+    m_pReportJob = nullptr;
+    m_pPlainJob = nullptr;
+    m_pMeterJob = nullptr;
+    this->*field = job;
+    m_pMeter = meter;
+    m_pResult = result;
+    m_pList = list;
+    m_hOwner = owner;
+    m_pData = data;
+    m_iPriority = 1;
+}
+
+void CThread::SetData(const char* name, WindowJob job, void* data, CList<CThread*, CThread*>* list,
+                      CMeterInfoBase* meter, ResultFunc result, HWND owner) {
+    Fill(name, job, &CThread::m_pWindowJob, data, list, meter, result, owner);
+}
+void CThread::SetData(const char* name, ReportJob job, void* data, CList<CThread*, CThread*>* list,
+                      CMeterInfoBase* meter, ResultFunc result, HWND owner) {
+    Fill(name, job, &CThread::m_pReportJob, data, list, meter, result, owner);
+}
+void CThread::SetData(const char* name, PlainJob job, void* data, CList<CThread*, CThread*>* list,
+                      CMeterInfoBase* meter, ResultFunc result, HWND owner) {
+    Fill(name, job, &CThread::m_pPlainJob, data, list, meter, result, owner);
+}
 
 BOOL CThread::CreateThread() {
     if (g_failNextStart.exchange(false)) return FALSE;
