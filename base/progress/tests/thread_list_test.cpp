@@ -288,4 +288,18 @@ TEST_F(ThreadListTest, ThreadThatCannotStartIsReported) {
     EXPECT_EQ(CWnd::FindWindow(nullptr, "Never"), nullptr);  // nor is its window left open
 }
 
+TEST_F(ThreadListTest, RunUsesTheProcessListAndTerminateAllThreadsStopsIt) {
+    JobData d, e;
+    ::Run(CString("Global"), &LongJob, &d);
+    ::Run(CString("Global"), &PlainWait, &e, static_cast<CDialog*>(nullptr));
+    ASSERT_TRUE(PumpUntil([&] { return d.steps > 0; }));
+    EXPECT_EQ(GetThreadList()->GetCount(), 2);
+    EXPECT_EQ(GetThreadList()->GetIndex("Global", 2), 1);
+    TerminateAllThreads();
+    EXPECT_EQ(GetThreadList()->GetCount(), 0);
+    EXPECT_TRUE(d.cancelled);
+    EXPECT_TRUE(e.cancelled);
+    EXPECT_FALSE(::IsWindow(d.window));
+}
+
 }  // namespace
