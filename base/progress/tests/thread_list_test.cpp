@@ -302,4 +302,29 @@ TEST_F(ThreadListTest, RunUsesTheProcessListAndTerminateAllThreadsStopsIt) {
     EXPECT_FALSE(::IsWindow(d.window));
 }
 
+TEST_F(ThreadListTest, AbortQuestionHoldsTheWorkerAndNoResumesIt) {
+    JobData d;
+    list_.RunThread("Held", &LongJob, &d, nullptr, nullptr, nullptr, 1);
+    ASSERT_TRUE(PumpUntil([&] { return d.steps > 2; }));
+    int during = -1;
+    plat::ui::SetMessageBoxHook([&](const plat::ui::MessageBoxRequest&) {
+        // Windows keep running while the question is open, as in a real box.
+        const int before = d.steps;
+        const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(200);
+        while (std::chrono::steady_clock::now() < end) plat::ui::ProcessEvents(5);
+        during = d.steps - before;
+        return IDNO;
+    });
+    ClickButton(Window(d.window), 420);
+    plat::ui::SetMessageBoxHook({});
+    EXPECT_GE(during, 0);
+    EXPECT_LE(during, 1);  // at most the update that was under way
+    const int after = d.steps;
+    ASSERT_TRUE(PumpUntil([&] { return d.steps > after + 2; }));
+    EXPECT_FALSE(d.cancelled);
+    d.release.Set();
+    ASSERT_TRUE(WaitForEnd());
+    ClickButton(Window(d.window), 421);
+}
+
 }  // namespace
