@@ -121,11 +121,24 @@ void CThread::RunJob() {
                 m_pMeter->SendMessageA(WM_METER_CLOSE);  // the reporter is gone now
                 m_pMeter = nullptr;
             } else {
-                m_pMeter->SetPos(m_pMeter->Max());
-                m_pMeter->ShowCancel(SW_HIDE);
-                m_pMeter->ShowOK(SW_SHOW);
-                m_pMeter->SetText(ProgressString(IDS_METER_COMPLETED));
-                if (m_pResult) m_pMeter->ShowResButton();
+                // In one step on the UI thread: once OK shows, the user may close the
+                // window, and the reporter goes with it.
+                CMeterInfoBase* meter = m_pMeter;
+                m_pMeter = nullptr;
+                const bool offerResult = m_pResult != nullptr;
+                plat::ui::RunOnUiThread([meter, offerResult] {
+                    try {
+                        meter->SetPos(meter->Max());
+                    } catch (CRDPExcept* e) {  // cancelled at the last moment
+                        e->Delete();
+                        meter->SendMessageA(WM_METER_CLOSE);
+                        return;
+                    }
+                    meter->ShowCancel(SW_HIDE);
+                    meter->ShowOK(SW_SHOW);
+                    meter->SetText(ProgressString(IDS_METER_COMPLETED));
+                    if (offerResult) meter->ShowResButton();
+                });
             }
         }
     } else if (m_pPlainJob) {
