@@ -1,5 +1,7 @@
 #include "plat/profile.h"
 
+#include "atomic_file.h"
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -96,24 +98,7 @@ bool Save(const char* file, const Profile& p) {
     }
     struct stat st {};
     const mode_t mode = stat(file, &st) == 0 ? (st.st_mode & 07777) : 0644;
-    std::string tmp = std::string(file) + ".XXXXXX";
-    int fd = mkstemp(tmp.data());
-    if (fd < 0) return false;
-    fchmod(fd, mode);
-    size_t done = 0;
-    while (done < text.size()) {
-        ssize_t n = write(fd, text.data() + done, text.size() - done);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) break;
-        done += static_cast<size_t>(n);
-    }
-    const bool ok = done == text.size() && fsync(fd) == 0;
-    close(fd);
-    if (!ok || rename(tmp.c_str(), file) != 0) {
-        unlink(tmp.c_str());
-        return false;
-    }
-    return true;
+    return detail::WriteFileAtomically(file, text, mode);
 }
 
 // Index range [begin, end) of the lines of the first section named so; begin = header.

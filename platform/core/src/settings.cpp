@@ -1,5 +1,7 @@
 #include "plat/settings.h"
 
+#include "atomic_file.h"
+
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -196,27 +198,8 @@ int ReadTree(const std::string& path, Node& root) {
 int WriteTree(const std::string& path, const Node& root) {
     const std::string text =
         json{{"format", "Quorvane Darur settings"}, {"version", 1}, {"root", ToJson(root)}}.dump(1) + "\n";
-    std::string tmp = path + ".XXXXXX";
-    int fd = mkstemp(tmp.data());
-    if (fd < 0) return kIoError;
-    fchmod(fd, 0600);
-    size_t done = 0;
-    while (done < text.size()) {
-        ssize_t n = write(fd, text.data() + done, text.size() - done);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) break;
-        done += static_cast<size_t>(n);
-    }
-    const bool ok = done == text.size() && fsync(fd) == 0;
-    close(fd);
-    if (ok && g_beforeRename) g_beforeRename();
-    if (!ok || rename(tmp.c_str(), path.c_str()) != 0) {
-        unlink(tmp.c_str());
-        return kIoError;
-    }
-    int dfd = open(FolderOf(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dfd >= 0) { fsync(dfd); close(dfd); }
-    return kOk;
+    const std::function<void()> hook = g_beforeRename ? std::function<void()>(g_beforeRename) : nullptr;
+    return detail::WriteFileAtomically(path, text, 0600, hook) ? kOk : kIoError;
 }
 
 template <class F>
