@@ -24,6 +24,12 @@ public:
     std::vector<int> rowsRead;
 };
 
+// Counts its own destructions.
+struct DyingRaster : CFileMgrRaster {
+    ~DyingRaster() override { ++deaths; }
+    static inline std::atomic<int> deaths{0};
+};
+
 constexpr int kLine = 40;   // padded row stride
 const Geometry kG{7, 10, 4, 12};
 
@@ -204,7 +210,7 @@ TEST_F(RasterTest, EndedThreadHasEveryManagerItLeftClosed) {
     std::thread t([&] {
         worker = FileMgrThreadId();
         for (auto& l : left) {
-            auto* m = new CFileMgrRaster;
+            auto* m = new DyingRaster;
             OpenIt(*m);
             l = m;
         }
@@ -213,7 +219,9 @@ TEST_F(RasterTest, EndedThreadHasEveryManagerItLeftClosed) {
     t.join();
     CFileMgrRaster mine;   // of this thread: must survive
     ASSERT_EQ(OpenIt(mine), 1);
-    CloseThreadFileManagers(worker);   // closes and deletes the two left; ASan reports a leak otherwise
+    DyingRaster::deaths = 0;
+    CloseThreadFileManagers(worker);   // closes and deletes both that were left
+    EXPECT_EQ(DyingRaster::deaths.load(), 2);
     EXPECT_EQ(mine.IsOpen(), 1);
     CloseThreadFileManagers(worker);   // nothing left: harmless
     EXPECT_EQ(mine.IsOpen(), 1);
