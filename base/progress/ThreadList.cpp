@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <chrono>
 
+#include "FileMgrBase.h"
+#include "MemoryMap.h"
 #include "MeterInfoDlg.h"
 #include "WorkerGuard.h"
 #include "plat/thread.h"
@@ -11,10 +13,8 @@
 #include "plat/ui/msgbox.h"
 #include "plat/ui/wnd.h"
 
-// Services of the raster files: bound when the raster part of this library provides them.
-void CloseThreadFileManagers(unsigned threadId) __attribute__((weak));
+// The read-ahead cache is bound when the raster part of this library provides it.
 void DestroyAllCache() __attribute__((weak));
-void DeleteAllMapping() __attribute__((weak));
 
 namespace {
 
@@ -176,7 +176,7 @@ void CThread::Finish() {
     // A worker stopped on request tells its owner, as a failed one does.
     if (IsStopRequested() && m_hOwner && ::IsWindow(m_hOwner))
         ::SendMessage(m_hOwner, WM_THREAD_STOPPED, 0, 0);
-    if (CloseThreadFileManagers) CloseThreadFileManagers(static_cast<unsigned>(plat::CurrentThreadId()));
+    CloseThreadFileManagers(FileMgrThreadId());
     if (auto* list = dynamic_cast<CThreadList*>(m_pList))
         list->Retire(this);
     else if (m_pList && m_pos)
@@ -384,7 +384,7 @@ CThreadList* GetThreadList() {
 void TerminateAllThreads() {
     GetThreadList()->TerminateAll();
     if (DestroyAllCache) DestroyAllCache();
-    if (DeleteAllMapping) DeleteAllMapping();
+    DeleteAllMapping();
 }
 
 void TerminateThreads(int index) { GetThreadList()->TerminateThread(index); }
