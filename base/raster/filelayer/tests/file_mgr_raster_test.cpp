@@ -1,0 +1,241 @@
+// Row-layout manager, the sliding window and the registry of live managers.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <memory>
+#include <cstring>
+#include <thread>
+#include <vector>
+
+#include "FileMgrBase.h"
+#include "fmgr_fixture.h"
+
+using namespace fmgr_test;
+
+namespace {
+
+// Counts the rows it reads, so that window moves can be checked for what they read.
+class CountingRaster : public CFileMgrRaster {
+public:
+    int ReadRow(BYTE* buf, int x, int y, int count) override {
+        rowsRead.push_back(y);
+        return CFileMgrRaster::ReadRow(buf, x, y, count);
+    }
+    std::vector<int> rowsRead;
+};
+
+constexpr int kLine = 40;   // padded row stride
+const Geometry kG{7, 10, 4, 12};
+
+class RasterTest : public TempDir {
+protected:
+    void SetUp() override {
+        TempDir::SetUp();
+        path_ = WriteRowFile("rows.raw", kG, kLine);
+    }
+    int OpenIt(CFileMgrBase& m, DWORD access = GENERIC_READ | GENERIC_WRITE) {
+        return m.Open(path_.c_str(), Low(kG.offset), High(kG.offset), kG.width, kG.height, kLine, kG.pixel, 0,
+                      access, FILE_SHARE_READ, FILE_FLAG_RANDOM_ACCESS);
+    }
+    std::vector<uint8_t> Line(const CFileMgrBase& m, int line, int count) const {
+        auto* p = static_cast<const uint8_t*>(m.GetRowAddr(line));
+        return {p, p + count * kG.pixel};
+    }
+    std::string path_;
+};
+
+TEST_F(RasterTest, ReadsRowsAndValuesAtTheirOffsets) {
+    CFileMgrRaster m;
+    ASSERT_EQ(OpenIt(m), 1);
+    EXPECT_EQ(m.IsOpen(), 1);
+    EXPECT_EQ(m.GetDataOffset(), 12);
+    std::vector<uint8_t> buf(5 * 4);
+    ASSERT_EQ(m.ReadRow(buf.data(), 2, 9, 5), 1);
+    EXPECT_EQ(buf, RowBytes(2, 9, 5, 4));
+    uint8_t v[4];
+    m.ReadValue(v, 6, 3);
+    EXPECT_EQ(std::vector<uint8_t>(v, v + 4), Pixel(6, 3, 4));
+}
+
+TEST_F(RasterTest, WritesLandAtRowStrideAndPixelOffset) {
+    {
+        CFileMgrRaster m;
+        ASSERT_EQ(OpenIt(m), 1);
+        std::vector<uint8_t> row(3 * 4, 0xA1);
+        ASSERT_EQ(m.WriteRow(row.data(), 1, 4, 3), 1);
+        uint8_t v[4] = {1, 2, 3, 4};
+        m.WriteValue(v, 6, 9);
+    }
+    const auto bytes = Load(path_);
+    for (int k = 0; k < 12; ++k) EXPECT_EQ(bytes[size_t(kG.RowPos(1, 4, 0, kLine) + k)], 0xA1);
+    EXPECT_EQ(bytes[size_t(kG.RowPos(0, 4, 3, kLine))], PixelByte(0, 4, 3));   // neighbours untouched
+    EXPECT_EQ(bytes[size_t(kG.RowPos(4, 4, 0, kLine))], PixelByte(4, 4, 0));
+    EXPECT_EQ(bytes[size_t(kG.RowPos(6, 9, 0, kLine))], 1);
+    EXPECT_EQ(bytes[size_t(kG.RowPos(6, 9, 3, kLine))], 4);
+}
+
+TEST_F(RasterTest, NearValuesStopAtTheLastColumnAndRow) {
+    CFileMgrRaster m;
+    ASSERT_EQ(OpenIt(m), 1);
+    struct Case { int x, y; bool right, down; };
+    for (const Case c : {Case{2, 3, true, true}, Case{6, 3, false, true}, Case{2, 9, true, false},
+                         Case{6, 9, false, false}}) {
+        std::vector<uint8_t> buf(16, 0x55);
+        m.ReadNearValues(buf.data(), c.x, c.y);
+        auto at = [&](int i) { return std::vector<uint8_t>(buf.begin() + i * 4, buf.begin() + i * 4 + 4); };
+        const std::vector<uint8_t> untouched(4, 0x55);
+        EXPECT_EQ(at(0), Pixel(c.x, c.y, 4));
+        EXPECT_EQ(at(1), c.right ? Pixel(c.x + 1, c.y, 4) : untouched) << c.x << "," << c.y;
+        EXPECT_EQ(at(2), c.down ? Pixel(c.x, c.y + 1, 4) : untouched) << c.x << "," << c.y;
+        EXPECT_EQ(at(3), c.right && c.down ? Pixel(c.x + 1, c.y + 1, 4) : untouched) << c.x << "," << c.y;
+    }
+}
+
+TEST_F(RasterTest, ColumnsAreRefusedAndTouchNothing) {
+    const auto before = Load(path_);
+    CFileMgrRaster m;
+    ASSERT_EQ(OpenIt(m), 1);
+    std::vector<uint8_t> buf(40, 0x33);
+    EXPECT_EQ(m.ReadCol(buf.data(), 0, 1, 5), 0);
+    EXPECT_EQ(m.WriteCol(buf.data(), 0, 1, 5), 0);
+    EXPECT_EQ(buf, std::vector<uint8_t>(40, 0x33));
+    EXPECT_EQ(m.SetBlockMode(0x400, 0, 0, 5, 3), 0);   // a column window needs columns
+    EXPECT_EQ(Load(path_), before);
+}
+
+TEST_F(RasterTest, OpenRefusesMissingAndShortFiles) {
+    CFileMgrRaster m;
+    EXPECT_EQ(m.Open(Path("absent").c_str(), 0, 0, 7, 10, kLine, 4, 0, GENERIC_READ, 0, 0), 0);
+    EXPECT_EQ(m.IsOpen(), 0);
+    // One row more than the file holds.
+    EXPECT_EQ(m.Open(path_.c_str(), Low(kG.offset), 0, 7, 11, kLine, 4, 0, GENERIC_READ, 0, 0), 0);
+    EXPECT_EQ(m.IsOpen(), 0);
+    // Rows narrower than the pixels they hold.
+    EXPECT_EQ(m.Open(path_.c_str(), 0, 0, 11, 10, kLine, 4, 0, GENERIC_READ, 0, 0), 0);
+    EXPECT_EQ(OpenIt(m), 1);   // and it opens again afterwards
+}
+
+TEST_F(RasterTest, TransfersOutsideTheRasterFail) {
+    CFileMgrRaster m;
+    ASSERT_EQ(OpenIt(m), 1);
+    std::vector<uint8_t> buf(64);
+    EXPECT_EQ(m.ReadRow(buf.data(), 5, 0, 3), 0);
+    EXPECT_EQ(m.ReadRow(buf.data(), -1, 0, 2), 0);
+    EXPECT_EQ(m.ReadRow(buf.data(), 0, 10, 1), 0);
+    m.Close();
+    EXPECT_EQ(m.IsOpen(), 0);
+    EXPECT_EQ(m.ReadRow(buf.data(), 0, 0, 1), 0);
+}
+
+TEST_F(RasterTest, WindowCoversTheRasterWhenLinesExceedIt) {
+    CFileMgrRaster m;
+    ASSERT_EQ(OpenIt(m), 1);
+    ASSERT_EQ(m.SetBlockMode(0x100, 1, 5, 100, 50), 1);
+    EXPECT_EQ(m.GetFirstLine(), 0);
+    EXPECT_EQ(m.GetLastLine(), 9);
+    EXPECT_EQ(m.GetMode() & 0x160, 0x120u);
+    for (int y = 0; y < 10; ++y) EXPECT_EQ(Line(m, y, 6), RowBytes(1, y, 6, 4));   // count clamped to 6
+}
+
+TEST_F(RasterTest, WindowNearTheEndMovesBack) {
+    CFileMgrRaster m;
+    ASSERT_EQ(OpenIt(m), 1);
+    ASSERT_EQ(m.SetBlockMode(0x100, 0, 8, 7, 4), 1);
+    EXPECT_EQ(m.GetFirstLine(), 6);
+    EXPECT_EQ(m.GetLastLine(), 9);
+    EXPECT_EQ(Line(m, 9, 7), RowBytes(0, 9, 7, 4));
+}
+
+TEST_F(RasterTest, MovingTheWindowReadsOnlyNewLines) {
+    CountingRaster m;
+    ASSERT_EQ(OpenIt(m), 1);
+    ASSERT_EQ(m.SetBlockMode(0x100, 0, 2, 7, 4), 1);
+    EXPECT_EQ(m.rowsRead, (std::vector<int>{2, 3, 4, 5}));
+    struct Step { int target; std::vector<int> reads; };
+    const Step steps[] = {
+        {3, {6}},              // +1: the new bottom line only
+        {2, {2}},              // -1: the new top line only
+        {6, {6, 7, 8, 9}},     // +4: all again
+        {8, {}},               // past the end: clamped to 6, nothing read
+    };
+    for (const Step& s : steps) {
+        m.rowsRead.clear();
+        EXPECT_EQ(m.SetFirstRowBlock(s.target), 1);
+        EXPECT_EQ(m.rowsRead, s.reads) << "target " << s.target;
+        for (int y = m.GetFirstLine(); y <= m.GetLastLine(); ++y) EXPECT_EQ(Line(m, y, 7), RowBytes(0, y, 7, 4));
+    }
+    m.rowsRead.clear();
+    EXPECT_EQ(m.ShiftBlock(5), 1);   // already the last full window
+    EXPECT_TRUE(m.rowsRead.empty());
+    EXPECT_EQ(m.GetFirstLine(), 6);
+}
+
+TEST_F(RasterTest, WindowLineWritesBack) {
+    {
+        CFileMgrRaster m;
+        ASSERT_EQ(OpenIt(m), 1);
+        ASSERT_EQ(m.SetBlockMode(0x100, 2, 0, 3, 3), 1);
+        std::memset(m.GetRowAddr(1), 0xC3, 12);
+        EXPECT_EQ(m.WriteRow(1), 1);
+        EXPECT_EQ(m.WriteRow(7), 0);   // outside the window
+    }
+    const auto bytes = Load(path_);
+    EXPECT_EQ(bytes[size_t(kG.RowPos(2, 1, 0, kLine))], 0xC3);
+    EXPECT_EQ(bytes[size_t(kG.RowPos(4, 1, 3, kLine))], 0xC3);
+    EXPECT_EQ(bytes[size_t(kG.RowPos(5, 1, 0, kLine))], PixelByte(5, 1, 0));
+}
+
+TEST_F(RasterTest, FreeReadModeReplacesTheWindowBits) {
+    CFileMgrRaster m;
+    ASSERT_EQ(OpenIt(m), 1);
+    ASSERT_EQ(m.SetBlockMode(0x100, 0, 0, 7, 4), 1);
+    EXPECT_EQ(m.SetFreeReadMode(0x200, 300), 1);
+    EXPECT_EQ(m.GetMode() & 0xF60, 0x240u);
+    EXPECT_EQ(m.GetWindowLines(), 300);
+    EXPECT_EQ(m.SetBlockMode(0x100, 0, 0, 7, 2), 1);
+    EXPECT_EQ(m.GetMode() & 0xF60, 0x120u);
+}
+
+// ---- registry of live managers ----
+
+TEST_F(RasterTest, EndedThreadHasEveryManagerItLeftClosed) {
+    std::atomic<CFileMgrBase*> left[3] = {};
+    DWORD worker = 0;
+    std::thread t([&] {
+        worker = FileMgrThreadId();
+        for (auto& l : left) {
+            auto* m = new CFileMgrRaster;
+            OpenIt(*m);
+            l = m;
+        }
+        delete left[1].exchange(nullptr);   // the thread deletes one itself
+    });
+    t.join();
+    CFileMgrRaster mine;   // of this thread: must survive
+    ASSERT_EQ(OpenIt(mine), 1);
+    CloseThreadFileManagers(worker);   // closes and deletes the two left; ASan reports a leak otherwise
+    EXPECT_EQ(mine.IsOpen(), 1);
+    CloseThreadFileManagers(worker);   // nothing left: harmless
+    EXPECT_EQ(mine.IsOpen(), 1);
+}
+
+TEST_F(RasterTest, RegistryGrowsUnderManyThreads) {
+    std::vector<std::thread> threads;
+    std::atomic<int> opened{0};
+    for (int t = 0; t < 6; ++t)
+        threads.emplace_back([&] {
+            {
+                std::vector<std::unique_ptr<CFileMgrRaster>> ms;
+                for (int i = 0; i < 30; ++i) {
+                    ms.push_back(std::make_unique<CFileMgrRaster>());
+                    opened += OpenIt(*ms.back(), GENERIC_READ);
+                }
+            }
+            for (int i = 0; i < 10; ++i) new CFileMgrRaster;   // left for the thread's end
+            CloseThreadFileManagers(FileMgrThreadId());
+        });
+    for (auto& t : threads) t.join();
+    EXPECT_EQ(opened.load(), 180);
+}
+
+}  // namespace
