@@ -3,6 +3,7 @@
 #include <string>
 
 #include "BLog.h"
+#include "FileMgrBlockMap.h"
 #include "FormatSupport.h"
 #include "GlobalSettings.h"
 #include "LibAllMgr.h"
@@ -17,10 +18,6 @@ constexpr uint32_t kSplashData = 1;      // data word of the start-up texts
 constexpr uint32_t kSplashWaitMs = 2000; // a sent message waits for the splash window
 
 HINSTANCE g_hSarcore = nullptr;
-
-// The mapped block cache of the file layer; started here once the file layer is part of
-// the library.
-void StartBlockMapCache() {}
 
 // Length of the longest prefix of text of at most limit bytes that ends on a character.
 size_t Utf8Prefix(const char* text, size_t limit) {
@@ -67,5 +64,5 @@ void InitAllStructs(const char* appName) {
     }
     GetFormatSupport()->Init();
     GetMapFormatSupport()->Init();
-    StartBlockMapCache();
+    CFileMgrBlockMapCashe::Instance().Init();
 }

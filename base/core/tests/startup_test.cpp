@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "BLog.h"
+#include "FileMgrBlockMap.h"
 #include "FormatSupport.h"
 #include "GlobalSettings.h"
 #include "LibAllMgr.h"
@@ -380,6 +381,7 @@ TEST(InitAllStructs, LoadsTheLibraryFolderAndCutsTheApplicationName) {
     for (int i = 0; i < loader->GetNumLib(); ++i) sarcore |= std::strcmp(loader->GetFileName(i), "libSarcore.so") == 0;
     EXPECT_TRUE(sarcore);
     EXPECT_EQ(fs::canonical(plat::CurrentFolder()).string(), CanonicalBinDir());
+    EXPECT_TRUE(CFileMgrBlockMapCashe::Instance().bRunning());
 
     // A name is not cut inside a character: 48 bytes and a two-byte letter give 48 bytes.
     const std::string utf8 = std::string(48, 'a') + "\xd0\xaf" + "b";
