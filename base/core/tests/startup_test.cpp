@@ -17,6 +17,8 @@
 #include "plat/files.h"
 #include "plat/localmsg.h"
 #include "plat/module.h"
+#include "plat/process.h"
+#include "plat/settings.h"
 #include "plugins/test_plugin.h"
 #include "test_files.h"
 
@@ -391,6 +393,34 @@ TEST(InitAllStructs, LoadsTheLibraryFolderAndCutsTheApplicationName) {
     loader->FreeLibrarys();
     plat::SetCurrentFolder(cwd);
     std::memcpy(AppName, savedName, sizeof AppName);
+}
+
+// A program run end to end: the attach opens the event log the settings ask for, the
+// program starts through InitAllStructs, and the detach closes the log.
+TEST(ProgramRun, AttachOpensTheLogAndDetachClosesIt) {
+    ScopedSettingsHome home;
+    auto store = plat::SettingsStore::User();
+    store.SetDword(std::string(AppRegKey) + "\\Viewer", "CreateLog", 1);
+    store.SetString(std::string(AppRegKey) + "\\General", "LogPassName", home.Dir().File("run.xml"));
+
+    std::string output;
+    int exitCode = -1;
+    ASSERT_EQ(plat::RunProcess({std::string(DARUR_BIN_DIR) + "/sarcore-driver"}, output, exitCode, 60000), plat::kOk);
+    EXPECT_EQ(exitCode, 0) << output;
+    EXPECT_NE(output.find("Sarcore driver: "), std::string::npos) << output;
+    EXPECT_NE(output.find("  libSarcore.so\n"), std::string::npos) << output;
+    EXPECT_NE(output.find(" import formats\n"), std::string::npos) << output;
+    EXPECT_NE(output.find(" map-layer formats\n"), std::string::npos) << output;
+
+    std::vector<std::string> logs;
+    for (const auto& e : fs::directory_iterator(home.Dir().Path()))
+        if (e.path().filename().string().rfind("run_", 0) == 0) logs.push_back(e.path().string());
+    ASSERT_EQ(logs.size(), 1u);
+    const std::string text = ReadFile(logs[0]);
+    EXPECT_EQ(text.rfind("<?xml", 0), 0u) << text;
+    EXPECT_NE(text.find("<logs datetime="), std::string::npos) << text;
+    EXPECT_NE(text.find("<CloseApplication datetime="), std::string::npos) << text;
+    EXPECT_EQ(text.substr(text.size() - 8), "</logs>\n") << text;
 }
 
 }  // namespace
