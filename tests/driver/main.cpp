@@ -1,21 +1,36 @@
-// Starts the base library, loads every library of its own folder and reports what it loaded.
+// Starts the base library as a program does and reports the modules it loaded and the
+// formats of both registries.
 #include <cstdio>
 
+#include "FormatSupport.h"
+#include "GlobalSettings.h"
+#include "LibAllMgr.h"
+#include "MapFormatSupport.h"
 #include "SarcoreVersion.h"
-#include "plat/files.h"
-#include "plat/module.h"
 
 int main() {
     std::printf("%s started\n", SarcoreVersionText());
-    const std::string folder = plat::ProgramFolder();
-    plat::LoadReport report;
-    if (plat::LoadModulesFromFolder(folder, report) != plat::kOk) {
-        std::printf("cannot read the folder %s\n", folder.c_str());
-        return 1;
+    InitAllStructs("Sarcore driver");
+    char folder[1024] = "";
+    GetAppDir(sizeof folder, folder);
+
+    CLibAllMgr* loader = GetLibAllMgr();
+    std::printf("%s: %d modules loaded from %s\n", AppName, loader->GetNumLib(), folder);
+    for (int i = 0; i < loader->GetNumLib(); ++i) std::printf("  module %d  %s\n", i, loader->GetFileName(i));
+
+    CFormatSupport* formats = GetFormatSupport();
+    std::printf("%d import formats\n", formats->FSGetNumFormat());
+    for (int i = 0; i < formats->FSGetNumFormat(); ++i) {
+        const FormatItem& f = formats->FSGetFormatItem(i);
+        std::printf("  format %d  %-6s %s (usage %d, capabilities 0x%lx)\n", i, f.ext.GetString(), f.name.GetString(),
+                    f.usage, f.caps);
     }
-    for (const auto& m : report.loaded) std::printf("loaded  %s\n", m.fileName.c_str());
-    for (const auto& s : report.skipped) std::printf("skipped %s (%s)\n", s.fileName.c_str(), s.reason.c_str());
-    std::printf("%zu modules loaded, %zu skipped from %s\n", report.loaded.size(), report.skipped.size(),
-                folder.c_str());
+    CMapFormatSupport* maps = GetMapFormatSupport();
+    std::printf("%d map-layer formats\n", maps->MFSGetNumMapFormat());
+    for (int i = 0; i < maps->MFSGetNumMapFormat(); ++i) {
+        const char* name = maps->MFSGetMapFormatName(i);
+        std::printf("  map format %d  %s\n", i, name ? name : "");
+    }
+    loader->FreeLibrarys();
     return 0;
 }
