@@ -1,5 +1,7 @@
 #include "InstructionSets.h"
 
+#include "ByteOrder.h"
+
 #include <omp.h>
 
 #include <algorithm>
@@ -56,7 +58,7 @@ int iGetMaxThreads(int wanted) {
 }
 
 namespace {
-// The permitted sets are read once, while the library initialises.
-// TODO: select the byte-swap kernels from kISetSSSE3 here once base/convert offers the choice.
-const int64_t g_i64InitialFlags = getFlagsProgrammInstructionsSet();
+// The permitted sets are read once, while the library initialises; they choose the byte-swap
+// kernels.
+const int g_iSwapKernels = SelectSwapDataKernels((getFlagsProgrammInstructionsSet() & kISetSSSE3) != 0);
 }  // namespace
