@@ -4,6 +4,7 @@
 #include <cfloat>
 #include <cstdint>
 #include <cstring>
+#include <string>
 #include <string_view>
 
 enum RDPTagId : int32_t {
@@ -115,3 +116,10 @@ constexpr unsigned kRDPTagDictionaryId = 136;  // resource "BINARY" 136 of Sarco
 // The dictionary text in language 1033 or 1049 (any other language gives the English one):
 // CR LF lines, depth by leading tabs, key and value separated by a tab, UTF-8.
 std::string_view svGetTagDictionaryText(int language);
+
+// Resource "BINARY" 124 of Sarcore (language neutral): magic "KZTD", int32 record count, then per
+// tag 301, 302, 303, 307, 305 a record {int32 length, int32 tag id, caption, int32 field count,
+// per field: name, int32 type code, int32 size}, texts as int32 length with terminator and bytes
+// in code page 1251. Built from the Russian dictionary.
+constexpr unsigned kRDPFieldDescriptionsId = 124;
+std::string strBuildFieldDescriptions();
