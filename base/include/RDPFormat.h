@@ -171,6 +171,10 @@ int GetUse32bitsListTag();
 // fails on a short read, an offset outside the file, or more entries than the file can hold
 // (a cycle). Result the number of entries, or -1.
 int iRDPCountTagsLoose(const RDPByteSource& src, int64_t first, int entrySize);
+// The same walk handing each entry to visit in list order; visit returning false stops it
+// there (the result is then the number of entries visited, the stopping one included).
+int iRDPWalkTagsLoose(const RDPByteSource& src, int64_t first, int entrySize,
+                      const std::function<bool(const RDPTagEntry&)>& visit);
 // Counts the tags of a layer as 20-byte entries, else as 12-byte entries, setting the switch
 // to the form that walked (back to 0 when neither did). Result the count or -1.
 int iRDPGetNumTag(const RDPByteSource& src, int layer);

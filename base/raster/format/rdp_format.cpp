@@ -175,18 +175,24 @@ int iRDPReadTagMap(const RDPByteSource& src, int layer, RDPTagMap& map) {
 void SetUse32bitsListTag(int use32) { g_use32bitsListTag.store(use32 ? 1 : 0); }
 int GetUse32bitsListTag() { return g_use32bitsListTag.load(); }
 
-int iRDPCountTagsLoose(const RDPByteSource& src, int64_t first, int entrySize) {
+int iRDPWalkTagsLoose(const RDPByteSource& src, int64_t first, int entrySize,
+                      const std::function<bool(const RDPTagEntry&)>& visit) {
     const int64_t size = src.i64Size();
     const int64_t maxEntries = size / entrySize;
     int64_t at = first;
     for (int64_t count = 1; count <= maxEntries; ++count) {
         RDPTagEntry e;
         if (!bReadEntry(src, at, entrySize, e)) return -1;
+        if (visit && !visit(e)) return static_cast<int>(std::min<int64_t>(count, INT32_MAX));
         if (e.next == 0) return static_cast<int>(std::min<int64_t>(count, INT32_MAX));
         if (e.next < 0 || e.next > size) return -1;
         at = e.next;
     }
     return -1;
+}
+
+int iRDPCountTagsLoose(const RDPByteSource& src, int64_t first, int entrySize) {
+    return iRDPWalkTagsLoose(src, first, entrySize, nullptr);
 }
 
 int iRDPGetNumTag(const RDPByteSource& src, int layer) {
