@@ -5,6 +5,8 @@
 //
 // Tables are arrays of function pointers indexed by pixel type code - 1 (codes 1..16); a
 // caller checks the code against the table's range and the entry for null before calling.
+// The statistics and row-reduction tables are CMemoryMapRDP::g_afunCalcStats and
+// CMemoryMapRDP::g_afunHistAndRowDegrade.
 #include <cstdint>
 #include <memory>
 #include <utility>
@@ -13,20 +15,6 @@
 #include "plat/mfc/exceptions.h"
 
 class CMeterInfoBase;
-
-// Statistics of the area x0..x1-1, y0..y1-1 of a raster given by its row pointer table.
-using PFN_CalcStats = void (*)(int64_t x0, int64_t x1, int64_t y0, int64_t y1,
-                               unsigned char** rows, StatsTag& stats, StatsTag& phaseStats,
-                               RealImagMinMaxTag& reIm, int threads, CMeterInfoBase* meter);
-
-// One source row averaged into outCount values (amplitudes of complex pixels at out[2 j]),
-// every pixel optionally counted into hist.
-using PFN_HistAndRowDegrade = void (*)(double* out, void* row, int64_t outCount,
-                                       int64_t inCount, double factor, int64_t* hist,
-                                       int64_t binCount, double histMin, double histScale);
-
-extern const PFN_CalcStats g_afunCalcStatsKernels[16];
-extern const PFN_HistAndRowDegrade g_afunHistAndRowDegradeKernels[16];
 
 // Signed 64-bit counters, zeroed, whose start is aligned to 2^alignPow bytes for alignPow
 // 2..10 (not aligned otherwise). A count of 0 or less gives an empty array.

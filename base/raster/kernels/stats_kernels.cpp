@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "KernelTables.h"
+#include "MemoryMapRDP.h"
 #include "RasterStats.h"
 #include "convert/sample_access.h"
 
@@ -190,7 +191,7 @@ void HistAndRowDegrade(double* out, void* rowPtr, int64_t outCount, int64_t inCo
 
 }  // namespace
 
-const PFN_CalcStats g_afunCalcStatsKernels[16] = {
+CMemoryMapRDP::CalcStatsFun CMemoryMapRDP::g_afunCalcStats[16] = {
     CalcStatsReal<uint8_t>,     CalcStatsReal<int8_t>,      CalcStatsReal<uint16_t>,
     CalcStatsReal<int16_t>,     CalcStatsReal<uint32_t>,    CalcStatsReal<int32_t>,
     CalcStatsReal<float>,       CalcStatsReal<double>,      CalcStatsComplex<float>,
@@ -199,7 +200,7 @@ const PFN_CalcStats g_afunCalcStatsKernels[16] = {
     CalcStatsComplex<int32_t>,
 };
 
-const PFN_HistAndRowDegrade g_afunHistAndRowDegradeKernels[16] = {
+CMemoryMapRDP::HistAndRowDegradeFun CMemoryMapRDP::g_afunHistAndRowDegrade[16] = {
     HistAndRowDegrade<uint8_t, false>,  HistAndRowDegrade<int8_t, false>,
     HistAndRowDegrade<uint16_t, false>, HistAndRowDegrade<int16_t, false>,
     HistAndRowDegrade<uint32_t, false>, HistAndRowDegrade<int32_t, false>,

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "KernelTables.h"
+#include "MemoryMapRDP.h"
 #include "LineDoubleConvert.h"
 #include "LineKernels.h"
 #include "MeterInfo.h"
@@ -49,7 +50,7 @@ int Reduce(unsigned char* dst, int dstStride, int type, const void* src, int64_t
            int64_t W, int64_t H, int outW, int outH, int threads, int64_t* hist,
            int64_t histSize, double histMin, double histScale, CMeterInfoBase* meter) {
     const bool cplx = type >= 9;
-    const PFN_HistAndRowDegrade rowDegrade = g_afunHistAndRowDegradeKernels[type - 1];
+    const CMemoryMapRDP::HistAndRowDegradeFun rowDegrade = CMemoryMapRDP::g_afunHistAndRowDegrade[type - 1];
     const PFN_FromDoublePolar fromDouble = g_afunFromDoublePolar[type - 1];
     const PFN_PhaseAtColumns phaseAt = g_afunPhaseAtColumns[type - 1];
     if (!rowDegrade || !fromDouble || (cplx && !phaseAt)) return 0;
@@ -177,7 +178,7 @@ int RasterHistAndPreviewCalc(StatsTag& stats, PreViewTag* preview,
     StatsTag small, smallPhase;
     RealImagMinMaxTag smallReIm;
     RasterInitStatsRecords(small, smallPhase, smallReIm);
-    g_afunCalcStatsKernels[recorded - 1](0, kSide, 0, kSide, rows, small, smallPhase, smallReIm,
+    CMemoryMapRDP::g_afunCalcStats[recorded - 1](0, kSide, 0, kSide, rows, small, smallPhase, smallReIm,
                                          threads, nullptr);
     const double pLower = small.min;
     const double pScale =
@@ -205,4 +206,27 @@ int RasterHistAndPreviewCalc(StatsTag& stats, PreViewTag* preview,
         }
     }
     return 1;
+}
+
+int CMemoryMapRDP::s_bHistAndDegradeToMemoryRDPLayer(
+    unsigned char* destination, int destinationStride, int type, void* source,
+    int64_t sourceStride, int sourceBytesPerPixel, int64_t width, int64_t height, int outWidth,
+    int outHeight, int threads, int64_t* histogram, int64_t histogramSize, double histogramLow,
+    double histogramScale, CMeterInfoBase* progress) {
+    return RasterHistAndDegradeToMemory(destination, destinationStride, type, source,
+                                        sourceStride, sourceBytesPerPixel, width, height,
+                                        outWidth, outHeight, threads, histogram, histogramSize,
+                                        histogramLow, histogramScale, progress);
+}
+
+int CMemoryMapRDP::s_bHistAndPreviewCalcRDPLayer(StatsTag& statistics, PreViewTag* preview,
+                                                 PreViewTagComplex* complexPreview,
+                                                 PreViewExTag* extendedPreview, int type,
+                                                 void* source, int64_t sourceStride,
+                                                 int bytesPerPixel, int64_t width,
+                                                 int64_t height, int threads,
+                                                 CMeterInfoBase* progress) {
+    return RasterHistAndPreviewCalc(statistics, preview, complexPreview, extendedPreview, type,
+                                    source, sourceStride, bytesPerPixel, width, height, threads,
+                                    progress);
 }

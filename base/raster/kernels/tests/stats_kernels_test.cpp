@@ -4,6 +4,7 @@
 #include <numeric>
 
 #include "KernelTables.h"
+#include "MemoryMapRDP.h"
 #include "RasterStats.h"
 #include "kernel_test_support.h"
 
@@ -101,7 +102,7 @@ TEST_P(EveryType, RowDegradeAveragesOverlappingCellsAndCountsEveryPixel) {
     }
     double out[4] = {-1, -1, -1, -1};
     int64_t hist[4] = {0, 0, 0, 0};
-    g_afunHistAndRowDegradeKernels[type - 1](out, r.rows[0], 2, 5, 2.0, hist, 4, 0.0, 0.25);
+    CMemoryMapRDP::g_afunHistAndRowDegrade[type - 1](out, r.rows[0], 2, 5, 2.0, hist, 4, 0.0, 0.25);
     const int o = r.Complex() ? 2 : 1;
     EXPECT_DOUBLE_EQ(out[0], (1 + 2 + 4) / 3.0);
     EXPECT_DOUBLE_EQ(out[o], (4 + 8 + 16) / 3.0);
