@@ -22,6 +22,7 @@
 #include "TagMemInfo.h"
 
 class CMeterInfoBase;
+class RDPByteSource;
 
 class CMemoryMapRDP {
 public:
@@ -90,9 +91,10 @@ public:
 
     // ---- loading from internal raster files ----------------------------------------------
 
-    // 0 done, 1 the file cannot be mapped, 2 not a raster this reader accepts.
+    // 0 done, 1 the file cannot be mapped, 2 not a raster this reader accepts (the raster is
+    // then empty). Pages the file in with one read in every step bytes.
     int iRDPOpenAndLoad(const char* path, int64_t step = 0, CMeterInfoBase* progress = nullptr);
-    // Sets the raster up over the mapped file: 1 done, 0 refused (the raster is then empty).
+    // Sets the raster up over the mapped file: 1 done, 0 refused (no pixels, no file tags).
     int bCreateDataFromRDP();
     // List form of layer 0 of the mapped file: 1 (20-byte entries), -1 (12-byte), 0 unknown;
     // the chosen walk goes into map. Cached until deleteData.
@@ -207,6 +209,7 @@ private:
     // Record of a tag and its usable size; null when absent. File records only for index 0.
     const uint8_t* pFindTag(int index, int id, int64_t& size) const;
     void FreePixels();
+    int bSetUpOverFile(const RDPByteSource& src, uint8_t* base);
 
     std::unique_ptr<uint8_t[]> m_heapBlock;  // owner of m_pHeap
     std::unique_ptr<void*[]> m_heapRows;     // owner of m_ppRows unless a unit holds them

@@ -230,6 +230,9 @@ public:
         : m_sink(sink), m_pos(position) {}
 
     int64_t i64Position() const { return m_pos; }
+    // Width of the tag-list entries written from here on: kRDPEntry64 (default) or the
+    // 12-byte kRDPEntry32 of older files.
+    void SetEntryWidth(int width) { m_entryWidth = width == kRDPEntry32 ? kRDPEntry32 : kRDPEntry64; }
     bool bFailed() const { return m_failed; }
 
     bool bPutHeader(int version, int32_t flags);
@@ -253,5 +256,6 @@ private:
     RDPByteSink& m_sink;
     int64_t m_pos;
     int64_t m_lastEntry = -1;
+    int m_entryWidth = kRDPEntry64;
     bool m_failed = false;
 };
