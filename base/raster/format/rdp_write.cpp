@@ -115,7 +115,8 @@ int iPutTag(RDPLayoutWriter& w, int id, const void* record, int64_t size, const 
     return w.i64Position() == start ? c.entry : c.data;
 }
 
-// The layout of Part of the file format written by iWriteRDP, into sink.
+// The single-layer layout of iWriteRDP into sink: header, layer record, fixed tags, pixels,
+// further tags.
 int iWriteLayout(RDPByteSink& sink, CMemoryMapRDP& r, int index, const FixedRecords& fixed,
                  const std::vector<TagMemInfo>& further, const WriteCodes& codes,
                  CMeterInfoBase* progress, int64_t* end) {
