@@ -21,7 +21,7 @@ constexpr int kSlots = 256;
 constexpr auto kWaitStep = std::chrono::milliseconds(1000);
 
 struct CacheSlot {
-    int free = 1;
+    std::atomic<int> free{1};
     std::atomic<int> busy{0};
     int waited = 0;
     CCacheRead* reader = nullptr;
@@ -195,7 +195,7 @@ void TearDownAll() {
     std::lock_guard<plat::Mutex> g(c.lock);
     for (CacheSlot& s : c.slots) {
         ClearSlot(s);
-        while (s.done.Wait(0) == plat::kWaitObject0) {}
+        // A completion nobody consumed is drained when the slot is next handed out.
         while (s.go.Wait(0) == plat::kWaitObject0) {}
         s.event.Reset();
         s.stop = false;

@@ -363,7 +363,7 @@ TEST_F(ReadCacheTest, DestroyAllCacheWithReadersOpen) {
     const std::string path = WriteRaw("destroy.raw", 0, 16, 300);
     std::vector<std::unique_ptr<CountingReader>> readers;
     for (int i = 0; i < 4; ++i) {
-        readers.push_back(std::make_unique<CountingReader>(2));
+        readers.push_back(std::make_unique<CountingReader>(5));
         ASSERT_EQ(readers.back()->Open(path.c_str(), 0, 0, 16, 300, 16, 1, 1, 0, 200), 1);
     }
     ASSERT_TRUE(RowIs(readers[0]->GetRowAddr(0), ExpectedRow(0, 0, 16, 1, 1)));
