@@ -1,0 +1,24 @@
+// Process-wide tables of the fast engine, one set per order 3..21.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+namespace calcwerk::fast {
+
+constexpr int kMinOrder = 3;
+constexpr int kMaxOrder = 21;
+
+// Builds the order's twiddle and swap tables once per process; safe under concurrent
+// first use. 0 when the tables are ready, 2 when their storage could not be obtained.
+int PrepareOrder(int order);
+
+// Published twiddle table of an order (N/2 (cos, sin) pairs of e^(+i 2 pi rev(j) / N),
+// then the float N), null until the order is prepared. 32-byte aligned.
+const float* Twiddles(int order);
+
+// Bit-reversal exchanges (k, rev(k)) with k < rev(k), ascending k; null until prepared.
+const std::uint64_t* Swaps(int order);
+std::size_t SwapCount(int order);
+
+} // namespace calcwerk::fast
