@@ -261,8 +261,9 @@ TEST(CeilPowerOfTwo, SmallestCoveringOrder)
     for (int e = 0; e < 63; ++e) {
         const std::int64_t x = std::int64_t(1) << e;
         ASSERT_EQ(BFastFT_RI4_RI4::s_i64CeilPowerOfTwo(x), e) << e;
-        if (e > 1)
+        if (e > 1) {
             ASSERT_EQ(BFastFT_RI4_RI4::s_i64CeilPowerOfTwo(x + 1), e + 1) << e;
+        }
     }
 }
 
