@@ -1,0 +1,71 @@
+#pragma once
+// Files and paths: wildcard search of a folder, case-insensitive lookup, program, module and
+// temporary folders, unique temporary files, 64-bit sizes, and path helpers that accept both
+// '/' and '\\'.
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "plat/status.h"
+#include "plat/wintypes.h"
+
+namespace plat {
+
+// Attribute bits, as the system numbers them.
+enum FileAttributes : uint32_t {
+    kAttrReadOnly = 0x01,
+    kAttrHidden = 0x02,    // name begins with '.'
+    kAttrDirectory = 0x10,
+    kAttrNormal = 0x80,
+};
+
+struct FileEntry {
+    std::string name;          // name alone
+    std::string path;          // folder '/' name
+    uint32_t attributes = 0;
+    bool isDirectory = false;
+    bool isRegular = false;
+    uint64_t size = 0;
+    int64_t modifiedMs = 0;    // milliseconds since 1970 UTC
+    int64_t accessedMs = 0;
+    int64_t changedMs = 0;
+};
+
+// '*' any run, '?' one character (one UTF-8 byte). "*.*" matches every name, as it does there.
+bool WildcardMatch(std::string_view pattern, std::string_view name, bool ignoreCase = false);
+
+// Entries of a folder matching the name part of pattern ("D:/data/*.rdp", "dir\\img??.tif");
+// the folder part has no wildcards; a pattern without folder searches the current folder.
+// "." and ".." never appear. Sorted by name.
+std::vector<FileEntry> FindFiles(std::string_view pattern, bool ignoreCase = false);
+
+// Full path of the entry of folder whose name equals name ignoring case (exact match
+// preferred); empty when none.
+std::string FindFileNoCase(std::string_view folder, std::string_view name);
+
+bool FileExists(std::string_view path);       // any entry
+bool IsDirectory(std::string_view path);
+int64_t FileSize(std::string_view path);      // -1 when missing or not a regular file
+
+std::string ProgramPath();                    // the running program
+std::string ProgramFolder();
+std::string ModuleFolderOf(HINSTANCE module); // same as ModuleFolder (plat/module.h)
+std::string TempFolder();                     // TMPDIR when set to a folder, else /tmp
+std::string CurrentFolder();
+int SetCurrentFolder(std::string_view folder);
+
+// Creates a new file "<folder>/<prefix>XXXXXX<suffix>" with O_EXCL (mode 0600) and returns
+// its path; the file exists and is empty. Folder empty: TempFolder().
+int CreateTempFile(std::string& path, std::string_view prefix = "tmp", std::string_view suffix = "",
+                   std::string_view folder = {});
+
+// Path helpers; all accept '/' and '\\' as separators.
+std::string NormalizePath(std::string_view p);    // '\\' -> '/', repeated separators folded
+std::string PathFolder(std::string_view p);       // "a/b/c.txt" -> "a/b"; "" without folder
+std::string PathFileName(std::string_view p);     // "c.txt"
+std::string PathExtension(std::string_view p);    // "txt" (no dot); "" when none
+std::string PathStem(std::string_view p);         // "c"
+std::string JoinPath(std::string_view folder, std::string_view name);
+
+}  // namespace plat

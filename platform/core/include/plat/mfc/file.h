@@ -1,0 +1,72 @@
+#pragma once
+// CFile: an unbuffered file of the class library over a POSIX descriptor, with 64-bit
+// positions. Failures throw CFileException* where the class library does (Open reports
+// through its return value and the optional exception record instead).
+#include "plat/mfc/cstring.h"
+#include "plat/mfc/exceptions.h"
+#include "plat/wintypes.h"
+
+class CFile {
+public:
+    enum OpenFlags : UINT {
+        modeRead = 0x0000,
+        modeWrite = 0x0001,
+        modeReadWrite = 0x0002,
+        shareCompat = 0x0000,
+        shareExclusive = 0x0010,
+        shareDenyWrite = 0x0020,
+        shareDenyRead = 0x0030,
+        shareDenyNone = 0x0040,
+        modeNoInherit = 0x0080,
+        modeCreate = 0x1000,
+        modeNoTruncate = 0x2000,
+        typeText = 0x4000,
+        typeBinary = 0x8000,
+        osNoBuffer = 0x10000,
+        osWriteThrough = 0x20000,
+        osRandomAccess = 0x40000,
+        osSequentialScan = 0x80000,
+    };
+    enum SeekPosition { begin = 0, current = 1, end = 2 };
+
+    CFile();
+    // Throws CFileException* when the file cannot be opened.
+    CFile(const char* fileName, UINT openFlags);
+    CFile(const CFile&) = delete;
+    CFile& operator=(const CFile&) = delete;
+    virtual ~CFile();
+
+    // FALSE on failure, with the cause in *error when given.
+    virtual BOOL Open(const char* fileName, UINT openFlags, CFileException* error = nullptr);
+    virtual void Close();
+    // Closes without throwing.
+    virtual void Abort();
+
+    virtual UINT Read(void* buffer, UINT count);
+    virtual void Write(const void* buffer, UINT count);
+    virtual ULONGLONG Seek(LONGLONG offset, UINT from);
+    void SeekToBegin() { Seek(0, begin); }
+    ULONGLONG SeekToEnd() { return Seek(0, end); }
+    virtual ULONGLONG GetLength() const;
+    virtual void SetLength(ULONGLONG newLength);
+    virtual ULONGLONG GetPosition() const;
+    virtual void Flush();
+
+    virtual CString GetFilePath() const { return m_strFileName; }
+    virtual CString GetFileName() const;
+    virtual CString GetFileTitle() const;
+    bool IsOpen() const { return m_hFile >= 0; }
+
+    static void Remove(const char* fileName);
+    static void Rename(const char* oldName, const char* newName);
+
+    // The descriptor; hFileNull when closed.
+    static constexpr int hFileNull = -1;
+    int m_hFile = hFileNull;
+
+protected:
+    [[noreturn]] void fail(int err) const;
+
+private:
+    CString m_strFileName;
+};

@@ -1,0 +1,69 @@
+#pragma once
+// Child processes started from an argument vector (never through a shell), with their
+// standard output and error read through pipes by a monitor thread, so that nothing written
+// before the child ended is lost and a full pipe never stalls the child.
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "plat/status.h"
+
+namespace plat {
+
+struct ProcessOptions {
+    std::string workingDir;       // empty: ours
+    bool captureStdout = true;    // else inherited
+    bool captureStderr = false;   // else inherited (or merged, below)
+    bool mergeStderr = false;     // standard error into the stdout pipe
+    bool hidden = true;           // no console or window of its own (nothing to do here)
+};
+
+enum class ProcessState { NotStarted, Running, Exited, Signalled };
+
+class Process {
+public:
+    Process();
+    // Forgets a running child (it goes on; its monitor reaps it); never kills it.
+    ~Process();
+    Process(const Process&) = delete;
+    Process& operator=(const Process&) = delete;
+
+    // argv[0] is the program: a path, or a bare name searched in PATH. Every element reaches
+    // the child as one argument, verbatim. Standard input is /dev/null. kOk; kNotFound
+    // (program missing), kAccessDenied (not executable), kInvalidArgument (empty argv,
+    // already started), kIoError.
+    int Start(const std::vector<std::string>& argv, const ProcessOptions& options = {});
+
+    // Output gathered since the last call (all of it once the child has ended).
+    std::string TakeOutput();
+    std::string TakeErrors();
+
+    // Waits for the child to end and its pipes to be drained. kOk or kTimeout
+    // (kInvalidArgument when never started).
+    int Wait(uint32_t timeoutMs = kInfinite);
+
+    ProcessState State() const;
+    bool Running() const { return State() == ProcessState::Running; }
+    // Exit code of an exited child; -1 otherwise.
+    int ExitCode() const;
+    // Signal that ended a signalled child (SIGKILL after Terminate); 0 otherwise.
+    int TermSignal() const;
+    int Pid() const;
+
+    // Ends the running child: SIGTERM, then SIGKILL when it has not ended after graceMs.
+    // kOk (also when it has already ended), kInvalidArgument when never started.
+    int Terminate(uint32_t graceMs = 0);
+
+    struct Shared;  // of the implementation
+
+private:
+    std::shared_ptr<Shared> s_;
+};
+
+// Runs argv to its end (or timeoutMs, after which the child is terminated and kTimeout
+// returned), collecting standard output (with error merged when asked).
+int RunProcess(const std::vector<std::string>& argv, std::string& output, int& exitCode,
+               uint32_t timeoutMs = kInfinite, const ProcessOptions& options = {});
+
+}  // namespace plat

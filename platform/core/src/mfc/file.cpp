@@ -1,0 +1,149 @@
+#include "plat/mfc/file.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+
+namespace {
+int openFlags(UINT mode) {
+    int f = O_CLOEXEC;
+    switch (mode & 3) {
+    case CFile::modeWrite: f |= O_WRONLY; break;
+    case CFile::modeReadWrite: f |= O_RDWR; break;
+    default: f |= O_RDONLY; break;
+    }
+    if (mode & CFile::modeCreate) f |= O_CREAT | ((mode & CFile::modeNoTruncate) ? 0 : O_TRUNC);
+    return f;
+}
+
+CString nameOf(const CString& path) {
+    const int slash = std::max(path.ReverseFind('/'), path.ReverseFind('\\'));
+    return path.Mid(slash + 1);
+}
+}  // namespace
+
+CFile::CFile() = default;
+
+CFile::CFile(const char* fileName, UINT openFlags) {
+    CFileException e;
+    if (!Open(fileName, openFlags, &e)) AfxThrowFileException(e.m_cause, e.m_lOsError, e.m_strFileName);
+}
+
+CFile::~CFile() {
+    if (m_hFile >= 0) ::close(m_hFile);
+}
+
+BOOL CFile::Open(const char* fileName, UINT mode, CFileException* error) {
+    if (m_hFile >= 0) Abort();
+    const int fd = fileName && *fileName ? ::open(fileName, openFlags(mode), 0666) : -1;
+    if (fd < 0) {
+        const int err = (fileName && *fileName) ? errno : ENOENT;
+        if (error) {
+            error->m_cause = CFileException::OsErrorToException(err);
+            error->m_lOsError = err;
+            error->m_strFileName = fileName;
+        }
+        return FALSE;
+    }
+    m_hFile = fd;
+    m_strFileName = fileName;
+    return TRUE;
+}
+
+void CFile::fail(int err) const { CFileException::ThrowOsError(err, m_strFileName); }
+
+void CFile::Close() {
+    if (m_hFile < 0) return;
+    const int fd = m_hFile;
+    m_hFile = hFileNull;
+    if (::close(fd) != 0 && errno != EINTR) fail(errno);
+}
+
+void CFile::Abort() {
+    if (m_hFile >= 0) ::close(m_hFile);
+    m_hFile = hFileNull;
+}
+
+UINT CFile::Read(void* buffer, UINT count) {
+    if (m_hFile < 0) fail(EBADF);
+    auto* p = static_cast<char*>(buffer);
+    UINT done = 0;
+    while (done < count) {
+        const ssize_t n = ::read(m_hFile, p + done, count - done);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            fail(errno);
+        }
+        if (n == 0) break;
+        done += static_cast<UINT>(n);
+    }
+    return done;
+}
+
+void CFile::Write(const void* buffer, UINT count) {
+    if (m_hFile < 0) fail(EBADF);
+    const auto* p = static_cast<const char*>(buffer);
+    UINT done = 0;
+    while (done < count) {
+        const ssize_t n = ::write(m_hFile, p + done, count - done);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            fail(errno == EBADF ? EACCES : errno);
+        }
+        if (n == 0) fail(ENOSPC);
+        done += static_cast<UINT>(n);
+    }
+}
+
+ULONGLONG CFile::Seek(LONGLONG offset, UINT from) {
+    if (m_hFile < 0) fail(EBADF);
+    const int whence = from == current ? SEEK_CUR : from == end ? SEEK_END : SEEK_SET;
+    const off_t r = ::lseek(m_hFile, static_cast<off_t>(offset), whence);
+    if (r < 0) fail(errno);
+    return static_cast<ULONGLONG>(r);
+}
+
+ULONGLONG CFile::GetLength() const {
+    struct stat st {};
+    if (m_hFile < 0) fail(EBADF);
+    if (::fstat(m_hFile, &st) != 0) fail(errno);
+    return static_cast<ULONGLONG>(st.st_size);
+}
+
+void CFile::SetLength(ULONGLONG newLength) {
+    if (m_hFile < 0) fail(EBADF);
+    if (newLength > static_cast<ULONGLONG>(INT64_MAX)) fail(EINVAL);
+    if (::ftruncate(m_hFile, static_cast<off_t>(newLength)) != 0) fail(errno == EBADF ? EACCES : errno);
+}
+
+ULONGLONG CFile::GetPosition() const {
+    if (m_hFile < 0) fail(EBADF);
+    const off_t r = ::lseek(m_hFile, 0, SEEK_CUR);
+    if (r < 0) fail(errno);
+    return static_cast<ULONGLONG>(r);
+}
+
+void CFile::Flush() {
+    if (m_hFile < 0) return;
+    if (::fdatasync(m_hFile) != 0 && errno != EINVAL && errno != EROFS) fail(errno);
+}
+
+CString CFile::GetFileName() const { return nameOf(m_strFileName); }
+
+CString CFile::GetFileTitle() const {
+    CString name = GetFileName();
+    const int dot = name.ReverseFind('.');
+    return dot > 0 ? name.Left(dot) : name;
+}
+
+void CFile::Remove(const char* fileName) {
+    if (!fileName || ::unlink(fileName) != 0) CFileException::ThrowOsError(fileName ? errno : ENOENT, fileName);
+}
+
+void CFile::Rename(const char* oldName, const char* newName) {
+    if (!oldName || !newName || std::rename(oldName, newName) != 0)
+        CFileException::ThrowOsError((oldName && newName) ? errno : ENOENT, oldName);
+}

@@ -1,0 +1,293 @@
+#include "plat/module.h"
+
+#include <dirent.h>
+#include <dlfcn.h>
+#include <link.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <climits>
+#include <cstdlib>
+#include <cstring>
+
+#include "module_registry.h"
+#include "plat/status.h"
+
+namespace plat {
+namespace {
+
+std::string RealPath(const char* p) {
+    char buf[PATH_MAX];
+    if (p && *p && realpath(p, buf)) return buf;
+    return p ? p : "";
+}
+
+std::string NameOf(const std::string& path) {
+    auto slash = path.rfind('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+// Load address of the object whose link map is lm (dladdr of its dynamic section).
+const void* BaseOfLinkMap(const link_map* lm) {
+    Dl_info info{};
+    if (lm && lm->l_ld && dladdr(lm->l_ld, &info) && info.dli_fbase) return info.dli_fbase;
+    return nullptr;
+}
+
+const void* MainBase() {
+    static const void* base = [] {
+        void* self = dlopen(nullptr, RTLD_LAZY);
+        link_map* lm = nullptr;
+        const void* b = nullptr;
+        if (self && dlinfo(self, RTLD_DI_LINKMAP, &lm) == 0) b = BaseOfLinkMap(lm);
+        if (self) dlclose(self);
+        return b;
+    }();
+    return base;
+}
+
+bool EndsWithNoCase(std::string_view s, std::string_view suffix) {
+    if (s.size() < suffix.size()) return false;
+    for (size_t i = 0; i < suffix.size(); ++i)
+        if (std::tolower(static_cast<unsigned char>(s[s.size() - suffix.size() + i])) !=
+            std::tolower(static_cast<unsigned char>(suffix[i])))
+            return false;
+    return true;
+}
+
+}  // namespace
+
+ModuleRegistry& ModuleRegistry::Get() {
+    // Never destroyed: modules withdraw from it during the process's static clean-up.
+    static ModuleRegistry* r = new ModuleRegistry;
+    return *r;
+}
+
+void ModuleRegistry::JoinChain(ModuleRecord* m) {
+    if (std::find(chain.begin(), chain.end(), m) == chain.end()) chain.push_back(m);
+}
+
+void ModuleRegistry::LeaveChain(ModuleRecord* m) {
+    chain.erase(std::remove(chain.begin(), chain.end(), m), chain.end());
+    if (resourceModule == m) resourceModule = nullptr;
+}
+
+void ModuleRegistry::Retire(ModuleRecord* m) {
+    LeaveChain(m);
+    auto it = byBase.find(m->base_);
+    if (it != byBase.end() && it->second == m) byBase.erase(it);
+    m->loaded_ = false;
+    m->handle_ = nullptr;
+    m->strings_.clear();
+    m->resources_.clear();
+}
+
+ModuleRecord* ModuleRegistry::Create(const void* base, const char* dlName, bool main) {
+    auto rec = std::make_unique<ModuleRecord>();
+    rec->base_ = base;
+    rec->mainProgram_ = main;
+    rec->path_ = main ? RealPath("/proc/self/exe") : RealPath(dlName);
+    rec->fileName_ = NameOf(rec->path_);
+    ModuleRecord* p = rec.get();
+    all.push_back(std::move(rec));
+    byBase[base] = p;
+    return p;
+}
+
+HINSTANCE ModuleFromAddress(const void* addr) {
+    Dl_info info{};
+    if (!addr || !dladdr(addr, &info) || !info.dli_fbase) return nullptr;
+    auto& r = ModuleRegistry::Get();
+    {
+        std::shared_lock lock(r.mutex);
+        auto it = r.byBase.find(info.dli_fbase);
+        if (it != r.byBase.end()) return it->second;
+    }
+    const bool main = info.dli_fbase == MainBase();
+    std::unique_lock lock(r.mutex);
+    auto it = r.byBase.find(info.dli_fbase);
+    if (it != r.byBase.end()) return it->second;
+    return r.Create(info.dli_fbase, info.dli_fname, main);
+}
+
+HINSTANCE MainProgramModule() {
+    void* self = dlopen(nullptr, RTLD_LAZY);
+    link_map* lm = nullptr;
+    HINSTANCE m = nullptr;
+    if (self && dlinfo(self, RTLD_DI_LINKMAP, &lm) == 0 && lm) m = ModuleFromAddress(lm->l_ld);
+    if (self) dlclose(self);
+    return m;
+}
+
+std::vector<HINSTANCE> LoadedModules() {
+    auto& r = ModuleRegistry::Get();
+    std::shared_lock lock(r.mutex);
+    std::vector<HINSTANCE> out;
+    for (auto& m : r.all)
+        if (ModuleRegistry::Live(m.get())) out.push_back(m.get());
+    return out;
+}
+
+std::string ModuleFolder(HINSTANCE module) {
+    if (!module) return {};
+    auto slash = module->Path().rfind('/');
+    if (slash == std::string::npos) return {};
+    return slash == 0 ? "/" : module->Path().substr(0, slash);
+}
+
+std::string FolderOfAddress(const void* addr) { return ModuleFolder(ModuleFromAddress(addr)); }
+
+void* FindSymbol(HINSTANCE module, const char* name) {
+    if (!module || !name) return nullptr;
+    if (module->Handle()) return dlsym(module->Handle(), name);
+    void* h = module->IsMainProgram() ? dlopen(nullptr, RTLD_LAZY)
+                                      : dlopen(module->Path().c_str(), RTLD_LAZY | RTLD_NOLOAD);
+    if (!h) return nullptr;
+    void* sym = dlsym(h, name);
+    dlclose(h);  // the object stays: it was in the process before
+    return sym;
+}
+
+std::string DllNameToSoName(std::string_view dllName) {
+    if (!EndsWithNoCase(dllName, ".dll")) return std::string(dllName);
+    return "lib" + std::string(dllName.substr(0, dllName.size() - 4)) + ".so";
+}
+
+std::string SoNameToDllName(std::string_view soName) {
+    if (soName.size() <= 6 || soName.substr(0, 3) != "lib" || soName.substr(soName.size() - 3) != ".so")
+        return std::string(soName);
+    return std::string(soName.substr(3, soName.size() - 6)) + ".dll";
+}
+
+int CheckModuleFile(const std::string& path, std::string* reason) {
+    auto fail = [&](int status, const char* why) {
+        if (reason) *reason = why;
+        return status;
+    };
+    struct stat st {};
+    if (stat(path.c_str(), &st) != 0) return fail(kNotFound, "not found");
+    if (!S_ISREG(st.st_mode)) return fail(kAccessDenied, "not a regular file");
+    if (st.st_mode & S_IWOTH) return fail(kAccessDenied, "world-writable");
+    if (st.st_mode & S_IWGRP) return fail(kAccessDenied, "group-writable");
+    if (st.st_uid != geteuid() && st.st_uid != 0) return fail(kAccessDenied, "owned by another user");
+    if (reason) reason->clear();
+    return kOk;
+}
+
+HINSTANCE LoadModule(const std::string& path, int* status, std::string* reason) {
+    std::string why;
+    int st = CheckModuleFile(path, &why);
+    void* h = nullptr;
+    if (st == kOk) {
+        // No lock held: the library's static initialisers announce themselves.
+        h = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+        if (!h) {
+            st = kInvalidData;
+            const char* e = dlerror();
+            why = e ? e : "dlopen failed";
+        }
+    }
+    HINSTANCE m = nullptr;
+    if (h) {
+        link_map* lm = nullptr;
+        if (dlinfo(h, RTLD_DI_LINKMAP, &lm) == 0 && lm) m = ModuleFromAddress(lm->l_ld);
+        if (!m) {
+            dlclose(h);
+            st = kInvalidData;
+            why = "no module record";
+        } else {
+            auto& r = ModuleRegistry::Get();
+            std::unique_lock lock(r.mutex);
+            if (m->Handle() || m->IsMainProgram()) {
+                lock.unlock();
+                dlclose(h);  // already ours: keep one reference
+            } else {
+                ModuleRegistry::SetHandle(m, h);
+            }
+        }
+    }
+    if (status) *status = st;
+    if (reason) *reason = why;
+    return m;
+}
+
+int LoadModulesFromFolder(const std::string& folder, LoadReport& report,
+                          const std::vector<std::string>& first) {
+    if (folder.empty() || folder[0] != '/') return kInvalidArgument;
+    DIR* d = opendir(folder.c_str());
+    if (!d) return kNotFound;
+    std::vector<std::string> names;
+    while (dirent* e = readdir(d)) {
+        std::string n = e->d_name;
+        if (n.size() > 6 && n.compare(0, 3, "lib") == 0 && n.compare(n.size() - 3, 3, ".so") == 0)
+            names.push_back(std::move(n));
+    }
+    closedir(d);
+    std::sort(names.begin(), names.end());
+    std::vector<std::string> order;
+    for (const auto& f : first)
+        if (std::find(names.begin(), names.end(), f) != names.end() &&
+            std::find(order.begin(), order.end(), f) == order.end())
+            order.push_back(f);
+    for (const auto& n : names)
+        if (std::find(order.begin(), order.end(), n) == order.end()) order.push_back(n);
+
+    const std::string base = folder.back() == '/' ? folder : folder + "/";
+    for (const auto& n : order) {
+        const std::string path = base + n;
+        int st = kOk;
+        std::string why;
+        if (HINSTANCE m = LoadModule(path, &st, &why))
+            report.loaded.push_back({m, n, path});
+        else
+            report.skipped.push_back({n, st, why});
+    }
+    return kOk;
+}
+
+bool UnloadModule(HINSTANCE module) {
+    if (!module || module->IsMainProgram()) return false;
+    auto& r = ModuleRegistry::Get();
+    void* h;
+    {
+        std::unique_lock lock(r.mutex);
+        h = module->Handle();
+        if (!h) return false;
+        ModuleRegistry::SetHandle(module, nullptr);
+    }
+    dlclose(h);  // runs the module's static clean-up, which withdraws its resources
+    void* still = dlopen(module->Path().c_str(), RTLD_LAZY | RTLD_NOLOAD);
+    if (still) {
+        dlclose(still);  // another module links it: it stays in the process
+        return true;
+    }
+    std::unique_lock lock(r.mutex);
+    r.Retire(module);
+    return true;
+}
+
+bool ModuleRecord::FindString(unsigned id, int language, std::string& out) const {
+    std::shared_lock lock(ModuleRegistry::Get().mutex);
+    auto it = strings_.find({language, id});
+    if (it == strings_.end()) return false;
+    out = it->second;
+    return true;
+}
+
+const BinaryResource* ModuleRecord::FindResource(std::string_view type, unsigned id, int language) const {
+    std::shared_lock lock(ModuleRegistry::Get().mutex);
+    auto typeIs = [&](const BinaryResource& r) {
+        return r.id == id && r.type.size() == type.size() && EndsWithNoCase(r.type, type);
+    };
+    const BinaryResource* any = nullptr;
+    for (const auto& r : resources_) {
+        if (!typeIs(r)) continue;
+        if (language != 0 && r.language == language) return &r;
+        if (language == 0 && (r.language == 1033 || r.language == 0)) return &r;
+        if (!any || r.language == 1033 || r.language == 0) any = &r;
+    }
+    return any;
+}
+
+}  // namespace plat

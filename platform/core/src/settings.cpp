@@ -1,0 +1,437 @@
+#include "plat/settings.h"
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <sstream>
+
+#include "plat/text.h"
+
+namespace plat {
+namespace {
+
+using nlohmann::json;
+
+void (*g_beforeRename)() = nullptr;
+
+struct Node {
+    std::string name;
+    std::vector<SettingsValue> values;
+    std::vector<Node> keys;
+};
+
+bool SameName(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) return false;
+    for (size_t i = 0; i < a.size(); ++i)
+        if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i])))
+            return false;
+    return true;
+}
+
+template <class V>
+auto FindNamed(V& v, std::string_view name) {
+    for (auto it = v.begin(); it != v.end(); ++it)
+        if (SameName(it->name, name)) return it;
+    return v.end();
+}
+
+std::vector<std::string> SplitKey(std::string_view key) {
+    std::vector<std::string> parts;
+    std::string cur;
+    for (char c : key) {
+        if (c == '\\' || c == '/') {
+            if (!cur.empty()) parts.push_back(std::move(cur));
+            cur.clear();
+        } else {
+            cur += c;
+        }
+    }
+    if (!cur.empty()) parts.push_back(std::move(cur));
+    return parts;
+}
+
+Node* Walk(Node& root, std::string_view key, bool create) {
+    Node* n = &root;
+    for (auto& part : SplitKey(key)) {
+        auto it = FindNamed(n->keys, part);
+        if (it == n->keys.end()) {
+            if (!create) return nullptr;
+            n->keys.push_back(Node{part, {}, {}});
+            n = &n->keys.back();
+        } else {
+            n = &*it;
+        }
+    }
+    return n;
+}
+
+std::string Hex(const std::vector<uint8_t>& d) {
+    static const char* digits = "0123456789abcdef";
+    std::string s;
+    for (uint8_t b : d) { s += digits[b >> 4]; s += digits[b & 15]; }
+    return s;
+}
+
+bool Unhex(const std::string& s, std::vector<uint8_t>& out) {
+    if (s.size() % 2) return false;
+    auto v = [](char c) { return c >= '0' && c <= '9' ? c - '0' : c >= 'a' && c <= 'f' ? c - 'a' + 10 : -1; };
+    for (size_t i = 0; i < s.size(); i += 2) {
+        int hi = v(s[i]), lo = v(s[i + 1]);
+        if (hi < 0 || lo < 0) return false;
+        out.push_back(static_cast<uint8_t>(hi * 16 + lo));
+    }
+    return true;
+}
+
+template <class T>
+T LoadLe(const std::vector<uint8_t>& d) {
+    T v = 0;
+    for (size_t i = 0; i < sizeof(T); ++i) v |= static_cast<T>(d[i]) << (8 * i);
+    return v;
+}
+
+template <class T>
+std::vector<uint8_t> StoreLe(T v) {
+    std::vector<uint8_t> d(sizeof(T));
+    for (size_t i = 0; i < sizeof(T); ++i) d[i] = static_cast<uint8_t>(v >> (8 * i));
+    return d;
+}
+
+json ToJson(const Node& n) {
+    json values = json::array(), keys = json::array();
+    for (const auto& v : n.values) {
+        json j{{"name", v.name}, {"type", static_cast<uint32_t>(v.type)}};
+        const std::string_view bytes(reinterpret_cast<const char*>(v.data.data()), v.data.size());
+        if (v.type == ValueType::Dword && v.data.size() == 4) j["dword"] = LoadLe<uint32_t>(v.data);
+        else if (v.type == ValueType::Qword && v.data.size() == 8) j["qword"] = LoadLe<uint64_t>(v.data);
+        else if (v.type == ValueType::String && IsValidUtf8(bytes)) j["text"] = std::string(bytes);
+        else j["hex"] = Hex(v.data);
+        values.push_back(std::move(j));
+    }
+    for (const auto& k : n.keys) keys.push_back(ToJson(k));
+    return json{{"name", n.name}, {"values", std::move(values)}, {"keys", std::move(keys)}};
+}
+
+bool FromJson(const json& j, Node& n) {
+    if (!j.is_object() || !j.contains("name") || !j["name"].is_string()) return false;
+    n.name = j["name"].get<std::string>();
+    for (const auto& v : j.value("values", json::array())) {
+        SettingsValue sv;
+        sv.name = v.value("name", "");
+        sv.type = static_cast<ValueType>(v.value("type", 0u));
+        if (v.contains("dword")) sv.data = StoreLe<uint32_t>(v["dword"].get<uint32_t>());
+        else if (v.contains("qword")) sv.data = StoreLe<uint64_t>(v["qword"].get<uint64_t>());
+        else if (v.contains("text")) {
+            auto t = v["text"].get<std::string>();
+            sv.data.assign(t.begin(), t.end());
+        } else if (!Unhex(v.value("hex", ""), sv.data)) return false;
+        n.values.push_back(std::move(sv));
+    }
+    for (const auto& k : j.value("keys", json::array())) {
+        n.keys.emplace_back();
+        if (!FromJson(k, n.keys.back())) return false;
+    }
+    return true;
+}
+
+// Holds the store's lock file locked for the object's life.
+class FileLock {
+public:
+    FileLock(const std::string& path, bool exclusive) {
+        fd_ = open((path + ".lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+        if (fd_ < 0) return;
+        while (flock(fd_, exclusive ? LOCK_EX : LOCK_SH) != 0)
+            if (errno != EINTR) { close(fd_); fd_ = -1; return; }
+    }
+    ~FileLock() { if (fd_ >= 0) close(fd_); }
+    bool Ok() const { return fd_ >= 0; }
+    FileLock(const FileLock&) = delete;
+    FileLock& operator=(const FileLock&) = delete;
+
+private:
+    int fd_ = -1;
+};
+
+std::string FolderOf(const std::string& path) {
+    auto slash = path.rfind('/');
+    return slash == std::string::npos ? "." : path.substr(0, slash);
+}
+
+int MakeFolders(const std::string& folder) {
+    std::string cur;
+    for (size_t i = 0; i <= folder.size(); ++i) {
+        if (i == folder.size() || (folder[i] == '/' && i > 0)) {
+            cur = folder.substr(0, i);
+            if (mkdir(cur.c_str(), 0700) != 0 && errno != EEXIST) return kIoError;
+        }
+    }
+    return kOk;
+}
+
+int ReadTree(const std::string& path, Node& root) {
+    root = Node{};
+    struct stat st {};
+    if (stat(path.c_str(), &st) != 0) return errno == ENOENT ? kOk : kIoError;
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return kIoError;
+    std::stringstream ss;
+    ss << in.rdbuf();
+    json j = json::parse(ss.str(), nullptr, false);
+    if (j.is_discarded() || !j.is_object() || !j.contains("root")) return kInvalidData;
+    try {
+        if (!FromJson(j["root"], root)) return kInvalidData;
+    } catch (const json::exception&) {
+        return kInvalidData;
+    }
+    return kOk;
+}
+
+int WriteTree(const std::string& path, const Node& root) {
+    const std::string text =
+        json{{"format", "Quorvane Darur settings"}, {"version", 1}, {"root", ToJson(root)}}.dump(1) + "\n";
+    std::string tmp = path + ".XXXXXX";
+    int fd = mkstemp(tmp.data());
+    if (fd < 0) return kIoError;
+    fchmod(fd, 0600);
+    size_t done = 0;
+    while (done < text.size()) {
+        ssize_t n = write(fd, text.data() + done, text.size() - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) break;
+        done += static_cast<size_t>(n);
+    }
+    const bool ok = done == text.size() && fsync(fd) == 0;
+    close(fd);
+    if (ok && g_beforeRename) g_beforeRename();
+    if (!ok || rename(tmp.c_str(), path.c_str()) != 0) {
+        unlink(tmp.c_str());
+        return kIoError;
+    }
+    int dfd = open(FolderOf(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dfd >= 0) { fsync(dfd); close(dfd); }
+    return kOk;
+}
+
+template <class F>
+int Modify(const std::string& path, F&& change) {
+    if (path.empty()) return kInvalidArgument;
+    if (MakeFolders(FolderOf(path)) != kOk) return kIoError;
+    FileLock lock(path, true);
+    if (!lock.Ok()) return kIoError;
+    Node root;
+    if (int rc = ReadTree(path, root); rc != kOk) return rc;
+    int rc = change(root);
+    if (rc != kOk) return rc;
+    return WriteTree(path, root);
+}
+
+template <class F>
+int Inspect(const std::string& path, F&& look) {
+    if (path.empty()) return kInvalidArgument;
+    Node root;
+    {
+        struct stat st {};
+        if (stat(path.c_str(), &st) != 0) return look(root);  // no file yet: an empty store
+        FileLock lock(path, false);
+        if (!lock.Ok()) return kIoError;
+        if (int rc = ReadTree(path, root); rc != kOk) return rc;
+    }
+    return look(root);
+}
+
+}  // namespace
+
+namespace detail {
+void SetSettingsBeforeRenameHook(void (*hook)()) { g_beforeRename = hook; }
+}  // namespace detail
+
+SettingsStore::SettingsStore(std::string filePath) : path_(std::move(filePath)) {}
+
+std::string SettingsStore::UserStorePath() {
+    std::string base;
+    if (const char* x = std::getenv("XDG_CONFIG_HOME"); x && *x == '/') base = x;
+    else if (const char* h = std::getenv("HOME"); h && *h) base = std::string(h) + "/.config";
+    else base = "/tmp";
+    return base + "/Quorvane Darur/settings.json";
+}
+
+SettingsStore SettingsStore::User() { return SettingsStore(UserStorePath()); }
+
+int SettingsStore::CreateKey(std::string_view key) {
+    return Modify(path_, [&](Node& root) { Walk(root, key, true); return int(kOk); });
+}
+
+bool SettingsStore::KeyExists(std::string_view key) const {
+    return Inspect(path_, [&](Node& root) { return Walk(root, key, false) ? int(kOk) : int(kNotFound); }) == kOk;
+}
+
+int SettingsStore::DeleteKey(std::string_view key) {
+    auto parts = SplitKey(key);
+    if (parts.empty()) return kInvalidArgument;
+    const std::string leaf = parts.back();
+    parts.pop_back();
+    std::string parent;
+    for (auto& p : parts) parent += p + "\\";
+    return Modify(path_, [&](Node& root) {
+        Node* n = Walk(root, parent, false);
+        if (!n) return int(kNotFound);
+        auto it = FindNamed(n->keys, leaf);
+        if (it == n->keys.end()) return int(kNotFound);
+        n->keys.erase(it);
+        return int(kOk);
+    });
+}
+
+int SettingsStore::EnumSubkeys(std::string_view key, std::vector<std::string>& names) const {
+    names.clear();
+    return Inspect(path_, [&](Node& root) {
+        Node* n = Walk(root, key, false);
+        if (!n) return int(kNotFound);
+        for (auto& k : n->keys) names.push_back(k.name);
+        return int(kOk);
+    });
+}
+
+int SettingsStore::EnumValues(std::string_view key, std::vector<SettingsValue>& values) const {
+    values.clear();
+    return Inspect(path_, [&](Node& root) {
+        Node* n = Walk(root, key, false);
+        if (!n) return int(kNotFound);
+        values = n->values;
+        return int(kOk);
+    });
+}
+
+int SettingsStore::SetValue(std::string_view key, std::string_view name, ValueType type,
+                            const void* data, size_t size) {
+    if (size && !data) return kInvalidArgument;
+    return Modify(path_, [&](Node& root) {
+        Node* n = Walk(root, key, true);
+        auto bytes = static_cast<const uint8_t*>(data);
+        SettingsValue v{std::string(name), type, std::vector<uint8_t>(bytes, bytes + size)};
+        auto it = FindNamed(n->values, name);
+        if (it == n->values.end()) n->values.push_back(std::move(v));
+        else { it->type = type; it->data = std::move(v.data); }
+        return int(kOk);
+    });
+}
+
+int SettingsStore::GetValue(std::string_view key, std::string_view name, SettingsValue& out) const {
+    return Inspect(path_, [&](Node& root) {
+        Node* n = Walk(root, key, false);
+        if (!n) return int(kNotFound);
+        auto it = FindNamed(n->values, name);
+        if (it == n->values.end()) return int(kNotFound);
+        out = *it;
+        return int(kOk);
+    });
+}
+
+int SettingsStore::DeleteValue(std::string_view key, std::string_view name) {
+    return Modify(path_, [&](Node& root) {
+        Node* n = Walk(root, key, false);
+        if (!n) return int(kNotFound);
+        auto it = FindNamed(n->values, name);
+        if (it == n->values.end()) return int(kNotFound);
+        n->values.erase(it);
+        return int(kOk);
+    });
+}
+
+int SettingsStore::SetDword(std::string_view key, std::string_view name, uint32_t v) {
+    auto d = StoreLe(v);
+    return SetValue(key, name, ValueType::Dword, d.data(), d.size());
+}
+
+int SettingsStore::SetQword(std::string_view key, std::string_view name, uint64_t v) {
+    auto d = StoreLe(v);
+    return SetValue(key, name, ValueType::Qword, d.data(), d.size());
+}
+
+int SettingsStore::SetString(std::string_view key, std::string_view name, std::string_view text,
+                             bool withTerminator) {
+    std::string s(text);
+    return SetValue(key, name, ValueType::String, s.c_str(), s.size() + (withTerminator ? 1 : 0));
+}
+
+int SettingsStore::SetBinary(std::string_view key, std::string_view name, const void* data, size_t size) {
+    return SetValue(key, name, ValueType::Binary, data, size);
+}
+
+namespace {
+template <class T>
+int GetNumber(const SettingsStore& s, std::string_view key, std::string_view name, ValueType type, T& out) {
+    SettingsValue v;
+    if (int rc = s.GetValue(key, name, v); rc != kOk) return rc;
+    if (v.type != type || v.data.size() != sizeof(T)) return kInvalidData;
+    out = LoadLe<T>(v.data);
+    return kOk;
+}
+}  // namespace
+
+int SettingsStore::GetDword(std::string_view key, std::string_view name, uint32_t& v) const {
+    return GetNumber(*this, key, name, ValueType::Dword, v);
+}
+
+int SettingsStore::GetQword(std::string_view key, std::string_view name, uint64_t& v) const {
+    return GetNumber(*this, key, name, ValueType::Qword, v);
+}
+
+int SettingsStore::GetString(std::string_view key, std::string_view name, std::string& text) const {
+    SettingsValue v;
+    if (int rc = GetValue(key, name, v); rc != kOk) return rc;
+    if (v.type != ValueType::String) return kInvalidData;
+    text.assign(v.data.begin(), v.data.end());
+    if (auto z = text.find('\0'); z != std::string::npos) text.resize(z);
+    return kOk;
+}
+
+int SettingsStore::GetBinary(std::string_view key, std::string_view name, std::vector<uint8_t>& data) const {
+    SettingsValue v;
+    if (int rc = GetValue(key, name, v); rc != kOk) return rc;
+    data = std::move(v.data);
+    return kOk;
+}
+
+// --- SettingsKey: the store and a key path, checked when opened -----------------------
+
+int SettingsKey::Open(const SettingsStore& store, std::string_view key, bool create) {
+    Close();
+    SettingsStore s(store.FilePath());
+    int rc = create ? s.CreateKey(key) : (s.KeyExists(key) ? int(kOk) : int(kNotFound));
+    if (rc != kOk) return rc;
+    store_ = std::move(s);
+    key_ = std::string(key);
+    open_ = true;
+    return kOk;
+}
+
+void SettingsKey::Close() {
+    open_ = false;
+    key_.clear();
+}
+
+#define PLAT_KEY_CALL(expr) return open_ ? (expr) : int(kInvalidArgument)
+int SettingsKey::SetValue(std::string_view n, ValueType t, const void* d, size_t s) { PLAT_KEY_CALL(store_.SetValue(key_, n, t, d, s)); }
+int SettingsKey::GetValue(std::string_view n, SettingsValue& o) const { PLAT_KEY_CALL(store_.GetValue(key_, n, o)); }
+int SettingsKey::DeleteValue(std::string_view n) { PLAT_KEY_CALL(store_.DeleteValue(key_, n)); }
+int SettingsKey::SetDword(std::string_view n, uint32_t v) { PLAT_KEY_CALL(store_.SetDword(key_, n, v)); }
+int SettingsKey::SetQword(std::string_view n, uint64_t v) { PLAT_KEY_CALL(store_.SetQword(key_, n, v)); }
+int SettingsKey::SetString(std::string_view n, std::string_view t, bool z) { PLAT_KEY_CALL(store_.SetString(key_, n, t, z)); }
+int SettingsKey::SetBinary(std::string_view n, const void* d, size_t s) { PLAT_KEY_CALL(store_.SetBinary(key_, n, d, s)); }
+int SettingsKey::GetDword(std::string_view n, uint32_t& v) const { PLAT_KEY_CALL(store_.GetDword(key_, n, v)); }
+int SettingsKey::GetQword(std::string_view n, uint64_t& v) const { PLAT_KEY_CALL(store_.GetQword(key_, n, v)); }
+int SettingsKey::GetString(std::string_view n, std::string& t) const { PLAT_KEY_CALL(store_.GetString(key_, n, t)); }
+int SettingsKey::GetBinary(std::string_view n, std::vector<uint8_t>& d) const { PLAT_KEY_CALL(store_.GetBinary(key_, n, d)); }
+int SettingsKey::EnumSubkeys(std::vector<std::string>& names) const { PLAT_KEY_CALL(store_.EnumSubkeys(key_, names)); }
+int SettingsKey::EnumValues(std::vector<SettingsValue>& values) const { PLAT_KEY_CALL(store_.EnumValues(key_, values)); }
+#undef PLAT_KEY_CALL
+
+}  // namespace plat

@@ -1,0 +1,113 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <fstream>
+
+#include "plat/files.h"
+#include "plat/mapping.h"
+#include "test_util.h"
+
+namespace {
+
+using plattest::TempDir;
+
+void Touch(const std::string& path, const std::string& text = "") { std::ofstream(path) << text; }
+
+TEST(Files, WildcardsSearchAndCaseInsensitiveLookup) {
+    const struct { const char* pattern; const char* name; bool match; } cases[] = {
+        {"*.rdp", "a.rdp", true}, {"*.rdp", "a.rdpx", false}, {"img??.tif", "img01.tif", true},
+        {"img??.tif", "img1.tif", false}, {"*.*", "README", true}, {"*", "", true}, {"a*b*c", "aXbYc", true},
+        {"a*b*c", "aXbY", false},
+    };
+    for (const auto& c : cases) EXPECT_EQ(plat::WildcardMatch(c.pattern, c.name), c.match) << c.pattern << " " << c.name;
+    EXPECT_TRUE(plat::WildcardMatch("*.RDP", "x.rdp", true));
+
+    TempDir dir;
+    Touch(dir / "b.rdp", "12345");
+    Touch(dir / "a.rdp");
+    Touch(dir / "c.txt");
+    std::filesystem::create_directory(dir / "sub.rdp");
+    std::string windowsStyle = dir.Path();
+    for (auto& ch : windowsStyle) if (ch == '/') ch = '\\';
+    auto found = plat::FindFiles(windowsStyle + "\\*.rdp");
+    ASSERT_EQ(found.size(), 3u);
+    EXPECT_EQ(found[0].name, "a.rdp");
+    EXPECT_EQ(found[1].size, 5u);
+    EXPECT_TRUE(found[2].isDirectory);
+    EXPECT_TRUE(found[2].attributes & plat::kAttrDirectory);
+    EXPECT_EQ(plat::FindFileNoCase(dir.Path(), "C.TXT"), dir / "c.txt");
+    EXPECT_EQ(plat::FindFileNoCase(dir.Path(), "d.txt"), "");
+    EXPECT_EQ(plat::FileSize(dir / "b.rdp"), 5);
+    EXPECT_EQ(plat::FileSize(dir / "none"), -1);
+}
+
+TEST(Files, PathHelpersAcceptBothSeparators) {
+    EXPECT_EQ(plat::NormalizePath("a\\\\b//c.txt"), "a/b/c.txt");
+    EXPECT_EQ(plat::PathFolder("D:\\data\\x.rdp"), "D:/data");
+    EXPECT_EQ(plat::PathFileName("D:\\data/x.tar.gz"), "x.tar.gz");
+    EXPECT_EQ(plat::PathExtension("dir.v2/file"), "");
+    EXPECT_EQ(plat::PathExtension("a/b.RDP"), "RDP");
+    EXPECT_EQ(plat::PathStem("a/b.c.d"), "b.c");
+    EXPECT_EQ(plat::JoinPath("a\\", "\\b"), "a/b");
+    EXPECT_EQ(plat::PathFolder("/x"), "/");
+}
+
+TEST(Files, TempFilesAreCreatedUniquely) {
+    TempDir dir;
+    std::string a, b;
+    ASSERT_EQ(plat::CreateTempFile(a, "rdp", ".tmp", dir.Path()), plat::kOk);
+    ASSERT_EQ(plat::CreateTempFile(b, "rdp", ".tmp", dir.Path()), plat::kOk);
+    EXPECT_NE(a, b);
+    EXPECT_EQ(plat::FileSize(a), 0);
+    EXPECT_EQ(plat::PathExtension(a), "tmp");
+    EXPECT_EQ(plat::CreateTempFile(a, "../x", "", dir.Path()), plat::kInvalidArgument);
+    plattest::ScopedEnv env("TMPDIR", dir.Path().c_str());
+    EXPECT_EQ(plat::TempFolder(), dir.Path());
+}
+
+TEST(Mapping, SecondOpenerSeesTheSameBytes) {
+    TempDir dir;
+    const std::string path = dir / "m.bin";
+    plat::MappedFile w;
+    ASSERT_EQ(w.Create(path, 3 * plat::AllocationGranularity() + 10), plat::kOk);
+    plat::MappedFile again;
+    ASSERT_EQ(again.Open(dir.Path() + "/./m.bin", plat::MapAccess::ReadOnly), plat::kOk);
+    EXPECT_EQ(again.Data(), w.Data());  // one shared mapping
+    EXPECT_EQ(w.UseCount(), 2);
+    std::memcpy(w.Data() + 5, "abc", 3);
+    EXPECT_EQ(std::memcmp(again.Data() + 5, "abc", 3), 0);
+
+    plat::MapView v;
+    const uint64_t off = 2 * plat::AllocationGranularity() + 7;
+    ASSERT_EQ(w.View(off, 3, v), plat::kOk);
+    std::memcpy(v.Data(), "xyz", 3);
+    EXPECT_EQ(std::memcmp(w.Data() + off, "xyz", 3), 0);
+    EXPECT_EQ(v.Flush(), plat::kOk);
+    EXPECT_EQ(w.View(w.Size() - 1, 2, v), plat::kInvalidArgument);
+    EXPECT_EQ(w.Flush(), plat::kOk);
+    plat::MappedFile other;
+    EXPECT_EQ(other.Create(path, 10), plat::kAlreadyExists);
+    w.Close();
+    again.Close();
+    std::ifstream in(path, std::ios::binary);
+    std::string bytes((std::istreambuf_iterator<char>(in)), {});
+    EXPECT_EQ(bytes.size(), 3 * plat::AllocationGranularity() + 10);
+    EXPECT_EQ(bytes.substr(5, 3), "abc");
+    EXPECT_EQ(bytes.substr(off, 3), "xyz");
+}
+
+TEST(Mapping, ReadWriteOpenDoesNotShareAReadOnlyMapping) {
+    TempDir dir;
+    Touch(dir / "r.bin", "hello");
+    plat::MappedFile ro, rw;
+    ASSERT_EQ(ro.Open(dir / "r.bin", plat::MapAccess::ReadOnly), plat::kOk);
+    ASSERT_EQ(rw.Open(dir / "r.bin", plat::MapAccess::ReadWrite), plat::kOk);
+    EXPECT_NE(ro.Data(), rw.Data());
+    rw.Data()[0] = 'j';
+    EXPECT_EQ(ro.Data()[0], 'j');  // still the same file's bytes
+    EXPECT_EQ(plat::MappedFile().Open(dir / "none", plat::MapAccess::ReadOnly), plat::kNotFound);
+    plat::CloseAllMappings();
+    EXPECT_EQ(ro.Data(), nullptr);
+}
+
+}  // namespace

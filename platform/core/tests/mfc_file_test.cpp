@@ -1,0 +1,110 @@
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <functional>
+#include <string>
+
+#include "plat/mfc/file.h"
+
+namespace {
+class CFileTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        char tmpl[] = "/tmp/darur-cfile-XXXXXX";
+        ASSERT_NE(mkdtemp(tmpl), nullptr);
+        dir = tmpl;
+    }
+    void TearDown() override { std::system(("rm -rf '" + dir + "'").c_str()); }
+    std::string dir;
+};
+
+int causeOf(const std::function<void()>& fn) {
+    try {
+        fn();
+    } catch (CFileException* e) {
+        const int c = e->m_cause;
+        e->Delete();
+        return c;
+    }
+    return CFileException::none;
+}
+}  // namespace
+
+TEST_F(CFileTest, SparseFileBeyondFourGiB) {
+    const std::string path = dir + "/big.bin";
+    CFile f;
+    ASSERT_TRUE(f.Open(path.c_str(), CFile::modeCreate | CFile::modeReadWrite));
+    const ULONGLONG five = 5ull << 30;
+    f.SetLength(five);
+    EXPECT_EQ(f.GetLength(), five);
+    EXPECT_EQ(f.Seek(static_cast<LONGLONG>(five - 4), CFile::begin), five - 4);
+    f.Write("TAIL", 4);
+    EXPECT_EQ(f.GetPosition(), five);
+    EXPECT_EQ(f.Seek(-4, CFile::end), five - 4);
+    char buf[8] = {};
+    EXPECT_EQ(f.Read(buf, sizeof buf), 4u);  // short read at the end
+    EXPECT_EQ(std::string(buf, 4), "TAIL");
+    EXPECT_EQ(f.Seek(-(1ll << 32), CFile::current), five - (1ull << 32));
+    f.Close();
+    EXPECT_FALSE(f.IsOpen());
+
+    CFile again;
+    ASSERT_TRUE(again.Open(path.c_str(), CFile::modeCreate | CFile::modeNoTruncate | CFile::modeReadWrite));
+    EXPECT_EQ(again.GetLength(), five);  // not truncated
+    EXPECT_EQ(again.GetFileName(), "big.bin");
+    EXPECT_EQ(again.GetFileTitle(), "big");
+}
+
+TEST_F(CFileTest, FailureCauses) {
+    CFileException e;
+    CFile f;
+    EXPECT_FALSE(f.Open((dir + "/missing").c_str(), CFile::modeRead, &e));
+    EXPECT_EQ(e.m_cause, CFileException::fileNotFound);
+    char msg[256];
+    EXPECT_TRUE(e.GetErrorMessage(msg, sizeof msg));
+    EXPECT_NE(std::string(msg).find("missing"), std::string::npos);
+
+    EXPECT_FALSE(f.Open((dir + "/no/such/dir/x").c_str(), CFile::modeCreate | CFile::modeWrite, &e));
+    EXPECT_EQ(e.m_cause, CFileException::fileNotFound);
+    EXPECT_FALSE(f.Open((dir + "/plain/x").c_str(), CFile::modeRead, &e));  // below a file
+    const std::string plain = dir + "/plain";
+    { CFile w(plain.c_str(), CFile::modeCreate | CFile::modeWrite); w.Write("ab", 2); }
+    EXPECT_FALSE(f.Open((plain + "/x").c_str(), CFile::modeRead, &e));
+    EXPECT_EQ(e.m_cause, CFileException::badPath);
+    EXPECT_FALSE(f.Open(dir.c_str(), CFile::modeWrite, &e));
+    EXPECT_EQ(e.m_cause, CFileException::accessDenied);
+
+    EXPECT_EQ(causeOf([&] { CFile r((dir + "/missing").c_str(), CFile::modeRead); }), CFileException::fileNotFound);
+    EXPECT_EQ(causeOf([&] {
+                  CFile r(plain.c_str(), CFile::modeRead);
+                  r.Write("x", 1);
+              }),
+              CFileException::accessDenied);
+    EXPECT_EQ(causeOf([&] {
+                  CFile r(plain.c_str(), CFile::modeRead);
+                  r.Seek(-10, CFile::begin);
+              }),
+              CFileException::badSeek);
+    EXPECT_EQ(causeOf([&] { CFile::Remove((dir + "/missing").c_str()); }), CFileException::fileNotFound);
+    CFile::Rename(plain.c_str(), (dir + "/renamed").c_str());
+    EXPECT_NE(access((dir + "/renamed").c_str(), F_OK), -1);
+    CFile::Remove((dir + "/renamed").c_str());
+    EXPECT_EQ(access((dir + "/renamed").c_str(), F_OK), -1);
+}
+
+TEST(CExceptionTest, MessagesAreCutToTheBuffer) {
+    auto* e = new CMemoryException();
+    char small[4];
+    EXPECT_TRUE(e->GetErrorMessage(small, sizeof small));
+    EXPECT_STREQ(small, "Out");
+    e->Delete();
+    try {
+        AfxThrowMemoryException();
+    } catch (CException* ex) {
+        EXPECT_NE(dynamic_cast<CMemoryException*>(ex), nullptr);
+        ex->Delete();
+    }
+}

@@ -1,0 +1,158 @@
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <sstream>
+
+#include "plat/settings.h"
+#include "test_util.h"
+
+namespace {
+
+using plattest::ScopedEnv;
+using plattest::TempDir;
+
+constexpr const char* kViewer = "SOFTWARE\\Quorvane Darur\\Viewer";
+
+TEST(Settings, UserStoreFollowsXdgConfigHome) {
+    TempDir dir;
+    ScopedEnv env("XDG_CONFIG_HOME", dir.Path().c_str());
+    EXPECT_EQ(plat::SettingsStore::UserStorePath(), dir / "Quorvane Darur/settings.json");
+    ASSERT_EQ(plat::SettingsStore::User().SetDword(kViewer, "ShowPixel", 1), plat::kOk);
+    EXPECT_TRUE(std::filesystem::exists(dir / "Quorvane Darur/settings.json"));
+}
+
+TEST(Settings, TypedValuesRoundTripAndNamesIgnoreCase) {
+    TempDir dir;
+    plat::SettingsStore s(dir / "s.json");
+    const uint8_t blob[] = {0, 0xFF, 7};
+    ASSERT_EQ(s.SetDword(kViewer, "HistBackgroundIndex", 0xFFFFFFFFu), plat::kOk);
+    ASSERT_EQ(s.SetQword(kViewer, "Big", 0x1122334455667788ull), plat::kOk);
+    ASSERT_EQ(s.SetString("software\\quorvane darur\\General", "HelpFile", "Справка.chm"), plat::kOk);
+    ASSERT_EQ(s.SetString(kViewer, "NoZero", "abc", false), plat::kOk);
+    ASSERT_EQ(s.SetBinary(kViewer, "Blob", blob, sizeof blob), plat::kOk);
+    const uint8_t bad[] = {'a', 0xC3};  // not UTF-8: kept byte for byte
+    ASSERT_EQ(s.SetValue(kViewer, "Raw", plat::ValueType::String, bad, sizeof bad), plat::kOk);
+
+    plat::SettingsStore again(dir / "s.json");
+    uint32_t d = 0;
+    uint64_t q = 0;
+    std::string text;
+    std::vector<uint8_t> bytes;
+    EXPECT_EQ(again.GetDword("SOFTWARE/QUORVANE DARUR/VIEWER", "histbackgroundindex", d), plat::kOk);
+    EXPECT_EQ(d, 0xFFFFFFFFu);
+    EXPECT_EQ(again.GetQword(kViewer, "big", q), plat::kOk);
+    EXPECT_EQ(q, 0x1122334455667788ull);
+    EXPECT_EQ(again.GetString("SOFTWARE\\Quorvane Darur\\general", "helpfile", text), plat::kOk);
+    EXPECT_EQ(text, "Справка.chm");
+    plat::SettingsValue v;
+    ASSERT_EQ(again.GetValue(kViewer, "NoZero", v), plat::kOk);
+    EXPECT_EQ(v.data.size(), 3u);
+    ASSERT_EQ(again.GetValue(kViewer, "Raw", v), plat::kOk);
+    EXPECT_EQ(v.data, std::vector<uint8_t>(bad, bad + 2));
+    EXPECT_EQ(again.GetBinary(kViewer, "Blob", bytes), plat::kOk);
+    EXPECT_EQ(bytes, std::vector<uint8_t>(blob, blob + 3));
+    EXPECT_EQ(again.GetDword(kViewer, "Big", d), plat::kInvalidData);
+    EXPECT_EQ(again.GetDword(kViewer, "Missing", d), plat::kNotFound);
+    EXPECT_EQ(again.GetDword("SOFTWARE\\Nobody", "x", d), plat::kNotFound);
+
+    std::vector<std::string> keys;
+    ASSERT_EQ(again.EnumSubkeys("Software\\Quorvane Darur", keys), plat::kOk);
+    EXPECT_EQ(keys, (std::vector<std::string>{"Viewer", "General"}));  // case as created
+}
+
+TEST(Settings, KeysAndValuesAreDeletedAndKeysOpen) {
+    TempDir dir;
+    plat::SettingsStore s(dir / "s.json");
+    plat::SettingsKey k;
+    EXPECT_EQ(k.Open(s, kViewer), plat::kNotFound);
+    EXPECT_FALSE(k.IsOpen());
+    uint32_t d;
+    EXPECT_EQ(k.GetDword("x", d), plat::kInvalidArgument);
+    ASSERT_EQ(k.Open(s, kViewer, true), plat::kOk);
+    ASSERT_EQ(k.SetDword("A", 1), plat::kOk);
+    ASSERT_EQ(k.SetDword("B", 2), plat::kOk);
+    ASSERT_EQ(s.CreateKey(std::string(kViewer) + "\\Sub\\Deeper"), plat::kOk);
+    EXPECT_EQ(k.DeleteValue("a"), plat::kOk);
+    EXPECT_EQ(k.DeleteValue("a"), plat::kNotFound);
+    std::vector<plat::SettingsValue> values;
+    ASSERT_EQ(k.EnumValues(values), plat::kOk);
+    ASSERT_EQ(values.size(), 1u);
+    EXPECT_EQ(values[0].name, "B");
+    EXPECT_EQ(s.DeleteKey(std::string(kViewer) + "\\SUB"), plat::kOk);
+    EXPECT_FALSE(s.KeyExists(std::string(kViewer) + "\\Sub\\Deeper"));
+    EXPECT_EQ(s.DeleteKey("SOFTWARE\\None"), plat::kNotFound);
+    EXPECT_TRUE(s.KeyExists(kViewer));
+}
+
+TEST(Settings, TwoProcessesWritingAtOnceBothKeepTheirValues) {
+    TempDir dir;
+    const std::string path = dir / "s.json";
+    constexpr int kWrites = 40;
+    pid_t kids[2];
+    for (int c = 0; c < 2; ++c) {
+        kids[c] = fork();
+        ASSERT_GE(kids[c], 0);
+        if (kids[c] == 0) {
+            plat::SettingsStore s(path);
+            int bad = 0;
+            for (int i = 0; i < kWrites; ++i)
+                bad += s.SetDword("SOFTWARE\\Test", "p" + std::to_string(c) + "_" + std::to_string(i), i) != plat::kOk;
+            _exit(bad);
+        }
+    }
+    for (pid_t k : kids) {
+        int st = 0;
+        ASSERT_EQ(waitpid(k, &st, 0), k);
+        EXPECT_TRUE(WIFEXITED(st) && WEXITSTATUS(st) == 0);
+    }
+    std::vector<plat::SettingsValue> values;
+    ASSERT_EQ(plat::SettingsStore(path).EnumValues("SOFTWARE\\Test", values), plat::kOk);
+    EXPECT_EQ(values.size(), 2u * kWrites);
+}
+
+TEST(Settings, CrashBeforeRenameLeavesTheOldFileWhole) {
+    TempDir dir;
+    const std::string path = dir / "s.json";
+    plat::SettingsStore s(path);
+    ASSERT_EQ(s.SetString("SOFTWARE\\Test", "Kept", "old"), plat::kOk);
+    pid_t kid = fork();
+    ASSERT_GE(kid, 0);
+    if (kid == 0) {
+        plat::detail::SetSettingsBeforeRenameHook([] { raise(SIGKILL); });
+        plat::SettingsStore(path).SetString("SOFTWARE\\Test", "Lost", std::string(100000, 'x'));
+        _exit(0);
+    }
+    int st = 0;
+    ASSERT_EQ(waitpid(kid, &st, 0), kid);
+    ASSERT_TRUE(WIFSIGNALED(st));
+    std::ifstream in(path);
+    std::stringstream text;
+    text << in.rdbuf();
+    EXPECT_FALSE(nlohmann::json::parse(text.str(), nullptr, false).is_discarded());
+    std::string v;
+    EXPECT_EQ(s.GetString("SOFTWARE\\Test", "Kept", v), plat::kOk);
+    EXPECT_EQ(v, "old");
+    EXPECT_EQ(s.GetString("SOFTWARE\\Test", "Lost", v), plat::kNotFound);
+    // The lock died with the child: the next write goes through.
+    EXPECT_EQ(s.SetString("SOFTWARE\\Test", "After", "yes"), plat::kOk);
+}
+
+TEST(Settings, UnreadableStoreIsReportedAndNotOverwritten) {
+    TempDir dir;
+    const std::string path = dir / "s.json";
+    { std::ofstream(path) << "{ torn"; }
+    plat::SettingsStore s(path);
+    uint32_t d;
+    EXPECT_EQ(s.GetDword("A", "b", d), plat::kInvalidData);
+    EXPECT_EQ(s.SetDword("A", "b", 1), plat::kInvalidData);
+    std::ifstream in(path);
+    std::string content((std::istreambuf_iterator<char>(in)), {});
+    EXPECT_EQ(content, "{ torn");
+}
+
+}  // namespace

@@ -1,0 +1,220 @@
+#pragma once
+// Controls: each adapts one Qt widget. They are created by a dialog's control table (and
+// found with GetDlgItem or bound with DDX_Control/SubclassDlgItem), or by Create.
+// Notifications go to the parent as WM_COMMAND (id, code) or WM_NOTIFY.
+#include "plat/ui/wnd.h"
+
+struct _TREEITEM;
+using HTREEITEM = _TREEITEM*;
+inline HTREEITEM const TVI_ROOT = reinterpret_cast<HTREEITEM>(static_cast<intptr_t>(-0x10000));
+inline HTREEITEM const TVI_FIRST = reinterpret_cast<HTREEITEM>(static_cast<intptr_t>(-0x0FFFF));
+inline HTREEITEM const TVI_LAST = reinterpret_cast<HTREEITEM>(static_cast<intptr_t>(-0x0FFFE));
+
+constexpr int LB_ERR = -1;
+constexpr int CB_ERR = -1;
+constexpr UINT TVE_COLLAPSE = 0x0001;
+constexpr UINT TVE_EXPAND = 0x0002;
+constexpr UINT TVE_TOGGLE = 0x0003;
+constexpr UINT LVNI_ALL = 0x0000;
+constexpr UINT LVNI_FOCUSED = 0x0001;
+constexpr UINT LVNI_SELECTED = 0x0002;
+constexpr UINT LVIS_FOCUSED = 0x0001;
+constexpr UINT LVIS_SELECTED = 0x0002;
+constexpr int LVCFMT_LEFT = 0;
+constexpr int LVCFMT_RIGHT = 1;
+constexpr int LVCFMT_CENTER = 2;
+constexpr DWORD LVS_EX_GRIDLINES = 0x0001;
+constexpr DWORD LVS_EX_CHECKBOXES = 0x0004;
+constexpr DWORD LVS_EX_FULLROWSELECT = 0x0020;
+
+// Kinds a control adapter creates (Create and the dialog table).
+class CStatic : public CWnd {
+public:
+    BOOL Create(const char* text, DWORD style, const RECT& rect, CWnd* parent, UINT id = 0xFFFF);
+};
+
+class CButton : public CWnd {
+public:
+    enum Kind { Push, DefPush, Check, Radio, Group };
+    BOOL Create(const char* text, DWORD style, const RECT& rect, CWnd* parent, UINT id);
+    BOOL CreateKind(Kind kind, const char* text, DWORD style, const RECT& rect, CWnd* parent, UINT id);
+    int GetCheck() const;
+    void SetCheck(int check);
+    // Clicks the button as the user would (notifies the parent with BN_CLICKED).
+    void Click();
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+};
+
+class CEdit : public CWnd {
+public:
+    BOOL Create(DWORD style, const RECT& rect, CWnd* parent, UINT id);
+    void SetReadOnly(BOOL readOnly = TRUE);
+    void SetLimitText(UINT max);
+    void GetSel(int& start, int& end) const;
+    void SetSel(int start, int end, BOOL noScroll = FALSE);
+    void ReplaceSel(const char* text, BOOL canUndo = FALSE);
+    int GetLineCount() const;
+    void LineScroll(int lines, int chars = 0);
+};
+
+class CListBox : public CWnd {
+public:
+    BOOL Create(DWORD style, const RECT& rect, CWnd* parent, UINT id);
+    int AddString(const char* text);
+    int InsertString(int index, const char* text);
+    int DeleteString(UINT index);  // the remaining count, or LB_ERR
+    void ResetContent();
+    int GetCount() const;
+    int GetCurSel() const;
+    int SetCurSel(int index);  // LB_ERR for -1 or an index out of range
+    int GetText(int index, CString& text) const;
+    int GetTextLen(int index) const;
+    int SetItemData(int index, DWORD_PTR data);
+    DWORD_PTR GetItemData(int index) const;
+    int FindStringExact(int startAfter, const char* text) const;
+    int GetSel(int index) const;
+    int SetSel(int index, BOOL select = TRUE);
+    int GetSelCount() const;
+    int GetSelItems(int maxItems, int* items) const;
+};
+
+class CComboBox : public CWnd {
+public:
+    // DlgCtl::DropList when dropList, else an editable drop-down.
+    BOOL Create(DWORD style, const RECT& rect, CWnd* parent, UINT id, bool dropList = true);
+    int AddString(const char* text);
+    int InsertString(int index, const char* text);
+    int DeleteString(UINT index);
+    void ResetContent();
+    int GetCount() const;
+    int GetCurSel() const;
+    int SetCurSel(int index);
+    void GetLBText(int index, CString& text) const;
+    int GetLBTextLen(int index) const;
+    int SetItemData(int index, DWORD_PTR data);
+    DWORD_PTR GetItemData(int index) const;
+    int FindStringExact(int startAfter, const char* text) const;
+    int SelectString(int startAfter, const char* prefix);
+};
+
+class CListCtrl : public CWnd {
+public:
+    BOOL Create(DWORD style, const RECT& rect, CWnd* parent, UINT id);
+    DWORD SetExtendedStyle(DWORD exStyle);
+    DWORD GetExtendedStyle() const;
+    int InsertColumn(int col, const char* heading, int format = LVCFMT_LEFT, int width = -1, int subItem = -1);
+    BOOL DeleteColumn(int col);
+    int GetColumnCount() const;
+    BOOL SetColumnWidth(int col, int width);
+    int GetColumnWidth(int col) const;
+    int InsertItem(int item, const char* text);
+    BOOL DeleteItem(int item);
+    BOOL DeleteAllItems();
+    int GetItemCount() const;
+    BOOL SetItemText(int item, int subItem, const char* text);
+    CString GetItemText(int item, int subItem) const;
+    BOOL SetItemData(int item, DWORD_PTR data);
+    DWORD_PTR GetItemData(int item) const;
+    BOOL SetItemState(int item, UINT state, UINT mask);
+    UINT GetItemState(int item, UINT mask) const;
+    BOOL GetCheck(int item) const;
+    BOOL SetCheck(int item, BOOL check = TRUE);
+    // Next item after start (-1: from the first) with the flags (LVNI_SELECTED ...).
+    int GetNextItem(int start, UINT flags) const;
+    UINT GetSelectedCount() const;
+    int GetSelectionMark() const;
+    BOOL EnsureVisible(int item, BOOL partialOk);
+};
+
+class CTreeCtrl : public CWnd {
+public:
+    BOOL Create(DWORD style, const RECT& rect, CWnd* parent, UINT id);
+    HTREEITEM InsertItem(const char* text, HTREEITEM parent = TVI_ROOT, HTREEITEM after = TVI_LAST);
+    BOOL DeleteItem(HTREEITEM item);
+    BOOL DeleteAllItems();
+    UINT GetCount() const;
+    HTREEITEM GetRootItem() const;
+    HTREEITEM GetChildItem(HTREEITEM item) const;
+    HTREEITEM GetNextSiblingItem(HTREEITEM item) const;
+    HTREEITEM GetPrevSiblingItem(HTREEITEM item) const;
+    HTREEITEM GetParentItem(HTREEITEM item) const;
+    BOOL ItemHasChildren(HTREEITEM item) const;
+    CString GetItemText(HTREEITEM item) const;
+    BOOL SetItemText(HTREEITEM item, const char* text);
+    DWORD_PTR GetItemData(HTREEITEM item) const;
+    BOOL SetItemData(HTREEITEM item, DWORD_PTR data);
+    BOOL Expand(HTREEITEM item, UINT code);
+    BOOL IsExpanded(HTREEITEM item) const;
+    BOOL SelectItem(HTREEITEM item);
+    HTREEITEM GetSelectedItem() const;
+    BOOL GetCheck(HTREEITEM item) const;
+    BOOL SetCheck(HTREEITEM item, BOOL check = TRUE);
+};
+
+class CTabCtrl : public CWnd {
+public:
+    BOOL Create(DWORD style, const RECT& rect, CWnd* parent, UINT id);
+    int InsertItem(int item, const char* text);
+    BOOL DeleteItem(int item);
+    BOOL DeleteAllItems();
+    int GetItemCount() const;
+    int GetCurSel() const;
+    int SetCurSel(int item);  // the previous selection
+    CString GetItemText(int item) const;
+};
+
+// Up-down arrows. The up arrow proposes a delta of -1 and the down arrow +1 (UDN_DELTAPOS
+// to the control itself, then to the parent); a change not refused moves the position.
+class CSpinButtonCtrl : public CWnd {
+public:
+    BOOL Create(DWORD style, const RECT& rect, CWnd* parent, UINT id);
+    void SetRange(short lower, short upper) { SetRange32(lower, upper); }
+    void SetRange32(int lower, int upper);
+    void GetRange32(int& lower, int& upper) const;
+    DWORD GetRange() const;
+    int SetPos(int pos);
+    int GetPos() const;
+    int SetPos32(int pos) { return SetPos(pos); }
+    int GetPos32() const { return GetPos(); }
+    CWnd* SetBuddy(CWnd* buddy);
+    CWnd* GetBuddy() const;
+    // Presses an arrow as the user would: delta -1 up, +1 down.
+    void ClickArrow(int delta);
+
+private:
+    int m_lower = 0, m_upper = 100, m_pos = 0;
+    CWnd* m_buddy = nullptr;
+};
+
+class CSliderCtrl : public CWnd {
+public:
+    BOOL Create(DWORD style, const RECT& rect, CWnd* parent, UINT id);
+    void SetRange(int minimum, int maximum, BOOL redraw = FALSE);
+    void GetRange(int& minimum, int& maximum) const;
+    int GetRangeMin() const;
+    int GetRangeMax() const;
+    void SetPos(int pos);
+    int GetPos() const;
+    void SetTicFreq(int freq);
+    int SetPageSize(int size);
+    int SetLineSize(int size);
+};
+
+// The bar's state lives in the control: the members send PBM_ messages, so other code
+// (and other threads) may send those messages too.
+class CProgressCtrl : public CWnd {
+public:
+    BOOL Create(DWORD style, const RECT& rect, CWnd* parent, UINT id);
+    void SetRange(short lower, short upper) { SetRange32(lower, upper); }
+    void SetRange32(int lower, int upper);
+    void GetRange(int& lower, int& upper) const;
+    int SetPos(int pos);    // the previous position
+    int GetPos() const;
+    int OffsetPos(int delta);
+    int SetStep(int step);  // the previous step
+    int StepIt();           // the previous position; wraps to the lower bound past the upper
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+
+private:
+    int m_lower = 0, m_upper = 100, m_pos = 0, m_step = 10;
+};
