@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <memory>
 
+class CMeterInfo;
+
 class CFFTClass {
 public:
     CFFTClass() = default;
@@ -39,4 +41,39 @@ public:
 
     // z2 <- IFFT(z1 * conj(FFT(z2))) over the first count bins, unscaled.
     static void SyntAlmaz(const float* re1, const float* im1, float* re2, float* im2, int count, int order);
+
+    // Forward transform of height rows of width pixels of a pixel type (1..16 but the
+    // complex unsigned 11, 13, 15), zero-padded to powers of two, into N_h destination rows
+    // of N_w complex values (doubles for types 8 and 10, else floats), scaled by
+    // 1/(N_w N_h). 1 on success, 0 for a type it cannot convert (nothing done).
+    static int FFT_2D(void** source, void** destination, int width, int height, int type, CMeterInfo* meter);
+    // As FFT_2D; with shift 1 the spectrum is centred in both directions.
+    static int FFT_2D_NEW(void** source, void** destination, int width, int height, int type, int shift,
+                          CMeterInfo* meter);
+    // Unscaled inverse of complex rows (types 9 and 10) of power-of-two size; 0 for any
+    // other size or type (nothing done).
+    static int IFFT_2D(void** source, void** destination, int width, int height, int type, CMeterInfo* meter);
+};
+
+// Two-dimensional transforms of a contiguous plane of 2^order rows of 2^order complex floats.
+class CVeryFastFT {
+public:
+    explicit CVeryFastFT(int order);
+    CVeryFastFT(const CVeryFastFT&) = delete;
+    CVeryFastFT& operator=(const CVeryFastFT&) = delete;
+    ~CVeryFastFT() = default;
+
+    int AllocateDataMemory() { return 1; }
+    void FreeDataMemory() {}
+    // Results of CFFTClass::FFT_2D / IFFT_2D (1 on success); in and out may be one buffer.
+    int FFT_2D_Rect(float* in, float* out);
+    int IFFT_2D_Rect(float* in, float* out);
+
+private:
+    void SetRows(float* in, float* out);
+
+    int m_order;
+    int m_size;
+    std::unique_ptr<void*[]> m_inRows;
+    std::unique_ptr<void*[]> m_outRows;
 };
