@@ -93,6 +93,12 @@ const std::uint64_t* Swaps(int order)
     return g_tables[order].swapTable.load(std::memory_order_acquire);
 }
 
+bool HasAvx()
+{
+    __builtin_cpu_init();
+    return __builtin_cpu_supports("avx");
+}
+
 std::size_t SwapCount(int order)
 {
     if (!Swaps(order))

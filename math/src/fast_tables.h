@@ -21,4 +21,11 @@ const float* Twiddles(int order);
 const std::uint64_t* Swaps(int order);
 std::size_t SwapCount(int order);
 
+// Kernel tables of both instruction sets, entry i serving order i + 3; the AVX kernels
+// give the same results and may run only where HasAvx() holds.
+using KernelFn = void (*)(float*);
+const KernelFn* SseKernels(bool inverse);
+const KernelFn* AvxKernels(bool inverse);
+bool HasAvx();
+
 } // namespace calcwerk::fast

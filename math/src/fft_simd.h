@@ -1,6 +1,13 @@
-// Four-lane single-precision complex helpers shared by the SSE FFT kernels.
+// Four-lane single-precision complex helpers shared by the FFT kernels.
 // C4 holds four complex values split into real and imaginary lanes (the R4I4 group).
+// Each translation unit that includes this header names its instruction set in
+// CALCWERK_ISA (sse by default, avx for the units built with -mavx), so that no inline
+// function compiled for one set can stand in for the other at link time.
 #pragma once
+
+#ifndef CALCWERK_ISA
+#define CALCWERK_ISA sse
+#endif
 
 #include <immintrin.h>
 
@@ -8,7 +15,7 @@
 #include <cstdint>
 #include <cstring>
 
-namespace calcwerk::simd {
+namespace calcwerk::CALCWERK_ISA {
 
 struct C4 {
     __m128 r;
@@ -112,4 +119,52 @@ inline void Exchange8(float* a, float* b)
     std::memcpy(b, &va, 8);
 }
 
-} // namespace calcwerk::simd
+// One R4I4 group as the unit of the middle stages, with its twiddle form.
+#ifdef __AVX__
+struct Group {
+    __m256 v; // four real parts, then four imaginary parts
+};
+inline Group LoadGroup(const float* p) { return {_mm256_loadu_ps(p)}; }
+inline void StoreGroup(float* p, Group g) { _mm256_storeu_ps(p, g.v); }
+struct Twiddle8 {
+    __m256 c;
+    __m256 s; // -s in the real half, s in the imaginary half
+};
+inline Twiddle8 MakeTwiddle(float c, float s) { return {_mm256_set1_ps(c), _mm256_setr_ps(-s, -s, -s, -s, s, s, s, s)}; }
+// The same products and sums as Butterfly: b*c - b'*s is b*c + b'*(-s).
+inline void GroupButterfly(Group& a, Group& b, Twiddle8 w)
+{
+    const __m256 swapped = _mm256_permute2f128_ps(b.v, b.v, 1);
+    const __m256 t = _mm256_add_ps(_mm256_mul_ps(b.v, w.c), _mm256_mul_ps(swapped, w.s));
+    b.v = _mm256_sub_ps(a.v, t);
+    a.v = _mm256_add_ps(a.v, t);
+}
+#else
+using Group = C4;
+inline Group LoadGroup(const float* p) { return LoadR4I4(p); }
+inline void StoreGroup(float* p, Group g) { StoreR4I4(p, g); }
+struct Twiddle8 {
+    __m128 c;
+    __m128 s;
+};
+inline Twiddle8 MakeTwiddle(float c, float s) { return {_mm_set1_ps(c), _mm_set1_ps(s)}; }
+inline void GroupButterfly(Group& a, Group& b, Twiddle8 w) { Butterfly(a, b, w.c, w.s); }
+#endif
+
+// Two radix-2 levels on four R4I4 groups at spans 2q and q: w1 for span 2q, w2 and w3
+// for span q (first and second half). tw holds the three (c, s) entries.
+inline void GroupRadix4(float* p0, float* p1, float* p2, float* p3, const float* tw)
+{
+    Group a = LoadGroup(p0), b = LoadGroup(p1), c = LoadGroup(p2), d = LoadGroup(p3);
+    const Twiddle8 w1 = MakeTwiddle(tw[0], tw[1]);
+    GroupButterfly(a, c, w1);
+    GroupButterfly(b, d, w1);
+    GroupButterfly(a, b, MakeTwiddle(tw[2], tw[3]));
+    GroupButterfly(c, d, MakeTwiddle(tw[4], tw[5]));
+    StoreGroup(p0, a);
+    StoreGroup(p1, b);
+    StoreGroup(p2, c);
+    StoreGroup(p3, d);
+}
+
+} // namespace calcwerk::CALCWERK_ISA
