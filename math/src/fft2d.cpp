@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <new>
 #include <vector>
 
 namespace calcwerk {
@@ -143,9 +144,13 @@ int Forward2D(void** source, void** destination, int width, int height, int type
     const Reader read = ComponentReader(type, complex);
     if (!read || !source || !destination || width < 1 || height < 1)
         return 0;
-    if (type == 8 || type == 10)
-        return Forward<double>(source, destination, width, height, read, complex, shift, meter);
-    return Forward<float>(source, destination, width, height, read, complex, shift, meter);
+    try {
+        if (type == 8 || type == 10)
+            return Forward<double>(source, destination, width, height, read, complex, shift, meter);
+        return Forward<float>(source, destination, width, height, read, complex, shift, meter);
+    } catch (const std::bad_alloc&) {
+        return 0; // no work buffers: nothing done
+    }
 }
 
 int Inverse2D(void** source, void** destination, int width, int height, int type, CMeterInfoBase* meter)
@@ -155,10 +160,13 @@ int Inverse2D(void** source, void** destination, int width, int height, int type
     const int pw = int(CFFTClass::CeilPowerOfTwo(width)), ph = int(CFFTClass::CeilPowerOfTwo(height));
     if ((1 << pw) != width || (1 << ph) != height)
         return 0;
-    if (type == 9)
-        return Inverse<float>(source, destination, width, height, pw, ph, meter);
-    if (type == 10)
-        return Inverse<double>(source, destination, width, height, pw, ph, meter);
+    try {
+        if (type == 9)
+            return Inverse<float>(source, destination, width, height, pw, ph, meter);
+        if (type == 10)
+            return Inverse<double>(source, destination, width, height, pw, ph, meter);
+    } catch (const std::bad_alloc&) {
+    }
     return 0;
 }
 
@@ -181,9 +189,11 @@ int CFFTClass::IFFT_2D(void** source, void** destination, int width, int height,
 }
 
 CVeryFastFT::CVeryFastFT(int order)
-    : m_order(order), m_size(order >= 0 && order < 31 ? 1 << order : 0), m_inRows(new void*[m_size]()),
-      m_outRows(new void*[m_size]())
+    : m_order(order), m_size(order >= 0 && order < 31 ? 1 << order : 0),
+      m_inRows(new (std::nothrow) void*[m_size]()), m_outRows(new (std::nothrow) void*[m_size]())
 {
+    if (!m_inRows || !m_outRows)
+        m_size = 0; // without row tables every transform returns 0
 }
 
 void CVeryFastFT::SetRows(float* in, float* out)

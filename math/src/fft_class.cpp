@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <new>
 
 using namespace calcwerk::radix2;
 
@@ -128,8 +129,9 @@ double* CFFTClass::s_pdInitFFT(int order)
 {
     if (order < 0 || order >= 30)
         return nullptr;
-    double* table = new double[2 * (std::size_t(1) << order)]();
-    s_InitFFT(order, table);
+    double* table = new (std::nothrow) double[2 * (std::size_t(1) << order)]();
+    if (table)
+        s_InitFFT(order, table);
     return table;
 }
 

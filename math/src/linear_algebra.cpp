@@ -126,7 +126,12 @@ int LnAbsDeterminant(double* result, int n, double* a)
 
 void Matrix_Multiply(const double* a, const double* b, double* c, int m, int n, int p)
 {
-    std::vector<double> t(std::size_t(m) * p + 1, 0.0);
+    std::vector<double> t;
+    try {
+        t.assign(std::size_t(m) * p + 1, 0.0);
+    } catch (const std::bad_alloc&) {
+        return; // c unchanged
+    }
     for (int i = 0; i < m; ++i)
         for (int j = 0; j < n; ++j)
             for (int k = 0; k < p; ++k)
@@ -194,10 +199,10 @@ void mnk(int m, int count, const double* y, const double* x, double* c)
             c[k] = sol[k];
 }
 
-void mnk2(int order, int count, const double* z, const double* x, const double* y, double* c)
+namespace {
+
+void Mnk2(int order, int count, const double* z, const double* x, const double* y, double* c)
 {
-    if (order < 0 || order > 3 || count < 0)
-        return;
     const int terms = (order + 1) * (order + 2) / 2;
     auto power = [](double v, int e) { return e == 2 ? v * v : std::pow(v, e); };
     std::vector<double> basis(std::size_t(terms) * count);
@@ -222,4 +227,17 @@ void mnk2(int order, int count, const double* z, const double* x, const double* 
     Solve_System(terms, normal.data(), sol.data());
     for (int k = 0; k < terms; ++k)
         c[k] = sol[k];
+}
+
+} // namespace
+
+void mnk2(int order, int count, const double* z, const double* x, const double* y, double* c)
+{
+    if (order < 0 || order > 3 || count < 0)
+        return;
+    try {
+        Mnk2(order, count, z, x, y, c);
+    } catch (const std::bad_alloc&) {
+        // c unchanged
+    }
 }

@@ -4,6 +4,8 @@
 #include "rowcol_params.h"
 
 #include <cmath>
+#include <new>
+#include <utility>
 
 namespace {
 
@@ -85,46 +87,19 @@ void BFFT_RI4_RI4::Relink()
     link(m_colInverse, m_colInvTw, m_colResort);
 }
 
-std::int64_t BFFT_RI4_RI4::iSetFourieOrderRows(std::int64_t order)
-{
-    if (order < 6 || order > 29)
-        return 0;
-    m_rowOrder = order;
-    InitFftResortCS();
-    const std::int64_t pairs = std::int64_t(m_rowResort.size() / 2);
-    m_rowForward = {order, m_rowFwdTw.data(), m_rowResort.data(), pairs};
-    m_rowInverse = {order, m_rowInvTw.data(), m_rowResort.data(), pairs};
-    return order;
-}
+namespace {
 
-std::int64_t BFFT_RI4_RI4::iSetFourieOrderCols(std::int64_t order, std::int64_t rowLength)
-{
-    if (order < 6 || order > 29)
-        return 0;
-    m_colOrder = order;
-    InitFftColsResortCS();
-    const std::int64_t pairs = std::int64_t(m_colResort.size() / 2);
-    m_colForward = {order, rowLength, m_colFwdTw.data(), m_colResort.data(), pairs};
-    m_colInverse = {order, rowLength, m_colInvTw.data(), m_colResort.data(), pairs};
-    return order;
-}
+struct Tables {
+    std::vector<float> fwd, inv;
+    std::vector<std::int32_t> resort;
+};
 
-void BFFT_RI4_RI4::SetRowLen(std::int64_t rowLength)
+// Row tables of order p: radix-2 or radix-4 first stage, radix-4 stages, radix-8 last stage.
+Tables BuildRows(int p)
 {
-    m_colForward.rowLength = rowLength;
-    m_colInverse.rowLength = rowLength;
-}
-
-void BFFT_RI4_RI4::InitFftResortCS()
-{
-    const int p = int(m_rowOrder);
-    if (p < 6 || p > 29)
-        return;
-    m_rowFwdTw.clear();
-    m_rowInvTw.clear();
-    m_rowResort.clear();
+    Tables t;
     const std::uint64_t n = std::uint64_t(1) << p;
-    TableWriter w{m_rowFwdTw, m_rowInvTw, p};
+    TableWriter w{t.fwd, t.inv, p};
     int level = p - 1;
     std::uint64_t d = n / 2;
     if (p % 2 == 0) {
@@ -144,22 +119,20 @@ void BFFT_RI4_RI4::InitFftResortCS()
     for (std::uint64_t i = 0; i < n; ++i) {
         const std::uint32_t r = BitRev(i, p);
         if (i < r) {
-            m_rowResort.push_back(std::int32_t(i));
-            m_rowResort.push_back(std::int32_t(r));
+            t.resort.push_back(std::int32_t(i));
+            t.resort.push_back(std::int32_t(r));
         }
     }
+    return t;
 }
 
-void BFFT_RI4_RI4::InitFftColsResortCS()
+// Column tables of order p: radix-2 or radix-4 first stage, radix-4 stages down to span 1;
+// the resort pairs keep the fixed points (their rows are converted in place).
+Tables BuildCols(int p)
 {
-    const int p = int(m_colOrder);
-    if (p < 6 || p > 29)
-        return;
-    m_colFwdTw.clear();
-    m_colInvTw.clear();
-    m_colResort.clear();
+    Tables t;
     const std::uint64_t n = std::uint64_t(1) << p;
-    TableWriter w{m_colFwdTw, m_colInvTw, p};
+    TableWriter w{t.fwd, t.inv, p};
     int level = p - 1;
     std::uint64_t d = n / 2;
     if (p % 2 == 1) {
@@ -176,10 +149,78 @@ void BFFT_RI4_RI4::InitFftColsResortCS()
     for (std::uint64_t i = 0; i < n; ++i) {
         const std::uint32_t r = BitRev(i, p);
         if (r >= i) {
-            m_colResort.push_back(std::int32_t(i));
-            m_colResort.push_back(std::int32_t(r));
+            t.resort.push_back(std::int32_t(i));
+            t.resort.push_back(std::int32_t(r));
         }
     }
+    return t;
+}
+
+// Builds the tables of order p and moves them into place; on a failed allocation the
+// arrays stay as they were and the result is false.
+bool Rebuild(Tables (*build)(int), int p, std::vector<float>& fwd, std::vector<float>& inv,
+             std::vector<std::int32_t>& resort)
+{
+    if (p < 6 || p > 29)
+        return false;
+    try {
+        Tables t = build(p);
+        fwd = std::move(t.fwd);
+        inv = std::move(t.inv);
+        resort = std::move(t.resort);
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
+std::int64_t BFFT_RI4_RI4::iSetFourieOrderRows(std::int64_t order)
+{
+    if (order < 6 || order > 29 || !Rebuild(&BuildRows, int(order), m_rowFwdTw, m_rowInvTw, m_rowResort))
+        return 0;
+    m_rowOrder = order;
+    const std::int64_t pairs = std::int64_t(m_rowResort.size() / 2);
+    m_rowForward = {order, m_rowFwdTw.data(), m_rowResort.data(), pairs};
+    m_rowInverse = {order, m_rowInvTw.data(), m_rowResort.data(), pairs};
+    return order;
+}
+
+std::int64_t BFFT_RI4_RI4::iSetFourieOrderCols(std::int64_t order, std::int64_t rowLength)
+{
+    if (order < 6 || order > 29 || !Rebuild(&BuildCols, int(order), m_colFwdTw, m_colInvTw, m_colResort))
+        return 0;
+    m_colOrder = order;
+    const std::int64_t pairs = std::int64_t(m_colResort.size() / 2);
+    m_colForward = {order, rowLength, m_colFwdTw.data(), m_colResort.data(), pairs};
+    m_colInverse = {order, rowLength, m_colInvTw.data(), m_colResort.data(), pairs};
+    return order;
+}
+
+void BFFT_RI4_RI4::SetRowLen(std::int64_t rowLength)
+{
+    m_colForward.rowLength = rowLength;
+    m_colInverse.rowLength = rowLength;
+}
+
+// The blocks are refreshed with the arrays: a rebuild moves their storage.
+void BFFT_RI4_RI4::InitFftResortCS()
+{
+    if (!Rebuild(&BuildRows, int(m_rowOrder), m_rowFwdTw, m_rowInvTw, m_rowResort))
+        return;
+    const std::int64_t pairs = std::int64_t(m_rowResort.size() / 2);
+    m_rowForward = {m_rowOrder, m_rowFwdTw.data(), m_rowResort.data(), pairs};
+    m_rowInverse = {m_rowOrder, m_rowInvTw.data(), m_rowResort.data(), pairs};
+}
+
+void BFFT_RI4_RI4::InitFftColsResortCS()
+{
+    if (!Rebuild(&BuildCols, int(m_colOrder), m_colFwdTw, m_colInvTw, m_colResort))
+        return;
+    const std::int64_t pairs = std::int64_t(m_colResort.size() / 2);
+    m_colForward = {m_colOrder, m_colForward.rowLength, m_colFwdTw.data(), m_colResort.data(), pairs};
+    m_colInverse = {m_colOrder, m_colInverse.rowLength, m_colInvTw.data(), m_colResort.data(), pairs};
 }
 
 namespace {

@@ -5,6 +5,7 @@
 #include "spectrum_peak.h"
 
 #include <cmath>
+#include <new>
 #include <vector>
 
 namespace {
@@ -88,6 +89,17 @@ void MeanAndDeviation(const double* v, int n, double* mean, double* sd)
     *sd = std::sqrt(s);
 }
 
+// Without memory for the work arrays the signal is left as it was.
+bool Filter(double* re, double* im, int count, Band band)
+{
+    try {
+        RunFilter(re, im, count, band);
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
+    return true;
+}
+
 } // namespace
 
 double Correl(const double* x, const double* y, int nx, int ny, int lag)
@@ -111,12 +123,11 @@ double Correl(const double* xRe, const double* xIm, const double* yRe, const dou
     return std::sqrt(sr * sr + si * si);
 }
 
-void FilterHighSp(double* re, double* im, int count) { RunFilter(re, im, count, Band::Keep); }
+void FilterHighSp(double* re, double* im, int count) { Filter(re, im, count, Band::Keep); }
 
 void FilterLowSp(double* re, double* im, int count, double* meanRe, double* meanIm, double* sdRe, double* sdIm)
 {
-    RunFilter(re, im, count, Band::Remove);
-    if (count < 1)
+    if (!Filter(re, im, count, Band::Remove) || count < 1)
         return;
     MeanAndDeviation(re, count, meanRe, sdRe);
     MeanAndDeviation(im, count, meanIm, sdIm);

@@ -204,3 +204,24 @@ TEST(RowColFFT, BitReversal)
 }
 
 } // namespace
+
+namespace {
+
+TEST(RowColFFT, RebuildingTablesKeepsTheTransform)
+{
+    const std::size_t n = 64;
+    const auto x = ref::AsFloat(ref::Random(n, 2));
+    ref::FloatBuffer a(2 * n), b(2 * n);
+    BFFT_RI4_RI4 engine;
+    engine.iSetFourieOrderRows(6);
+    a.Set(x);
+    engine.FFT(a.data());
+    engine.InitFftResortCS();
+    engine.InitFftColsResortCS(); // no column order yet: nothing
+    b.Set(x);
+    engine.FFT(b.data());
+    EXPECT_EQ(a.Get(n), b.Get(n));
+    EXPECT_EQ(engine.iGetFourieOrderCols(), 0);
+}
+
+} // namespace
