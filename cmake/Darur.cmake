@@ -44,7 +44,7 @@ function(darur_test target)
     return()
   endif()
   add_executable(${target} ${srcs})
-  target_link_libraries(${target} PRIVATE ${T_LIBS} GTest::gtest GTest::gtest_main GTest::gmock Threads::Threads)
+  target_link_libraries(${target} PRIVATE ${T_LIBS} GTest::gtest GTest::gmock Threads::Threads)
   target_compile_definitions(${target} PRIVATE
     DARUR_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
     DARUR_BIN_DIR="${DARUR_BIN_DIR}"
@@ -59,10 +59,11 @@ function(darur_test target)
   endif()
   set(home "${CMAKE_BINARY_DIR}/test-home/${target}")
   file(MAKE_DIRECTORY "${home}/config" "${home}/runtime")
+  file(CHMOD "${home}/runtime" DIRECTORY_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE)
+  target_sources(${target} PRIVATE "${PROJECT_SOURCE_DIR}/cmake/test_main.cpp")
+  target_compile_definitions(${target} PRIVATE DARUR_TEST_HOME="${home}")
   gtest_discover_tests(${target}
     DISCOVERY_MODE PRE_TEST
     DISCOVERY_TIMEOUT 60
-    PROPERTIES
-      TIMEOUT ${T_TIMEOUT}
-      ENVIRONMENT "XDG_CONFIG_HOME=${home}/config;XDG_RUNTIME_DIR=${home}/runtime;QT_QPA_PLATFORM=offscreen;DARUR_LANG=1033;ASAN_OPTIONS=detect_leaks=1:abort_on_error=0;UBSAN_OPTIONS=print_stacktrace=1")
+    PROPERTIES TIMEOUT ${T_TIMEOUT})
 endfunction()

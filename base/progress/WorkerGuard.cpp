@@ -2,10 +2,7 @@
 
 #include "MeterInfo.h"
 
-#if __has_include("plat/faultguard.h")
 #include "plat/faultguard.h"
-#define DARUR_HAVE_FAULT_GUARD 1
-#endif
 
 namespace {
 
@@ -51,14 +48,10 @@ const char* WorkerFaultName(uint32_t code) {
 }
 
 bool RunInWorkerGuard(const std::function<void()>& job, WorkerFault& fault) {
-#ifdef DARUR_HAVE_FAULT_GUARD
     bool returned = false;
     plat::FaultInfo info;
     if (plat::RunGuarded([&] { returned = RunCatching(job, fault); }, &info)) return returned;
     fault.code = info.code;
     fault.name = WorkerFaultName(info.code);
     return false;
-#else
-    return RunCatching(job, fault);
-#endif
 }

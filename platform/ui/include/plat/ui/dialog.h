@@ -91,6 +91,8 @@ public:
 
     BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
     BOOL DestroyWindow() override;
+    // WM_INITDIALOG calls OnInitDialog.
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
 
     // Builds the window and its controls from the template (used by DoModal and Create).
     BOOL buildWindow(CWnd* parent, bool modal);
@@ -99,13 +101,17 @@ protected:
     const DlgTemplate* m_template = nullptr;
     CWnd* m_pParentWnd = nullptr;
     int m_nModalResult = -1;
+    bool m_asPage = false;
 
 private:
     std::vector<std::unique_ptr<CWnd>> m_ownControls;
+    bool m_ended = false;
+    int m_units[2] = {4, 8};
     friend class CPropertySheet;
 };
 
 class CPropertySheet;
+class QTabWidget;
 
 class CPropertyPage : public CDialog {
 public:
@@ -149,8 +155,8 @@ public:
     BOOL SetActivePage(CPropertyPage* page);
     void SetTitle(const char* title);
 
-    // Modal: IDOK or IDCANCEL. OK applies every created page (OnKillActive of the active
-    // one, then OnOK of each); Cancel calls OnCancel of each.
+    // Modal: IDOK or IDCANCEL. OK works as Apply and then ends the sheet; Cancel calls
+    // OnCancel of each created page. Pages get their windows on first activation.
     virtual INT_PTR DoModal();
     virtual BOOL Create(CWnd* parent = nullptr);
     // The Apply button: OnKillActive of the active page, then OnApply of every page.
@@ -159,10 +165,17 @@ public:
     BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
 
     virtual BOOL OnInitDialog();
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
 
 private:
+    friend class CPropertyPage;
     BOOL build(CWnd* parent, bool modal);
+    bool activate(int index);
+    bool anyModified() const;
+    QTabWidget* tabWidget() const;
+    void addTab(CPropertyPage* page);
     std::vector<CPropertyPage*> m_pages;
+    std::vector<std::unique_ptr<CWnd>> m_buttons;
     CString m_caption;
     CWnd* m_pParentWnd;
     int m_active;

@@ -157,6 +157,8 @@ protected:
     void notifyParent(UINT code) const;
     LRESULT notifyParentEx(NMHDR* hdr) const;
     void setClassName(const char* name) { m_className = name; }
+    // TRUE when OnMessage registered a handler for message.
+    bool hasHandler(UINT message) const;
 
     DWORD m_style = 0;
 

@@ -1,0 +1,120 @@
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cmath>
+#include <numbers>
+#include <vector>
+
+#include "LineStatistics.h"
+#include "RDPPixelTypes.h"
+#include "sample_bytes.h"
+
+using namespace testing_samples;
+
+namespace {
+
+constexpr double kPi = std::numbers::pi;
+
+struct Totals {
+    double mn, mx, sum = 0, sq = 0, psum = 0, psq = 0, rmn, rmx, imn, imx;
+    // Extremes start at the first pixel's quantities, as callers do.
+    Totals(double first, double re = 0, double im = 0)
+        : mn(first), mx(first), rmn(re), rmx(re), imn(im), imx(im) {}
+    void Add(std::vector<unsigned char>& line, int type, int step, int count) {
+        StatsCalc(line.data(), type, step, count, mn, mx, sum, sq, psum, psq, rmn, rmx, imn, imx);
+    }
+};
+
+TEST(StatsCalc, EveryRealType) {
+    for (int code : kRealCodes) {
+        SCOPED_TRACE(code);
+        auto line = Samples(code, {3, 1, 4, 1, 5});
+        Totals t(3);
+        t.Add(line, code, 1, 5);
+        EXPECT_EQ(t.mn, 1);
+        EXPECT_EQ(t.mx, 5);
+        EXPECT_EQ(t.sum, 14);
+        EXPECT_EQ(t.sq, 52);
+        EXPECT_EQ(t.psum, 0);
+        EXPECT_EQ(t.rmn, 0);
+        EXPECT_EQ(t.imx, 0);
+    }
+}
+
+TEST(StatsCalc, StepTakesEveryStepthPixel) {
+    auto line = Samples(1, {10, 99, 20, 99, 30, 99, 40});
+    Totals t(10);
+    t.Add(line, 1, 2, 7);  // pixels 0, 2, 4
+    EXPECT_EQ(t.sum, 60);
+    EXPECT_EQ(t.mx, 30);
+
+    Totals none(10);
+    none.Add(line, 1, 8, 7);
+    none.Add(line, 1, 0, 7);
+    none.Add(line, 1, -1, 7);
+    none.Add(line, 17, 1, 7);
+    none.Add(line, 0, 1, 7);
+    EXPECT_EQ(none.sum, 0);
+    EXPECT_EQ(none.mn, 10);
+}
+
+TEST(StatsCalc, WideIntegersSquareExactly) {
+    auto u32 = Samples(5, {100000, 4000000000.0});
+    Totals t(100000);
+    t.Add(u32, 5, 1, 2);
+    EXPECT_EQ(t.sq, 1e10 + 1.6e19);
+    EXPECT_EQ(t.mx, 4000000000.0);
+
+    auto s32 = Samples(6, {-70000, 70000});
+    Totals s(-70000);
+    s.Add(s32, 6, 1, 2);
+    EXPECT_EQ(s.sq, 2 * 4.9e9);
+    EXPECT_EQ(s.sum, 0);
+    EXPECT_EQ(s.mn, -70000);
+}
+
+TEST(StatsCalc, FloatSquaresInSinglePrecision) {
+    auto f = Samples(7, {0.1});
+    Totals t(static_cast<double>(0.1f));
+    t.Add(f, 7, 1, 1);
+    EXPECT_EQ(t.sq, static_cast<double>(0.1f * 0.1f));
+}
+
+TEST(StatsCalc, ComplexTypes) {
+    for (int code : kComplexCodes) {
+        SCOPED_TRACE(code);
+        const bool sgn = code == 9 || code == 10 || code % 2 == 0;
+        // (3, 4) and (0, -1) for signed components, (3, 4) and (0, 1) for unsigned ones.
+        auto line = Samples(code, {3, 4, 0, sgn ? -1.0 : 1.0});
+        Totals t(5, 3, 4);
+        t.Add(line, code, 1, 2);
+        EXPECT_EQ(t.mn, 1);
+        EXPECT_EQ(t.mx, 5);
+        EXPECT_EQ(t.sum, 6);
+        EXPECT_EQ(t.sq, 26);
+        EXPECT_EQ(t.rmn, 0);
+        EXPECT_EQ(t.rmx, 3);
+        EXPECT_EQ(t.imn, sgn ? -1 : 1);
+        EXPECT_EQ(t.imx, 4);
+        const double p0 = std::atan2(4.0, 3.0);
+        const double p1 = sgn ? 1.5 * kPi : 0.5 * kPi;  // unsigned never adds 2pi
+        EXPECT_DOUBLE_EQ(t.psum, p0 + p1);
+        EXPECT_DOUBLE_EQ(t.psq, p0 * p0 + p1 * p1);
+    }
+}
+
+TEST(CalcHist, CountsBytes) {
+    std::array<unsigned int, 256> hist{};
+    std::vector<unsigned char> bytes = {0, 255, 255, 7};
+    calchist(hist.data(), bytes.data(), 4, 12345);
+    EXPECT_EQ(hist[0], 1u);
+    EXPECT_EQ(hist[7], 1u);
+    EXPECT_EQ(hist[255], 2u);
+    calchist(hist.data(), bytes.data(), 0, 0);
+    calchist(hist.data(), bytes.data(), -2, 0);
+    calchist(hist.data(), bytes.data(), 1, 0);
+    EXPECT_EQ(hist[0], 2u);
+    EXPECT_EQ(hist[255], 2u);
+}
+
+}  // namespace

@@ -1,0 +1,89 @@
+#include <atomic>
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "GlobalSettings.h"
+#include "ResourceStrings.h"
+#include "plat/process.h"
+#include "plat/resources.h"
+#include "plat/settings.h"
+
+namespace {
+
+std::atomic<int> g_typeApp{0};
+
+void CopyToBuffer(const CString& text, char* buffer, int size) {
+    if (!buffer || size <= 0) return;
+    const size_t n = std::min<size_t>(static_cast<size_t>(text.GetLength()), static_cast<size_t>(size - 1));
+    std::memcpy(buffer, text.GetString(), n);
+    buffer[n] = '\0';
+}
+
+// Default answers by button set (type & 7) and default button ((type >> 8) & 3).
+constexpr int kDefaultAnswer[8][4] = {
+    {1, 1, 1, 1}, {1, 2, 1, 1},  {3, 4, 5, 3}, {6, 7, 2, 6},
+    {6, 7, 6, 6}, {4, 2, 4, 4}, {2, 10, 11, 2}, {0, 0, 0, 0},
+};
+
+constexpr const char* kIconWord[8] = {"?", "ERROR", "QUESTION", "WARNING", "INFORMATION", "?", "?", "?"};
+
+}  // namespace
+
+CString GetResourceString(int id) {
+    std::string text;
+    if (id < 0 || !plat::FindResourceString(static_cast<unsigned>(id), text)) return {};
+    return CString(std::move(text));
+}
+
+CString GetResourceString(HINSTANCE module, int id) {
+    std::string text;
+    if (id < 0 || !plat::FindModuleString(module, static_cast<unsigned>(id), text)) return {};
+    return CString(std::move(text));
+}
+
+void GetResourceString(int id, char* buffer, int size) { CopyToBuffer(GetResourceString(id), buffer, size); }
+
+void GetResourceString(HINSTANCE module, int id, char* buffer, int size) {
+    CopyToBuffer(GetResourceString(module, id), buffer, size);
+}
+
+int g_iGetTypeApp() { return g_typeApp.load(); }
+int g_iSetTypeApp(int type) { return g_typeApp.exchange(type); }
+
+int RConsoleMessageBox(const char* text, const char* caption, UINT type) {
+    // Texts are UTF-8 and the console takes UTF-8: the line is written as it stands.
+    const std::string line = std::string("Сообщение: Тип-") + kIconWord[(type >> 4) & 7] + " ; Заголовок-'" +
+                             (caption ? caption : "") + "' --> '" + (text ? text : "") + "'\n";
+    std::fwrite(line.data(), 1, line.size(), stdout);
+    std::fflush(stdout);
+    return kDefaultAnswer[type & 7][(type >> 8) & 3];
+}
+
+CString GetHelpFilePath() {
+    std::string file;
+    plat::SettingsKey general;
+    if (general.Open(plat::SettingsStore::User(), std::string(AppRegKey) + "\\General") == plat::kOk &&
+        general.GetString("HelpFile", file) == plat::kOk && !file.empty())
+        return CString(file);
+    const CString language = GetResourceString(387);
+    if (language == "Eng") return "On-line Help/ZorovAzedIru.chm";
+    if (language == "Rus") return "On-line Help/ZozozUzevIve.chm";
+    return language;
+}
+
+int CallHelpSystem(CWnd*, unsigned long) {
+    // The desktop's handler opens the file; topics inside the file are not addressed.
+    const CString file = GetHelpFilePath();
+    if (file.IsEmpty() || !IsFileExist(file)) return 0;
+    plat::Process viewer;
+    plat::ProcessOptions options;
+    options.captureStdout = false;
+    return viewer.Start({"xdg-open", file.str()}, options) == plat::kOk ? 1 : 0;
+}
+
+void TraceChar(char, char, const char*) {}
+void TraceInt(int, int, const char*) {}
+void TraceLong(long, long, const char*) {}
+void TraceDouble(double, double, const char*) {}
+void TracePChar(char*, char*, const char*) {}

@@ -1,0 +1,47 @@
+#include <gtest/gtest.h>
+
+#include "InstructionSets.h"
+#include "test_files.h"
+
+namespace {
+
+TEST(InstructionSets, FlagsFromTheFile) {
+    struct Case {
+        const char* text;
+        int64_t flags;
+    } const cases[] = {
+        {"SSE2 = +\nAVX = -\n", kISetSSE2},
+        {"SSSE3 = +1\n", kISetSSSE3},         // a text: '+' makes it no integer
+        {"SSSE3 = 1\nSSE = \n", 0},           // an integer, and an empty value
+        {"SSE4.1=+yes\nSSE4.2 = +\nAVX2 = + \n", kISetSSE41 | kISetSSE42 | kISetAVX2},
+        {"sse = +\nSSE3 = on\n", 0},          // keys compare with case
+        {"SSE = +\nSSE2=+\nSSE3=+\nSSSE3=+\nSSE4.1=+\nSSE4.2=+\nAVX=+\nAVX2=+\n", 255},
+    };
+    TempDir dir;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(ProgrammInstructionsSet(dir.Write("ProgrammInstructionsSet.ini", c.text)).i64Flags(), c.flags);
+    }
+    EXPECT_EQ(ProgrammInstructionsSet(dir.File("missing.ini")).i64Flags(), 0);
+}
+
+TEST(InstructionSets, ProcessWordIsMarkedAndStable) {
+    const int64_t flags = getFlagsProgrammInstructionsSet();
+    EXPECT_LT(flags, 0);  // bit 63
+    EXPECT_EQ(flags & ~(kISetFileRead | 255), 0);
+    EXPECT_EQ(getFlagsProgrammInstructionsSet(), flags);
+    EXPECT_NE(ProgrammInstructionsSet::s_strDefaultPath().find("/Auxiliary Data/ProgrammInstructionsSet.ini"),
+              std::string::npos);
+}
+
+TEST(InstructionSets, ThreadCounts) {
+    const int most = iGetMaxThreads();
+    ASSERT_GE(most, 1);
+    EXPECT_EQ(iGetMaxThreads(0), most);
+    EXPECT_EQ(iGetMaxThreads(-3), most);
+    EXPECT_EQ(iGetMaxThreads(1), 1);
+    EXPECT_EQ(iGetMaxThreads(most + 5), most);
+    EXPECT_EQ(iGetMaxThreads(2), std::min(2, most));
+}
+
+}  // namespace

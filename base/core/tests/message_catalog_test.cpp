@@ -1,0 +1,140 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+
+#include "GlobalSettings.h"
+#include "ResourceStrings.h"
+#include "plat/resources.h"
+#include "plat/settings.h"
+#include "test_files.h"
+
+namespace {
+
+// The UI language is read from DARUR_LANG; restore it after each test.
+class Catalogue : public ::testing::Test {
+protected:
+    void SetUp() override {
+        const char* v = std::getenv("DARUR_LANG");
+        had_ = v != nullptr;
+        if (had_) old_ = v;
+    }
+    void TearDown() override {
+        if (had_) setenv("DARUR_LANG", old_.c_str(), 1); else unsetenv("DARUR_LANG");
+    }
+    bool had_ = false;
+    std::string old_;
+};
+
+HINSTANCE SarcoreModule() { return plat::ModuleFromAddress(reinterpret_cast<const void*>(&g_iGetTypeApp)); }
+
+TEST_F(Catalogue, SharedStringsInBothLanguages) {
+    struct Case {
+        int id;
+        const char* english;
+        const char* russian;
+    } const cases[] = {
+        {190, "Internal format", "Внутренний формат"},
+        {278, "Error !", "Ошибка !"},
+        {387, "Eng", "Rus"},
+        {507, "Loading file %s into memory", "Загрузка файла %s в память"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.id);
+        setenv("DARUR_LANG", "1033", 1);
+        EXPECT_STREQ(GetResourceString(c.id), c.english);
+        EXPECT_STREQ(GetResourceString(SarcoreModule(), c.id), c.english);
+        setenv("DARUR_LANG", "1049", 1);
+        EXPECT_STREQ(GetResourceString(c.id), c.russian);
+        EXPECT_STREQ(GetResourceString(SarcoreModule(), c.id), c.russian);
+    }
+}
+
+TEST_F(Catalogue, MissingIdsAndBuffers) {
+    setenv("DARUR_LANG", "1033", 1);
+    EXPECT_STREQ(GetResourceString(99999), "");
+    EXPECT_STREQ(GetResourceString(-1), "");
+    EXPECT_STREQ(GetResourceString(SarcoreModule(), 99999), "");
+    char buffer[16];
+    GetResourceString(278, buffer, 4);  // "Error !"
+    EXPECT_STREQ(buffer, "Err");
+    GetResourceString(SarcoreModule(), 190, buffer, sizeof buffer);
+    EXPECT_STREQ(buffer, "Internal format");
+    GetResourceString(99999, buffer, sizeof buffer);
+    EXPECT_STREQ(buffer, "");
+}
+
+TEST_F(Catalogue, ModulesOfTheChainAreSearched) {
+    // Strings of another module of the chain are found by id; Sarcore's own stay.
+    static const plat::StringEntry english[] = {{26803, "Import module"}};
+    static const plat::StringEntry russian[] = {{26803, "Модуль импорта"}};
+    setenv("DARUR_LANG", "1033", 1);
+    HINSTANCE self = plat::ThisModule();  // the test program
+    plat::RegisterStrings(self, plat::kLangEnglish, english);
+    plat::RegisterStrings(self, plat::kLangRussian, russian);
+    EXPECT_STREQ(GetResourceString(26803), "Import module");
+    EXPECT_STREQ(GetResourceString(self, 26803), "Import module");
+    EXPECT_STREQ(GetResourceString(SarcoreModule(), 26803), "");
+    setenv("DARUR_LANG", "1049", 1);
+    EXPECT_STREQ(GetResourceString(26803), "Модуль импорта");
+    EXPECT_STREQ(GetResourceString(190), "Внутренний формат");
+}
+
+TEST(MessageBoxes, ConsoleLineAndDefaultAnswers) {
+    struct Case {
+        UINT type;
+        int answer;
+        const char* word;
+    } const cases[] = {
+        {0x004 | 0x100 | 0x020, 7, "QUESTION"},  // MB_YESNO | MB_DEFBUTTON2 | MB_ICONQUESTION
+        {0x000, 1, "?"},
+        {0x001 | 0x100 | 0x010, 2, "ERROR"},
+        {0x001 | 0x300, 1, "?"},
+        {0x002 | 0x200 | 0x030, 5, "WARNING"},
+        {0x002 | 0x300, 3, "?"},
+        {0x003 | 0x200 | 0x040, 2, "INFORMATION"},
+        {0x003 | 0x300, 6, "?"},
+        {0x004 | 0x200, 6, "?"},
+        {0x005, 4, "?"},
+        {0x005 | 0x100 | 0x050, 2, "?"},
+        {0x006 | 0x100, 10, "?"},
+        {0x006 | 0x200 | 0x070, 11, "?"},
+        {0x006 | 0x300, 2, "?"},
+        {0x007 | 0x100, 0, "?"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.type);
+        testing::internal::CaptureStdout();
+        EXPECT_EQ(RConsoleMessageBox("Done 100%", "Conversion %s", c.type), c.answer);
+        EXPECT_EQ(testing::internal::GetCapturedStdout(),
+                  std::string("Сообщение: Тип-") + c.word + " ; Заголовок-'Conversion %s' --> 'Done 100%'\n");
+    }
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(RConsoleMessageBox(nullptr, nullptr, 0), 1);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "Сообщение: Тип-? ; Заголовок-'' --> ''\n");
+}
+
+TEST(MessageBoxes, ApplicationType) {
+    const int before = g_iSetTypeApp(1);
+    EXPECT_EQ(before, 0);
+    EXPECT_EQ(g_iGetTypeApp(), 1);
+    EXPECT_EQ(g_iSetTypeApp(2), 1);
+    EXPECT_EQ(g_iSetTypeApp(before), 2);
+}
+
+TEST_F(Catalogue, HelpFileChoice) {
+    ScopedSettingsHome home;
+    setenv("DARUR_LANG", "1033", 1);
+    EXPECT_STREQ(GetHelpFilePath(), "On-line Help/ZorovAzedIru.chm");
+    setenv("DARUR_LANG", "1049", 1);
+    EXPECT_STREQ(GetHelpFilePath(), "On-line Help/ZozozUzevIve.chm");
+    // Neither file lies in the current directory of the tests.
+    EXPECT_EQ(CallHelpSystem(nullptr, 0), 0);
+
+    const std::string missing = home.Dir().File("help/none.chm");
+    plat::SettingsStore::User().SetString(std::string(AppRegKey) + "\\General", "HelpFile", missing);
+    EXPECT_STREQ(GetHelpFilePath(), missing.c_str());
+    EXPECT_EQ(CallHelpSystem(nullptr, 5), 0);
+}
+
+}  // namespace

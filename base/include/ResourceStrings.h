@@ -1,0 +1,41 @@
+#pragma once
+// The message catalogue (string tables of all loaded modules), message boxes that become a
+// console line in console programs, and the help file.
+#include "plat/mfc/cstring.h"
+#include "plat/wintypes.h"
+
+class CWnd;
+
+// The string of id in the user's language from the first module of the resource chain
+// that has it (the current resource module first); empty when none has it.
+CString GetResourceString(int id);
+// The string from that module only.
+CString GetResourceString(HINSTANCE module, int id);
+// The same copied into buffer (size bytes, cut to size - 1 and terminated).
+void GetResourceString(int id, char* buffer, int size);
+void GetResourceString(HINSTANCE module, int id, char* buffer, int size);
+
+// Application type: 0 windowed (boxes shown), 1 console (boxes printed), other: silent.
+int g_iGetTypeApp();
+int g_iSetTypeApp(int type);  // returns the previous type
+
+// A message box by application type: a window, the console line, or nothing (IDOK).
+int RMessageBox(HWND owner, const char* text, const char* caption, UINT type);
+int RMessageBox(CWnd* owner, const char* text, const char* caption, UINT type);
+// Prints "Сообщение: Тип-<icon word> ; Заголовок-'<caption>' --> '<text>'" and a line
+// break to standard output and returns the box's default answer.
+int RConsoleMessageBox(const char* text, const char* caption, UINT type);
+
+// The help file: <AppRegKey>\General\HelpFile, else by string 387 "On-line Help/..." of
+// the current directory.
+CString GetHelpFilePath();
+// Opens the help file with the desktop's handler; 1 when it was handed over, 0 otherwise
+// (the file or the handler is missing).
+int CallHelpSystem(CWnd* window, unsigned long topic);
+
+// Trace hooks: they do nothing.
+void TraceChar(char, char, const char*);
+void TraceInt(int, int, const char*);
+void TraceLong(long, long, const char*);
+void TraceDouble(double, double, const char*);
+void TracePChar(char*, char*, const char*);

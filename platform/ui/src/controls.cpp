@@ -1,0 +1,1098 @@
+#include "plat/ui/controls.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScrollBar>
+#include <QSignalBlocker>
+#include <QSlider>
+#include <QTabBar>
+#include <QToolButton>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+#include "internal.h"
+#include "plat/ui/app.h"
+
+using plat::ui::RunOnUiThread;
+using plat::ui::WindowState;
+using plat::ui::fromQ;
+using plat::ui::toQ;
+
+namespace {
+constexpr int kDataRole = Qt::UserRole + 1;
+
+// Creates widget W for control c on the UI thread, placed at rect inside parent.
+template <typename W, typename Setup>
+BOOL createControl(CWnd* c, const char* className, DWORD style, const RECT& rect, CWnd* parent, UINT id, Setup setup) {
+    if (!plat::ui::EnsureApplication()) return FALSE;
+    BOOL ok = FALSE;
+    RunOnUiThread([&] {
+        QWidget* pw = parent ? parent->GetWidget() : nullptr;
+        W* w = new W(pw);
+        w->setGeometry(rect.left, rect.top, std::max<int>(0, rect.right - rect.left), std::max<int>(0, rect.bottom - rect.top));
+        setup(w);
+        WindowState::bind(c, w, parent, id, style | (pw ? WS_CHILD : 0));
+        ok = TRUE;
+    });
+    (void)className;
+    return ok;
+}
+
+template <typename W>
+W* as(const CWnd* c) {
+    return qobject_cast<W*>(c->GetWidget());
+}
+
+// Runs fn with the widget on the UI thread; the default result when the control has none.
+template <typename W, typename R, typename Fn>
+R with(const CWnd* c, R fallback, Fn fn) {
+    R r = fallback;
+    RunOnUiThread([&] {
+        if (W* w = as<W>(c)) r = fn(w);
+    });
+    return r;
+}
+}  // namespace
+
+// Static.
+BOOL CStatic::Create(const char* text, DWORD style, const RECT& rect, CWnd* parent, UINT id) {
+    return createControl<QLabel>(this, "Static", style, rect, parent, id, [&](QLabel* l) {
+        l->setText(toQ(text));
+        l->setAlignment((style & SS_CENTER) ? Qt::AlignHCenter | Qt::AlignTop
+                        : (style & SS_RIGHT) ? Qt::AlignRight | Qt::AlignTop
+                                             : Qt::AlignLeft | Qt::AlignTop);
+        if (style & SS_SUNKEN) l->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    });
+}
+
+// Button.
+BOOL CButton::Create(const char* text, DWORD style, const RECT& rect, CWnd* parent, UINT id) {
+    return CreateKind(Push, text, style, rect, parent, id);
+}
+
+BOOL CButton::CreateKind(Kind kind, const char* text, DWORD style, const RECT& rect, CWnd* parent, UINT id) {
+    const auto clicked = [](QAbstractButton* b) {
+        QObject::connect(b, &QAbstractButton::clicked, b, [b] { WindowState::notify(b, BN_CLICKED); });
+    };
+    switch (kind) {
+    case Group:
+        return createControl<QGroupBox>(this, "Button", style, rect, parent, id, [&](QGroupBox* g) { g->setTitle(toQ(text)); });
+    case Check:
+        return createControl<QCheckBox>(this, "Button", style, rect, parent, id, [&](QCheckBox* b) {
+            b->setText(toQ(text));
+            clicked(b);
+        });
+    case Radio:
+        return createControl<QRadioButton>(this, "Button", style, rect, parent, id, [&](QRadioButton* b) {
+            b->setText(toQ(text));
+            b->setAutoExclusive(false);
+            // Exclusive within its group of the table (radios sharing the group number).
+            QObject::connect(b, &QAbstractButton::clicked, b, [b] {
+                b->setChecked(true);
+                if (QWidget* p = b->parentWidget())
+                    for (auto* o : p->findChildren<QRadioButton*>(Qt::FindDirectChildrenOnly))
+                        if (o != b && o->property("darurRadioGroup") == b->property("darurRadioGroup")) o->setChecked(false);
+                WindowState::notify(b, BN_CLICKED);
+            });
+        });
+    default:
+        return createControl<QPushButton>(this, "Button", style, rect, parent, id, [&](QPushButton* b) {
+            b->setText(toQ(text));
+            b->setAutoDefault(false);
+            b->setDefault(kind == DefPush);
+            clicked(b);
+        });
+    }
+}
+
+int CButton::GetCheck() const {
+    return with<QAbstractButton>(this, 0, [](QAbstractButton* b) { return b->isChecked() ? 1 : 0; });
+}
+
+void CButton::SetCheck(int check) {
+    with<QAbstractButton>(this, 0, [check](QAbstractButton* b) {
+        b->setChecked(check != 0);
+        return 0;
+    });
+}
+
+void CButton::Click() {
+    with<QAbstractButton>(this, 0, [](QAbstractButton* b) {
+        b->click();
+        return 0;
+    });
+}
+
+LRESULT CButton::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) { return CWnd::WindowProc(message, wParam, lParam); }
+
+// Edit: a line edit, or a plain-text edit for ES_MULTILINE.
+BOOL CEdit::Create(DWORD style, const RECT& rect, CWnd* parent, UINT id) {
+    if (style & ES_MULTILINE)
+        return createControl<QPlainTextEdit>(this, "Edit", style, rect, parent, id, [&](QPlainTextEdit* e) {
+            e->setReadOnly(style & ES_READONLY);
+            e->setLineWrapMode((style & WS_HSCROLL) ? QPlainTextEdit::NoWrap : QPlainTextEdit::WidgetWidth);
+            QObject::connect(e, &QPlainTextEdit::textChanged, e, [e] { WindowState::notify(e, EN_CHANGE); });
+        });
+    return createControl<QLineEdit>(this, "Edit", style, rect, parent, id, [&](QLineEdit* e) {
+        e->setReadOnly(style & ES_READONLY);
+        if (style & ES_PASSWORD) e->setEchoMode(QLineEdit::Password);
+        e->setAlignment((style & ES_CENTER) ? Qt::AlignHCenter : (style & ES_RIGHT) ? Qt::AlignRight : Qt::AlignLeft);
+        QObject::connect(e, &QLineEdit::textChanged, e, [e] { WindowState::notify(e, EN_CHANGE); });
+        QObject::connect(e, &QLineEdit::editingFinished, e, [e] { WindowState::notify(e, EN_KILLFOCUS); });
+    });
+}
+
+void CEdit::SetReadOnly(BOOL ro) {
+    RunOnUiThread([&] {
+        if (auto* e = as<QLineEdit>(this)) e->setReadOnly(ro);
+        if (auto* e = as<QPlainTextEdit>(this)) e->setReadOnly(ro);
+    });
+}
+
+void CEdit::SetLimitText(UINT max) {
+    with<QLineEdit>(this, 0, [max](QLineEdit* e) {
+        e->setMaxLength(max ? static_cast<int>(std::min<UINT>(max, 0x7FFFFFFF)) : 32767);
+        return 0;
+    });
+}
+
+void CEdit::GetSel(int& start, int& end) const {
+    start = end = 0;
+    RunOnUiThread([&] {
+        if (auto* e = as<QLineEdit>(this)) {
+            start = e->hasSelectedText() ? e->selectionStart() : e->cursorPosition();
+            end = e->hasSelectedText() ? e->selectionEnd() : start;
+        } else if (auto* t = as<QPlainTextEdit>(this)) {
+            start = t->textCursor().selectionStart();
+            end = t->textCursor().selectionEnd();
+        }
+    });
+}
+
+void CEdit::SetSel(int start, int end, BOOL) {
+    RunOnUiThread([&] {
+        if (auto* e = as<QLineEdit>(this)) {
+            const int len = static_cast<int>(e->text().size());
+            const int s = start < 0 ? len : std::min(start, len);
+            const int f = (end < 0 || end > len) ? len : end;
+            e->setSelection(s, f - s);
+        } else if (auto* t = as<QPlainTextEdit>(this)) {
+            QTextCursor c = t->textCursor();
+            const int len = static_cast<int>(t->toPlainText().size());
+            c.setPosition(start < 0 ? len : std::min(start, len));
+            c.setPosition((end < 0 || end > len) ? len : end, QTextCursor::KeepAnchor);
+            t->setTextCursor(c);
+        }
+    });
+}
+
+void CEdit::ReplaceSel(const char* text, BOOL) {
+    RunOnUiThread([&] {
+        if (auto* e = as<QLineEdit>(this)) e->insert(toQ(text));
+        if (auto* t = as<QPlainTextEdit>(this)) t->insertPlainText(toQ(text).remove(QLatin1Char('\r')));
+    });
+}
+
+int CEdit::GetLineCount() const {
+    return with<QPlainTextEdit>(this, 1, [](QPlainTextEdit* t) { return t->document()->blockCount(); });
+}
+
+void CEdit::LineScroll(int lines, int chars) {
+    with<QPlainTextEdit>(this, 0, [=](QPlainTextEdit* t) {
+        auto* v = t->verticalScrollBar();
+        v->setValue(static_cast<int>(std::clamp<long long>(static_cast<long long>(v->value()) + lines, v->minimum(), v->maximum())));
+        t->horizontalScrollBar()->setValue(t->horizontalScrollBar()->value() + chars);
+        return 0;
+    });
+}
+
+// List box.
+BOOL CListBox::Create(DWORD style, const RECT& rect, CWnd* parent, UINT id) {
+    return createControl<QListWidget>(this, "ListBox", style, rect, parent, id, [&](QListWidget* l) {
+        l->setSelectionMode((style & (LBS_MULTIPLESEL | LBS_EXTENDEDSEL)) ? QAbstractItemView::ExtendedSelection
+                                                                          : QAbstractItemView::SingleSelection);
+        l->setSortingEnabled(style & LBS_SORT);
+        QObject::connect(l, &QListWidget::itemSelectionChanged, l, [l] { WindowState::notify(l, LBN_SELCHANGE); });
+        QObject::connect(l, &QListWidget::itemDoubleClicked, l, [l] { WindowState::notify(l, LBN_DBLCLK); });
+    });
+}
+
+int CListBox::AddString(const char* text) {
+    return with<QListWidget>(this, LB_ERR, [&](QListWidget* l) {
+        auto* item = new QListWidgetItem(toQ(text));
+        l->addItem(item);
+        return l->row(item);
+    });
+}
+
+int CListBox::InsertString(int index, const char* text) {
+    return with<QListWidget>(this, LB_ERR, [&](QListWidget* l) {
+        const int at = (index < 0 || index > l->count()) ? l->count() : index;
+        l->insertItem(at, toQ(text));
+        return at;
+    });
+}
+
+int CListBox::DeleteString(UINT index) {
+    return with<QListWidget>(this, LB_ERR, [&](QListWidget* l) {
+        if (index >= static_cast<UINT>(l->count())) return LB_ERR;
+        const QSignalBlocker block(l);
+        delete l->takeItem(static_cast<int>(index));
+        return l->count();
+    });
+}
+
+void CListBox::ResetContent() {
+    with<QListWidget>(this, 0, [](QListWidget* l) {
+        const QSignalBlocker block(l);
+        l->clear();
+        return 0;
+    });
+}
+
+int CListBox::GetCount() const { return with<QListWidget>(this, 0, [](QListWidget* l) { return l->count(); }); }
+
+int CListBox::GetCurSel() const {
+    return with<QListWidget>(this, LB_ERR, [](QListWidget* l) {
+        const auto sel = l->selectedItems();
+        return sel.isEmpty() ? (l->selectionMode() == QAbstractItemView::SingleSelection ? LB_ERR : l->currentRow()) : l->row(sel.first());
+    });
+}
+
+int CListBox::SetCurSel(int index) {
+    return with<QListWidget>(this, LB_ERR, [&](QListWidget* l) {
+        const QSignalBlocker block(l);
+        if (index < 0 || index >= l->count()) {
+            l->clearSelection();
+            l->setCurrentRow(-1);
+            return LB_ERR;
+        }
+        l->setCurrentRow(index, QItemSelectionModel::ClearAndSelect);
+        return index;
+    });
+}
+
+int CListBox::GetText(int index, CString& text) const {
+    text.Empty();
+    return with<QListWidget>(this, LB_ERR, [&](QListWidget* l) {
+        QListWidgetItem* item = l->item(index);
+        if (!item) return LB_ERR;
+        text = fromQ(item->text());
+        return text.GetLength();
+    });
+}
+
+int CListBox::GetTextLen(int index) const {
+    CString s;
+    return GetText(index, s);
+}
+
+int CListBox::SetItemData(int index, DWORD_PTR data) {
+    return with<QListWidget>(this, LB_ERR, [&](QListWidget* l) {
+        QListWidgetItem* item = l->item(index);
+        if (!item) return LB_ERR;
+        item->setData(kDataRole, QVariant::fromValue<qulonglong>(data));
+        return 0;
+    });
+}
+
+DWORD_PTR CListBox::GetItemData(int index) const {
+    return with<QListWidget>(this, DWORD_PTR{0}, [&](QListWidget* l) {
+        QListWidgetItem* item = l->item(index);
+        return item ? static_cast<DWORD_PTR>(item->data(kDataRole).toULongLong()) : DWORD_PTR{0};
+    });
+}
+
+int CListBox::FindStringExact(int startAfter, const char* text) const {
+    return with<QListWidget>(this, LB_ERR, [&](QListWidget* l) {
+        const QString t = toQ(text);
+        const int n = l->count();
+        for (int k = 1; k <= n; ++k) {
+            const int i = ((startAfter < 0 ? -1 : startAfter) + k) % n;
+            if (l->item(i)->text().compare(t, Qt::CaseInsensitive) == 0) return i;
+        }
+        return LB_ERR;
+    });
+}
+
+int CListBox::GetSel(int index) const {
+    return with<QListWidget>(this, LB_ERR, [&](QListWidget* l) {
+        QListWidgetItem* item = l->item(index);
+        return item ? (item->isSelected() ? 1 : 0) : LB_ERR;
+    });
+}
+
+int CListBox::SetSel(int index, BOOL select) {
+    return with<QListWidget>(this, LB_ERR, [&](QListWidget* l) {
+        const QSignalBlocker block(l);
+        if (index == -1) {
+            for (int i = 0; i < l->count(); ++i) l->item(i)->setSelected(select);
+            return 0;
+        }
+        QListWidgetItem* item = l->item(index);
+        if (!item) return LB_ERR;
+        item->setSelected(select);
+        return 0;
+    });
+}
+
+int CListBox::GetSelCount() const {
+    return with<QListWidget>(this, LB_ERR, [](QListWidget* l) { return static_cast<int>(l->selectedItems().size()); });
+}
+
+int CListBox::GetSelItems(int maxItems, int* items) const {
+    return with<QListWidget>(this, LB_ERR, [&](QListWidget* l) {
+        int n = 0;
+        for (int i = 0; i < l->count() && n < maxItems; ++i)
+            if (l->item(i)->isSelected()) items[n++] = i;
+        return n;
+    });
+}
+
+// Combo box.
+BOOL CComboBox::Create(DWORD style, const RECT& rect, CWnd* parent, UINT id, bool dropList) {
+    return createControl<QComboBox>(this, "ComboBox", style, rect, parent, id, [&](QComboBox* c) {
+        c->setEditable(!dropList);
+        // The table gives the height of the open list; the closed box keeps its own height.
+        c->setMaxVisibleItems(std::max(5, static_cast<int>(rect.bottom - rect.top) / std::max(1, c->fontMetrics().height())));
+        c->resize(c->width(), c->sizeHint().height());
+        QObject::connect(c, &QComboBox::activated, c, [c] { WindowState::notify(c, CBN_SELCHANGE); });
+        if (c->lineEdit())
+            QObject::connect(c->lineEdit(), &QLineEdit::textEdited, c, [c] { WindowState::notify(c, CBN_EDITCHANGE); });
+    });
+}
+
+int CComboBox::AddString(const char* text) {
+    return with<QComboBox>(this, CB_ERR, [&](QComboBox* c) {
+        const QSignalBlocker block(c);
+        const int keep = c->currentIndex();
+        c->addItem(toQ(text));
+        c->setCurrentIndex(keep);
+        return c->count() - 1;
+    });
+}
+
+int CComboBox::InsertString(int index, const char* text) {
+    return with<QComboBox>(this, CB_ERR, [&](QComboBox* c) {
+        const QSignalBlocker block(c);
+        const int at = (index < 0 || index > c->count()) ? c->count() : index;
+        const int keep = c->currentIndex();
+        c->insertItem(at, toQ(text));
+        c->setCurrentIndex(keep < 0 ? -1 : (keep >= at ? keep + 1 : keep));
+        return at;
+    });
+}
+
+int CComboBox::DeleteString(UINT index) {
+    return with<QComboBox>(this, CB_ERR, [&](QComboBox* c) {
+        if (index >= static_cast<UINT>(c->count())) return CB_ERR;
+        const QSignalBlocker block(c);
+        c->removeItem(static_cast<int>(index));
+        return c->count();
+    });
+}
+
+void CComboBox::ResetContent() {
+    with<QComboBox>(this, 0, [](QComboBox* c) {
+        const QSignalBlocker block(c);
+        c->clear();
+        return 0;
+    });
+}
+
+int CComboBox::GetCount() const { return with<QComboBox>(this, 0, [](QComboBox* c) { return c->count(); }); }
+int CComboBox::GetCurSel() const { return with<QComboBox>(this, CB_ERR, [](QComboBox* c) { return c->currentIndex(); }); }
+
+int CComboBox::SetCurSel(int index) {
+    return with<QComboBox>(this, CB_ERR, [&](QComboBox* c) {
+        const QSignalBlocker block(c);
+        if (index < 0 || index >= c->count()) {
+            c->setCurrentIndex(-1);
+            return CB_ERR;
+        }
+        c->setCurrentIndex(index);
+        return index;
+    });
+}
+
+void CComboBox::GetLBText(int index, CString& text) const {
+    text = with<QComboBox>(this, CString(), [&](QComboBox* c) {
+        return index >= 0 && index < c->count() ? fromQ(c->itemText(index)) : CString();
+    });
+}
+
+int CComboBox::GetLBTextLen(int index) const {
+    CString s;
+    GetLBText(index, s);
+    return s.GetLength();
+}
+
+int CComboBox::SetItemData(int index, DWORD_PTR data) {
+    return with<QComboBox>(this, CB_ERR, [&](QComboBox* c) {
+        if (index < 0 || index >= c->count()) return CB_ERR;
+        c->setItemData(index, QVariant::fromValue<qulonglong>(data), kDataRole);
+        return 0;
+    });
+}
+
+DWORD_PTR CComboBox::GetItemData(int index) const {
+    return with<QComboBox>(this, DWORD_PTR{0}, [&](QComboBox* c) {
+        return index >= 0 && index < c->count() ? static_cast<DWORD_PTR>(c->itemData(index, kDataRole).toULongLong()) : DWORD_PTR{0};
+    });
+}
+
+int CComboBox::FindStringExact(int startAfter, const char* text) const {
+    return with<QComboBox>(this, CB_ERR, [&](QComboBox* c) {
+        const QString t = toQ(text);
+        const int n = c->count();
+        for (int k = 1; k <= n; ++k) {
+            const int i = ((startAfter < 0 ? -1 : startAfter) + k) % n;
+            if (c->itemText(i).compare(t, Qt::CaseInsensitive) == 0) return i;
+        }
+        return CB_ERR;
+    });
+}
+
+int CComboBox::SelectString(int startAfter, const char* prefix) {
+    const int found = with<QComboBox>(this, CB_ERR, [&](QComboBox* c) {
+        const QString t = toQ(prefix);
+        const int n = c->count();
+        for (int k = 1; k <= n; ++k) {
+            const int i = ((startAfter < 0 ? -1 : startAfter) + k) % n;
+            if (c->itemText(i).startsWith(t, Qt::CaseInsensitive)) return i;
+        }
+        return CB_ERR;
+    });
+    if (found != CB_ERR) SetCurSel(found);
+    return found;
+}
+
+// List control: a report view of rows (items) and columns (subitems).
+BOOL CListCtrl::Create(DWORD style, const RECT& rect, CWnd* parent, UINT id) {
+    return createControl<QTreeWidget>(this, "SysListView32", style, rect, parent, id, [&](QTreeWidget* t) {
+        t->setRootIsDecorated(false);
+        t->setItemsExpandable(false);
+        t->setColumnCount(0);
+        t->setHeaderHidden(style & LVS_NOCOLUMNHEADER);
+        t->setSelectionMode((style & LVS_SINGLESEL) ? QAbstractItemView::SingleSelection : QAbstractItemView::ExtendedSelection);
+        t->setSelectionBehavior(QAbstractItemView::SelectRows);
+        QObject::connect(t, &QTreeWidget::itemSelectionChanged, t, [t] {
+            NMLISTVIEW nm{};
+            nm.hdr.code = LVN_ITEMCHANGED;
+            nm.iItem = t->currentItem() ? t->indexOfTopLevelItem(t->currentItem()) : -1;
+            nm.uChanged = 8;  // state
+            WindowState::notifyEx(t, &nm.hdr);
+        });
+        const auto click = [t](UINT code) {
+            return [t, code](QTreeWidgetItem* item, int column) {
+                NMLISTVIEW nm{};
+                nm.hdr.code = code;
+                nm.iItem = t->indexOfTopLevelItem(item);
+                nm.iSubItem = column;
+                WindowState::notifyEx(t, &nm.hdr);
+            };
+        };
+        QObject::connect(t, &QTreeWidget::itemClicked, t, click(NM_CLICK));
+        QObject::connect(t, &QTreeWidget::itemDoubleClicked, t, click(NM_DBLCLK));
+    });
+}
+
+DWORD CListCtrl::SetExtendedStyle(DWORD ex) {
+    return with<QTreeWidget>(this, DWORD{0}, [&](QTreeWidget* t) {
+        const DWORD old = t->property("darurExStyle").toUInt();
+        t->setProperty("darurExStyle", ex);
+        return old;
+    });
+}
+
+DWORD CListCtrl::GetExtendedStyle() const {
+    return with<QTreeWidget>(this, DWORD{0}, [](QTreeWidget* t) { return static_cast<DWORD>(t->property("darurExStyle").toUInt()); });
+}
+
+int CListCtrl::InsertColumn(int col, const char* heading, int format, int width, int) {
+    return with<QTreeWidget>(this, -1, [&](QTreeWidget* t) {
+        const int n = t->columnCount();
+        const int at = (col < 0 || col > n) ? n : col;
+        QTreeWidgetItem* header = t->headerItem();
+        t->setColumnCount(n + 1);
+        for (int i = n; i > at; --i) header->setText(i, header->text(i - 1));
+        for (int r = 0; r < t->topLevelItemCount(); ++r) {
+            QTreeWidgetItem* item = t->topLevelItem(r);
+            for (int i = n; i > at; --i) item->setText(i, item->text(i - 1));
+            item->setText(at, QString());
+        }
+        header->setText(at, toQ(heading));
+        header->setTextAlignment(at, format == LVCFMT_RIGHT ? Qt::AlignRight : format == LVCFMT_CENTER ? Qt::AlignHCenter : Qt::AlignLeft);
+        if (width >= 0) t->setColumnWidth(at, width);
+        return at;
+    });
+}
+
+BOOL CListCtrl::DeleteColumn(int col) {
+    return with<QTreeWidget>(this, FALSE, [&](QTreeWidget* t) {
+        const int n = t->columnCount();
+        if (col < 0 || col >= n) return FALSE;
+        QTreeWidgetItem* header = t->headerItem();
+        for (int i = col; i + 1 < n; ++i) header->setText(i, header->text(i + 1));
+        for (int r = 0; r < t->topLevelItemCount(); ++r) {
+            QTreeWidgetItem* item = t->topLevelItem(r);
+            for (int i = col; i + 1 < n; ++i) item->setText(i, item->text(i + 1));
+        }
+        t->setColumnCount(n - 1);
+        return TRUE;
+    });
+}
+
+int CListCtrl::GetColumnCount() const { return with<QTreeWidget>(this, 0, [](QTreeWidget* t) { return t->columnCount(); }); }
+
+BOOL CListCtrl::SetColumnWidth(int col, int width) {
+    return with<QTreeWidget>(this, FALSE, [&](QTreeWidget* t) {
+        if (col < 0 || col >= t->columnCount()) return FALSE;
+        t->setColumnWidth(col, std::max(0, width));
+        return TRUE;
+    });
+}
+
+int CListCtrl::GetColumnWidth(int col) const {
+    return with<QTreeWidget>(this, 0, [&](QTreeWidget* t) { return col >= 0 && col < t->columnCount() ? t->columnWidth(col) : 0; });
+}
+
+int CListCtrl::InsertItem(int item, const char* text) {
+    return with<QTreeWidget>(this, -1, [&](QTreeWidget* t) {
+        const int n = t->topLevelItemCount();
+        const int at = (item < 0 || item > n) ? n : item;
+        auto* row = new QTreeWidgetItem;
+        row->setText(0, toQ(text));
+        t->insertTopLevelItem(at, row);
+        return at;
+    });
+}
+
+BOOL CListCtrl::DeleteItem(int item) {
+    return with<QTreeWidget>(this, FALSE, [&](QTreeWidget* t) {
+        QTreeWidgetItem* row = t->topLevelItem(item);
+        if (!row) return FALSE;
+        delete t->takeTopLevelItem(item);
+        return TRUE;
+    });
+}
+
+BOOL CListCtrl::DeleteAllItems() {
+    return with<QTreeWidget>(this, FALSE, [](QTreeWidget* t) {
+        t->clear();
+        return TRUE;
+    });
+}
+
+int CListCtrl::GetItemCount() const { return with<QTreeWidget>(this, 0, [](QTreeWidget* t) { return t->topLevelItemCount(); }); }
+
+BOOL CListCtrl::SetItemText(int item, int sub, const char* text) {
+    return with<QTreeWidget>(this, FALSE, [&](QTreeWidget* t) {
+        QTreeWidgetItem* row = t->topLevelItem(item);
+        if (!row || sub < 0 || sub >= std::max(1, t->columnCount())) return FALSE;
+        row->setText(sub, toQ(text));
+        return TRUE;
+    });
+}
+
+CString CListCtrl::GetItemText(int item, int sub) const {
+    return with<QTreeWidget>(this, CString(), [&](QTreeWidget* t) {
+        QTreeWidgetItem* row = t->topLevelItem(item);
+        return row && sub >= 0 ? fromQ(row->text(sub)) : CString();
+    });
+}
+
+BOOL CListCtrl::SetItemData(int item, DWORD_PTR data) {
+    return with<QTreeWidget>(this, FALSE, [&](QTreeWidget* t) {
+        QTreeWidgetItem* row = t->topLevelItem(item);
+        if (!row) return FALSE;
+        row->setData(0, kDataRole, QVariant::fromValue<qulonglong>(data));
+        return TRUE;
+    });
+}
+
+DWORD_PTR CListCtrl::GetItemData(int item) const {
+    return with<QTreeWidget>(this, DWORD_PTR{0}, [&](QTreeWidget* t) {
+        QTreeWidgetItem* row = t->topLevelItem(item);
+        return row ? static_cast<DWORD_PTR>(row->data(0, kDataRole).toULongLong()) : DWORD_PTR{0};
+    });
+}
+
+BOOL CListCtrl::SetItemState(int item, UINT state, UINT mask) {
+    return with<QTreeWidget>(this, FALSE, [&](QTreeWidget* t) {
+        const auto apply = [&](QTreeWidgetItem* row) {
+            if (mask & LVIS_SELECTED) row->setSelected(state & LVIS_SELECTED);
+            if ((mask & LVIS_FOCUSED) && (state & LVIS_FOCUSED)) t->setCurrentItem(row, 0, QItemSelectionModel::NoUpdate);
+        };
+        if (item == -1) {
+            for (int i = 0; i < t->topLevelItemCount(); ++i) apply(t->topLevelItem(i));
+            return TRUE;
+        }
+        QTreeWidgetItem* row = t->topLevelItem(item);
+        if (!row) return FALSE;
+        apply(row);
+        return TRUE;
+    });
+}
+
+UINT CListCtrl::GetItemState(int item, UINT mask) const {
+    return with<QTreeWidget>(this, 0u, [&](QTreeWidget* t) {
+        QTreeWidgetItem* row = t->topLevelItem(item);
+        if (!row) return 0u;
+        UINT s = 0;
+        if (row->isSelected()) s |= LVIS_SELECTED;
+        if (t->currentItem() == row) s |= LVIS_FOCUSED;
+        return s & mask;
+    });
+}
+
+BOOL CListCtrl::GetCheck(int item) const {
+    return with<QTreeWidget>(this, FALSE, [&](QTreeWidget* t) {
+        QTreeWidgetItem* row = t->topLevelItem(item);
+        return row && row->checkState(0) == Qt::Checked ? TRUE : FALSE;
+    });
+}
+
+BOOL CListCtrl::SetCheck(int item, BOOL check) {
+    return with<QTreeWidget>(this, FALSE, [&](QTreeWidget* t) {
+        QTreeWidgetItem* row = t->topLevelItem(item);
+        if (!row) return FALSE;
+        row->setCheckState(0, check ? Qt::Checked : Qt::Unchecked);
+        return TRUE;
+    });
+}
+
+int CListCtrl::GetNextItem(int start, UINT flags) const {
+    return with<QTreeWidget>(this, -1, [&](QTreeWidget* t) {
+        for (int i = std::max(-1, start) + 1; i < t->topLevelItemCount(); ++i) {
+            QTreeWidgetItem* row = t->topLevelItem(i);
+            if ((flags & LVNI_SELECTED) && !row->isSelected()) continue;
+            if ((flags & LVNI_FOCUSED) && t->currentItem() != row) continue;
+            return i;
+        }
+        return -1;
+    });
+}
+
+UINT CListCtrl::GetSelectedCount() const {
+    return with<QTreeWidget>(this, 0u, [](QTreeWidget* t) { return static_cast<UINT>(t->selectedItems().size()); });
+}
+
+int CListCtrl::GetSelectionMark() const {
+    return with<QTreeWidget>(this, -1, [](QTreeWidget* t) { return t->currentItem() ? t->indexOfTopLevelItem(t->currentItem()) : -1; });
+}
+
+BOOL CListCtrl::EnsureVisible(int item, BOOL) {
+    return with<QTreeWidget>(this, FALSE, [&](QTreeWidget* t) {
+        QTreeWidgetItem* row = t->topLevelItem(item);
+        if (!row) return FALSE;
+        t->scrollToItem(row);
+        return TRUE;
+    });
+}
+
+// Tree control: HTREEITEM is the item's address.
+namespace {
+QTreeWidgetItem* itemOf(HTREEITEM h) { return reinterpret_cast<QTreeWidgetItem*>(h); }
+HTREEITEM handleOf(QTreeWidgetItem* i) { return reinterpret_cast<HTREEITEM>(i); }
+}  // namespace
+
+BOOL CTreeCtrl::Create(DWORD style, const RECT& rect, CWnd* parent, UINT id) {
+    return createControl<QTreeWidget>(this, "SysTreeView32", style, rect, parent, id, [&](QTreeWidget* t) {
+        t->setHeaderHidden(true);
+        t->setColumnCount(1);
+        t->setRootIsDecorated(style & (TVS_HASBUTTONS | TVS_LINESATROOT));
+        QObject::connect(t, &QTreeWidget::currentItemChanged, t, [t] {
+            NMHDR hdr{};
+            hdr.code = TVN_SELCHANGED;
+            WindowState::notifyEx(t, &hdr);
+        });
+        QObject::connect(t, &QTreeWidget::itemDoubleClicked, t, [t] {
+            NMHDR hdr{};
+            hdr.code = NM_DBLCLK;
+            WindowState::notifyEx(t, &hdr);
+        });
+    });
+}
+
+HTREEITEM CTreeCtrl::InsertItem(const char* text, HTREEITEM parent, HTREEITEM after) {
+    return with<QTreeWidget>(this, HTREEITEM{nullptr}, [&](QTreeWidget* t) {
+        auto* item = new QTreeWidgetItem(QStringList{toQ(text)});
+        QTreeWidgetItem* p = (parent == TVI_ROOT || !parent) ? t->invisibleRootItem() : itemOf(parent);
+        int at = p->childCount();
+        if (after == TVI_FIRST)
+            at = 0;
+        else if (after != TVI_LAST && after)
+            at = std::max(0, p->indexOfChild(itemOf(after)) + 1);
+        p->insertChild(at, item);
+        return handleOf(item);
+    });
+}
+
+BOOL CTreeCtrl::DeleteItem(HTREEITEM h) {
+    if (h == TVI_ROOT) return DeleteAllItems();
+    return with<QTreeWidget>(this, FALSE, [&](QTreeWidget*) {
+        if (!h) return FALSE;
+        delete itemOf(h);
+        return TRUE;
+    });
+}
+
+BOOL CTreeCtrl::DeleteAllItems() {
+    return with<QTreeWidget>(this, FALSE, [](QTreeWidget* t) {
+        t->clear();
+        return TRUE;
+    });
+}
+
+UINT CTreeCtrl::GetCount() const {
+    return with<QTreeWidget>(this, 0u, [](QTreeWidget* t) {
+        UINT n = 0;
+        for (QTreeWidgetItemIterator it(t); *it; ++it) ++n;
+        return n;
+    });
+}
+
+HTREEITEM CTreeCtrl::GetRootItem() const {
+    return with<QTreeWidget>(this, HTREEITEM{nullptr}, [](QTreeWidget* t) { return handleOf(t->topLevelItem(0)); });
+}
+
+HTREEITEM CTreeCtrl::GetChildItem(HTREEITEM h) const {
+    if (!h || h == TVI_ROOT) return GetRootItem();
+    return handleOf(itemOf(h)->child(0));
+}
+
+HTREEITEM CTreeCtrl::GetNextSiblingItem(HTREEITEM h) const {
+    return with<QTreeWidget>(this, HTREEITEM{nullptr}, [&](QTreeWidget* t) {
+        if (!h) return HTREEITEM{nullptr};
+        QTreeWidgetItem* i = itemOf(h);
+        QTreeWidgetItem* p = i->parent() ? i->parent() : t->invisibleRootItem();
+        return handleOf(p->child(p->indexOfChild(i) + 1));
+    });
+}
+
+HTREEITEM CTreeCtrl::GetPrevSiblingItem(HTREEITEM h) const {
+    return with<QTreeWidget>(this, HTREEITEM{nullptr}, [&](QTreeWidget* t) {
+        if (!h) return HTREEITEM{nullptr};
+        QTreeWidgetItem* i = itemOf(h);
+        QTreeWidgetItem* p = i->parent() ? i->parent() : t->invisibleRootItem();
+        const int k = p->indexOfChild(i);
+        return k > 0 ? handleOf(p->child(k - 1)) : HTREEITEM{nullptr};
+    });
+}
+
+HTREEITEM CTreeCtrl::GetParentItem(HTREEITEM h) const { return h && h != TVI_ROOT ? handleOf(itemOf(h)->parent()) : nullptr; }
+BOOL CTreeCtrl::ItemHasChildren(HTREEITEM h) const { return h && h != TVI_ROOT && itemOf(h)->childCount() > 0; }
+CString CTreeCtrl::GetItemText(HTREEITEM h) const { return h && h != TVI_ROOT ? fromQ(itemOf(h)->text(0)) : CString(); }
+
+BOOL CTreeCtrl::SetItemText(HTREEITEM h, const char* text) {
+    if (!h || h == TVI_ROOT) return FALSE;
+    RunOnUiThread([&] { itemOf(h)->setText(0, toQ(text)); });
+    return TRUE;
+}
+
+DWORD_PTR CTreeCtrl::GetItemData(HTREEITEM h) const {
+    return h && h != TVI_ROOT ? static_cast<DWORD_PTR>(itemOf(h)->data(0, kDataRole).toULongLong()) : 0;
+}
+
+BOOL CTreeCtrl::SetItemData(HTREEITEM h, DWORD_PTR data) {
+    if (!h || h == TVI_ROOT) return FALSE;
+    itemOf(h)->setData(0, kDataRole, QVariant::fromValue<qulonglong>(data));
+    return TRUE;
+}
+
+BOOL CTreeCtrl::Expand(HTREEITEM h, UINT code) {
+    if (!h || h == TVI_ROOT) return FALSE;
+    RunOnUiThread([&] {
+        QTreeWidgetItem* i = itemOf(h);
+        const bool open = code == TVE_EXPAND ? true : code == TVE_COLLAPSE ? false : !i->isExpanded();
+        i->setExpanded(open);
+    });
+    return TRUE;
+}
+
+BOOL CTreeCtrl::IsExpanded(HTREEITEM h) const { return h && h != TVI_ROOT && itemOf(h)->isExpanded(); }
+
+BOOL CTreeCtrl::SelectItem(HTREEITEM h) {
+    return with<QTreeWidget>(this, FALSE, [&](QTreeWidget* t) {
+        t->setCurrentItem(h && h != TVI_ROOT ? itemOf(h) : nullptr);
+        return TRUE;
+    });
+}
+
+HTREEITEM CTreeCtrl::GetSelectedItem() const {
+    return with<QTreeWidget>(this, HTREEITEM{nullptr}, [](QTreeWidget* t) { return handleOf(t->currentItem()); });
+}
+
+BOOL CTreeCtrl::GetCheck(HTREEITEM h) const { return h && h != TVI_ROOT && itemOf(h)->checkState(0) == Qt::Checked; }
+
+BOOL CTreeCtrl::SetCheck(HTREEITEM h, BOOL check) {
+    if (!h || h == TVI_ROOT) return FALSE;
+    RunOnUiThread([&] { itemOf(h)->setCheckState(0, check ? Qt::Checked : Qt::Unchecked); });
+    return TRUE;
+}
+
+// Tab control: the tab bar only; the pages are the dialog's own controls.
+BOOL CTabCtrl::Create(DWORD style, const RECT& rect, CWnd* parent, UINT id) {
+    return createControl<QTabBar>(this, "SysTabControl32", style, rect, parent, id, [&](QTabBar* t) {
+        QObject::connect(t, &QTabBar::currentChanged, t, [t] {
+            NMHDR hdr{};
+            hdr.code = TCN_SELCHANGE;
+            WindowState::notifyEx(t, &hdr);
+        });
+    });
+}
+
+int CTabCtrl::InsertItem(int item, const char* text) {
+    return with<QTabBar>(this, -1, [&](QTabBar* t) {
+        const QSignalBlocker block(t);
+        return t->insertTab(item < 0 ? t->count() : item, toQ(text));
+    });
+}
+
+BOOL CTabCtrl::DeleteItem(int item) {
+    return with<QTabBar>(this, FALSE, [&](QTabBar* t) {
+        if (item < 0 || item >= t->count()) return FALSE;
+        const QSignalBlocker block(t);
+        t->removeTab(item);
+        return TRUE;
+    });
+}
+
+BOOL CTabCtrl::DeleteAllItems() {
+    return with<QTabBar>(this, FALSE, [](QTabBar* t) {
+        const QSignalBlocker block(t);
+        while (t->count()) t->removeTab(0);
+        return TRUE;
+    });
+}
+
+int CTabCtrl::GetItemCount() const { return with<QTabBar>(this, 0, [](QTabBar* t) { return t->count(); }); }
+int CTabCtrl::GetCurSel() const { return with<QTabBar>(this, -1, [](QTabBar* t) { return t->currentIndex(); }); }
+
+int CTabCtrl::SetCurSel(int item) {
+    return with<QTabBar>(this, -1, [&](QTabBar* t) {
+        if (item < 0 || item >= t->count()) return -1;
+        const int old = t->currentIndex();
+        const QSignalBlocker block(t);
+        t->setCurrentIndex(item);
+        return old;
+    });
+}
+
+CString CTabCtrl::GetItemText(int item) const {
+    return with<QTabBar>(this, CString(), [&](QTabBar* t) { return fromQ(t->tabText(item)); });
+}
+
+// Spin button: two arrow buttons.
+BOOL CSpinButtonCtrl::Create(DWORD style, const RECT& rect, CWnd* parent, UINT id) {
+    return createControl<QWidget>(this, "msctls_updown32", style, rect, parent, id, [&](QWidget* w) {
+        QBoxLayout* box = (style & UDS_HORZ) ? static_cast<QBoxLayout*>(new QHBoxLayout(w)) : new QVBoxLayout(w);
+        box->setContentsMargins(0, 0, 0, 0);
+        box->setSpacing(0);
+        const auto arrow = [&](Qt::ArrowType type, int delta) {
+            auto* b = new QToolButton(w);
+            b->setArrowType(type);
+            b->setAutoRepeat(true);
+            b->setObjectName(QString());
+            box->addWidget(b);
+            QObject::connect(b, &QToolButton::clicked, w, [w, delta] {
+                if (auto* spin = dynamic_cast<CSpinButtonCtrl*>(WindowState::of(w))) spin->ClickArrow(delta);
+            });
+        };
+        const bool horz = style & UDS_HORZ;
+        arrow(horz ? Qt::LeftArrow : Qt::UpArrow, -1);
+        arrow(horz ? Qt::RightArrow : Qt::DownArrow, +1);
+    });
+}
+
+void CSpinButtonCtrl::SetRange32(int lower, int upper) {
+    m_lower = lower;
+    m_upper = upper;
+    m_pos = std::clamp(m_pos, std::min(lower, upper), std::max(lower, upper));
+}
+
+void CSpinButtonCtrl::GetRange32(int& lower, int& upper) const {
+    lower = m_lower;
+    upper = m_upper;
+}
+
+DWORD CSpinButtonCtrl::GetRange() const {
+    return MAKELONG(static_cast<WORD>(m_upper), static_cast<WORD>(m_lower));
+}
+
+int CSpinButtonCtrl::SetPos(int pos) {
+    const int old = m_pos;
+    m_pos = std::clamp(pos, std::min(m_lower, m_upper), std::max(m_lower, m_upper));
+    if (m_buddy && (m_style & UDS_SETBUDDYINT)) m_buddy->SetWindowText(CString(std::to_string(m_pos)));
+    return old;
+}
+
+int CSpinButtonCtrl::GetPos() const { return m_pos; }
+
+CWnd* CSpinButtonCtrl::SetBuddy(CWnd* buddy) {
+    CWnd* old = m_buddy;
+    m_buddy = buddy;
+    return old;
+}
+
+CWnd* CSpinButtonCtrl::GetBuddy() const { return m_buddy; }
+
+void CSpinButtonCtrl::ClickArrow(int delta) {
+    // In the default range (lower above upper) the up arrow raises the value.
+    NMUPDOWN nm{};
+    nm.hdr.code = UDN_DELTAPOS;
+    nm.iPos = m_pos;
+    nm.iDelta = delta;
+    QWidget* w = GetWidget();
+    if (!w || WindowState::notifyEx(w, &nm.hdr) != 0) return;
+    const int step = m_lower > m_upper ? nm.iDelta : -nm.iDelta;
+    SetPos(m_pos + step);
+}
+
+// Slider.
+BOOL CSliderCtrl::Create(DWORD style, const RECT& rect, CWnd* parent, UINT id) {
+    return createControl<QSlider>(this, "msctls_trackbar32", style, rect, parent, id, [&](QSlider* s) {
+        const bool vert = style & TBS_VERT;
+        s->setOrientation(vert ? Qt::Vertical : Qt::Horizontal);
+        s->setRange(0, 100);
+        QObject::connect(s, &QSlider::valueChanged, s, [s, vert](int v) {
+            CWnd* c = WindowState::of(s);
+            CWnd* p = c ? c->GetParent() : nullptr;
+            if (p)
+                p->SendMessage(vert ? WM_VSCROLL : WM_HSCROLL, MAKEWPARAM(TB_THUMBTRACK, static_cast<WORD>(v)),
+                               reinterpret_cast<LPARAM>(c->m_hWnd));
+        });
+    });
+}
+
+void CSliderCtrl::SetRange(int minimum, int maximum, BOOL) {
+    with<QSlider>(this, 0, [&](QSlider* s) {
+        const QSignalBlocker block(s);
+        s->setRange(minimum, maximum);
+        return 0;
+    });
+}
+
+void CSliderCtrl::GetRange(int& minimum, int& maximum) const {
+    minimum = GetRangeMin();
+    maximum = GetRangeMax();
+}
+
+int CSliderCtrl::GetRangeMin() const { return with<QSlider>(this, 0, [](QSlider* s) { return s->minimum(); }); }
+int CSliderCtrl::GetRangeMax() const { return with<QSlider>(this, 0, [](QSlider* s) { return s->maximum(); }); }
+
+void CSliderCtrl::SetPos(int pos) {
+    with<QSlider>(this, 0, [&](QSlider* s) {
+        const QSignalBlocker block(s);
+        s->setValue(pos);
+        return 0;
+    });
+}
+
+int CSliderCtrl::GetPos() const { return with<QSlider>(this, 0, [](QSlider* s) { return s->value(); }); }
+
+void CSliderCtrl::SetTicFreq(int freq) {
+    with<QSlider>(this, 0, [&](QSlider* s) {
+        s->setTickInterval(freq);
+        s->setTickPosition(QSlider::TicksBelow);
+        return 0;
+    });
+}
+
+int CSliderCtrl::SetPageSize(int size) {
+    return with<QSlider>(this, 0, [&](QSlider* s) {
+        const int old = s->pageStep();
+        s->setPageStep(size);
+        return old;
+    });
+}
+
+int CSliderCtrl::SetLineSize(int size) {
+    return with<QSlider>(this, 0, [&](QSlider* s) {
+        const int old = s->singleStep();
+        s->setSingleStep(size);
+        return old;
+    });
+}
+
+// Progress bar.
+BOOL CProgressCtrl::Create(DWORD style, const RECT& rect, CWnd* parent, UINT id) {
+    return createControl<QProgressBar>(this, "msctls_progress32", style, rect, parent, id, [&](QProgressBar* b) {
+        b->setOrientation((style & PBS_VERTICAL) ? Qt::Vertical : Qt::Horizontal);
+        b->setTextVisible(false);
+        b->setRange(m_lower, m_upper);
+        b->setValue(m_pos);
+    });
+}
+
+void CProgressCtrl::SetRange32(int lower, int upper) { SendMessage(PBM_SETRANGE32, static_cast<WPARAM>(lower), upper); }
+
+void CProgressCtrl::GetRange(int& lower, int& upper) const {
+    lower = m_lower;
+    upper = m_upper;
+}
+
+int CProgressCtrl::SetPos(int pos) { return static_cast<int>(SendMessage(PBM_SETPOS, static_cast<WPARAM>(pos), 0)); }
+int CProgressCtrl::GetPos() const { return m_pos; }
+int CProgressCtrl::OffsetPos(int delta) { return static_cast<int>(SendMessage(PBM_DELTAPOS, static_cast<WPARAM>(delta), 0)); }
+int CProgressCtrl::SetStep(int step) { return static_cast<int>(SendMessage(PBM_SETSTEP, static_cast<WPARAM>(step), 0)); }
+int CProgressCtrl::StepIt() { return static_cast<int>(SendMessage(PBM_STEPIT, 0, 0)); }
+
+LRESULT CProgressCtrl::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
+    const auto show = [this] {
+        if (auto* b = as<QProgressBar>(this)) {
+            b->setRange(std::min(m_lower, m_upper), std::max(m_lower, m_upper));
+            b->setValue(m_pos);
+        }
+    };
+    const auto clampPos = [this](long long p) {
+        return static_cast<int>(std::clamp<long long>(p, std::min(m_lower, m_upper), std::max(m_lower, m_upper)));
+    };
+    const int arg = static_cast<int>(static_cast<intptr_t>(wParam));
+    int old = m_pos;
+    switch (message) {
+    case PBM_SETRANGE32:
+        old = MAKELONG(static_cast<WORD>(m_lower), static_cast<WORD>(m_upper));
+        m_lower = arg;
+        m_upper = static_cast<int>(lParam);
+        m_pos = clampPos(m_pos);
+        break;
+    case PBM_SETRANGE:
+        old = MAKELONG(static_cast<WORD>(m_lower), static_cast<WORD>(m_upper));
+        m_lower = static_cast<short>(LOWORD(static_cast<uintptr_t>(lParam)));
+        m_upper = static_cast<short>(HIWORD(static_cast<uintptr_t>(lParam)));
+        m_pos = clampPos(m_pos);
+        break;
+    case PBM_SETPOS: m_pos = clampPos(arg); break;
+    case PBM_DELTAPOS: m_pos = clampPos(static_cast<long long>(m_pos) + arg); break;
+    case PBM_SETSTEP:
+        old = m_step;
+        m_step = arg;
+        return old;
+    case PBM_STEPIT: {
+        long long p = static_cast<long long>(m_pos) + m_step;
+        const long long span = static_cast<long long>(m_upper) - m_lower;
+        if (span > 0 && p > m_upper) p = m_lower + (p - m_lower) % span;  // starts over
+        m_pos = clampPos(p);
+        break;
+    }
+    case PBM_GETPOS: return m_pos;
+    case PBM_GETRANGE: return wParam ? m_lower : m_upper;
+    default: return CWnd::WindowProc(message, wParam, lParam);
+    }
+    show();
+    return old;
+}

@@ -1,0 +1,161 @@
+#include "plat/ui/filedialog.h"
+
+#include <QFileDialog>
+#include <QFileInfo>
+
+#include <mutex>
+
+#include "internal.h"
+#include "plat/ui/app.h"
+
+namespace plat::ui {
+namespace {
+std::mutex g_hookMutex;
+CFileDialog::Hook g_hook;
+
+CFileDialog::Hook currentHook() {
+    std::lock_guard lock(g_hookMutex);
+    return g_hook;
+}
+}  // namespace
+
+std::vector<std::pair<std::string, std::string>> ParseFileFilter(const char* filter) {
+    std::vector<std::pair<std::string, std::string>> out;
+    if (!filter) return out;
+    std::vector<std::string> parts;
+    std::string cur;
+    for (const char* p = filter; *p; ++p) {
+        if (*p == '|') {
+            parts.push_back(cur);
+            cur.clear();
+        } else {
+            cur += *p;
+        }
+    }
+    if (!cur.empty()) parts.push_back(cur);
+    for (size_t i = 0; i < parts.size(); i += 2) {
+        if (parts[i].empty()) break;  // "||" ends the list
+        out.emplace_back(parts[i], i + 1 < parts.size() && !parts[i + 1].empty() ? parts[i + 1] : "*");
+    }
+    return out;
+}
+
+}  // namespace plat::ui
+
+CFileDialog::CFileDialog(BOOL openDialog, const char* defExt, const char* fileName, DWORD flags, const char* filter, CWnd* parent)
+    : m_open(openDialog), m_defExt(defExt), m_fileName(fileName), m_filter(filter), m_parent(parent) {
+    m_ofn.Flags = flags;
+}
+
+void CFileDialog::SetTestHook(Hook hook) {
+    std::lock_guard lock(plat::ui::g_hookMutex);
+    plat::ui::g_hook = std::move(hook);
+}
+
+INT_PTR CFileDialog::DoModal() {
+    Request req;
+    req.open = m_open;
+    req.title = m_ofn.lpstrTitle ? m_ofn.lpstrTitle : "";
+    req.initialDir = m_ofn.lpstrInitialDir ? m_ofn.lpstrInitialDir : "";
+    req.fileName = m_fileName.str();
+    req.filters = plat::ui::ParseFileFilter(m_filter);
+    req.filterIndex = m_ofn.nFilterIndex > 0 ? static_cast<int>(m_ofn.nFilterIndex) - 1 : 0;
+    req.multiple = m_open && (m_ofn.Flags & OFN_ALLOWMULTISELECT);
+    m_chosen.clear();
+    INT_PTR result = IDCANCEL;
+    if (Hook hook = plat::ui::currentHook()) {
+        result = hook(req);
+    } else {
+        if (!plat::ui::EnsureApplication()) return IDCANCEL;
+        plat::ui::RunOnUiThread([&] {
+            QFileDialog dlg(plat::ui::widgetOf(m_parent), QString::fromStdString(req.title), QString::fromStdString(req.initialDir));
+            dlg.setAcceptMode(m_open ? QFileDialog::AcceptOpen : QFileDialog::AcceptSave);
+            dlg.setFileMode(!m_open ? QFileDialog::AnyFile : req.multiple ? QFileDialog::ExistingFiles : QFileDialog::ExistingFile);
+            if (!(m_ofn.Flags & OFN_OVERWRITEPROMPT)) dlg.setOption(QFileDialog::DontConfirmOverwrite);
+            QStringList names;
+            for (const auto& [name, patterns] : req.filters) {
+                QString pat = QString::fromStdString(patterns).replace(';', ' ');
+                QString n = QString::fromStdString(name);
+                names << (n.endsWith('(' + pat + ')') ? n : n + " (" + pat + ")");
+            }
+            if (!names.isEmpty()) {
+                dlg.setNameFilters(names);
+                dlg.selectNameFilter(names.value(req.filterIndex));
+            }
+            if (!m_defExt.IsEmpty()) dlg.setDefaultSuffix(plat::ui::toQ(m_defExt));
+            if (!req.fileName.empty()) dlg.selectFile(QString::fromStdString(req.fileName));
+            if (dlg.exec() != QDialog::Accepted) return;
+            for (const QString& f : dlg.selectedFiles()) req.chosen.push_back(f.toStdString());
+            req.chosenFilter = std::max<int>(0, static_cast<int>(names.indexOf(dlg.selectedNameFilter())));
+            result = IDOK;
+        });
+    }
+    if (result != IDOK || req.chosen.empty()) return IDCANCEL;
+    for (const std::string& c : req.chosen) {
+        CString path(c);
+        // The default extension goes on a saved name without one.
+        if (!m_open && !m_defExt.IsEmpty() && QFileInfo(QString::fromStdString(c)).suffix().isEmpty()) path += "." + m_defExt;
+        m_chosen.push_back(path);
+    }
+    m_ofn.nFilterIndex = static_cast<DWORD>(req.chosenFilter + 1);
+    return IDOK;
+}
+
+CString CFileDialog::GetPathName() const { return m_chosen.empty() ? CString() : m_chosen.front(); }
+
+CString CFileDialog::GetFileName() const {
+    const CString p = GetPathName();
+    return p.Mid(std::max(p.ReverseFind('/'), p.ReverseFind('\\')) + 1);
+}
+
+CString CFileDialog::GetFileExt() const {
+    const CString n = GetFileName();
+    const int dot = n.ReverseFind('.');
+    return dot >= 0 ? n.Mid(dot + 1) : CString();
+}
+
+CString CFileDialog::GetFileTitle() const {
+    const CString n = GetFileName();
+    const int dot = n.ReverseFind('.');
+    return dot > 0 ? n.Left(dot) : n;
+}
+
+CString CFileDialog::GetFolderPath() const {
+    const CString p = GetPathName();
+    return p.Left(std::max(p.ReverseFind('/'), p.ReverseFind('\\')));
+}
+
+POSITION CFileDialog::GetStartPosition() const {
+    return m_chosen.empty() ? nullptr : reinterpret_cast<POSITION>(uintptr_t{1});
+}
+
+CString CFileDialog::GetNextPathName(POSITION& pos) const {
+    const auto i = reinterpret_cast<uintptr_t>(pos);
+    if (i == 0 || i > m_chosen.size()) {
+        pos = nullptr;
+        return CString();
+    }
+    pos = i < m_chosen.size() ? reinterpret_cast<POSITION>(i + 1) : nullptr;
+    return m_chosen[i - 1];
+}
+
+CFolderPickerDialog::CFolderPickerDialog(const char* folder, DWORD, CWnd* parent) : m_folder(folder), m_parent(parent) {}
+
+INT_PTR CFolderPickerDialog::DoModal() {
+    CFileDialog::Request req{true, m_title ? m_title : "", m_folder.str(), "", {}, 0, false, {}, 0};
+    INT_PTR result = IDCANCEL;
+    if (auto hook = plat::ui::currentHook()) {
+        result = hook(req);
+    } else {
+        if (!plat::ui::EnsureApplication()) return IDCANCEL;
+        plat::ui::RunOnUiThread([&] {
+            const QString dir = QFileDialog::getExistingDirectory(plat::ui::widgetOf(m_parent), plat::ui::toQ(m_title), plat::ui::toQ(m_folder));
+            if (dir.isEmpty()) return;
+            req.chosen.push_back(dir.toStdString());
+            result = IDOK;
+        });
+    }
+    if (result != IDOK || req.chosen.empty()) return IDCANCEL;
+    m_folder = CString(req.chosen.front());
+    return IDOK;
+}
