@@ -34,7 +34,7 @@ Int CeilPowerOfTwo(Int x)
 BFastFT_RI4_RI4::BFastFT_RI4_RI4() : m_forward{}, m_inverse{}, m_order(3)
 {
     fast::PrepareOrder(3);
-    static const bool avx = fast::HasAvx();
+    static const bool avx = fast::UseAvx();
     const fast::KernelFn* forward = avx ? fast::AvxKernels(false) : fast::SseKernels(false);
     const fast::KernelFn* inverse = avx ? fast::AvxKernels(true) : fast::SseKernels(true);
     for (int k = 0; k < 19; ++k) {

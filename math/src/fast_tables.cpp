@@ -1,5 +1,7 @@
 #include "fast_tables.h"
 
+#include "InstructionSets.h"
+
 #include <atomic>
 #include <cmath>
 #include <memory>
@@ -93,10 +95,18 @@ const std::uint64_t* Swaps(int order)
     return g_tables[order].swapTable.load(std::memory_order_acquire);
 }
 
-bool HasAvx()
+bool CpuHasAvx()
 {
     __builtin_cpu_init();
     return __builtin_cpu_supports("avx");
+}
+
+bool AvxPermitted(std::int64_t flags) { return (flags & kISetAVX) != 0 && CpuHasAvx(); }
+
+bool UseAvx()
+{
+    static const bool use = AvxPermitted(getFlagsProgrammInstructionsSet());
+    return use;
 }
 
 std::size_t SwapCount(int order)

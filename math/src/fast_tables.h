@@ -22,10 +22,15 @@ const std::uint64_t* Swaps(int order);
 std::size_t SwapCount(int order);
 
 // Kernel tables of both instruction sets, entry i serving order i + 3; the AVX kernels
-// give the same results and may run only where HasAvx() holds.
+// give the same results and may run only where the processor has AVX.
 using KernelFn = void (*)(float*);
 const KernelFn* SseKernels(bool inverse);
 const KernelFn* AvxKernels(bool inverse);
-bool HasAvx();
+
+bool CpuHasAvx();
+// AVX kernels are used when the processor has AVX and the installation's instruction-set
+// flags (getFlagsProgrammInstructionsSet) permit it.
+bool AvxPermitted(std::int64_t flags);
+bool UseAvx();
 
 } // namespace calcwerk::fast

@@ -228,7 +228,7 @@ namespace {
 const calcwerk::rowcol::Kernels& Chosen()
 {
     static const calcwerk::rowcol::Kernels& k =
-        calcwerk::fast::HasAvx() ? calcwerk::rowcol::AvxKernels() : calcwerk::rowcol::SseKernels();
+        calcwerk::fast::UseAvx() ? calcwerk::rowcol::AvxKernels() : calcwerk::rowcol::SseKernels();
     return k;
 }
 

@@ -1,4 +1,5 @@
 // The AVX kernels must give bit for bit the results of the SSE kernels.
+#include "InstructionSets.h"
 #include "fast_tables.h"
 #include "reference.h"
 #include "rowcol_params.h"
@@ -16,7 +17,7 @@ bool SameBits(ref::FloatBuffer& a, ref::FloatBuffer& b, std::size_t floats)
 
 TEST(InstructionSets, FastKernelsAgree)
 {
-    if (!calcwerk::fast::HasAvx())
+    if (!calcwerk::fast::CpuHasAvx())
         GTEST_SKIP() << "this processor has no AVX";
     for (int p = 3; p <= 16; ++p) {
         ASSERT_EQ(calcwerk::fast::PrepareOrder(p), 0);
@@ -35,7 +36,7 @@ TEST(InstructionSets, FastKernelsAgree)
 
 TEST(InstructionSets, RowAndColumnKernelsAgree)
 {
-    if (!calcwerk::fast::HasAvx())
+    if (!calcwerk::fast::CpuHasAvx())
         GTEST_SKIP() << "this processor has no AVX";
     // Twiddle and resort tables do not need to be right to compare the two kernels; any
     // finite table of the right length will do, and the resort tables must be in range.
@@ -71,6 +72,13 @@ TEST(InstructionSets, RowAndColumnKernelsAgree)
         avx.colInverse(params, b.data(), 8);
         EXPECT_TRUE(SameBits(a, b, 16 * n)) << p;
     }
+}
+
+TEST(InstructionSets, AvxNeedsThePermission)
+{
+    EXPECT_FALSE(calcwerk::fast::AvxPermitted(0));
+    EXPECT_FALSE(calcwerk::fast::AvxPermitted(kISetAVX2 | kISetSSE42 | kISetFileRead));
+    EXPECT_EQ(calcwerk::fast::AvxPermitted(kISetAVX | kISetFileRead), calcwerk::fast::CpuHasAvx());
 }
 
 } // namespace
