@@ -3,6 +3,8 @@
 // FFTW_MEASURE plans, on one thread and on every core (one buffer per thread).
 #include "FastFT.h"
 #include "RowColFFT.h"
+#include "InstructionSets.h"
+#include "fast_tables.h"
 
 #include <fftw3.h>
 #include <omp.h>
@@ -70,7 +72,10 @@ int main()
     std::printf("Complex single-precision forward FFT, in place; time per transform in microseconds.\n");
     std::printf("'all' runs %d threads, each on its own buffer, and gives wall time per transform of the team.\n",
                 cores);
-    std::printf("ratio = engine time / FFTW time (below 1: faster than FFTW).\n\n");
+    std::printf("ratio = engine time / FFTW time (below 1: faster than FFTW).\n");
+    std::printf("Calcwerk kernels: %s (AVX on this processor: %s; permitted by ProgrammInstructionsSet.ini: %s)\n\n",
+                calcwerk::fast::UseAvx() ? "AVX" : "SSE", calcwerk::fast::CpuHasAvx() ? "yes" : "no",
+                (getFlagsProgrammInstructionsSet() & kISetAVX) ? "yes" : "no");
     for (int threads : {1, cores}) {
         std::printf("threads: %d\n", threads);
         std::printf("%3s %9s %10s %10s %10s %10s %9s %9s %9s %9s\n", "p", "N", "fast", "rowcol", "fftw-est",
