@@ -26,11 +26,3 @@ void delete_ibitr();
 
 // The low count bits of value reversed; 0 when count <= 0.
 int ibitr(int value, int count);
-
-// Views of the shared tables, for inspection (null while none exist).
-const int* ibitr_table();
-const double* ibitr_cosines();
-const double* ibitr_sines();
-const int* ibitr_pairs();
-int ibitr_pair_count();
-int ibitr_allocated_order();

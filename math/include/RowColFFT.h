@@ -50,13 +50,8 @@ public:
     static int s_ibitr1(int value, int bits);
     void test(float*) const {}
 
-    // Table views, for inspection.
-    const std::vector<float>& RowForwardTwiddles() const { return m_rowFwdTw; }
-    const std::vector<std::int32_t>& RowResort() const { return m_rowResort; }
-    const std::vector<float>& ColForwardTwiddles() const { return m_colFwdTw; }
-    const std::vector<std::int32_t>& ColResort() const { return m_colResort; }
-
 private:
+    friend struct BFFT_RI4_RI4_Tables;
     void Relink();
 
     std::int64_t m_rowOrder = 0;

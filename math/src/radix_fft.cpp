@@ -1,6 +1,7 @@
 #include "RadixFFT.h"
 
 #include "radix2.h"
+#include "radix_tables.h"
 
 #include <cmath>
 #include <new>
@@ -164,9 +165,13 @@ int ibitr(int value, int count)
     return int(Reverse(std::uint32_t(value), count > 32 ? 32 : count));
 }
 
-const int* ibitr_table() { return g_tables.bitrev.empty() ? nullptr : g_tables.bitrev.data(); }
-const double* ibitr_cosines() { return g_tables.cosines.empty() ? nullptr : g_tables.cosines.data(); }
-const double* ibitr_sines() { return g_tables.sines.empty() ? nullptr : g_tables.sines.data(); }
-const int* ibitr_pairs() { return g_tables.pairs.empty() ? nullptr : g_tables.pairs.data(); }
-int ibitr_pair_count() { return g_tables.pairCount; }
-int ibitr_allocated_order() { return g_tables.allocated; }
+namespace calcwerk::radix2 {
+
+const int* BitReversalTable() { return g_tables.bitrev.empty() ? nullptr : g_tables.bitrev.data(); }
+const double* CosineTable() { return g_tables.cosines.empty() ? nullptr : g_tables.cosines.data(); }
+const double* SineTable() { return g_tables.sines.empty() ? nullptr : g_tables.sines.data(); }
+const int* PairTable() { return g_tables.pairs.empty() ? nullptr : g_tables.pairs.data(); }
+int PairCount() { return g_tables.pairCount; }
+int AllocatedOrder() { return g_tables.allocated; }
+
+} // namespace calcwerk::radix2

@@ -1,4 +1,4 @@
-#include "DCT.h"
+#include "Calcwerk.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,6 @@
 #include "FFTClass.h"
 #include "RadixFFT.h"
+#include "radix_tables.h"
 #include "reference.h"
 
 #include <gtest/gtest.h>
@@ -117,17 +118,17 @@ TEST(RadixFFT, OrderOneByHand)
 TEST(RadixFFT, SharedTablesOfOrderThree)
 {
     ASSERT_EQ(init_ibitr(3), 0);
-    EXPECT_EQ(std::vector<int>(ibitr_table(), ibitr_table() + 9), (std::vector<int>{0, 4, 2, 6, 1, 5, 3, 7, 0}));
-    EXPECT_EQ(ibitr_pair_count(), 2);
-    EXPECT_EQ(std::vector<int>(ibitr_pairs(), ibitr_pairs() + 4), (std::vector<int>{1, 4, 3, 6}));
+    EXPECT_EQ(std::vector<int>(calcwerk::radix2::BitReversalTable(), calcwerk::radix2::BitReversalTable() + 9), (std::vector<int>{0, 4, 2, 6, 1, 5, 3, 7, 0}));
+    EXPECT_EQ(calcwerk::radix2::PairCount(), 2);
+    EXPECT_EQ(std::vector<int>(calcwerk::radix2::PairTable(), calcwerk::radix2::PairTable() + 4), (std::vector<int>{1, 4, 3, 6}));
     const double pi = std::acos(-1.0);
-    EXPECT_DOUBLE_EQ(ibitr_cosines()[0], 1.0);
-    EXPECT_DOUBLE_EQ(ibitr_cosines()[1], std::cos(pi / 4));
-    EXPECT_DOUBLE_EQ(ibitr_cosines()[2], std::cos(pi / 2));
-    EXPECT_DOUBLE_EQ(ibitr_cosines()[3], std::cos(3 * pi / 4));
+    EXPECT_DOUBLE_EQ(calcwerk::radix2::CosineTable()[0], 1.0);
+    EXPECT_DOUBLE_EQ(calcwerk::radix2::CosineTable()[1], std::cos(pi / 4));
+    EXPECT_DOUBLE_EQ(calcwerk::radix2::CosineTable()[2], std::cos(pi / 2));
+    EXPECT_DOUBLE_EQ(calcwerk::radix2::CosineTable()[3], std::cos(3 * pi / 4));
     delete_ibitr();
-    EXPECT_EQ(ibitr_table(), nullptr);
-    EXPECT_EQ(ibitr_allocated_order(), -1);
+    EXPECT_EQ(calcwerk::radix2::BitReversalTable(), nullptr);
+    EXPECT_EQ(calcwerk::radix2::AllocatedOrder(), -1);
 }
 
 TEST(RadixFFT, TablesGrowForALargerOrder)
@@ -136,7 +137,7 @@ TEST(RadixFFT, TablesGrowForALargerOrder)
     delete_ibitr();
     ASSERT_EQ(init_ibitr(5), 0);
     ASSERT_EQ(init_ibitr(8), 0);
-    EXPECT_EQ(ibitr_allocated_order(), 8);
+    EXPECT_EQ(calcwerk::radix2::AllocatedOrder(), 8);
     std::vector<double> re(256), im(256, 0.0);
     re[0] = 1;
     fft_Fast(re.data(), im.data(), 8);

@@ -1,4 +1,5 @@
 #include "RowColFFT.h"
+#include "rowcol_tables.h"
 #include "reference.h"
 
 #include <gtest/gtest.h>
@@ -83,7 +84,7 @@ TEST(RowColFFT, OrderLimits)
     EXPECT_EQ(engine.iSetFourieOrderRows(5), 0);
     EXPECT_EQ(engine.iSetFourieOrderRows(30), 0);
     EXPECT_EQ(engine.iGetFourieOrderRows(), 0);
-    EXPECT_TRUE(engine.RowResort().empty());
+    EXPECT_TRUE(BFFT_RI4_RI4_Tables::RowResort(engine).empty());
     EXPECT_EQ(engine.iSetFourieOrderRows(6), 6);
     EXPECT_EQ(engine.iSetFourieOrderCols(30, 64), 0);
     EXPECT_EQ(engine.iGetFourieOrderCols(), 0);
@@ -94,13 +95,13 @@ TEST(RowColFFT, TableSizesOfOrderSix)
     BFFT_RI4_RI4 engine;
     engine.iSetFourieOrderRows(6);
     engine.iSetFourieOrderCols(6, 512);
-    EXPECT_EQ(engine.RowForwardTwiddles().size(), 2u * 63);
-    EXPECT_EQ(engine.RowResort().size(), 2u * 28);
-    EXPECT_EQ(engine.ColForwardTwiddles().size(), 2u * 63);
-    EXPECT_EQ(engine.ColResort().size(), 2u * 36);
+    EXPECT_EQ(BFFT_RI4_RI4_Tables::RowForward(engine).size(), 2u * 63);
+    EXPECT_EQ(BFFT_RI4_RI4_Tables::RowResort(engine).size(), 2u * 28);
+    EXPECT_EQ(BFFT_RI4_RI4_Tables::ColForward(engine).size(), 2u * 63);
+    EXPECT_EQ(BFFT_RI4_RI4_Tables::ColResort(engine).size(), 2u * 36);
     // Entry for 0 in the forward table: (1, -0).
-    EXPECT_EQ(engine.RowForwardTwiddles()[0], 1.0f);
-    EXPECT_TRUE(std::signbit(engine.RowForwardTwiddles()[1]));
+    EXPECT_EQ(BFFT_RI4_RI4_Tables::RowForward(engine)[0], 1.0f);
+    EXPECT_TRUE(std::signbit(BFFT_RI4_RI4_Tables::RowForward(engine)[1]));
 }
 
 TEST(RowColFFT, ImpulseAndConstantRows)
@@ -187,7 +188,7 @@ TEST(RowColFFT, CopiesAndMovesOwnTheirTables)
         EXPECT_EQ(got.Get(n), want.Get(n));
     }
     BFFT_RI4_RI4 moved(std::move(copy));
-    EXPECT_TRUE(copy.RowResort().empty());
+    EXPECT_TRUE(BFFT_RI4_RI4_Tables::RowResort(copy).empty());
     auto& self = moved;
     moved = std::move(self);
     got.Set(x);
