@@ -1,5 +1,7 @@
 #include "FastFT.h"
 
+#include "FFTClass.h"
+
 #include "fast_tables.h"
 #include "fft_simd.h"
 
@@ -18,15 +20,6 @@ void ForEachGroup(const float* op, float* data, int n, Mul mul)
     const std::size_t groups = std::size_t(unsigned(n)) / 4;
     for (std::size_t g = 0; g < groups; ++g)
         mul(op + 8 * g, data + 8 * g);
-}
-
-template <class Int>
-Int CeilPowerOfTwo(Int x)
-{
-    Int p = 0;
-    while (p < Int(sizeof(Int) * CHAR_BIT - 1) && (Int(1) << p) < x)
-        ++p;
-    return p;
 }
 
 } // namespace
@@ -102,6 +95,6 @@ void BFastFT_RI4_RI4::ComplexMultiplication_OpRI4(const float* op, float* data, 
     });
 }
 
-int BFastFT_RI4_RI4::s_iCeilPowerOfTwo(int x) { return CeilPowerOfTwo<int>(x); }
+int BFastFT_RI4_RI4::s_iCeilPowerOfTwo(int x) { return CFFTClass::CeilPowerOfTwo(x); }
 
-std::int64_t BFastFT_RI4_RI4::s_i64CeilPowerOfTwo(std::int64_t x) { return CeilPowerOfTwo<std::int64_t>(x); }
+std::int64_t BFastFT_RI4_RI4::s_i64CeilPowerOfTwo(std::int64_t x) { return CFFTClass::CeilPowerOfTwo(x); }

@@ -1,6 +1,7 @@
 #include "fast_tables.h"
 
 #include "InstructionSets.h"
+#include "radix2.h"
 
 #include <atomic>
 #include <cmath>
@@ -11,6 +12,8 @@
 
 namespace calcwerk::fast {
 namespace {
+
+using radix2::Reverse;
 
 struct AlignedFree {
     void operator()(float* p) const { ::operator delete[](p, std::align_val_t(32)); }
@@ -25,14 +28,6 @@ struct OrderTables {
 };
 
 OrderTables g_tables[kMaxOrder + 1];
-
-std::uint32_t Reverse(std::uint32_t v, int bits)
-{
-    std::uint32_t r = 0;
-    for (int b = 0; b < bits; ++b, v >>= 1)
-        r = (r << 1) | (v & 1u);
-    return r;
-}
 
 void Build(int p, OrderTables& t)
 {

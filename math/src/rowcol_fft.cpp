@@ -1,6 +1,8 @@
 #include "RowColFFT.h"
 
+#include "RadixFFT.h"
 #include "fast_tables.h"
+#include "radix2.h"
 #include "rowcol_params.h"
 
 #include <cmath>
@@ -11,13 +13,8 @@ namespace {
 
 constexpr double kTwoPi = 6.283185307179586;
 
-std::uint32_t BitRev(std::uint64_t v, int bits)
-{
-    std::uint32_t r = 0;
-    for (int b = 0; b < bits; ++b, v >>= 1)
-        r = (r << 1) | std::uint32_t(v & 1u);
-    return r;
-}
+// Orders stay below 30: every index fits 32 bits.
+std::uint32_t BitRev(std::uint64_t v, int bits) { return calcwerk::radix2::Reverse(std::uint32_t(v), bits); }
 
 // Appends the entry for x: (cos, sin) to the inverse table, (cos, -sin) to the forward one.
 struct TableWriter {
@@ -245,10 +242,5 @@ void BFFT_RI4_RI4::IFFT(float* data) const { Chosen().rowInverse(Of(m_rowInverse
 void BFFT_RI4_RI4::FFT(float* start, std::int64_t columns) const { Chosen().colForward(Of(m_colForward), start, columns); }
 void BFFT_RI4_RI4::IFFT(float* start, std::int64_t columns) const { Chosen().colInverse(Of(m_colInverse), start, columns); }
 
-int BFFT_RI4_RI4::s_ibitr1(int value, int bits)
-{
-    int r = 0;
-    for (int b = 0; b < bits; ++b, value >>= 1)
-        r = (r << 1) | (value & 1);
-    return r;
-}
+// Only the low bits are read, so the arithmetic shift of a negative value changes nothing.
+int BFFT_RI4_RI4::s_ibitr1(int value, int bits) { return ibitr(value, bits); }
