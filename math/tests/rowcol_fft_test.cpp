@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <thread>
+
 using ref::cd;
 
 namespace {
@@ -223,6 +225,40 @@ TEST(RowColFFT, RebuildingTablesKeepsTheTransform)
     engine.FFT(b.data());
     EXPECT_EQ(a.Get(n), b.Get(n));
     EXPECT_EQ(engine.iGetFourieOrderCols(), 0);
+}
+
+} // namespace
+
+namespace {
+
+TEST(RowColFFT, OneObjectServesSeveralThreads)
+{
+    const int p = 10;
+    const std::size_t n = std::size_t(1) << p;
+    BFFT_RI4_RI4 engine;
+    engine.iSetFourieOrderRows(p);
+    const auto x = ref::AsFloat(ref::Random(n, 31));
+    ref::FloatBuffer want(2 * n);
+    want.Set(x);
+    engine.FFT(want.data());
+    const auto expected = want.Get(n);
+    std::vector<int> same(6, 0);
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 6; ++t)
+        threads.emplace_back([&, t] {
+            ref::FloatBuffer buf(2 * n);
+            bool ok = true;
+            for (int round = 0; round < 20 && ok; ++round) {
+                buf.Set(x);
+                engine.FFT(buf.data());
+                ok = buf.Get(n) == expected;
+            }
+            same[t] = ok;
+        });
+    for (auto& t : threads)
+        t.join();
+    for (int s : same)
+        EXPECT_EQ(s, 1);
 }
 
 } // namespace
