@@ -117,14 +117,14 @@ TEST(FFT2D, ComplexRoundTripInBothPrecisions)
     const auto x = ref::AsFloat(ref::Random(w * h, 12));
     auto check = [&](auto zero, int type) {
         using T = decltype(zero);
-        Image<T> src(h, 2 * w), spec(h, 2 * w), back(h, 2 * w);
+        Image<T> src(h, 2 * w), spectrum(h, 2 * w), back(h, 2 * w);
         for (int r = 0; r < h; ++r)
             for (int k = 0; k < w; ++k) {
                 src.rows[r][2 * k] = T(x[r * w + k].real());
                 src.rows[r][2 * k + 1] = T(x[r * w + k].imag());
             }
-        ASSERT_EQ(CFFTClass::FFT_2D(src.data(), spec.data(), w, h, type, nullptr), 1);
-        ASSERT_EQ(CFFTClass::IFFT_2D(spec.data(), back.data(), w, h, type, nullptr), 1);
+        ASSERT_EQ(CFFTClass::FFT_2D(src.data(), spectrum.data(), w, h, type, nullptr), 1);
+        ASSERT_EQ(CFFTClass::IFFT_2D(spectrum.data(), back.data(), w, h, type, nullptr), 1);
         for (int r = 0; r < h; ++r)
             for (int k = 0; k < 2 * w; ++k)
                 ASSERT_NEAR(back.rows[r][k], src.rows[r][k], 1e-5) << type;
