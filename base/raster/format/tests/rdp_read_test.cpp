@@ -252,7 +252,9 @@ TEST_F(Reader, HostileSizesAreRefusedBeforeAllocation) {
         EXPECT_EQ(m.iRDPOpenAndLoad(p.c_str()), 2) << pt.what;
         EXPECT_EQ(m.pGetOutPointer(2), nullptr) << pt.what;
         RDPReader r;
-        if (pt.readerRefuses) EXPECT_NE(r.iOpen(p.c_str()), 0) << pt.what;
+        if (pt.readerRefuses) {
+            EXPECT_NE(r.iOpen(p.c_str()), 0) << pt.what;
+        }
     }
 }
 
