@@ -261,7 +261,7 @@ TEST_F(Reader, HostileSizesAreRefusedBeforeAllocation) {
 TEST_F(Reader, ZeroWidthWithMoreRowsThanBytesIsRefused) {
     Spec s;
     s.width = 0;
-    s.height = 1 << 30;
+    s.height = 1 << 20;  // far more rows than the file has bytes
     s.alignPower = -1;
     const std::string p = Save(s);
     CMemoryMapRDP m;
