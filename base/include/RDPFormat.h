@@ -171,6 +171,10 @@ int GetUse32bitsListTag();
 // fails on a short read, an offset outside the file, or more entries than the file can hold
 // (a cycle). Result the number of entries, or -1.
 int iRDPCountTagsLoose(const RDPByteSource& src, int64_t first, int entrySize);
+// The same walk handing each entry to visit in list order; visit returning false stops it
+// there (the result is then the number of entries visited, the stopping one included).
+int iRDPWalkTagsLoose(const RDPByteSource& src, int64_t first, int entrySize,
+                      const std::function<bool(const RDPTagEntry&)>& visit);
 // Counts the tags of a layer as 20-byte entries, else as 12-byte entries, setting the switch
 // to the form that walked (back to 0 when neither did). Result the count or -1.
 int iRDPGetNumTag(const RDPByteSource& src, int layer);
@@ -226,6 +230,9 @@ public:
         : m_sink(sink), m_pos(position) {}
 
     int64_t i64Position() const { return m_pos; }
+    // Width of the tag-list entries written from here on: kRDPEntry64 (default) or the
+    // 12-byte kRDPEntry32 of older files.
+    void SetEntryWidth(int width) { m_entryWidth = width == kRDPEntry32 ? kRDPEntry32 : kRDPEntry64; }
     bool bFailed() const { return m_failed; }
 
     bool bPutHeader(int version, int32_t flags);
@@ -249,5 +256,6 @@ private:
     RDPByteSink& m_sink;
     int64_t m_pos;
     int64_t m_lastEntry = -1;
+    int m_entryWidth = kRDPEntry64;
     bool m_failed = false;
 };

@@ -175,18 +175,24 @@ int iRDPReadTagMap(const RDPByteSource& src, int layer, RDPTagMap& map) {
 void SetUse32bitsListTag(int use32) { g_use32bitsListTag.store(use32 ? 1 : 0); }
 int GetUse32bitsListTag() { return g_use32bitsListTag.load(); }
 
-int iRDPCountTagsLoose(const RDPByteSource& src, int64_t first, int entrySize) {
+int iRDPWalkTagsLoose(const RDPByteSource& src, int64_t first, int entrySize,
+                      const std::function<bool(const RDPTagEntry&)>& visit) {
     const int64_t size = src.i64Size();
     const int64_t maxEntries = size / entrySize;
     int64_t at = first;
     for (int64_t count = 1; count <= maxEntries; ++count) {
         RDPTagEntry e;
         if (!bReadEntry(src, at, entrySize, e)) return -1;
+        if (visit && !visit(e)) return static_cast<int>(std::min<int64_t>(count, INT32_MAX));
         if (e.next == 0) return static_cast<int>(std::min<int64_t>(count, INT32_MAX));
         if (e.next < 0 || e.next > size) return -1;
         at = e.next;
     }
     return -1;
+}
+
+int iRDPCountTagsLoose(const RDPByteSource& src, int64_t first, int entrySize) {
+    return iRDPWalkTagsLoose(src, first, entrySize, nullptr);
 }
 
 int iRDPGetNumTag(const RDPByteSource& src, int layer) {
@@ -295,8 +301,14 @@ bool RDPLayoutWriter::bBeginLayer(int32_t number, int64_t previousRecord) {
 }
 
 bool RDPLayoutWriter::bBeginEntry(int32_t id, int64_t dataSize) {
-    const ListTag e{id, m_pos + kRDPEntry64, m_pos + kRDPEntry64 + dataSize};
+    const int64_t data = m_pos + m_entryWidth;
     m_lastEntry = m_pos;
+    if (m_entryWidth == kRDPEntry32) {
+        if (data + dataSize > std::numeric_limits<uint32_t>::max()) return bFail();
+        const ListTag32 e{id, static_cast<uint32_t>(data), static_cast<uint32_t>(data + dataSize)};
+        return bPut(&e, sizeof e);
+    }
+    const ListTag e{id, data, data + dataSize};
     return bPut(&e, sizeof e);
 }
 
@@ -312,7 +324,7 @@ bool RDPLayoutWriter::bAddPixelTag(int32_t id, int alignPower, int64_t rowBytes,
     const bool header = alignPower >= 0;
     const int64_t align = header ? int64_t{1} << alignPower : 1;
     const int64_t stride = (rowBytes + align - 1) / align * align;
-    const int64_t dataOffset = m_pos + kRDPEntry64;
+    const int64_t dataOffset = m_pos + m_entryWidth;
     RDPDataBlockHeader h{};
     int64_t dataSize;
     if (header) {
@@ -343,7 +355,9 @@ bool RDPLayoutWriter::bAddPixelTag(int32_t id, int alignPower, int64_t rowBytes,
 bool RDPLayoutWriter::bEndList() {
     if (m_failed || m_lastEntry < 0) return false;
     const int64_t zero = 0;
-    if (!m_sink.bWriteAt(m_lastEntry + offsetof(ListTag, next), &zero, sizeof zero))
-        return bFail();
+    const bool done = m_entryWidth == kRDPEntry32
+                          ? m_sink.bWriteAt(m_lastEntry + offsetof(ListTag32, next), &zero, 4)
+                          : m_sink.bWriteAt(m_lastEntry + offsetof(ListTag, next), &zero, 8);
+    if (!done) return bFail();
     return true;
 }

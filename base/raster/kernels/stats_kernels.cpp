@@ -1,0 +1,212 @@
+// Statistics kernels and row-reduction kernels, one template instance per pixel type.
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include "KernelTables.h"
+#include "MemoryMapRDP.h"
+#include "RasterStats.h"
+#include "convert/sample_access.h"
+
+using namespace convert_detail;
+
+namespace {
+
+constexpr const char* kStatsText = "Statistician calculation";
+
+// Value of a real pixel, or (re, im) of a complex one, of component type C at p.
+template <class C>
+inline double Value(const unsigned char* p) {
+    return LoadDouble<C>(p);
+}
+
+struct RealAcc {
+    double min = 0, max = 0, sum = 0, sum2 = 0;
+};
+
+template <class C>
+void CalcStatsReal(int64_t x0, int64_t x1, int64_t y0, int64_t y1, unsigned char** rows,
+                   StatsTag& stats, StatsTag&, RealImagMinMaxTag&, int threads,
+                   CMeterInfoBase* meter) {
+    if (x1 <= x0 || y1 <= y0) return;  // nothing to describe; the records stay as they came
+    const int nThreads = std::max(threads, 1);
+    const double first = Value<C>(rows[y0] + x0 * sizeof(C));
+    std::vector<RealAcc> acc(static_cast<size_t>(nThreads), RealAcc{first, first, 0, 0});
+    KernelProgress progress(meter, y1 - y0, nThreads, true, kStatsText, true);
+    ParallelRows(y0, y1, threads, [&](int64_t y, int t) {
+        RealAcc a = acc[static_cast<size_t>(t)];
+        const unsigned char* p = rows[y] + x0 * sizeof(C);
+        for (int64_t x = x0; x < x1; ++x, p += sizeof(C)) {
+            const double v = Value<C>(p);
+            if (v > a.max) a.max = v;
+            else if (v < a.min) a.min = v;
+            a.sum += v;
+            a.sum2 += v * v;
+        }
+        acc[static_cast<size_t>(t)] = a;
+        if (t == 0) progress.Row(y - y0);
+    });
+    progress.Finish();
+    RealAcc all = acc[0];
+    for (size_t t = 1; t < acc.size(); ++t) {
+        all.min = std::min(all.min, acc[t].min);
+        all.max = std::max(all.max, acc[t].max);
+        all.sum += acc[t].sum;
+        all.sum2 += acc[t].sum2;
+    }
+    const double n = static_cast<double>(x1 - x0) * static_cast<double>(y1 - y0);
+    stats.min = all.min;
+    stats.max = all.max;
+    stats.mean = all.sum / n;
+    stats.dev = std::sqrt(std::fabs(all.sum2 / n - stats.mean * stats.mean));
+    stats.stats_ready = 1;
+}
+
+struct ComplexAcc {
+    double reMin = 0, reMax = 0, imMin = 0, imMax = 0, aMin = 0, aMax = 0;
+    double aSum = 0, pSum = 0, phSum = 0, phSum2 = 0;
+};
+
+inline void MinMax(double v, double& lo, double& hi) {
+    if (v < lo) lo = v;
+    else if (v > hi) hi = v;
+}
+
+constexpr double kPhaseBinScale = 40.58451048843331;  // 255 / (2 pi)
+
+inline int iPhaseBin(double p) {
+    const double q = p * kPhaseBinScale;
+    return q >= 0 && q < 256 ? static_cast<int>(q) : 0;
+}
+
+template <class C>
+void CalcStatsComplex(int64_t x0, int64_t x1, int64_t y0, int64_t y1, unsigned char** rows,
+                      StatsTag& stats, StatsTag& phaseStats, RealImagMinMaxTag& reIm,
+                      int threads, CMeterInfoBase* meter) {
+    if (x1 <= x0 || y1 <= y0) return;
+    const int nThreads = std::max(threads, 1);
+    const unsigned char* p0 = rows[y0] + x0 * 2 * sizeof(C);
+    const double re0 = Re<C>(p0), im0 = Im<C>(p0), a0 = Amplitude(re0, im0);
+    ComplexAcc start;
+    start.reMin = start.reMax = re0;
+    start.imMin = start.imMax = im0;
+    start.aMin = start.aMax = a0;
+    std::vector<ComplexAcc> acc(static_cast<size_t>(nThreads), start);
+    AlignedArray hist(int64_t{nThreads} * 256, 5);
+    KernelProgress progress(meter, y1 - y0, nThreads, true, kStatsText, true);
+    ParallelRows(y0, y1, threads, [&](int64_t y, int t) {
+        ComplexAcc a = acc[static_cast<size_t>(t)];
+        int64_t* h = hist.data() + int64_t{t} * 256;
+        const unsigned char* p = rows[y] + x0 * 2 * sizeof(C);
+        for (int64_t x = x0; x < x1; ++x, p += 2 * sizeof(C)) {
+            const double re = Re<C>(p), im = Im<C>(p);
+            MinMax(re, a.reMin, a.reMax);
+            MinMax(im, a.imMin, a.imMax);
+            const double power = re * re + im * im;
+            const double amp = std::sqrt(power);
+            MinMax(amp, a.aMin, a.aMax);
+            a.aSum += amp;
+            a.pSum += power;
+            const double ph = Phase(re, im);
+            a.phSum += ph;
+            a.phSum2 += ph * ph;
+            ++h[iPhaseBin(ph)];
+        }
+        acc[static_cast<size_t>(t)] = a;
+        if (t == 0) progress.Row(y - y0);
+    });
+    progress.Finish();
+    ComplexAcc all = acc[0];
+    for (size_t t = 1; t < acc.size(); ++t) {
+        const ComplexAcc& a = acc[t];
+        all.reMin = std::min(all.reMin, a.reMin);
+        all.reMax = std::max(all.reMax, a.reMax);
+        all.imMin = std::min(all.imMin, a.imMin);
+        all.imMax = std::max(all.imMax, a.imMax);
+        all.aMin = std::min(all.aMin, a.aMin);
+        all.aMax = std::max(all.aMax, a.aMax);
+        all.aSum += a.aSum;
+        all.pSum += a.pSum;
+        all.phSum += a.phSum;
+        all.phSum2 += a.phSum2;
+    }
+    RasterHistSumAndLimitation(phaseStats.histogram, hist.data(), nThreads, 256,
+                               kRasterHistLimit);
+    const double n = static_cast<double>(x1 - x0) * static_cast<double>(y1 - y0);
+    stats.min = all.aMin;
+    stats.max = all.aMax;
+    stats.mean = all.aSum / n;
+    stats.dev = std::sqrt(std::fabs(all.pSum / n - stats.mean * stats.mean));
+    stats.stats_ready = 1;
+    phaseStats.min = 0;
+    phaseStats.max = kTwoPi;
+    phaseStats.mean = all.phSum / n;
+    phaseStats.dev = std::sqrt(std::fabs(all.phSum2 / n - phaseStats.mean * phaseStats.mean));
+    phaseStats.stats_ready = 1;
+    reIm.real_min = all.reMin;
+    reIm.real_max = all.reMax;
+    reIm.imag_min = all.imMin;
+    reIm.imag_max = all.imMax;
+}
+
+// Value of pixel k of a row: the value, or the amplitude of complex pixels.
+template <class C, bool Cplx>
+inline double PixelValue(const unsigned char* row, int64_t k) {
+    if constexpr (Cplx) {
+        const unsigned char* p = row + k * 2 * sizeof(C);
+        return Amplitude(Re<C>(p), Im<C>(p));
+    } else {
+        return LoadDouble<C>(row + k * sizeof(C));
+    }
+}
+
+template <class C, bool Cplx>
+void HistAndRowDegrade(double* out, void* rowPtr, int64_t outCount, int64_t inCount,
+                       double factor, int64_t* hist, int64_t binCount, double histMin,
+                       double histScale) {
+    const auto* row = static_cast<const unsigned char*>(rowPtr);
+    if (inCount <= 0) return;
+    const int64_t last = inCount - 1;
+    double pos = 0;
+    for (int64_t j = 0; j < outCount; ++j) {
+        const double next = pos + factor;
+        const int64_t g = std::min(static_cast<int64_t>(pos), last);
+        const int64_t e = std::min(static_cast<int64_t>(next), last);
+        double sum = PixelValue<C, Cplx>(row, g) * (1.0 - (pos - std::floor(pos)));
+        for (int64_t k = g + 1; k <= e; ++k) sum += PixelValue<C, Cplx>(row, k);
+        if (e + 1 < inCount) sum += PixelValue<C, Cplx>(row, e + 1) * (next - std::floor(next));
+        out[Cplx ? 2 * j : j] = sum / (factor + 1.0);
+        pos = next;
+    }
+    if (!hist || binCount <= 0) return;
+    const double top = static_cast<double>(binCount - 1);
+    for (int64_t k = 0; k < inCount; ++k) {
+        const double b = (PixelValue<C, Cplx>(row, k) - histMin) * histScale;
+        int64_t bin = 0;
+        if (b >= top) bin = binCount - 1;
+        else if (b > 0) bin = static_cast<int64_t>(b);
+        ++hist[bin];
+    }
+}
+
+}  // namespace
+
+CMemoryMapRDP::CalcStatsFun CMemoryMapRDP::g_afunCalcStats[16] = {
+    CalcStatsReal<uint8_t>,     CalcStatsReal<int8_t>,      CalcStatsReal<uint16_t>,
+    CalcStatsReal<int16_t>,     CalcStatsReal<uint32_t>,    CalcStatsReal<int32_t>,
+    CalcStatsReal<float>,       CalcStatsReal<double>,      CalcStatsComplex<float>,
+    CalcStatsComplex<double>,   CalcStatsComplex<uint8_t>,  CalcStatsComplex<int8_t>,
+    CalcStatsComplex<uint16_t>, CalcStatsComplex<int16_t>,  CalcStatsComplex<uint32_t>,
+    CalcStatsComplex<int32_t>,
+};
+
+CMemoryMapRDP::HistAndRowDegradeFun CMemoryMapRDP::g_afunHistAndRowDegrade[16] = {
+    HistAndRowDegrade<uint8_t, false>,  HistAndRowDegrade<int8_t, false>,
+    HistAndRowDegrade<uint16_t, false>, HistAndRowDegrade<int16_t, false>,
+    HistAndRowDegrade<uint32_t, false>, HistAndRowDegrade<int32_t, false>,
+    HistAndRowDegrade<float, false>,    HistAndRowDegrade<double, false>,
+    HistAndRowDegrade<float, true>,     HistAndRowDegrade<double, true>,
+    HistAndRowDegrade<uint8_t, true>,   HistAndRowDegrade<int8_t, true>,
+    HistAndRowDegrade<uint16_t, true>,  HistAndRowDegrade<int16_t, true>,
+    HistAndRowDegrade<uint32_t, true>,  HistAndRowDegrade<int32_t, true>,
+};
