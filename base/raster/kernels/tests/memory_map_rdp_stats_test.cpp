@@ -7,7 +7,7 @@
 
 namespace {
 
-// width x height raster of `type` with pixel (x, y) = x + 10 y (complex: imaginary part 1).
+// width x height raster of `type` with pixel (x, y) = x + 10 y (complex: imaginary part 0).
 void Fill(CMemoryMapRDP& m, int type, int64_t w, int64_t h) {
     ASSERT_EQ(m.bCreateDataOfType(w, h, type, 4), 1);
     const int bpp = GetSize(type);

@@ -106,7 +106,9 @@ TEST_P(EveryType, RowDegradeAveragesOverlappingCellsAndCountsEveryPixel) {
     const int o = r.Complex() ? 2 : 1;
     EXPECT_DOUBLE_EQ(out[0], (1 + 2 + 4) / 3.0);
     EXPECT_DOUBLE_EQ(out[o], (4 + 8 + 16) / 3.0);
-    if (r.Complex()) EXPECT_EQ(out[1], -1) << "imaginary slots untouched";
+    if (r.Complex()) {
+        EXPECT_EQ(out[1], -1) << "imaginary slots untouched";
+    }
     // bins (v * 0.25): 0, 0, 1, 2, 4 -> last
     EXPECT_EQ(hist[0], 2);
     EXPECT_EQ(hist[1], 1);
