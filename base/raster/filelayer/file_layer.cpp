@@ -482,14 +482,16 @@ void CFileLayer::Close() {
                 if (m_pMeterInfo) {
                     const int d = std::max(1, m_iHeight / step);
                     int total = (work & FL_CLOSE_PREVIEW) ? 200 : 0;
-                    if ((work & FL_CLOSE_STATS) && !(m_dwCloseState & FL_STATE_RUNNING)) total += d;
+                    if (!(m_dwCloseState & FL_STATE_RUNNING) && (work & (FL_CLOSE_STATS | FL_CLOSE_HIST))) total += d;
                     if (work & FL_CLOSE_HIST) total += d;
                     m_pMeterInfo->SetText(GetResourceString(kTextStatistics));
                     m_pMeterInfo->SetRange(0, total);
                     m_pMeterInfo->SetPos(0);
                     oldStep = m_pMeterInfo->SetStep(1);
                 }
-                if (work & FL_CLOSE_STATS) StatsCalc(step, 0);
+                // The histogram spans the extremes, and its tag carries mean and deviation:
+                // both need the statistics completed.
+                if (work & (FL_CLOSE_STATS | FL_CLOSE_HIST)) StatsCalc(step, 0);
                 if (work & FL_CLOSE_HIST) HistCalc(step);
                 if (work & FL_CLOSE_PREVIEW) PreviewCalc();
                 if (m_pMeterInfo) m_pMeterInfo->SetStep(oldStep);

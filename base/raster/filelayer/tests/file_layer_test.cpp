@@ -1,7 +1,11 @@
 // Creating, opening, appending, closing and removing file layers.
+#include <sys/resource.h>
+
 #include <climits>
+#include <csignal>
 
 #include "RDPFormat.h"
+#include "ResourceStrings.h"
 #include "file_layer_fixture.h"
 
 using namespace flt;
@@ -387,20 +391,24 @@ TEST_F(FileLayerTest, CloseStoresTheTagsItsFlagsAskFor) {
         DWORD flags;
         int type;
         bool stats, preview;
+        int running;  // statistics gathered while writing
     } cases[] = {
-        {0, RDP_FLOAT32, false, false},
-        {FL_CLOSE_STATS, RDP_FLOAT32, true, false},
-        {FL_CLOSE_STATS | FL_CLOSE_HIST, RDP_CFLOAT32, true, false},
-        {FL_CLOSE_STATS | FL_CLOSE_HIST | FL_CLOSE_PREVIEW, RDP_UINT16, true, true},
+        {0, RDP_FLOAT32, false, false, 0},
+        {FL_CLOSE_STATS, RDP_FLOAT32, true, false, 0},
+        {FL_CLOSE_STATS, RDP_SINT8, true, false, 1},
+        {FL_CLOSE_HIST, RDP_UINT8, true, false, 0},
+        {FL_CLOSE_HIST, RDP_FLOAT64, true, false, 1},
+        {FL_CLOSE_STATS | FL_CLOSE_HIST, RDP_CFLOAT32, true, false, 1},
+        {FL_CLOSE_STATS | FL_CLOSE_HIST | FL_CLOSE_PREVIEW, RDP_UINT16, true, true, 0},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.flags);
+        SCOPED_TRACE(::testing::Message() << "flags " << c.flags << " type " << c.type);
         const std::string path = Path("close.rdp");
         auto img = Image(20, 10, c.type, [](int x, int y) { return std::pair(double(x + y), 1.0); });
         {
             CFileLayer layer;
             ASSERT_EQ(layer.Create(path.c_str(), 20, 10, c.type, kBlocks, c.flags), 1);
-            WriteImage(layer, img);
+            WriteImage(layer, img, c.running);
             layer.Close();
         }
         StatsTag s;
@@ -410,6 +418,13 @@ TEST_F(FileLayerTest, CloseStoresTheTagsItsFlagsAskFor) {
             const bool cplx = IsComplex(c.type);
             EXPECT_DOUBLE_EQ(s.min, cplx ? 1.0 : 0.0);
             EXPECT_DOUBLE_EQ(s.max, cplx ? std::hypot(28.0, 1.0) : 28.0);
+            if (!cplx) {
+                EXPECT_DOUBLE_EQ(s.mean, 14.0);
+            }
+        }
+        if (c.flags & FL_CLOSE_HIST) {
+            EXPECT_EQ(s.histogram[0], 1u);
+            EXPECT_EQ(s.histogram[255], 1u);
         }
         if (IsComplex(c.type)) {
             StatsTag phase;
@@ -462,4 +477,27 @@ TEST_F(FileLayerTest, CloseShowsItsWorkOnTheProgressAndPutsTheOldStateBack) {
     EXPECT_EQ(meter.hi, 50);
     EXPECT_EQ(meter.text, "before");
     EXPECT_EQ(meter.step, 10);
+}
+
+// Disk full while sizing: a message that shows the path as it is, and no file.
+TEST_F(FileLayerTest, NoSpaceForTheFileShowsThePathAndLeavesNothing) {
+    const std::string path = Path("100%s%n%x.rdp");
+    rlimit old{};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &old), 0);
+    rlimit small = old;
+    small.rlim_cur = 1 << 20;
+    const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+    const int oldApp = g_iSetTypeApp(1);
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+    ::testing::internal::CaptureStdout();
+    CFileLayer layer;
+    const int created = layer.Create(path.c_str(), 4096, 4096, RDP_FLOAT32, kRows, 0);
+    const std::string out = ::testing::internal::GetCapturedStdout();
+    setrlimit(RLIMIT_FSIZE, &old);
+    g_iSetTypeApp(oldApp);
+    std::signal(SIGXFSZ, oldHandler);
+    EXPECT_EQ(created, 0);
+    EXPECT_FALSE(fs::exists(path));
+    EXPECT_NE(out.find("Error of file creating !"), std::string::npos) << out;
+    EXPECT_NE(out.find("There is not enough free space\nFile size: " + path + " \n64 Mb"), std::string::npos) << out;
 }
