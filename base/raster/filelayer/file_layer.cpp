@@ -573,7 +573,7 @@ int CFileLayer::SetBlockMode(int mode, int x, int y, int count, int lines, int r
     if (!IsOpen()) return 0;
     const int result = m_pMgr->SetBlockMode(mode, x, y, count, lines, r);
     const bool rowWindow = (m_pMgr->GetMode() & FMB_ROWS) != 0;
-    m_iWindowCount = result && rowWindow ? count : 0;
+    m_iWindowCount = result && rowWindow ? std::min(count, m_iWidth - x) : 0;
     m_iWindowStart = x;
     return result;
 }

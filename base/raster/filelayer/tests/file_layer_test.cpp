@@ -501,3 +501,48 @@ TEST_F(FileLayerTest, NoSpaceForTheFileShowsThePathAndLeavesNothing) {
     EXPECT_NE(out.find("Error of file creating !"), std::string::npos) << out;
     EXPECT_NE(out.find("There is not enough free space\nFile size: " + path + " \n64 Mb"), std::string::npos) << out;
 }
+
+// Layers appended in row layout to a block-layout file by earlier versions stay readable.
+TEST_F(FileLayerTest, OpensRowLayersOfBlockLayoutFiles) {
+    const std::string path = Path("legacy.rdp");
+    for (int n = 0; n < 2; ++n) {
+        CFileLayer layer;
+        ASSERT_EQ(layer.AddLayer(path.c_str(), 3, 2, RDP_UINT16, kRows, 0), 1);
+        for (int y = 0; y < 2; ++y) {
+            auto row = PatternRow(3, y + n, 2);
+            ASSERT_EQ(layer.WriteRow(row.data(), 0, y, 3, 0), 1);
+        }
+        layer.Close();
+    }
+    {
+        std::fstream f(path, std::ios::in | std::ios::out | std::ios::binary);
+        const int32_t four = 4;
+        f.seekp(4);
+        f.write(reinterpret_cast<const char*>(&four), 4);
+    }
+    ASSERT_EQ(VersionOf(path), 4);
+    CFileLayer layer;
+    ASSERT_EQ(layer.Open(path.c_str(), 0, 1, 0), 1);
+    std::vector<uint8_t> got(6);
+    ASSERT_EQ(layer.ReadRow(got.data(), 0, 1, 3), 1);
+    EXPECT_EQ(got, PatternRow(3, 2, 2));
+}
+
+// Window lines written back feed the running statistics with the window's own pixels.
+TEST_F(FileLayerTest, WindowLinesWrittenBackFeedTheStatistics) {
+    CFileLayer layer;
+    ASSERT_EQ(layer.Create(Path("window.rdp").c_str(), 6, 4, RDP_SINT16, kBlocks, FL_CLOSE_STATS), 1);
+    layer.SetZero();
+    ASSERT_EQ(layer.SetBlockMode(FMB_ROWS_FORWARD, 4, 0, 10, 4), 1);
+    for (int y = 0; y < 4; ++y) {
+        auto* line = static_cast<int16_t*>(layer.GetRowAddr(y));
+        line[0] = int16_t(-y);
+        line[1] = int16_t(10 * y);
+        ASSERT_EQ(layer.WriteRow(y, 1), 1);
+    }
+    EXPECT_EQ(layer.Min(), -3);
+    EXPECT_EQ(layer.Max(), 30);
+    int16_t v = 0;
+    layer.ReadValue(&v, 5, 2);
+    EXPECT_EQ(v, 20);
+}
