@@ -30,6 +30,25 @@ seed_fuzz_xml_parser() {
   printf '%s' '<a><b></a>' >"$dir/mismatch"
 }
 
+# Little-endian integers as printf %b escapes.
+le32() {
+  local v=$1
+  printf '\\x%02x\\x%02x\\x%02x\\x%02x' $((v & 255)) $(((v >> 8) & 255)) $(((v >> 16) & 255)) $(((v >> 24) & 255))
+}
+le64() { le32 "$1"; le32 0; }
+
+# Two small valid rasters: version 3 with 20-byte entries and a 2 x 1 byte image, and
+# version 2 with 12-byte entries and a 3 x 1 byte image.
+seed_fuzz_rdp_open() {
+  local dir="$1"
+  printf '%b' "RDPR$(le32 3)$(le32 0)$(le32 0)$(le64 40)$(le64 0)$(le64 1)\
+$(le32 0)$(le64 60)$(le64 84)$(le32 24)$(le32 2)$(le32 1)$(le32 1)$(le32 0)$(le32 1)\
+$(le32 1)$(le64 104)$(le64 0)$(le32 6)\\x07\\x09" >"$dir/v3_entry20"
+  printf '%b' "RDPR$(le32 2)$(le32 0)\
+$(le32 0)$(le32 24)$(le32 48)$(le32 24)$(le32 3)$(le32 1)$(le32 1)$(le32 0)$(le32 1)\
+$(le32 1)$(le32 60)$(le32 0)$(le32 7)\\x01\\x02\\x03" >"$dir/v2_entry12"
+}
+
 status=0
 shopt -s nullglob
 for bin in "$build"/fuzz/fuzz_*; do

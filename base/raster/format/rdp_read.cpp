@@ -232,17 +232,19 @@ int CMemoryMapRDP::bCreateDataFromRDP() {
 
 int CMemoryMapRDP::bSetUpOverFile(const RDPByteSource& src, uint8_t* base) {
     if (iCheckUse32or64bitsListTag(m_mapFileTags) == 0) return 0;
-    // Records whose length does not fit the file are not tags of this raster.
-    std::erase_if(m_mapFileTags,
-                  [&](const auto& t) { return i64RDPReadTagLength(src, t.second) < 0; });
-
     RDPImageTag image;
     const auto tag0 = m_mapFileTags.find(kRDPTagImage);
     if (tag0 == m_mapFileTags.end() || !src.bRead(tag0->second, image) || image.length < 24 ||
+        i64RDPReadTagLength(src, tag0->second) < 0 ||
         image.width < 0 || image.height < 0)
         return 0;
     const int type = image.type_data;
     if (!iRDPBytesPerPixel(type)) return 0;
+    // Records whose length does not fit the file are not tags of this raster; the pixel
+    // data tag with its block header has no length field.
+    std::erase_if(m_mapFileTags, [&](const auto& t) {
+        return t.first != image.data_tag && i64RDPReadTagLength(src, t.second) < 0;
+    });
     const auto data = m_mapFileTags.find(image.data_tag);
     if (data == m_mapFileTags.end()) return 0;
     RDPRowLayout layout;
