@@ -144,11 +144,20 @@ private:
     void PreparePreviewEx();
     bool bBindMappedLayer(int layer);
     int iCloseWritten();
+    void FlushStats();
+    void LoadStats();
+    void PointStatsAtCopy();
+    int64_t i64FindTag(int id) const;
+    // Sampled rectangle of the fills and statistics; false when empty.
+    bool bClip(const RECT* rect, RECT& out) const;
+    void CheckOpen() const;
     // Entry width and first entry of the open layer's tag list in the mapping.
     int m_iEntrySize = 0;
     int64_t m_i64FirstEntry = -1;
     std::vector<void*> m_rows;
     std::unique_ptr<uint8_t[]> m_pTempBlock;
+    int m_bReadOnly = 0;
+    alignas(8) StatsTag m_stats;  // aligned copy of tag 2 behind the statistics pointers
 };
 
 // Unique temporary file "<folder>/##TEMP...##.000", created empty (mode 0600) so that no
