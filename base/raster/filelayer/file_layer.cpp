@@ -270,7 +270,7 @@ int CFileLayer::iCreateFile(const char* path, DWORD mode, const ExtraTag* extra,
             if (text.IsEmpty()) text = "There is not enough free space\nFile size: ";
             text += path;
             text += size;
-            RMessageBox(HWND{}, text, GetResourceString(201), 0);
+            RMessageBox(HWND{}, text, GetResourceString(kTextFileCaption), 0);
         }
         f.Abort();
         RemoveFile(path);
