@@ -108,6 +108,21 @@ int main(int argc, char** argv) {
             Line("close (histogram pass, previews)", closed, cp);
             Line("create + write + close", written + closed, cp);
         }
+        {
+            // The same writes closed without any finishing: what closing itself costs (the
+            // block layout flushes its mapped views).
+            const std::string bare = path + ".bare";
+            CFileLayer layer;
+            if (layer.Create(bare.c_str(), kSide, kSide, 7, mode, 0) != 1) return 1;
+            for (int y = 0; y < kSide; ++y) {
+                FillRow(row, y);
+                layer.WriteRow(reinterpret_cast<BYTE*>(row.data()), 0, y, kSide, 0);
+            }
+            const auto t1 = Clock::now();
+            layer.Close();
+            std::printf("%-38s %8.3f s\n", "close without finishing", Seconds(t1));
+            fs::remove(bare);
+        }
         t0 = Clock::now();
         {
             CFileLayer layer;

@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <climits>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <vector>
 
@@ -44,31 +45,6 @@ int64_t PixelBytes(int width, int height, int pixelBytes, bool rows) {
            CFileMgrBlock::GetNumBlock(height) * 256;
 }
 
-// Layer-file bytes built in memory before they are written.
-class Bytes {
-public:
-    explicit Bytes(int64_t origin) : m_origin(origin) {}
-    int64_t Pos() const { return m_origin + static_cast<int64_t>(m_data.size()); }
-    template <class T>
-    void Put(const T& v) { PutRaw(&v, sizeof v); }
-    void PutRaw(const void* p, size_t n) {
-        const auto* b = static_cast<const uint8_t*>(p);
-        m_data.insert(m_data.end(), b, b + n);
-    }
-    void PadTo(int64_t pos) { m_data.resize(static_cast<size_t>(pos - m_origin), 0); }
-    // Entry {id, data = behind the entry, next = behind the data} and the data.
-    void Tag(int32_t id, const void* data, int64_t size) {
-        const int64_t at = Pos() + kEntryBytes;
-        Put(ListTag{id, at, at + size});
-        PutRaw(data, static_cast<size_t>(size));
-    }
-    const std::vector<uint8_t>& Data() const { return m_data; }
-
-private:
-    int64_t m_origin;
-    std::vector<uint8_t> m_data;
-};
-
 bool WriteAt(CFile& f, int64_t pos, const void* p, size_t n) {
     try {
         f.Seek(pos, CFile::begin);
@@ -79,6 +55,33 @@ bool WriteAt(CFile& f, int64_t pos, const void* p, size_t n) {
         return false;
     }
 }
+
+// Writes the layout piece after piece from a starting offset; the first failure sticks.
+class Writer {
+public:
+    Writer(CFile& file, int64_t origin) : m_file(file), m_pos(origin) {}
+    int64_t Pos() const { return m_pos; }
+    bool bOk() const { return m_bOk; }
+    template <class T>
+    void Put(const T& v) { PutRaw(&v, sizeof v); }
+    void PutRaw(const void* p, size_t n) {
+        m_bOk = m_bOk && WriteAt(m_file, m_pos, p, n);
+        m_pos += static_cast<int64_t>(n);
+    }
+    // The bytes skipped stay zero: the file is new or was extended with zeros.
+    void SkipTo(int64_t pos) { m_pos = pos; }
+    // Entry {id, data = behind the entry, next = behind the data} and the data.
+    void Tag(int32_t id, const void* data, int64_t size) {
+        const int64_t at = m_pos + kEntryBytes;
+        Put(ListTag{id, at, at + size});
+        PutRaw(data, static_cast<size_t>(size));
+    }
+
+private:
+    CFile& m_file;
+    int64_t m_pos;
+    bool m_bOk = true;
+};
 
 bool ReadAt(CFile& f, int64_t pos, void* p, size_t n) {
     try {
@@ -225,7 +228,7 @@ int CFileLayer::iCreateFile(const char* path, DWORD mode, const ExtraTag* extra,
     CFile f;
     if (!f.Open(path, CFile::modeCreate | CFile::modeReadWrite | CFile::shareExclusive)) return 0;
 
-    Bytes b(0);
+    Writer b(f, 0);
     b.PutRaw(kRDPMagic, 4);
     b.Put(int32_t{rows ? 3 : 4});
     b.Put(int32_t{0});
@@ -248,12 +251,12 @@ int CFileLayer::iCreateFile(const char* path, DWORD mode, const ExtraTag* extra,
     const int64_t D = PixelTagData(entry, rows);
     const int64_t S = PixelBytes(m_iWidth, m_iHeight, m_iPixelBytes, rows);
     b.Put(ListTag{kRDPTagData, D, 0});
-    b.PadTo(D);
+    b.SkipTo(D);
     // The int32 length field of the pixel tag; beyond 4 GiB it keeps the low 32 bits.
     b.Put(static_cast<uint32_t>(S + 4));
 
     long osError = 0;
-    if (!WriteAt(f, 0, b.Data().data(), b.Data().size())) {
+    if (!b.bOk()) {
         f.Abort();
         RemoveFile(path);
         return 0;
@@ -267,7 +270,7 @@ int CFileLayer::iCreateFile(const char* path, DWORD mode, const ExtraTag* extra,
             if (text.IsEmpty()) text = "There is not enough free space\nFile size: ";
             text += path;
             text += size;
-            RMessageBox(HWND{}, text, GetResourceString(201), 0);
+            RMessageBox(HWND{}, text, GetResourceString(kTextFileCaption), 0);
         }
         f.Abort();
         RemoveFile(path);
@@ -396,24 +399,26 @@ int CFileLayer::iAppendLayer(const char* path, int n) {
     RDPLayerRecord prev{};
     if (E <= 0 || prevAt < 0 || !ReadRecord(f, prevAt, prev)) return 0;
 
-    Bytes b(E);
-    b.Put(RDPLayerRecord{n, E + kRecordBytes, 0, 1});
-    RDPImageTag image;
-    image.width = m_iWidth;
-    image.height = m_iHeight;
-    image.type_data = m_iType;
-    b.Tag(kRDPTagImage, &image, sizeof image);
-    const int64_t entry = b.Pos();
+    // Record, image tag, pixel tag entry and its length field; the pixels follow.
+    const int64_t entry = E + kRecordBytes + kEntryBytes + int64_t{sizeof(RDPImageTag)};
     const int64_t D = PixelTagData(entry, rows);
     const int64_t S = PixelBytes(m_iWidth, m_iHeight, m_iPixelBytes, rows);
-    b.Put(ListTag{kRDPTagData, D, 0});
-    b.PadTo(D);
-    b.Put(static_cast<uint32_t>(S + 4));
-
     long osError = 0;
-    const RDPLayerRecord linked{prev.layer, prev.tagList, E, prev.reserved};
-    bool ok = SetLength(f, D + 4 + S, &osError) && WriteAt(f, E, b.Data().data(), b.Data().size()) &&
-              WriteRecord(f, prevAt, linked) && GetTagOffset(f, n, kRDPTagData) == D;
+    bool ok = SetLength(f, D + 4 + S, &osError);
+    if (ok) {
+        Writer b(f, E);
+        b.Put(RDPLayerRecord{n, E + kRecordBytes, 0, 1});
+        RDPImageTag image;
+        image.width = m_iWidth;
+        image.height = m_iHeight;
+        image.type_data = m_iType;
+        b.Tag(kRDPTagImage, &image, sizeof image);
+        b.Put(ListTag{kRDPTagData, D, 0});
+        b.SkipTo(D);
+        b.Put(static_cast<uint32_t>(S + 4));
+        const RDPLayerRecord linked{prev.layer, prev.tagList, E, prev.reserved};
+        ok = b.bOk() && WriteRecord(f, prevAt, linked) && GetTagOffset(f, n, kRDPTagData) == D;
+    }
     f.Close();
     if (ok) {
         FixedTags(m_iType, m_dwCloseFlags, [&](int32_t id, const void* p, int64_t size) {

@@ -187,3 +187,28 @@ TEST_F(LayerCopyFileTest, FileLayerWindowsAreConvertedToTheLayerType) {
     EXPECT_EQ(ThrownCode([&] { RDPLayerReadFileLayerData(bytes.layer, &closed, CPoint(), CPoint(), CSize(1, 1)); }),
               kRdpLayerNotOpen);
 }
+
+// With layers of real files on both sides: a file layer into a mapped layer and back.
+TEST_F(LayerCopyFileTest, CopiesBetweenMappedAndFileLayers) {
+    CFileLayer file;
+    ASSERT_EQ(file.Create(Path("src.rdp").c_str(), 40, 30, RDP_UINT16, 0, 0), 1);
+    auto img = Image(40, 30, RDP_UINT16, [](int x, int y) { return std::pair(double(x * 1000 + y), 0.0); });
+    WriteImage(file, img);
+
+    CRDPLayer mapped;
+    ASSERT_NE(mapped.CreateLayer(Path("dst.rdp").c_str(), 16, 8, RDP_FLOAT32, 0), nullptr);
+    EXPECT_EQ(RDPLayerReadFileLayerData(mapped, &file, CPoint(30, 25), CPoint(0, 0), CSize(-1, -1)), 1);
+    float v;
+    std::memcpy(&v, static_cast<uint8_t*>(mapped.m_ppRows[4]) + 9 * 4, 4);
+    EXPECT_EQ(v, 39029.0f);
+    std::memcpy(&v, static_cast<uint8_t*>(mapped.m_ppRows[5]) + 0, 4);
+    EXPECT_EQ(v, 0.0f) << "the source ends at row 29";
+
+    CFileLayer back;
+    ASSERT_EQ(back.Create(Path("back.rdp").c_str(), 16, 8, RDP_SINT32, 1, 0), 1);
+    EXPECT_EQ(back.ReadRDPLayerData(&mapped, CPoint(0, 0), CPoint(0, 0), CSize(-1, -1)), 1);
+    int32_t i = 0;
+    back.ReadValue(&i, 0, 0);
+    EXPECT_EQ(i, 30025);
+    mapped.CloseLayer();
+}
