@@ -17,6 +17,7 @@
 #include "plat/mfc/geometry.h"
 
 class CMeterInfoBase;
+class CFileLayer;
 
 // Close flags of a written layer.
 enum : uint32_t {
@@ -59,6 +60,12 @@ public:
     // Copies the record's length - 4 bytes of data from offset 4 over the record (its length
     // stays); 0 when closed, data null or the tag absent (or data shorter than the record).
     int SetTag(int id, int size, const void* data);
+
+    // ---- window copies into this layer (LayerCopy.h) -------------------------------------
+
+    int ReadData(CRDPLayer* source, CPoint sourceOrigin, CPoint destinationOrigin, CSize extent);
+    int ReadFileLayerData(CFileLayer* source, CPoint sourceOrigin, CPoint destinationOrigin,
+                          CSize extent);
 
     int IsComplex() const { return m_iType >= 9 && m_iType <= 16 ? 1 : 0; }
     const plat::MappedFile* GetFileHandle() const { return m_map.GetFileHandle(); }

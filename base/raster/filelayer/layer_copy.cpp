@@ -112,3 +112,13 @@ int RDPLayerReadFileLayerData(CRDPLayer& layer, CFileLayer* source, CPoint sourc
     });
     return 1;
 }
+
+int CRDPLayer::ReadData(CRDPLayer* source, CPoint sourceOrigin, CPoint destinationOrigin,
+                        CSize extent) {
+    return RDPLayerReadData(*this, source, sourceOrigin, destinationOrigin, extent);
+}
+
+int CRDPLayer::ReadFileLayerData(CFileLayer* source, CPoint sourceOrigin, CPoint destinationOrigin,
+                                 CSize extent) {
+    return RDPLayerReadFileLayerData(*this, source, sourceOrigin, destinationOrigin, extent);
+}
