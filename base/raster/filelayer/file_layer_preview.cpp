@@ -1,0 +1,165 @@
+// CFileLayer: the previews of tags 4 and 6, reduced from the file row by row with the same
+// cell rule as the in-memory reduction (amplitudes averaged over each cell, complex cells
+// taking the phase of their centre pixel), so memory stays at a few rows.
+#include <algorithm>
+#include <cstring>
+#include <vector>
+
+#include "FileLayer.h"
+#include "KernelTables.h"
+#include "LineDoubleConvert.h"
+#include "LineKernels.h"
+#include "MemoryMapRDP.h"
+#include "MeterInfo.h"
+#include "RDPTagFunctions.h"
+#include "RasterStats.h"
+#include "file_layer_internal.h"
+
+namespace {
+
+constexpr int kSide = kRDPPreviewSide;
+constexpr double kPhaseToByte = 40.58451048843331;  // 255 / (2 pi)
+
+std::vector<int> CellCentres(int64_t extent, int n) {
+    std::vector<int> at(static_cast<size_t>(n));
+    const double k = static_cast<double>(extent) / (2.0 * n);
+    for (int i = 0; i < n; ++i) at[static_cast<size_t>(i)] = iRound(k * (2 * i + 1) - 0.5);
+    return at;
+}
+
+// The typed 200 x 200 reduction of the layer into typed (rows kSide * bytes apart, the
+// recorded type: complex 64-bit is narrowed to complex 32-bit).
+void ReduceFromFile(CFileLayer& layer, unsigned char* typed, CMeterInfoBase* meter) {
+    const int type = layer.Type();
+    const bool cplx = layer.IsComplex() != 0;
+    const int64_t W = layer.Width(), H = layer.Height();
+    const auto rowDegrade = CMemoryMapRDP::g_afunHistAndRowDegrade[type - 1];
+    const PFN_FromDoublePolar fromDouble = g_afunFromDoublePolar[type - 1];
+    const PFN_PhaseAtColumns phaseAt = g_afunPhaseAtColumns[type - 1];
+    if (!rowDegrade || !fromDouble || (cplx && !phaseAt)) return;
+
+    const int64_t n = cplx ? 2 * kSide : kSide;
+    const double s = static_cast<double>(W - 1) / kSide;
+    std::vector<unsigned char> row(static_cast<size_t>(W) * layer.PixelSize());
+    std::vector<double> reduced(static_cast<size_t>(n)), out(static_cast<size_t>(n));
+    std::vector<unsigned char> wide(static_cast<size_t>(kSide) * GetSize(type));
+    auto read = [&](int64_t r) {
+        r = std::clamp<int64_t>(r, 0, H - 1);
+        if (!layer.ReadRow(row.data(), 0, static_cast<int>(r), static_cast<int>(W)))
+            AfxThrowRDPExcept(kFileLayerWriteError);
+    };
+    auto add = [&](int64_t r, double w) {
+        read(r);
+        std::fill(reduced.begin(), reduced.end(), 0.0);
+        rowDegrade(reduced.data(), row.data(), kSide, W, s, nullptr, 0, 0, 0);
+        for (int64_t c = 0; c < n; ++c) out[static_cast<size_t>(c)] += w * reduced[static_cast<size_t>(c)];
+    };
+    std::vector<int> sampleCols, sampleRows;
+    if (cplx) {
+        sampleCols = CellCentres(W, kSide);
+        sampleRows = CellCentres(H, kSide);
+    }
+    const int recordedBytes = type == RDP_CFLOAT64 ? GetSize(RDP_CFLOAT32) : GetSize(type);
+    const double B = static_cast<double>(H - 1) / kSide;
+    for (int j = 0; j < kSide; ++j) {
+        std::fill(out.begin(), out.end(), 0.0);
+        if (B <= 1) {
+            const double y = B / 2 + j * B;
+            const auto r = static_cast<int64_t>(y);
+            const double f = y - static_cast<double>(r);
+            add(r, 1 - f);
+            add(r + 1, f);
+        } else {
+            const double y0 = j * B, y1 = (j + 1) * B;
+            const auto r0 = static_cast<int64_t>(y0);
+            auto k = static_cast<int64_t>(y1);
+            if (k >= H - 1) k = H - 2;
+            add(r0, 1 - (y0 - static_cast<double>(r0)));
+            for (int64_t r = r0 + 1; r <= k; ++r) add(r, 1);
+            add(k + 1, y1 - static_cast<double>(k));
+            for (double& v : out) v /= B + 1;
+        }
+        if (cplx) {
+            read(sampleRows[static_cast<size_t>(j)]);
+            phaseAt(out.data(), row.data(), kSide, sampleCols.data());
+        }
+        unsigned char* line = typed + static_cast<int64_t>(j) * kSide * recordedBytes;
+        if (type == RDP_CFLOAT64) {
+            fromDouble(wide.data(), out.data(), kSide);
+            for (int i = 0; i < 2 * kSide; ++i) {
+                double d;
+                std::memcpy(&d, wide.data() + i * sizeof d, sizeof d);
+                const auto f = static_cast<float>(d);
+                std::memcpy(line + i * sizeof f, &f, sizeof f);
+            }
+        } else {
+            fromDouble(line, out.data(), kSide);
+        }
+        if (meter) meter->StepIt();
+    }
+}
+
+// Byte planes of the typed reduction, stretched from its minimum to mean + 2 deviations.
+void BytePlanes(PreViewExTag& ex, PreViewTag* preview, PreViewTagComplex* complexPreview) {
+    const int recorded = ex.type_data;
+    const int bpp = GetSize(recorded);
+    unsigned char* typed = ex.GetSourceData();
+    unsigned char* rows[kSide];
+    for (int i = 0; i < kSide; ++i) rows[i] = typed + static_cast<int64_t>(i) * kSide * bpp;
+    StatsTag small, smallPhase;
+    RealImagMinMaxTag smallReIm;
+    RasterInitStatsRecords(small, smallPhase, smallReIm);
+    CMemoryMapRDP::g_afunCalcStats[recorded - 1](0, kSide, 0, kSide, rows, small, smallPhase,
+                                                 smallReIm, 1, nullptr);
+    const double lower = small.min;
+    const double scale = small.min < small.max ? 255.0 / (small.mean + 2 * small.dev - small.min) : 0.0;
+    unsigned char* ampl = ex.GetByteDataAmpl();
+    for (int i = 0; i < kSide; ++i) {
+        unsigned char* aLine = ampl + i * kSide;
+        const int flipped = (kSide - 1 - i) * kSide;
+        if (recorded <= 8) {
+            g_afunReadLineToByte[recorded - 1](aLine, rows[i], kSide, lower, scale);
+            std::memcpy(preview->data + flipped, aLine, kSide);
+        } else {
+            unsigned char* pLine = ex.GetByteDataPhase() + i * kSide;
+            const PFN_ReadLineComplexToByte toByte = g_afunReadLineComplexToByte[recorded - 9];
+            toByte(pLine, rows[i], kSide, RDP_COMP_PHASE, 0.0, kPhaseToByte);
+            toByte(aLine, rows[i], kSide, RDP_COMP_AMPLITUDE, lower, scale);
+            std::memcpy(complexPreview->phase + flipped, pLine, kSide);
+            std::memcpy(complexPreview->ampl + flipped, aLine, kSide);
+        }
+    }
+}
+
+}  // namespace
+
+void CFileLayer::PreviewCalc() {
+    if (!IsOpen()) return;
+    const bool cplx = IsComplex() != 0;
+    // The caller's own records: the one of the layer's kind is enough.
+    const bool own = (m_dwCloseState & FL_STATE_OWN_PREVIEW) &&
+                     (cplx ? m_pPreViewComplex != nullptr : m_pPreViewReal != nullptr);
+    PreViewExTag* ex = pGetPreView();
+    PreViewTag* real = pGetTagReal();
+    PreViewTagComplex* complex = pGetTagComplex();
+    if (!own) {
+        *ex = PreViewExTag{};
+        ex->SetTypeData(m_iType);
+        real->length = sizeof *real;
+        std::memset(real->data, 0, sizeof real->data);
+        complex->length = sizeof *complex;
+        std::memset(complex->ampl, 0, sizeof complex->ampl);
+        std::memset(complex->phase, 0, sizeof complex->phase);
+        // A raster of one row or column has no cells to reduce: its previews stay zero.
+        if (m_iWidth > 1 && m_iHeight > 1) {
+            ReduceFromFile(*this, ex->GetSourceData(), m_pMeterInfo);
+            BytePlanes(*ex, real, complex);
+        }
+    }
+    ex->length = static_cast<uint32_t>(PreViewExTag::s_iGetSizeByTypeData(m_iType));
+    const char* p = m_strPath.c_str();
+    const bool ok = cplx ? SetTag(p, m_iLayer, kRDPTagPreview, sizeof *complex, complex)
+                         : SetTag(p, m_iLayer, kRDPTagPreview, sizeof *real, real);
+    if (!ok || !SetTag(p, m_iLayer, kRDPTagPreviewEx, static_cast<int>(ex->length), ex))
+        AfxThrowRDPExcept(kFileLayerWriteError);
+}

@@ -1,0 +1,157 @@
+// Writes an 8192 x 8192 float32 raster with CFileLayer in row and block layout (running
+// statistics while writing; statistics, histogram and previews on close), reads it back by
+// rows, and prints each time beside the time cp takes for a file of the same size on the same
+// disk. Then prints the layer's statistics beside those gdalinfo -stats computes for the same
+// pixels in an ENVI file.
+//
+//   bench_filelayer [folder]     (default: the current folder)
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "FileLayer.h"
+
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+
+namespace {
+
+constexpr int kSide = 8192;
+
+double Seconds(Clock::time_point t0) { return std::chrono::duration<double>(Clock::now() - t0).count(); }
+
+void FillRow(std::vector<float>& row, int y) {
+    for (int x = 0; x < kSide; ++x)
+        row[size_t(x)] = 1000.0f + 500.0f * std::sin(0.001f * float(x)) * std::cos(0.0007f * float(y)) +
+                         float((x * 7 + y * 13) % 101);
+}
+
+double CpSeconds(const std::string& from, const std::string& to) {
+    const std::string cmd = "cp '" + from + "' '" + to + "'";
+    const auto t0 = Clock::now();
+    if (std::system(cmd.c_str()) != 0) return -1;
+    const double s = Seconds(t0);
+    fs::remove(to);
+    return s;
+}
+
+// Output of a command, through a file beside the data.
+std::string Run(const std::string& cmd, const fs::path& out) {
+    if (std::system((cmd + " > '" + out.string() + "' 2>&1").c_str()) != 0) return {};
+    std::ifstream in(out);
+    std::stringstream text;
+    text << in.rdbuf();
+    fs::remove(out);
+    return text.str();
+}
+
+double GdalValue(const std::string& text, const std::string& key) {
+    std::smatch m;
+    if (std::regex_search(text, m, std::regex(key + "=([-+0-9.eE]+)"))) return std::stod(m[1]);
+    return NAN;
+}
+
+void Line(const char* what, double seconds, double cp) {
+    std::printf("%-38s %8.3f s   cp %7.3f s   ratio %6.2f\n", what, seconds, cp, cp > 0 ? seconds / cp : NAN);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const fs::path dir = argc > 1 ? fs::path(argv[1]) : fs::current_path();
+    fs::create_directories(dir);
+    std::vector<float> row(kSide);
+    std::printf("8192 x 8192 float32 (%.0f MiB) in %s\n\n", double(kSide) * kSide * 4 / 1048576.0, dir.c_str());
+
+    {
+        // The pixels are computed while writing; this is their share of the write times.
+        const auto t0 = Clock::now();
+        double sum = 0;
+        for (int y = 0; y < kSide; ++y) {
+            FillRow(row, y);
+            sum += row[size_t(y)];
+        }
+        std::printf("computing the pixels alone               %8.3f s   (included in the writes; %g)\n\n", Seconds(t0),
+                    sum > 0 ? 1.0 : 0.0);
+    }
+    double mean = 0, dev = 0, mn = 0, mx = 0;
+    for (DWORD mode : {DWORD{1}, DWORD{0}}) {
+        const char* name = mode ? "rows" : "blocks";
+        const std::string path = (dir / (std::string("bench_") + name + ".rdp")).string();
+        auto t0 = Clock::now();
+        {
+            CFileLayer layer;
+            if (layer.Create(path.c_str(), kSide, kSide, 7, mode, FL_CLOSE_STATS | FL_CLOSE_HIST | FL_CLOSE_PREVIEW) != 1) {
+                std::fprintf(stderr, "cannot create %s\n", path.c_str());
+                return 1;
+            }
+            for (int y = 0; y < kSide; ++y) {
+                FillRow(row, y);
+                layer.WriteRow(reinterpret_cast<BYTE*>(row.data()), 0, y, kSide, 1);
+            }
+            const double written = Seconds(t0);
+            const auto t1 = Clock::now();
+            layer.Close();
+            const double closed = Seconds(t1);
+            mean = layer.Mean(), dev = layer.StdDev(), mn = layer.Min(), mx = layer.Max();
+            const double cp = CpSeconds(path, path + ".copy");
+            std::printf("[%s]\n", name);
+            Line("write rows (running statistics)", written, cp);
+            Line("close (histogram pass, previews)", closed, cp);
+            Line("create + write + close", written + closed, cp);
+        }
+        t0 = Clock::now();
+        {
+            CFileLayer layer;
+            if (layer.Open(path.c_str(), 0, 0, 0) != 1) return 1;
+            double sum = 0;
+            for (int y = 0; y < kSide; ++y) {
+                layer.ReadRow(row.data(), 0, y, kSide);
+                sum += row[size_t(y)];
+            }
+            const double read = Seconds(t0);
+            const double cp = CpSeconds(path, path + ".copy");
+            Line("read back by rows", read, cp);
+            if (sum == 0) std::printf("(checksum 0)\n");
+        }
+        std::printf("\n");
+        if (mode == 0) fs::remove(path);
+        else fs::rename(path, dir / "bench_stats.rdp");
+    }
+
+    // The same pixels as an ENVI file for gdalinfo.
+    const std::string envi = (dir / "bench_envi.img").string();
+    {
+        std::ofstream img(envi, std::ios::binary);
+        for (int y = 0; y < kSide; ++y) {
+            FillRow(row, y);
+            img.write(reinterpret_cast<const char*>(row.data()), std::streamsize(row.size() * 4));
+        }
+        std::ofstream hdr((dir / "bench_envi.hdr").string());
+        hdr << "ENVI\nsamples = " << kSide << "\nlines = " << kSide
+            << "\nbands = 1\nheader offset = 0\nfile type = ENVI Standard\ndata type = 4\n"
+               "interleave = bsq\nbyte order = 0\n";
+    }
+    const auto t0 = Clock::now();
+    const std::string info = Run("gdalinfo -stats '" + envi + "'", dir / "bench_gdalinfo.txt");
+    const double gdalSeconds = Seconds(t0);
+    std::printf("statistics        %18s %18s\n", "CFileLayer", "gdalinfo -stats");
+    std::printf("minimum           %18.6f %18.6f\n", mn, GdalValue(info, "STATISTICS_MINIMUM"));
+    std::printf("maximum           %18.6f %18.6f\n", mx, GdalValue(info, "STATISTICS_MAXIMUM"));
+    std::printf("mean              %18.6f %18.6f\n", mean, GdalValue(info, "STATISTICS_MEAN"));
+    std::printf("std. deviation    %18.6f %18.6f\n", dev, GdalValue(info, "STATISTICS_STDDEV"));
+    std::printf("gdalinfo -stats took %.3f s\n", gdalSeconds);
+    for (const char* f : {"bench_envi.img", "bench_envi.hdr", "bench_envi.img.aux.xml", "bench_stats.rdp"}) {
+        std::error_code ec;
+        fs::remove(dir / f, ec);
+    }
+    return 0;
+}
