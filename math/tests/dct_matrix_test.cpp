@@ -3,9 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <random>
+#include <string>
 #include <vector>
 
 #include "MemoryMapRDP.h"
+#include "MeterInfo.h"
 
 namespace {
 
@@ -124,6 +126,43 @@ TEST(DCTMatrix, WrongMatricesOrTypesDoNothing)
     EXPECT_EQ(static_cast<float*>(out7.pGetRow(1))[2], 4.5f);
     BDCT::s_DCT2D__2x1D(in, out, 2, 3, nullptr, 1);  // w and h the wrong way round
     EXPECT_NE(At(out, 1, 2), keep);
+}
+
+// Records the texts it is given; cancels at the cancelAt-th step (0: never). No window.
+class TextMeter : public CMeterInfo {
+public:
+    TextMeter() : CMeterInfo(CString("test")) {}
+    void SetText(const char* text) override { texts.emplace_back(text); }
+    void SetPos(int) override {}
+    void SetRange(int, int) override {}
+    int SetStep(int) override { return 1; }
+    void StepIt() override {
+        if (cancelAt && ++steps >= cancelAt) AfxThrowRDPExcept(kRdpCancel);
+    }
+    std::vector<std::string> texts;
+    int cancelAt = 0, steps = 0;
+};
+
+TEST(DCTMatrix, CaptionsAndCancellation)
+{
+    CMemoryMapRDP in, out;
+    Random(in, 24, 40, 3);
+    ASSERT_EQ(out.bCreateDataOfType(24, 40, 8, 6), 1);
+    TextMeter meter;
+    BDCT::s_DCT2D__2x1D(in, out, 24, 40, &meter, 2);
+    BDCT::s_IDCT2D__2x1D(out, in, 24, 40, &meter, 2);
+    EXPECT_EQ(meter.texts, (std::vector<std::string>{"DCT по столбцам", "DCT по строкам",
+                                                     "IDCT по столбцам", "IDCT по строкам"}));
+    // A cancel inside the products leaves as the cancellation; the own matrices are released.
+    meter.cancelAt = 1;
+    bool cancelled = false;
+    try {
+        BDCT::s_DCT2D__2x1D(in, out, 24, 40, &meter, 3);
+    } catch (CRDPExcept* e) {
+        cancelled = e->IsCancel();
+        e->Delete();
+    }
+    EXPECT_TRUE(cancelled);
 }
 
 }  // namespace
