@@ -1,0 +1,150 @@
+#pragma once
+// Fixtures of the statistics tests: rasters of any pixel type as bytes, raw and internal
+// raster files in a temporary folder, a counting meter that can cancel, and the reference
+// statistics of the in-memory kernels.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "MeterInfo.h"
+#include "RDPPixelTypes.h"
+#include "RasterStats.h"
+#include "ResourceStrings.h"
+#include "sample_bytes.h"
+
+namespace stats_fixture {
+
+// w x h pixels of type, component c of pixel (x, y) from value(x, y, c).
+struct Image {
+    int type, w, h, bpp;
+    std::vector<unsigned char> bytes;
+    Image(int t, int width, int height, const std::function<double(int, int, int)>& value)
+        : type(t), w(width), h(height), bpp(GetSize(t)) {
+        const int comps = IsComplex(t) ? 2 : 1;
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x)
+                for (int c = 0; c < comps; ++c)
+                    testing_samples::AppendComponent(bytes, t, value(x, y, c));
+    }
+    unsigned char* Row(int y) { return bytes.data() + static_cast<size_t>(y) * w * bpp; }
+    int Stride() const { return w * bpp; }
+    // The same pixels with each component's bytes reversed.
+    std::vector<unsigned char> Swapped() const {
+        std::vector<unsigned char> out = bytes;
+        const int width = bpp / (IsComplex(type) ? 2 : 1);
+        for (size_t i = 0; i + width <= out.size(); i += width)
+            std::reverse(out.begin() + i, out.begin() + i + width);
+        return out;
+    }
+};
+
+// A varied pattern that fits every pixel type, signed types with negative values.
+inline double Pattern(int type, int x, int y, int c) {
+    const bool isSigned = type == 2 || type == 4 || type == 6 || type == 7 || type == 8 ||
+                          type == 9 || type == 10 || type == 12 || type == 14 || type == 16;
+    const double v = (x * 7 + y * 13 + c * 5) % 23;
+    return isSigned ? v - 11 : v;
+}
+
+class TempDir {
+public:
+    TempDir() {
+        static std::atomic<int> counter{0};
+        m_path = std::filesystem::temp_directory_path() /
+                 ("darur_stats_" + std::to_string(std::random_device{}()) + "_" + std::to_string(counter++));
+        std::filesystem::create_directories(m_path);
+    }
+    ~TempDir() {
+        std::error_code ec;
+        std::filesystem::remove_all(m_path, ec);
+    }
+    std::string File(const std::string& name) const { return (m_path / name).string(); }
+    // Writes head zero bytes, then data.
+    std::string Write(const std::string& name, const std::vector<unsigned char>& data,
+                      size_t head = 0) const {
+        const std::string path = File(name);
+        std::ofstream out(path, std::ios::binary);
+        const std::vector<char> zeros(head, 0);
+        out.write(zeros.data(), static_cast<std::streamsize>(zeros.size()));
+        out.write(reinterpret_cast<const char*>(data.data()), static_cast<std::streamsize>(data.size()));
+        return path;
+    }
+
+private:
+    std::filesystem::path m_path;
+};
+
+// Counts steps; throws the cancellation at step cancelAt (0: never).
+class CountingMeter : public CMeterInfoBase {
+public:
+    int steps = 0;
+    int cancelAt = 0;
+    void SetHeader(const char*) override {}
+    void SetCaption(const char*) override {}
+    void SetText(const char*) override {}
+    void SetPos(int) override {}
+    void SetRange(uint64_t, uint64_t) override {}
+    void SetRange(int, int) override {}
+    void GetRange(int* lower, int* upper) override { *lower = *upper = 0; }
+    void GetPos(int* position) override { *position = steps; }
+    int SetStep(int) override { return 1; }
+    void StepIt() override {
+        ++steps;
+        if (cancelAt > 0 && steps >= cancelAt) AfxThrowRDPExcept(kRdpCancel);
+    }
+    CString GetCaption() override { return CString(); }
+    CString GetText() override { return CString(); }
+    void ShowElapsed() override {}
+    HWND GetHWND() override { return nullptr; }
+    CWnd* GetCWND() override { return nullptr; }
+    void DeleteOnClose() override {}
+    int IsDeleteOnClose() override { return 0; }
+    int CancelMode() override { return 0; }
+    void ThreadParent(CThread*) override {}
+    int Max() override { return 0; }
+    void ShowCancel(int) override {}
+    void ShowOK(int) override {}
+    void ShowWindow(int) override {}
+    void SendMessageA(unsigned) override {}
+    void ResShow() override {}
+    void ShowResButton() override {}
+};
+
+// Statistics of the in-memory kernels (with histogram) of the image.
+struct Reference {
+    StatsTag stats, phase;
+    RealImagMinMaxTag reIm;
+    explicit Reference(Image& img) {
+        std::vector<unsigned char*> rows;
+        for (int y = 0; y < img.h; ++y) rows.push_back(img.Row(y));
+        RasterInitStatsRecords(stats, phase, reIm);
+        EXPECT_EQ(RasterStatsCalc(rows.data(), img.type, 0, img.w, 0, img.h, 1, 1, nullptr,
+                                  stats, phase, reIm),
+                  1);
+    }
+};
+
+inline void ExpectSameStats(const StatsTag& got, const StatsTag& want, bool withHist) {
+    EXPECT_EQ(got.min, want.min);
+    EXPECT_EQ(got.max, want.max);
+    EXPECT_NEAR(got.mean, want.mean, 1e-9 * (1 + std::fabs(want.mean)));
+    EXPECT_NEAR(got.dev, want.dev, 1e-9 * (1 + std::fabs(want.dev)));
+    if (!withHist) return;
+    for (int b = 0; b < 256; ++b) EXPECT_EQ(got.histogram[b], want.histogram[b]) << "bin " << b;
+}
+
+// Message boxes become silent for the test's lifetime.
+struct SilentBoxes {
+    int old = g_iSetTypeApp(2);
+    ~SilentBoxes() { g_iSetTypeApp(old); }
+};
+
+}  // namespace stats_fixture
