@@ -119,6 +119,10 @@ void CloseCache(void* handle);
 HANDLE GetEventHandle(void* handle);
 // Gives a slot to a reader and starts ReadProc on its worker; slot number or kCacheInvalid.
 void* InitCache(CCacheRead* reader);
+// Queues length bytes of a mapped view from base to be written back to its file by the flush
+// thread (slot 0, started by the first call), and sets that thread's priority (below 0 below
+// normal, 0 normal, above 0 above normal). Waits while all 256 flush requests are taken.
+void FlushView(void* base, DWORD length, int priority);
 // Ends every job (readers are marked closed), joins every worker and frees every slot.
 // The cache can be used again afterwards.
 void DestroyAllCache();

@@ -65,6 +65,13 @@ struct CCache {
     ~CCache() { TearDownAll(); }
     plat::Mutex lock;
     CacheSlot slots[kSlots];
+    // Regions waiting for the flush thread; base null and length 0 is a free request, a
+    // reserved one has its base set first.
+    struct FlushRequest {
+        void* base = nullptr;
+        DWORD length = 0;
+    } flush[kSlots];
+    std::mutex flushLock;
 };
 
 CCache& Cache() {
@@ -136,6 +143,36 @@ bool StartJob(int index) {
     }
     s.go.Release();
     return true;
+}
+
+// Slot 0's thread: flushes every queued region, then parks until the next request.
+void FlushLoop(CacheSlot& s) {
+    CCache& c = Cache();
+    while (!s.quit) {
+        bool pending = true;
+        while (pending) {
+            for (auto& r : c.flush) {
+                void* base;
+                DWORD length;
+                {
+                    std::lock_guard<std::mutex> g(c.flushLock);
+                    base = r.base;
+                    length = r.length;
+                }
+                if (!base || length == 0) continue;
+                plat::FlushMappedRange(base, length);
+                std::lock_guard<std::mutex> g(c.flushLock);
+                r.base = nullptr;
+                r.length = 0;
+            }
+            std::lock_guard<std::mutex> g(c.flushLock);
+            pending = std::any_of(std::begin(c.flush), std::end(c.flush),
+                                  [](const auto& r) { return r.base && r.length; });
+        }
+        s.free = 1;
+        s.go.Wait();
+        s.free = 0;
+    }
 }
 
 // The first free slot among 1-255 (waiting while every slot is taken).
@@ -300,6 +337,67 @@ void* InitCache(CCacheRead* reader) {
         return kCacheInvalid;
     }
     return reinterpret_cast<void*>(static_cast<uintptr_t>(index));
+}
+
+namespace {
+
+// Under the flush lock: takes a free request for the region; false when all are taken.
+bool QueueFlush(CCache& c, void* base, DWORD length) {
+    for (auto& r : c.flush) {
+        if (r.base || r.length) continue;
+        r.base = base;
+        r.length = length;
+        return true;
+    }
+    return false;
+}
+
+plat::ThreadPriority PriorityOf(int priority) {
+    if (priority < 0) return plat::ThreadPriority::BelowNormal;
+    if (priority > 0) return plat::ThreadPriority::AboveNormal;
+    return plat::ThreadPriority::Normal;
+}
+
+}  // namespace
+
+void FlushView(void* base, DWORD length, int priority) {
+    if (!base || length == 0) return;
+    CCache& c = Cache();
+    for (;;) {
+        {
+            std::lock_guard<plat::Mutex> g(c.lock);
+            bool queued;
+            {
+                std::lock_guard<std::mutex> f(c.flushLock);
+                queued = QueueFlush(c, base, length);
+            }
+            if (queued) {
+                CacheSlot& s = c.slots[0];
+                if (s.thread.Started()) {
+                    s.go.Release();
+                } else {
+                    s.quit = false;
+                    s.free = 0;
+                    if (s.thread.Start("CacheFlush", [&s] { FlushLoop(s); }) != plat::kOk) {
+                        // No flush thread: the caller's thread writes the region back.
+                        s.free = 1;
+                        plat::FlushMappedRange(base, length);
+                        std::lock_guard<std::mutex> f(c.flushLock);
+                        for (auto& r : c.flush)
+                            if (r.base == base && r.length == length) {
+                                r.base = nullptr;
+                                r.length = 0;
+                                break;
+                            }
+                        return;
+                    }
+                }
+                s.thread.SetPriority(PriorityOf(priority));
+                return;
+            }
+        }
+        plat::SleepMs(1000);  // every request is taken: wait for the flush thread
+    }
 }
 
 void DestroyAllCache() { TearDownAll(); }

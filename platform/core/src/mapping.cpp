@@ -190,4 +190,12 @@ void CloseAllMappings() {
     Table().clear();
 }
 
+int FlushMappedRange(const void* address, size_t length) {
+    if (!address || length == 0) return kInvalidArgument;
+    const auto page = static_cast<uintptr_t>(sysconf(_SC_PAGESIZE));
+    const auto at = reinterpret_cast<uintptr_t>(address);
+    const uintptr_t start = at - at % page;
+    return msync(reinterpret_cast<void*>(start), length + (at - start), MS_SYNC) == 0 ? kOk : kIoError;
+}
+
 }  // namespace plat

@@ -443,3 +443,37 @@ TEST_F(ReadCacheTest, RdpRefusesShortFilesAndRectanglesOutsideTheLayer) {
 }
 
 }  // namespace
+
+namespace {
+
+// ---- background flushing ----------------------------------------------------------------
+
+TEST_F(ReadCacheTest, FlushViewWritesRegionsBackAndOutlastsAFullRequestList) {
+    constexpr size_t kSize = 1 << 20;
+    // Twice: the flush thread starts again after the cache was torn down.
+    for (int round = 0; round < 2; ++round) {
+        const std::string path = (dir_ / ("flush" + std::to_string(round) + ".bin")).string();
+        plat::MappedFile file;
+        ASSERT_EQ(file.Create(path, kSize), plat::kOk);
+        uint8_t* base = file.Data();
+        ASSERT_NE(base, nullptr);
+        // More regions than the 256 requests of the list, at unaligned addresses.
+        for (size_t i = 0; i < 600; ++i) {
+            const size_t at = (i * 1543) % (kSize - 64);
+            std::memset(base + at, static_cast<int>((i + round) & 0xFF), 17);
+            FlushView(base + at, 17, static_cast<int>(i % 3) - 1);
+        }
+        FlushView(nullptr, 17, 0);  // ignored
+        FlushView(base, 0, 0);      // ignored
+        DestroyAllCache();          // joins the flush thread after its last pass
+        file.Close();
+        std::ifstream in(path, std::ios::binary);
+        std::vector<char> bytes(kSize);
+        in.read(bytes.data(), static_cast<std::streamsize>(kSize));
+        const size_t last = (599 * 1543) % (kSize - 64);
+        for (size_t k = 0; k < 17; ++k)
+            EXPECT_EQ(static_cast<uint8_t>(bytes[last + k]), (599 + round) & 0xFF);
+    }
+}
+
+}  // namespace

@@ -81,4 +81,8 @@ private:
 // MappedFile objects that still refer to them read as closed.
 void CloseAllMappings();
 
+// Writes a region of any mapped view back to its file (the region is widened to whole pages).
+// kOk, kInvalidArgument for a null address or length 0, kIoError when the system refuses.
+int FlushMappedRange(const void* address, size_t length);
+
 }  // namespace plat
