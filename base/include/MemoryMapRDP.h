@@ -182,6 +182,35 @@ public:
     void writeData(const char* path, int withPadding);
     std::wstring wstrGetXmlInfo(const wchar_t* element, int indent);
 
+    // ---- conversion, components, fills and transposition (defined with the kernels) ------
+
+    static int s_iGetComplexSubType(int type);
+    CMemoryMapRDP* pcmmConvertType(int type, int threads, CMeterInfoBase* meter) const;
+    int bCopyRect(const CMemoryMapRDP& src, int useWindow, int64_t srcX, int64_t srcY,
+                  int64_t dstX, int64_t dstY, int64_t width, int64_t height, int component,
+                  int threads, CMeterInfoBase* meter);
+    CMemoryMapRDP* pcmmCreateComplexComponent(int component, int threads,
+                                              CMeterInfoBase* meter) const;
+    CMemoryMapRDP* pcmmCreateComplexComponent(int component, int type, int threads,
+                                              CMeterInfoBase* meter) const;
+    int iCreateComplexComponent(CMemoryMapRDP* ampl, CMemoryMapRDP* phase, int type, int threads,
+                                CMeterInfoBase* meter) const;
+    int iGetAmplAndNormalize(CMemoryMapRDP& ampl, int amplType, CMemoryMapRDP& norm,
+                             int normType, int threads, CMeterInfoBase* meter);
+    void SetValue(double value);
+    void SetValueRect(int64_t x0, int64_t y0, int64_t width, int64_t height, double value);
+    void SetValueBorder(double value, int thickness);
+    int bTransp(const CMemoryMapRDP& src, int useWindow);
+    int bTransp(int64_t dstX, int64_t dstY, const CMemoryMapRDP& src, int useWindow, int64_t srcX,
+                int64_t srcY, int64_t srcRows, int64_t srcCols);
+    int bTranspBlock(const CMemoryMapRDP& src, int useWindow, int64_t srcX, int64_t width,
+                     int64_t srcY, int64_t height, int64_t dstX, int64_t dstY, int64_t block,
+                     int threads, CMeterInfoBase* meter);
+    CMemoryMapRDP* pcmmMirrorFraming(int rowMargin, int colMargin, int threads,
+                                     CMeterInfoBase* meter);
+    CMemoryMapRDP* pcmmMirrorFramingF32toU8binary(int rowMargin, int colMargin, int threads,
+                                                  CMeterInfoBase* meter);
+
     // ---- data model ----------------------------------------------------------------------
 
     CMemoryMap m_FileMap;        // the mapped internal raster file, else empty
