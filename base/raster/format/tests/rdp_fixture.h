@@ -32,7 +32,7 @@ inline uint8_t Pixel(int64_t row, int64_t byte) {
     return static_cast<uint8_t>(row * 31 + byte * 7 + 1);
 }
 
-struct Spec {
+struct FileShape {
     int version = 3;
     int entryWidth = kRDPEntry64;
     int alignPower = 5;  // < 0: pixel tag without the data block header
@@ -41,7 +41,7 @@ struct Spec {
     std::vector<Tag> after;   // tags behind the pixel data
 };
 
-inline std::vector<uint8_t> Build(const Spec& s) {
+inline std::vector<uint8_t> Build(const FileShape& s) {
     RDPVectorSink sink;
     RDPLayoutWriter w(sink);
     w.bPutHeader(s.version, s.alignPower > 0 ? iRDPFlagsWord(s.alignPower) : 0);

@@ -16,8 +16,8 @@ using Form = std::tuple<int, int, bool>;
 
 class EveryForm : public ::testing::TestWithParam<Form> {
 protected:
-    Spec MakeSpec() const {
-        Spec s;
+    FileShape MakeShape() const {
+        FileShape s;
         s.version = std::get<0>(GetParam());
         s.entryWidth = std::get<1>(GetParam());
         s.alignPower = std::get<2>(GetParam()) ? 5 : -1;
@@ -31,7 +31,7 @@ protected:
 };
 
 TEST_P(EveryForm, ReaderOpensAndReadsRows) {
-    const Spec s = MakeSpec();
+    const FileShape s = MakeShape();
     const std::string path = dir.File("a.rdp");
     Write(path, Build(s));
     RDPReader r;
@@ -56,7 +56,7 @@ TEST_P(EveryForm, ReaderOpensAndReadsRows) {
 }
 
 TEST_P(EveryForm, LoaderMapsRowsAndTags) {
-    const Spec s = MakeSpec();
+    const FileShape s = MakeShape();
     const std::string path = dir.File("b.rdp");
     Write(path, Build(s));
     CMemoryMapRDP m;
@@ -89,7 +89,7 @@ INSTANTIATE_TEST_SUITE_P(Forms, EveryForm,
 
 class Reader : public ::testing::Test {
 protected:
-    std::string Save(const Spec& s, const char* name = "r.rdp") {
+    std::string Save(const FileShape& s, const char* name = "r.rdp") {
         const std::string p = dir.File(name);
         Write(p, Build(s));
         return p;
@@ -98,7 +98,7 @@ protected:
 };
 
 TEST_F(Reader, AlignedStrideAndRowOffset) {
-    Spec s;  // width 3, type 4, alignment 32
+    FileShape s;  // width 3, type 4, alignment 32
     const std::string p = Save(s);
     RDPReader r;
     ASSERT_EQ(r.iOpen(p.c_str()), 0);
@@ -115,7 +115,7 @@ TEST_F(Reader, AlignedStrideAndRowOffset) {
 
 TEST_F(Reader, HeaderFieldOutsideOneToTenGivesAlignmentOne) {
     for (int n : {0, 11}) {
-        Spec s;
+        FileShape s;
         s.alignPower = n;
         const std::string p = Save(s, n ? "n11.rdp" : "n0.rdp");
         RDPReader r;
@@ -130,7 +130,7 @@ TEST_F(Reader, HeaderFieldOutsideOneToTenGivesAlignmentOne) {
 }
 
 TEST_F(Reader, GetTagCodesAndCopyFilter) {
-    Spec s;
+    FileShape s;
     s.after = {{300, Record(40, 0)}};
     const std::string p = Save(s);
     RDPReader r;
@@ -155,12 +155,12 @@ TEST_F(Reader, OpenCodes) {
     Write(dir.File("junk.rdp"), std::vector<uint8_t>(100, 7));
     EXPECT_EQ(r.iOpen(dir.File("junk.rdp").c_str()), 4);
 
-    Spec bad;
+    FileShape bad;
     bad.type = 17;
     EXPECT_EQ(r.iOpen(Save(bad, "t17.rdp").c_str()), 6);
 
     // Image tag naming a data tag that is not there.
-    Spec other;
+    FileShape other;
     auto bytes = Build(other);
     const int64_t image = 12 + 28 + 20;
     const int32_t missing = 9;
@@ -181,7 +181,7 @@ TEST_F(Reader, OpenCodes) {
 class LoadedTags : public Reader {};
 
 TEST_F(LoadedTags, FileTagsShorterThanAskedAreReportedMissing) {
-    Spec s;
+    FileShape s;
     const std::string p = Save(s);
     CMemoryMapRDP m;
     ASSERT_EQ(m.iRDPOpenAndLoad(p.c_str()), 0);
@@ -204,10 +204,10 @@ TEST_F(LoadedTags, FileTagsShorterThanAskedAreReportedMissing) {
 }
 
 TEST_F(LoadedTags, CopyMapAndCopyTagToFile) {
-    Spec s;
+    FileShape s;
     s.after = {{305, Record(40, 1, 0x44)}};
     const std::string p = Save(s);
-    const std::string q = Save(Spec{}, "q.rdp");
+    const std::string q = Save(FileShape{}, "q.rdp");
     CMemoryMapRDP m;
     ASSERT_EQ(m.iRDPOpenAndLoad(p.c_str()), 0);
     m.copyMap_0_to_1();
@@ -244,7 +244,7 @@ TEST_F(Reader, HostileSizesAreRefusedBeforeAllocation) {
         {"image tag length past the file", image, 0x7fffff00, false},
     };
     for (const Patch& pt : patches) {
-        auto bytes = Build(Spec{});
+        auto bytes = Build(FileShape{});
         std::memcpy(bytes.data() + pt.offset, &pt.value, 4);
         const std::string p = dir.File("h.rdp");
         Write(p, bytes);
@@ -259,7 +259,7 @@ TEST_F(Reader, HostileSizesAreRefusedBeforeAllocation) {
 }
 
 TEST_F(Reader, ZeroWidthWithMoreRowsThanBytesIsRefused) {
-    Spec s;
+    FileShape s;
     s.width = 0;
     s.height = 1 << 20;  // far more rows than the file has bytes
     s.alignPower = -1;
@@ -269,7 +269,7 @@ TEST_F(Reader, ZeroWidthWithMoreRowsThanBytesIsRefused) {
 }
 
 TEST_F(Reader, TagRunningPastTheFileIsDropped) {
-    Spec s;
+    FileShape s;
     s.after = {{300, Record(40, 1)}};
     auto bytes = Build(s);
     const int64_t record = static_cast<int64_t>(bytes.size()) - 40;

@@ -14,7 +14,7 @@ namespace {
 
 class TagFiles : public ::testing::Test {
 protected:
-    std::string Save(const Spec& s, const char* name = "f.rdp") {
+    std::string Save(const FileShape& s, const char* name = "f.rdp") {
         const std::string p = dir.File(name);
         Write(p, Build(s));
         return p;
@@ -23,7 +23,7 @@ protected:
 };
 
 TEST_F(TagFiles, CountsSizesAndReads) {
-    Spec s;
+    FileShape s;
     s.after = {{300, Record(40, 1)}};
     const std::string p = Save(s);
     SetUse32bitsListTag(1);
@@ -44,7 +44,7 @@ TEST_F(TagFiles, CountsSizesAndReads) {
     EXPECT_EQ(GetVersion(p.c_str()), 3);
     EXPECT_EQ(GetNumTag(dir.File("none.rdp").c_str()), 0);
 
-    Spec old = s;
+    FileShape old = s;
     old.entryWidth = kRDPEntry32;
     const std::string q = Save(old, "old.rdp");
     EXPECT_EQ(GetNumTag(q.c_str()), 4);
@@ -53,11 +53,11 @@ TEST_F(TagFiles, CountsSizesAndReads) {
 }
 
 TEST_F(TagFiles, LayersAndVersions) {
-    Spec v2;
+    FileShape v2;
     v2.version = 2;
     EXPECT_EQ(GetNumLayer(Save(v2, "v2.rdp").c_str()), 1);
-    EXPECT_EQ(GetNumLayer(Save(Spec{}, "v3.rdp").c_str()), 1);
-    Spec v5;
+    EXPECT_EQ(GetNumLayer(Save(FileShape{}, "v3.rdp").c_str()), 1);
+    FileShape v5;
     v5.version = 5;
     EXPECT_EQ(GetNumLayer(Save(v5, "v5.rdp").c_str()), 0);
     EXPECT_EQ(GetVersion(dir.File("v5.rdp").c_str()), 5);
@@ -92,7 +92,7 @@ TEST_F(TagFiles, LayersAndVersions) {
 class SetTagWidth : public TagFiles, public ::testing::WithParamInterface<int> {};
 
 TEST_P(SetTagWidth, AppendsThenOverwritesInPlace) {
-    Spec s;
+    FileShape s;
     s.entryWidth = GetParam();
     const std::string p = Save(s);
     const int64_t before = static_cast<int64_t>(Read(p).size());
@@ -132,12 +132,12 @@ TEST_P(SetTagWidth, AppendsThenOverwritesInPlace) {
 INSTANTIATE_TEST_SUITE_P(Widths, SetTagWidth, ::testing::Values(kRDPEntry64, kRDPEntry32));
 
 TEST_F(TagFiles, CopyTagTakesCopyableTagsBehindTheImageTag) {
-    Spec s;
+    FileShape s;
     s.before = {{310, Record(40, 1)}};  // in front of the image tag: not seen
     s.after = {{5, Record(40, 0)}, {6, Record(40, 1)}, {201, Record(1032, 1)},
                {300, Record(40, 1, 0x61)}, {301, Record(40, 0)}, {302, Record(64, 2, 0x62)}};
     const std::string src = Save(s, "src.rdp");
-    Spec d;
+    FileShape d;
     d.after = {{300, Record(40, 1, 0x01)}};
     const std::string dst = Save(d, "dst.rdp");
     EXPECT_EQ(CopyTag(dst.c_str(), src.c_str()), 4);  // 6, 201, 300, 302
@@ -159,7 +159,7 @@ TEST_F(TagFiles, CopyTagTakesCopyableTagsBehindTheImageTag) {
 }
 
 TEST_F(TagFiles, MappedAndOpenFileForms) {
-    Spec s;
+    FileShape s;
     s.entryWidth = kRDPEntry32;
     s.after = {{300, Record(40, 1, 0x71)}};
     const std::string p = Save(s);
@@ -182,9 +182,9 @@ TEST_F(TagFiles, MappedAndOpenFileForms) {
 }
 
 TEST_F(TagFiles, EachCallWalksWithItsOwnFilesWidth) {
-    Spec a;
+    FileShape a;
     a.after = {{300, Record(40, 1)}};
-    Spec b = a;
+    FileShape b = a;
     b.entryWidth = kRDPEntry32;
     const std::string pa = Save(a, "a.rdp"), pb = Save(b, "b.rdp");
     std::atomic<int> failures{0};
@@ -201,7 +201,7 @@ TEST_F(TagFiles, EachCallWalksWithItsOwnFilesWidth) {
 }
 
 TEST_F(TagFiles, HostileLengthsAndListsGiveZero) {
-    Spec s;
+    FileShape s;
     s.after = {{300, Record(40, 1)}};
     auto bytes = Build(s);
     const int32_t huge = 0x7ffffff0;
@@ -210,7 +210,7 @@ TEST_F(TagFiles, HostileLengthsAndListsGiveZero) {
     Write(p, bytes);
     EXPECT_EQ(GetSizeTag(p.c_str(), 300), 0);
     const int ids[] = {300};
-    const std::string q = Save(Spec{}, "q.rdp");
+    const std::string q = Save(FileShape{}, "q.rdp");
     EXPECT_EQ(CopyTag(q.c_str(), p.c_str(), ids, 1), 0);
     std::vector<uint8_t> got(60);
     EXPECT_EQ(GetTag(p.c_str(), 300, 60, got.data()), 0);  // would run past the file
