@@ -207,7 +207,8 @@ plat::MapView CFileMgrBlockMapCashe::TakeView(BlockEntry* e) {
 }
 
 void CFileMgrBlockMapCashe::FinishRelease(plat::MapView& view, bool flush) {
-    if (flush) view.Flush();
+    // Start the write-back and go on; the pages stay in the file's cache after the unmap.
+    if (flush) view.Flush(false);
     view.Unmap();
 }
 

@@ -171,9 +171,9 @@ MapView& MapView::operator=(MapView&& o) noexcept {
     return *this;
 }
 
-int MapView::Flush() const {
+int MapView::Flush(bool wait) const {
     if (!base_) return kInvalidArgument;
-    return msync(base_, mapped_, MS_SYNC) == 0 ? kOk : kIoError;
+    return msync(base_, mapped_, wait ? MS_SYNC : MS_ASYNC) == 0 ? kOk : kIoError;
 }
 
 void MapView::Unmap() {

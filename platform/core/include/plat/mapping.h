@@ -66,7 +66,9 @@ public:
 
     uint8_t* Data() const { return data_; }  // the byte at the requested offset
     size_t Size() const { return size_; }
-    int Flush() const;
+    // Writes the view's dirty pages back; wait false only starts the write-back (as the
+    // system's own view flush does) and returns at once.
+    int Flush(bool wait = true) const;
     void Unmap();
 
 private:
