@@ -45,6 +45,7 @@ function(darur_test target)
   endif()
   add_executable(${target} ${srcs})
   target_link_libraries(${target} PRIVATE ${T_LIBS} GTest::gtest GTest::gmock Threads::Threads)
+  target_include_directories(${target} PRIVATE "${PROJECT_SOURCE_DIR}/tests/support")
   target_compile_definitions(${target} PRIVATE
     DARUR_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
     DARUR_BIN_DIR="${DARUR_BIN_DIR}"

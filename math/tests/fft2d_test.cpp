@@ -1,3 +1,4 @@
+#include "NullMeter.h"
 #include "FFTClass.h"
 #include "MeterInfo.h"
 #include "fft2d.h"
@@ -14,14 +15,11 @@ using ref::cd;
 namespace {
 
 // Records what a transform reports.
-class CountingMeter : public CMeterInfoBase {
+class CountingMeter : public NullMeter {
 public:
     int lower = -1, upper = -1, step = 0, steps = 0;
     std::string text;
-    void SetHeader(const char*) override {}
-    void SetCaption(const char*) override {}
     void SetText(const char* t) override { text = t; }
-    void SetPos(int) override {}
     void SetRange(uint64_t l, uint64_t u) override { SetRange(int(l), int(u)); }
     void SetRange(int l, int u) override
     {
@@ -36,22 +34,7 @@ public:
     void GetPos(int* p) override { *p = steps; }
     int SetStep(int s) override { return std::exchange(step, s); }
     void StepIt() override { ++steps; }
-    CString GetCaption() override { return CString(); }
-    CString GetText() override { return CString(); }
-    void ShowElapsed() override {}
-    HWND GetHWND() override { return nullptr; }
-    CWnd* GetCWND() override { return nullptr; }
-    void DeleteOnClose() override {}
-    int IsDeleteOnClose() override { return 0; }
-    int CancelMode() override { return 0; }
-    void ThreadParent(CThread*) override {}
     int Max() override { return upper; }
-    void ShowCancel(int) override {}
-    void ShowOK(int) override {}
-    void ShowWindow(int) override {}
-    void SendMessageA(unsigned) override {}
-    void ResShow() override {}
-    void ShowResButton() override {}
 };
 
 // Image of h rows of w pixels of T (components per pixel c), plus row pointers.

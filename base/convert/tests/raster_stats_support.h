@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "NullMeter.h"
 #include "MeterInfo.h"
 #include "RDPPixelTypes.h"
 #include "RasterStats.h"
@@ -83,16 +84,10 @@ private:
 };
 
 // Counts steps; throws the cancellation at step cancelAt (0: never).
-class CountingMeter : public CMeterInfoBase {
+class CountingMeter : public NullMeter {
 public:
     int steps = 0;
     int cancelAt = 0;
-    void SetHeader(const char*) override {}
-    void SetCaption(const char*) override {}
-    void SetText(const char*) override {}
-    void SetPos(int) override {}
-    void SetRange(uint64_t, uint64_t) override {}
-    void SetRange(int, int) override {}
     void GetRange(int* lower, int* upper) override { *lower = *upper = 0; }
     void GetPos(int* position) override { *position = steps; }
     int SetStep(int) override { return 1; }
@@ -100,22 +95,6 @@ public:
         ++steps;
         if (cancelAt > 0 && steps >= cancelAt) AfxThrowRDPExcept(kRdpCancel);
     }
-    CString GetCaption() override { return CString(); }
-    CString GetText() override { return CString(); }
-    void ShowElapsed() override {}
-    HWND GetHWND() override { return nullptr; }
-    CWnd* GetCWND() override { return nullptr; }
-    void DeleteOnClose() override {}
-    int IsDeleteOnClose() override { return 0; }
-    int CancelMode() override { return 0; }
-    void ThreadParent(CThread*) override {}
-    int Max() override { return 0; }
-    void ShowCancel(int) override {}
-    void ShowOK(int) override {}
-    void ShowWindow(int) override {}
-    void SendMessageA(unsigned) override {}
-    void ResShow() override {}
-    void ShowResButton() override {}
 };
 
 // Statistics of the in-memory kernels (with histogram) of the image.

@@ -15,6 +15,7 @@
 #include <utility>
 #include <vector>
 
+#include "NullMeter.h"
 #include "FileLayer.h"
 #include "MeterInfo.h"
 #include "RDPPixelTypes.h"
@@ -139,11 +140,9 @@ inline Image ReadRaster(const std::string& path) {
 }
 
 // Counts steps; throws the cancellation at the cancelAt-th SetPos or StepIt (0: never).
-class TestMeter : public CMeterInfoBase {
+class TestMeter : public NullMeter {
 public:
     explicit TestMeter(int cancelAt_ = 0) : cancelAt(cancelAt_) {}
-    void SetHeader(const char*) override {}
-    void SetCaption(const char*) override {}
     void SetText(const char* t) override { text = t ? t : ""; }
     void SetPos(int p) override {
         pos = p;
@@ -159,22 +158,11 @@ public:
         ++steps;
         Tick();
     }
-    CString GetCaption() override { return CString(); }
     CString GetText() override { return CString(text.c_str()); }
-    void ShowElapsed() override {}
     HWND GetHWND() override { return HWND{}; }
-    CWnd* GetCWND() override { return nullptr; }
     void DeleteOnClose() override { deleteOnClose = true; }
     int IsDeleteOnClose() override { return deleteOnClose; }
-    int CancelMode() override { return 0; }
-    void ThreadParent(CThread*) override {}
     int Max() override { return hi; }
-    void ShowCancel(int) override {}
-    void ShowOK(int) override {}
-    void ShowWindow(int) override {}
-    void SendMessageA(unsigned) override {}
-    void ResShow() override {}
-    void ShowResButton() override {}
 
     int cancelAt = 0, calls = 0, steps = 0, lo = 0, hi = 0, pos = 0, step = 1;
     bool deleteOnClose = false;

@@ -9,6 +9,7 @@
 #include <numbers>
 #include <vector>
 
+#include "NullMeter.h"
 #include "MeterInfo.h"
 #include "RDPPixelTypes.h"
 #include "Resample.h"
@@ -306,7 +307,7 @@ TEST(Resample, BadArgumentsAndMissingRowsFail) {
     }
 }
 
-class CancelAfter : public CMeterInfoBase {
+class CancelAfter : public NullMeter {
 public:
     explicit CancelAfter(int steps) : left_(steps) {}
     int steps = 0;
@@ -314,31 +315,11 @@ public:
         ++steps;
         if (--left_ < 0) throw new CRDPExcept(kRdpCancel, "cancelled");
     }
-    void SetHeader(const char*) override {}
-    void SetCaption(const char*) override {}
-    void SetText(const char*) override {}
-    void SetPos(int) override {}
-    void SetRange(uint64_t, uint64_t) override {}
-    void SetRange(int, int) override {}
     void GetRange(int*, int*) override {}
     void GetPos(int*) override {}
     int SetStep(int) override { return 1; }
     CString GetCaption() override { return {}; }
     CString GetText() override { return {}; }
-    void ShowElapsed() override {}
-    HWND GetHWND() override { return nullptr; }
-    CWnd* GetCWND() override { return nullptr; }
-    void DeleteOnClose() override {}
-    int IsDeleteOnClose() override { return 0; }
-    int CancelMode() override { return 0; }
-    void ThreadParent(CThread*) override {}
-    int Max() override { return 0; }
-    void ShowCancel(int) override {}
-    void ShowOK(int) override {}
-    void ShowWindow(int) override {}
-    void SendMessageA(unsigned) override {}
-    void ResShow() override {}
-    void ShowResButton() override {}
 
 private:
     int left_;

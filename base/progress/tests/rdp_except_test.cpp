@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "NullMeter.h"
 #include "MeterInfo.h"
 
 namespace {
@@ -54,7 +55,7 @@ TEST(RDPExcept, OtherExceptionsCountAsCancellation) {
 }
 
 // A reporter that records what it is told and throws once cancelled.
-class RecordingMeter : public CMeterInfoBase {
+class RecordingMeter : public NullMeter {
 public:
     std::vector<std::string> calls;
     CString text, caption;
@@ -77,20 +78,8 @@ public:
     void StepIt() override { SetPos(pos + step); }
     CString GetCaption() override { return caption; }
     CString GetText() override { return text; }
-    void ShowElapsed() override {}
-    HWND GetHWND() override { return nullptr; }
-    CWnd* GetCWND() override { return nullptr; }
-    void DeleteOnClose() override {}
-    int IsDeleteOnClose() override { return 0; }
     int CancelMode() override { return cancelled; }
-    void ThreadParent(CThread*) override {}
     int Max() override { return upper; }
-    void ShowCancel(int) override {}
-    void ShowOK(int) override {}
-    void ShowWindow(int) override {}
-    void SendMessageA(unsigned) override {}
-    void ResShow() override {}
-    void ShowResButton() override {}
 };
 
 TEST(MeterInfoStatus, SnapshotAndRestore) {

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "NullMeter.h"
 #include "FileLayer.h"
 #include "MeterInfo.h"
 #include "RDPLayer.h"
@@ -102,10 +103,8 @@ inline void WriteImage(CFileLayer& layer, std::vector<uint8_t>& img, int statist
 }
 
 // Records range and positions; throws the cancellation at the cancelAt-th SetPos or StepIt.
-class TestMeter : public CMeterInfoBase {
+class TestMeter : public NullMeter {
 public:
-    void SetHeader(const char*) override {}
-    void SetCaption(const char*) override {}
     void SetText(const char* t) override { text = t ? t : ""; }
     void SetPos(int p) override {
         pos = p;
@@ -120,22 +119,8 @@ public:
         pos += step;
         Tick();
     }
-    CString GetCaption() override { return CString(); }
     CString GetText() override { return CString(text.c_str()); }
-    void ShowElapsed() override {}
-    HWND GetHWND() override { return nullptr; }
-    CWnd* GetCWND() override { return nullptr; }
-    void DeleteOnClose() override {}
-    int IsDeleteOnClose() override { return 0; }
-    int CancelMode() override { return 0; }
-    void ThreadParent(CThread*) override {}
     int Max() override { return hi; }
-    void ShowCancel(int) override {}
-    void ShowOK(int) override {}
-    void ShowWindow(int) override {}
-    void SendMessageA(unsigned) override {}
-    void ResShow() override {}
-    void ShowResButton() override {}
 
     std::string text = "before";
     int lo = 0, hi = 100, pos = 0, step = 10, ticks = 0, cancelAt = 0;

@@ -5,6 +5,7 @@
 #include <random>
 #include <string>
 
+#include "NullMeter.h"
 #include "MeterInfo.h"
 
 namespace layertest {
@@ -29,15 +30,13 @@ private:
 };
 
 // Counts steps; throws the cancellation after cancelAfter calls of StepIt or SetPos.
-class FakeMeter : public CMeterInfoBase {
+class FakeMeter : public NullMeter {
 public:
     int cancelAfter = -1;
     int steps = 0;
     int lower = 0, upper = 0, pos = 0, step = 1;
     CString text = "before";
 
-    void SetHeader(const char*) override {}
-    void SetCaption(const char*) override {}
     void SetText(const char* t) override { text = t; }
     void SetPos(int p) override { pos = p; Tick(); }
     void SetRange(uint64_t l, uint64_t u) override { SetRange(int(l), int(u)); }
@@ -46,22 +45,8 @@ public:
     void GetPos(int* p) override { *p = pos; }
     int SetStep(int s) override { const int old = step; step = s; return old; }
     void StepIt() override { pos += step; Tick(); }
-    CString GetCaption() override { return CString(); }
     CString GetText() override { return text; }
-    void ShowElapsed() override {}
-    HWND GetHWND() override { return nullptr; }
-    CWnd* GetCWND() override { return nullptr; }
-    void DeleteOnClose() override {}
-    int IsDeleteOnClose() override { return 0; }
-    int CancelMode() override { return 0; }
-    void ThreadParent(CThread*) override {}
     int Max() override { return upper; }
-    void ShowCancel(int) override {}
-    void ShowOK(int) override {}
-    void ShowWindow(int) override {}
-    void SendMessageA(unsigned) override {}
-    void ResShow() override {}
-    void ShowResButton() override {}
 
 private:
     void Tick() {

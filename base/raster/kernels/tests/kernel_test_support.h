@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "NullMeter.h"
 #include "MeterInfo.h"
 #include "RDPPixelTypes.h"
 
@@ -82,10 +83,8 @@ struct Raster {
 };
 
 // Records range, positions and steps; throws the cancellation at the cancelAt-th StepIt.
-class RecordingMeter : public CMeterInfoBase {
+class RecordingMeter : public NullMeter {
 public:
-    void SetHeader(const char*) override {}
-    void SetCaption(const char*) override {}
     void SetText(const char* text) override { m_text = text ? text : ""; texts.push_back(m_text); }
     void SetPos(int position) override {
         pos = position;
@@ -114,22 +113,8 @@ public:
         pos += step;
         if (cancelAt > 0 && steps >= cancelAt) AfxThrowRDPExcept(kRdpCancel);
     }
-    CString GetCaption() override { return CString(); }
     CString GetText() override { return CString(m_text.c_str()); }
-    void ShowElapsed() override {}
-    HWND GetHWND() override { return nullptr; }
-    CWnd* GetCWND() override { return nullptr; }
-    void DeleteOnClose() override {}
-    int IsDeleteOnClose() override { return 0; }
-    int CancelMode() override { return 0; }
-    void ThreadParent(CThread*) override {}
     int Max() override { return hi; }
-    void ShowCancel(int) override {}
-    void ShowOK(int) override {}
-    void ShowWindow(int) override {}
-    void SendMessageA(unsigned) override {}
-    void ResShow() override {}
-    void ShowResButton() override {}
 
     std::string m_text = "before";
     std::vector<std::string> texts;
