@@ -15,7 +15,7 @@ packages=(
   libdevil-dev libxml2-dev
   unixodbc unixodbc-dev libsqliteodbc
   libfftw3-dev
-  hashdeep xvfb xauth tzdata
+  hashdeep xvfb xauth tzdata xdg-utils
 )
 
 missing=()
