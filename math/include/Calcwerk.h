@@ -10,5 +10,5 @@
 #include "RadixFFT.h"
 #include "RowColFFT.h"
 #include "SampleConversion.h"
-#include "SpectralFilters.h"
+#include "CorrelationFilters.h"
 #include "WindowFunctions.h"

@@ -1,8 +1,8 @@
 #include "RadixFFT.h"
 #include "SampleConversion.h"
-#include "SpectralFilters.h"
+#include "CorrelationFilters.h"
 #include "code_expansion.h"
-#include "spectrum_peak.h"
+#include "peak_band.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
-#include "SpectralFilters.h"
+#include "CorrelationFilters.h"
 
 #include "MathFunctions.h"
 #include "RadixFFT.h"
-#include "spectrum_peak.h"
+#include "peak_band.h"
 
 #include <cmath>
 #include <new>

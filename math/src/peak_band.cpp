@@ -1,4 +1,4 @@
-#include "spectrum_peak.h"
+#include "peak_band.h"
 
 #include <cmath>
 #include <vector>
