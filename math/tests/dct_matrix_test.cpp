@@ -48,21 +48,21 @@ class DCTMatrixTest : public ::testing::TestWithParam<Size> {};
 
 TEST_P(DCTMatrixTest, ForwardMatchesVectorFormAndInverseRestores) {
     const Size s = GetParam();
-    CMemoryMapRDP in, spec, back;
+    CMemoryMapRDP in, coeffs, back;
     Random(in, s.w, s.h, 7);
-    ASSERT_EQ(spec.bCreateDataOfType(s.w, s.h, 8, 6), 1);
+    ASSERT_EQ(coeffs.bCreateDataOfType(s.w, s.h, 8, 6), 1);
     ASSERT_EQ(back.bCreateDataOfType(s.w, s.h, 8, 6), 1);
-    BDCT::s_DCT2D__2x1D(in, spec, s.w, s.h, nullptr, s.threads);
+    BDCT::s_DCT2D__2x1D(in, coeffs, s.w, s.h, nullptr, s.threads);
     const std::vector<double> ref = Separable(in);
     for (int64_t r = 0; r < s.h; ++r)
         for (int64_t c = 0; c < s.w; ++c)
-            ASSERT_NEAR(At(spec, r, c), ref[size_t(r * s.w + c)], 1e-9) << r << " " << c;
+            ASSERT_NEAR(At(coeffs, r, c), ref[size_t(r * s.w + c)], 1e-9) << r << " " << c;
 
     // Prepared inverse matrices serve two transforms of the same size.
     CMemoryMapRDP tH, tW, work;
     BDCT::s_InitMatrixForIDCT2D__2x1D(s.w, s.h, tH, tW, work, 0);
     for (int pass = 0; pass < 2; ++pass) {
-        BDCT::s_IDCT2D__2x1D(spec, back, tH, tW, work, nullptr, s.threads);
+        BDCT::s_IDCT2D__2x1D(coeffs, back, tH, tW, work, nullptr, s.threads);
         for (int64_t r = 0; r < s.h; ++r)
             for (int64_t c = 0; c < s.w; ++c)
                 ASSERT_NEAR(At(back, r, c), At(in, r, c), 1e-12) << pass << " " << r << " " << c;
