@@ -14,6 +14,7 @@
 #include "RDPTagFunctions.h"
 #include "RasterStats.h"
 #include "file_layer_internal.h"
+#include "raster/memory/reduction_rows.h"
 
 namespace {
 
@@ -63,22 +64,8 @@ void ReduceFromFile(CFileLayer& layer, unsigned char* typed, CMeterInfoBase* met
     const double B = static_cast<double>(H - 1) / kSide;
     for (int j = 0; j < kSide; ++j) {
         std::fill(out.begin(), out.end(), 0.0);
-        if (B <= 1) {
-            const double y = B / 2 + j * B;
-            const auto r = static_cast<int64_t>(y);
-            const double f = y - static_cast<double>(r);
-            add(r, 1 - f);
-            add(r + 1, f);
-        } else {
-            const double y0 = j * B, y1 = (j + 1) * B;
-            const auto r0 = static_cast<int64_t>(y0);
-            auto k = static_cast<int64_t>(y1);
-            if (k >= H - 1) k = H - 2;
-            add(r0, 1 - (y0 - static_cast<double>(r0)));
-            for (int64_t r = r0 + 1; r <= k; ++r) add(r, 1);
-            add(k + 1, y1 - static_cast<double>(k));
-            for (double& v : out) v /= B + 1;
-        }
+        if (const double divisor = ReductionRowWeights(j, B, H, add); divisor != 1.0)
+            for (double& v : out) v /= divisor;
         if (cplx) {
             read(sampleRows[static_cast<size_t>(j)]);
             phaseAt(out.data(), row.data(), kSide, sampleCols.data());

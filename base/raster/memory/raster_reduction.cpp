@@ -13,6 +13,7 @@
 #include "MeterInfo.h"
 #include "RDPPixelTypes.h"
 #include "RasterStats.h"
+#include "reduction_rows.h"
 
 namespace {
 
@@ -89,22 +90,8 @@ int Reduce(unsigned char* dst, int dstStride, int type, const void* src, int64_t
             const double* row = reduced.data() + std::clamp<int64_t>(r, 0, H - 1) * n4;
             for (int64_t c = 0; c < n; ++c) out[static_cast<size_t>(c)] += w * row[c];
         };
-        if (B <= 1) {
-            const double y = B / 2 + j * B;
-            const auto r = static_cast<int64_t>(y);
-            const double f = y - static_cast<double>(r);
-            add(r, 1 - f);
-            add(r + 1, f);
-        } else {
-            const double y0 = j * B, y1 = (j + 1) * B;
-            const auto r0 = static_cast<int64_t>(y0);
-            auto k = static_cast<int64_t>(y1);
-            if (k >= H - 1) k = H - 2;
-            add(r0, 1 - (y0 - static_cast<double>(r0)));
-            for (int64_t r = r0 + 1; r <= k; ++r) add(r, 1);
-            add(k + 1, y1 - static_cast<double>(k));
-            for (int64_t c = 0; c < n; ++c) out[static_cast<size_t>(c)] /= B + 1;
-        }
+        if (const double divisor = ReductionRowWeights(j, B, H, add); divisor != 1.0)
+            for (int64_t c = 0; c < n; ++c) out[static_cast<size_t>(c)] /= divisor;
         if (cplx) {
             phaseAt(out.data(), srcRow(sampleRows[static_cast<size_t>(j)]), outW,
                     sampleCols.data());
