@@ -5,7 +5,7 @@
 
 #include "GlobalSettings.h"
 #include "plat/settings.h"
-#include "test_files.h"
+#include "TempDir.h"
 
 namespace {
 

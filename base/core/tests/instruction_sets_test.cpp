@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "InstructionSets.h"
-#include "test_files.h"
+#include "TempDir.h"
 
 namespace {
 

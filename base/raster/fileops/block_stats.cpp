@@ -15,8 +15,8 @@
 #include "MemoryMap.h"
 #include "MeterInfo.h"
 #include "RDPPixelTypes.h"
-#include "convert/raster_stats_engine.h"
-#include "convert/sample_access.h"
+#include "raster/fileops/raster_stats_engine.h"
+#include "raster/pixel/sample_access.h"
 
 using namespace convert_detail;
 using namespace rstats;

@@ -3,7 +3,7 @@
 #include <cstdint>
 
 #include "LineStatistics.h"
-#include "convert/sample_access.h"
+#include "raster/pixel/sample_access.h"
 
 using namespace convert_detail;
 

@@ -14,8 +14,8 @@
 #include "RasterReduction.h"
 #include "ReadCache.h"
 #include "ResourceStrings.h"
-#include "convert/raster_stats_engine.h"
-#include "convert/sample_access.h"
+#include "raster/fileops/raster_stats_engine.h"
+#include "raster/pixel/sample_access.h"
 #include "plat/ui/msgbox.h"
 
 using namespace convert_detail;

@@ -6,7 +6,7 @@
 
 #include "DisplayConvert.h"
 #include "RDPPixelTypes.h"
-#include "convert/sample_access.h"
+#include "raster/pixel/sample_access.h"
 
 using namespace convert_detail;
 

@@ -10,7 +10,7 @@ public:
     TempDir() {
         std::random_device rd;
         path_ = std::filesystem::temp_directory_path() /
-                ("darur-core-" + std::to_string(rd()) + "-" + std::to_string(rd()));
+                ("darur-test-" + std::to_string(rd()) + "-" + std::to_string(rd()));
         std::filesystem::create_directories(path_);
     }
     ~TempDir() {

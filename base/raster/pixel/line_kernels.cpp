@@ -4,7 +4,7 @@
 #include <cstdint>
 
 #include "LineKernels.h"
-#include "convert/sample_access.h"
+#include "raster/pixel/sample_access.h"
 
 using namespace convert_detail;
 

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "ByteOrder.h"
-#include "convert/swap_kernels.h"
+#include "raster/pixel/swap_kernels.h"
 
 namespace {
 

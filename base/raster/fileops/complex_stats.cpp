@@ -3,7 +3,7 @@
 
 #include "ComplexStatistics.h"
 #include "RDPPixelTypes.h"
-#include "convert/raster_stats_engine.h"
+#include "raster/fileops/raster_stats_engine.h"
 
 using namespace rstats;
 

@@ -7,7 +7,7 @@
 #include <tmmintrin.h>
 
 #include "ByteOrder.h"
-#include "convert/swap_kernels.h"
+#include "raster/pixel/swap_kernels.h"
 
 namespace {
 

@@ -19,7 +19,7 @@
 #include "plat/process.h"
 #include "plat/settings.h"
 #include "plugins/test_plugin.h"
-#include "test_files.h"
+#include "TempDir.h"
 
 namespace fs = std::filesystem;
 
