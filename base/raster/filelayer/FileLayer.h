@@ -146,7 +146,15 @@ private:
     // Adds count pixels to the running statistics.
     void StatsCalc(BYTE* pixels, int count);
     void StartExtremes(const BYTE* pixel);
-    void AddRunning(BYTE* pixels, int count, int on);
+    // Adds every step-th of count pixels to the sums and extremes, in double precision.
+    void AddPixels(const BYTE* pixels, int step, int count);
+    // A write of count pixels from (x, y); row: a row write of the caller's pixels; on: the
+    // caller asked for statistics. Counted writes that are not one in-order pass of whole
+    // rows, and plain writes once counting started, leave the sums to a full pass over the
+    // file at completion.
+    void AddRunning(const BYTE* pixels, int x, int y, int count, bool row, bool on);
+    // Whether the running statistics hold exactly the pixels of the file.
+    bool bRunningCoversFile() const;
     int iStoreStatsTags();
     int iCreateFile(const char* path, DWORD mode, const ExtraTag* extra, int extraCount,
                     int64_t& dataOffset);
@@ -177,4 +185,8 @@ private:
     // Row window last laid out through SetBlockMode (pixels per window line, 0 for none).
     int m_iWindowCount = 0;
     int m_iWindowStart = 0;
+    // Rows the running statistics took, in order from row 0; set once a write breaks that
+    // order (a rewrite, a partial row, a column, a copy).
+    int m_iRunningRows = 0;
+    bool m_bRunningBroken = false;
 };

@@ -181,6 +181,8 @@ void CFileLayer::ResetStats() {
     m_stats = StatsTag{};
     m_phaseStats = StatsTag{};
     m_reIm = RealImagMinMaxTag{};
+    m_iRunningRows = 0;
+    m_bRunningBroken = false;
 }
 
 void CFileLayer::DropManager() {
@@ -593,25 +595,23 @@ int64_t CFileLayer::GetDataOffset() const { return m_pMgr ? m_pMgr->GetDataOffse
 
 int CFileLayer::WriteRow(BYTE* buf, int x, int y, int count, int statistics) {
     if (!IsOpen() || !m_pMgr->WriteRow(buf, x, y, count)) return 0;
-    AddRunning(buf, count, statistics && (m_dwCloseFlags & 7));
+    AddRunning(buf, x, y, count, true, statistics && (m_dwCloseFlags & 7));
     return 1;
 }
 
 int CFileLayer::WriteRow(int line, int statistics) {
     if (!IsOpen() || !m_pMgr->WriteRow(line)) return 0;
     // The window line holds the pixels the window was laid out with.
+    // Window lines are not followed to their rows: the sums are redone from the file.
     if (m_iWindowCount > 0)
-        AddRunning(static_cast<BYTE*>(m_pMgr->GetRowAddr(line)), m_iWindowCount,
+        AddRunning(static_cast<BYTE*>(m_pMgr->GetRowAddr(line)), m_iWindowStart, -1, m_iWindowCount, false,
                    statistics && (m_dwCloseFlags & 7));
     return 1;
 }
 
 int CFileLayer::WriteCol(BYTE* buf, int y, int x, int count, int statistics) {
     if (!IsOpen() || !m_pMgr->WriteCol(buf, y, x, count)) return 0;
-    AddRunning(buf, count, statistics);
+    AddRunning(buf, x, y, count, false, statistics != 0);
     return 1;
 }
 
-void CFileLayer::AddRunning(BYTE* pixels, int count, int on) {
-    if (on && count > 0) StatsCalc(pixels, count);
-}
