@@ -11,6 +11,8 @@
 #include "MemoryMapRDP.h"
 #include "MeterInfo.h"
 #include "RDPPixelTypes.h"
+#include "RDPLayer.h"
+#include "RasterPreview.h"
 #include "RasterReduction.h"
 #include "ReadCache.h"
 #include "ResourceStrings.h"
@@ -295,4 +297,77 @@ int CalcStatistics(const char* path, int rowStride, int pixelStride, int64_t dat
                              statistics, histogram, phaseHistogram, stats, phaseStats, reIm,
                              preview, complexPreview, nullptr, meter, component, minCount,
                              maxCount);
+}
+
+// The memory entry point: the passes of the file entry point over rows of a memory block
+// (gathered into a private buffer when their pixels are apart or need a swap, so that the
+// block is only read).
+int CalcStatisticsRDPLayer(int64_t rowStride, int64_t pixelStride, void* firstPixel, int type,
+                           int width, int rows, int swap, int statistics, int histogram,
+                           int phaseHistogram, StatsTag* stats, StatsTag* phaseStats,
+                           RealImagMinMaxTag* reIm, PreViewTag* preview,
+                           PreViewTagComplex* complexPreview, PreViewExTag* extendedPreview,
+                           CMeterInfoBase* meter, int component, int64_t* minCount,
+                           int64_t* maxCount) {
+    if (!firstPixel || type < 1 || type > 16 || width < 0 || rows < 0) return 0;
+    if ((statistics || histogram || phaseHistogram) && !stats) return 0;
+    const bool complex = type >= 9;
+    if (!complex) {
+        phaseHistogram = 0;
+        complexPreview = nullptr;
+    }
+    if (!phaseStats) phaseHistogram = 0;
+    const auto* first = static_cast<const unsigned char*>(firstPixel);
+    MemoryRows source(first, rowStride, pixelStride, type, width, swap);
+    const int comp = !complex || component == 0 ? RDP_COMP_AMPLITUDE
+                     : component == 1           ? RDP_COMP_REAL
+                                                : RDP_COMP_IMAG;
+    const auto chosen = [&](const Quantities& q) -> const sar::Stats& {
+        return !complex || component == 0 ? q.Value(type) : component == 1 ? q.real : q.imag;
+    };
+    return RethrowAsRDP([&]() -> int {
+        if (statistics) {
+            Quantities q;
+            StatsPass(source, type, width, rows, q, meter);
+            StoreStats(chosen(q), stats, false, minCount, maxCount);
+            StoreRealImag(q, reIm);
+            StoreStats(q.phase, phaseStats, true, nullptr, nullptr);
+        } else if (histogram && stats->min > stats->max) {
+            // A histogram asked for without a range: the range of the pixels.
+            Quantities q;
+            StatsPass(source, type, width, rows, q, nullptr);
+            stats->min = chosen(q).Data().minimum;
+            stats->max = chosen(q).Data().maximum;
+        }
+        if (histogram || phaseHistogram) {
+            std::vector<HistRequest> requests;
+            if (phaseHistogram)
+                requests.push_back({RDP_COMP_PHASE, 0.0, kPhaseScale, phaseStats->histogram});
+            if (histogram) requests.push_back(RangeRequest(comp, *stats));
+            HistPass(source, type, width, rows, requests, meter);
+        }
+        if (complex ? complexPreview != nullptr : preview != nullptr) {
+            std::unique_ptr<PreViewExTag> temporary;
+            if (!extendedPreview) {
+                temporary = std::make_unique<PreViewExTag>();
+                extendedPreview = temporary.get();
+            }
+            // The reduction reads packed rows in the machine's byte order.
+            const int bpp = GetSize(type);
+            const unsigned char* src = first;
+            int64_t stride = rowStride;
+            std::vector<unsigned char> packed;
+            if (swap || pixelStride != bpp) {
+                stride = int64_t{width} * bpp;
+                packed.resize(static_cast<size_t>(stride) * static_cast<size_t>(rows));
+                for (int r = 0; r < rows; ++r)
+                    std::memcpy(packed.data() + r * stride, source.Row(r), static_cast<size_t>(stride));
+                src = packed.data();
+            }
+            PreviewCalcRDPLayer(complex ? nullptr : preview, complexPreview, extendedPreview, type,
+                                const_cast<unsigned char*>(src), static_cast<int>(stride), bpp,
+                                width, rows, meter);
+        }
+        return 1;
+    });
 }

@@ -178,14 +178,19 @@ float GetTMPFlag(CString path);
 // Pixel step of sampled statistics: 100 / NumberPointInStats when that is not 0, else 1.
 int GetStatsStep(int width, int height);
 
-// Statistics of columns x rows pixels (rowStep and columnStep bytes apart) into the given
-// records, which come in as new records: extremes, mean and deviation (of the amplitude for
-// complex types), the 256-bin histogram when asked, phase statistics and the real/imaginary
-// extremes for complex types; the previews when preview records are given (computed over the
-// visited grid). Cancellation leaves as CRDPExcept 11. 1 done, 0 refused.
+// Statistics of rows x columns pixels of a memory block (rows rowStep, pixels columnStep
+// bytes apart), with the passes, records and options of CalcStatistics: swap, the statistics,
+// histogram and phase-histogram passes, the component of complex types (0 amplitude, 1 real,
+// other imaginary), the counts of values at the extremes. The phase record is marked ready;
+// the tag-2 record's flag is left to the caller. A histogram without the statistics pass
+// ranges over the record's extremes, or over the pixels' when the record has none. Previews
+// are built over the visited grid when their records are given. The block is only read.
+// Cancellation leaves as CRDPExcept. 1 done; 0 for a null block, a type outside 1..16, a
+// negative size or a pass without a record.
 int CalcStatisticsRDPLayer(int64_t rowStep, int64_t columnStep, void* firstPixel, int type,
-                           int columns, int rows, int, int wantStatistics, int wantHistogram,
-                           int, StatsTag* statistics, StatsTag* phaseStatistics,
+                           int columns, int rows, int swap, int wantStatistics, int wantHistogram,
+                           int wantPhaseHistogram, StatsTag* statistics, StatsTag* phaseStatistics,
                            RealImagMinMaxTag* realImagMinMax, PreViewTag* preview,
                            PreViewTagComplex* complexPreview, PreViewExTag* extendedPreview,
-                           CMeterInfoBase* progress, int, int64_t*, int64_t*);
+                           CMeterInfoBase* progress, int component, int64_t* minCount,
+                           int64_t* maxCount);

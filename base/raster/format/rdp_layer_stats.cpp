@@ -1,5 +1,5 @@
-// Statistics of a sampled grid of pixels (the close of a written layer), and the fills and
-// statistics of an open layer in place.
+// The fills, extremes and statistics of an open layer in place, and the pixel step of
+// sampled statistics.
 #include <algorithm>
 #include <cfloat>
 #include <cmath>
@@ -7,12 +7,8 @@
 #include <vector>
 
 #include "GlobalSettings.h"
-#include "LineKernels.h"
-#include "LineStatistics.h"
 #include "MeterInfo.h"
 #include "RDPLayer.h"
-#include "RasterReduction.h"
-#include "RasterStats.h"
 #include "raster/format/rdp_layer_pixels.h"
 
 using rdplayer::ByteBin;
@@ -25,132 +21,6 @@ int GetStatsStep(int, int) {
     const int points = NumberPointInStats();
     // A setting above 100 or below 0 would give a step of 0 or less: one pixel is the least.
     return points != 0 ? std::max(1, 100 / points) : 1;
-}
-
-namespace {
-
-// Rows of a grid of pixels columnStep bytes apart, packed into one line when needed.
-class GridRows {
-public:
-    GridRows(uint8_t* first, int64_t rowStep, int64_t columnStep, int bpp, int columns)
-        : m_first(first), m_rowStep(rowStep), m_columnStep(columnStep), m_bpp(bpp),
-          m_columns(columns) {
-        if (columnStep != bpp) m_line.resize(static_cast<size_t>(columns) * bpp);
-    }
-    unsigned char* Row(int r) {
-        uint8_t* src = m_first + r * m_rowStep;
-        if (m_line.empty()) return src;
-        for (int c = 0; c < m_columns; ++c)
-            std::memcpy(m_line.data() + static_cast<size_t>(c) * m_bpp, src + c * m_columnStep,
-                        static_cast<size_t>(m_bpp));
-        return m_line.data();
-    }
-
-private:
-    uint8_t* m_first;
-    int64_t m_rowStep, m_columnStep;
-    int m_bpp, m_columns;
-    std::vector<uint8_t> m_line;
-};
-
-void StepIt(CMeterInfoBase* meter) {
-    if (meter) meter->StepIt();
-}
-
-}  // namespace
-
-int CalcStatisticsRDPLayer(int64_t rowStep, int64_t columnStep, void* firstPixel, int type,
-                           int columns, int rows, int, int wantStatistics, int wantHistogram,
-                           int, StatsTag* stats, StatsTag* phase, RealImagMinMaxTag* reIm,
-                           PreViewTag* preview, PreViewTagComplex* complexPreview,
-                           PreViewExTag* extended, CMeterInfoBase* meter, int, int64_t*,
-                           int64_t*) {
-    if (type < 1 || type > 16 || !firstPixel || columns < 1 || rows < 1 || !stats) return 0;
-    const int bpp = GetSize(type);
-    const bool complex = type >= 9;
-    auto* first = static_cast<uint8_t*>(firstPixel);
-    GridRows grid(first, rowStep, columnStep, bpp, columns);
-    try {
-        if (wantStatistics || stats->min > stats->max) {
-            double mn = DBL_MAX, mx = -DBL_MAX, sum = 0, sq = 0, ps = 0, psq = 0;
-            double rmin = DBL_MAX, rmax = -DBL_MAX, imin = DBL_MAX, imax = -DBL_MAX;
-            // The line statistics start their extremes at the first pixel's quantities.
-            DispatchComponent(type, [&]<class T>() {
-                const double re = static_cast<double>(Load<T>(first));
-                if (!complex) {
-                    mn = mx = re;
-                    return;
-                }
-                const double im = static_cast<double>(Load<T>(first + sizeof(T)));
-                mn = mx = std::sqrt(re * re + im * im);
-                rmin = rmax = re;
-                imin = imax = im;
-            });
-            for (int r = 0; r < rows; ++r) {
-                ::StatsCalc(grid.Row(r), type, 1, columns, mn, mx, sum, sq, ps, psq, rmin, rmax,
-                            imin, imax);
-                if (wantStatistics) StepIt(meter);
-            }
-            const double n = double(columns) * rows;
-            stats->min = mn;
-            stats->max = mx;
-            if (wantStatistics) {
-                stats->mean = sum / n;
-                stats->dev = std::sqrt(std::fabs(sq / n - stats->mean * stats->mean));
-                if (complex && phase) {
-                    phase->min = 0;
-                    phase->max = kTwoPi;
-                    phase->mean = ps / n;
-                    phase->dev = std::sqrt(std::fabs(psq / n - phase->mean * phase->mean));
-                }
-                if (complex && reIm) {
-                    reIm->real_min = rmin;
-                    reIm->real_max = rmax;
-                    reIm->imag_min = imin;
-                    reIm->imag_max = imax;
-                }
-            }
-        }
-        if (wantHistogram) {
-            std::vector<int64_t> bins(256), phaseBins(256);
-            std::vector<unsigned char> bytes(complex ? static_cast<size_t>(columns) : 0);
-            const double scale = stats->max > stats->min ? 255.0 / (stats->max - stats->min) : 0.0;
-            for (int r = 0; r < rows; ++r) {
-                const unsigned char* line = grid.Row(r);
-                g_afunCalkHist[type - 1](bins.data(), 256, line, columns, stats->min, scale);
-                if (complex) {
-                    g_afunReadLineComplexToByte[type - 9](bytes.data(), line, columns,
-                                                          RDP_COMP_PHASE, 0.0, 255.0 / kTwoPi);
-                    for (unsigned char b : bytes) ++phaseBins[b];
-                }
-                StepIt(meter);
-            }
-            RasterHistLimitation(stats->histogram, bins.data(), 256, kRasterHistLimit);
-            if (complex && phase)
-                RasterHistLimitation(phase->histogram, phaseBins.data(), 256, kRasterHistLimit);
-        }
-        if (extended && columns >= 2 && rows >= 2) {
-            // The reduction reads packed rows.
-            std::vector<uint8_t> packed;
-            const uint8_t* src = first;
-            int64_t stride = rowStep;
-            if (columnStep != bpp) {
-                stride = int64_t{columns} * bpp;
-                packed.resize(static_cast<size_t>(stride * rows));
-                for (int r = 0; r < rows; ++r)
-                    std::memcpy(packed.data() + r * stride, grid.Row(r), static_cast<size_t>(stride));
-                src = packed.data();
-            }
-            StatsTag forPreview = *stats;
-            RasterHistAndPreviewCalc(forPreview, complex ? nullptr : preview,
-                                     complex ? complexPreview : nullptr, extended, type, src,
-                                     stride, bpp, columns, rows, 1, meter);
-        }
-    } catch (CException* e) {
-        e->Delete();
-        AfxThrowRDPExcept(kRdpCancel);
-    }
-    return 1;
 }
 
 // ---- fills -----------------------------------------------------------------------------
