@@ -141,6 +141,35 @@ TEST_F(LayerFill, StatisticsAndHistogramOfRealLayer) {
     EXPECT_EQ(h[0], 4u);
 }
 
+// Values outside the layer's extremes count in the end bins.
+TEST_F(LayerFill, HistogramClampsValuesOutsideTheRange) {
+    Make(6, 1, 4);
+    const int16_t v[6] = {-50, -10, 0, 20, 25, 90};
+    std::memcpy(rows[0], v, sizeof v);
+    layer.SetMin(0);
+    layer.SetMax(20);
+    layer.StatsCalc();
+    const uint32_t* h = layer.HistAdr();
+    EXPECT_EQ(h[0], 3u);
+    EXPECT_EQ(h[255], 3u);
+    uint64_t total = 0;
+    for (int b = 0; b < 256; ++b) total += h[b];
+    EXPECT_EQ(total, 6u);
+
+    // Amplitudes of a complex layer likewise.
+    CRDPLayer c;
+    void** r = c.CreateLayer(dir.File("c.rdp").c_str(), 3, 1, 9, 0);
+    ASSERT_NE(r, nullptr);
+    const float px[6] = {0, 0.5f, 3, 4, 30, 40};
+    std::memcpy(r[0], px, sizeof px);
+    c.SetMin(1);
+    c.SetMax(5);
+    c.StatsCalc();
+    EXPECT_EQ(c.HistAdr()[0], 1u);
+    EXPECT_EQ(c.HistAdr()[255], 2u);
+    c.DestroyLayer();
+}
+
 TEST_F(LayerFill, StatisticsOfComplexLayerWritePhaseTag) {
     Make(2, 1, 9);
     const float px[4] = {0, 1, -1, 0};
