@@ -4,13 +4,31 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <memory>
 #include <numbers>
+#include <string>
 #include <type_traits>
 #include <vector>
 
 #include "LineDoubleConvert.h"
 #include "MeterInfo.h"
 #include "RDPPixelTypes.h"
+#include "ResourceStrings.h"
+#include "plat/ui/msgbox.h"
+#include "raster/fileops/resample_internal.h"
+
+namespace resample_detail {
+
+namespace {
+ChosenRowsHook& Hook() {
+    static ChosenRowsHook hook;
+    return hook;
+}
+}  // namespace
+
+void SetChosenRowsHook(ChosenRowsHook hook) { Hook() = std::move(hook); }
+
+}  // namespace resample_detail
 
 namespace {
 
@@ -252,34 +270,42 @@ public:
         const double qh = static_cast<double>(p.H) / (2.0 * p.m);
         for (int i = 0; i < p.n; ++i) m_cols[i] = std::clamp(iRound((2 * i + 1) * qw - 0.5), 0, p.W - 1);
         for (int j = 0; j < p.m; ++j) m_rows[j] = std::clamp(iRound((2 * j + 1) * qh - 0.5), 0, p.H - 1);
+        if (const auto& hook = resample_detail::Hook()) {
+            hook(m_rows.Get(), p.m);
+            for (int j = 0; j < p.m; ++j) m_rows[j] = std::clamp(m_rows[j], 0, p.H - 1);
+        }
         m_rowCount = p.m;
         return true;
     }
-    // Stream variant: called for every source row read, in order.
-    bool OnRead(int k, const void* src) {
-        if (m_variant != ResampleVariant::Stream || m_taken >= m_rowCount || k != m_rows[m_taken]) return true;
-        if (m_pending == 3) return false;
-        m_fn(Slot((m_head + m_pending) % 3), src, m_n, m_cols.Get());
-        ++m_pending;
-        ++m_taken;
-        return true;
+    // Stream variant: called for every source row read, in order; takes the phases of each
+    // chosen row equal to k. failure: the check code of the read (2, 3 or 4) reported when a
+    // third phase row would be pending.
+    int OnRead(int k, const void* src, int failure) {
+        if (m_variant != ResampleVariant::Stream) return resample_detail::kPhaseOk;
+        for (; m_taken < m_rowCount && k == m_rows[m_taken]; ++m_taken) {
+            if (m_pending == 2) return failure;
+            m_fn(Slot((m_head + m_pending) % 3), src, m_n, m_cols.Get());
+            ++m_pending;
+        }
+        return resample_detail::kPhaseOk;
     }
-    // Puts the phases of destination row j into the odd slots of acc.
-    bool Apply(int j, double* acc, const ResampleRowSource& source) {
+    // Puts the phases of destination row j into the odd slots of acc: 0, a check code (5)
+    // or -1 when the source gives no row.
+    int Apply(int j, double* acc, const ResampleRowSource& source) {
         const double* phases;
         if (m_variant == ResampleVariant::InMemory) {
             const void* src = source(m_rows[j]);
-            if (!src) return false;
+            if (!src) return -1;
             m_fn(Slot(0), src, m_n, m_cols.Get());
             phases = Slot(0);
         } else {
-            if (m_pending == 0) return false;
+            if (m_pending == 0) return resample_detail::kPhaseMissing;
             phases = Slot(m_head);
             m_head = (m_head + 1) % 3;
             --m_pending;
         }
         for (int i = 0; i < m_n; ++i) acc[2 * i + 1] = phases[2 * i + 1];
-        return true;
+        return resample_detail::kPhaseOk;
     }
 
 private:
@@ -291,52 +317,75 @@ private:
     AlignedArray<double> m_phase;
 };
 
+// Shows "Error <code>" captioned "Error !".
+void ShowPhaseCheck(int code) {
+    const std::string text = "Error " + std::to_string(code);
+    RMessageBox(static_cast<HWND>(nullptr), text.c_str(), GetResourceString(278), MB_OK);
+}
+
 int AveragingPass(const Pass& p, ResampleVariant variant) {
+    using namespace resample_detail;
     const Form form = variant == ResampleVariant::Stream ? Form::Polar : Form::Amplitude;
     const bool complex = p.C == 2;
-    ChosenPhases phases;
-    if (complex && !phases.Init(p, variant)) return 0;
-    auto read = [&](int k, double* into) {
+    auto phases = std::make_unique<ChosenPhases>();
+    if (complex && !phases->Init(p, variant)) return 0;
+    int failed = kPhaseOk;
+    auto read = [&](int k, double* into, int check) {
         const void* s = p.source(k);
-        if (!s || (complex && !phases.OnRead(k, s))) return false;
+        if (!s) return false;
+        if (complex && (failed = phases->OnRead(k, s, check)) != kPhaseOk) return false;
         RowPass(into, s, p.type, p.n, p.a, p.W, form);
         return true;
     };
-    RowBuffers rows(p.r());
-    double* acc = rows.Row(0);
-    double* held = rows.Row(1);     // the window's row A + 1, then its last full row
-    double* partial = rows.Row(2);  // the window's row u + 1
-    const size_t r = p.r();
-    auto lastFull = [&](double x) { return std::min(static_cast<int>(x), p.H - 2); };
-    if (!read(0, acc) || !read(1, held)) return 0;
-    int A = 0, u = lastFull(p.l);
-    double w = 1.0, S = 0.0;
-    const double scale = 1.0 / (p.l + 1.0);
-    const PFN_FromDoublePolar store = g_afunFromDoublePolar[p.type - 1];
-    for (int j = 0; j < p.m; ++j) {
-        for (size_t i = 0; i < r; ++i) acc[i] *= w;
-        for (int k = A + 1; k <= u; ++k) {
-            if (k > A + 1 && !read(k, held)) return 0;
-            for (size_t i = 0; i < r; ++i) acc[i] += held[i];
+    // A failed check is shown once the work memory is freed.
+    const int result = [&]() -> int {
+        RowBuffers rows(p.r());
+        double* acc = rows.Row(0);
+        double* held = rows.Row(1);     // the window's row A + 1, then its last full row
+        double* partial = rows.Row(2);  // the window's row u + 1
+        const size_t r = p.r();
+        auto lastFull = [&](double x) { return std::min(static_cast<int>(x), p.H - 2); };
+        if (!read(0, acc, kPhaseAtStart) || !read(1, held, kPhaseAtStart)) return 0;
+        int A = 0, u = lastFull(p.l);
+        double w = 1.0, S = 0.0;
+        const double scale = 1.0 / (p.l + 1.0);
+        const PFN_FromDoublePolar store = g_afunFromDoublePolar[p.type - 1];
+        for (int j = 0; j < p.m; ++j) {
+            for (size_t i = 0; i < r; ++i) acc[i] *= w;
+            for (int k = A + 1; k <= u; ++k) {
+                if (k > A + 1 && !read(k, held, kPhaseInWindow)) return 0;
+                for (size_t i = 0; i < r; ++i) acc[i] += held[i];
+            }
+            S += p.l;
+            const int u2 = lastFull(S + p.l);
+            const double d = S - u;
+            if (!read(u + 1, partial, kPhaseAtPartial)) return 0;
+            for (size_t i = 0; i < r; ++i) acc[i] = (partial[i] * d + acc[i]) * scale;
+            if (complex) {
+                const int applied = phases->Apply(j, acc, p.source);
+                if (applied != kPhaseOk) {
+                    if (applied > 0) failed = applied;
+                    return 0;
+                }
+            }
+            void* dst = p.sink(j);
+            if (!dst) return 0;
+            store(dst, acc, p.n);
+            Step(p.meter);
+            // Row u starts the next window with weight 1 - d; row u + 1 is its first full row.
+            std::copy_n(held, r, acc);
+            std::swap(held, partial);
+            A = u;
+            w = 1.0 - d;
+            u = u2;
         }
-        S += p.l;
-        const int u2 = lastFull(S + p.l);
-        const double d = S - u;
-        if (!read(u + 1, partial)) return 0;
-        for (size_t i = 0; i < r; ++i) acc[i] = (partial[i] * d + acc[i]) * scale;
-        if (complex && !phases.Apply(j, acc, p.source)) return 0;
-        void* dst = p.sink(j);
-        if (!dst) return 0;
-        store(dst, acc, p.n);
-        Step(p.meter);
-        // Row u starts the next window with weight 1 - d; row u + 1 is its first full row.
-        std::copy_n(held, r, acc);
-        std::swap(held, partial);
-        A = u;
-        w = 1.0 - d;
-        u = u2;
+        return 1;
+    }();
+    if (failed != kPhaseOk) {
+        phases.reset();
+        ShowPhaseCheck(failed);
     }
-    return 1;
+    return result;
 }
 
 }  // namespace
