@@ -278,12 +278,12 @@ public:
         return true;
     }
     // Stream variant: called for every source row read, in order; takes the phases of each
-    // chosen row equal to k. failure: the check code of the read (2, 3 or 4) reported when a
-    // third phase row would be pending.
+    // chosen row equal to k. failure: the check code of the read (2, 3 or 4) reported when all
+    // three phase rows are pending already.
     int OnRead(int k, const void* src, int failure) {
         if (m_variant != ResampleVariant::Stream) return resample_detail::kPhaseOk;
         for (; m_taken < m_rowCount && k == m_rows[m_taken]; ++m_taken) {
-            if (m_pending == 2) return failure;
+            if (m_pending == 3) return failure;
             m_fn(Slot((m_head + m_pending) % 3), src, m_n, m_cols.Get());
             ++m_pending;
         }

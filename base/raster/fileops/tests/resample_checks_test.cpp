@@ -34,14 +34,14 @@ protected:
         plat::ui::SetMessageBoxHook({});
         g_iSetTypeApp(saved);
     }
-    // 4 x 10 complex 16-bit pixels to 2 x 3 (row step 3): window 0 reads rows 0 and 1 first,
-    // then the full rows 2 and 3, then the partial row 4.
+    // 4 x 10 complex 16-bit pixels to 2 x 4 (row step 2.25): window 0 reads rows 0 and 1
+    // first, then the full row 2, then the partial row 3.
     int Resample(ResampleVariant variant = ResampleVariant::Stream) {
         std::vector<int16_t> row(8, 0);
         for (int i = 0; i < 8; ++i) row[i] = int16_t(i + 1);
-        std::vector<int16_t> out(4 * 3, 0);
+        std::vector<int16_t> out(4 * 4, 0);
         return iResampleRaster(
-            RDP_CSINT16, 4, 10, 2, 3, [&](int) -> const void* { return row.data(); },
+            RDP_CSINT16, 4, 10, 2, 4, [&](int) -> const void* { return row.data(); },
             [&](int j) -> void* { return out.data() + 4 * j; }, nullptr, variant);
     }
     int saved = g_iGetTypeApp();
@@ -55,10 +55,10 @@ TEST_F(ResampleChecks, EachFailedCheckShowsItsMessageAndFails) {
         const char* text;
     };
     const Case cases[] = {
-        {{0, 0, 0}, "Error 2"},  // a third phase row while row 0 is read
-        {{0, 1, 2}, "Error 3"},  // ... while the full row 2 is read
-        {{0, 1, 4}, "Error 4"},  // ... while the partial row 4 is read
-        {{9, 9, 9}, "Error 5"},  // row 0 is written before its chosen row is read
+        {{0, 0, 0, 0}, "Error 2"},  // a fourth phase row while row 0 is read
+        {{0, 0, 1, 2}, "Error 3"},  // ... while the full row 2 is read
+        {{0, 0, 1, 3}, "Error 4"},  // ... while the partial row 3 is read
+        {{9, 9, 9, 9}, "Error 5"},  // row 0 is written before its chosen row is read
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
@@ -66,7 +66,7 @@ TEST_F(ResampleChecks, EachFailedCheckShowsItsMessageAndFails) {
         captions.clear();
         types.clear();
         resample_detail::SetChosenRowsHook([&](int* rows, int m) {
-            ASSERT_EQ(m, 3);
+            ASSERT_EQ(m, 4);
             for (int j = 0; j < m; ++j) rows[j] = c.rows[j];
         });
         EXPECT_EQ(Resample(), 0);
