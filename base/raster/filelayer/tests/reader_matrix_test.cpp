@@ -221,3 +221,45 @@ TEST(ReaderMatrix, EveryReaderGivesBackWhatEveryWriterWroteOrRefusesIt) {
 }
 
 }  // namespace
+
+namespace {
+
+// A block-layout file whose pixel tag was moved 8 bytes off the 64 KiB boundary: its bytes
+// are blocks, and no reader can place them, so every reader refuses it.
+TEST(ReaderMatrix, VersionFourTagOffTheBlockBoundaryIsRefused) {
+    TempDir dir;
+    const std::string path = dir.File("blocks.rdp");
+    constexpr int kW = 300, kH = 300;
+    const auto px = Pixels(kW, kH, RDP_UINT8);
+    Write(Writer::FileBlocks, path, kW, kH, RDP_UINT8, px);
+    std::string bytes = ReadFile(path);
+    // Pixel tag entry {1, D, 0} of the last entry; D + 4 = 65536 for this layout.
+    int64_t D = 65532;
+    size_t entry = std::string::npos;
+    for (size_t at = 40; at + 20 <= static_cast<size_t>(D); ++at) {
+        int32_t id;
+        int64_t data, next;
+        std::memcpy(&id, bytes.data() + at, 4);
+        std::memcpy(&data, bytes.data() + at + 4, 8);
+        std::memcpy(&next, bytes.data() + at + 12, 8);
+        if (id == 1 && data == D && next == 0) entry = at;
+    }
+    ASSERT_NE(entry, std::string::npos);
+    bytes.insert(static_cast<size_t>(D), 8, '\0');
+    D += 8;
+    std::memcpy(bytes.data() + entry + 4, &D, 8);
+    const std::string moved = dir.Write("moved.rdp", bytes);
+
+    CFileLayer layer;
+    EXPECT_EQ(layer.Open(moved.c_str(), 0, 0, 0), 0);
+    RDPReader reader;
+    EXPECT_EQ(reader.iOpen(moved.c_str()), 10);
+    CMemoryMapRDP loaded;
+    EXPECT_EQ(loaded.iRDPOpenAndLoad(moved.c_str()), 2);
+    CRDPLayer mapped;
+    EXPECT_EQ(mapped.OpenLayer(moved.c_str(), 0), nullptr);
+    CCacheRDP cache;
+    EXPECT_EQ(cache.Open(moved.c_str(), 0, 0, 0, 0, 0, 8), 0);
+}
+
+}  // namespace
