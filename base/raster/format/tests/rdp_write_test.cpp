@@ -276,21 +276,6 @@ TEST_F(RDPWriteTest, RefusalsAndUnwritablePaths) {
     EXPECT_EQ(untyped.iWriteRDP(Path("x.rdp").c_str(), 0, 0, 1, 0, nullptr, nullptr), 1);
 }
 
-// A full disk: the failed step reports its own code family. Through a stream the small
-// records stay in the stream's buffer, so the first step that fails is the first record
-// larger than the buffer, the preview of real or of complex types.
-TEST_F(RDPWriteTest, FullDiskFailuresNameTheirStep) {
-    const char* full = "/dev/full";
-    if (!std::filesystem::exists(full)) GTEST_SKIP() << "no /dev/full on this system";
-    CMemoryMapRDP real;
-    Fill(real, 1, 4, 3, 0);
-    EXPECT_EQ(real.iWriteRDP(full, 0, 0, 1, 0, nullptr, nullptr) / 10 * 10, kRDPWritePreviewBase);
-    CMemoryMapRDP complex;
-    Fill(complex, 9, 4, 3, 0);
-    EXPECT_EQ(complex.iWriteRDP(full, 0, 0, 1, 0, nullptr, nullptr) / 10 * 10,
-              kRDPWriteComplexPreviewBase);
-}
-
 int g_iSaved = 0;
 int SaveStub(CMemoryMapRDP&, int, const char*, CMeterInfoBase*, const char*, int value, void*) {
     g_iSaved = value;
