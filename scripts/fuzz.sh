@@ -11,7 +11,7 @@ fi
 
 seconds="${DARUR_FUZZ_SECONDS:-5}"
 cmake --preset fuzz >/dev/null
-cmake --build --preset fuzz --target fuzz_targets -j 8
+cmake --build --preset fuzz --target fuzz_targets -j 6
 
 build=build-fuzz
 work="$build/fuzz-run"
@@ -37,8 +37,8 @@ le32() {
 }
 le64() { le32 "$1"; le32 0; }
 
-# Two small valid rasters: version 3 with 20-byte entries and a 2 x 1 byte image, and
-# version 2 with 12-byte entries and a 3 x 1 byte image.
+# Small valid rasters: version 3 with 20-byte entries and a 2 x 1 byte image, version 2
+# with 12-byte entries and a 3 x 1 byte image, and the block layout below.
 seed_fuzz_rdp_open() {
   local dir="$1"
   printf '%b' "RDPR$(le32 3)$(le32 0)$(le32 0)$(le64 40)$(le64 0)$(le64 1)\
@@ -47,6 +47,16 @@ $(le32 1)$(le64 104)$(le64 0)$(le32 6)\\x07\\x09" >"$dir/v3_entry20"
   printf '%b' "RDPR$(le32 2)$(le32 0)\
 $(le32 0)$(le32 24)$(le32 48)$(le32 24)$(le32 3)$(le32 1)$(le32 1)$(le32 0)$(le32 1)\
 $(le32 1)$(le32 60)$(le32 0)$(le32 7)\\x01\\x02\\x03" >"$dir/v2_entry12"
+  # Version 4 in the block layout of the file layer: a 2 x 1 byte image, the pixel tag at
+  # 65532 so that its one 64 KiB block starts at 65536.
+  {
+    printf '%b' "RDPR$(le32 4)$(le32 0)$(le32 0)$(le64 40)$(le64 0)$(le64 1)\
+$(le32 0)$(le64 60)$(le64 84)$(le32 24)$(le32 2)$(le32 1)$(le32 1)$(le32 0)$(le32 1)\
+$(le32 1)$(le64 65532)$(le64 0)"
+    head -c $((65532 - 104)) /dev/zero
+    printf '%b' "$(le32 65540)\\x07\\x09"
+    head -c $((65536 - 2)) /dev/zero
+  } >"$dir/v4_blocks"
 }
 
 status=0

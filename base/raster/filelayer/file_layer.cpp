@@ -22,7 +22,6 @@
 
 namespace {
 
-constexpr int64_t kBlockAlign = 65536;
 constexpr int64_t kRecordBytes = sizeof(RDPLayerRecord);
 constexpr int64_t kEntryBytes = sizeof(ListTag);
 
@@ -365,12 +364,18 @@ int CFileLayer::Open(const char* path, DWORD mode, int layer, DWORD access) {
     }
     f.Close();
     if (stride > INT_MAX) return 0;
-    const int version = GetVersion(path);
-    // Version 3 is the row layout; a version-4 layer whose pixels do not start on a block
-    // boundary was appended in row layout.
-    const bool rows = version == 3 || (version == 4 && dataOffset % kBlockAlign != 0);
-    // The rows must lie inside the file: the stored offsets are not trusted.
-    if (rows && dataOffset + stride * m_iHeight > fileLength) return 0;
+    // Rows, or the block layout (version 4, no data block header, pixels on a 64 KiB
+    // boundary, whole blocks); a version-4 tag that is neither cannot be placed.
+    const RDPPixelArrangement arrangement =
+        RDPReadPixelArrangement(RDPFileSource(path), T, m_iLineBytes, m_iHeight);
+    if (arrangement == kRDPPixelsUnknown) return 0;
+    const bool rows = arrangement == kRDPPixelsRows;
+    // The pixels must lie inside the file before anything is sized by them: the stored
+    // offsets and sizes are not trusted.
+    const int64_t pixelBytes =
+        rows ? stride * m_iHeight : i64RDPBlockLayoutBytes(m_iLineBytes, m_iHeight);
+    if (pixelBytes < 0 || dataOffset > fileLength || pixelBytes > fileLength - dataOffset)
+        return 0;
 
     m_iLineBytes = static_cast<int>(stride);
     m_i64ImageSize = int64_t{m_iHeight} * stride;

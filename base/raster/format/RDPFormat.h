@@ -191,10 +191,30 @@ struct RDPPixelLayout {
     int64_t stride = 0;    // bytes from row to row
 };
 // Layout of the pixel data tag at dataOffset for a raster of the given size and type,
-// told apart by the marker; -1 when the rows would run past the file or a field is out of
-// range, 0 on success.
+// told apart by the marker; -1 when the rows would run past the file, a field is out of
+// range or the tag does not hold rows (block layout, see RDPReadPixelArrangement), 0 on
+// success.
 int iRDPReadPixelLayout(const RDPByteSource& src, int64_t dataOffset, int64_t width,
                         int64_t height, int type, RDPPixelLayout& layout);
+
+// How the pixels of a data tag are arranged. The file layer writes its block layout as
+// version 4 with a tag without the data block header whose pixels (tag offset + 4) start on
+// a 64 KiB boundary and whose length field holds 4 + the bytes of the whole blocks (low 32
+// bits): blocks of 256 rows by 256 bytes, one row of blocks after the other. A tag with the
+// header, or without it in a file of another version, holds rows; so does a version-4 tag
+// not in block layout whose length is exactly 4 + the row bytes (a layer added in rows). A
+// version-4 tag that is neither cannot be placed.
+enum RDPPixelArrangement : int {
+    kRDPPixelsUnknown = -1,
+    kRDPPixelsRows = 0,
+    kRDPPixelsBlocks = 1,
+};
+constexpr int64_t kRDPBlockSide = 256;                             // rows, and bytes of a row
+constexpr int64_t kRDPBlockBytes = kRDPBlockSide * kRDPBlockSide;  // 65536
+RDPPixelArrangement RDPReadPixelArrangement(const RDPByteSource& src, int64_t dataOffset,
+                                            int64_t lineBytes, int64_t height);
+// Bytes of the whole blocks of a raster of lineBytes x height; -1 when out of range.
+int64_t i64RDPBlockLayoutBytes(int64_t lineBytes, int64_t height);
 
 // ---- writing --------------------------------------------------------------------------
 

@@ -13,7 +13,7 @@
 // Where the rows of a pixel data tag lie. With the "RDP DATA 64b" header the alignment is
 // 2^n for a header field n in 1..10 (1 otherwise) and the rows follow the header and its
 // padding; without it the rows are packed behind the int32 length. -1 when the tag or its
-// rows do not lie inside the file, 0 otherwise.
+// rows do not lie inside the file, or the tag does not hold rows (block layout), 0 otherwise.
 struct RDPRowLayout {
     int align = 1;
     int64_t firstRow = 0;
@@ -32,8 +32,10 @@ public:
     void Close();
     // 0 open; 1 open failed, 2 seek to the end failed, 3 negative size, 4 tag list not
     // recognised, 5 image tag unreadable, 6 pixel type outside 1..16 or a negative size,
-    // 7 data tag missing, 8 data tag offset 0, 9 seek to the data failed, 10 data tag shorter
-    // than 28 bytes or its rows outside the file.
+    // 7 data tag missing, 8 data tag offset 0, 9 seek to the data failed, 10 data tag without
+    // its length field, its pixels outside the file, or pixels that cannot be placed (a
+    // version-4 tag off the block boundary). Rows and the block layout of the file layer are
+    // both read; i64GetStride is then the row's bytes.
     int iOpen(const char* path);
     // Offset of the first tag-list entry of the layer; 0 when not found.
     uint64_t GetFirstListTagAddr(int layer) const;
@@ -45,7 +47,8 @@ public:
     // The layer's tags (pixel data excepted) through the copy filter, records owned by the
     // reader until Close; the number handed over, 0 on a read failure.
     int iGetTags(std::vector<TagMemInfo>& tags, int firstId, int lastId, int copyOnly);
-    // count pixels of a row from a column: 0; 1 seek failed or closed, 2 short read.
+    // count pixels of a row from a column: 0; 1 seek failed or closed, 2 short read (in
+    // block layout also a run that leaves the raster).
     int iReadRowEl(int64_t row, int64_t column, int64_t count, void* buffer);
     int64_t i64GetLengthExceptRows() const;
 
@@ -75,4 +78,8 @@ private:
     int m_iType = 0;
     int64_t m_i64H = 0;
     int64_t m_i64Stride = 0;
+    // Block layout of the file layer: blocks per row of blocks; 0 for rows.
+    int64_t m_i64BlockColumns = 0;
+
+    int iReadBlockRowEl(int64_t row, int64_t column, int64_t count, void* buffer);
 };

@@ -36,6 +36,9 @@ int iRDPRowLayout(const RDPByteSource& src, int64_t dataOffset, int64_t width, i
     if (width < 0 || height < 0 || bytesPerPixel <= 0 || width > kMax / 2 / bytesPerPixel ||
         !bInside(dataOffset, 4, size))
         return -1;
+    if (RDPReadPixelArrangement(src, dataOffset, width * bytesPerPixel, height) !=
+        kRDPPixelsRows)
+        return -1;
     const int64_t rowBytes = width * bytesPerPixel;
     RDPDataBlockHeader h;
     if (src.bRead(dataOffset, h) && std::memcmp(h.marker, kRDPDataMarker, 12) == 0) {
@@ -81,6 +84,7 @@ void RDPReader::Close() {
     m_i64DataOffset = 0;
     m_iListForm = 0;
     m_i64W = m_i64H = m_i64Stride = 0;
+    m_i64BlockColumns = 0;
     m_iBytesPerPixel = m_iType = 0;
     m_mapCache.clear();
 }
@@ -114,10 +118,25 @@ int RDPReader::iOpen(const char* path) {
     if (data->second == 0) return fail(8);
     if (data->second > m_i64FileSize) return fail(9);
     const StreamSource src(m_pFile, m_i64FileSize);
-    uint8_t head[28];
+    // A tag without the data block header may be shorter than the header: its length
+    // field and the pixels of a small raster.
+    uint8_t head[4];
     if (!src.bReadAt(data->second, head, sizeof head)) return fail(10);
+    const RDPPixelArrangement arrangement = RDPReadPixelArrangement(src, data->second, m_i64W * m_iBytesPerPixel, m_i64H);
+    if (arrangement == kRDPPixelsBlocks) {
+        const int64_t blockBytes = i64RDPBlockLayoutBytes(m_i64W * m_iBytesPerPixel, m_i64H);
+        const int64_t first = data->second + 4;
+        if (m_i64W > kMax / 2 / m_iBytesPerPixel || blockBytes < 0 ||
+            blockBytes > m_i64FileSize - first)
+            return fail(10);
+        m_i64BlockColumns = (m_i64W * m_iBytesPerPixel + kRDPBlockSide - 1) / kRDPBlockSide;
+        m_i64Stride = m_i64W * m_iBytesPerPixel;
+        m_i64DataOffset = first;
+        return 0;
+    }
     RDPRowLayout layout;
-    if (iRDPRowLayout(src, data->second, m_i64W, m_i64H, m_iBytesPerPixel, layout) != 0)
+    if (arrangement != kRDPPixelsRows ||
+        iRDPRowLayout(src, data->second, m_i64W, m_i64H, m_iBytesPerPixel, layout) != 0)
         return fail(10);
     m_iAlign = layout.align;
     m_i64Stride = layout.stride;
@@ -179,6 +198,7 @@ int RDPReader::iGetTags(std::vector<TagMemInfo>& tags, int firstId, int lastId, 
 
 int RDPReader::iReadRowEl(int64_t row, int64_t column, int64_t count, void* buffer) {
     if (!m_pFile || row < 0 || column < 0 || count < 0) return 1;
+    if (m_i64BlockColumns > 0) return iReadBlockRowEl(row, column, count, buffer);
     if ((m_i64Stride && row > (kMax - m_i64DataOffset) / m_i64Stride) ||
         column > kMax / 2 / std::max(m_iBytesPerPixel, 1) ||
         count > kMax / 2 / std::max(m_iBytesPerPixel, 1))
@@ -191,8 +211,35 @@ int RDPReader::iReadRowEl(int64_t row, int64_t column, int64_t count, void* buff
     return std::fread(buffer, 1, n, m_pFile) == n ? 0 : 2;
 }
 
+// Block layout: a row is cut into pieces of at most 256 bytes, one in each block column;
+// the pieces of row y lie at row y mod 256 of the blocks of block row y / 256. Reads stay
+// inside the raster: past its edge the bytes would belong to other rows of the blocks.
+int RDPReader::iReadBlockRowEl(int64_t row, int64_t column, int64_t count, void* buffer) {
+    if (row >= m_i64H || column > m_i64W || count > m_i64W - column) return 2;
+    const int64_t blockRow = (row / kRDPBlockSide) * m_i64BlockColumns;
+    const int64_t inBlock = (row % kRDPBlockSide) * kRDPBlockSide;
+    auto* out = static_cast<uint8_t*>(buffer);
+    int64_t at = column * m_iBytesPerPixel;
+    const int64_t end = at + count * m_iBytesPerPixel;
+    while (at < end) {
+        const int64_t offset = at % kRDPBlockSide;
+        const int64_t n = std::min(kRDPBlockSide - offset, end - at);
+        const int64_t pos = m_i64DataOffset + (blockRow + at / kRDPBlockSide) * kRDPBlockBytes +
+                            inBlock + offset;
+        if (std::fseek(m_pFile, static_cast<long>(pos), SEEK_SET) != 0) return 1;
+        if (std::fread(out, 1, static_cast<size_t>(n), m_pFile) != static_cast<size_t>(n))
+            return 2;
+        out += n;
+        at += n;
+    }
+    return 0;
+}
+
 int64_t RDPReader::i64GetLengthExceptRows() const {
-    return m_pFile ? m_i64FileSize - m_i64Stride * m_i64H : 0;
+    if (!m_pFile) return 0;
+    if (m_i64BlockColumns > 0)
+        return m_i64FileSize - i64RDPBlockLayoutBytes(m_i64W * m_iBytesPerPixel, m_i64H);
+    return m_i64FileSize - m_i64Stride * m_i64H;
 }
 
 // ---- loading into CMemoryMapRDP -------------------------------------------------------

@@ -221,6 +221,12 @@ TEST_F(RDPWriteTest, FurtherTagsWithABadLengthFailWithTheirOwnCode) {
     std::vector<TagMemInfo> null{{305, nullptr, 8}};
     EXPECT_EQ(m.iWriteRDP(path.c_str(), 0, 0, 1, 0, &null, nullptr), 300);
     EXPECT_EQ(iRDPWriteFurtherBase(70), 10700) << "clear of the codes from 1000 up";
+    // From the 70th further tag on the codes move above 10000, through both outputs.
+    std::vector<TagMemInfo> many;
+    for (int k = 0; k < 70; ++k) many.push_back({400 + k, good, 8});
+    many.push_back({470, bad, 8});
+    EXPECT_EQ(m.iWriteRDP(path.c_str(), 0, 0, 1, 0, &many, nullptr), 10701);
+    EXPECT_EQ(m.iWriteRDP(path.c_str(), 1, 0, 1, 0, &many, nullptr), 10701);
 }
 
 TEST_F(RDPWriteTest, OwnTagsReplaceTheCallersAtTheirPlace) {
