@@ -13,7 +13,7 @@
 #include "RDPLayer.h"
 #include "RasterReduction.h"
 #include "RasterStats.h"
-#include "raster/format/rdp_layer_pixels.h"
+#include "rdp_layer_pixels.h"
 
 using rdplayer::ByteBin;
 using rdplayer::DispatchComponent;
