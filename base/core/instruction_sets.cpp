@@ -1,7 +1,5 @@
 #include "InstructionSets.h"
 
-#include "ByteOrder.h"
-
 #include <omp.h>
 
 #include <algorithm>
@@ -58,7 +56,38 @@ int iGetMaxThreads(int wanted) {
 }
 
 namespace {
-// The permitted sets are read once, while the library initialises; they choose the byte-swap
-// kernels.
-const int g_iSwapKernels = SelectSwapDataKernels((getFlagsProgrammInstructionsSet() & kISetSSSE3) != 0);
+
+// kISet* bits the processor runs, asked once.
+int64_t CpuSets() {
+    static const int64_t sets = [] {
+        __builtin_cpu_init();
+        int64_t s = 0;
+        if (__builtin_cpu_supports("sse")) s |= kISetSSE;
+        if (__builtin_cpu_supports("sse2")) s |= kISetSSE2;
+        if (__builtin_cpu_supports("sse3")) s |= kISetSSE3;
+        if (__builtin_cpu_supports("ssse3")) s |= kISetSSSE3;
+        if (__builtin_cpu_supports("sse4.1")) s |= kISetSSE41;
+        if (__builtin_cpu_supports("sse4.2")) s |= kISetSSE42;
+        if (__builtin_cpu_supports("avx")) s |= kISetAVX;
+        if (__builtin_cpu_supports("avx2")) s |= kISetAVX2;
+        return s;
+    }();
+    return sets;
+}
+
+constexpr int64_t kKnownSets =
+    kISetSSE | kISetSSE2 | kISetSSE3 | kISetSSSE3 | kISetSSE41 | kISetSSE42 | kISetAVX | kISetAVX2;
+
 }  // namespace
+
+bool bCpuHasInstructionSets(int64_t sets) {
+    sets &= kKnownSets;
+    return (CpuSets() & sets) == sets;
+}
+
+bool bInstructionSetsUsable(int64_t sets, int64_t flags) {
+    sets &= kKnownSets;
+    return (flags & sets) == sets && bCpuHasInstructionSets(sets);
+}
+
+bool bUseInstructionSets(int64_t sets) { return bInstructionSetsUsable(sets, getFlagsProgrammInstructionsSet()); }
