@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "OptionFiles.h"
+#include "plat/files.h"
 #include "plat/module.h"
 
 namespace {
@@ -18,17 +19,11 @@ constexpr ISetKey kKeys[] = {{"SSE", kISetSSE},     {"SSE2", kISetSSE2},     {"S
                              {"SSSE3", kISetSSSE3}, {"SSE4.1", kISetSSE41}, {"SSE4.2", kISetSSE42},
                              {"AVX", kISetAVX},     {"AVX2", kISetAVX2}};
 
-// The later of the last backslash and the last slash.
-std::string FolderOf(const std::string& path) {
-    const auto sep = path.find_last_of("\\/");
-    return sep == std::string::npos ? std::string() : path.substr(0, sep);
-}
-
 }  // namespace
 
 std::string ProgrammInstructionsSet::s_strDefaultPath() {
     const HINSTANCE program = plat::MainProgramModule();
-    return FolderOf(program ? program->Path() : std::string()) + "/Auxiliary Data/ProgrammInstructionsSet.ini";
+    return plat::PathFolder(program ? program->Path() : std::string()) + "/Auxiliary Data/ProgrammInstructionsSet.ini";
 }
 
 ProgrammInstructionsSet::ProgrammInstructionsSet() : ProgrammInstructionsSet(s_strDefaultPath()) {}
