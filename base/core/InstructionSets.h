@@ -36,6 +36,14 @@ private:
 // The permitted set with bit 63 set; the file is read on the first call only.
 int64_t getFlagsProgrammInstructionsSet();
 
+// CPU features, for the code that picks its vector kernels at first use.
+// bCpuHasInstructionSets: the processor runs every set named in sets (kISet* bits; bit 63 and
+// unknown bits are ignored). bInstructionSetsUsable: the processor has them and flags permit
+// every one. bUseInstructionSets: the same with the installation's flags.
+bool bCpuHasInstructionSets(int64_t sets);
+bool bInstructionSetsUsable(int64_t sets, int64_t flags);
+bool bUseInstructionSets(int64_t sets);
+
 // Threads a parallel region gets by default.
 int iGetMaxThreads();
 // wanted below 1: the maximum; else the smaller of wanted and the maximum.

@@ -4,6 +4,9 @@
 //
 // Workers are never killed: stopping one asks it to stop (its progress calls then throw
 // the cancellation at their next call) and waits for it to end.
+//
+// Code above this library level (the raster caches, mappings and file managers) registers its
+// teardown with RegisterThreadTeardown; the list calls it and knows nothing of what it frees.
 #include <atomic>
 #include <cstdint>
 #include <memory>
@@ -143,7 +146,15 @@ private:
 };
 
 CThreadList* GetThreadList();
+// Stops every worker, then calls each registered process teardown in the order registered.
 void TerminateAllThreads();
+
+// Teardown registered by the code that owns per-thread or process-wide resources.
+// workerEnd runs on each worker thread as it ends (after its job, before it leaves the list);
+// processEnd runs in TerminateAllThreads after all workers stopped. Either may be null.
+// Registering the same pair again is harmless; registrations are never removed.
+using ThreadTeardown = void (*)();
+void RegisterThreadTeardown(ThreadTeardown workerEnd, ThreadTeardown processEnd);
 void TerminateThreads(int index);
 void TerminateThreads(CString name);
 

@@ -76,7 +76,7 @@ CLibAllMgr* GetLibAllMgr() {
 void CLibraryManager::Add(const char* fileName) {
     char folder[1024];
     if (!fileName || !GetAppDir(sizeof folder, folder)) return;
-    CString path = CString(folder) + "/" + plat::DllNameToSoName(fileName).c_str();
+    CString path = plat::JoinPath(folder, plat::DllNameToSoName(fileName)).c_str();
     path.MakeLower();
     for (int i = 0; i < m_iCount; ++i)
         if (m_aPaths[i] == path) return;

@@ -25,7 +25,8 @@ PFN_SwapDataCopy pfunGetSwapData(int width);
 
 // Chooses the 2-byte routines the lookups return: the SSSE3 ones when `ssse3Permitted` (the
 // SSSE3 flag of the permitted instruction sets) and the processor supports SSSE3, else the
-// plain ones. Until it is called the lookups use SSSE3 whenever the processor supports it.
+// plain ones. Until it is called the lookups decide at their first use: SSSE3 when the
+// processor has it and the installation permits it (bUseInstructionSets of InstructionSets.h).
 // Returns 1 when the SSSE3 routines are now in use, else 0.
 int SelectSwapDataKernels(bool ssse3Permitted);
 // 1 when the lookups return the SSSE3 routines.

@@ -7,6 +7,7 @@
 #include <tmmintrin.h>
 
 #include "ByteOrder.h"
+#include "InstructionSets.h"
 #include "raster/pixel/swap_kernels.h"
 
 namespace {
@@ -61,14 +62,16 @@ constexpr PFN_SwapDataCopy kCopy[kTableSize] = {
     SwapDataCopy,      SwapDataCopy, SwapDataCopy8Byte, SwapDataCopy,
 };
 
-// -1 until decided: then the processor's support.
+// -1 until decided at first use: then whether the processor has SSSE3 and the installation's
+// instruction-set flags permit it (SelectSwapDataKernels may decide first).
 std::atomic<int> g_useSsse3{-1};
 
 bool UseSsse3() {
     int v = g_useSsse3.load(std::memory_order_acquire);
     if (v < 0) {
         int expected = -1;
-        g_useSsse3.compare_exchange_strong(expected, CpuHasSsse3(), std::memory_order_acq_rel);
+        g_useSsse3.compare_exchange_strong(expected, bUseInstructionSets(kISetSSSE3) ? 1 : 0,
+                                           std::memory_order_acq_rel);
         v = g_useSsse3.load(std::memory_order_acquire);
     }
     return v == 1;
@@ -76,10 +79,7 @@ bool UseSsse3() {
 
 }  // namespace
 
-int CpuHasSsse3() {
-    __builtin_cpu_init();
-    return __builtin_cpu_supports("ssse3") ? 1 : 0;
-}
+int CpuHasSsse3() { return bCpuHasInstructionSets(kISetSSSE3) ? 1 : 0; }
 
 void ReplaceBytes(void* dst, const void* src, int length) {
     auto* d = static_cast<unsigned char*>(dst);

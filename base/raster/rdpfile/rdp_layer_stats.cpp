@@ -9,7 +9,7 @@
 #include "GlobalSettings.h"
 #include "MeterInfo.h"
 #include "RDPLayer.h"
-#include "raster/format/rdp_layer_pixels.h"
+#include "rdp_layer_pixels.h"
 
 using rdplayer::ByteBin;
 using rdplayer::DispatchComponent;
