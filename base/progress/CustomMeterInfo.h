@@ -55,4 +55,5 @@ private:
     std::atomic<int> m_iLower{0};
     std::atomic<int> m_iUpper{0};
     std::atomic<int> m_iPos{0};
+    std::atomic<int> m_iStep{1};
 };

@@ -24,7 +24,8 @@ public:
 
     // Creates the modeless window from template 508 (the only template it has).
     BOOL Create(UINT templateId, CWnd* parent);
-    // The buttons keep their text faces (no images are shipped for them).
+    // Abort and OK become image buttons: the windowing layer's stop and OK images beside
+    // their texts (the faces take a lighter shade of the system button face on creation).
     void SetButtons();
     // Watches the child (started with its standard output captured): reads every 1000 ms,
     // checks its end every 3000 ms.

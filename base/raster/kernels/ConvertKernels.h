@@ -40,7 +40,8 @@ CMemoryMapRDP* pcmmConvertType(const CMemoryMapRDP& self, int type, int threads,
 
 // Copies a rectangle of src (of its subset window with useWindow) to (dstX, dstY) of self
 // by the plain conversion; a negative width or height takes as much as both allow.
-// 1 when copied, 0 when refused (nothing written).
+// component (complex source, real destination): 0 amplitude, 1 phase, 2 real, 3 imaginary.
+// 1 when copied, 0 when refused (nothing written), also for an unknown component.
 int bCopyRect(CMemoryMapRDP& self, const CMemoryMapRDP& src, int useWindow, int64_t srcX,
               int64_t srcY, int64_t dstX, int64_t dstY, int64_t width, int64_t height,
               int component, int threads, CMeterInfoBase* meter);

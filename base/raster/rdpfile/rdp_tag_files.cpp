@@ -177,7 +177,11 @@ int GetTag(const char* path, int layer, int id, int size, void* buffer) {
     if (!bFindEntry(src, layer, iDecideWidth(src), id, e)) return 0;
     int32_t length;
     if (!src.bRead(e.data, length) || length < 0) return 0;
-    return src.bReadAt(e.data, buffer, static_cast<size_t>(std::min(length, size))) ? 1 : 0;
+    // Read whole into a buffer of our own: a short record leaves the caller's bytes as they were.
+    std::vector<uint8_t> bytes(static_cast<size_t>(std::min(length, size)));
+    if (!src.bReadAt(e.data, bytes.data(), bytes.size())) return 0;
+    if (!bytes.empty()) std::memcpy(buffer, bytes.data(), bytes.size());
+    return 1;
 }
 
 int GetTag(const char* path, int id, int size, void* buffer) {
@@ -194,9 +198,13 @@ int GetTag(CMemoryMap& file, int layer, int id, int size, void* buffer) {
     uint32_t length = 0;
     file.Seek(e.data, 0);
     if (file.Read(&length, sizeof length) != static_cast<int64_t>(sizeof length)) return 0;
+    if (size < 0) return 0;
     const int64_t n = std::min(length, static_cast<uint32_t>(size));
+    std::vector<uint8_t> bytes(static_cast<size_t>(n));
     file.Seek(e.data, 0);
-    return file.Read(buffer, n) == n ? 1 : 0;
+    if (file.Read(bytes.data(), n) != n) return 0;
+    if (n > 0) std::memcpy(buffer, bytes.data(), static_cast<size_t>(n));
+    return 1;
 }
 
 int64_t GetTagOffset(CFile& file, int layer, int id) {

@@ -61,7 +61,10 @@ protected:
                           dir_.Path() / f.installed);
             fs::permissions(dir_.Path() / f.installed, f.mode);
         }
-        fs::create_symlink(std::string(DARUR_BIN_DIR) + "/libSarcore.so", dir_.Path() / "libSarcore.so");
+        // The library of this process itself, as a file of the folder (the loader refuses links).
+        std::error_code ec;
+        fs::create_hard_link(std::string(DARUR_BIN_DIR) + "/libSarcore.so", dir_.Path() / "libSarcore.so", ec);
+        if (ec) GTEST_SKIP() << "the temporary folder is on another file system than the build: " << ec.message();
         fs::create_directory(dir_.Path() / "On-line Help");
         fs::create_directory(dir_.Path() / "libfolder.so");
         dir_.Write("Darur.chm", "help");

@@ -225,4 +225,29 @@ TEST_F(TagFiles, HostileLengthsAndListsGiveZero) {
     EXPECT_EQ(GetSizeTag(p.c_str(), 999), 0);
 }
 
+TEST_F(TagFiles, ShortTagLeavesTheCallersBufferUntouched) {
+    for (int width : {kRDPEntry64, kRDPEntry32}) {
+        SCOPED_TRACE(width);
+        FileShape s;
+        s.entryWidth = width;
+        s.after = {{300, Record(40, 1, 0x71)}};
+        auto bytes = Build(s);
+        bytes.resize(bytes.size() - 10);  // the record's length field says 40; 30 bytes are left
+        const std::string p = dir.File("short.rdp");
+        Write(p, bytes);
+        std::vector<uint8_t> got(100, 0xee);
+        EXPECT_EQ(GetTag(p.c_str(), 0, 300, 100, got.data()), 0);
+        EXPECT_EQ(got, std::vector<uint8_t>(100, 0xee));
+        CMemoryMap map;
+        ASSERT_NE(map.Open(p, 0, 0), nullptr);
+        EXPECT_EQ(GetTag(map, 0, 300, 100, got.data()), 0);
+        EXPECT_EQ(GetTag(map, 0, 300, 40, got.data()), 0);
+        EXPECT_EQ(got, std::vector<uint8_t>(100, 0xee));
+        // What the file holds is still read.
+        EXPECT_EQ(GetTag(map, 0, 300, 30, got.data()), 1);
+        EXPECT_EQ(got[29], 0x71);
+        EXPECT_EQ(got[30], 0xee);
+    }
+}
+
 }  // namespace
