@@ -13,12 +13,13 @@ int to_text(char* buffer, int size, double degrees, char positive, char negative
     const char letter = degrees < 0.0 ? negative : positive;
     double v = std::fabs(degrees);
     if (!std::isfinite(v) || v > 1.0e6) v = 0.0;
-    const int d = static_cast<int>(v);
-    const double minutes = (v - d) * 60.0;
-    const int m = static_cast<int>(minutes);
-    const double seconds = (minutes - m) * 60.0;
-    const int s = static_cast<int>(seconds);
-    const int hundredths = static_cast<int>((seconds - s) * 100.0);
+    // Whole hundredths of a second, truncated; the small allowance keeps values such as
+    // 33.9 (just below 33 deg 54' in binary) from showing as 53' 59.99''.
+    const long long total = static_cast<long long>(std::floor(v * 360000.0 + 1e-6));
+    const int d = static_cast<int>(total / 360000);
+    const int m = static_cast<int>(total / 6000 % 60);
+    const int s = static_cast<int>(total / 100 % 60);
+    const int hundredths = static_cast<int>(total % 100);
     std::snprintf(buffer, static_cast<size_t>(size), "%03d\xC2\xB0 %02d' %02d.%02d'' %c", d, m, s,
                   hundredths, letter);
     return 1;

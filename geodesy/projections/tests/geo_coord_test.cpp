@@ -49,7 +49,7 @@ TEST(GeoCoord, DegreeMinuteSecondRoundTrip) {
     CString lat, lon;
     c.GetCoord(lat, 1, false);
     c.GetCoord(lon, 0, false);
-    EXPECT_STREQ(lat, "055\xC2\xB0 45' 29.99'' N");
+    EXPECT_STREQ(lat, "055\xC2\xB0 45' 29.99'' N");  // truncated, not rounded
     EXPECT_STREQ(lon, "037\xC2\xB0 30' 00.00'' W");
     CGeoCoord d;
     d.SetProjection(1);
@@ -120,6 +120,15 @@ TEST(GeoCoord, CopiesKeepTheirOwnRecord) {
     c = none;  // a source without projection copies only its code
     EXPECT_EQ(c.GetProjection(), 0);
     EXPECT_EQ(c.GetCoord()->first, 5);
+}
+
+TEST(GeoText, DecimalDegreesJustBelowAMinuteKeepTheirMinute) {
+    char buf[64];
+    ASSERT_EQ(geotext::LatitudeDoubleToChar(buf, sizeof buf, -33.9), 1);
+    EXPECT_STREQ(buf, "033\xC2\xB0 54' 00.00'' S");
+    double v = 0;
+    ASSERT_EQ(geotext::LatitudeCharToDouble(&v, buf), 1);
+    EXPECT_DOUBLE_EQ(v, -33.9);
 }
 
 TEST(GeoText, WritersRefuseShortBuffers) {
