@@ -5,6 +5,7 @@
 //
 // Use: set both systems (SetGeoParam, SetReferenceData*, the registry or the raster records),
 // call InitGeoParam, then per point SetGeoCoord, GeoConvert and read GetGeoCoordDest.
+// Between identical systems (same code, datum and parameters) the values pass through.
 // GeoConvert returns 1 on success and 0 when the object is not initialised or when a side
 // cannot convert the point (a projection refuses it, or a UTM source has no zone); the
 // destination coordinate is then left as it was. GeoConvert allocates nothing and reads no
@@ -66,6 +67,7 @@ private:
     CGeoReferenceData m_sourceSystem;
     CGeoReferenceData m_destSystem;
     int m_shift = 0;
+    bool m_samePlane = false;  // identical systems: values pass through
     int m_sourceCode = 0;
     int m_destCode = 0;
     prj::DatumShift* m_toPivot = nullptr;

@@ -148,7 +148,6 @@ Catalogue Load(const std::string& path) {
 
 int AddRunSection(const std::string& path, Section section) {
     const Catalogue c = Load(path);
-    const std::string key = section.keys.empty() ? std::string() : section.keys.front().first;
     std::lock_guard<std::mutex> lock(run_lock());
     int n = 0;
     while (n < kMaxSections && find_section(c.sections, n)) ++n;

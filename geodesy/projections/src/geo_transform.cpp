@@ -45,6 +45,7 @@ CGeoTransform::~CGeoTransform() { FreeGeoParam(); }
 
 void CGeoTransform::CopyRecords(const CGeoTransform& o) {
     m_shift = o.m_shift;
+    m_samePlane = o.m_samePlane;
     m_sourceCode = o.m_sourceCode;
     m_destCode = o.m_destCode;
     m_toPivot = clone(o.m_toPivot);
@@ -218,6 +219,7 @@ prj::Record* make_record(const CGeoReferenceData& s) {
 int CGeoTransform::InitGeoParam() {
     FreeGeoParam();
     m_sourceCode = m_destCode = 0;
+    m_samePlane = false;
     CGeoReferenceData pivot;
     pivot.CreateGeoInfo(1, kPivotDatum);
     double sv[2], dv[2], pv[2];
@@ -253,6 +255,12 @@ int CGeoTransform::InitGeoParam() {
     }
     m_sourceCode = sc;
     m_destCode = dc;
+    // Values pass through unchanged only between identical systems: the same code, datum
+    // and parameters (two Gauss-Kruger zones or two fixed UTM zones are different planes).
+    m_samePlane = sc == dc && !m_shift &&
+                  std::memcmp(m_sourceSystem.GetParam(), m_destSystem.GetParam(),
+                              static_cast<size_t>(GeoParamBlockSize(sc))) == 0;
+    if (sc == dc && !m_shift && (sc == 1 || sc == 7)) m_samePlane = true;
     return 1;
 }
 
@@ -342,9 +350,8 @@ int CGeoTransform::geo_to_pr(double* first, double* second, double* third, doubl
 
 int CGeoTransform::GeoConvert() {
     if (m_sourceCode == 0 || m_destCode == 0) return 0;
-    if (m_sourceCode == m_destCode && !m_shift) {
+    if (m_samePlane) {
         CoordStruct c = *m_source.GetCoord();
-        // A UTM pair passes its values through; the destination zone is that of its system.
         m_dest.SetCoord(&c);
         return 1;
     }

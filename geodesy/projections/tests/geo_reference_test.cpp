@@ -6,6 +6,7 @@
 
 #include "FileLayer.h"
 #include "GeoReferenceData.h"
+#include "GeoTransform.h"
 #include "KZRegKey.h"
 #include "RDPTagFunctions.h"
 #include "catalogue_fixture.h"
@@ -191,6 +192,10 @@ TEST_F(GeoReference, EmptyCatalogueFilesReadAsEmpty) {
     DatumParamTag r{};
     std::strcpy(r.datumName, "WGS 84");
     EXPECT_EQ(g.GetDatumParam(&r), 0);
+    // Without an ellipsoid nothing can be projected: the transformation is not initialised.
+    CGeoTransform t;
+    EXPECT_EQ(t.SetGeoParam(1, 2, 3, 3), 0);
+    EXPECT_EQ(t.SetGeoParam(1, 1, 3, 3), 1);  // geographic to itself needs no ellipsoid
 }
 
 TEST_F(GeoReference, HostileCatalogueText) {

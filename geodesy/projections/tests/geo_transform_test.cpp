@@ -30,6 +30,39 @@ TEST_F(GeoTransformTest, SameSystemCopiesValues) {
     EXPECT_EQ(t.GetGeoCoordDest()->GetCoord()->third, 17);
 }
 
+TEST_F(GeoTransformTest, TwoZonesOfOneProjectionAreConverted) {
+    // Gauss-Kruger zone 7 to zone 8 on one datum: the same code, another plane.
+    CGeoTransform t;
+    t.SetDatumAndPrSource(3, 0);
+    t.SetDatumAndPrDest(3, 0);
+    PrjParamTM z7{1, 39, 0, 7500000, 0}, z8{1, 45, 0, 8500000, 0};
+    t.GetReferenceDataSource()->SetParam(&z7);
+    t.GetReferenceDataDest()->SetParam(&z8);
+    ASSERT_EQ(t.InitGeoParam(), 1);
+    CGeoTransform toGeo;
+    toGeo.SetDatumAndPrSource(3, 0);
+    toGeo.GetReferenceDataSource()->SetParam(&z7);
+    toGeo.SetDatumAndPrDest(1, 0);
+    ASSERT_EQ(toGeo.InitGeoParam(), 1);
+    CoordStruct c{5500000, 7600000, 0, 0};
+    t.SetGeoCoord(&c);
+    toGeo.SetGeoCoord(&c);
+    ASSERT_EQ(t.GeoConvert(), 1);
+    ASSERT_EQ(toGeo.GeoConvert(), 1);
+    const CoordStruct* d = t.GetGeoCoordDest()->GetCoord();
+    EXPECT_LT(d->second, 8500000);  // west of the zone-8 meridian
+    CGeoTransform back;
+    back.SetDatumAndPrSource(3, 0);
+    back.GetReferenceDataSource()->SetParam(&z8);
+    back.SetDatumAndPrDest(1, 0);
+    ASSERT_EQ(back.InitGeoParam(), 1);
+    CoordStruct p = *d;
+    back.SetGeoCoord(&p);
+    ASSERT_EQ(back.GeoConvert(), 1);
+    EXPECT_NEAR(back.GetGeoCoordDest()->GetCoord()->first, toGeo.GetGeoCoordDest()->GetCoord()->first, 1e-8);
+    EXPECT_NEAR(back.GetGeoCoordDest()->GetCoord()->second, toGeo.GetGeoCoordDest()->GetCoord()->second, 1e-8);
+}
+
 TEST_F(GeoTransformTest, NotInitialisedLeavesDestination) {
     CGeoTransform t;
     t.SetDatumAndPrSource(1, 3);
