@@ -62,7 +62,7 @@ seed_fuzz_geo_tags() {
   { printf '%b' "$(le32 170)$(le32 1)UTM"; head -c 47 /dev/zero; head -c 24 /dev/zero
     printf '%b' "$(le32 1)$(le32 37)"; head -c 80 /dev/zero
     printf '%b' "$(le32 136)$(le32 1)Local"; head -c 45 /dev/zero; printf 'Ell'; head -c 47 /dev/zero
-    printf '%b' '\x00\x00\x00\x00\x20\xea\xb8\x40\x1b\x2f\xdd\x24\x06\xa4\x72\x40'
+    printf '%b' '\x8d\x97\x6e\x12\x23\xea\xb8\x40\x88\x6d\x74\x96\x1d\xa4\x72\x40'  # 6378.137 km, 298.257223563
     head -c 12 /dev/zero; } >"$dir/utm_local"
 }
 
