@@ -39,6 +39,9 @@ TEST(OrbitFrames, GreenwichRoundTripAndSiderealAngle) {
     midnight.time = (v.day - 1) * 86400.0;
     const fVector m = CKepleria::ABS_GrnvR_t(midnight, CKepleria::StarTime(v.day) / CKepleria::kDegree, midnight.time);
     EXPECT_LT(dist(CKepleria::ABS_Grnv(midnight), m), 1e-9);
+    // Greenwich mean sidereal angle at 0 h of 1 April 2021 (day 44286), from the IAU 1982
+    // expression 6.697374558 h + 0.06570982441908 h per day since J2000: 189.5770 degrees.
+    EXPECT_NEAR(CKepleria::StarTime(44286) * 180 / kPi, 189.5770, 1e-3);
     CKepleria k;
     EXPECT_EQ(k.GetfVector(2), nullptr);
     EXPECT_EQ(k.GetfVector(-1), nullptr);
@@ -335,6 +338,28 @@ TEST(OrbitSentinel1, LeftOutNodesAreInterpolatedWithinMetres) {
         }
     }
     EXPECT_GT(checked, 0);
+}
+
+TEST(OrbitSentinel1, InertialPropagationAgreesWithTheEarthFixedNodes) {
+    // The same check in the inertial frame: nodes turned inertial, propagated without the
+    // rotating-frame terms, interpolated and turned back.
+    const auto files = sentinel_annotations();
+    if (files.empty()) GTEST_SKIP() << "no Sentinel-1 samples under " << DARUR_SAMPLES_DIR;
+    const std::vector<fVector> nodes = read_orbit_list(files.front());
+    ASSERT_GE(nodes.size(), 10u);
+    const size_t start = nodes.size() / 2;
+    const fVector inertial = CKepleria::Grnv_ABS(nodes[start]);
+    CKepleria k;
+    k.InitLagrange(&inertial, -120, 1);  // nodes from start - 120 s to start + 300 s
+    for (size_t i = 0; i < nodes.size(); ++i) {
+        const double dt = nodes[i].time - nodes[start].time;
+        if (i == start || std::fabs(dt) > 60.5) continue;
+        double t = nodes[i].time;
+        fVector p = k.Lagrange(&t, 7);
+        p = CKepleria::ABS_Grnv(p);
+        EXPECT_LT(dist(p, nodes[i]) * 1000, 5.0) << "dt " << dt;
+        EXPECT_LT(vdist(p, nodes[i]) * 1000, 0.05) << "dt " << dt;
+    }
 }
 
 }  // namespace

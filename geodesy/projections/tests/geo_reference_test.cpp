@@ -315,6 +315,33 @@ TEST_F(GeoTags, RecordsRoundTripThroughARaster) {
     EXPECT_EQ(+d2.shift1[0], 28);
 }
 
+TEST_F(GeoTags, TruncatedRecordsAreRefused) {
+    CGeoReferenceData g;
+    g.CreateGeoInfo(2, 3);
+    ProjectionParamTag pr;
+    g.FillProjectionTag(&pr);
+    DatumParamTag dr;
+    g.FillDatumTag(&dr);
+    for (int n = 0; n < static_cast<int>(sizeof pr); ++n) EXPECT_FALSE(ValidProjectionTag(&pr, n)) << n;
+    for (int n = 0; n < static_cast<int>(sizeof dr); ++n) EXPECT_FALSE(ValidDatumTag(&dr, n)) << n;
+    EXPECT_TRUE(ValidProjectionTag(&pr, sizeof pr));
+    EXPECT_TRUE(ValidDatumTag(&dr, sizeof dr));
+    // Records cut short in a file, with their length field telling the truth.
+    for (int n : {4, 8, 57, 58, 90, 169}) {
+        const std::string path = MakeRaster();
+        uint8_t bytes[sizeof pr];
+        std::memcpy(bytes, &pr, sizeof pr);
+        SetTag(path.c_str(), 0, kProjectionParamTagId, n, bytes);
+        ProjectionParamTag out{};
+        EXPECT_EQ(ReadProjectionTag(path.c_str(), &out), 0) << n;
+        uint8_t dbytes[sizeof dr];
+        std::memcpy(dbytes, &dr, sizeof dr);
+        SetTag(path.c_str(), 0, kDatumParamTagId, n < 136 ? n : 135, dbytes);
+        DatumParamTag dout{};
+        EXPECT_EQ(ReadDatumTag(path.c_str(), &dout), 0) << n;
+    }
+}
+
 TEST_F(GeoTags, MalformedRecordsAreRefused) {
     const std::string path = MakeRaster();
     ProjectionParamTag good;
