@@ -59,6 +59,23 @@ $(le32 1)$(le64 65532)$(le64 0)"
   } >"$dir/v4_blocks"
 }
 
+# Catalogue text: a well-formed section, a broken one, quotes and comments.
+seed_fuzz_geo_catalogue() {
+  local dir="$1"
+  printf '%s' $'[Format 0]\nDatumIndex=3\nEllipsoidIndex=5\nDatumName=WGS 84\ndatumParam_0_0=0\n' >"$dir/datum"
+  printf '%s' $'[Format 0\nIndex=1\n[Format 1]\n;c\nEllipsName="Bessel 1841"\n' >"$dir/broken"
+}
+
+# A UTM projection record (170 bytes) followed by a datum record (136 bytes).
+seed_fuzz_geo_tags() {
+  local dir="$1"
+  { printf '%b' "$(le32 170)$(le32 1)UTM"; head -c 47 /dev/zero; head -c 24 /dev/zero
+    printf '%b' "$(le32 1)$(le32 37)"; head -c 80 /dev/zero
+    printf '%b' "$(le32 136)$(le32 1)Local"; head -c 45 /dev/zero; printf 'Ell'; head -c 47 /dev/zero
+    printf '%b' '\x8d\x97\x6e\x12\x23\xea\xb8\x40\x88\x6d\x74\x96\x1d\xa4\x72\x40'  # 6378.137 km, 298.257223563
+    head -c 12 /dev/zero; } >"$dir/utm_local"
+}
+
 status=0
 shopt -s nullglob
 for bin in "$build"/fuzz/fuzz_*; do
