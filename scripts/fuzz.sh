@@ -49,6 +49,14 @@ $(le32 0)$(le32 24)$(le32 48)$(le32 24)$(le32 3)$(le32 1)$(le32 1)$(le32 0)$(le3
 $(le32 1)$(le32 60)$(le32 0)$(le32 7)\\x01\\x02\\x03" >"$dir/v2_entry12"
 }
 
+# A dBASE table of one text field NAME (5 bytes) and one record.
+seed_fuzz_dbf_read() {
+  local dir="$1"
+  printf '%b' "\\x03\\x7c\\x03\\x05$(le32 1)\\x42\\x00\\x06\\x00$(printf '\\x00%.0s' {1..20})\
+NAME$(printf '\\x00%.0s' {1..7})C\\x00\\x00\\x00\\x00\\x05$(printf '\\x00%.0s' {1..15})\
+\\x0d\\x00 abcde" >"$dir/one_record"
+}
+
 status=0
 shopt -s nullglob
 for bin in "$build"/fuzz/fuzz_*; do
