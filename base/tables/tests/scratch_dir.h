@@ -3,16 +3,15 @@
 #include <atomic>
 #include <filesystem>
 #include <fstream>
+#include <random>
 #include <string>
-
-#include <unistd.h>
 
 class ScratchDir {
 public:
     ScratchDir() {
         static std::atomic<int> counter{0};
         m_path = std::filesystem::temp_directory_path() /
-                 ("darur-tables-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
+                 ("darur-tables-" + std::to_string(std::random_device{}()) + "-" + std::to_string(counter++));
         std::filesystem::create_directories(m_path);
     }
     ~ScratchDir() {
