@@ -57,6 +57,13 @@ NAME$(printf '\\x00%.0s' {1..7})C\\x00\\x00\\x00\\x00\\x05$(printf '\\x00%.0s' {
 \\x0d\\x00 abcde" >"$dir/one_record"
 }
 
+# A 24-bit bitmap of 2 x 2 pixels (6-byte rows padded to 8).
+seed_fuzz_bmp_read() {
+  local dir="$1"
+  printf '%b' "BM$(le32 70)$(le32 0)$(le32 54)$(le32 40)$(le32 2)$(le32 2)\\x01\\x00\\x18\\x00$(le32 0)$(le32 16)\
+$(le32 0)$(le32 0)$(le32 0)$(le32 0)\\x01\\x02\\x03\\x04\\x05\\x06\\x00\\x00\\x07\\x08\\x09\\x0a\\x0b\\x0c\\x00\\x00" >"$dir/rgb_2x2"
+}
+
 status=0
 shopt -s nullglob
 for bin in "$build"/fuzz/fuzz_*; do
