@@ -169,7 +169,7 @@ int s_iReadBMP(CMemoryMap& file, CMemoryMapRDP& blue, CMemoryMapRDP& green, CMem
     const int64_t rowBytes = 3 * static_cast<int64_t>(width) + width % 4;
     // The header's sizes are checked against each other and against the real file length.
     if (fileSize < offset + imageSize) return kBmpReadSizeMismatch;
-    if (offset < kFileHeader + kInfoHeader || offset > length || rowBytes * height > length - offset)
+    if (offset < kFileHeader + kInfoHeader || offset > length || height > (length - offset) / rowBytes)
         return kBmpReadSizeMismatch;
 
     for (CMemoryMapRDP* plane : {&blue, &green, &red}) {
