@@ -107,6 +107,8 @@ const plat::StringEntry kEnglish[] = {
     {613, " is present only in the second file"},
     {614, "   Difference in field "},
     {615, " ; difference = "},
+    {616, "Error of searching the file md5deep.exe"},
+    {617, "Error"},
 };
 
 const plat::StringEntry kRussian[] = {
@@ -213,6 +215,8 @@ const plat::StringEntry kRussian[] = {
     {613, " присутствует только во втором файле"},
     {614, "   Отличие в поле "},
     {615, " ; разница = "},
+    {616, "Ошибка поиска файла md5deep.exe"},
+    {617, "Ошибка"},
 };
 
 const plat::ModuleAnnouncement g_announce(plat::ThisModule(),
