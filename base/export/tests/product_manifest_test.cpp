@@ -82,6 +82,18 @@ TEST_F(Manifest, FilesAndSubFoldersWithoutChecksums) {
     EXPECT_NE(e[0].id, e[1].id);
 }
 
+TEST_F(Manifest, NamesThatLookLikeMarkupStayNames) {
+    Put("a&b <c>.txt", "1");
+    Put("x</cFolder>y/z.txt", "2");
+    ASSERT_EQ(Run(0), 0);
+    CXMLDocument doc;
+    ASSERT_TRUE(doc.Load(ManifestPath().c_str()));
+    std::set<std::string> names, folders;
+    for (const Entry& e : Entries(doc)) names.insert(e.name), folders.insert(e.folder);
+    EXPECT_EQ(names, (std::set<std::string>{"a&b <c>.txt", "z.txt"}));
+    EXPECT_EQ(folders, (std::set<std::string>{"", "x</cFolder>y"}));
+}
+
 TEST_F(Manifest, EmptyFolderAndMissingFolder) {
     ASSERT_EQ(Run(0), 0);
     CXMLDocument doc;
