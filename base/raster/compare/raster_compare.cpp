@@ -344,8 +344,9 @@ void TagDetails(Report& r, const TagMemInfo& a, const TagMemInfo& b) {
         if (na != nb) FieldLine<int64_t>(r, "m_nSize", na, nb);
         const int32_t ca = At<int32_t>(a.data, 4), cb = At<int32_t>(b.data, 4);
         if (ca != cb) FieldLine<int64_t>(r, "m_CopyRequired", ca, cb);
-        for (auto [off, field] : {std::pair<size_t, const char*>{8, "m_DatumName"}, {58, "m_EllipsoidName"}}) {
-            const std::string x = Chars(a.data, off, 50), y = Chars(b.data, off, 50);
+        for (const auto& text : {std::pair<size_t, const char*>{8, "m_DatumName"}, {58, "m_EllipsoidName"}}) {
+            const char* field = text.second;
+            const std::string x = Chars(a.data, text.first, 50), y = Chars(b.data, text.first, 50);
             if (x != y) r.Line([&](std::ostream& o) { o << T(kTextField) << field << " => '" << x << "' != '" << y << "'"; });
         }
         for (int i = 0; i < 2; ++i) {
