@@ -76,6 +76,21 @@ seed_fuzz_geo_tags() {
     head -c 12 /dev/zero; } >"$dir/utm_local"
 }
 
+# A dBASE table of one text field NAME (5 bytes) and one record.
+seed_fuzz_dbf_read() {
+  local dir="$1"
+  printf '%b' "\\x03\\x7c\\x03\\x05$(le32 1)\\x42\\x00\\x06\\x00$(printf '\\x00%.0s' {1..20})\
+NAME$(printf '\\x00%.0s' {1..7})C\\x00\\x00\\x00\\x00\\x05$(printf '\\x00%.0s' {1..15})\
+\\x0d\\x00 abcde" >"$dir/one_record"
+}
+
+# A 24-bit bitmap of 2 x 2 pixels (6-byte rows padded to 8).
+seed_fuzz_bmp_read() {
+  local dir="$1"
+  printf '%b' "BM$(le32 70)$(le32 0)$(le32 54)$(le32 40)$(le32 2)$(le32 2)\\x01\\x00\\x18\\x00$(le32 0)$(le32 16)\
+$(le32 0)$(le32 0)$(le32 0)$(le32 0)\\x01\\x02\\x03\\x04\\x05\\x06\\x00\\x00\\x07\\x08\\x09\\x0a\\x0b\\x0c\\x00\\x00" >"$dir/rgb_2x2"
+}
+
 status=0
 shopt -s nullglob
 for bin in "$build"/fuzz/fuzz_*; do
