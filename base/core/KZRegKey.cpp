@@ -47,6 +47,8 @@ void CKZRegKey::Close() {
     m_key.reset();
 }
 
+CString CKZRegKey::GetLastErrorText() { return CString(plat::SettingsLastError().c_str()); }
+
 HKEY CKZRegKey::GetKey() const { return reinterpret_cast<HKEY>(m_key.get()); }
 
 int CKZRegKey::GetStringValue(CString& out, const char* name) {

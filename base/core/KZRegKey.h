@@ -47,6 +47,11 @@ public:
     int SetDWORDValue(DWORD* value, const char* name);
     int SetBinaryValue(void* data, int size, const char* name);
 
+    // Why the last failed call of this thread failed, when the store can say more than the
+    // result: a damaged settings file is named by its path, for the caller's message. Empty
+    // otherwise.
+    static CString GetLastErrorText();
+
 private:
     std::shared_ptr<plat::SettingsKey> m_key;
 };

@@ -5,6 +5,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 
 #include "plat/settings.h"
@@ -54,6 +56,29 @@ TEST_F(RegKeyTest, OpenFailsForMissingKeyUntilCreated) {
     key.Close();  // a second close is harmless
     EXPECT_NE(key.Open(HKEY_CURRENT_USER, kKey), 0);
     EXPECT_TRUE(key.IsOpen());
+}
+
+TEST_F(RegKeyTest, DamagedStoreIsNamedToTheCallerAndLeftAlone) {
+    const auto file = dir_ / "Quorvane Darur" / "settings.json";
+    std::filesystem::create_directories(file.parent_path());
+    const std::string damaged = "{\"format\": \"Quorvane Darur settings\", \"root\": [";
+    {
+        std::ofstream(file, std::ios::binary) << damaged;
+    }
+    CKZRegKey key;
+    EXPECT_EQ(key.Create(HKEY_CURRENT_USER, "SOFTWARE\\Quorvane Darur\\Viewer"), 0);
+    const std::string text = static_cast<const char*>(CKZRegKey::GetLastErrorText());
+    EXPECT_NE(text.find(file.string()), std::string::npos) << text;
+    EXPECT_TRUE(getRegistryStrKey("Viewer", "X").IsEmpty());
+    EXPECT_FALSE(setRegistryStrKey("Viewer", "X", "1"));
+    EXPECT_NE(std::string(static_cast<const char*>(CKZRegKey::GetLastErrorText())).find(file.string()),
+              std::string::npos);
+    std::ifstream in(file, std::ios::binary);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), damaged);
+
+    std::filesystem::remove(file);
+    EXPECT_EQ(key.Create(HKEY_CURRENT_USER, "SOFTWARE\\Quorvane Darur\\Viewer"), 1);
+    EXPECT_TRUE(std::string(static_cast<const char*>(CKZRegKey::GetLastErrorText())).empty());
 }
 
 TEST_F(RegKeyTest, OtherRootsCannotBeOpened) {
