@@ -5,8 +5,7 @@
 // and the source products. Plain value classes with setters and getters; strings are wide,
 // times 64-bit seconds since 1970 UTC, time zones minutes east of UTC, angles seconds of arc.
 //
-// The position values live in XMLPasportPositionValues, which extends the angle formatting
-// of XMLPasportPositionLevel0_2 with the ten corner and centre values.
+// The position section, XMLPasportPositionLevel0_2, is declared with the XML code (xml/).
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -110,23 +109,6 @@ private:
     int m_width = 0, m_height = 0;
     double m_dopplerFreq = 0, m_dopplerAmbig = 0;
     int m_partNumber = 0;
-};
-
-class XMLPasportPositionValues : public XMLPasportPositionLevel0_2 {
-public:
-    void init() { *this = XMLPasportPositionValues(); }
-#define DARUR_PASSPORT_ANGLE(Name) \
-    void Set##Name(double v) { m_##Name = v; } \
-    double dGet##Name() const { return m_##Name; }
-    DARUR_PASSPORT_ANGLE(NWLat) DARUR_PASSPORT_ANGLE(NWLong) DARUR_PASSPORT_ANGLE(NELat) DARUR_PASSPORT_ANGLE(NELong)
-    DARUR_PASSPORT_ANGLE(SELat) DARUR_PASSPORT_ANGLE(SELong) DARUR_PASSPORT_ANGLE(SWLat) DARUR_PASSPORT_ANGLE(SWLong)
-    DARUR_PASSPORT_ANGLE(MidLat) DARUR_PASSPORT_ANGLE(MidLong)
-#undef DARUR_PASSPORT_ANGLE
-    void AddTag(BXMLElementW& parent, const wchar_t* name) const;
-
-private:
-    double m_NWLat = 0, m_NWLong = 0, m_NELat = 0, m_NELong = 0, m_SELat = 0, m_SELong = 0, m_SWLat = 0, m_SWLong = 0,
-           m_MidLat = 0, m_MidLong = 0;
 };
 
 class XMLPasportSurveyLevel0_2 {
@@ -237,7 +219,7 @@ public:
     XMLPasportSpacecraft& GetSpacecraft() { return m_spacecraft; }
     XMLPasportReceive& GetReceive() { return m_receive; }
     XMLPasportProductLevel0_2& GetProduct() { return m_product; }
-    XMLPasportPositionValues& GetPosition() { return m_position; }
+    XMLPasportPositionLevel0_2& GetPosition() { return m_position; }
     XMLPasportSurveyLevel0_2& GetSurvey() { return m_survey; }
     // i below iGetSourceCount().
     XMLPasportSource* GetSource(int i) { return m_sources[static_cast<size_t>(i)]; }
@@ -258,7 +240,7 @@ private:
     XMLPasportSpacecraft m_spacecraft;
     XMLPasportReceive m_receive;
     XMLPasportProductLevel0_2 m_product;
-    XMLPasportPositionValues m_position;
+    XMLPasportPositionLevel0_2 m_position;
     XMLPasportSurveyLevel0_2 m_survey;
     std::vector<XMLPasportSource*> m_sources;  // owned
 };

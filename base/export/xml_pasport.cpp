@@ -72,19 +72,6 @@ void XMLPasportProductLevel0_2::AddTag(BXMLElementW& parent, const wchar_t* name
     Text(*s, L"nPartNumber", BXMLElementW::s_wstrFromInt(m_partNumber));
 }
 
-void XMLPasportPositionValues::AddTag(BXMLElementW& parent, const wchar_t* name) const {
-    BXMLElementW* s = Section(parent, name);
-    if (!s) return;
-    const std::pair<const wchar_t*, double> lat[] = {{L"aNWLat", m_NWLat}, {L"aNELat", m_NELat}, {L"aSELat", m_SELat},
-                                                     {L"aSWLat", m_SWLat}, {L"aMidLat", m_MidLat}};
-    const std::pair<const wchar_t*, double> lon[] = {{L"aNWLong", m_NWLong}, {L"aNELong", m_NELong}, {L"aSELong", m_SELong},
-                                                     {L"aSWLong", m_SWLong}, {L"aMidLong", m_MidLong}};
-    for (int i = 0; i < 5; ++i) {
-        Text(*s, lat[i].first, s_wstrFromLat(lat[i].second));
-        Text(*s, lon[i].first, s_wstrFromLong(lon[i].second));
-    }
-}
-
 void XMLPasportSurveyLevel0_2::init() {
     const int zone = m_startZone;
     const std::wstring text = m_startText;

@@ -17,7 +17,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     CMemoryMapRDP b, g, r;
     for (bool bottomUp : {false, true}) {
         try {
-            if (s_iReadBMP(file, b, g, r, bottomUp) != 0) return 0;
+            if (CMemoryMapRDP::s_iReadBMP(file, b, g, r, bottomUp) != 0) return 0;
         } catch (...) {
             return 0;
         }

@@ -13,12 +13,14 @@
 // at the end. The path forms add -10 / -20 (first / second file not opened) and -22 / -24
 // (first / second file not an internal raster).
 //
-// These stand for the static CMemoryMapRDP members s_iCompareRDP and s_CompareComplexFloat.
+// The comparison itself is CMemoryMapRDP::s_iCompareRDP (flags ms_iCompareRDP_CmpEl and
+// ms_iCompareRDP_Faza) and CMemoryMapRDP::s_CompareComplexFloat, defined here; this header holds
+// the records they use and the registry of tag compare functions.
 #include <cstdint>
 #include <map>
 #include <sstream>
 
-class CMemoryMapRDP;
+#include "MemoryMapRDP.h"
 
 // Window of the per-type statistics: left column, top row, right column, bottom row, the
 // last two inclusive.
@@ -28,11 +30,6 @@ public:
     SubSet(int64_t l, int64_t t, int64_t r, int64_t b) : left(l), top(t), right(r), bottom(b) {}
     int64_t left = 0, top = 0, right = 0, bottom = 0;
 };
-
-// Flag values: per-type difference statistics; 32- and 64-bit float values compared as
-// phases (a difference near 2 pi counts as small).
-constexpr int ms_iCompareRDP_CmpEl = 1;
-constexpr int ms_iCompareRDP_Faza = 2;
 
 // Compare functions of modules for their own tag records, by tag id.
 class CompareTags {
@@ -58,22 +55,3 @@ struct tdStructForCompareComplexFloat {
         for (int i = 0; i < 16; ++i) adMaxReAbsDiff[i] = adMaxImAbsDiff[i] = -1e308;
     }
 };
-
-// number (of largest differences to list) is clamped to 1 .. 16.
-int s_iCompareRDP(CMemoryMapRDP& first, CMemoryMapRDP& second, std::stringstream* report, int flags,
-                  SubSet* window, int number, const char* prefix);
-int s_iCompareRDP(CMemoryMapRDP& first, const char* second, std::stringstream* report, int flags,
-                  SubSet* window, int number, const char* prefix);
-int s_iCompareRDP(const char* first, const char* second, std::stringstream* report, int flags,
-                  SubSet* window, int number, const char* prefix);
-int s_iCompareRDP(const char* first, CMemoryMapRDP& second, std::stringstream* report, int flags,
-                  SubSet* window, int number, const char* prefix);
-
-// Adds one row of count complex 32-bit pixels (number clamped to 1 .. 16).
-void s_CompareComplexFloat(tdStructForCompareComplexFloat& acc, const float* first, const float* second,
-                           int64_t count, int number);
-// A fresh accumulator seeded from the first pixel, one row added, the complex report written.
-void s_CompareComplexFloat(const float* first, const float* second, int64_t count, std::stringstream* report,
-                           int number);
-// The complex report of an accumulator (no prefix).
-void WriteComplexFloatReport(const tdStructForCompareComplexFloat& acc, std::stringstream* report, int number);

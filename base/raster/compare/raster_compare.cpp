@@ -256,6 +256,9 @@ void Seed(tdStructForCompareComplexFloat& acc, const float* first) {
     acc.fMinAbsIm = std::fabs(first[1]);
 }
 
+// The complex report of an accumulator (no prefix).
+void WriteComplexFloatReport(const tdStructForCompareComplexFloat& a, std::stringstream* s, int number);
+
 void TypeStatistics(const CMemoryMapRDP& A, const CMemoryMapRDP& B, Report& r, int flags, SubSet* w, int N) {
     const int type = A.iGetType();
     const char* name = nullptr;
@@ -270,7 +273,7 @@ void TypeStatistics(const CMemoryMapRDP& A, const CMemoryMapRDP& B, Report& r, i
     }
     if (A.i64GetW() < 1 || A.i64GetH() < 1) return;
     r.Line([&](std::ostream& o) { o << "m_iType=" << type << name; });
-    const bool phase = (flags & ms_iCompareRDP_Faza) != 0;
+    const bool phase = (flags & CMemoryMapRDP::ms_iCompareRDP_Faza) != 0;
     switch (type) {
         case 1: StatsU8(A, B, r, w, N); break;
         case 3: StatsU16(A, B, r); break;
@@ -280,7 +283,7 @@ void TypeStatistics(const CMemoryMapRDP& A, const CMemoryMapRDP& B, Report& r, i
             tdStructForCompareComplexFloat acc;
             Seed(acc, Row<float>(A, 0));
             for (int64_t y = 0; y < A.i64GetH(); ++y)
-                s_CompareComplexFloat(acc, Row<float>(A, y), Row<float>(B, y), A.i64GetW(), N);
+                CMemoryMapRDP::s_CompareComplexFloat(acc, Row<float>(A, y), Row<float>(B, y), A.i64GetW(), N);
             WriteComplexFloatReport(acc, r.Stream(), N);
             break;
         }
@@ -429,10 +432,36 @@ int OpenImage(const char* path, CMemoryMapRDP& img) {
     return img.bCreateDataFromRDP() ? 0 : 2;
 }
 
+void WriteComplexFloatReport(const tdStructForCompareComplexFloat& a, std::stringstream* s, int number) {
+    if (!s) return;
+    const int N = ClampN(number);
+    Report r(s, nullptr);
+    r.Line([&](std::ostream& o) { o << "fMinRe=" << a.fMinRe << " ; fMaxRe=" << a.fMaxRe << " ; fMinAbsRe=" << a.fMinAbsRe; }, false);
+    r.Line([&](std::ostream& o) { o << "fMinIm=" << a.fMinIm << " ; fMaxIm=" << a.fMaxIm << " ; fMinAbsIm=" << a.fMinAbsIm; }, false);
+    if (a.i64CountReDiff > 0) {
+        r.Line([&](std::ostream& o) {
+            o << "i64CountReDiff=" << a.i64CountReDiff << " ; dSumReAbsDiff=" << a.dSumReAbsDiff
+              << " ; dMinReAbsDiff=" << a.dMinReAbsDiff << " ; dMaxReAbsDiff=" << a.dMaxReAbsDiff;
+        }, false);
+        if (N > 1)
+            for (int i = 0; i < N; ++i)
+                r.Line([&](std::ostream& o) { o << "adMaxReAbsDiff[" << i << "]=" << a.adMaxReAbsDiff[i] << "\t\tafRe[" << i << "]=" << a.afRe[i]; }, false);
+    }
+    if (a.i64CountImDiff > 0) {
+        r.Line([&](std::ostream& o) {
+            o << "i64CountImDiff=" << a.i64CountImDiff << " ; i64SumImAbsDiff=" << a.i64SumImAbsDiff
+              << " ; dMinImAbsDiff=" << a.dMinImAbsDiff << " ; dMaxImAbsDiff=" << a.dMaxImAbsDiff;
+        }, false);
+        if (N >= 2)
+            for (int i = 0; i < N; ++i)
+                r.Line([&](std::ostream& o) { o << "adMaxImAbsDiff[" << i << "]=" << a.adMaxImAbsDiff[i] << "\t\tafIm[" << i << "]=" << a.afIm[i]; }, false);
+    }
+}
+
 }  // namespace
 
-void s_CompareComplexFloat(tdStructForCompareComplexFloat& acc, const float* first, const float* second,
-                           int64_t count, int number) {
+void CMemoryMapRDP::s_CompareComplexFloat(tdStructForCompareComplexFloat& acc, const float* first,
+                                          const float* second, int64_t count, int number) {
     const int N = ClampN(number);
     auto part = [N](float a, float b, float& mn, float& mx, float& minAbs, int64_t& c, double& sum, double& dmin,
                     double& dmax, double* list, float* values) {
@@ -460,42 +489,16 @@ void s_CompareComplexFloat(tdStructForCompareComplexFloat& acc, const float* fir
     }
 }
 
-void WriteComplexFloatReport(const tdStructForCompareComplexFloat& a, std::stringstream* s, int number) {
-    if (!s) return;
-    const int N = ClampN(number);
-    Report r(s, nullptr);
-    r.Line([&](std::ostream& o) { o << "fMinRe=" << a.fMinRe << " ; fMaxRe=" << a.fMaxRe << " ; fMinAbsRe=" << a.fMinAbsRe; }, false);
-    r.Line([&](std::ostream& o) { o << "fMinIm=" << a.fMinIm << " ; fMaxIm=" << a.fMaxIm << " ; fMinAbsIm=" << a.fMinAbsIm; }, false);
-    if (a.i64CountReDiff > 0) {
-        r.Line([&](std::ostream& o) {
-            o << "i64CountReDiff=" << a.i64CountReDiff << " ; dSumReAbsDiff=" << a.dSumReAbsDiff
-              << " ; dMinReAbsDiff=" << a.dMinReAbsDiff << " ; dMaxReAbsDiff=" << a.dMaxReAbsDiff;
-        }, false);
-        if (N > 1)
-            for (int i = 0; i < N; ++i)
-                r.Line([&](std::ostream& o) { o << "adMaxReAbsDiff[" << i << "]=" << a.adMaxReAbsDiff[i] << "\t\tafRe[" << i << "]=" << a.afRe[i]; }, false);
-    }
-    if (a.i64CountImDiff > 0) {
-        r.Line([&](std::ostream& o) {
-            o << "i64CountImDiff=" << a.i64CountImDiff << " ; i64SumImAbsDiff=" << a.i64SumImAbsDiff
-              << " ; dMinImAbsDiff=" << a.dMinImAbsDiff << " ; dMaxImAbsDiff=" << a.dMaxImAbsDiff;
-        }, false);
-        if (N >= 2)
-            for (int i = 0; i < N; ++i)
-                r.Line([&](std::ostream& o) { o << "adMaxImAbsDiff[" << i << "]=" << a.adMaxImAbsDiff[i] << "\t\tafIm[" << i << "]=" << a.afIm[i]; }, false);
-    }
-}
-
-void s_CompareComplexFloat(const float* first, const float* second, int64_t count, std::stringstream* report,
-                           int number) {
+void CMemoryMapRDP::s_CompareComplexFloat(const float* first, const float* second, int64_t count,
+                                          std::stringstream* report, int number) {
     tdStructForCompareComplexFloat acc;
     if (count > 0) Seed(acc, first);
     s_CompareComplexFloat(acc, first, second, count, number);
     WriteComplexFloatReport(acc, report, number);
 }
 
-int s_iCompareRDP(CMemoryMapRDP& A, CMemoryMapRDP& B, std::stringstream* report, int flags, SubSet* window,
-                  int number, const char* prefix) {
+int CMemoryMapRDP::s_iCompareRDP(CMemoryMapRDP& A, CMemoryMapRDP& B, std::stringstream* report,
+                                 int flags, SubSet* window, int number, const char* prefix) {
     const int N = ClampN(number);
     Report r(report, prefix);
     int code = 0;
@@ -518,7 +521,7 @@ int s_iCompareRDP(CMemoryMapRDP& A, CMemoryMapRDP& B, std::stringstream* report,
             if (std::memcmp(A.pGetRow(y), B.pGetRow(y), static_cast<size_t>(rowBytes)) == 0) continue;
             r.Line([&](std::ostream& o) { o << T(kTextRow) << y; });
             code = -60;
-            if ((flags & ms_iCompareRDP_CmpEl) && r) TypeStatistics(A, B, r, flags, window, N);
+            if ((flags & CMemoryMapRDP::ms_iCompareRDP_CmpEl) && r) TypeStatistics(A, B, r, flags, window, N);
             break;
         }
     code = CompareTagLists(A, B, r, code);
@@ -527,16 +530,16 @@ int s_iCompareRDP(CMemoryMapRDP& A, CMemoryMapRDP& B, std::stringstream* report,
     return code;
 }
 
-int s_iCompareRDP(CMemoryMapRDP& first, const char* second, std::stringstream* report, int flags, SubSet* window,
-                  int number, const char* prefix) {
+int CMemoryMapRDP::s_iCompareRDP(CMemoryMapRDP& first, const char* second, std::stringstream* report,
+                                 int flags, SubSet* window, int number, const char* prefix) {
     CMemoryMapRDP b;
     const int rc = OpenImage(second, b);
     if (rc) return rc == 1 ? -20 : -24;
     return s_iCompareRDP(first, b, report, flags, window, number, prefix);
 }
 
-int s_iCompareRDP(const char* first, const char* second, std::stringstream* report, int flags, SubSet* window,
-                  int number, const char* prefix) {
+int CMemoryMapRDP::s_iCompareRDP(const char* first, const char* second, std::stringstream* report,
+                                 int flags, SubSet* window, int number, const char* prefix) {
     CMemoryMapRDP a, b;
     const int ra = OpenImage(first, a);
     if (ra == 1) return -10;
@@ -547,8 +550,8 @@ int s_iCompareRDP(const char* first, const char* second, std::stringstream* repo
     return s_iCompareRDP(a, b, report, flags, window, number, prefix);
 }
 
-int s_iCompareRDP(const char* first, CMemoryMapRDP& second, std::stringstream* report, int flags, SubSet* window,
-                  int number, const char* prefix) {
+int CMemoryMapRDP::s_iCompareRDP(const char* first, CMemoryMapRDP& second, std::stringstream* report,
+                                 int flags, SubSet* window, int number, const char* prefix) {
     CMemoryMapRDP a;
     const int rc = OpenImage(first, a);
     if (rc) return rc == 1 ? -10 : -22;

@@ -87,9 +87,9 @@ int SaveRotateTransform(SPoint centre, double angle, const char* srcPath, const 
 int SaveSubsetTransform(SPoint origin, const char* srcPath, const char* dstPath);
 // The same between tag sets of in-memory rasters; 0 and nothing when either is null.
 int SaveSubsetTransform(SPoint origin, CMemoryMapRDP* src, int srcSet, CMemoryMapRDP* dst, int dstSet);
-// Tag 308 of dst's set dstSet = the degrade step after tag 308 of src's set srcSet (the
-// identity when src is null).
-int SaveDegradeTransform(CMemoryMapRDP& dst, double kx, double ky, CMemoryMapRDP* src, int srcSet, int dstSet);
+// The degrade step between tag sets is the member CMemoryMapRDP::SaveDegradeTransform (defined
+// here): tag 308 of this raster's set dstSet = the degrade step after tag 308 of src's set
+// srcSet (the identity when src is null).
 
 // Tag 308 of a raster's set (identity record when absent or shorter than 56 bytes).
 TransformTagRecord GetTransformTag(const CMemoryMapRDP& raster, int set);

@@ -68,8 +68,8 @@ int SaveSubsetTransform(SPoint origin, CMemoryMapRDP* src, int srcSet, CMemoryMa
     return WriteSet(*dst, dstSet, Compose(GetTransformTag(*src, srcSet), step));
 }
 
-int SaveDegradeTransform(CMemoryMapRDP& dst, double kx, double ky, CMemoryMapRDP* src, int srcSet, int dstSet) {
+int CMemoryMapRDP::SaveDegradeTransform(double kx, double ky, CMemoryMapRDP* src, int srcSet, int dstSet) {
     TransformMatrix step;
     DegradeTransform(kx, ky, &step);
-    return WriteSet(dst, dstSet, Compose(src ? GetTransformTag(*src, srcSet) : TransformTagRecord{}, step));
+    return WriteSet(*this, dstSet, Compose(src ? GetTransformTag(*src, srcSet) : TransformTagRecord{}, step));
 }

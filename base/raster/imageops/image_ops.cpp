@@ -81,15 +81,16 @@ void Span(double t, int mode, int64_t n, int64_t& from, int64_t& to) {
 
 }  // namespace
 
-int iRotate(CMemoryMapRDP& dst, CMemoryMapRDP& src, double cx, double cy, double angle) {
-    return Rotate(dst, src, cx, cy, angle, 1.0);
+int CMemoryMapRDP::iRotate(CMemoryMapRDP& src, double cx, double cy, double angle) {
+    return Rotate(*this, src, cx, cy, angle, 1.0);
 }
 
-int iRotateAndScale(CMemoryMapRDP& dst, CMemoryMapRDP& src, double cx, double cy, double angle, double scale) {
-    return Rotate(dst, src, cx, cy, angle, scale);
+int CMemoryMapRDP::iRotateAndScale(CMemoryMapRDP& src, double cx, double cy, double angle, double scale) {
+    return Rotate(*this, src, cx, cy, angle, scale);
 }
 
-int iHFilterFloat(CMemoryMapRDP& img) {
+int CMemoryMapRDP::iHFilterFloat() {
+    CMemoryMapRDP& img = *this;
     if (img.iGetType() != kFloat) return 1;
     const int64_t W = img.i64GetW(), H = img.i64GetH();
     if (H < 1 || !img.ppGetData()) return 0;
@@ -106,7 +107,8 @@ int iHFilterFloat(CMemoryMapRDP& img) {
     return 0;
 }
 
-int iConvRBR2GreyFloat(CMemoryMapRDP& dst, CMemoryMapRDP& r, CMemoryMapRDP& g, CMemoryMapRDP& b) {
+int CMemoryMapRDP::iConvRBR2GreyFloat(CMemoryMapRDP& r, CMemoryMapRDP& g, CMemoryMapRDP& b) {
+    CMemoryMapRDP& dst = *this;
     CMemoryMapRDP* planes[3] = {&r, &g, &b};
     for (CMemoryMapRDP* p : planes)
         if (!p->ppGetData()) return 1;
@@ -162,15 +164,16 @@ int iConvRBR2GreyFloat(CMemoryMapRDP& dst, CMemoryMapRDP& r, CMemoryMapRDP& g, C
     return 0;
 }
 
-void MulM1_pow_x_add_y_Float(CMemoryMapRDP& img) {
-    if (img.iGetType() == kFloat && img.ppGetData()) FlipSigns(img, 1);
+void CMemoryMapRDP::MulM1_pow_x_add_y_Float() {
+    if (iGetType() == kFloat && ppGetData()) FlipSigns(*this, 1);
 }
 
-void MulM1_pow_x_add_y_CFloat(CMemoryMapRDP& img) {
-    if (img.iGetType() == kComplexFloat && img.ppGetData()) FlipSigns(img, 2);
+void CMemoryMapRDP::MulM1_pow_x_add_y_CFloat() {
+    if (iGetType() == kComplexFloat && ppGetData()) FlipSigns(*this, 2);
 }
 
-void ResetHalfPlane(CMemoryMapRDP& img, double a, double b, double c, int mode) {
+void CMemoryMapRDP::ResetHalfPlane(double a, double b, double c, int mode) {
+    CMemoryMapRDP& img = *this;
     if (mode < 0 || mode > 3 || !img.ppGetData()) return;
     const int64_t W = img.i64GetW(), H = img.i64GetH();
     const size_t rowBytes = static_cast<size_t>(W * img.iGetBytesPerPixel());

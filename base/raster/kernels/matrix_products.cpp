@@ -72,7 +72,57 @@ void Blocked(CMemoryMapRDP& A, const BAt& bAt, CMemoryMapRDP& C, int64_t block, 
     progress.Finish();
 }
 
+// Every element of C = A x B (or A x B^T) stored afresh, rows shared statically over the
+// threads; each sum starts from 0 and runs in increasing k.
+template <bool Transposed>
+void Unblocked(CMemoryMapRDP& A, CMemoryMapRDP& B, CMemoryMapRDP& C, CMeterInfo* meter,
+               int threads) {
+    threads = std::max(threads, 1);
+    const int64_t height = A.i64GetH();
+    const int64_t depth = A.i64GetW();
+    const int64_t cols = C.i64GetW();
+    KernelProgress progress(meter, height, threads, false, nullptr, true);
+    ParallelRows(0, height, threads, [&](int64_t r, int t) {
+        const double* a = Row(A, r);
+        double* out = static_cast<double*>(C.pGetRow(r));
+        if constexpr (Transposed) {
+            for (int64_t c = 0; c < cols; ++c) {
+                const double* b = Row(B, c);
+                double s = 0;
+                for (int64_t k = 0; k < depth; ++k) s += a[k] * b[k];
+                out[c] = s;
+            }
+        } else {
+            // Row by row of B: every out[c] still sums its products from 0 in increasing k.
+            std::fill(out, out + cols, 0.0);
+            for (int64_t k = 0; k < depth; ++k) {
+                const double ak = a[k];
+                const double* b = Row(B, k);
+                for (int64_t c = 0; c < cols; ++c) out[c] += ak * b[c];
+            }
+        }
+        if (t == 0) progress.Row(r);
+    });
+    progress.Finish();
+}
+
 }  // namespace
+
+void MulMatrix(CMemoryMapRDP& A, CMemoryMapRDP& B, CMemoryMapRDP& C, CMeterInfo* meter,
+               int threads) {
+    if (!AllFloat64(A, B, C)) return;
+    if (A.i64GetH() != C.i64GetH() || B.i64GetH() != A.i64GetW() || C.i64GetW() != B.i64GetW())
+        return;
+    Unblocked<false>(A, B, C, meter, threads);
+}
+
+void MulMatrixTransp(CMemoryMapRDP& A, CMemoryMapRDP& B, CMemoryMapRDP& C, CMeterInfo* meter,
+                     int threads) {
+    if (!AllFloat64(A, B, C)) return;
+    if (A.i64GetH() != C.i64GetH() || B.i64GetW() != A.i64GetW() || C.i64GetW() != B.i64GetH())
+        return;
+    Unblocked<true>(A, B, C, meter, threads);
+}
 
 void MulMatrixBlock(CMemoryMapRDP& A, CMemoryMapRDP& B, CMemoryMapRDP& C, int64_t block,
                     int64_t rowBand, CMeterInfo* meter, int threads) {

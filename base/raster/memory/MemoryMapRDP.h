@@ -11,6 +11,7 @@
 // No lock: parallel kernels touch disjoint rows; everything else runs on the owning thread.
 #include <cstdint>
 #include <cstdio>
+#include <iosfwd>
 #include <map>
 #include <memory>
 #include <string>
@@ -23,6 +24,9 @@
 
 class CMeterInfoBase;
 class RDPByteSource;
+class SubSet;
+struct CreateViewStruct;
+struct tdStructForCompareComplexFloat;
 
 class CMemoryMapRDP {
 public:
@@ -210,6 +214,54 @@ public:
                                      CMeterInfoBase* meter);
     CMemoryMapRDP* pcmmMirrorFramingF32toU8binary(int rowMargin, int colMargin, int threads,
                                                   CMeterInfoBase* meter);
+
+    // ---- quick-looks and bitmaps (defined in raster/quicklook, QuickLook.h) -------------
+
+    // Reduced copy by factor (limited to 1 .. min(width, height) / 2) written by the extension
+    // of path: ".tif", ".bmp", ".img" or an internal raster file. QuickLookResult codes.
+    int iCreateQuickLook(int factor, const char* path, int threads, CMeterInfoBase* progress);
+    // One band (or the view's window of it) as an 8-bit bitmap. BmpWriteResult codes.
+    int iRDPtoBMP(const char* path, CreateViewStruct* view, CMeterInfoBase* progress);
+    // A 24-bit uncompressed bitmap into three 8-bit planes. BmpReadResult codes.
+    static int s_iReadBMP(CMemoryMap& file, CMemoryMapRDP& blue, CMemoryMapRDP& green,
+                          CMemoryMapRDP& red, bool bottomUp);
+
+    // ---- comparison (defined in raster/compare, RasterCompare.h) --------------------------
+
+    // Flags of s_iCompareRDP: per-type difference statistics; float values compared as phases.
+    static constexpr int ms_iCompareRDP_CmpEl = 1;
+    static constexpr int ms_iCompareRDP_Faza = 2;
+
+    static int s_iCompareRDP(CMemoryMapRDP& first, CMemoryMapRDP& second,
+                             std::stringstream* report, int flags, SubSet* window, int number,
+                             const char* prefix);
+    static int s_iCompareRDP(CMemoryMapRDP& first, const char* second, std::stringstream* report,
+                             int flags, SubSet* window, int number, const char* prefix);
+    static int s_iCompareRDP(const char* first, const char* second, std::stringstream* report,
+                             int flags, SubSet* window, int number, const char* prefix);
+    static int s_iCompareRDP(const char* first, CMemoryMapRDP& second, std::stringstream* report,
+                             int flags, SubSet* window, int number, const char* prefix);
+    static void s_CompareComplexFloat(tdStructForCompareComplexFloat& accumulator,
+                                      const float* first, const float* second, int64_t count,
+                                      int number);
+    static void s_CompareComplexFloat(const float* first, const float* second, int64_t count,
+                                      std::stringstream* report, int number);
+
+    // ---- rotation and pointwise filters (defined in raster/imageops, ImageOps.h) ----------
+
+    int iRotate(CMemoryMapRDP& src, double cx, double cy, double angle);
+    int iRotateAndScale(CMemoryMapRDP& src, double cx, double cy, double angle, double scale);
+    int iHFilterFloat();
+    int iConvRBR2GreyFloat(CMemoryMapRDP& r, CMemoryMapRDP& g, CMemoryMapRDP& b);
+    void MulM1_pow_x_add_y_Float();
+    void MulM1_pow_x_add_y_CFloat();
+    void ResetHalfPlane(double a, double b, double c, int mode);
+
+    // ---- transform tag (defined in raster/geometry, RasterTransform.h) --------------------
+
+    // Tag 308 of this raster's set dstSet = the degrade step after tag 308 of src's set
+    // srcSet (the identity when src is null). 1 when written.
+    int SaveDegradeTransform(double kx, double ky, CMemoryMapRDP* src, int srcSet, int dstSet);
 
     // ---- data model ----------------------------------------------------------------------
 

@@ -47,7 +47,8 @@ bool FindStats(const CMemoryMapRDP& image, StatsTag& stats) {
 
 }  // namespace
 
-int iRDPtoBMP(CMemoryMapRDP& image, const char* path, CreateViewStruct* view, CMeterInfoBase* progress) {
+int CMemoryMapRDP::iRDPtoBMP(const char* path, CreateViewStruct* view, CMeterInfoBase* progress) {
+    CMemoryMapRDP& image = *this;
     if (!path || !view) return kBmpWriteNotCreated;
     const int64_t W = image.i64GetW(), H = image.i64GetH();
     const int64_t left = view->iLeft, top = view->iTop;
@@ -149,7 +150,8 @@ int iRDPtoBMP(CMemoryMapRDP& image, const char* path, CreateViewStruct* view, CM
     return kBmpWriteDone;
 }
 
-int s_iReadBMP(CMemoryMap& file, CMemoryMapRDP& blue, CMemoryMapRDP& green, CMemoryMapRDP& red, bool bottomUp) {
+int CMemoryMapRDP::s_iReadBMP(CMemoryMap& file, CMemoryMapRDP& blue, CMemoryMapRDP& green, CMemoryMapRDP& red,
+                              bool bottomUp) {
     file.m_i64Position = 0;
     const auto* base = static_cast<const uint8_t*>(file.AdresData());
     const int64_t length = base ? file.m_i64Length : 0;

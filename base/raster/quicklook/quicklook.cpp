@@ -58,7 +58,8 @@ int SaveThrough(CMemoryMapRDP& ql, const char* ext, const char* path, CMeterInfo
 
 }  // namespace
 
-int iCreateQuickLook(CMemoryMapRDP& image, int factor, const char* path, int threads, CMeterInfoBase* progress) {
+int CMemoryMapRDP::iCreateQuickLook(int factor, const char* path, int threads, CMeterInfoBase* progress) {
+    CMemoryMapRDP& image = *this;
     if (!path || !*path) return kQuickLookNoPath;
     const int W = image.iGetW(), H = image.iGetH();
     int f = factor;
@@ -106,7 +107,7 @@ int iCreateQuickLook(CMemoryMapRDP& image, int factor, const char* path, int thr
         view.iStretchMode = CVS_STRETCH_KSTDV;
         view.dK = 2.0;
         view.uOptions = CVS_KEEP_TEMP_FILE;
-        if (iRDPtoBMP(ql, path, &view, progress) != kBmpWriteDone) {
+        if (ql.iRDPtoBMP(path, &view, progress) != kBmpWriteDone) {
             Warn(kTextBmpError);
             result = kQuickLookBmpFailed;
         }

@@ -90,6 +90,43 @@ TEST(XmlFormat, Angles)
     EXPECT_EQ(P::s_wstrFromLat(-0.25), L"-00:00:00.25000");
 }
 
+TEST(XmlFormat, PositionSectionWritesEveryCornerAndResets)
+{
+    XMLPasportPositionLevel0_2 p;
+    p.SetNWLat(3600);
+    p.SetNWLong(-7200);
+    p.SetNELat(1.5);
+    p.SetNELong(180);
+    p.SetSELat(-60);
+    p.SetSELong(36000);
+    p.SetSWLat(59);
+    p.SetSWLong(1);
+    p.SetMidLat(17767.16254);
+    p.SetMidLong(648000);
+    EXPECT_EQ(p.dGetSELong(), 36000);
+
+    BXMLElementW root;
+    p.AddTag(root, L"Position");
+    BXMLElementW* s = root.pGetEl(L"Position", 0);
+    ASSERT_NE(s, nullptr);
+    const wchar_t* expected[][2] = {
+        {L"aNWLat", L"01:00:00"},        {L"aNWLong", L"-002:00:00"},    {L"aNELat", L"00:00:01.50000"},
+        {L"aNELong", L"000:03:00"},      {L"aSELat", L"-00:01:00"},      {L"aSELong", L"010:00:00"},
+        {L"aSWLat", L"00:00:59"},        {L"aSWLong", L"000:00:01"},     {L"aMidLat", L"04:56:07.16254"},
+        {L"aMidLong", L"180:00:00"},
+    };
+    ASSERT_EQ(s->iGetCountEl(), 10);
+    for (int i = 0; i < 10; ++i) {
+        ASSERT_NE(s->pGetEl(i), nullptr);
+        EXPECT_EQ(s->pGetEl(i)->m_wstrName, expected[i][0]);
+        EXPECT_EQ(s->pGetEl(i)->m_wstrText, expected[i][1]);
+    }
+
+    p.init();
+    EXPECT_EQ(p.dGetNWLat(), 0);
+    EXPECT_EQ(p.dGetMidLong(), 0);
+}
+
 TEST(XmlFormat, MachineZoneUsesTheStandardOffset)
 {
     {

@@ -64,9 +64,9 @@ TEST_F(Compare, EqualImagesSayEQ) {
     Tag(a, 400, std::vector<uint8_t>(12, 5));
     Tag(b, 400, std::vector<uint8_t>(12, 5));
     std::stringstream s;
-    EXPECT_EQ(s_iCompareRDP(a, b, &s, 1, nullptr, 3, ">> "), 0);
+    EXPECT_EQ(CMemoryMapRDP::s_iCompareRDP(a, b, &s, 1, nullptr, 3, ">> "), 0);
     EXPECT_EQ(s.str(), ">> EQ!\n");
-    EXPECT_EQ(s_iCompareRDP(a, b, nullptr, 1, nullptr, 3, nullptr), 0);
+    EXPECT_EQ(CMemoryMapRDP::s_iCompareRDP(a, b, nullptr, 1, nullptr, 3, nullptr), 0);
 }
 
 TEST_F(Compare, SizesAndTypesInBothLanguages) {
@@ -75,16 +75,16 @@ TEST_F(Compare, SizesAndTypesInBothLanguages) {
     Fill<uint16_t>(b, 4, 2, 3, [](int, int) { return uint16_t{0}; });
     Bytes(c, 4, 2);
     std::stringstream s;
-    EXPECT_EQ(s_iCompareRDP(a, b, &s, 0, nullptr, 1, nullptr), -50);
+    EXPECT_EQ(CMemoryMapRDP::s_iCompareRDP(a, b, &s, 0, nullptr, 1, nullptr), -50);
     EXPECT_EQ(Lines(s), (std::vector<std::string>{"Разная ширина - 3 и 4", "Разный тип данных - 1 и 3"}));
     std::stringstream t;
-    EXPECT_EQ(s_iCompareRDP(a, c, &t, 0, nullptr, 1, nullptr), -30);
+    EXPECT_EQ(CMemoryMapRDP::s_iCompareRDP(a, c, &t, 0, nullptr, 1, nullptr), -30);
     EXPECT_EQ(Lines(t), (std::vector<std::string>{"Разная ширина - 3 и 4"}));
     CMemoryMapRDP tall;
     Bytes(tall, 3, 5);
     std::stringstream u;
     English();
-    EXPECT_EQ(s_iCompareRDP(a, tall, &u, 0, nullptr, 1, "* "), -40);
+    EXPECT_EQ(CMemoryMapRDP::s_iCompareRDP(a, tall, &u, 0, nullptr, 1, "* "), -40);
     EXPECT_EQ(Lines(u), (std::vector<std::string>{"* Different heights - 2 and 5"}));
 }
 
@@ -95,15 +95,15 @@ TEST_F(Compare, PixelRowAndTagsLeftInTheSecond) {
     static_cast<uint8_t*>(b.pGetRow(1))[2] = 99;
     Tag(b, 500, std::vector<uint8_t>(12, 1));
     std::stringstream s;
-    EXPECT_EQ(s_iCompareRDP(a, b, &s, 0, nullptr, 1, nullptr), -100);
+    EXPECT_EQ(CMemoryMapRDP::s_iCompareRDP(a, b, &s, 0, nullptr, 1, nullptr), -100);
     EXPECT_EQ(Lines(s), (std::vector<std::string>{"Отличие в строке 1", "В первом файле нет тегов, а во втором есть теги: 500 "}));
     Tag(a, 400, std::vector<uint8_t>(12, 1));
     std::stringstream t;
-    EXPECT_EQ(s_iCompareRDP(a, b, &t, 0, nullptr, 1, nullptr), -500);
+    EXPECT_EQ(CMemoryMapRDP::s_iCompareRDP(a, b, &t, 0, nullptr, 1, nullptr), -500);
     EXPECT_EQ(Lines(t), (std::vector<std::string>{"Отличие в строке 1", "Тег 400 присутствует только в первом файле",
                                                   "Тег 500 присутствует только во втором файле"}));
     std::stringstream u;
-    EXPECT_EQ(s_iCompareRDP(b, a, &u, 0, nullptr, 1, nullptr), -400);  // no EQ! and stops
+    EXPECT_EQ(CMemoryMapRDP::s_iCompareRDP(b, a, &u, 0, nullptr, 1, nullptr), -400);  // no EQ! and stops
     EXPECT_EQ(Lines(u).back(), "Тег 500 присутствует только в первом файле");
 }
 
@@ -120,7 +120,7 @@ TEST_F(Compare, TagDifferences) {
     a.SetTag(0, 309, 24, t309.data());
     b.SetTag(0, 309, 24, u309.data());
     std::stringstream s;
-    EXPECT_EQ(s_iCompareRDP(a, b, &s, 0, nullptr, 1, nullptr), -310);
+    EXPECT_EQ(CMemoryMapRDP::s_iCompareRDP(a, b, &s, 0, nullptr, 1, nullptr), -310);
     EXPECT_EQ(Lines(s), (std::vector<std::string>{"Отличие в содержимом тега 309", "[4,7]", "[20,20]",
                                                   "Размеры тега 310 отличаются: 16 и 20"}));
 }
@@ -147,7 +147,7 @@ TEST_F(Compare, StatisticsAndDatumFields) {
     Tag(a, 1001, da);
     Tag(b, 1001, db);
     std::stringstream s;
-    EXPECT_EQ(s_iCompareRDP(a, b, &s, 0, nullptr, 1, nullptr), -300);
+    EXPECT_EQ(CMemoryMapRDP::s_iCompareRDP(a, b, &s, 0, nullptr, 1, nullptr), -300);
     EXPECT_EQ(Lines(s), (std::vector<std::string>{
                             "Отличие в содержимом тега 2",
                             "   Отличие в поле Min => 1.5 != 1 ; разница = 0.5",
@@ -174,7 +174,7 @@ TEST_F(Compare, RegisteredTagFunctionIsCalled) {
     u[8] = 42;
     Tag(a, 777, t);
     Tag(b, 777, u);
-    EXPECT_EQ(s_iCompareRDP(a, b, nullptr, 0, nullptr, 1, nullptr), -300);
+    EXPECT_EQ(CMemoryMapRDP::s_iCompareRDP(a, b, nullptr, 0, nullptr, 1, nullptr), -300);
     EXPECT_EQ(calls, 1);
     EXPECT_EQ(seen, 42);
 }
@@ -186,7 +186,7 @@ TEST_F(Compare, ByteStatisticsListTheLargestDifferences) {
     static_cast<uint8_t*>(b.pGetRow(0))[1] = 1 + 5;   // |d| 5
     static_cast<uint8_t*>(b.pGetRow(1))[3] = 13 - 2;  // |d| 2
     std::stringstream s;
-    EXPECT_EQ(s_iCompareRDP(a, b, &s, ms_iCompareRDP_CmpEl, nullptr, 3, nullptr), -60);
+    EXPECT_EQ(CMemoryMapRDP::s_iCompareRDP(a, b, &s, CMemoryMapRDP::ms_iCompareRDP_CmpEl, nullptr, 3, nullptr), -60);
     const auto l = Lines(s);
     ASSERT_EQ(l.size(), 7u);
     EXPECT_EQ(l[1], "m_iType=1 (U8)");
@@ -198,7 +198,7 @@ TEST_F(Compare, ByteStatisticsListTheLargestDifferences) {
     // A window around the second difference only.
     SubSet w(2, 0, 3, 1);
     std::stringstream t;
-    s_iCompareRDP(a, b, &t, ms_iCompareRDP_CmpEl, &w, 1, nullptr);
+    CMemoryMapRDP::s_iCompareRDP(a, b, &t, CMemoryMapRDP::ms_iCompareRDP_CmpEl, &w, 1, nullptr);
     EXPECT_EQ(Lines(t)[3], "i64CountDiff=1 ; ======> i64SumAbsDiff=2 ====== fMinAbsDiff=2 ====== fMaxAbsDiff=2 <======");
 }
 
@@ -207,7 +207,7 @@ TEST_F(Compare, FloatPhasesNearTwoPiAreClose) {
     Fill<float>(a, 1, 1, 7, [](int, int) { return 0.1f; });
     Fill<float>(b, 1, 1, 7, [](int, int) { return 6.28f; });
     std::stringstream s;
-    EXPECT_EQ(s_iCompareRDP(a, b, &s, ms_iCompareRDP_CmpEl | ms_iCompareRDP_Faza, nullptr, 2, nullptr), -60);
+    EXPECT_EQ(CMemoryMapRDP::s_iCompareRDP(a, b, &s, CMemoryMapRDP::ms_iCompareRDP_CmpEl | CMemoryMapRDP::ms_iCompareRDP_Faza, nullptr, 2, nullptr), -60);
     const auto l = Lines(s);
     ASSERT_GE(l.size(), 5u);
     EXPECT_EQ(l[1], "m_iType=7 (F32)");
@@ -224,7 +224,7 @@ TEST_F(Compare, FloatPhasesNearTwoPiAreClose) {
 TEST_F(Compare, ComplexFloatReport) {
     const float a[4] = {1, 2, 3, -4}, b[4] = {1, 2.5f, 1, -4};
     std::stringstream s;
-    s_CompareComplexFloat(a, b, 2, &s, 2);
+    CMemoryMapRDP::s_CompareComplexFloat(a, b, 2, &s, 2);
     const auto l = Lines(s);
     ASSERT_EQ(l.size(), 8u);
     EXPECT_EQ(l[0], "fMinRe=1 ; fMaxRe=3 ; fMinAbsRe=1");
@@ -244,14 +244,14 @@ TEST_F(Compare, PathsThatCannotBeOpened) {
     ASSERT_EQ(img.iWriteRDP(good.c_str()), 0);
     std::ofstream(junk) << "not a raster at all, but long enough to be mapped";
     std::stringstream s;
-    EXPECT_EQ(s_iCompareRDP(none.c_str(), good.c_str(), &s, 0, nullptr, 1, nullptr), -10);
-    EXPECT_EQ(s_iCompareRDP(good.c_str(), none.c_str(), &s, 0, nullptr, 1, nullptr), -20);
-    EXPECT_EQ(s_iCompareRDP(junk.c_str(), good.c_str(), &s, 0, nullptr, 1, nullptr), -22);
-    EXPECT_EQ(s_iCompareRDP(good.c_str(), junk.c_str(), &s, 0, nullptr, 1, nullptr), -24);
-    EXPECT_EQ(s_iCompareRDP(img, none.c_str(), &s, 0, nullptr, 1, nullptr), -20);
-    EXPECT_EQ(s_iCompareRDP(junk.c_str(), img, &s, 0, nullptr, 1, nullptr), -22);
+    EXPECT_EQ(CMemoryMapRDP::s_iCompareRDP(none.c_str(), good.c_str(), &s, 0, nullptr, 1, nullptr), -10);
+    EXPECT_EQ(CMemoryMapRDP::s_iCompareRDP(good.c_str(), none.c_str(), &s, 0, nullptr, 1, nullptr), -20);
+    EXPECT_EQ(CMemoryMapRDP::s_iCompareRDP(junk.c_str(), good.c_str(), &s, 0, nullptr, 1, nullptr), -22);
+    EXPECT_EQ(CMemoryMapRDP::s_iCompareRDP(good.c_str(), junk.c_str(), &s, 0, nullptr, 1, nullptr), -24);
+    EXPECT_EQ(CMemoryMapRDP::s_iCompareRDP(img, none.c_str(), &s, 0, nullptr, 1, nullptr), -20);
+    EXPECT_EQ(CMemoryMapRDP::s_iCompareRDP(junk.c_str(), img, &s, 0, nullptr, 1, nullptr), -22);
     EXPECT_EQ(s.str(), "");
-    EXPECT_EQ(s_iCompareRDP(good.c_str(), good.c_str(), &s, 0, nullptr, 1, nullptr), 0);
+    EXPECT_EQ(CMemoryMapRDP::s_iCompareRDP(good.c_str(), good.c_str(), &s, 0, nullptr, 1, nullptr), 0);
     EXPECT_EQ(s.str(), "EQ!\n");
     std::filesystem::remove_all(dir);
 }

@@ -191,12 +191,12 @@ TEST(TransformSets, InMemoryStepsUseTheGivenSets) {
     EXPECT_EQ(SaveSubsetTransform(o, &src, 0, nullptr, 0), 0);
     EXPECT_EQ(SaveSubsetTransform(o, nullptr, 0, &dst, 0), 0);
     ASSERT_EQ(SaveSubsetTransform(o, &src, 0, &src, 1), 1);
-    ASSERT_EQ(SaveDegradeTransform(dst, 2, 3, &src, 1, 0), 1);
+    ASSERT_EQ(dst.SaveDegradeTransform(2, 3, &src, 1, 0), 1);
     ExpectMatrix(GetTransformTag(dst, 0).m, {2, 0, 0, 3, -8, -18});
     ExpectMatrix(GetTransformTag(dst, 1).m, {1, 0, 0, 1, 0, 0});
-    ASSERT_EQ(SaveDegradeTransform(dst, 0.25, 0.5, nullptr, 0, 1), 1);
+    ASSERT_EQ(dst.SaveDegradeTransform(0.25, 0.5, nullptr, 0, 1), 1);
     ExpectMatrix(GetTransformTag(dst, 1).m, {0.25, 0, 0, 0.5, 0, 0});
-    EXPECT_EQ(SaveDegradeTransform(dst, 1, 1, nullptr, 0, 2), 0);
+    EXPECT_EQ(dst.SaveDegradeTransform(1, 1, nullptr, 0, 2), 0);
 }
 
 TEST(CreateViewStruct, IndexMoveAndStretchKinds) {

@@ -68,6 +68,64 @@ TEST_P(MatrixProductsTest, BothFormsMatchTripleLoop) {
     }
 }
 
+// The unblocked forms sum in the reference's order, so they match it exactly; the blocked
+// forms agree with them up to the order of additions, exactly when one k tile spans A.
+TEST_P(MatrixProductsTest, UnblockedFormsMatchTripleLoopAndBlockedForms) {
+    const Case k = GetParam();
+    for (bool transposed : {false, true}) {
+        SCOPED_TRACE(transposed ? "transposed" : "plain");
+        CMemoryMapRDP A, B, C, D;
+        Make(A, k.depth, k.n, 4);
+        if (transposed) Make(B, k.depth, k.cols, 5);
+        else Make(B, k.cols, k.depth, 5);
+        Make(C, k.cols, k.n, 6);  // garbage that the product must overwrite
+        Make(D, k.cols, k.n, 7);
+        if (transposed) {
+            MulMatrixTransp(A, B, C, nullptr, k.threads);
+            MulMatrixTranspBlock(A, B, D, k.block, k.band, nullptr, k.threads);
+        } else {
+            MulMatrix(A, B, C, nullptr, k.threads);
+            MulMatrixBlock(A, B, D, k.block, k.band, nullptr, k.threads);
+        }
+        const std::vector<double> ref = Reference(A, B, transposed);
+        for (int64_t r = 0; r < k.n; ++r)
+            for (int64_t c = 0; c < k.cols; ++c) {
+                ASSERT_EQ(At(C, r, c), ref[static_cast<size_t>(r * k.cols + c)]) << "r " << r << " c " << c;
+                if (k.block >= k.depth) ASSERT_EQ(At(D, r, c), At(C, r, c)) << "r " << r << " c " << c;
+                else ASSERT_NEAR(At(D, r, c), At(C, r, c), 1e-12) << "r " << r << " c " << c;
+            }
+    }
+}
+
+TEST(MatrixProducts, TwoByThreeTimesThreeByTwo) {
+    CMemoryMapRDP A, B, Bt, C;
+    Make(A, 3, 2, 0);
+    Make(B, 2, 3, 0);
+    Make(Bt, 3, 2, 0);
+    Make(C, 2, 2, 0);
+    const double a[2][3] = {{1, 2, 3}, {4, 5, 6}};
+    const double b[3][2] = {{7, 8}, {9, 10}, {11, 12}};
+    for (int r = 0; r < 3; ++r)
+        for (int c = 0; c < 2; ++c) {
+            static_cast<double*>(A.pGetRow(c))[r] = a[c][r];
+            static_cast<double*>(B.pGetRow(r))[c] = b[r][c];
+            static_cast<double*>(Bt.pGetRow(c))[r] = b[r][c];
+        }
+    const double expected[2][2] = {{58, 64}, {139, 154}};
+    for (int form = 0; form < 4; ++form) {
+        SCOPED_TRACE(form);
+        switch (form) {
+            case 0: MulMatrix(A, B, C, nullptr, 2); break;
+            case 1: MulMatrixTransp(A, Bt, C, nullptr, 2); break;
+            case 2: MulMatrixBlock(A, B, C, 2, 1, nullptr, 2); break;
+            default: MulMatrixTranspBlock(A, Bt, C, 2, 1, nullptr, 2); break;
+        }
+        for (int r = 0; r < 2; ++r)
+            for (int c = 0; c < 2; ++c) EXPECT_EQ(At(C, r, c), expected[r][c]);
+        Make(C, 2, 2, 9);
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Sizes, MatrixProductsTest,
     ::testing::Values(Case{2, 3, 2, 8, 8, 1},      // everything in one partial tile and band
@@ -109,6 +167,10 @@ TEST(MatrixProducts, MismatchLeavesResultUntouched) {
         MulMatrixBlock(A, B, C, b.block, b.band, nullptr, 2);
         for (int64_t r = 0; r < C.i64GetH(); ++r)
             EXPECT_EQ(std::memcmp(C.pGetRow(r), before.data() + r * bytes, size_t(bytes)), 0);
+        if (b.block < 1 || b.band < 1) continue;  // the unblocked form has no tiles to refuse
+        MulMatrix(A, B, C, nullptr, 2);
+        for (int64_t r = 0; r < C.i64GetH(); ++r)
+            EXPECT_EQ(std::memcmp(C.pGetRow(r), before.data() + r * bytes, size_t(bytes)), 0);
     }
     // The transposed form wants B.width = A.width: a B fit for the plain form is refused.
     CMemoryMapRDP A, B, C;
@@ -117,6 +179,8 @@ TEST(MatrixProducts, MismatchLeavesResultUntouched) {
     Make(C, 2, 2, 3);
     const double keep = At(C, 1, 1);
     MulMatrixTranspBlock(A, B, C, 8, 8, nullptr, 2);
+    EXPECT_EQ(At(C, 1, 1), keep);
+    MulMatrixTransp(A, B, C, nullptr, 2);
     EXPECT_EQ(At(C, 1, 1), keep);
 }
 

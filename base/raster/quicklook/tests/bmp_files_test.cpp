@@ -72,7 +72,7 @@ TEST_F(BmpFiles, EightBitBitmapLayoutAndBytesUnchanged) {
     v.iWidth = 5;
     v.iHeight = 2;
     const std::string p = Path("w.bmp");
-    ASSERT_EQ(iRDPtoBMP(img, p.c_str(), &v, nullptr), 0);
+    ASSERT_EQ(img.iRDPtoBMP(p.c_str(), &v, nullptr), 0);
     const std::string b = ReadAll(p);
     ASSERT_EQ(b.size(), 1078u + 2 * 8);
     EXPECT_EQ(b.substr(0, 2), "BM");
@@ -108,7 +108,7 @@ TEST_F(BmpFiles, StretchModes) {
         v.dLower = c.lo;
         v.dUpper = c.hi;
         const std::string p = Path("s.bmp");
-        ASSERT_EQ(iRDPtoBMP(img, p.c_str(), &v, nullptr), 0);
+        ASSERT_EQ(img.iRDPtoBMP(p.c_str(), &v, nullptr), 0);
         EXPECT_EQ(ReadAll(p).substr(1078, 4), c.expect) << c.mode;
     }
 }
@@ -128,7 +128,7 @@ TEST_F(BmpFiles, PaletteTagBecomesTheColourTable) {
     img.SetTag(0, kRDPTagPalette, 1032, tag.data());
     CreateViewStruct v = View(0);
     const std::string p = Path("pal.bmp");
-    ASSERT_EQ(iRDPtoBMP(img, p.c_str(), &v, nullptr), 0);
+    ASSERT_EQ(img.iRDPtoBMP(p.c_str(), &v, nullptr), 0);
     const std::string b = ReadAll(p);
     EXPECT_EQ(b.substr(54 + 4 * 3, 4), std::string("\x07\xfc\x03\x00", 4));  // blue, green, red, 0
 }
@@ -137,9 +137,9 @@ TEST_F(BmpFiles, UncreatableFileAndMissingImage) {
     CMemoryMapRDP img;
     Bytes(img, 3, 3);
     CreateViewStruct v = View(0);
-    EXPECT_EQ(iRDPtoBMP(img, Path("no/such/dir.bmp").c_str(), &v, nullptr), 10);
+    EXPECT_EQ(img.iRDPtoBMP(Path("no/such/dir.bmp").c_str(), &v, nullptr), 10);
     v.iLeft = 5;  // outside the image
-    EXPECT_EQ(iRDPtoBMP(img, Path("out.bmp").c_str(), &v, nullptr), 10);
+    EXPECT_EQ(img.iRDPtoBMP(Path("out.bmp").c_str(), &v, nullptr), 10);
     EXPECT_FALSE(std::filesystem::exists(Path("out.bmp")));
 }
 
@@ -149,7 +149,7 @@ TEST_F(BmpFiles, IndependentReaderSeesTheSamePixels) {
     Bytes(img, 5, 3);
     CreateViewStruct v = View(-1);
     const std::string p = Path("qt.bmp");
-    ASSERT_EQ(iRDPtoBMP(img, p.c_str(), &v, nullptr), 0);
+    ASSERT_EQ(img.iRDPtoBMP(p.c_str(), &v, nullptr), 0);
     QImage q(QString::fromStdString(p));
     ASSERT_FALSE(q.isNull());
     ASSERT_EQ(q.width(), 5);
@@ -172,7 +172,7 @@ TEST_F(BmpFiles, ReadsBitmapsOfAnIndependentWriter) {
         CMemoryMap file;
         ASSERT_NE(file.Open(p, 0, 0), nullptr);
         CMemoryMapRDP b, g, r;
-        ASSERT_EQ(s_iReadBMP(file, b, g, r, true), 0) << w;
+        ASSERT_EQ(CMemoryMapRDP::s_iReadBMP(file, b, g, r, true), 0) << w;
         ASSERT_EQ(r.iGetW(), w);
         ASSERT_EQ(r.iGetH(), 3);
         EXPECT_EQ(r.iGetType(), 1);
@@ -214,9 +214,9 @@ int ReadBytes(const std::string& path, const std::string& bytes, CMemoryMapRDP& 
               CMemoryMapRDP& r, bool bottomUp = false) {
     WriteAll(path, bytes);
     CMemoryMap file;
-    if (bytes.empty()) return s_iReadBMP(file, b, g, r, bottomUp);
+    if (bytes.empty()) return CMemoryMapRDP::s_iReadBMP(file, b, g, r, bottomUp);
     EXPECT_NE(file.Open(path, 0, 0), nullptr);
-    return s_iReadBMP(file, b, g, r, bottomUp);
+    return CMemoryMapRDP::s_iReadBMP(file, b, g, r, bottomUp);
 }
 
 TEST_F(BmpFiles, ReadsRowsInEitherOrder) {
@@ -275,7 +275,7 @@ TEST_F(BmpFiles, QuickLookFactorAndFormats) {
     Bytes(img, 15, 100);
     // Factor 10 on 15 x 100 is limited to 7: a 2 x 14 quick-look.
     const std::string rdp = Path("q.rdp");
-    ASSERT_EQ(iCreateQuickLook(img, 10, rdp.c_str(), 1, nullptr), 0);
+    ASSERT_EQ(img.iCreateQuickLook(10, rdp.c_str(), 1, nullptr), 0);
     CMemoryMapRDP back;
     ASSERT_EQ(back.iRDPOpenAndLoad(rdp.c_str()), 0);
     EXPECT_EQ(back.iGetW(), 2);
@@ -289,17 +289,17 @@ TEST_F(BmpFiles, QuickLookFactorAndFormats) {
     CMemoryMapRDP same;
     Bytes(same, 6, 4);
     const std::string s = Path("same.rdp");
-    ASSERT_EQ(iCreateQuickLook(same, 0, s.c_str(), 1, nullptr), 0);
+    ASSERT_EQ(same.iCreateQuickLook(0, s.c_str(), 1, nullptr), 0);
     CMemoryMapRDP sb;
     ASSERT_EQ(sb.iRDPOpenAndLoad(s.c_str()), 0);
     EXPECT_EQ(sb.iGetW(), 6);
 
     const std::string bmp = Path("q.BMP");
-    ASSERT_EQ(iCreateQuickLook(img, 5, bmp.c_str(), 1, nullptr), 0);
+    ASSERT_EQ(img.iCreateQuickLook(5, bmp.c_str(), 1, nullptr), 0);
     EXPECT_EQ(ReadAll(bmp).substr(0, 2), "BM");
     EXPECT_EQ(U32(ReadAll(bmp), 18), 3u);
-    EXPECT_EQ(iCreateQuickLook(img, 5, Path("q.img").c_str(), 1, nullptr), 31);
-    EXPECT_EQ(iCreateQuickLook(img, 5, Path("q.TIF").c_str(), 1, nullptr), 11);
+    EXPECT_EQ(img.iCreateQuickLook(5, Path("q.img").c_str(), 1, nullptr), 31);
+    EXPECT_EQ(img.iCreateQuickLook(5, Path("q.TIF").c_str(), 1, nullptr), 11);
     // A registered GeoTIFF writer receives the quick-look; its failure gives 10.
     static int seenWidth = 0, answer = 0;
     auto it = CMemoryMapRDP::ms_mapFunSave.emplace(
@@ -307,13 +307,13 @@ TEST_F(BmpFiles, QuickLookFactorAndFormats) {
             seenWidth = ql.iGetW();
             return answer;
         });
-    EXPECT_EQ(iCreateQuickLook(img, 5, Path("q.TIF").c_str(), 1, nullptr), 0);
+    EXPECT_EQ(img.iCreateQuickLook(5, Path("q.TIF").c_str(), 1, nullptr), 0);
     EXPECT_EQ(seenWidth, 3);
     answer = 1;
-    EXPECT_EQ(iCreateQuickLook(img, 5, Path("q.tif").c_str(), 1, nullptr), 10);
+    EXPECT_EQ(img.iCreateQuickLook(5, Path("q.tif").c_str(), 1, nullptr), 10);
     CMemoryMapRDP::ms_mapFunSave.erase(it);
-    EXPECT_EQ(iCreateQuickLook(img, 5, "", 1, nullptr), 1);
-    EXPECT_EQ(iCreateQuickLook(img, 5, nullptr, 1, nullptr), 1);
+    EXPECT_EQ(img.iCreateQuickLook(5, "", 1, nullptr), 1);
+    EXPECT_EQ(img.iCreateQuickLook(5, nullptr, 1, nullptr), 1);
 }
 
 TEST_F(BmpFiles, QuickLookKeepsCopyableTagsAndResetsTheFrame) {
@@ -325,7 +325,7 @@ TEST_F(BmpFiles, QuickLookKeepsCopyableTagsAndResetsTheFrame) {
     img.SetTag(0, 400, sizeof own, own);
     img.SetTag(0, 401, sizeof hidden, hidden);
     const std::string p = Path("t.rdp");
-    ASSERT_EQ(iCreateQuickLook(img, 4, p.c_str(), 1, nullptr), 0);
+    ASSERT_EQ(img.iCreateQuickLook(4, p.c_str(), 1, nullptr), 0);
     CMemoryMapRDP back;
     ASSERT_EQ(back.iRDPOpenAndLoad(p.c_str()), 0);
     int32_t f[6] = {};
