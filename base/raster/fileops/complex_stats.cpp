@@ -25,20 +25,34 @@ int CalcStatisticsOfComplexImage(
     }
     if (!complex) complexPreview = nullptr;
 
-    CacheRows source;
-    if (!source.Open(path, rowStride, pixelStride, dataOffset, type, width, rows, swap)) {
+    FileBands source;
+    const int opened = source.Open(path, rowStride, pixelStride, dataOffset, type, width, rows, swap);
+    if (opened == 0) {
         ShowOpenError();
         return 0;
     }
+    if (opened < 0) return 0;
     return RethrowAsRDP([&]() -> int {
         if (statistics) {
             Quantities q;
-            if (!StatsPass(source, type, width, rows, q, meter)) return 0;
+            // Only the quantities that reach a record.
+            const unsigned need = !complex ? kQReal
+                                           : kQAmplitude |
+                                                 (phaseStats || phaseMinCount || phaseMaxCount
+                                                      ? kQPhase
+                                                      : 0u) |
+                                                 (realStats || realMinCount || realMaxCount || reIm
+                                                      ? kQReal
+                                                      : 0u) |
+                                                 (imagStats || imagMinCount || imagMaxCount || reIm
+                                                      ? kQImag
+                                                      : 0u);
+            if (!StatsPass(source, q, need, meter)) return 0;
             StoreStats(q.Value(type), stats, false, amplitudeMinCount, amplitudeMaxCount);
             StoreStats(q.phase, phaseStats, true, phaseMinCount, phaseMaxCount);
             // A real type's value accumulator serves tag 5 as its real part; its real
             // record stays empty, as its imaginary and phase records do.
-            const sar::Stats empty;
+            const Acc empty;
             StoreStats(complex ? q.real : empty, realStats, true, realMinCount, realMaxCount);
             StoreStats(q.imag, imagStats, true, imagMinCount, imagMaxCount);
             StoreRealImag(q, reIm);
@@ -50,8 +64,7 @@ int CalcStatisticsOfComplexImage(
         if (realHistogram && realStats) requests.push_back(RangeRequest(RDP_COMP_REAL, *realStats));
         if (imagHistogram && imagStats) requests.push_back(RangeRequest(RDP_COMP_IMAG, *imagStats));
         if (!requests.empty()) {
-            if (statistics) source.Restart();
-            if (!HistPass(source, type, width, rows, requests, meter)) return 0;
+            if (!HistPass(source, requests, meter)) return 0;
         }
         FilePreviews(preview, complexPreview, extendedPreview, type, path, meter);
         return 1;
