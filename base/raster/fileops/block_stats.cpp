@@ -232,6 +232,8 @@ int CalcStatisticsFast(const char* path, int64_t rowStride, int, int64_t dataOff
     const int w = static_cast<int>(width), h = width > 0 ? static_cast<int>(rows) : 0;
     MemoryBands source(base + dataOffset, rowStride, bpp, type, w, h, swap);
     RethrowAsRDP([&] {
+        bool fusedPhase = false;
+        uint32_t phaseBins[256] = {};
         if (statistics && !complex) {
             // The row accumulator per chunk; the chunks' records merged in chunk order.
             const int chunkRows = source.ChunkRows();
@@ -267,16 +269,21 @@ int CalcStatisticsFast(const char* path, int64_t rowStride, int, int64_t dataOff
             Quantities q;
             const unsigned need = kQAmplitude | (phaseStats ? kQPhase : 0u) |
                                   (reIm ? kQReal | kQImag : 0u);
-            StatsPass(source, q, need, meter);
+            StatsPass(source, q, need, meter, phaseHistogram ? phaseBins : nullptr);
+            fusedPhase = phaseHistogram != 0;
             StoreStats(q.amplitude, stats, false, nullptr, nullptr);
             StoreStats(q.phase, phaseStats, true, nullptr, nullptr);
             StoreRealImag(q, reIm);
         }
+        // The phase histogram came with the statistics pass; it is stored when the
+        // histogram pass is through.
         std::vector<HistRequest> requests;
-        if (phaseHistogram)
+        if (phaseHistogram && !fusedPhase)
             requests.push_back({RDP_COMP_PHASE, 0.0, kPhaseScale, phaseStats->histogram});
         if (histogram) requests.push_back(RangeRequest(RDP_COMP_AMPLITUDE, *stats));
         if (!requests.empty()) HistPass(source, requests, meter);
+        else if (fusedPhase) StepRows(meter, h);
+        if (fusedPhase) std::memcpy(phaseStats->histogram, phaseBins, sizeof phaseBins);
     });
     map.Close();
     FilePreviews(preview, complexPreview, extendedPreview, type, path, meter);

@@ -1,4 +1,5 @@
 // Statistics of all four quantities of a complex raster file in one reading.
+#include <cstring>
 #include <vector>
 
 #include "ComplexStatistics.h"
@@ -33,6 +34,10 @@ int CalcStatisticsOfComplexImage(
     }
     if (opened < 0) return 0;
     return RethrowAsRDP([&]() -> int {
+        // The phase histogram needs no range: with the statistics pass it is counted there,
+        // and stored when the histogram pass is through.
+        const bool fusedPhase = statistics && phaseHistogram && phaseStats && complex;
+        uint32_t phaseBins[256] = {};
         if (statistics) {
             Quantities q;
             // Only the quantities that reach a record.
@@ -47,7 +52,7 @@ int CalcStatisticsOfComplexImage(
                                                  (imagStats || imagMinCount || imagMaxCount || reIm
                                                       ? kQImag
                                                       : 0u);
-            if (!StatsPass(source, q, need, meter)) return 0;
+            if (!StatsPass(source, q, need, meter, fusedPhase ? phaseBins : nullptr)) return 0;
             StoreStats(q.Value(type), stats, false, amplitudeMinCount, amplitudeMaxCount);
             StoreStats(q.phase, phaseStats, true, phaseMinCount, phaseMaxCount);
             // A real type's value accumulator serves tag 5 as its real part; its real
@@ -58,13 +63,16 @@ int CalcStatisticsOfComplexImage(
             StoreRealImag(q, reIm);
         }
         std::vector<HistRequest> requests;
-        if (phaseHistogram && phaseStats)
+        const bool phaseWanted = phaseHistogram && phaseStats;
+        if (phaseWanted && !fusedPhase)
             requests.push_back({RDP_COMP_PHASE, 0.0, kPhaseScale, phaseStats->histogram});
         if (amplitudeHistogram) requests.push_back(RangeRequest(RDP_COMP_AMPLITUDE, *stats));
         if (realHistogram && realStats) requests.push_back(RangeRequest(RDP_COMP_REAL, *realStats));
         if (imagHistogram && imagStats) requests.push_back(RangeRequest(RDP_COMP_IMAG, *imagStats));
-        if (!requests.empty()) {
-            if (!HistPass(source, requests, meter)) return 0;
+        if (!requests.empty() || fusedPhase) {
+            if (requests.empty()) StepRows(meter, source.Count());
+            else if (!HistPass(source, requests, meter)) return 0;
+            if (fusedPhase) std::memcpy(phaseStats->histogram, phaseBins, sizeof phaseBins);
         }
         FilePreviews(preview, complexPreview, extendedPreview, type, path, meter);
         return 1;

@@ -8,6 +8,7 @@
 #include <exception>
 #include <fstream>
 #include <limits>
+#include <type_traits>
 
 #include "ByteOrder.h"
 #include "DisplayConvert.h"
@@ -272,33 +273,38 @@ bool ForEachChunk(const BandSource& source, CMeterInfoBase* meter,
 
 namespace {
 
-template <class C, bool Cplx>
-void KernelRow(const unsigned char* row, int count, Quantities& q, unsigned need) {
-    constexpr size_t size = Cplx ? 2 * sizeof(C) : sizeof(C);
-    if constexpr (!Cplx) {
-        Acc v = q.real;
-        for (int i = 0; i < count; ++i) v.Add(LoadDouble<C>(row + i * size));
-        q.real = v;
-    } else {
-        Acc re = q.real, im = q.imag, amp = q.amplitude, ph = q.phase;
-        const bool wantRe = need & kQReal, wantIm = need & kQImag, wantAmp = need & kQAmplitude,
-                   wantPh = need & kQPhase;
-        for (int i = 0; i < count; ++i) {
-            const unsigned char* p = row + i * size;
-            const C cr = Load<C>(p);
-            const C ci = Load<C>(p + sizeof(C));
-            const double r = static_cast<double>(cr), m = static_cast<double>(ci);
-            if (wantRe) re.Add(r);
-            if (wantIm) im.Add(m);
-            if (wantAmp) amp.Add(std::sqrt(r * r + m * m));
-            if (wantPh) ph.Add(Arg(cr, ci));
+// One quantity over a row: extremes and their counts by the step rule, the sums in four
+// lanes (pixel i in lane i % 4) so that the additions do not wait on each other; the lanes
+// are added at the end of the row.
+struct RowAcc {
+    Acc a;
+    double s[4] = {}, q[4] = {};
+    explicit RowAcc(const Acc& from) : a(from) {}
+    void Add(double v, int lane) {
+        ++a.count;
+        if (v < a.minimum) {
+            a.minCount = 0;
+            a.minimum = v;
         }
-        q.real = re;
-        q.imag = im;
-        q.amplitude = amp;
-        q.phase = ph;
+        if (v == a.minimum) ++a.minCount;
+        if (v > a.maximum) {
+            a.maxCount = 0;
+            a.maximum = v;
+        }
+        if (v == a.maximum) ++a.maxCount;
+        s[lane] += v;
+        q[lane] += v * v;
     }
-}
+    void Into(Acc& to) {
+        a.sum += (s[0] + s[1]) + (s[2] + s[3]);
+        a.sumOfSquares += (q[0] + q[1]) + (q[2] + q[3]);
+        to = a;
+    }
+};
+
+// Sub-histograms per thread: pixel i counts into copy i % 4, so that runs of one bin do not
+// wait on their own increments.
+constexpr int kHistCopies = 4;
 
 // Bin of a value by the rule of ReadLineToByte: (v - offset) * scale limited to 0..255 and
 // truncated; NaN to 0.
@@ -309,43 +315,120 @@ inline unsigned Bin(double v, double addend, double scale) {
     return x == x ? static_cast<unsigned>(static_cast<int32_t>(x)) : 0u;
 }
 
+// Feeds a row to the quantities in need; phaseBins (kHistCopies x 256, may be null) counts
+// the phase histogram as ReadLineToByte converts the phase (in double precision).
+template <class C, bool Cplx>
+void KernelRow(const unsigned char* row, int count, Quantities& q, unsigned need,
+               uint32_t* phaseBins) {
+    constexpr size_t size = Cplx ? 2 * sizeof(C) : sizeof(C);
+    if constexpr (!Cplx) {
+        RowAcc v(q.real);
+        int i = 0;
+        for (; i + 4 <= count; i += 4) {
+            const unsigned char* p = row + i * size;
+            v.Add(LoadDouble<C>(p), 0);
+            v.Add(LoadDouble<C>(p + size), 1);
+            v.Add(LoadDouble<C>(p + 2 * size), 2);
+            v.Add(LoadDouble<C>(p + 3 * size), 3);
+        }
+        for (; i < count; ++i) v.Add(LoadDouble<C>(row + i * size), i & 3);
+        v.Into(q.real);
+    } else {
+        RowAcc re(q.real), im(q.imag), amp(q.amplitude), ph(q.phase);
+        const bool wantRe = need & kQReal, wantIm = need & kQImag, wantAmp = need & kQAmplitude,
+                   wantPh = need & kQPhase;
+        for (int i = 0; i < count; ++i) {
+            const unsigned char* p = row + i * size;
+            const C cr = Load<C>(p);
+            const C ci = Load<C>(p + sizeof(C));
+            const double r = static_cast<double>(cr), m = static_cast<double>(ci);
+            const int lane = i & 3;
+            if (wantRe) re.Add(r, lane);
+            if (wantIm) im.Add(m, lane);
+            if (wantAmp) amp.Add(std::sqrt(r * r + m * m), lane);
+            if (wantPh || phaseBins) {
+                // The phase of the component type; the display conversion takes it from the
+                // components as doubles, which is the same value except for float.
+                const double a = Arg(cr, ci);
+                if (wantPh) ph.Add(a, lane);
+                if (phaseBins) {
+                    const double b = std::is_same_v<C, float> ? Phase(r, m) : a;
+                    ++phaseBins[lane * 256 + Bin(b, 0.0, kPhaseScale)];
+                }
+            }
+        }
+        re.Into(q.real);
+        im.Into(q.imag);
+        amp.Into(q.amplitude);
+        ph.Into(q.phase);
+    }
+}
+
 template <class C, bool Cplx>
 void HistRow(const unsigned char* row, int count, int component, double addend, double scale,
              uint32_t* bins) {
     constexpr size_t size = Cplx ? 2 * sizeof(C) : sizeof(C);
     if constexpr (!Cplx) {
-        for (int i = 0; i < count; ++i) ++bins[Bin(LoadDouble<C>(row + i * size), addend, scale)];
+        int i = 0;
+        for (; i + 4 <= count; i += 4) {
+            const unsigned char* p = row + i * size;
+            ++bins[Bin(LoadDouble<C>(p), addend, scale)];
+            ++bins[256 + Bin(LoadDouble<C>(p + size), addend, scale)];
+            ++bins[512 + Bin(LoadDouble<C>(p + 2 * size), addend, scale)];
+            ++bins[768 + Bin(LoadDouble<C>(p + 3 * size), addend, scale)];
+        }
+        for (; i < count; ++i) ++bins[(i & 3) * 256 + Bin(LoadDouble<C>(row + i * size), addend, scale)];
     } else {
         if (!IsComponent(component)) return;
         for (int i = 0; i < count; ++i) {
             const unsigned char* p = row + i * size;
-            ++bins[Bin(Component(Re<C>(p), Im<C>(p), component), addend, scale)];
+            ++bins[(i & 3) * 256 + Bin(Component(Re<C>(p), Im<C>(p), component), addend, scale)];
         }
     }
+}
+
+// Sums the sub-histograms of every thread into 256 bins.
+void SumCopies(const uint32_t* copies, int count, uint32_t* out) {
+    for (int b = 0; b < 256; ++b) out[b] = 0;
+    for (int c = 0; c < count; ++c)
+        for (int b = 0; b < 256; ++b) out[b] += copies[c * 256 + b];
 }
 
 }  // namespace
 
 void AccumulateRow(const unsigned char* row, int type, int count, Quantities& q, unsigned need) {
-    DispatchType(type, [&]<class C, bool Cplx>() { KernelRow<C, Cplx>(row, count, q, need); });
+    DispatchType(type, [&]<class C, bool Cplx>() { KernelRow<C, Cplx>(row, count, q, need, nullptr); });
 }
 
-bool StatsPass(const BandSource& source, Quantities& q, unsigned need, CMeterInfoBase* meter) {
+bool StatsPass(const BandSource& source, Quantities& q, unsigned need, CMeterInfoBase* meter,
+               uint32_t* phaseBins) {
     const int chunkRows = source.ChunkRows();
     const int rows = source.Count();
     const int chunks = rows > 0 ? static_cast<int>((int64_t{rows} + chunkRows - 1) / chunkRows) : 0;
     std::vector<Quantities> partial(static_cast<size_t>(chunks));
     const int type = source.Type(), width = source.Width();
-    const bool ok = ForEachChunk(source, meter, [&](int k, const Band& band, int r0, int r1, int) {
+    const bool binPhase = phaseBins && type >= 9;
+    const int threads = std::max(1, PassThreads());
+    std::vector<uint32_t> copies(binPhase ? static_cast<size_t>(threads) * kHistCopies * 256 : 0, 0);
+    const bool ok = ForEachChunk(source, meter, [&](int k, const Band& band, int r0, int r1, int t) {
         Quantities local;
-        for (int r = r0; r < r1; ++r)
-            AccumulateRow(band.first + (r - r0) * band.stride, type, width, local, need);
+        uint32_t* bins = binPhase ? copies.data() + static_cast<size_t>(t) * kHistCopies * 256 : nullptr;
+        DispatchType(type, [&]<class C, bool Cplx>() {
+            for (int r = r0; r < r1; ++r)
+                KernelRow<C, Cplx>(band.first + (r - r0) * band.stride, width, local, need, bins);
+        });
         partial[static_cast<size_t>(k)] = local;
         return true;
     });
     if (!ok) return false;
     for (const Quantities& p : partial) q.Merge(p);
+    if (binPhase) SumCopies(copies.data(), threads * kHistCopies, phaseBins);
     return true;
+}
+
+void StepRows(CMeterInfoBase* meter, int rows) {
+    if (meter)
+        for (int r = 0; r < rows; ++r) meter->StepIt();
 }
 
 double HistScale(double minimum, double maximum) {
@@ -360,27 +443,32 @@ bool HistPass(const BandSource& source, std::span<const HistRequest> requests,
               CMeterInfoBase* meter) {
     const size_t n = requests.size();
     const int threads = std::max(1, PassThreads());
-    // Bins per thread: integer counts, so their sum does not depend on the split.
-    std::vector<uint32_t> bins(static_cast<size_t>(threads) * n * 256, 0);
+    // Sub-histograms per thread and request: integer counts, so their sum does not depend on
+    // the split.
+    constexpr size_t kCopy = kHistCopies * 256;
+    std::vector<uint32_t> bins(static_cast<size_t>(threads) * n * kCopy, 0);
     const int type = source.Type(), width = source.Width();
     const bool ok = ForEachChunk(source, meter, [&](int, const Band& band, int r0, int r1, int t) {
-        uint32_t* mine = bins.data() + static_cast<size_t>(t) * n * 256;
-        for (int r = r0; r < r1; ++r) {
-            const unsigned char* row = band.first + (r - r0) * band.stride;
-            for (size_t k = 0; k < n; ++k) {
-                const HistRequest& q = requests[k];
-                DispatchType(type, [&]<class C, bool Cplx>() {
-                    HistRow<C, Cplx>(row, width, q.component, -q.offset, q.scale, mine + k * 256);
-                });
+        uint32_t* mine = bins.data() + static_cast<size_t>(t) * n * kCopy;
+        DispatchType(type, [&]<class C, bool Cplx>() {
+            for (int r = r0; r < r1; ++r) {
+                const unsigned char* row = band.first + (r - r0) * band.stride;
+                for (size_t k = 0; k < n; ++k) {
+                    const HistRequest& q = requests[k];
+                    HistRow<C, Cplx>(row, width, q.component, -q.offset, q.scale, mine + k * kCopy);
+                }
             }
-        }
+        });
         return true;
     });
     if (!ok) return false;
     for (size_t k = 0; k < n; ++k) {
         uint32_t total[256] = {};
-        for (int t = 0; t < threads; ++t)
-            for (int b = 0; b < 256; ++b) total[b] += bins[(static_cast<size_t>(t) * n + k) * 256 + b];
+        for (int t = 0; t < threads; ++t) {
+            uint32_t part[256];
+            SumCopies(bins.data() + (static_cast<size_t>(t) * n + k) * kCopy, kHistCopies, part);
+            for (int b = 0; b < 256; ++b) total[b] += part[b];
+        }
         std::memcpy(requests[k].bins, total, sizeof total);
     }
     return true;
@@ -460,6 +548,10 @@ int CalcStatisticsSrc(const char* path, int rowStride, int pixelStride, int64_t 
     }
     if (opened < 0) return 0;
     return RethrowAsRDP([&]() -> int {
+        // The phase histogram needs no range: with the statistics pass it is counted there,
+        // and stored when the histogram pass is through.
+        const bool fusedPhase = statistics && phaseHistogram;
+        uint32_t phaseBins[256] = {};
         if (statistics) {
             Quantities q;
             // Only the quantities that reach a record.
@@ -469,7 +561,7 @@ int CalcStatisticsSrc(const char* path, int rowStride, int pixelStride, int64_t 
             const unsigned need = !complex ? kQReal
                                            : chosenBit | (reIm ? kQReal | kQImag : 0u) |
                                                  (phaseStats ? kQPhase : 0u);
-            if (!StatsPass(source, q, need, meter)) return 0;
+            if (!StatsPass(source, q, need, meter, fusedPhase ? phaseBins : nullptr)) return 0;
             const Acc& chosen = !complex     ? q.real
                                 : component == 0 ? q.amplitude
                                 : component == 1 ? q.real
@@ -480,7 +572,7 @@ int CalcStatisticsSrc(const char* path, int rowStride, int pixelStride, int64_t 
         }
         if (histogram || phaseHistogram) {
             std::vector<HistRequest> requests;
-            if (phaseHistogram)
+            if (phaseHistogram && !fusedPhase)
                 requests.push_back({RDP_COMP_PHASE, 0.0, kPhaseScale, phaseStats->histogram});
             if (histogram) {
                 const int comp = !complex || component == 0 ? RDP_COMP_AMPLITUDE
@@ -488,7 +580,9 @@ int CalcStatisticsSrc(const char* path, int rowStride, int pixelStride, int64_t 
                                                             : RDP_COMP_IMAG;
                 requests.push_back(RangeRequest(comp, *stats));
             }
-            if (!HistPass(source, requests, meter)) return 0;
+            if (requests.empty()) StepRows(meter, source.Count());
+            else if (!HistPass(source, requests, meter)) return 0;
+            if (fusedPhase) std::memcpy(phaseStats->histogram, phaseBins, sizeof phaseBins);
         }
         FilePreviews(preview, complexPreview, extendedPreview, type, path, meter);
         return 1;

@@ -156,8 +156,13 @@ bool ForEachChunk(const BandSource& source, CMeterInfoBase* meter,
                   const std::function<bool(int, const Band&, int, int, int)>& body);
 
 // The statistics pass: every row to the kernels of the quantities in need, chunk sums added
-// in chunk order. False on a row that cannot be read.
-bool StatsPass(const BandSource& source, Quantities& q, unsigned need, CMeterInfoBase* meter);
+// in chunk order. phaseBins, when given for a complex type, receives the phase histogram
+// (its range does not hang on the statistics), cleared first. False on a row that cannot be
+// read.
+bool StatsPass(const BandSource& source, Quantities& q, unsigned need, CMeterInfoBase* meter,
+               uint32_t* phaseBins = nullptr);
+// Steps the meter once per row: the pass whose work an earlier pass did.
+void StepRows(CMeterInfoBase* meter, int rows);
 
 // One histogram: the ReadLineToByte component, offset and scale, and the record's bins.
 struct HistRequest {
