@@ -14,6 +14,7 @@
 #include "MeterInfo.h"
 #include "file_layer_internal.h"
 #include "pixel_dispatch.h"
+#include "plat/mfc/file.h"
 
 namespace {
 
@@ -158,6 +159,67 @@ void SampledPass(int height, int step, int64_t lineBytes, Read&& read, Work&& wo
     if (error) std::rethrow_exception(error);
 }
 
+// The same pass over a file in row layout: the rows lie back to back from dataOffset, so
+// every thread reads its own groups with its own handle (the bytes the manager wrote are in
+// the file already). Member 0 reports the rows finished by then after each of its groups.
+template <class Work, class Done>
+void DirectPass(const std::string& path, int64_t dataOffset, int height, int step,
+                int64_t lineBytes, Work&& work, Done&& rowsDone) {
+    const int g = height > 0 ? (height - 1) / step + 1 : 0;
+    if (g == 0) return;
+    const int groupRows = static_cast<int>(std::clamp<int64_t>(kGroupBytes / std::max<int64_t>(lineBytes, 1), 1, g));
+    const int groups = (g + groupRows - 1) / groupRows;
+    std::atomic<bool> stop{false};
+    std::atomic<int> done{0};
+    std::exception_ptr error;
+    int reported = 0;  // member 0 only
+    const int threads = std::max(1, std::min(iGetMaxThreads(), groups));
+#pragma omp parallel num_threads(threads)
+    {
+        const int t = omp_get_thread_num();
+        CFile file;
+        std::vector<BYTE> buffer(static_cast<size_t>(int64_t{groupRows} * lineBytes));
+        const bool open = file.Open(path.c_str(), CFile::modeRead | CFile::shareDenyNone) != 0;
+#pragma omp for schedule(dynamic, 1)
+        for (int q = 0; q < groups; ++q) {
+            if (stop) continue;
+            const int i0 = q * groupRows, i1 = std::min(g, i0 + groupRows);
+            try {
+                if (!open) AfxThrowRDPExcept(kFileLayerWriteError);
+                // One read for neighbouring rows, else one per sampled row.
+                const auto readAt = [&](int64_t pos, BYTE* to, int64_t n) {
+                    file.Seek(pos, CFile::begin);
+                    if (file.Read(to, static_cast<UINT>(n)) != static_cast<UINT>(n))
+                        AfxThrowRDPExcept(kFileLayerWriteError);
+                };
+                if (step == 1) {
+                    readAt(dataOffset + int64_t{i0} * lineBytes, buffer.data(), int64_t{i1 - i0} * lineBytes);
+                } else {
+                    for (int i = i0; i < i1; ++i)
+                        readAt(dataOffset + int64_t{i} * step * lineBytes,
+                               buffer.data() + int64_t{i - i0} * lineBytes, lineBytes);
+                }
+                work(q, i0, i1, [&](int i) -> const BYTE* { return buffer.data() + int64_t{i - i0} * lineBytes; }, t);
+                const int now = done.fetch_add(i1 - i0) + (i1 - i0);
+                if (t == 0) {
+                    rowsDone(reported, now);
+                    reported = now;
+                }
+            } catch (...) {
+#pragma omp critical(file_layer_pass_error)
+                if (!error) error = std::current_exception();
+                stop = true;
+            }
+        }
+        file.Abort();
+    }
+    if (error) std::rethrow_exception(error);
+    rowsDone(reported, g);
+}
+
+// Row layout: pixels in the file row after row, as the manager reads them.
+bool RowLayout(CFileMgrBase* manager) { return dynamic_cast<CFileMgrRaster*>(manager) != nullptr; }
+
 // Groups of a pass of g sampled rows.
 int PassGroups(int height, int step, int64_t lineBytes) {
     const int g = height > 0 ? (height - 1) / step + 1 : 0;
@@ -267,16 +329,20 @@ void CFileLayer::StatsCalc(int step, int force) {
         std::vector<Part> parts(static_cast<size_t>(PassGroups(m_iHeight, step, m_iLineBytes)), start);
         pxk::Visit(m_iType, [&](auto p) {
             using P = decltype(p);
-            SampledPass(
-                m_iHeight, step, m_iLineBytes,
-                [&](BYTE* to, int y) { return m_pMgr->ReadRow(to, 0, y, m_iWidth) != 0; },
-                [&](int group, int i0, int i1, auto rowOf, int) {
-                    Part& part = parts[static_cast<size_t>(group)];
-                    for (int i = i0; i < i1; ++i) AddSamples<P>(rowOf(i), step, m_iWidth, part);
-                },
-                [&](int i0, int i1) {
-                    for (int i = i0; i < i1; ++i) progress.Row(i);
-                });
+            const auto work = [&](int group, int i0, int i1, auto rowOf, int) {
+                Part& part = parts[static_cast<size_t>(group)];
+                for (int i = i0; i < i1; ++i) AddSamples<P>(rowOf(i), step, m_iWidth, part);
+            };
+            const auto rowsDone = [&](int i0, int i1) {
+                for (int i = i0; i < i1; ++i) progress.Row(i);
+            };
+            if (RowLayout(m_pMgr.get()))
+                DirectPass(m_strPath, m_pMgr->GetDataOffset(), m_iHeight, step, m_iLineBytes, work, rowsDone);
+            else
+                SampledPass(
+                    m_iHeight, step, m_iLineBytes,
+                    [&](BYTE* to, int y) { return m_pMgr->ReadRow(to, 0, y, m_iWidth) != 0; }, work,
+                    rowsDone);
         });
         Part all = start;
         for (const Part& q : parts) {
@@ -342,9 +408,7 @@ void CFileLayer::HistCalc(int step) {
     std::vector<uint32_t> bins(static_cast<size_t>(threads) * 512, 0);
     pxk::Visit(m_iType, [&](auto p) {
         using P = decltype(p);
-        SampledPass(
-            m_iHeight, step, m_iLineBytes,
-            [&](BYTE* to, int y) { return m_pMgr->ReadRow(to, 0, y, m_iWidth) != 0; },
+        const auto work =
             [&](int, int i0, int i1, auto rowOf, int t) {
                 uint32_t* hist = bins.data() + static_cast<size_t>(t) * 512;
                 uint32_t* phase = hist + 256;
@@ -363,10 +427,17 @@ void CFileLayer::HistCalc(int step) {
                         }
                     }
                 }
-            },
-            [&](int i0, int i1) {
-                for (int i = i0; i < i1; ++i) progress.Row(i);
-            });
+            };
+        const auto rowsDone = [&](int i0, int i1) {
+            for (int i = i0; i < i1; ++i) progress.Row(i);
+        };
+        if (RowLayout(m_pMgr.get()))
+            DirectPass(m_strPath, m_pMgr->GetDataOffset(), m_iHeight, step, m_iLineBytes, work, rowsDone);
+        else
+            SampledPass(
+                m_iHeight, step, m_iLineBytes,
+                [&](BYTE* to, int y) { return m_pMgr->ReadRow(to, 0, y, m_iWidth) != 0; }, work,
+                rowsDone);
     });
     for (int t = 0; t < threads; ++t)
         for (int b = 0; b < 256; ++b) {
