@@ -405,25 +405,29 @@ void CFileLayer::HistCalc(int step) {
     PassProgress progress(m_pMeterInfo, m_iHeight, step);
     // Bins per thread, the value's and the phase's; counts add up alike in any split.
     const int threads = std::max(1, iGetMaxThreads());
-    std::vector<uint32_t> bins(static_cast<size_t>(threads) * 512, 0);
+    constexpr size_t kBinsPerThread = 8 * 256;
+    std::vector<uint32_t> bins(static_cast<size_t>(threads) * kBinsPerThread, 0);
     pxk::Visit(m_iType, [&](auto p) {
         using P = decltype(p);
         const auto work =
             [&](int, int i0, int i1, auto rowOf, int t) {
-                uint32_t* hist = bins.data() + static_cast<size_t>(t) * 512;
-                uint32_t* phase = hist + 256;
+                // Four copies of each histogram, sample k counting into copy k % 4, so that
+                // runs of one bin do not wait on their own increments.
+                uint32_t* hist = bins.data() + static_cast<size_t>(t) * kBinsPerThread;
+                uint32_t* phase = hist + 4 * 256;
                 for (int i = i0; i < i1; ++i) {
                     const BYTE* row = rowOf(i);
-                    for (int x = 0; x < m_iWidth; x += step) {
+                    int k = 0;
+                    for (int x = 0; x < m_iWidth; x += step, k = (k + 1) & 3) {
                         const double b = (pxk::Value<P>(row, x) - lo) * scale;
                         // NaN and values below the minimum count in bin 0.
                         const int bin = b >= 0 ? static_cast<int>(std::min(b, 255.0)) : 0;
-                        ++hist[bin];
+                        ++hist[k * 256 + bin];
                         if constexpr (P::kComplex) {
                             using E = typename P::E;
                             const BYTE* q = row + int64_t{x} * P::kBytes;
                             const double a = Arg(pxk::Load<E>(q), pxk::Load<E>(q + sizeof(E))) * kPhaseToByte;
-                            ++phase[std::clamp(static_cast<int>(a), 0, 255)];
+                            ++phase[k * 256 + std::clamp(static_cast<int>(a), 0, 255)];
                         }
                     }
                 }
@@ -440,10 +444,12 @@ void CFileLayer::HistCalc(int step) {
                 rowsDone);
     });
     for (int t = 0; t < threads; ++t)
-        for (int b = 0; b < 256; ++b) {
-            m_stats.histogram[b] += bins[static_cast<size_t>(t) * 512 + b];
-            m_phaseStats.histogram[b] += bins[static_cast<size_t>(t) * 512 + 256 + b];
-        }
+        for (int c = 0; c < 4; ++c)
+            for (int b = 0; b < 256; ++b) {
+                const size_t at = static_cast<size_t>(t) * kBinsPerThread + size_t(c) * 256 + b;
+                m_stats.histogram[b] += bins[at];
+                m_phaseStats.histogram[b] += bins[at + 4 * 256];
+            }
     progress.End();
     if (step > 1) {
         const uint64_t k = uint64_t(step) * uint64_t(step);

@@ -322,17 +322,54 @@ void KernelRow(const unsigned char* row, int count, Quantities& q, unsigned need
                uint32_t* phaseBins) {
     constexpr size_t size = Cplx ? 2 * sizeof(C) : sizeof(C);
     if constexpr (!Cplx) {
-        RowAcc v(q.real);
+        if (count <= 0) return;
+        // Extremes and sums in four lanes, without branches; then the values equal to the
+        // row's extremes are counted. A NaN never wins a comparison, so it is skipped as the
+        // step rule skips it.
+        double mn[4], mx[4], sm[4] = {}, sq[4] = {};
+        for (int j = 0; j < 4; ++j) mn[j] = 1.7976931348623157e308, mx[j] = -1.7976931348623157e308;
         int i = 0;
         for (; i + 4 <= count; i += 4) {
             const unsigned char* p = row + i * size;
-            v.Add(LoadDouble<C>(p), 0);
-            v.Add(LoadDouble<C>(p + size), 1);
-            v.Add(LoadDouble<C>(p + 2 * size), 2);
-            v.Add(LoadDouble<C>(p + 3 * size), 3);
+            for (int j = 0; j < 4; ++j) {
+                const double v = LoadDouble<C>(p + j * size);
+                mn[j] = v < mn[j] ? v : mn[j];
+                mx[j] = v > mx[j] ? v : mx[j];
+                sm[j] += v;
+                sq[j] += v * v;
+            }
         }
-        for (; i < count; ++i) v.Add(LoadDouble<C>(row + i * size), i & 3);
-        v.Into(q.real);
+        for (int j = 0; i < count; ++i, ++j) {
+            const double v = LoadDouble<C>(row + i * size);
+            mn[j] = v < mn[j] ? v : mn[j];
+            mx[j] = v > mx[j] ? v : mx[j];
+            sm[j] += v;
+            sq[j] += v * v;
+        }
+        Acc r;
+        r.count = count;
+        r.minimum = std::min({mn[0], mn[1], mn[2], mn[3]});
+        r.maximum = std::max({mx[0], mx[1], mx[2], mx[3]});
+        r.sum = (sm[0] + sm[1]) + (sm[2] + sm[3]);
+        r.sumOfSquares = (sq[0] + sq[1]) + (sq[2] + sq[3]);
+        int64_t nMin = 0, nMax = 0;
+        for (int k = 0; k < count; ++k) {
+            const double v = LoadDouble<C>(row + k * size);
+            nMin += v == r.minimum;
+            nMax += v == r.maximum;
+        }
+        r.minCount = nMin;
+        r.maxCount = nMax;
+        // Of equal extremes (0 and -0) one scan keeps the first.
+        if (r.minimum == 0 || r.maximum == 0) {
+            bool minDone = r.minimum != 0, maxDone = r.maximum != 0;
+            for (int k = 0; k < count && !(minDone && maxDone); ++k) {
+                const double v = LoadDouble<C>(row + k * size);
+                if (!minDone && v == 0) r.minimum = v, minDone = true;
+                if (!maxDone && v == 0) r.maximum = v, maxDone = true;
+            }
+        }
+        q.real.Merge(r);
     } else {
         RowAcc re(q.real), im(q.imag), amp(q.amplitude), ph(q.phase);
         const bool wantRe = need & kQReal, wantIm = need & kQImag, wantAmp = need & kQAmplitude,

@@ -1,7 +1,15 @@
 #pragma once
-// Shared passes of the statistics entry points: row sources that deliver contiguous rows in
+// Shared passes of the statistics entry points: band sources that deliver contiguous rows in
 // the machine's byte order without writing the caller's memory, the per-type quantity
 // kernels, the histogram pass and the storing of records.
+//
+// A pass splits the rows into chunks fixed by the geometry alone and runs them on the
+// parallel run time's threads (iGetMaxThreads); every chunk gathers its own extremes, counts
+// and sums, and the chunks are merged in chunk order, so the records do not depend on the
+// number of threads. Extremes, counts and histograms equal those of one scan in file order;
+// the sums are rounded per chunk (and per lane of four within a row) instead of along the
+// whole file. Only team member 0, the calling thread, steps the meter; a cancel raised there
+// stops the other threads and leaves the pass before any record is stored.
 #include <cstdint>
 #include <functional>
 #include <memory>

@@ -120,8 +120,9 @@ void ExpectRecord(const StatsTag& got, const sar::Stats& want, const uint32_t* b
     EXPECT_EQ(got.max, want.Data().maximum);
     EXPECT_NEAR(got.mean, want.Mean(), 1e-12 * std::fabs(want.Mean()));
     EXPECT_NEAR(got.dev, want.Deviation(), 1e-12 * std::fabs(want.Deviation()));
-    if (bins)
+    if (bins) {
         for (int b = 0; b < 256; ++b) EXPECT_EQ(got.histogram[b], bins[b]) << "bin " << b;
+    }
 }
 
 struct Records {
@@ -279,6 +280,30 @@ TEST(ParallelStatistics, SwappedAndStridedMemoryRowsEqualTheFile) {
         EXPECT_EQ(swapped, img.Swapped());  // the block is only read
         const Scan scan(img);
         ExpectRecord(file.stats, scan.value, scan.hist);
+    }
+}
+
+TEST(ParallelStatistics, EqualZeroExtremesKeepTheFirstSeen) {
+    TempDir dir;
+    // 0 and -0 are equal: both count at the minimum, and the first one seen is stored.
+    for (const int secondRow : {20, 41})
+    for (const bool negativeFirst : {false, true}) {
+        SCOPED_TRACE(testing::Message() << negativeFirst << " " << secondRow);
+        const double a = negativeFirst ? -0.0 : 0.0, b = -a;
+        Image img(7, 9, 70, [&](int x, int y, int) {
+            return x == 4 && y == 20 ? a : x == 7 && y == secondRow ? b : 1.0 + x;
+        });
+        const std::string path = dir.Write("z.raw", img.bytes, 0);
+        ThreadCount count(4);
+        StatsTag stats;
+        int64_t minCount = 0;
+        ASSERT_EQ(CalcStatistics(path.c_str(), img.Stride(), img.bpp, 0, 7, img.w, img.h, 0, 1, 0, 0,
+                                 &stats, nullptr, nullptr, nullptr, nullptr, nullptr, 0, &minCount,
+                                 nullptr),
+                  1);
+        EXPECT_EQ(stats.min, 0.0);
+        EXPECT_EQ(std::signbit(stats.min), negativeFirst);
+        EXPECT_EQ(minCount, 2);
     }
 }
 
