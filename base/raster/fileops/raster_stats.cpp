@@ -433,10 +433,6 @@ void SumCopies(const uint32_t* copies, int count, uint32_t* out) {
 
 }  // namespace
 
-void AccumulateRow(const unsigned char* row, int type, int count, Quantities& q, unsigned need) {
-    DispatchType(type, [&]<class C, bool Cplx>() { KernelRow<C, Cplx>(row, count, q, need, nullptr); });
-}
-
 bool StatsPass(const BandSource& source, Quantities& q, unsigned need, CMeterInfoBase* meter,
                uint32_t* phaseBins) {
     const int chunkRows = source.ChunkRows();

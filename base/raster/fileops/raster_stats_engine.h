@@ -76,11 +76,6 @@ struct Quantities {
     }
 };
 
-// Feeds count contiguous pixels of type to the accumulators of the quantities in need
-// (nothing for codes outside 1..16).
-void AccumulateRow(const unsigned char* row, int type, int count, Quantities& q,
-                   unsigned need = kQAll);
-
 // Per-thread reading state of a band source.
 struct Cursor {
     Cursor();
