@@ -106,7 +106,7 @@ int FileBands::Open(const char* path, int rowStride, int pixelStride, int64_t da
     const int64_t rowBytes = int64_t{width} * m_bpp;
     const int64_t span = int64_t{width - 1} * pixelStride + m_bpp;
     if (width < 0 || rows < 0 || rowStride < 0 || pixelStride <= 0 || m_bpp <= 0 ||
-        rowBytes > kMax || span > kMax)
+        dataOffset < 0 || rowBytes > kMax || span > kMax)
         return 0;
     CFile file;
     if (!file.Open(path, CFile::modeRead | CFile::shareDenyNone)) return 0;
@@ -124,7 +124,7 @@ int FileBands::Open(const char* path, int rowStride, int pixelStride, int64_t da
     m_spanBytes = span;
     // Every row inside the file.
     const int64_t lastEnd = int64_t{rows - 1} * rowStride + span;
-    if (dataOffset < 0 || lastEnd > length - dataOffset) return -1;
+    if (lastEnd > length - dataOffset) return -1;
     return 1;
 }
 
