@@ -1,14 +1,20 @@
 // CFileLayer: running and full-pass statistics, histograms, interpolated reads, zero fill.
+#include <omp.h>
+
 #include <algorithm>
+#include <atomic>
 #include <cmath>
+#include <exception>
 #include <numbers>
 #include <vector>
 
 #include "FileLayer.h"
+#include "InstructionSets.h"
 #include "LineStatistics.h"
 #include "MeterInfo.h"
 #include "file_layer_internal.h"
 #include "pixel_dispatch.h"
+#include "plat/mfc/file.h"
 
 namespace {
 
@@ -36,6 +42,191 @@ private:
     CMeterInfoBase* m_pMeter;
     int m_iStart = 0, m_iRows = 0, m_iK = 0, m_iEvery = 1;
 };
+
+// Running sums and extremes of sampled pixels (the sums start at 0, the extremes where the
+// caller puts them).
+struct Part {
+    double mn, mx, sum = 0, sq = 0, ps = 0, psq = 0;
+    double reMin, reMax, imMin, imMax;
+};
+
+// Adds count / step pixels, every step-th from the first, to part.
+template <class P>
+void AddSamples(const BYTE* pixels, int step, int count, Part& part) {
+    double mn = part.mn, mx = part.mx, sum = part.sum, sq = part.sq, ps = part.ps, psq = part.psq;
+    double reMin = part.reMin, reMax = part.reMax, imMin = part.imMin, imMax = part.imMax;
+    const int samples = count / step;
+    for (int i = 0; i < samples; ++i) {
+        const int64_t x = int64_t{i} * step;
+        const double v = pxk::Value<P>(pixels, x);
+        mn = std::min(mn, v);
+        mx = std::max(mx, v);
+        sum += v;
+        sq += v * v;
+        if constexpr (P::kComplex) {
+            using E = typename P::E;
+            const BYTE* q = pixels + x * P::kBytes;
+            const E re = pxk::Load<E>(q), im = pxk::Load<E>(q + sizeof(E));
+            const double a = Arg(re, im);
+            ps += a;
+            psq += a * a;
+            reMin = std::min(reMin, double(re));
+            reMax = std::max(reMax, double(re));
+            imMin = std::min(imMin, double(im));
+            imMax = std::max(imMax, double(im));
+        }
+    }
+    part = {mn, mx, sum, sq, ps, psq, reMin, reMax, imMin, imMax};
+}
+
+// Rows of a pass: about 64 KiB to a group, whose sums are kept apart and added in group order
+// (so they round alike on any number of threads), and about 4 MiB to a batch.
+constexpr int64_t kGroupBytes = 64 * 1024;
+constexpr int64_t kBatchBytes = 4 * 1024 * 1024;
+
+// Runs a pass over the sampled rows y = 0, step, ... below height. Team member 0 reads each
+// batch of rows with read(buffer, y) -> bool (the manager serves one thread), the next one
+// while the others work on the current one; work(group, i0, i1, rowOf, thread) runs for every
+// group of sampled rows i0 .. i1 - 1 (row i at rowOf(i)); after each batch member 0 calls
+// batchDone(i0, i1). An exception of any of them stops the pass and leaves after it.
+template <class Read, class Work, class Done>
+void SampledPass(int height, int step, int64_t lineBytes, Read&& read, Work&& work,
+                 Done&& batchDone) {
+    const int g = height > 0 ? (height - 1) / step + 1 : 0;
+    if (g == 0) return;
+    const int groupRows = static_cast<int>(std::clamp<int64_t>(kGroupBytes / std::max<int64_t>(lineBytes, 1), 1, g));
+    const int batchGroups = static_cast<int>(std::max<int64_t>(1, kBatchBytes / (int64_t{groupRows} * lineBytes)));
+    const int batchRows = static_cast<int>(std::min<int64_t>(int64_t{groupRows} * batchGroups, g));
+    const int batches = (g + batchRows - 1) / batchRows;
+    std::vector<BYTE> buffers[2];
+    for (auto& b : buffers) b.resize(static_cast<size_t>(int64_t{batchRows} * lineBytes));
+    const auto fill = [&](int b) {
+        BYTE* to = buffers[b & 1].data();
+        const int i0 = b * batchRows, i1 = std::min(g, i0 + batchRows);
+        for (int i = i0; i < i1; ++i)
+            if (!read(to + int64_t{i - i0} * lineBytes, i * step)) AfxThrowRDPExcept(kFileLayerWriteError);
+    };
+    std::atomic<bool> stop{false};
+    std::exception_ptr error;
+    const auto fail = [&] {
+#pragma omp critical(file_layer_pass_error)
+        if (!error) error = std::current_exception();
+        stop = true;
+    };
+    const int threads = std::max(1, std::min(iGetMaxThreads(), (g + groupRows - 1) / groupRows));
+#pragma omp parallel num_threads(threads)
+    {
+        const int t = omp_get_thread_num();
+        if (t == 0) {
+            try {
+                fill(0);
+            } catch (...) {
+                fail();
+            }
+        }
+#pragma omp barrier
+        for (int b = 0; b < batches; ++b) {
+            if (t == 0 && b + 1 < batches && !stop) {
+                try {
+                    fill(b + 1);
+                } catch (...) {
+                    fail();
+                }
+            }
+            const int i0 = b * batchRows, i1 = std::min(g, i0 + batchRows);
+            const int groups = (i1 - i0 + groupRows - 1) / groupRows;
+            const BYTE* base = buffers[b & 1].data();
+#pragma omp for schedule(dynamic, 1)
+            for (int q = 0; q < groups; ++q) {
+                if (stop) continue;
+                const int r0 = i0 + q * groupRows, r1 = std::min(i1, r0 + groupRows);
+                try {
+                    work(r0 / groupRows, r0, r1,
+                         [&](int i) { return base + int64_t{i - i0} * lineBytes; }, t);
+                } catch (...) {
+                    fail();
+                }
+            }
+            if (t == 0 && !stop) {
+                try {
+                    batchDone(i0, i1);
+                } catch (...) {
+                    fail();
+                }
+            }
+        }
+    }
+    if (error) std::rethrow_exception(error);
+}
+
+// The same pass over a file in row layout: the rows lie back to back from dataOffset, so
+// every thread reads its own groups with its own handle (the bytes the manager wrote are in
+// the file already). Member 0 reports the rows finished by then after each of its groups.
+template <class Work, class Done>
+void DirectPass(const std::string& path, int64_t dataOffset, int height, int step,
+                int64_t lineBytes, Work&& work, Done&& rowsDone) {
+    const int g = height > 0 ? (height - 1) / step + 1 : 0;
+    if (g == 0) return;
+    const int groupRows = static_cast<int>(std::clamp<int64_t>(kGroupBytes / std::max<int64_t>(lineBytes, 1), 1, g));
+    const int groups = (g + groupRows - 1) / groupRows;
+    std::atomic<bool> stop{false};
+    std::atomic<int> done{0};
+    std::exception_ptr error;
+    int reported = 0;  // member 0 only
+    const int threads = std::max(1, std::min(iGetMaxThreads(), groups));
+#pragma omp parallel num_threads(threads)
+    {
+        const int t = omp_get_thread_num();
+        CFile file;
+        std::vector<BYTE> buffer(static_cast<size_t>(int64_t{groupRows} * lineBytes));
+        const bool open = file.Open(path.c_str(), CFile::modeRead | CFile::shareDenyNone) != 0;
+#pragma omp for schedule(dynamic, 1)
+        for (int q = 0; q < groups; ++q) {
+            if (stop) continue;
+            const int i0 = q * groupRows, i1 = std::min(g, i0 + groupRows);
+            try {
+                if (!open) AfxThrowRDPExcept(kFileLayerWriteError);
+                // One read for neighbouring rows, else one per sampled row.
+                const auto readAt = [&](int64_t pos, BYTE* to, int64_t n) {
+                    file.Seek(pos, CFile::begin);
+                    if (file.Read(to, static_cast<UINT>(n)) != static_cast<UINT>(n))
+                        AfxThrowRDPExcept(kFileLayerWriteError);
+                };
+                if (step == 1) {
+                    readAt(dataOffset + int64_t{i0} * lineBytes, buffer.data(), int64_t{i1 - i0} * lineBytes);
+                } else {
+                    for (int i = i0; i < i1; ++i)
+                        readAt(dataOffset + int64_t{i} * step * lineBytes,
+                               buffer.data() + int64_t{i - i0} * lineBytes, lineBytes);
+                }
+                work(q, i0, i1, [&](int i) -> const BYTE* { return buffer.data() + int64_t{i - i0} * lineBytes; }, t);
+                const int now = done.fetch_add(i1 - i0) + (i1 - i0);
+                if (t == 0) {
+                    rowsDone(reported, now);
+                    reported = now;
+                }
+            } catch (...) {
+#pragma omp critical(file_layer_pass_error)
+                if (!error) error = std::current_exception();
+                stop = true;
+            }
+        }
+        file.Abort();
+    }
+    if (error) std::rethrow_exception(error);
+    rowsDone(reported, g);
+}
+
+// Row layout: pixels in the file row after row, as the manager reads them.
+bool RowLayout(CFileMgrBase* manager) { return dynamic_cast<CFileMgrRaster*>(manager) != nullptr; }
+
+// Groups of a pass of g sampled rows.
+int PassGroups(int height, int step, int64_t lineBytes) {
+    const int g = height > 0 ? (height - 1) / step + 1 : 0;
+    if (g == 0) return 0;
+    const int groupRows = static_cast<int>(std::clamp<int64_t>(kGroupBytes / std::max<int64_t>(lineBytes, 1), 1, g));
+    return (g + groupRows - 1) / groupRows;
+}
 
 }  // namespace
 
@@ -70,38 +261,21 @@ void CFileLayer::StartExtremes(const BYTE* pixel) {
 
 void CFileLayer::AddPixels(const BYTE* pixels, int step, int count) {
     if (step < 1) return;
-    pxk::Visit(m_iType, [&](auto p) {
-        using P = decltype(p);
-        double mn = m_stats.min, mx = m_stats.max, sum = m_stats.mean, sq = m_stats.dev;
-        double ps = m_phaseStats.mean, psq = m_phaseStats.dev;
-        const int samples = count / step;
-        for (int i = 0; i < samples; ++i) {
-            const int64_t x = int64_t{i} * step;
-            const double v = pxk::Value<P>(pixels, x);
-            mn = std::min(mn, v);
-            mx = std::max(mx, v);
-            sum += v;
-            sq += v * v;
-            if constexpr (P::kComplex) {
-                using E = typename P::E;
-                const BYTE* q = pixels + x * P::kBytes;
-                const E re = pxk::Load<E>(q), im = pxk::Load<E>(q + sizeof(E));
-                const double a = Arg(re, im);
-                ps += a;
-                psq += a * a;
-                m_reIm.real_min = std::min(m_reIm.real_min, double(re));
-                m_reIm.real_max = std::max(m_reIm.real_max, double(re));
-                m_reIm.imag_min = std::min(m_reIm.imag_min, double(im));
-                m_reIm.imag_max = std::max(m_reIm.imag_max, double(im));
-            }
-        }
-        m_stats.min = mn;
-        m_stats.max = mx;
-        m_stats.mean = sum;
-        m_stats.dev = sq;
-        m_phaseStats.mean = ps;
-        m_phaseStats.dev = psq;
-    });
+    Part part{m_stats.min, m_stats.max, m_stats.mean, m_stats.dev, m_phaseStats.mean, m_phaseStats.dev,
+              m_reIm.real_min, m_reIm.real_max, m_reIm.imag_min, m_reIm.imag_max};
+    if (!pxk::Visit(m_iType, [&](auto p) { AddSamples<decltype(p)>(pixels, step, count, part); })) return;
+    m_stats.min = part.mn;
+    m_stats.max = part.mx;
+    m_stats.mean = part.sum;
+    m_stats.dev = part.sq;
+    m_phaseStats.mean = part.ps;
+    m_phaseStats.dev = part.psq;
+    if (IsComplex()) {
+        m_reIm.real_min = part.reMin;
+        m_reIm.real_max = part.reMax;
+        m_reIm.imag_min = part.imMin;
+        m_reIm.imag_max = part.imMax;
+    }
 }
 
 void CFileLayer::StatsCalc(BYTE* pixels, int count) {
@@ -148,15 +322,57 @@ void CFileLayer::StatsCalc(int step, int force) {
         if (!m_pMgr->ReadRow(row.data(), 0, 0, m_iWidth)) AfxThrowRDPExcept(kFileLayerWriteError);
         StartExtremes(row.data());
         PassProgress progress(m_pMeterInfo, m_iHeight, step);
-        int i = 0;
-        for (int y = 0; y < m_iHeight; y += step, ++i) {
-            if (!m_pMgr->ReadRow(row.data(), 0, y, m_iWidth)) AfxThrowRDPExcept(kFileLayerWriteError);
-            AddPixels(row.data(), step, m_iWidth);
-            progress.Row(i);
+        // Every group starts from the extremes of the first pixel; the groups' results are
+        // merged in order, as one scan would have taken them.
+        const Part start{m_stats.min, m_stats.max, 0, 0, 0, 0,
+                         m_reIm.real_min, m_reIm.real_max, m_reIm.imag_min, m_reIm.imag_max};
+        std::vector<Part> parts(static_cast<size_t>(PassGroups(m_iHeight, step, m_iLineBytes)), start);
+        pxk::Visit(m_iType, [&](auto p) {
+            using P = decltype(p);
+            const auto work = [&](int group, int i0, int i1, auto rowOf, int) {
+                Part& part = parts[static_cast<size_t>(group)];
+                for (int i = i0; i < i1; ++i) AddSamples<P>(rowOf(i), step, m_iWidth, part);
+            };
+            const auto rowsDone = [&](int i0, int i1) {
+                for (int i = i0; i < i1; ++i) progress.Row(i);
+            };
+            if (RowLayout(m_pMgr.get()))
+                DirectPass(m_strPath, m_pMgr->GetDataOffset(), m_iHeight, step, m_iLineBytes, work, rowsDone);
+            else
+                SampledPass(
+                    m_iHeight, step, m_iLineBytes,
+                    [&](BYTE* to, int y) { return m_pMgr->ReadRow(to, 0, y, m_iWidth) != 0; }, work,
+                    rowsDone);
+        });
+        Part all = start;
+        for (const Part& q : parts) {
+            all.mn = std::min(all.mn, q.mn);
+            all.mx = std::max(all.mx, q.mx);
+            all.sum += q.sum;
+            all.sq += q.sq;
+            all.ps += q.ps;
+            all.psq += q.psq;
+            all.reMin = std::min(all.reMin, q.reMin);
+            all.reMax = std::max(all.reMax, q.reMax);
+            all.imMin = std::min(all.imMin, q.imMin);
+            all.imMax = std::max(all.imMax, q.imMax);
+        }
+        m_stats.min = all.mn;
+        m_stats.max = all.mx;
+        m_stats.mean = all.sum;
+        m_stats.dev = all.sq;
+        m_phaseStats.mean = all.ps;
+        m_phaseStats.dev = all.psq;
+        if (IsComplex()) {
+            m_reIm.real_min = all.reMin;
+            m_reIm.real_max = all.reMax;
+            m_reIm.imag_min = all.imMin;
+            m_reIm.imag_max = all.imMax;
         }
         progress.End();
         // The samples the pass took: every step-th row from 0, width / step pixels of each.
-        n = static_cast<double>(i) * (m_iWidth / step);
+        const int sampledRows = m_iHeight > 0 ? (m_iHeight - 1) / step + 1 : 0;
+        n = static_cast<double>(sampledRows) * (m_iWidth / step);
         // The pass completed what the running statistics had begun.
         if (partial) m_dwCloseState &= ~DWORD{FL_STATE_WHOLE};
     } else if ((m_dwCloseState & (FL_STATE_RUNNING | FL_STATE_WHOLE)) ==
@@ -186,28 +402,54 @@ void CFileLayer::HistCalc(int step) {
     const double scale = m_stats.max != m_stats.min ? 255.0 / (m_stats.max - m_stats.min) : 0.0;
     std::fill(std::begin(m_stats.histogram), std::end(m_stats.histogram), 0u);
     std::fill(std::begin(m_phaseStats.histogram), std::end(m_phaseStats.histogram), 0u);
-    std::vector<BYTE> row(static_cast<size_t>(m_iLineBytes));
     PassProgress progress(m_pMeterInfo, m_iHeight, step);
+    // Bins per thread, the value's and the phase's; counts add up alike in any split.
+    const int threads = std::max(1, iGetMaxThreads());
+    constexpr size_t kBinsPerThread = 8 * 256;
+    std::vector<uint32_t> bins(static_cast<size_t>(threads) * kBinsPerThread, 0);
     pxk::Visit(m_iType, [&](auto p) {
         using P = decltype(p);
-        int i = 0;
-        for (int y = 0; y < m_iHeight; y += step, ++i) {
-            if (!m_pMgr->ReadRow(row.data(), 0, y, m_iWidth)) AfxThrowRDPExcept(kFileLayerWriteError);
-            for (int x = 0; x < m_iWidth; x += step) {
-                const double b = (pxk::Value<P>(row.data(), x) - lo) * scale;
-                // NaN and values below the minimum count in bin 0.
-                const int bin = b >= 0 ? static_cast<int>(std::min(b, 255.0)) : 0;
-                ++m_stats.histogram[bin];
-                if constexpr (P::kComplex) {
-                    using E = typename P::E;
-                    const BYTE* q = row.data() + int64_t{x} * P::kBytes;
-                    const double a = Arg(pxk::Load<E>(q), pxk::Load<E>(q + sizeof(E))) * kPhaseToByte;
-                    ++m_phaseStats.histogram[std::clamp(static_cast<int>(a), 0, 255)];
+        const auto work =
+            [&](int, int i0, int i1, auto rowOf, int t) {
+                // Four copies of each histogram, sample k counting into copy k % 4, so that
+                // runs of one bin do not wait on their own increments.
+                uint32_t* hist = bins.data() + static_cast<size_t>(t) * kBinsPerThread;
+                uint32_t* phase = hist + 4 * 256;
+                for (int i = i0; i < i1; ++i) {
+                    const BYTE* row = rowOf(i);
+                    int k = 0;
+                    for (int x = 0; x < m_iWidth; x += step, k = (k + 1) & 3) {
+                        const double b = (pxk::Value<P>(row, x) - lo) * scale;
+                        // NaN and values below the minimum count in bin 0.
+                        const int bin = b >= 0 ? static_cast<int>(std::min(b, 255.0)) : 0;
+                        ++hist[k * 256 + bin];
+                        if constexpr (P::kComplex) {
+                            using E = typename P::E;
+                            const BYTE* q = row + int64_t{x} * P::kBytes;
+                            const double a = Arg(pxk::Load<E>(q), pxk::Load<E>(q + sizeof(E))) * kPhaseToByte;
+                            ++phase[k * 256 + std::clamp(static_cast<int>(a), 0, 255)];
+                        }
+                    }
                 }
-            }
-            progress.Row(i);
-        }
+            };
+        const auto rowsDone = [&](int i0, int i1) {
+            for (int i = i0; i < i1; ++i) progress.Row(i);
+        };
+        if (RowLayout(m_pMgr.get()))
+            DirectPass(m_strPath, m_pMgr->GetDataOffset(), m_iHeight, step, m_iLineBytes, work, rowsDone);
+        else
+            SampledPass(
+                m_iHeight, step, m_iLineBytes,
+                [&](BYTE* to, int y) { return m_pMgr->ReadRow(to, 0, y, m_iWidth) != 0; }, work,
+                rowsDone);
     });
+    for (int t = 0; t < threads; ++t)
+        for (int c = 0; c < 4; ++c)
+            for (int b = 0; b < 256; ++b) {
+                const size_t at = static_cast<size_t>(t) * kBinsPerThread + size_t(c) * 256 + b;
+                m_stats.histogram[b] += bins[at];
+                m_phaseStats.histogram[b] += bins[at + 4 * 256];
+            }
     progress.End();
     if (step > 1) {
         const uint64_t k = uint64_t(step) * uint64_t(step);

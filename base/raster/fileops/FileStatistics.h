@@ -1,5 +1,5 @@
 #pragma once
-// Statistics and histograms of raster files read through the read-ahead row reader: extremes,
+// Statistics and histograms of raster files, read in bands of rows on all threads: extremes,
 // mean, deviation and the 256-bin histogram of one quantity of the pixels, and for complex
 // pixels the real/imaginary extremes and the phase statistics.
 //

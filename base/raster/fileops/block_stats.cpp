@@ -100,8 +100,9 @@ StatsTag CalcStatistics(void* data, int rowStride, int pixelStride, int type, in
     StatsTag result;  // zeroed, length 1064, extremes at the largest double
     if (!data || type < 1 || type > 16 || width < 0 || rows < 0) return result;
     if (width == 0) rows = 0;
-    MemoryRows source(static_cast<const unsigned char*>(data), rowStride, pixelStride, type,
-                      width, 0);
+    MemoryBands source(static_cast<const unsigned char*>(data), rowStride, pixelStride, type,
+                       width, rows, 0);
+    Cursor cursor;
     return RethrowAsRDP([&] {
         if (statistics) {
             DispatchType(type, [&]<class C, bool Cplx>() {
@@ -109,7 +110,7 @@ StatsTag CalcStatistics(void* data, int rowStride, int pixelStride, int type, in
                 double sum = 0, sq = 0;
                 constexpr int64_t size = Cplx ? 2 * sizeof(C) : sizeof(C);
                 for (int r = 0; r < rows; ++r) {
-                    const unsigned char* row = source.Row(r);
+                    const unsigned char* row = source.Rows(r, r + 1, cursor).first;
                     for (int i = 0; i < width; ++i) {
                         const unsigned char* p = row + i * size;
                         double v = LoadDouble<C>(p);
@@ -135,7 +136,7 @@ StatsTag CalcStatistics(void* data, int rowStride, int pixelStride, int type, in
             std::vector<unsigned char> bytes(static_cast<size_t>(width));
             double offset = result.min, scale = HistScale(result.min, result.max);
             for (int r = 0; r < rows; ++r) {
-                auto* row = const_cast<unsigned char*>(source.Row(r));
+                auto* row = const_cast<unsigned char*>(source.Rows(r, r + 1, cursor).first);
                 ReadLineToByte(bytes.data(), 1, row, GetSize(type), type, RDP_COMP_AMPLITUDE, 0,
                                width, &offset, &scale);
                 calchist(bins.data(), bytes.data(), width, 0);
@@ -229,13 +230,27 @@ int CalcStatisticsFast(const char* path, int64_t rowStride, int, int64_t dataOff
         return 0;
     }
     const int w = static_cast<int>(width), h = width > 0 ? static_cast<int>(rows) : 0;
-    MemoryRows source(base + dataOffset, rowStride, bpp, type, w, swap);
+    MemoryBands source(base + dataOffset, rowStride, bpp, type, w, h, swap);
     RethrowAsRDP([&] {
+        bool fusedPhase = false;
+        uint32_t phaseBins[256] = {};
         if (statistics && !complex) {
+            // The row accumulator per chunk; the chunks' records merged in chunk order.
+            const int chunkRows = source.ChunkRows();
+            std::vector<StatsTag> partial(h > 0 ? static_cast<size_t>((h + chunkRows - 1) / chunkRows) : 0,
+                                          NewAccumulator());
+            const PFN_RowStatsAccumulate accumulate = g_afunRowStatsAccumulate[type - 1];
+            ForEachChunk(source, meter, [&](int k, const Band& band, int r0, int r1, int) {
+                StatsTag& acc = partial[static_cast<size_t>(k)];
+                for (int r = r0; r < r1; ++r) accumulate(band.first + (r - r0) * band.stride, w, &acc);
+                return true;
+            });
             StatsTag acc = NewAccumulator();
-            for (int r = 0; r < h; ++r) {
-                g_afunRowStatsAccumulate[type - 1](source.Row(r), w, &acc);
-                StepMeter(meter);
+            for (const StatsTag& p : partial) {
+                if (p.min < acc.min) acc.min = p.min;
+                if (p.max > acc.max) acc.max = p.max;
+                acc.mean += p.mean;
+                acc.dev += p.dev;
             }
             FinishRecord(acc, double(w) * h);
             stats->min = acc.min;
@@ -252,16 +267,23 @@ int CalcStatisticsFast(const char* path, int64_t rowStride, int, int64_t dataOff
             }
         } else if (statistics) {
             Quantities q;
-            StatsPass(source, type, w, h, q, meter);
+            const unsigned need = kQAmplitude | (phaseStats ? kQPhase : 0u) |
+                                  (reIm ? kQReal | kQImag : 0u);
+            StatsPass(source, q, need, meter, phaseHistogram ? phaseBins : nullptr);
+            fusedPhase = phaseHistogram != 0;
             StoreStats(q.amplitude, stats, false, nullptr, nullptr);
             StoreStats(q.phase, phaseStats, true, nullptr, nullptr);
             StoreRealImag(q, reIm);
         }
+        // The phase histogram came with the statistics pass; it is stored when the
+        // histogram pass is through.
         std::vector<HistRequest> requests;
-        if (phaseHistogram)
+        if (phaseHistogram && !fusedPhase)
             requests.push_back({RDP_COMP_PHASE, 0.0, kPhaseScale, phaseStats->histogram});
         if (histogram) requests.push_back(RangeRequest(RDP_COMP_AMPLITUDE, *stats));
-        if (!requests.empty()) HistPass(source, type, w, h, requests, meter);
+        if (!requests.empty()) HistPass(source, requests, meter);
+        else if (fusedPhase) StepRows(meter, h);
+        if (fusedPhase) std::memcpy(phaseStats->histogram, phaseBins, sizeof phaseBins);
     });
     map.Close();
     FilePreviews(preview, complexPreview, extendedPreview, type, path, meter);

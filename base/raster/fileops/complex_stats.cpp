@@ -1,4 +1,5 @@
 // Statistics of all four quantities of a complex raster file in one reading.
+#include <cstring>
 #include <vector>
 
 #include "ComplexStatistics.h"
@@ -25,33 +26,53 @@ int CalcStatisticsOfComplexImage(
     }
     if (!complex) complexPreview = nullptr;
 
-    CacheRows source;
-    if (!source.Open(path, rowStride, pixelStride, dataOffset, type, width, rows, swap)) {
+    FileBands source;
+    const int opened = source.Open(path, rowStride, pixelStride, dataOffset, type, width, rows, swap);
+    if (opened == 0) {
         ShowOpenError();
         return 0;
     }
+    if (opened < 0) return 0;
     return RethrowAsRDP([&]() -> int {
+        // The phase histogram needs no range: with the statistics pass it is counted there,
+        // and stored when the histogram pass is through.
+        const bool fusedPhase = statistics && phaseHistogram && phaseStats && complex;
+        uint32_t phaseBins[256] = {};
         if (statistics) {
             Quantities q;
-            if (!StatsPass(source, type, width, rows, q, meter)) return 0;
+            // Only the quantities that reach a record.
+            const unsigned need = !complex ? kQReal
+                                           : kQAmplitude |
+                                                 (phaseStats || phaseMinCount || phaseMaxCount
+                                                      ? kQPhase
+                                                      : 0u) |
+                                                 (realStats || realMinCount || realMaxCount || reIm
+                                                      ? kQReal
+                                                      : 0u) |
+                                                 (imagStats || imagMinCount || imagMaxCount || reIm
+                                                      ? kQImag
+                                                      : 0u);
+            if (!StatsPass(source, q, need, meter, fusedPhase ? phaseBins : nullptr)) return 0;
             StoreStats(q.Value(type), stats, false, amplitudeMinCount, amplitudeMaxCount);
             StoreStats(q.phase, phaseStats, true, phaseMinCount, phaseMaxCount);
             // A real type's value accumulator serves tag 5 as its real part; its real
             // record stays empty, as its imaginary and phase records do.
-            const sar::Stats empty;
+            const Acc empty;
             StoreStats(complex ? q.real : empty, realStats, true, realMinCount, realMaxCount);
             StoreStats(q.imag, imagStats, true, imagMinCount, imagMaxCount);
             StoreRealImag(q, reIm);
         }
         std::vector<HistRequest> requests;
-        if (phaseHistogram && phaseStats)
+        const bool phaseWanted = phaseHistogram && phaseStats;
+        if (phaseWanted && !fusedPhase)
             requests.push_back({RDP_COMP_PHASE, 0.0, kPhaseScale, phaseStats->histogram});
         if (amplitudeHistogram) requests.push_back(RangeRequest(RDP_COMP_AMPLITUDE, *stats));
         if (realHistogram && realStats) requests.push_back(RangeRequest(RDP_COMP_REAL, *realStats));
         if (imagHistogram && imagStats) requests.push_back(RangeRequest(RDP_COMP_IMAG, *imagStats));
-        if (!requests.empty()) {
-            if (statistics) source.Restart();
-            if (!HistPass(source, type, width, rows, requests, meter)) return 0;
+        if (!requests.empty() || fusedPhase) {
+            if (requests.empty()) StepRows(meter, source.Count());
+            else if (!HistPass(source, requests, meter)) return 0;
+            if (fusedPhase) std::memcpy(phaseStats->histogram, phaseBins, sizeof phaseBins);
         }
         FilePreviews(preview, complexPreview, extendedPreview, type, path, meter);
         return 1;

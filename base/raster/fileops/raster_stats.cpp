@@ -1,12 +1,19 @@
 // Raster statistics of files: the shared passes and the file entry points.
+#include <omp.h>
+
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstring>
+#include <exception>
 #include <fstream>
+#include <limits>
+#include <type_traits>
 
 #include "ByteOrder.h"
 #include "DisplayConvert.h"
 #include "FileStatistics.h"
+#include "InstructionSets.h"
 #include "LineStatistics.h"
 #include "MemoryMapRDP.h"
 #include "MeterInfo.h"
@@ -14,7 +21,7 @@
 #include "RDPLayer.h"
 #include "RasterPreview.h"
 #include "RasterReduction.h"
-#include "ReadCache.h"
+#include "plat/mfc/file.h"
 #include "ResourceStrings.h"
 #include "raster/fileops/raster_stats_engine.h"
 #include "raster/pixel/sample_access.h"
@@ -29,13 +36,6 @@ double sar::Stats::Deviation() const {
 
 namespace rstats {
 
-namespace {
-
-constexpr int kWindowRows = 10;
-constexpr int kMoveEvery = 5;
-
-}  // namespace
-
 void StepMeter(CMeterInfoBase* meter) {
     if (meter) meter->StepIt();
 }
@@ -48,100 +48,420 @@ void SwapPixels(unsigned char* row, int type, int count) {
         swap(row, width, int64_t{count} * comps);
 }
 
-CacheRows::CacheRows() = default;
-CacheRows::~CacheRows() = default;
+void Acc::Merge(const Acc& o) {
+    count += o.count;
+    if (o.minimum < minimum) {
+        minimum = o.minimum;
+        minCount = o.minCount;
+    } else if (o.minimum == minimum) {
+        minCount += o.minCount;
+    }
+    if (o.maximum > maximum) {
+        maximum = o.maximum;
+        maxCount = o.maxCount;
+    } else if (o.maximum == maximum) {
+        maxCount += o.maxCount;
+    }
+    sum += o.sum;
+    sumOfSquares += o.sumOfSquares;
+}
 
-int CacheRows::Open(const char* path, int rowStride, int pixelStride, int64_t dataOffset,
-                    int type, int width, int rows, int swap) {
+double Acc::Deviation() const {
+    const double mean = Mean();
+    return std::sqrt(std::fabs(sumOfSquares / static_cast<double>(count) - mean * mean));
+}
+
+Cursor::Cursor() = default;
+Cursor::~Cursor() {
+    if (file) file->Abort();
+}
+
+void BandSource::SetGeometry(int type, int width, int rows, int swap) {
     m_type = type;
-    m_width = width;
-    m_swap = swap && GetSize(type) > 1;
+    m_width = width > 0 && rows > 0 ? width : 0;
+    m_rows = m_width > 0 ? rows : 0;
+    m_bpp = GetSize(type);
+    m_swap = swap && m_bpp > 1;
+}
+
+int BandSource::ChunkRows() const {
+    constexpr int64_t kChunkBytes = 256 * 1024, kMinChunks = 64, kMaxChunks = 1 << 16;
+    const int64_t rowBytes = std::max<int64_t>(1, int64_t{m_width} * m_bpp);
+    int64_t k = std::max<int64_t>(1, kChunkBytes / rowBytes);
+    k = std::min(k, std::max<int64_t>(1, (m_rows + kMinChunks - 1) / kMinChunks));
+    k = std::max(k, (m_rows + kMaxChunks - 1) / kMaxChunks);
+    return static_cast<int>(std::max<int64_t>(1, k));
+}
+
+void BandSource::Finish(unsigned char* rows, int count) const {
+    if (m_swap) SwapPixels(rows, m_type, count * m_width);
+}
+
+int FileBands::Open(const char* path, int rowStride, int pixelStride, int64_t dataOffset,
+                    int type, int width, int rows, int swap) {
+    SetGeometry(type, width, rows, swap);
+    m_path = path;
     if (width == 0 || rows == 0) return std::ifstream(path, std::ios::binary).is_open() ? 1 : 0;
-    if (dataOffset < 0) return 0;
-    m_reader = std::make_unique<CCacheRead>();
-    const auto offset = static_cast<uint64_t>(dataOffset);
-    if (!m_reader->Open(path, static_cast<DWORD>(offset), static_cast<DWORD>(offset >> 32), width,
-                        rows, rowStride, pixelStride, GetSize(type), 0, kWindowRows)) {
-        m_reader.reset();
+    constexpr int64_t kMax = std::numeric_limits<int32_t>::max();
+    const int64_t rowBytes = int64_t{width} * m_bpp;
+    const int64_t span = int64_t{width - 1} * pixelStride + m_bpp;
+    if (width < 0 || rows < 0 || rowStride < 0 || pixelStride <= 0 || m_bpp <= 0 ||
+        dataOffset < 0 || rowBytes > kMax || span > kMax)
+        return 0;
+    CFile file;
+    if (!file.Open(path, CFile::modeRead | CFile::shareDenyNone)) return 0;
+    int64_t length = 0;
+    try {
+        length = static_cast<int64_t>(file.GetLength());
+    } catch (CException* e) {
+        e->Delete();
         return 0;
     }
-    if (m_swap) m_swapped.resize(static_cast<size_t>(width) * GetSize(type));
+    file.Abort();
+    m_rowStride = rowStride;
+    m_pixelStride = pixelStride;
+    m_offset = dataOffset;
+    m_spanBytes = span;
+    // Every row inside the file.
+    const int64_t lastEnd = int64_t{rows - 1} * rowStride + span;
+    if (lastEnd > length - dataOffset) return -1;
     return 1;
 }
 
-const unsigned char* CacheRows::Row(int r) {
-    if (!m_reader) return nullptr;
-    if (r > 0 && r % kMoveEvery == 0) m_reader->SetBeginBlockRow(r - 1);
-    const auto* row = static_cast<const unsigned char*>(m_reader->GetRowAddr(r));
-    if (!row || !m_swap) return row;
-    // The reader keeps its rows for a later pass: swap a copy.
-    std::memcpy(m_swapped.data(), row, m_swapped.size());
-    SwapPixels(m_swapped.data(), m_type, m_width);
-    return m_swapped.data();
-}
-
-void CacheRows::Restart() {
-    if (m_reader) m_reader->SetBeginBlockRow(0);
-}
-
-MemoryRows::MemoryRows(const unsigned char* first, int64_t rowStride, int64_t pixelStride,
-                       int type, int width, int swap)
-    : m_first(first), m_rowStride(rowStride), m_pixelStride(pixelStride), m_type(type),
-      m_width(width), m_bpp(GetSize(type)), m_swap(swap && m_bpp > 1) {
-    if (m_swap || pixelStride != m_bpp) m_line.resize(static_cast<size_t>(width) * m_bpp);
-}
-
-const unsigned char* MemoryRows::Row(int r) {
-    const unsigned char* src = m_first + r * m_rowStride;
-    if (m_line.empty()) return src;
-    if (m_pixelStride == m_bpp) {
-        std::memcpy(m_line.data(), src, m_line.size());
-    } else {
-        for (int c = 0; c < m_width; ++c)
-            std::memcpy(m_line.data() + static_cast<size_t>(c) * m_bpp, src + c * m_pixelStride,
-                        static_cast<size_t>(m_bpp));
+bool FileBands::OpenCursor(Cursor& cursor) const {
+    if (m_rows == 0) return true;
+    cursor.file = std::make_unique<CFile>();
+    if (!cursor.file->Open(m_path.c_str(), CFile::modeRead | CFile::shareDenyNone)) {
+        cursor.file.reset();
+        return false;
     }
-    if (m_swap) SwapPixels(m_line.data(), m_type, m_width);
-    return m_line.data();
+    return true;
 }
 
 namespace {
 
-template <class C, bool Cplx>
-void KernelRow(const unsigned char* row, int count, const Quantities& q) {
-    constexpr size_t size = Cplx ? 2 * sizeof(C) : sizeof(C);
-    for (int i = 0; i < count; ++i) {
-        const unsigned char* p = row + i * size;
-        if constexpr (!Cplx) {
-            q.real(LoadDouble<C>(p));
-        } else {
-            const C re = Load<C>(p);
-            const C im = Load<C>(p + sizeof(C));
-            const double r = static_cast<double>(re), m = static_cast<double>(im);
-            q.real(r);
-            q.imag(m);
-            q.amplitude(std::sqrt(r * r + m * m));
-            q.phase(Arg(re, im));
+// Reads bytes at offset in full; false on a short read or an error.
+bool ReadAt(CFile& file, int64_t offset, unsigned char* to, int64_t bytes) {
+    try {
+        file.Seek(offset, CFile::begin);
+        while (bytes > 0) {
+            const UINT part = static_cast<UINT>(std::min<int64_t>(bytes, 1 << 30));
+            const UINT got = file.Read(to, part);
+            if (got == 0) return false;
+            to += got;
+            bytes -= got;
         }
+        return true;
+    } catch (CException* e) {
+        e->Delete();
+        return false;
     }
 }
 
 }  // namespace
 
-void AccumulateRow(const unsigned char* row, int type, int count, const Quantities& q) {
-    DispatchType(type, [&]<class C, bool Cplx>() { KernelRow<C, Cplx>(row, count, q); });
+Band FileBands::Rows(int r0, int r1, Cursor& cursor) const {
+    if (!cursor.file || r1 <= r0) return {};
+    const int64_t rowBytes = int64_t{m_width} * m_bpp;
+    const int n = r1 - r0;
+    cursor.buffer.resize(static_cast<size_t>(rowBytes * n));
+    unsigned char* out = cursor.buffer.data();
+    const int64_t start = m_offset + int64_t{r0} * m_rowStride;
+    if (m_pixelStride == m_bpp && m_rowStride == rowBytes) {
+        if (!ReadAt(*cursor.file, start, out, rowBytes * n)) return {};
+    } else if (m_pixelStride == m_bpp) {
+        for (int i = 0; i < n; ++i)
+            if (!ReadAt(*cursor.file, start + i * m_rowStride, out + i * rowBytes, rowBytes))
+                return {};
+    } else {
+        cursor.span.resize(static_cast<size_t>(m_spanBytes));
+        for (int i = 0; i < n; ++i) {
+            if (!ReadAt(*cursor.file, start + i * m_rowStride, cursor.span.data(), m_spanBytes))
+                return {};
+            unsigned char* row = out + i * rowBytes;
+            for (int c = 0; c < m_width; ++c)
+                std::memcpy(row + int64_t{c} * m_bpp, cursor.span.data() + c * m_pixelStride,
+                            static_cast<size_t>(m_bpp));
+        }
+    }
+    Finish(out, n);
+    return {out, rowBytes};
 }
 
-bool StatsPass(RowSource& source, int type, int width, int rows, const Quantities& q,
-               CMeterInfoBase* meter) {
-    if (width <= 0) rows = 0;
-    for (int r = 0; r < rows; ++r) {
-        const unsigned char* row = source.Row(r);
-        if (!row) return false;
-        AccumulateRow(row, type, width, q);
-        StepMeter(meter);
+MemoryBands::MemoryBands(const unsigned char* first, int64_t rowStride, int64_t pixelStride,
+                         int type, int width, int rows, int swap)
+    : m_first(first), m_rowStride(rowStride), m_pixelStride(pixelStride) {
+    SetGeometry(type, width, rows, swap);
+}
+
+Band MemoryBands::Rows(int r0, int r1, Cursor& cursor) const {
+    if (r1 <= r0 || !m_first) return {};
+    if (!m_swap && m_pixelStride == m_bpp) return {m_first + r0 * m_rowStride, m_rowStride};
+    const int64_t rowBytes = int64_t{m_width} * m_bpp;
+    const int n = r1 - r0;
+    cursor.buffer.resize(static_cast<size_t>(rowBytes * n));
+    unsigned char* out = cursor.buffer.data();
+    for (int i = 0; i < n; ++i) {
+        const unsigned char* src = m_first + (r0 + i) * m_rowStride;
+        unsigned char* row = out + i * rowBytes;
+        if (m_pixelStride == m_bpp) {
+            std::memcpy(row, src, static_cast<size_t>(rowBytes));
+        } else {
+            for (int c = 0; c < m_width; ++c)
+                std::memcpy(row + int64_t{c} * m_bpp, src + c * m_pixelStride,
+                            static_cast<size_t>(m_bpp));
+        }
     }
+    Finish(out, n);
+    return {out, rowBytes};
+}
+
+int PassThreads() { return iGetMaxThreads(); }
+
+bool ForEachChunk(const BandSource& source, CMeterInfoBase* meter,
+                  const std::function<bool(int, const Band&, int, int, int)>& body) {
+    const int rows = source.Count();
+    if (rows <= 0) return true;
+    const int chunkRows = source.ChunkRows();
+    const int chunks = static_cast<int>((int64_t{rows} + chunkRows - 1) / chunkRows);
+    const int threads = std::max(1, std::min(PassThreads(), chunks));
+    std::atomic<int> done{0};
+    std::atomic<bool> stop{false}, failed{false};
+    std::exception_ptr error;
+    int stepped = 0;  // by team member 0 only
+#pragma omp parallel num_threads(threads)
+    {
+        const int t = omp_get_thread_num();
+        Cursor cursor;
+        bool ready = true;
+        try {
+            ready = source.OpenCursor(cursor);
+        } catch (...) {
+            ready = false;
+        }
+        if (!ready) {
+            failed = true;
+            stop = true;
+        }
+#pragma omp for schedule(dynamic, 1)
+        for (int k = 0; k < chunks; ++k) {
+            if (stop.load(std::memory_order_relaxed)) continue;
+            try {
+                const int r0 = k * chunkRows, r1 = std::min(rows, r0 + chunkRows);
+                const Band band = source.Rows(r0, r1, cursor);
+                if (!band.first || !body(k, band, r0, r1, t)) {
+                    failed = true;
+                    stop = true;
+                    continue;
+                }
+                const int now = done.fetch_add(r1 - r0) + (r1 - r0);
+                if (t == 0 && meter)
+                    for (; stepped < now; ++stepped) meter->StepIt();
+            } catch (...) {
+#pragma omp critical(rstats_pass_error)
+                if (!error) error = std::current_exception();
+                stop = true;
+            }
+        }
+    }
+    if (error) std::rethrow_exception(error);
+    if (failed) return false;
+    if (meter)
+        for (; stepped < rows; ++stepped) meter->StepIt();
     return true;
+}
+
+namespace {
+
+// One quantity over a row: extremes and their counts by the step rule, the sums in four
+// lanes (pixel i in lane i % 4) so that the additions do not wait on each other; the lanes
+// are added at the end of the row.
+struct RowAcc {
+    Acc a;
+    double s[4] = {}, q[4] = {};
+    explicit RowAcc(const Acc& from) : a(from) {}
+    void Add(double v, int lane) {
+        ++a.count;
+        if (v < a.minimum) {
+            a.minCount = 0;
+            a.minimum = v;
+        }
+        if (v == a.minimum) ++a.minCount;
+        if (v > a.maximum) {
+            a.maxCount = 0;
+            a.maximum = v;
+        }
+        if (v == a.maximum) ++a.maxCount;
+        s[lane] += v;
+        q[lane] += v * v;
+    }
+    void Into(Acc& to) {
+        a.sum += (s[0] + s[1]) + (s[2] + s[3]);
+        a.sumOfSquares += (q[0] + q[1]) + (q[2] + q[3]);
+        to = a;
+    }
+};
+
+// Sub-histograms per thread: pixel i counts into copy i % 4, so that runs of one bin do not
+// wait on their own increments.
+constexpr int kHistCopies = 4;
+
+// Bin of a value by the rule of ReadLineToByte: (v - offset) * scale limited to 0..255 and
+// truncated; NaN to 0.
+inline unsigned Bin(double v, double addend, double scale) {
+    double x = (v + addend) * scale;
+    if (x > 255.0) x = 255.0;
+    if (x < 0.0) x = 0.0;
+    return x == x ? static_cast<unsigned>(static_cast<int32_t>(x)) : 0u;
+}
+
+// Feeds a row to the quantities in need; phaseBins (kHistCopies x 256, may be null) counts
+// the phase histogram as ReadLineToByte converts the phase (in double precision).
+template <class C, bool Cplx>
+void KernelRow(const unsigned char* row, int count, Quantities& q, unsigned need,
+               uint32_t* phaseBins) {
+    constexpr size_t size = Cplx ? 2 * sizeof(C) : sizeof(C);
+    if constexpr (!Cplx) {
+        if (count <= 0) return;
+        // Extremes and sums in four lanes, without branches; then the values equal to the
+        // row's extremes are counted. A NaN never wins a comparison, so it is skipped as the
+        // step rule skips it.
+        double mn[4], mx[4], sm[4] = {}, sq[4] = {};
+        for (int j = 0; j < 4; ++j) mn[j] = 1.7976931348623157e308, mx[j] = -1.7976931348623157e308;
+        int i = 0;
+        for (; i + 4 <= count; i += 4) {
+            const unsigned char* p = row + i * size;
+            for (int j = 0; j < 4; ++j) {
+                const double v = LoadDouble<C>(p + j * size);
+                mn[j] = v < mn[j] ? v : mn[j];
+                mx[j] = v > mx[j] ? v : mx[j];
+                sm[j] += v;
+                sq[j] += v * v;
+            }
+        }
+        for (int j = 0; i < count; ++i, ++j) {
+            const double v = LoadDouble<C>(row + i * size);
+            mn[j] = v < mn[j] ? v : mn[j];
+            mx[j] = v > mx[j] ? v : mx[j];
+            sm[j] += v;
+            sq[j] += v * v;
+        }
+        Acc r;
+        r.count = count;
+        r.minimum = std::min({mn[0], mn[1], mn[2], mn[3]});
+        r.maximum = std::max({mx[0], mx[1], mx[2], mx[3]});
+        r.sum = (sm[0] + sm[1]) + (sm[2] + sm[3]);
+        r.sumOfSquares = (sq[0] + sq[1]) + (sq[2] + sq[3]);
+        int64_t nMin = 0, nMax = 0;
+        for (int k = 0; k < count; ++k) {
+            const double v = LoadDouble<C>(row + k * size);
+            nMin += v == r.minimum;
+            nMax += v == r.maximum;
+        }
+        r.minCount = nMin;
+        r.maxCount = nMax;
+        // Of equal extremes (0 and -0) one scan keeps the first.
+        if (r.minimum == 0 || r.maximum == 0) {
+            bool minDone = r.minimum != 0, maxDone = r.maximum != 0;
+            for (int k = 0; k < count && !(minDone && maxDone); ++k) {
+                const double v = LoadDouble<C>(row + k * size);
+                if (!minDone && v == 0) r.minimum = v, minDone = true;
+                if (!maxDone && v == 0) r.maximum = v, maxDone = true;
+            }
+        }
+        q.real.Merge(r);
+    } else {
+        RowAcc re(q.real), im(q.imag), amp(q.amplitude), ph(q.phase);
+        const bool wantRe = need & kQReal, wantIm = need & kQImag, wantAmp = need & kQAmplitude,
+                   wantPh = need & kQPhase;
+        for (int i = 0; i < count; ++i) {
+            const unsigned char* p = row + i * size;
+            const C cr = Load<C>(p);
+            const C ci = Load<C>(p + sizeof(C));
+            const double r = static_cast<double>(cr), m = static_cast<double>(ci);
+            const int lane = i & 3;
+            if (wantRe) re.Add(r, lane);
+            if (wantIm) im.Add(m, lane);
+            if (wantAmp) amp.Add(std::sqrt(r * r + m * m), lane);
+            if (wantPh || phaseBins) {
+                // The phase of the component type; the display conversion takes it from the
+                // components as doubles, which is the same value except for float.
+                const double a = Arg(cr, ci);
+                if (wantPh) ph.Add(a, lane);
+                if (phaseBins) {
+                    const double b = std::is_same_v<C, float> ? Phase(r, m) : a;
+                    ++phaseBins[lane * 256 + Bin(b, 0.0, kPhaseScale)];
+                }
+            }
+        }
+        re.Into(q.real);
+        im.Into(q.imag);
+        amp.Into(q.amplitude);
+        ph.Into(q.phase);
+    }
+}
+
+template <class C, bool Cplx>
+void HistRow(const unsigned char* row, int count, int component, double addend, double scale,
+             uint32_t* bins) {
+    constexpr size_t size = Cplx ? 2 * sizeof(C) : sizeof(C);
+    if constexpr (!Cplx) {
+        int i = 0;
+        for (; i + 4 <= count; i += 4) {
+            const unsigned char* p = row + i * size;
+            ++bins[Bin(LoadDouble<C>(p), addend, scale)];
+            ++bins[256 + Bin(LoadDouble<C>(p + size), addend, scale)];
+            ++bins[512 + Bin(LoadDouble<C>(p + 2 * size), addend, scale)];
+            ++bins[768 + Bin(LoadDouble<C>(p + 3 * size), addend, scale)];
+        }
+        for (; i < count; ++i) ++bins[(i & 3) * 256 + Bin(LoadDouble<C>(row + i * size), addend, scale)];
+    } else {
+        if (!IsComponent(component)) return;
+        for (int i = 0; i < count; ++i) {
+            const unsigned char* p = row + i * size;
+            ++bins[(i & 3) * 256 + Bin(Component(Re<C>(p), Im<C>(p), component), addend, scale)];
+        }
+    }
+}
+
+// Sums the sub-histograms of every thread into 256 bins.
+void SumCopies(const uint32_t* copies, int count, uint32_t* out) {
+    for (int b = 0; b < 256; ++b) out[b] = 0;
+    for (int c = 0; c < count; ++c)
+        for (int b = 0; b < 256; ++b) out[b] += copies[c * 256 + b];
+}
+
+}  // namespace
+
+bool StatsPass(const BandSource& source, Quantities& q, unsigned need, CMeterInfoBase* meter,
+               uint32_t* phaseBins) {
+    const int chunkRows = source.ChunkRows();
+    const int rows = source.Count();
+    const int chunks = rows > 0 ? static_cast<int>((int64_t{rows} + chunkRows - 1) / chunkRows) : 0;
+    std::vector<Quantities> partial(static_cast<size_t>(chunks));
+    const int type = source.Type(), width = source.Width();
+    const bool binPhase = phaseBins && type >= 9;
+    const int threads = std::max(1, PassThreads());
+    std::vector<uint32_t> copies(binPhase ? static_cast<size_t>(threads) * kHistCopies * 256 : 0, 0);
+    const bool ok = ForEachChunk(source, meter, [&](int k, const Band& band, int r0, int r1, int t) {
+        Quantities local;
+        uint32_t* bins = binPhase ? copies.data() + static_cast<size_t>(t) * kHistCopies * 256 : nullptr;
+        DispatchType(type, [&]<class C, bool Cplx>() {
+            for (int r = r0; r < r1; ++r)
+                KernelRow<C, Cplx>(band.first + (r - r0) * band.stride, width, local, need, bins);
+        });
+        partial[static_cast<size_t>(k)] = local;
+        return true;
+    });
+    if (!ok) return false;
+    for (const Quantities& p : partial) q.Merge(p);
+    if (binPhase) SumCopies(copies.data(), threads * kHistCopies, phaseBins);
+    return true;
+}
+
+void StepRows(CMeterInfoBase* meter, int rows) {
+    if (meter)
+        for (int r = 0; r < rows; ++r) meter->StepIt();
 }
 
 double HistScale(double minimum, double maximum) {
@@ -152,49 +472,61 @@ HistRequest RangeRequest(int component, StatsTag& record) {
     return {component, record.min, HistScale(record.min, record.max), record.histogram};
 }
 
-bool HistPass(RowSource& source, int type, int width, int rows,
-              std::span<const HistRequest> requests, CMeterInfoBase* meter) {
-    if (width <= 0) rows = 0;
-    std::vector<uint32_t> bins(requests.size() * 256, 0);
-    std::vector<unsigned char> bytes(static_cast<size_t>(std::max(width, 0)));
-    const int bpp = GetSize(type);
-    for (int r = 0; r < rows; ++r) {
-        // The conversions only read the row: swap 0, pixels already in machine order.
-        auto* row = const_cast<unsigned char*>(source.Row(r));
-        if (!row) return false;
-        for (size_t k = 0; k < requests.size(); ++k) {
-            double offset = requests[k].offset, scale = requests[k].scale;
-            ReadLineToByte(bytes.data(), 1, row, bpp, type, requests[k].component, 0, width,
-                           &offset, &scale);
-            calchist(bins.data() + k * 256, bytes.data(), width, 0);
+bool HistPass(const BandSource& source, std::span<const HistRequest> requests,
+              CMeterInfoBase* meter) {
+    const size_t n = requests.size();
+    const int threads = std::max(1, PassThreads());
+    // Sub-histograms per thread and request: integer counts, so their sum does not depend on
+    // the split.
+    constexpr size_t kCopy = kHistCopies * 256;
+    std::vector<uint32_t> bins(static_cast<size_t>(threads) * n * kCopy, 0);
+    const int type = source.Type(), width = source.Width();
+    const bool ok = ForEachChunk(source, meter, [&](int, const Band& band, int r0, int r1, int t) {
+        uint32_t* mine = bins.data() + static_cast<size_t>(t) * n * kCopy;
+        DispatchType(type, [&]<class C, bool Cplx>() {
+            for (int r = r0; r < r1; ++r) {
+                const unsigned char* row = band.first + (r - r0) * band.stride;
+                for (size_t k = 0; k < n; ++k) {
+                    const HistRequest& q = requests[k];
+                    HistRow<C, Cplx>(row, width, q.component, -q.offset, q.scale, mine + k * kCopy);
+                }
+            }
+        });
+        return true;
+    });
+    if (!ok) return false;
+    for (size_t k = 0; k < n; ++k) {
+        uint32_t total[256] = {};
+        for (int t = 0; t < threads; ++t) {
+            uint32_t part[256];
+            SumCopies(bins.data() + (static_cast<size_t>(t) * n + k) * kCopy, kHistCopies, part);
+            for (int b = 0; b < 256; ++b) total[b] += part[b];
         }
-        StepMeter(meter);
+        std::memcpy(requests[k].bins, total, sizeof total);
     }
-    for (size_t k = 0; k < requests.size(); ++k)
-        std::memcpy(requests[k].bins, bins.data() + k * 256, 256 * sizeof(uint32_t));
     return true;
 }
 
-void StoreStats(const sar::Stats& s, StatsTag* record, bool markReady, int64_t* minCount,
+void StoreStats(const Acc& s, StatsTag* record, bool markReady, int64_t* minCount,
                 int64_t* maxCount) {
-    if (minCount) *minCount = s.Data().minCount;
-    if (maxCount) *maxCount = s.Data().maxCount;
+    if (minCount) *minCount = s.minCount;
+    if (maxCount) *maxCount = s.maxCount;
     if (!record) return;
-    record->min = s.Data().minimum;
-    record->max = s.Data().maximum;
+    record->min = s.minimum;
+    record->max = s.maximum;
     record->mean = s.Mean();
     record->dev = s.Deviation();
     if (markReady)
-        record->stats_ready = s.Data().count > 0 && std::isfinite(record->mean) &&
+        record->stats_ready = s.count > 0 && std::isfinite(record->mean) &&
                               std::isfinite(record->dev);
 }
 
 void StoreRealImag(const Quantities& q, RealImagMinMaxTag* reIm) {
     if (!reIm) return;
-    reIm->real_min = q.real.Data().minimum;
-    reIm->real_max = q.real.Data().maximum;
-    reIm->imag_min = q.imag.Data().minimum;
-    reIm->imag_max = q.imag.Data().maximum;
+    reIm->real_min = q.real.minimum;
+    reIm->real_max = q.real.maximum;
+    reIm->imag_min = q.imag.minimum;
+    reIm->imag_max = q.imag.maximum;
 }
 
 void FilePreviews(PreViewTag* preview, PreViewTagComplex* complexPreview,
@@ -241,27 +573,39 @@ int CalcStatisticsSrc(const char* path, int rowStride, int pixelStride, int64_t 
     }
     if (!phaseStats) phaseHistogram = 0;
 
-    CacheRows source;
-    if (!source.Open(path, rowStride, pixelStride, dataOffset, type, width, rows, swap)) {
+    FileBands source;
+    const int opened = source.Open(path, rowStride, pixelStride, dataOffset, type, width, rows, swap);
+    if (opened == 0) {
         ShowOpenError();
         return 0;
     }
+    if (opened < 0) return 0;
     return RethrowAsRDP([&]() -> int {
+        // The phase histogram needs no range: with the statistics pass it is counted there,
+        // and stored when the histogram pass is through.
+        const bool fusedPhase = statistics && phaseHistogram;
+        uint32_t phaseBins[256] = {};
         if (statistics) {
             Quantities q;
-            if (!StatsPass(source, type, width, rows, q, meter)) return 0;
-            const sar::Stats& chosen = !complex     ? q.real
-                                       : component == 0 ? q.amplitude
-                                       : component == 1 ? q.real
-                                                        : q.imag;
+            // Only the quantities that reach a record.
+            const unsigned chosenBit = !complex || component == 0 ? kQAmplitude
+                                       : component == 1           ? kQReal
+                                                                  : kQImag;
+            const unsigned need = !complex ? kQReal
+                                           : chosenBit | (reIm ? kQReal | kQImag : 0u) |
+                                                 (phaseStats ? kQPhase : 0u);
+            if (!StatsPass(source, q, need, meter, fusedPhase ? phaseBins : nullptr)) return 0;
+            const Acc& chosen = !complex     ? q.real
+                                : component == 0 ? q.amplitude
+                                : component == 1 ? q.real
+                                                 : q.imag;
             StoreStats(chosen, stats, false, minCount, maxCount);
             StoreRealImag(q, reIm);
             StoreStats(q.phase, phaseStats, true, nullptr, nullptr);
         }
         if (histogram || phaseHistogram) {
-            if (statistics) source.Restart();
             std::vector<HistRequest> requests;
-            if (phaseHistogram)
+            if (phaseHistogram && !fusedPhase)
                 requests.push_back({RDP_COMP_PHASE, 0.0, kPhaseScale, phaseStats->histogram});
             if (histogram) {
                 const int comp = !complex || component == 0 ? RDP_COMP_AMPLITUDE
@@ -269,7 +613,9 @@ int CalcStatisticsSrc(const char* path, int rowStride, int pixelStride, int64_t 
                                                             : RDP_COMP_IMAG;
                 requests.push_back(RangeRequest(comp, *stats));
             }
-            if (!HistPass(source, type, width, rows, requests, meter)) return 0;
+            if (requests.empty()) StepRows(meter, source.Count());
+            else if (!HistPass(source, requests, meter)) return 0;
+            if (fusedPhase) std::memcpy(phaseStats->histogram, phaseBins, sizeof phaseBins);
         }
         FilePreviews(preview, complexPreview, extendedPreview, type, path, meter);
         return 1;
@@ -318,33 +664,33 @@ int CalcStatisticsRDPLayer(int64_t rowStride, int64_t pixelStride, void* firstPi
     }
     if (!phaseStats) phaseHistogram = 0;
     const auto* first = static_cast<const unsigned char*>(firstPixel);
-    MemoryRows source(first, rowStride, pixelStride, type, width, swap);
+    MemoryBands source(first, rowStride, pixelStride, type, width, rows, swap);
     const int comp = !complex || component == 0 ? RDP_COMP_AMPLITUDE
                      : component == 1           ? RDP_COMP_REAL
                                                 : RDP_COMP_IMAG;
-    const auto chosen = [&](const Quantities& q) -> const sar::Stats& {
+    const auto chosen = [&](const Quantities& q) -> const Acc& {
         return !complex || component == 0 ? q.Value(type) : component == 1 ? q.real : q.imag;
     };
     return RethrowAsRDP([&]() -> int {
         if (statistics) {
             Quantities q;
-            StatsPass(source, type, width, rows, q, meter);
+            StatsPass(source, q, kQAll, meter);
             StoreStats(chosen(q), stats, false, minCount, maxCount);
             StoreRealImag(q, reIm);
             StoreStats(q.phase, phaseStats, true, nullptr, nullptr);
         } else if (histogram && stats->min > stats->max) {
             // A histogram asked for without a range: the range of the pixels.
             Quantities q;
-            StatsPass(source, type, width, rows, q, nullptr);
-            stats->min = chosen(q).Data().minimum;
-            stats->max = chosen(q).Data().maximum;
+            StatsPass(source, q, kQAll, nullptr);
+            stats->min = chosen(q).minimum;
+            stats->max = chosen(q).maximum;
         }
         if (histogram || phaseHistogram) {
             std::vector<HistRequest> requests;
             if (phaseHistogram)
                 requests.push_back({RDP_COMP_PHASE, 0.0, kPhaseScale, phaseStats->histogram});
             if (histogram) requests.push_back(RangeRequest(comp, *stats));
-            HistPass(source, type, width, rows, requests, meter);
+            HistPass(source, requests, meter);
         }
         if (complex ? complexPreview != nullptr : preview != nullptr) {
             std::unique_ptr<PreViewExTag> temporary;
@@ -360,8 +706,10 @@ int CalcStatisticsRDPLayer(int64_t rowStride, int64_t pixelStride, void* firstPi
             if (swap || pixelStride != bpp) {
                 stride = int64_t{width} * bpp;
                 packed.resize(static_cast<size_t>(stride) * static_cast<size_t>(rows));
-                for (int r = 0; r < rows; ++r)
-                    std::memcpy(packed.data() + r * stride, source.Row(r), static_cast<size_t>(stride));
+                Cursor cursor;
+                for (int r = 0; stride > 0 && r < rows; ++r)
+                    std::memcpy(packed.data() + r * stride, source.Rows(r, r + 1, cursor).first,
+                                static_cast<size_t>(stride));
                 src = packed.data();
             }
             PreviewCalcRDPLayer(complex ? nullptr : preview, complexPreview, extendedPreview, type,
