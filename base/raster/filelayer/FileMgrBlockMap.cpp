@@ -150,7 +150,7 @@ int CFileMgrBlockMap::iRow(BYTE* buf, int x, int y, int count) {
     case BandAccess::Failed:
         return 0;
     case BandAccess::Band: {
-        BYTE* data = band->pData.get();
+        BYTE* data = band->data.Data();
         const BlockEntry* row = &entry(r, 0);
         bForRowParts(x, y, count, [&](BlockEntry& e, int at, int done, int n) {
             BYTE* v = data + size_t(&e - row) * FMB_BLOCK_BYTES + at;

@@ -171,7 +171,7 @@ private:
         bool bLoaded = false;     // every byte is the file's or was written since
         bool bDirty = false;      // holds bytes the file has not
         uint64_t u64Used = 0;     // last use, for the choice of the band to give up
-        std::unique_ptr<BYTE[]> pData;
+        plat::LargeBuffer data;
         std::vector<BYTE> known;  // before loading: rows of the block row written whole
     };
     enum class BandAccess { Mapped, Band, Failed };

@@ -21,7 +21,7 @@ CFileMgrBlockMap::BandAccess CFileMgrBlockMap::eBandFor(int r, bool write, bool 
     if (m_bBandsOff || llBandBytes() > kBandLimit) return BandAccess::Mapped;
     // A caller that announces its direction gets the views mapped ahead and released behind.
     if (m_dwMode & FMB_DIRECTIONS) {
-        const bool held = m_aBands[0].pData || m_aBands[1].pData;
+        const bool held = m_aBands[0].data.Data() || m_aBands[1].data.Data();
         return !held || bDropBands(false) ? BandAccess::Mapped : BandAccess::Failed;
     }
     BlockBand* b = nullptr;
@@ -33,9 +33,8 @@ CFileMgrBlockMap::BandAccess CFileMgrBlockMap::eBandFor(int r, bool write, bool 
         for (BlockBand& c : m_aBands)
             if (c.iRow < 0 || (b->iRow >= 0 && c.u64Used < b->u64Used)) b = &c;
         if (b->iRow >= 0 && !bFlushBand(*b)) return BandAccess::Failed;
-        if (!b->pData) {
-            b->pData.reset(new (std::nothrow) BYTE[size_t(llBandBytes())]);
-            if (!b->pData) {
+        if (!b->data.Data()) {
+            if (b->data.Allocate(size_t(llBandBytes())) != plat::kOk) {
                 // No memory for a band: the views serve every row transfer from now.
                 return bDropBands(true) ? BandAccess::Mapped : BandAccess::Failed;
             }
@@ -53,7 +52,7 @@ CFileMgrBlockMap::BandAccess CFileMgrBlockMap::eBandFor(int r, bool write, bool 
 
 bool CFileMgrBlockMap::bLoadBand(BlockBand& b) {
     if (b.bLoaded) return true;
-    BYTE* data = b.pData.get();
+    BYTE* data = b.data.Data();
     const int64_t at = entry(b.iRow, 0).llOffset;
     if (std::none_of(b.known.begin(), b.known.end(), [](BYTE k) { return k != 0; })) {
         if (!bReadAt(at, data, size_t(llBandBytes()))) return false;
@@ -82,7 +81,7 @@ bool CFileMgrBlockMap::bLoadBand(BlockBand& b) {
 
 bool CFileMgrBlockMap::bFlushBand(BlockBand& b) {
     if (b.iRow < 0 || !b.bDirty) return true;
-    if (!bLoadBand(b) || !bWriteAt(entry(b.iRow, 0).llOffset, b.pData.get(), size_t(llBandBytes()))) return false;
+    if (!bLoadBand(b) || !bWriteAt(entry(b.iRow, 0).llOffset, b.data.Data(), size_t(llBandBytes()))) return false;
     b.bDirty = false;
     return true;
 }
