@@ -1,8 +1,9 @@
 // Writes an 8192 x 8192 float32 raster with CFileLayer in row and block layout (running
 // statistics while writing; statistics, histogram and previews on close), reads it back by
 // rows, and prints each time beside the time cp takes for a file of the same size on the same
-// disk. Then prints the layer's statistics beside those gdalinfo -stats computes for the same
-// pixels in an ENVI file.
+// disk, with the ratio and whether it meets its target. The pixels are computed before the
+// timers start. Then prints the layer's statistics beside those gdalinfo -stats computes for
+// the same pixels in an ENVI file.
 //
 //   bench_filelayer [folder]     (default: the current folder)
 #include <chrono>
@@ -18,6 +19,7 @@
 #include <vector>
 
 #include "FileLayer.h"
+#include "InstructionSets.h"
 
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
@@ -28,10 +30,10 @@ constexpr int kSide = 8192;
 
 double Seconds(Clock::time_point t0) { return std::chrono::duration<double>(Clock::now() - t0).count(); }
 
-void FillRow(std::vector<float>& row, int y) {
+void FillRow(float* row, int y) {
     for (int x = 0; x < kSide; ++x)
-        row[size_t(x)] = 1000.0f + 500.0f * std::sin(0.001f * float(x)) * std::cos(0.0007f * float(y)) +
-                         float((x * 7 + y * 13) % 101);
+        row[x] = 1000.0f + 500.0f * std::sin(0.001f * float(x)) * std::cos(0.0007f * float(y)) +
+                 float((x * 7 + y * 13) % 101);
 }
 
 double CpSeconds(const std::string& from, const std::string& to) {
@@ -59,8 +61,15 @@ double GdalValue(const std::string& text, const std::string& key) {
     return NAN;
 }
 
-void Line(const char* what, double seconds, double cp) {
-    std::printf("%-38s %8.3f s   cp %7.3f s   ratio %6.2f\n", what, seconds, cp, cp > 0 ? seconds / cp : NAN);
+void Line(const char* what, double seconds) { std::printf("%-38s %8.3f s\n", what, seconds); }
+
+// A timed step against its anchor: time, cp, ratio and whether the ratio is within target.
+bool Target(const char* what, double seconds, double cp, double target) {
+    const double ratio = cp > 0 ? seconds / cp : NAN;
+    const bool met = ratio <= target;
+    std::printf("%-38s %8.3f s   cp %7.3f s   ratio %6.2f   target <= %.1f x cp: %s\n", what, seconds, cp,
+                ratio, target, met ? "met" : "not met");
+    return met;
 }
 
 }  // namespace
@@ -68,62 +77,57 @@ void Line(const char* what, double seconds, double cp) {
 int main(int argc, char** argv) {
     const fs::path dir = argc > 1 ? fs::path(argv[1]) : fs::current_path();
     fs::create_directories(dir);
-    std::vector<float> row(kSide);
-    std::printf("8192 x 8192 float32 (%.0f MiB) in %s\n\n", double(kSide) * kSide * 4 / 1048576.0, dir.c_str());
+    std::printf("8192 x 8192 float32 (%.0f MiB) in %s, %d threads\n\n", double(kSide) * kSide * 4 / 1048576.0,
+                dir.c_str(), iGetMaxThreads());
 
+    // Every pixel before any timer.
+    std::vector<float> image(size_t(kSide) * kSide);
     {
-        // The pixels are computed while writing; this is their share of the write times.
         const auto t0 = Clock::now();
-        double sum = 0;
-        for (int y = 0; y < kSide; ++y) {
-            FillRow(row, y);
-            sum += row[size_t(y)];
-        }
-        std::printf("computing the pixels alone               %8.3f s   (included in the writes; %g)\n\n", Seconds(t0),
-                    sum > 0 ? 1.0 : 0.0);
+        for (int y = 0; y < kSide; ++y) FillRow(image.data() + size_t(y) * kSide, y);
+        Line("computing the pixels (not timed below)", Seconds(t0));
+        std::printf("\n");
     }
+    auto rowOf = [&](int y) { return reinterpret_cast<BYTE*>(image.data() + size_t(y) * kSide); };
+
     double mean = 0, dev = 0, mn = 0, mx = 0;
+    int missed = 0;
+    std::vector<float> row(kSide);
     for (DWORD mode : {DWORD{1}, DWORD{0}}) {
         const char* name = mode ? "rows" : "blocks";
         const std::string path = (dir / (std::string("bench_") + name + ".rdp")).string();
-        auto t0 = Clock::now();
+        double written = 0, closed = 0;
         {
+            const auto t0 = Clock::now();
             CFileLayer layer;
             if (layer.Create(path.c_str(), kSide, kSide, 7, mode, FL_CLOSE_STATS | FL_CLOSE_HIST | FL_CLOSE_PREVIEW) != 1) {
                 std::fprintf(stderr, "cannot create %s\n", path.c_str());
                 return 1;
             }
-            for (int y = 0; y < kSide; ++y) {
-                FillRow(row, y);
-                layer.WriteRow(reinterpret_cast<BYTE*>(row.data()), 0, y, kSide, 1);
-            }
-            const double written = Seconds(t0);
+            for (int y = 0; y < kSide; ++y) layer.WriteRow(rowOf(y), 0, y, kSide, 1);
+            written = Seconds(t0);
             const auto t1 = Clock::now();
             layer.Close();
-            const double closed = Seconds(t1);
+            closed = Seconds(t1);
             mean = layer.Mean(), dev = layer.StdDev(), mn = layer.Min(), mx = layer.Max();
-            const double cp = CpSeconds(path, path + ".copy");
-            std::printf("[%s]\n", name);
-            Line("write rows (running statistics)", written, cp);
-            Line("close (histogram pass, previews)", closed, cp);
-            Line("create + write + close", written + closed, cp);
         }
+        const double cpWrite = CpSeconds(path, path + ".copy");
+        std::printf("[%s]\n", name);
+        Line("write rows (running statistics)", written);
+        Line("close (histogram, previews)", closed);
+        if (!Target("create + write + close", written + closed, cpWrite, mode ? 1.5 : 2.0)) ++missed;
         {
-            // The same writes closed without any finishing: what closing itself costs (the
-            // block layout flushes its mapped views).
+            // The same writes closed without any finishing: what closing itself costs.
             const std::string bare = path + ".bare";
             CFileLayer layer;
             if (layer.Create(bare.c_str(), kSide, kSide, 7, mode, 0) != 1) return 1;
-            for (int y = 0; y < kSide; ++y) {
-                FillRow(row, y);
-                layer.WriteRow(reinterpret_cast<BYTE*>(row.data()), 0, y, kSide, 0);
-            }
+            for (int y = 0; y < kSide; ++y) layer.WriteRow(rowOf(y), 0, y, kSide, 0);
             const auto t1 = Clock::now();
             layer.Close();
-            std::printf("%-38s %8.3f s\n", "close without finishing", Seconds(t1));
+            Line("close without finishing", Seconds(t1));
             fs::remove(bare);
         }
-        t0 = Clock::now();
+        const auto t0 = Clock::now();
         {
             CFileLayer layer;
             if (layer.Open(path.c_str(), 0, 0, 0) != 1) return 1;
@@ -132,24 +136,22 @@ int main(int argc, char** argv) {
                 layer.ReadRow(row.data(), 0, y, kSide);
                 sum += row[size_t(y)];
             }
-            const double read = Seconds(t0);
-            const double cp = CpSeconds(path, path + ".copy");
-            Line("read back by rows", read, cp);
             if (sum == 0) std::printf("(checksum 0)\n");
         }
+        const double read = Seconds(t0);
+        const double cpRead = CpSeconds(path, path + ".copy");
+        if (!Target("read back by rows", read, cpRead, 1.0)) ++missed;
         std::printf("\n");
         if (mode == 0) fs::remove(path);
         else fs::rename(path, dir / "bench_stats.rdp");
     }
+    std::printf("targets not met: %d\n\n", missed);
 
     // The same pixels as an ENVI file for gdalinfo.
     const std::string envi = (dir / "bench_envi.img").string();
     {
         std::ofstream img(envi, std::ios::binary);
-        for (int y = 0; y < kSide; ++y) {
-            FillRow(row, y);
-            img.write(reinterpret_cast<const char*>(row.data()), std::streamsize(row.size() * 4));
-        }
+        img.write(reinterpret_cast<const char*>(image.data()), std::streamsize(image.size() * 4));
         std::ofstream hdr((dir / "bench_envi.hdr").string());
         hdr << "ENVI\nsamples = " << kSide << "\nlines = " << kSide
             << "\nbands = 1\nheader offset = 0\nfile type = ENVI Standard\ndata type = 4\n"

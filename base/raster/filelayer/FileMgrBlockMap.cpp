@@ -32,6 +32,9 @@ int CFileMgrBlockMap::Open(const char* path, DWORD low, DWORD high, int width, i
 
 void CFileMgrBlockMap::CloseMapping() {
     Cache().DropRequests(&m_mapping);
+    if (m_bOpen) bDropBands(false);
+    for (BlockBand& b : m_aBands) b = BlockBand{};
+    m_bBandsOff = false;
     CFileMgrBlock::Close();
     m_mapping.Close();
     OnSetBlockMode();
@@ -121,6 +124,7 @@ int CFileMgrBlockMap::MapColumnRun(int c, int r0, int r1) {
 }
 
 BYTE* CFileMgrBlockMap::pPixel(int x, int y) {
+    if (!m_bBandsOff) bDropBands(true);
     const int a = x * m_iPixelBytes;
     BlockEntry& e = entry(y >> 8, a >> 8);
     // The release bit first: a releaser that takes the view clears the address before the bit.
@@ -140,7 +144,30 @@ template <bool Write>
 int CFileMgrBlockMap::iRow(BYTE* buf, int x, int y, int count) {
     if (!bRowArgs(x, y, count) || (Write && m_bReadOnly)) return 0;
     const int P = m_iPixelBytes;
-    if (!MapRowRun(y >> 8, (x * P) >> 8, ((x + count) * P - 1) >> 8)) return 0;
+    const int r = y >> 8;
+    BlockBand* band = nullptr;
+    switch (eBandFor(r, Write, x == 0 && count == m_iWidth, band)) {
+    case BandAccess::Failed:
+        return 0;
+    case BandAccess::Band: {
+        BYTE* data = band->data.Data();
+        const BlockEntry* row = &entry(r, 0);
+        bForRowParts(x, y, count, [&](BlockEntry& e, int at, int done, int n) {
+            BYTE* v = data + size_t(&e - row) * FMB_BLOCK_BYTES + at;
+            if (Write) std::memcpy(v, buf + done, size_t(n));
+            else std::memcpy(buf + done, v, size_t(n));
+            return true;
+        });
+        if (Write) {
+            band->bDirty = true;
+            band->known[size_t(y & 0xff)] = 1;
+        }
+        return 1;
+    }
+    case BandAccess::Mapped:
+        break;
+    }
+    if (!MapRowRun(r, (x * P) >> 8, ((x + count) * P - 1) >> 8)) return 0;
     return bForRowParts(x, y, count, [&](BlockEntry& e, int at, int done, int n) {
         BYTE* v = e.pView.load();
         if (!v) return false;
@@ -153,6 +180,7 @@ int CFileMgrBlockMap::iRow(BYTE* buf, int x, int y, int count) {
 template <bool Write>
 int CFileMgrBlockMap::iCol(BYTE* buf, int y, int x, int count) {
     if (!bColArgs(y, x, count) || (Write && m_bReadOnly)) return 0;
+    if (!m_bBandsOff && !bDropBands(true)) return 0;
     const int P = m_iPixelBytes;
     const int a = x * P;
     if (!MapColumnRun(a >> 8, y >> 8, (y + count - 1) >> 8)) return 0;

@@ -3,10 +3,18 @@
 // are mapped on demand, ahead of the caller along the direction its mode announces, and
 // released behind it; mapping ahead and releasing behind are served by the two threads of the
 // process-wide block cache.
+//
+// Row transfers of a manager whose mode announces no direction go through up to two whole
+// block rows kept in memory instead of the views: a block row is
+// read with one file read when a row transfer first needs bytes it has not written, and written
+// back with one file write when it leaves memory or the manager closes. The first transfer of
+// any other kind (columns, values, neighbourhoods) writes the block rows back and leaves every
+// later transfer to the mapped views.
 #include <condition_variable>
 #include <cstdint>
 #include <memory>
 #include <mutex>
+#include <vector>
 
 #include "FileMgrBlock.h"
 #include "plat/mapping.h"
@@ -157,6 +165,25 @@ protected:
     void ReleaseBlockColumn(int blockColumn);
 
 private:
+    // One block row in memory: block c at c x 65536, as in the file.
+    struct BlockBand {
+        int iRow = -1;            // block row held; -1 for none
+        bool bLoaded = false;     // every byte is the file's or was written since
+        bool bDirty = false;      // holds bytes the file has not
+        uint64_t u64Used = 0;     // last use, for the choice of the band to give up
+        plat::LargeBuffer data;
+        std::vector<BYTE> known;  // before loading: rows of the block row written whole
+    };
+    enum class BandAccess { Mapped, Band, Failed };
+    // The band that serves a row transfer in block row r (whole: the transfer writes the
+    // whole row); Mapped when row transfers go through the views.
+    BandAccess eBandFor(int r, bool write, bool whole, BlockBand*& band);
+    bool bLoadBand(BlockBand& band);
+    bool bFlushBand(BlockBand& band);
+    // Writes every band back and frees them; with off, row transfers use the views from now.
+    bool bDropBands(bool off);
+    int64_t llBandBytes() const { return int64_t(m_iBlockCols) * FMB_BLOCK_BYTES; }
+
     void CloseMapping();
     bool bLastRun(int c, int r, int w, int h) const {
         return m_aiLastRun[0] == c && m_aiLastRun[1] == r && m_aiLastRun[2] == w && m_aiLastRun[3] == h;
@@ -171,4 +198,7 @@ private:
     int m_bReadOnly = 0;
     int m_iViewAccess = FILE_MAP_READ;
     int m_aiLastRun[4] = {-1, 0, -1, 0};   // first column, first row, width, height in blocks
+    BlockBand m_aBands[2];
+    uint64_t m_u64BandClock = 0;
+    bool m_bBandsOff = false;
 };

@@ -1,11 +1,14 @@
 // CFileLayer: the previews of tags 4 and 6, reduced from the file row by row with the same
 // cell rule as the in-memory reduction (amplitudes averaged over each cell, complex cells
-// taking the phase of their centre pixel), so memory stays at a few rows.
+// taking the phase of their centre pixel), so memory stays at a few rows per thread.
 #include <algorithm>
+#include <atomic>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "FileLayer.h"
+#include "InstructionSets.h"
 #include "KernelTables.h"
 #include "LineDoubleConvert.h"
 #include "LineKernels.h"
@@ -28,9 +31,10 @@ std::vector<int> CellCentres(int64_t extent, int n) {
     return at;
 }
 
-// The typed 200 x 200 reduction of the layer into typed (rows kSide * bytes apart, the
-// recorded type: complex 64-bit is narrowed to complex 32-bit).
-void ReduceFromFile(CFileLayer& layer, unsigned char* typed, CMeterInfoBase* meter) {
+// Rows j0 .. j1 - 1 of the typed 200 x 200 reduction of the layer into typed (rows kSide *
+// bytes apart, the recorded type: complex 64-bit is narrowed to complex 32-bit); each row
+// depends only on the source rows it covers.
+void ReduceFromFile(CFileLayer& layer, unsigned char* typed, CMeterInfoBase* meter, int j0, int j1) {
     const int type = layer.Type();
     const bool cplx = layer.IsComplex() != 0;
     const int64_t W = layer.Width(), H = layer.Height();
@@ -62,7 +66,7 @@ void ReduceFromFile(CFileLayer& layer, unsigned char* typed, CMeterInfoBase* met
     }
     const int recordedBytes = type == RDP_CFLOAT64 ? GetSize(RDP_CFLOAT32) : GetSize(type);
     const double B = static_cast<double>(H - 1) / kSide;
-    for (int j = 0; j < kSide; ++j) {
+    for (int j = j0; j < j1; ++j) {
         std::fill(out.begin(), out.end(), 0.0);
         if (const double divisor = ReductionRowWeights(j, B, H, add); divisor != 1.0)
             for (double& v : out) v /= divisor;
@@ -84,6 +88,48 @@ void ReduceFromFile(CFileLayer& layer, unsigned char* typed, CMeterInfoBase* met
         }
         if (meter) meter->StepIt();
     }
+}
+
+// The whole reduction, its rows shared out among the threads; each thread reads through a
+// layer of its own opened on the file. Any failure of a thread leaves every row to the
+// calling thread's layer.
+void ReduceInParallel(CFileLayer& layer, unsigned char* typed, CMeterInfoBase* meter) {
+    const int threads = iGetMaxThreads();
+    const std::string path = layer.GetFileName();
+    const int number = layer.GetLayer();
+    bool done = false;
+    if (threads > 1) {
+        std::atomic<bool> failed{false};
+        try {
+            ParallelRows(0, threads, threads, [&](int64_t t, int) {
+                const int j0 = static_cast<int>(kSide * t / threads);
+                const int j1 = static_cast<int>(kSide * (t + 1) / threads);
+                if (j0 >= j1 || failed.load()) return;
+                CFileLayer own;
+                if (own.Open(path.c_str(), 0, number, 0) != 1 || own.Width() != layer.Width() ||
+                    own.Height() != layer.Height() || own.Type() != layer.Type()) {
+                    failed = true;
+                    return;
+                }
+                try {
+                    ReduceFromFile(own, typed, nullptr, j0, j1);
+                } catch (CException* e) {
+                    e->Delete();
+                    failed = true;
+                }
+                own.Close();
+            });
+            done = !failed.load();
+        } catch (CException* e) {
+            e->Delete();
+        }
+    }
+    if (!done) {
+        ReduceFromFile(layer, typed, meter, 0, kSide);
+        return;
+    }
+    if (meter)
+        for (int j = 0; j < kSide; ++j) meter->StepIt();
 }
 
 // Byte planes of the typed reduction, stretched from its minimum to mean + 2 deviations.
@@ -139,7 +185,11 @@ void CFileLayer::PreviewCalc() {
         std::memset(complex->phase, 0, sizeof complex->phase);
         // A raster of one row or column has no cells to reduce: its previews stay zero.
         if (m_iWidth > 1 && m_iHeight > 1) {
-            ReduceFromFile(*this, ex->GetSourceData(), m_pMeterInfo);
+            // A single-value read writes back what the manager holds in memory, so that the
+            // file has every pixel for the readers of the reduction.
+            unsigned char first[16];
+            m_pMgr->ReadValue(first, 0, 0);
+            ReduceInParallel(*this, ex->GetSourceData(), m_pMeterInfo);
             BytePlanes(*ex, real, complex);
         }
     }

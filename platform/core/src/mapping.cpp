@@ -205,4 +205,57 @@ int FlushMappedRange(const void* address, size_t length) {
     return msync(reinterpret_cast<void*>(start), length + (at - start), MS_SYNC) == 0 ? kOk : kIoError;
 }
 
+
+namespace {
+
+constexpr size_t kHugePage = size_t{2} << 20;
+
+}  // namespace
+
+LargeBuffer::~LargeBuffer() { Free(); }
+
+LargeBuffer::LargeBuffer(LargeBuffer&& other) noexcept
+    : data_(std::exchange(other.data_, nullptr)),
+      size_(std::exchange(other.size_, 0)),
+      mapped_(std::exchange(other.mapped_, 0)) {}
+
+LargeBuffer& LargeBuffer::operator=(LargeBuffer&& other) noexcept {
+    if (this != &other) {
+        Free();
+        data_ = std::exchange(other.data_, nullptr);
+        size_ = std::exchange(other.size_, 0);
+        mapped_ = std::exchange(other.mapped_, 0);
+    }
+    return *this;
+}
+
+int LargeBuffer::Allocate(size_t bytes) {
+    Free();
+    if (bytes == 0) return kInvalidArgument;
+    if (bytes > SIZE_MAX - 2 * kHugePage) return kOutOfMemory;
+    const size_t rounded = (bytes + kHugePage - 1) / kHugePage * kHugePage;
+    // Reserve one huge page more and trim both ends to a 2 MiB boundary.
+    const size_t reserve = rounded + kHugePage;
+    void* p = mmap(nullptr, reserve, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (p == MAP_FAILED) return kOutOfMemory;
+    const auto base = reinterpret_cast<uintptr_t>(p);
+    const uintptr_t aligned = (base + kHugePage - 1) / kHugePage * kHugePage;
+    if (aligned > base) munmap(p, aligned - base);
+    const uintptr_t end = base + reserve, used = aligned + rounded;
+    if (end > used) munmap(reinterpret_cast<void*>(used), end - used);
+    data_ = reinterpret_cast<unsigned char*>(aligned);
+    size_ = bytes;
+    mapped_ = rounded;
+#ifdef MADV_HUGEPAGE
+    madvise(data_, mapped_, MADV_HUGEPAGE);   // a refusal leaves ordinary pages
+#endif
+    return kOk;
+}
+
+void LargeBuffer::Free() {
+    if (data_) munmap(data_, mapped_);
+    data_ = nullptr;
+    size_ = mapped_ = 0;
+}
+
 }  // namespace plat

@@ -123,3 +123,23 @@ TEST(Mapping, RefusedViewLeavesNoMapping) {
 }
 
 }  // namespace
+
+TEST(LargeBuffer, IsZeroedAlignedWritableAndMovable) {
+    plat::LargeBuffer b;
+    EXPECT_EQ(b.Allocate(0), plat::kInvalidArgument);
+    EXPECT_EQ(b.Data(), nullptr);
+    const size_t n = (size_t{5} << 20) + 123;
+    ASSERT_EQ(b.Allocate(n), plat::kOk);
+    ASSERT_NE(b.Data(), nullptr);
+    EXPECT_EQ(b.Size(), n);
+    EXPECT_EQ(reinterpret_cast<uintptr_t>(b.Data()) % (size_t{2} << 20), 0u);
+    for (size_t i = 0; i < n; i += 4093) ASSERT_EQ(b.Data()[i], 0) << i;
+    b.Data()[n - 1] = 7;
+    plat::LargeBuffer moved(std::move(b));
+    EXPECT_EQ(b.Data(), nullptr);
+    EXPECT_EQ(moved.Data()[n - 1], 7);
+    EXPECT_EQ(b.Allocate(size_t(-1)), plat::kOutOfMemory);
+    moved.Free();
+    EXPECT_EQ(moved.Data(), nullptr);
+    EXPECT_EQ(moved.Size(), 0u);
+}

@@ -179,7 +179,7 @@ TEST_F(BlockMapTest, ReadOnlyFileRefusesWrites) {
 
 TEST_F(BlockMapTest, TransferFailsWhenABlockCannotBeMapped) {
     CFileMgrBlockMap m;
-    ASSERT_EQ(OpenIt(m, 0), 1);
+    ASSERT_EQ(OpenIt(m, 0x100), 1);
     std::vector<uint8_t> buf(2200, 0x11);
     ASSERT_EQ(m.ReadRow(buf.data(), 0, 0, 600), 1);
     plat::CloseAllMappings();   // the file's mapping is gone: no new view can be made
@@ -190,6 +190,34 @@ TEST_F(BlockMapTest, TransferFailsWhenABlockCannotBeMapped) {
     EXPECT_EQ(v[0], 0x22);
     ASSERT_EQ(m.ReadRow(buf.data(), 0, 1, 600), 1);   // views already mapped still serve
     EXPECT_EQ(std::vector<uint8_t>(buf.begin(), buf.begin() + 1200), RowBytes(0, 1, 600, 2));
+}
+
+// Without a direction, rows come from whole block rows read into memory: no view is made for
+// them, and a transfer of another kind leaves everything to the views from then on.
+TEST_F(BlockMapTest, RowsWithoutADirectionNeedNoViews) {
+    Cache().Stop();
+    CFileMgrBlockMap m;
+    ASSERT_EQ(OpenIt(m, 0, GENERIC_READ | GENERIC_WRITE), 1);
+    std::vector<uint8_t> buf(1200);
+    ASSERT_EQ(m.ReadRow(buf.data(), 0, 700, 600), 1);
+    EXPECT_EQ(buf, RowBytes(0, 700, 600, 2));
+    for (int c = 0; c < 5; ++c) EXPECT_FALSE(Mapped(m.Entry(2, c)));
+    EXPECT_EQ(Cache().PendingMaps(), 0);
+    std::vector<uint8_t> mine(1200, 0x5a);
+    ASSERT_EQ(m.WriteRow(mine.data(), 0, 701, 600), 1);
+    ASSERT_EQ(m.WriteRow(mine.data(), 100, 10, 300), 1);   // a part of a row of another block row
+    uint8_t v[2] = {};
+    m.ReadValue(v, 300, 701);   // through a view: the rows in memory were written back
+    EXPECT_EQ(v[0], 0x5a);
+    m.ReadValue(v, 99, 10);
+    EXPECT_EQ(std::vector<uint8_t>(v, v + 2), Pixel(99, 10, 2));
+    m.ReadValue(v, 100, 10);
+    EXPECT_EQ(v[0], 0x5a);
+    ASSERT_EQ(m.ReadRow(buf.data(), 0, 702, 600), 1);
+    EXPECT_TRUE(Mapped(m.Entry(2, 0)));
+    EXPECT_EQ(buf, RowBytes(0, 702, 600, 2));
+    plat::CloseAllMappings();
+    EXPECT_EQ(m.ReadRow(buf.data(), 0, 1000, 600), 0);   // views only from now
 }
 
 TEST_F(BlockMapTest, LowMemoryReleasesEverythingPending) {

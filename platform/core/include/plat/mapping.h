@@ -93,4 +93,29 @@ namespace detail {
 void SetMapViewFailureHook(bool (*hook)());
 }  // namespace detail
 
+// Private zeroed memory for large working buffers: aligned to 2 MiB and backed by huge pages
+// where the system allows, so that filling it takes few page faults and walking it few TLB
+// misses. Freed with the object.
+class LargeBuffer {
+public:
+    LargeBuffer() = default;
+    ~LargeBuffer();
+    LargeBuffer(LargeBuffer&& other) noexcept;
+    LargeBuffer& operator=(LargeBuffer&& other) noexcept;
+    LargeBuffer(const LargeBuffer&) = delete;
+    LargeBuffer& operator=(const LargeBuffer&) = delete;
+
+    // Replaces the memory by bytes zeroed bytes. kOk, kInvalidArgument for 0 bytes,
+    // kOutOfMemory when the system refuses (the object is then empty).
+    int Allocate(size_t bytes);
+    void Free();
+    unsigned char* Data() const { return data_; }
+    size_t Size() const { return size_; }
+
+private:
+    unsigned char* data_ = nullptr;
+    size_t size_ = 0;      // bytes asked for
+    size_t mapped_ = 0;    // bytes reserved
+};
+
 }  // namespace plat

@@ -9,6 +9,7 @@ enum Status : int {
     kOk = 0,
     kNotFound = 2,            // file, key, value or listener does not exist
     kAccessDenied = 5,        // refused by permissions or by a safety rule
+    kOutOfMemory = 8,         // the system has no memory for the request
     kInvalidData = 13,        // stored data could not be parsed or has the wrong type
     kNotSupported = 50,
     kInvalidArgument = 87,
