@@ -9,13 +9,23 @@
 #include "GlobalSettings.h"
 #include "MeterInfo.h"
 #include "RDPLayer.h"
-#include "rdp_layer_pixels.h"
+#include "raster/pixel/PixelTypeTraits.h"
 
-using rdplayer::ByteBin;
-using rdplayer::DispatchComponent;
-using rdplayer::FromDouble;
-using rdplayer::kTwoPi;
-using rdplayer::Load;
+using pixtype::DispatchComponent;
+using pixtype::FromDouble;
+using pixtype::kTwoPi;
+using pixtype::Load;
+
+namespace {
+
+// Byte bin of (v - lower) * scale: truncated, 0 below 0 and for NaN, 255 from 255 up.
+inline int ByteBin(double v, double lower, double scale) {
+    const double b = (v - lower) * scale;
+    if (b >= 255.0) return 255;
+    return b > 0 ? static_cast<int>(b) : 0;
+}
+
+}  // namespace
 
 int GetStatsStep(int, int) {
     const int points = NumberPointInStats();
@@ -116,8 +126,8 @@ void FillRect(CRDPLayer& layer, const RECT& r, const uint8_t* pixel, bool zero) 
 // real types).
 void MakePixel(int type, double re, double im, uint8_t* pixel) {
     DispatchComponent(type, [&]<class T>() {
-        rdplayer::Store(pixel, FromDouble<T>(re));
-        if (type >= 9) rdplayer::Store(pixel + sizeof(T), FromDouble<T>(im));
+        pixtype::Store(pixel, FromDouble<T>(re));
+        if (pixtype::IsComplexType(type)) pixtype::Store(pixel + sizeof(T), FromDouble<T>(im));
     });
 }
 
