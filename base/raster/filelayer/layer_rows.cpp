@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "MeterInfo.h"
+#include "RDPExceptConvert.h"
 #include "RDPLayer.h"
 #include "raster/pixel/PixelTypeTraits.h"
 
@@ -94,11 +95,7 @@ void CRDPLayer::RescaleToPreview(unsigned char* buffer) {
                 if (m_pMeterInfo) m_pMeterInfo->StepIt();
             }
         });
-    } catch (CException* e) {
-        CString text;
-        const int code = GetError(e, text);
-        e->Delete();
-        (void)code;
-        AfxThrowRDPExcept(kRdpCancel);
+    } catch (CException*) {
+        ThrowCurrentAsRDPExcept(kRDPExceptAllCancel);
     }
 }

@@ -9,6 +9,7 @@
 #include "FileLayer.h"
 #include "FileMgrBase.h"
 #include "MeterInfo.h"
+#include "RDPExceptConvert.h"
 #include "RDPPixelTypes.h"
 #include "plat/mfc/file.h"
 
@@ -88,13 +89,7 @@ void Step(CMeterInfoBase* meter) {
 // Runs a transfer; every exception of the class library leaves as the cancellation.
 template <class F>
 int Transfer(F&& f) {
-    try {
-        return f();
-    } catch (CException* e) {
-        e->Delete();
-    } catch (const std::exception&) {
-    }
-    AfxThrowRDPExcept(kRdpCancel);
+    return RunAsRDPExcept(std::forward<F>(f), kRDPExceptAllCancel);
 }
 
 int Sign(int step) { return step < 0 ? -1 : 1; }
@@ -203,10 +198,8 @@ int SaveRasterData(const char* destinationPath, int destinationRowStep, int dest
             return 0;
         }
         return 1;
-    } catch (CException* e) {
-        e->Delete();
-    } catch (const std::exception&) {
+    } catch (...) {
+        dropCreated();
+        ThrowCurrentAsRDPExcept(kRDPExceptAllCancel);
     }
-    dropCreated();
-    AfxThrowRDPExcept(kRdpCancel);
 }

@@ -14,6 +14,7 @@
 #include "LineDoubleConvert.h"
 #include "MemoryMapRDP.h"
 #include "MeterInfo.h"
+#include "RDPExceptConvert.h"
 #include "RDPPixelTypes.h"
 #include "RDPTagFunctions.h"
 #include "RDPWrite.h"
@@ -132,13 +133,7 @@ int ToBuffer(BYTE* buffer, int rowStep, int type, int sourceType, int W, int H,
 // Buffer variants: every exception leaves as the cancellation exception.
 template <class F>
 int ReplacingExceptions(F&& f) {
-    try {
-        return f();
-    } catch (CException* e) {
-        e->Delete();
-    } catch (const std::exception&) {
-    }
-    AfxThrowRDPExcept(kRdpCancel);
+    return RunAsRDPExcept(std::forward<F>(f), kRDPExceptAllCancel);
 }
 
 // Tags that follow the copy: the copyable tags, then the scaled transform.
