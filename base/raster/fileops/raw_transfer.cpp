@@ -9,6 +9,7 @@
 #include "FileLayer.h"
 #include "FileMgrBase.h"
 #include "MeterInfo.h"
+#include "PixelTypeTraits.h"
 #include "RDPExceptConvert.h"
 #include "RDPPixelTypes.h"
 #include "plat/mfc/file.h"
@@ -24,7 +25,7 @@ struct Pixel {
 
 Pixel PixelOf(int type) {
     if (type == RDP_RGB) return {1, 3};
-    if (type < 1 || type > 16) return {};
+    if (!pixtype::IsPixelType(type)) return {};
     return {IsComplex(type) ? 2 : 1, GetSize(GetComponentType(type))};
 }
 

@@ -14,6 +14,7 @@
 #include "LineDoubleConvert.h"
 #include "MemoryMapRDP.h"
 #include "MeterInfo.h"
+#include "PixelTypeTraits.h"
 #include "RDPExceptConvert.h"
 #include "RDPPixelTypes.h"
 #include "RDPTagFunctions.h"
@@ -104,7 +105,7 @@ private:
     std::vector<BYTE> m_row;
 };
 
-bool ValidType(int type) { return type >= 1 && type <= 16; }
+bool ValidType(int type) { return pixtype::IsPixelType(type); }
 
 // Resamples W x H rows of sourceType into the buffer's rows of type (same complexity).
 int ToBuffer(BYTE* buffer, int rowStep, int type, int sourceType, int W, int H,

@@ -109,11 +109,11 @@ void ConvertLineToDouble(void* source, int count, int type, double* destination)
 
 void ConvertLineFromDouble(int type, BYTE* destination, double* source, int count,
                            int destinationStep, int sourceStep) {
-    if (type < 1 || type > 8) return;
+    if (!IsRealType(type)) return;
     kStoreStrided[type - 1](destination, source, count, destinationStep, sourceStep);
 }
 
 void ConvertLineToDoubleAmpl(void* source, uint64_t count, int type, double* destination) {
-    if (type < 1 || type > 16) return;
+    if (!IsPixelType(type)) return;
     g_afunToDoubleAmpl[type - 1](source, destination, count);
 }

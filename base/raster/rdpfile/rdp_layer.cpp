@@ -19,6 +19,7 @@
 #include "GlobalSettings.h"
 #include "KZRegKey.h"
 #include "MeterInfo.h"
+#include "PixelTypeTraits.h"
 #include "MeterKeeper.h"
 #include "RDPExceptConvert.h"
 #include "RDPFormat.h"
@@ -148,7 +149,7 @@ bool CRDPLayer::bBindMappedLayer(int layer) {
     if (image < 0) return false;
     RDPImageTag tag;
     std::memcpy(&tag, base + image, sizeof tag);
-    if (tag.type_data < 1 || tag.type_data > 16 || tag.width <= 0 || tag.height <= 0)
+    if (!pixtype::IsPixelType(tag.type_data) || tag.width <= 0 || tag.height <= 0)
         return false;
     const auto data = map.data.find(tag.data_tag);
     if (data == map.data.end()) return false;
@@ -183,7 +184,7 @@ bool CRDPLayer::bBindMappedLayer(int layer) {
 
 void** CRDPLayer::CreateLayer(const char* path, int width, int height, int type, int flags) {
     if (!m_bClosed) AfxThrowRDPExcept(kRdpLayerOpen);
-    if (type < 1 || type > 16 || !path || width <= 0 || height <= 0) return nullptr;
+    if (!pixtype::IsPixelType(type) || !path || width <= 0 || height <= 0) return nullptr;
     m_iLayer = 0;
     m_dwFlags = static_cast<uint32_t>(flags);
     m_bTemp = m_bTempInMemory = m_bWritten = 0;
@@ -259,7 +260,7 @@ void** CRDPLayer::AddLayer(const char* path, int width, int height, int type, in
     const int n = GetNumLayer(path);
     if (n == 0) return CreateLayer(path, width, height, type, flags);
     if (n == 1 && GetVersion(path) == 2) return nullptr;
-    if (type < 1 || type > 16 || width <= 0 || height <= 0) return nullptr;
+    if (!pixtype::IsPixelType(type) || width <= 0 || height <= 0) return nullptr;
     const int bpp = GetSize(type);
     const int64_t rowBytes = int64_t{width} * bpp;
     const int64_t dataBytes = rowBytes * height;
@@ -370,7 +371,7 @@ void** CRDPLayer::OpenLayerEx(const char* path, int layer, int mode) {
 
 void** CRDPLayer::CreateTempLayer(int width, int height, int type) {
     if (!m_bClosed) AfxThrowRDPExcept(kRdpLayerOpen);
-    if (type < 1 || type > 16 || width <= 0 || height <= 0) AfxThrowRDPExcept(kRdpBadArgument);
+    if (!pixtype::IsPixelType(type) || width <= 0 || height <= 0) AfxThrowRDPExcept(kRdpBadArgument);
     m_bTemp = 1;
     m_dTempMin = m_dTempMax = 0;
     m_pMax = &m_dTempMax;

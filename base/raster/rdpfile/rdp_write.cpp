@@ -266,8 +266,8 @@ int bPreviews(CMemoryMapRDP& r, int index, int threads, CMeterInfoBase* progress
     const int type = r.iGetType(), bpp = r.iGetBytesPerPixel();
     const int64_t w = r.i64GetW(index), h = r.i64GetH(index);
     if (w < 1 || h < 1) return 0;
-    auto* real = type < 9 ? static_cast<PreViewTag*>(preview) : nullptr;
-    auto* cplx = type >= 9 ? static_cast<PreViewTagComplex*>(preview) : nullptr;
+    auto* real = !pixtype::IsComplexType(type) ? static_cast<PreViewTag*>(preview) : nullptr;
+    auto* cplx = pixtype::IsComplexType(type) ? static_cast<PreViewTagComplex*>(preview) : nullptr;
     if (w > 1 && h > 1)
         return RasterHistAndPreviewCalc(stats, real, cplx, &ex, type, r.pbGetRow(index, 0),
                                         r.i64GetStride(), bpp, w, h, threads, progress);
@@ -297,7 +297,7 @@ struct OwnedRecords {
         return {&stats, &phase, &minMax, preview.get(), previewEx.get()};
     }
     void SizePreviews(int type) {
-        if (type < 9) reinterpret_cast<PreViewTag*>(preview.get())->length = sizeof(PreViewTag);
+        if (!pixtype::IsComplexType(type)) reinterpret_cast<PreViewTag*>(preview.get())->length = sizeof(PreViewTag);
         previewEx->SetTypeData(type);
     }
 };
