@@ -12,6 +12,7 @@
 #include "NoncoherentAccumulation.h"
 #include "RDPTagFunctions.h"
 #include "ResourceStrings.h"
+#include "TempDir.h"
 
 namespace fs = std::filesystem;
 
@@ -19,12 +20,6 @@ namespace {
 
 class AccumulateTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        std::string pattern = (fs::temp_directory_path() / "accumulateXXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        dir_ = pattern;
-    }
-    void TearDown() override { fs::remove_all(dir_); }
 
     std::string Path(const char* name) const { return (dir_ / name).string(); }
 
@@ -55,7 +50,8 @@ protected:
         return rows;
     }
 
-    fs::path dir_;
+    TempDir tmp_;
+    fs::path dir_ = tmp_.Path();
 };
 
 float Ramp(int x, int y) { return static_cast<float>(x + 10 * y); }

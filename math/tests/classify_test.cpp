@@ -13,6 +13,7 @@
 #include "MemoryMapRDP.h"
 #include "MeterInfo.h"
 #include "ResourceStrings.h"
+#include "TempDir.h"
 
 namespace fs = std::filesystem;
 
@@ -23,14 +24,10 @@ using Image = std::vector<std::vector<double>>;  // [y][x]
 class ClassifyTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        std::string pattern = (fs::temp_directory_path() / "classifyXXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        dir_ = pattern;
         previousApp_ = g_iSetTypeApp(2);  // message boxes stay silent
     }
     void TearDown() override {
         g_iSetTypeApp(previousApp_);
-        fs::remove_all(dir_);
     }
     std::string Path(const std::string& name) const { return (dir_ / name).string(); }
 
@@ -71,7 +68,8 @@ protected:
         return p;
     }
 
-    fs::path dir_;
+    TempDir tmp_;
+    fs::path dir_ = tmp_.Path();
     int previousApp_ = 0;
 };
 

@@ -1,9 +1,11 @@
 #pragma once
 // A temporary folder of one test, removed with its content.
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <random>
 #include <string>
+#include <vector>
 
 class TempDir {
 public:
@@ -29,6 +31,13 @@ public:
         std::ofstream(p, std::ios::binary) << text;
         return p;
     }
+    // Writes head zero bytes, then data, to name and returns the full path.
+    std::string Write(const std::string& name, const std::vector<unsigned char>& data,
+                      size_t head = 0) const {
+        std::string bytes(head, '\0');
+        bytes.append(data.begin(), data.end());
+        return Write(name, bytes);
+    }
 
 private:
     std::filesystem::path path_;
@@ -37,6 +46,12 @@ private:
 inline std::string ReadFile(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// The bytes of a file; empty when it cannot be read.
+inline std::vector<uint8_t> ReadBytes(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), {}};
 }
 
 #include <cstdlib>

@@ -10,39 +10,20 @@
 #include <string>
 
 #include "plat/settings.h"
+#include "TempDir.h"
 
 namespace {
 
 // Each test gets its own settings store in a temporary folder.
 class RegKeyTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        dir_ = std::filesystem::temp_directory_path() /
-               ("darur-regkey-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "-" +
-                ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::filesystem::remove_all(dir_);
-        std::filesystem::create_directories(dir_);
-        const char* old = std::getenv("XDG_CONFIG_HOME");
-        saved_ = old ? old : "";
-        hadOld_ = old != nullptr;
-        setenv("XDG_CONFIG_HOME", dir_.c_str(), 1);
-    }
-    void TearDown() override {
-        if (hadOld_)
-            setenv("XDG_CONFIG_HOME", saved_.c_str(), 1);
-        else
-            unsetenv("XDG_CONFIG_HOME");
-        std::filesystem::remove_all(dir_);
-    }
     static plat::SettingsValue Raw(const char* key, const char* name) {
         plat::SettingsValue v;
         EXPECT_EQ(plat::SettingsStore::User().GetValue(key, name, v), plat::kOk);
         return v;
     }
 
-    std::filesystem::path dir_;
-    std::string saved_;
-    bool hadOld_ = false;
+    ScopedSettingsHome home_;
 };
 
 constexpr const char* kKey = "SOFTWARE\\Quorvane Darur\\Viewer";

@@ -4,8 +4,9 @@
 #include <string>
 #include <vector>
 
-#include "NullMeter.h"
 #include "MeterInfo.h"
+#include "NullMeter.h"
+#include "RecordingMeter.h"
 
 namespace {
 
@@ -53,34 +54,6 @@ TEST(RDPExcept, OtherExceptionsCountAsCancellation) {
     EXPECT_EQ(GetError(&e, message), 11);
     EXPECT_EQ(message, "kept");
 }
-
-// A reporter that records what it is told and throws once cancelled.
-class RecordingMeter : public NullMeter {
-public:
-    std::vector<std::string> calls;
-    CString text, caption;
-    int lower = 0, upper = 0, pos = 0, step = 1;
-    bool cancelled = false;
-
-    void SetHeader(const char* t) override { SetCaption(t); }
-    void SetCaption(const char* t) override { calls.push_back("caption"); caption = t; }
-    void SetText(const char* t) override { calls.push_back("text"); text = t; }
-    void SetPos(int p) override {
-        if (cancelled) AfxThrowRDPExcept(11);
-        calls.push_back("pos");
-        pos = p;
-    }
-    void SetRange(uint64_t l, uint64_t u) override { SetRange(static_cast<int>(l), static_cast<int>(u)); }
-    void SetRange(int l, int u) override { calls.push_back("range"); lower = l; upper = u; pos = 0; }
-    void GetRange(int* l, int* u) override { *l = lower; *u = upper; }
-    void GetPos(int* p) override { *p = pos; }
-    int SetStep(int s) override { int old = step; step = s; return old; }
-    void StepIt() override { SetPos(pos + step); }
-    CString GetCaption() override { return caption; }
-    CString GetText() override { return text; }
-    int CancelMode() override { return cancelled; }
-    int Max() override { return upper; }
-};
 
 TEST(MeterInfoStatus, SnapshotAndRestore) {
     RecordingMeter m;

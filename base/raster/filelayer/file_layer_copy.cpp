@@ -5,6 +5,9 @@
 #include "FileLayer.h"
 #include "LayerCopy.h"
 #include "MeterInfo.h"
+#include "MeterKeeper.h"
+#include "PixelTypeTraits.h"
+#include "RDPExceptConvert.h"
 #include "RDPLayer.h"
 #include "file_layer_internal.h"
 
@@ -28,7 +31,7 @@ void CFileLayer::CopyRows(CFileLayer* source, int sx, int sy, int dx, int dy, in
     std::vector<BYTE> in(static_cast<size_t>(columns) * source->PixelSize());
     std::vector<BYTE> out(convert ? static_cast<size_t>(columns) * m_iPixelBytes : 0);
     BYTE* written = convert ? out.data() : in.data();
-    MeterRangeKeeper keep(m_pMeterInfo);
+    CMeterKeeper keep(m_pMeterInfo, CMeterKeeper::kRange | CMeterKeeper::kPos, CMeterKeeper::kAtRestoreOnly);
     try {
         if (m_pMeterInfo) {
             m_pMeterInfo->SetPos(0);
@@ -41,11 +44,8 @@ void CFileLayer::CopyRows(CFileLayer* source, int sx, int sy, int dx, int dy, in
             if (m_pMeterInfo) m_pMeterInfo->SetPos(i);
         }
         keep.Restore();
-    } catch (CException* e) {
-        CString message;
-        const int code = GetError(e, message);
-        e->Delete();
-        AfxThrowRDPExcept(code);
+    } catch (CException*) {
+        ThrowCurrentAsRDPExcept();
     }
 }
 
@@ -72,11 +72,11 @@ int CFileLayer::ReadRDPLayerData(CRDPLayer* source, CPoint from, CPoint to, CSiz
     ClipRun(sx, dx, columns, source->m_iWidth, m_iWidth);
     ClipRun(sy, dy, rows, source->m_iHeight, m_iHeight);
     if (columns <= 0 || rows <= 0) return 1;
-    if (source->m_iType < 1 || source->m_iType > 16) AfxThrowRDPExcept(kRdpBadArgument);
+    if (!pixtype::IsPixelType(source->m_iType)) AfxThrowRDPExcept(kRdpBadArgument);
     SetFreeReadMode(0x100, columns);
     AddRunning(nullptr, dx, dy, columns, false, false);
     std::vector<BYTE> out(static_cast<size_t>(columns) * m_iPixelBytes);
-    MeterRangeKeeper keep(m_pMeterInfo);
+    CMeterKeeper keep(m_pMeterInfo, CMeterKeeper::kRange | CMeterKeeper::kPos, CMeterKeeper::kAtRestoreOnly);
     try {
         if (m_pMeterInfo) {
             m_pMeterInfo->SetPos(0);
@@ -90,11 +90,8 @@ int CFileLayer::ReadRDPLayerData(CRDPLayer* source, CPoint from, CPoint to, CSiz
             if (m_pMeterInfo) m_pMeterInfo->SetPos(i);
         }
         keep.Restore();
-    } catch (CException* e) {
-        CString message;
-        const int code = GetError(e, message);
-        e->Delete();
-        AfxThrowRDPExcept(code);
+    } catch (CException*) {
+        ThrowCurrentAsRDPExcept();
     }
     return 1;
 }

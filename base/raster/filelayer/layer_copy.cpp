@@ -5,6 +5,9 @@
 #include "FileLayer.h"
 #include "LayerCopy.h"
 #include "MeterInfo.h"
+#include "MeterKeeper.h"
+#include "PixelTypeTraits.h"
+#include "RDPExceptConvert.h"
 #include "RDPLayer.h"
 #include "file_layer_internal.h"
 
@@ -14,17 +17,10 @@ namespace {
 // CRDPExcept of its code, the progress keeping what the copy gave it.
 template <class Body>
 void Guarded(Body&& body) {
-    try {
-        body();
-    } catch (CException* e) {
-        CString message;
-        const int code = GetError(e, message);
-        e->Delete();
-        AfxThrowRDPExcept(code);
-    }
+    RunAsRDPExcept(std::forward<Body>(body));
 }
 
-bool bValidType(int type) { return type >= 1 && type <= 16; }
+bool bValidType(int type) { return pixtype::IsPixelType(type); }
 
 }  // namespace
 
@@ -46,7 +42,7 @@ int RDPLayerReadData(CRDPLayer& layer, CRDPLayer* source, CPoint sourceOrigin,
 
     CMeterInfoBase* meter = layer.m_pMeterInfo;
     Guarded([&] {
-        MeterRangeKeeper keep(meter);
+        CMeterKeeper keep(meter, CMeterKeeper::kRange | CMeterKeeper::kPos, CMeterKeeper::kAtRestoreOnly);
         if (meter && lastY != sy) meter->SetRange(static_cast<int>(sy), static_cast<int>(lastY));
         if (bValidType(layer.m_iType) && bValidType(source->m_iType) && lastX >= sx) {
             const int64_t count = lastX - sx + 1;
@@ -95,7 +91,7 @@ int RDPLayerReadFileLayerData(CRDPLayer& layer, CFileLayer* source, CPoint sourc
     std::vector<BYTE> buffer(static_cast<size_t>(columns) * source->PixelSize());
     CMeterInfoBase* meter = layer.m_pMeterInfo;
     Guarded([&] {
-        MeterRangeKeeper keep(meter);
+        CMeterKeeper keep(meter, CMeterKeeper::kRange | CMeterKeeper::kPos, CMeterKeeper::kAtRestoreOnly);
         if (meter) {
             meter->SetPos(0);
             if (lastY != sy) meter->SetRange(static_cast<int>(dy), static_cast<int>(ly));

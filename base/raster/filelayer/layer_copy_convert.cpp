@@ -4,20 +4,9 @@
 #include <limits>
 
 #include "LayerCopy.h"
-#include "pixel_dispatch.h"
+#include "raster/pixel/PixelTypeTraits.h"
 
 namespace {
-
-// Float to integer intermediate: truncated toward zero, NaN 0, the range's ends beyond it.
-template <class I, class F>
-I TruncateTo(F v) {
-    if (std::isnan(v)) return 0;
-    constexpr F lo = static_cast<F>(std::numeric_limits<I>::min());
-    constexpr F hi = static_cast<F>(std::numeric_limits<I>::max());
-    if (v <= lo) return std::numeric_limits<I>::min();
-    if (v >= hi) return std::numeric_limits<I>::max();
-    return static_cast<I>(v);
-}
 
 template <class D, class S>
 D Scalar(S v) {
@@ -26,9 +15,9 @@ D Scalar(S v) {
     } else if constexpr (std::is_integral_v<S>) {
         return static_cast<D>(v);  // modulo 2^width since C++20
     } else if constexpr (std::is_same_v<D, uint32_t>) {
-        return static_cast<D>(TruncateTo<int64_t>(v));
+        return static_cast<D>(pixtype::TruncateClamped<int64_t>(v));
     } else {
-        return static_cast<D>(TruncateTo<int32_t>(v));
+        return static_cast<D>(pixtype::TruncateClamped<int32_t>(v));
     }
 }
 
@@ -38,20 +27,20 @@ void ConvertRow(unsigned char* dst, const unsigned char* src, int64_t count) {
     using DE = typename DP::E;
     constexpr size_t kHalf = sizeof(DE);
     for (int64_t i = 0; i < count; ++i, src += SP::kBytes, dst += DP::kBytes) {
-        const SE re = pxk::Load<SE>(src);
+        const SE re = pixtype::Load<SE>(src);
         if constexpr (!SP::kComplex && !DP::kComplex) {
-            pxk::Store(dst, Scalar<DE>(re));
+            pixtype::Store(dst, Scalar<DE>(re));
         } else if constexpr (!SP::kComplex) {
-            pxk::Store(dst, Scalar<DE>(re));
-            pxk::Store(dst + kHalf, DE{0});
+            pixtype::Store(dst, Scalar<DE>(re));
+            pixtype::Store(dst + kHalf, DE{0});
         } else {
-            const SE im = pxk::Load<SE>(src + sizeof(SE));
+            const SE im = pixtype::Load<SE>(src + sizeof(SE));
             if constexpr (DP::kComplex) {
-                pxk::Store(dst, Scalar<DE>(re));
-                pxk::Store(dst + kHalf, Scalar<DE>(im));
+                pixtype::Store(dst, Scalar<DE>(re));
+                pixtype::Store(dst + kHalf, Scalar<DE>(im));
             } else {
                 const double r = static_cast<double>(re), m = static_cast<double>(im);
-                pxk::Store(dst, Scalar<DE>(std::sqrt(r * r + m * m)));
+                pixtype::Store(dst, Scalar<DE>(std::sqrt(r * r + m * m)));
             }
         }
     }
@@ -63,9 +52,9 @@ int ConvertPixelRow(void* dst, int dstType, const void* src, int srcType, int64_
     auto* d = static_cast<unsigned char*>(dst);
     const auto* s = static_cast<const unsigned char*>(src);
     bool done = false;
-    pxk::Visit(srcType, [&](auto sp) {
+    pixtype::Visit(srcType, [&](auto sp) {
         using SP = decltype(sp);
-        done = pxk::Visit(dstType, [&](auto dp) {
+        done = pixtype::Visit(dstType, [&](auto dp) {
             using DP = decltype(dp);
             if (count <= 0) return;
             if constexpr (std::is_same_v<SP, DP>) {

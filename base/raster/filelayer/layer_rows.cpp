@@ -5,14 +5,15 @@
 #include <cstring>
 
 #include "MeterInfo.h"
+#include "RDPExceptConvert.h"
 #include "RDPLayer.h"
-#include "rdp_layer_pixels.h"
+#include "raster/pixel/PixelTypeTraits.h"
 
-using rdplayer::DispatchComponent;
-using rdplayer::FromDouble;
-using rdplayer::Load;
-using rdplayer::Store;
-using rdplayer::Truncate;
+using pixtype::DispatchComponent;
+using pixtype::FromDouble;
+using pixtype::Load;
+using pixtype::Store;
+using pixtype::Truncate;
 
 namespace {
 
@@ -22,7 +23,7 @@ constexpr double kPhaseToByte = 40.58451048843331;  // 255 / (2 pi)
 // Offset of the chosen component inside a pixel: the imaginary part for component 2 of a
 // complex type, else the value (or real part) itself.
 size_t ComponentOffset(int type, unsigned component, size_t componentBytes) {
-    return type >= 9 && component == 2 ? componentBytes : 0;
+    return pixtype::IsComplexType(type) && component == 2 ? componentBytes : 0;
 }
 
 // Low 8 bits of the value truncated toward zero to int32.
@@ -94,11 +95,7 @@ void CRDPLayer::RescaleToPreview(unsigned char* buffer) {
                 if (m_pMeterInfo) m_pMeterInfo->StepIt();
             }
         });
-    } catch (CException* e) {
-        CString text;
-        const int code = GetError(e, text);
-        e->Delete();
-        (void)code;
-        AfxThrowRDPExcept(kRdpCancel);
+    } catch (CException*) {
+        ThrowCurrentAsRDPExcept(kRDPExceptAllCancel);
     }
 }

@@ -9,6 +9,8 @@
 #include "FileLayer.h"
 #include "FileMgrBase.h"
 #include "MeterInfo.h"
+#include "PixelTypeTraits.h"
+#include "RDPExceptConvert.h"
 #include "RDPPixelTypes.h"
 #include "plat/mfc/file.h"
 
@@ -23,7 +25,7 @@ struct Pixel {
 
 Pixel PixelOf(int type) {
     if (type == RDP_RGB) return {1, 3};
-    if (type < 1 || type > 16) return {};
+    if (!pixtype::IsPixelType(type)) return {};
     return {IsComplex(type) ? 2 : 1, GetSize(GetComponentType(type))};
 }
 
@@ -88,13 +90,7 @@ void Step(CMeterInfoBase* meter) {
 // Runs a transfer; every exception of the class library leaves as the cancellation.
 template <class F>
 int Transfer(F&& f) {
-    try {
-        return f();
-    } catch (CException* e) {
-        e->Delete();
-    } catch (const std::exception&) {
-    }
-    AfxThrowRDPExcept(kRdpCancel);
+    return RunAsRDPExcept(std::forward<F>(f), kRDPExceptAllCancel);
 }
 
 int Sign(int step) { return step < 0 ? -1 : 1; }
@@ -203,10 +199,8 @@ int SaveRasterData(const char* destinationPath, int destinationRowStep, int dest
             return 0;
         }
         return 1;
-    } catch (CException* e) {
-        e->Delete();
-    } catch (const std::exception&) {
+    } catch (...) {
+        dropCreated();
+        ThrowCurrentAsRDPExcept(kRDPExceptAllCancel);
     }
-    dropCreated();
-    AfxThrowRDPExcept(kRdpCancel);
 }

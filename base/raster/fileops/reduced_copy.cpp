@@ -14,6 +14,8 @@
 #include "LineDoubleConvert.h"
 #include "MemoryMapRDP.h"
 #include "MeterInfo.h"
+#include "PixelTypeTraits.h"
+#include "RDPExceptConvert.h"
 #include "RDPPixelTypes.h"
 #include "RDPTagFunctions.h"
 #include "RDPWrite.h"
@@ -103,7 +105,7 @@ private:
     std::vector<BYTE> m_row;
 };
 
-bool ValidType(int type) { return type >= 1 && type <= 16; }
+bool ValidType(int type) { return pixtype::IsPixelType(type); }
 
 // Resamples W x H rows of sourceType into the buffer's rows of type (same complexity).
 int ToBuffer(BYTE* buffer, int rowStep, int type, int sourceType, int W, int H,
@@ -132,13 +134,7 @@ int ToBuffer(BYTE* buffer, int rowStep, int type, int sourceType, int W, int H,
 // Buffer variants: every exception leaves as the cancellation exception.
 template <class F>
 int ReplacingExceptions(F&& f) {
-    try {
-        return f();
-    } catch (CException* e) {
-        e->Delete();
-    } catch (const std::exception&) {
-    }
-    AfxThrowRDPExcept(kRdpCancel);
+    return RunAsRDPExcept(std::forward<F>(f), kRDPExceptAllCancel);
 }
 
 // Tags that follow the copy: the copyable tags, then the scaled transform.

@@ -1,6 +1,8 @@
 // Layout of the internal raster file: offsets, walks and the sequential writer.
 #include "RDPFormat.h"
 
+#include "PixelTypeTraits.h"
+
 #include <algorithm>
 #include <atomic>
 #include <cstring>
@@ -41,12 +43,9 @@ bool bReadHeader(const RDPByteSource& src, RDPFileHeader& h) {
 
 // ---- pixel types and rows -------------------------------------------------------------
 
-int iRDPBytesPerPixel(int type) {
-    static constexpr int kBytes[17] = {0, 1, 1, 2, 2, 4, 4, 4, 8, 8, 16, 2, 2, 4, 4, 8, 8};
-    return type >= 1 && type <= 16 ? kBytes[type] : 0;
-}
+int iRDPBytesPerPixel(int type) { return pixtype::BytesPerPixel(type); }
 
-bool bRDPIsComplexType(int type) { return type >= 9 && type <= 16; }
+bool bRDPIsComplexType(int type) { return pixtype::IsComplexType(type); }
 
 int64_t i64RDPRowStride(int64_t width, int type, int alignPower) {
     const int bpp = iRDPBytesPerPixel(type);

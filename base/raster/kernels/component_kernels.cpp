@@ -8,23 +8,21 @@
 #include "ConvertKernels.h"
 #include "KernelTables.h"
 #include "MemoryMapRDP.h"
-#include "convert_kernels_values.h"
+#include "raster/pixel/PixelTypeTraits.h"
 
-using namespace kernel_values;
-using convert_detail::Amplitude;
-using convert_detail::Phase;
+using namespace pixtype;
 
 namespace {
 
 // Amplitude saturated into D, phase truncated, real and imaginary part by the plain rule.
 template <class C, class D>
 inline void PutComponent(const unsigned char* s, unsigned char* d, int component) {
-    const double re = convert_detail::Re<C>(s), im = convert_detail::Im<C>(s);
+    const double re = Re<C>(s), im = Im<C>(s);
     switch (component) {
-    case RDP_COMP_AMPLITUDE: Put<D>(d, Saturate<D>(Amplitude(re, im))); break;
-    case RDP_COMP_PHASE: Put<D>(d, PhaseTo<D>(Phase(re, im))); break;
-    case RDP_COMP_REAL: Put<D>(d, Plain<D>(Load<C>(s))); break;
-    case RDP_COMP_IMAG: Put<D>(d, Plain<D>(Load<C>(s + sizeof(C)))); break;
+    case RDP_COMP_AMPLITUDE: Store<D>(d, Saturate<D>(Amplitude(re, im))); break;
+    case RDP_COMP_PHASE: Store<D>(d, FromDouble<D>(Phase(re, im))); break;
+    case RDP_COMP_REAL: Store<D>(d, Convert<D>(Load<C>(s))); break;
+    case RDP_COMP_IMAG: Store<D>(d, Convert<D>(Load<C>(s + sizeof(C)))); break;
     default: break;
     }
 }
@@ -32,7 +30,7 @@ inline void PutComponent(const unsigned char* s, unsigned char* d, int component
 template <class C, class D>
 void ComponentKernel(void** srcRows, void** dstRows, int64_t width, int64_t height,
                      int component) {
-    if (!convert_detail::IsComponent(component)) return;
+    if (!IsComponent(component)) return;
     for (int64_t y = 0; y < height; ++y) {
         const auto* s = static_cast<const unsigned char*>(srcRows[y]);
         auto* d = static_cast<unsigned char*>(dstRows[y]);
@@ -44,8 +42,8 @@ void ComponentKernel(void** srcRows, void** dstRows, int64_t width, int64_t heig
 template <int S, int D>
 void TwoComponentsKernel(void** srcRows, void** amplRows, void** phaseRows, int64_t width,
                          int64_t height, int threads, CMeterInfoBase* meter) {
-    using C = typename PixelOf<S>::type;
-    using DT = typename PixelOf<D>::type;
+    using C = typename KindOf<S>::E;
+    using DT = typename KindOf<D>::E;
     char text[160];
     std::snprintf(text, sizeof text, "Создание амплитуды и фазы (типа %d) из комплексного RDP", D);
     KernelProgress progress(meter, height, threads, true, text);
@@ -54,9 +52,9 @@ void TwoComponentsKernel(void** srcRows, void** amplRows, void** phaseRows, int6
         auto* a = static_cast<unsigned char*>(amplRows[y]);
         auto* p = static_cast<unsigned char*>(phaseRows[y]);
         for (int64_t x = 0; x < width; ++x, s += 2 * sizeof(C), a += sizeof(DT), p += sizeof(DT)) {
-            const double re = convert_detail::Re<C>(s), im = convert_detail::Im<C>(s);
-            Put<DT>(p, PhaseTo<DT>(Phase(re, im)));
-            Put<DT>(a, Saturate<DT>(Amplitude(re, im)));
+            const double re = Re<C>(s), im = Im<C>(s);
+            Store<DT>(p, FromDouble<DT>(Phase(re, im)));
+            Store<DT>(a, Saturate<DT>(Amplitude(re, im)));
         }
         if (t == 0) progress.Row(y);
     });
@@ -66,10 +64,10 @@ void TwoComponentsKernel(void** srcRows, void** amplRows, void** phaseRows, int6
 template <int N, int S, int A>
 void AmplAndNormalizeKernel(CMemoryMapRDP& src, CMemoryMapRDP& ampl, CMemoryMapRDP& norm,
                             int threads, CMeterInfoBase* meter) {
-    using C = typename PixelOf<S>::type;
-    using AT = typename PixelOf<A>::type;
+    using C = typename KindOf<S>::E;
+    using AT = typename KindOf<A>::E;
     constexpr int normType = N == 0 ? 9 : 10;
-    using NT = typename PixelOf<normType>::type;
+    using NT = typename KindOf<normType>::E;
     const int64_t width = src.i64GetW(), height = src.i64GetH();
     ampl.bCreateDataOfType(width, height, A, 1);
     norm.bCreateDataOfType(width, height, normType, 1);
@@ -86,11 +84,11 @@ void AmplAndNormalizeKernel(CMemoryMapRDP& src, CMemoryMapRDP& ampl, CMemoryMapR
         auto* a = static_cast<unsigned char*>(amplRows[y]);
         auto* n = static_cast<unsigned char*>(normRows[y]);
         for (int64_t x = 0; x < width; ++x, s += 2 * sizeof(C), a += sizeof(AT), n += 2 * sizeof(NT)) {
-            const double re = convert_detail::Re<C>(s), im = convert_detail::Im<C>(s);
+            const double re = Re<C>(s), im = Im<C>(s);
             const double amp = Amplitude(re, im);
-            Put<AT>(a, Saturate<AT>(amp));
-            Put<NT>(n, static_cast<NT>(amp == 0 ? 1.0 : re / amp));
-            Put<NT>(n + sizeof(NT), static_cast<NT>(amp == 0 ? 0.0 : im / amp));
+            Store<AT>(a, Saturate<AT>(amp));
+            Store<NT>(n, static_cast<NT>(amp == 0 ? 1.0 : re / amp));
+            Store<NT>(n + sizeof(NT), static_cast<NT>(amp == 0 ? 0.0 : im / amp));
         }
         if (t == 0) progress.Row(y);
     });
@@ -99,16 +97,16 @@ void AmplAndNormalizeKernel(CMemoryMapRDP& src, CMemoryMapRDP& ampl, CMemoryMapR
 
 template <size_t I>
 constexpr ComplexComponentFun ComponentEntry() {
-    using C = typename PixelOf<static_cast<int>(I / 8 + 9)>::type;
-    using D = typename PixelOf<static_cast<int>(I % 8 + 1)>::type;
+    using C = typename KindOf<static_cast<int>(I / 8 + 9)>::E;
+    using D = typename KindOf<static_cast<int>(I % 8 + 1)>::E;
     return &ComponentKernel<C, D>;
 }
 
 template <class Seq> struct Tables;
 template <size_t... I> struct Tables<std::index_sequence<I...>> {
     static constexpr ComplexComponentFun native[8] = {
-        &ComponentKernel<typename PixelOf<static_cast<int>(I + 9)>::type,
-                         typename PixelOf<static_cast<int>(I + 9)>::type>...};
+        &ComponentKernel<typename KindOf<static_cast<int>(I + 9)>::E,
+                         typename KindOf<static_cast<int>(I + 9)>::E>...};
 };
 template <class Seq> struct Tables64;
 template <size_t... I> struct Tables64<std::index_sequence<I...>> {
@@ -123,8 +121,8 @@ template <size_t... I> struct Tables128<std::index_sequence<I...>> {
                                 static_cast<int>(I % 8 + 1)>...};
 };
 
-bool bComplexCode(int type) { return type >= 9 && type <= 16; }
-bool bRealCode(int type) { return type >= 1 && type <= 8; }
+bool bComplexCode(int type) { return IsComplexType(type); }
+bool bRealCode(int type) { return IsRealType(type); }
 
 // Source that the component operations accept: complex with pixel rows.
 bool bComplexSource(const CMemoryMapRDP& self) {
@@ -155,7 +153,7 @@ namespace mmrdp {
 
 CMemoryMapRDP* pcmmCreateComplexComponent(const CMemoryMapRDP& self, int component, int,
                                           CMeterInfoBase*) {
-    if (!bComplexSource(self) || !convert_detail::IsComponent(component)) return nullptr;
+    if (!bComplexSource(self) || !IsComponent(component)) return nullptr;
     const int source = self.iGetType();
     return pcmmComponent(self, g_afunComplexComponentNative[source - 9],
                          s_iGetComplexSubType(source), component);
@@ -163,7 +161,7 @@ CMemoryMapRDP* pcmmCreateComplexComponent(const CMemoryMapRDP& self, int compone
 
 CMemoryMapRDP* pcmmCreateComplexComponent(const CMemoryMapRDP& self, int component, int type,
                                           int, CMeterInfoBase*) {
-    if (!bComplexSource(self) || !convert_detail::IsComponent(component) || !bRealCode(type))
+    if (!bComplexSource(self) || !IsComponent(component) || !bRealCode(type))
         return nullptr;
     return pcmmComponent(self, g_afunComplexComponent[(self.iGetType() - 9) * 8 + (type - 1)],
                          type, component);

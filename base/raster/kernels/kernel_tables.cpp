@@ -9,6 +9,7 @@
 #include <new>
 
 #include "MeterInfo.h"
+#include "MeterKeeper.h"
 
 AlignedArray::AlignedArray(int64_t count, int alignPow) {
     if (count <= 0) return;
@@ -27,8 +28,10 @@ AlignedArray::AlignedArray(int64_t count, int alignPow) {
 
 AlignedArray::~AlignedArray() { delete[] m_pRaw; }
 
+// The reporter's text, put back when the progress goes.
 struct KernelProgress::Saved {
-    CString text;
+    explicit Saved(CMeterInfoBase* meter) : keep(meter, CMeterKeeper::kText) {}
+    CMeterKeeper keep;
 };
 
 KernelProgress::KernelProgress(CMeterInfoBase* meter, int64_t rows, int threads, bool extra,
@@ -39,7 +42,7 @@ KernelProgress::KernelProgress(CMeterInfoBase* meter, int64_t rows, int threads,
     m_iMax = static_cast<int>(rows / (t * m_i64Step) + (extra ? 1 : 0));
     if (!m_pMeter) return;
     if (text) {
-        m_pSaved = std::make_unique<Saved>(Saved{m_pMeter->GetText()});
+        m_pSaved = std::make_unique<Saved>(m_pMeter);
     }
     m_pMeter->SetRange(0, m_iMax);
     if (stepOne) m_pMeter->SetStep(1);
@@ -47,9 +50,7 @@ KernelProgress::KernelProgress(CMeterInfoBase* meter, int64_t rows, int threads,
     m_pMeter->SetPos(0);
 }
 
-KernelProgress::~KernelProgress() {
-    if (m_pSaved) m_pMeter->SetText(m_pSaved->text);
-}
+KernelProgress::~KernelProgress() = default;
 
 void KernelProgress::Row(int64_t offset) const {
     if (m_pMeter && offset % m_i64Step == 0) m_pMeter->StepIt();

@@ -11,6 +11,9 @@
 #include "LineDoubleConvert.h"
 #include "LineKernels.h"
 #include "MeterInfo.h"
+#include "MeterKeeper.h"
+#include "PixelTypeTraits.h"
+#include "RDPExceptConvert.h"
 #include "RDPPixelTypes.h"
 #include "RasterStats.h"
 #include "reduction_rows.h"
@@ -28,29 +31,10 @@ std::vector<int> CellCentres(int64_t extent, int n) {
     return at;
 }
 
-// Keeps the reporter's text and puts it back when the scope ends.
-class TextKeeper {
-public:
-    TextKeeper(CMeterInfoBase* meter, const char* text) : m_pMeter(meter) {
-        if (!m_pMeter) return;
-        m_strSaved = m_pMeter->GetText();
-        m_pMeter->SetText(text);
-    }
-    ~TextKeeper() {
-        if (m_pMeter) m_pMeter->SetText(m_strSaved);
-    }
-    TextKeeper(const TextKeeper&) = delete;
-    TextKeeper& operator=(const TextKeeper&) = delete;
-
-private:
-    CMeterInfoBase* m_pMeter;
-    CString m_strSaved;
-};
-
 int Reduce(unsigned char* dst, int dstStride, int type, const void* src, int64_t srcStride,
            int64_t W, int64_t H, int outW, int outH, int threads, int64_t* hist,
            int64_t histSize, double histMin, double histScale, CMeterInfoBase* meter) {
-    const bool cplx = type >= 9;
+    const bool cplx = pixtype::IsComplexType(type);
     const CMemoryMapRDP::HistAndRowDegradeFun rowDegrade = CMemoryMapRDP::g_afunHistAndRowDegrade[type - 1];
     const PFN_FromDoublePolar fromDouble = g_afunFromDoublePolar[type - 1];
     const PFN_PhaseAtColumns phaseAt = g_afunPhaseAtColumns[type - 1];
@@ -108,22 +92,21 @@ int RasterHistAndDegradeToMemory(unsigned char* dst, int dstStride, int type, co
                                  int64_t srcStride, int, int64_t W, int64_t H, int outW,
                                  int outH, int threads, int64_t* hist, int64_t histSize,
                                  double histMin, double histScale, CMeterInfoBase* meter) {
-    if (type < 1 || type > 16 || W <= 1 || H <= 1 || outW < 1 || outH < 1 || !dst || !src)
+    if (!pixtype::IsPixelType(type) || W <= 1 || H <= 1 || outW < 1 || outH < 1 || !dst || !src)
         return 0;
-    try {
-        return Reduce(dst, dstStride, type, src, srcStride, W, H, outW, outH, threads, hist,
-                      histSize, histMin, histScale, meter);
-    } catch (CException* e) {
-        e->Delete();
-    }
-    AfxThrowRDPExcept(kRdpCancel);
+    return RunAsRDPExcept(
+        [&] {
+            return Reduce(dst, dstStride, type, src, srcStride, W, H, outW, outH, threads,
+                          hist, histSize, histMin, histScale, meter);
+        },
+        kRDPExceptAllCancel);
 }
 
 int RasterHistAndPreviewCalc(StatsTag& stats, PreViewTag* preview,
                              PreViewTagComplex* complexPreview, PreViewExTag* ex, int type,
                              const void* src, int64_t srcStride, int bytesPerPixel, int64_t W,
                              int64_t H, int threads, CMeterInfoBase* meter) {
-    if (!ex || type < 1 || type > 16) return 0;
+    if (!ex || !pixtype::IsPixelType(type)) return 0;
     const double lower = stats.min;
     const double scale = stats.min < stats.max ? 255.0 / (stats.max - stats.min) : 0.0;
     ex->SetTypeData(type);
@@ -134,7 +117,8 @@ int RasterHistAndPreviewCalc(StatsTag& stats, PreViewTag* preview,
     unsigned char* typed = ex->GetSourceData();
     int done = 0;
     {
-        TextKeeper text(meter, "Calculation preview");
+        CMeterKeeper text(meter, CMeterKeeper::kText);
+        text.SetText("Calculation preview");
         if (type == 10) {
             // Reduce the 64-bit pixels themselves, then narrow to the recorded complex float.
             std::vector<double> wide(static_cast<size_t>(kSide) * kSide * 2);

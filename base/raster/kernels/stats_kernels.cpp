@@ -6,9 +6,9 @@
 #include "KernelTables.h"
 #include "MemoryMapRDP.h"
 #include "RasterStats.h"
-#include "raster/pixel/sample_access.h"
+#include "raster/pixel/PixelTypeTraits.h"
 
-using namespace convert_detail;
+using namespace pixtype;
 
 namespace {
 

@@ -6,9 +6,9 @@
 
 #include "DisplayConvert.h"
 #include "RDPPixelTypes.h"
-#include "raster/pixel/sample_access.h"
+#include "raster/pixel/PixelTypeTraits.h"
 
-using namespace convert_detail;
+using namespace pixtype;
 
 namespace {
 
@@ -37,7 +37,7 @@ int PlainCopyByte(int type, bool swapped) {
 template <class Out>
 void ForEachValue(const unsigned char* source, int step, int type, int component, int count,
                   Out&& out) {
-    DispatchType(type, [&]<class C, bool Cplx>() {
+    Dispatch(type, [&]<class C, bool Cplx>() {
         if (Cplx && !IsComponent(component)) return;
         for (int i = 0; i < count; ++i) {
             const unsigned char* p = source + static_cast<int64_t>(i) * step;

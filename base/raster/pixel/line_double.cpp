@@ -3,9 +3,9 @@
 #include <cstdint>
 
 #include "LineDoubleConvert.h"
-#include "raster/pixel/sample_access.h"
+#include "raster/pixel/PixelTypeTraits.h"
 
-using namespace convert_detail;
+using namespace pixtype;
 
 namespace {
 
@@ -36,13 +36,13 @@ void FromDoublePolar(void* destination, const double* source, int count) {
     auto* d = static_cast<unsigned char*>(destination);
     for (int i = 0; i < count; ++i) {
         if constexpr (!Cplx) {
-            StoreTrunc<S>(d + static_cast<int64_t>(i) * sizeof(S), source[i]);
+            Store<S>(d + static_cast<int64_t>(i) * sizeof(S), FromDouble<S>(source[i]));
         } else {
             const double a = source[2 * i];
             const double phi = source[2 * i + 1];
             unsigned char* p = d + static_cast<int64_t>(i) * 2 * sizeof(S);
-            StoreTrunc<S>(p, std::cos(phi) * a);
-            StoreTrunc<S>(p + sizeof(S), std::sin(phi) * a);
+            Store<S>(p, FromDouble<S>(std::cos(phi) * a));
+            Store<S>(p + sizeof(S), FromDouble<S>(std::sin(phi) * a));
         }
     }
 }
@@ -60,8 +60,8 @@ template <class S>
 void StoreStrided(BYTE* destination, const double* source, int count, int dstStep, int srcStep) {
     const auto* s = reinterpret_cast<const unsigned char*>(source);
     for (int i = 0; i < count; ++i)
-        StoreTrunc<S>(destination + static_cast<int64_t>(i) * dstStep,
-                      Load<double>(s + static_cast<int64_t>(i) * srcStep));
+        Store<S>(destination + static_cast<int64_t>(i) * dstStep,
+                 FromDouble<S>(Load<double>(s + static_cast<int64_t>(i) * srcStep)));
 }
 
 using PFN_StoreStrided = void (*)(BYTE*, const double*, int, int, int);
@@ -102,18 +102,18 @@ const PFN_PhaseAtColumns g_afunPhaseAtColumns[16] = {
 
 void ConvertLineToDouble(void* source, int count, int type, double* destination) {
     if (count <= 0) return;
-    DispatchType(type, [&]<class C, bool Cplx>() {
+    Dispatch(type, [&]<class C, bool Cplx>() {
         ComponentsToDouble<C>(source, destination, static_cast<int64_t>(count) * (Cplx ? 2 : 1));
     });
 }
 
 void ConvertLineFromDouble(int type, BYTE* destination, double* source, int count,
                            int destinationStep, int sourceStep) {
-    if (type < 1 || type > 8) return;
+    if (!IsRealType(type)) return;
     kStoreStrided[type - 1](destination, source, count, destinationStep, sourceStep);
 }
 
 void ConvertLineToDoubleAmpl(void* source, uint64_t count, int type, double* destination) {
-    if (type < 1 || type > 16) return;
+    if (!IsPixelType(type)) return;
     g_afunToDoubleAmpl[type - 1](source, destination, count);
 }

@@ -4,9 +4,9 @@
 #include <cstdint>
 
 #include "LineKernels.h"
-#include "raster/pixel/sample_access.h"
+#include "raster/pixel/PixelTypeTraits.h"
 
-using namespace convert_detail;
+using namespace pixtype;
 
 namespace {
 

@@ -3,9 +3,9 @@
 #include <cstdint>
 
 #include "LineStatistics.h"
-#include "raster/pixel/sample_access.h"
+#include "raster/pixel/PixelTypeTraits.h"
 
-using namespace convert_detail;
+using namespace pixtype;
 
 namespace {
 
@@ -33,7 +33,7 @@ void StatsCalc(unsigned char* line, int type, int step, int count, double& minim
                double& imagMinimum, double& imagMaximum) {
     if (step < 1 || count < step) return;
     const int taken = count / step;
-    DispatchType(type, [&]<class C, bool Cplx>() {
+    Dispatch(type, [&]<class C, bool Cplx>() {
         constexpr int64_t size = Cplx ? 2 * sizeof(C) : sizeof(C);
         const int64_t stride = size * step;
         for (int i = 0; i < taken; ++i) {

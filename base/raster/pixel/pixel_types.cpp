@@ -6,23 +6,16 @@
 #include <cstring>
 #include <limits>
 
+#include "PixelTypeTraits.h"
 #include "RDPPixelTypes.h"
 
 namespace {
 
-struct TypeRow {
-    int size;
-    int component;
-    const char* shortName;
-};
-
-// Indexed by code - 1, codes 1-17.
-constexpr TypeRow kTypes[17] = {
-    {1, 1, "uint8_t"},   {1, 2, "int8_t"},    {2, 3, "uint16_t"}, {2, 4, "int16_t"},
-    {4, 5, "uint32_t"},  {4, 6, "int32_t"},   {4, 7, "float"},    {8, 8, "double"},
-    {8, 7, "CFLOAT32"},  {16, 8, "CFLOAT64"}, {2, 1, "CUINT8"},   {2, 2, "CSINT8"},
-    {4, 3, "CUINT16"},   {4, 4, "CSINT16"},   {8, 5, "CUINT32"},  {8, 6, "CSINT32"},
-    {0, 1, "RGB"},
+// Short names indexed by code - 1, codes 1-17.
+constexpr const char* kShortNames[17] = {
+    "uint8_t",  "int8_t",   "uint16_t", "int16_t", "uint32_t", "int32_t",
+    "float",    "double",   "CFLOAT32", "CFLOAT64", "CUINT8",  "CSINT8",
+    "CUINT16",  "CSINT16",  "CUINT32",  "CSINT32",  "RGB",
 };
 
 constexpr bool Known(int type) { return type >= 1 && type <= 17; }
@@ -108,21 +101,22 @@ inline R RoundHalfAway(double x) {
 
 }  // namespace
 
-int GetSize(int type) { return Known(type) ? kTypes[type - 1].size : 0; }
+int GetSize(int type) { return pixtype::BytesPerPixel(type); }
 int GetRDPTypeSize(int type) { return GetSize(type); }
 
-int IsRDPTypeComplex(int type) { return type >= 9 && type <= 16 ? 1 : 0; }
+int IsRDPTypeComplex(int type) { return pixtype::IsComplexType(type) ? 1 : 0; }
 int IsComplex(int type) { return IsRDPTypeComplex(type); }
 
 int GetRDPTypeComponent(int type) {
     if (type <= 8) return type;
-    return Known(type) ? kTypes[type - 1].component : 0;
+    if (type == RDP_RGB) return RDP_UINT8;
+    return pixtype::ComponentCode(type);
 }
 int GetComponentType(int type) { return GetRDPTypeComponent(type); }
 
 int GetNearRDPType(int type, int components) {
     if (components == 1) return type;
-    if (components != 2 || type < 1 || type > 8) return 0;
+    if (components != 2 || !pixtype::IsRealType(type)) return 0;
     constexpr int partner[8] = {11, 12, 13, 14, 15, 16, 9, 10};
     return partner[type - 1];
 }
@@ -147,7 +141,7 @@ const char* PixelTypeString(unsigned id, int language) {
 }
 
 std::string TellTypeInfo(int type, int form) {
-    if (form == 1 && Known(type)) return kTypes[type - 1].shortName;
+    if (form == 1 && Known(type)) return kShortNames[type - 1];
     if (form == 0 || form == 1) {
         const unsigned id = form == 0 ? StringId(type) : kPixelTypeStringUndefined;
         return PixelTypeString(id, plat::UiLanguage());

@@ -19,6 +19,9 @@
 #include "GlobalSettings.h"
 #include "KZRegKey.h"
 #include "MeterInfo.h"
+#include "PixelTypeTraits.h"
+#include "MeterKeeper.h"
+#include "RDPExceptConvert.h"
 #include "RDPFormat.h"
 #include "RDPTagFunctions.h"
 #include "ResourceStrings.h"
@@ -30,36 +33,6 @@ constexpr int kStrStatistics = 129;
 constexpr int kStrSaving = 234;
 constexpr int kStrCreating = 235;
 constexpr int64_t kTempInMemoryLimit = 1048576;
-
-// Saves the progress text (and range) and puts them back when it goes.
-class ProgressKeeper {
-public:
-    ProgressKeeper(CMeterInfoBase* meter, bool withRange) : m_meter(meter) {
-        if (!m_meter) return;
-        m_text = m_meter->GetText();
-        if (withRange) {
-            m_meter->GetRange(&m_lower, &m_upper);
-            m_range = true;
-        }
-    }
-    ~ProgressKeeper() { Restore(); }
-    ProgressKeeper(const ProgressKeeper&) = delete;
-    ProgressKeeper& operator=(const ProgressKeeper&) = delete;
-
-    void Restore() {
-        if (!m_meter) return;
-        m_meter->SetText(m_text);
-        if (m_range) m_meter->SetRange(m_lower, m_upper);
-        m_meter = nullptr;
-    }
-
-private:
-    CMeterInfoBase* m_meter;
-    CString m_text;
-    bool m_range = false;
-    int m_lower = 0;
-    int m_upper = 0;
-};
 
 void ShowText(CMeterInfoBase* meter, int id) {
     if (meter) meter->SetText(GetResourceString(id));
@@ -133,11 +106,7 @@ void CRDPLayer::Reset() {
 }
 
 void** CRDPLayer::MakeRows() {
-    try {
-        m_rows.assign(static_cast<size_t>(m_iHeight), nullptr);
-    } catch (const std::bad_alloc&) {
-        AfxThrowRDPExcept(kRdpNoMemory);
-    }
+    RunAsRDPExcept([&] { m_rows.assign(static_cast<size_t>(m_iHeight), nullptr); });
     for (int i = 0; i < m_iHeight; ++i) m_rows[static_cast<size_t>(i)] = m_pData + i * m_i64RowBytes;
     m_ppRows = m_rows.data();
     return m_ppRows;
@@ -180,7 +149,7 @@ bool CRDPLayer::bBindMappedLayer(int layer) {
     if (image < 0) return false;
     RDPImageTag tag;
     std::memcpy(&tag, base + image, sizeof tag);
-    if (tag.type_data < 1 || tag.type_data > 16 || tag.width <= 0 || tag.height <= 0)
+    if (!pixtype::IsPixelType(tag.type_data) || tag.width <= 0 || tag.height <= 0)
         return false;
     const auto data = map.data.find(tag.data_tag);
     if (data == map.data.end()) return false;
@@ -215,7 +184,7 @@ bool CRDPLayer::bBindMappedLayer(int layer) {
 
 void** CRDPLayer::CreateLayer(const char* path, int width, int height, int type, int flags) {
     if (!m_bClosed) AfxThrowRDPExcept(kRdpLayerOpen);
-    if (type < 1 || type > 16 || !path || width <= 0 || height <= 0) return nullptr;
+    if (!pixtype::IsPixelType(type) || !path || width <= 0 || height <= 0) return nullptr;
     m_iLayer = 0;
     m_dwFlags = static_cast<uint32_t>(flags);
     m_bTemp = m_bTempInMemory = m_bWritten = 0;
@@ -230,7 +199,7 @@ void** CRDPLayer::CreateLayer(const char* path, int width, int height, int type,
     m_i64RowPixels = m_i64RowBytes / m_iBytesPerPixel;
     m_i64DataLen = m_i64RowBytes * height;
 
-    ProgressKeeper keep(m_pMeterInfo, false);
+    CMeterKeeper keep(m_pMeterInfo, CMeterKeeper::kText);
     ShowText(m_pMeterInfo, kStrCreating);
 
     const std::string file(path);
@@ -291,7 +260,7 @@ void** CRDPLayer::AddLayer(const char* path, int width, int height, int type, in
     const int n = GetNumLayer(path);
     if (n == 0) return CreateLayer(path, width, height, type, flags);
     if (n == 1 && GetVersion(path) == 2) return nullptr;
-    if (type < 1 || type > 16 || width <= 0 || height <= 0) return nullptr;
+    if (!pixtype::IsPixelType(type) || width <= 0 || height <= 0) return nullptr;
     const int bpp = GetSize(type);
     const int64_t rowBytes = int64_t{width} * bpp;
     const int64_t dataBytes = rowBytes * height;
@@ -402,7 +371,7 @@ void** CRDPLayer::OpenLayerEx(const char* path, int layer, int mode) {
 
 void** CRDPLayer::CreateTempLayer(int width, int height, int type) {
     if (!m_bClosed) AfxThrowRDPExcept(kRdpLayerOpen);
-    if (type < 1 || type > 16 || width <= 0 || height <= 0) AfxThrowRDPExcept(kRdpBadArgument);
+    if (!pixtype::IsPixelType(type) || width <= 0 || height <= 0) AfxThrowRDPExcept(kRdpBadArgument);
     m_bTemp = 1;
     m_dTempMin = m_dTempMax = 0;
     m_pMax = &m_dTempMax;
@@ -458,7 +427,7 @@ int CRDPLayer::CloseLayer() {
         return 1;
     }
     if (!m_bWritten || (m_dwFlags & 7) == 0) {
-        ProgressKeeper keep(m_pMeterInfo, true);
+        CMeterKeeper keep(m_pMeterInfo, CMeterKeeper::kText | CMeterKeeper::kRange);
         FlushStats();
         if (m_bWritten) {
             ShowText(m_pMeterInfo, kStrSaving);
@@ -475,7 +444,7 @@ int CRDPLayer::CloseLayer() {
 }
 
 int CRDPLayer::iCloseWritten() {
-    ProgressKeeper keep(m_pMeterInfo, true);
+    CMeterKeeper keep(m_pMeterInfo, CMeterKeeper::kText | CMeterKeeper::kRange);
     const std::string path = m_strPath;
     const int layer = m_iLayer;
     const int type = m_iType;

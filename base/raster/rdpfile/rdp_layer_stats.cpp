@@ -8,14 +8,26 @@
 
 #include "GlobalSettings.h"
 #include "MeterInfo.h"
+#include "MeterKeeper.h"
+#include "RDPExceptConvert.h"
 #include "RDPLayer.h"
-#include "rdp_layer_pixels.h"
+#include "raster/pixel/PixelTypeTraits.h"
 
-using rdplayer::ByteBin;
-using rdplayer::DispatchComponent;
-using rdplayer::FromDouble;
-using rdplayer::kTwoPi;
-using rdplayer::Load;
+using pixtype::DispatchComponent;
+using pixtype::FromDouble;
+using pixtype::kTwoPi;
+using pixtype::Load;
+
+namespace {
+
+// Byte bin of (v - lower) * scale: truncated, 0 below 0 and for NaN, 255 from 255 up.
+inline int ByteBin(double v, double lower, double scale) {
+    const double b = (v - lower) * scale;
+    if (b >= 255.0) return 255;
+    return b > 0 ? static_cast<int>(b) : 0;
+}
+
+}  // namespace
 
 int GetStatsStep(int, int) {
     const int points = NumberPointInStats();
@@ -42,51 +54,10 @@ bool CRDPLayer::bClip(const RECT* rect, RECT& out) const {
 
 namespace {
 
-// Saves the progress range and puts it back.
-class RangeKeeper {
-public:
-    RangeKeeper(CMeterInfoBase* meter, int lower, int upper) : m_meter(meter) {
-        if (!m_meter) return;
-        m_meter->GetRange(&m_lower, &m_upper);
-        m_meter->SetRange(lower, upper);
-    }
-    ~RangeKeeper() {
-        if (m_meter) m_meter->SetRange(m_lower, m_upper);
-    }
-    RangeKeeper(const RangeKeeper&) = delete;
-    RangeKeeper& operator=(const RangeKeeper&) = delete;
-
-private:
-    CMeterInfoBase* m_meter;
-    int m_lower = 0, m_upper = 0;
-};
-
-// Sets the progress step and puts the old one back.
-class StepKeeper {
-public:
-    StepKeeper(CMeterInfoBase* meter, int step) : m_meter(meter) {
-        if (m_meter) m_old = m_meter->SetStep(step);
-    }
-    ~StepKeeper() {
-        if (m_meter) m_meter->SetStep(m_old);
-    }
-    StepKeeper(const StepKeeper&) = delete;
-    StepKeeper& operator=(const StepKeeper&) = delete;
-
-private:
-    CMeterInfoBase* m_meter;
-    int m_old = 1;
-};
-
 // Runs body; any exception of the class library leaves as cancellation.
 template <class F>
 void AsCancellation(F&& body) {
-    try {
-        body();
-    } catch (CException* e) {
-        e->Delete();
-        AfxThrowRDPExcept(kRdpCancel);
-    }
+    RunAsRDPExcept(std::forward<F>(body), kRDPExceptAllCancel);
 }
 
 // Rows top..bottom of the rectangle: each gets the bytes of pixel (one pixel) from left to
@@ -96,7 +67,8 @@ void FillRect(CRDPLayer& layer, const RECT& r, const uint8_t* pixel, bool zero) 
     const size_t bytes = static_cast<size_t>(r.right - r.left + 1) * bpp;
     const auto row = [&](int y) { return static_cast<uint8_t*>(layer.m_ppRows[y]) + int64_t{r.left} * bpp; };
     AsCancellation([&] {
-        RangeKeeper range(layer.m_pMeterInfo, r.top, r.bottom + 1);
+        CMeterKeeper range(layer.m_pMeterInfo, CMeterKeeper::kRange);
+        range.SetRange(r.top, r.bottom + 1);
         uint8_t* firstRow = row(r.top);
         if (zero) {
             std::memset(firstRow, 0, bytes);
@@ -116,8 +88,8 @@ void FillRect(CRDPLayer& layer, const RECT& r, const uint8_t* pixel, bool zero) 
 // real types).
 void MakePixel(int type, double re, double im, uint8_t* pixel) {
     DispatchComponent(type, [&]<class T>() {
-        rdplayer::Store(pixel, FromDouble<T>(re));
-        if (type >= 9) rdplayer::Store(pixel + sizeof(T), FromDouble<T>(im));
+        pixtype::Store(pixel, FromDouble<T>(re));
+        if (pixtype::IsComplexType(type)) pixtype::Store(pixel + sizeof(T), FromDouble<T>(im));
     });
 }
 
@@ -181,7 +153,8 @@ int CRDPLayer::MaxMinCount(const RECT* rect) {
     double mn = DBL_MAX, mx = -DBL_MAX;
     RealImagMinMaxTag reIm;
     AsCancellation([&] {
-        StepKeeper step(m_pMeterInfo, g.step);
+        CMeterKeeper step(m_pMeterInfo, 0);
+        step.SetStep(g.step);
         DispatchComponent(m_iType, [&]<class T>() {
             const int64_t pixelStep = int64_t{g.step} * m_iBytesPerPixel;
             for (int k = 0; k < g.rows; ++k) {
@@ -240,7 +213,8 @@ void CRDPLayer::StatsCalc() {
     StatsTag phase;
     double sum = 0, sq = 0, ps = 0, psq = 0;
     AsCancellation([&] {
-        StepKeeper step(m_pMeterInfo, g.step);
+        CMeterKeeper step(m_pMeterInfo, 0);
+        step.SetStep(g.step);
         DispatchComponent(m_iType, [&]<class T>() {
             const int64_t pixelStep = int64_t{g.step} * m_iBytesPerPixel;
             for (int k = 0; k < g.rows; ++k) {

@@ -10,7 +10,9 @@
 #include "RDPFormat.h"
 #include "RDPWrite.h"
 #include "RasterReduction.h"
+#include "PixelTypeTraits.h"
 #include "RasterStats.h"
+#include "rdp_write_internal.h"
 #include "plat/text.h"
 
 std::multimap<std::string, CMemoryMapRDP::SaveFun> CMemoryMapRDP::ms_mapFunSave;
@@ -19,11 +21,21 @@ namespace {
 
 constexpr size_t kWritePiece = 262144;
 
+rdpwrite_detail::WriteFaults g_faults;
+int64_t g_i64Writes = 0;
+
+// False when the injected faults fail this write of bytes into the file.
+bool bFaultFree() {
+    if (g_faults.failAtWrite < 0) return true;
+    return g_i64Writes++ < g_faults.failAtWrite;
+}
+
 // Sequential C stream; seeks only for the final patch of the last entry.
 class StreamSink final : public RDPByteSink {
 public:
     explicit StreamSink(FILE* f) : m_file(f) {}
     bool bWriteAt(int64_t offset, const void* src, size_t n) override {
+        if (!bFaultFree()) return false;
         if (offset != m_pos) {
             if (std::fseek(m_file, static_cast<long>(offset), SEEK_SET) != 0) return false;
             m_pos = offset;
@@ -43,6 +55,7 @@ class BufferSink final : public RDPByteSink {
 public:
     BufferSink(unsigned char* base, int64_t capacity) : m_base(base), m_cap(capacity) {}
     bool bWriteAt(int64_t offset, const void* src, size_t n) override {
+        if (!bFaultFree()) return false;
         if (offset < 0 || static_cast<int64_t>(n) > m_cap - offset) return false;
         if (n) std::memcpy(m_base + offset, src, n);
         return true;
@@ -121,9 +134,9 @@ int iWriteLayout(RDPByteSink& sink, CMemoryMapRDP& r, int index, const FixedReco
                  const std::vector<TagMemInfo>& further, const WriteCodes& codes,
                  CMeterInfoBase* progress, int64_t* end) {
     const int type = r.iGetType();
-    if (type < 1 || type > 16) return kRDPWriteBadType;
+    if (!pixtype::IsPixelType(type)) return kRDPWriteBadType;
     if (index != 0 && index != 1) return kRDPWriteBadIndex;
-    const bool cplx = type >= 9;
+    const bool cplx = pixtype::IsComplexType(type);
     const int64_t width = r.i64GetW(index), height = r.i64GetH(index);
     const int power = r.iGetPowAlign();
     RDPLayoutWriter w(sink);
@@ -249,11 +262,12 @@ int iWriteFile(const char* path, int useMapping, CMemoryMapRDP& r, int index,
 // pixels. 1 done.
 int bPreviews(CMemoryMapRDP& r, int index, int threads, CMeterInfoBase* progress,
               StatsTag& stats, void* preview, PreViewExTag& ex) {
+    if (g_faults.previewFails) return 0;
     const int type = r.iGetType(), bpp = r.iGetBytesPerPixel();
     const int64_t w = r.i64GetW(index), h = r.i64GetH(index);
     if (w < 1 || h < 1) return 0;
-    auto* real = type < 9 ? static_cast<PreViewTag*>(preview) : nullptr;
-    auto* cplx = type >= 9 ? static_cast<PreViewTagComplex*>(preview) : nullptr;
+    auto* real = !pixtype::IsComplexType(type) ? static_cast<PreViewTag*>(preview) : nullptr;
+    auto* cplx = pixtype::IsComplexType(type) ? static_cast<PreViewTagComplex*>(preview) : nullptr;
     if (w > 1 && h > 1)
         return RasterHistAndPreviewCalc(stats, real, cplx, &ex, type, r.pbGetRow(index, 0),
                                         r.i64GetStride(), bpp, w, h, threads, progress);
@@ -283,12 +297,17 @@ struct OwnedRecords {
         return {&stats, &phase, &minMax, preview.get(), previewEx.get()};
     }
     void SizePreviews(int type) {
-        if (type < 9) reinterpret_cast<PreViewTag*>(preview.get())->length = sizeof(PreViewTag);
+        if (!pixtype::IsComplexType(type)) reinterpret_cast<PreViewTag*>(preview.get())->length = sizeof(PreViewTag);
         previewEx->SetTypeData(type);
     }
 };
 
 }  // namespace
+
+void rdpwrite_detail::SetWriteFaults(const WriteFaults& faults) {
+    g_faults = faults;
+    g_i64Writes = 0;
+}
 
 size_t CMemoryMapRDP::s_fwrite(const void* data, size_t elementSize, size_t count, FILE* stream,
                                char* buffer, int64_t* position) {
@@ -319,9 +338,9 @@ int CMemoryMapRDP::iWriteRDP(const char* path, int useMapping, int index, int th
                              int addOwnTags, std::vector<TagMemInfo>* tags,
                              CMeterInfoBase* progress) {
     const int type = m_iType;
-    if (type < 1 || type > 16) return kRDPWriteBadType;
+    if (!pixtype::IsPixelType(type)) return kRDPWriteBadType;
     if (index != 0 && index != 1) return kRDPWriteBadIndex;
-    const bool cplx = type >= 9;
+    const bool cplx = pixtype::IsComplexType(type);
     const int exSize = PreViewExTag::s_iGetSizeByTypeData(type);
     const int64_t previewSize = cplx ? sizeof(PreViewTagComplex) : sizeof(PreViewTag);
 
@@ -333,7 +352,7 @@ int CMemoryMapRDP::iWriteRDP(const char* path, int useMapping, int index, int th
         return 0;
     };
     if (statsMissing()) {
-        SetStatsCalc(index, threads, 0, progress);
+        if (!g_faults.statsLost) SetStatsCalc(index, threads, 0, progress);
         if (const int id = statsMissing())
             return cplx ? kRDPWriteNoStatsComplex + (id == 2 ? 0 : id == 3 ? 1 : 2)
                         : kRDPWriteNoStats;
@@ -376,8 +395,8 @@ int CMemoryMapRDP::iWriteRDP(const char* path, int useMapping, int index, int th
 
 int CMemoryMapRDP::iWriteRDP(const char* path) {
     const int type = m_iType;
-    if (type < 1 || type > 16) return kRDPWriteBadType;
-    const bool cplx = type >= 9;
+    if (!pixtype::IsPixelType(type)) return kRDPWriteBadType;
+    const bool cplx = pixtype::IsComplexType(type);
     const int exSize = PreViewExTag::s_iGetSizeByTypeData(type);
     OwnedRecords own;
     own.SizePreviews(type);
@@ -396,7 +415,7 @@ int CMemoryMapRDP::iWriteRDP(const char* path) {
     if (fresh) {
         RasterInitStatsRecords(own.stats, own.phase, own.minMax);
         auto** rows = reinterpret_cast<unsigned char**>(ppGetData());
-        if (!rows || !RasterStatsCalc(rows, type, 0, m_i64W, 0, m_i64H, 1, 1, nullptr, own.stats,
+        if (!rows || g_faults.statsLost || !RasterStatsCalc(rows, type, 0, m_i64W, 0, m_i64H, 1, 1, nullptr, own.stats,
                                       own.phase, own.minMax))
             return kRDPWriteNoStats;
         const StatsTag counted = own.stats;

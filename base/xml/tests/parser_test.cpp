@@ -9,6 +9,7 @@
 
 #include "BXMLElement.h"
 #include "BXMLText.h"
+#include "TempDir.h"
 
 namespace {
 
@@ -144,9 +145,8 @@ TEST(XmlWriter, WideLayout)
 
 TEST(XmlWriter, Utf8File)
 {
-    const std::filesystem::path dir =
-        std::filesystem::temp_directory_path() / ("darur-xml-" + std::to_string(std::random_device{}()));
-    std::filesystem::create_directories(dir);
+    const TempDir tmp;
+    const std::filesystem::path& dir = tmp.Path();
     const std::string path = (dir / "out.xml").string();
     BXMLElementW e;
     e.m_wstrName = L"\u00c4";
@@ -155,7 +155,6 @@ TEST(XmlWriter, Utf8File)
     const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     EXPECT_EQ(bytes, "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<\xC3\x84></\xC3\x84>\n");
     EXPECT_EQ(e.iSaveToFileUTF8((dir / "missing" / "out.xml").string().c_str()), 1);
-    std::filesystem::remove_all(dir);
 }
 
 TEST(XmlWriter, EscapingAndWiden)

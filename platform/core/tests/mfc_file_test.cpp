@@ -7,18 +7,14 @@
 #include <functional>
 #include <string>
 
+#include "TempDir.h"
 #include "plat/mfc/file.h"
 
 namespace {
 class CFileTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        char tmpl[] = "/tmp/darur-cfile-XXXXXX";
-        ASSERT_NE(mkdtemp(tmpl), nullptr);
-        dir = tmpl;
-    }
-    void TearDown() override { std::system(("rm -rf '" + dir + "'").c_str()); }
-    std::string dir;
+    TempDir tmp;
+    std::string dir = tmp.Path().string();
 };
 
 int causeOf(const std::function<void()>& fn) {

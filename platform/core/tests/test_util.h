@@ -5,23 +5,19 @@
 #include <optional>
 #include <string>
 
+#include "TempDir.h"
+
 namespace plattest {
 
+// The shared temporary folder, its path as a string.
 class TempDir {
 public:
-    TempDir() {
-        std::string t = (std::filesystem::temp_directory_path() / "plattest-XXXXXX").string();
-        path_ = mkdtemp(t.data()) ? t : std::string();
-    }
-    ~TempDir() {
-        std::error_code ec;
-        std::filesystem::remove_all(path_, ec);
-    }
     const std::string& Path() const { return path_; }
     std::string operator/(const std::string& name) const { return path_ + "/" + name; }
 
 private:
-    std::string path_;
+    ::TempDir dir_;
+    std::string path_ = dir_.Path().string();
 };
 
 class ScopedEnv {

@@ -11,36 +11,25 @@
 #include <string>
 #include <vector>
 
-#include "NullMeter.h"
 #include "FileLayer.h"
 #include "MeterInfo.h"
 #include "RDPLayer.h"
+#include "NullMeter.h"
 #include "RDPPixelTypes.h"
 #include "RDPTagFunctions.h"
+#include "TempDir.h"
 
 namespace flt {
 
 namespace fs = std::filesystem;
 
-class TempDir : public ::testing::Test {
+// A test with its own temporary folder.
+class TempDirTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        std::random_device rd;
-        dir_ = fs::temp_directory_path() / ("darur_fl_" + std::to_string(rd()) + std::to_string(rd()));
-        fs::create_directories(dir_);
-    }
-    void TearDown() override {
-        std::error_code ec;
-        fs::remove_all(dir_, ec);
-    }
-    std::string Path(const std::string& name) const { return (dir_ / name).string(); }
-    fs::path dir_;
+    std::string Path(const std::string& name) const { return tmp_.File(name); }
+    ::TempDir tmp_;
+    fs::path dir_ = tmp_.Path();
 };
-
-inline std::vector<uint8_t> ReadFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), {}};
-}
 
 template <class T>
 T At(const std::vector<uint8_t>& bytes, int64_t offset) {

@@ -11,7 +11,7 @@ using namespace flt;
 
 namespace {
 
-class FileLayerStatsTest : public TempDir {
+class FileLayerStatsTest : public TempDirTest {
 protected:
     // An open block-layout layer holding img.
     template <class F>

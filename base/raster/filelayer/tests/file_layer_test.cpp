@@ -12,7 +12,7 @@ using namespace flt;
 
 namespace {
 
-class FileLayerTest : public TempDir {};
+class FileLayerTest : public TempDirTest {};
 
 constexpr DWORD kRows = 1, kBlocks = 0;
 
@@ -43,7 +43,7 @@ TEST_F(FileLayerTest, OnePixelLayoutsMatchTheFormat) {
             EXPECT_EQ(layer.GetDataOffset(), c.D + 4);
             layer.Close();
         }
-        const auto bytes = ReadFile(path);
+        const auto bytes = ReadBytes(path);
         ASSERT_EQ(int64_t(bytes.size()), c.length) << c.mode;
         EXPECT_EQ(std::string(bytes.begin(), bytes.begin() + 4), "RDPR");
         EXPECT_EQ(At<int32_t>(bytes, 4), c.mode ? 3 : 4);

@@ -26,16 +26,16 @@ bool WaitQuiet() {
     return false;
 }
 
-class BlockMapTest : public TempDir {
+class BlockMapTest : public TempDirTest {
 protected:
     void SetUp() override {
-        TempDir::SetUp();
+        TempDirTest::SetUp();
         path_ = WriteBlockFile("m.rdp", kG);
     }
     void TearDown() override {
         CFileMgrBlockMapCashe::SetMemoryProbe(nullptr);
         Cache().Init();
-        TempDir::TearDown();
+        TempDirTest::TearDown();
     }
     int OpenIt(CFileMgrBlockMap& m, DWORD mode, DWORD access = GENERIC_READ) {
         return m.Open(path_.c_str(), Low(kG.offset), 0, kG.width, kG.height, kG.width * kG.pixel, kG.pixel, mode,

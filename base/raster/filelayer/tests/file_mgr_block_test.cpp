@@ -50,10 +50,10 @@ const Geometry kGeometries[] = {
 };
 
 template <class M>
-class BlockMgrTest : public TempDir {
+class BlockMgrTest : public TempDirTest {
 protected:
     void SetUp() override {
-        TempDir::SetUp();
+        TempDirTest::SetUp();
         CFileMgrBlockMapCashe::Instance().Init();
     }
     int OpenIt(M& m, const std::string& path, const Geometry& g, DWORD access = GENERIC_READ | GENERIC_WRITE,
@@ -221,7 +221,7 @@ TYPED_TEST(BlockMgrTest, TransfersOutsideTheRasterFail) {
     EXPECT_EQ(buf, std::vector<uint8_t>(4096, 0x77));
 }
 
-TEST_F(TempDir, WindowOverBlockColumns) {
+TEST_F(TempDirTest, WindowOverBlockColumns) {
     const Geometry g{600, 520, 2, 65536};
     const std::string path = WriteBlockFile("w.rdp", g);
     CFileMgrBlock m;

@@ -36,10 +36,10 @@ struct DyingRaster : CFileMgrRaster {
 constexpr int kLine = 40;   // padded row stride
 const Geometry kG{7, 10, 4, 12};
 
-class RasterTest : public TempDir {
+class RasterTest : public TempDirTest {
 protected:
     void SetUp() override {
-        TempDir::SetUp();
+        TempDirTest::SetUp();
         path_ = WriteRowFile("rows.raw", kG, kLine);
     }
     int OpenIt(CFileMgrBase& m, DWORD access = GENERIC_READ | GENERIC_WRITE) {

@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "TempDir.h"
+
 namespace fmgr_test {
 
 namespace fs = std::filesystem;
@@ -42,18 +44,10 @@ struct Geometry {
     }
 };
 
-class TempDir : public ::testing::Test {
+// A test with its own temporary folder.
+class TempDirTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        std::random_device rd;
-        dir_ = fs::temp_directory_path() / ("darur_fmgr_" + std::to_string(rd()) + std::to_string(rd()));
-        fs::create_directories(dir_);
-    }
-    void TearDown() override {
-        std::error_code ec;
-        fs::remove_all(dir_, ec);
-    }
-    std::string Path(const std::string& name) const { return (dir_ / name).string(); }
+    std::string Path(const std::string& name) const { return tmp_.File(name); }
 
     static void Save(const std::string& path, const std::vector<uint8_t>& bytes) {
         std::ofstream out(path, std::ios::binary | std::ios::trunc);
@@ -86,7 +80,8 @@ protected:
         return path;
     }
 
-    fs::path dir_;
+    ::TempDir tmp_;
+    fs::path dir_ = tmp_.Path();
 };
 
 // Expected bytes of count pixels of row y from column x.

@@ -153,7 +153,7 @@ TEST(LayerCopyReadData, ErrorsAndProgress) {
     EXPECT_EQ(meter.lo, 10) << "a cancelled copy keeps the range it set";
 }
 
-class LayerCopyFileTest : public TempDir {};
+class LayerCopyFileTest : public TempDirTest {};
 
 TEST_F(LayerCopyFileTest, FileLayerWindowsAreConvertedToTheLayerType) {
     auto make = [&](CFileLayer& f, int type, double value) {

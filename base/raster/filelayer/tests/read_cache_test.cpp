@@ -11,6 +11,7 @@
 
 #include "RDPFormat.h"
 #include "ReadCache.h"
+#include "TempDir.h"
 #include "plat/mapping.h"
 #include "plat/mfc/file.h"
 #include "plat/thread.h"
@@ -24,16 +25,7 @@ BYTE Pattern(int r, int c) { return static_cast<BYTE>(r * 31 + c * 7 + 3); }
 
 class ReadCacheTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        dir_ = fs::temp_directory_path() /
-               ("read_cache_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "_" +
-                ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::create_directories(dir_);
-    }
-    void TearDown() override {
-        DestroyAllCache();
-        fs::remove_all(dir_);
-    }
+    void TearDown() override { DestroyAllCache(); }
 
     // A headerless file of `prefix` bytes followed by rows of rowBytes bytes.
     std::string WriteRaw(const std::string& name, int prefix, int rowBytes, int rows) {
@@ -71,7 +63,8 @@ protected:
         return path;
     }
 
-    fs::path dir_;
+    TempDir tmp_;
+    fs::path dir_ = tmp_.Path();
 };
 
 // Expected bytes of row r gathered from columns x, x + step, ... of pixelBytes each.

@@ -79,7 +79,7 @@ std::pair<double, double> Pattern(int x, int y) {
     return {re, (x - y) % 19};
 }
 
-class RasterPreviewTest : public TempDir {};
+class RasterPreviewTest : public TempDirTest {};
 
 class PreviewTypes : public RasterPreviewTest, public ::testing::WithParamInterface<int> {};
 

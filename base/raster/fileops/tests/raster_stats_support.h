@@ -14,8 +14,9 @@
 #include <string>
 #include <vector>
 
-#include "NullMeter.h"
 #include "MeterInfo.h"
+#include "NullMeter.h"
+#include "TempDir.h"
 #include "RDPPixelTypes.h"
 #include "RasterStats.h"
 #include "ResourceStrings.h"
@@ -55,33 +56,7 @@ inline double Pattern(int type, int x, int y, int c) {
     return isSigned ? v - 11 : v;
 }
 
-class TempDir {
-public:
-    TempDir() {
-        static std::atomic<int> counter{0};
-        m_path = std::filesystem::temp_directory_path() /
-                 ("darur_stats_" + std::to_string(std::random_device{}()) + "_" + std::to_string(counter++));
-        std::filesystem::create_directories(m_path);
-    }
-    ~TempDir() {
-        std::error_code ec;
-        std::filesystem::remove_all(m_path, ec);
-    }
-    std::string File(const std::string& name) const { return (m_path / name).string(); }
-    // Writes head zero bytes, then data.
-    std::string Write(const std::string& name, const std::vector<unsigned char>& data,
-                      size_t head = 0) const {
-        const std::string path = File(name);
-        std::ofstream out(path, std::ios::binary);
-        const std::vector<char> zeros(head, 0);
-        out.write(zeros.data(), static_cast<std::streamsize>(zeros.size()));
-        out.write(reinterpret_cast<const char*>(data.data()), static_cast<std::streamsize>(data.size()));
-        return path;
-    }
-
-private:
-    std::filesystem::path m_path;
-};
+using TempDir = ::TempDir;
 
 // Counts steps; throws the cancellation at step cancelAt (0: never).
 class CountingMeter : public NullMeter {

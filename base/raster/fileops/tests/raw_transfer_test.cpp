@@ -34,7 +34,7 @@ uint8_t Expected(const RawFile& f, int k, int r, int b, bool bottomUp, bool righ
     return f.Stored(x, row, c * cs + (swap ? cs - 1 - j : j));
 }
 
-class RawTransferTest : public TempDir {};
+class RawTransferTest : public TempDirTest {};
 
 TEST_F(RawTransferTest, IntoMemoryWithEveryOrientationAndSwap) {
     for (int type : {RDP_UINT8, RDP_SINT16, RDP_CFLOAT32, RDP_CFLOAT64, RDP_RGB})
@@ -130,7 +130,7 @@ TEST_F(RawTransferTest, FileToFileChangesOrderAndKeepsTheRestOfAnExistingFile) {
     ASSERT_EQ(SaveRasterData(Path("out.bin").c_str(), -dstRow, -px, dstOffset, Path("in.bin").c_str(), f.rowBytes, px,
                              f.offset, RDP_SINT32, 1, 3, 4, nullptr),
               1);
-    const auto out = ReadFile(Path("out.bin"));
+    const auto out = ReadBytes(Path("out.bin"));
     ASSERT_EQ(out.size(), before.size());
     std::vector<uint8_t> want = before;
     for (int r = 0; r < 4; ++r)
@@ -143,7 +143,7 @@ TEST_F(RawTransferTest, FileToFileChangesOrderAndKeepsTheRestOfAnExistingFile) {
     ASSERT_EQ(SaveRasterData(Path("new.bin").c_str(), row, px, 0, Path("in.bin").c_str(), -f.rowBytes, px, f.offset,
                              RDP_SINT32, 0, 3, 4, nullptr),
               1);
-    const auto made = ReadFile(Path("new.bin"));
+    const auto made = ReadBytes(Path("new.bin"));
     ASSERT_EQ(made.size(), size_t(row * 4));
     for (int r = 0; r < 4; ++r)
         for (int k = 0; k < 3; ++k)

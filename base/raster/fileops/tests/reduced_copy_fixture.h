@@ -15,40 +15,30 @@
 #include <utility>
 #include <vector>
 
-#include "NullMeter.h"
 #include "FileLayer.h"
 #include "MeterInfo.h"
+#include "NullMeter.h"
 #include "RDPPixelTypes.h"
 #include "RDPRead.h"
 #include "RDPTagFunctions.h"
 #include "ResourceStrings.h"
+#include "TempDir.h"
 
 namespace rct {
 
 namespace fs = std::filesystem;
 
-class TempDir : public ::testing::Test {
+// A test with its own temporary folder.
+class TempDirTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        m_appType = g_iSetTypeApp(2);  // no message boxes
-        std::random_device rd;
-        m_dir = fs::temp_directory_path() / ("darur_rc_" + std::to_string(rd()) + std::to_string(rd()));
-        fs::create_directories(m_dir);
-    }
-    void TearDown() override {
-        g_iSetTypeApp(m_appType);
-        std::error_code ec;
-        fs::remove_all(m_dir, ec);
-    }
-    std::string Path(const std::string& name) const { return (m_dir / name).string(); }
-    fs::path m_dir;
+    void SetUp() override { m_appType = g_iSetTypeApp(2); }  // no message boxes
+    void TearDown() override { g_iSetTypeApp(m_appType); }
+    std::string Path(const std::string& name) const { return m_tmp.File(name); }
+    ::TempDir m_tmp;
+    fs::path m_dir = m_tmp.Path();
     int m_appType = 0;
 };
 
-inline std::vector<uint8_t> ReadFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), {}};
-}
 inline void WriteFile(const std::string& path, const std::vector<uint8_t>& bytes) {
     std::ofstream out(path, std::ios::binary);
     out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));

@@ -56,7 +56,7 @@ const Variant kVariants[] = {
      false},
 };
 
-class ReducedCopyTest : public TempDir {};
+class ReducedCopyTest : public TempDirTest {};
 
 TEST_F(ReducedCopyTest, FileVariantsResampleAndCarryTagsAndScaledTransform) {
     Transform t;

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "RDPFormat.h"
+#include "TempDir.h"
 #include "RDPTags.h"
 
 namespace {
@@ -68,15 +69,8 @@ std::vector<uint8_t> Record(int32_t length, int32_t word1 = 0) {
     return r;
 }
 
-class TempDir : public ::testing::Test {
+class TempDirTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        dir = std::filesystem::temp_directory_path() /
-              ("rdp_layout_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
-               "_" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::filesystem::create_directories(dir);
-    }
-    void TearDown() override { std::filesystem::remove_all(dir); }
     std::string Save(const std::vector<uint8_t>& bytes, const char* name = "t.rdp") {
         const auto p = (dir / name).string();
         RDPFileSink sink(p, true);
@@ -84,10 +78,11 @@ protected:
         EXPECT_TRUE(sink.bFlush());
         return p;
     }
-    std::filesystem::path dir;
+    ::TempDir tmp;
+    std::filesystem::path dir = tmp.Path();
 };
 
-using RDPLayout = TempDir;
+using RDPLayout = TempDirTest;
 
 }  // namespace
 

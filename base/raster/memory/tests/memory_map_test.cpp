@@ -8,6 +8,7 @@
 
 #include "MemoryMap.h"
 #include "ResourceStrings.h"
+#include "TempDir.h"
 #include "plat/mapping.h"
 #include "plat/ui/app.h"
 #include "plat/ui/msgbox.h"
@@ -16,18 +17,9 @@ namespace {
 
 class MemoryMapTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        dir = std::filesystem::temp_directory_path() /
-              ("memmap_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-        std::filesystem::create_directories(dir);
-    }
-    void TearDown() override { std::filesystem::remove_all(dir); }
-    std::string File(const char* name, const std::string& bytes) {
-        const std::string p = (dir / name).string();
-        std::ofstream(p, std::ios::binary) << bytes;
-        return p;
-    }
-    std::filesystem::path dir;
+    std::string File(const char* name, const std::string& bytes) { return tmp.Write(name, bytes); }
+    TempDir tmp;
+    std::filesystem::path dir = tmp.Path();
 };
 
 int ListCount() {

@@ -7,27 +7,11 @@
 
 #include "NullMeter.h"
 #include "MeterInfo.h"
+#include "TempDir.h"
 
 namespace layertest {
 
-class TempFolder {
-public:
-    TempFolder() {
-        std::random_device rd;
-        m_path = std::filesystem::temp_directory_path() /
-                 ("darur-layer-" + std::to_string(rd()) + std::to_string(rd()));
-        std::filesystem::create_directories(m_path);
-    }
-    ~TempFolder() {
-        std::error_code ec;
-        std::filesystem::remove_all(m_path, ec);
-    }
-    std::string File(const std::string& name) const { return (m_path / name).string(); }
-    const std::filesystem::path& Path() const { return m_path; }
-
-private:
-    std::filesystem::path m_path;
-};
+using TempFolder = ::TempDir;
 
 // Counts steps; throws the cancellation after cancelAfter calls of StepIt or SetPos.
 class FakeMeter : public NullMeter {

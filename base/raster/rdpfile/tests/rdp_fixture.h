@@ -12,6 +12,7 @@
 
 #include "RDPFormat.h"
 #include "RDPTags.h"
+#include "TempDir.h"
 
 namespace rdpfix {
 
@@ -78,28 +79,6 @@ inline std::vector<uint8_t> Read(const std::string& path) {
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
-// A temporary folder removed with the object.
-class TempDir {
-public:
-    TempDir() {
-        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        m_path = (std::filesystem::temp_directory_path() /
-                  ("rdpfix_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
-                   "_" + std::string(info ? info->test_suite_name() : "x") + "_" +
-                   std::string(info ? info->name() : "x")))
-                     .string();
-        for (char& c : m_path)
-            if (c == '/' && &c > m_path.data() + std::filesystem::temp_directory_path().string().size()) c = '_';
-        std::filesystem::create_directories(m_path);
-    }
-    ~TempDir() {
-        std::error_code ec;
-        std::filesystem::remove_all(m_path, ec);
-    }
-    std::string File(const std::string& name) const { return m_path + "/" + name; }
-
-private:
-    std::string m_path;
-};
+using TempDir = ::TempDir;
 
 }  // namespace rdpfix

@@ -9,6 +9,7 @@
 #include "MemoryMapRDP.h"
 #include "RDPPixelTypes.h"
 #include "RDPRead.h"
+#include "TempDir.h"
 
 namespace fs = std::filesystem;
 
@@ -16,14 +17,8 @@ namespace {
 
 class RDPRoundTrip : public ::testing::Test {
 protected:
-    void SetUp() override {
-        dir_ = fs::temp_directory_path() /
-               ("rdp_roundtrip_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
-                "_" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::create_directories(dir_);
-    }
-    void TearDown() override { fs::remove_all(dir_); }
-    fs::path dir_;
+    TempDir tmp_;
+    fs::path dir_ = tmp_.Path();
 };
 
 TEST_F(RDPRoundTrip, EveryTypeLoadsBackWithItsPixels) {

@@ -9,6 +9,7 @@
 #include "MemoryMapRDP.h"
 #include "RDPFormat.h"
 #include "RDPWrite.h"
+#include "TempDir.h"
 #include "raster/kernels/tests/kernel_test_support.h"
 
 namespace fs = std::filesystem;
@@ -17,15 +18,7 @@ namespace {
 
 class RDPWriteTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        m_dir = fs::temp_directory_path() /
-                ("rdpwrite-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
-                 "-" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(m_dir);
-        fs::create_directories(m_dir);
-    }
-    void TearDown() override { fs::remove_all(m_dir); }
-    std::string Path(const char* name) const { return (m_dir / name).string(); }
+    std::string Path(const char* name) const { return m_tmp.File(name); }
 
     static std::vector<uint8_t> Bytes(const std::string& path) {
         std::ifstream f(path, std::ios::binary);
@@ -46,7 +39,8 @@ protected:
         EXPECT_EQ(+e.next, next) << "entry at " << at;
     }
 
-    fs::path m_dir;
+    TempDir m_tmp;
+    fs::path m_dir = m_tmp.Path();
 };
 
 // A written file read back by the layout walk: image tag, rows and the tag map of layer 0.
