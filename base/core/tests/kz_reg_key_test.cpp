@@ -40,7 +40,7 @@ TEST_F(RegKeyTest, OpenFailsForMissingKeyUntilCreated) {
 }
 
 TEST_F(RegKeyTest, DamagedStoreIsNamedToTheCallerAndLeftAlone) {
-    const auto file = dir_ / "Quorvane Darur" / "settings.json";
+    const auto file = home_.Dir().Path() / "Quorvane Darur" / "settings.json";
     std::filesystem::create_directories(file.parent_path());
     const std::string damaged = "{\"format\": \"Quorvane Darur settings\", \"root\": [";
     {

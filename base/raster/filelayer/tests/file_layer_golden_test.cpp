@@ -86,7 +86,7 @@ std::vector<uint8_t> WriteCase(const GoldenCase& c, const std::string& path, boo
         }
         again.Close();
     }
-    return ReadFile(path);
+    return ReadBytes(path);
 }
 
 // Digests of the files the earlier code wrote for these cases.
@@ -98,7 +98,7 @@ const GoldenCase kCases[] = {
     {"double_97x300_in_place", 97, 300, 8, 0, Order::InPlace, 234000u, 0x6aa328c91a84018dull, 589832u, 0x82760f30d92496b7ull},
 };
 
-class FileLayerGolden : public TempDir, public ::testing::WithParamInterface<GoldenCase> {};
+class FileLayerGolden : public TempDirTest, public ::testing::WithParamInterface<GoldenCase> {};
 
 TEST_P(FileLayerGolden, FileBytesMatchTheEarlierWriter) {
     const GoldenCase& c = GetParam();

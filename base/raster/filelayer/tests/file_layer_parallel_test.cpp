@@ -19,7 +19,7 @@ struct ThreadCount {
     ~ThreadCount() { omp_set_num_threads(old); }
 };
 
-class FileLayerParallelTest : public TempDir {};
+class FileLayerParallelTest : public TempDirTest {};
 
 double Field(int x, int y, int c) {
     return double((x * 7919 + y * 104729 + c * 31 + x * y) % 997) - 498.0 + (x % 3) * 0.25;
