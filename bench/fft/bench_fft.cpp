@@ -1,6 +1,8 @@
 // Time per complex single-precision transform of 2^6 .. 2^21 values: the fast engine
 // (BFastFT_RI4_RI4), the row transform of BFFT_RI4_RI4 and FFTW3 with FFTW_ESTIMATE and
-// FFTW_MEASURE plans, on one thread and on every core (one buffer per thread).
+// FFTW_MEASURE plans, on one thread and on 8 threads (one buffer per thread; the count can be
+// given as the first argument). Target: both engines within 1.3 x FFTW_MEASURE at every
+// order; each row says whether it is met, and a summary line follows each table.
 #include "FastFT.h"
 #include "RowColFFT.h"
 #include "InstructionSets.h"
@@ -9,8 +11,10 @@
 #include <fftw3.h>
 #include <omp.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <functional>
 #include <vector>
@@ -64,22 +68,29 @@ double Time(std::size_t n, int threads, const std::function<std::function<void(f
     return sum / threads / threads;
 }
 
+constexpr double kTarget = 1.3;
+
+const char* Met(double ratio) { return ratio <= kTarget ? "met" : "not met"; }
+
 } // namespace
 
-int main()
+int main(int argc, char** argv)
 {
-    const int cores = omp_get_num_procs();
+    const int cores = argc > 1 ? std::max(1, std::atoi(argv[1])) : 8;
     std::printf("Complex single-precision forward FFT, in place; time per transform in microseconds.\n");
-    std::printf("'all' runs %d threads, each on its own buffer, and gives wall time per transform of the team.\n",
+    std::printf("the second table runs %d threads, each on its own buffer, and gives wall time per transform of the team.\n",
                 cores);
-    std::printf("ratio = engine time / FFTW time (below 1: faster than FFTW).\n");
+    std::printf("ratio = engine time / FFTW time (below 1: faster than FFTW); target: fast/meas and rc/meas <= %.1f.\n",
+                kTarget);
     std::printf("Calcwerk kernels: %s (AVX on this processor: %s; permitted by ProgrammInstructionsSet.ini: %s)\n\n",
                 calcwerk::fast::UseAvx() ? "AVX" : "SSE", calcwerk::fast::CpuHasAvx() ? "yes" : "no",
                 (getFlagsProgrammInstructionsSet() & kISetAVX) ? "yes" : "no");
     for (int threads : {1, cores}) {
         std::printf("threads: %d\n", threads);
-        std::printf("%3s %9s %10s %10s %10s %10s %9s %9s %9s %9s\n", "p", "N", "fast", "rowcol", "fftw-est",
-                    "fftw-meas", "fast/est", "fast/meas", "rc/est", "rc/meas");
+        std::printf("%3s %9s %10s %10s %10s %10s %9s %9s %9s %9s  %-8s %-8s\n", "p", "N", "fast", "rowcol",
+                    "fftw-est", "fftw-meas", "fast/est", "fast/meas", "rc/est", "rc/meas", "fast", "rowcol");
+        int metFast = 0, metRow = 0, orders = 0;
+        double worstFast = 0, worstRow = 0;
         for (int p = 6; p <= 21; ++p) {
             const std::size_t n = std::size_t(1) << p;
             BFastFT_RI4_RI4 fast;
@@ -107,12 +118,21 @@ int main()
                 });
                 fftwf_destroy_plan(pl);
             }
-            std::printf("%3d %9zu %10.3f %10.3f %10.3f %10.3f %9.2f %9.2f %9.2f %9.2f\n", p, n, tFast * 1e6,
-                        tRow * 1e6, tFftw[0] * 1e6, tFftw[1] * 1e6, tFast / tFftw[0], tFast / tFftw[1],
-                        tRow / tFftw[0], tRow / tFftw[1]);
+            const double rFast = tFast / tFftw[1], rRow = tRow / tFftw[1];
+            std::printf("%3d %9zu %10.3f %10.3f %10.3f %10.3f %9.2f %9.2f %9.2f %9.2f  %-8s %-8s\n", p, n,
+                        tFast * 1e6, tRow * 1e6, tFftw[0] * 1e6, tFftw[1] * 1e6, tFast / tFftw[0], rFast,
+                        tRow / tFftw[0], rRow, Met(rFast), Met(rRow));
+            ++orders;
+            metFast += rFast <= kTarget;
+            metRow += rRow <= kTarget;
+            worstFast = std::max(worstFast, rFast);
+            worstRow = std::max(worstRow, rRow);
             std::fflush(stdout);
         }
-        std::printf("\n");
+        std::printf("summary, %d thread(s): fast %d of %d orders met (worst %.2f), rowcol %d of %d met (worst %.2f): "
+                    "target %s\n\n",
+                    threads, metFast, orders, worstFast, metRow, orders, worstRow,
+                    metFast == orders && metRow == orders ? "met" : "not met");
     }
     return 0;
 }
