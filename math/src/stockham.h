@@ -8,6 +8,7 @@
 #include "fast_tables.h"
 
 #include <cstddef>
+#include <initializer_list>
 
 namespace calcwerk::stockham {
 
@@ -19,13 +20,47 @@ constexpr int kSplitOrder = 16;
 // instruction-set flags permit it. The one place that decides the kernel family.
 bool Available();
 
+// Radices of the passes over 2^bits values after the first: the passes with twiddles
+// (radix 8 or 4) in r[0 .. count-1], then the twiddle-free last pass (8 or 4) in *last.
+inline int Plan(int bits, int* r, int* last)
+{
+    int best = -1, bestA = 0, bestB = 0, bestF = 0;
+    for (int f : {3, 2}) {
+        int rem = bits - f;
+        if (rem < 0 || rem == 1)
+            continue;
+        int a = rem / 3, b = 0;
+        if (rem % 3 == 1) {
+            a -= 1;
+            b = 2;
+        } else if (rem % 3 == 2) {
+            b = 1;
+        }
+        if (best < 0 || a + b < best) {
+            best = a + b;
+            bestA = a;
+            bestB = b;
+            bestF = f;
+        }
+    }
+    int count = 0;
+    for (int i = 0; i < bestA; ++i)
+        r[count++] = 8;
+    for (int i = 0; i < bestB; ++i)
+        r[count++] = 4;
+    *last = bestF == 3 ? 8 : 4;
+    return count;
+}
+
 // Twiddle tables of one order (built once per process, safe under concurrent first use).
 struct Tables {
-    // Per radix-4 pass of the length-2^order transform: (cos, sin) of w, w^2, w^3 per
-    // butterfly group, forward (index 0) and inverse (index 1).
-    const float* pass[2];
-    // The first pass again, four groups per record, real and imaginary parts duplicated.
+    // One transform (index 0 forward, 1 inverse): the first pass (radix 4 over all values),
+    // four groups per record, real and imaginary parts duplicated; then, per later pass of
+    // Plan(order - 2) with radix R over n values, (cos, sin) of w^k, k = 1 .. R-1, per group.
     const float* first[2];
+    const float* pass[2];
+    // Eight interleaved transforms: per pass of Plan(order) over n values, as above.
+    const float* batch[2];
     // Four-step orders only: W_N^(k1 l) for l < 8 per k1 (interleaved), and
     // W_N^(8 b k1) per column block b and k1.
     const float* lane[2];

@@ -142,36 +142,68 @@ void Last4(const float* in, Out out, std::size_t s, bool scale, float k)
     }
 }
 
+// Eight-point transform without outer twiddles, a[] in natural order, y[] out.
+template <bool Inv>
+inline void Dft8(const V* a, V* y)
+{
+    const V h = _mm256_set1_ps(0.70710678118654752f);
+    V u[4], v[4];
+    for (int j = 0; j < 4; ++j) {
+        u[j] = _mm256_add_ps(a[j], a[j + 4]);
+        v[j] = _mm256_sub_ps(a[j], a[j + 4]);
+    }
+    // v1 *= (1 -/+ i)/sqrt2, v2 *= -/+ i, v3 *= (-1 -/+ i)/sqrt2
+    const V j1 = MulJ(v[1]), j3 = MulJ(v[3]);
+    if constexpr (Inv) {
+        v[1] = _mm256_mul_ps(_mm256_add_ps(v[1], j1), h);
+        v[2] = MulJ(v[2]);
+        v[3] = _mm256_mul_ps(_mm256_sub_ps(j3, v[3]), h);
+    } else {
+        v[1] = _mm256_mul_ps(_mm256_sub_ps(v[1], j1), h);
+        v[2] = _mm256_sub_ps(_mm256_setzero_ps(), MulJ(v[2]));
+        v[3] = _mm256_mul_ps(_mm256_sub_ps(_mm256_setzero_ps(), _mm256_add_ps(v[3], j3)), h);
+    }
+    Dft4<Inv>(u[0], u[1], u[2], u[3], y[0], y[2], y[4], y[6]);
+    Dft4<Inv>(v[0], v[1], v[2], v[3], y[1], y[3], y[5], y[7]);
+}
+
+// Radix-8 pass, addressed as Pass: in[q + is j], out[q + s (8 p + k)], j = p + k n/8.
+template <bool Inv>
+void Pass8(const float* in, std::size_t is, float* out, std::size_t n, std::size_t s, const float* tw)
+{
+    const std::size_t m = n / 8;
+    const std::size_t im = 2 * is * m;
+    for (std::size_t p = 0; p < m; ++p, tw += 14) {
+        V wr[7], wi[7];
+        for (int k = 0; k < 7; ++k) {
+            wr[k] = Bc(tw + 2 * k);
+            wi[k] = Bc(tw + 2 * k + 1);
+        }
+        const float* i0 = in + 2 * is * p;
+        float* o0 = out + 16 * s * p;
+        for (std::size_t q = 0; q < 2 * s; q += 8) {
+            V a[8], y[8];
+            for (int k = 0; k < 8; ++k)
+                a[k] = Ld(i0 + k * im + q);
+            Dft8<Inv>(a, y);
+            St(o0 + q, y[0]);
+            for (int k = 1; k < 8; ++k)
+                St(o0 + 2 * s * k + q, CMul(y[k], wr[k - 1], wi[k - 1]));
+        }
+    }
+}
+
 // Last pass, length 8, no twiddles beyond the eighth roots.
 template <bool Inv, class Out>
 void Last8(const float* in, Out out, std::size_t s, bool scale, float k)
 {
     const V f = _mm256_set1_ps(k);
-    const V h = _mm256_set1_ps(0.70710678118654752f);
     for (std::size_t q = 0; q < s; q += 4) {
         const float* i = in + 2 * q;
-        V a[8];
+        V a[8], y[8];
         for (int j = 0; j < 8; ++j)
             a[j] = Ld(i + 2 * s * j);
-        V u[4], v[4];
-        for (int j = 0; j < 4; ++j) {
-            u[j] = _mm256_add_ps(a[j], a[j + 4]);
-            v[j] = _mm256_sub_ps(a[j], a[j + 4]);
-        }
-        // v1 *= (1 -/+ i)/sqrt2, v2 *= -/+ i, v3 *= (-1 -/+ i)/sqrt2
-        const V j1 = MulJ(v[1]), j3 = MulJ(v[3]);
-        if constexpr (Inv) {
-            v[1] = _mm256_mul_ps(_mm256_add_ps(v[1], j1), h);
-            v[2] = MulJ(v[2]);
-            v[3] = _mm256_mul_ps(_mm256_sub_ps(j3, v[3]), h);
-        } else {
-            v[1] = _mm256_mul_ps(_mm256_sub_ps(v[1], j1), h);
-            v[2] = _mm256_sub_ps(_mm256_setzero_ps(), MulJ(v[2]));
-            v[3] = _mm256_mul_ps(_mm256_sub_ps(_mm256_setzero_ps(), _mm256_add_ps(v[3], j3)), h);
-        }
-        V y[8];
-        Dft4<Inv>(u[0], u[1], u[2], u[3], y[0], y[2], y[4], y[6]);
-        Dft4<Inv>(v[0], v[1], v[2], v[3], y[1], y[3], y[5], y[7]);
+        Dft8<Inv>(a, y);
         for (int j = 0; j < 8; ++j)
             St(out(q + s * j), scale ? _mm256_mul_ps(y[j], f) : y[j]);
     }
@@ -211,14 +243,22 @@ void OneDim(float* x, int order, const Tables& t, float* y)
 {
     const std::size_t total = std::size_t(1) << order;
     FirstPass<Inv>(x, y, total, t.first[Inv]);
-    const float* tw = t.pass[Inv] + 6 * (total / 4);
+    int r[16], last = 0;
+    const int count = Plan(order - 2, r, &last);
+    const float* tw = t.pass[Inv];
     float* cur = y;
     float* dst = x;
     std::size_t n = total / 4, s = 4;
-    for (; n > 8; n /= 4, s *= 4) {
-        Pass<Inv>(cur, s, dst, n, s, tw);
-        tw += 6 * (n / 4);
+    for (int i = 0; i < count; ++i) {
+        const std::size_t R = std::size_t(r[i]);
+        if (R == 8)
+            Pass8<Inv>(cur, s, dst, n, s, tw);
+        else
+            Pass<Inv>(cur, s, dst, n, s, tw);
+        tw += 2 * (R - 1) * (n / R);
         std::swap(cur, dst);
+        n /= R;
+        s *= R;
     }
     Last<Inv>(cur, Contiguous{x}, n, s, Inv, 1.0f / float(total));
 }
@@ -229,15 +269,23 @@ template <bool Inv, class Out>
 void Batch8(const float* in, std::size_t is, int order, const float* tw, float* a, float* b, Out out,
             bool scale, float k)
 {
+    int r[16], last = 0;
+    const int count = Plan(order, r, &last);
     std::size_t n = std::size_t(1) << order, s = 8;
     const float* cur = in;
     float* dst = a;
-    for (; n > 8; n /= 4, s *= 4) {
-        Pass<Inv>(cur, is, dst, n, s, tw);
-        tw += 6 * (n / 4);
+    for (int i = 0; i < count; ++i) {
+        const std::size_t R = std::size_t(r[i]);
+        if (R == 8)
+            Pass8<Inv>(cur, is, dst, n, s, tw);
+        else
+            Pass<Inv>(cur, is, dst, n, s, tw);
+        tw += 2 * (R - 1) * (n / R);
         cur = dst;
         dst = dst == a ? b : a;
-        is = 4 * s;
+        n /= R;
+        s *= R;
+        is = s;
     }
     Last<Inv>(cur, out, n, s, scale, k);
 }
@@ -254,7 +302,7 @@ void FourStep(float* x, int order, const Tables& t, float* scratch)
     float* b = a + 16 * n2;
     // Columns: x[n2 j1 + j2] over j1, eight columns j2 = 8 c + l at a time.
     for (std::size_t c = 0; c < n2 / 8; ++c) {
-        Batch8<Inv>(x + 16 * c, n2, p1, t1.pass[Inv], a, b, Contiguous{a}, false, 1.0f);
+        Batch8<Inv>(x + 16 * c, n2, p1, t1.batch[Inv], a, b, Contiguous{a}, false, 1.0f);
         const float* lane = t.lane[Inv];
         const float* blk = t.block[Inv] + 2 * n1 * c;
         // y[k1][l] * W^(k1 (8c + l)), written to tr[(8 c + l) n1 + k1].
@@ -278,7 +326,7 @@ void FourStep(float* x, int order, const Tables& t, float* scratch)
     }
     // Rows: tr[j2 n1 + k1] over j2, eight k1 = 8 c + l at a time, to x[k1 + n1 k2].
     for (std::size_t c = 0; c < n1 / 8; ++c)
-        Batch8<Inv>(tr + 16 * c, n1, p2, t2.pass[Inv], a, b, Pitched{x + 16 * c, n1}, Inv,
+        Batch8<Inv>(tr + 16 * c, n1, p2, t2.batch[Inv], a, b, Pitched{x + 16 * c, n1}, Inv,
                     1.0f / float(n1 * n2));
 }
 

@@ -11,7 +11,7 @@ namespace {
 
 struct OrderStore {
     std::once_flag once;
-    std::vector<float> pass[2], first[2], lane[2], block[2];
+    std::vector<float> pass[2], first[2], batch[2], lane[2], block[2];
     Tables view{};
     std::atomic<const Tables*> ready{nullptr};
 };
@@ -32,10 +32,18 @@ void Root(std::vector<float>* out, std::uint64_t e, std::uint64_t n)
 void Build(int q, OrderStore& o)
 {
     const std::uint64_t total = std::uint64_t(1) << q;
-    for (std::uint64_t n = total; n > 8; n /= 4)
-        for (std::uint64_t p = 0; p < n / 4; ++p)
-            for (std::uint64_t t = 1; t <= 3; ++t)
-                Root(o.pass, p * t, n);
+    // Twiddles of the passes of Plan(bits) over the last 2^bits values.
+    auto passes = [](std::vector<float>* out, int bits) {
+        int r[16], last = 0;
+        const int count = Plan(bits, r, &last);
+        std::uint64_t n = std::uint64_t(1) << bits;
+        for (int i = 0; i < count; n /= std::uint64_t(r[i]), ++i)
+            for (std::uint64_t p = 0; p < n / std::uint64_t(r[i]); ++p)
+                for (std::uint64_t t = 1; t < std::uint64_t(r[i]); ++t)
+                    Root(out, p * t, n);
+    };
+    passes(o.pass, q - 2);
+    passes(o.batch, q);
     for (std::uint64_t g = 0; g < total / 16; ++g)
         for (std::uint64_t t = 1; t <= 3; ++t) {
             std::vector<float> tmp[2];
@@ -61,6 +69,7 @@ void Build(int q, OrderStore& o)
     for (int d = 0; d < 2; ++d) {
         o.view.pass[d] = o.pass[d].data();
         o.view.first[d] = o.first[d].data();
+        o.view.batch[d] = o.batch[d].data();
         o.view.lane[d] = o.lane[d].data();
         o.view.block[d] = o.block[d].data();
     }
@@ -88,6 +97,7 @@ const Tables* Prepare(int order)
             for (int d = 0; d < 2; ++d) {
                 o.pass[d] = {};
                 o.first[d] = {};
+                o.batch[d] = {};
                 o.lane[d] = {};
                 o.block[d] = {};
             }
