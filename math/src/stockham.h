@@ -1,8 +1,9 @@
 // Self-sorting (Stockham) AVX transforms of 2^4 .. 2^21 interleaved complex floats, in
-// place, natural order in and out. Radix-4 passes ping-pong between the data and a
-// per-thread scratch buffer; orders from kSplitOrder on run as a four-step transform
-// (batched column transforms, twiddles, batched row transforms written transposed) so
-// that every pass works in cache. Forward unscaled, inverse divided by N.
+// place, natural order in and out. Radix-8 and radix-4 passes ping-pong between the data
+// and a per-thread scratch buffer; orders from kSplitOrder on, whose data and scratch no
+// longer fit the caches, run as a four-step transform (batched column transforms,
+// twiddles, batched row transforms written transposed), each pass working in cache.
+// Forward unscaled, inverse divided by N.
 #pragma once
 
 #include "fast_tables.h"
@@ -14,7 +15,7 @@ namespace calcwerk::stockham {
 
 constexpr int kMinOrder = 4;
 constexpr int kMaxOrder = 21;
-constexpr int kSplitOrder = 16;
+constexpr int kSplitOrder = 19;
 
 // True where these kernels may run: the processor has AVX and the installation's
 // instruction-set flags permit it. The one place that decides the kernel family.
