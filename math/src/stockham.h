@@ -23,7 +23,8 @@ bool Available();
 
 // Radices of the passes over 2^bits values after the first: the passes with twiddles
 // (radix 8 or 4) in r[0 .. count-1], then the twiddle-free last pass (8 or 4) in *last.
-inline int Plan(int bits, int* r, int* last)
+// Internal linkage: the units built for AVX and the plain ones keep their own copies.
+static inline int Plan(int bits, int* r, int* last)
 {
     int best = -1, bestA = 0, bestB = 0, bestF = 0;
     for (int f : {3, 2}) {
