@@ -57,7 +57,7 @@ static inline int Plan(int bits, int* r, int* last)
 // Twiddle tables of one order (built once per process, safe under concurrent first use).
 struct Tables {
     // One transform (index 0 forward, 1 inverse): the first pass (radix 4 over all values),
-    // four groups per record, real and imaginary parts duplicated; then, per later pass of
+    // w, w^2, w^3 of four groups per record (interleaved); then, per later pass of
     // Plan(order - 2) with radix R over n values, (cos, sin) of w^k, k = 1 .. R-1, per group.
     const float* first[2];
     const float* pass[2];

@@ -92,13 +92,14 @@ template <bool Inv>
 void FirstPass(const float* in, float* out, std::size_t n, const float* tw)
 {
     const std::size_t m = n / 4;
-    for (std::size_t p = 0; p < m; p += 4, tw += 48) {
+    for (std::size_t p = 0; p < m; p += 4, tw += 24) {
         const float* i0 = in + 2 * p;
         V y0, y1, y2, y3;
         Dft4<Inv>(Ld(i0), Ld(i0 + 2 * m), Ld(i0 + 4 * m), Ld(i0 + 6 * m), y0, y1, y2, y3);
-        y1 = CMul(y1, Ld(tw), Ld(tw + 8));
-        y2 = CMul(y2, Ld(tw + 16), Ld(tw + 24));
-        y3 = CMul(y3, Ld(tw + 32), Ld(tw + 40));
+        // The duplicating loads of the twiddles cost no shuffles.
+        y1 = CMulV(y1, Ld(tw));
+        y2 = CMulV(y2, Ld(tw + 8));
+        y3 = CMulV(y3, Ld(tw + 16));
         Transpose4(y0, y1, y2, y3);
         float* o = out + 8 * p;
         St(o, y0);

@@ -49,13 +49,8 @@ void Build(int q, OrderStore& o)
             std::vector<float> tmp[2];
             for (std::uint64_t l = 0; l < 4; ++l)
                 Root(tmp, (4 * g + l) * t, total);
-            for (int d = 0; d < 2; ++d) {
-                for (int part = 0; part < 2; ++part)
-                    for (int l = 0; l < 4; ++l) {
-                        o.first[d].push_back(tmp[d][2 * l + part]);
-                        o.first[d].push_back(tmp[d][2 * l + part]);
-                    }
-            }
+            for (int d = 0; d < 2; ++d)
+                o.first[d].insert(o.first[d].end(), tmp[d].begin(), tmp[d].end());
         }
     if (q >= kSplitOrder) {
         const std::uint64_t n1 = std::uint64_t(1) << (q / 2), n2 = total / n1;
