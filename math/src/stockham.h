@@ -54,11 +54,16 @@ static inline int Plan(int bits, int* r, int* last)
     return count;
 }
 
+// Radix of the first pass of one transform: 8 where that saves a pass, else 4.
+static inline int FirstRadix(int order) { return order % 3 == 0 ? 8 : 4; }
+static inline int FirstBits(int order) { return FirstRadix(order) == 8 ? 3 : 2; }
+
 // Twiddle tables of one order (built once per process, safe under concurrent first use).
 struct Tables {
-    // One transform (index 0 forward, 1 inverse): the first pass (radix 4 over all values),
-    // w, w^2, w^3 of four groups per record (interleaved); then, per later pass of
-    // Plan(order - 2) with radix R over n values, (cos, sin) of w^k, k = 1 .. R-1, per group.
+    // One transform (index 0 forward, 1 inverse): the first pass (radix R = FirstRadix
+    // over all values), w^k, k = 1 .. R-1, of four groups per record (interleaved); then,
+    // per later pass of Plan(order - FirstBits) with radix R over n values, (cos, sin) of
+    // w^k, k = 1 .. R-1, per group.
     const float* first[2];
     const float* pass[2];
     // Eight interleaved transforms: per pass of Plan(order) over n values, as above.

@@ -210,6 +210,29 @@ void Last8(const float* in, Out out, std::size_t s, bool scale, float k)
     }
 }
 
+// The same with radix 8 (s = 1), each value's eight outputs stored as one row.
+template <bool Inv>
+void FirstPass8(const float* in, float* out, std::size_t n, const float* tw)
+{
+    const std::size_t m = n / 8;
+    for (std::size_t p = 0; p < m; p += 4, tw += 56) {
+        const float* i0 = in + 2 * p;
+        V a[8], y[8];
+        for (int k = 0; k < 8; ++k)
+            a[k] = Ld(i0 + 2 * m * k);
+        Dft8<Inv>(a, y);
+        for (int k = 1; k < 8; ++k)
+            y[k] = CMulV(y[k], Ld(tw + 8 * (k - 1)));
+        Transpose4(y[0], y[1], y[2], y[3]);
+        Transpose4(y[4], y[5], y[6], y[7]);
+        float* o = out + 16 * p;
+        for (int i = 0; i < 4; ++i) {
+            St(o + 16 * i, y[i]);
+            St(o + 16 * i + 8, y[i + 4]);
+        }
+    }
+}
+
 // Scratch storage of the calling thread, grown on demand.
 struct ScratchFree {
     void operator()(float* p) const { ::operator delete[](p, std::align_val_t(64)); }
@@ -243,13 +266,17 @@ template <bool Inv>
 void OneDim(float* x, int order, const Tables& t, float* y)
 {
     const std::size_t total = std::size_t(1) << order;
-    FirstPass<Inv>(x, y, total, t.first[Inv]);
+    const std::size_t first = std::size_t(FirstRadix(order));
+    if (first == 8)
+        FirstPass8<Inv>(x, y, total, t.first[Inv]);
+    else
+        FirstPass<Inv>(x, y, total, t.first[Inv]);
     int r[16], last = 0;
-    const int count = Plan(order - 2, r, &last);
+    const int count = Plan(order - FirstBits(order), r, &last);
     const float* tw = t.pass[Inv];
     float* cur = y;
     float* dst = x;
-    std::size_t n = total / 4, s = 4;
+    std::size_t n = total / first, s = first;
     for (int i = 0; i < count; ++i) {
         const std::size_t R = std::size_t(r[i]);
         if (R == 8)

@@ -42,10 +42,11 @@ void Build(int q, OrderStore& o)
                 for (std::uint64_t t = 1; t < std::uint64_t(r[i]); ++t)
                     Root(out, p * t, n);
     };
-    passes(o.pass, q - 2);
+    passes(o.pass, q - FirstBits(q));
     passes(o.batch, q);
-    for (std::uint64_t g = 0; g < total / 16; ++g)
-        for (std::uint64_t t = 1; t <= 3; ++t) {
+    const std::uint64_t radix = std::uint64_t(FirstRadix(q));
+    for (std::uint64_t g = 0; g < total / (4 * radix); ++g)
+        for (std::uint64_t t = 1; t < radix; ++t) {
             std::vector<float> tmp[2];
             for (std::uint64_t l = 0; l < 4; ++l)
                 Root(tmp, (4 * g + l) * t, total);

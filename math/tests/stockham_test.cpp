@@ -101,23 +101,21 @@ TEST(SelfSorting, ImpulseAtOneGivesTheRootsOfUnity)
     }
 }
 
-// Threads with buffers of their own (and scratch of their own) get what one thread gets.
+// Threads with buffers of their own (and scratch of their own) get what one thread gets,
+// whether they call the transform or the kernel table entry.
 TEST(SelfSorting, SeparateBuffersOnSeveralThreads)
 {
     if (!HasAvx())
         GTEST_SKIP() << "this processor has no AVX";
-    const int orders[] = {6, 11, sh::kSplitOrder - 1, sh::kSplitOrder, 19};
+    const int orders[] = {6, 11, 12, sh::kSplitOrder - 1, sh::kSplitOrder, sh::kMaxOrder};
     constexpr int kThreads = 8;
     for (int p : orders) {
         const std::size_t n = std::size_t(1) << p;
-        BFastFT_RI4_RI4 fast;
-        ASSERT_EQ(fast.SetFourieOrder(p), 1);
-        BFFT_RI4_RI4 rows;
-        ASSERT_EQ(rows.iSetFourieOrderRows(p), p);
+        ASSERT_EQ(calcwerk::fast::PrepareOrder(p), 0);
         const auto x = ref::Random(n, 7 * p);
         ref::FloatBuffer want(2 * n);
         want.Set(x);
-        fast.FFT(want.data());
+        ASSERT_TRUE(sh::Transform(want.data(), p, false));
         std::vector<std::unique_ptr<ref::FloatBuffer>> bufs;
         for (int t = 0; t < kThreads; ++t)
             bufs.push_back(std::make_unique<ref::FloatBuffer>(2 * n));
@@ -128,9 +126,9 @@ TEST(SelfSorting, SeparateBuffersOnSeveralThreads)
                 for (int round = 0; round < 3; ++round) {
                     b.Set(x);
                     if (t % 2)
-                        rows.FFT(b.data());
+                        sh::Kernels(false)[p - 3](b.data());
                     else
-                        fast.FFT(b.data());
+                        sh::Transform(b.data(), p, false);
                 }
             });
         for (auto& th : team)
