@@ -4,6 +4,7 @@
 
 #include "fast_tables.h"
 #include "fft_simd.h"
+#include "stockham.h"
 
 #include <climits>
 
@@ -28,8 +29,13 @@ BFastFT_RI4_RI4::BFastFT_RI4_RI4() : m_forward{}, m_inverse{}, m_order(3)
 {
     fast::PrepareOrder(3);
     static const bool avx = fast::UseAvx();
-    const fast::KernelFn* forward = avx ? fast::AvxKernels(false) : fast::SseKernels(false);
-    const fast::KernelFn* inverse = avx ? fast::AvxKernels(true) : fast::SseKernels(true);
+    static const bool stockham = stockham::Available();
+    const fast::KernelFn* forward = stockham ? stockham::Kernels(false)
+                                    : avx    ? fast::AvxKernels(false)
+                                             : fast::SseKernels(false);
+    const fast::KernelFn* inverse = stockham ? stockham::Kernels(true)
+                                    : avx    ? fast::AvxKernels(true)
+                                             : fast::SseKernels(true);
     for (int k = 0; k < 19; ++k) {
         m_forward[k] = forward[k];
         m_inverse[k] = inverse[k];

@@ -4,6 +4,7 @@
 #include "fast_tables.h"
 #include "radix2.h"
 #include "rowcol_params.h"
+#include "stockham.h"
 
 #include <cmath>
 #include <new>
@@ -235,10 +236,27 @@ calcwerk::rowcol::Params Of(const BFFT_RI4_RI4::ColBlock& b)
     return {b.order, b.rowLength, b.twiddles, b.resort, b.pairs};
 }
 
+// Rows of the orders the self-sorting kernels cover run there; the rest, and any row
+// whose scratch storage cannot be had, take the table-driven kernels.
+bool SelfSorting(const BFFT_RI4_RI4::RowBlock& b, float* data, bool inverse)
+{
+    static const bool available = calcwerk::stockham::Available();
+    return available && data && b.twiddles && b.order >= 6 && b.order <= calcwerk::stockham::kMaxOrder &&
+           calcwerk::stockham::Transform(data, int(b.order), inverse);
+}
+
 } // namespace
 
-void BFFT_RI4_RI4::FFT(float* data) const { Chosen().rowForward(Of(m_rowForward), data); }
-void BFFT_RI4_RI4::IFFT(float* data) const { Chosen().rowInverse(Of(m_rowInverse), data); }
+void BFFT_RI4_RI4::FFT(float* data) const
+{
+    if (!SelfSorting(m_rowForward, data, false))
+        Chosen().rowForward(Of(m_rowForward), data);
+}
+void BFFT_RI4_RI4::IFFT(float* data) const
+{
+    if (!SelfSorting(m_rowInverse, data, true))
+        Chosen().rowInverse(Of(m_rowInverse), data);
+}
 void BFFT_RI4_RI4::FFT(float* start, std::int64_t columns) const { Chosen().colForward(Of(m_colForward), start, columns); }
 void BFFT_RI4_RI4::IFFT(float* start, std::int64_t columns) const { Chosen().colInverse(Of(m_colInverse), start, columns); }
 
