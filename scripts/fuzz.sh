@@ -49,6 +49,13 @@ $(le32 0)$(le32 24)$(le32 48)$(le32 24)$(le32 3)$(le32 1)$(le32 1)$(le32 0)$(le3
 $(le32 1)$(le32 60)$(le32 0)$(le32 7)\\x01\\x02\\x03" >"$dir/v2_entry12"
 }
 
+# A small tag dictionary in the tree control's indented text form.
+seed_fuzz_tree_text() {
+  local dir="$1"
+  printf '%b' 'Tags\t\r\n\t0\tImage tag\r\n\t\tName\tImage\r\n\t\tlength\tTag length\r\n\t\t\tLength\t4\r\n' >"$dir/dict"
+  printf '%b' '\t\tA\n\t\t\t\t\tB\n\tC\n\n' >"$dir/indent"
+}
+
 status=0
 shopt -s nullglob
 for bin in "$build"/fuzz/fuzz_*; do

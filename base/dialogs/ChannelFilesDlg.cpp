@@ -9,7 +9,7 @@ constexpr int kSameSizes = 151;
 
 CChannelFilesDlg::CChannelFilesDlg(const DlgTemplate* tmpl, CWnd* parent, const char* startFolder, int openMode,
                                    const int (&ids)[3], int missingNameString)
-    : CDialog(tmpl, parent), m_openMode(openMode), m_startFolder(startFolder), m_missingName(missingNameString) {
+    : CDialog(tmpl, parent), m_openMode(openMode), m_startFolder(startFolder), m_hasStartFolder(startFolder != nullptr), m_missingName(missingNameString) {
     for (int i = 0; i < 3; ++i) m_ids[i] = ids[i];
 }
 
@@ -23,7 +23,7 @@ BOOL CChannelFilesDlg::OnInitDialog() {
     for (auto& c : m_channel) {
         c.Create(m_openMode, nullptr, nullptr, 0, "\\Viewer");
         c.ModifyStyleEx(0, ChannelLevel());
-        if (m_startFolder) c.SetOnlyPath(m_startFolder);
+        if (m_hasStartFolder) c.SetOnlyPath(m_startFolder.GetString());
     }
     if (CWnd* ok = GetDlgItem(IDOK)) ok->EnableWindow(m_openMode == 0);
     return TRUE;

@@ -27,7 +27,8 @@ protected:
     // File-dialog level given to each control after Create.
     virtual int ChannelLevel() const = 0;
     int m_openMode;
-    const char* m_startFolder;
+    CString m_startFolder;  // copied: the caller's text need not outlive the dialog
+    bool m_hasStartFolder;
 
 private:
     CString path(int index) const;
