@@ -7,6 +7,7 @@
 #include <QPainter>
 #include <QPen>
 #include <QScreen>
+#include <QTransform>
 #include <QWidget>
 
 #include <vector>
@@ -117,6 +118,7 @@ BYTE* CBitmap::GetBits() const { return m_data && !m_data->bits.empty() ? m_data
 
 struct CDC::State {
     std::unique_ptr<QPainter> painter;
+    int mapMode = 1;
     QImage* image = nullptr;  // the surface when it is an image
     CPen* pen = nullptr;
     CBrush* brush = nullptr;
@@ -159,6 +161,11 @@ void CDC::beginOn(QPaintDevice* device) {
     m_s->painter->setPen(m_s->pen && m_s->pen->data() ? m_s->pen->data()->pen : QPen(Qt::black));
     m_s->painter->setBrush(m_s->brush && m_s->brush->data() ? m_s->brush->data()->brush : QBrush(Qt::white));
     m_s->painter->setFont(plat::ui::fontOf(m_s->font));
+    if (m_s->mapMode != 1) {
+        const int mode = m_s->mapMode;
+        m_s->mapMode = 1;
+        SetMapMode(mode);
+    }
 }
 
 void CDC::endPainting() {
@@ -407,6 +414,24 @@ BOOL CDC::StretchBlt(int x, int y, int width, int height, CDC* src, int xSrc, in
     p->setCompositionMode(mode);
     return TRUE;
 }
+
+int CDC::SetMapMode(int mode) {
+    if (mode != 1 && mode != 3) return 0;
+    const int old = m_s->mapMode;
+    m_s->mapMode = mode;
+    if (QPainter* p = painter()) {
+        if (mode == 3) {
+            const double kx = p->device()->logicalDpiX() / 2540.0;
+            const double ky = p->device()->logicalDpiY() / 2540.0;
+            p->setWorldTransform(QTransform::fromScale(kx, -ky));
+        } else {
+            p->setWorldTransform(QTransform());
+        }
+    }
+    return old;
+}
+
+int CDC::GetMapMode() const { return m_s->mapMode; }
 
 int CDC::SaveDC() {
     if (QPainter* p = painter()) p->save();

@@ -1,0 +1,98 @@
+#include "plat/ui/print.h"
+
+#include <cstdio>
+#include <fstream>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "plat/files.h"
+#include "plat/ui/app.h"
+
+namespace {
+
+TEST(MapMode, HimetricMapsHundredthsOfAMillimetreWithYUp) {
+    ASSERT_TRUE(plat::ui::EnsureApplication());
+    CBitmap bmp;
+    CDC dc;
+    ASSERT_TRUE(dc.CreateCompatibleDC(nullptr));
+    ASSERT_TRUE(bmp.CreateCompatibleBitmap(&dc, 200, 200));
+    dc.SelectObject(&bmp);
+    dc.FillSolidRect(0, 0, 200, 200, RGB(255, 255, 255));
+    EXPECT_EQ(dc.SetMapMode(MM_HIMETRIC), MM_TEXT);
+    EXPECT_EQ(dc.GetMapMode(), MM_HIMETRIC);
+    // One centimetre square below the origin (negative y is down the page).
+    dc.FillSolidRect(0, -1000, 1000, 1000, RGB(255, 0, 0));
+    dc.FillSolidRect(0, -3000, 2000, 1000, RGB(0, 0, 255));  // 2 cm wide, 2 cm further down
+    EXPECT_EQ(dc.SetMapMode(MM_TEXT), MM_HIMETRIC);
+    const auto run = [&](int y, COLORREF c) {
+        int n = 0;
+        while (n < 200 && dc.GetPixel(n, y) == c) ++n;
+        return n;
+    };
+    const int red = run(1, RGB(255, 0, 0));
+    ASSERT_GT(red, 10);
+    ASSERT_LT(red, 100);
+    EXPECT_EQ(dc.GetPixel(1, red + 2), RGB(255, 255, 255));        // the square's height is its width
+    EXPECT_NEAR(run(2 * red + red / 2, RGB(0, 0, 255)), 2 * red, 2);
+    EXPECT_EQ(dc.SetMapMode(7), 0);
+    dc.SelectObject(static_cast<CBitmap*>(nullptr));
+}
+
+class PrintJobTest : public ::testing::Test {
+protected:
+    void TearDown() override { plat::ui::SetPrintDialogHook({}); }
+};
+
+TEST_F(PrintJobTest, PagesGoToTheChosenOutput) {
+    ASSERT_TRUE(plat::ui::EnsureApplication());
+    std::string pdf;
+    ASSERT_EQ(plat::CreateTempFile(pdf, "print", ".pdf"), 0);
+    int asked = 0;
+    plat::ui::SetPrintDialogHook([&](plat::ui::PrintDialogRequest& r) {
+        ++asked;
+        EXPECT_FALSE(r.pageSetup);
+        EXPECT_EQ(r.page.orientation, DMORIENT_LANDSCAPE);
+        r.copies = 2;
+        r.outputFile = pdf;
+        return true;
+    });
+    plat::ui::PrintJob job;
+    ASSERT_TRUE(job.Choose(nullptr, DMORIENT_LANDSCAPE));
+    EXPECT_EQ(asked, 1);
+    EXPECT_EQ(job.Copies(), 2);
+    EXPECT_GT(job.Dpi(), 0);
+    EXPECT_GT(job.PrintableSize().cx, 0);
+    ASSERT_TRUE(job.StartDoc("test"));
+    for (int page = 0; page < 2; ++page) {
+        CDC* dc = job.StartPage();
+        ASSERT_NE(dc, nullptr);
+        dc->SetMapMode(MM_HIMETRIC);
+        dc->Rectangle(1000, -1000, 5000, -5000);
+        EXPECT_TRUE(job.EndPage());
+    }
+    EXPECT_TRUE(job.EndDoc());
+    std::ifstream in(pdf, std::ios::binary);
+    std::string head(4, '\0');
+    in.read(head.data(), 4);
+    EXPECT_EQ(head, "%PDF");
+    std::remove(pdf.c_str());
+}
+
+TEST_F(PrintJobTest, RefusedDialogsChooseNothing) {
+    ASSERT_TRUE(plat::ui::EnsureApplication());
+    plat::ui::SetPrintDialogHook([](plat::ui::PrintDialogRequest& r) {
+        if (r.pageSetup) r.page.margins.left = 1234;
+        return r.pageSetup;
+    });
+    plat::ui::PrintJob job;
+    EXPECT_FALSE(job.Choose(nullptr, DMORIENT_PORTRAIT));
+    EXPECT_FALSE(job.StartDoc("x"));
+    plat::ui::PrinterPage page;
+    ASSERT_TRUE(plat::ui::GetDefaultPrinterPage(page));
+    EXPECT_EQ(page.paperWidth, 21000);
+    ASSERT_TRUE(plat::ui::ShowPageSetupDialog(nullptr, page));
+    EXPECT_EQ(page.margins.left, 1234);
+}
+
+}  // namespace
