@@ -44,7 +44,7 @@ DlgTemplate makeTemplate(const char* caption, const char* layer, const char* tag
         {IDC_TAGINFO_TAG_NAME, DlgCtl::Static, tag, 148, 12, 180, 8},
         {IDC_TAGINFO_FIELDS, DlgCtl::TreeCtrl, "", 147, 24, 245, 140, tree},
         {IDOK, DlgCtl::DefButton, "OK", 175, 172, 50, 12, WS_TABSTOP},
-        {-1, DlgCtl::GroupBox, info, 8, 0, 486, 168},
+        {IDC_TAGINFO_GROUP, DlgCtl::GroupBox, info, 8, 0, 486, 168},
         {IDC_TAGINFO_LIST, DlgCtl::ListBox, "", 441, 180, 8, 9},
         {IDC_TAGINFO_EDIT, DlgCtl::Edit, "", 459, 177, 6, 12},
     };
@@ -94,7 +94,7 @@ BOOL CTagInfoDlg::OnInitDialog() {
     m_fields.SubclassDlgItem(IDC_TAGINFO_FIELDS, this);
     // The hidden dictionary tree.
     m_dictionary.Create(WS_CHILD, CRect(0, 0, 10, 10), this, IDC_TAGINFO_DICTIONARY);
-    for (int id : std::initializer_list<int>{-1, IDC_TAGINFO_LIST, IDC_TAGINFO_EDIT})
+    for (int id : {IDC_TAGINFO_GROUP, IDC_TAGINFO_LIST, IDC_TAGINFO_EDIT})
         if (CWnd* w = GetDlgItem(id)) w->ShowWindow(SW_HIDE);
     if (!m_haveDescriptions) {
         if (const plat::BinaryResource* r = plat::FindResourceData("BINARY", kRDPFieldDescriptionsId)) {

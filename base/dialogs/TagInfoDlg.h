@@ -34,6 +34,7 @@ enum TagInfoIds {
     IDC_TAGINFO_DICTIONARY = 122,
     IDC_TAGINFO_LIST = 131,
     IDC_TAGINFO_EDIT = 134,
+    IDC_TAGINFO_GROUP = 135,  // the hidden "File Information" frame (has no id of its own)
 };
 
 class CTagInfoDlg : public CDialog {

@@ -48,7 +48,13 @@ BOOL CPen::CreatePen(int style, int width, COLORREF color) {
     m_data = std::make_unique<GdiData>(GdiData{GdiData::Pen, {}, {}, {}, {}, {}});
     QPen pen(toQColor(color));
     pen.setStyle(style >= 0 && style <= PS_NULL ? styles[style] : Qt::SolidLine);
-    pen.setWidth(std::max(1, width));
+    // Width 0 is one device pixel whatever the mapping.
+    if (width <= 0) {
+        pen.setWidth(0);
+        pen.setCosmetic(true);
+    } else {
+        pen.setWidth(width);
+    }
     pen.setCapStyle(Qt::FlatCap);
     pen.setJoinStyle(Qt::MiterJoin);
     m_data->pen = pen;
@@ -158,7 +164,9 @@ void CDC::beginOn(QPaintDevice* device) {
         return;
     }
     m_s->image = device->devType() == QInternal::Image ? static_cast<QImage*>(device) : nullptr;
-    m_s->painter->setPen(m_s->pen && m_s->pen->data() ? m_s->pen->data()->pen : QPen(Qt::black));
+    QPen defaultPen(Qt::black);
+    defaultPen.setCosmetic(true);  // the default pen is one device pixel wide
+    m_s->painter->setPen(m_s->pen && m_s->pen->data() ? m_s->pen->data()->pen : defaultPen);
     m_s->painter->setBrush(m_s->brush && m_s->brush->data() ? m_s->brush->data()->brush : QBrush(Qt::white));
     m_s->painter->setFont(plat::ui::fontOf(m_s->font));
     if (m_s->mapMode != 1) {

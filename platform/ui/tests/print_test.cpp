@@ -35,6 +35,18 @@ TEST(MapMode, HimetricMapsHundredthsOfAMillimetreWithYUp) {
     ASSERT_LT(red, 100);
     EXPECT_EQ(dc.GetPixel(1, red + 2), RGB(255, 255, 255));        // the square's height is its width
     EXPECT_NEAR(run(2 * red + red / 2, RGB(0, 0, 255)), 2 * red, 2);
+    // A pen of width 0 stays one full pixel in any mapping.
+    CPen hair(PS_SOLID, 0, RGB(0, 0, 0));
+    CGdiObject* old = dc.SelectObject(static_cast<CGdiObject*>(&hair));
+    dc.SetMapMode(MM_HIMETRIC);
+    const int y = static_cast<int>(-180 / (1.0 * red / 1000));  // row 180 in pixels
+    dc.MoveTo(0, y);
+    dc.LineTo(5000, y);
+    dc.SetMapMode(MM_TEXT);
+    int dark = 0;
+    for (int row = 176; row <= 184; ++row) dark += dc.GetPixel(10, row) == RGB(0, 0, 0);
+    EXPECT_EQ(dark, 1);
+    if (old) dc.SelectObject(old);
     EXPECT_EQ(dc.SetMapMode(7), 0);
     dc.SelectObject(static_cast<CBitmap*>(nullptr));
 }
