@@ -6,6 +6,7 @@
 
 #include "FileDialogSettings.h"
 #include "GlobalSettings.h"
+#include "InfoFileDialogEx.h"
 #include "KZRegKey.h"
 #include "PlaneChoiseDlg.h"
 #include "RDPPixelTypes.h"
@@ -373,54 +374,77 @@ void CInFileCtrl::runFileDialog() {
     const CString ext = DefaultExtension();
     DWORD flags = OFN_OVERWRITEPROMPT | OFN_HIDEREADONLY;
     if (m_mode & FDM_MULTI) flags |= OFN_ALLOWMULTISELECT;
-    if (m_openMode) flags |= OFN_FILEMUSTEXIST;
     const bool plain = (m_mode & FDM_PLAIN) != 0;
-    CFileDialog dlg(m_openMode, ext.IsEmpty() ? nullptr : ext.GetString(), nullptr, flags, m_filter.GetString(), GetParent());
-    dlg.m_ofn.lpstrInitialDir = m_folder.GetString();
-    if (plain && !m_defaultFilter) {
-        CString key = m_settingsKey;
-        if (!m_openMode) key += "\\Save";
-        dlg.m_ofn.nFilterIndex = static_cast<DWORD>(GetLastFormatIndex(key.GetString()));
-    }
-    if (m_defaultFilter) dlg.m_ofn.nFilterIndex = static_cast<DWORD>(m_defaultFilter);
-    if (dlg.DoModal() != IDOK) return;
-    const int chosen = static_cast<int>(dlg.m_ofn.nFilterIndex);
+    if (m_openMode && plain) flags |= OFN_FILEMUSTEXIST;
     CString key = m_settingsKey;
     if (!m_openMode) key += "\\Save";
-    if (plain && m_defaultFilter == 0) SetLastFormatIndex(key.GetString(), chosen);
-    m_defaultFilter = chosen;
+
+    // The chosen paths and filter entry, from either dialog.
+    std::vector<CString> chosen;
+    CString path, name;
+    int chosenFilter = 0;
+    const CreateViewStruct* described = nullptr;
+    int describedWidth = 0, describedHeight = 0, describedType = 0;
+    CreateViewStruct copy{};
+    if (plain) {
+        CFileDialog dlg(m_openMode, ext.IsEmpty() ? nullptr : ext.GetString(), nullptr, flags, m_filter.GetString(),
+                        GetParent());
+        dlg.m_ofn.lpstrInitialDir = m_folder.GetString();
+        dlg.m_ofn.nFilterIndex = static_cast<DWORD>(m_defaultFilter ? m_defaultFilter : GetLastFormatIndex(key.GetString()));
+        if (dlg.DoModal() != IDOK) return;
+        chosenFilter = static_cast<int>(dlg.m_ofn.nFilterIndex);
+        for (POSITION pos = dlg.GetStartPosition(); pos;) chosen.push_back(dlg.GetNextPathName(pos));
+        path = dlg.GetPathName();
+        name = dlg.GetFileName();
+    } else {
+        CInfoFileDialogEx dlg(m_openMode, ext.IsEmpty() ? nullptr : ext.GetString(), nullptr, flags, nullptr,
+                              GetParent(), m_mode, m_settingsKey.GetString(), m_otherFormatIndex);
+        dlg.m_ofn.lpstrInitialDir = m_folder.GetString();
+        if (m_defaultFilter) dlg.m_ofn.nFilterIndex = static_cast<DWORD>(m_defaultFilter);
+        if (dlg.DoModal() != IDOK) return;
+        chosenFilter = static_cast<int>(dlg.m_ofn.nFilterIndex);
+        for (POSITION pos = dlg.GetStartPosition(); pos;) chosen.push_back(dlg.GetNextPathName(pos));
+        path = dlg.GetPathName();
+        name = dlg.GetFileName();
+        if (m_openMode && dlg.GetCreateViewStruct()) {
+            copy = *dlg.GetCreateViewStruct();
+            described = &copy;
+            describedWidth = dlg.ImageWidth();
+            describedHeight = dlg.ImageHeight();
+            describedType = dlg.ProductName();
+        }
+    }
+    if (plain && m_defaultFilter == 0) SetLastFormatIndex(key.GetString(), chosenFilter);
+    m_defaultFilter = chosenFilter;
 
     std::memset(&m_view[0], 0, sizeof m_view[0]);
     m_width = m_height = 0;
     m_type[0] = 0;
+    if (described) {
+        m_view[0] = *described;
+        m_width = describedWidth;
+        m_height = describedHeight;
+        m_type[0] = describedType;
+    }
     m_selectedCount = 0;
     m_selectedFiles.clear();
-    if (m_mode & FDM_MULTI) {
-        POSITION pos = dlg.GetStartPosition();
-        while (pos) {
-            m_selectedFiles.push_back(dlg.GetNextPathName(pos));
-            ++m_selectedCount;
-        }
-    }
-    if (m_selectedCount > 0) {
+    if ((m_mode & FDM_MULTI) && chosen.size() > 1) {
+        m_selectedFiles = chosen;
+        m_selectedCount = static_cast<int>(chosen.size());
         m_pathName[0] = m_selectedFiles[0];
-        std::string folder, name;
-        SplitPath(m_pathName[0].GetString(), folder, name);
-        m_fileName[0] = name.c_str();
+        std::string folder, file;
+        SplitPath(m_pathName[0].GetString(), folder, file);
+        m_fileName[0] = file.c_str();
     } else {
-        m_pathName[0] = dlg.GetPathName();
-        m_fileName[0] = dlg.GetFileName();
-    }
-    // A single selection is no multiple one.
-    if (m_selectedCount == 1) {
-        m_selectedCount = 0;
-        m_selectedFiles.clear();
+        m_pathName[0] = path;
+        m_fileName[0] = name;
     }
     const std::string p = m_pathName[0].GetString();
     const size_t n = static_cast<size_t>(m_fileName[0].GetLength());
     m_folder = p.substr(0, p.size() >= n ? p.size() - n : 0).c_str();
     if (plain) SetLastDir(m_folder.GetString(), key.GetString());
-    if (m_openMode) readImageTag(m_pathName[0].GetString(), 0);
+    // The plain dialog knows nothing of the file: its image tag gives size and type.
+    if (m_openMode && !described) readImageTag(m_pathName[0].GetString(), 0);
     m_dataReady = 1;
     refresh();
     notifyChanged();

@@ -1,0 +1,76 @@
+#pragma once
+// CInfoFileDialogEx: the open and save dialog of the system. It builds its filter from the
+// import-format registry for the dialog's level, remembers per settings key the last
+// folder ("LastDir") and filter entry ("LastFormatIndex"), recognises the format of the
+// chosen file and returns how to open it (GetCreateViewStruct: null when no format knows
+// the file), with the Mode and Options pages' choices (Parts of the page classes) filled in.
+//
+// The file choice itself is the windowing layer's file dialog; the pages are created
+// hidden and keep their remembered values, which the result carries.
+//
+// Option word (from the caller's FileDialogMode flags): the first of the level bits 0x1,
+// 0x2, 0x4, 0x8 switches options off (none, 0x40, 0xE40, 0xFE0) and clears 0x1000; a save
+// dialog switches 0x1FE0 off.
+#include <string>
+#include <vector>
+
+#include "CreateViewStruct.h"
+#include "FormatSupport.h"
+#include "plat/mfc/cstring.h"
+#include "plat/ui/filedialog.h"
+
+class CInfoFileDialogEx {
+public:
+    CInfoFileDialogEx(int openFile, const char* defaultExtension, const char* fileName, unsigned long dialogFlags,
+                      const char* filter, CWnd* parent, unsigned long flags, const char* settingsKey,
+                      int otherFormatIndex);
+    virtual ~CInfoFileDialogEx() = default;
+
+    // IDOK when a file was accepted.
+    virtual INT_PTR DoModal();
+    CString GetPathName() const { return m_path; }
+    CString GetFileName() const;
+    POSITION GetStartPosition() const;
+    CString GetNextPathName(POSITION& pos) const;
+
+    CreateViewStruct* GetCreateViewStruct() { return m_detected >= 0 ? &m_view : nullptr; }
+    int ImageWidth() const { return m_imageWidth; }
+    int ImageHeight() const { return m_imageHeight; }
+    int ProductName() const { return m_imageType; }
+    void ModifyStyleEx(int remove, int add);
+    void ClearStandartFilter() { m_entryFormats.clear(); }
+    unsigned long OptionWord() const { return m_optionWord; }
+    // The filter in the "a|b|...||" form and the format of each entry that stands for one.
+    const CString& FilterText() const { return m_filterText; }
+    const std::vector<int>& EntryFormats() const { return m_entryFormats; }
+    // The formats the dialog offers; the process's registry unless set (tests, tools).
+    void SetFormats(std::vector<FormatItem*> formats);
+    void InitFilter();
+    // Recognises path's format: the chosen entry's format when it has capability 0x10000,
+    // else the first entry whose format's test accepts the file at the dialog's level.
+    int DetectFormat(const char* path, int chosenEntry);
+
+    OPENFILENAME m_ofn;
+
+private:
+    bool save() const { return !m_open; }
+    CString settingsKeyFor() const;
+    void accept(const char* path, int chosenEntry);
+
+    int m_open;
+    CString m_defExt, m_fileName, m_callerFilter;
+    CWnd* m_parent;
+    unsigned long m_dialogFlags;
+    int m_otherFormatIndex;
+    CString m_settingsKey;
+    unsigned long m_optionWord;
+    CString m_filterText;
+    std::vector<int> m_entryFormats;
+    std::vector<FormatItem*> m_formats;
+    bool m_formatsSet = false;
+    CreateViewStruct m_view{};
+    int m_detected = -1;
+    int m_imageWidth = 0, m_imageHeight = 0, m_imageType = 0;
+    CString m_path;
+    std::vector<CString> m_chosen;
+};

@@ -1,0 +1,162 @@
+#include "InfoFileDialogEx.h"
+
+#include <cstring>
+#include <string>
+
+#include "FileDialogSettings.h"
+#include "TabImageDlg.h"
+#include "dialog_support.h"
+#include "plat/ui/filedialog.h"
+
+using dialogs_test::GuiTest;
+
+namespace {
+
+int g_accept11 = 1;
+int g_calls11 = 0;
+
+int TestByExtension(int index, const char* path) {
+    const std::string p = path ? path : "";
+    const std::string ext = index == 0 ? ".rdp" : index == 1 ? ".tif" : ".img";
+    return p.size() >= ext.size() && p.compare(p.size() - ext.size(), ext.size(), ext) == 0;
+}
+
+unsigned long Info(int index, const char*, int command, void* data, int64_t, void*, int) {
+    const unsigned long caps[3] = {0x1000 | 0x2000 | 0x100, 0x1000 | 0x4000 | 0x800, 0x8000};
+    if (command == 1) {
+        auto* f = static_cast<FormatFileInfo*>(data);
+        f->width = 640;
+        f->height = 480;
+        f->type = 1;
+    }
+    if (command == 8) *static_cast<int32_t*>(data) = 2;
+    if (command == 9) {
+        auto* o = static_cast<char*>(data);
+        const int32_t i = *reinterpret_cast<int32_t*>(o);
+        std::strcpy(o + 4, i == 0 ? "Sub A" : "Sub B");
+        std::strcpy(o + 44, i == 0 ? "sa" : "sb");
+    }
+    if (command == 11) {
+        ++g_calls11;
+        return static_cast<unsigned long>(g_accept11);
+    }
+    return caps[index];
+}
+
+class InfoDialog : public GuiTest {
+protected:
+    void SetUp() override {
+        const char* names[3] = {"Internal", "GeoTIFF", "Image"};
+        const char* exts[3] = {"rdp", "tif", "img"};
+        for (int i = 0; i < 3; ++i) {
+            items[i].name = names[i];
+            items[i].ext = exts[i];
+            items[i].index = i;
+            items[i].test = TestByExtension;
+            items[i].info = Info;
+            items[i].caps = Info(i, nullptr, 0, nullptr, 0, nullptr, 1);
+        }
+        g_accept11 = 1;
+        g_calls11 = 0;
+    }
+    void TearDown() override { CFileDialog::SetTestHook({}); }
+    std::vector<FormatItem*> All() { return {&items[0], &items[1], &items[2]}; }
+    FormatItem items[3];
+};
+
+TEST(InfoDialogWord, LevelsAndSaveDialogs) {
+    EXPECT_EQ(InfoFileDialogOptionWord(1, false), 1u);
+    EXPECT_EQ(InfoFileDialogOptionWord(4, false), 0xE44u);
+    EXPECT_EQ(InfoFileDialogOptionWord(0x1001, false), 1u);
+    EXPECT_EQ(InfoFileDialogOptionWord(1, true) & 0x1FE0u, 0x1FE0u);
+    EXPECT_EQ(InfoFileDialogOptionWord(8, false), 0xFE8u);
+}
+
+TEST(InfoDialogMove, TheChosenChannelBecomesThePrimaryOne) {
+    CreateViewStruct v{};
+    v.band[2] = 7;
+    v.rawOffset[2] = 1234;
+    v.rawType[2] = 4;
+    CreateViewStruct same = v;
+    CreateViewStructIndexMove(&same, 0);
+    EXPECT_EQ(std::memcmp(&same, &v, sizeof v), 0);
+    CreateViewStructIndexMove(&v, 2);
+    EXPECT_EQ(v.band[0], 7);
+    EXPECT_EQ(v.rawOffset[0], 1234);
+    EXPECT_EQ(v.rawType[0], 4);
+}
+
+TEST_F(InfoDialog, FiltersFollowTheLevel) {
+    CInfoFileDialogEx open1(1, nullptr, nullptr, 0, nullptr, nullptr, 1, "\\InfoTest", 0);
+    open1.SetFormats(All());
+    open1.InitFilter();
+    EXPECT_STREQ(open1.FilterText(), "Internal (*.rdp)|*.rdp|GeoTIFF (*.tif)|*.tif|All formats (*.*)|*.*||");
+    CInfoFileDialogEx save1(0, nullptr, nullptr, 0, nullptr, nullptr, 1, "\\InfoTest", 0);
+    save1.SetFormats(All());
+    save1.InitFilter();
+    EXPECT_STREQ(save1.FilterText(), "Internal (*.rdp)|*.rdp|All formats (*.*)|*.*||");  // 0x2000 only
+    CInfoFileDialogEx open4(1, nullptr, nullptr, 0, nullptr, nullptr, 4, "\\InfoTest", 0);
+    open4.SetFormats(All());
+    open4.InitFilter();
+    EXPECT_EQ(std::string(open4.FilterText().GetString()).rfind("Internal format (*.rdp)|*.rdp|GeoTIFF", 0), 0u);
+    open4.SetFormats({&items[0], &items[1]});  // nothing exports: no internal entry
+    open4.InitFilter();
+    EXPECT_EQ(std::string(open4.FilterText().GetString()).rfind("GeoTIFF", 0), 0u);
+    CInfoFileDialogEx save4(0, nullptr, nullptr, 0, nullptr, nullptr, 4, "\\InfoTest", 1);
+    save4.SetFormats(All());
+    save4.InitFilter();
+    EXPECT_STREQ(save4.FilterText(), "Sub A (*.sa)|*.sa|Sub B (*.sb)|*.sb|");
+}
+
+TEST_F(InfoDialog, AllFormatsRemembersTheRecognisedFormatsEntry) {
+    CFileDialog::SetTestHook([](CFileDialog::Request& r) -> INT_PTR {
+        r.chosen = {"/data/scene.tif"};
+        r.chosenFilter = static_cast<int>(r.filters.size()) - 1;  // "All formats"
+        return IDOK;
+    });
+    CInfoFileDialogEx dlg(1, nullptr, nullptr, 0, nullptr, nullptr, 1, "\\InfoTest2", 0);
+    dlg.SetFormats(All());
+    ASSERT_EQ(dlg.DoModal(), IDOK);
+    ASSERT_NE(dlg.GetCreateViewStruct(), nullptr);
+    EXPECT_EQ(dlg.GetCreateViewStruct()->format, &items[1]);
+    EXPECT_EQ(dlg.ImageWidth(), 640);
+    EXPECT_EQ(GetLastFormatIndex("\\InfoTest2"), 2);
+    EXPECT_STREQ(GetLastDir("\\InfoTest2"), "/data/");
+    EXPECT_EQ(g_calls11, 1);
+}
+
+TEST_F(InfoDialog, AnUnknownFileHasNoDescription) {
+    CFileDialog::SetTestHook([](CFileDialog::Request& r) -> INT_PTR {
+        r.chosen = {"/data/notes.txt"};
+        return IDOK;
+    });
+    CInfoFileDialogEx dlg(1, nullptr, nullptr, 0, nullptr, nullptr, 1, "\\InfoTest3", 0);
+    dlg.SetFormats(All());
+    ASSERT_EQ(dlg.DoModal(), IDOK);
+    EXPECT_EQ(dlg.GetCreateViewStruct(), nullptr);
+    EXPECT_STREQ(dlg.GetFileName(), "notes.txt");
+}
+
+TEST_F(InfoDialog, ARefusalOfTheFormatRefusesTheFile) {
+    g_accept11 = 0;
+    CFileDialog::SetTestHook([](CFileDialog::Request& r) -> INT_PTR {
+        r.chosen = {"/data/scene.tif"};
+        r.chosenFilter = 1;
+        return IDOK;
+    });
+    CInfoFileDialogEx dlg(1, nullptr, nullptr, 0, nullptr, nullptr, 1, "\\InfoTest4", 0);
+    dlg.SetFormats(All());
+    EXPECT_EQ(dlg.DoModal(), IDCANCEL);
+    // A format without 0x800 is not asked.
+    g_calls11 = 0;
+    CFileDialog::SetTestHook([](CFileDialog::Request& r) -> INT_PTR {
+        r.chosen = {"/data/a.rdp"};
+        return IDOK;
+    });
+    CInfoFileDialogEx other(1, nullptr, nullptr, 0, nullptr, nullptr, 1, "\\InfoTest4", 0);
+    other.SetFormats(All());
+    EXPECT_EQ(other.DoModal(), IDOK);
+    EXPECT_EQ(g_calls11, 0);
+}
+
+}  // namespace
