@@ -1,5 +1,6 @@
 #include "TagInfoDlg.h"
 
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <functional>
@@ -245,11 +246,17 @@ TEST_F(TagInfo, HostileTagsAreReadWithinTheFile) {
 
 TEST_F(TagInfo, TheDictionaryLeavesNoTemporaryFile) {
     const std::string path = Raster();
-    const auto count = [] { return plat::FindFiles(plat::TempFolder() + "/tags*.tfd").size(); };
-    const size_t before = count();
+    // A temporary folder of this test alone.
+    const TempFolder tmp;
+    const char* old = std::getenv("TMPDIR");
+    const std::string saved = old ? old : "";
+    setenv("TMPDIR", tmp.Dir().c_str(), 1);
     Run(path, [](Driven& d) { EXPECT_GT(d.DictionaryTagCount(), 0); });
-    EXPECT_EQ(count(), before);
-    EXPECT_FALSE(plat::FileExists(plat::TempFolder() + "/tags.tfd"));
+    EXPECT_TRUE(plat::FindFiles(tmp.Dir() + "*").empty());
+    if (old)
+        setenv("TMPDIR", saved.c_str(), 1);
+    else
+        unsetenv("TMPDIR");
 }
 
 }  // namespace
