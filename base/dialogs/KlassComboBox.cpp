@@ -166,3 +166,7 @@ LRESULT CKlassComboBox::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
     if (message == WM_KEYDOWN && OnChainKey(static_cast<UINT>(wParam))) return 0;
     return CComboBox::WindowProc(message, wParam, lParam);
 }
+
+BOOL CKlassComboBox::OnKeyMessage(UINT message, WPARAM wParam, LPARAM) {
+    return message == WM_KEYDOWN && OnChainKey(static_cast<UINT>(wParam));
+}

@@ -59,6 +59,8 @@ public:
     BOOL OnChainKey(UINT key);
 
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+    // Enter and Tab pressed in the control chain the focus (OnChainKey).
+    BOOL OnKeyMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
 
     static constexpr COLORREF kLight = RGB(192, 192, 192);
     static constexpr COLORREF kShadow = RGB(96, 96, 96);

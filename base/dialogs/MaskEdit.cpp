@@ -176,3 +176,18 @@ LRESULT CMaskEdit::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
     }
     return CEdit::WindowProc(message, wParam, lParam);
 }
+
+BOOL CMaskEdit::OnKeyMessage(UINT message, WPARAM wParam, LPARAM lParam) {
+    if (!m_active) return FALSE;
+    if (message == WM_KEYDOWN) {
+        const auto key = static_cast<UINT>(wParam);
+        if (key != kVkInsert && key != kVkDelete && key != kVkBack) return FALSE;
+        OnKeyDown(key, 1, 0);
+        return TRUE;
+    }
+    if (message == WM_CHAR && wParam < 128) {
+        OnChar(static_cast<UINT>(wParam), static_cast<UINT>(lParam & 0xFFFF), static_cast<UINT>((lParam >> 16) & 0xFFFF));
+        return TRUE;
+    }
+    return FALSE;
+}

@@ -41,6 +41,9 @@ public:
     void OnChar(UINT ch, UINT repeat, UINT flags);
     void OnKeyDown(UINT key, UINT repeat, UINT flags) override;
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+    // Keyboard of the control: with a mask, typed characters and Insert, Delete and
+    // Backspace are handled here; everything else by the edit.
+    BOOL OnKeyMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
 
     // Does position c of the mask accept ch (mask table only).
     static bool MaskAccepts(char mask, unsigned int ch, const char* valid);

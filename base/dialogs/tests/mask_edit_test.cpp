@@ -112,6 +112,20 @@ TEST_F(Mask, DeleteAndBackspaceResetByTheMask) {
     EXPECT_STREQ(Text(), "0 ");
 }
 
+TEST_F(Mask, TheKeyboardGoesThroughTheMask) {
+    edit.SetMask("99", nullptr, nullptr);
+    edit.SetWindowText("12");
+    Caret(0);
+    EXPECT_TRUE(edit.OnKeyMessage(WM_CHAR, 'q', MAKELPARAM(1, 1)));  // refused, and not typed by the edit
+    EXPECT_TRUE(edit.OnKeyMessage(WM_CHAR, '7', MAKELPARAM(1, 1)));
+    EXPECT_STREQ(Text(), "72");
+    EXPECT_TRUE(edit.OnKeyMessage(WM_KEYDOWN, 46, 1));
+    EXPECT_STREQ(Text(), "70");
+    EXPECT_FALSE(edit.OnKeyMessage(WM_KEYDOWN, VK_LEFT, 1));  // the edit moves the caret
+    edit.SetMask(nullptr, nullptr, nullptr);
+    EXPECT_FALSE(edit.OnKeyMessage(WM_CHAR, 'q', MAKELPARAM(1, 1)));
+}
+
 TEST_F(Mask, LettersCannotBeErased) {
     edit.SetMask("LL", nullptr, nullptr);
     edit.SetWindowText("ab");

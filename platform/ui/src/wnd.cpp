@@ -8,6 +8,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPlainTextEdit>
@@ -99,7 +100,38 @@ QWidget* widgetOf(HWND h) {
     return w ? w->GetWidget() : nullptr;
 }
 
+namespace {
+// Key presses on the standard controls reach CWnd::OnKeyMessage first (WM_KEYDOWN with the
+// virtual key, then WM_CHAR with the typed character); a TRUE answer consumes the press.
+UINT bridgeKey(int key);
+class KeyBridge : public QObject {
+public:
+    bool eventFilter(QObject* obj, QEvent* e) override {
+        if (e->type() != QEvent::KeyPress) return false;
+        auto* widget = qobject_cast<QWidget*>(obj);
+        CWnd* w = widget ? WindowState::of(widget) : nullptr;
+        if (!w && widget && widget->parentWidget()) w = WindowState::of(widget->parentWidget());
+        if (!w) return false;
+        auto* ke = static_cast<QKeyEvent*>(e);
+        if (const UINT vk = bridgeKey(ke->key()); vk && w->OnKeyMessage(WM_KEYDOWN, vk, 1)) return true;
+        const QString text = ke->text();
+        if (text.size() == 1 && text[0].unicode() >= 0x20 && text[0].unicode() != 0x7F)
+            return w->OnKeyMessage(WM_CHAR, text[0].unicode(), MAKELPARAM(1, 1));
+        return false;
+    }
+};
+KeyBridge* keyBridge() {
+    static KeyBridge* b = new KeyBridge;
+    return b;
+}
+}  // namespace
+
 void WindowState::bind(CWnd* w, QWidget* widget, CWnd* parent, UINT id, DWORD style) {
+    if (widget) {
+        widget->installEventFilter(keyBridge());
+        if (auto* combo = qobject_cast<QComboBox*>(widget); combo && combo->lineEdit())
+            combo->lineEdit()->installEventFilter(keyBridge());
+    }
     auto& st = get(w);
     HWND h = handleOf(widget);
     {
@@ -250,6 +282,9 @@ UINT virtualKey(int key) {
     return 0;
 }
 
+}  // namespace
+namespace {
+UINT bridgeKey(int key) { return virtualKey(key); }
 LPARAM pointParam(const QPoint& p) { return MAKELPARAM(static_cast<WORD>(p.x()), static_cast<WORD>(p.y())); }
 }  // namespace
 
@@ -352,6 +387,8 @@ BOOL CWnd::Create(const char* className, const char* windowName, DWORD style, co
 void CWnd::bindWidget(QWidget* widget, CWnd* parent, UINT id, DWORD style) {
     WindowState::bind(this, widget, parent, id, style);
 }
+
+BOOL CWnd::OnKeyMessage(UINT, WPARAM, LPARAM) { return FALSE; }
 
 BOOL CWnd::DestroyWindow() {
     if (!m_hWnd) return FALSE;

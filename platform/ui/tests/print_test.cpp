@@ -108,3 +108,47 @@ TEST_F(PrintJobTest, RefusedDialogsChooseNothing) {
 }
 
 }  // namespace
+
+// Key presses on standard controls reach OnKeyMessage first.
+#include <QApplication>
+#include <QKeyEvent>
+#include <QLineEdit>
+
+#include "plat/ui/controls.h"
+
+namespace {
+
+class KeyEdit : public CEdit {
+public:
+    BOOL OnKeyMessage(UINT message, WPARAM wParam, LPARAM lParam) override {
+        seen.push_back({message, static_cast<UINT>(wParam)});
+        lastFlags = HIWORD(lParam);
+        return message == WM_CHAR && wParam == 'x';  // eats 'x', lets the rest through
+    }
+    std::vector<std::pair<UINT, UINT>> seen;
+    UINT lastFlags = 0;
+};
+
+TEST(KeyMessages, StandardControlsSeeKeysFirstAndMayConsumeThem) {
+    ASSERT_TRUE(plat::ui::EnsureApplication());
+    CWnd parent;
+    ASSERT_TRUE(parent.Create("DarurKeyParent", "p", WS_POPUP, CRect(0, 0, 100, 40), nullptr, 0));
+    KeyEdit edit;
+    ASSERT_TRUE(edit.Create(WS_CHILD | WS_VISIBLE, CRect(0, 0, 100, 20), &parent, 5));
+    const auto press = [&](Qt::Key key, const QString& text) {
+        QKeyEvent e(QEvent::KeyPress, key, Qt::NoModifier, text);
+        QApplication::sendEvent(edit.GetWidget(), &e);
+    };
+    press(Qt::Key_A, "a");
+    press(Qt::Key_X, "x");
+    press(Qt::Key_Delete, QString());
+    EXPECT_STREQ(edit.GetWindowText(), "a");
+    ASSERT_EQ(edit.seen.size(), 5u);
+    EXPECT_EQ(edit.seen[0], (std::pair<UINT, UINT>{WM_KEYDOWN, 'A'}));
+    EXPECT_EQ(edit.seen[1], (std::pair<UINT, UINT>{WM_CHAR, 'a'}));
+    EXPECT_EQ(edit.seen[3], (std::pair<UINT, UINT>{WM_CHAR, 'x'}));
+    EXPECT_EQ(edit.seen[4], (std::pair<UINT, UINT>{WM_KEYDOWN, VK_DELETE}));
+    EXPECT_EQ(edit.lastFlags, 0u);
+}
+
+}  // namespace

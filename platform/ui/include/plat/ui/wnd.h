@@ -83,6 +83,10 @@ public:
     virtual void OnMouseMove(UINT flags, CPoint point);
     virtual BOOL OnMouseWheel(UINT flags, short delta, CPoint point);
     virtual void OnKeyDown(UINT ch, UINT repeat, UINT flags);
+    // A key press on a standard control (edit, combo box, list ...), before the control
+    // handles it: WM_KEYDOWN with the virtual key, then WM_CHAR with the typed character
+    // (lParam: repeat 1, flags word 1). TRUE consumes the press. Default FALSE.
+    virtual BOOL OnKeyMessage(UINT message, WPARAM wParam, LPARAM lParam);
     virtual void OnKeyUp(UINT ch, UINT repeat, UINT flags);
     virtual void OnHScroll(UINT code, UINT pos, CWnd* scrollBar);
     virtual void OnVScroll(UINT code, UINT pos, CWnd* scrollBar);
