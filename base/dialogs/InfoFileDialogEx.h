@@ -3,7 +3,7 @@
 // import-format registry for the dialog's level, remembers per settings key the last
 // folder ("LastDir") and filter entry ("LastFormatIndex"), recognises the format of the
 // chosen file and returns how to open it (GetCreateViewStruct: null when no format knows
-// the file), with the Mode and Options pages' choices (Parts of the page classes) filled in.
+// the file), with the choices of the Mode and Options pages filled in.
 //
 // The file choice itself is the windowing layer's file dialog; the pages are created
 // hidden and keep their remembered values, which the result carries.
