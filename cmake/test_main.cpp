@@ -1,17 +1,34 @@
 // Entry point of every test binary. Points the per-user settings store and the runtime folder
-// at the binary's own folders under the build tree and selects the headless windowing platform,
-// so that no test touches the user's own settings or needs a display.
+// at folders of this process (the store under the binary's folder in the build tree), and selects the
+// headless windowing platform, so that no test touches the user's own settings or needs a
+// display. CTest runs the tests of one binary as parallel processes: each gets its own store,
+// so that one test's settings never show in another's.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
+#include <random>
 #include <string>
+#include <system_error>
 
 int main(int argc, char** argv) {
-    const std::string home = DARUR_TEST_HOME;
-    setenv("XDG_CONFIG_HOME", (home + "/config").c_str(), 1);
-    setenv("XDG_RUNTIME_DIR", (home + "/runtime").c_str(), 1);
+    namespace fs = std::filesystem;
+    std::random_device rd;
+    const std::string run = std::to_string(rd()) + "-" + std::to_string(rd());
+    const fs::path home = fs::path(DARUR_TEST_HOME) / ("run-" + run);
+    // Socket paths are short (108 bytes): the runtime folder sits in the temporary folder.
+    const fs::path runtime = fs::temp_directory_path() / ("darur-rt-" + run);
+    fs::create_directories(home / "config");
+    fs::create_directories(runtime);
+    fs::permissions(runtime, fs::perms::owner_all, fs::perm_options::replace);
+    setenv("XDG_CONFIG_HOME", (home / "config").c_str(), 1);
+    setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
     setenv("QT_QPA_PLATFORM", "offscreen", 1);
     setenv("DARUR_LANG", "1033", 0);
     ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
+    const int rc = RUN_ALL_TESTS();
+    std::error_code ec;
+    fs::remove_all(home, ec);
+    fs::remove_all(runtime, ec);
+    return rc;
 }

@@ -11,7 +11,7 @@ fi
 
 seconds="${DARUR_FUZZ_SECONDS:-5}"
 cmake --preset fuzz >/dev/null
-cmake --build --preset fuzz --target fuzz_targets -j 8
+cmake --build --preset fuzz --target fuzz_targets -j 6
 
 build=build-fuzz
 work="$build/fuzz-run"
@@ -37,8 +37,8 @@ le32() {
 }
 le64() { le32 "$1"; le32 0; }
 
-# Two small valid rasters: version 3 with 20-byte entries and a 2 x 1 byte image, and
-# version 2 with 12-byte entries and a 3 x 1 byte image.
+# Small valid rasters: version 3 with 20-byte entries and a 2 x 1 byte image, version 2
+# with 12-byte entries and a 3 x 1 byte image, and the block layout below.
 seed_fuzz_rdp_open() {
   local dir="$1"
   printf '%b' "RDPR$(le32 3)$(le32 0)$(le32 0)$(le64 40)$(le64 0)$(le64 1)\
@@ -47,6 +47,48 @@ $(le32 1)$(le64 104)$(le64 0)$(le32 6)\\x07\\x09" >"$dir/v3_entry20"
   printf '%b' "RDPR$(le32 2)$(le32 0)\
 $(le32 0)$(le32 24)$(le32 48)$(le32 24)$(le32 3)$(le32 1)$(le32 1)$(le32 0)$(le32 1)\
 $(le32 1)$(le32 60)$(le32 0)$(le32 7)\\x01\\x02\\x03" >"$dir/v2_entry12"
+  # Version 4 in the block layout of the file layer: a 2 x 1 byte image, the pixel tag at
+  # 65532 so that its one 64 KiB block starts at 65536.
+  {
+    printf '%b' "RDPR$(le32 4)$(le32 0)$(le32 0)$(le64 40)$(le64 0)$(le64 1)\
+$(le32 0)$(le64 60)$(le64 84)$(le32 24)$(le32 2)$(le32 1)$(le32 1)$(le32 0)$(le32 1)\
+$(le32 1)$(le64 65532)$(le64 0)"
+    head -c $((65532 - 104)) /dev/zero
+    printf '%b' "$(le32 65540)\\x07\\x09"
+    head -c $((65536 - 2)) /dev/zero
+  } >"$dir/v4_blocks"
+}
+
+# Catalogue text: a well-formed section, a broken one, quotes and comments.
+seed_fuzz_geo_catalogue() {
+  local dir="$1"
+  printf '%s' $'[Format 0]\nDatumIndex=3\nEllipsoidIndex=5\nDatumName=WGS 84\ndatumParam_0_0=0\n' >"$dir/datum"
+  printf '%s' $'[Format 0\nIndex=1\n[Format 1]\n;c\nEllipsName="Bessel 1841"\n' >"$dir/broken"
+}
+
+# A UTM projection record (170 bytes) followed by a datum record (136 bytes).
+seed_fuzz_geo_tags() {
+  local dir="$1"
+  { printf '%b' "$(le32 170)$(le32 1)UTM"; head -c 47 /dev/zero; head -c 24 /dev/zero
+    printf '%b' "$(le32 1)$(le32 37)"; head -c 80 /dev/zero
+    printf '%b' "$(le32 136)$(le32 1)Local"; head -c 45 /dev/zero; printf 'Ell'; head -c 47 /dev/zero
+    printf '%b' '\x8d\x97\x6e\x12\x23\xea\xb8\x40\x88\x6d\x74\x96\x1d\xa4\x72\x40'  # 6378.137 km, 298.257223563
+    head -c 12 /dev/zero; } >"$dir/utm_local"
+}
+
+# A dBASE table of one text field NAME (5 bytes) and one record.
+seed_fuzz_dbf_read() {
+  local dir="$1"
+  printf '%b' "\\x03\\x7c\\x03\\x05$(le32 1)\\x42\\x00\\x06\\x00$(printf '\\x00%.0s' {1..20})\
+NAME$(printf '\\x00%.0s' {1..7})C\\x00\\x00\\x00\\x00\\x05$(printf '\\x00%.0s' {1..15})\
+\\x0d\\x00 abcde" >"$dir/one_record"
+}
+
+# A 24-bit bitmap of 2 x 2 pixels (6-byte rows padded to 8).
+seed_fuzz_bmp_read() {
+  local dir="$1"
+  printf '%b' "BM$(le32 70)$(le32 0)$(le32 54)$(le32 40)$(le32 2)$(le32 2)\\x01\\x00\\x18\\x00$(le32 0)$(le32 16)\
+$(le32 0)$(le32 0)$(le32 0)$(le32 0)\\x01\\x02\\x03\\x04\\x05\\x06\\x00\\x00\\x07\\x08\\x09\\x0a\\x0b\\x0c\\x00\\x00" >"$dir/rgb_2x2"
 }
 
 # A small tag dictionary in the tree control's indented text form.

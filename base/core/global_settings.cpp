@@ -2,11 +2,11 @@
 
 #include <atomic>
 #include <cstring>
-#include <filesystem>
 #include <fstream>
 #include <string>
 #include <string_view>
 
+#include "plat/files.h"
 #include "plat/settings.h"
 
 char AppRegKey[100] = "SOFTWARE\\Quorvane Darur";
@@ -33,35 +33,14 @@ std::atomic<void*> g_dlgLinkMaster{nullptr};
 int Get(int i) { return g_settings[i].value.load(std::memory_order_relaxed); }
 void Set(int i, int v) { g_settings[i].value.store(v, std::memory_order_relaxed); }
 
-// Position of the last separator, npos when there is none.
-size_t LastSeparator(std::string_view p) { return p.find_last_of("\\/"); }
-
+// Position of the last dot of the file name, -1 when the name has none.
 int PointIndex(std::string_view p) {
-    const size_t dot = p.rfind('.');
-    if (dot == std::string_view::npos) return -1;
-    const size_t sep = LastSeparator(p);
-    return (sep == std::string_view::npos || dot > sep) ? static_cast<int>(dot) : -1;
+    const std::string name = plat::PathFileName(p);
+    const size_t dot = name.rfind('.');
+    return dot == std::string::npos ? -1 : static_cast<int>(p.size() - name.size() + dot);
 }
 
-std::string NativePath(const char* path) {
-    std::string p = path ? path : "";
-    for (char& c : p)
-        if (c == '\\') c = '/';
-    return p;
-}
-
-bool WildMatch(const char* pattern, const char* name) {
-    for (; *pattern; ++pattern, ++name) {
-        if (*pattern == '*') {
-            for (const char* n = name;; ++n) {
-                if (WildMatch(pattern + 1, n)) return true;
-                if (!*n) return false;
-            }
-        }
-        if (!*name || (*pattern != '?' && *pattern != *name)) return false;
-    }
-    return !*name;
-}
+std::string NativePath(const char* path) { return plat::NormalizePath(path ? path : ""); }
 
 }  // namespace
 
@@ -107,33 +86,23 @@ CString GetFileNameWOExt(const char* path) {
     return CString(dot < 0 ? p : p.substr(0, dot));
 }
 
-CString GetFileNameWOPath(const char* path) {
-    const std::string_view p = path ? path : "";
-    const size_t sep = LastSeparator(p);
-    return CString(sep == std::string_view::npos ? p : p.substr(sep + 1));
-}
+CString GetFileNameWOPath(const char* path) { return CString(plat::PathFileName(path ? path : "").c_str()); }
 
 CString GetFilePathWOName(const char* path) {
+    // The text before the last separator as written; the whole path when it has none.
     const std::string_view p = path ? path : "";
-    const size_t sep = LastSeparator(p);
-    return CString(sep == std::string_view::npos ? p : p.substr(0, sep));
+    const size_t name = plat::PathFileName(p).size();
+    return CString(name == p.size() ? p : p.substr(0, p.size() - name - 1));
 }
 
 int iGetPointIndexForFileNameWOExt(const CString& path) { return PointIndex(path.str()); }
 int iGetPointIndexForFileNameWOExt(const char* path) { return PointIndex(path ? path : ""); }
 
 int IsFileExist(const char* path) {
-    namespace fs = std::filesystem;
     const std::string p = NativePath(path);
     if (p.empty()) return 0;
-    std::error_code ec;
-    const size_t sep = p.rfind('/');
-    const std::string name = sep == std::string::npos ? p : p.substr(sep + 1);
-    if (name.find_first_of("*?") == std::string::npos) return fs::exists(fs::path(p), ec) ? 1 : 0;
-    const fs::path folder = sep == std::string::npos ? fs::path(".") : fs::path(sep == 0 ? "/" : p.substr(0, sep));
-    for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec))
-        if (WildMatch(name.c_str(), it->path().filename().c_str())) return 1;
-    return 0;
+    if (plat::PathFileName(p).find_first_of("*?") == std::string::npos) return plat::FileExists(p) ? 1 : 0;
+    return plat::FindFiles(p).empty() ? 0 : 1;
 }
 
 int64_t i64GetFileSize(const char* path) {

@@ -1,12 +1,11 @@
 #include "InstructionSets.h"
 
-#include "ByteOrder.h"
-
 #include <omp.h>
 
 #include <algorithm>
 
 #include "OptionFiles.h"
+#include "plat/files.h"
 #include "plat/module.h"
 
 namespace {
@@ -20,17 +19,11 @@ constexpr ISetKey kKeys[] = {{"SSE", kISetSSE},     {"SSE2", kISetSSE2},     {"S
                              {"SSSE3", kISetSSSE3}, {"SSE4.1", kISetSSE41}, {"SSE4.2", kISetSSE42},
                              {"AVX", kISetAVX},     {"AVX2", kISetAVX2}};
 
-// The later of the last backslash and the last slash.
-std::string FolderOf(const std::string& path) {
-    const auto sep = path.find_last_of("\\/");
-    return sep == std::string::npos ? std::string() : path.substr(0, sep);
-}
-
 }  // namespace
 
 std::string ProgrammInstructionsSet::s_strDefaultPath() {
     const HINSTANCE program = plat::MainProgramModule();
-    return FolderOf(program ? program->Path() : std::string()) + "/Auxiliary Data/ProgrammInstructionsSet.ini";
+    return plat::PathFolder(program ? program->Path() : std::string()) + "/Auxiliary Data/ProgrammInstructionsSet.ini";
 }
 
 ProgrammInstructionsSet::ProgrammInstructionsSet() : ProgrammInstructionsSet(s_strDefaultPath()) {}
@@ -58,7 +51,38 @@ int iGetMaxThreads(int wanted) {
 }
 
 namespace {
-// The permitted sets are read once, while the library initialises; they choose the byte-swap
-// kernels.
-const int g_iSwapKernels = SelectSwapDataKernels((getFlagsProgrammInstructionsSet() & kISetSSSE3) != 0);
+
+// kISet* bits the processor runs, asked once.
+int64_t CpuSets() {
+    static const int64_t sets = [] {
+        __builtin_cpu_init();
+        int64_t s = 0;
+        if (__builtin_cpu_supports("sse")) s |= kISetSSE;
+        if (__builtin_cpu_supports("sse2")) s |= kISetSSE2;
+        if (__builtin_cpu_supports("sse3")) s |= kISetSSE3;
+        if (__builtin_cpu_supports("ssse3")) s |= kISetSSSE3;
+        if (__builtin_cpu_supports("sse4.1")) s |= kISetSSE41;
+        if (__builtin_cpu_supports("sse4.2")) s |= kISetSSE42;
+        if (__builtin_cpu_supports("avx")) s |= kISetAVX;
+        if (__builtin_cpu_supports("avx2")) s |= kISetAVX2;
+        return s;
+    }();
+    return sets;
+}
+
+constexpr int64_t kKnownSets =
+    kISetSSE | kISetSSE2 | kISetSSE3 | kISetSSSE3 | kISetSSE41 | kISetSSE42 | kISetAVX | kISetAVX2;
+
 }  // namespace
+
+bool bCpuHasInstructionSets(int64_t sets) {
+    sets &= kKnownSets;
+    return (CpuSets() & sets) == sets;
+}
+
+bool bInstructionSetsUsable(int64_t sets, int64_t flags) {
+    sets &= kKnownSets;
+    return (flags & sets) == sets && bCpuHasInstructionSets(sets);
+}
+
+bool bUseInstructionSets(int64_t sets) { return bInstructionSetsUsable(sets, getFlagsProgrammInstructionsSet()); }

@@ -57,16 +57,6 @@ void SetLastFormatIndex(const char* key, int index) {
     reg.SetDWORDValue(&v, "LastFormatIndex");
 }
 
-void CreateViewStructIndexMove(CreateViewStruct* view, int index) {
-    if (!view || index <= 0 || index > 2) return;
-    view->band[0] = view->band[index];
-    view->rawType[0] = view->rawType[index];
-    view->rawOffset[0] = view->rawOffset[index];
-    view->rawRowBytes[0] = view->rawRowBytes[index];
-    view->rawPixelBytes[0] = view->rawPixelBytes[index];
-    view->readCallback[0] = view->readCallback[index];
-}
-
 unsigned long InfoFileDialogOptionWord(unsigned long flags, bool saveDialog) {
     unsigned long e = flags;
     if (saveDialog) e |= 0x10;

@@ -2,8 +2,8 @@
 // Settings of the file dialogs, kept per settings key (a sub-key of the settings root with
 // a leading backslash, for example "\\Viewer"; save dialogs use key + "\\Save"):
 // "LastDir" of the key (the last folder), "LastFormatIndex" of key + "\\InfoFileDialogEx"
-// (the 1-based filter entry last chosen). Also the open description's channel move and
-// the option word of the file information dialog.
+// (the 1-based filter entry last chosen). Also the option word of the file information
+// dialog.
 #include "CreateViewStruct.h"
 #include "plat/mfc/cstring.h"
 
@@ -15,9 +15,6 @@ void SetLastDir(const char* folder, const char* key);
 int GetLastFormatIndex(const char* key);
 // Failures are ignored.
 void SetLastFormatIndex(const char* key, int index);
-// Makes channel index (0..2) the primary one: copies its band and raw description (and for
-// 1 or 2 its read callback) into slot 0.
-void CreateViewStructIndexMove(CreateViewStruct* view, int index);
 // The effective option word of a file information dialog for the caller's mode word.
 unsigned long InfoFileDialogOptionWord(unsigned long flags, bool saveDialog);
 // The settings key below the root: AppRegKey + key.

@@ -132,17 +132,14 @@ int CInfoFileDialogEx::DetectFormat(const char* path, int chosen) {
     m_imageWidth = m_imageHeight = m_imageType = 0;
     if (m_detected >= 0) {
         FormatItem* f = m_formats[static_cast<size_t>(m_detected)];
-        m_view.format = f;
-        FormatFileInfo info{};
-        const unsigned long answer = f->info ? f->info(f->index, path, 1, &info, 0, nullptr, 1) : 0;
+        m_view.pFormat = f;
+        unsigned long answer = 0;
+        const FormatFileInfo info = QueryFormatFileInfo(f, path, &answer);
         if ((answer & 0x10000) || (info.width && info.height && info.type)) {
             m_imageWidth = info.width;
             m_imageHeight = info.height;
             m_imageType = info.type;
         }
-        m_view.width = m_imageWidth;
-        m_view.height = m_imageHeight;
-        m_view.dataType = m_imageType;
     }
     return m_detected;
 }
@@ -151,7 +148,7 @@ void CInfoFileDialogEx::accept(const char* path, int chosen) {
     DetectFormat(path, chosen);
     if (!save() && m_detected >= 0) {
         // A temporary display file is made (its box is on by default) and not kept.
-        m_view.options = (static_cast<uint32_t>(NoFirstLavel()) << 5) |
+        m_view.uOptions = (static_cast<uint32_t>(NoFirstLavel()) << 5) |
                          (static_cast<uint32_t>(ScrollWORead()) << 7);
         // The pages' remembered choices for this format.
         CString key = m_settingsKey + "\\" + m_formats[static_cast<size_t>(m_detected)]->name;
@@ -167,7 +164,7 @@ void CInfoFileDialogEx::accept(const char* path, int chosen) {
             options.SetFile(&m_view, path);
             mode.FillViewStruct(&m_view, path);
             options.FillViewStruct(&m_view, path);
-            if (m_view.step > 1) m_view.options &= ~static_cast<uint32_t>(CVS_NO_FIRST_LEVEL);
+            if (m_view.iStep > 1) m_view.uOptions &= ~static_cast<uint32_t>(CVS_NO_FIRST_LEVEL);
             mode.DestroyWindow();
             options.DestroyWindow();
         }

@@ -80,8 +80,8 @@ BOOL CTabDopInfoDlg::OnInitDialog() {
 }
 
 unsigned long CTabDopInfoDlg::capabilities() const {
-    if (!m_view || !m_view->format || !m_view->format->info) return 0;
-    return m_view->format->info(m_view->format->index, nullptr, 0, nullptr, 0, nullptr, 1);
+    if (!m_view || !m_view->pFormat || !m_view->pFormat->info) return 0;
+    return m_view->pFormat->info(m_view->pFormat->index, nullptr, 0, nullptr, 0, nullptr, 1);
 }
 
 void CTabDopInfoDlg::SetFile(CreateViewStruct* view, const char* name) {
@@ -91,7 +91,7 @@ void CTabDopInfoDlg::SetFile(CreateViewStruct* view, const char* name) {
     for (int id : kEditIds) SetDlgItemText(id, "");
     CheckDlgButton(IDC_DOP_SUBSET, 0);
     CheckDlgButton(IDC_DOP_SAMPLING, 0);
-    const bool haveFormat = view && view->format;
+    const bool haveFormat = view && view->pFormat;
     const unsigned long caps = haveFormat ? capabilities() : 0;
     if (haveFormat) {
         m_subsetWidth = std::min(m_subsetWidth, m_imageWidth);
@@ -250,14 +250,14 @@ void CTabDopInfoDlg::FillViewStruct(CreateViewStruct* view, const char*) {
         step = m_spin[4].GetPos();
         if (step <= 0) step = 1;
     }
-    view->step = step;
+    view->iStep = step;
     if (IsDlgButtonChecked(IDC_DOP_SUBSET)) {
-        view->subsetX = std::max(0, std::min(m_spin[0].GetPos(), m_imageWidth - 1));
-        view->subsetY = std::max(0, std::min(m_spin[1].GetPos(), m_imageHeight - 1));
-        view->subsetWidth = std::max(std::min(m_spin[2].GetPos(), m_imageWidth - view->subsetX), std::max(step, 1));
-        view->subsetHeight = std::max(std::min(m_spin[3].GetPos(), m_imageHeight - view->subsetY), std::max(step, 1));
+        view->iLeft = std::max(0, std::min(m_spin[0].GetPos(), m_imageWidth - 1));
+        view->iTop = std::max(0, std::min(m_spin[1].GetPos(), m_imageHeight - 1));
+        view->iWidth = std::max(std::min(m_spin[2].GetPos(), m_imageWidth - view->iLeft), std::max(step, 1));
+        view->iHeight = std::max(std::min(m_spin[3].GetPos(), m_imageHeight - view->iTop), std::max(step, 1));
     } else {
-        view->subsetX = view->subsetY = view->subsetWidth = view->subsetHeight = 0;
+        view->iLeft = view->iTop = view->iWidth = view->iHeight = 0;
     }
 }
 
@@ -306,9 +306,9 @@ BOOL CTabDopInfoDlg::OnCommand(WPARAM wParam, LPARAM lParam) {
         return TRUE;
     }
     if (code == BN_CLICKED && id == IDC_DOP_HEADER) {
-        if (m_view && m_view->format && m_view->format->info) {
+        if (m_view && m_view->pFormat && m_view->pFormat->info) {
             OpenViewRequest req{m_optionWord, m_view};
-            m_view->format->info(m_view->format->index, m_path.c_str(), 10, &req,
+            m_view->pFormat->info(m_view->pFormat->index, m_path.c_str(), 10, &req,
                                  static_cast<int64_t>(reinterpret_cast<intptr_t>(m_hWnd)), nullptr, 1);
         }
         return TRUE;

@@ -68,11 +68,20 @@ int clampIndex(int index, int count) { return std::max(0, std::min(index, count 
 
 }  // namespace
 
+FormatFileInfo QueryFormatFileInfo(FormatItem* format, const char* path, unsigned long* answer) {
+    FormatFileInfo info{};
+    CreateViewStruct block{};
+    const unsigned long a = format && format->info ? format->info(format->index, path, 1, &block, 0, nullptr, 1) : 0;
+    std::memcpy(&info, block.commandData, sizeof info);
+    if (answer) *answer = a;
+    return info;
+}
+
 CTabImageDlg::CTabImageDlg(CWnd* parent) : CDialog(modeTemplate(), parent) {}
 
 unsigned long CTabImageDlg::command(int cmd, void* data, int64_t param) const {
-    if (!m_view || !m_view->format || !m_view->format->info) return 0;
-    return m_view->format->info(m_view->format->index, m_name.c_str(), cmd, data, param, nullptr, 1);
+    if (!m_view || !m_view->pFormat || !m_view->pFormat->info) return 0;
+    return m_view->pFormat->info(m_view->pFormat->index, m_name.c_str(), cmd, data, param, nullptr, 1);
 }
 
 void CTabImageDlg::LoadOptions(const char* key, const FormatItem* defaults) {
@@ -141,14 +150,12 @@ void CTabImageDlg::SetFile(CreateViewStruct* view, const char* name) {
                    IDC_MODE_IMAGINARY})
         CheckDlgButton(id, 0);
     for (int id : {IDC_MODE_MIN, IDC_MODE_MAX, IDC_MODE_STDV}) SetDlgItemText(id, "");
-    const bool haveFormat = view && view->format && view->format->info;
+    const bool haveFormat = view && view->pFormat && view->pFormat->info;
     int entries = 0, bands = 0;
     unsigned long flags = 0;
     int pixelType = 0;
     if (haveFormat) {
-        FormatFileInfo info{};
-        command(1, &info, 0);
-        pixelType = info.type;
+        pixelType = QueryFormatFileInfo(view->pFormat, m_name.c_str()).type;
         int32_t count = 0;
         flags = command(4, &count, 0);
         bands = std::max(0, count);
@@ -278,26 +285,26 @@ void CTabImageDlg::onRgb() {
 
 void CTabImageDlg::FillViewStruct(CreateViewStruct* view, const char*) {
     if (!view) return;
-    uint32_t opts = view->options & ~(CVS_PHASE | CVS_REAL | CVS_IMAGINARY | CVS_RGB);
+    uint32_t opts = view->uOptions & ~(CVS_PHASE | CVS_REAL | CVS_IMAGINARY | CVS_RGB);
     if (IsDlgButtonChecked(IDC_MODE_PHASE)) opts |= CVS_PHASE;
     if (IsDlgButtonChecked(IDC_MODE_REAL)) opts |= CVS_REAL;
     if (IsDlgButtonChecked(IDC_MODE_IMAGINARY)) opts |= CVS_IMAGINARY;
     if (IsDlgButtonChecked(IDC_MODE_RGB)) opts |= CVS_RGB;
-    view->options = opts;
+    view->uOptions = opts;
     const auto value = [this](int id) {
         const int sel = combo(id)->GetCurSel();
         return sel < 0 ? 0 : static_cast<int32_t>(static_cast<uint32_t>(combo(id)->GetItemData(sel)));
     };
-    view->band[0] = value(IsDlgButtonChecked(IDC_MODE_ONE) ? IDC_MODE_BAND : IDC_MODE_RED);
-    view->band[1] = value(IDC_MODE_GREEN);
-    view->band[2] = value(IDC_MODE_BLUE);
+    view->aiBand[0] = value(IsDlgButtonChecked(IDC_MODE_ONE) ? IDC_MODE_BAND : IDC_MODE_RED);
+    view->aiBand[1] = value(IDC_MODE_GREEN);
+    view->aiBand[2] = value(IDC_MODE_BLUE);
     CComboBox* list = combo(IDC_MODE_STRETCH);
     const int sel = list->GetCurSel();
-    view->stretchMode = sel;
+    view->iStretchMode = sel;
     const uint32_t code = sel < 0 ? 0 : static_cast<uint32_t>(list->GetItemData(sel));
-    view->stretchK = (code & 0x1) ? m_stretchK : 0;
-    view->fixedMin = (code & 0x2) ? m_fixedMin : 0;
-    view->fixedMax = (code & 0x4) ? m_fixedMax : 0;
+    view->dK = (code & 0x1) ? m_stretchK : 0;
+    view->dLower = (code & 0x2) ? m_fixedMin : 0;
+    view->dUpper = (code & 0x4) ? m_fixedMax : 0;
 }
 
 BOOL CTabImageDlg::OnCommand(WPARAM wParam, LPARAM lParam) {

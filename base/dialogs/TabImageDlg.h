@@ -35,10 +35,14 @@ enum TabImageIds {
     IDC_MODE_IMAGINARY = 444,
 };
 
-// Data of format commands 1, 3/5 and 7.
+// Width, height and pixel type as format command 1 leaves them in the leading bytes of its
+// record (commandData).
 struct FormatFileInfo {
     int32_t width, height, type;
 };
+// Sends command 1 for path to format on a zeroed record and decodes its commandData.
+FormatFileInfo QueryFormatFileInfo(FormatItem* format, const char* path, unsigned long* answer = nullptr);
+// Data of format commands 3/5 and 7.
 struct ChannelKindInfo {
     int32_t index;
     int32_t code;  // the stretch entry's code, or the band's id

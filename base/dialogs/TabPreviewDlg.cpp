@@ -51,9 +51,11 @@ BOOL CTabPreviewDlg::OnInitDialog() {
 
 void CTabPreviewDlg::SetFile(CreateViewStruct* view, const char* name) {
     m_showingPreview = false;
-    if (view && view->format && view->format->info && m_pixels) {
-        ThumbnailRequest req{kWidth, kHeight, m_rows.data(), kRowBytes, &m_previewDC};
-        const unsigned long answer = view->format->info(view->format->index, name, 6, &req, 0, nullptr, 1);
+    if (view && view->pFormat && view->pFormat->info && m_pixels) {
+        CreateViewStruct req{};
+        const CommandThumbnail thumb{kWidth, kHeight, m_rows.data(), kRowBytes};
+        std::memcpy(req.commandData, &thumb, sizeof thumb);
+        const unsigned long answer = view->pFormat->info(view->pFormat->index, name, 6, &req, 0, nullptr, 1);
         if (answer & 0x2) {
             // The section is top-down: the format's bottom row is its last.
             const int stride = m_section.GetStride();

@@ -3,7 +3,8 @@
 // each selected file it asks the file's format to draw a 200 x 200 preview (format command
 // 6) and paints it stretched over the whole page; a format that draws nothing (no answer
 // bit 0x2) leaves the default picture. Rows are handed to the format bottom-up (the first
-// row in memory is the bottom one), 600 bytes apart, 3 bytes per pixel (blue, green, red).
+// row in memory is the bottom one), 600 bytes apart, 3 bytes per pixel (blue, green, red);
+// the request is a zeroed record whose commandData holds a CommandThumbnail.
 #include <cstdint>
 
 #include "CreateViewStruct.h"
@@ -11,15 +12,6 @@
 #include "plat/ui/dialog.h"
 
 constexpr int IDC_PREVIEW_BITMAP = 179;
-
-// The request of format command 6.
-struct ThumbnailRequest {
-    int32_t width;
-    int32_t height;
-    uint8_t* rows;
-    int32_t rowBytes;
-    CDC* dc;
-};
 
 class CTabPreviewDlg : public CDialog {
 public:

@@ -1,5 +1,6 @@
-// Opens arbitrary bytes as an .rdp file with the stream reader and with the mapped loader of
-// CMemoryMapRDP, then reads their tags and rows. Built as a libFuzzer target; with
+// Opens arbitrary bytes as an .rdp file with the stream reader, the mapped loader of
+// CMemoryMapRDP, the mapped layer CRDPLayer and the file layer CFileLayer (rows and blocks),
+// then reads their tags and rows. Built as a libFuzzer target; with
 // DARUR_FUZZ_STANDALONE defined it is a plain program over the files named on its command line.
 #include <cstddef>
 #include <cstdint>
@@ -10,8 +11,11 @@
 #include <string>
 #include <vector>
 
+#include "FileLayer.h"
 #include "MemoryMapRDP.h"
+#include "RDPLayer.h"
 #include "RDPRead.h"
+#include "RDPTags.h"
 #include "RDPTagFunctions.h"
 
 namespace {
@@ -61,6 +65,37 @@ void ReadWithLoader(const char* path) {
     (void)x;
 }
 
+void ReadWithMappedLayer(const char* path) {
+    try {
+        CRDPLayer layer;
+        void** rows = layer.OpenLayer(path, 0);
+        if (!rows) return;
+        RDPImageTag image;
+        if (!layer.GetTag(kRDPTagImage, sizeof image, &image)) return;
+        const int64_t bytes = int64_t{image.width} * iRDPBytesPerPixel(image.type_data);
+        uint8_t x = 0;
+        for (int r = 0; r < image.height && bytes > 0; ++r)
+            x ^= static_cast<const uint8_t*>(rows[r])[0] ^ static_cast<const uint8_t*>(rows[r])[bytes - 1];
+        (void)x;
+        layer.CloseLayer();
+    } catch (CException* e) {
+        e->Delete();
+    }
+}
+
+void ReadWithFileLayer(const char* path) {
+    try {
+        CFileLayer layer;
+        if (layer.Open(path, 0, 0, 0) != 1) return;
+        const int w = std::min(layer.Width(), 4096);
+        std::vector<uint8_t> row(static_cast<size_t>(w) * std::max(layer.PixelSize(), 1));
+        for (int r = 0; r < std::min(layer.Height(), 64); ++r) layer.ReadRow(row.data(), 0, r, w);
+        layer.Close();
+    } catch (CException* e) {
+        e->Delete();
+    }
+}
+
 void ReadWithTagFunctions(const char* path) {
     GetVersion(path);
     GetNumLayer(path);
@@ -84,6 +119,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     ReadWithReader(path.c_str());
     ReadWithLoader(path.c_str());
+    ReadWithMappedLayer(path.c_str());
+    ReadWithFileLayer(path.c_str());
     ReadWithTagFunctions(path.c_str());
     std::error_code ec;
     std::filesystem::remove(path, ec);

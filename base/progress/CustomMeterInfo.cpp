@@ -11,6 +11,7 @@ CCustomMeterInfo& CCustomMeterInfo::operator=(const CCustomMeterInfo& other) {
     m_iLower = other.m_iLower.load();
     m_iUpper = other.m_iUpper.load();
     m_iPos = other.m_iPos.load();
+    m_iStep = other.m_iStep.load();
     return *this;
 }
 
@@ -32,8 +33,13 @@ void CCustomMeterInfo::SetPos(int position) {
 
 void CCustomMeterInfo::StepIt() {
     ThrowIfStopped();
-    ++m_iPos;
-    if (m_pBar) m_pBar->SendMessage(PBM_STEPIT, 0, 0);
+    // The stored position moves as the bar does: by the step, starting over past the top.
+    if (m_pBar) {
+        m_pBar->SendMessage(PBM_STEPIT, 0, 0);
+        m_iPos = static_cast<int>(m_pBar->SendMessage(PBM_GETPOS, 0, 0));
+    } else {
+        m_iPos += m_iStep;
+    }
 }
 
 void CCustomMeterInfo::SetRange(uint64_t lower, uint64_t upper) {
@@ -44,6 +50,7 @@ void CCustomMeterInfo::SetRange(int lower, int upper) {
     m_iLower = lower;
     m_iUpper = upper;
     m_iPos = 0;
+    m_iStep = 1;
     if (!m_pBar) return;
     m_pBar->SendMessage(PBM_SETRANGE32, static_cast<WPARAM>(lower), static_cast<LPARAM>(upper));
     m_pBar->SendMessage(PBM_SETSTEP, 1, 0);
@@ -60,6 +67,7 @@ void CCustomMeterInfo::GetPos(int* position) {
 }
 
 int CCustomMeterInfo::SetStep(int step) {
+    m_iStep = step;
     return m_pBar ? static_cast<int>(m_pBar->SendMessage(PBM_SETSTEP, static_cast<WPARAM>(step), 0)) : 0;
 }
 

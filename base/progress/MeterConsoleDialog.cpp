@@ -1,5 +1,7 @@
 #include "MeterConsoleDialog.h"
 
+#include <string>
+
 #include "plat/process.h"
 #include "plat/resources.h"
 #include "plat/ui/controls.h"
@@ -26,6 +28,25 @@ const DlgTemplate& ConsoleTemplate() {
     return plat::UiLanguage() == plat::kLangRussian ? russian : english;
 }
 
+constexpr unsigned kIdStopped = 29001;
+
+const plat::StringEntry kEnglish[] = {{kIdStopped, "\r\nProcess stopped!\r\n"}};
+const plat::StringEntry kRussian[] = {{kIdStopped, "\r\nПроцесс остановлен!\r\n"}};
+const bool g_stringsRegistered = [] {
+    plat::RegisterStrings(plat::ThisModule(), plat::kLangEnglish, kEnglish);
+    plat::RegisterStrings(plat::ThisModule(), plat::kLangRussian, kRussian);
+    return true;
+}();
+
+// The system's button face, each of red, green and blue raised by 12 (255 above 243).
+COLORREF LightFace() {
+    const COLORREF face = GetSysColor(COLOR_BTNFACE);
+    auto up = [](BYTE c) { return static_cast<BYTE>(c > 243 ? 255 : c + 12); };
+    return RGB(up(GetRValue(face)), up(GetGValue(face)), up(GetBValue(face)));
+}
+
+CButton* ButtonOf(CWnd& dlg, int id) { return dynamic_cast<CButton*>(dlg.GetDlgItem(id)); }
+
 }  // namespace
 
 CMeterConsoleDialog::CMeterConsoleDialog(CWnd* parent) : CDialog(&ConsoleTemplate(), parent), m_pParent(parent) {}
@@ -43,9 +64,18 @@ BOOL CMeterConsoleDialog::Create(UINT templateId, CWnd* parent) {
     return CDialog::Create(parent);
 }
 
-void CMeterConsoleDialog::SetButtons() {}
+void CMeterConsoleDialog::SetButtons() {
+    if (CButton* abort = ButtonOf(*this, IDC_ABORT)) abort->SetImage(CButton::Image::Stop);
+    if (CButton* ok = ButtonOf(*this, IDC_OK)) ok->SetImage(CButton::Image::Ok);
+}
 
-BOOL CMeterConsoleDialog::OnInitDialog() { return CDialog::OnInitDialog(); }
+BOOL CMeterConsoleDialog::OnInitDialog() {
+    const BOOL result = CDialog::OnInitDialog();
+    const COLORREF face = LightFace();
+    for (int id : {IDC_ABORT, IDC_OK})
+        if (CButton* b = ButtonOf(*this, id)) b->SetFaceColor(face);
+    return result;
+}
 
 char* CMeterConsoleDialog::s_pcGetBuffer(int length) { return new char[length > 0 ? length : 1](); }
 
@@ -97,7 +127,9 @@ void CMeterConsoleDialog::Abort() {
     m_process->Wait(1000);
     ReadOutput();
     m_process.reset();
-    AppendText("\r\nПроцесс остановлен!\r\n");
+    std::string stopped;
+    plat::FindModuleString(plat::ThisModule(), kIdStopped, stopped);
+    AppendText(stopped.c_str());
     if (CWnd* abort = GetDlgItem(IDC_ABORT)) abort->EnableWindow(FALSE);
 }
 

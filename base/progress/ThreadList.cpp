@@ -3,8 +3,6 @@
 #include <algorithm>
 #include <chrono>
 
-#include "FileMgrBase.h"
-#include "MemoryMap.h"
 #include "MeterInfoDlg.h"
 #include "WorkerGuard.h"
 #include "plat/thread.h"
@@ -13,12 +11,29 @@
 #include "plat/ui/msgbox.h"
 #include "plat/ui/wnd.h"
 
-// The read-ahead cache is bound when the raster part of this library provides it.
-void DestroyAllCache() __attribute__((weak));
-
 namespace {
 
 std::atomic<bool> g_failNextStart{false};
+
+struct TeardownRegistry {
+    std::mutex lock;
+    std::vector<std::pair<ThreadTeardown, ThreadTeardown>> entries;
+};
+
+TeardownRegistry& Teardowns() {
+    static auto* registry = new TeardownRegistry;   // outlives static destruction
+    return *registry;
+}
+
+// The registered functions of one kind, copied so that none runs under the lock.
+std::vector<ThreadTeardown> TeardownsOf(bool workerEnd) {
+    auto& r = Teardowns();
+    std::lock_guard<std::mutex> guard(r.lock);
+    std::vector<ThreadTeardown> out;
+    for (const auto& [worker, process] : r.entries)
+        if (ThreadTeardown f = workerEnd ? worker : process) out.push_back(f);
+    return out;
+}
 
 const char* const kThreadManager = "Thread manager";
 const char* const kErrorHeader = "        Error !\n";
@@ -176,7 +191,7 @@ void CThread::Finish() {
     // A worker stopped on request tells its owner, as a failed one does.
     if (IsStopRequested() && m_hOwner && ::IsWindow(m_hOwner))
         ::SendMessage(m_hOwner, WM_THREAD_STOPPED, 0, 0);
-    CloseThreadFileManagers(FileMgrThreadId());
+    for (ThreadTeardown f : TeardownsOf(true)) f();
     if (auto* list = dynamic_cast<CThreadList*>(m_pList))
         list->Retire(this);
     else if (m_pList && m_pos)
@@ -383,8 +398,16 @@ CThreadList* GetThreadList() {
 
 void TerminateAllThreads() {
     GetThreadList()->TerminateAll();
-    if (DestroyAllCache) DestroyAllCache();
-    DeleteAllMapping();
+    for (ThreadTeardown f : TeardownsOf(false)) f();
+}
+
+void RegisterThreadTeardown(ThreadTeardown workerEnd, ThreadTeardown processEnd) {
+    if (!workerEnd && !processEnd) return;
+    auto& r = Teardowns();
+    std::lock_guard<std::mutex> guard(r.lock);
+    const std::pair<ThreadTeardown, ThreadTeardown> entry{workerEnd, processEnd};
+    if (std::find(r.entries.begin(), r.entries.end(), entry) == r.entries.end())
+        r.entries.push_back(entry);
 }
 
 void TerminateThreads(int index) { GetThreadList()->TerminateThread(index); }

@@ -6,23 +6,10 @@
 
 namespace {
 
-struct FaultNameEntry {
-    uint32_t code;
-    const char* name;
-};
-
-constexpr FaultNameEntry kFaultNames[] = {
-    {0xC0000005u, "EXCEPTION_ACCESS_VIOLATION"},
-    {0xC000001Du, "EXCEPTION_ILLEGAL_INSTRUCTION"},
-    {0xC000008Du, "EXCEPTION_FLT_DENORMAL_OPERAND"},
-    {0xC000008Eu, "EXCEPTION_FLT_DIVIDE_BY_ZERO"},
-    {0xC000008Fu, "EXCEPTION_FLT_INEXACT_RESULT"},
-    {0xC0000090u, "EXCEPTION_FLT_INVALID_OPERATION"},
-    {0xC0000091u, "EXCEPTION_FLT_OVERFLOW"},
-    {0xC0000093u, "EXCEPTION_FLT_UNDERFLOW"},
-    {0xC0000094u, "EXCEPTION_INT_DIVIDE_BY_ZERO"},
-    {0xC0000095u, "EXCEPTION_INT_OVERFLOW"},
-    {0xC00000FDu, "EXCEPTION_STACK_OVERFLOW"},
+// The fault codes the worker's message names (by the platform's names); others stay unnamed.
+constexpr uint32_t kNamedFaults[] = {
+    0xC0000005u, 0xC000001Du, 0xC000008Du, 0xC000008Eu, 0xC000008Fu, 0xC0000090u,
+    0xC0000091u, 0xC0000093u, 0xC0000094u, 0xC0000095u, 0xC00000FDu,
 };
 
 // Software exceptions: the job's uncaught exception is ended here, cancellations noted.
@@ -42,8 +29,8 @@ bool RunCatching(const std::function<void()>& job, WorkerFault& fault) {
 }  // namespace
 
 const char* WorkerFaultName(uint32_t code) {
-    for (const auto& e : kFaultNames)
-        if (e.code == code) return e.name;
+    for (uint32_t named : kNamedFaults)
+        if (named == code) return plat::FaultName(code);
     return "";
 }
 

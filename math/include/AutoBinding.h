@@ -1,5 +1,10 @@
 // Automatic binding: the integer pixel offset between two north-up georeferenced rasters of
 // one scene, by voting over FFT-correlated patches of the second raster.
+// Each patch and the window of the first raster around its predicted place are taken less
+// their means and tapered at their edges, then matched by phase correlation (unit
+// cross-power spectrum). A patch votes when the surface's peak stands out of the next
+// peaks and holds a clear share of the surface's energy; the offset must win a majority of
+// the votes. Scenes without texture (flat, or smooth like a plane) give no vote and fail.
 #pragma once
 
 #include <cstdint>
@@ -63,7 +68,8 @@ public:
     ~BStatBinding() = default;
 
     void AddValue(int dx, int dy, float ratio1, float ratio2);
-    // 0 with the offset of the most votes; 1 no blocks; 2 the highest count is shared.
+    // 0 with the offset of the most votes; 1 no blocks; 2 the highest count is shared;
+    // 3 no majority (see kBindNoMajority).
     int iGetOffset(int& dx, int& dy) const;
     void Clear();
     void Trace() const {}
@@ -77,6 +83,8 @@ enum : int {
     kBindDone = 0,
     kBindNoPatch = 1,      // no patch was accepted
     kBindTie = 2,          // two or more offsets share the highest vote
+    kBindNoMajority = 3,   // the leading offset holds no more than half of the votes, or it
+                           // has one vote while more than one patch was tried
     kBindNoFrame = 10,     // either raster lacks tag 302
     kBindNotNorthUp = 20,  // either frame is not a north-up rectangle
     kBindPixelSize = 30,   // pixel sizes differ by more than 3 % on an axis

@@ -2,6 +2,10 @@
 // Unsupervised classification of a stack of co-registered single-band internal raster files
 // (one file per band) into clusters, written as an unsigned 8-bit raster of class codes
 // 2k + 3. Both workers are background jobs for Run: void (void* data, CMeterInfoBase*).
+// They report through error message boxes: 702 an input cannot be opened or has no
+// statistics, 708 the initial centres miss a class or band, 709 more than 127 classes (the
+// codes would not fit one byte); in these cases no file is written. 703 the output file
+// could not be written.
 #include <cstdint>
 #include <memory>
 

@@ -4,6 +4,8 @@
 #include <memory>
 
 // Polynomial of total degree N fitted to n points; terms 1; y, x; y^2, xy, x^2; ...
+// GetSuccessFlag is 0 (and the value 0 everywhere) when there are fewer points than terms,
+// storage ran out, or the points determine no polynomial (non-finite coefficients).
 class CLagrangeInterpolation2D {
 public:
     CLagrangeInterpolation2D(int N, int n, const double* x, const double* y, const double* z);

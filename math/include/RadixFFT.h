@@ -1,6 +1,6 @@
 // Plain radix-2 FFTs of 2^order complex values in place: split (re, im) or interleaved
-// (re, im, re, im ...) layouts. Forward transforms are unscaled. The double-precision
-// fft/ifft pair is unscaled in both directions; every other inverse divides by N.
+// (re, im, re, im ...) layouts. Forward transforms are unscaled; every inverse divides by N,
+// so an inverse undoes its forward transform.
 // The _Fast forms read the process-wide tables of the last init_ibitr call, which must
 // have been made for the same order; init_ibitr and delete_ibitr must not overlap any
 // use of those tables.

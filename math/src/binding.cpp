@@ -9,6 +9,7 @@
 #include "LineDoubleConvert.h"
 #include "RDPPixelTypes.h"
 #include "binding_grid.h"
+#include "correlation_core.h"
 #include "plat/mfc/exceptions.h"
 
 // ---- ballot --------------------------------------------------------------------------------
@@ -38,7 +39,9 @@ int BStatBinding::iGetOffset(int& dx, int& dy) const {
     if (blocks.empty()) return kBindNoPatch;
     const BStatBindingBlock* best = nullptr;
     bool shared = false;
+    int64_t votes = 0;
     for (const auto& b : blocks) {
+        votes += b->Votes();
         if (!best || b->Votes() > best->Votes()) {
             best = b.get();
             shared = false;
@@ -47,6 +50,9 @@ int BStatBinding::iGetOffset(int& dx, int& dy) const {
         }
     }
     if (shared) return kBindTie;
+    // Patches that disagree give no offset: the leader needs more than half of the votes,
+    // and a second agreeing patch unless only one patch was tried.
+    if (2 * best->Votes() <= votes || (best->Votes() < 2 && tried > 1)) return kBindNoMajority;
     dx = best->dx;
     dy = best->dy;
     return kBindDone;
@@ -65,6 +71,8 @@ constexpr int kComplexFloat = 9;
 constexpr int kRowAlign = 5;
 constexpr int64_t kPeaks = 8;
 constexpr double kAcceptRatio = 1.5;
+constexpr double kSignificance = 40.0;  // times the mean of |surface|^2
+constexpr double kTaperFraction = 0.25;
 constexpr int64_t kMinSide = 64;
 constexpr int64_t kMaxOrder = 29;
 
@@ -73,22 +81,59 @@ void Zero(CMemoryMapRDP& m) {
         std::memset(m.pGetRow(y), 0, static_cast<size_t>(m.i64GetW() * m.iGetBytesPerPixel()));
 }
 
-// The w x h block of src at (x, y) into the top-left corner of the complex float dst.
+// Weights of n samples: 1 inside, falling to 0 along a raised cosine over the outer quarter
+// of each side.
+std::vector<double> Taper(int64_t n) {
+    std::vector<double> t(static_cast<size_t>(n), 1.0);
+    const double pi = std::acos(-1.0);
+    const int64_t edge = std::max<int64_t>(1, static_cast<int64_t>(double(n) * kTaperFraction));
+    for (int64_t i = 0; i < edge && i < n; ++i) {
+        const double v = 0.5 - 0.5 * std::cos(pi * (double(i) + 0.5) / double(edge));
+        t[size_t(i)] = std::min(t[size_t(i)], v);
+        t[size_t(n - 1 - i)] = std::min(t[size_t(n - 1 - i)], v);
+    }
+    return t;
+}
+
+// The w x h block of src at (x, y), less its mean, into the top-left corner of the complex
+// float dst. Without the mean the block's edge against the zero padding would dominate the
+// match on any scene with a level of its own.
 void CopyToComplex(const CMemoryMapRDP& src, int64_t x, int64_t y, int64_t w, int64_t h,
                    CMemoryMapRDP& dst) {
     const int type = src.iGetType();
     const bool complex = type >= 9;
     std::vector<double> line(static_cast<size_t>(2 * w));
+    std::vector<double> block(static_cast<size_t>(2 * w * h));
+    double sumRe = 0, sumIm = 0;
     for (int64_t r = 0; r < h; ++r) {
         unsigned char* in = static_cast<unsigned char*>(src.pGetRow(y + r)) +
                             x * src.iGetBytesPerPixel();
         ConvertLineToDouble(in, static_cast<int>(w), type, line.data());
-        float* out = static_cast<float*>(dst.pGetRow(r));
+        double* out = &block[size_t(2 * w * r)];
         for (int64_t c = 0; c < w; ++c) {
-            out[2 * c] = static_cast<float>(complex ? line[size_t(2 * c)] : line[size_t(c)]);
-            out[2 * c + 1] = complex ? static_cast<float>(line[size_t(2 * c + 1)]) : 0.0f;
+            out[2 * c] = complex ? line[size_t(2 * c)] : line[size_t(c)];
+            out[2 * c + 1] = complex ? line[size_t(2 * c + 1)] : 0.0;
+            sumRe += out[2 * c];
+            sumIm += out[2 * c + 1];
         }
     }
+    const double meanRe = sumRe / double(w * h), meanIm = sumIm / double(w * h);
+    const std::vector<double> tx = Taper(w), ty = Taper(h);
+    for (int64_t r = 0; r < h; ++r) {
+        const double* in = &block[size_t(2 * w * r)];
+        float* out = static_cast<float*>(dst.pGetRow(r));
+        for (int64_t c = 0; c < w; ++c) {
+            const double t = tx[size_t(c)] * ty[size_t(r)];
+            out[2 * c] = static_cast<float>((in[2 * c] - meanRe) * t);
+            out[2 * c + 1] = static_cast<float>((in[2 * c + 1] - meanIm) * t);
+        }
+    }
+}
+
+// Positions at most one apart on a cyclic axis of n.
+bool Adjacent(int64_t a, int64_t b, int64_t n) {
+    const int64_t d = (a - b + n) % n;
+    return d <= 1 || d == n - 1;
 }
 
 // Rounded half away from zero; false when the value is not a usable pixel position.
@@ -128,12 +173,20 @@ int iAutomaticBindingPath(MFStructForAutomaticBindingPath& path, BStatBinding& b
     CopyToComplex(second, x2, y2, path.patchWidth, path.patchHeight, path.patch);
 
     BFirstHighsList peaks(kPeaks);
-    if (iCorrelationFFT_NoTrans(path.window, path.patch, &peaks, threads) != kCorrDone)
+    double meanPower = 0;
+    if (calcwerk::CorrelateSpectra(path.window, path.patch, &peaks, threads,
+                                   calcwerk::SpectrumRatio::Phase, &meanPower) != kCorrDone)
         return 10;
     if (peaks.count < 3) return 0;
     const stFirstHighsElement* a = peaks.head;
     const float A = a->value, B = a->next->value, C = a->next->next->value;
-    if (!(A / B >= kAcceptRatio || B / C >= kAcceptRatio)) {
+    // A match stands out of the next peaks: by itself, or together with a neighbour when it
+    // falls between two pixels (two peaks apart are two candidates, not a match). It also
+    // holds a share of the surface's energy that unrelated images do not reach.
+    const stFirstHighsElement* b = a->next;
+    const bool split = Adjacent(a->x, b->x, path.fftWidth) && Adjacent(a->y, b->y, path.fftHeight);
+    if (!(A / B >= kAcceptRatio || (split && B / C >= kAcceptRatio)) ||
+        !(double(A) >= kSignificance * meanPower)) {
         ++ballot.tried;
         return 0;
     }

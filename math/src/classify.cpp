@@ -20,16 +20,29 @@
 namespace classify {
 namespace {
 
-enum : int { IDS_ERROR = 278, IDS_OPEN_INPUT = 702, IDS_ITERATION = 704 };
+enum : int {
+    IDS_ERROR = 278,
+    IDS_OPEN_INPUT = 702,
+    IDS_CREATE_OUTPUT = 703,
+    IDS_ITERATION = 704,
+    IDS_FEW_CENTRES = 708,
+    IDS_MANY_CLASSES = 709,
+};
 constexpr UINT kIconError = 0x10;
 
 const plat::StringEntry kEnglish[] = {
     {IDS_OPEN_INPUT, "Unable to open input file"},
+    {IDS_CREATE_OUTPUT, "Unable to create output file"},
     {IDS_ITERATION, "Classification (iteration %d of %d)"},
+    {IDS_FEW_CENTRES, "The initial centres do not cover every class and band"},
+    {IDS_MANY_CLASSES, "Too many classes: the class codes hold at most 127"},
 };
 const plat::StringEntry kRussian[] = {
     {IDS_OPEN_INPUT, "Невозможно открыть входной файл"},
+    {IDS_CREATE_OUTPUT, "Невозможно создать выходной файл"},
     {IDS_ITERATION, "Классификация (итерация %d из %d)"},
+    {IDS_FEW_CENTRES, "Начальные центры заданы не для всех классов и каналов"},
+    {IDS_MANY_CLASSES, "Слишком много классов: коды классов вмещают не более 127"},
 };
 struct RegisterClassificationStrings {
     RegisterClassificationStrings() {
@@ -55,9 +68,22 @@ bool TakeSettings(void* data, JobSettings& s) {
     return true;
 }
 
-void ShowOpenError() {
-    RMessageBox(static_cast<HWND>(nullptr), GetResourceString(IDS_OPEN_INPUT),
-                GetResourceString(IDS_ERROR), kIconError);
+void ShowError(int id) {
+    RMessageBox(static_cast<HWND>(nullptr), GetResourceString(id), GetResourceString(IDS_ERROR),
+                kIconError);
+}
+
+void ShowOpenError() { ShowError(IDS_OPEN_INPUT); }
+
+bool ClassCountFits(int64_t K) {
+    if (K <= kMaxClasses) return true;
+    ShowError(IDS_MANY_CLASSES);
+    return false;
+}
+
+void WriteOutput(CMemoryMapRDP& output, const std::string& path, int threads) {
+    if (output.iWriteRDP(path.c_str(), 0, 0, threads, 1, nullptr, nullptr) != 0)
+        ShowError(IDS_CREATE_OUTPUT);
 }
 
 void EndOnFault(CException* e) {
@@ -225,8 +251,8 @@ void ClassifyRow(const std::vector<std::unique_ptr<CMemoryMapRDP>>& bands, int64
     }
 }
 
-// The passes; false when the caller's centres do not cover every class and band.
-bool RunClassesPasses(const JobSettings& s, const std::vector<std::unique_ptr<CMemoryMapRDP>>& bands,
+// The passes; the caller's centres, when given, cover every class and band.
+void RunClassesPasses(const JobSettings& s, const std::vector<std::unique_ptr<CMemoryMapRDP>>& bands,
                       const std::vector<BandStats>& stats, CMemoryMapRDP& output,
                       CMeterInfoBase* meter, int T) {
     ClassesModel model;
@@ -234,11 +260,6 @@ bool RunClassesPasses(const JobSettings& s, const std::vector<std::unique_ptr<CM
     model.n = static_cast<int>(bands.size());
     model.method = s.distanceMethod;
     const int K = model.K, n = model.n;
-    if (s.initialCentres) {
-        if (s.initialCentres->GetSize() < K) return false;
-        for (int k = 0; k < K; ++k)
-            if ((*s.initialCentres)[k].GetSize() < n) return false;
-    }
     model.centre.resize(static_cast<size_t>(K) * n);
     model.inverse.resize(static_cast<size_t>(n));
     for (int b = 0; b < n; ++b) {
@@ -296,6 +317,12 @@ bool RunClassesPasses(const JobSettings& s, const std::vector<std::unique_ptr<CM
         }
         if (R >= 100) break;
     }
+}
+
+bool CentresCover(const ClassCentreList& centres, int K, int n) {
+    if (centres.GetSize() < K) return false;
+    for (int k = 0; k < K; ++k)
+        if (centres[k].GetSize() < n) return false;
     return true;
 }
 
@@ -304,6 +331,12 @@ bool RunClassesPasses(const JobSettings& s, const std::vector<std::unique_ptr<CM
 void GoClassification_classes(void* data, CMeterInfoBase* meter) {
     JobSettings s;
     if (!TakeSettings(data, s) || s.classCount < 1) return;
+    if (!ClassCountFits(s.classCount)) return;
+    if (s.initialCentres &&
+        !CentresCover(*s.initialCentres, s.classCount, static_cast<int>(s.inputs.size()))) {
+        ShowError(IDS_FEW_CENTRES);
+        return;
+    }
     const int T = ClassificationThreads();
 
     std::vector<std::unique_ptr<CMemoryMapRDP>> bands;
@@ -334,5 +367,5 @@ void GoClassification_classes(void* data, CMeterInfoBase* meter) {
         EndOnFault(e);  // nothing is written for an unfinished run
         return;
     }
-    output.iWriteRDP(s.output.c_str(), 0, 0, T, 1, nullptr, nullptr);
+    WriteOutput(output, s.output, T);
 }

@@ -11,6 +11,8 @@
 #include "Classification.h"
 #include "plat/mfc/exceptions.h"
 
+class CMemoryMapRDP;
+
 namespace classify {
 
 // The settings a worker keeps after freeing the caller's record.
@@ -32,8 +34,16 @@ struct BandStats {
     double min = 0, max = 0, mean = 0, dev = 0;
 };
 
-// Message 702 in an error box.
+// Class k is coded 2k + 3 in one byte: at most 127 classes (codes 3 .. 255).
+constexpr int64_t kMaxClasses = 127;
+
+// Message id in an error box; ShowOpenError shows 702.
+void ShowError(int id);
 void ShowOpenError();
+// True when K classes fit the codes; otherwise shows why and returns false.
+bool ClassCountFits(int64_t K);
+// Writes the codes; a failed write is shown (703).
+void WriteOutput(CMemoryMapRDP& output, const std::string& path, int threads);
 // Cancellation goes on to the worker's guard; any other fault is shown and freed.
 void EndOnFault(CException* e);
 

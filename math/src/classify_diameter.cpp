@@ -235,7 +235,7 @@ void GoClassification_diameter(void* data, CMeterInfoBase* meter) {
     job.method = s.distanceMethod;
     const double base = 1.0 - std::trunc(-100.0 / s.classDiameter);
     const double K = std::trunc(std::pow(base, job.n));
-    if (K > 65536.0) return;  // far beyond the 8-bit codes of the output
+    if (!ClassCountFits(static_cast<int64_t>(std::min(K, 1e18)))) return;
     job.base = static_cast<int>(base);
     job.K = static_cast<int>(K);
 
@@ -285,5 +285,5 @@ void GoClassification_diameter(void* data, CMeterInfoBase* meter) {
         ShowOpenError();
         return;
     }
-    job.output.iWriteRDP(s.output.c_str(), 0, 0, iGetMaxThreads(), 1, nullptr, nullptr);
+    WriteOutput(job.output, s.output, iGetMaxThreads());
 }

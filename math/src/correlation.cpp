@@ -7,6 +7,7 @@
 #include "KernelTables.h"
 #include "MemoryMapRDP.h"
 #include "RowColFFT.h"
+#include "correlation_core.h"
 
 // ---- BFirstHighsList -----------------------------------------------------------------------
 
@@ -157,6 +158,7 @@ namespace {
 constexpr int kComplexFloat = 9;
 constexpr std::int64_t kMinOrder = 6;
 constexpr std::int64_t kMaxOrder = 29;
+constexpr double kPhaseFloor = 1e-4;
 
 using Cf = std::complex<float>;
 
@@ -171,8 +173,10 @@ std::int64_t SideOrder(std::int64_t side) {
 
 }  // namespace
 
-int iCorrelationFFT_NoTrans(CMemoryMapRDP& first, CMemoryMapRDP& second, BFirstHighsList* peaks,
-                            int threads) {
+namespace calcwerk {
+
+int CorrelateSpectra(CMemoryMapRDP& first, CMemoryMapRDP& second, BFirstHighsList* peaks,
+                     int threads, SpectrumRatio ratio, double* meanPower) {
     if (!first.pGetOutPointer(2) || !second.pGetOutPointer(2)) return kCorrNoPixels;
     if (first.iGetType() != kComplexFloat || second.iGetType() != kComplexFloat)
         return kCorrNotComplex;
@@ -195,29 +199,74 @@ int iCorrelationFFT_NoTrans(CMemoryMapRDP& first, CMemoryMapRDP& second, BFirstH
     fft.FFT(Row(second, 0), w);
     fft.SetRowLen(second.i64GetStride());
 
-    ParallelRows(0, h, threads, [&](std::int64_t y, int) {
-        const Cf* f = reinterpret_cast<const Cf*>(Row(first, y));
-        Cf* s = reinterpret_cast<Cf*>(Row(second, y));
-        for (std::int64_t x = 0; x < w; ++x) {
-            const float power = std::norm(f[x]);
-            s[x] = power > 0 ? std::conj(f[x]) * s[x] / power : Cf(0, 0);
-        }
-    });
+    if (ratio == SpectrumRatio::Deconvolve) {
+        ParallelRows(0, h, threads, [&](std::int64_t y, int) {
+            const Cf* f = reinterpret_cast<const Cf*>(Row(first, y));
+            Cf* s = reinterpret_cast<Cf*>(Row(second, y));
+            for (std::int64_t x = 0; x < w; ++x) {
+                const float power = std::norm(f[x]);
+                s[x] = power > 0 ? std::conj(f[x]) * s[x] / power : Cf(0, 0);
+            }
+        });
+    } else {
+        // Unit cross-power spectrum. Bins far below the typical cross-power magnitude carry
+        // only rounding noise (a smooth scene has almost nothing at high frequencies); they
+        // get weight 0 instead of a unit weight with a random phase.
+        std::vector<double> sums(static_cast<size_t>(threads), 0.0);
+        ParallelRows(0, h, threads, [&](std::int64_t y, int t) {
+            const Cf* f = reinterpret_cast<const Cf*>(Row(first, y));
+            Cf* s = reinterpret_cast<Cf*>(Row(second, y));
+            double sum = 0;
+            for (std::int64_t x = 0; x < w; ++x) {
+                s[x] = std::conj(f[x]) * s[x];
+                sum += std::abs(s[x]);
+            }
+            sums[static_cast<size_t>(t)] += sum;
+        });
+        double total = 0;
+        for (double v : sums) total += v;
+        const float floor = static_cast<float>(kPhaseFloor * total / double(w * h));
+        ParallelRows(0, h, threads, [&](std::int64_t y, int) {
+            Cf* s = reinterpret_cast<Cf*>(Row(second, y));
+            for (std::int64_t x = 0; x < w; ++x) {
+                const float m = std::abs(s[x]);
+                s[x] = m > floor && m > 0 ? s[x] / m : Cf(0, 0);
+            }
+        });
+    }
 
     fft.IFFT(Row(second, 0), w);
     const bool collect = peaks && peaks->capacity >= 2;
     std::vector<BFirstHighsList> own(collect ? static_cast<size_t>(threads - 1) : 0);
     for (BFirstHighsList& list : own) list.Init(peaks->capacity);
+    std::vector<double> power(static_cast<size_t>(threads), 0.0);
     ParallelRows(0, h, threads, [&](std::int64_t y, int t) {
         float* row = Row(second, y);
         fft.IFFT(row);
-        if (!collect) return;
-        BFirstHighsList& list = t == 0 ? *peaks : own[static_cast<size_t>(t - 1)];
-        for (std::int64_t x = 0; x < w; ++x)
-            list.AddValue(row[2 * x] * row[2 * x] + row[2 * x + 1] * row[2 * x + 1], x, y);
+        double sum = 0;
+        BFirstHighsList* list = !collect ? nullptr : t == 0 ? peaks : &own[static_cast<size_t>(t - 1)];
+        for (std::int64_t x = 0; x < w; ++x) {
+            const float v = row[2 * x] * row[2 * x] + row[2 * x + 1] * row[2 * x + 1];
+            sum += v;
+            if (list) list->AddValue(v, x, y);
+        }
+        power[static_cast<size_t>(t)] += sum;
     });
     for (const BFirstHighsList& list : own)
         for (const stFirstHighsElement* e = list.head; e; e = e->next)
             peaks->AddValue(e->value, e->x, e->y);
+    if (meanPower) {
+        double total = 0;
+        for (double v : power) total += v;
+        *meanPower = total / double(w * h);
+    }
     return kCorrDone;
+}
+
+}  // namespace calcwerk
+
+int iCorrelationFFT_NoTrans(CMemoryMapRDP& first, CMemoryMapRDP& second, BFirstHighsList* peaks,
+                            int threads) {
+    return calcwerk::CorrelateSpectra(first, second, peaks, threads,
+                                      calcwerk::SpectrumRatio::Deconvolve, nullptr);
 }

@@ -39,7 +39,7 @@ void Zero(Filtered& w, int from, int to) // inclusive range
 }
 
 // Transforms, edits the band and transforms back; writes the count samples of the
-// band-limited signal (divided by L) back into re, im.
+// band-limited signal back into re, im.
 void RunFilter(double* re, double* im, int count, Band band)
 {
     if (count < 1)
@@ -70,10 +70,10 @@ void RunFilter(double* re, double* im, int count, Band band)
         }
     }
     ifft(w.re.data(), w.im.data(), p);
-    // The inverse is unscaled; the padded tail is not part of the signal.
+    // The padded tail is not part of the signal.
     for (int i = 0; i < count; ++i) {
-        re[i] = w.re[i] / L;
-        im[i] = w.im[i] / L;
+        re[i] = w.re[i];
+        im[i] = w.im[i];
     }
 }
 

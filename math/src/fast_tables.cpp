@@ -90,17 +90,13 @@ const std::uint64_t* Swaps(int order)
     return g_tables[order].swapTable.load(std::memory_order_acquire);
 }
 
-bool CpuHasAvx()
-{
-    __builtin_cpu_init();
-    return __builtin_cpu_supports("avx");
-}
+bool CpuHasAvx() { return bCpuHasInstructionSets(kISetAVX); }
 
-bool AvxPermitted(std::int64_t flags) { return (flags & kISetAVX) != 0 && CpuHasAvx(); }
+bool AvxPermitted(std::int64_t flags) { return bInstructionSetsUsable(kISetAVX, flags); }
 
 bool UseAvx()
 {
-    static const bool use = AvxPermitted(getFlagsProgrammInstructionsSet());
+    static const bool use = bUseInstructionSets(kISetAVX);
     return use;
 }
 

@@ -2,12 +2,13 @@
 
 #include "LinearAlgebra.h"
 
+#include <algorithm>
 #include <cmath>
 #include <new>
 #include <vector>
 
 CLagrangeInterpolation2D::CLagrangeInterpolation2D(int N, int n, const double* x, const double* y, const double* z)
-    : m_order(N), m_terms(int((N + 2.0) * (N + 1.0) / 2.0)), m_success(n > 0 ? 1 : 0)
+    : m_order(N), m_terms(int((N + 2.0) * (N + 1.0) / 2.0)), m_success(1)
 {
     if (m_terms <= 0) {
         m_terms = 0;
@@ -28,7 +29,19 @@ CLagrangeInterpolation2D::CLagrangeInterpolation2D(int N, int n, const double* x
             m_xExponents[t] = px;
             m_yExponents[t] = d - px;
         }
+    // Fewer points than terms leave the normal system singular: no fit.
+    if (n < m_terms) {
+        m_success = 0;
+        return;
+    }
     CalculateCoefficients(n, x, y, z);
+    bool finite = true;
+    for (int k = 0; k < m_terms; ++k)
+        finite = finite && std::isfinite(m_coefficients[k]);
+    if (!finite) { // the points determine no polynomial (for example all on one line)
+        m_success = 0;
+        std::fill(m_coefficients.get(), m_coefficients.get() + m_terms, 0.0);
+    }
 }
 
 void CLagrangeInterpolation2D::CalculateCoefficients(int n, const double* x, const double* y, const double* z)

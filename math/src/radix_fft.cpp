@@ -35,7 +35,7 @@ auto FloatTwiddle(int p)
 }
 
 template <bool Inverse, class Calc, class Data>
-void Computed(const Data& x, int p, bool scale)
+void Computed(const Data& x, int p)
 {
     if (p < 0)
         return;
@@ -44,7 +44,7 @@ void Computed(const Data& x, int p, bool scale)
     else
         Stages<Calc>(x, p, FloatTwiddle<Inverse>(p));
     ReorderComputed(x, p);
-    if (scale)
+    if constexpr (Inverse)
         DivideBy(x, p, Calc(std::ldexp(1.0, p)));
 }
 
@@ -95,12 +95,12 @@ bool Allocate(V& v, std::size_t n)
 
 } // namespace
 
-void fft(double* re, double* im, int order) { Computed<false, double>(Split<double>{re, im}, order, false); }
-void fft(float* re, float* im, int order) { Computed<false, float>(Split<float>{re, im}, order, false); }
-void fft(float* data, int order) { Computed<false, float>(Interleaved<float>{data}, order, false); }
-void ifft(double* re, double* im, int order) { Computed<true, double>(Split<double>{re, im}, order, false); }
-void ifft(float* re, float* im, int order) { Computed<true, float>(Split<float>{re, im}, order, true); }
-void ifft(float* data, int order) { Computed<true, float>(Interleaved<float>{data}, order, true); }
+void fft(double* re, double* im, int order) { Computed<false, double>(Split<double>{re, im}, order); }
+void fft(float* re, float* im, int order) { Computed<false, float>(Split<float>{re, im}, order); }
+void fft(float* data, int order) { Computed<false, float>(Interleaved<float>{data}, order); }
+void ifft(double* re, double* im, int order) { Computed<true, double>(Split<double>{re, im}, order); }
+void ifft(float* re, float* im, int order) { Computed<true, float>(Split<float>{re, im}, order); }
+void ifft(float* data, int order) { Computed<true, float>(Interleaved<float>{data}, order); }
 
 void fft_Fast(double* re, double* im, int order) { TableDriven<false, double>(Split<double>{re, im}, order); }
 void fft_Fast(float* re, float* im, int order) { TableDriven<false, float>(Split<float>{re, im}, order); }

@@ -183,18 +183,89 @@ TEST_F(ClassifyTest, EmptyClassKeepsItsCentre) {
         for (uint8_t v : row) EXPECT_EQ(v, 3);
 }
 
-TEST_F(ClassifyTest, TooFewInitialCentresWriteZeros) {
+// Runs a job with message boxes printed to the console and returns what was printed.
+std::string RunJob(void (*job)(void*, CMeterInfoBase*), ClassificationParams* p) {
+    const int previous = g_iSetTypeApp(1);
+    ::testing::internal::CaptureStdout();
+    job(p, nullptr);
+    g_iSetTypeApp(previous);
+    return ::testing::internal::GetCapturedStdout();
+}
+
+TEST_F(ClassifyTest, ShortInitialCentresAreRefusedBeforeWriting) {
+    const auto img = ThreeClusters(2);
+    const std::vector<std::string> bands = {WriteBand("b0.rdp", img[0]), WriteBand("b1.rdp", img[1])};
+    ClassCentreList fewClasses, fewBands;
+    fewClasses.SetSize(2);
+    for (int k = 0; k < 2; ++k) fewClasses[k].SetSize(2);
+    fewBands.SetSize(3);
+    for (int k = 0; k < 3; ++k) fewBands[k].SetSize(k == 1 ? 1 : 2);
+    for (const ClassCentreList* centres : {&fewClasses, &fewBands}) {
+        const std::string out = Path("out.rdp");
+        ClassificationParams* p = Params(bands, out);
+        p->classCount = 3;
+        p->initialCentres = centres;
+        EXPECT_NE(RunJob(GoClassification_classes, p).find(GetResourceString(708).GetString()),
+                  std::string::npos);
+        EXPECT_FALSE(fs::exists(out));
+    }
+}
+
+// Class k is coded 2k + 3 in a byte: 127 classes reach code 255, one more would wrap.
+TEST_F(ClassifyTest, MoreClassesThanCodesAreRefused) {
+    Image ramp(2, std::vector<double>(200));
+    for (int x = 0; x < 200; ++x) ramp[0][x] = ramp[1][x] = x;
+    const std::vector<std::string> one = {WriteBand("ramp.rdp", ramp)};
+    const std::string refused = GetResourceString(709).GetString();
+    struct Case { bool diameter; int classes; double diam; int bands; bool runs; };
+    const Case cases[] = {
+        {false, 127, 0, 1, true},  {false, 128, 0, 1, false}, {false, 300, 0, 1, false},
+        {true, 0, 0.79, 1, true},    // base 127
+        {true, 0, 0.785, 1, false},  // base 128
+        {true, 0, 9.0, 1, true},     // base 12: 12 classes on one band
+        {true, 0, 9.0, 2, false},    // and 144 on two
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.classes) + " " + std::to_string(c.diam));
+        const std::string out = Path("codes.rdp");
+        fs::remove(out);
+        ClassificationParams* p = Params(c.bands == 1 ? one : std::vector<std::string>{one[0], one[0]}, out);
+        p->classCount = c.classes;
+        p->classDiameter = c.diam;
+        p->iterationCount = 1;
+        const std::string printed =
+            RunJob(c.diameter ? GoClassification_diameter : GoClassification_classes, p);
+        EXPECT_EQ(printed.find(refused) != std::string::npos, !c.runs) << printed;
+        ASSERT_EQ(fs::exists(out), c.runs);
+        if (!c.runs) continue;
+        std::set<int> codes;
+        for (const auto& row : ReadCodes(out)) codes.insert(row.begin(), row.end());
+        EXPECT_EQ(*codes.begin() % 2, 1);
+        EXPECT_GE(*codes.begin(), 3);
+        if (c.classes == 127 || c.diam == 0.79) {
+            EXPECT_EQ(*codes.rbegin(), 255);  // the last class is used and not wrapped
+        }
+    }
+}
+
+TEST_F(ClassifyTest, FailedWriteIsReported) {
     const auto img = ThreeClusters(1);
     const std::vector<std::string> bands = {WriteBand("b0.rdp", img[0])};
-    ClassCentreList centres;
-    centres.SetSize(2);
-    const std::string out = Path("out.rdp");
-    ClassificationParams* p = Params(bands, out);
-    p->classCount = 3;
-    p->initialCentres = &centres;
-    GoClassification_classes(p, nullptr);
-    for (const auto& row : ReadCodes(out))
-        for (uint8_t v : row) EXPECT_EQ(v, 0);
+    const std::string message = GetResourceString(703).GetString();
+    ASSERT_FALSE(message.empty());
+    for (auto job : {GoClassification_classes, GoClassification_diameter}) {
+        const std::string out = Path("no-such-folder/out.rdp");
+        ClassificationParams* p = Params(bands, out);
+        p->classCount = 2;
+        p->classDiameter = 50.0;
+        EXPECT_NE(RunJob(job, p).find(message), std::string::npos);
+        EXPECT_FALSE(fs::exists(out));
+        // The same job with a writable output prints nothing.
+        ClassificationParams* ok = Params(bands, Path("out.rdp"));
+        ok->classCount = 2;
+        ok->classDiameter = 50.0;
+        EXPECT_EQ(RunJob(job, ok), "");
+    }
 }
 
 TEST_F(ClassifyTest, UnreadableOrMismatchedInputsWriteNothing) {

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "MemoryMapRDP.h"
+#include "correlation_core.h"
 
 namespace {
 
@@ -174,6 +175,38 @@ TEST(FFTCorrelation, CyclicShiftGivesOneImpulse)
             for (size_t i = 1; i < chain.size(); ++i) EXPECT_GE(chain[i - 1].v, chain[i].v);
         }
     }
+}
+
+// Phase correlation: the same impulse whatever the gain of the second raster, and the
+// impulse holds all the surface's energy (its value is w h times the mean).
+TEST(FFTCorrelation, PhaseCorrelationOfCyclicShift)
+{
+    const int64_t w = 64, h = 128, sx = 60, sy = 3;
+    for (int threads : {1, 4}) {
+        SCOPED_TRACE(threads);
+        CMemoryMapRDP first, second;
+        Texture(first, w, h, 21);
+        ASSERT_EQ(second.bCreateDataOfType(w, h, 9, 5), 1);
+        for (int64_t y = 0; y < h; ++y)
+            for (int64_t x = 0; x < w; ++x) {
+                const std::complex<float> v = 7.0f * Pixel(first, (x - sx + w) % w, (y - sy + h) % h);
+                float* p = static_cast<float*>(second.pGetRow(y)) + 2 * x;
+                p[0] = v.real();
+                p[1] = v.imag();
+            }
+        BFirstHighsList peaks(8);
+        double meanPower = -1;
+        ASSERT_EQ(calcwerk::CorrelateSpectra(first, second, &peaks, threads,
+                                             calcwerk::SpectrumRatio::Phase, &meanPower), 0);
+        EXPECT_EQ(peaks.head->x, sx);
+        EXPECT_EQ(peaks.head->y, sy);
+        EXPECT_NEAR(peaks.head->value / meanPower, double(w * h), 1e-3 * double(w * h));
+    }
+    CMemoryMapRDP a, b;
+    ASSERT_EQ(a.bCreateDataOfType(64, 64, 9, 5), 1);
+    ASSERT_EQ(b.bCreateDataOfType(32, 64, 9, 5), 1);
+    EXPECT_EQ(calcwerk::CorrelateSpectra(a, b, nullptr, 1, calcwerk::SpectrumRatio::Phase, nullptr),
+              3);
 }
 
 TEST(FFTCorrelation, ZeroSpectrumBinsStayFinite)

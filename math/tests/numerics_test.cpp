@@ -346,6 +346,23 @@ TEST(Interpolation2D, FitsAndTermOrder)
     EXPECT_EQ(none.GetSuccessFlag(), 0);
 }
 
+TEST(Interpolation2D, TooFewOrDegeneratePointsFail)
+{
+    // Degree 2 has six terms: five points cannot fix them, six can.
+    const double x[] = {0, 1, 2, 0, 1, 3}, y[] = {0, 0, 1, 2, 3, 1}, z[] = {1, 2, 3, 4, 5, 6};
+    for (int n = 1; n <= 5; ++n) {
+        CLagrangeInterpolation2D few(2, n, x, y, z);
+        EXPECT_EQ(few.GetSuccessFlag(), 0) << n;
+        EXPECT_EQ(few.GetInterpolatedValue(0.5, 0.5), 0) << n;
+    }
+    EXPECT_EQ(CLagrangeInterpolation2D(2, 6, x, y, z).GetSuccessFlag(), 1);
+    CLagrangeInterpolation2D plane(1, 2, x, y, z); // three terms, two points
+    EXPECT_EQ(plane.GetSuccessFlag(), 0);
+    // Enough points, all on one vertical line: no plane.
+    const double lx[] = {1, 1, 1, 1}, ly[] = {0, 1, 2, 3}, lz[] = {1, 2, 3, 4};
+    EXPECT_EQ(CLagrangeInterpolation2D(1, 4, lx, ly, lz).GetSuccessFlag(), 0);
+}
+
 TEST(Interpolation2D, PlaneThroughFourCorners)
 {
     double a = 0, b = 0, c = 0;

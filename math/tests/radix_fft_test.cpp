@@ -35,7 +35,7 @@ std::vector<Variant> Variants()
     using FF = void (*)(float*, float*, int);
     using F = void (*)(float*, int);
     return {
-        {"fft double", false, false, d(DD(&fft)), d(DD(&ifft)), false},
+        {"fft double", false, false, d(DD(&fft)), d(DD(&ifft)), true},
         {"fft float split", true, false, s(FF(&fft)), s(FF(&ifft)), true},
         {"fft float interleaved", true, true, i(F(&fft)), i(F(&ifft)), true},
         {"fft_Fast double", false, false, d(DD(&fft_Fast)), d(DD(&ifft_Fast)), true},
@@ -113,6 +113,28 @@ TEST(RadixFFT, OrderOneByHand)
     EXPECT_EQ(re[1], 1);
     EXPECT_EQ(im[0], 0);
     EXPECT_EQ(im[1], 2);
+}
+
+TEST(RadixFFT, DoubleInverseDividesByN)
+{
+    // Order 1: the inverse gives (X0 + X1) / 2 and (X0 - X1) / 2.
+    double re[2] = {4, 2}, im[2] = {2, -2};
+    ifft(re, im, 1);
+    EXPECT_EQ(re[0], 3);
+    EXPECT_EQ(re[1], 1);
+    EXPECT_EQ(im[0], 0);
+    EXPECT_EQ(im[1], 2);
+    // Order 0 divides by 1; the inverse of a flat spectrum is the unit impulse.
+    double one = 5, zero = -1;
+    ifft(&one, &zero, 0);
+    EXPECT_EQ(one, 5);
+    EXPECT_EQ(zero, -1);
+    std::vector<double> fr(16, 1.0), fi(16, 0.0);
+    ifft(fr.data(), fi.data(), 4);
+    for (int k = 0; k < 16; ++k) {
+        EXPECT_NEAR(fr[k], k == 0 ? 1.0 : 0.0, 1e-15) << k;
+        EXPECT_NEAR(fi[k], 0.0, 1e-15) << k;
+    }
 }
 
 TEST(RadixFFT, SharedTablesOfOrderThree)

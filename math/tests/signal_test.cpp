@@ -3,6 +3,7 @@
 #include "CorrelationFilters.h"
 #include "code_expansion.h"
 #include "peak_band.h"
+#include "reference.h"
 
 #include <gtest/gtest.h>
 
@@ -94,13 +95,9 @@ std::vector<std::complex<double>> Spectrum(std::vector<double> re, std::vector<d
 void BandSignal(std::vector<double>& re, std::vector<double>& im)
 {
     std::vector<double> sr = {0.1, 5, 9, 5, 0.1, 0.2, 0.1, 0.2}, si(8, 0.0);
-    ifft(sr.data(), si.data(), 3); // unscaled inverse
+    ifft(sr.data(), si.data(), 3);
     re = sr;
     im = si;
-    for (int k = 0; k < 8; ++k) {
-        re[k] /= 8;
-        im[k] /= 8;
-    }
 }
 
 TEST(SpectralFilters, HighKeepsTheBandAtTheSignalsScale)
@@ -133,6 +130,55 @@ TEST(SpectralFilters, LowRemovesTheBandAndReportsTheResult)
     for (double v : re)
         var += (v - m) * (v - m) / 8;
     EXPECT_NEAR(sr, std::sqrt(var), 1e-15);
+}
+
+// Both filters against a band edit of the O(n^2) spectrum, inverted with 1/N.
+TEST(SpectralFilters, MatchTheDirectTransform)
+{
+    const int n = 32;
+    auto x = ref::Random(n, 5);
+    for (int k = 0; k < n; ++k) // a strong tone on bins 5..7 makes the band
+        x[k] += 4.0 * std::polar(1.0, 2 * M_PI * 6 * k / n) + 2.0 * std::polar(1.0, 2 * M_PI * 5 * k / n);
+    const auto spectrum = ref::Dft(x, -1);
+    std::vector<double> sre(n), sim(n);
+    for (int k = 0; k < n; ++k) {
+        sre[k] = spectrum[k].real();
+        sim[k] = spectrum[k].imag();
+    }
+    int first = -1, last = -1;
+    FindSpectrumPeakBand(sre.data(), sim.data(), n, &first, &last);
+    ASSERT_LE(first, last); // the case below does not wrap
+    for (bool keep : {true, false}) {
+        SCOPED_TRACE(keep ? "high" : "low");
+        auto edited = spectrum;
+        for (int k = 0; k < n; ++k)
+            if ((k >= first && k <= last) != keep)
+                edited[k] = 0;
+        auto want = ref::Dft(edited, +1);
+        for (auto& v : want)
+            v /= double(n);
+        std::vector<double> re(n), im(n);
+        for (int k = 0; k < n; ++k) {
+            re[k] = x[k].real();
+            im[k] = x[k].imag();
+        }
+        double mr = 0, mi = 0, sr = 0, si = 0;
+        if (keep)
+            FilterHighSp(re.data(), im.data(), n);
+        else
+            FilterLowSp(re.data(), im.data(), n, &mr, &mi, &sr, &si);
+        std::vector<ref::cd> got(n);
+        for (int k = 0; k < n; ++k)
+            got[k] = {re[k], im[k]};
+        EXPECT_LT(ref::RelError(got, want), 1e-12);
+        if (!keep) {
+            ref::cd mean = 0;
+            for (const auto& v : want)
+                mean += v / double(n);
+            EXPECT_NEAR(mr, mean.real(), 1e-12);
+            EXPECT_NEAR(mi, mean.imag(), 1e-12);
+        }
+    }
 }
 
 TEST(SpectralFilters, PaddedLengthKeepsTheSignalsPlace)

@@ -9,7 +9,7 @@
 #include "BLog.h"
 #include "GlobalSettings.h"
 #include "plat/settings.h"
-#include "test_files.h"
+#include "TempDir.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 
 #include "GlobalSettings.h"
 #include "plat/settings.h"
-#include "test_files.h"
+#include "TempDir.h"
 
 namespace {
 
@@ -52,6 +52,11 @@ TEST(GlobalSettings, FileExistenceAndSize) {
     EXPECT_EQ(IsFileExist(dir.File("sub.dir\\scen?.rdp").c_str()), 1);
     EXPECT_EQ(IsFileExist(dir.File("sub.dir/*.tif").c_str()), 0);
     EXPECT_EQ(IsFileExist(dir.File("missing").c_str()), 0);
+    // The platform's wildcards: "*.*" is every name, '?' is exactly one character.
+    dir.Write("plain/readme", "x");
+    EXPECT_EQ(IsFileExist(dir.File("plain/*.*").c_str()), 1);
+    EXPECT_EQ(IsFileExist(dir.File("plain//read?e").c_str()), 1);
+    EXPECT_EQ(IsFileExist(dir.File("plain/readme?").c_str()), 0);
     EXPECT_EQ(i64GetFileSize(file.c_str()), 5);
     EXPECT_EQ(i64GetFileSize(dir.File("missing").c_str()), -1);
 }

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "InstructionSets.h"
-#include "test_files.h"
+#include "TempDir.h"
 
 namespace {
 
@@ -32,6 +32,24 @@ TEST(InstructionSets, ProcessWordIsMarkedAndStable) {
     EXPECT_EQ(getFlagsProgrammInstructionsSet(), flags);
     EXPECT_NE(ProgrammInstructionsSet::s_strDefaultPath().find("/Auxiliary Data/ProgrammInstructionsSet.ini"),
               std::string::npos);
+}
+
+TEST(InstructionSets, UsableNeedsTheProcessorAndThePermission) {
+    // x86-64 processors all have SSE and SSE2.
+    EXPECT_TRUE(bCpuHasInstructionSets(kISetSSE | kISetSSE2));
+    EXPECT_TRUE(bCpuHasInstructionSets(0));
+    EXPECT_TRUE(bInstructionSetsUsable(kISetSSE2, kISetSSE2));
+    EXPECT_TRUE(bInstructionSetsUsable(kISetSSE2 | kISetFileRead, kISetSSE2));  // bit 63 is no set
+    EXPECT_FALSE(bInstructionSetsUsable(kISetSSE2, 0));
+    EXPECT_FALSE(bInstructionSetsUsable(kISetSSE2 | kISetSSSE3, kISetSSE2));    // every set permitted
+    for (int64_t set : {kISetSSE3, kISetSSSE3, kISetSSE41, kISetSSE42, kISetAVX, kISetAVX2}) {
+        SCOPED_TRACE(set);
+        EXPECT_EQ(bInstructionSetsUsable(set, 255), bCpuHasInstructionSets(set));
+        EXPECT_FALSE(bInstructionSetsUsable(set, 255 & ~set));
+        EXPECT_EQ(bUseInstructionSets(set), bInstructionSetsUsable(set, getFlagsProgrammInstructionsSet()));
+    }
+    // AVX2 processors have AVX.
+    if (bCpuHasInstructionSets(kISetAVX2)) EXPECT_TRUE(bCpuHasInstructionSets(kISetAVX));
 }
 
 TEST(InstructionSets, ThreadCounts) {

@@ -7,7 +7,7 @@
 #include "ResourceStrings.h"
 #include "plat/resources.h"
 #include "plat/settings.h"
-#include "test_files.h"
+#include "TempDir.h"
 
 namespace {
 

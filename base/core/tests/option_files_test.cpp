@@ -5,7 +5,7 @@
 
 #include "OptionFiles.h"
 #include "core/config_param.h"
-#include "test_files.h"
+#include "TempDir.h"
 
 namespace {
 

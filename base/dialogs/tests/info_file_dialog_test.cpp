@@ -24,10 +24,8 @@ int TestByExtension(int index, const char* path) {
 unsigned long Info(int index, const char*, int command, void* data, int64_t, void*, int) {
     const unsigned long caps[3] = {0x1000 | 0x2000 | 0x100, 0x1000 | 0x4000 | 0x800, 0x8000};
     if (command == 1) {
-        auto* f = static_cast<FormatFileInfo*>(data);
-        f->width = 640;
-        f->height = 480;
-        f->type = 1;
+        const int32_t answer[3] = {640, 480, 1};
+        std::memcpy(static_cast<CreateViewStruct*>(data)->commandData, answer, sizeof answer);
     }
     if (command == 8) *static_cast<int32_t*>(data) = 2;
     if (command == 9) {
@@ -74,16 +72,16 @@ TEST(InfoDialogWord, LevelsAndSaveDialogs) {
 
 TEST(InfoDialogMove, TheChosenChannelBecomesThePrimaryOne) {
     CreateViewStruct v{};
-    v.band[2] = 7;
-    v.rawOffset[2] = 1234;
-    v.rawType[2] = 4;
+    v.aiBand[2] = 7;
+    v.ai64RawOffset[2] = 1234;
+    v.aiRawType[2] = 4;
     CreateViewStruct same = v;
     CreateViewStructIndexMove(&same, 0);
     EXPECT_EQ(std::memcmp(&same, &v, sizeof v), 0);
     CreateViewStructIndexMove(&v, 2);
-    EXPECT_EQ(v.band[0], 7);
-    EXPECT_EQ(v.rawOffset[0], 1234);
-    EXPECT_EQ(v.rawType[0], 4);
+    EXPECT_EQ(v.aiBand[0], 7);
+    EXPECT_EQ(v.ai64RawOffset[0], 1234);
+    EXPECT_EQ(v.aiRawType[0], 4);
 }
 
 TEST_F(InfoDialog, FiltersFollowTheLevel) {
@@ -118,7 +116,7 @@ TEST_F(InfoDialog, AllFormatsRemembersTheRecognisedFormatsEntry) {
     dlg.SetFormats(All());
     ASSERT_EQ(dlg.DoModal(), IDOK);
     ASSERT_NE(dlg.GetCreateViewStruct(), nullptr);
-    EXPECT_EQ(dlg.GetCreateViewStruct()->format, &items[1]);
+    EXPECT_EQ(dlg.GetCreateViewStruct()->pFormat, &items[1]);
     EXPECT_EQ(dlg.ImageWidth(), 640);
     EXPECT_EQ(GetLastFormatIndex("\\InfoTest2"), 2);
     EXPECT_STREQ(GetLastDir("\\InfoTest2"), "/data/");

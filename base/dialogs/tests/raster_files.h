@@ -1,35 +1,19 @@
 #pragma once
-// Small internal raster files for the dialog tests, in a folder removed afterwards.
+// Small internal raster files for the dialog tests, in a temporary folder of the test.
 #include <string>
 
 #include <gtest/gtest.h>
 
 #include "FileLayer.h"
 #include "RDPPixelTypes.h"
-#include "plat/files.h"
+#include "TempDir.h"
 
 namespace dialogs_test {
 
-class TempFolder {
+// The shared temporary folder, with its name as the dialogs take it (trailing separator).
+class TempFolder : public TempDir {
 public:
-    TempFolder() {
-        std::string p;
-        EXPECT_EQ(plat::CreateTempFile(p, "dlgtest"), 0);
-        std::remove(p.c_str());
-        path_ = p + "_d";
-        std::string cmd = "mkdir -p '" + path_ + "'";
-        EXPECT_EQ(std::system(cmd.c_str()), 0);
-    }
-    ~TempFolder() {
-        std::string cmd = "rm -rf '" + path_ + "'";
-        (void)std::system(cmd.c_str());
-    }
-    // The folder with a trailing separator.
-    std::string Dir() const { return path_ + "/"; }
-    std::string File(const std::string& name) const { return Dir() + name; }
-
-private:
-    std::string path_;
+    std::string Dir() const { return Path().string() + "/"; }
 };
 
 // An image of width x height bytes; its path.

@@ -40,7 +40,7 @@ protected:
         g_headerCalls = 0;
         format.info = FakeInfo;
         view = {};
-        view.format = &format;
+        view.pFormat = &format;
         ASSERT_TRUE(page.Create(&parent));
         page.SetImage(1000, 800, 1);
     }
@@ -101,16 +101,16 @@ TEST_F(Options, AcceptingStoresTheSubsetWithinTheImage) {
     page.SetDlgItemText(IDC_DOP_STEP, "3");
     CreateViewStruct out{};
     page.FillViewStruct(&out, "a.rdp");
-    EXPECT_EQ(out.step, 3);
-    EXPECT_EQ(out.subsetX, 600);
-    EXPECT_EQ(out.subsetWidth, 400);  // what is left right of X
-    EXPECT_EQ(out.subsetY, 10);
-    EXPECT_EQ(out.subsetHeight, 100);
+    EXPECT_EQ(out.iStep, 3);
+    EXPECT_EQ(out.iLeft, 600);
+    EXPECT_EQ(out.iWidth, 400);  // what is left right of X
+    EXPECT_EQ(out.iTop, 10);
+    EXPECT_EQ(out.iHeight, 100);
     Check(IDC_DOP_SUBSET, false);
     Check(IDC_DOP_SAMPLING, false);
     page.FillViewStruct(&out, "a.rdp");
-    EXPECT_EQ(out.subsetWidth, 0);
-    EXPECT_EQ(out.step, 0);
+    EXPECT_EQ(out.iWidth, 0);
+    EXPECT_EQ(out.iStep, 0);
 }
 
 TEST_F(Options, OptionsAreRememberedPerKey) {

@@ -19,7 +19,7 @@ unsigned long FakeInfo(int, const char*, int command, void* data, int64_t, void*
                                            "Rejection under deviation", "Rejection under minimum-maximum"};
     static const int codes[5] = {0, 0, 0, 1, 6};
     switch (command) {
-    case 1: static_cast<FormatFileInfo*>(data)->type = g_type; return g_flags;
+    case 1: std::memcpy(static_cast<CreateViewStruct*>(data)->commandData + 8, &g_type, 4); return g_flags;
     case 2: *static_cast<int32_t*>(data) = 5; return g_flags;
     case 3: {
         auto* k = static_cast<ChannelKindInfo*>(data);
@@ -53,7 +53,7 @@ protected:
         g_flags = 0x40 | 0x80;
         format.info = FakeInfo;
         view = {};
-        view.format = &format;
+        view.pFormat = &format;
         ASSERT_TRUE(page.Create(&parent));
         page.SetDialogFlags(0x1);
     }
@@ -92,10 +92,10 @@ TEST_F(Mode, StretchEntriesShowTheirParameters) {
     page.SetDlgItemText(IDC_MODE_MAX, "99");
     CreateViewStruct out{};
     page.FillViewStruct(&out, "a.x");
-    EXPECT_EQ(out.stretchMode, 4);
-    EXPECT_EQ(out.fixedMin, 5.5);
-    EXPECT_EQ(out.fixedMax, 99);
-    EXPECT_EQ(out.stretchK, 0);
+    EXPECT_EQ(out.iStretchMode, 4);
+    EXPECT_EQ(out.dLower, 5.5);
+    EXPECT_EQ(out.dUpper, 99);
+    EXPECT_EQ(out.dK, 0);
 }
 
 TEST_F(Mode, RememberedIndexesAreClampedToTheLists) {
@@ -123,10 +123,10 @@ TEST_F(Mode, RgbBandsAreStored) {
     EXPECT_EQ(page.GetChannelCount(), 3);
     CreateViewStruct out{};
     page.FillViewStruct(&out, "a.x");
-    EXPECT_EQ(out.band[0], 102);
-    EXPECT_EQ(out.band[1], 101);
-    EXPECT_EQ(out.band[2], 100);
-    EXPECT_TRUE(out.options & CVS_RGB);
+    EXPECT_EQ(out.aiBand[0], 102);
+    EXPECT_EQ(out.aiBand[1], 101);
+    EXPECT_EQ(out.aiBand[2], 100);
+    EXPECT_TRUE(out.uOptions & CVS_RGB);
 }
 
 TEST_F(Mode, ALevelTwoDialogKeepsOneChannel) {
@@ -147,7 +147,7 @@ TEST_F(Mode, ComponentsOnlyForComplexData) {
     EXPECT_EQ(page.Component(), 3);
     CreateViewStruct out{};
     page.FillViewStruct(&out, "a.x");
-    EXPECT_TRUE(out.options & CVS_IMAGINARY);
+    EXPECT_TRUE(out.uOptions & CVS_IMAGINARY);
     g_type = 4;
     page.SetFile(&view, "a.x");
     EXPECT_FALSE(Enabled(IDC_MODE_PHASE));

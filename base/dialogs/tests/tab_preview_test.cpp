@@ -13,13 +13,16 @@ int g_mode = 0;  // 0 draws nothing, 1 draws red at the bottom row and answers 2
 
 unsigned long FakeInfo(int, const char*, int command, void* data, int64_t, void*, int) {
     if (command != 6) return 0;
-    auto* req = static_cast<ThumbnailRequest*>(data);
+    CommandThumbnail thumb;
+    std::memcpy(&thumb, static_cast<CreateViewStruct*>(data)->commandData, sizeof thumb);
+    const CommandThumbnail* req = &thumb;
     EXPECT_EQ(req->width, 200);
-    EXPECT_EQ(req->rowBytes, 600);
+    EXPECT_EQ(req->height, 200);
+    EXPECT_EQ(req->rowStride, 600);
     if (g_mode == 1) {
-        std::memset(req->rows, 0, 600 * 200);
+        std::memset(req->buffer, 0, 600 * 200);
         for (int y = 0; y < 20; ++y)  // the first rows are the bottom ones
-            for (int x = 0; x < 200; ++x) req->rows[y * 600 + x * 3 + 2] = 255;
+            for (int x = 0; x < 200; ++x) req->buffer[y * 600 + x * 3 + 2] = 255;
         return 0x2;
     }
     return g_mode == 2 ? 0x2 : 0;
@@ -30,7 +33,7 @@ protected:
     void SetUp() override {
         format.info = FakeInfo;
         view = {};
-        view.format = &format;
+        view.pFormat = &format;
         ASSERT_TRUE(page.Create(&parent));
     }
     void TearDown() override { page.DestroyWindow(); }

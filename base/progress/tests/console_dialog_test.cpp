@@ -2,10 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <cstring>
+#include <string>
 
 #include "gui_support.h"
 #include "plat/process.h"
+#include "plat/ui/app.h"
+#include "plat/ui/controls.h"
 
 namespace {
 
@@ -66,8 +70,48 @@ TEST_F(ConsoleDialogTest, AbortStopsTheChild) {
     EXPECT_FALSE(child->Running());
     EXPECT_NE(child->ExitCode(), 259);  // not the "still active" code
     EXPECT_EQ(child->State(), plat::ProcessState::Signalled);
-    EXPECT_EQ(dlg_.GetText(), "\r\nПроцесс остановлен!\r\n");
+    EXPECT_EQ(dlg_.GetText(), "\r\nProcess stopped!\r\n");
     EXPECT_FALSE(dlg_.GetDlgItem(420)->IsWindowEnabled());
+}
+
+TEST(ConsoleDialogLanguage, AbortSaysSoInTheInterfacesLanguage) {
+    ASSERT_TRUE(plat::ui::EnsureApplication());
+    const struct { const char* lang; const char* text; } cases[] = {
+        {"1033", "\r\nProcess stopped!\r\n"}, {"1049", "\r\nПроцесс остановлен!\r\n"}};
+    for (const auto& c : cases) {
+        const char* old = std::getenv("DARUR_LANG");
+        const std::string saved = old ? old : "";
+        setenv("DARUR_LANG", c.lang, 1);
+        CMeterConsoleDialog dlg;
+        ASSERT_TRUE(dlg.Create(508, nullptr));
+        auto p = std::make_shared<plat::Process>();
+        ASSERT_EQ(p->Start({"/bin/sleep", "30"}, plat::ProcessOptions{}), plat::kOk);
+        dlg.Start(p);
+        dlg.Abort();
+        EXPECT_EQ(dlg.GetText(), c.text) << c.lang;
+        if (old) setenv("DARUR_LANG", saved.c_str(), 1);
+        else unsetenv("DARUR_LANG");
+        dlg.DestroyWindow();
+    }
+}
+
+TEST_F(ConsoleDialogTest, SetButtonsGivesBothButtonsImagesOnALighterFace) {
+    auto* abort = dynamic_cast<CButton*>(dlg_.GetDlgItem(420));
+    auto* ok = dynamic_cast<CButton*>(dlg_.GetDlgItem(424));
+    ASSERT_NE(abort, nullptr);
+    ASSERT_NE(ok, nullptr);
+    EXPECT_FALSE(abort->HasImage());
+    dlg_.SetButtons();
+    EXPECT_EQ(abort->GetImage(), CButton::Image::Stop);
+    EXPECT_EQ(ok->GetImage(), CButton::Image::Ok);
+    EXPECT_TRUE(abort->HasImage());
+    EXPECT_TRUE(ok->HasImage());
+    EXPECT_EQ(abort->GetWindowText(), "Abort");
+    const COLORREF face = GetSysColor(COLOR_BTNFACE);
+    auto up = [](BYTE c) { return c > 243 ? 255 : c + 12; };
+    const COLORREF want = RGB(up(GetRValue(face)), up(GetGValue(face)), up(GetBValue(face)));
+    EXPECT_EQ(abort->GetFaceColor(), want);
+    EXPECT_EQ(ok->GetFaceColor(), want);
 }
 
 TEST_F(ConsoleDialogTest, AbortAfterTheEndOnlyStopsTheTimers) {

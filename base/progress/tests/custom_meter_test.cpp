@@ -44,13 +44,19 @@ TEST_F(CustomMeterTest, DrawsOnTheCallersControls) {
     m.SetPos(10);
     EXPECT_EQ(bar_.GetPos(), 10);
 
-    // The bar moves by its step, the stored position by one.
-    m.SetStep(5);
-    m.StepIt();
-    EXPECT_EQ(bar_.GetPos(), 15);
+    // The stored position keeps step with the bar, also when the bar starts over.
+    EXPECT_EQ(m.SetStep(5), 1);
     int pos;
+    for (int i = 0; i < 20; ++i) {
+        m.StepIt();
+        m.GetPos(&pos);
+        ASSERT_EQ(pos, bar_.GetPos()) << i;
+    }
+    m.SetRange(0, 100);  // a new range steps by one again
+    m.StepIt();
     m.GetPos(&pos);
-    EXPECT_EQ(pos, 11);
+    EXPECT_EQ(pos, 1);
+    EXPECT_EQ(bar_.GetPos(), 1);
     EXPECT_EQ(m.GetHWND(), bar_.GetSafeHwnd());
     EXPECT_EQ(m.Max(), 0);
     EXPECT_EQ(m.CancelMode(), 0);
@@ -83,6 +89,9 @@ TEST(CustomMeterInfo, WithoutControlsNothingFails) {
     m.GetPos(&pos);
     EXPECT_EQ(pos, 5);
     EXPECT_EQ(m.SetStep(3), 0);
+    m.StepIt();
+    m.GetPos(&pos);
+    EXPECT_EQ(pos, 8);
     m.SetText("x");
     EXPECT_EQ(m.GetText(), "");
     EXPECT_EQ(m.GetHWND(), nullptr);

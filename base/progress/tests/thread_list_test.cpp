@@ -302,6 +302,45 @@ TEST_F(ThreadListTest, RunUsesTheProcessListAndTerminateAllThreadsStopsIt) {
     EXPECT_FALSE(::IsWindow(d.window));
 }
 
+// Registered teardown: each ending worker runs the worker part on its own thread; only
+// TerminateAllThreads runs the process part, after the workers have stopped.
+std::atomic<int> g_workerEnds{0};
+std::atomic<int> g_processEnds{0};
+std::atomic<uint64_t> g_lastEndThread{0};
+std::atomic<int> g_countAtProcessEnd{-1};
+void CountWorkerEnd() {
+    ++g_workerEnds;
+    g_lastEndThread = plat::CurrentThreadId();
+}
+void CountProcessEnd() {
+    ++g_processEnds;
+    g_countAtProcessEnd = GetThreadList()->GetCount();
+}
+void RecordThread(void* p) { *static_cast<std::atomic<uint64_t>*>(p) = plat::CurrentThreadId(); }
+
+TEST_F(ThreadListTest, RegisteredTeardownRunsAtWorkerEndAndAfterTerminateAll) {
+    RegisterThreadTeardown(&CountWorkerEnd, &CountProcessEnd);
+    RegisterThreadTeardown(&CountWorkerEnd, &CountProcessEnd);   // once only
+    RegisterThreadTeardown(nullptr, nullptr);                     // ignored
+    g_workerEnds = 0;
+    g_processEnds = 0;
+    std::atomic<uint64_t> jobThread{0};
+    ::Run(CString("Ends"), &RecordThread, &jobThread);
+    ASSERT_TRUE(PumpUntil([&] { return GetThreadList()->GetCount() == 0 && g_workerEnds > 0; }));
+    EXPECT_EQ(g_workerEnds.load(), 1);
+    EXPECT_NE(jobThread.load(), 0u);
+    EXPECT_EQ(g_lastEndThread.load(), jobThread.load());
+    EXPECT_EQ(g_processEnds.load(), 0);
+
+    JobData d;
+    ::Run(CString("Long"), &LongJob, &d);
+    ASSERT_TRUE(PumpUntil([&] { return d.steps > 0; }));
+    TerminateAllThreads();
+    EXPECT_EQ(g_processEnds.load(), 1);
+    EXPECT_EQ(g_countAtProcessEnd.load(), 0);
+    EXPECT_EQ(g_workerEnds.load(), 2);
+}
+
 TEST_F(ThreadListTest, AbortQuestionHoldsTheWorkerAndNoResumesIt) {
     JobData d;
     list_.RunThread("Held", &LongJob, &d, nullptr, nullptr, nullptr, 1);

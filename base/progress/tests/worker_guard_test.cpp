@@ -60,6 +60,8 @@ TEST(WorkerGuard, NamesOfFaultCodes) {
     EXPECT_STREQ(WorkerFaultName(0xC0000091u), "EXCEPTION_FLT_OVERFLOW");
     EXPECT_STREQ(WorkerFaultName(0xC0000092u), "");  // FLT_STACK_CHECK is not named
     EXPECT_STREQ(WorkerFaultName(0xE06D7363u), "");
+    EXPECT_STREQ(WorkerFaultName(0xC0000006u), "");  // in-page errors are not named either
+    EXPECT_STREQ(WorkerFaultName(0xC000008Du), "EXCEPTION_FLT_DENORMAL_OPERAND");
 }
 
 }  // namespace

@@ -22,7 +22,6 @@
 
 namespace {
 
-constexpr int64_t kBlockAlign = 65536;
 constexpr int64_t kRecordBytes = sizeof(RDPLayerRecord);
 constexpr int64_t kEntryBytes = sizeof(ListTag);
 
@@ -181,6 +180,8 @@ void CFileLayer::ResetStats() {
     m_stats = StatsTag{};
     m_phaseStats = StatsTag{};
     m_reIm = RealImagMinMaxTag{};
+    m_iRunningRows = 0;
+    m_bRunningBroken = false;
 }
 
 void CFileLayer::DropManager() {
@@ -363,12 +364,18 @@ int CFileLayer::Open(const char* path, DWORD mode, int layer, DWORD access) {
     }
     f.Close();
     if (stride > INT_MAX) return 0;
-    const int version = GetVersion(path);
-    // Version 3 is the row layout; a version-4 layer whose pixels do not start on a block
-    // boundary was appended in row layout.
-    const bool rows = version == 3 || (version == 4 && dataOffset % kBlockAlign != 0);
-    // The rows must lie inside the file: the stored offsets are not trusted.
-    if (rows && dataOffset + stride * m_iHeight > fileLength) return 0;
+    // Rows, or the block layout (version 4, no data block header, pixels on a 64 KiB
+    // boundary, whole blocks); a version-4 tag that is neither cannot be placed.
+    const RDPPixelArrangement arrangement =
+        RDPReadPixelArrangement(RDPFileSource(path), T, m_iLineBytes, m_iHeight);
+    if (arrangement == kRDPPixelsUnknown) return 0;
+    const bool rows = arrangement == kRDPPixelsRows;
+    // The pixels must lie inside the file before anything is sized by them: the stored
+    // offsets and sizes are not trusted.
+    const int64_t pixelBytes =
+        rows ? stride * m_iHeight : i64RDPBlockLayoutBytes(m_iLineBytes, m_iHeight);
+    if (pixelBytes < 0 || dataOffset > fileLength || pixelBytes > fileLength - dataOffset)
+        return 0;
 
     m_iLineBytes = static_cast<int>(stride);
     m_i64ImageSize = int64_t{m_iHeight} * stride;
@@ -593,25 +600,23 @@ int64_t CFileLayer::GetDataOffset() const { return m_pMgr ? m_pMgr->GetDataOffse
 
 int CFileLayer::WriteRow(BYTE* buf, int x, int y, int count, int statistics) {
     if (!IsOpen() || !m_pMgr->WriteRow(buf, x, y, count)) return 0;
-    AddRunning(buf, count, statistics && (m_dwCloseFlags & 7));
+    AddRunning(buf, x, y, count, true, statistics && (m_dwCloseFlags & 7));
     return 1;
 }
 
 int CFileLayer::WriteRow(int line, int statistics) {
     if (!IsOpen() || !m_pMgr->WriteRow(line)) return 0;
     // The window line holds the pixels the window was laid out with.
+    // Window lines are not followed to their rows: the sums are redone from the file.
     if (m_iWindowCount > 0)
-        AddRunning(static_cast<BYTE*>(m_pMgr->GetRowAddr(line)), m_iWindowCount,
+        AddRunning(static_cast<BYTE*>(m_pMgr->GetRowAddr(line)), m_iWindowStart, -1, m_iWindowCount, false,
                    statistics && (m_dwCloseFlags & 7));
     return 1;
 }
 
 int CFileLayer::WriteCol(BYTE* buf, int y, int x, int count, int statistics) {
     if (!IsOpen() || !m_pMgr->WriteCol(buf, y, x, count)) return 0;
-    AddRunning(buf, count, statistics);
+    AddRunning(buf, x, y, count, false, statistics != 0);
     return 1;
 }
 
-void CFileLayer::AddRunning(BYTE* pixels, int count, int on) {
-    if (on && count > 0) StatsCalc(pixels, count);
-}

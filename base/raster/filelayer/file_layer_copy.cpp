@@ -23,6 +23,7 @@ void CFileLayer::CopyRows(CFileLayer* source, int sx, int sy, int dx, int dy, in
     ClipRun(sx, dx, columns, source->Width(), m_iWidth);
     ClipRun(sy, dy, rows, source->Height(), m_iHeight);
     if (columns <= 0 || rows <= 0) return;
+    AddRunning(nullptr, dx, dy, columns, false, false);
     const bool convert = source->Type() != m_iType;
     std::vector<BYTE> in(static_cast<size_t>(columns) * source->PixelSize());
     std::vector<BYTE> out(convert ? static_cast<size_t>(columns) * m_iPixelBytes : 0);
@@ -73,6 +74,7 @@ int CFileLayer::ReadRDPLayerData(CRDPLayer* source, CPoint from, CPoint to, CSiz
     if (columns <= 0 || rows <= 0) return 1;
     if (source->m_iType < 1 || source->m_iType > 16) AfxThrowRDPExcept(kRdpBadArgument);
     SetFreeReadMode(0x100, columns);
+    AddRunning(nullptr, dx, dy, columns, false, false);
     std::vector<BYTE> out(static_cast<size_t>(columns) * m_iPixelBytes);
     MeterRangeKeeper keep(m_pMeterInfo);
     try {

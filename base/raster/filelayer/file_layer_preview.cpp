@@ -14,7 +14,7 @@
 #include "RDPTagFunctions.h"
 #include "RasterStats.h"
 #include "file_layer_internal.h"
-#include "raster/memory/reduction_rows.h"
+#include "reduction_rows.h"
 
 namespace {
 

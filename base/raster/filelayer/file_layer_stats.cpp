@@ -68,20 +68,82 @@ void CFileLayer::StartExtremes(const BYTE* pixel) {
     m_phaseStats.mean = m_phaseStats.dev = 0;
 }
 
+void CFileLayer::AddPixels(const BYTE* pixels, int step, int count) {
+    if (step < 1) return;
+    pxk::Visit(m_iType, [&](auto p) {
+        using P = decltype(p);
+        double mn = m_stats.min, mx = m_stats.max, sum = m_stats.mean, sq = m_stats.dev;
+        double ps = m_phaseStats.mean, psq = m_phaseStats.dev;
+        const int samples = count / step;
+        for (int i = 0; i < samples; ++i) {
+            const int64_t x = int64_t{i} * step;
+            const double v = pxk::Value<P>(pixels, x);
+            mn = std::min(mn, v);
+            mx = std::max(mx, v);
+            sum += v;
+            sq += v * v;
+            if constexpr (P::kComplex) {
+                using E = typename P::E;
+                const BYTE* q = pixels + x * P::kBytes;
+                const E re = pxk::Load<E>(q), im = pxk::Load<E>(q + sizeof(E));
+                const double a = Arg(re, im);
+                ps += a;
+                psq += a * a;
+                m_reIm.real_min = std::min(m_reIm.real_min, double(re));
+                m_reIm.real_max = std::max(m_reIm.real_max, double(re));
+                m_reIm.imag_min = std::min(m_reIm.imag_min, double(im));
+                m_reIm.imag_max = std::max(m_reIm.imag_max, double(im));
+            }
+        }
+        m_stats.min = mn;
+        m_stats.max = mx;
+        m_stats.mean = sum;
+        m_stats.dev = sq;
+        m_phaseStats.mean = ps;
+        m_phaseStats.dev = psq;
+    });
+}
+
 void CFileLayer::StatsCalc(BYTE* pixels, int count) {
     if (!(m_dwCloseState & FL_STATE_RUNNING)) {
         m_dwCloseState |= FL_STATE_RUNNING | FL_STATE_WHOLE;
         StartExtremes(pixels);
     }
-    ::StatsCalc(pixels, m_iType, 1, count, m_stats.min, m_stats.max, m_stats.mean, m_stats.dev,
-                m_phaseStats.mean, m_phaseStats.dev, m_reIm.real_min, m_reIm.real_max,
-                m_reIm.imag_min, m_reIm.imag_max);
+    AddPixels(pixels, 1, count);
+}
+
+void CFileLayer::AddRunning(const BYTE* pixels, int x, int y, int count, bool row, bool on) {
+    if (count <= 0) return;
+    if (on) {
+        if (!m_bRunningBroken && row && x == 0 && count == m_iWidth && y == m_iRunningRows)
+            ++m_iRunningRows;
+        else
+            m_bRunningBroken = true;
+        // The extremes follow every counted write; the sums are redone at completion when
+        // the writes were not one in-order pass.
+        if (pixels) StatsCalc(const_cast<BYTE*>(pixels), count);
+        return;
+    }
+    // A plain write before the running statistics started is covered by the rows they take
+    // later, or by the full pass when they do not take every row.
+    if (m_iRunningRows > 0 || (m_dwCloseState & FL_STATE_RUNNING)) m_bRunningBroken = true;
+}
+
+bool CFileLayer::bRunningCoversFile() const {
+    // Sums placed by the caller (no rows taken here) are trusted as they are.
+    return !m_bRunningBroken && (m_iRunningRows == 0 || m_iRunningRows == m_iHeight);
 }
 
 void CFileLayer::StatsCalc(int step, int force) {
     if (!IsOpen() || step < 1) return;
     double n = 0;
-    if (!(m_dwCloseState & FL_STATE_RUNNING) || force) {
+    const bool running = (m_dwCloseState & FL_STATE_RUNNING) != 0;
+    // Running statistics that did not take every row of the file.
+    const bool partial = running && (m_dwCloseState & FL_STATE_WHOLE) && !bRunningCoversFile();
+    if (!running || force || partial) {
+        // Statistics that were to come from the written pixels come from every pixel of the
+        // file, as they would have had each row been written once in order.
+        if (!force && partial) step = 1;
         std::vector<BYTE> row(static_cast<size_t>(m_iLineBytes));
         if (!m_pMgr->ReadRow(row.data(), 0, 0, m_iWidth)) AfxThrowRDPExcept(kFileLayerWriteError);
         StartExtremes(row.data());
@@ -89,14 +151,14 @@ void CFileLayer::StatsCalc(int step, int force) {
         int i = 0;
         for (int y = 0; y < m_iHeight; y += step, ++i) {
             if (!m_pMgr->ReadRow(row.data(), 0, y, m_iWidth)) AfxThrowRDPExcept(kFileLayerWriteError);
-            ::StatsCalc(row.data(), m_iType, step, m_iWidth, m_stats.min, m_stats.max, m_stats.mean,
-                        m_stats.dev, m_phaseStats.mean, m_phaseStats.dev, m_reIm.real_min,
-                        m_reIm.real_max, m_reIm.imag_min, m_reIm.imag_max);
+            AddPixels(row.data(), step, m_iWidth);
             progress.Row(i);
         }
         progress.End();
         // The samples the pass took: every step-th row from 0, width / step pixels of each.
         n = static_cast<double>(i) * (m_iWidth / step);
+        // The pass completed what the running statistics had begun.
+        if (partial) m_dwCloseState &= ~DWORD{FL_STATE_WHOLE};
     } else if ((m_dwCloseState & (FL_STATE_RUNNING | FL_STATE_WHOLE)) ==
                (FL_STATE_RUNNING | FL_STATE_WHOLE)) {
         n = static_cast<double>(m_iHeight) * m_iWidth;
@@ -226,4 +288,5 @@ void CFileLayer::SetZero() {
     if (!IsOpen()) return;
     std::vector<BYTE> zeros(static_cast<size_t>(m_iWidth) * m_iPixelBytes, 0);
     for (int y = 0; y < m_iHeight; ++y) m_pMgr->WriteRow(zeros.data(), 0, y, m_iWidth);
+    AddRunning(nullptr, 0, 0, m_iWidth, false, false);
 }

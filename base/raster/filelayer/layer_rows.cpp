@@ -6,7 +6,7 @@
 
 #include "MeterInfo.h"
 #include "RDPLayer.h"
-#include "raster/format/rdp_layer_pixels.h"
+#include "rdp_layer_pixels.h"
 
 using rdplayer::DispatchComponent;
 using rdplayer::FromDouble;

@@ -218,7 +218,10 @@ int64_t i64RDPReadTagLength(const RDPByteSource& src, int64_t dataOffset) {
 int iRDPReadPixelLayout(const RDPByteSource& src, int64_t dataOffset, int64_t width,
                         int64_t height, int type, RDPPixelLayout& layout) {
     layout = RDPPixelLayout{};
-    if (width < 0 || height < 0) return -1;
+    if (width < 0 || height < 0 || width > std::numeric_limits<int64_t>::max() / 32) return -1;
+    if (RDPReadPixelArrangement(src, dataOffset, width * iRDPBytesPerPixel(type), height) !=
+        kRDPPixelsRows)
+        return -1;
     char marker[12];
     const int64_t size = src.i64Size();
     if (src.bReadAt(dataOffset, marker, sizeof marker) &&
@@ -244,6 +247,36 @@ int iRDPReadPixelLayout(const RDPByteSource& src, int64_t dataOffset, int64_t wi
     // Without the header the stored length must cover the rows.
     if (!layout.withHeader && i64RDPReadTagLength(src, dataOffset) < 4 + rows) return -1;
     return 0;
+}
+
+RDPPixelArrangement RDPReadPixelArrangement(const RDPByteSource& src, int64_t dataOffset,
+                                            int64_t lineBytes, int64_t height) {
+    char marker[12];
+    if (src.bReadAt(dataOffset, marker, sizeof marker) &&
+        std::memcmp(marker, kRDPDataMarker, sizeof marker) == 0)
+        return kRDPPixelsRows;
+    if (iRDPReadVersion(src) != 4) return kRDPPixelsRows;
+    uint32_t length;
+    const int64_t blocks = i64RDPBlockLayoutBytes(lineBytes, height);
+    if (!src.bRead(dataOffset, length) || blocks < 0 ||
+        height > std::numeric_limits<int64_t>::max() / 2 / std::max<int64_t>(lineBytes, 1))
+        return kRDPPixelsUnknown;
+    // The length field keeps the low 32 bits of larger tags.
+    const auto low = [](int64_t n) { return static_cast<uint32_t>(static_cast<uint64_t>(n)); };
+    if ((dataOffset + 4) % kRDPBlockBytes == 0 && length == low(4 + blocks))
+        return kRDPPixelsBlocks;
+    if (length == low(4 + lineBytes * height)) return kRDPPixelsRows;
+    return kRDPPixelsUnknown;
+}
+
+int64_t i64RDPBlockLayoutBytes(int64_t lineBytes, int64_t height) {
+    constexpr int64_t kLimit = int64_t{1} << 40;  // block counts far beyond any file
+    if (lineBytes < 0 || height < 0 || lineBytes > kLimit || height > kLimit) return -1;
+    const int64_t columns = (lineBytes + kRDPBlockSide - 1) / kRDPBlockSide;
+    const int64_t rows = (height + kRDPBlockSide - 1) / kRDPBlockSide;
+    if (columns && rows > std::numeric_limits<int64_t>::max() / kRDPBlockBytes / columns)
+        return -1;
+    return columns * rows * kRDPBlockBytes;
 }
 
 // ---- writing --------------------------------------------------------------------------

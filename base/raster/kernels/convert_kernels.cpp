@@ -198,6 +198,8 @@ int bCopyRect(CMemoryMapRDP& self, const CMemoryMapRDP& src, int useWindow, int6
     if (!bAnyCode(srcType) || !bAnyCode(dstType)) return 0;
     if (srcX < 0 || srcY < 0 || dstX < 0 || dstY < 0 || width == 0 || height == 0) return 0;
     if (!src.ppGetData() || !self.ppGetData()) return 0;
+    // Complex to real needs a known component; an unknown one would copy nothing.
+    if (srcType >= 9 && dstType <= 8 && !convert_detail::IsComponent(component)) return 0;
 
     const int window = useWindow ? 1 : 0;
     const int64_t x0 = src.i64GetW0(window), y0 = src.i64GetH0(window);

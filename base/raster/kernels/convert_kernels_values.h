@@ -7,7 +7,7 @@
 #include <limits>
 #include <type_traits>
 
-#include "convert/sample_access.h"
+#include "raster/pixel/sample_access.h"
 
 namespace kernel_values {
 

@@ -338,20 +338,21 @@ CMemoryMapRDP* pcmmMirrorFramingF32toU8binary(CMemoryMapRDP& self, int rowMargin
         const uint32_t v = Load<uint32_t>(row + x * 4);
         return ((v >> (k < 7 ? 23 + k : 29)) & 1u) << k;
     };
-    const int64_t marginBytes = colMargin / 8;
+    // Source column of result column c: the mirror geometry of pcmmMirrorFraming.
+    const int64_t c0 = colMargin, outW = w + 2 * int64_t{colMargin};
+    auto sourceColumn = [&](int64_t c) {
+        if (c < c0) return c0 - c;
+        if (c < c0 + w) return c - c0;
+        return w - 2 - (c - c0 - w);
+    };
     KernelProgress progress(meter, h, std::max(threads, 1), false);
     for (int64_t y = 0; y < h; ++y) {
         const auto* s = static_cast<const unsigned char*>(self.pGetRow(y));
         auto* d = static_cast<unsigned char*>(result->pGetRow(rowMargin + y));
-        for (int64_t n = 0; n < marginBytes; ++n) {
+        for (int64_t n = 0; n < rowBytes; ++n) {
             unsigned byte = 0;
-            for (int k = 0; k < 8; ++k) byte |= bit(s, colMargin - 8 * n - k, k);
+            for (int k = 0; k < 8 && 8 * n + k < outW; ++k) byte |= bit(s, sourceColumn(8 * n + k), k);
             d[n] = static_cast<unsigned char>(byte);
-        }
-        for (int64_t m = 0; m < w / 8; ++m) {
-            unsigned byte = 0;
-            for (int k = 0; k < 8; ++k) byte |= bit(s, 8 * m + k, k);
-            d[marginBytes + m] = static_cast<unsigned char>(byte);
         }
         if (y > 0) progress.Row(y);
     }

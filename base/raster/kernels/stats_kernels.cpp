@@ -6,7 +6,7 @@
 #include "KernelTables.h"
 #include "MemoryMapRDP.h"
 #include "RasterStats.h"
-#include "convert/sample_access.h"
+#include "raster/pixel/sample_access.h"
 
 using namespace convert_detail;
 

@@ -4,11 +4,15 @@
 #include <algorithm>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <mutex>
 #include <system_error>
 
 #include "MeterInfo.h"
+#include "ResourceStrings.h"
 #include "plat/files.h"
+#include "plat/mapping.h"
+#include "plat/ui/msgbox.h"
 #include "plat/resources.h"
 
 CListVoid CMemoryMap::m_FileOpenList;
@@ -17,6 +21,9 @@ namespace {
 
 constexpr size_t kMaxPathChars = 254;
 constexpr unsigned kIdLoadingFile = 507;
+constexpr int kIdHandleError = 224;
+constexpr int kIdViewError = 225;
+constexpr int kIdCaption = 188;
 
 const plat::StringEntry kEnglish[] = {
     {224, "TMP file handle creating error"},
@@ -33,6 +40,12 @@ const bool g_stringsRegistered = [] {
     plat::RegisterStrings(plat::ThisModule(), plat::kLangRussian, kRussian);
     return true;
 }();
+
+// A box in a windowed program, a line on a console (the message catalogue decides).
+void ShowMappingError(int id) {
+    RMessageBox(static_cast<HWND>(nullptr), GetResourceString(id), GetResourceString(kIdCaption),
+                MB_OK | MB_ICONERROR);
+}
 
 // Guards m_FileOpenList and the records.
 std::mutex& ListLock() {
@@ -160,11 +173,24 @@ void* CMemoryMap::Create(const std::string& path, int64_t size, int temporary) {
     if (full.empty() || full.size() > kMaxPathChars || size <= 0) return nullptr;
     std::error_code ec;
     std::filesystem::remove(full, ec);
+    // The file first, at its size: a failure here is the file's own and shows no message.
+    {
+        std::ofstream created(full, std::ios::binary | std::ios::trunc);
+        if (!created) return nullptr;
+    }
+    std::filesystem::resize_file(full, static_cast<uintmax_t>(size), ec);
+    if (ec) {
+        std::filesystem::remove(full, ec);
+        return nullptr;
+    }
+    // Then the mapping of it: the file exists at its size, so an I/O refusal is the view's.
     auto record = std::make_unique<CMemoryMapFile>();
-    const int rc = record->file.Create(full, static_cast<uint64_t>(size));
-    if (rc != plat::kOk || !record->file.Data()) {
+    int rc = record->file.Create(full, static_cast<uint64_t>(size));
+    if (rc == plat::kOk && !record->file.Data()) rc = plat::kIoError;
+    if (rc != plat::kOk) {
         record->file.Close();
         std::filesystem::remove(full, ec);
+        ShowMappingError(rc == plat::kIoError ? kIdViewError : kIdHandleError);
         return nullptr;
     }
     record->access = 1;

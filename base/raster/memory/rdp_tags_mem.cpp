@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "MemoryMapRDP.h"
-#include "RDPTagFunctions.h"
+#include "RDPTags.h"
 
 namespace {
 
@@ -124,17 +124,6 @@ int CMemoryMapRDP::iCopyTagsFrom(const CMemoryMapRDP& source, int sourceIndex,
         ++count;
     }
     return count;
-}
-
-int CMemoryMapRDP::bCopyTagToFile(int index, int id, const char* path) const {
-    if (!bValidIndex(index) || !path) return 0;
-    int64_t have = 0;
-    const uint8_t* record = pFindTag(index, id, have);
-    if (!record || have < 4 || have > INT32_MAX) return 0;
-    // The record's own length, kept within the bytes held.
-    int64_t size = iRecordLength(record);
-    if (size < 4 || size > have) size = have;
-    return ::SetTag(path, 0, id, static_cast<int>(size), record);
 }
 
 int CMemoryMapRDP::s_bGetTag(const FileTagMap& map, const unsigned char* base, int id,

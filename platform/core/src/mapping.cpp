@@ -70,8 +70,11 @@ std::shared_ptr<Mapping> FindLive(const std::string& path, MapAccess access) {
     return nullptr;
 }
 
+bool (*g_mapViewFailure)() = nullptr;
+
 int MapWhole(const std::shared_ptr<Mapping>& m) {
     if (m->size == 0) return kOk;
+    if (g_mapViewFailure && g_mapViewFailure()) return kIoError;
     const int prot = m->access == MapAccess::ReadWrite ? PROT_READ | PROT_WRITE : PROT_READ;
     void* p = mmap(nullptr, m->size, prot, MAP_SHARED, m->fd, 0);
     if (p == MAP_FAILED) return kIoError;
@@ -80,6 +83,10 @@ int MapWhole(const std::shared_ptr<Mapping>& m) {
 }
 
 }  // namespace
+
+namespace detail {
+void SetMapViewFailureHook(bool (*hook)()) { g_mapViewFailure = hook; }
+}  // namespace detail
 
 size_t AllocationGranularity() {
     static const size_t g = static_cast<size_t>(sysconf(_SC_PAGESIZE));

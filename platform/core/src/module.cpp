@@ -2,6 +2,7 @@
 
 #include <dirent.h>
 #include <dlfcn.h>
+#include <fcntl.h>
 #include <link.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -160,24 +161,64 @@ std::string SoNameToDllName(std::string_view soName) {
     return std::string(soName.substr(3, soName.size() - 6)) + ".dll";
 }
 
-int CheckModuleFile(const std::string& path, std::string* reason) {
-    auto fail = [&](int status, const char* why) {
-        if (reason) *reason = why;
-        return status;
-    };
+namespace {
+
+// The folder a library loads from: a real directory (not a link) that only its owner, we or
+// root, may write. Otherwise someone else could swap the file between check and load.
+int CheckModuleFolder(const std::string& path, const char** why) {
+    auto slash = path.rfind('/');
+    const std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
     struct stat st {};
-    if (stat(path.c_str(), &st) != 0) return fail(kNotFound, "not found");
-    if (!S_ISREG(st.st_mode)) return fail(kAccessDenied, "not a regular file");
-    if (st.st_mode & S_IWOTH) return fail(kAccessDenied, "world-writable");
-    if (st.st_mode & S_IWGRP) return fail(kAccessDenied, "group-writable");
-    if (st.st_uid != geteuid() && st.st_uid != 0) return fail(kAccessDenied, "owned by another user");
-    if (reason) reason->clear();
+    if (lstat(folder.c_str(), &st) != 0) return *why = "not found", kNotFound;
+    if (!S_ISDIR(st.st_mode)) return *why = "folder is not a directory", kAccessDenied;
+    if (st.st_mode & (S_IWOTH | S_IWGRP)) return *why = "folder writable by others", kAccessDenied;
+    if (st.st_uid != geteuid() && st.st_uid != 0) return *why = "folder owned by another user", kAccessDenied;
     return kOk;
+}
+
+int CheckModuleStat(const struct stat& st, const char** why) {
+    if (!S_ISREG(st.st_mode)) return *why = "not a regular file", kAccessDenied;
+    if (st.st_mode & S_IWOTH) return *why = "world-writable", kAccessDenied;
+    if (st.st_mode & S_IWGRP) return *why = "group-writable", kAccessDenied;
+    if (st.st_uid != geteuid() && st.st_uid != 0) return *why = "owned by another user", kAccessDenied;
+    return kOk;
+}
+
+// Checks path and its folder; on kOk, *id holds the device and inode of the checked file.
+int CheckModulePath(const std::string& path, const char** why, struct stat* id) {
+    struct stat st {};
+    // lstat: a symbolic link is judged as itself, never by what it points at.
+    if (lstat(path.c_str(), &st) != 0) return *why = "not found", kNotFound;
+    if (S_ISLNK(st.st_mode)) return *why = "symbolic link", kAccessDenied;
+    if (int r = CheckModuleStat(st, why); r != kOk) return r;
+    if (int r = CheckModuleFolder(path, why); r != kOk) return r;
+    // Open without following links and check that the opened file is the one judged.
+    int fd = open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return *why = "cannot open", kAccessDenied;
+    struct stat fst {};
+    const bool same = fstat(fd, &fst) == 0 && fst.st_dev == st.st_dev && fst.st_ino == st.st_ino;
+    close(fd);
+    if (!same) return *why = "file changed while checked", kAccessDenied;
+    if (int r = CheckModuleStat(fst, why); r != kOk) return r;
+    if (id) *id = fst;
+    return kOk;
+}
+
+}  // namespace
+
+int CheckModuleFile(const std::string& path, std::string* reason) {
+    const char* why = "";
+    const int st = CheckModulePath(path, &why, nullptr);
+    if (reason) *reason = st == kOk ? "" : why;
+    return st;
 }
 
 HINSTANCE LoadModule(const std::string& path, int* status, std::string* reason) {
     std::string why;
-    int st = CheckModuleFile(path, &why);
+    const char* checkWhy = "";
+    struct stat checked {};
+    int st = CheckModulePath(path, &checkWhy, &checked);
+    why = checkWhy;
     void* h = nullptr;
     if (st == kOk) {
         // No lock held: the library's static initialisers announce themselves.
@@ -186,6 +227,16 @@ HINSTANCE LoadModule(const std::string& path, int* status, std::string* reason) 
             st = kInvalidData;
             const char* e = dlerror();
             why = e ? e : "dlopen failed";
+        } else {
+            // The folder is ours alone, so the file cannot be swapped; check anyway that the
+            // name still denotes the file that was judged.
+            struct stat now {};
+            if (lstat(path.c_str(), &now) != 0 || now.st_dev != checked.st_dev || now.st_ino != checked.st_ino) {
+                dlclose(h);
+                h = nullptr;
+                st = kAccessDenied;
+                why = "file changed while loaded";
+            }
         }
     }
     HINSTANCE m = nullptr;

@@ -9,9 +9,12 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <cstdio>
 #include <cstring>
 #include <fstream>
+#include <mutex>
 #include <nlohmann/json.hpp>
+#include <set>
 #include <sstream>
 
 #include "plat/text.h"
@@ -22,6 +25,20 @@ namespace {
 using nlohmann::json;
 
 void (*g_beforeRename)() = nullptr;
+
+thread_local std::string t_lastError;
+
+// A file that cannot be parsed is left as it is (nothing is written over it); the caller gets
+// its path in the error text, and the first sighting per file in a process goes to the log.
+int Damaged(const std::string& path, const char* what) {
+    t_lastError = "The settings file \"" + path + "\" is damaged (" + what +
+                  ") and cannot be read or changed; repair or remove it.";
+    static std::mutex mutex;
+    static std::set<std::string> logged;
+    std::lock_guard lock(mutex);
+    if (logged.insert(path).second) std::fprintf(stderr, "Darur: %s\n", t_lastError.c_str());
+    return kInvalidData;
+}
 
 struct Node {
     std::string name;
@@ -186,11 +203,12 @@ int ReadTree(const std::string& path, Node& root) {
     std::stringstream ss;
     ss << in.rdbuf();
     json j = json::parse(ss.str(), nullptr, false);
-    if (j.is_discarded() || !j.is_object() || !j.contains("root")) return kInvalidData;
+    if (j.is_discarded()) return Damaged(path, "not JSON");
+    if (!j.is_object() || !j.contains("root")) return Damaged(path, "no settings tree");
     try {
-        if (!FromJson(j["root"], root)) return kInvalidData;
+        if (!FromJson(j["root"], root)) return Damaged(path, "malformed key or value");
     } catch (const json::exception&) {
-        return kInvalidData;
+        return Damaged(path, "malformed key or value");
     }
     return kOk;
 }
@@ -204,6 +222,7 @@ int WriteTree(const std::string& path, const Node& root) {
 
 template <class F>
 int Modify(const std::string& path, F&& change) {
+    t_lastError.clear();
     if (path.empty()) return kInvalidArgument;
     if (MakeFolders(FolderOf(path)) != kOk) return kIoError;
     FileLock lock(path, true);
@@ -217,6 +236,7 @@ int Modify(const std::string& path, F&& change) {
 
 template <class F>
 int Inspect(const std::string& path, F&& look) {
+    t_lastError.clear();
     if (path.empty()) return kInvalidArgument;
     Node root;
     {
@@ -230,6 +250,8 @@ int Inspect(const std::string& path, F&& look) {
 }
 
 }  // namespace
+
+const std::string& SettingsLastError() { return t_lastError; }
 
 namespace detail {
 void SetSettingsBeforeRenameHook(void (*hook)()) { g_beforeRename = hook; }

@@ -51,6 +51,8 @@ TEST(FaultGuard, FaultsOutsideAGuardKeepTheirDefault) {
     EXPECT_DEATH(ReadNull(nullptr), "");
     EXPECT_STREQ(plat::FaultName(0xC000008Eu), "EXCEPTION_FLT_DIVIDE_BY_ZERO");
     EXPECT_STREQ(plat::FaultName(0xC0000006u), "EXCEPTION_IN_PAGE_ERROR");
+    EXPECT_STREQ(plat::FaultName(0xC000008Du), "EXCEPTION_FLT_DENORMAL_OPERAND");
+    EXPECT_STREQ(plat::FaultName(0xC00000FDu), "EXCEPTION_STACK_OVERFLOW");
     EXPECT_STREQ(plat::FaultName(1), "");
 }
 

@@ -110,4 +110,16 @@ TEST(Mapping, ReadWriteOpenDoesNotShareAReadOnlyMapping) {
     EXPECT_EQ(ro.Data(), nullptr);
 }
 
+TEST(Mapping, RefusedViewLeavesNoMapping) {
+    TempDir dir;
+    const std::string path = dir / "v.bin";
+    plat::detail::SetMapViewFailureHook([] { return true; });
+    plat::MappedFile f;
+    EXPECT_EQ(f.Create(path, 4096), plat::kIoError);
+    EXPECT_FALSE(f.IsOpen());
+    plat::detail::SetMapViewFailureHook(nullptr);
+    ASSERT_EQ(f.Create(path, 4096), plat::kOk);  // nothing of the failed attempt stays
+    EXPECT_NE(f.Data(), nullptr);
+}
+
 }  // namespace

@@ -171,4 +171,45 @@ TEST_F(Loader, GroupWritableIsRefusedAndUnloadLeavesTheChain) {
     EXPECT_EQ(s, "plug-in gamma");
 }
 
+TEST_F(Loader, SymbolicLinkToAGoodLibraryIsRefused) {
+    TempDir other;
+    const std::string target = other / "libplattest_alpha.so";
+    std::filesystem::copy_file(dir / "libplattest_alpha.so", target);
+    chmod(target.c_str(), 0644);
+    std::filesystem::remove(dir / "libplattest_alpha.so");
+    std::filesystem::create_symlink(target, dir / "libEvil.so");
+    std::string why;
+    EXPECT_EQ(plat::CheckModuleFile(dir / "libEvil.so", &why), plat::kAccessDenied);
+    EXPECT_EQ(why, "symbolic link");
+    int st = plat::kOk;
+    EXPECT_EQ(plat::LoadModule(dir / "libEvil.so", &st, &why), nullptr);
+    EXPECT_EQ(st, plat::kAccessDenied);
+
+    ASSERT_EQ(plat::LoadModulesFromFolder(dir.Path(), report), plat::kOk);
+    EXPECT_EQ(LoadedNames(), (std::vector<std::string>{"libplattest_beta.so", "libplattest_gamma.so"}));
+    ASSERT_EQ(report.skipped.size(), 1u);
+    EXPECT_EQ(report.skipped[0].fileName, "libEvil.so");
+    EXPECT_EQ(report.skipped[0].status, plat::kAccessDenied);
+    // The library behind the link never ran.
+    for (auto& m : plat::LoadedModules()) EXPECT_NE(m->Path(), target);
+}
+
+TEST_F(Loader, NothingLoadsFromAFolderThatOthersMayWrite) {
+    for (mode_t mode : {mode_t(0777), mode_t(0770), mode_t(0757), mode_t(01777)}) {
+        chmod(dir.Path().c_str(), mode);
+        std::string why;
+        EXPECT_EQ(plat::CheckModuleFile(dir / "libplattest_alpha.so", &why), plat::kAccessDenied) << std::oct << mode;
+        EXPECT_EQ(why, "folder writable by others");
+        plat::LoadReport r;
+        ASSERT_EQ(plat::LoadModulesFromFolder(dir.Path(), r), plat::kOk);
+        EXPECT_TRUE(r.loaded.empty()) << std::oct << mode;
+        EXPECT_EQ(r.skipped.size(), 3u);
+        for (auto& m : r.loaded) plat::UnloadModule(m.module);
+    }
+    chmod(dir.Path().c_str(), 0755);
+    EXPECT_EQ(plat::CheckModuleFile(dir / "libplattest_alpha.so"), plat::kOk);
+    ASSERT_EQ(plat::LoadModulesFromFolder(dir.Path(), report), plat::kOk);
+    EXPECT_EQ(report.loaded.size(), 3u);
+}
+
 }  // namespace

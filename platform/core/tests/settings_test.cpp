@@ -142,17 +142,33 @@ TEST(Settings, CrashBeforeRenameLeavesTheOldFileWhole) {
     EXPECT_EQ(s.SetString("SOFTWARE\\Test", "After", "yes"), plat::kOk);
 }
 
-TEST(Settings, UnreadableStoreIsReportedAndNotOverwritten) {
+TEST(Settings, UnreadableStoreIsNamedInTheErrorAndTheLogAndNotOverwritten) {
+    for (const char* text : {"{ torn", "[1, 2]", "{\"format\": \"Quorvane Darur settings\"}"}) {
+        TempDir dir;
+        const std::string path = dir / "s.json";
+        { std::ofstream(path) << text; }
+        plat::SettingsStore s(path);
+        uint32_t d;
+        ::testing::internal::CaptureStderr();
+        EXPECT_EQ(s.GetDword("A", "b", d), plat::kInvalidData) << text;
+        const std::string log = ::testing::internal::GetCapturedStderr();
+        EXPECT_NE(log.find(path), std::string::npos) << log;
+        EXPECT_NE(plat::SettingsLastError().find("\"" + path + "\" is damaged"), std::string::npos)
+            << plat::SettingsLastError();
+        EXPECT_EQ(s.SetDword("A", "b", 1), plat::kInvalidData);
+        EXPECT_NE(plat::SettingsLastError().find(path), std::string::npos);
+        plat::SettingsKey key;
+        EXPECT_EQ(key.Open(s, "A", true), plat::kInvalidData);
+        EXPECT_NE(plat::SettingsLastError().find(path), std::string::npos);
+        std::ifstream in(path);
+        std::string content((std::istreambuf_iterator<char>(in)), {});
+        EXPECT_EQ(content, text);
+    }
+    // A sound store clears the text.
     TempDir dir;
-    const std::string path = dir / "s.json";
-    { std::ofstream(path) << "{ torn"; }
-    plat::SettingsStore s(path);
-    uint32_t d;
-    EXPECT_EQ(s.GetDword("A", "b", d), plat::kInvalidData);
-    EXPECT_EQ(s.SetDword("A", "b", 1), plat::kInvalidData);
-    std::ifstream in(path);
-    std::string content((std::istreambuf_iterator<char>(in)), {});
-    EXPECT_EQ(content, "{ torn");
+    plat::SettingsStore good(dir / "good.json");
+    EXPECT_EQ(good.SetDword("A", "b", 1), plat::kOk);
+    EXPECT_EQ(plat::SettingsLastError(), "");
 }
 
 }  // namespace

@@ -1,6 +1,10 @@
 #include "plat/ui/controls.h"
 
+#include <QApplication>
 #include <QCheckBox>
+#include <QIcon>
+#include <QPalette>
+#include <QStyle>
 #include <QComboBox>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -133,6 +137,68 @@ void CButton::Click() {
         b->click();
         return 0;
     });
+}
+
+namespace {
+QStyle::StandardPixmap StockPixmap(CButton::Image image) {
+    switch (image) {
+    case CButton::Image::Stop: return QStyle::SP_BrowserStop;
+    case CButton::Image::Ok: return QStyle::SP_DialogOkButton;
+    default: return QStyle::SP_DialogCancelButton;
+    }
+}
+QColor ToQColor(COLORREF c) { return QColor(GetRValue(c), GetGValue(c), GetBValue(c)); }
+COLORREF FromQColor(const QColor& c) {
+    return RGB(static_cast<BYTE>(c.red()), static_cast<BYTE>(c.green()), static_cast<BYTE>(c.blue()));
+}
+}  // namespace
+
+BOOL CButton::SetImage(Image image) {
+    return with<QPushButton>(this, FALSE, [image](QPushButton* b) -> BOOL {
+        if (image == Image::None) {
+            b->setIcon(QIcon());
+            b->setProperty("darurButtonImage", 0);
+            return TRUE;
+        }
+        const QIcon icon = b->style()->standardIcon(StockPixmap(image), nullptr, b);
+        if (icon.isNull()) return FALSE;
+        b->setIcon(icon);
+        b->setProperty("darurButtonImage", static_cast<int>(image));
+        return TRUE;
+    });
+}
+
+CButton::Image CButton::GetImage() const {
+    return with<QPushButton>(this, Image::None, [](QPushButton* b) {
+        return static_cast<Image>(b->property("darurButtonImage").toInt());
+    });
+}
+
+BOOL CButton::HasImage() const {
+    return with<QPushButton>(this, FALSE, [](QPushButton* b) -> BOOL { return !b->icon().isNull(); });
+}
+
+void CButton::SetFaceColor(COLORREF face) {
+    with<QPushButton>(this, 0, [face](QPushButton* b) {
+        QPalette p = b->palette();
+        p.setColor(QPalette::Button, ToQColor(face));
+        b->setPalette(p);
+        b->setAutoFillBackground(true);
+        return 0;
+    });
+}
+
+COLORREF CButton::GetFaceColor() const {
+    return with<QPushButton>(this, COLORREF{0}, [](QPushButton* b) { return FromQColor(b->palette().color(QPalette::Button)); });
+}
+
+COLORREF GetSysColor(int index) {
+    const QPalette p = QApplication::palette();
+    switch (index) {
+    case COLOR_BTNFACE: return FromQColor(p.color(QPalette::Button));
+    case COLOR_BTNTEXT: return FromQColor(p.color(QPalette::ButtonText));
+    default: return 0;
+    }
 }
 
 LRESULT CButton::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) { return CWnd::WindowProc(message, wParam, lParam); }

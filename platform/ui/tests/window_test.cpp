@@ -93,6 +93,32 @@ TEST_F(WindowTest, ClickOnControlReachesParentAndPostedMessageReachesWindowProc)
     EXPECT_EQ(dlg.GetDlgItem(4242), nullptr);
 }
 
+TEST_F(WindowTest, PushButtonsTakeStockImagesAndAFaceColour) {
+    TestDialog dlg;
+    ASSERT_TRUE(dlg.Create());
+    auto* button = dynamic_cast<CButton*>(dlg.GetDlgItem(kButton));
+    ASSERT_NE(button, nullptr);
+    EXPECT_EQ(button->GetImage(), CButton::Image::None);
+    EXPECT_FALSE(button->HasImage());
+    for (auto image : {CButton::Image::Stop, CButton::Image::Ok, CButton::Image::Cancel}) {
+        ASSERT_TRUE(button->SetImage(image));
+        EXPECT_EQ(button->GetImage(), image);
+        EXPECT_TRUE(button->HasImage());
+    }
+    EXPECT_EQ(button->GetWindowText(), "Press");  // the text stays beside the image
+    EXPECT_TRUE(button->SetImage(CButton::Image::None));
+    EXPECT_FALSE(button->HasImage());
+
+    button->SetFaceColor(RGB(250, 12, 128));
+    EXPECT_EQ(button->GetFaceColor(), RGB(250, 12, 128));
+    const COLORREF face = GetSysColor(COLOR_BTNFACE);
+    EXPECT_NE(face, GetSysColor(COLOR_BTNTEXT));
+    EXPECT_EQ(GetSysColor(-1), 0u);
+
+    CButton detached;  // no window: nothing to draw on
+    EXPECT_FALSE(detached.SetImage(CButton::Image::Ok));
+}
+
 TEST_F(WindowTest, SendMessageFromWorkerWaitsForTheUiThread) {
     TestDialog dlg;
     ASSERT_TRUE(dlg.Create());

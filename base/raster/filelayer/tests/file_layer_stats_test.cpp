@@ -68,6 +68,25 @@ TEST_F(FileLayerStatsTest, SampledPassDividesByItsSampleCount) {
     EXPECT_EQ(ramp.Max(), 42);
 }
 
+// Values outside the range of the statistics count in the end bins.
+TEST_F(FileLayerStatsTest, HistogramClampsValuesOutsideTheRange) {
+    const double values[6] = {-50, -10, 0, 20, 25, 90};
+    for (int type : {RDP_SINT16, RDP_FLOAT64, RDP_CSINT32}) {
+        SCOPED_TRACE(type);
+        CFileLayer layer;
+        Make(layer, 6, 2, type, [&](int x, int) { return std::pair(values[x], 0.0); });
+        // Complex amplitudes of the negative values are 50 (above the range) and 10 (inside).
+        const bool complex = IsComplex(type) != 0;
+        layer.rGetStatsTag().min = 0;
+        layer.rGetStatsTag().max = 20;
+        layer.HistCalc(1);
+        const uint32_t* h = layer.rGetStatsTag().histogram;
+        EXPECT_EQ(h[0], complex ? 2u : 6u);
+        EXPECT_EQ(h[255], complex ? 8u : 6u);
+        EXPECT_EQ(std::accumulate(h, h + 256, 0u), 12u);
+    }
+}
+
 TEST_F(FileLayerStatsTest, ComplexStatisticsTakeAmplitudePhaseAndComponents) {
     CFileLayer layer;
     Make(layer, 4, 4, RDP_CSINT16, [](int x, int y) { return std::pair(double(x - 1), double(y)); });

@@ -2,12 +2,15 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <memory>
 #include <cstring>
 #include <thread>
 #include <vector>
 
 #include "FileMgrBase.h"
+#include "MemoryMap.h"
+#include "ThreadList.h"
 #include "fmgr_fixture.h"
 
 using namespace fmgr_test;
@@ -247,3 +250,40 @@ TEST_F(RasterTest, RegistryGrowsUnderManyThreads) {
 }
 
 }  // namespace
+
+// ---- teardown through the thread list ----
+
+namespace {
+struct LeftBehind {
+    RasterTest* test;
+    std::atomic<bool> opened{false};
+};
+}  // namespace
+
+TEST_F(RasterTest, WorkerOfTheThreadListHasItsManagersClosedAtItsEnd) {
+    DyingRaster::deaths = 0;
+    LeftBehind job{this};
+    struct Access : RasterTest {
+        static int Open(RasterTest& t, CFileMgrBase& m) { return static_cast<Access&>(t).OpenIt(m); }
+    };
+    ::Run(CString("Leaves a manager"), +[](void* p) {
+        auto* j = static_cast<LeftBehind*>(p);
+        j->opened = Access::Open(*j->test, *new DyingRaster) == 1;
+    }, &job);
+    for (int i = 0; i < 500 && DyingRaster::deaths.load() == 0; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    EXPECT_TRUE(job.opened.load());
+    EXPECT_EQ(DyingRaster::deaths.load(), 1);
+    TerminateAllThreads();
+}
+
+TEST_F(RasterTest, TerminateAllThreadsReleasesEveryMapping) {
+    CMemoryMap a;
+    ASSERT_NE(a.Open(path_, 0, 0), nullptr);
+    ASSERT_NE(CMemoryMap::m_FileOpenList.m_element, nullptr);
+    TerminateAllThreads();
+    int left = 0;
+    for (CListVoid* l = &CMemoryMap::m_FileOpenList; l; l = l->m_next) left += l->m_element != nullptr;
+    EXPECT_EQ(left, 0);
+    a.Close();
+}

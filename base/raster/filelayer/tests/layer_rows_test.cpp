@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "RDPLayer.h"
-#include "../../format/tests/layer_test_support.h"
+#include "../../rdpfile/tests/layer_test_support.h"
 
 using layertest::FakeMeter;
 using layertest::ThrownCode;

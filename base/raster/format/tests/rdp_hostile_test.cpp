@@ -2,10 +2,18 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <vector>
 
+#include "FileLayer.h"
+#include "MemoryMapRDP.h"
 #include "RDPFormat.h"
+#include "RDPLayer.h"
+#include "RDPRead.h"
 #include "RDPTags.h"
+#include "ReadCache.h"
+#include "TempDir.h"
 
 namespace {
 
@@ -125,5 +133,81 @@ TEST(RDPHostile, TagLengthChecks) {
         if (c.at + 4 <= 64) Put(b, c.at, c.length);
         RDPMemorySource src(b);
         EXPECT_EQ(i64RDPReadTagLength(src, c.at), c.result);
+    }
+}
+
+namespace {
+
+// A 4 x 4 byte raster written by the file layer in blocks: pixels at 65536, one block.
+std::string BlockFile(const TempDir& dir, const std::string& name) {
+    const std::string path = dir.File(name);
+    CFileLayer layer;
+    if (layer.Create(path.c_str(), 4, 4, 1, 0, 0, nullptr, 0) != 1) return {};
+    for (int y = 0; y < 4; ++y) {
+        BYTE row[4] = {BYTE(y), 1, 2, 3};
+        layer.WriteRow(row, 0, y, 4, 0);
+    }
+    layer.Close();
+    return path;
+}
+
+// Which readers took the file; none may.
+std::string Takers(const std::string& path) {
+    std::string took;
+    {
+        CFileLayer layer;
+        if (layer.Open(path.c_str(), 0, 0, 0)) took += " CFileLayer";
+    }
+    RDPReader reader;
+    if (reader.iOpen(path.c_str()) == 0) took += " RDPReader";
+    CMemoryMapRDP loaded;
+    if (loaded.iRDPOpenAndLoad(path.c_str()) == 0) took += " loader";
+    CRDPLayer mapped;
+    if (mapped.OpenLayer(path.c_str(), 0)) {
+        took += " CRDPLayer";
+        mapped.CloseLayer();
+    }
+    CCacheRDP cache;
+    if (cache.Open(path.c_str(), 0, 0, 0, 0, 0, 4)) {
+        took += " CCacheRDP";
+        cache.Close();
+    }
+    return took;
+}
+
+}  // namespace
+
+TEST(RDPHostile, BlockFileClaimingHugeSizesIsRefusedBeforeAnythingIsSized) {
+    TempDir dir;
+    const std::string path = BlockFile(dir, "huge.rdp");
+    ASSERT_FALSE(path.empty());
+    {
+        RDPReader reader;
+        ASSERT_EQ(reader.iOpen(path.c_str()), 0);
+    }
+    // Width and height of the image tag (data at 60): 1,100,800 x 1,100,800 bytes.
+    {
+        std::fstream f(path, std::ios::binary | std::ios::in | std::ios::out);
+        const int32_t huge = 1100800;
+        f.seekp(64);
+        f.write(reinterpret_cast<const char*>(&huge), 4);
+        f.write(reinterpret_cast<const char*>(&huge), 4);
+    }
+    EXPECT_EQ(Takers(path), "");
+    RDPReader reader;
+    EXPECT_EQ(reader.iOpen(path.c_str()), 10);
+}
+
+TEST(RDPHostile, TruncatedBlockFilesAreRefused) {
+    TempDir dir;
+    const std::string path = BlockFile(dir, "full.rdp");
+    ASSERT_FALSE(path.empty());
+    const auto bytes = ReadFile(path);
+    ASSERT_EQ(bytes.size(), 65536u + 65536u + 8u);
+    for (const size_t n : {size_t{39}, size_t{84}, size_t{65535}, size_t{65536}, size_t{65537},
+                           size_t{100000}, size_t{131071}}) {
+        SCOPED_TRACE(n);
+        const std::string cut = dir.Write("cut.rdp", bytes.substr(0, n));
+        EXPECT_EQ(Takers(cut), "");
     }
 }

@@ -284,8 +284,18 @@ TEST(CopyRect, NamedCases) {
     ckt::Set(*cf, 0, 0, 200, 200);  // amplitude 282.8 wraps to 26 in 8 bits
     EXPECT_EQ(ckt::Re(*CopyAll(*cf, 1, 0), kDstX, kDstY), 26);
 
-    // An unknown component leaves the destination as it was and still succeeds.
-    EXPECT_EQ(ckt::Re(*CopyAll(*cf, 8, 7), kDstX, kDstY), 9);
+    // An unknown component is refused and leaves the destination as it was.
+    for (int component : {-1, 4, 7}) {
+        for (int d : {1, 8}) {
+            auto dst = ckt::MakeRaster(d, cf->i64GetW() + 3, cf->i64GetH() + 2);
+            ckt::Fill(*dst, [](int64_t, int64_t) { return 9; });
+            EXPECT_EQ(mmrdp::bCopyRect(*dst, *cf, 0, 0, 0, kDstX, kDstY, -1, -1, component, 1, nullptr), 0)
+                << component << " -> " << d;
+            EXPECT_EQ(ckt::Re(*dst, kDstX, kDstY), 9);
+        }
+    }
+    // The component matters only from complex to real.
+    EXPECT_EQ(ckt::Re(*CopyAll(*cf, 10, 7), kDstX, kDstY), 200);
 
     auto s8 = ckt::MakeRaster(2, 1, 1);
     ckt::Set(*s8, 0, 0, -1);

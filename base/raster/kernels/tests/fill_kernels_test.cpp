@@ -261,29 +261,44 @@ TEST(MirrorFramingBinary, PacksBits) {
     ASSERT_TRUE(out);
     ASSERT_EQ(out->iGetType(), 1);
     ASSERT_EQ(out->i64GetW(), 4);
-    const double expected[4] = {255, 255, 255, 0};
-    for (int64_t x = 0; x < 4; ++x) EXPECT_EQ(ckt::Re(*out, x, 0), expected[x]) << x;
+    for (int64_t x = 0; x < 4; ++x) EXPECT_EQ(ckt::Re(*out, x, 0), 255) << x;
+}
 
-    // A pattern over 2 rows with a row margin: bit k of byte n is result column 8n + k.
-    auto src = ckt::MakeRaster(7, 17, 2);
-    for (int64_t y = 0; y < 2; ++y)
-        for (int64_t x = 0; x < 17; ++x) ckt::Set(*src, x, y, ((x * 3 + y) % 5 == 0) ? 1.0 : 0.0);
-    std::unique_ptr<CMemoryMapRDP> bits(mmrdp::pcmmMirrorFramingF32toU8binary(*src, 1, 8, 1, nullptr));
-    ASSERT_TRUE(bits);
-    ASSERT_EQ(bits->i64GetW(), 5);  // 17 + 16 bits
-    ASSERT_EQ(bits->i64GetH(), 4);
-    auto bit = [&](int64_t col, int64_t row) {
-        return (static_cast<int>(ckt::Re(*bits, col / 8, row)) >> (col % 8)) & 1;
-    };
-    for (int64_t y = 0; y < 2; ++y)
-        for (int64_t col = 0; col < 8 + 16; ++col) {
-            const int64_t sx = col < 8 ? 8 - col : col - 8;
-            EXPECT_EQ(bit(col, y + 1), ckt::Re(*src, sx, y) == 1.0 ? 1 : 0) << col << "," << y;
-        }
-    // Right margin and the last 17 mod 8 columns stay 0; margin rows mirror rows 1 and 0.
-    for (int64_t col = 24; col < 40; ++col) EXPECT_EQ(bit(col, 1), 0);
-    EXPECT_EQ(std::memcmp(bits->pGetRow(0), bits->pGetRow(2), 5), 0);
-    EXPECT_EQ(std::memcmp(bits->pGetRow(3), bits->pGetRow(1), 5), 0);
+// Every result bit against the mirror rule, for each width mod 8 and both margins.
+TEST(MirrorFramingBinary, EveryColumnFollowsTheMirrorRule) {
+    const int64_t h = 4;
+    for (int64_t w = 9; w <= 24; ++w)
+        for (int colMargin : {0, 8})
+            for (int rowMargin : {0, 2}) {
+                SCOPED_TRACE(testing::Message() << "W " << w << " C " << colMargin << " R " << rowMargin);
+                auto src = ckt::MakeRaster(7, w, h);
+                auto one = [](int64_t x, int64_t y) { return (x * 7 + y * 3 + x / 3) % 5 < 2; };
+                for (int64_t y = 0; y < h; ++y)
+                    for (int64_t x = 0; x < w; ++x) ckt::Set(*src, x, y, one(x, y) ? 1.0 : 0.0);
+                std::unique_ptr<CMemoryMapRDP> bits(
+                    mmrdp::pcmmMirrorFramingF32toU8binary(*src, rowMargin, colMargin, 1, nullptr));
+                ASSERT_TRUE(bits);
+                const int64_t outW = w + 2 * colMargin, outH = h + 2 * rowMargin;
+                ASSERT_EQ(bits->i64GetW(), (outW + 7) / 8);
+                ASSERT_EQ(bits->i64GetH(), outH);
+                for (int64_t r = 0; r < outH; ++r) {
+                    // Plain reference: reflect about the edge pixels without repeating them.
+                    int64_t sy = r - rowMargin;
+                    if (sy < 0) sy = -sy;
+                    if (sy >= h) sy = 2 * (h - 1) - sy;
+                    for (int64_t c = 0; c < bits->i64GetW() * 8; ++c) {
+                        const int got = (static_cast<int>(ckt::Re(*bits, c / 8, r)) >> (c % 8)) & 1;
+                        int want = 0;
+                        if (c < outW) {
+                            int64_t sx = c - colMargin;
+                            if (sx < 0) sx = -sx;
+                            if (sx >= w) sx = 2 * (w - 1) - sx;
+                            want = one(sx, sy) ? 1 : 0;
+                        }
+                        ASSERT_EQ(got, want) << "column " << c << " row " << r;
+                    }
+                }
+            }
 }
 
 }  // namespace

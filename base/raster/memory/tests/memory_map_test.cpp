@@ -7,6 +7,10 @@
 #include <vector>
 
 #include "MemoryMap.h"
+#include "ResourceStrings.h"
+#include "plat/mapping.h"
+#include "plat/ui/app.h"
+#include "plat/ui/msgbox.h"
 
 namespace {
 
@@ -171,6 +175,57 @@ TEST_F(MemoryMapTest, DeleteAllMappingLeavesObjectsSafeToClose) {
     a.Close();
     b.Close();
     EXPECT_TRUE(std::filesystem::exists(p));
+}
+
+// Failures of the mapping of a new file show the catalogue's message with the module caption.
+class MappingMessages : public MemoryMapTest {
+protected:
+    void SetUp() override {
+        MemoryMapTest::SetUp();
+        setenv("QT_QPA_PLATFORM", "offscreen", 0);
+        ASSERT_TRUE(plat::ui::EnsureApplication());
+        saved = g_iSetTypeApp(0);
+        plat::ui::SetMessageBoxHook([this](const plat::ui::MessageBoxRequest& r) {
+            boxes.push_back(std::string(r.caption) + " | " + r.text);
+            return IDOK;
+        });
+    }
+    void TearDown() override {
+        plat::detail::SetMapViewFailureHook(nullptr);
+        plat::ui::SetMessageBoxHook({});
+        g_iSetTypeApp(saved);
+        MemoryMapTest::TearDown();
+    }
+    int saved = 0;
+    std::vector<std::string> boxes;
+};
+
+TEST_F(MappingMessages, RefusedViewShowsMessage225) {
+    const std::string p = (dir / "view.tmp").string();
+    plat::detail::SetMapViewFailureHook([] { return true; });
+    CMemoryMap m;
+    EXPECT_EQ(m.Create(p, 4096, 0), nullptr);
+    EXPECT_EQ(boxes, std::vector<std::string>{"Sarcore module | MapViewOfFile function error"});
+    EXPECT_FALSE(std::filesystem::exists(p));
+    EXPECT_EQ(ListCount(), 0);
+    plat::detail::SetMapViewFailureHook(nullptr);
+    EXPECT_NE(m.Create(p, 4096, 0), nullptr);
+    EXPECT_EQ(boxes.size(), 1u);
+}
+
+TEST_F(MappingMessages, MappingThatCannotBeMadeShowsMessage224) {
+    const std::string p = File("held.bin", std::string(100, 'x'));
+    CMemoryMap holder;
+    ASSERT_NE(holder.Open(p, 0, 0), nullptr);
+    CMemoryMap m;
+    EXPECT_EQ(m.Create(p, 4096, 0), nullptr);  // the path is mapped in this process already
+    EXPECT_EQ(boxes, std::vector<std::string>{"Sarcore module | TMP file handle creating error"});
+}
+
+TEST_F(MappingMessages, FileThatCannotBeCreatedShowsNothing) {
+    CMemoryMap m;
+    EXPECT_EQ(m.Create((dir / "no" / "such" / "folder.tmp").string(), 4096, 0), nullptr);
+    EXPECT_TRUE(boxes.empty());
 }
 
 TEST(CListVoid, DeleteFirstOfThreeThenAdd) {

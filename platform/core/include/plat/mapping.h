@@ -87,4 +87,10 @@ void CloseAllMappings();
 // kOk, kInvalidArgument for a null address or length 0, kIoError when the system refuses.
 int FlushMappedRange(const void* address, size_t length);
 
+namespace detail {
+// Test hook: while it returns true, mapping the view of a file fails (kIoError) as when the
+// system refuses the address space. Null removes it.
+void SetMapViewFailureHook(bool (*hook)());
+}  // namespace detail
+
 }  // namespace plat

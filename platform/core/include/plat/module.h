@@ -96,8 +96,10 @@ struct LoadReport {
     std::vector<SkippedFile> skipped;
 };
 
-// Checks that path is safe to load: a regular file, writable by its owner only (no group or
-// world write bit), owned by us or by root. kOk, kNotFound, or kAccessDenied with a reason.
+// Checks that path is safe to load: a regular file itself (a symbolic link is refused, never
+// followed), writable by its owner only (no group or world write bit), owned by us or by root,
+// in a real folder that only its owner (us or root) may write. The file is opened without
+// following links and must be the one judged. kOk, kNotFound, or kAccessDenied with a reason.
 int CheckModuleFile(const std::string& path, std::string* reason = nullptr);
 
 // Loads one library after CheckModuleFile. Null on failure (status and reason filled).

@@ -10,6 +10,8 @@
 // lock file beside it), written to a temporary file, fsync'ed and renamed over the old one:
 // two processes writing at once both keep their values, and a crash never leaves a torn file.
 // Reads take a shared lock and read the file afresh, so other processes' changes are seen.
+// A file that cannot be parsed blocks reads and writes (kInvalidData) and is left untouched;
+// SettingsLastError() names it, and the first such failure per file is logged to stderr.
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -97,6 +99,12 @@ private:
     std::string key_;
     bool open_ = false;
 };
+
+// Readable text of why the last store call on this thread failed, when it has more to say
+// than its code: a settings file that cannot be parsed (kInvalidData) is named by its path so
+// that the user can repair or remove it; such a file is never written over. Empty after a
+// call that did not fail so.
+const std::string& SettingsLastError();
 
 namespace detail {
 // Test hook: called after the temporary file is written and synced, before the rename.

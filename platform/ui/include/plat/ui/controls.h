@@ -42,8 +42,22 @@ public:
     void SetCheck(int check);
     // Clicks the button as the user would (notifies the parent with BN_CLICKED).
     void Click();
+    // Image buttons: a stock image of the windowing layer on the face (beside the text), and
+    // the face colour. SetImage is FALSE for a button that is not a push button, or when the
+    // style has no such image; None removes the image.
+    enum class Image { None, Stop, Ok, Cancel };
+    BOOL SetImage(Image image);
+    Image GetImage() const;
+    BOOL HasImage() const;  // an image is really drawn
+    void SetFaceColor(COLORREF face);
+    COLORREF GetFaceColor() const;
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
 };
+
+// Colours of the desktop's scheme (the application palette); 0 for an unknown index.
+constexpr int COLOR_BTNFACE = 15;
+constexpr int COLOR_BTNTEXT = 18;
+COLORREF GetSysColor(int index);
 
 class CEdit : public CWnd {
 public:

@@ -1,0 +1,269 @@
+// Statistics of memory blocks and mapped files, and the per-type row accumulators.
+#include <algorithm>
+#include <cfloat>
+#include <cmath>
+#include <cstring>
+#include <limits>
+#include <type_traits>
+#include <utility>
+#include <vector>
+
+#include "BlockStatistics.h"
+#include "ByteOrder.h"
+#include "DisplayConvert.h"
+#include "LineStatistics.h"
+#include "MemoryMap.h"
+#include "MeterInfo.h"
+#include "RDPPixelTypes.h"
+#include "raster/fileops/raster_stats_engine.h"
+#include "raster/pixel/sample_access.h"
+
+using namespace convert_detail;
+using namespace rstats;
+
+namespace {
+
+template <class T>
+void RowStats(const void* row, int64_t count, StatsTag* record) {
+    if (!row || count < 1 || !record) return;
+    const auto* p = static_cast<const unsigned char*>(row);
+    double mn = LoadDouble<T>(p), mx = mn, sum = 0, sq = 0;
+    for (int64_t i = 0; i < count; ++i) {
+        const double v = LoadDouble<T>(p + i * int64_t{sizeof(T)});
+        // A NaN first pixel gives way to the next one.
+        if (!(mn <= mx)) mn = mx = v;
+        else if (v > mx) mx = v;
+        else if (v < mn) mn = v;
+        sum += v;
+        sq += v * v;
+    }
+    if (mn < record->min) record->min = mn;
+    if (mx > record->max) record->max = mx;
+    record->mean += sum;
+    record->dev += sq;
+}
+
+// mean and dev of an accumulator record that holds the sums of n values.
+void FinishRecord(StatsTag& acc, double n) {
+    const double sum = acc.mean;
+    acc.mean = sum / n;
+    acc.dev = std::sqrt(std::fabs(acc.dev / n - acc.mean * acc.mean));
+}
+
+StatsTag NewAccumulator() {
+    StatsTag acc;
+    acc.min = DBL_MAX;
+    acc.max = -DBL_MAX;
+    acc.mean = acc.dev = 0;
+    return acc;
+}
+
+// Extremes start values of the in-memory statistics by component type.
+template <class C, bool Cplx>
+constexpr std::pair<double, double> StartExtremes() {
+    if constexpr (Cplx || std::is_same_v<C, double>) return {DBL_MAX, -DBL_MAX};
+    else if constexpr (std::is_same_v<C, float>) return {FLT_MAX, -FLT_MAX};
+    else if constexpr (std::is_same_v<C, uint32_t>) return {4294967295.0, 0.0};
+    else return {2147483647.0, -2147483648.0};
+}
+
+// Bytes the rows span from the first row's start: lowest and one past the highest offset.
+bool RowsSpan(int64_t rowStride, int64_t rowBytes, int64_t rows, int64_t& low, int64_t& high) {
+    int64_t last;
+    if (rows < 1 || __builtin_mul_overflow(rows - 1, rowStride, &last)) return rows < 1;
+    low = std::min<int64_t>(0, last);
+    return !__builtin_add_overflow(std::max<int64_t>(0, last), rowBytes, &high);
+}
+
+// True when every row lies inside a mapped file of length bytes.
+bool RowsInFile(int64_t length, int64_t offset, int64_t rowStride, int64_t rowBytes,
+                int64_t rows) {
+    if (rows < 1 || rowBytes < 1) return offset >= 0;
+    if (rowBytes > std::numeric_limits<int64_t>::max() / 2) return false;
+    int64_t low = 0, high = 0;
+    if (offset < 0 || !RowsSpan(rowStride, rowBytes, rows, low, high)) return false;
+    return offset + low >= 0 && high <= length - offset;
+}
+
+}  // namespace
+
+const PFN_RowStatsAccumulate g_afunRowStatsAccumulate[16] = {
+    RowStats<uint8_t>,  RowStats<int8_t>,  RowStats<uint16_t>, RowStats<int16_t>,
+    RowStats<uint32_t>, RowStats<int32_t>, RowStats<float>,    RowStats<double>,
+};
+const PFN_RowStatsAccumulate g_afunRowStatsAccumulateSwap[16] = {RowStats<uint8_t>,
+                                                                 RowStats<int8_t>};
+
+StatsTag CalcStatistics(void* data, int rowStride, int pixelStride, int type, int width,
+                        int rows, int statistics, int histogram, int phaseHistogram,
+                        CMeterInfoBase* meter) {
+    StatsTag result;  // zeroed, length 1064, extremes at the largest double
+    if (!data || type < 1 || type > 16 || width < 0 || rows < 0) return result;
+    if (width == 0) rows = 0;
+    MemoryRows source(static_cast<const unsigned char*>(data), rowStride, pixelStride, type,
+                      width, 0);
+    return RethrowAsRDP([&] {
+        if (statistics) {
+            DispatchType(type, [&]<class C, bool Cplx>() {
+                auto [mn, mx] = StartExtremes<C, Cplx>();
+                double sum = 0, sq = 0;
+                constexpr int64_t size = Cplx ? 2 * sizeof(C) : sizeof(C);
+                for (int r = 0; r < rows; ++r) {
+                    const unsigned char* row = source.Row(r);
+                    for (int i = 0; i < width; ++i) {
+                        const unsigned char* p = row + i * size;
+                        double v = LoadDouble<C>(p);
+                        if constexpr (Cplx) v = Amplitude(v, LoadDouble<C>(p + sizeof(C)));
+                        if (v < mn) mn = v;
+                        if (v > mx) mx = v;
+                        sum += v;
+                        sq += v * v;
+                    }
+                    StepMeter(meter);
+                }
+                const double n = double(width) * rows;
+                result.mean = sum / n;
+                result.dev = std::sqrt(std::fabs(sq / n - result.mean * result.mean));
+                result.min = mn;
+                result.max = mx;
+                // An empty raster has no statistics to offer.
+                result.stats_ready = n > 0 ? 1 : 0;
+            });
+        }
+        if (histogram || (type >= 9 && phaseHistogram)) {
+            std::vector<uint32_t> bins(256, 0);
+            std::vector<unsigned char> bytes(static_cast<size_t>(width));
+            double offset = result.min, scale = HistScale(result.min, result.max);
+            for (int r = 0; r < rows; ++r) {
+                auto* row = const_cast<unsigned char*>(source.Row(r));
+                ReadLineToByte(bytes.data(), 1, row, GetSize(type), type, RDP_COMP_AMPLITUDE, 0,
+                               width, &offset, &scale);
+                calchist(bins.data(), bytes.data(), width, 0);
+                StepMeter(meter);
+            }
+            if (histogram) std::memcpy(result.histogram, bins.data(), sizeof result.histogram);
+        }
+        return result;
+    });
+}
+
+int iCalcStatistics(void* data, int64_t rowStride, int64_t dataOffset, int type, int64_t width,
+                    int64_t rows, int swap, int statistics, int, int, StatsTag* stats,
+                    StatsTag*, RealImagMinMaxTag*, PreViewTag*, PreViewTagComplex*,
+                    PreViewExTag*, CMeterInfoBase* meter, int) {
+    if (type < 1 || type > 16) return -10;
+    if (!statistics) return 0;
+    const int bpp = GetSize(type);
+    PFN_RowStatsAccumulate accumulate = g_afunRowStatsAccumulate[type - 1];
+    PFN_SwapDataCopy swapCopy = nullptr;
+    if (swap) {
+        if (g_afunRowStatsAccumulateSwap[type - 1]) accumulate = g_afunRowStatsAccumulateSwap[type - 1];
+        else swapCopy = pfunGetSwapData(bpp);
+    }
+    if (!accumulate) return -200;
+    if (!data || !stats || width < 0 || rows < 0) return -1;
+    // The swap buffer holds one row of pixels, whatever the row stride.
+    std::vector<unsigned char> line(swapCopy ? static_cast<size_t>(width * bpp) : 0);
+    const auto* first = static_cast<const unsigned char*>(data) + dataOffset;
+    StatsTag acc = NewAccumulator();
+    for (int64_t r = 0; r < rows; ++r) {
+        const unsigned char* row = first + r * rowStride;
+        if (swapCopy) {
+            swapCopy(line.data(), row, bpp, width);
+            row = line.data();
+        }
+        accumulate(row, width, &acc);
+        StepMeter(meter);
+    }
+    FinishRecord(acc, double(width) * double(rows));
+    stats->min = acc.min;
+    stats->max = acc.max;
+    stats->mean = acc.mean;
+    stats->dev = acc.dev;
+    return 0;
+}
+
+int iCalcStatistics(const char* path, int64_t rowStride, int64_t dataOffset, int type,
+                    int64_t width, int64_t rows, int swap, int statistics, int a, int b,
+                    StatsTag* stats, StatsTag* phaseStats, RealImagMinMaxTag* reIm,
+                    PreViewTag* preview, PreViewTagComplex* complexPreview,
+                    PreViewExTag* extendedPreview, CMeterInfoBase* meter, int c) {
+    CMemoryMap map;
+    auto* base = path ? static_cast<unsigned char*>(map.Open(path, 0, 0)) : nullptr;
+    const int bpp = GetSize(type);
+    if (!base || (bpp > 0 && width > 0 &&
+                  (width > std::numeric_limits<int64_t>::max() / 16 || !RowsInFile(map.Length(), dataOffset, rowStride,
+                                                      width * bpp, rows)))) {
+        map.Close();
+        ShowOpenError();
+        return 10;
+    }
+    return iCalcStatistics(base, rowStride, dataOffset, type, width, rows, swap, statistics, a, b,
+                           stats, phaseStats, reIm, preview, complexPreview, extendedPreview,
+                           meter, c);
+}
+
+int CalcStatisticsFast(const char* path, int64_t rowStride, int, int64_t dataOffset, int type,
+                       int64_t width, int64_t rows, int swap, int statistics, int histogram,
+                       int phaseHistogram, StatsTag* stats, StatsTag* phaseStats,
+                       RealImagMinMaxTag* reIm, PreViewTag* preview,
+                       PreViewTagComplex* complexPreview, PreViewExTag* extendedPreview,
+                       CMeterInfoBase* meter, int, int64_t*, int64_t*) {
+    constexpr int64_t kIntMax = std::numeric_limits<int>::max();
+    if (!path || type < 1 || type > 16 || width < 0 || rows < 0 || width > kIntMax ||
+        rows > kIntMax)
+        return 0;
+    if ((statistics || histogram || phaseHistogram) && !stats) return 0;
+    const bool complex = type >= 9;
+    if (!complex) {
+        phaseHistogram = 0;
+        complexPreview = nullptr;
+    }
+    if (!phaseStats) phaseHistogram = 0;
+    const int bpp = GetSize(type);
+    CMemoryMap map;
+    auto* base = static_cast<const unsigned char*>(map.Open(path, 0, 0));
+    if (!base || !RowsInFile(map.Length(), dataOffset, rowStride, width * bpp, rows)) {
+        map.Close();
+        ShowOpenError();
+        return 0;
+    }
+    const int w = static_cast<int>(width), h = width > 0 ? static_cast<int>(rows) : 0;
+    MemoryRows source(base + dataOffset, rowStride, bpp, type, w, swap);
+    RethrowAsRDP([&] {
+        if (statistics && !complex) {
+            StatsTag acc = NewAccumulator();
+            for (int r = 0; r < h; ++r) {
+                g_afunRowStatsAccumulate[type - 1](source.Row(r), w, &acc);
+                StepMeter(meter);
+            }
+            FinishRecord(acc, double(w) * h);
+            stats->min = acc.min;
+            stats->max = acc.max;
+            stats->mean = acc.mean;
+            stats->dev = acc.dev;
+            if (reIm) *reIm = RealImagMinMaxTag{reIm->length, reIm->copy_flag};
+            if (phaseStats) {
+                // A real type has no phase: an empty record, not marked ready.
+                phaseStats->min = DBL_MAX;
+                phaseStats->max = -DBL_MAX;
+                phaseStats->dev = phaseStats->mean = 0;
+                phaseStats->stats_ready = 0;
+            }
+        } else if (statistics) {
+            Quantities q;
+            StatsPass(source, type, w, h, q, meter);
+            StoreStats(q.amplitude, stats, false, nullptr, nullptr);
+            StoreStats(q.phase, phaseStats, true, nullptr, nullptr);
+            StoreRealImag(q, reIm);
+        }
+        std::vector<HistRequest> requests;
+        if (phaseHistogram)
+            requests.push_back({RDP_COMP_PHASE, 0.0, kPhaseScale, phaseStats->histogram});
+        if (histogram) requests.push_back(RangeRequest(RDP_COMP_AMPLITUDE, *stats));
+        if (!requests.empty()) HistPass(source, type, w, h, requests, meter);
+    });
+    map.Close();
+    FilePreviews(preview, complexPreview, extendedPreview, type, path, meter);
+    return 1;
+}

@@ -1,0 +1,104 @@
+#include "LibAllMgr.h"
+
+#include <algorithm>
+#include <cstring>
+#include <filesystem>
+
+#include "ModuleRegistry.h"
+#include "plat/files.h"
+#include "plat/module.h"
+
+namespace {
+
+// Registrations of a library that is gone from the process would point into unmapped code.
+template <class Registration>
+void Forget(HINSTANCE module) {
+    Registration::ms_map.erase(module);
+}
+
+bool bStillLoaded(HINSTANCE module) {
+    const auto live = plat::LoadedModules();
+    return std::find(live.begin(), live.end(), module) != live.end();
+}
+
+}  // namespace
+
+CLibAllMgr::~CLibAllMgr() { FreeLibrarys(); }
+
+int CLibAllMgr::LoadLibrarys() {
+    char folder[1024];
+    if (!GetAppDir(sizeof folder, folder)) return 1;  // no folder known: nothing to load
+    return LoadLibrarysFrom(folder);
+}
+
+int CLibAllMgr::LoadLibrarysFrom(const std::string& folder) {
+    m_aLibs.SetSize(0, 10);
+    m_iCount = 0;
+    // Relative paths of the system ("Auxiliary Data", help) resolve against this folder.
+    plat::SetCurrentFolder(folder);
+    plat::LoadReport report;
+    plat::LoadModulesFromFolder(folder, report, {plat::DllNameToSoName("Rasterpane.dll")});
+    for (const auto& m : report.loaded) {
+        m_aLibs.Add(LibraryState{m.module, 0, CString(m.fileName)});
+        ++m_iCount;
+    }
+    return 1;
+}
+
+HINSTANCE CLibAllMgr::GetLibrary(int i) const { return bValid(i) ? m_aLibs[i].hinstance : nullptr; }
+
+const char* CLibAllMgr::GetFileName(int i) const { return bValid(i) ? m_aLibs[i].fileName.GetString() : nullptr; }
+
+void CLibAllMgr::LibraryUsed(int i) {
+    if (bValid(i)) m_aLibs[i].used = 1;
+}
+
+void CLibAllMgr::FreeLibrarys() {
+    for (int i = 0; i < m_iCount; ++i) {
+        const LibraryState& lib = m_aLibs[i];
+        if (lib.used || !lib.hinstance) continue;
+        plat::UnloadModule(lib.hinstance);
+        if (!bStillLoaded(lib.hinstance)) {
+            Forget<BGlobalMapModuls>(lib.hinstance);
+            Forget<BGlobalMapExportFunc>(lib.hinstance);
+            Forget<BGlobalMapCreateVirtualChild>(lib.hinstance);
+        }
+    }
+    m_aLibs.RemoveAll();
+    m_iCount = 0;
+}
+
+CLibAllMgr* GetLibAllMgr() {
+    static CLibAllMgr loader;
+    return &loader;
+}
+
+void CLibraryManager::Add(const char* fileName) {
+    char folder[1024];
+    if (!fileName || !GetAppDir(sizeof folder, folder)) return;
+    CString path = plat::JoinPath(folder, plat::DllNameToSoName(fileName)).c_str();
+    path.MakeLower();
+    for (int i = 0; i < m_iCount; ++i)
+        if (m_aPaths[i] == path) return;
+    m_aPaths.Add(path);
+    ++m_iCount;
+}
+
+CLibraryManager* GetLibraryManager() {
+    static CLibraryManager list;
+    return &list;
+}
+
+void AddModule(const char* fileName) { GetLibraryManager()->Add(fileName); }
+
+int GetAppDir(int len, char* buf) {
+    // The folder of this library itself, never a search path or the current directory.
+    std::string folder = plat::ModuleFolder(plat::ThisModule());
+    if (folder.empty() || !buf || len <= 0) return 0;
+    std::error_code ec;
+    const auto clean = std::filesystem::weakly_canonical(folder, ec);
+    if (!ec) folder = clean.string();
+    if (folder.size() + 1 > static_cast<size_t>(len)) return 0;
+    std::memcpy(buf, folder.c_str(), folder.size() + 1);
+    return 1;
+}

@@ -1,0 +1,413 @@
+// Projection engine: the common series and box test, and every projection of the catalogue
+// against PROJ on a table of points.
+#include <gtest/gtest.h>
+#include <proj.h>
+
+#include <cmath>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "ProjectionEngine.h"
+
+namespace {
+
+constexpr double kA = 6378137.0;
+constexpr double kRf = 298.257223563;
+constexpr double kPi = 3.14159265358979323846;
+
+struct ProjDeleter {
+    void operator()(PJ* p) const { proj_destroy(p); }
+};
+
+// One PROJ operation over radians / metres.
+class ProjOp {
+public:
+    explicit ProjOp(const std::string& def) : op_(proj_create(PJ_DEFAULT_CTX, def.c_str())) {}
+    bool ok() const { return op_ != nullptr; }
+    // Forward: (lon, lat) degrees -> (x, y).
+    void fwd(double lat, double lon, double* x, double* y) const {
+        PJ_COORD c = proj_coord(proj_torad(lon), proj_torad(lat), 0, 0);
+        PJ_COORD r = proj_trans(op_.get(), PJ_FWD, c);
+        *x = r.xy.x;
+        *y = r.xy.y;
+    }
+    PJ_COORD trans(PJ_COORD c, PJ_DIRECTION d = PJ_FWD) const { return proj_trans(op_.get(), d, c); }
+
+private:
+    std::unique_ptr<PJ, ProjDeleter> op_;
+};
+
+TEST(PrjCore, BoxTestMarginsAndDateLine) {
+    prj::Record r{};
+    prj::prj_record_init(&r, 0, 0, kA, kRf);
+    r.box[0] = -80; r.box[1] = -30; r.box[2] = 89.95; r.box[3] = 30;
+    EXPECT_EQ(prj::prj_check_bounds(&r, 10, 31), 17);
+    EXPECT_EQ(prj::prj_check_bounds(&r, 10, 33), -17);
+    EXPECT_EQ(prj::prj_check_bounds(&r, 91, 0), -17);
+    EXPECT_EQ(prj::prj_check_bounds(&r, 90, 0), 17);
+    EXPECT_EQ(prj::prj_check_bounds(&r, NAN, 0), -17);
+    r.box[1] = 170; r.box[3] = -170;
+    EXPECT_EQ(prj::prj_check_bounds(&r, 0, -175), 0);
+    EXPECT_EQ(prj::prj_check_bounds(&r, 0, 0), -17);
+    EXPECT_EQ(prj::prj_check_bounds(&r, 0, 169), 17);
+    EXPECT_EQ(prj::prj_check_bounds(nullptr, 0, 0), -1);
+}
+
+TEST(PrjCore, WrapAndSphereSeries) {
+    EXPECT_NEAR(prj::wrap_angle_rad(7 * kPi), 3 * kPi, 1e-12);
+    for (double a = -3 * kPi; a <= 3 * kPi; a += 0.37) EXPECT_LE(std::fabs(prj::wrap_angle_rad(a)), kPi + 1e-12);
+    EXPECT_EQ(prj::wrap_lon_deg(180.0), -180.0);
+    EXPECT_EQ(prj::wrap_lon_deg(-180.5), 179.5);
+    double A[5], D[4];
+    prj::arc_coefficients(0.0, A);
+    prj::footpoint_coefficients(0.0, D);
+    EXPECT_EQ(prj::meridian_arc(0.7, std::sin(0.7), A), 0.7);
+    EXPECT_EQ(prj::series_latitude(0.7, std::sin(0.7), D), 0.7);
+}
+
+TEST(PrjCore, SeriesInvertEachOther) {
+    // The meridian arc and its footpoint series, and the conformal latitude and its series.
+    const double e = std::sqrt((2 - 1 / kRf) / kRf);
+    double A[5], F[4], C[4];
+    prj::arc_coefficients(e, A);
+    prj::footpoint_coefficients(e, F);
+    prj::conformal_coefficients(e, C);
+    for (double deg = -89; deg <= 89; deg += 7.3) {
+        const double phi = deg * kPi / 180;
+        const double mu = prj::meridian_arc(phi, std::sin(phi), A) / A[0];
+        EXPECT_NEAR(prj::series_latitude(mu, std::sin(mu), F), phi, 2e-10);  // 1.3 mm: truncation of the arc series
+        const double s = std::sin(phi);
+        const double chi = 2 * std::atan(std::tan(kPi / 4 + phi / 2) * std::pow((1 - e * s) / (1 + e * s), e / 2)) - kPi / 2;
+        EXPECT_NEAR(prj::series_latitude(chi, std::sin(chi), C), phi, 1e-11);
+    }
+}
+
+struct Pt {
+    double lat, lon;
+};
+
+TEST(PrjTm, UtmAgreesWithProjToTheMillimetre) {
+    std::unique_ptr<prj::Record, void (*)(prj::Record*)> r(prj::utm_create(kA, kRf), prj::prj_free);
+    for (int zone : {1, 18, 31, 37, 60}) {
+        ProjOp proj("+proj=utm +zone=" + std::to_string(zone) + " +ellps=WGS84 +algo=poder_engsager");
+        ASSERT_TRUE(proj.ok());
+        const double cm = 6.0 * zone - 183.0;
+        for (double lat = -80; lat <= 84; lat += 8.2) {
+            for (double dl : {-3.0, -1.7, 0.0, 0.9, 2.99}) {
+                int z = zone;
+                double e = 0, n = 0;
+                ASSERT_GE(prj::utm_geo_to_pr(r.get(), lat, cm + dl, &z, &e, &n), 0);
+                double pe, pn;
+                proj.fwd(lat, cm + dl, &pe, &pn);
+                if (pn < 0) pn += 10000000.0;
+                EXPECT_NEAR(e, pe, 1e-3) << lat << " " << cm + dl;
+                EXPECT_NEAR(n, pn, 1e-3) << lat << " " << cm + dl;
+                double la, lo;
+                prj::utm_pr_to_geo(r.get(), zone, e, lat < 0 ? -n : n, &la, &lo);
+                EXPECT_NEAR(la, lat, 1e-8);
+                EXPECT_NEAR(lo, cm + dl, 1e-8);
+            }
+        }
+    }
+}
+
+TEST(PrjTm, UtmZonesAndKnownPoint) {
+    std::unique_ptr<prj::Record, void (*)(prj::Record*)> r(prj::utm_create(kA, kRf), prj::prj_free);
+    EXPECT_EQ(prj::utm_zone_of(-180), 1);
+    EXPECT_EQ(prj::utm_zone_of(180), 60);
+    EXPECT_EQ(prj::utm_zone_of(-0.1), 30);
+    EXPECT_EQ(prj::utm_zone_of(0), 31);
+    int zone = 0;
+    double e, n;
+    prj::utm_geo_to_pr(r.get(), 55.75, 37.62, &zone, &e, &n);
+    EXPECT_EQ(zone, 37);
+    EXPECT_NEAR(e, 413380.72, 0.01);
+    EXPECT_NEAR(n, 6179118.15, 0.01);
+    zone = 0;
+    prj::utm_geo_to_pr(r.get(), -33.9, 18.4, &zone, &e, &n);
+    EXPECT_EQ(zone, 34);
+    EXPECT_GT(n, 6000000.0);
+    // A fixed zone far from the point: refused, outputs untouched.
+    zone = 37;
+    e = n = 1.5;
+    EXPECT_EQ(prj::utm_geo_to_pr(r.get(), 40, 80, &zone, &e, &n), -2);
+    EXPECT_EQ(e, 1.5);
+    EXPECT_EQ(n, 1.5);
+}
+
+TEST(PrjTm, TransverseMercatorAndGaussKrugerAgreeWithProj) {
+    struct Case {
+        double lat0, lon0, k, fe, fn, a, rf;
+    };
+    const Case cases[] = {{0, 39, 1.0, 7500000, 0, 6378245, 298.3},     // Gauss-Kruger zone 7
+                          {49, -2, 0.9996012717, 400000, -100000, 6377563.396, 299.3249646},
+                          {-30, 147, 0.9999, 200000, 5000000, kA, kRf},
+                          {0, 177, 1.0, 500000, 0, kA, kRf}};
+    for (const Case& c : cases) {
+        std::unique_ptr<prj::Record, void (*)(prj::Record*)> r(prj::tm_create(c.a, c.rf, c.lat0, c.lon0, c.k),
+                                                                prj::prj_free);
+        char def[256];
+        std::snprintf(def, sizeof def, "+proj=tmerc +lat_0=%.10g +lon_0=%.10g +k=%.12g +x_0=%.10g +y_0=%.10g +a=%.10g +rf=%.12g +algo=poder_engsager",
+                      c.lat0, c.lon0, c.k, c.fe, c.fn, c.a, c.rf);
+        ProjOp proj(def);
+        ASSERT_TRUE(proj.ok()) << def;
+        for (double lat = -70; lat <= 75; lat += 9.5)
+            for (double dl : {-3.0, -1.1, 0.4, 2.5, 3.0}) {
+                const double lon = c.lon0 + dl;
+                double x, y, px, py;
+                ASSERT_GE(prj::tm_geo_to_pr(r.get(), lat, lon, &x, &y, int(c.fe), int(c.fn)), 0);
+                proj.fwd(lat, lon, &px, &py);
+                // The meridian-arc series stops at e^6: over arcs of 40 degrees and more from
+                // the origin latitude its error reaches 1.3 mm.
+                const double tol = std::fabs(lat - c.lat0) > 40 ? 1.5e-3 : 1e-3;
+                EXPECT_NEAR(x, px, 1e-3) << def << " " << lat << " " << lon;
+                EXPECT_NEAR(y, py, tol) << def << " " << lat << " " << lon;
+                double la, lo;
+                prj::tm_pr_to_geo(r.get(), x, y, &la, &lo, int(c.fe), int(c.fn));
+                EXPECT_NEAR(la, lat, 1e-8);
+                EXPECT_NEAR(prj::wrap_lon_deg(lo - lon + 360) , 0, 1e-8);
+            }
+    }
+}
+
+TEST(PrjTm, CentralMeridianAcrossTheDateLine) {
+    std::unique_ptr<prj::Record, void (*)(prj::Record*)> r(prj::tm_create(kA, kRf, 0, 177, 1.0), prj::prj_free);
+    double x1, y1, x2, y2;
+    ASSERT_GE(prj::tm_geo_to_pr(r.get(), 50, -179.5, &x1, &y1, 7500000, 0), 0);
+    ASSERT_GE(prj::tm_geo_to_pr(r.get(), 50, 180.5, &x2, &y2, 7500000, 0), 0);
+    EXPECT_NEAR(x1, x2, 1e-6);
+    EXPECT_NEAR(y1, y2, 1e-6);
+    EXPECT_GT(x1, 7500000.0);
+}
+
+TEST(PrjMercator, AgreesWithProjAndKnownPoint) {
+    for (double ts : {0.0, 45.0, -20.0}) {
+        std::unique_ptr<prj::Record, void (*)(prj::Record*)> r(prj::merc_create(kA, kRf, 30, ts), prj::prj_free);
+        ProjOp proj("+proj=merc +lon_0=30 +lat_ts=" + std::to_string(ts) + " +x_0=1000 +y_0=-2000 +ellps=WGS84");
+        ASSERT_TRUE(proj.ok());
+        for (double lat = -85; lat <= 85; lat += 8.5)
+            for (double lon = -150; lon <= 180; lon += 41) {
+                double x, y, px, py;
+                ASSERT_GE(prj::merc_geo_to_pr(r.get(), lat, lon, &x, &y, 1000, -2000), 0);
+                proj.fwd(lat, lon, &px, &py);
+                // PROJ keeps the longitude difference as given; the engine wraps it.
+                const double wrapped = prj::wrap_lon_deg(lon - 30) + 30;
+                if (wrapped != lon) continue;
+                EXPECT_NEAR(x, px, 1e-3);
+                EXPECT_NEAR(y, py, 1e-3);
+                double la, lo;
+                prj::merc_pr_to_geo(r.get(), x, y, &la, &lo, 1000, -2000);
+                EXPECT_NEAR(la, lat, 1e-9);
+                EXPECT_NEAR(lo, lon, 1e-9);
+            }
+    }
+    std::unique_ptr<prj::Record, void (*)(prj::Record*)> r(prj::merc_create(kA, kRf, 30, 0), prj::prj_free);
+    double x, y;
+    prj::merc_geo_to_pr(r.get(), 55.75, 37.62, &x, &y, 0, 0);
+    EXPECT_NEAR(x, 848254.52, 0.01);
+    EXPECT_NEAR(y, 7473460.43, 0.01);
+    double x2, y2;
+    prj::merc_geo_to_pr(r.get(), 10, 220, &x2, &y2, 0, 0);  // 190 east of the meridian
+    prj::merc_geo_to_pr(r.get(), 10, -140, &x, &y, 0, 0);   // 170 west of it
+    EXPECT_NEAR(x2, x, 1e-6);
+    x = y = 4.0;
+    EXPECT_EQ(prj::merc_geo_to_pr(r.get(), 89.9999999, 0, &x, &y, 0, 0), -2);
+    EXPECT_EQ(x, 4.0);
+}
+
+TEST(PrjPolar, NorthAndSouthAgreeWithProj) {
+    struct Case {
+        double ts, lon0;
+        int fe, fn;
+    };
+    const Case cases[] = {{70, -45, 0, 0}, {90, 0, 2000000, 2000000}, {-71, 0, 0, 0},
+                          {-71, 10, 2000000, 2000000}, {-90, 0, 0, 0}};
+    for (const Case& c : cases) {
+        std::unique_ptr<prj::Record, void (*)(prj::Record*)> r(prj::ps_create(kA, kRf, c.ts, c.lon0), prj::prj_free);
+        const bool south = c.ts < 0;
+        char def[256];
+        std::snprintf(def, sizeof def, "+proj=stere +lat_0=%d +lat_ts=%g +lon_0=%g +x_0=%d +y_0=%d +ellps=WGS84",
+                      south ? -90 : 90, c.ts, c.lon0, c.fe, c.fn);
+        ProjOp proj(def);
+        ASSERT_TRUE(proj.ok()) << def;
+        for (double alat = 50; alat <= 90; alat += 4.5)
+            for (double lon = -180; lon < 180; lon += 37) {
+                const double lat = south ? -alat : alat;
+                double x, y, px, py;
+                ASSERT_GE(prj::ps_geo_to_pr(r.get(), lat, lon, &x, &y, c.fe, c.fn), 0);
+                proj.fwd(lat, lon, &px, &py);
+                EXPECT_NEAR(x, px, 1e-3) << def << " " << lat << " " << lon;
+                EXPECT_NEAR(y, py, 1e-3) << def << " " << lat << " " << lon;
+                double la, lo;
+                prj::ps_pr_to_geo(r.get(), x, y, &la, &lo, c.fe, c.fn);
+                EXPECT_NEAR(la, lat, 1e-9);
+                if (alat < 90) {
+                    EXPECT_NEAR(prj::wrap_lon_deg(lo - lon), 0, 1e-9);
+                }
+            }
+    }
+}
+
+TEST(PrjPolar, SouthPointsBeyondNinetyDegreesKeepTheirSide) {
+    // Two points mirrored across the 90-degree line from the meridian used to share one
+    // northing; each must come back to its own longitude.
+    std::unique_ptr<prj::Record, void (*)(prj::Record*)> r(prj::ps_create(kA, kRf, -71, 0), prj::prj_free);
+    double x1, y1, x2, y2;
+    prj::ps_geo_to_pr(r.get(), -75, 30, &x1, &y1, 0, 0);
+    prj::ps_geo_to_pr(r.get(), -75, 150, &x2, &y2, 0, 0);
+    EXPECT_NEAR(y1, -y2, 1e-6);
+    double la, lo;
+    prj::ps_pr_to_geo(r.get(), x2, y2, &la, &lo, 0, 0);
+    EXPECT_NEAR(lo, 150, 1e-9);
+    EXPECT_NEAR(la, -75, 1e-9);
+    prj::ps_pr_to_geo(r.get(), 0, 0, &la, &lo, 0, 0);
+    EXPECT_EQ(la, -90);
+    EXPECT_EQ(lo, 0);
+    // The opposite hemisphere is outside the projection.
+    EXPECT_EQ(prj::ps_geo_to_pr(r.get(), 45, 0, &x1, &y1, 0, 0), -2);
+}
+
+TEST(PrjGeocentric, ForwardAndInverseKeepTheHeight) {
+    std::unique_ptr<prj::Record, void (*)(prj::Record*)> r(prj::decart_create(kA, kRf), prj::prj_free);
+    double X, Y, Z;
+    prj::decart_geo_to_pr(r.get(), 0, 0, 100, &X, &Y, &Z);
+    EXPECT_NEAR(X, 6378237, 1e-6);
+    EXPECT_NEAR(Y, 0, 1e-6);
+    EXPECT_NEAR(Z, 0, 1e-6);
+    ProjOp cart("+proj=cart +ellps=WGS84");
+    for (double lat : {-90.0, -60.0, -1.0, 0.0, 33.3, 89.5, 90.0})
+        for (double h : {-400.0, 0.0, 1234.5, 800000.0}) {
+            prj::decart_geo_to_pr(r.get(), lat, 40, h, &X, &Y, &Z);
+            PJ_COORD p = cart.trans(proj_coord(proj_torad(40), proj_torad(lat), h, 0));
+            EXPECT_NEAR(X, p.xyz.x, 1e-3);
+            EXPECT_NEAR(Y, p.xyz.y, 1e-3);
+            EXPECT_NEAR(Z, p.xyz.z, 1e-3);
+            double la, lo, hh;
+            prj::decart_pr_to_geo(r.get(), X, Y, Z, &la, &lo, &hh);
+            EXPECT_NEAR(la, lat, 1e-9);
+            if (std::fabs(lat) < 90) {
+                EXPECT_NEAR(lo, 40, 1e-9);
+            }
+            EXPECT_NEAR(hh, h, 1e-3);
+        }
+}
+
+TEST(DatumShift, MethodChoiceAndWgs72Relation) {
+    const short zero[3] = {0, 0, 0}, some[3] = {1, 2, 3};
+    std::unique_ptr<prj::DatumShift, void (*)(prj::DatumShift*)> s(
+        prj::datum_shift_create(6378135, 298.26, zero, zero, kA, kRf, zero, zero), prj::datum_shift_free);
+    EXPECT_EQ(s->method, 72);
+    double dLat, dLon, dH;
+    prj::datum_shift_deltas(0, 10, 0, &dLat, &dLon, &dH, s.get());
+    EXPECT_NEAR(dLat, 4.5 / 6378135 * 180 / kPi, 1e-15);
+    EXPECT_NEAR(dLon, 0.554 / 3600, 1e-12);
+    EXPECT_NEAR(dH, -0.6, 1e-12);
+    std::unique_ptr<prj::DatumShift, void (*)(prj::DatumShift*)> m(
+        prj::datum_shift_create(6378135, 298.26, some, zero, kA, kRf, zero, zero), prj::datum_shift_free);
+    EXPECT_EQ(m->method, 2);
+    std::unique_ptr<prj::DatumShift, void (*)(prj::DatumShift*)> back(
+        prj::datum_shift_create(kA, kRf, zero, zero, 6378145, 298.25, zero, zero), prj::datum_shift_free);
+    EXPECT_EQ(back->method, -66);
+    std::unique_ptr<prj::DatumShift, void (*)(prj::DatumShift*)> same(
+        prj::datum_shift_create(6378245, 298.3, some, zero, 6378245, 298.3, some, zero), prj::datum_shift_free);
+    prj::datum_shift_deltas(45, 45, 100, &dLat, &dLon, &dH, same.get());
+    EXPECT_EQ(dLat, 0);
+    EXPECT_EQ(dLon, 0);
+    EXPECT_NEAR(dH, 0, 1e-12);
+    EXPECT_EQ(prj::datum_shift_deltas(0, 0, 0, &dLat, &dLon, &dH, nullptr), -1);
+    double lon = 0;
+    std::unique_ptr<prj::DatumShift, void (*)(prj::DatumShift*)> toEast(
+        prj::datum_shift_create(kA, kRf, zero, zero, 6378135, 298.26, zero, zero), prj::datum_shift_free);
+    prj::datum_shift_apply(0, -179.9999999, 0, nullptr, &lon, nullptr, toEast.get());
+    EXPECT_GT(lon, 179.99);
+}
+
+TEST(DatumShift, WgsRelationsRoundTrip) {
+    const short zero[3] = {0, 0, 0};
+    for (double a2 : {6378135.0, 6378145.0}) {
+        const double rf2 = a2 == 6378135.0 ? 298.26 : 298.25;
+        std::unique_ptr<prj::DatumShift, void (*)(prj::DatumShift*)> fwd(
+            prj::datum_shift_create(a2, rf2, zero, zero, kA, kRf, zero, zero), prj::datum_shift_free);
+        std::unique_ptr<prj::DatumShift, void (*)(prj::DatumShift*)> inv(
+            prj::datum_shift_create(kA, kRf, zero, zero, a2, rf2, zero, zero), prj::datum_shift_free);
+        for (double lat = -80; lat <= 80; lat += 20) {
+            double la, lo, h, la2, lo2, h2;
+            prj::datum_shift_apply(lat, 25, 300, &la, &lo, &h, fwd.get());
+            prj::datum_shift_apply(la, lo, h, &la2, &lo2, &h2, inv.get());
+            EXPECT_NEAR(la2, lat, 1e-7);
+            EXPECT_NEAR(lo2, 25, 1e-7);
+            EXPECT_NEAR(h2, 300, 0.05);
+        }
+    }
+}
+
+// Metres between two geodetic points (small distances).
+double metres(double lat1, double lon1, double lat2, double lon2) {
+    const double dn = (lat2 - lat1) * kPi / 180 * 6371000;
+    const double de = (lon2 - lon1) * kPi / 180 * 6371000 * std::cos(lat1 * kPi / 180);
+    return std::hypot(dn, de);
+}
+
+TEST(DatumShift, MolodenskyAgreesWithGeocentricTranslation) {
+    // The standard Molodensky formulas approximate the geocentric three-parameter shift to
+    // first order; for shifts of a few hundred metres they agree to well under a metre.
+    struct Case {
+        double a, rf;
+        short t[3];
+    };
+    const Case cases[] = {{6378245, 298.3, {28, -130, -95}},
+                          {6378388, 297.0, {-87, -98, -121}},
+                          {6377397.155, 299.1528128, {-148, 507, 685}}};
+    const short zero[3] = {0, 0, 0};
+    for (const Case& c : cases) {
+        std::unique_ptr<prj::DatumShift, void (*)(prj::DatumShift*)> s(
+            prj::datum_shift_create(c.a, c.rf, c.t, zero, kA, kRf, zero, zero), prj::datum_shift_free);
+        EXPECT_EQ(s->method, 2);
+        char def[400];
+        std::snprintf(def, sizeof def,
+                      "+proj=pipeline +step +proj=cart +a=%.10g +rf=%.12g +step +proj=helmert +x=%d +y=%d +z=%d "
+                      "+step +inv +proj=cart +ellps=WGS84",
+                      c.a, c.rf, c.t[0], c.t[1], c.t[2]);
+        ProjOp proj(def);
+        ASSERT_TRUE(proj.ok()) << def;
+        for (double lat = -89.8; lat <= 89.8; lat += 11.2)
+            for (double lon = -170; lon <= 170; lon += 68) {
+                double la, lo, h;
+                prj::datum_shift_apply(lat, lon, 250, &la, &lo, &h, s.get());
+                PJ_COORD p = proj.trans(proj_coord(proj_torad(lon), proj_torad(lat), 250, 0));
+                EXPECT_LT(metres(la, lo, proj_todeg(p.lpz.phi), proj_todeg(p.lpz.lam)), 0.5) << lat << " " << lon;
+                EXPECT_NEAR(h, p.lpz.z, 0.5) << lat << " " << lon;
+            }
+    }
+}
+
+TEST(DatumShift, Wgs72RelationAgreesWithSevenParameterForm) {
+    // The published relation is the seven-parameter WGS 72 -> WGS 84 transformation reduced
+    // to closed formulas; both agree to a few decimetres.
+    const short zero[3] = {0, 0, 0};
+    std::unique_ptr<prj::DatumShift, void (*)(prj::DatumShift*)> s(
+        prj::datum_shift_create(6378135, 298.26, zero, zero, kA, kRf, zero, zero), prj::datum_shift_free);
+    ProjOp proj("+proj=pipeline +step +proj=cart +ellps=WGS72 +step +proj=helmert +x=0 +y=0 +z=4.5 "
+                "+rx=0 +ry=0 +rz=0.554 +s=0.2263 +convention=position_vector +step +inv +proj=cart +ellps=WGS84");
+    ASSERT_TRUE(proj.ok());
+    for (double lat = -80; lat <= 80; lat += 16)
+        for (double lon = -150; lon <= 150; lon += 75) {
+            double la, lo, h;
+            prj::datum_shift_apply(lat, lon, 0, &la, &lo, &h, s.get());
+            PJ_COORD p = proj.trans(proj_coord(proj_torad(lon), proj_torad(lat), 0, 0));
+            EXPECT_LT(metres(la, lo, proj_todeg(p.lpz.phi), proj_todeg(p.lpz.lam)), 0.5);
+            EXPECT_NEAR(h, p.lpz.z, 0.5);
+        }
+}
+
+TEST(DatumShift, GeocentricToGeodeticAtThePole) {
+    const double e2 = (2 - 1 / kRf) / kRf;
+    double lat, lon, h;
+    prj::xyz_to_geo(kA, e2, 0, 0, 6356752.3142, &lat, &lon, &h);
+    EXPECT_EQ(lat, 90);
+    EXPECT_EQ(lon, 0);
+    EXPECT_NEAR(h, 0, 1e-3);
+}
+
+}  // namespace

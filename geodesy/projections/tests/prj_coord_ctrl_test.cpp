@@ -1,0 +1,90 @@
+// The coordinate entry control on a placeholder of a dialog, offscreen.
+#include <gtest/gtest.h>
+
+#include "PrjCoordCtrl.h"
+#include "catalogue_fixture.h"
+#include "plat/ui/app.h"
+#include "plat/ui/dialog.h"
+
+namespace {
+
+const DlgTemplate kHost{"Host", 200, 120, {{900, DlgCtl::Frame, "", 5, 5, 190, 100}}};
+
+class PrjCoordCtrlTest : public CatalogueFolder {
+protected:
+    static void SetUpTestSuite() { ASSERT_TRUE(plat::ui::EnsureApplication()); }
+    void SetUp() override {
+        CatalogueFolder::SetUp();
+        CopyProductFiles();
+        ASSERT_TRUE(host.Create());
+        host.ShowWindow(SW_SHOW);
+        ASSERT_TRUE(ctrl.SubclassDlgItem(900, &host));
+        ASSERT_EQ(ctrl.Create(), 1);
+    }
+    void TearDown() override {
+        host.DestroyWindow();
+        plat::ui::ProcessEvents();
+        CatalogueFolder::TearDown();
+    }
+    CString field(int f) {
+        CString t;
+        ctrl.GetDlgItemText(CPrjCoordCtrl::IDC_FIELD1 + f, t);
+        return t;
+    }
+    CDialog host{&kHost};
+    CPrjCoordCtrl ctrl;
+};
+
+TEST_F(PrjCoordCtrlTest, FieldsFollowTheProjection) {
+    EXPECT_EQ(ctrl.SetProjection(nullptr), 0);
+    EXPECT_EQ(ctrl.GetProjection(), 0);
+    CGeoReferenceData utm;
+    utm.CreateGeoInfo(2, 3);
+    ASSERT_EQ(ctrl.SetProjection(&utm), 1);
+    EXPECT_TRUE(ctrl.GetDlgItem(3)->IsWindowVisible());
+    EXPECT_FALSE(ctrl.GetDlgItem(CPrjCoordCtrl::IDC_DECIMAL)->IsWindowVisible());
+    CString name;
+    ctrl.GetDlgItemText(CPrjCoordCtrl::IDC_NAME, name);
+    EXPECT_STREQ(name, "UTM");
+    CGeoReferenceData gk;
+    gk.CreateGeoInfo(3, 3);
+    ctrl.SetProjection(&gk);
+    EXPECT_FALSE(ctrl.GetDlgItem(3)->IsWindowVisible());
+    CGeoReferenceData geo;
+    geo.CreateGeoInfo(1, 3);
+    ctrl.SetProjection(&geo);
+    EXPECT_TRUE(ctrl.GetDlgItem(CPrjCoordCtrl::IDC_DECIMAL)->IsWindowVisible());
+    EXPECT_EQ(ctrl.GetProjection(), 1);
+}
+
+TEST_F(PrjCoordCtrlTest, CoordinatesInAndOutAndTheDecimalSwitch) {
+    CGeoReferenceData geo;
+    geo.CreateGeoInfo(1, 3);
+    ctrl.SetProjection(&geo);
+    CGeoCoord c;
+    c.SetProjection(1);
+    *c.GetCoord() = CoordStruct{-33.9, 18.4, 12, 0};
+    ctrl.SetCoord(&c);
+    EXPECT_STREQ(field(1), "033\xC2\xB0 54' 00.00'' S");
+    ctrl.SetDlgItemText(CPrjCoordCtrl::IDC_FIELD1 + 2, "99");
+    CGeoCoord out;
+    out.SetProjection(1);
+    ctrl.GetCoord(&out);
+    EXPECT_NEAR(out.GetCoord()->first, -33.9, 1e-6);
+    EXPECT_EQ(out.GetCoord()->third, 99);
+    // The decimal form shows the coordinate last given, replacing what was typed.
+    CButton* box = dynamic_cast<CButton*>(ctrl.GetDlgItem(CPrjCoordCtrl::IDC_DECIMAL));
+    ASSERT_NE(box, nullptr);
+    box->Click();
+    plat::ui::ProcessEvents();
+    EXPECT_STREQ(field(1), "033.9000000 S");
+    EXPECT_STREQ(field(2), "12.00");
+    ctrl.GetCoord(&out);
+    EXPECT_DOUBLE_EQ(out.GetCoord()->first, -33.9);
+    EXPECT_EQ(ctrl.IsFocused(), 0);
+    ctrl.ModifyStyleEx(0, 6);
+    ctrl.ModifyStyleEx(2, 0);
+    EXPECT_EQ(ctrl.StyleWord(), 4);
+}
+
+}  // namespace
