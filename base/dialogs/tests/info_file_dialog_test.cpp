@@ -4,8 +4,10 @@
 #include <string>
 
 #include "FileDialogSettings.h"
+#include "RDPPixelTypes.h"
 #include "TabImageDlg.h"
 #include "dialog_support.h"
+#include "plat/ui/controls.h"
 #include "plat/ui/filedialog.h"
 
 using dialogs_test::GuiTest;
@@ -22,7 +24,7 @@ int TestByExtension(int index, const char* path) {
 }
 
 unsigned long Info(int index, const char*, int command, void* data, int64_t, void*, int) {
-    const unsigned long caps[3] = {0x1000 | 0x2000 | 0x100, 0x1000 | 0x4000 | 0x800, 0x8000};
+    const unsigned long caps[3] = {0x1000 | 0x2000 | 0x100, 0x1000 | 0x4000 | 0x800 | 0x8 | 0x20, 0x8000};
     if (command == 1) {
         const int32_t answer[3] = {640, 480, 1};
         std::memcpy(static_cast<CreateViewStruct*>(data)->commandData, answer, sizeof answer);
@@ -135,9 +137,11 @@ TEST_F(InfoDialog, AnUnknownFileHasNoDescription) {
     EXPECT_STREQ(dlg.GetFileName(), "notes.txt");
 }
 
-TEST_F(InfoDialog, ARefusalOfTheFormatRefusesTheFile) {
+TEST_F(InfoDialog, ARefusalOfTheFormatKeepsTheDialogOpen) {
     g_accept11 = 0;
-    CFileDialog::SetTestHook([](CFileDialog::Request& r) -> INT_PTR {
+    int shown = 0;
+    CFileDialog::SetTestHook([&](CFileDialog::Request& r) -> INT_PTR {
+        if (++shown > 1) return IDCANCEL;  // the user gives up on the refused file
         r.chosen = {"/data/scene.tif"};
         r.chosenFilter = 1;
         return IDOK;
@@ -145,6 +149,22 @@ TEST_F(InfoDialog, ARefusalOfTheFormatRefusesTheFile) {
     CInfoFileDialogEx dlg(1, nullptr, nullptr, 0, nullptr, nullptr, 1, "\\InfoTest4", 0);
     dlg.SetFormats(All());
     EXPECT_EQ(dlg.DoModal(), IDCANCEL);
+    EXPECT_EQ(shown, 2);
+    EXPECT_EQ(g_calls11, 1);
+    // Accepted the second time round.
+    g_calls11 = 0;
+    shown = 0;
+    CFileDialog::SetTestHook([&](CFileDialog::Request& r) -> INT_PTR {
+        g_accept11 = ++shown > 1;
+        r.chosen = {"/data/scene.tif"};
+        r.chosenFilter = 1;
+        return IDOK;
+    });
+    CInfoFileDialogEx again(1, nullptr, nullptr, 0, nullptr, nullptr, 1, "\\InfoTest4", 0);
+    again.SetFormats(All());
+    EXPECT_EQ(again.DoModal(), IDOK);
+    EXPECT_EQ(shown, 2);
+    EXPECT_EQ(g_calls11, 2);
     // A format without 0x800 is not asked.
     g_calls11 = 0;
     CFileDialog::SetTestHook([](CFileDialog::Request& r) -> INT_PTR {
@@ -155,6 +175,64 @@ TEST_F(InfoDialog, ARefusalOfTheFormatRefusesTheFile) {
     other.SetFormats(All());
     EXPECT_EQ(other.DoModal(), IDOK);
     EXPECT_EQ(g_calls11, 0);
+}
+
+TEST_F(InfoDialog, ThePanelShowsTheFileAndItsTemporaryFileChoices) {
+    std::string unknownSize, tifSize, tifType;
+    BOOL unknownCreateEnabled = TRUE, tifCreateEnabled = FALSE, tifSaveEnabled = FALSE;
+    int tabs = 0;
+    CFileDialog::SetTestHook([&](CFileDialog::Request& r) -> INT_PTR {
+        if (!r.panel) return IDCANCEL;
+        CString text;
+        r.select("/data/notes.txt", 1);
+        r.panel->GetDlgItemText(425, text);
+        unknownSize = text.GetString();
+        unknownCreateEnabled = r.panel->GetDlgItem(440)->IsWindowEnabled();
+        r.select("/data/scene.tif", 1);
+        r.panel->GetDlgItemText(425, text);
+        tifSize = text.GetString();
+        r.panel->GetDlgItemText(426, text);
+        tifType = text.GetString();
+        tabs = static_cast<CTabCtrl*>(r.panel->GetDlgItem(427))->GetItemCount();
+        auto* create = static_cast<CButton*>(r.panel->GetDlgItem(440));
+        auto* keep = static_cast<CButton*>(r.panel->GetDlgItem(441));
+        tifCreateEnabled = create->IsWindowEnabled();
+        tifSaveEnabled = keep->IsWindowEnabled();
+        if (create->GetCheck()) create->Click();  // no temporary file
+        if (!keep->GetCheck()) keep->Click();     // and keep it
+        r.chosen = {"/data/scene.tif"};
+        r.chosenFilter = 1;
+        return IDOK;
+    });
+    CInfoFileDialogEx dlg(1, nullptr, nullptr, 0, nullptr, nullptr, 1, "\\InfoTest5", 0);
+    dlg.SetFormats(All());
+    ASSERT_EQ(dlg.DoModal(), IDOK);
+    EXPECT_EQ(unknownSize, "Data are unavailable");
+    EXPECT_FALSE(unknownCreateEnabled);
+    EXPECT_EQ(tifSize, "640 x 480");
+    EXPECT_EQ(tifType, TellTypeInfo(1, 0));
+    EXPECT_EQ(tabs, 3);
+    EXPECT_TRUE(tifCreateEnabled);
+    EXPECT_TRUE(tifSaveEnabled);
+    ASSERT_NE(dlg.GetCreateViewStruct(), nullptr);
+    EXPECT_TRUE(dlg.GetCreateViewStruct()->uOptions & CVS_NO_TEMP_FILE);
+    EXPECT_TRUE(dlg.GetCreateViewStruct()->uOptions & CVS_KEEP_TEMP_FILE);
+
+    // The check states are remembered for the format.
+    bool createChecked = true, keepChecked = false;
+    CFileDialog::SetTestHook([&](CFileDialog::Request& r) -> INT_PTR {
+        if (!r.panel) return IDCANCEL;
+        r.select("/data/scene.tif", 1);
+        createChecked = static_cast<CButton*>(r.panel->GetDlgItem(440))->GetCheck() != 0;
+        keepChecked = static_cast<CButton*>(r.panel->GetDlgItem(441))->GetCheck() != 0;
+        return IDCANCEL;
+    });
+    CInfoFileDialogEx next(1, nullptr, nullptr, 0, nullptr, nullptr, 1, "\\InfoTest5", 0);
+    next.SetFormats(All());
+    next.m_ofn.nFilterIndex = 2;
+    EXPECT_EQ(next.DoModal(), IDCANCEL);
+    EXPECT_FALSE(createChecked);
+    EXPECT_TRUE(keepChecked);
 }
 
 }  // namespace
