@@ -171,3 +171,21 @@ BOOL CTreeCtrlX::DropItem(HTREEITEM dragged, HTREEITEM target, BOOL copy, HTREEI
     if (result) *result = made;
     return TRUE;
 }
+
+BOOL CTreeCtrlX::OnChildNotify(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result) {
+    const auto* nm = message == WM_NOTIFY ? reinterpret_cast<const NMTREEVIEW*>(lParam) : nullptr;
+    if (nm && nm->hdr.code == TVN_BEGINDRAG) {
+        m_dragItem = nm->hItem;
+        if (m_dragItem) SelectItem(m_dragItem);
+        if (result) *result = m_dragItem ? 0 : 1;
+        return TRUE;
+    }
+    if (nm && nm->hdr.code == TVN_ENDDRAG) {
+        HTREEITEM dragged = m_dragItem ? m_dragItem : nm->hItem;
+        m_dragItem = nullptr;
+        DropItem(dragged, nm->hTarget, nm->copy);
+        if (result) *result = 0;
+        return TRUE;
+    }
+    return CTreeCtrl::OnChildNotify(message, wParam, lParam, result);
+}

@@ -17,6 +17,7 @@
 
 #include "plat/mfc/cstring.h"
 #include "plat/ui/controls.h"
+#include "plat/ui/messages.h"
 
 class CTreeCtrlX : public CTreeCtrl {
 public:
@@ -50,8 +51,15 @@ public:
     BOOL DropItem(HTREEITEM dragged, HTREEITEM target, BOOL copy, HTREEITEM* result = nullptr);
     // Copies item and its branch under parent at the last position; the copy.
     HTREEITEM CopyBranch(HTREEITEM item, HTREEITEM parent);
+    // The item being dragged with the mouse; null when none.
+    HTREEITEM GetDragItem() const { return m_dragItem; }
+
+    // The mouse drag of the tree: a drag starts on its item (which is selected) and its drop
+    // is DropItem over the item under the pointer, a copy with the control key held.
+    BOOL OnChildNotify(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result) override;
 
 private:
     std::deque<std::string> m_strings;
     int m_lastLoadCount = 0;
+    HTREEITEM m_dragItem = nullptr;
 };

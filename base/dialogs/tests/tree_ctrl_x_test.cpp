@@ -137,6 +137,35 @@ TEST_F(TreeX, FindTextWrapsAndHonoursCaseAndWholeWords) {
     EXPECT_EQ(tree.FindTextItem(empty, FALSE, TRUE, FALSE, start), nullptr);
 }
 
+// What the tree control reports for a mouse drag from item to target.
+void Drag(CTreeCtrlX& tree, HTREEITEM item, HTREEITEM target, BOOL copy) {
+    NMTREEVIEW nm{};
+    nm.hdr.code = TVN_BEGINDRAG;
+    nm.hItem = item;
+    LRESULT r = 1;
+    ASSERT_TRUE(tree.OnChildNotify(WM_NOTIFY, 0, reinterpret_cast<LPARAM>(&nm), &r));
+    EXPECT_EQ(r, 0);
+    EXPECT_EQ(tree.GetDragItem(), item);
+    EXPECT_EQ(tree.GetSelectedItem(), item);
+    nm.hdr.code = TVN_ENDDRAG;
+    nm.hTarget = target;
+    nm.copy = copy;
+    ASSERT_TRUE(tree.OnChildNotify(WM_NOTIFY, 0, reinterpret_cast<LPARAM>(&nm), &r));
+    EXPECT_EQ(tree.GetDragItem(), nullptr);
+}
+
+TEST_F(TreeX, AMouseDragDropsTheBranchOnTheItemUnderThePointer) {
+    ASSERT_EQ(tree.LoadText("A\ta\r\n\tA1\ta1\r\nB\tb\r\n"), 3);
+    const std::string before = tree.SaveText();
+    Drag(tree, Find("A"), Find("A1"), FALSE);  // into its own branch: refused
+    Drag(tree, Find("A1"), nullptr, FALSE);    // dropped on no item
+    EXPECT_EQ(tree.SaveText(), before);
+    Drag(tree, Find("A1"), Find("B"), TRUE);
+    EXPECT_EQ(tree.SaveText(), "A\ta\r\n\tA1\ta1\r\nB\tb\r\n\tA1\ta1\r\n");
+    Drag(tree, Find("A"), Find("B"), FALSE);
+    EXPECT_EQ(tree.SaveText(), "B\tb\r\n\tA1\ta1\r\n\tA\ta\r\n\t\tA1\ta1\r\n");
+}
+
 TEST_F(TreeX, DropMovesOrCopiesBranchesAndRefusesItsOwnBranch) {
     tree.LoadText("A\ta\n\tA1\ta1\n\t\tA11\n\tA2\nB\tb\n");
     HTREEITEM a = Find("A"), a1 = Find("A1"), a11 = Find("A11"), b = Find("B");
