@@ -21,7 +21,7 @@ CListFrame::~CListFrame() {
 }
 
 BOOL CListFrame::Create(DWORD style, const RECT& rect, CWnd* parent, UINT id) {
-    return CWnd::Create("CListFrame", "", style | WS_CHILD, rect, parent, id);
+    return CWnd::Create("CListFrame", "", style | WS_CHILD | WS_VSCROLL | WS_HSCROLL, rect, parent, id);
 }
 
 void CListFrame::post(UINT message, WPARAM wParam) const {
@@ -334,11 +334,42 @@ void CListFrame::UpdateList(CDC* dc, int erase, int column, int row) {
         if (!m_noGrid) dc->FillSolidRect(0, y + m_rowHeight, m_totalWidth, 1, m_face);
         y += m_rowHeight + 1;
     }
+    syncScrollBars();
 }
 
 void CListFrame::OnPaint() {
     CPaintDC dc(this);
     UpdateList(&dc, 1, -1, -1);
+}
+
+void CListFrame::syncScrollBars() {
+    // Rows: the bar gives the first visible row (1-based); columns: the pixel offset.
+    const int lastFirst = std::max(1, m_rows - m_visibleRows + 1);
+    SetScrollRange(SB_VERT, 1, lastFirst, FALSE);
+    SetScrollPos(SB_VERT, m_firstVisible + 1);
+    SetScrollRange(SB_HORZ, 0, std::max(0, m_totalWidth - static_cast<int>(m_client.Width())), FALSE);
+    SetScrollPos(SB_HORZ, m_hOffset);
+}
+
+void CListFrame::ScrollColumns(UINT code, int pos) {
+    if (m_editing) EnableEditCtrl(m_editCol, m_editRow, 0);
+    const int page = std::max(1, static_cast<int>(m_client.Width()));
+    int x = m_hOffset;
+    switch (code) {
+    case SB_LINELEFT: x -= 10; break;
+    case SB_LINERIGHT: x += 10; break;
+    case SB_PAGEUP: x -= page; break;
+    case SB_PAGEDOWN: x += page; break;
+    case SB_THUMBPOSITION:
+    case SB_THUMBTRACK: x = pos; break;
+    default: break;
+    }
+    x = std::max(0, std::min(x, m_totalWidth - page));
+    if (x != m_hOffset) {
+        m_hOffset = x;
+        Invalidate();
+    }
+    SetScrollPos(SB_HORZ, m_hOffset);
 }
 
 void CListFrame::ScrollRows(UINT code, int pos) {
@@ -357,6 +388,7 @@ void CListFrame::ScrollRows(UINT code, int pos) {
     const int before = m_firstVisible;
     m_firstVisible = std::max(0, std::min(p - 1, m_rows - m_visibleRows));
     if (m_firstVisible != before) Invalidate();
+    SetScrollPos(SB_VERT, m_firstVisible + 1);
 }
 
 int CListFrame::borderX(int column) const {
@@ -507,6 +539,15 @@ LRESULT CListFrame::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
         m_hOffset = 0;
         m_firstVisible = 0;
         SetPageRowNumber();
+        return 0;
+    }
+    if (message == WM_VSCROLL || message == WM_HSCROLL) {
+        const UINT code = LOWORD(wParam);
+        const int pos = static_cast<int>(HIWORD(wParam));
+        if (message == WM_VSCROLL)
+            ScrollRows(code, pos);
+        else
+            ScrollColumns(code, pos);
         return 0;
     }
     if (message == WM_LIST_EDIT_RETURN) {

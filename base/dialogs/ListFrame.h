@@ -88,6 +88,9 @@ public:
     void SaveWidths();
     // Scrolls by a scroll-bar code (SB_LINEUP ...); pos for the thumb codes.
     void ScrollRows(UINT code, int pos);
+    // Scrolls the columns by a scroll-bar code (SB_LINELEFT ...); pos for the thumb codes.
+    void ScrollColumns(UINT code, int pos);
+    int HorizontalOffset() const { return m_hOffset; }
 
     void OnPaint() override;
     void OnLButtonDown(UINT flags, CPoint point) override;
@@ -99,6 +102,8 @@ public:
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
 
 private:
+    // The own scroll bars follow the first visible row and the column offset.
+    void syncScrollBars();
     void EnableEditCtrl(int column, int row, int enable);
     void post(UINT message, WPARAM wParam) const;
     bool ready() const { return !m_notReady; }

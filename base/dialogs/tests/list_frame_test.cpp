@@ -222,6 +222,36 @@ TEST_F(Grid, TheEditorWritesIntoTheCellAsTyped) {
     EXPECT_FALSE(grid->GetEditItem(&col, &row));
 }
 
+TEST_F(Grid, ItsScrollBarsMoveRowsAndColumnsAndFollowThem) {
+    for (int c = 0; c < 3; ++c) grid->SetColName(c, "C", 150);
+    for (int r = 0; r < 40; ++r) grid->AddRow();
+    CBitmap bmp;
+    CDC dc;
+    ASSERT_TRUE(dc.CreateCompatibleDC(nullptr));
+    ASSERT_TRUE(bmp.CreateCompatibleBitmap(&dc, 400, 200));
+    dc.SelectObject(&bmp);
+    grid->UpdateList(&dc, 1, -1, -1);
+    ASSERT_GT(grid->TotalWidth(), 400);
+    int lo = 0, hi = 0;
+    grid->GetScrollRange(SB_VERT, &lo, &hi);
+    EXPECT_EQ(lo, 1);
+    EXPECT_GE(hi, 40 - grid->RowsPerPage() + 1);  // the first row of the last page
+    EXPECT_LE(hi, 40 - grid->RowsPerPage() + 2);
+    grid->SendMessage(WM_VSCROLL, MAKEWPARAM(SB_LINEDOWN, 0), 0);
+    EXPECT_EQ(grid->FirstVisibleRow(), 1);
+    EXPECT_EQ(grid->GetScrollPos(SB_VERT), 2);
+    grid->SendMessage(WM_VSCROLL, MAKEWPARAM(SB_THUMBPOSITION, 200), 0);  // beyond the end
+    EXPECT_EQ(grid->GetScrollPos(SB_VERT), hi);
+    EXPECT_EQ(grid->FirstVisibleRow(), hi - 1);
+    grid->SendMessage(WM_HSCROLL, MAKEWPARAM(SB_LINERIGHT, 0), 0);
+    EXPECT_EQ(grid->HorizontalOffset(), 10);
+    EXPECT_EQ(grid->GetScrollPos(SB_HORZ), 10);
+    grid->SendMessage(WM_HSCROLL, MAKEWPARAM(SB_PAGEDOWN, 0), 0);
+    CRect client;
+    grid->GetClientRect(&client);
+    EXPECT_EQ(grid->HorizontalOffset(), grid->TotalWidth() - client.Width());
+}
+
 TEST_F(Grid, PaintsHeaderActiveRowAndCellColours) {
     grid->SetColName(0, "A", 60);
     grid->AddRow();

@@ -149,6 +149,9 @@ constexpr UINT SB_PAGEDOWN = 3;
 constexpr UINT SB_THUMBPOSITION = 4;
 constexpr UINT SB_THUMBTRACK = 5;
 constexpr UINT SB_ENDSCROLL = 8;
+// Bars of a window's own scroll bars.
+constexpr int SB_HORZ = 0;
+constexpr int SB_VERT = 1;
 constexpr UINT TB_THUMBTRACK = 5;
 constexpr UINT TB_ENDTRACK = 8;
 

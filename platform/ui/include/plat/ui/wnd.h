@@ -107,7 +107,16 @@ public:
     void MoveWindow(int x, int y, int width, int height, BOOL repaint = TRUE);
     void MoveWindow(LPCRECT rect, BOOL repaint = TRUE);
     BOOL SetWindowPos(const CWnd* insertAfter, int x, int y, int cx, int cy, UINT flags);
+    // Without the window's own scroll bars.
     void GetClientRect(LPRECT rect) const;
+    // The window's own scroll bars (style WS_HSCROLL, WS_VSCROLL; bar SB_HORZ or SB_VERT,
+    // range 0..100 at first). Using a bar sends WM_HSCROLL or WM_VSCROLL with the code in the
+    // low word of wParam and, for the thumb codes, the position in the high word; the thumb
+    // stays where SetScrollPos put it, except while it is dragged. Without the bar: 0, nothing.
+    int SetScrollPos(int bar, int pos, BOOL redraw = TRUE);
+    int GetScrollPos(int bar) const;
+    void SetScrollRange(int bar, int minPos, int maxPos, BOOL redraw = TRUE);
+    void GetScrollRange(int bar, int* minPos, int* maxPos) const;
     // In screen coordinates.
     void GetWindowRect(LPRECT rect) const;
     void ClientToScreen(LPPOINT point) const;
