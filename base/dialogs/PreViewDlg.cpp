@@ -54,7 +54,8 @@ BOOL CPreViewDlg::OnInitDialog() {
         EndDialog(IDCANCEL);
         return TRUE;
     }
-    m_view.Create("DarurPrinterView", "", WS_CHILD | WS_VISIBLE | WS_BORDER, CRect(0, 0, 10, 10), this, 0);
+    m_view.Create("DarurPrinterView", "", WS_CHILD | WS_VISIBLE | WS_BORDER | WS_VSCROLL | WS_HSCROLL,
+                  CRect(0, 0, 10, 10), this, 0);
     layoutView();
     auto* box = static_cast<CComboBox*>(GetDlgItem(IDC_PREVIEW_SCALE));
     for (const char* z : kZooms) box->AddString(z);
@@ -94,9 +95,9 @@ void CPreViewDlg::ApplyZoom() {
     const double pw = m_printer->PaperWidth() * m_ppu, ph = m_printer->PaperHeight() * m_ppu;
     const int sel = box->GetCurSel();
     if (sel == kFixedZooms) {
+        // The view's client area already leaves out its scroll bar.
         const int border = (m_view.GetStyle() & WS_BORDER) ? 2 : 0;
-        constexpr int kScrollBar = 16;
-        m_zoom = (view.Width() - border - kScrollBar) / pw;
+        m_zoom = (view.Width() - border) / pw;
     } else if (sel == kFixedZooms + 1) {
         m_zoom = std::min(view.Height() / ph, view.Width() / pw);
     } else {
@@ -114,6 +115,7 @@ void CPreViewDlg::ApplyZoom() {
         }
     }
     if (m_zoom <= 0) m_zoom = 1.0;
+    m_view.UpdateScrollBars();
     m_view.Invalidate();
 }
 
@@ -184,7 +186,43 @@ CPoint CPrinterViewRect::PageOffset() const {
     CRect r;
     GetClientRect(&r);
     const CSize ext = m_dlg->PageExtent();
-    return CPoint(ext.cx < r.Width() ? (r.Width() - ext.cx) / 2 : 0, ext.cy < r.Height() ? (r.Height() - ext.cy) / 2 : 0);
+    return CPoint(ext.cx < r.Width() ? (r.Width() - ext.cx) / 2 : -m_scrollX,
+                  ext.cy < r.Height() ? (r.Height() - ext.cy) / 2 : -m_scrollY);
+}
+
+void CPrinterViewRect::UpdateScrollBars() {
+    CRect r;
+    GetClientRect(&r);
+    const CSize ext = m_dlg->PageExtent();
+    const int maxX = std::max(0, static_cast<int>(ext.cx - r.Width()));
+    const int maxY = std::max(0, static_cast<int>(ext.cy - r.Height()));
+    m_scrollX = std::clamp(m_scrollX, 0, maxX);
+    m_scrollY = std::clamp(m_scrollY, 0, maxY);
+    SetScrollRange(SB_HORZ, 0, maxX, FALSE);
+    SetScrollRange(SB_VERT, 0, maxY, FALSE);
+    SetScrollPos(SB_HORZ, m_scrollX);
+    SetScrollPos(SB_VERT, m_scrollY);
+}
+
+LRESULT CPrinterViewRect::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message != WM_VSCROLL && message != WM_HSCROLL) return CWnd::WindowProc(message, wParam, lParam);
+    CRect r;
+    GetClientRect(&r);
+    const bool vertical = message == WM_VSCROLL;
+    int& at = vertical ? m_scrollY : m_scrollX;
+    const int page = std::max(1, static_cast<int>(vertical ? r.Height() : r.Width()));
+    switch (LOWORD(wParam)) {
+    case SB_LINEUP: at -= 20; break;
+    case SB_LINEDOWN: at += 20; break;
+    case SB_PAGEUP: at -= page; break;
+    case SB_PAGEDOWN: at += page; break;
+    case SB_THUMBPOSITION:
+    case SB_THUMBTRACK: at = static_cast<int>(HIWORD(wParam)); break;
+    default: break;
+    }
+    UpdateScrollBars();
+    Invalidate();
+    return 0;
 }
 
 void CPrinterViewRect::OnPaint() {
@@ -192,6 +230,7 @@ void CPrinterViewRect::OnPaint() {
     CRect r;
     GetClientRect(&r);
     dc.FillSolidRect(&r, RGB(160, 160, 160));
+    UpdateScrollBars();
     const CPoint at = PageOffset();
     m_dlg->DrawPage(&dc, at.x, at.y);
 }

@@ -18,16 +18,21 @@ enum PreViewIds {
 
 class CPreViewDlg;
 
-// The page view: paints the zoomed page of the dialog on a button-shadow background.
+// The page view: paints the zoomed page of the dialog on a button-shadow background; its
+// scroll bars move a page larger than the view (a smaller one is centred).
 class CPrinterViewRect : public CWnd {
 public:
     explicit CPrinterViewRect(CPreViewDlg* dlg) : m_dlg(dlg) {}
     void OnPaint() override;
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
     // The page's top-left corner in the view (pixels).
     CPoint PageOffset() const;
+    // Sets the bars' ranges for the current page extent and keeps the scroll within them.
+    void UpdateScrollBars();
 
 private:
     CPreViewDlg* m_dlg;
+    int m_scrollX = 0, m_scrollY = 0;
 };
 
 class CPreViewDlg : public CDialog {

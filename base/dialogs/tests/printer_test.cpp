@@ -207,6 +207,36 @@ TEST_F(PrinterTest, ZoomChoices) {
     dlg.DoModal();
 }
 
+TEST_F(PrinterTest, ALargePageScrollsAndASmallOneIsCentred) {
+    CPrinter p;
+    p.SetNumPage(1);
+    p.SetPaper(21000, 29700, {0, 0, 0, 0});
+    Preview dlg(nullptr, &p);
+    dlg.steps = [&](Preview& d) {
+        d.Box()->SetCurSel(0);  // 200 %: larger than the view
+        d.ApplyZoom();
+        CRect view;
+        d.View().GetClientRect(&view);
+        ASSERT_GT(d.PageExtent().cy, view.Height());
+        int lo = -1, hi = -1;
+        d.View().GetScrollRange(SB_VERT, &lo, &hi);
+        EXPECT_EQ(lo, 0);
+        EXPECT_EQ(hi, d.PageExtent().cy - view.Height());
+        EXPECT_EQ(d.View().PageOffset().y, 0);
+        d.View().SendMessage(WM_VSCROLL, MAKEWPARAM(SB_LINEDOWN, 0), 0);
+        EXPECT_EQ(d.View().PageOffset().y, -20);
+        EXPECT_EQ(d.View().GetScrollPos(SB_VERT), 20);
+        d.View().SendMessage(WM_VSCROLL, MAKEWPARAM(SB_THUMBPOSITION, 65000), 0);  // kept at the end
+        EXPECT_EQ(d.View().PageOffset().y, -hi);
+        d.Box()->SetCurSel(8);  // full page: centred, nothing to scroll
+        d.ApplyZoom();
+        d.View().GetScrollRange(SB_VERT, &lo, &hi);
+        EXPECT_EQ(hi, 0);
+        EXPECT_GE(d.View().PageOffset().y, 0);
+    };
+    dlg.DoModal();
+}
+
 TEST_F(PrinterTest, APageWithoutSizeClosesThePreview) {
     CPrinter p;
     p.SetNumPage(1);
