@@ -91,6 +91,13 @@ seed_fuzz_bmp_read() {
 $(le32 0)$(le32 0)$(le32 0)$(le32 0)\\x01\\x02\\x03\\x04\\x05\\x06\\x00\\x00\\x07\\x08\\x09\\x0a\\x0b\\x0c\\x00\\x00" >"$dir/rgb_2x2"
 }
 
+# A small tag dictionary in the tree control's indented text form.
+seed_fuzz_tree_text() {
+  local dir="$1"
+  printf '%b' 'Tags\t\r\n\t0\tImage tag\r\n\t\tName\tImage\r\n\t\tlength\tTag length\r\n\t\t\tLength\t4\r\n' >"$dir/dict"
+  printf '%b' '\t\tA\n\t\t\t\t\tB\n\tC\n\n' >"$dir/indent"
+}
+
 status=0
 shopt -s nullglob
 for bin in "$build"/fuzz/fuzz_*; do

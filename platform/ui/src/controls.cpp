@@ -11,6 +11,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QProgressBar>
@@ -775,8 +776,78 @@ QTreeWidgetItem* itemOf(HTREEITEM h) { return reinterpret_cast<QTreeWidgetItem*>
 HTREEITEM handleOf(QTreeWidgetItem* i) { return reinterpret_cast<HTREEITEM>(i); }
 }  // namespace
 
+namespace {
+// Follows the left button over a tree's items and reports the start and the drop of a drag.
+class TreeDragTracker : public QObject {
+public:
+    explicit TreeDragTracker(QTreeWidget* tree) : QObject(tree), m_tree(tree) {}
+
+protected:
+    bool eventFilter(QObject*, QEvent* e) override {
+        switch (e->type()) {
+        case QEvent::MouseButtonPress: {
+            auto* m = static_cast<QMouseEvent*>(e);
+            if (m->button() != Qt::LeftButton) break;
+            m_press = m->position().toPoint();
+            m_item = m_tree->itemAt(m_press);
+            m_dragging = false;
+            break;
+        }
+        case QEvent::MouseMove: {
+            auto* m = static_cast<QMouseEvent*>(e);
+            if (!m_item || m_dragging || !(m->buttons() & Qt::LeftButton)) break;
+            if ((m->position().toPoint() - m_press).manhattanLength() < QApplication::startDragDistance()) break;
+            NMTREEVIEW nm{};
+            nm.hdr.code = TVN_BEGINDRAG;
+            nm.hItem = handleOf(m_item);
+            nm.ptDrag = POINT{m_press.x(), m_press.y()};
+            if (WindowState::notifyEx(m_tree, &nm.hdr) != 0) {
+                m_item = nullptr;
+                break;
+            }
+            m_dragging = true;
+            return true;  // the tree's own selection by dragging stays off
+        }
+        case QEvent::MouseButtonRelease: {
+            auto* m = static_cast<QMouseEvent*>(e);
+            if (m->button() != Qt::LeftButton) break;
+            const bool was = m_dragging;
+            QTreeWidgetItem* dragged = m_item;
+            m_dragging = false;
+            m_item = nullptr;
+            if (!was || !dragged) break;
+            const QPoint at = m->position().toPoint();
+            NMTREEVIEW nm{};
+            nm.hdr.code = TVN_ENDDRAG;
+            nm.hItem = handleOf(dragged);
+            nm.hTarget = handleOf(m_tree->itemAt(at));
+            nm.ptDrag = POINT{at.x(), at.y()};
+            nm.copy = (m->modifiers() & Qt::ControlModifier) ? TRUE : FALSE;
+            WindowState::notifyEx(m_tree, &nm.hdr);
+            return true;
+        }
+        default: break;
+        }
+        return false;
+    }
+
+private:
+    QTreeWidget* m_tree;
+    QTreeWidgetItem* m_item = nullptr;
+    QPoint m_press;
+    bool m_dragging = false;
+};
+}  // namespace
+
+HTREEITEM CTreeCtrl::HitTest(POINT pt) const {
+    return with<QTreeWidget>(this, HTREEITEM{nullptr}, [&](QTreeWidget* t) {
+        return handleOf(t->itemAt(QPoint(pt.x, pt.y)));
+    });
+}
+
 BOOL CTreeCtrl::Create(DWORD style, const RECT& rect, CWnd* parent, UINT id) {
     return createControl<QTreeWidget>(this, "SysTreeView32", style, rect, parent, id, [&](QTreeWidget* t) {
+        t->viewport()->installEventFilter(new TreeDragTracker(t));
         t->setHeaderHidden(true);
         t->setColumnCount(1);
         t->setRootIsDecorated(style & (TVS_HASBUTTONS | TVS_LINESATROOT));

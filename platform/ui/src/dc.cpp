@@ -7,6 +7,7 @@
 #include <QPainter>
 #include <QPen>
 #include <QScreen>
+#include <QTransform>
 #include <QWidget>
 
 #include <vector>
@@ -47,7 +48,13 @@ BOOL CPen::CreatePen(int style, int width, COLORREF color) {
     m_data = std::make_unique<GdiData>(GdiData{GdiData::Pen, {}, {}, {}, {}, {}});
     QPen pen(toQColor(color));
     pen.setStyle(style >= 0 && style <= PS_NULL ? styles[style] : Qt::SolidLine);
-    pen.setWidth(std::max(1, width));
+    // Width 0 is one device pixel whatever the mapping.
+    if (width <= 0) {
+        pen.setWidth(0);
+        pen.setCosmetic(true);
+    } else {
+        pen.setWidth(width);
+    }
     pen.setCapStyle(Qt::FlatCap);
     pen.setJoinStyle(Qt::MiterJoin);
     m_data->pen = pen;
@@ -117,6 +124,7 @@ BYTE* CBitmap::GetBits() const { return m_data && !m_data->bits.empty() ? m_data
 
 struct CDC::State {
     std::unique_ptr<QPainter> painter;
+    int mapMode = 1;
     QImage* image = nullptr;  // the surface when it is an image
     CPen* pen = nullptr;
     CBrush* brush = nullptr;
@@ -156,9 +164,16 @@ void CDC::beginOn(QPaintDevice* device) {
         return;
     }
     m_s->image = device->devType() == QInternal::Image ? static_cast<QImage*>(device) : nullptr;
-    m_s->painter->setPen(m_s->pen && m_s->pen->data() ? m_s->pen->data()->pen : QPen(Qt::black));
+    QPen defaultPen(Qt::black);
+    defaultPen.setCosmetic(true);  // the default pen is one device pixel wide
+    m_s->painter->setPen(m_s->pen && m_s->pen->data() ? m_s->pen->data()->pen : defaultPen);
     m_s->painter->setBrush(m_s->brush && m_s->brush->data() ? m_s->brush->data()->brush : QBrush(Qt::white));
     m_s->painter->setFont(plat::ui::fontOf(m_s->font));
+    if (m_s->mapMode != 1) {
+        const int mode = m_s->mapMode;
+        m_s->mapMode = 1;
+        SetMapMode(mode);
+    }
 }
 
 void CDC::endPainting() {
@@ -407,6 +422,24 @@ BOOL CDC::StretchBlt(int x, int y, int width, int height, CDC* src, int xSrc, in
     p->setCompositionMode(mode);
     return TRUE;
 }
+
+int CDC::SetMapMode(int mode) {
+    if (mode != 1 && mode != 3) return 0;
+    const int old = m_s->mapMode;
+    m_s->mapMode = mode;
+    if (QPainter* p = painter()) {
+        if (mode == 3) {
+            const double kx = p->device()->logicalDpiX() / 2540.0;
+            const double ky = p->device()->logicalDpiY() / 2540.0;
+            p->setWorldTransform(QTransform::fromScale(kx, -ky));
+        } else {
+            p->setWorldTransform(QTransform());
+        }
+    }
+    return old;
+}
+
+int CDC::GetMapMode() const { return m_s->mapMode; }
 
 int CDC::SaveDC() {
     if (QPainter* p = painter()) p->save();

@@ -2,6 +2,7 @@
 
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QGridLayout>
 
 #include <mutex>
 
@@ -17,6 +18,20 @@ CFileDialog::Hook currentHook() {
     std::lock_guard lock(g_hookMutex);
     return g_hook;
 }
+
+// The file dialog with a side panel: it asks before it accepts.
+class PanelFileDialog : public QFileDialog {
+public:
+    using QFileDialog::QFileDialog;
+    std::function<bool(const QString&)> refuses;
+
+protected:
+    void accept() override {
+        const QStringList files = selectedFiles();
+        if (refuses && refuses(files.value(0))) return;
+        QFileDialog::accept();
+    }
+};
 }  // namespace
 
 std::vector<std::pair<std::string, std::string>> ParseFileFilter(const char* filter) {
@@ -63,12 +78,34 @@ INT_PTR CFileDialog::DoModal() {
     req.multiple = m_open && (m_ofn.Flags & OFN_ALLOWMULTISELECT);
     m_chosen.clear();
     INT_PTR result = IDCANCEL;
+    CWnd panel;
+    const bool withPanel = m_panelWanted && plat::ui::EnsureApplication() &&
+                           panel.Create("FileDialogPanel", "", 0, CRect(0, 0, 280, 300), nullptr, 0);
+    auto finish = [&] {
+        if (!withPanel) return;
+        OnDestroyPanel();
+        panel.DestroyWindow();
+    };
     if (Hook hook = plat::ui::currentHook()) {
-        result = hook(req);
+        if (withPanel) {
+            req.panel = &panel;
+            req.select = [this](const std::string& path, int filter) { OnFileNameChange(CString(path), filter); };
+            OnInitPanel(&panel);
+            OnFileNameChange(CString(), req.filterIndex);
+        }
+        for (;;) {
+            req.chosen.clear();
+            result = hook(req);
+            if (result != IDOK || req.chosen.empty() || !m_panelWanted) break;
+            if (!OnFileNameOK(CString(req.chosen.front()), req.chosenFilter)) break;
+        }
     } else {
-        if (!plat::ui::EnsureApplication()) return IDCANCEL;
+        if (!plat::ui::EnsureApplication()) {
+            finish();
+            return IDCANCEL;
+        }
         plat::ui::RunOnUiThread([&] {
-            QFileDialog dlg(plat::ui::widgetOf(m_parent), QString::fromStdString(req.title), QString::fromStdString(req.initialDir));
+            plat::ui::PanelFileDialog dlg(plat::ui::widgetOf(m_parent), QString::fromStdString(req.title), QString::fromStdString(req.initialDir));
             dlg.setAcceptMode(m_open ? QFileDialog::AcceptOpen : QFileDialog::AcceptSave);
             dlg.setFileMode(!m_open ? QFileDialog::AnyFile : req.multiple ? QFileDialog::ExistingFiles : QFileDialog::ExistingFile);
             if (!(m_ofn.Flags & OFN_OVERWRITEPROMPT)) dlg.setOption(QFileDialog::DontConfirmOverwrite);
@@ -84,12 +121,34 @@ INT_PTR CFileDialog::DoModal() {
             }
             if (!m_defExt.IsEmpty()) dlg.setDefaultSuffix(plat::ui::toQ(m_defExt));
             if (!req.fileName.empty()) dlg.selectFile(QString::fromStdString(req.fileName));
-            if (dlg.exec() != QDialog::Accepted) return;
+            if (withPanel) {
+                // The panel needs the layer's own dialog: the native one takes no extra widget.
+                dlg.setOption(QFileDialog::DontUseNativeDialog);
+                if (auto* grid = qobject_cast<QGridLayout*>(dlg.layout())) {
+                    grid->addWidget(panel.GetWidget(), 0, grid->columnCount(), grid->rowCount(), 1);
+                    panel.GetWidget()->show();
+                }
+                auto filterOf = [&dlg, &names] { return std::max<int>(0, static_cast<int>(names.indexOf(dlg.selectedNameFilter()))); };
+                QObject::connect(&dlg, &QFileDialog::currentChanged, &dlg, [this, filterOf](const QString& p) {
+                    OnFileNameChange(CString(QFileInfo(p).isFile() ? p.toStdString() : std::string()), filterOf());
+                });
+                dlg.refuses = [this, filterOf](const QString& p) { return OnFileNameOK(CString(p.toStdString()), filterOf()) != FALSE; };
+                OnInitPanel(&panel);
+                OnFileNameChange(CString(), req.filterIndex);
+            }
+            const bool accepted = dlg.exec() == QDialog::Accepted;
+            if (withPanel) {
+                // The panel outlives the dialog's widgets: OnDestroyPanel still reaches it.
+                panel.GetWidget()->hide();
+                panel.GetWidget()->setParent(nullptr);
+            }
+            if (!accepted) return;
             for (const QString& f : dlg.selectedFiles()) req.chosen.push_back(f.toStdString());
             req.chosenFilter = std::max<int>(0, static_cast<int>(names.indexOf(dlg.selectedNameFilter())));
             result = IDOK;
         });
     }
+    finish();
     if (result != IDOK || req.chosen.empty()) return IDCANCEL;
     for (const std::string& c : req.chosen) {
         CString path(c);
@@ -142,7 +201,7 @@ CString CFileDialog::GetNextPathName(POSITION& pos) const {
 CFolderPickerDialog::CFolderPickerDialog(const char* folder, DWORD, CWnd* parent) : m_folder(folder), m_parent(parent) {}
 
 INT_PTR CFolderPickerDialog::DoModal() {
-    CFileDialog::Request req{true, m_title ? m_title : "", m_folder.str(), "", {}, 0, false, {}, 0};
+    CFileDialog::Request req{true, m_title ? m_title : "", m_folder.str(), "", {}, 0, false, {}, 0, nullptr, {}};
     INT_PTR result = IDCANCEL;
     if (auto hook = plat::ui::currentHook()) {
         result = hook(req);

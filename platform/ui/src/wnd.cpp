@@ -8,6 +8,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPlainTextEdit>
@@ -99,7 +100,38 @@ QWidget* widgetOf(HWND h) {
     return w ? w->GetWidget() : nullptr;
 }
 
+namespace {
+// Key presses on the standard controls reach CWnd::OnKeyMessage first (WM_KEYDOWN with the
+// virtual key, then WM_CHAR with the typed character); a TRUE answer consumes the press.
+UINT bridgeKey(int key);
+class KeyBridge : public QObject {
+public:
+    bool eventFilter(QObject* obj, QEvent* e) override {
+        if (e->type() != QEvent::KeyPress) return false;
+        auto* widget = qobject_cast<QWidget*>(obj);
+        CWnd* w = widget ? WindowState::of(widget) : nullptr;
+        if (!w && widget && widget->parentWidget()) w = WindowState::of(widget->parentWidget());
+        if (!w) return false;
+        auto* ke = static_cast<QKeyEvent*>(e);
+        if (const UINT vk = bridgeKey(ke->key()); vk && w->OnKeyMessage(WM_KEYDOWN, vk, 1)) return true;
+        const QString text = ke->text();
+        if (text.size() == 1 && text[0].unicode() >= 0x20 && text[0].unicode() != 0x7F)
+            return w->OnKeyMessage(WM_CHAR, text[0].unicode(), MAKELPARAM(1, 1));
+        return false;
+    }
+};
+KeyBridge* keyBridge() {
+    static KeyBridge* b = new KeyBridge;
+    return b;
+}
+}  // namespace
+
 void WindowState::bind(CWnd* w, QWidget* widget, CWnd* parent, UINT id, DWORD style) {
+    if (widget) {
+        widget->installEventFilter(keyBridge());
+        if (auto* combo = qobject_cast<QComboBox*>(widget); combo && combo->lineEdit())
+            combo->lineEdit()->installEventFilter(keyBridge());
+    }
     auto& st = get(w);
     HWND h = handleOf(widget);
     {
@@ -250,8 +282,61 @@ UINT virtualKey(int key) {
     return 0;
 }
 
+}  // namespace
+namespace {
+UINT bridgeKey(int key) { return virtualKey(key); }
 LPARAM pointParam(const QPoint& p) { return MAKELPARAM(static_cast<WORD>(p.x()), static_cast<WORD>(p.y())); }
 }  // namespace
+
+QScrollBar* windowBar(const QWidget* w, int bar) {
+    if (!w) return nullptr;
+    return w->findChild<QScrollBar*>(bar == SB_VERT ? "darurVScroll" : "darurHScroll", Qt::FindDirectChildrenOnly);
+}
+
+// The extents the window's own bars take at the right and the bottom.
+QSize barExtents(const QWidget* w) {
+    const QScrollBar* v = windowBar(w, SB_VERT);
+    const QScrollBar* h = windowBar(w, SB_HORZ);
+    return QSize(v && !v->isHidden() ? v->sizeHint().width() : 0, h && !h->isHidden() ? h->sizeHint().height() : 0);
+}
+
+void layoutBars(QWidget* w) {
+    const QSize e = barExtents(w);
+    if (QScrollBar* v = windowBar(w, SB_VERT)) v->setGeometry(w->width() - e.width(), 0, e.width(), w->height() - e.height());
+    if (QScrollBar* h = windowBar(w, SB_HORZ)) h->setGeometry(0, w->height() - e.height(), w->width() - e.width(), e.height());
+}
+
+void addWindowBars(CWnd* wnd, QWidget* w, DWORD style) {
+    for (int bar : {SB_HORZ, SB_VERT}) {
+        if (!(style & (bar == SB_VERT ? WS_VSCROLL : WS_HSCROLL))) continue;
+        auto* sb = new QScrollBar(bar == SB_VERT ? Qt::Vertical : Qt::Horizontal, w);
+        sb->setObjectName(bar == SB_VERT ? "darurVScroll" : "darurHScroll");
+        sb->setRange(0, 100);
+        sb->setProperty("darurPos", 0);
+        QObject::connect(sb, &QAbstractSlider::actionTriggered, sb, [wnd, sb, bar](int action) {
+            UINT code = SB_ENDSCROLL;
+            switch (action) {
+            case QAbstractSlider::SliderSingleStepAdd: code = SB_LINEDOWN; break;
+            case QAbstractSlider::SliderSingleStepSub: code = SB_LINEUP; break;
+            case QAbstractSlider::SliderPageStepAdd: code = SB_PAGEDOWN; break;
+            case QAbstractSlider::SliderPageStepSub: code = SB_PAGEUP; break;
+            case QAbstractSlider::SliderMove: code = SB_THUMBTRACK; break;
+            default: break;
+            }
+            const int pos = sb->sliderPosition();
+            if (code == SB_ENDSCROLL) return;
+            wnd->WindowProc(bar == SB_VERT ? WM_VSCROLL : WM_HSCROLL,
+                            MAKEWPARAM(static_cast<WORD>(code), static_cast<WORD>(pos)), 0);
+            if (code != SB_THUMBTRACK) sb->setSliderPosition(sb->property("darurPos").toInt());
+        });
+        QObject::connect(sb, &QAbstractSlider::sliderReleased, sb, [wnd, sb, bar] {
+            wnd->WindowProc(bar == SB_VERT ? WM_VSCROLL : WM_HSCROLL,
+                            MAKEWPARAM(static_cast<WORD>(SB_THUMBPOSITION), static_cast<WORD>(sb->sliderPosition())), 0);
+            sb->setValue(sb->property("darurPos").toInt());
+        });
+    }
+    layoutBars(w);
+}
 
 bool forwardEvent(QWidget* self, QEvent* e) {
     CWnd* w = WindowState::of(self);
@@ -288,7 +373,8 @@ bool forwardEvent(QWidget* self, QEvent* e) {
         return true;
     }
     case QEvent::Resize: {
-        const QSize s = static_cast<QResizeEvent*>(e)->size();
+        layoutBars(self);
+        const QSize s = static_cast<QResizeEvent*>(e)->size() - barExtents(self);
         w->WindowProc(WM_SIZE, 0, MAKELPARAM(static_cast<WORD>(s.width()), static_cast<WORD>(s.height())));
         return false;
     }
@@ -342,6 +428,7 @@ BOOL CWnd::Create(const char* className, const char* windowName, DWORD style, co
         if (windowName) w->setWindowTitle(toQ(windowName));
         setClassName(className);
         bindWidget(w, parent, id, style);
+        plat::ui::addWindowBars(this, w, style);
         WindowProc(WM_CREATE, 0, 0);
         if (!(style & WS_CHILD) && (style & WS_VISIBLE)) w->show();
         ok = TRUE;
@@ -352,6 +439,8 @@ BOOL CWnd::Create(const char* className, const char* windowName, DWORD style, co
 void CWnd::bindWidget(QWidget* widget, CWnd* parent, UINT id, DWORD style) {
     WindowState::bind(this, widget, parent, id, style);
 }
+
+BOOL CWnd::OnKeyMessage(UINT, WPARAM, LPARAM) { return FALSE; }
 
 BOOL CWnd::DestroyWindow() {
     if (!m_hWnd) return FALSE;
@@ -631,8 +720,55 @@ void CWnd::GetClientRect(LPRECT rect) const {
     if (!rect) return;
     *rect = RECT{0, 0, 0, 0};
     plat::ui::RunOnUiThread([&] {
-        if (QWidget* w = GetWidget()) *rect = RECT{0, 0, w->width(), w->height()};
+        if (QWidget* w = GetWidget()) {
+            const QSize e = plat::ui::barExtents(w);
+            *rect = RECT{0, 0, std::max(0, w->width() - e.width()), std::max(0, w->height() - e.height())};
+        }
     });
+}
+
+int CWnd::SetScrollPos(int bar, int pos, BOOL) {
+    int old = 0;
+    plat::ui::RunOnUiThread([&] {
+        if (QScrollBar* sb = plat::ui::windowBar(GetWidget(), bar)) {
+            old = sb->property("darurPos").toInt();
+            const int p = std::clamp(pos, sb->minimum(), sb->maximum());
+            sb->setProperty("darurPos", p);
+            sb->setValue(p);
+        }
+    });
+    return old;
+}
+
+int CWnd::GetScrollPos(int bar) const {
+    int pos = 0;
+    plat::ui::RunOnUiThread([&] {
+        if (QScrollBar* sb = plat::ui::windowBar(GetWidget(), bar)) pos = sb->property("darurPos").toInt();
+    });
+    return pos;
+}
+
+void CWnd::SetScrollRange(int bar, int minPos, int maxPos, BOOL) {
+    plat::ui::RunOnUiThread([&] {
+        if (QScrollBar* sb = plat::ui::windowBar(GetWidget(), bar)) {
+            sb->setRange(std::min(minPos, maxPos), std::max(minPos, maxPos));
+            const int p = std::clamp(sb->property("darurPos").toInt(), sb->minimum(), sb->maximum());
+            sb->setProperty("darurPos", p);
+            sb->setValue(p);
+        }
+    });
+}
+
+void CWnd::GetScrollRange(int bar, int* minPos, int* maxPos) const {
+    int lo = 0, hi = 0;
+    plat::ui::RunOnUiThread([&] {
+        if (QScrollBar* sb = plat::ui::windowBar(GetWidget(), bar)) {
+            lo = sb->minimum();
+            hi = sb->maximum();
+        }
+    });
+    if (minPos) *minPos = lo;
+    if (maxPos) *maxPos = hi;
 }
 
 void CWnd::GetWindowRect(LPRECT rect) const {

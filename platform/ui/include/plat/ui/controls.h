@@ -163,7 +163,22 @@ public:
     HTREEITEM GetSelectedItem() const;
     BOOL GetCheck(HTREEITEM item) const;
     BOOL SetCheck(HTREEITEM item, BOOL check = TRUE);
+    // The item at pt (client coordinates of the tree); null when none.
+    HTREEITEM HitTest(POINT pt) const;
 };
+
+// Dragging in a tree: when the left button moves an item further than the drag distance the
+// tree sends TVN_BEGINDRAG (a nonzero result refuses the drag); when the button is released
+// it sends TVN_ENDDRAG with the item under the pointer (null: none) and whether the control
+// key was held. Both go first to the tree itself (OnChildNotify), then to its parent.
+struct NMTREEVIEW {
+    NMHDR hdr;
+    HTREEITEM hItem;    // the dragged item
+    HTREEITEM hTarget;  // TVN_ENDDRAG: the item under the pointer
+    POINT ptDrag;       // client coordinates of the tree
+    BOOL copy;          // TVN_ENDDRAG: the control key was held
+};
+using LPNMTREEVIEW = NMTREEVIEW*;
 
 class CTabCtrl : public CWnd {
 public:

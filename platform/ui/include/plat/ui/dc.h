@@ -179,6 +179,10 @@ public:
     BOOL BitBlt(int x, int y, int width, int height, CDC* src, int xSrc, int ySrc, DWORD rop);
     BOOL StretchBlt(int x, int y, int width, int height, CDC* src, int xSrc, int ySrc, int srcWidth,
                     int srcHeight, DWORD rop);
+    // MM_TEXT (1): pixels, y down. MM_HIMETRIC (3): 1/100 mm of the device, y up (the page
+    // lies at negative y). Returns the previous mode; other modes are refused (0).
+    int SetMapMode(int mode);
+    int GetMapMode() const;
     int SaveDC();
     BOOL RestoreDC(int saved);
     int GetDeviceCaps(int index) const;

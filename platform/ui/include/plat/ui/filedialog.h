@@ -2,6 +2,11 @@
 // File and folder dialogs. Filters use the class library's format:
 // "Name (*.x)|*.x|All Files (*.*)|*.*||"; several patterns of one entry are separated
 // by ';'.
+//
+// A derived dialog may ask for a side panel (EnablePanel in its constructor): an empty window
+// beside the file list that OnInitPanel fills with its own controls. The dialog reports each
+// change of the file under the cursor to OnFileNameChange and asks OnFileNameOK before it
+// accepts a file; a refusal keeps the dialog open. OnDestroyPanel runs before the panel goes.
 #include <functional>
 #include <string>
 #include <vector>
@@ -61,12 +66,34 @@ public:
         // Answer: the chosen paths and filter entry (0-based).
         std::vector<std::string> chosen;
         int chosenFilter = 0;
+        // With a side panel: the panel (a hidden window), and what the user does in the file
+        // list: select(path, 0-based filter entry) moves the cursor to a file. An answer of
+        // IDOK that OnFileNameOK refuses keeps the dialog open: the hook is asked again.
+        CWnd* panel = nullptr;
+        std::function<void(const std::string&, int)> select;
     };
     using Hook = std::function<INT_PTR(Request&)>;
     // Answers every file and folder dialog instead of showing it (tests).
     static void SetTestHook(Hook hook);
 
+protected:
+    void EnablePanel() { m_panelWanted = true; }
+    virtual void OnInitPanel(CWnd* panel) { (void)panel; }
+    virtual void OnDestroyPanel() {}
+    // path is empty when no file is under the cursor; filterIndex is 0-based.
+    virtual void OnFileNameChange(const CString& path, int filterIndex) {
+        (void)path;
+        (void)filterIndex;
+    }
+    // Nonzero refuses path and keeps the dialog open.
+    virtual BOOL OnFileNameOK(const CString& path, int filterIndex) {
+        (void)path;
+        (void)filterIndex;
+        return FALSE;
+    }
+
 private:
+    bool m_panelWanted = false;
     BOOL m_open;
     CString m_defExt, m_fileName, m_filter;
     CWnd* m_parent;

@@ -133,6 +133,8 @@ constexpr UINT LVN_ITEMCHANGED = static_cast<UINT>(-101);
 constexpr UINT LVN_COLUMNCLICK = static_cast<UINT>(-108);
 constexpr UINT TVN_SELCHANGED = static_cast<UINT>(-402);
 constexpr UINT TVN_ITEMEXPANDED = static_cast<UINT>(-406);
+constexpr UINT TVN_BEGINDRAG = static_cast<UINT>(-407);
+constexpr UINT TVN_ENDDRAG = static_cast<UINT>(-499);  // the layer's own: the drop of a drag
 constexpr UINT TCN_SELCHANGE = static_cast<UINT>(-551);
 constexpr UINT TCN_SELCHANGING = static_cast<UINT>(-552);
 constexpr UINT UDN_DELTAPOS = static_cast<UINT>(-722);
@@ -147,6 +149,9 @@ constexpr UINT SB_PAGEDOWN = 3;
 constexpr UINT SB_THUMBPOSITION = 4;
 constexpr UINT SB_THUMBTRACK = 5;
 constexpr UINT SB_ENDSCROLL = 8;
+// Bars of a window's own scroll bars.
+constexpr int SB_HORZ = 0;
+constexpr int SB_VERT = 1;
 constexpr UINT TB_THUMBTRACK = 5;
 constexpr UINT TB_ENDTRACK = 8;
 

@@ -83,6 +83,10 @@ public:
     virtual void OnMouseMove(UINT flags, CPoint point);
     virtual BOOL OnMouseWheel(UINT flags, short delta, CPoint point);
     virtual void OnKeyDown(UINT ch, UINT repeat, UINT flags);
+    // A key press on a standard control (edit, combo box, list ...), before the control
+    // handles it: WM_KEYDOWN with the virtual key, then WM_CHAR with the typed character
+    // (lParam: repeat 1, flags word 1). TRUE consumes the press. Default FALSE.
+    virtual BOOL OnKeyMessage(UINT message, WPARAM wParam, LPARAM lParam);
     virtual void OnKeyUp(UINT ch, UINT repeat, UINT flags);
     virtual void OnHScroll(UINT code, UINT pos, CWnd* scrollBar);
     virtual void OnVScroll(UINT code, UINT pos, CWnd* scrollBar);
@@ -103,7 +107,16 @@ public:
     void MoveWindow(int x, int y, int width, int height, BOOL repaint = TRUE);
     void MoveWindow(LPCRECT rect, BOOL repaint = TRUE);
     BOOL SetWindowPos(const CWnd* insertAfter, int x, int y, int cx, int cy, UINT flags);
+    // Without the window's own scroll bars.
     void GetClientRect(LPRECT rect) const;
+    // The window's own scroll bars (style WS_HSCROLL, WS_VSCROLL; bar SB_HORZ or SB_VERT,
+    // range 0..100 at first). Using a bar sends WM_HSCROLL or WM_VSCROLL with the code in the
+    // low word of wParam and, for the thumb codes, the position in the high word; the thumb
+    // stays where SetScrollPos put it, except while it is dragged. Without the bar: 0, nothing.
+    int SetScrollPos(int bar, int pos, BOOL redraw = TRUE);
+    int GetScrollPos(int bar) const;
+    void SetScrollRange(int bar, int minPos, int maxPos, BOOL redraw = TRUE);
+    void GetScrollRange(int bar, int* minPos, int* maxPos) const;
     // In screen coordinates.
     void GetWindowRect(LPRECT rect) const;
     void ClientToScreen(LPPOINT point) const;

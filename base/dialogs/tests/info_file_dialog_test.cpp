@@ -1,0 +1,238 @@
+#include "InfoFileDialogEx.h"
+
+#include <cstring>
+#include <string>
+
+#include "FileDialogSettings.h"
+#include "RDPPixelTypes.h"
+#include "TabImageDlg.h"
+#include "dialog_support.h"
+#include "plat/ui/controls.h"
+#include "plat/ui/filedialog.h"
+
+using dialogs_test::GuiTest;
+
+namespace {
+
+int g_accept11 = 1;
+int g_calls11 = 0;
+
+int TestByExtension(int index, const char* path) {
+    const std::string p = path ? path : "";
+    const std::string ext = index == 0 ? ".rdp" : index == 1 ? ".tif" : ".img";
+    return p.size() >= ext.size() && p.compare(p.size() - ext.size(), ext.size(), ext) == 0;
+}
+
+unsigned long Info(int index, const char*, int command, void* data, int64_t, void*, int) {
+    const unsigned long caps[3] = {0x1000 | 0x2000 | 0x100, 0x1000 | 0x4000 | 0x800 | 0x8 | 0x20, 0x8000};
+    if (command == 1) {
+        const int32_t answer[3] = {640, 480, 1};
+        std::memcpy(static_cast<CreateViewStruct*>(data)->commandData, answer, sizeof answer);
+    }
+    if (command == 8) *static_cast<int32_t*>(data) = 2;
+    if (command == 9) {
+        auto* o = static_cast<char*>(data);
+        const int32_t i = *reinterpret_cast<int32_t*>(o);
+        std::strcpy(o + 4, i == 0 ? "Sub A" : "Sub B");
+        std::strcpy(o + 44, i == 0 ? "sa" : "sb");
+    }
+    if (command == 11) {
+        ++g_calls11;
+        return static_cast<unsigned long>(g_accept11);
+    }
+    return caps[index];
+}
+
+class InfoDialog : public GuiTest {
+protected:
+    void SetUp() override {
+        const char* names[3] = {"Internal", "GeoTIFF", "Image"};
+        const char* exts[3] = {"rdp", "tif", "img"};
+        for (int i = 0; i < 3; ++i) {
+            items[i].name = names[i];
+            items[i].ext = exts[i];
+            items[i].index = i;
+            items[i].test = TestByExtension;
+            items[i].info = Info;
+            items[i].caps = Info(i, nullptr, 0, nullptr, 0, nullptr, 1);
+        }
+        g_accept11 = 1;
+        g_calls11 = 0;
+    }
+    void TearDown() override { CFileDialog::SetTestHook({}); }
+    std::vector<FormatItem*> All() { return {&items[0], &items[1], &items[2]}; }
+    FormatItem items[3];
+};
+
+TEST(InfoDialogWord, LevelsAndSaveDialogs) {
+    EXPECT_EQ(InfoFileDialogOptionWord(1, false), 1u);
+    EXPECT_EQ(InfoFileDialogOptionWord(4, false), 0xE44u);
+    EXPECT_EQ(InfoFileDialogOptionWord(0x1001, false), 1u);
+    EXPECT_EQ(InfoFileDialogOptionWord(1, true) & 0x1FE0u, 0x1FE0u);
+    EXPECT_EQ(InfoFileDialogOptionWord(8, false), 0xFE8u);
+}
+
+TEST(InfoDialogMove, TheChosenChannelBecomesThePrimaryOne) {
+    CreateViewStruct v{};
+    v.aiBand[2] = 7;
+    v.ai64RawOffset[2] = 1234;
+    v.aiRawType[2] = 4;
+    CreateViewStruct same = v;
+    CreateViewStructIndexMove(&same, 0);
+    EXPECT_EQ(std::memcmp(&same, &v, sizeof v), 0);
+    CreateViewStructIndexMove(&v, 2);
+    EXPECT_EQ(v.aiBand[0], 7);
+    EXPECT_EQ(v.ai64RawOffset[0], 1234);
+    EXPECT_EQ(v.aiRawType[0], 4);
+}
+
+TEST_F(InfoDialog, FiltersFollowTheLevel) {
+    CInfoFileDialogEx open1(1, nullptr, nullptr, 0, nullptr, nullptr, 1, "\\InfoTest", 0);
+    open1.SetFormats(All());
+    open1.InitFilter();
+    EXPECT_STREQ(open1.FilterText(), "Internal (*.rdp)|*.rdp|GeoTIFF (*.tif)|*.tif|All formats (*.*)|*.*||");
+    CInfoFileDialogEx save1(0, nullptr, nullptr, 0, nullptr, nullptr, 1, "\\InfoTest", 0);
+    save1.SetFormats(All());
+    save1.InitFilter();
+    EXPECT_STREQ(save1.FilterText(), "Internal (*.rdp)|*.rdp|All formats (*.*)|*.*||");  // 0x2000 only
+    CInfoFileDialogEx open4(1, nullptr, nullptr, 0, nullptr, nullptr, 4, "\\InfoTest", 0);
+    open4.SetFormats(All());
+    open4.InitFilter();
+    EXPECT_EQ(std::string(open4.FilterText().GetString()).rfind("Internal format (*.rdp)|*.rdp|GeoTIFF", 0), 0u);
+    open4.SetFormats({&items[0], &items[1]});  // nothing exports: no internal entry
+    open4.InitFilter();
+    EXPECT_EQ(std::string(open4.FilterText().GetString()).rfind("GeoTIFF", 0), 0u);
+    CInfoFileDialogEx save4(0, nullptr, nullptr, 0, nullptr, nullptr, 4, "\\InfoTest", 1);
+    save4.SetFormats(All());
+    save4.InitFilter();
+    EXPECT_STREQ(save4.FilterText(), "Sub A (*.sa)|*.sa|Sub B (*.sb)|*.sb|");
+}
+
+TEST_F(InfoDialog, AllFormatsRemembersTheRecognisedFormatsEntry) {
+    CFileDialog::SetTestHook([](CFileDialog::Request& r) -> INT_PTR {
+        r.chosen = {"/data/scene.tif"};
+        r.chosenFilter = static_cast<int>(r.filters.size()) - 1;  // "All formats"
+        return IDOK;
+    });
+    CInfoFileDialogEx dlg(1, nullptr, nullptr, 0, nullptr, nullptr, 1, "\\InfoTest2", 0);
+    dlg.SetFormats(All());
+    ASSERT_EQ(dlg.DoModal(), IDOK);
+    ASSERT_NE(dlg.GetCreateViewStruct(), nullptr);
+    EXPECT_EQ(dlg.GetCreateViewStruct()->pFormat, &items[1]);
+    EXPECT_EQ(dlg.ImageWidth(), 640);
+    EXPECT_EQ(GetLastFormatIndex("\\InfoTest2"), 2);
+    EXPECT_STREQ(GetLastDir("\\InfoTest2"), "/data/");
+    EXPECT_EQ(g_calls11, 1);
+}
+
+TEST_F(InfoDialog, AnUnknownFileHasNoDescription) {
+    CFileDialog::SetTestHook([](CFileDialog::Request& r) -> INT_PTR {
+        r.chosen = {"/data/notes.txt"};
+        return IDOK;
+    });
+    CInfoFileDialogEx dlg(1, nullptr, nullptr, 0, nullptr, nullptr, 1, "\\InfoTest3", 0);
+    dlg.SetFormats(All());
+    ASSERT_EQ(dlg.DoModal(), IDOK);
+    EXPECT_EQ(dlg.GetCreateViewStruct(), nullptr);
+    EXPECT_STREQ(dlg.GetFileName(), "notes.txt");
+}
+
+TEST_F(InfoDialog, ARefusalOfTheFormatKeepsTheDialogOpen) {
+    g_accept11 = 0;
+    int shown = 0;
+    CFileDialog::SetTestHook([&](CFileDialog::Request& r) -> INT_PTR {
+        if (++shown > 1) return IDCANCEL;  // the user gives up on the refused file
+        r.chosen = {"/data/scene.tif"};
+        r.chosenFilter = 1;
+        return IDOK;
+    });
+    CInfoFileDialogEx dlg(1, nullptr, nullptr, 0, nullptr, nullptr, 1, "\\InfoTest4", 0);
+    dlg.SetFormats(All());
+    EXPECT_EQ(dlg.DoModal(), IDCANCEL);
+    EXPECT_EQ(shown, 2);
+    EXPECT_EQ(g_calls11, 1);
+    // Accepted the second time round.
+    g_calls11 = 0;
+    shown = 0;
+    CFileDialog::SetTestHook([&](CFileDialog::Request& r) -> INT_PTR {
+        g_accept11 = ++shown > 1;
+        r.chosen = {"/data/scene.tif"};
+        r.chosenFilter = 1;
+        return IDOK;
+    });
+    CInfoFileDialogEx again(1, nullptr, nullptr, 0, nullptr, nullptr, 1, "\\InfoTest4", 0);
+    again.SetFormats(All());
+    EXPECT_EQ(again.DoModal(), IDOK);
+    EXPECT_EQ(shown, 2);
+    EXPECT_EQ(g_calls11, 2);
+    // A format without 0x800 is not asked.
+    g_calls11 = 0;
+    CFileDialog::SetTestHook([](CFileDialog::Request& r) -> INT_PTR {
+        r.chosen = {"/data/a.rdp"};
+        return IDOK;
+    });
+    CInfoFileDialogEx other(1, nullptr, nullptr, 0, nullptr, nullptr, 1, "\\InfoTest4", 0);
+    other.SetFormats(All());
+    EXPECT_EQ(other.DoModal(), IDOK);
+    EXPECT_EQ(g_calls11, 0);
+}
+
+TEST_F(InfoDialog, ThePanelShowsTheFileAndItsTemporaryFileChoices) {
+    std::string unknownSize, tifSize, tifType;
+    BOOL unknownCreateEnabled = TRUE, tifCreateEnabled = FALSE, tifSaveEnabled = FALSE;
+    int tabs = 0;
+    CFileDialog::SetTestHook([&](CFileDialog::Request& r) -> INT_PTR {
+        if (!r.panel) return IDCANCEL;
+        CString text;
+        r.select("/data/notes.txt", 1);
+        r.panel->GetDlgItemText(425, text);
+        unknownSize = text.GetString();
+        unknownCreateEnabled = r.panel->GetDlgItem(440)->IsWindowEnabled();
+        r.select("/data/scene.tif", 1);
+        r.panel->GetDlgItemText(425, text);
+        tifSize = text.GetString();
+        r.panel->GetDlgItemText(426, text);
+        tifType = text.GetString();
+        tabs = static_cast<CTabCtrl*>(r.panel->GetDlgItem(427))->GetItemCount();
+        auto* create = static_cast<CButton*>(r.panel->GetDlgItem(440));
+        auto* keep = static_cast<CButton*>(r.panel->GetDlgItem(441));
+        tifCreateEnabled = create->IsWindowEnabled();
+        tifSaveEnabled = keep->IsWindowEnabled();
+        if (create->GetCheck()) create->Click();  // no temporary file
+        if (!keep->GetCheck()) keep->Click();     // and keep it
+        r.chosen = {"/data/scene.tif"};
+        r.chosenFilter = 1;
+        return IDOK;
+    });
+    CInfoFileDialogEx dlg(1, nullptr, nullptr, 0, nullptr, nullptr, 1, "\\InfoTest5", 0);
+    dlg.SetFormats(All());
+    ASSERT_EQ(dlg.DoModal(), IDOK);
+    EXPECT_EQ(unknownSize, "Data are unavailable");
+    EXPECT_FALSE(unknownCreateEnabled);
+    EXPECT_EQ(tifSize, "640 x 480");
+    EXPECT_EQ(tifType, TellTypeInfo(1, 0));
+    EXPECT_EQ(tabs, 3);
+    EXPECT_TRUE(tifCreateEnabled);
+    EXPECT_TRUE(tifSaveEnabled);
+    ASSERT_NE(dlg.GetCreateViewStruct(), nullptr);
+    EXPECT_TRUE(dlg.GetCreateViewStruct()->uOptions & CVS_NO_TEMP_FILE);
+    EXPECT_TRUE(dlg.GetCreateViewStruct()->uOptions & CVS_KEEP_TEMP_FILE);
+
+    // The check states are remembered for the format.
+    bool createChecked = true, keepChecked = false;
+    CFileDialog::SetTestHook([&](CFileDialog::Request& r) -> INT_PTR {
+        if (!r.panel) return IDCANCEL;
+        r.select("/data/scene.tif", 1);
+        createChecked = static_cast<CButton*>(r.panel->GetDlgItem(440))->GetCheck() != 0;
+        keepChecked = static_cast<CButton*>(r.panel->GetDlgItem(441))->GetCheck() != 0;
+        return IDCANCEL;
+    });
+    CInfoFileDialogEx next(1, nullptr, nullptr, 0, nullptr, nullptr, 1, "\\InfoTest5", 0);
+    next.SetFormats(All());
+    next.m_ofn.nFilterIndex = 2;
+    EXPECT_EQ(next.DoModal(), IDCANCEL);
+    EXPECT_FALSE(createChecked);
+    EXPECT_TRUE(keepChecked);
+}
+
+}  // namespace
