@@ -18,6 +18,7 @@
 
 class CComboBox;
 class CDatabase;
+class CKlassComboBox;
 
 using QueryParams = std::vector<std::string>;
 
@@ -32,8 +33,14 @@ CString GetString(CList<CString, CString>* list, int position); // empty out of 
 // Each returns 1.
 int CopyCombo(CComboBox* target, CComboBox* source);  // texts (up to 1023 characters) and item data
 int InitCombo(CComboBox* target, CComboBox* source);  // texts only
+int InitCombo(CKlassComboBox* target, CKlassComboBox* source);  // (code, text) pairs in order
 
 int InitCombo(CComboBox* box, const char* sql, CDatabase* db, int asNumber, const QueryParams& params = {});
+// With a ',' in the SQL text every row gives the pair (first column read with "%d", second
+// column); otherwise (running number from 0, first column). asNumber rewrites a non-empty
+// text with "%lg".
+int InitCombo(CKlassComboBox* box, const char* sql, CDatabase* db, int asNumber,
+              const QueryParams& params = {});
 int InitList(CList<CString, CString>* list, const char* sql, CDatabase* db, const QueryParams& params = {});
 int InitListData(CList<CString, CString>* list, const char* sql, CDatabase* db, const QueryParams& params = {});
 int InitArray(CArray<int, int>* array, const char* sql, CDatabase* db, const QueryParams& params = {});

@@ -1,8 +1,13 @@
 // List lookups, combo-box copies and the database functions that fill them.
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "Database.h"
+#include "KlassComboBox.h"
 #include "ListFunctions.h"
 #include "plat/ui/controls.h"
 
@@ -84,6 +89,35 @@ int InitCombo(CComboBox* box, const char* sql, CDatabase* db, int asNumber, cons
     if (box) box->ResetContent();
     if (!box) return 0;
     return FirstColumn(db, sql, params, [&](const std::string& v) { box->AddString((asNumber ? AsNumber(v) : v).c_str()); });
+}
+
+int InitCombo(CKlassComboBox* target, CKlassComboBox* source) {
+    if (!target || !source) return 1;
+    // Read first: the target may be the source.
+    std::vector<std::pair<int, CString>> items;
+    for (int i = 0; i < source->GetCount(); ++i) items.emplace_back(source->GetDCode(i), source->GetDValueIndex(i));
+    target->ResetContent();
+    for (const auto& [code, text] : items) target->AddString(code, text);
+    return 1;
+}
+
+int InitCombo(CKlassComboBox* box, const char* sql, CDatabase* db, int asNumber, const QueryParams& params) {
+    if (!box) return 0;
+    box->ResetContent();
+    if (!db || !sql) return 0;
+    const bool pairs = std::strchr(sql, ',') != nullptr;
+    int running = 0;
+    return db->Query(sql, params, pairs ? 2 : 1, [&](const CDatabase::Row& r) {
+        int code = running++;
+        std::string text = r[0];
+        if (pairs) {
+            code = 0;
+            std::sscanf(r[0].c_str(), "%d", &code);
+            text = r.size() > 1 ? r[1] : std::string();
+        }
+        if (asNumber && !text.empty()) text = AsNumber(text);
+        box->AddString(code, text.c_str());
+    });
 }
 
 int InitList(CList<CString, CString>* list, const char* sql, CDatabase* db, const QueryParams& params) {

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "Database.h"
+#include "KlassComboBox.h"
 #include "ListFunctions.h"
 #include "plat/ui/controls.h"
 #include "scratch_dir.h"
@@ -78,6 +79,20 @@ TEST(ComboCopies, TextsAndItemData) {
     EXPECT_EQ(b.GetItemData(0), 0u);
 }
 
+TEST(ComboCopies, CodesAndTextsOfCodeCombos) {
+    CKlassComboBox a, b;
+    a.AddString(5, "five");
+    a.AddString(-2, "minus two");
+    b.AddString(9, "old");
+    EXPECT_EQ(InitCombo(&b, &a), 1);
+    ASSERT_EQ(b.GetCount(), 2);
+    EXPECT_EQ(b.GetDCode(0), 5);
+    EXPECT_STREQ(b.GetDValueIndex(1), "minus two");
+    EXPECT_EQ(b.GetIndex("old"), -1);
+    EXPECT_EQ(InitCombo(&b, &b), 1);  // onto itself: unchanged
+    EXPECT_EQ(b.GetCount(), 2);
+}
+
 // A SQLite database through unixODBC, with the driver registered in a temporary folder.
 class Odbc : public ::testing::Test {
 protected:
@@ -142,6 +157,27 @@ TEST_F(Odbc, QueriesFillTargets) {
     EXPECT_STREQ(GetValue("SELECT name FROM t WHERE code = ?", &db, {"7"}), "O'Brien; DROP TABLE t");
     EXPECT_STREQ(GetValue("SELECT name FROM t WHERE code = 99", &db), "");
     EXPECT_STREQ(GetData("SELECT d FROM t WHERE name = ?", &db, {"O'Brien; DROP TABLE t"}), "01.01.2000");
+}
+
+TEST_F(Odbc, CodeCombosTakeCodesFromTheFirstOfTwoColumns) {
+    CKlassComboBox box;
+    box.AddString(42, "stale");
+    ASSERT_EQ(InitCombo(&box, "SELECT code, name FROM t ORDER BY code", &db, 0), 1);
+    ASSERT_EQ(box.GetCount(), 3);
+    EXPECT_EQ(box.GetDCode(0), 1);
+    EXPECT_STREQ(box.GetDValue(7), "O'Brien; DROP TABLE t");
+    EXPECT_EQ(box.GetIndex(42), -1);
+
+    // One column: running numbers from 0; asNumber rewrites the texts.
+    ASSERT_EQ(InitCombo(&box, "SELECT x FROM t ORDER BY code", &db, 1), 1);
+    ASSERT_EQ(box.GetCount(), 3);
+    EXPECT_EQ(box.GetDCode(2), 2);
+    EXPECT_STREQ(box.GetDValueIndex(0), "2.5");
+    EXPECT_STREQ(box.GetDValueIndex(2), "1000");
+
+    // A query that cannot run empties the box and fails.
+    EXPECT_EQ(InitCombo(&box, "SELECT nothing, here FROM nowhere", &db, 0), 0);
+    EXPECT_EQ(box.GetCount(), 0);
 }
 
 TEST_F(Odbc, OutsideValuesStayValues) {
