@@ -7,6 +7,7 @@
 #include "FFTClass.h"
 #include "FFTCorrelation.h"
 #include "LineDoubleConvert.h"
+#include "PixelTypeTraits.h"
 #include "RDPPixelTypes.h"
 #include "binding_grid.h"
 #include "correlation_core.h"
@@ -207,7 +208,7 @@ bool NorthUp(const FrameGeoCoordinatesTag& t) {
 
 bool Usable(const CMemoryMapRDP& m) {
     const int type = m.iGetType();
-    return const_cast<CMemoryMapRDP&>(m).pGetOutPointer(2) && type >= 1 && type <= 16 &&
+    return const_cast<CMemoryMapRDP&>(m).pGetOutPointer(2) && pixtype::IsPixelType(type) &&
            m.i64GetW() >= 2 && m.i64GetH() >= 2;
 }
 

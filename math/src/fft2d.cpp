@@ -2,6 +2,7 @@
 
 #include "FFTClass.h"
 #include "MeterInfo.h"
+#include "PixelTypeTraits.h"
 
 #include <cstdint>
 #include <cstring>
@@ -33,7 +34,7 @@ Reader ComponentReader(int type, bool& complex)
     case 12: return Read<std::int8_t>;
     case 14: return Read<std::int16_t>;
     case 16: return Read<std::int32_t>;
-    default: return type >= 1 && type <= 8 ? kReal[type - 1] : nullptr;
+    default: return pixtype::IsRealType(type) ? kReal[type - 1] : nullptr;
     }
 }
 

@@ -6,6 +6,7 @@
 
 #include "KernelTables.h"
 #include "MemoryMapRDP.h"
+#include "PixelTypeTraits.h"
 #include "LineKernels.h"
 #include "RDPPixelTypes.h"
 
@@ -71,7 +72,7 @@ void CountRect(unsigned char** rows, int type, int64_t* hist, int64_t bins, doub
 }
 
 bool bHistArgs(int type, int64_t x0, int64_t y0, int64_t x1, int64_t y1) {
-    return type >= 1 && type <= 16 && g_afunCalkHist[type - 1] && x1 >= x0 && y1 >= y0;
+    return pixtype::IsPixelType(type) && g_afunCalkHist[type - 1] && x1 >= x0 && y1 >= y0;
 }
 
 }  // namespace
