@@ -102,7 +102,7 @@ std::vector<double> Taper(int64_t n) {
 void CopyToComplex(const CMemoryMapRDP& src, int64_t x, int64_t y, int64_t w, int64_t h,
                    CMemoryMapRDP& dst) {
     const int type = src.iGetType();
-    const bool complex = type >= 9;
+    const bool complex = pixtype::IsComplexType(type);
     std::vector<double> line(static_cast<size_t>(2 * w));
     std::vector<double> block(static_cast<size_t>(2 * w * h));
     double sumRe = 0, sumIm = 0;

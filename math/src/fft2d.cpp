@@ -27,7 +27,7 @@ Reader ComponentReader(int type, bool& complex)
 {
     static const Reader kReal[8] = {Read<std::uint8_t>, Read<std::int8_t>, Read<std::uint16_t>, Read<std::int16_t>,
                                     Read<std::uint32_t>, Read<std::int32_t>, Read<float>, Read<double>};
-    complex = type >= 9;
+    complex = pixtype::IsComplexType(type);
     switch (type) {
     case 9: return Read<float>;
     case 10: return Read<double>;

@@ -42,7 +42,7 @@ void RasterInitStatsRecords(StatsTag& stats, StatsTag& phaseStats, RealImagMinMa
 int RasterStatsCalc(unsigned char** rows, int type, int64_t x0, int64_t x1, int64_t y0,
                     int64_t y1, int threads, int withHist, CMeterInfoBase* meter,
                     StatsTag& stats, StatsTag& phaseStats, RealImagMinMaxTag& reIm) {
-    if (type < 1 || type > 16 || !CMemoryMapRDP::g_afunCalcStats[type - 1]) return 0;
+    if (!pixtype::IsPixelType(type) || !CMemoryMapRDP::g_afunCalcStats[type - 1]) return 0;
     if (x1 <= x0 || y1 <= y0) return 0;
     CMemoryMapRDP::g_afunCalcStats[type - 1](x0, x1, y0, y1, rows, stats, phaseStats, reIm, threads,
                                      meter);
