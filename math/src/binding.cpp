@@ -7,6 +7,7 @@
 #include "FFTClass.h"
 #include "FFTCorrelation.h"
 #include "LineDoubleConvert.h"
+#include "PixelTypeTraits.h"
 #include "RDPPixelTypes.h"
 #include "binding_grid.h"
 #include "correlation_core.h"
@@ -101,7 +102,7 @@ std::vector<double> Taper(int64_t n) {
 void CopyToComplex(const CMemoryMapRDP& src, int64_t x, int64_t y, int64_t w, int64_t h,
                    CMemoryMapRDP& dst) {
     const int type = src.iGetType();
-    const bool complex = type >= 9;
+    const bool complex = pixtype::IsComplexType(type);
     std::vector<double> line(static_cast<size_t>(2 * w));
     std::vector<double> block(static_cast<size_t>(2 * w * h));
     double sumRe = 0, sumIm = 0;
@@ -207,7 +208,7 @@ bool NorthUp(const FrameGeoCoordinatesTag& t) {
 
 bool Usable(const CMemoryMapRDP& m) {
     const int type = m.iGetType();
-    return const_cast<CMemoryMapRDP&>(m).pGetOutPointer(2) && type >= 1 && type <= 16 &&
+    return const_cast<CMemoryMapRDP&>(m).pGetOutPointer(2) && pixtype::IsPixelType(type) &&
            m.i64GetW() >= 2 && m.i64GetH() >= 2;
 }
 

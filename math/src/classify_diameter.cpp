@@ -7,6 +7,7 @@
 
 #include "InstructionSets.h"
 #include "LinearAlgebra.h"
+#include "PixelTypeTraits.h"
 #include "MemoryMapRDP.h"
 #include "MeterInfo.h"
 #include "RDPPixelTypes.h"
@@ -134,7 +135,7 @@ bool LoadRow(DiameterJob& job, ThreadWork& w, int64_t y) {
         RDPReader& r = *job.readers[m];
         if (r.iReadRowEl(y, 0, job.W, w.rows[m].data()) != 0) return false;
         const int type = r.iGetType();
-        if (type >= 1 && type <= 16)
+        if (pixtype::IsPixelType(type))
             g_afunSampleToStrided[type - 1](w.rows[m].data(), w.vectors.get() + m,
                                             static_cast<uint64_t>(job.W), static_cast<uint64_t>(job.n));
     }

@@ -2,6 +2,7 @@
 
 #include "FFTClass.h"
 #include "MeterInfo.h"
+#include "PixelTypeTraits.h"
 
 #include <cstdint>
 #include <cstring>
@@ -26,14 +27,14 @@ Reader ComponentReader(int type, bool& complex)
 {
     static const Reader kReal[8] = {Read<std::uint8_t>, Read<std::int8_t>, Read<std::uint16_t>, Read<std::int16_t>,
                                     Read<std::uint32_t>, Read<std::int32_t>, Read<float>, Read<double>};
-    complex = type >= 9;
+    complex = pixtype::IsComplexType(type);
     switch (type) {
     case 9: return Read<float>;
     case 10: return Read<double>;
     case 12: return Read<std::int8_t>;
     case 14: return Read<std::int16_t>;
     case 16: return Read<std::int32_t>;
-    default: return type >= 1 && type <= 8 ? kReal[type - 1] : nullptr;
+    default: return pixtype::IsRealType(type) ? kReal[type - 1] : nullptr;
     }
 }
 

@@ -1,5 +1,6 @@
 #include "SampleConversion.h"
 
+#include "PixelTypeTraits.h"
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -25,9 +26,9 @@ bool WithComponent(int type, F f)
     // Complex codes 9..16 hold float, double, u8, s8, u16, s16, u32, s32 components.
     static constexpr int kComplexComponent[8] = {7, 8, 1, 2, 3, 4, 5, 6};
     int code = type;
-    if (type >= 9 && type <= 16)
+    if (pixtype::IsComplexType(type))
         code = kComplexComponent[type - 9];
-    else if (type < 1 || type > 8)
+    else if (!pixtype::IsRealType(type))
         return false;
     auto dispatch = [&]<std::size_t... I>(std::index_sequence<I...>) {
         ((code == int(I) + 1 ? (f(&At<std::tuple_element_t<I, Types>>), true) : false) || ...);
@@ -43,7 +44,7 @@ void Transform_to_double(const void* data, int type, double* re, double* im, int
     if (count <= 0 || !data)
         return;
     const auto* p = static_cast<const unsigned char*>(data);
-    const bool complex = type >= 9 && type <= 16;
+    const bool complex = pixtype::IsComplexType(type);
     WithComponent(type, [&](auto read) {
         for (int i = 0; i < count; ++i) {
             if (complex) {
@@ -62,7 +63,7 @@ void Transform_to_double(const void* data, int type, double* out, int count)
     if (count <= 0 || !data)
         return;
     const auto* p = static_cast<const unsigned char*>(data);
-    const bool complex = type >= 9 && type <= 16;
+    const bool complex = pixtype::IsComplexType(type);
     WithComponent(type, [&](auto read) {
         for (int i = 0; i < count; ++i) {
             if (complex) {

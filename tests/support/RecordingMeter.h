@@ -1,7 +1,9 @@
 #pragma once
 // A progress object that records the calls it gets, in order, and keeps text, caption,
 // range, position and step as a real one would; once `cancelled` is set, SetPos (and StepIt,
-// which goes through it) throws the cancellation.
+// which goes through it) throws the cancellation, and so does the call after the first
+// `cancelAfter` of them when that is 0 or more. `steps` counts those calls, the throwing one
+// included.
 #include <string>
 #include <vector>
 
@@ -13,12 +15,15 @@ public:
     CString text, caption;
     int lower = 0, upper = 0, pos = 0, step = 1;
     bool cancelled = false;
+    int cancelAfter = -1;
+    int steps = 0;
 
     void SetHeader(const char* t) override { SetCaption(t); }
     void SetCaption(const char* t) override { calls.push_back("caption"); caption = t; }
     void SetText(const char* t) override { calls.push_back("text"); text = t; }
     void SetPos(int p) override {
-        if (cancelled) AfxThrowRDPExcept(kRdpCancel);
+        ++steps;
+        if (cancelled || (cancelAfter >= 0 && steps > cancelAfter)) AfxThrowRDPExcept(kRdpCancel);
         calls.push_back("pos");
         pos = p;
     }

@@ -13,6 +13,7 @@
 #include <string>
 
 #include "FileMgrBase.h"
+#include "PixelTypeTraits.h"
 #include "RDPPixelTypes.h"
 #include "RDPTags.h"
 #include "plat/mfc/geometry.h"
@@ -58,7 +59,8 @@ public:
     int AddLayer(const char* path, int width, int height, int type, DWORD mode, int closeFlags);
     int Open(const char* path, DWORD mode, int layer, DWORD access);
     // Finishes as the close flags ask and closes. Throws CRDPExcept* when finishing failed
-    // (the layer is then removed).
+    // (the layer is then removed) and, with code 1, when rows held in memory could not be
+    // written back (the file is kept as the disk took it).
     void Close();
     // Closes without finishing and removes the layer from its file.
     void DestroyLayer();
@@ -92,7 +94,7 @@ public:
     int PixelSize() const { return m_iPixelBytes; }
     int LineSize() const { return m_iLineBytes; }
     int64_t ImageSize() const { return m_i64ImageSize; }
-    int IsComplex() const { return m_iType >= 9 && m_iType <= 16; }
+    int IsComplex() const { return pixtype::IsComplexType(m_iType); }
     int IsOpen() const { return m_pMgr && m_pMgr->IsOpen(); }
     int GetLayer() const { return m_iLayer; }
     const char* GetFileName() const { return m_strPath.c_str(); }

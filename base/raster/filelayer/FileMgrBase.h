@@ -60,6 +60,9 @@ public:
                      long lineBytes, int pixelBytes, DWORD mode, DWORD desiredAccess, DWORD shareMode,
                      DWORD flagsAndAttributes) = 0;
     virtual void Close() = 0;
+    // Writes back what the manager holds in memory for the file; false when a write failed
+    // (the bytes are lost then). Close does it as well, silently.
+    virtual bool bFlush() { return true; }
     // count pixels of row y from column x; 1 when every byte was transferred.
     virtual int ReadRow(BYTE* buf, int x, int y, int count) = 0;
     virtual int WriteRow(BYTE* buf, int x, int y, int count) = 0;

@@ -10,6 +10,7 @@
 // back with one file write when it leaves memory or the manager closes. The first transfer of
 // any other kind (columns, values, neighbourhoods) writes the block rows back and leaves every
 // later transfer to the mapped views.
+#include <atomic>
 #include <condition_variable>
 #include <cstdint>
 #include <memory>
@@ -141,6 +142,8 @@ public:
              DWORD flagsAndAttributes) override;
     // Drops the requests of this file, releases every view (flushed), closes file and mapping.
     void Close() override;
+    // Writes the block rows held in memory back and frees them.
+    bool bFlush() override;
     // 0 when a block the transfer needs cannot be mapped.
     int ReadRow(BYTE* buf, int x, int y, int count) override;
     int WriteRow(BYTE* buf, int x, int y, int count) override;
@@ -154,6 +157,9 @@ public:
     int IsReadOnly() const { return m_bReadOnly; }
     int ViewAccess() const { return m_iViewAccess; }
     const plat::MappedFile* Mapping() const { return &m_mapping; }
+
+    // Test seam: the next n write-backs of block rows fail, as on a full disk (process-wide).
+    static void FailBandWritesForTest(int n);
 
 protected:
     void OnSetBlockMode() override;

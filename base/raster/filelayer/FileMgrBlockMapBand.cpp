@@ -14,6 +14,16 @@ namespace {
 // Bands larger than this stay on the mapped views.
 constexpr int64_t kBandLimit = int64_t{64} << 20;
 
+std::atomic<int> s_failBandWrites{0};
+
+// Takes one injected write failure, if any is left.
+bool bInjectedFailure() {
+    int n = s_failBandWrites.load();
+    while (n > 0)
+        if (s_failBandWrites.compare_exchange_weak(n, n - 1)) return true;
+    return false;
+}
+
 }  // namespace
 
 CFileMgrBlockMap::BandAccess CFileMgrBlockMap::eBandFor(int r, bool write, bool whole, BlockBand*& band) {
@@ -81,10 +91,16 @@ bool CFileMgrBlockMap::bLoadBand(BlockBand& b) {
 
 bool CFileMgrBlockMap::bFlushBand(BlockBand& b) {
     if (b.iRow < 0 || !b.bDirty) return true;
-    if (!bLoadBand(b) || !bWriteAt(entry(b.iRow, 0).llOffset, b.data.Data(), size_t(llBandBytes()))) return false;
+    if (!bLoadBand(b) || bInjectedFailure() ||
+        !bWriteAt(entry(b.iRow, 0).llOffset, b.data.Data(), size_t(llBandBytes())))
+        return false;
     b.bDirty = false;
     return true;
 }
+
+void CFileMgrBlockMap::FailBandWritesForTest(int n) { s_failBandWrites.store(n); }
+
+bool CFileMgrBlockMap::bFlush() { return !m_bOpen || bDropBands(false); }
 
 bool CFileMgrBlockMap::bDropBands(bool off) {
     bool ok = true;

@@ -13,8 +13,10 @@
 #include "FileMgrBlock.h"
 #include "FileMgrBlockMap.h"
 #include "MeterInfo.h"
+#include "MeterKeeper.h"
 #include "RDPLayer.h"
 #include "RDPFormat.h"
+#include "RDPExceptConvert.h"
 #include "RDPTagFunctions.h"
 #include "ResourceStrings.h"
 #include "file_layer_internal.h"
@@ -150,20 +152,6 @@ int64_t FindRecord(CFile& f, int layer) {
 
 // ---- helpers shared with the statistics and copies --------------------------------------
 
-MeterTextKeeper::MeterTextKeeper(CMeterInfoBase* meter, int textId, bool keepRange)
-    : m_pMeter(meter), m_bRange(keepRange) {
-    if (!m_pMeter) return;
-    m_strText = m_pMeter->GetText();
-    if (m_bRange) m_pMeter->GetRange(&m_iLower, &m_iUpper);
-    if (textId) m_pMeter->SetText(GetResourceString(textId));
-}
-
-MeterTextKeeper::~MeterTextKeeper() {
-    if (!m_pMeter) return;
-    m_pMeter->SetText(m_strText);
-    if (m_bRange) m_pMeter->SetRange(m_iLower, m_iUpper);
-}
-
 // ---- construction ----------------------------------------------------------------------
 
 CFileLayer::CFileLayer(CMeterInfoBase* progress) : m_pMeterInfo(progress) { ResetStats(); }
@@ -202,7 +190,7 @@ void CFileLayer::SetGeometry(int width, int height, int type) {
 // Sizes a file layer can take: positive, the row in a 32-bit byte count.
 static bool bValidGeometry(int width, int height, int type) {
     const int p = GetSize(type);
-    return type >= 1 && type <= 16 && width > 0 && height > 0 && int64_t{width} * p <= INT_MAX - 256;
+    return pixtype::IsPixelType(type) && width > 0 && height > 0 && int64_t{width} * p <= INT_MAX - 256;
 }
 
 PreViewExTag* CFileLayer::pGetPreView() {
@@ -311,7 +299,8 @@ int CFileLayer::Create(const char* path, int width, int height, int type, DWORD 
     m_dwCloseFlags = closeFlags;
     m_dwCloseState = 0;
     SetGeometry(width, height, type);
-    MeterTextKeeper text(m_pMeterInfo, kTextFileCreating, false);
+    CMeterKeeper text(m_pMeterInfo, CMeterKeeper::kText);
+    text.SetText(GetResourceString(kTextFileCreating));
 
     int64_t dataOffset = 0;
     if (!iCreateFile(path, mode, extra, extraCount, dataOffset)) return 0;
@@ -485,12 +474,11 @@ void CFileLayer::Close() {
     }
     int error = 0;
     {
-        MeterTextKeeper keep(m_pMeterInfo, 0, true);
+        CMeterKeeper keep(m_pMeterInfo, CMeterKeeper::kText | CMeterKeeper::kRange);
         const DWORD work = m_dwCloseFlags & (FL_CLOSE_STATS | FL_CLOSE_HIST | FL_CLOSE_PREVIEW);
         if (work) {
             try {
                 const int step = GetStatsStep(m_iWidth, m_iHeight);
-                int oldStep = 0;
                 if (m_pMeterInfo) {
                     const int d = std::max(1, m_iHeight / step);
                     int total = (work & FL_CLOSE_PREVIEW) ? 200 : 0;
@@ -499,24 +487,24 @@ void CFileLayer::Close() {
                     m_pMeterInfo->SetText(GetResourceString(kTextStatistics));
                     m_pMeterInfo->SetRange(0, total);
                     m_pMeterInfo->SetPos(0);
-                    oldStep = m_pMeterInfo->SetStep(1);
+                    keep.SetStep(1);
                 }
                 // The histogram spans the extremes, and its tag carries mean and deviation:
                 // both need the statistics completed.
                 if (work & (FL_CLOSE_STATS | FL_CLOSE_HIST)) StatsCalc(step, 0);
                 if (work & FL_CLOSE_HIST) HistCalc(step);
                 if (work & FL_CLOSE_PREVIEW) PreviewCalc();
-                if (m_pMeterInfo) m_pMeterInfo->SetStep(oldStep);
                 // Statistics computed are statistics stored, with or without the histogram.
                 if ((work & (FL_CLOSE_STATS | FL_CLOSE_HIST)) && !iStoreStatsTags())
                     AfxThrowRDPExcept(kFileLayerWriteError);
-            } catch (CException* e) {
-                CString message;
-                error = GetError(e, message);
-                e->Delete();
+            } catch (CException*) {
+                error = iCurrentExceptionCode();
                 DestroyLayer();
             }
         }
+        // Rows the manager still holds in memory go to the file now: a failed write-back is
+        // lost data, reported like a failed finish (the file stays as the disk took it).
+        if (m_pMgr && !m_pMgr->bFlush() && !error) error = kFileLayerWriteError;
         if (m_pMgr) DropManager();
         if (m_pMeterInfo) m_pMeterInfo->SetText(GetResourceString(kTextFileSaving));
         m_strPath.clear();

@@ -13,8 +13,8 @@
 #include "LineStatistics.h"
 #include "MeterInfo.h"
 #include "file_layer_internal.h"
-#include "pixel_dispatch.h"
 #include "plat/mfc/file.h"
+#include "raster/pixel/PixelTypeTraits.h"
 
 namespace {
 
@@ -58,7 +58,7 @@ void AddSamples(const BYTE* pixels, int step, int count, Part& part) {
     const int samples = count / step;
     for (int i = 0; i < samples; ++i) {
         const int64_t x = int64_t{i} * step;
-        const double v = pxk::Value<P>(pixels, x);
+        const double v = pixtype::Value<P>(pixels, x);
         mn = std::min(mn, v);
         mx = std::max(mx, v);
         sum += v;
@@ -66,7 +66,7 @@ void AddSamples(const BYTE* pixels, int step, int count, Part& part) {
         if constexpr (P::kComplex) {
             using E = typename P::E;
             const BYTE* q = pixels + x * P::kBytes;
-            const E re = pxk::Load<E>(q), im = pxk::Load<E>(q + sizeof(E));
+            const E re = pixtype::Load<E>(q), im = pixtype::Load<E>(q + sizeof(E));
             const double a = Arg(re, im);
             ps += a;
             psq += a * a;
@@ -230,26 +230,14 @@ int PassGroups(int height, int step, int64_t lineBytes) {
 
 }  // namespace
 
-MeterRangeKeeper::MeterRangeKeeper(CMeterInfoBase* meter) : m_pMeter(meter) {
-    if (!m_pMeter) return;
-    m_pMeter->GetRange(&m_iLower, &m_iUpper);
-    m_pMeter->GetPos(&m_iPos);
-}
-
-void MeterRangeKeeper::Restore() {
-    if (!m_pMeter) return;
-    m_pMeter->SetRange(m_iLower, m_iUpper);
-    m_pMeter->SetPos(m_iPos);
-}
-
 // ---- statistics ------------------------------------------------------------------------
 
 void CFileLayer::StartExtremes(const BYTE* pixel) {
-    pxk::Visit(m_iType, [&](auto p) {
+    pixtype::Visit(m_iType, [&](auto p) {
         using P = decltype(p);
         double re, im;
-        pxk::Components<P>(pixel, 0, re, im);
-        m_stats.min = m_stats.max = pxk::Value<P>(pixel, 0);
+        pixtype::Components<P>(pixel, 0, re, im);
+        m_stats.min = m_stats.max = pixtype::Value<P>(pixel, 0);
         if constexpr (P::kComplex) {
             m_reIm.real_min = m_reIm.real_max = re;
             m_reIm.imag_min = m_reIm.imag_max = im;
@@ -263,7 +251,7 @@ void CFileLayer::AddPixels(const BYTE* pixels, int step, int count) {
     if (step < 1) return;
     Part part{m_stats.min, m_stats.max, m_stats.mean, m_stats.dev, m_phaseStats.mean, m_phaseStats.dev,
               m_reIm.real_min, m_reIm.real_max, m_reIm.imag_min, m_reIm.imag_max};
-    if (!pxk::Visit(m_iType, [&](auto p) { AddSamples<decltype(p)>(pixels, step, count, part); })) return;
+    if (!pixtype::Visit(m_iType, [&](auto p) { AddSamples<decltype(p)>(pixels, step, count, part); })) return;
     m_stats.min = part.mn;
     m_stats.max = part.mx;
     m_stats.mean = part.sum;
@@ -327,7 +315,7 @@ void CFileLayer::StatsCalc(int step, int force) {
         const Part start{m_stats.min, m_stats.max, 0, 0, 0, 0,
                          m_reIm.real_min, m_reIm.real_max, m_reIm.imag_min, m_reIm.imag_max};
         std::vector<Part> parts(static_cast<size_t>(PassGroups(m_iHeight, step, m_iLineBytes)), start);
-        pxk::Visit(m_iType, [&](auto p) {
+        pixtype::Visit(m_iType, [&](auto p) {
             using P = decltype(p);
             const auto work = [&](int group, int i0, int i1, auto rowOf, int) {
                 Part& part = parts[static_cast<size_t>(group)];
@@ -407,7 +395,7 @@ void CFileLayer::HistCalc(int step) {
     const int threads = std::max(1, iGetMaxThreads());
     constexpr size_t kBinsPerThread = 8 * 256;
     std::vector<uint32_t> bins(static_cast<size_t>(threads) * kBinsPerThread, 0);
-    pxk::Visit(m_iType, [&](auto p) {
+    pixtype::Visit(m_iType, [&](auto p) {
         using P = decltype(p);
         const auto work =
             [&](int, int i0, int i1, auto rowOf, int t) {
@@ -419,14 +407,14 @@ void CFileLayer::HistCalc(int step) {
                     const BYTE* row = rowOf(i);
                     int k = 0;
                     for (int x = 0; x < m_iWidth; x += step, k = (k + 1) & 3) {
-                        const double b = (pxk::Value<P>(row, x) - lo) * scale;
+                        const double b = (pixtype::Value<P>(row, x) - lo) * scale;
                         // NaN and values below the minimum count in bin 0.
                         const int bin = b >= 0 ? static_cast<int>(std::min(b, 255.0)) : 0;
                         ++hist[k * 256 + bin];
                         if constexpr (P::kComplex) {
                             using E = typename P::E;
                             const BYTE* q = row + int64_t{x} * P::kBytes;
-                            const double a = Arg(pxk::Load<E>(q), pxk::Load<E>(q + sizeof(E))) * kPhaseToByte;
+                            const double a = Arg(pixtype::Load<E>(q), pixtype::Load<E>(q + sizeof(E))) * kPhaseToByte;
                             ++phase[k * 256 + std::clamp(static_cast<int>(a), 0, 255)];
                         }
                     }
@@ -492,10 +480,10 @@ void CFileLayer::ReadInterpValue(double* out, double& x, double& y) {
     double fx = 0, fy = 0;
     *out = 0;
     if (!bReadNear(buf, x, y, fx, fy)) return;
-    pxk::Visit(m_iType, [&](auto p) {
+    pixtype::Visit(m_iType, [&](auto p) {
         using P = decltype(p);
         double v[4];
-        for (int i = 0; i < 4; ++i) v[i] = pxk::Value<P>(buf, i);
+        for (int i = 0; i < 4; ++i) v[i] = pixtype::Value<P>(buf, i);
         *out = Lerp2(v, fx, fy);
     });
 }
@@ -505,10 +493,10 @@ void CFileLayer::ReadBinaryInterpValue(double* out, double& x, double& y) {
     double fx = 0, fy = 0;
     *out = 0;
     if (!bReadNear(buf, x, y, fx, fy)) return;
-    pxk::Visit(m_iType, [&](auto p) {
+    pixtype::Visit(m_iType, [&](auto p) {
         using P = decltype(p);
         double sum = 0;
-        for (int i = 0; i < 4; ++i) sum += pxk::Value<P>(buf, i);
+        for (int i = 0; i < 4; ++i) sum += pixtype::Value<P>(buf, i);
         *out = sum != 0 || std::isnan(sum) ? 1.0 : 0.0;
     });
 }
@@ -518,10 +506,10 @@ void CFileLayer::ReadInterpValue(COMPLEX_FLOAT64* out, double& x, double& y) {
     double fx = 0, fy = 0;
     *out = {0, 0};
     if (!bReadNear(buf, x, y, fx, fy)) return;
-    pxk::Visit(m_iType, [&](auto p) {
+    pixtype::Visit(m_iType, [&](auto p) {
         using P = decltype(p);
         double re[4], im[4];
-        for (int i = 0; i < 4; ++i) pxk::Components<P>(buf, i, re[i], im[i]);
+        for (int i = 0; i < 4; ++i) pixtype::Components<P>(buf, i, re[i], im[i]);
         *out = {Lerp2(re, fx, fy), Lerp2(im, fx, fy)};
     });
 }

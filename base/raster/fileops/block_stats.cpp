@@ -16,9 +16,9 @@
 #include "MeterInfo.h"
 #include "RDPPixelTypes.h"
 #include "raster/fileops/raster_stats_engine.h"
-#include "raster/pixel/sample_access.h"
+#include "raster/pixel/PixelTypeTraits.h"
 
-using namespace convert_detail;
+using namespace pixtype;
 using namespace rstats;
 
 namespace {
@@ -98,14 +98,14 @@ StatsTag CalcStatistics(void* data, int rowStride, int pixelStride, int type, in
                         int rows, int statistics, int histogram, int phaseHistogram,
                         CMeterInfoBase* meter) {
     StatsTag result;  // zeroed, length 1064, extremes at the largest double
-    if (!data || type < 1 || type > 16 || width < 0 || rows < 0) return result;
+    if (!data || !IsPixelType(type) || width < 0 || rows < 0) return result;
     if (width == 0) rows = 0;
     MemoryBands source(static_cast<const unsigned char*>(data), rowStride, pixelStride, type,
                        width, rows, 0);
     Cursor cursor;
     return RethrowAsRDP([&] {
         if (statistics) {
-            DispatchType(type, [&]<class C, bool Cplx>() {
+            Dispatch(type, [&]<class C, bool Cplx>() {
                 auto [mn, mx] = StartExtremes<C, Cplx>();
                 double sum = 0, sq = 0;
                 constexpr int64_t size = Cplx ? 2 * sizeof(C) : sizeof(C);
@@ -131,7 +131,7 @@ StatsTag CalcStatistics(void* data, int rowStride, int pixelStride, int type, in
                 result.stats_ready = n > 0 ? 1 : 0;
             });
         }
-        if (histogram || (type >= 9 && phaseHistogram)) {
+        if (histogram || (IsComplexType(type) && phaseHistogram)) {
             std::vector<uint32_t> bins(256, 0);
             std::vector<unsigned char> bytes(static_cast<size_t>(width));
             double offset = result.min, scale = HistScale(result.min, result.max);
@@ -211,11 +211,11 @@ int CalcStatisticsFast(const char* path, int64_t rowStride, int, int64_t dataOff
                        PreViewTagComplex* complexPreview, PreViewExTag* extendedPreview,
                        CMeterInfoBase* meter, int, int64_t*, int64_t*) {
     constexpr int64_t kIntMax = std::numeric_limits<int>::max();
-    if (!path || type < 1 || type > 16 || width < 0 || rows < 0 || width > kIntMax ||
+    if (!path || !IsPixelType(type) || width < 0 || rows < 0 || width > kIntMax ||
         rows > kIntMax)
         return 0;
     if ((statistics || histogram || phaseHistogram) && !stats) return 0;
-    const bool complex = type >= 9;
+    const bool complex = IsComplexType(type);
     if (!complex) {
         phaseHistogram = 0;
         complexPreview = nullptr;

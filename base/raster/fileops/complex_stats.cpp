@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "ComplexStatistics.h"
+#include "PixelTypeTraits.h"
 #include "RDPPixelTypes.h"
 #include "raster/fileops/raster_stats_engine.h"
 
@@ -17,9 +18,9 @@ int CalcStatisticsOfComplexImage(
     int64_t* amplitudeMinCount, int64_t* amplitudeMaxCount, int64_t* phaseMinCount,
     int64_t* phaseMaxCount, int64_t* realMinCount, int64_t* realMaxCount, int64_t* imagMinCount,
     int64_t* imagMaxCount) {
-    if (!path || type < 1 || type > 16 || width < 0 || rows < 0) return 0;
+    if (!path || !pixtype::IsPixelType(type) || width < 0 || rows < 0) return 0;
     if ((statistics || amplitudeHistogram) && !stats) return 0;
-    const bool complex = type >= 9;
+    const bool complex = pixtype::IsComplexType(type);
     if (!complex && phaseHistogram) {
         phaseHistogram = realHistogram = imagHistogram = 0;
         complexPreview = nullptr;

@@ -24,10 +24,10 @@
 #include "plat/mfc/file.h"
 #include "ResourceStrings.h"
 #include "raster/fileops/raster_stats_engine.h"
-#include "raster/pixel/sample_access.h"
+#include "raster/pixel/PixelTypeTraits.h"
 #include "plat/ui/msgbox.h"
 
-using namespace convert_detail;
+using namespace pixtype;
 
 double sar::Stats::Deviation() const {
     const double mean = Mean();
@@ -440,13 +440,13 @@ bool StatsPass(const BandSource& source, Quantities& q, unsigned need, CMeterInf
     const int chunks = rows > 0 ? static_cast<int>((int64_t{rows} + chunkRows - 1) / chunkRows) : 0;
     std::vector<Quantities> partial(static_cast<size_t>(chunks));
     const int type = source.Type(), width = source.Width();
-    const bool binPhase = phaseBins && type >= 9;
+    const bool binPhase = phaseBins && IsComplexType(type);
     const int threads = std::max(1, PassThreads());
     std::vector<uint32_t> copies(binPhase ? static_cast<size_t>(threads) * kHistCopies * 256 : 0, 0);
     const bool ok = ForEachChunk(source, meter, [&](int k, const Band& band, int r0, int r1, int t) {
         Quantities local;
         uint32_t* bins = binPhase ? copies.data() + static_cast<size_t>(t) * kHistCopies * 256 : nullptr;
-        DispatchType(type, [&]<class C, bool Cplx>() {
+        Dispatch(type, [&]<class C, bool Cplx>() {
             for (int r = r0; r < r1; ++r)
                 KernelRow<C, Cplx>(band.first + (r - r0) * band.stride, width, local, need, bins);
         });
@@ -483,7 +483,7 @@ bool HistPass(const BandSource& source, std::span<const HistRequest> requests,
     const int type = source.Type(), width = source.Width();
     const bool ok = ForEachChunk(source, meter, [&](int, const Band& band, int r0, int r1, int t) {
         uint32_t* mine = bins.data() + static_cast<size_t>(t) * n * kCopy;
-        DispatchType(type, [&]<class C, bool Cplx>() {
+        Dispatch(type, [&]<class C, bool Cplx>() {
             for (int r = r0; r < r1; ++r) {
                 const unsigned char* row = band.first + (r - r0) * band.stride;
                 for (size_t k = 0; k < n; ++k) {
@@ -564,9 +564,9 @@ int CalcStatisticsSrc(const char* path, int rowStride, int pixelStride, int64_t 
                       PreViewTagComplex* complexPreview, PreViewExTag* extendedPreview,
                       CMeterInfoBase* meter, int component, int64_t* minCount,
                       int64_t* maxCount) {
-    if (!path || type < 1 || type > 16 || width < 0 || rows < 0) return 0;
+    if (!path || !IsPixelType(type) || width < 0 || rows < 0) return 0;
     if ((statistics || histogram || phaseHistogram) && !stats) return 0;
-    const bool complex = type >= 9;
+    const bool complex = IsComplexType(type);
     if (!complex) {
         phaseHistogram = 0;
         complexPreview = nullptr;
@@ -655,9 +655,9 @@ int CalcStatisticsRDPLayer(int64_t rowStride, int64_t pixelStride, void* firstPi
                            PreViewTagComplex* complexPreview, PreViewExTag* extendedPreview,
                            CMeterInfoBase* meter, int component, int64_t* minCount,
                            int64_t* maxCount) {
-    if (!firstPixel || type < 1 || type > 16 || width < 0 || rows < 0) return 0;
+    if (!firstPixel || !IsPixelType(type) || width < 0 || rows < 0) return 0;
     if ((statistics || histogram || phaseHistogram) && !stats) return 0;
-    const bool complex = type >= 9;
+    const bool complex = IsComplexType(type);
     if (!complex) {
         phaseHistogram = 0;
         complexPreview = nullptr;

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "FileStatistics.h"
+#include "PixelTypeTraits.h"
 #include "RDPTags.h"
 
 class CMeterInfoBase;
@@ -67,7 +68,7 @@ enum : unsigned { kQReal = 1, kQImag = 2, kQAmplitude = 4, kQPhase = 8, kQAll = 
 // Accumulators of the quantities of a pixel: `real` also takes the value of a real type.
 struct Quantities {
     Acc real, imag, amplitude, phase;
-    const Acc& Value(int type) const { return type >= 9 ? amplitude : real; }
+    const Acc& Value(int type) const { return pixtype::IsComplexType(type) ? amplitude : real; }
     void Merge(const Quantities& o) {
         real.Merge(o.real);
         imag.Merge(o.imag);
@@ -207,15 +208,13 @@ void StepMeter(CMeterInfoBase* meter);
 }  // namespace rstats
 
 #include "MeterInfo.h"
+#include "RDPExceptConvert.h"
 
 template <class F>
 auto rstats::RethrowAsRDP(F&& body) -> decltype(body()) {
     try {
         return body();
-    } catch (CException* e) {
-        CString message;
-        const int code = GetError(e, message);
-        e->Delete();
-        AfxThrowRDPExcept(code);
+    } catch (CException*) {
+        ThrowCurrentAsRDPExcept();
     }
 }

@@ -121,12 +121,9 @@ template <size_t... I> struct Tables128<std::index_sequence<I...>> {
                                 static_cast<int>(I % 8 + 1)>...};
 };
 
-bool bComplexCode(int type) { return IsComplexType(type); }
-bool bRealCode(int type) { return IsRealType(type); }
-
 // Source that the component operations accept: complex with pixel rows.
 bool bComplexSource(const CMemoryMapRDP& self) {
-    return bComplexCode(self.iGetType()) && self.ppGetData();
+    return IsComplexType(self.iGetType()) && self.ppGetData();
 }
 
 CMemoryMapRDP* pcmmComponent(const CMemoryMapRDP& self, ComplexComponentFun entry, int type,
@@ -161,7 +158,7 @@ CMemoryMapRDP* pcmmCreateComplexComponent(const CMemoryMapRDP& self, int compone
 
 CMemoryMapRDP* pcmmCreateComplexComponent(const CMemoryMapRDP& self, int component, int type,
                                           int, CMeterInfoBase*) {
-    if (!bComplexSource(self) || !IsComponent(component) || !bRealCode(type))
+    if (!bComplexSource(self) || !IsComponent(component) || !IsRealType(type))
         return nullptr;
     return pcmmComponent(self, g_afunComplexComponent[(self.iGetType() - 9) * 8 + (type - 1)],
                          type, component);
@@ -170,7 +167,7 @@ CMemoryMapRDP* pcmmCreateComplexComponent(const CMemoryMapRDP& self, int compone
 int iCreateComplexComponent(const CMemoryMapRDP& self, CMemoryMapRDP* ampl,
                             CMemoryMapRDP* phase, int type, int threads,
                             CMeterInfoBase* meter) {
-    if (!bComplexSource(self) || !bRealCode(type)) return -1;
+    if (!bComplexSource(self) || !IsRealType(type)) return -1;
     const int slot = (self.iGetType() - 9) * 8 + (type - 1);
     const int64_t width = self.i64GetW(), height = self.i64GetH();
     auto prepare = [&](CMemoryMapRDP& r) { r.bCreateDataOfType(width, height, type, 5, 1); };
@@ -196,7 +193,7 @@ int iCreateComplexComponent(const CMemoryMapRDP& self, CMemoryMapRDP* ampl,
 int iGetAmplAndNormalize(CMemoryMapRDP& self, CMemoryMapRDP& ampl, int amplType,
                          CMemoryMapRDP& norm, int normType, int threads,
                          CMeterInfoBase* meter) {
-    if (!bComplexSource(self) || !bRealCode(amplType) || (normType != 9 && normType != 10))
+    if (!bComplexSource(self) || !IsRealType(amplType) || (normType != 9 && normType != 10))
         return -1;
     const AmplAndNormalizeFun entry =
         g_afunAmplAndNormalize[(normType - 9) * 64 + (self.iGetType() - 9) * 8 + (amplType - 1)];

@@ -15,9 +15,9 @@
 #include "InstructionSets.h"
 #include "KernelTables.h"
 #include "MemoryMapRDP.h"
-#include "convert_kernels_values.h"
+#include "raster/pixel/PixelTypeTraits.h"
 
-using namespace kernel_values;
+using namespace pixtype;
 
 namespace {
 
@@ -26,8 +26,8 @@ namespace {
 template <int S, int D>
 void ConvertTypeKernel(void** srcRows, void** dstRows, int64_t width, int64_t height,
                        int threads, CMeterInfoBase* meter) {
-    using ST = typename PixelOf<S>::type;
-    using DT = typename PixelOf<D>::type;
+    using ST = typename KindOf<S>::E;
+    using DT = typename KindOf<D>::E;
     char text[128];
     std::snprintf(text, sizeof text, "Преобразование RDP с типом %d в тип %d", S, D);
     KernelProgress progress(meter, height, threads, true, text);
@@ -38,7 +38,7 @@ void ConvertTypeKernel(void** srcRows, void** dstRows, int64_t width, int64_t he
             std::memcpy(d, s, static_cast<size_t>(width) * sizeof(ST));
         } else {
             for (int64_t x = 0; x < width; ++x, s += sizeof(ST), d += sizeof(DT))
-                Put<DT>(d, Saturate<DT>(static_cast<double>(Load<ST>(s))));
+                Store<DT>(d, Saturate<DT>(static_cast<double>(Load<ST>(s))));
         }
         if (t == 0) progress.Row(y);
     });
@@ -72,23 +72,23 @@ struct CopyCanon {
 template <class S, bool SX, class D, bool DX>
 inline void CopyPixel(const unsigned char* s, unsigned char* d, int component) {
     if constexpr (!SX) {
-        Put<D>(d, Plain<D>(Load<S>(s)));
-        if constexpr (DX) Put<D>(d + sizeof(D), D{0});
+        Store<D>(d, Convert<D>(Load<S>(s)));
+        if constexpr (DX) Store<D>(d + sizeof(D), D{0});
     } else if constexpr (DX) {
-        Put<D>(d, Plain<D>(Load<S>(s)));
-        Put<D>(d + sizeof(D), Plain<D>(Load<S>(s + sizeof(S))));
+        Store<D>(d, Convert<D>(Load<S>(s)));
+        Store<D>(d + sizeof(D), Convert<D>(Load<S>(s + sizeof(S))));
     } else {
         switch (component) {
         case RDP_COMP_AMPLITUDE:
-            Put<D>(d, PlainFromDouble<D>(convert_detail::Amplitude(convert_detail::Re<S>(s),
-                                                                   convert_detail::Im<S>(s))));
+            Store<D>(d, FromDouble<D>(Amplitude(Re<S>(s),
+                                                                   Im<S>(s))));
             break;
         case RDP_COMP_PHASE:
-            Put<D>(d, PhaseTo<D>(convert_detail::Phase(convert_detail::Re<S>(s),
-                                                       convert_detail::Im<S>(s))));
+            Store<D>(d, FromDouble<D>(Phase(Re<S>(s),
+                                                       Im<S>(s))));
             break;
-        case RDP_COMP_REAL: Put<D>(d, Plain<D>(Load<S>(s))); break;
-        case RDP_COMP_IMAG: Put<D>(d, Plain<D>(Load<S>(s + sizeof(S)))); break;
+        case RDP_COMP_REAL: Store<D>(d, Convert<D>(Load<S>(s))); break;
+        case RDP_COMP_IMAG: Store<D>(d, Convert<D>(Load<S>(s + sizeof(S)))); break;
         default: break;
         }
     }
@@ -100,7 +100,7 @@ void CopyRectKernel(void** srcRows, int64_t srcX, int64_t srcY, void** dstRows, 
                     CMeterInfoBase* meter) {
     constexpr int64_t sSize = sizeof(S) * (SX ? 2 : 1);
     constexpr int64_t dSize = sizeof(D) * (DX ? 2 : 1);
-    const bool write = !(SX && !DX) || convert_detail::IsComponent(component);
+    const bool write = !(SX && !DX) || IsComponent(component);
     KernelProgress progress(meter, height, threads, false);
     ParallelRows(0, height, threads, [&](int64_t i, int t) {
         if (write) {
@@ -116,10 +116,10 @@ void CopyRectKernel(void** srcRows, int64_t srcX, int64_t srcY, void** dstRows, 
 
 template <int S, int D>
 constexpr CopyRectFun CopyEntry() {
-    using SP = PixelOf<S>;
-    using DP = PixelOf<D>;
-    using Canon = CopyCanon<typename SP::type, SP::complex, typename DP::type, DP::complex>;
-    return &CopyRectKernel<typename Canon::SC, SP::complex, typename Canon::DC, DP::complex>;
+    using SP = KindOf<S>;
+    using DP = KindOf<D>;
+    using Canon = CopyCanon<typename SP::E, SP::kComplex, typename DP::E, DP::kComplex>;
+    return &CopyRectKernel<typename Canon::SC, SP::kComplex, typename Canon::DC, DP::kComplex>;
 }
 
 template <class Seq> struct CopyTable;
@@ -127,9 +127,6 @@ template <size_t... I> struct CopyTable<std::index_sequence<I...>> {
     static constexpr CopyRectFun v[sizeof...(I)] = {
         CopyEntry<static_cast<int>(I / 16 + 1), static_cast<int>(I % 16 + 1)>()...};
 };
-
-bool bRealCode(int type) { return type >= 1 && type <= 8; }
-bool bAnyCode(int type) { return type >= 1 && type <= 16; }
 
 // Clips one axis of a copy: n < 0 takes what both sides allow; 0 when nothing is left.
 int64_t i64ClipExtent(int64_t n, int64_t srcPos, int64_t srcSize, int64_t dstPos,
@@ -148,12 +145,12 @@ CopyRectFun const (&g_afunCopyRect)[256] = CopyTable<std::make_index_sequence<25
 
 int GetRDPUnsignedTypeComponent(int type) {
     static constexpr int kMap[17] = {0, 1, 1, 3, 3, 5, 5, 7, 8, 7, 8, 1, 1, 3, 3, 5, 5};
-    return type >= 1 && type <= 16 ? kMap[type] : 0;
+    return IsPixelType(type) ? kMap[type] : 0;
 }
 
 int GetRDPsignedComplexType(int type) {
     static constexpr int kMap[9] = {0, 12, 12, 14, 14, 16, 16, 9, 10};
-    return bRealCode(type) ? kMap[type] : 0;
+    return IsRealType(type) ? kMap[type] : 0;
 }
 
 bool bIsDoubleEQ(double a, double b) { return a - b == 0.0; }
@@ -162,16 +159,16 @@ bool bIsFloatEQ(float a, float b) { return a - b == 0.0f; }
 namespace mmrdp {
 
 int s_iGetComplexSubType(int type) {
-    return type >= 9 && type <= 16 ? GetRDPTypeComponent(type) : 0;
+    return IsComplexType(type) ? GetRDPTypeComponent(type) : 0;
 }
 
 CMemoryMapRDP* pcmmConvertType(const CMemoryMapRDP& self, int type, int threads,
                                CMeterInfoBase* meter) {
     const int source = self.iGetType();
-    if (!bRealCode(type) || !bAnyCode(source) || !self.ppGetData()) return nullptr;
+    if (!IsRealType(type) || !IsPixelType(source) || !self.ppGetData()) return nullptr;
     ComplexComponentFun complexEntry = nullptr;
     ConvertTypeFun realEntry = nullptr;
-    if (source >= 9) complexEntry = g_afunComplexComponent[(source - 9) * 8 + (type - 1)];
+    if (IsComplexType(source)) complexEntry = g_afunComplexComponent[(source - 9) * 8 + (type - 1)];
     else realEntry = g_afunConvertType[(source - 1) * 8 + (type - 1)];
     if (!complexEntry && !realEntry) return nullptr;
 
@@ -195,11 +192,11 @@ int bCopyRect(CMemoryMapRDP& self, const CMemoryMapRDP& src, int useWindow, int6
               int component, int threads, CMeterInfoBase* meter) {
     const int srcType = src.iGetType();
     const int dstType = self.iGetType();
-    if (!bAnyCode(srcType) || !bAnyCode(dstType)) return 0;
+    if (!IsPixelType(srcType) || !IsPixelType(dstType)) return 0;
     if (srcX < 0 || srcY < 0 || dstX < 0 || dstY < 0 || width == 0 || height == 0) return 0;
     if (!src.ppGetData() || !self.ppGetData()) return 0;
     // Complex to real needs a known component; an unknown one would copy nothing.
-    if (srcType >= 9 && dstType <= 8 && !convert_detail::IsComponent(component)) return 0;
+    if (IsComplexType(srcType) && IsRealType(dstType) && !IsComponent(component)) return 0;
 
     const int window = useWindow ? 1 : 0;
     const int64_t x0 = src.i64GetW0(window), y0 = src.i64GetH0(window);

@@ -8,9 +8,9 @@
 #include "InstructionSets.h"
 #include "KernelTables.h"
 #include "MemoryMapRDP.h"
-#include "convert_kernels_values.h"
+#include "raster/pixel/PixelTypeTraits.h"
 
-using namespace kernel_values;
+using namespace pixtype;
 
 namespace {
 
@@ -23,13 +23,13 @@ void FillRect(void** rows, int64_t x0, int64_t y0, int64_t width, int64_t height
               double im) {
     if (width < 1 || height < 1) return;
     constexpr int64_t size = sizeof(C) * (X ? 2 : 1);
-    const C r = PlainFromDouble<C>(re);
-    const C i = PlainFromDouble<C>(im);
+    const C r = FromDouble<C>(re);
+    const C i = FromDouble<C>(im);
     unsigned char* first = static_cast<unsigned char*>(rows[y0]) + x0 * size;
     unsigned char* p = first;
     for (int64_t x = 0; x < width; ++x, p += size) {
-        Put<C>(p, r);
-        if constexpr (X) Put<C>(p + sizeof(C), i);
+        Store<C>(p, r);
+        if constexpr (X) Store<C>(p + sizeof(C), i);
     }
     for (int64_t y = 1; y < height; ++y)
         std::memcpy(static_cast<unsigned char*>(rows[y0 + y]) + x0 * size, first,
@@ -75,8 +75,13 @@ void SetValueBorderComplexK(void** rows, int64_t w, int64_t h, double re, double
     FillBorder<C, true>(rows, w, h, re, im, t);
 }
 
+// Store type of a code's component type: signed and unsigned 8 and 16 bits fill alike (the
+// conversion keeps the low bytes either way), so their table entries are one kernel.
+template <class C> struct StoreOf { using type = C; };
+template <> struct StoreOf<int8_t> { using type = uint8_t; };
+template <> struct StoreOf<int16_t> { using type = uint16_t; };
 template <int Code>
-using StoreT = typename convert_detail::StoreOf<typename PixelOf<Code>::type>::type;
+using StoreT = typename StoreOf<typename KindOf<Code>::E>::type;
 
 template <class Seq> struct FillTables;
 template <size_t... I> struct FillTables<std::index_sequence<I...>> {
@@ -181,7 +186,7 @@ CMemoryMapRDP* MirrorFramingK(CMemoryMapRDP& src, int rowMargin, int colMargin, 
 }
 
 template <int Code>
-constexpr int kSize = PixelOf<Code>::size;
+constexpr int kSize = KindOf<Code>::kBytes;
 
 template <class Seq> struct MoveTables;
 template <size_t... I> struct MoveTables<std::index_sequence<I...>> {
@@ -191,11 +196,9 @@ template <size_t... I> struct MoveTables<std::index_sequence<I...>> {
 };
 using Moves = MoveTables<std::make_index_sequence<16>>;
 
-bool bAnyCode(int type) { return type >= 1 && type <= 16; }
-
 // Fillable raster: rows present and a type 1-16.
 bool bFillable(const CMemoryMapRDP& self) {
-    return self.ppGetData() && bAnyCode(self.iGetType());
+    return self.ppGetData() && IsPixelType(self.iGetType());
 }
 
 struct Area {
@@ -211,7 +214,7 @@ bool bGetArea(const CMemoryMapRDP& src, int useWindow, Area& a) {
 }
 
 bool bSameMovable(const CMemoryMapRDP& self, const CMemoryMapRDP& src) {
-    return self.iGetType() == src.iGetType() && bAnyCode(self.iGetType()) && self.ppGetData() &&
+    return self.iGetType() == src.iGetType() && IsPixelType(self.iGetType()) && self.ppGetData() &&
            src.ppGetData();
 }
 
@@ -232,7 +235,7 @@ namespace mmrdp {
 void SetValue(CMemoryMapRDP& self, double value) {
     if (!bFillable(self)) return;
     const int type = self.iGetType();
-    if (type <= 8) {
+    if (IsRealType(type)) {
         if (auto f = g_afunSetValue[type - 1]) f(self.ppGetData(), self.i64GetW(), self.i64GetH(), value);
     } else if (auto f = g_afunSetValueComplex[type - 9]) {
         f(self.ppGetData(), self.i64GetW(), self.i64GetH(), value, 0);
@@ -246,7 +249,7 @@ void SetValueRect(CMemoryMapRDP& self, int64_t x0, int64_t y0, int64_t width, in
     if (x0 < 0 || width < 1 || x0 >= w || width > w - x0) return;
     if (y0 < 0 || height < 1 || y0 >= h || height > h - y0) return;
     const int type = self.iGetType();
-    if (type <= 8) {
+    if (IsRealType(type)) {
         if (auto f = g_afunSetValueRect[type - 1]) f(self.ppGetData(), x0, y0, width, height, value);
     } else if (auto f = g_afunSetValueRectComplex[type - 9]) {
         f(self.ppGetData(), x0, y0, width, height, value, 0);
@@ -256,7 +259,7 @@ void SetValueRect(CMemoryMapRDP& self, int64_t x0, int64_t y0, int64_t width, in
 void SetValueBorder(CMemoryMapRDP& self, double value, int thickness) {
     if (!bFillable(self) || thickness <= 0) return;
     const int type = self.iGetType();
-    if (type <= 8) {
+    if (IsRealType(type)) {
         if (auto f = g_afunSetValueBorder[type - 1])
             f(self.ppGetData(), self.i64GetW(), self.i64GetH(), value, thickness);
     } else if (auto f = g_afunSetValueBorderComplex[type - 9]) {
@@ -317,7 +320,7 @@ int bTranspBlock(CMemoryMapRDP& self, const CMemoryMapRDP& src, int useWindow, i
 CMemoryMapRDP* pcmmMirrorFraming(CMemoryMapRDP& self, int rowMargin, int colMargin,
                                  int threads, CMeterInfoBase* meter) {
     const int type = self.iGetType();
-    if (!bAnyCode(type)) return nullptr;
+    if (!IsPixelType(type)) return nullptr;
     const MirrorFramingFun f = g_afunMirrorFraming[type - 1];
     return f ? f(self, rowMargin, colMargin, threads, meter) : nullptr;
 }

@@ -1,5 +1,6 @@
 // Statistics and histogram members of the in-memory raster.
 #include "MemoryMapRDP.h"
+#include "PixelTypeTraits.h"
 #include "RasterStats.h"
 
 namespace {
@@ -22,7 +23,7 @@ void CMemoryMapRDP::SetStatsCalc(int set, int threads, int withHist, CMeterInfoB
                          phase, reIm))
         return;
     SetTag(set, kRDPTagStats, sizeof stats, &stats);
-    if (m_iType >= 9) {
+    if (pixtype::IsComplexType(m_iType)) {
         SetTag(set, kRDPTagPhaseStats, sizeof phase, &phase);
         SetTag(set, kRDPTagRealImagMinMax, sizeof reIm, &reIm);
     }

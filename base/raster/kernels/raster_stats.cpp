@@ -6,6 +6,7 @@
 
 #include "KernelTables.h"
 #include "MemoryMapRDP.h"
+#include "PixelTypeTraits.h"
 #include "LineKernels.h"
 #include "RDPPixelTypes.h"
 
@@ -41,7 +42,7 @@ void RasterInitStatsRecords(StatsTag& stats, StatsTag& phaseStats, RealImagMinMa
 int RasterStatsCalc(unsigned char** rows, int type, int64_t x0, int64_t x1, int64_t y0,
                     int64_t y1, int threads, int withHist, CMeterInfoBase* meter,
                     StatsTag& stats, StatsTag& phaseStats, RealImagMinMaxTag& reIm) {
-    if (type < 1 || type > 16 || !CMemoryMapRDP::g_afunCalcStats[type - 1]) return 0;
+    if (!pixtype::IsPixelType(type) || !CMemoryMapRDP::g_afunCalcStats[type - 1]) return 0;
     if (x1 <= x0 || y1 <= y0) return 0;
     CMemoryMapRDP::g_afunCalcStats[type - 1](x0, x1, y0, y1, rows, stats, phaseStats, reIm, threads,
                                      meter);
@@ -71,7 +72,7 @@ void CountRect(unsigned char** rows, int type, int64_t* hist, int64_t bins, doub
 }
 
 bool bHistArgs(int type, int64_t x0, int64_t y0, int64_t x1, int64_t y1) {
-    return type >= 1 && type <= 16 && g_afunCalkHist[type - 1] && x1 >= x0 && y1 >= y0;
+    return pixtype::IsPixelType(type) && g_afunCalkHist[type - 1] && x1 >= x0 && y1 >= y0;
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "MemoryMap.h"
+#include "PixelTypeTraits.h"
 #include "RDPPixelTypes.h"
 #include "RDPTags.h"
 #include "plat/mfc/cstring.h"
@@ -67,7 +68,7 @@ public:
     int ReadFileLayerData(CFileLayer* source, CPoint sourceOrigin, CPoint destinationOrigin,
                           CSize extent);
 
-    int IsComplex() const { return m_iType >= 9 && m_iType <= 16 ? 1 : 0; }
+    int IsComplex() const { return pixtype::IsComplexType(m_iType) ? 1 : 0; }
     const plat::MappedFile* GetFileHandle() const { return m_map.GetFileHandle(); }
 
     // ---- statistics ----------------------------------------------------------------------

@@ -4,6 +4,7 @@
 #include <climits>
 #include <csignal>
 
+#include "FileMgrBlockMap.h"
 #include "RDPFormat.h"
 #include "ResourceStrings.h"
 #include "file_layer_fixture.h"
@@ -460,6 +461,37 @@ TEST_F(FileLayerTest, CancelWhileClosingRemovesTheFile) {
     EXPECT_EQ(meter.text, "before");
     EXPECT_EQ(meter.lo, 0);
     EXPECT_EQ(meter.hi, 100);
+}
+
+// Block rows the manager still holds at Close: written back, and a failed write-back is
+// reported, not lost in silence, also without finishing flags.
+TEST_F(FileLayerTest, CloseReportsBlockRowsItCouldNotWriteBack) {
+    const int W = 300, H = 260;  // two block rows, both held in memory until Close
+    struct Reset {
+        ~Reset() { CFileMgrBlockMap::FailBandWritesForTest(0); }
+    } reset;
+    for (int failures : {0, 1, 2}) {
+        SCOPED_TRACE(::testing::Message() << failures << " failed write-backs");
+        const std::string path = Path("held" + std::to_string(failures) + ".rdp");
+        CFileLayer layer;
+        ASSERT_EQ(layer.Create(path.c_str(), W, H, RDP_UINT16, kBlocks, 0), 1);
+        for (int y = 0; y < H; ++y) {
+            auto row = PatternRow(W, y, 2);
+            ASSERT_EQ(layer.WriteRow(row.data(), 0, y, W, 0), 1);
+        }
+        CFileMgrBlockMap::FailBandWritesForTest(failures);
+        EXPECT_EQ(ThrownCode([&] { layer.Close(); }), failures ? 1 : -1);
+        CFileMgrBlockMap::FailBandWritesForTest(0);
+        EXPECT_FALSE(layer.IsOpen());
+        if (failures) continue;
+        CFileLayer back;
+        ASSERT_EQ(back.Open(path.c_str(), 0, 0, 0), 1);
+        std::vector<uint8_t> got(size_t(W) * 2);
+        for (int y : {0, 255, 256, H - 1}) {
+            ASSERT_EQ(back.ReadRow(got.data(), 0, y, W), 1);
+            EXPECT_EQ(got, PatternRow(W, y, 2)) << "row " << y;
+        }
+    }
 }
 
 TEST_F(FileLayerTest, CloseShowsItsWorkOnTheProgressAndPutsTheOldStateBack) {

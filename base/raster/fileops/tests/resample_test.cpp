@@ -9,8 +9,8 @@
 #include <numbers>
 #include <vector>
 
-#include "NullMeter.h"
 #include "MeterInfo.h"
+#include "RecordingMeter.h"
 #include "RDPPixelTypes.h"
 #include "Resample.h"
 
@@ -307,22 +307,9 @@ TEST(Resample, BadArgumentsAndMissingRowsFail) {
     }
 }
 
-class CancelAfter : public NullMeter {
-public:
-    explicit CancelAfter(int steps) : left_(steps) {}
-    int steps = 0;
-    void StepIt() override {
-        ++steps;
-        if (--left_ < 0) throw new CRDPExcept(kRdpCancel, "cancelled");
-    }
-    void GetRange(int*, int*) override {}
-    void GetPos(int*) override {}
-    int SetStep(int) override { return 1; }
-    CString GetCaption() override { return {}; }
-    CString GetText() override { return {}; }
-
-private:
-    int left_;
+// Cancels at the step after the first `steps` ones.
+struct CancelAfter : RecordingMeter {
+    explicit CancelAfter(int steps) { cancelAfter = steps; }
 };
 
 TEST(Resample, StepsOncePerRowAndLetsCancellationThrough) {
