@@ -27,6 +27,8 @@ constexpr int kReverseDopplerSteps = 200;
 constexpr int kReverseZeroDopplerSteps = 100;
 
 constexpr double kLightSpeedKmS = 299792.8;
+// Longest orbit propagation of InitLagrange (ten days, s); a longer span leaves no orbit.
+constexpr double kMaxPropagationSpan = 10 * 86400.0;
 
 // Latitude, longitude and height of a Geopoint to its Earth-fixed x, y, z (its own a and f).
 void CalcCartesian(Geopoint& point);
@@ -56,6 +58,8 @@ public:
     void Calculate_coeffs(Geocod_Data_Struct* data) const;
     // Prepares the orbit interpolation over the frame from ephemeris 1 (which = 0) or 2 (1).
     void InitLagrange(int which, Geocod_Data_Struct& data);
+    // Propagates the orbit from v over span (bounded by kMaxPropagationSpan); 1 when ready.
+    int PrepareOrbit(const fVector& v, double span, int system);
 
     // Range-Doppler relations.
     double time_line(double line, const Geocod_Data_Struct* data) const;

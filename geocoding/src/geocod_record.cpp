@@ -153,5 +153,16 @@ void COrthogen::InitLagrange(int which, Geocod_Data_Struct& data) {
     const double Te = Ts + D;
     const double tv = v.time;
     const double span = tv < Te ? Te - tv + D / 2 : Te - tv - 1.5 * D;
-    m_kepleria.InitLagrange(&v, span, 0);
+    PrepareOrbit(v, span, 0);
+}
+
+int COrthogen::PrepareOrbit(const fVector& v, double span, int system) {
+    // A record read from a file may put its ephemeris anywhere in time; an orbit is not
+    // propagated over more than the ten days a record's ephemeris may lie from its frame.
+    if (!(std::fabs(span) <= kMaxPropagationSpan)) {
+        m_kepleria.SetProgParam(&v, 0, system);
+        return 0;
+    }
+    m_kepleria.InitLagrange(&v, span, system);
+    return m_kepleria.IsOrbitReady() ? 1 : 0;
 }

@@ -90,7 +90,7 @@ Geopoint COrthogen::Calculate_Ground_Pos(double line, double pixel, Geocod_Data_
     const double Ts = d->StartTime(), D = d->image_duration;
     const double b = Ts - tv;
     const double span = b < 0 ? b - 0.5 * D : b + 1.5 * D;
-    m_kepleria.InitLagrange(&eph, span, d->coord_sistem);
+    PrepareOrbit(eph, span, d->coord_sistem);
     const double R = data_Rsl(pixel, d);
     const double t = time_line(line, d);
     fVector state = m_kepleria.Lagrange(&t, 7);

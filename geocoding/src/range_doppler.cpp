@@ -45,7 +45,7 @@ bool pixel_of_range(double R, const Geocod_Data_Struct* d, double start, double*
 }
 
 double file_coord(double R, double lineTime, const Geocod_Data_Struct* d, double* out, double start) {
-    double line = lineTime / d->image_duration * (d->num_lines - 1);
+    double line = lineTime / d->image_duration * (static_cast<double>(d->num_lines) - 1);
     if (line >= 0 && d->time_dir_lines == -1) line = d->num_lines - line - 1;
     double pixel = 0, ground = 0;
     if (!pixel_of_range(R, d, start, &pixel, &ground)) {

@@ -226,3 +226,14 @@ TEST(ModelHelpers, LatLonAltAndCartesian) {
     EXPECT_EQ(COrthogen::Modulus(-1, 360), 359);
     EXPECT_EQ(COrthogen::Modulus(725, 360), 5);
 }
+
+TEST_F(Model, HostileFrameLeavesNoOrbit) {
+    rec.image_duration = 1e12;  // from a damaged tag: would propagate for ages
+    COrthogen fresh;
+    fresh.InitLagrange(0, rec);
+    EXPECT_FALSE(fresh.m_kepleria.IsOrbitReady());
+    double t = CentreTime();
+    Geopoint G;
+    G.x = 6378;
+    EXPECT_EQ(fresh.Reverse_Geocoding(G, &t, 7), kReverseNoConvergence);
+}
