@@ -15,8 +15,11 @@
 // functions return kReverseNoConvergence (a negative range) when the search does not settle.
 #include <cstdint>
 
+#include "FrameCorners.h"
 #include "GeocodData.h"
 #include "Kepleria.h"
+
+class CGeoReferenceData;
 
 // Result of a reverse search that did not reach the Doppler condition.
 constexpr double kReverseNoConvergence = -1.0;
@@ -87,6 +90,20 @@ public:
     Geopoint Geocoding_plane(const Geocod_Data_Struct* data, double R, const fVector& state,
                              const double M[3][3], double h) const;
     Geopoint Calculate_Ground_Pos(double line, double pixel, Geocod_Data_Struct* data, int unused = 0);
+    // Through the orbit object's own geolocation with the range-only Doppler model; leaves
+    // m_pr_Geokod90 = 0.
+    Geopoint Ground_Pos_Calculate(double line, double pixel, Geocod_Data_Struct* data, int unused = 0);
+
+    // Frame corners (FrameCorners.h); 1 when every corner has a ground point. A null or
+    // geographic system gives latitude and longitude, another system its x and y (at height).
+    int Calculate_Kadr_Corners(Geocod_Data_Struct* data, Kadr_Corners_Struct* corners,
+                               CGeoReferenceData* system, double height = 0);
+    // Corners at target_height; the orbit interpolation prepared by InitLagrange.
+    int Calculate_Kadr_Corners_NonZeroHeight(Geocod_Data_Struct* data, Kadr_Corners_Struct* corners,
+                                             CGeoReferenceData* system);
+    // Geographic frame, Earth-fixed centre (x, y, z, length; km) and centre latitude, longitude.
+    int Calculate_Center_Pos(ImgFrameStruct* frame, Geocod_Data_Struct* data, double* xyz, double* latLon,
+                             bool atTargetHeight = false);
 
     // Ground-to-image: the slant range at the time found (time in and out), or
     // kReverseNoConvergence.
