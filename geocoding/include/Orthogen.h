@@ -83,6 +83,8 @@ public:
     // (-pi, pi]; 0 when the latitude iteration did not settle.
     int Calculate_LatLonAlt(const double* xyz, double* out);
     static double Modulus(double a, double b);
+    // Inverse x(y) of the fifth-degree polynomial c on [from, to], by six samples; always 1.
+    static int CoefficientsInversion(double* out, const double* c, double from, double to);
 
     // Image-to-ground.
     Geopoint Process_Geocoding(const Geocod_Data_Struct* data, double R, const fVector& state,

@@ -2,6 +2,7 @@
 // a time, Doppler values, geodetic coordinates of an Earth-fixed point.
 #include <cmath>
 
+#include "LinearAlgebra.h"
 #include "Orthogen.h"
 
 namespace {
@@ -154,4 +155,23 @@ void CalcCartesian(Geopoint& g) {
     g.x = (g.a / d + g.height) * c * std::cos(g.longitude);
     g.y = (g.a / d + g.height) * c * std::sin(g.longitude);
     g.z = (q * g.a / d + g.height) * s;
+}
+
+int COrthogen::CoefficientsInversion(double* out, const double* c, double from, double to) {
+    double x[6], y[6];
+    for (int i = 0; i < 6; ++i) {
+        x[i] = from + (to - from) / 5 * i;
+        y[i] = gnd_poly(c, x[i]);
+        out[i] = x[i];
+    }
+    double a[6 * 7];
+    for (int i = 0; i < 6; ++i) {
+        double p = 1;
+        for (int k = 0; k < 6; ++k, p *= y[i]) a[i * 7 + k] = p;
+        a[i * 7 + 6] = x[i];
+    }
+    double b[6];
+    Solve_System(6, a, b);
+    for (int i = 0; i < 6; ++i) out[i] = b[i];
+    return 1;
 }

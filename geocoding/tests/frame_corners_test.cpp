@@ -6,45 +6,17 @@
 
 #include "FrameCorners.h"
 #include "Orthogen.h"
+#include "synthetic_record.h"
 
 namespace {
 
 constexpr double kPi = 3.14159265358979323846;
 
-Geocod_Data_Struct Record() {
-    Geocod_Data_Struct r;
-    r.image_start_day = 44000;
-    r.image_start_sec = 1000;
-    r.line_rate = 1000;
-    r.num_lines = 5001;
-    r.image_duration = 5;
-    r.sampling_rate = 2e7;
-    r.range_pixel_spacing = kLightSpeedKmS / (2 * r.sampling_rate);
-    r.near_slant_range = 850;
-    r.num_samples = 8000;
-    r.sensor_look_side = -1;
-    r.wave_length = 0.0555;
-    r.semimajor = 6378.137;
-    r.semiminor = 6356.752314245;
-    const double lat = 45 * kPi / 180, lon = 10 * kPi / 180, rad = 6378.137 + 700;
-    fVector& s = r.st1_efemerid;
-    s.x = rad * std::cos(lat) * std::cos(lon);
-    s.y = rad * std::cos(lat) * std::sin(lon);
-    s.z = rad * std::sin(lat);
-    const double v = std::sqrt(CKepleria::kMu / rad), w = CKepleria::kEarthRate;
-    s.vx = -v * std::sin(lat) * std::cos(lon) + w * s.y;
-    s.vy = -v * std::sin(lat) * std::sin(lon) - w * s.x;
-    s.vz = v * std::cos(lat);
-    s.day = r.image_start_day;
-    s.time = r.StartTime();
-    r.st2_efemerid = s;
-    return r;
-}
 
 }  // namespace
 
 TEST(FrameCorners, UnsubsetRecordUsesTheWholeFrameAtEveryHeight) {
-    Geocod_Data_Struct r = Record();
+    Geocod_Data_Struct r = SyntheticRecord();
     COrthogen o;
     Kadr_Corners_Struct flat{}, raised{};
     ASSERT_EQ(o.Calculate_Kadr_Corners(&r, &flat, nullptr), 1);
@@ -65,7 +37,7 @@ TEST(FrameCorners, UnsubsetRecordUsesTheWholeFrameAtEveryHeight) {
 }
 
 TEST(FrameCorners, SubsetBounds) {
-    Geocod_Data_Struct r = Record();
+    Geocod_Data_Struct r = SyntheticRecord();
     double b[4];
     FrameBounds(r, b);
     EXPECT_EQ(b[1], 7999);
@@ -90,7 +62,7 @@ TEST(FrameCorners, FrameOfCornersAndCentre) {
     EXPECT_NEAR(f.extent2, 6.25, 1e-12);  // max(|q3 - q0|, |q2 - q1|)
     EXPECT_NEAR(f.extent1, 0.02, 1e-12);
 
-    Geocod_Data_Struct r = Record();
+    Geocod_Data_Struct r = SyntheticRecord();
     COrthogen o;
     double xyz[4], ll[2];
     ASSERT_EQ(o.Calculate_Center_Pos(&f, &r, xyz, ll), 1);
