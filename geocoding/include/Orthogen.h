@@ -111,6 +111,11 @@ public:
     // kReverseNoConvergence.
     double GeoLocation_Reverse(const Geocod_Data_Struct* data, const Geopoint& G, double* t, int order);
     double Reverse_Geocoding(const Geopoint& G, double* t, int order);
+    // The same, reading a built orbit only (interpolation from its propagation history, order
+    // 1..7): callable from many threads at once on one orbit object.
+    static double s_GeoLocation_Reverse_m_Fv_t(const CKepleria& orbit, const Geocod_Data_Struct* data,
+                                               const Geopoint& G, double* t, int order);
+    static double s_Reverse_Geocoding_m_Fv_t(const CKepleria& orbit, const Geopoint& G, double* t, int order);
 };
 
 // Rational function model: offsets and scales in the order longitude, latitude, height,

@@ -28,8 +28,8 @@ Eval zero_doppler_condition(const Geopoint& G, const fVector& S) {
     return {dx * S.vx + dy * S.vy + dz * S.vz, std::sqrt(dx * dx + dy * dy + dz * dz)};
 }
 
-template <class Condition>
-double secant(CKepleria& orbit, double* t, int order, int limit, Condition cond) {
+template <class State, class Condition>
+double secant(const CKepleria& orbit, double* t, int limit, State state, Condition cond) {
     if (!t || !std::isfinite(*t)) return kReverseNoConvergence;
     // The propagated nodes span 7 steps back from the newest one; a search that runs a further
     // span away from them extrapolates the orbit past meaning and fails.
@@ -37,11 +37,11 @@ double secant(CKepleria& orbit, double* t, int order, int limit, Condition cond)
     const double lo = std::min(newest, newest - 7 * orbit.getStep()) - reach;
     const double hi = std::max(newest, newest - 7 * orbit.getStep()) + reach;
     double time = *t;
-    Eval e0 = cond(orbit.Lagrange(&time, order));
+    Eval e0 = cond(state(time));
     double h = 0.1;
     for (int count = 0;;) {
         time += h;
-        const Eval e1 = cond(orbit.Lagrange(&time, order));
+        const Eval e1 = cond(state(time));
         *t = time;
         if (!(time >= lo && time <= hi)) return kReverseNoConvergence;
         if (!std::isfinite(e1.f)) return kReverseNoConvergence;
@@ -59,15 +59,49 @@ double secant(CKepleria& orbit, double* t, int order, int limit, Condition cond)
     }
 }
 
+// The object's interpolation (it keeps the last state).
+auto member_state(CKepleria& k, int order) {
+    return [&k, order](double time) { return k.Lagrange(&time, order); };
+}
+
+// Read-only interpolation from the propagation history.
+auto static_state(const CKepleria& k, int order) {
+    return [&k, order](double time) {
+        fVectorSimple s{};
+        CKepleria::s_Lagrange_m_Fv_t(k, s, k.m_state.time - time, order);
+        fVector v{};
+        v.x = s.x;
+        v.y = s.y;
+        v.z = s.z;
+        v.vx = s.vx;
+        v.vy = s.vy;
+        v.vz = s.vz;
+        v.time = time;
+        return v;
+    };
+}
+
 }  // namespace
 
 double COrthogen::GeoLocation_Reverse(const Geocod_Data_Struct* d, const Geopoint& G, double* t, int order) {
     if (!d) return kReverseNoConvergence;
-    return secant(m_kepleria, t, order, kReverseDopplerSteps,
+    return secant(m_kepleria, t, kReverseDopplerSteps, member_state(m_kepleria, order),
                   [&](const fVector& S) { return doppler_condition(d, G, S); });
 }
 
 double COrthogen::Reverse_Geocoding(const Geopoint& G, double* t, int order) {
-    return secant(m_kepleria, t, order, kReverseZeroDopplerSteps,
+    return secant(m_kepleria, t, kReverseZeroDopplerSteps, member_state(m_kepleria, order),
+                  [&](const fVector& S) { return zero_doppler_condition(G, S); });
+}
+
+double COrthogen::s_GeoLocation_Reverse_m_Fv_t(const CKepleria& k, const Geocod_Data_Struct* d, const Geopoint& G,
+                                                double* t, int order) {
+    if (!d) return kReverseNoConvergence;
+    return secant(k, t, kReverseDopplerSteps, static_state(k, order),
+                  [&](const fVector& S) { return doppler_condition(d, G, S); });
+}
+
+double COrthogen::s_Reverse_Geocoding_m_Fv_t(const CKepleria& k, const Geopoint& G, double* t, int order) {
+    return secant(k, t, kReverseZeroDopplerSteps, static_state(k, order),
                   [&](const fVector& S) { return zero_doppler_condition(G, S); });
 }

@@ -205,3 +205,19 @@ TEST_F(Model, HostileFrameLeavesNoOrbit) {
     G.x = 6378;
     EXPECT_EQ(fresh.Reverse_Geocoding(G, &t, 7), kReverseNoConvergence);
 }
+
+TEST_F(Model, StaticReverseMatchesTheMemberSearch) {
+    rec.dop_xy[0] = 300;
+    for (double pixel : {0.0, 5000.0}) {
+        const Geopoint G = Ground(1000, pixel, 0.3);
+        double t1 = CentreTime(), t2 = CentreTime(), t3 = CentreTime(), t4 = CentreTime();
+        const double a = o.Reverse_Geocoding(G, &t1, 7);
+        const double b = COrthogen::s_Reverse_Geocoding_m_Fv_t(o.m_kepleria, G, &t2, 7);
+        EXPECT_NEAR(a, b, 1e-6);
+        EXPECT_NEAR(t1, t2, 1e-6);
+        const double c = o.GeoLocation_Reverse(&rec, G, &t3, 7);
+        const double d = COrthogen::s_GeoLocation_Reverse_m_Fv_t(o.m_kepleria, &rec, G, &t4, 7);
+        EXPECT_NEAR(c, d, 1e-6);
+        EXPECT_NEAR(t3, t4, 1e-6);
+    }
+}
