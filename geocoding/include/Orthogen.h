@@ -58,6 +58,16 @@ public:
     // stored tag length is exactly 8 + 48 n; the points (6 n doubles) into points.
     static int GetOrbitPointsTag(const char* path, int layer, int n, double* points);
 
+    // The record of a raster: its tag 309 (a look side stored as 0 or 90 reads as -1), or, when
+    // that is absent, built from tags 307, 305, 0, 308, 303 and the orbit points of tag 306,
+    // each read only with its own stored length. 1 when built, 0 otherwise (out untouched).
+    int Get_Geocod_Data_Struct(const char* path, int layer, Geocod_Data_Struct* out);
+    // The ephemeris of a record from tag 306 and tag 305 (the point nearest the first line,
+    // interpolated to it); 0 when tag 306 does not hold num_orbit_points points or the orbit
+    // lies more than ten days from the image.
+    int EphemerisStep(const char* path, int layer, const unsigned char* tag305, bool radarsat,
+                      Geocod_Data_Struct* data);
+
     void Calculate_coeffs(Geocod_Data_Struct* data) const;
     // Prepares the orbit interpolation over the frame from ephemeris 1 (which = 0) or 2 (1).
     void InitLagrange(int which, Geocod_Data_Struct& data);
