@@ -76,6 +76,35 @@ seed_fuzz_geo_tags() {
     head -c 12 /dev/zero; } >"$dir/utm_local"
 }
 
+# A geocoding record (tag 309: 984 bytes, a 5 s slant-range frame, one ephemeris) followed
+# by an empty rational function model (tag 310: 752 bytes).
+seed_fuzz_geocoding_tags() {
+  local dir="$1"
+  { printf '%b' "$(le32 984)$(le32 1)"
+    printf '%b' '\x00\x00\x00\x00\x00\x7c\xe5\x40\x00\x00\x00\x00\x00\x40\x8f\x40\x00\x00\x00\x00\x00\x00\x14\x40'
+    head -c 8 /dev/zero
+    printf '%b' '\x00\x00\x00\x00\x00\x40\x8f\x40\x00\x00\x00\x00\xd0\x12\x73\x41\x00\x00\x00\x00\x00\x00\xf0\xbf'
+    printf '%b' '\xd1\x22\xdb\xf9\x7e\x6a\xac\x3f\x18\x2d\x44\x54\xfb\x21\xf9\x3f'
+    printf '%b' "$(le32 8000)$(le32 5001)"
+    head -c 8 /dev/zero
+    printf '%b' '\x65\xb0\x3d\x0e\xde\xb2\x7e\x3f\x00\x00\x00\x00\x00\x90\x8a\x40'
+    head -c 56 /dev/zero
+    printf '%b' "$(le32 1)$(le32 1)"
+    head -c 76 /dev/zero
+    printf '%b' "$(le32 3)"
+    head -c 144 /dev/zero
+    printf '%b' '\x00\x00\x00\x00\x00\x58\xbb\x40'
+    head -c 24 /dev/zero
+    printf '%b' '\x00\x00\x00\x00\x00\x00\x1e\x40'
+    head -c 8 /dev/zero
+    printf '%b' '\x00\x00\x00\x00\x00\x7c\xe5\x40\x00\x00\x00\x4d\xd0\x52\xec\x41'
+    head -c 368 /dev/zero
+    printf '%b' '\x8d\x97\x6e\x12\x23\xea\xb8\x40\x97\x96\xaa\x97\xc0\xd4\xb8\x40'
+    head -c 136 /dev/zero
+    printf '%b' "$(le32 752)$(le32 1)"
+    head -c 744 /dev/zero; } >"$dir/frame_and_model"
+}
+
 # A dBASE table of one text field NAME (5 bytes) and one record.
 seed_fuzz_dbf_read() {
   local dir="$1"

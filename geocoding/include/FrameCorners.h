@@ -1,0 +1,45 @@
+#pragma once
+// Ground footprint of an image: the four frame corners, their bounding frame, the frame
+// centre, grid steps, elevation-model overlap, a point-in-quadrilateral test and the
+// degree-minute-second text form of angles.
+//
+// Corner order: (first line, first pixel), (first line, last pixel), (last line, first
+// pixel), (last line, last pixel); each corner is (first, second coordinate): latitude and
+// longitude in radians, or x and y of a projected system. Line and pixel bounds: the subset
+// fields when flag_image_subset is set, else the whole frame.
+#include <string>
+
+#include "GeocodData.h"
+
+class COrthogen;
+class CGeoReferenceData;
+
+struct Kadr_Corners_Struct {
+    double c[8];
+};
+
+struct ImgFrameStruct {
+    double top;      // largest first coordinate
+    double left;     // smallest second coordinate
+    double extent2;  // extent of the second coordinate
+    double extent1;  // extent of the first coordinate
+    double step1;    // grid step of the first coordinate
+    double step2;    // grid step of the second coordinate
+};
+
+struct PointStruct {
+    double x, y;
+};
+
+// Line and pixel bounds of a record: {first pixel, last pixel, first line, last line}.
+void FrameBounds(const Geocod_Data_Struct& data, double bounds[4]);
+
+void Calculate_Image_Frame(const Kadr_Corners_Struct* corners, ImgFrameStruct* frame, int geographic);
+double StepXGrid(double degrees, const double* centre);
+double StepYGrid(double degrees, const double* centre);
+// 0 no corner of the frame's box in the model's box, 1 some, 2 all; overlap box out.
+int DEMcoverage(const PointStruct* frame, const PointStruct* dem, PointStruct* overlap);
+int IsPointInside(const PointStruct& point, const PointStruct* quad);
+// kind "lat", "lon" or "angle".
+void GeodeticDoubleToChar(std::string* out, double degrees, const std::string& kind);
+void GeodeticCharToDouble(double* out, const std::string& text);

@@ -1,0 +1,128 @@
+// Building a geocoding record from a product's generic tags (305, 306, 307, 0, 303, 308).
+#include <cmath>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "NewTimePrec.h"
+#include "Orthogen.h"
+#include "RDPTagFunctions.h"
+#include "RasterTransform.h"
+
+namespace {
+
+template <class T>
+T at(const unsigned char* p, size_t offset) {
+    T v;
+    std::memcpy(&v, p + offset, sizeof v);
+    return v;
+}
+
+bool read_exact(const char* path, int layer, int id, int size, unsigned char* buffer) {
+    return GetSizeTag(path, layer, id) == size && GetTag(path, layer, id, size, buffer);
+}
+
+void subset_from_transform(const unsigned char* t308, const unsigned char* t0, Geocod_Data_Struct* d) {
+    TransformMatrix m{at<double>(t308, 8), at<double>(t308, 16), at<double>(t308, 24),
+                      at<double>(t308, 32), at<double>(t308, 40), at<double>(t308, 48)};
+    const double W = at<int32_t>(t0, 4), H = at<int32_t>(t0, 8);
+    const double xs[4] = {0, W - 1, 0, W - 1}, ys[4] = {0, 0, H - 1, H - 1};
+    double x0 = 1e300, x1 = -1e300, y0 = 1e300, y1 = -1e300;
+    for (int i = 0; i < 4; ++i) {
+        SPoint q{xs[i], ys[i]}, p;
+        InverseTransformPoint(&m, &q, &p);
+        x0 = std::fmin(x0, p.x);
+        x1 = std::fmax(x1, p.x);
+        y0 = std::fmin(y0, p.y);
+        y1 = std::fmax(y1, p.y);
+    }
+    d->subset_range_start = x0;
+    d->subset_range_end = x1;
+    d->subset_azimuth_start = y0;
+    d->subset_azimuth_end = y1;
+    d->flag_image_subset = 1;
+}
+
+}  // namespace
+
+int COrthogen::EphemerisStep(const char* path, int layer, const unsigned char* t305, bool radarsat,
+                             Geocod_Data_Struct* d) {
+    const int n = d->num_orbit_points;
+    std::vector<double> points(static_cast<size_t>(n > 0 && n <= (1 << 20) ? n : 1) * 6);
+    if (!GetOrbitPointsTag(path, layer, n, points.data())) return 0;
+    const int32_t year = at<int32_t>(t305, 204), doy = at<int32_t>(t305, 216);
+    d->orbit_start_day = doy + Julian_Date_of_Year(year) - Julian_Date_of_Year(1900);
+    d->orbit_start_sec = at<double>(t305, 240);
+    if (!(std::fabs(d->orbit_start_day - d->image_start_day) <= 10)) return 0;
+    const double h = at<double>(t305, 248);
+    d->time_interval_orbit_point = d->time_interval_orbit_point_org = h;
+    const double T0 = (d->orbit_start_day - 1) * 86400 + d->orbit_start_sec, Ts = d->StartTime();
+    if (!std::isfinite(T0) || !std::isfinite(h)) return 0;
+    int k = 0;
+    for (int i = 1; i < n; ++i)
+        if (std::fabs(T0 + i * h - Ts) < std::fabs(T0 + k * h - Ts)) k = i;
+    const double* p = points.data() + 6 * k;
+    const double vs = radarsat ? 1000.0 : 1e6;
+    fVector& s = d->st1_efemerid;
+    s = fVector{p[0] / 1000, p[1] / 1000, p[2] / 1000, p[3] / vs, p[4] / vs, p[5] / vs, 0, 0, 0};
+    s.time = T0 + k * h;
+    s.day = d->orbit_start_day + std::floor(k * h / 86400);
+    if (d->coord_sistem == 1) {
+        s = CKepleria::ABS_Grnv(s);
+        d->coord_sistem = 0;
+    }
+    InitLagrange(0, *d);
+    d->st1_efemerid = m_kepleria.Lagrange(&Ts, 7);
+    d->st2_efemerid = d->st1_efemerid;
+    return 1;
+}
+
+int COrthogen::Get_Geocod_Data_Struct(const char* path, int layer, Geocod_Data_Struct* out) {
+    InitKepleriaStruct();
+    if (!path || !out) return 0;
+    unsigned char tag[kGeocodingTagSize];
+    if (GetGeocodDataTag(path, layer, tag)) {
+        Geocod_Data_Struct r;
+        GeocodingTagFromBytes(tag, sizeof tag, &r);
+        if (r.sensor_look_side == 0 || r.sensor_look_side == 90) r.sensor_look_side = -1;
+        *out = r;
+        return 1;
+    }
+    unsigned char t307[168], t305[284], t0[24], t308[56], t303[24];
+    if (!read_exact(path, layer, 307, sizeof t307, t307) || !read_exact(path, layer, 305, sizeof t305, t305) ||
+        !read_exact(path, layer, 0, sizeof t0, t0) || !read_exact(path, layer, 308, sizeof t308, t308) ||
+        !read_exact(path, layer, 303, sizeof t303, t303))
+        return 0;
+    Geocod_Data_Struct d;
+    d.num_samples = at<int32_t>(t303, 8);
+    d.num_lines = at<int32_t>(t303, 12);
+    d.range_line_spacing = at<double>(t305, 268) / 1000;
+    d.range_pixel_spacing = at<double>(t305, 276) / 1000;
+    const std::string sensor(reinterpret_cast<const char*>(t307 + 58), strnlen(reinterpret_cast<const char*>(t307 + 58), 50));
+    const bool radarsat = sensor == "RADARSAT-1";
+    d.near_slant_range = at<double>(t305, 44) * kLightSpeedKmS * 0.5 / (radarsat ? 1000 : 1);
+    d.flag_gnd_projection = at<double>(t305, 76) != 0 ? 1 : 0;
+    for (int k = 0; k < 6; ++k) d.gnd2slt_coeffs[k] = at<double>(t305, 76 + 8 * k) * std::pow(10.0, 3 * k - 3);
+    const int32_t lines = at<int32_t>(t305, 132), pixels = at<int32_t>(t305, 128);
+    if (lines == 2) d.time_dir_lines = -1;
+    if (pixels == 2) d.time_dir_pixels = -1;
+    subset_from_transform(t308, t0, &d);
+    const int32_t d0 = at<int32_t>(t305, 8), d2 = at<int32_t>(t305, 32);
+    const double s0 = at<double>(t305, 12), s1 = at<double>(t305, 24), s2 = at<double>(t305, 36);
+    d.image_duration = (static_cast<double>(d2) - d0) * 86400 + s2 - s0;
+    d.image_start_day = d0 + 1.0;
+    d.image_start_sec = s1 - d.image_duration / 2;
+    d.Gr_angle = at<double>(t305, 260);
+    d.line_rate = (d.num_lines - 1.0) / d.image_duration;
+    d.sampling_rate = at<double>(t305, 52) * 1e6;
+    const int32_t look = at<int32_t>(t305, 124);
+    d.sensor_look_side = look == 90 || look == 1 ? -1 : 1;
+    d.wave_length = at<double>(t305, 60);
+    d.semimajor = m_semimajor;
+    d.semiminor = m_semiminor;
+    d.coord_sistem = at<int32_t>(t305, 256);
+    d.num_orbit_points = at<int32_t>(t305, 200);
+    if (!EphemerisStep(path, layer, t305, radarsat, &d)) return 0;
+    *out = d;
+    return 1;
+}

@@ -1,0 +1,107 @@
+// Ground-to-image: the time at which the satellite sees a ground point under the record's
+// Doppler (or at zero Doppler) by a secant search over time; the slant range at that time.
+#include <algorithm>
+#include <cmath>
+
+#include "Orthogen.h"
+
+namespace {
+
+constexpr double kTimeResolution = 1e-6;  // s
+
+struct Eval {
+    double f;
+    double range;
+};
+
+Eval doppler_condition(const Geocod_Data_Struct* d, const Geopoint& G, const fVector& S) {
+    const double dx = G.x - S.x, dy = G.y - S.y, dz = G.z - S.z;
+    const double r = std::sqrt(dx * dx + dy * dy + dz * dz);
+    const double k = (r - d->near_slant_range) * d->sampling_rate * 2 / kLightSpeedKmS;
+    const double fd = d->dop_xy[0] + d->dop_xy[3] * k + d->dop_xy[6] * k * k;
+    const double vr = fd * d->wave_length / (-1000.0) * 0.5;
+    return {(dx * S.vx + dy * S.vy + dz * S.vz) / r + vr, r};
+}
+
+Eval zero_doppler_condition(const Geopoint& G, const fVector& S) {
+    const double dx = G.x - S.x, dy = G.y - S.y, dz = G.z - S.z;
+    return {dx * S.vx + dy * S.vy + dz * S.vz, std::sqrt(dx * dx + dy * dy + dz * dz)};
+}
+
+template <class State, class Condition>
+double secant(const CKepleria& orbit, double* t, int limit, State state, Condition cond) {
+    if (!t || !std::isfinite(*t)) return kReverseNoConvergence;
+    // The propagated nodes span 7 steps back from the newest one; a search that runs a further
+    // span away from them extrapolates the orbit past meaning and fails.
+    const double newest = orbit.m_state.time, reach = 7 * std::fabs(orbit.getStep());
+    const double lo = std::min(newest, newest - 7 * orbit.getStep()) - reach;
+    const double hi = std::max(newest, newest - 7 * orbit.getStep()) + reach;
+    double time = *t;
+    Eval e0 = cond(state(time));
+    double h = 0.1;
+    for (int count = 0;;) {
+        time += h;
+        const Eval e1 = cond(state(time));
+        *t = time;
+        if (!(time >= lo && time <= hi)) return kReverseNoConvergence;
+        if (!std::isfinite(e1.f)) return kReverseNoConvergence;
+        if (std::fabs(e1.f) <= 1e-5) return e1.range;
+        const double slope = (e1.f - e0.f) / h;
+        // Times near 4e9 s resolve to about 0.5 us: a step below kTimeResolution is as close
+        // as the time scale can get, and counts as convergence.
+        if (slope == 0 || !std::isfinite(slope))
+            return std::fabs(h) <= kTimeResolution ? e1.range : kReverseNoConvergence;
+        const double next = -e1.f / slope;
+        if (std::fabs(next) <= kTimeResolution) return e1.range;
+        if (++count >= limit) return kReverseNoConvergence;
+        h = next;
+        e0 = e1;
+    }
+}
+
+// The object's interpolation (it keeps the last state).
+auto member_state(CKepleria& k, int order) {
+    return [&k, order](double time) { return k.Lagrange(&time, order); };
+}
+
+// Read-only interpolation from the propagation history.
+auto static_state(const CKepleria& k, int order) {
+    return [&k, order](double time) {
+        fVectorSimple s{};
+        CKepleria::s_Lagrange_m_Fv_t(k, s, k.m_state.time - time, order);
+        fVector v{};
+        v.x = s.x;
+        v.y = s.y;
+        v.z = s.z;
+        v.vx = s.vx;
+        v.vy = s.vy;
+        v.vz = s.vz;
+        v.time = time;
+        return v;
+    };
+}
+
+}  // namespace
+
+double COrthogen::GeoLocation_Reverse(const Geocod_Data_Struct* d, const Geopoint& G, double* t, int order) {
+    if (!d) return kReverseNoConvergence;
+    return secant(m_kepleria, t, kReverseDopplerSteps, member_state(m_kepleria, order),
+                  [&](const fVector& S) { return doppler_condition(d, G, S); });
+}
+
+double COrthogen::Reverse_Geocoding(const Geopoint& G, double* t, int order) {
+    return secant(m_kepleria, t, kReverseZeroDopplerSteps, member_state(m_kepleria, order),
+                  [&](const fVector& S) { return zero_doppler_condition(G, S); });
+}
+
+double COrthogen::s_GeoLocation_Reverse_m_Fv_t(const CKepleria& k, const Geocod_Data_Struct* d, const Geopoint& G,
+                                                double* t, int order) {
+    if (!d) return kReverseNoConvergence;
+    return secant(k, t, kReverseDopplerSteps, static_state(k, order),
+                  [&](const fVector& S) { return doppler_condition(d, G, S); });
+}
+
+double COrthogen::s_Reverse_Geocoding_m_Fv_t(const CKepleria& k, const Geopoint& G, double* t, int order) {
+    return secant(k, t, kReverseZeroDopplerSteps, static_state(k, order),
+                  [&](const fVector& S) { return zero_doppler_condition(G, S); });
+}

@@ -1,0 +1,177 @@
+// Range-Doppler relations: line times, slant ranges of pixels, image coordinates of a range and
+// a time, Doppler values, geodetic coordinates of an Earth-fixed point.
+#include <cmath>
+
+#include "LinearAlgebra.h"
+#include "Orthogen.h"
+
+namespace {
+
+constexpr double kPi = 3.14159265358979323846;
+
+// Ground-to-slant polynomial and its derivative at g.
+double gnd_poly(const double* c, double g) {
+    return ((((c[5] * g + c[4]) * g + c[3]) * g + c[2]) * g + c[1]) * g + c[0];
+}
+
+double gnd_slope(const double* c, double g) {
+    return (((5 * c[5] * g + 4 * c[4]) * g + 3 * c[3]) * g + 2 * c[2]) * g + c[1];
+}
+
+// Pixel of a slant range (before subset); false when the ground-range inversion fails.
+bool pixel_of_range(double R, const Geocod_Data_Struct* d, double start, double* pixel, double* ground) {
+    if (d->flag_gnd_projection == 1) {
+        double g = start;
+        bool done = false;
+        for (int i = 0; i < kGroundRangeNewtonLimit; ++i) {
+            const double m = gnd_poly(d->gnd2slt_coeffs, g) - R;
+            const double s = gnd_slope(d->gnd2slt_coeffs, g);
+            if (!std::isfinite(m) || s == 0 || !std::isfinite(s)) break;
+            g -= m / s;
+            if (std::fabs(m) <= 1e-4) {
+                done = true;
+                break;
+            }
+        }
+        if (!done || !std::isfinite(g)) return false;
+        *ground = g;
+        *pixel = g / d->range_pixel_spacing;
+    } else {
+        *ground = 0;
+        *pixel = (R - d->near_slant_range) * d->sampling_rate * 2 / kLightSpeedKmS;
+    }
+    if (d->time_dir_pixels == -1) *pixel = d->num_samples - *pixel - 1;
+    *pixel -= d->subset_range_start;
+    return true;
+}
+
+double file_coord(double R, double lineTime, const Geocod_Data_Struct* d, double* out, double start) {
+    double line = lineTime / d->image_duration * (static_cast<double>(d->num_lines) - 1);
+    if (line >= 0 && d->time_dir_lines == -1) line = d->num_lines - line - 1;
+    double pixel = 0, ground = 0;
+    if (!pixel_of_range(R, d, start, &pixel, &ground)) {
+        out[0] = out[1] = -1.0;
+        return start;
+    }
+    out[0] = line - d->subset_azimuth_start;
+    out[1] = pixel;
+    return ground;
+}
+
+}  // namespace
+
+double COrthogen::time_line(double x, const Geocod_Data_Struct* d) const {
+    const double Ts = d->StartTime();
+    if (d->time_dir_lines == 1) return Ts + x / d->line_rate;
+    return Ts + d->image_duration + d->time_dir_lines * x / d->line_rate;
+}
+
+void COrthogen::GetCoefficientsFor_TimeLine_Calculations(double* out, const Geocod_Data_Struct* d) const {
+    const double Ts = d->StartTime();
+    if (d->time_dir_lines == 1) {
+        out[0] = Ts;
+        out[1] = 1.0 / d->line_rate;
+    } else {
+        out[0] = Ts + d->image_duration;
+        out[1] = d->time_dir_lines / d->line_rate;
+    }
+}
+
+double COrthogen::data_Rsl(double p, const Geocod_Data_Struct* d) const {
+    if (d->time_dir_pixels == -1) p = d->num_samples - p - 1;
+    const double g = p * d->range_pixel_spacing;
+    if (d->flag_gnd_projection == 1) return gnd_poly(d->gnd2slt_coeffs, g);
+    return g + d->near_slant_range;
+}
+
+double COrthogen::Calculate_File_Coord(double R, double t, const Geocod_Data_Struct* d, double* out,
+                                       double start) {
+    return file_coord(R, t - d->StartTime(), d, out, start);
+}
+
+double COrthogen::Calculate_File_CoordRelativelyTimeStart(double R, double t, const Geocod_Data_Struct* d,
+                                                          double* out, double start) {
+    return file_coord(R, t, d, out, start);
+}
+
+double COrthogen::ExctractVrPixel(const Geocod_Data_Struct* d, double k) {
+    return d->dop_xy[0] + d->dop_xy[3] * k + d->dop_xy[6] * k * k;
+}
+
+namespace {
+
+double cone_angle_deg(double dop1, double lambda, double vx, double vy, double vz) {
+    const double v = std::sqrt(vx * vx + vy * vy + vz * vz);
+    return std::acos(dop1 * lambda / (v * 1000 * 2)) * 180.0 / kPi;
+}
+
+}  // namespace
+
+double COrthogen::getDopplerAngle(const Geocod_Data_Struct& d) const {
+    const fVector& s = m_kepleria.m_last;
+    return cone_angle_deg(d.dop_xy[0], d.wave_length, s.vx, s.vy, s.vz);
+}
+
+double COrthogen::getDoppAngle(const Geocod_Data_Struct& d) const {
+    const fVector& s = d.st1_efemerid;
+    return cone_angle_deg(d.dop_xy[0], d.wave_length, s.vx, s.vy, s.vz);
+}
+
+int COrthogen::Calculate_LatLonAlt(const double* xyz, double* out) {
+    InitKepleriaStruct();
+    const double a = 6378.137, e2 = 0.0066943799901973315;
+    const double x = xyz[0], y = xyz[1], z = xyz[2];
+    out[3] = std::atan2(y, x);
+    out[1] = out[3] < 0 ? out[3] + 2 * kPi : out[3];
+    const double p = std::sqrt(x * x + y * y);
+    double phi = std::atan2(z, p), N = a;
+    for (int i = 0; i < 100; ++i) {
+        const double s = std::sin(phi);
+        N = a / std::sqrt(1 - e2 * s * s);
+        const double next = std::atan2(z + e2 * N * s, p);
+        const bool settled = std::fabs(next - phi) <= 1e-10;
+        phi = next;
+        if (settled) {
+            out[0] = phi;
+            out[2] = p / std::cos(phi) - N;
+            return 1;
+        }
+    }
+    out[0] = phi;
+    out[2] = p / std::cos(phi) - N;
+    return 0;
+}
+
+double COrthogen::Modulus(double a, double b) {
+    double r = a - b * std::trunc(a / b);
+    if (r < 0) r += b;
+    return r;
+}
+
+void CalcCartesian(Geopoint& g) {
+    const double s = std::sin(g.latitude), c = std::cos(g.latitude);
+    const double q = (1 - g.f) * (1 - g.f);
+    const double d = std::sqrt(q * s * s + c * c);
+    g.x = (g.a / d + g.height) * c * std::cos(g.longitude);
+    g.y = (g.a / d + g.height) * c * std::sin(g.longitude);
+    g.z = (q * g.a / d + g.height) * s;
+}
+
+int COrthogen::CoefficientsInversion(double* out, const double* c, double from, double to) {
+    double x[6], y[6];
+    for (int i = 0; i < 6; ++i) {
+        x[i] = from + (to - from) / 5 * i;
+        y[i] = gnd_poly(c, x[i]);
+        out[i] = x[i];
+    }
+    double a[6 * 7];
+    for (int i = 0; i < 6; ++i) {
+        double p = 1;
+        for (int k = 0; k < 6; ++k, p *= y[i]) a[i * 7 + k] = p;
+        a[i * 7 + 6] = x[i];
+    }
+    double b[6];
+    Solve_System(6, a, b);
+    for (int i = 0; i < 6; ++i) out[i] = b[i];
+    return 1;
+}

@@ -1,0 +1,57 @@
+// Per-thread file coordinates, specialised on the record's directions and range geometry.
+#include <cmath>
+
+#include "Orthogen.h"
+#include "ThreadContext.h"
+
+namespace {
+
+template <bool kLineForward, bool kGround, bool kRangeForward>
+void file_coord(ThreadContext& c, const Geocod_Data_Struct* d) {
+    double line = c.line;
+    if (!kLineForward && line >= 0) line = d->num_lines - line - 1;
+    double pixel;
+    if constexpr (kGround) {
+        const double* k = d->gnd2slt_coeffs;
+        double g = c.ground;
+        bool done = false;
+        for (int i = 0; i < kGroundRangeNewtonLimit; ++i) {
+            const double m = ((((k[5] * g + k[4]) * g + k[3]) * g + k[2]) * g + k[1]) * g + k[0] - c.range;
+            const double s = (((5 * k[5] * g + 4 * k[4]) * g + 3 * k[3]) * g + 2 * k[2]) * g + k[1];
+            if (!std::isfinite(m) || s == 0 || !std::isfinite(s)) break;
+            g -= m / s;
+            if (std::fabs(m) <= 1e-4) {
+                done = std::isfinite(g);
+                break;
+            }
+        }
+        if (!done) {
+            c.line = c.pixel = -1;
+            c.valid = 0;
+            return;
+        }
+        c.ground = g;
+        pixel = g / d->range_pixel_spacing;
+    } else {
+        pixel = (c.range - d->near_slant_range) * d->sampling_rate * 2 / kLightSpeedKmS;
+    }
+    if (!kRangeForward) pixel = d->num_samples - pixel - 1;
+    c.line = line - d->subset_azimuth_start;
+    c.pixel = pixel - d->subset_range_start;
+}
+
+}  // namespace
+
+const FileCoordOptFun g_afunFileCoordOpt[8] = {
+    &file_coord<false, false, false>, &file_coord<true, false, false>, &file_coord<false, true, false>,
+    &file_coord<true, true, false>,   &file_coord<false, false, true>, &file_coord<true, false, true>,
+    &file_coord<false, true, true>,   &file_coord<true, true, true>};
+
+int FileCoordOptIndex(const Geocod_Data_Struct& d) {
+    return (d.time_dir_lines != -1 ? 1 : 0) + (d.flag_gnd_projection != 0 ? 2 : 0) +
+           (d.time_dir_pixels != -1 ? 4 : 0);
+}
+
+void s_Calculate_File_Coord_Opt(ThreadContext& c, const Geocod_Data_Struct* d) {
+    g_afunFileCoordOpt[FileCoordOptIndex(*d)](c, d);
+}

@@ -1,0 +1,112 @@
+// Rational function model of the synthetic image, with global height grids the test writes.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <fstream>
+#include <vector>
+
+#include "GlobalHeights.h"
+#include "Orthogen.h"
+#include "RpcCreate.h"
+#include "TempDir.h"
+#include "synthetic_record.h"
+
+namespace {
+
+struct RpcCreate : ::testing::Test {
+    TempDir dir;
+    RpcRun run;
+    COrthogen model;
+    static constexpr int kCols = 64, kRows = 64;
+
+    void SetUp() override {
+        UnloadGlobalHeightModels();
+        SetGlobalHeightFolder(dir.Path().string());
+        run.record = SyntheticRecord();
+        Kadr_Corners_Struct k;
+        ASSERT_EQ(model.Calculate_Kadr_Corners(&run.record, &k, nullptr), 1);
+        Calculate_Image_Frame(&k, &run.frame, 1);
+        run.frame.step1 = run.frame.extent1 / (kRows - 1);
+        run.frame.step2 = run.frame.extent2 / (kCols - 1);
+        model.InitLagrange(0, run.record);
+    }
+    void TearDown() override {
+        UnloadGlobalHeightModels();
+        SetGlobalHeightFolder("");
+    }
+    void WriteGrids(uint16_t height) {
+        std::vector<uint16_t> e(size_t{kElevationColumns} * kElevationRows, height);
+        std::ofstream(dir.File("ElevationModel"), std::ios::binary)
+            .write(reinterpret_cast<const char*>(e.data()), static_cast<std::streamsize>(e.size() * 2));
+        std::vector<float> g(size_t{kGeoidColumns} * kGeoidRows, 0.f);
+        std::ofstream(dir.File("Geoid"), std::ios::binary)
+            .write(reinterpret_cast<const char*>(g.data()), static_cast<std::streamsize>(g.size() * 4));
+    }
+};
+
+}  // namespace
+
+TEST(RpcGridNodes, AtLeastTwoAndEnoughNodes) {
+    int64_t e, n;
+    RpcGridNodes(10, 10, 1.0, 1, 5, &e, &n);
+    EXPECT_GE(e, 2);
+    EXPECT_GE(n, 2);
+    RpcGridNodes(50000, 30000, 1.0, 2000, 5, &e, &n);
+    EXPECT_GE(e * n * 5, 2000);
+    RpcGridNodes(50000, 30000, 1.0, 2000000, 1, &e, &n);  // large targets only refine
+    EXPECT_GE(e * n, 2000000);
+}
+
+TEST_F(RpcCreate, MissingHeightGridsAreAnErrorNotACancellation) {
+    RFM_Struct rfm;
+    std::string error;
+    EXPECT_EQ(iCreateRPC(model, rfm, 8000, 5001, kCols, kRows, run, nullptr, 2, 100, 500, 50, &error),
+              kRpcNoHeightGrids);
+    EXPECT_NE(error.find("ElevationModel"), std::string::npos) << error;
+    EXPECT_EQ(rfm.RFM_flag, 0);
+}
+
+TEST_F(RpcCreate, ExistingModelIsKept) {
+    RFM_Struct rfm;
+    rfm.RFM_flag = 1;
+    rfm.lineNum[3] = 42;
+    EXPECT_EQ(iCreateRPC(model, rfm, 8000, 5001, kCols, kRows, run, nullptr, 2, 100, 500, 50), kRpcDone);
+    EXPECT_EQ(rfm.lineNum[3], 42);
+}
+
+TEST_F(RpcCreate, ImageOutsideTheGridHasNoFitPoints) {
+    WriteGrids(0);
+    run.frame.left += 0.5;  // about 28 degrees east of the image
+    RFM_Struct rfm;
+    EXPECT_EQ(iCreateRPC(model, rfm, 8000, 5001, kCols, kRows, run, nullptr, 2, 100, 500, 50), kRpcNoFitPoints);
+    EXPECT_EQ(rfm.RFM_flag, 0);
+}
+
+TEST_F(RpcCreate, FittedModelFollowsTheSensorModel) {
+    WriteGrids(300);
+    RFM_Struct rfm;
+    ASSERT_EQ(iCreateRPC(model, rfm, 8000, 5001, kCols, kRows, run, nullptr, 0, 100, 2000, 300), kRpcDone);
+    EXPECT_EQ(rfm.RFM_flag, 1);
+    // Flat 300 m: the height range becomes 250..350 m.
+    EXPECT_NEAR(rfm.height_offset, 300, 1e-6);
+    EXPECT_NEAR(rfm.height_scale, 50, 1e-6);
+    // The check errors are image pixels scaled by the grid's cell size (here about 900 m for
+    // the 64 x 64 grid over the 8000 x 5001 image): RMS under one pixel, worst under three.
+    const double cellNS = run.frame.step1 * 6378137.0;
+    EXPECT_GE(rfm.err_bias, 0);
+    EXPECT_LT(rfm.err_bias, cellNS);
+    EXPECT_LT(rfm.err_random, 3 * cellNS);
+    double o[5], s[5], c[80];
+    RFMToEvaluationOrder(rfm, o, s, c);
+    // A ground point of the sensor model at 320 m.
+    const double t = model.time_line(2000, &run.record);
+    const fVector st = model.m_kepleria.Lagrange(&t, 7);
+    double M[3][3];
+    CKepleria::matr_bariz(st, M);
+    const Geopoint G = model.Process_Geocoding(&run.record, model.data_Rsl(3000, &run.record), st, M, 0.32, 90);
+    double p[5] = {G.longitude * 180 / M_PI, G.latitude * 180 / M_PI, 320, 0, 0};
+    execFun_5(p, o, s, c);
+    EXPECT_NEAR(p[3], 3000, 1.0);
+    EXPECT_NEAR(p[4], 2000, 1.0);
+}
