@@ -18,6 +18,9 @@
 
 #include "plat/mfc/cstring.h"
 
+class CMaskEdit;
+class CListFrame;
+
 #pragma pack(push, 1)
 struct ProjectionParamTag {
     int32_t size;      // 170
@@ -129,6 +132,10 @@ public:
     // degree-minute-second one, decimal false); false when the combination has no mask.
     bool GetCoordFieldMask(int field, bool decimal, CString& mask, CString& literal,
                            CString& valid) const;
+    // Put that mask on an edit, or on a column of a grid (always the degree form there);
+    // a combination without a mask leaves the edit's or the column's mask as it was.
+    void SetCoordFieldMask(CMaskEdit* edit, int field, bool decimal) const;
+    void SetCoordFieldMaskNum(int column, CListFrame* list, int field) const;
     void GetParamName(CString& out) const;
 
     // The two raster records of this system.

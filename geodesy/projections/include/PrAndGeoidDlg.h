@@ -2,8 +2,10 @@
 // The projection choice dialog with a geoid group: a constant geoid height over the WGS 84
 // ellipsoid ("Custom") or a geoid data file ("From file"). The caller's two variables are
 // written only when OK closes the dialog: a refused OK or a cancelled run leaves them alone.
-// The file name is typed or reported into the file field (id 822, message 1594 from a file
-// control placed there carries the new path).
+// The geoid file is chosen in a file-name control (input, on the placeholder 822, folder
+// remembered under "\Processing"); its message 1594 makes the reported path the choice
+// that OK hands on.
+#include "InFileCtrl.h"
 #include "PrChooseDlg.h"
 
 class CPrAndGeoidDlg : public CPrChooseDlg {
@@ -14,6 +16,7 @@ public:
     CPrAndGeoidDlg(CWnd* parent, CGeoReferenceData* data, double* geoidHeight, CString* geoidFile,
                    int templateId = IDD_PRGEOID);
 
+    void DoDataExchange(CDataExchange* dx) override;
     BOOL OnInitDialog() override;
     void OnOK() override;
     BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
@@ -22,9 +25,13 @@ public:
     void OnCustom();
     void OnFromFile();
 
+    CInFileCtrl* FileCtrl() { return &m_file; }
+
 private:
     double* m_geoidHeight;
     CString* m_geoidFile;
+    CString m_chosenFile;  // the file OK hands on with "From file"
+    CInFileCtrl m_file;
 };
 
 int ModalPrAndGeoidDlg(CWnd* parent, CGeoReferenceData* data, double* geoidHeight, CString* geoidFile);

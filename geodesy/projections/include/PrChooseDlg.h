@@ -3,6 +3,8 @@
 // catalogues, and the projection's parameters. OK writes the choice into the coordinate
 // system and saves it under "<AppRegKey>\GeoData"; OK is refused (the dialog stays open)
 // while the datum, the projection or a parameter row is missing or does not read.
+// Rows 1 to 3 (ids 801-803) are masked edits whose masks follow the projection: 14 numeric
+// positions, one hemisphere letter, or the degree form of a longitude or latitude.
 // ModalPrChooseDlg returns 1 (OK) or 2 (Cancel); a cancelled run leaves the data untouched.
 //
 // An empty catalogue gets one WGS 84 entry, the pivot datum 3 on ellipsoid 5, written
@@ -10,6 +12,7 @@
 #include <string>
 
 #include "GeoReferenceData.h"
+#include "MaskEdit.h"
 #include "plat/ui/controls.h"
 #include "plat/ui/dialog.h"
 
@@ -25,6 +28,7 @@ public:
                  const ProjectionParamTag* preset = nullptr);
     ~CPrChooseDlg() override;
 
+    void DoDataExchange(CDataExchange* dx) override;
     BOOL OnInitDialog() override;
     void OnOK() override;
     BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
@@ -58,6 +62,7 @@ protected:
     int m_code = 0;
     int m_datumIndex = 1;
     bool m_accepted = false;
+    CMaskEdit m_rowEdits[3];
 
 private:
     void FillDatumList();

@@ -4,9 +4,11 @@
 // for geographic coordinates, a "Decimal format" check box (id 2000) that switches the
 // degree form. The owner binds it to a placeholder of its dialog (SubclassDlgItem), calls
 // Create once, then SetProjection and SetCoord / GetCoord. Child ids: fields 1..3, the
-// projection-name box 4, the check box 2000.
+// projection-name box 4, the check box 2000. The fields are masked edits whose masks follow
+// the coordinate system and the degree or decimal form.
 #include "GeoCoord.h"
 #include "GeoReferenceData.h"
+#include "MaskEdit.h"
 #include "plat/ui/controls.h"
 
 class CPrjCoordCtrl : public CStatic {
@@ -29,6 +31,7 @@ public:
 
 private:
     bool Decimal() const;
+    void SetMasks();
     int m_style = 0;
     RECT m_client{0, 0, 1, 1};
     CGeoReferenceData* m_data = nullptr;
@@ -36,7 +39,7 @@ private:
     CString m_captions[4];
     RECT m_rects[9];
     CStatic m_labels[4];
-    CEdit m_edits[4];
+    CMaskEdit m_edits[4];
     CButton m_decimal;
     CGeoCoord m_coord;
     bool m_created = false;

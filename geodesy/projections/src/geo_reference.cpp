@@ -9,6 +9,8 @@
 
 #include "Catalogue.h"
 #include "GeoCoord.h"
+#include "ListFrame.h"
+#include "MaskEdit.h"
 #include "ResourceStrings.h"
 
 namespace {
@@ -286,6 +288,16 @@ bool CGeoReferenceData::GetCoordFieldMask(int field, bool decimal, CString& mask
     literal = numericLiteral;
     valid = "";
     return true;
+}
+
+void CGeoReferenceData::SetCoordFieldMask(CMaskEdit* edit, int field, bool decimal) const {
+    CString mask, literal, valid;
+    if (edit && GetCoordFieldMask(field, decimal, mask, literal, valid)) edit->SetMask(mask, literal, valid);
+}
+
+void CGeoReferenceData::SetCoordFieldMaskNum(int column, CListFrame* list, int field) const {
+    CString mask, literal, valid;
+    if (list && GetCoordFieldMask(field, false, mask, literal, valid)) list->SetMask(column, 1, mask, literal, valid);
 }
 
 void CGeoReferenceData::GetParamName(CString& out) const {

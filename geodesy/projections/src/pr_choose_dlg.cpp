@@ -96,6 +96,11 @@ int CPrChooseDlg::FillNames(int id, const std::string& file, const char* key) {
     return k;
 }
 
+void CPrChooseDlg::DoDataExchange(CDataExchange* dx) {
+    CDialog::DoDataExchange(dx);
+    for (int r = 0; r < 3; ++r) DDX_Control(dx, IDC_ROW1 + r, m_rowEdits[r]);
+}
+
 BOOL CPrChooseDlg::OnInitDialog() {
     CDialog::OnInitDialog();
     m_layoutApplied = 0;
@@ -277,8 +282,16 @@ void CPrChooseDlg::HideRow(int row) {
     }
 }
 
-void CPrChooseDlg::ShowRow(int row, int labelId, int) {
-    // Entry masks belong to the masked edit of the shared dialogs; plain edits take the text.
+void CPrChooseDlg::ShowRow(int row, int labelId, int maskKind) {
+    // Rows 1 to 3 take the row's mask; rows 4 and 5 are plain edits.
+    static const char* const kMasks[4][3] = {
+        {"%%%%%%%%%%%%%%", "______________", ""},
+        {"$", "_", "NSns"},
+        {"900__90__90_00___$", "___\xC2\xB0 __' __.__'' _", "WEwe"},
+        {"900__90__90_00___$", "___\xC2\xB0 __' __.__'' _", "NSns"},
+    };
+    if (row >= 0 && row < 3 && m_rowEdits[row].GetSafeHwnd() && maskKind >= 0 && maskKind < 4)
+        m_rowEdits[row].SetMask(kMasks[maskKind][0], kMasks[maskKind][1], kMasks[maskKind][2]);
     if (CWnd* w = GetDlgItem(IDC_ROW1 + row)) w->ShowWindow(SW_SHOW);
     if (CWnd* l = GetDlgItem(IDC_LABEL1 + row)) {
         l->SetWindowText(text_of(labelId));

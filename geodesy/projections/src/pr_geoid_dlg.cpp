@@ -50,7 +50,7 @@ std::unique_ptr<Store> build(int language) {
     t.items.push_back({CPrAndGeoidDlg::IDC_FROM_FILE, DlgCtl::RadioButton, str(887), 310, 16, 80, 10});
     t.items.push_back({CPrAndGeoidDlg::IDC_GEOID_CAPTION, DlgCtl::Static, str(894), 222, 32, 186, 18});
     t.items.push_back({CPrAndGeoidDlg::IDC_GEOID_HEIGHT, DlgCtl::Edit, "", 222, 54, 80, 12});
-    t.items.push_back({CPrAndGeoidDlg::IDC_GEOID_FILE, DlgCtl::Edit, "", 222, 54, 186, 12});
+    t.items.push_back({CPrAndGeoidDlg::IDC_GEOID_FILE, DlgCtl::Frame, "StaticGeoidFile", 222, 32, 186, 31});
     return s;
 }
 
@@ -65,8 +65,15 @@ const DlgTemplate* PrAndGeoidTemplate() {
 CPrAndGeoidDlg::CPrAndGeoidDlg(CWnd* parent, CGeoReferenceData* data, double* geoidHeight, CString* geoidFile, int)
     : CPrChooseDlg(PrAndGeoidTemplate(), parent, data, nullptr), m_geoidHeight(geoidHeight), m_geoidFile(geoidFile) {}
 
+void CPrAndGeoidDlg::DoDataExchange(CDataExchange* dx) {
+    CPrChooseDlg::DoDataExchange(dx);
+    DDX_Control(dx, IDC_GEOID_FILE, m_file);
+}
+
 BOOL CPrAndGeoidDlg::OnInitDialog() {
     CPrChooseDlg::OnInitDialog();
+    m_file.Create(1, nullptr, nullptr, FDM_LEVEL8, "\\Processing");
+    m_chosenFile = m_geoidFile ? *m_geoidFile : CString();
     const bool fromFile = m_geoidFile && !m_geoidFile->IsEmpty();
     CheckDlgButton(IDC_FROM_FILE, fromFile ? BST_CHECKED : BST_UNCHECKED);
     CheckDlgButton(IDC_CUSTOM, fromFile ? BST_UNCHECKED : BST_CHECKED);
@@ -74,7 +81,7 @@ BOOL CPrAndGeoidDlg::OnInitDialog() {
     GetDlgItem(IDC_GEOID_CAPTION)->ShowWindow(fromFile ? SW_HIDE : SW_SHOW);
     GetDlgItem(IDC_GEOID_FILE)->ShowWindow(fromFile ? SW_SHOW : SW_HIDE);
     if (fromFile) {
-        SetDlgItemText(IDC_GEOID_FILE, *m_geoidFile);
+        m_file.SetPathName(*m_geoidFile);
     } else {
         char text[64];
         std::snprintf(text, sizeof text, "%6.2lf", m_geoidHeight ? *m_geoidHeight : 0.0);
@@ -109,7 +116,7 @@ void CPrAndGeoidDlg::OnOK() {
         if (m_geoidHeight) *m_geoidHeight = std::atof(text);
         if (m_geoidFile) m_geoidFile->Empty();
     } else if (m_geoidFile) {
-        GetDlgItemText(IDC_GEOID_FILE, *m_geoidFile);
+        *m_geoidFile = m_chosenFile;
     }
     m_accepted = true;
     EndDialog(IDOK);
@@ -131,12 +138,9 @@ BOOL CPrAndGeoidDlg::OnCommand(WPARAM wParam, LPARAM lParam) {
 
 LRESULT CPrAndGeoidDlg::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
     if (message == WM_FILE_CHOSEN) {
-        // The path reported by the file control is shown; it reaches the caller on OK.
-        if (CWnd* from = reinterpret_cast<CWnd*>(lParam)) {
-            CString path;
-            from->GetWindowText(path);
-            SetDlgItemText(IDC_GEOID_FILE, path);
-        }
+        // The path the file control reports becomes the choice; it reaches the caller on OK.
+        if (static_cast<int>(wParam) == IDC_GEOID_FILE || reinterpret_cast<CWnd*>(lParam) == &m_file)
+            m_chosenFile = m_file.GetPathName();
         return 0;
     }
     return CPrChooseDlg::WindowProc(message, wParam, lParam);

@@ -54,6 +54,11 @@ int CPrjCoordCtrl::Create() {
 
 bool CPrjCoordCtrl::Decimal() const { return m_created && m_decimal.GetCheck() == BST_CHECKED; }
 
+void CPrjCoordCtrl::SetMasks() {
+    if (!m_data || !m_created) return;
+    for (int f = 0; f < 3; ++f) m_data->SetCoordFieldMask(&m_edits[f], f, Decimal());
+}
+
 int CPrjCoordCtrl::SetProjection(CGeoReferenceData* data) {
     m_data = data;
     if (!data) return 0;
@@ -63,6 +68,7 @@ int CPrjCoordCtrl::SetProjection(CGeoReferenceData* data) {
     for (int f = 0; f < 3; ++f) {
         data->GetCoordFieldName(m_captions[f + 1], f);
         if (!m_created) continue;
+        data->SetCoordFieldMask(&m_edits[f], f, Decimal());
         m_labels[f + 1].SetWindowText(m_captions[f + 1]);
         const bool shown = f < 2 || n >= 3;
         m_labels[f + 1].ShowWindow(shown ? SW_SHOW : SW_HIDE);
@@ -118,7 +124,9 @@ int CPrjCoordCtrl::EnableWindow(int enable) {
 
 BOOL CPrjCoordCtrl::OnCommand(WPARAM wParam, LPARAM lParam) {
     if (LOWORD(wParam) == IDC_DECIMAL && HIWORD(wParam) == BN_CLICKED) {
-        // The fields show the last coordinate given by the owner in the new form.
+        // The fields take the masks of the new form and show the last coordinate given by
+        // the owner in it.
+        SetMasks();
         const CGeoCoord kept = m_coord;
         SetCoord(&kept);
         return TRUE;

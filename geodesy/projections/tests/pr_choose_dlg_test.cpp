@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "KZRegKey.h"
+#include "MaskEdit.h"
 #include "PrChooseDlg.h"
 #include "catalogue_fixture.h"
 #include "plat/ui/app.h"
@@ -45,6 +46,14 @@ protected:
         CString t;
         d.GetDlgItemText(CPrChooseDlg::IDC_LABEL1 + r, t);
         return t;
+    }
+    static CMaskEdit* masked(CDialog& d, int r) { return dynamic_cast<CMaskEdit*>(d.GetDlgItem(CPrChooseDlg::IDC_ROW1 + r)); }
+    // Characters as the keyboard delivers them, from caret position at.
+    static void type(CDialog& d, int r, int at, const char* text) {
+        CEdit* e = dynamic_cast<CEdit*>(d.GetDlgItem(CPrChooseDlg::IDC_ROW1 + r));
+        ASSERT_NE(e, nullptr);
+        e->SetSel(at, at);
+        for (const char* p = text; *p; ++p) e->SendMessage(WM_CHAR, static_cast<unsigned char>(*p), MAKELPARAM(1, 1));
     }
     std::vector<std::string> boxes;
 };
@@ -174,6 +183,71 @@ TEST_F(PrChooseDlgTest, DatumNamedTwiceTakesTheLaterIndex) {
     select(d, CPrChooseDlg::IDC_DATUM, "WGS 84");
     EXPECT_EQ(d.DatumIndex(), 7);
     d.DestroyWindow();
+}
+
+TEST_F(PrChooseDlgTest, RowMasksFollowTheProjection) {
+    CGeoReferenceData g;
+    g.SetDefault();
+    CPrChooseDlg d(nullptr, &g);
+    ASSERT_TRUE(d.Create());
+    for (int r = 0; r < 3; ++r) ASSERT_NE(masked(d, r), nullptr) << r;
+    EXPECT_EQ(masked(d, 3), nullptr);  // rows 4 and 5 are plain edits
+    struct Case {
+        const char* projection;
+        const char* masks[3];
+        const char* valid[3];
+    } cases[] = {
+        {"UTM", {"%%%%%%%%%%%%%%", "$", nullptr}, {"", "NSns", nullptr}},
+        {"Gauss-Kruger", {"900__90__90_00___$", "900__90__90_00___$", "%%%%%%%%%%%%%%"}, {"WEwe", "NSns", ""}},
+        {"Transverse Mercator", {"%%%%%%%%%%%%%%", "900__90__90_00___$", "900__90__90_00___$"}, {"", "WEwe", "NSns"}},
+        {"Polar Stereographic", {"900__90__90_00___$", "900__90__90_00___$", "%%%%%%%%%%%%%%"}, {"WEwe", "NSns", ""}},
+    };
+    for (const auto& c : cases) {
+        select(d, CPrChooseDlg::IDC_PROJECTION, c.projection);
+        for (int r = 0; r < 3; ++r) {
+            if (!c.masks[r]) continue;
+            EXPECT_TRUE(masked(d, r)->IsMaskActive()) << c.projection << r;
+            EXPECT_STREQ(masked(d, r)->GetMask(), c.masks[r]) << c.projection << r;
+            EXPECT_STREQ(masked(d, r)->GetValidChars(), c.valid[r]) << c.projection << r;
+        }
+    }
+    EXPECT_STREQ(masked(d, 0)->GetLiteral(), "___\xC2\xB0 __' __.__'' _");
+}
+
+TEST_F(PrChooseDlgTest, TypedRowsPassTheirMasksAndAreSaved) {
+    CGeoReferenceData g;
+    g.SetDefault();
+    CPrChooseDlg d(nullptr, &g);
+    ASSERT_TRUE(d.Create());
+    select(d, CPrChooseDlg::IDC_PROJECTION, "UTM");
+    d.SetDlgItemText(CPrChooseDlg::IDC_ROW2, "");
+    type(d, 1, 0, "xs");  // only a hemisphere letter goes in
+    EXPECT_STREQ(row(d, 1), "s");
+    d.SetDlgItemText(CPrChooseDlg::IDC_ROW1, "");
+    type(d, 0, 0, "3a3");
+    EXPECT_STREQ(row(d, 0), "33");
+    d.OnOK();
+    ASSERT_TRUE(d.Accepted());
+    EXPECT_EQ(static_cast<PrjParamUTM*>(g.GetParam())->hemisphere, -1);
+    EXPECT_EQ(static_cast<PrjParamUTM*>(g.GetParam())->zone, 33);
+
+    // Mercator: the degree form is overwritten in place; letters are refused on digits.
+    CPrChooseDlg m(nullptr, &g);
+    ASSERT_TRUE(m.Create());
+    select(m, CPrChooseDlg::IDC_PROJECTION, "Mercator");
+    type(m, 0, 0, "0x3");
+    type(m, 0, 17, "W");
+    EXPECT_STREQ(row(m, 0), "030\xC2\xB0 00' 00.00'' W");
+    type(m, 1, 1, "45");
+    type(m, 1, 17, "E");  // not a latitude letter
+    EXPECT_STREQ(row(m, 1), "045\xC2\xB0 00' 00.00'' N");
+    m.OnOK();
+    ASSERT_TRUE(m.Accepted());
+    const auto* p = static_cast<PrjParamMercator*>(g.GetParam());
+    EXPECT_DOUBLE_EQ(p->longitude, -30);
+    EXPECT_DOUBLE_EQ(p->trueScaleLatitude, 45);
+    d.DestroyWindow();
+    m.DestroyWindow();
 }
 
 }  // namespace

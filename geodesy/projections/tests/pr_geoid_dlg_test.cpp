@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "PrAndGeoidDlg.h"
+#include "plat/ui/filedialog.h"
 #include "catalogue_fixture.h"
 #include "plat/ui/app.h"
 #include "plat/ui/msgbox.h"
@@ -72,19 +73,55 @@ TEST_F(PrGeoidDlgTest, RefusedOrCancelledRunsLeaveTheCallersValues) {
 }
 
 TEST_F(PrGeoidDlgTest, FromFileKeepsTheHeightAndTakesTheReportedPath) {
+    Write("a.grd", "geoid a");
+    Write("b.grd", "geoid b");
+    const CString a = (dir / "a.grd").string().c_str(), b = (dir / "b.grd").string().c_str();
     double height = 3;
-    CString file = "/data/a.rdp";
+    CString file = a;
     CPrAndGeoidDlg d(nullptr, &data, &height, &file);
     ASSERT_TRUE(d.Create());
-    CEdit source;
-    source.Create(WS_CHILD, RECT{0, 0, 10, 10}, &d, 950);
-    source.SetWindowText("/data/b.rdp");
-    d.SendMessage(CPrAndGeoidDlg::WM_FILE_CHOSEN, 950, reinterpret_cast<LPARAM>(&source));
-    EXPECT_STREQ(file, "/data/a.rdp");  // not before OK
+    d.ShowWindow(SW_SHOW);
+    auto* ctrl = dynamic_cast<CInFileCtrl*>(d.GetDlgItem(CPrAndGeoidDlg::IDC_GEOID_FILE));
+    ASSERT_NE(ctrl, nullptr);
+    EXPECT_EQ(ctrl->GetOpenMode(), 1);
+    EXPECT_STREQ(ctrl->GetSettingsKey(), "\\Processing");
+    EXPECT_STREQ(ctrl->GetPathName(), a);
+    EXPECT_TRUE(ctrl->IsWindowVisible());
+    EXPECT_FALSE(d.GetDlgItem(CPrAndGeoidDlg::IDC_GEOID_HEIGHT)->IsWindowVisible());
+
+    // The browse button's choice is reported with message 1594.
+    CFileDialog::SetTestHook([&](CFileDialog::Request& r) -> INT_PTR {
+        r.chosen = {b.GetString()};
+        return IDOK;
+    });
+    ASSERT_NE(ctrl->BrowseButton(), nullptr);
+    ctrl->BrowseButton()->Click();
+    plat::ui::ProcessEvents();
+    CFileDialog::SetTestHook({});
+    EXPECT_STREQ(ctrl->GetPathName(), b);
+    EXPECT_STREQ(file, a);  // not before OK
     d.OnOK();
     ASSERT_TRUE(d.Accepted());
-    EXPECT_STREQ(file, "/data/b.rdp");
+    EXPECT_STREQ(file, b);
     EXPECT_EQ(height, 3);
+    d.DestroyWindow();
+}
+
+TEST_F(PrGeoidDlgTest, TheOptionsSwitchBetweenHeightAndFileControl) {
+    double height = 0;
+    CString file;
+    CPrAndGeoidDlg d(nullptr, &data, &height, &file);
+    ASSERT_TRUE(d.Create());
+    d.ShowWindow(SW_SHOW);
+    CWnd* ctrl = d.GetDlgItem(CPrAndGeoidDlg::IDC_GEOID_FILE);
+    EXPECT_FALSE(ctrl->IsWindowVisible());
+    d.SendMessage(WM_COMMAND, MAKEWPARAM(CPrAndGeoidDlg::IDC_FROM_FILE, BN_CLICKED), 0);
+    EXPECT_TRUE(ctrl->IsWindowVisible());
+    EXPECT_FALSE(d.GetDlgItem(CPrAndGeoidDlg::IDC_GEOID_CAPTION)->IsWindowVisible());
+    EXPECT_EQ(d.IsDlgButtonChecked(CPrAndGeoidDlg::IDC_CUSTOM), BST_UNCHECKED);
+    d.SendMessage(WM_COMMAND, MAKEWPARAM(CPrAndGeoidDlg::IDC_CUSTOM, BN_CLICKED), 0);
+    EXPECT_FALSE(ctrl->IsWindowVisible());
+    EXPECT_TRUE(d.GetDlgItem(CPrAndGeoidDlg::IDC_GEOID_HEIGHT)->IsWindowVisible());
     d.DestroyWindow();
 }
 

@@ -1,6 +1,8 @@
 // The coordinate entry control on a placeholder of a dialog, offscreen.
 #include <gtest/gtest.h>
 
+#include "ListFrame.h"
+#include "MaskEdit.h"
 #include "PrjCoordCtrl.h"
 #include "catalogue_fixture.h"
 #include "plat/ui/app.h"
@@ -31,6 +33,7 @@ protected:
         ctrl.GetDlgItemText(CPrjCoordCtrl::IDC_FIELD1 + f, t);
         return t;
     }
+    CMaskEdit* edit(int f) { return dynamic_cast<CMaskEdit*>(ctrl.GetDlgItem(CPrjCoordCtrl::IDC_FIELD1 + f)); }
     CDialog host{&kHost};
     CPrjCoordCtrl ctrl;
 };
@@ -85,6 +88,60 @@ TEST_F(PrjCoordCtrlTest, CoordinatesInAndOutAndTheDecimalSwitch) {
     ctrl.ModifyStyleEx(0, 6);
     ctrl.ModifyStyleEx(2, 0);
     EXPECT_EQ(ctrl.StyleWord(), 4);
+}
+
+TEST_F(PrjCoordCtrlTest, FieldMasksFollowTheSystemAndTheDecimalForm) {
+    CGeoReferenceData geo;
+    geo.CreateGeoInfo(1, 3);
+    ctrl.SetProjection(&geo);
+    for (int f = 0; f < 3; ++f) ASSERT_NE(edit(f), nullptr);
+    EXPECT_STREQ(edit(0)->GetMask(), "900__90__90_00___$");
+    EXPECT_STREQ(edit(0)->GetValidChars(), "WEwe");
+    EXPECT_STREQ(edit(1)->GetValidChars(), "NSns");
+    EXPECT_STREQ(edit(2)->GetMask(), "%%%%%%%%%%%%%%");
+    CGeoCoord c;
+    c.SetProjection(1);
+    *c.GetCoord() = CoordStruct{10.5, 20.25, 0, 0};
+    ctrl.SetCoord(&c);
+    // A letter on a digit position is refused; a digit overwrites.
+    edit(1)->SetSel(1, 1);
+    for (char ch : {'x', '3'}) edit(1)->SendMessage(WM_CHAR, static_cast<unsigned char>(ch), MAKELPARAM(1, 1));
+    EXPECT_STREQ(field(1), "030\xC2\xB0 30' 00.00'' N");
+    dynamic_cast<CButton*>(ctrl.GetDlgItem(CPrjCoordCtrl::IDC_DECIMAL))->Click();
+    plat::ui::ProcessEvents();
+    EXPECT_STREQ(edit(0)->GetMask(), "900_9000000_$");
+    EXPECT_STREQ(edit(0)->GetLiteral(), "___._________");
+    EXPECT_STREQ(field(1), "010.5000000 N");  // the kept coordinate, typing replaced
+    // A plane system: every field numeric.
+    CGeoReferenceData utm;
+    utm.CreateGeoInfo(2, 3);
+    ctrl.SetProjection(&utm);
+    for (int f = 0; f < 3; ++f) EXPECT_STREQ(edit(f)->GetMask(), "%%%%%%%%%%%%%%") << f;
+    EXPECT_TRUE(edit(0)->GetValidChars().IsEmpty());
+}
+
+TEST_F(PrjCoordCtrlTest, GridColumnsTakeTheDegreeFormAlways) {
+    CListFrame grid;
+    ASSERT_TRUE(grid.Create(WS_VISIBLE, CRect(0, 0, 300, 100), &host, 901));
+    ASSERT_EQ(grid.InitList(&host, 3, 0, 0), 1);
+    grid.AddRow();
+    CGeoReferenceData geo;
+    geo.CreateGeoInfo(1, 3);
+    geo.SetCoordFieldMaskNum(1, &grid, 1);
+    geo.SetCoordFieldMaskNum(1, &grid, 3);  // no mask for field 3: the column keeps its own
+    geo.SetCoordFieldMaskNum(0, nullptr, 0);
+    geo.SetCoordFieldMask(nullptr, 0, false);
+    const int y = grid.HeaderHeight() + 2;
+    grid.OnLButtonDown(0, CPoint(grid.ColumnWidth(0) + 10, y));
+    grid.OnLButtonDblClk(0, CPoint(grid.ColumnWidth(0) + 10, y));
+    int col = -1, row = -1;
+    ASSERT_TRUE(grid.GetEditItem(&col, &row));
+    ASSERT_EQ(col, 1);
+    EXPECT_TRUE(grid.Editor().IsMaskActive());
+    EXPECT_STREQ(grid.Editor().GetMask(), "900__90__90_00___$");
+    EXPECT_STREQ(grid.Editor().GetValidChars(), "NSns");
+    EXPECT_STREQ(grid.Editor().GetLiteral(), "___\xC2\xB0 __' __.__'' _");
+    grid.DestroyWindow();
 }
 
 }  // namespace
