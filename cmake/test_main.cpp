@@ -1,6 +1,6 @@
 // Entry point of every test binary. Points the per-user settings store and the runtime folder
-// at folders of this process (the store under the binary's folder in the build tree), and selects the
-// headless windowing platform, so that no test touches the user's own settings or needs a
+// at folders of this process (the store under the binary's folder in the build tree), and selects
+// the headless windowing platform, so that no test touches the user's own settings or needs a
 // display. CTest runs the tests of one binary as parallel processes: each gets its own store,
 // so that one test's settings never show in another's.
 #include <gtest/gtest.h>

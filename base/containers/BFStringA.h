@@ -94,8 +94,7 @@ public:
     int ReverseFind(const char* s, int end) const;
     int ReverseFindNoCase(const char* s, int end) const;
     int FindWordOnly(int start, const char* word, const char* before, const char* after) const;
-    int FindWordOnly(const char* word, const char* before, const char* after) const
-    {
+    int FindWordOnly(const char* word, const char* before, const char* after) const {
         return FindWordOnly(0, word, before, after);
     }
     int ReverseFindWordOnly(int end, const char* word, const char* before, const char* after) const;

@@ -4,19 +4,14 @@
 
 class BStaticFunction {
 public:
-    BStaticFunction(void (*init)(), void (*exit)()) : m_pExit(exit)
-    {
-        if (init)
-            init();
+    BStaticFunction(void (*init)(), void (*exit)()) : m_pExit(exit) {
+        if (init) init();
     }
-    ~BStaticFunction()
-    {
-        if (m_pExit)
-            m_pExit();
+    ~BStaticFunction() {
+        if (m_pExit) m_pExit();
     }
     BStaticFunction(const BStaticFunction&) = delete;
-    BStaticFunction& operator=(const BStaticFunction& o)
-    {
+    BStaticFunction& operator=(const BStaticFunction& o) {
         m_pExit = o.m_pExit;
         return *this;
     }

@@ -19,8 +19,7 @@ public:
     // Plain elements are passed by value, class elements by reference.
     using Arg = std::conditional_t<Plain, T, const T&>;
 
-    explicit TBArrayBasic(int grow = -9) : m_iGrow(grow)
-    {
+    explicit TBArrayBasic(int grow = -9) : m_iGrow(grow) {
         if (grow == 0) {
             m_iGrow = 10;
         } else if (grow > 0) {
@@ -28,21 +27,20 @@ public:
             m_iTotal = m_pData ? grow : 0;
         }
     }
-    TBArrayBasic(const TBArrayBasic& src) : m_iGrow(src.m_iGrow) { SetData(src.m_pData, src.m_iSize, 0); }
+    TBArrayBasic(const TBArrayBasic& src) : m_iGrow(src.m_iGrow) {
+        SetData(src.m_pData, src.m_iSize, 0);
+    }
     ~TBArrayBasic() { RemoveAll(); }
 
-    TBArrayBasic& operator=(const TBArrayBasic& src)
-    {
+    TBArrayBasic& operator=(const TBArrayBasic& src) {
         if (this != &src) {
             ClearSize();
             Append(src);
         }
         return *this;
     }
-    int Copy(const TBArrayBasic& src)
-    {
-        if (this == &src)
-            return 0;
+    int Copy(const TBArrayBasic& src) {
+        if (this == &src) return 0;
         RemoveAll();
         return Append(src);
     }
@@ -53,22 +51,15 @@ public:
     T& GetRefAt(int i) const { return InRange(i) ? m_pData[i] : rGetTypeEmpty(); }
     T& ElementAt(int i) const { return GetRefAt(i); }
     T& operator[](int i) { return GetRefAt(i); }
-    void SetAt(int i, Arg v)
-    {
-        if (InRange(i))
-            m_pData[i] = v;
+    void SetAt(int i, Arg v) {
+        if (InRange(i)) m_pData[i] = v;
     }
-    void SetRefAt(int i, const T& v)
-    {
-        if (InRange(i))
-            m_pData[i] = v;
+    void SetRefAt(int i, const T& v) {
+        if (InRange(i)) m_pData[i] = v;
     }
-    int SetAtGrow(int i, Arg v)
-    {
-        if (i < 0)
-            return -1;
-        if (i >= m_iSize && SetSize(i + 1, -1) != 0)
-            return 1;
+    int SetAtGrow(int i, Arg v) {
+        if (i < 0) return -1;
+        if (i >= m_iSize && SetSize(i + 1, -1) != 0) return 1;
         m_pData[i] = v;
         return 0;
     }
@@ -81,56 +72,45 @@ public:
     int GetUpperBound() const { return m_iSize - 1; }
 
     // Adding, inserting, removing.
-    int Add(Arg v)
-    {
+    int Add(Arg v) {
         if constexpr (!Plain) {
             if (Aliases(v)) {
                 T copy(v);
                 return Add(copy);
             }
         }
-        if (m_iSize >= m_iTotal && !Grow(int64_t(m_iTotal) + GrowAmount()))
-            return -1;
+        if (m_iSize >= m_iTotal && !Grow(int64_t(m_iTotal) + GrowAmount())) return -1;
         m_pData[m_iSize] = v;
         return m_iSize++;
     }
     int AddRef(T& v) { return Add(v); }
-    int AddWithCheck(std::conditional_t<Plain, T, T&> v)
-    {
+    int AddWithCheck(std::conditional_t<Plain, T, T&> v) {
         for (int i = 0; i < m_iSize; ++i)
-            if (m_pData[i] == v)
-                return -1;
+            if (m_pData[i] == v) return -1;
         return Add(v);
     }
-    int Append(const TBArrayBasic& src)
-    {
+    int Append(const TBArrayBasic& src) {
         if (this == &src) {
             TBArrayBasic copy(src);
             return Append(copy);
         }
         return AppendArr(src.m_pData, src.m_iSize);
     }
-    int AppendArr(const T* p, int n)
-    {
-        if (n <= 0 || !p)
-            return 0;
+    int AppendArr(const T* p, int n) {
+        if (n <= 0 || !p) return 0;
         const int64_t needed = int64_t(m_iSize) + n;
         if (needed > m_iTotal) {
             int64_t total = needed + GrowAmount();
-            if (m_iGrow > 0)
-                total += m_iTotal;
-            if (!Grow(total))
-                return 0;
+            if (m_iGrow > 0) total += m_iTotal;
+            if (!Grow(total)) return 0;
         }
         const int first = m_iSize;
         CopyElems(m_pData + first, p, n);
         m_iSize += n;
         return first;
     }
-    int InsertAt(int i, Arg v, int n = 1)
-    {
-        if (n <= 0 || i < 0)
-            return -1;
+    int InsertAt(int i, Arg v, int n = 1) {
+        if (n <= 0 || i < 0) return -1;
         if constexpr (!Plain) {
             if (Aliases(v)) {
                 T copy(v);
@@ -140,13 +120,11 @@ public:
         if (i < m_iSize) {
             const int64_t needed = int64_t(m_iSize) + n;
             if (needed > m_iTotal) {
-                if (!Grow(needed + GrowAmount(), i, n))
-                    return 2;
+                if (!Grow(needed + GrowAmount(), i, n)) return 2;
             } else {
                 const int tail = m_iSize - i;
                 T* tmp = Alloc(tail);
-                if (!tmp)
-                    return 4;
+                if (!tmp) return 4;
                 MoveElems(tmp, m_pData + i, tail);
                 MoveElems(m_pData + i + n, tmp, tail);
                 delete[] tmp;
@@ -154,35 +132,27 @@ public:
             m_iSize += n;
         } else {
             const int64_t needed = int64_t(i) + n;
-            if (needed > m_iTotal && !Grow(needed + GrowAmount()))
-                return 1;
+            if (needed > m_iTotal && !Grow(needed + GrowAmount())) return 1;
             m_iSize = i + n;
         }
-        for (int k = i; k < i + n; ++k)
-            m_pData[k] = v;
+        for (int k = i; k < i + n; ++k) m_pData[k] = v;
         return 0;
     }
     int InsertRefAt(int i, T& v, int n = 1) { return InsertAt(i, v, n); }
-    void InsertAt(int i, const TBArrayBasic* src)
-    {
-        if (!src || src->m_iSize <= 0 || !src->m_pData)
-            return;
+    void InsertAt(int i, const TBArrayBasic* src) {
+        if (!src || src->m_iSize <= 0 || !src->m_pData) return;
         if (src == this) {
             TBArrayBasic copy(*src);
             InsertAt(i, &copy);
             return;
         }
         const int n = src->m_iSize;
-        if (InsertAt(i, src->m_pData[0], n) != 0)
-            return;
+        if (InsertAt(i, src->m_pData[0], n) != 0) return;
         for (int k = 1; k < n; ++k)
-            if (InRange(i + k))
-                m_pData[i + k] = src->m_pData[k];
+            if (InRange(i + k)) m_pData[i + k] = src->m_pData[k];
     }
-    void RemoveAt(int i, int n = 1)
-    {
-        if (i < 0 || n <= 0 || i >= m_iSize)
-            return;
+    void RemoveAt(int i, int n = 1) {
+        if (i < 0 || n <= 0 || i >= m_iSize) return;
         if (n >= m_iSize - i) {
             m_iSize = i;
             return;
@@ -190,21 +160,17 @@ public:
         MoveElems(m_pData + i, m_pData + i + n, m_iSize - i - n);
         m_iSize -= n;
     }
-    void RemoveAll()
-    {
+    void RemoveAll() {
         delete[] m_pData;
         m_pData = nullptr;
         m_iSize = m_iTotal = 0;
     }
-    void ClearSize()
-    {
-        if (m_pData)
-            m_iSize = 0;
+    void ClearSize() {
+        if (m_pData) m_iSize = 0;
     }
 
     // Size and storage control.
-    int SetSize(int n, int grow = -1)
-    {
+    int SetSize(int n, int grow = -1) {
         int rc = 0;
         if (n <= 0) {
             RemoveAll();
@@ -219,24 +185,19 @@ public:
         } else {
             if (n > m_iTotal) {
                 const int64_t total = int64_t(n) + GrowAmount();
-                if (total > INT_MAX)
-                    return 3;
-                if (!Grow(total))
-                    return 2;
+                if (total > INT_MAX) return 3;
+                if (!Grow(total)) return 2;
             }
             m_iSize = n;
         }
-        if (grow > 0)
-            m_iGrow = grow;
+        if (grow > 0) m_iGrow = grow;
         return rc;
     }
-    int SetSizeTotal(int n, int grow = -1)
-    {
+    int SetSizeTotal(int n, int grow = -1) {
         if (n <= 0) {
             RemoveAll();
         } else if (!m_pData) {
-            if (!(m_pData = Alloc(n)))
-                return 1;
+            if (!(m_pData = Alloc(n))) return 1;
             m_iTotal = n;
             m_iSize = 0;
         } else if (n < m_iSize) {
@@ -244,14 +205,11 @@ public:
         } else if (!Grow(n)) {
             return 2;
         }
-        if (grow > 0)
-            m_iGrow = grow;
+        if (grow > 0) m_iGrow = grow;
         return 0;
     }
-    int SetData(T* p, int n, int adopt)
-    {
-        if (p && p == m_pData)
-            return 0;
+    int SetData(T* p, int n, int adopt) {
+        if (p && p == m_pData) return 0;
         if (adopt) {
             RemoveAll();
             if (n > 0 && p) {
@@ -270,15 +228,13 @@ public:
             return 0;
         }
         RemoveAll();
-        if (!(m_pData = Alloc(n)))
-            return 1;
+        if (!(m_pData = Alloc(n))) return 1;
         CopyElems(m_pData, p, n);
         m_iSize = m_iTotal = n;
         return 0;
     }
     int iSetData(T* p, int n, int adopt) { return SetData(p, n, adopt); }
-    T* MoveData()
-    {
+    T* MoveData() {
         T* p = m_pData;
         m_pData = nullptr;
         m_iSize = m_iTotal = 0;
@@ -293,71 +249,56 @@ protected:
     int32_t m_iGrow = -9;
 
 private:
-    static T& rGetType0()
-    {
+    static T& rGetType0() {
         static T ls_type0{};
         return ls_type0;
     }
-    static T& rGetTypeEmpty()
-    {
+    static T& rGetTypeEmpty() {
         static T ls_typeEmpty{};
         return ls_typeEmpty;
     }
     bool InRange(int i) const { return m_pData && i >= 0 && i < m_iSize; }
     // True when v lives in this array's block, which a growth would free.
-    bool Aliases(const T& v) const
-    {
+    bool Aliases(const T& v) const {
         const T* p = &v;
-        return m_pData && !std::less<const T*>()(p, m_pData) && std::less<const T*>()(p, m_pData + m_iTotal);
+        return m_pData && !std::less<const T*>()(p, m_pData) &&
+               std::less<const T*>()(p, m_pData + m_iTotal);
     }
-    int GrowAmount() const
-    {
-        if (m_iGrow > 0)
-            return m_iGrow;
-        if (m_iTotal > 0)
-            return (m_iTotal >> 1) + (m_iTotal & 1);
+    int GrowAmount() const {
+        if (m_iGrow > 0) return m_iGrow;
+        if (m_iTotal > 0) return (m_iTotal >> 1) + (m_iTotal & 1);
         return -m_iGrow;
     }
-    static T* Alloc(int n)
-    {
-        if (n <= 0)
-            return nullptr;
+    static T* Alloc(int n) {
+        if (n <= 0) return nullptr;
         return new (std::nothrow) T[size_t(n)];
     }
-    static void CopyElems(T* dst, const T* src, int n)
-    {
-        if (n <= 0)
-            return;
+    static void CopyElems(T* dst, const T* src, int n) {
+        if (n <= 0) return;
         if constexpr (Plain) {
-            std::memmove(static_cast<void*>(dst), static_cast<const void*>(src), size_t(n) * sizeof(T));
+            std::memmove(static_cast<void*>(dst), static_cast<const void*>(src),
+                         size_t(n) * sizeof(T));
         } else {
-            for (int k = 0; k < n; ++k)
-                dst[k] = src[k];
+            for (int k = 0; k < n; ++k) dst[k] = src[k];
         }
     }
     // Moves n elements between possibly overlapping ranges, in the safe direction.
-    static void MoveElems(T* dst, T* src, int n)
-    {
-        if (n <= 0)
-            return;
+    static void MoveElems(T* dst, T* src, int n) {
+        if (n <= 0) return;
         if constexpr (Plain) {
-            std::memmove(static_cast<void*>(dst), static_cast<const void*>(src), size_t(n) * sizeof(T));
+            std::memmove(static_cast<void*>(dst), static_cast<const void*>(src),
+                         size_t(n) * sizeof(T));
         } else if (dst < src) {
-            for (int k = 0; k < n; ++k)
-                dst[k] = std::move(src[k]);
+            for (int k = 0; k < n; ++k) dst[k] = std::move(src[k]);
         } else {
-            for (int k = n - 1; k >= 0; --k)
-                dst[k] = std::move(src[k]);
+            for (int k = n - 1; k >= 0; --k) dst[k] = std::move(src[k]);
         }
     }
     // Replaces the block by one of `total` slots; elements from `gapAt` on move up by `gap`.
-    bool Grow(int64_t total, int gapAt = INT_MAX, int gap = 0)
-    {
-        if (total > INT_MAX || total <= 0)
-            return false;
+    bool Grow(int64_t total, int gapAt = INT_MAX, int gap = 0) {
+        if (total > INT_MAX || total <= 0) return false;
         T* p = Alloc(int(total));
-        if (!p)
-            return false;
+        if (!p) return false;
         const int head = gapAt < m_iSize ? gapAt : m_iSize;
         MoveElems(p, m_pData, head);
         MoveElems(p + head + gap, m_pData + head, m_iSize - head);
@@ -370,19 +311,17 @@ private:
 
 // Named array classes add no data: a grow-step constructor (default -9), copying copy and
 // move constructors and assignments, and a destructor that releases the storage.
-#define DARUR_ARRAY_MEMBERS(Name, Base)                                     \
-    explicit Name(int grow = -9) : Base(grow) {}                            \
-    Name(const Name& src) : Base(src) {}                                    \
-    Name(Name&& src) : Base(static_cast<const Base&>(src)) {}               \
-    Name& operator=(const Name& src)                                        \
-    {                                                                       \
-        Base::operator=(src);                                               \
-        return *this;                                                       \
-    }                                                                       \
-    Name& operator=(Name&& src)                                             \
-    {                                                                       \
-        Base::operator=(static_cast<const Base&>(src));                     \
-        return *this;                                                       \
+#define DARUR_ARRAY_MEMBERS(Name, Base)                       \
+    explicit Name(int grow = -9) : Base(grow) {}              \
+    Name(const Name& src) : Base(src) {}                      \
+    Name(Name&& src) : Base(static_cast<const Base&>(src)) {} \
+    Name& operator=(const Name& src) {                        \
+        Base::operator=(src);                                 \
+        return *this;                                         \
+    }                                                         \
+    Name& operator=(Name&& src) {                             \
+        Base::operator=(static_cast<const Base&>(src));       \
+        return *this;                                         \
     }
 
 template <class T>
@@ -426,16 +365,13 @@ public:
     TBMasterPointerArray(const TBMasterPointerArray&) = delete;
     TBMasterPointerArray& operator=(const TBMasterPointerArray&) = delete;
 
-    void Clear()
-    {
+    void Clear() {
         delete[] m_pData;
         m_pData = nullptr;
     }
-    void ReInit(int64_t n)
-    {
+    void ReInit(int64_t n) {
         Clear();
-        if (n > 0 && uint64_t(n) <= SIZE_MAX / sizeof(T))
-            m_pData = new (std::nothrow) T[size_t(n)];
+        if (n > 0 && uint64_t(n) <= SIZE_MAX / sizeof(T)) m_pData = new (std::nothrow) T[size_t(n)];
     }
     operator T*() const { return m_pData; }
 

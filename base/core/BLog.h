@@ -12,7 +12,7 @@ class BLog {
 public:
     // Reads the settings and, when logging is on, writes the header.
     BLog();
-    BLog(const BLog& other);            // copies the fields; touches no file
+    BLog(const BLog& other);  // copies the fields; touches no file
     BLog& operator=(const BLog& other);
     // Writes the closing element when logging is on.
     ~BLog();

@@ -28,7 +28,9 @@ std::string UpToZero(const std::vector<uint8_t>& data) {
 
 }  // namespace
 
-CKZRegKey::~CKZRegKey() { Close(); }
+CKZRegKey::~CKZRegKey() {
+    Close();
+}
 
 int CKZRegKey::Open(HKEY root, const char* subKey) {
     Close();
@@ -47,9 +49,13 @@ void CKZRegKey::Close() {
     m_key.reset();
 }
 
-CString CKZRegKey::GetLastErrorText() { return CString(plat::SettingsLastError().c_str()); }
+CString CKZRegKey::GetLastErrorText() {
+    return CString(plat::SettingsLastError().c_str());
+}
 
-HKEY CKZRegKey::GetKey() const { return reinterpret_cast<HKEY>(m_key.get()); }
+HKEY CKZRegKey::GetKey() const {
+    return reinterpret_cast<HKEY>(m_key.get());
+}
 
 int CKZRegKey::GetStringValue(CString& out, const char* name) {
     plat::SettingsValue v;
@@ -92,7 +98,8 @@ int CKZRegKey::SetBinaryValue(void* data, int size, const char* name) {
 
 CString getRegistryStrKey(const char* subKey, const char* name) {
     plat::SettingsKey key;
-    if (key.Open(plat::SettingsStore::User(), RootPath(subKey), false) != plat::kOk) return CString();
+    if (key.Open(plat::SettingsStore::User(), RootPath(subKey), false) != plat::kOk)
+        return CString();
     plat::SettingsValue v;
     if (key.GetValue(name ? name : "", v) != plat::kOk) return CString();
     return CString(UpToZero(v.data));
@@ -100,6 +107,7 @@ CString getRegistryStrKey(const char* subKey, const char* name) {
 
 bool setRegistryStrKey(const char* subKey, const char* name, const char* text) {
     plat::SettingsKey key;
-    if (!text || key.Open(plat::SettingsStore::User(), RootPath(subKey), true) != plat::kOk) return false;
+    if (!text || key.Open(plat::SettingsStore::User(), RootPath(subKey), true) != plat::kOk)
+        return false;
     return key.SetString(name ? name : "", text, false) == plat::kOk;
 }

@@ -32,10 +32,8 @@ NewTimePrec::NewTimePrec(int year, int month, int day, int hour, int minute, dou
 
     const bool leap = IsLeapYear(year);
     int n = static_cast<int>(std::trunc(Julian_Date_of_Year(year) - Julian_Date_of_Year(1900)));
-    for (int m = 0; m < month - 1; ++m)
-        n += kMonthDays[m];
-    if (leap && month > 2)
-        n += 1;
+    for (int m = 0; m < month - 1; ++m) n += kMonthDays[m];
+    if (leap && month > 2) n += 1;
     const int monthLength = (month == 2 && leap) ? 29 : kMonthDays[month - 1];
     n += std::min(day, monthLength) - 1;
 

@@ -15,7 +15,9 @@
 
 namespace {
 
-int64_t SystemNow() { return plat::UnixTimeMs() / 1000; }
+int64_t SystemNow() {
+    return plat::UnixTimeMs() / 1000;
+}
 
 int64_t (*g_clock)() = SystemNow;
 
@@ -29,7 +31,9 @@ std::unique_ptr<BLog>& TheLog() {
     return log;
 }
 
-std::wstring Stamp(int64_t t) { return BXMLElementW::s_wstrFromDateTime(t, iGetCurrentTimeZoneInMinutes(), 0); }
+std::wstring Stamp(int64_t t) {
+    return BXMLElementW::s_wstrFromDateTime(t, iGetCurrentTimeZoneInMinutes(), 0);
+}
 
 // Markup characters of caller texts are escaped, so that no text can end the element or its
 // attribute early. A tag keeps its quotes: it may carry attributes after its name.
@@ -38,13 +42,23 @@ std::wstring Escape(const std::wstring& s, bool quotes) {
     out.reserve(s.size());
     for (wchar_t c : s) {
         switch (c) {
-            case L'&': out += L"&amp;"; break;
-            case L'<': out += L"&lt;"; break;
-            case L'>': out += L"&gt;"; break;
+            case L'&':
+                out += L"&amp;";
+                break;
+            case L'<':
+                out += L"&lt;";
+                break;
+            case L'>':
+                out += L"&gt;";
+                break;
             case L'"':
-                if (quotes) { out += L"&quot;"; break; }
+                if (quotes) {
+                    out += L"&quot;";
+                    break;
+                }
                 [[fallthrough]];
-            default: out += c;
+            default:
+                out += c;
         }
     }
     return out;
@@ -64,15 +78,17 @@ bool WriteText(const CString& path, const char* mode, const std::wstring& text) 
 std::string FileStamp(int64_t t) {
     const plat::SystemTime st = plat::UtcToLocal(plat::FromUnixMs(t * 1000));
     char buf[32];
-    std::snprintf(buf, sizeof buf, "_%04d-%02d-%02dT%02d-%02d-%02d", st.year, st.month, st.day, st.hour,
-                  st.minute, st.second);
+    std::snprintf(buf, sizeof buf, "_%04d-%02d-%02dT%02d-%02d-%02d", st.year, st.month, st.day,
+                  st.hour, st.minute, st.second);
     return buf;
 }
 
 }  // namespace
 
 namespace blog_detail {
-void SetClock(int64_t (*now)()) { g_clock = now ? now : SystemNow; }
+void SetClock(int64_t (*now)()) {
+    g_clock = now ? now : SystemNow;
+}
 }  // namespace blog_detail
 
 BLog::BLog() : m_i64StartTime(g_clock()), m_iEnabled(0) {
@@ -113,7 +129,8 @@ int BLog::iReadData() {
             } else {
                 const int dot = iGetPointIndexForFileNameWOExt(name.c_str());
                 const std::string stamp = FileStamp(m_i64StartTime);
-                m_strFileName = dot < 0 ? name + stamp : name.substr(0, dot) + stamp + name.substr(dot);
+                m_strFileName =
+                    dot < 0 ? name + stamp : name.substr(0, dot) + stamp + name.substr(dot);
                 result = 0;
             }
         }
@@ -137,7 +154,8 @@ void BLog::CreateLog() {
 
 void BLog::CloseLog() {
     std::lock_guard lock(LogLock());
-    WriteText(m_strFileName, "ab", L"  <CloseApplication datetime=\"" + Stamp(g_clock()) + L"\"/>\n</logs>\n");
+    WriteText(m_strFileName, "ab",
+              L"  <CloseApplication datetime=\"" + Stamp(g_clock()) + L"\"/>\n</logs>\n");
 }
 
 int BLog::iRecordToLog(std::wstring& tag, std::wstring& message, std::wstring body) {
@@ -165,10 +183,14 @@ int BLog::iRecordToLog(const char* tag, const char* message, const char* body) {
     return iRecordToLog(t, m, plat::Utf8ToWide(body ? body : ""));
 }
 
-BLog* g_GetBLog() { return TheLog().get(); }
+BLog* g_GetBLog() {
+    return TheLog().get();
+}
 
 void g_CreateBLog() {
     if (!TheLog()) TheLog() = std::make_unique<BLog>();
 }
 
-void g_DestroyBLog() { TheLog().reset(); }
+void g_DestroyBLog() {
+    TheLog().reset();
+}

@@ -15,7 +15,7 @@ struct ISetKey {
     int64_t bit;
 };
 
-constexpr ISetKey kKeys[] = {{"SSE", kISetSSE},     {"SSE2", kISetSSE2},     {"SSE3", kISetSSE3},
+constexpr ISetKey kKeys[] = {{"SSE", kISetSSE},     {"SSE2", kISetSSE2},    {"SSE3", kISetSSE3},
                              {"SSSE3", kISetSSSE3}, {"SSE4.1", kISetSSE41}, {"SSE4.2", kISetSSE42},
                              {"AVX", kISetAVX},     {"AVX2", kISetAVX2}};
 
@@ -23,7 +23,8 @@ constexpr ISetKey kKeys[] = {{"SSE", kISetSSE},     {"SSE2", kISetSSE2},     {"S
 
 std::string ProgrammInstructionsSet::s_strDefaultPath() {
     const HINSTANCE program = plat::MainProgramModule();
-    return plat::PathFolder(program ? program->Path() : std::string()) + "/Auxiliary Data/ProgrammInstructionsSet.ini";
+    return plat::PathFolder(program ? program->Path() : std::string()) +
+           "/Auxiliary Data/ProgrammInstructionsSet.ini";
 }
 
 ProgrammInstructionsSet::ProgrammInstructionsSet() : ProgrammInstructionsSet(s_strDefaultPath()) {}
@@ -43,7 +44,9 @@ int64_t getFlagsProgrammInstructionsSet() {
     return flags;
 }
 
-int iGetMaxThreads() { return omp_get_max_threads(); }
+int iGetMaxThreads() {
+    return omp_get_max_threads();
+}
 
 int iGetMaxThreads(int wanted) {
     const int most = iGetMaxThreads();
@@ -85,4 +88,6 @@ bool bInstructionSetsUsable(int64_t sets, int64_t flags) {
     return (flags & sets) == sets && bCpuHasInstructionSets(sets);
 }
 
-bool bUseInstructionSets(int64_t sets) { return bInstructionSetsUsable(sets, getFlagsProgrammInstructionsSet()); }
+bool bUseInstructionSets(int64_t sets) {
+    return bInstructionSetsUsable(sets, getFlagsProgrammInstructionsSet());
+}

@@ -8,4 +8,6 @@ BOOL CInvalidArgException::GetErrorMessage(char* buffer, UINT maxLength, UINT*) 
     return TRUE;
 }
 
-void AfxThrowInvalidArgException() { throw new CInvalidArgException; }
+void AfxThrowInvalidArgException() {
+    throw new CInvalidArgException;
+}

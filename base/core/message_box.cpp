@@ -4,9 +4,12 @@
 
 int RMessageBox(HWND owner, const char* text, const char* caption, UINT type) {
     switch (g_iGetTypeApp()) {
-        case 0: return MessageBox(owner, text, caption, type);
-        case 1: return RConsoleMessageBox(text, caption, type);
-        default: return IDOK;
+        case 0:
+            return MessageBox(owner, text, caption, type);
+        case 1:
+            return RConsoleMessageBox(text, caption, type);
+        default:
+            return IDOK;
     }
 }
 

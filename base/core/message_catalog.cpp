@@ -15,18 +15,20 @@ std::atomic<int> g_typeApp{0};
 
 void CopyToBuffer(const CString& text, char* buffer, int size) {
     if (!buffer || size <= 0) return;
-    const size_t n = std::min<size_t>(static_cast<size_t>(text.GetLength()), static_cast<size_t>(size - 1));
+    const size_t n =
+        std::min<size_t>(static_cast<size_t>(text.GetLength()), static_cast<size_t>(size - 1));
     std::memcpy(buffer, text.GetString(), n);
     buffer[n] = '\0';
 }
 
 // Default answers by button set (type & 7) and default button ((type >> 8) & 3).
 constexpr int kDefaultAnswer[8][4] = {
-    {1, 1, 1, 1}, {1, 2, 1, 1},  {3, 4, 5, 3}, {6, 7, 2, 6},
+    {1, 1, 1, 1}, {1, 2, 1, 1}, {3, 4, 5, 3},   {6, 7, 2, 6},
     {6, 7, 6, 6}, {4, 2, 4, 4}, {2, 10, 11, 2}, {0, 0, 0, 0},
 };
 
-constexpr const char* kIconWord[8] = {"?", "ERROR", "QUESTION", "WARNING", "INFORMATION", "?", "?", "?"};
+constexpr const char* kIconWord[8] = {"?",           "ERROR", "QUESTION", "WARNING",
+                                      "INFORMATION", "?",     "?",        "?"};
 
 }  // namespace
 
@@ -42,19 +44,26 @@ CString GetResourceString(HINSTANCE module, int id) {
     return CString(std::move(text));
 }
 
-void GetResourceString(int id, char* buffer, int size) { CopyToBuffer(GetResourceString(id), buffer, size); }
+void GetResourceString(int id, char* buffer, int size) {
+    CopyToBuffer(GetResourceString(id), buffer, size);
+}
 
 void GetResourceString(HINSTANCE module, int id, char* buffer, int size) {
     CopyToBuffer(GetResourceString(module, id), buffer, size);
 }
 
-int g_iGetTypeApp() { return g_typeApp.load(); }
-int g_iSetTypeApp(int type) { return g_typeApp.exchange(type); }
+int g_iGetTypeApp() {
+    return g_typeApp.load();
+}
+int g_iSetTypeApp(int type) {
+    return g_typeApp.exchange(type);
+}
 
 int RConsoleMessageBox(const char* text, const char* caption, UINT type) {
     // Texts are UTF-8 and the console takes UTF-8: the line is written as it stands.
-    const std::string line = std::string("Сообщение: Тип-") + kIconWord[(type >> 4) & 7] + " ; Заголовок-'" +
-                             (caption ? caption : "") + "' --> '" + (text ? text : "") + "'\n";
+    const std::string line = std::string("Сообщение: Тип-") + kIconWord[(type >> 4) & 7] +
+                             " ; Заголовок-'" + (caption ? caption : "") + "' --> '" +
+                             (text ? text : "") + "'\n";
     std::fwrite(line.data(), 1, line.size(), stdout);
     std::fflush(stdout);
     return kDefaultAnswer[type & 7][(type >> 8) & 3];
@@ -63,7 +72,8 @@ int RConsoleMessageBox(const char* text, const char* caption, UINT type) {
 CString GetHelpFilePath() {
     std::string file;
     plat::SettingsKey general;
-    if (general.Open(plat::SettingsStore::User(), std::string(AppRegKey) + "\\General") == plat::kOk &&
+    if (general.Open(plat::SettingsStore::User(), std::string(AppRegKey) + "\\General") ==
+            plat::kOk &&
         general.GetString("HelpFile", file) == plat::kOk && !file.empty())
         return CString(file);
     const CString language = GetResourceString(387);

@@ -9,25 +9,31 @@ namespace {
 // First registration of a module wins; incomplete ones are refused.
 template <class Registration>
 void AddComplete(Registration* reg, HINSTANCE module) {
-    if (module && reg->bComplete())
-        Registration::ms_map.emplace(module, reg);
+    if (module && reg->bComplete()) Registration::ms_map.emplace(module, reg);
 }
 
 template <class Registration>
 Registration* FindComplete(HINSTANCE module) {
     auto it = Registration::ms_map.find(module);
-    if (it == Registration::ms_map.end() || !it->second || !it->second->bComplete())
-        return nullptr;
+    if (it == Registration::ms_map.end() || !it->second || !it->second->bComplete()) return nullptr;
     return it->second;
 }
 
 }  // namespace
 
-void BGlobalMapModuls::AddInMap(HINSTANCE module) { AddComplete(this, module); }
-void BGlobalMapExportFunc::AddInMap(HINSTANCE module) { AddComplete(this, module); }
-void BGlobalMapCreateVirtualChild::AddInMap(HINSTANCE module) { AddComplete(this, module); }
+void BGlobalMapModuls::AddInMap(HINSTANCE module) {
+    AddComplete(this, module);
+}
+void BGlobalMapExportFunc::AddInMap(HINSTANCE module) {
+    AddComplete(this, module);
+}
+void BGlobalMapCreateVirtualChild::AddInMap(HINSTANCE module) {
+    AddComplete(this, module);
+}
 
-BGlobalMapModuls* BGlobalMapModuls::Find(HINSTANCE module) { return FindComplete<BGlobalMapModuls>(module); }
+BGlobalMapModuls* BGlobalMapModuls::Find(HINSTANCE module) {
+    return FindComplete<BGlobalMapModuls>(module);
+}
 BGlobalMapExportFunc* BGlobalMapExportFunc::Find(HINSTANCE module) {
     return FindComplete<BGlobalMapExportFunc>(module);
 }

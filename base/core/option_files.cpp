@@ -30,17 +30,24 @@ struct Grammar {
 };
 
 const Grammar& FileGrammar() {
-    static const Grammar g{
-        std::regex(R"([\t ]*(.*)[\t ]*=[\t ]*([\-]?[0-9]+)$)"),
-        std::regex(R"([\t ]*(.*)[\t ]*=[\t ]*([\-]?[0-9]*[.]{1,1}[0-9]*)$)"),
-        std::regex(R"([\t ]*(.*)[\t ]*=[\t ]*(.*)$)"), true, true, false, false};
+    static const Grammar g{std::regex(R"([\t ]*(.*)[\t ]*=[\t ]*([\-]?[0-9]+)$)"),
+                           std::regex(R"([\t ]*(.*)[\t ]*=[\t ]*([\-]?[0-9]*[.]{1,1}[0-9]*)$)"),
+                           std::regex(R"([\t ]*(.*)[\t ]*=[\t ]*(.*)$)"),
+                           true,
+                           true,
+                           false,
+                           false};
     return g;
 }
 
 const Grammar& InputGrammar() {
     static const Grammar g{std::regex(R"((.*)[\t ]*=[\t ]*([\t 0-9\-]*)$)"),
                            std::regex(R"((.*)[\t ]*=[\t ]*([\t 0-9.\-]*)$)"),
-                           std::regex(R"((.*)[\t ]*=[\t ]*(.*)$)"), false, true, true, false};
+                           std::regex(R"((.*)[\t ]*=[\t ]*(.*)$)"),
+                           false,
+                           true,
+                           true,
+                           false};
     return g;
 }
 
@@ -48,7 +55,11 @@ const Grammar& InputGrammar() {
 const Grammar& TreeGrammar() {
     static const Grammar g{std::regex(R"((.*)[\t ]*=[\t ]*([\-]?[0-9]+)$)"),
                            std::regex(R"((.*)[\t ]*=[\t ]*([\-]?[0-9]*[.]{1,1}[0-9]*)$)"),
-                           std::regex(R"((.*)[\t ]*=[\t ]*(.*)$)"), true, false, false, true};
+                           std::regex(R"((.*)[\t ]*=[\t ]*(.*)$)"),
+                           true,
+                           false,
+                           false,
+                           true};
     return g;
 }
 
@@ -140,9 +151,15 @@ Options ParseFile(const char* path, const Grammar& g) {
 
 }  // namespace
 
-Options parse_input(const char* path) { return ParseFile(path, FileGrammar()); }
-Options parse_input() { return Parse(std::cin, InputGrammar()); }
-Options parse_input_tree2(const char* path) { return ParseFile(path, TreeGrammar()); }
+Options parse_input(const char* path) {
+    return ParseFile(path, FileGrammar());
+}
+Options parse_input() {
+    return Parse(std::cin, InputGrammar());
+}
+Options parse_input_tree2(const char* path) {
+    return ParseFile(path, TreeGrammar());
+}
 
 namespace darur_core {
 

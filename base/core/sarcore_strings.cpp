@@ -233,7 +233,7 @@ const plat::StringEntry kRussian[] = {
     {617, "Ошибка"},
 };
 
-const plat::ModuleAnnouncement g_announce(plat::ThisModule(),
-                                          {{plat::kLangEnglish, kEnglish}, {plat::kLangRussian, kRussian}});
+const plat::ModuleAnnouncement g_announce(plat::ThisModule(), {{plat::kLangEnglish, kEnglish},
+                                                               {plat::kLangRussian, kRussian}});
 
 }  // namespace

@@ -1,3 +1,5 @@
 #include "SarcoreVersion.h"
 
-const char* SarcoreVersionText() { return "Sarcore 0.1.0"; }
+const char* SarcoreVersionText() {
+    return "Sarcore 0.1.0";
+}

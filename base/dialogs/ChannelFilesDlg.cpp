@@ -7,9 +7,13 @@ namespace {
 constexpr int kSameSizes = 151;
 }
 
-CChannelFilesDlg::CChannelFilesDlg(const DlgTemplate* tmpl, CWnd* parent, const char* startFolder, int openMode,
-                                   const int (&ids)[3], int missingNameString)
-    : CDialog(tmpl, parent), m_openMode(openMode), m_startFolder(startFolder), m_hasStartFolder(startFolder != nullptr), m_missingName(missingNameString) {
+CChannelFilesDlg::CChannelFilesDlg(const DlgTemplate* tmpl, CWnd* parent, const char* startFolder,
+                                   int openMode, const int (&ids)[3], int missingNameString)
+    : CDialog(tmpl, parent),
+      m_openMode(openMode),
+      m_startFolder(startFolder),
+      m_hasStartFolder(startFolder != nullptr),
+      m_missingName(missingNameString) {
     for (int i = 0; i < 3; ++i) m_ids[i] = ids[i];
 }
 
@@ -73,8 +77,10 @@ void CChannelFilesDlg::OnOK() {
         MessageBox(GetResourceString(m_missingName).GetString(), nullptr, MB_OK);
         return;
     }
-    const bool same = m_channel[0].Width() == m_channel[1].Width() && m_channel[1].Width() == m_channel[2].Width() &&
-                      m_channel[0].Height() == m_channel[1].Height() && m_channel[1].Height() == m_channel[2].Height();
+    const bool same = m_channel[0].Width() == m_channel[1].Width() &&
+                      m_channel[1].Width() == m_channel[2].Width() &&
+                      m_channel[0].Height() == m_channel[1].Height() &&
+                      m_channel[1].Height() == m_channel[2].Height();
     if (!same) {
         MessageBox(GetResourceString(kSameSizes).GetString(), nullptr, MB_OK);
         return;

@@ -20,8 +20,8 @@ int writeDms(char* buffer, int size, double x, char positive, char negative) {
     const double s = (m - mi) * 60.0;
     const int si = static_cast<int>(s);
     const int h = static_cast<int>((s - si) * 100.0);
-    std::snprintf(buffer, static_cast<size_t>(size), "%03d\xC2\xB0 %02d' %02d.%02d'' %c", d, mi, si, h,
-                  x < 0 ? negative : positive);
+    std::snprintf(buffer, static_cast<size_t>(size), "%03d\xC2\xB0 %02d' %02d.%02d'' %c", d, mi, si,
+                  h, x < 0 ? negative : positive);
     return 1;
 }
 
@@ -61,9 +61,13 @@ char lastChar(const char* text) {
 
 }  // namespace
 
-int LatitudeDoubleToChar(char* buffer, int size, double degrees) { return writeDms(buffer, size, degrees, 'N', 'S'); }
+int LatitudeDoubleToChar(char* buffer, int size, double degrees) {
+    return writeDms(buffer, size, degrees, 'N', 'S');
+}
 
-int LongitudeDoubleToChar(char* buffer, int size, double degrees) { return writeDms(buffer, size, degrees, 'E', 'W'); }
+int LongitudeDoubleToChar(char* buffer, int size, double degrees) {
+    return writeDms(buffer, size, degrees, 'E', 'W');
+}
 
 int LatitudeCharToDouble(double* degrees, const char* text) {
     double v = 0;

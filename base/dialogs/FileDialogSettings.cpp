@@ -35,7 +35,8 @@ void SetLastDir(const char* folder, const char* key) {
     CKZRegKey reg;
     if (!reg.Create(HKEY_CURRENT_USER, SettingsKeyPath(key).GetString()) ||
         !reg.SetStringValue(folder ? folder : "", "LastDir"))
-        RMessageBox(static_cast<HWND>(nullptr), GetResourceString(kErrRegistryWrite).GetString(), "FileOpen", MB_OK);
+        RMessageBox(static_cast<HWND>(nullptr), GetResourceString(kErrRegistryWrite).GetString(),
+                    "FileOpen", MB_OK);
 }
 
 int GetLastFormatIndex(const char* key) {

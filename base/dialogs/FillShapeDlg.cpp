@@ -4,15 +4,16 @@
 #include "plat/ui/colordialog.h"
 #include "plat/ui/dc.h"
 
-const char* const CFillShapeDlg::kTypeNames[8] = {"Constant", "Majority", "Max",      "Mean",
-                                                  "Median",   "Min",      "Minority", "Perimeter Mean"};
+const char* const CFillShapeDlg::kTypeNames[8] = {
+    "Constant", "Majority", "Max", "Mean", "Median", "Min", "Minority", "Perimeter Mean"};
 
 namespace {
 
 // The twelve value edits in the record's order: colour, maximums, minimums, outside colour.
-constexpr int kValueIds[12] = {IDC_FILL_RED,     IDC_FILL_GREEN,     IDC_FILL_BLUE,     IDC_FILL_RED_MAX,
-                               IDC_FILL_GREEN_MAX, IDC_FILL_BLUE_MAX, IDC_FILL_RED_MIN,  IDC_FILL_GREEN_MIN,
-                               IDC_FILL_BLUE_MIN, IDC_FILL_OUT_RED,   IDC_FILL_OUT_GREEN, IDC_FILL_OUT_BLUE};
+constexpr int kValueIds[12] = {IDC_FILL_RED,     IDC_FILL_GREEN,     IDC_FILL_BLUE,
+                               IDC_FILL_RED_MAX, IDC_FILL_GREEN_MAX, IDC_FILL_BLUE_MAX,
+                               IDC_FILL_RED_MIN, IDC_FILL_GREEN_MIN, IDC_FILL_BLUE_MIN,
+                               IDC_FILL_OUT_RED, IDC_FILL_OUT_GREEN, IDC_FILL_OUT_BLUE};
 
 struct Texts {
     const char *caption, *apply, *exit, *function, *colorIn, *colorOut, *on, *color, *min, *max;
@@ -68,18 +69,23 @@ DlgTemplate makeTemplate(const Texts& t) {
 }
 
 const DlgTemplate* fillTemplate() {
-    static const DlgTemplate en = makeTemplate(
-        {"Fill AOI", "Apply", "Exit", "Function:", "Color AOI", "Color out AOI", "On", "Color", "Min", "Max"});
-    static const DlgTemplate ru = makeTemplate({"Заливка области", "Применить", "Выход", "Функция:", "Цвет области",
-                                                "Цвет вне области", "Вкл.", "Цвет", "Мин", "Макс"});
+    static const DlgTemplate en =
+        makeTemplate({"Fill AOI", "Apply", "Exit", "Function:", "Color AOI", "Color out AOI", "On",
+                      "Color", "Min", "Max"});
+    static const DlgTemplate ru =
+        makeTemplate({"Заливка области", "Применить", "Выход", "Функция:", "Цвет области",
+                      "Цвет вне области", "Вкл.", "Цвет", "Мин", "Макс"});
     return plat::UiLanguage() == plat::kLangRussian ? &ru : &en;
 }
 
 }  // namespace
 
-CFillShapeDlg::CFillShapeDlg(CWnd* parent) : CDialog(fillTemplate(), parent), m_params(new CFillParameters) {}
+CFillShapeDlg::CFillShapeDlg(CWnd* parent)
+    : CDialog(fillTemplate(), parent), m_params(new CFillParameters) {}
 
-CFillShapeDlg::~CFillShapeDlg() { delete m_params; }
+CFillShapeDlg::~CFillShapeDlg() {
+    delete m_params;
+}
 
 void CFillShapeDlg::DoDataExchange(CDataExchange* dx) {
     CDialog::DoDataExchange(dx);
@@ -113,18 +119,20 @@ void CFillShapeDlg::UpdateDialog() {
     const auto enable = [this](int id, bool on) {
         if (CWnd* w = GetDlgItem(id)) w->EnableWindow(on);
     };
-    for (int id : {IDC_FILL_GROUP_IN, IDC_FILL_R_LABEL, IDC_FILL_G_LABEL, IDC_FILL_B_LABEL, IDC_FILL_RED, IDC_FILL_GREEN,
-                   IDC_FILL_BLUE})
+    for (int id : {IDC_FILL_GROUP_IN, IDC_FILL_R_LABEL, IDC_FILL_G_LABEL, IDC_FILL_B_LABEL,
+                   IDC_FILL_RED, IDC_FILL_GREEN, IDC_FILL_BLUE})
         enable(id, m_constantMode != 0);
-    for (int id : {IDC_FILL_RMAX_LABEL, IDC_FILL_GMAX_LABEL, IDC_FILL_BMAX_LABEL, IDC_FILL_RED_MAX, IDC_FILL_GREEN_MAX,
-                   IDC_FILL_BLUE_MAX, IDC_FILL_RED_MIN, IDC_FILL_GREEN_MIN, IDC_FILL_BLUE_MIN})
+    for (int id : {IDC_FILL_RMAX_LABEL, IDC_FILL_GMAX_LABEL, IDC_FILL_BMAX_LABEL, IDC_FILL_RED_MAX,
+                   IDC_FILL_GREEN_MAX, IDC_FILL_BLUE_MAX, IDC_FILL_RED_MIN, IDC_FILL_GREEN_MIN,
+                   IDC_FILL_BLUE_MIN})
         enable(id, m_limitsMode != 0);
     m_checks[0] = m_outOn.GetCheck();
     m_checks[1] = m_outRedOn.GetCheck();
     m_checks[2] = m_outGreenOn.GetCheck();
     m_checks[3] = m_outBlueOn.GetCheck();
     const bool on = m_checks[0] != 0;
-    for (int id : {IDC_FILL_OUT_RED_ON, IDC_FILL_OUT_GREEN_ON, IDC_FILL_OUT_BLUE_ON}) enable(id, on);
+    for (int id : {IDC_FILL_OUT_RED_ON, IDC_FILL_OUT_GREEN_ON, IDC_FILL_OUT_BLUE_ON})
+        enable(id, on);
     enable(IDC_FILL_OUT_R_LABEL, on && m_checks[1]);
     enable(IDC_FILL_OUT_RED, on && m_checks[1]);
     enable(IDC_FILL_OUT_G_LABEL, on && m_checks[2]);
@@ -166,7 +174,8 @@ void CFillShapeDlg::OnPaint() {
 void CFillShapeDlg::OnLButtonDown(UINT flags, CPoint point) {
     // The colour is the constant fill's: the picker works while "Constant" is chosen.
     const CRect& r = m_previewRect;
-    const bool inside = point.x >= r.left && point.x <= r.right && point.y >= r.top && point.y <= r.bottom;
+    const bool inside =
+        point.x >= r.left && point.x <= r.right && point.y >= r.top && point.y <= r.bottom;
     if (m_constantMode && inside) {
         CColorDialog dlg(m_previewColor, CC_FULLOPEN | CC_RGBINIT, this);
         if (dlg.DoModal() == IDOK) {
@@ -189,9 +198,10 @@ void CFillShapeDlg::OnApplyFill() {
     UpdateDialog();
     const int i = m_typeIndex >= 0 && m_typeIndex < 8 ? m_typeIndex : 0;
     m_params->typeName = kTypeNames[i];
-    int* out[12] = {&m_params->red,    &m_params->green,    &m_params->blue,    &m_params->redMax,
-                    &m_params->greenMax, &m_params->blueMax, &m_params->redMin,  &m_params->greenMin,
-                    &m_params->blueMin, &m_params->outRed,   &m_params->outGreen, &m_params->outBlue};
+    int* out[12] = {&m_params->red,    &m_params->green,    &m_params->blue,
+                    &m_params->redMax, &m_params->greenMax, &m_params->blueMax,
+                    &m_params->redMin, &m_params->greenMin, &m_params->blueMin,
+                    &m_params->outRed, &m_params->outGreen, &m_params->outBlue};
     for (int k = 0; k < 12; ++k) *out[k] = m_values[k];
     CWnd* owner = m_pParentWnd ? m_pParentWnd : GetParent();
     if (owner) owner->SendMessage(WM_FILL_PARAMETERS, 0, reinterpret_cast<LPARAM>(m_params));

@@ -21,7 +21,9 @@ namespace {
 constexpr int kIdButton = 1;
 constexpr int kIdEdit = 2;
 
-bool isSep(char c) { return c == '\\' || c == '/'; }
+bool isSep(char c) {
+    return c == '\\' || c == '/';
+}
 
 std::string withSep(std::string f) {
     if (!f.empty() && !isSep(f.back())) f += '/';
@@ -86,7 +88,8 @@ BOOL CInFileCtrl::Create(int openMode, const char* startFolder, const char* file
     }
     layout();
     const DWORD child = WS_CHILD | WS_VISIBLE;
-    m_edit.Create(child | WS_TABSTOP | ES_AUTOHSCROLL | (openMode ? ES_READONLY : 0), m_rcEdit, this, kIdEdit);
+    m_edit.Create(child | WS_TABSTOP | ES_AUTOHSCROLL | (openMode ? ES_READONLY : 0), m_rcEdit,
+                  this, kIdEdit);
     m_button.Create("...", child | WS_TABSTOP, m_rcButton, this, kIdButton);
     m_top.Create(child | ES_READONLY | ES_AUTOHSCROLL, m_rcTop, this, 0);
     if (openMode) m_bottom.Create(child | ES_READONLY | ES_AUTOHSCROLL, m_rcBottom, this, 0);
@@ -103,7 +106,8 @@ BOOL CInFileCtrl::Create(int openMode, const char* startFolder, const char* file
     refresh();
     m_dataReady = 0;
     m_inCreate = 0;
-    m_mode = openMode ? (static_cast<unsigned>(mode) & ~FDM_SAVE) : (static_cast<unsigned>(mode) | FDM_SAVE);
+    m_mode = openMode ? (static_cast<unsigned>(mode) & ~FDM_SAVE)
+                      : (static_cast<unsigned>(mode) | FDM_SAVE);
     return TRUE;
 }
 
@@ -123,7 +127,8 @@ void CInFileCtrl::refresh() {
     if (m_openMode && !m_rgbMode) {
         if (m_type[0]) {
             char buf[256];
-            std::snprintf(buf, sizeof buf, "%s, %dx%d", TellTypeInfo(m_type[0], 0).c_str(), m_width, m_height);
+            std::snprintf(buf, sizeof buf, "%s, %dx%d", TellTypeInfo(m_type[0], 0).c_str(), m_width,
+                          m_height);
             m_infoText = buf;
         } else {
             m_infoText = "";
@@ -133,7 +138,8 @@ void CInFileCtrl::refresh() {
         const bool was = m_inCreate;
         m_inCreate = 1;  // our own text is no user edit
         if (m_rgbMode)
-            m_edit.SetWindowText((m_fileName[0] + ", " + m_fileName[1] + ", " + m_fileName[2]).GetString());
+            m_edit.SetWindowText(
+                (m_fileName[0] + ", " + m_fileName[1] + ", " + m_fileName[2]).GetString());
         else
             m_edit.SetWindowText(m_fileName[0].GetString());
         m_inCreate = was;
@@ -158,9 +164,11 @@ void CInFileCtrl::refresh() {
             while (true) {
                 left.pop_back();
                 // Keep whole UTF-8 characters.
-                while (!left.empty() && (static_cast<unsigned char>(left.back()) & 0xC0) == 0x80) left.pop_back();
+                while (!left.empty() && (static_cast<unsigned char>(left.back()) & 0xC0) == 0x80)
+                    left.pop_back();
                 if (!right.empty()) right.erase(0, 1);
-                while (!right.empty() && (static_cast<unsigned char>(right.front()) & 0xC0) == 0x80) right.erase(0, 1);
+                while (!right.empty() && (static_cast<unsigned char>(right.front()) & 0xC0) == 0x80)
+                    right.erase(0, 1);
                 if (left.empty() || right.empty()) break;
                 shown = left + " ... " + right;
                 if (!tooWide(shown)) break;
@@ -192,7 +200,8 @@ void CInFileCtrl::readImageTag(const char* path, int index) {
     m_width = m_height = 0;
     m_type[index] = 0;
     int32_t tag[6] = {};
-    if (GetTag(path, 0, static_cast<int>(sizeof tag), tag) && GetSizeTag(path, 0) >= static_cast<int>(sizeof tag)) {
+    if (GetTag(path, 0, static_cast<int>(sizeof tag), tag) &&
+        GetSizeTag(path, 0) >= static_cast<int>(sizeof tag)) {
         m_width = tag[1];
         m_height = tag[2];
         m_type[index] = tag[3];
@@ -288,9 +297,15 @@ CString CInFileCtrl::GetSelectedFile(int index) const {
     return CString();
 }
 
-int CInFileCtrl::GetSelectedFilter() const { return (m_rgbMode || !m_dataReady) ? 0 : m_defaultFilter; }
-int CInFileCtrl::Width() const { return (m_dataReady && m_openMode) ? m_width : 0; }
-int CInFileCtrl::Height() const { return (m_dataReady && m_openMode) ? m_height : 0; }
+int CInFileCtrl::GetSelectedFilter() const {
+    return (m_rgbMode || !m_dataReady) ? 0 : m_defaultFilter;
+}
+int CInFileCtrl::Width() const {
+    return (m_dataReady && m_openMode) ? m_width : 0;
+}
+int CInFileCtrl::Height() const {
+    return (m_dataReady && m_openMode) ? m_height : 0;
+}
 int CInFileCtrl::Type(int index) const {
     return (m_dataReady && m_openMode && index >= 0 && index <= 2) ? m_type[index] : 0;
 }
@@ -299,7 +314,9 @@ int CInFileCtrl::IsFileExist() const {
     return !p.IsEmpty() && plat::FileExists(p.GetString()) ? 1 : 0;
 }
 
-void CInFileCtrl::GetCreateViewStruct(CreateViewStruct* out) const { GetCreateViewStruct(out, 0); }
+void CInFileCtrl::GetCreateViewStruct(CreateViewStruct* out) const {
+    GetCreateViewStruct(out, 0);
+}
 
 void CInFileCtrl::GetCreateViewStruct(CreateViewStruct* out, int index) const {
     if (!out) return;
@@ -327,7 +344,9 @@ int CInFileCtrl::EnableWindow(int enable) {
 }
 
 void CInFileCtrl::notifyChanged() {
-    if (CWnd* p = GetParent()) p->PostMessage(WM_INFILE_CHANGED, static_cast<WPARAM>(GetDlgCtrlID()), reinterpret_cast<LPARAM>(this));
+    if (CWnd* p = GetParent())
+        p->PostMessage(WM_INFILE_CHANGED, static_cast<WPARAM>(GetDlgCtrlID()),
+                       reinterpret_cast<LPARAM>(this));
 }
 
 void CInFileCtrl::runChannelDialog() {
@@ -387,23 +406,27 @@ void CInFileCtrl::runFileDialog() {
     int describedWidth = 0, describedHeight = 0, describedType = 0;
     CreateViewStruct copy{};
     if (plain) {
-        CFileDialog dlg(m_openMode, ext.IsEmpty() ? nullptr : ext.GetString(), nullptr, flags, m_filter.GetString(),
-                        GetParent());
+        CFileDialog dlg(m_openMode, ext.IsEmpty() ? nullptr : ext.GetString(), nullptr, flags,
+                        m_filter.GetString(), GetParent());
         dlg.m_ofn.lpstrInitialDir = m_folder.GetString();
-        dlg.m_ofn.nFilterIndex = static_cast<DWORD>(m_defaultFilter ? m_defaultFilter : GetLastFormatIndex(key.GetString()));
+        dlg.m_ofn.nFilterIndex = static_cast<DWORD>(
+            m_defaultFilter ? m_defaultFilter : GetLastFormatIndex(key.GetString()));
         if (dlg.DoModal() != IDOK) return;
         chosenFilter = static_cast<int>(dlg.m_ofn.nFilterIndex);
-        for (POSITION pos = dlg.GetStartPosition(); pos;) chosen.push_back(dlg.GetNextPathName(pos));
+        for (POSITION pos = dlg.GetStartPosition(); pos;)
+            chosen.push_back(dlg.GetNextPathName(pos));
         path = dlg.GetPathName();
         name = dlg.GetFileName();
     } else {
-        CInfoFileDialogEx dlg(m_openMode, ext.IsEmpty() ? nullptr : ext.GetString(), nullptr, flags, nullptr,
-                              GetParent(), m_mode, m_settingsKey.GetString(), m_otherFormatIndex);
+        CInfoFileDialogEx dlg(m_openMode, ext.IsEmpty() ? nullptr : ext.GetString(), nullptr, flags,
+                              nullptr, GetParent(), m_mode, m_settingsKey.GetString(),
+                              m_otherFormatIndex);
         dlg.m_ofn.lpstrInitialDir = m_folder.GetString();
         if (m_defaultFilter) dlg.m_ofn.nFilterIndex = static_cast<DWORD>(m_defaultFilter);
         if (dlg.DoModal() != IDOK) return;
         chosenFilter = static_cast<int>(dlg.m_ofn.nFilterIndex);
-        for (POSITION pos = dlg.GetStartPosition(); pos;) chosen.push_back(dlg.GetNextPathName(pos));
+        for (POSITION pos = dlg.GetStartPosition(); pos;)
+            chosen.push_back(dlg.GetNextPathName(pos));
         path = dlg.GetPathName();
         name = dlg.GetFileName();
         if (m_openMode && dlg.GetCreateViewStruct()) {
@@ -461,7 +484,9 @@ void CInFileCtrl::OnChangeEdit() {
     if (m_openMode || m_rgbMode || m_inCreate) return;
     m_fileName[0] = m_edit.GetWindowText();
     m_dataReady = NameUsable(m_fileName[0]) ? 1 : 0;
-    if (CWnd* p = GetParent()) p->SendMessage(WM_INFILE_EDITED, static_cast<WPARAM>(GetDlgCtrlID()), reinterpret_cast<LPARAM>(this));
+    if (CWnd* p = GetParent())
+        p->SendMessage(WM_INFILE_EDITED, static_cast<WPARAM>(GetDlgCtrlID()),
+                       reinterpret_cast<LPARAM>(this));
 }
 
 BOOL CInFileCtrl::OnCommand(WPARAM wParam, LPARAM lParam) {
@@ -484,7 +509,8 @@ int CInFileCtrl::SetOpenMode(int openMode) {
     if (m_edit.GetSafeHwnd()) m_edit.SetReadOnly(openMode ? TRUE : FALSE);
     if (openMode) {
         if (!m_bottom.GetSafeHwnd() && GetSafeHwnd()) {
-            m_bottom.Create(WS_CHILD | WS_VISIBLE | ES_READONLY | ES_AUTOHSCROLL, m_rcBottom, this, 0);
+            m_bottom.Create(WS_CHILD | WS_VISIBLE | ES_READONLY | ES_AUTOHSCROLL, m_rcBottom, this,
+                            0);
             if (CFont* f = GetFont()) m_bottom.SetFont(f);
         }
         if (m_bottom.GetSafeHwnd()) m_bottom.ShowWindow(SW_SHOW);

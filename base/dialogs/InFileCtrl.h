@@ -46,7 +46,8 @@ public:
     // Builds the children inside the static's window. settingsKey: a sub-key of the settings
     // root with a leading backslash ("\\Viewer"); null for "\\CommonSettings" (then no
     // remembered folder is read).
-    BOOL Create(int openMode, const char* startFolder, const char* fileName, int mode, const char* settingsKey);
+    BOOL Create(int openMode, const char* startFolder, const char* fileName, int mode,
+                const char* settingsKey);
     int SetOpenMode(int openMode);
     void SetOpenModeEx(int openMode, int rgb);
     void SetRGBMode(int rgb);

@@ -38,11 +38,17 @@ struct OutputFormatInfo {
 };
 }  // namespace
 
-CInfoFileDialogEx::CInfoFileDialogEx(int openFile, const char* defaultExtension, const char* fileName,
-                                     unsigned long dialogFlags, const char* filter, CWnd* parent, unsigned long flags,
+CInfoFileDialogEx::CInfoFileDialogEx(int openFile, const char* defaultExtension,
+                                     const char* fileName, unsigned long dialogFlags,
+                                     const char* filter, CWnd* parent, unsigned long flags,
                                      const char* settingsKey, int otherFormatIndex)
-    : m_open(openFile), m_defExt(defaultExtension), m_fileName(fileName), m_callerFilter(filter), m_parent(parent),
-      m_dialogFlags(dialogFlags), m_otherFormatIndex(otherFormatIndex),
+    : m_open(openFile),
+      m_defExt(defaultExtension),
+      m_fileName(fileName),
+      m_callerFilter(filter),
+      m_parent(parent),
+      m_dialogFlags(dialogFlags),
+      m_otherFormatIndex(otherFormatIndex),
       m_settingsKey(settingsKey && *settingsKey ? settingsKey : "\\CommonSettings"),
       m_optionWord(InfoFileDialogOptionWord(flags, !openFile)) {
     m_ofn.Flags = dialogFlags;
@@ -54,14 +60,17 @@ void CInfoFileDialogEx::SetFormats(std::vector<FormatItem*> formats) {
     m_formatsSet = true;
 }
 
-CString CInfoFileDialogEx::settingsKeyFor() const { return save() ? m_settingsKey + "\\Save" : m_settingsKey; }
+CString CInfoFileDialogEx::settingsKeyFor() const {
+    return save() ? m_settingsKey + "\\Save" : m_settingsKey;
+}
 
 void CInfoFileDialogEx::InitFilter() {
     if (!m_formatsSet) {
         m_formats.clear();
         if (CFormatSupport* fs = GetFormatSupport()) {
             fs->Init();
-            for (int i = 0; i < fs->FSGetNumFormat(); ++i) m_formats.push_back(&fs->FSGetFormatItem(i));
+            for (int i = 0; i < fs->FSGetNumFormat(); ++i)
+                m_formats.push_back(&fs->FSGetFormatItem(i));
         }
     }
     if (!m_callerFilter.IsEmpty()) return;  // a caller's filter is used as it is
@@ -123,11 +132,13 @@ void CInfoFileDialogEx::InitFilter() {
         entry(m_formats[0]->name, m_formats[0]->ext);
         m_entryFormats.assign(1, 0);
     }
-    if ((m_optionWord & 0x14) != 0x14) m_filterText += GetResourceString(kAllFormats) + " (*.*)|*.*||";
+    if ((m_optionWord & 0x14) != 0x14)
+        m_filterText += GetResourceString(kAllFormats) + " (*.*)|*.*||";
 }
 
 void CInfoFileDialogEx::ModifyStyleEx(int remove, int add) {
-    m_optionWord = static_cast<unsigned long>(add) | (m_optionWord & ~static_cast<unsigned long>(remove));
+    m_optionWord =
+        static_cast<unsigned long>(add) | (m_optionWord & ~static_cast<unsigned long>(remove));
     InitFilter();
 }
 
@@ -143,7 +154,8 @@ int CInfoFileDialogEx::DetectFormat(const char* path, int chosen) {
         const int i = m_entryFormats[static_cast<size_t>(e)];
         FormatItem* f = m_formats[static_cast<size_t>(i)];
         if ((f->caps & 0x10000) || !f->test || !f->test(f->index, path)) continue;
-        const bool take = ((m_optionWord & 0x3) && (f->caps & 0x1000)) || ((m_optionWord & 0x8) && e == 0) ||
+        const bool take = ((m_optionWord & 0x3) && (f->caps & 0x1000)) ||
+                          ((m_optionWord & 0x8) && e == 0) ||
                           ((m_optionWord & 0x14) == 0x4 && ((f->caps & 0x4000) || e == 0));
         if (take) m_detected = i;
     }
@@ -179,25 +191,32 @@ struct CInfoFileDialogEx::Panel {
 
 class CInfoFileDialogEx::Window : public CFileDialog {
 public:
-    Window(CInfoFileDialogEx& owner, int open, const char* defExt, const char* fileName, DWORD flags,
-           const char* filter, CWnd* parent)
+    Window(CInfoFileDialogEx& owner, int open, const char* defExt, const char* fileName,
+           DWORD flags, const char* filter, CWnd* parent)
         : CFileDialog(open, defExt, fileName, flags, filter, parent), m_owner(owner) {
         EnablePanel();
     }
 
 protected:
     void OnInitPanel(CWnd* panel) override {
-        m_owner.initPanel(panel, m_ofn.nFilterIndex > 0 ? static_cast<int>(m_ofn.nFilterIndex) - 1 : 0);
+        m_owner.initPanel(panel,
+                          m_ofn.nFilterIndex > 0 ? static_cast<int>(m_ofn.nFilterIndex) - 1 : 0);
     }
     void OnDestroyPanel() override { m_owner.destroyPanel(); }
-    void OnFileNameChange(const CString& path, int entry) override { m_owner.fileNameChange(path.GetString(), entry); }
-    BOOL OnFileNameOK(const CString& path, int entry) override { return !m_owner.fileNameOK(path.GetString(), entry); }
+    void OnFileNameChange(const CString& path, int entry) override {
+        m_owner.fileNameChange(path.GetString(), entry);
+    }
+    BOOL OnFileNameOK(const CString& path, int entry) override {
+        return !m_owner.fileNameOK(path.GetString(), entry);
+    }
 
 private:
     CInfoFileDialogEx& m_owner;
 };
 
-CInfoFileDialogEx::~CInfoFileDialogEx() { destroyPanel(); }
+CInfoFileDialogEx::~CInfoFileDialogEx() {
+    destroyPanel();
+}
 
 CString CInfoFileDialogEx::formatKey(int format) const {
     if (format < 0 || format >= static_cast<int>(m_formats.size())) return m_settingsKey;
@@ -253,11 +272,13 @@ void CInfoFileDialogEx::initPanel(CWnd* host, int entry) {
     };
     // The remembered page and check states of the preselected entry's format.
     const int format = entry >= 0 && entry < static_cast<int>(m_entryFormats.size())
-                           ? m_entryFormats[static_cast<size_t>(entry)] : -1;
+                           ? m_entryFormats[static_cast<size_t>(entry)]
+                           : -1;
     const CString key = formatKey(format);
     int page = 0;
     CKZRegKey reg;
-    if (reg.Open(HKEY_CURRENT_USER, (SettingsKeyPath(key.GetString()) + "\\InfoFileDialogEx").GetString())) {
+    if (reg.Open(HKEY_CURRENT_USER,
+                 (SettingsKeyPath(key.GetString()) + "\\InfoFileDialogEx").GetString())) {
         const auto value = [&reg](const char* name, int& out) {
             if (DWORD* v = reg.GetDWORDValue(name)) {
                 out = static_cast<int>(*v);
@@ -268,7 +289,8 @@ void CInfoFileDialogEx::initPanel(CWnd* host, int entry) {
         value("ChSaveTMP", m_saveTmpState);
         value("ChCreateTMP", m_createTmpState);
     }
-    p.mode.LoadOptions(key.GetString(), format >= 0 ? m_formats[static_cast<size_t>(format)] : nullptr);
+    p.mode.LoadOptions(key.GetString(),
+                       format >= 0 ? m_formats[static_cast<size_t>(format)] : nullptr);
     p.options.LoadOptions(key.GetString());
     p.tabs.SetCurSel(page >= 0 && page < 3 ? page : 0);
     selectPage(p.tabs.GetCurSel());
@@ -278,8 +300,9 @@ void CInfoFileDialogEx::destroyPanel() {
     if (!m_panel) return;
     Panel& p = *m_panel;
     p.mode.onBandChosen = nullptr;
-    for (CWnd* w : {static_cast<CWnd*>(&p.preview), static_cast<CWnd*>(&p.mode), static_cast<CWnd*>(&p.options),
-                    static_cast<CWnd*>(&p.tabs), static_cast<CWnd*>(&p.sizeLabel), static_cast<CWnd*>(&p.typeLabel),
+    for (CWnd* w : {static_cast<CWnd*>(&p.preview), static_cast<CWnd*>(&p.mode),
+                    static_cast<CWnd*>(&p.options), static_cast<CWnd*>(&p.tabs),
+                    static_cast<CWnd*>(&p.sizeLabel), static_cast<CWnd*>(&p.typeLabel),
                     static_cast<CWnd*>(&p.sizeEdit), static_cast<CWnd*>(&p.typeEdit),
                     static_cast<CWnd*>(&p.createTmp), static_cast<CWnd*>(&p.saveTmp)})
         if (w->GetSafeHwnd()) w->DestroyWindow();
@@ -288,7 +311,8 @@ void CInfoFileDialogEx::destroyPanel() {
 
 int CInfoFileDialogEx::channelFactor() const {
     if (!m_panel) return 0;
-    return (m_panel->createTmp.GetCheck() || (m_optionWord & 0x4)) ? m_panel->mode.GetChannelCount() : 0;
+    return (m_panel->createTmp.GetCheck() || (m_optionWord & 0x4)) ? m_panel->mode.GetChannelCount()
+                                                                   : 0;
 }
 
 void CInfoFileDialogEx::selectPage(int page) {
@@ -362,7 +386,8 @@ BOOL CInfoFileDialogEx::fileNameOK(const char* path, int chosen) {
         const bool saveTmp = m_panel ? m_panel->saveTmp.GetCheck() != 0 : false;
         m_view.uOptions = (createTmp ? 0u : static_cast<uint32_t>(CVS_NO_TEMP_FILE)) |
                           (saveTmp ? static_cast<uint32_t>(CVS_KEEP_TEMP_FILE) : 0u) |
-                          (static_cast<uint32_t>(NoFirstLavel()) << 5) | (static_cast<uint32_t>(ScrollWORead()) << 7);
+                          (static_cast<uint32_t>(NoFirstLavel()) << 5) |
+                          (static_cast<uint32_t>(ScrollWORead()) << 7);
         if (m_panel) {
             m_panel->mode.FillViewStruct(&m_view, path);
             m_panel->options.FillViewStruct(&m_view, path);
@@ -371,20 +396,25 @@ BOOL CInfoFileDialogEx::fileNameOK(const char* path, int chosen) {
         // A format that reads the file in place may refuse it.
         if ((f->caps & 0x800) && f->info) {
             OpenViewRequest req{static_cast<int32_t>(m_optionWord), &m_view};
-            if (f->info(f->index, path, 11, &req, 0, m_panel ? m_panel->host : nullptr, 1) != 1) return FALSE;
+            if (f->info(f->index, path, 11, &req, 0, m_panel ? m_panel->host : nullptr, 1) != 1)
+                return FALSE;
         }
         // The page and the check states, then the pages' own values.
         const CString key = formatKey(m_detected);
         CKZRegKey reg;
-        bool ok = reg.Create(HKEY_CURRENT_USER, (SettingsKeyPath(key.GetString()) + "\\InfoFileDialogEx").GetString());
-        const std::pair<const char*, int> values[3] = {
-            {"TabCurSel", m_panel ? m_panel->page : 0}, {"ChSaveTMP", saveTmp ? 1 : 0}, {"ChCreateTMP", createTmp ? 1 : 0}};
+        bool ok = reg.Create(HKEY_CURRENT_USER,
+                             (SettingsKeyPath(key.GetString()) + "\\InfoFileDialogEx").GetString());
+        const std::pair<const char*, int> values[3] = {{"TabCurSel", m_panel ? m_panel->page : 0},
+                                                       {"ChSaveTMP", saveTmp ? 1 : 0},
+                                                       {"ChCreateTMP", createTmp ? 1 : 0}};
         for (const auto& [name, value] : values) {
             if (!ok) break;
             DWORD v = static_cast<DWORD>(value);
             ok = reg.SetDWORDValue(&v, name);
         }
-        if (!ok) RMessageBox(static_cast<HWND>(nullptr), GetResourceString(kErrRegistryWrite).GetString(), "FileOpen", MB_OK);
+        if (!ok)
+            RMessageBox(static_cast<HWND>(nullptr),
+                        GetResourceString(kErrRegistryWrite).GetString(), "FileOpen", MB_OK);
         if (m_panel) {
             m_panel->mode.SaveOptions(key.GetString());
             m_panel->options.SaveOptions(key.GetString());
@@ -398,7 +428,8 @@ void CInfoFileDialogEx::remember(const char* path, int chosen) {
     // "All formats" chosen for a recognised file: remember the format's own entry.
     int remembered = chosen;
     const int entries = static_cast<int>(m_entryFormats.size());
-    if (chosen >= entries && m_detected >= 0 && !(m_optionWord & 0x10) && !(m_optionWord & 0x1000) && entries > 0)
+    if (chosen >= entries && m_detected >= 0 && !(m_optionWord & 0x10) &&
+        !(m_optionWord & 0x1000) && entries > 0)
         for (int e = 0; e < entries; ++e)
             if (m_entryFormats[static_cast<size_t>(e)] == m_detected) {
                 remembered = e;
@@ -407,17 +438,20 @@ void CInfoFileDialogEx::remember(const char* path, int chosen) {
     SetLastFormatIndex(settingsKeyFor().GetString(), remembered + 1);
     std::string p = path;
     const size_t sep = p.find_last_of("\\/");
-    SetLastDir(sep == std::string::npos ? "" : p.substr(0, sep + 1).c_str(), settingsKeyFor().GetString());
+    SetLastDir(sep == std::string::npos ? "" : p.substr(0, sep + 1).c_str(),
+               settingsKeyFor().GetString());
 }
 
 INT_PTR CInfoFileDialogEx::DoModal() {
     InitFilter();
     Window dlg(*this, m_open, m_defExt.IsEmpty() ? nullptr : m_defExt.GetString(),
-               m_fileName.IsEmpty() ? nullptr : m_fileName.GetString(), m_ofn.Flags, m_filterText.GetString(), m_parent);
+               m_fileName.IsEmpty() ? nullptr : m_fileName.GetString(), m_ofn.Flags,
+               m_filterText.GetString(), m_parent);
     const CString lastDir = GetLastDir(settingsKeyFor().GetString());
     dlg.m_ofn.lpstrInitialDir = m_ofn.lpstrInitialDir ? m_ofn.lpstrInitialDir : lastDir.GetString();
-    dlg.m_ofn.nFilterIndex = m_ofn.nFilterIndex ? m_ofn.nFilterIndex
-                                                : static_cast<DWORD>(GetLastFormatIndex(settingsKeyFor().GetString()));
+    dlg.m_ofn.nFilterIndex =
+        m_ofn.nFilterIndex ? m_ofn.nFilterIndex
+                           : static_cast<DWORD>(GetLastFormatIndex(settingsKeyFor().GetString()));
     dlg.m_ofn.lpstrTitle = m_ofn.lpstrTitle;
     if (dlg.DoModal() != IDOK) return IDCANCEL;
     m_chosen.clear();

@@ -26,9 +26,9 @@
 
 class CInfoFileDialogEx {
 public:
-    CInfoFileDialogEx(int openFile, const char* defaultExtension, const char* fileName, unsigned long dialogFlags,
-                      const char* filter, CWnd* parent, unsigned long flags, const char* settingsKey,
-                      int otherFormatIndex);
+    CInfoFileDialogEx(int openFile, const char* defaultExtension, const char* fileName,
+                      unsigned long dialogFlags, const char* filter, CWnd* parent,
+                      unsigned long flags, const char* settingsKey, int otherFormatIndex);
     virtual ~CInfoFileDialogEx();
 
     // IDOK when a file was accepted.

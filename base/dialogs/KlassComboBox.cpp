@@ -12,7 +12,9 @@ void CKlassComboBox::moveKeptItems() const {
     auto* self = const_cast<CKlassComboBox*>(this);
     for (size_t i = 0; i < m_codes.size(); ++i) {
         const int at = self->CComboBox::AddString(m_values[i].GetString());
-        if (at >= 0) self->CComboBox::SetItemData(at, static_cast<DWORD_PTR>(static_cast<uint32_t>(m_codes[i])));
+        if (at >= 0)
+            self->CComboBox::SetItemData(at,
+                                         static_cast<DWORD_PTR>(static_cast<uint32_t>(m_codes[i])));
     }
     m_codes.clear();
     m_values.clear();
@@ -98,7 +100,9 @@ int CKlassComboBox::SetCurSel(int index) {
     return r;
 }
 
-CString CKlassComboBox::GetValue() const { return CComboBox::GetWindowText(); }
+CString CKlassComboBox::GetValue() const {
+    return CComboBox::GetWindowText();
+}
 
 void CKlassComboBox::SetWindowText(const char* text) {
     m_text = text ? text : "";
@@ -132,7 +136,8 @@ void CKlassComboBox::Paint(CDC* dc) {
     GetClientRect(&r);
     // The sunken edge, pixel runs as the four pens of the look draw them.
     const auto run = [dc](int x0, int y0, int x1, int y1, COLORREF c) {  // inclusive ends
-        dc->FillSolidRect(std::min(x0, x1), std::min(y0, y1), std::abs(x1 - x0) + 1, std::abs(y1 - y0) + 1, c);
+        dc->FillSolidRect(std::min(x0, x1), std::min(y0, y1), std::abs(x1 - x0) + 1,
+                          std::abs(y1 - y0) + 1, c);
     };
     const int l = r.left, t = r.top, rt = r.right, b = r.bottom;
     run(l, b - 1, rt - 2, b - 1, RGB(255, 255, 255));

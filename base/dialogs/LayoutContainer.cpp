@@ -6,8 +6,12 @@
 #include "plat/ui/dc.h"
 
 namespace {
-void erase(std::vector<CLayoutView*>& v, CLayoutView* x) { v.erase(std::remove(v.begin(), v.end(), x), v.end()); }
-bool contains(const std::vector<CLayoutView*>& v, CLayoutView* x) { return std::find(v.begin(), v.end(), x) != v.end(); }
+void erase(std::vector<CLayoutView*>& v, CLayoutView* x) {
+    v.erase(std::remove(v.begin(), v.end(), x), v.end());
+}
+bool contains(const std::vector<CLayoutView*>& v, CLayoutView* x) {
+    return std::find(v.begin(), v.end(), x) != v.end();
+}
 }  // namespace
 
 CLayoutContainer::~CLayoutContainer() {
@@ -24,7 +28,8 @@ std::vector<CRect> CLayoutContainer::CalcVertical(int width, int height, int n) 
     if (n <= 0) return r;
     const float step = static_cast<float>(width) / static_cast<float>(n);
     for (int i = 0; i < n; ++i)
-        r.emplace_back(static_cast<int>(static_cast<float>(i) * step), 0, static_cast<int>(static_cast<float>(i + 1) * step), height);
+        r.emplace_back(static_cast<int>(static_cast<float>(i) * step), 0,
+                       static_cast<int>(static_cast<float>(i + 1) * step), height);
     return r;
 }
 
@@ -33,7 +38,8 @@ std::vector<CRect> CLayoutContainer::CalcHorizontal(int width, int height, int n
     if (n <= 0) return r;
     const float step = static_cast<float>(height) / static_cast<float>(n);
     for (int i = 0; i < n; ++i)
-        r.emplace_back(0, static_cast<int>(static_cast<float>(i) * step), width, static_cast<int>(static_cast<float>(i + 1) * step));
+        r.emplace_back(0, static_cast<int>(static_cast<float>(i) * step), width,
+                       static_cast<int>(static_cast<float>(i + 1) * step));
     return r;
 }
 
@@ -49,8 +55,10 @@ std::vector<CRect> CLayoutContainer::CalcGrid(int width, int height, int n) {
         if (m <= 0) continue;
         const float ch = static_cast<float>(height) / static_cast<float>(m);
         for (int i = 0; i < m; ++i)
-            r.emplace_back(static_cast<int>(static_cast<float>(j) * cw), static_cast<int>(static_cast<float>(i) * ch),
-                           static_cast<int>(static_cast<float>(j + 1) * cw), static_cast<int>(static_cast<float>(i + 1) * ch));
+            r.emplace_back(static_cast<int>(static_cast<float>(j) * cw),
+                           static_cast<int>(static_cast<float>(i) * ch),
+                           static_cast<int>(static_cast<float>(j + 1) * cw),
+                           static_cast<int>(static_cast<float>(i + 1) * ch));
     }
     return r;
 }
@@ -70,10 +78,17 @@ void CLayoutContainer::UpdateLayout() {
     const int n = static_cast<int>(shown.size());
     std::vector<CRect> rects;
     switch (m_type) {
-    case LAYOUT_VERTICAL: rects = CalcVertical(client.Width(), client.Height(), n); break;
-    case LAYOUT_HORIZONTAL: rects = CalcHorizontal(client.Width(), client.Height(), n); break;
-    case LAYOUT_GRID: rects = CalcGrid(client.Width(), client.Height(), n); break;
-    default: return;
+        case LAYOUT_VERTICAL:
+            rects = CalcVertical(client.Width(), client.Height(), n);
+            break;
+        case LAYOUT_HORIZONTAL:
+            rects = CalcHorizontal(client.Width(), client.Height(), n);
+            break;
+        case LAYOUT_GRID:
+            rects = CalcGrid(client.Width(), client.Height(), n);
+            break;
+        default:
+            return;
     }
     for (size_t i = 0; i < shown.size() && i < rects.size(); ++i)
         if (shown[i]->GetSafeHwnd()) shown[i]->MoveWindow(&rects[i], TRUE);
@@ -104,7 +119,8 @@ void CLayoutContainer::SetActiveView(CLayoutView* view) {
 }
 
 int CLayoutContainer::GetVisibleEmbeddedViewCount() const {
-    return static_cast<int>(std::count_if(m_embedded.begin(), m_embedded.end(), [](CLayoutView* v) { return v->IsVisible(); }));
+    return static_cast<int>(std::count_if(m_embedded.begin(), m_embedded.end(),
+                                          [](CLayoutView* v) { return v->IsVisible(); }));
 }
 
 void CLayoutContainer::SetVisibleEmbeddedViewCount(int count) {
@@ -149,7 +165,8 @@ void CLayoutContainer::RemoveView(CLayoutView* view) {
     OnViewRemove(view);
 }
 
-CLayoutView::CLayoutView(CLayoutContainer* container, int order) : m_order(order), m_container(container) {
+CLayoutView::CLayoutView(CLayoutContainer* container, int order)
+    : m_order(order), m_container(container) {
     if (m_container) m_container->AddView(this);
 }
 
@@ -160,7 +177,8 @@ CLayoutView::~CLayoutView() {
 BOOL CLayoutView::Create(const char* title, bool heapAllocated) {
     m_heap = heapAllocated;
     if (!m_container || !m_container->GetSafeHwnd()) return FALSE;
-    return CWnd::Create("CLayoutView", title ? title : "", WS_CHILD | WS_VISIBLE, CRect(0, 0, 10, 10), m_container, 0);
+    return CWnd::Create("CLayoutView", title ? title : "", WS_CHILD | WS_VISIBLE,
+                        CRect(0, 0, 10, 10), m_container, 0);
 }
 
 void CLayoutView::SetContent(CWnd* content) {

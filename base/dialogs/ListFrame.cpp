@@ -21,7 +21,8 @@ CListFrame::~CListFrame() {
 }
 
 BOOL CListFrame::Create(DWORD style, const RECT& rect, CWnd* parent, UINT id) {
-    return CWnd::Create("CListFrame", "", style | WS_CHILD | WS_VSCROLL | WS_HSCROLL, rect, parent, id);
+    return CWnd::Create("CListFrame", "", style | WS_CHILD | WS_VSCROLL | WS_HSCROLL, rect, parent,
+                        id);
 }
 
 void CListFrame::post(UINT message, WPARAM wParam) const {
@@ -39,8 +40,10 @@ int CListFrame::InitList(CWnd* owner, int columns, int noHeader, int noGrid) {
         return 0;
     }
     CRect units(0, 0, 1000, 1000);
-    if (auto* dlg = dynamic_cast<CDialog*>(GetParent())) dlg->MapDialogRect(&units);
-    else units = CRect(0, 0, 1500, 1500);
+    if (auto* dlg = dynamic_cast<CDialog*>(GetParent()))
+        dlg->MapDialogRect(&units);
+    else
+        units = CRect(0, 0, 1500, 1500);
     m_scale = units.Width() / 1500.0;
     if (m_masks.size() < static_cast<size_t>(columns)) m_masks.resize(static_cast<size_t>(columns));
     for (auto& m : m_masks) m.enabled = 0;
@@ -59,8 +62,10 @@ int CListFrame::InitList(CWnd* owner, int columns, int noHeader, int noGrid) {
     m_resizing = 0;
     m_cols = columns;
     readClient();
-    m_cells.assign(static_cast<size_t>(columns), std::vector<CString>(static_cast<size_t>(m_rows), CString(" ")));
-    m_colors.assign(static_cast<size_t>(m_rows), std::vector<ItemColor>(static_cast<size_t>(columns)));
+    m_cells.assign(static_cast<size_t>(columns),
+                   std::vector<CString>(static_cast<size_t>(m_rows), CString(" ")));
+    m_colors.assign(static_cast<size_t>(m_rows),
+                    std::vector<ItemColor>(static_cast<size_t>(columns)));
     m_names.assign(static_cast<size_t>(columns), CString());
     m_widths.assign(static_cast<size_t>(columns), columns ? m_client.Width() / columns - 2 : 0);
     m_totalWidth = 0;
@@ -91,7 +96,8 @@ void CListFrame::SaveWidths() {
         if (GetSafeHwnd())
             MessageBox(GetResourceString(kErrRegistryWrite).GetString(), "LIST", MB_OK);
         else
-            RMessageBox(static_cast<HWND>(nullptr), GetResourceString(kErrRegistryWrite).GetString(), "LIST", MB_OK);
+            RMessageBox(static_cast<HWND>(nullptr),
+                        GetResourceString(kErrRegistryWrite).GetString(), "LIST", MB_OK);
     };
     CKZRegKey key;
     if (!key.Create(HKEY_CURRENT_USER, keyPath(m_settingsName, m_listName).GetString())) {
@@ -130,7 +136,8 @@ void CListFrame::SetSettingsPath(const char* settingsName, const char* listName)
     }
 }
 
-void CListFrame::SetMask(int column, int enable, const char* mask, const char* literal, const char* validChars) {
+void CListFrame::SetMask(int column, int enable, const char* mask, const char* literal,
+                         const char* validChars) {
     const auto set = [&](ColsMask& m) {
         m.enabled = enable;
         m.mask = mask ? mask : "";
@@ -142,7 +149,8 @@ void CListFrame::SetMask(int column, int enable, const char* mask, const char* l
         return;
     }
     if (column < 0 || column >= m_cols) return;
-    if (m_masks.size() <= static_cast<size_t>(column)) m_masks.resize(static_cast<size_t>(column) + 1);
+    if (m_masks.size() <= static_cast<size_t>(column))
+        m_masks.resize(static_cast<size_t>(column) + 1);
     set(m_masks[static_cast<size_t>(column)]);
 }
 
@@ -160,7 +168,8 @@ int CListFrame::InsertRow(int row) {
     if (row >= m_rows) return AddRow() - 1;
     AddRow();
     for (int r = m_rows - 1; r > row; --r) {
-        for (int c = 0; c < m_cols; ++c) SetItem(c, r, m_cells[static_cast<size_t>(c)][static_cast<size_t>(r - 1)]);
+        for (int c = 0; c < m_cols; ++c)
+            SetItem(c, r, m_cells[static_cast<size_t>(c)][static_cast<size_t>(r - 1)]);
         m_colors[static_cast<size_t>(r)] = m_colors[static_cast<size_t>(r - 1)];
     }
     m_colors[static_cast<size_t>(row)].assign(static_cast<size_t>(m_cols), ItemColor());
@@ -179,7 +188,8 @@ int CListFrame::DeleteRow(int row) {
         --m_active;
     else if (m_active >= m_rows)
         m_active = m_rows - 1;
-    if (m_firstVisible > m_rows - m_rowsPerPage) m_firstVisible = std::max(0, m_rows - m_rowsPerPage);
+    if (m_firstVisible > m_rows - m_rowsPerPage)
+        m_firstVisible = std::max(0, m_rows - m_rowsPerPage);
     if (m_editing && m_editRow == row) EnableEditCtrl(m_editCol, m_editRow, 0);
     return 1;
 }
@@ -198,7 +208,8 @@ int CListFrame::DeleteAllRows() {
 int CListFrame::SetItem(int column, int row, const char* text) {
     if (!cellOk(column, row)) return 0;
     m_cells[static_cast<size_t>(column)][static_cast<size_t>(row)] = text ? text : "";
-    if (m_editing && m_editCol == column && m_editRow == row) m_editor.SetWindowText(text ? text : "");
+    if (m_editing && m_editCol == column && m_editRow == row)
+        m_editor.SetWindowText(text ? text : "");
     return 1;
 }
 
@@ -220,7 +231,8 @@ int CListFrame::SetActiveIndex(int row) {
     if (row >= m_rows) row = m_rows - 1;
     if (row < 0) row = 0;
     if (row < m_firstVisible) m_firstVisible = row;
-    if (row > m_firstVisible + m_visibleRows - 1 && row != 0) m_firstVisible = row - m_visibleRows + 1;
+    if (row > m_firstVisible + m_visibleRows - 1 && row != 0)
+        m_firstVisible = row - m_visibleRows + 1;
     m_active = row;
     Invalidate();
     if (m_editing) m_editor.Invalidate();
@@ -274,7 +286,8 @@ int CListFrame::SetPageRowNumber() {
 
 int CListFrame::RectPaint(CDC* dc, CRect r) {
     const auto run = [dc](int x0, int y0, int x1, int y1, COLORREF c) {
-        dc->FillSolidRect(std::min(x0, x1), std::min(y0, y1), std::abs(x1 - x0) + 1, std::abs(y1 - y0) + 1, c);
+        dc->FillSolidRect(std::min(x0, x1), std::min(y0, y1), std::abs(x1 - x0) + 1,
+                          std::abs(y1 - y0) + 1, c);
     };
     run(r.left, r.bottom, r.right, r.bottom, RGB(0, 0, 0));
     run(r.right, r.top, r.right, r.bottom, RGB(0, 0, 0));
@@ -285,7 +298,8 @@ int CListFrame::RectPaint(CDC* dc, CRect r) {
     run(r.left + 1, r.top + 1, r.right - 2, r.top + 1, RGB(255, 255, 255));
     run(r.left + 1, r.top + 1, r.left + 1, r.bottom - 2, RGB(255, 255, 255));
     if (r.right - 1 > r.left + 2 && r.bottom - 1 > r.top + 2)
-        dc->FillSolidRect(r.left + 2, r.top + 2, r.right - 1 - (r.left + 2), r.bottom - 1 - (r.top + 2), m_face);
+        dc->FillSolidRect(r.left + 2, r.top + 2, r.right - 1 - (r.left + 2),
+                          r.bottom - 1 - (r.top + 2), m_face);
     return 1;
 }
 
@@ -303,7 +317,8 @@ void CListFrame::drawRow(CDC* dc, int row, int y, COLORREF background, COLORREF 
         dc->SetBkColor(bg);
         dc->SetTextColor(fg);
         CRect cell(x + 1, y, x + w - 1, y + m_rowHeight);
-        dc->DrawText(m_cells[static_cast<size_t>(c)][static_cast<size_t>(row)], &cell, DT_LEFT | DT_SINGLELINE);
+        dc->DrawText(m_cells[static_cast<size_t>(c)][static_cast<size_t>(row)], &cell,
+                     DT_LEFT | DT_SINGLELINE);
         if (!m_noGrid) dc->FillSolidRect(x + w, y, 1, m_rowHeight, m_face);
         x += w + 1;
     }
@@ -330,7 +345,8 @@ void CListFrame::UpdateList(CDC* dc, int erase, int column, int row) {
     for (int r = m_firstVisible; r < m_rows && y < m_client.bottom; ++r) {
         const bool active = r == m_active;
         if (active) dc->FillSolidRect(0, y, m_totalWidth, m_rowHeight, m_activeColor);
-        drawRow(dc, r, y, active ? m_activeColor : background, active ? RGB(255, 255, 255) : RGB(0, 0, 0));
+        drawRow(dc, r, y, active ? m_activeColor : background,
+                active ? RGB(255, 255, 255) : RGB(0, 0, 0));
         if (!m_noGrid) dc->FillSolidRect(0, y + m_rowHeight, m_totalWidth, 1, m_face);
         y += m_rowHeight + 1;
     }
@@ -347,7 +363,8 @@ void CListFrame::syncScrollBars() {
     const int lastFirst = std::max(1, m_rows - m_visibleRows + 1);
     SetScrollRange(SB_VERT, 1, lastFirst, FALSE);
     SetScrollPos(SB_VERT, m_firstVisible + 1);
-    SetScrollRange(SB_HORZ, 0, std::max(0, m_totalWidth - static_cast<int>(m_client.Width())), FALSE);
+    SetScrollRange(SB_HORZ, 0, std::max(0, m_totalWidth - static_cast<int>(m_client.Width())),
+                   FALSE);
     SetScrollPos(SB_HORZ, m_hOffset);
 }
 
@@ -356,13 +373,24 @@ void CListFrame::ScrollColumns(UINT code, int pos) {
     const int page = std::max(1, static_cast<int>(m_client.Width()));
     int x = m_hOffset;
     switch (code) {
-    case SB_LINELEFT: x -= 10; break;
-    case SB_LINERIGHT: x += 10; break;
-    case SB_PAGEUP: x -= page; break;
-    case SB_PAGEDOWN: x += page; break;
-    case SB_THUMBPOSITION:
-    case SB_THUMBTRACK: x = pos; break;
-    default: break;
+        case SB_LINELEFT:
+            x -= 10;
+            break;
+        case SB_LINERIGHT:
+            x += 10;
+            break;
+        case SB_PAGEUP:
+            x -= page;
+            break;
+        case SB_PAGEDOWN:
+            x += page;
+            break;
+        case SB_THUMBPOSITION:
+        case SB_THUMBTRACK:
+            x = pos;
+            break;
+        default:
+            break;
     }
     x = std::max(0, std::min(x, m_totalWidth - page));
     if (x != m_hOffset) {
@@ -376,13 +404,24 @@ void CListFrame::ScrollRows(UINT code, int pos) {
     if (m_editing) EnableEditCtrl(m_editCol, m_editRow, 0);
     int p = m_firstVisible + 1;
     switch (code) {
-    case SB_LINEUP: --p; break;
-    case SB_LINEDOWN: ++p; break;
-    case SB_PAGEUP: p -= m_rowsPerPage; break;
-    case SB_PAGEDOWN: p += m_rowsPerPage; break;
-    case SB_THUMBPOSITION:
-    case SB_THUMBTRACK: p = pos; break;
-    default: break;
+        case SB_LINEUP:
+            --p;
+            break;
+        case SB_LINEDOWN:
+            ++p;
+            break;
+        case SB_PAGEUP:
+            p -= m_rowsPerPage;
+            break;
+        case SB_PAGEDOWN:
+            p += m_rowsPerPage;
+            break;
+        case SB_THUMBPOSITION:
+        case SB_THUMBTRACK:
+            p = pos;
+            break;
+        default:
+            break;
     }
     p = std::min(std::max(p, 1), std::max(1, m_rows));
     const int before = m_firstVisible;
@@ -464,34 +503,40 @@ void CListFrame::OnLButtonDblClk(UINT flags, CPoint point) {
 void CListFrame::OnKeyDown(UINT key, UINT repeat, UINT flags) {
     if (!ready()) return;
     switch (key) {
-    case VK_PRIOR:
-        SetActiveIndex(std::max(0, m_active - m_rowsPerPage + 1));
-        post(WM_LIST_NOTIFY, 38);
-        break;
-    case VK_NEXT:
-        SetActiveIndex(m_active + m_rowsPerPage - 1);
-        post(WM_LIST_NOTIFY, 38);
-        break;
-    case VK_UP:
-        if (m_active > 0) {
-            SetActiveIndex(m_active - 1);
+        case VK_PRIOR:
+            SetActiveIndex(std::max(0, m_active - m_rowsPerPage + 1));
             post(WM_LIST_NOTIFY, 38);
-        }
-        break;
-    case VK_DOWN:
-        if (m_active < m_rows - 1) {
-            SetActiveIndex(m_active + 1);
+            break;
+        case VK_NEXT:
+            SetActiveIndex(m_active + m_rowsPerPage - 1);
             post(WM_LIST_NOTIFY, 38);
-        }
-        break;
-    case VK_RETURN: post(WM_LIST_NOTIFY, 13); break;  // once per Enter
-    default: post(WM_LIST_NOTIFY, key); break;
+            break;
+        case VK_UP:
+            if (m_active > 0) {
+                SetActiveIndex(m_active - 1);
+                post(WM_LIST_NOTIFY, 38);
+            }
+            break;
+        case VK_DOWN:
+            if (m_active < m_rows - 1) {
+                SetActiveIndex(m_active + 1);
+                post(WM_LIST_NOTIFY, 38);
+            }
+            break;
+        case VK_RETURN:
+            post(WM_LIST_NOTIFY, 13);
+            break;  // once per Enter
+        default:
+            post(WM_LIST_NOTIFY, key);
+            break;
     }
 }
 
 void CListFrame::EnableEditCtrl(int column, int row, int enable) {
     if (column < 0 || column >= m_cols || row < 0 || row >= m_rows) return;
-    if (static_cast<size_t>(column) >= m_masks.size() || !m_masks[static_cast<size_t>(column)].enabled) return;
+    if (static_cast<size_t>(column) >= m_masks.size() ||
+        !m_masks[static_cast<size_t>(column)].enabled)
+        return;
     m_editing = enable;
     if (!enable) {
         post(WM_LIST_EDIT_CLOSE, 0);
@@ -520,7 +565,8 @@ BOOL CListFrame::OnCommand(WPARAM wParam, LPARAM lParam) {
     if (LOWORD(wParam) == IDC_LIST_EDITOR) {
         const UINT code = HIWORD(wParam);
         if (code == EN_CHANGE && m_editing) {
-            m_cells[static_cast<size_t>(m_editCol)][static_cast<size_t>(m_editRow)] = m_editor.GetWindowText();
+            m_cells[static_cast<size_t>(m_editCol)][static_cast<size_t>(m_editRow)] =
+                m_editor.GetWindowText();
             post(WM_LIST_EDIT_CHANGE, 0);
             return TRUE;
         }

@@ -51,7 +51,8 @@ public:
     int InitList(CWnd* owner, int columns, int noHeader, int noGrid);
     int SetColName(int column, const char* name, int width);
     void SetSettingsPath(const char* settingsName, const char* listName);
-    void SetMask(int column, int enable, const char* mask, const char* literal, const char* validChars);
+    void SetMask(int column, int enable, const char* mask, const char* literal,
+                 const char* validChars);
     int AddRow();
     int InsertRow(int row);
     int DeleteRow(int row);
@@ -74,7 +75,9 @@ public:
     int SetPageRowNumber();
     int RectPaint(CDC* dc, CRect rect);
 
-    int ColumnWidth(int column) const { return column >= 0 && column < m_cols ? m_widths[column] : 0; }
+    int ColumnWidth(int column) const {
+        return column >= 0 && column < m_cols ? m_widths[column] : 0;
+    }
     int TotalWidth() const { return m_totalWidth; }
     int RowHeight() const { return m_rowHeight; }
     int HeaderHeight() const { return m_headerHeight; }
@@ -107,7 +110,9 @@ private:
     void EnableEditCtrl(int column, int row, int enable);
     void post(UINT message, WPARAM wParam) const;
     bool ready() const { return !m_notReady; }
-    bool cellOk(int column, int row) const { return ready() && column >= 0 && column < m_cols && row >= 0 && row < m_rows; }
+    bool cellOk(int column, int row) const {
+        return ready() && column >= 0 && column < m_cols && row >= 0 && row < m_rows;
+    }
     int borderX(int column) const;
     void drawRow(CDC* dc, int row, int y, COLORREF background, COLORREF text);
     CString keyPath(const CString& settings, const CString& list) const;
@@ -136,7 +141,8 @@ private:
     CRect m_client;
     int m_rowHeight = 14, m_headerHeight = 17;
     int m_hOffset = 0;
-    COLORREF m_face = RGB(240, 240, 240), m_shadow = RGB(105, 105, 105), m_light = RGB(227, 227, 227);
+    COLORREF m_face = RGB(240, 240, 240), m_shadow = RGB(105, 105, 105),
+             m_light = RGB(227, 227, 227);
     COLORREF m_activeColor = RGB(144, 144, 144);
     int m_resizing = 0, m_resizedCol = -1, m_lineX = 0, m_pressX = 0;
     int m_lastActiveCol = 0;

@@ -25,7 +25,9 @@ std::string join(const std::vector<std::string>& v) {
     return s;
 }
 
-bool printable(unsigned int c) { return c < 128 && std::isprint(static_cast<int>(c)); }
+bool printable(unsigned int c) {
+    return c < 128 && std::isprint(static_cast<int>(c));
+}
 
 }  // namespace
 
@@ -51,21 +53,31 @@ bool CMaskEdit::MaskAccepts(char mask, unsigned int c, const char* valid) {
     const bool digit = c < 128 && std::isdigit(ci);
     const bool alpha = c < 128 && std::isalpha(ci);
     switch (mask) {
-    case '0': return digit;
-    case '9': return digit || c == ' ';
-    case '#': return digit || c == ' ';
-    case '%': return digit || c == ' ' || c == '.';
-    case '?': return alpha || c == ' ';
-    case 'L': return alpha;
-    case 'A': return alpha || digit;
-    case 'a': return alpha || digit || c == ' ';
-    case '&': return printable(c);
-    case '$':
-        if (!valid || c == 0 || c > 255) return false;
-        for (const char* p = valid; *p; ++p)
-            if (static_cast<unsigned char>(*p) == c) return true;
-        return false;
-    default: return false;
+        case '0':
+            return digit;
+        case '9':
+            return digit || c == ' ';
+        case '#':
+            return digit || c == ' ';
+        case '%':
+            return digit || c == ' ' || c == '.';
+        case '?':
+            return alpha || c == ' ';
+        case 'L':
+            return alpha;
+        case 'A':
+            return alpha || digit;
+        case 'a':
+            return alpha || digit || c == ' ';
+        case '&':
+            return printable(c);
+        case '$':
+            if (!valid || c == 0 || c > 255) return false;
+            for (const char* p = valid; *p; ++p)
+                if (static_cast<unsigned char>(*p) == c) return true;
+            return false;
+        default:
+            return false;
     }
 }
 
@@ -116,7 +128,8 @@ void CMaskEdit::OnChar(UINT ch, UINT, UINT flags) {
     ReplaceSel(text);
     if (!m_sending && m_active && !m_literalChars.empty()) {
         const int p = caret();
-        if (p < static_cast<int>(m_literalChars.size()) && m_literalChars[static_cast<size_t>(p)] != "_")
+        if (p < static_cast<int>(m_literalChars.size()) &&
+            m_literalChars[static_cast<size_t>(p)] != "_")
             SendChar(static_cast<unsigned char>(m_literalChars[static_cast<size_t>(p)][0]));
     }
 }
@@ -124,12 +137,23 @@ void CMaskEdit::OnChar(UINT ch, UINT, UINT flags) {
 int CMaskEdit::resetRange(std::vector<std::string>& t, int s, int e) const {
     for (int i = s; i < e && i < static_cast<int>(t.size());) {
         switch (m_mask[i]) {
-        case '0':
-        case '9': t[static_cast<size_t>(i)] = "0"; ++i; break;
-        case '#':
-        case 'a': t[static_cast<size_t>(i)] = " "; ++i; break;
-        case '%': t.erase(t.begin() + i); --e; break;
-        default: ++i; break;
+            case '0':
+            case '9':
+                t[static_cast<size_t>(i)] = "0";
+                ++i;
+                break;
+            case '#':
+            case 'a':
+                t[static_cast<size_t>(i)] = " ";
+                ++i;
+                break;
+            case '%':
+                t.erase(t.begin() + i);
+                --e;
+                break;
+            default:
+                ++i;
+                break;
         }
     }
     return e;
@@ -171,7 +195,8 @@ void CMaskEdit::OnKeyDown(UINT key, UINT repeat, UINT flags) {
 
 LRESULT CMaskEdit::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
     if (message == WM_CHAR) {
-        OnChar(static_cast<UINT>(wParam), static_cast<UINT>(lParam & 0xFFFF), static_cast<UINT>((lParam >> 16) & 0xFFFF));
+        OnChar(static_cast<UINT>(wParam), static_cast<UINT>(lParam & 0xFFFF),
+               static_cast<UINT>((lParam >> 16) & 0xFFFF));
         return 0;
     }
     return CEdit::WindowProc(message, wParam, lParam);
@@ -186,7 +211,8 @@ BOOL CMaskEdit::OnKeyMessage(UINT message, WPARAM wParam, LPARAM lParam) {
         return TRUE;
     }
     if (message == WM_CHAR && wParam < 128) {
-        OnChar(static_cast<UINT>(wParam), static_cast<UINT>(lParam & 0xFFFF), static_cast<UINT>((lParam >> 16) & 0xFFFF));
+        OnChar(static_cast<UINT>(wParam), static_cast<UINT>(lParam & 0xFFFF),
+               static_cast<UINT>((lParam >> 16) & 0xFFFF));
         return TRUE;
     }
     return FALSE;

@@ -45,17 +45,21 @@ const DlgTemplate* previewTemplate() {
 }  // namespace
 
 CPreViewDlg::CPreViewDlg(CWnd* parent, CPrinter* printer)
-    : CDialog(previewTemplate(), parent), m_printer(printer), m_pageCount(printer ? printer->GetNumPage() : 0),
+    : CDialog(previewTemplate(), parent),
+      m_printer(printer),
+      m_pageCount(printer ? printer->GetNumPage() : 0),
       m_view(this) {}
 
 BOOL CPreViewDlg::OnInitDialog() {
     CDialog::OnInitDialog();
-    if (!m_printer || static_cast<long long>(m_printer->PaperWidth()) * m_printer->PaperHeight() == 0) {
+    if (!m_printer ||
+        static_cast<long long>(m_printer->PaperWidth()) * m_printer->PaperHeight() == 0) {
         EndDialog(IDCANCEL);
         return TRUE;
     }
-    m_view.Create("DarurPrinterView", "", WS_CHILD | WS_VISIBLE | WS_BORDER | WS_VSCROLL | WS_HSCROLL,
-                  CRect(0, 0, 10, 10), this, 0);
+    m_view.Create("DarurPrinterView", "",
+                  WS_CHILD | WS_VISIBLE | WS_BORDER | WS_VSCROLL | WS_HSCROLL, CRect(0, 0, 10, 10),
+                  this, 0);
     layoutView();
     auto* box = static_cast<CComboBox*>(GetDlgItem(IDC_PREVIEW_SCALE));
     for (const char* z : kZooms) box->AddString(z);
@@ -79,7 +83,8 @@ void CPreViewDlg::layoutView() {
     GetClientRect(&client);
     const int m = group.left;
     const int top = group.bottom + 6;
-    m_view.MoveWindow(m, top, std::max(1, client.Width() - 2 * m), std::max(1, client.Height() - top - m));
+    m_view.MoveWindow(m, top, std::max(1, client.Width() - 2 * m),
+                      std::max(1, client.Height() - top - m));
 }
 
 void CPreViewDlg::OnSize(UINT type, int cx, int cy) {
@@ -147,7 +152,9 @@ void CPreViewDlg::PrevPage() {
     if (m_page == 0) GetDlgItem(IDC_PREVIEW_NEXT)->SetFocus();
 }
 
-void CPreViewDlg::OnOK() { ApplyZoom(); }
+void CPreViewDlg::OnOK() {
+    ApplyZoom();
+}
 
 BOOL CPreViewDlg::OnCommand(WPARAM wParam, LPARAM lParam) {
     const int id = LOWORD(wParam);
@@ -205,20 +212,32 @@ void CPrinterViewRect::UpdateScrollBars() {
 }
 
 LRESULT CPrinterViewRect::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
-    if (message != WM_VSCROLL && message != WM_HSCROLL) return CWnd::WindowProc(message, wParam, lParam);
+    if (message != WM_VSCROLL && message != WM_HSCROLL)
+        return CWnd::WindowProc(message, wParam, lParam);
     CRect r;
     GetClientRect(&r);
     const bool vertical = message == WM_VSCROLL;
     int& at = vertical ? m_scrollY : m_scrollX;
     const int page = std::max(1, static_cast<int>(vertical ? r.Height() : r.Width()));
     switch (LOWORD(wParam)) {
-    case SB_LINEUP: at -= 20; break;
-    case SB_LINEDOWN: at += 20; break;
-    case SB_PAGEUP: at -= page; break;
-    case SB_PAGEDOWN: at += page; break;
-    case SB_THUMBPOSITION:
-    case SB_THUMBTRACK: at = static_cast<int>(HIWORD(wParam)); break;
-    default: break;
+        case SB_LINEUP:
+            at -= 20;
+            break;
+        case SB_LINEDOWN:
+            at += 20;
+            break;
+        case SB_PAGEUP:
+            at -= page;
+            break;
+        case SB_PAGEDOWN:
+            at += page;
+            break;
+        case SB_THUMBPOSITION:
+        case SB_THUMBTRACK:
+            at = static_cast<int>(HIWORD(wParam));
+            break;
+        default:
+            break;
     }
     UpdateScrollBars();
     Invalidate();

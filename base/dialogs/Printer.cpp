@@ -13,7 +13,8 @@ namespace {
 constexpr int kErrRegistryWrite = 211;
 constexpr int kContinue = 116;
 constexpr int kOutOfPrintable = 255;
-const char* const kNames[8] = {"LEFT", "TOP", "RIGHT", "BOTTOM", "WIDTH", "HEIGHT", "ORIENTATION", "PAPERSIZE"};
+const char* const kNames[8] = {"LEFT",  "TOP",    "RIGHT",       "BOTTOM",
+                               "WIDTH", "HEIGHT", "ORIENTATION", "PAPERSIZE"};
 }  // namespace
 
 CPrinter::CPrinter(CWnd* owner) : m_owner(owner) {}
@@ -45,9 +46,14 @@ int CPrinter::Load() {
         SetDefault();
         return 0;
     }
-    int* fields[8] = {reinterpret_cast<int*>(&m_margins.left),  reinterpret_cast<int*>(&m_margins.top),
-                      reinterpret_cast<int*>(&m_margins.right), reinterpret_cast<int*>(&m_margins.bottom),
-                      &m_paperWidth, &m_paperHeight, &m_orientation, &m_paperCode};
+    int* fields[8] = {reinterpret_cast<int*>(&m_margins.left),
+                      reinterpret_cast<int*>(&m_margins.top),
+                      reinterpret_cast<int*>(&m_margins.right),
+                      reinterpret_cast<int*>(&m_margins.bottom),
+                      &m_paperWidth,
+                      &m_paperHeight,
+                      &m_orientation,
+                      &m_paperCode};
     for (int i = 0; i < 8; ++i) {
         DWORD* v = key.GetDWORDValue(kNames[i]);
         if (!v) return 0;
@@ -60,14 +66,20 @@ int CPrinter::Load() {
 int CPrinter::Save() {
     if (m_registryPath.IsEmpty() || m_paperWidth == 0 || m_paperHeight == 0) return 1;
     const auto fail = [] {
-        RMessageBox(static_cast<HWND>(nullptr), GetResourceString(kErrRegistryWrite).GetString(), "PRINT", MB_OK);
+        RMessageBox(static_cast<HWND>(nullptr), GetResourceString(kErrRegistryWrite).GetString(),
+                    "PRINT", MB_OK);
         return 0;
     };
     CKZRegKey key;
     if (!key.Create(HKEY_CURRENT_USER, m_registryPath.GetString())) return fail();
-    const int values[8] = {static_cast<int>(m_margins.left),  static_cast<int>(m_margins.top),
-                           static_cast<int>(m_margins.right), static_cast<int>(m_margins.bottom),
-                           m_paperWidth, m_paperHeight, m_orientation, m_paperCode};
+    const int values[8] = {static_cast<int>(m_margins.left),
+                           static_cast<int>(m_margins.top),
+                           static_cast<int>(m_margins.right),
+                           static_cast<int>(m_margins.bottom),
+                           m_paperWidth,
+                           m_paperHeight,
+                           m_orientation,
+                           m_paperCode};
     for (int i = 0; i < 8; ++i) {
         DWORD v = static_cast<DWORD>(values[i]);
         if (!key.SetDWORDValue(&v, kNames[i])) return fail();
@@ -75,12 +87,14 @@ int CPrinter::Save() {
     return 1;
 }
 
-void CPrinter::Draw(CDC* dc, int page, double scale, int width, int height, int originX, int originY) {
+void CPrinter::Draw(CDC* dc, int page, double scale, int width, int height, int originX,
+                    int originY) {
     if (m_print) m_print(dc, page, scale, width, height, originX, originY, m_data);
 }
 
 CSize CPrinter::GetPageSize() const {
-    return CSize(m_paperWidth - m_margins.right - m_margins.left, m_paperHeight - m_margins.bottom - m_margins.top);
+    return CSize(m_paperWidth - m_margins.right - m_margins.left,
+                 m_paperHeight - m_margins.bottom - m_margins.top);
 }
 
 void CPrinter::PageSetup() {
@@ -103,7 +117,8 @@ void CPrinter::PaintMargins(CDC* dc, int x, int y, double z) const {
     const auto s = [z](int v) { return static_cast<int>(v * z); };
     const COLORREF white = RGB(255, 255, 255);
     const int w = s(m_paperWidth), h = s(m_paperHeight);
-    const int l = s(m_margins.left), t = s(m_margins.top), r = s(m_margins.right), b = s(m_margins.bottom);
+    const int l = s(m_margins.left), t = s(m_margins.top), r = s(m_margins.right),
+              b = s(m_margins.bottom);
     dc->FillSolidRect(x, y - t, w, t, white);          // top band
     dc->FillSolidRect(x, y - h, l, h, white);          // left band
     dc->FillSolidRect(x, y - h, w, b, white);          // bottom band
@@ -118,11 +133,13 @@ void CPrinter::Print() {
     const POINT off = job.PhysicalOffset();
     const SIZE printable = job.PrintableSize();
     const double x0 = m_margins.left * k, y0 = m_margins.top * k;
-    const double x1 = (m_paperWidth - m_margins.right) * k, y1 = (m_paperHeight - m_margins.bottom) * k;
+    const double x1 = (m_paperWidth - m_margins.right) * k,
+                 y1 = (m_paperHeight - m_margins.bottom) * k;
     if (x0 < off.x || y0 < off.y || x1 > off.x + printable.cx || y1 > off.y + printable.cy) {
-        const CString text = GetResourceString(kOutOfPrintable) + "\n" + std::string(25, ' ').c_str() +
-                             GetResourceString(kContinue) + " ?";
-        if (RMessageBox(static_cast<HWND>(nullptr), text.GetString(), "PRINT", MB_YESNO) != IDYES) return;
+        const CString text = GetResourceString(kOutOfPrintable) + "\n" +
+                             std::string(25, ' ').c_str() + GetResourceString(kContinue) + " ?";
+        if (RMessageBox(static_cast<HWND>(nullptr), text.GetString(), "PRINT", MB_YESNO) != IDYES)
+            return;
     }
     if (!job.StartDoc(m_title.GetString())) return;
     for (int copy = 0; copy < job.Copies(); ++copy) {

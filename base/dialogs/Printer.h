@@ -19,8 +19,8 @@
 #include "plat/ui/dc.h"
 #include "plat/ui/wnd.h"
 
-using PrintPageProc = void (*)(CDC* dc, int page, double scale, int width, int height, int originX, int originY,
-                               void* data);
+using PrintPageProc = void (*)(CDC* dc, int page, double scale, int width, int height, int originX,
+                               int originY, void* data);
 
 class CPrinter {
 public:

@@ -75,7 +75,8 @@ BOOL CSpinButtonCtrl32::OnChildNotify(UINT message, WPARAM wParam, LPARAM lParam
         if (nm && nm->hdr.code == UDN_DELTAPOS) {
             m_pos = buddyValue();
             // Widened so that a step at the range ends cannot overflow.
-            const long long next = static_cast<long long>(m_pos) - static_cast<long long>(m_step) * nm->iDelta;
+            const long long next =
+                static_cast<long long>(m_pos) - static_cast<long long>(m_step) * nm->iDelta;
             SetPos(static_cast<int>(std::clamp<long long>(next, INT32_MIN, INT32_MAX)));
             if (result) *result = 0;
             return TRUE;

@@ -18,10 +18,11 @@ namespace {
 
 constexpr int kErrRegistryWrite = 211;
 constexpr int kEditIds[5] = {IDC_DOP_X, IDC_DOP_Y, IDC_DOP_WIDTH, IDC_DOP_HEIGHT, IDC_DOP_STEP};
-const char* const kValueNames[7] = {"BegX", "BegY", "Width", "Height", "Step", "ChSubset", "ChStep"};
+const char* const kValueNames[7] = {"BegX", "BegY",     "Width", "Height",
+                                    "Step", "ChSubset", "ChStep"};
 
-DlgTemplate makeTemplate(const char* subset, const char* width, const char* height, const char* sampling,
-                         const char* size, const char* header) {
+DlgTemplate makeTemplate(const char* subset, const char* width, const char* height,
+                         const char* sampling, const char* size, const char* header) {
     DlgTemplate t;
     t.cx = 136;
     t.cy = 125;
@@ -50,13 +51,16 @@ DlgTemplate makeTemplate(const char* subset, const char* width, const char* heig
 }
 
 const DlgTemplate* dopTemplate() {
-    static const DlgTemplate en = makeTemplate("Subset", "Width", "Height", "Sampling", "Size, kB", "Header");
+    static const DlgTemplate en =
+        makeTemplate("Subset", "Width", "Height", "Sampling", "Size, kB", "Header");
     static const DlgTemplate ru =
         makeTemplate("Фрагмент", "Ширина", "Высота", "Прореживание", "Размер, кБ", "Заголовок");
     return plat::UiLanguage() == plat::kLangRussian ? &ru : &en;
 }
 
-int64_t ceilDiv(int64_t a, int64_t b) { return (a + b - 1) / b; }
+int64_t ceilDiv(int64_t a, int64_t b) {
+    return (a + b - 1) / b;
+}
 
 }  // namespace
 
@@ -65,8 +69,9 @@ CTabDopInfoDlg::CTabDopInfoDlg(CWnd* parent) : CDialog(dopTemplate(), parent) {}
 BOOL CTabDopInfoDlg::OnInitDialog() {
     CDialog::OnInitDialog();
     for (int i = 0; i < 5; ++i) {
-        m_spin[i].Create(WS_CHILD | WS_VISIBLE | WS_BORDER | UDS_ALIGNRIGHT | UDS_ARROWKEYS | UDS_SETBUDDYINT,
-                         CRect(10, 10, 50, 50), this, 0);
+        m_spin[i].Create(
+            WS_CHILD | WS_VISIBLE | WS_BORDER | UDS_ALIGNRIGHT | UDS_ARROWKEYS | UDS_SETBUDDYINT,
+            CRect(10, 10, 50, 50), this, 0);
         CWnd* buddy = GetDlgItem(kEditIds[i]);
         m_spin[i].SetBuddy(buddy);
         // Beside its edit.
@@ -170,20 +175,30 @@ void CTabDopInfoDlg::onEdit(int id) {
     const long long v = std::clamp<long long>(typed, INT32_MIN, INT32_MAX);
     int value = static_cast<int>(v);
     switch (id) {
-    case IDC_DOP_X: value = std::max(0, std::min(value, m_imageWidth - m_subsetWidth)); m_subsetX = value; break;
-    case IDC_DOP_Y: value = std::max(0, std::min(value, m_imageHeight - m_subsetHeight)); m_subsetY = value; break;
-    case IDC_DOP_WIDTH:
-        value = std::min(value, m_imageWidth - m_subsetX);
-        if (value < 2) value = 1;
-        m_subsetWidth = value;
-        break;
-    case IDC_DOP_HEIGHT:
-        value = std::min(value, m_imageHeight - m_subsetY);
-        if (value < 2) value = 1;
-        m_subsetHeight = value;
-        break;
-    case IDC_DOP_STEP: value = std::max(0, value); m_step = value; break;
-    default: return;
+        case IDC_DOP_X:
+            value = std::max(0, std::min(value, m_imageWidth - m_subsetWidth));
+            m_subsetX = value;
+            break;
+        case IDC_DOP_Y:
+            value = std::max(0, std::min(value, m_imageHeight - m_subsetHeight));
+            m_subsetY = value;
+            break;
+        case IDC_DOP_WIDTH:
+            value = std::min(value, m_imageWidth - m_subsetX);
+            if (value < 2) value = 1;
+            m_subsetWidth = value;
+            break;
+        case IDC_DOP_HEIGHT:
+            value = std::min(value, m_imageHeight - m_subsetY);
+            if (value < 2) value = 1;
+            m_subsetHeight = value;
+            break;
+        case IDC_DOP_STEP:
+            value = std::max(0, value);
+            m_step = value;
+            break;
+        default:
+            return;
     }
     if (value != typed) {
         m_updating = 1;
@@ -195,9 +210,10 @@ void CTabDopInfoDlg::onEdit(int id) {
     updateSize();
 }
 
-int64_t CTabDopInfoDlg::EstimateKilobytes(int64_t w, int64_t h, int64_t s, bool subset, bool sampling,
-                                          int optionWord, int imageWidth, int imageHeight, int pixelBytes,
-                                          int channelFactor, bool skip) {
+int64_t CTabDopInfoDlg::EstimateKilobytes(int64_t w, int64_t h, int64_t s, bool subset,
+                                          bool sampling, int optionWord, int imageWidth,
+                                          int imageHeight, int pixelBytes, int channelFactor,
+                                          bool skip) {
     if (!subset) {
         w = imageWidth;
         h = imageHeight;
@@ -217,7 +233,8 @@ int64_t CTabDopInfoDlg::EstimateKilobytes(int64_t w, int64_t h, int64_t s, bool 
     if (m > 256) levels = Round(std::log(static_cast<double>(m + 255) / 256.0) / std::log(2.0)) + 1;
     levels = std::clamp(levels, 1, 62);
     int64_t pixels = 0;
-    for (int i = skip ? 1 : 0; i < levels; ++i) pixels += ceilDiv(h, int64_t{1} << i) * ceilDiv(w, int64_t{1} << i);
+    for (int i = skip ? 1 : 0; i < levels; ++i)
+        pixels += ceilDiv(h, int64_t{1} << i) * ceilDiv(w, int64_t{1} << i);
     if (levels == 1 && skip) pixels += ceilDiv(w, 2) * ceilDiv(h, 2);
     if (optionWord & 0x4) return h * pixelBytes * w * channelFactor / 1024;
     return pixels * channelFactor / 1024;
@@ -225,10 +242,10 @@ int64_t CTabDopInfoDlg::EstimateKilobytes(int64_t w, int64_t h, int64_t s, bool 
 
 int64_t CTabDopInfoDlg::SizeEstimate() const {
     auto* self = const_cast<CTabDopInfoDlg*>(this);
-    return EstimateKilobytes(self->m_spin[2].GetPos(), self->m_spin[3].GetPos(), self->m_spin[4].GetPos(),
-                             IsDlgButtonChecked(IDC_DOP_SUBSET) != 0, IsDlgButtonChecked(IDC_DOP_SAMPLING) != 0,
-                             m_optionWord, m_imageWidth, m_imageHeight, m_pixelBytes, m_channelFactor,
-                             NoFirstLavel() != 0);
+    return EstimateKilobytes(self->m_spin[2].GetPos(), self->m_spin[3].GetPos(),
+                             self->m_spin[4].GetPos(), IsDlgButtonChecked(IDC_DOP_SUBSET) != 0,
+                             IsDlgButtonChecked(IDC_DOP_SAMPLING) != 0, m_optionWord, m_imageWidth,
+                             m_imageHeight, m_pixelBytes, m_channelFactor, NoFirstLavel() != 0);
 }
 
 void CTabDopInfoDlg::updateSize() {
@@ -254,8 +271,10 @@ void CTabDopInfoDlg::FillViewStruct(CreateViewStruct* view, const char*) {
     if (IsDlgButtonChecked(IDC_DOP_SUBSET)) {
         view->iLeft = std::max(0, std::min(m_spin[0].GetPos(), m_imageWidth - 1));
         view->iTop = std::max(0, std::min(m_spin[1].GetPos(), m_imageHeight - 1));
-        view->iWidth = std::max(std::min(m_spin[2].GetPos(), m_imageWidth - view->iLeft), std::max(step, 1));
-        view->iHeight = std::max(std::min(m_spin[3].GetPos(), m_imageHeight - view->iTop), std::max(step, 1));
+        view->iWidth =
+            std::max(std::min(m_spin[2].GetPos(), m_imageWidth - view->iLeft), std::max(step, 1));
+        view->iHeight =
+            std::max(std::min(m_spin[3].GetPos(), m_imageHeight - view->iTop), std::max(step, 1));
     } else {
         view->iLeft = view->iTop = view->iWidth = view->iHeight = 0;
     }
@@ -265,7 +284,8 @@ void CTabDopInfoDlg::LoadOptions(const char* key) {
     CKZRegKey reg;
     const CString path = SettingsKeyPath(key) + "\\InfoFileDialogEx\\TabExtInfo";
     if (!reg.Open(HKEY_CURRENT_USER, path.GetString())) return;
-    int* fields[7] = {&m_subsetX, &m_subsetY, &m_subsetWidth, &m_subsetHeight, &m_step, &m_subsetOn, &m_stepOn};
+    int* fields[7] = {&m_subsetX, &m_subsetY,  &m_subsetWidth, &m_subsetHeight,
+                      &m_step,    &m_subsetOn, &m_stepOn};
     for (int i = 0; i < 7; ++i) {
         if (DWORD* v = reg.GetDWORDValue(kValueNames[i])) {
             *fields[i] = static_cast<int>(*v);
@@ -277,13 +297,19 @@ void CTabDopInfoDlg::LoadOptions(const char* key) {
 void CTabDopInfoDlg::SaveOptions(const char* key) {
     CKZRegKey reg;
     const CString path = SettingsKeyPath(key) + "\\InfoFileDialogEx\\TabExtInfo";
-    const auto fail = [this] { MessageBox(GetResourceString(kErrRegistryWrite).GetString(), "FileOpen", MB_OK); };
+    const auto fail = [this] {
+        MessageBox(GetResourceString(kErrRegistryWrite).GetString(), "FileOpen", MB_OK);
+    };
     if (!reg.Create(HKEY_CURRENT_USER, path.GetString())) {
         fail();
         return;
     }
-    const int values[7] = {m_spin[0].GetPos(), m_spin[1].GetPos(), m_spin[2].GetPos(), m_spin[3].GetPos(),
-                           m_spin[4].GetPos(), static_cast<int>(IsDlgButtonChecked(IDC_DOP_SUBSET)),
+    const int values[7] = {m_spin[0].GetPos(),
+                           m_spin[1].GetPos(),
+                           m_spin[2].GetPos(),
+                           m_spin[3].GetPos(),
+                           m_spin[4].GetPos(),
+                           static_cast<int>(IsDlgButtonChecked(IDC_DOP_SUBSET)),
                            static_cast<int>(IsDlgButtonChecked(IDC_DOP_SAMPLING))};
     for (int i = 0; i < 7; ++i) {
         DWORD v = static_cast<DWORD>(values[i]);
@@ -309,7 +335,8 @@ BOOL CTabDopInfoDlg::OnCommand(WPARAM wParam, LPARAM lParam) {
         if (m_view && m_view->pFormat && m_view->pFormat->info) {
             OpenViewRequest req{m_optionWord, m_view};
             m_view->pFormat->info(m_view->pFormat->index, m_path.c_str(), 10, &req,
-                                 static_cast<int64_t>(reinterpret_cast<intptr_t>(m_hWnd)), nullptr, 1);
+                                  static_cast<int64_t>(reinterpret_cast<intptr_t>(m_hWnd)), nullptr,
+                                  1);
         }
         return TRUE;
     }

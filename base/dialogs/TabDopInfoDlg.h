@@ -53,8 +53,9 @@ public:
     // The estimate shown in the size edit, in kB.
     int64_t SizeEstimate() const;
     // The estimate for the given values (skip: leave out the full-resolution level).
-    static int64_t EstimateKilobytes(int64_t w, int64_t h, int64_t step, bool subset, bool sampling, int optionWord,
-                                     int imageWidth, int imageHeight, int pixelBytes, int channelFactor, bool skip);
+    static int64_t EstimateKilobytes(int64_t w, int64_t h, int64_t step, bool subset, bool sampling,
+                                     int optionWord, int imageWidth, int imageHeight,
+                                     int pixelBytes, int channelFactor, bool skip);
 
     int SubsetX() const { return m_subsetX; }
     int SubsetWidth() const { return m_subsetWidth; }

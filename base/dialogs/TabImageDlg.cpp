@@ -17,8 +17,9 @@ namespace {
 
 constexpr int kErrRegistryWrite = 211;
 
-DlgTemplate makeTemplate(const char* hist, const char* stdv, const char* one, const char* red, const char* green,
-                         const char* blue, const char* ampl, const char* phase, const char* real, const char* imag) {
+DlgTemplate makeTemplate(const char* hist, const char* stdv, const char* one, const char* red,
+                         const char* green, const char* blue, const char* ampl, const char* phase,
+                         const char* real, const char* imag) {
     DlgTemplate t;
     t.cx = 136;
     t.cy = 124;
@@ -53,25 +54,31 @@ DlgTemplate makeTemplate(const char* hist, const char* stdv, const char* one, co
 }
 
 const DlgTemplate* modeTemplate() {
-    static const DlgTemplate en = makeTemplate("Histogram", "Number of STDV", "One channel", "Red", "Green", "Blue",
-                                               "Amplitude", "Phase", "Real", "Imaginary");
-    static const DlgTemplate ru = makeTemplate("Гистограмма", "Число СКО", "Один канал", "Красный", "Зелёный", "Синий",
-                                               "Амплитуда", "Фаза", "Действ.", "Мнимая");
+    static const DlgTemplate en =
+        makeTemplate("Histogram", "Number of STDV", "One channel", "Red", "Green", "Blue",
+                     "Amplitude", "Phase", "Real", "Imaginary");
+    static const DlgTemplate ru =
+        makeTemplate("Гистограмма", "Число СКО", "Один канал", "Красный", "Зелёный", "Синий",
+                     "Амплитуда", "Фаза", "Действ.", "Мнимая");
     return plat::UiLanguage() == plat::kLangRussian ? &ru : &en;
 }
 
 const char* const kIntNames[3] = {"ChCutImage", "RadioOneChannel", "RadioAmpl"};
 const char* const kDoubleNames[3] = {"Min", "Max", "NumSigma"};
-const char* const kComboNames[5] = {"ComboCut", "ComboOneChannel", "ComboRed", "ComboGreen", "ComboBlue"};
+const char* const kComboNames[5] = {"ComboCut", "ComboOneChannel", "ComboRed", "ComboGreen",
+                                    "ComboBlue"};
 
-int clampIndex(int index, int count) { return std::max(0, std::min(index, count - 1)); }
+int clampIndex(int index, int count) {
+    return std::max(0, std::min(index, count - 1));
+}
 
 }  // namespace
 
 FormatFileInfo QueryFormatFileInfo(FormatItem* format, const char* path, unsigned long* answer) {
     FormatFileInfo info{};
     CreateViewStruct block{};
-    const unsigned long a = format && format->info ? format->info(format->index, path, 1, &block, 0, nullptr, 1) : 0;
+    const unsigned long a =
+        format && format->info ? format->info(format->index, path, 1, &block, 0, nullptr, 1) : 0;
     std::memcpy(&info, block.commandData, sizeof info);
     if (answer) *answer = a;
     return info;
@@ -81,7 +88,8 @@ CTabImageDlg::CTabImageDlg(CWnd* parent) : CDialog(modeTemplate(), parent) {}
 
 unsigned long CTabImageDlg::command(int cmd, void* data, int64_t param) const {
     if (!m_view || !m_view->pFormat || !m_view->pFormat->info) return 0;
-    return m_view->pFormat->info(m_view->pFormat->index, m_name.c_str(), cmd, data, param, nullptr, 1);
+    return m_view->pFormat->info(m_view->pFormat->index, m_name.c_str(), cmd, data, param, nullptr,
+                                 1);
 }
 
 void CTabImageDlg::LoadOptions(const char* key, const FormatItem* defaults) {
@@ -93,7 +101,8 @@ void CTabImageDlg::LoadOptions(const char* key, const FormatItem* defaults) {
         m_greenBand = d.secondBand;
         m_blueBand = d.thirdBand;
     }
-    const std::string path = (SettingsKeyPath(key) + "\\InfoFileDialogEx\\TabImageInfo").GetString();
+    const std::string path =
+        (SettingsKeyPath(key) + "\\InfoFileDialogEx\\TabImageInfo").GetString();
     const plat::SettingsStore store = plat::SettingsStore::User();
     if (!store.KeyExists(path)) return;
     int* ints[3] = {&m_cutOn, &m_oneChannel, &m_component};
@@ -124,7 +133,9 @@ void CTabImageDlg::LoadOptions(const char* key, int format) {
 void CTabImageDlg::SaveOptions(const char* key) {
     CKZRegKey reg;
     const CString path = SettingsKeyPath(key) + "\\InfoFileDialogEx\\TabImageInfo";
-    const auto fail = [this] { MessageBox(GetResourceString(kErrRegistryWrite).GetString(), "FileOpen", MB_OK); };
+    const auto fail = [this] {
+        MessageBox(GetResourceString(kErrRegistryWrite).GetString(), "FileOpen", MB_OK);
+    };
     if (!reg.Create(HKEY_CURRENT_USER, path.GetString())) return fail();
     const int ints[3] = {m_cutOn, m_oneChannel, m_component};
     for (int i = 0; i < 3; ++i) {
@@ -145,9 +156,10 @@ void CTabImageDlg::SetFile(CreateViewStruct* view, const char* name) {
     m_updating = 1;
     m_view = view;
     m_name = name ? name : "";
-    for (int id : {IDC_MODE_STRETCH, IDC_MODE_BAND, IDC_MODE_RED, IDC_MODE_GREEN, IDC_MODE_BLUE}) combo(id)->ResetContent();
-    for (int id : {IDC_MODE_HIST, IDC_MODE_ONE, IDC_MODE_RGB, IDC_MODE_AMPLITUDE, IDC_MODE_PHASE, IDC_MODE_REAL,
-                   IDC_MODE_IMAGINARY})
+    for (int id : {IDC_MODE_STRETCH, IDC_MODE_BAND, IDC_MODE_RED, IDC_MODE_GREEN, IDC_MODE_BLUE})
+        combo(id)->ResetContent();
+    for (int id : {IDC_MODE_HIST, IDC_MODE_ONE, IDC_MODE_RGB, IDC_MODE_AMPLITUDE, IDC_MODE_PHASE,
+                   IDC_MODE_REAL, IDC_MODE_IMAGINARY})
         CheckDlgButton(id, 0);
     for (int id : {IDC_MODE_MIN, IDC_MODE_MAX, IDC_MODE_STDV}) SetDlgItemText(id, "");
     const bool haveFormat = view && view->pFormat && view->pFormat->info;
@@ -163,14 +175,17 @@ void CTabImageDlg::SetFile(CreateViewStruct* view, const char* name) {
             int32_t n = 0;
             flags = command(2, &n, 0);
             entries = std::max(0, n);
-            if ((!(flags & 0x40) && (m_optionWord & 0x3)) || (!(flags & 0x80) && (m_optionWord & 0x4))) entries = 0;
+            if ((!(flags & 0x40) && (m_optionWord & 0x3)) ||
+                (!(flags & 0x80) && (m_optionWord & 0x4)))
+                entries = 0;
             for (int i = 0; i < entries; ++i) {
                 ChannelKindInfo k{};
                 k.index = i;
                 command(3, &k, 0);
                 k.text[sizeof k.text - 1] = 0;
                 const int at = combo(IDC_MODE_STRETCH)->AddString(k.text);
-                combo(IDC_MODE_STRETCH)->SetItemData(at, static_cast<DWORD_PTR>(static_cast<uint32_t>(k.code)));
+                combo(IDC_MODE_STRETCH)
+                    ->SetItemData(at, static_cast<DWORD_PTR>(static_cast<uint32_t>(k.code)));
             }
         }
         for (int i = 0; i < bands; ++i) {
@@ -192,22 +207,27 @@ void CTabImageDlg::SetFile(CreateViewStruct* view, const char* name) {
     } else {
         enable(IDC_MODE_STRETCH, false);
         enable(IDC_MODE_HIST, false);
-        for (int id : {IDC_MODE_MIN_LABEL, IDC_MODE_MIN, IDC_MODE_MAX_LABEL, IDC_MODE_MAX, IDC_MODE_STDV_LABEL, IDC_MODE_STDV})
+        for (int id : {IDC_MODE_MIN_LABEL, IDC_MODE_MIN, IDC_MODE_MAX_LABEL, IDC_MODE_MAX,
+                       IDC_MODE_STDV_LABEL, IDC_MODE_STDV})
             show(id, false);
     }
     if (bands > 0) {
         const bool fixedOne = (m_optionWord & 0x40) || (flags & 0x4);
         enable(IDC_MODE_ONE, !fixedOne);
         enable(IDC_MODE_RGB, !fixedOne);
-        if (fixedOne || m_oneChannel) onOneChannel();
-        else onRgb();
+        if (fixedOne || m_oneChannel)
+            onOneChannel();
+        else
+            onRgb();
     } else {
-        for (int id : {IDC_MODE_ONE, IDC_MODE_RGB, IDC_MODE_BAND, IDC_MODE_RED, IDC_MODE_GREEN, IDC_MODE_BLUE})
+        for (int id : {IDC_MODE_ONE, IDC_MODE_RGB, IDC_MODE_BAND, IDC_MODE_RED, IDC_MODE_GREEN,
+                       IDC_MODE_BLUE})
             enable(id, false);
     }
     const bool complex = pixelType >= 9 && pixelType <= 16;
     const bool components = haveFormat && flags != 0 && !(m_optionWord & 0x80) && complex;
-    for (int id : {IDC_MODE_AMPLITUDE, IDC_MODE_PHASE, IDC_MODE_REAL, IDC_MODE_IMAGINARY}) enable(id, components);
+    for (int id : {IDC_MODE_AMPLITUDE, IDC_MODE_PHASE, IDC_MODE_REAL, IDC_MODE_IMAGINARY})
+        enable(id, components);
     if (components) {
         const int ids[4] = {IDC_MODE_PHASE, IDC_MODE_AMPLITUDE, IDC_MODE_REAL, IDC_MODE_IMAGINARY};
         if (m_component >= 0 && m_component <= 3) CheckDlgButton(ids[m_component], 1);
@@ -234,7 +254,8 @@ void CTabImageDlg::onHistogram() {
     } else {
         list->SetCurSel(-1);
         list->EnableWindow(FALSE);
-        for (int id : {IDC_MODE_MIN_LABEL, IDC_MODE_MIN, IDC_MODE_MAX_LABEL, IDC_MODE_MAX, IDC_MODE_STDV_LABEL, IDC_MODE_STDV})
+        for (int id : {IDC_MODE_MIN_LABEL, IDC_MODE_MIN, IDC_MODE_MAX_LABEL, IDC_MODE_MAX,
+                       IDC_MODE_STDV_LABEL, IDC_MODE_STDV})
             show(id, false);
         m_cutOn = 0;
     }
@@ -293,7 +314,8 @@ void CTabImageDlg::FillViewStruct(CreateViewStruct* view, const char*) {
     view->uOptions = opts;
     const auto value = [this](int id) {
         const int sel = combo(id)->GetCurSel();
-        return sel < 0 ? 0 : static_cast<int32_t>(static_cast<uint32_t>(combo(id)->GetItemData(sel)));
+        return sel < 0 ? 0
+                       : static_cast<int32_t>(static_cast<uint32_t>(combo(id)->GetItemData(sel)));
     };
     view->aiBand[0] = value(IsDlgButtonChecked(IDC_MODE_ONE) ? IDC_MODE_BAND : IDC_MODE_RED);
     view->aiBand[1] = value(IDC_MODE_GREEN);
@@ -312,30 +334,54 @@ BOOL CTabImageDlg::OnCommand(WPARAM wParam, LPARAM lParam) {
     const UINT code = HIWORD(wParam);
     if (code == BN_CLICKED) {
         switch (id) {
-        case IDC_MODE_HIST: onHistogram(); return TRUE;
-        case IDC_MODE_ONE: onOneChannel(); return TRUE;
-        case IDC_MODE_RGB: onRgb(); return TRUE;
-        case IDC_MODE_AMPLITUDE: m_component = 1; return TRUE;
-        case IDC_MODE_PHASE: m_component = 0; return TRUE;
-        case IDC_MODE_REAL: m_component = 2; return TRUE;
-        case IDC_MODE_IMAGINARY: m_component = 3; return TRUE;
-        default: break;
+            case IDC_MODE_HIST:
+                onHistogram();
+                return TRUE;
+            case IDC_MODE_ONE:
+                onOneChannel();
+                return TRUE;
+            case IDC_MODE_RGB:
+                onRgb();
+                return TRUE;
+            case IDC_MODE_AMPLITUDE:
+                m_component = 1;
+                return TRUE;
+            case IDC_MODE_PHASE:
+                m_component = 0;
+                return TRUE;
+            case IDC_MODE_REAL:
+                m_component = 2;
+                return TRUE;
+            case IDC_MODE_IMAGINARY:
+                m_component = 3;
+                return TRUE;
+            default:
+                break;
         }
     }
     if (code == CBN_SELCHANGE && !m_updating) {
         const int sel = combo(id) ? combo(id)->GetCurSel() : -1;
         switch (id) {
-        case IDC_MODE_STRETCH: onStretch(); return TRUE;
-        case IDC_MODE_BAND:
-            if (sel >= 0) {
-                m_oneChannelBand = sel;
-                if (onBandChosen) onBandChosen();
-            }
-            return TRUE;
-        case IDC_MODE_RED: if (sel >= 0) m_redBand = sel; return TRUE;
-        case IDC_MODE_GREEN: if (sel >= 0) m_greenBand = sel; return TRUE;
-        case IDC_MODE_BLUE: if (sel >= 0) m_blueBand = sel; return TRUE;
-        default: break;
+            case IDC_MODE_STRETCH:
+                onStretch();
+                return TRUE;
+            case IDC_MODE_BAND:
+                if (sel >= 0) {
+                    m_oneChannelBand = sel;
+                    if (onBandChosen) onBandChosen();
+                }
+                return TRUE;
+            case IDC_MODE_RED:
+                if (sel >= 0) m_redBand = sel;
+                return TRUE;
+            case IDC_MODE_GREEN:
+                if (sel >= 0) m_greenBand = sel;
+                return TRUE;
+            case IDC_MODE_BLUE:
+                if (sel >= 0) m_blueBand = sel;
+                return TRUE;
+            default:
+                break;
         }
     }
     if (code == EN_CHANGE && !m_updating) {

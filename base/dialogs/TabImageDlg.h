@@ -41,7 +41,8 @@ struct FormatFileInfo {
     int32_t width, height, type;
 };
 // Sends command 1 for path to format on a zeroed record and decodes its commandData.
-FormatFileInfo QueryFormatFileInfo(FormatItem* format, const char* path, unsigned long* answer = nullptr);
+FormatFileInfo QueryFormatFileInfo(FormatItem* format, const char* path,
+                                   unsigned long* answer = nullptr);
 // Data of format commands 3/5 and 7.
 struct ChannelKindInfo {
     int32_t index;

@@ -55,7 +55,8 @@ void CTabPreviewDlg::SetFile(CreateViewStruct* view, const char* name) {
         CreateViewStruct req{};
         const CommandThumbnail thumb{kWidth, kHeight, m_rows.data(), kRowBytes};
         std::memcpy(req.commandData, &thumb, sizeof thumb);
-        const unsigned long answer = view->pFormat->info(view->pFormat->index, name, 6, &req, 0, nullptr, 1);
+        const unsigned long answer =
+            view->pFormat->info(view->pFormat->index, name, 6, &req, 0, nullptr, 1);
         if (answer & 0x2) {
             // The section is top-down: the format's bottom row is its last.
             const int stride = m_section.GetStride();

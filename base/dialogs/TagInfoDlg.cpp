@@ -30,14 +30,16 @@ constexpr int kXmlTag1 = 1000000;
 constexpr int kXmlTag2 = 1000001;
 constexpr int kXmlNodeEvery = 2000;
 
-DlgTemplate makeTemplate(const char* caption, const char* layer, const char* tag, const char* info) {
+DlgTemplate makeTemplate(const char* caption, const char* layer, const char* tag,
+                         const char* info) {
     DlgTemplate t;
     t.caption = caption;
     t.cx = 400;
     t.cy = 190;
     t.fontName = "MS Sans Serif";
     t.style = WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_THICKFRAME;
-    const DWORD tree = WS_TABSTOP | WS_BORDER | TVS_HASBUTTONS | TVS_HASLINES | TVS_LINESATROOT | TVS_SHOWSELALWAYS;
+    const DWORD tree = WS_TABSTOP | WS_BORDER | TVS_HASBUTTONS | TVS_HASLINES | TVS_LINESATROOT |
+                       TVS_SHOWSELALWAYS;
     t.items = {
         {IDC_TAGINFO_LAYER_LABEL, DlgCtl::Static, layer, 6, 12, 116, 8},
         {IDC_TAGINFO_TAGS, DlgCtl::TreeCtrl, "", 6, 24, 138, 140, tree},
@@ -52,7 +54,8 @@ DlgTemplate makeTemplate(const char* caption, const char* layer, const char* tag
 }
 
 const DlgTemplate* tagTemplate() {
-    static const DlgTemplate en = makeTemplate("View Parameters", "Layer Name", "Tag Name", "File Information");
+    static const DlgTemplate en =
+        makeTemplate("View Parameters", "Layer Name", "Tag Name", "File Information");
     static const DlgTemplate ru =
         makeTemplate("Просмотр параметров", "Имя слоя", "Имя тега", "Информация о файле");
     return plat::UiLanguage() == plat::kLangRussian ? &ru : &en;
@@ -60,7 +63,8 @@ const DlgTemplate* tagTemplate() {
 
 template <typename T>
 bool readAt(const uint8_t* bytes, int64_t size, int64_t offset, T& out) {
-    if (!bytes || offset < 0 || offset > size || size - offset < static_cast<int64_t>(sizeof(T))) return false;
+    if (!bytes || offset < 0 || offset > size || size - offset < static_cast<int64_t>(sizeof(T)))
+        return false;
     std::memcpy(&out, bytes + offset, sizeof(T));
     return true;
 }
@@ -97,7 +101,8 @@ BOOL CTagInfoDlg::OnInitDialog() {
     for (int id : {IDC_TAGINFO_GROUP, IDC_TAGINFO_LIST, IDC_TAGINFO_EDIT})
         if (CWnd* w = GetDlgItem(id)) w->ShowWindow(SW_HIDE);
     if (!m_haveDescriptions) {
-        if (const plat::BinaryResource* r = plat::FindResourceData("BINARY", kRDPFieldDescriptionsId)) {
+        if (const plat::BinaryResource* r =
+                plat::FindResourceData("BINARY", kRDPFieldDescriptionsId)) {
             m_descriptions = r->bytes;
             m_haveDescriptions = true;
         }
@@ -112,7 +117,9 @@ int CTagInfoDlg::ReadInfoData() {
     m_recordOffsets.clear();
     m_dictTags.clear();
     m_dictItems.clear();
-    if (!m_haveDescriptions || m_descriptions.size() < 8 || std::memcmp(m_descriptions.data(), "KZTD", 4) != 0) return 0;
+    if (!m_haveDescriptions || m_descriptions.size() < 8 ||
+        std::memcmp(m_descriptions.data(), "KZTD", 4) != 0)
+        return 0;
     int32_t count = 0;
     std::memcpy(&count, m_descriptions.data() + 4, 4);
     if (count < 0) return 0;
@@ -158,7 +165,8 @@ int CTagInfoDlg::LoadTreeData() {
     if (plat::CreateTempFile(path, "tags", ".tfd") != 0) return 0;
     {
         std::ofstream out(path, std::ios::binary | std::ios::trunc);
-        out.write(reinterpret_cast<const char*>(r->bytes.data()), static_cast<std::streamsize>(r->bytes.size()));
+        out.write(reinterpret_cast<const char*>(r->bytes.data()),
+                  static_cast<std::streamsize>(r->bytes.size()));
     }
     const int n = m_dictionary.LoadFile(path.c_str());
     std::remove(path.c_str());
@@ -183,7 +191,8 @@ HTREEITEM CTagInfoDlg::SearchDescription(int tagId) const {
     return nullptr;
 }
 
-const char* CTagInfoDlg::GetFieldData(const char* text, HTREEITEM item, const CTreeCtrl& tree) const {
+const char* CTagInfoDlg::GetFieldData(const char* text, HTREEITEM item,
+                                      const CTreeCtrl& tree) const {
     if (!item || !text) return nullptr;
     for (HTREEITEM c = tree.GetChildItem(item); c; c = tree.GetNextSiblingItem(c))
         if (tree.GetItemText(c) == text) return reinterpret_cast<const char*>(tree.GetItemData(c));
@@ -194,7 +203,8 @@ int CTagInfoDlg::TreeReadRDPData() {
     m_fileTags.clear();
     m_fileTagItems.clear();
     m_tags.DeleteAllItems();
-    m_layerItem = m_tags.InsertItem((GetResourceString(kLayer) + " 1").GetString(), TVI_ROOT, TVI_FIRST);
+    m_layerItem =
+        m_tags.InsertItem((GetResourceString(kLayer) + " 1").GetString(), TVI_ROOT, TVI_FIRST);
     RDPReader reader;
     if (m_path.empty() || reader.iOpen(m_path.c_str()) != 0) return 0;
     std::vector<TagMemInfo> tags;
@@ -221,7 +231,8 @@ int CTagInfoDlg::TreeReadRDPData() {
 
 BOOL CTagInfoDlg::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* result) {
     const auto* hdr = reinterpret_cast<const NMHDR*>(lParam);
-    if (hdr && hdr->idFrom == static_cast<UINT_PTR>(IDC_TAGINFO_TAGS) && hdr->code == TVN_SELCHANGED) {
+    if (hdr && hdr->idFrom == static_cast<UINT_PTR>(IDC_TAGINFO_TAGS) &&
+        hdr->code == TVN_SELCHANGED) {
         m_fields.DeleteAllItems();
         SetDlgItemText(IDC_TAGINFO_TAG_NAME, "");
         const HTREEITEM sel = m_tags.GetSelectedItem();
@@ -257,7 +268,8 @@ void CTagInfoDlg::ProcessTag(int tagId) {
     if (d) ProcessField(d, 0, buf.data(), size, TVI_ROOT);
 }
 
-void CTagInfoDlg::ProcessField(HTREEITEM item, int depth, const uint8_t* bytes, int64_t size, HTREEITEM parent) {
+void CTagInfoDlg::ProcessField(HTREEITEM item, int depth, const uint8_t* bytes, int64_t size,
+                               HTREEITEM parent) {
     if (depth > kTreeTextMaxDepth) return;
     int64_t length = 0, offset = 0;
     int type = 0;
@@ -268,61 +280,106 @@ void CTagInfoDlg::ProcessField(HTREEITEM item, int depth, const uint8_t* bytes, 
         if (m_dictionary.ItemHasChildren(c)) {
             HTREEITEM first = m_dictionary.GetChildItem(c);
             HTREEITEM under = parent;
-            if (first && m_dictionary.ItemHasChildren(first)) under = insertField(data ? data : "", parent);
+            if (first && m_dictionary.ItemHasChildren(first))
+                under = insertField(data ? data : "", parent);
             if (!under) return;
             ProcessField(c, depth + 1, bytes, size, under);
             continue;
         }
         const long long v = data ? std::strtoll(data, nullptr, 10) : 0;
-        if (text == "Length") length = v, haveLength = true;
-        else if (text == "Type") type = static_cast<int>(v), haveType = true;
-        else if (text == "Offset") offset = v, haveOffset = true;
+        if (text == "Length")
+            length = v, haveLength = true;
+        else if (text == "Type")
+            type = static_cast<int>(v), haveType = true;
+        else if (text == "Offset")
+            offset = v, haveOffset = true;
         if (haveLength && haveType && haveOffset) {
             const char* descr = reinterpret_cast<const char*>(m_dictionary.GetItemData(item));
-            const std::string line = std::string(descr ? descr : "") + "   " + ProcessFieldData(length, type, offset, bytes, size);
+            const std::string line = std::string(descr ? descr : "") + "   " +
+                                     ProcessFieldData(length, type, offset, bytes, size);
             insertField(line.c_str(), parent);
             haveLength = haveType = haveOffset = false;
         }
     }
 }
 
-HTREEITEM CTagInfoDlg::insertField(const char* text, HTREEITEM parent) { return m_fields.InsertItem(text, parent); }
+HTREEITEM CTagInfoDlg::insertField(const char* text, HTREEITEM parent) {
+    return m_fields.InsertItem(text, parent);
+}
 
-std::string CTagInfoDlg::ProcessFieldData(int64_t length, int type, int64_t offset, const uint8_t* bytes,
-                                          int64_t size) const {
-    if (!bytes || length < 0 || offset < 0 || offset > size || length > size - offset) return std::string();
+std::string CTagInfoDlg::ProcessFieldData(int64_t length, int type, int64_t offset,
+                                          const uint8_t* bytes, int64_t size) const {
+    if (!bytes || length < 0 || offset < 0 || offset > size || length > size - offset)
+        return std::string();
     switch (type) {
-    case 1: { uint8_t v; return readAt(bytes, size, offset, v) ? format(" %d ", v) : std::string(); }
-    case 2: { int8_t v; return readAt(bytes, size, offset, v) ? format(" %d ", v) : std::string(); }
-    case 3: { uint16_t v; return readAt(bytes, size, offset, v) ? format(" %hu ", v) : std::string(); }
-    case 4: { int16_t v; return readAt(bytes, size, offset, v) ? format(" %hd ", v) : std::string(); }
-    case 5: { uint32_t v; return readAt(bytes, size, offset, v) ? format(" %lu ", static_cast<unsigned long>(v)) : std::string(); }
-    case 6: { int32_t v; return readAt(bytes, size, offset, v) ? format(" %ld ", static_cast<long>(v)) : std::string(); }
-    case 7: { float v; return readAt(bytes, size, offset, v) ? realText(v, false, true) : std::string(); }
-    case 8: { double v; return readAt(bytes, size, offset, v) ? realText(v, false, false) : std::string(); }
-    case 9: {
-        int32_t day;
-        double sec;
-        if (!readAt(bytes, size, offset, day) || !readAt(bytes, size, offset + 4, sec)) return std::string();
-        return " " + std::string(GetResourceString(kDays).GetString()) + format(": %ld ", static_cast<long>(day)) +
-               GetResourceString(kSeconds).GetString() + format(": %f", sec);
-    }
-    case 10: {
-        std::string s(reinterpret_cast<const char*>(bytes + offset), static_cast<size_t>(length));
-        const size_t z = s.find('\0');
-        if (z != std::string::npos) s.resize(z);
-        const size_t first = s.find_first_not_of(' ');
-        return first == std::string::npos ? std::string() : s.substr(first);
-    }
-    default: return std::string();
+        case 1: {
+            uint8_t v;
+            return readAt(bytes, size, offset, v) ? format(" %d ", v) : std::string();
+        }
+        case 2: {
+            int8_t v;
+            return readAt(bytes, size, offset, v) ? format(" %d ", v) : std::string();
+        }
+        case 3: {
+            uint16_t v;
+            return readAt(bytes, size, offset, v) ? format(" %hu ", v) : std::string();
+        }
+        case 4: {
+            int16_t v;
+            return readAt(bytes, size, offset, v) ? format(" %hd ", v) : std::string();
+        }
+        case 5: {
+            uint32_t v;
+            return readAt(bytes, size, offset, v) ? format(" %lu ", static_cast<unsigned long>(v))
+                                                  : std::string();
+        }
+        case 6: {
+            int32_t v;
+            return readAt(bytes, size, offset, v) ? format(" %ld ", static_cast<long>(v))
+                                                  : std::string();
+        }
+        case 7: {
+            float v;
+            return readAt(bytes, size, offset, v) ? realText(v, false, true) : std::string();
+        }
+        case 8: {
+            double v;
+            return readAt(bytes, size, offset, v) ? realText(v, false, false) : std::string();
+        }
+        case 9: {
+            int32_t day;
+            double sec;
+            if (!readAt(bytes, size, offset, day) || !readAt(bytes, size, offset + 4, sec))
+                return std::string();
+            return " " + std::string(GetResourceString(kDays).GetString()) +
+                   format(": %ld ", static_cast<long>(day)) +
+                   GetResourceString(kSeconds).GetString() + format(": %f", sec);
+        }
+        case 10: {
+            std::string s(reinterpret_cast<const char*>(bytes + offset),
+                          static_cast<size_t>(length));
+            const size_t z = s.find('\0');
+            if (z != std::string::npos) s.resize(z);
+            const size_t first = s.find_first_not_of(' ');
+            return first == std::string::npos ? std::string() : s.substr(first);
+        }
+        default:
+            return std::string();
     }
 }
 
 std::string CTagInfoDlg::GetFieldDescr(int type, int64_t length, const uint8_t* bytes, int64_t size,
                                        int64_t offset) const {
-    if (!bytes || length < 0 || offset < 0 || offset > size || length > size - offset) return std::string();
-    if (type == 7) { float v; return readAt(bytes, size, offset, v) ? realText(v, true, true) : std::string(); }
-    if (type == 8) { double v; return readAt(bytes, size, offset, v) ? realText(v, true, false) : std::string(); }
+    if (!bytes || length < 0 || offset < 0 || offset > size || length > size - offset)
+        return std::string();
+    if (type == 7) {
+        float v;
+        return readAt(bytes, size, offset, v) ? realText(v, true, true) : std::string();
+    }
+    if (type == 8) {
+        double v;
+        return readAt(bytes, size, offset, v) ? realText(v, true, false) : std::string();
+    }
     if (type == 10) {
         std::string s(reinterpret_cast<const char*>(bytes + offset), static_cast<size_t>(length));
         const size_t z = s.find('\0');
@@ -332,12 +389,15 @@ std::string CTagInfoDlg::GetFieldDescr(int type, int64_t length, const uint8_t* 
     return ProcessFieldData(length, type, offset, bytes, size);
 }
 
-std::string CTagInfoDlg::AddInfoString(int64_t length, int type, int64_t offset, const uint8_t* bytes, int64_t size) {
+std::string CTagInfoDlg::AddInfoString(int64_t length, int type, int64_t offset,
+                                       const uint8_t* bytes, int64_t size) {
     ++m_infoStrings;
     return ProcessFieldData(length, type, offset, bytes, size);
 }
 
-int CTagInfoDlg::ProcessFieldXML(HTREEITEM parent, const BXMLElement* element) { return processXml(parent, element, 0); }
+int CTagInfoDlg::ProcessFieldXML(HTREEITEM parent, const BXMLElement* element) {
+    return processXml(parent, element, 0);
+}
 
 int CTagInfoDlg::processXml(HTREEITEM parent, const BXMLElement* element, int depth) {
     if (!element) return 2;
@@ -351,7 +411,8 @@ int CTagInfoDlg::processXml(HTREEITEM parent, const BXMLElement* element, int de
         const BXMLAttr* a = element->pGetAttr(i);
         if (!a) continue;
         if (!insert(std::string(static_cast<const char*>(a->m_bfsaName)) + " = " +
-                        static_cast<const char*>(a->m_bfsaValue), parent))
+                        static_cast<const char*>(a->m_bfsaValue),
+                    parent))
             return 3;
     }
     HTREEITEM current = parent;
@@ -363,7 +424,8 @@ int CTagInfoDlg::processXml(HTREEITEM parent, const BXMLElement* element, int de
         const BXMLElement* child = element->pGetEl(i);
         if (!child) continue;
         std::string line = static_cast<const char*>(child->m_bfsaName);
-        if (!child->m_bfsaText.IsEmpty()) line += std::string("->") + static_cast<const char*>(child->m_bfsaText);
+        if (!child->m_bfsaText.IsEmpty())
+            line += std::string("->") + static_cast<const char*>(child->m_bfsaText);
         HTREEITEM item = insert(line, current);
         if (!item) return 3;
         const int r = processXml(item, child, depth + 1);
@@ -384,7 +446,8 @@ void CTagInfoDlg::OnSize(UINT type, int cx, int cy) {
     ScreenToClient(&tags);
     okButton->GetWindowRect(&ok);
     ScreenToClient(&ok);
-    m_fields.MoveWindow(fields.left, fields.top, std::max(1, cx - 20 - fields.left), std::max(1, cy - 50 - fields.top));
+    m_fields.MoveWindow(fields.left, fields.top, std::max(1, cx - 20 - fields.left),
+                        std::max(1, cy - 50 - fields.top));
     m_tags.MoveWindow(tags.left, tags.top, tags.Width(), std::max(1, cy - 50 - tags.top));
     okButton->MoveWindow(ok.left, cy - 15 - ok.Height(), ok.Width(), ok.Height());
 }

@@ -60,11 +60,15 @@ public:
     const char* GetFieldData(const char* text, HTREEITEM item, const CTreeCtrl& tree) const;
     int TreeReadRDPData();
     void ProcessTag(int tagId);
-    void ProcessField(HTREEITEM dictItem, int depth, const uint8_t* bytes, int64_t size, HTREEITEM parent);
-    std::string ProcessFieldData(int64_t length, int type, int64_t offset, const uint8_t* bytes, int64_t size) const;
+    void ProcessField(HTREEITEM dictItem, int depth, const uint8_t* bytes, int64_t size,
+                      HTREEITEM parent);
+    std::string ProcessFieldData(int64_t length, int type, int64_t offset, const uint8_t* bytes,
+                                 int64_t size) const;
     int ProcessFieldXML(HTREEITEM parent, const BXMLElement* element);
-    std::string GetFieldDescr(int type, int64_t length, const uint8_t* bytes, int64_t size, int64_t offset) const;
-    std::string AddInfoString(int64_t length, int type, int64_t offset, const uint8_t* bytes, int64_t size);
+    std::string GetFieldDescr(int type, int64_t length, const uint8_t* bytes, int64_t size,
+                              int64_t offset) const;
+    std::string AddInfoString(int64_t length, int type, int64_t offset, const uint8_t* bytes,
+                              int64_t size);
 
     // What the left tree lists: tag ids and their items, in order.
     const std::vector<int>& FileTags() const { return m_fileTags; }
@@ -75,7 +79,10 @@ public:
     CTreeCtrl& FieldsTree() { return m_fields; }
     CTreeCtrlX& Dictionary() { return m_dictionary; }
     // Replaces resource 124 (tests and the format plug-ins' own descriptions).
-    void SetFieldDescriptions(std::vector<uint8_t> bytes) { m_descriptions = std::move(bytes); m_haveDescriptions = true; }
+    void SetFieldDescriptions(std::vector<uint8_t> bytes) {
+        m_descriptions = std::move(bytes);
+        m_haveDescriptions = true;
+    }
     int InfoStringCount() const { return m_infoStrings; }
 
 private:

@@ -21,7 +21,9 @@ std::string lower(std::string s) {
     return s;
 }
 
-bool wordChar(char c) { return std::isalpha(static_cast<unsigned char>(c)) || c == '_'; }
+bool wordChar(char c) {
+    return std::isalpha(static_cast<unsigned char>(c)) || c == '_';
+}
 
 bool containsText(const std::string& hay, const std::string& needle, bool wholeWord) {
     size_t from = 0;
@@ -91,7 +93,8 @@ int CTreeCtrlX::LoadText(std::string_view text) {
     std::vector<HTREEITEM> parents;
     int count = 0;
     for (const auto& it : items) {
-        HTREEITEM parent = it.depth == 0 || parents.size() < it.depth ? TVI_ROOT : parents[it.depth - 1];
+        HTREEITEM parent =
+            it.depth == 0 || parents.size() < it.depth ? TVI_ROOT : parents[it.depth - 1];
         HTREEITEM h = InsertItem(it.text.c_str(), parent, TVI_LAST);
         if (!h) break;
         m_strings.push_back(it.data);
@@ -138,10 +141,12 @@ HTREEITEM CTreeCtrlX::FindTextItem(CString& text, BOOL caseSensitive, BOOL downw
         return n ? n : (downward ? GetRootItem() : GetLastItemInOrder());
     };
     HTREEITEM cur = start ? step(start) : (downward ? GetRootItem() : GetLastItemInOrder());
-    const std::string needle = caseSensitive ? std::string(text.GetString()) : lower(text.GetString());
+    const std::string needle =
+        caseSensitive ? std::string(text.GetString()) : lower(text.GetString());
     // Every item is visited at most once.
     for (UINT guard = GetCount() + 1; cur && guard; --guard) {
-        const std::string hay = caseSensitive ? std::string(GetItemText(cur).GetString()) : lower(GetItemText(cur).GetString());
+        const std::string hay = caseSensitive ? std::string(GetItemText(cur).GetString())
+                                              : lower(GetItemText(cur).GetString());
         if (containsText(hay, needle, wholeWord) && AcceptFoundItem(cur)) return cur;
         cur = step(cur);
         if (cur == start) return nullptr;

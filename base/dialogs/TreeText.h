@@ -18,7 +18,7 @@ constexpr size_t kTreeTextMaxLine = 65536;
 constexpr size_t kTreeTextMaxDepth = 256;
 
 struct TreeTextItem {
-    size_t depth;      // ancestors of the item
+    size_t depth;  // ancestors of the item
     std::string text;
     std::string data;
 };

@@ -31,7 +31,8 @@ bool EditKML_ql(const char* outPath, const char* quickLook, const KMLData& data)
 
 // The same from a template file of the caller.
 bool EditKMLFrom(const char* templatePath, const char* outPath, const KMLData& data);
-bool EditKML_qlFrom(const char* templatePath, const char* outPath, const char* quickLook, const KMLData& data);
+bool EditKML_qlFrom(const char* templatePath, const char* outPath, const char* quickLook,
+                    const KMLData& data);
 
 // "%.7f,%.7f,%.1f " of longitude, latitude and height.
 std::string strKMLCoordinates(const KMLPoint& p);

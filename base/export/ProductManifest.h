@@ -10,9 +10,9 @@
 // Codes beside the system's error codes of a folder that cannot be listed.
 enum SummaryXmlResult {
     kSummaryXmlDone = 0,
-    kSummaryXmlPathNotFound = 3,  // the product folder (or a sub-folder) does not exist
-    kSummaryXmlAccessDenied = 5,  // a folder cannot be listed
-    kSummaryXmlNotWritten = 1117, // the manifest file cannot be written
+    kSummaryXmlPathNotFound = 3,   // the product folder (or a sub-folder) does not exist
+    kSummaryXmlAccessDenied = 5,   // a folder cannot be listed
+    kSummaryXmlNotWritten = 1117,  // the manifest file cannot be written
 };
 
 // folder ends with separator; the manifest is written to folder + separator + fileName.

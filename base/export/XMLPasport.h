@@ -47,8 +47,15 @@ private:
 class XMLPasportProductLevel0_2 {
 public:
     enum : int32_t {
-        kNomRangeRes = 0x4, kNomRangeAz = 0x8, kPixelSpacing = 0x10, kLineSpacing = 0x20,
-        kDopplerFreq = 0x40, kDopplerAmbig = 0x80, kLatSpacing = 0x100, kLongSpacing = 0x200, kSpacingUnit = 0x400,
+        kNomRangeRes = 0x4,
+        kNomRangeAz = 0x8,
+        kPixelSpacing = 0x10,
+        kLineSpacing = 0x20,
+        kDopplerFreq = 0x40,
+        kDopplerAmbig = 0x80,
+        kLatSpacing = 0x100,
+        kLongSpacing = 0x200,
+        kSpacingUnit = 0x400,
     };
     // Everything back to its default except the creation time zone.
     void init();
@@ -73,26 +80,54 @@ public:
     int iGetCreationTimeTimeZone() const { return m_creationZone; }
 
 #define DARUR_PASSPORT_OPTIONAL(Set, Get, Is, member, bit, T) \
-    void Set(T v) { member = v; m_flags |= bit; }             \
-    T Get() const { return (m_flags & bit) ? member : T(0); } \
-    bool Is() const { return (m_flags & bit) != 0; }
-    DARUR_PASSPORT_OPTIONAL(SetNomRangeRes, dGetNomRangeRes, bIsNomRangeRes, m_nomRangeRes, kNomRangeRes, double)
-    DARUR_PASSPORT_OPTIONAL(SetNomRangeAz, dGetNomRangeAz, bIsNomRangeAz, m_nomRangeAz, kNomRangeAz, double)
-    DARUR_PASSPORT_OPTIONAL(SetPixelSpacing, dGetPixelSpacing, bIsPixelSpacing, m_pixelSpacing, kPixelSpacing, double)
-    DARUR_PASSPORT_OPTIONAL(SetLineSpacing, dGetLineSpacing, bIsLineSpacing, m_lineSpacing, kLineSpacing, double)
-    DARUR_PASSPORT_OPTIONAL(SetLatSpacing, dGetLatSpacing, bIsLatSpacing, m_latSpacing, kLatSpacing, double)
-    DARUR_PASSPORT_OPTIONAL(SetLongSpacing, dGetLongSpacing, bIsLongSpacing, m_longSpacing, kLongSpacing, double)
-    DARUR_PASSPORT_OPTIONAL(SetSpacingUnit, iGetSpacingUnit, bIsSpacingUnit, m_spacingUnit, kSpacingUnit, int)
-    DARUR_PASSPORT_OPTIONAL(SetDopplerFreq, dGetDopplerFreq, bIsDopplerFreq, m_dopplerFreq, kDopplerFreq, double)
-    DARUR_PASSPORT_OPTIONAL(SetDopplerAmbig, dGetDopplerAmbig, bIsDopplerAmbig, m_dopplerAmbig, kDopplerAmbig, double)
+    void Set(T v) {                                           \
+        member = v;                                           \
+        m_flags |= bit;                                       \
+    }                                                         \
+    T Get() const {                                           \
+        return (m_flags & bit) ? member : T(0);               \
+    }                                                         \
+    bool Is() const {                                         \
+        return (m_flags & bit) != 0;                          \
+    }
+    DARUR_PASSPORT_OPTIONAL(SetNomRangeRes, dGetNomRangeRes, bIsNomRangeRes, m_nomRangeRes,
+                            kNomRangeRes, double)
+    DARUR_PASSPORT_OPTIONAL(SetNomRangeAz, dGetNomRangeAz, bIsNomRangeAz, m_nomRangeAz, kNomRangeAz,
+                            double)
+    DARUR_PASSPORT_OPTIONAL(SetPixelSpacing, dGetPixelSpacing, bIsPixelSpacing, m_pixelSpacing,
+                            kPixelSpacing, double)
+    DARUR_PASSPORT_OPTIONAL(SetLineSpacing, dGetLineSpacing, bIsLineSpacing, m_lineSpacing,
+                            kLineSpacing, double)
+    DARUR_PASSPORT_OPTIONAL(SetLatSpacing, dGetLatSpacing, bIsLatSpacing, m_latSpacing, kLatSpacing,
+                            double)
+    DARUR_PASSPORT_OPTIONAL(SetLongSpacing, dGetLongSpacing, bIsLongSpacing, m_longSpacing,
+                            kLongSpacing, double)
+    DARUR_PASSPORT_OPTIONAL(SetSpacingUnit, iGetSpacingUnit, bIsSpacingUnit, m_spacingUnit,
+                            kSpacingUnit, int)
+    DARUR_PASSPORT_OPTIONAL(SetDopplerFreq, dGetDopplerFreq, bIsDopplerFreq, m_dopplerFreq,
+                            kDopplerFreq, double)
+    DARUR_PASSPORT_OPTIONAL(SetDopplerAmbig, dGetDopplerAmbig, bIsDopplerAmbig, m_dopplerAmbig,
+                            kDopplerAmbig, double)
 #undef DARUR_PASSPORT_OPTIONAL
 
-    void SetWidth(int n) { m_width = n; }
-    int iGetWidth() const { return m_width; }
-    void SetHeight(int n) { m_height = n; }
-    int iGetHeight() const { return m_height; }
-    void SetPartNumber(int n) { m_partNumber = n; }
-    int iGetPartNumber() const { return m_partNumber; }
+    void SetWidth(int n) {
+        m_width = n;
+    }
+    int iGetWidth() const {
+        return m_width;
+    }
+    void SetHeight(int n) {
+        m_height = n;
+    }
+    int iGetHeight() const {
+        return m_height;
+    }
+    void SetPartNumber(int n) {
+        m_partNumber = n;
+    }
+    int iGetPartNumber() const {
+        return m_partNumber;
+    }
     void AddTag(BXMLElementW& parent, const wchar_t* name) const;
 
 private:
@@ -103,8 +138,8 @@ private:
     int m_formatType = 0;
     int64_t m_creation = 0;
     int m_creationZone = 0;
-    double m_nomRangeRes = 0, m_nomRangeAz = 0, m_pixelSpacing = 0, m_lineSpacing = 0, m_latSpacing = 0,
-           m_longSpacing = 0;
+    double m_nomRangeRes = 0, m_nomRangeAz = 0, m_pixelSpacing = 0, m_lineSpacing = 0,
+           m_latSpacing = 0, m_longSpacing = 0;
     int m_spacingUnit = 0;
     int m_width = 0, m_height = 0;
     double m_dopplerFreq = 0, m_dopplerAmbig = 0;
@@ -131,11 +166,20 @@ public:
     void SetStartTime(std::wstring& s) { m_startText = s; }
     void SetStartTime(const wchar_t* s) { m_startText = s ? s : L""; }
     const std::wstring& wstrGetStartTime() const { return m_startText; }
-    void SetStartTime(int64_t t) { m_start = t; m_startText.clear(); }
+    void SetStartTime(int64_t t) {
+        m_start = t;
+        m_startText.clear();
+    }
     int64_t dtGetStartTime() const { return m_start; }
-    void SetStartTimeTimeZone(int z) { m_startZone = z; m_startText.clear(); }
+    void SetStartTimeTimeZone(int z) {
+        m_startZone = z;
+        m_startText.clear();
+    }
     int iGetStartTimeTimeZone() const { return m_startZone; }
-    void SetStartTime_FractionOfASecond(int f) { m_fraction = f; m_startText.clear(); }
+    void SetStartTime_FractionOfASecond(int f) {
+        m_fraction = f;
+        m_startText.clear();
+    }
     int iStartTime_FractionOfASecond() const { return m_fraction; }
     void SetSensingPeriod(double v) { m_sensing = v; }
     double dGetSensingPeriod() const { return m_sensing; }

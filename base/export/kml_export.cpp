@@ -52,14 +52,17 @@ std::string strKMLCoordinates(const KMLPoint& p) {
     return buf;
 }
 
-std::string strKMLTemplateFolder() { return plat::ModuleFolder(plat::ThisModule()) + "/Auxiliary Data"; }
+std::string strKMLTemplateFolder() {
+    return plat::ModuleFolder(plat::ThisModule()) + "/Auxiliary Data";
+}
 
 bool EditKML(const char* outPath, const KMLData& data) {
     return EditKMLFrom((strKMLTemplateFolder() + "/template.kml").c_str(), outPath, data);
 }
 
 bool EditKML_ql(const char* outPath, const char* quickLook, const KMLData& data) {
-    return EditKML_qlFrom((strKMLTemplateFolder() + "/template_ql.kml").c_str(), outPath, quickLook, data);
+    return EditKML_qlFrom((strKMLTemplateFolder() + "/template_ql.kml").c_str(), outPath, quickLook,
+                          data);
 }
 
 bool EditKMLFrom(const char* templatePath, const char* outPath, const KMLData& data) {
@@ -68,13 +71,15 @@ bool EditKMLFrom(const char* templatePath, const char* outPath, const KMLData& d
     CXMLNodeList folders = doc.GetNodes("kml/Document/Folder");
     CXMLNode first = folders.item(0);
     SetBelow(doc, first, "Placemark/name", data.strName);
-    SetBelow(doc, first, "Placemark/Polygon/outerBoundaryIs/LinearRing/coordinates", CornerList(data));
+    SetBelow(doc, first, "Placemark/Polygon/outerBoundaryIs/LinearRing/coordinates",
+             CornerList(data));
     if (first) AddRows(doc, doc.GetNode(first, "Placemark/description/table"), data);
     FillCentre(doc, folders.item(1), data);
     return doc.Save(outPath);
 }
 
-bool EditKML_qlFrom(const char* templatePath, const char* outPath, const char* quickLook, const KMLData& data) {
+bool EditKML_qlFrom(const char* templatePath, const char* outPath, const char* quickLook,
+                    const KMLData& data) {
     CXMLDocument doc;
     if (!outPath || !templatePath || !doc.Load(templatePath)) return false;
     CXMLNode overlay = doc.GetNodes("kml/Document/GroundOverlay").item(0);

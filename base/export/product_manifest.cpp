@@ -25,7 +25,8 @@ int Walk(const std::string& f, char s, std::vector<std::string>& list, const std
     std::error_code ec;
     fs::directory_iterator it(fs::path(f), ec);
     if (ec) {
-        if (ec == std::errc::no_such_file_or_directory || ec == std::errc::not_a_directory) return kSummaryXmlPathNotFound;
+        if (ec == std::errc::no_such_file_or_directory || ec == std::errc::not_a_directory)
+            return kSummaryXmlPathNotFound;
         if (ec == std::errc::permission_denied) return kSummaryXmlAccessDenied;
         return kSummaryXmlNotWritten;
     }
@@ -53,13 +54,14 @@ public:
         int rc = plat::RunProcess({Tool(), "-b", path}, out, exitCode, kMd5TimeLimitMs);
         if (rc == plat::kNotFound || rc == plat::kAccessDenied) {
             m_missing = true;
-            RMessageBox(HWND{}, GetResourceString(kTextNoMd5deep), GetResourceString(kTextErrorCaption),
-                        MB_OK | MB_ICONWARNING);
+            RMessageBox(HWND{}, GetResourceString(kTextNoMd5deep),
+                        GetResourceString(kTextErrorCaption), MB_OK | MB_ICONWARNING);
             return std::string();
         }
         if (rc != plat::kOk || exitCode != 0 || out.size() < 32) return std::string();
         for (int i = 0; i < 32; ++i)
-            if (!std::isxdigit(static_cast<unsigned char>(out[static_cast<size_t>(i)]))) return std::string();
+            if (!std::isxdigit(static_cast<unsigned char>(out[static_cast<size_t>(i)])))
+                return std::string();
         return out.substr(0, 32);
     }
 
@@ -76,7 +78,8 @@ std::string NewId(int index) {
     std::string id;
     if (bCreateGUID(id) && id.size() == 36) return id;
     char buf[40];
-    std::snprintf(buf, sizeof buf, "00000000-0000-0000-0000-%012X", static_cast<unsigned>(index + 1));
+    std::snprintf(buf, sizeof buf, "00000000-0000-0000-0000-%012X",
+                  static_cast<unsigned>(index + 1));
     return buf;
 }
 
@@ -85,10 +88,17 @@ std::wstring Escaped(const std::wstring& t) {
     std::wstring out;
     for (wchar_t c : t) {
         switch (c) {
-            case L'&': out += L"&amp;"; break;
-            case L'<': out += L"&lt;"; break;
-            case L'>': out += L"&gt;"; break;
-            default: out += c;
+            case L'&':
+                out += L"&amp;";
+                break;
+            case L'<':
+                out += L"&lt;";
+                break;
+            case L'>':
+                out += L"&gt;";
+                break;
+            default:
+                out += c;
         }
     }
     return out;
@@ -129,7 +139,8 @@ int iCreateSummaryXML(CString& folder, CString& fileName, char separator, int wi
         Child(*file, L"ID", plat::Utf8ToWide(NewId(static_cast<int>(i))));
         Child(*file, L"cName", Escaped(plat::Utf8ToWide(name)));
         Child(*file, L"cFolder", Escaped(plat::Utf8ToWide(dir)));
-        Child(*file, L"MD5", withMd5 ? plat::Utf8ToWide(md5.Digest(f + p)) : std::wstring(32, L'0'));
+        Child(*file, L"MD5",
+              withMd5 ? plat::Utf8ToWide(md5.Digest(f + p)) : std::wstring(32, L'0'));
     }
     const std::string out = f + separator + fileName.GetString();
     return root.iSaveToFileUTF8(out.c_str()) == 0 ? kSummaryXmlDone : kSummaryXmlNotWritten;

@@ -20,7 +20,9 @@ void Text(BXMLElementW& parent, const wchar_t* name, const std::wstring& text) {
     e->m_wstrText = text;
 }
 
-std::wstring Int(int n) { return std::to_wstring(n); }
+std::wstring Int(int n) {
+    return std::to_wstring(n);
+}
 
 }  // namespace
 
@@ -64,7 +66,8 @@ void XMLPasportProductLevel0_2::AddTag(BXMLElementW& parent, const wchar_t* name
     opt(kLineSpacing, L"nLineSpacing", m_lineSpacing);
     opt(kLatSpacing, L"nLatSpacing", m_latSpacing);
     opt(kLongSpacing, L"nLongSpacing", m_longSpacing);
-    if (m_flags & kSpacingUnit) Text(*s, L"nSpacingUnit", BXMLElementW::s_wstrFromInt(m_spacingUnit));
+    if (m_flags & kSpacingUnit)
+        Text(*s, L"nSpacingUnit", BXMLElementW::s_wstrFromInt(m_spacingUnit));
     Text(*s, L"nWidth", BXMLElementW::s_wstrFromInt(m_width));
     Text(*s, L"nHeight", BXMLElementW::s_wstrFromInt(m_height));
     opt(kDopplerFreq, L"nDopplerFreq", m_dopplerFreq);
@@ -90,7 +93,8 @@ void XMLPasportSurveyLevel0_2::AddTag(BXMLElementW& parent, const wchar_t* name)
     Text(*s, L"nSurveyMode", Int(m_mode));
     Text(*s, L"nSurveyType", Int(m_type));
     Text(*s, L"dStartTime",
-         m_startText.empty() ? BXMLElementW::s_wstrFromDateTime(m_start, m_startZone, m_fraction) : m_startText);
+         m_startText.empty() ? BXMLElementW::s_wstrFromDateTime(m_start, m_startZone, m_fraction)
+                             : m_startText);
     Text(*s, L"nSensingPeriod", BXMLElementW::s_wstrFromDouble(m_sensing));
     Text(*s, L"nWaveLength", BXMLElementW::s_wstrFromDouble(m_wave));
     Text(*s, L"nPolarization", Int(m_polarization));
@@ -108,7 +112,9 @@ void XMLPasportSource::AddTag(BXMLElementW& parent, const wchar_t* name) const {
     if (m_flags & 2) m_receive.AddTag(*s, L"Receive");
 }
 
-XMLPasportLevel0_2::XMLPasportLevel0_2(const XMLPasportLevel0_2& o) { *this = o; }
+XMLPasportLevel0_2::XMLPasportLevel0_2(const XMLPasportLevel0_2& o) {
+    *this = o;
+}
 
 XMLPasportLevel0_2& XMLPasportLevel0_2::operator=(const XMLPasportLevel0_2& o) {
     if (this == &o) return *this;
@@ -131,7 +137,9 @@ XMLPasportLevel0_2& XMLPasportLevel0_2::operator=(const XMLPasportLevel0_2& o) {
     return *this;
 }
 
-XMLPasportLevel0_2::~XMLPasportLevel0_2() { FreeSources(); }
+XMLPasportLevel0_2::~XMLPasportLevel0_2() {
+    FreeSources();
+}
 
 void XMLPasportLevel0_2::FreeSources() {
     for (XMLPasportSource* s : m_sources) delete s;

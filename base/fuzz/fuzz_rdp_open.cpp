@@ -75,7 +75,8 @@ void ReadWithMappedLayer(const char* path) {
         const int64_t bytes = int64_t{image.width} * iRDPBytesPerPixel(image.type_data);
         uint8_t x = 0;
         for (int r = 0; r < image.height && bytes > 0; ++r)
-            x ^= static_cast<const uint8_t*>(rows[r])[0] ^ static_cast<const uint8_t*>(rows[r])[bytes - 1];
+            x ^= static_cast<const uint8_t*>(rows[r])[0] ^
+                 static_cast<const uint8_t*>(rows[r])[bytes - 1];
         (void)x;
         layer.CloseLayer();
     } catch (CException* e) {

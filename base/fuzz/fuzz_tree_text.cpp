@@ -10,7 +10,8 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::vector<TreeTextItem> items;
-    const bool ok = ParseTreeText(std::string_view(reinterpret_cast<const char*>(data), size), items);
+    const bool ok =
+        ParseTreeText(std::string_view(reinterpret_cast<const char*>(data), size), items);
     if (!ok && !items.empty()) std::abort();
     size_t prev = 0;
     for (size_t i = 0; i < items.size(); ++i) {

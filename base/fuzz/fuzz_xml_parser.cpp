@@ -6,10 +6,8 @@
 #include "BXMLElement.h"
 #include "BXMLText.h"
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
-{
-    if (size > (1u << 20))
-        return 0;
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    if (size > (1u << 20)) return 0;
     BFStringA text;
     text.iSetString(int(size), reinterpret_cast<const char*>(data));
     BXMLElement root;
@@ -27,8 +25,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     double d = 0, day = 0, seconds = 0;
     root.iGetInt(path.c_str(), i);
     root.iGetDouble(path.c_str(), d);
-    for (int flags = 0; flags < 2; ++flags)
-        root.iGetDate(path.c_str(), day, seconds, flags);
+    for (int flags = 0; flags < 2; ++flags) root.iGetDate(path.c_str(), day, seconds, flags);
     root.bfsaGetAttrByPath(path.c_str(), "a");
     return 0;
 }

@@ -2,7 +2,9 @@
 
 #include "plat/ui/controls.h"
 
-CCustomMeterInfo::CCustomMeterInfo(const CCustomMeterInfo& other) : CMeterInfoBase(other) { *this = other; }
+CCustomMeterInfo::CCustomMeterInfo(const CCustomMeterInfo& other) : CMeterInfoBase(other) {
+    *this = other;
+}
 
 CCustomMeterInfo& CCustomMeterInfo::operator=(const CCustomMeterInfo& other) {
     m_iStop = other.m_iStop.load();
@@ -43,7 +45,8 @@ void CCustomMeterInfo::StepIt() {
 }
 
 void CCustomMeterInfo::SetRange(uint64_t lower, uint64_t upper) {
-    SetRange(static_cast<int>(static_cast<uint32_t>(lower)), static_cast<int>(static_cast<uint32_t>(upper)));
+    SetRange(static_cast<int>(static_cast<uint32_t>(lower)),
+             static_cast<int>(static_cast<uint32_t>(upper)));
 }
 
 void CCustomMeterInfo::SetRange(int lower, int upper) {
@@ -68,7 +71,8 @@ void CCustomMeterInfo::GetPos(int* position) {
 
 int CCustomMeterInfo::SetStep(int step) {
     m_iStep = step;
-    return m_pBar ? static_cast<int>(m_pBar->SendMessage(PBM_SETSTEP, static_cast<WPARAM>(step), 0)) : 0;
+    return m_pBar ? static_cast<int>(m_pBar->SendMessage(PBM_SETSTEP, static_cast<WPARAM>(step), 0))
+                  : 0;
 }
 
 void CCustomMeterInfo::SetText(const char* text) {
@@ -77,6 +81,12 @@ void CCustomMeterInfo::SetText(const char* text) {
     m_pText->UpdateWindow();
 }
 
-CString CCustomMeterInfo::GetText() { return m_pText ? m_pText->GetWindowText() : CString(); }
-HWND CCustomMeterInfo::GetHWND() { return m_pBar ? m_pBar->GetSafeHwnd() : nullptr; }
-CWnd* CCustomMeterInfo::GetCWND() { return m_pBar; }
+CString CCustomMeterInfo::GetText() {
+    return m_pText ? m_pText->GetWindowText() : CString();
+}
+HWND CCustomMeterInfo::GetHWND() {
+    return m_pBar ? m_pBar->GetSafeHwnd() : nullptr;
+}
+CWnd* CCustomMeterInfo::GetCWND() {
+    return m_pBar;
+}

@@ -45,11 +45,14 @@ COLORREF LightFace() {
     return RGB(up(GetRValue(face)), up(GetGValue(face)), up(GetBValue(face)));
 }
 
-CButton* ButtonOf(CWnd& dlg, int id) { return dynamic_cast<CButton*>(dlg.GetDlgItem(id)); }
+CButton* ButtonOf(CWnd& dlg, int id) {
+    return dynamic_cast<CButton*>(dlg.GetDlgItem(id));
+}
 
 }  // namespace
 
-CMeterConsoleDialog::CMeterConsoleDialog(CWnd* parent) : CDialog(&ConsoleTemplate(), parent), m_pParent(parent) {}
+CMeterConsoleDialog::CMeterConsoleDialog(CWnd* parent)
+    : CDialog(&ConsoleTemplate(), parent), m_pParent(parent) {}
 
 CMeterConsoleDialog::~CMeterConsoleDialog() {
     if (IsWindow()) {
@@ -77,7 +80,9 @@ BOOL CMeterConsoleDialog::OnInitDialog() {
     return result;
 }
 
-char* CMeterConsoleDialog::s_pcGetBuffer(int length) { return new char[length > 0 ? length : 1](); }
+char* CMeterConsoleDialog::s_pcGetBuffer(int length) {
+    return new char[length > 0 ? length : 1]();
+}
 
 void CMeterConsoleDialog::Start(std::shared_ptr<plat::Process> process) {
     m_process = std::move(process);
@@ -152,29 +157,29 @@ void CMeterConsoleDialog::OnTimer(UINT_PTR id) {
 
 LRESULT CMeterConsoleDialog::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
-    case WM_CONSOLE_CLOSE:
-        Abort();
-        if (IsWindow()) DestroyWindow();
-        return 0;
-    case WM_CONSOLE_APPEND:
-        if (lParam) {
-            char* buffer = reinterpret_cast<char*>(lParam);
-            AppendText(buffer);
-            delete[] buffer;
-        }
-        return 0;
-    case WM_COMMAND:
-        if (HIWORD(wParam) == BN_CLICKED && LOWORD(wParam) == IDC_ABORT) {
+        case WM_CONSOLE_CLOSE:
             Abort();
+            if (IsWindow()) DestroyWindow();
             return 0;
-        }
-        if (HIWORD(wParam) == BN_CLICKED && LOWORD(wParam) == IDC_OK) {
-            OnOK();
+        case WM_CONSOLE_APPEND:
+            if (lParam) {
+                char* buffer = reinterpret_cast<char*>(lParam);
+                AppendText(buffer);
+                delete[] buffer;
+            }
             return 0;
-        }
-        break;
-    default:
-        break;
+        case WM_COMMAND:
+            if (HIWORD(wParam) == BN_CLICKED && LOWORD(wParam) == IDC_ABORT) {
+                Abort();
+                return 0;
+            }
+            if (HIWORD(wParam) == BN_CLICKED && LOWORD(wParam) == IDC_OK) {
+                OnOK();
+                return 0;
+            }
+            break;
+        default:
+            break;
     }
     return CDialog::WindowProc(message, wParam, lParam);
 }

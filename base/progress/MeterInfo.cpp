@@ -96,7 +96,8 @@ BOOL CMeterInfoDlg::OnInitDialog() {
     CDialog::OnInitDialog();
     for (int i = 0; i < kItems; ++i) m_items[i] = GetDlgItem(kFirstItem + i);
     SetWindowText(Caption());
-    if (CWnd* bar = Item(IDC_METER_BAR)) bar->SendMessage(PBM_SETPOS, static_cast<WPARAM>(m_iPos.load()), 0);
+    if (CWnd* bar = Item(IDC_METER_BAR))
+        bar->SendMessage(PBM_SETPOS, static_cast<WPARAM>(m_iPos.load()), 0);
     if (CWnd* abort = Item(IDC_METER_ABORT)) {
         abort->EnableWindow(FALSE);
         abort->ShowWindow(SW_SHOW);
@@ -113,24 +114,26 @@ LRESULT CMeterInfoDlg::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
     }
     if (message == WM_COMMAND && HIWORD(wParam) == BN_CLICKED) {
         switch (LOWORD(wParam)) {
-        case IDC_METER_ABORT:
-            Abort();
-            return 0;
-        case IDC_METER_OK:
-        case IDC_METER_OK2:
-            if (IsWindow()) DestroyWindow();
-            return 0;
-        case IDC_METER_VIEW:
-            if (m_pOwner) m_pOwner->ResShow();
-            return 0;
-        default:
-            break;
+            case IDC_METER_ABORT:
+                Abort();
+                return 0;
+            case IDC_METER_OK:
+            case IDC_METER_OK2:
+                if (IsWindow()) DestroyWindow();
+                return 0;
+            case IDC_METER_VIEW:
+                if (m_pOwner) m_pOwner->ResShow();
+                return 0;
+            default:
+                break;
         }
     }
     return CDialog::WindowProc(message, wParam, lParam);
 }
 
-void CMeterInfoDlg::OnCancel() { Abort(); }
+void CMeterInfoDlg::OnCancel() {
+    Abort();
+}
 
 void CMeterInfoDlg::Abort() {
     if (m_pWorker.load() == nullptr) {
@@ -142,7 +145,8 @@ void CMeterInfoDlg::Abort() {
         std::lock_guard<std::mutex> g(m_holdLock);
         m_bHeld = true;
     }
-    const int answer = ::MessageBox(m_hWnd, ProgressString(IDS_METER_CONFIRM_ABORT), Caption(), MB_YESNO);
+    const int answer =
+        ::MessageBox(m_hWnd, ProgressString(IDS_METER_CONFIRM_ABORT), Caption(), MB_YESNO);
     {
         std::lock_guard<std::mutex> g(m_holdLock);
         m_bHeld = false;
@@ -169,7 +173,8 @@ bool CMeterInfoDlg::Cancelled() const {
 
 void CMeterInfoDlg::SetPercent() {
     CString text;
-    text.Format("%.1lf%s", (static_cast<double>(m_iPos.load()) - m_iLower.load()) * m_dScale.load(), "%");
+    text.Format("%.1lf%s", (static_cast<double>(m_iPos.load()) - m_iLower.load()) * m_dScale.load(),
+                "%");
     if (CWnd* w = Item(IDC_METER_PERCENT)) w->SetWindowText(text);
 }
 
@@ -206,9 +211,13 @@ CMeterInfo::~CMeterInfo() {
     if (m_iOwnsResultData && m_pResultData) ::operator delete(m_pResultData);
 }
 
-BOOL CMeterInfo::Create() { return m_pDlg->Create(static_cast<CWnd*>(nullptr)); }
+BOOL CMeterInfo::Create() {
+    return m_pDlg->Create(static_cast<CWnd*>(nullptr));
+}
 
-void CMeterInfo::SetHeader(const char* text) { SetCaption(text); }
+void CMeterInfo::SetHeader(const char* text) {
+    SetCaption(text);
+}
 
 void CMeterInfo::SetCaption(const char* text) {
     m_pDlg->WaitWhileHeld();
@@ -225,7 +234,8 @@ void CMeterInfo::SetPos(int position) {
     m_pDlg->WaitWhileHeld();
     if (m_pDlg->Cancelled()) AfxThrowRDPExcept(kRdpCancel);
     m_pDlg->m_iPos = position;
-    if (CWnd* bar = m_pDlg->Item(IDC_METER_BAR)) bar->SendMessage(PBM_SETPOS, static_cast<WPARAM>(position), 0);
+    if (CWnd* bar = m_pDlg->Item(IDC_METER_BAR))
+        bar->SendMessage(PBM_SETPOS, static_cast<WPARAM>(position), 0);
     m_pDlg->SetPercent();
 }
 
@@ -238,7 +248,8 @@ void CMeterInfo::StepIt() {
 }
 
 void CMeterInfo::SetRange(uint64_t lower, uint64_t upper) {
-    SetRange(static_cast<int>(static_cast<uint32_t>(lower)), static_cast<int>(static_cast<uint32_t>(upper)));
+    SetRange(static_cast<int>(static_cast<uint32_t>(lower)),
+             static_cast<int>(static_cast<uint32_t>(upper)));
 }
 
 void CMeterInfo::SetRange(int lower, int upper) {
@@ -269,7 +280,9 @@ int CMeterInfo::SetStep(int step) {
     return bar ? static_cast<int>(bar->SendMessage(PBM_SETSTEP, static_cast<WPARAM>(step), 0)) : 0;
 }
 
-CString CMeterInfo::GetCaption() { return m_pDlg->Caption(); }
+CString CMeterInfo::GetCaption() {
+    return m_pDlg->Caption();
+}
 
 CString CMeterInfo::GetText() {
     if (!m_pDlg->IsWindow()) return CString();
@@ -277,13 +290,27 @@ CString CMeterInfo::GetText() {
     return w ? w->GetWindowText() : CString();
 }
 
-HWND CMeterInfo::GetHWND() { return m_pDlg->GetSafeHwnd(); }
-CWnd* CMeterInfo::GetCWND() { return m_pDlg; }
-void CMeterInfo::DeleteOnClose() { m_pDlg->m_iCloseAtEnd = 1; }
-int CMeterInfo::IsDeleteOnClose() { return m_pDlg->m_iCloseAtEnd; }
-int CMeterInfo::CancelMode() { return m_pDlg->Cancelled() ? 1 : 0; }
-void CMeterInfo::ThreadParent(CThread* worker) { m_pDlg->m_pWorker = worker; }
-int CMeterInfo::Max() { return m_pDlg->m_iUpper; }
+HWND CMeterInfo::GetHWND() {
+    return m_pDlg->GetSafeHwnd();
+}
+CWnd* CMeterInfo::GetCWND() {
+    return m_pDlg;
+}
+void CMeterInfo::DeleteOnClose() {
+    m_pDlg->m_iCloseAtEnd = 1;
+}
+int CMeterInfo::IsDeleteOnClose() {
+    return m_pDlg->m_iCloseAtEnd;
+}
+int CMeterInfo::CancelMode() {
+    return m_pDlg->Cancelled() ? 1 : 0;
+}
+void CMeterInfo::ThreadParent(CThread* worker) {
+    m_pDlg->m_pWorker = worker;
+}
+int CMeterInfo::Max() {
+    return m_pDlg->m_iUpper;
+}
 
 void CMeterInfo::ShowCancel(int showCommand) {
     if (CWnd* w = m_pDlg->Item(IDC_METER_ABORT)) w->ShowWindow(showCommand);
@@ -294,7 +321,9 @@ void CMeterInfo::ShowOK(int showCommand) {
     if (showCommand == SW_SHOW) m_pDlg->m_pWorker = nullptr;
 }
 
-void CMeterInfo::ShowWindow(int showCommand) { m_pDlg->ShowWindow(showCommand); }
+void CMeterInfo::ShowWindow(int showCommand) {
+    m_pDlg->ShowWindow(showCommand);
+}
 
 void CMeterInfo::SendMessageA(unsigned message) {
     // The reporter may be gone once the message has been handled (1528 closes it).

@@ -28,8 +28,8 @@ public:
     CMeterInfoDlg(CMeterInfo* owner, CString caption);
 
     BOOL OnInitDialog() override;
-    void OnOK() override {}          // Enter does nothing
-    void OnCancel() override;        // Abort, Escape and the close box
+    void OnOK() override {}    // Enter does nothing
+    void OnCancel() override;  // Abort, Escape and the close box
     void OnDestroy() override;
     void PostNcDestroy() override;
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;

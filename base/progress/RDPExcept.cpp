@@ -38,7 +38,9 @@ int GetError(CException* e, CString& message) {
     return kRdpCancel;
 }
 
-bool MeterStopRequested() { return plat::StopRequested(); }
+bool MeterStopRequested() {
+    return plat::StopRequested();
+}
 
 int CMeterInfoStatus::iPushStatus(CMeterInfoBase* meter) {
     if (!meter) return 0;

@@ -21,7 +21,7 @@ struct TeardownRegistry {
 };
 
 TeardownRegistry& Teardowns() {
-    static auto* registry = new TeardownRegistry;   // outlives static destruction
+    static auto* registry = new TeardownRegistry;  // outlives static destruction
     return *registry;
 }
 
@@ -38,13 +38,18 @@ std::vector<ThreadTeardown> TeardownsOf(bool workerEnd) {
 const char* const kThreadManager = "Thread manager";
 const char* const kErrorHeader = "        Error !\n";
 
-HWND OwnerOf(CDialog* dialog) { return dialog ? dialog->GetSafeHwnd() : nullptr; }
+HWND OwnerOf(CDialog* dialog) {
+    return dialog ? dialog->GetSafeHwnd() : nullptr;
+}
 
 plat::ThreadPriority PriorityOf(int code) {
     switch (code) {
-    case 2: return plat::ThreadPriority::AboveNormal;
-    case 3: return plat::ThreadPriority::BelowNormal;
-    default: return plat::ThreadPriority::Normal;
+        case 2:
+            return plat::ThreadPriority::AboveNormal;
+        case 3:
+            return plat::ThreadPriority::BelowNormal;
+        default:
+            return plat::ThreadPriority::Normal;
     }
 }
 
@@ -65,7 +70,9 @@ bool WaitPumping(Done done, uint32_t timeoutMs) {
 
 }  // namespace
 
-void darur::detail::FailNextThreadStart() { g_failNextStart = true; }
+void darur::detail::FailNextThreadStart() {
+    g_failNextStart = true;
+}
 
 // --- CThread ------------------------------------------------------------------------
 
@@ -78,8 +85,9 @@ CThread::~CThread() {
 }
 
 template <class Job>
-void CThread::Fill(const char* name, Job job, Job CThread::*field, void* data, CList<CThread*, CThread*>* list,
-                   CMeterInfoBase* meter, ResultFunc result, HWND owner) {
+void CThread::Fill(const char* name, Job job, Job CThread::*field, void* data,
+                   CList<CThread*, CThread*>* list, CMeterInfoBase* meter, ResultFunc result,
+                   HWND owner) {
     m_strName = name ? name : "";
     m_pWindowJob = nullptr;
     m_pReportJob = nullptr;
@@ -119,8 +127,12 @@ void CThread::RequestStop() {
     if (m_thread) m_thread->RequestStop();
 }
 
-bool CThread::IsRunning() const { return m_thread && m_thread->Running(); }
-uint64_t CThread::GetThreadId() const { return m_thread ? m_thread->Id() : 0; }
+bool CThread::IsRunning() const {
+    return m_thread && m_thread->Running();
+}
+uint64_t CThread::GetThreadId() const {
+    return m_thread ? m_thread->Id() : 0;
+}
 
 void CThread::RunJob() {
     if (m_pMeter) {
@@ -246,7 +258,8 @@ int CThreadList::Start(CThread* t, int priority, CMeterInfoBase* createdMeter) {
     ::MessageBox(nullptr, kErrorHeader, kThreadManager, MB_OK | MB_SYSTEMMODAL);
     if (t->m_pMeter) {
         t->m_pMeter->ThreadParent(nullptr);
-        if (createdMeter && ::IsWindow(createdMeter->GetHWND())) createdMeter->SendMessageA(WM_METER_CLOSE);
+        if (createdMeter && ::IsWindow(createdMeter->GetHWND()))
+            createdMeter->SendMessageA(WM_METER_CLOSE);
     }
     if (t->m_hOwner && ::IsWindow(t->m_hOwner)) ::SendMessage(t->m_hOwner, WM_THREAD_STOPPED, 0, 0);
     delete t;
@@ -264,15 +277,15 @@ CMeterInfo* NewShownMeter(const CString& caption, ResultFunc result, void* resul
 
 }  // namespace
 
-int CThreadList::RunThread(const char* name, WindowJob job, void* data, CMeterInfoBase* meter, HWND owner,
-                           int priority) {
+int CThreadList::RunThread(const char* name, WindowJob job, void* data, CMeterInfoBase* meter,
+                           HWND owner, int priority) {
     auto* t = new CThread;
     t->SetData(name, job, data, this, meter, nullptr, owner);
     return Start(t, priority, nullptr);
 }
 
-int CThreadList::RunThread(const char* name, WindowJob job, void* data, HWND owner, ResultFunc result,
-                           void* resultData, int ownsResultData, int priority) {
+int CThreadList::RunThread(const char* name, WindowJob job, void* data, HWND owner,
+                           ResultFunc result, void* resultData, int ownsResultData, int priority) {
     auto* t = new CThread;
     CMeterInfo* meter = NewShownMeter(name ? name : "", result, resultData, ownsResultData);
     t->SetData(name, job, data, this, meter, result, owner);
@@ -285,23 +298,24 @@ int CThreadList::RunThread(CString name, PlainJob job, void* data, CDialog* owne
     return Start(t, priority, nullptr);
 }
 
-int CThreadList::RunThread(CString name, ReportJob job, void* data, ResultFunc result, void* resultData,
-                           CDialog* owner, int priority) {
+int CThreadList::RunThread(CString name, ReportJob job, void* data, ResultFunc result,
+                           void* resultData, CDialog* owner, int priority) {
     auto* t = new CThread;
     CMeterInfo* meter = NewShownMeter(name, result, resultData, 0);
     t->SetData(name, job, data, this, meter, result, OwnerOf(owner));
     return Start(t, priority, meter);
 }
 
-int CThreadList::RunThread(CString name, ReportJob job, void* data, CMeterInfo* meter, int priority) {
+int CThreadList::RunThread(CString name, ReportJob job, void* data, CMeterInfo* meter,
+                           int priority) {
     auto* t = new CThread;
     if (meter) meter->ShowWindow(SW_SHOW);
     t->SetData(name, job, data, this, meter, nullptr, nullptr);
     return Start(t, priority, nullptr);
 }
 
-int CThreadList::RunMeterJob(CString name, MeterJob job, void* data, CMeterInfo* meter, ResultFunc result,
-                             void* resultData, CDialog* owner) {
+int CThreadList::RunMeterJob(CString name, MeterJob job, void* data, CMeterInfo* meter,
+                             ResultFunc result, void* resultData, CDialog* owner) {
     auto* t = new CThread;
     CMeterInfo* created = nullptr;
     if (meter)
@@ -350,7 +364,8 @@ int CThreadList::SetPriority(int index, int code) {
     CThread* t = At(index);
     if (!t) return 0;
     t->m_iPriority = code;
-    if (code >= 1 && code <= 3 && t->m_thread && t->m_thread->SetPriority(PriorityOf(code)) == plat::kOk)
+    if (code >= 1 && code <= 3 && t->m_thread &&
+        t->m_thread->SetPriority(PriorityOf(code)) == plat::kOk)
         t->m_iThreadPriority = code;
     return 1;
 }
@@ -387,7 +402,9 @@ void CThreadList::TerminateThread(int index) {
     if (t) StopAndWait({t});
 }
 
-void CThreadList::TerminateThread(CString name) { TerminateThread(GetIndex(name, 1)); }
+void CThreadList::TerminateThread(CString name) {
+    TerminateThread(GetIndex(name, 1));
+}
 
 // --- free functions -----------------------------------------------------------------
 
@@ -410,17 +427,23 @@ void RegisterThreadTeardown(ThreadTeardown workerEnd, ThreadTeardown processEnd)
         r.entries.push_back(entry);
 }
 
-void TerminateThreads(int index) { GetThreadList()->TerminateThread(index); }
-void TerminateThreads(CString name) { GetThreadList()->TerminateThread(name); }
+void TerminateThreads(int index) {
+    GetThreadList()->TerminateThread(index);
+}
+void TerminateThreads(CString name) {
+    GetThreadList()->TerminateThread(name);
+}
 
 void Run(const char* name, WindowJob job, void* data, CMeterInfoBase* meter, HWND owner) {
     GetThreadList()->RunThread(name, job, data, meter, owner, 1);
 }
-void Run(const char* name, WindowJob job, void* data, HWND owner, ResultFunc result, void* resultData,
-         int ownsResultData) {
+void Run(const char* name, WindowJob job, void* data, HWND owner, ResultFunc result,
+         void* resultData, int ownsResultData) {
     GetThreadList()->RunThread(name, job, data, owner, result, resultData, ownsResultData, 1);
 }
-void Run(CString name, PlainJob job, void* data) { GetThreadList()->RunThread(name, job, data, nullptr, 1); }
+void Run(CString name, PlainJob job, void* data) {
+    GetThreadList()->RunThread(name, job, data, nullptr, 1);
+}
 void Run(CString name, PlainJob job, void* data, CDialog* owner) {
     GetThreadList()->RunThread(name, job, data, owner, 1);
 }
@@ -433,7 +456,8 @@ void Run(CString name, ReportJob job, void* data, ResultFunc result, void* resul
 void Run(CString name, ReportJob job, void* data, ResultFunc result, void* resultData, void*) {
     GetThreadList()->RunThread(name, job, data, result, resultData, nullptr, 1);
 }
-void Run(CString name, ReportJob job, void* data, ResultFunc result, void* resultData, CDialog* owner) {
+void Run(CString name, ReportJob job, void* data, ResultFunc result, void* resultData,
+         CDialog* owner) {
     GetThreadList()->RunThread(name, job, data, result, resultData, owner, 1);
 }
 void Run(CString name, ReportJob job, void* data, CDialog* owner) {
@@ -451,7 +475,8 @@ void Run(CString name, MeterJob job, void* data, ResultFunc result, void* result
 void Run(CString name, MeterJob job, void* data, ResultFunc result, void* resultData, void*) {
     GetThreadList()->RunMeterJob(name, job, data, nullptr, result, resultData, nullptr);
 }
-void Run(CString name, MeterJob job, void* data, ResultFunc result, void* resultData, CDialog* owner) {
+void Run(CString name, MeterJob job, void* data, ResultFunc result, void* resultData,
+         CDialog* owner) {
     GetThreadList()->RunMeterJob(name, job, data, nullptr, result, resultData, owner);
 }
 void Run(CString name, MeterJob job, void* data, CDialog* owner) {

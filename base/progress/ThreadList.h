@@ -80,8 +80,9 @@ public:
 private:
     friend class CThreadList;
     template <class Job>
-    void Fill(const char* name, Job job, Job CThread::*field, void* data, CList<CThread*, CThread*>* list,
-              CMeterInfoBase* meter, ResultFunc result, HWND owner);
+    void Fill(const char* name, Job job, Job CThread::*field, void* data,
+              CList<CThread*, CThread*>* list, CMeterInfoBase* meter, ResultFunc result,
+              HWND owner);
     void RunJob();
     void RunGuarded();
     void Finish();
@@ -159,8 +160,8 @@ void TerminateThreads(int index);
 void TerminateThreads(CString name);
 
 void Run(const char* name, WindowJob job, void* data, CMeterInfoBase* meter, HWND owner);
-void Run(const char* name, WindowJob job, void* data, HWND owner, ResultFunc result, void* resultData,
-         int ownsResultData);
+void Run(const char* name, WindowJob job, void* data, HWND owner, ResultFunc result,
+         void* resultData, int ownsResultData);
 void Run(CString name, PlainJob job, void* data);
 void Run(CString name, PlainJob job, void* data, CDialog* owner);
 void Run(CString name, MeterJob job, void* data, CMeterInfo* meter);
@@ -168,14 +169,17 @@ void Run(CString name, ReportJob job, void* data);
 void Run(CString name, MeterJob job, void* data);
 void Run(CString name, ReportJob job, void* data, ResultFunc result, void* resultData);
 void Run(CString name, MeterJob job, void* data, ResultFunc result, void* resultData);
-void Run(CString name, ReportJob job, void* data, ResultFunc result, void* resultData, void* unused);
+void Run(CString name, ReportJob job, void* data, ResultFunc result, void* resultData,
+         void* unused);
 void Run(CString name, MeterJob job, void* data, ResultFunc result, void* resultData, void* unused);
-void Run(CString name, ReportJob job, void* data, ResultFunc result, void* resultData, CDialog* owner);
-void Run(CString name, MeterJob job, void* data, ResultFunc result, void* resultData, CDialog* owner);
+void Run(CString name, ReportJob job, void* data, ResultFunc result, void* resultData,
+         CDialog* owner);
+void Run(CString name, MeterJob job, void* data, ResultFunc result, void* resultData,
+         CDialog* owner);
 void Run(CString name, ReportJob job, void* data, CDialog* owner);
 void Run(CString name, MeterJob job, void* data, CDialog* owner);
 
 namespace darur::detail {
 // Test hook: the next thread start fails as if the system refused it.
 void FailNextThreadStart();
-}
+}  // namespace darur::detail

@@ -5,8 +5,8 @@
 #include <functional>
 
 struct WorkerFault {
-    uint32_t code = 0;       // hardware fault code (0 for software exceptions)
-    const char* name = "";   // its name in the worker's message, "" for others
+    uint32_t code = 0;          // hardware fault code (0 for software exceptions)
+    const char* name = "";      // its name in the worker's message, "" for others
     bool cancellation = false;  // a cancellation (CRDPExcept code 11) escaped the job
 };
 

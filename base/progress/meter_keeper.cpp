@@ -30,7 +30,9 @@ void CMeterKeeper::SetStep(int step) {
     }
 }
 
-void CMeterKeeper::Restore() { PutBack(true); }
+void CMeterKeeper::Restore() {
+    PutBack(true);
+}
 
 void CMeterKeeper::PutBack(bool withPosition) {
     CMeterInfoBase* meter = m_pMeter;

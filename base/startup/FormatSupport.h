@@ -15,13 +15,13 @@ enum FormatUsageMask { kFormatUsageOpen = 1, kFormatUsageConvert = 2, kFormatUsa
 
 struct FormatItem {
     HINSTANCE module = nullptr;
-    CString name;              // display name without its "[N]" suffix
-    CString ext;               // extension without the dot
+    CString name;  // display name without its "[N]" suffix
+    CString ext;   // extension without the dot
     int usage = kFormatUsageAll;
-    int index = 0;             // sub-format number inside the module
+    int index = 0;  // sub-format number inside the module
     FormatTestProc test = nullptr;
     FormatInfoProc info = nullptr;
-    unsigned long caps = 0;    // the module's answer to command 0
+    unsigned long caps = 0;  // the module's answer to command 0
 };
 
 class CFormatSupport {
@@ -40,7 +40,8 @@ public:
     CString& FSExtentionFormat(int format);
     HINSTANCE FSGetDLLInstance(int format);
     int FSTestFile(int format, const char* path);
-    unsigned long FSGetFileInfo(int format, const char* path, int command, void* data, int64_t param);
+    unsigned long FSGetFileInfo(int format, const char* path, int command, void* data,
+                                int64_t param);
 
 private:
     int m_iInit = 0;

@@ -10,8 +10,8 @@
 // One loaded library.
 struct LibraryState {
     HINSTANCE hinstance = nullptr;
-    int used = 0;         // 1 once LibraryUsed marked it: FreeLibrarys keeps it loaded
-    CString fileName;     // name alone, "libRasterpane.so"
+    int used = 0;      // 1 once LibraryUsed marked it: FreeLibrarys keeps it loaded
+    CString fileName;  // name alone, "libRasterpane.so"
 };
 
 // The process-wide loader (GetLibAllMgr). Main thread only, before worker threads exist.
@@ -29,9 +29,9 @@ public:
     int LoadLibrarysFrom(const std::string& folder);
 
     int GetNumLib() const { return m_iCount; }
-    HINSTANCE GetLibrary(int i) const;       // null out of range
-    const char* GetFileName(int i) const;    // null out of range
-    void LibraryUsed(int i);                 // nothing out of range
+    HINSTANCE GetLibrary(int i) const;     // null out of range
+    const char* GetFileName(int i) const;  // null out of range
+    void LibraryUsed(int i);               // nothing out of range
     // Unloads every library not marked used and forgets all records.
     void FreeLibrarys();
 

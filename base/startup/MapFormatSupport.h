@@ -8,7 +8,7 @@
 
 struct MapFormatItem {
     HINSTANCE module = nullptr;
-    int index = 0;                       // format number inside the module
+    int index = 0;  // format number inside the module
     MapFormatNameProc name = nullptr;
     MapFormatCreateProc create = nullptr;
 };

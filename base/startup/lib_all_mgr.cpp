@@ -23,7 +23,9 @@ bool bStillLoaded(HINSTANCE module) {
 
 }  // namespace
 
-CLibAllMgr::~CLibAllMgr() { FreeLibrarys(); }
+CLibAllMgr::~CLibAllMgr() {
+    FreeLibrarys();
+}
 
 int CLibAllMgr::LoadLibrarys() {
     char folder[1024];
@@ -45,9 +47,13 @@ int CLibAllMgr::LoadLibrarysFrom(const std::string& folder) {
     return 1;
 }
 
-HINSTANCE CLibAllMgr::GetLibrary(int i) const { return bValid(i) ? m_aLibs[i].hinstance : nullptr; }
+HINSTANCE CLibAllMgr::GetLibrary(int i) const {
+    return bValid(i) ? m_aLibs[i].hinstance : nullptr;
+}
 
-const char* CLibAllMgr::GetFileName(int i) const { return bValid(i) ? m_aLibs[i].fileName.GetString() : nullptr; }
+const char* CLibAllMgr::GetFileName(int i) const {
+    return bValid(i) ? m_aLibs[i].fileName.GetString() : nullptr;
+}
 
 void CLibAllMgr::LibraryUsed(int i) {
     if (bValid(i)) m_aLibs[i].used = 1;
@@ -89,7 +95,9 @@ CLibraryManager* GetLibraryManager() {
     return &list;
 }
 
-void AddModule(const char* fileName) { GetLibraryManager()->Add(fileName); }
+void AddModule(const char* fileName) {
+    GetLibraryManager()->Add(fileName);
+}
 
 int GetAppDir(int len, char* buf) {
     // The folder of this library itself, never a search path or the current directory.

@@ -14,14 +14,17 @@ void CMapFormatSupport::Init() {
         });
 }
 
-MapFormatItem& CMapFormatSupport::MFSGetMapFormatItem(int format) { return RegistryItem(m_aItems, m_iCount, format); }
+MapFormatItem& CMapFormatSupport::MFSGetMapFormatItem(int format) {
+    return RegistryItem(m_aItems, m_iCount, format);
+}
 
 const char* CMapFormatSupport::MFSGetMapFormatName(int format) {
     const MapFormatItem& f = MFSGetMapFormatItem(format);
     return f.name(f.index);
 }
 
-CMapVirtual* CMapFormatSupport::MFSCreateMapVirtualChild(int format, CMapManager* manager, CViewVirtual* view) {
+CMapVirtual* CMapFormatSupport::MFSCreateMapVirtualChild(int format, CMapManager* manager,
+                                                         CViewVirtual* view) {
     const MapFormatItem& f = MFSGetMapFormatItem(format);
     return f.create(f.index, manager, view);
 }

@@ -14,8 +14,8 @@
 namespace {
 
 constexpr const char* kSplashWindowClass = "Quorvane Darur Splash Window";
-constexpr uint32_t kSplashData = 1;      // data word of the start-up texts
-constexpr uint32_t kSplashWaitMs = 2000; // a sent message waits for the splash window
+constexpr uint32_t kSplashData = 1;       // data word of the start-up texts
+constexpr uint32_t kSplashWaitMs = 2000;  // a sent message waits for the splash window
 
 HINSTANCE g_hSarcore = nullptr;
 
@@ -44,7 +44,9 @@ const SarcoreAttach g_attach;
 
 }  // namespace
 
-HINSTANCE SarcoreInstance() { return g_hSarcore; }
+HINSTANCE SarcoreInstance() {
+    return g_hSarcore;
+}
 
 int SendSplashText(const char* text) {
     if (!text) return plat::kInvalidArgument;

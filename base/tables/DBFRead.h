@@ -35,7 +35,7 @@ struct DBFFieldHeader {
 };
 struct DBFHeader {
     uint8_t version;
-    uint8_t year;   // year - 1900
+    uint8_t year;  // year - 1900
     uint8_t month;
     uint8_t day;
     uint32_t records;
@@ -84,7 +84,9 @@ public:
     int AddRow();
 
     void* GetRecordData(int record, int field) const;
-    void* GetRecordData() const { return m_record.empty() ? nullptr : const_cast<uint8_t*>(m_record.data()); }
+    void* GetRecordData() const {
+        return m_record.empty() ? nullptr : const_cast<uint8_t*>(m_record.data());
+    }
 
     // Size in bytes of the table's header as read or written.
     int HeaderLength() const { return m_headerLength; }
@@ -107,7 +109,7 @@ private:
 
     DBFHeader m_header{};
     std::vector<Field> m_fields;
-    std::vector<uint8_t> m_record;   // non-empty while open
+    std::vector<uint8_t> m_record;  // non-empty while open
     std::unique_ptr<CMemoryMap> m_map;
     std::unique_ptr<CFile> m_file;
     std::string m_path;

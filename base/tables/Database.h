@@ -13,7 +13,10 @@
 
 class CDBException : public CException {
 public:
-    CDBException(int retCode, CString error, CString state) : m_nRetCode(retCode), m_strError(std::move(error)), m_strStateNativeOrigin(std::move(state)) {}
+    CDBException(int retCode, CString error, CString state)
+        : m_nRetCode(retCode),
+          m_strError(std::move(error)),
+          m_strStateNativeOrigin(std::move(state)) {}
     BOOL GetErrorMessage(char* buffer, UINT maxLength, UINT* helpContext = nullptr) const override;
     int m_nRetCode;
     CString m_strError;

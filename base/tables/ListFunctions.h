@@ -26,27 +26,32 @@ using QueryParams = std::vector<std::string>;
 int GetIndex(CList<long, long>* list, long value);
 int GetIndex(CList<double, double>* list, double value);  // a NaN never matches
 int GetIndex(CList<CString, CString>* list, const char* text);
-long GetLong(CList<long, long>* list, int position);            // 0 out of range
-double GetDouble(CList<double, double>* list, int position);    // 0.0 out of range
-CString GetString(CList<CString, CString>* list, int position); // empty out of range
+long GetLong(CList<long, long>* list, int position);             // 0 out of range
+double GetDouble(CList<double, double>* list, int position);     // 0.0 out of range
+CString GetString(CList<CString, CString>* list, int position);  // empty out of range
 
 // Each returns 1.
 int CopyCombo(CComboBox* target, CComboBox* source);  // texts (up to 1023 characters) and item data
 int InitCombo(CComboBox* target, CComboBox* source);  // texts only
 int InitCombo(CKlassComboBox* target, CKlassComboBox* source);  // (code, text) pairs in order
 
-int InitCombo(CComboBox* box, const char* sql, CDatabase* db, int asNumber, const QueryParams& params = {});
+int InitCombo(CComboBox* box, const char* sql, CDatabase* db, int asNumber,
+              const QueryParams& params = {});
 // With a ',' in the SQL text every row gives the pair (first column read with "%d", second
 // column); otherwise (running number from 0, first column). asNumber rewrites a non-empty
 // text with "%lg".
 int InitCombo(CKlassComboBox* box, const char* sql, CDatabase* db, int asNumber,
               const QueryParams& params = {});
-int InitList(CList<CString, CString>* list, const char* sql, CDatabase* db, const QueryParams& params = {});
-int InitListData(CList<CString, CString>* list, const char* sql, CDatabase* db, const QueryParams& params = {});
-int InitArray(CArray<int, int>* array, const char* sql, CDatabase* db, const QueryParams& params = {});
+int InitList(CList<CString, CString>* list, const char* sql, CDatabase* db,
+             const QueryParams& params = {});
+int InitListData(CList<CString, CString>* list, const char* sql, CDatabase* db,
+                 const QueryParams& params = {});
+int InitArray(CArray<int, int>* array, const char* sql, CDatabase* db,
+              const QueryParams& params = {});
 int InitArray(CArray<CString, CString>* array, const char* sql, CDatabase* db, int asNumber,
               const QueryParams& params = {});
-int InitArrayData(CArray<CString, CString>* array, const char* sql, CDatabase* db, const QueryParams& params = {});
+int InitArrayData(CArray<CString, CString>* array, const char* sql, CDatabase* db,
+                  const QueryParams& params = {});
 int GetRecordCount(const char* sql, CDatabase* db, const QueryParams& params = {});
 CString GetValue(const char* sql, CDatabase* db, const QueryParams& params = {});
 CString GetData(const char* sql, CDatabase* db, const QueryParams& params = {});

@@ -20,13 +20,21 @@ BOOL CDBException::GetErrorMessage(char* buffer, UINT maxLength, UINT*) const {
 
 CDatabase::CDatabase() : m_h(std::make_unique<Handles>()) {}
 
-CDatabase::~CDatabase() { Close(); }
+CDatabase::~CDatabase() {
+    Close();
+}
 
-BOOL CDatabase::OpenEx(const char* connect, DWORD) { return m_h->session.Connect(connect) ? TRUE : FALSE; }
+BOOL CDatabase::OpenEx(const char* connect, DWORD) {
+    return m_h->session.Connect(connect) ? TRUE : FALSE;
+}
 
-void CDatabase::Close() { m_h->session.Disconnect(); }
+void CDatabase::Close() {
+    m_h->session.Disconnect();
+}
 
-BOOL CDatabase::IsOpen() const { return m_h->session.Connected() ? TRUE : FALSE; }
+BOOL CDatabase::IsOpen() const {
+    return m_h->session.Connected() ? TRUE : FALSE;
+}
 
 void CDatabase::ExecuteSQL(const char* sql, const std::vector<std::string>& params) {
     odbc::Error err;

@@ -15,7 +15,9 @@
 
 namespace {
 
-bool IsSpace(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f'; }
+bool IsSpace(char c) {
+    return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f';
+}
 
 std::string Trim(const char* p, size_t n) {
     size_t len = 0;
@@ -32,16 +34,21 @@ constexpr uint8_t kEndOfFields = 0x0D;
 
 CDBFRead::CDBFRead() : m_map(std::make_unique<CMemoryMap>()) {}
 
-CDBFRead::~CDBFRead() { Close(); }
+CDBFRead::~CDBFRead() {
+    Close();
+}
 
-int CDBFRead::IsOpen() const { return m_record.empty() ? 0 : 1; }
+int CDBFRead::IsOpen() const {
+    return m_record.empty() ? 0 : 1;
+}
 
 int CDBFRead::bReadAt(int64_t offset, void* buffer, int64_t size) {
     if (offset < 0 || size < 0) return 0;
     if (m_mapped) {
         const int64_t length = m_map->m_i64Length;
         if (!m_map->AdresData() || offset > length || size > length - offset) return 0;
-        std::memcpy(buffer, static_cast<const uint8_t*>(m_map->AdresData()) + offset, static_cast<size_t>(size));
+        std::memcpy(buffer, static_cast<const uint8_t*>(m_map->AdresData()) + offset,
+                    static_cast<size_t>(size));
         return 1;
     }
     if (!m_file || !m_file->IsOpen()) return 0;
@@ -148,7 +155,8 @@ int CDBFRead::Create(const char* path, const DBFFieldHeader* fields, int count) 
     StampToday();
     m_mapped = 0;
     m_file = std::make_unique<CFile>();
-    if (!m_file->Open(path, CFile::modeCreate | CFile::modeReadWrite | CFile::shareDenyRead | CFile::typeBinary)) {
+    if (!m_file->Open(path, CFile::modeCreate | CFile::modeReadWrite | CFile::shareDenyRead |
+                                CFile::typeBinary)) {
         m_file.reset();
         m_fields.clear();
         m_mapped = 1;
@@ -208,7 +216,8 @@ int CDBFRead::bReadRecord(int64_t index) {
 
 void CDBFRead::LoadTexts() {
     for (auto& f : m_fields)
-        f.text = Trim(reinterpret_cast<const char*>(m_record.data()) + f.offset, static_cast<size_t>(f.length));
+        f.text = Trim(reinterpret_cast<const char*>(m_record.data()) + f.offset,
+                      static_cast<size_t>(f.length));
 }
 
 int CDBFRead::MoveBeg() {
@@ -248,7 +257,9 @@ int CDBFRead::MoveNext() {
     return 0;
 }
 
-int CDBFRead::GetNumFields() const { return IsOpen() ? static_cast<int>(m_fields.size()) : 0; }
+int CDBFRead::GetNumFields() const {
+    return IsOpen() ? static_cast<int>(m_fields.size()) : 0;
+}
 
 int CDBFRead::GetFieldIndex(const char* name) const {
     if (!name) return -1;
@@ -286,7 +297,8 @@ CString CDBFRead::GetStringItem(int field) const {
 int CDBFRead::GetIntItem(int field) const {
     if (field < 0) AfxThrowInvalidArgException();
     if (!IsOpen() || field >= static_cast<int>(m_fields.size())) return 0;
-    return static_cast<int>(std::strtol(m_fields[static_cast<size_t>(field)].text.c_str(), nullptr, 10));
+    return static_cast<int>(
+        std::strtol(m_fields[static_cast<size_t>(field)].text.c_str(), nullptr, 10));
 }
 
 double CDBFRead::GetDoubleItem(int field) const {
@@ -298,7 +310,9 @@ double CDBFRead::GetDoubleItem(int field) const {
 CString CDBFRead::GetDialogDataItem(int field) const {
     if (field < 0) AfxThrowInvalidArgException();
     const std::string t = GetStringItem(field).GetString();
-    auto part = [&t](size_t from, size_t n) { return from < t.size() ? t.substr(from, n) : std::string(); };
+    auto part = [&t](size_t from, size_t n) {
+        return from < t.size() ? t.substr(from, n) : std::string();
+    };
     return CString(part(6, 2) + "." + part(4, 2) + "." + part(0, 4));
 }
 
@@ -381,7 +395,9 @@ int CDBFRead::AddRow() {
 void* CDBFRead::GetRecordData(int record, int field) const {
     if (!IsOpen() || !m_mapped || !m_map->AdresData()) return nullptr;
     if (field < 0 || field >= static_cast<int>(m_fields.size())) return nullptr;
-    if (record < 0 || static_cast<int64_t>(record) >= static_cast<int64_t>(m_header.records)) return nullptr;
+    if (record < 0 || static_cast<int64_t>(record) >= static_cast<int64_t>(m_header.records))
+        return nullptr;
     return static_cast<uint8_t*>(m_map->AdresData()) + m_headerLength +
-           static_cast<int64_t>(record) * m_recordLength + m_fields[static_cast<size_t>(field)].offset;
+           static_cast<int64_t>(record) * m_recordLength +
+           m_fields[static_cast<size_t>(field)].offset;
 }

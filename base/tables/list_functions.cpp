@@ -37,15 +37,20 @@ std::string AsNumber(const std::string& text) {
     return buf;
 }
 
-int FirstColumn(CDatabase* db, const char* sql, const QueryParams& params, const std::function<void(const std::string&)>& f) {
+int FirstColumn(CDatabase* db, const char* sql, const QueryParams& params,
+                const std::function<void(const std::string&)>& f) {
     if (!db) return 0;
     return db->Query(sql, params, 1, [&](const CDatabase::Row& r) { f(r[0]); });
 }
 
 }  // namespace
 
-int GetIndex(CList<long, long>* list, long value) { return IndexOf(list, value); }
-int GetIndex(CList<double, double>* list, double value) { return IndexOf(list, value); }
+int GetIndex(CList<long, long>* list, long value) {
+    return IndexOf(list, value);
+}
+int GetIndex(CList<double, double>* list, double value) {
+    return IndexOf(list, value);
+}
 int GetIndex(CList<CString, CString>* list, const char* text) {
     if (!list || !text) return -1;
     int i = 0;
@@ -82,26 +87,35 @@ int CopyItems(CComboBox* target, CComboBox* source, bool withData) {
 }
 }  // namespace
 
-int CopyCombo(CComboBox* target, CComboBox* source) { return CopyItems(target, source, true); }
-int InitCombo(CComboBox* target, CComboBox* source) { return CopyItems(target, source, false); }
+int CopyCombo(CComboBox* target, CComboBox* source) {
+    return CopyItems(target, source, true);
+}
+int InitCombo(CComboBox* target, CComboBox* source) {
+    return CopyItems(target, source, false);
+}
 
-int InitCombo(CComboBox* box, const char* sql, CDatabase* db, int asNumber, const QueryParams& params) {
+int InitCombo(CComboBox* box, const char* sql, CDatabase* db, int asNumber,
+              const QueryParams& params) {
     if (box) box->ResetContent();
     if (!box) return 0;
-    return FirstColumn(db, sql, params, [&](const std::string& v) { box->AddString((asNumber ? AsNumber(v) : v).c_str()); });
+    return FirstColumn(db, sql, params, [&](const std::string& v) {
+        box->AddString((asNumber ? AsNumber(v) : v).c_str());
+    });
 }
 
 int InitCombo(CKlassComboBox* target, CKlassComboBox* source) {
     if (!target || !source) return 1;
     // Read first: the target may be the source.
     std::vector<std::pair<int, CString>> items;
-    for (int i = 0; i < source->GetCount(); ++i) items.emplace_back(source->GetDCode(i), source->GetDValueIndex(i));
+    for (int i = 0; i < source->GetCount(); ++i)
+        items.emplace_back(source->GetDCode(i), source->GetDValueIndex(i));
     target->ResetContent();
     for (const auto& [code, text] : items) target->AddString(code, text);
     return 1;
 }
 
-int InitCombo(CKlassComboBox* box, const char* sql, CDatabase* db, int asNumber, const QueryParams& params) {
+int InitCombo(CKlassComboBox* box, const char* sql, CDatabase* db, int asNumber,
+              const QueryParams& params) {
     if (!box) return 0;
     box->ResetContent();
     if (!db || !sql) return 0;
@@ -120,16 +134,20 @@ int InitCombo(CKlassComboBox* box, const char* sql, CDatabase* db, int asNumber,
     });
 }
 
-int InitList(CList<CString, CString>* list, const char* sql, CDatabase* db, const QueryParams& params) {
+int InitList(CList<CString, CString>* list, const char* sql, CDatabase* db,
+             const QueryParams& params) {
     if (!list) return 0;
     list->RemoveAll();
     return FirstColumn(db, sql, params, [&](const std::string& v) { list->AddTail(CString(v)); });
 }
 
-int InitListData(CList<CString, CString>* list, const char* sql, CDatabase* db, const QueryParams& params) {
+int InitListData(CList<CString, CString>* list, const char* sql, CDatabase* db,
+                 const QueryParams& params) {
     if (!list) return 0;
     list->RemoveAll();
-    return FirstColumn(db, sql, params, [&](const std::string& v) { list->AddTail(strDataBaseDateToDialog(v.c_str())); });
+    return FirstColumn(db, sql, params, [&](const std::string& v) {
+        list->AddTail(strDataBaseDateToDialog(v.c_str()));
+    });
 }
 
 namespace {
@@ -151,7 +169,8 @@ int InitArray(CArray<int, int>* array, const char* sql, CDatabase* db, const Que
     });
 }
 
-int InitArray(CArray<CString, CString>* array, const char* sql, CDatabase* db, int asNumber, const QueryParams& params) {
+int InitArray(CArray<CString, CString>* array, const char* sql, CDatabase* db, int asNumber,
+              const QueryParams& params) {
     if (!array) return 0;
     return Rows(db, sql, params, [&](INT_PTR i, const std::string& v) {
         if (!asNumber) {
@@ -164,9 +183,12 @@ int InitArray(CArray<CString, CString>* array, const char* sql, CDatabase* db, i
     });
 }
 
-int InitArrayData(CArray<CString, CString>* array, const char* sql, CDatabase* db, const QueryParams& params) {
+int InitArrayData(CArray<CString, CString>* array, const char* sql, CDatabase* db,
+                  const QueryParams& params) {
     if (!array) return 0;
-    return Rows(db, sql, params, [&](INT_PTR i, const std::string& v) { array->SetAtGrow(i, strDataBaseDateToDialog(v.c_str())); });
+    return Rows(db, sql, params, [&](INT_PTR i, const std::string& v) {
+        array->SetAtGrow(i, strDataBaseDateToDialog(v.c_str()));
+    });
 }
 
 int GetRecordCount(const char* sql, CDatabase* db, const QueryParams& params) {

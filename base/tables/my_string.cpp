@@ -10,9 +10,13 @@ CMyString::CMyString(int n) {
     size = text ? n : 0;
 }
 
-CMyString::~CMyString() { delete[] text; }
+CMyString::~CMyString() {
+    delete[] text;
+}
 
-CMyString::CMyString(const CMyString& other) { *this = other; }
+CMyString::CMyString(const CMyString& other) {
+    *this = other;
+}
 
 CMyString& CMyString::operator=(const CMyString& other) {
     if (this == &other) return *this;
@@ -28,7 +32,9 @@ CMyString& CMyString::operator=(const CMyString& other) {
     return *this;
 }
 
-int CMyString::eof() const { return position + 1 >= size ? 1 : 0; }
+int CMyString::eof() const {
+    return position + 1 >= size ? 1 : 0;
+}
 
 void CMyString::getline(char* buffer, int length, char delimiter) {
     if (!buffer || length <= 0) return;
@@ -40,7 +46,8 @@ void CMyString::getline(char* buffer, int length, char delimiter) {
         buffer[n++] = c;
     }
     // A line that filled the buffer exactly is complete when its delimiter follows.
-    if (n == length - 1 && text && position >= 0 && position < size - 1 && text[position] == delimiter)
+    if (n == length - 1 && text && position >= 0 && position < size - 1 &&
+        text[position] == delimiter)
         ++position;
     buffer[n] = '\0';
 }

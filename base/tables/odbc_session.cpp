@@ -16,7 +16,9 @@ struct Session::Handles {
 
 namespace {
 
-bool Ok(SQLRETURN rc) { return rc == SQL_SUCCESS || rc == SQL_SUCCESS_WITH_INFO; }
+bool Ok(SQLRETURN rc) {
+    return rc == SQL_SUCCESS || rc == SQL_SUCCESS_WITH_INFO;
+}
 
 void Diagnostics(SQLSMALLINT type, SQLHANDLE h, Error& err) {
     SQLCHAR state[6] = {0};
@@ -42,13 +44,15 @@ public:
     }
     SQLRETURN Run(const char* sql) {
         if (!m_stmt || !sql) return SQL_ERROR;
-        SQLRETURN rc = SQLPrepareA(m_stmt, reinterpret_cast<SQLCHAR*>(const_cast<char*>(sql)), SQL_NTS);
+        SQLRETURN rc =
+            SQLPrepareA(m_stmt, reinterpret_cast<SQLCHAR*>(const_cast<char*>(sql)), SQL_NTS);
         if (!Ok(rc)) return rc;
         m_lengths.assign(m_params.size(), 0);
         for (size_t i = 0; i < m_params.size(); ++i) {
             m_lengths[i] = static_cast<SQLLEN>(m_params[i].size());
-            rc = SQLBindParameter(m_stmt, static_cast<SQLUSMALLINT>(i + 1), SQL_PARAM_INPUT, SQL_C_CHAR, SQL_VARCHAR,
-                                  m_params[i].size() + 1, 0, const_cast<char*>(m_params[i].data()),
+            rc = SQLBindParameter(m_stmt, static_cast<SQLUSMALLINT>(i + 1), SQL_PARAM_INPUT,
+                                  SQL_C_CHAR, SQL_VARCHAR, m_params[i].size() + 1, 0,
+                                  const_cast<char*>(m_params[i].data()),
                                   static_cast<SQLLEN>(m_params[i].size()), &m_lengths[i]);
             if (!Ok(rc)) return rc;
         }
@@ -70,8 +74,9 @@ std::string Column(SQLHSTMT stmt, SQLUSMALLINT col) {
         SQLLEN ind = 0;
         const SQLRETURN rc = SQLGetData(stmt, col, SQL_C_CHAR, buf, sizeof buf, &ind);
         if (rc == SQL_NO_DATA || !Ok(rc) || ind == SQL_NULL_DATA) break;
-        const size_t got = (ind == SQL_NO_TOTAL || ind >= static_cast<SQLLEN>(sizeof buf)) ? sizeof buf - 1
-                                                                                         : static_cast<size_t>(ind);
+        const size_t got = (ind == SQL_NO_TOTAL || ind >= static_cast<SQLLEN>(sizeof buf))
+                               ? sizeof buf - 1
+                               : static_cast<size_t>(ind);
         out.append(buf, got);
         if (rc == SQL_SUCCESS) break;
     }
@@ -82,9 +87,13 @@ std::string Column(SQLHSTMT stmt, SQLUSMALLINT col) {
 
 Session::Session() : m_h(std::make_unique<Handles>()) {}
 
-Session::~Session() { Disconnect(); }
+Session::~Session() {
+    Disconnect();
+}
 
-bool Session::Connected() const { return m_h->connected; }
+bool Session::Connected() const {
+    return m_h->connected;
+}
 
 bool Session::Connect(const char* connect) {
     Disconnect();
@@ -101,7 +110,8 @@ bool Session::Connect(const char* connect) {
     }
     SQLCHAR out[1024];
     SQLSMALLINT outLen = 0;
-    if (!Ok(SQLDriverConnectA(m_h->dbc, nullptr, reinterpret_cast<SQLCHAR*>(const_cast<char*>(connect)), SQL_NTS, out,
+    if (!Ok(SQLDriverConnectA(m_h->dbc, nullptr,
+                              reinterpret_cast<SQLCHAR*>(const_cast<char*>(connect)), SQL_NTS, out,
                               sizeof out, &outLen, SQL_DRIVER_NOPROMPT))) {
         Disconnect();
         return false;
@@ -129,8 +139,10 @@ bool Session::Execute(const char* sql, const std::vector<std::string>& params, E
     const SQLRETURN rc = st.Run(sql);
     if (Ok(rc)) return true;
     err.code = rc;
-    if (st.Handle()) Diagnostics(SQL_HANDLE_STMT, st.Handle(), err);
-    else Diagnostics(SQL_HANDLE_DBC, m_h->dbc, err);
+    if (st.Handle())
+        Diagnostics(SQL_HANDLE_STMT, st.Handle(), err);
+    else
+        Diagnostics(SQL_HANDLE_DBC, m_h->dbc, err);
     return false;
 }
 
@@ -147,7 +159,8 @@ bool Session::Query(const char* sql, const std::vector<std::string>& params, int
         const SQLRETURN rc = SQLFetch(st.Handle());
         if (rc == SQL_NO_DATA) break;
         if (!Ok(rc)) return false;
-        for (int c = 0; c < n; ++c) r[static_cast<size_t>(c)] = Column(st.Handle(), static_cast<SQLUSMALLINT>(c + 1));
+        for (int c = 0; c < n; ++c)
+            r[static_cast<size_t>(c)] = Column(st.Handle(), static_cast<SQLUSMALLINT>(c + 1));
         row(r);
     }
     return true;

@@ -5,7 +5,9 @@
 #include <cstring>
 #include <vector>
 
-UINT COrderFile::Read(void* buffer, UINT bytes) { return CFile::Read(buffer, bytes); }
+UINT COrderFile::Read(void* buffer, UINT bytes) {
+    return CFile::Read(buffer, bytes);
+}
 
 UINT COrderFile::Read(void* buffer, UINT elementSize, UINT count) {
     if (elementSize == 0) return 0;

@@ -12,17 +12,19 @@
 class BXMLAttr {
 public:
     BXMLAttr() = default;
-    BXMLAttr(const BFStringA& name, const BFStringA& value) : m_bfsaName(name), m_bfsaValue(value) {}
+    BXMLAttr(const BFStringA& name, const BFStringA& value)
+        : m_bfsaName(name), m_bfsaValue(value) {}
     BXMLAttr(const BXMLAttr&) = default;
     BXMLAttr(BXMLAttr&&) = default;
-    const BXMLAttr& operator=(const BXMLAttr& o)
-    {
+    const BXMLAttr& operator=(const BXMLAttr& o) {
         m_bfsaName = o.m_bfsaName;
         m_bfsaValue = o.m_bfsaValue;
         return *this;
     }
     BXMLAttr& operator=(BXMLAttr&&) = default;
-    bool operator==(const BXMLAttr& o) const { return m_bfsaName == o.m_bfsaName && m_bfsaValue == o.m_bfsaValue; }
+    bool operator==(const BXMLAttr& o) const {
+        return m_bfsaName == o.m_bfsaName && m_bfsaValue == o.m_bfsaValue;
+    }
 
     BFStringA m_bfsaName;
     BFStringA m_bfsaValue;  // as in the text: entities are not decoded
@@ -31,8 +33,11 @@ public:
 class BXMLAttrW {
 public:
     BXMLAttrW() = default;
-    BXMLAttrW(const std::wstring& name, const std::wstring& value) : m_wstrName(name), m_wstrValue(value) {}
-    bool operator==(const BXMLAttrW& o) const { return m_wstrName == o.m_wstrName && m_wstrValue == o.m_wstrValue; }
+    BXMLAttrW(const std::wstring& name, const std::wstring& value)
+        : m_wstrName(name), m_wstrValue(value) {}
+    bool operator==(const BXMLAttrW& o) const {
+        return m_wstrName == o.m_wstrName && m_wstrValue == o.m_wstrValue;
+    }
 
     std::wstring m_wstrName;
     std::wstring m_wstrValue;
@@ -65,7 +70,9 @@ public:
     BXMLElement& operator=(BXMLElement&& src) noexcept;
 
     void RemoveAll();
-    bool operator==(const BXMLElement& o) const { return m_bfsaName == o.m_bfsaName && m_bfsaText == o.m_bfsaText; }
+    bool operator==(const BXMLElement& o) const {
+        return m_bfsaName == o.m_bfsaName && m_bfsaText == o.m_bfsaText;
+    }
 
     int iAddAttr(const BXMLAttr& attr);
     int iAddEl(const BXMLElement& el);
@@ -123,7 +130,9 @@ public:
     BXMLElementW& operator=(BXMLElementW&& src) noexcept;
 
     void RemoveAll();
-    bool operator==(const BXMLElementW& o) const { return m_wstrName == o.m_wstrName && m_wstrText == o.m_wstrText; }
+    bool operator==(const BXMLElementW& o) const {
+        return m_wstrName == o.m_wstrName && m_wstrText == o.m_wstrText;
+    }
 
     int iAddAttr(const BXMLAttrW& attr);
     int iAddEl(const BXMLElementW& el);

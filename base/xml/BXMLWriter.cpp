@@ -7,19 +7,18 @@
 #include "BXMLText.h"
 #include "plat/text.h"
 
-int BXMLElement::iToString(BFStringA& out, int depth) const
-{
+int BXMLElement::iToString(BFStringA& out, int depth) const {
     if (depth == 0) {
         int64_t s = 0;
         for (int i = 0; i < iGetCountEl(); ++i) {
             const int c = m_pElems->GetRefAt(i).iGetSizeFile(1);
-            if (c < 0)
-                return 1;
+            if (c < 0) return 1;
             s += c;
         }
         const int64_t want = int64_t(out.GetLength()) + 2 * s + 2;
         const bool wasEmpty = out.IsEmpty();
-        if (char* p = out.GetBuffer(want < BFStringA::kMaxLength ? int(want) : out.GetLength() + 2)) {
+        if (char* p =
+                out.GetBuffer(want < BFStringA::kMaxLength ? int(want) : out.GetLength() + 2)) {
             if (wasEmpty) {
                 p[0] = '\n';
                 p[1] = 0;
@@ -51,11 +50,9 @@ int BXMLElement::iToString(BFStringA& out, int depth) const
         }
     }
     for (int i = 0; i < iGetCountEl(); ++i)
-        if (const int r = m_pElems->GetRefAt(i).iToString(out, depth + 1))
-            return r;
+        if (const int r = m_pElems->GetRefAt(i).iToString(out, depth + 1)) return r;
     if (depth > 0) {
-        if (children)
-            out += indent;
+        if (children) out += indent;
         out += "</";
         out += m_bfsaName;
         out += ">\n";
@@ -65,19 +62,18 @@ int BXMLElement::iToString(BFStringA& out, int depth) const
 
 namespace {
 
-void Put(ArrayWChar& out, std::wstring_view s) { out.AppendArr(s.data(), int(s.size())); }
+void Put(ArrayWChar& out, std::wstring_view s) {
+    out.AppendArr(s.data(), int(s.size()));
+}
 
 }  // namespace
 
-int BXMLElementW::iToArray(ArrayWChar& out, int depth) const
-{
+int BXMLElementW::iToArray(ArrayWChar& out, int depth) const {
     if (depth == 0) {
         const int s = iGetSizeFile(0);
-        if (s < 0)
-            return 1;
+        if (s < 0) return 1;
         const int64_t total = int64_t(out.GetSize()) + 2 * int64_t(s) + 16;
-        if (total <= INT_MAX)
-            out.SetSizeTotal(int(total), -1);
+        if (total <= INT_MAX) out.SetSizeTotal(int(total), -1);
     }
     const std::wstring indent(size_t(2 * depth), L' ');
     const bool children = iGetCountEl() > 0;
@@ -101,10 +97,8 @@ int BXMLElementW::iToArray(ArrayWChar& out, int depth) const
         Put(out, m_wstrText);
     }
     for (int i = 0; i < iGetCountEl(); ++i)
-        if (const int r = m_pElems->GetRefAt(i).iToArray(out, depth + 1))
-            return r;
-    if (children)
-        Put(out, indent);
+        if (const int r = m_pElems->GetRefAt(i).iToArray(out, depth + 1)) return r;
+    if (children) Put(out, indent);
     Put(out, L"</");
     Put(out, m_wstrName);
     Put(out, L">\n");
@@ -112,17 +106,15 @@ int BXMLElementW::iToArray(ArrayWChar& out, int depth) const
 }
 
 // A failed write reports 1 as a failed open does.
-int BXMLElementW::iSaveToFileUTF8(const char* path) const
-{
+int BXMLElementW::iSaveToFileUTF8(const char* path) const {
     ArrayWChar buffer(-9);
     Put(buffer, L"<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n");
     iToArray(buffer, 0);
-    const std::string utf8 = plat::WideToUtf8(std::wstring_view(buffer.GetData(), size_t(buffer.GetSize())));
-    if (!path)
-        return 1;
+    const std::string utf8 =
+        plat::WideToUtf8(std::wstring_view(buffer.GetData(), size_t(buffer.GetSize())));
+    if (!path) return 1;
     std::ofstream file(path, std::ios::binary | std::ios::trunc);
-    if (!file)
-        return 1;
+    if (!file) return 1;
     file.write(utf8.data(), std::streamsize(utf8.size()));
     file.close();
     return file ? 0 : 1;
@@ -131,8 +123,7 @@ int BXMLElementW::iSaveToFileUTF8(const char* path) const
 namespace {
 
 template <class S>
-S Escape(const S& text)
-{
+S Escape(const S& text) {
     using C = typename S::value_type;
     static const C amp[] = {'&', 'a', 'm', 'p', ';', 0}, lt[] = {'&', 'l', 't', ';', 0},
                    gt[] = {'&', 'g', 't', ';', 0}, quot[] = {'&', 'q', 'u', 'o', 't', ';', 0},
@@ -141,12 +132,23 @@ S Escape(const S& text)
     out.reserve(text.size());
     for (const C c : text) {
         switch (c) {
-        case '&': out += amp; break;
-        case '<': out += lt; break;
-        case '>': out += gt; break;
-        case '"': out += quot; break;
-        case '\'': out += apos; break;
-        default: out += c;
+            case '&':
+                out += amp;
+                break;
+            case '<':
+                out += lt;
+                break;
+            case '>':
+                out += gt;
+                break;
+            case '"':
+                out += quot;
+                break;
+            case '\'':
+                out += apos;
+                break;
+            default:
+                out += c;
         }
     }
     return out;
@@ -154,16 +156,20 @@ S Escape(const S& text)
 
 }  // namespace
 
-std::string EscapingCharacters(std::string text) { return Escape(text); }
-std::wstring EscapingCharacters(std::wstring text) { return Escape(text); }
+std::string EscapingCharacters(std::string text) {
+    return Escape(text);
+}
+std::wstring EscapingCharacters(std::wstring text) {
+    return Escape(text);
+}
 
-std::wstring widen(const std::string& text, std::locale loc)
-{
+std::wstring widen(const std::string& text, std::locale loc) {
     const auto& ct = std::use_facet<std::ctype<wchar_t>>(loc);
     std::wstring out(text.size(), L'\0');
-    for (size_t i = 0; i < text.size(); ++i)
-        out[i] = ct.widen(text[i]);
+    for (size_t i = 0; i < text.size(); ++i) out[i] = ct.widen(text[i]);
     return out;
 }
 
-std::wstring widen(const char* text, std::locale loc) { return widen(std::string(text ? text : ""), loc); }
+std::wstring widen(const char* text, std::locale loc) {
+    return widen(std::string(text ? text : ""), loc);
+}

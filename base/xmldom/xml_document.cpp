@@ -12,7 +12,7 @@
 
 struct XMLDocumentState {
     xmlDocPtr doc = nullptr;
-    std::vector<xmlDocPtr> retired;   // documents replaced by a later load; nodes may still point in
+    std::vector<xmlDocPtr> retired;  // documents replaced by a later load; nodes may still point in
     std::vector<xmlNodePtr> removed;  // unlinked nodes that handles may still hold
     ~XMLDocumentState() {
         for (xmlNodePtr n : removed) xmlFreeNode(n);
@@ -29,7 +29,8 @@ namespace {
 
 using NodeVector = std::vector<xmlNodePtr>;
 
-const int kParseOptions = XML_PARSE_NONET | XML_PARSE_NOWARNING | XML_PARSE_NOERROR | XML_PARSE_BIG_LINES;
+const int kParseOptions =
+    XML_PARSE_NONET | XML_PARSE_NOWARNING | XML_PARSE_NOERROR | XML_PARSE_BIG_LINES;
 
 // Qualified name of an element as written: prefix:local.
 std::string QName(xmlNodePtr n) {
@@ -58,7 +59,8 @@ std::vector<std::string> Steps(const char* path) {
 }
 
 // Every node reached from start by the child steps of path, in document order.
-void Select(xmlNodePtr start, const std::vector<std::string>& steps, size_t k, NodeVector& out, bool firstOnly) {
+void Select(xmlNodePtr start, const std::vector<std::string>& steps, size_t k, NodeVector& out,
+            bool firstOnly) {
     if (k == steps.size()) {
         out.push_back(start);
         return;
@@ -96,7 +98,9 @@ std::string Content(xmlNodePtr n) {
     return s;
 }
 
-const xmlChar* X(const char* s) { return reinterpret_cast<const xmlChar*>(s); }
+const xmlChar* X(const char* s) {
+    return reinterpret_cast<const xmlChar*>(s);
+}
 
 bool SetText(xmlNodePtr n, const char* value) {
     if (!n || !value) return false;
@@ -150,7 +154,9 @@ CXMLDocument::~CXMLDocument() = default;
 CXMLDocument::CXMLDocument(const CXMLDocument& other) = default;
 CXMLDocument& CXMLDocument::operator=(const CXMLDocument& other) = default;
 
-void CXMLDocument::Close() { m_doc.reset(); }
+void CXMLDocument::Close() {
+    m_doc.reset();
+}
 
 bool CXMLDocument::bOwns(const CXMLNode& node) const {
     return m_doc && node.m_node && node.m_doc == m_doc;
@@ -166,7 +172,8 @@ bool CXMLDocument::Load(const char* path) {
 
 bool CXMLDocument::LoadXML(const char* text) {
     if (!m_doc || !text) return false;
-    xmlDocPtr d = xmlReadMemory(text, static_cast<int>(std::strlen(text)), nullptr, "UTF-8", kParseOptions);
+    xmlDocPtr d =
+        xmlReadMemory(text, static_cast<int>(std::strlen(text)), nullptr, "UTF-8", kParseOptions);
     if (!d) return false;
     m_doc->Replace(d);
     return true;
@@ -182,7 +189,8 @@ std::string CXMLDocument::strGetXML() const {
     xmlChar* mem = nullptr;
     int size = 0;
     xmlDocDumpMemoryEnc(m_doc->doc, &mem, &size, "UTF-8");
-    std::string s = mem ? std::string(reinterpret_cast<const char*>(mem), static_cast<size_t>(size)) : "";
+    std::string s =
+        mem ? std::string(reinterpret_cast<const char*>(mem), static_cast<size_t>(size)) : "";
     if (mem) xmlFree(mem);
     return s;
 }
@@ -193,7 +201,9 @@ bool CXMLDocument::SaveXML(char* out, size_t size) {
 }
 
 namespace {
-xmlNodePtr DocNode(XMLDocumentState* s) { return s && s->doc ? reinterpret_cast<xmlNodePtr>(s->doc) : nullptr; }
+xmlNodePtr DocNode(XMLDocumentState* s) {
+    return s && s->doc ? reinterpret_cast<xmlNodePtr>(s->doc) : nullptr;
+}
 }  // namespace
 
 CXMLNodeList CXMLDocument::GetNodes(const char* xpath) {
@@ -209,7 +219,8 @@ CXMLNodeList CXMLDocument::GetNodes(CXMLNode node, const char* xpath) {
     CXMLNodeList list;
     if (!bOwns(node) || !xpath) return list;
     list.m_doc = m_doc;
-    list.m_items = std::make_shared<NodeVector>(SelectFrom(static_cast<xmlNodePtr>(node.m_node), xpath, false));
+    list.m_items = std::make_shared<NodeVector>(
+        SelectFrom(static_cast<xmlNodePtr>(node.m_node), xpath, false));
     return list;
 }
 
@@ -300,7 +311,9 @@ CXMLNode CXMLDocument::AddNode(CXMLNode parent, const char* name) {
     return n;
 }
 
-long CXMLDocument::AddText(const char* xpath, const wchar_t* text) { return AddText(GetNode(xpath), text); }
+long CXMLDocument::AddText(const char* xpath, const wchar_t* text) {
+    return AddText(GetNode(xpath), text);
+}
 
 long CXMLDocument::AddText(CXMLNode node, const wchar_t* text) {
     if (!bOwns(node) || !text || !*text) return 1;
@@ -339,7 +352,8 @@ double CXMLDocument::dGetValue(const char* xpath) {
     CXMLNodeList l = GetNodes(xpath);
     if (l.length() < 1) return 0.0;
     double v = 0.0;
-    if (std::sscanf(Content(static_cast<xmlNodePtr>(l.item(0).m_node)).c_str(), "%lg", &v) != 1) return 0.0;
+    if (std::sscanf(Content(static_cast<xmlNodePtr>(l.item(0).m_node)).c_str(), "%lg", &v) != 1)
+        return 0.0;
     return v;
 }
 
@@ -347,7 +361,8 @@ int CXMLDocument::iGetValue(const char* xpath) {
     CXMLNodeList l = GetNodes(xpath);
     if (l.length() < 1) return 0;
     int v = 0;
-    if (std::sscanf(Content(static_cast<xmlNodePtr>(l.item(0).m_node)).c_str(), "%d", &v) != 1) return 0;
+    if (std::sscanf(Content(static_cast<xmlNodePtr>(l.item(0).m_node)).c_str(), "%d", &v) != 1)
+        return 0;
     return v;
 }
 

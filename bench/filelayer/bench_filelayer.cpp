@@ -28,7 +28,9 @@ namespace {
 
 constexpr int kSide = 8192;
 
-double Seconds(Clock::time_point t0) { return std::chrono::duration<double>(Clock::now() - t0).count(); }
+double Seconds(Clock::time_point t0) {
+    return std::chrono::duration<double>(Clock::now() - t0).count();
+}
 
 void FillRow(float* row, int y) {
     for (int x = 0; x < kSide; ++x)
@@ -61,14 +63,16 @@ double GdalValue(const std::string& text, const std::string& key) {
     return NAN;
 }
 
-void Line(const char* what, double seconds) { std::printf("%-38s %8.3f s\n", what, seconds); }
+void Line(const char* what, double seconds) {
+    std::printf("%-38s %8.3f s\n", what, seconds);
+}
 
 // A timed step against its anchor: time, cp, ratio and whether the ratio is within target.
 bool Target(const char* what, double seconds, double cp, double target) {
     const double ratio = cp > 0 ? seconds / cp : NAN;
     const bool met = ratio <= target;
-    std::printf("%-38s %8.3f s   cp %7.3f s   ratio %6.2f   target <= %.1f x cp: %s\n", what, seconds, cp,
-                ratio, target, met ? "met" : "not met");
+    std::printf("%-38s %8.3f s   cp %7.3f s   ratio %6.2f   target <= %.1f x cp: %s\n", what,
+                seconds, cp, ratio, target, met ? "met" : "not met");
     return met;
 }
 
@@ -77,8 +81,8 @@ bool Target(const char* what, double seconds, double cp, double target) {
 int main(int argc, char** argv) {
     const fs::path dir = argc > 1 ? fs::path(argv[1]) : fs::current_path();
     fs::create_directories(dir);
-    std::printf("8192 x 8192 float32 (%.0f MiB) in %s, %d threads\n\n", double(kSide) * kSide * 4 / 1048576.0,
-                dir.c_str(), iGetMaxThreads());
+    std::printf("8192 x 8192 float32 (%.0f MiB) in %s, %d threads\n\n",
+                double(kSide) * kSide * 4 / 1048576.0, dir.c_str(), iGetMaxThreads());
 
     // Every pixel before any timer.
     std::vector<float> image(size_t(kSide) * kSide);
@@ -100,7 +104,8 @@ int main(int argc, char** argv) {
         {
             const auto t0 = Clock::now();
             CFileLayer layer;
-            if (layer.Create(path.c_str(), kSide, kSide, 7, mode, FL_CLOSE_STATS | FL_CLOSE_HIST | FL_CLOSE_PREVIEW) != 1) {
+            if (layer.Create(path.c_str(), kSide, kSide, 7, mode,
+                             FL_CLOSE_STATS | FL_CLOSE_HIST | FL_CLOSE_PREVIEW) != 1) {
                 std::fprintf(stderr, "cannot create %s\n", path.c_str());
                 return 1;
             }
@@ -115,7 +120,8 @@ int main(int argc, char** argv) {
         std::printf("[%s]\n", name);
         Line("write rows (running statistics)", written);
         Line("close (histogram, previews)", closed);
-        if (!Target("create + write + close", written + closed, cpWrite, mode ? 1.5 : 2.0)) ++missed;
+        if (!Target("create + write + close", written + closed, cpWrite, mode ? 1.5 : 2.0))
+            ++missed;
         {
             // The same writes closed without any finishing: what closing itself costs.
             const std::string bare = path + ".bare";
@@ -142,8 +148,10 @@ int main(int argc, char** argv) {
         const double cpRead = CpSeconds(path, path + ".copy");
         if (!Target("read back by rows", read, cpRead, 1.0)) ++missed;
         std::printf("\n");
-        if (mode == 0) fs::remove(path);
-        else fs::rename(path, dir / "bench_stats.rdp");
+        if (mode == 0)
+            fs::remove(path);
+        else
+            fs::rename(path, dir / "bench_stats.rdp");
     }
     std::printf("targets not met: %d\n\n", missed);
 
@@ -166,7 +174,8 @@ int main(int argc, char** argv) {
     std::printf("mean              %18.6f %18.6f\n", mean, GdalValue(info, "STATISTICS_MEAN"));
     std::printf("std. deviation    %18.6f %18.6f\n", dev, GdalValue(info, "STATISTICS_STDDEV"));
     std::printf("gdalinfo -stats took %.3f s\n", gdalSeconds);
-    for (const char* f : {"bench_envi.img", "bench_envi.hdr", "bench_envi.img.aux.xml", "bench_stats.rdp"}) {
+    for (const char* f :
+         {"bench_envi.img", "bench_envi.hdr", "bench_envi.img.aux.xml", "bench_stats.rdp"}) {
         std::error_code ec;
         fs::remove(dir / f, ec);
     }

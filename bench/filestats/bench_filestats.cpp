@@ -36,11 +36,13 @@ namespace {
 constexpr int kSide = 8192;
 constexpr double kTarget = 10.0;
 
-double Seconds(Clock::time_point t0) { return std::chrono::duration<double>(Clock::now() - t0).count(); }
+double Seconds(Clock::time_point t0) {
+    return std::chrono::duration<double>(Clock::now() - t0).count();
+}
 
 struct Kind {
     const char* name;
-    int type;       // pixel type code
+    int type;  // pixel type code
     int bpp;
     const char* enviType;  // ENVI data type, null: a VRT instead
     const char* gdalType;
@@ -92,8 +94,10 @@ std::string GdalFile(const Kind& k, const std::string& raw) {
     const std::string vrt = raw + ".vrt";
     std::ofstream v(vrt);
     v << "<VRTDataset rasterXSize=\"" << kSide << "\" rasterYSize=\"" << kSide << "\">\n"
-      << "  <VRTRasterBand dataType=\"" << k.gdalType << "\" band=\"1\" subClass=\"VRTRawRasterBand\">\n"
-      << "    <SourceFilename relativetoVRT=\"1\">" << fs::path(raw).filename().string() << "</SourceFilename>\n"
+      << "  <VRTRasterBand dataType=\"" << k.gdalType
+      << "\" band=\"1\" subClass=\"VRTRawRasterBand\">\n"
+      << "    <SourceFilename relativetoVRT=\"1\">" << fs::path(raw).filename().string()
+      << "</SourceFilename>\n"
       << "    <ImageOffset>0</ImageOffset><PixelOffset>" << k.bpp << "</PixelOffset>\n"
       << "    <LineOffset>" << kSide * k.bpp << "</LineOffset><ByteOrder>LSB</ByteOrder>\n"
       << "  </VRTRasterBand>\n</VRTDataset>\n";
@@ -109,7 +113,8 @@ double GdalSeconds(const Kind& k, const std::string& raw, const fs::path& dir, d
         std::error_code ec;
         fs::remove(file + ".aux.xml", ec);
         const auto t0 = Clock::now();
-        const std::string cmd = "gdalinfo -stats -hist '" + file + "' > '" + (dir / "gdalinfo.txt").string() + "' 2>&1";
+        const std::string cmd =
+            "gdalinfo -stats -hist '" + file + "' > '" + (dir / "gdalinfo.txt").string() + "' 2>&1";
         if (std::system(cmd.c_str()) != 0) return NAN;
         best = std::min(best, Seconds(t0));
         fs::remove(file + ".aux.xml", ec);
@@ -118,7 +123,8 @@ double GdalSeconds(const Kind& k, const std::string& raw, const fs::path& dir, d
     std::string line;
     gdalMean = NAN;
     while (std::getline(in, line))
-        if (line.find("STATISTICS_MEAN=") != std::string::npos) gdalMean = std::stod(line.substr(line.find('=') + 1));
+        if (line.find("STATISTICS_MEAN=") != std::string::npos)
+            gdalMean = std::stod(line.substr(line.find('=') + 1));
     fs::remove(dir / "gdalinfo.txt");
     return best;
 }
@@ -146,27 +152,28 @@ struct Result {
 Result RunCalcStatistics(const Kind& k, const std::string& raw, bool withPhase = false) {
     Result r;
     const bool cplx = k.type >= 9 && withPhase;
-    CalcStatistics(raw.c_str(), kSide * k.bpp, k.bpp, 0, k.type, kSide, kSide, 0, 1, 1, cplx ? 1 : 0,
-                   &r.stats, cplx ? &r.phase : nullptr, cplx ? &r.reIm : nullptr, nullptr, nullptr,
-                   nullptr, 0, &r.minCount, &r.maxCount);
+    CalcStatistics(raw.c_str(), kSide * k.bpp, k.bpp, 0, k.type, kSide, kSide, 0, 1, 1,
+                   cplx ? 1 : 0, &r.stats, cplx ? &r.phase : nullptr, cplx ? &r.reIm : nullptr,
+                   nullptr, nullptr, nullptr, 0, &r.minCount, &r.maxCount);
     return r;
 }
 
 void RunFast(const Kind& k, const std::string& raw, bool withPhase = false) {
     Result r;
     const bool cplx = k.type >= 9 && withPhase;
-    CalcStatisticsFast(raw.c_str(), kSide * k.bpp, 0, 0, k.type, kSide, kSide, 0, 1, 1, cplx ? 1 : 0,
-                       &r.stats, cplx ? &r.phase : nullptr, cplx ? &r.reIm : nullptr, nullptr,
-                       nullptr, nullptr, nullptr, 0, nullptr, nullptr);
+    CalcStatisticsFast(raw.c_str(), kSide * k.bpp, 0, 0, k.type, kSide, kSide, 0, 1, 1,
+                       cplx ? 1 : 0, &r.stats, cplx ? &r.phase : nullptr, cplx ? &r.reIm : nullptr,
+                       nullptr, nullptr, nullptr, nullptr, 0, nullptr, nullptr);
 }
 
 void RunComplexImage(const Kind& k, const std::string& raw) {
     StatsTag a, p, re, im;
     RealImagMinMaxTag reIm;
     int64_t c[8];
-    CalcStatisticsOfComplexImage(raw.c_str(), kSide * k.bpp, k.bpp, 0, k.type, kSide, kSide, 0, 1, 1, 1,
-                                 1, 1, &a, &p, &re, &im, &reIm, nullptr, nullptr, nullptr, nullptr,
-                                 0, &c[0], &c[1], &c[2], &c[3], &c[4], &c[5], &c[6], &c[7]);
+    CalcStatisticsOfComplexImage(raw.c_str(), kSide * k.bpp, k.bpp, 0, k.type, kSide, kSide, 0, 1,
+                                 1, 1, 1, 1, &a, &p, &re, &im, &reIm, nullptr, nullptr, nullptr,
+                                 nullptr, 0, &c[0], &c[1], &c[2], &c[3], &c[4], &c[5], &c[6],
+                                 &c[7]);
 }
 
 // An internal raster file of the same pixels, written without statistics; the close pass
@@ -180,7 +187,9 @@ double LayerClose(const Kind& k, const std::string& raw, const fs::path& dir, in
     double best = 1e30;
     for (int i = 0; i < 3; ++i) {
         CFileLayer layer;
-        if (layer.Create(path.c_str(), kSide, kSide, k.type, 1, FL_CLOSE_STATS | FL_CLOSE_HIST) != 1) return NAN;
+        if (layer.Create(path.c_str(), kSide, kSide, k.type, 1, FL_CLOSE_STATS | FL_CLOSE_HIST) !=
+            1)
+            return NAN;
         for (int y = 0; y < kSide; ++y)
             layer.WriteRow(all.data() + size_t(y) * kSide * k.bpp, 0, y, kSide, 0);
         const auto t0 = Clock::now();
@@ -238,37 +247,42 @@ int main(int argc, char** argv) {
     const int all = omp_get_num_procs();
     std::printf("statistics passes over 8192 x 8192 raw files in %s; %d cores\n", dir.c_str(), all);
     std::printf("(best of 3 runs of ours, best of 2 of gdalinfo -stats -hist; page cache warm)\n");
-    std::printf("(gdalinfo takes the statistics of complex bands from their real parts; our tag 2 is\n"
-                " the amplitude; the phase lines add tags 3 and 5, beyond gdalinfo's work)\n\n");
+    std::printf(
+        "(gdalinfo takes the statistics of complex bands from their real parts; our tag 2 is\n"
+        " the amplitude; the phase lines add tags 3 and 5, beyond gdalinfo's work)\n\n");
     bool allMet = true;
     for (const Kind& k : kKinds) {
-        const std::string raw = (dir / (std::string("bench_filestats_") + std::to_string(k.type) + ".img")).string();
+        const std::string raw =
+            (dir / (std::string("bench_filestats_") + std::to_string(k.type) + ".img")).string();
         WriteRaw(k, raw);
         const std::string gfile = GdalFile(k, raw);
         RunCalcStatistics(k, raw);  // warms the page cache
         double gdalMean = NAN;
         const double gdal = GdalSeconds(k, raw, dir, gdalMean);
-        std::printf("[%s, %.0f MiB]  gdalinfo mean %.6f\n", k.name, double(kSide) * kSide * k.bpp / 1048576.0, gdalMean);
+        std::printf("[%s, %.0f MiB]  gdalinfo mean %.6f\n", k.name,
+                    double(kSide) * kSide * k.bpp / 1048576.0, gdalMean);
         const Result ref = [&] {
             omp_set_num_threads(1);
             return RunCalcStatistics(k, raw);
         }();
         const double serial = Best(1, [&] { RunCalcStatistics(k, raw); });
-        std::printf("  %-34s %2d thread  %8.3f s   gdalinfo %6.3f s   %6.1f x\n", "CalcStatistics", 1, serial,
-                    gdal, gdal / serial);
+        std::printf("  %-34s %2d thread  %8.3f s   gdalinfo %6.3f s   %6.1f x\n", "CalcStatistics",
+                    1, serial, gdal, gdal / serial);
         for (int n : {all, 8}) {
             const double t = Best(n, [&] { RunCalcStatistics(k, raw); });
             Line("CalcStatistics", n, t, gdal);
             allMet = allMet && gdal / t >= kTarget;
             const Result got = RunCalcStatistics(k, raw);
-            const bool same = got.stats.min == ref.stats.min && got.stats.max == ref.stats.max &&
-                              got.minCount == ref.minCount && got.maxCount == ref.maxCount &&
-                              got.stats.mean == ref.stats.mean && got.stats.dev == ref.stats.dev &&
-                              std::equal(std::begin(got.stats.histogram), std::end(got.stats.histogram),
-                                         std::begin(ref.stats.histogram)) &&
-                              std::equal(std::begin(got.phase.histogram), std::end(got.phase.histogram),
-                                         std::begin(ref.phase.histogram));
-            std::printf("  %-34s %s\n", "", same ? "records identical to 1 thread" : "RECORDS DIFFER from 1 thread");
+            const bool same =
+                got.stats.min == ref.stats.min && got.stats.max == ref.stats.max &&
+                got.minCount == ref.minCount && got.maxCount == ref.maxCount &&
+                got.stats.mean == ref.stats.mean && got.stats.dev == ref.stats.dev &&
+                std::equal(std::begin(got.stats.histogram), std::end(got.stats.histogram),
+                           std::begin(ref.stats.histogram)) &&
+                std::equal(std::begin(got.phase.histogram), std::end(got.phase.histogram),
+                           std::begin(ref.phase.histogram));
+            std::printf("  %-34s %s\n", "",
+                        same ? "records identical to 1 thread" : "RECORDS DIFFER from 1 thread");
             const double f = Best(n, [&] { RunFast(k, raw); });
             Line("CalcStatisticsFast", n, f, gdal);
             allMet = allMet && gdal / f >= kTarget;
@@ -283,16 +297,20 @@ int main(int argc, char** argv) {
             }
             const double l = LayerClose(k, raw, dir, n);
             // The close pass of a complex layer always takes the phase as well.
-            Line(k.type >= 9 ? "CFileLayer close pass (+ phase)" : "CFileLayer close pass", n, l, gdal);
+            Line(k.type >= 9 ? "CFileLayer close pass (+ phase)" : "CFileLayer close pass", n, l,
+                 gdal);
             allMet = allMet && (k.type >= 9 || gdal / l >= kTarget);
         }
         double mean = 0, dev = 0;
         SerialMeanDev(k, raw, mean, dev);
-        std::printf("  mean %.15g (serial sum %.15g, relative %.2g); deviation %.15g (serial %.15g, relative %.2g)\n\n",
-                    ref.stats.mean, mean, std::fabs(ref.stats.mean - mean) / std::fabs(mean), ref.stats.dev, dev,
-                    std::fabs(ref.stats.dev - dev) / std::fabs(dev));
+        std::printf(
+            "  mean %.15g (serial sum %.15g, relative %.2g); deviation %.15g (serial %.15g, "
+            "relative %.2g)\n\n",
+            ref.stats.mean, mean, std::fabs(ref.stats.mean - mean) / std::fabs(mean), ref.stats.dev,
+            dev, std::fabs(ref.stats.dev - dev) / std::fabs(dev));
         std::error_code ec;
-        for (const std::string& f : {raw, gfile, fs::path(raw).replace_extension(".hdr").string(), raw + ".aux.xml"})
+        for (const std::string& f :
+             {raw, gfile, fs::path(raw).replace_extension(".hdr").string(), raw + ".aux.xml"})
             fs::remove(f, ec);
     }
     std::printf("10 x target %s (passes doing gdalinfo's work; the phase lines are beyond it)\n",

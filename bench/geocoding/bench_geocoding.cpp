@@ -95,10 +95,12 @@ int main(int argc, char** argv) {
     SetGlobalHeightFolder(write_flat_grids().string());
     RFM_Struct rfm;
     t0 = Clock::now();
-    const int fitted = iCreateRPC(model, rfm, rec.num_samples, rec.num_lines, kFitGrid, kFitGrid, run, nullptr, 0, 100, 20000,
-                                  2000);
-    std::printf("RPC fit             %10.3f s  result %d, check RMS %.2f m, worst %.2f m (512 x 512 grid cells)\n",
-                seconds_since(t0), fitted, rfm.err_bias, rfm.err_random);
+    const int fitted = iCreateRPC(model, rfm, rec.num_samples, rec.num_lines, kFitGrid, kFitGrid,
+                                  run, nullptr, 0, 100, 20000, 2000);
+    std::printf(
+        "RPC fit             %10.3f s  result %d, check RMS %.2f m, worst %.2f m (512 x 512 grid "
+        "cells)\n",
+        seconds_since(t0), fitted, rfm.err_bias, rfm.err_random);
     if (fitted != kRpcDone) return 1;
     double off[5], sc[5], co[80];
     RFMToEvaluationOrder(rfm, off, sc, co);
@@ -169,14 +171,19 @@ int main(int argc, char** argv) {
     double rpcVsModel = 0, rpcVsGdal = 0;
     size_t inside = 0;
     for (size_t i = 0; i < count; ++i) {
-        if (smPixel[i] < 0 || smPixel[i] > rec.num_samples - 1 || smLine[i] < 0 || smLine[i] > rec.num_lines - 1)
+        if (smPixel[i] < 0 || smPixel[i] > rec.num_samples - 1 || smLine[i] < 0 ||
+            smLine[i] > rec.num_lines - 1)
             continue;
         ++inside;
-        rpcVsModel = std::fmax(rpcVsModel, std::hypot(rpPixel[i] - smPixel[i], rpLine[i] - smLine[i]));
+        rpcVsModel =
+            std::fmax(rpcVsModel, std::hypot(rpPixel[i] - smPixel[i], rpLine[i] - smLine[i]));
         // GDAL places pixel centres at +0.5 (its corner convention).
-        rpcVsGdal = std::fmax(rpcVsGdal, std::hypot(rpPixel[i] - (gdPixel[i] - 0.5), rpLine[i] - (gdLine[i] - 0.5)));
+        rpcVsGdal = std::fmax(
+            rpcVsGdal, std::hypot(rpPixel[i] - (gdPixel[i] - 0.5), rpLine[i] - (gdLine[i] - 0.5)));
     }
-    std::printf("inside the image %zu points: RPC vs sensor model worst %.3f px, Orthogen vs GDAL RPC worst %.2e px\n",
-                inside, rpcVsModel, rpcVsGdal);
+    std::printf(
+        "inside the image %zu points: RPC vs sensor model worst %.3f px, Orthogen vs GDAL RPC "
+        "worst %.2e px\n",
+        inside, rpcVsModel, rpcVsGdal);
     return 0;
 }

@@ -34,7 +34,8 @@ struct PointStruct {
 // Line and pixel bounds of a record: {first pixel, last pixel, first line, last line}.
 void FrameBounds(const Geocod_Data_Struct& data, double bounds[4]);
 
-void Calculate_Image_Frame(const Kadr_Corners_Struct* corners, ImgFrameStruct* frame, int geographic);
+void Calculate_Image_Frame(const Kadr_Corners_Struct* corners, ImgFrameStruct* frame,
+                           int geographic);
 double StepXGrid(double degrees, const double* centre);
 double StepYGrid(double degrees, const double* centre);
 // 0 no corner of the frame's box in the model's box, 1 some, 2 all; overlap box out.

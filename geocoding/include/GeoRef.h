@@ -14,6 +14,6 @@ constexpr int kGroundRangeSamples = 20;
 class CGeoRef {
 public:
     COrthogen m_model;
-    double Calculate_Ground_Range(Geocod_Data_Struct* data, int line, double* slantOfGround, double* groundOfSlant,
-                                  double* lookOfGround, double* minGround);
+    double Calculate_Ground_Range(Geocod_Data_Struct* data, int line, double* slantOfGround,
+                                  double* groundOfSlant, double* lookOfGround, double* minGround);
 };

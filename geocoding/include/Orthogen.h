@@ -76,16 +76,17 @@ public:
 
     // Range-Doppler relations.
     double time_line(double line, const Geocod_Data_Struct* data) const;
-    void GetCoefficientsFor_TimeLine_Calculations(double* out, const Geocod_Data_Struct* data) const;
+    void GetCoefficientsFor_TimeLine_Calculations(double* out,
+                                                  const Geocod_Data_Struct* data) const;
     double data_Rsl(double pixel, const Geocod_Data_Struct* data) const;
     // out[0] raster line, out[1] raster pixel of a slant range and a time; the ground distance
     // of the ground-range inversion is returned (0 for slant range) for the next call's start.
     // A failed inversion writes (-1, -1) and returns start.
-    static double Calculate_File_Coord(double slantRange, double time, const Geocod_Data_Struct* data,
-                                       double* out, double start);
+    static double Calculate_File_Coord(double slantRange, double time,
+                                       const Geocod_Data_Struct* data, double* out, double start);
     static double Calculate_File_CoordRelativelyTimeStart(double slantRange, double time,
-                                                          const Geocod_Data_Struct* data, double* out,
-                                                          double start);
+                                                          const Geocod_Data_Struct* data,
+                                                          double* out, double start);
     static double ExctractVrPixel(const Geocod_Data_Struct* data, double pixel);
     double getDopplerAngle(const Geocod_Data_Struct& data) const;
     double getDoppAngle(const Geocod_Data_Struct& data) const;
@@ -101,10 +102,12 @@ public:
                                const double M[3][3], double h, double delta) const;
     Geopoint Geocoding_plane(const Geocod_Data_Struct* data, double R, const fVector& state,
                              const double M[3][3], double h) const;
-    Geopoint Calculate_Ground_Pos(double line, double pixel, Geocod_Data_Struct* data, int unused = 0);
+    Geopoint Calculate_Ground_Pos(double line, double pixel, Geocod_Data_Struct* data,
+                                  int unused = 0);
     // Through the orbit object's own geolocation with the range-only Doppler model; leaves
     // m_pr_Geokod90 = 0.
-    Geopoint Ground_Pos_Calculate(double line, double pixel, Geocod_Data_Struct* data, int unused = 0);
+    Geopoint Ground_Pos_Calculate(double line, double pixel, Geocod_Data_Struct* data,
+                                  int unused = 0);
 
     // Frame corners (FrameCorners.h); 1 when every corner has a ground point. A null or
     // geographic system gives latitude and longitude, another system its x and y (at height).
@@ -114,25 +117,29 @@ public:
     int Calculate_Kadr_Corners_NonZeroHeight(Geocod_Data_Struct* data, Kadr_Corners_Struct* corners,
                                              CGeoReferenceData* system);
     // Geographic frame, Earth-fixed centre (x, y, z, length; km) and centre latitude, longitude.
-    int Calculate_Center_Pos(ImgFrameStruct* frame, Geocod_Data_Struct* data, double* xyz, double* latLon,
-                             bool atTargetHeight = false);
+    int Calculate_Center_Pos(ImgFrameStruct* frame, Geocod_Data_Struct* data, double* xyz,
+                             double* latLon, bool atTargetHeight = false);
 
     // Ground-to-image: the slant range at the time found (time in and out), or
     // kReverseNoConvergence.
-    double GeoLocation_Reverse(const Geocod_Data_Struct* data, const Geopoint& G, double* t, int order);
+    double GeoLocation_Reverse(const Geocod_Data_Struct* data, const Geopoint& G, double* t,
+                               int order);
     double Reverse_Geocoding(const Geopoint& G, double* t, int order);
     // The same, reading a built orbit only (interpolation from its propagation history, order
     // 1..7): callable from many threads at once on one orbit object.
-    static double s_GeoLocation_Reverse_m_Fv_t(const CKepleria& orbit, const Geocod_Data_Struct* data,
-                                               const Geopoint& G, double* t, int order);
-    static double s_Reverse_Geocoding_m_Fv_t(const CKepleria& orbit, const Geopoint& G, double* t, int order);
+    static double s_GeoLocation_Reverse_m_Fv_t(const CKepleria& orbit,
+                                               const Geocod_Data_Struct* data, const Geopoint& G,
+                                               double* t, int order);
+    static double s_Reverse_Geocoding_m_Fv_t(const CKepleria& orbit, const Geopoint& G, double* t,
+                                             int order);
 };
 
 // Rational function model: offsets and scales in the order longitude, latitude, height,
 // pixel, line; coefficients: pixel numerator, pixel denominator, line numerator, line
 // denominator (20 each, RPC00B term order). A zero denominator gives -1 for that output.
-void execFun_3(const double* point, const double* offsets, const double* scales, const double* coeffs,
-               double& pixel, double& line);
+void execFun_3(const double* point, const double* offsets, const double* scales,
+               const double* coeffs, double& pixel, double& line);
 void execFun_5(double* point, const double* offsets, const double* scales, const double* coeffs);
 // Evaluation arrays of a tag-310 model.
-void RFMToEvaluationOrder(const RFM_Struct& model, double offsets[5], double scales[5], double coeffs[80]);
+void RFMToEvaluationOrder(const RFM_Struct& model, double offsets[5], double scales[5],
+                          double coeffs[80]);

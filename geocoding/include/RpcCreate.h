@@ -33,9 +33,9 @@ struct RpcRun {
 
 // The node counts of a grid of extentEW x extentNS metres at spacing c for a target number of
 // nodes over layers height layers; at least 2 per direction.
-void RpcGridNodes(double extentEW, double extentNS, double c, int64_t target, int layers, int64_t* nEW,
-                  int64_t* nNS);
+void RpcGridNodes(double extentEW, double extentNS, double c, int64_t target, int layers,
+                  int64_t* nEW, int64_t* nNS);
 
-int iCreateRPC(COrthogen& model, RFM_Struct& rfm, int width, int height, int64_t gridColumns, int64_t gridRows,
-               RpcRun& run, CMeterInfoBase* meter, int threads, double heightStep, int fitPoints, int checkPoints,
-               std::string* error = nullptr);
+int iCreateRPC(COrthogen& model, RFM_Struct& rfm, int width, int height, int64_t gridColumns,
+               int64_t gridRows, RpcRun& run, CMeterInfoBase* meter, int threads, double heightStep,
+               int fitPoints, int checkPoints, std::string* error = nullptr);

@@ -24,12 +24,15 @@ constexpr int kRpcLineSearchLimit = 100;
 void RpcMonomials(double L, double P, double H, double* out20);
 
 double RpcObjective(double* records, int n, const double* c, double* g);
-double RpcLineSearch(double* records, int n, const double* c, const double* d, double* x, double tolAlpha);
-void RpcConjugateDirection(double* out, const double* oldDir, const double* newGrad, const double* oldGrad);
+double RpcLineSearch(double* records, int n, const double* c, const double* d, double* x,
+                     double tolAlpha);
+void RpcConjugateDirection(double* out, const double* oldDir, const double* newGrad,
+                           const double* oldGrad);
 void RpcApplyStep(double* out, const double* c, double s, const double* d);
-void RpcFitConjugateGradient(double* records, int n, const double* start, double* result, double tolAlpha,
-                             double tolF, double limitSeconds, int period);
-double RpcResiduals(const double* records, int n, const double* c, int flags, double* maxAbs = nullptr);
+void RpcFitConjugateGradient(double* records, int n, const double* start, double* result,
+                             double tolAlpha, double tolF, double limitSeconds, int period);
+double RpcResiduals(const double* records, int n, const double* c, int flags,
+                    double* maxAbs = nullptr);
 double RpcMaxCoefficient(const double* c);
 
 // Runs the restarts on the caller's parallel region (one call per thread). gens, best and
@@ -37,6 +40,7 @@ double RpcMaxCoefficient(const double* c);
 // A cancellation raised by the progress object on thread 0 is noted, the other threads skip
 // their remaining restarts, and the function returns 0 on every thread; the caller raises it
 // after the region. 1 otherwise.
-int RpcFitRestarts(std::mt19937* gens, double lo, double hi, int divisor, int period, double limitSeconds,
-                   int restarts, double tolF, double tolAlpha, double* best, double* bestCoeffs,
-                   double* const* records, int n, CMeterInfoBase* meter, int* cancelled);
+int RpcFitRestarts(std::mt19937* gens, double lo, double hi, int divisor, int period,
+                   double limitSeconds, int restarts, double tolF, double tolAlpha, double* best,
+                   double* bestCoeffs, double* const* records, int n, CMeterInfoBase* meter,
+                   int* cancelled);

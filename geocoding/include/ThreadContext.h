@@ -17,13 +17,13 @@ struct SatState {
 };
 
 struct ThreadContext {
-    double line = 0;       // in: frame line before mirroring; out: raster line
-    double pixel = 0;      // out: raster pixel
-    double range = 0;      // in: slant range, km
-    double ground = 91.0;  // in/out: last ground distance of the ground-range inversion
-    double time = 0;       // current search time, s
-    double reverse = 0;    // value returned by the reverse geolocation
-    Geopoint point;        // a = 6378.137 km, flattening 0.00335281066477558
+    double line = 0;        // in: frame line before mirroring; out: raster line
+    double pixel = 0;       // out: raster pixel
+    double range = 0;       // in: slant range, km
+    double ground = 91.0;   // in/out: last ground distance of the ground-range inversion
+    double time = 0;        // current search time, s
+    double reverse = 0;     // value returned by the reverse geolocation
+    Geopoint point;         // a = 6378.137 km, flattening 0.00335281066477558
     fVectorSimple state{};  // caller[0]: time of its last interpolation
     SatState a{}, b{};
     int32_t valid = 1;

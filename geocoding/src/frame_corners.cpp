@@ -12,8 +12,12 @@ namespace {
 
 constexpr double kPi = 3.14159265358979323846;
 
-double corner_line(const double b[4], int i) { return i < 2 ? b[2] : b[3]; }
-double corner_pixel(const double b[4], int i) { return i % 2 == 0 ? b[0] : b[1]; }
+double corner_line(const double b[4], int i) {
+    return i < 2 ? b[2] : b[3];
+}
+double corner_pixel(const double b[4], int i) {
+    return i % 2 == 0 ? b[0] : b[1];
+}
 
 }  // namespace
 
@@ -71,7 +75,9 @@ bool project(CGeoTransform& t, double lat, double lon, double h, double* x, doub
     return true;
 }
 
-bool is_geographic(CGeoReferenceData* system) { return !system || system->GetProjection() == 1; }
+bool is_geographic(CGeoReferenceData* system) {
+    return !system || system->GetProjection() == 1;
+}
 
 }  // namespace
 
@@ -90,7 +96,8 @@ int COrthogen::Calculate_Kadr_Corners(Geocod_Data_Struct* d, Kadr_Corners_Struct
     int ok = 1;
     for (int i = 0; i < 4; ++i) {
         double lat = 0, lon = 0;
-        if (!geographic(*this, Ground_Pos_Calculate(corner_line(b, i), corner_pixel(b, i), d), &lat, &lon)) {
+        if (!geographic(*this, Ground_Pos_Calculate(corner_line(b, i), corner_pixel(b, i), d), &lat,
+                        &lon)) {
             ok = 0;
         } else if (!geo && !project(t, lat, lon, height, &lat, &lon)) {
             ok = 0;
@@ -101,7 +108,8 @@ int COrthogen::Calculate_Kadr_Corners(Geocod_Data_Struct* d, Kadr_Corners_Struct
     return ok;
 }
 
-int COrthogen::Calculate_Kadr_Corners_NonZeroHeight(Geocod_Data_Struct* d, Kadr_Corners_Struct* corners,
+int COrthogen::Calculate_Kadr_Corners_NonZeroHeight(Geocod_Data_Struct* d,
+                                                    Kadr_Corners_Struct* corners,
                                                     CGeoReferenceData* system) {
     if (!d || !corners) return 0;
     if (!is_geographic(system)) return Calculate_Kadr_Corners(d, corners, system, d->target_height);
@@ -123,8 +131,8 @@ int COrthogen::Calculate_Kadr_Corners_NonZeroHeight(Geocod_Data_Struct* d, Kadr_
     return ok;
 }
 
-int COrthogen::Calculate_Center_Pos(ImgFrameStruct* frame, Geocod_Data_Struct* d, double* xyz, double* latLon,
-                                    bool atTargetHeight) {
+int COrthogen::Calculate_Center_Pos(ImgFrameStruct* frame, Geocod_Data_Struct* d, double* xyz,
+                                    double* latLon, bool atTargetHeight) {
     Kadr_Corners_Struct k;
     const int ok = atTargetHeight ? Calculate_Kadr_Corners_NonZeroHeight(d, &k, nullptr)
                                   : Calculate_Kadr_Corners(d, &k, nullptr);
@@ -162,7 +170,9 @@ double StepXGrid(double degrees, const double* c) {
     return std::sqrt(c[0] * c[0] + c[1] * c[1]) * kPi * 1000 * degrees / 180;
 }
 
-double StepYGrid(double degrees, const double* c) { return c[3] * kPi * 1000 * degrees / 180; }
+double StepYGrid(double degrees, const double* c) {
+    return c[3] * kPi * 1000 * degrees / 180;
+}
 
 int DEMcoverage(const PointStruct* F, const PointStruct* E, PointStruct* overlap) {
     auto box = [](const PointStruct* p, double* b) {
@@ -191,11 +201,13 @@ int DEMcoverage(const PointStruct* F, const PointStruct* E, PointStruct* overlap
 
 namespace {
 
-double dist(const PointStruct& a, const PointStruct& b) { return std::hypot(a.x - b.x, a.y - b.y); }
+double dist(const PointStruct& a, const PointStruct& b) {
+    return std::hypot(a.x - b.x, a.y - b.y);
+}
 
 // Intersection of the line through a and b with the line through c and d; false if parallel.
-bool intersect(const PointStruct& a, const PointStruct& b, const PointStruct& c, const PointStruct& d,
-               PointStruct* out) {
+bool intersect(const PointStruct& a, const PointStruct& b, const PointStruct& c,
+               const PointStruct& d, PointStruct* out) {
     const double den = (a.x - b.x) * (c.y - d.y) - (a.y - b.y) * (c.x - d.x);
     if (den == 0) return false;
     const double p = a.x * b.y - a.y * b.x, q = c.x * d.y - c.y * d.x;
@@ -231,9 +243,12 @@ void GeodeticDoubleToChar(std::string* out, double deg, const std::string& kind)
     char buf[96];
     std::snprintf(buf, sizeof buf, "%d\xB0 %d' %4.2f''", d, m, s);
     std::string text = buf;
-    if (kind == "lat") text += deg < 0 ? " S" : " N";
-    else if (kind == "lon") text += deg < 0 ? " W" : " E";
-    else if (kind == "angle" && deg < 0) text = "-" + text;
+    if (kind == "lat")
+        text += deg < 0 ? " S" : " N";
+    else if (kind == "lon")
+        text += deg < 0 ? " W" : " E";
+    else if (kind == "angle" && deg < 0)
+        text = "-" + text;
     *out = text;
 }
 
@@ -243,9 +258,11 @@ void GeodeticCharToDouble(double* out, const std::string& text) {
     const size_t ms = text.find('\'', ds == std::string::npos ? 0 : ds);
     const double d = std::atof(text.substr(0, ds).c_str());
     const double m = ds != std::string::npos && ms != std::string::npos
-                         ? std::atof(text.substr(ds + 1, ms - ds - 1).c_str()) : 0;
+                         ? std::atof(text.substr(ds + 1, ms - ds - 1).c_str())
+                         : 0;
     const size_t ss = ms == std::string::npos ? std::string::npos : text.find("''", ms + 1);
-    const double s = ss != std::string::npos ? std::atof(text.substr(ms + 1, ss - ms - 1).c_str()) : 0;
+    const double s =
+        ss != std::string::npos ? std::atof(text.substr(ms + 1, ss - ms - 1).c_str()) : 0;
     double v = d + m / 60 + s / 3600;
     const char last = text.empty() ? 0 : text.back();
     if (last == 'S' || last == 's' || last == 'W' || last == 'w') v = -v;

@@ -17,7 +17,8 @@ void nadir(const fVector& s, double* p) {
     const double phi = psi + std::sqrt(kOneMinusE2) * kA / std::sqrt(q) * (kE2 * sp * cp / q) / r;
     double lam = std::atan2(s.y, s.x);
     if (lam < 0) lam += 2 * 3.14159265358979323846;
-    const double t = std::sqrt(kOneMinusE2 * std::sin(phi) * std::sin(phi) + std::cos(phi) * std::cos(phi));
+    const double t =
+        std::sqrt(kOneMinusE2 * std::sin(phi) * std::sin(phi) + std::cos(phi) * std::cos(phi));
     p[0] = kA / t * std::cos(phi) * std::cos(lam);
     p[1] = kA / t * std::cos(phi) * std::sin(lam);
     p[2] = kA * kOneMinusE2 / t * std::sin(phi);
@@ -25,8 +26,9 @@ void nadir(const fVector& s, double* p) {
 
 }  // namespace
 
-double CGeoRef::Calculate_Ground_Range(Geocod_Data_Struct* d, int line, double* slantOfGround, double* groundOfSlant,
-                                       double* lookOfGround, double* minGround) {
+double CGeoRef::Calculate_Ground_Range(Geocod_Data_Struct* d, int line, double* slantOfGround,
+                                       double* groundOfSlant, double* lookOfGround,
+                                       double* minGround) {
     if (!d) return -1;
     const double t = m_model.time_line(line, d);
     const fVector st = m_model.m_kepleria.Lagrange(&t, 7);
@@ -47,7 +49,8 @@ double CGeoRef::Calculate_Ground_Range(Geocod_Data_Struct* d, int line, double* 
         const double rsl = m_model.data_Rsl(b[0] + offset, d);
         const Geopoint P = m_model.Process_Geocoding(d, rsl, st, M, d->target_height, 90);
         if (P.kind == -1) return -1;
-        ground[i] = std::sqrt((P.x - N[0]) * (P.x - N[0]) + (P.y - N[1]) * (P.y - N[1]) + (P.z - N[2]) * (P.z - N[2]));
+        ground[i] = std::sqrt((P.x - N[0]) * (P.x - N[0]) + (P.y - N[1]) * (P.y - N[1]) +
+                              (P.z - N[2]) * (P.z - N[2]));
         slant[i] = rsl;
         const double D2 = P.x * P.x + P.y * P.y + P.z * P.z;
         look[i] = std::acos((rsl * rsl + v * v - D2) / (2 * v * rsl));

@@ -22,8 +22,9 @@ bool read_exact(const char* path, int layer, int id, int size, unsigned char* bu
     return GetSizeTag(path, layer, id) == size && GetTag(path, layer, id, size, buffer);
 }
 
-void subset_from_transform(const unsigned char* t308, const unsigned char* t0, Geocod_Data_Struct* d) {
-    TransformMatrix m{at<double>(t308, 8), at<double>(t308, 16), at<double>(t308, 24),
+void subset_from_transform(const unsigned char* t308, const unsigned char* t0,
+                           Geocod_Data_Struct* d) {
+    TransformMatrix m{at<double>(t308, 8),  at<double>(t308, 16), at<double>(t308, 24),
                       at<double>(t308, 32), at<double>(t308, 40), at<double>(t308, 48)};
     const double W = at<int32_t>(t0, 4), H = at<int32_t>(t0, 8);
     const double xs[4] = {0, W - 1, 0, W - 1}, ys[4] = {0, 0, H - 1, H - 1};
@@ -89,8 +90,10 @@ int COrthogen::Get_Geocod_Data_Struct(const char* path, int layer, Geocod_Data_S
         return 1;
     }
     unsigned char t307[168], t305[284], t0[24], t308[56], t303[24];
-    if (!read_exact(path, layer, 307, sizeof t307, t307) || !read_exact(path, layer, 305, sizeof t305, t305) ||
-        !read_exact(path, layer, 0, sizeof t0, t0) || !read_exact(path, layer, 308, sizeof t308, t308) ||
+    if (!read_exact(path, layer, 307, sizeof t307, t307) ||
+        !read_exact(path, layer, 305, sizeof t305, t305) ||
+        !read_exact(path, layer, 0, sizeof t0, t0) ||
+        !read_exact(path, layer, 308, sizeof t308, t308) ||
         !read_exact(path, layer, 303, sizeof t303, t303))
         return 0;
     Geocod_Data_Struct d;
@@ -98,11 +101,13 @@ int COrthogen::Get_Geocod_Data_Struct(const char* path, int layer, Geocod_Data_S
     d.num_lines = at<int32_t>(t303, 12);
     d.range_line_spacing = at<double>(t305, 268) / 1000;
     d.range_pixel_spacing = at<double>(t305, 276) / 1000;
-    const std::string sensor(reinterpret_cast<const char*>(t307 + 58), strnlen(reinterpret_cast<const char*>(t307 + 58), 50));
+    const std::string sensor(reinterpret_cast<const char*>(t307 + 58),
+                             strnlen(reinterpret_cast<const char*>(t307 + 58), 50));
     const bool radarsat = sensor == "RADARSAT-1";
     d.near_slant_range = at<double>(t305, 44) * kLightSpeedKmS * 0.5 / (radarsat ? 1000 : 1);
     d.flag_gnd_projection = at<double>(t305, 76) != 0 ? 1 : 0;
-    for (int k = 0; k < 6; ++k) d.gnd2slt_coeffs[k] = at<double>(t305, 76 + 8 * k) * std::pow(10.0, 3 * k - 3);
+    for (int k = 0; k < 6; ++k)
+        d.gnd2slt_coeffs[k] = at<double>(t305, 76 + 8 * k) * std::pow(10.0, 3 * k - 3);
     const int32_t lines = at<int32_t>(t305, 132), pixels = at<int32_t>(t305, 128);
     if (lines == 2) d.time_dir_lines = -1;
     if (pixels == 2) d.time_dir_pixels = -1;

@@ -65,10 +65,11 @@ void RFMTagToBytes(const RFM_Struct& model, void* bytes) {
 }
 
 int CheckGeocodRecord(const Geocod_Data_Struct& r) {
-    const double values[] = {r.image_start_day, r.image_start_sec, r.image_duration, r.line_rate,
-                             r.sampling_rate, r.sensor_look_side, r.wave_length, r.range_pixel_spacing,
-                             r.near_slant_range, r.subset_range_start, r.subset_azimuth_start,
-                             r.semimajor, r.semiminor, r.target_height};
+    const double values[] = {r.image_start_day,    r.image_start_sec,      r.image_duration,
+                             r.line_rate,          r.sampling_rate,        r.sensor_look_side,
+                             r.wave_length,        r.range_pixel_spacing,  r.near_slant_range,
+                             r.subset_range_start, r.subset_azimuth_start, r.semimajor,
+                             r.semiminor,          r.target_height};
     for (double v : values)
         if (!std::isfinite(v)) return 0;
     for (double v : r.gnd2slt_coeffs)
@@ -94,7 +95,8 @@ int COrthogen::GetGeocodDataTag(const char* path, int layer, void* tag) const {
     return 1;
 }
 
-int COrthogen::SetGeocodDataTag(const char* path, int layer, const Geocod_Data_Struct& record) const {
+int COrthogen::SetGeocodDataTag(const char* path, int layer,
+                                const Geocod_Data_Struct& record) const {
     if (!path) return 0;
     unsigned char buffer[kGeocodingTagSize];
     GeocodingTagToBytes(record, buffer);
@@ -124,7 +126,9 @@ void COrthogen::GetCeocodMode(int* mode) const {
     if (mode) *mode = m_pr_Geokod90;
 }
 
-void COrthogen::SetGeocodMode(int mode) { m_pr_Geokod90 = mode; }
+void COrthogen::SetGeocodMode(int mode) {
+    m_pr_Geokod90 = mode;
+}
 
 void COrthogen::Calculate_coeffs(Geocod_Data_Struct* data) const {
     if (!data) return;
@@ -146,8 +150,10 @@ void COrthogen::Calculate_coeffs(Geocod_Data_Struct* data) const {
 
 void COrthogen::InitLagrange(int which, Geocod_Data_Struct& data) {
     fVector v{};
-    if (which == 0) v = data.st1_efemerid;
-    else if (which == 1) v = data.st2_efemerid;
+    if (which == 0)
+        v = data.st1_efemerid;
+    else if (which == 1)
+        v = data.st2_efemerid;
     const double Ts = data.StartTime();
     const double D = data.image_duration;
     const double Te = Ts + D;

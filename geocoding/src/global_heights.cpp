@@ -61,9 +61,11 @@ int LoadGlobalHeightModels(std::string* error) {
     std::lock_guard<std::mutex> g(g_lock);
     const std::string dir = folder();
     if (g_elevation.empty() &&
-        !read_all(dir + "/ElevationModel", size_t{kElevationColumns} * kElevationRows, g_elevation, error))
+        !read_all(dir + "/ElevationModel", size_t{kElevationColumns} * kElevationRows, g_elevation,
+                  error))
         return 0;
-    if (g_geoid.empty() && !read_all(dir + "/Geoid", size_t{kGeoidColumns} * kGeoidRows, g_geoid, error))
+    if (g_geoid.empty() &&
+        !read_all(dir + "/Geoid", size_t{kGeoidColumns} * kGeoidRows, g_geoid, error))
         return 0;
     return 1;
 }

@@ -83,7 +83,8 @@ auto static_state(const CKepleria& k, int order) {
 
 }  // namespace
 
-double COrthogen::GeoLocation_Reverse(const Geocod_Data_Struct* d, const Geopoint& G, double* t, int order) {
+double COrthogen::GeoLocation_Reverse(const Geocod_Data_Struct* d, const Geopoint& G, double* t,
+                                      int order) {
     if (!d) return kReverseNoConvergence;
     return secant(m_kepleria, t, kReverseDopplerSteps, member_state(m_kepleria, order),
                   [&](const fVector& S) { return doppler_condition(d, G, S); });
@@ -94,14 +95,15 @@ double COrthogen::Reverse_Geocoding(const Geopoint& G, double* t, int order) {
                   [&](const fVector& S) { return zero_doppler_condition(G, S); });
 }
 
-double COrthogen::s_GeoLocation_Reverse_m_Fv_t(const CKepleria& k, const Geocod_Data_Struct* d, const Geopoint& G,
-                                                double* t, int order) {
+double COrthogen::s_GeoLocation_Reverse_m_Fv_t(const CKepleria& k, const Geocod_Data_Struct* d,
+                                               const Geopoint& G, double* t, int order) {
     if (!d) return kReverseNoConvergence;
     return secant(k, t, kReverseDopplerSteps, static_state(k, order),
                   [&](const fVector& S) { return doppler_condition(d, G, S); });
 }
 
-double COrthogen::s_Reverse_Geocoding_m_Fv_t(const CKepleria& k, const Geopoint& G, double* t, int order) {
+double COrthogen::s_Reverse_Geocoding_m_Fv_t(const CKepleria& k, const Geopoint& G, double* t,
+                                             int order) {
     return secant(k, t, kReverseZeroDopplerSteps, static_state(k, order),
                   [&](const fVector& S) { return zero_doppler_condition(G, S); });
 }

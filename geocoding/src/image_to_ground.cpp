@@ -36,14 +36,15 @@ Axes axes_of(const double M[3][3]) {
 }
 
 // Newton search on the off-nadir angle; c = cos of the cone angle, sg its squint sign.
-Geopoint cone_search(const Geocod_Data_Struct* d, double R, const fVector& S, const double M[3][3], double h,
-                     double c, double sg) {
+Geopoint cone_search(const Geocod_Data_Struct* d, double R, const fVector& S, const double M[3][3],
+                     double h, double c, double sg) {
     const double A = d->semimajor + h, B = d->semiminor + h;
     const double s = d->sensor_look_side == 1 ? 1.0 : -1.0;
     const double rs = std::sqrt(S.x * S.x + S.y * S.y + S.z * S.z);
     const Axes ax = axes_of(M);
     double theta = std::acos((rs * rs + R * R - 40589641.0) * 0.5 / R / rs);
-    const double P0[3] = {S.x + sg * R * c * ax.c0[0], S.y + sg * R * c * ax.c0[1], S.z + sg * R * c * ax.c0[2]};
+    const double P0[3] = {S.x + sg * R * c * ax.c0[0], S.y + sg * R * c * ax.c0[1],
+                          S.z + sg * R * c * ax.c0[2]};
     double P[3] = {0, 0, 0};
     if (!std::isfinite(theta) || !(A > 0) || !(B > 0)) return make_point(0, 0, 0, false);
     for (int i = 0; i < kGeocodingNewtonLimit; ++i) {
@@ -107,7 +108,8 @@ Geopoint COrthogen::Calculate_Ground_Pos(double line, double pixel, Geocod_Data_
     if (d->gnd2slt_coeffs[0] == 0) {
         const double tau = t - tv;
         const double* p = d->dop_xy;
-        const double fd = p[0] + p[1] * R + p[2] * tau + p[3] * R * R + p[4] * R * tau + p[5] * tau * tau;
+        const double fd =
+            p[0] + p[1] * R + p[2] * tau + p[3] * R * R + p[4] * R * tau + p[5] * tau * tau;
         if (fd != 0) {
             const double vr = fd * d->wave_length / (-1000.0) * 0.5;
             delta = std::acos(std::fabs(vr) / vnorm) * 57.29577951308232;

@@ -19,7 +19,8 @@ double gnd_slope(const double* c, double g) {
 }
 
 // Pixel of a slant range (before subset); false when the ground-range inversion fails.
-bool pixel_of_range(double R, const Geocod_Data_Struct* d, double start, double* pixel, double* ground) {
+bool pixel_of_range(double R, const Geocod_Data_Struct* d, double start, double* pixel,
+                    double* ground) {
     if (d->flag_gnd_projection == 1) {
         double g = start;
         bool done = false;
@@ -45,7 +46,8 @@ bool pixel_of_range(double R, const Geocod_Data_Struct* d, double start, double*
     return true;
 }
 
-double file_coord(double R, double lineTime, const Geocod_Data_Struct* d, double* out, double start) {
+double file_coord(double R, double lineTime, const Geocod_Data_Struct* d, double* out,
+                  double start) {
     double line = lineTime / d->image_duration * (static_cast<double>(d->num_lines) - 1);
     if (line >= 0 && d->time_dir_lines == -1) line = d->num_lines - line - 1;
     double pixel = 0, ground = 0;
@@ -66,7 +68,8 @@ double COrthogen::time_line(double x, const Geocod_Data_Struct* d) const {
     return Ts + d->image_duration + d->time_dir_lines * x / d->line_rate;
 }
 
-void COrthogen::GetCoefficientsFor_TimeLine_Calculations(double* out, const Geocod_Data_Struct* d) const {
+void COrthogen::GetCoefficientsFor_TimeLine_Calculations(double* out,
+                                                         const Geocod_Data_Struct* d) const {
     const double Ts = d->StartTime();
     if (d->time_dir_lines == 1) {
         out[0] = Ts;
@@ -89,8 +92,9 @@ double COrthogen::Calculate_File_Coord(double R, double t, const Geocod_Data_Str
     return file_coord(R, t - d->StartTime(), d, out, start);
 }
 
-double COrthogen::Calculate_File_CoordRelativelyTimeStart(double R, double t, const Geocod_Data_Struct* d,
-                                                          double* out, double start) {
+double COrthogen::Calculate_File_CoordRelativelyTimeStart(double R, double t,
+                                                          const Geocod_Data_Struct* d, double* out,
+                                                          double start) {
     return file_coord(R, t, d, out, start);
 }
 

@@ -21,7 +21,8 @@ bool usable(const Geocod_Data_Struct& r) {
     return CheckGeocodRecord(r) == 1;
 }
 
-void model_point(COrthogen& o, const Geocod_Data_Struct& r, int line, int pixel, double* lat, double* lon) {
+void model_point(COrthogen& o, const Geocod_Data_Struct& r, int line, int pixel, double* lat,
+                 double* lon) {
     const double t = o.time_line(line + std::trunc(r.subset_azimuth_start), &r);
     const fVector st = o.m_kepleria.Lagrange(&t, 7);
     double M[3][3];
@@ -52,10 +53,10 @@ bool planes(const unsigned char* tag302, int32_t W, int32_t H, double* latP, dou
     double c[8];
     std::memcpy(c, tag302 + 8, sizeof c);  // lat, lon of left-up, right-up, left-down, right-down
     const double x1 = W - 1.0, y1 = H - 1.0;
-    const int a = GetRectInterpolationCoefficients(&latP[0], &latP[1], &latP[2], 0, 0, c[0], x1, 0, c[2], 0, y1,
-                                                   c[4], x1, y1, c[6]);
-    const int b = GetRectInterpolationCoefficients(&lonP[0], &lonP[1], &lonP[2], 0, 0, c[1], x1, 0, c[3], 0, y1,
-                                                   c[5], x1, y1, c[7]);
+    const int a = GetRectInterpolationCoefficients(&latP[0], &latP[1], &latP[2], 0, 0, c[0], x1, 0,
+                                                   c[2], 0, y1, c[4], x1, y1, c[6]);
+    const int b = GetRectInterpolationCoefficients(&lonP[0], &lonP[1], &lonP[2], 0, 0, c[1], x1, 0,
+                                                   c[3], 0, y1, c[5], x1, y1, c[7]);
     return a == 1 && b == 1;
 }
 

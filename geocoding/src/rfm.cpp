@@ -14,8 +14,8 @@ double poly20(const double* a, double L, double P, double H) {
 
 // The same polynomial grouped by powers of L (nested form).
 double poly20_nested(const double* a, double L, double P, double H) {
-    const double c0 = a[0] + P * (a[2] + P * (a[8] + P * a[15])) + H * (a[3] + H * (a[9] + H * a[19])) +
-                      P * H * (a[6] + P * a[18] + H * a[16]);
+    const double c0 = a[0] + P * (a[2] + P * (a[8] + P * a[15])) +
+                      H * (a[3] + H * (a[9] + H * a[19])) + P * H * (a[6] + P * a[18] + H * a[16]);
     const double c1 = a[1] + P * (a[4] + P * a[12]) + H * (a[5] + H * a[13]) + a[10] * P * H;
     const double c2 = a[7] + a[14] * P + a[17] * H;
     const double c3 = a[11];
@@ -24,8 +24,8 @@ double poly20_nested(const double* a, double L, double P, double H) {
 
 }  // namespace
 
-void execFun_3(const double* point, const double* offsets, const double* scales, const double* coeffs,
-               double& pixel, double& line) {
+void execFun_3(const double* point, const double* offsets, const double* scales,
+               const double* coeffs, double& pixel, double& line) {
     const double L = (point[0] - offsets[0]) / scales[0];
     const double P = (point[1] - offsets[1]) / scales[1];
     const double H = (point[2] - offsets[2]) / scales[2];
@@ -45,8 +45,10 @@ void execFun_5(double* point, const double* offsets, const double* scales, const
     point[4] = dl != 0 ? poly20_nested(coeffs + 40, L, P, H) / dl * scales[4] + offsets[4] : -1.0;
 }
 
-void RFMToEvaluationOrder(const RFM_Struct& m, double offsets[5], double scales[5], double coeffs[80]) {
-    const double o[5] = {m.lon_offset, m.lat_offset, m.height_offset, m.pixel_offset, m.line_offset};
+void RFMToEvaluationOrder(const RFM_Struct& m, double offsets[5], double scales[5],
+                          double coeffs[80]) {
+    const double o[5] = {m.lon_offset, m.lat_offset, m.height_offset, m.pixel_offset,
+                         m.line_offset};
     const double s[5] = {m.lon_scale, m.lat_scale, m.height_scale, m.pixel_scale, m.line_scale};
     std::memcpy(offsets, o, sizeof o);
     std::memcpy(scales, s, sizeof s);

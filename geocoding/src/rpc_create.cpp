@@ -30,7 +30,8 @@ struct Grid {
 };
 
 // Projects the ground point at (row, column) and height h (m); true when inside the image.
-bool project(const Grid& g, int64_t row, int64_t col, double hMetres, double* t, double* start, Sample* out) {
+bool project(const Grid& g, int64_t row, int64_t col, double hMetres, double* t, double* start,
+             Sample* out) {
     const ImgFrameStruct& f = g.run->frame;
     const Geocod_Data_Struct& r = g.run->record;
     const double phi = f.top - row * f.step1, lam = f.left + col * f.step2;
@@ -41,9 +42,10 @@ bool project(const Grid& g, int64_t row, int64_t col, double hMetres, double* t,
     G.x = (N + h) * c * std::cos(lam);
     G.y = (N + h) * c * std::sin(lam);
     G.z = (q * N + h) * s;
-    const double R = g.zeroDoppler
-                         ? COrthogen::s_Reverse_Geocoding_m_Fv_t(g.model->m_kepleria, G, t, g.run->order)
-                         : COrthogen::s_GeoLocation_Reverse_m_Fv_t(g.model->m_kepleria, &r, G, t, g.run->order);
+    const double R =
+        g.zeroDoppler
+            ? COrthogen::s_Reverse_Geocoding_m_Fv_t(g.model->m_kepleria, G, t, g.run->order)
+            : COrthogen::s_GeoLocation_Reverse_m_Fv_t(g.model->m_kepleria, &r, G, t, g.run->order);
     if (!(R > 0)) return false;
     double pos[2];
     *start = COrthogen::Calculate_File_Coord(R, *t, &r, pos, *start);
@@ -54,8 +56,8 @@ bool project(const Grid& g, int64_t row, int64_t col, double hMetres, double* t,
 }
 
 // Samples the grid rows 0, rowStep, ... on T threads; heights from layers or the global grid.
-std::vector<Sample> sample(const Grid& g, int T, int64_t rowStep, int64_t colStep, const std::vector<double>& layers,
-                           bool globalHeights) {
+std::vector<Sample> sample(const Grid& g, int T, int64_t rowStep, int64_t colStep,
+                           const std::vector<double>& layers, bool globalHeights) {
     std::vector<std::vector<Sample>> part(T);
     const double t0 = g.run->record.StartTime() + 0.5 * g.run->record.image_duration;
     const int64_t nRows = (g.rows - 1) / rowStep + 1;
@@ -72,14 +74,18 @@ std::vector<Sample> sample(const Grid& g, int T, int64_t rowStep, int64_t colSte
                     const ImgFrameStruct& f = g.run->frame;
                     const double h = GlobalElevation(f.top - row * f.step1, f.left + col * f.step2);
                     Sample s;
-                    if (project(g, row, col, h, &t, &start, &s)) mine.push_back(s);
-                    else t = t0;
+                    if (project(g, row, col, h, &t, &start, &s))
+                        mine.push_back(s);
+                    else
+                        t = t0;
                     continue;
                 }
                 for (double h : layers) {
                     Sample s;
-                    if (project(g, row, col, h, &t, &start, &s)) mine.push_back(s);
-                    else t = t0;  // a failed search starts the next one from the frame centre
+                    if (project(g, row, col, h, &t, &start, &s))
+                        mine.push_back(s);
+                    else
+                        t = t0;  // a failed search starts the next one from the frame centre
                 }
             }
         }
@@ -104,7 +110,8 @@ bool height_range(COrthogen& model, RpcRun& run, double* hmin, double* hmax, std
     if (l1 != l2)
         for (double l = l1; l <= l2; l += step)
             for (double c = c1; c <= c2; c += step) {
-                const double v = GlobalElevation(kPi / 2 - c, l - kPi);  // back from the shifted longitude
+                const double v =
+                    GlobalElevation(kPi / 2 - c, l - kPi);  // back from the shifted longitude
                 lo = std::min(lo, v);
                 hi = std::max(hi, v);
             }
@@ -116,7 +123,8 @@ bool height_range(COrthogen& model, RpcRun& run, double* hmin, double* hmax, std
 
 }  // namespace
 
-void RpcGridNodes(double a, double b, double c, int64_t target, int layers, int64_t* nEW, int64_t* nNS) {
+void RpcGridNodes(double a, double b, double c, int64_t target, int layers, int64_t* nEW,
+                  int64_t* nNS) {
     int64_t e = 2, n = 2;
     if (target <= 1000000) {
         for (int i = 0; i < 200; ++i) {
@@ -136,9 +144,9 @@ void RpcGridNodes(double a, double b, double c, int64_t target, int layers, int6
     *nNS = std::max<int64_t>(n, 2);
 }
 
-int iCreateRPC(COrthogen& model, RFM_Struct& rfm, int width, int height, int64_t columns, int64_t rows, RpcRun& run,
-               CMeterInfoBase* meter, int threads, double heightStep, int fitPoints, int checkPoints,
-               std::string* error) {
+int iCreateRPC(COrthogen& model, RFM_Struct& rfm, int width, int height, int64_t columns,
+               int64_t rows, RpcRun& run, CMeterInfoBase* meter, int threads, double heightStep,
+               int fitPoints, int checkPoints, std::string* error) {
     if (rfm.RFM_flag) return kRpcDone;
     const int maxT = omp_get_max_threads();
     const int T = threads >= 1 && threads <= maxT ? threads : maxT;
@@ -154,7 +162,8 @@ int iCreateRPC(COrthogen& model, RFM_Struct& rfm, int width, int height, int64_t
     const ImgFrameStruct& f = run.frame;
     const double R = 6378.137;
     const double extNS = std::fabs(f.step1) * rows * R * 1000;
-    const double extEW = std::fabs(f.step2) * columns * R * std::cos(f.top - rows * f.step1 * 0.5) * 1000;
+    const double extEW =
+        std::fabs(f.step2) * columns * R * std::cos(f.top - rows * f.step1 * 0.5) * 1000;
     int G = static_cast<int>((hmax - hmin) / (heightStep > 0 ? heightStep : 1e300) + 1);
     G = std::max(G, 5);
     std::vector<double> layers(G);
@@ -228,8 +237,8 @@ int iCreateRPC(COrthogen& model, RFM_Struct& rfm, int width, int height, int64_t
     std::vector<double> best(T), coeffs(80 * static_cast<size_t>(T));
     int cancelled = 0;
 #pragma omp parallel num_threads(T)
-    RpcFitRestarts(gens.data(), -0.01, 0.01, d, 100, 3.0, 16, 1e-12, 1e-11, best.data(), coeffs.data(),
-                   ptrs.data(), n, meter, &cancelled);
+    RpcFitRestarts(gens.data(), -0.01, 0.01, d, 100, 3.0, 16, 1e-12, 1e-11, best.data(),
+                   coeffs.data(), ptrs.data(), n, meter, &cancelled);
     if (cancelled) throw new CRDPExcept(kRdpCancel, "");
     if (meter) meter->SetPos(16 / (T * d));
     int win = 0;

@@ -47,7 +47,8 @@ double RpcObjective(double* rec, int n, const double* c, double* g) {
     double E = 0;
     for (int i = 0; i < n; ++i) {
         double* r = rec + i * kRpcRecord;
-        const double Np = dot20(r, c), Dp = dot20(r, c + 20), Nl = dot20(r, c + 40), Dl = dot20(r, c + 60);
+        const double Np = dot20(r, c), Dp = dot20(r, c + 20), Nl = dot20(r, c + 40),
+                     Dl = dot20(r, c + 60);
         r[22] = Np;
         r[23] = Dp;
         r[24] = Nl;
@@ -74,7 +75,8 @@ void RpcApplyStep(double* out, const double* c, double s, const double* d) {
     out[20] = out[60] = 1;
 }
 
-double RpcLineSearch(double* rec, int n, const double* c, const double* d, double* x, double tolAlpha) {
+double RpcLineSearch(double* rec, int n, const double* c, const double* d, double* x,
+                     double tolAlpha) {
     for (int i = 0; i < n; ++i) {
         double* r = rec + i * kRpcRecord;
         r[26] = dot20(r, d);
@@ -89,7 +91,8 @@ double RpcLineSearch(double* rec, int n, const double* c, const double* d, doubl
         for (int i = 0; i < n && !bad; ++i) {
             const double* r = rec + i * kRpcRecord;
             for (int q = 0; q < 2; ++q) {
-                const double N = r[22 + 2 * q], D = r[23 + 2 * q], np = r[26 + 2 * q], dp = r[27 + 2 * q];
+                const double N = r[22 + 2 * q], D = r[23 + 2 * q], np = r[26 + 2 * q],
+                             dp = r[27 + 2 * q];
                 const double t = r[20 + q];
                 const double Da = D - alpha * dp;
                 if (Da == 0) {
@@ -99,7 +102,8 @@ double RpcLineSearch(double* rec, int n, const double* c, const double* d, doubl
                 const double w = dp * N - np * D;
                 const double ra = t - (N - alpha * np) / Da;
                 d1 += -2 * w * ra / (Da * Da);
-                d2 += 2 * w * ((3 * N - 2 * t * Da) * dp - (D + 2 * alpha * dp) * np) / (Da * Da * Da * Da);
+                d2 += 2 * w * ((3 * N - 2 * t * Da) * dp - (D + 2 * alpha * dp) * np) /
+                      (Da * Da * Da * Da);
             }
         }
         if (bad || d2 == 0 || !std::isfinite(d1) || !std::isfinite(d2)) {
@@ -116,7 +120,8 @@ double RpcLineSearch(double* rec, int n, const double* c, const double* d, doubl
     return alpha;
 }
 
-void RpcConjugateDirection(double* out, const double* oldDir, const double* newGrad, const double* oldGrad) {
+void RpcConjugateDirection(double* out, const double* oldDir, const double* newGrad,
+                           const double* oldGrad) {
     double a = 0, b = 0;
     for (int i = 0; i < 80; ++i) {
         a += newGrad[i] * newGrad[i];
@@ -126,8 +131,8 @@ void RpcConjugateDirection(double* out, const double* oldDir, const double* newG
     for (int i = 0; i < 80; ++i) out[i] = newGrad[i] + beta * oldDir[i];
 }
 
-void RpcFitConjugateGradient(double* rec, int n, const double* start, double* result, double tolAlpha,
-                             double tolF, double limit, int period) {
+void RpcFitConjugateGradient(double* rec, int n, const double* start, double* result,
+                             double tolAlpha, double tolF, double limit, int period) {
     const double t0 = omp_get_wtime();
     double x[80], g[80], g2[80], d[80], d2[80], x2[80];
     double F = RpcObjective(rec, n, start, g);
@@ -135,7 +140,9 @@ void RpcFitConjugateGradient(double* rec, int n, const double* start, double* re
     RpcLineSearch(rec, n, start, d, x, tolAlpha);
     int m = 1, stall = 0;
     for (;;) {
-        if (m % 2 == 0 && period > 0 && m % period == 0 && limit > 0 && omp_get_wtime() - t0 >= limit) break;
+        if (m % 2 == 0 && period > 0 && m % period == 0 && limit > 0 &&
+            omp_get_wtime() - t0 >= limit)
+            break;
         const double F2 = RpcObjective(rec, n, x, g2);
         stall = std::fabs(F2 - F) <= tolF ? stall + 1 : 0;
         if (stall > 3) break;

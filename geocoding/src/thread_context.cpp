@@ -16,7 +16,8 @@ void file_coord(ThreadContext& c, const Geocod_Data_Struct* d) {
         double g = c.ground;
         bool done = false;
         for (int i = 0; i < kGroundRangeNewtonLimit; ++i) {
-            const double m = ((((k[5] * g + k[4]) * g + k[3]) * g + k[2]) * g + k[1]) * g + k[0] - c.range;
+            const double m =
+                ((((k[5] * g + k[4]) * g + k[3]) * g + k[2]) * g + k[1]) * g + k[0] - c.range;
             const double s = (((5 * k[5] * g + 4 * k[4]) * g + 3 * k[3]) * g + 2 * k[2]) * g + k[1];
             if (!std::isfinite(m) || s == 0 || !std::isfinite(s)) break;
             g -= m / s;
@@ -43,8 +44,9 @@ void file_coord(ThreadContext& c, const Geocod_Data_Struct* d) {
 }  // namespace
 
 const FileCoordOptFun g_afunFileCoordOpt[8] = {
-    &file_coord<false, false, false>, &file_coord<true, false, false>, &file_coord<false, true, false>,
-    &file_coord<true, true, false>,   &file_coord<false, false, true>, &file_coord<true, false, true>,
+    &file_coord<false, false, false>, &file_coord<true, false, false>,
+    &file_coord<false, true, false>,  &file_coord<true, true, false>,
+    &file_coord<false, false, true>,  &file_coord<true, false, true>,
     &file_coord<false, true, true>,   &file_coord<true, true, true>};
 
 int FileCoordOptIndex(const Geocod_Data_Struct& d) {

@@ -8,7 +8,9 @@
 
 namespace {
 
-double poly4(const double* c, double x) { return (((c[4] * x + c[3]) * x + c[2]) * x + c[1]) * x + c[0]; }
+double poly4(const double* c, double x) {
+    return (((c[4] * x + c[3]) * x + c[2]) * x + c[1]) * x + c[0];
+}
 
 }  // namespace
 
@@ -37,12 +39,14 @@ TEST(GeoRef, NarrowSpansAreSampledWithinTheBuffer) {
         CGeoRef ref;
         ref.m_model.InitLagrange(0, r);
         double s[5], minGround = 0;
-        const double maxGround = ref.Calculate_Ground_Range(&r, 100, s, nullptr, nullptr, &minGround);
+        const double maxGround =
+            ref.Calculate_Ground_Range(&r, 100, s, nullptr, nullptr, &minGround);
         if (span < 4) {
             EXPECT_EQ(maxGround, -1) << span;
             continue;
         }
         ASSERT_GT(maxGround, minGround) << span;
-        EXPECT_NEAR(poly4(s, maxGround - minGround), ref.m_model.data_Rsl(1000 + span, &r), 1e-3) << span;
+        EXPECT_NEAR(poly4(s, maxGround - minGround), ref.m_model.data_Rsl(1000 + span, &r), 1e-3)
+            << span;
     }
 }

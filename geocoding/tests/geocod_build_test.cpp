@@ -46,7 +46,7 @@ struct Build : ::testing::Test {
         put<int32_t>(t305, 32, 43999);
         put<double>(t305, 36, 1005);
         put<double>(t305, 44, 850 * 2 / kLightSpeedKmS);  // gate time, s
-        put<double>(t305, 52, 20.0);                       // MHz
+        put<double>(t305, 52, 20.0);                      // MHz
         put<double>(t305, 60, 0.0555);
         put<int32_t>(t305, 124, 90);
         put<int32_t>(t305, 128, 1);
@@ -54,7 +54,9 @@ struct Build : ::testing::Test {
         put<int32_t>(t305, 200, points);
         const int year = 2020;
         put<int32_t>(t305, 204, year);
-        put<int32_t>(t305, 216, static_cast<int32_t>(44000 - (Julian_Date_of_Year(year) - Julian_Date_of_Year(1900))));
+        put<int32_t>(
+            t305, 216,
+            static_cast<int32_t>(44000 - (Julian_Date_of_Year(year) - Julian_Date_of_Year(1900))));
         put<double>(t305, 248, 10.0);
         put<double>(t305, 268, 4.0);
         put<double>(t305, 276, 7.5);
@@ -75,7 +77,8 @@ struct Build : ::testing::Test {
             o.InitLagrange(0, truth);
             const double t = truth.StartTime() - 1000 + orbitSec + 10 * k;
             const fVector s = o.m_kepleria.Lagrange(&t, 7);
-            const double v[6] = {s.x * 1000, s.y * 1000, s.z * 1000, s.vx * 1e6, s.vy * 1e6, s.vz * 1e6};
+            const double v[6] = {s.x * 1000, s.y * 1000, s.z * 1000,
+                                 s.vx * 1e6, s.vy * 1e6, s.vz * 1e6};
             std::memcpy(t306.data() + 8 + 48 * k, v, sizeof v);
         }
         ASSERT_EQ(SetTag(path.c_str(), 0, 306, static_cast<int>(t306.size()), t306.data()), 1);
@@ -135,7 +138,9 @@ TEST_F(Build, FailsOnHostileOrMissingTags) {
     EXPECT_EQ(o.Get_Geocod_Data_Struct(path.c_str(), 0, &r), 0);
     // An orbit eleven days from the image.
     put<int32_t>(t305, 200, 3);
-    put<int32_t>(t305, 216, 11 + static_cast<int32_t>(44000 - (Julian_Date_of_Year(2020) - Julian_Date_of_Year(1900))));
+    put<int32_t>(
+        t305, 216,
+        11 + static_cast<int32_t>(44000 - (Julian_Date_of_Year(2020) - Julian_Date_of_Year(1900))));
     ASSERT_EQ(SetTag(path.c_str(), 0, 305, 284, t305.data()), 1);
     EXPECT_EQ(o.Get_Geocod_Data_Struct(path.c_str(), 0, &r), 0);
 }

@@ -24,7 +24,8 @@ void WriteGrids(const TempDir& dir, bool withGeoid) {
     if (withGeoid) {
         std::vector<float> g(size_t{kGeoidColumns} * kGeoidRows, 1.5f);
         std::ofstream(dir.File("Geoid"), std::ios::binary)
-            .write(reinterpret_cast<const char*>(g.data()), static_cast<std::streamsize>(g.size() * 4));
+            .write(reinterpret_cast<const char*>(g.data()),
+                   static_cast<std::streamsize>(g.size() * 4));
     }
 }
 

@@ -105,7 +105,8 @@ TEST(CoefficientsInversion, IdentityAndQuadratic) {
     COrthogen::CoefficientsInversion(out, c, 0, 60);
     for (double g : {0.0, 17.0, 60.0}) {
         const double R = c[0] + c[1] * g + c[2] * g * g;
-        const double back = out[0] + R * (out[1] + R * (out[2] + R * (out[3] + R * (out[4] + R * out[5]))));
+        const double back =
+            out[0] + R * (out[1] + R * (out[2] + R * (out[3] + R * (out[4] + R * out[5]))));
         EXPECT_NEAR(back, g, 1e-3) << g;
     }
 }

@@ -38,10 +38,12 @@ struct RpcCreate : ::testing::Test {
     void WriteGrids(uint16_t height) {
         std::vector<uint16_t> e(size_t{kElevationColumns} * kElevationRows, height);
         std::ofstream(dir.File("ElevationModel"), std::ios::binary)
-            .write(reinterpret_cast<const char*>(e.data()), static_cast<std::streamsize>(e.size() * 2));
+            .write(reinterpret_cast<const char*>(e.data()),
+                   static_cast<std::streamsize>(e.size() * 2));
         std::vector<float> g(size_t{kGeoidColumns} * kGeoidRows, 0.f);
         std::ofstream(dir.File("Geoid"), std::ios::binary)
-            .write(reinterpret_cast<const char*>(g.data()), static_cast<std::streamsize>(g.size() * 4));
+            .write(reinterpret_cast<const char*>(g.data()),
+                   static_cast<std::streamsize>(g.size() * 4));
     }
 };
 
@@ -61,8 +63,9 @@ TEST(RpcGridNodes, AtLeastTwoAndEnoughNodes) {
 TEST_F(RpcCreate, MissingHeightGridsAreAnErrorNotACancellation) {
     RFM_Struct rfm;
     std::string error;
-    EXPECT_EQ(iCreateRPC(model, rfm, 8000, 5001, kCols, kRows, run, nullptr, 2, 100, 500, 50, &error),
-              kRpcNoHeightGrids);
+    EXPECT_EQ(
+        iCreateRPC(model, rfm, 8000, 5001, kCols, kRows, run, nullptr, 2, 100, 500, 50, &error),
+        kRpcNoHeightGrids);
     EXPECT_NE(error.find("ElevationModel"), std::string::npos) << error;
     EXPECT_EQ(rfm.RFM_flag, 0);
 }
@@ -71,7 +74,8 @@ TEST_F(RpcCreate, ExistingModelIsKept) {
     RFM_Struct rfm;
     rfm.RFM_flag = 1;
     rfm.lineNum[3] = 42;
-    EXPECT_EQ(iCreateRPC(model, rfm, 8000, 5001, kCols, kRows, run, nullptr, 2, 100, 500, 50), kRpcDone);
+    EXPECT_EQ(iCreateRPC(model, rfm, 8000, 5001, kCols, kRows, run, nullptr, 2, 100, 500, 50),
+              kRpcDone);
     EXPECT_EQ(rfm.lineNum[3], 42);
 }
 
@@ -79,14 +83,16 @@ TEST_F(RpcCreate, ImageOutsideTheGridHasNoFitPoints) {
     WriteGrids(0);
     run.frame.left += 0.5;  // about 28 degrees east of the image
     RFM_Struct rfm;
-    EXPECT_EQ(iCreateRPC(model, rfm, 8000, 5001, kCols, kRows, run, nullptr, 2, 100, 500, 50), kRpcNoFitPoints);
+    EXPECT_EQ(iCreateRPC(model, rfm, 8000, 5001, kCols, kRows, run, nullptr, 2, 100, 500, 50),
+              kRpcNoFitPoints);
     EXPECT_EQ(rfm.RFM_flag, 0);
 }
 
 TEST_F(RpcCreate, FittedModelFollowsTheSensorModel) {
     WriteGrids(300);
     RFM_Struct rfm;
-    ASSERT_EQ(iCreateRPC(model, rfm, 8000, 5001, kCols, kRows, run, nullptr, 0, 100, 2000, 300), kRpcDone);
+    ASSERT_EQ(iCreateRPC(model, rfm, 8000, 5001, kCols, kRows, run, nullptr, 0, 100, 2000, 300),
+              kRpcDone);
     EXPECT_EQ(rfm.RFM_flag, 1);
     // Flat 300 m: the height range becomes 250..350 m.
     EXPECT_NEAR(rfm.height_offset, 300, 1e-6);
@@ -104,7 +110,8 @@ TEST_F(RpcCreate, FittedModelFollowsTheSensorModel) {
     const fVector st = model.m_kepleria.Lagrange(&t, 7);
     double M[3][3];
     CKepleria::matr_bariz(st, M);
-    const Geopoint G = model.Process_Geocoding(&run.record, model.data_Rsl(3000, &run.record), st, M, 0.32, 90);
+    const Geopoint G =
+        model.Process_Geocoding(&run.record, model.data_Rsl(3000, &run.record), st, M, 0.32, 90);
     double p[5] = {G.longitude * 180 / M_PI, G.latitude * 180 / M_PI, 320, 0, 0};
     execFun_5(p, o, s, c);
     EXPECT_NEAR(p[3], 3000, 1.0);

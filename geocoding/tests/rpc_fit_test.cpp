@@ -90,8 +90,8 @@ TEST(RpcFit, RestartsFitASmoothModel) {
     double best[T], coeffs[80 * T];
     int cancelled = 0, ok[T] = {};
 #pragma omp parallel num_threads(T)
-    ok[omp_get_thread_num()] = RpcFitRestarts(gens, -0.01, 0.01, 1, 100, 3.0, 4, 1e-12, 1e-11, best, coeffs,
-                                              ptrs, n, nullptr, &cancelled);
+    ok[omp_get_thread_num()] = RpcFitRestarts(gens, -0.01, 0.01, 1, 100, 3.0, 4, 1e-12, 1e-11, best,
+                                              coeffs, ptrs, n, nullptr, &cancelled);
     EXPECT_EQ(cancelled, 0);
     const int win = (best[1] >= 0 && best[1] < best[0]) ? 1 : 0;
     EXPECT_EQ(ok[win], 1);
@@ -115,8 +115,8 @@ TEST(RpcFit, CancellationLeavesTheRegionAndIsReported) {
     int cancelled = 0, ok = 1;
     CancellingMeter meter;
 #pragma omp parallel num_threads(1)
-    ok = RpcFitRestarts(gens, -0.01, 0.01, 1, 100, 0.2, 16, 1e-12, 1e-11, best, coeffs, ptrs, n, &meter,
-                        &cancelled);
+    ok = RpcFitRestarts(gens, -0.01, 0.01, 1, 100, 0.2, 16, 1e-12, 1e-11, best, coeffs, ptrs, n,
+                        &meter, &cancelled);
     EXPECT_EQ(ok, 0);
     EXPECT_EQ(cancelled, 1);
     EXPECT_GE(best[0], 0);  // the restarts before the cancellation were kept

@@ -11,7 +11,6 @@ namespace {
 
 constexpr double kPi = 3.14159265358979323846;
 
-
 struct Model : ::testing::Test {
     Geocod_Data_Struct rec = SyntheticRecord();
     COrthogen o;

@@ -97,13 +97,16 @@ struct GridPoint {
 
 TEST(Sentinel1Grid, ModelReproducesTheGeolocationGrid) {
     const std::string path = StripmapAnnotation();
-    if (path.empty()) GTEST_SKIP() << "Sentinel-1 stripmap SLC annotation not found under " << SamplePath("sentinel1");
+    if (path.empty())
+        GTEST_SKIP() << "Sentinel-1 stripmap SLC annotation not found under "
+                     << SamplePath("sentinel1");
     Annotation a(path);
     ASSERT_TRUE(a.ok()) << path;
 
     Geocod_Data_Struct r;
     double day = 0;
-    const double Ts = IsoSeconds(a.One("//imageAnnotation/imageInformation/productFirstLineUtcTime"), &day);
+    const double Ts =
+        IsoSeconds(a.One("//imageAnnotation/imageInformation/productFirstLineUtcTime"), &day);
     r.image_start_day = day;
     r.image_start_sec = Ts - (day - 1) * 86400;
     r.line_rate = 1.0 / a.Num("//imageAnnotation/imageInformation/azimuthTimeInterval");
@@ -111,9 +114,11 @@ TEST(Sentinel1Grid, ModelReproducesTheGeolocationGrid) {
     r.num_samples = static_cast<int>(a.Num("//imageAnnotation/imageInformation/numberOfSamples"));
     r.image_duration = (r.num_lines - 1) / r.line_rate;
     r.sampling_rate = a.Num("//generalAnnotation/productInformation/rangeSamplingRate");
-    r.near_slant_range = a.Num("//imageAnnotation/imageInformation/slantRangeTime") * kTrueLight / 2;
+    r.near_slant_range =
+        a.Num("//imageAnnotation/imageInformation/slantRangeTime") * kTrueLight / 2;
     r.range_pixel_spacing = kLightSpeedKmS / (2 * r.sampling_rate);
-    r.wave_length = kTrueLight * 1000 / a.Num("//generalAnnotation/productInformation/radarFrequency");
+    r.wave_length =
+        kTrueLight * 1000 / a.Num("//generalAnnotation/productInformation/radarFrequency");
     r.sensor_look_side = -1;  // Sentinel-1 looks right
     r.semimajor = 6378.137;
     r.semiminor = 6356.752314245;
@@ -131,18 +136,32 @@ TEST(Sentinel1Grid, ModelReproducesTheGeolocationGrid) {
     for (size_t i = 0; i < times.size(); ++i)
         if (IsoSeconds(times[i]) <= Ts) k = i;
     fVector& s = r.st1_efemerid;
-    s = fVector{px[k] / 1000, py[k] / 1000, pz[k] / 1000, vx[k] / 1000, vy[k] / 1000, vz[k] / 1000, 0, 0, 0};
+    s = fVector{px[k] / 1000,
+                py[k] / 1000,
+                pz[k] / 1000,
+                vx[k] / 1000,
+                vy[k] / 1000,
+                vz[k] / 1000,
+                0,
+                0,
+                0};
     s.time = IsoSeconds(times[k], &s.day);
 
     std::vector<GridPoint> grid;
     {
-        const auto line = a.Nums("//geolocationGrid/geolocationGridPointList/geolocationGridPoint/line");
-        const auto pixel = a.Nums("//geolocationGrid/geolocationGridPointList/geolocationGridPoint/pixel");
-        const auto lat = a.Nums("//geolocationGrid/geolocationGridPointList/geolocationGridPoint/latitude");
-        const auto lon = a.Nums("//geolocationGrid/geolocationGridPointList/geolocationGridPoint/longitude");
-        const auto h = a.Nums("//geolocationGrid/geolocationGridPointList/geolocationGridPoint/height");
+        const auto line =
+            a.Nums("//geolocationGrid/geolocationGridPointList/geolocationGridPoint/line");
+        const auto pixel =
+            a.Nums("//geolocationGrid/geolocationGridPointList/geolocationGridPoint/pixel");
+        const auto lat =
+            a.Nums("//geolocationGrid/geolocationGridPointList/geolocationGridPoint/latitude");
+        const auto lon =
+            a.Nums("//geolocationGrid/geolocationGridPointList/geolocationGridPoint/longitude");
+        const auto h =
+            a.Nums("//geolocationGrid/geolocationGridPointList/geolocationGridPoint/height");
         ASSERT_FALSE(line.empty());
-        for (size_t i = 0; i < line.size(); ++i) grid.push_back({line[i], pixel[i], lat[i], lon[i], h[i]});
+        for (size_t i = 0; i < line.size(); ++i)
+            grid.push_back({line[i], pixel[i], lat[i], lon[i], h[i]});
     }
 
     COrthogen o;
@@ -179,6 +198,6 @@ TEST(Sentinel1Grid, ModelReproducesTheGeolocationGrid) {
     EXPECT_LT(worstLine, 0.5);
     EXPECT_LT(worstPixel, 0.5);
     RecordProperty("worst_ground_m", std::to_string(worstGround));
-    std::printf("grid points %zu: worst ground %.3f m, line %.3f, pixel %.3f\n", grid.size(), worstGround,
-                worstLine, worstPixel);
+    std::printf("grid points %zu: worst ground %.3f m, line %.3f, pixel %.3f\n", grid.size(),
+                worstGround, worstLine, worstPixel);
 }

@@ -22,8 +22,10 @@ inline Geocod_Data_Struct SyntheticRecord() {
     r.semimajor = 6378.137;
     r.semiminor = 6356.752314245;
     const double lat = 45 * kPi / 180, lon = 10 * kPi / 180, rad = 6378.137 + 700;
-    const double up[3] = {std::cos(lat) * std::cos(lon), std::cos(lat) * std::sin(lon), std::sin(lat)};
-    const double north[3] = {-std::sin(lat) * std::cos(lon), -std::sin(lat) * std::sin(lon), std::cos(lat)};
+    const double up[3] = {std::cos(lat) * std::cos(lon), std::cos(lat) * std::sin(lon),
+                          std::sin(lat)};
+    const double north[3] = {-std::sin(lat) * std::cos(lon), -std::sin(lat) * std::sin(lon),
+                             std::cos(lat)};
     const double speed = std::sqrt(CKepleria::kMu / rad), w = CKepleria::kEarthRate;
     fVector& s = r.st1_efemerid;
     s.x = rad * up[0];

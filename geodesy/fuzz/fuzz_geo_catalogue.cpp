@@ -8,7 +8,8 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     geocat::Catalogue c;
-    if (!geocat::ParseIni(std::string_view(reinterpret_cast<const char*>(data), size), c.sections)) return 0;
+    if (!geocat::ParseIni(std::string_view(reinterpret_cast<const char*>(data), size), c.sections))
+        return 0;
     const int n = c.CountWith("DatumName");
     for (int k = 0; k <= n && k < 64; ++k) {
         (void)c.Get(k, "DatumIndex", "QQ");

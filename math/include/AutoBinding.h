@@ -95,10 +95,9 @@ enum : int {
 
 // dx, dy (second raster column / row minus first raster column / row of one ground point)
 // are written only with result 0.
-int iAutomaticBinding(CMemoryMapRDP& first, CMemoryMapRDP& second, int patchWidth,
-                      int patchHeight, int stepX, int stepY, int marginX, int marginY,
-                      int threads, int& dx, int& dy);
+int iAutomaticBinding(CMemoryMapRDP& first, CMemoryMapRDP& second, int patchWidth, int patchHeight,
+                      int stepX, int stepY, int marginX, int marginY, int threads, int& dx,
+                      int& dy);
 
 // One patch at (patchColumn, patchRow): 0 done (accepted or rejected), 10 correlation failed.
-int iAutomaticBindingPath(MFStructForAutomaticBindingPath& path, BStatBinding& ballot,
-                          int threads);
+int iAutomaticBindingPath(MFStructForAutomaticBindingPath& path, BStatBinding& ballot, int threads);

@@ -26,15 +26,15 @@ public:
     static int s_iCreateGaussianBlur(CMemoryMapRDP& kernel, int radius, double sigma);
     // Unflipped correlation, the source mirrored about its edge pixels. 1 a raster not in
     // memory or not type 7; 2 a kernel side even or below 3; 3 source smaller than kernel.
-    static int s_iConvolution(CMemoryMapRDP& source, CMemoryMapRDP& kernel,
-                              CMemoryMapRDP& target, int threads);
+    static int s_iConvolution(CMemoryMapRDP& source, CMemoryMapRDP& kernel, CMemoryMapRDP& target,
+                              int threads);
 
     // thin: type 7, the gradient magnitude on kept pixels, 0 elsewhere. 3 when the source is
     // below 3 pixels on a side or not type 7.
     int iFindingIntensityGradient_and_NonMaximumSuppression(CMemoryMapRDP& smoothed,
                                                             CMemoryMapRDP& thin, int threads,
-                                                            float* maxMagnitude,
-                                                            int64_t* histogram, int bins);
+                                                            float* maxMagnitude, int64_t* histogram,
+                                                            int bins);
     // edges: type 1 raster of the source size. Only pixels kept by the suppression (above 0)
     // can be edges. Always 0.
     int iDoublethreshold_and_EdgeTrackingByHysteresis(CMemoryMapRDP& thin, CMemoryMapRDP& edges,

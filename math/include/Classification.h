@@ -38,11 +38,11 @@ struct ClassificationParams {
     ClassificationParams(const ClassificationParams&) = delete;
     ClassificationParams& operator=(const ClassificationParams&) = delete;
 
-    CString* inputFiles = nullptr;   // bandCount names, allocated with new[]
+    CString* inputFiles = nullptr;  // bandCount names, allocated with new[]
     CString outputFile;
-    double classDiameter = 0.0;      // percent (diameter variant)
-    int32_t classCount = 0;          // K (classes variant)
-    double changeThreshold = 0.0;    // percent of pixels still changing (diameter variant)
+    double classDiameter = 0.0;    // percent (diameter variant)
+    int32_t classCount = 0;        // K (classes variant)
+    double changeThreshold = 0.0;  // percent of pixels still changing (diameter variant)
     int32_t iterationCount = 0;
     int32_t bandCount = 0;
     int32_t distanceMethod = MinimumDistance;
@@ -76,8 +76,8 @@ public:
 
     // Grid cell classIndex of a base^bands grid over [mean - d, mean + d] per band, d the
     // smallest of (max - mean, mean - min, dev); diagonal inverse covariance.
-    void Setup(int bands, int base, int classIndex, const double* minimum,
-               const double* maximum, const double* mean, const double* deviation);
+    void Setup(int bands, int base, int classIndex, const double* minimum, const double* maximum,
+               const double* mean, const double* deviation);
     // Zeroes count, sum and cross.
     void ResetTallies();
     void Add(const double* x);
@@ -99,6 +99,6 @@ public:
     double** cross = nullptr;
 
 private:
-    std::unique_ptr<double[]> m_block;     // centre, sum, inverse, cross
-    std::unique_ptr<double*[]> m_rows;     // rows of inverse, rows of cross
+    std::unique_ptr<double[]> m_block;  // centre, sum, inverse, cross
+    std::unique_ptr<double*[]> m_rows;  // rows of inverse, rows of cross
 };

@@ -40,8 +40,8 @@ public:
                                int threads);
     // The same with the matrices built for the call and released after it; nothing unless
     // in and out are h x w rasters of type 8.
-    static void s_DCT2D__2x1D(CMemoryMapRDP& in, CMemoryMapRDP& out, std::int64_t w,
-                              std::int64_t h, CMeterInfo* meter, int threads);
+    static void s_DCT2D__2x1D(CMemoryMapRDP& in, CMemoryMapRDP& out, std::int64_t w, std::int64_t h,
+                              CMeterInfo* meter, int threads);
     static void s_IDCT2D__2x1D(CMemoryMapRDP& in, CMemoryMapRDP& out, std::int64_t w,
                                std::int64_t h, CMeterInfo* meter, int threads);
 };

@@ -40,19 +40,22 @@ public:
     static void s_FreeFFT(double* table);
 
     // z2 <- IFFT(z1 * conj(FFT(z2))) over the first count bins, unscaled.
-    static void SyntAlmaz(const float* re1, const float* im1, float* re2, float* im2, int count, int order);
+    static void SyntAlmaz(const float* re1, const float* im1, float* re2, float* im2, int count,
+                          int order);
 
     // Forward transform of height rows of width pixels of a pixel type (1..16 but the
     // complex unsigned 11, 13, 15), zero-padded to powers of two, into N_h destination rows
     // of N_w complex values (doubles for types 8 and 10, else floats), scaled by
     // 1/(N_w N_h). 1 on success, 0 for a type it cannot convert (nothing done).
-    static int FFT_2D(void** source, void** destination, int width, int height, int type, CMeterInfo* meter);
+    static int FFT_2D(void** source, void** destination, int width, int height, int type,
+                      CMeterInfo* meter);
     // As FFT_2D; with shift 1 the spectrum is centred in both directions.
-    static int FFT_2D_NEW(void** source, void** destination, int width, int height, int type, int shift,
-                          CMeterInfo* meter);
+    static int FFT_2D_NEW(void** source, void** destination, int width, int height, int type,
+                          int shift, CMeterInfo* meter);
     // Unscaled inverse of complex rows (types 9 and 10) of power-of-two size; 0 for any
     // other size or type (nothing done).
-    static int IFFT_2D(void** source, void** destination, int width, int height, int type, CMeterInfo* meter);
+    static int IFFT_2D(void** source, void** destination, int width, int height, int type,
+                       CMeterInfo* meter);
 };
 
 // Two-dimensional transforms of a contiguous plane of 2^order rows of 2^order complex floats.

@@ -30,6 +30,6 @@ private:
 
 // Least-squares plane z = a x + b y + c through four points; 1 when found, 0 when the
 // points determine no plane (a, b, c untouched).
-int GetRectInterpolationCoefficients(double* a, double* b, double* c, double x1, double y1, double z1,
-                                     double x2, double y2, double z2, double x3, double y3, double z3,
-                                     double x4, double y4, double z4);
+int GetRectInterpolationCoefficients(double* a, double* b, double* c, double x1, double y1,
+                                     double z1, double x2, double y2, double z2, double x3,
+                                     double y3, double z3, double x4, double y4, double z4);

@@ -11,16 +11,16 @@ double Cube(double x);
 int Sign(double x);
 double Radians(double degrees);
 double Degrees(double radians);
-double AcTan(double y, double x);   // [0, 2 pi)
-double Fmod2p(double x);            // [0, 2 pi)
-double Modulus(double a, double b); // a reduced by b
+double AcTan(double y, double x);    // [0, 2 pi)
+double Fmod2p(double x);             // [0, 2 pi)
+double Modulus(double a, double b);  // a reduced by b
 double Max(double a, double b);
 double Min(double a, double b);
 double Max_ABS(double a, double b);
 double Min_ABS(double a, double b);
-double Power(double a, double b);   // a > 0
-double Power_of_two(double x);      // log2 x
-double Add_to_Power_of_2(double x); // the power of two at or above x, at least 2
+double Power(double a, double b);    // a > 0
+double Power_of_two(double x);       // log2 x
+double Add_to_Power_of_2(double x);  // the power of two at or above x, at least 2
 // A normally distributed sample with the given mean and variance, from a process-wide
 // generator of the library.
 double Noise_normal(double mean, double variance);

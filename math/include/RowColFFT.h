@@ -15,7 +15,7 @@ public:
     };
     struct ColBlock {
         std::int64_t order = 0;
-        std::int64_t rowLength = 0; // bytes from row to row
+        std::int64_t rowLength = 0;  // bytes from row to row
         const float* twiddles = nullptr;
         const std::int32_t* resort = nullptr;
         std::int64_t pairs = 0;

@@ -37,7 +37,9 @@ constexpr DWORD kOpenRead = 272;
 constexpr DWORD kCreateWrite = 273;
 constexpr DWORD kCloseStatsAndPreviews = 7;
 
-int OutputSize(int size, int step) { return size / step + (size % step ? 1 : 0); }
+int OutputSize(int size, int step) {
+    return size / step + (size % step ? 1 : 0);
+}
 
 // The output file while it is being written: removed unless Commit was reached.
 class PendingOutput {

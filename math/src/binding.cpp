@@ -107,8 +107,8 @@ void CopyToComplex(const CMemoryMapRDP& src, int64_t x, int64_t y, int64_t w, in
     std::vector<double> block(static_cast<size_t>(2 * w * h));
     double sumRe = 0, sumIm = 0;
     for (int64_t r = 0; r < h; ++r) {
-        unsigned char* in = static_cast<unsigned char*>(src.pGetRow(y + r)) +
-                            x * src.iGetBytesPerPixel();
+        unsigned char* in =
+            static_cast<unsigned char*>(src.pGetRow(y + r)) + x * src.iGetBytesPerPixel();
         ConvertLineToDouble(in, static_cast<int>(w), type, line.data());
         double* out = &block[size_t(2 * w * r)];
         for (int64_t c = 0; c < w; ++c) {
@@ -218,13 +218,15 @@ int64_t SideOrder(int64_t n) {
     return (int64_t(1) << order) < kMinSide || order > kMaxOrder ? 0 : order;
 }
 
-bool InRange(double ratio) { return ratio >= 0.97 && ratio <= 1.03; }  // false for NaN
+bool InRange(double ratio) {
+    return ratio >= 0.97 && ratio <= 1.03;
+}  // false for NaN
 
 }  // namespace
 
-int iAutomaticBinding(CMemoryMapRDP& first, CMemoryMapRDP& second, int patchWidth,
-                      int patchHeight, int stepX, int stepY, int marginX, int marginY,
-                      int threads, int& dx, int& dy) {
+int iAutomaticBinding(CMemoryMapRDP& first, CMemoryMapRDP& second, int patchWidth, int patchHeight,
+                      int stepX, int stepY, int marginX, int marginY, int threads, int& dx,
+                      int& dy) {
     MFStructForAutomaticBindingPath path(first, second);
     path.patchWidth = patchWidth;
     path.patchHeight = patchHeight;
@@ -243,9 +245,9 @@ int iAutomaticBinding(CMemoryMapRDP& first, CMemoryMapRDP& second, int patchWidt
     const int64_t w2 = second.i64GetW(), h2 = second.i64GetH();
     path.fftOrderX = SideOrder(int64_t(patchWidth) + 2 * int64_t(marginX));
     path.fftOrderY = SideOrder(int64_t(patchHeight) + 2 * int64_t(marginY));
-    if (!Usable(first) || !Usable(second) || patchWidth < 1 || patchHeight < 1 ||
-        patchWidth > w2 || patchHeight > h2 || stepX < 1 || stepY < 1 || marginX < 0 ||
-        marginY < 0 || !path.fftOrderX || !path.fftOrderY)
+    if (!Usable(first) || !Usable(second) || patchWidth < 1 || patchHeight < 1 || patchWidth > w2 ||
+        patchHeight > h2 || stepX < 1 || stepY < 1 || marginX < 0 || marginY < 0 ||
+        !path.fftOrderX || !path.fftOrderY)
         return kBindSettings;
 
     const FrameGeoCoordinatesTag& f = path.firstCorners;
@@ -261,8 +263,7 @@ int iAutomaticBinding(CMemoryMapRDP& first, CMemoryMapRDP& second, int patchWidt
     try {
         if (!path.window.bCreateDataOfType(path.fftWidth, path.fftHeight, kComplexFloat,
                                            kRowAlign) ||
-            !path.patch.bCreateDataOfType(path.fftWidth, path.fftHeight, kComplexFloat,
-                                          kRowAlign))
+            !path.patch.bCreateDataOfType(path.fftWidth, path.fftHeight, kComplexFloat, kRowAlign))
             return kBindSettings;
     } catch (CException* e) {  // no room for the transform rasters
         e->Delete();

@@ -23,9 +23,15 @@ bool InMemoryOfType(CMemoryMapRDP& m, int type) {
     return m.pGetOutPointer(2) != nullptr && m.iGetType() == type;
 }
 
-const float* FRow(const CMemoryMapRDP& m, int64_t y) { return static_cast<const float*>(m.pGetRow(y)); }
-float* FRowW(CMemoryMapRDP& m, int64_t y) { return static_cast<float*>(m.pGetRow(y)); }
-uint8_t* BRow(CMemoryMapRDP& m, int64_t y) { return static_cast<uint8_t*>(m.pGetRow(y)); }
+const float* FRow(const CMemoryMapRDP& m, int64_t y) {
+    return static_cast<const float*>(m.pGetRow(y));
+}
+float* FRowW(CMemoryMapRDP& m, int64_t y) {
+    return static_cast<float*>(m.pGetRow(y));
+}
+uint8_t* BRow(CMemoryMapRDP& m, int64_t y) {
+    return static_cast<uint8_t*>(m.pGetRow(y));
+}
 
 // Parallel rows: the thread count falls to one per hundred rows.
 int RowThreads(int threads, int64_t rows) {
@@ -75,8 +81,10 @@ void GradientRow(const CMemoryMapRDP& s, int64_t y, Cell* out) {
     out[0] = column(0, 1);
     out[W - 1] = column(W - 1, W - 2);
     for (int64_t x = 1; x < W - 1; ++x) {
-        const float gx = (up[x - 1] + 2.0f * mid[x - 1] + dn[x - 1]) - (up[x + 1] + 2.0f * mid[x + 1] + dn[x + 1]);
-        const float gy = (up[x - 1] + 2.0f * up[x] + up[x + 1]) - (dn[x - 1] + 2.0f * dn[x] + dn[x + 1]);
+        const float gx = (up[x - 1] + 2.0f * mid[x - 1] + dn[x - 1]) -
+                         (up[x + 1] + 2.0f * mid[x + 1] + dn[x + 1]);
+        const float gy =
+            (up[x - 1] + 2.0f * up[x] + up[x + 1]) - (dn[x - 1] + 2.0f * dn[x] + dn[x + 1]);
         out[x] = {std::sqrt(gx * gx + gy * gy), Direction(gx, gy)};
     }
 }
@@ -100,10 +108,22 @@ float SuppressRows(const CMemoryMapRDP& s, CMemoryMapRDP& thin, int64_t r0, int6
             const float m = c[x].magnitude;
             float n1, n2;
             switch (c[x].direction) {
-                case 0: n1 = c[x - 1].magnitude; n2 = c[x + 1].magnitude; break;
-                case 2: n1 = a[x].magnitude; n2 = b[x].magnitude; break;
-                case 1: n1 = a[x - 1].magnitude; n2 = b[x + 1].magnitude; break;
-                default: n1 = a[x + 1].magnitude; n2 = b[x - 1].magnitude; break;
+                case 0:
+                    n1 = c[x - 1].magnitude;
+                    n2 = c[x + 1].magnitude;
+                    break;
+                case 2:
+                    n1 = a[x].magnitude;
+                    n2 = b[x].magnitude;
+                    break;
+                case 1:
+                    n1 = a[x - 1].magnitude;
+                    n2 = b[x + 1].magnitude;
+                    break;
+                default:
+                    n1 = a[x + 1].magnitude;
+                    n2 = b[x - 1].magnitude;
+                    break;
             }
             const bool kept = m >= n1 && m >= n2;
             out[x] = kept ? m : 0.0f;
@@ -143,8 +163,8 @@ int CannyEdgeDetection::s_iCreateGaussianBlur(CMemoryMapRDP& kernel, int radius,
     for (int i = 0; i < side; ++i)
         for (int j = 0; j < side; ++j) {
             const double x = j - radius, y = i - radius;
-            FRowW(kernel, i)[j] = static_cast<float>(std::exp(-(x * x + y * y) / (2 * sigma * sigma)) /
-                                                     (2 * pi * sigma * sigma));
+            FRowW(kernel, i)[j] = static_cast<float>(
+                std::exp(-(x * x + y * y) / (2 * sigma * sigma)) / (2 * pi * sigma * sigma));
         }
     return 0;
 }
@@ -159,7 +179,8 @@ int CannyEdgeDetection::s_iConvolution(CMemoryMapRDP& source, CMemoryMapRDP& ker
     if (!target.bCreateDataOfType(W, H, kTypeFloat, kAlignPower)) return 3;
     const int64_t rx = kw / 2, ry = kh / 2;
     std::vector<float> k(static_cast<size_t>(kw * kh));  // packed kernel copy
-    for (int64_t i = 0; i < kh; ++i) std::copy(FRow(kernel, i), FRow(kernel, i) + kw, k.begin() + i * kw);
+    for (int64_t i = 0; i < kh; ++i)
+        std::copy(FRow(kernel, i), FRow(kernel, i) + kw, k.begin() + i * kw);
 
     const auto mirrored = [&](int64_t y, int64_t x) {
         float sum = 0.0f;
@@ -273,9 +294,9 @@ int64_t CannyEdgeDetection::ByteStep(CMemoryMapRDP& weak, CMemoryMapRDP& strong,
 }
 
 int64_t CannyEdgeDetection::i64EdgeTrackingByHysteresisBit(CMemoryMapRDP& weak,
-                                                           CMemoryMapRDP& strong,
-                                                           int64_t byteFrom, int64_t byteTo,
-                                                           int64_t rowFrom, int64_t rowTo) {
+                                                           CMemoryMapRDP& strong, int64_t byteFrom,
+                                                           int64_t byteTo, int64_t rowFrom,
+                                                           int64_t rowTo) {
     int64_t updates = 0;
     for (int64_t y = rowFrom; y <= rowTo; ++y)
         for (int64_t b = byteFrom; b <= byteTo; ++b)
@@ -284,9 +305,9 @@ int64_t CannyEdgeDetection::i64EdgeTrackingByHysteresisBit(CMemoryMapRDP& weak,
 }
 
 int CannyEdgeDetection::iEdgeTrackingByHysteresisBlockBit(CMemoryMapRDP& weak,
-                                                          CMemoryMapRDP& strong,
-                                                          int64_t rowFrom, int64_t rowTo,
-                                                          int64_t rowMargin, int64_t byteMargin) {
+                                                          CMemoryMapRDP& strong, int64_t rowFrom,
+                                                          int64_t rowTo, int64_t rowMargin,
+                                                          int64_t byteMargin) {
     const int64_t bytes = strong.i64GetW(), H = strong.i64GetH();
     for (int64_t y = rowFrom; y < rowTo; ++y)
         for (int64_t b = 0; b < bytes; ++b) {
@@ -335,8 +356,10 @@ int CannyEdgeDetection::iDoublethreshold_and_EdgeTrackingByHysteresis(CMemoryMap
             const float v = in[x];
             if (!(v > 0.0f)) continue;
             const auto bit = static_cast<uint8_t>(1u << (x & 7));
-            if (v >= high) s[x >> 3] |= bit;
-            else if (v >= low) w[x >> 3] |= bit;
+            if (v >= high)
+                s[x >> 3] |= bit;
+            else if (v >= low)
+                w[x >> 3] |= bit;
         }
     }
 

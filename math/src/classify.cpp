@@ -73,7 +73,9 @@ void ShowError(int id) {
                 kIconError);
 }
 
-void ShowOpenError() { ShowError(IDS_OPEN_INPUT); }
+void ShowOpenError() {
+    ShowError(IDS_OPEN_INPUT);
+}
 
 bool ClassCountFits(int64_t K) {
     if (K <= kMaxClasses) return true;
@@ -95,7 +97,9 @@ void EndOnFault(CException* e) {
     e->Delete();
 }
 
-int ClassificationThreads() { return std::max(1, std::min(4, iGetMaxThreads())); }
+int ClassificationThreads() {
+    return std::max(1, std::min(4, iGetMaxThreads()));
+}
 
 void RegionFault::Keep(CException* e, std::exception_ptr other) {
     if (m_taken.test_and_set()) {
@@ -225,8 +229,8 @@ struct ClassesTally {
 };
 
 // Classifies row y into the output row and the tally; lines holds one buffer per band.
-void ClassifyRow(const std::vector<std::unique_ptr<CMemoryMapRDP>>& bands, int64_t y,
-                 int64_t W, const ClassesModel& model, std::vector<std::vector<double>>& lines,
+void ClassifyRow(const std::vector<std::unique_ptr<CMemoryMapRDP>>& bands, int64_t y, int64_t W,
+                 const ClassesModel& model, std::vector<std::vector<double>>& lines,
                  std::vector<double>& v, uint8_t* out, ClassesTally& tally) {
     const int n = model.n;
     for (int b = 0; b < n; ++b)
@@ -252,7 +256,8 @@ void ClassifyRow(const std::vector<std::unique_ptr<CMemoryMapRDP>>& bands, int64
 }
 
 // The passes; the caller's centres, when given, cover every class and band.
-void RunClassesPasses(const JobSettings& s, const std::vector<std::unique_ptr<CMemoryMapRDP>>& bands,
+void RunClassesPasses(const JobSettings& s,
+                      const std::vector<std::unique_ptr<CMemoryMapRDP>>& bands,
                       const std::vector<BandStats>& stats, CMemoryMapRDP& output,
                       CMeterInfoBase* meter, int T) {
     ClassesModel model;
@@ -291,7 +296,8 @@ void RunClassesPasses(const JobSettings& s, const std::vector<std::unique_ptr<CM
             mine.Reset(K, n);
             std::vector<std::vector<double>> lines(static_cast<size_t>(n));
             for (int b = 0; b < n; ++b)
-                lines[b].resize(static_cast<size_t>(W) * (IsRDPTypeComplex(bands[b]->iGetType()) ? 2 : 1));
+                lines[b].resize(static_cast<size_t>(W) *
+                                (IsRDPTypeComplex(bands[b]->iGetType()) ? 2 : 1));
             std::vector<double> v(static_cast<size_t>(n));
             const bool reporter = omp_get_thread_num() == 0;
 #pragma omp for schedule(static)
@@ -307,7 +313,8 @@ void RunClassesPasses(const JobSettings& s, const std::vector<std::unique_ptr<CM
         }
         fault.Rethrow();
         if (meter) meter->SetPos(range);
-        const int R = Round(100.0 * static_cast<double>(total.unchanged) / static_cast<double>(W * H));
+        const int R =
+            Round(100.0 * static_cast<double>(total.unchanged) / static_cast<double>(W * H));
         // Means of the pass; a class that got no pixel keeps its centre.
         for (int k = 0; k < K; ++k) {
             if (total.count[k] == 0) continue;

@@ -137,7 +137,8 @@ bool LoadRow(DiameterJob& job, ThreadWork& w, int64_t y) {
         const int type = r.iGetType();
         if (pixtype::IsPixelType(type))
             g_afunSampleToStrided[type - 1](w.rows[m].data(), w.vectors.get() + m,
-                                            static_cast<uint64_t>(job.W), static_cast<uint64_t>(job.n));
+                                            static_cast<uint64_t>(job.W),
+                                            static_cast<uint64_t>(job.n));
     }
     return true;
 }
@@ -177,8 +178,8 @@ void RunDiameterPasses(DiameterJob& job, std::vector<ThreadWork>& work,
             meter->SetRange(0, range);
         }
         const bool firstPass = J == 0;
-        const int threads = (job.method == MaximumLikelihood && job.n == 3)
-                                ? std::min(T, iGetMaxThreads()) : 1;
+        const int threads =
+            (job.method == MaximumLikelihood && job.n == 3) ? std::min(T, iGetMaxThreads()) : 1;
         for (int t = 0; t < threads; ++t) {
             work[t].unchanged = 0;
             for (int k = 0; k < K; ++k) {
@@ -212,12 +213,13 @@ void RunDiameterPasses(DiameterJob& job, std::vector<ThreadWork>& work,
             fault.Rethrow();
             for (int t = 1; t < threads; ++t) {
                 work[0].unchanged += work[t].unchanged;
-                for (int k = 0; k < K; ++k) classes[k].Merge(classes[static_cast<size_t>(t) * K + k]);
+                for (int k = 0; k < K; ++k)
+                    classes[k].Merge(classes[static_cast<size_t>(t) * K + k]);
             }
         }
         if (meter) meter->SetPos(range);
-        const double P = 100.0 * static_cast<double>(work[0].unchanged) /
-                         static_cast<double>(job.W * job.H);
+        const double P =
+            100.0 * static_cast<double>(work[0].unchanged) / static_cast<double>(job.W * job.H);
         for (int k = 0; k < K; ++k) classes[k].Update();
         if (P >= (1.0 - s.changeThreshold / 100.0) * 100.0) break;
     }
@@ -269,7 +271,8 @@ void GoClassification_diameter(void* data, CMeterInfoBase* meter) {
         w.scratch.resize(static_cast<size_t>(job.n));
     }
     if (!job.output.bCreateDataOfType(job.W, job.H, 1, 6)) return;
-    for (int64_t y = 0; y < job.H; ++y) std::memset(job.output.pGetRow(y), 0, static_cast<size_t>(job.W));
+    for (int64_t y = 0; y < job.H; ++y)
+        std::memset(job.output.pGetRow(y), 0, static_cast<size_t>(job.W));
 
     std::vector<ClassAccumulator> classes(static_cast<size_t>(T) * job.K);
     for (size_t i = 0; i < classes.size(); ++i)

@@ -4,28 +4,22 @@
 
 namespace {
 
-inline void Expand(const CodeExpansionBlock& b, std::int64_t i, float v[2])
-{
+inline void Expand(const CodeExpansionBlock& b, std::int64_t i, float v[2]) {
     const float* e = b.table + 2 * b.codes[i];
     v[0] = b.samples[2 * i] = e[0];
     v[1] = b.samples[2 * i + 1] = e[1];
 }
 
-} // namespace
+}  // namespace
 
-void ExpandCodesToComplex(CodeExpansionBlock* block)
-{
-    if (!block)
-        return;
+void ExpandCodesToComplex(CodeExpansionBlock* block) {
+    if (!block) return;
     float v[2];
-    for (std::int64_t i = 0; i < block->count; ++i)
-        Expand(*block, i, v);
+    for (std::int64_t i = 0; i < block->count; ++i) Expand(*block, i, v);
 }
 
-void ExpandCodesToComplexStat(CodeExpansionBlock* block)
-{
-    if (!block || block->count < 1 || !block->statistics)
-        return;
+void ExpandCodesToComplexStat(CodeExpansionBlock* block) {
+    if (!block || block->count < 1 || !block->statistics) return;
     CodeExpansionBlock& b = *block;
     ComplexRunningStat& st = *b.statistics;
     float v[2];

@@ -5,11 +5,11 @@
 #include <cstdint>
 
 struct ComplexRunningStat {
-    std::int64_t count; // 0 or less: no statistics yet
-    double minimum[3];  // real, imaginary, untouched
+    std::int64_t count;  // 0 or less: no statistics yet
+    double minimum[3];   // real, imaginary, untouched
     double maximum[3];
     double mean[3];
-    double variance[3]; // population variance
+    double variance[3];  // population variance
 };
 
 struct CodeExpansionBlock {

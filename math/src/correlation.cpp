@@ -30,8 +30,10 @@ namespace {
 void LinkBefore(stFirstHighsElement*& head, stFirstHighsElement* e, stFirstHighsElement* p) {
     e->next = p;
     e->prev = p->prev;
-    if (p->prev) p->prev->next = e;
-    else head = e;
+    if (p->prev)
+        p->prev->next = e;
+    else
+        head = e;
     p->prev = e;
 }
 
@@ -162,7 +164,9 @@ constexpr double kPhaseFloor = 1e-4;
 
 using Cf = std::complex<float>;
 
-float* Row(CMemoryMapRDP& m, std::int64_t y) { return static_cast<float*>(m.pGetRow(y)); }
+float* Row(CMemoryMapRDP& m, std::int64_t y) {
+    return static_cast<float*>(m.pGetRow(y));
+}
 
 // Order of a power-of-two side the transform accepts, 0 otherwise.
 std::int64_t SideOrder(std::int64_t side) {
@@ -244,7 +248,9 @@ int CorrelateSpectra(CMemoryMapRDP& first, CMemoryMapRDP& second, BFirstHighsLis
         float* row = Row(second, y);
         fft.IFFT(row);
         double sum = 0;
-        BFirstHighsList* list = !collect ? nullptr : t == 0 ? peaks : &own[static_cast<size_t>(t - 1)];
+        BFirstHighsList* list = !collect ? nullptr
+                                : t == 0 ? peaks
+                                         : &own[static_cast<size_t>(t - 1)];
         for (std::int64_t x = 0; x < w; ++x) {
             const float v = row[2 * x] * row[2 * x] + row[2 * x + 1] * row[2 * x + 1];
             sum += v;

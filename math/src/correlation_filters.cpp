@@ -10,20 +10,19 @@
 
 namespace {
 
-inline int Wrap(long long k, int n)
-{
+inline int Wrap(long long k, int n) {
     const long long r = k % n;
     return int(r < 0 ? r + n : r);
 }
 
 template <class Term>
-void Correlate(int nx, int ny, int lag, Term term)
-{
-    for (int k = 0; k < ny; ++k)
-        term(Wrap((long long)k + lag, nx), k);
+void Correlate(int nx, int ny, int lag, Term term) {
+    for (int k = 0; k < ny; ++k) term(Wrap((long long)k + lag, nx), k);
 }
 
-bool LagValid(int nx, int ny, int lag) { return nx >= 1 && ny >= 1 && lag <= nx - 1 && lag >= 1 - ny; }
+bool LagValid(int nx, int ny, int lag) {
+    return nx >= 1 && ny >= 1 && lag <= nx - 1 && lag >= 1 - ny;
+}
 
 // Band edit of one filter: keep (high pass of the peak band) or remove it.
 enum class Band { Keep, Remove };
@@ -32,18 +31,15 @@ struct Filtered {
     std::vector<double> re, im;
 };
 
-void Zero(Filtered& w, int from, int to) // inclusive range
+void Zero(Filtered& w, int from, int to)  // inclusive range
 {
-    for (int k = from; k <= to; ++k)
-        w.re[k] = w.im[k] = 0;
+    for (int k = from; k <= to; ++k) w.re[k] = w.im[k] = 0;
 }
 
 // Transforms, edits the band and transforms back; writes the count samples of the
 // band-limited signal back into re, im.
-void RunFilter(double* re, double* im, int count, Band band)
-{
-    if (count < 1)
-        return;
+void RunFilter(double* re, double* im, int count, Band band) {
+    if (count < 1) return;
     const int L = int(Add_to_Power_of_2(count));
     const int p = int(Power_of_two(L));
     Filtered w{std::vector<double>(L, 0.0), std::vector<double>(L, 0.0)};
@@ -77,21 +73,17 @@ void RunFilter(double* re, double* im, int count, Band band)
     }
 }
 
-void MeanAndDeviation(const double* v, int n, double* mean, double* sd)
-{
+void MeanAndDeviation(const double* v, int n, double* mean, double* sd) {
     double m = 0;
-    for (int i = 0; i < n; ++i)
-        m += v[i] / n;
+    for (int i = 0; i < n; ++i) m += v[i] / n;
     double s = 0;
-    for (int i = 0; i < n; ++i)
-        s += (v[i] - m) * (v[i] - m) / n;
+    for (int i = 0; i < n; ++i) s += (v[i] - m) * (v[i] - m) / n;
     *mean = m;
     *sd = std::sqrt(s);
 }
 
 // Without memory for the work arrays the signal is left as it was.
-bool Filter(double* re, double* im, int count, Band band)
-{
+bool Filter(double* re, double* im, int count, Band band) {
     try {
         RunFilter(re, im, count, band);
     } catch (const std::bad_alloc&) {
@@ -100,21 +92,18 @@ bool Filter(double* re, double* im, int count, Band band)
     return true;
 }
 
-} // namespace
+}  // namespace
 
-double Correl(const double* x, const double* y, int nx, int ny, int lag)
-{
-    if (!LagValid(nx, ny, lag))
-        return 0;
+double Correl(const double* x, const double* y, int nx, int ny, int lag) {
+    if (!LagValid(nx, ny, lag)) return 0;
     double s = 0;
     Correlate(nx, ny, lag, [&](int i, int k) { s += x[i] * y[k]; });
     return s;
 }
 
-double Correl(const double* xRe, const double* xIm, const double* yRe, const double* yIm, int nx, int ny, int lag)
-{
-    if (!LagValid(nx, ny, lag))
-        return 0;
+double Correl(const double* xRe, const double* xIm, const double* yRe, const double* yIm, int nx,
+              int ny, int lag) {
+    if (!LagValid(nx, ny, lag)) return 0;
     double sr = 0, si = 0;
     Correlate(nx, ny, lag, [&](int i, int k) {
         sr += xRe[i] * yRe[k] + xIm[i] * yIm[k];
@@ -123,12 +112,13 @@ double Correl(const double* xRe, const double* xIm, const double* yRe, const dou
     return std::sqrt(sr * sr + si * si);
 }
 
-void FilterHighSp(double* re, double* im, int count) { Filter(re, im, count, Band::Keep); }
+void FilterHighSp(double* re, double* im, int count) {
+    Filter(re, im, count, Band::Keep);
+}
 
-void FilterLowSp(double* re, double* im, int count, double* meanRe, double* meanIm, double* sdRe, double* sdIm)
-{
-    if (!Filter(re, im, count, Band::Remove) || count < 1)
-        return;
+void FilterLowSp(double* re, double* im, int count, double* meanRe, double* meanIm, double* sdRe,
+                 double* sdIm) {
+    if (!Filter(re, im, count, Band::Remove) || count < 1) return;
     MeanAndDeviation(re, count, meanRe, sdRe);
     MeanAndDeviation(im, count, meanIm, sdIm);
 }

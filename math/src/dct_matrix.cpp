@@ -14,11 +14,12 @@ constexpr int kRowAlign = 6;  // 64-byte rows
 constexpr std::int64_t kBlock = 8;
 const double kPi = std::acos(-1.0);
 
-double* Row(CMemoryMapRDP& m, std::int64_t r) { return static_cast<double*>(m.pGetRow(r)); }
+double* Row(CMemoryMapRDP& m, std::int64_t r) {
+    return static_cast<double*>(m.pGetRow(r));
+}
 
 bool IsMatrix(const CMemoryMapRDP& m, std::int64_t rows, std::int64_t cols) {
-    return m.iGetType() == kFloat64 && m.ppGetData() && m.i64GetH() == rows &&
-           m.i64GetW() == cols;
+    return m.iGetType() == kFloat64 && m.ppGetData() && m.i64GetH() == rows && m.i64GetW() == cols;
 }
 
 // m as a rows x cols type 8 raster; false (m empty) when memory runs out.
@@ -109,8 +110,7 @@ void BDCT::s_DCT2D__2x1D(CMemoryMapRDP& in, CMemoryMapRDP& out, CMemoryMapRDP& t
 }
 
 void BDCT::s_IDCT2D__2x1D(CMemoryMapRDP& in, CMemoryMapRDP& out, CMemoryMapRDP& tH,
-                          CMemoryMapRDP& tW, CMemoryMapRDP& work, CMeterInfo* meter,
-                          int threads) {
+                          CMemoryMapRDP& tW, CMemoryMapRDP& work, CMeterInfo* meter, int threads) {
     Transform2D(kInverse, in, out, tH, tW, work, meter, threads);
 }
 

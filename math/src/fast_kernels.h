@@ -12,15 +12,13 @@
 namespace calcwerk::CALCWERK_ISA {
 
 template <bool Inverse>
-inline void Twiddle(const float* t, std::size_t m, __m128& wr, __m128& wi)
-{
+inline void Twiddle(const float* t, std::size_t m, __m128& wr, __m128& wi) {
     wr = _mm_set1_ps(t[2 * m]);
     wi = _mm_set1_ps(Inverse ? t[2 * m + 1] : -t[2 * m + 1]);
 }
 
 template <int P, bool Inverse>
-void Kernel(float* x)
-{
+void Kernel(float* x) {
     constexpr std::size_t N = std::size_t(1) << P;
     const float* t = fast::Twiddles(P);
     const std::uint64_t* swaps = fast::Swaps(P);
@@ -97,10 +95,9 @@ void Kernel(float* x)
 }
 
 template <bool Inverse, std::size_t... I>
-const fast::KernelFn* KernelTable(std::index_sequence<I...>)
-{
+const fast::KernelFn* KernelTable(std::index_sequence<I...>) {
     static constexpr fast::KernelFn table[] = {&Kernel<int(I) + 3, Inverse>...};
     return table;
 }
 
-} // namespace calcwerk::CALCWERK_ISA
+}  // namespace calcwerk::CALCWERK_ISA

@@ -4,10 +4,9 @@
 
 namespace calcwerk::fast {
 
-const KernelFn* AvxKernels(bool inverse)
-{
+const KernelFn* AvxKernels(bool inverse) {
     return inverse ? avx::KernelTable<true>(std::make_index_sequence<19>())
                    : avx::KernelTable<false>(std::make_index_sequence<19>());
 }
 
-} // namespace calcwerk::fast
+}  // namespace calcwerk::fast

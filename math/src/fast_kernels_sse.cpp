@@ -4,10 +4,9 @@
 
 namespace calcwerk::fast {
 
-const KernelFn* SseKernels(bool inverse)
-{
+const KernelFn* SseKernels(bool inverse) {
     return inverse ? sse::KernelTable<true>(std::make_index_sequence<19>())
                    : sse::KernelTable<false>(std::make_index_sequence<19>());
 }
 
-} // namespace calcwerk::fast
+}  // namespace calcwerk::fast

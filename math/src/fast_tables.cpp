@@ -29,13 +29,11 @@ struct OrderTables {
 
 OrderTables g_tables[kMaxOrder + 1];
 
-void Build(int p, OrderTables& t)
-{
+void Build(int p, OrderTables& t) {
     const std::size_t n = std::size_t(1) << p;
-    std::unique_ptr<float[], AlignedFree> storage(
-        static_cast<float*>(::operator new[]((n + 1) * sizeof(float), std::align_val_t(32), std::nothrow)));
-    if (!storage)
-        return;
+    std::unique_ptr<float[], AlignedFree> storage(static_cast<float*>(
+        ::operator new[]((n + 1) * sizeof(float), std::align_val_t(32), std::nothrow)));
+    if (!storage) return;
     std::vector<std::uint64_t> swaps;
     try {
         swaps.reserve((n - (std::size_t(1) << ((p + 1) / 2))));
@@ -65,46 +63,41 @@ void Build(int p, OrderTables& t)
     t.twiddles.store(t.storage.get(), std::memory_order_release);
 }
 
-} // namespace
+}  // namespace
 
-int PrepareOrder(int order)
-{
-    if (order < kMinOrder || order > kMaxOrder)
-        return 2;
+int PrepareOrder(int order) {
+    if (order < kMinOrder || order > kMaxOrder) return 2;
     OrderTables& t = g_tables[order];
     std::call_once(t.once, [&] { Build(order, t); });
     return t.twiddles.load(std::memory_order_acquire) ? 0 : 2;
 }
 
-const float* Twiddles(int order)
-{
-    if (order < kMinOrder || order > kMaxOrder)
-        return nullptr;
+const float* Twiddles(int order) {
+    if (order < kMinOrder || order > kMaxOrder) return nullptr;
     return g_tables[order].twiddles.load(std::memory_order_acquire);
 }
 
-const std::uint64_t* Swaps(int order)
-{
-    if (order < kMinOrder || order > kMaxOrder)
-        return nullptr;
+const std::uint64_t* Swaps(int order) {
+    if (order < kMinOrder || order > kMaxOrder) return nullptr;
     return g_tables[order].swapTable.load(std::memory_order_acquire);
 }
 
-bool CpuHasAvx() { return bCpuHasInstructionSets(kISetAVX); }
+bool CpuHasAvx() {
+    return bCpuHasInstructionSets(kISetAVX);
+}
 
-bool AvxPermitted(std::int64_t flags) { return bInstructionSetsUsable(kISetAVX, flags); }
+bool AvxPermitted(std::int64_t flags) {
+    return bInstructionSetsUsable(kISetAVX, flags);
+}
 
-bool UseAvx()
-{
+bool UseAvx() {
     static const bool use = bUseInstructionSets(kISetAVX);
     return use;
 }
 
-std::size_t SwapCount(int order)
-{
-    if (!Swaps(order))
-        return 0;
+std::size_t SwapCount(int order) {
+    if (!Swaps(order)) return 0;
     return g_tables[order].swaps.size() / 2;
 }
 
-} // namespace calcwerk::fast
+}  // namespace calcwerk::fast

@@ -33,4 +33,4 @@ bool CpuHasAvx();
 bool AvxPermitted(std::int64_t flags);
 bool UseAvx();
 
-} // namespace calcwerk::fast
+}  // namespace calcwerk::fast

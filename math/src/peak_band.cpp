@@ -3,10 +3,8 @@
 #include <cmath>
 #include <vector>
 
-void FindSpectrumPeakBand(const double* re, const double* im, int n, int* first, int* last)
-{
-    if (n < 1)
-        return;
+void FindSpectrumPeakBand(const double* re, const double* im, int n, int* first, int* last) {
+    if (n < 1) return;
     std::vector<double> mag(n);
     double mean = 0;
     for (int i = 0; i < n; ++i) {
@@ -15,10 +13,9 @@ void FindSpectrumPeakBand(const double* re, const double* im, int n, int* first,
     }
     int peak = 0;
     for (int i = 1; i < n; ++i)
-        if (mag[i] > mag[peak])
-            peak = i;
+        if (mag[i] > mag[peak]) peak = i;
     *first = *last = peak;
-    auto above = [&](int bin) { return !(mag[bin] <= mean); }; // NaN counts as above
+    auto above = [&](int bin) { return !(mag[bin] <= mean); };  // NaN counts as above
     bool left = true, right = true;
     int taken = 1;
     for (int step = 1; (left || right) && taken < n; ++step) {

@@ -10,11 +10,9 @@
 
 namespace calcwerk::radix2 {
 
-inline std::uint32_t Reverse(std::uint32_t v, int bits)
-{
+inline std::uint32_t Reverse(std::uint32_t v, int bits) {
     std::uint32_t r = 0;
-    for (int b = 0; b < bits; ++b, v >>= 1)
-        r = (r << 1) | (v & 1u);
+    for (int b = 0; b < bits; ++b, v >>= 1) r = (r << 1) | (v & 1u);
     return r;
 }
 
@@ -24,8 +22,7 @@ struct Split {
     T* im;
     T& Re(std::size_t k) const { return re[k]; }
     T& Im(std::size_t k) const { return im[k]; }
-    void Swap(std::size_t a, std::size_t b) const
-    {
+    void Swap(std::size_t a, std::size_t b) const {
         std::swap(re[a], re[b]);
         std::swap(im[a], im[b]);
     }
@@ -36,8 +33,7 @@ struct Interleaved {
     T* data;
     T& Re(std::size_t k) const { return data[2 * k]; }
     T& Im(std::size_t k) const { return data[2 * k + 1]; }
-    void Swap(std::size_t a, std::size_t b) const
-    {
+    void Swap(std::size_t a, std::size_t b) const {
         std::swap(data[2 * a], data[2 * b]);
         std::swap(data[2 * a + 1], data[2 * b + 1]);
     }
@@ -47,8 +43,7 @@ struct Interleaved {
 // returns the factor (c, s) of the group with the direction's sign already in s, the
 // butterfly being t = lower * (c + i s), lower = upper - t, upper = upper + t.
 template <class Calc, class Data, class Twiddle>
-void Stages(const Data& x, int p, Twiddle twiddle)
-{
+void Stages(const Data& x, int p, Twiddle twiddle) {
     using Elem = std::remove_reference_t<decltype(x.Re(0))>;
     const std::size_t n = std::size_t(1) << p;
     for (int s = 0; s < p; ++s) {
@@ -73,19 +68,16 @@ void Stages(const Data& x, int p, Twiddle twiddle)
 }
 
 template <class Data>
-void ReorderComputed(const Data& x, int p)
-{
+void ReorderComputed(const Data& x, int p) {
     const std::size_t n = std::size_t(1) << p;
     for (std::size_t i = 0; i < n; ++i) {
         const std::size_t r = Reverse(std::uint32_t(i), p);
-        if (i < r)
-            x.Swap(i, r);
+        if (i < r) x.Swap(i, r);
     }
 }
 
 template <class Data, class T>
-void DivideBy(const Data& x, int p, T n)
-{
+void DivideBy(const Data& x, int p, T n) {
     const std::size_t count = std::size_t(1) << p;
     for (std::size_t k = 0; k < count; ++k) {
         x.Re(k) /= n;
@@ -93,4 +85,4 @@ void DivideBy(const Data& x, int p, T n)
     }
 }
 
-} // namespace calcwerk::radix2
+}  // namespace calcwerk::radix2

@@ -10,4 +10,4 @@ const int* PairTable();
 int PairCount();
 int AllocatedOrder();
 
-} // namespace calcwerk::radix2
+}  // namespace calcwerk::radix2

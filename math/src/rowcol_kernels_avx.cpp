@@ -4,11 +4,10 @@
 
 namespace calcwerk::rowcol {
 
-const Kernels& AvxKernels()
-{
+const Kernels& AvxKernels() {
     static constexpr Kernels kernels{&avx::RowTransform<false>, &avx::RowTransform<true>,
                                      &avx::ColTransform<false>, &avx::ColTransform<true>};
     return kernels;
 }
 
-} // namespace calcwerk::rowcol
+}  // namespace calcwerk::rowcol

@@ -4,11 +4,10 @@
 
 namespace calcwerk::rowcol {
 
-const Kernels& SseKernels()
-{
+const Kernels& SseKernels() {
     static constexpr Kernels kernels{&sse::RowTransform<false>, &sse::RowTransform<true>,
                                      &sse::ColTransform<false>, &sse::ColTransform<true>};
     return kernels;
 }
 
-} // namespace calcwerk::rowcol
+}  // namespace calcwerk::rowcol

@@ -7,7 +7,7 @@ namespace calcwerk::rowcol {
 
 struct Params {
     std::int64_t order;
-    std::int64_t rowLength; // bytes from row to row (column transforms)
+    std::int64_t rowLength;  // bytes from row to row (column transforms)
     const float* twiddles;
     const std::int32_t* resort;
     std::int64_t pairs;
@@ -23,4 +23,4 @@ struct Kernels {
 const Kernels& SseKernels();
 const Kernels& AvxKernels();
 
-} // namespace calcwerk::rowcol
+}  // namespace calcwerk::rowcol

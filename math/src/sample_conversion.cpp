@@ -9,8 +9,7 @@
 namespace {
 
 template <class T>
-double At(const unsigned char* p, std::size_t i)
-{
+double At(const unsigned char* p, std::size_t i) {
     T v;
     std::memcpy(&v, p + i * sizeof(T), sizeof(T));
     return double(v);
@@ -19,10 +18,9 @@ double At(const unsigned char* p, std::size_t i)
 // Calls f with a reader of component i for the type's component type; false for an
 // unknown type.
 template <class F>
-bool WithComponent(int type, F f)
-{
-    using Types = std::tuple<std::uint8_t, std::int8_t, std::uint16_t, std::int16_t, std::uint32_t, std::int32_t,
-                             float, double>;
+bool WithComponent(int type, F f) {
+    using Types = std::tuple<std::uint8_t, std::int8_t, std::uint16_t, std::int16_t, std::uint32_t,
+                             std::int32_t, float, double>;
     // Complex codes 9..16 hold float, double, u8, s8, u16, s16, u32, s32 components.
     static constexpr int kComplexComponent[8] = {7, 8, 1, 2, 3, 4, 5, 6};
     int code = type;
@@ -37,12 +35,10 @@ bool WithComponent(int type, F f)
     return true;
 }
 
-} // namespace
+}  // namespace
 
-void Transform_to_double(const void* data, int type, double* re, double* im, int count)
-{
-    if (count <= 0 || !data)
-        return;
+void Transform_to_double(const void* data, int type, double* re, double* im, int count) {
+    if (count <= 0 || !data) return;
     const auto* p = static_cast<const unsigned char*>(data);
     const bool complex = pixtype::IsComplexType(type);
     WithComponent(type, [&](auto read) {
@@ -58,10 +54,8 @@ void Transform_to_double(const void* data, int type, double* re, double* im, int
     });
 }
 
-void Transform_to_double(const void* data, int type, double* out, int count)
-{
-    if (count <= 0 || !data)
-        return;
+void Transform_to_double(const void* data, int type, double* out, int count) {
+    if (count <= 0 || !data) return;
     const auto* p = static_cast<const unsigned char*>(data);
     const bool complex = pixtype::IsComplexType(type);
     WithComponent(type, [&](auto read) {

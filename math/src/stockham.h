@@ -24,13 +24,11 @@ bool Available();
 // Radices of the passes over 2^bits values after the first: the passes with twiddles
 // (radix 8 or 4) in r[0 .. count-1], then the twiddle-free last pass (8 or 4) in *last.
 // Internal linkage: the units built for AVX and the plain ones keep their own copies.
-static inline int Plan(int bits, int* r, int* last)
-{
+static inline int Plan(int bits, int* r, int* last) {
     int best = -1, bestA = 0, bestB = 0, bestF = 0;
     for (int f : {3, 2}) {
         int rem = bits - f;
-        if (rem < 0 || rem == 1)
-            continue;
+        if (rem < 0 || rem == 1) continue;
         int a = rem / 3, b = 0;
         if (rem % 3 == 1) {
             a -= 1;
@@ -46,17 +44,19 @@ static inline int Plan(int bits, int* r, int* last)
         }
     }
     int count = 0;
-    for (int i = 0; i < bestA; ++i)
-        r[count++] = 8;
-    for (int i = 0; i < bestB; ++i)
-        r[count++] = 4;
+    for (int i = 0; i < bestA; ++i) r[count++] = 8;
+    for (int i = 0; i < bestB; ++i) r[count++] = 4;
     *last = bestF == 3 ? 8 : 4;
     return count;
 }
 
 // Radix of the first pass of one transform: 8 where that saves a pass, else 4.
-static inline int FirstRadix(int order) { return order % 3 == 0 ? 8 : 4; }
-static inline int FirstBits(int order) { return FirstRadix(order) == 8 ? 3 : 2; }
+static inline int FirstRadix(int order) {
+    return order % 3 == 0 ? 8 : 4;
+}
+static inline int FirstBits(int order) {
+    return FirstRadix(order) == 8 ? 3 : 2;
+}
 
 // Twiddle tables of one order (built once per process, safe under concurrent first use).
 struct Tables {
@@ -84,4 +84,4 @@ bool Transform(float* x, int order, bool inverse);
 // the AVX kernels of the fast engine where they cannot run.
 const fast::KernelFn* Kernels(bool inverse);
 
-} // namespace calcwerk::stockham
+}  // namespace calcwerk::stockham

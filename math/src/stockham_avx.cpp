@@ -13,31 +13,36 @@
 namespace calcwerk::stockham {
 namespace {
 
-using V = __m256; // four complex values, interleaved
+using V = __m256;  // four complex values, interleaved
 
-inline V Ld(const float* p) { return _mm256_loadu_ps(p); }
-inline void St(float* p, V v) { _mm256_storeu_ps(p, v); }
-inline V Bc(const float* p) { return _mm256_broadcast_ss(p); }
+inline V Ld(const float* p) {
+    return _mm256_loadu_ps(p);
+}
+inline void St(float* p, V v) {
+    _mm256_storeu_ps(p, v);
+}
+inline V Bc(const float* p) {
+    return _mm256_broadcast_ss(p);
+}
 
 // a * (wr + i wi), wr and wi duplicated over each pair.
-inline V CMul(V a, V wr, V wi)
-{
+inline V CMul(V a, V wr, V wi) {
     return _mm256_addsub_ps(_mm256_mul_ps(a, wr), _mm256_mul_ps(_mm256_permute_ps(a, 0xB1), wi));
 }
 // a * w, w interleaved.
-inline V CMulV(V a, V w) { return CMul(a, _mm256_moveldup_ps(w), _mm256_movehdup_ps(w)); }
+inline V CMulV(V a, V w) {
+    return CMul(a, _mm256_moveldup_ps(w), _mm256_movehdup_ps(w));
+}
 
 // i * z
-inline V MulJ(V z)
-{
+inline V MulJ(V z) {
     const V sign = _mm256_setr_ps(-0.0f, 0.0f, -0.0f, 0.0f, -0.0f, 0.0f, -0.0f, 0.0f);
     return _mm256_xor_ps(_mm256_permute_ps(z, 0xB1), sign);
 }
 
 // Four-point transform without twiddles: y0 = a+b+c+d, y1 = a -/+ i b - c +/- i d, ...
 template <bool Inv>
-inline void Dft4(V a, V b, V c, V d, V& y0, V& y1, V& y2, V& y3)
-{
+inline void Dft4(V a, V b, V c, V d, V& y0, V& y1, V& y2, V& y3) {
     const V apc = _mm256_add_ps(a, c), amc = _mm256_sub_ps(a, c);
     const V bpd = _mm256_add_ps(b, d), jb = MulJ(_mm256_sub_ps(b, d));
     y0 = _mm256_add_ps(apc, bpd);
@@ -52,8 +57,7 @@ inline void Dft4(V a, V b, V c, V d, V& y0, V& y1, V& y2, V& y3)
 }
 
 // 4x4 transpose of complex values (64-bit elements).
-inline void Transpose4(V& r0, V& r1, V& r2, V& r3)
-{
+inline void Transpose4(V& r0, V& r1, V& r2, V& r3) {
     const __m256d a = _mm256_castps_pd(r0), b = _mm256_castps_pd(r1);
     const __m256d c = _mm256_castps_pd(r2), d = _mm256_castps_pd(r3);
     const __m256d t0 = _mm256_unpacklo_pd(a, b), t1 = _mm256_unpackhi_pd(a, b);
@@ -67,18 +71,19 @@ inline void Transpose4(V& r0, V& r1, V& r2, V& r3)
 // Radix-4 pass of s interleaved transforms of length n (s a multiple of 4), complex
 // indices: in[q + is * j], out[q + s * (4 p + k)], j = p + k n/4.
 template <bool Inv>
-void Pass(const float* in, std::size_t is, float* out, std::size_t n, std::size_t s, const float* tw)
-{
+void Pass(const float* in, std::size_t is, float* out, std::size_t n, std::size_t s,
+          const float* tw) {
     const std::size_t m = n / 4;
     const std::size_t im = 2 * is * m;
     for (std::size_t p = 0; p < m; ++p, tw += 6) {
-        const V w1r = Bc(tw), w1i = Bc(tw + 1), w2r = Bc(tw + 2), w2i = Bc(tw + 3), w3r = Bc(tw + 4),
-                w3i = Bc(tw + 5);
+        const V w1r = Bc(tw), w1i = Bc(tw + 1), w2r = Bc(tw + 2), w2i = Bc(tw + 3),
+                w3r = Bc(tw + 4), w3i = Bc(tw + 5);
         const float* i0 = in + 2 * is * p;
         float* o0 = out + 8 * s * p;
         for (std::size_t q = 0; q < 2 * s; q += 8) {
             V y0, y1, y2, y3;
-            Dft4<Inv>(Ld(i0 + q), Ld(i0 + im + q), Ld(i0 + 2 * im + q), Ld(i0 + 3 * im + q), y0, y1, y2, y3);
+            Dft4<Inv>(Ld(i0 + q), Ld(i0 + im + q), Ld(i0 + 2 * im + q), Ld(i0 + 3 * im + q), y0, y1,
+                      y2, y3);
             St(o0 + q, y0);
             St(o0 + 2 * s + q, CMul(y1, w1r, w1i));
             St(o0 + 4 * s + q, CMul(y2, w2r, w2i));
@@ -89,8 +94,7 @@ void Pass(const float* in, std::size_t is, float* out, std::size_t n, std::size_
 
 // The first pass of one transform (s = 1): four groups p at a time, then transposed.
 template <bool Inv>
-void FirstPass(const float* in, float* out, std::size_t n, const float* tw)
-{
+void FirstPass(const float* in, float* out, std::size_t n, const float* tw) {
     const std::size_t m = n / 4;
     for (std::size_t p = 0; p < m; p += 4, tw += 24) {
         const float* i0 = in + 2 * p;
@@ -123,8 +127,7 @@ struct Pitched {
 
 // Last pass, length 4, no twiddles: in[q + s k] -> out(q + s k); may run in place.
 template <bool Inv, class Out>
-void Last4(const float* in, Out out, std::size_t s, bool scale, float k)
-{
+void Last4(const float* in, Out out, std::size_t s, bool scale, float k) {
     const V f = _mm256_set1_ps(k);
     for (std::size_t q = 0; q < s; q += 4) {
         V y0, y1, y2, y3;
@@ -145,8 +148,7 @@ void Last4(const float* in, Out out, std::size_t s, bool scale, float k)
 
 // Eight-point transform without outer twiddles, a[] in natural order, y[] out.
 template <bool Inv>
-inline void Dft8(const V* a, V* y)
-{
+inline void Dft8(const V* a, V* y) {
     const V h = _mm256_set1_ps(0.70710678118654752f);
     V u[4], v[4];
     for (int j = 0; j < 4; ++j) {
@@ -170,8 +172,8 @@ inline void Dft8(const V* a, V* y)
 
 // Radix-8 pass, addressed as Pass: in[q + is j], out[q + s (8 p + k)], j = p + k n/8.
 template <bool Inv>
-void Pass8(const float* in, std::size_t is, float* out, std::size_t n, std::size_t s, const float* tw)
-{
+void Pass8(const float* in, std::size_t is, float* out, std::size_t n, std::size_t s,
+           const float* tw) {
     const std::size_t m = n / 8;
     const std::size_t im = 2 * is * m;
     for (std::size_t p = 0; p < m; ++p, tw += 14) {
@@ -184,45 +186,37 @@ void Pass8(const float* in, std::size_t is, float* out, std::size_t n, std::size
         float* o0 = out + 16 * s * p;
         for (std::size_t q = 0; q < 2 * s; q += 8) {
             V a[8], y[8];
-            for (int k = 0; k < 8; ++k)
-                a[k] = Ld(i0 + k * im + q);
+            for (int k = 0; k < 8; ++k) a[k] = Ld(i0 + k * im + q);
             Dft8<Inv>(a, y);
             St(o0 + q, y[0]);
-            for (int k = 1; k < 8; ++k)
-                St(o0 + 2 * s * k + q, CMul(y[k], wr[k - 1], wi[k - 1]));
+            for (int k = 1; k < 8; ++k) St(o0 + 2 * s * k + q, CMul(y[k], wr[k - 1], wi[k - 1]));
         }
     }
 }
 
 // Last pass, length 8, no twiddles beyond the eighth roots.
 template <bool Inv, class Out>
-void Last8(const float* in, Out out, std::size_t s, bool scale, float k)
-{
+void Last8(const float* in, Out out, std::size_t s, bool scale, float k) {
     const V f = _mm256_set1_ps(k);
     for (std::size_t q = 0; q < s; q += 4) {
         const float* i = in + 2 * q;
         V a[8], y[8];
-        for (int j = 0; j < 8; ++j)
-            a[j] = Ld(i + 2 * s * j);
+        for (int j = 0; j < 8; ++j) a[j] = Ld(i + 2 * s * j);
         Dft8<Inv>(a, y);
-        for (int j = 0; j < 8; ++j)
-            St(out(q + s * j), scale ? _mm256_mul_ps(y[j], f) : y[j]);
+        for (int j = 0; j < 8; ++j) St(out(q + s * j), scale ? _mm256_mul_ps(y[j], f) : y[j]);
     }
 }
 
 // The same with radix 8 (s = 1), each value's eight outputs stored as one row.
 template <bool Inv>
-void FirstPass8(const float* in, float* out, std::size_t n, const float* tw)
-{
+void FirstPass8(const float* in, float* out, std::size_t n, const float* tw) {
     const std::size_t m = n / 8;
     for (std::size_t p = 0; p < m; p += 4, tw += 56) {
         const float* i0 = in + 2 * p;
         V a[8], y[8];
-        for (int k = 0; k < 8; ++k)
-            a[k] = Ld(i0 + 2 * m * k);
+        for (int k = 0; k < 8; ++k) a[k] = Ld(i0 + 2 * m * k);
         Dft8<Inv>(a, y);
-        for (int k = 1; k < 8; ++k)
-            y[k] = CMulV(y[k], Ld(tw + 8 * (k - 1)));
+        for (int k = 1; k < 8; ++k) y[k] = CMulV(y[k], Ld(tw + 8 * (k - 1)));
         Transpose4(y[0], y[1], y[2], y[3]);
         Transpose4(y[4], y[5], y[6], y[7]);
         float* o = out + 16 * p;
@@ -240,12 +234,11 @@ struct ScratchFree {
 thread_local std::unique_ptr<float[], ScratchFree> t_scratch;
 thread_local std::size_t t_scratchFloats = 0;
 
-float* Scratch(std::size_t floats)
-{
+float* Scratch(std::size_t floats) {
     if (t_scratchFloats < floats) {
-        float* p = static_cast<float*>(::operator new[](floats * sizeof(float), std::align_val_t(64), std::nothrow));
-        if (!p)
-            return nullptr;
+        float* p = static_cast<float*>(
+            ::operator new[](floats * sizeof(float), std::align_val_t(64), std::nothrow));
+        if (!p) return nullptr;
         t_scratch.reset(p);
         t_scratchFloats = floats;
     }
@@ -254,8 +247,7 @@ float* Scratch(std::size_t floats)
 
 // Ends the transform whose last pass reads 'cur' with stride s (n = 4 or 8 values left).
 template <bool Inv, class Out>
-void Last(const float* cur, Out out, std::size_t n, std::size_t s, bool scale, float k)
-{
+void Last(const float* cur, Out out, std::size_t n, std::size_t s, bool scale, float k) {
     if (n == 4)
         Last4<Inv>(cur, out, s, scale, k);
     else
@@ -263,8 +255,7 @@ void Last(const float* cur, Out out, std::size_t n, std::size_t s, bool scale, f
 }
 
 template <bool Inv>
-void OneDim(float* x, int order, const Tables& t, float* y)
-{
+void OneDim(float* x, int order, const Tables& t, float* y) {
     const std::size_t total = std::size_t(1) << order;
     const std::size_t first = std::size_t(FirstRadix(order));
     if (first == 8)
@@ -294,9 +285,8 @@ void OneDim(float* x, int order, const Tables& t, float* y)
 // Eight interleaved transforms of length 2^order: element j of lane l at in[l + is j];
 // passes between a and b; the result goes through 'out' (index l + 8 k).
 template <bool Inv, class Out>
-void Batch8(const float* in, std::size_t is, int order, const float* tw, float* a, float* b, Out out,
-            bool scale, float k)
-{
+void Batch8(const float* in, std::size_t is, int order, const float* tw, float* a, float* b,
+            Out out, bool scale, float k) {
     int r[16], last = 0;
     const int count = Plan(order, r, &last);
     std::size_t n = std::size_t(1) << order, s = 8;
@@ -319,14 +309,13 @@ void Batch8(const float* in, std::size_t is, int order, const float* tw, float* 
 }
 
 template <bool Inv>
-void FourStep(float* x, int order, const Tables& t, float* scratch)
-{
+void FourStep(float* x, int order, const Tables& t, float* scratch) {
     const int p1 = order / 2, p2 = order - p1;
     const std::size_t n1 = std::size_t(1) << p1, n2 = std::size_t(1) << p2;
     const Tables& t1 = *Prepare(p1);
     const Tables& t2 = *Prepare(p2);
-    float* tr = scratch;                  // N values, transposed intermediate
-    float* a = scratch + 2 * (n1 * n2);   // 8 max(n1, n2) values each
+    float* tr = scratch;                 // N values, transposed intermediate
+    float* a = scratch + 2 * (n1 * n2);  // 8 max(n1, n2) values each
     float* b = a + 16 * n2;
     // Columns: x[n2 j1 + j2] over j1, eight columns j2 = 8 c + l at a time.
     for (std::size_t c = 0; c < n2 / 8; ++c) {
@@ -339,7 +328,8 @@ void FourStep(float* x, int order, const Tables& t, float* scratch)
             for (int i = 0; i < 4; ++i) {
                 const std::size_t r = k1 + i;
                 const V br = Bc(blk + 2 * r), bi = Bc(blk + 2 * r + 1);
-                const V wlo = CMul(Ld(lane + 16 * r), br, bi), whi = CMul(Ld(lane + 16 * r + 8), br, bi);
+                const V wlo = CMul(Ld(lane + 16 * r), br, bi),
+                        whi = CMul(Ld(lane + 16 * r + 8), br, bi);
                 lo[i] = CMulV(Ld(a + 16 * r), wlo);
                 hi[i] = CMulV(Ld(a + 16 * r + 8), whi);
             }
@@ -359,30 +349,25 @@ void FourStep(float* x, int order, const Tables& t, float* scratch)
 }
 
 template <bool Inv>
-bool Run(float* x, int order)
-{
+bool Run(float* x, int order) {
     const Tables* t = Prepare(order);
-    if (!t)
-        return false;
+    if (!t) return false;
     const std::size_t total = std::size_t(1) << order;
     if (order < kSplitOrder) {
         float* y = Scratch(2 * total);
-        if (!y)
-            return false;
+        if (!y) return false;
         OneDim<Inv>(x, order, *t, y);
     } else {
         const std::size_t n2 = std::size_t(1) << (order - order / 2);
         float* s = Scratch(2 * total + 32 * n2);
-        if (!s)
-            return false;
+        if (!s) return false;
         FourStep<Inv>(x, order, *t, s);
     }
     return true;
 }
 
 template <int P, bool Inv>
-void Kernel(float* x)
-{
+void Kernel(float* x) {
     if constexpr (P < kMinOrder)
         avx::Kernel<P, Inv>(x);
     else if (!Run<Inv>(x, P))
@@ -390,24 +375,21 @@ void Kernel(float* x)
 }
 
 template <bool Inv, std::size_t... I>
-const fast::KernelFn* Table(std::index_sequence<I...>)
-{
+const fast::KernelFn* Table(std::index_sequence<I...>) {
     static constexpr fast::KernelFn table[] = {&Kernel<int(I) + 3, Inv>...};
     return table;
 }
 
-} // namespace
+}  // namespace
 
-bool Transform(float* x, int order, bool inverse)
-{
-    if (!x)
-        return false;
+bool Transform(float* x, int order, bool inverse) {
+    if (!x) return false;
     return inverse ? Run<true>(x, order) : Run<false>(x, order);
 }
 
-const fast::KernelFn* Kernels(bool inverse)
-{
-    return inverse ? Table<true>(std::make_index_sequence<19>()) : Table<false>(std::make_index_sequence<19>());
+const fast::KernelFn* Kernels(bool inverse) {
+    return inverse ? Table<true>(std::make_index_sequence<19>())
+                   : Table<false>(std::make_index_sequence<19>());
 }
 
-} // namespace calcwerk::stockham
+}  // namespace calcwerk::stockham

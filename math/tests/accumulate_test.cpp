@@ -20,7 +20,6 @@ namespace {
 
 class AccumulateTest : public ::testing::Test {
 protected:
-
     std::string Path(const char* name) const { return (dir_ / name).string(); }
 
     // A float raster whose pixel (x, y) is f(x, y).
@@ -30,8 +29,10 @@ protected:
         EXPECT_EQ(m.bCreateDataOfType(w, h, type, 6), 1);
         for (int y = 0; y < h; ++y)
             for (int x = 0; x < w; ++x) {
-                if (type == 7) static_cast<float*>(m.pGetRow(y))[x] = f(x, y);
-                else static_cast<uint8_t*>(m.pGetRow(y))[x] = static_cast<uint8_t>(f(x, y));
+                if (type == 7)
+                    static_cast<float*>(m.pGetRow(y))[x] = f(x, y);
+                else
+                    static_cast<uint8_t*>(m.pGetRow(y))[x] = static_cast<uint8_t>(f(x, y));
             }
         const std::string path = Path(name);
         EXPECT_EQ(m.iWriteRDP(path.c_str()), 0);
@@ -54,7 +55,9 @@ protected:
     fs::path dir_ = tmp_.Path();
 };
 
-float Ramp(int x, int y) { return static_cast<float>(x + 10 * y); }
+float Ramp(int x, int y) {
+    return static_cast<float>(x + 10 * y);
+}
 
 TEST_F(AccumulateTest, BlocksAveragedWithPartialLastBlocks) {
     const std::string in = WriteFloat("in.rdp", 10, 7, Ramp);
@@ -74,7 +77,9 @@ TEST_F(AccumulateTest, BlocksAveragedWithPartialLastBlocks) {
 }
 
 TEST_F(AccumulateTest, StepOneReproducesTheInput) {
-    const auto f = [](int x, int y) { return 0.1f * static_cast<float>(x) - 3.7f * static_cast<float>(y * y); };
+    const auto f = [](int x, int y) {
+        return 0.1f * static_cast<float>(x) - 3.7f * static_cast<float>(y * y);
+    };
     const std::string in = WriteFloat("in.rdp", 5, 4, f);
     const std::string out = Path("out.rdp");
     ASSERT_EQ(NoncoherentAccumulationR(out.c_str(), in.c_str(), 1, 1, nullptr, 0), 1);
@@ -85,7 +90,8 @@ TEST_F(AccumulateTest, StepOneReproducesTheInput) {
 }
 
 TEST_F(AccumulateTest, FourPixelBlock) {
-    const std::string in = WriteFloat("in.rdp", 2, 2, [](int x, int y) { return 1.0f + x + 2 * y; });
+    const std::string in =
+        WriteFloat("in.rdp", 2, 2, [](int x, int y) { return 1.0f + x + 2 * y; });
     const std::string out = Path("out.rdp");
     ASSERT_EQ(NoncoherentAccumulationR(out.c_str(), in.c_str(), 2, 2, nullptr, 0), 1);
     EXPECT_FLOAT_EQ(Read(out)[0][0], 2.5f);
@@ -99,24 +105,30 @@ TEST_F(AccumulateTest, StepAboveThirtySixRows) {
     const auto rows = Read(out);
     ASSERT_EQ(rows.size(), 2u);
     ASSERT_EQ(rows[0].size(), 1u);
-    EXPECT_FLOAT_EQ(rows[0][0], 1.0f + 10.0f * 19.5f);   // rows 0..39
-    EXPECT_FLOAT_EQ(rows[1][0], 1.0f + 10.0f * 44.5f);   // rows 40..49
+    EXPECT_FLOAT_EQ(rows[0][0], 1.0f + 10.0f * 19.5f);  // rows 0..39
+    EXPECT_FLOAT_EQ(rows[1][0], 1.0f + 10.0f * 44.5f);  // rows 40..49
 }
 
 TEST_F(AccumulateTest, RefusedInputsCreateNothing) {
     const std::string in = WriteFloat("in.rdp", 4, 4, Ramp);
     const std::string bytes = WriteFloat("bytes.rdp", 4, 4, Ramp, 1);
     const std::string out = Path("out.rdp");
-    struct Case { std::string input; int stepX, stepY; };
+    struct Case {
+        std::string input;
+        int stepX, stepY;
+    };
     const Case cases[] = {
         {Path("missing.rdp"), 2, 2}, {bytes, 2, 2}, {in, 0, 2}, {in, 2, 0}, {in, -1, 1},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(NoncoherentAccumulationR(out.c_str(), c.input.c_str(), c.stepX, c.stepY, nullptr, 0), 0)
+        EXPECT_EQ(
+            NoncoherentAccumulationR(out.c_str(), c.input.c_str(), c.stepX, c.stepY, nullptr, 0), 0)
             << c.input << " " << c.stepX << "x" << c.stepY;
         EXPECT_FALSE(fs::exists(out));
     }
-    EXPECT_EQ(NoncoherentAccumulationR(Path("no/such/dir/out.rdp").c_str(), in.c_str(), 2, 2, nullptr, 0), 0);
+    EXPECT_EQ(
+        NoncoherentAccumulationR(Path("no/such/dir/out.rdp").c_str(), in.c_str(), 2, 2, nullptr, 0),
+        0);
 }
 
 TEST_F(AccumulateTest, CopyTagsCarriesCopyableTagsOnly) {

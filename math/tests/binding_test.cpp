@@ -57,7 +57,8 @@ Scene SmoothedNoise(int64_t w, int64_t h, unsigned seed, int r, int passes) {
                 for (int64_t x = 0; x < w; ++x) {
                     double sum = 0;
                     for (int k = -r; k <= r; ++k) {
-                        const int64_t xx = axis ? x : (x + k + w) % w, yy = axis ? (y + k + h) % h : y;
+                        const int64_t xx = axis ? x : (x + k + w) % w,
+                                      yy = axis ? (y + k + h) % h : y;
                         sum += s.values[size_t(yy * w + xx)];
                     }
                     tmp[size_t(y * w + x)] = float(sum / (2 * r + 1));
@@ -73,15 +74,18 @@ Scene SmoothField(int64_t w, int64_t h, unsigned seed) {
     std::mt19937 gen(seed);
     std::uniform_real_distribution<double> px(0, double(w)), py(0, double(h)), a(-50, 50),
         sigma(12, 40);
-    struct Hill { double x, y, a, s; };
+    struct Hill {
+        double x, y, a, s;
+    };
     std::vector<Hill> hills(40);
     for (Hill& hill : hills) hill = {px(gen), py(gen), a(gen), sigma(gen)};
     for (int64_t y = 0; y < h; ++y)
         for (int64_t x = 0; x < w; ++x) {
             double v = 0;
             for (const Hill& hill : hills)
-                v += hill.a * std::exp(-((x - hill.x) * (x - hill.x) + (y - hill.y) * (y - hill.y)) /
-                                       (2 * hill.s * hill.s));
+                v +=
+                    hill.a * std::exp(-((x - hill.x) * (x - hill.x) + (y - hill.y) * (y - hill.y)) /
+                                      (2 * hill.s * hill.s));
             s.values[size_t(y * w + x)] = float(v);
         }
     return s;
@@ -94,7 +98,8 @@ Scene SrtmTile() {
     std::ifstream in(path, std::ios::binary);
     const int64_t side = 1201;
     std::vector<unsigned char> raw(size_t(side * side * 2));
-    if (!in.read(reinterpret_cast<char*>(raw.data()), std::streamsize(raw.size()))) return Scene(0, 0);
+    if (!in.read(reinterpret_cast<char*>(raw.data()), std::streamsize(raw.size())))
+        return Scene(0, 0);
     Scene s(side, side);
     for (int64_t y = 0; y < side; ++y) {
         float last = 0;
@@ -116,8 +121,7 @@ void Cut(CMemoryMapRDP& m, const Scene& scene, int64_t x0, int64_t y0, int64_t w
             static_cast<float*>(m.pGetRow(y))[x] = scene.At(x0 + x, y0 + y);
 }
 
-TEST(AutomaticBinding, FindsOffsetOfOverlappingRasters)
-{
+TEST(AutomaticBinding, FindsOffsetOfOverlappingRasters) {
     const Scene scene(400, 300);
     // Second raster starts at ground pixel (30, 20) of the first; its frame is off by
     // (3, -2) pixels, which the correlation must see through.
@@ -151,7 +155,9 @@ Scene Waves(int64_t w, int64_t h, unsigned seed) {
     Scene s(w, h);
     std::mt19937 gen(seed);
     std::uniform_real_distribution<double> angle(0, 2 * M_PI), length(8, 30), phase(0, 2 * M_PI);
-    struct Wave { double kx, ky, p; };
+    struct Wave {
+        double kx, ky, p;
+    };
     std::vector<Wave> waves(6);
     for (Wave& wave : waves) {
         const double a = angle(gen), k = 2 * M_PI / length(gen);
@@ -167,8 +173,7 @@ Scene Waves(int64_t w, int64_t h, unsigned seed) {
 }
 
 // Scenes that are not white noise: the offset is found.
-TEST(AutomaticBinding, FindsOffsetOfTexturedAndSmoothScenes)
-{
+TEST(AutomaticBinding, FindsOffsetOfTexturedAndSmoothScenes) {
     struct Case {
         const char* name;
         Scene scene;
@@ -176,10 +181,12 @@ TEST(AutomaticBinding, FindsOffsetOfTexturedAndSmoothScenes)
     const Case cases[] = {
         {"smoothed noise", SmoothedNoise(400, 300, 5, 2, 2)},
         {"strongly smoothed noise", SmoothedNoise(400, 300, 6, 4, 3)},
-        {"noise on a slope", [] {
+        {"noise on a slope",
+         [] {
              Scene s = SmoothedNoise(400, 300, 8, 1, 1);
              for (int64_t y = 0; y < 300; ++y)
-                 for (int64_t x = 0; x < 400; ++x) s.values[size_t(y * 400 + x)] += float(x + 2 * y);
+                 for (int64_t x = 0; x < 400; ++x)
+                     s.values[size_t(y * 400 + x)] += float(x + 2 * y);
              return s;
          }()},
     };
@@ -194,8 +201,7 @@ TEST(AutomaticBinding, FindsOffsetOfTexturedAndSmoothScenes)
 // Broad hills hold too little detail in a patch to place it, and a few overlaid waves
 // repeat nearly everywhere: the run fails rather than report an offset, and never a wrong
 // one. A flat raster gives no vote at all.
-TEST(AutomaticBinding, FeaturelessOrRepetitiveSceneFails)
-{
+TEST(AutomaticBinding, FeaturelessOrRepetitiveSceneFails) {
     const Scene hills = SmoothField(400, 300, 9), waves = Waves(400, 300, 3);
     int dx = 99, dy = 99;
     EXPECT_NE(BindCuts(hills, hills, 0, 0, dx, dy), 0);
@@ -211,8 +217,7 @@ TEST(AutomaticBinding, FeaturelessOrRepetitiveSceneFails)
     EXPECT_EQ(iAutomaticBinding(first, flat, 40, 40, 50, 50, 12, 12, 1, dx, dy), 1);
 }
 
-TEST(AutomaticBinding, FindsOffsetOfRealTerrain)
-{
+TEST(AutomaticBinding, FindsOffsetOfRealTerrain) {
     const Scene tile = SrtmTile();
     if (tile.values.empty()) GTEST_SKIP() << "sample srtm_hgt/N43E007.hgt is not available";
     // Mountains in the north-west of the tile, and the coast with the sea beside it.
@@ -225,8 +230,7 @@ TEST(AutomaticBinding, FindsOffsetOfRealTerrain)
 }
 
 // Images of different scenes have no consistent offset: a failure, not an offset.
-TEST(AutomaticBinding, UnrelatedImagesFail)
-{
+TEST(AutomaticBinding, UnrelatedImagesFail) {
     const Scene noiseA(400, 300), smoothA = SmoothedNoise(400, 300, 5, 2, 2);
     const Scene smoothB = SmoothedNoise(400, 300, 77, 2, 2), fieldA = SmoothField(400, 300, 9),
                 fieldB = SmoothField(400, 300, 21), wavesA = Waves(400, 300, 3),
@@ -251,8 +255,7 @@ TEST(AutomaticBinding, UnrelatedImagesFail)
     }
 }
 
-TEST(AutomaticBinding, UnrelatedTerrainFails)
-{
+TEST(AutomaticBinding, UnrelatedTerrainFails) {
     const Scene tile = SrtmTile();
     if (tile.values.empty()) GTEST_SKIP() << "sample srtm_hgt/N43E007.hgt is not available";
     int dx = 99, dy = 99;
@@ -267,8 +270,7 @@ TEST(AutomaticBinding, UnrelatedTerrainFails)
     EXPECT_EQ(dy, 99);
 }
 
-TEST(AutomaticBinding, RefusedFramesAndSettings)
-{
+TEST(AutomaticBinding, RefusedFramesAndSettings) {
     const Scene scene(200, 200);
     CMemoryMapRDP first, second;
     Cut(first, scene, 0, 0, 128, 128);
@@ -287,9 +289,9 @@ TEST(AutomaticBinding, RefusedFramesAndSettings)
         int code;
     };
     // Refused or accepted pixel sizes; a code 1 means the run went on to the patches.
-    for (const Size s : {Size{kPixel * 1.02, kPixel, 1}, Size{kPixel * 0.98, kPixel * 1.02, 1},
-                         Size{kPixel * 1.04, kPixel, 30}, Size{kPixel, kPixel * 0.96, 30},
-                         Size{0, kPixel, 30}}) {
+    for (const Size s :
+         {Size{kPixel * 1.02, kPixel, 1}, Size{kPixel * 0.98, kPixel * 1.02, 1},
+          Size{kPixel * 1.04, kPixel, 30}, Size{kPixel, kPixel * 0.96, 30}, Size{0, kPixel, 30}}) {
         CMemoryMapRDP flat;
         ASSERT_EQ(flat.bCreateDataOfType(100, 100, 7, 5), 1);  // all 0: nothing to accept
         SetFrame(flat, Frame(50, 10, 100, 100, s.px, s.py));
@@ -316,17 +318,15 @@ TEST(AutomaticBinding, RefusedFramesAndSettings)
     EXPECT_EQ(dy, 8);
 }
 
-TEST(AutomaticBinding, PatchGrid)
-{
+TEST(AutomaticBinding, PatchGrid) {
     using V = std::vector<int64_t>;
-    EXPECT_EQ(BindingGridStarts(40, 40, 10), V{0});               // one patch
+    EXPECT_EQ(BindingGridStarts(40, 40, 10), V{0});                 // one patch
     EXPECT_EQ(BindingGridStarts(100, 40, 20), (V{0, 20, 40, 60}));  // step divides: no extra
     EXPECT_EQ(BindingGridStarts(100, 40, 25), (V{0, 25, 50, 60}));  // one flush with the end
     EXPECT_EQ(BindingGridStarts(100, 40, 100), (V{0, 60}));
 }
 
-TEST(StatBinding, VotesTiesAndCopies)
-{
+TEST(StatBinding, VotesTiesAndCopies) {
     BStatBinding ballot;
     int dx = 5, dy = 6;
     EXPECT_EQ(ballot.iGetOffset(dx, dy), 1);

@@ -18,10 +18,14 @@ void Fill(CMemoryMapRDP& m, int w, int h, F f) {
         for (int x = 0; x < w; ++x) static_cast<float*>(m.pGetRow(y))[x] = f(x, y);
 }
 
-uint8_t At(const CMemoryMapRDP& m, int x, int y) { return static_cast<const uint8_t*>(m.pGetRow(y))[x]; }
+uint8_t At(const CMemoryMapRDP& m, int x, int y) {
+    return static_cast<const uint8_t*>(m.pGetRow(y))[x];
+}
 
 // A bright square over columns and rows 12..27 of a 40 x 40 image.
-float Square(int x, int y) { return (x >= 12 && x < 28 && y >= 12 && y < 28) ? 100.0f : 0.0f; }
+float Square(int x, int y) {
+    return (x >= 12 && x < 28 && y >= 12 && y < 28) ? 100.0f : 0.0f;
+}
 
 TEST(CannyTest, EdgesOfASquareLieOnItsBorder) {
     std::vector<uint8_t> first;
@@ -59,8 +63,10 @@ TEST(CannyTest, EdgesOfASquareLieOnItsBorder) {
         EXPECT_TRUE(anyEdge(20, 20, 10, 14));
         EXPECT_TRUE(anyEdge(20, 20, 25, 29));
         EXPECT_FALSE(anyEdge(16, 23, 16, 23));
-        if (first.empty()) first = all;
-        else EXPECT_EQ(all, first);
+        if (first.empty())
+            first = all;
+        else
+            EXPECT_EQ(all, first);
     }
 }
 
@@ -79,11 +85,16 @@ TEST(CannyTest, RefusedArguments) {
     CMemoryMapRDP source, edges, bytes, empty;
     Fill(source, 10, 10, Square);
     ASSERT_EQ(bytes.bCreateDataOfType(10, 10, 1, 6), 1);
-    struct Case { CMemoryMapRDP* src; int kernel; int result; };
-    const Case cases[] = {{&source, 4, 2}, {&source, 1, 2}, {&source, -3, 2},
-                          {&bytes, 3, 1}, {&empty, 3, 1}};
+    struct Case {
+        CMemoryMapRDP* src;
+        int kernel;
+        int result;
+    };
+    const Case cases[] = {
+        {&source, 4, 2}, {&source, 1, 2}, {&source, -3, 2}, {&bytes, 3, 1}, {&empty, 3, 1}};
     for (const Case& c : cases) {
-        EXPECT_EQ(canny.iExecute(*c.src, edges, 1.0, c.kernel, 0.1f, 0.3f, 1), c.result) << c.kernel;
+        EXPECT_EQ(canny.iExecute(*c.src, edges, 1.0, c.kernel, 0.1f, 0.3f, 1), c.result)
+            << c.kernel;
         EXPECT_EQ(edges.iGetType(), 0);  // the output is left alone
     }
     CMemoryMapRDP narrow;
@@ -92,7 +103,9 @@ TEST(CannyTest, RefusedArguments) {
 
     CMemoryMapRDP tiny, thin;
     Fill(tiny, 2, 5, [](int, int) { return 1.0f; });
-    EXPECT_EQ(canny.iFindingIntensityGradient_and_NonMaximumSuppression(tiny, thin, 1, nullptr, nullptr, 0), 3);
+    EXPECT_EQ(canny.iFindingIntensityGradient_and_NonMaximumSuppression(tiny, thin, 1, nullptr,
+                                                                        nullptr, 0),
+              3);
     CMemoryMapRDP kernel;
     EXPECT_EQ(CannyEdgeDetection::s_iCreateGaussianBlur(kernel, 0, 1.0), 1);
 }
@@ -125,12 +138,12 @@ TEST(CannyTest, TrackingTableJoinsOnlyConnectedPixels) {
     const auto entry = [&](unsigned left, unsigned right, unsigned s, unsigned w) {
         return t[(left << 17) | (right << 16) | (s << 8) | w];
     };
-    EXPECT_EQ(entry(0, 0, 0x01, 0xFF), 0xFF);    // a chain along the whole byte
-    EXPECT_EQ(entry(0, 0, 0x01, 0x05), 0x01);    // bit 2 is cut off by the gap at bit 1
-    EXPECT_EQ(entry(1, 0, 0x00, 0x03), 0x03);    // reached from the strong pixel on the left
-    EXPECT_EQ(entry(0, 1, 0x00, 0xC0), 0xC0);    // and from the right
+    EXPECT_EQ(entry(0, 0, 0x01, 0xFF), 0xFF);  // a chain along the whole byte
+    EXPECT_EQ(entry(0, 0, 0x01, 0x05), 0x01);  // bit 2 is cut off by the gap at bit 1
+    EXPECT_EQ(entry(1, 0, 0x00, 0x03), 0x03);  // reached from the strong pixel on the left
+    EXPECT_EQ(entry(0, 1, 0x00, 0xC0), 0xC0);  // and from the right
     EXPECT_EQ(entry(0, 0, 0x00, 0xFF), 0x00);
-    EXPECT_EQ(entry(0, 0, 0x10, 0x28), 0x28);    // both diagonal neighbours
+    EXPECT_EQ(entry(0, 0, 0x10, 0x28), 0x28);  // both diagonal neighbours
 }
 
 // 8-connected hysteresis by flood fill, pixels above 0 only.
@@ -171,7 +184,8 @@ TEST(CannyTest, HysteresisMatchesFloodFill) {
         CMemoryMapRDP thin, edges;
         Fill(thin, w, h, [&](int x, int y) { return v[static_cast<size_t>(y) * w + x]; });
         CannyEdgeDetection canny;
-        ASSERT_EQ(canny.iDoublethreshold_and_EdgeTrackingByHysteresis(thin, edges, 0.4f, 0.9f, 4), 0);
+        ASSERT_EQ(canny.iDoublethreshold_and_EdgeTrackingByHysteresis(thin, edges, 0.4f, 0.9f, 4),
+                  0);
         const auto expected = Reference(v, w, h, 0.4f, 0.9f);
         int mismatches = 0;
         for (int y = 0; y < h; ++y)
@@ -205,12 +219,14 @@ TEST(CannyTest, GradientHistogramAndMaximum) {
     CannyEdgeDetection canny;
     float maximum = -1;
     std::vector<int64_t> hist(10, -1);
-    ASSERT_EQ(canny.iFindingIntensityGradient_and_NonMaximumSuppression(source, thin, 1, &maximum, hist.data(), 10), 0);
+    ASSERT_EQ(canny.iFindingIntensityGradient_and_NonMaximumSuppression(source, thin, 1, &maximum,
+                                                                        hist.data(), 10),
+              0);
     EXPECT_FLOAT_EQ(maximum, 40.0f);  // the step of 10 under weights 1, 2, 1
     int64_t total = 0;
     for (int64_t c : hist) total += c;
     EXPECT_EQ(total, 144);
-    EXPECT_EQ(hist[9], 2 * 10);        // columns 5 and 6 of the interior rows
+    EXPECT_EQ(hist[9], 2 * 10);  // columns 5 and 6 of the interior rows
     // Border pixels are never kept.
     for (int y = 0; y < 12; ++y) EXPECT_EQ(static_cast<const float*>(thin.pGetRow(y))[0], 0.0f);
 }

@@ -26,9 +26,7 @@ protected:
     void SetUp() override {
         previousApp_ = g_iSetTypeApp(2);  // message boxes stay silent
     }
-    void TearDown() override {
-        g_iSetTypeApp(previousApp_);
-    }
+    void TearDown() override { g_iSetTypeApp(previousApp_); }
     std::string Path(const std::string& name) const { return (dir_ / name).string(); }
 
     // A band of 32-bit floats (type 7) or 16-bit unsigned values (type 3).
@@ -38,8 +36,10 @@ protected:
         EXPECT_EQ(m.bCreateDataOfType(w, h, type, 6), 1);
         for (int y = 0; y < h; ++y)
             for (int x = 0; x < w; ++x) {
-                if (type == 7) static_cast<float*>(m.pGetRow(y))[x] = static_cast<float>(img[y][x]);
-                else static_cast<uint16_t*>(m.pGetRow(y))[x] = static_cast<uint16_t>(img[y][x]);
+                if (type == 7)
+                    static_cast<float*>(m.pGetRow(y))[x] = static_cast<float>(img[y][x]);
+                else
+                    static_cast<uint16_t*>(m.pGetRow(y))[x] = static_cast<uint16_t>(img[y][x]);
             }
         const std::string path = Path(name);
         EXPECT_EQ(m.iWriteRDP(path.c_str()), 0);
@@ -97,7 +97,8 @@ void ExpectThreeClusters(const std::vector<std::vector<uint8_t>>& codes) {
         EXPECT_EQ(code % 2, 1);
         EXPECT_GE(code, 3);
         for (int y = 0; y < 20; ++y)
-            for (int x = 10 * c; x < 10 * c + 10; ++x) ASSERT_EQ(codes[y][x], code) << x << "," << y;
+            for (int x = 10 * c; x < 10 * c + 10; ++x)
+                ASSERT_EQ(codes[y][x], code) << x << "," << y;
         seen.insert(code);
     }
     EXPECT_EQ(seen.size(), 3u);
@@ -105,7 +106,8 @@ void ExpectThreeClusters(const std::vector<std::vector<uint8_t>>& codes) {
 
 TEST_F(ClassifyTest, ClassesVariantFindsSeparatedClusters) {
     const auto img = ThreeClusters(2);
-    const std::vector<std::string> bands = {WriteBand("b0.rdp", img[0]), WriteBand("b1.rdp", img[1], 3)};
+    const std::vector<std::string> bands = {WriteBand("b0.rdp", img[0]),
+                                            WriteBand("b1.rdp", img[1], 3)};
     for (int method : {MinimumDistance, Mahalanobis, MaximumLikelihood}) {
         const std::string out = Path("classes" + std::to_string(method) + ".rdp");
         ClassificationParams* p = Params(bands, out);
@@ -125,7 +127,8 @@ TEST_F(ClassifyTest, ClassesVariantFindsSeparatedClusters) {
 TEST_F(ClassifyTest, DiameterVariantFindsSeparatedClusters) {
     const auto img = ThreeClusters(3);
     std::vector<std::string> bands;
-    for (int b = 0; b < 3; ++b) bands.push_back(WriteBand("b" + std::to_string(b) + ".rdp", img[b]));
+    for (int b = 0; b < 3; ++b)
+        bands.push_back(WriteBand("b" + std::to_string(b) + ".rdp", img[b]));
     // Maximum likelihood with three bands takes the parallel pass.
     for (int method : {MinimumDistance, Mahalanobis, MaximumLikelihood}) {
         const std::string out = Path("diameter" + std::to_string(method) + ".rdp");
@@ -143,9 +146,18 @@ TEST_F(ClassifyTest, DiameterVariantFindsSeparatedClusters) {
 TEST_F(ClassifyTest, SingleClassAndZeroPasses) {
     const auto img = ThreeClusters(1);
     const std::vector<std::string> bands = {WriteBand("b0.rdp", img[0])};
-    struct Case { bool diameter; int classes; double diam; int passes; int code; };
+    struct Case {
+        bool diameter;
+        int classes;
+        double diam;
+        int passes;
+        int code;
+    };
     const Case cases[] = {
-        {false, 1, 0, 3, 3}, {true, 0, 150.0, 3, 3}, {false, 3, 0, 0, 0}, {true, 0, 50.0, 0, 0},
+        {false, 1, 0, 3, 3},
+        {true, 0, 150.0, 3, 3},
+        {false, 3, 0, 0, 0},
+        {true, 0, 50.0, 0, 0},
     };
     int i = 0;
     for (const Case& c : cases) {
@@ -192,7 +204,8 @@ std::string RunJob(void (*job)(void*, CMeterInfoBase*), ClassificationParams* p)
 
 TEST_F(ClassifyTest, ShortInitialCentresAreRefusedBeforeWriting) {
     const auto img = ThreeClusters(2);
-    const std::vector<std::string> bands = {WriteBand("b0.rdp", img[0]), WriteBand("b1.rdp", img[1])};
+    const std::vector<std::string> bands = {WriteBand("b0.rdp", img[0]),
+                                            WriteBand("b1.rdp", img[1])};
     ClassCentreList fewClasses, fewBands;
     fewClasses.SetSize(2);
     for (int k = 0; k < 2; ++k) fewClasses[k].SetSize(2);
@@ -215,19 +228,26 @@ TEST_F(ClassifyTest, MoreClassesThanCodesAreRefused) {
     for (int x = 0; x < 200; ++x) ramp[0][x] = ramp[1][x] = x;
     const std::vector<std::string> one = {WriteBand("ramp.rdp", ramp)};
     const std::string refused = GetResourceString(709).GetString();
-    struct Case { bool diameter; int classes; double diam; int bands; bool runs; };
+    struct Case {
+        bool diameter;
+        int classes;
+        double diam;
+        int bands;
+        bool runs;
+    };
     const Case cases[] = {
-        {false, 127, 0, 1, true},  {false, 128, 0, 1, false}, {false, 300, 0, 1, false},
-        {true, 0, 0.79, 1, true},    // base 127
-        {true, 0, 0.785, 1, false},  // base 128
-        {true, 0, 9.0, 1, true},     // base 12: 12 classes on one band
-        {true, 0, 9.0, 2, false},    // and 144 on two
+        {false, 127, 0, 1, true},   {false, 128, 0, 1, false},
+        {false, 300, 0, 1, false},  {true, 0, 0.79, 1, true},  // base 127
+        {true, 0, 0.785, 1, false},                            // base 128
+        {true, 0, 9.0, 1, true},                               // base 12: 12 classes on one band
+        {true, 0, 9.0, 2, false},                              // and 144 on two
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.classes) + " " + std::to_string(c.diam));
         const std::string out = Path("codes.rdp");
         fs::remove(out);
-        ClassificationParams* p = Params(c.bands == 1 ? one : std::vector<std::string>{one[0], one[0]}, out);
+        ClassificationParams* p =
+            Params(c.bands == 1 ? one : std::vector<std::string>{one[0], one[0]}, out);
         p->classCount = c.classes;
         p->classDiameter = c.diam;
         p->iterationCount = 1;
@@ -286,8 +306,12 @@ TEST_F(ClassifyTest, UnreadableOrMismatchedInputsWriteNothing) {
 TEST_F(ClassifyTest, CancellationWritesNoOutput) {
     const auto img = ThreeClusters(3);
     std::vector<std::string> bands;
-    for (int b = 0; b < 3; ++b) bands.push_back(WriteBand("b" + std::to_string(b) + ".rdp", img[b]));
-    struct Case { void (*job)(void*, CMeterInfoBase*); int method; };
+    for (int b = 0; b < 3; ++b)
+        bands.push_back(WriteBand("b" + std::to_string(b) + ".rdp", img[b]));
+    struct Case {
+        void (*job)(void*, CMeterInfoBase*);
+        int method;
+    };
     const Case cases[] = {{GoClassification_classes, MinimumDistance},
                           {GoClassification_diameter, MinimumDistance},
                           {GoClassification_diameter, MaximumLikelihood}};

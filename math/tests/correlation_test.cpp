@@ -35,8 +35,7 @@ std::vector<Offer> Chain(const BFirstHighsList& list) {
     return out;
 }
 
-TEST(FirstHighsList, KeepsTheGreatestInOrder)
-{
+TEST(FirstHighsList, KeepsTheGreatestInOrder) {
     BFirstHighsList list(8);
     const float offers[] = {5, 1, 9, 3, 7, 10, 2, 8, 6, 4};
     for (int i = 0; i < 10; ++i) list.AddValue(offers[i], i, 100 + i);
@@ -59,8 +58,7 @@ TEST(FirstHighsList, KeepsTheGreatestInOrder)
     EXPECT_EQ(small.head, nullptr);
 }
 
-TEST(FirstHighsList, EqualValuesNewestFirst)
-{
+TEST(FirstHighsList, EqualValuesNewestFirst) {
     BFirstHighsList list(5);
     list.AddValue(2, 0, 0);
     list.AddValue(1, 1, 0);
@@ -73,8 +71,7 @@ TEST(FirstHighsList, EqualValuesNewestFirst)
 
 // Random offers with many ties: the list holds the top of (value desc, later first), and the
 // array agrees with it.
-TEST(FirstHighsList, MatchesReferenceAndArray)
-{
+TEST(FirstHighsList, MatchesReferenceAndArray) {
     std::mt19937 gen(3);
     for (int64_t n : {2, 3, 8, 50}) {
         std::uniform_int_distribution<int> u(0, 20);
@@ -101,8 +98,7 @@ TEST(FirstHighsList, MatchesReferenceAndArray)
     }
 }
 
-TEST(FirstHighs, CompareCodesAndAdoptedArrays)
-{
+TEST(FirstHighs, CompareCodesAndAdoptedArrays) {
     BFirstHighsList list(3), empty(3);
     BFirstHighs array(3, 0.0f), other(4, 0.0f);
     EXPECT_EQ(iCompare(other, list), 1);
@@ -149,8 +145,7 @@ std::complex<float> Pixel(const CMemoryMapRDP& m, int64_t x, int64_t y) {
     return {p[0], p[1]};
 }
 
-TEST(FFTCorrelation, CyclicShiftGivesOneImpulse)
-{
+TEST(FFTCorrelation, CyclicShiftGivesOneImpulse) {
     const int64_t w = 128, h = 64, sx = 5, sy = 11;
     for (int threads : {1, 3, 8}) {
         for (int align : {5, 10}) {  // the second raster with a longer row length too
@@ -179,8 +174,7 @@ TEST(FFTCorrelation, CyclicShiftGivesOneImpulse)
 
 // Phase correlation: the same impulse whatever the gain of the second raster, and the
 // impulse holds all the surface's energy (its value is w h times the mean).
-TEST(FFTCorrelation, PhaseCorrelationOfCyclicShift)
-{
+TEST(FFTCorrelation, PhaseCorrelationOfCyclicShift) {
     const int64_t w = 64, h = 128, sx = 60, sy = 3;
     for (int threads : {1, 4}) {
         SCOPED_TRACE(threads);
@@ -189,7 +183,8 @@ TEST(FFTCorrelation, PhaseCorrelationOfCyclicShift)
         ASSERT_EQ(second.bCreateDataOfType(w, h, 9, 5), 1);
         for (int64_t y = 0; y < h; ++y)
             for (int64_t x = 0; x < w; ++x) {
-                const std::complex<float> v = 7.0f * Pixel(first, (x - sx + w) % w, (y - sy + h) % h);
+                const std::complex<float> v =
+                    7.0f * Pixel(first, (x - sx + w) % w, (y - sy + h) % h);
                 float* p = static_cast<float*>(second.pGetRow(y)) + 2 * x;
                 p[0] = v.real();
                 p[1] = v.imag();
@@ -197,7 +192,8 @@ TEST(FFTCorrelation, PhaseCorrelationOfCyclicShift)
         BFirstHighsList peaks(8);
         double meanPower = -1;
         ASSERT_EQ(calcwerk::CorrelateSpectra(first, second, &peaks, threads,
-                                             calcwerk::SpectrumRatio::Phase, &meanPower), 0);
+                                             calcwerk::SpectrumRatio::Phase, &meanPower),
+                  0);
         EXPECT_EQ(peaks.head->x, sx);
         EXPECT_EQ(peaks.head->y, sy);
         EXPECT_NEAR(peaks.head->value / meanPower, double(w * h), 1e-3 * double(w * h));
@@ -209,8 +205,7 @@ TEST(FFTCorrelation, PhaseCorrelationOfCyclicShift)
               3);
 }
 
-TEST(FFTCorrelation, ZeroSpectrumBinsStayFinite)
-{
+TEST(FFTCorrelation, ZeroSpectrumBinsStayFinite) {
     // A constant image has a spectrum of one bin; every other bin is 0.
     CMemoryMapRDP first, second;
     ASSERT_EQ(first.bCreateDataOfType(64, 64, 9, 5), 1);
@@ -227,8 +222,7 @@ TEST(FFTCorrelation, ZeroSpectrumBinsStayFinite)
     EXPECT_TRUE(std::isfinite(peaks.head->value));
 }
 
-TEST(FFTCorrelation, RefusedInputs)
-{
+TEST(FFTCorrelation, RefusedInputs) {
     struct Bad {
         int type1, type2;
         int64_t w1, h1, w2, h2;
@@ -236,12 +230,9 @@ TEST(FFTCorrelation, RefusedInputs)
         int code;
     };
     const Bad cases[] = {
-        {9, 9, 64, 64, 64, 64, false, 1},
-        {9, 10, 64, 64, 64, 64, true, 2},
-        {7, 9, 64, 64, 64, 64, true, 2},
-        {9, 9, 64, 64, 128, 64, true, 3},
-        {9, 9, 64, 64, 64, 128, true, 3},
-        {9, 9, 96, 64, 96, 64, true, 4},  // not a power of two
+        {9, 9, 64, 64, 64, 64, false, 1}, {9, 10, 64, 64, 64, 64, true, 2},
+        {7, 9, 64, 64, 64, 64, true, 2},  {9, 9, 64, 64, 128, 64, true, 3},
+        {9, 9, 64, 64, 64, 128, true, 3}, {9, 9, 96, 64, 96, 64, true, 4},  // not a power of two
         {9, 9, 32, 64, 32, 64, true, 4},  // below the transform's smallest side
         {9, 9, 64, 2, 64, 2, true, 4},
     };

@@ -26,7 +26,8 @@ void Random(CMemoryMapRDP& m, int64_t w, int64_t h, unsigned seed) {
 // Forward 2-D DCT from the vector form: every column, then every row.
 std::vector<double> Separable(CMemoryMapRDP& in) {
     const int64_t w = in.i64GetW(), h = in.i64GetH();
-    std::vector<double> a(size_t(w * h)), col(static_cast<size_t>(h)), t(static_cast<size_t>(std::max(w, h)));
+    std::vector<double> a(size_t(w * h)), col(static_cast<size_t>(h)),
+        t(static_cast<size_t>(std::max(w, h)));
     for (int64_t c = 0; c < w; ++c) {
         for (int64_t r = 0; r < h; ++r) col[size_t(r)] = At(in, r, c);
         BDCT::s_DCT(col.data(), t.data(), h);
@@ -74,8 +75,7 @@ INSTANTIATE_TEST_SUITE_P(Sizes, DCTMatrixTest,
                          ::testing::Values(Size{1, 1, 1}, Size{3, 2, 1}, Size{2, 3, 4},
                                            Size{17, 9, 3}, Size{16, 16, 8}, Size{33, 20, 2}));
 
-TEST(DCTMatrix, OneByOneAndMatrices)
-{
+TEST(DCTMatrix, OneByOneAndMatrices) {
     CMemoryMapRDP in, out, t, m;
     ASSERT_EQ(in.bCreateDataOfType(1, 1, 8, 6), 1);
     ASSERT_EQ(out.bCreateDataOfType(1, 1, 8, 6), 1);
@@ -104,8 +104,7 @@ TEST(DCTMatrix, OneByOneAndMatrices)
     EXPECT_EQ(untouched, std::vector<double>(5, -7));
 }
 
-TEST(DCTMatrix, WrongMatricesOrTypesDoNothing)
-{
+TEST(DCTMatrix, WrongMatricesOrTypesDoNothing) {
     CMemoryMapRDP in, out, tH, tW, work;
     Random(in, 3, 2, 1);
     Random(out, 3, 2, 2);
@@ -143,8 +142,7 @@ public:
     int cancelAt = 0, steps = 0;
 };
 
-TEST(DCTMatrix, CaptionsAndCancellation)
-{
+TEST(DCTMatrix, CaptionsAndCancellation) {
     CMemoryMapRDP in, out;
     Random(in, 24, 40, 3);
     ASSERT_EQ(out.bCreateDataOfType(24, 40, 8, 6), 1);

@@ -12,10 +12,8 @@ using ref::cd;
 namespace {
 
 // Double-precision reference for large orders: CFFTClass double split transform.
-std::vector<cd> Reference(const std::vector<cd>& x, int sign)
-{
-    if (x.size() <= 1024)
-        return ref::Dft(x, sign);
+std::vector<cd> Reference(const std::vector<cd>& x, int sign) {
+    if (x.size() <= 1024) return ref::Dft(x, sign);
     std::vector<double> re(x.size()), im(x.size());
     for (std::size_t k = 0; k < x.size(); ++k) {
         re[k] = x[k].real();
@@ -28,15 +26,13 @@ std::vector<cd> Reference(const std::vector<cd>& x, int sign)
         CFFTClass::ifft(re.data(), im.data(), p);
     }
     std::vector<cd> y(x.size());
-    for (std::size_t k = 0; k < x.size(); ++k)
-        y[k] = cd(re[k], im[k]);
+    for (std::size_t k = 0; k < x.size(); ++k) y[k] = cd(re[k], im[k]);
     return y;
 }
 
 class FastOrder : public ::testing::TestWithParam<int> {};
 
-TEST_P(FastOrder, MatchesReferenceBothWaysAndRoundTrips)
-{
+TEST_P(FastOrder, MatchesReferenceBothWaysAndRoundTrips) {
     const int p = GetParam();
     const std::size_t n = std::size_t(1) << p;
     BFastFT_RI4_RI4 engine;
@@ -52,8 +48,7 @@ TEST_P(FastOrder, MatchesReferenceBothWaysAndRoundTrips)
     buf.Set(x);
     ASSERT_EQ(engine.IFFT(buf.data()), 1);
     auto inv = Reference(x, +1);
-    for (auto& v : inv)
-        v /= double(n);
+    for (auto& v : inv) v /= double(n);
     EXPECT_LT(ref::RelError(buf.Get(n), inv), 2e-6 * p);
 
     buf.Set(x);
@@ -64,13 +59,12 @@ TEST_P(FastOrder, MatchesReferenceBothWaysAndRoundTrips)
 
 INSTANTIATE_TEST_SUITE_P(AllOrders, FastOrder, ::testing::Range(3, 22));
 
-TEST(FastFT, NewObjectTransformsOrderThree)
-{
+TEST(FastFT, NewObjectTransformsOrderThree) {
     BFastFT_RI4_RI4 engine;
     EXPECT_EQ(engine.GetFourieOrder(), 3);
     ref::FloatBuffer buf(16);
     std::vector<cd> x(8, 0.0);
-    x[1] = 1.0; // impulse at 1 -> e^(-2 pi i k / 8)
+    x[1] = 1.0;  // impulse at 1 -> e^(-2 pi i k / 8)
     buf.Set(x);
     ASSERT_EQ(engine.FFT(buf.data()), 1);
     const auto y = buf.Get(8);
@@ -81,8 +75,7 @@ TEST(FastFT, NewObjectTransformsOrderThree)
     }
 }
 
-TEST(FastFT, ConstantAndImpulse)
-{
+TEST(FastFT, ConstantAndImpulse) {
     BFastFT_RI4_RI4 engine;
     ASSERT_EQ(engine.SetFourieOrder(10), 1);
     const std::size_t n = 1024;
@@ -91,22 +84,18 @@ TEST(FastFT, ConstantAndImpulse)
     engine.IFFT(buf.data());
     auto y = buf.Get(n);
     EXPECT_FLOAT_EQ(float(y[0].real()), 1.0f);
-    for (std::size_t k = 1; k < n; ++k)
-        ASSERT_NEAR(std::abs(y[k]), 0.0, 1e-6) << k;
+    for (std::size_t k = 1; k < n; ++k) ASSERT_NEAR(std::abs(y[k]), 0.0, 1e-6) << k;
     buf.Set(std::vector<cd>(n, 1.0));
     engine.FFT(buf.data());
     y = buf.Get(n);
     EXPECT_FLOAT_EQ(float(y[0].real()), float(n));
-    for (std::size_t k = 1; k < n; ++k)
-        ASSERT_NEAR(std::abs(y[k]), 0.0, 1e-3) << k;
+    for (std::size_t k = 1; k < n; ++k) ASSERT_NEAR(std::abs(y[k]), 0.0, 1e-3) << k;
 }
 
-TEST(FastFT, OrderSelection)
-{
+TEST(FastFT, OrderSelection) {
     BFastFT_RI4_RI4 engine;
     ASSERT_EQ(engine.SetFourieOrder(7), 1);
-    for (int bad : {2, 22, -1, 0})
-        EXPECT_EQ(engine.SetFourieOrder(bad), 0) << bad;
+    for (int bad : {2, 22, -1, 0}) EXPECT_EQ(engine.SetFourieOrder(bad), 0) << bad;
     EXPECT_EQ(engine.GetFourieOrder(), 7);
     // A 64-bit order is not cut to its low 32 bits: 2^32 + 5 is no order.
     EXPECT_EQ(engine.SetFourieOrder(std::int64_t(1) << 32 | 5), 0);
@@ -115,15 +104,13 @@ TEST(FastFT, OrderSelection)
     EXPECT_EQ(engine.GetFourieOrder(), 5);
 }
 
-TEST(FastFT, NullData)
-{
+TEST(FastFT, NullData) {
     BFastFT_RI4_RI4 engine;
     EXPECT_EQ(engine.FFT(nullptr), 0);
     EXPECT_EQ(engine.IFFT(nullptr), 0);
 }
 
-TEST(FastFT, CopyAndMoveAssignmentCarryTheOrder)
-{
+TEST(FastFT, CopyAndMoveAssignmentCarryTheOrder) {
     BFastFT_RI4_RI4 a, b, c;
     a.SetFourieOrder(9);
     b = a;
@@ -138,15 +125,14 @@ TEST(FastFT, CopyAndMoveAssignmentCarryTheOrder)
     EXPECT_LT(ref::RelError(buf.Get(512), ref::Dft(x, -1)), 1e-5);
 }
 
-TEST(FastFT, TablesOfOrderThreeAndFour)
-{
+TEST(FastFT, TablesOfOrderThreeAndFour) {
     ASSERT_EQ(calcwerk::fast::PrepareOrder(3), 0);
     const float* t = calcwerk::fast::Twiddles(3);
     ASSERT_NE(t, nullptr);
     EXPECT_EQ(reinterpret_cast<std::uintptr_t>(t) % 32, 0u);
     EXPECT_EQ(t[0], 1.0f);
     EXPECT_EQ(t[1], 0.0f);
-    EXPECT_EQ(t[2], float(std::cos(std::acos(-1.0) / 2))); // about 6.1e-17, not 0
+    EXPECT_EQ(t[2], float(std::cos(std::acos(-1.0) / 2)));  // about 6.1e-17, not 0
     EXPECT_GT(t[2], 0.0f);
     EXPECT_EQ(t[3], 1.0f);
     EXPECT_FLOAT_EQ(t[4], 0.70710677f);
@@ -168,8 +154,7 @@ TEST(FastFT, TablesOfOrderThreeAndFour)
     EXPECT_EQ(calcwerk::fast::Twiddles(3), t);
 }
 
-TEST(FastFT, SwapTablesAreEvenAndHoldNoFixedPoint)
-{
+TEST(FastFT, SwapTablesAreEvenAndHoldNoFixedPoint) {
     for (int p = 3; p <= 21; ++p) {
         ASSERT_EQ(calcwerk::fast::PrepareOrder(p), 0);
         const std::size_t n = std::size_t(1) << p;
@@ -177,15 +162,13 @@ TEST(FastFT, SwapTablesAreEvenAndHoldNoFixedPoint)
         EXPECT_EQ(pairs, (n - (std::size_t(1) << ((p + 1) / 2))) / 2) << p;
         EXPECT_EQ(pairs % 2, 0u) << p;
         const std::uint64_t* s = calcwerk::fast::Swaps(p);
-        for (std::size_t k = 0; k < pairs; ++k)
-            ASSERT_LT(s[2 * k], s[2 * k + 1]) << p;
+        for (std::size_t k = 0; k < pairs; ++k) ASSERT_LT(s[2 * k], s[2 * k + 1]) << p;
     }
     EXPECT_EQ(calcwerk::fast::SwapCount(21), 1047552u);
     EXPECT_EQ(calcwerk::fast::Twiddles(21)[std::size_t(1) << 21], 2097152.0f);
 }
 
-TEST(FastFT, ConcurrentFirstUseOfAnOrder)
-{
+TEST(FastFT, ConcurrentFirstUseOfAnOrder) {
     // Each test runs in a process of its own: the threads race to prepare order 18.
     constexpr int kThreads = 8;
     const int p = 18;
@@ -197,26 +180,22 @@ TEST(FastFT, ConcurrentFirstUseOfAnOrder)
     for (int t = 0; t < kThreads; ++t)
         threads.emplace_back([&, t] {
             BFastFT_RI4_RI4 engine;
-            if (engine.SetFourieOrder(p) != 1)
-                return;
+            if (engine.SetFourieOrder(p) != 1) return;
             ref::FloatBuffer buf(2 * n);
             buf.Set(x);
             engine.FFT(buf.data());
             errors[t] = ref::RelError(buf.Get(n), expected);
         });
-    for (auto& t : threads)
-        t.join();
-    for (double e : errors)
-        EXPECT_LT(e, 5e-5);
+    for (auto& t : threads) t.join();
+    for (double e : errors) EXPECT_LT(e, 5e-5);
 }
 
-TEST(FastFT, ArrangeAndProducts)
-{
+TEST(FastFT, ArrangeAndProducts) {
     ref::FloatBuffer a(8);
-    for (int i = 0; i < 8; ++i)
-        a[i] = float(i + 1);
+    for (int i = 0; i < 8; ++i) a[i] = float(i + 1);
     BFastFT_RI4_RI4::Arrange_RI4_R4I4(a.data(), 4);
-    EXPECT_EQ(std::vector<float>(a.data(), a.data() + 8), (std::vector<float>{1, 3, 5, 7, 2, 4, 6, 8}));
+    EXPECT_EQ(std::vector<float>(a.data(), a.data() + 8),
+              (std::vector<float>{1, 3, 5, 7, 2, 4, 6, 8}));
 
     // Six values: only the first four are multiplied.
     const auto d = ref::AsFloat(ref::Random(8, 5));
@@ -235,8 +214,7 @@ TEST(FastFT, ArrangeAndProducts)
     data.Set(d);
     BFastFT_RI4_RI4::ComplexMultiplication_OpR4I4(opArranged.data(), data.data(), 8);
     r = data.Get(8);
-    for (int k = 0; k < 8; ++k)
-        EXPECT_NEAR(std::abs(r[k] - d[k] * o[k]), 0.0, 1e-6) << k;
+    for (int k = 0; k < 8; ++k) EXPECT_NEAR(std::abs(r[k] - d[k] * o[k]), 0.0, 1e-6) << k;
 
     // Null operator, and negative or small counts, leave the data alone.
     data.Set(d);
@@ -245,14 +223,13 @@ TEST(FastFT, ArrangeAndProducts)
     BFastFT_RI4_RI4::ComplexMultiplication_OpRI4(op.data(), data.data(), 3);
     BFastFT_RI4_RI4::Arrange_RI4_R4I4(data.data(), -8);
     r = data.Get(8);
-    for (int k = 0; k < 8; ++k)
-        EXPECT_EQ(r[k], d[k]);
+    for (int k = 0; k < 8; ++k) EXPECT_EQ(r[k], d[k]);
 }
 
-TEST(CeilPowerOfTwo, SmallestCoveringOrder)
-{
-    const std::pair<int, int> cases[] = {{1, 0}, {2, 1}, {3, 2}, {1000, 10}, {1024, 10}, {1025, 11},
-                                         {536870912, 29}, {536870913, 30}, {0, 0}, {-5, 0}};
+TEST(CeilPowerOfTwo, SmallestCoveringOrder) {
+    const std::pair<int, int> cases[] = {{1, 0},     {2, 1},     {3, 2},          {1000, 10},
+                                         {1024, 10}, {1025, 11}, {536870912, 29}, {536870913, 30},
+                                         {0, 0},     {-5, 0}};
     for (auto [x, p] : cases) {
         EXPECT_EQ(CFFTClass::CeilPowerOfTwo(x), p) << x;
         EXPECT_EQ(BFastFT_RI4_RI4::s_iCeilPowerOfTwo(x), p) << x;
@@ -267,4 +244,4 @@ TEST(CeilPowerOfTwo, SmallestCoveringOrder)
     }
 }
 
-} // namespace
+}  // namespace

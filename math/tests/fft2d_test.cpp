@@ -21,13 +21,11 @@ public:
     std::string text;
     void SetText(const char* t) override { text = t; }
     void SetRange(uint64_t l, uint64_t u) override { SetRange(int(l), int(u)); }
-    void SetRange(int l, int u) override
-    {
+    void SetRange(int l, int u) override {
         lower = l;
         upper = u;
     }
-    void GetRange(int* l, int* u) override
-    {
+    void GetRange(int* l, int* u) override {
         *l = lower;
         *u = upper;
     }
@@ -42,36 +40,28 @@ template <class T>
 struct Image {
     std::vector<std::vector<T>> rows;
     std::vector<void*> ptrs;
-    Image(int h, std::size_t rowElems) : rows(h, std::vector<T>(rowElems)), ptrs(h)
-    {
-        for (int r = 0; r < h; ++r)
-            ptrs[r] = rows[r].data();
+    Image(int h, std::size_t rowElems) : rows(h, std::vector<T>(rowElems)), ptrs(h) {
+        for (int r = 0; r < h; ++r) ptrs[r] = rows[r].data();
     }
     void** data() { return ptrs.data(); }
 };
 
 // Reference 2-D DFT of an h x w complex image padded to nh x nw, scaled by 1/(nw nh).
-std::vector<std::vector<cd>> Reference2D(const std::vector<std::vector<cd>>& x, int nw, int nh)
-{
+std::vector<std::vector<cd>> Reference2D(const std::vector<std::vector<cd>>& x, int nw, int nh) {
     std::vector<std::vector<cd>> rows(nh, std::vector<cd>(nw, 0.0));
     for (std::size_t r = 0; r < x.size(); ++r)
-        for (std::size_t k = 0; k < x[r].size(); ++k)
-            rows[r][k] = x[r][k];
-    for (auto& row : rows)
-        row = ref::Dft(row, -1);
+        for (std::size_t k = 0; k < x[r].size(); ++k) rows[r][k] = x[r][k];
+    for (auto& row : rows) row = ref::Dft(row, -1);
     for (int k = 0; k < nw; ++k) {
         std::vector<cd> col(nh);
-        for (int r = 0; r < nh; ++r)
-            col[r] = rows[r][k];
+        for (int r = 0; r < nh; ++r) col[r] = rows[r][k];
         col = ref::Dft(col, -1);
-        for (int r = 0; r < nh; ++r)
-            rows[r][k] = col[r] / double(nw * nh);
+        for (int r = 0; r < nh; ++r) rows[r][k] = col[r] / double(nw * nh);
     }
     return rows;
 }
 
-TEST(FFT2D, PaddedRealImageMatchesDftWithProgress)
-{
+TEST(FFT2D, PaddedRealImageMatchesDftWithProgress) {
     const int w = 3, h = 5;
     Image<std::int16_t> src(h, w);
     std::vector<std::vector<cd>> x(h, std::vector<cd>(w));
@@ -91,11 +81,12 @@ TEST(FFT2D, PaddedRealImageMatchesDftWithProgress)
     const auto want = Reference2D(x, 4, 8);
     for (int r = 0; r < 8; ++r)
         for (int k = 0; k < 4; ++k)
-            EXPECT_NEAR(std::abs(cd(dst.rows[r][2 * k], dst.rows[r][2 * k + 1]) - want[r][k]), 0.0, 1e-5) << r << " " << k;
+            EXPECT_NEAR(std::abs(cd(dst.rows[r][2 * k], dst.rows[r][2 * k + 1]) - want[r][k]), 0.0,
+                        1e-5)
+                << r << " " << k;
 }
 
-TEST(FFT2D, ComplexRoundTripInBothPrecisions)
-{
+TEST(FFT2D, ComplexRoundTripInBothPrecisions) {
     const int w = 8, h = 4;
     const auto x = ref::AsFloat(ref::Random(w * h, 12));
     auto check = [&](auto zero, int type) {
@@ -116,11 +107,9 @@ TEST(FFT2D, ComplexRoundTripInBothPrecisions)
     check(0.0, 10);
 }
 
-TEST(FFT2D, ConstantImageAndCentring)
-{
+TEST(FFT2D, ConstantImageAndCentring) {
     Image<float> src(4, 4);
-    for (auto& row : src.rows)
-        std::fill(row.begin(), row.end(), 2.5f);
+    for (auto& row : src.rows) std::fill(row.begin(), row.end(), 2.5f);
     for (int shift : {0, 1}) {
         Image<float> dst(4, 8);
         ASSERT_EQ(CFFTClass::FFT_2D_NEW(src.data(), dst.data(), 4, 4, 7, shift, nullptr), 1);
@@ -131,8 +120,7 @@ TEST(FFT2D, ConstantImageAndCentring)
     }
 }
 
-TEST(FFT2D, SinglePixel)
-{
+TEST(FFT2D, SinglePixel) {
     Image<std::uint32_t> src(1, 1);
     src.rows[0][0] = 4294967295u;
     Image<float> dst(1, 2);
@@ -143,12 +131,10 @@ TEST(FFT2D, SinglePixel)
     EXPECT_EQ(meter.steps, 2);
 }
 
-TEST(FFT2D, UnsupportedTypesAndSizesDoNothing)
-{
+TEST(FFT2D, UnsupportedTypesAndSizesDoNothing) {
     Image<std::uint8_t> src(4, 8);
     Image<float> dst(4, 8);
-    for (auto& row : dst.rows)
-        std::fill(row.begin(), row.end(), 42.0f);
+    for (auto& row : dst.rows) std::fill(row.begin(), row.end(), 42.0f);
     for (int type : {11, 13, 15, 0, 17}) {
         CountingMeter meter;
         EXPECT_EQ(calcwerk::Forward2D(src.data(), dst.data(), 4, 4, type, -1, &meter), 0) << type;
@@ -159,12 +145,10 @@ TEST(FFT2D, UnsupportedTypesAndSizesDoNothing)
     EXPECT_EQ(calcwerk::Inverse2D(dst.data(), dst.data(), 4, 4, 7, &meter), 0);
     EXPECT_EQ(meter.upper, -1);
     for (auto& row : dst.rows)
-        for (float v : row)
-            ASSERT_EQ(v, 42.0f);
+        for (float v : row) ASSERT_EQ(v, 42.0f);
 }
 
-TEST(VeryFastFT, PlaneRoundTrip)
-{
+TEST(VeryFastFT, PlaneRoundTrip) {
     const int order = 3, n = 8;
     CVeryFastFT plane(order);
     EXPECT_EQ(plane.AllocateDataMemory(), 1);
@@ -178,4 +162,4 @@ TEST(VeryFastFT, PlaneRoundTrip)
     plane.FreeDataMemory();
 }
 
-} // namespace
+}  // namespace

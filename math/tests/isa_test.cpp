@@ -10,15 +10,12 @@
 
 namespace {
 
-bool SameBits(ref::FloatBuffer& a, ref::FloatBuffer& b, std::size_t floats)
-{
+bool SameBits(ref::FloatBuffer& a, ref::FloatBuffer& b, std::size_t floats) {
     return std::memcmp(a.data(), b.data(), floats * sizeof(float)) == 0;
 }
 
-TEST(InstructionSets, FastKernelsAgree)
-{
-    if (!calcwerk::fast::CpuHasAvx())
-        GTEST_SKIP() << "this processor has no AVX";
+TEST(InstructionSets, FastKernelsAgree) {
+    if (!calcwerk::fast::CpuHasAvx()) GTEST_SKIP() << "this processor has no AVX";
     for (int p = 3; p <= 16; ++p) {
         ASSERT_EQ(calcwerk::fast::PrepareOrder(p), 0);
         const std::size_t n = std::size_t(1) << p;
@@ -34,10 +31,8 @@ TEST(InstructionSets, FastKernelsAgree)
     }
 }
 
-TEST(InstructionSets, RowAndColumnKernelsAgree)
-{
-    if (!calcwerk::fast::CpuHasAvx())
-        GTEST_SKIP() << "this processor has no AVX";
+TEST(InstructionSets, RowAndColumnKernelsAgree) {
+    if (!calcwerk::fast::CpuHasAvx()) GTEST_SKIP() << "this processor has no AVX";
     // Twiddle and resort tables do not need to be right to compare the two kernels; any
     // finite table of the right length will do, and the resort tables must be in range.
     for (int p = 6; p <= 11; ++p) {
@@ -51,15 +46,15 @@ TEST(InstructionSets, RowAndColumnKernelsAgree)
         std::vector<std::int32_t> resort;
         for (std::size_t i = 0; i < n; ++i) {
             std::size_t r = 0;
-            for (int b = 0; b < p; ++b)
-                r |= ((i >> b) & 1u) << (p - 1 - b);
+            for (int b = 0; b < p; ++b) r |= ((i >> b) & 1u) << (p - 1 - b);
             if (r >= i) {
                 resort.push_back(std::int32_t(i));
                 resort.push_back(std::int32_t(r));
             }
         }
         const std::int64_t rowLength = 16 * sizeof(float);
-        const calcwerk::rowcol::Params params{p, rowLength, table.data(), resort.data(), std::int64_t(resort.size() / 2)};
+        const calcwerk::rowcol::Params params{p, rowLength, table.data(), resort.data(),
+                                              std::int64_t(resort.size() / 2)};
         const auto& sse = calcwerk::rowcol::SseKernels();
         const auto& avx = calcwerk::rowcol::AvxKernels();
         const auto x = ref::Random(8 * n, p);
@@ -74,11 +69,10 @@ TEST(InstructionSets, RowAndColumnKernelsAgree)
     }
 }
 
-TEST(InstructionSets, AvxNeedsThePermission)
-{
+TEST(InstructionSets, AvxNeedsThePermission) {
     EXPECT_FALSE(calcwerk::fast::AvxPermitted(0));
     EXPECT_FALSE(calcwerk::fast::AvxPermitted(kISetAVX2 | kISetSSE42 | kISetFileRead));
     EXPECT_EQ(calcwerk::fast::AvxPermitted(kISetAVX | kISetFileRead), calcwerk::fast::CpuHasAvx());
 }
 
-} // namespace
+}  // namespace

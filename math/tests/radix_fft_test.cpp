@@ -21,16 +21,23 @@ struct Variant {
     bool inverseScaled;
 };
 
-std::vector<Variant> Variants()
-{
+std::vector<Variant> Variants() {
     auto d = [](void (*f)(double*, double*, int)) {
-        return [f](void* re, void* im, int p) { f(static_cast<double*>(re), static_cast<double*>(im), p); };
+        return [f](void* re, void* im, int p) {
+            f(static_cast<double*>(re), static_cast<double*>(im), p);
+        };
     };
     auto s = [](void (*f)(float*, float*, int)) {
-        return [f](void* re, void* im, int p) { f(static_cast<float*>(re), static_cast<float*>(im), p); };
+        return [f](void* re, void* im, int p) {
+            f(static_cast<float*>(re), static_cast<float*>(im), p);
+        };
     };
-    auto i = [](void (*f)(float*, int)) { return [f](void* data, void*, int p) { f(static_cast<float*>(data), p); }; };
-    auto id = [](void (*f)(double*, int)) { return [f](void* data, void*, int p) { f(static_cast<double*>(data), p); }; };
+    auto i = [](void (*f)(float*, int)) {
+        return [f](void* data, void*, int p) { f(static_cast<float*>(data), p); };
+    };
+    auto id = [](void (*f)(double*, int)) {
+        return [f](void* data, void*, int p) { f(static_cast<double*>(data), p); };
+    };
     using DD = void (*)(double*, double*, int);
     using FF = void (*)(float*, float*, int);
     using F = void (*)(float*, int);
@@ -43,13 +50,14 @@ std::vector<Variant> Variants()
         {"fft_Fast float interleaved", true, true, i(F(&fft_Fast)), i(F(&ifft_Fast)), true},
         {"CFFTClass double", false, false, d(DD(&CFFTClass::fft)), d(DD(&CFFTClass::ifft)), false},
         {"CFFTClass float", true, false, s(FF(&CFFTClass::fft)), s(FF(&CFFTClass::ifft)), false},
-        {"CFFTClass complex", false, true, id(&CFFTClass::fftComplex), id(&CFFTClass::ifftComplex), false},
+        {"CFFTClass complex", false, true, id(&CFFTClass::fftComplex), id(&CFFTClass::ifftComplex),
+         false},
     };
 }
 
 // Runs a transform on x through the variant's layout and returns the result.
-std::vector<cd> Apply(const Variant& v, const std::function<void(void*, void*, int)>& f, const std::vector<cd>& x, int p)
-{
+std::vector<cd> Apply(const Variant& v, const std::function<void(void*, void*, int)>& f,
+                      const std::vector<cd>& x, int p) {
     const std::size_t n = x.size();
     std::vector<cd> y(n);
     auto run = [&](auto zero) {
@@ -75,8 +83,7 @@ std::vector<cd> Apply(const Variant& v, const std::function<void(void*, void*, i
     return y;
 }
 
-TEST(RadixFFT, EveryLayoutMatchesDftAndRoundTrips)
-{
+TEST(RadixFFT, EveryLayoutMatchesDftAndRoundTrips) {
     for (const Variant& v : Variants()) {
         for (int p = 0; p <= 10; ++p) {
             SCOPED_TRACE(std::string(v.name) + " order " + std::to_string(p));
@@ -87,21 +94,18 @@ TEST(RadixFFT, EveryLayoutMatchesDftAndRoundTrips)
             EXPECT_LT(ref::RelError(Apply(v, v.forward, x, p), ref::Dft(x, -1)), tol);
             auto inv = ref::Dft(x, +1);
             if (v.inverseScaled)
-                for (auto& c : inv)
-                    c /= double(n);
+                for (auto& c : inv) c /= double(n);
             EXPECT_LT(ref::RelError(Apply(v, v.inverse, x, p), inv), tol);
             auto back = Apply(v, v.inverse, Apply(v, v.forward, x, p), p);
             if (!v.inverseScaled)
-                for (auto& c : back)
-                    c /= double(n);
+                for (auto& c : back) c /= double(n);
             EXPECT_LT(ref::RelError(back, x), tol);
         }
     }
     delete_ibitr();
 }
 
-TEST(RadixFFT, OrderOneByHand)
-{
+TEST(RadixFFT, OrderOneByHand) {
     float re[2] = {3, 1}, im[2] = {0, 2};
     fft(re, im, 1);
     EXPECT_EQ(re[0], 4);
@@ -115,8 +119,7 @@ TEST(RadixFFT, OrderOneByHand)
     EXPECT_EQ(im[1], 2);
 }
 
-TEST(RadixFFT, DoubleInverseDividesByN)
-{
+TEST(RadixFFT, DoubleInverseDividesByN) {
     // Order 1: the inverse gives (X0 + X1) / 2 and (X0 - X1) / 2.
     double re[2] = {4, 2}, im[2] = {2, -2};
     ifft(re, im, 1);
@@ -137,12 +140,14 @@ TEST(RadixFFT, DoubleInverseDividesByN)
     }
 }
 
-TEST(RadixFFT, SharedTablesOfOrderThree)
-{
+TEST(RadixFFT, SharedTablesOfOrderThree) {
     ASSERT_EQ(init_ibitr(3), 0);
-    EXPECT_EQ(std::vector<int>(calcwerk::radix2::BitReversalTable(), calcwerk::radix2::BitReversalTable() + 9), (std::vector<int>{0, 4, 2, 6, 1, 5, 3, 7, 0}));
+    EXPECT_EQ(std::vector<int>(calcwerk::radix2::BitReversalTable(),
+                               calcwerk::radix2::BitReversalTable() + 9),
+              (std::vector<int>{0, 4, 2, 6, 1, 5, 3, 7, 0}));
     EXPECT_EQ(calcwerk::radix2::PairCount(), 2);
-    EXPECT_EQ(std::vector<int>(calcwerk::radix2::PairTable(), calcwerk::radix2::PairTable() + 4), (std::vector<int>{1, 4, 3, 6}));
+    EXPECT_EQ(std::vector<int>(calcwerk::radix2::PairTable(), calcwerk::radix2::PairTable() + 4),
+              (std::vector<int>{1, 4, 3, 6}));
     const double pi = std::acos(-1.0);
     EXPECT_DOUBLE_EQ(calcwerk::radix2::CosineTable()[0], 1.0);
     EXPECT_DOUBLE_EQ(calcwerk::radix2::CosineTable()[1], std::cos(pi / 4));
@@ -153,8 +158,7 @@ TEST(RadixFFT, SharedTablesOfOrderThree)
     EXPECT_EQ(calcwerk::radix2::AllocatedOrder(), -1);
 }
 
-TEST(RadixFFT, TablesGrowForALargerOrder)
-{
+TEST(RadixFFT, TablesGrowForALargerOrder) {
     ASSERT_EQ(init_ibitr(10), 0);
     delete_ibitr();
     ASSERT_EQ(init_ibitr(5), 0);
@@ -163,48 +167,54 @@ TEST(RadixFFT, TablesGrowForALargerOrder)
     std::vector<double> re(256), im(256, 0.0);
     re[0] = 1;
     fft_Fast(re.data(), im.data(), 8);
-    for (double v : re)
-        ASSERT_DOUBLE_EQ(v, 1.0);
+    for (double v : re) ASSERT_DOUBLE_EQ(v, 1.0);
     delete_ibitr();
 }
 
-TEST(RadixFFT, TableDrivenFormsRefuseAnotherOrder)
-{
+TEST(RadixFFT, TableDrivenFormsRefuseAnotherOrder) {
     // Tables prepared for order 6 would exchange indices beyond a 16-value array.
     ASSERT_EQ(init_ibitr(6), 0);
     std::vector<double> re(16, 1.0), im(16, 0.0);
     fft_Fast(re.data(), im.data(), 4);
-    for (double v : re)
-        EXPECT_EQ(v, 1.0);
+    for (double v : re) EXPECT_EQ(v, 1.0);
     delete_ibitr();
-    fft_Fast(re.data(), im.data(), 4); // no tables at all
+    fft_Fast(re.data(), im.data(), 4);  // no tables at all
     EXPECT_EQ(re[0], 1.0);
 }
 
-TEST(RadixFFT, BitReversal)
-{
+TEST(RadixFFT, BitReversal) {
     EXPECT_EQ(ibitr(1, 3), 4);
     EXPECT_EQ(ibitr(6, 3), 3);
     EXPECT_EQ(ibitr(5, 0), 0);
     EXPECT_EQ(ibitr(5, -2), 0);
 }
 
-TEST(CFFTClass, PerStageTableOfOrderThree)
-{
+TEST(CFFTClass, PerStageTableOfOrderThree) {
     double t[14];
     CFFTClass::s_InitFFT(3, t);
     const double pi = 3.141592653589793;
-    const double want[14] = {1, 0, 1, 0, std::cos(pi / 2), 1, 1, 0, std::cos(pi / 2), 1,
-                             std::cos(pi / 4), std::sin(pi / 4), std::cos(3 * pi / 4), std::sin(3 * pi / 4)};
-    for (int k = 0; k < 14; ++k)
-        EXPECT_DOUBLE_EQ(t[k], want[k]) << k;
+    const double want[14] = {1,
+                             0,
+                             1,
+                             0,
+                             std::cos(pi / 2),
+                             1,
+                             1,
+                             0,
+                             std::cos(pi / 2),
+                             1,
+                             std::cos(pi / 4),
+                             std::sin(pi / 4),
+                             std::cos(3 * pi / 4),
+                             std::sin(3 * pi / 4)};
+    for (int k = 0; k < 14; ++k) EXPECT_DOUBLE_EQ(t[k], want[k]) << k;
 }
 
-TEST(CFFTClass, TableFormsMatchComputedForms)
-{
+TEST(CFFTClass, TableFormsMatchComputedForms) {
     for (int p = 0; p <= 9; ++p) {
         const std::size_t n = std::size_t(1) << p;
-        std::unique_ptr<double[], void (*)(double*)> table(CFFTClass::s_pdInitFFT(p), &CFFTClass::s_FreeFFT);
+        std::unique_ptr<double[], void (*)(double*)> table(CFFTClass::s_pdInitFFT(p),
+                                                           &CFFTClass::s_FreeFFT);
         ASSERT_NE(table, nullptr);
         const auto x = ref::AsFloat(ref::Random(n, p));
         std::vector<float> re(n), im(n), re2(n), im2(n), il(2 * n);
@@ -231,8 +241,7 @@ TEST(CFFTClass, TableFormsMatchComputedForms)
     CFFTClass::s_FreeFFT(nullptr);
 }
 
-TEST(CFFTClass, CentredSpectrum)
-{
+TEST(CFFTClass, CentredSpectrum) {
     for (int shift : {0, 1}) {
         std::vector<double> re(16, 2.5), im(16, 0.0);
         CFFTClass::fft_new(re.data(), im.data(), 4, shift);
@@ -242,8 +251,7 @@ TEST(CFFTClass, CentredSpectrum)
     }
 }
 
-TEST(CFFTClass, SyntAlmaz)
-{
+TEST(CFFTClass, SyntAlmaz) {
     const int p = 4;
     const std::size_t n = 16;
     const auto z = ref::AsFloat(ref::Random(n, 9));
@@ -256,8 +264,7 @@ TEST(CFFTClass, SyntAlmaz)
     };
     load();
     CFFTClass::SyntAlmaz(one.data(), zero.data(), re.data(), im.data(), 0, p);
-    for (std::size_t k = 0; k < n; ++k)
-        EXPECT_NEAR(re[k], n * z[k].real(), 1e-4);
+    for (std::size_t k = 0; k < n; ++k) EXPECT_NEAR(re[k], n * z[k].real(), 1e-4);
     load();
     CFFTClass::SyntAlmaz(one.data(), zero.data(), re.data(), im.data(), int(n), p);
     for (std::size_t k = 0; k < n; ++k) {
@@ -267,4 +274,4 @@ TEST(CFFTClass, SyntAlmaz)
     }
 }
 
-} // namespace
+}  // namespace

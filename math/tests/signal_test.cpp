@@ -18,16 +18,14 @@ struct Band {
     int first, last;
 };
 
-Band PeakBand(const std::vector<double>& mag)
-{
+Band PeakBand(const std::vector<double>& mag) {
     const std::vector<double> im(mag.size(), 0.0);
     Band b{-1, -1};
     FindSpectrumPeakBand(mag.data(), im.data(), int(mag.size()), &b.first, &b.last);
     return b;
 }
 
-TEST(SpectrumPeakBand, Cases)
-{
+TEST(SpectrumPeakBand, Cases) {
     struct Case {
         const char* name;
         std::vector<double> mag;
@@ -46,8 +44,7 @@ TEST(SpectrumPeakBand, Cases)
     }
 }
 
-TEST(SpectrumPeakBand, WalksEndWhenEveryBinCounts)
-{
+TEST(SpectrumPeakBand, WalksEndWhenEveryBinCounts) {
     // A NaN bin makes the mean NaN, and then every bin counts as above it: the walks stop
     // once the band covers the circle, each bin taken once.
     for (int n : {2, 5, 8}) {
@@ -61,8 +58,7 @@ TEST(SpectrumPeakBand, WalksEndWhenEveryBinCounts)
     }
 }
 
-TEST(Correl, RealLagsAndPeriodicity)
-{
+TEST(Correl, RealLagsAndPeriodicity) {
     const double x[] = {1, 2, 3}, y[] = {1, 0, 0, 0, 1};
     EXPECT_EQ(Correl(x, x, 3, 3, 3), 0);
     EXPECT_EQ(Correl(x, x, 3, 3, -3), 0);
@@ -71,8 +67,7 @@ TEST(Correl, RealLagsAndPeriodicity)
     EXPECT_EQ(Correl(x, y3, 3, 3, -1), 3 * 1 + 1 * 10 + 2 * 100);
 }
 
-TEST(Correl, ComplexSelfCorrelation)
-{
+TEST(Correl, ComplexSelfCorrelation) {
     const double re[] = {1, -2, 0.5}, im[] = {3, 1, -1};
     const double nim[] = {-3, -1, 1};
     const double energy = 1 + 9 + 4 + 1 + 0.25 + 1;
@@ -81,64 +76,55 @@ TEST(Correl, ComplexSelfCorrelation)
 }
 
 // Spectrum of the filter output, for checking which bins survived.
-std::vector<std::complex<double>> Spectrum(std::vector<double> re, std::vector<double> im)
-{
+std::vector<std::complex<double>> Spectrum(std::vector<double> re, std::vector<double> im) {
     const int p = int(std::log2(double(re.size())));
     fft(re.data(), im.data(), p);
     std::vector<std::complex<double>> s(re.size());
-    for (std::size_t k = 0; k < re.size(); ++k)
-        s[k] = {re[k], im[k]};
+    for (std::size_t k = 0; k < re.size(); ++k) s[k] = {re[k], im[k]};
     return s;
 }
 
 // Signal of eight samples with spectrum bins 1, 2, 3 strong (peak at 2), others weak.
-void BandSignal(std::vector<double>& re, std::vector<double>& im)
-{
+void BandSignal(std::vector<double>& re, std::vector<double>& im) {
     std::vector<double> sr = {0.1, 5, 9, 5, 0.1, 0.2, 0.1, 0.2}, si(8, 0.0);
     ifft(sr.data(), si.data(), 3);
     re = sr;
     im = si;
 }
 
-TEST(SpectralFilters, HighKeepsTheBandAtTheSignalsScale)
-{
+TEST(SpectralFilters, HighKeepsTheBandAtTheSignalsScale) {
     std::vector<double> re, im;
     BandSignal(re, im);
     FilterHighSp(re.data(), im.data(), 8);
     const auto s = Spectrum(re, im);
     const double want[] = {0, 5, 9, 5, 0, 0, 0, 0};
-    for (int k = 0; k < 8; ++k)
-        EXPECT_NEAR(std::abs(s[k]), want[k], 1e-12) << k;
+    for (int k = 0; k < 8; ++k) EXPECT_NEAR(std::abs(s[k]), want[k], 1e-12) << k;
 }
 
-TEST(SpectralFilters, LowRemovesTheBandAndReportsTheResult)
-{
+TEST(SpectralFilters, LowRemovesTheBandAndReportsTheResult) {
     std::vector<double> re, im;
     BandSignal(re, im);
     double mr, mi, sr, si;
     FilterLowSp(re.data(), im.data(), 8, &mr, &mi, &sr, &si);
     const auto s = Spectrum(re, im);
     const double want[] = {0.1, 0, 0, 0, 0.1, 0.2, 0.1, 0.2};
-    for (int k = 0; k < 8; ++k)
-        EXPECT_NEAR(std::abs(s[k]), want[k], 1e-12) << k;
+    for (int k = 0; k < 8; ++k) EXPECT_NEAR(std::abs(s[k]), want[k], 1e-12) << k;
     double m = 0;
-    for (double v : re)
-        m += v / 8;
+    for (double v : re) m += v / 8;
     EXPECT_NEAR(mr, m, 1e-15);
-    EXPECT_NEAR(mr, 0.1 / 8, 1e-15); // bin 0 over 8 samples
+    EXPECT_NEAR(mr, 0.1 / 8, 1e-15);  // bin 0 over 8 samples
     double var = 0;
-    for (double v : re)
-        var += (v - m) * (v - m) / 8;
+    for (double v : re) var += (v - m) * (v - m) / 8;
     EXPECT_NEAR(sr, std::sqrt(var), 1e-15);
 }
 
 // Both filters against a band edit of the O(n^2) spectrum, inverted with 1/N.
-TEST(SpectralFilters, MatchTheDirectTransform)
-{
+TEST(SpectralFilters, MatchTheDirectTransform) {
     const int n = 32;
     auto x = ref::Random(n, 5);
-    for (int k = 0; k < n; ++k) // a strong tone on bins 5..7 makes the band
-        x[k] += 4.0 * std::polar(1.0, 2 * M_PI * 6 * k / n) + 2.0 * std::polar(1.0, 2 * M_PI * 5 * k / n);
+    for (int k = 0; k < n; ++k)  // a strong tone on bins 5..7 makes the band
+        x[k] += 4.0 * std::polar(1.0, 2 * M_PI * 6 * k / n) +
+                2.0 * std::polar(1.0, 2 * M_PI * 5 * k / n);
     const auto spectrum = ref::Dft(x, -1);
     std::vector<double> sre(n), sim(n);
     for (int k = 0; k < n; ++k) {
@@ -147,16 +133,14 @@ TEST(SpectralFilters, MatchTheDirectTransform)
     }
     int first = -1, last = -1;
     FindSpectrumPeakBand(sre.data(), sim.data(), n, &first, &last);
-    ASSERT_LE(first, last); // the case below does not wrap
+    ASSERT_LE(first, last);  // the case below does not wrap
     for (bool keep : {true, false}) {
         SCOPED_TRACE(keep ? "high" : "low");
         auto edited = spectrum;
         for (int k = 0; k < n; ++k)
-            if ((k >= first && k <= last) != keep)
-                edited[k] = 0;
+            if ((k >= first && k <= last) != keep) edited[k] = 0;
         auto want = ref::Dft(edited, +1);
-        for (auto& v : want)
-            v /= double(n);
+        for (auto& v : want) v /= double(n);
         std::vector<double> re(n), im(n);
         for (int k = 0; k < n; ++k) {
             re[k] = x[k].real();
@@ -168,21 +152,18 @@ TEST(SpectralFilters, MatchTheDirectTransform)
         else
             FilterLowSp(re.data(), im.data(), n, &mr, &mi, &sr, &si);
         std::vector<ref::cd> got(n);
-        for (int k = 0; k < n; ++k)
-            got[k] = {re[k], im[k]};
+        for (int k = 0; k < n; ++k) got[k] = {re[k], im[k]};
         EXPECT_LT(ref::RelError(got, want), 1e-12);
         if (!keep) {
             ref::cd mean = 0;
-            for (const auto& v : want)
-                mean += v / double(n);
+            for (const auto& v : want) mean += v / double(n);
             EXPECT_NEAR(mr, mean.real(), 1e-12);
             EXPECT_NEAR(mi, mean.imag(), 1e-12);
         }
     }
 }
 
-TEST(SpectralFilters, PaddedLengthKeepsTheSignalsPlace)
-{
+TEST(SpectralFilters, PaddedLengthKeepsTheSignalsPlace) {
     // count 1000 pads to 1024: a pure tone comes back as itself, not stretched.
     const int n = 1000;
     std::vector<double> re(n), im(n);
@@ -193,13 +174,11 @@ TEST(SpectralFilters, PaddedLengthKeepsTheSignalsPlace)
     const auto re0 = re, im0 = im;
     FilterHighSp(re.data(), im.data(), n);
     double err = 0;
-    for (int k = 100; k < 900; ++k)
-        err = std::max(err, std::hypot(re[k] - re0[k], im[k] - im0[k]));
+    for (int k = 100; k < 900; ++k) err = std::max(err, std::hypot(re[k] - re0[k], im[k] - im0[k]));
     EXPECT_LT(err, 0.2);
 }
 
-TEST(TransformToDouble, ComponentsOfEveryType)
-{
+TEST(TransformToDouble, ComponentsOfEveryType) {
     unsigned char raw[16];
     std::memset(raw, 0xFF, sizeof raw);
     double re[2] = {7, 7}, im[2] = {7, 7}, mag[2] = {7, 7};
@@ -236,20 +215,17 @@ TEST(TransformToDouble, ComponentsOfEveryType)
     EXPECT_EQ(re[0], 4000000000.0);
 }
 
-TEST(TransformToDouble, UnknownTypesAndCountsWriteNothing)
-{
+TEST(TransformToDouble, UnknownTypesAndCountsWriteNothing) {
     const unsigned char raw[8] = {1, 2, 3, 4, 5, 6, 7, 8};
     double re[2] = {7, 7}, im[2] = {7, 7};
-    for (int type : {0, 17, -3, 99})
-        Transform_to_double(raw, type, re, im, 2);
+    for (int type : {0, 17, -3, 99}) Transform_to_double(raw, type, re, im, 2);
     Transform_to_double(raw, 1, re, im, 0);
     Transform_to_double(raw, 1, re, -5);
     EXPECT_EQ(re[0], 7);
     EXPECT_EQ(im[1], 7);
 }
 
-TEST(CodeExpansion, RunningStatisticsOverTwoCalls)
-{
+TEST(CodeExpansion, RunningStatisticsOverTwoCalls) {
     float table[512] = {};
     table[0] = 1;
     table[1] = 2;
@@ -287,8 +263,7 @@ TEST(CodeExpansion, RunningStatisticsOverTwoCalls)
     EXPECT_EQ(st.variance[2], -99);
 }
 
-TEST(CodeExpansion, PlainExpansionAndShortCounts)
-{
+TEST(CodeExpansion, PlainExpansionAndShortCounts) {
     float table[512];
     for (int c = 0; c < 256; ++c) {
         table[2 * c] = float(c);
@@ -313,4 +288,4 @@ TEST(CodeExpansion, PlainExpansionAndShortCounts)
     EXPECT_EQ(st.count, 1);
 }
 
-} // namespace
+}  // namespace

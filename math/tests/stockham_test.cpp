@@ -18,10 +18,8 @@ namespace sh = calcwerk::stockham;
 namespace {
 
 // Plain DFT up to 1024 values, the double-precision split transform above.
-std::vector<cd> Reference(const std::vector<cd>& x, int sign)
-{
-    if (x.size() <= 1024)
-        return ref::Dft(x, sign);
+std::vector<cd> Reference(const std::vector<cd>& x, int sign) {
+    if (x.size() <= 1024) return ref::Dft(x, sign);
     std::vector<double> re(x.size()), im(x.size());
     for (std::size_t k = 0; k < x.size(); ++k) {
         re[k] = x[k].real();
@@ -33,20 +31,19 @@ std::vector<cd> Reference(const std::vector<cd>& x, int sign)
     else
         CFFTClass::ifft(re.data(), im.data(), p);
     std::vector<cd> y(x.size());
-    for (std::size_t k = 0; k < x.size(); ++k)
-        y[k] = cd(re[k], im[k]);
+    for (std::size_t k = 0; k < x.size(); ++k) y[k] = cd(re[k], im[k]);
     return y;
 }
 
-bool HasAvx() { return calcwerk::fast::CpuHasAvx(); }
+bool HasAvx() {
+    return calcwerk::fast::CpuHasAvx();
+}
 
 class SelfSortingOrder : public ::testing::TestWithParam<int> {};
 
 // Both directions equal the DFT and the SSE kernels to single-precision rounding.
-TEST_P(SelfSortingOrder, MatchesDftAndSseKernels)
-{
-    if (!HasAvx())
-        GTEST_SKIP() << "this processor has no AVX";
+TEST_P(SelfSortingOrder, MatchesDftAndSseKernels) {
+    if (!HasAvx()) GTEST_SKIP() << "this processor has no AVX";
     const int p = GetParam();
     const std::size_t n = std::size_t(1) << p;
     ASSERT_EQ(calcwerk::fast::PrepareOrder(p), 0);
@@ -54,8 +51,7 @@ TEST_P(SelfSortingOrder, MatchesDftAndSseKernels)
     for (bool inverse : {false, true}) {
         auto want = Reference(x, inverse ? +1 : -1);
         if (inverse)
-            for (auto& v : want)
-                v /= double(n);
+            for (auto& v : want) v /= double(n);
         ref::FloatBuffer a(2 * n), b(2 * n);
         a.Set(x);
         b.Set(x);
@@ -71,10 +67,10 @@ TEST_P(SelfSortingOrder, MatchesDftAndSseKernels)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(AllOrders, SelfSortingOrder, ::testing::Range(sh::kMinOrder, sh::kMaxOrder + 1));
+INSTANTIATE_TEST_SUITE_P(AllOrders, SelfSortingOrder,
+                         ::testing::Range(sh::kMinOrder, sh::kMaxOrder + 1));
 
-TEST(SelfSorting, RefusesOrdersOutsideItsRange)
-{
+TEST(SelfSorting, RefusesOrdersOutsideItsRange) {
     EXPECT_EQ(sh::Prepare(sh::kMinOrder - 1), nullptr);
     EXPECT_EQ(sh::Prepare(sh::kMaxOrder + 1), nullptr);
     float v[64] = {};
@@ -83,10 +79,8 @@ TEST(SelfSorting, RefusesOrdersOutsideItsRange)
     EXPECT_FALSE(sh::Transform(nullptr, 8, false));
 }
 
-TEST(SelfSorting, ImpulseAtOneGivesTheRootsOfUnity)
-{
-    if (!HasAvx())
-        GTEST_SKIP() << "this processor has no AVX";
+TEST(SelfSorting, ImpulseAtOneGivesTheRootsOfUnity) {
+    if (!HasAvx()) GTEST_SKIP() << "this processor has no AVX";
     for (int p : {4, 5, sh::kSplitOrder, sh::kSplitOrder + 1}) {
         const std::size_t n = std::size_t(1) << p;
         ref::FloatBuffer buf(2 * n);
@@ -96,17 +90,16 @@ TEST(SelfSorting, ImpulseAtOneGivesTheRootsOfUnity)
         const double twoPi = 2.0 * std::acos(-1.0);
         for (std::size_t k = 0; k < n; k += n / 16 + 1) {
             EXPECT_NEAR(buf[2 * k], std::cos(twoPi * double(k) / double(n)), 1e-6) << p << " " << k;
-            EXPECT_NEAR(buf[2 * k + 1], -std::sin(twoPi * double(k) / double(n)), 1e-6) << p << " " << k;
+            EXPECT_NEAR(buf[2 * k + 1], -std::sin(twoPi * double(k) / double(n)), 1e-6)
+                << p << " " << k;
         }
     }
 }
 
 // Threads with buffers of their own (and scratch of their own) get what one thread gets,
 // whether they call the transform or the kernel table entry.
-TEST(SelfSorting, SeparateBuffersOnSeveralThreads)
-{
-    if (!HasAvx())
-        GTEST_SKIP() << "this processor has no AVX";
+TEST(SelfSorting, SeparateBuffersOnSeveralThreads) {
+    if (!HasAvx()) GTEST_SKIP() << "this processor has no AVX";
     const int orders[] = {6, 11, 12, sh::kSplitOrder - 1, sh::kSplitOrder, sh::kMaxOrder};
     constexpr int kThreads = 8;
     for (int p : orders) {
@@ -131,10 +124,10 @@ TEST(SelfSorting, SeparateBuffersOnSeveralThreads)
                         sh::Transform(b.data(), p, false);
                 }
             });
-        for (auto& th : team)
-            th.join();
+        for (auto& th : team) th.join();
         for (int t = 0; t < kThreads; ++t)
-            EXPECT_EQ(std::memcmp(bufs[std::size_t(t)]->data(), want.data(), 2 * n * sizeof(float)), 0)
+            EXPECT_EQ(std::memcmp(bufs[std::size_t(t)]->data(), want.data(), 2 * n * sizeof(float)),
+                      0)
                 << p << " " << t;
     }
 }
@@ -142,8 +135,7 @@ TEST(SelfSorting, SeparateBuffersOnSeveralThreads)
 class RowLargeOrder : public ::testing::TestWithParam<int> {};
 
 // The row transform of the orders above those the row tests cover.
-TEST_P(RowLargeOrder, MatchesDftBothWays)
-{
+TEST_P(RowLargeOrder, MatchesDftBothWays) {
     const int p = GetParam();
     const std::size_t n = std::size_t(1) << p;
     BFFT_RI4_RI4 engine;
@@ -156,11 +148,10 @@ TEST_P(RowLargeOrder, MatchesDftBothWays)
     buf.Set(x);
     engine.IFFT(buf.data());
     auto inv = Reference(x, +1);
-    for (auto& v : inv)
-        v /= double(n);
+    for (auto& v : inv) v /= double(n);
     EXPECT_LT(ref::RelError(buf.Get(n), inv), 2e-6 * p);
 }
 
 INSTANTIATE_TEST_SUITE_P(Orders, RowLargeOrder, ::testing::Range(12, 22));
 
-} // namespace
+}  // namespace

@@ -19,22 +19,33 @@ public:
     int steps = 0;
 
     void SetHeader(const char* t) override { SetCaption(t); }
-    void SetCaption(const char* t) override { calls.push_back("caption"); caption = t; }
-    void SetText(const char* t) override { calls.push_back("text"); text = t; }
+    void SetCaption(const char* t) override {
+        calls.push_back("caption");
+        caption = t;
+    }
+    void SetText(const char* t) override {
+        calls.push_back("text");
+        text = t;
+    }
     void SetPos(int p) override {
         ++steps;
         if (cancelled || (cancelAfter >= 0 && steps > cancelAfter)) AfxThrowRDPExcept(kRdpCancel);
         calls.push_back("pos");
         pos = p;
     }
-    void SetRange(uint64_t l, uint64_t u) override { SetRange(static_cast<int>(l), static_cast<int>(u)); }
+    void SetRange(uint64_t l, uint64_t u) override {
+        SetRange(static_cast<int>(l), static_cast<int>(u));
+    }
     void SetRange(int l, int u) override {
         calls.push_back("range");
         lower = l;
         upper = u;
         pos = 0;
     }
-    void GetRange(int* l, int* u) override { *l = lower; *u = upper; }
+    void GetRange(int* l, int* u) override {
+        *l = lower;
+        *u = upper;
+    }
     void GetPos(int* p) override { *p = pos; }
     int SetStep(int s) override {
         calls.push_back("step");

@@ -9,4 +9,6 @@ inline std::string SamplesDir() {
     return DARUR_SAMPLES_DIR;
 }
 
-inline std::string SamplePath(const std::string& relative) { return SamplesDir() + "/" + relative; }
+inline std::string SamplePath(const std::string& relative) {
+    return SamplesDir() + "/" + relative;
+}

@@ -18,14 +18,30 @@ void Append(std::vector<unsigned char>& out, double v) {
 
 inline void AppendComponent(std::vector<unsigned char>& out, int type, double v) {
     switch (GetRDPTypeComponent(type)) {
-    case 1: Append<uint8_t>(out, v); break;
-    case 2: Append<int8_t>(out, v); break;
-    case 3: Append<uint16_t>(out, v); break;
-    case 4: Append<int16_t>(out, v); break;
-    case 5: Append<uint32_t>(out, v); break;
-    case 6: Append<int32_t>(out, v); break;
-    case 7: Append<float>(out, v); break;
-    case 8: Append<double>(out, v); break;
+        case 1:
+            Append<uint8_t>(out, v);
+            break;
+        case 2:
+            Append<int8_t>(out, v);
+            break;
+        case 3:
+            Append<uint16_t>(out, v);
+            break;
+        case 4:
+            Append<int16_t>(out, v);
+            break;
+        case 5:
+            Append<uint32_t>(out, v);
+            break;
+        case 6:
+            Append<int32_t>(out, v);
+            break;
+        case 7:
+            Append<float>(out, v);
+            break;
+        case 8:
+            Append<double>(out, v);
+            break;
     }
 }
 

@@ -16,14 +16,15 @@ int main() {
 
     CLibAllMgr* loader = GetLibAllMgr();
     std::printf("%s: %d modules loaded from %s\n", AppName, loader->GetNumLib(), folder);
-    for (int i = 0; i < loader->GetNumLib(); ++i) std::printf("  module %d  %s\n", i, loader->GetFileName(i));
+    for (int i = 0; i < loader->GetNumLib(); ++i)
+        std::printf("  module %d  %s\n", i, loader->GetFileName(i));
 
     CFormatSupport* formats = GetFormatSupport();
     std::printf("%d import formats\n", formats->FSGetNumFormat());
     for (int i = 0; i < formats->FSGetNumFormat(); ++i) {
         const FormatItem& f = formats->FSGetFormatItem(i);
-        std::printf("  format %d  %-6s %s (usage %d, capabilities 0x%lx)\n", i, f.ext.GetString(), f.name.GetString(),
-                    f.usage, f.caps);
+        std::printf("  format %d  %-6s %s (usage %d, capabilities 0x%lx)\n", i, f.ext.GetString(),
+                    f.name.GetString(), f.usage, f.caps);
     }
     CMapFormatSupport* maps = GetMapFormatSupport();
     std::printf("%d map-layer formats\n", maps->MFSGetNumMapFormat());

@@ -7,12 +7,13 @@
 
 namespace {
 
-std::string Text(const BFStringA& s) { return std::string(static_cast<const char*>(s)); }
+std::string Text(const BFStringA& s) {
+    return std::string(static_cast<const char*>(s));
+}
 
 }  // namespace
 
-TEST(BFStringA, NoBlockAndEmptyBlockDiffer)
-{
+TEST(BFStringA, NoBlockAndEmptyBlockDiffer) {
     BFStringA none(""), allocated("", 5);
     EXPECT_EQ(none.pcGetData(), nullptr);
     ASSERT_NE(allocated.pcGetData(), nullptr);
@@ -29,8 +30,7 @@ TEST(BFStringA, NoBlockAndEmptyBlockDiffer)
     EXPECT_EQ(BFStringA() == BFStringA(), 1);
 }
 
-TEST(BFStringA, CountedConstructor)
-{
+TEST(BFStringA, CountedConstructor) {
     struct Case {
         const char* s;
         int n;
@@ -48,16 +48,16 @@ TEST(BFStringA, CountedConstructor)
     EXPECT_EQ(BFStringA('x', 0).pcGetData(), nullptr);
 }
 
-TEST(BFStringA, WideTextBecomesUtf8)
-{
+TEST(BFStringA, WideTextBecomesUtf8) {
     BFStringA s(L"a\u00c4b");
-    EXPECT_EQ(Text(s), "a\xc3\x84" "b");
+    EXPECT_EQ(Text(s),
+              "a\xc3\x84"
+              "b");
     EXPECT_EQ(s.GetLength(), 4);
     EXPECT_EQ(BFStringA(L"").pcGetData(), nullptr);
 }
 
-TEST(BFStringA, AssignCharacter)
-{
+TEST(BFStringA, AssignCharacter) {
     BFStringA s;
     s = 'x';
     EXPECT_EQ(s.iGetLen(), 2);
@@ -68,8 +68,7 @@ TEST(BFStringA, AssignCharacter)
     EXPECT_EQ(Text(s), "");
 }
 
-TEST(BFStringA, AssignmentReusesBlockAndKeepsOverlaps)
-{
+TEST(BFStringA, AssignmentReusesBlockAndKeepsOverlaps) {
     BFStringA s("abcdef");
     const char* block = s.pcGetData();
     s = "xy";
@@ -85,8 +84,7 @@ TEST(BFStringA, AssignmentReusesBlockAndKeepsOverlaps)
     EXPECT_EQ(Text(u), "abc");
 }
 
-TEST(BFStringA, GetBufferAndRelease)
-{
+TEST(BFStringA, GetBufferAndRelease) {
     BFStringA s("abc");
     ASSERT_EQ(s.iGetSize(), 4);
     char* p = s.GetBuffer(100);
@@ -112,8 +110,7 @@ TEST(BFStringA, GetBufferAndRelease)
     EXPECT_EQ(v.iGetLen(), 4);
 }
 
-TEST(BFStringA, Append)
-{
+TEST(BFStringA, Append) {
     BFStringA s("abc");
     s += "de";
     EXPECT_EQ(Text(s), "abcde");
@@ -143,8 +140,7 @@ TEST(BFStringA, Append)
     EXPECT_EQ(Text('x' + BFStringA("y")), "xy");
 }
 
-TEST(BFStringA, Substrings)
-{
+TEST(BFStringA, Substrings) {
     const BFStringA s("abcde");
     EXPECT_EQ(Text(s.Left(2)), "ab");
     EXPECT_EQ(Text(s.Right(3)), "cde");
@@ -157,8 +153,7 @@ TEST(BFStringA, Substrings)
     EXPECT_EQ(s.Mid(9, 2).pcGetData(), nullptr);
 }
 
-TEST(BFStringA, Comparisons)
-{
+TEST(BFStringA, Comparisons) {
     EXPECT_EQ(BFStringA("abd").iCompare("abc"), 1);
     EXPECT_EQ(BFStringA("ab").iCompare("abc"), -1);
     EXPECT_EQ(BFStringA("\xe0").iCompare("z"), 1);  // bytes compare unsigned
@@ -181,8 +176,7 @@ TEST(BFStringA, Comparisons)
     EXPECT_EQ(a != b, 0);
 }
 
-TEST(BFStringA, SetAtAndLanguage)
-{
+TEST(BFStringA, SetAtAndLanguage) {
     BFStringA s("abc");
     EXPECT_EQ(s.iSetAt(5, 'c'), 3);
     EXPECT_EQ(s.iSetAt(-1, 'c'), 2);
@@ -207,8 +201,7 @@ TEST(BFStringA, SetAtAndLanguage)
     EXPECT_EQ(s.iGetLanguage(), 0);
 }
 
-TEST(BFStringA, MoveDataAndSetData)
-{
+TEST(BFStringA, MoveDataAndSetData) {
     BFStringA s("abc");
     char* block = s.pcMoveData();
     ASSERT_NE(block, nullptr);
@@ -222,8 +215,7 @@ TEST(BFStringA, MoveDataAndSetData)
     EXPECT_EQ(BFStringA().pcMoveData(), nullptr);
 }
 
-TEST(BFStringA, CaseChangesTouchAsciiOnly)
-{
+TEST(BFStringA, CaseChangesTouchAsciiOnly) {
     BFStringA s("Ab\xc3\x84z-9");
     s.MakeUpper();
     EXPECT_EQ(Text(s), "AB\xc3\x84Z-9");

@@ -6,12 +6,13 @@
 
 namespace {
 
-std::string Text(const BFStringA& s) { return std::string(static_cast<const char*>(s)); }
+std::string Text(const BFStringA& s) {
+    return std::string(static_cast<const char*>(s));
+}
 
 }  // namespace
 
-TEST(BFStringASearch, Characters)
-{
+TEST(BFStringASearch, Characters) {
     const BFStringA s("abc");
     EXPECT_EQ(s.Find('\0'), 3);
     EXPECT_EQ(s.ReverseFind('c', 10), 2);
@@ -22,8 +23,7 @@ TEST(BFStringASearch, Characters)
     EXPECT_EQ(BFStringA().Find('a'), -1);
 }
 
-TEST(BFStringASearch, Substrings)
-{
+TEST(BFStringASearch, Substrings) {
     const BFStringA s("abc"), abab("abab"), empty;
     EXPECT_EQ(s.Find("abc"), 0);
     EXPECT_EQ(s.Find("abcd"), -1);
@@ -41,8 +41,7 @@ TEST(BFStringASearch, Substrings)
     EXPECT_EQ(abab.ReverseFindNoCase("AB", 3), 2);
 }
 
-TEST(BFStringASearch, WholeWords)
-{
+TEST(BFStringASearch, WholeWords) {
     const BFStringA s("uid=1 id=2");
     EXPECT_EQ(s.FindWordOnly("id", " ", " ="), 6);
     EXPECT_EQ(s.FindWordOnly("id", "", ""), 1);
@@ -55,8 +54,7 @@ TEST(BFStringASearch, WholeWords)
     EXPECT_EQ(BFStringA("x id").ReverseFindWordOnly(-1, "id", " ", " "), 2);
 }
 
-TEST(BFStringASearch, Sets)
-{
+TEST(BFStringASearch, Sets) {
     EXPECT_EQ(BFStringA("a=b").FindOneOf(" =", 0), 1);
     EXPECT_EQ(BFStringA("   ").FindNotOneOf(" ", 0), -1);
     EXPECT_EQ(BFStringA("a=b=").ReverseFindOneOf("="), 3);
@@ -70,8 +68,7 @@ TEST(BFStringASearch, Sets)
     EXPECT_EQ(inner.FindNotOneOfTable(table, 0), -1);  // stops at a zero byte
 }
 
-TEST(BFStringASearch, CheckAtPosition)
-{
+TEST(BFStringASearch, CheckAtPosition) {
     const BFStringA s("abcd");
     EXPECT_EQ(s.iCheckStr(2, "cd"), 0);
     EXPECT_EQ(s.iCheckStr(3, "de"), -5);
@@ -83,8 +80,7 @@ TEST(BFStringASearch, CheckAtPosition)
     EXPECT_EQ(BFStringA("abc").iCheckStrNoCase(1, BFStringA("BC")), 0);
 }
 
-TEST(BFStringASearch, Trimming)
-{
+TEST(BFStringASearch, Trimming) {
     BFStringA blanks(" \t\r\n ");
     blanks.TrimLeft();
     EXPECT_EQ(blanks.pcGetData(), nullptr);
@@ -106,8 +102,7 @@ TEST(BFStringASearch, Trimming)
     EXPECT_EQ(Text(set), "a");
 }
 
-TEST(BFStringASearch, Editing)
-{
+TEST(BFStringASearch, Editing) {
     BFStringA b("banana");
     EXPECT_EQ(b.Remove('a'), 3);
     EXPECT_EQ(Text(b), "bnn");
@@ -117,7 +112,8 @@ TEST(BFStringASearch, Editing)
     struct Case {
         int pos, n, result;
         const char* text;
-    } cases[] = {{1, 2, 2, "ad"}, {2, 100, 2, "ab"}, {1, 0, 4, "abcd"}, {9, 1, 0, "abcd"}, {0, 4, 0, ""}};
+    } cases[] = {
+        {1, 2, 2, "ad"}, {2, 100, 2, "ab"}, {1, 0, 4, "abcd"}, {9, 1, 0, "abcd"}, {0, 4, 0, ""}};
     for (const Case& c : cases) {
         BFStringA s("abcd");
         EXPECT_EQ(s.Delete(c.pos, c.n), c.result) << c.pos << "," << c.n;

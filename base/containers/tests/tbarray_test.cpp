@@ -9,16 +9,13 @@
 
 namespace {
 
-std::vector<int> Contents(const TBArray<int>& a)
-{
+std::vector<int> Contents(const TBArray<int>& a) {
     return std::vector<int>(a.GetData(), a.GetData() + a.GetSize());
 }
 
-TBArray<int> Filled(int n, int grow = -9)
-{
+TBArray<int> Filled(int n, int grow = -9) {
     TBArray<int> a(grow);
-    for (int i = 0; i < n; ++i)
-        a.Add(i);
+    for (int i = 0; i < n; ++i) a.Add(i);
     return a;
 }
 
@@ -37,8 +34,7 @@ int Tracked::live = 0;
 
 }  // namespace
 
-TEST(TBArray, GrowthStepsFromEachConstructor)
-{
+TEST(TBArray, GrowthStepsFromEachConstructor) {
     struct Case {
         int grow;
         std::vector<int> totals;  // total after each of the first Adds
@@ -59,15 +55,13 @@ TEST(TBArray, GrowthStepsFromEachConstructor)
     std::vector<int> totals;
     for (int i = 0; i < 162; ++i) {
         d.Add(i);
-        if (d.iGetTotal() != seen)
-            totals.push_back(seen = d.iGetTotal());
+        if (d.iGetTotal() != seen) totals.push_back(seen = d.iGetTotal());
     }
     EXPECT_EQ(totals, (std::vector<int>{9, 14, 21, 32, 48, 72, 108, 162}));
     EXPECT_EQ(Contents(d).back(), 161);
 }
 
-TEST(TBArray, FreshArrays)
-{
+TEST(TBArray, FreshArrays) {
     TBArray<int> a;
     EXPECT_EQ(a.GetData(), nullptr);
     EXPECT_EQ(a.iGetTotal(), 0);
@@ -77,8 +71,7 @@ TEST(TBArray, FreshArrays)
     EXPECT_EQ(b.iGetTotal(), 5);
 }
 
-TEST(TBArray, OutOfRangeAccess)
-{
+TEST(TBArray, OutOfRangeAccess) {
     TBArray<int> a = Filled(3);
     TBArray<int> b;
     EXPECT_EQ(a.GetAt(-1), 0);
@@ -95,8 +88,7 @@ TEST(TBArray, OutOfRangeAccess)
     EXPECT_EQ(a[1], 9);
 }
 
-TEST(TBArray, SetAtGrow)
-{
+TEST(TBArray, SetAtGrow) {
     TBArray<int> a;
     EXPECT_EQ(a.SetAtGrow(-1, 1), -1);
     EXPECT_EQ(a.SetAtGrow(7, 42), 0);
@@ -105,8 +97,7 @@ TEST(TBArray, SetAtGrow)
     EXPECT_EQ(a.GetAt(7), 42);
 }
 
-TEST(TBArray, Append)
-{
+TEST(TBArray, Append) {
     TBArray<int> a = Filled(5), empty;
     EXPECT_EQ(a.Append(empty), 0);
     EXPECT_EQ(a.GetSize(), 5);
@@ -115,8 +106,7 @@ TEST(TBArray, Append)
     EXPECT_EQ(Contents(a), (std::vector<int>{0, 1, 2, 3, 4, 0, 1, 2}));
 
     TBArray<int> g(4);
-    for (int i = 0; i < 4; ++i)
-        g.Add(i);
+    for (int i = 0; i < 4; ++i) g.Add(i);
     const int two[] = {8, 9};
     EXPECT_EQ(g.AppendArr(two, 2), 4);
     EXPECT_EQ(g.iGetTotal(), 14);
@@ -129,8 +119,7 @@ TEST(TBArray, Append)
     EXPECT_EQ(a.GetAt(15), 2);
 }
 
-TEST(TBArray, InsertAt)
-{
+TEST(TBArray, InsertAt) {
     TBArray<int> a = Filled(3);
     EXPECT_EQ(a.InsertAt(10, 5, 2), 0);
     EXPECT_EQ(a.GetSize(), 12);
@@ -149,8 +138,7 @@ TEST(TBArray, InsertAt)
     EXPECT_EQ(Contents(c), (std::vector<int>{0, 0, 1, 2, 1}));
 }
 
-TEST(TBArray, RemoveAtAndClear)
-{
+TEST(TBArray, RemoveAtAndClear) {
     TBArray<int> a = Filled(5);
     a.RemoveAt(5, 1);
     EXPECT_EQ(a.GetSize(), 5);
@@ -166,16 +154,14 @@ TEST(TBArray, RemoveAtAndClear)
     EXPECT_EQ(a.iGetTotal(), 0);
 }
 
-TEST(TBArray, AddWithCheck)
-{
+TEST(TBArray, AddWithCheck) {
     TBArray<int> a = Filled(3);
     EXPECT_EQ(a.AddWithCheck(1), -1);
     EXPECT_EQ(a.GetSize(), 3);
     EXPECT_EQ(a.AddWithCheck(5), 3);
 }
 
-TEST(TBArray, SetSizeAndTotal)
-{
+TEST(TBArray, SetSizeAndTotal) {
     TBArray<int> a = Filled(5);
     const int total = a.iGetTotal();
     EXPECT_EQ(a.SetSizeTotal(3), 0);
@@ -198,8 +184,7 @@ TEST(TBArray, SetSizeAndTotal)
     EXPECT_EQ(c.GetData(), nullptr);
 }
 
-TEST(TBArray, SetDataAndMoveData)
-{
+TEST(TBArray, SetDataAndMoveData) {
     TBArray<int> a;
     int* p = new int[3]{1, 2, 3};
     EXPECT_EQ(a.SetData(p, 3, 1), 0);
@@ -215,8 +200,7 @@ TEST(TBArray, SetDataAndMoveData)
     delete[] back;
 }
 
-TEST(TBArray, CopyAndAssign)
-{
+TEST(TBArray, CopyAndAssign) {
     TBArray<int> src = Filled(5);
     TBArray<int> copy(src);
     EXPECT_EQ(copy.iGetTotal(), 5);
@@ -231,15 +215,13 @@ TEST(TBArray, CopyAndAssign)
     EXPECT_EQ(moved.GetSize(), 5);
 }
 
-TEST(TBArrayCompound, ClassElementsLiveAndDie)
-{
+TEST(TBArrayCompound, ClassElementsLiveAndDie) {
     Tracked::live = 0;
     {
         TBArrayCompound<Tracked> a;
-        for (int i = 0; i < 20; ++i)
-            a.Add(Tracked(std::to_string(i)));
+        for (int i = 0; i < 20; ++i) a.Add(Tracked(std::to_string(i)));
         Tracked zero("0");
-        EXPECT_EQ(a.AddWithCheck(zero), -1);  // equal by operator==
+        EXPECT_EQ(a.AddWithCheck(zero), -1);          // equal by operator==
         EXPECT_EQ(Tracked::live, a.iGetTotal() + 1);  // every slot is a live object
         a.Add(a.GetRefAt(0));  // an element of the array itself, while it grows
         EXPECT_EQ(a.GetRefAt(20).s, "0");
@@ -255,8 +237,7 @@ TEST(TBArrayCompound, ClassElementsLiveAndDie)
     EXPECT_EQ(Tracked::live, 1);  // the shared scratch object remains
 }
 
-TEST(TBMasterPointerArray, OwnsOneBlock)
-{
+TEST(TBMasterPointerArray, OwnsOneBlock) {
     TBMasterPointerArray<char> none(int64_t(0));
     EXPECT_EQ(static_cast<char*>(none), nullptr);
     TBMasterPointerArray<char> a(int64_t(16));

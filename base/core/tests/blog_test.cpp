@@ -15,7 +15,9 @@ namespace {
 
 constexpr int64_t kStart = 1706709909;  // 2024-01-31 14:05:09 UTC
 int64_t g_now = kStart;
-int64_t FixedClock() { return g_now; }
+int64_t FixedClock() {
+    return g_now;
+}
 
 // A clean settings store, the clock fixed and the zone UTC.
 class LogTest : public ::testing::Test {
@@ -31,7 +33,10 @@ protected:
     }
     void TearDown() override {
         blog_detail::SetClock(nullptr);
-        if (hadTz_) setenv("TZ", oldTz_.c_str(), 1); else unsetenv("TZ");
+        if (hadTz_)
+            setenv("TZ", oldTz_.c_str(), 1);
+        else
+            unsetenv("TZ");
         tzset();
     }
     void Configure(int createLog, const std::string& passName) {
@@ -64,12 +69,15 @@ TEST_F(LogTest, FileNameAndContentOfARun) {
     }
     EXPECT_EQ(ReadFile(expected),
               "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-              "<logs datetime=\"2024-01-31T14:05:09Z\" numCPU=\"" + cpus + "\">\n"
-              "  <CTransvertDlg message=\"End OnOK\" datetime=\"2024-01-31T14:06:10Z\"/>\n"
-              "  <CCalcDlg mode=\"batch\" message=\"Done\" datetime=\"2024-01-31T14:06:10Z\">3 files</CCalcDlg>\n"
-              "  <Проверка message=\"Сообщение\" datetime=\"2024-01-31T14:06:10Z\"/>\n"
-              "  <CloseApplication datetime=\"2024-01-31T15:05:09Z\"/>\n"
-              "</logs>\n");
+              "<logs datetime=\"2024-01-31T14:05:09Z\" numCPU=\"" +
+                  cpus +
+                  "\">\n"
+                  "  <CTransvertDlg message=\"End OnOK\" datetime=\"2024-01-31T14:06:10Z\"/>\n"
+                  "  <CCalcDlg mode=\"batch\" message=\"Done\" datetime=\"2024-01-31T14:06:10Z\">3 "
+                  "files</CCalcDlg>\n"
+                  "  <Проверка message=\"Сообщение\" datetime=\"2024-01-31T14:06:10Z\"/>\n"
+                  "  <CloseApplication datetime=\"2024-01-31T15:05:09Z\"/>\n"
+                  "</logs>\n");
 }
 
 TEST_F(LogTest, MarkupInCallerTextsIsEscaped) {
@@ -78,9 +86,11 @@ TEST_F(LogTest, MarkupInCallerTextsIsEscaped) {
     BLog log;
     ASSERT_EQ(log.iRecordToLog("Tag", "say \"a<b\" & go", "x</Tag><y>"), 0);
     const std::string text = ReadFile(log.GetFileName().str());
-    EXPECT_NE(text.find("  <Tag message=\"say &quot;a&lt;b&quot; &amp; go\" datetime=\"2024-01-31T14:05:09Z\">"
-                        "x&lt;/Tag&gt;&lt;y&gt;</Tag>\n"),
-              std::string::npos)
+    EXPECT_NE(
+        text.find(
+            "  <Tag message=\"say &quot;a&lt;b&quot; &amp; go\" datetime=\"2024-01-31T14:05:09Z\">"
+            "x&lt;/Tag&gt;&lt;y&gt;</Tag>\n"),
+        std::string::npos)
         << text;
 }
 
@@ -117,7 +127,8 @@ TEST_F(LogTest, ThreadsWriteWholeLines) {
     for (int t = 0; t < kThreads; ++t)
         threads.emplace_back([&log, t] {
             for (int i = 0; i < kEvents; ++i)
-                log.iRecordToLog(("T" + std::to_string(t)).c_str(), std::string(200, 'a' + t).c_str(), "");
+                log.iRecordToLog(("T" + std::to_string(t)).c_str(),
+                                 std::string(200, 'a' + t).c_str(), "");
         });
     for (auto& th : threads) th.join();
     std::istringstream in(ReadFile(log.GetFileName().str()));
@@ -127,8 +138,8 @@ TEST_F(LogTest, ThreadsWriteWholeLines) {
         if (line.rfind("  <T", 0) != 0) continue;
         ++events;
         const char letter = static_cast<char>('a' + (line[4] - '0'));
-        EXPECT_EQ(line, "  <T" + std::string(1, line[4]) + " message=\"" + std::string(200, letter) +
-                            "\" datetime=\"2024-01-31T14:05:09Z\"/>");
+        EXPECT_EQ(line, "  <T" + std::string(1, line[4]) + " message=\"" +
+                            std::string(200, letter) + "\" datetime=\"2024-01-31T14:05:09Z\"/>");
     }
     EXPECT_EQ(events, kThreads * kEvents);
 }

@@ -11,16 +11,18 @@ TEST(InstructionSets, FlagsFromTheFile) {
         int64_t flags;
     } const cases[] = {
         {"SSE2 = +\nAVX = -\n", kISetSSE2},
-        {"SSSE3 = +1\n", kISetSSSE3},         // a text: '+' makes it no integer
-        {"SSSE3 = 1\nSSE = \n", 0},           // an integer, and an empty value
+        {"SSSE3 = +1\n", kISetSSSE3},  // a text: '+' makes it no integer
+        {"SSSE3 = 1\nSSE = \n", 0},    // an integer, and an empty value
         {"SSE4.1=+yes\nSSE4.2 = +\nAVX2 = + \n", kISetSSE41 | kISetSSE42 | kISetAVX2},
-        {"sse = +\nSSE3 = on\n", 0},          // keys compare with case
+        {"sse = +\nSSE3 = on\n", 0},  // keys compare with case
         {"SSE = +\nSSE2=+\nSSE3=+\nSSSE3=+\nSSE4.1=+\nSSE4.2=+\nAVX=+\nAVX2=+\n", 255},
     };
     TempDir dir;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
-        EXPECT_EQ(ProgrammInstructionsSet(dir.Write("ProgrammInstructionsSet.ini", c.text)).i64Flags(), c.flags);
+        EXPECT_EQ(
+            ProgrammInstructionsSet(dir.Write("ProgrammInstructionsSet.ini", c.text)).i64Flags(),
+            c.flags);
     }
     EXPECT_EQ(ProgrammInstructionsSet(dir.File("missing.ini")).i64Flags(), 0);
 }
@@ -30,7 +32,8 @@ TEST(InstructionSets, ProcessWordIsMarkedAndStable) {
     EXPECT_LT(flags, 0);  // bit 63
     EXPECT_EQ(flags & ~(kISetFileRead | 255), 0);
     EXPECT_EQ(getFlagsProgrammInstructionsSet(), flags);
-    EXPECT_NE(ProgrammInstructionsSet::s_strDefaultPath().find("/Auxiliary Data/ProgrammInstructionsSet.ini"),
+    EXPECT_NE(ProgrammInstructionsSet::s_strDefaultPath().find(
+                  "/Auxiliary Data/ProgrammInstructionsSet.ini"),
               std::string::npos);
 }
 
@@ -41,12 +44,13 @@ TEST(InstructionSets, UsableNeedsTheProcessorAndThePermission) {
     EXPECT_TRUE(bInstructionSetsUsable(kISetSSE2, kISetSSE2));
     EXPECT_TRUE(bInstructionSetsUsable(kISetSSE2 | kISetFileRead, kISetSSE2));  // bit 63 is no set
     EXPECT_FALSE(bInstructionSetsUsable(kISetSSE2, 0));
-    EXPECT_FALSE(bInstructionSetsUsable(kISetSSE2 | kISetSSSE3, kISetSSE2));    // every set permitted
+    EXPECT_FALSE(bInstructionSetsUsable(kISetSSE2 | kISetSSSE3, kISetSSE2));  // every set permitted
     for (int64_t set : {kISetSSE3, kISetSSSE3, kISetSSE41, kISetSSE42, kISetAVX, kISetAVX2}) {
         SCOPED_TRACE(set);
         EXPECT_EQ(bInstructionSetsUsable(set, 255), bCpuHasInstructionSets(set));
         EXPECT_FALSE(bInstructionSetsUsable(set, 255 & ~set));
-        EXPECT_EQ(bUseInstructionSets(set), bInstructionSetsUsable(set, getFlagsProgrammInstructionsSet()));
+        EXPECT_EQ(bUseInstructionSets(set),
+                  bInstructionSetsUsable(set, getFlagsProgrammInstructionsSet()));
     }
     // AVX2 processors have AVX.
     if (bCpuHasInstructionSets(kISetAVX2)) EXPECT_TRUE(bCpuHasInstructionSets(kISetAVX));

@@ -43,17 +43,16 @@ TEST_F(RegKeyTest, DamagedStoreIsNamedToTheCallerAndLeftAlone) {
     const auto file = home_.Dir().Path() / "Quorvane Darur" / "settings.json";
     std::filesystem::create_directories(file.parent_path());
     const std::string damaged = "{\"format\": \"Quorvane Darur settings\", \"root\": [";
-    {
-        std::ofstream(file, std::ios::binary) << damaged;
-    }
+    { std::ofstream(file, std::ios::binary) << damaged; }
     CKZRegKey key;
     EXPECT_EQ(key.Create(HKEY_CURRENT_USER, "SOFTWARE\\Quorvane Darur\\Viewer"), 0);
     const std::string text = static_cast<const char*>(CKZRegKey::GetLastErrorText());
     EXPECT_NE(text.find(file.string()), std::string::npos) << text;
     EXPECT_TRUE(getRegistryStrKey("Viewer", "X").IsEmpty());
     EXPECT_FALSE(setRegistryStrKey("Viewer", "X", "1"));
-    EXPECT_NE(std::string(static_cast<const char*>(CKZRegKey::GetLastErrorText())).find(file.string()),
-              std::string::npos);
+    EXPECT_NE(
+        std::string(static_cast<const char*>(CKZRegKey::GetLastErrorText())).find(file.string()),
+        std::string::npos);
     std::ifstream in(file, std::ios::binary);
     EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), damaged);
 

@@ -39,7 +39,9 @@ TEST_F(MessageBoxByType, WindowedProgramShowsTheBox) {
     ASSERT_TRUE(plat::ui::EnsureApplication());
     g_iSetTypeApp(0);
     Answer(IDNO);
-    EXPECT_EQ(RMessageBox(static_cast<HWND>(nullptr), "File not found", "Darur", MB_YESNO | MB_ICONQUESTION), IDNO);
+    EXPECT_EQ(RMessageBox(static_cast<HWND>(nullptr), "File not found", "Darur",
+                          MB_YESNO | MB_ICONQUESTION),
+              IDNO);
     EXPECT_EQ(boxes_, 1);
     EXPECT_EQ(text_, "File not found");
     EXPECT_EQ(caption_, "Darur");
@@ -52,7 +54,8 @@ TEST_F(MessageBoxByType, ConsoleProgramPrintsTheLineAndOtherTypesStaySilent) {
     Answer(IDNO);
     g_iSetTypeApp(1);
     testing::internal::CaptureStdout();
-    const int console = RMessageBox(static_cast<HWND>(nullptr), "Done", "Converter", MB_OKCANCEL | MB_DEFBUTTON2);
+    const int console =
+        RMessageBox(static_cast<HWND>(nullptr), "Done", "Converter", MB_OKCANCEL | MB_DEFBUTTON2);
     const std::string line = testing::internal::GetCapturedStdout();
     EXPECT_EQ(console, IDCANCEL);
     EXPECT_NE(line.find("'Converter' --> 'Done'"), std::string::npos) << line;
@@ -67,4 +70,6 @@ TEST_F(MessageBoxByType, ConsoleProgramPrintsTheLineAndOtherTypesStaySilent) {
 }  // namespace
 
 // The font library keeps allocations until exit.
-extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig\n"; }
+extern "C" const char* __lsan_default_suppressions() {
+    return "leak:libfontconfig\n";
+}

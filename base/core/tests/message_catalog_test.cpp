@@ -20,13 +20,18 @@ protected:
         if (had_) old_ = v;
     }
     void TearDown() override {
-        if (had_) setenv("DARUR_LANG", old_.c_str(), 1); else unsetenv("DARUR_LANG");
+        if (had_)
+            setenv("DARUR_LANG", old_.c_str(), 1);
+        else
+            unsetenv("DARUR_LANG");
     }
     bool had_ = false;
     std::string old_;
 };
 
-HINSTANCE SarcoreModule() { return plat::ModuleFromAddress(reinterpret_cast<const void*>(&g_iGetTypeApp)); }
+HINSTANCE SarcoreModule() {
+    return plat::ModuleFromAddress(reinterpret_cast<const void*>(&g_iGetTypeApp));
+}
 
 TEST_F(Catalogue, SharedStringsInBothLanguages) {
     struct Case {
@@ -107,7 +112,8 @@ TEST(MessageBoxes, ConsoleLineAndDefaultAnswers) {
         testing::internal::CaptureStdout();
         EXPECT_EQ(RConsoleMessageBox("Done 100%", "Conversion %s", c.type), c.answer);
         EXPECT_EQ(testing::internal::GetCapturedStdout(),
-                  std::string("Сообщение: Тип-") + c.word + " ; Заголовок-'Conversion %s' --> 'Done 100%'\n");
+                  std::string("Сообщение: Тип-") + c.word +
+                      " ; Заголовок-'Conversion %s' --> 'Done 100%'\n");
     }
     testing::internal::CaptureStdout();
     EXPECT_EQ(RConsoleMessageBox(nullptr, nullptr, 0), 1);
@@ -132,7 +138,8 @@ TEST_F(Catalogue, HelpFileChoice) {
     EXPECT_EQ(CallHelpSystem(nullptr, 0), 0);
 
     const std::string missing = home.Dir().File("help/none.chm");
-    plat::SettingsStore::User().SetString(std::string(AppRegKey) + "\\General", "HelpFile", missing);
+    plat::SettingsStore::User().SetString(std::string(AppRegKey) + "\\General", "HelpFile",
+                                          missing);
     EXPECT_STREQ(GetHelpFilePath(), missing.c_str());
     EXPECT_EQ(CallHelpSystem(nullptr, 5), 0);
 }

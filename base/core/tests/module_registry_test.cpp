@@ -4,19 +4,39 @@
 
 namespace {
 
-int Count() { return 1; }
-void* Entry(int) { return nullptr; }
-int Info(int, int, void*, int64_t) { return 0; }
-char* Ext(int) { return const_cast<char*>("rdp"); }
-char* Name(int) { return const_cast<char*>("Internal format"); }
-int FileTest(int, const char*) { return 1; }
-unsigned long Command(int, const char*, int, void*, int64_t, void*, int) { return 7; }
-const char* MapName(int) { return "Grid"; }
-CMapVirtual* MapCreate(int, CMapManager*, CViewVirtual*) { return nullptr; }
+int Count() {
+    return 1;
+}
+void* Entry(int) {
+    return nullptr;
+}
+int Info(int, int, void*, int64_t) {
+    return 0;
+}
+char* Ext(int) {
+    return const_cast<char*>("rdp");
+}
+char* Name(int) {
+    return const_cast<char*>("Internal format");
+}
+int FileTest(int, const char*) {
+    return 1;
+}
+unsigned long Command(int, const char*, int, void*, int64_t, void*, int) {
+    return 7;
+}
+const char* MapName(int) {
+    return "Grid";
+}
+CMapVirtual* MapCreate(int, CMapManager*, CViewVirtual*) {
+    return nullptr;
+}
 
 // Distinct, ordered fake handles.
 alignas(8) char g_handles[8];
-HINSTANCE H(int i) { return reinterpret_cast<HINSTANCE>(&g_handles[i]); }
+HINSTANCE H(int i) {
+    return reinterpret_cast<HINSTANCE>(&g_handles[i]);
+}
 
 class ModuleRegistry : public ::testing::Test {
 protected:
@@ -36,14 +56,17 @@ protected:
 };
 
 TEST_F(ModuleRegistry, IncompleteRegistrationsAreRefused) {
-    BGlobalMapModuls tools[] = {{nullptr, Entry, Info}, {Count, nullptr, Info}, {Count, Entry, nullptr}};
+    BGlobalMapModuls tools[] = {
+        {nullptr, Entry, Info}, {Count, nullptr, Info}, {Count, Entry, nullptr}};
     for (auto& t : tools) t.AddInMap(H(1));
-    BGlobalMapExportFunc formats[] = {{nullptr, Ext, Name, FileTest, Command}, {Count, nullptr, Name, FileTest, Command},
-                                      {Count, Ext, nullptr, FileTest, Command}, {Count, Ext, Name, nullptr, Command},
+    BGlobalMapExportFunc formats[] = {{nullptr, Ext, Name, FileTest, Command},
+                                      {Count, nullptr, Name, FileTest, Command},
+                                      {Count, Ext, nullptr, FileTest, Command},
+                                      {Count, Ext, Name, nullptr, Command},
                                       {Count, Ext, Name, FileTest, nullptr}};
     for (auto& f : formats) f.AddInMap(H(1));
-    BGlobalMapCreateVirtualChild layers[] = {{nullptr, MapName, MapCreate}, {Count, nullptr, MapCreate},
-                                             {Count, MapName, nullptr}};
+    BGlobalMapCreateVirtualChild layers[] = {
+        {nullptr, MapName, MapCreate}, {Count, nullptr, MapCreate}, {Count, MapName, nullptr}};
     for (auto& l : layers) l.AddInMap(H(1));
     EXPECT_TRUE(BGlobalMapModuls::ms_map.empty());
     EXPECT_TRUE(BGlobalMapExportFunc::ms_map.empty());

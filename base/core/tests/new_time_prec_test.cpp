@@ -22,22 +22,20 @@ TEST_P(DateConstructor, GivesDayAndSeconds) {
     EXPECT_DOUBLE_EQ(t.m_dSec, c.sec);
 }
 
-INSTANTIATE_TEST_SUITE_P(Calendar, DateConstructor, ::testing::Values(
-    DateCase{1900, 1, 1, 0, 0, 0.0, 0, 0.0},
-    DateCase{2000, 3, 1, 12, 0, 0.0, 36584, 43200.0},
-    // 1900 is no leap year: 1 March is day 59, and 29 February is cut to the 28th.
-    DateCase{1900, 3, 1, 0, 0, 0.0, 59, 0.0},
-    DateCase{1900, 2, 29, 0, 0, 0.0, 58, 0.0},
-    // 2100 neither; 2000 and 2004 are.
-    DateCase{2100, 2, 29, 0, 0, 0.0, 73107, 0.0},
-    DateCase{2100, 3, 1, 0, 0, 0.0, 73108, 0.0},
-    DateCase{2000, 2, 30, 0, 0, 0.0, 36583, 0.0},
-    DateCase{2001, 2, 30, 0, 0, 0.0, 36948, 0.0},
-    DateCase{2004, 12, 31, 23, 59, 59.5, 38350, 86399.5},
-    // Clamping: month 0 is January, 13 December, hour 25 is 23, seconds 61 are 59.
-    DateCase{2010, 0, 1, 25, 61, 61.0, 40177, 23 * 3600.0 + 59 * 60.0 + 59.0},
-    DateCase{2010, 13, 0, 0, 0, -3.0, 40511, 0.0},
-    DateCase{2010, 1, 1, 0, 0, 60.0, 40177, 60.0}));
+INSTANTIATE_TEST_SUITE_P(
+    Calendar, DateConstructor,
+    ::testing::Values(
+        DateCase{1900, 1, 1, 0, 0, 0.0, 0, 0.0}, DateCase{2000, 3, 1, 12, 0, 0.0, 36584, 43200.0},
+        // 1900 is no leap year: 1 March is day 59, and 29 February is cut to the 28th.
+        DateCase{1900, 3, 1, 0, 0, 0.0, 59, 0.0}, DateCase{1900, 2, 29, 0, 0, 0.0, 58, 0.0},
+        // 2100 neither; 2000 and 2004 are.
+        DateCase{2100, 2, 29, 0, 0, 0.0, 73107, 0.0}, DateCase{2100, 3, 1, 0, 0, 0.0, 73108, 0.0},
+        DateCase{2000, 2, 30, 0, 0, 0.0, 36583, 0.0}, DateCase{2001, 2, 30, 0, 0, 0.0, 36948, 0.0},
+        DateCase{2004, 12, 31, 23, 59, 59.5, 38350, 86399.5},
+        // Clamping: month 0 is January, 13 December, hour 25 is 23, seconds 61 are 59.
+        DateCase{2010, 0, 1, 25, 61, 61.0, 40177, 23 * 3600.0 + 59 * 60.0 + 59.0},
+        DateCase{2010, 13, 0, 0, 0, -3.0, 40511, 0.0},
+        DateCase{2010, 1, 1, 0, 0, 60.0, 40177, 60.0}));
 
 TEST(NewTimePrec, AgreesWithDayCountOfCalendar) {
     // 1 January of every year from 1900 to 2400 follows the Gregorian year lengths.
@@ -50,8 +48,8 @@ TEST(NewTimePrec, AgreesWithDayCountOfCalendar) {
 }
 
 TEST(NewTimePrec, JulianDateOfYear) {
-    EXPECT_DOUBLE_EQ(Julian_Date_of_Year(1900), 2415019.5);   // 31 Dec 1899, 0 h
-    EXPECT_DOUBLE_EQ(Julian_Date_of_Year(2000), 2451543.5);   // 31 Dec 1999, 0 h
+    EXPECT_DOUBLE_EQ(Julian_Date_of_Year(1900), 2415019.5);  // 31 Dec 1899, 0 h
+    EXPECT_DOUBLE_EQ(Julian_Date_of_Year(2000), 2451543.5);  // 31 Dec 1999, 0 h
 }
 
 TEST(NewTimePrec, ArithmeticNormalises) {

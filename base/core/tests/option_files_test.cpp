@@ -30,9 +30,15 @@ void ExpectParsed(const Options& o, const LineCase& c) {
     EXPECT_EQ(o.ints.count(c.key), c.kind == kInt ? 1u : 0u);
     EXPECT_EQ(o.reals.count(c.key), c.kind == kReal ? 1u : 0u);
     EXPECT_EQ(o.strings.count(c.key), c.kind == kText ? 1u : 0u);
-    if (c.kind == kInt) { EXPECT_EQ(o.ints.at(c.key), static_cast<int>(c.number)); }
-    if (c.kind == kReal) { EXPECT_DOUBLE_EQ(o.reals.at(c.key), c.number); }
-    if (c.kind == kText) { EXPECT_EQ(o.strings.at(c.key), c.all); }
+    if (c.kind == kInt) {
+        EXPECT_EQ(o.ints.at(c.key), static_cast<int>(c.number));
+    }
+    if (c.kind == kReal) {
+        EXPECT_DOUBLE_EQ(o.reals.at(c.key), c.number);
+    }
+    if (c.kind == kText) {
+        EXPECT_EQ(o.strings.at(c.key), c.all);
+    }
 }
 
 TEST(OptionFiles, FileGrammarSortsValuesByKind) {
@@ -76,8 +82,9 @@ TEST(OptionFiles, LastValueOfEachKindIsKept) {
 
 TEST(OptionFiles, MissingFileGivesEmptyMaps) {
     TempDir dir;
-    for (const Options& o : {parse_input(dir.File("none.ini").c_str()),
-                             parse_input_tree2(dir.File("none.ini").c_str()), parse_input(nullptr)}) {
+    for (const Options& o :
+         {parse_input(dir.File("none.ini").c_str()),
+          parse_input_tree2(dir.File("none.ini").c_str()), parse_input(nullptr)}) {
         EXPECT_TRUE(o.all.empty() && o.ints.empty() && o.reals.empty() && o.strings.empty());
     }
 }

@@ -32,8 +32,9 @@ TEST(CoordText, RefusesSmallBuffersAndValuesWithoutAText) {
     std::memset(b, 'x', sizeof b);
     EXPECT_EQ(LatitudeDoubleToChar(b, 18, 10.0), 0);
     EXPECT_EQ(LatitudeDoubleToChar(b, 19, 10.0), 0);  // 18 characters take 19 bytes
-    for (double v : {1000.0, -12345.0, 1e300, std::numeric_limits<double>::quiet_NaN(),
-                     std::numeric_limits<double>::infinity(), -std::numeric_limits<double>::infinity()}) {
+    for (double v :
+         {1000.0, -12345.0, 1e300, std::numeric_limits<double>::quiet_NaN(),
+          std::numeric_limits<double>::infinity(), -std::numeric_limits<double>::infinity()}) {
         EXPECT_EQ(LatitudeDoubleToChar(b, 20, v), 0) << v;
         EXPECT_EQ(LongitudeDoubleToChar(b, 20, v), 0) << v;
     }

@@ -49,7 +49,9 @@ struct Message {
 // A top-level window that records every message at or above WM_USER.
 class RecordingParent : public CWnd {
 public:
-    RecordingParent() { Create("DarurDialogTestParent", "parent", WS_POPUP, CRect(0, 0, 400, 300), nullptr, 0); }
+    RecordingParent() {
+        Create("DarurDialogTestParent", "parent", WS_POPUP, CRect(0, 0, 400, 300), nullptr, 0);
+    }
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override {
         if (message >= 0x0400) messages.push_back({message, wParam, lParam});
         return CWnd::WindowProc(message, wParam, lParam);

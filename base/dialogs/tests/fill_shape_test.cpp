@@ -38,7 +38,9 @@ protected:
         dlg->OnSelchangeTypeFill();
     }
     bool Enabled(int id) { return dlg->GetDlgItem(id)->IsWindowEnabled(); }
-    void Apply() { dialogs_test::Pump(0), static_cast<CButton*>(dlg->GetDlgItem(IDC_FILL_APPLY))->Click(); }
+    void Apply() {
+        dialogs_test::Pump(0), static_cast<CButton*>(dlg->GetDlgItem(IDC_FILL_APPLY))->Click();
+    }
     CPoint InPreview() const { return dlg->PreviewRect().CenterPoint(); }
     Owner owner;
     std::unique_ptr<CFillShapeDlg> dlg;
@@ -47,8 +49,8 @@ protected:
 TEST(FillParameters, StartsZeroedAndCopiesEverything) {
     CFillParameters p;
     EXPECT_TRUE(p.typeName.IsEmpty());
-    EXPECT_EQ(p.red + p.green + p.blue + p.redMax + p.greenMax + p.blueMax + p.redMin + p.greenMin + p.blueMin +
-                  p.outRed + p.outGreen + p.outBlue,
+    EXPECT_EQ(p.red + p.green + p.blue + p.redMax + p.greenMax + p.blueMax + p.redMin + p.greenMin +
+                  p.blueMin + p.outRed + p.outGreen + p.outBlue,
               0);
     p.typeName = "Mean";
     p.greenMin = 7;
@@ -83,7 +85,8 @@ TEST_F(Fill, TheTypeDecidesWhichEditsAreEnabled) {
     EXPECT_TRUE(Enabled(IDC_FILL_BLUE_MIN));
     EXPECT_TRUE(Enabled(IDC_FILL_RMIN_LABEL));
     Choose(4);  // Median
-    for (int id : {IDC_FILL_RED, IDC_FILL_GREEN, IDC_FILL_BLUE, IDC_FILL_RED_MAX, IDC_FILL_BLUE_MIN})
+    for (int id :
+         {IDC_FILL_RED, IDC_FILL_GREEN, IDC_FILL_BLUE, IDC_FILL_RED_MAX, IDC_FILL_BLUE_MIN})
         EXPECT_FALSE(Enabled(id)) << id;
     Apply();
     EXPECT_STREQ(owner.got.typeName, "Median");

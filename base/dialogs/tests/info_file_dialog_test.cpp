@@ -24,7 +24,8 @@ int TestByExtension(int index, const char* path) {
 }
 
 unsigned long Info(int index, const char*, int command, void* data, int64_t, void*, int) {
-    const unsigned long caps[3] = {0x1000 | 0x2000 | 0x100, 0x1000 | 0x4000 | 0x800 | 0x8 | 0x20, 0x8000};
+    const unsigned long caps[3] = {0x1000 | 0x2000 | 0x100, 0x1000 | 0x4000 | 0x800 | 0x8 | 0x20,
+                                   0x8000};
     if (command == 1) {
         const int32_t answer[3] = {640, 480, 1};
         std::memcpy(static_cast<CreateViewStruct*>(data)->commandData, answer, sizeof answer);
@@ -90,15 +91,19 @@ TEST_F(InfoDialog, FiltersFollowTheLevel) {
     CInfoFileDialogEx open1(1, nullptr, nullptr, 0, nullptr, nullptr, 1, "\\InfoTest", 0);
     open1.SetFormats(All());
     open1.InitFilter();
-    EXPECT_STREQ(open1.FilterText(), "Internal (*.rdp)|*.rdp|GeoTIFF (*.tif)|*.tif|All formats (*.*)|*.*||");
+    EXPECT_STREQ(open1.FilterText(),
+                 "Internal (*.rdp)|*.rdp|GeoTIFF (*.tif)|*.tif|All formats (*.*)|*.*||");
     CInfoFileDialogEx save1(0, nullptr, nullptr, 0, nullptr, nullptr, 1, "\\InfoTest", 0);
     save1.SetFormats(All());
     save1.InitFilter();
-    EXPECT_STREQ(save1.FilterText(), "Internal (*.rdp)|*.rdp|All formats (*.*)|*.*||");  // 0x2000 only
+    EXPECT_STREQ(save1.FilterText(),
+                 "Internal (*.rdp)|*.rdp|All formats (*.*)|*.*||");  // 0x2000 only
     CInfoFileDialogEx open4(1, nullptr, nullptr, 0, nullptr, nullptr, 4, "\\InfoTest", 0);
     open4.SetFormats(All());
     open4.InitFilter();
-    EXPECT_EQ(std::string(open4.FilterText().GetString()).rfind("Internal format (*.rdp)|*.rdp|GeoTIFF", 0), 0u);
+    EXPECT_EQ(std::string(open4.FilterText().GetString())
+                  .rfind("Internal format (*.rdp)|*.rdp|GeoTIFF", 0),
+              0u);
     open4.SetFormats({&items[0], &items[1]});  // nothing exports: no internal entry
     open4.InitFilter();
     EXPECT_EQ(std::string(open4.FilterText().GetString()).rfind("GeoTIFF", 0), 0u);

@@ -25,7 +25,9 @@ TEST(KlassComboNoWindow, ItemsAreKeptAndFound) {
     EXPECT_EQ(c.GetCount(), 0);
 }
 
-const DlgTemplate kTemplate{"combo", 200, 80,
+const DlgTemplate kTemplate{"combo",
+                            200,
+                            80,
                             {{30, DlgCtl::DropList, "", 5, 5, 100, 60, WS_TABSTOP},
                              {31, DlgCtl::Edit, "", 5, 30, 100, 12, WS_TABSTOP}}};
 

@@ -8,7 +8,10 @@ namespace {
 
 TEST(LayoutCalc, GridColumnsAndCells) {
     const auto five = CLayoutContainer::CalcGrid(300, 200, 5);
-    const std::vector<CRect> want = {{0, 0, 100, 200}, {100, 0, 200, 100}, {100, 100, 200, 200}, {200, 0, 300, 100},
+    const std::vector<CRect> want = {{0, 0, 100, 200},
+                                     {100, 0, 200, 100},
+                                     {100, 100, 200, 200},
+                                     {200, 0, 300, 100},
                                      {200, 100, 300, 200}};
     EXPECT_EQ(five, want);
     EXPECT_EQ(CLayoutContainer::CalcGrid(300, 200, 3).size(), 3u);
@@ -16,8 +19,8 @@ TEST(LayoutCalc, GridColumnsAndCells) {
     EXPECT_EQ(CLayoutContainer::CalcGrid(200, 200, 4)[3], CRect(100, 100, 200, 200));
     const auto ten = CLayoutContainer::CalcGrid(400, 300, 10);
     ASSERT_EQ(ten.size(), 10u);
-    EXPECT_EQ(ten[0], CRect(0, 0, 100, 150));     // 2 cells in column 0
-    EXPECT_EQ(ten[4], CRect(200, 0, 300, 100));   // 3 cells in column 2
+    EXPECT_EQ(ten[0], CRect(0, 0, 100, 150));    // 2 cells in column 0
+    EXPECT_EQ(ten[4], CRect(200, 0, 300, 100));  // 3 cells in column 2
     EXPECT_TRUE(CLayoutContainer::CalcGrid(10, 10, 0).empty());
 }
 
@@ -44,7 +47,8 @@ protected:
 class Layout : public GuiTest {
 protected:
     void SetUp() override {
-        ASSERT_TRUE(parent.Create("DarurLayoutParent", "p", WS_POPUP, CRect(0, 0, 300, 200), nullptr, 0));
+        ASSERT_TRUE(
+            parent.Create("DarurLayoutParent", "p", WS_POPUP, CRect(0, 0, 300, 200), nullptr, 0));
         ASSERT_TRUE(box.Create(WS_VISIBLE, CRect(0, 0, 300, 200), &parent, 1));
     }
     CRect Where(CLayoutView& v) {

@@ -16,7 +16,8 @@ class Host : public CDialog {
 public:
     Host() : CDialog(&kTemplate) {}
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override {
-        if (message >= WM_LIST_NOTIFY && message <= WM_LIST_EDIT_CHANGE) got.push_back({message, wParam, lParam});
+        if (message >= WM_LIST_NOTIFY && message <= WM_LIST_EDIT_CHANGE)
+            got.push_back({message, wParam, lParam});
         return CDialog::WindowProc(message, wParam, lParam);
     }
     std::vector<dialogs_test::Message> got;
@@ -105,19 +106,22 @@ TEST_F(Grid, WidthsAreKeptInUnitsPerUser) {
     grid->SetColName(0, "Name", 100);
     EXPECT_EQ(grid->ColumnWidth(0), static_cast<int>(101 * s) - 1);
     grid->SetColName(1, "X", 40);
-    EXPECT_EQ(grid->TotalWidth(), grid->ColumnWidth(0) + grid->ColumnWidth(1) + grid->ColumnWidth(2) + 3);
+    EXPECT_EQ(grid->TotalWidth(),
+              grid->ColumnWidth(0) + grid->ColumnWidth(1) + grid->ColumnWidth(2) + 3);
 
     grid->SetSettingsPath("GridTest", "points");
     grid->SaveWidths();
     CKZRegKey key;
-    ASSERT_TRUE(key.Open(HKEY_CURRENT_USER, (CString(AppRegKey) + "\\ListWidth\\GridTest\\points").GetString()));
+    ASSERT_TRUE(key.Open(HKEY_CURRENT_USER,
+                         (CString(AppRegKey) + "\\ListWidth\\GridTest\\points").GetString()));
     DWORD* v = key.GetDWORDValue("COL_1");
     ASSERT_NE(v, nullptr);
     EXPECT_EQ(static_cast<int>(*v), grid->PixelsToUnits(grid->ColumnWidth(0)));
     delete[] v;
     // A key with only the first two widths leaves the third as it is.
     CKZRegKey other;
-    ASSERT_TRUE(other.Create(HKEY_CURRENT_USER, (CString(AppRegKey) + "\\ListWidth\\GridTest\\two").GetString()));
+    ASSERT_TRUE(other.Create(HKEY_CURRENT_USER,
+                             (CString(AppRegKey) + "\\ListWidth\\GridTest\\two").GetString()));
     DWORD a = 10, b = 20;
     other.SetDWORDValue(&a, "COL_1");
     other.SetDWORDValue(&b, "COL_2");
@@ -266,7 +270,8 @@ TEST_F(Grid, PaintsHeaderActiveRowAndCellColours) {
     const int rowY = grid->HeaderHeight() + grid->RowHeight() / 2;
     EXPECT_EQ(dc.GetPixel(grid->ColumnWidth(0) - 3, rowY), RGB(144, 144, 144));  // active row 0
     const int row1 = grid->HeaderHeight() + grid->RowHeight() + 1 + grid->RowHeight() / 2;
-    EXPECT_EQ(dc.GetPixel(grid->ColumnWidth(0) + 1 + grid->ColumnWidth(1) - 3, row1), RGB(0, 200, 0));
+    EXPECT_EQ(dc.GetPixel(grid->ColumnWidth(0) + 1 + grid->ColumnWidth(1) - 3, row1),
+              RGB(0, 200, 0));
     EXPECT_EQ(dc.GetPixel(grid->ColumnWidth(0) - 3, row1), RGB(255, 255, 255));
     EXPECT_EQ(dc.GetPixel(0, grid->HeaderHeight() - 1), RGB(0, 0, 0));  // header frame bottom
     dc.FillSolidRect(0, 0, 400, 200, RGB(1, 2, 3));

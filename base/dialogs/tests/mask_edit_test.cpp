@@ -9,11 +9,14 @@ namespace {
 class Mask : public GuiTest {
 protected:
     void SetUp() override {
-        ASSERT_TRUE(parent.Create("DarurMaskParent", "p", WS_POPUP, CRect(0, 0, 300, 50), nullptr, 0));
+        ASSERT_TRUE(
+            parent.Create("DarurMaskParent", "p", WS_POPUP, CRect(0, 0, 300, 50), nullptr, 0));
         ASSERT_TRUE(edit.Create(WS_CHILD | WS_VISIBLE, CRect(0, 0, 300, 20), &parent, 3));
     }
     // A character as the keyboard delivers it (repeat 1, a nonzero flags word).
-    void Type(char c) { edit.SendMessage(WM_CHAR, static_cast<unsigned char>(c), MAKELPARAM(1, 1)); }
+    void Type(char c) {
+        edit.SendMessage(WM_CHAR, static_cast<unsigned char>(c), MAKELPARAM(1, 1));
+    }
     void Caret(int p) { edit.SetSel(p, p); }
     int CaretPos() const {
         int s = 0, e = 0;
@@ -45,13 +48,15 @@ TEST(MaskTable, EachMaskCharacterAcceptsItsClass) {
         const char* yes;
         const char* no;
     } cases[] = {
-        {'0', "05", " a."}, {'9', "5 ", "a."}, {'#', "5 ", "a."}, {'%', "5 .", "a-"},
-        {'?', "a ", "5."}, {'L', "aZ", " 5"}, {'A', "a5", " ."}, {'a', "a5 ", ".-"},
+        {'0', "05", " a."},      {'9', "5 ", "a."}, {'#', "5 ", "a."}, {'%', "5 .", "a-"},
+        {'?', "a ", "5."},       {'L', "aZ", " 5"}, {'A', "a5", " ."}, {'a', "a5 ", ".-"},
         {'&', "a5 .-~", "\x01"}, {'$', "NS", "ne"}, {'_', "", "a5 ."},
     };
     for (const auto& c : cases) {
-        for (const char* p = c.yes; *p; ++p) EXPECT_TRUE(CMaskEdit::MaskAccepts(c.mask, *p, "NS")) << c.mask << *p;
-        for (const char* p = c.no; *p; ++p) EXPECT_FALSE(CMaskEdit::MaskAccepts(c.mask, *p, "NS")) << c.mask << *p;
+        for (const char* p = c.yes; *p; ++p)
+            EXPECT_TRUE(CMaskEdit::MaskAccepts(c.mask, *p, "NS")) << c.mask << *p;
+        for (const char* p = c.no; *p; ++p)
+            EXPECT_FALSE(CMaskEdit::MaskAccepts(c.mask, *p, "NS")) << c.mask << *p;
     }
 }
 
@@ -97,7 +102,7 @@ TEST_F(Mask, DeleteAndBackspaceResetByTheMask) {
     EXPECT_STREQ(Text(), "023");
     EXPECT_EQ(CaretPos(), 1);
     Caret(2);
-    edit.OnKeyDown(8, 1, 0);   // Backspace after '#'
+    edit.OnKeyDown(8, 1, 0);  // Backspace after '#'
     EXPECT_STREQ(Text(), "0 3");
     EXPECT_EQ(CaretPos(), 1);
     Caret(2);
@@ -116,7 +121,8 @@ TEST_F(Mask, TheKeyboardGoesThroughTheMask) {
     edit.SetMask("99", nullptr, nullptr);
     edit.SetWindowText("12");
     Caret(0);
-    EXPECT_TRUE(edit.OnKeyMessage(WM_CHAR, 'q', MAKELPARAM(1, 1)));  // refused, and not typed by the edit
+    EXPECT_TRUE(
+        edit.OnKeyMessage(WM_CHAR, 'q', MAKELPARAM(1, 1)));  // refused, and not typed by the edit
     EXPECT_TRUE(edit.OnKeyMessage(WM_CHAR, '7', MAKELPARAM(1, 1)));
     EXPECT_STREQ(Text(), "72");
     EXPECT_TRUE(edit.OnKeyMessage(WM_KEYDOWN, 46, 1));

@@ -37,7 +37,8 @@ TEST_F(PrinterTest, SaveWithoutPaperWritesNothing) {
     EXPECT_EQ(p.Save(), 1);
     CKZRegKey key;
     EXPECT_FALSE(key.Open(HKEY_CURRENT_USER, p.GetRegistryPath().GetString()));
-    EXPECT_STREQ(p.GetRegistryPath(), (CString(AppRegKey) + "\\Viewer\\Printer\\NoPaper").GetString());
+    EXPECT_STREQ(p.GetRegistryPath(),
+                 (CString(AppRegKey) + "\\Viewer\\Printer\\NoPaper").GetString());
 }
 
 TEST_F(PrinterTest, SavedSettingsLoadBack) {
@@ -108,7 +109,8 @@ TEST_F(PrinterTest, APageBeyondThePrintableAreaAsksFirst) {
     p.Print();
     ASSERT_EQ(boxes.boxes.size(), 1u);
     EXPECT_EQ(boxes.boxes[0].caption, "PRINT");
-    EXPECT_EQ(boxes.boxes[0].text, "Page sizes out of printable area !\n" + std::string(25, ' ') + "Continue ?");
+    EXPECT_EQ(boxes.boxes[0].text,
+              "Page sizes out of printable area !\n" + std::string(25, ' ') + "Continue ?");
     EXPECT_TRUE(calls.pages.empty());
     std::remove(pdf.c_str());
 }
@@ -202,7 +204,8 @@ TEST_F(PrinterTest, ZoomChoices) {
         d.View().GetClientRect(&view);
         EXPECT_LE(d.PageExtent().cx, view.Width());
         EXPECT_LE(d.PageExtent().cy, view.Height());
-        EXPECT_TRUE(d.PageExtent().cx >= view.Width() - 1 || d.PageExtent().cy >= view.Height() - 1);
+        EXPECT_TRUE(d.PageExtent().cx >= view.Width() - 1 ||
+                    d.PageExtent().cy >= view.Height() - 1);
     };
     dlg.DoModal();
 }
@@ -226,7 +229,8 @@ TEST_F(PrinterTest, ALargePageScrollsAndASmallOneIsCentred) {
         d.View().SendMessage(WM_VSCROLL, MAKEWPARAM(SB_LINEDOWN, 0), 0);
         EXPECT_EQ(d.View().PageOffset().y, -20);
         EXPECT_EQ(d.View().GetScrollPos(SB_VERT), 20);
-        d.View().SendMessage(WM_VSCROLL, MAKEWPARAM(SB_THUMBPOSITION, 65000), 0);  // kept at the end
+        d.View().SendMessage(WM_VSCROLL, MAKEWPARAM(SB_THUMBPOSITION, 65000),
+                             0);  // kept at the end
         EXPECT_EQ(d.View().PageOffset().y, -hi);
         d.Box()->SetCurSel(8);  // full page: centred, nothing to scroll
         d.ApplyZoom();

@@ -9,9 +9,11 @@ namespace {
 class Spin32 : public GuiTest {
 protected:
     void SetUp() override {
-        ASSERT_TRUE(parent.Create("DarurSpinParent", "p", WS_POPUP, CRect(0, 0, 200, 100), nullptr, 0));
+        ASSERT_TRUE(
+            parent.Create("DarurSpinParent", "p", WS_POPUP, CRect(0, 0, 200, 100), nullptr, 0));
         ASSERT_TRUE(edit.Create(WS_CHILD | WS_VISIBLE, CRect(0, 0, 80, 20), &parent, 10));
-        ASSERT_TRUE(spin.Create(WS_CHILD | WS_VISIBLE | UDS_SETBUDDYINT, CRect(80, 0, 100, 20), &parent, 11));
+        ASSERT_TRUE(spin.Create(WS_CHILD | WS_VISIBLE | UDS_SETBUDDYINT, CRect(80, 0, 100, 20),
+                                &parent, 11));
         spin.SetBuddy(&edit);
     }
     CString Text() const { return edit.GetWindowText(); }

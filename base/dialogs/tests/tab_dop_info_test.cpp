@@ -21,15 +21,19 @@ unsigned long FakeInfo(int, const char*, int command, void* data, int64_t, void*
 
 TEST(SizeEstimate, LevelsOfTheDisplayPyramid) {
     // 1000 x 800, whole image, no sampling, one channel, not an import.
-    EXPECT_EQ(CTabDopInfoDlg::EstimateKilobytes(0, 0, 0, false, false, 0, 1000, 800, 1, 1, false), 1025);
-    EXPECT_EQ(CTabDopInfoDlg::EstimateKilobytes(0, 0, 0, false, false, 0, 1000, 800, 1, 1, true), 244);
+    EXPECT_EQ(CTabDopInfoDlg::EstimateKilobytes(0, 0, 0, false, false, 0, 1000, 800, 1, 1, false),
+              1025);
+    EXPECT_EQ(CTabDopInfoDlg::EstimateKilobytes(0, 0, 0, false, false, 0, 1000, 800, 1, 1, true),
+              244);
     EXPECT_EQ(CTabDopInfoDlg::EstimateKilobytes(0, 0, 0, false, false, 0, 200, 200, 1, 1, true), 9);
     // An import keeps the full data of every channel.
-    EXPECT_EQ(CTabDopInfoDlg::EstimateKilobytes(0, 0, 0, false, false, 0x4, 1024, 1024, 2, 3, true), 6144);
+    EXPECT_EQ(CTabDopInfoDlg::EstimateKilobytes(0, 0, 0, false, false, 0x4, 1024, 1024, 2, 3, true),
+              6144);
     // Sampling by 2 halves both sides; a subset replaces the image size.
     EXPECT_EQ(CTabDopInfoDlg::EstimateKilobytes(0, 0, 2, false, true, 0, 512, 512, 1, 1, true),
               CTabDopInfoDlg::EstimateKilobytes(0, 0, 0, false, false, 0, 256, 256, 1, 1, false));
-    EXPECT_EQ(CTabDopInfoDlg::EstimateKilobytes(100, 100, 0, true, false, 0, 5000, 5000, 1, 1, false), 9);
+    EXPECT_EQ(
+        CTabDopInfoDlg::EstimateKilobytes(100, 100, 0, true, false, 0, 5000, 5000, 1, 1, false), 9);
     EXPECT_EQ(CTabDopInfoDlg::EstimateKilobytes(0, 0, 0, false, false, 0, 0, 0, 1, 1, false), 0);
 }
 

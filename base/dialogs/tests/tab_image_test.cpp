@@ -15,34 +15,42 @@ int g_type = 1;
 unsigned long g_flags = 0x40 | 0x80;
 
 unsigned long FakeInfo(int, const char*, int command, void* data, int64_t, void*, int) {
-    static const char* const entries[5] = {"Auto rejection", "No rejection", "Double deviation rejection",
-                                           "Rejection under deviation", "Rejection under minimum-maximum"};
+    static const char* const entries[5] = {
+        "Auto rejection", "No rejection", "Double deviation rejection", "Rejection under deviation",
+        "Rejection under minimum-maximum"};
     static const int codes[5] = {0, 0, 0, 1, 6};
     switch (command) {
-    case 1: std::memcpy(static_cast<CreateViewStruct*>(data)->commandData + 8, &g_type, 4); return g_flags;
-    case 2: *static_cast<int32_t*>(data) = 5; return g_flags;
-    case 3: {
-        auto* k = static_cast<ChannelKindInfo*>(data);
-        std::strncpy(k->text, entries[k->index], sizeof k->text - 1);
-        k->code = codes[k->index];
-        return g_flags;
-    }
-    case 4: *static_cast<int32_t*>(data) = 3; return g_flags;
-    case 5: {
-        auto* k = static_cast<ChannelKindInfo*>(data);
-        std::snprintf(k->text, sizeof k->text, "Band %d", k->index + 1);
-        k->code = 100 + k->index;
-        return g_flags;
-    }
-    case 7: {
-        auto* d = static_cast<DisplayDefaults*>(data);
-        d->stretchEntry = 1;
-        d->firstBand = 2;
-        d->secondBand = 1;
-        d->thirdBand = 0;
-        return g_flags;
-    }
-    default: return g_flags;
+        case 1:
+            std::memcpy(static_cast<CreateViewStruct*>(data)->commandData + 8, &g_type, 4);
+            return g_flags;
+        case 2:
+            *static_cast<int32_t*>(data) = 5;
+            return g_flags;
+        case 3: {
+            auto* k = static_cast<ChannelKindInfo*>(data);
+            std::strncpy(k->text, entries[k->index], sizeof k->text - 1);
+            k->code = codes[k->index];
+            return g_flags;
+        }
+        case 4:
+            *static_cast<int32_t*>(data) = 3;
+            return g_flags;
+        case 5: {
+            auto* k = static_cast<ChannelKindInfo*>(data);
+            std::snprintf(k->text, sizeof k->text, "Band %d", k->index + 1);
+            k->code = 100 + k->index;
+            return g_flags;
+        }
+        case 7: {
+            auto* d = static_cast<DisplayDefaults*>(data);
+            d->stretchEntry = 1;
+            d->firstBand = 2;
+            d->secondBand = 1;
+            d->thirdBand = 0;
+            return g_flags;
+        }
+        default:
+            return g_flags;
     }
 }
 

@@ -34,7 +34,8 @@ public:
         CTreeCtrl& t = FieldsTree();
         std::function<void(HTREEITEM, int)> walk = [&](HTREEITEM i, int d) {
             for (; i; i = t.GetNextSiblingItem(i)) {
-                out.push_back(std::string(static_cast<size_t>(d), '\t') + t.GetItemText(i).GetString());
+                out.push_back(std::string(static_cast<size_t>(d), '\t') +
+                              t.GetItemText(i).GetString());
                 walk(t.GetChildItem(i), d + 1);
             }
         };
@@ -58,7 +59,8 @@ protected:
     std::string Raster() {
         CFileLayer layer;
         const std::string path = dir.File("img.rdp");
-        EXPECT_EQ(layer.Create(path.c_str(), 4, 3, RDP_UINT8, 0, FL_CLOSE_STATS | FL_CLOSE_HIST), 1);
+        EXPECT_EQ(layer.Create(path.c_str(), 4, 3, RDP_UINT8, 0, FL_CLOSE_STATS | FL_CLOSE_HIST),
+                  1);
         unsigned char row[4] = {1, 2, 3, 250};
         for (int y = 0; y < 3; ++y) layer.WriteRow(row, 0, y, 4, 1);
         layer.Close();
@@ -140,9 +142,9 @@ TEST_F(TagInfo, HostileDescriptionRecordsAreBoundedByTheResource) {
         std::memcpy(b, &v, 4);
         r.insert(r.end(), b, b + 4);
     };
-    le(1000000);        // count
+    le(1000000);             // count
     le(12), le(301), le(0);  // a valid record of 12 bytes
-    le(0x7FFFFFF0);     // a record far longer than the resource
+    le(0x7FFFFFF0);          // a record far longer than the resource
     Driven dlg(nullptr);
     dlg.SetPath("");
     dlg.SetFieldDescriptions(r);
@@ -162,15 +164,20 @@ TEST_F(TagInfo, FieldValuesAreFormattedAndBounded) {
     struct Case {
         double v;
         const char* text;
-    } cases[] = {{0, " 0 "}, {0.000001, " 1e-06 "}, {250000, " 250000 "}, {2.5, " 2.500000 "}, {-3.25, " -3.250000 "}};
+    } cases[] = {{0, " 0 "},
+                 {0.000001, " 1e-06 "},
+                 {250000, " 250000 "},
+                 {2.5, " 2.500000 "},
+                 {-3.25, " -3.250000 "}};
     for (const auto& c : cases) {
         put(8, c.v);
         EXPECT_EQ(d.ProcessFieldData(8, 8, 8, bytes, sizeof bytes), c.text) << c.v;
     }
-    EXPECT_EQ(d.ProcessFieldData(8, 8, 28, bytes, sizeof bytes), "");    // past the tag
-    EXPECT_EQ(d.ProcessFieldData(8, 8, -4, bytes, sizeof bytes), "");    // before it
+    EXPECT_EQ(d.ProcessFieldData(8, 8, 28, bytes, sizeof bytes), "");  // past the tag
+    EXPECT_EQ(d.ProcessFieldData(8, 8, -4, bytes, sizeof bytes), "");  // before it
     EXPECT_EQ(d.ProcessFieldData(1LL << 40, 10, 0, bytes, sizeof bytes), "");
-    EXPECT_EQ(d.ProcessFieldData(2, 8, 0, bytes, sizeof bytes), " 0 ");  // type wider than the field, inside the tag
+    EXPECT_EQ(d.ProcessFieldData(2, 8, 0, bytes, sizeof bytes),
+              " 0 ");  // type wider than the field, inside the tag
     EXPECT_EQ(d.ProcessFieldData(4, 6, 30, bytes, sizeof bytes), "");
     std::memcpy(bytes, "  abc\0zz", 8);
     EXPECT_EQ(d.ProcessFieldData(8, 10, 0, bytes, sizeof bytes), "abc");
@@ -181,7 +188,8 @@ TEST_F(TagInfo, FieldValuesAreFormattedAndBounded) {
     const double sec = 12.5;
     std::memcpy(bytes + 16, &day, 4);
     std::memcpy(bytes + 20, &sec, 8);
-    EXPECT_EQ(d.ProcessFieldData(12, 9, 16, bytes, sizeof bytes), " days: 45000 seconds: 12.500000");
+    EXPECT_EQ(d.ProcessFieldData(12, 9, 16, bytes, sizeof bytes),
+              " days: 45000 seconds: 12.500000");
     EXPECT_EQ(d.ProcessFieldData(12, 9, 24, bytes, sizeof bytes), "");
     EXPECT_EQ(d.ProcessFieldData(4, 0, 0, bytes, sizeof bytes), "");
 }

@@ -13,7 +13,8 @@ namespace {
 class TreeX : public GuiTest {
 protected:
     void SetUp() override {
-        ASSERT_TRUE(parent.Create("DarurTreeParent", "p", WS_POPUP, CRect(0, 0, 300, 300), nullptr, 0));
+        ASSERT_TRUE(
+            parent.Create("DarurTreeParent", "p", WS_POPUP, CRect(0, 0, 300, 300), nullptr, 0));
         ASSERT_TRUE(tree.Create(WS_CHILD | WS_VISIBLE, CRect(0, 0, 300, 300), &parent, 5));
     }
     HTREEITEM Find(const char* text) {
@@ -49,11 +50,11 @@ TEST(TreeText, IndentationRules) {
         const char* text;
         std::vector<size_t> depths;
     } cases[] = {
-        {"\t\tA\r\n\t\tB\r\n\t\t\tC\r\n", {0, 0, 1}},        // base indentation of two TABs
-        {"A\n\t\t\tB\n\t\t\t\tC\n", {0, 1, 2}},              // deeper by several: one level
+        {"\t\tA\r\n\t\tB\r\n\t\t\tC\r\n", {0, 0, 1}},  // base indentation of two TABs
+        {"A\n\t\t\tB\n\t\t\t\tC\n", {0, 1, 2}},        // deeper by several: one level
         {"A\n\tB\n\t\tC\nD\n\tE\n", {0, 1, 2, 0, 1}},
-        {"\tA\nB\n\tC\n", {0, 0, 0}},                        // shallower than the base: root
-        {"A\n\n\n\tB\n", {0, 1}},                            // empty lines skipped
+        {"\tA\nB\n\tC\n", {0, 0, 0}},  // shallower than the base: root
+        {"A\n\n\n\tB\n", {0, 1}},      // empty lines skipped
     };
     for (const auto& c : cases) {
         std::vector<TreeTextItem> items;
@@ -171,17 +172,19 @@ TEST_F(TreeX, DropMovesOrCopiesBranchesAndRefusesItsOwnBranch) {
     HTREEITEM a = Find("A"), a1 = Find("A1"), a11 = Find("A11"), b = Find("B");
     const std::string before = tree.SaveText();
     EXPECT_FALSE(tree.DropItem(a1, a1, FALSE));
-    EXPECT_FALSE(tree.DropItem(a1, a, FALSE));    // its own parent
-    EXPECT_FALSE(tree.DropItem(a, a11, FALSE));   // inside its branch
+    EXPECT_FALSE(tree.DropItem(a1, a, FALSE));   // its own parent
+    EXPECT_FALSE(tree.DropItem(a, a11, FALSE));  // inside its branch
     EXPECT_FALSE(tree.DropItem(a1, nullptr, FALSE));
     EXPECT_EQ(tree.SaveText(), before);
 
     HTREEITEM made = nullptr;
     ASSERT_TRUE(tree.DropItem(a1, b, TRUE, &made));
     EXPECT_EQ(tree.GetSelectedItem(), made);
-    EXPECT_EQ(tree.SaveText(), "A\ta\r\n\tA1\ta1\r\n\t\tA11\t\r\n\tA2\t\r\nB\tb\r\n\tA1\ta1\r\n\t\tA11\t\r\n");
+    EXPECT_EQ(tree.SaveText(),
+              "A\ta\r\n\tA1\ta1\r\n\t\tA11\t\r\n\tA2\t\r\nB\tb\r\n\tA1\ta1\r\n\t\tA11\t\r\n");
     ASSERT_TRUE(tree.DropItem(Find("A2"), b, FALSE));
-    EXPECT_EQ(tree.SaveText(), "A\ta\r\n\tA1\ta1\r\n\t\tA11\t\r\nB\tb\r\n\tA1\ta1\r\n\t\tA11\t\r\n\tA2\t\r\n");
+    EXPECT_EQ(tree.SaveText(),
+              "A\ta\r\n\tA1\ta1\r\n\t\tA11\t\r\nB\tb\r\n\tA1\ta1\r\n\t\tA11\t\r\n\tA2\t\r\n");
 }
 
 }  // namespace

@@ -15,7 +15,8 @@ namespace {
 class Kml : public ::testing::Test {
 protected:
     void SetUp() override {
-        dir = std::filesystem::temp_directory_path() / ("darur-kml-" + std::to_string(std::random_device{}()));
+        dir = std::filesystem::temp_directory_path() /
+              ("darur-kml-" + std::to_string(std::random_device{}()));
         std::filesystem::create_directories(dir);
     }
     void TearDown() override { std::filesystem::remove_all(dir); }
@@ -26,10 +27,10 @@ protected:
 KMLData Scene() {
     KMLData d;
     d.strName = "Scene 7";
-    d.aCorners[0] = {55.0, 37.0, 0};   // lower left
-    d.aCorners[1] = {55.0, 38.0, 0};   // lower right
-    d.aCorners[2] = {56.0, 38.0, 0};   // upper right
-    d.aCorners[3] = {56.0, 37.0, 0};   // upper left
+    d.aCorners[0] = {55.0, 37.0, 0};  // lower left
+    d.aCorners[1] = {55.0, 38.0, 0};  // lower right
+    d.aCorners[2] = {56.0, 38.0, 0};  // upper right
+    d.aCorners[3] = {56.0, 37.0, 0};  // upper left
     d.strPointName = "Centre 7";
     d.ptCentre = {55.5, 37.25, 12.34};
     d.strSatellite = "Sat-1";
@@ -39,8 +40,10 @@ KMLData Scene() {
 
 std::string Value(CXMLDocument& doc, CXMLNode n, const char* path) {
     char buf[512] = "";
-    if (*path) doc.GetNodeValue(n, path, buf, sizeof buf);
-    else doc.GetNodeValue(n, buf, sizeof buf);
+    if (*path)
+        doc.GetNodeValue(n, path, buf, sizeof buf);
+    else
+        doc.GetNodeValue(n, buf, sizeof buf);
     return buf;
 }
 
@@ -68,19 +71,25 @@ TEST_F(Kml, SceneOutlineFromTheShippedTemplate) {
     ASSERT_GE(folders.length(), 2);
     CXMLNode f = folders.item(0);
     EXPECT_EQ(Value(doc, f, "Placemark/name"), "Scene 7");
-    const std::string ring = Value(doc, f, "Placemark/Polygon/outerBoundaryIs/LinearRing/coordinates");
-    EXPECT_EQ(ring, "37.0000000,55.0000000,0.0 38.0000000,55.0000000,0.0 38.0000000,56.0000000,0.0 "
-                    "37.0000000,56.0000000,0.0 ");
+    const std::string ring =
+        Value(doc, f, "Placemark/Polygon/outerBoundaryIs/LinearRing/coordinates");
+    EXPECT_EQ(ring,
+              "37.0000000,55.0000000,0.0 38.0000000,55.0000000,0.0 38.0000000,56.0000000,0.0 "
+              "37.0000000,56.0000000,0.0 ");
     const auto rows = Rows(doc, doc.GetNode(f, "Placemark/description/table"));
     ASSERT_EQ(rows.size(), 7u);
     EXPECT_EQ(rows[0], std::make_pair(std::string("Satellite"), std::string("Sat-1")));
     EXPECT_EQ(rows[1], std::make_pair(std::string("Observation date"), std::string("05.03.2024")));
     EXPECT_EQ(rows[2].second, "37.2500000,55.5000000,12.3 ");
     // Each corner row shows the corner its label names.
-    EXPECT_EQ(rows[3], std::make_pair(std::string("Left Upper"), std::string("37.0000000,56.0000000,0.0 ")));
-    EXPECT_EQ(rows[4], std::make_pair(std::string("Right Upper"), std::string("38.0000000,56.0000000,0.0 ")));
-    EXPECT_EQ(rows[5], std::make_pair(std::string("Left Lower"), std::string("37.0000000,55.0000000,0.0 ")));
-    EXPECT_EQ(rows[6], std::make_pair(std::string("Right Lower"), std::string("38.0000000,55.0000000,0.0 ")));
+    EXPECT_EQ(rows[3],
+              std::make_pair(std::string("Left Upper"), std::string("37.0000000,56.0000000,0.0 ")));
+    EXPECT_EQ(rows[4], std::make_pair(std::string("Right Upper"),
+                                      std::string("38.0000000,56.0000000,0.0 ")));
+    EXPECT_EQ(rows[5],
+              std::make_pair(std::string("Left Lower"), std::string("37.0000000,55.0000000,0.0 ")));
+    EXPECT_EQ(rows[6], std::make_pair(std::string("Right Lower"),
+                                      std::string("38.0000000,55.0000000,0.0 ")));
     CXMLNode c = folders.item(1);
     EXPECT_EQ(Value(doc, c, "Placemark/name"), "Centre 7");
     EXPECT_EQ(Value(doc, c, "Placemark/Point/coordinates"), "37.2500000,55.5000000,12.3 ");
@@ -104,12 +113,17 @@ TEST_F(Kml, GroundOverlayFromTheShippedTemplate) {
 }
 
 const char* kTemplateRows =
-    "<kml xmlns=\"http://www.opengis.net/kml/2.2\" xmlns:gx=\"http://www.google.com/kml/ext/2.2\"><Document>"
-    "<GroundOverlay><name/><Icon><href>keep.png</href></Icon><gx:LatLonQuad><coordinates/></gx:LatLonQuad>"
-    "<description><table><tr><td>a</td></tr><tr><td>b</td></tr><tr><td>c</td></tr></table></description>"
+    "<kml xmlns=\"http://www.opengis.net/kml/2.2\" "
+    "xmlns:gx=\"http://www.google.com/kml/ext/2.2\"><Document>"
+    "<GroundOverlay><name/><Icon><href>keep.png</href></Icon><gx:LatLonQuad><coordinates/></"
+    "gx:LatLonQuad>"
+    "<description><table><tr><td>a</td></tr><tr><td>b</td></tr><tr><td>c</td></tr></table></"
+    "description>"
     "</GroundOverlay>"
-    "<Folder><Placemark><name/><Polygon><outerBoundaryIs><LinearRing><coordinates/></LinearRing></outerBoundaryIs>"
-    "</Polygon><description><table><tr><td>a</td></tr><tr><td>b</td></tr><tr><td>c</td></tr></table></description>"
+    "<Folder><Placemark><name/><Polygon><outerBoundaryIs><LinearRing><coordinates/></LinearRing></"
+    "outerBoundaryIs>"
+    "</Polygon><description><table><tr><td>a</td></tr><tr><td>b</td></tr><tr><td>c</td></tr></"
+    "table></description>"
     "<Point><coordinates/></Point></Placemark></Folder>"
     "</Document></kml>";
 

@@ -18,7 +18,8 @@ namespace fs = std::filesystem;
 class Manifest : public ::testing::Test {
 protected:
     void SetUp() override {
-        dir = fs::temp_directory_path() / ("darur-manifest-" + std::to_string(std::random_device{}()));
+        dir = fs::temp_directory_path() /
+              ("darur-manifest-" + std::to_string(std::random_device{}()));
         fs::create_directories(dir / "product");
         appType = g_iSetTypeApp(1);
     }
@@ -49,7 +50,10 @@ std::vector<Entry> Entries(CXMLDocument& doc) {
     for (long i = 0; i < files.length(); ++i) {
         Entry e;
         char buf[256];
-        for (auto [path, field] : {std::pair{"ID", &e.id}, {"cName", &e.name}, {"cFolder", &e.folder}, {"MD5", &e.md5}}) {
+        for (auto [path, field] : {std::pair{"ID", &e.id},
+                                   {"cName", &e.name},
+                                   {"cFolder", &e.folder},
+                                   {"MD5", &e.md5}}) {
             buf[0] = 0;
             doc.GetNodeValue(files.item(i), path, buf, sizeof buf);
             *field = buf;
@@ -140,7 +144,9 @@ TEST_F(Manifest, MissingToolWarnsOnce) {
     ASSERT_EQ(rc, 0);
     const std::string warning = GetResourceString(616).GetString();
     size_t count = 0;
-    for (size_t at = printed.find(warning); at != std::string::npos; at = printed.find(warning, at + 1)) ++count;
+    for (size_t at = printed.find(warning); at != std::string::npos;
+         at = printed.find(warning, at + 1))
+        ++count;
     EXPECT_EQ(count, 1u) << printed;
     CXMLDocument doc;
     ASSERT_TRUE(doc.Load(ManifestPath().c_str()));

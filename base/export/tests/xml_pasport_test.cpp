@@ -16,7 +16,9 @@ namespace {
 class Passport : public ::testing::Test {
 protected:
     void SetUp() override {
-        path = (std::filesystem::temp_directory_path() / ("darur-passport-" + std::to_string(std::random_device{}()) + ".xml")).string();
+        path = (std::filesystem::temp_directory_path() /
+                ("darur-passport-" + std::to_string(std::random_device{}()) + ".xml"))
+                   .string();
     }
     void TearDown() override { std::filesystem::remove(path); }
     // Saves and loads back; the names of the children of an element in order.
@@ -43,16 +45,18 @@ protected:
 TEST_F(Passport, DefaultPassport) {
     XMLPasportLevel0_2 p;
     CXMLDocument d = Saved(p);
-    EXPECT_EQ(Children(d, "PRODUCT_ROOT"), (std::vector<std::string>{"Version", "dLastEditionDate", "nProcessingStation",
-                                                                     "nOrgEditor", "Product", "Position"}));
+    EXPECT_EQ(Children(d, "PRODUCT_ROOT"),
+              (std::vector<std::string>{"Version", "dLastEditionDate", "nProcessingStation",
+                                        "nOrgEditor", "Product", "Position"}));
     EXPECT_EQ(Value(d, "PRODUCT_ROOT/Version"), "");
     EXPECT_EQ(Value(d, "PRODUCT_ROOT/nOrgEditor"), "0");
     const std::string date = Value(d, "PRODUCT_ROOT/dLastEditionDate");
     EXPECT_EQ(plat::WideToUtf8(BXMLElementW::s_wstrFromDate(0, 0)), date);
     EXPECT_EQ(date.back(), 'Z');
     EXPECT_EQ(Children(d, "PRODUCT_ROOT/Product"),
-              (std::vector<std::string>{"cDataFile", "cQuickLookFile", "cOverlayFile", "nQuickLookCompession", "cProductType",
-                                        "nFormatType", "dCreationTime", "nWidth", "nHeight", "nPartNumber"}));
+              (std::vector<std::string>{"cDataFile", "cQuickLookFile", "cOverlayFile",
+                                        "nQuickLookCompession", "cProductType", "nFormatType",
+                                        "dCreationTime", "nWidth", "nHeight", "nPartNumber"}));
     EXPECT_EQ(Value(d, "PRODUCT_ROOT/Product/dCreationTime").back(), 'Z');
     EXPECT_EQ(Value(d, "PRODUCT_ROOT/Position/aNWLat"), "00:00:00");
     EXPECT_EQ(Value(d, "PRODUCT_ROOT/Position/aMidLong"), "000:00:00");

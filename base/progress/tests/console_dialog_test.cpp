@@ -76,8 +76,10 @@ TEST_F(ConsoleDialogTest, AbortStopsTheChild) {
 
 TEST(ConsoleDialogLanguage, AbortSaysSoInTheInterfacesLanguage) {
     ASSERT_TRUE(plat::ui::EnsureApplication());
-    const struct { const char* lang; const char* text; } cases[] = {
-        {"1033", "\r\nProcess stopped!\r\n"}, {"1049", "\r\nПроцесс остановлен!\r\n"}};
+    const struct {
+        const char* lang;
+        const char* text;
+    } cases[] = {{"1033", "\r\nProcess stopped!\r\n"}, {"1049", "\r\nПроцесс остановлен!\r\n"}};
     for (const auto& c : cases) {
         const char* old = std::getenv("DARUR_LANG");
         const std::string saved = old ? old : "";
@@ -89,8 +91,10 @@ TEST(ConsoleDialogLanguage, AbortSaysSoInTheInterfacesLanguage) {
         dlg.Start(p);
         dlg.Abort();
         EXPECT_EQ(dlg.GetText(), c.text) << c.lang;
-        if (old) setenv("DARUR_LANG", saved.c_str(), 1);
-        else unsetenv("DARUR_LANG");
+        if (old)
+            setenv("DARUR_LANG", saved.c_str(), 1);
+        else
+            unsetenv("DARUR_LANG");
         dlg.DestroyWindow();
     }
 }

@@ -21,7 +21,8 @@ bool Throws(const std::function<void()>& f) {
 class CustomMeterTest : public GuiTest {
 protected:
     void SetUp() override {
-        ASSERT_TRUE(parent_.Create("DarurTestParent", "parent", WS_POPUP, CRect(0, 0, 300, 100), nullptr, 0));
+        ASSERT_TRUE(parent_.Create("DarurTestParent", "parent", WS_POPUP, CRect(0, 0, 300, 100),
+                                   nullptr, 0));
         ASSERT_TRUE(bar_.Create(WS_CHILD | WS_VISIBLE, CRect(0, 0, 200, 20), &parent_, 1));
         ASSERT_TRUE(text_.Create("", WS_CHILD | WS_VISIBLE, CRect(0, 30, 200, 50), &parent_, 2));
     }

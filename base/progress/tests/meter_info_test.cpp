@@ -167,7 +167,13 @@ TEST_F(MeterInfoTest, ResultButtonRunsTheCallbackAndCloses) {
     static void* seen;
     calls = 0;
     auto* data = new int(42);  // owned by the reporter
-    meter_ = new CMeterInfo("Calculator", [](void* d) { ++calls; seen = d; }, data, 1);
+    meter_ = new CMeterInfo(
+        "Calculator",
+        [](void* d) {
+            ++calls;
+            seen = d;
+        },
+        data, 1);
     ASSERT_TRUE(meter_->Create());
     hwnd_ = meter_->GetHWND();
     meter_->ShowWindow(SW_SHOW);

@@ -75,7 +75,8 @@ TEST(MeterKeeper, ExplicitRestoreRunsOnceAndPutsThePositionBack) {
 TEST(MeterKeeper, RestoreOnlyKeeperLeavesTheMeterAloneWhenSkipped) {
     RecordingMeter m = Started();
     try {
-        CMeterKeeper keep(&m, CMeterKeeper::kRange | CMeterKeeper::kPos, CMeterKeeper::kAtRestoreOnly);
+        CMeterKeeper keep(&m, CMeterKeeper::kRange | CMeterKeeper::kPos,
+                          CMeterKeeper::kAtRestoreOnly);
         m.SetRange(0, 4);
         m.calls.clear();
         AfxThrowRDPExcept(kRdpBadArgument);

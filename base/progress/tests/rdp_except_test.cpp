@@ -34,9 +34,11 @@ TEST_P(ThrowCodes, CarryTheirCodeAndText) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Codes, ThrowCodes, ::testing::Values(
-    ThrowCase{0, "none"}, ThrowCase{3, "error"}, ThrowCase{7, "error"}, ThrowCase{10, "error"},
-    ThrowCase{11, "CANCEL"}, ThrowCase{12, "unknown"}, ThrowCase{-1, "unknown"}));
+INSTANTIATE_TEST_SUITE_P(Codes, ThrowCodes,
+                         ::testing::Values(ThrowCase{0, "none"}, ThrowCase{3, "error"},
+                                           ThrowCase{7, "error"}, ThrowCase{10, "error"},
+                                           ThrowCase{11, "CANCEL"}, ThrowCase{12, "unknown"},
+                                           ThrowCase{-1, "unknown"}));
 
 TEST(RDPExcept, ErrorMessageIsCutToTheBuffer) {
     CRDPExcept e(11, "CANCEL");

@@ -4,7 +4,10 @@
 #include <cstdlib>
 
 namespace {
-const bool g_environment = (setenv("QT_QPA_PLATFORM", "offscreen", 0), setenv("DARUR_LANG", "1033", 0), true);
+const bool g_environment =
+    (setenv("QT_QPA_PLATFORM", "offscreen", 0), setenv("DARUR_LANG", "1033", 0), true);
 }
 
-extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig\n"; }
+extern "C" const char* __lsan_default_suppressions() {
+    return "leak:libfontconfig\n";
+}

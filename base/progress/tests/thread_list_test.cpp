@@ -79,7 +79,9 @@ protected:
         list_.TerminateAll();
         EXPECT_TRUE(PumpUntil([&] { return list_.GetCount() == 0; }));
     }
-    bool WaitForEnd() { return PumpUntil([&] { return list_.GetCount() == 0; }); }
+    bool WaitForEnd() {
+        return PumpUntil([&] { return list_.GetCount() == 0; });
+    }
     static CWnd* Window(HWND h) { return CWnd::FromHandle(h); }
 
     CThreadList list_;
@@ -105,7 +107,8 @@ TEST_F(ThreadListTest, FinishedJobLeavesItsWindowCompleted) {
 TEST_F(ThreadListTest, FinishedJobWithResultOffersView) {
     JobData d;
     static std::atomic<int> views{0};
-    list_.RunThread("Calc", &QuickJob, &d, [](void*) { ++views; }, nullptr, nullptr, 1);
+    list_.RunThread(
+        "Calc", &QuickJob, &d, [](void*) { ++views; }, nullptr, nullptr, 1);
     ASSERT_TRUE(WaitForEnd());
     CWnd* w = Window(d.window);
     ASSERT_NE(w, nullptr);
@@ -159,8 +162,9 @@ TEST_F(ThreadListTest, FaultingJobIsReportedToItsOwner) {
     BoxHook boxes;
     OwnerWindow owner(WM_THREAD_STOPPED);
     JobData d;
-    list_.RunThread("Faulty", [](void* p, CMeterInfoBase* m, HWND) { DividingJob(p, m); }, &d,
-                    owner.GetSafeHwnd(), nullptr, nullptr, 0, 1);
+    list_.RunThread(
+        "Faulty", [](void* p, CMeterInfoBase* m, HWND) { DividingJob(p, m); }, &d,
+        owner.GetSafeHwnd(), nullptr, nullptr, 0, 1);
     ASSERT_TRUE(WaitForEnd());
     ASSERT_EQ(boxes.Boxes().size(), 1u);
     EXPECT_EQ(boxes.Boxes()[0].text, "        Error !\nEXCEPTION_INT_DIVIDE_BY_ZERO");
@@ -174,8 +178,9 @@ TEST_F(ThreadListTest, UncaughtExceptionIsReportedWithoutName) {
     BoxHook boxes;
     OwnerWindow owner(WM_THREAD_STOPPED);
     JobData d;
-    list_.RunThread("Throws", [](void* p, CMeterInfoBase* m, HWND) { ThrowingJob(p, m); }, &d,
-                    owner.GetSafeHwnd(), nullptr, nullptr, 0, 1);
+    list_.RunThread(
+        "Throws", [](void* p, CMeterInfoBase* m, HWND) { ThrowingJob(p, m); }, &d,
+        owner.GetSafeHwnd(), nullptr, nullptr, 0, 1);
     ASSERT_TRUE(WaitForEnd());
     ASSERT_EQ(boxes.Boxes().size(), 1u);
     EXPECT_EQ(boxes.Boxes()[0].text, "        Error !\n");
@@ -217,8 +222,9 @@ TEST_F(ThreadListTest, StoppingOneWorkerLeavesTheOthersAndLaterJobs) {
 TEST_F(ThreadListTest, StoppedWorkerTellsItsOwner) {
     OwnerWindow owner(WM_THREAD_STOPPED);
     JobData d;
-    list_.RunThread("Owned", [](void* p, CMeterInfoBase* m, HWND) { LongJob(p, m); }, &d,
-                    owner.GetSafeHwnd(), nullptr, nullptr, 0, 1);
+    list_.RunThread(
+        "Owned", [](void* p, CMeterInfoBase* m, HWND) { LongJob(p, m); }, &d, owner.GetSafeHwnd(),
+        nullptr, nullptr, 0, 1);
     ASSERT_TRUE(PumpUntil([&] { return d.steps > 0; }));
     list_.TerminateThread(CString("Owned"));
     EXPECT_EQ(list_.GetCount(), 0);
@@ -277,14 +283,15 @@ TEST_F(ThreadListTest, ThreadThatCannotStartIsReported) {
     OwnerWindow owner(WM_THREAD_STOPPED);
     JobData d;
     darur::detail::FailNextThreadStart();
-    EXPECT_EQ(list_.RunThread("Never", [](void* p, CMeterInfoBase* m, HWND) { QuickJob(p, m); }, &d,
-                              owner.GetSafeHwnd(), nullptr, nullptr, 0, 1),
+    EXPECT_EQ(list_.RunThread(
+                  "Never", [](void* p, CMeterInfoBase* m, HWND) { QuickJob(p, m); }, &d,
+                  owner.GetSafeHwnd(), nullptr, nullptr, 0, 1),
               0);
     EXPECT_EQ(list_.GetCount(), 0);
     EXPECT_EQ(owner.count.load(), 1);
     ASSERT_EQ(boxes.Boxes().size(), 1u);
     EXPECT_EQ(boxes.Boxes()[0].caption, "Thread manager");
-    EXPECT_EQ(d.window.load(), nullptr);  // the job never ran
+    EXPECT_EQ(d.window.load(), nullptr);                     // the job never ran
     EXPECT_EQ(CWnd::FindWindow(nullptr, "Never"), nullptr);  // nor is its window left open
 }
 
@@ -316,12 +323,14 @@ void CountProcessEnd() {
     ++g_processEnds;
     g_countAtProcessEnd = GetThreadList()->GetCount();
 }
-void RecordThread(void* p) { *static_cast<std::atomic<uint64_t>*>(p) = plat::CurrentThreadId(); }
+void RecordThread(void* p) {
+    *static_cast<std::atomic<uint64_t>*>(p) = plat::CurrentThreadId();
+}
 
 TEST_F(ThreadListTest, RegisteredTeardownRunsAtWorkerEndAndAfterTerminateAll) {
     RegisterThreadTeardown(&CountWorkerEnd, &CountProcessEnd);
-    RegisterThreadTeardown(&CountWorkerEnd, &CountProcessEnd);   // once only
-    RegisterThreadTeardown(nullptr, nullptr);                     // ignored
+    RegisterThreadTeardown(&CountWorkerEnd, &CountProcessEnd);  // once only
+    RegisterThreadTeardown(nullptr, nullptr);                   // ignored
     g_workerEnds = 0;
     g_processEnds = 0;
     std::atomic<uint64_t> jobThread{0};

@@ -16,7 +16,9 @@ __attribute__((noinline, no_sanitize("undefined"))) int Divide(int a, int b) {
     volatile int x = a, y = b;
     return x / y;
 }
-__attribute__((noinline, no_sanitize("address", "undefined"))) int ReadNull(volatile int* p) { return *p; }
+__attribute__((noinline, no_sanitize("address", "undefined"))) int ReadNull(volatile int* p) {
+    return *p;
+}
 
 TEST(WorkerGuard, JobThatReturns) {
     WorkerFault f;

@@ -41,11 +41,14 @@ public:
 // A static object of a module registers its function for a tag id, replacing an earlier one.
 class AddCompareTags {
 public:
-    AddCompareTags(int id, CompareTags::Fun fun) { CompareTags::ms_mapTag_FunCompareTags[id] = fun; }
+    AddCompareTags(int id, CompareTags::Fun fun) {
+        CompareTags::ms_mapTag_FunCompareTags[id] = fun;
+    }
 };
 
 struct tdStructForCompareComplexFloat {
-    float fMinRe = 1e38f, fMinIm = 1e38f, fMaxRe = -1e38f, fMaxIm = -1e38f, fMinAbsRe = 1e38f, fMinAbsIm = 1e38f;
+    float fMinRe = 1e38f, fMinIm = 1e38f, fMaxRe = -1e38f, fMaxIm = -1e38f, fMinAbsRe = 1e38f,
+          fMinAbsIm = 1e38f;
     int64_t i64CountReDiff = 0, i64CountImDiff = 0;
     double dSumReAbsDiff = 0, dMinReAbsDiff = 1e308, dMaxReAbsDiff = 0;
     double i64SumImAbsDiff = 0, dMinImAbsDiff = 1e308, dMaxImAbsDiff = 0;

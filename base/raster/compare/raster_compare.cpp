@@ -37,7 +37,9 @@ enum : int {
     kTextDifference = 615,
 };
 
-std::string T(int id) { return GetResourceString(id).GetString(); }
+std::string T(int id) {
+    return GetResourceString(id).GetString();
+}
 
 // One report line: prefix, the parts written by fill, a line break.
 class Report {
@@ -61,16 +63,21 @@ private:
 // The N largest values in ascending order with a payload each; starts at the lowest value.
 template <class V, class P>
 struct Largest {
-    Largest(int n, V lowest, P empty) : N(n), v(static_cast<size_t>(n), lowest), p(static_cast<size_t>(n), empty) {}
+    Largest(int n, V lowest, P empty)
+        : N(n), v(static_cast<size_t>(n), lowest), p(static_cast<size_t>(n), empty) {}
     void Add(V x, const P& payload) {
         if (x > v[static_cast<size_t>(N - 1)]) {
-            for (int i = 0; i + 1 < N; ++i) v[static_cast<size_t>(i)] = v[static_cast<size_t>(i + 1)], p[static_cast<size_t>(i)] = p[static_cast<size_t>(i + 1)];
+            for (int i = 0; i + 1 < N; ++i)
+                v[static_cast<size_t>(i)] = v[static_cast<size_t>(i + 1)],
+                p[static_cast<size_t>(i)] = p[static_cast<size_t>(i + 1)];
             v[static_cast<size_t>(N - 1)] = x;
             p[static_cast<size_t>(N - 1)] = payload;
         } else if (N >= 2 && x > v[0]) {
             int k = N - 1;
             while (k > 0 && !(v[static_cast<size_t>(k)] < x)) --k;
-            for (int i = 0; i < k; ++i) v[static_cast<size_t>(i)] = v[static_cast<size_t>(i + 1)], p[static_cast<size_t>(i)] = p[static_cast<size_t>(i + 1)];
+            for (int i = 0; i < k; ++i)
+                v[static_cast<size_t>(i)] = v[static_cast<size_t>(i + 1)],
+                p[static_cast<size_t>(i)] = p[static_cast<size_t>(i + 1)];
             v[static_cast<size_t>(k)] = x;
             p[static_cast<size_t>(k)] = payload;
         }
@@ -82,11 +89,15 @@ struct Largest {
 
 template <class T>
 void Range(T x, T& mn, T& mx) {
-    if (x < mn) mn = x;
-    else if (x > mx) mx = x;
+    if (x < mn)
+        mn = x;
+    else if (x > mx)
+        mx = x;
 }
 
-int ClampN(int n) { return n < 1 ? 1 : (n > 16 ? 16 : n); }
+int ClampN(int n) {
+    return n < 1 ? 1 : (n > 16 ? 16 : n);
+}
 
 template <class T>
 const T* Row(const CMemoryMapRDP& img, int64_t y) {
@@ -96,9 +107,10 @@ const T* Row(const CMemoryMapRDP& img, int64_t y) {
 void StatsU8(const CMemoryMapRDP& A, const CMemoryMapRDP& B, Report& r, SubSet* w, int N) {
     const int64_t W = A.i64GetW(), H = A.i64GetH();
     int64_t r0 = 0, r1 = H - 1, c0 = 0, c1 = W - 1;
-    if (w && w->top < w->bottom && w->bottom < H && w->bottom > 0 && w->left < w->right && w->right < W &&
-        w->right > 0) {
-        r0 = std::max<int64_t>(w->top, 0), r1 = w->bottom, c0 = std::max<int64_t>(w->left, 0), c1 = w->right;
+    if (w && w->top < w->bottom && w->bottom < H && w->bottom > 0 && w->left < w->right &&
+        w->right < W && w->right > 0) {
+        r0 = std::max<int64_t>(w->top, 0), r1 = w->bottom, c0 = std::max<int64_t>(w->left, 0),
+        c1 = w->right;
     }
     float mn = Row<uint8_t>(A, r0)[0], mx = mn;
     int64_t count = 0;
@@ -123,11 +135,14 @@ void StatsU8(const CMemoryMapRDP& A, const CMemoryMapRDP& B, Report& r, SubSet* 
     r.Line([&](std::ostream& o) { o << "fMin=" << mn << " ; fMax=" << mx; });
     if (count)
         r.Line([&](std::ostream& o) {
-            o << "i64CountDiff=" << count << " ; ======> i64SumAbsDiff=" << sum << " ====== fMinAbsDiff=" << minAbs
-              << " ====== fMaxAbsDiff=" << maxAbs << " <======";
+            o << "i64CountDiff=" << count << " ; ======> i64SumAbsDiff=" << sum
+              << " ====== fMinAbsDiff=" << minAbs << " ====== fMaxAbsDiff=" << maxAbs << " <======";
         });
     if (N >= 2)
-        for (int m = 0; m < N; ++m) r.Line([&](std::ostream& o) { o << "afMaxAbsDiff[" << m << "]=" << top.v[static_cast<size_t>(m)]; });
+        for (int m = 0; m < N; ++m)
+            r.Line([&](std::ostream& o) {
+                o << "afMaxAbsDiff[" << m << "]=" << top.v[static_cast<size_t>(m)];
+            });
 }
 
 void StatsU16(const CMemoryMapRDP& A, const CMemoryMapRDP& B, Report& r) {
@@ -153,18 +168,19 @@ void StatsU16(const CMemoryMapRDP& A, const CMemoryMapRDP& B, Report& r) {
     r.Line([&](std::ostream& o) { o << "fMin=" << mn << " ; fMax=" << mx << " ; fMinAbs=" << mn; });
     if (count)
         r.Line([&](std::ostream& o) {
-            o << "i64CountDiff=" << count << " ; ======> i64SumReAbsDiff=" << sum << " ====== fMinAbsDiff=" << minAbs
-              << " ====== fMaxAbsDiff=" << maxAbs << " <====== ";
+            o << "i64CountDiff=" << count << " ; ======> i64SumReAbsDiff=" << sum
+              << " ====== fMinAbsDiff=" << minAbs << " ====== fMaxAbsDiff=" << maxAbs
+              << " <====== ";
         });
 }
 
 template <class F>
-void StatsFloat(const CMemoryMapRDP& A, const CMemoryMapRDP& B, Report& r, SubSet* w, int N, bool phase, F twoPi,
-                bool maxMinusMin) {
+void StatsFloat(const CMemoryMapRDP& A, const CMemoryMapRDP& B, Report& r, SubSet* w, int N,
+                bool phase, F twoPi, bool maxMinusMin) {
     const int64_t W = A.i64GetW(), H = A.i64GetH();
     int64_t r0 = 0, r1 = H - 1, c0 = 0, c1 = W - 1;
-    if (w && 0 <= w->top && w->top <= w->bottom && w->bottom < H && 0 <= w->left && w->left <= w->right &&
-        w->right < W) {
+    if (w && 0 <= w->top && w->top <= w->bottom && w->bottom < H && 0 <= w->left &&
+        w->left <= w->right && w->right < W) {
         r0 = w->top, r1 = w->bottom, c0 = w->left, c1 = w->right;
     }
     F mn = Row<F>(A, r0)[0], mx = mn, minMag = std::fabs(mn);
@@ -193,12 +209,16 @@ void StatsFloat(const CMemoryMapRDP& A, const CMemoryMapRDP& B, Report& r, SubSe
             top.Add(m, Where{y, x, a[x], b[x]});
         }
     }
-    r.Line([&](std::ostream& o) { o << "Rows=[" << r0 << " ; " << r1 << "] ; Cols=[" << c0 << " ; " << c1 << "]"; });
-    r.Line([&](std::ostream& o) { o << "fMin=" << mn << " ; fMax=" << mx << " ; fMinAbs=" << minMag; });
+    r.Line([&](std::ostream& o) {
+        o << "Rows=[" << r0 << " ; " << r1 << "] ; Cols=[" << c0 << " ; " << c1 << "]";
+    });
+    r.Line([&](std::ostream& o) {
+        o << "fMin=" << mn << " ; fMax=" << mx << " ; fMinAbs=" << minMag;
+    });
     if (count)
         r.Line([&](std::ostream& o) {
-            o << "i64CountDiff=" << count << " ; ======> i64SumAbsDiff=" << sum << " ====== fMinAbsDiff=" << minAbs
-              << " ====== fMaxAbsDiff=" << maxAbs;
+            o << "i64CountDiff=" << count << " ; ======> i64SumAbsDiff=" << sum
+              << " ====== fMinAbsDiff=" << minAbs << " ====== fMaxAbsDiff=" << maxAbs;
             if (maxMinusMin) o << " ====== Max-Min=" << (maxAbs - minAbs);
             o << " <======";
         });
@@ -206,15 +226,17 @@ void StatsFloat(const CMemoryMapRDP& A, const CMemoryMapRDP& B, Report& r, SubSe
         for (int j = 0; j < N; ++j) {
             const Where& e = top.p[static_cast<size_t>(j)];
             r.Line([&](std::ostream& o) {
-                o << "afMaxAbsDiff[" << j << "]=" << top.v[static_cast<size_t>(j)] << " iRow=" << e.row << " iCol=" << e.col
-                  << "  value1=" << e.a << "  value2=" << e.b;
+                o << "afMaxAbsDiff[" << j << "]=" << top.v[static_cast<size_t>(j)]
+                  << " iRow=" << e.row << " iCol=" << e.col << "  value1=" << e.a
+                  << "  value2=" << e.b;
             });
         }
 }
 
 void StatsCInt16(const CMemoryMapRDP& A, const CMemoryMapRDP& B, Report& r) {
     const int64_t W = A.i64GetW(), H = A.i64GetH();
-    int minRe = 32767, maxRe = -32768, minIm = 32767, maxIm = -32768, minAbsRe = 32767, minAbsIm = 32767;
+    int minRe = 32767, maxRe = -32768, minIm = 32767, maxIm = -32768, minAbsRe = 32767,
+        minAbsIm = 32767;
     const int16_t* first = Row<int16_t>(A, 0);
     minRe = maxRe = first[0];
     minIm = maxIm = first[1];
@@ -235,17 +257,21 @@ void StatsCInt16(const CMemoryMapRDP& A, const CMemoryMapRDP& B, Report& r) {
             if (di) ++cIm, sIm += di, mnIm = std::min(mnIm, di), mxIm = std::max(mxIm, di);
         }
     }
-    r.Line([&](std::ostream& o) { o << "iMinRe=" << minRe << " ; iMaxRe=" << maxRe << " ; iMinAbsRe=" << minAbsRe; });
-    r.Line([&](std::ostream& o) { o << "iMinIm=" << minIm << " ; iMaxIm=" << maxIm << " ; iMinAbsIm=" << minAbsIm; });
+    r.Line([&](std::ostream& o) {
+        o << "iMinRe=" << minRe << " ; iMaxRe=" << maxRe << " ; iMinAbsRe=" << minAbsRe;
+    });
+    r.Line([&](std::ostream& o) {
+        o << "iMinIm=" << minIm << " ; iMaxIm=" << maxIm << " ; iMinAbsIm=" << minAbsIm;
+    });
     if (cRe)
         r.Line([&](std::ostream& o) {
-            o << "i64CountReDiff=" << cRe << " ; i64SumReAbsDiff=" << sRe << " ; i64MinReAbsDiff=" << mnRe
-              << " ; i64MaxReAbsDiff=" << mxRe;
+            o << "i64CountReDiff=" << cRe << " ; i64SumReAbsDiff=" << sRe
+              << " ; i64MinReAbsDiff=" << mnRe << " ; i64MaxReAbsDiff=" << mxRe;
         });
     if (cIm)
         r.Line([&](std::ostream& o) {
-            o << "i64CountImDiff=" << cIm << " ; i64SumImAbsDiff=" << sIm << " ; i64MinImAbsDiff=" << mnIm
-              << " ; i64MaxImAbsDiff=" << mxIm;
+            o << "i64CountImDiff=" << cIm << " ; i64SumImAbsDiff=" << sIm
+              << " ; i64MinImAbsDiff=" << mnIm << " ; i64MaxImAbsDiff=" << mxIm;
         });
 }
 
@@ -257,44 +283,73 @@ void Seed(tdStructForCompareComplexFloat& acc, const float* first) {
 }
 
 // The complex report of an accumulator (no prefix).
-void WriteComplexFloatReport(const tdStructForCompareComplexFloat& a, std::stringstream* s, int number);
+void WriteComplexFloatReport(const tdStructForCompareComplexFloat& a, std::stringstream* s,
+                             int number);
 
-void TypeStatistics(const CMemoryMapRDP& A, const CMemoryMapRDP& B, Report& r, int flags, SubSet* w, int N) {
+void TypeStatistics(const CMemoryMapRDP& A, const CMemoryMapRDP& B, Report& r, int flags, SubSet* w,
+                    int N) {
     const int type = A.iGetType();
     const char* name = nullptr;
     switch (type) {
-        case 1: name = " (U8)"; break;
-        case 3: name = " (U16)"; break;
-        case 7: name = " (F32)"; break;
-        case 8: name = " (F64)"; break;
-        case 9: name = " (CFLOAT32)"; break;
-        case 14: name = " (CSINT16)"; break;
-        default: return;
+        case 1:
+            name = " (U8)";
+            break;
+        case 3:
+            name = " (U16)";
+            break;
+        case 7:
+            name = " (F32)";
+            break;
+        case 8:
+            name = " (F64)";
+            break;
+        case 9:
+            name = " (CFLOAT32)";
+            break;
+        case 14:
+            name = " (CSINT16)";
+            break;
+        default:
+            return;
     }
     if (A.i64GetW() < 1 || A.i64GetH() < 1) return;
     r.Line([&](std::ostream& o) { o << "m_iType=" << type << name; });
     const bool phase = (flags & CMemoryMapRDP::ms_iCompareRDP_Faza) != 0;
     switch (type) {
-        case 1: StatsU8(A, B, r, w, N); break;
-        case 3: StatsU16(A, B, r); break;
-        case 7: StatsFloat<float>(A, B, r, w, N, phase, 6.2831855f, true); break;
-        case 8: StatsFloat<double>(A, B, r, w, N, phase, 6.283185307179586, false); break;
+        case 1:
+            StatsU8(A, B, r, w, N);
+            break;
+        case 3:
+            StatsU16(A, B, r);
+            break;
+        case 7:
+            StatsFloat<float>(A, B, r, w, N, phase, 6.2831855f, true);
+            break;
+        case 8:
+            StatsFloat<double>(A, B, r, w, N, phase, 6.283185307179586, false);
+            break;
         case 9: {
             tdStructForCompareComplexFloat acc;
             Seed(acc, Row<float>(A, 0));
             for (int64_t y = 0; y < A.i64GetH(); ++y)
-                CMemoryMapRDP::s_CompareComplexFloat(acc, Row<float>(A, y), Row<float>(B, y), A.i64GetW(), N);
+                CMemoryMapRDP::s_CompareComplexFloat(acc, Row<float>(A, y), Row<float>(B, y),
+                                                     A.i64GetW(), N);
             WriteComplexFloatReport(acc, r.Stream(), N);
             break;
         }
-        case 14: StatsCInt16(A, B, r); break;
-        default: break;
+        case 14:
+            StatsCInt16(A, B, r);
+            break;
+        default:
+            break;
     }
 }
 
 template <class V>
 void FieldLine(Report& r, const char* field, V a, V b) {
-    r.Line([&](std::ostream& o) { o << T(kTextField) << field << " => " << a << " != " << b << T(kTextDifference) << (a - b); });
+    r.Line([&](std::ostream& o) {
+        o << T(kTextField) << field << " => " << a << " != " << b << T(kTextDifference) << (a - b);
+    });
 }
 
 template <class V>
@@ -323,7 +378,8 @@ void TagDetails(Report& r, const TagMemInfo& a, const TagMemInfo& b) {
             const double x = At<double>(a.data, 8 + 8 * k), y = At<double>(b.data, 8 + 8 * k);
             if (x - y != 0 || std::isnan(x - y)) FieldLine(r, names[k], x, y);
         }
-        if (std::memcmp(static_cast<const uint8_t*>(a.data) + 40, static_cast<const uint8_t*>(b.data) + 40, 1024) != 0)
+        if (std::memcmp(static_cast<const uint8_t*>(a.data) + 40,
+                        static_cast<const uint8_t*>(b.data) + 40, 1024) != 0)
             r.Line([&](std::ostream& o) { o << T(kTextField) << "Hist "; });
         return;
     }
@@ -347,13 +403,18 @@ void TagDetails(Report& r, const TagMemInfo& a, const TagMemInfo& b) {
         if (na != nb) FieldLine<int64_t>(r, "m_nSize", na, nb);
         const int32_t ca = At<int32_t>(a.data, 4), cb = At<int32_t>(b.data, 4);
         if (ca != cb) FieldLine<int64_t>(r, "m_CopyRequired", ca, cb);
-        for (const auto& text : {std::pair<size_t, const char*>{8, "m_DatumName"}, {58, "m_EllipsoidName"}}) {
+        for (const auto& text :
+             {std::pair<size_t, const char*>{8, "m_DatumName"}, {58, "m_EllipsoidName"}}) {
             const char* field = text.second;
             const std::string x = Chars(a.data, text.first, 50), y = Chars(b.data, text.first, 50);
-            if (x != y) r.Line([&](std::ostream& o) { o << T(kTextField) << field << " => '" << x << "' != '" << y << "'"; });
+            if (x != y)
+                r.Line([&](std::ostream& o) {
+                    o << T(kTextField) << field << " => '" << x << "' != '" << y << "'";
+                });
         }
         for (int i = 0; i < 2; ++i) {
-            const double x = At<double>(a.data, 108 + 8 * static_cast<size_t>(i)), y = At<double>(b.data, 108 + 8 * static_cast<size_t>(i));
+            const double x = At<double>(a.data, 108 + 8 * static_cast<size_t>(i)),
+                         y = At<double>(b.data, 108 + 8 * static_cast<size_t>(i));
             if (x != y || std::isnan(x) || std::isnan(y)) {
                 const std::string f = "m_axis[" + std::to_string(i) + "]";
                 FieldLine(r, f.c_str(), x, y);
@@ -364,7 +425,8 @@ void TagDetails(Report& r, const TagMemInfo& a, const TagMemInfo& b) {
                 const size_t off = 124 + 6 * static_cast<size_t>(i) + 2 * static_cast<size_t>(j);
                 const int16_t x = At<int16_t>(a.data, off), y = At<int16_t>(b.data, off);
                 if (x != y) {
-                    const std::string f = "m_axis[" + std::to_string(i) + "][" + std::to_string(j) + "]";
+                    const std::string f =
+                        "m_axis[" + std::to_string(i) + "][" + std::to_string(j) + "]";
                     FieldLine<int>(r, f.c_str(), x, y);
                 }
             }
@@ -388,7 +450,9 @@ int CompareTagLists(const CMemoryMapRDP& A, const CMemoryMapRDP& B, Report& r, i
         });
         return firstOnly ? -200 : -100;
     }
-    auto only = [&](int id, int text) { r.Line([&](std::ostream& o) { o << T(kTextTag) << id << T(text); }); };
+    auto only = [&](int id, int text) {
+        r.Line([&](std::ostream& o) { o << T(kTextTag) << id << T(text); });
+    };
     size_t i = 0, j = 0;
     while (i < la.size() && j < lb.size()) {
         const TagMemInfo& a = la[i];
@@ -401,7 +465,10 @@ int CompareTagLists(const CMemoryMapRDP& A, const CMemoryMapRDP& B, Report& r, i
                     code = -300;
                 }
             } else {
-                r.Line([&](std::ostream& o) { o << T(kTextTagSizes) << a.id << T(kTextDiffer) << a.size << T(kTextAnd) << b.size; });
+                r.Line([&](std::ostream& o) {
+                    o << T(kTextTagSizes) << a.id << T(kTextDiffer) << a.size << T(kTextAnd)
+                      << b.size;
+                });
                 code = -310;
             }
             ++i, ++j;
@@ -432,29 +499,57 @@ int OpenImage(const char* path, CMemoryMapRDP& img) {
     return img.bCreateDataFromRDP() ? 0 : 2;
 }
 
-void WriteComplexFloatReport(const tdStructForCompareComplexFloat& a, std::stringstream* s, int number) {
+void WriteComplexFloatReport(const tdStructForCompareComplexFloat& a, std::stringstream* s,
+                             int number) {
     if (!s) return;
     const int N = ClampN(number);
     Report r(s, nullptr);
-    r.Line([&](std::ostream& o) { o << "fMinRe=" << a.fMinRe << " ; fMaxRe=" << a.fMaxRe << " ; fMinAbsRe=" << a.fMinAbsRe; }, false);
-    r.Line([&](std::ostream& o) { o << "fMinIm=" << a.fMinIm << " ; fMaxIm=" << a.fMaxIm << " ; fMinAbsIm=" << a.fMinAbsIm; }, false);
+    r.Line(
+        [&](std::ostream& o) {
+            o << "fMinRe=" << a.fMinRe << " ; fMaxRe=" << a.fMaxRe
+              << " ; fMinAbsRe=" << a.fMinAbsRe;
+        },
+        false);
+    r.Line(
+        [&](std::ostream& o) {
+            o << "fMinIm=" << a.fMinIm << " ; fMaxIm=" << a.fMaxIm
+              << " ; fMinAbsIm=" << a.fMinAbsIm;
+        },
+        false);
     if (a.i64CountReDiff > 0) {
-        r.Line([&](std::ostream& o) {
-            o << "i64CountReDiff=" << a.i64CountReDiff << " ; dSumReAbsDiff=" << a.dSumReAbsDiff
-              << " ; dMinReAbsDiff=" << a.dMinReAbsDiff << " ; dMaxReAbsDiff=" << a.dMaxReAbsDiff;
-        }, false);
+        r.Line(
+            [&](std::ostream& o) {
+                o << "i64CountReDiff=" << a.i64CountReDiff << " ; dSumReAbsDiff=" << a.dSumReAbsDiff
+                  << " ; dMinReAbsDiff=" << a.dMinReAbsDiff
+                  << " ; dMaxReAbsDiff=" << a.dMaxReAbsDiff;
+            },
+            false);
         if (N > 1)
             for (int i = 0; i < N; ++i)
-                r.Line([&](std::ostream& o) { o << "adMaxReAbsDiff[" << i << "]=" << a.adMaxReAbsDiff[i] << "\t\tafRe[" << i << "]=" << a.afRe[i]; }, false);
+                r.Line(
+                    [&](std::ostream& o) {
+                        o << "adMaxReAbsDiff[" << i << "]=" << a.adMaxReAbsDiff[i] << "\t\tafRe["
+                          << i << "]=" << a.afRe[i];
+                    },
+                    false);
     }
     if (a.i64CountImDiff > 0) {
-        r.Line([&](std::ostream& o) {
-            o << "i64CountImDiff=" << a.i64CountImDiff << " ; i64SumImAbsDiff=" << a.i64SumImAbsDiff
-              << " ; dMinImAbsDiff=" << a.dMinImAbsDiff << " ; dMaxImAbsDiff=" << a.dMaxImAbsDiff;
-        }, false);
+        r.Line(
+            [&](std::ostream& o) {
+                o << "i64CountImDiff=" << a.i64CountImDiff
+                  << " ; i64SumImAbsDiff=" << a.i64SumImAbsDiff
+                  << " ; dMinImAbsDiff=" << a.dMinImAbsDiff
+                  << " ; dMaxImAbsDiff=" << a.dMaxImAbsDiff;
+            },
+            false);
         if (N >= 2)
             for (int i = 0; i < N; ++i)
-                r.Line([&](std::ostream& o) { o << "adMaxImAbsDiff[" << i << "]=" << a.adMaxImAbsDiff[i] << "\t\tafIm[" << i << "]=" << a.afIm[i]; }, false);
+                r.Line(
+                    [&](std::ostream& o) {
+                        o << "adMaxImAbsDiff[" << i << "]=" << a.adMaxImAbsDiff[i] << "\t\tafIm["
+                          << i << "]=" << a.afIm[i];
+                    },
+                    false);
     }
 }
 
@@ -463,8 +558,8 @@ void WriteComplexFloatReport(const tdStructForCompareComplexFloat& a, std::strin
 void CMemoryMapRDP::s_CompareComplexFloat(tdStructForCompareComplexFloat& acc, const float* first,
                                           const float* second, int64_t count, int number) {
     const int N = ClampN(number);
-    auto part = [N](float a, float b, float& mn, float& mx, float& minAbs, int64_t& c, double& sum, double& dmin,
-                    double& dmax, double* list, float* values) {
+    auto part = [N](float a, float b, float& mn, float& mx, float& minAbs, int64_t& c, double& sum,
+                    double& dmin, double& dmax, double* list, float* values) {
         Range(a, mn, mx);
         minAbs = std::min(minAbs, std::fabs(a));
         const double d = static_cast<double>(a - b);
@@ -482,10 +577,11 @@ void CMemoryMapRDP::s_CompareComplexFloat(tdStructForCompareComplexFloat& acc, c
         std::copy(l.p.begin(), l.p.end(), values);
     };
     for (int64_t k = 0; k < count; ++k) {
-        part(first[2 * k], second[2 * k], acc.fMinRe, acc.fMaxRe, acc.fMinAbsRe, acc.i64CountReDiff, acc.dSumReAbsDiff,
-             acc.dMinReAbsDiff, acc.dMaxReAbsDiff, acc.adMaxReAbsDiff, acc.afRe);
-        part(first[2 * k + 1], second[2 * k + 1], acc.fMinIm, acc.fMaxIm, acc.fMinAbsIm, acc.i64CountImDiff,
-             acc.i64SumImAbsDiff, acc.dMinImAbsDiff, acc.dMaxImAbsDiff, acc.adMaxImAbsDiff, acc.afIm);
+        part(first[2 * k], second[2 * k], acc.fMinRe, acc.fMaxRe, acc.fMinAbsRe, acc.i64CountReDiff,
+             acc.dSumReAbsDiff, acc.dMinReAbsDiff, acc.dMaxReAbsDiff, acc.adMaxReAbsDiff, acc.afRe);
+        part(first[2 * k + 1], second[2 * k + 1], acc.fMinIm, acc.fMaxIm, acc.fMinAbsIm,
+             acc.i64CountImDiff, acc.i64SumImAbsDiff, acc.dMinImAbsDiff, acc.dMaxImAbsDiff,
+             acc.adMaxImAbsDiff, acc.afIm);
     }
 }
 
@@ -503,25 +599,33 @@ int CMemoryMapRDP::s_iCompareRDP(CMemoryMapRDP& A, CMemoryMapRDP& B, std::string
     Report r(report, prefix);
     int code = 0;
     if (A.i64GetW() != B.i64GetW()) {
-        r.Line([&](std::ostream& o) { o << T(kTextWidths) << A.i64GetW() << T(kTextAnd) << B.i64GetW(); });
+        r.Line([&](std::ostream& o) {
+            o << T(kTextWidths) << A.i64GetW() << T(kTextAnd) << B.i64GetW();
+        });
         code = -30;
     }
     if (A.i64GetH() != B.i64GetH()) {
-        r.Line([&](std::ostream& o) { o << T(kTextHeights) << A.i64GetH() << T(kTextAnd) << B.i64GetH(); });
+        r.Line([&](std::ostream& o) {
+            o << T(kTextHeights) << A.i64GetH() << T(kTextAnd) << B.i64GetH();
+        });
         code = -40;
     }
     if (A.iGetType() != B.iGetType()) {
-        r.Line([&](std::ostream& o) { o << T(kTextTypes) << A.iGetType() << T(kTextAnd) << B.iGetType(); });
+        r.Line([&](std::ostream& o) {
+            o << T(kTextTypes) << A.iGetType() << T(kTextAnd) << B.iGetType();
+        });
         return -50;
     }
     if (code) return code;
     const int64_t rowBytes = A.i64GetW() * A.iGetBytesPerPixel();
     if (A.ppGetData() && B.ppGetData())
         for (int64_t y = 0; y < A.i64GetH(); ++y) {
-            if (std::memcmp(A.pGetRow(y), B.pGetRow(y), static_cast<size_t>(rowBytes)) == 0) continue;
+            if (std::memcmp(A.pGetRow(y), B.pGetRow(y), static_cast<size_t>(rowBytes)) == 0)
+                continue;
             r.Line([&](std::ostream& o) { o << T(kTextRow) << y; });
             code = -60;
-            if ((flags & CMemoryMapRDP::ms_iCompareRDP_CmpEl) && r) TypeStatistics(A, B, r, flags, window, N);
+            if ((flags & CMemoryMapRDP::ms_iCompareRDP_CmpEl) && r)
+                TypeStatistics(A, B, r, flags, window, N);
             break;
         }
     code = CompareTagLists(A, B, r, code);
@@ -530,8 +634,9 @@ int CMemoryMapRDP::s_iCompareRDP(CMemoryMapRDP& A, CMemoryMapRDP& B, std::string
     return code;
 }
 
-int CMemoryMapRDP::s_iCompareRDP(CMemoryMapRDP& first, const char* second, std::stringstream* report,
-                                 int flags, SubSet* window, int number, const char* prefix) {
+int CMemoryMapRDP::s_iCompareRDP(CMemoryMapRDP& first, const char* second,
+                                 std::stringstream* report, int flags, SubSet* window, int number,
+                                 const char* prefix) {
     CMemoryMapRDP b;
     const int rc = OpenImage(second, b);
     if (rc) return rc == 1 ? -20 : -24;
@@ -550,8 +655,9 @@ int CMemoryMapRDP::s_iCompareRDP(const char* first, const char* second, std::str
     return s_iCompareRDP(a, b, report, flags, window, number, prefix);
 }
 
-int CMemoryMapRDP::s_iCompareRDP(const char* first, CMemoryMapRDP& second, std::stringstream* report,
-                                 int flags, SubSet* window, int number, const char* prefix) {
+int CMemoryMapRDP::s_iCompareRDP(const char* first, CMemoryMapRDP& second,
+                                 std::stringstream* report, int flags, SubSet* window, int number,
+                                 const char* prefix) {
     CMemoryMapRDP a;
     const int rc = OpenImage(first, a);
     if (rc) return rc == 1 ? -10 : -22;

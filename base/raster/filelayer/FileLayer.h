@@ -40,7 +40,7 @@ class CFileLayer {
 public:
     struct ExtraTag {
         int32_t id;
-        int32_t size;   // bytes of data, its first int32 being the record's length
+        int32_t size;  // bytes of data, its first int32 being the record's length
         void* data;
     };
 

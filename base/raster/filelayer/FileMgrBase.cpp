@@ -27,12 +27,15 @@ constexpr size_t kRegistryGrowth = 20;
 
 }  // namespace
 
-DWORD FileMgrThreadId() { return static_cast<DWORD>(plat::CurrentThreadId()); }
+DWORD FileMgrThreadId() {
+    return static_cast<DWORD>(plat::CurrentThreadId());
+}
 
 CFileMgrBase::CFileMgrBase() {
     auto& reg = Registry();
     std::lock_guard lock(reg.lock);
-    auto it = std::find_if(reg.units.begin(), reg.units.end(), [](const FMBUnit& u) { return !u.bInUse; });
+    auto it = std::find_if(reg.units.begin(), reg.units.end(),
+                           [](const FMBUnit& u) { return !u.bInUse; });
     if (it == reg.units.end()) {
         const size_t at = reg.units.size();
         reg.units.resize(at + kRegistryGrowth);
@@ -123,7 +126,8 @@ bool CFileMgrBase::bWriteAt(int64_t pos, const void* buf, size_t n) {
 
 int CFileMgrBase::iReadLine(int position, int line) {
     BYTE* p = m_ppLines[position];
-    return bRowWindow() ? ReadRow(p, m_iStart, line, m_iCount) : ReadCol(p, m_iStart, line, m_iCount);
+    return bRowWindow() ? ReadRow(p, m_iStart, line, m_iCount)
+                        : ReadCol(p, m_iStart, line, m_iCount);
 }
 
 int CFileMgrBase::SetBlockMode(int mode, int x, int y, int count, int lines, int) {
@@ -173,13 +177,15 @@ int CFileMgrBase::SetFirstRowBlock(int target, int) {
 
     const int shift = target - m_iFirstLine;
     const int n = m_iLines;
-    int readFrom = 0, readTo = n;   // positions to read
+    int readFrom = 0, readTo = n;  // positions to read
     if (std::abs(shift) < n) {
         BYTE** scratch = m_ppLines + n;
         for (int i = 0; i < n; ++i) scratch[((i - shift) % n + n) % n] = m_ppLines[i];
         std::memcpy(m_ppLines, scratch, sizeof(BYTE*) * size_t(n));
-        if (shift > 0) readFrom = n - shift;
-        else readTo = -shift;
+        if (shift > 0)
+            readFrom = n - shift;
+        else
+            readTo = -shift;
     }
     m_iFirstLine = target;
     m_iLastLine = target + n - 1;
@@ -198,22 +204,28 @@ int CFileMgrBase::SetFreeReadMode(int mode, int lines) {
 int CFileMgrBase::WriteRow(int line) {
     if (!m_ppLines || line < m_iFirstLine || line > m_iLastLine) return 0;
     BYTE* p = m_ppLines[line - m_iFirstLine];
-    return bRowWindow() ? WriteRow(p, m_iStart, line, m_iCount) : WriteCol(p, m_iStart, line, m_iCount);
+    return bRowWindow() ? WriteRow(p, m_iStart, line, m_iCount)
+                        : WriteCol(p, m_iStart, line, m_iCount);
 }
 
 // ---- row layout ----
 
-CFileMgrRaster::~CFileMgrRaster() { CFileMgrRaster::Close(); }
+CFileMgrRaster::~CFileMgrRaster() {
+    CFileMgrRaster::Close();
+}
 
-int CFileMgrRaster::Open(const char* path, DWORD low, DWORD high, int width, int height, long lineBytes,
-                         int pixelBytes, DWORD mode, DWORD desiredAccess, DWORD, DWORD) {
+int CFileMgrRaster::Open(const char* path, DWORD low, DWORD high, int width, int height,
+                         long lineBytes, int pixelBytes, DWORD mode, DWORD desiredAccess, DWORD,
+                         DWORD) {
     Close();
-    if (!bSetGeometry(low, high, width, height, lineBytes, pixelBytes, mode) || !bOpenFile(path, desiredAccess)) {
+    if (!bSetGeometry(low, high, width, height, lineBytes, pixelBytes, mode) ||
+        !bOpenFile(path, desiredAccess)) {
         Close();
         return 0;
     }
     // The file must hold every pixel the geometry names.
-    const int64_t end = m_llDataOffset + int64_t(height - 1) * m_iLineBytes + int64_t(width) * pixelBytes;
+    const int64_t end =
+        m_llDataOffset + int64_t(height - 1) * m_iLineBytes + int64_t(width) * pixelBytes;
     if (FileLength() < end) {
         Close();
         return 0;
@@ -222,7 +234,9 @@ int CFileMgrRaster::Open(const char* path, DWORD low, DWORD high, int width, int
     return 1;
 }
 
-void CFileMgrRaster::Close() { CloseFile(); }
+void CFileMgrRaster::Close() {
+    CloseFile();
+}
 
 int CFileMgrRaster::ReadRow(BYTE* buf, int x, int y, int count) {
     return bRowArgs(x, y, count) && bReadAt(llPos(x, y), buf, size_t(count) * m_iPixelBytes);
@@ -244,10 +258,16 @@ template <bool Write>
 void CFileMgrRaster::Near(BYTE* buf, int x, int y) {
     if (!bPixelArgs(x, y)) return;
     const size_t n = size_t(x == m_iWidth - 1 ? 1 : 2) * m_iPixelBytes;
-    auto move = [&](int64_t pos, BYTE* p) { return Write ? bWriteAt(pos, p, n) : bReadAt(pos, p, n); };
+    auto move = [&](int64_t pos, BYTE* p) {
+        return Write ? bWriteAt(pos, p, n) : bReadAt(pos, p, n);
+    };
     const int64_t pos = llPos(x, y);
     if (move(pos, buf) && y < m_iHeight - 1) move(pos + m_iLineBytes, buf + 2 * m_iPixelBytes);
 }
 
-void CFileMgrRaster::ReadNearValues(void* buf, int x, int y) { Near<false>(static_cast<BYTE*>(buf), x, y); }
-void CFileMgrRaster::WriteNearValues(void* buf, int x, int y) { Near<true>(static_cast<BYTE*>(buf), x, y); }
+void CFileMgrRaster::ReadNearValues(void* buf, int x, int y) {
+    Near<false>(static_cast<BYTE*>(buf), x, y);
+}
+void CFileMgrRaster::WriteNearValues(void* buf, int x, int y) {
+    Near<true>(static_cast<BYTE*>(buf), x, y);
+}

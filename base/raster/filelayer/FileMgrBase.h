@@ -37,8 +37,8 @@
 
 // Mode bits of a file manager.
 enum FileMgrMode : DWORD {
-    FMB_WINDOW = 0x20,      // SetBlockMode
-    FMB_FREE_READ = 0x40,   // SetFreeReadMode
+    FMB_WINDOW = 0x20,     // SetBlockMode
+    FMB_FREE_READ = 0x40,  // SetFreeReadMode
     FMB_ROWS_FORWARD = 0x100,
     FMB_ROWS_BACKWARD = 0x200,
     FMB_COLS_FORWARD = 0x400,
@@ -56,9 +56,9 @@ public:
     virtual ~CFileMgrBase();
 
     // Opens an existing file; 1 on success. On failure the manager is closed and 0 returned.
-    virtual int Open(const char* path, DWORD dataOffsetLow, DWORD dataOffsetHigh, int width, int height,
-                     long lineBytes, int pixelBytes, DWORD mode, DWORD desiredAccess, DWORD shareMode,
-                     DWORD flagsAndAttributes) = 0;
+    virtual int Open(const char* path, DWORD dataOffsetLow, DWORD dataOffsetHigh, int width,
+                     int height, long lineBytes, int pixelBytes, DWORD mode, DWORD desiredAccess,
+                     DWORD shareMode, DWORD flagsAndAttributes) = 0;
     virtual void Close() = 0;
     // Writes back what the manager holds in memory for the file; false when a write failed
     // (the bytes are lost then). Close does it as well, silently.
@@ -134,10 +134,10 @@ protected:
     int m_iLineBytes = 0;
     int m_iPixelBytes = 0;
     std::unique_ptr<BYTE[]> m_pBuffer;
-    BYTE** m_ppLines = nullptr;   // 2 x lines pointers; the second half is scratch
+    BYTE** m_ppLines = nullptr;  // 2 x lines pointers; the second half is scratch
     size_t m_iBufferSize = 0;
-    int m_iStart = 0;             // first pixel (row window) or row (column window) of each line
-    int m_iCount = 0;             // pixels per window line
+    int m_iStart = 0;  // first pixel (row window) or row (column window) of each line
+    int m_iCount = 0;  // pixels per window line
     int m_iLines = 0;
     int m_iFirstLine = 0;
     int m_iLastLine = -1;
@@ -174,7 +174,8 @@ private:
     int64_t llPos(int x, int y) const {
         return m_llDataOffset + int64_t(y) * m_iLineBytes + int64_t(x) * m_iPixelBytes;
     }
-    template <bool Write> void Near(BYTE* buf, int x, int y);
+    template <bool Write>
+    void Near(BYTE* buf, int x, int y);
 };
 
 // A record of the registry of live managers.

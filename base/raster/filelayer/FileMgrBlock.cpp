@@ -8,21 +8,27 @@
 
 namespace {
 
-bool bBlockPixelSize(int p) { return p == 1 || p == 2 || p == 4 || p == 8 || p == 16; }
+bool bBlockPixelSize(int p) {
+    return p == 1 || p == 2 || p == 4 || p == 8 || p == 16;
+}
 
 }  // namespace
 
-CFileMgrBlock::~CFileMgrBlock() { CFileMgrBlock::Close(); }
+CFileMgrBlock::~CFileMgrBlock() {
+    CFileMgrBlock::Close();
+}
 
-void CFileMgrBlock::CalcReadWriteIndexesBeg(int& blockA, int& blockB, int& offsetA, int& offsetB, int a, int b) {
+void CFileMgrBlock::CalcReadWriteIndexesBeg(int& blockA, int& blockB, int& offsetA, int& offsetB,
+                                            int a, int b) {
     blockA = a >> 8;
     offsetA = a & 0xff;
     blockB = b >> 8;
     offsetB = b & 0xff;
 }
 
-void CFileMgrBlock::CalcReadWriteIndexesEnd(int& lastBlock, int& middleBlocks, int& firstPart, int& lastPart,
-                                            int firstBlock, int firstOffset, int start, int count) {
+void CFileMgrBlock::CalcReadWriteIndexesEnd(int& lastBlock, int& middleBlocks, int& firstPart,
+                                            int& lastPart, int firstBlock, int firstOffset,
+                                            int start, int count) {
     const int end = start + count;
     lastBlock = end >> 8;
     lastPart = end & 0xff;
@@ -46,11 +52,12 @@ bool CFileMgrBlock::CalcAndSetFilePointer(int64_t& position, DWORD high, DWORD l
     }
 }
 
-int CFileMgrBlock::Open(const char* path, DWORD low, DWORD high, int width, int height, long lineBytes,
-                        int pixelBytes, DWORD mode, DWORD desiredAccess, DWORD, DWORD) {
+int CFileMgrBlock::Open(const char* path, DWORD low, DWORD high, int width, int height,
+                        long lineBytes, int pixelBytes, DWORD mode, DWORD desiredAccess, DWORD,
+                        DWORD) {
     Close();
-    if (!bSetGeometry(low, high, width, height, lineBytes, pixelBytes, mode) || !bBlockPixelSize(pixelBytes) ||
-        (low & 0xFFFF) != 0) {
+    if (!bSetGeometry(low, high, width, height, lineBytes, pixelBytes, mode) ||
+        !bBlockPixelSize(pixelBytes) || (low & 0xFFFF) != 0) {
         Close();
         return 0;
     }
@@ -63,7 +70,8 @@ int CFileMgrBlock::Open(const char* path, DWORD low, DWORD high, int width, int 
         Close();
         return 0;
     }
-    for (size_t i = 0; i < n; ++i) m_pEntries[i].llOffset = m_llDataOffset + int64_t(i) * FMB_BLOCK_BYTES;
+    for (size_t i = 0; i < n; ++i)
+        m_pEntries[i].llOffset = m_llDataOffset + int64_t(i) * FMB_BLOCK_BYTES;
     for (int r = 0; r < m_iBlockRows; ++r) m_ppBlockRows[r] = &m_pEntries[size_t(r) * m_iBlockCols];
     // Every block is stored whole: a shorter file is not in block layout.
     if (FileLength() < m_llDataOffset + int64_t(n) * FMB_BLOCK_BYTES) {
@@ -95,7 +103,8 @@ template <bool Write>
 int CFileMgrBlock::iRow(BYTE* buf, int x, int y, int count) {
     if (!bRowArgs(x, y, count)) return 0;
     return bForRowParts(x, y, count, [&](BlockEntry& e, int at, int done, int n) {
-        return Write ? bWriteAt(e.llOffset + at, buf + done, size_t(n)) : bReadAt(e.llOffset + at, buf + done, size_t(n));
+        return Write ? bWriteAt(e.llOffset + at, buf + done, size_t(n))
+                     : bReadAt(e.llOffset + at, buf + done, size_t(n));
     });
 }
 
@@ -110,8 +119,10 @@ int CFileMgrBlock::iCol(BYTE* buf, int y, int x, int count) {
         BYTE* p = buf + size_t(done) * P;
         for (int i = 0; i < rows; ++i, p += P) {
             BYTE* q = block.data() + ((t + i) << 8) + b;
-            if (Write) std::memcpy(q, p, size_t(P));
-            else std::memcpy(p, q, size_t(P));
+            if (Write)
+                std::memcpy(q, p, size_t(P));
+            else
+                std::memcpy(p, q, size_t(P));
         }
         return !Write || bWriteAt(e.llOffset, block.data(), block.size());
     });
@@ -121,8 +132,10 @@ template <bool Write>
 void CFileMgrBlock::Value(BYTE* buf, int x, int y) {
     const int a = x * m_iPixelBytes;
     const int64_t pos = entry(y >> 8, a >> 8).llOffset + (((y & 0xff) << 8) | (a & 0xff));
-    if (Write) bWriteAt(pos, buf, size_t(m_iPixelBytes));
-    else bReadAt(pos, buf, size_t(m_iPixelBytes));
+    if (Write)
+        bWriteAt(pos, buf, size_t(m_iPixelBytes));
+    else
+        bReadAt(pos, buf, size_t(m_iPixelBytes));
 }
 
 template <bool Write>
@@ -137,9 +150,12 @@ void CFileMgrBlock::Near(BYTE* buf, int x, int y) {
         // Both pixels of a row in one transfer when they share a block.
         if (right && ((x * P) >> 8) == (((x + 1) * P) >> 8)) {
             const int a = x * P;
-            const int64_t pos = entry(row >> 8, a >> 8).llOffset + (((row & 0xff) << 8) | (a & 0xff));
-            if (Write) bWriteAt(pos, p, size_t(2 * P));
-            else bReadAt(pos, p, size_t(2 * P));
+            const int64_t pos =
+                entry(row >> 8, a >> 8).llOffset + (((row & 0xff) << 8) | (a & 0xff));
+            if (Write)
+                bWriteAt(pos, p, size_t(2 * P));
+            else
+                bReadAt(pos, p, size_t(2 * P));
             continue;
         }
         Value<Write>(p, x, row);
@@ -147,15 +163,27 @@ void CFileMgrBlock::Near(BYTE* buf, int x, int y) {
     }
 }
 
-int CFileMgrBlock::ReadRow(BYTE* buf, int x, int y, int count) { return iRow<false>(buf, x, y, count); }
-int CFileMgrBlock::WriteRow(BYTE* buf, int x, int y, int count) { return iRow<true>(buf, x, y, count); }
-int CFileMgrBlock::ReadCol(BYTE* buf, int y, int x, int count) { return iCol<false>(buf, y, x, count); }
-int CFileMgrBlock::WriteCol(BYTE* buf, int y, int x, int count) { return iCol<true>(buf, y, x, count); }
+int CFileMgrBlock::ReadRow(BYTE* buf, int x, int y, int count) {
+    return iRow<false>(buf, x, y, count);
+}
+int CFileMgrBlock::WriteRow(BYTE* buf, int x, int y, int count) {
+    return iRow<true>(buf, x, y, count);
+}
+int CFileMgrBlock::ReadCol(BYTE* buf, int y, int x, int count) {
+    return iCol<false>(buf, y, x, count);
+}
+int CFileMgrBlock::WriteCol(BYTE* buf, int y, int x, int count) {
+    return iCol<true>(buf, y, x, count);
+}
 void CFileMgrBlock::ReadValue(void* buf, int x, int y) {
     if (bPixelArgs(x, y)) Value<false>(static_cast<BYTE*>(buf), x, y);
 }
 void CFileMgrBlock::WriteValue(void* buf, int x, int y) {
     if (bPixelArgs(x, y)) Value<true>(static_cast<BYTE*>(buf), x, y);
 }
-void CFileMgrBlock::ReadNearValues(void* buf, int x, int y) { Near<false>(static_cast<BYTE*>(buf), x, y); }
-void CFileMgrBlock::WriteNearValues(void* buf, int x, int y) { Near<true>(static_cast<BYTE*>(buf), x, y); }
+void CFileMgrBlock::ReadNearValues(void* buf, int x, int y) {
+    Near<false>(static_cast<BYTE*>(buf), x, y);
+}
+void CFileMgrBlock::WriteNearValues(void* buf, int x, int y) {
+    Near<true>(static_cast<BYTE*>(buf), x, y);
+}

@@ -22,10 +22,10 @@ enum BlockEntryFlags : int32_t {
 // One block of the table. view and flags change under the block cache's lock only; the
 // manager's own thread reads them without it.
 struct BlockEntry {
-    int64_t llOffset = 0;                 // file offset of the block
-    std::atomic<BYTE*> pView{nullptr};    // address of its mapped view, null when unmapped
+    int64_t llOffset = 0;               // file offset of the block
+    std::atomic<BYTE*> pView{nullptr};  // address of its mapped view, null when unmapped
     std::atomic<int32_t> iFlags{0};
-    plat::MapView view;                   // the view itself
+    plat::MapView view;  // the view itself
 };
 
 class CFileMgrBlock : public CFileMgrBase {
@@ -58,19 +58,23 @@ public:
 protected:
     void OnSetBlockMode() override {}
 
-    static void CalcReadWriteIndexesBeg(int& blockA, int& blockB, int& offsetA, int& offsetB, int a, int b);
-    static void CalcReadWriteIndexesEnd(int& lastBlock, int& middleBlocks, int& firstPart, int& lastPart,
-                                        int firstBlock, int firstOffset, int start, int count);
+    static void CalcReadWriteIndexesBeg(int& blockA, int& blockB, int& offsetA, int& offsetB, int a,
+                                        int b);
+    static void CalcReadWriteIndexesEnd(int& lastBlock, int& middleBlocks, int& firstPart,
+                                        int& lastPart, int firstBlock, int firstOffset, int start,
+                                        int count);
     // position := (high << 32) + low + add; the file pointer is set there.
     bool CalcAndSetFilePointer(int64_t& position, DWORD high, DWORD low, int add);
 
     BlockEntry& entry(int r, int c) { return m_ppBlockRows[r][c]; }
     // Calls part(entry, byte offset in the block, offset in buf, bytes) for each piece of
     // count pixels of row y from column x, left to right; stops at the first false.
-    template <class Part> bool bForRowParts(int x, int y, int count, Part&& part);
+    template <class Part>
+    bool bForRowParts(int x, int y, int count, Part&& part);
     // Calls part(entry, first row in the block, rows, index of the first pixel in buf) for
     // each block row touched by count pixels of column x from row y; stops at the first false.
-    template <class Part> bool bForColParts(int y, int x, int count, Part&& part);
+    template <class Part>
+    bool bForColParts(int y, int x, int count, Part&& part);
     void FreeTable();
 
     int m_iBlockCols = 0;
@@ -79,10 +83,14 @@ protected:
     std::unique_ptr<BlockEntry*[]> m_ppBlockRows;
 
 private:
-    template <bool Write> int iRow(BYTE* buf, int x, int y, int count);
-    template <bool Write> int iCol(BYTE* buf, int y, int x, int count);
-    template <bool Write> void Value(BYTE* buf, int x, int y);
-    template <bool Write> void Near(BYTE* buf, int x, int y);
+    template <bool Write>
+    int iRow(BYTE* buf, int x, int y, int count);
+    template <bool Write>
+    int iCol(BYTE* buf, int y, int x, int count);
+    template <bool Write>
+    void Value(BYTE* buf, int x, int y);
+    template <bool Write>
+    void Near(BYTE* buf, int x, int y);
 };
 
 template <class Part>

@@ -5,24 +5,29 @@
 
 namespace {
 
-CFileMgrBlockMapCashe& Cache() { return CFileMgrBlockMapCashe::Instance(); }
+CFileMgrBlockMapCashe& Cache() {
+    return CFileMgrBlockMapCashe::Instance();
+}
 
 }  // namespace
 
-CFileMgrBlockMap::~CFileMgrBlockMap() { CloseMapping(); }
+CFileMgrBlockMap::~CFileMgrBlockMap() {
+    CloseMapping();
+}
 
-int CFileMgrBlockMap::Open(const char* path, DWORD low, DWORD high, int width, int height, long lineBytes,
-                           int pixelBytes, DWORD mode, DWORD desiredAccess, DWORD shareMode,
-                           DWORD flagsAndAttributes) {
+int CFileMgrBlockMap::Open(const char* path, DWORD low, DWORD high, int width, int height,
+                           long lineBytes, int pixelBytes, DWORD mode, DWORD desiredAccess,
+                           DWORD shareMode, DWORD flagsAndAttributes) {
     Close();
-    if (!CFileMgrBlock::Open(path, low, high, width, height, lineBytes, pixelBytes, mode, desiredAccess, shareMode,
-                             flagsAndAttributes)) {
+    if (!CFileMgrBlock::Open(path, low, high, width, height, lineBytes, pixelBytes, mode,
+                             desiredAccess, shareMode, flagsAndAttributes)) {
         Close();
         return 0;
     }
     m_bReadOnly = (desiredAccess & GENERIC_WRITE) ? 0 : 1;
     m_iViewAccess = m_bReadOnly ? FILE_MAP_READ : FILE_MAP_WRITE;
-    if (m_mapping.Open(path, m_bReadOnly ? plat::MapAccess::ReadOnly : plat::MapAccess::ReadWrite) != plat::kOk) {
+    if (m_mapping.Open(path, m_bReadOnly ? plat::MapAccess::ReadOnly
+                                         : plat::MapAccess::ReadWrite) != plat::kOk) {
         Close();
         return 0;
     }
@@ -40,7 +45,9 @@ void CFileMgrBlockMap::CloseMapping() {
     OnSetBlockMode();
 }
 
-void CFileMgrBlockMap::Close() { CloseMapping(); }
+void CFileMgrBlockMap::Close() {
+    CloseMapping();
+}
 
 void CFileMgrBlockMap::OnSetBlockMode() {
     m_aiLastRun[0] = m_aiLastRun[2] = -1;
@@ -59,15 +66,21 @@ int CFileMgrBlockMap::MapRowRun(int r, int c0, int c1) {
     if (bLastRun(c0, r, w, 1)) return 1;
     if (!Cache().MapBlocks(&entry(r, c0), 1, w, &m_mapping, m_iViewAccess)) return 0;
 
-    int k = -1;   // block row to release behind
+    int k = -1;  // block row to release behind
     if (m_dwMode & FMB_ROWS_FORWARD) {
-        if (m_dwMode & FMB_WINDOW) k = m_iFirstLine > 255 ? (m_iFirstLine >> 8) - 1 : -1;
-        else if (m_dwMode & FMB_FREE_READ) k = r - (m_iLines + 255) / 256;
-        else k = r > 1 ? r - 2 : -1;
+        if (m_dwMode & FMB_WINDOW)
+            k = m_iFirstLine > 255 ? (m_iFirstLine >> 8) - 1 : -1;
+        else if (m_dwMode & FMB_FREE_READ)
+            k = r - (m_iLines + 255) / 256;
+        else
+            k = r > 1 ? r - 2 : -1;
     } else if (m_dwMode & FMB_ROWS_BACKWARD) {
-        if (m_dwMode & FMB_WINDOW) k = (m_iLastLine >> 8) < m_iBlockRows - 1 ? (m_iLastLine >> 8) + 1 : -1;
-        else if (m_dwMode & FMB_FREE_READ) k = r + (m_iLines + 255) / 256;
-        else k = r < m_iBlockRows - 2 ? r + 2 : -1;
+        if (m_dwMode & FMB_WINDOW)
+            k = (m_iLastLine >> 8) < m_iBlockRows - 1 ? (m_iLastLine >> 8) + 1 : -1;
+        else if (m_dwMode & FMB_FREE_READ)
+            k = r + (m_iLines + 255) / 256;
+        else
+            k = r < m_iBlockRows - 2 ? r + 2 : -1;
     }
     if (k >= 0 && k < m_iBlockRows && k != r) ReleaseBlockRow(k);
 
@@ -89,7 +102,7 @@ int CFileMgrBlockMap::MapColumnRun(int c, int r0, int r1) {
     if (!Cache().MapBlocks(&entry(r0, c), m_iBlockCols, h, &m_mapping, m_iViewAccess)) return 0;
 
     const int P = m_iPixelBytes;
-    int k = -1;   // block column to release behind
+    int k = -1;  // block column to release behind
     if (m_dwMode & FMB_COLS_FORWARD) {
         if (m_dwMode & FMB_WINDOW) {
             const int b = m_iFirstLine * P;
@@ -131,9 +144,11 @@ BYTE* CFileMgrBlockMap::pPixel(int x, int y) {
     const bool queued = (e.iFlags.load() & BE_RELEASE_QUEUED) != 0;
     BYTE* v = e.pView.load();
     if (queued || !v) {
-        OnSetBlockMode();   // map for certain, whatever the last run was
-        if (m_dwMode & FMB_COLS) MapColumnRun(a >> 8, 0, m_iBlockRows - 1);
-        else MapRowRun(y >> 8, 0, m_iBlockCols - 1);
+        OnSetBlockMode();  // map for certain, whatever the last run was
+        if (m_dwMode & FMB_COLS)
+            MapColumnRun(a >> 8, 0, m_iBlockRows - 1);
+        else
+            MapRowRun(y >> 8, 0, m_iBlockCols - 1);
         v = e.pView.load();
         if (!v) return nullptr;
     }
@@ -147,32 +162,36 @@ int CFileMgrBlockMap::iRow(BYTE* buf, int x, int y, int count) {
     const int r = y >> 8;
     BlockBand* band = nullptr;
     switch (eBandFor(r, Write, x == 0 && count == m_iWidth, band)) {
-    case BandAccess::Failed:
-        return 0;
-    case BandAccess::Band: {
-        BYTE* data = band->data.Data();
-        const BlockEntry* row = &entry(r, 0);
-        bForRowParts(x, y, count, [&](BlockEntry& e, int at, int done, int n) {
-            BYTE* v = data + size_t(&e - row) * FMB_BLOCK_BYTES + at;
-            if (Write) std::memcpy(v, buf + done, size_t(n));
-            else std::memcpy(buf + done, v, size_t(n));
-            return true;
-        });
-        if (Write) {
-            band->bDirty = true;
-            band->known[size_t(y & 0xff)] = 1;
+        case BandAccess::Failed:
+            return 0;
+        case BandAccess::Band: {
+            BYTE* data = band->data.Data();
+            const BlockEntry* row = &entry(r, 0);
+            bForRowParts(x, y, count, [&](BlockEntry& e, int at, int done, int n) {
+                BYTE* v = data + size_t(&e - row) * FMB_BLOCK_BYTES + at;
+                if (Write)
+                    std::memcpy(v, buf + done, size_t(n));
+                else
+                    std::memcpy(buf + done, v, size_t(n));
+                return true;
+            });
+            if (Write) {
+                band->bDirty = true;
+                band->known[size_t(y & 0xff)] = 1;
+            }
+            return 1;
         }
-        return 1;
-    }
-    case BandAccess::Mapped:
-        break;
+        case BandAccess::Mapped:
+            break;
     }
     if (!MapRowRun(r, (x * P) >> 8, ((x + count) * P - 1) >> 8)) return 0;
     return bForRowParts(x, y, count, [&](BlockEntry& e, int at, int done, int n) {
         BYTE* v = e.pView.load();
         if (!v) return false;
-        if (Write) std::memcpy(v + at, buf + done, size_t(n));
-        else std::memcpy(buf + done, v + at, size_t(n));
+        if (Write)
+            std::memcpy(v + at, buf + done, size_t(n));
+        else
+            std::memcpy(buf + done, v + at, size_t(n));
         return true;
     });
 }
@@ -191,8 +210,10 @@ int CFileMgrBlockMap::iCol(BYTE* buf, int y, int x, int count) {
         BYTE* p = buf + size_t(done) * P;
         for (int i = 0; i < rows; ++i, p += P) {
             BYTE* q = v + ((t + i) << 8) + b;
-            if (Write) std::memcpy(q, p, size_t(P));
-            else std::memcpy(p, q, size_t(P));
+            if (Write)
+                std::memcpy(q, p, size_t(P));
+            else
+                std::memcpy(p, q, size_t(P));
         }
         return true;
     });
@@ -210,15 +231,25 @@ void CFileMgrBlockMap::Near(BYTE* buf, int x, int y) {
         if ((dx && !right) || (dy && !down)) continue;
         BYTE* q = pPixel(x + dx, y + dy);
         if (!q) continue;
-        if (Write) std::memcpy(q, buf + i * P, size_t(P));
-        else std::memcpy(buf + i * P, q, size_t(P));
+        if (Write)
+            std::memcpy(q, buf + i * P, size_t(P));
+        else
+            std::memcpy(buf + i * P, q, size_t(P));
     }
 }
 
-int CFileMgrBlockMap::ReadRow(BYTE* buf, int x, int y, int count) { return iRow<false>(buf, x, y, count); }
-int CFileMgrBlockMap::WriteRow(BYTE* buf, int x, int y, int count) { return iRow<true>(buf, x, y, count); }
-int CFileMgrBlockMap::ReadCol(BYTE* buf, int y, int x, int count) { return iCol<false>(buf, y, x, count); }
-int CFileMgrBlockMap::WriteCol(BYTE* buf, int y, int x, int count) { return iCol<true>(buf, y, x, count); }
+int CFileMgrBlockMap::ReadRow(BYTE* buf, int x, int y, int count) {
+    return iRow<false>(buf, x, y, count);
+}
+int CFileMgrBlockMap::WriteRow(BYTE* buf, int x, int y, int count) {
+    return iRow<true>(buf, x, y, count);
+}
+int CFileMgrBlockMap::ReadCol(BYTE* buf, int y, int x, int count) {
+    return iCol<false>(buf, y, x, count);
+}
+int CFileMgrBlockMap::WriteCol(BYTE* buf, int y, int x, int count) {
+    return iCol<true>(buf, y, x, count);
+}
 
 void CFileMgrBlockMap::ReadValue(void* buf, int x, int y) {
     if (!bPixelArgs(x, y)) return;
@@ -230,5 +261,9 @@ void CFileMgrBlockMap::WriteValue(void* buf, int x, int y) {
     if (BYTE* q = pPixel(x, y)) std::memcpy(q, buf, size_t(m_iPixelBytes));
 }
 
-void CFileMgrBlockMap::ReadNearValues(void* buf, int x, int y) { Near<false>(static_cast<BYTE*>(buf), x, y); }
-void CFileMgrBlockMap::WriteNearValues(void* buf, int x, int y) { Near<true>(static_cast<BYTE*>(buf), x, y); }
+void CFileMgrBlockMap::ReadNearValues(void* buf, int x, int y) {
+    Near<false>(static_cast<BYTE*>(buf), x, y);
+}
+void CFileMgrBlockMap::WriteNearValues(void* buf, int x, int y) {
+    Near<true>(static_cast<BYTE*>(buf), x, y);
+}

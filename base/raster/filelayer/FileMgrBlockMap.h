@@ -30,8 +30,8 @@
 
 // A pending map or release request.
 struct FMBMCQueueUnit {
-    int32_t iFlags = 0;   // bit 0: on a pending list
-    int32_t iChunk = 0;   // the chunk that owns the record
+    int32_t iFlags = 0;  // bit 0: on a pending list
+    int32_t iChunk = 0;  // the chunk that owns the record
     FMBMCQueueUnit* pNext = nullptr;
     FMBMCQueueUnit* pPrev = nullptr;
     BlockEntry* pEntry = nullptr;
@@ -74,7 +74,7 @@ public:
     static CFileMgrBlockMapCashe& Instance();
 
     CFileMgrBlockMapCashe();
-    ~CFileMgrBlockMapCashe();   // stops the workers and joins them
+    ~CFileMgrBlockMapCashe();  // stops the workers and joins them
     CFileMgrBlockMapCashe(const CFileMgrBlockMapCashe&) = delete;
     CFileMgrBlockMapCashe& operator=(const CFileMgrBlockMapCashe&) = delete;
 
@@ -87,10 +87,13 @@ public:
 
     // Maps now, under the lock, each of count entries (first, first + step, ...) that has no
     // view; clears their queued bits. 1 when every entry has a view afterwards.
-    int MapBlocks(BlockEntry* first, int step, int count, const plat::MappedFile* mapping, int access);
+    int MapBlocks(BlockEntry* first, int step, int count, const plat::MappedFile* mapping,
+                  int access);
     // Queues the mapping of the entries without a view, the release of those with one.
-    void QueueMap(BlockEntry* first, int step, int count, const plat::MappedFile* mapping, int access);
-    void QueueRelease(BlockEntry* first, int step, int count, const plat::MappedFile* mapping, int access);
+    void QueueMap(BlockEntry* first, int step, int count, const plat::MappedFile* mapping,
+                  int access);
+    void QueueRelease(BlockEntry* first, int step, int count, const plat::MappedFile* mapping,
+                      int access);
     // Releases the entry's view at once: flushed first when how has bit 1.
     void ReleaseBlock(BlockEntry* entry, int how);
     // Removes every request naming mapping (all requests for null) and waits until no worker
@@ -110,18 +113,19 @@ private:
     void StopLocked();
     void MapperLoop();
     void ReleaserLoop();
-    void Queue(CRecordArrayQueueUnit& list, int bit, bool wantView, BlockEntry* first, int step, int count,
-               const plat::MappedFile* mapping, int access, std::condition_variable& wake, const int& idle);
+    void Queue(CRecordArrayQueueUnit& list, int bit, bool wantView, BlockEntry* first, int step,
+               int count, const plat::MappedFile* mapping, int access,
+               std::condition_variable& wake, const int& idle);
     static plat::MapView TakeView(BlockEntry* entry);
     static void FinishRelease(plat::MapView& view, bool flush);
 
     CRecordArrayQueueUnit m_mapRequests;
     CRecordArrayQueueUnit m_releaseRequests;
     mutable std::mutex m_lock;
-    std::mutex m_startLock;                  // serialises Init and Stop
+    std::mutex m_startLock;  // serialises Init and Stop
     std::condition_variable m_wakeMapper;
     std::condition_variable m_wakeReleaser;
-    std::condition_variable m_served;        // a worker finished a request it served unlocked
+    std::condition_variable m_served;  // a worker finished a request it served unlocked
     const plat::MappedFile* m_pMapperBusy = nullptr;
     const plat::MappedFile* m_pReleaserBusy = nullptr;
     plat::Thread m_mapper;
@@ -173,10 +177,10 @@ protected:
 private:
     // One block row in memory: block c at c x 65536, as in the file.
     struct BlockBand {
-        int iRow = -1;            // block row held; -1 for none
-        bool bLoaded = false;     // every byte is the file's or was written since
-        bool bDirty = false;      // holds bytes the file has not
-        uint64_t u64Used = 0;     // last use, for the choice of the band to give up
+        int iRow = -1;         // block row held; -1 for none
+        bool bLoaded = false;  // every byte is the file's or was written since
+        bool bDirty = false;   // holds bytes the file has not
+        uint64_t u64Used = 0;  // last use, for the choice of the band to give up
         plat::LargeBuffer data;
         std::vector<BYTE> known;  // before loading: rows of the block row written whole
     };
@@ -192,18 +196,22 @@ private:
 
     void CloseMapping();
     bool bLastRun(int c, int r, int w, int h) const {
-        return m_aiLastRun[0] == c && m_aiLastRun[1] == r && m_aiLastRun[2] == w && m_aiLastRun[3] == h;
+        return m_aiLastRun[0] == c && m_aiLastRun[1] == r && m_aiLastRun[2] == w &&
+               m_aiLastRun[3] == h;
     }
     // Address of pixel (x, y), its block mapped first when it has no view or a queued release.
     BYTE* pPixel(int x, int y);
-    template <bool Write> int iRow(BYTE* buf, int x, int y, int count);
-    template <bool Write> int iCol(BYTE* buf, int y, int x, int count);
-    template <bool Write> void Near(BYTE* buf, int x, int y);
+    template <bool Write>
+    int iRow(BYTE* buf, int x, int y, int count);
+    template <bool Write>
+    int iCol(BYTE* buf, int y, int x, int count);
+    template <bool Write>
+    void Near(BYTE* buf, int x, int y);
 
     plat::MappedFile m_mapping;
     int m_bReadOnly = 0;
     int m_iViewAccess = FILE_MAP_READ;
-    int m_aiLastRun[4] = {-1, 0, -1, 0};   // first column, first row, width, height in blocks
+    int m_aiLastRun[4] = {-1, 0, -1, 0};  // first column, first row, width, height in blocks
     BlockBand m_aBands[2];
     uint64_t m_u64BandClock = 0;
     bool m_bBandsOff = false;

@@ -26,7 +26,8 @@ bool bInjectedFailure() {
 
 }  // namespace
 
-CFileMgrBlockMap::BandAccess CFileMgrBlockMap::eBandFor(int r, bool write, bool whole, BlockBand*& band) {
+CFileMgrBlockMap::BandAccess CFileMgrBlockMap::eBandFor(int r, bool write, bool whole,
+                                                        BlockBand*& band) {
     band = nullptr;
     if (m_bBandsOff || llBandBytes() > kBandLimit) return BandAccess::Mapped;
     // A caller that announces its direction gets the views mapped ahead and released behind.
@@ -72,7 +73,7 @@ bool CFileMgrBlockMap::bLoadBand(BlockBand& b) {
     // Rows written whole keep their bytes; every other byte comes from the file, one block
     // at a time, blocks written whole being skipped.
     const bool allRows = std::all_of(b.known.begin(), b.known.end(), [](BYTE k) { return k != 0; });
-    const int tail = m_iLineBytes & 0xff;   // bytes of a row in the last block column, 0: all
+    const int tail = m_iLineBytes & 0xff;  // bytes of a row in the last block column, 0: all
     std::vector<BYTE> block(FMB_BLOCK_BYTES);
     for (int c = 0; c < m_iBlockCols; ++c) {
         const int used = (c == m_iBlockCols - 1 && tail) ? tail : FMB_BLOCK_SIDE;
@@ -82,7 +83,8 @@ bool CFileMgrBlockMap::bLoadBand(BlockBand& b) {
         for (int t = 0; t < FMB_BLOCK_SIDE; ++t) {
             const int from = b.known[size_t(t)] ? used : 0;
             if (from < FMB_BLOCK_SIDE)
-                std::memcpy(dst + (t << 8) + from, block.data() + (t << 8) + from, size_t(FMB_BLOCK_SIDE - from));
+                std::memcpy(dst + (t << 8) + from, block.data() + (t << 8) + from,
+                            size_t(FMB_BLOCK_SIDE - from));
         }
     }
     b.bLoaded = true;
@@ -98,9 +100,13 @@ bool CFileMgrBlockMap::bFlushBand(BlockBand& b) {
     return true;
 }
 
-void CFileMgrBlockMap::FailBandWritesForTest(int n) { s_failBandWrites.store(n); }
+void CFileMgrBlockMap::FailBandWritesForTest(int n) {
+    s_failBandWrites.store(n);
+}
 
-bool CFileMgrBlockMap::bFlush() { return !m_bOpen || bDropBands(false); }
+bool CFileMgrBlockMap::bFlush() {
+    return !m_bOpen || bDropBands(false);
+}
 
 bool CFileMgrBlockMap::bDropBands(bool off) {
     bool ok = true;

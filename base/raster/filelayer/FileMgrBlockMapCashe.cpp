@@ -10,8 +10,8 @@
 
 struct CRecordArrayQueueUnit::Chunk {
     std::unique_ptr<FMBMCQueueUnit[]> records;
-    FMBMCQueueUnit* pFree = nullptr;   // free list, through pNext
-    FMBMCQueueUnit* pHead = nullptr;   // pending list, oldest first
+    FMBMCQueueUnit* pFree = nullptr;  // free list, through pNext
+    FMBMCQueueUnit* pHead = nullptr;  // pending list, oldest first
     FMBMCQueueUnit* pTail = nullptr;
     int iUsed = 0;
 };
@@ -82,7 +82,7 @@ void CRecordArrayQueueUnit::Drop(const plat::MappedFile* mapping) {
 
 namespace {
 
-constexpr uint64_t kLowMemory = 0x1000000;   // 16 MiB
+constexpr uint64_t kLowMemory = 0x1000000;  // 16 MiB
 constexpr int kPassesPerMemoryCheck = 100;
 
 // MemAvailable of the kernel's memory report; "plenty" when it cannot be read.
@@ -113,7 +113,9 @@ CFileMgrBlockMapCashe& CFileMgrBlockMapCashe::Instance() {
 
 CFileMgrBlockMapCashe::CFileMgrBlockMapCashe() = default;
 
-CFileMgrBlockMapCashe::~CFileMgrBlockMapCashe() { Stop(); }
+CFileMgrBlockMapCashe::~CFileMgrBlockMapCashe() {
+    Stop();
+}
 
 int CFileMgrBlockMapCashe::Init() {
     std::lock_guard start(m_startLock);
@@ -128,11 +130,13 @@ int CFileMgrBlockMapCashe::Init() {
         StopLocked();
         return 0;
     }
-    m_releaser.SetPriority(plat::ThreadPriority::AboveNormal);   // refused without the right: fine
+    m_releaser.SetPriority(plat::ThreadPriority::AboveNormal);  // refused without the right: fine
     return 1;
 }
 
-bool CFileMgrBlockMapCashe::bRunning() const { return m_mapper.Running() && m_releaser.Running(); }
+bool CFileMgrBlockMapCashe::bRunning() const {
+    return m_mapper.Running() && m_releaser.Running();
+}
 
 void CFileMgrBlockMapCashe::Stop() {
     std::lock_guard start(m_startLock);
@@ -154,22 +158,25 @@ void CFileMgrBlockMapCashe::StopLocked() {
     m_releaser = plat::Thread();
 }
 
-int CFileMgrBlockMapCashe::MapBlocks(BlockEntry* first, int step, int count, const plat::MappedFile* mapping,
-                                     int access) {
+int CFileMgrBlockMapCashe::MapBlocks(BlockEntry* first, int step, int count,
+                                     const plat::MappedFile* mapping, int access) {
     std::lock_guard lock(m_lock);
     int ok = 1;
     BlockEntry* e = first;
     for (int i = 0; i < count; ++i, e += step) {
         e->iFlags.store(0);
         if (e->pView.load()) continue;
-        if (mapping->View(uint64_t(e->llOffset), FMB_BLOCK_BYTES, e->view) == plat::kOk) e->pView.store(e->view.Data());
-        else ok = 0;
+        if (mapping->View(uint64_t(e->llOffset), FMB_BLOCK_BYTES, e->view) == plat::kOk)
+            e->pView.store(e->view.Data());
+        else
+            ok = 0;
     }
     return ok;
 }
 
-void CFileMgrBlockMapCashe::Queue(CRecordArrayQueueUnit& list, int bit, bool wantView, BlockEntry* first, int step,
-                                  int count, const plat::MappedFile* mapping, int access,
+void CFileMgrBlockMapCashe::Queue(CRecordArrayQueueUnit& list, int bit, bool wantView,
+                                  BlockEntry* first, int step, int count,
+                                  const plat::MappedFile* mapping, int access,
                                   std::condition_variable& wake, const int& idle) {
     bool added = false;
     bool wakeUp = false;
@@ -188,15 +195,16 @@ void CFileMgrBlockMapCashe::Queue(CRecordArrayQueueUnit& list, int bit, bool wan
     if (wakeUp) wake.notify_one();
 }
 
-void CFileMgrBlockMapCashe::QueueMap(BlockEntry* first, int step, int count, const plat::MappedFile* mapping,
-                                     int access) {
-    Queue(m_mapRequests, BE_MAP_QUEUED, false, first, step, count, mapping, access, m_wakeMapper, m_bMapperIdle);
+void CFileMgrBlockMapCashe::QueueMap(BlockEntry* first, int step, int count,
+                                     const plat::MappedFile* mapping, int access) {
+    Queue(m_mapRequests, BE_MAP_QUEUED, false, first, step, count, mapping, access, m_wakeMapper,
+          m_bMapperIdle);
 }
 
-void CFileMgrBlockMapCashe::QueueRelease(BlockEntry* first, int step, int count, const plat::MappedFile* mapping,
-                                         int access) {
-    Queue(m_releaseRequests, BE_RELEASE_QUEUED, true, first, step, count, mapping, access, m_wakeReleaser,
-          m_bReleaserIdle);
+void CFileMgrBlockMapCashe::QueueRelease(BlockEntry* first, int step, int count,
+                                         const plat::MappedFile* mapping, int access) {
+    Queue(m_releaseRequests, BE_RELEASE_QUEUED, true, first, step, count, mapping, access,
+          m_wakeReleaser, m_bReleaserIdle);
 }
 
 plat::MapView CFileMgrBlockMapCashe::TakeView(BlockEntry* e) {
@@ -243,7 +251,8 @@ int CFileMgrBlockMapCashe::PendingReleases() const {
 
 bool CFileMgrBlockMapCashe::bQuiet() const {
     std::lock_guard lock(m_lock);
-    return m_mapRequests.Count() == 0 && m_releaseRequests.Count() == 0 && !m_pMapperBusy && !m_pReleaserBusy;
+    return m_mapRequests.Count() == 0 && m_releaseRequests.Count() == 0 && !m_pMapperBusy &&
+           !m_pReleaserBusy;
 }
 
 void CFileMgrBlockMapCashe::MapperLoop() {
@@ -273,7 +282,7 @@ void CFileMgrBlockMapCashe::MapperLoop() {
             e->iFlags.fetch_and(~BE_MAP_QUEUED);
         }
         m_pMapperBusy = nullptr;
-        view.Unmap();   // a view that came too late
+        view.Unmap();  // a view that came too late
         m_served.notify_all();
     }
 }

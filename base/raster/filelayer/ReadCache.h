@@ -62,24 +62,26 @@ protected:
 
 private:
     friend void* InitCache(CCacheRead* reader);
-    BYTE* Buffer(int index) const { return m_pBlock.get() + static_cast<size_t>(index) * m_iRowSize; }
+    BYTE* Buffer(int index) const {
+        return m_pBlock.get() + static_cast<size_t>(index) * m_iRowSize;
+    }
     int WindowEnd() const;  // one past the last row of the window (limited by the height)
     void ReleaseResources();
 
     int m_iOpen = 0;
     int64_t m_iSlot = -1;
-    void* m_hEvent = nullptr;       // the slot's event (plat::Event*)
-    int m_iFinished = 1;            // bit 0: the reader loop has ended
-    bool m_bStarted = false;        // a worker runs (or ran) ReadProc for this open
+    void* m_hEvent = nullptr;          // the slot's event (plat::Event*)
+    int m_iFinished = 1;               // bit 0: the reader loop has ended
+    bool m_bStarted = false;           // a worker runs (or ran) ReadProc for this open
     std::unique_ptr<BYTE[]> m_pBlock;  // window row buffers
-    std::vector<int> m_aiOrder;     // entry i: buffer index of row first + i
-    std::vector<uint8_t> m_abFailed;  // per buffer: its last read fell short
-    std::vector<BYTE> m_abLine;     // raw file bytes of one row
+    std::vector<int> m_aiOrder;        // entry i: buffer index of row first + i
+    std::vector<uint8_t> m_abFailed;   // per buffer: its last read fell short
+    std::vector<BYTE> m_abLine;        // raw file bytes of one row
     int m_iRowSize = 0;
     int m_iFirst = 0;
     int m_iLastReady = -1;
     int m_iNext = 0;
-    unsigned m_uGeneration = 0;     // bumped when the window restarts
+    unsigned m_uGeneration = 0;  // bumped when the window restarts
     int m_iReadErrors = 0;
     std::unique_ptr<CFile> m_file;
     int64_t m_i64DataOffset = 0;
@@ -100,7 +102,7 @@ public:
     int Open(const char* path, int x, int y, int width, int height, int firstRow, int windowRows,
              DWORD = 0);
 
-    int Width = 0;   // of layer 0
+    int Width = 0;  // of layer 0
     int Height = 0;
 };
 

@@ -64,7 +64,9 @@ public:
     int64_t Pos() const { return m_pos; }
     bool bOk() const { return m_bOk; }
     template <class T>
-    void Put(const T& v) { PutRaw(&v, sizeof v); }
+    void Put(const T& v) {
+        PutRaw(&v, sizeof v);
+    }
     void PutRaw(const void* p, size_t n) {
         m_bOk = m_bOk && WriteAt(m_file, m_pos, p, n);
         m_pos += static_cast<int64_t>(n);
@@ -134,8 +136,12 @@ void FixedTags(int type, DWORD closeFlags, Put&& put) {
     }
 }
 
-bool ReadRecord(CFile& f, int64_t at, RDPLayerRecord& r) { return ReadAt(f, at, &r, sizeof r); }
-bool WriteRecord(CFile& f, int64_t at, const RDPLayerRecord& r) { return WriteAt(f, at, &r, sizeof r); }
+bool ReadRecord(CFile& f, int64_t at, RDPLayerRecord& r) {
+    return ReadAt(f, at, &r, sizeof r);
+}
+bool WriteRecord(CFile& f, int64_t at, const RDPLayerRecord& r) {
+    return WriteAt(f, at, &r, sizeof r);
+}
 
 // Offset of the record of layer `layer` found by walking the chain from offset 12.
 int64_t FindRecord(CFile& f, int layer) {
@@ -154,7 +160,9 @@ int64_t FindRecord(CFile& f, int layer) {
 
 // ---- construction ----------------------------------------------------------------------
 
-CFileLayer::CFileLayer(CMeterInfoBase* progress) : m_pMeterInfo(progress) { ResetStats(); }
+CFileLayer::CFileLayer(CMeterInfoBase* progress) : m_pMeterInfo(progress) {
+    ResetStats();
+}
 
 CFileLayer::~CFileLayer() {
     try {
@@ -190,7 +198,8 @@ void CFileLayer::SetGeometry(int width, int height, int type) {
 // Sizes a file layer can take: positive, the row in a 32-bit byte count.
 static bool bValidGeometry(int width, int height, int type) {
     const int p = GetSize(type);
-    return pixtype::IsPixelType(type) && width > 0 && height > 0 && int64_t{width} * p <= INT_MAX - 256;
+    return pixtype::IsPixelType(type) && width > 0 && height > 0 &&
+           int64_t{width} * p <= INT_MAX - 256;
 }
 
 PreViewExTag* CFileLayer::pGetPreView() {
@@ -227,7 +236,8 @@ int CFileLayer::iCreateFile(const char* path, DWORD mode, const ExtraTag* extra,
     image.height = m_iHeight;
     image.type_data = m_iType;
     b.Tag(kRDPTagImage, &image, sizeof image);
-    FixedTags(m_iType, m_dwCloseFlags, [&](int32_t id, const void* p, int64_t n) { b.Tag(id, p, n); });
+    FixedTags(m_iType, m_dwCloseFlags,
+              [&](int32_t id, const void* p, int64_t n) { b.Tag(id, p, n); });
     for (int i = 0; i < extraCount; ++i) {
         if (extra[i].size < 0 || (extra[i].size > 0 && !extra[i].data)) {
             f.Abort();
@@ -277,8 +287,10 @@ int CFileLayer::iCreateFile(const char* path, DWORD mode, const ExtraTag* extra,
 
 int CFileLayer::iOpenManager(bool rows, int64_t dataOffset, DWORD mode, DWORD access) {
     std::unique_ptr<CFileMgrBase> mgr;
-    if (rows) mgr = std::make_unique<CFileMgrRaster>();
-    else mgr = std::make_unique<CFileMgrBlockMap>();
+    if (rows)
+        mgr = std::make_unique<CFileMgrRaster>();
+    else
+        mgr = std::make_unique<CFileMgrBlockMap>();
     const auto u = static_cast<uint64_t>(dataOffset);
     if (!mgr->Open(m_strPath.c_str(), static_cast<DWORD>(u), static_cast<DWORD>(u >> 32), m_iWidth,
                    m_iHeight, m_iLineBytes, m_iPixelBytes, mode, access,
@@ -363,8 +375,7 @@ int CFileLayer::Open(const char* path, DWORD mode, int layer, DWORD access) {
     // offsets and sizes are not trusted.
     const int64_t pixelBytes =
         rows ? stride * m_iHeight : i64RDPBlockLayoutBytes(m_iLineBytes, m_iHeight);
-    if (pixelBytes < 0 || dataOffset > fileLength || pixelBytes > fileLength - dataOffset)
-        return 0;
+    if (pixelBytes < 0 || dataOffset > fileLength || pixelBytes > fileLength - dataOffset) return 0;
 
     m_iLineBytes = static_cast<int>(stride);
     m_i64ImageSize = int64_t{m_iHeight} * stride;
@@ -372,8 +383,11 @@ int CFileLayer::Open(const char* path, DWORD mode, int layer, DWORD access) {
     ResetStats();
     StatsTag s;
     RealImagMinMaxTag r;
-    if (GetSizeTag(path, layer, kRDPTagStats) >= 1064 && GetTag(path, layer, kRDPTagStats, sizeof s, &s)) m_stats = s;
-    if (GetSizeTag(path, layer, kRDPTagPhaseStats) >= 1064 && GetTag(path, layer, kRDPTagPhaseStats, sizeof s, &s))
+    if (GetSizeTag(path, layer, kRDPTagStats) >= 1064 &&
+        GetTag(path, layer, kRDPTagStats, sizeof s, &s))
+        m_stats = s;
+    if (GetSizeTag(path, layer, kRDPTagPhaseStats) >= 1064 &&
+        GetTag(path, layer, kRDPTagPhaseStats, sizeof s, &s))
         m_phaseStats = s;
     if (GetSizeTag(path, layer, kRDPTagRealImagMinMax) >= 40 &&
         GetTag(path, layer, kRDPTagRealImagMinMax, sizeof r, &r))
@@ -439,7 +453,8 @@ int CFileLayer::AddLayer(const char* path, int width, int height, int type, DWOR
     DropManager();
     if (!path || !bValidGeometry(width, height, type)) return 0;
     const int n = GetNumLayer(path);
-    if (n == 0) return Create(path, width, height, type, mode, static_cast<DWORD>(closeFlags), nullptr, 0);
+    if (n == 0)
+        return Create(path, width, height, type, mode, static_cast<DWORD>(closeFlags), nullptr, 0);
     m_iLayer = n;
     m_dwCloseFlags = static_cast<DWORD>(closeFlags);
     m_dwCloseState = 0;
@@ -482,7 +497,9 @@ void CFileLayer::Close() {
                 if (m_pMeterInfo) {
                     const int d = std::max(1, m_iHeight / step);
                     int total = (work & FL_CLOSE_PREVIEW) ? 200 : 0;
-                    if (!(m_dwCloseState & FL_STATE_RUNNING) && (work & (FL_CLOSE_STATS | FL_CLOSE_HIST))) total += d;
+                    if (!(m_dwCloseState & FL_STATE_RUNNING) &&
+                        (work & (FL_CLOSE_STATS | FL_CLOSE_HIST)))
+                        total += d;
                     if (work & FL_CLOSE_HIST) total += d;
                     m_pMeterInfo->SetText(GetResourceString(kTextStatistics));
                     m_pMeterInfo->SetRange(0, total);
@@ -525,12 +542,13 @@ void CFileLayer::DestroyLayer() {
     CFile f;
     if (!f.Open(path.c_str(), CFile::modeReadWrite | CFile::shareDenyNone)) return;
     RDPLayerRecord r{};
-    int64_t at = 0;   // the first record whose number drops by one
+    int64_t at = 0;  // the first record whose number drops by one
     if (m_iLayer > 0) {
         const int64_t prevAt = FindRecord(f, m_iLayer - 1);
         const int64_t curAt = FindRecord(f, m_iLayer);
         RDPLayerRecord prev{}, cur{};
-        if (prevAt < 0 || curAt < 0 || !ReadRecord(f, prevAt, prev) || !ReadRecord(f, curAt, cur)) return;
+        if (prevAt < 0 || curAt < 0 || !ReadRecord(f, prevAt, prev) || !ReadRecord(f, curAt, cur))
+            return;
         prev.next = cur.next;
         if (!WriteRecord(f, prevAt, prev)) return;
         at = cur.next;
@@ -577,14 +595,22 @@ int CFileLayer::SetBlockMode(int mode, int x, int y, int count, int lines, int r
     m_iWindowStart = x;
     return result;
 }
-int CFileLayer::SetFirstRowBlock(int first, int r) { return IsOpen() ? m_pMgr->SetFirstRowBlock(first, r) : 0; }
-int CFileLayer::ShiftBlock(int delta, int r) { return IsOpen() ? m_pMgr->ShiftBlock(delta, r) : 0; }
+int CFileLayer::SetFirstRowBlock(int first, int r) {
+    return IsOpen() ? m_pMgr->SetFirstRowBlock(first, r) : 0;
+}
+int CFileLayer::ShiftBlock(int delta, int r) {
+    return IsOpen() ? m_pMgr->ShiftBlock(delta, r) : 0;
+}
 int CFileLayer::SetFreeReadMode(int mode, int lines) {
     m_iWindowCount = 0;
     return IsOpen() ? m_pMgr->SetFreeReadMode(mode, lines) : 0;
 }
-void* CFileLayer::GetRowAddr(int line) { return IsOpen() ? m_pMgr->GetRowAddr(line) : nullptr; }
-int64_t CFileLayer::GetDataOffset() const { return m_pMgr ? m_pMgr->GetDataOffset() : 0; }
+void* CFileLayer::GetRowAddr(int line) {
+    return IsOpen() ? m_pMgr->GetRowAddr(line) : nullptr;
+}
+int64_t CFileLayer::GetDataOffset() const {
+    return m_pMgr ? m_pMgr->GetDataOffset() : 0;
+}
 
 int CFileLayer::WriteRow(BYTE* buf, int x, int y, int count, int statistics) {
     if (!IsOpen() || !m_pMgr->WriteRow(buf, x, y, count)) return 0;
@@ -597,8 +623,8 @@ int CFileLayer::WriteRow(int line, int statistics) {
     // The window line holds the pixels the window was laid out with.
     // Window lines are not followed to their rows: the sums are redone from the file.
     if (m_iWindowCount > 0)
-        AddRunning(static_cast<BYTE*>(m_pMgr->GetRowAddr(line)), m_iWindowStart, -1, m_iWindowCount, false,
-                   statistics && (m_dwCloseFlags & 7));
+        AddRunning(static_cast<BYTE*>(m_pMgr->GetRowAddr(line)), m_iWindowStart, -1, m_iWindowCount,
+                   false, statistics && (m_dwCloseFlags & 7));
     return 1;
 }
 
@@ -607,4 +633,3 @@ int CFileLayer::WriteCol(BYTE* buf, int y, int x, int count, int statistics) {
     AddRunning(buf, x, y, count, false, statistics != 0);
     return 1;
 }
-

@@ -15,14 +15,23 @@ namespace {
 
 // Cuts a run of n positions from s in the source and d in the destination to both extents.
 void ClipRun(int& s, int& d, int& n, int sourceExtent, int destinationExtent) {
-    if (s < 0) { n += s; d -= s; s = 0; }
-    if (d < 0) { n += d; s -= d; d = 0; }
+    if (s < 0) {
+        n += s;
+        d -= s;
+        s = 0;
+    }
+    if (d < 0) {
+        n += d;
+        s -= d;
+        d = 0;
+    }
     n = std::min({n, sourceExtent - s, destinationExtent - d});
 }
 
 }  // namespace
 
-void CFileLayer::CopyRows(CFileLayer* source, int sx, int sy, int dx, int dy, int columns, int rows) {
+void CFileLayer::CopyRows(CFileLayer* source, int sx, int sy, int dx, int dy, int columns,
+                          int rows) {
     ClipRun(sx, dx, columns, source->Width(), m_iWidth);
     ClipRun(sy, dy, rows, source->Height(), m_iHeight);
     if (columns <= 0 || rows <= 0) return;
@@ -31,16 +40,19 @@ void CFileLayer::CopyRows(CFileLayer* source, int sx, int sy, int dx, int dy, in
     std::vector<BYTE> in(static_cast<size_t>(columns) * source->PixelSize());
     std::vector<BYTE> out(convert ? static_cast<size_t>(columns) * m_iPixelBytes : 0);
     BYTE* written = convert ? out.data() : in.data();
-    CMeterKeeper keep(m_pMeterInfo, CMeterKeeper::kRange | CMeterKeeper::kPos, CMeterKeeper::kAtRestoreOnly);
+    CMeterKeeper keep(m_pMeterInfo, CMeterKeeper::kRange | CMeterKeeper::kPos,
+                      CMeterKeeper::kAtRestoreOnly);
     try {
         if (m_pMeterInfo) {
             m_pMeterInfo->SetPos(0);
             m_pMeterInfo->SetRange(0, rows);
         }
         for (int i = 0; i < rows; ++i) {
-            if (!source->ReadRow(in.data(), sx, sy + i, columns)) AfxThrowRDPExcept(kFileLayerWriteError);
+            if (!source->ReadRow(in.data(), sx, sy + i, columns))
+                AfxThrowRDPExcept(kFileLayerWriteError);
             if (convert) ConvertPixelRow(out.data(), m_iType, in.data(), source->Type(), columns);
-            if (!m_pMgr->WriteRow(written, dx, dy + i, columns)) AfxThrowRDPExcept(kFileLayerWriteError);
+            if (!m_pMgr->WriteRow(written, dx, dy + i, columns))
+                AfxThrowRDPExcept(kFileLayerWriteError);
             if (m_pMeterInfo) m_pMeterInfo->SetPos(i);
         }
         keep.Restore();
@@ -76,7 +88,8 @@ int CFileLayer::ReadRDPLayerData(CRDPLayer* source, CPoint from, CPoint to, CSiz
     SetFreeReadMode(0x100, columns);
     AddRunning(nullptr, dx, dy, columns, false, false);
     std::vector<BYTE> out(static_cast<size_t>(columns) * m_iPixelBytes);
-    CMeterKeeper keep(m_pMeterInfo, CMeterKeeper::kRange | CMeterKeeper::kPos, CMeterKeeper::kAtRestoreOnly);
+    CMeterKeeper keep(m_pMeterInfo, CMeterKeeper::kRange | CMeterKeeper::kPos,
+                      CMeterKeeper::kAtRestoreOnly);
     try {
         if (m_pMeterInfo) {
             m_pMeterInfo->SetPos(0);
@@ -86,7 +99,8 @@ int CFileLayer::ReadRDPLayerData(CRDPLayer* source, CPoint from, CPoint to, CSiz
             const auto* row = static_cast<const BYTE*>(source->m_ppRows[sy + i]) +
                               int64_t{sx} * source->m_iBytesPerPixel;
             ConvertPixelRow(out.data(), m_iType, row, source->m_iType, columns);
-            if (!m_pMgr->WriteRow(out.data(), dx, dy + i, columns)) AfxThrowRDPExcept(kFileLayerWriteError);
+            if (!m_pMgr->WriteRow(out.data(), dx, dy + i, columns))
+                AfxThrowRDPExcept(kFileLayerWriteError);
             if (m_pMeterInfo) m_pMeterInfo->SetPos(i);
         }
         keep.Restore();

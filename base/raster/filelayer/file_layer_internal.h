@@ -5,11 +5,10 @@
 class CMeterInfoBase;
 
 // Texts of the message catalogue.
-constexpr int kTextStatistics = 129;     // "Statistics calculation..."
-constexpr int kTextFileCaption = 201;    // "Error of file creating !"
-constexpr int kTextFileSaving = 234;     // "File saving ! Please waiting ..."
-constexpr int kTextFileCreating = 235;   // "File creating ! Please waiting ..."
+constexpr int kTextStatistics = 129;    // "Statistics calculation..."
+constexpr int kTextFileCaption = 201;   // "Error of file creating !"
+constexpr int kTextFileSaving = 234;    // "File saving ! Please waiting ..."
+constexpr int kTextFileCreating = 235;  // "File creating ! Please waiting ..."
 
 // Code of a file layer's failed read or write inside a copy or while storing its tags.
 constexpr int kFileLayerWriteError = 1;
-

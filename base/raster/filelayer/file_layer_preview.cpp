@@ -34,7 +34,8 @@ std::vector<int> CellCentres(int64_t extent, int n) {
 // Rows j0 .. j1 - 1 of the typed 200 x 200 reduction of the layer into typed (rows kSide *
 // bytes apart, the recorded type: complex 64-bit is narrowed to complex 32-bit); each row
 // depends only on the source rows it covers.
-void ReduceFromFile(CFileLayer& layer, unsigned char* typed, CMeterInfoBase* meter, int j0, int j1) {
+void ReduceFromFile(CFileLayer& layer, unsigned char* typed, CMeterInfoBase* meter, int j0,
+                    int j1) {
     const int type = layer.Type();
     const bool cplx = layer.IsComplex() != 0;
     const int64_t W = layer.Width(), H = layer.Height();
@@ -57,7 +58,8 @@ void ReduceFromFile(CFileLayer& layer, unsigned char* typed, CMeterInfoBase* met
         read(r);
         std::fill(reduced.begin(), reduced.end(), 0.0);
         rowDegrade(reduced.data(), row.data(), kSide, W, s, nullptr, 0, 0, 0);
-        for (int64_t c = 0; c < n; ++c) out[static_cast<size_t>(c)] += w * reduced[static_cast<size_t>(c)];
+        for (int64_t c = 0; c < n; ++c)
+            out[static_cast<size_t>(c)] += w * reduced[static_cast<size_t>(c)];
     };
     std::vector<int> sampleCols, sampleRows;
     if (cplx) {
@@ -145,7 +147,8 @@ void BytePlanes(PreViewExTag& ex, PreViewTag* preview, PreViewTagComplex* comple
     CMemoryMapRDP::g_afunCalcStats[recorded - 1](0, kSide, 0, kSide, rows, small, smallPhase,
                                                  smallReIm, 1, nullptr);
     const double lower = small.min;
-    const double scale = small.min < small.max ? 255.0 / (small.mean + 2 * small.dev - small.min) : 0.0;
+    const double scale =
+        small.min < small.max ? 255.0 / (small.mean + 2 * small.dev - small.min) : 0.0;
     unsigned char* ampl = ex.GetByteDataAmpl();
     for (int i = 0; i < kSide; ++i) {
         unsigned char* aLine = ampl + i * kSide;

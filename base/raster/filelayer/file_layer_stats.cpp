@@ -32,7 +32,8 @@ public:
     }
     // After sampled row number i (0, 1, ...).
     void Row(int i) {
-        if (m_pMeter && (i + 1) % m_iEvery == 0) m_pMeter->SetPos(m_iStart + std::min(i + 1, m_iRows));
+        if (m_pMeter && (i + 1) % m_iEvery == 0)
+            m_pMeter->SetPos(m_iStart + std::min(i + 1, m_iRows));
     }
     void End() {
         if (m_pMeter) m_pMeter->SetPos(m_iStart + m_iRows);
@@ -94,8 +95,10 @@ void SampledPass(int height, int step, int64_t lineBytes, Read&& read, Work&& wo
                  Done&& batchDone) {
     const int g = height > 0 ? (height - 1) / step + 1 : 0;
     if (g == 0) return;
-    const int groupRows = static_cast<int>(std::clamp<int64_t>(kGroupBytes / std::max<int64_t>(lineBytes, 1), 1, g));
-    const int batchGroups = static_cast<int>(std::max<int64_t>(1, kBatchBytes / (int64_t{groupRows} * lineBytes)));
+    const int groupRows =
+        static_cast<int>(std::clamp<int64_t>(kGroupBytes / std::max<int64_t>(lineBytes, 1), 1, g));
+    const int batchGroups =
+        static_cast<int>(std::max<int64_t>(1, kBatchBytes / (int64_t{groupRows} * lineBytes)));
     const int batchRows = static_cast<int>(std::min<int64_t>(int64_t{groupRows} * batchGroups, g));
     const int batches = (g + batchRows - 1) / batchRows;
     std::vector<BYTE> buffers[2];
@@ -104,7 +107,8 @@ void SampledPass(int height, int step, int64_t lineBytes, Read&& read, Work&& wo
         BYTE* to = buffers[b & 1].data();
         const int i0 = b * batchRows, i1 = std::min(g, i0 + batchRows);
         for (int i = i0; i < i1; ++i)
-            if (!read(to + int64_t{i - i0} * lineBytes, i * step)) AfxThrowRDPExcept(kFileLayerWriteError);
+            if (!read(to + int64_t{i - i0} * lineBytes, i * step))
+                AfxThrowRDPExcept(kFileLayerWriteError);
     };
     std::atomic<bool> stop{false};
     std::exception_ptr error;
@@ -141,8 +145,9 @@ void SampledPass(int height, int step, int64_t lineBytes, Read&& read, Work&& wo
                 if (stop) continue;
                 const int r0 = i0 + q * groupRows, r1 = std::min(i1, r0 + groupRows);
                 try {
-                    work(r0 / groupRows, r0, r1,
-                         [&](int i) { return base + int64_t{i - i0} * lineBytes; }, t);
+                    work(
+                        r0 / groupRows, r0, r1,
+                        [&](int i) { return base + int64_t{i - i0} * lineBytes; }, t);
                 } catch (...) {
                     fail();
                 }
@@ -167,7 +172,8 @@ void DirectPass(const std::string& path, int64_t dataOffset, int height, int ste
                 int64_t lineBytes, Work&& work, Done&& rowsDone) {
     const int g = height > 0 ? (height - 1) / step + 1 : 0;
     if (g == 0) return;
-    const int groupRows = static_cast<int>(std::clamp<int64_t>(kGroupBytes / std::max<int64_t>(lineBytes, 1), 1, g));
+    const int groupRows =
+        static_cast<int>(std::clamp<int64_t>(kGroupBytes / std::max<int64_t>(lineBytes, 1), 1, g));
     const int groups = (g + groupRows - 1) / groupRows;
     std::atomic<bool> stop{false};
     std::atomic<int> done{0};
@@ -193,13 +199,19 @@ void DirectPass(const std::string& path, int64_t dataOffset, int height, int ste
                         AfxThrowRDPExcept(kFileLayerWriteError);
                 };
                 if (step == 1) {
-                    readAt(dataOffset + int64_t{i0} * lineBytes, buffer.data(), int64_t{i1 - i0} * lineBytes);
+                    readAt(dataOffset + int64_t{i0} * lineBytes, buffer.data(),
+                           int64_t{i1 - i0} * lineBytes);
                 } else {
                     for (int i = i0; i < i1; ++i)
                         readAt(dataOffset + int64_t{i} * step * lineBytes,
                                buffer.data() + int64_t{i - i0} * lineBytes, lineBytes);
                 }
-                work(q, i0, i1, [&](int i) -> const BYTE* { return buffer.data() + int64_t{i - i0} * lineBytes; }, t);
+                work(
+                    q, i0, i1,
+                    [&](int i) -> const BYTE* {
+                        return buffer.data() + int64_t{i - i0} * lineBytes;
+                    },
+                    t);
                 const int now = done.fetch_add(i1 - i0) + (i1 - i0);
                 if (t == 0) {
                     rowsDone(reported, now);
@@ -218,13 +230,16 @@ void DirectPass(const std::string& path, int64_t dataOffset, int height, int ste
 }
 
 // Row layout: pixels in the file row after row, as the manager reads them.
-bool RowLayout(CFileMgrBase* manager) { return dynamic_cast<CFileMgrRaster*>(manager) != nullptr; }
+bool RowLayout(CFileMgrBase* manager) {
+    return dynamic_cast<CFileMgrRaster*>(manager) != nullptr;
+}
 
 // Groups of a pass of g sampled rows.
 int PassGroups(int height, int step, int64_t lineBytes) {
     const int g = height > 0 ? (height - 1) / step + 1 : 0;
     if (g == 0) return 0;
-    const int groupRows = static_cast<int>(std::clamp<int64_t>(kGroupBytes / std::max<int64_t>(lineBytes, 1), 1, g));
+    const int groupRows =
+        static_cast<int>(std::clamp<int64_t>(kGroupBytes / std::max<int64_t>(lineBytes, 1), 1, g));
     return (g + groupRows - 1) / groupRows;
 }
 
@@ -249,9 +264,12 @@ void CFileLayer::StartExtremes(const BYTE* pixel) {
 
 void CFileLayer::AddPixels(const BYTE* pixels, int step, int count) {
     if (step < 1) return;
-    Part part{m_stats.min, m_stats.max, m_stats.mean, m_stats.dev, m_phaseStats.mean, m_phaseStats.dev,
-              m_reIm.real_min, m_reIm.real_max, m_reIm.imag_min, m_reIm.imag_max};
-    if (!pixtype::Visit(m_iType, [&](auto p) { AddSamples<decltype(p)>(pixels, step, count, part); })) return;
+    Part part{m_stats.min,       m_stats.max,      m_stats.mean,    m_stats.dev,
+              m_phaseStats.mean, m_phaseStats.dev, m_reIm.real_min, m_reIm.real_max,
+              m_reIm.imag_min,   m_reIm.imag_max};
+    if (!pixtype::Visit(m_iType,
+                        [&](auto p) { AddSamples<decltype(p)>(pixels, step, count, part); }))
+        return;
     m_stats.min = part.mn;
     m_stats.max = part.mx;
     m_stats.mean = part.sum;
@@ -312,9 +330,11 @@ void CFileLayer::StatsCalc(int step, int force) {
         PassProgress progress(m_pMeterInfo, m_iHeight, step);
         // Every group starts from the extremes of the first pixel; the groups' results are
         // merged in order, as one scan would have taken them.
-        const Part start{m_stats.min, m_stats.max, 0, 0, 0, 0,
-                         m_reIm.real_min, m_reIm.real_max, m_reIm.imag_min, m_reIm.imag_max};
-        std::vector<Part> parts(static_cast<size_t>(PassGroups(m_iHeight, step, m_iLineBytes)), start);
+        const Part start{
+            m_stats.min,     m_stats.max,    0, 0, 0, 0, m_reIm.real_min, m_reIm.real_max,
+            m_reIm.imag_min, m_reIm.imag_max};
+        std::vector<Part> parts(static_cast<size_t>(PassGroups(m_iHeight, step, m_iLineBytes)),
+                                start);
         pixtype::Visit(m_iType, [&](auto p) {
             using P = decltype(p);
             const auto work = [&](int group, int i0, int i1, auto rowOf, int) {
@@ -325,7 +345,8 @@ void CFileLayer::StatsCalc(int step, int force) {
                 for (int i = i0; i < i1; ++i) progress.Row(i);
             };
             if (RowLayout(m_pMgr.get()))
-                DirectPass(m_strPath, m_pMgr->GetDataOffset(), m_iHeight, step, m_iLineBytes, work, rowsDone);
+                DirectPass(m_strPath, m_pMgr->GetDataOffset(), m_iHeight, step, m_iLineBytes, work,
+                           rowsDone);
             else
                 SampledPass(
                     m_iHeight, step, m_iLineBytes,
@@ -379,7 +400,8 @@ void CFileLayer::StatsCalc(int step, int force) {
         m_phaseStats.min = 0;
         m_phaseStats.max = 2 * std::numbers::pi;
         m_phaseStats.mean *= f;
-        m_phaseStats.dev = std::sqrt(std::fabs(m_phaseStats.dev * f - m_phaseStats.mean * m_phaseStats.mean));
+        m_phaseStats.dev =
+            std::sqrt(std::fabs(m_phaseStats.dev * f - m_phaseStats.mean * m_phaseStats.mean));
         m_phaseStats.stats_ready = 1;
     }
 }
@@ -397,34 +419,35 @@ void CFileLayer::HistCalc(int step) {
     std::vector<uint32_t> bins(static_cast<size_t>(threads) * kBinsPerThread, 0);
     pixtype::Visit(m_iType, [&](auto p) {
         using P = decltype(p);
-        const auto work =
-            [&](int, int i0, int i1, auto rowOf, int t) {
-                // Four copies of each histogram, sample k counting into copy k % 4, so that
-                // runs of one bin do not wait on their own increments.
-                uint32_t* hist = bins.data() + static_cast<size_t>(t) * kBinsPerThread;
-                uint32_t* phase = hist + 4 * 256;
-                for (int i = i0; i < i1; ++i) {
-                    const BYTE* row = rowOf(i);
-                    int k = 0;
-                    for (int x = 0; x < m_iWidth; x += step, k = (k + 1) & 3) {
-                        const double b = (pixtype::Value<P>(row, x) - lo) * scale;
-                        // NaN and values below the minimum count in bin 0.
-                        const int bin = b >= 0 ? static_cast<int>(std::min(b, 255.0)) : 0;
-                        ++hist[k * 256 + bin];
-                        if constexpr (P::kComplex) {
-                            using E = typename P::E;
-                            const BYTE* q = row + int64_t{x} * P::kBytes;
-                            const double a = Arg(pixtype::Load<E>(q), pixtype::Load<E>(q + sizeof(E))) * kPhaseToByte;
-                            ++phase[k * 256 + std::clamp(static_cast<int>(a), 0, 255)];
-                        }
+        const auto work = [&](int, int i0, int i1, auto rowOf, int t) {
+            // Four copies of each histogram, sample k counting into copy k % 4, so that
+            // runs of one bin do not wait on their own increments.
+            uint32_t* hist = bins.data() + static_cast<size_t>(t) * kBinsPerThread;
+            uint32_t* phase = hist + 4 * 256;
+            for (int i = i0; i < i1; ++i) {
+                const BYTE* row = rowOf(i);
+                int k = 0;
+                for (int x = 0; x < m_iWidth; x += step, k = (k + 1) & 3) {
+                    const double b = (pixtype::Value<P>(row, x) - lo) * scale;
+                    // NaN and values below the minimum count in bin 0.
+                    const int bin = b >= 0 ? static_cast<int>(std::min(b, 255.0)) : 0;
+                    ++hist[k * 256 + bin];
+                    if constexpr (P::kComplex) {
+                        using E = typename P::E;
+                        const BYTE* q = row + int64_t{x} * P::kBytes;
+                        const double a = Arg(pixtype::Load<E>(q), pixtype::Load<E>(q + sizeof(E))) *
+                                         kPhaseToByte;
+                        ++phase[k * 256 + std::clamp(static_cast<int>(a), 0, 255)];
                     }
                 }
-            };
+            }
+        };
         const auto rowsDone = [&](int i0, int i1) {
             for (int i = i0; i < i1; ++i) progress.Row(i);
         };
         if (RowLayout(m_pMgr.get()))
-            DirectPass(m_strPath, m_pMgr->GetDataOffset(), m_iHeight, step, m_iLineBytes, work, rowsDone);
+            DirectPass(m_strPath, m_pMgr->GetDataOffset(), m_iHeight, step, m_iLineBytes, work,
+                       rowsDone);
         else
             SampledPass(
                 m_iHeight, step, m_iLineBytes,
@@ -442,9 +465,10 @@ void CFileLayer::HistCalc(int step) {
     if (step > 1) {
         const uint64_t k = uint64_t(step) * uint64_t(step);
         for (int b = 0; b < 256; ++b) {
-            m_stats.histogram[b] = static_cast<uint32_t>(std::min<uint64_t>(m_stats.histogram[b] * k, UINT32_MAX));
-            m_phaseStats.histogram[b] =
-                static_cast<uint32_t>(std::min<uint64_t>(m_phaseStats.histogram[b] * k, UINT32_MAX));
+            m_stats.histogram[b] =
+                static_cast<uint32_t>(std::min<uint64_t>(m_stats.histogram[b] * k, UINT32_MAX));
+            m_phaseStats.histogram[b] = static_cast<uint32_t>(
+                std::min<uint64_t>(m_phaseStats.histogram[b] * k, UINT32_MAX));
         }
     }
 }

@@ -20,7 +20,9 @@ void Guarded(Body&& body) {
     RunAsRDPExcept(std::forward<Body>(body));
 }
 
-bool bValidType(int type) { return pixtype::IsPixelType(type); }
+bool bValidType(int type) {
+    return pixtype::IsPixelType(type);
+}
 
 }  // namespace
 
@@ -42,13 +44,16 @@ int RDPLayerReadData(CRDPLayer& layer, CRDPLayer* source, CPoint sourceOrigin,
 
     CMeterInfoBase* meter = layer.m_pMeterInfo;
     Guarded([&] {
-        CMeterKeeper keep(meter, CMeterKeeper::kRange | CMeterKeeper::kPos, CMeterKeeper::kAtRestoreOnly);
+        CMeterKeeper keep(meter, CMeterKeeper::kRange | CMeterKeeper::kPos,
+                          CMeterKeeper::kAtRestoreOnly);
         if (meter && lastY != sy) meter->SetRange(static_cast<int>(sy), static_cast<int>(lastY));
         if (bValidType(layer.m_iType) && bValidType(source->m_iType) && lastX >= sx) {
             const int64_t count = lastX - sx + 1;
             for (int64_t y = sy; y <= lastY; ++y) {
-                const uint8_t* from = source->m_pData + y * source->m_i64RowBytes + sx * source->m_iBytesPerPixel;
-                uint8_t* to = layer.m_pData + (dy + y - sy) * layer.m_i64RowBytes + dx * layer.m_iBytesPerPixel;
+                const uint8_t* from =
+                    source->m_pData + y * source->m_i64RowBytes + sx * source->m_iBytesPerPixel;
+                uint8_t* to = layer.m_pData + (dy + y - sy) * layer.m_i64RowBytes +
+                              dx * layer.m_iBytesPerPixel;
                 ConvertPixelRow(to, layer.m_iType, from, source->m_iType, count);
                 if (meter) meter->SetPos(static_cast<int>(y));
             }
@@ -91,7 +96,8 @@ int RDPLayerReadFileLayerData(CRDPLayer& layer, CFileLayer* source, CPoint sourc
     std::vector<BYTE> buffer(static_cast<size_t>(columns) * source->PixelSize());
     CMeterInfoBase* meter = layer.m_pMeterInfo;
     Guarded([&] {
-        CMeterKeeper keep(meter, CMeterKeeper::kRange | CMeterKeeper::kPos, CMeterKeeper::kAtRestoreOnly);
+        CMeterKeeper keep(meter, CMeterKeeper::kRange | CMeterKeeper::kPos,
+                          CMeterKeeper::kAtRestoreOnly);
         if (meter) {
             meter->SetPos(0);
             if (lastY != sy) meter->SetRange(static_cast<int>(dy), static_cast<int>(ly));

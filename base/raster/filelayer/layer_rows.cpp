@@ -27,7 +27,9 @@ size_t ComponentOffset(int type, unsigned component, size_t componentBytes) {
 }
 
 // Low 8 bits of the value truncated toward zero to int32.
-unsigned char LowByte(double v) { return static_cast<unsigned char>(Truncate<int32_t>(v) & 0xff); }
+unsigned char LowByte(double v) {
+    return static_cast<unsigned char>(Truncate<int32_t>(v) & 0xff);
+}
 
 }  // namespace
 
@@ -41,7 +43,8 @@ void CRDPLayer::GetDoubleLine(int row, double* out, unsigned component) {
     }
     DispatchComponent(m_iType, [&]<class T>() {
         const uint8_t* p = src + ComponentOffset(m_iType, component, sizeof(T));
-        for (int c = 0; c < m_iWidth; ++c, p += m_iBytesPerPixel) out[c] = static_cast<double>(Load<T>(p));
+        for (int c = 0; c < m_iWidth; ++c, p += m_iBytesPerPixel)
+            out[c] = static_cast<double>(Load<T>(p));
     });
 }
 
@@ -88,7 +91,8 @@ void CRDPLayer::RescaleToPreview(unsigned char* buffer) {
                     } else {
                         const T re = Load<T>(p);
                         const T im = Load<T>(p + sizeof(T));
-                        ampl[c] = stretch(std::sqrt(double(re) * double(re) + double(im) * double(im)));
+                        ampl[c] =
+                            stretch(std::sqrt(double(re) * double(re) + double(im) * double(im)));
                         ampl[kRDPPreviewBytes + c] = LowByte(Arg(re, im) * kPhaseToByte);
                     }
                 }

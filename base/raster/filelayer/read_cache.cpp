@@ -92,7 +92,10 @@ void RunBlockJob(CacheSlot& s) {
         volatile BYTE sink = 0;
         const uintptr_t page = s.pageSize;
         for (DWORD r = 0; r < s.rows; ++r) {
-            if (s.stop) { s.whole = false; break; }
+            if (s.stop) {
+                s.whole = false;
+                break;
+            }
             const BYTE* row = s.data + static_cast<size_t>(r) * s.stride;
             const uintptr_t begin = reinterpret_cast<uintptr_t>(row) / page * page;
             const uintptr_t end = reinterpret_cast<uintptr_t>(row) + s.rowBytes;
@@ -103,10 +106,16 @@ void RunBlockJob(CacheSlot& s) {
     } else if (s.file) {
         try {
             for (DWORD r = 0; r < s.rows; ++r) {
-                if (s.stop) { s.whole = false; break; }
+                if (s.stop) {
+                    s.whole = false;
+                    break;
+                }
                 s.file->Seek(s.offset + static_cast<int64_t>(r) * s.stride, CFile::begin);
                 BYTE* out = s.data + static_cast<size_t>(r) * s.rowBytes;
-                if (s.file->Read(out, s.rowBytes) != s.rowBytes) { s.whole = false; break; }
+                if (s.file->Read(out, s.rowBytes) != s.rowBytes) {
+                    s.whole = false;
+                    break;
+                }
             }
         } catch (CFileException* e) {
             e->Delete();
@@ -136,7 +145,8 @@ bool StartJob(int index) {
     s.busy = 1;
     if (!s.thread.Started()) {
         s.quit = false;
-        if (s.thread.Start("CacheSlot" + std::to_string(index), [&s] { WorkerLoop(s); }) != plat::kOk) {
+        if (s.thread.Start("CacheSlot" + std::to_string(index), [&s] { WorkerLoop(s); }) !=
+            plat::kOk) {
             s.busy = 0;
             return false;
         }
@@ -233,7 +243,8 @@ void TearDownAll() {
     for (CacheSlot& s : c.slots) {
         ClearSlot(s);
         // A completion nobody consumed is drained when the slot is next handed out.
-        while (s.go.Wait(0) == plat::kWaitObject0) {}
+        while (s.go.Wait(0) == plat::kWaitObject0) {
+        }
         s.event.Reset();
         s.stop = false;
         s.quit = false;
@@ -247,14 +258,16 @@ void TearDownAll() {
 void* InitCache(HANDLE file, HANDLE mapping, BYTE* buffer, DWORD offsetLow, DWORD offsetHigh,
                 DWORD stride, DWORD rowBytes, DWORD rows) {
     if (!buffer || (mapping && !file)) return kCacheInvalid;
-    const int64_t offset = static_cast<int64_t>((static_cast<uint64_t>(offsetHigh) << 32) | offsetLow);
+    const int64_t offset =
+        static_cast<int64_t>((static_cast<uint64_t>(offsetHigh) << 32) | offsetLow);
     const int64_t span = rows ? static_cast<int64_t>(stride) * (rows - 1) + rowBytes : 0;
     plat::MapView view;
     if (mapping) {
         // The rows must lie wholly inside the mapped file.
         auto* mf = static_cast<plat::MappedFile*>(mapping);
         if (!mf->IsOpen() || offset < 0 || static_cast<uint64_t>(offset + span) > mf->Size() ||
-            (span > 0 && mf->View(static_cast<uint64_t>(offset), static_cast<size_t>(span), view) != plat::kOk))
+            (span > 0 &&
+             mf->View(static_cast<uint64_t>(offset), static_cast<size_t>(span), view) != plat::kOk))
             return kCacheInvalid;
     }
     const int index = TakeSlot();
@@ -272,7 +285,8 @@ void* InitCache(HANDLE file, HANDLE mapping, BYTE* buffer, DWORD offsetLow, DWOR
     s.readMode = 1;
     s.waited = 0;
     s.reader = nullptr;
-    while (s.done.Wait(0) == plat::kWaitObject0) {}
+    while (s.done.Wait(0) == plat::kWaitObject0) {
+    }
     if (!StartJob(index)) {
         ClearSlot(s);
         return kCacheInvalid;
@@ -400,13 +414,17 @@ void FlushView(void* base, DWORD length, int priority) {
     }
 }
 
-void DestroyAllCache() { TearDownAll(); }
+void DestroyAllCache() {
+    TearDownAll();
+}
 
 // ---- the row window reader --------------------------------------------------------------
 
 CCacheRead::CCacheRead() = default;
 
-CCacheRead::~CCacheRead() { Close(); }
+CCacheRead::~CCacheRead() {
+    Close();
+}
 
 int CCacheRead::Open(const char* path, DWORD offsetLow, DWORD offsetHigh, int width, int height,
                      int lineStride, int pixelStep, int pixelBytes, int firstRow, int windowRows,
@@ -422,9 +440,9 @@ int CCacheRead::Open(const char* path, DWORD offsetLow, DWORD offsetHigh, int wi
     if (rowSize > kMax || readBytes > kMax || rowSize * rowsInWindow > kMax) return 0;
 
     auto file = std::make_unique<CFile>();
-    if (!file->Open(path, CFile::modeRead | CFile::shareDenyNone | CFile::osRandomAccess))
-        return 0;
-    std::unique_ptr<BYTE[]> block(new (std::nothrow) BYTE[static_cast<size_t>(rowSize * rowsInWindow)]);
+    if (!file->Open(path, CFile::modeRead | CFile::shareDenyNone | CFile::osRandomAccess)) return 0;
+    std::unique_ptr<BYTE[]> block(new (std::nothrow)
+                                      BYTE[static_cast<size_t>(rowSize * rowsInWindow)]);
     if (!block) return 0;
     try {
         m_abLine.assign(static_cast<size_t>(readBytes), 0);
@@ -439,7 +457,8 @@ int CCacheRead::Open(const char* path, DWORD offsetLow, DWORD offsetHigh, int wi
         std::lock_guard<plat::CriticalSection> g(ReaderSection());
         m_file = std::move(file);
         m_pBlock = std::move(block);
-        m_i64DataOffset = static_cast<int64_t>((static_cast<uint64_t>(offsetHigh) << 32) | offsetLow);
+        m_i64DataOffset =
+            static_cast<int64_t>((static_cast<uint64_t>(offsetHigh) << 32) | offsetLow);
         m_iWidth = width;
         m_iHeight = height;
         m_iLineStride = lineStride;
@@ -467,7 +486,8 @@ int CCacheRead::Open(const char* path, DWORD offsetLow, DWORD offsetHigh, int wi
 }
 
 int CCacheRead::WindowEnd() const {
-    return static_cast<int>(std::min<int64_t>(static_cast<int64_t>(m_iFirst) + m_iWindowRows, m_iHeight));
+    return static_cast<int>(
+        std::min<int64_t>(static_cast<int64_t>(m_iFirst) + m_iWindowRows, m_iHeight));
 }
 
 int CCacheRead::ReadLine(BYTE* out, int row) {
@@ -547,7 +567,8 @@ int CCacheRead::SetBeginBlockRow(int row) {
                 ++m_uGeneration;
             } else {
                 // Slide forward: rows already read keep their buffers.
-                std::rotate(m_aiOrder.begin(), m_aiOrder.begin() + (row - m_iFirst), m_aiOrder.end());
+                std::rotate(m_aiOrder.begin(), m_aiOrder.begin() + (row - m_iFirst),
+                            m_aiOrder.end());
                 m_iFirst = row;
                 if (m_iLastReady < row - 1) {
                     m_iLastReady = row - 1;

@@ -39,13 +39,13 @@ int CCacheRDP::Open(const char* path, int x, int y, int width, int height, int f
     if (height == 0) height = tag.height - y;
     if (width > tag.width - x || height > tag.height - y) return 0;
 
-    const int64_t offset = layout.firstRow + static_cast<int64_t>(y) * layout.stride +
-                           static_cast<int64_t>(x) * P;
+    const int64_t offset =
+        layout.firstRow + static_cast<int64_t>(y) * layout.stride + static_cast<int64_t>(x) * P;
     Width = tag.width;
     Height = tag.height;
-    const int ok = CCacheRead::Open(path, static_cast<DWORD>(offset), static_cast<DWORD>(offset >> 32),
-                                    width, height, static_cast<int>(layout.stride), P, P, firstRow,
-                                    windowRows, last);
+    const int ok =
+        CCacheRead::Open(path, static_cast<DWORD>(offset), static_cast<DWORD>(offset >> 32), width,
+                         height, static_cast<int>(layout.stride), P, P, firstRow, windowRows, last);
     if (!ok) Width = Height = 0;
     return ok;
 }

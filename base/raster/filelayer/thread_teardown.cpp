@@ -8,13 +8,16 @@
 
 namespace {
 
-void CloseWorkerFileManagers() { CloseThreadFileManagers(FileMgrThreadId()); }
+void CloseWorkerFileManagers() {
+    CloseThreadFileManagers(FileMgrThreadId());
+}
 
 void ReleaseRasterCaches() {
     DestroyAllCache();
     DeleteAllMapping();
 }
 
-const bool g_registered = (RegisterThreadTeardown(&CloseWorkerFileManagers, &ReleaseRasterCaches), true);
+const bool g_registered =
+    (RegisterThreadTeardown(&CloseWorkerFileManagers, &ReleaseRasterCaches), true);
 
 }  // namespace

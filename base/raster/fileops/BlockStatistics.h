@@ -22,9 +22,8 @@ extern const PFN_RowStatsAccumulate g_afunRowStatsAccumulateSwap[16];
 // types); stats_ready 1 when pixels were counted; the histogram (component 0) when asked (for
 // a complex type phaseHistogram also runs that pass). A type outside 1..16 or a null block
 // gives the new record. Cancellation leaves as CRDPExcept.
-StatsTag CalcStatistics(void* data, int rowStride, int pixelStride, int type, int width,
-                        int rows, int statistics, int histogram, int phaseHistogram,
-                        CMeterInfoBase* meter);
+StatsTag CalcStatistics(void* data, int rowStride, int pixelStride, int type, int width, int rows,
+                        int statistics, int histogram, int phaseHistogram, CMeterInfoBase* meter);
 
 // min, max, mean and dev (no histogram, flag left to the caller) of rows rows of width
 // contiguous pixels at data + dataOffset + r * rowStride; swap: opposite byte order (the
@@ -32,8 +31,8 @@ StatsTag CalcStatistics(void* data, int rowStride, int pixelStride, int type, in
 // -200 type without a row accumulator (complex), -1 null data or record or a negative size.
 int iCalcStatistics(void* data, int64_t rowStride, int64_t dataOffset, int type, int64_t width,
                     int64_t rows, int swap, int statistics, int, int, StatsTag* stats,
-                    StatsTag* phaseStats, RealImagMinMaxTag* reIm, PreViewTag*,
-                    PreViewTagComplex*, PreViewExTag*, CMeterInfoBase* meter, int);
+                    StatsTag* phaseStats, RealImagMinMaxTag* reIm, PreViewTag*, PreViewTagComplex*,
+                    PreViewExTag*, CMeterInfoBase* meter, int);
 // The same over the file mapped read-only (dataOffset from the start of the file); 10 after
 // the open error message when the file cannot be mapped or does not hold every row.
 int iCalcStatistics(const char* path, int64_t rowStride, int64_t dataOffset, int type,

@@ -75,16 +75,15 @@ int CalcStatisticsSrc(const char* path, int rowStride, int pixelStride, int64_t 
                       int phaseHistogram, StatsTag* stats, StatsTag* phaseStats,
                       RealImagMinMaxTag* reIm, PreViewTag* preview,
                       PreViewTagComplex* complexPreview, PreViewExTag* extendedPreview,
-                      CMeterInfoBase* meter, int component, int64_t* minCount,
-                      int64_t* maxCount);
+                      CMeterInfoBase* meter, int component, int64_t* minCount, int64_t* maxCount);
 int CalcStatistics(const char* path, int rowStride, int pixelStride, int64_t dataOffset, int type,
-                   int width, int rows, int swap, int statistics, int histogram,
-                   int phaseHistogram, StatsTag* stats, StatsTag* phaseStats,
-                   RealImagMinMaxTag* reIm, PreViewTag* preview, PreViewTagComplex* complexPreview,
+                   int width, int rows, int swap, int statistics, int histogram, int phaseHistogram,
+                   StatsTag* stats, StatsTag* phaseStats, RealImagMinMaxTag* reIm,
+                   PreViewTag* preview, PreViewTagComplex* complexPreview,
                    PreViewExTag* extendedPreview, CMeterInfoBase* meter, int component,
                    int64_t* minCount, int64_t* maxCount);
 int CalcStatistics(const char* path, int rowStride, int pixelStride, int64_t dataOffset, int type,
-                   int width, int rows, int swap, int statistics, int histogram,
-                   int phaseHistogram, StatsTag* stats, StatsTag* phaseStats,
-                   RealImagMinMaxTag* reIm, PreViewTag* preview, PreViewTagComplex* complexPreview,
-                   CMeterInfoBase* meter, int component, int64_t* minCount, int64_t* maxCount);
+                   int width, int rows, int swap, int statistics, int histogram, int phaseHistogram,
+                   StatsTag* stats, StatsTag* phaseStats, RealImagMinMaxTag* reIm,
+                   PreViewTag* preview, PreViewTagComplex* complexPreview, CMeterInfoBase* meter,
+                   int component, int64_t* minCount, int64_t* maxCount);

@@ -12,10 +12,10 @@
 
 class CMeterInfoBase;
 
-int PreviewCalc(PreViewTag* preview, PreViewTagComplex* complexPreview, PreViewExTag* extended, int type,
-                const char* path, CMeterInfoBase* meter);
+int PreviewCalc(PreViewTag* preview, PreViewTagComplex* complexPreview, PreViewExTag* extended,
+                int type, const char* path, CMeterInfoBase* meter);
 // Row r at firstPixel + r * rowStride; pixelStride is not used (pixels are packed). For type 1
 // the preview bytes are the resampled samples themselves.
-int PreviewCalcRDPLayer(PreViewTag* preview, PreViewTagComplex* complexPreview, PreViewExTag* extended,
-                        int type, void* firstPixel, int rowStride, int pixelStride, int width, int rows,
-                        CMeterInfoBase* meter);
+int PreviewCalcRDPLayer(PreViewTag* preview, PreViewTagComplex* complexPreview,
+                        PreViewExTag* extended, int type, void* firstPixel, int rowStride,
+                        int pixelStride, int width, int rows, CMeterInfoBase* meter);

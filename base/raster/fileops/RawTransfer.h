@@ -24,15 +24,16 @@ class CMeterInfoBase;
 // width x height pixels of the file into buffer: image row r at buffer + r * bufferRowStep
 // (from the last buffer row when the step is negative), pixel k at k * bufferPixelStep from
 // the row's first pixel (from its last pixel when negative).
-int SaveRasterData(BYTE* buffer, int bufferRowStep, int bufferPixelStep, const char* path, int fileRowStep,
-                   int filePixelStep, int64_t fileOffset, int type, int swap, int width, int height,
-                   CMeterInfoBase* meter);
+int SaveRasterData(BYTE* buffer, int bufferRowStep, int bufferPixelStep, const char* path,
+                   int fileRowStep, int filePixelStep, int64_t fileOffset, int type, int swap,
+                   int width, int height, CMeterInfoBase* meter);
 // Every row of an open layer (of the same pixel size) from the file; the layer stays the
 // caller's to close, also after a failure.
-int SaveRasterData(CFileLayer* layer, const char* path, int fileRowStep, int filePixelStep, int64_t fileOffset,
-                   int type, int swap, CMeterInfoBase* meter);
+int SaveRasterData(CFileLayer* layer, const char* path, int fileRowStep, int filePixelStep,
+                   int64_t fileOffset, int type, int swap, CMeterInfoBase* meter);
 // width x height pixels from one raw file into another, opened if it exists (only the rows
 // written change) or created.
 int SaveRasterData(const char* destinationPath, int destinationRowStep, int destinationPixelStep,
-                   int64_t destinationOffset, const char* sourcePath, int sourceRowStep, int sourcePixelStep,
-                   int64_t sourceOffset, int type, int swap, int width, int height, CMeterInfoBase* meter);
+                   int64_t destinationOffset, const char* sourcePath, int sourceRowStep,
+                   int sourcePixelStep, int64_t sourceOffset, int type, int swap, int width,
+                   int height, CMeterInfoBase* meter);

@@ -13,14 +13,15 @@ class CMeterInfoBase;
 // 308 scaled by width / W and height / H. A failure, a cancellation included, leaves no
 // destination file; no exception leaves the function (the progress object is then marked
 // DeleteOnClose).
-int Degrade(const char* destination, const char* source, int width, int height, CMeterInfoBase* meter);
+int Degrade(const char* destination, const char* source, int width, int height,
+            CMeterInfoBase* meter);
 // The same without tags and transform.
 int DegradeNoCopyTags(const char* destination, const char* source, int width, int height,
                       CMeterInfoBase* meter);
 // The source mapped into memory, the copy built in memory and written as a file with its
 // statistics and previews; tags and transform follow when copyTags is not 0. meter may be null.
-int Degrade(const char* destination, const char* source, int width, int height, CMeterInfoBase* meter,
-            int copyTags);
+int Degrade(const char* destination, const char* source, int width, int height,
+            CMeterInfoBase* meter, int copyTags);
 
 // Into the caller's buffer: row j at buffer + j * rowStep, pixels of code type (the source's
 // type, or any code of the same complexity, e.g. 9 for a source of code 10). rowStep must
@@ -30,9 +31,9 @@ int DegradeToMemory(BYTE* buffer, int rowStep, int type, const char* source, int
                     CMeterInfoBase* meter);
 // From rows in memory of code type (row k at sourceRows + k * sourceRowStep); the sixth
 // argument is not used.
-int DegradeToMemoryRDPLayer(BYTE* buffer, int rowStep, int type, void* sourceRows, int sourceRowStep,
-                            int ignored, int sourceWidth, int sourceHeight, int width, int height,
-                            CMeterInfoBase* meter);
+int DegradeToMemoryRDPLayer(BYTE* buffer, int rowStep, int type, void* sourceRows,
+                            int sourceRowStep, int ignored, int sourceWidth, int sourceHeight,
+                            int width, int height, CMeterInfoBase* meter);
 // The same from rows of code sourceType into a buffer of code type (of the same complexity).
 int DegradeRowsToMemory(BYTE* buffer, int rowStep, int type, const void* sourceRows,
                         int64_t sourceRowStep, int sourceType, int sourceWidth, int sourceHeight,

@@ -17,11 +17,13 @@ class CMeterInfoBase;
 // Interpolated values, or interpolated Cartesian pairs (re, im).
 void DegradeLineInterp(double* destination, const void* source, int type, int n, double a, int W);
 // Area averages; complex: Cartesian pairs from the mean amplitude and the mean phase.
-void DegradeLineCartesian(double* destination, const void* source, int type, int n, double a, int W);
+void DegradeLineCartesian(double* destination, const void* source, int type, int n, double a,
+                          int W);
 // Area averages; complex: polar pairs (mean amplitude, mean phase in [0, 2pi)).
 void DegradeLinePolar(double* destination, const void* source, int type, int n, double a, int W);
 // Area averages; complex: pairs (mean amplitude, 0).
-void DegradeLineAmplitude(double* destination, const void* source, int type, int n, double a, int W);
+void DegradeLineAmplitude(double* destination, const void* source, int type, int n, double a,
+                          int W);
 
 // Row source: address of source row k. Row sink: where destination row j is written
 // (n pixels of the source's type).

@@ -31,9 +31,12 @@ void RowStats(const void* row, int64_t count, StatsTag* record) {
     for (int64_t i = 0; i < count; ++i) {
         const double v = LoadDouble<T>(p + i * int64_t{sizeof(T)});
         // A NaN first pixel gives way to the next one.
-        if (!(mn <= mx)) mn = mx = v;
-        else if (v > mx) mx = v;
-        else if (v < mn) mn = v;
+        if (!(mn <= mx))
+            mn = mx = v;
+        else if (v > mx)
+            mx = v;
+        else if (v < mn)
+            mn = v;
         sum += v;
         sq += v * v;
     }
@@ -61,10 +64,14 @@ StatsTag NewAccumulator() {
 // Extremes start values of the in-memory statistics by component type.
 template <class C, bool Cplx>
 constexpr std::pair<double, double> StartExtremes() {
-    if constexpr (Cplx || std::is_same_v<C, double>) return {DBL_MAX, -DBL_MAX};
-    else if constexpr (std::is_same_v<C, float>) return {FLT_MAX, -FLT_MAX};
-    else if constexpr (std::is_same_v<C, uint32_t>) return {4294967295.0, 0.0};
-    else return {2147483647.0, -2147483648.0};
+    if constexpr (Cplx || std::is_same_v<C, double>)
+        return {DBL_MAX, -DBL_MAX};
+    else if constexpr (std::is_same_v<C, float>)
+        return {FLT_MAX, -FLT_MAX};
+    else if constexpr (std::is_same_v<C, uint32_t>)
+        return {4294967295.0, 0.0};
+    else
+        return {2147483647.0, -2147483648.0};
 }
 
 // Bytes the rows span from the first row's start: lowest and one past the highest offset.
@@ -76,8 +83,7 @@ bool RowsSpan(int64_t rowStride, int64_t rowBytes, int64_t rows, int64_t& low, i
 }
 
 // True when every row lies inside a mapped file of length bytes.
-bool RowsInFile(int64_t length, int64_t offset, int64_t rowStride, int64_t rowBytes,
-                int64_t rows) {
+bool RowsInFile(int64_t length, int64_t offset, int64_t rowStride, int64_t rowBytes, int64_t rows) {
     if (rows < 1 || rowBytes < 1) return offset >= 0;
     if (rowBytes > std::numeric_limits<int64_t>::max() / 2) return false;
     int64_t low = 0, high = 0;
@@ -94,14 +100,13 @@ const PFN_RowStatsAccumulate g_afunRowStatsAccumulate[16] = {
 const PFN_RowStatsAccumulate g_afunRowStatsAccumulateSwap[16] = {RowStats<uint8_t>,
                                                                  RowStats<int8_t>};
 
-StatsTag CalcStatistics(void* data, int rowStride, int pixelStride, int type, int width,
-                        int rows, int statistics, int histogram, int phaseHistogram,
-                        CMeterInfoBase* meter) {
+StatsTag CalcStatistics(void* data, int rowStride, int pixelStride, int type, int width, int rows,
+                        int statistics, int histogram, int phaseHistogram, CMeterInfoBase* meter) {
     StatsTag result;  // zeroed, length 1064, extremes at the largest double
     if (!data || !IsPixelType(type) || width < 0 || rows < 0) return result;
     if (width == 0) rows = 0;
-    MemoryBands source(static_cast<const unsigned char*>(data), rowStride, pixelStride, type,
-                       width, rows, 0);
+    MemoryBands source(static_cast<const unsigned char*>(data), rowStride, pixelStride, type, width,
+                       rows, 0);
     Cursor cursor;
     return RethrowAsRDP([&] {
         if (statistics) {
@@ -149,17 +154,19 @@ StatsTag CalcStatistics(void* data, int rowStride, int pixelStride, int type, in
 }
 
 int iCalcStatistics(void* data, int64_t rowStride, int64_t dataOffset, int type, int64_t width,
-                    int64_t rows, int swap, int statistics, int, int, StatsTag* stats,
-                    StatsTag*, RealImagMinMaxTag*, PreViewTag*, PreViewTagComplex*,
-                    PreViewExTag*, CMeterInfoBase* meter, int) {
+                    int64_t rows, int swap, int statistics, int, int, StatsTag* stats, StatsTag*,
+                    RealImagMinMaxTag*, PreViewTag*, PreViewTagComplex*, PreViewExTag*,
+                    CMeterInfoBase* meter, int) {
     if (type < 1 || type > 16) return -10;
     if (!statistics) return 0;
     const int bpp = GetSize(type);
     PFN_RowStatsAccumulate accumulate = g_afunRowStatsAccumulate[type - 1];
     PFN_SwapDataCopy swapCopy = nullptr;
     if (swap) {
-        if (g_afunRowStatsAccumulateSwap[type - 1]) accumulate = g_afunRowStatsAccumulateSwap[type - 1];
-        else swapCopy = pfunGetSwapData(bpp);
+        if (g_afunRowStatsAccumulateSwap[type - 1])
+            accumulate = g_afunRowStatsAccumulateSwap[type - 1];
+        else
+            swapCopy = pfunGetSwapData(bpp);
     }
     if (!accumulate) return -200;
     if (!data || !stats || width < 0 || rows < 0) return -1;
@@ -193,15 +200,15 @@ int iCalcStatistics(const char* path, int64_t rowStride, int64_t dataOffset, int
     auto* base = path ? static_cast<unsigned char*>(map.Open(path, 0, 0)) : nullptr;
     const int bpp = GetSize(type);
     if (!base || (bpp > 0 && width > 0 &&
-                  (width > std::numeric_limits<int64_t>::max() / 16 || !RowsInFile(map.Length(), dataOffset, rowStride,
-                                                      width * bpp, rows)))) {
+                  (width > std::numeric_limits<int64_t>::max() / 16 ||
+                   !RowsInFile(map.Length(), dataOffset, rowStride, width * bpp, rows)))) {
         map.Close();
         ShowOpenError();
         return 10;
     }
     return iCalcStatistics(base, rowStride, dataOffset, type, width, rows, swap, statistics, a, b,
-                           stats, phaseStats, reIm, preview, complexPreview, extendedPreview,
-                           meter, c);
+                           stats, phaseStats, reIm, preview, complexPreview, extendedPreview, meter,
+                           c);
 }
 
 int CalcStatisticsFast(const char* path, int64_t rowStride, int, int64_t dataOffset, int type,
@@ -211,8 +218,7 @@ int CalcStatisticsFast(const char* path, int64_t rowStride, int, int64_t dataOff
                        PreViewTagComplex* complexPreview, PreViewExTag* extendedPreview,
                        CMeterInfoBase* meter, int, int64_t*, int64_t*) {
     constexpr int64_t kIntMax = std::numeric_limits<int>::max();
-    if (!path || !IsPixelType(type) || width < 0 || rows < 0 || width > kIntMax ||
-        rows > kIntMax)
+    if (!path || !IsPixelType(type) || width < 0 || rows < 0 || width > kIntMax || rows > kIntMax)
         return 0;
     if ((statistics || histogram || phaseHistogram) && !stats) return 0;
     const bool complex = IsComplexType(type);
@@ -237,12 +243,13 @@ int CalcStatisticsFast(const char* path, int64_t rowStride, int, int64_t dataOff
         if (statistics && !complex) {
             // The row accumulator per chunk; the chunks' records merged in chunk order.
             const int chunkRows = source.ChunkRows();
-            std::vector<StatsTag> partial(h > 0 ? static_cast<size_t>((h + chunkRows - 1) / chunkRows) : 0,
-                                          NewAccumulator());
+            std::vector<StatsTag> partial(
+                h > 0 ? static_cast<size_t>((h + chunkRows - 1) / chunkRows) : 0, NewAccumulator());
             const PFN_RowStatsAccumulate accumulate = g_afunRowStatsAccumulate[type - 1];
             ForEachChunk(source, meter, [&](int k, const Band& band, int r0, int r1, int) {
                 StatsTag& acc = partial[static_cast<size_t>(k)];
-                for (int r = r0; r < r1; ++r) accumulate(band.first + (r - r0) * band.stride, w, &acc);
+                for (int r = r0; r < r1; ++r)
+                    accumulate(band.first + (r - r0) * band.stride, w, &acc);
                 return true;
             });
             StatsTag acc = NewAccumulator();
@@ -267,8 +274,8 @@ int CalcStatisticsFast(const char* path, int64_t rowStride, int, int64_t dataOff
             }
         } else if (statistics) {
             Quantities q;
-            const unsigned need = kQAmplitude | (phaseStats ? kQPhase : 0u) |
-                                  (reIm ? kQReal | kQImag : 0u);
+            const unsigned need =
+                kQAmplitude | (phaseStats ? kQPhase : 0u) | (reIm ? kQReal | kQImag : 0u);
             StatsPass(source, q, need, meter, phaseHistogram ? phaseBins : nullptr);
             fusedPhase = phaseHistogram != 0;
             StoreStats(q.amplitude, stats, false, nullptr, nullptr);
@@ -281,8 +288,10 @@ int CalcStatisticsFast(const char* path, int64_t rowStride, int, int64_t dataOff
         if (phaseHistogram && !fusedPhase)
             requests.push_back({RDP_COMP_PHASE, 0.0, kPhaseScale, phaseStats->histogram});
         if (histogram) requests.push_back(RangeRequest(RDP_COMP_AMPLITUDE, *stats));
-        if (!requests.empty()) HistPass(source, requests, meter);
-        else if (fusedPhase) StepRows(meter, h);
+        if (!requests.empty())
+            HistPass(source, requests, meter);
+        else if (fusedPhase)
+            StepRows(meter, h);
         if (fusedPhase) std::memcpy(phaseStats->histogram, phaseBins, sizeof phaseBins);
     });
     map.Close();

@@ -28,7 +28,8 @@ int CalcStatisticsOfComplexImage(
     if (!complex) complexPreview = nullptr;
 
     FileBands source;
-    const int opened = source.Open(path, rowStride, pixelStride, dataOffset, type, width, rows, swap);
+    const int opened =
+        source.Open(path, rowStride, pixelStride, dataOffset, type, width, rows, swap);
     if (opened == 0) {
         ShowOpenError();
         return 0;
@@ -42,17 +43,12 @@ int CalcStatisticsOfComplexImage(
         if (statistics) {
             Quantities q;
             // Only the quantities that reach a record.
-            const unsigned need = !complex ? kQReal
-                                           : kQAmplitude |
-                                                 (phaseStats || phaseMinCount || phaseMaxCount
-                                                      ? kQPhase
-                                                      : 0u) |
-                                                 (realStats || realMinCount || realMaxCount || reIm
-                                                      ? kQReal
-                                                      : 0u) |
-                                                 (imagStats || imagMinCount || imagMaxCount || reIm
-                                                      ? kQImag
-                                                      : 0u);
+            const unsigned need =
+                !complex
+                    ? kQReal
+                    : kQAmplitude | (phaseStats || phaseMinCount || phaseMaxCount ? kQPhase : 0u) |
+                          (realStats || realMinCount || realMaxCount || reIm ? kQReal : 0u) |
+                          (imagStats || imagMinCount || imagMaxCount || reIm ? kQImag : 0u);
             if (!StatsPass(source, q, need, meter, fusedPhase ? phaseBins : nullptr)) return 0;
             StoreStats(q.Value(type), stats, false, amplitudeMinCount, amplitudeMaxCount);
             StoreStats(q.phase, phaseStats, true, phaseMinCount, phaseMaxCount);
@@ -71,8 +67,10 @@ int CalcStatisticsOfComplexImage(
         if (realHistogram && realStats) requests.push_back(RangeRequest(RDP_COMP_REAL, *realStats));
         if (imagHistogram && imagStats) requests.push_back(RangeRequest(RDP_COMP_IMAG, *imagStats));
         if (!requests.empty() || fusedPhase) {
-            if (requests.empty()) StepRows(meter, source.Count());
-            else if (!HistPass(source, requests, meter)) return 0;
+            if (requests.empty())
+                StepRows(meter, source.Count());
+            else if (!HistPass(source, requests, meter))
+                return 0;
             if (fusedPhase) std::memcpy(phaseStats->histogram, phaseBins, sizeof phaseBins);
         }
         FilePreviews(preview, complexPreview, extendedPreview, type, path, meter);

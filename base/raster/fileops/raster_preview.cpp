@@ -17,8 +17,8 @@
 namespace {
 
 constexpr int kSide = kRDPPreviewSide;
-constexpr double kInvCount = 2.5e-5;                    // 1 / 40000
-constexpr double kPhaseScale = 40.58451048843331;       // 255 / (2 pi)
+constexpr double kInvCount = 2.5e-5;               // 1 / 40000
+constexpr double kPhaseScale = 40.58451048843331;  // 255 / (2 pi)
 
 struct Stretch {
     double offset = 0;
@@ -33,8 +33,8 @@ Stretch Measure(BYTE* samples, int type) {
     double mn = first, mx = first, sum = 0, sq = 0, phaseSum = 0, phaseSq = 0;
     double reMin = DBL_MAX, reMax = -DBL_MAX, imMin = DBL_MAX, imMax = -DBL_MAX;
     for (int r = 0; r < kSide; ++r)
-        StatsCalc(samples + r * rowBytes, type, 1, kSide, mn, mx, sum, sq, phaseSum, phaseSq, reMin, reMax,
-                  imMin, imMax);
+        StatsCalc(samples + r * rowBytes, type, 1, kSide, mn, mx, sum, sq, phaseSum, phaseSq, reMin,
+                  reMax, imMin, imMax);
     const double mean = sum * kInvCount;
     const double dev = std::sqrt(std::fabs(sq * kInvCount - mean * mean));
     if (mn == mx) return {mn, 0.0};
@@ -42,12 +42,13 @@ Stretch Measure(BYTE* samples, int type) {
 }
 
 // Bytes of one component into the extended record (top-down) and a tag-4 plane (bottom-up).
-void BytePlane(BYTE* samples, int type, int component, Stretch s, uint8_t* topDown, uint8_t* bottomUp) {
+void BytePlane(BYTE* samples, int type, int component, Stretch s, uint8_t* topDown,
+               uint8_t* bottomUp) {
     const int pixel = GetSize(type);
     for (int r = 0; r < kSide; ++r) {
         uint8_t* row = topDown + r * kSide;
-        ReadLineToByte(row, 1, samples + r * kSide * pixel, pixel, type, component, 0, kSide, &s.offset,
-                       &s.scale);
+        ReadLineToByte(row, 1, samples + r * kSide * pixel, pixel, type, component, 0, kSide,
+                       &s.offset, &s.scale);
         std::memcpy(bottomUp + (kSide - 1 - r) * kSide, row, kSide);
     }
 }
@@ -67,33 +68,36 @@ int Build(PreViewTag* preview, PreViewTagComplex* complexPreview, PreViewExTag* 
 
     extended->SetTypeData(type);
     std::memcpy(extended->GetSourceData(), samples.data(), samples.size());
-    const Stretch s = bytesAreSamples && stored == RDP_UINT8 ? Stretch{0.0, 1.0} : Measure(samples.data(), stored);
+    const Stretch s = bytesAreSamples && stored == RDP_UINT8 ? Stretch{0.0, 1.0}
+                                                             : Measure(samples.data(), stored);
     BytePlane(samples.data(), stored, RDP_COMP_AMPLITUDE, s, extended->GetByteDataAmpl(),
               complex ? complexPreview->ampl : preview->data);
     if (complex)
-        BytePlane(samples.data(), stored, RDP_COMP_PHASE, {0.0, kPhaseScale}, extended->GetByteDataPhase(),
-                  complexPreview->phase);
+        BytePlane(samples.data(), stored, RDP_COMP_PHASE, {0.0, kPhaseScale},
+                  extended->GetByteDataPhase(), complexPreview->phase);
     return 1;
 }
 
 }  // namespace
 
-int PreviewCalc(PreViewTag* preview, PreViewTagComplex* complexPreview, PreViewExTag* extended, int type,
-                const char* path, CMeterInfoBase* meter) {
-    return Build(preview, complexPreview, extended, type,
-                 [&](BYTE* area, int rowBytes, int stored) {
-                     return DegradeToMemory(area, rowBytes, stored, path, kSide, kSide, meter);
-                 },
-                 false);
+int PreviewCalc(PreViewTag* preview, PreViewTagComplex* complexPreview, PreViewExTag* extended,
+                int type, const char* path, CMeterInfoBase* meter) {
+    return Build(
+        preview, complexPreview, extended, type,
+        [&](BYTE* area, int rowBytes, int stored) {
+            return DegradeToMemory(area, rowBytes, stored, path, kSide, kSide, meter);
+        },
+        false);
 }
 
-int PreviewCalcRDPLayer(PreViewTag* preview, PreViewTagComplex* complexPreview, PreViewExTag* extended,
-                        int type, void* firstPixel, int rowStride, int, int width, int rows,
-                        CMeterInfoBase* meter) {
-    return Build(preview, complexPreview, extended, type,
-                 [&](BYTE* area, int rowBytes, int stored) {
-                     return DegradeRowsToMemory(area, rowBytes, stored, firstPixel, rowStride, type, width, rows,
-                                                kSide, kSide, meter);
-                 },
-                 true);
+int PreviewCalcRDPLayer(PreViewTag* preview, PreViewTagComplex* complexPreview,
+                        PreViewExTag* extended, int type, void* firstPixel, int rowStride, int,
+                        int width, int rows, CMeterInfoBase* meter) {
+    return Build(
+        preview, complexPreview, extended, type,
+        [&](BYTE* area, int rowBytes, int stored) {
+            return DegradeRowsToMemory(area, rowBytes, stored, firstPixel, rowStride, type, width,
+                                       rows, kSide, kSide, meter);
+        },
+        true);
 }

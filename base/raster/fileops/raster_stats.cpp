@@ -31,7 +31,8 @@ using namespace pixtype;
 
 double sar::Stats::Deviation() const {
     const double mean = Mean();
-    return std::sqrt(std::fabs(m_data->sumOfSquares / static_cast<double>(m_data->count) - mean * mean));
+    return std::sqrt(
+        std::fabs(m_data->sumOfSquares / static_cast<double>(m_data->count) - mean * mean));
 }
 
 namespace rstats {
@@ -97,8 +98,8 @@ void BandSource::Finish(unsigned char* rows, int count) const {
     if (m_swap) SwapPixels(rows, m_type, count * m_width);
 }
 
-int FileBands::Open(const char* path, int rowStride, int pixelStride, int64_t dataOffset,
-                    int type, int width, int rows, int swap) {
+int FileBands::Open(const char* path, int rowStride, int pixelStride, int64_t dataOffset, int type,
+                    int width, int rows, int swap) {
     SetGeometry(type, width, rows, swap);
     m_path = path;
     if (width == 0 || rows == 0) return std::ifstream(path, std::ios::binary).is_open() ? 1 : 0;
@@ -216,7 +217,9 @@ Band MemoryBands::Rows(int r0, int r1, Cursor& cursor) const {
     return {out, rowBytes};
 }
 
-int PassThreads() { return iGetMaxThreads(); }
+int PassThreads() {
+    return iGetMaxThreads();
+}
 
 bool ForEachChunk(const BandSource& source, CMeterInfoBase* meter,
                   const std::function<bool(int, const Band&, int, int, int)>& body) {
@@ -414,7 +417,8 @@ void HistRow(const unsigned char* row, int count, int component, double addend, 
             ++bins[512 + Bin(LoadDouble<C>(p + 2 * size), addend, scale)];
             ++bins[768 + Bin(LoadDouble<C>(p + 3 * size), addend, scale)];
         }
-        for (; i < count; ++i) ++bins[(i & 3) * 256 + Bin(LoadDouble<C>(row + i * size), addend, scale)];
+        for (; i < count; ++i)
+            ++bins[(i & 3) * 256 + Bin(LoadDouble<C>(row + i * size), addend, scale)];
     } else {
         if (!IsComponent(component)) return;
         for (int i = 0; i < count; ++i) {
@@ -442,17 +446,21 @@ bool StatsPass(const BandSource& source, Quantities& q, unsigned need, CMeterInf
     const int type = source.Type(), width = source.Width();
     const bool binPhase = phaseBins && IsComplexType(type);
     const int threads = std::max(1, PassThreads());
-    std::vector<uint32_t> copies(binPhase ? static_cast<size_t>(threads) * kHistCopies * 256 : 0, 0);
-    const bool ok = ForEachChunk(source, meter, [&](int k, const Band& band, int r0, int r1, int t) {
-        Quantities local;
-        uint32_t* bins = binPhase ? copies.data() + static_cast<size_t>(t) * kHistCopies * 256 : nullptr;
-        Dispatch(type, [&]<class C, bool Cplx>() {
-            for (int r = r0; r < r1; ++r)
-                KernelRow<C, Cplx>(band.first + (r - r0) * band.stride, width, local, need, bins);
+    std::vector<uint32_t> copies(binPhase ? static_cast<size_t>(threads) * kHistCopies * 256 : 0,
+                                 0);
+    const bool ok =
+        ForEachChunk(source, meter, [&](int k, const Band& band, int r0, int r1, int t) {
+            Quantities local;
+            uint32_t* bins =
+                binPhase ? copies.data() + static_cast<size_t>(t) * kHistCopies * 256 : nullptr;
+            Dispatch(type, [&]<class C, bool Cplx>() {
+                for (int r = r0; r < r1; ++r)
+                    KernelRow<C, Cplx>(band.first + (r - r0) * band.stride, width, local, need,
+                                       bins);
+            });
+            partial[static_cast<size_t>(k)] = local;
+            return true;
         });
-        partial[static_cast<size_t>(k)] = local;
-        return true;
-    });
     if (!ok) return false;
     for (const Quantities& p : partial) q.Merge(p);
     if (binPhase) SumCopies(copies.data(), threads * kHistCopies, phaseBins);
@@ -517,8 +525,8 @@ void StoreStats(const Acc& s, StatsTag* record, bool markReady, int64_t* minCoun
     record->mean = s.Mean();
     record->dev = s.Deviation();
     if (markReady)
-        record->stats_ready = s.count > 0 && std::isfinite(record->mean) &&
-                              std::isfinite(record->dev);
+        record->stats_ready =
+            s.count > 0 && std::isfinite(record->mean) && std::isfinite(record->dev);
 }
 
 void StoreRealImag(const Quantities& q, RealImagMinMaxTag* reIm) {
@@ -529,8 +537,8 @@ void StoreRealImag(const Quantities& q, RealImagMinMaxTag* reIm) {
     reIm->imag_max = q.imag.maximum;
 }
 
-void FilePreviews(PreViewTag* preview, PreViewTagComplex* complexPreview,
-                  PreViewExTag* extended, int type, const char* path, CMeterInfoBase* meter) {
+void FilePreviews(PreViewTag* preview, PreViewTagComplex* complexPreview, PreViewExTag* extended,
+                  int type, const char* path, CMeterInfoBase* meter) {
     const bool complex = IsComplex(type) != 0;
     if (complex ? !complexPreview : !preview) return;
     CMemoryMapRDP raster;
@@ -542,11 +550,10 @@ void FilePreviews(PreViewTag* preview, PreViewTagComplex* complexPreview,
     }
     // The histogram that the reduction fills belongs to a copy.
     StatsTag scratch;
-    RasterHistAndPreviewCalc(scratch, complex ? nullptr : preview,
-                             complex ? complexPreview : nullptr, extended, type,
-                             raster.pbGetRow(0, 0), raster.i64GetStride(),
-                             raster.iGetBytesPerPixel(), raster.i64GetW(), raster.i64GetH(), 1,
-                             meter);
+    RasterHistAndPreviewCalc(
+        scratch, complex ? nullptr : preview, complex ? complexPreview : nullptr, extended, type,
+        raster.pbGetRow(0, 0), raster.i64GetStride(), raster.iGetBytesPerPixel(), raster.i64GetW(),
+        raster.i64GetH(), 1, meter);
 }
 
 void ShowOpenError() {
@@ -562,8 +569,7 @@ int CalcStatisticsSrc(const char* path, int rowStride, int pixelStride, int64_t 
                       int phaseHistogram, StatsTag* stats, StatsTag* phaseStats,
                       RealImagMinMaxTag* reIm, PreViewTag* preview,
                       PreViewTagComplex* complexPreview, PreViewExTag* extendedPreview,
-                      CMeterInfoBase* meter, int component, int64_t* minCount,
-                      int64_t* maxCount) {
+                      CMeterInfoBase* meter, int component, int64_t* minCount, int64_t* maxCount) {
     if (!path || !IsPixelType(type) || width < 0 || rows < 0) return 0;
     if ((statistics || histogram || phaseHistogram) && !stats) return 0;
     const bool complex = IsComplexType(type);
@@ -574,7 +580,8 @@ int CalcStatisticsSrc(const char* path, int rowStride, int pixelStride, int64_t 
     if (!phaseStats) phaseHistogram = 0;
 
     FileBands source;
-    const int opened = source.Open(path, rowStride, pixelStride, dataOffset, type, width, rows, swap);
+    const int opened =
+        source.Open(path, rowStride, pixelStride, dataOffset, type, width, rows, swap);
     if (opened == 0) {
         ShowOpenError();
         return 0;
@@ -591,11 +598,11 @@ int CalcStatisticsSrc(const char* path, int rowStride, int pixelStride, int64_t 
             const unsigned chosenBit = !complex || component == 0 ? kQAmplitude
                                        : component == 1           ? kQReal
                                                                   : kQImag;
-            const unsigned need = !complex ? kQReal
-                                           : chosenBit | (reIm ? kQReal | kQImag : 0u) |
-                                                 (phaseStats ? kQPhase : 0u);
+            const unsigned need =
+                !complex ? kQReal
+                         : chosenBit | (reIm ? kQReal | kQImag : 0u) | (phaseStats ? kQPhase : 0u);
             if (!StatsPass(source, q, need, meter, fusedPhase ? phaseBins : nullptr)) return 0;
-            const Acc& chosen = !complex     ? q.real
+            const Acc& chosen = !complex         ? q.real
                                 : component == 0 ? q.amplitude
                                 : component == 1 ? q.real
                                                  : q.imag;
@@ -613,8 +620,10 @@ int CalcStatisticsSrc(const char* path, int rowStride, int pixelStride, int64_t 
                                                             : RDP_COMP_IMAG;
                 requests.push_back(RangeRequest(comp, *stats));
             }
-            if (requests.empty()) StepRows(meter, source.Count());
-            else if (!HistPass(source, requests, meter)) return 0;
+            if (requests.empty())
+                StepRows(meter, source.Count());
+            else if (!HistPass(source, requests, meter))
+                return 0;
             if (fusedPhase) std::memcpy(phaseStats->histogram, phaseBins, sizeof phaseBins);
         }
         FilePreviews(preview, complexPreview, extendedPreview, type, path, meter);
@@ -623,9 +632,9 @@ int CalcStatisticsSrc(const char* path, int rowStride, int pixelStride, int64_t 
 }
 
 int CalcStatistics(const char* path, int rowStride, int pixelStride, int64_t dataOffset, int type,
-                   int width, int rows, int swap, int statistics, int histogram,
-                   int phaseHistogram, StatsTag* stats, StatsTag* phaseStats,
-                   RealImagMinMaxTag* reIm, PreViewTag* preview, PreViewTagComplex* complexPreview,
+                   int width, int rows, int swap, int statistics, int histogram, int phaseHistogram,
+                   StatsTag* stats, StatsTag* phaseStats, RealImagMinMaxTag* reIm,
+                   PreViewTag* preview, PreViewTagComplex* complexPreview,
                    PreViewExTag* extendedPreview, CMeterInfoBase* meter, int component,
                    int64_t* minCount, int64_t* maxCount) {
     return CalcStatisticsSrc(path, rowStride, pixelStride, dataOffset, type, width, rows, swap,
@@ -635,10 +644,10 @@ int CalcStatistics(const char* path, int rowStride, int pixelStride, int64_t dat
 }
 
 int CalcStatistics(const char* path, int rowStride, int pixelStride, int64_t dataOffset, int type,
-                   int width, int rows, int swap, int statistics, int histogram,
-                   int phaseHistogram, StatsTag* stats, StatsTag* phaseStats,
-                   RealImagMinMaxTag* reIm, PreViewTag* preview, PreViewTagComplex* complexPreview,
-                   CMeterInfoBase* meter, int component, int64_t* minCount, int64_t* maxCount) {
+                   int width, int rows, int swap, int statistics, int histogram, int phaseHistogram,
+                   StatsTag* stats, StatsTag* phaseStats, RealImagMinMaxTag* reIm,
+                   PreViewTag* preview, PreViewTagComplex* complexPreview, CMeterInfoBase* meter,
+                   int component, int64_t* minCount, int64_t* maxCount) {
     return CalcStatisticsSrc(path, rowStride, pixelStride, dataOffset, type, width, rows, swap,
                              statistics, histogram, phaseHistogram, stats, phaseStats, reIm,
                              preview, complexPreview, nullptr, meter, component, minCount,

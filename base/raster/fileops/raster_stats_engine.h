@@ -193,8 +193,8 @@ void StoreRealImag(const Quantities& q, RealImagMinMaxTag* reIm);
 
 // Tags 4 and 6 of the internal raster file at path (of that type): nothing when the file
 // cannot be read as such a raster of that type. extended may be null (a temporary is used).
-void FilePreviews(PreViewTag* preview, PreViewTagComplex* complexPreview,
-                  PreViewExTag* extended, int type, const char* path, CMeterInfoBase* meter);
+void FilePreviews(PreViewTag* preview, PreViewTagComplex* complexPreview, PreViewExTag* extended,
+                  int type, const char* path, CMeterInfoBase* meter);
 
 // The open error: "Error of file opening !" captioned "Error !".
 void ShowOpenError();

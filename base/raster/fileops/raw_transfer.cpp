@@ -29,12 +29,15 @@ Pixel PixelOf(int type) {
     return {IsComplex(type) ? 2 : 1, GetSize(GetComponentType(type))};
 }
 
-int64_t Abs(int64_t v) { return v < 0 ? -v : v; }
+int64_t Abs(int64_t v) {
+    return v < 0 ? -v : v;
+}
 
 // A file layout of width pixels per row: pixel step of exactly the pixel size, rows that
 // hold a row, a non-negative offset.
 bool ValidFileLayout(int rowStep, int pixelStep, int64_t offset, int width, const Pixel& px) {
-    return offset >= 0 && Abs(pixelStep) == px.Bytes() && Abs(rowStep) >= int64_t(width) * px.Bytes();
+    return offset >= 0 && Abs(pixelStep) == px.Bytes() &&
+           Abs(rowStep) >= int64_t(width) * px.Bytes();
 }
 
 bool ValidGeometry(int width, int height, const Pixel& px) {
@@ -43,7 +46,8 @@ bool ValidGeometry(int width, int height, const Pixel& px) {
 
 // Copies one row, pixel by pixel, reversing the bytes of each component when swap is set.
 // Negative steps start at the last pixel of their row.
-void CopyRow(BYTE* dst, int64_t dstStep, const BYTE* src, int64_t srcStep, int width, const Pixel& px, bool swap) {
+void CopyRow(BYTE* dst, int64_t dstStep, const BYTE* src, int64_t srcStep, int width,
+             const Pixel& px, bool swap) {
     if (dstStep < 0) dst += (width - 1) * -dstStep;
     if (srcStep < 0) src += (width - 1) * -srcStep;
     for (int k = 0; k < width; ++k, dst += dstStep, src += srcStep)
@@ -57,7 +61,8 @@ void CopyRow(BYTE* dst, int64_t dstStep, const BYTE* src, int64_t srcStep, int w
 class RawSource {
 public:
     // 0 when the file cannot be opened or is shorter than the layout names.
-    int Open(const char* path, int rowStep, int64_t offset, int width, int height, const Pixel& px) {
+    int Open(const char* path, int rowStep, int64_t offset, int width, int height,
+             const Pixel& px) {
         if (!path) return 0;
         m_bottomUp = rowStep < 0;
         m_height = height;
@@ -65,9 +70,10 @@ public:
         m_row.assign(size_t(width) * px.Bytes(), 0);
         const auto low = static_cast<DWORD>(uint64_t(offset) & 0xFFFFFFFFu);
         const auto high = static_cast<DWORD>(uint64_t(offset) >> 32);
-        return m_mgr.Open(path, low, high, width, height, static_cast<long>(Abs(rowStep)), px.Bytes(),
-                          m_bottomUp ? FMB_ROWS_BACKWARD : FMB_ROWS_FORWARD, GENERIC_READ,
-                          FILE_SHARE_READ | FILE_SHARE_WRITE, FILE_FLAG_SEQUENTIAL_SCAN);
+        return m_mgr.Open(path, low, high, width, height, static_cast<long>(Abs(rowStep)),
+                          px.Bytes(), m_bottomUp ? FMB_ROWS_BACKWARD : FMB_ROWS_FORWARD,
+                          GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                          FILE_FLAG_SEQUENTIAL_SCAN);
     }
     // The stored row that holds image row r; null on a short read.
     const BYTE* Row(int r) {
@@ -93,35 +99,39 @@ int Transfer(F&& f) {
     return RunAsRDPExcept(std::forward<F>(f), kRDPExceptAllCancel);
 }
 
-int Sign(int step) { return step < 0 ? -1 : 1; }
+int Sign(int step) {
+    return step < 0 ? -1 : 1;
+}
 
 }  // namespace
 
-int SaveRasterData(BYTE* buffer, int bufferRowStep, int bufferPixelStep, const char* path, int fileRowStep,
-                   int filePixelStep, int64_t fileOffset, int type, int swap, int width, int height,
-                   CMeterInfoBase* meter) {
+int SaveRasterData(BYTE* buffer, int bufferRowStep, int bufferPixelStep, const char* path,
+                   int fileRowStep, int filePixelStep, int64_t fileOffset, int type, int swap,
+                   int width, int height, CMeterInfoBase* meter) {
     const Pixel px = PixelOf(type);
-    if (!buffer || !ValidGeometry(width, height, px) || !ValidFileLayout(fileRowStep, filePixelStep, fileOffset, width, px) ||
+    if (!buffer || !ValidGeometry(width, height, px) ||
+        !ValidFileLayout(fileRowStep, filePixelStep, fileOffset, width, px) ||
         Abs(bufferPixelStep) < px.Bytes() ||
         Abs(bufferRowStep) < int64_t(width - 1) * Abs(bufferPixelStep) + px.Bytes())
         return 0;
     return Transfer([&] {
         RawSource src;
         if (!src.Open(path, fileRowStep, fileOffset, width, height, px)) return 0;
-        BYTE* first = bufferRowStep < 0 ? buffer + int64_t(height - 1) * -int64_t(bufferRowStep) : buffer;
+        BYTE* first =
+            bufferRowStep < 0 ? buffer + int64_t(height - 1) * -int64_t(bufferRowStep) : buffer;
         for (int r = 0; r < height; ++r) {
             const BYTE* row = src.Row(r);
             if (!row) return 0;
-            CopyRow(first + int64_t(r) * bufferRowStep, bufferPixelStep, row, Sign(filePixelStep) * px.Bytes(),
-                    width, px, swap != 0);
+            CopyRow(first + int64_t(r) * bufferRowStep, bufferPixelStep, row,
+                    Sign(filePixelStep) * px.Bytes(), width, px, swap != 0);
             Step(meter);
         }
         return 1;
     });
 }
 
-int SaveRasterData(CFileLayer* layer, const char* path, int fileRowStep, int filePixelStep, int64_t fileOffset,
-                   int type, int swap, CMeterInfoBase* meter) {
+int SaveRasterData(CFileLayer* layer, const char* path, int fileRowStep, int filePixelStep,
+                   int64_t fileOffset, int type, int swap, CMeterInfoBase* meter) {
     const Pixel px = PixelOf(type);
     if (!layer || !layer->IsOpen()) return 0;
     const int width = layer->Width(), height = layer->Height();
@@ -135,7 +145,8 @@ int SaveRasterData(CFileLayer* layer, const char* path, int fileRowStep, int fil
         for (int r = 0; r < height; ++r) {
             const BYTE* row = src.Row(r);
             if (!row) return 0;
-            CopyRow(out.data(), px.Bytes(), row, Sign(filePixelStep) * px.Bytes(), width, px, swap != 0);
+            CopyRow(out.data(), px.Bytes(), row, Sign(filePixelStep) * px.Bytes(), width, px,
+                    swap != 0);
             if (layer->WriteRow(out.data(), 0, r, width, 1) != 1) return 0;
             Step(meter);
         }
@@ -144,8 +155,9 @@ int SaveRasterData(CFileLayer* layer, const char* path, int fileRowStep, int fil
 }
 
 int SaveRasterData(const char* destinationPath, int destinationRowStep, int destinationPixelStep,
-                   int64_t destinationOffset, const char* sourcePath, int sourceRowStep, int sourcePixelStep,
-                   int64_t sourceOffset, int type, int swap, int width, int height, CMeterInfoBase* meter) {
+                   int64_t destinationOffset, const char* sourcePath, int sourceRowStep,
+                   int sourcePixelStep, int64_t sourceOffset, int type, int swap, int width,
+                   int height, CMeterInfoBase* meter) {
     const Pixel px = PixelOf(type);
     if (!destinationPath || !*destinationPath || !ValidGeometry(width, height, px) ||
         !ValidFileLayout(sourceRowStep, sourcePixelStep, sourceOffset, width, px) ||
@@ -162,8 +174,8 @@ int SaveRasterData(const char* destinationPath, int destinationRowStep, int dest
         std::error_code ec;
         created = !std::filesystem::exists(destinationPath, ec);
         CFile dst;
-        if (!dst.Open(destinationPath, CFile::modeReadWrite | CFile::modeCreate | CFile::modeNoTruncate |
-                                           CFile::shareDenyNone)) {
+        if (!dst.Open(destinationPath, CFile::modeReadWrite | CFile::modeCreate |
+                                           CFile::modeNoTruncate | CFile::shareDenyNone)) {
             created = false;
             return 0;
         }
@@ -177,8 +189,8 @@ int SaveRasterData(const char* destinationPath, int destinationRowStep, int dest
                 dropCreated();
                 return 0;
             }
-            CopyRow(out.data(), Sign(destinationPixelStep) * px.Bytes(), row, Sign(sourcePixelStep) * px.Bytes(),
-                    width, px, swap != 0);
+            CopyRow(out.data(), Sign(destinationPixelStep) * px.Bytes(), row,
+                    Sign(sourcePixelStep) * px.Bytes(), width, px, swap != 0);
             const int64_t stored = destinationRowStep < 0 ? height - 1 - r : r;
             try {
                 dst.Seek(destinationOffset + stored * rowStep, CFile::begin);

@@ -25,14 +25,14 @@
 
 namespace {
 
-constexpr int kTextFileOpenError = 200;   // "Error of file opening !"
-constexpr int kTextErrorCaption = 278;    // "Error !"
-constexpr int kTextInterpolation = 270;   // "Interpolation"
+constexpr int kTextFileOpenError = 200;  // "Error of file opening !"
+constexpr int kTextErrorCaption = 278;   // "Error !"
+constexpr int kTextInterpolation = 270;  // "Interpolation"
 constexpr int kTransformTag = 308;
 
-constexpr DWORD kSourceMode = 272;        // row blocks, read
-constexpr DWORD kDestinationMode = 273;   // row blocks, row layout
-constexpr DWORD kDestinationFlags = 7;    // statistics, histogram and previews on close
+constexpr DWORD kSourceMode = 272;       // row blocks, read
+constexpr DWORD kDestinationMode = 273;  // row blocks, row layout
+constexpr DWORD kDestinationFlags = 7;   // statistics, histogram and previews on close
 
 void ShowOpenError() {
     RMessageBox(HWND{}, GetResourceString(kTextFileOpenError), GetResourceString(kTextErrorCaption),
@@ -98,14 +98,18 @@ public:
     int Type() const { return m_layer.Type(); }
     int PixelSize() const { return m_layer.PixelSize(); }
     // A short read gives null, which fails the pass.
-    const void* Row(int k) { return m_layer.ReadRow(m_row.data(), 0, k, W()) == 1 ? m_row.data() : nullptr; }
+    const void* Row(int k) {
+        return m_layer.ReadRow(m_row.data(), 0, k, W()) == 1 ? m_row.data() : nullptr;
+    }
 
 private:
     CFileLayer m_layer;
     std::vector<BYTE> m_row;
 };
 
-bool ValidType(int type) { return pixtype::IsPixelType(type); }
+bool ValidType(int type) {
+    return pixtype::IsPixelType(type);
+}
 
 // Resamples W x H rows of sourceType into the buffer's rows of type (same complexity).
 int ToBuffer(BYTE* buffer, int rowStep, int type, int sourceType, int W, int H,
@@ -126,8 +130,8 @@ int ToBuffer(BYTE* buffer, int rowStep, int type, int sourceType, int W, int H,
                               GetSize(component), sizeof(double));
         return true;
     });
-    const int done = iResampleRaster(sourceType, W, H, n, m, rows,
-                                     [&](int j) { return pending.Next(j); }, meter);
+    const int done = iResampleRaster(
+        sourceType, W, H, n, m, rows, [&](int j) { return pending.Next(j); }, meter);
     return done && pending.Flush() ? 1 : 0;
 }
 
@@ -138,15 +142,16 @@ int ReplacingExceptions(F&& f) {
 }
 
 // Tags that follow the copy: the copyable tags, then the scaled transform.
-int CopyTagsAndTransform(const char* destination, const char* source, int width, int height, int W, int H) {
+int CopyTagsAndTransform(const char* destination, const char* source, int width, int height, int W,
+                         int H) {
     CopyTag(destination, source);
-    return SaveDegradeTransform(static_cast<double>(width) / W, static_cast<double>(height) / H, source,
-                                destination);
+    return SaveDegradeTransform(static_cast<double>(width) / W, static_cast<double>(height) / H,
+                                source, destination);
 }
 
 // File to file through file layers.
-int FileToFile(const char* destination, const char* source, int width, int height, CMeterInfoBase* meter,
-               bool withTags) {
+int FileToFile(const char* destination, const char* source, int width, int height,
+               CMeterInfoBase* meter, bool withTags) {
     if (!destination || !source || width < 1 || height < 1) return 0;
     OutputGuard guard(destination);
     CFileLayer out;
@@ -218,7 +223,8 @@ int SaveDegradeTransform(double sx, double sy, const char* source, const char* d
     return SetTag(destination, kTransformTag, sizeof t, &t) ? 1 : 0;
 }
 
-int Degrade(const char* destination, const char* source, int width, int height, CMeterInfoBase* meter) {
+int Degrade(const char* destination, const char* source, int width, int height,
+            CMeterInfoBase* meter) {
     return FileToFile(destination, source, width, height, meter, true);
 }
 
@@ -227,8 +233,8 @@ int DegradeNoCopyTags(const char* destination, const char* source, int width, in
     return FileToFile(destination, source, width, height, meter, false);
 }
 
-int Degrade(const char* destination, const char* source, int width, int height, CMeterInfoBase* meter,
-            int copyTags) {
+int Degrade(const char* destination, const char* source, int width, int height,
+            CMeterInfoBase* meter, int copyTags) {
     if (!destination || !source || width < 1 || height < 1) return 0;
     OutputGuard guard(destination);
     try {
@@ -252,7 +258,8 @@ int Degrade(const char* destination, const char* source, int width, int height, 
             [&](int j) { return out.pGetRow(j); }, meter, ResampleVariant::InMemory);
         if (!done) return 0;
         guard.Arm();
-        if (out.iWriteRDP(destination, 0, 0, omp_get_max_threads(), 0, nullptr, meter) != kRDPWriteOk) {
+        if (out.iWriteRDP(destination, 0, 0, omp_get_max_threads(), 0, nullptr, meter) !=
+            kRDPWriteOk) {
             ShowOpenError();
             return 0;
         }
@@ -275,26 +282,30 @@ int DegradeToMemory(BYTE* buffer, int rowStep, int type, const char* source, int
             ShowOpenError();
             return 0;
         }
-        return ToBuffer(buffer, rowStep, type, in.Type(), in.W(), in.H(), [&](int k) { return in.Row(k); },
-                        width, height, meter);
+        return ToBuffer(
+            buffer, rowStep, type, in.Type(), in.W(), in.H(), [&](int k) { return in.Row(k); },
+            width, height, meter);
     });
 }
 
-int DegradeRowsToMemory(BYTE* buffer, int rowStep, int type, const void* sourceRows, int64_t sourceRowStep,
-                        int sourceType, int sourceWidth, int sourceHeight, int width, int height,
-                        CMeterInfoBase* meter) {
+int DegradeRowsToMemory(BYTE* buffer, int rowStep, int type, const void* sourceRows,
+                        int64_t sourceRowStep, int sourceType, int sourceWidth, int sourceHeight,
+                        int width, int height, CMeterInfoBase* meter) {
     if (!sourceRows || !ValidType(sourceType) ||
-        (sourceRowStep < 0 ? -sourceRowStep : sourceRowStep) < static_cast<int64_t>(sourceWidth) * GetSize(sourceType))
+        (sourceRowStep < 0 ? -sourceRowStep : sourceRowStep) <
+            static_cast<int64_t>(sourceWidth) * GetSize(sourceType))
         return 0;
     return ReplacingExceptions([&] {
         const auto* base = static_cast<const BYTE*>(sourceRows);
-        return ToBuffer(buffer, rowStep, type, sourceType, sourceWidth, sourceHeight,
-                        [&](int k) -> const void* { return base + k * sourceRowStep; }, width, height, meter);
+        return ToBuffer(
+            buffer, rowStep, type, sourceType, sourceWidth, sourceHeight,
+            [&](int k) -> const void* { return base + k * sourceRowStep; }, width, height, meter);
     });
 }
 
-int DegradeToMemoryRDPLayer(BYTE* buffer, int rowStep, int type, void* sourceRows, int sourceRowStep, int,
-                            int sourceWidth, int sourceHeight, int width, int height, CMeterInfoBase* meter) {
-    return DegradeRowsToMemory(buffer, rowStep, type, sourceRows, sourceRowStep, type, sourceWidth, sourceHeight,
-                               width, height, meter);
+int DegradeToMemoryRDPLayer(BYTE* buffer, int rowStep, int type, void* sourceRows,
+                            int sourceRowStep, int, int sourceWidth, int sourceHeight, int width,
+                            int height, CMeterInfoBase* meter) {
+    return DegradeRowsToMemory(buffer, rowStep, type, sourceRows, sourceRowStep, type, sourceWidth,
+                               sourceHeight, width, height, meter);
 }

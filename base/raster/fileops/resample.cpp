@@ -26,7 +26,9 @@ ChosenRowsHook& Hook() {
 }
 }  // namespace
 
-void SetChosenRowsHook(ChosenRowsHook hook) { Hook() = std::move(hook); }
+void SetChosenRowsHook(ChosenRowsHook hook) {
+    Hook() = std::move(hook);
+}
 
 }  // namespace resample_detail
 
@@ -38,23 +40,56 @@ constexpr double kTwoPi = 2.0 * std::numbers::pi;
 template <class F>
 bool Dispatch(int type, F&& f) {
     switch (type) {
-    case 1: f.template operator()<uint8_t, 1>(); return true;
-    case 2: f.template operator()<int8_t, 1>(); return true;
-    case 3: f.template operator()<uint16_t, 1>(); return true;
-    case 4: f.template operator()<int16_t, 1>(); return true;
-    case 5: f.template operator()<uint32_t, 1>(); return true;
-    case 6: f.template operator()<int32_t, 1>(); return true;
-    case 7: f.template operator()<float, 1>(); return true;
-    case 8: f.template operator()<double, 1>(); return true;
-    case 9: f.template operator()<float, 2>(); return true;
-    case 10: f.template operator()<double, 2>(); return true;
-    case 11: f.template operator()<uint8_t, 2>(); return true;
-    case 12: f.template operator()<int8_t, 2>(); return true;
-    case 13: f.template operator()<uint16_t, 2>(); return true;
-    case 14: f.template operator()<int16_t, 2>(); return true;
-    case 15: f.template operator()<uint32_t, 2>(); return true;
-    case 16: f.template operator()<int32_t, 2>(); return true;
-    default: return false;
+        case 1:
+            f.template operator()<uint8_t, 1>();
+            return true;
+        case 2:
+            f.template operator()<int8_t, 1>();
+            return true;
+        case 3:
+            f.template operator()<uint16_t, 1>();
+            return true;
+        case 4:
+            f.template operator()<int16_t, 1>();
+            return true;
+        case 5:
+            f.template operator()<uint32_t, 1>();
+            return true;
+        case 6:
+            f.template operator()<int32_t, 1>();
+            return true;
+        case 7:
+            f.template operator()<float, 1>();
+            return true;
+        case 8:
+            f.template operator()<double, 1>();
+            return true;
+        case 9:
+            f.template operator()<float, 2>();
+            return true;
+        case 10:
+            f.template operator()<double, 2>();
+            return true;
+        case 11:
+            f.template operator()<uint8_t, 2>();
+            return true;
+        case 12:
+            f.template operator()<int8_t, 2>();
+            return true;
+        case 13:
+            f.template operator()<uint16_t, 2>();
+            return true;
+        case 14:
+            f.template operator()<int16_t, 2>();
+            return true;
+        case 15:
+            f.template operator()<uint32_t, 2>();
+            return true;
+        case 16:
+            f.template operator()<int32_t, 2>();
+            return true;
+        default:
+            return false;
     }
 }
 
@@ -124,14 +159,20 @@ struct WindowSum {
             const double amp = ampl * scale;
             const double phase = Phase(cs, sn);
             switch (form) {
-            case Form::Polar: out[0] = amp; out[1] = phase; break;
-            case Form::Amplitude: out[0] = amp; out[1] = 0; break;
-            case Form::Cartesian: {
-                const float p = static_cast<float>(phase);
-                out[0] = static_cast<double>(std::cos(p)) * amp;
-                out[1] = static_cast<double>(std::sin(p)) * amp;
-                break;
-            }
+                case Form::Polar:
+                    out[0] = amp;
+                    out[1] = phase;
+                    break;
+                case Form::Amplitude:
+                    out[0] = amp;
+                    out[1] = 0;
+                    break;
+                case Form::Cartesian: {
+                    const float p = static_cast<float>(phase);
+                    out[0] = static_cast<double>(std::cos(p)) * amp;
+                    out[1] = static_cast<double>(std::sin(p)) * amp;
+                    break;
+                }
             }
         }
     }
@@ -236,8 +277,8 @@ int InterpolationPass(const Pass& p) {
         for (size_t i = 0; i < p.r(); ++i) out[i] = (next[i] - cur[i]) * f + cur[i];
         void* dst = p.sink(j);
         if (!dst) return 0;
-        ConvertLineFromDouble(component, static_cast<BYTE*>(dst), out, static_cast<int>(p.r()), step,
-                              sizeof(double));
+        ConvertLineFromDouble(component, static_cast<BYTE*>(dst), out, static_cast<int>(p.r()),
+                              step, sizeof(double));
         Step(p.meter);
         y += p.l;
         const int k2 = static_cast<int>(y);
@@ -268,8 +309,10 @@ public:
             return false;
         const double qw = static_cast<double>(p.W) / (2.0 * p.n);
         const double qh = static_cast<double>(p.H) / (2.0 * p.m);
-        for (int i = 0; i < p.n; ++i) m_cols[i] = std::clamp(iRound((2 * i + 1) * qw - 0.5), 0, p.W - 1);
-        for (int j = 0; j < p.m; ++j) m_rows[j] = std::clamp(iRound((2 * j + 1) * qh - 0.5), 0, p.H - 1);
+        for (int i = 0; i < p.n; ++i)
+            m_cols[i] = std::clamp(iRound((2 * i + 1) * qw - 0.5), 0, p.W - 1);
+        for (int j = 0; j < p.m; ++j)
+            m_rows[j] = std::clamp(iRound((2 * j + 1) * qh - 0.5), 0, p.H - 1);
         if (const auto& hook = resample_detail::Hook()) {
             hook(m_rows.Get(), p.m);
             for (int j = 0; j < p.m; ++j) m_rows[j] = std::clamp(m_rows[j], 0, p.H - 1);
@@ -394,7 +437,8 @@ void DegradeLineInterp(double* destination, const void* source, int type, int n,
     Dispatch(type, [&]<class T, int C>() { Interp<T, C>(destination, source, n, a, W); });
 }
 
-void DegradeLineCartesian(double* destination, const void* source, int type, int n, double a, int W) {
+void DegradeLineCartesian(double* destination, const void* source, int type, int n, double a,
+                          int W) {
     RowPass(destination, source, type, n, a, W, Form::Cartesian);
 }
 
@@ -402,7 +446,8 @@ void DegradeLinePolar(double* destination, const void* source, int type, int n, 
     RowPass(destination, source, type, n, a, W, Form::Polar);
 }
 
-void DegradeLineAmplitude(double* destination, const void* source, int type, int n, double a, int W) {
+void DegradeLineAmplitude(double* destination, const void* source, int type, int n, double a,
+                          int W) {
     RowPass(destination, source, type, n, a, W, Form::Amplitude);
 }
 
@@ -411,7 +456,8 @@ int iResampleRaster(int type, int W, int H, int n, int m, const ResampleRowSourc
     if (type < 1 || type > 16 || W < 1 || H < 1 || n < 1 || m < 1 || !source || !sink) return 0;
     const int C = IsRDPTypeComplex(type) ? 2 : 1;
     if (static_cast<int64_t>(n) * C * 3 > (int64_t{1} << 31)) return 0;
-    const Pass p{type, W, H, n, m, C, static_cast<double>(W - 1) / n, static_cast<double>(H - 1) / m,
-                 source, sink, meter};
+    const Pass p{
+        type,   W,    H,    n, m, C, static_cast<double>(W - 1) / n, static_cast<double>(H - 1) / m,
+        source, sink, meter};
     return p.l <= 1.0 ? InterpolationPass(p) : AveragingPass(p, variant);
 }

@@ -94,7 +94,9 @@ public:
     // True when all n bytes at offset lie inside the source and were read.
     bool bReadAt(int64_t offset, void* dst, size_t n) const;
     template <class T>
-    bool bRead(int64_t offset, T& value) const { return bReadAt(offset, &value, sizeof(T)); }
+    bool bRead(int64_t offset, T& value) const {
+        return bReadAt(offset, &value, sizeof(T));
+    }
 
 protected:
     virtual bool bReadRaw(int64_t offset, void* dst, size_t n) const = 0;
@@ -194,8 +196,8 @@ struct RDPPixelLayout {
 // told apart by the marker; -1 when the rows would run past the file, a field is out of
 // range or the tag does not hold rows (block layout, see RDPReadPixelArrangement), 0 on
 // success.
-int iRDPReadPixelLayout(const RDPByteSource& src, int64_t dataOffset, int64_t width,
-                        int64_t height, int type, RDPPixelLayout& layout);
+int iRDPReadPixelLayout(const RDPByteSource& src, int64_t dataOffset, int64_t width, int64_t height,
+                        int type, RDPPixelLayout& layout);
 
 // How the pixels of a data tag are arranged. The file layer writes its block layout as
 // version 4 with a tag without the data block header whose pixels (tag offset + 4) start on
@@ -252,7 +254,9 @@ public:
     int64_t i64Position() const { return m_pos; }
     // Width of the tag-list entries written from here on: kRDPEntry64 (default) or the
     // 12-byte kRDPEntry32 of older files.
-    void SetEntryWidth(int width) { m_entryWidth = width == kRDPEntry32 ? kRDPEntry32 : kRDPEntry64; }
+    void SetEntryWidth(int width) {
+        m_entryWidth = width == kRDPEntry32 ? kRDPEntry32 : kRDPEntry64;
+    }
     bool bFailed() const { return m_failed; }
 
     bool bPutHeader(int version, int32_t flags);

@@ -43,9 +43,13 @@ bool bReadHeader(const RDPByteSource& src, RDPFileHeader& h) {
 
 // ---- pixel types and rows -------------------------------------------------------------
 
-int iRDPBytesPerPixel(int type) { return pixtype::BytesPerPixel(type); }
+int iRDPBytesPerPixel(int type) {
+    return pixtype::BytesPerPixel(type);
+}
 
-bool bRDPIsComplexType(int type) { return pixtype::IsComplexType(type); }
+bool bRDPIsComplexType(int type) {
+    return pixtype::IsComplexType(type);
+}
 
 int64_t i64RDPRowStride(int64_t width, int type, int alignPower) {
     const int bpp = iRDPBytesPerPixel(type);
@@ -57,7 +61,9 @@ int64_t i64RDPRowStride(int64_t width, int type, int alignPower) {
     return (bytes + align - 1) / align * align;
 }
 
-int32_t iRDPFlagsWord(int alignPower) { return 1 | (alignPower << 8); }
+int32_t iRDPFlagsWord(int alignPower) {
+    return 1 | (alignPower << 8);
+}
 
 int64_t i64RDPDataPadding(int64_t dataOffset, int alignPower) {
     const int64_t align = int64_t{1} << alignPower;
@@ -171,8 +177,12 @@ int iRDPReadTagMap(const RDPByteSource& src, int layer, RDPTagMap& map) {
     return 0;
 }
 
-void SetUse32bitsListTag(int use32) { g_use32bitsListTag.store(use32 ? 1 : 0); }
-int GetUse32bitsListTag() { return g_use32bitsListTag.load(); }
+void SetUse32bitsListTag(int use32) {
+    g_use32bitsListTag.store(use32 ? 1 : 0);
+}
+int GetUse32bitsListTag() {
+    return g_use32bitsListTag.load();
+}
 
 int iRDPWalkTagsLoose(const RDPByteSource& src, int64_t first, int entrySize,
                       const std::function<bool(const RDPTagEntry&)>& visit) {
@@ -214,8 +224,8 @@ int64_t i64RDPReadTagLength(const RDPByteSource& src, int64_t dataOffset) {
     return bInside(dataOffset, length, src.i64Size()) ? length : -1;
 }
 
-int iRDPReadPixelLayout(const RDPByteSource& src, int64_t dataOffset, int64_t width,
-                        int64_t height, int type, RDPPixelLayout& layout) {
+int iRDPReadPixelLayout(const RDPByteSource& src, int64_t dataOffset, int64_t width, int64_t height,
+                        int type, RDPPixelLayout& layout) {
     layout = RDPPixelLayout{};
     if (width < 0 || height < 0 || width > std::numeric_limits<int64_t>::max() / 32) return -1;
     if (RDPReadPixelArrangement(src, dataOffset, width * iRDPBytesPerPixel(type), height) !=
@@ -226,8 +236,7 @@ int iRDPReadPixelLayout(const RDPByteSource& src, int64_t dataOffset, int64_t wi
     if (src.bReadAt(dataOffset, marker, sizeof marker) &&
         std::memcmp(marker, kRDPDataMarker, sizeof marker) == 0) {
         RDPDataBlockHeader h;
-        if (!src.bRead(dataOffset, h) || h.alignPower < 0 || h.alignPower > 30 ||
-            h.padding < 0)
+        if (!src.bRead(dataOffset, h) || h.alignPower < 0 || h.alignPower > 30 || h.padding < 0)
             return -1;
         layout.withHeader = true;
         layout.alignPower = h.alignPower;
@@ -273,8 +282,7 @@ int64_t i64RDPBlockLayoutBytes(int64_t lineBytes, int64_t height) {
     if (lineBytes < 0 || height < 0 || lineBytes > kLimit || height > kLimit) return -1;
     const int64_t columns = (lineBytes + kRDPBlockSide - 1) / kRDPBlockSide;
     const int64_t rows = (height + kRDPBlockSide - 1) / kRDPBlockSide;
-    if (columns && rows > std::numeric_limits<int64_t>::max() / kRDPBlockBytes / columns)
-        return -1;
+    if (columns && rows > std::numeric_limits<int64_t>::max() / kRDPBlockBytes / columns) return -1;
     return columns * rows * kRDPBlockBytes;
 }
 
@@ -299,7 +307,9 @@ bool RDPFileSink::bWriteAt(int64_t offset, const void* src, size_t n) {
     return static_cast<bool>(m_file);
 }
 
-bool RDPFileSink::bFlush() { return m_file.is_open() && static_cast<bool>(m_file.flush()); }
+bool RDPFileSink::bFlush() {
+    return m_file.is_open() && static_cast<bool>(m_file.flush());
+}
 
 bool RDPLayoutWriter::bFail() {
     m_failed = true;
@@ -349,8 +359,7 @@ bool RDPLayoutWriter::bAddTag(int32_t id, const void* data, int64_t size) {
     return bBeginEntry(id, size) && bPut(data, static_cast<size_t>(size));
 }
 
-bool RDPLayoutWriter::bAddPixelTag(int32_t id, int alignPower, int64_t rowBytes,
-                                   int64_t height,
+bool RDPLayoutWriter::bAddPixelTag(int32_t id, int alignPower, int64_t rowBytes, int64_t height,
                                    const std::function<const void*(int64_t row)>& row) {
     if (rowBytes < 0 || height < 0 || alignPower > 30) return bFail();
     const bool header = alignPower >= 0;
@@ -367,8 +376,8 @@ bool RDPLayoutWriter::bAddPixelTag(int32_t id, int alignPower, int64_t rowBytes,
         if (dataSize > std::numeric_limits<int32_t>::max()) return bFail();
     }
     if (!bBeginEntry(id, dataSize)) return false;
-    const std::vector<uint8_t> zeros(static_cast<size_t>(std::max<int64_t>(stride - rowBytes,
-                                                                           header ? h.padding : 0)));
+    const std::vector<uint8_t> zeros(
+        static_cast<size_t>(std::max<int64_t>(stride - rowBytes, header ? h.padding : 0)));
     if (header) {
         if (!bPut(&h, sizeof h) || !bPut(zeros.data(), static_cast<size_t>(h.padding)))
             return false;

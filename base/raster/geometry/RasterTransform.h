@@ -63,7 +63,8 @@ void RotateTransform(SPoint* centre, double angle, TransformMatrix* m);
 void CalculationTransform(SPoint* p1, SPoint* p2, SPoint* p3, SPoint* q1, SPoint* q2, SPoint* q3,
                           TransformMatrix* m);
 // result = first, then second. result may be one of the inputs.
-void CalcMultiplicationTransform(TransformMatrix* first, TransformMatrix* second, TransformMatrix* result);
+void CalcMultiplicationTransform(TransformMatrix* first, TransformMatrix* second,
+                                 TransformMatrix* result);
 void CalcInverseTransform(TransformMatrix* m, TransformMatrix* inv);
 void DirectTransformPoint(TransformMatrix* m, SPoint* p, SPoint* q);
 void InverseTransformPoint(TransformMatrix* m, SPoint* q, SPoint* p);
@@ -86,7 +87,8 @@ void GetSubsetCornersCoords(SubsetParameters* s);
 int SaveRotateTransform(SPoint centre, double angle, const char* srcPath, const char* dstPath);
 int SaveSubsetTransform(SPoint origin, const char* srcPath, const char* dstPath);
 // The same between tag sets of in-memory rasters; 0 and nothing when either is null.
-int SaveSubsetTransform(SPoint origin, CMemoryMapRDP* src, int srcSet, CMemoryMapRDP* dst, int dstSet);
+int SaveSubsetTransform(SPoint origin, CMemoryMapRDP* src, int srcSet, CMemoryMapRDP* dst,
+                        int dstSet);
 // The degrade step between tag sets is the member CMemoryMapRDP::SaveDegradeTransform (defined
 // here): tag 308 of this raster's set dstSet = the degrade step after tag 308 of src's set
 // srcSet (the identity when src is null).

@@ -3,9 +3,12 @@
 
 int32_t iCreateViewStretchKind(int32_t mode) {
     switch (mode) {
-        case CVS_STRETCH_KSTDV: return CVS_KIND_K;
-        case CVS_STRETCH_MINMAX: return CVS_KIND_LOWER | CVS_KIND_UPPER;
-        default: return 0;
+        case CVS_STRETCH_KSTDV:
+            return CVS_KIND_K;
+        case CVS_STRETCH_MINMAX:
+            return CVS_KIND_LOWER | CVS_KIND_UPPER;
+        default:
+            return 0;
     }
 }
 

@@ -3,11 +3,17 @@
 
 #include <cmath>
 
-void UnitTransform(TransformMatrix* m) { *m = TransformMatrix{1, 0, 0, 1, 0, 0}; }
+void UnitTransform(TransformMatrix* m) {
+    *m = TransformMatrix{1, 0, 0, 1, 0, 0};
+}
 
-void EquateTransform(TransformMatrix* src, TransformMatrix* dst) { *dst = *src; }
+void EquateTransform(TransformMatrix* src, TransformMatrix* dst) {
+    *dst = *src;
+}
 
-void DegradeTransform(double kx, double ky, TransformMatrix* m) { *m = TransformMatrix{kx, 0, 0, ky, 0, 0}; }
+void DegradeTransform(double kx, double ky, TransformMatrix* m) {
+    *m = TransformMatrix{kx, 0, 0, ky, 0, 0};
+}
 
 void SubsetTransform(SPoint* origin, TransformMatrix* m) {
     *m = TransformMatrix{1, 0, 0, 1, -origin->x, -origin->y};
@@ -34,7 +40,8 @@ void CalculationTransform(SPoint* p1, SPoint* p2, SPoint* p3, SPoint* q1, SPoint
     *m = r;
 }
 
-void CalcMultiplicationTransform(TransformMatrix* first, TransformMatrix* second, TransformMatrix* result) {
+void CalcMultiplicationTransform(TransformMatrix* first, TransformMatrix* second,
+                                 TransformMatrix* result) {
     const TransformMatrix F = *first, S = *second;
     TransformMatrix R;
     R.a11 = S.a11 * F.a11 + S.a12 * F.a21;
@@ -74,8 +81,8 @@ void InverseTransformPoint(TransformMatrix* m, SPoint* q, SPoint* p) {
 
 namespace {
 
-void Coefficients(double e0, double e1, double e2, double e3, double x0, double y0, double Dx, double Dy,
-                  double& k0, double& k1, double& k2, double& k3) {
+void Coefficients(double e0, double e1, double e2, double e3, double x0, double y0, double Dx,
+                  double Dy, double& k0, double& k1, double& k2, double& k3) {
     k3 = (e0 - e1 - e2 + e3) / (Dx * Dy);
     k1 = (e1 - e0) / Dx - k3 * y0;
     k2 = (e2 - e0) / Dy - k3 * x0;
@@ -85,7 +92,8 @@ void Coefficients(double e0, double e1, double e2, double e3, double x0, double 
 }  // namespace
 
 void BilinearInterpolationCoefficients(SPoint* m0, SPoint* m1, SPoint* m2, SPoint* m3, SPoint* g0,
-                                       SPoint* g1, SPoint* g2, SPoint* /*g3*/, BilinearInterpMatrix* b) {
+                                       SPoint* g1, SPoint* g2, SPoint* /*g3*/,
+                                       BilinearInterpMatrix* b) {
     const double x0 = g0->x, x1 = g1->x, y0 = g0->y, y1 = g2->y;
     const double Dx = x1 - x0, Dy = y1 - y0;
     BilinearInterpMatrix r;
@@ -109,7 +117,8 @@ int DirectTransformPoint2(BilinearInterpMatrix* b, SPoint* q, SPoint* p) {
     const double C = b->d1 * (X - b->c0) - b->c1 * (Y - b->d0);
     auto xOf = [&](double y) { return (X - b->c0 - b->c2 * y) / (b->c1 + b->c3 * y); };
     auto accept = [&](double x, double y) {
-        return -1.5 * b->height < y && y < 1.5 * b->height && -1.5 * b->width < x && x < 1.5 * b->width;
+        return -1.5 * b->height < y && y < 1.5 * b->height && -1.5 * b->width < x &&
+               x < 1.5 * b->width;
     };
     if (std::fabs(L) > 0) {
         const double D = B * B - 4 * L * C;
@@ -137,7 +146,7 @@ int DirectTransformPoint2(BilinearInterpMatrix* b, SPoint* q, SPoint* p) {
 
 void GetSubsetCornersCoords(SubsetParameters* s) {
     BilinearInterpMatrix b;
-    BilinearInterpolationCoefficients(&s->M[0], &s->M[1], &s->M[2], &s->M[3], &s->G[0], &s->G[1], &s->G[2],
-                                      &s->G[3], &b);
+    BilinearInterpolationCoefficients(&s->M[0], &s->M[1], &s->M[2], &s->M[3], &s->G[0], &s->G[1],
+                                      &s->G[2], &s->G[3], &b);
     for (int i = 0; i < 4; ++i) InverseTransformPoint2(&b, &s->S[i], &s->R[i]);
 }

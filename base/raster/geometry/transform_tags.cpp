@@ -26,7 +26,10 @@ int WriteSet(CMemoryMapRDP& dst, int set, const TransformTagRecord& r) {
     if (set != 0 && set != 1) return 0;
     dst.SetTag(set, kTransformTagId, kRecordSize, &r);
     TransformTagRecord back;
-    return dst.GetTag(set, kTransformTagId, kRecordSize, &back) && std::memcmp(&back, &r, sizeof r) == 0 ? 1 : 0;
+    return dst.GetTag(set, kTransformTagId, kRecordSize, &back) &&
+                   std::memcmp(&back, &r, sizeof r) == 0
+               ? 1
+               : 0;
 }
 
 }  // namespace
@@ -34,7 +37,8 @@ int WriteSet(CMemoryMapRDP& dst, int set, const TransformTagRecord& r) {
 TransformTagRecord GetTransformTag(const CMemoryMapRDP& raster, int set) {
     TransformTagRecord r;
     TransformTagRecord stored;
-    if (raster.GetTag(set, kTransformTagId, kRecordSize, &stored) && stored.length >= kRecordSize) r = stored;
+    if (raster.GetTag(set, kTransformTagId, kRecordSize, &stored) && stored.length >= kRecordSize)
+        r = stored;
     r.length = kRecordSize;
     return r;
 }
@@ -61,15 +65,18 @@ int SaveSubsetTransform(SPoint origin, const char* srcPath, const char* dstPath)
     return WriteFile(dstPath, Compose(GetTransformTag(srcPath), step));
 }
 
-int SaveSubsetTransform(SPoint origin, CMemoryMapRDP* src, int srcSet, CMemoryMapRDP* dst, int dstSet) {
+int SaveSubsetTransform(SPoint origin, CMemoryMapRDP* src, int srcSet, CMemoryMapRDP* dst,
+                        int dstSet) {
     if (!src || !dst) return 0;
     TransformMatrix step;
     SubsetTransform(&origin, &step);
     return WriteSet(*dst, dstSet, Compose(GetTransformTag(*src, srcSet), step));
 }
 
-int CMemoryMapRDP::SaveDegradeTransform(double kx, double ky, CMemoryMapRDP* src, int srcSet, int dstSet) {
+int CMemoryMapRDP::SaveDegradeTransform(double kx, double ky, CMemoryMapRDP* src, int srcSet,
+                                        int dstSet) {
     TransformMatrix step;
     DegradeTransform(kx, ky, &step);
-    return WriteSet(*this, dstSet, Compose(src ? GetTransformTag(*src, srcSet) : TransformTagRecord{}, step));
+    return WriteSet(*this, dstSet,
+                    Compose(src ? GetTransformTag(*src, srcSet) : TransformTagRecord{}, step));
 }

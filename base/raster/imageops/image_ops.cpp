@@ -17,10 +17,12 @@ constexpr int kComplexFloat = 9;
 constexpr int kByte = 1;
 
 int Rotate(CMemoryMapRDP& dst, CMemoryMapRDP& src, double cx, double cy, double angle, double k) {
-    if (!src.pGetOutPointer(2) || src.iGetType() != kFloat || src.i64GetW() != src.i64GetH()) return 1;
+    if (!src.pGetOutPointer(2) || src.iGetType() != kFloat || src.i64GetW() != src.i64GetH())
+        return 1;
     const int64_t W = src.i64GetW(), H = src.i64GetH();
     std::vector<const float*> in(static_cast<size_t>(H));
-    for (int64_t y = 0; y < H; ++y) in[static_cast<size_t>(y)] = static_cast<const float*>(src.pGetRow(y));
+    for (int64_t y = 0; y < H; ++y)
+        in[static_cast<size_t>(y)] = static_cast<const float*>(src.pGetRow(y));
     // The source rows are read before dst changes, so dst may share nothing with src.
     dst.bCreateDataOfType(W, H, kFloat, 6, 1);
     const double s = std::sin(angle), co = std::cos(angle);
@@ -40,7 +42,8 @@ int Rotate(CMemoryMapRDP& dst, CMemoryMapRDP& src, double cx, double cy, double 
             }
             const int64_t x0 = static_cast<int64_t>(fx0), y0 = static_cast<int64_t>(fy0);
             const double fx = x - fx0, fy = y - fy0;
-            const double q00 = at(x0, y0), q10 = at(x0 + 1, y0), q01 = at(x0, y0 + 1), q11 = at(x0 + 1, y0 + 1);
+            const double q00 = at(x0, y0), q10 = at(x0 + 1, y0), q01 = at(x0, y0 + 1),
+                         q11 = at(x0 + 1, y0 + 1);
             const double top = q00 + (q10 - q00) * fx;
             const double bottom = q01 + (q11 - q01) * fx;
             out[j] = static_cast<float>(top + (bottom - top) * fy);
@@ -70,11 +73,20 @@ void Span(double t, int mode, int64_t n, int64_t& from, int64_t& to) {
     const double top = static_cast<double>(n);
     auto clamp = [top](double v) { return v < 0 ? 0.0 : (v > top ? top : v); };
     switch (mode) {
-        case 0: from = static_cast<int64_t>(clamp(std::floor(t) + 1)), to = n; break;
-        case 1: from = static_cast<int64_t>(clamp(std::ceil(t))), to = n; break;
-        case 2: from = 0, to = static_cast<int64_t>(clamp(std::ceil(t))); break;
-        case 3: from = 0, to = static_cast<int64_t>(clamp(std::floor(t) + 1)); break;
-        default: break;
+        case 0:
+            from = static_cast<int64_t>(clamp(std::floor(t) + 1)), to = n;
+            break;
+        case 1:
+            from = static_cast<int64_t>(clamp(std::ceil(t))), to = n;
+            break;
+        case 2:
+            from = 0, to = static_cast<int64_t>(clamp(std::ceil(t)));
+            break;
+        case 3:
+            from = 0, to = static_cast<int64_t>(clamp(std::floor(t) + 1));
+            break;
+        default:
+            break;
     }
     if (from > to) from = to;
 }
@@ -85,7 +97,8 @@ int CMemoryMapRDP::iRotate(CMemoryMapRDP& src, double cx, double cy, double angl
     return Rotate(*this, src, cx, cy, angle, 1.0);
 }
 
-int CMemoryMapRDP::iRotateAndScale(CMemoryMapRDP& src, double cx, double cy, double angle, double scale) {
+int CMemoryMapRDP::iRotateAndScale(CMemoryMapRDP& src, double cx, double cy, double angle,
+                                   double scale) {
     return Rotate(*this, src, cx, cy, angle, scale);
 }
 
@@ -95,7 +108,9 @@ int CMemoryMapRDP::iHFilterFloat() {
     const int64_t W = img.i64GetW(), H = img.i64GetH();
     if (H < 1 || !img.ppGetData()) return 0;
     const double pi = 3.14159265358979323846;
-    auto weight = [pi](int64_t k, int64_t n) { return n > 1 ? std::cos((static_cast<double>(k) / (n - 1) - 0.5) * pi) : 1.0; };
+    auto weight = [pi](int64_t k, int64_t n) {
+        return n > 1 ? std::cos((static_cast<double>(k) / (n - 1) - 0.5) * pi) : 1.0;
+    };
     for (int64_t i = 0; i < H; ++i) {
         const double wy = weight(i, H);
         auto* row = static_cast<float*>(img.pGetRow(i));
@@ -145,7 +160,8 @@ int CMemoryMapRDP::iConvRBR2GreyFloat(CMemoryMapRDP& r, CMemoryMapRDP& g, CMemor
     const int64_t W = r.i64GetW(), H = r.i64GetH();
     std::vector<const uint8_t*> rows[3];
     for (int c = 0; c < 3; ++c)
-        for (int64_t y = 0; y < H; ++y) rows[c].push_back(static_cast<const uint8_t*>(planes[c]->pGetRow(y)));
+        for (int64_t y = 0; y < H; ++y)
+            rows[c].push_back(static_cast<const uint8_t*>(planes[c]->pGetRow(y)));
     dst.bCreateDataOfType(W, H, kFloat, 5, 1);
     float lut[256];
     for (int c = 0; c < 256; ++c) lut[c] = Linear(static_cast<float>(c));
@@ -155,7 +171,8 @@ int CMemoryMapRDP::iConvRBR2GreyFloat(CMemoryMapRDP& r, CMemoryMapRDP& g, CMemor
             const float Y = 0.7152f * lut[rows[1][static_cast<size_t>(y)][x]] +
                             0.2126f * lut[rows[0][static_cast<size_t>(y)][x]] +
                             0.0722f * lut[rows[2][static_cast<size_t>(y)][x]];
-            const float e = Y <= 0.0031308f ? 12.92f * Y : 1.055f * std::pow(Y, 0.41666666f) - 0.055f;
+            const float e =
+                Y <= 0.0031308f ? 12.92f * Y : 1.055f * std::pow(Y, 0.41666666f) - 0.055f;
             out[x] = 255.0f * e;
         }
     }
@@ -190,6 +207,8 @@ void CMemoryMapRDP::ResetHalfPlane(double a, double b, double c, int mode) {
     for (int64_t y = 0; y < H; ++y) {
         int64_t from, to;
         Span((-c - static_cast<double>(y) * b) / a, mode, W, from, to);
-        if (to > from) std::memset(static_cast<uint8_t*>(img.pGetRow(y)) + from * bpp, 0, static_cast<size_t>((to - from) * bpp));
+        if (to > from)
+            std::memset(static_cast<uint8_t*>(img.pGetRow(y)) + from * bpp, 0,
+                        static_cast<size_t>((to - from) * bpp));
     }
 }

@@ -8,28 +8,27 @@ class CMeterInfoBase;
 
 // Real tables: slot S - 1 (S in 1-8); complex tables: slot S - 9 (S in 9-16).
 using SetValueFun = void (*)(void** rows, int64_t width, int64_t height, double value);
-using SetValueRectFun = void (*)(void** rows, int64_t x0, int64_t y0, int64_t width,
-                                 int64_t height, double value);
+using SetValueRectFun = void (*)(void** rows, int64_t x0, int64_t y0, int64_t width, int64_t height,
+                                 double value);
 using SetValueBorderFun = void (*)(void** rows, int64_t width, int64_t height, double value,
                                    int thickness);
 using SetValueComplexFun = void (*)(void** rows, int64_t width, int64_t height, double re,
                                     double im);
 using SetValueRectComplexFun = void (*)(void** rows, int64_t x0, int64_t y0, int64_t width,
                                         int64_t height, double re, double im);
-using SetValueBorderComplexFun = void (*)(void** rows, int64_t width, int64_t height,
-                                          double re, double im, int thickness);
+using SetValueBorderComplexFun = void (*)(void** rows, int64_t width, int64_t height, double re,
+                                          double im, int thickness);
 // Slot S - 1, one function per element size. Destination (dstX + i, dstY + j) = source
 // (srcX + j, srcY + i) for i < srcRowCount, j < srcColCount.
-using TranspFun = void (*)(void** dstRows, int64_t dstX, int64_t dstY, void** srcRows,
-                           int64_t srcX, int64_t srcY, int64_t srcRowCount,
-                           int64_t srcColCount, int64_t dstStride);
+using TranspFun = void (*)(void** dstRows, int64_t dstX, int64_t dstY, void** srcRows, int64_t srcX,
+                           int64_t srcY, int64_t srcRowCount, int64_t srcColCount,
+                           int64_t dstStride);
 // Rows addressed as row 0 + stride * row. Destination (dstX + r, dstY + c) = source
 // (srcX + c, srcY + r) for r < height, c < width.
 using TranspBlockFun = void (*)(unsigned char* srcRow0, int64_t srcStride, int64_t srcX,
-                                int64_t width, int64_t srcY, int64_t height,
-                                unsigned char* dstRow0, int64_t dstStride, int64_t dstX,
-                                int64_t dstY, int64_t block, int threads,
-                                CMeterInfoBase* meter);
+                                int64_t width, int64_t srcY, int64_t height, unsigned char* dstRow0,
+                                int64_t dstStride, int64_t dstX, int64_t dstY, int64_t block,
+                                int threads, CMeterInfoBase* meter);
 // New raster framed by mirrored margins; null when the margins are negative or not smaller
 // than the image.
 using MirrorFramingFun = CMemoryMapRDP* (*)(CMemoryMapRDP& src, int rowMargin, int colMargin,
@@ -66,12 +65,11 @@ int bTranspBlock(CMemoryMapRDP& self, const CMemoryMapRDP& src, int useWindow, i
                  int64_t block, int threads, CMeterInfoBase* meter);
 
 // New raster of the same type framed by mirrored margins; null when refused.
-CMemoryMapRDP* pcmmMirrorFraming(CMemoryMapRDP& self, int rowMargin, int colMargin,
-                                 int threads, CMeterInfoBase* meter);
+CMemoryMapRDP* pcmmMirrorFraming(CMemoryMapRDP& self, int rowMargin, int colMargin, int threads,
+                                 CMeterInfoBase* meter);
 // New bit-packed code 1 raster from a 0/1 32-bit float image; null unless type 7 and
 // colMargin a multiple of 8.
-CMemoryMapRDP* pcmmMirrorFramingF32toU8binary(CMemoryMapRDP& self, int rowMargin,
-                                              int colMargin, int threads,
-                                              CMeterInfoBase* meter);
+CMemoryMapRDP* pcmmMirrorFramingF32toU8binary(CMemoryMapRDP& self, int rowMargin, int colMargin,
+                                              int threads, CMeterInfoBase* meter);
 
 }  // namespace mmrdp

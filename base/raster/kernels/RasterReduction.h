@@ -17,9 +17,8 @@ class CMeterInfoBase;
 // exception inside leaves as CRDPExcept code 11.
 int RasterHistAndDegradeToMemory(unsigned char* dst, int dstStride, int type, const void* src,
                                  int64_t srcStride, int srcBytesPerPixel, int64_t W, int64_t H,
-                                 int outW, int outH, int threads, int64_t* hist,
-                                 int64_t histSize, double histMin, double histScale,
-                                 CMeterInfoBase* meter);
+                                 int outW, int outH, int threads, int64_t* hist, int64_t histSize,
+                                 double histMin, double histScale, CMeterInfoBase* meter);
 
 // Fills the histogram of stats (over its minimum and maximum) and the preview records from
 // one reduction of the image: the typed 200 x 200 part and 8-bit planes of the extended

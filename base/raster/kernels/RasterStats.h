@@ -25,9 +25,9 @@ void RasterInitStatsRecords(StatsTag& stats, StatsTag& phaseStats, RealImagMinMa
 // component extremes of complex types) into the three records; with withHist also the
 // 256-bin histogram of stats. 1 when computed; 0 for a type outside 1..16 or an empty area
 // (records untouched).
-int RasterStatsCalc(unsigned char** rows, int type, int64_t x0, int64_t x1, int64_t y0,
-                    int64_t y1, int threads, int withHist, CMeterInfoBase* meter,
-                    StatsTag& stats, StatsTag& phaseStats, RealImagMinMaxTag& reIm);
+int RasterStatsCalc(unsigned char** rows, int type, int64_t x0, int64_t x1, int64_t y0, int64_t y1,
+                    int threads, int withHist, CMeterInfoBase* meter, StatsTag& stats,
+                    StatsTag& phaseStats, RealImagMinMaxTag& reIm);
 
 // 256-bin histogram of the inclusive rectangle (x0, y0) .. (x1, y1) over stats.min ..
 // stats.max, limited to kRasterHistLimit. Equal minimum and maximum put every pixel in bin

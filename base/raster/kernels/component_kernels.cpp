@@ -19,17 +19,25 @@ template <class C, class D>
 inline void PutComponent(const unsigned char* s, unsigned char* d, int component) {
     const double re = Re<C>(s), im = Im<C>(s);
     switch (component) {
-    case RDP_COMP_AMPLITUDE: Store<D>(d, Saturate<D>(Amplitude(re, im))); break;
-    case RDP_COMP_PHASE: Store<D>(d, FromDouble<D>(Phase(re, im))); break;
-    case RDP_COMP_REAL: Store<D>(d, Convert<D>(Load<C>(s))); break;
-    case RDP_COMP_IMAG: Store<D>(d, Convert<D>(Load<C>(s + sizeof(C)))); break;
-    default: break;
+        case RDP_COMP_AMPLITUDE:
+            Store<D>(d, Saturate<D>(Amplitude(re, im)));
+            break;
+        case RDP_COMP_PHASE:
+            Store<D>(d, FromDouble<D>(Phase(re, im)));
+            break;
+        case RDP_COMP_REAL:
+            Store<D>(d, Convert<D>(Load<C>(s)));
+            break;
+        case RDP_COMP_IMAG:
+            Store<D>(d, Convert<D>(Load<C>(s + sizeof(C))));
+            break;
+        default:
+            break;
     }
 }
 
 template <class C, class D>
-void ComponentKernel(void** srcRows, void** dstRows, int64_t width, int64_t height,
-                     int component) {
+void ComponentKernel(void** srcRows, void** dstRows, int64_t width, int64_t height, int component) {
     if (!IsComponent(component)) return;
     for (int64_t y = 0; y < height; ++y) {
         const auto* s = static_cast<const unsigned char*>(srcRows[y]);
@@ -83,7 +91,8 @@ void AmplAndNormalizeKernel(CMemoryMapRDP& src, CMemoryMapRDP& ampl, CMemoryMapR
         const auto* s = static_cast<const unsigned char*>(srcRows[y]);
         auto* a = static_cast<unsigned char*>(amplRows[y]);
         auto* n = static_cast<unsigned char*>(normRows[y]);
-        for (int64_t x = 0; x < width; ++x, s += 2 * sizeof(C), a += sizeof(AT), n += 2 * sizeof(NT)) {
+        for (int64_t x = 0; x < width;
+             ++x, s += 2 * sizeof(C), a += sizeof(AT), n += 2 * sizeof(NT)) {
             const double re = Re<C>(s), im = Im<C>(s);
             const double amp = Amplitude(re, im);
             Store<AT>(a, Saturate<AT>(amp));
@@ -102,20 +111,26 @@ constexpr ComplexComponentFun ComponentEntry() {
     return &ComponentKernel<C, D>;
 }
 
-template <class Seq> struct Tables;
-template <size_t... I> struct Tables<std::index_sequence<I...>> {
+template <class Seq>
+struct Tables;
+template <size_t... I>
+struct Tables<std::index_sequence<I...>> {
     static constexpr ComplexComponentFun native[8] = {
         &ComponentKernel<typename KindOf<static_cast<int>(I + 9)>::E,
                          typename KindOf<static_cast<int>(I + 9)>::E>...};
 };
-template <class Seq> struct Tables64;
-template <size_t... I> struct Tables64<std::index_sequence<I...>> {
+template <class Seq>
+struct Tables64;
+template <size_t... I>
+struct Tables64<std::index_sequence<I...>> {
     static constexpr ComplexComponentFun component[64] = {ComponentEntry<I>()...};
     static constexpr ComplexTwoComponentsFun two[64] = {
         &TwoComponentsKernel<static_cast<int>(I / 8 + 9), static_cast<int>(I % 8 + 1)>...};
 };
-template <class Seq> struct Tables128;
-template <size_t... I> struct Tables128<std::index_sequence<I...>> {
+template <class Seq>
+struct Tables128;
+template <size_t... I>
+struct Tables128<std::index_sequence<I...>> {
     static constexpr AmplAndNormalizeFun v[128] = {
         &AmplAndNormalizeKernel<static_cast<int>(I / 64), static_cast<int>(I % 64 / 8 + 9),
                                 static_cast<int>(I % 8 + 1)>...};
@@ -156,17 +171,15 @@ CMemoryMapRDP* pcmmCreateComplexComponent(const CMemoryMapRDP& self, int compone
                          s_iGetComplexSubType(source), component);
 }
 
-CMemoryMapRDP* pcmmCreateComplexComponent(const CMemoryMapRDP& self, int component, int type,
-                                          int, CMeterInfoBase*) {
-    if (!bComplexSource(self) || !IsComponent(component) || !IsRealType(type))
-        return nullptr;
-    return pcmmComponent(self, g_afunComplexComponent[(self.iGetType() - 9) * 8 + (type - 1)],
-                         type, component);
+CMemoryMapRDP* pcmmCreateComplexComponent(const CMemoryMapRDP& self, int component, int type, int,
+                                          CMeterInfoBase*) {
+    if (!bComplexSource(self) || !IsComponent(component) || !IsRealType(type)) return nullptr;
+    return pcmmComponent(self, g_afunComplexComponent[(self.iGetType() - 9) * 8 + (type - 1)], type,
+                         component);
 }
 
-int iCreateComplexComponent(const CMemoryMapRDP& self, CMemoryMapRDP* ampl,
-                            CMemoryMapRDP* phase, int type, int threads,
-                            CMeterInfoBase* meter) {
+int iCreateComplexComponent(const CMemoryMapRDP& self, CMemoryMapRDP* ampl, CMemoryMapRDP* phase,
+                            int type, int threads, CMeterInfoBase* meter) {
     if (!bComplexSource(self) || !IsRealType(type)) return -1;
     const int slot = (self.iGetType() - 9) * 8 + (type - 1);
     const int64_t width = self.i64GetW(), height = self.i64GetH();
@@ -191,8 +204,7 @@ int iCreateComplexComponent(const CMemoryMapRDP& self, CMemoryMapRDP* ampl,
 }
 
 int iGetAmplAndNormalize(CMemoryMapRDP& self, CMemoryMapRDP& ampl, int amplType,
-                         CMemoryMapRDP& norm, int normType, int threads,
-                         CMeterInfoBase* meter) {
+                         CMemoryMapRDP& norm, int normType, int threads, CMeterInfoBase* meter) {
     if (!bComplexSource(self) || !IsRealType(amplType) || (normType != 9 && normType != 10))
         return -1;
     const AmplAndNormalizeFun entry =

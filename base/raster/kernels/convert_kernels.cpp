@@ -24,8 +24,8 @@ namespace {
 // ---- whole-raster conversion ---------------------------------------------------------------
 
 template <int S, int D>
-void ConvertTypeKernel(void** srcRows, void** dstRows, int64_t width, int64_t height,
-                       int threads, CMeterInfoBase* meter) {
+void ConvertTypeKernel(void** srcRows, void** dstRows, int64_t width, int64_t height, int threads,
+                       CMeterInfoBase* meter) {
     using ST = typename KindOf<S>::E;
     using DT = typename KindOf<D>::E;
     char text[128];
@@ -45,8 +45,10 @@ void ConvertTypeKernel(void** srcRows, void** dstRows, int64_t width, int64_t he
     progress.Finish();
 }
 
-template <class Seq> struct ConvertTable;
-template <size_t... I> struct ConvertTable<std::index_sequence<I...>> {
+template <class Seq>
+struct ConvertTable;
+template <size_t... I>
+struct ConvertTable<std::index_sequence<I...>> {
     static constexpr ConvertTypeFun v[sizeof...(I)] = {
         &ConvertTypeKernel<static_cast<int>(I / 8 + 1), static_cast<int>(I % 8 + 1)>...};
 };
@@ -60,13 +62,13 @@ template <size_t... I> struct ConvertTable<std::index_sequence<I...>> {
 template <class S, bool SX, class D, bool DX>
 struct CopyCanon {
     static constexpr bool viaDouble = std::is_floating_point_v<S> || (SX && !DX);
-    using DC = std::conditional_t<std::is_integral_v<D> && (!viaDouble || sizeof(D) < 4),
-                                  std::make_unsigned_t<std::conditional_t<std::is_integral_v<D>, D, int>>,
-                                  D>;
-    using SC = std::conditional_t<std::is_integral_v<S> && std::is_integral_v<D> && !(SX && !DX) &&
-                                      sizeof(D) <= sizeof(S),
-                                  std::make_unsigned_t<std::conditional_t<std::is_integral_v<S>, S, int>>,
-                                  S>;
+    using DC =
+        std::conditional_t<std::is_integral_v<D> && (!viaDouble || sizeof(D) < 4),
+                           std::make_unsigned_t<std::conditional_t<std::is_integral_v<D>, D, int>>,
+                           D>;
+    using SC = std::conditional_t<
+        std::is_integral_v<S> && std::is_integral_v<D> && !(SX && !DX) && sizeof(D) <= sizeof(S),
+        std::make_unsigned_t<std::conditional_t<std::is_integral_v<S>, S, int>>, S>;
 };
 
 template <class S, bool SX, class D, bool DX>
@@ -79,17 +81,20 @@ inline void CopyPixel(const unsigned char* s, unsigned char* d, int component) {
         Store<D>(d + sizeof(D), Convert<D>(Load<S>(s + sizeof(S))));
     } else {
         switch (component) {
-        case RDP_COMP_AMPLITUDE:
-            Store<D>(d, FromDouble<D>(Amplitude(Re<S>(s),
-                                                                   Im<S>(s))));
-            break;
-        case RDP_COMP_PHASE:
-            Store<D>(d, FromDouble<D>(Phase(Re<S>(s),
-                                                       Im<S>(s))));
-            break;
-        case RDP_COMP_REAL: Store<D>(d, Convert<D>(Load<S>(s))); break;
-        case RDP_COMP_IMAG: Store<D>(d, Convert<D>(Load<S>(s + sizeof(S)))); break;
-        default: break;
+            case RDP_COMP_AMPLITUDE:
+                Store<D>(d, FromDouble<D>(Amplitude(Re<S>(s), Im<S>(s))));
+                break;
+            case RDP_COMP_PHASE:
+                Store<D>(d, FromDouble<D>(Phase(Re<S>(s), Im<S>(s))));
+                break;
+            case RDP_COMP_REAL:
+                Store<D>(d, Convert<D>(Load<S>(s)));
+                break;
+            case RDP_COMP_IMAG:
+                Store<D>(d, Convert<D>(Load<S>(s + sizeof(S))));
+                break;
+            default:
+                break;
         }
     }
 }
@@ -122,15 +127,16 @@ constexpr CopyRectFun CopyEntry() {
     return &CopyRectKernel<typename Canon::SC, SP::kComplex, typename Canon::DC, DP::kComplex>;
 }
 
-template <class Seq> struct CopyTable;
-template <size_t... I> struct CopyTable<std::index_sequence<I...>> {
+template <class Seq>
+struct CopyTable;
+template <size_t... I>
+struct CopyTable<std::index_sequence<I...>> {
     static constexpr CopyRectFun v[sizeof...(I)] = {
         CopyEntry<static_cast<int>(I / 16 + 1), static_cast<int>(I % 16 + 1)>()...};
 };
 
 // Clips one axis of a copy: n < 0 takes what both sides allow; 0 when nothing is left.
-int64_t i64ClipExtent(int64_t n, int64_t srcPos, int64_t srcSize, int64_t dstPos,
-                      int64_t dstSize) {
+int64_t i64ClipExtent(int64_t n, int64_t srcPos, int64_t srcSize, int64_t dstPos, int64_t dstSize) {
     if (n < 0) return std::min(srcSize - srcPos, dstSize - dstPos);
     if (srcPos + n > srcSize) n = srcSize - srcPos;
     if (n < 1) return 0;
@@ -153,8 +159,12 @@ int GetRDPsignedComplexType(int type) {
     return IsRealType(type) ? kMap[type] : 0;
 }
 
-bool bIsDoubleEQ(double a, double b) { return a - b == 0.0; }
-bool bIsFloatEQ(float a, float b) { return a - b == 0.0f; }
+bool bIsDoubleEQ(double a, double b) {
+    return a - b == 0.0;
+}
+bool bIsFloatEQ(float a, float b) {
+    return a - b == 0.0f;
+}
 
 namespace mmrdp {
 
@@ -168,8 +178,10 @@ CMemoryMapRDP* pcmmConvertType(const CMemoryMapRDP& self, int type, int threads,
     if (!IsRealType(type) || !IsPixelType(source) || !self.ppGetData()) return nullptr;
     ComplexComponentFun complexEntry = nullptr;
     ConvertTypeFun realEntry = nullptr;
-    if (IsComplexType(source)) complexEntry = g_afunComplexComponent[(source - 9) * 8 + (type - 1)];
-    else realEntry = g_afunConvertType[(source - 1) * 8 + (type - 1)];
+    if (IsComplexType(source))
+        complexEntry = g_afunComplexComponent[(source - 9) * 8 + (type - 1)];
+    else
+        realEntry = g_afunConvertType[(source - 1) * 8 + (type - 1)];
     if (!complexEntry && !realEntry) return nullptr;
 
     auto result = std::make_unique<CMemoryMapRDP>();
@@ -178,8 +190,8 @@ CMemoryMapRDP* pcmmConvertType(const CMemoryMapRDP& self, int type, int threads,
         complexEntry(self.ppGetData(), result->ppGetData(), self.i64GetW(), self.i64GetH(),
                      RDP_COMP_AMPLITUDE);
     else
-        realEntry(self.ppGetData(), result->ppGetData(), self.i64GetW(), self.i64GetH(),
-                  threads, meter);
+        realEntry(self.ppGetData(), result->ppGetData(), self.i64GetW(), self.i64GetH(), threads,
+                  meter);
 
     std::vector<TagMemInfo> tags;
     self.iGetTags(tags, 0, 7, INT_MAX, 0);
@@ -210,9 +222,9 @@ int bCopyRect(CMemoryMapRDP& self, const CMemoryMapRDP& src, int useWindow, int6
     threads = iGetMaxThreads(threads);
 
     if (srcType != dstType) {
-        g_afunCopyRect[(srcType - 1) * 16 + (dstType - 1)](
-            src.ppGetData(), srcX + x0, srcY + y0, self.ppGetData(), dstX, dstY, width, height,
-            component, threads, meter);
+        g_afunCopyRect[(srcType - 1) * 16 + (dstType - 1)](src.ppGetData(), srcX + x0, srcY + y0,
+                                                           self.ppGetData(), dstX, dstY, width,
+                                                           height, component, threads, meter);
         return 1;
     }
     const int64_t bpp = self.iGetBytesPerPixel();

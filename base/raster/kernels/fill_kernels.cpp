@@ -66,8 +66,8 @@ void SetValueComplexK(void** rows, int64_t w, int64_t h, double re, double im) {
     FillRect<C, true>(rows, 0, 0, w, h, re, im);
 }
 template <class C>
-void SetValueRectComplexK(void** rows, int64_t x0, int64_t y0, int64_t w, int64_t h,
-                          double re, double im) {
+void SetValueRectComplexK(void** rows, int64_t x0, int64_t y0, int64_t w, int64_t h, double re,
+                          double im) {
     FillRect<C, true>(rows, x0, y0, w, h, re, im);
 }
 template <class C>
@@ -77,14 +77,25 @@ void SetValueBorderComplexK(void** rows, int64_t w, int64_t h, double re, double
 
 // Store type of a code's component type: signed and unsigned 8 and 16 bits fill alike (the
 // conversion keeps the low bytes either way), so their table entries are one kernel.
-template <class C> struct StoreOf { using type = C; };
-template <> struct StoreOf<int8_t> { using type = uint8_t; };
-template <> struct StoreOf<int16_t> { using type = uint16_t; };
+template <class C>
+struct StoreOf {
+    using type = C;
+};
+template <>
+struct StoreOf<int8_t> {
+    using type = uint8_t;
+};
+template <>
+struct StoreOf<int16_t> {
+    using type = uint16_t;
+};
 template <int Code>
 using StoreT = typename StoreOf<typename KindOf<Code>::E>::type;
 
-template <class Seq> struct FillTables;
-template <size_t... I> struct FillTables<std::index_sequence<I...>> {
+template <class Seq>
+struct FillTables;
+template <size_t... I>
+struct FillTables<std::index_sequence<I...>> {
     static constexpr SetValueFun value[8] = {&SetValueK<StoreT<I + 1>>...};
     static constexpr SetValueRectFun rect[8] = {&SetValueRectK<StoreT<I + 1>>...};
     static constexpr SetValueBorderFun border[8] = {&SetValueBorderK<StoreT<I + 1>>...};
@@ -103,8 +114,8 @@ inline void MovePixel(unsigned char* d, const unsigned char* s) {
 }
 
 template <int N>
-void TranspK(void** dstRows, int64_t dstX, int64_t dstY, void** srcRows, int64_t srcX,
-             int64_t srcY, int64_t srcRowCount, int64_t srcColCount, int64_t) {
+void TranspK(void** dstRows, int64_t dstX, int64_t dstY, void** srcRows, int64_t srcX, int64_t srcY,
+             int64_t srcRowCount, int64_t srcColCount, int64_t) {
     for (int64_t i = 0; i < srcRowCount; ++i) {
         const auto* s = static_cast<const unsigned char*>(srcRows[srcY + i]) + srcX * N;
         for (int64_t j = 0; j < srcColCount; ++j, s += N)
@@ -115,8 +126,7 @@ void TranspK(void** dstRows, int64_t dstX, int64_t dstY, void** srcRows, int64_t
 template <int N>
 void TranspBlockK(unsigned char* srcRow0, int64_t srcStride, int64_t srcX, int64_t width,
                   int64_t srcY, int64_t height, unsigned char* dstRow0, int64_t dstStride,
-                  int64_t dstX, int64_t dstY, int64_t block, int threads,
-                  CMeterInfoBase* meter) {
+                  int64_t dstX, int64_t dstY, int64_t block, int threads, CMeterInfoBase* meter) {
     if (width < 1 || height < 1) return;
     block = std::max<int64_t>(block, 1);
     // Destination (dstX + r, dstY + c) = source (srcX + c, srcY + r).
@@ -146,16 +156,15 @@ void TranspBlockK(unsigned char* srcRow0, int64_t srcStride, int64_t srcX, int64
 
 // Margins the framing can take from inside a width x height image.
 bool bMarginsFit(int64_t width, int64_t height, int rowMargin, int colMargin) {
-    return rowMargin >= 0 && colMargin >= 0 && rowMargin <= height - 1 &&
-           colMargin <= width - 1;
+    return rowMargin >= 0 && colMargin >= 0 && rowMargin <= height - 1 && colMargin <= width - 1;
 }
 
 // Top rows i = mirror of row 2R - i, bottom rows H + R + i = mirror of row H + R - 2 - i.
 void MirrorRows(CMemoryMapRDP& dst, int64_t height, int rowMargin, size_t rowBytes) {
     for (int64_t i = 0; i < rowMargin; ++i) {
         std::memcpy(dst.pGetRow(i), dst.pGetRow(2 * rowMargin - i), rowBytes);
-        std::memcpy(dst.pGetRow(height + rowMargin + i),
-                    dst.pGetRow(height + rowMargin - 2 - i), rowBytes);
+        std::memcpy(dst.pGetRow(height + rowMargin + i), dst.pGetRow(height + rowMargin - 2 - i),
+                    rowBytes);
     }
 }
 
@@ -188,8 +197,10 @@ CMemoryMapRDP* MirrorFramingK(CMemoryMapRDP& src, int rowMargin, int colMargin, 
 template <int Code>
 constexpr int kSize = KindOf<Code>::kBytes;
 
-template <class Seq> struct MoveTables;
-template <size_t... I> struct MoveTables<std::index_sequence<I...>> {
+template <class Seq>
+struct MoveTables;
+template <size_t... I>
+struct MoveTables<std::index_sequence<I...>> {
     static constexpr TranspFun transp[16] = {&TranspK<kSize<I + 1>>...};
     static constexpr TranspBlockFun block[16] = {&TranspBlockK<kSize<I + 1>>...};
     static constexpr MirrorFramingFun mirror[16] = {&MirrorFramingK<kSize<I + 1>>...};
@@ -236,7 +247,8 @@ void SetValue(CMemoryMapRDP& self, double value) {
     if (!bFillable(self)) return;
     const int type = self.iGetType();
     if (IsRealType(type)) {
-        if (auto f = g_afunSetValue[type - 1]) f(self.ppGetData(), self.i64GetW(), self.i64GetH(), value);
+        if (auto f = g_afunSetValue[type - 1])
+            f(self.ppGetData(), self.i64GetW(), self.i64GetH(), value);
     } else if (auto f = g_afunSetValueComplex[type - 9]) {
         f(self.ppGetData(), self.i64GetW(), self.i64GetH(), value, 0);
     }
@@ -250,7 +262,8 @@ void SetValueRect(CMemoryMapRDP& self, int64_t x0, int64_t y0, int64_t width, in
     if (y0 < 0 || height < 1 || y0 >= h || height > h - y0) return;
     const int type = self.iGetType();
     if (IsRealType(type)) {
-        if (auto f = g_afunSetValueRect[type - 1]) f(self.ppGetData(), x0, y0, width, height, value);
+        if (auto f = g_afunSetValueRect[type - 1])
+            f(self.ppGetData(), x0, y0, width, height, value);
     } else if (auto f = g_afunSetValueRectComplex[type - 9]) {
         f(self.ppGetData(), x0, y0, width, height, value, 0);
     }
@@ -287,8 +300,8 @@ int bTransp(CMemoryMapRDP& self, int64_t dstX, int64_t dstY, const CMemoryMapRDP
     if (dstX + srcRows > self.i64GetW() || dstY + srcCols > self.i64GetH()) return 0;
     const TranspFun f = g_afunTransp[self.iGetType() - 1];
     if (!f) return 0;
-    f(self.ppGetData(), dstX, dstY, src.ppGetData(), srcX + a.x0, srcY + a.y0, srcRows,
-      srcCols, self.i64GetStride());
+    f(self.ppGetData(), dstX, dstY, src.ppGetData(), srcX + a.x0, srcY + a.y0, srcRows, srcCols,
+      self.i64GetStride());
     return 1;
 }
 
@@ -311,23 +324,22 @@ int bTranspBlock(CMemoryMapRDP& self, const CMemoryMapRDP& src, int useWindow, i
     if (block <= 0) block = 1;
     const TranspBlockFun f = g_afunTranspBlock[self.iGetType() - 1];
     if (!f) return 0;
-    f(static_cast<unsigned char*>(src.pGetRow(0)), src.i64GetStride(), srcX, width, srcY,
-      height, static_cast<unsigned char*>(self.pGetRow(0)), self.i64GetStride(), dstX, dstY,
-      block, threads, meter);
+    f(static_cast<unsigned char*>(src.pGetRow(0)), src.i64GetStride(), srcX, width, srcY, height,
+      static_cast<unsigned char*>(self.pGetRow(0)), self.i64GetStride(), dstX, dstY, block, threads,
+      meter);
     return 1;
 }
 
-CMemoryMapRDP* pcmmMirrorFraming(CMemoryMapRDP& self, int rowMargin, int colMargin,
-                                 int threads, CMeterInfoBase* meter) {
+CMemoryMapRDP* pcmmMirrorFraming(CMemoryMapRDP& self, int rowMargin, int colMargin, int threads,
+                                 CMeterInfoBase* meter) {
     const int type = self.iGetType();
     if (!IsPixelType(type)) return nullptr;
     const MirrorFramingFun f = g_afunMirrorFraming[type - 1];
     return f ? f(self, rowMargin, colMargin, threads, meter) : nullptr;
 }
 
-CMemoryMapRDP* pcmmMirrorFramingF32toU8binary(CMemoryMapRDP& self, int rowMargin,
-                                              int colMargin, int threads,
-                                              CMeterInfoBase* meter) {
+CMemoryMapRDP* pcmmMirrorFramingF32toU8binary(CMemoryMapRDP& self, int rowMargin, int colMargin,
+                                              int threads, CMeterInfoBase* meter) {
     if (self.iGetType() != RDP_FLOAT32 || colMargin % 8 != 0 || !self.ppGetData()) return nullptr;
     const int64_t w = self.i64GetW(), h = self.i64GetH();
     if (!bMarginsFit(w, h, rowMargin, colMargin)) return nullptr;
@@ -354,7 +366,8 @@ CMemoryMapRDP* pcmmMirrorFramingF32toU8binary(CMemoryMapRDP& self, int rowMargin
         auto* d = static_cast<unsigned char*>(result->pGetRow(rowMargin + y));
         for (int64_t n = 0; n < rowBytes; ++n) {
             unsigned byte = 0;
-            for (int k = 0; k < 8 && 8 * n + k < outW; ++k) byte |= bit(s, sourceColumn(8 * n + k), k);
+            for (int k = 0; k < 8 && 8 * n + k < outW; ++k)
+                byte |= bit(s, sourceColumn(8 * n + k), k);
             d[n] = static_cast<unsigned char>(byte);
         }
         if (y > 0) progress.Row(y);

@@ -26,7 +26,9 @@ AlignedArray::AlignedArray(int64_t count, int alignPow) {
     m_i64Count = count;
 }
 
-AlignedArray::~AlignedArray() { delete[] m_pRaw; }
+AlignedArray::~AlignedArray() {
+    delete[] m_pRaw;
+}
 
 // The reporter's text, put back when the progress goes.
 struct KernelProgress::Saved {
@@ -60,6 +62,10 @@ void KernelProgress::Finish() const {
     if (m_pMeter) m_pMeter->SetPos(m_iMax);
 }
 
-int iKernelThreadNum() { return omp_get_thread_num(); }
+int iKernelThreadNum() {
+    return omp_get_thread_num();
+}
 
-void ThrowKernelCancel() { AfxThrowRDPExcept(kRdpCancel); }
+void ThrowKernelCancel() {
+    AfxThrowRDPExcept(kRdpCancel);
+}

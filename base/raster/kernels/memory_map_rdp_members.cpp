@@ -5,7 +5,9 @@
 #include "FillKernels.h"
 #include "MemoryMapRDP.h"
 
-int CMemoryMapRDP::s_iGetComplexSubType(int type) { return mmrdp::s_iGetComplexSubType(type); }
+int CMemoryMapRDP::s_iGetComplexSubType(int type) {
+    return mmrdp::s_iGetComplexSubType(type);
+}
 
 CMemoryMapRDP* CMemoryMapRDP::pcmmConvertType(int type, int threads, CMeterInfoBase* meter) const {
     return mmrdp::pcmmConvertType(*this, type, threads, meter);
@@ -14,8 +16,8 @@ CMemoryMapRDP* CMemoryMapRDP::pcmmConvertType(int type, int threads, CMeterInfoB
 int CMemoryMapRDP::bCopyRect(const CMemoryMapRDP& src, int useWindow, int64_t srcX, int64_t srcY,
                              int64_t dstX, int64_t dstY, int64_t width, int64_t height,
                              int component, int threads, CMeterInfoBase* meter) {
-    return mmrdp::bCopyRect(*this, src, useWindow, srcX, srcY, dstX, dstY, width, height,
-                            component, threads, meter);
+    return mmrdp::bCopyRect(*this, src, useWindow, srcX, srcY, dstX, dstY, width, height, component,
+                            threads, meter);
 }
 
 CMemoryMapRDP* CMemoryMapRDP::pcmmCreateComplexComponent(int component, int threads,
@@ -38,7 +40,9 @@ int CMemoryMapRDP::iGetAmplAndNormalize(CMemoryMapRDP& ampl, int amplType, CMemo
     return mmrdp::iGetAmplAndNormalize(*this, ampl, amplType, norm, normType, threads, meter);
 }
 
-void CMemoryMapRDP::SetValue(double value) { mmrdp::SetValue(*this, value); }
+void CMemoryMapRDP::SetValue(double value) {
+    mmrdp::SetValue(*this, value);
+}
 
 void CMemoryMapRDP::SetValueRect(int64_t x0, int64_t y0, int64_t width, int64_t height,
                                  double value) {

@@ -34,9 +34,8 @@ void CMemoryMapRDP::CalcHist(StatsTag& stats, int64_t x0, int64_t y0, int64_t x1
     RasterCalcHist(Rows(*this), m_iType, stats, x0, y0, x1, y1, threads);
 }
 
-void CMemoryMapRDP::CalcHist(int64_t* hist, int64_t binCount, double min, double max,
-                             int64_t x0, int64_t y0, int64_t x1, int64_t y1,
-                             int threads) const {
+void CMemoryMapRDP::CalcHist(int64_t* hist, int64_t binCount, double min, double max, int64_t x0,
+                             int64_t y0, int64_t x1, int64_t y1, int threads) const {
     RasterCalcHist(Rows(*this), m_iType, hist, binCount, min, max, x0, y0, x1, y1, threads);
 }
 

@@ -32,10 +32,11 @@ std::vector<int> CellCentres(int64_t extent, int n) {
 }
 
 int Reduce(unsigned char* dst, int dstStride, int type, const void* src, int64_t srcStride,
-           int64_t W, int64_t H, int outW, int outH, int threads, int64_t* hist,
-           int64_t histSize, double histMin, double histScale, CMeterInfoBase* meter) {
+           int64_t W, int64_t H, int outW, int outH, int threads, int64_t* hist, int64_t histSize,
+           double histMin, double histScale, CMeterInfoBase* meter) {
     const bool cplx = pixtype::IsComplexType(type);
-    const CMemoryMapRDP::HistAndRowDegradeFun rowDegrade = CMemoryMapRDP::g_afunHistAndRowDegrade[type - 1];
+    const CMemoryMapRDP::HistAndRowDegradeFun rowDegrade =
+        CMemoryMapRDP::g_afunHistAndRowDegrade[type - 1];
     const PFN_FromDoublePolar fromDouble = g_afunFromDoublePolar[type - 1];
     const PFN_PhaseAtColumns phaseAt = g_afunPhaseAtColumns[type - 1];
     if (!rowDegrade || !fromDouble || (cplx && !phaseAt)) return 0;
@@ -89,15 +90,15 @@ int Reduce(unsigned char* dst, int dstStride, int type, const void* src, int64_t
 }  // namespace
 
 int RasterHistAndDegradeToMemory(unsigned char* dst, int dstStride, int type, const void* src,
-                                 int64_t srcStride, int, int64_t W, int64_t H, int outW,
-                                 int outH, int threads, int64_t* hist, int64_t histSize,
-                                 double histMin, double histScale, CMeterInfoBase* meter) {
+                                 int64_t srcStride, int, int64_t W, int64_t H, int outW, int outH,
+                                 int threads, int64_t* hist, int64_t histSize, double histMin,
+                                 double histScale, CMeterInfoBase* meter) {
     if (!pixtype::IsPixelType(type) || W <= 1 || H <= 1 || outW < 1 || outH < 1 || !dst || !src)
         return 0;
     return RunAsRDPExcept(
         [&] {
-            return Reduce(dst, dstStride, type, src, srcStride, W, H, outW, outH, threads,
-                          hist, histSize, histMin, histScale, meter);
+            return Reduce(dst, dstStride, type, src, srcStride, W, H, outW, outH, threads, hist,
+                          histSize, histMin, histScale, meter);
         },
         kRDPExceptAllCancel);
 }
@@ -122,10 +123,10 @@ int RasterHistAndPreviewCalc(StatsTag& stats, PreViewTag* preview,
         if (type == 10) {
             // Reduce the 64-bit pixels themselves, then narrow to the recorded complex float.
             std::vector<double> wide(static_cast<size_t>(kSide) * kSide * 2);
-            done = RasterHistAndDegradeToMemory(
-                reinterpret_cast<unsigned char*>(wide.data()), kSide * 16, type, src, srcStride,
-                bytesPerPixel, W, H, kSide, kSide, threads, counters.data(), 256, lower, scale,
-                meter);
+            done = RasterHistAndDegradeToMemory(reinterpret_cast<unsigned char*>(wide.data()),
+                                                kSide * 16, type, src, srcStride, bytesPerPixel, W,
+                                                H, kSide, kSide, threads, counters.data(), 256,
+                                                lower, scale, meter);
             if (done) {
                 for (size_t i = 0; i < wide.size(); ++i) {
                     const auto f = static_cast<float>(wide[i]);
@@ -141,16 +142,15 @@ int RasterHistAndPreviewCalc(StatsTag& stats, PreViewTag* preview,
     if (!done) return 0;
 
     std::fill(std::begin(stats.histogram), std::end(stats.histogram), 0u);
-    RasterHistSumAndLimitation(stats.histogram, counters.data(), nThreads, 256,
-                               kRasterHistLimit);
+    RasterHistSumAndLimitation(stats.histogram, counters.data(), nThreads, 256, kRasterHistLimit);
 
     unsigned char* rows[kSide];
     for (int i = 0; i < kSide; ++i) rows[i] = typed + static_cast<int64_t>(i) * kSide * bpp;
     StatsTag small, smallPhase;
     RealImagMinMaxTag smallReIm;
     RasterInitStatsRecords(small, smallPhase, smallReIm);
-    CMemoryMapRDP::g_afunCalcStats[recorded - 1](0, kSide, 0, kSide, rows, small, smallPhase, smallReIm,
-                                         threads, nullptr);
+    CMemoryMapRDP::g_afunCalcStats[recorded - 1](0, kSide, 0, kSide, rows, small, smallPhase,
+                                                 smallReIm, threads, nullptr);
     const double pLower = small.min;
     const double pScale =
         small.min < small.max ? 255.0 / (small.mean + 2 * small.dev - small.min) : 0.0;
@@ -180,23 +180,22 @@ int RasterHistAndPreviewCalc(StatsTag& stats, PreViewTag* preview,
 }
 
 int CMemoryMapRDP::s_bHistAndDegradeToMemoryRDPLayer(
-    unsigned char* destination, int destinationStride, int type, void* source,
-    int64_t sourceStride, int sourceBytesPerPixel, int64_t width, int64_t height, int outWidth,
-    int outHeight, int threads, int64_t* histogram, int64_t histogramSize, double histogramLow,
+    unsigned char* destination, int destinationStride, int type, void* source, int64_t sourceStride,
+    int sourceBytesPerPixel, int64_t width, int64_t height, int outWidth, int outHeight,
+    int threads, int64_t* histogram, int64_t histogramSize, double histogramLow,
     double histogramScale, CMeterInfoBase* progress) {
-    return RasterHistAndDegradeToMemory(destination, destinationStride, type, source,
-                                        sourceStride, sourceBytesPerPixel, width, height,
-                                        outWidth, outHeight, threads, histogram, histogramSize,
-                                        histogramLow, histogramScale, progress);
+    return RasterHistAndDegradeToMemory(destination, destinationStride, type, source, sourceStride,
+                                        sourceBytesPerPixel, width, height, outWidth, outHeight,
+                                        threads, histogram, histogramSize, histogramLow,
+                                        histogramScale, progress);
 }
 
 int CMemoryMapRDP::s_bHistAndPreviewCalcRDPLayer(StatsTag& statistics, PreViewTag* preview,
                                                  PreViewTagComplex* complexPreview,
                                                  PreViewExTag* extendedPreview, int type,
                                                  void* source, int64_t sourceStride,
-                                                 int bytesPerPixel, int64_t width,
-                                                 int64_t height, int threads,
-                                                 CMeterInfoBase* progress) {
+                                                 int bytesPerPixel, int64_t width, int64_t height,
+                                                 int threads, CMeterInfoBase* progress) {
     return RasterHistAndPreviewCalc(statistics, preview, complexPreview, extendedPreview, type,
                                     source, sourceStride, bytesPerPixel, width, height, threads,
                                     progress);

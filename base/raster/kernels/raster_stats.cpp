@@ -39,13 +39,13 @@ void RasterInitStatsRecords(StatsTag& stats, StatsTag& phaseStats, RealImagMinMa
     reIm = RealImagMinMaxTag{};
 }
 
-int RasterStatsCalc(unsigned char** rows, int type, int64_t x0, int64_t x1, int64_t y0,
-                    int64_t y1, int threads, int withHist, CMeterInfoBase* meter,
-                    StatsTag& stats, StatsTag& phaseStats, RealImagMinMaxTag& reIm) {
+int RasterStatsCalc(unsigned char** rows, int type, int64_t x0, int64_t x1, int64_t y0, int64_t y1,
+                    int threads, int withHist, CMeterInfoBase* meter, StatsTag& stats,
+                    StatsTag& phaseStats, RealImagMinMaxTag& reIm) {
     if (!pixtype::IsPixelType(type) || !CMemoryMapRDP::g_afunCalcStats[type - 1]) return 0;
     if (x1 <= x0 || y1 <= y0) return 0;
     CMemoryMapRDP::g_afunCalcStats[type - 1](x0, x1, y0, y1, rows, stats, phaseStats, reIm, threads,
-                                     meter);
+                                             meter);
     if (withHist) RasterCalcHist(rows, type, stats, x0, y0, x1 - 1, y1 - 1, threads);
     return 1;
 }

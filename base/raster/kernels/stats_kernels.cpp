@@ -38,8 +38,10 @@ void CalcStatsReal(int64_t x0, int64_t x1, int64_t y0, int64_t y1, unsigned char
         const unsigned char* p = rows[y] + x0 * sizeof(C);
         for (int64_t x = x0; x < x1; ++x, p += sizeof(C)) {
             const double v = Value<C>(p);
-            if (v > a.max) a.max = v;
-            else if (v < a.min) a.min = v;
+            if (v > a.max)
+                a.max = v;
+            else if (v < a.min)
+                a.min = v;
             a.sum += v;
             a.sum2 += v * v;
         }
@@ -68,8 +70,10 @@ struct ComplexAcc {
 };
 
 inline void MinMax(double v, double& lo, double& hi) {
-    if (v < lo) lo = v;
-    else if (v > hi) hi = v;
+    if (v < lo)
+        lo = v;
+    else if (v > hi)
+        hi = v;
 }
 
 constexpr double kPhaseBinScale = 40.58451048843331;  // 255 / (2 pi)
@@ -81,8 +85,8 @@ inline int iPhaseBin(double p) {
 
 template <class C>
 void CalcStatsComplex(int64_t x0, int64_t x1, int64_t y0, int64_t y1, unsigned char** rows,
-                      StatsTag& stats, StatsTag& phaseStats, RealImagMinMaxTag& reIm,
-                      int threads, CMeterInfoBase* meter) {
+                      StatsTag& stats, StatsTag& phaseStats, RealImagMinMaxTag& reIm, int threads,
+                      CMeterInfoBase* meter) {
     if (x1 <= x0 || y1 <= y0) return;
     const int nThreads = std::max(threads, 1);
     const unsigned char* p0 = rows[y0] + x0 * 2 * sizeof(C);
@@ -130,8 +134,7 @@ void CalcStatsComplex(int64_t x0, int64_t x1, int64_t y0, int64_t y1, unsigned c
         all.phSum += a.phSum;
         all.phSum2 += a.phSum2;
     }
-    RasterHistSumAndLimitation(phaseStats.histogram, hist.data(), nThreads, 256,
-                               kRasterHistLimit);
+    RasterHistSumAndLimitation(phaseStats.histogram, hist.data(), nThreads, 256, kRasterHistLimit);
     const double n = static_cast<double>(x1 - x0) * static_cast<double>(y1 - y0);
     stats.min = all.aMin;
     stats.max = all.aMax;
@@ -161,9 +164,8 @@ inline double PixelValue(const unsigned char* row, int64_t k) {
 }
 
 template <class C, bool Cplx>
-void HistAndRowDegrade(double* out, void* rowPtr, int64_t outCount, int64_t inCount,
-                       double factor, int64_t* hist, int64_t binCount, double histMin,
-                       double histScale) {
+void HistAndRowDegrade(double* out, void* rowPtr, int64_t outCount, int64_t inCount, double factor,
+                       int64_t* hist, int64_t binCount, double histMin, double histScale) {
     const auto* row = static_cast<const unsigned char*>(rowPtr);
     if (inCount <= 0) return;
     const int64_t last = inCount - 1;
@@ -183,8 +185,10 @@ void HistAndRowDegrade(double* out, void* rowPtr, int64_t outCount, int64_t inCo
     for (int64_t k = 0; k < inCount; ++k) {
         const double b = (PixelValue<C, Cplx>(row, k) - histMin) * histScale;
         int64_t bin = 0;
-        if (b >= top) bin = binCount - 1;
-        else if (b > 0) bin = static_cast<int64_t>(b);
+        if (b >= top)
+            bin = binCount - 1;
+        else if (b > 0)
+            bin = static_cast<int64_t>(b);
         ++hist[bin];
     }
 }
@@ -192,11 +196,11 @@ void HistAndRowDegrade(double* out, void* rowPtr, int64_t outCount, int64_t inCo
 }  // namespace
 
 CMemoryMapRDP::CalcStatsFun CMemoryMapRDP::g_afunCalcStats[16] = {
-    CalcStatsReal<uint8_t>,     CalcStatsReal<int8_t>,      CalcStatsReal<uint16_t>,
-    CalcStatsReal<int16_t>,     CalcStatsReal<uint32_t>,    CalcStatsReal<int32_t>,
-    CalcStatsReal<float>,       CalcStatsReal<double>,      CalcStatsComplex<float>,
-    CalcStatsComplex<double>,   CalcStatsComplex<uint8_t>,  CalcStatsComplex<int8_t>,
-    CalcStatsComplex<uint16_t>, CalcStatsComplex<int16_t>,  CalcStatsComplex<uint32_t>,
+    CalcStatsReal<uint8_t>,     CalcStatsReal<int8_t>,     CalcStatsReal<uint16_t>,
+    CalcStatsReal<int16_t>,     CalcStatsReal<uint32_t>,   CalcStatsReal<int32_t>,
+    CalcStatsReal<float>,       CalcStatsReal<double>,     CalcStatsComplex<float>,
+    CalcStatsComplex<double>,   CalcStatsComplex<uint8_t>, CalcStatsComplex<int8_t>,
+    CalcStatsComplex<uint16_t>, CalcStatsComplex<int16_t>, CalcStatsComplex<uint32_t>,
     CalcStatsComplex<int32_t>,
 };
 

@@ -30,8 +30,8 @@ struct tdStructForCompareComplexFloat;
 
 class CMemoryMapRDP {
 public:
-    using FileTagMap = std::map<int32_t, int64_t>;                  // id -> offset in the mapping
-    using MemTagMap = std::map<int32_t, std::vector<uint8_t>>;     // id -> owned record copy
+    using FileTagMap = std::map<int32_t, int64_t>;              // id -> offset in the mapping
+    using MemTagMap = std::map<int32_t, std::vector<uint8_t>>;  // id -> owned record copy
 
     CMemoryMapRDP() = default;
     ~CMemoryMapRDP();
@@ -44,11 +44,11 @@ public:
     // padding zeroed. reuse keeps the memory (and pixels, not the tags) when stride, height
     // and alignment are unchanged. A unit that has no block large enough is passed over.
     // Throws CMemoryException* when the heap has no room (the image is then empty).
-    void CreateData(int64_t width, int64_t height, int bytesPerPixel, int alignPower,
-                    int reuse = 0, MemoryManagementUnit* unit = nullptr);
+    void CreateData(int64_t width, int64_t height, int bytesPerPixel, int alignPower, int reuse = 0,
+                    MemoryManagementUnit* unit = nullptr);
     // bSetType, then CreateData with the type's pixel size; 0 (nothing allocated) for a bad type.
-    int bCreateDataOfType(int64_t width, int64_t height, int type, int alignPower,
-                          int reuse = 0, MemoryManagementUnit* unit = nullptr);
+    int bCreateDataOfType(int64_t width, int64_t height, int type, int alignPower, int reuse = 0,
+                          MemoryManagementUnit* unit = nullptr);
     // 1 and the type recorded for codes 1..16; 0 and nothing changed otherwise.
     int bSetType(int type);
     // Releases pixels, row pointers, every tag and the file mapping; sizes are kept.
@@ -88,8 +88,8 @@ public:
     // Writes the record into layer 0 of the file at path; the result of the file SetTag.
     int bCopyTagToFile(int index, int id, const char* path) const;
 
-    static int s_bGetTag(const FileTagMap& map, const unsigned char* base, int id,
-                         int64_t size, void* buffer);
+    static int s_bGetTag(const FileTagMap& map, const unsigned char* base, int id, int64_t size,
+                         void* buffer);
     static int64_t s_GetTagOffset(const FileTagMap& map, const unsigned char* base, int id);
     static void s_CheckAndAdd(std::vector<TagMemInfo>& list, const TagMemInfo& element);
 
@@ -138,17 +138,17 @@ public:
     using CalcStatsFun = void (*)(int64_t x0, int64_t x1, int64_t y0, int64_t y1,
                                   unsigned char** rows, StatsTag& stats, StatsTag& phaseStats,
                                   RealImagMinMaxTag& reIm, int threads, CMeterInfoBase* meter);
-    using HistAndRowDegradeFun = void (*)(double* out, void* row, int64_t outCount,
-                                          int64_t inCount, double factor, int64_t* hist,
-                                          int64_t binCount, double histMin, double histScale);
+    using HistAndRowDegradeFun = void (*)(double* out, void* row, int64_t outCount, int64_t inCount,
+                                          double factor, int64_t* hist, int64_t binCount,
+                                          double histMin, double histScale);
     static CalcStatsFun g_afunCalcStats[16];
     static HistAndRowDegradeFun g_afunHistAndRowDegrade[16];
 
     void SetStatsCalc(int set, int threads, int withHist, CMeterInfoBase* meter);
     void CalcHist(StatsTag& stats, int64_t x0, int64_t y0, int64_t x1, int64_t y1,
                   int threads) const;
-    void CalcHist(int64_t* hist, int64_t binCount, double min, double max, int64_t x0,
-                  int64_t y0, int64_t x1, int64_t y1, int threads) const;
+    void CalcHist(int64_t* hist, int64_t binCount, double min, double max, int64_t x0, int64_t y0,
+                  int64_t x1, int64_t y1, int threads) const;
     static void s_HistLimitation(unsigned int* dst, const int64_t* src, int64_t count,
                                  int64_t limit);
     static void s_HistSumAndLimitation(unsigned int* dst, int64_t* parts, int partCount,
@@ -156,22 +156,23 @@ public:
 
     // ---- reduction and previews into memory (defined with the kernels) -------------------
 
-    static int s_bHistAndDegradeToMemoryRDPLayer(
-        unsigned char* destination, int destinationStride, int type, void* source,
-        int64_t sourceStride, int sourceBytesPerPixel, int64_t width, int64_t height,
-        int outWidth, int outHeight, int threads, int64_t* histogram, int64_t histogramSize,
-        double histogramLow, double histogramScale, CMeterInfoBase* progress);
+    static int s_bHistAndDegradeToMemoryRDPLayer(unsigned char* destination, int destinationStride,
+                                                 int type, void* source, int64_t sourceStride,
+                                                 int sourceBytesPerPixel, int64_t width,
+                                                 int64_t height, int outWidth, int outHeight,
+                                                 int threads, int64_t* histogram,
+                                                 int64_t histogramSize, double histogramLow,
+                                                 double histogramScale, CMeterInfoBase* progress);
     static int s_bHistAndPreviewCalcRDPLayer(StatsTag& statistics, PreViewTag* preview,
                                              PreViewTagComplex* complexPreview,
-                                             PreViewExTag* extendedPreview, int type,
-                                             void* source, int64_t sourceStride,
-                                             int bytesPerPixel, int64_t width, int64_t height,
-                                             int threads, CMeterInfoBase* progress);
+                                             PreViewExTag* extendedPreview, int type, void* source,
+                                             int64_t sourceStride, int bytesPerPixel, int64_t width,
+                                             int64_t height, int threads, CMeterInfoBase* progress);
 
     // ---- writing internal raster files (defined with the writer) -------------------------
 
-    using SaveFun = int (*)(CMemoryMapRDP& raster, int, const char* path,
-                            CMeterInfoBase* progress, const char* parameter, int value, void*);
+    using SaveFun = int (*)(CMemoryMapRDP& raster, int, const char* path, CMeterInfoBase* progress,
+                            const char* parameter, int value, void*);
     static std::multimap<std::string, SaveFun> ms_mapFunSave;
 
     int iWriteRDP(const char* path);
@@ -190,17 +191,17 @@ public:
 
     static int s_iGetComplexSubType(int type);
     CMemoryMapRDP* pcmmConvertType(int type, int threads, CMeterInfoBase* meter) const;
-    int bCopyRect(const CMemoryMapRDP& src, int useWindow, int64_t srcX, int64_t srcY,
-                  int64_t dstX, int64_t dstY, int64_t width, int64_t height, int component,
-                  int threads, CMeterInfoBase* meter);
+    int bCopyRect(const CMemoryMapRDP& src, int useWindow, int64_t srcX, int64_t srcY, int64_t dstX,
+                  int64_t dstY, int64_t width, int64_t height, int component, int threads,
+                  CMeterInfoBase* meter);
     CMemoryMapRDP* pcmmCreateComplexComponent(int component, int threads,
                                               CMeterInfoBase* meter) const;
     CMemoryMapRDP* pcmmCreateComplexComponent(int component, int type, int threads,
                                               CMeterInfoBase* meter) const;
     int iCreateComplexComponent(CMemoryMapRDP* ampl, CMemoryMapRDP* phase, int type, int threads,
                                 CMeterInfoBase* meter) const;
-    int iGetAmplAndNormalize(CMemoryMapRDP& ampl, int amplType, CMemoryMapRDP& norm,
-                             int normType, int threads, CMeterInfoBase* meter);
+    int iGetAmplAndNormalize(CMemoryMapRDP& ampl, int amplType, CMemoryMapRDP& norm, int normType,
+                             int threads, CMeterInfoBase* meter);
     void SetValue(double value);
     void SetValueRect(int64_t x0, int64_t y0, int64_t width, int64_t height, double value);
     void SetValueBorder(double value, int thickness);
@@ -232,9 +233,8 @@ public:
     static constexpr int ms_iCompareRDP_CmpEl = 1;
     static constexpr int ms_iCompareRDP_Faza = 2;
 
-    static int s_iCompareRDP(CMemoryMapRDP& first, CMemoryMapRDP& second,
-                             std::stringstream* report, int flags, SubSet* window, int number,
-                             const char* prefix);
+    static int s_iCompareRDP(CMemoryMapRDP& first, CMemoryMapRDP& second, std::stringstream* report,
+                             int flags, SubSet* window, int number, const char* prefix);
     static int s_iCompareRDP(CMemoryMapRDP& first, const char* second, std::stringstream* report,
                              int flags, SubSet* window, int number, const char* prefix);
     static int s_iCompareRDP(const char* first, const char* second, std::stringstream* report,
@@ -265,11 +265,11 @@ public:
 
     // ---- data model ----------------------------------------------------------------------
 
-    CMemoryMap m_FileMap;        // the mapped internal raster file, else empty
-    int m_iAlign = 1;            // row alignment in bytes
+    CMemoryMap m_FileMap;  // the mapped internal raster file, else empty
+    int m_iAlign = 1;      // row alignment in bytes
     int m_iDataTag = kRDPTagData;
-    FileTagMap m_mapFileTags;    // tags of the mapped file, pixel data tag left out
-    MemTagMap m_aMapTags[2];     // in-memory tag sets 0 and 1
+    FileTagMap m_mapFileTags;  // tags of the mapped file, pixel data tag left out
+    MemTagMap m_aMapTags[2];   // in-memory tag sets 0 and 1
     int64_t m_i64W = 0;
     int m_iBytesPerPixel = 0;
     int m_iType = 0;
@@ -280,8 +280,8 @@ public:
     void** m_ppRows = nullptr;   // m_i64H row pointers
     MemoryManagementUnit* m_pUnit = nullptr;
     stMMU* m_pUnitBlock = nullptr;
-    int m_iListKind = 0;         // 0 undecided, 1 20-byte entries, -1 12-byte entries
-    int64_t m_i64SubW0 = 0;      // subset window: left, width, top, height
+    int m_iListKind = 0;     // 0 undecided, 1 20-byte entries, -1 12-byte entries
+    int64_t m_i64SubW0 = 0;  // subset window: left, width, top, height
     int64_t m_i64SubW = 0;
     int64_t m_i64SubH0 = 0;
     int64_t m_i64SubH = 0;

@@ -10,7 +10,9 @@ namespace {
 // objects even when the unit's own alignment is below that of a header.
 constexpr uint64_t kHeaderGrain = alignof(stMMU);
 
-uint64_t RoundUp(uint64_t v, uint64_t a) { return (v + a - 1) / a * a; }
+uint64_t RoundUp(uint64_t v, uint64_t a) {
+    return (v + a - 1) / a * a;
+}
 
 stMMU* HeaderAt(uint8_t* p, uint64_t headerSize) {
     stMMU* h = new (p) stMMU;
@@ -46,8 +48,10 @@ void MemoryManagementUnit::InsertTo(stMMU*& head, stMMU* block) {
 }
 
 void MemoryManagementUnit::RemoveFrom(stMMU*& head, stMMU* block) {
-    if (block->previous) block->previous->next = block->next;
-    else head = block->next;
+    if (block->previous)
+        block->previous->next = block->next;
+    else
+        head = block->next;
     if (block->next) block->next->previous = block->previous;
     block->previous = block->next = nullptr;
 }
@@ -64,8 +68,10 @@ stMMU* MemoryManagementUnit::pGetMem(uint64_t size) {
         rest->size = found->size - m_headerSize - rounded;
         rest->previous = found->previous;
         rest->next = found->next;
-        if (rest->previous) rest->previous->next = rest;
-        else m_free = rest;
+        if (rest->previous)
+            rest->previous->next = rest;
+        else
+            m_free = rest;
         if (rest->next) rest->next->previous = rest;
         found->size = rounded;
         found->previous = found->next = nullptr;

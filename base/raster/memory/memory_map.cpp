@@ -208,7 +208,10 @@ void* CMemoryMap::Open(const std::string& path, int64_t maximumSize, int mode) {
     if (full.empty() || plat::FileSize(full) < 0) return nullptr;
     mode = mode ? 1 : 0;
     std::lock_guard lock(ListLock());
-    struct Key { const std::string* name; int mode; };
+    struct Key {
+        const std::string* name;
+        int mode;
+    };
     const Key key{&full, mode};
     void* shared = m_FileOpenList.GetElementWithProperty(
         [](void* rec, void* arg, int) -> int {
@@ -224,7 +227,8 @@ void* CMemoryMap::Open(const std::string& path, int64_t maximumSize, int mode) {
     }
     m_iFileOpened = 0;
     auto record = std::make_unique<CMemoryMapFile>();
-    const int rc = record->file.Open(full, mode ? plat::MapAccess::ReadWrite : plat::MapAccess::ReadOnly);
+    const int rc =
+        record->file.Open(full, mode ? plat::MapAccess::ReadWrite : plat::MapAccess::ReadOnly);
     if (rc != plat::kOk || !record->file.Data()) return nullptr;
     m_iFileOpened = 1;
     record->access = mode;
@@ -327,18 +331,27 @@ void CMemoryMap::Write(const void* source, int64_t count) {
 
 int64_t CMemoryMap::Seek(int64_t offset, unsigned origin) {
     int64_t p = m_i64Position;
-    if (origin == 0) p = offset;
-    else if (origin == 1) p = m_i64Position + offset;
-    else if (origin == 2) p = m_i64Length + offset;
-    if (p <= 0) p = 0;
-    else if (p >= m_i64Length) p = m_i64Length;
+    if (origin == 0)
+        p = offset;
+    else if (origin == 1)
+        p = m_i64Position + offset;
+    else if (origin == 2)
+        p = m_i64Length + offset;
+    if (p <= 0)
+        p = 0;
+    else if (p >= m_i64Length)
+        p = m_i64Length;
     m_i64Position = p;
     return p;
 }
 
-int64_t CMemoryMap::Length() const { return GetFileLength(m_strFileName.c_str()); }
+int64_t CMemoryMap::Length() const {
+    return GetFileLength(m_strFileName.c_str());
+}
 
-std::string CMemoryMap::GetFileName() const { return m_pFile ? m_strFileName : std::string(); }
+std::string CMemoryMap::GetFileName() const {
+    return m_pFile ? m_strFileName : std::string();
+}
 
 const plat::MappedFile* CMemoryMap::GetFileHandle() const {
     return m_pFile ? &m_pFile->file : nullptr;
@@ -355,8 +368,9 @@ unsigned char CMemoryMap::ui8FileLoadingIntoMemory(int64_t step, CMeterInfoBase*
     std::string format;
     if (!plat::FindResourceString(kIdLoadingFile, format)) format = "Loading file %s into memory";
     const size_t at = format.find("%s");
-    const std::string text = at == std::string::npos ? format
-                                   : format.substr(0, at) + m_strFileName + format.substr(at + 2);
+    const std::string text = at == std::string::npos
+                                 ? format
+                                 : format.substr(0, at) + m_strFileName + format.substr(at + 2);
     progress->SetText(text.c_str());
     const int64_t chunk =
         std::max<int64_t>(static_cast<int32_t>(m_i64Length / (step * 100)), 1) * step;

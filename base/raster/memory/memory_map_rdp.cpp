@@ -29,7 +29,9 @@ bool bMulAdd(int64_t a, int64_t b, int64_t c, int64_t& out) {
 
 }  // namespace
 
-CMemoryMapRDP::~CMemoryMapRDP() { deleteData(); }
+CMemoryMapRDP::~CMemoryMapRDP() {
+    deleteData();
+}
 
 int CMemoryMapRDP::bSetType(int type) {
     const int bpp = iRDPBytesPerPixel(type);
@@ -46,8 +48,8 @@ int CMemoryMapRDP::bCreateDataOfType(int64_t width, int64_t height, int type, in
     return 1;
 }
 
-void CMemoryMapRDP::CreateData(int64_t width, int64_t height, int bytesPerPixel,
-                               int alignPower, int reuse, MemoryManagementUnit* unit) {
+void CMemoryMapRDP::CreateData(int64_t width, int64_t height, int bytesPerPixel, int alignPower,
+                               int reuse, MemoryManagementUnit* unit) {
     const int64_t align = alignPower >= 2 && alignPower <= 10 ? int64_t{1} << alignPower : 1;
     int64_t rowBytes = 0, pixelBytes = 0, total = 0;
     const bool sizeOk = bMulAdd(width, bytesPerPixel, 0, rowBytes) &&
@@ -164,8 +166,7 @@ void CMemoryMapRDP::copyMap_0_to_1() {
             SetTag(1, id, length, base + offset);
         }
     }
-    for (const auto& [id, record] : m_aMapTags[0])
-        m_aMapTags[1][id] = record;
+    for (const auto& [id, record] : m_aMapTags[0]) m_aMapTags[1][id] = record;
 }
 
 int CMemoryMapRDP::iGetPowAlign() const {
@@ -176,18 +177,21 @@ int CMemoryMapRDP::iGetPowAlign() const {
 
 unsigned char* CMemoryMapRDP::pbGetRow(int window, int64_t row) const {
     if (window == 0) return static_cast<unsigned char*>(m_ppRows[row]);
-    return static_cast<unsigned char*>(m_ppRows[m_i64SubH0 + row]) +
-           m_iBytesPerPixel * m_i64SubW0;
+    return static_cast<unsigned char*>(m_ppRows[m_i64SubH0 + row]) + m_iBytesPerPixel * m_i64SubW0;
 }
 
 CMemoryMapRDP* CMemoryMapRDP::pGetOutPointer(int mode) {
     const bool file = !m_FileMap.m_strFileName.empty();
     const bool pixels = m_pData && m_ppRows;
     switch (mode & 3) {
-        case 1: return file ? this : nullptr;
-        case 2: return pixels ? this : nullptr;
-        case 3: return file && pixels ? this : nullptr;
-        default: return this;
+        case 1:
+            return file ? this : nullptr;
+        case 2:
+            return pixels ? this : nullptr;
+        case 3:
+            return file && pixels ? this : nullptr;
+        default:
+            return this;
     }
 }
 

@@ -8,7 +8,9 @@
 
 namespace {
 
-bool bValidIndex(int index) { return index == 0 || index == 1; }
+bool bValidIndex(int index) {
+    return index == 0 || index == 1;
+}
 
 int32_t iRecordLength(const uint8_t* record) {
     int32_t length;
@@ -106,8 +108,8 @@ int CMemoryMapRDP::iSetTags(int index, const std::vector<TagMemInfo>& list) {
     return static_cast<int>(list.size());
 }
 
-int CMemoryMapRDP::iCopyTagsFrom(const CMemoryMapRDP& source, int sourceIndex,
-                                 int destinationIndex, int firstId, int lastId, int copyOnly) {
+int CMemoryMapRDP::iCopyTagsFrom(const CMemoryMapRDP& source, int sourceIndex, int destinationIndex,
+                                 int firstId, int lastId, int copyOnly) {
     if (!bValidIndex(sourceIndex) || !bValidIndex(destinationIndex)) return 0;
     // Gathered first: storing into this raster may change the source's maps.
     std::vector<TagMemInfo> tags;
@@ -126,8 +128,8 @@ int CMemoryMapRDP::iCopyTagsFrom(const CMemoryMapRDP& source, int sourceIndex,
     return count;
 }
 
-int CMemoryMapRDP::s_bGetTag(const FileTagMap& map, const unsigned char* base, int id,
-                             int64_t size, void* buffer) {
+int CMemoryMapRDP::s_bGetTag(const FileTagMap& map, const unsigned char* base, int id, int64_t size,
+                             void* buffer) {
     if (!base) return 0;
     const auto f = map.find(id);
     if (f == map.end() || iRecordLength(base + f->second) < size || size < 0) return 0;
@@ -135,8 +137,7 @@ int CMemoryMapRDP::s_bGetTag(const FileTagMap& map, const unsigned char* base, i
     return 1;
 }
 
-int64_t CMemoryMapRDP::s_GetTagOffset(const FileTagMap& map, const unsigned char* base,
-                                      int id) {
+int64_t CMemoryMapRDP::s_GetTagOffset(const FileTagMap& map, const unsigned char* base, int id) {
     if (!base) return 0;
     const auto f = map.find(id);
     return f == map.end() ? 0 : f->second;

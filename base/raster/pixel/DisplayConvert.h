@@ -46,13 +46,12 @@ struct Type_cast {
 // the source samples in place first (the caller's line then holds native order). Without
 // both stretch pointers, codes 1-10 copy one byte per sample and codes 11-16 write nothing.
 void ReadLineToByte(unsigned char* destination, int destinationStep, unsigned char* source,
-                    int sourceStep, int type, int component, int swap, int count,
-                    double* minimum, double* scale);
+                    int sourceStep, int type, int component, int swap, int count, double* minimum,
+                    double* scale);
 // The same into contiguous 16-bit cells with the scale 65535 / (maximum - minimum); without
 // both pointers each cell gets the copied byte (high byte 0).
-void Internal2ushort(unsigned short* destination, void* source, int count, int sourceStep,
-                     int type, int component, int swap, const double* minimum,
-                     const double* maximum);
+void Internal2ushort(unsigned short* destination, void* source, int count, int sourceStep, int type,
+                     int component, int swap, const double* minimum, const double* maximum);
 // Copies `length` bytes from source + columns[i] * pixelStep for i < count, advancing the
 // destination by destinationStep.
 void MoveDataToDegradeLine(unsigned char* destination, int destinationStep, unsigned char* source,

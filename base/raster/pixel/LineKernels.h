@@ -10,23 +10,21 @@
 using PFN_ReadLineToByte = void (*)(unsigned char* dst, const unsigned char* src, int count,
                                     double minimum, double scale);
 using PFN_ReadLineToByteAndAddHist = void (*)(unsigned char* dst, uint32_t* hist256,
-                                              const unsigned char* src, int count,
-                                              double minimum, double scale);
-using PFN_ReadLineComplexToByte = void (*)(unsigned char* dst, const unsigned char* src,
-                                           int count, int component, double minimum,
-                                           double scale);
+                                              const unsigned char* src, int count, double minimum,
+                                              double scale);
+using PFN_ReadLineComplexToByte = void (*)(unsigned char* dst, const unsigned char* src, int count,
+                                           int component, double minimum, double scale);
 using PFN_ReadLineComplexToByteAndAddHist = void (*)(unsigned char* dst, uint32_t* hist256,
                                                      const unsigned char* src, int count,
-                                                     int component, double minimum,
-                                                     double scale);
+                                                     int component, double minimum, double scale);
 // Minimum and maximum of one line; a count below 1 leaves both untouched.
 using PFN_CalkMinMax = void (*)(const void* src, int count, double& minimum, double& maximum);
-using PFN_CalkMinMaxComplex = void (*)(const void* src, int count, int component,
-                                       double& minimum, double& maximum);
+using PFN_CalkMinMaxComplex = void (*)(const void* src, int count, int component, double& minimum,
+                                       double& maximum);
 // hist[bin] += 1 with bin = trunc((v - minimum) * scale) limited to 0 .. bins - 1 (the
 // amplitude for complex codes); NaN values are not counted.
-using PFN_CalkHist = void (*)(int64_t* hist, int64_t bins, const unsigned char* src,
-                              int64_t count, double minimum, double scale);
+using PFN_CalkHist = void (*)(int64_t* hist, int64_t bins, const unsigned char* src, int64_t count,
+                              double minimum, double scale);
 
 extern const PFN_ReadLineToByte g_afunReadLineToByte[8];
 extern const PFN_ReadLineToByteAndAddHist g_afunReadLineToByteAndAddHist[8];

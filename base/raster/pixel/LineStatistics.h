@@ -6,10 +6,9 @@
 // codes); complex codes also add the phase to its sums and update the extremes of the real
 // and imaginary parts. The caller starts every extreme at the first pixel's quantity and
 // every sum at 0. Codes outside 1-16 and steps below 1 change nothing.
-void StatsCalc(unsigned char* line, int type, int step, int count, double& minimum,
-               double& maximum, double& sum, double& sumOfSquares, double& phaseSum,
-               double& phaseSumOfSquares, double& realMinimum, double& realMaximum,
-               double& imagMinimum, double& imagMaximum);
+void StatsCalc(unsigned char* line, int type, int step, int count, double& minimum, double& maximum,
+               double& sum, double& sumOfSquares, double& phaseSum, double& phaseSumOfSquares,
+               double& realMinimum, double& realMaximum, double& imagMinimum, double& imagMaximum);
 
 // histogram[b] += 1 for each of the first count bytes; the last argument is not used.
 void calchist(unsigned int* histogram, unsigned char* bytes, int count, int);

@@ -29,9 +29,15 @@ constexpr int kFirstCode = 1;
 constexpr int kLastCode = 16;
 constexpr int kFirstComplexCode = 9;
 
-constexpr bool IsPixelType(int code) { return code >= kFirstCode && code <= kLastCode; }
-constexpr bool IsComplexType(int code) { return code >= kFirstComplexCode && code <= kLastCode; }
-constexpr bool IsRealType(int code) { return code >= kFirstCode && code < kFirstComplexCode; }
+constexpr bool IsPixelType(int code) {
+    return code >= kFirstCode && code <= kLastCode;
+}
+constexpr bool IsComplexType(int code) {
+    return code >= kFirstComplexCode && code <= kLastCode;
+}
+constexpr bool IsRealType(int code) {
+    return code >= kFirstCode && code < kFirstComplexCode;
+}
 
 namespace detail {
 // Indexed by code, 0 and codes outside 1-16 give 0.
@@ -41,9 +47,13 @@ constexpr int kComponent[kLastCode + 1] = {0, 1, 2, 3, 4, 5, 6, 7, 8, 7, 8, 1, 2
 }  // namespace detail
 
 // Bytes per pixel of codes 1-16 (both components for complex codes); 0 for other values.
-constexpr int BytesPerPixel(int code) { return IsPixelType(code) ? detail::kBytes[code] : 0; }
+constexpr int BytesPerPixel(int code) {
+    return IsPixelType(code) ? detail::kBytes[code] : 0;
+}
 // Real code (1-8) of the component of codes 1-16; 0 for other values.
-constexpr int ComponentCode(int code) { return IsPixelType(code) ? detail::kComponent[code] : 0; }
+constexpr int ComponentCode(int code) {
+    return IsPixelType(code) ? detail::kComponent[code] : 0;
+}
 
 // ---- code to C++ type -----------------------------------------------------------------
 
@@ -55,9 +65,11 @@ struct Kind {
     static constexpr int kBytes = static_cast<int>(sizeof(T)) * (C ? 2 : 1);
 };
 
-template <int Code> struct KindOf;
+template <int Code>
+struct KindOf;
 #define DARUR_PIXEL_KIND(code, T, cplx) \
-    template <> struct KindOf<code> : Kind<T, cplx> {};
+    template <>                         \
+    struct KindOf<code> : Kind<T, cplx> {};
 DARUR_PIXEL_KIND(1, uint8_t, false)
 DARUR_PIXEL_KIND(2, int8_t, false)
 DARUR_PIXEL_KIND(3, uint16_t, false)
@@ -82,23 +94,56 @@ DARUR_PIXEL_KIND(16, int32_t, true)
 template <class F>
 inline bool Visit(int code, F&& f) {
     switch (code) {
-    case 1: f(KindOf<1>{}); return true;
-    case 2: f(KindOf<2>{}); return true;
-    case 3: f(KindOf<3>{}); return true;
-    case 4: f(KindOf<4>{}); return true;
-    case 5: f(KindOf<5>{}); return true;
-    case 6: f(KindOf<6>{}); return true;
-    case 7: f(KindOf<7>{}); return true;
-    case 8: f(KindOf<8>{}); return true;
-    case 9: f(KindOf<9>{}); return true;
-    case 10: f(KindOf<10>{}); return true;
-    case 11: f(KindOf<11>{}); return true;
-    case 12: f(KindOf<12>{}); return true;
-    case 13: f(KindOf<13>{}); return true;
-    case 14: f(KindOf<14>{}); return true;
-    case 15: f(KindOf<15>{}); return true;
-    case 16: f(KindOf<16>{}); return true;
-    default: return false;
+        case 1:
+            f(KindOf<1>{});
+            return true;
+        case 2:
+            f(KindOf<2>{});
+            return true;
+        case 3:
+            f(KindOf<3>{});
+            return true;
+        case 4:
+            f(KindOf<4>{});
+            return true;
+        case 5:
+            f(KindOf<5>{});
+            return true;
+        case 6:
+            f(KindOf<6>{});
+            return true;
+        case 7:
+            f(KindOf<7>{});
+            return true;
+        case 8:
+            f(KindOf<8>{});
+            return true;
+        case 9:
+            f(KindOf<9>{});
+            return true;
+        case 10:
+            f(KindOf<10>{});
+            return true;
+        case 11:
+            f(KindOf<11>{});
+            return true;
+        case 12:
+            f(KindOf<12>{});
+            return true;
+        case 13:
+            f(KindOf<13>{});
+            return true;
+        case 14:
+            f(KindOf<14>{});
+            return true;
+        case 15:
+            f(KindOf<15>{});
+            return true;
+        case 16:
+            f(KindOf<16>{});
+            return true;
+        default:
+            return false;
     }
 }
 
@@ -151,8 +196,12 @@ inline I Truncate(double v) {
     return std::numeric_limits<I>::min();
 }
 
-inline int32_t TruncI32(double v) { return Truncate<int32_t>(v); }
-inline int64_t TruncI64(double v) { return Truncate<int64_t>(v); }
+inline int32_t TruncI32(double v) {
+    return Truncate<int32_t>(v);
+}
+inline int64_t TruncI64(double v) {
+    return Truncate<int64_t>(v);
+}
 
 // Truncation toward zero of a float value into the integer I, clamped: NaN 0, the range's
 // ends at and beyond them (the row conversion of layer copies).
@@ -190,14 +239,17 @@ inline D Convert(S v) {
 }
 
 // Saturation bounds of the component types (the float bounds are 1e38 and 1e308).
-template <class D> struct Bounds {
+template <class D>
+struct Bounds {
     static constexpr double lo = static_cast<double>(std::numeric_limits<D>::lowest());
     static constexpr double hi = static_cast<double>(std::numeric_limits<D>::max());
 };
-template <> struct Bounds<float> {
+template <>
+struct Bounds<float> {
     static constexpr double lo = -1e38, hi = 1e38;
 };
-template <> struct Bounds<double> {
+template <>
+struct Bounds<double> {
     static constexpr double lo = -1e308, hi = 1e308;
 };
 
@@ -219,27 +271,41 @@ inline D Saturate(double v) {
 constexpr double kTwoPi = 6.283185307179586;
 
 // Phase of (re, im) in [0, 2pi).
-inline double Phase(double re, double im) { return Arg(re, im); }
-inline double Amplitude(double re, double im) { return std::sqrt(re * re + im * im); }
+inline double Phase(double re, double im) {
+    return Arg(re, im);
+}
+inline double Amplitude(double re, double im) {
+    return std::sqrt(re * re + im * im);
+}
 
 // Component codes 0-3 (amplitude, phase, real, imaginary).
-inline bool IsComponent(int comp) { return comp >= RDP_COMP_AMPLITUDE && comp <= RDP_COMP_IMAG; }
+inline bool IsComponent(int comp) {
+    return comp >= RDP_COMP_AMPLITUDE && comp <= RDP_COMP_IMAG;
+}
 
 // Component comp of (re, im); codes outside 0-3 give the amplitude.
 inline double Component(double re, double im, int comp) {
     switch (comp) {
-    case RDP_COMP_PHASE: return Phase(re, im);
-    case RDP_COMP_REAL: return re;
-    case RDP_COMP_IMAG: return im;
-    default: return Amplitude(re, im);
+        case RDP_COMP_PHASE:
+            return Phase(re, im);
+        case RDP_COMP_REAL:
+            return re;
+        case RDP_COMP_IMAG:
+            return im;
+        default:
+            return Amplitude(re, im);
     }
 }
 
 // Parts of a complex sample of component type C at p.
 template <class C>
-inline double Re(const unsigned char* p) { return LoadDouble<C>(p); }
+inline double Re(const unsigned char* p) {
+    return LoadDouble<C>(p);
+}
 template <class C>
-inline double Im(const unsigned char* p) { return LoadDouble<C>(p + sizeof(C)); }
+inline double Im(const unsigned char* p) {
+    return LoadDouble<C>(p + sizeof(C));
+}
 
 // Components of pixel i of a row of kind K as doubles (imaginary 0 for real kinds).
 template <class K>

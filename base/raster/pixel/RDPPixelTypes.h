@@ -36,11 +36,21 @@ enum RDPComponent : int {
     RDP_COMP_IMAG = 3,
 };
 
-struct COMPLEX_FLOAT32 { float re, im; };
-struct COMPLEX_FLOAT64 { double re, im; };
-struct COMPLEX_SINT8 { int8_t re, im; };
-struct COMPLEX_SINT16 { int16_t re, im; };
-struct COMPLEX_SINT32 { int32_t re, im; };
+struct COMPLEX_FLOAT32 {
+    float re, im;
+};
+struct COMPLEX_FLOAT64 {
+    double re, im;
+};
+struct COMPLEX_SINT8 {
+    int8_t re, im;
+};
+struct COMPLEX_SINT16 {
+    int16_t re, im;
+};
+struct COMPLEX_SINT32 {
+    int32_t re, im;
+};
 
 // Bytes per pixel for codes 1-16; 0 for 17 and every other value.
 int GetSize(int type);

@@ -14,9 +14,12 @@ namespace {
 
 template <class U>
 inline U Bswap(U v) {
-    if constexpr (sizeof(U) == 2) return __builtin_bswap16(v);
-    else if constexpr (sizeof(U) == 4) return __builtin_bswap32(v);
-    else return __builtin_bswap64(v);
+    if constexpr (sizeof(U) == 2)
+        return __builtin_bswap16(v);
+    else if constexpr (sizeof(U) == 4)
+        return __builtin_bswap32(v);
+    else
+        return __builtin_bswap64(v);
 }
 
 // Values may lie at any address: load and store through memcpy.
@@ -50,7 +53,9 @@ __attribute__((target("ssse3"))) void Swap2Ssse3(unsigned char* d, const unsigne
 
 // Width index: widths 2-8 at width - 2, every wider value at 7.
 constexpr int kTableSize = 8;
-inline int TableIndex(int width) { return width <= 8 ? width - 2 : kTableSize - 1; }
+inline int TableIndex(int width) {
+    return width <= 8 ? width - 2 : kTableSize - 1;
+}
 
 constexpr PFN_SwapDataLocal kLocal[kTableSize] = {
     SwapDataLocal2Byte, SwapDataLocal, SwapDataLocal, SwapDataLocal,
@@ -79,7 +84,9 @@ bool UseSsse3() {
 
 }  // namespace
 
-int CpuHasSsse3() { return bCpuHasInstructionSets(kISetSSSE3) ? 1 : 0; }
+int CpuHasSsse3() {
+    return bCpuHasInstructionSets(kISetSSSE3) ? 1 : 0;
+}
 
 void ReplaceBytes(void* dst, const void* src, int length) {
     auto* d = static_cast<unsigned char*>(dst);
@@ -87,13 +94,25 @@ void ReplaceBytes(void* dst, const void* src, int length) {
     for (int i = 0; i < length; ++i) d[i] = s[length - 1 - i];
 }
 
-void Swap4Byte(void* value) { SwapFixed<uint32_t>(value, 1); }
-void SwapData2Byte(void* data, int count) { SwapFixed<uint16_t>(data, count); }
-void SwapData4Byte(void* data, int count) { SwapFixed<uint32_t>(data, count); }
-void SwapData8Byte(void* data, int count) { SwapFixed<uint64_t>(data, count); }
-void SwapData(void* data, int width, int count) { SwapDataLocal(data, width, count); }
+void Swap4Byte(void* value) {
+    SwapFixed<uint32_t>(value, 1);
+}
+void SwapData2Byte(void* data, int count) {
+    SwapFixed<uint16_t>(data, count);
+}
+void SwapData4Byte(void* data, int count) {
+    SwapFixed<uint32_t>(data, count);
+}
+void SwapData8Byte(void* data, int count) {
+    SwapFixed<uint64_t>(data, count);
+}
+void SwapData(void* data, int width, int count) {
+    SwapDataLocal(data, width, count);
+}
 
-void SwapDataLocal2Byte(void* data, int64_t, int64_t count) { SwapFixed<uint16_t>(data, count); }
+void SwapDataLocal2Byte(void* data, int64_t, int64_t count) {
+    SwapFixed<uint16_t>(data, count);
+}
 
 void SwapDataLocal2ByteSsse3(void* data, int64_t, int64_t count) {
     auto* p = static_cast<unsigned char*>(data);
@@ -107,7 +126,8 @@ void SwapDataLocal(void* data, int64_t width, int64_t count) {
 }
 
 void SwapDataCopy2Byte(void* dst, const void* src, int64_t, int64_t count) {
-    SwapCopyFixed<uint16_t>(static_cast<unsigned char*>(dst), static_cast<const unsigned char*>(src), count);
+    SwapCopyFixed<uint16_t>(static_cast<unsigned char*>(dst),
+                            static_cast<const unsigned char*>(src), count);
 }
 
 void SwapDataCopy2ByteSsse3(void* dst, const void* src, int64_t, int64_t count) {
@@ -115,11 +135,13 @@ void SwapDataCopy2ByteSsse3(void* dst, const void* src, int64_t, int64_t count) 
 }
 
 void SwapDataCopy4Byte(void* dst, const void* src, int64_t, int64_t count) {
-    SwapCopyFixed<uint32_t>(static_cast<unsigned char*>(dst), static_cast<const unsigned char*>(src), count);
+    SwapCopyFixed<uint32_t>(static_cast<unsigned char*>(dst),
+                            static_cast<const unsigned char*>(src), count);
 }
 
 void SwapDataCopy8Byte(void* dst, const void* src, int64_t, int64_t count) {
-    SwapCopyFixed<uint64_t>(static_cast<unsigned char*>(dst), static_cast<const unsigned char*>(src), count);
+    SwapCopyFixed<uint64_t>(static_cast<unsigned char*>(dst),
+                            static_cast<const unsigned char*>(src), count);
 }
 
 void SwapDataCopy(void* dst, const void* src, int64_t width, int64_t count) {
@@ -148,4 +170,6 @@ int SelectSwapDataKernels(bool ssse3Permitted) {
     return use;
 }
 
-int SwapDataUsesSsse3() { return UseSsse3() ? 1 : 0; }
+int SwapDataUsesSsse3() {
+    return UseSsse3() ? 1 : 0;
+}

@@ -41,8 +41,10 @@ void ForEachValue(const unsigned char* source, int step, int type, int component
         if (Cplx && !IsComponent(component)) return;
         for (int i = 0; i < count; ++i) {
             const unsigned char* p = source + static_cast<int64_t>(i) * step;
-            if constexpr (Cplx) out(i, Component(Re<C>(p), Im<C>(p), component));
-            else out(i, LoadDouble<C>(p));
+            if constexpr (Cplx)
+                out(i, Component(Re<C>(p), Im<C>(p), component));
+            else
+                out(i, LoadDouble<C>(p));
         }
     });
 }
@@ -60,8 +62,8 @@ std::function<T(double)> Stretch(double minimum, double scale) {
 }  // namespace
 
 void ReadLineToByte(unsigned char* destination, int destinationStep, unsigned char* source,
-                    int sourceStep, int type, int component, int swap, int count,
-                    double* minimum, double* scale) {
+                    int sourceStep, int type, int component, int swap, int count, double* minimum,
+                    double* scale) {
     if (count <= 0) return;
     if (swap) SwapSamples(source, sourceStep, type, count);
     if (!minimum || !scale) {
@@ -78,9 +80,8 @@ void ReadLineToByte(unsigned char* destination, int destinationStep, unsigned ch
     });
 }
 
-void Internal2ushort(unsigned short* destination, void* source, int count, int sourceStep,
-                     int type, int component, int swap, const double* minimum,
-                     const double* maximum) {
+void Internal2ushort(unsigned short* destination, void* source, int count, int sourceStep, int type,
+                     int component, int swap, const double* minimum, const double* maximum) {
     if (count <= 0) return;
     auto* src = static_cast<unsigned char*>(source);
     if (swap) SwapSamples(src, sourceStep, type, count);
@@ -95,8 +96,7 @@ void Internal2ushort(unsigned short* destination, void* source, int count, int s
         return;
     }
     const auto f = Stretch<unsigned short>(*minimum, 65535.0 / (*maximum - *minimum));
-    ForEachValue(src, sourceStep, type, component, count,
-                 [&](int i, double v) { store(i, f(v)); });
+    ForEachValue(src, sourceStep, type, component, count, [&](int i, double v) { store(i, f(v)); });
 }
 
 void MoveDataToDegradeLine(unsigned char* destination, int destinationStep, unsigned char* source,

@@ -73,11 +73,11 @@ constexpr PFN_StoreStrided kStoreStrided[8] = {
 }  // namespace
 
 const PFN_ToDoubleAmpl g_afunToDoubleAmpl[16] = {
-    ToDoubleAmpl<uint8_t, false>,  ToDoubleAmpl<int8_t, false>,  ToDoubleAmpl<uint16_t, false>,
-    ToDoubleAmpl<int16_t, false>,  ToDoubleAmpl<uint32_t, false>, ToDoubleAmpl<int32_t, false>,
-    ToDoubleAmpl<float, false>,    ToDoubleAmpl<double, false>,  ToDoubleAmpl<float, true>,
-    ToDoubleAmpl<double, true>,    ToDoubleAmpl<uint8_t, true>,  ToDoubleAmpl<int8_t, true>,
-    ToDoubleAmpl<uint16_t, true>,  ToDoubleAmpl<int16_t, true>,  ToDoubleAmpl<uint32_t, true>,
+    ToDoubleAmpl<uint8_t, false>, ToDoubleAmpl<int8_t, false>,   ToDoubleAmpl<uint16_t, false>,
+    ToDoubleAmpl<int16_t, false>, ToDoubleAmpl<uint32_t, false>, ToDoubleAmpl<int32_t, false>,
+    ToDoubleAmpl<float, false>,   ToDoubleAmpl<double, false>,   ToDoubleAmpl<float, true>,
+    ToDoubleAmpl<double, true>,   ToDoubleAmpl<uint8_t, true>,   ToDoubleAmpl<int8_t, true>,
+    ToDoubleAmpl<uint16_t, true>, ToDoubleAmpl<int16_t, true>,   ToDoubleAmpl<uint32_t, true>,
     ToDoubleAmpl<int32_t, true>,
 };
 
@@ -94,10 +94,22 @@ const PFN_FromDoublePolar g_afunFromDoublePolar[16] = {
 };
 
 const PFN_PhaseAtColumns g_afunPhaseAtColumns[16] = {
-    nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
-    PhaseAtColumns<float>,    PhaseAtColumns<double>,  PhaseAtColumns<uint8_t>,
-    PhaseAtColumns<int8_t>,   PhaseAtColumns<uint16_t>, PhaseAtColumns<int16_t>,
-    PhaseAtColumns<uint32_t>, PhaseAtColumns<int32_t>,
+    nullptr,
+    nullptr,
+    nullptr,
+    nullptr,
+    nullptr,
+    nullptr,
+    nullptr,
+    nullptr,
+    PhaseAtColumns<float>,
+    PhaseAtColumns<double>,
+    PhaseAtColumns<uint8_t>,
+    PhaseAtColumns<int8_t>,
+    PhaseAtColumns<uint16_t>,
+    PhaseAtColumns<int16_t>,
+    PhaseAtColumns<uint32_t>,
+    PhaseAtColumns<int32_t>,
 };
 
 void ConvertLineToDouble(void* source, int count, int type, double* destination) {

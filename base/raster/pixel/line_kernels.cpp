@@ -22,8 +22,10 @@ struct Pixel {
     static constexpr int64_t kSize = Cplx ? 2 * sizeof(C) : sizeof(C);
     static double Value(const unsigned char* src, int64_t i, int comp) {
         const unsigned char* p = src + i * kSize;
-        if constexpr (Cplx) return Component(Re<C>(p), Im<C>(p), comp);
-        else return LoadDouble<C>(p);
+        if constexpr (Cplx)
+            return Component(Re<C>(p), Im<C>(p), comp);
+        else
+            return LoadDouble<C>(p);
     }
 };
 
@@ -32,7 +34,8 @@ void ToBytes(unsigned char* dst, uint32_t* hist, const unsigned char* src, int c
              double minimum, double scale) {
     if (Cplx && !IsComponent(comp)) return;
     for (int i = 0; i < count; ++i) {
-        const unsigned char b = StretchByte((Pixel<C, Cplx>::Value(src, i, comp) - minimum) * scale);
+        const unsigned char b =
+            StretchByte((Pixel<C, Cplx>::Value(src, i, comp) - minimum) * scale);
         dst[i] = b;
         if (hist) ++hist[b];
     }
@@ -70,8 +73,10 @@ void MinMax(const void* source, int count, int comp, double& minimum, double& ma
     double hi = lo;
     for (int i = 1; i < count; ++i) {
         const double v = Pixel<C, Cplx>::Value(src, i, comp);
-        if (v < lo) lo = v;
-        else if (v > hi) hi = v;
+        if (v < lo)
+            lo = v;
+        else if (v > hi)
+            hi = v;
     }
     minimum = lo;
     maximum = hi;
@@ -88,15 +93,18 @@ void CalkMinMaxComplex(const void* src, int count, int comp, double& minimum, do
 }
 
 template <class C, bool Cplx>
-void CalkHist(int64_t* hist, int64_t bins, const unsigned char* src, int64_t count,
-              double minimum, double scale) {
+void CalkHist(int64_t* hist, int64_t bins, const unsigned char* src, int64_t count, double minimum,
+              double scale) {
     if (bins < 1) return;
     const double top = static_cast<double>(bins - 1);
     for (int64_t i = 0; i < count; ++i) {
         const double d = (Pixel<C, Cplx>::Value(src, i, RDP_COMP_AMPLITUDE) - minimum) * scale;
-        if (d > top) ++hist[bins - 1];
-        else if (d >= 0.0) ++hist[static_cast<int64_t>(d)];
-        else if (d < 0.0) ++hist[0];
+        if (d > top)
+            ++hist[bins - 1];
+        else if (d >= 0.0)
+            ++hist[static_cast<int64_t>(d)];
+        else if (d < 0.0)
+            ++hist[0];
         // NaN has no bin.
     }
 }
@@ -104,9 +112,9 @@ void CalkHist(int64_t* hist, int64_t bins, const unsigned char* src, int64_t cou
 }  // namespace
 
 const PFN_ReadLineToByte g_afunReadLineToByte[8] = {
-    ReadLineToByte<uint8_t>,  ReadLineToByte<int8_t>,  ReadLineToByte<uint16_t>,
-    ReadLineToByte<int16_t>,  ReadLineToByte<uint32_t>, ReadLineToByte<int32_t>,
-    ReadLineToByte<float>,    ReadLineToByte<double>,
+    ReadLineToByte<uint8_t>, ReadLineToByte<int8_t>,   ReadLineToByte<uint16_t>,
+    ReadLineToByte<int16_t>, ReadLineToByte<uint32_t>, ReadLineToByte<int32_t>,
+    ReadLineToByte<float>,   ReadLineToByte<double>,
 };
 
 const PFN_ReadLineToByteAndAddHist g_afunReadLineToByteAndAddHist[8] = {
@@ -136,17 +144,17 @@ const PFN_CalkMinMax g_afunCalkMinMax[8] = {
 };
 
 const PFN_CalkMinMaxComplex g_afunCalkMinMaxComplex[8] = {
-    CalkMinMaxComplex<float>,    CalkMinMaxComplex<double>,  CalkMinMaxComplex<uint8_t>,
+    CalkMinMaxComplex<float>,    CalkMinMaxComplex<double>,   CalkMinMaxComplex<uint8_t>,
     CalkMinMaxComplex<int8_t>,   CalkMinMaxComplex<uint16_t>, CalkMinMaxComplex<int16_t>,
     CalkMinMaxComplex<uint32_t>, CalkMinMaxComplex<int32_t>,
 };
 
 const PFN_CalkHist g_afunCalkHist[16] = {
-    CalkHist<uint8_t, false>,  CalkHist<int8_t, false>,  CalkHist<uint16_t, false>,
-    CalkHist<int16_t, false>,  CalkHist<uint32_t, false>, CalkHist<int32_t, false>,
-    CalkHist<float, false>,    CalkHist<double, false>,  CalkHist<float, true>,
-    CalkHist<double, true>,    CalkHist<uint8_t, true>,  CalkHist<int8_t, true>,
-    CalkHist<uint16_t, true>,  CalkHist<int16_t, true>,  CalkHist<uint32_t, true>,
+    CalkHist<uint8_t, false>, CalkHist<int8_t, false>,   CalkHist<uint16_t, false>,
+    CalkHist<int16_t, false>, CalkHist<uint32_t, false>, CalkHist<int32_t, false>,
+    CalkHist<float, false>,   CalkHist<double, false>,   CalkHist<float, true>,
+    CalkHist<double, true>,   CalkHist<uint8_t, true>,   CalkHist<int8_t, true>,
+    CalkHist<uint16_t, true>, CalkHist<int16_t, true>,   CalkHist<uint32_t, true>,
     CalkHist<int32_t, true>,
 };
 

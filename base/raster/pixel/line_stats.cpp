@@ -10,8 +10,10 @@ using namespace pixtype;
 namespace {
 
 inline void Extremes(double v, double& minimum, double& maximum) {
-    if (v > maximum) maximum = v;
-    else if (v < minimum) minimum = v;
+    if (v > maximum)
+        maximum = v;
+    else if (v < minimum)
+        minimum = v;
 }
 
 // Square as the totals take it: in single precision for float samples, else in double.
@@ -27,10 +29,9 @@ inline double Square(double v) {
 
 }  // namespace
 
-void StatsCalc(unsigned char* line, int type, int step, int count, double& minimum,
-               double& maximum, double& sum, double& sumOfSquares, double& phaseSum,
-               double& phaseSumOfSquares, double& realMinimum, double& realMaximum,
-               double& imagMinimum, double& imagMaximum) {
+void StatsCalc(unsigned char* line, int type, int step, int count, double& minimum, double& maximum,
+               double& sum, double& sumOfSquares, double& phaseSum, double& phaseSumOfSquares,
+               double& realMinimum, double& realMaximum, double& imagMinimum, double& imagMaximum) {
     if (step < 1 || count < step) return;
     const int taken = count / step;
     Dispatch(type, [&]<class C, bool Cplx>() {

@@ -13,12 +13,14 @@ namespace {
 
 // Short names indexed by code - 1, codes 1-17.
 constexpr const char* kShortNames[17] = {
-    "uint8_t",  "int8_t",   "uint16_t", "int16_t", "uint32_t", "int32_t",
-    "float",    "double",   "CFLOAT32", "CFLOAT64", "CUINT8",  "CSINT8",
-    "CUINT16",  "CSINT16",  "CUINT32",  "CSINT32",  "RGB",
+    "uint8_t", "int8_t",  "uint16_t", "int16_t",  "uint32_t", "int32_t",
+    "float",   "double",  "CFLOAT32", "CFLOAT64", "CUINT8",   "CSINT8",
+    "CUINT16", "CSINT16", "CUINT32",  "CSINT32",  "RGB",
 };
 
-constexpr bool Known(int type) { return type >= 1 && type <= 17; }
+constexpr bool Known(int type) {
+    return type >= 1 && type <= 17;
+}
 
 constexpr int kLangEnglish = 1033;
 constexpr int kLangRussian = 1049;
@@ -80,9 +82,13 @@ constexpr double kTwoPi = 6.283185307179586;
 
 // Angle of atan2 moved into [0, 2pi): a negative angle (a negative imaginary part, or a
 // negative zero imaginary part with a negative real part) gains 2pi.
-inline double Wrap(double angle) { return angle < 0 ? angle + kTwoPi : angle; }
+inline double Wrap(double angle) {
+    return angle < 0 ? angle + kTwoPi : angle;
+}
 
-inline double ArgD(double re, double im) { return Wrap(std::atan2(im, re)); }
+inline double ArgD(double re, double im) {
+    return Wrap(std::atan2(im, re));
+}
 
 template <class R>
 inline R Trunc(double sum) {
@@ -101,18 +107,28 @@ inline R RoundHalfAway(double x) {
 
 }  // namespace
 
-int GetSize(int type) { return pixtype::BytesPerPixel(type); }
-int GetRDPTypeSize(int type) { return GetSize(type); }
+int GetSize(int type) {
+    return pixtype::BytesPerPixel(type);
+}
+int GetRDPTypeSize(int type) {
+    return GetSize(type);
+}
 
-int IsRDPTypeComplex(int type) { return pixtype::IsComplexType(type) ? 1 : 0; }
-int IsComplex(int type) { return IsRDPTypeComplex(type); }
+int IsRDPTypeComplex(int type) {
+    return pixtype::IsComplexType(type) ? 1 : 0;
+}
+int IsComplex(int type) {
+    return IsRDPTypeComplex(type);
+}
 
 int GetRDPTypeComponent(int type) {
     if (type <= 8) return type;
     if (type == RDP_RGB) return RDP_UINT8;
     return pixtype::ComponentCode(type);
 }
-int GetComponentType(int type) { return GetRDPTypeComponent(type); }
+int GetComponentType(int type) {
+    return GetRDPTypeComponent(type);
+}
 
 int GetNearRDPType(int type, int components) {
     if (components == 1) return type;
@@ -123,12 +139,18 @@ int GetNearRDPType(int type, int components) {
 
 int GetType(int bytes) {
     switch (bytes) {
-    case 1: return 1;
-    case 2: return 3;
-    case 4: return 5;
-    case 8: return 8;
-    case 16: return 10;
-    default: return 0;
+        case 1:
+            return 1;
+        case 2:
+            return 3;
+        case 4:
+            return 5;
+        case 8:
+            return 8;
+        case 16:
+            return 10;
+        default:
+            return 0;
     }
 }
 
@@ -149,23 +171,53 @@ std::string TellTypeInfo(int type, int form) {
     return {};
 }
 
-double Arg(signed char re, signed char im) { return ArgD(re, im); }
-double Arg(unsigned char re, unsigned char im) { return ArgD(re, im); }
-double Arg(short re, short im) { return ArgD(re, im); }
-double Arg(unsigned short re, unsigned short im) { return ArgD(re, im); }
-double Arg(int re, int im) { return ArgD(re, im); }
-double Arg(unsigned int re, unsigned int im) { return ArgD(re, im); }
-double Arg(float re, float im) { return Wrap(static_cast<double>(std::atan2(im, re))); }
-double Arg(double re, double im) { return ArgD(re, im); }
+double Arg(signed char re, signed char im) {
+    return ArgD(re, im);
+}
+double Arg(unsigned char re, unsigned char im) {
+    return ArgD(re, im);
+}
+double Arg(short re, short im) {
+    return ArgD(re, im);
+}
+double Arg(unsigned short re, unsigned short im) {
+    return ArgD(re, im);
+}
+double Arg(int re, int im) {
+    return ArgD(re, im);
+}
+double Arg(unsigned int re, unsigned int im) {
+    return ArgD(re, im);
+}
+double Arg(float re, float im) {
+    return Wrap(static_cast<double>(std::atan2(im, re)));
+}
+double Arg(double re, double im) {
+    return ArgD(re, im);
+}
 
-int Round(float x) { return Trunc<int>(static_cast<double>(x + 0.5f)); }
-int Round(double x) { return Trunc<int>(x + 0.5); }
-int iRound(double x) { return RoundHalfAway<int>(x); }
-int64_t i64Round(double x) { return RoundHalfAway<int64_t>(x); }
+int Round(float x) {
+    return Trunc<int>(static_cast<double>(x + 0.5f));
+}
+int Round(double x) {
+    return Trunc<int>(x + 0.5);
+}
+int iRound(double x) {
+    return RoundHalfAway<int>(x);
+}
+int64_t i64Round(double x) {
+    return RoundHalfAway<int64_t>(x);
+}
 
-double Fabs(float x) { return static_cast<double>(std::fabs(x)); }
-double Fabs(double x) { return std::fabs(x); }
-double Sqrt(double x) { return std::sqrt(x); }
+double Fabs(float x) {
+    return static_cast<double>(std::fabs(x));
+}
+double Fabs(double x) {
+    return std::fabs(x);
+}
+double Sqrt(double x) {
+    return std::sqrt(x);
+}
 
 void memmove(void* dst, const void* src, int count, int dstStep, int srcStep) {
     auto* d = static_cast<unsigned char*>(dst);

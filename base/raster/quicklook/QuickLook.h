@@ -27,11 +27,11 @@ enum BmpWriteResult { kBmpWriteDone = 0, kBmpWriteNotCreated = 10, kBmpWriteNoSt
 
 enum BmpReadResult {
     kBmpReadDone = 0,
-    kBmpReadShort = 1,          // shorter than the 14-byte file header
-    kBmpReadNotBM = 2,          // no "BM"
-    kBmpReadNoInfoHeader = 3,   // fewer than 40 bytes after the file header
-    kBmpReadUnsupported = 4,    // not 24 bits, 1 plane, uncompressed
-    kBmpReadSizeMismatch = 5,   // the file does not hold the pixel rows its header announces
+    kBmpReadShort = 1,         // shorter than the 14-byte file header
+    kBmpReadNotBM = 2,         // no "BM"
+    kBmpReadNoInfoHeader = 3,  // fewer than 40 bytes after the file header
+    kBmpReadUnsupported = 4,   // not 24 bits, 1 plane, uncompressed
+    kBmpReadSizeMismatch = 5,  // the file does not hold the pixel rows its header announces
 };
 
 // CMemoryMapRDP::iCreateQuickLook: reduced copy of the image by factor (limited to

@@ -22,8 +22,12 @@ constexpr int64_t kInfoHeader = 40;
 constexpr int64_t kPixelOffset8 = 1078;
 constexpr int kPaletteRecord = 1032;  // int32 length, int32 copy flag, 256 x 4 bytes
 
-void Put16(uint8_t* p, uint16_t v) { std::memcpy(p, &v, 2); }
-void Put32(uint8_t* p, uint32_t v) { std::memcpy(p, &v, 4); }
+void Put16(uint8_t* p, uint16_t v) {
+    std::memcpy(p, &v, 2);
+}
+void Put32(uint8_t* p, uint32_t v) {
+    std::memcpy(p, &v, 4);
+}
 uint16_t Get16(const uint8_t* p) {
     uint16_t v;
     std::memcpy(&v, p, 2);
@@ -55,17 +59,20 @@ int CMemoryMapRDP::iRDPtoBMP(const char* path, CreateViewStruct* view, CMeterInf
     int64_t width = view->iWidth ? view->iWidth : W;
     int64_t height = view->iHeight ? view->iHeight : H;
     // The window is kept inside the image.
-    const bool inside = left >= 0 && top >= 0 && left < W && top < H && width > 0 && height > 0 && image.ppGetData();
+    const bool inside = left >= 0 && top >= 0 && left < W && top < H && width > 0 && height > 0 &&
+                        image.ppGetData();
     if (inside) {
         if (width > W - left) width = W - left;
         if (height > H - top) height = H - top;
     }
     const int64_t rowSize = (width + 3) / 4 * 4;
     CMemoryMap file;
-    uint8_t* base = inside ? static_cast<uint8_t*>(file.Create(path, kPixelOffset8 + height * rowSize, 0)) : nullptr;
+    uint8_t* base =
+        inside ? static_cast<uint8_t*>(file.Create(path, kPixelOffset8 + height * rowSize, 0))
+               : nullptr;
     if (!base) {
-        RMessageBox(HWND{}, GetResourceString(kTextFileCreateError), progress ? progress->GetText() : CString(),
-                    MB_OK | MB_ICONWARNING);
+        RMessageBox(HWND{}, GetResourceString(kTextFileCreateError),
+                    progress ? progress->GetText() : CString(), MB_OK | MB_ICONWARNING);
         if (progress) progress->DeleteOnClose();
         return kBmpWriteNotCreated;
     }
@@ -150,8 +157,8 @@ int CMemoryMapRDP::iRDPtoBMP(const char* path, CreateViewStruct* view, CMeterInf
     return kBmpWriteDone;
 }
 
-int CMemoryMapRDP::s_iReadBMP(CMemoryMap& file, CMemoryMapRDP& blue, CMemoryMapRDP& green, CMemoryMapRDP& red,
-                              bool bottomUp) {
+int CMemoryMapRDP::s_iReadBMP(CMemoryMap& file, CMemoryMapRDP& blue, CMemoryMapRDP& green,
+                              CMemoryMapRDP& red, bool bottomUp) {
     file.m_i64Position = 0;
     const auto* base = static_cast<const uint8_t*>(file.AdresData());
     const int64_t length = base ? file.m_i64Length : 0;
@@ -164,14 +171,16 @@ int CMemoryMapRDP::s_iReadBMP(CMemoryMap& file, CMemoryMapRDP& blue, CMemoryMapR
     const uint16_t planes = Get16(info + 12);
     const uint16_t bits = Get16(info + 14);
     const uint32_t compression = Get32(info + 16);
-    if (bits != 24 || planes != 1 || compression != 0 || width <= 0 || height <= 0) return kBmpReadUnsupported;
+    if (bits != 24 || planes != 1 || compression != 0 || width <= 0 || height <= 0)
+        return kBmpReadUnsupported;
     const int64_t fileSize = Get32(base + 2);
     const int64_t offset = Get32(base + 10);
     const int64_t imageSize = Get32(info + 20);
     const int64_t rowBytes = 3 * static_cast<int64_t>(width) + width % 4;
     // The header's sizes are checked against each other and against the real file length.
     if (fileSize < offset + imageSize) return kBmpReadSizeMismatch;
-    if (offset < kFileHeader + kInfoHeader || offset > length || height > (length - offset) / rowBytes)
+    if (offset < kFileHeader + kInfoHeader || offset > length ||
+        height > (length - offset) / rowBytes)
         return kBmpReadSizeMismatch;
 
     for (CMemoryMapRDP* plane : {&blue, &green, &red}) {

@@ -35,15 +35,17 @@ struct FrameTag {
 static_assert(sizeof(FrameTag) == 24);
 
 void Header(CMeterInfoBase* progress, int id) {
-    if (progress) progress->SetHeader(CString(GetResourceString(id).GetString() + std::string("\n")));
+    if (progress)
+        progress->SetHeader(CString(GetResourceString(id).GetString() + std::string("\n")));
 }
 
 void Warn(int id) {
-    RMessageBox(HWND{}, GetResourceString(id), GetResourceString(kTextCaption), MB_OK | MB_ICONWARNING);
+    RMessageBox(HWND{}, GetResourceString(id), GetResourceString(kTextCaption),
+                MB_OK | MB_ICONWARNING);
 }
 
-int SaveThrough(CMemoryMapRDP& ql, const char* ext, const char* path, CMeterInfoBase* progress, int none,
-                int failed, int message) {
+int SaveThrough(CMemoryMapRDP& ql, const char* ext, const char* path, CMeterInfoBase* progress,
+                int none, int failed, int message) {
     const CMemoryMapRDP::SaveFun save = CMemoryMapRDP::s_funGetSaveFun(ext);
     if (!save) {
         Warn(message);
@@ -58,7 +60,8 @@ int SaveThrough(CMemoryMapRDP& ql, const char* ext, const char* path, CMeterInfo
 
 }  // namespace
 
-int CMemoryMapRDP::iCreateQuickLook(int factor, const char* path, int threads, CMeterInfoBase* progress) {
+int CMemoryMapRDP::iCreateQuickLook(int factor, const char* path, int threads,
+                                    CMeterInfoBase* progress) {
     CMemoryMapRDP& image = *this;
     if (!path || !*path) return kQuickLookNoPath;
     const int W = image.iGetW(), H = image.iGetH();
@@ -74,9 +77,9 @@ int CMemoryMapRDP::iCreateQuickLook(int factor, const char* path, int threads, C
     if (!ql.bCreateDataOfType(qw, qh, image.iGetType(), 5) || !image.ppGetData() || !ql.ppGetData())
         return kQuickLookReductionFailed;
     if (!CMemoryMapRDP::s_bHistAndDegradeToMemoryRDPLayer(
-            static_cast<unsigned char*>(ql.pGetRow(0)), static_cast<int>(ql.i64GetStride()), image.iGetType(),
-            image.pGetRow(0), image.i64GetStride(), image.iGetBytesPerPixel(), image.i64GetW(), image.i64GetH(), qw,
-            qh, threads, nullptr, 0, 0.0, 0.0, progress))
+            static_cast<unsigned char*>(ql.pGetRow(0)), static_cast<int>(ql.i64GetStride()),
+            image.iGetType(), image.pGetRow(0), image.i64GetStride(), image.iGetBytesPerPixel(),
+            image.i64GetW(), image.i64GetH(), qw, qh, threads, nullptr, 0, 0.0, 0.0, progress))
         return kQuickLookReductionFailed;
 
     std::vector<TagMemInfo> tags;
@@ -99,7 +102,8 @@ int CMemoryMapRDP::iCreateQuickLook(int factor, const char* path, int threads, C
     int result = kQuickLookDone;
     if (ext.CompareNoCase(".tif") == 0) {
         Header(progress, kTextToTiff);
-        result = SaveThrough(ql, ".tif", path, progress, kQuickLookNoTiffWriter, kQuickLookTiffFailed, kTextTiffError);
+        result = SaveThrough(ql, ".tif", path, progress, kQuickLookNoTiffWriter,
+                             kQuickLookTiffFailed, kTextTiffError);
     } else if (ext.CompareNoCase(".bmp") == 0) {
         Header(progress, kTextToBmp);
         CreateViewStruct view;
@@ -113,7 +117,8 @@ int CMemoryMapRDP::iCreateQuickLook(int factor, const char* path, int threads, C
         }
     } else if (ext.CompareNoCase(".img") == 0) {
         Header(progress, kTextToImg);
-        result = SaveThrough(ql, ".img", path, progress, kQuickLookNoImgWriter, kQuickLookImgFailed, kTextImgError);
+        result = SaveThrough(ql, ".img", path, progress, kQuickLookNoImgWriter, kQuickLookImgFailed,
+                             kTextImgError);
     } else if (ql.iWriteRDP(path, 0, 0, threads, 1, nullptr, progress) != 0) {
         result = kQuickLookRdpFailed;
     }

@@ -78,12 +78,22 @@ public:
     double Max() const { return m_pMax ? *m_pMax : 0.0; }
     double Mean() const { return m_pMean ? *m_pMean : 0.0; }
     double StdDev() const { return m_pStdDev ? *m_pStdDev : 0.0; }
-    void SetMin(double v) { if (m_pMin) *m_pMin = v; }
-    void SetMax(double v) { if (m_pMax) *m_pMax = v; }
-    void SetMean(double v) { if (m_pMean) *m_pMean = v; }
-    void SetStdDev(double v) { if (m_pStdDev) *m_pStdDev = v; }
+    void SetMin(double v) {
+        if (m_pMin) *m_pMin = v;
+    }
+    void SetMax(double v) {
+        if (m_pMax) *m_pMax = v;
+    }
+    void SetMean(double v) {
+        if (m_pMean) *m_pMean = v;
+    }
+    void SetStdDev(double v) {
+        if (m_pStdDev) *m_pStdDev = v;
+    }
     int StatsReady() const { return m_pStatsReady ? static_cast<int>(*m_pStatsReady) : 0; }
-    void SetStatsReady(int ready) { if (m_pStatsReady) *m_pStatsReady = static_cast<uint32_t>(ready); }
+    void SetStatsReady(int ready) {
+        if (m_pStatsReady) *m_pStatsReady = static_cast<uint32_t>(ready);
+    }
     uint32_t* HistAdr() const { return m_pHist; }
     // Copies 256 bins; throws 3 when closed (a temporary layer has no histogram: no-op).
     void SetHistogram(const uint32_t* bins);

@@ -107,7 +107,8 @@ void CRDPLayer::Reset() {
 
 void** CRDPLayer::MakeRows() {
     RunAsRDPExcept([&] { m_rows.assign(static_cast<size_t>(m_iHeight), nullptr); });
-    for (int i = 0; i < m_iHeight; ++i) m_rows[static_cast<size_t>(i)] = m_pData + i * m_i64RowBytes;
+    for (int i = 0; i < m_iHeight; ++i)
+        m_rows[static_cast<size_t>(i)] = m_pData + i * m_i64RowBytes;
     m_ppRows = m_rows.data();
     return m_ppRows;
 }
@@ -149,8 +150,7 @@ bool CRDPLayer::bBindMappedLayer(int layer) {
     if (image < 0) return false;
     RDPImageTag tag;
     std::memcpy(&tag, base + image, sizeof tag);
-    if (!pixtype::IsPixelType(tag.type_data) || tag.width <= 0 || tag.height <= 0)
-        return false;
+    if (!pixtype::IsPixelType(tag.type_data) || tag.width <= 0 || tag.height <= 0) return false;
     const auto data = map.data.find(tag.data_tag);
     if (data == map.data.end()) return false;
     RDPPixelLayout layout;
@@ -335,10 +335,9 @@ void** CRDPLayer::AddLayer(const char* path, int width, int height, int type, in
         m_pPreViewEx->SetTypeData(type);
         std::memset(m_pPreViewEx->data, 0, sizeof m_pPreViewEx->data);
         tagged = tagged && ::SetTag(path, n, kRDPTagPreviewEx,
-                                  static_cast<int>(m_pPreViewEx->length), m_pPreViewEx.get());
+                                    static_cast<int>(m_pPreViewEx->length), m_pPreViewEx.get());
     }
-    if (!tagged || !m_map.Open(file, 0, 1) || !bBindMappedLayer(n) ||
-        m_i64RowBytes != rowBytes) {
+    if (!tagged || !m_map.Open(file, 0, 1) || !bBindMappedLayer(n) || m_i64RowBytes != rowBytes) {
         m_map.Close();
         return unlink();
     }
@@ -371,7 +370,8 @@ void** CRDPLayer::OpenLayerEx(const char* path, int layer, int mode) {
 
 void** CRDPLayer::CreateTempLayer(int width, int height, int type) {
     if (!m_bClosed) AfxThrowRDPExcept(kRdpLayerOpen);
-    if (!pixtype::IsPixelType(type) || width <= 0 || height <= 0) AfxThrowRDPExcept(kRdpBadArgument);
+    if (!pixtype::IsPixelType(type) || width <= 0 || height <= 0)
+        AfxThrowRDPExcept(kRdpBadArgument);
     m_bTemp = 1;
     m_dTempMin = m_dTempMax = 0;
     m_pMax = &m_dTempMax;
@@ -385,7 +385,8 @@ void** CRDPLayer::CreateTempLayer(int width, int height, int type) {
     uint8_t* block = nullptr;
     if (bytes > kTempInMemoryLimit) {
         const CString name = GetNotExistFileName(nullptr);
-        if (name.GetLength() > 0) block = static_cast<uint8_t*>(m_map.Create(name.GetString(), bytes, 1));
+        if (name.GetLength() > 0)
+            block = static_cast<uint8_t*>(m_map.Create(name.GetString(), bytes, 1));
         if (!block && name.GetLength() > 0) RemoveFile(name.GetString());
         m_strPath = m_map.GetFileName();
     } else {
@@ -460,8 +461,8 @@ int CRDPLayer::iCloseWritten() {
         const int rows = std::max(1, m_iHeight / step);
         if (m_pMeterInfo) {
             m_pMeterInfo->SetText(GetResourceString(kStrStatistics));
-            m_pMeterInfo->SetRange(0, (wantPreview ? 200 : 0) + (wantStats ? rows : 0) +
-                                          (wantHist ? rows : 0));
+            m_pMeterInfo->SetRange(
+                0, (wantPreview ? 200 : 0) + (wantStats ? rows : 0) + (wantHist ? rows : 0));
             m_pMeterInfo->SetPos(0);
             oldStep = m_pMeterInfo->SetStep(1);
             stepSet = true;
@@ -480,10 +481,10 @@ int CRDPLayer::iCloseWritten() {
             complexPreview = std::make_unique<PreViewTagComplex>();
         }
         CalcStatisticsRDPLayer(m_i64RowBytes * step, int64_t{step} * m_iBytesPerPixel, m_pData,
-                               type, columns, rows, 0, wantStats, wantHist, wantHist,
-                               &rec.stats, &rec.phase, &rec.reIm, preview.get(),
-                               complexPreview.get(), wantPreview ? m_pPreViewEx.get() : nullptr,
-                               m_pMeterInfo, 0, nullptr, nullptr);
+                               type, columns, rows, 0, wantStats, wantHist, wantHist, &rec.stats,
+                               &rec.phase, &rec.reIm, preview.get(), complexPreview.get(),
+                               wantPreview ? m_pPreViewEx.get() : nullptr, m_pMeterInfo, 0, nullptr,
+                               nullptr);
 
         ShowText(m_pMeterInfo, kStrSaving);
         if (const auto* f = m_map.GetFileHandle()) f->Flush();
@@ -506,17 +507,18 @@ int CRDPLayer::iCloseWritten() {
             if (complex) {
                 ::SetTag(path.c_str(), layer, kRDPTagPhaseStats, sizeof rec.phase, &rec.phase);
                 if (wantStats)
-                    ::SetTag(path.c_str(), layer, kRDPTagRealImagMinMax, sizeof rec.reIm, &rec.reIm);
+                    ::SetTag(path.c_str(), layer, kRDPTagRealImagMinMax, sizeof rec.reIm,
+                             &rec.reIm);
             }
         }
         if (wantPreview) {
             if (complex)
                 ::SetTag(path.c_str(), layer, kRDPTagPreview, sizeof *complexPreview,
-                       complexPreview.get());
+                         complexPreview.get());
             else
                 ::SetTag(path.c_str(), layer, kRDPTagPreview, sizeof *preview, preview.get());
             ::SetTag(path.c_str(), layer, kRDPTagPreviewEx, static_cast<int>(m_pPreViewEx->length),
-                   m_pPreViewEx.get());
+                     m_pPreViewEx.get());
         }
     } catch (CException* e) {
         e->Delete();
@@ -561,7 +563,8 @@ void CRDPLayer::DestroyLayer() {
     int64_t next = rec.next;
     if (k > 0) {
         const int64_t before = i64FindLayerRecord(src, k - 1);
-        if (before < 0 || !sink.bWriteAt(before + offsetof(RDPLayerRecord, next), &next, sizeof next))
+        if (before < 0 ||
+            !sink.bWriteAt(before + offsetof(RDPLayerRecord, next), &next, sizeof next))
             return;
     } else {
         RDPLayerRecord second{};

@@ -65,7 +65,9 @@ void AsCancellation(F&& body) {
 void FillRect(CRDPLayer& layer, const RECT& r, const uint8_t* pixel, bool zero) {
     const int bpp = layer.m_iBytesPerPixel;
     const size_t bytes = static_cast<size_t>(r.right - r.left + 1) * bpp;
-    const auto row = [&](int y) { return static_cast<uint8_t*>(layer.m_ppRows[y]) + int64_t{r.left} * bpp; };
+    const auto row = [&](int y) {
+        return static_cast<uint8_t*>(layer.m_ppRows[y]) + int64_t{r.left} * bpp;
+    };
     AsCancellation([&] {
         CMeterKeeper range(layer.m_pMeterInfo, CMeterKeeper::kRange);
         range.SetRange(r.top, r.bottom + 1);

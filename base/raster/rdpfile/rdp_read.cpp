@@ -36,8 +36,7 @@ int iRDPRowLayout(const RDPByteSource& src, int64_t dataOffset, int64_t width, i
     if (width < 0 || height < 0 || bytesPerPixel <= 0 || width > kMax / 2 / bytesPerPixel ||
         !bInside(dataOffset, 4, size))
         return -1;
-    if (RDPReadPixelArrangement(src, dataOffset, width * bytesPerPixel, height) !=
-        kRDPPixelsRows)
+    if (RDPReadPixelArrangement(src, dataOffset, width * bytesPerPixel, height) != kRDPPixelsRows)
         return -1;
     const int64_t rowBytes = width * bytesPerPixel;
     RDPDataBlockHeader h;
@@ -106,8 +105,7 @@ int RDPReader::iOpen(const char* path) {
     if (iCheckUse32or64bitsListTag(m_mapTags) == 0) return fail(4);
     RDPImageTag image;
     if (iGetTag(kRDPTagImage, sizeof image, &image) != 0) return fail(5);
-    if (!iRDPBytesPerPixel(image.type_data) || image.width < 0 || image.height < 0)
-        return fail(6);
+    if (!iRDPBytesPerPixel(image.type_data) || image.width < 0 || image.height < 0) return fail(6);
     m_i64W = image.width;
     m_i64H = image.height;
     m_iType = image.type_data;
@@ -122,7 +120,8 @@ int RDPReader::iOpen(const char* path) {
     // field and the pixels of a small raster.
     uint8_t head[4];
     if (!src.bReadAt(data->second, head, sizeof head)) return fail(10);
-    const RDPPixelArrangement arrangement = RDPReadPixelArrangement(src, data->second, m_i64W * m_iBytesPerPixel, m_i64H);
+    const RDPPixelArrangement arrangement =
+        RDPReadPixelArrangement(src, data->second, m_i64W * m_iBytesPerPixel, m_i64H);
     if (arrangement == kRDPPixelsBlocks) {
         const int64_t blockBytes = i64RDPBlockLayoutBytes(m_i64W * m_iBytesPerPixel, m_i64H);
         const int64_t first = data->second + 4;
@@ -224,11 +223,10 @@ int RDPReader::iReadBlockRowEl(int64_t row, int64_t column, int64_t count, void*
     while (at < end) {
         const int64_t offset = at % kRDPBlockSide;
         const int64_t n = std::min(kRDPBlockSide - offset, end - at);
-        const int64_t pos = m_i64DataOffset + (blockRow + at / kRDPBlockSide) * kRDPBlockBytes +
-                            inBlock + offset;
+        const int64_t pos =
+            m_i64DataOffset + (blockRow + at / kRDPBlockSide) * kRDPBlockBytes + inBlock + offset;
         if (std::fseek(m_pFile, static_cast<long>(pos), SEEK_SET) != 0) return 1;
-        if (std::fread(out, 1, static_cast<size_t>(n), m_pFile) != static_cast<size_t>(n))
-            return 2;
+        if (std::fread(out, 1, static_cast<size_t>(n), m_pFile) != static_cast<size_t>(n)) return 2;
         out += n;
         at += n;
     }
@@ -282,8 +280,7 @@ int CMemoryMapRDP::bSetUpOverFile(const RDPByteSource& src, uint8_t* base) {
     RDPImageTag image;
     const auto tag0 = m_mapFileTags.find(kRDPTagImage);
     if (tag0 == m_mapFileTags.end() || !src.bRead(tag0->second, image) || image.length < 24 ||
-        i64RDPReadTagLength(src, tag0->second) < 0 ||
-        image.width < 0 || image.height < 0)
+        i64RDPReadTagLength(src, tag0->second) < 0 || image.width < 0 || image.height < 0)
         return 0;
     const int type = image.type_data;
     if (!iRDPBytesPerPixel(type)) return 0;
@@ -331,9 +328,9 @@ unsigned char CMemoryMapRDP::bFileLoadingIntoMemory(int step, const char* name,
     if (format.empty()) format = "Loading file %s into memory";
     const size_t at = format.find("%s");
     const std::string shown = name ? name : "";
-    progress->SetText((at == std::string::npos
-                           ? format
-                           : format.substr(0, at) + shown + format.substr(at + 2)).c_str());
+    progress->SetText(
+        (at == std::string::npos ? format : format.substr(0, at) + shown + format.substr(at + 2))
+            .c_str());
     const int64_t k = std::max<int64_t>(1, m_i64H / 100);
     const int end = static_cast<int>(m_i64H / k + 1);
     progress->SetRange(0, end);

@@ -105,8 +105,8 @@ int iFindNextNoReserved(const RDPByteSource& src, int layer, int id) {
     return result;
 }
 
-int iCopyTags(const char* destination, int destinationLayer, const char* source,
-              int sourceLayer, const std::vector<int>& ids) {
+int iCopyTags(const char* destination, int destinationLayer, const char* source, int sourceLayer,
+              const std::vector<int>& ids) {
     int copied = 0;
     std::vector<uint8_t> buffer;
     for (int id : ids) {
@@ -168,7 +168,9 @@ int GetSizeTag(const char* path, int layer, int id) {
     return length < 0 ? 0 : static_cast<int>(length);
 }
 
-int GetSizeTag(const char* path, int id) { return GetSizeTag(path, 0, id); }
+int GetSizeTag(const char* path, int id) {
+    return GetSizeTag(path, 0, id);
+}
 
 int GetTag(const char* path, int layer, int id, int size, void* buffer) {
     if (!path || !buffer || size < 0) return 0;
@@ -228,7 +230,9 @@ int GetNextTag(const char* path, int layer, int id) {
     return next;
 }
 
-int GetNextTag(const char* path, int id) { return GetNextTag(path, 0, id); }
+int GetNextTag(const char* path, int id) {
+    return GetNextTag(path, 0, id);
+}
 
 int GetNextNoReservedTag(const char* path, int layer, int id) {
     if (!path) return 0;
@@ -254,7 +258,8 @@ int SetTag(const char* path, int layer, int id, int size, const void* data) {
         const int64_t length = i64RDPReadTagLength(src, e.data);
         if (length < 0) return 0;
         std::vector<uint8_t> body(static_cast<size_t>(length - 4), 0);
-        std::memcpy(body.data(), bytes + 4, static_cast<size_t>(std::min<int64_t>(length, size) - 4));
+        std::memcpy(body.data(), bytes + 4,
+                    static_cast<size_t>(std::min<int64_t>(length, size) - 4));
         return sink.bWriteAt(e.data + 4, body.data(), body.size()) && sink.bFlush() ? 1 : 0;
     }
 
@@ -267,8 +272,7 @@ int SetTag(const char* path, int layer, int id, int size, const void* data) {
         }) < 0)
         return 0;
     const int64_t end = src.i64Size();
-    if (width == kRDPEntry32 && end + width + size > std::numeric_limits<uint32_t>::max())
-        return 0;
+    if (width == kRDPEntry32 && end + width + size > std::numeric_limits<uint32_t>::max()) return 0;
 
     // The new entry and record go behind the end first, so a failed write leaves the list
     // as it was.
@@ -299,8 +303,7 @@ int SetTag(const char* path, int id, int size, const void* data) {
     return SetTag(path, 0, id, size, data);
 }
 
-int CopyTag(const char* destination, int destinationLayer, const char* source,
-            int sourceLayer) {
+int CopyTag(const char* destination, int destinationLayer, const char* source, int sourceLayer) {
     if (!destination || !source) return 0;
     const int n = GetNumTag(source, sourceLayer);
     if (n <= 0) return 0;

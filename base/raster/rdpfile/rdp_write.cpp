@@ -77,7 +77,9 @@ struct TagCodes {
     int missing, length, entry, data;
 };
 
-constexpr TagCodes Based(int base) { return {base, base + 1, base + 2, base + 3}; }
+constexpr TagCodes Based(int base) {
+    return {base, base + 1, base + 2, base + 3};
+}
 
 // The step codes of one writer form.
 struct WriteCodes {
@@ -99,9 +101,18 @@ constexpr WriteCodes kFullCodes{
     true};
 
 // iWriteRDP(path): entry e and data e + 10 of each tag.
-constexpr TagCodes EntryData(int e) { return {e, e, e, e + 10}; }
-constexpr WriteCodes kWholeCodes{10,  20,  {30, 30, 30, 30}, EntryData(40), EntryData(60),
-                                 EntryData(80), EntryData(100), EntryData(120), EntryData(140),
+constexpr TagCodes EntryData(int e) {
+    return {e, e, e, e + 10};
+}
+constexpr WriteCodes kWholeCodes{10,
+                                 20,
+                                 {30, 30, 30, 30},
+                                 EntryData(40),
+                                 EntryData(60),
+                                 EntryData(80),
+                                 EntryData(100),
+                                 EntryData(120),
+                                 EntryData(140),
                                  false};
 
 // The six fixed records to write; for real types phase and minMax are unused.
@@ -142,8 +153,8 @@ int iWriteLayout(RDPByteSink& sink, CMemoryMapRDP& r, int index, const FixedReco
     RDPLayoutWriter w(sink);
     if (!w.bPutHeader(3, iRDPFlagsWord(power))) return codes.header;
     if (!w.bBeginLayer(0)) return codes.layer;
-    const RDPImageTag image{24, static_cast<int32_t>(width), static_cast<int32_t>(height), type,
-                            0, kRDPTagData};
+    const RDPImageTag image{
+        24, static_cast<int32_t>(width), static_cast<int32_t>(height), type, 0, kRDPTagData};
     int rc = iPutTag(w, kRDPTagImage, &image, sizeof image, codes.image);
     if (!rc) rc = iPutTag(w, kRDPTagStats, fixed.stats, sizeof(StatsTag), codes.stats);
     if (cplx) {
@@ -158,8 +169,8 @@ int iWriteLayout(RDPByteSink& sink, CMemoryMapRDP& r, int index, const FixedReco
         rc = iPutTag(w, kRDPTagPreview, fixed.preview, sizeof(PreViewTag), codes.preview);
     }
     if (!rc)
-        rc = iPutTag(w, kRDPTagPreviewEx, fixed.previewEx,
-                     PreViewExTag::s_iGetSizeByTypeData(type), codes.previewEx);
+        rc = iPutTag(w, kRDPTagPreviewEx, fixed.previewEx, PreViewExTag::s_iGetSizeByTypeData(type),
+                     codes.previewEx);
     if (rc) return rc;
 
     // Pixel data: the failed step follows from how far the writer got.
@@ -191,13 +202,14 @@ int iWriteLayout(RDPByteSink& sink, CMemoryMapRDP& r, int index, const FixedReco
 
     for (size_t k = 0; k < further.size(); ++k) {
         const TagMemInfo& t = further[k];
-        const TagCodes c = codes.furtherCodes ? Based(iRDPWriteFurtherBase(static_cast<int>(k)))
-                                              : TagCodes{};
+        const TagCodes c =
+            codes.furtherCodes ? Based(iRDPWriteFurtherBase(static_cast<int>(k))) : TagCodes{};
         if ((rc = iPutTag(w, t.id, t.data, t.size, c))) return rc;
     }
-    if (!w.bEndList()) return further.empty() ? kRDPWritePixelEntry
-                                              : Based(iRDPWriteFurtherBase(
-                                                    static_cast<int>(further.size() - 1))).entry;
+    if (!w.bEndList())
+        return further.empty()
+                   ? kRDPWritePixelEntry
+                   : Based(iRDPWriteFurtherBase(static_cast<int>(further.size() - 1))).entry;
     if (end) *end = w.i64Position();
     return 0;
 }
@@ -260,8 +272,8 @@ int iWriteFile(const char* path, int useMapping, CMemoryMapRDP& r, int index,
 // Histogram of stats and both previews of the window; rasters of one row or column are
 // reduced from a copy with that row or column doubled, their histogram counted on their own
 // pixels. 1 done.
-int bPreviews(CMemoryMapRDP& r, int index, int threads, CMeterInfoBase* progress,
-              StatsTag& stats, void* preview, PreViewExTag& ex) {
+int bPreviews(CMemoryMapRDP& r, int index, int threads, CMeterInfoBase* progress, StatsTag& stats,
+              void* preview, PreViewExTag& ex) {
     if (g_faults.previewFails) return 0;
     const int type = r.iGetType(), bpp = r.iGetBytesPerPixel();
     const int64_t w = r.i64GetW(index), h = r.i64GetH(index);
@@ -277,8 +289,8 @@ int bPreviews(CMemoryMapRDP& r, int index, int threads, CMeterInfoBase* progress
         for (int64_t x = 0; x < w2; ++x)
             std::memcpy(copy.data() + (y * w2 + x) * bpp,
                         r.pbGetRow(index, std::min(y, h - 1)) + std::min(x, w - 1) * bpp, bpp);
-    if (!RasterHistAndPreviewCalc(stats, real, cplx, &ex, type, copy.data(), w2 * bpp, bpp, w2,
-                                  h2, threads, progress))
+    if (!RasterHistAndPreviewCalc(stats, real, cplx, &ex, type, copy.data(), w2 * bpp, bpp, w2, h2,
+                                  threads, progress))
         return 0;
     std::vector<unsigned char*> rows(static_cast<size_t>(h));
     for (int64_t y = 0; y < h; ++y) rows[static_cast<size_t>(y)] = r.pbGetRow(index, y);
@@ -293,11 +305,10 @@ struct OwnedRecords {
     std::unique_ptr<PreViewTagComplex> preview = std::make_unique<PreViewTagComplex>();
     std::unique_ptr<PreViewExTag> previewEx = std::make_unique<PreViewExTag>();
 
-    FixedRecords View() const {
-        return {&stats, &phase, &minMax, preview.get(), previewEx.get()};
-    }
+    FixedRecords View() const { return {&stats, &phase, &minMax, preview.get(), previewEx.get()}; }
     void SizePreviews(int type) {
-        if (!pixtype::IsComplexType(type)) reinterpret_cast<PreViewTag*>(preview.get())->length = sizeof(PreViewTag);
+        if (!pixtype::IsComplexType(type))
+            reinterpret_cast<PreViewTag*>(preview.get())->length = sizeof(PreViewTag);
         previewEx->SetTypeData(type);
     }
 };
@@ -347,14 +358,15 @@ int CMemoryMapRDP::iWriteRDP(const char* path, int useMapping, int index, int th
     auto statsMissing = [&]() -> int {
         if (!GetTagData(index, kRDPTagStats, sizeof(StatsTag))) return 2;
         if (cplx && !GetTagData(index, kRDPTagPhaseStats, sizeof(StatsTag))) return 3;
-        if (cplx && !GetTagData(index, kRDPTagRealImagMinMax, sizeof(RealImagMinMaxTag)))
-            return 5;
+        if (cplx && !GetTagData(index, kRDPTagRealImagMinMax, sizeof(RealImagMinMaxTag))) return 5;
         return 0;
     };
     if (statsMissing()) {
         if (!g_faults.statsLost) SetStatsCalc(index, threads, 0, progress);
         if (const int id = statsMissing())
-            return cplx ? kRDPWriteNoStatsComplex + (id == 2 ? 0 : id == 3 ? 1 : 2)
+            return cplx ? kRDPWriteNoStatsComplex + (id == 2   ? 0
+                                                     : id == 3 ? 1
+                                                               : 2)
                         : kRDPWriteNoStats;
     }
     if (!GetTagData(index, kRDPTagPreview, previewSize) ||
@@ -415,8 +427,9 @@ int CMemoryMapRDP::iWriteRDP(const char* path) {
     if (fresh) {
         RasterInitStatsRecords(own.stats, own.phase, own.minMax);
         auto** rows = reinterpret_cast<unsigned char**>(ppGetData());
-        if (!rows || g_faults.statsLost || !RasterStatsCalc(rows, type, 0, m_i64W, 0, m_i64H, 1, 1, nullptr, own.stats,
-                                      own.phase, own.minMax))
+        if (!rows || g_faults.statsLost ||
+            !RasterStatsCalc(rows, type, 0, m_i64W, 0, m_i64H, 1, 1, nullptr, own.stats, own.phase,
+                             own.minMax))
             return kRDPWriteNoStats;
         const StatsTag counted = own.stats;
         if (!bPreviews(*this, 0, 1, nullptr, own.stats, own.preview.get(), *own.previewEx))
@@ -481,4 +494,6 @@ SaveCMemoryMapRDP::SaveCMemoryMapRDP(std::string extension, CMemoryMapRDP::SaveF
     CMemoryMapRDP::ms_mapFunSave.emplace(m_strExtension, function);
 }
 
-SaveCMemoryMapRDP::~SaveCMemoryMapRDP() { CMemoryMapRDP::ms_mapFunSave.erase(m_strExtension); }
+SaveCMemoryMapRDP::~SaveCMemoryMapRDP() {
+    CMemoryMapRDP::ms_mapFunSave.erase(m_strExtension);
+}

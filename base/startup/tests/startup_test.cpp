@@ -25,9 +25,13 @@ namespace fs = std::filesystem;
 
 namespace {
 
-HINSTANCE SarcoreModule() { return plat::ModuleFromAddress(reinterpret_cast<const void*>(&InitAllStructs)); }
+HINSTANCE SarcoreModule() {
+    return plat::ModuleFromAddress(reinterpret_cast<const void*>(&InitAllStructs));
+}
 
-std::string CanonicalBinDir() { return fs::weakly_canonical(DARUR_BIN_DIR).string(); }
+std::string CanonicalBinDir() {
+    return fs::weakly_canonical(DARUR_BIN_DIR).string();
+}
 
 bool IsLoaded(HINSTANCE m) {
     const auto live = plat::LoadedModules();
@@ -51,20 +55,31 @@ class Startup : public ::testing::Test {
 protected:
     void SetUp() override {
         cwd_ = plat::CurrentFolder();
-        const struct { const char* built; const char* installed; fs::perms mode; } files[] = {
-            {"rdp", "libRasterpane.so", fs::perms(0755)}, {"formats", "libformats.so", fs::perms(0755)},
-            {"tool", "libtool.so", fs::perms(0755)},      {"none", "libnone.so", fs::perms(0755)},
-            {"zero", "libzero.so", fs::perms(0755)},      {"none", "libunsafe.so", fs::perms(0777)},
+        const struct {
+            const char* built;
+            const char* installed;
+            fs::perms mode;
+        } files[] = {
+            {"rdp", "libRasterpane.so", fs::perms(0755)},
+            {"formats", "libformats.so", fs::perms(0755)},
+            {"tool", "libtool.so", fs::perms(0755)},
+            {"none", "libnone.so", fs::perms(0755)},
+            {"zero", "libzero.so", fs::perms(0755)},
+            {"none", "libunsafe.so", fs::perms(0777)},
         };
         for (const auto& f : files) {
-            fs::copy_file(std::string(SARCORE_TEST_PLUGIN_DIR) + "/libsarcoretest_" + f.built + ".so",
-                          dir_.Path() / f.installed);
+            fs::copy_file(
+                std::string(SARCORE_TEST_PLUGIN_DIR) + "/libsarcoretest_" + f.built + ".so",
+                dir_.Path() / f.installed);
             fs::permissions(dir_.Path() / f.installed, f.mode);
         }
         // The library of this process itself, as a file of the folder (the loader refuses links).
         std::error_code ec;
-        fs::create_hard_link(std::string(DARUR_BIN_DIR) + "/libSarcore.so", dir_.Path() / "libSarcore.so", ec);
-        if (ec) GTEST_SKIP() << "the temporary folder is on another file system than the build: " << ec.message();
+        fs::create_hard_link(std::string(DARUR_BIN_DIR) + "/libSarcore.so",
+                             dir_.Path() / "libSarcore.so", ec);
+        if (ec)
+            GTEST_SKIP() << "the temporary folder is on another file system than the build: "
+                         << ec.message();
         fs::create_directory(dir_.Path() / "On-line Help");
         fs::create_directory(dir_.Path() / "libfolder.so");
         dir_.Write("Darur.chm", "help");
@@ -98,7 +113,8 @@ protected:
         return -1;
     }
     static const TestPluginInfoCall& LastCall(HINSTANCE module) {
-        auto fn = reinterpret_cast<TestPluginLastCallProc>(plat::FindSymbol(module, "TestPluginLastCall"));
+        auto fn = reinterpret_cast<TestPluginLastCallProc>(
+            plat::FindSymbol(module, "TestPluginLastCall"));
         EXPECT_NE(fn, nullptr);
         return *fn();
     }
@@ -110,8 +126,9 @@ protected:
 
 TEST_F(Startup, LoaderRecordsOnlyTheLibrariesWithRasterpaneFirstAndOnce) {
     CLibAllMgr& loader = Load();
-    EXPECT_EQ(Names(loader), (std::vector<std::string>{"libRasterpane.so", "libSarcore.so", "libformats.so",
-                                                       "libnone.so", "libtool.so", "libzero.so"}));
+    EXPECT_EQ(Names(loader),
+              (std::vector<std::string>{"libRasterpane.so", "libSarcore.so", "libformats.so",
+                                        "libnone.so", "libtool.so", "libzero.so"}));
     // The folder's own libSarcore.so is the library already in the process.
     EXPECT_EQ(Handle(loader, "libSarcore.so"), SarcoreModule());
     for (int i = 0; i < loader.GetNumLib(); ++i) EXPECT_NE(loader.GetLibrary(i), nullptr) << i;
@@ -155,8 +172,10 @@ TEST_F(Startup, FreeLibrarysUnloadsWhatOffersNothingInUseAndForgetsItsRegistrati
     ASSERT_NE(BGlobalMapModuls::Find(tool), nullptr);
 
     loader.FreeLibrarys();
-    for (size_t i = 0; i < keptHandles.size(); ++i) EXPECT_TRUE(IsLoaded(keptHandles[i])) << kept[i];
-    for (size_t i = 0; i < goneHandles.size(); ++i) EXPECT_FALSE(IsLoaded(goneHandles[i])) << gone[i];
+    for (size_t i = 0; i < keptHandles.size(); ++i)
+        EXPECT_TRUE(IsLoaded(keptHandles[i])) << kept[i];
+    for (size_t i = 0; i < goneHandles.size(); ++i)
+        EXPECT_FALSE(IsLoaded(goneHandles[i])) << gone[i];
     // The unloaded tool's registration would point into unmapped code.
     EXPECT_EQ(BGlobalMapModuls::ms_map.count(tool), 0u);
     EXPECT_NE(BGlobalMapExportFunc::Find(two), nullptr);
@@ -179,7 +198,14 @@ TEST_F(Startup, ImportFormatsAreNumberedByLibraryThenFromTheHighestSubFormat) {
     HINSTANCE two = Handle(loader, "libformats.so");
     CFormatSupport formats;
     formats.Init();
-    const struct { HINSTANCE module; int index; const char* name; const char* ext; int usage; unsigned long caps; } want[] = {
+    const struct {
+        HINSTANCE module;
+        int index;
+        const char* name;
+        const char* ext;
+        int usage;
+        unsigned long caps;
+    } want[] = {
         {rdp, 0, "Internal format", "rdp", 3, 0x40},
         {two, 1, "CEOS Condor", "dat", 1, 0x41},
         {two, 0, "Plain raster", "raw", 3, 0x40},
@@ -246,7 +272,8 @@ TEST_F(Startup, FormatNumbersOutsideTheRegistryThrowInvalidArgument) {
             [&] { formats.FSTestFile(f, "x.rdp"); },
             [&] { formats.FSGetFileInfo(f, "x.rdp", 1, nullptr, 0); },
         };
-        for (size_t k = 0; k < std::size(calls); ++k) EXPECT_TRUE(ThrowsInvalidArg(calls[k])) << f << " " << k;
+        for (size_t k = 0; k < std::size(calls); ++k)
+            EXPECT_TRUE(ThrowsInvalidArg(calls[k])) << f << " " << k;
     }
 }
 
@@ -265,13 +292,15 @@ TEST_F(Startup, MapFormatsAreNumberedFromTheHighestAndPassTheModulesOwnResults) 
         EXPECT_EQ(maps.MFSGetMapFormatItem(f).module, two);
         EXPECT_EQ(maps.MFSGetMapFormatItem(f).index, index);
         EXPECT_EQ(maps.MFSGetMapFormatName(f), reg->m_pName(index));  // the very pointer
-        EXPECT_EQ(maps.MFSCreateMapVirtualChild(f, nullptr, nullptr), reg->m_pCreate(index, nullptr, nullptr));
+        EXPECT_EQ(maps.MFSCreateMapVirtualChild(f, nullptr, nullptr),
+                  reg->m_pCreate(index, nullptr, nullptr));
     }
     EXPECT_STREQ(maps.MFSGetMapFormatName(0), "Points");
     for (int f : {-1, 2}) {
         EXPECT_TRUE(ThrowsInvalidArg([&] { maps.MFSGetMapFormatItem(f); })) << f;
         EXPECT_TRUE(ThrowsInvalidArg([&] { maps.MFSGetMapFormatName(f); })) << f;
-        EXPECT_TRUE(ThrowsInvalidArg([&] { maps.MFSCreateMapVirtualChild(f, nullptr, nullptr); })) << f;
+        EXPECT_TRUE(ThrowsInvalidArg([&] { maps.MFSCreateMapVirtualChild(f, nullptr, nullptr); }))
+            << f;
     }
 }
 
@@ -290,10 +319,20 @@ TEST_F(Startup, RegistriesWithoutLibrariesAreEmptyAndRefuseFormatZero) {
 }
 
 TEST(FormatName, UsageSuffixIsSplitOffOnlyWhenItHoldsANumber) {
-    const struct { const char* in; const char* name; int usage; } cases[] = {
-        {"CEOS Condor[1]", "CEOS Condor", 1}, {"[2]Name", "[2]Name", 3},  {"Name [x]", "Name [x]", 3},
-        {"Name [2]", "Name ", 2},             {"Name[ 7]", "Name", 7},    {"Name[-1]", "Name", -1},
-        {"Plain", "Plain", 3},                {"", "", 3},                {"Name[2][1]", "Name", 2},
+    const struct {
+        const char* in;
+        const char* name;
+        int usage;
+    } cases[] = {
+        {"CEOS Condor[1]", "CEOS Condor", 1},
+        {"[2]Name", "[2]Name", 3},
+        {"Name [x]", "Name [x]", 3},
+        {"Name [2]", "Name ", 2},
+        {"Name[ 7]", "Name", 7},
+        {"Name[-1]", "Name", -1},
+        {"Plain", "Plain", 3},
+        {"", "", 3},
+        {"Name[2][1]", "Name", 2},
     };
     for (const auto& c : cases) {
         CString name(c.in);
@@ -311,9 +350,11 @@ TEST(AddModule, RecordsEachFileOnceIgnoringCase) {
         return n;
     };
     std::string lower = CanonicalBinDir() + "/libcasetest.so";
-    std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char c) { return std::tolower(c); });
+    std::transform(lower.begin(), lower.end(), lower.begin(),
+                   [](unsigned char c) { return std::tolower(c); });
     std::string ownLower = own;
-    std::transform(ownLower.begin(), ownLower.end(), ownLower.begin(), [](unsigned char c) { return std::tolower(c); });
+    std::transform(ownLower.begin(), ownLower.end(), ownLower.begin(),
+                   [](unsigned char c) { return std::tolower(c); });
     EXPECT_EQ(count(ownLower), 1);  // from the attach of libSarcore.so
     const int before = list->GetCount();
     AddModule("libCaseTest.so");
@@ -356,11 +397,12 @@ TEST(Splash, TextGoesToAListeningSplashWindowOnly) {
     std::string bytes;
     {
         plat::LocalListener splash;
-        ASSERT_EQ(splash.Listen("Quorvane Darur Splash Window", [&](uint32_t m, const std::string& b) {
-            message = m;
-            bytes = b;
-            return 1;
-        }),
+        ASSERT_EQ(splash.Listen("Quorvane Darur Splash Window",
+                                [&](uint32_t m, const std::string& b) {
+                                    message = m;
+                                    bytes = b;
+                                    return 1;
+                                }),
                   plat::kOk);
         EXPECT_EQ(SendSplashText("Sarcore Module Initializing..."), plat::kOk);
     }
@@ -382,7 +424,8 @@ TEST(InitAllStructs, LoadsTheLibraryFolderAndCutsTheApplicationName) {
     EXPECT_EQ(std::string(AppName), longName.substr(0, 49));
     CLibAllMgr* loader = GetLibAllMgr();
     bool sarcore = false;
-    for (int i = 0; i < loader->GetNumLib(); ++i) sarcore |= std::strcmp(loader->GetFileName(i), "libSarcore.so") == 0;
+    for (int i = 0; i < loader->GetNumLib(); ++i)
+        sarcore |= std::strcmp(loader->GetFileName(i), "libSarcore.so") == 0;
     EXPECT_TRUE(sarcore);
     EXPECT_EQ(fs::canonical(plat::CurrentFolder()).string(), CanonicalBinDir());
     EXPECT_TRUE(CFileMgrBlockMapCashe::Instance().bRunning());
@@ -403,11 +446,14 @@ TEST(ProgramRun, AttachOpensTheLogAndDetachClosesIt) {
     ScopedSettingsHome home;
     auto store = plat::SettingsStore::User();
     store.SetDword(std::string(AppRegKey) + "\\Viewer", "CreateLog", 1);
-    store.SetString(std::string(AppRegKey) + "\\General", "LogPassName", home.Dir().File("run.xml"));
+    store.SetString(std::string(AppRegKey) + "\\General", "LogPassName",
+                    home.Dir().File("run.xml"));
 
     std::string output;
     int exitCode = -1;
-    ASSERT_EQ(plat::RunProcess({std::string(DARUR_BIN_DIR) + "/sarcore-driver"}, output, exitCode, 60000), plat::kOk);
+    ASSERT_EQ(
+        plat::RunProcess({std::string(DARUR_BIN_DIR) + "/sarcore-driver"}, output, exitCode, 60000),
+        plat::kOk);
     EXPECT_EQ(exitCode, 0) << output;
     EXPECT_NE(output.find("Sarcore driver: "), std::string::npos) << output;
     EXPECT_NE(output.find("  libSarcore.so\n"), std::string::npos) << output;

@@ -37,7 +37,8 @@ uint16_t U16(const std::string& b, size_t at) {
 std::string MakeTable(const ScratchDir& dir, const std::vector<std::vector<std::string>>& rows,
                       const std::string& flags = "") {
     const std::string path = dir.File("t.dbf");
-    const DBFFieldHeader fields[] = {Field("NAME", 'C', 10), Field(" N ", 'N', 5), Field("DAT", 'D', 8)};
+    const DBFFieldHeader fields[] = {Field("NAME", 'C', 10), Field(" N ", 'N', 5),
+                                     Field("DAT", 'D', 8)};
     CDBFRead t;
     EXPECT_EQ(t.Create(path.c_str(), fields, 3), 1);
     for (const auto& r : rows) {
@@ -57,7 +58,8 @@ TEST(DBFRead, CreateWritesTheHeaderLayout) {
     ScratchDir dir;
     const std::string path = dir.File("seven.dbf");
     std::vector<DBFFieldHeader> fields;
-    for (int i = 0; i < 7; ++i) fields.push_back(Field(("F" + std::to_string(i)).c_str(), 'C', 200));
+    for (int i = 0; i < 7; ++i)
+        fields.push_back(Field(("F" + std::to_string(i)).c_str(), 'C', 200));
     CDBFRead t;
     ASSERT_EQ(t.Create(path.c_str(), fields.data(), 7), 1);
     EXPECT_EQ(t.IsOpen(), 1);
@@ -81,7 +83,8 @@ TEST(DBFRead, CreateWritesTheHeaderLayout) {
 
 TEST(DBFRead, RowsAreAppendedAndReadBack) {
     ScratchDir dir;
-    const std::string path = MakeTable(dir, {{"alpha", "42", "20240305"}, {"beta", "-7", "19991231"}, {"gamma", "3.5", ""}});
+    const std::string path = MakeTable(
+        dir, {{"alpha", "42", "20240305"}, {"beta", "-7", "19991231"}, {"gamma", "3.5", ""}});
     const std::string b = ReadAll(path);
     EXPECT_EQ(U32(b, 4), 3u);
     ASSERT_EQ(b.size(), 130u + 3 * 24);
@@ -115,7 +118,8 @@ TEST(DBFRead, RowsAreAppendedAndReadBack) {
 
 TEST(DBFRead, DeletedRecordsAreSkipped) {
     ScratchDir dir;
-    const std::string path = MakeTable(dir, {{"a", "1", ""}, {"b", "2", ""}, {"c", "3", ""}}, " * ");
+    const std::string path =
+        MakeTable(dir, {{"a", "1", ""}, {"b", "2", ""}, {"c", "3", ""}}, " * ");
     CDBFRead t;
     ASSERT_EQ(t.Open(path.c_str(), 1), 1);
     EXPECT_STREQ(t.GetStringItem(0), "a");
@@ -159,7 +163,9 @@ TEST(DBFRead, LongTextIsCutInTheFileOnly) {
     ASSERT_EQ(t.SaveCurentRow(), 1);
     t.Close();
     const std::string b = ReadAll(path);
-    EXPECT_EQ(b.substr(130, 24), " a text lon12345" "20240305");
+    EXPECT_EQ(b.substr(130, 24),
+              " a text lon12345"
+              "20240305");
 }
 
 TEST(DBFRead, MappedTablesRefuseWritesAndGiveDirectAccess) {

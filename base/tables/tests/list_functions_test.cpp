@@ -64,7 +64,8 @@ TEST(DateTexts, TwoDigitYearsAroundTheCentury) {
 
 TEST(ComboCopies, TextsAndItemData) {
     CComboBox a, b;
-    if (!a.Create(WS_CHILD, RECT{0, 0, 100, 100}, nullptr, 1) || !b.Create(WS_CHILD, RECT{0, 0, 100, 100}, nullptr, 2))
+    if (!a.Create(WS_CHILD, RECT{0, 0, 100, 100}, nullptr, 1) ||
+        !b.Create(WS_CHILD, RECT{0, 0, 100, 100}, nullptr, 2))
         GTEST_SKIP() << "combo boxes cannot be created here";
     a.SetItemData(a.AddString("one"), 11);
     a.SetItemData(a.AddString(std::string(1500, 'x').c_str()), 22);
@@ -98,11 +99,13 @@ class Odbc : public ::testing::Test {
 protected:
     void SetUp() override {
         const char* drivers[] = {"/usr/lib/x86_64-linux-gnu/odbc/libsqlite3odbc.so",
-                                 "/usr/lib/aarch64-linux-gnu/odbc/libsqlite3odbc.so", "/usr/lib/odbc/libsqlite3odbc.so"};
+                                 "/usr/lib/aarch64-linux-gnu/odbc/libsqlite3odbc.so",
+                                 "/usr/lib/odbc/libsqlite3odbc.so"};
         std::string driver;
         for (const char* d : drivers)
             if (std::filesystem::exists(d)) driver = d;
-        if (driver.empty()) GTEST_SKIP() << "the SQLite ODBC driver (libsqliteodbc) is not installed";
+        if (driver.empty())
+            GTEST_SKIP() << "the SQLite ODBC driver (libsqliteodbc) is not installed";
         std::ofstream(dir.File("odbcinst.ini")) << "[DarurSQLite]\nDriver=" << driver << "\n";
         std::ofstream(dir.File("odbc.ini")) << "";
         for (const char* v : {"ODBCSYSINI", "ODBCINI"}) {
@@ -114,14 +117,19 @@ protected:
         const std::string connect = "DRIVER=DarurSQLite;Database=" + dir.File("t.db") + ";";
         ASSERT_TRUE(db.OpenEx(connect.c_str()));
         db.ExecuteSQL("CREATE TABLE t (code INTEGER, name TEXT, d TEXT, x REAL)");
-        const char* rows[][4] = {{"3", "three", "2024-03-05", "0"}, {"1", "one", "1999-12-31", "2.50"}, {"7", "O'Brien; DROP TABLE t", "2000-01-01", "1e3"}};
-        for (auto& r : rows) db.ExecuteSQL("INSERT INTO t VALUES (?, ?, ?, ?)", {r[0], r[1], r[2], r[3]});
+        const char* rows[][4] = {{"3", "three", "2024-03-05", "0"},
+                                 {"1", "one", "1999-12-31", "2.50"},
+                                 {"7", "O'Brien; DROP TABLE t", "2000-01-01", "1e3"}};
+        for (auto& r : rows)
+            db.ExecuteSQL("INSERT INTO t VALUES (?, ?, ?, ?)", {r[0], r[1], r[2], r[3]});
     }
     void TearDown() override {
         db.Close();
         for (auto& [k, v] : saved) {
-            if (v) setenv(k.c_str(), v->c_str(), 1);
-            else unsetenv(k.c_str());
+            if (v)
+                setenv(k.c_str(), v->c_str(), 1);
+            else
+                unsetenv(k.c_str());
         }
     }
     ScratchDir dir;
@@ -154,9 +162,11 @@ TEST_F(Odbc, QueriesFillTargets) {
     EXPECT_STREQ(ds[0], "05.03.2024");
 
     EXPECT_EQ(GetRecordCount("SELECT * FROM t", &db), 3);
-    EXPECT_STREQ(GetValue("SELECT name FROM t WHERE code = ?", &db, {"7"}), "O'Brien; DROP TABLE t");
+    EXPECT_STREQ(GetValue("SELECT name FROM t WHERE code = ?", &db, {"7"}),
+                 "O'Brien; DROP TABLE t");
     EXPECT_STREQ(GetValue("SELECT name FROM t WHERE code = 99", &db), "");
-    EXPECT_STREQ(GetData("SELECT d FROM t WHERE name = ?", &db, {"O'Brien; DROP TABLE t"}), "01.01.2000");
+    EXPECT_STREQ(GetData("SELECT d FROM t WHERE name = ?", &db, {"O'Brien; DROP TABLE t"}),
+                 "01.01.2000");
 }
 
 TEST_F(Odbc, CodeCombosTakeCodesFromTheFirstOfTwoColumns) {

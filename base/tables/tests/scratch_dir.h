@@ -11,7 +11,8 @@ public:
     ScratchDir() {
         static std::atomic<int> counter{0};
         m_path = std::filesystem::temp_directory_path() /
-                 ("darur-tables-" + std::to_string(std::random_device{}()) + "-" + std::to_string(counter++));
+                 ("darur-tables-" + std::to_string(std::random_device{}()) + "-" +
+                  std::to_string(counter++));
         std::filesystem::create_directories(m_path);
     }
     ~ScratchDir() {

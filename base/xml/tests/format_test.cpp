@@ -15,15 +15,12 @@ constexpr int64_t kMay30 = 1022751010;
 // Runs a body with TZ set, restoring the old value afterwards.
 class ZoneGuard {
 public:
-    explicit ZoneGuard(const char* tz)
-    {
-        if (const char* old = std::getenv("TZ"))
-            m_old = old, m_had = true;
+    explicit ZoneGuard(const char* tz) {
+        if (const char* old = std::getenv("TZ")) m_old = old, m_had = true;
         setenv("TZ", tz, 1);
         tzset();
     }
-    ~ZoneGuard()
-    {
+    ~ZoneGuard() {
         if (m_had)
             setenv("TZ", m_old.c_str(), 1);
         else
@@ -38,8 +35,7 @@ private:
 
 }  // namespace
 
-TEST(XmlFormat, DateTimeIsWrittenInTheZoneItNames)
-{
+TEST(XmlFormat, DateTimeIsWrittenInTheZoneItNames) {
     struct Case {
         int64_t time;
         int zone, fraction;
@@ -69,8 +65,7 @@ TEST(XmlFormat, DateTimeIsWrittenInTheZoneItNames)
     EXPECT_EQ(BXMLElementW::s_wstrFromDate(kMay30 + 15 * 3600, 0), L"2002-05-31Z");
 }
 
-TEST(XmlFormat, Numbers)
-{
+TEST(XmlFormat, Numbers) {
     EXPECT_EQ(BXMLElementW::s_wstrFromDouble(0.06), L"0.06");
     EXPECT_EQ(BXMLElementW::s_wstrFromDouble(1.0 / 3), L"0.333333333333333");
     EXPECT_EQ(BXMLElementW::s_wstrFromDouble(1e-20), L"1e-20");
@@ -78,8 +73,7 @@ TEST(XmlFormat, Numbers)
     EXPECT_EQ(BXMLElementW::s_wstrFromInt(-42), L"-42");
 }
 
-TEST(XmlFormat, Angles)
-{
+TEST(XmlFormat, Angles) {
     using P = XMLPasportPositionLevel0_2;
     EXPECT_EQ(P::s_wstrFromLat(17767.16254), L"04:56:07.16254");
     EXPECT_EQ(P::s_wstrFromLong(-648000), L"-180:00:00");
@@ -90,8 +84,7 @@ TEST(XmlFormat, Angles)
     EXPECT_EQ(P::s_wstrFromLat(-0.25), L"-00:00:00.25000");
 }
 
-TEST(XmlFormat, PositionSectionWritesEveryCornerAndResets)
-{
+TEST(XmlFormat, PositionSectionWritesEveryCornerAndResets) {
     XMLPasportPositionLevel0_2 p;
     p.SetNWLat(3600);
     p.SetNWLong(-7200);
@@ -110,9 +103,9 @@ TEST(XmlFormat, PositionSectionWritesEveryCornerAndResets)
     BXMLElementW* s = root.pGetEl(L"Position", 0);
     ASSERT_NE(s, nullptr);
     const wchar_t* expected[][2] = {
-        {L"aNWLat", L"01:00:00"},        {L"aNWLong", L"-002:00:00"},    {L"aNELat", L"00:00:01.50000"},
-        {L"aNELong", L"000:03:00"},      {L"aSELat", L"-00:01:00"},      {L"aSELong", L"010:00:00"},
-        {L"aSWLat", L"00:00:59"},        {L"aSWLong", L"000:00:01"},     {L"aMidLat", L"04:56:07.16254"},
+        {L"aNWLat", L"01:00:00"},    {L"aNWLong", L"-002:00:00"}, {L"aNELat", L"00:00:01.50000"},
+        {L"aNELong", L"000:03:00"},  {L"aSELat", L"-00:01:00"},   {L"aSELong", L"010:00:00"},
+        {L"aSWLat", L"00:00:59"},    {L"aSWLong", L"000:00:01"},  {L"aMidLat", L"04:56:07.16254"},
         {L"aMidLong", L"180:00:00"},
     };
     ASSERT_EQ(s->iGetCountEl(), 10);
@@ -127,8 +120,7 @@ TEST(XmlFormat, PositionSectionWritesEveryCornerAndResets)
     EXPECT_EQ(p.dGetMidLong(), 0);
 }
 
-TEST(XmlFormat, MachineZoneUsesTheStandardOffset)
-{
+TEST(XmlFormat, MachineZoneUsesTheStandardOffset) {
     {
         ZoneGuard tz("Europe/Moscow");
         EXPECT_EQ(wstrGetCurrentTimeZone(), L"+03:00");
@@ -145,8 +137,7 @@ TEST(XmlFormat, MachineZoneUsesTheStandardOffset)
     }
 }
 
-TEST(XmlFormat, DatesGuidsAndWideCopies)
-{
+TEST(XmlFormat, DatesGuidsAndWideCopies) {
     plat::SystemTime st;
     st.year = 2024;
     st.month = 3;

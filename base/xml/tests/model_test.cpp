@@ -7,18 +7,18 @@
 
 namespace {
 
-std::string Text(const BFStringA& s) { return std::string(static_cast<const char*>(s)); }
+std::string Text(const BFStringA& s) {
+    return std::string(static_cast<const char*>(s));
+}
 
-BXMLElement Named(const char* name, const char* text = nullptr)
-{
+BXMLElement Named(const char* name, const char* text = nullptr) {
     BXMLElement e;
     e.m_bfsaName = name;
     e.m_bfsaText = text;
     return e;
 }
 
-BXMLElement Parsed(const char* xml)
-{
+BXMLElement Parsed(const char* xml) {
     BXMLElement root;
     EXPECT_EQ(iParseXML(BFStringA(xml), root), 0) << xml;
     return root;
@@ -26,8 +26,7 @@ BXMLElement Parsed(const char* xml)
 
 }  // namespace
 
-TEST(BXMLElement, ArraysAppearOnFirstAddAndGoWithRemoveAll)
-{
+TEST(BXMLElement, ArraysAppearOnFirstAddAndGoWithRemoveAll) {
     BXMLElement e = Named("e", "t");
     EXPECT_EQ(e.iGetCountAttr(), 0);
     EXPECT_EQ(e.iGetCountEl(), 0);
@@ -43,8 +42,7 @@ TEST(BXMLElement, ArraysAppearOnFirstAddAndGoWithRemoveAll)
     EXPECT_EQ(Text(e.m_bfsaText), "t");
 }
 
-TEST(BXMLElement, ChildrenByName)
-{
+TEST(BXMLElement, ChildrenByName) {
     BXMLElement e;
     e.iAddEl(Named("a", "1"));
     e.iAddEl(Named("b"));
@@ -63,16 +61,17 @@ TEST(BXMLElement, ChildrenByName)
     EXPECT_EQ(found.GetData(), nullptr);
 }
 
-TEST(BXMLElement, DottedPaths)
-{
-    const BXMLElement root = Parsed("<product><burst/><burst a='v'><t0>5</t0></burst><x>1</x><x>2</x></product>");
+TEST(BXMLElement, DottedPaths) {
+    const BXMLElement root =
+        Parsed("<product><burst/><burst a='v'><t0>5</t0></burst><x>1</x><x>2</x></product>");
     const BXMLElement* p = root.pGetEl(0);
     ASSERT_NE(p, nullptr);
     EXPECT_EQ(Text(root.bfsaGetElByPath("product.burst[1].t0")), "5");
     EXPECT_EQ(root.pGetElByPath("product.burst[2]"), nullptr);
     EXPECT_EQ(Text(p->bfsaGetElByPath("x[ 1 ]")), "2");
     EXPECT_EQ(Text(p->bfsaGetElByPath("x.")), "1");
-    for (const char* bad : {"x[1]y", "x[", "x[]", "x[abc]", "x[99999999999]", "nothing", "product..x"})
+    for (const char* bad :
+         {"x[1]y", "x[", "x[]", "x[abc]", "x[99999999999]", "nothing", "product..x"})
         EXPECT_EQ(p->pGetElByPath(bad), nullptr) << bad;
     EXPECT_EQ(p->pGetElByPath(nullptr), nullptr);
     EXPECT_EQ(Text(root.bfsaGetAttrByPath("product.burst[1]", "a")), "v");
@@ -81,9 +80,9 @@ TEST(BXMLElement, DottedPaths)
     EXPECT_TRUE(root.bfsaGetAttrByPath("product.none", "a").IsEmpty());
 }
 
-TEST(BXMLElement, TypedValues)
-{
-    const BXMLElement root = Parsed("<r><i> 42abc</i><s>abc</s><d>-1.5e3x</d><big>99999999999</big></r>");
+TEST(BXMLElement, TypedValues) {
+    const BXMLElement root =
+        Parsed("<r><i> 42abc</i><s>abc</s><d>-1.5e3x</d><big>99999999999</big></r>");
     int i = 7;
     EXPECT_EQ(root.iGetInt("r.i", i), 0);
     EXPECT_EQ(i, 42);
@@ -99,8 +98,7 @@ TEST(BXMLElement, TypedValues)
     EXPECT_EQ(root.iGetDouble("r.s", d), 2);
 }
 
-TEST(BXMLElement, Dates)
-{
+TEST(BXMLElement, Dates) {
     struct Case {
         const char* text;
         int flags;
@@ -133,8 +131,7 @@ TEST(BXMLElement, Dates)
     EXPECT_EQ(BXMLElement().iGetDate("t", day, seconds, 0), 1);
 }
 
-TEST(BXMLElement, DayNumbers)
-{
+TEST(BXMLElement, DayNumbers) {
     EXPECT_EQ(iGetDay(1, 1, 1), 0);
     EXPECT_EQ(iGetDay(1900, 1, 1), 693595);
     EXPECT_EQ(iGetDay(2000, 3, 1), 730179);
@@ -144,8 +141,7 @@ TEST(BXMLElement, DayNumbers)
     EXPECT_EQ(iGetDay(2000, 13, 40), iGetDay(2000, 12, 31));
 }
 
-TEST(BXMLElement, DeepCopyIsIndependent)
-{
+TEST(BXMLElement, DeepCopyIsIndependent) {
     BXMLElement root = Parsed("<a k='v'><b><c><d>x</d></c></b></a>");
     BXMLElement copy(root);
     copy.pGetElByPath("a.b.c.d")->m_bfsaText = "changed";
@@ -167,8 +163,7 @@ TEST(BXMLElement, DeepCopyIsIndependent)
     EXPECT_FALSE(Named("n", "t") == Named("n", "u"));
 }
 
-TEST(BXMLElement, SizeEstimates)
-{
+TEST(BXMLElement, SizeEstimates) {
     BXMLElement root;
     BXMLElement a = Named("ab", "xyz");
     a.iAddAttr(BXMLAttr("k", "vv"));
@@ -183,8 +178,7 @@ TEST(BXMLElement, SizeEstimates)
     EXPECT_EQ(w.iGetSizeFile(0), 13);
 }
 
-TEST(BXMLElementW, AddSlotsAndLookups)
-{
+TEST(BXMLElementW, AddSlotsAndLookups) {
     BXMLElementW w;
     BXMLElementW* slot = w.iAddEl();
     ASSERT_NE(slot, nullptr);

@@ -13,29 +13,26 @@
 
 namespace {
 
-std::string Text(const BFStringA& s) { return std::string(static_cast<const char*>(s)); }
+std::string Text(const BFStringA& s) {
+    return std::string(static_cast<const char*>(s));
+}
 
-int Parse(const std::string& xml, BXMLElement& root)
-{
+int Parse(const std::string& xml, BXMLElement& root) {
     BFStringA text;
     text.iSetString(int(xml.size()), xml.data());
     return iParseXML(text, root);
 }
 
-std::string Nested(int depth)
-{
+std::string Nested(int depth) {
     std::string s;
-    for (int i = 0; i < depth; ++i)
-        s += "<e>";
-    for (int i = 0; i < depth; ++i)
-        s += "</e>";
+    for (int i = 0; i < depth; ++i) s += "<e>";
+    for (int i = 0; i < depth; ++i) s += "</e>";
     return s;
 }
 
 }  // namespace
 
-TEST(XmlParser, DeclarationAttributesAndText)
-{
+TEST(XmlParser, DeclarationAttributesAndText) {
     BXMLElement root;
     root.m_bfsaName = "root";
     ASSERT_EQ(Parse("<?xml version='1.0'?>\r\n<a x='1' y = '2'> t <b/> u </a>", root), 0);
@@ -53,18 +50,32 @@ TEST(XmlParser, DeclarationAttributesAndText)
     EXPECT_EQ(Text(a->pGetEl(0)->m_bfsaName), "b");
 }
 
-TEST(XmlParser, ResultCodes)
-{
+TEST(XmlParser, ResultCodes) {
     struct Case {
         const char* xml;
         int code;
     } cases[] = {
-        {"\xEF\xBB\xBF<a/>", 10}, {"abc", 10},         {"<a><b></a>", 25}, {"<a>text", 51},
-        {"<a x=1>", 90},          {"<a x>", 60},        {"<a", 40},         {"<?xml", 20},
-        {"<a></ a>", 25},         {"<a x=", 70},        {"<a x='1>", 80},   {"<a ", 50},
-        {"<", 30},                {"<a></a", 24},       {"<a><?p?>x</a>", 10},
-        {"<a>1</a><b/>", 0},      {"", 0},              {" \r\n\t", 0},     {"<a><?p?><b/></a>", 0},
-        {"<a\t>x</a >", 0},       {"<a></a x", 27},
+        {"\xEF\xBB\xBF<a/>", 10},
+        {"abc", 10},
+        {"<a><b></a>", 25},
+        {"<a>text", 51},
+        {"<a x=1>", 90},
+        {"<a x>", 60},
+        {"<a", 40},
+        {"<?xml", 20},
+        {"<a></ a>", 25},
+        {"<a x=", 70},
+        {"<a x='1>", 80},
+        {"<a ", 50},
+        {"<", 30},
+        {"<a></a", 24},
+        {"<a><?p?>x</a>", 10},
+        {"<a>1</a><b/>", 0},
+        {"", 0},
+        {" \r\n\t", 0},
+        {"<a><?p?><b/></a>", 0},
+        {"<a\t>x</a >", 0},
+        {"<a></a x", 27},
     };
     for (const Case& c : cases) {
         BXMLElement root;
@@ -72,8 +83,7 @@ TEST(XmlParser, ResultCodes)
     }
 }
 
-TEST(XmlParser, WhatStaysAfterTheRules)
-{
+TEST(XmlParser, WhatStaysAfterTheRules) {
     BXMLElement root;
     ASSERT_EQ(Parse("<a>1</a><b/>", root), 0);
     EXPECT_EQ(root.iGetCountEl(), 1);
@@ -91,16 +101,14 @@ TEST(XmlParser, WhatStaysAfterTheRules)
     EXPECT_EQ(Parse(std::string("<a>x\0y</a>", 10), root), 0);  // a zero byte in content
 }
 
-TEST(XmlParser, RefusesExcessiveNesting)
-{
+TEST(XmlParser, RefusesExcessiveNesting) {
     BXMLElement root;
     EXPECT_EQ(Parse(Nested(kXmlMaxDepth), root), 0);
     EXPECT_EQ(Parse(Nested(kXmlMaxDepth + 1), root), kXmlTooDeep);
     EXPECT_EQ(Parse(Nested(100000), root), kXmlTooDeep);
 }
 
-TEST(XmlParser, RoundTripThroughTheNarrowWriter)
-{
+TEST(XmlParser, RoundTripThroughTheNarrowWriter) {
     BXMLElement root;
     ASSERT_EQ(Parse("<a k=\"v\"><b>t</b></a>", root), 0);
     BFStringA out;
@@ -119,8 +127,7 @@ TEST(XmlParser, RoundTripThroughTheNarrowWriter)
     EXPECT_EQ(Text(none), "\n");
 }
 
-TEST(XmlWriter, WideLayout)
-{
+TEST(XmlWriter, WideLayout) {
     BXMLElementW r;
     r.m_wstrName = L"R";
     BXMLElementW* a = r.iAddEl();
@@ -140,11 +147,11 @@ TEST(XmlWriter, WideLayout)
     b->m_wstrText = L"t";
     ArrayWChar mixed;
     b->iToArray(mixed, 0);
-    EXPECT_EQ(std::wstring(mixed.GetData(), size_t(mixed.GetSize())), L"<B k=\"v\">\n  t  <C>x</C>\n</B>\n");
+    EXPECT_EQ(std::wstring(mixed.GetData(), size_t(mixed.GetSize())),
+              L"<B k=\"v\">\n  t  <C>x</C>\n</B>\n");
 }
 
-TEST(XmlWriter, Utf8File)
-{
+TEST(XmlWriter, Utf8File) {
     const TempDir tmp;
     const std::filesystem::path& dir = tmp.Path();
     const std::string path = (dir / "out.xml").string();
@@ -157,8 +164,7 @@ TEST(XmlWriter, Utf8File)
     EXPECT_EQ(e.iSaveToFileUTF8((dir / "missing" / "out.xml").string().c_str()), 1);
 }
 
-TEST(XmlWriter, EscapingAndWiden)
-{
+TEST(XmlWriter, EscapingAndWiden) {
     EXPECT_EQ(EscapingCharacters(std::string("a<&'\"")), "a&lt;&amp;&apos;&quot;");
     EXPECT_EQ(EscapingCharacters(std::string("x>y")), "x&gt;y");
     EXPECT_EQ(EscapingCharacters(std::string()), "");

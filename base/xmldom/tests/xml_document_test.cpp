@@ -12,7 +12,8 @@ namespace {
 
 const char* kKml =
     "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-    "<kml xmlns=\"http://www.opengis.net/kml/2.2\" xmlns:gx=\"http://www.google.com/kml/ext/2.2\">\n"
+    "<kml xmlns=\"http://www.opengis.net/kml/2.2\" "
+    "xmlns:gx=\"http://www.google.com/kml/ext/2.2\">\n"
     "<!-- kept -->\n"
     "<Document><Folder><name>a</name><v>12.7</v><e/></Folder><Folder><name>b</name></Folder>"
     "<GroundOverlay><gx:LatLonQuad><coordinates>1,2</coordinates></gx:LatLonQuad></GroundOverlay>"
@@ -67,7 +68,8 @@ TEST(XMLDocument, PrefixedNamesAndDefaultNamespaceAreReachedAsWritten) {
     ASSERT_TRUE(d.LoadXML(kKml));
     EXPECT_EQ(d.GetNodes("kml/Document/Folder").length(), 2);
     char buf[32];
-    ASSERT_TRUE(d.GetNodeValue("kml/Document/GroundOverlay/gx:LatLonQuad/coordinates", buf, sizeof buf));
+    ASSERT_TRUE(
+        d.GetNodeValue("kml/Document/GroundOverlay/gx:LatLonQuad/coordinates", buf, sizeof buf));
     EXPECT_STREQ(buf, "1,2");
     EXPECT_FALSE(d.GetNode("kml/Document/GroundOverlay/LatLonQuad"));
     CXMLNode second = d.GetNodes("kml/Document/Folder").item(1);

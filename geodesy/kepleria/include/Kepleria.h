@@ -121,8 +121,12 @@ public:
     fVector Lagrange(const double* t, int order);
     void Lagrange(fVector& out, const double* t, int order);
     void Lagrange4(fVectorSimple& out, double t) const { s_Lagrange4(*this, out, t); }
-    void Lagrange4_rFv_t(fVectorSimple& out, double dt) const { s_Lagrange4_m_Fv_t(*this, out, dt); }
-    double dLagrange4_rFv_t(const Geopoint& p, double dt) const { return s_dLagrange4_rFv_t(*this, p, dt); }
+    void Lagrange4_rFv_t(fVectorSimple& out, double dt) const {
+        s_Lagrange4_m_Fv_t(*this, out, dt);
+    }
+    double dLagrange4_rFv_t(const Geopoint& p, double dt) const {
+        return s_dLagrange4_rFv_t(*this, p, dt);
+    }
     static void s_Lagrange4(const CKepleria& k, fVectorSimple& out, double t);
     static void s_Lagrange4_m_Fv_t(const CKepleria& k, fVectorSimple& out, double dt);
     static void s_Lagrange_m_Fv_t(const CKepleria& k, fVectorSimple& out, double dt, int order);
@@ -140,7 +144,8 @@ public:
     static double matr_bariz(const fVector& v, double M[3][3]);
     static double matr_barizRECT(const fVector& v, double M[3][3]);
     Geopoint GeoLocation(double t, double range, int side, double alpha, double beta, double gamma);
-    int GeoLocation(Geopoint& out, double t, double range, int side, double alpha, double beta, double gamma);
+    int GeoLocation(Geopoint& out, double t, double range, int side, double alpha, double beta,
+                    double gamma);
     Geopoint GeoProssess(double t, double range, double rangeRate, int side);
     int GeoProssess(Geopoint& out, double t, double range, double rangeRate, int side);
 
@@ -148,8 +153,8 @@ public:
     // without a valid geometry the result is 0 and the outputs are 0.
     double centroid(double t, double range, double alpha, double beta, double gamma, int side,
                     int* status = nullptr);
-    double centroid_NEW(double t, double range, double alpha, double beta, double reserved, int side,
-                        int* status = nullptr);
+    double centroid_NEW(double t, double range, double alpha, double beta, double reserved,
+                        int side, int* status = nullptr);
     double radial_speed(double t, double latitude, double longitude, double height, double* range,
                         int* status = nullptr);
     double attitude(double t, double* pitch, double* yaw, double* roll, int* status = nullptr);

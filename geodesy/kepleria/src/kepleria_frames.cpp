@@ -79,7 +79,9 @@ double CKepleria::StarTime(double day) {
     return kTwoPi * (turns - std::trunc(turns));
 }
 
-fVector CKepleria::ABS_Grnv(const fVector& v) { return rotate_to_greenwich(v, theta_of(v)); }
+fVector CKepleria::ABS_Grnv(const fVector& v) {
+    return rotate_to_greenwich(v, theta_of(v));
+}
 
 fVector CKepleria::ABS_Grnv(const fVector& v, double S0deg) {
     return rotate_to_greenwich(v, (v.time - (v.day - 1.0) * 86400.0) * w + S0deg * kDegree);
@@ -89,7 +91,9 @@ fVector CKepleria::ABS_GrnvR_t(const fVector& v, double angle0deg, double t0) {
     return rotate_to_greenwich(v, (v.time - t0) * w + angle0deg * kDegree);
 }
 
-fVector CKepleria::Grnv_ABS(const fVector& v) { return rotate_to_inertial(v, theta_of(v)); }
+fVector CKepleria::Grnv_ABS(const fVector& v) {
+    return rotate_to_inertial(v, theta_of(v));
+}
 
 void CKepleria::ABS_to_Grinvich(const Ephemeris_Struct* in, Ephemeris_Struct* out) {
     const double theta = StarTime(in->date.dayNumber) + w * in->date.seconds;
@@ -114,8 +118,8 @@ void CKepleria::Elements_to_Ephemeris(Ephemeris_Struct* out, const Elements_Stru
     const double k = std::sqrt(kMu / p);
     const double vr = k * e * std::sin(nu);
     const double vt = k * (1.0 + e * std::cos(nu));
-    const double cu = std::cos(u), su = std::sin(u), cO = std::cos(O), sO = std::sin(O), ci = std::cos(i),
-                 si = std::sin(i);
+    const double cu = std::cos(u), su = std::sin(u), cO = std::cos(O), sO = std::sin(O),
+                 ci = std::cos(i), si = std::sin(i);
     const double R[3] = {cu * cO - su * sO * ci, cu * sO + su * cO * ci, su * si};
     const double T[3] = {-su * cO - cu * sO * ci, -su * sO + cu * cO * ci, cu * si};
     Ephemeris_Struct inertial = *out;
@@ -158,8 +162,9 @@ void CKepleria::Ephemeris_to_Elements(const Ephemeris_Struct* in, Elements_Struc
     }
     // For an equatorial orbit the argument of latitude is counted from the x axis.
     const double si = std::sin(i);
-    double u = std::fabs(si) > 1e-12 ? std::atan2(z / (r * si), (x * std::cos(O) + y * std::sin(O)) / r)
-                                     : std::atan2(y, x) - O;
+    double u = std::fabs(si) > 1e-12
+                   ? std::atan2(z / (r * si), (x * std::cos(O) + y * std::sin(O)) / r)
+                   : std::atan2(y, x) - O;
     if (u < 0) u += kTwoPi;
     out->a = a;
     out->e = e;

@@ -10,16 +10,36 @@ constexpr double w = CKepleria::kEarthRate;
 struct V3 {
     double x, y, z;
 };
-V3 operator+(V3 a, V3 b) { return {a.x + b.x, a.y + b.y, a.z + b.z}; }
-V3 operator-(V3 a, V3 b) { return {a.x - b.x, a.y - b.y, a.z - b.z}; }
-V3 operator*(double k, V3 a) { return {k * a.x, k * a.y, k * a.z}; }
-double dot(V3 a, V3 b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
-V3 cross(V3 a, V3 b) { return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x}; }
-double norm(V3 a) { return std::sqrt(dot(a, a)); }
-V3 unit(V3 a) { return (1.0 / norm(a)) * a; }
-V3 pos(const fVector& v) { return {v.x, v.y, v.z}; }
-V3 vel(const fVector& v) { return {v.vx, v.vy, v.vz}; }
-V3 column(const double M[3][3], int j) { return {M[0][j], M[1][j], M[2][j]}; }
+V3 operator+(V3 a, V3 b) {
+    return {a.x + b.x, a.y + b.y, a.z + b.z};
+}
+V3 operator-(V3 a, V3 b) {
+    return {a.x - b.x, a.y - b.y, a.z - b.z};
+}
+V3 operator*(double k, V3 a) {
+    return {k * a.x, k * a.y, k * a.z};
+}
+double dot(V3 a, V3 b) {
+    return a.x * b.x + a.y * b.y + a.z * b.z;
+}
+V3 cross(V3 a, V3 b) {
+    return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
+}
+double norm(V3 a) {
+    return std::sqrt(dot(a, a));
+}
+V3 unit(V3 a) {
+    return (1.0 / norm(a)) * a;
+}
+V3 pos(const fVector& v) {
+    return {v.x, v.y, v.z};
+}
+V3 vel(const fVector& v) {
+    return {v.vx, v.vy, v.vz};
+}
+V3 column(const double M[3][3], int j) {
+    return {M[0][j], M[1][j], M[2][j]};
+}
 void set_column(double M[3][3], int j, V3 a) {
     M[0][j] = a.x;
     M[1][j] = a.y;
@@ -38,7 +58,8 @@ V3 frame_velocity(const fVector& s, int system) {
 int common_search(V3 S, V3 A, V3 B, V3 C, double rho, int side, double a, double b, V3* out) {
     const double S2 = dot(S, S);
     const double cosStart = (S2 + rho * rho - 40589641.0) / (2.0 * rho * std::sqrt(S2));
-    if (!(rho > 0.0) || !std::isfinite(cosStart) || cosStart > 1.0 || cosStart < -1.0) return kGeoNoPoint;
+    if (!(rho > 0.0) || !std::isfinite(cosStart) || cosStart > 1.0 || cosStart < -1.0)
+        return kGeoNoPoint;
     double th = std::acos(cosStart);
     V3 q{};
     bool settled = false;
@@ -87,8 +108,8 @@ void to_degrees(Geopoint& g) {
 
 // Look direction of GeoLocation and centroid from the attitude angles.
 void attitude_axes(V3 T, V3 N, V3 R, double alpha, double beta, double gamma, V3* A, V3* B) {
-    const double sa = std::sin(alpha), ca = std::cos(alpha), sb = std::sin(beta), cb = std::cos(beta),
-                 sg = std::sin(gamma), cg = std::cos(gamma);
+    const double sa = std::sin(alpha), ca = std::cos(alpha), sb = std::sin(beta),
+                 cb = std::cos(beta), sg = std::sin(gamma), cg = std::cos(gamma);
     *A = (-sb * cg) * T + (cb * cg) * N + sg * R;
     *B = (sb * sg * ca + cb * sa) * T + (sb * sa - cb * sg * ca) * N + (ca * cg) * R;
 }
@@ -115,8 +136,8 @@ double CKepleria::matr_barizRECT(const fVector& v, double M[3][3]) {
     return norm(r);
 }
 
-int CKepleria::GeoLocation(Geopoint& out, double t, double range, int side, double alpha, double beta,
-                           double gamma) {
+int CKepleria::GeoLocation(Geopoint& out, double t, double range, int side, double alpha,
+                           double beta, double gamma) {
     out = initial_point();
     if (!IsOrbitReady()) {
         mark_invalid(out);
@@ -156,7 +177,8 @@ int CKepleria::GeoLocation(Geopoint& out, double t, double range, int side, doub
     return kGeoValid;
 }
 
-Geopoint CKepleria::GeoLocation(double t, double range, int side, double alpha, double beta, double gamma) {
+Geopoint CKepleria::GeoLocation(double t, double range, int side, double alpha, double beta,
+                                double gamma) {
     Geopoint g;
     GeoLocation(g, t, range, side, alpha, beta, gamma);
     return g;
@@ -180,8 +202,8 @@ int CKepleria::GeoProssess(Geopoint& out, double t, double range, double rangeRa
     matr_bariz(S, M);
     const V3 Vh = column(M, 0), N = column(M, 1), W = column(M, 2);
     V3 P;
-    const int st = common_search(pos(S), N, W, (-range * std::cos(psi)) * Vh, range * std::sin(psi), side, m_a,
-                                 m_b, &P);
+    const int st = common_search(pos(S), N, W, (-range * std::cos(psi)) * Vh, range * std::sin(psi),
+                                 side, m_a, m_b, &P);
     if (st != kGeoValid) {
         mark_invalid(out);
         return st;
@@ -206,8 +228,8 @@ double report(int* status, int value, double result) {
 }
 }  // namespace
 
-double CKepleria::centroid(double t, double range, double alpha, double beta, double gamma, int side,
-                           int* status) {
+double CKepleria::centroid(double t, double range, double alpha, double beta, double gamma,
+                           int side, int* status) {
     if (!IsOrbitReady()) return report(status, kGeoNoOrbit, 0);
     const fVector S = Lagrange(&t, 7);
     const V3 V = frame_velocity(S, m_system);
@@ -240,7 +262,8 @@ double CKepleria::centroid_NEW(double t, double range, double alpha, double beta
     double M[3][3];
     matr_bariz(fr, M);
     const V3 Vh = column(M, 0), N = column(M, 1), W = column(M, 2);
-    const double sa = std::sin(alpha), ca = std::cos(alpha), sb = std::sin(beta), cb = std::cos(beta);
+    const double sa = std::sin(alpha), ca = std::cos(alpha), sb = std::sin(beta),
+                 cb = std::cos(beta);
     const V3 A = (sb * ca) * Vh + cb * N - (sb * sa) * W;
     const V3 B = sa * Vh + ca * W;
     V3 P;
@@ -250,8 +273,8 @@ double CKepleria::centroid_NEW(double t, double range, double alpha, double beta
     return report(status, kGeoValid, dot(vel(S), d) / norm(d));
 }
 
-double CKepleria::radial_speed(double t, double latitude, double longitude, double height, double* range,
-                               int* status) {
+double CKepleria::radial_speed(double t, double latitude, double longitude, double height,
+                               double* range, int* status) {
     if (!IsOrbitReady()) {
         if (range) *range = 0;
         return report(status, kGeoNoOrbit, 0);
@@ -260,8 +283,8 @@ double CKepleria::radial_speed(double t, double latitude, double longitude, doub
     const double phi = latitude * kDegree, lam = longitude * kDegree;
     const double sp = std::sin(phi), cp = std::cos(phi);
     const double m = std::sqrt(0.9933056200098027 * sp * sp + cp * cp);
-    const V3 P{(6378.137 / m + height) * cp * std::cos(lam), (6378.137 / m + height) * cp * std::sin(lam),
-               (6335.439327292463 / m + height) * sp};
+    const V3 P{(6378.137 / m + height) * cp * std::cos(lam),
+               (6378.137 / m + height) * cp * std::sin(lam), (6335.439327292463 / m + height) * sp};
     const V3 d = pos(S) - P;
     const double n = norm(d);
     if (range) *range = n;
@@ -298,8 +321,8 @@ double CKepleria::attitude(double t, double* pitch, double* yaw, double* roll, i
     return report(status, kGeoValid, speed);
 }
 
-void CKepleria::PitchYaw(double t, double range1, double rangeRate1, double range2, double rangeRate2,
-                         double* pitch, double* yaw, int side, int* status) {
+void CKepleria::PitchYaw(double t, double range1, double rangeRate1, double range2,
+                         double rangeRate2, double* pitch, double* yaw, int side, int* status) {
     if (pitch) *pitch = 0;
     if (yaw) *yaw = 0;
     Geopoint P1, P2;

@@ -37,14 +37,19 @@ WeightTable make_table(int m) {
 }
 
 const WeightTable& table(int m) {
-    static const WeightTable t1 = make_table(1), t2 = make_table(2), t3 = make_table(3), t4 = make_table(4),
-                             t8 = make_table(8);
+    static const WeightTable t1 = make_table(1), t2 = make_table(2), t3 = make_table(3),
+                             t4 = make_table(4), t8 = make_table(8);
     switch (m) {
-    case 1: return t1;
-    case 2: return t2;
-    case 3: return t3;
-    case 4: return t4;
-    default: return t8;
+        case 1:
+            return t1;
+        case 2:
+            return t2;
+        case 3:
+            return t3;
+        case 4:
+            return t4;
+        default:
+            return t8;
     }
 }
 
@@ -54,9 +59,13 @@ double weight(const WeightTable& t, int k, double s) {
     return v * s;
 }
 
-int nodes_of(int order) { return order <= 4 ? order : 8; }
+int nodes_of(int order) {
+    return order <= 4 ? order : 8;
+}
 
-bool ready(const CKepleria& k) { return k.IsOrbitReady() && k.m_step != 0.0; }
+bool ready(const CKepleria& k) {
+    return k.IsOrbitReady() && k.m_step != 0.0;
+}
 
 // x..vz and the time at the signed distance s (in steps) back from the newest node.
 void evaluate(const CKepleria& k, int m, double s, double out[7]) {
@@ -73,7 +82,9 @@ void evaluate(const CKepleria& k, int m, double s, double out[7]) {
     for (int i = 0; i < 7; ++i) out[i] = base[i] - k.m_step * acc[i];
 }
 
-double signed_steps(const CKepleria& k, double t) { return (k.m_state.time - t) / k.m_step; }
+double signed_steps(const CKepleria& k, double t) {
+    return (k.m_state.time - t) / k.m_step;
+}
 
 void put_xv(fVector& o, const double v[7]) {
     o.x = v[0];
@@ -93,7 +104,9 @@ void put_simple(fVectorSimple& o, const double v[7]) {
     o.vz = v[5];
 }
 
-void zero_simple(fVectorSimple& o) { o.x = o.y = o.z = o.vx = o.vy = o.vz = 0.0; }
+void zero_simple(fVectorSimple& o) {
+    o.x = o.y = o.z = o.vx = o.vy = o.vz = 0.0;
+}
 
 // Orders 1..3: all nine fields; the whole state near the newest node.
 void opt_full(const CKepleria& k, fVector& out, double t, int order) {
@@ -133,8 +146,8 @@ void opt_xv(const CKepleria& k, fVector& out, double t, int order) {
 }  // namespace
 
 const LagrangeOptFun CKepleria::ms_afunLagrangeOpt[8] = {
-    &CKepleria::s_LagrangeOpt_0, &CKepleria::s_LagrangeOpt_1, &CKepleria::s_LagrangeOpt_2,
-    &CKepleria::s_LagrangeOpt_3, &CKepleria::s_LagrangeOpt_4, &CKepleria::s_LagrangeOpt_567,
+    &CKepleria::s_LagrangeOpt_0,   &CKepleria::s_LagrangeOpt_1,  &CKepleria::s_LagrangeOpt_2,
+    &CKepleria::s_LagrangeOpt_3,   &CKepleria::s_LagrangeOpt_4,  &CKepleria::s_LagrangeOpt_567,
     &CKepleria::s_LagrangeOpt_567, &CKepleria::s_LagrangeOpt_567};
 
 LagrangeOptFun CKepleria::GetFunLagrangeOpt(int order) {
@@ -191,12 +204,24 @@ void CKepleria::s_Lagrange_m_Fv_t(const CKepleria& k, fVectorSimple& out, double
     put_simple(out, v);
 }
 
-void CKepleria::s_LagrangeOpt_0(const CKepleria&, fVector& out, double) { out = fVector{}; }
-void CKepleria::s_LagrangeOpt_1(const CKepleria& k, fVector& out, double t) { opt_full(k, out, t, 1); }
-void CKepleria::s_LagrangeOpt_2(const CKepleria& k, fVector& out, double t) { opt_full(k, out, t, 2); }
-void CKepleria::s_LagrangeOpt_3(const CKepleria& k, fVector& out, double t) { opt_full(k, out, t, 3); }
-void CKepleria::s_LagrangeOpt_4(const CKepleria& k, fVector& out, double t) { opt_xv(k, out, t, 4); }
-void CKepleria::s_LagrangeOpt_567(const CKepleria& k, fVector& out, double t) { opt_xv(k, out, t, 7); }
+void CKepleria::s_LagrangeOpt_0(const CKepleria&, fVector& out, double) {
+    out = fVector{};
+}
+void CKepleria::s_LagrangeOpt_1(const CKepleria& k, fVector& out, double t) {
+    opt_full(k, out, t, 1);
+}
+void CKepleria::s_LagrangeOpt_2(const CKepleria& k, fVector& out, double t) {
+    opt_full(k, out, t, 2);
+}
+void CKepleria::s_LagrangeOpt_3(const CKepleria& k, fVector& out, double t) {
+    opt_full(k, out, t, 3);
+}
+void CKepleria::s_LagrangeOpt_4(const CKepleria& k, fVector& out, double t) {
+    opt_xv(k, out, t, 4);
+}
+void CKepleria::s_LagrangeOpt_567(const CKepleria& k, fVector& out, double t) {
+    opt_xv(k, out, t, 7);
+}
 
 double CKepleria::s_dLagrange4_rFv_t(const CKepleria& k, const Geopoint& p, double dt) {
     fVectorSimple s{};

@@ -16,15 +16,23 @@ double ellipsoid_residual(const Geopoint& g) {
 class OrbitGeo : public ::testing::Test {
 protected:
     void SetUp() override {
-        const fVector v{4299.854769, 1453.596443, 5418.885179, 5.962611698, -0.091122756, -4.695177565,
-                        44286, 44286 * 86400.0 + 19519.0, 0};
+        const fVector v{4299.854769,
+                        1453.596443,
+                        5418.885179,
+                        5.962611698,
+                        -0.091122756,
+                        -4.695177565,
+                        44286,
+                        44286 * 86400.0 + 19519.0,
+                        0};
         k.InitLagrange(&v, 120, 0);
         t = v.time + 30;
         double tt = t;
         sat = k.Lagrange(&tt, 7);
     }
     double range_to(const Geopoint& g) const {
-        return std::sqrt((g.x - sat.x) * (g.x - sat.x) + (g.y - sat.y) * (g.y - sat.y) + (g.z - sat.z) * (g.z - sat.z));
+        return std::sqrt((g.x - sat.x) * (g.x - sat.x) + (g.y - sat.y) * (g.y - sat.y) +
+                         (g.z - sat.z) * (g.z - sat.z));
     }
     CKepleria k;
     double t = 0;
@@ -39,7 +47,8 @@ TEST_F(OrbitGeo, LookOnBothSidesLiesOnTheEllipsoidAtTheRange) {
     EXPECT_NEAR(ellipsoid_residual(l), 0, 1e-9);
     EXPECT_NEAR(ellipsoid_residual(r), 0, 1e-9);
     // Opposite sides of the orbit plane.
-    const double nx = sat.y * sat.vz - sat.z * sat.vy, ny = sat.z * sat.vx - sat.x * sat.vz, nz = sat.x * sat.vy - sat.y * sat.vx;
+    const double nx = sat.y * sat.vz - sat.z * sat.vy, ny = sat.z * sat.vx - sat.x * sat.vz,
+                 nz = sat.x * sat.vy - sat.y * sat.vx;
     const double sl = (l.x - sat.x) * nx + (l.y - sat.y) * ny + (l.z - sat.z) * nz;
     const double sr = (r.x - sat.x) * nx + (r.y - sat.y) * ny + (r.z - sat.z) * nz;
     EXPECT_LT(sl * sr, 0);
@@ -52,7 +61,8 @@ TEST_F(OrbitGeo, LookOnBothSidesLiesOnTheEllipsoidAtTheRange) {
 
 TEST_F(OrbitGeo, ImpossibleGeometryIsReported) {
     Geopoint g;
-    EXPECT_EQ(k.GeoLocation(g, t, 100, 1, 0, 0, 0), kGeoNoPoint);  // the range cannot reach the Earth
+    EXPECT_EQ(k.GeoLocation(g, t, 100, 1, 0, 0, 0),
+              kGeoNoPoint);  // the range cannot reach the Earth
     EXPECT_EQ(g.kind, -1);
     EXPECT_FALSE(std::isnan(g.latitude));
     EXPECT_EQ(k.GeoLocation(g, k.getVector().time + 1, 850, 1, 0, 0, 0), kGeoNoPoint);

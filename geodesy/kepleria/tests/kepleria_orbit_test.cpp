@@ -17,13 +17,25 @@ constexpr double kPi = 3.14159265358979323846;
 constexpr double kMuModel = 62.5647465 * 6371.0;  // the gravity constant of the propagator
 
 double dist(const fVector& a, const fVector& b) {
-    return std::sqrt((a.x - b.x) * (a.x - b.x) + (a.y - b.y) * (a.y - b.y) + (a.z - b.z) * (a.z - b.z));
+    return std::sqrt((a.x - b.x) * (a.x - b.x) + (a.y - b.y) * (a.y - b.y) +
+                     (a.z - b.z) * (a.z - b.z));
 }
 double vdist(const fVector& a, const fVector& b) {
-    return std::sqrt((a.vx - b.vx) * (a.vx - b.vx) + (a.vy - b.vy) * (a.vy - b.vy) + (a.vz - b.vz) * (a.vz - b.vz));
+    return std::sqrt((a.vx - b.vx) * (a.vx - b.vx) + (a.vy - b.vy) * (a.vy - b.vy) +
+                     (a.vz - b.vz) * (a.vz - b.vz));
 }
 
-fVector leo() { return fVector{4299.854769, 1453.596443, 5418.885179, 5.962611698, -0.091122756, -4.695177565, 44286, 44286 * 86400.0 + 19519.0, 0}; }
+fVector leo() {
+    return fVector{4299.854769,
+                   1453.596443,
+                   5418.885179,
+                   5.962611698,
+                   -0.091122756,
+                   -4.695177565,
+                   44286,
+                   44286 * 86400.0 + 19519.0,
+                   0};
+}
 
 TEST(OrbitFrames, GreenwichRoundTripAndSiderealAngle) {
     const fVector v = leo();
@@ -37,7 +49,8 @@ TEST(OrbitFrames, GreenwichRoundTripAndSiderealAngle) {
     EXPECT_LT(dist(g, s0), 1e-9);
     fVector midnight = v;
     midnight.time = (v.day - 1) * 86400.0;
-    const fVector m = CKepleria::ABS_GrnvR_t(midnight, CKepleria::StarTime(v.day) / CKepleria::kDegree, midnight.time);
+    const fVector m = CKepleria::ABS_GrnvR_t(
+        midnight, CKepleria::StarTime(v.day) / CKepleria::kDegree, midnight.time);
     EXPECT_LT(dist(CKepleria::ABS_Grnv(midnight), m), 1e-9);
     // Greenwich mean sidereal angle at 0 h of 1 April 2021 (day 44286), from the IAU 1982
     // expression 6.697374558 h + 0.06570982441908 h per day since J2000: 189.5770 degrees.
@@ -89,7 +102,8 @@ struct Circle {
     double n = std::sqrt(kMuModel / (42164.0 * 42164.0 * 42164.0));
     fVector at(double t) const {
         const double a = n * t, v = n * r;
-        return fVector{r * std::cos(a), r * std::sin(a), 0, -v * std::sin(a), v * std::cos(a), 0, 1, t, 0};
+        return fVector{
+            r * std::cos(a), r * std::sin(a), 0, -v * std::sin(a), v * std::cos(a), 0, 1, t, 0};
     }
 };
 
@@ -99,7 +113,8 @@ TEST(OrbitPropagation, StepChoiceAndStepCount) {
         double span, step;
         int steps;
     };
-    for (const Case& c : {Case{100, 50, 2}, Case{-300, -120, 3}, Case{120, 60, 2}, Case{241, 120, 3}}) {
+    for (const Case& c :
+         {Case{100, 50, 2}, Case{-300, -120, 3}, Case{120, 60, 2}, Case{241, 120, 3}}) {
         CKepleria k;
         k.InitLagrange(&v, c.span, 0);
         EXPECT_EQ(k.getStep(), c.step);
@@ -211,7 +226,8 @@ TEST(OrbitInterpolation, OrdersAndEntryPointsAgree) {
     EXPECT_NEAR(o1.x, end.x - 2.5 * h * end.vx, 1e-9);
     Geopoint g;
     g.x = g.y = g.z = 0;
-    EXPECT_NEAR(CKepleria::s_dLagrange4_rFv_t(k, g, end.time - t), std::sqrt(o4.x * o4.x + o4.y * o4.y + o4.z * o4.z), 1e-9);
+    EXPECT_NEAR(CKepleria::s_dLagrange4_rFv_t(k, g, end.time - t),
+                std::sqrt(o4.x * o4.x + o4.y * o4.y + o4.z * o4.z), 1e-9);
 }
 
 TEST(OrbitInterpolation, TimesBeyondTheNewestNodeAreNotMirrored) {
@@ -279,7 +295,9 @@ std::vector<fVector> read_orbit_list(const std::string& path) {
         if (text(n, "frame") != "Earth Fixed") continue;
         int Y, M, D, h, mi;
         double s;
-        if (std::sscanf(text(n, "time").c_str(), "%d-%d-%dT%d:%d:%lf", &Y, &M, &D, &h, &mi, &s) != 6) continue;
+        if (std::sscanf(text(n, "time").c_str(), "%d-%d-%dT%d:%d:%lf", &Y, &M, &D, &h, &mi, &s) !=
+            6)
+            continue;
         fVector v{};
         v.day = day_number(Y, M, D);
         v.time = (v.day - 1) * 86400.0 + h * 3600 + mi * 60 + s;
@@ -332,8 +350,8 @@ TEST(OrbitSentinel1, LeftOutNodesAreInterpolatedWithinMetres) {
             if (std::fabs(dt) > 60.5) continue;
             double t = nodes[i].time;
             const fVector p = k.Lagrange(&t, 7);
-            EXPECT_LT(dist(p, nodes[i]) * 1000, 5.0) << file << " dt " << dt;       // metres
-            EXPECT_LT(vdist(p, nodes[i]) * 1000, 0.05) << file << " dt " << dt;     // m/s
+            EXPECT_LT(dist(p, nodes[i]) * 1000, 5.0) << file << " dt " << dt;    // metres
+            EXPECT_LT(vdist(p, nodes[i]) * 1000, 0.05) << file << " dt " << dt;  // m/s
             ++checked;
         }
     }

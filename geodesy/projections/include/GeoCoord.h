@@ -64,8 +64,9 @@ private:
 };
 
 // Degree-minute-second text of 18 characters and more: "%03d° %02d' %02d.%02d'' %c".
-// The writers return 0 without writing when size < 18, and cut the text to size - 1; the readers return 0 and leave *out unchanged for a text of fewer than 18 bytes or one
-// that does not read as degrees, minutes and seconds.
+// The writers return 0 without writing when size < 18, and cut the text to size - 1; the readers
+// return 0 and leave *out unchanged for a text of fewer than 18 bytes or one that does not read as
+// degrees, minutes and seconds.
 namespace geotext {
 int LatitudeDoubleToChar(char* buffer, int size, double degrees);
 int LongitudeDoubleToChar(char* buffer, int size, double degrees);

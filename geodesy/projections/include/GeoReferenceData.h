@@ -23,23 +23,23 @@ class CListFrame;
 
 #pragma pack(push, 1)
 struct ProjectionParamTag {
-    int32_t size;      // 170
-    int32_t version;   // 1
-    char name[50];     // English projection name, NUL-terminated
-    double scale;      // codes 3 and 4
-    double param1;     // central meridian / longitude below the pole / UTM first double
-    double param2;     // latitude of origin / latitude of true scale / UTM second double
-    int32_t iparam1;   // false easting; UTM hemisphere (1 north, -1 south)
-    int32_t iparam2;   // false northing; UTM zone
+    int32_t size;     // 170
+    int32_t version;  // 1
+    char name[50];    // English projection name, NUL-terminated
+    double scale;     // codes 3 and 4
+    double param1;    // central meridian / longitude below the pole / UTM first double
+    double param2;    // latitude of origin / latitude of true scale / UTM second double
+    int32_t iparam1;  // false easting; UTM hemisphere (1 north, -1 south)
+    int32_t iparam2;  // false northing; UTM zone
     uint8_t reserved[80];
 };
 
 struct DatumParamTag {
-    int32_t size;      // 136
-    int32_t version;   // 1
+    int32_t size;     // 136
+    int32_t version;  // 1
     char datumName[50];
     char ellipsName[50];
-    double axisKm;     // semi-major axis, km
+    double axisKm;  // semi-major axis, km
     double invFlattening;
     int16_t shift1[3];  // dX, dY, dZ toward the pivot datum, metres
     int16_t shift2[3];
@@ -53,26 +53,27 @@ constexpr int kDatumParamTagId = 1001;
 constexpr int kPivotDatum = 3;
 
 // Parameter blocks by projection code.
-struct PrjParamUTM {          // codes 1, 2, 7
+struct PrjParamUTM {  // codes 1, 2, 7
     double d1;
     double d2;
-    int32_t hemisphere;       // UTM: 1 north, -1 south
-    int32_t zone;             // UTM: 1..60, any other value chooses the zone
+    int32_t hemisphere;  // UTM: 1 north, -1 south
+    int32_t zone;        // UTM: 1..60, any other value chooses the zone
 };
-struct PrjParamTM {           // codes 3, 4
+struct PrjParamTM {  // codes 3, 4
     double scale;
     double centralMeridian;
     double originLatitude;
     int32_t falseEasting;
     int32_t falseNorthing;
 };
-struct PrjParamMercator {     // codes 5, 6
-    double longitude;         // central meridian / longitude below the pole
-    double trueScaleLatitude; // its sign selects the pole for code 6
+struct PrjParamMercator {      // codes 5, 6
+    double longitude;          // central meridian / longitude below the pole
+    double trueScaleLatitude;  // its sign selects the pole for code 6
     int32_t falseEasting;
     int32_t falseNorthing;
 };
-static_assert(sizeof(PrjParamUTM) == 24 && sizeof(PrjParamMercator) == 24 && sizeof(PrjParamTM) == 32);
+static_assert(sizeof(PrjParamUTM) == 24 && sizeof(PrjParamMercator) == 24 &&
+              sizeof(PrjParamTM) == 32);
 
 class CGeoReferenceData {
 public:

@@ -58,7 +58,8 @@ private:
     int pr_to_geo(double* lat, double* lon, double* h);
     int geo_to_pr(double* first, double* second, double* third, double lat, double lon, double h,
                   int* zone);
-    int SetProjectionFromTag(const ProjectionParamTag* record, CGeoReferenceData& system, CGeoCoord& coord);
+    int SetProjectionFromTag(const ProjectionParamTag* record, CGeoReferenceData& system,
+                             CGeoCoord& coord);
     int SetDatumFromTag(const DatumParamTag* record, CGeoReferenceData& system);
     void CopyRecords(const CGeoTransform& other);
 

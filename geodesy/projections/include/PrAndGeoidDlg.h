@@ -10,8 +10,15 @@
 
 class CPrAndGeoidDlg : public CPrChooseDlg {
 public:
-    enum { IDC_GEOID_HEIGHT = 820, IDC_GEOID_CAPTION = 821, IDC_GEOID_FILE = 822, IDC_CUSTOM = 886,
-           IDC_FROM_FILE = 887, IDD_PRGEOID = 818, WM_FILE_CHOSEN = 1594 };
+    enum {
+        IDC_GEOID_HEIGHT = 820,
+        IDC_GEOID_CAPTION = 821,
+        IDC_GEOID_FILE = 822,
+        IDC_CUSTOM = 886,
+        IDC_FROM_FILE = 887,
+        IDD_PRGEOID = 818,
+        WM_FILE_CHOSEN = 1594
+    };
 
     CPrAndGeoidDlg(CWnd* parent, CGeoReferenceData* data, double* geoidHeight, CString* geoidFile,
                    int templateId = IDD_PRGEOID);
@@ -34,5 +41,6 @@ private:
     CInFileCtrl m_file;
 };
 
-int ModalPrAndGeoidDlg(CWnd* parent, CGeoReferenceData* data, double* geoidHeight, CString* geoidFile);
+int ModalPrAndGeoidDlg(CWnd* parent, CGeoReferenceData* data, double* geoidHeight,
+                       CString* geoidFile);
 const DlgTemplate* PrAndGeoidTemplate();

@@ -19,9 +19,20 @@
 class CPrChooseDlg : public CDialog {
 public:
     enum {
-        IDC_PROJECTION = 800, IDC_ROW1 = 801, IDC_ROW2 = 802, IDC_ROW3 = 803, IDC_ROW4 = 804, IDC_ROW5 = 805,
-        IDC_ELLIPSOID = 806, IDC_DATUM = 807, IDC_GROUP_PROJECTION = 808, IDC_GROUP_PROPERTY = 809,
-        IDC_LABEL_ELLIPSOID = 810, IDC_LABEL_DATUM = 811, IDC_LABEL1 = 812, IDD_PRCHOOSE = 817
+        IDC_PROJECTION = 800,
+        IDC_ROW1 = 801,
+        IDC_ROW2 = 802,
+        IDC_ROW3 = 803,
+        IDC_ROW4 = 804,
+        IDC_ROW5 = 805,
+        IDC_ELLIPSOID = 806,
+        IDC_DATUM = 807,
+        IDC_GROUP_PROJECTION = 808,
+        IDC_GROUP_PROPERTY = 809,
+        IDC_LABEL_ELLIPSOID = 810,
+        IDC_LABEL_DATUM = 811,
+        IDC_LABEL1 = 812,
+        IDD_PRCHOOSE = 817
     };
 
     CPrChooseDlg(CWnd* parent, CGeoReferenceData* data, int templateId = IDD_PRCHOOSE,
@@ -44,7 +55,8 @@ public:
     void OnDatumChange();
 
 protected:
-    CPrChooseDlg(const DlgTemplate* tmpl, CWnd* parent, CGeoReferenceData* data, const ProjectionParamTag* preset);
+    CPrChooseDlg(const DlgTemplate* tmpl, CWnd* parent, CGeoReferenceData* data,
+                 const ProjectionParamTag* preset);
     // The acceptance without closing: true when the choice was taken.
     bool Accept();
     CComboBox* Combo(int id) const;

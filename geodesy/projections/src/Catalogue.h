@@ -50,7 +50,7 @@ void SetFolderOverride(const std::string& folder);
 // Names and numbers acceptable in a catalogue entry: 1..49 bytes, no control characters,
 // no leading or trailing blank, no '[', ']' or '='.
 bool ValidName(std::string_view name);
-bool ValidAxis(double metres);         // 6 000 000 .. 7 000 000 m
+bool ValidAxis(double metres);          // 6 000 000 .. 7 000 000 m
 bool ValidInvFlattening(double value);  // 0 (sphere) or 100 .. 1000
 
 }  // namespace geocat

@@ -59,12 +59,14 @@ int utm_pr_to_geo(const Record* r, int zone, double easting, double northing, do
                   double* lonDeg);
 
 // Mercator, polar stereographic, geocentric Cartesian.
-Record* merc_create(double a, double invFlattening, double centralMeridianDeg, double trueScaleLatDeg);
+Record* merc_create(double a, double invFlattening, double centralMeridianDeg,
+                    double trueScaleLatDeg);
 int merc_geo_to_pr(const Record* r, double latDeg, double lonDeg, double* x, double* y,
                    int falseEasting, int falseNorthing);
 int merc_pr_to_geo(const Record* r, double x, double y, double* latDeg, double* lonDeg,
                    int falseEasting, int falseNorthing);
-Record* ps_create(double a, double invFlattening, double trueScaleLatDeg, double centralMeridianDeg);
+Record* ps_create(double a, double invFlattening, double trueScaleLatDeg,
+                  double centralMeridianDeg);
 bool ps_is_south(const Record* r);
 int ps_geo_to_pr(const Record* r, double latDeg, double lonDeg, double* x, double* y,
                  int falseEasting, int falseNorthing);

@@ -14,15 +14,18 @@ namespace geocat {
 namespace {
 
 std::string_view trim(std::string_view s) {
-    while (!s.empty() && (s.front() == ' ' || s.front() == '\t' || s.front() == '\r')) s.remove_prefix(1);
-    while (!s.empty() && (s.back() == ' ' || s.back() == '\t' || s.back() == '\r')) s.remove_suffix(1);
+    while (!s.empty() && (s.front() == ' ' || s.front() == '\t' || s.front() == '\r'))
+        s.remove_prefix(1);
+    while (!s.empty() && (s.back() == ' ' || s.back() == '\t' || s.back() == '\r'))
+        s.remove_suffix(1);
     return s;
 }
 
 bool same_no_case(std::string_view a, std::string_view b) {
     if (a.size() != b.size()) return false;
     for (size_t i = 0; i < a.size(); ++i)
-        if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i])))
+        if (std::tolower(static_cast<unsigned char>(a[i])) !=
+            std::tolower(static_cast<unsigned char>(b[i])))
             return false;
     return true;
 }
@@ -85,7 +88,8 @@ bool ParseIni(std::string_view text, std::vector<Section>& out) {
         if (eq == std::string_view::npos || !current) continue;
         std::string_view key = trim(line.substr(0, eq));
         std::string_view value = trim(line.substr(eq + 1));
-        if (value.size() >= 2 && (value.front() == '"' || value.front() == '\'') && value.back() == value.front())
+        if (value.size() >= 2 && (value.front() == '"' || value.front() == '\'') &&
+            value.back() == value.front())
             value = value.substr(1, value.size() - 2);
         if (key.empty()) continue;
         bool replaced = false;
@@ -184,8 +188,12 @@ bool ValidName(std::string_view name) {
     return true;
 }
 
-bool ValidAxis(double m) { return std::isfinite(m) && m >= 6000000.0 && m <= 7000000.0; }
+bool ValidAxis(double m) {
+    return std::isfinite(m) && m >= 6000000.0 && m <= 7000000.0;
+}
 
-bool ValidInvFlattening(double v) { return v == 0.0 || (std::isfinite(v) && v >= 100.0 && v <= 1000.0); }
+bool ValidInvFlattening(double v) {
+    return v == 0.0 || (std::isfinite(v) && v >= 100.0 && v <= 1000.0);
+}
 
 }  // namespace geocat

@@ -14,7 +14,9 @@ constexpr double kDeg = kPi / 180.0;
 constexpr double kWgs72A = 6378135.0;
 constexpr double kWgs72E2 = 0.006694317778266723;
 
-bool zero_triple(const short t[3]) { return t[0] == 0 && t[1] == 0 && t[2] == 0; }
+bool zero_triple(const short t[3]) {
+    return t[0] == 0 && t[1] == 0 && t[2] == 0;
+}
 bool is_wgs72(double a, double invF, const short t[3]) {
     return std::fabs(a - 6378135.0) <= 0.01 && std::fabs(invF - 298.26) <= 1e-6 && zero_triple(t);
 }
@@ -36,7 +38,9 @@ void geo_to_xyz(double a, double e2, double latDeg, double lonDeg, double h, dou
     *Z = (N * (1.0 - e2) + h) * s;
 }
 
-double e2_of(double f) { return (2.0 - f) * f; }
+double e2_of(double f) {
+    return (2.0 - f) * f;
+}
 }  // namespace
 
 void wgs72_to_wgs84_deltas(double latDeg, double* dLat, double* dLon, double* dH) {
@@ -74,49 +78,51 @@ DatumShift* datum_shift_create(double fromA, double fromInvF, const short fromT1
     return s;
 }
 
-void datum_shift_free(DatumShift* s) { std::free(s); }
+void datum_shift_free(DatumShift* s) {
+    std::free(s);
+}
 
 int datum_shift_deltas(double lat, double lon, double h, double* dLat, double* dLon, double* dH,
                        const DatumShift* sh) {
     if (!sh) return -1;
     if (h < -1000000.0) h = 0.0;
     switch (sh->method) {
-    case 72:
-    case -72: {
-        wgs72_to_wgs84_deltas(lat, dLat, dLon, dH);
-        if (sh->method < 0) {
-            *dLat = -*dLat;
-            *dLon = -*dLon;
-            *dH = -*dH;
+        case 72:
+        case -72: {
+            wgs72_to_wgs84_deltas(lat, dLat, dLon, dH);
+            if (sh->method < 0) {
+                *dLat = -*dLat;
+                *dLon = -*dLon;
+                *dH = -*dH;
+            }
+            return 0;
         }
-        return 0;
-    }
-    case 66: {
-        double X, Y, Z;
-        geo_to_xyz(sh->fromA, e2_of(sh->fromF), lat, lon, h, &X, &Y, &Z);
-        double la, lo, hh;
-        xyz_to_geo(kWgs72A, kWgs72E2, X + 4.0, Y + 3.0, Z - 7.0, &la, &lo, &hh);
-        double a, b, c;
-        wgs72_to_wgs84_deltas(la, &a, &b, &c);
-        *dLat = la + a - lat;
-        *dLon = lo + b - lon;
-        *dH = hh + c - h;
-        return 0;
-    }
-    case -66: {
-        double a, b, c;
-        wgs72_to_wgs84_deltas(lat, &a, &b, &c);
-        double X, Y, Z;
-        geo_to_xyz(kWgs72A, kWgs72E2, lat - a, lon - b, h - c, &X, &Y, &Z);
-        double la, lo, hh;
-        xyz_to_geo(sh->toA, e2_of(sh->toF), X - 4.0, Y - 3.0, Z + 7.0, &la, &lo, &hh);
-        *dLat = la - lat;
-        *dLon = lo - lon;
-        *dH = hh - h;
-        return 0;
-    }
-    default:
-        break;
+        case 66: {
+            double X, Y, Z;
+            geo_to_xyz(sh->fromA, e2_of(sh->fromF), lat, lon, h, &X, &Y, &Z);
+            double la, lo, hh;
+            xyz_to_geo(kWgs72A, kWgs72E2, X + 4.0, Y + 3.0, Z - 7.0, &la, &lo, &hh);
+            double a, b, c;
+            wgs72_to_wgs84_deltas(la, &a, &b, &c);
+            *dLat = la + a - lat;
+            *dLon = lo + b - lon;
+            *dH = hh + c - h;
+            return 0;
+        }
+        case -66: {
+            double a, b, c;
+            wgs72_to_wgs84_deltas(lat, &a, &b, &c);
+            double X, Y, Z;
+            geo_to_xyz(kWgs72A, kWgs72E2, lat - a, lon - b, h - c, &X, &Y, &Z);
+            double la, lo, hh;
+            xyz_to_geo(sh->toA, e2_of(sh->toF), X - 4.0, Y - 3.0, Z + 7.0, &la, &lo, &hh);
+            *dLat = la - lat;
+            *dLon = lo - lon;
+            *dH = hh - h;
+            return 0;
+        }
+        default:
+            break;
     }
     const double dX = double(sh->fromT1[0]) - sh->toT1[0];
     const double dY = double(sh->fromT1[1]) - sh->toT1[1];

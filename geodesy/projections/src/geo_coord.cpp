@@ -9,9 +9,12 @@
 
 CGeoCoord::CGeoCoord() : m_coord(new CoordStruct{}) {}
 
-CGeoCoord::~CGeoCoord() { delete m_coord; }
+CGeoCoord::~CGeoCoord() {
+    delete m_coord;
+}
 
-CGeoCoord::CGeoCoord(const CGeoCoord& other) : m_projection(other.m_projection), m_coord(new CoordStruct{}) {
+CGeoCoord::CGeoCoord(const CGeoCoord& other)
+    : m_projection(other.m_projection), m_coord(new CoordStruct{}) {
     if (other.m_projection != 0) *m_coord = *other.m_coord;
 }
 
@@ -50,40 +53,61 @@ void CGeoCoord::GetCoord(CString& out, int field, bool decimal) const {
     out.Empty();
     if (m_projection == kPrjGeographic) {
         switch (field) {
-        case 0:
-            if (decimal) {
-                out.Format(c.second >= 0 ? "%011.7f E" : "%011.7f W", c.second >= 0 ? c.second : -c.second);
-            } else if (geotext::LongitudeDoubleToChar(buffer, sizeof buffer, c.second)) {
-                out = buffer;
-            }
-            break;
-        case 1:
-            if (decimal) {
-                out.Format(c.first >= 0 ? "%011.7f N" : "%011.7f S", c.first >= 0 ? c.first : -c.first);
-            } else if (geotext::LatitudeDoubleToChar(buffer, sizeof buffer, c.first)) {
-                out = buffer;
-            }
-            break;
-        case 2: out = fmt2(c.third); break;
-        default: break;
+            case 0:
+                if (decimal) {
+                    out.Format(c.second >= 0 ? "%011.7f E" : "%011.7f W",
+                               c.second >= 0 ? c.second : -c.second);
+                } else if (geotext::LongitudeDoubleToChar(buffer, sizeof buffer, c.second)) {
+                    out = buffer;
+                }
+                break;
+            case 1:
+                if (decimal) {
+                    out.Format(c.first >= 0 ? "%011.7f N" : "%011.7f S",
+                               c.first >= 0 ? c.first : -c.first);
+                } else if (geotext::LatitudeDoubleToChar(buffer, sizeof buffer, c.first)) {
+                    out = buffer;
+                }
+                break;
+            case 2:
+                out = fmt2(c.third);
+                break;
+            default:
+                break;
         }
         return;
     }
     if (m_projection == kPrjUTM) {
         switch (field) {
-        case 0: out = fmt2(c.second); break;
-        case 1: out = fmt2(c.first); break;
-        case 2: out.Format("%ld", static_cast<long>(c.zone)); break;
-        case 3: out = fmt2(c.third); break;
-        default: break;
+            case 0:
+                out = fmt2(c.second);
+                break;
+            case 1:
+                out = fmt2(c.first);
+                break;
+            case 2:
+                out.Format("%ld", static_cast<long>(c.zone));
+                break;
+            case 3:
+                out = fmt2(c.third);
+                break;
+            default:
+                break;
         }
         return;
     }
     switch (field) {
-    case 0: out = fmt2(c.second); break;
-    case 1: out = fmt2(c.first); break;
-    case 2: out = fmt2(c.third); break;
-    default: break;
+        case 0:
+            out = fmt2(c.second);
+            break;
+        case 1:
+            out = fmt2(c.first);
+            break;
+        case 2:
+            out = fmt2(c.third);
+            break;
+        default:
+            break;
     }
 }
 
@@ -104,34 +128,57 @@ void CGeoCoord::SetCoord(const char* text, int field, bool decimal) {
     CoordStruct& c = *m_coord;
     if (m_projection == kPrjGeographic) {
         switch (field) {
-        case 0:
-            if (decimal) parse_decimal(text, &c.second, 'W');
-            else geotext::LongitudeCharToDouble(&c.second, text);
-            break;
-        case 1:
-            if (decimal) parse_decimal(text, &c.first, 'S');
-            else geotext::LatitudeCharToDouble(&c.first, text);
-            break;
-        case 2: c.third = std::atof(text); break;
-        default: break;
+            case 0:
+                if (decimal)
+                    parse_decimal(text, &c.second, 'W');
+                else
+                    geotext::LongitudeCharToDouble(&c.second, text);
+                break;
+            case 1:
+                if (decimal)
+                    parse_decimal(text, &c.first, 'S');
+                else
+                    geotext::LatitudeCharToDouble(&c.first, text);
+                break;
+            case 2:
+                c.third = std::atof(text);
+                break;
+            default:
+                break;
         }
         return;
     }
     if (m_projection == kPrjUTM) {
         switch (field) {
-        case 0: c.second = std::atof(text); break;
-        case 1: c.first = std::atof(text); break;
-        case 2: c.zone = std::atoi(text); break;
-        case 3: c.third = std::atof(text); break;
-        default: break;
+            case 0:
+                c.second = std::atof(text);
+                break;
+            case 1:
+                c.first = std::atof(text);
+                break;
+            case 2:
+                c.zone = std::atoi(text);
+                break;
+            case 3:
+                c.third = std::atof(text);
+                break;
+            default:
+                break;
         }
         return;
     }
     switch (field) {
-    case 0: c.second = std::atof(text); break;
-    case 1: c.first = std::atof(text); break;
-    case 2: c.third = std::atof(text); break;
-    default: break;
+        case 0:
+            c.second = std::atof(text);
+            break;
+        case 1:
+            c.first = std::atof(text);
+            break;
+        case 2:
+            c.third = std::atof(text);
+            break;
+        default:
+            break;
     }
 }
 
@@ -151,45 +198,45 @@ void CGeoCoord::Coord_to_Str(CString* out, unsigned long flags, const char* elli
     CString name;
     char buffer[64];
     switch (m_projection) {
-    case kPrjGeographic:
-        text += GetResourceString(851);
-        if (geotext::LatitudeDoubleToChar(buffer, sizeof buffer, c.first)) text += buffer;
-        text += " ";
-        text += GetResourceString(852);
-        if (geotext::LongitudeDoubleToChar(buffer, sizeof buffer, c.second)) text += buffer;
-        name = GetResourceString(832);
-        break;
-    case kPrjUTM:
-        text.AppendFormat("%.2lf, ", c.first);
-        text += fmt2(c.second);
-        name = GetResourceString(833);
-        name += ", ";
-        name += GetResourceString(862);
-        name.AppendFormat(" %ld", static_cast<long>(c.zone));
-        break;
-    case kPrjGaussKruger:
-    case kPrjTransverseMercator:
-    case kPrjMercator:
-    case kPrjPolarStereographic:
-        text += GetResourceString(854);
-        text += fmt2(c.first);
-        text += GetResourceString(867);
-        text += GetResourceString(855);
-        text += fmt2(c.second);
-        text += GetResourceString(867);
-        name = GetResourceString(831 + m_projection);
-        break;
-    case kPrjDecart:
-        text += GetResourceString(883);
-        text += fmt2(c.first);
-        text += GetResourceString(867);
-        text += GetResourceString(882);
-        text += fmt2(c.second);
-        text += GetResourceString(867);
-        name = GetResourceString(838);
-        break;
-    default:
-        break;
+        case kPrjGeographic:
+            text += GetResourceString(851);
+            if (geotext::LatitudeDoubleToChar(buffer, sizeof buffer, c.first)) text += buffer;
+            text += " ";
+            text += GetResourceString(852);
+            if (geotext::LongitudeDoubleToChar(buffer, sizeof buffer, c.second)) text += buffer;
+            name = GetResourceString(832);
+            break;
+        case kPrjUTM:
+            text.AppendFormat("%.2lf, ", c.first);
+            text += fmt2(c.second);
+            name = GetResourceString(833);
+            name += ", ";
+            name += GetResourceString(862);
+            name.AppendFormat(" %ld", static_cast<long>(c.zone));
+            break;
+        case kPrjGaussKruger:
+        case kPrjTransverseMercator:
+        case kPrjMercator:
+        case kPrjPolarStereographic:
+            text += GetResourceString(854);
+            text += fmt2(c.first);
+            text += GetResourceString(867);
+            text += GetResourceString(855);
+            text += fmt2(c.second);
+            text += GetResourceString(867);
+            name = GetResourceString(831 + m_projection);
+            break;
+        case kPrjDecart:
+            text += GetResourceString(883);
+            text += fmt2(c.first);
+            text += GetResourceString(867);
+            text += GetResourceString(882);
+            text += fmt2(c.second);
+            text += GetResourceString(867);
+            name = GetResourceString(838);
+            break;
+        default:
+            break;
     }
     text += " (";
     text += name;

@@ -38,7 +38,12 @@ int GeoParamBlockSize(int code) {
 }
 
 CGeoReferenceData::CGeoReferenceData()
-    : m_projection(-1), m_ellipsoid(-1), m_datum(-1), m_shifts{}, m_axis(0), m_invFlattening(0),
+    : m_projection(-1),
+      m_ellipsoid(-1),
+      m_datum(-1),
+      m_shifts{},
+      m_axis(0),
+      m_invFlattening(0),
       m_param(nullptr) {
     const std::string folder = geocat::Folder();
     m_ellipsFile = (folder + "/ellips.ini").c_str();
@@ -48,7 +53,9 @@ CGeoReferenceData::CGeoReferenceData()
     std::memset(m_datumName, 0, sizeof m_datumName);
 }
 
-CGeoReferenceData::CGeoReferenceData(const CGeoReferenceData& o) : m_param(nullptr) { *this = o; }
+CGeoReferenceData::CGeoReferenceData(const CGeoReferenceData& o) : m_param(nullptr) {
+    *this = o;
+}
 
 CGeoReferenceData& CGeoReferenceData::operator=(const CGeoReferenceData& o) {
     if (this == &o) return *this;
@@ -72,7 +79,9 @@ CGeoReferenceData& CGeoReferenceData::operator=(const CGeoReferenceData& o) {
     return *this;
 }
 
-CGeoReferenceData::~CGeoReferenceData() { FreeParam(); }
+CGeoReferenceData::~CGeoReferenceData() {
+    FreeParam();
+}
 
 void CGeoReferenceData::FreeParam() {
     std::free(m_param);
@@ -111,7 +120,8 @@ void CGeoReferenceData::LoadDatum() {
         }
     }
     if (datumSection >= 0)
-        for (int i = 0; i < 6; ++i) m_shifts[i] = to_short(datums.Get(datumSection, kShiftKeys[i], "0"));
+        for (int i = 0; i < 6; ++i)
+            m_shifts[i] = to_short(datums.Get(datumSection, kShiftKeys[i], "0"));
 }
 
 int CGeoReferenceData::CreateGeoInfo(int projection, int datum) {
@@ -134,12 +144,16 @@ int CGeoReferenceData::SetProjection(int code) {
 int CGeoReferenceData::SetParam(const void* block) {
     if (m_projection < 1 || m_projection > 7) return 0;
     if (!block || !m_param) return 1;
-    if (m_projection == 2 || m_projection == 5 || m_projection == 6) std::memcpy(m_param, block, 24);
-    else if (m_projection == 3 || m_projection == 4) std::memcpy(m_param, block, 32);
+    if (m_projection == 2 || m_projection == 5 || m_projection == 6)
+        std::memcpy(m_param, block, 24);
+    else if (m_projection == 3 || m_projection == 4)
+        std::memcpy(m_param, block, 32);
     return 1;
 }
 
-void CGeoReferenceData::SetDefault() { CreateGeoInfo(1, kPivotDatum); }
+void CGeoReferenceData::SetDefault() {
+    CreateGeoInfo(1, kPivotDatum);
+}
 
 int CGeoReferenceData::GetDatumParam(DatumParamTag* record) const {
     if (!record || !memchr(record->datumName, 0, sizeof record->datumName)) return 0;
@@ -190,7 +204,9 @@ int CGeoReferenceData::SetDatumAndEllipsIndex() {
         std::snprintf(a, sizeof a, "%lf", m_axis);
         std::snprintf(rf, sizeof rf, "%lf", m_invFlattening);
         const int n = ellipsoids.CountWith("Index");
-        s.keys = {{"Index", std::to_string(n)}, {"EllipsName", ellipsName}, {"ellipsParam_0", a},
+        s.keys = {{"Index", std::to_string(n)},
+                  {"EllipsName", ellipsName},
+                  {"ellipsParam_0", a},
                   {"ellipsParam_1", rf}};
         geocat::AddRunSection(m_ellipsFile.str(), s);
         m_ellipsoid = n;
@@ -235,15 +251,21 @@ int CGeoReferenceData::SetGeoInfo(const double* values, const short* shifts) {
     return m_projection != -1 ? 1 : 0;
 }
 
-void CGeoReferenceData::SetDatumName(const CString& name) { copy_name(m_datumName, name); }
-void CGeoReferenceData::SetEllipsName(const CString& name) { copy_name(m_ellipsName, name); }
+void CGeoReferenceData::SetDatumName(const CString& name) {
+    copy_name(m_datumName, name);
+}
+void CGeoReferenceData::SetEllipsName(const CString& name) {
+    copy_name(m_ellipsName, name);
+}
 
 void CGeoReferenceData::GetProjectionName(CString& out) const {
-    out = (m_projection >= 1 && m_projection <= 7) ? GetResourceString(831 + m_projection) : CString();
+    out = (m_projection >= 1 && m_projection <= 7) ? GetResourceString(831 + m_projection)
+                                                   : CString();
 }
 
 void CGeoReferenceData::GetEnProjectionName(CString& out) const {
-    out = (m_projection >= 1 && m_projection <= 7) ? GetResourceString(838 + m_projection) : CString();
+    out = (m_projection >= 1 && m_projection <= 7) ? GetResourceString(838 + m_projection)
+                                                   : CString();
 }
 
 int CGeoReferenceData::GetNumCoordField() const {
@@ -258,10 +280,14 @@ void CGeoReferenceData::GetCoordFieldName(CString& out, int field) const {
     static const int kPlane[4] = {855, 854, 853, 0};
     static const int kDecart[4] = {882, 883, 884, 0};
     const int* ids = nullptr;
-    if (m_projection == 1) ids = kGeo;
-    else if (m_projection == 2) ids = kUtm;
-    else if (m_projection >= 3 && m_projection <= 6) ids = kPlane;
-    else if (m_projection == 7) ids = kDecart;
+    if (m_projection == 1)
+        ids = kGeo;
+    else if (m_projection == 2)
+        ids = kUtm;
+    else if (m_projection >= 3 && m_projection <= 6)
+        ids = kPlane;
+    else if (m_projection == 7)
+        ids = kDecart;
     out.Empty();
     if (ids && field >= 0 && field < 4 && ids[field]) out = GetResourceString(ids[field]);
 }
@@ -281,7 +307,8 @@ bool CGeoReferenceData::GetCoordFieldMask(int field, bool decimal, CString& mask
         valid = field == 0 ? "WEwe" : "NSns";
         return true;
     }
-    const bool plain = (m_projection == 1 && field == 2) || (m_projection == 2 && field >= 0 && field <= 3) ||
+    const bool plain = (m_projection == 1 && field == 2) ||
+                       (m_projection == 2 && field >= 0 && field <= 3) ||
                        (m_projection >= 3 && m_projection <= 7 && field >= 0 && field <= 2);
     if (!plain) return false;
     mask = numeric;
@@ -292,12 +319,14 @@ bool CGeoReferenceData::GetCoordFieldMask(int field, bool decimal, CString& mask
 
 void CGeoReferenceData::SetCoordFieldMask(CMaskEdit* edit, int field, bool decimal) const {
     CString mask, literal, valid;
-    if (edit && GetCoordFieldMask(field, decimal, mask, literal, valid)) edit->SetMask(mask, literal, valid);
+    if (edit && GetCoordFieldMask(field, decimal, mask, literal, valid))
+        edit->SetMask(mask, literal, valid);
 }
 
 void CGeoReferenceData::SetCoordFieldMaskNum(int column, CListFrame* list, int field) const {
     CString mask, literal, valid;
-    if (list && GetCoordFieldMask(field, false, mask, literal, valid)) list->SetMask(column, 1, mask, literal, valid);
+    if (list && GetCoordFieldMask(field, false, mask, literal, valid))
+        list->SetMask(column, 1, mask, literal, valid);
 }
 
 void CGeoReferenceData::GetParamName(CString& out) const {
@@ -315,48 +344,48 @@ void CGeoReferenceData::GetParamName(CString& out) const {
     };
     if (!m_param) return;
     switch (m_projection) {
-    case 2: {
-        const auto* p = static_cast<const PrjParamUTM*>(m_param);
-        label(885);
-        out.AppendFormat("%ld", static_cast<long>(p->zone));
-        break;
-    }
-    case 3:
-    case 4: {
-        const auto* p = static_cast<const PrjParamTM*>(m_param);
-        if (m_projection == 4) {
-            label(861);
-            out.AppendFormat("%lf, ", p->scale);
+        case 2: {
+            const auto* p = static_cast<const PrjParamUTM*>(m_param);
+            label(885);
+            out.AppendFormat("%ld", static_cast<long>(p->zone));
+            break;
         }
-        label(856);
-        lon(p->centralMeridian);
-        out += ", ";
-        label(857);
-        lat(p->originLatitude);
-        out += ", \n";
-        label(858);
-        out.AppendFormat("%ld, ", static_cast<long>(p->falseEasting));
-        label(859);
-        out.AppendFormat("%ld, ", static_cast<long>(p->falseNorthing));
-        break;
-    }
-    case 5:
-    case 6: {
-        const auto* p = static_cast<const PrjParamMercator*>(m_param);
-        label(m_projection == 5 ? 856 : 866);
-        lon(p->longitude);
-        out += ", ";
-        label(860);
-        lat(p->trueScaleLatitude);
-        out += ", \n";
-        label(858);
-        out.AppendFormat("%ld, ", static_cast<long>(p->falseEasting));
-        label(859);
-        out.AppendFormat("%ld, ", static_cast<long>(p->falseNorthing));
-        break;
-    }
-    default:
-        break;
+        case 3:
+        case 4: {
+            const auto* p = static_cast<const PrjParamTM*>(m_param);
+            if (m_projection == 4) {
+                label(861);
+                out.AppendFormat("%lf, ", p->scale);
+            }
+            label(856);
+            lon(p->centralMeridian);
+            out += ", ";
+            label(857);
+            lat(p->originLatitude);
+            out += ", \n";
+            label(858);
+            out.AppendFormat("%ld, ", static_cast<long>(p->falseEasting));
+            label(859);
+            out.AppendFormat("%ld, ", static_cast<long>(p->falseNorthing));
+            break;
+        }
+        case 5:
+        case 6: {
+            const auto* p = static_cast<const PrjParamMercator*>(m_param);
+            label(m_projection == 5 ? 856 : 866);
+            lon(p->longitude);
+            out += ", ";
+            label(860);
+            lat(p->trueScaleLatitude);
+            out += ", \n";
+            label(858);
+            out.AppendFormat("%ld, ", static_cast<long>(p->falseEasting));
+            label(859);
+            out.AppendFormat("%ld, ", static_cast<long>(p->falseNorthing));
+            break;
+        }
+        default:
+            break;
     }
 }
 
@@ -365,8 +394,8 @@ void CGeoReferenceData::FillProjectionTag(ProjectionParamTag* r) const {
     std::memset(r, 0, sizeof *r);
     r->size = sizeof *r;
     r->version = 1;
-    static const char* const kNames[6] = {"Geographic", "UTM", "Gauss-Kruger", "Transverse Mercator",
-                                          "Mercator", "Polar Stereographic"};
+    static const char* const kNames[6] = {"Geographic",          "UTM",      "Gauss-Kruger",
+                                          "Transverse Mercator", "Mercator", "Polar Stereographic"};
     if (m_projection < 1 || m_projection > 6) {
         std::strcpy(r->name, "Geographic");
         return;

@@ -11,7 +11,7 @@
 
 namespace {
 const char* const kValueNames[7] = {"ProjectionIndex", "DatumIndex", "scale", "c_lon",
-                                    "lat_origin", "fe", "fn"};
+                                    "lat_origin",      "fe",         "fn"};
 }
 
 int CGeoReferenceData::SaveData(const CString& key) const {
@@ -21,16 +21,20 @@ int CGeoReferenceData::SaveData(const CString& key) const {
     std::snprintf(texts[1], 64, "%d", m_datum);
     if (m_projection == 3 || m_projection == 4) {
         const auto* p = static_cast<const PrjParamTM*>(m_param);
-        if (m_projection == 4) std::snprintf(texts[2], 64, "%lf", p->scale);
-        else std::snprintf(texts[2], 64, "1");
+        if (m_projection == 4)
+            std::snprintf(texts[2], 64, "%lf", p->scale);
+        else
+            std::snprintf(texts[2], 64, "1");
         std::snprintf(texts[3], 64, "%lf", p->centralMeridian);
         std::snprintf(texts[4], 64, "%lf", p->originLatitude);
         std::snprintf(texts[5], 64, "%ld", static_cast<long>(p->falseEasting));
         std::snprintf(texts[6], 64, "%ld", static_cast<long>(p->falseNorthing));
     } else {
         const auto* p = static_cast<const PrjParamUTM*>(m_param);
-        if (m_projection == 2) std::snprintf(texts[2], 64, "%ld", static_cast<long>(p->zone));
-        else std::snprintf(texts[2], 64, "1");
+        if (m_projection == 2)
+            std::snprintf(texts[2], 64, "%ld", static_cast<long>(p->zone));
+        else
+            std::snprintf(texts[2], 64, "1");
         std::snprintf(texts[3], 64, "%lf", p->d1);
         std::snprintf(texts[4], 64, "%lf", p->d2);
         std::snprintf(texts[5], 64, "%ld", static_cast<long>(p->hemisphere));
@@ -53,7 +57,8 @@ int CGeoReferenceData::LoadData(const CString& key) {
     if (reg.Open(HKEY_CURRENT_USER, key)) {
         for (int i = 0; i < 7; ++i) {
             CString text;
-            if (reg.GetStringValue(text, kValueNames[i]) && !text.IsEmpty()) values[i] = text.Left(255);
+            if (reg.GetStringValue(text, kValueNames[i]) && !text.IsEmpty())
+                values[i] = text.Left(255);
         }
         reg.Close();
     }
@@ -83,7 +88,8 @@ bool ValidProjectionTag(const void* bytes, int size) {
     if (r.size != static_cast<int32_t>(sizeof r) || r.version != 1) return false;
     if (!memchr(r.name, 0, sizeof r.name)) return false;
     return std::isfinite(r.scale) && std::isfinite(r.param1) && std::isfinite(r.param2) &&
-           std::fabs(r.param1) <= 1.0e9 && std::fabs(r.param2) <= 1.0e9 && std::fabs(r.scale) <= 1.0e6;
+           std::fabs(r.param1) <= 1.0e9 && std::fabs(r.param2) <= 1.0e9 &&
+           std::fabs(r.scale) <= 1.0e6;
 }
 
 bool ValidDatumTag(const void* bytes, int size) {
@@ -91,7 +97,8 @@ bool ValidDatumTag(const void* bytes, int size) {
     DatumParamTag r;
     std::memcpy(&r, bytes, sizeof r);
     if (r.size != static_cast<int32_t>(sizeof r) || r.version != 1) return false;
-    if (!memchr(r.datumName, 0, sizeof r.datumName) || !memchr(r.ellipsName, 0, sizeof r.ellipsName))
+    if (!memchr(r.datumName, 0, sizeof r.datumName) ||
+        !memchr(r.ellipsName, 0, sizeof r.ellipsName))
         return false;
     return std::isfinite(r.axisKm) && std::isfinite(r.invFlattening);
 }

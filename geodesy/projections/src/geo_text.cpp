@@ -35,8 +35,8 @@ int from_text(double* out, const char* text, char negativeUpper) {
     if (std::sscanf(text, "%d%c%c%d%c%c%lg", &d, &c1, &c2, &m, &c3, &c4, &s) != 7) return 0;
     double v = d + m / 60.0 + s / 3600.0;
     const char last = text[n - 1];
-    const bool negative = (negativeUpper == 'S') ? !(last == 'N' || last == 'n')
-                                                 : (last == 'W' || last == 'w');
+    const bool negative =
+        (negativeUpper == 'S') ? !(last == 'N' || last == 'n') : (last == 'W' || last == 'w');
     if (negative) v = -v;
     *out = v;
     return 1;
@@ -49,7 +49,11 @@ int LatitudeDoubleToChar(char* buffer, int size, double degrees) {
 int LongitudeDoubleToChar(char* buffer, int size, double degrees) {
     return to_text(buffer, size, degrees, 'E', 'W');
 }
-int LatitudeCharToDouble(double* out, const char* text) { return from_text(out, text, 'S'); }
-int LongitudeCharToDouble(double* out, const char* text) { return from_text(out, text, 'W'); }
+int LatitudeCharToDouble(double* out, const char* text) {
+    return from_text(out, text, 'S');
+}
+int LongitudeCharToDouble(double* out, const char* text) {
+    return from_text(out, text, 'W');
+}
 
 }  // namespace geotext

@@ -10,8 +10,13 @@
 #include "ProjectionEngine.h"
 #include "ResourceStrings.h"
 
-const char* const CGeoTransform::ms_apc[7] = {"Geographic", "UTM", "Gauss-Kruger", "Transverse Mercator",
-                                              "Mercator", "Polar Stereographic", "Decart coordinate system"};
+const char* const CGeoTransform::ms_apc[7] = {"Geographic",
+                                              "UTM",
+                                              "Gauss-Kruger",
+                                              "Transverse Mercator",
+                                              "Mercator",
+                                              "Polar Stereographic",
+                                              "Decart coordinate system"};
 
 namespace {
 template <class T>
@@ -26,7 +31,10 @@ T* clone(const T* p) {
 CGeoTransform::CGeoTransform() = default;
 
 CGeoTransform::CGeoTransform(const CGeoTransform& o)
-    : m_source(o.m_source), m_dest(o.m_dest), m_sourceSystem(o.m_sourceSystem), m_destSystem(o.m_destSystem) {
+    : m_source(o.m_source),
+      m_dest(o.m_dest),
+      m_sourceSystem(o.m_sourceSystem),
+      m_destSystem(o.m_destSystem) {
     CopyRecords(o);
 }
 
@@ -41,7 +49,9 @@ CGeoTransform& CGeoTransform::operator=(const CGeoTransform& o) {
     return *this;
 }
 
-CGeoTransform::~CGeoTransform() { FreeGeoParam(); }
+CGeoTransform::~CGeoTransform() {
+    FreeGeoParam();
+}
 
 void CGeoTransform::CopyRecords(const CGeoTransform& o) {
     m_shift = o.m_shift;
@@ -108,33 +118,33 @@ int CGeoTransform::SetProjectionFromTag(const ProjectionParamTag* record, CGeoRe
     void* block = system.GetParam();
     if (!block) return 1;
     switch (system.GetProjection()) {
-    case 2: {
-        auto* p = static_cast<PrjParamUTM*>(block);
-        p->d1 = record->param1;
-        p->d2 = record->param2;
-        p->hemisphere = record->iparam1;
-        p->zone = record->iparam2;
-        coord.GetCoord()->zone = record->iparam2;
-        break;
-    }
-    case 3:
-    case 4: {
-        auto* p = static_cast<PrjParamTM*>(block);
-        p->scale = record->scale;
-        p->centralMeridian = record->param1;
-        p->originLatitude = record->param2;
-        p->falseEasting = record->iparam1;
-        p->falseNorthing = record->iparam2;
-        break;
-    }
-    default: {
-        auto* p = static_cast<PrjParamUTM*>(block);
-        p->d1 = record->param1;
-        p->d2 = record->param2;
-        p->hemisphere = record->iparam1;
-        p->zone = record->iparam2;
-        break;
-    }
+        case 2: {
+            auto* p = static_cast<PrjParamUTM*>(block);
+            p->d1 = record->param1;
+            p->d2 = record->param2;
+            p->hemisphere = record->iparam1;
+            p->zone = record->iparam2;
+            coord.GetCoord()->zone = record->iparam2;
+            break;
+        }
+        case 3:
+        case 4: {
+            auto* p = static_cast<PrjParamTM*>(block);
+            p->scale = record->scale;
+            p->centralMeridian = record->param1;
+            p->originLatitude = record->param2;
+            p->falseEasting = record->iparam1;
+            p->falseNorthing = record->iparam2;
+            break;
+        }
+        default: {
+            auto* p = static_cast<PrjParamUTM*>(block);
+            p->d1 = record->param1;
+            p->d2 = record->param2;
+            p->hemisphere = record->iparam1;
+            p->zone = record->iparam2;
+            break;
+        }
     }
     return 1;
 }
@@ -161,8 +171,12 @@ int CGeoTransform::SetDatumFromTag(const DatumParamTag* record, CGeoReferenceDat
     return 1;
 }
 
-int CGeoTransform::SetDatumSourceFromTag(const DatumParamTag* r) { return SetDatumFromTag(r, m_sourceSystem); }
-int CGeoTransform::SetDatumDestFromTag(const DatumParamTag* r) { return SetDatumFromTag(r, m_destSystem); }
+int CGeoTransform::SetDatumSourceFromTag(const DatumParamTag* r) {
+    return SetDatumFromTag(r, m_sourceSystem);
+}
+int CGeoTransform::SetDatumDestFromTag(const DatumParamTag* r) {
+    return SetDatumFromTag(r, m_destSystem);
+}
 
 int CGeoTransform::LoadData(const char* key) {
     const std::string k = key ? key : "";
@@ -195,23 +209,26 @@ prj::Record* make_record(const CGeoReferenceData& s) {
     const double a = s.GetAxis(), rf = s.GetInvFlattening();
     const void* block = s.GetParam();
     switch (s.GetProjection()) {
-    case 2: return prj::utm_create(a, rf);
-    case 3:
-    case 4: {
-        const auto* p = static_cast<const PrjParamTM*>(block);
-        return prj::tm_create(a, rf, p->originLatitude, p->centralMeridian,
-                              s.GetProjection() == 3 ? 1.0 : p->scale);
-    }
-    case 5: {
-        const auto* p = static_cast<const PrjParamMercator*>(block);
-        return prj::merc_create(a, rf, p->longitude, p->trueScaleLatitude);
-    }
-    case 6: {
-        const auto* p = static_cast<const PrjParamMercator*>(block);
-        return prj::ps_create(a, rf, p->trueScaleLatitude, p->longitude);
-    }
-    case 7: return prj::decart_create(a, rf);
-    default: return nullptr;
+        case 2:
+            return prj::utm_create(a, rf);
+        case 3:
+        case 4: {
+            const auto* p = static_cast<const PrjParamTM*>(block);
+            return prj::tm_create(a, rf, p->originLatitude, p->centralMeridian,
+                                  s.GetProjection() == 3 ? 1.0 : p->scale);
+        }
+        case 5: {
+            const auto* p = static_cast<const PrjParamMercator*>(block);
+            return prj::merc_create(a, rf, p->longitude, p->trueScaleLatitude);
+        }
+        case 6: {
+            const auto* p = static_cast<const PrjParamMercator*>(block);
+            return prj::ps_create(a, rf, p->trueScaleLatitude, p->longitude);
+        }
+        case 7:
+            return prj::decart_create(a, rf);
+        default:
+            return nullptr;
     }
 }
 }  // namespace
@@ -234,8 +251,8 @@ int CGeoTransform::InitGeoParam() {
     // A side whose ellipsoid is unknown cannot be projected or shifted.
     const bool srcNeedsAxis = sc != 1 || m_shift;
     const bool dstNeedsAxis = dc != 1 || m_shift;
-    if ((srcNeedsAxis && !geocat::ValidAxis(sv[0])) || (dstNeedsAxis && !geocat::ValidAxis(dv[0])) ||
-        (m_shift && !geocat::ValidAxis(pv[0])))
+    if ((srcNeedsAxis && !geocat::ValidAxis(sv[0])) ||
+        (dstNeedsAxis && !geocat::ValidAxis(dv[0])) || (m_shift && !geocat::ValidAxis(pv[0])))
         return 0;
     if (m_shift) {
         m_toPivot = prj::datum_shift_create(sv[0], sv[1], ss, ss + 3, pv[0], pv[1], ps, ps + 3);
@@ -269,41 +286,44 @@ int CGeoTransform::pr_to_geo(double* lat, double* lon, double* h) {
     *h = c->third;
     const void* block = m_sourceSystem.GetParam();
     switch (m_sourceCode) {
-    case 1:
-        *lat = c->first;
-        *lon = c->second;
-        return 1;
-    case 2: {
-        const auto* p = static_cast<const PrjParamUTM*>(block);
-        // The system's zone when it has one, else the coordinate's own.
-        if (p->zone >= 1 && p->zone <= 60) c->zone = p->zone;
-        if (c->zone < 1 || c->zone > 60) return 0;
-        double northing = c->first;
-        if (p->hemisphere == -1 && northing > 0) northing = -northing;
-        prj::utm_pr_to_geo(m_sourceRecord, c->zone, c->second, northing, lat, lon);
-        return 1;
-    }
-    case 3:
-    case 4: {
-        const auto* p = static_cast<const PrjParamTM*>(block);
-        prj::tm_pr_to_geo(m_sourceRecord, c->second, c->first, lat, lon, p->falseEasting, p->falseNorthing);
-        return 1;
-    }
-    case 5: {
-        const auto* p = static_cast<const PrjParamMercator*>(block);
-        prj::merc_pr_to_geo(m_sourceRecord, c->second, c->first, lat, lon, p->falseEasting, p->falseNorthing);
-        return 1;
-    }
-    case 6: {
-        const auto* p = static_cast<const PrjParamMercator*>(block);
-        prj::ps_pr_to_geo(m_sourceRecord, c->second, c->first, lat, lon, p->falseEasting, p->falseNorthing);
-        return 1;
-    }
-    case 7:
-        prj::decart_pr_to_geo(m_sourceRecord, c->first, c->second, c->third, lat, lon, h);
-        return 1;
-    default:
-        return 0;
+        case 1:
+            *lat = c->first;
+            *lon = c->second;
+            return 1;
+        case 2: {
+            const auto* p = static_cast<const PrjParamUTM*>(block);
+            // The system's zone when it has one, else the coordinate's own.
+            if (p->zone >= 1 && p->zone <= 60) c->zone = p->zone;
+            if (c->zone < 1 || c->zone > 60) return 0;
+            double northing = c->first;
+            if (p->hemisphere == -1 && northing > 0) northing = -northing;
+            prj::utm_pr_to_geo(m_sourceRecord, c->zone, c->second, northing, lat, lon);
+            return 1;
+        }
+        case 3:
+        case 4: {
+            const auto* p = static_cast<const PrjParamTM*>(block);
+            prj::tm_pr_to_geo(m_sourceRecord, c->second, c->first, lat, lon, p->falseEasting,
+                              p->falseNorthing);
+            return 1;
+        }
+        case 5: {
+            const auto* p = static_cast<const PrjParamMercator*>(block);
+            prj::merc_pr_to_geo(m_sourceRecord, c->second, c->first, lat, lon, p->falseEasting,
+                                p->falseNorthing);
+            return 1;
+        }
+        case 6: {
+            const auto* p = static_cast<const PrjParamMercator*>(block);
+            prj::ps_pr_to_geo(m_sourceRecord, c->second, c->first, lat, lon, p->falseEasting,
+                              p->falseNorthing);
+            return 1;
+        }
+        case 7:
+            prj::decart_pr_to_geo(m_sourceRecord, c->first, c->second, c->third, lat, lon, h);
+            return 1;
+        default:
+            return 0;
     }
 }
 
@@ -313,37 +333,40 @@ int CGeoTransform::geo_to_pr(double* first, double* second, double* third, doubl
     *third = h;
     int status = 0;
     switch (m_destCode) {
-    case 1:
-        *first = lat;
-        *second = lon;
-        return 1;
-    case 2: {
-        const auto* p = static_cast<const PrjParamUTM*>(block);
-        *zone = (p->zone >= 1 && p->zone <= 60) ? p->zone : -1;
-        status = prj::utm_geo_to_pr(m_destRecord, lat, lon, zone, second, first);
-        break;
-    }
-    case 3:
-    case 4: {
-        const auto* p = static_cast<const PrjParamTM*>(block);
-        status = prj::tm_geo_to_pr(m_destRecord, lat, lon, second, first, p->falseEasting, p->falseNorthing);
-        break;
-    }
-    case 5: {
-        const auto* p = static_cast<const PrjParamMercator*>(block);
-        status = prj::merc_geo_to_pr(m_destRecord, lat, lon, second, first, p->falseEasting, p->falseNorthing);
-        break;
-    }
-    case 6: {
-        const auto* p = static_cast<const PrjParamMercator*>(block);
-        status = prj::ps_geo_to_pr(m_destRecord, lat, lon, second, first, p->falseEasting, p->falseNorthing);
-        break;
-    }
-    case 7:
-        status = prj::decart_geo_to_pr(m_destRecord, lat, lon, h, first, second, third);
-        break;
-    default:
-        return 0;
+        case 1:
+            *first = lat;
+            *second = lon;
+            return 1;
+        case 2: {
+            const auto* p = static_cast<const PrjParamUTM*>(block);
+            *zone = (p->zone >= 1 && p->zone <= 60) ? p->zone : -1;
+            status = prj::utm_geo_to_pr(m_destRecord, lat, lon, zone, second, first);
+            break;
+        }
+        case 3:
+        case 4: {
+            const auto* p = static_cast<const PrjParamTM*>(block);
+            status = prj::tm_geo_to_pr(m_destRecord, lat, lon, second, first, p->falseEasting,
+                                       p->falseNorthing);
+            break;
+        }
+        case 5: {
+            const auto* p = static_cast<const PrjParamMercator*>(block);
+            status = prj::merc_geo_to_pr(m_destRecord, lat, lon, second, first, p->falseEasting,
+                                         p->falseNorthing);
+            break;
+        }
+        case 6: {
+            const auto* p = static_cast<const PrjParamMercator*>(block);
+            status = prj::ps_geo_to_pr(m_destRecord, lat, lon, second, first, p->falseEasting,
+                                       p->falseNorthing);
+            break;
+        }
+        case 7:
+            status = prj::decart_geo_to_pr(m_destRecord, lat, lon, h, first, second, third);
+            break;
+        default:
+            return 0;
     }
     return status >= 0 ? 1 : 0;
 }

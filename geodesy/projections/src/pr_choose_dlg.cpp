@@ -50,15 +50,20 @@ std::unique_ptr<TemplateStore> build_template(int language) {
         {IDCANCEL, DlgCtl::Button, "Cancel", 90, 198, 50, 14},
     };
     for (int r = 0; r < 5; ++r) {
-        t.items.push_back({CPrChooseDlg::IDC_LABEL1 + r, DlgCtl::Static, "", 12, 36 + 17 * r, 78, 10});
+        t.items.push_back(
+            {CPrChooseDlg::IDC_LABEL1 + r, DlgCtl::Static, "", 12, 36 + 17 * r, 78, 10});
         t.items.push_back({CPrChooseDlg::IDC_ROW1 + r, DlgCtl::Edit, "", 92, 34 + 17 * r, 66, 12});
     }
     return s;
 }
 
-CString text_of(int id) { return GetResourceString(id); }
+CString text_of(int id) {
+    return GetResourceString(id);
+}
 
-void box(CWnd* owner, int id) { RMessageBox(owner, text_of(id), "", MB_OK); }
+void box(CWnd* owner, int id) {
+    RMessageBox(owner, text_of(id), "", MB_OK);
+}
 
 constexpr int kNumeric = 0, kHemisphere = 1, kLongitude = 2, kLatitude = 3;
 
@@ -70,7 +75,8 @@ const DlgTemplate* PrChooseTemplate() {
     return plat::UiLanguage() == plat::kLangRussian ? &russian->tmpl : &english->tmpl;
 }
 
-CPrChooseDlg::CPrChooseDlg(CWnd* parent, CGeoReferenceData* data, int, const ProjectionParamTag* preset)
+CPrChooseDlg::CPrChooseDlg(CWnd* parent, CGeoReferenceData* data, int,
+                           const ProjectionParamTag* preset)
     : CPrChooseDlg(PrChooseTemplate(), parent, data, preset) {}
 
 CPrChooseDlg::CPrChooseDlg(const DlgTemplate* tmpl, CWnd* parent, CGeoReferenceData* data,
@@ -84,7 +90,9 @@ CPrChooseDlg::CPrChooseDlg(const DlgTemplate* tmpl, CWnd* parent, CGeoReferenceD
 
 CPrChooseDlg::~CPrChooseDlg() = default;
 
-CComboBox* CPrChooseDlg::Combo(int id) const { return dynamic_cast<CComboBox*>(GetDlgItem(id)); }
+CComboBox* CPrChooseDlg::Combo(int id) const {
+    return dynamic_cast<CComboBox*>(GetDlgItem(id));
+}
 
 int CPrChooseDlg::FillNames(int id, const std::string& file, const char* key) {
     CComboBox* c = Combo(id);
@@ -92,7 +100,8 @@ int CPrChooseDlg::FillNames(int id, const std::string& file, const char* key) {
     c->ResetContent();
     const geocat::Catalogue cat = geocat::Load(file);
     int k = 0;
-    for (; k < geocat::kMaxSections && cat.Has(k, key); ++k) c->AddString(cat.Get(k, key, "QQ", 50).c_str());
+    for (; k < geocat::kMaxSections && cat.Has(k, key); ++k)
+        c->AddString(cat.Get(k, key, "QQ", 50).c_str());
     return k;
 }
 
@@ -105,7 +114,8 @@ BOOL CPrChooseDlg::OnInitDialog() {
     CDialog::OnInitDialog();
     m_layoutApplied = 0;
     if (!m_data) return TRUE;
-    if (!m_data->GetParam() || m_data->GetProjection() == -1 || m_data->GetDatum() == -1) m_data->SetDefault();
+    if (!m_data->GetParam() || m_data->GetProjection() == -1 || m_data->GetDatum() == -1)
+        m_data->SetDefault();
 
     // An empty catalogue gets the WGS 84 entry: the pivot datum 3 on ellipsoid 5.
     if (!geocat::Load(m_ellipsFile).Has(0, "EllipsName")) {
@@ -120,8 +130,8 @@ BOOL CPrChooseDlg::OnInitDialog() {
         const char* f = m_datumFile.c_str();
         plat::WriteProfileString("Format 0", "DatumName", "WGS 84", f);
         plat::WriteProfileString("Format 0", "EllipsoidIndex", "5", f);
-        for (const char* k : {"datumParam_0_0", "datumParam_0_1", "datumParam_0_2", "datumParam_1_0",
-                              "datumParam_1_1", "datumParam_1_2"})
+        for (const char* k : {"datumParam_0_0", "datumParam_0_1", "datumParam_0_2",
+                              "datumParam_1_0", "datumParam_1_1", "datumParam_1_2"})
             plat::WriteProfileString("Format 0", k, "0", f);
         plat::WriteProfileString("Format 0", "DatumIndex", std::to_string(kPivotDatum).c_str(), f);
     }
@@ -133,8 +143,10 @@ BOOL CPrChooseDlg::OnInitDialog() {
     prj->ResetContent();
     for (int id = 832; id <= 837; ++id) prj->AddString(text_of(id));
     m_code = m_data->GetProjection();
-    if (m_code >= 1 && m_code <= 6) prj->SetCurSel(m_code - 1);
-    else m_code = 0;
+    if (m_code >= 1 && m_code <= 6)
+        prj->SetCurSel(m_code - 1);
+    else
+        m_code = 0;
 
     // The datum's name and ellipsoid.
     m_datumIndex = m_data->GetDatum();
@@ -151,14 +163,16 @@ BOOL CPrChooseDlg::OnInitDialog() {
     if (!found) ellipsIndex = std::to_string(m_datumIndex);
     for (int k = 0; k <= m_lastEllipsSection; ++k)
         if (ellipsoids.Get(k, "Index", "QQ") == ellipsIndex)
-            ell->SetCurSel(ell->FindStringExact(-1, ellipsoids.Get(k, "EllipsName", "QQ", 50).c_str()));
+            ell->SetCurSel(
+                ell->FindStringExact(-1, ellipsoids.Get(k, "EllipsName", "QQ", 50).c_str()));
     if (ell->GetCurSel() < 0) {
         m_datumIndex = std::atoi(datums.Get(0, "DatumIndex", "1").c_str());
         datumName = datums.Get(0, "DatumName", "1", 50);
         const std::string e0 = datums.Get(0, "EllipsoidIndex", "1");
         for (int k = 0; k <= m_lastEllipsSection; ++k)
             if (ellipsoids.Get(k, "Index", "QQ") == e0)
-                ell->SetCurSel(ell->FindStringExact(-1, ellipsoids.Get(k, "EllipsName", "QQ", 50).c_str()));
+                ell->SetCurSel(
+                    ell->FindStringExact(-1, ellipsoids.Get(k, "EllipsName", "QQ", 50).c_str()));
     }
     FillDatumList();
     ApplyProjectionLayout();
@@ -176,49 +190,51 @@ BOOL CPrChooseDlg::OnInitDialog() {
     char buffer[64];
     const void* block = m_data->GetParam();
     auto lon = [&](int row, double v) {
-        if (geotext::LongitudeDoubleToChar(buffer, sizeof buffer, v)) SetDlgItemText(IDC_ROW1 + row, buffer);
+        if (geotext::LongitudeDoubleToChar(buffer, sizeof buffer, v))
+            SetDlgItemText(IDC_ROW1 + row, buffer);
     };
     auto lat = [&](int row, double v) {
-        if (geotext::LatitudeDoubleToChar(buffer, sizeof buffer, v)) SetDlgItemText(IDC_ROW1 + row, buffer);
+        if (geotext::LatitudeDoubleToChar(buffer, sizeof buffer, v))
+            SetDlgItemText(IDC_ROW1 + row, buffer);
     };
     auto num = [&](int row, long v) { SetDlgItemText(IDC_ROW1 + row, std::to_string(v).c_str()); };
     if (block) {
         switch (m_code) {
-        case 2: {
-            const auto* p = static_cast<const PrjParamUTM*>(block);
-            num(0, p->zone);
-            SetDlgItemText(IDC_ROW2, p->hemisphere == -1 ? "S" : "N");
-            break;
-        }
-        case 3: {
-            const auto* p = static_cast<const PrjParamTM*>(block);
-            lon(0, p->centralMeridian);
-            lat(1, p->originLatitude);
-            num(2, p->falseEasting);
-            num(3, p->falseNorthing);
-            break;
-        }
-        case 4: {
-            const auto* p = static_cast<const PrjParamTM*>(block);
-            std::snprintf(buffer, sizeof buffer, "%lf", p->scale);
-            SetDlgItemText(IDC_ROW1, buffer);
-            lon(1, p->centralMeridian);
-            lat(2, p->originLatitude);
-            num(3, p->falseEasting);
-            num(4, p->falseNorthing);
-            break;
-        }
-        case 5:
-        case 6: {
-            const auto* p = static_cast<const PrjParamMercator*>(block);
-            lon(0, p->longitude);
-            lat(1, p->trueScaleLatitude);
-            num(2, p->falseEasting);
-            num(3, p->falseNorthing);
-            break;
-        }
-        default:
-            break;
+            case 2: {
+                const auto* p = static_cast<const PrjParamUTM*>(block);
+                num(0, p->zone);
+                SetDlgItemText(IDC_ROW2, p->hemisphere == -1 ? "S" : "N");
+                break;
+            }
+            case 3: {
+                const auto* p = static_cast<const PrjParamTM*>(block);
+                lon(0, p->centralMeridian);
+                lat(1, p->originLatitude);
+                num(2, p->falseEasting);
+                num(3, p->falseNorthing);
+                break;
+            }
+            case 4: {
+                const auto* p = static_cast<const PrjParamTM*>(block);
+                std::snprintf(buffer, sizeof buffer, "%lf", p->scale);
+                SetDlgItemText(IDC_ROW1, buffer);
+                lon(1, p->centralMeridian);
+                lat(2, p->originLatitude);
+                num(3, p->falseEasting);
+                num(4, p->falseNorthing);
+                break;
+            }
+            case 5:
+            case 6: {
+                const auto* p = static_cast<const PrjParamMercator*>(block);
+                lon(0, p->longitude);
+                lat(1, p->trueScaleLatitude);
+                num(2, p->falseEasting);
+                num(3, p->falseNorthing);
+                break;
+            }
+            default:
+                break;
         }
     }
     if (m_preset && std::strncmp(m_preset->name, "UTM", 3) == 0) {
@@ -241,9 +257,11 @@ void CPrChooseDlg::FillDatumList() {
     const geocat::Catalogue datums = geocat::Load(m_datumFile);
     std::string index;
     for (int k = 0; k < geocat::kMaxSections && ellipsoids.Has(k, "EllipsName"); ++k)
-        if (ellipsoids.Get(k, "EllipsName", "QQ", 50) == name.str()) index = ellipsoids.Get(k, "Index", "QQ");
+        if (ellipsoids.Get(k, "EllipsName", "QQ", 50) == name.str())
+            index = ellipsoids.Get(k, "Index", "QQ");
     for (int k = 0; k < geocat::kMaxSections && datums.Has(k, "DatumName"); ++k)
-        if (datums.Get(k, "EllipsoidIndex", "1") == index) dat->AddString(datums.Get(k, "DatumName", "QQ", 50).c_str());
+        if (datums.Get(k, "EllipsoidIndex", "1") == index)
+            dat->AddString(datums.Get(k, "DatumName", "QQ", 50).c_str());
     if (prj && prj->GetCurSel() >= 0 && dat->GetCurSel() < 0) {
         const int i = dat->FindStringExact(-1, name);
         if (i >= 0) {
@@ -331,8 +349,10 @@ void CPrChooseDlg::ApplyProjectionLayout() {
     };
     if (m_code < 1 || m_code > 6) return;
     for (int r = 0; r < 5; ++r) {
-        if (kLayout[m_code][r].label) ShowRow(r, kLayout[m_code][r].label, kLayout[m_code][r].mask);
-        else HideRow(r);
+        if (kLayout[m_code][r].label)
+            ShowRow(r, kLayout[m_code][r].label, kLayout[m_code][r].mask);
+        else
+            HideRow(r);
     }
     const char* zeroLon = "000\xC2\xB0 00' 00.00'' E";
     const char* zeroLat = "000\xC2\xB0 00' 00.00'' N";
@@ -344,19 +364,24 @@ void CPrChooseDlg::ApplyProjectionLayout() {
         }
     };
     switch (m_code) {
-    case 2:
-        if (m_preset) {
-            SetDlgItemText(IDC_ROW1, std::to_string(m_preset->iparam2).c_str());
-            SetDlgItemText(IDC_ROW2, m_preset->iparam1 == 1 ? "N" : "S");
-        } else {
-            fill({"1", "N"});
-        }
-        break;
-    case 4: fill({"1", zeroLon, zeroLat, "0", "0"}); break;
-    case 3:
-    case 5:
-    case 6: fill({zeroLon, zeroLat, "0", "0"}); break;
-    default: break;
+        case 2:
+            if (m_preset) {
+                SetDlgItemText(IDC_ROW1, std::to_string(m_preset->iparam2).c_str());
+                SetDlgItemText(IDC_ROW2, m_preset->iparam1 == 1 ? "N" : "S");
+            } else {
+                fill({"1", "N"});
+            }
+            break;
+        case 4:
+            fill({"1", zeroLon, zeroLat, "0", "0"});
+            break;
+        case 3:
+        case 5:
+        case 6:
+            fill({zeroLon, zeroLat, "0", "0"});
+            break;
+        default:
+            break;
     }
 }
 
@@ -364,42 +389,44 @@ bool CPrChooseDlg::Accept() {
     CString scale, lonText, latText, east, north;
     bool rowsOk = true;
     switch (m_code) {
-    case 1:
-        scale = lonText = latText = east = north = "1";
-        break;
-    case 2: {
-        scale = lonText = latText = "1";
-        const CString h = RowText(1).Trim();
-        if (h == "N" || h == "n") east = "1";
-        else if (h == "S" || h == "s") east = "-1";
-        north = RowText(0).Trim();
-        break;
-    }
-    case 3:
-        scale = "1.0";
-        lonText = RowText(0);
-        latText = RowText(1);
-        east = RowText(2);
-        north = RowText(3);
-        break;
-    case 4:
-        scale = RowText(0);
-        lonText = RowText(1);
-        latText = RowText(2);
-        east = RowText(3);
-        north = RowText(4);
-        break;
-    case 5:
-    case 6:
-        scale = "1";
-        lonText = RowText(0);
-        latText = RowText(1);
-        east = RowText(2);
-        north = RowText(3);
-        break;
-    default:
-        rowsOk = false;
-        break;
+        case 1:
+            scale = lonText = latText = east = north = "1";
+            break;
+        case 2: {
+            scale = lonText = latText = "1";
+            const CString h = RowText(1).Trim();
+            if (h == "N" || h == "n")
+                east = "1";
+            else if (h == "S" || h == "s")
+                east = "-1";
+            north = RowText(0).Trim();
+            break;
+        }
+        case 3:
+            scale = "1.0";
+            lonText = RowText(0);
+            latText = RowText(1);
+            east = RowText(2);
+            north = RowText(3);
+            break;
+        case 4:
+            scale = RowText(0);
+            lonText = RowText(1);
+            latText = RowText(2);
+            east = RowText(3);
+            north = RowText(4);
+            break;
+        case 5:
+        case 6:
+            scale = "1";
+            lonText = RowText(0);
+            latText = RowText(1);
+            east = RowText(2);
+            north = RowText(3);
+            break;
+        default:
+            rowsOk = false;
+            break;
     }
     CComboBox* dat = Combo(IDC_DATUM);
     CComboBox* prj = Combo(IDC_PROJECTION);
@@ -411,11 +438,12 @@ bool CPrChooseDlg::Accept() {
         box(this, 878);
         return false;
     }
-    rowsOk = rowsOk && !scale.IsEmpty() && !lonText.IsEmpty() && !latText.IsEmpty() && !east.IsEmpty() &&
-             !north.IsEmpty();
+    rowsOk = rowsOk && !scale.IsEmpty() && !lonText.IsEmpty() && !latText.IsEmpty() &&
+             !east.IsEmpty() && !north.IsEmpty();
     double lon = 0, lat = 0;
     if (rowsOk && m_code >= 3 && m_code <= 6)
-        rowsOk = geotext::LongitudeCharToDouble(&lon, lonText) && geotext::LatitudeCharToDouble(&lat, latText);
+        rowsOk = geotext::LongitudeCharToDouble(&lon, lonText) &&
+                 geotext::LatitudeCharToDouble(&lat, latText);
     if (!rowsOk) {
         box(this, 880);
         return false;
@@ -424,25 +452,25 @@ bool CPrChooseDlg::Accept() {
     const int e = std::atoi(east), n = std::atoi(north);
     m_data->CreateGeoInfo(m_code, m_datumIndex);
     switch (m_code) {
-    case 2: {
-        PrjParamUTM p{0, 0, e, n};
-        m_data->SetParam(&p);
-        break;
-    }
-    case 3:
-    case 4: {
-        PrjParamTM p{s, lon, lat, e, n};
-        m_data->SetParam(&p);
-        break;
-    }
-    case 5:
-    case 6: {
-        PrjParamMercator p{lon, lat, e, n};
-        m_data->SetParam(&p);
-        break;
-    }
-    default:
-        break;
+        case 2: {
+            PrjParamUTM p{0, 0, e, n};
+            m_data->SetParam(&p);
+            break;
+        }
+        case 3:
+        case 4: {
+            PrjParamTM p{s, lon, lat, e, n};
+            m_data->SetParam(&p);
+            break;
+        }
+        case 5:
+        case 6: {
+            PrjParamMercator p{lon, lat, e, n};
+            m_data->SetParam(&p);
+            break;
+        }
+        default:
+            break;
     }
     m_data->SaveData((std::string(AppRegKey) + "\\GeoData").c_str());
     return true;

@@ -34,23 +34,42 @@ std::unique_ptr<Store> build(int language) {
     t.cy = 161;
     for (DlgItem item : base.items) {
         switch (item.id) {
-        case CPrChooseDlg::IDC_GROUP_PROPERTY: item = {item.id, item.kind, "", 215, 88, 200, 50}; break;
-        case CPrChooseDlg::IDC_LABEL_ELLIPSOID: item.x = 222, item.y = 100; break;
-        case CPrChooseDlg::IDC_ELLIPSOID: item.x = 266, item.y = 98, item.cx = 142; break;
-        case CPrChooseDlg::IDC_LABEL_DATUM: item.x = 222, item.y = 120; break;
-        case CPrChooseDlg::IDC_DATUM: item.x = 266, item.y = 118, item.cx = 142; break;
-        case IDOK: item.caption = str(895), item.x = 300, item.y = 142; break;
-        case IDCANCEL: item.x = 360, item.y = 142; break;
-        default: break;
+            case CPrChooseDlg::IDC_GROUP_PROPERTY:
+                item = {item.id, item.kind, "", 215, 88, 200, 50};
+                break;
+            case CPrChooseDlg::IDC_LABEL_ELLIPSOID:
+                item.x = 222, item.y = 100;
+                break;
+            case CPrChooseDlg::IDC_ELLIPSOID:
+                item.x = 266, item.y = 98, item.cx = 142;
+                break;
+            case CPrChooseDlg::IDC_LABEL_DATUM:
+                item.x = 222, item.y = 120;
+                break;
+            case CPrChooseDlg::IDC_DATUM:
+                item.x = 266, item.y = 118, item.cx = 142;
+                break;
+            case IDOK:
+                item.caption = str(895), item.x = 300, item.y = 142;
+                break;
+            case IDCANCEL:
+                item.x = 360, item.y = 142;
+                break;
+            default:
+                break;
         }
         t.items.push_back(item);
     }
     t.items.push_back({0xFFFF, DlgCtl::GroupBox, str(893), 215, 4, 200, 80});
-    t.items.push_back({CPrAndGeoidDlg::IDC_CUSTOM, DlgCtl::RadioButton, str(886), 222, 16, 80, 10, WS_GROUP});
-    t.items.push_back({CPrAndGeoidDlg::IDC_FROM_FILE, DlgCtl::RadioButton, str(887), 310, 16, 80, 10});
-    t.items.push_back({CPrAndGeoidDlg::IDC_GEOID_CAPTION, DlgCtl::Static, str(894), 222, 32, 186, 18});
+    t.items.push_back(
+        {CPrAndGeoidDlg::IDC_CUSTOM, DlgCtl::RadioButton, str(886), 222, 16, 80, 10, WS_GROUP});
+    t.items.push_back(
+        {CPrAndGeoidDlg::IDC_FROM_FILE, DlgCtl::RadioButton, str(887), 310, 16, 80, 10});
+    t.items.push_back(
+        {CPrAndGeoidDlg::IDC_GEOID_CAPTION, DlgCtl::Static, str(894), 222, 32, 186, 18});
     t.items.push_back({CPrAndGeoidDlg::IDC_GEOID_HEIGHT, DlgCtl::Edit, "", 222, 54, 80, 12});
-    t.items.push_back({CPrAndGeoidDlg::IDC_GEOID_FILE, DlgCtl::Frame, "StaticGeoidFile", 222, 32, 186, 31});
+    t.items.push_back(
+        {CPrAndGeoidDlg::IDC_GEOID_FILE, DlgCtl::Frame, "StaticGeoidFile", 222, 32, 186, 31});
     return s;
 }
 
@@ -62,8 +81,11 @@ const DlgTemplate* PrAndGeoidTemplate() {
     return plat::UiLanguage() == plat::kLangRussian ? &russian->tmpl : &english->tmpl;
 }
 
-CPrAndGeoidDlg::CPrAndGeoidDlg(CWnd* parent, CGeoReferenceData* data, double* geoidHeight, CString* geoidFile, int)
-    : CPrChooseDlg(PrAndGeoidTemplate(), parent, data, nullptr), m_geoidHeight(geoidHeight), m_geoidFile(geoidFile) {}
+CPrAndGeoidDlg::CPrAndGeoidDlg(CWnd* parent, CGeoReferenceData* data, double* geoidHeight,
+                               CString* geoidFile, int)
+    : CPrChooseDlg(PrAndGeoidTemplate(), parent, data, nullptr),
+      m_geoidHeight(geoidHeight),
+      m_geoidFile(geoidFile) {}
 
 void CPrAndGeoidDlg::DoDataExchange(CDataExchange* dx) {
     CPrChooseDlg::DoDataExchange(dx);
@@ -139,14 +161,16 @@ BOOL CPrAndGeoidDlg::OnCommand(WPARAM wParam, LPARAM lParam) {
 LRESULT CPrAndGeoidDlg::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
     if (message == WM_FILE_CHOSEN) {
         // The path the file control reports becomes the choice; it reaches the caller on OK.
-        if (static_cast<int>(wParam) == IDC_GEOID_FILE || reinterpret_cast<CWnd*>(lParam) == &m_file)
+        if (static_cast<int>(wParam) == IDC_GEOID_FILE ||
+            reinterpret_cast<CWnd*>(lParam) == &m_file)
             m_chosenFile = m_file.GetPathName();
         return 0;
     }
     return CPrChooseDlg::WindowProc(message, wParam, lParam);
 }
 
-int ModalPrAndGeoidDlg(CWnd* parent, CGeoReferenceData* data, double* geoidHeight, CString* geoidFile) {
+int ModalPrAndGeoidDlg(CWnd* parent, CGeoReferenceData* data, double* geoidHeight,
+                       CString* geoidFile) {
     CPrAndGeoidDlg dlg(parent, data, geoidHeight, geoidFile);
     return dlg.DoModal() == IDOK ? 1 : 2;
 }

@@ -28,12 +28,12 @@ int CPrjCoordCtrl::Create() {
     const auto k = [&](double n) { return static_cast<int>(n * m_unit); };
     const int W = m_client.right;
     auto down = [](RECT r, int d) { return RECT{r.left, r.top + d, r.right, r.bottom + d}; };
-    m_rects[0] = RECT{0, k(1), k(42), k(10)};                 // projection caption
-    m_rects[1] = RECT{k(42), k(1), W, k(27)};                 // projection-name box
-    m_rects[2] = down(RECT{0, k(11), k(42), k(20)}, k(19));   // field captions
+    m_rects[0] = RECT{0, k(1), k(42), k(10)};                // projection caption
+    m_rects[1] = RECT{k(42), k(1), W, k(27)};                // projection-name box
+    m_rects[2] = down(RECT{0, k(11), k(42), k(20)}, k(19));  // field captions
     m_rects[3] = down(m_rects[2], k(12));
     m_rects[4] = down(m_rects[3], k(12));
-    m_rects[5] = down(RECT{k(42), k(10), W, k(21)}, k(19));   // fields
+    m_rects[5] = down(RECT{k(42), k(10), W, k(21)}, k(19));  // fields
     m_rects[6] = down(m_rects[5], k(12));
     m_rects[7] = down(m_rects[6], k(12));
     RECT box = down(m_rects[4], k(12));
@@ -41,18 +41,24 @@ int CPrjCoordCtrl::Create() {
     m_rects[8] = box;
     const DWORD child = WS_CHILD | WS_VISIBLE;
     m_labels[0].Create("", child, m_rects[0], this);
-    m_edits[3].Create(child | WS_TABSTOP | WS_BORDER | ES_MULTILINE | ES_READONLY, m_rects[1], this, IDC_NAME);
+    m_edits[3].Create(child | WS_TABSTOP | WS_BORDER | ES_MULTILINE | ES_READONLY, m_rects[1], this,
+                      IDC_NAME);
     for (int f = 0; f < 3; ++f) {
         m_labels[f + 1].Create("", child, m_rects[2 + f], this);
-        m_edits[f].Create(child | WS_TABSTOP | WS_BORDER | ES_AUTOHSCROLL, m_rects[5 + f], this, IDC_FIELD1 + f);
+        m_edits[f].Create(child | WS_TABSTOP | WS_BORDER | ES_AUTOHSCROLL, m_rects[5 + f], this,
+                          IDC_FIELD1 + f);
     }
-    m_decimal.CreateKind(CButton::Check, GetResourceString(891), child | WS_TABSTOP, m_rects[8], this, IDC_DECIMAL);
-    for (CWnd* w : {static_cast<CWnd*>(&m_labels[0]), static_cast<CWnd*>(&m_decimal)}) w->SetFont(GetFont());
+    m_decimal.CreateKind(CButton::Check, GetResourceString(891), child | WS_TABSTOP, m_rects[8],
+                         this, IDC_DECIMAL);
+    for (CWnd* w : {static_cast<CWnd*>(&m_labels[0]), static_cast<CWnd*>(&m_decimal)})
+        w->SetFont(GetFont());
     m_created = true;
     return 1;
 }
 
-bool CPrjCoordCtrl::Decimal() const { return m_created && m_decimal.GetCheck() == BST_CHECKED; }
+bool CPrjCoordCtrl::Decimal() const {
+    return m_created && m_decimal.GetCheck() == BST_CHECKED;
+}
 
 void CPrjCoordCtrl::SetMasks() {
     if (!m_data || !m_created) return;
@@ -106,7 +112,9 @@ int CPrjCoordCtrl::GetCoord(CGeoCoord* coord) {
     return 1;
 }
 
-int CPrjCoordCtrl::GetProjection() const { return m_data ? m_data->GetProjection() : 0; }
+int CPrjCoordCtrl::GetProjection() const {
+    return m_data ? m_data->GetProjection() : 0;
+}
 
 int CPrjCoordCtrl::IsFocused() const {
     const CWnd* focus = CWnd::GetFocus();

@@ -64,11 +64,14 @@ int prj_check_bounds(const Record* r, double lat, double lon) {
 }
 
 double wrap_angle_rad(double angle) {
-    for (int i = 0; i < 2 && std::fabs(angle) > kPi; ++i) angle += angle > 0 ? -2.0 * kPi : 2.0 * kPi;
+    for (int i = 0; i < 2 && std::fabs(angle) > kPi; ++i)
+        angle += angle > 0 ? -2.0 * kPi : 2.0 * kPi;
     return angle;
 }
 
-double wrap_lon_deg(double lon) { return wrap_once_deg(lon); }
+double wrap_lon_deg(double lon) {
+    return wrap_once_deg(lon);
+}
 
 double prime_vertical_factor(double e, double sinPhi) {
     const double es = e * sinPhi;
@@ -132,6 +135,8 @@ double series_latitude(double psi, double sinPsi, const double D[4]) {
     return psi + 2.0 * sinPsi * cosPsi * (((D[3] * c + D[2]) * c + D[1]) * c + D[0]);
 }
 
-void prj_free(Record* r) { std::free(r); }
+void prj_free(Record* r) {
+    std::free(r);
+}
 
 }  // namespace prj

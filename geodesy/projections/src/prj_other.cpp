@@ -13,7 +13,9 @@ constexpr double kDeg = kPi / 180.0;
 // Polar stereographic data layout: R, conformal coefficients, pole sign (+1 north, -1 south).
 enum { kPsR = 0, kPsD = 1, kPsPole = 5 };
 
-Record* alloc_record() { return static_cast<Record*>(std::calloc(1, sizeof(Record))); }
+Record* alloc_record() {
+    return static_cast<Record*>(std::calloc(1, sizeof(Record)));
+}
 }  // namespace
 
 Record* merc_create(double a, double invF, double cmDeg, double tsDeg) {
@@ -66,8 +68,8 @@ Record* ps_create(double a, double invF, double tsDeg, double cmDeg) {
     const double phic = std::fabs(tsDeg) * kDeg;
     const double sc = std::sin(phic);
     const double mc = std::cos(phic) / std::sqrt(1.0 - e2 * sc * sc);
-    const double tc = std::tan((kPi / 2.0 - phic) / 2.0) *
-                      std::pow((1.0 + e * sc) / (1.0 - e * sc), e / 2.0);
+    const double tc =
+        std::tan((kPi / 2.0 - phic) / 2.0) * std::pow((1.0 + e * sc) / (1.0 - e * sc), e / 2.0);
     // At a true-scale latitude of the pole itself the ratio a mc / (tc R) tends to 1.
     r->k0 = (std::fabs(tc) < 1e-12) ? 1.0 : a * mc / (tc * d[kPsR]);
     r->box[0] = north ? 0.0 : -90.0;
@@ -75,7 +77,9 @@ Record* ps_create(double a, double invF, double tsDeg, double cmDeg) {
     return r;
 }
 
-bool ps_is_south(const Record* r) { return r && r->data[kPsPole] < 0.0; }
+bool ps_is_south(const Record* r) {
+    return r && r->data[kPsPole] < 0.0;
+}
 
 int ps_geo_to_pr(const Record* r, double latDeg, double lonDeg, double* x, double* y,
                  int falseEasting, int falseNorthing) {
@@ -89,8 +93,8 @@ int ps_geo_to_pr(const Record* r, double latDeg, double lonDeg, double* x, doubl
         const double phi = (south ? -latDeg : latDeg) * kDeg;
         const double dl = wrap_angle_rad(lonDeg * kDeg - r->lambda0);
         const double es = r->e * std::sin(phi);
-        const double t = std::tan((kPi / 2.0 - phi) / 2.0) *
-                         std::pow((1.0 + es) / (1.0 - es), r->e / 2.0);
+        const double t =
+            std::tan((kPi / 2.0 - phi) / 2.0) * std::pow((1.0 + es) / (1.0 - es), r->e / 2.0);
         const double rho = r->data[kPsR] * r->k0 * t;
         xp = rho * std::sin(dl);
         yp = south ? rho * std::cos(dl) : -rho * std::cos(dl);

@@ -37,7 +37,9 @@ Record* tm_create(double a, double invF, double originLatDeg, double cmDeg, doub
     return tm_init(a, invF, originLatDeg, cmDeg, scale);
 }
 
-Record* utm_create(double a, double invF) { return tm_init(a, invF, 0.0, 0.0, 0.9996); }
+Record* utm_create(double a, double invF) {
+    return tm_init(a, invF, 0.0, 0.0, 0.9996);
+}
 
 int tm_geo_to_pr(const Record* r, double latDeg, double lonDeg, double* easting, double* northing,
                  int falseEasting, int falseNorthing) {

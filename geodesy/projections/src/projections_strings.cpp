@@ -106,8 +106,7 @@ const plat::StringEntry kRussian[] = {
     {895, "Принять"},
 };
 
-const plat::ModuleAnnouncement kAnnounce(plat::ThisModule(),
-                                         {{plat::kLangEnglish, kEnglish},
-                                          {plat::kLangRussian, kRussian}});
+const plat::ModuleAnnouncement kAnnounce(plat::ThisModule(), {{plat::kLangEnglish, kEnglish},
+                                                              {plat::kLangRussian, kRussian}});
 
 }  // namespace

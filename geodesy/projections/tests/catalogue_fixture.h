@@ -30,8 +30,9 @@ protected:
     // The product catalogues shipped with the build.
     void CopyProductFiles() {
         for (const char* n : {"ellips.ini", "datum.ini"})
-            std::filesystem::copy_file(std::filesystem::path(DARUR_SOURCE_DIR) / "auxiliary-data" / n, dir / n,
-                                       std::filesystem::copy_options::overwrite_existing);
+            std::filesystem::copy_file(
+                std::filesystem::path(DARUR_SOURCE_DIR) / "auxiliary-data" / n, dir / n,
+                std::filesystem::copy_options::overwrite_existing);
     }
     std::string Read(const std::string& name) {
         std::ifstream in(dir / name, std::ios::binary);

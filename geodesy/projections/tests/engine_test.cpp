@@ -32,7 +32,9 @@ public:
         *x = r.xy.x;
         *y = r.xy.y;
     }
-    PJ_COORD trans(PJ_COORD c, PJ_DIRECTION d = PJ_FWD) const { return proj_trans(op_.get(), d, c); }
+    PJ_COORD trans(PJ_COORD c, PJ_DIRECTION d = PJ_FWD) const {
+        return proj_trans(op_.get(), d, c);
+    }
 
 private:
     std::unique_ptr<PJ, ProjDeleter> op_;
@@ -41,13 +43,17 @@ private:
 TEST(PrjCore, BoxTestMarginsAndDateLine) {
     prj::Record r{};
     prj::prj_record_init(&r, 0, 0, kA, kRf);
-    r.box[0] = -80; r.box[1] = -30; r.box[2] = 89.95; r.box[3] = 30;
+    r.box[0] = -80;
+    r.box[1] = -30;
+    r.box[2] = 89.95;
+    r.box[3] = 30;
     EXPECT_EQ(prj::prj_check_bounds(&r, 10, 31), 17);
     EXPECT_EQ(prj::prj_check_bounds(&r, 10, 33), -17);
     EXPECT_EQ(prj::prj_check_bounds(&r, 91, 0), -17);
     EXPECT_EQ(prj::prj_check_bounds(&r, 90, 0), 17);
     EXPECT_EQ(prj::prj_check_bounds(&r, NAN, 0), -17);
-    r.box[1] = 170; r.box[3] = -170;
+    r.box[1] = 170;
+    r.box[3] = -170;
     EXPECT_EQ(prj::prj_check_bounds(&r, 0, -175), 0);
     EXPECT_EQ(prj::prj_check_bounds(&r, 0, 0), -17);
     EXPECT_EQ(prj::prj_check_bounds(&r, 0, 169), 17);
@@ -56,7 +62,8 @@ TEST(PrjCore, BoxTestMarginsAndDateLine) {
 
 TEST(PrjCore, WrapAndSphereSeries) {
     EXPECT_NEAR(prj::wrap_angle_rad(7 * kPi), 3 * kPi, 1e-12);
-    for (double a = -3 * kPi; a <= 3 * kPi; a += 0.37) EXPECT_LE(std::fabs(prj::wrap_angle_rad(a)), kPi + 1e-12);
+    for (double a = -3 * kPi; a <= 3 * kPi; a += 0.37)
+        EXPECT_LE(std::fabs(prj::wrap_angle_rad(a)), kPi + 1e-12);
     EXPECT_EQ(prj::wrap_lon_deg(180.0), -180.0);
     EXPECT_EQ(prj::wrap_lon_deg(-180.5), 179.5);
     double A[5], D[4];
@@ -76,9 +83,12 @@ TEST(PrjCore, SeriesInvertEachOther) {
     for (double deg = -89; deg <= 89; deg += 7.3) {
         const double phi = deg * kPi / 180;
         const double mu = prj::meridian_arc(phi, std::sin(phi), A) / A[0];
-        EXPECT_NEAR(prj::series_latitude(mu, std::sin(mu), F), phi, 2e-10);  // 1.3 mm: truncation of the arc series
+        EXPECT_NEAR(prj::series_latitude(mu, std::sin(mu), F), phi,
+                    2e-10);  // 1.3 mm: truncation of the arc series
         const double s = std::sin(phi);
-        const double chi = 2 * std::atan(std::tan(kPi / 4 + phi / 2) * std::pow((1 - e * s) / (1 + e * s), e / 2)) - kPi / 2;
+        const double chi = 2 * std::atan(std::tan(kPi / 4 + phi / 2) *
+                                         std::pow((1 - e * s) / (1 + e * s), e / 2)) -
+                           kPi / 2;
         EXPECT_NEAR(prj::series_latitude(chi, std::sin(chi), C), phi, 1e-11);
     }
 }
@@ -90,7 +100,8 @@ struct Pt {
 TEST(PrjTm, UtmAgreesWithProjToTheMillimetre) {
     std::unique_ptr<prj::Record, void (*)(prj::Record*)> r(prj::utm_create(kA, kRf), prj::prj_free);
     for (int zone : {1, 18, 31, 37, 60}) {
-        ProjOp proj("+proj=utm +zone=" + std::to_string(zone) + " +ellps=WGS84 +algo=poder_engsager");
+        ProjOp proj("+proj=utm +zone=" + std::to_string(zone) +
+                    " +ellps=WGS84 +algo=poder_engsager");
         ASSERT_TRUE(proj.ok());
         const double cm = 6.0 * zone - 183.0;
         for (double lat = -80; lat <= 84; lat += 8.2) {
@@ -140,15 +151,17 @@ TEST(PrjTm, TransverseMercatorAndGaussKrugerAgreeWithProj) {
     struct Case {
         double lat0, lon0, k, fe, fn, a, rf;
     };
-    const Case cases[] = {{0, 39, 1.0, 7500000, 0, 6378245, 298.3},     // Gauss-Kruger zone 7
+    const Case cases[] = {{0, 39, 1.0, 7500000, 0, 6378245, 298.3},  // Gauss-Kruger zone 7
                           {49, -2, 0.9996012717, 400000, -100000, 6377563.396, 299.3249646},
                           {-30, 147, 0.9999, 200000, 5000000, kA, kRf},
                           {0, 177, 1.0, 500000, 0, kA, kRf}};
     for (const Case& c : cases) {
-        std::unique_ptr<prj::Record, void (*)(prj::Record*)> r(prj::tm_create(c.a, c.rf, c.lat0, c.lon0, c.k),
-                                                                prj::prj_free);
+        std::unique_ptr<prj::Record, void (*)(prj::Record*)> r(
+            prj::tm_create(c.a, c.rf, c.lat0, c.lon0, c.k), prj::prj_free);
         char def[256];
-        std::snprintf(def, sizeof def, "+proj=tmerc +lat_0=%.10g +lon_0=%.10g +k=%.12g +x_0=%.10g +y_0=%.10g +a=%.10g +rf=%.12g +algo=poder_engsager",
+        std::snprintf(def, sizeof def,
+                      "+proj=tmerc +lat_0=%.10g +lon_0=%.10g +k=%.12g +x_0=%.10g +y_0=%.10g "
+                      "+a=%.10g +rf=%.12g +algo=poder_engsager",
                       c.lat0, c.lon0, c.k, c.fe, c.fn, c.a, c.rf);
         ProjOp proj(def);
         ASSERT_TRUE(proj.ok()) << def;
@@ -166,13 +179,14 @@ TEST(PrjTm, TransverseMercatorAndGaussKrugerAgreeWithProj) {
                 double la, lo;
                 prj::tm_pr_to_geo(r.get(), x, y, &la, &lo, int(c.fe), int(c.fn));
                 EXPECT_NEAR(la, lat, 1e-8);
-                EXPECT_NEAR(prj::wrap_lon_deg(lo - lon + 360) , 0, 1e-8);
+                EXPECT_NEAR(prj::wrap_lon_deg(lo - lon + 360), 0, 1e-8);
             }
     }
 }
 
 TEST(PrjTm, CentralMeridianAcrossTheDateLine) {
-    std::unique_ptr<prj::Record, void (*)(prj::Record*)> r(prj::tm_create(kA, kRf, 0, 177, 1.0), prj::prj_free);
+    std::unique_ptr<prj::Record, void (*)(prj::Record*)> r(prj::tm_create(kA, kRf, 0, 177, 1.0),
+                                                           prj::prj_free);
     double x1, y1, x2, y2;
     ASSERT_GE(prj::tm_geo_to_pr(r.get(), 50, -179.5, &x1, &y1, 7500000, 0), 0);
     ASSERT_GE(prj::tm_geo_to_pr(r.get(), 50, 180.5, &x2, &y2, 7500000, 0), 0);
@@ -183,8 +197,10 @@ TEST(PrjTm, CentralMeridianAcrossTheDateLine) {
 
 TEST(PrjMercator, AgreesWithProjAndKnownPoint) {
     for (double ts : {0.0, 45.0, -20.0}) {
-        std::unique_ptr<prj::Record, void (*)(prj::Record*)> r(prj::merc_create(kA, kRf, 30, ts), prj::prj_free);
-        ProjOp proj("+proj=merc +lon_0=30 +lat_ts=" + std::to_string(ts) + " +x_0=1000 +y_0=-2000 +ellps=WGS84");
+        std::unique_ptr<prj::Record, void (*)(prj::Record*)> r(prj::merc_create(kA, kRf, 30, ts),
+                                                               prj::prj_free);
+        ProjOp proj("+proj=merc +lon_0=30 +lat_ts=" + std::to_string(ts) +
+                    " +x_0=1000 +y_0=-2000 +ellps=WGS84");
         ASSERT_TRUE(proj.ok());
         for (double lat = -85; lat <= 85; lat += 8.5)
             for (double lon = -150; lon <= 180; lon += 41) {
@@ -202,7 +218,8 @@ TEST(PrjMercator, AgreesWithProjAndKnownPoint) {
                 EXPECT_NEAR(lo, lon, 1e-9);
             }
     }
-    std::unique_ptr<prj::Record, void (*)(prj::Record*)> r(prj::merc_create(kA, kRf, 30, 0), prj::prj_free);
+    std::unique_ptr<prj::Record, void (*)(prj::Record*)> r(prj::merc_create(kA, kRf, 30, 0),
+                                                           prj::prj_free);
     double x, y;
     prj::merc_geo_to_pr(r.get(), 55.75, 37.62, &x, &y, 0, 0);
     EXPECT_NEAR(x, 848254.52, 0.01);
@@ -221,13 +238,18 @@ TEST(PrjPolar, NorthAndSouthAgreeWithProj) {
         double ts, lon0;
         int fe, fn;
     };
-    const Case cases[] = {{70, -45, 0, 0}, {90, 0, 2000000, 2000000}, {-71, 0, 0, 0},
-                          {-71, 10, 2000000, 2000000}, {-90, 0, 0, 0}};
+    const Case cases[] = {{70, -45, 0, 0},
+                          {90, 0, 2000000, 2000000},
+                          {-71, 0, 0, 0},
+                          {-71, 10, 2000000, 2000000},
+                          {-90, 0, 0, 0}};
     for (const Case& c : cases) {
-        std::unique_ptr<prj::Record, void (*)(prj::Record*)> r(prj::ps_create(kA, kRf, c.ts, c.lon0), prj::prj_free);
+        std::unique_ptr<prj::Record, void (*)(prj::Record*)> r(
+            prj::ps_create(kA, kRf, c.ts, c.lon0), prj::prj_free);
         const bool south = c.ts < 0;
         char def[256];
-        std::snprintf(def, sizeof def, "+proj=stere +lat_0=%d +lat_ts=%g +lon_0=%g +x_0=%d +y_0=%d +ellps=WGS84",
+        std::snprintf(def, sizeof def,
+                      "+proj=stere +lat_0=%d +lat_ts=%g +lon_0=%g +x_0=%d +y_0=%d +ellps=WGS84",
                       south ? -90 : 90, c.ts, c.lon0, c.fe, c.fn);
         ProjOp proj(def);
         ASSERT_TRUE(proj.ok()) << def;
@@ -252,7 +274,8 @@ TEST(PrjPolar, NorthAndSouthAgreeWithProj) {
 TEST(PrjPolar, SouthPointsBeyondNinetyDegreesKeepTheirSide) {
     // Two points mirrored across the 90-degree line from the meridian used to share one
     // northing; each must come back to its own longitude.
-    std::unique_ptr<prj::Record, void (*)(prj::Record*)> r(prj::ps_create(kA, kRf, -71, 0), prj::prj_free);
+    std::unique_ptr<prj::Record, void (*)(prj::Record*)> r(prj::ps_create(kA, kRf, -71, 0),
+                                                           prj::prj_free);
     double x1, y1, x2, y2;
     prj::ps_geo_to_pr(r.get(), -75, 30, &x1, &y1, 0, 0);
     prj::ps_geo_to_pr(r.get(), -75, 150, &x2, &y2, 0, 0);
@@ -269,7 +292,8 @@ TEST(PrjPolar, SouthPointsBeyondNinetyDegreesKeepTheirSide) {
 }
 
 TEST(PrjGeocentric, ForwardAndInverseKeepTheHeight) {
-    std::unique_ptr<prj::Record, void (*)(prj::Record*)> r(prj::decart_create(kA, kRf), prj::prj_free);
+    std::unique_ptr<prj::Record, void (*)(prj::Record*)> r(prj::decart_create(kA, kRf),
+                                                           prj::prj_free);
     double X, Y, Z;
     prj::decart_geo_to_pr(r.get(), 0, 0, 100, &X, &Y, &Z);
     EXPECT_NEAR(X, 6378237, 1e-6);
@@ -296,7 +320,8 @@ TEST(PrjGeocentric, ForwardAndInverseKeepTheHeight) {
 TEST(DatumShift, MethodChoiceAndWgs72Relation) {
     const short zero[3] = {0, 0, 0}, some[3] = {1, 2, 3};
     std::unique_ptr<prj::DatumShift, void (*)(prj::DatumShift*)> s(
-        prj::datum_shift_create(6378135, 298.26, zero, zero, kA, kRf, zero, zero), prj::datum_shift_free);
+        prj::datum_shift_create(6378135, 298.26, zero, zero, kA, kRf, zero, zero),
+        prj::datum_shift_free);
     EXPECT_EQ(s->method, 72);
     double dLat, dLon, dH;
     prj::datum_shift_deltas(0, 10, 0, &dLat, &dLon, &dH, s.get());
@@ -304,13 +329,16 @@ TEST(DatumShift, MethodChoiceAndWgs72Relation) {
     EXPECT_NEAR(dLon, 0.554 / 3600, 1e-12);
     EXPECT_NEAR(dH, -0.6, 1e-12);
     std::unique_ptr<prj::DatumShift, void (*)(prj::DatumShift*)> m(
-        prj::datum_shift_create(6378135, 298.26, some, zero, kA, kRf, zero, zero), prj::datum_shift_free);
+        prj::datum_shift_create(6378135, 298.26, some, zero, kA, kRf, zero, zero),
+        prj::datum_shift_free);
     EXPECT_EQ(m->method, 2);
     std::unique_ptr<prj::DatumShift, void (*)(prj::DatumShift*)> back(
-        prj::datum_shift_create(kA, kRf, zero, zero, 6378145, 298.25, zero, zero), prj::datum_shift_free);
+        prj::datum_shift_create(kA, kRf, zero, zero, 6378145, 298.25, zero, zero),
+        prj::datum_shift_free);
     EXPECT_EQ(back->method, -66);
     std::unique_ptr<prj::DatumShift, void (*)(prj::DatumShift*)> same(
-        prj::datum_shift_create(6378245, 298.3, some, zero, 6378245, 298.3, some, zero), prj::datum_shift_free);
+        prj::datum_shift_create(6378245, 298.3, some, zero, 6378245, 298.3, some, zero),
+        prj::datum_shift_free);
     prj::datum_shift_deltas(45, 45, 100, &dLat, &dLon, &dH, same.get());
     EXPECT_EQ(dLat, 0);
     EXPECT_EQ(dLon, 0);
@@ -318,7 +346,8 @@ TEST(DatumShift, MethodChoiceAndWgs72Relation) {
     EXPECT_EQ(prj::datum_shift_deltas(0, 0, 0, &dLat, &dLon, &dH, nullptr), -1);
     double lon = 0;
     std::unique_ptr<prj::DatumShift, void (*)(prj::DatumShift*)> toEast(
-        prj::datum_shift_create(kA, kRf, zero, zero, 6378135, 298.26, zero, zero), prj::datum_shift_free);
+        prj::datum_shift_create(kA, kRf, zero, zero, 6378135, 298.26, zero, zero),
+        prj::datum_shift_free);
     prj::datum_shift_apply(0, -179.9999999, 0, nullptr, &lon, nullptr, toEast.get());
     EXPECT_GT(lon, 179.99);
 }
@@ -328,9 +357,11 @@ TEST(DatumShift, WgsRelationsRoundTrip) {
     for (double a2 : {6378135.0, 6378145.0}) {
         const double rf2 = a2 == 6378135.0 ? 298.26 : 298.25;
         std::unique_ptr<prj::DatumShift, void (*)(prj::DatumShift*)> fwd(
-            prj::datum_shift_create(a2, rf2, zero, zero, kA, kRf, zero, zero), prj::datum_shift_free);
+            prj::datum_shift_create(a2, rf2, zero, zero, kA, kRf, zero, zero),
+            prj::datum_shift_free);
         std::unique_ptr<prj::DatumShift, void (*)(prj::DatumShift*)> inv(
-            prj::datum_shift_create(kA, kRf, zero, zero, a2, rf2, zero, zero), prj::datum_shift_free);
+            prj::datum_shift_create(kA, kRf, zero, zero, a2, rf2, zero, zero),
+            prj::datum_shift_free);
         for (double lat = -80; lat <= 80; lat += 20) {
             double la, lo, h, la2, lo2, h2;
             prj::datum_shift_apply(lat, 25, 300, &la, &lo, &h, fwd.get());
@@ -362,11 +393,13 @@ TEST(DatumShift, MolodenskyAgreesWithGeocentricTranslation) {
     const short zero[3] = {0, 0, 0};
     for (const Case& c : cases) {
         std::unique_ptr<prj::DatumShift, void (*)(prj::DatumShift*)> s(
-            prj::datum_shift_create(c.a, c.rf, c.t, zero, kA, kRf, zero, zero), prj::datum_shift_free);
+            prj::datum_shift_create(c.a, c.rf, c.t, zero, kA, kRf, zero, zero),
+            prj::datum_shift_free);
         EXPECT_EQ(s->method, 2);
         char def[400];
         std::snprintf(def, sizeof def,
-                      "+proj=pipeline +step +proj=cart +a=%.10g +rf=%.12g +step +proj=helmert +x=%d +y=%d +z=%d "
+                      "+proj=pipeline +step +proj=cart +a=%.10g +rf=%.12g +step +proj=helmert "
+                      "+x=%d +y=%d +z=%d "
                       "+step +inv +proj=cart +ellps=WGS84",
                       c.a, c.rf, c.t[0], c.t[1], c.t[2]);
         ProjOp proj(def);
@@ -376,7 +409,8 @@ TEST(DatumShift, MolodenskyAgreesWithGeocentricTranslation) {
                 double la, lo, h;
                 prj::datum_shift_apply(lat, lon, 250, &la, &lo, &h, s.get());
                 PJ_COORD p = proj.trans(proj_coord(proj_torad(lon), proj_torad(lat), 250, 0));
-                EXPECT_LT(metres(la, lo, proj_todeg(p.lpz.phi), proj_todeg(p.lpz.lam)), 0.5) << lat << " " << lon;
+                EXPECT_LT(metres(la, lo, proj_todeg(p.lpz.phi), proj_todeg(p.lpz.lam)), 0.5)
+                    << lat << " " << lon;
                 EXPECT_NEAR(h, p.lpz.z, 0.5) << lat << " " << lon;
             }
     }
@@ -387,9 +421,12 @@ TEST(DatumShift, Wgs72RelationAgreesWithSevenParameterForm) {
     // to closed formulas; both agree to a few decimetres.
     const short zero[3] = {0, 0, 0};
     std::unique_ptr<prj::DatumShift, void (*)(prj::DatumShift*)> s(
-        prj::datum_shift_create(6378135, 298.26, zero, zero, kA, kRf, zero, zero), prj::datum_shift_free);
-    ProjOp proj("+proj=pipeline +step +proj=cart +ellps=WGS72 +step +proj=helmert +x=0 +y=0 +z=4.5 "
-                "+rx=0 +ry=0 +rz=0.554 +s=0.2263 +convention=position_vector +step +inv +proj=cart +ellps=WGS84");
+        prj::datum_shift_create(6378135, 298.26, zero, zero, kA, kRf, zero, zero),
+        prj::datum_shift_free);
+    ProjOp proj(
+        "+proj=pipeline +step +proj=cart +ellps=WGS72 +step +proj=helmert +x=0 +y=0 +z=4.5 "
+        "+rx=0 +ry=0 +rz=0.554 +s=0.2263 +convention=position_vector +step +inv +proj=cart "
+        "+ellps=WGS84");
     ASSERT_TRUE(proj.ok());
     for (double lat = -80; lat <= 80; lat += 16)
         for (double lon = -150; lon <= 150; lon += 75) {

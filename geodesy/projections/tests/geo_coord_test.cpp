@@ -44,7 +44,7 @@ TEST(GeoCoord, DecimalLatitudeTextRoundTrip) {
 TEST(GeoCoord, DegreeMinuteSecondRoundTrip) {
     CGeoCoord c;
     c.SetProjection(1);
-    c.GetCoord()->first = 55.758333333;   // 55 45' 30''
+    c.GetCoord()->first = 55.758333333;  // 55 45' 30''
     c.GetCoord()->second = -37.5;
     CString lat, lon;
     c.GetCoord(lat, 1, false);

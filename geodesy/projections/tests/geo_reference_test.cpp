@@ -15,7 +15,8 @@ namespace {
 
 const char* kEllips =
     "[Format 0]\nIndex=0\nEllipsName=Krassowsky 1940\nellipsParam_0=6378245\nellipsParam_1=298.3\n"
-    "[Format 1]\nIndex=5\nEllipsName=WGS 84\nellipsParam_0=6378137.000000\nellipsParam_1=298.257223563\n";
+    "[Format 1]\nIndex=5\nEllipsName=WGS "
+    "84\nellipsParam_0=6378137.000000\nellipsParam_1=298.257223563\n";
 const char* kDatum =
     "[Format 0]\nDatumIndex=3\nEllipsoidIndex=5\nDatumName=WGS 84\n"
     "[Format 1]\nDatumIndex=1\nEllipsoidIndex=0\nDatumName=Pulkovo 1942\ndatumParam_0_0=28\n"
@@ -158,7 +159,9 @@ TEST_F(GeoReference, UnknownNamesJoinTheRunNotTheFiles) {
     CGeoReferenceData again(g);
     ASSERT_EQ(again.SetDatumAndEllipsIndex(), 1);
     EXPECT_EQ(again.GetDatum(), 4);
-    EXPECT_EQ(geocat::Load(*g.GetDatumFile()->GetString() ? g.GetDatumFile()->str() : "").CountWith("DatumName"), 5);
+    EXPECT_EQ(geocat::Load(*g.GetDatumFile()->GetString() ? g.GetDatumFile()->str() : "")
+                  .CountWith("DatumName"),
+              5);
 }
 
 TEST_F(GeoReference, MalformedNamesAndValuesAreRefused) {
@@ -202,7 +205,8 @@ TEST_F(GeoReference, HostileCatalogueText) {
     // Oversized files, overlong lines, broken sections, values out of range: each reads as
     // empty or as an entry that does not count.
     const std::string huge(geocat::kMaxCatalogueBytes + 10, 'x');
-    const std::string longLine = "[Format 0]\nDatumIndex=3\nDatumName=" + std::string(geocat::kMaxLineBytes + 1, 'n') + "\n";
+    const std::string longLine =
+        "[Format 0]\nDatumIndex=3\nDatumName=" + std::string(geocat::kMaxLineBytes + 1, 'n') + "\n";
     const std::string cases[] = {
         huge,
         longLine,
@@ -227,7 +231,8 @@ TEST_F(GeoReference, HostileCatalogueText) {
     CString name;
     g.GetDatumName(name);
     EXPECT_STREQ(name, "WGS 84");
-    Write("ellips.ini", "[Format 0]\nIndex=5\nEllipsName=WGS 84\nellipsParam_0=1e308\nellipsParam_1=nan\n");
+    Write("ellips.ini",
+          "[Format 0]\nIndex=5\nEllipsName=WGS 84\nellipsParam_0=1e308\nellipsParam_1=nan\n");
     g.CreateGeoInfo(1, 3);
     EXPECT_EQ(g.GetAxis(), 0.0);
 }
@@ -274,8 +279,11 @@ TEST_F(GeoReference, LabelsMasksAndParameterText) {
     PrjParamMercator ps{-45, 70, 0, 0};
     g.SetParam(&ps);
     g.GetParamName(t);
-    EXPECT_EQ(t.Find("Longitude below pole of map 045\xC2\xB0 00' 00.00'' W, "), 0) << t.GetString();
-    EXPECT_NE(t.Find("Latitude of true scale 070\xC2\xB0 00' 00.00'' N, \nFalse easting 0, False northing 0, "), -1);
+    EXPECT_EQ(t.Find("Longitude below pole of map 045\xC2\xB0 00' 00.00'' W, "), 0)
+        << t.GetString();
+    EXPECT_NE(t.Find("Latitude of true scale 070\xC2\xB0 00' 00.00'' N, \nFalse easting 0, False "
+                     "northing 0, "),
+              -1);
     g.GetEnProjectionName(t);
     EXPECT_STREQ(t, "Polar Stereographic");
 }
@@ -322,7 +330,8 @@ TEST_F(GeoTags, TruncatedRecordsAreRefused) {
     g.FillProjectionTag(&pr);
     DatumParamTag dr;
     g.FillDatumTag(&dr);
-    for (int n = 0; n < static_cast<int>(sizeof pr); ++n) EXPECT_FALSE(ValidProjectionTag(&pr, n)) << n;
+    for (int n = 0; n < static_cast<int>(sizeof pr); ++n)
+        EXPECT_FALSE(ValidProjectionTag(&pr, n)) << n;
     for (int n = 0; n < static_cast<int>(sizeof dr); ++n) EXPECT_FALSE(ValidDatumTag(&dr, n)) << n;
     EXPECT_TRUE(ValidProjectionTag(&pr, sizeof pr));
     EXPECT_TRUE(ValidDatumTag(&dr, sizeof dr));

@@ -16,7 +16,9 @@ protected:
         CatalogueFolder::SetUp();
         CopyProductFiles();
     }
-    static CoordStruct Geo(double lat, double lon, double h = 0) { return CoordStruct{lat, lon, h, 0}; }
+    static CoordStruct Geo(double lat, double lon, double h = 0) {
+        return CoordStruct{lat, lon, h, 0};
+    }
 };
 
 TEST_F(GeoTransformTest, SameSystemCopiesValues) {
@@ -59,8 +61,10 @@ TEST_F(GeoTransformTest, TwoZonesOfOneProjectionAreConverted) {
     CoordStruct p = *d;
     back.SetGeoCoord(&p);
     ASSERT_EQ(back.GeoConvert(), 1);
-    EXPECT_NEAR(back.GetGeoCoordDest()->GetCoord()->first, toGeo.GetGeoCoordDest()->GetCoord()->first, 1e-8);
-    EXPECT_NEAR(back.GetGeoCoordDest()->GetCoord()->second, toGeo.GetGeoCoordDest()->GetCoord()->second, 1e-8);
+    EXPECT_NEAR(back.GetGeoCoordDest()->GetCoord()->first,
+                toGeo.GetGeoCoordDest()->GetCoord()->first, 1e-8);
+    EXPECT_NEAR(back.GetGeoCoordDest()->GetCoord()->second,
+                toGeo.GetGeoCoordDest()->GetCoord()->second, 1e-8);
 }
 
 TEST_F(GeoTransformTest, NotInitialisedLeavesDestination) {
@@ -148,9 +152,10 @@ TEST_F(GeoTransformTest, DatumShiftAgreesWithProj) {
     // Pulkovo 1942 (datum 0, Krassowsky, 28 -130 -95) geographic to WGS 84 UTM.
     CGeoTransform t;
     ASSERT_EQ(t.SetGeoParam(1, 2, 0, 3), 1);
-    PJ* op = proj_create(PJ_DEFAULT_CTX,
-                         "+proj=pipeline +step +proj=cart +ellps=krass +step +proj=helmert +x=28 +y=-130 +z=-95 "
-                         "+step +inv +proj=cart +ellps=WGS84 +step +proj=utm +zone=37 +ellps=WGS84");
+    PJ* op = proj_create(
+        PJ_DEFAULT_CTX,
+        "+proj=pipeline +step +proj=cart +ellps=krass +step +proj=helmert +x=28 +y=-130 +z=-95 "
+        "+step +inv +proj=cart +ellps=WGS84 +step +proj=utm +zone=37 +ellps=WGS84");
     ASSERT_NE(op, nullptr);
     for (double lat = 40; lat <= 70; lat += 7.5)
         for (double lon = 36.5; lon <= 40.5; lon += 2) {
@@ -160,7 +165,8 @@ TEST_F(GeoTransformTest, DatumShiftAgreesWithProj) {
             ASSERT_EQ(t.GeoConvert(), 1);
             const CoordStruct* d = t.GetGeoCoordDest()->GetCoord();
             ASSERT_EQ(d->zone, 37);
-            PJ_COORD p = proj_trans(op, PJ_FWD, proj_coord(proj_torad(lon), proj_torad(lat), 100, 0));
+            PJ_COORD p =
+                proj_trans(op, PJ_FWD, proj_coord(proj_torad(lon), proj_torad(lat), 100, 0));
             // Molodensky's formulas stay within a few centimetres of the exact translation here.
             EXPECT_NEAR(d->second, p.xyz.x, 0.1);
             EXPECT_NEAR(d->first, p.xyz.y, 0.1);
@@ -185,7 +191,8 @@ TEST_F(GeoTransformTest, EveryProjectionRoundTrips) {
     PrjParamUTM ut{0, 0, 1, 0};
     const void* blocks[] = {&ut, &gk, &tm, &me, &psN, &psS, &ut};
     const int codes[] = {2, 3, 4, 5, 6, 6, 7};
-    const double pts[][2] = {{55.1, 40.2}, {55.1, 40.2}, {12.5, -73.0}, {-40, 100}, {75, 100}, {-75, 150}, {-33, -60}};
+    const double pts[][2] = {{55.1, 40.2}, {55.1, 40.2}, {12.5, -73.0}, {-40, 100},
+                             {75, 100},    {-75, 150},   {-33, -60}};
     for (int i = 0; i < 7; ++i) {
         CGeoTransform fwd, inv;
         fwd.SetDatumAndPrSource(1, 4);  // WGS 72 geographic
@@ -207,7 +214,8 @@ TEST_F(GeoTransformTest, EveryProjectionRoundTrips) {
         const CoordStruct* b = inv.GetGeoCoordDest()->GetCoord();
         // Two Molodensky shifts there and back: within about a centimetre.
         EXPECT_NEAR(b->first, pts[i][0], 1e-7) << codes[i];
-        EXPECT_NEAR((b->second - pts[i][1]) * std::cos(pts[i][0] * M_PI / 180), 0, 1e-7) << codes[i];
+        EXPECT_NEAR((b->second - pts[i][1]) * std::cos(pts[i][0] * M_PI / 180), 0, 1e-7)
+            << codes[i];
         EXPECT_NEAR(b->third, 250, 0.05) << codes[i];
     }
 }

@@ -30,7 +30,9 @@ protected:
         plat::ui::ProcessEvents();
         CatalogueFolder::TearDown();
     }
-    static CComboBox* combo(CDialog& d, int id) { return dynamic_cast<CComboBox*>(d.GetDlgItem(id)); }
+    static CComboBox* combo(CDialog& d, int id) {
+        return dynamic_cast<CComboBox*>(d.GetDlgItem(id));
+    }
     static void select(CDialog& d, int id, const char* text) {
         CComboBox* c = combo(d, id);
         ASSERT_NE(c, nullptr);
@@ -47,13 +49,16 @@ protected:
         d.GetDlgItemText(CPrChooseDlg::IDC_LABEL1 + r, t);
         return t;
     }
-    static CMaskEdit* masked(CDialog& d, int r) { return dynamic_cast<CMaskEdit*>(d.GetDlgItem(CPrChooseDlg::IDC_ROW1 + r)); }
+    static CMaskEdit* masked(CDialog& d, int r) {
+        return dynamic_cast<CMaskEdit*>(d.GetDlgItem(CPrChooseDlg::IDC_ROW1 + r));
+    }
     // Characters as the keyboard delivers them, from caret position at.
     static void type(CDialog& d, int r, int at, const char* text) {
         CEdit* e = dynamic_cast<CEdit*>(d.GetDlgItem(CPrChooseDlg::IDC_ROW1 + r));
         ASSERT_NE(e, nullptr);
         e->SetSel(at, at);
-        for (const char* p = text; *p; ++p) e->SendMessage(WM_CHAR, static_cast<unsigned char>(*p), MAKELPARAM(1, 1));
+        for (const char* p = text; *p; ++p)
+            e->SendMessage(WM_CHAR, static_cast<unsigned char>(*p), MAKELPARAM(1, 1));
     }
     std::vector<std::string> boxes;
 };
@@ -66,11 +71,13 @@ TEST_F(PrChooseDlgTest, ShowsTheSystemAndSavesTheChoice) {
     CPrChooseDlg d(nullptr, &g);
     ASSERT_TRUE(d.Create());
     CString t;
-    combo(d, CPrChooseDlg::IDC_PROJECTION)->GetLBText(combo(d, CPrChooseDlg::IDC_PROJECTION)->GetCurSel(), t);
+    combo(d, CPrChooseDlg::IDC_PROJECTION)
+        ->GetLBText(combo(d, CPrChooseDlg::IDC_PROJECTION)->GetCurSel(), t);
     EXPECT_STREQ(t, "Gauss-Kruger");
     combo(d, CPrChooseDlg::IDC_DATUM)->GetLBText(combo(d, CPrChooseDlg::IDC_DATUM)->GetCurSel(), t);
     EXPECT_STREQ(t, "Pulkovo 1942");
-    combo(d, CPrChooseDlg::IDC_ELLIPSOID)->GetLBText(combo(d, CPrChooseDlg::IDC_ELLIPSOID)->GetCurSel(), t);
+    combo(d, CPrChooseDlg::IDC_ELLIPSOID)
+        ->GetLBText(combo(d, CPrChooseDlg::IDC_ELLIPSOID)->GetCurSel(), t);
     EXPECT_STREQ(t, "Krassowsky 1940");
     EXPECT_STREQ(row(d, 0), "039\xC2\xB0 00' 00.00'' E");
     EXPECT_STREQ(row(d, 2), "7500000");
@@ -174,8 +181,9 @@ TEST_F(PrChooseDlgTest, EmptyCatalogueGetsThePivotDatum) {
 }
 
 TEST_F(PrChooseDlgTest, DatumNamedTwiceTakesTheLaterIndex) {
-    Write("datum.ini", "[Format 0]\nDatumIndex=3\nEllipsoidIndex=5\nDatumName=WGS 84\n"
-                       "[Format 1]\nDatumIndex=7\nEllipsoidIndex=5\nDatumName=WGS 84\n");
+    Write("datum.ini",
+          "[Format 0]\nDatumIndex=3\nEllipsoidIndex=5\nDatumName=WGS 84\n"
+          "[Format 1]\nDatumIndex=7\nEllipsoidIndex=5\nDatumName=WGS 84\n");
     CGeoReferenceData g;
     g.SetDefault();
     CPrChooseDlg d(nullptr, &g);
@@ -198,9 +206,15 @@ TEST_F(PrChooseDlgTest, RowMasksFollowTheProjection) {
         const char* valid[3];
     } cases[] = {
         {"UTM", {"%%%%%%%%%%%%%%", "$", nullptr}, {"", "NSns", nullptr}},
-        {"Gauss-Kruger", {"900__90__90_00___$", "900__90__90_00___$", "%%%%%%%%%%%%%%"}, {"WEwe", "NSns", ""}},
-        {"Transverse Mercator", {"%%%%%%%%%%%%%%", "900__90__90_00___$", "900__90__90_00___$"}, {"", "WEwe", "NSns"}},
-        {"Polar Stereographic", {"900__90__90_00___$", "900__90__90_00___$", "%%%%%%%%%%%%%%"}, {"WEwe", "NSns", ""}},
+        {"Gauss-Kruger",
+         {"900__90__90_00___$", "900__90__90_00___$", "%%%%%%%%%%%%%%"},
+         {"WEwe", "NSns", ""}},
+        {"Transverse Mercator",
+         {"%%%%%%%%%%%%%%", "900__90__90_00___$", "900__90__90_00___$"},
+         {"", "WEwe", "NSns"}},
+        {"Polar Stereographic",
+         {"900__90__90_00___$", "900__90__90_00___$", "%%%%%%%%%%%%%%"},
+         {"WEwe", "NSns", ""}},
     };
     for (const auto& c : cases) {
         select(d, CPrChooseDlg::IDC_PROJECTION, c.projection);

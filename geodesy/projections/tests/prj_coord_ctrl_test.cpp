@@ -33,7 +33,9 @@ protected:
         ctrl.GetDlgItemText(CPrjCoordCtrl::IDC_FIELD1 + f, t);
         return t;
     }
-    CMaskEdit* edit(int f) { return dynamic_cast<CMaskEdit*>(ctrl.GetDlgItem(CPrjCoordCtrl::IDC_FIELD1 + f)); }
+    CMaskEdit* edit(int f) {
+        return dynamic_cast<CMaskEdit*>(ctrl.GetDlgItem(CPrjCoordCtrl::IDC_FIELD1 + f));
+    }
     CDialog host{&kHost};
     CPrjCoordCtrl ctrl;
 };
@@ -105,7 +107,8 @@ TEST_F(PrjCoordCtrlTest, FieldMasksFollowTheSystemAndTheDecimalForm) {
     ctrl.SetCoord(&c);
     // A letter on a digit position is refused; a digit overwrites.
     edit(1)->SetSel(1, 1);
-    for (char ch : {'x', '3'}) edit(1)->SendMessage(WM_CHAR, static_cast<unsigned char>(ch), MAKELPARAM(1, 1));
+    for (char ch : {'x', '3'})
+        edit(1)->SendMessage(WM_CHAR, static_cast<unsigned char>(ch), MAKELPARAM(1, 1));
     EXPECT_STREQ(field(1), "030\xC2\xB0 30' 00.00'' N");
     dynamic_cast<CButton*>(ctrl.GetDlgItem(CPrjCoordCtrl::IDC_DECIMAL))->Click();
     plat::ui::ProcessEvents();

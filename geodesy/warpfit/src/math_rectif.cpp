@@ -35,8 +35,8 @@ void monomials(int order, double u, double v, std::vector<double>& out) {
 }
 
 // Least squares of two right-hand sides over the same points; false when not determined.
-bool fit_two(int count, int order, const double* u, const double* v, const double* r1, const double* r2,
-             double* c1, double* c2) {
+bool fit_two(int count, int order, const double* u, const double* v, const double* r1,
+             const double* r2, double* c1, double* c2) {
     const int T = CMathRectif::TermCount(order);
     std::vector<double> A(static_cast<size_t>(T) * (T + 1), 0.0), B(A.size(), 0.0), m;
     for (int p = 0; p < count; ++p) {
@@ -63,7 +63,9 @@ bool fit_two(int count, int order, const double* u, const double* v, const doubl
 
 }  // namespace
 
-int CMathRectif::TermCount(int order) { return (order + 1) * (order + 2) / 2; }
+int CMathRectif::TermCount(int order) {
+    return (order + 1) * (order + 2) / 2;
+}
 
 CMathRectif::CMathRectif() = default;
 
@@ -84,7 +86,9 @@ int CMathRectif::SetOrder(int order) {
 }
 
 int CMathRectif::Rectif_direct(int count, int order) {
-    if (count < 1 || count > kMaxPoints || order < 0 || order > kMaxOrder || count < TermCount(order)) return 0;
+    if (count < 1 || count > kMaxPoints || order < 0 || order > kMaxOrder ||
+        count < TermCount(order))
+        return 0;
     const int T = TermCount(order);
     if (!fit_two(count, order, i, j, x, y, m_map, m_map + T)) return 0;
     error(count, 2, order);
@@ -92,18 +96,24 @@ int CMathRectif::Rectif_direct(int count, int order) {
 }
 
 int CMathRectif::Rectif_inverse(int count, int order) {
-    if (count < 1 || count > kMaxPoints || order < 0 || order > kMaxOrder || count < TermCount(order)) return 0;
+    if (count < 1 || count > kMaxPoints || order < 0 || order > kMaxOrder ||
+        count < TermCount(order))
+        return 0;
     const int T = TermCount(order);
     if (!fit_two(count, order, x, y, j, i, m_image, m_image + T)) return 0;
     error(count, 1, order);
     return 1;
 }
 
-double CMathRectif::GetMapX(double pi, double pj) const { return evaluate(m_map, m_order, pi, pj); }
+double CMathRectif::GetMapX(double pi, double pj) const {
+    return evaluate(m_map, m_order, pi, pj);
+}
 double CMathRectif::GetMapY(double pi, double pj) const {
     return evaluate(m_map + TermCount(m_order), m_order, pi, pj);
 }
-double CMathRectif::GetFileX(double px, double py) const { return evaluate(m_image, m_order, px, py) - 1.0; }
+double CMathRectif::GetFileX(double px, double py) const {
+    return evaluate(m_image, m_order, px, py) - 1.0;
+}
 double CMathRectif::GetFileY(double px, double py) const {
     return evaluate(m_image + TermCount(m_order), m_order, px, py) - 1.0;
 }

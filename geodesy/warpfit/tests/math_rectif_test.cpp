@@ -8,8 +8,12 @@
 namespace {
 
 // An affine image-to-map relation.
-double mx(double i, double j) { return 500000 + 10 * i - 2 * j; }
-double my(double i, double j) { return 6000000 + 3 * i + 12 * j; }
+double mx(double i, double j) {
+    return 500000 + 10 * i - 2 * j;
+}
+double my(double i, double j) {
+    return 6000000 + 3 * i + 12 * j;
+}
 
 TEST(MathRectif, AffinePointsFitExactlyBothWays) {
     CMathRectif r;
@@ -39,8 +43,8 @@ TEST(MathRectif, QuadraticTableLayoutAndResiduals) {
             ++n;
         }
     ASSERT_EQ(r.Rectif_direct(n, 2), 1);
-    EXPECT_NEAR(r.m_map[4], 0.5, 1e-9);   // i j term of x: fifth value
-    EXPECT_NEAR(r.m_map[6], -3, 1e-6);    // y polynomial begins at the seventh value
+    EXPECT_NEAR(r.m_map[4], 0.5, 1e-9);  // i j term of x: fifth value
+    EXPECT_NEAR(r.m_map[6], -3, 1e-6);   // y polynomial begins at the seventh value
     EXPECT_NEAR(r.m_map[11], 0.01, 1e-9);
     EXPECT_NEAR(r.RMS, 0, 1e-6);
     // A first-order fit of the same points leaves residuals.
@@ -61,7 +65,8 @@ TEST(MathRectif, LimitsAreRefused) {
     EXPECT_EQ(r.GetMapX(3, 4), 0);
     EXPECT_EQ(r.Rectif_direct(0, 1), 0);  // no points: no NaN errors
     EXPECT_EQ(r.RMS, 0);
-    for (int p = 0; p < CMathRectif::kMaxPoints; ++p) ASSERT_EQ(r.SetPoint(p % 10, p / 10, p, -p), 1);
+    for (int p = 0; p < CMathRectif::kMaxPoints; ++p)
+        ASSERT_EQ(r.SetPoint(p % 10, p / 10, p, -p), 1);
     EXPECT_EQ(r.SetPoint(1, 1, 1, 1), 0);
     EXPECT_EQ(r.m_count, CMathRectif::kMaxPoints);
     EXPECT_EQ(r.Rectif_direct(101, 1), 0);

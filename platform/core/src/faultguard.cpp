@@ -22,7 +22,10 @@ thread_local std::vector<char>* tlsAltStack = nullptr;
 constexpr int kSignals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL};
 struct sigaction g_previous[4];
 
-struct Code { uint32_t code; const char* name; };
+struct Code {
+    uint32_t code;
+    const char* name;
+};
 constexpr Code kCodes[] = {
     {0x80000002u, "EXCEPTION_DATATYPE_MISALIGNMENT"},
     {0xC0000005u, "EXCEPTION_ACCESS_VIOLATION"},
@@ -44,17 +47,27 @@ uint32_t CodeOf(int sig, int siCode) {
     switch (sig) {
         case SIGFPE:
             switch (siCode) {
-                case FPE_INTDIV: return 0xC0000094u;
-                case FPE_INTOVF: return 0xC0000095u;
-                case FPE_FLTDIV: return 0xC000008Eu;
-                case FPE_FLTOVF: return 0xC0000091u;
-                case FPE_FLTUND: return 0xC0000093u;
-                case FPE_FLTRES: return 0xC000008Fu;
-                default: return 0xC0000090u;
+                case FPE_INTDIV:
+                    return 0xC0000094u;
+                case FPE_INTOVF:
+                    return 0xC0000095u;
+                case FPE_FLTDIV:
+                    return 0xC000008Eu;
+                case FPE_FLTOVF:
+                    return 0xC0000091u;
+                case FPE_FLTUND:
+                    return 0xC0000093u;
+                case FPE_FLTRES:
+                    return 0xC000008Fu;
+                default:
+                    return 0xC0000090u;
             }
-        case SIGBUS: return siCode == BUS_ADRALN ? 0x80000002u : 0xC0000006u;
-        case SIGILL: return siCode == ILL_PRVOPC ? 0xC0000096u : 0xC000001Du;
-        default: return 0xC0000005u;
+        case SIGBUS:
+            return siCode == BUS_ADRALN ? 0x80000002u : 0xC0000006u;
+        case SIGILL:
+            return siCode == ILL_PRVOPC ? 0xC0000096u : 0xC000001Du;
+        default:
+            return 0xC0000005u;
     }
 }
 

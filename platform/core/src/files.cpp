@@ -15,14 +15,19 @@
 namespace plat {
 namespace {
 
-int64_t Ms(const timespec& t) { return static_cast<int64_t>(t.tv_sec) * 1000 + t.tv_nsec / 1000000; }
+int64_t Ms(const timespec& t) {
+    return static_cast<int64_t>(t.tv_sec) * 1000 + t.tv_nsec / 1000000;
+}
 
 bool Same(char a, char b, bool ignoreCase) {
-    return ignoreCase ? std::tolower(static_cast<unsigned char>(a)) == std::tolower(static_cast<unsigned char>(b))
+    return ignoreCase ? std::tolower(static_cast<unsigned char>(a)) ==
+                            std::tolower(static_cast<unsigned char>(b))
                       : a == b;
 }
 
-size_t LastSeparator(std::string_view p) { return p.find_last_of("/\\"); }
+size_t LastSeparator(std::string_view p) {
+    return p.find_last_of("/\\");
+}
 
 }  // namespace
 
@@ -30,7 +35,8 @@ bool WildcardMatch(std::string_view pattern, std::string_view name, bool ignoreC
     if (pattern == "*.*") return true;
     size_t p = 0, n = 0, starP = std::string_view::npos, starN = 0;
     while (n < name.size()) {
-        if (p < pattern.size() && (pattern[p] == '?' || (pattern[p] != '*' && Same(pattern[p], name[n], ignoreCase)))) {
+        if (p < pattern.size() &&
+            (pattern[p] == '?' || (pattern[p] != '*' && Same(pattern[p], name[n], ignoreCase)))) {
             ++p;
             ++n;
         } else if (p < pattern.size() && pattern[p] == '*') {
@@ -68,13 +74,15 @@ std::vector<FileEntry> FindFiles(std::string_view pattern, bool ignoreCase) {
         f.modifiedMs = Ms(st.st_mtim);
         f.accessedMs = Ms(st.st_atim);
         f.changedMs = Ms(st.st_ctim);
-        f.attributes = (f.isDirectory ? uint32_t(kAttrDirectory) : 0u) | (n[0] == '.' ? uint32_t(kAttrHidden) : 0u) |
+        f.attributes = (f.isDirectory ? uint32_t(kAttrDirectory) : 0u) |
+                       (n[0] == '.' ? uint32_t(kAttrHidden) : 0u) |
                        (access(f.path.c_str(), W_OK) != 0 ? uint32_t(kAttrReadOnly) : 0u);
         if (!f.attributes) f.attributes = kAttrNormal;
         out.push_back(std::move(f));
     }
     closedir(d);
-    std::sort(out.begin(), out.end(), [](const FileEntry& a, const FileEntry& b) { return a.name < b.name; });
+    std::sort(out.begin(), out.end(),
+              [](const FileEntry& a, const FileEntry& b) { return a.name < b.name; });
     return out;
 }
 
@@ -109,7 +117,8 @@ bool IsDirectory(std::string_view path) {
 
 int64_t FileSize(std::string_view path) {
     struct stat st {};
-    if (path.empty() || stat(NormalizePath(path).c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return -1;
+    if (path.empty() || stat(NormalizePath(path).c_str(), &st) != 0 || !S_ISREG(st.st_mode))
+        return -1;
     return static_cast<int64_t>(st.st_size);
 }
 
@@ -119,8 +128,12 @@ std::string ProgramPath() {
     return n > 0 ? std::string(buf, static_cast<size_t>(n)) : std::string();
 }
 
-std::string ProgramFolder() { return PathFolder(ProgramPath()); }
-std::string ModuleFolderOf(HINSTANCE module) { return ModuleFolder(module); }
+std::string ProgramFolder() {
+    return PathFolder(ProgramPath());
+}
+std::string ModuleFolderOf(HINSTANCE module) {
+    return ModuleFolder(module);
+}
 
 std::string TempFolder() {
     const char* t = std::getenv("TMPDIR");
@@ -141,8 +154,10 @@ int SetCurrentFolder(std::string_view folder) {
     return chdir(NormalizePath(folder).c_str()) == 0 ? kOk : kNotFound;
 }
 
-int CreateTempFile(std::string& path, std::string_view prefix, std::string_view suffix, std::string_view folder) {
-    if (prefix.find_first_of("/\\") != std::string_view::npos || suffix.find_first_of("/\\") != std::string_view::npos)
+int CreateTempFile(std::string& path, std::string_view prefix, std::string_view suffix,
+                   std::string_view folder) {
+    if (prefix.find_first_of("/\\") != std::string_view::npos ||
+        suffix.find_first_of("/\\") != std::string_view::npos)
         return kInvalidArgument;
     std::string t = JoinPath(folder.empty() ? TempFolder() : NormalizePath(folder),
                              std::string(prefix) + "XXXXXX" + std::string(suffix));

@@ -21,7 +21,8 @@ constexpr uint32_t kMagic = 0x534D4C44;  // "DLMS"
 
 bool PrivateFolder(const std::string& dir) {
     struct stat st {};
-    return lstat(dir.c_str(), &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == geteuid() && !(st.st_mode & 077);
+    return lstat(dir.c_str(), &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == geteuid() &&
+           !(st.st_mode & 077);
 }
 
 std::string RuntimeFolder() {
@@ -51,7 +52,10 @@ int Connect(const std::string& path) {
     sockaddr_un a{};
     a.sun_family = AF_UNIX;
     std::strncpy(a.sun_path, path.c_str(), sizeof a.sun_path - 1);
-    if (connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0) { close(fd); return -1; }
+    if (connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0) {
+        close(fd);
+        return -1;
+    }
     return fd;
 }
 
@@ -69,7 +73,8 @@ std::string LocalEndpointPath(std::string_view windowClass) {
     const std::string dir = RuntimeFolder();
     if (!PrivateFolder(dir)) return {};
     std::string name = "darur-";
-    for (char c : windowClass) name += std::isalnum(static_cast<unsigned char>(c)) || c == '-' || c == '_' ? c : '_';
+    for (char c : windowClass)
+        name += std::isalnum(static_cast<unsigned char>(c)) || c == '-' || c == '_' ? c : '_';
     std::string path = dir + "/" + name.substr(0, 64) + ".sock";
     return path.size() < sizeof(sockaddr_un::sun_path) ? path : std::string();
 }
@@ -78,7 +83,10 @@ int LocalListener::Listen(std::string_view windowClass, Handler handler) {
     Stop();
     const std::string path = LocalEndpointPath(windowClass);
     if (path.empty()) return kAccessDenied;
-    if (int c = Connect(path); c >= 0) { close(c); return kAlreadyExists; }
+    if (int c = Connect(path); c >= 0) {
+        close(c);
+        return kAlreadyExists;
+    }
     unlink(path.c_str());  // stale socket of a process that is gone
     auto impl = std::make_shared<Impl>();
     impl->path = path;
@@ -88,7 +96,8 @@ int LocalListener::Listen(std::string_view windowClass, Handler handler) {
     a.sun_family = AF_UNIX;
     std::strncpy(a.sun_path, path.c_str(), sizeof a.sun_path - 1);
     if (impl->fd < 0 || bind(impl->fd, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0 ||
-        chmod(path.c_str(), 0600) != 0 || listen(impl->fd, 8) != 0 || pipe2(impl->wake, O_CLOEXEC) != 0) {
+        chmod(path.c_str(), 0600) != 0 || listen(impl->fd, 8) != 0 ||
+        pipe2(impl->wake, O_CLOEXEC) != 0) {
         if (impl->fd >= 0) close(impl->fd);
         return kIoError;
     }
@@ -105,7 +114,8 @@ int LocalListener::Listen(std::string_view windowClass, Handler handler) {
             socklen_t len = sizeof cred;
             uint32_t head[3];
             if (getsockopt(c, SOL_SOCKET, SO_PEERCRED, &cred, &len) == 0 && cred.uid == geteuid() &&
-                IoAll(c, head, sizeof head, false, 2000) && head[0] == kMagic && head[2] <= kLocalMessageMax) {
+                IoAll(c, head, sizeof head, false, 2000) && head[0] == kMagic &&
+                head[2] <= kLocalMessageMax) {
                 std::string body(head[2], '\0');
                 if (IoAll(c, body.data(), body.size(), false, 2000)) {
                     int32_t reply = s->handler ? s->handler(head[1], body) : 0;
@@ -121,7 +131,8 @@ int LocalListener::Listen(std::string_view windowClass, Handler handler) {
 
 void LocalListener::Stop() {
     if (!impl_) return;
-    if (write(impl_->wake[1], "x", 1) < 0) {}
+    if (write(impl_->wake[1], "x", 1) < 0) {
+    }
     impl_->thread.Join();
     close(impl_->fd);
     close(impl_->wake[0]);
@@ -130,8 +141,8 @@ void LocalListener::Stop() {
     impl_.reset();
 }
 
-int SendLocalMessage(std::string_view windowClass, uint32_t message, std::string_view bytes, int* reply,
-                     uint32_t timeoutMs) {
+int SendLocalMessage(std::string_view windowClass, uint32_t message, std::string_view bytes,
+                     int* reply, uint32_t timeoutMs) {
     if (bytes.size() > kLocalMessageMax) return kInvalidArgument;
     const std::string path = LocalEndpointPath(windowClass);
     if (path.empty()) return kNotFound;
@@ -140,7 +151,9 @@ int SendLocalMessage(std::string_view windowClass, uint32_t message, std::string
     const int t = timeoutMs == kInfinite ? -1 : static_cast<int>(timeoutMs);
     uint32_t head[3] = {kMagic, message, static_cast<uint32_t>(bytes.size())};
     std::string body(bytes);
-    int rc = IoAll(fd, head, sizeof head, true, t) && IoAll(fd, body.data(), body.size(), true, t) ? kOk : kIoError;
+    int rc = IoAll(fd, head, sizeof head, true, t) && IoAll(fd, body.data(), body.size(), true, t)
+                 ? kOk
+                 : kIoError;
     int32_t r = 0;
     if (rc == kOk && reply) {
         rc = IoAll(fd, &r, sizeof r, false, t) ? kOk : kTimeout;

@@ -55,7 +55,11 @@ std::string Absolute(const std::string& path) {
     return getcwd(cwd, sizeof cwd) ? std::string(cwd) + "/" + path : path;
 }
 
-int ErrnoStatus() { return errno == ENOENT ? kNotFound : errno == EACCES || errno == EPERM ? kAccessDenied : kIoError; }
+int ErrnoStatus() {
+    return errno == ENOENT                     ? kNotFound
+           : errno == EACCES || errno == EPERM ? kAccessDenied
+                                               : kIoError;
+}
 
 // In the table lock: a live mapping of path with at least the access asked for.
 std::shared_ptr<Mapping> FindLive(const std::string& path, MapAccess access) {
@@ -63,7 +67,10 @@ std::shared_ptr<Mapping> FindLive(const std::string& path, MapAccess access) {
     auto range = t.equal_range(path);
     for (auto it = range.first; it != range.second;) {
         auto m = it->second.lock();
-        if (!m || m->closed) { it = t.erase(it); continue; }
+        if (!m || m->closed) {
+            it = t.erase(it);
+            continue;
+        }
         if (static_cast<int>(m->access) >= static_cast<int>(access)) return m;
         ++it;
     }
@@ -85,7 +92,9 @@ int MapWhole(const std::shared_ptr<Mapping>& m) {
 }  // namespace
 
 namespace detail {
-void SetMapViewFailureHook(bool (*hook)()) { g_mapViewFailure = hook; }
+void SetMapViewFailureHook(bool (*hook)()) {
+    g_mapViewFailure = hook;
+}
 }  // namespace detail
 
 size_t AllocationGranularity() {
@@ -97,7 +106,10 @@ int MappedFile::Open(const std::string& path, MapAccess access) {
     Close();
     const std::string abs = Absolute(path);
     std::lock_guard lock(TableLock());
-    if (auto m = FindLive(abs, access)) { m_ = m; return kOk; }
+    if (auto m = FindLive(abs, access)) {
+        m_ = m;
+        return kOk;
+    }
     auto m = std::make_shared<Mapping>();
     m->path = abs;
     m->access = access;
@@ -130,17 +142,27 @@ int MappedFile::Create(const std::string& path, uint64_t size) {
     return kOk;
 }
 
-void MappedFile::Close() { m_.reset(); }
+void MappedFile::Close() {
+    m_.reset();
+}
 
 const std::string& MappedFile::Path() const {
     static const std::string empty;
     return m_ ? m_->path : empty;
 }
 
-uint64_t MappedFile::Size() const { return m_ && !m_->closed ? m_->size : 0; }
-MapAccess MappedFile::Access() const { return m_ ? m_->access : MapAccess::ReadOnly; }
-long MappedFile::UseCount() const { return m_ ? m_.use_count() : 0; }
-uint8_t* MappedFile::Data() const { return m_ && !m_->closed ? m_->base : nullptr; }
+uint64_t MappedFile::Size() const {
+    return m_ && !m_->closed ? m_->size : 0;
+}
+MapAccess MappedFile::Access() const {
+    return m_ ? m_->access : MapAccess::ReadOnly;
+}
+long MappedFile::UseCount() const {
+    return m_ ? m_.use_count() : 0;
+}
+uint8_t* MappedFile::Data() const {
+    return m_ && !m_->closed ? m_->base : nullptr;
+}
 
 int MappedFile::Flush(uint64_t offset, uint64_t length) const {
     if (!m_ || m_->closed) return kInvalidArgument;
@@ -202,9 +224,9 @@ int FlushMappedRange(const void* address, size_t length) {
     const auto page = static_cast<uintptr_t>(sysconf(_SC_PAGESIZE));
     const auto at = reinterpret_cast<uintptr_t>(address);
     const uintptr_t start = at - at % page;
-    return msync(reinterpret_cast<void*>(start), length + (at - start), MS_SYNC) == 0 ? kOk : kIoError;
+    return msync(reinterpret_cast<void*>(start), length + (at - start), MS_SYNC) == 0 ? kOk
+                                                                                      : kIoError;
 }
-
 
 namespace {
 
@@ -212,7 +234,9 @@ constexpr size_t kHugePage = size_t{2} << 20;
 
 }  // namespace
 
-LargeBuffer::~LargeBuffer() { Free(); }
+LargeBuffer::~LargeBuffer() {
+    Free();
+}
 
 LargeBuffer::LargeBuffer(LargeBuffer&& other) noexcept
     : data_(std::exchange(other.data_, nullptr)),
@@ -247,7 +271,7 @@ int LargeBuffer::Allocate(size_t bytes) {
     size_ = bytes;
     mapped_ = rounded;
 #ifdef MADV_HUGEPAGE
-    madvise(data_, mapped_, MADV_HUGEPAGE);   // a refusal leaves ordinary pages
+    madvise(data_, mapped_, MADV_HUGEPAGE);  // a refusal leaves ordinary pages
 #endif
     return kOk;
 }

@@ -137,7 +137,9 @@ std::string ModuleFolder(HINSTANCE module) {
     return slash == 0 ? "/" : module->Path().substr(0, slash);
 }
 
-std::string FolderOfAddress(const void* addr) { return ModuleFolder(ModuleFromAddress(addr)); }
+std::string FolderOfAddress(const void* addr) {
+    return ModuleFolder(ModuleFromAddress(addr));
+}
 
 void* FindSymbol(HINSTANCE module, const char* name) {
     if (!module || !name) return nullptr;
@@ -156,7 +158,8 @@ std::string DllNameToSoName(std::string_view dllName) {
 }
 
 std::string SoNameToDllName(std::string_view soName) {
-    if (soName.size() <= 6 || soName.substr(0, 3) != "lib" || soName.substr(soName.size() - 3) != ".so")
+    if (soName.size() <= 6 || soName.substr(0, 3) != "lib" ||
+        soName.substr(soName.size() - 3) != ".so")
         return std::string(soName);
     return std::string(soName.substr(3, soName.size() - 6)) + ".dll";
 }
@@ -167,12 +170,15 @@ namespace {
 // root, may write. Otherwise someone else could swap the file between check and load.
 int CheckModuleFolder(const std::string& path, const char** why) {
     auto slash = path.rfind('/');
-    const std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
+    const std::string folder = slash == std::string::npos ? "."
+                               : slash == 0               ? "/"
+                                                          : path.substr(0, slash);
     struct stat st {};
     if (lstat(folder.c_str(), &st) != 0) return *why = "not found", kNotFound;
     if (!S_ISDIR(st.st_mode)) return *why = "folder is not a directory", kAccessDenied;
     if (st.st_mode & (S_IWOTH | S_IWGRP)) return *why = "folder writable by others", kAccessDenied;
-    if (st.st_uid != geteuid() && st.st_uid != 0) return *why = "folder owned by another user", kAccessDenied;
+    if (st.st_uid != geteuid() && st.st_uid != 0)
+        return *why = "folder owned by another user", kAccessDenied;
     return kOk;
 }
 
@@ -180,7 +186,8 @@ int CheckModuleStat(const struct stat& st, const char** why) {
     if (!S_ISREG(st.st_mode)) return *why = "not a regular file", kAccessDenied;
     if (st.st_mode & S_IWOTH) return *why = "world-writable", kAccessDenied;
     if (st.st_mode & S_IWGRP) return *why = "group-writable", kAccessDenied;
-    if (st.st_uid != geteuid() && st.st_uid != 0) return *why = "owned by another user", kAccessDenied;
+    if (st.st_uid != geteuid() && st.st_uid != 0)
+        return *why = "owned by another user", kAccessDenied;
     return kOk;
 }
 
@@ -231,7 +238,8 @@ HINSTANCE LoadModule(const std::string& path, int* status, std::string* reason) 
             // The folder is ours alone, so the file cannot be swapped; check anyway that the
             // name still denotes the file that was judged.
             struct stat now {};
-            if (lstat(path.c_str(), &now) != 0 || now.st_dev != checked.st_dev || now.st_ino != checked.st_ino) {
+            if (lstat(path.c_str(), &now) != 0 || now.st_dev != checked.st_dev ||
+                now.st_ino != checked.st_ino) {
                 dlclose(h);
                 h = nullptr;
                 st = kAccessDenied;
@@ -326,7 +334,8 @@ bool ModuleRecord::FindString(unsigned id, int language, std::string& out) const
     return true;
 }
 
-const BinaryResource* ModuleRecord::FindResource(std::string_view type, unsigned id, int language) const {
+const BinaryResource* ModuleRecord::FindResource(std::string_view type, unsigned id,
+                                                 int language) const {
     std::shared_lock lock(ModuleRegistry::Get().mutex);
     auto typeIs = [&](const BinaryResource& r) {
         return r.id == id && r.type.size() == type.size() && EndsWithNoCase(r.type, type);

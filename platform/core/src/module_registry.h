@@ -15,9 +15,9 @@ public:
     static ModuleRegistry& Get();
 
     std::shared_mutex mutex;
-    std::vector<std::unique_ptr<ModuleRecord>> all;   // never shrinks: handles stay valid
-    std::map<const void*, ModuleRecord*> byBase;      // live records by load address
-    std::vector<ModuleRecord*> chain;                 // resource chain, registration order
+    std::vector<std::unique_ptr<ModuleRecord>> all;  // never shrinks: handles stay valid
+    std::map<const void*, ModuleRecord*> byBase;     // live records by load address
+    std::vector<ModuleRecord*> chain;                // resource chain, registration order
     ModuleRecord* resourceModule = nullptr;
 
     // Callers hold `mutex` exclusively.

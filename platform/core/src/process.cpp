@@ -65,7 +65,10 @@ void Monitor(std::shared_ptr<Process::Shared> s, int outFd, int errFd) {
         pollfd p[2];
         int n = 0, idx[2];
         for (int i = 0; i < 2; ++i)
-            if (fds[i] >= 0) { p[n] = {fds[i], POLLIN, 0}; idx[n++] = i; }
+            if (fds[i] >= 0) {
+                p[n] = {fds[i], POLLIN, 0};
+                idx[n++] = i;
+            }
         if (n == 0) {
             ChildEnded(s->pid, true);
             break;
@@ -74,19 +77,27 @@ void Monitor(std::shared_ptr<Process::Shared> s, int outFd, int errFd) {
         for (int k = 0; r > 0 && k < n; ++k) {
             if (!(p[k].revents & (POLLIN | POLLHUP | POLLERR))) continue;
             const int i = idx[k];
-            if (!ReadSome(fds[i], *sinks[i], s->m)) { close(fds[i]); fds[i] = -1; }
+            if (!ReadSome(fds[i], *sinks[i], s->m)) {
+                close(fds[i]);
+                fds[i] = -1;
+            }
         }
         if (r == 0 && ChildEnded(s->pid, false)) {
             // Ended while someone else (a grandchild) keeps the pipes open: take what is there.
             for (int i = 0; i < 2; ++i)
-                if (fds[i] >= 0) { ReadSome(fds[i], *sinks[i], s->m); close(fds[i]); fds[i] = -1; }
+                if (fds[i] >= 0) {
+                    ReadSome(fds[i], *sinks[i], s->m);
+                    close(fds[i]);
+                    fds[i] = -1;
+                }
             break;
         }
     }
     {
         std::lock_guard lock(s->m);
         int status = 0;
-        while (waitpid(s->pid, &status, 0) < 0 && errno == EINTR) {}
+        while (waitpid(s->pid, &status, 0) < 0 && errno == EINTR) {
+        }
         s->status = status;
         s->reaped = true;
     }
@@ -99,8 +110,10 @@ Process::Process() = default;
 
 Process::~Process() {
     if (s_ && s_->monitor.joinable()) {
-        if (s_->done.IsSet()) s_->monitor.join();
-        else s_->monitor.detach();  // holds its own reference to the shared state
+        if (s_->done.IsSet())
+            s_->monitor.join();
+        else
+            s_->monitor.detach();  // holds its own reference to the shared state
     }
 }
 
@@ -113,7 +126,8 @@ int Process::Start(const std::vector<std::string>& argv, const ProcessOptions& o
         for (int fd : {outPipe[0], outPipe[1], errPipe[0], errPipe[1]})
             if (fd >= 0) close(fd);
     };
-    if ((wantOut && pipe2(outPipe, O_CLOEXEC) != 0) || (wantErr && pipe2(errPipe, O_CLOEXEC) != 0)) {
+    if ((wantOut && pipe2(outPipe, O_CLOEXEC) != 0) ||
+        (wantErr && pipe2(errPipe, O_CLOEXEC) != 0)) {
         closeAll();
         return kIoError;
     }
@@ -121,8 +135,10 @@ int Process::Start(const std::vector<std::string>& argv, const ProcessOptions& o
     posix_spawn_file_actions_init(&fa);
     posix_spawn_file_actions_addopen(&fa, 0, "/dev/null", O_RDONLY, 0);
     if (wantOut) {
-        if (options.captureStdout) posix_spawn_file_actions_adddup2(&fa, outPipe[1], 1);
-        else posix_spawn_file_actions_addopen(&fa, 1, "/dev/null", O_WRONLY, 0);
+        if (options.captureStdout)
+            posix_spawn_file_actions_adddup2(&fa, outPipe[1], 1);
+        else
+            posix_spawn_file_actions_addopen(&fa, 1, "/dev/null", O_WRONLY, 0);
         if (options.mergeStderr) posix_spawn_file_actions_adddup2(&fa, outPipe[1], 2);
     }
     if (wantErr) posix_spawn_file_actions_adddup2(&fa, errPipe[1], 2);
@@ -137,8 +153,14 @@ int Process::Start(const std::vector<std::string>& argv, const ProcessOptions& o
                        ? posix_spawnp(&pid, args[0], &fa, nullptr, args.data(), environ)
                        : posix_spawn(&pid, args[0], &fa, nullptr, args.data(), environ);
     posix_spawn_file_actions_destroy(&fa);
-    if (outPipe[1] >= 0) { close(outPipe[1]); outPipe[1] = -1; }
-    if (errPipe[1] >= 0) { close(errPipe[1]); errPipe[1] = -1; }
+    if (outPipe[1] >= 0) {
+        close(outPipe[1]);
+        outPipe[1] = -1;
+    }
+    if (errPipe[1] >= 0) {
+        close(errPipe[1]);
+        errPipe[1] = -1;
+    }
     if (rc != 0) {
         closeAll();
         return rc == ENOENT || rc == ENOTDIR ? kNotFound : rc == EACCES ? kAccessDenied : kIoError;
@@ -183,7 +205,9 @@ int Process::TermSignal() const {
     return WTERMSIG(s_->status);
 }
 
-int Process::Pid() const { return s_ ? s_->pid : -1; }
+int Process::Pid() const {
+    return s_ ? s_->pid : -1;
+}
 
 int Process::Terminate(uint32_t graceMs) {
     if (!s_) return kInvalidArgument;

@@ -20,10 +20,10 @@ namespace {
 
 // One line of the file as written, and what it holds.
 struct Line {
-    std::string text;                 // without its line end
+    std::string text;  // without its line end
     enum Kind { Other, Section, Entry } kind = Other;
-    std::string name;                 // section or key name, trimmed
-    std::string value;                // trimmed, quotes removed
+    std::string name;   // section or key name, trimmed
+    std::string value;  // trimmed, quotes removed
 };
 
 struct Profile {
@@ -42,7 +42,8 @@ std::string Trim(std::string_view s) {
 bool SameName(std::string_view a, std::string_view b) {
     if (a.size() != b.size()) return false;
     for (size_t i = 0; i < a.size(); ++i)
-        if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i])))
+        if (std::tolower(static_cast<unsigned char>(a[i])) !=
+            std::tolower(static_cast<unsigned char>(b[i])))
             return false;
     return true;
 }
@@ -63,7 +64,8 @@ Line Parse(std::string text) {
     l.kind = Line::Entry;
     l.name = Trim(t.substr(0, eq));
     l.value = Trim(t.substr(eq + 1));
-    if (l.value.size() >= 2 && (l.value.front() == '"' || l.value.front() == '\'') && l.value.back() == l.value.front())
+    if (l.value.size() >= 2 && (l.value.front() == '"' || l.value.front() == '\'') &&
+        l.value.back() == l.value.front())
         l.value = l.value.substr(1, l.value.size() - 2);
     return l;
 }
@@ -132,7 +134,10 @@ uint32_t CopyValue(const std::string& s, char* buf, uint32_t size) {
 // Names terminated by '\0' each and the list by one more; cut lists keep both terminators.
 uint32_t CopyList(const std::vector<std::string>& names, char* buf, uint32_t size) {
     if (!buf || size == 0) return 0;
-    if (size == 1) { buf[0] = '\0'; return 0; }
+    if (size == 1) {
+        buf[0] = '\0';
+        return 0;
+    }
     uint32_t pos = 0;
     for (const auto& n : names) {
         if (pos + n.size() + 1 > size - 1) {
@@ -169,13 +174,16 @@ std::vector<std::string> Sections(const Profile& p) {
 
 }  // namespace
 
-uint32_t GetProfileString(const char* section, const char* key, const char* defaultValue, char* buffer,
-                          uint32_t size, const char* file) {
+uint32_t GetProfileString(const char* section, const char* key, const char* defaultValue,
+                          char* buffer, uint32_t size, const char* file) {
     Profile p;
     const bool loaded = Load(file, p);
     if (!section) return CopyList(loaded ? Sections(p) : std::vector<std::string>{}, buffer, size);
-    if (!key) return CopyList(loaded ? SectionLines(p, section, true) : std::vector<std::string>{}, buffer, size);
-    if (const Line* l = loaded ? FindEntry(p, section, key) : nullptr) return CopyValue(l->value, buffer, size);
+    if (!key)
+        return CopyList(loaded ? SectionLines(p, section, true) : std::vector<std::string>{},
+                        buffer, size);
+    if (const Line* l = loaded ? FindEntry(p, section, key) : nullptr)
+        return CopyValue(l->value, buffer, size);
     std::string def = defaultValue ? defaultValue : "";
     while (!def.empty() && def.back() == ' ') def.pop_back();
     return CopyValue(def, buffer, size);
@@ -190,7 +198,8 @@ int GetProfileInt(const char* section, const char* key, int defaultValue, const 
     bool neg = false;
     if (i < v.size() && (v[i] == '-' || v[i] == '+')) neg = v[i++] == '-';
     long long n = 0;
-    for (; i < v.size() && std::isdigit(static_cast<unsigned char>(v[i])) && n <= INT32_MAX; ++i) n = n * 10 + (v[i] - '0');
+    for (; i < v.size() && std::isdigit(static_cast<unsigned char>(v[i])) && n <= INT32_MAX; ++i)
+        n = n * 10 + (v[i] - '0');
     if (n > INT32_MAX) n = neg ? -static_cast<long long>(INT32_MIN) : INT32_MAX;
     return static_cast<int>(neg ? -n : n);
 }
@@ -203,7 +212,8 @@ bool WriteProfileString(const char* section, const char* key, const char* value,
     const bool has = FindSection(p, section, b, e);
     if (!key) {
         if (!has) return true;
-        p.lines.erase(p.lines.begin() + static_cast<long>(b), p.lines.begin() + static_cast<long>(e));
+        p.lines.erase(p.lines.begin() + static_cast<long>(b),
+                      p.lines.begin() + static_cast<long>(e));
         return Save(file, p);
     }
     if (!has) {
@@ -214,8 +224,10 @@ bool WriteProfileString(const char* section, const char* key, const char* value,
     }
     for (size_t i = b + 1; i < e; ++i) {
         if (p.lines[i].kind != Line::Entry || !SameName(p.lines[i].name, key)) continue;
-        if (value) p.lines[i] = Parse(std::string(key) + "=" + value);
-        else p.lines.erase(p.lines.begin() + static_cast<long>(i));
+        if (value)
+            p.lines[i] = Parse(std::string(key) + "=" + value);
+        else
+            p.lines.erase(p.lines.begin() + static_cast<long>(i));
         return Save(file, p);
     }
     if (!value) return true;
@@ -236,10 +248,11 @@ uint32_t GetProfileSectionNames(char* buffer, uint32_t size, const char* file) {
     return GetProfileString(nullptr, nullptr, nullptr, buffer, size, file);
 }
 
-std::string ReadProfileString(const std::string& file, const std::string& section, const std::string& key,
-                              const std::string& defaultValue) {
+std::string ReadProfileString(const std::string& file, const std::string& section,
+                              const std::string& key, const std::string& defaultValue) {
     Profile p;
-    if (const Line* l = Load(file.c_str(), p) ? FindEntry(p, section, key) : nullptr) return l->value;
+    if (const Line* l = Load(file.c_str(), p) ? FindEntry(p, section, key) : nullptr)
+        return l->value;
     return defaultValue;
 }
 

@@ -112,7 +112,10 @@ const BinaryResource* FindResourceData(std::string_view type, unsigned id, int l
     {
         auto& r = ModuleRegistry::Get();
         std::shared_lock lock(r.mutex);
-        WalkChain([&](const ModuleRecord* m) { order.push_back(m); return false; });
+        WalkChain([&](const ModuleRecord* m) {
+            order.push_back(m);
+            return false;
+        });
     }
     for (const ModuleRecord* m : order)
         if ((found = m->FindResource(type, id, language))) break;

@@ -49,7 +49,8 @@ struct Node {
 bool SameName(std::string_view a, std::string_view b) {
     if (a.size() != b.size()) return false;
     for (size_t i = 0; i < a.size(); ++i)
-        if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i])))
+        if (std::tolower(static_cast<unsigned char>(a[i])) !=
+            std::tolower(static_cast<unsigned char>(b[i])))
             return false;
     return true;
 }
@@ -94,13 +95,18 @@ Node* Walk(Node& root, std::string_view key, bool create) {
 std::string Hex(const std::vector<uint8_t>& d) {
     static const char* digits = "0123456789abcdef";
     std::string s;
-    for (uint8_t b : d) { s += digits[b >> 4]; s += digits[b & 15]; }
+    for (uint8_t b : d) {
+        s += digits[b >> 4];
+        s += digits[b & 15];
+    }
     return s;
 }
 
 bool Unhex(const std::string& s, std::vector<uint8_t>& out) {
     if (s.size() % 2) return false;
-    auto v = [](char c) { return c >= '0' && c <= '9' ? c - '0' : c >= 'a' && c <= 'f' ? c - 'a' + 10 : -1; };
+    auto v = [](char c) {
+        return c >= '0' && c <= '9' ? c - '0' : c >= 'a' && c <= 'f' ? c - 'a' + 10 : -1;
+    };
     for (size_t i = 0; i < s.size(); i += 2) {
         int hi = v(s[i]), lo = v(s[i + 1]);
         if (hi < 0 || lo < 0) return false;
@@ -128,10 +134,14 @@ json ToJson(const Node& n) {
     for (const auto& v : n.values) {
         json j{{"name", v.name}, {"type", static_cast<uint32_t>(v.type)}};
         const std::string_view bytes(reinterpret_cast<const char*>(v.data.data()), v.data.size());
-        if (v.type == ValueType::Dword && v.data.size() == 4) j["dword"] = LoadLe<uint32_t>(v.data);
-        else if (v.type == ValueType::Qword && v.data.size() == 8) j["qword"] = LoadLe<uint64_t>(v.data);
-        else if (v.type == ValueType::String && IsValidUtf8(bytes)) j["text"] = std::string(bytes);
-        else j["hex"] = Hex(v.data);
+        if (v.type == ValueType::Dword && v.data.size() == 4)
+            j["dword"] = LoadLe<uint32_t>(v.data);
+        else if (v.type == ValueType::Qword && v.data.size() == 8)
+            j["qword"] = LoadLe<uint64_t>(v.data);
+        else if (v.type == ValueType::String && IsValidUtf8(bytes))
+            j["text"] = std::string(bytes);
+        else
+            j["hex"] = Hex(v.data);
         values.push_back(std::move(j));
     }
     for (const auto& k : n.keys) keys.push_back(ToJson(k));
@@ -145,12 +155,15 @@ bool FromJson(const json& j, Node& n) {
         SettingsValue sv;
         sv.name = v.value("name", "");
         sv.type = static_cast<ValueType>(v.value("type", 0u));
-        if (v.contains("dword")) sv.data = StoreLe<uint32_t>(v["dword"].get<uint32_t>());
-        else if (v.contains("qword")) sv.data = StoreLe<uint64_t>(v["qword"].get<uint64_t>());
+        if (v.contains("dword"))
+            sv.data = StoreLe<uint32_t>(v["dword"].get<uint32_t>());
+        else if (v.contains("qword"))
+            sv.data = StoreLe<uint64_t>(v["qword"].get<uint64_t>());
         else if (v.contains("text")) {
             auto t = v["text"].get<std::string>();
             sv.data.assign(t.begin(), t.end());
-        } else if (!Unhex(v.value("hex", ""), sv.data)) return false;
+        } else if (!Unhex(v.value("hex", ""), sv.data))
+            return false;
         n.values.push_back(std::move(sv));
     }
     for (const auto& k : j.value("keys", json::array())) {
@@ -167,9 +180,15 @@ public:
         fd_ = open((path + ".lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
         if (fd_ < 0) return;
         while (flock(fd_, exclusive ? LOCK_EX : LOCK_SH) != 0)
-            if (errno != EINTR) { close(fd_); fd_ = -1; return; }
+            if (errno != EINTR) {
+                close(fd_);
+                fd_ = -1;
+                return;
+            }
     }
-    ~FileLock() { if (fd_ >= 0) close(fd_); }
+    ~FileLock() {
+        if (fd_ >= 0) close(fd_);
+    }
     bool Ok() const { return fd_ >= 0; }
     FileLock(const FileLock&) = delete;
     FileLock& operator=(const FileLock&) = delete;
@@ -215,8 +234,11 @@ int ReadTree(const std::string& path, Node& root) {
 
 int WriteTree(const std::string& path, const Node& root) {
     const std::string text =
-        json{{"format", "Quorvane Darur settings"}, {"version", 1}, {"root", ToJson(root)}}.dump(1) + "\n";
-    const std::function<void()> hook = g_beforeRename ? std::function<void()>(g_beforeRename) : nullptr;
+        json{{"format", "Quorvane Darur settings"}, {"version", 1}, {"root", ToJson(root)}}.dump(
+            1) +
+        "\n";
+    const std::function<void()> hook =
+        g_beforeRename ? std::function<void()>(g_beforeRename) : nullptr;
     return detail::WriteFileAtomically(path, text, 0600, hook) ? kOk : kIoError;
 }
 
@@ -251,30 +273,44 @@ int Inspect(const std::string& path, F&& look) {
 
 }  // namespace
 
-const std::string& SettingsLastError() { return t_lastError; }
+const std::string& SettingsLastError() {
+    return t_lastError;
+}
 
 namespace detail {
-void SetSettingsBeforeRenameHook(void (*hook)()) { g_beforeRename = hook; }
+void SetSettingsBeforeRenameHook(void (*hook)()) {
+    g_beforeRename = hook;
+}
 }  // namespace detail
 
 SettingsStore::SettingsStore(std::string filePath) : path_(std::move(filePath)) {}
 
 std::string SettingsStore::UserStorePath() {
     std::string base;
-    if (const char* x = std::getenv("XDG_CONFIG_HOME"); x && *x == '/') base = x;
-    else if (const char* h = std::getenv("HOME"); h && *h) base = std::string(h) + "/.config";
-    else base = "/tmp";
+    if (const char* x = std::getenv("XDG_CONFIG_HOME"); x && *x == '/')
+        base = x;
+    else if (const char* h = std::getenv("HOME"); h && *h)
+        base = std::string(h) + "/.config";
+    else
+        base = "/tmp";
     return base + "/Quorvane Darur/settings.json";
 }
 
-SettingsStore SettingsStore::User() { return SettingsStore(UserStorePath()); }
+SettingsStore SettingsStore::User() {
+    return SettingsStore(UserStorePath());
+}
 
 int SettingsStore::CreateKey(std::string_view key) {
-    return Modify(path_, [&](Node& root) { Walk(root, key, true); return int(kOk); });
+    return Modify(path_, [&](Node& root) {
+        Walk(root, key, true);
+        return int(kOk);
+    });
 }
 
 bool SettingsStore::KeyExists(std::string_view key) const {
-    return Inspect(path_, [&](Node& root) { return Walk(root, key, false) ? int(kOk) : int(kNotFound); }) == kOk;
+    return Inspect(path_, [&](Node& root) {
+               return Walk(root, key, false) ? int(kOk) : int(kNotFound);
+           }) == kOk;
 }
 
 int SettingsStore::DeleteKey(std::string_view key) {
@@ -322,8 +358,12 @@ int SettingsStore::SetValue(std::string_view key, std::string_view name, ValueTy
         auto bytes = static_cast<const uint8_t*>(data);
         SettingsValue v{std::string(name), type, std::vector<uint8_t>(bytes, bytes + size)};
         auto it = FindNamed(n->values, name);
-        if (it == n->values.end()) n->values.push_back(std::move(v));
-        else { it->type = type; it->data = std::move(v.data); }
+        if (it == n->values.end())
+            n->values.push_back(std::move(v));
+        else {
+            it->type = type;
+            it->data = std::move(v.data);
+        }
         return int(kOk);
     });
 }
@@ -366,13 +406,15 @@ int SettingsStore::SetString(std::string_view key, std::string_view name, std::s
     return SetValue(key, name, ValueType::String, s.c_str(), s.size() + (withTerminator ? 1 : 0));
 }
 
-int SettingsStore::SetBinary(std::string_view key, std::string_view name, const void* data, size_t size) {
+int SettingsStore::SetBinary(std::string_view key, std::string_view name, const void* data,
+                             size_t size) {
     return SetValue(key, name, ValueType::Binary, data, size);
 }
 
 namespace {
 template <class T>
-int GetNumber(const SettingsStore& s, std::string_view key, std::string_view name, ValueType type, T& out) {
+int GetNumber(const SettingsStore& s, std::string_view key, std::string_view name, ValueType type,
+              T& out) {
     SettingsValue v;
     if (int rc = s.GetValue(key, name, v); rc != kOk) return rc;
     if (v.type != type || v.data.size() != sizeof(T)) return kInvalidData;
@@ -398,7 +440,8 @@ int SettingsStore::GetString(std::string_view key, std::string_view name, std::s
     return kOk;
 }
 
-int SettingsStore::GetBinary(std::string_view key, std::string_view name, std::vector<uint8_t>& data) const {
+int SettingsStore::GetBinary(std::string_view key, std::string_view name,
+                             std::vector<uint8_t>& data) const {
     SettingsValue v;
     if (int rc = GetValue(key, name, v); rc != kOk) return rc;
     data = std::move(v.data);
@@ -424,19 +467,45 @@ void SettingsKey::Close() {
 }
 
 #define PLAT_KEY_CALL(expr) return open_ ? (expr) : int(kInvalidArgument)
-int SettingsKey::SetValue(std::string_view n, ValueType t, const void* d, size_t s) { PLAT_KEY_CALL(store_.SetValue(key_, n, t, d, s)); }
-int SettingsKey::GetValue(std::string_view n, SettingsValue& o) const { PLAT_KEY_CALL(store_.GetValue(key_, n, o)); }
-int SettingsKey::DeleteValue(std::string_view n) { PLAT_KEY_CALL(store_.DeleteValue(key_, n)); }
-int SettingsKey::SetDword(std::string_view n, uint32_t v) { PLAT_KEY_CALL(store_.SetDword(key_, n, v)); }
-int SettingsKey::SetQword(std::string_view n, uint64_t v) { PLAT_KEY_CALL(store_.SetQword(key_, n, v)); }
-int SettingsKey::SetString(std::string_view n, std::string_view t, bool z) { PLAT_KEY_CALL(store_.SetString(key_, n, t, z)); }
-int SettingsKey::SetBinary(std::string_view n, const void* d, size_t s) { PLAT_KEY_CALL(store_.SetBinary(key_, n, d, s)); }
-int SettingsKey::GetDword(std::string_view n, uint32_t& v) const { PLAT_KEY_CALL(store_.GetDword(key_, n, v)); }
-int SettingsKey::GetQword(std::string_view n, uint64_t& v) const { PLAT_KEY_CALL(store_.GetQword(key_, n, v)); }
-int SettingsKey::GetString(std::string_view n, std::string& t) const { PLAT_KEY_CALL(store_.GetString(key_, n, t)); }
-int SettingsKey::GetBinary(std::string_view n, std::vector<uint8_t>& d) const { PLAT_KEY_CALL(store_.GetBinary(key_, n, d)); }
-int SettingsKey::EnumSubkeys(std::vector<std::string>& names) const { PLAT_KEY_CALL(store_.EnumSubkeys(key_, names)); }
-int SettingsKey::EnumValues(std::vector<SettingsValue>& values) const { PLAT_KEY_CALL(store_.EnumValues(key_, values)); }
+int SettingsKey::SetValue(std::string_view n, ValueType t, const void* d, size_t s) {
+    PLAT_KEY_CALL(store_.SetValue(key_, n, t, d, s));
+}
+int SettingsKey::GetValue(std::string_view n, SettingsValue& o) const {
+    PLAT_KEY_CALL(store_.GetValue(key_, n, o));
+}
+int SettingsKey::DeleteValue(std::string_view n) {
+    PLAT_KEY_CALL(store_.DeleteValue(key_, n));
+}
+int SettingsKey::SetDword(std::string_view n, uint32_t v) {
+    PLAT_KEY_CALL(store_.SetDword(key_, n, v));
+}
+int SettingsKey::SetQword(std::string_view n, uint64_t v) {
+    PLAT_KEY_CALL(store_.SetQword(key_, n, v));
+}
+int SettingsKey::SetString(std::string_view n, std::string_view t, bool z) {
+    PLAT_KEY_CALL(store_.SetString(key_, n, t, z));
+}
+int SettingsKey::SetBinary(std::string_view n, const void* d, size_t s) {
+    PLAT_KEY_CALL(store_.SetBinary(key_, n, d, s));
+}
+int SettingsKey::GetDword(std::string_view n, uint32_t& v) const {
+    PLAT_KEY_CALL(store_.GetDword(key_, n, v));
+}
+int SettingsKey::GetQword(std::string_view n, uint64_t& v) const {
+    PLAT_KEY_CALL(store_.GetQword(key_, n, v));
+}
+int SettingsKey::GetString(std::string_view n, std::string& t) const {
+    PLAT_KEY_CALL(store_.GetString(key_, n, t));
+}
+int SettingsKey::GetBinary(std::string_view n, std::vector<uint8_t>& d) const {
+    PLAT_KEY_CALL(store_.GetBinary(key_, n, d));
+}
+int SettingsKey::EnumSubkeys(std::vector<std::string>& names) const {
+    PLAT_KEY_CALL(store_.EnumSubkeys(key_, names));
+}
+int SettingsKey::EnumValues(std::vector<SettingsValue>& values) const {
+    PLAT_KEY_CALL(store_.EnumValues(key_, values));
+}
 #undef PLAT_KEY_CALL
 
 }  // namespace plat

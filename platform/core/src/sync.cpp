@@ -30,7 +30,9 @@ std::mutex& Waitable::StateLock() {
     return *m;
 }
 
-void Waitable::Changed() { Cv().notify_all(); }
+void Waitable::Changed() {
+    Cv().notify_all();
+}
 
 int Waitable::Wait(uint32_t timeoutMs) {
     Waitable* self = this;
@@ -43,7 +45,10 @@ int WaitAny(std::span<Waitable* const> objects, uint32_t timeoutMs) {
     int found = -1;
     WaitFor(lock, timeoutMs, [&] {
         for (size_t i = 0; i < objects.size(); ++i)
-            if (objects[i]->Ready()) { found = static_cast<int>(i); return true; }
+            if (objects[i]->Ready()) {
+                found = static_cast<int>(i);
+                return true;
+            }
         return false;
     });
     if (found < 0) return kTimeout;
@@ -65,7 +70,10 @@ int WaitAll(std::span<Waitable* const> objects, uint32_t timeoutMs) {
 }
 
 void Event::Set() {
-    { std::lock_guard lock(StateLock()); set_ = true; }
+    {
+        std::lock_guard lock(StateLock());
+        set_ = true;
+    }
     Changed();
 }
 
@@ -101,10 +109,15 @@ long Semaphore::Count() const {
 }
 
 Mutex::Mutex(bool initiallyOwned) {
-    if (initiallyOwned) { owner_ = CurrentThreadId(); depth_ = 1; }
+    if (initiallyOwned) {
+        owner_ = CurrentThreadId();
+        depth_ = 1;
+    }
 }
 
-bool Mutex::Ready() const { return depth_ == 0 || owner_ == CurrentThreadId(); }
+bool Mutex::Ready() const {
+    return depth_ == 0 || owner_ == CurrentThreadId();
+}
 
 void Mutex::Take() {
     owner_ = CurrentThreadId();

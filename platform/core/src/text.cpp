@@ -8,9 +8,12 @@ namespace {
 
 const char* IconvName(CodePage cp) {
     switch (cp) {
-        case CodePage::Cp1251: return "CP1251";
-        case CodePage::Cp866: return "CP866";
-        case CodePage::Utf8: break;
+        case CodePage::Cp1251:
+            return "CP1251";
+        case CodePage::Cp866:
+            return "CP866";
+        case CodePage::Utf8:
+            break;
     }
     return "UTF-8";
 }
@@ -20,19 +23,40 @@ long DecodeUtf8(std::string_view s, size_t& i) {
     auto b = static_cast<unsigned char>(s[i]);
     int len;
     long cp;
-    if (b < 0x80) { ++i; return b; }
-    if ((b & 0xE0) == 0xC0) { len = 2; cp = b & 0x1F; }
-    else if ((b & 0xF0) == 0xE0) { len = 3; cp = b & 0x0F; }
-    else if ((b & 0xF8) == 0xF0) { len = 4; cp = b & 0x07; }
-    else { ++i; return -1; }
-    if (i + len > s.size()) { ++i; return -1; }
+    if (b < 0x80) {
+        ++i;
+        return b;
+    }
+    if ((b & 0xE0) == 0xC0) {
+        len = 2;
+        cp = b & 0x1F;
+    } else if ((b & 0xF0) == 0xE0) {
+        len = 3;
+        cp = b & 0x0F;
+    } else if ((b & 0xF8) == 0xF0) {
+        len = 4;
+        cp = b & 0x07;
+    } else {
+        ++i;
+        return -1;
+    }
+    if (i + len > s.size()) {
+        ++i;
+        return -1;
+    }
     for (int k = 1; k < len; ++k) {
         auto c = static_cast<unsigned char>(s[i + k]);
-        if ((c & 0xC0) != 0x80) { ++i; return -1; }
+        if ((c & 0xC0) != 0x80) {
+            ++i;
+            return -1;
+        }
         cp = (cp << 6) | (c & 0x3F);
     }
     static const long kMin[] = {0, 0, 0x80, 0x800, 0x10000};
-    if (cp < kMin[len] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) { ++i; return -1; }
+    if (cp < kMin[len] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) {
+        ++i;
+        return -1;
+    }
     i += len;
     return cp;
 }
@@ -143,7 +167,8 @@ std::string Utf16ToUtf8(std::u16string_view s) {
     out.reserve(s.size());
     for (size_t i = 0; i < s.size(); ++i) {
         long c = s[i];
-        if (c >= 0xD800 && c <= 0xDBFF && i + 1 < s.size() && s[i + 1] >= 0xDC00 && s[i + 1] <= 0xDFFF) {
+        if (c >= 0xD800 && c <= 0xDBFF && i + 1 < s.size() && s[i + 1] >= 0xDC00 &&
+            s[i + 1] <= 0xDFFF) {
             c = 0x10000 + ((c - 0xD800) << 10) + (s[i + 1] - 0xDC00);
             ++i;
         } else if (c >= 0xD800 && c <= 0xDFFF) {

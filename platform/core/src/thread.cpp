@@ -32,17 +32,26 @@ ThreadId CurrentThreadId() {
     return id;
 }
 
-const std::string& CurrentThreadName() { return tlsName; }
+const std::string& CurrentThreadName() {
+    return tlsName;
+}
 
-bool StopRequested() { return tlsState && (*tlsState)->stop.load(std::memory_order_relaxed); }
+bool StopRequested() {
+    return tlsState && (*tlsState)->stop.load(std::memory_order_relaxed);
+}
 
 Thread::Thread() = default;
-Thread::Thread(std::string name, std::function<void()> body) { Start(std::move(name), std::move(body)); }
+Thread::Thread(std::string name, std::function<void()> body) {
+    Start(std::move(name), std::move(body));
+}
 Thread::Thread(Thread&&) noexcept = default;
 
 Thread& Thread::operator=(Thread&& other) noexcept {
     if (this != &other) {
-        if (state_ && state_->thread.joinable()) { RequestStop(); Join(); }
+        if (state_ && state_->thread.joinable()) {
+            RequestStop();
+            Join();
+        }
         state_ = std::move(other.state_);
     }
     return *this;
@@ -84,9 +93,15 @@ int Thread::Start(std::string name, std::function<void()> body) {
     return kOk;
 }
 
-bool Thread::Started() const { return state_ && state_->started; }
-bool Thread::Running() const { return Started() && !state_->done.IsSet(); }
-ThreadId Thread::Id() const { return state_ ? state_->id.load() : 0; }
+bool Thread::Started() const {
+    return state_ && state_->started;
+}
+bool Thread::Running() const {
+    return Started() && !state_->done.IsSet();
+}
+ThreadId Thread::Id() const {
+    return state_ ? state_->id.load() : 0;
+}
 
 const std::string& Thread::Name() const {
     static const std::string empty;
@@ -97,10 +112,13 @@ void Thread::RequestStop() {
     if (state_) state_->stop = true;
 }
 
-bool Thread::StopRequestedFor() const { return state_ && state_->stop; }
+bool Thread::StopRequestedFor() const {
+    return state_ && state_->stop;
+}
 
 int Thread::Join(uint32_t timeoutMs) {
-    if (!state_ || !state_->thread.joinable() || state_->id == CurrentThreadId()) return kInvalidArgument;
+    if (!state_ || !state_->thread.joinable() || state_->id == CurrentThreadId())
+        return kInvalidArgument;
     if (state_->done.Wait(timeoutMs) != kWaitObject0) return kTimeout;
     state_->thread.join();
     return kOk;
@@ -113,11 +131,15 @@ void Thread::Detach() {
 
 int Thread::SetPriority(ThreadPriority p) {
     if (!Running()) return kInvalidArgument;
-    const int nice = p == ThreadPriority::BelowNormal ? 5 : p == ThreadPriority::AboveNormal ? -5 : 0;
+    const int nice = p == ThreadPriority::BelowNormal   ? 5
+                     : p == ThreadPriority::AboveNormal ? -5
+                                                        : 0;
     if (setpriority(PRIO_PROCESS, static_cast<id_t>(Id()), nice) != 0) return kAccessDenied;
     return kOk;
 }
 
-void SleepMs(uint32_t ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
+void SleepMs(uint32_t ms) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+}
 
 }  // namespace plat

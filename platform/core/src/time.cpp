@@ -66,7 +66,9 @@ int64_t ToUnixMs(const SystemTime& utc) {
     return static_cast<int64_t>(timegm(&t)) * 1000 + utc.millisecond;
 }
 
-SystemTime UtcNow() { return FromUnixMs(UnixTimeMs()); }
+SystemTime UtcNow() {
+    return FromUnixMs(UnixTimeMs());
+}
 
 SystemTime LocalNow() {
     SystemTime u = UtcNow();
@@ -158,7 +160,9 @@ uint64_t HighResCounter() {
     return static_cast<uint64_t>(ts.tv_sec) * 1000000000ULL + static_cast<uint64_t>(ts.tv_nsec);
 }
 
-uint64_t HighResFrequency() { return 1000000000ULL; }
+uint64_t HighResFrequency() {
+    return 1000000000ULL;
+}
 
 Uuid NewUuid() {
     Uuid u{};

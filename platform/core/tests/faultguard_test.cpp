@@ -8,18 +8,26 @@
 namespace {
 
 // Plain machine faults: kept away from the sanitizers, which would report them first.
-__attribute__((noinline, no_sanitize("address", "undefined"))) int ReadNull(volatile int* p) { return *p; }
+__attribute__((noinline, no_sanitize("address", "undefined"))) int ReadNull(volatile int* p) {
+    return *p;
+}
 __attribute__((noinline, no_sanitize("undefined"))) int Divide(int a, int b) {
     volatile int x = a, y = b;
     return x / y;
 }
 
 TEST(FaultGuard, NamesTheFaultAndTheThreadGoesOn) {
-    struct Case { const char* what; void (*fault)(); uint32_t code; const char* name; };
+    struct Case {
+        const char* what;
+        void (*fault)();
+        uint32_t code;
+        const char* name;
+    };
     const Case cases[] = {
         {"null read", [] { ReadNull(nullptr); }, 0xC0000005u, "EXCEPTION_ACCESS_VIOLATION"},
         {"divide by zero", [] { Divide(1, 0); }, 0xC0000094u, "EXCEPTION_INT_DIVIDE_BY_ZERO"},
-        {"illegal instruction", [] { __builtin_trap(); }, 0xC000001Du, "EXCEPTION_ILLEGAL_INSTRUCTION"},
+        {"illegal instruction", [] { __builtin_trap(); }, 0xC000001Du,
+         "EXCEPTION_ILLEGAL_INSTRUCTION"},
     };
     for (const auto& c : cases) {
         for (int round = 0; round < 2; ++round) {  // a second fault is caught as well
@@ -38,7 +46,8 @@ TEST(FaultGuard, WorksInOtherThreadsAndNested) {
     bool outerOk = false, innerOk = true;
     plat::FaultInfo inner;
     plat::Thread t("guarded", [&] {
-        outerOk = plat::RunGuarded([&] { innerOk = plat::RunGuarded([] { ReadNull(nullptr); }, &inner); });
+        outerOk = plat::RunGuarded(
+            [&] { innerOk = plat::RunGuarded([] { ReadNull(nullptr); }, &inner); });
     });
     t.Join();
     EXPECT_TRUE(outerOk);

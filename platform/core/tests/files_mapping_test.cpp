@@ -11,15 +11,23 @@ namespace {
 
 using plattest::TempDir;
 
-void Touch(const std::string& path, const std::string& text = "") { std::ofstream(path) << text; }
+void Touch(const std::string& path, const std::string& text = "") {
+    std::ofstream(path) << text;
+}
 
 TEST(Files, WildcardsSearchAndCaseInsensitiveLookup) {
-    const struct { const char* pattern; const char* name; bool match; } cases[] = {
-        {"*.rdp", "a.rdp", true}, {"*.rdp", "a.rdpx", false}, {"img??.tif", "img01.tif", true},
-        {"img??.tif", "img1.tif", false}, {"*.*", "README", true}, {"*", "", true}, {"a*b*c", "aXbYc", true},
-        {"a*b*c", "aXbY", false},
+    const struct {
+        const char* pattern;
+        const char* name;
+        bool match;
+    } cases[] = {
+        {"*.rdp", "a.rdp", true},         {"*.rdp", "a.rdpx", false},
+        {"img??.tif", "img01.tif", true}, {"img??.tif", "img1.tif", false},
+        {"*.*", "README", true},          {"*", "", true},
+        {"a*b*c", "aXbYc", true},         {"a*b*c", "aXbY", false},
     };
-    for (const auto& c : cases) EXPECT_EQ(plat::WildcardMatch(c.pattern, c.name), c.match) << c.pattern << " " << c.name;
+    for (const auto& c : cases)
+        EXPECT_EQ(plat::WildcardMatch(c.pattern, c.name), c.match) << c.pattern << " " << c.name;
     EXPECT_TRUE(plat::WildcardMatch("*.RDP", "x.rdp", true));
 
     TempDir dir;
@@ -28,7 +36,8 @@ TEST(Files, WildcardsSearchAndCaseInsensitiveLookup) {
     Touch(dir / "c.txt");
     std::filesystem::create_directory(dir / "sub.rdp");
     std::string windowsStyle = dir.Path();
-    for (auto& ch : windowsStyle) if (ch == '/') ch = '\\';
+    for (auto& ch : windowsStyle)
+        if (ch == '/') ch = '\\';
     auto found = plat::FindFiles(windowsStyle + "\\*.rdp");
     ASSERT_EQ(found.size(), 3u);
     EXPECT_EQ(found[0].name, "a.rdp");

@@ -17,7 +17,13 @@ TEST(LocalMessage, MessageCrossesAndMissingListenerIsReported) {
     uint32_t gotMsg = 0;
     std::string gotBytes;
     plat::LocalListener l;
-    ASSERT_EQ(l.Listen(cls, [&](uint32_t m, const std::string& b) { gotMsg = m; gotBytes = b; return 7; }), plat::kOk);
+    ASSERT_EQ(l.Listen(cls,
+                       [&](uint32_t m, const std::string& b) {
+                           gotMsg = m;
+                           gotBytes = b;
+                           return 7;
+                       }),
+              plat::kOk);
     const std::string path = plat::LocalEndpointPath(cls);
     EXPECT_EQ(path, dir.Path() + "/darur-Quorvane_Darur_Splash_Window.sock");
     struct stat st {};

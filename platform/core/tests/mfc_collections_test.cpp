@@ -6,7 +6,9 @@
 #include "plat/mfc/geometry.h"
 
 namespace {
-std::vector<int> items(const CArray<int, int>& a) { return {a.begin(), a.end()}; }
+std::vector<int> items(const CArray<int, int>& a) {
+    return {a.begin(), a.end()};
+}
 }  // namespace
 
 TEST(CArrayTest, SetSizeKeepsValuesAndZeroFillsGrowth) {

@@ -48,7 +48,8 @@ TEST_F(CFileTest, SparseFileBeyondFourGiB) {
     EXPECT_FALSE(f.IsOpen());
 
     CFile again;
-    ASSERT_TRUE(again.Open(path.c_str(), CFile::modeCreate | CFile::modeNoTruncate | CFile::modeReadWrite));
+    ASSERT_TRUE(
+        again.Open(path.c_str(), CFile::modeCreate | CFile::modeNoTruncate | CFile::modeReadWrite));
     EXPECT_EQ(again.GetLength(), five);  // not truncated
     EXPECT_EQ(again.GetFileName(), "big.bin");
     EXPECT_EQ(again.GetFileTitle(), "big");
@@ -63,17 +64,22 @@ TEST_F(CFileTest, FailureCauses) {
     EXPECT_TRUE(e.GetErrorMessage(msg, sizeof msg));
     EXPECT_NE(std::string(msg).find("missing"), std::string::npos);
 
-    EXPECT_FALSE(f.Open((dir + "/no/such/dir/x").c_str(), CFile::modeCreate | CFile::modeWrite, &e));
+    EXPECT_FALSE(
+        f.Open((dir + "/no/such/dir/x").c_str(), CFile::modeCreate | CFile::modeWrite, &e));
     EXPECT_EQ(e.m_cause, CFileException::fileNotFound);
     EXPECT_FALSE(f.Open((dir + "/plain/x").c_str(), CFile::modeRead, &e));  // below a file
     const std::string plain = dir + "/plain";
-    { CFile w(plain.c_str(), CFile::modeCreate | CFile::modeWrite); w.Write("ab", 2); }
+    {
+        CFile w(plain.c_str(), CFile::modeCreate | CFile::modeWrite);
+        w.Write("ab", 2);
+    }
     EXPECT_FALSE(f.Open((plain + "/x").c_str(), CFile::modeRead, &e));
     EXPECT_EQ(e.m_cause, CFileException::badPath);
     EXPECT_FALSE(f.Open(dir.c_str(), CFile::modeWrite, &e));
     EXPECT_EQ(e.m_cause, CFileException::accessDenied);
 
-    EXPECT_EQ(causeOf([&] { CFile r((dir + "/missing").c_str(), CFile::modeRead); }), CFileException::fileNotFound);
+    EXPECT_EQ(causeOf([&] { CFile r((dir + "/missing").c_str(), CFile::modeRead); }),
+              CFileException::fileNotFound);
     EXPECT_EQ(causeOf([&] {
                   CFile r(plain.c_str(), CFile::modeRead);
                   r.Write("x", 1);
@@ -84,7 +90,8 @@ TEST_F(CFileTest, FailureCauses) {
                   r.Seek(-10, CFile::begin);
               }),
               CFileException::badSeek);
-    EXPECT_EQ(causeOf([&] { CFile::Remove((dir + "/missing").c_str()); }), CFileException::fileNotFound);
+    EXPECT_EQ(causeOf([&] { CFile::Remove((dir + "/missing").c_str()); }),
+              CFileException::fileNotFound);
     CFile::Rename(plain.c_str(), (dir + "/renamed").c_str());
     EXPECT_NE(access((dir + "/renamed").c_str(), F_OK), -1);
     CFile::Remove((dir + "/renamed").c_str());

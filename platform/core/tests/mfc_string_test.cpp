@@ -19,12 +19,16 @@ TEST(CStringTest, FormatLongerThanAnyFixedBuffer) {
 
 TEST(CStringTest, SubstringsClampOutOfRangeArguments) {
     const CString s("abcdef");
-    struct Case { CString got; const char* want; };
+    struct Case {
+        CString got;
+        const char* want;
+    };
     const Case cases[] = {
-        {s.Left(-1), ""}, {s.Left(3), "abc"}, {s.Left(99), "abcdef"},
-        {s.Right(-5), ""}, {s.Right(2), "ef"}, {s.Right(99), "abcdef"},
-        {s.Mid(-3), "abcdef"}, {s.Mid(4), "ef"}, {s.Mid(6), ""}, {s.Mid(99), ""},
-        {s.Mid(2, 2), "cd"}, {s.Mid(4, 99), "ef"}, {s.Mid(-2, 3), "abc"}, {s.Mid(2, -1), ""},
+        {s.Left(-1), ""},      {s.Left(3), "abc"},  {s.Left(99), "abcdef"},
+        {s.Right(-5), ""},     {s.Right(2), "ef"},  {s.Right(99), "abcdef"},
+        {s.Mid(-3), "abcdef"}, {s.Mid(4), "ef"},    {s.Mid(6), ""},
+        {s.Mid(99), ""},       {s.Mid(2, 2), "cd"}, {s.Mid(4, 99), "ef"},
+        {s.Mid(-2, 3), "abc"}, {s.Mid(2, -1), ""},
     };
     for (const auto& c : cases) EXPECT_EQ(c.got, c.want);
 }

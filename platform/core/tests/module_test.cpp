@@ -17,8 +17,9 @@ const plat::StringEntry kEnglish[] = {{7001, "Internal format"}, {7002, "English
 const plat::StringEntry kRussian[] = {{7001, "Внутренний формат"}};
 const unsigned char kBlob[] = {1, 2, 3};
 const plat::ResourceEntry kResources[] = {{"BINARY", 136, 0, kBlob, sizeof kBlob}};
-const plat::ModuleAnnouncement kAnnounce(plat::ThisModule(), {{plat::kLangEnglish, kEnglish},
-                                                               {plat::kLangRussian, kRussian}},
+const plat::ModuleAnnouncement kAnnounce(plat::ThisModule(),
+                                         {{plat::kLangEnglish, kEnglish},
+                                          {plat::kLangRussian, kRussian}},
                                          kResources);
 
 TEST(Module, ThisModuleOfTheTestProgramIsTheMainProgram) {
@@ -32,12 +33,17 @@ TEST(Module, ThisModuleOfTheTestProgramIsTheMainProgram) {
     HINSTANCE lib = plat::ModuleFromAddress(reinterpret_cast<const void*>(&plat::UiLanguage));
     ASSERT_NE(lib, nullptr);
     EXPECT_EQ(lib->FileName(), "libPlatform.so");
-    EXPECT_EQ(plat::FolderOfAddress(reinterpret_cast<const void*>(&plat::UiLanguage)), DARUR_BIN_DIR);
+    EXPECT_EQ(plat::FolderOfAddress(reinterpret_cast<const void*>(&plat::UiLanguage)),
+              DARUR_BIN_DIR);
 }
 
 TEST(Module, DllAndSoNamesMapBothWays) {
-    const struct { const char* dll; const char* so; } cases[] = {
-        {"Rasterpane.dll", "libRasterpane.so"}, {"Sarcore.DLL", "libSarcore.so"}, {"x.dll", "libx.so"}};
+    const struct {
+        const char* dll;
+        const char* so;
+    } cases[] = {{"Rasterpane.dll", "libRasterpane.so"},
+                 {"Sarcore.DLL", "libSarcore.so"},
+                 {"x.dll", "libx.so"}};
     for (const auto& c : cases) EXPECT_EQ(plat::DllNameToSoName(c.dll), c.so) << c.dll;
     EXPECT_EQ(plat::SoNameToDllName("libRasterpane.so"), "Rasterpane.dll");
     EXPECT_EQ(plat::SoNameToDllName("Rasterpane.dll"), "Rasterpane.dll");
@@ -46,7 +52,13 @@ TEST(Module, DllAndSoNamesMapBothWays) {
 }
 
 TEST(Resources, UiLanguageFollowsOverrideThenLocale) {
-    const struct { const char* darur; const char* lcAll; const char* lcMsg; const char* lang; int want; } cases[] = {
+    const struct {
+        const char* darur;
+        const char* lcAll;
+        const char* lcMsg;
+        const char* lang;
+        int want;
+    } cases[] = {
         {nullptr, nullptr, nullptr, nullptr, 1033},
         {nullptr, nullptr, nullptr, "ru_RU.UTF-8", 1049},
         {nullptr, nullptr, "en_US.UTF-8", "ru_RU.UTF-8", 1033},
@@ -57,9 +69,11 @@ TEST(Resources, UiLanguageFollowsOverrideThenLocale) {
         {"42", nullptr, nullptr, "ru_RU", 1049},
     };
     for (const auto& c : cases) {
-        ScopedEnv a("DARUR_LANG", c.darur), b("LC_ALL", c.lcAll), d("LC_MESSAGES", c.lcMsg), e("LANG", c.lang);
-        EXPECT_EQ(plat::UiLanguage(), c.want) << (c.darur ? c.darur : "-") << " " << (c.lcAll ? c.lcAll : "-")
-                                              << " " << (c.lcMsg ? c.lcMsg : "-") << " " << (c.lang ? c.lang : "-");
+        ScopedEnv a("DARUR_LANG", c.darur), b("LC_ALL", c.lcAll), d("LC_MESSAGES", c.lcMsg),
+            e("LANG", c.lang);
+        EXPECT_EQ(plat::UiLanguage(), c.want)
+            << (c.darur ? c.darur : "-") << " " << (c.lcAll ? c.lcAll : "-") << " "
+            << (c.lcMsg ? c.lcMsg : "-") << " " << (c.lang ? c.lang : "-");
     }
 }
 
@@ -121,23 +135,28 @@ TEST_F(Loader, RefusesWritableByOthersAndLoadsTheRestInStableOrder) {
         std::fclose(f);
     }
     ASSERT_EQ(plat::LoadModulesFromFolder(dir.Path(), report, {"libplattest_gamma.so"}), plat::kOk);
-    EXPECT_EQ(LoadedNames(), (std::vector<std::string>{"libplattest_gamma.so", "libplattest_alpha.so"}));
+    EXPECT_EQ(LoadedNames(),
+              (std::vector<std::string>{"libplattest_gamma.so", "libplattest_alpha.so"}));
     std::vector<std::pair<std::string, int>> skipped;
     for (auto& s : report.skipped) skipped.push_back({s.fileName, s.status});
-    EXPECT_EQ(skipped, (std::vector<std::pair<std::string, int>>{{"libdir.so", plat::kAccessDenied},
-                                                                 {"libjunk.so", plat::kInvalidData},
-                                                                 {"libplattest_beta.so", plat::kAccessDenied}}));
+    EXPECT_EQ(skipped, (std::vector<std::pair<std::string, int>>{
+                           {"libdir.so", plat::kAccessDenied},
+                           {"libjunk.so", plat::kInvalidData},
+                           {"libplattest_beta.so", plat::kAccessDenied}}));
     // The loaded plug-ins announced their strings; the refused one did not run.
     ScopedEnv lang("DARUR_LANG", "1049");
     std::string s;
     ASSERT_TRUE(plat::FindModuleString(report.loaded[1].module, 9000, s));
     EXPECT_EQ(s, "модуль alpha");
-    auto name = reinterpret_cast<const char* (*)()>(plat::FindSymbol(report.loaded[0].module, "PluginName"));
+    auto name = reinterpret_cast<const char* (*)()>(
+        plat::FindSymbol(report.loaded[0].module, "PluginName"));
     ASSERT_NE(name, nullptr);
     EXPECT_STREQ(name(), "gamma");
-    auto self = reinterpret_cast<void* (*)()>(plat::FindSymbol(report.loaded[0].module, "PluginModule"));
+    auto self =
+        reinterpret_cast<void* (*)()>(plat::FindSymbol(report.loaded[0].module, "PluginModule"));
     EXPECT_EQ(self(), report.loaded[0].module);
-    EXPECT_EQ(plat::ModuleFolder(report.loaded[0].module), std::filesystem::canonical(dir.Path()).string());
+    EXPECT_EQ(plat::ModuleFolder(report.loaded[0].module),
+              std::filesystem::canonical(dir.Path()).string());
 }
 
 TEST_F(Loader, GroupWritableIsRefusedAndUnloadLeavesTheChain) {
@@ -150,7 +169,8 @@ TEST_F(Loader, GroupWritableIsRefusedAndUnloadLeavesTheChain) {
     EXPECT_EQ(plat::LoadModulesFromFolder(dir / "missing", report), plat::kNotFound);
 
     ASSERT_EQ(plat::LoadModulesFromFolder(dir.Path(), report), plat::kOk);
-    ASSERT_EQ(LoadedNames(), (std::vector<std::string>{"libplattest_beta.so", "libplattest_gamma.so"}));
+    ASSERT_EQ(LoadedNames(),
+              (std::vector<std::string>{"libplattest_beta.so", "libplattest_gamma.so"}));
     HINSTANCE beta = report.loaded[0].module;
     ScopedEnv lang("DARUR_LANG", "1033");
     std::string s;
@@ -186,7 +206,8 @@ TEST_F(Loader, SymbolicLinkToAGoodLibraryIsRefused) {
     EXPECT_EQ(st, plat::kAccessDenied);
 
     ASSERT_EQ(plat::LoadModulesFromFolder(dir.Path(), report), plat::kOk);
-    EXPECT_EQ(LoadedNames(), (std::vector<std::string>{"libplattest_beta.so", "libplattest_gamma.so"}));
+    EXPECT_EQ(LoadedNames(),
+              (std::vector<std::string>{"libplattest_beta.so", "libplattest_gamma.so"}));
     ASSERT_EQ(report.skipped.size(), 1u);
     EXPECT_EQ(report.skipped[0].fileName, "libEvil.so");
     EXPECT_EQ(report.skipped[0].status, plat::kAccessDenied);
@@ -198,7 +219,8 @@ TEST_F(Loader, NothingLoadsFromAFolderThatOthersMayWrite) {
     for (mode_t mode : {mode_t(0777), mode_t(0770), mode_t(0757), mode_t(01777)}) {
         chmod(dir.Path().c_str(), mode);
         std::string why;
-        EXPECT_EQ(plat::CheckModuleFile(dir / "libplattest_alpha.so", &why), plat::kAccessDenied) << std::oct << mode;
+        EXPECT_EQ(plat::CheckModuleFile(dir / "libplattest_alpha.so", &why), plat::kAccessDenied)
+            << std::oct << mode;
         EXPECT_EQ(why, "folder writable by others");
         plat::LoadReport r;
         ASSERT_EQ(plat::LoadModulesFromFolder(dir.Path(), r), plat::kOk);

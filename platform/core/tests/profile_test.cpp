@@ -20,7 +20,8 @@ std::string ReadAll(const std::string& p) {
 class Profile : public ::testing::Test {
 protected:
     void SetUp() override {
-        std::ofstream(file) << "; settings of a batch\n[Input]\n  Format = ICEYE  \nCount=12\nQuoted=\"a b\"\nBad=x1\n"
+        std::ofstream(file) << "; settings of a batch\n[Input]\n  Format = ICEYE  "
+                               "\nCount=12\nQuoted=\"a b\"\nBad=x1\n"
                                "\n[Output]\nPath=/tmp/out\n";
     }
     TempDir dir;
@@ -28,24 +29,34 @@ protected:
 };
 
 TEST_F(Profile, ReadsLikeTheProfileFunctions) {
-    struct Case { const char* section; const char* key; const char* def; uint32_t size; const char* want; uint32_t ret; };
+    struct Case {
+        const char* section;
+        const char* key;
+        const char* def;
+        uint32_t size;
+        const char* want;
+        uint32_t ret;
+    };
     const Case cases[] = {
-        {"Input", "Format", "", 64, "ICEYE", 5},          // trimmed
-        {"INPUT", "format", "", 64, "ICEYE", 5},          // names ignore case
-        {"Input", "Quoted", "", 64, "a b", 3},            // quotes removed
-        {"Input", "Missing", "dflt  ", 64, "dflt", 4},    // default, trailing blanks cut
-        {"None", "Format", nullptr, 64, "", 0},           // null default
-        {"Input", "Format", "", 4, "ICE", 3},             // cut to size - 1
+        {"Input", "Format", "", 64, "ICEYE", 5},              // trimmed
+        {"INPUT", "format", "", 64, "ICEYE", 5},              // names ignore case
+        {"Input", "Quoted", "", 64, "a b", 3},                // quotes removed
+        {"Input", "Missing", "dflt  ", 64, "dflt", 4},        // default, trailing blanks cut
+        {"None", "Format", nullptr, 64, "", 0},               // null default
+        {"Input", "Format", "", 4, "ICE", 3},                 // cut to size - 1
         {"Input", "; settings of a batch", "d", 64, "d", 1},  // comments are no keys
     };
     for (const auto& c : cases) {
         char buf[64] = "garbage";
-        EXPECT_EQ(plat::GetProfileString(c.section, c.key, c.def, buf, c.size, file.c_str()), c.ret) << c.key;
+        EXPECT_EQ(plat::GetProfileString(c.section, c.key, c.def, buf, c.size, file.c_str()), c.ret)
+            << c.key;
         EXPECT_STREQ(buf, c.want) << c.key;
     }
     char buf[8] = "x";
     EXPECT_EQ(plat::GetProfileString("Input", "Format", "", buf, 0, file.c_str()), 0u);
-    EXPECT_EQ(plat::GetProfileString("Input", "Format", "def", buf, 8, (dir / "missing.ini").c_str()), 3u);
+    EXPECT_EQ(
+        plat::GetProfileString("Input", "Format", "def", buf, 8, (dir / "missing.ini").c_str()),
+        3u);
     EXPECT_STREQ(buf, "def");
 
     EXPECT_EQ(plat::GetProfileInt("Input", "Count", 7, file.c_str()), 12);
@@ -74,7 +85,8 @@ TEST_F(Profile, WritesDeleteKeysAndSectionsAndKeepComments) {
     EXPECT_TRUE(plat::WriteProfileString("Extra", "k", "1", file.c_str()));
     EXPECT_FALSE(plat::WriteProfileString(nullptr, "k", "1", file.c_str()));
     EXPECT_EQ(ReadAll(file),
-              "; settings of a batch\n[Input]\n  Format = ICEYE  \nCOUNT=13\nQuoted=\"a b\"\nNew=v\n\n[Extra]\nk=1\n");
+              "; settings of a batch\n[Input]\n  Format = ICEYE  \nCOUNT=13\nQuoted=\"a "
+              "b\"\nNew=v\n\n[Extra]\nk=1\n");
     const std::string fresh = dir / "new.ini";
     EXPECT_TRUE(plat::WriteProfileString("S", "k", "v", fresh.c_str()));
     EXPECT_EQ(plat::ReadProfileString(fresh, "s", "K"), "v");

@@ -32,7 +32,8 @@ TEST(Settings, TypedValuesRoundTripAndNamesIgnoreCase) {
     const uint8_t blob[] = {0, 0xFF, 7};
     ASSERT_EQ(s.SetDword(kViewer, "HistBackgroundIndex", 0xFFFFFFFFu), plat::kOk);
     ASSERT_EQ(s.SetQword(kViewer, "Big", 0x1122334455667788ull), plat::kOk);
-    ASSERT_EQ(s.SetString("software\\quorvane darur\\General", "HelpFile", "Справка.chm"), plat::kOk);
+    ASSERT_EQ(s.SetString("software\\quorvane darur\\General", "HelpFile", "Справка.chm"),
+              plat::kOk);
     ASSERT_EQ(s.SetString(kViewer, "NoZero", "abc", false), plat::kOk);
     ASSERT_EQ(s.SetBinary(kViewer, "Blob", blob, sizeof blob), plat::kOk);
     const uint8_t bad[] = {'a', 0xC3};  // not UTF-8: kept byte for byte
@@ -43,7 +44,8 @@ TEST(Settings, TypedValuesRoundTripAndNamesIgnoreCase) {
     uint64_t q = 0;
     std::string text;
     std::vector<uint8_t> bytes;
-    EXPECT_EQ(again.GetDword("SOFTWARE/QUORVANE DARUR/VIEWER", "histbackgroundindex", d), plat::kOk);
+    EXPECT_EQ(again.GetDword("SOFTWARE/QUORVANE DARUR/VIEWER", "histbackgroundindex", d),
+              plat::kOk);
     EXPECT_EQ(d, 0xFFFFFFFFu);
     EXPECT_EQ(again.GetQword(kViewer, "big", q), plat::kOk);
     EXPECT_EQ(q, 0x1122334455667788ull);
@@ -101,7 +103,9 @@ TEST(Settings, TwoProcessesWritingAtOnceBothKeepTheirValues) {
             plat::SettingsStore s(path);
             int bad = 0;
             for (int i = 0; i < kWrites; ++i)
-                bad += s.SetDword("SOFTWARE\\Test", "p" + std::to_string(c) + "_" + std::to_string(i), i) != plat::kOk;
+                bad +=
+                    s.SetDword("SOFTWARE\\Test", "p" + std::to_string(c) + "_" + std::to_string(i),
+                               i) != plat::kOk;
             _exit(bad);
         }
     }

@@ -9,7 +9,8 @@
 namespace {
 
 TEST(Text, Cp1251RoundTripsCyrillic) {
-    const std::string utf8 = "\xD0\x9F\xD1\x80\xD0\xB8\xD0\xB2\xD0\xB5\xD1\x82 \xD1\x91\xD0\x81";  // "Привет ёЁ"
+    const std::string utf8 =
+        "\xD0\x9F\xD1\x80\xD0\xB8\xD0\xB2\xD0\xB5\xD1\x82 \xD1\x91\xD0\x81";  // "Привет ёЁ"
     const std::string cp = plat::Utf8ToCp1251(utf8);
     EXPECT_EQ(cp, std::string("\xCF\xF0\xE8\xE2\xE5\xF2 \xB8\xA8"));
     EXPECT_EQ(plat::Cp1251ToUtf8(cp), utf8);
@@ -51,7 +52,10 @@ protected:
         hadTz_ = tz != nullptr;
     }
     void TearDown() override {
-        if (hadTz_) setenv("TZ", saved_.c_str(), 1); else unsetenv("TZ");
+        if (hadTz_)
+            setenv("TZ", saved_.c_str(), 1);
+        else
+            unsetenv("TZ");
         tzset();
     }
     std::string saved_;

@@ -55,7 +55,10 @@ TEST(Sync, MutexIsRecursiveForItsOwnerOnly) {
     EXPECT_TRUE(m.Release());
     EXPECT_TRUE(m.Release());
     EXPECT_FALSE(m.Release());
-    plat::Thread t2("probe2", [&] { other = m.Wait(1000); m.Release(); });
+    plat::Thread t2("probe2", [&] {
+        other = m.Wait(1000);
+        m.Release();
+    });
     t2.Join();
     EXPECT_EQ(other, plat::kWaitObject0);
 }
@@ -69,7 +72,10 @@ TEST(Thread, CooperativeStopAndTimedJoin) {
         name = plat::CurrentThreadName();
         seen = plat::CurrentThreadId();
         started.Set();
-        while (!plat::StopRequested()) { ++loops; plat::SleepMs(1); }
+        while (!plat::StopRequested()) {
+            ++loops;
+            plat::SleepMs(1);
+        }
     });
     ASSERT_EQ(started.Wait(5000), plat::kWaitObject0);
     EXPECT_TRUE(t.Running());
@@ -87,7 +93,8 @@ TEST(Thread, CooperativeStopAndTimedJoin) {
 
 TEST(Process, ArgumentsArriveVerbatim) {
     const std::vector<std::string> args = {"a b", "\"quoted\"", "x;echo hi", "$HOME", "", "'s'"};
-    std::vector<std::string> argv = {"/bin/sh", "-c", "for a in \"$@\"; do printf '[%s]\\n' \"$a\"; done", "sh"};
+    std::vector<std::string> argv = {"/bin/sh", "-c",
+                                     "for a in \"$@\"; do printf '[%s]\\n' \"$a\"; done", "sh"};
     argv.insert(argv.end(), args.begin(), args.end());
     std::string out;
     int code = -1;
@@ -102,7 +109,10 @@ TEST(Process, OutputWrittenJustBeforeExitIsDrained) {
     plat::Process p;
     plat::ProcessOptions o;
     o.captureStderr = true;
-    ASSERT_EQ(p.Start({"/bin/sh", "-c", "head -c 300000 /dev/zero | tr '\\0' x; echo err >&2; exit 3"}, o), plat::kOk);
+    ASSERT_EQ(
+        p.Start({"/bin/sh", "-c", "head -c 300000 /dev/zero | tr '\\0' x; echo err >&2; exit 3"},
+                o),
+        plat::kOk);
     ASSERT_EQ(p.Wait(10000), plat::kOk);
     EXPECT_EQ(p.TakeOutput(), std::string(300000, 'x'));
     EXPECT_EQ(p.TakeErrors(), "err\n");

@@ -19,8 +19,12 @@ char g_arg0[] = "Darur";
 char* g_argv[] = {g_arg0, nullptr};
 }  // namespace
 
-int ApplicationType() { return g_type.load(); }
-int SetApplicationType(int type) { return g_type.exchange(type); }
+int ApplicationType() {
+    return g_type.load();
+}
+int SetApplicationType(int type) {
+    return g_type.exchange(type);
+}
 
 void SetApplicationName(const char* name) {
     std::lock_guard lock(g_nameMutex);
@@ -38,7 +42,8 @@ bool EnsureApplication() {
     if (ApplicationType() == 1) return false;
     static std::once_flag once;
     std::call_once(once, [] {
-        if (!QCoreApplication::instance()) new QApplication(g_argc, g_argv);  // lives for the process
+        if (!QCoreApplication::instance())
+            new QApplication(g_argc, g_argv);  // lives for the process
     });
     return qobject_cast<QApplication*>(QCoreApplication::instance()) != nullptr;
 }
@@ -48,13 +53,17 @@ bool IsUiThread() {
     return !app || QThread::currentThread() == app->thread();
 }
 
-int RunMessageLoop() { return EnsureApplication() ? QApplication::exec() : 0; }
+int RunMessageLoop() {
+    return EnsureApplication() ? QApplication::exec() : 0;
+}
 
 void QuitMessageLoop(int code) {
     if (QCoreApplication::instance()) QCoreApplication::exit(code);
 }
 
-void flushDeferredDeletes() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
+void flushDeferredDeletes() {
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
 
 void ProcessEvents(int waitMs) {
     if (!QCoreApplication::instance() || !IsUiThread()) return;
@@ -70,7 +79,8 @@ void RunOnUiThread(const std::function<void()>& fn) {
         fn();
         return;
     }
-    QMetaObject::invokeMethod(QCoreApplication::instance(), [&fn] { fn(); }, Qt::BlockingQueuedConnection);
+    QMetaObject::invokeMethod(
+        QCoreApplication::instance(), [&fn] { fn(); }, Qt::BlockingQueuedConnection);
 }
 
 }  // namespace plat::ui

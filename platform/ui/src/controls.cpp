@@ -30,23 +30,25 @@
 #include "internal.h"
 #include "plat/ui/app.h"
 
-using plat::ui::RunOnUiThread;
-using plat::ui::WindowState;
 using plat::ui::fromQ;
+using plat::ui::RunOnUiThread;
 using plat::ui::toQ;
+using plat::ui::WindowState;
 
 namespace {
 constexpr int kDataRole = Qt::UserRole + 1;
 
 // Creates widget W for control c on the UI thread, placed at rect inside parent.
 template <typename W, typename Setup>
-BOOL createControl(CWnd* c, const char* className, DWORD style, const RECT& rect, CWnd* parent, UINT id, Setup setup) {
+BOOL createControl(CWnd* c, const char* className, DWORD style, const RECT& rect, CWnd* parent,
+                   UINT id, Setup setup) {
     if (!plat::ui::EnsureApplication()) return FALSE;
     BOOL ok = FALSE;
     RunOnUiThread([&] {
         QWidget* pw = parent ? parent->GetWidget() : nullptr;
         W* w = new W(pw);
-        w->setGeometry(rect.left, rect.top, std::max<int>(0, rect.right - rect.left), std::max<int>(0, rect.bottom - rect.top));
+        w->setGeometry(rect.left, rect.top, std::max<int>(0, rect.right - rect.left),
+                       std::max<int>(0, rect.bottom - rect.top));
         setup(w);
         WindowState::bind(c, w, parent, id, style | (pw ? WS_CHILD : 0));
         ok = TRUE;
@@ -75,7 +77,7 @@ R with(const CWnd* c, R fallback, Fn fn) {
 BOOL CStatic::Create(const char* text, DWORD style, const RECT& rect, CWnd* parent, UINT id) {
     return createControl<QLabel>(this, "Static", style, rect, parent, id, [&](QLabel* l) {
         l->setText(toQ(text));
-        l->setAlignment((style & SS_CENTER) ? Qt::AlignHCenter | Qt::AlignTop
+        l->setAlignment((style & SS_CENTER)  ? Qt::AlignHCenter | Qt::AlignTop
                         : (style & SS_RIGHT) ? Qt::AlignRight | Qt::AlignTop
                                              : Qt::AlignLeft | Qt::AlignTop);
         if (style & SS_SUNKEN) l->setFrameStyle(QFrame::Panel | QFrame::Sunken);
@@ -87,43 +89,53 @@ BOOL CButton::Create(const char* text, DWORD style, const RECT& rect, CWnd* pare
     return CreateKind(Push, text, style, rect, parent, id);
 }
 
-BOOL CButton::CreateKind(Kind kind, const char* text, DWORD style, const RECT& rect, CWnd* parent, UINT id) {
+BOOL CButton::CreateKind(Kind kind, const char* text, DWORD style, const RECT& rect, CWnd* parent,
+                         UINT id) {
     const auto clicked = [](QAbstractButton* b) {
-        QObject::connect(b, &QAbstractButton::clicked, b, [b] { WindowState::notify(b, BN_CLICKED); });
+        QObject::connect(b, &QAbstractButton::clicked, b,
+                         [b] { WindowState::notify(b, BN_CLICKED); });
     };
     switch (kind) {
-    case Group:
-        return createControl<QGroupBox>(this, "Button", style, rect, parent, id, [&](QGroupBox* g) { g->setTitle(toQ(text)); });
-    case Check:
-        return createControl<QCheckBox>(this, "Button", style, rect, parent, id, [&](QCheckBox* b) {
-            b->setText(toQ(text));
-            clicked(b);
-        });
-    case Radio:
-        return createControl<QRadioButton>(this, "Button", style, rect, parent, id, [&](QRadioButton* b) {
-            b->setText(toQ(text));
-            b->setAutoExclusive(false);
-            // Exclusive within its group of the table (radios sharing the group number).
-            QObject::connect(b, &QAbstractButton::clicked, b, [b] {
-                b->setChecked(true);
-                if (QWidget* p = b->parentWidget())
-                    for (auto* o : p->findChildren<QRadioButton*>(Qt::FindDirectChildrenOnly))
-                        if (o != b && o->property("darurRadioGroup") == b->property("darurRadioGroup")) o->setChecked(false);
-                WindowState::notify(b, BN_CLICKED);
-            });
-        });
-    default:
-        return createControl<QPushButton>(this, "Button", style, rect, parent, id, [&](QPushButton* b) {
-            b->setText(toQ(text));
-            b->setAutoDefault(false);
-            b->setDefault(kind == DefPush);
-            clicked(b);
-        });
+        case Group:
+            return createControl<QGroupBox>(this, "Button", style, rect, parent, id,
+                                            [&](QGroupBox* g) { g->setTitle(toQ(text)); });
+        case Check:
+            return createControl<QCheckBox>(this, "Button", style, rect, parent, id,
+                                            [&](QCheckBox* b) {
+                                                b->setText(toQ(text));
+                                                clicked(b);
+                                            });
+        case Radio:
+            return createControl<QRadioButton>(
+                this, "Button", style, rect, parent, id, [&](QRadioButton* b) {
+                    b->setText(toQ(text));
+                    b->setAutoExclusive(false);
+                    // Exclusive within its group of the table (radios sharing the group number).
+                    QObject::connect(b, &QAbstractButton::clicked, b, [b] {
+                        b->setChecked(true);
+                        if (QWidget* p = b->parentWidget())
+                            for (auto* o :
+                                 p->findChildren<QRadioButton*>(Qt::FindDirectChildrenOnly))
+                                if (o != b && o->property("darurRadioGroup") ==
+                                                  b->property("darurRadioGroup"))
+                                    o->setChecked(false);
+                        WindowState::notify(b, BN_CLICKED);
+                    });
+                });
+        default:
+            return createControl<QPushButton>(this, "Button", style, rect, parent, id,
+                                              [&](QPushButton* b) {
+                                                  b->setText(toQ(text));
+                                                  b->setAutoDefault(false);
+                                                  b->setDefault(kind == DefPush);
+                                                  clicked(b);
+                                              });
     }
 }
 
 int CButton::GetCheck() const {
-    return with<QAbstractButton>(this, 0, [](QAbstractButton* b) { return b->isChecked() ? 1 : 0; });
+    return with<QAbstractButton>(this, 0,
+                                 [](QAbstractButton* b) { return b->isChecked() ? 1 : 0; });
 }
 
 void CButton::SetCheck(int check) {
@@ -143,14 +155,20 @@ void CButton::Click() {
 namespace {
 QStyle::StandardPixmap StockPixmap(CButton::Image image) {
     switch (image) {
-    case CButton::Image::Stop: return QStyle::SP_BrowserStop;
-    case CButton::Image::Ok: return QStyle::SP_DialogOkButton;
-    default: return QStyle::SP_DialogCancelButton;
+        case CButton::Image::Stop:
+            return QStyle::SP_BrowserStop;
+        case CButton::Image::Ok:
+            return QStyle::SP_DialogOkButton;
+        default:
+            return QStyle::SP_DialogCancelButton;
     }
 }
-QColor ToQColor(COLORREF c) { return QColor(GetRValue(c), GetGValue(c), GetBValue(c)); }
+QColor ToQColor(COLORREF c) {
+    return QColor(GetRValue(c), GetGValue(c), GetBValue(c));
+}
 COLORREF FromQColor(const QColor& c) {
-    return RGB(static_cast<BYTE>(c.red()), static_cast<BYTE>(c.green()), static_cast<BYTE>(c.blue()));
+    return RGB(static_cast<BYTE>(c.red()), static_cast<BYTE>(c.green()),
+               static_cast<BYTE>(c.blue()));
 }
 }  // namespace
 
@@ -176,7 +194,8 @@ CButton::Image CButton::GetImage() const {
 }
 
 BOOL CButton::HasImage() const {
-    return with<QPushButton>(this, FALSE, [](QPushButton* b) -> BOOL { return !b->icon().isNull(); });
+    return with<QPushButton>(this, FALSE,
+                             [](QPushButton* b) -> BOOL { return !b->icon().isNull(); });
 }
 
 void CButton::SetFaceColor(COLORREF face) {
@@ -190,34 +209,47 @@ void CButton::SetFaceColor(COLORREF face) {
 }
 
 COLORREF CButton::GetFaceColor() const {
-    return with<QPushButton>(this, COLORREF{0}, [](QPushButton* b) { return FromQColor(b->palette().color(QPalette::Button)); });
+    return with<QPushButton>(this, COLORREF{0}, [](QPushButton* b) {
+        return FromQColor(b->palette().color(QPalette::Button));
+    });
 }
 
 COLORREF GetSysColor(int index) {
     const QPalette p = QApplication::palette();
     switch (index) {
-    case COLOR_BTNFACE: return FromQColor(p.color(QPalette::Button));
-    case COLOR_BTNTEXT: return FromQColor(p.color(QPalette::ButtonText));
-    default: return 0;
+        case COLOR_BTNFACE:
+            return FromQColor(p.color(QPalette::Button));
+        case COLOR_BTNTEXT:
+            return FromQColor(p.color(QPalette::ButtonText));
+        default:
+            return 0;
     }
 }
 
-LRESULT CButton::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) { return CWnd::WindowProc(message, wParam, lParam); }
+LRESULT CButton::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
+    return CWnd::WindowProc(message, wParam, lParam);
+}
 
 // Edit: a line edit, or a plain-text edit for ES_MULTILINE.
 BOOL CEdit::Create(DWORD style, const RECT& rect, CWnd* parent, UINT id) {
     if (style & ES_MULTILINE)
-        return createControl<QPlainTextEdit>(this, "Edit", style, rect, parent, id, [&](QPlainTextEdit* e) {
-            e->setReadOnly(style & ES_READONLY);
-            e->setLineWrapMode((style & WS_HSCROLL) ? QPlainTextEdit::NoWrap : QPlainTextEdit::WidgetWidth);
-            QObject::connect(e, &QPlainTextEdit::textChanged, e, [e] { WindowState::notify(e, EN_CHANGE); });
-        });
+        return createControl<QPlainTextEdit>(
+            this, "Edit", style, rect, parent, id, [&](QPlainTextEdit* e) {
+                e->setReadOnly(style & ES_READONLY);
+                e->setLineWrapMode((style & WS_HSCROLL) ? QPlainTextEdit::NoWrap
+                                                        : QPlainTextEdit::WidgetWidth);
+                QObject::connect(e, &QPlainTextEdit::textChanged, e,
+                                 [e] { WindowState::notify(e, EN_CHANGE); });
+            });
     return createControl<QLineEdit>(this, "Edit", style, rect, parent, id, [&](QLineEdit* e) {
         e->setReadOnly(style & ES_READONLY);
         if (style & ES_PASSWORD) e->setEchoMode(QLineEdit::Password);
-        e->setAlignment((style & ES_CENTER) ? Qt::AlignHCenter : (style & ES_RIGHT) ? Qt::AlignRight : Qt::AlignLeft);
+        e->setAlignment((style & ES_CENTER)  ? Qt::AlignHCenter
+                        : (style & ES_RIGHT) ? Qt::AlignRight
+                                             : Qt::AlignLeft);
         QObject::connect(e, &QLineEdit::textChanged, e, [e] { WindowState::notify(e, EN_CHANGE); });
-        QObject::connect(e, &QLineEdit::editingFinished, e, [e] { WindowState::notify(e, EN_KILLFOCUS); });
+        QObject::connect(e, &QLineEdit::editingFinished, e,
+                         [e] { WindowState::notify(e, EN_KILLFOCUS); });
     });
 }
 
@@ -268,18 +300,21 @@ void CEdit::SetSel(int start, int end, BOOL) {
 void CEdit::ReplaceSel(const char* text, BOOL) {
     RunOnUiThread([&] {
         if (auto* e = as<QLineEdit>(this)) e->insert(toQ(text));
-        if (auto* t = as<QPlainTextEdit>(this)) t->insertPlainText(toQ(text).remove(QLatin1Char('\r')));
+        if (auto* t = as<QPlainTextEdit>(this))
+            t->insertPlainText(toQ(text).remove(QLatin1Char('\r')));
     });
 }
 
 int CEdit::GetLineCount() const {
-    return with<QPlainTextEdit>(this, 1, [](QPlainTextEdit* t) { return t->document()->blockCount(); });
+    return with<QPlainTextEdit>(this, 1,
+                                [](QPlainTextEdit* t) { return t->document()->blockCount(); });
 }
 
 void CEdit::LineScroll(int lines, int chars) {
     with<QPlainTextEdit>(this, 0, [=](QPlainTextEdit* t) {
         auto* v = t->verticalScrollBar();
-        v->setValue(static_cast<int>(std::clamp<long long>(static_cast<long long>(v->value()) + lines, v->minimum(), v->maximum())));
+        v->setValue(static_cast<int>(std::clamp<long long>(
+            static_cast<long long>(v->value()) + lines, v->minimum(), v->maximum())));
         t->horizontalScrollBar()->setValue(t->horizontalScrollBar()->value() + chars);
         return 0;
     });
@@ -287,13 +322,17 @@ void CEdit::LineScroll(int lines, int chars) {
 
 // List box.
 BOOL CListBox::Create(DWORD style, const RECT& rect, CWnd* parent, UINT id) {
-    return createControl<QListWidget>(this, "ListBox", style, rect, parent, id, [&](QListWidget* l) {
-        l->setSelectionMode((style & (LBS_MULTIPLESEL | LBS_EXTENDEDSEL)) ? QAbstractItemView::ExtendedSelection
-                                                                          : QAbstractItemView::SingleSelection);
-        l->setSortingEnabled(style & LBS_SORT);
-        QObject::connect(l, &QListWidget::itemSelectionChanged, l, [l] { WindowState::notify(l, LBN_SELCHANGE); });
-        QObject::connect(l, &QListWidget::itemDoubleClicked, l, [l] { WindowState::notify(l, LBN_DBLCLK); });
-    });
+    return createControl<QListWidget>(
+        this, "ListBox", style, rect, parent, id, [&](QListWidget* l) {
+            l->setSelectionMode((style & (LBS_MULTIPLESEL | LBS_EXTENDEDSEL))
+                                    ? QAbstractItemView::ExtendedSelection
+                                    : QAbstractItemView::SingleSelection);
+            l->setSortingEnabled(style & LBS_SORT);
+            QObject::connect(l, &QListWidget::itemSelectionChanged, l,
+                             [l] { WindowState::notify(l, LBN_SELCHANGE); });
+            QObject::connect(l, &QListWidget::itemDoubleClicked, l,
+                             [l] { WindowState::notify(l, LBN_DBLCLK); });
+        });
 }
 
 int CListBox::AddString(const char* text) {
@@ -329,12 +368,17 @@ void CListBox::ResetContent() {
     });
 }
 
-int CListBox::GetCount() const { return with<QListWidget>(this, 0, [](QListWidget* l) { return l->count(); }); }
+int CListBox::GetCount() const {
+    return with<QListWidget>(this, 0, [](QListWidget* l) { return l->count(); });
+}
 
 int CListBox::GetCurSel() const {
     return with<QListWidget>(this, LB_ERR, [](QListWidget* l) {
         const auto sel = l->selectedItems();
-        return sel.isEmpty() ? (l->selectionMode() == QAbstractItemView::SingleSelection ? LB_ERR : l->currentRow()) : l->row(sel.first());
+        return sel.isEmpty()
+                   ? (l->selectionMode() == QAbstractItemView::SingleSelection ? LB_ERR
+                                                                               : l->currentRow())
+                   : l->row(sel.first());
     });
 }
 
@@ -416,7 +460,8 @@ int CListBox::SetSel(int index, BOOL select) {
 }
 
 int CListBox::GetSelCount() const {
-    return with<QListWidget>(this, LB_ERR, [](QListWidget* l) { return static_cast<int>(l->selectedItems().size()); });
+    return with<QListWidget>(
+        this, LB_ERR, [](QListWidget* l) { return static_cast<int>(l->selectedItems().size()); });
 }
 
 int CListBox::GetSelItems(int maxItems, int* items) const {
@@ -433,11 +478,14 @@ BOOL CComboBox::Create(DWORD style, const RECT& rect, CWnd* parent, UINT id, boo
     return createControl<QComboBox>(this, "ComboBox", style, rect, parent, id, [&](QComboBox* c) {
         c->setEditable(!dropList);
         // The table gives the height of the open list; the closed box keeps its own height.
-        c->setMaxVisibleItems(std::max(5, static_cast<int>(rect.bottom - rect.top) / std::max(1, c->fontMetrics().height())));
+        c->setMaxVisibleItems(std::max(
+            5, static_cast<int>(rect.bottom - rect.top) / std::max(1, c->fontMetrics().height())));
         c->resize(c->width(), c->sizeHint().height());
-        QObject::connect(c, &QComboBox::activated, c, [c] { WindowState::notify(c, CBN_SELCHANGE); });
+        QObject::connect(c, &QComboBox::activated, c,
+                         [c] { WindowState::notify(c, CBN_SELCHANGE); });
         if (c->lineEdit())
-            QObject::connect(c->lineEdit(), &QLineEdit::textEdited, c, [c] { WindowState::notify(c, CBN_EDITCHANGE); });
+            QObject::connect(c->lineEdit(), &QLineEdit::textEdited, c,
+                             [c] { WindowState::notify(c, CBN_EDITCHANGE); });
     });
 }
 
@@ -479,8 +527,12 @@ void CComboBox::ResetContent() {
     });
 }
 
-int CComboBox::GetCount() const { return with<QComboBox>(this, 0, [](QComboBox* c) { return c->count(); }); }
-int CComboBox::GetCurSel() const { return with<QComboBox>(this, CB_ERR, [](QComboBox* c) { return c->currentIndex(); }); }
+int CComboBox::GetCount() const {
+    return with<QComboBox>(this, 0, [](QComboBox* c) { return c->count(); });
+}
+int CComboBox::GetCurSel() const {
+    return with<QComboBox>(this, CB_ERR, [](QComboBox* c) { return c->currentIndex(); });
+}
 
 int CComboBox::SetCurSel(int index) {
     return with<QComboBox>(this, CB_ERR, [&](QComboBox* c) {
@@ -516,7 +568,9 @@ int CComboBox::SetItemData(int index, DWORD_PTR data) {
 
 DWORD_PTR CComboBox::GetItemData(int index) const {
     return with<QComboBox>(this, DWORD_PTR{0}, [&](QComboBox* c) {
-        return index >= 0 && index < c->count() ? static_cast<DWORD_PTR>(c->itemData(index, kDataRole).toULongLong()) : DWORD_PTR{0};
+        return index >= 0 && index < c->count()
+                   ? static_cast<DWORD_PTR>(c->itemData(index, kDataRole).toULongLong())
+                   : DWORD_PTR{0};
     });
 }
 
@@ -548,32 +602,34 @@ int CComboBox::SelectString(int startAfter, const char* prefix) {
 
 // List control: a report view of rows (items) and columns (subitems).
 BOOL CListCtrl::Create(DWORD style, const RECT& rect, CWnd* parent, UINT id) {
-    return createControl<QTreeWidget>(this, "SysListView32", style, rect, parent, id, [&](QTreeWidget* t) {
-        t->setRootIsDecorated(false);
-        t->setItemsExpandable(false);
-        t->setColumnCount(0);
-        t->setHeaderHidden(style & LVS_NOCOLUMNHEADER);
-        t->setSelectionMode((style & LVS_SINGLESEL) ? QAbstractItemView::SingleSelection : QAbstractItemView::ExtendedSelection);
-        t->setSelectionBehavior(QAbstractItemView::SelectRows);
-        QObject::connect(t, &QTreeWidget::itemSelectionChanged, t, [t] {
-            NMLISTVIEW nm{};
-            nm.hdr.code = LVN_ITEMCHANGED;
-            nm.iItem = t->currentItem() ? t->indexOfTopLevelItem(t->currentItem()) : -1;
-            nm.uChanged = 8;  // state
-            WindowState::notifyEx(t, &nm.hdr);
-        });
-        const auto click = [t](UINT code) {
-            return [t, code](QTreeWidgetItem* item, int column) {
+    return createControl<QTreeWidget>(
+        this, "SysListView32", style, rect, parent, id, [&](QTreeWidget* t) {
+            t->setRootIsDecorated(false);
+            t->setItemsExpandable(false);
+            t->setColumnCount(0);
+            t->setHeaderHidden(style & LVS_NOCOLUMNHEADER);
+            t->setSelectionMode((style & LVS_SINGLESEL) ? QAbstractItemView::SingleSelection
+                                                        : QAbstractItemView::ExtendedSelection);
+            t->setSelectionBehavior(QAbstractItemView::SelectRows);
+            QObject::connect(t, &QTreeWidget::itemSelectionChanged, t, [t] {
                 NMLISTVIEW nm{};
-                nm.hdr.code = code;
-                nm.iItem = t->indexOfTopLevelItem(item);
-                nm.iSubItem = column;
+                nm.hdr.code = LVN_ITEMCHANGED;
+                nm.iItem = t->currentItem() ? t->indexOfTopLevelItem(t->currentItem()) : -1;
+                nm.uChanged = 8;  // state
                 WindowState::notifyEx(t, &nm.hdr);
+            });
+            const auto click = [t](UINT code) {
+                return [t, code](QTreeWidgetItem* item, int column) {
+                    NMLISTVIEW nm{};
+                    nm.hdr.code = code;
+                    nm.iItem = t->indexOfTopLevelItem(item);
+                    nm.iSubItem = column;
+                    WindowState::notifyEx(t, &nm.hdr);
+                };
             };
-        };
-        QObject::connect(t, &QTreeWidget::itemClicked, t, click(NM_CLICK));
-        QObject::connect(t, &QTreeWidget::itemDoubleClicked, t, click(NM_DBLCLK));
-    });
+            QObject::connect(t, &QTreeWidget::itemClicked, t, click(NM_CLICK));
+            QObject::connect(t, &QTreeWidget::itemDoubleClicked, t, click(NM_DBLCLK));
+        });
 }
 
 DWORD CListCtrl::SetExtendedStyle(DWORD ex) {
@@ -585,7 +641,9 @@ DWORD CListCtrl::SetExtendedStyle(DWORD ex) {
 }
 
 DWORD CListCtrl::GetExtendedStyle() const {
-    return with<QTreeWidget>(this, DWORD{0}, [](QTreeWidget* t) { return static_cast<DWORD>(t->property("darurExStyle").toUInt()); });
+    return with<QTreeWidget>(this, DWORD{0}, [](QTreeWidget* t) {
+        return static_cast<DWORD>(t->property("darurExStyle").toUInt());
+    });
 }
 
 int CListCtrl::InsertColumn(int col, const char* heading, int format, int width, int) {
@@ -601,7 +659,9 @@ int CListCtrl::InsertColumn(int col, const char* heading, int format, int width,
             item->setText(at, QString());
         }
         header->setText(at, toQ(heading));
-        header->setTextAlignment(at, format == LVCFMT_RIGHT ? Qt::AlignRight : format == LVCFMT_CENTER ? Qt::AlignHCenter : Qt::AlignLeft);
+        header->setTextAlignment(at, format == LVCFMT_RIGHT    ? Qt::AlignRight
+                                     : format == LVCFMT_CENTER ? Qt::AlignHCenter
+                                                               : Qt::AlignLeft);
         if (width >= 0) t->setColumnWidth(at, width);
         return at;
     });
@@ -622,7 +682,9 @@ BOOL CListCtrl::DeleteColumn(int col) {
     });
 }
 
-int CListCtrl::GetColumnCount() const { return with<QTreeWidget>(this, 0, [](QTreeWidget* t) { return t->columnCount(); }); }
+int CListCtrl::GetColumnCount() const {
+    return with<QTreeWidget>(this, 0, [](QTreeWidget* t) { return t->columnCount(); });
+}
 
 BOOL CListCtrl::SetColumnWidth(int col, int width) {
     return with<QTreeWidget>(this, FALSE, [&](QTreeWidget* t) {
@@ -633,7 +695,9 @@ BOOL CListCtrl::SetColumnWidth(int col, int width) {
 }
 
 int CListCtrl::GetColumnWidth(int col) const {
-    return with<QTreeWidget>(this, 0, [&](QTreeWidget* t) { return col >= 0 && col < t->columnCount() ? t->columnWidth(col) : 0; });
+    return with<QTreeWidget>(this, 0, [&](QTreeWidget* t) {
+        return col >= 0 && col < t->columnCount() ? t->columnWidth(col) : 0;
+    });
 }
 
 int CListCtrl::InsertItem(int item, const char* text) {
@@ -663,7 +727,9 @@ BOOL CListCtrl::DeleteAllItems() {
     });
 }
 
-int CListCtrl::GetItemCount() const { return with<QTreeWidget>(this, 0, [](QTreeWidget* t) { return t->topLevelItemCount(); }); }
+int CListCtrl::GetItemCount() const {
+    return with<QTreeWidget>(this, 0, [](QTreeWidget* t) { return t->topLevelItemCount(); });
+}
 
 BOOL CListCtrl::SetItemText(int item, int sub, const char* text) {
     return with<QTreeWidget>(this, FALSE, [&](QTreeWidget* t) {
@@ -701,7 +767,8 @@ BOOL CListCtrl::SetItemState(int item, UINT state, UINT mask) {
     return with<QTreeWidget>(this, FALSE, [&](QTreeWidget* t) {
         const auto apply = [&](QTreeWidgetItem* row) {
             if (mask & LVIS_SELECTED) row->setSelected(state & LVIS_SELECTED);
-            if ((mask & LVIS_FOCUSED) && (state & LVIS_FOCUSED)) t->setCurrentItem(row, 0, QItemSelectionModel::NoUpdate);
+            if ((mask & LVIS_FOCUSED) && (state & LVIS_FOCUSED))
+                t->setCurrentItem(row, 0, QItemSelectionModel::NoUpdate);
         };
         if (item == -1) {
             for (int i = 0; i < t->topLevelItemCount(); ++i) apply(t->topLevelItem(i));
@@ -754,11 +821,14 @@ int CListCtrl::GetNextItem(int start, UINT flags) const {
 }
 
 UINT CListCtrl::GetSelectedCount() const {
-    return with<QTreeWidget>(this, 0u, [](QTreeWidget* t) { return static_cast<UINT>(t->selectedItems().size()); });
+    return with<QTreeWidget>(
+        this, 0u, [](QTreeWidget* t) { return static_cast<UINT>(t->selectedItems().size()); });
 }
 
 int CListCtrl::GetSelectionMark() const {
-    return with<QTreeWidget>(this, -1, [](QTreeWidget* t) { return t->currentItem() ? t->indexOfTopLevelItem(t->currentItem()) : -1; });
+    return with<QTreeWidget>(this, -1, [](QTreeWidget* t) {
+        return t->currentItem() ? t->indexOfTopLevelItem(t->currentItem()) : -1;
+    });
 }
 
 BOOL CListCtrl::EnsureVisible(int item, BOOL) {
@@ -772,8 +842,12 @@ BOOL CListCtrl::EnsureVisible(int item, BOOL) {
 
 // Tree control: HTREEITEM is the item's address.
 namespace {
-QTreeWidgetItem* itemOf(HTREEITEM h) { return reinterpret_cast<QTreeWidgetItem*>(h); }
-HTREEITEM handleOf(QTreeWidgetItem* i) { return reinterpret_cast<HTREEITEM>(i); }
+QTreeWidgetItem* itemOf(HTREEITEM h) {
+    return reinterpret_cast<QTreeWidgetItem*>(h);
+}
+HTREEITEM handleOf(QTreeWidgetItem* i) {
+    return reinterpret_cast<HTREEITEM>(i);
+}
 }  // namespace
 
 namespace {
@@ -785,48 +859,51 @@ public:
 protected:
     bool eventFilter(QObject*, QEvent* e) override {
         switch (e->type()) {
-        case QEvent::MouseButtonPress: {
-            auto* m = static_cast<QMouseEvent*>(e);
-            if (m->button() != Qt::LeftButton) break;
-            m_press = m->position().toPoint();
-            m_item = m_tree->itemAt(m_press);
-            m_dragging = false;
-            break;
-        }
-        case QEvent::MouseMove: {
-            auto* m = static_cast<QMouseEvent*>(e);
-            if (!m_item || m_dragging || !(m->buttons() & Qt::LeftButton)) break;
-            if ((m->position().toPoint() - m_press).manhattanLength() < QApplication::startDragDistance()) break;
-            NMTREEVIEW nm{};
-            nm.hdr.code = TVN_BEGINDRAG;
-            nm.hItem = handleOf(m_item);
-            nm.ptDrag = POINT{m_press.x(), m_press.y()};
-            if (WindowState::notifyEx(m_tree, &nm.hdr) != 0) {
-                m_item = nullptr;
+            case QEvent::MouseButtonPress: {
+                auto* m = static_cast<QMouseEvent*>(e);
+                if (m->button() != Qt::LeftButton) break;
+                m_press = m->position().toPoint();
+                m_item = m_tree->itemAt(m_press);
+                m_dragging = false;
                 break;
             }
-            m_dragging = true;
-            return true;  // the tree's own selection by dragging stays off
-        }
-        case QEvent::MouseButtonRelease: {
-            auto* m = static_cast<QMouseEvent*>(e);
-            if (m->button() != Qt::LeftButton) break;
-            const bool was = m_dragging;
-            QTreeWidgetItem* dragged = m_item;
-            m_dragging = false;
-            m_item = nullptr;
-            if (!was || !dragged) break;
-            const QPoint at = m->position().toPoint();
-            NMTREEVIEW nm{};
-            nm.hdr.code = TVN_ENDDRAG;
-            nm.hItem = handleOf(dragged);
-            nm.hTarget = handleOf(m_tree->itemAt(at));
-            nm.ptDrag = POINT{at.x(), at.y()};
-            nm.copy = (m->modifiers() & Qt::ControlModifier) ? TRUE : FALSE;
-            WindowState::notifyEx(m_tree, &nm.hdr);
-            return true;
-        }
-        default: break;
+            case QEvent::MouseMove: {
+                auto* m = static_cast<QMouseEvent*>(e);
+                if (!m_item || m_dragging || !(m->buttons() & Qt::LeftButton)) break;
+                if ((m->position().toPoint() - m_press).manhattanLength() <
+                    QApplication::startDragDistance())
+                    break;
+                NMTREEVIEW nm{};
+                nm.hdr.code = TVN_BEGINDRAG;
+                nm.hItem = handleOf(m_item);
+                nm.ptDrag = POINT{m_press.x(), m_press.y()};
+                if (WindowState::notifyEx(m_tree, &nm.hdr) != 0) {
+                    m_item = nullptr;
+                    break;
+                }
+                m_dragging = true;
+                return true;  // the tree's own selection by dragging stays off
+            }
+            case QEvent::MouseButtonRelease: {
+                auto* m = static_cast<QMouseEvent*>(e);
+                if (m->button() != Qt::LeftButton) break;
+                const bool was = m_dragging;
+                QTreeWidgetItem* dragged = m_item;
+                m_dragging = false;
+                m_item = nullptr;
+                if (!was || !dragged) break;
+                const QPoint at = m->position().toPoint();
+                NMTREEVIEW nm{};
+                nm.hdr.code = TVN_ENDDRAG;
+                nm.hItem = handleOf(dragged);
+                nm.hTarget = handleOf(m_tree->itemAt(at));
+                nm.ptDrag = POINT{at.x(), at.y()};
+                nm.copy = (m->modifiers() & Qt::ControlModifier) ? TRUE : FALSE;
+                WindowState::notifyEx(m_tree, &nm.hdr);
+                return true;
+            }
+            default:
+                break;
         }
         return false;
     }
@@ -846,28 +923,30 @@ HTREEITEM CTreeCtrl::HitTest(POINT pt) const {
 }
 
 BOOL CTreeCtrl::Create(DWORD style, const RECT& rect, CWnd* parent, UINT id) {
-    return createControl<QTreeWidget>(this, "SysTreeView32", style, rect, parent, id, [&](QTreeWidget* t) {
-        t->viewport()->installEventFilter(new TreeDragTracker(t));
-        t->setHeaderHidden(true);
-        t->setColumnCount(1);
-        t->setRootIsDecorated(style & (TVS_HASBUTTONS | TVS_LINESATROOT));
-        QObject::connect(t, &QTreeWidget::currentItemChanged, t, [t] {
-            NMHDR hdr{};
-            hdr.code = TVN_SELCHANGED;
-            WindowState::notifyEx(t, &hdr);
+    return createControl<QTreeWidget>(
+        this, "SysTreeView32", style, rect, parent, id, [&](QTreeWidget* t) {
+            t->viewport()->installEventFilter(new TreeDragTracker(t));
+            t->setHeaderHidden(true);
+            t->setColumnCount(1);
+            t->setRootIsDecorated(style & (TVS_HASBUTTONS | TVS_LINESATROOT));
+            QObject::connect(t, &QTreeWidget::currentItemChanged, t, [t] {
+                NMHDR hdr{};
+                hdr.code = TVN_SELCHANGED;
+                WindowState::notifyEx(t, &hdr);
+            });
+            QObject::connect(t, &QTreeWidget::itemDoubleClicked, t, [t] {
+                NMHDR hdr{};
+                hdr.code = NM_DBLCLK;
+                WindowState::notifyEx(t, &hdr);
+            });
         });
-        QObject::connect(t, &QTreeWidget::itemDoubleClicked, t, [t] {
-            NMHDR hdr{};
-            hdr.code = NM_DBLCLK;
-            WindowState::notifyEx(t, &hdr);
-        });
-    });
 }
 
 HTREEITEM CTreeCtrl::InsertItem(const char* text, HTREEITEM parent, HTREEITEM after) {
     return with<QTreeWidget>(this, HTREEITEM{nullptr}, [&](QTreeWidget* t) {
         auto* item = new QTreeWidgetItem(QStringList{toQ(text)});
-        QTreeWidgetItem* p = (parent == TVI_ROOT || !parent) ? t->invisibleRootItem() : itemOf(parent);
+        QTreeWidgetItem* p =
+            (parent == TVI_ROOT || !parent) ? t->invisibleRootItem() : itemOf(parent);
         int at = p->childCount();
         if (after == TVI_FIRST)
             at = 0;
@@ -903,7 +982,8 @@ UINT CTreeCtrl::GetCount() const {
 }
 
 HTREEITEM CTreeCtrl::GetRootItem() const {
-    return with<QTreeWidget>(this, HTREEITEM{nullptr}, [](QTreeWidget* t) { return handleOf(t->topLevelItem(0)); });
+    return with<QTreeWidget>(this, HTREEITEM{nullptr},
+                             [](QTreeWidget* t) { return handleOf(t->topLevelItem(0)); });
 }
 
 HTREEITEM CTreeCtrl::GetChildItem(HTREEITEM h) const {
@@ -930,9 +1010,15 @@ HTREEITEM CTreeCtrl::GetPrevSiblingItem(HTREEITEM h) const {
     });
 }
 
-HTREEITEM CTreeCtrl::GetParentItem(HTREEITEM h) const { return h && h != TVI_ROOT ? handleOf(itemOf(h)->parent()) : nullptr; }
-BOOL CTreeCtrl::ItemHasChildren(HTREEITEM h) const { return h && h != TVI_ROOT && itemOf(h)->childCount() > 0; }
-CString CTreeCtrl::GetItemText(HTREEITEM h) const { return h && h != TVI_ROOT ? fromQ(itemOf(h)->text(0)) : CString(); }
+HTREEITEM CTreeCtrl::GetParentItem(HTREEITEM h) const {
+    return h && h != TVI_ROOT ? handleOf(itemOf(h)->parent()) : nullptr;
+}
+BOOL CTreeCtrl::ItemHasChildren(HTREEITEM h) const {
+    return h && h != TVI_ROOT && itemOf(h)->childCount() > 0;
+}
+CString CTreeCtrl::GetItemText(HTREEITEM h) const {
+    return h && h != TVI_ROOT ? fromQ(itemOf(h)->text(0)) : CString();
+}
 
 BOOL CTreeCtrl::SetItemText(HTREEITEM h, const char* text) {
     if (!h || h == TVI_ROOT) return FALSE;
@@ -941,7 +1027,8 @@ BOOL CTreeCtrl::SetItemText(HTREEITEM h, const char* text) {
 }
 
 DWORD_PTR CTreeCtrl::GetItemData(HTREEITEM h) const {
-    return h && h != TVI_ROOT ? static_cast<DWORD_PTR>(itemOf(h)->data(0, kDataRole).toULongLong()) : 0;
+    return h && h != TVI_ROOT ? static_cast<DWORD_PTR>(itemOf(h)->data(0, kDataRole).toULongLong())
+                              : 0;
 }
 
 BOOL CTreeCtrl::SetItemData(HTREEITEM h, DWORD_PTR data) {
@@ -954,13 +1041,17 @@ BOOL CTreeCtrl::Expand(HTREEITEM h, UINT code) {
     if (!h || h == TVI_ROOT) return FALSE;
     RunOnUiThread([&] {
         QTreeWidgetItem* i = itemOf(h);
-        const bool open = code == TVE_EXPAND ? true : code == TVE_COLLAPSE ? false : !i->isExpanded();
+        const bool open = code == TVE_EXPAND     ? true
+                          : code == TVE_COLLAPSE ? false
+                                                 : !i->isExpanded();
         i->setExpanded(open);
     });
     return TRUE;
 }
 
-BOOL CTreeCtrl::IsExpanded(HTREEITEM h) const { return h && h != TVI_ROOT && itemOf(h)->isExpanded(); }
+BOOL CTreeCtrl::IsExpanded(HTREEITEM h) const {
+    return h && h != TVI_ROOT && itemOf(h)->isExpanded();
+}
 
 BOOL CTreeCtrl::SelectItem(HTREEITEM h) {
     return with<QTreeWidget>(this, FALSE, [&](QTreeWidget* t) {
@@ -970,10 +1061,13 @@ BOOL CTreeCtrl::SelectItem(HTREEITEM h) {
 }
 
 HTREEITEM CTreeCtrl::GetSelectedItem() const {
-    return with<QTreeWidget>(this, HTREEITEM{nullptr}, [](QTreeWidget* t) { return handleOf(t->currentItem()); });
+    return with<QTreeWidget>(this, HTREEITEM{nullptr},
+                             [](QTreeWidget* t) { return handleOf(t->currentItem()); });
 }
 
-BOOL CTreeCtrl::GetCheck(HTREEITEM h) const { return h && h != TVI_ROOT && itemOf(h)->checkState(0) == Qt::Checked; }
+BOOL CTreeCtrl::GetCheck(HTREEITEM h) const {
+    return h && h != TVI_ROOT && itemOf(h)->checkState(0) == Qt::Checked;
+}
 
 BOOL CTreeCtrl::SetCheck(HTREEITEM h, BOOL check) {
     if (!h || h == TVI_ROOT) return FALSE;
@@ -983,13 +1077,14 @@ BOOL CTreeCtrl::SetCheck(HTREEITEM h, BOOL check) {
 
 // Tab control: the tab bar only; the pages are the dialog's own controls.
 BOOL CTabCtrl::Create(DWORD style, const RECT& rect, CWnd* parent, UINT id) {
-    return createControl<QTabBar>(this, "SysTabControl32", style, rect, parent, id, [&](QTabBar* t) {
-        QObject::connect(t, &QTabBar::currentChanged, t, [t] {
-            NMHDR hdr{};
-            hdr.code = TCN_SELCHANGE;
-            WindowState::notifyEx(t, &hdr);
-        });
-    });
+    return createControl<QTabBar>(this, "SysTabControl32", style, rect, parent, id,
+                                  [&](QTabBar* t) {
+                                      QObject::connect(t, &QTabBar::currentChanged, t, [t] {
+                                          NMHDR hdr{};
+                                          hdr.code = TCN_SELCHANGE;
+                                          WindowState::notifyEx(t, &hdr);
+                                      });
+                                  });
 }
 
 int CTabCtrl::InsertItem(int item, const char* text) {
@@ -1016,8 +1111,12 @@ BOOL CTabCtrl::DeleteAllItems() {
     });
 }
 
-int CTabCtrl::GetItemCount() const { return with<QTabBar>(this, 0, [](QTabBar* t) { return t->count(); }); }
-int CTabCtrl::GetCurSel() const { return with<QTabBar>(this, -1, [](QTabBar* t) { return t->currentIndex(); }); }
+int CTabCtrl::GetItemCount() const {
+    return with<QTabBar>(this, 0, [](QTabBar* t) { return t->count(); });
+}
+int CTabCtrl::GetCurSel() const {
+    return with<QTabBar>(this, -1, [](QTabBar* t) { return t->currentIndex(); });
+}
 
 int CTabCtrl::SetCurSel(int item) {
     return with<QTabBar>(this, -1, [&](QTabBar* t) {
@@ -1035,24 +1134,27 @@ CString CTabCtrl::GetItemText(int item) const {
 
 // Spin button: two arrow buttons.
 BOOL CSpinButtonCtrl::Create(DWORD style, const RECT& rect, CWnd* parent, UINT id) {
-    return createControl<QWidget>(this, "msctls_updown32", style, rect, parent, id, [&](QWidget* w) {
-        QBoxLayout* box = (style & UDS_HORZ) ? static_cast<QBoxLayout*>(new QHBoxLayout(w)) : new QVBoxLayout(w);
-        box->setContentsMargins(0, 0, 0, 0);
-        box->setSpacing(0);
-        const auto arrow = [&](Qt::ArrowType type, int delta) {
-            auto* b = new QToolButton(w);
-            b->setArrowType(type);
-            b->setAutoRepeat(true);
-            b->setObjectName(QString());
-            box->addWidget(b);
-            QObject::connect(b, &QToolButton::clicked, w, [w, delta] {
-                if (auto* spin = dynamic_cast<CSpinButtonCtrl*>(WindowState::of(w))) spin->ClickArrow(delta);
-            });
-        };
-        const bool horz = style & UDS_HORZ;
-        arrow(horz ? Qt::LeftArrow : Qt::UpArrow, -1);
-        arrow(horz ? Qt::RightArrow : Qt::DownArrow, +1);
-    });
+    return createControl<QWidget>(
+        this, "msctls_updown32", style, rect, parent, id, [&](QWidget* w) {
+            QBoxLayout* box = (style & UDS_HORZ) ? static_cast<QBoxLayout*>(new QHBoxLayout(w))
+                                                 : new QVBoxLayout(w);
+            box->setContentsMargins(0, 0, 0, 0);
+            box->setSpacing(0);
+            const auto arrow = [&](Qt::ArrowType type, int delta) {
+                auto* b = new QToolButton(w);
+                b->setArrowType(type);
+                b->setAutoRepeat(true);
+                b->setObjectName(QString());
+                box->addWidget(b);
+                QObject::connect(b, &QToolButton::clicked, w, [w, delta] {
+                    if (auto* spin = dynamic_cast<CSpinButtonCtrl*>(WindowState::of(w)))
+                        spin->ClickArrow(delta);
+                });
+            };
+            const bool horz = style & UDS_HORZ;
+            arrow(horz ? Qt::LeftArrow : Qt::UpArrow, -1);
+            arrow(horz ? Qt::RightArrow : Qt::DownArrow, +1);
+        });
 }
 
 void CSpinButtonCtrl::SetRange32(int lower, int upper) {
@@ -1073,11 +1175,14 @@ DWORD CSpinButtonCtrl::GetRange() const {
 int CSpinButtonCtrl::SetPos(int pos) {
     const int old = m_pos;
     m_pos = std::clamp(pos, std::min(m_lower, m_upper), std::max(m_lower, m_upper));
-    if (m_buddy && (m_style & UDS_SETBUDDYINT)) m_buddy->SetWindowText(CString(std::to_string(m_pos)));
+    if (m_buddy && (m_style & UDS_SETBUDDYINT))
+        m_buddy->SetWindowText(CString(std::to_string(m_pos)));
     return old;
 }
 
-int CSpinButtonCtrl::GetPos() const { return m_pos; }
+int CSpinButtonCtrl::GetPos() const {
+    return m_pos;
+}
 
 CWnd* CSpinButtonCtrl::SetBuddy(CWnd* buddy) {
     CWnd* old = m_buddy;
@@ -1085,7 +1190,9 @@ CWnd* CSpinButtonCtrl::SetBuddy(CWnd* buddy) {
     return old;
 }
 
-CWnd* CSpinButtonCtrl::GetBuddy() const { return m_buddy; }
+CWnd* CSpinButtonCtrl::GetBuddy() const {
+    return m_buddy;
+}
 
 void CSpinButtonCtrl::ClickArrow(int delta) {
     // In the default range (lower above upper) the up arrow raises the value.
@@ -1101,18 +1208,20 @@ void CSpinButtonCtrl::ClickArrow(int delta) {
 
 // Slider.
 BOOL CSliderCtrl::Create(DWORD style, const RECT& rect, CWnd* parent, UINT id) {
-    return createControl<QSlider>(this, "msctls_trackbar32", style, rect, parent, id, [&](QSlider* s) {
-        const bool vert = style & TBS_VERT;
-        s->setOrientation(vert ? Qt::Vertical : Qt::Horizontal);
-        s->setRange(0, 100);
-        QObject::connect(s, &QSlider::valueChanged, s, [s, vert](int v) {
-            CWnd* c = WindowState::of(s);
-            CWnd* p = c ? c->GetParent() : nullptr;
-            if (p)
-                p->SendMessage(vert ? WM_VSCROLL : WM_HSCROLL, MAKEWPARAM(TB_THUMBTRACK, static_cast<WORD>(v)),
-                               reinterpret_cast<LPARAM>(c->m_hWnd));
+    return createControl<QSlider>(
+        this, "msctls_trackbar32", style, rect, parent, id, [&](QSlider* s) {
+            const bool vert = style & TBS_VERT;
+            s->setOrientation(vert ? Qt::Vertical : Qt::Horizontal);
+            s->setRange(0, 100);
+            QObject::connect(s, &QSlider::valueChanged, s, [s, vert](int v) {
+                CWnd* c = WindowState::of(s);
+                CWnd* p = c ? c->GetParent() : nullptr;
+                if (p)
+                    p->SendMessage(vert ? WM_VSCROLL : WM_HSCROLL,
+                                   MAKEWPARAM(TB_THUMBTRACK, static_cast<WORD>(v)),
+                                   reinterpret_cast<LPARAM>(c->m_hWnd));
+            });
         });
-    });
 }
 
 void CSliderCtrl::SetRange(int minimum, int maximum, BOOL) {
@@ -1128,8 +1237,12 @@ void CSliderCtrl::GetRange(int& minimum, int& maximum) const {
     maximum = GetRangeMax();
 }
 
-int CSliderCtrl::GetRangeMin() const { return with<QSlider>(this, 0, [](QSlider* s) { return s->minimum(); }); }
-int CSliderCtrl::GetRangeMax() const { return with<QSlider>(this, 0, [](QSlider* s) { return s->maximum(); }); }
+int CSliderCtrl::GetRangeMin() const {
+    return with<QSlider>(this, 0, [](QSlider* s) { return s->minimum(); });
+}
+int CSliderCtrl::GetRangeMax() const {
+    return with<QSlider>(this, 0, [](QSlider* s) { return s->maximum(); });
+}
 
 void CSliderCtrl::SetPos(int pos) {
     with<QSlider>(this, 0, [&](QSlider* s) {
@@ -1139,7 +1252,9 @@ void CSliderCtrl::SetPos(int pos) {
     });
 }
 
-int CSliderCtrl::GetPos() const { return with<QSlider>(this, 0, [](QSlider* s) { return s->value(); }); }
+int CSliderCtrl::GetPos() const {
+    return with<QSlider>(this, 0, [](QSlider* s) { return s->value(); });
+}
 
 void CSliderCtrl::SetTicFreq(int freq) {
     with<QSlider>(this, 0, [&](QSlider* s) {
@@ -1167,26 +1282,39 @@ int CSliderCtrl::SetLineSize(int size) {
 
 // Progress bar.
 BOOL CProgressCtrl::Create(DWORD style, const RECT& rect, CWnd* parent, UINT id) {
-    return createControl<QProgressBar>(this, "msctls_progress32", style, rect, parent, id, [&](QProgressBar* b) {
-        b->setOrientation((style & PBS_VERTICAL) ? Qt::Vertical : Qt::Horizontal);
-        b->setTextVisible(false);
-        b->setRange(m_lower, m_upper);
-        b->setValue(m_pos);
-    });
+    return createControl<QProgressBar>(
+        this, "msctls_progress32", style, rect, parent, id, [&](QProgressBar* b) {
+            b->setOrientation((style & PBS_VERTICAL) ? Qt::Vertical : Qt::Horizontal);
+            b->setTextVisible(false);
+            b->setRange(m_lower, m_upper);
+            b->setValue(m_pos);
+        });
 }
 
-void CProgressCtrl::SetRange32(int lower, int upper) { SendMessage(PBM_SETRANGE32, static_cast<WPARAM>(lower), upper); }
+void CProgressCtrl::SetRange32(int lower, int upper) {
+    SendMessage(PBM_SETRANGE32, static_cast<WPARAM>(lower), upper);
+}
 
 void CProgressCtrl::GetRange(int& lower, int& upper) const {
     lower = m_lower;
     upper = m_upper;
 }
 
-int CProgressCtrl::SetPos(int pos) { return static_cast<int>(SendMessage(PBM_SETPOS, static_cast<WPARAM>(pos), 0)); }
-int CProgressCtrl::GetPos() const { return m_pos; }
-int CProgressCtrl::OffsetPos(int delta) { return static_cast<int>(SendMessage(PBM_DELTAPOS, static_cast<WPARAM>(delta), 0)); }
-int CProgressCtrl::SetStep(int step) { return static_cast<int>(SendMessage(PBM_SETSTEP, static_cast<WPARAM>(step), 0)); }
-int CProgressCtrl::StepIt() { return static_cast<int>(SendMessage(PBM_STEPIT, 0, 0)); }
+int CProgressCtrl::SetPos(int pos) {
+    return static_cast<int>(SendMessage(PBM_SETPOS, static_cast<WPARAM>(pos), 0));
+}
+int CProgressCtrl::GetPos() const {
+    return m_pos;
+}
+int CProgressCtrl::OffsetPos(int delta) {
+    return static_cast<int>(SendMessage(PBM_DELTAPOS, static_cast<WPARAM>(delta), 0));
+}
+int CProgressCtrl::SetStep(int step) {
+    return static_cast<int>(SendMessage(PBM_SETSTEP, static_cast<WPARAM>(step), 0));
+}
+int CProgressCtrl::StepIt() {
+    return static_cast<int>(SendMessage(PBM_STEPIT, 0, 0));
+}
 
 LRESULT CProgressCtrl::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
     const auto show = [this] {
@@ -1196,39 +1324,47 @@ LRESULT CProgressCtrl::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
         }
     };
     const auto clampPos = [this](long long p) {
-        return static_cast<int>(std::clamp<long long>(p, std::min(m_lower, m_upper), std::max(m_lower, m_upper)));
+        return static_cast<int>(
+            std::clamp<long long>(p, std::min(m_lower, m_upper), std::max(m_lower, m_upper)));
     };
     const int arg = static_cast<int>(static_cast<intptr_t>(wParam));
     int old = m_pos;
     switch (message) {
-    case PBM_SETRANGE32:
-        old = MAKELONG(static_cast<WORD>(m_lower), static_cast<WORD>(m_upper));
-        m_lower = arg;
-        m_upper = static_cast<int>(lParam);
-        m_pos = clampPos(m_pos);
-        break;
-    case PBM_SETRANGE:
-        old = MAKELONG(static_cast<WORD>(m_lower), static_cast<WORD>(m_upper));
-        m_lower = static_cast<short>(LOWORD(static_cast<uintptr_t>(lParam)));
-        m_upper = static_cast<short>(HIWORD(static_cast<uintptr_t>(lParam)));
-        m_pos = clampPos(m_pos);
-        break;
-    case PBM_SETPOS: m_pos = clampPos(arg); break;
-    case PBM_DELTAPOS: m_pos = clampPos(static_cast<long long>(m_pos) + arg); break;
-    case PBM_SETSTEP:
-        old = m_step;
-        m_step = arg;
-        return old;
-    case PBM_STEPIT: {
-        long long p = static_cast<long long>(m_pos) + m_step;
-        const long long span = static_cast<long long>(m_upper) - m_lower;
-        if (span > 0 && p > m_upper) p = m_lower + (p - m_lower) % span;  // starts over
-        m_pos = clampPos(p);
-        break;
-    }
-    case PBM_GETPOS: return m_pos;
-    case PBM_GETRANGE: return wParam ? m_lower : m_upper;
-    default: return CWnd::WindowProc(message, wParam, lParam);
+        case PBM_SETRANGE32:
+            old = MAKELONG(static_cast<WORD>(m_lower), static_cast<WORD>(m_upper));
+            m_lower = arg;
+            m_upper = static_cast<int>(lParam);
+            m_pos = clampPos(m_pos);
+            break;
+        case PBM_SETRANGE:
+            old = MAKELONG(static_cast<WORD>(m_lower), static_cast<WORD>(m_upper));
+            m_lower = static_cast<short>(LOWORD(static_cast<uintptr_t>(lParam)));
+            m_upper = static_cast<short>(HIWORD(static_cast<uintptr_t>(lParam)));
+            m_pos = clampPos(m_pos);
+            break;
+        case PBM_SETPOS:
+            m_pos = clampPos(arg);
+            break;
+        case PBM_DELTAPOS:
+            m_pos = clampPos(static_cast<long long>(m_pos) + arg);
+            break;
+        case PBM_SETSTEP:
+            old = m_step;
+            m_step = arg;
+            return old;
+        case PBM_STEPIT: {
+            long long p = static_cast<long long>(m_pos) + m_step;
+            const long long span = static_cast<long long>(m_upper) - m_lower;
+            if (span > 0 && p > m_upper) p = m_lower + (p - m_lower) % span;  // starts over
+            m_pos = clampPos(p);
+            break;
+        }
+        case PBM_GETPOS:
+            return m_pos;
+        case PBM_GETRANGE:
+            return wParam ? m_lower : m_upper;
+        default:
+            return CWnd::WindowProc(message, wParam, lParam);
     }
     show();
     return old;

@@ -26,7 +26,9 @@ struct GdiData {
     std::vector<uchar> bits;  // owned pixels of a DIB section
 };
 
-QFont fontOf(const CFont* font) { return font && font->data() ? font->data()->font : QApplication::font(); }
+QFont fontOf(const CFont* font) {
+    return font && font->data() ? font->data()->font : QApplication::font();
+}
 
 }  // namespace plat::ui
 
@@ -40,11 +42,16 @@ BOOL CGdiObject::DeleteObject() {
     m_data.reset();
     return had;
 }
-HGDIOBJ CGdiObject::GetSafeHandle() const { return m_data ? reinterpret_cast<HGDIOBJ>(const_cast<CGdiObject*>(this)) : nullptr; }
-CGdiObject* CGdiObject::FromHandle(HGDIOBJ h) { return reinterpret_cast<CGdiObject*>(h); }
+HGDIOBJ CGdiObject::GetSafeHandle() const {
+    return m_data ? reinterpret_cast<HGDIOBJ>(const_cast<CGdiObject*>(this)) : nullptr;
+}
+CGdiObject* CGdiObject::FromHandle(HGDIOBJ h) {
+    return reinterpret_cast<CGdiObject*>(h);
+}
 
 BOOL CPen::CreatePen(int style, int width, COLORREF color) {
-    static constexpr Qt::PenStyle styles[] = {Qt::SolidLine, Qt::DashLine, Qt::DotLine, Qt::DashDotLine, Qt::DashDotDotLine, Qt::NoPen};
+    static constexpr Qt::PenStyle styles[] = {Qt::SolidLine,   Qt::DashLine,       Qt::DotLine,
+                                              Qt::DashDotLine, Qt::DashDotDotLine, Qt::NoPen};
     m_data = std::make_unique<GdiData>(GdiData{GdiData::Pen, {}, {}, {}, {}, {}});
     QPen pen(toQColor(color));
     pen.setStyle(style >= 0 && style <= PS_NULL ? styles[style] : Qt::SolidLine);
@@ -62,18 +69,28 @@ BOOL CPen::CreatePen(int style, int width, COLORREF color) {
 }
 
 BOOL CBrush::CreateSolidBrush(COLORREF color) {
-    m_data = std::make_unique<GdiData>(GdiData{GdiData::Brush, {}, QBrush(toQColor(color)), {}, {}, {}});
+    m_data =
+        std::make_unique<GdiData>(GdiData{GdiData::Brush, {}, QBrush(toQColor(color)), {}, {}, {}});
     return TRUE;
 }
 
 BOOL CBrush::CreateHatchBrush(int hatch, COLORREF color) {
-    static constexpr Qt::BrushStyle styles[] = {Qt::HorPattern, Qt::VerPattern, Qt::FDiagPattern, Qt::BDiagPattern, Qt::CrossPattern, Qt::DiagCrossPattern};
-    m_data = std::make_unique<GdiData>(GdiData{GdiData::Brush, {}, QBrush(toQColor(color), hatch >= 0 && hatch <= HS_DIAGCROSS ? styles[hatch] : Qt::SolidPattern), {}, {}, {}});
+    static constexpr Qt::BrushStyle styles[] = {Qt::HorPattern,   Qt::VerPattern,
+                                                Qt::FDiagPattern, Qt::BDiagPattern,
+                                                Qt::CrossPattern, Qt::DiagCrossPattern};
+    m_data = std::make_unique<GdiData>(
+        GdiData{GdiData::Brush,
+                {},
+                QBrush(toQColor(color),
+                       hatch >= 0 && hatch <= HS_DIAGCROSS ? styles[hatch] : Qt::SolidPattern),
+                {},
+                {},
+                {}});
     return TRUE;
 }
 
-BOOL CFont::CreateFont(int height, int, int, int, int weight, BYTE italic, BYTE underline, BYTE strikeOut, BYTE, BYTE, BYTE, BYTE, BYTE,
-                       const char* faceName) {
+BOOL CFont::CreateFont(int height, int, int, int, int weight, BYTE italic, BYTE underline,
+                       BYTE strikeOut, BYTE, BYTE, BYTE, BYTE, BYTE, const char* faceName) {
     QFont f(faceName && *faceName ? QString::fromUtf8(faceName) : QApplication::font().family());
     if (height != 0) f.setPixelSize(std::max(1, height < 0 ? -height : height * 8 / 10));
     f.setWeight(weight >= FW_BOLD ? QFont::Bold : QFont::Normal);
@@ -104,7 +121,9 @@ BOOL CBitmap::CreateBitmap(int width, int height, UINT, UINT bitsPerPixel, const
     if (!CreateCompatibleBitmap(nullptr, width, height)) return FALSE;
     if (bits && bitsPerPixel == 32)
         for (int y = 0; y < height; ++y)
-            std::memcpy(m_data->image.scanLine(y), static_cast<const uchar*>(bits) + static_cast<size_t>(y) * width * 4, static_cast<size_t>(width) * 4);
+            std::memcpy(m_data->image.scanLine(y),
+                        static_cast<const uchar*>(bits) + static_cast<size_t>(y) * width * 4,
+                        static_cast<size_t>(width) * 4);
     return TRUE;
 }
 
@@ -118,9 +137,15 @@ BYTE* CBitmap::CreateDIBSection24(int width, int height) {
     return m_data->bits.data();
 }
 
-CSize CBitmap::GetBitmapDimension() const { return m_data ? CSize(m_data->image.width(), m_data->image.height()) : CSize(); }
-int CBitmap::GetStride() const { return m_data ? static_cast<int>(m_data->image.bytesPerLine()) : 0; }
-BYTE* CBitmap::GetBits() const { return m_data && !m_data->bits.empty() ? m_data->bits.data() : nullptr; }
+CSize CBitmap::GetBitmapDimension() const {
+    return m_data ? CSize(m_data->image.width(), m_data->image.height()) : CSize();
+}
+int CBitmap::GetStride() const {
+    return m_data ? static_cast<int>(m_data->image.bytesPerLine()) : 0;
+}
+BYTE* CBitmap::GetBits() const {
+    return m_data && !m_data->bits.empty() ? m_data->bits.data() : nullptr;
+}
 
 struct CDC::State {
     std::unique_ptr<QPainter> painter;
@@ -150,10 +175,16 @@ CDC::CDC() : m_s(std::make_unique<State>()) {
     m_s->stockBrushes[2].data()->brush = QBrush(Qt::NoBrush);
 }
 
-CDC::~CDC() { endPainting(); }
+CDC::~CDC() {
+    endPainting();
+}
 
-QPainter* CDC::painter() const { return m_s->painter.get(); }
-QImage* CDC::surfaceImage() const { return m_s->image; }
+QPainter* CDC::painter() const {
+    return m_s->painter.get();
+}
+QImage* CDC::surfaceImage() const {
+    return m_s->image;
+}
 
 void CDC::beginOn(QPaintDevice* device) {
     endPainting();
@@ -167,7 +198,8 @@ void CDC::beginOn(QPaintDevice* device) {
     QPen defaultPen(Qt::black);
     defaultPen.setCosmetic(true);  // the default pen is one device pixel wide
     m_s->painter->setPen(m_s->pen && m_s->pen->data() ? m_s->pen->data()->pen : defaultPen);
-    m_s->painter->setBrush(m_s->brush && m_s->brush->data() ? m_s->brush->data()->brush : QBrush(Qt::white));
+    m_s->painter->setBrush(m_s->brush && m_s->brush->data() ? m_s->brush->data()->brush
+                                                            : QBrush(Qt::white));
     m_s->painter->setFont(plat::ui::fontOf(m_s->font));
     if (m_s->mapMode != 1) {
         const int mode = m_s->mapMode;
@@ -207,52 +239,71 @@ CGdiObject* CDC::SelectObject(CGdiObject* object) {
     }
     QPainter* p = painter();
     switch (object->data()->kind) {
-    case GdiData::Pen: {
-        CPen* old = m_s->pen;
-        m_s->pen = static_cast<CPen*>(object);
-        if (p) p->setPen(object->data()->pen);
-        return old;
-    }
-    case GdiData::Brush: {
-        CBrush* old = m_s->brush;
-        m_s->brush = static_cast<CBrush*>(object);
-        if (p) p->setBrush(object->data()->brush);
-        return old;
-    }
-    case GdiData::Font: {
-        CFont* old = m_s->font;
-        m_s->font = static_cast<CFont*>(object);
-        if (p) p->setFont(object->data()->font);
-        return old;
-    }
-    case GdiData::Bitmap: {
-        CBitmap* old = m_s->bitmap;
-        m_s->bitmap = static_cast<CBitmap*>(object);
-        beginOn(&object->data()->image);
-        return old;
-    }
+        case GdiData::Pen: {
+            CPen* old = m_s->pen;
+            m_s->pen = static_cast<CPen*>(object);
+            if (p) p->setPen(object->data()->pen);
+            return old;
+        }
+        case GdiData::Brush: {
+            CBrush* old = m_s->brush;
+            m_s->brush = static_cast<CBrush*>(object);
+            if (p) p->setBrush(object->data()->brush);
+            return old;
+        }
+        case GdiData::Font: {
+            CFont* old = m_s->font;
+            m_s->font = static_cast<CFont*>(object);
+            if (p) p->setFont(object->data()->font);
+            return old;
+        }
+        case GdiData::Bitmap: {
+            CBitmap* old = m_s->bitmap;
+            m_s->bitmap = static_cast<CBitmap*>(object);
+            beginOn(&object->data()->image);
+            return old;
+        }
     }
     return nullptr;
 }
 
 CGdiObject* CDC::SelectStockObject(int index) {
     switch (index) {
-    case WHITE_PEN: return SelectObject(&m_s->stockPens[0]);
-    case BLACK_PEN: return SelectObject(&m_s->stockPens[1]);
-    case NULL_PEN: return SelectObject(&m_s->stockPens[2]);
-    case WHITE_BRUSH: return SelectObject(&m_s->stockBrushes[0]);
-    case BLACK_BRUSH: return SelectObject(&m_s->stockBrushes[1]);
-    case NULL_BRUSH: return SelectObject(&m_s->stockBrushes[2]);
-    default: return nullptr;
+        case WHITE_PEN:
+            return SelectObject(&m_s->stockPens[0]);
+        case BLACK_PEN:
+            return SelectObject(&m_s->stockPens[1]);
+        case NULL_PEN:
+            return SelectObject(&m_s->stockPens[2]);
+        case WHITE_BRUSH:
+            return SelectObject(&m_s->stockBrushes[0]);
+        case BLACK_BRUSH:
+            return SelectObject(&m_s->stockBrushes[1]);
+        case NULL_BRUSH:
+            return SelectObject(&m_s->stockBrushes[2]);
+        default:
+            return nullptr;
     }
 }
 
-COLORREF CDC::SetTextColor(COLORREF c) { return std::exchange(m_s->text, c); }
-COLORREF CDC::GetTextColor() const { return m_s->text; }
-COLORREF CDC::SetBkColor(COLORREF c) { return std::exchange(m_s->bk, c); }
-COLORREF CDC::GetBkColor() const { return m_s->bk; }
-int CDC::SetBkMode(int mode) { return std::exchange(m_s->bkMode, mode); }
-int CDC::GetBkMode() const { return m_s->bkMode; }
+COLORREF CDC::SetTextColor(COLORREF c) {
+    return std::exchange(m_s->text, c);
+}
+COLORREF CDC::GetTextColor() const {
+    return m_s->text;
+}
+COLORREF CDC::SetBkColor(COLORREF c) {
+    return std::exchange(m_s->bk, c);
+}
+COLORREF CDC::GetBkColor() const {
+    return m_s->bk;
+}
+int CDC::SetBkMode(int mode) {
+    return std::exchange(m_s->bkMode, mode);
+}
+int CDC::GetBkMode() const {
+    return m_s->bkMode;
+}
 
 int CDC::SetROP2(int mode) {
     const int old = std::exchange(m_s->rop, mode);
@@ -271,7 +322,8 @@ BOOL CDC::TextOut(int x, int y, const char* text, int count) {
     if (!p || !text) return FALSE;
     const QString s = QString::fromUtf8(text, count < 0 ? -1 : count);
     const QFontMetrics fm(p->font());
-    if (m_s->bkMode == OPAQUE) p->fillRect(QRect(x, y, fm.horizontalAdvance(s), fm.height()), toQColor(m_s->bk));
+    if (m_s->bkMode == OPAQUE)
+        p->fillRect(QRect(x, y, fm.horizontalAdvance(s), fm.height()), toQColor(m_s->bk));
     p->save();
     p->setPen(toQColor(m_s->text));
     p->drawText(QPoint(x, y + fm.ascent()), s);
@@ -282,8 +334,12 @@ BOOL CDC::TextOut(int x, int y, const char* text, int count) {
 int CDC::DrawText(const char* text, int count, LPRECT rect, UINT format) {
     if (!text || !rect) return 0;
     const QString s = QString::fromUtf8(text, count < 0 ? -1 : count);
-    int flags = (format & DT_CENTER) ? Qt::AlignHCenter : (format & DT_RIGHT) ? Qt::AlignRight : Qt::AlignLeft;
-    flags |= (format & DT_VCENTER) ? Qt::AlignVCenter : (format & DT_BOTTOM) ? Qt::AlignBottom : Qt::AlignTop;
+    int flags = (format & DT_CENTER)  ? Qt::AlignHCenter
+                : (format & DT_RIGHT) ? Qt::AlignRight
+                                      : Qt::AlignLeft;
+    flags |= (format & DT_VCENTER)  ? Qt::AlignVCenter
+             : (format & DT_BOTTOM) ? Qt::AlignBottom
+                                    : Qt::AlignTop;
     if (format & DT_WORDBREAK) flags |= Qt::TextWordWrap;
     if (format & DT_SINGLELINE) flags |= Qt::TextSingleLine;
     QPainter* p = painter();
@@ -306,7 +362,8 @@ int CDC::DrawText(const char* text, int count, LPRECT rect, UINT format) {
 
 CSize CDC::GetTextExtent(const char* text, int count) const {
     const QFontMetrics fm(painter() ? painter()->font() : plat::ui::fontOf(m_s->font));
-    return CSize(fm.horizontalAdvance(QString::fromUtf8(text ? text : "", count < 0 ? -1 : count)), fm.height());
+    return CSize(fm.horizontalAdvance(QString::fromUtf8(text ? text : "", count < 0 ? -1 : count)),
+                 fm.height());
 }
 
 CPoint CDC::MoveTo(int x, int y) {
@@ -383,7 +440,8 @@ void CDC::FillSolidRect(int x, int y, int cx, int cy, COLORREF c) {
 
 void CDC::FillRect(LPCRECT r, CBrush* brush) {
     if (QPainter* p = painter(); p && r && brush && brush->data())
-        p->fillRect(QRect(r->left, r->top, r->right - r->left, r->bottom - r->top), brush->data()->brush);
+        p->fillRect(QRect(r->left, r->top, r->right - r->left, r->bottom - r->top),
+                    brush->data()->brush);
 }
 
 void CDC::FrameRect(LPCRECT r, CBrush* brush) {
@@ -401,7 +459,8 @@ BOOL CDC::BitBlt(int x, int y, int width, int height, CDC* src, int xSrc, int yS
     return StretchBlt(x, y, width, height, src, xSrc, ySrc, width, height, rop);
 }
 
-BOOL CDC::StretchBlt(int x, int y, int width, int height, CDC* src, int xSrc, int ySrc, int srcWidth, int srcHeight, DWORD rop) {
+BOOL CDC::StretchBlt(int x, int y, int width, int height, CDC* src, int xSrc, int ySrc,
+                     int srcWidth, int srcHeight, DWORD rop) {
     QPainter* p = painter();
     if (!p) return FALSE;
     const QRect target(x, y, width, height);
@@ -413,10 +472,18 @@ BOOL CDC::StretchBlt(int x, int y, int width, int height, CDC* src, int xSrc, in
     if (!img) return FALSE;
     const auto mode = p->compositionMode();
     switch (rop) {
-    case SRCINVERT: p->setCompositionMode(QPainter::RasterOp_SourceXorDestination); break;
-    case SRCAND: p->setCompositionMode(QPainter::RasterOp_SourceAndDestination); break;
-    case SRCPAINT: p->setCompositionMode(QPainter::RasterOp_SourceOrDestination); break;
-    default: p->setCompositionMode(QPainter::CompositionMode_Source); break;
+        case SRCINVERT:
+            p->setCompositionMode(QPainter::RasterOp_SourceXorDestination);
+            break;
+        case SRCAND:
+            p->setCompositionMode(QPainter::RasterOp_SourceAndDestination);
+            break;
+        case SRCPAINT:
+            p->setCompositionMode(QPainter::RasterOp_SourceOrDestination);
+            break;
+        default:
+            p->setCompositionMode(QPainter::CompositionMode_Source);
+            break;
     }
     p->drawImage(target, *img, QRect(xSrc, ySrc, srcWidth, srcHeight));
     p->setCompositionMode(mode);
@@ -439,7 +506,9 @@ int CDC::SetMapMode(int mode) {
     return old;
 }
 
-int CDC::GetMapMode() const { return m_s->mapMode; }
+int CDC::GetMapMode() const {
+    return m_s->mapMode;
+}
 
 int CDC::SaveDC() {
     if (QPainter* p = painter()) p->save();
@@ -456,11 +525,16 @@ BOOL CDC::RestoreDC(int) {
 int CDC::GetDeviceCaps(int index) const {
     QScreen* screen = QGuiApplication::primaryScreen();
     switch (index) {
-    case LOGPIXELSX: return screen ? static_cast<int>(screen->logicalDotsPerInchX()) : 96;
-    case LOGPIXELSY: return screen ? static_cast<int>(screen->logicalDotsPerInchY()) : 96;
-    case HORZRES: return screen ? screen->size().width() : 0;
-    case VERTRES: return screen ? screen->size().height() : 0;
-    default: return 0;
+        case LOGPIXELSX:
+            return screen ? static_cast<int>(screen->logicalDotsPerInchX()) : 96;
+        case LOGPIXELSY:
+            return screen ? static_cast<int>(screen->logicalDotsPerInchY()) : 96;
+        case HORZRES:
+            return screen ? screen->size().width() : 0;
+        case VERTRES:
+            return screen ? screen->size().height() : 0;
+        default:
+            return 0;
     }
 }
 
@@ -478,10 +552,16 @@ QImage* windowSurface(CWnd* wnd) {
 }
 }  // namespace
 
-CPaintDC::CPaintDC(CWnd* wnd) { beginOn(windowSurface(wnd)); }
-CPaintDC::~CPaintDC() { endPainting(); }
+CPaintDC::CPaintDC(CWnd* wnd) {
+    beginOn(windowSurface(wnd));
+}
+CPaintDC::~CPaintDC() {
+    endPainting();
+}
 
-CClientDC::CClientDC(CWnd* wnd) : m_wnd(wnd) { beginOn(windowSurface(wnd)); }
+CClientDC::CClientDC(CWnd* wnd) : m_wnd(wnd) {
+    beginOn(windowSurface(wnd));
+}
 CClientDC::~CClientDC() {
     endPainting();
     if (QWidget* w = m_wnd ? m_wnd->GetWidget() : nullptr) w->update();

@@ -19,7 +19,8 @@
 namespace plat::ui {
 
 void DialogWidget::reject() {
-    if (CWnd* w = WindowState::of(this)) w->SendMessage(WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
+    if (CWnd* w = WindowState::of(this))
+        w->SendMessage(WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
 }
 
 bool DialogWidget::event(QEvent* e) {
@@ -38,81 +39,83 @@ std::unique_ptr<CWnd> makeControl(const DlgItem& it, const RECT& r, CWnd* parent
     const DWORD style = it.style | WS_CHILD | WS_VISIBLE;
     const UINT id = static_cast<UINT>(it.id);
     switch (it.kind) {
-    case DlgCtl::Static:
-    case DlgCtl::Frame: {
-        auto c = std::make_unique<CStatic>();
-        c->Create(it.kind == DlgCtl::Frame ? "" : it.caption, style, r, parent, id);
-        return c;
-    }
-    case DlgCtl::GroupBox:
-    case DlgCtl::Button:
-    case DlgCtl::DefButton:
-    case DlgCtl::CheckBox:
-    case DlgCtl::RadioButton: {
-        static constexpr std::pair<DlgCtl, CButton::Kind> kinds[] = {
-            {DlgCtl::GroupBox, CButton::Group}, {DlgCtl::Button, CButton::Push},
-            {DlgCtl::DefButton, CButton::DefPush}, {DlgCtl::CheckBox, CButton::Check},
-            {DlgCtl::RadioButton, CButton::Radio}};
-        CButton::Kind kind = CButton::Push;
-        for (auto [k, b] : kinds)
-            if (k == it.kind) kind = b;
-        auto c = std::make_unique<CButton>();
-        c->CreateKind(kind, it.caption, style, r, parent, id);
-        if (kind == CButton::Radio) c->GetWidget()->setProperty("darurRadioGroup", radioGroup);
-        return c;
-    }
-    case DlgCtl::Edit: {
-        auto c = std::make_unique<CEdit>();
-        c->Create(style, r, parent, id);
-        if (it.caption && *it.caption) c->SetWindowText(it.caption);
-        return c;
-    }
-    case DlgCtl::ListBox: {
-        auto c = std::make_unique<CListBox>();
-        c->Create(style, r, parent, id);
-        return c;
-    }
-    case DlgCtl::ComboBox:
-    case DlgCtl::DropList: {
-        auto c = std::make_unique<CComboBox>();
-        c->Create(style, r, parent, id, it.kind == DlgCtl::DropList);
-        return c;
-    }
-    case DlgCtl::ListCtrl: {
-        auto c = std::make_unique<CListCtrl>();
-        c->Create(style, r, parent, id);
-        return c;
-    }
-    case DlgCtl::TreeCtrl: {
-        auto c = std::make_unique<CTreeCtrl>();
-        c->Create(style, r, parent, id);
-        return c;
-    }
-    case DlgCtl::TabCtrl: {
-        auto c = std::make_unique<CTabCtrl>();
-        c->Create(style, r, parent, id);
-        return c;
-    }
-    case DlgCtl::Spin: {
-        auto c = std::make_unique<CSpinButtonCtrl>();
-        c->Create(style, r, parent, id);
-        return c;
-    }
-    case DlgCtl::Slider: {
-        auto c = std::make_unique<CSliderCtrl>();
-        c->Create(style, r, parent, id);
-        return c;
-    }
-    case DlgCtl::Progress: {
-        auto c = std::make_unique<CProgressCtrl>();
-        c->Create(style, r, parent, id);
-        return c;
-    }
-    case DlgCtl::Custom: {
-        auto c = std::make_unique<CWnd>();
-        c->Create("Custom", it.caption, style, r, parent, id);
-        return c;
-    }
+        case DlgCtl::Static:
+        case DlgCtl::Frame: {
+            auto c = std::make_unique<CStatic>();
+            c->Create(it.kind == DlgCtl::Frame ? "" : it.caption, style, r, parent, id);
+            return c;
+        }
+        case DlgCtl::GroupBox:
+        case DlgCtl::Button:
+        case DlgCtl::DefButton:
+        case DlgCtl::CheckBox:
+        case DlgCtl::RadioButton: {
+            static constexpr std::pair<DlgCtl, CButton::Kind> kinds[] = {
+                {DlgCtl::GroupBox, CButton::Group},
+                {DlgCtl::Button, CButton::Push},
+                {DlgCtl::DefButton, CButton::DefPush},
+                {DlgCtl::CheckBox, CButton::Check},
+                {DlgCtl::RadioButton, CButton::Radio}};
+            CButton::Kind kind = CButton::Push;
+            for (auto [k, b] : kinds)
+                if (k == it.kind) kind = b;
+            auto c = std::make_unique<CButton>();
+            c->CreateKind(kind, it.caption, style, r, parent, id);
+            if (kind == CButton::Radio) c->GetWidget()->setProperty("darurRadioGroup", radioGroup);
+            return c;
+        }
+        case DlgCtl::Edit: {
+            auto c = std::make_unique<CEdit>();
+            c->Create(style, r, parent, id);
+            if (it.caption && *it.caption) c->SetWindowText(it.caption);
+            return c;
+        }
+        case DlgCtl::ListBox: {
+            auto c = std::make_unique<CListBox>();
+            c->Create(style, r, parent, id);
+            return c;
+        }
+        case DlgCtl::ComboBox:
+        case DlgCtl::DropList: {
+            auto c = std::make_unique<CComboBox>();
+            c->Create(style, r, parent, id, it.kind == DlgCtl::DropList);
+            return c;
+        }
+        case DlgCtl::ListCtrl: {
+            auto c = std::make_unique<CListCtrl>();
+            c->Create(style, r, parent, id);
+            return c;
+        }
+        case DlgCtl::TreeCtrl: {
+            auto c = std::make_unique<CTreeCtrl>();
+            c->Create(style, r, parent, id);
+            return c;
+        }
+        case DlgCtl::TabCtrl: {
+            auto c = std::make_unique<CTabCtrl>();
+            c->Create(style, r, parent, id);
+            return c;
+        }
+        case DlgCtl::Spin: {
+            auto c = std::make_unique<CSpinButtonCtrl>();
+            c->Create(style, r, parent, id);
+            return c;
+        }
+        case DlgCtl::Slider: {
+            auto c = std::make_unique<CSliderCtrl>();
+            c->Create(style, r, parent, id);
+            return c;
+        }
+        case DlgCtl::Progress: {
+            auto c = std::make_unique<CProgressCtrl>();
+            c->Create(style, r, parent, id);
+            return c;
+        }
+        case DlgCtl::Custom: {
+            auto c = std::make_unique<CWnd>();
+            c->Create("Custom", it.caption, style, r, parent, id);
+            return c;
+        }
     }
     return nullptr;
 }
@@ -121,14 +124,16 @@ std::unique_ptr<CWnd> makeControl(const DlgItem& it, const RECT& r, CWnd* parent
 struct Units {
     int baseX, baseY;
     RECT map(const RECT& r) const {
-        return RECT{r.left * baseX / 4, r.top * baseY / 8, r.right * baseX / 4, r.bottom * baseY / 8};
+        return RECT{r.left * baseX / 4, r.top * baseY / 8, r.right * baseX / 4,
+                    r.bottom * baseY / 8};
     }
 };
 
 Units unitsOf(const QFont& font) {
     const QFontMetrics fm(font);
     const QString sample = QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz");
-    return Units{std::max(1, (fm.horizontalAdvance(sample) / 26 + 1) / 2), std::max(1, fm.height())};
+    return Units{std::max(1, (fm.horizontalAdvance(sample) / 26 + 1) / 2),
+                 std::max(1, fm.height())};
 }
 }  // namespace
 }  // namespace plat::ui
@@ -172,7 +177,8 @@ BOOL CDialog::buildWindow(CWnd* parent, bool modal) {
         for (const DlgItem& item : t.items) {
             if (item.kind == DlgCtl::RadioButton && (item.style & WS_GROUP)) ++group;
             const RECT r = u.map(RECT{item.x, item.y, item.x + item.cx, item.y + item.cy});
-            if (auto c = plat::ui::makeControl(item, r, this, group)) m_ownControls.push_back(std::move(c));
+            if (auto c = plat::ui::makeControl(item, r, this, group))
+                m_ownControls.push_back(std::move(c));
         }
         ok = TRUE;
     });
@@ -211,11 +217,15 @@ LRESULT CDialog::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
     return CWnd::WindowProc(message, wParam, lParam);
 }
 
-BOOL CDialog::OnInitDialog() { return UpdateData(FALSE); }
+BOOL CDialog::OnInitDialog() {
+    return UpdateData(FALSE);
+}
 void CDialog::OnOK() {
     if (UpdateData(TRUE)) EndDialog(IDOK);
 }
-void CDialog::OnCancel() { EndDialog(IDCANCEL); }
+void CDialog::OnCancel() {
+    EndDialog(IDCANCEL);
+}
 void CDialog::DoDataExchange(CDataExchange*) {}
 
 void CDialog::EndDialog(int result) {
@@ -254,7 +264,9 @@ BOOL CDialog::OnCommand(WPARAM wParam, LPARAM lParam) {
     return CWnd::OnCommand(wParam, lParam);
 }
 
-BOOL CDialog::DestroyWindow() { return CWnd::DestroyWindow(); }
+BOOL CDialog::DestroyWindow() {
+    return CWnd::DestroyWindow();
+}
 
 // Data exchange.
 void DDX_Control(CDataExchange* dx, int id, CWnd& control) {
@@ -291,9 +303,15 @@ void ddxNumber(CDataExchange* dx, int id, T& value, const char* format) {
 }
 }  // namespace
 
-void DDX_Text(CDataExchange* dx, int id, int& value) { ddxNumber(dx, id, value, "%d"); }
-void DDX_Text(CDataExchange* dx, int id, UINT& value) { ddxNumber(dx, id, value, "%u"); }
-void DDX_Text(CDataExchange* dx, int id, double& value) { ddxNumber(dx, id, value, "%g"); }
+void DDX_Text(CDataExchange* dx, int id, int& value) {
+    ddxNumber(dx, id, value, "%d");
+}
+void DDX_Text(CDataExchange* dx, int id, UINT& value) {
+    ddxNumber(dx, id, value, "%u");
+}
+void DDX_Text(CDataExchange* dx, int id, double& value) {
+    ddxNumber(dx, id, value, "%g");
+}
 
 void DDX_Check(CDataExchange* dx, int id, int& value) {
     if (dx->m_bSaveAndValidate)
@@ -308,7 +326,8 @@ void DDX_Radio(CDataExchange* dx, int id, int& value) {
     if (!fw) return;
     const QVariant group = fw->property("darurRadioGroup");
     QList<QAbstractButton*> radios;
-    for (QAbstractButton* b : fw->parentWidget()->findChildren<QAbstractButton*>(Qt::FindDirectChildrenOnly))
+    for (QAbstractButton* b :
+         fw->parentWidget()->findChildren<QAbstractButton*>(Qt::FindDirectChildrenOnly))
         if (b->property("darurRadioGroup") == group) radios.push_back(b);
     if (dx->m_bSaveAndValidate) {
         value = -1;
@@ -320,14 +339,21 @@ void DDX_Radio(CDataExchange* dx, int id, int& value) {
 }
 
 // Property pages and sheets.
-CPropertyPage::CPropertyPage() { m_asPage = true; }
-
-CPropertyPage::CPropertyPage(const DlgTemplate* tmpl, const char* caption) : CDialog(tmpl, nullptr), m_caption(caption) {
+CPropertyPage::CPropertyPage() {
     m_asPage = true;
 }
 
-BOOL CPropertyPage::OnSetActive() { return TRUE; }
-BOOL CPropertyPage::OnKillActive() { return UpdateData(TRUE); }
+CPropertyPage::CPropertyPage(const DlgTemplate* tmpl, const char* caption)
+    : CDialog(tmpl, nullptr), m_caption(caption) {
+    m_asPage = true;
+}
+
+BOOL CPropertyPage::OnSetActive() {
+    return TRUE;
+}
+BOOL CPropertyPage::OnKillActive() {
+    return UpdateData(TRUE);
+}
 BOOL CPropertyPage::OnApply() {
     OnOK();
     SetModified(FALSE);
@@ -335,12 +361,15 @@ BOOL CPropertyPage::OnApply() {
 }
 void CPropertyPage::OnReset() {}
 void CPropertyPage::OnOK() {}
-void CPropertyPage::OnCancel() { OnReset(); }
+void CPropertyPage::OnCancel() {
+    OnReset();
+}
 
 void CPropertyPage::SetModified(BOOL changed) {
     m_modified = changed;
     if (m_sheet)
-        if (CWnd* apply = m_sheet->GetDlgItem(ID_APPLY_NOW)) apply->EnableWindow(changed || m_sheet->anyModified());
+        if (CWnd* apply = m_sheet->GetDlgItem(ID_APPLY_NOW))
+            apply->EnableWindow(changed || m_sheet->anyModified());
 }
 
 CString CPropertyPage::GetCaption() const {
@@ -376,12 +405,18 @@ void CPropertySheet::RemovePage(int index) {
     if (m_active >= GetPageCount()) m_active = GetPageCount() - 1;
 }
 
-int CPropertySheet::GetPageCount() const { return static_cast<int>(m_pages.size()); }
+int CPropertySheet::GetPageCount() const {
+    return static_cast<int>(m_pages.size());
+}
 CPropertyPage* CPropertySheet::GetPage(int index) const {
     return index >= 0 && index < GetPageCount() ? m_pages[static_cast<size_t>(index)] : nullptr;
 }
-CPropertyPage* CPropertySheet::GetActivePage() const { return GetPage(m_active); }
-int CPropertySheet::GetActiveIndex() const { return m_active; }
+CPropertyPage* CPropertySheet::GetActivePage() const {
+    return GetPage(m_active);
+}
+int CPropertySheet::GetActiveIndex() const {
+    return m_active;
+}
 int CPropertySheet::GetPageIndex(CPropertyPage* page) const {
     for (int i = 0; i < GetPageCount(); ++i)
         if (m_pages[static_cast<size_t>(i)] == page) return i;
@@ -437,12 +472,15 @@ BOOL CPropertySheet::SetActivePage(int index) {
         m_active = index;
         return TRUE;
     }
-    if (CPropertyPage* cur = GetActivePage(); cur && cur->m_hWnd && index != m_active && !cur->OnKillActive())
+    if (CPropertyPage* cur = GetActivePage();
+        cur && cur->m_hWnd && index != m_active && !cur->OnKillActive())
         return FALSE;
     return activate(index) ? TRUE : FALSE;
 }
 
-BOOL CPropertySheet::SetActivePage(CPropertyPage* page) { return SetActivePage(GetPageIndex(page)); }
+BOOL CPropertySheet::SetActivePage(CPropertyPage* page) {
+    return SetActivePage(GetPageIndex(page));
+}
 
 void CPropertySheet::SetTitle(const char* title) {
     m_caption = title;
@@ -463,12 +501,16 @@ BOOL CPropertySheet::build(CWnd* parent, bool modal) {
         layout->addLayout(row);
         setClassName("#32770");
         bindWidget(d, parent, 0, WS_POPUP | WS_CAPTION | WS_SYSMENU);
-        struct B { int id; const char* text; };
+        struct B {
+            int id;
+            const char* text;
+        };
         for (B b : {B{IDOK, "OK"}, B{IDCANCEL, "Cancel"}, B{ID_APPLY_NOW, "&Apply"}}) {
             auto* btn = std::make_unique<CButton>().release();
             m_buttons.emplace_back(btn);
-            btn->CreateKind(b.id == IDOK ? CButton::DefPush : CButton::Push, b.text, WS_CHILD | WS_VISIBLE,
-                            RECT{0, 0, 80, 24}, this, static_cast<UINT>(b.id));
+            btn->CreateKind(b.id == IDOK ? CButton::DefPush : CButton::Push, b.text,
+                            WS_CHILD | WS_VISIBLE, RECT{0, 0, 80, 24}, this,
+                            static_cast<UINT>(b.id));
             row->addWidget(btn->GetWidget());
         }
         if (CWnd* apply = GetDlgItem(ID_APPLY_NOW)) apply->EnableWindow(FALSE);
@@ -482,7 +524,8 @@ BOOL CPropertySheet::build(CWnd* parent, bool modal) {
         });
     });
     SendMessage(WM_INITDIALOG, 0, 0);
-    if (!activate(std::clamp(m_active, 0, std::max(0, GetPageCount() - 1))) && GetPageCount() > 0) activate(0);
+    if (!activate(std::clamp(m_active, 0, std::max(0, GetPageCount() - 1))) && GetPageCount() > 0)
+        activate(0);
     return TRUE;
 }
 
@@ -491,7 +534,9 @@ LRESULT CPropertySheet::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
     return CWnd::WindowProc(message, wParam, lParam);
 }
 
-BOOL CPropertySheet::OnInitDialog() { return TRUE; }
+BOOL CPropertySheet::OnInitDialog() {
+    return TRUE;
+}
 
 INT_PTR CPropertySheet::DoModal() {
     m_result = -1;
@@ -513,7 +558,8 @@ BOOL CPropertySheet::Create(CWnd* parent) {
 }
 
 BOOL CPropertySheet::Apply() {
-    if (CPropertyPage* cur = GetActivePage(); cur && cur->m_hWnd && !cur->OnKillActive()) return FALSE;
+    if (CPropertyPage* cur = GetActivePage(); cur && cur->m_hWnd && !cur->OnKillActive())
+        return FALSE;
     for (CPropertyPage* p : m_pages)
         if (p->m_hWnd && !p->OnApply()) return FALSE;
     if (CWnd* apply = GetDlgItem(ID_APPLY_NOW)) apply->EnableWindow(FALSE);
@@ -530,18 +576,18 @@ void CPropertySheet::EndDialog(int result) {
 BOOL CPropertySheet::OnCommand(WPARAM wParam, LPARAM lParam) {
     if (HIWORD(wParam) != BN_CLICKED) return CWnd::OnCommand(wParam, lParam);
     switch (LOWORD(wParam)) {
-    case IDOK:
-        if (Apply()) EndDialog(IDOK);
-        return TRUE;
-    case IDCANCEL:
-        for (CPropertyPage* p : m_pages)
-            if (p->m_hWnd) p->OnCancel();
-        EndDialog(IDCANCEL);
-        return TRUE;
-    case ID_APPLY_NOW:
-        Apply();
-        return TRUE;
-    default:
-        return CWnd::OnCommand(wParam, lParam);
+        case IDOK:
+            if (Apply()) EndDialog(IDOK);
+            return TRUE;
+        case IDCANCEL:
+            for (CPropertyPage* p : m_pages)
+                if (p->m_hWnd) p->OnCancel();
+            EndDialog(IDCANCEL);
+            return TRUE;
+        case ID_APPLY_NOW:
+            Apply();
+            return TRUE;
+        default:
+            return CWnd::OnCommand(wParam, lParam);
     }
 }

@@ -50,15 +50,21 @@ std::vector<std::pair<std::string, std::string>> ParseFileFilter(const char* fil
     if (!cur.empty()) parts.push_back(cur);
     for (size_t i = 0; i < parts.size(); i += 2) {
         if (parts[i].empty()) break;  // "||" ends the list
-        out.emplace_back(parts[i], i + 1 < parts.size() && !parts[i + 1].empty() ? parts[i + 1] : "*");
+        out.emplace_back(parts[i],
+                         i + 1 < parts.size() && !parts[i + 1].empty() ? parts[i + 1] : "*");
     }
     return out;
 }
 
 }  // namespace plat::ui
 
-CFileDialog::CFileDialog(BOOL openDialog, const char* defExt, const char* fileName, DWORD flags, const char* filter, CWnd* parent)
-    : m_open(openDialog), m_defExt(defExt), m_fileName(fileName), m_filter(filter), m_parent(parent) {
+CFileDialog::CFileDialog(BOOL openDialog, const char* defExt, const char* fileName, DWORD flags,
+                         const char* filter, CWnd* parent)
+    : m_open(openDialog),
+      m_defExt(defExt),
+      m_fileName(fileName),
+      m_filter(filter),
+      m_parent(parent) {
     m_ofn.Flags = flags;
 }
 
@@ -79,8 +85,9 @@ INT_PTR CFileDialog::DoModal() {
     m_chosen.clear();
     INT_PTR result = IDCANCEL;
     CWnd panel;
-    const bool withPanel = m_panelWanted && plat::ui::EnsureApplication() &&
-                           panel.Create("FileDialogPanel", "", 0, CRect(0, 0, 280, 300), nullptr, 0);
+    const bool withPanel =
+        m_panelWanted && plat::ui::EnsureApplication() &&
+        panel.Create("FileDialogPanel", "", 0, CRect(0, 0, 280, 300), nullptr, 0);
     auto finish = [&] {
         if (!withPanel) return;
         OnDestroyPanel();
@@ -89,7 +96,9 @@ INT_PTR CFileDialog::DoModal() {
     if (Hook hook = plat::ui::currentHook()) {
         if (withPanel) {
             req.panel = &panel;
-            req.select = [this](const std::string& path, int filter) { OnFileNameChange(CString(path), filter); };
+            req.select = [this](const std::string& path, int filter) {
+                OnFileNameChange(CString(path), filter);
+            };
             OnInitPanel(&panel);
             OnFileNameChange(CString(), req.filterIndex);
         }
@@ -105,10 +114,15 @@ INT_PTR CFileDialog::DoModal() {
             return IDCANCEL;
         }
         plat::ui::RunOnUiThread([&] {
-            plat::ui::PanelFileDialog dlg(plat::ui::widgetOf(m_parent), QString::fromStdString(req.title), QString::fromStdString(req.initialDir));
+            plat::ui::PanelFileDialog dlg(plat::ui::widgetOf(m_parent),
+                                          QString::fromStdString(req.title),
+                                          QString::fromStdString(req.initialDir));
             dlg.setAcceptMode(m_open ? QFileDialog::AcceptOpen : QFileDialog::AcceptSave);
-            dlg.setFileMode(!m_open ? QFileDialog::AnyFile : req.multiple ? QFileDialog::ExistingFiles : QFileDialog::ExistingFile);
-            if (!(m_ofn.Flags & OFN_OVERWRITEPROMPT)) dlg.setOption(QFileDialog::DontConfirmOverwrite);
+            dlg.setFileMode(!m_open        ? QFileDialog::AnyFile
+                            : req.multiple ? QFileDialog::ExistingFiles
+                                           : QFileDialog::ExistingFile);
+            if (!(m_ofn.Flags & OFN_OVERWRITEPROMPT))
+                dlg.setOption(QFileDialog::DontConfirmOverwrite);
             QStringList names;
             for (const auto& [name, patterns] : req.filters) {
                 QString pat = QString::fromStdString(patterns).replace(';', ' ');
@@ -128,11 +142,19 @@ INT_PTR CFileDialog::DoModal() {
                     grid->addWidget(panel.GetWidget(), 0, grid->columnCount(), grid->rowCount(), 1);
                     panel.GetWidget()->show();
                 }
-                auto filterOf = [&dlg, &names] { return std::max<int>(0, static_cast<int>(names.indexOf(dlg.selectedNameFilter()))); };
-                QObject::connect(&dlg, &QFileDialog::currentChanged, &dlg, [this, filterOf](const QString& p) {
-                    OnFileNameChange(CString(QFileInfo(p).isFile() ? p.toStdString() : std::string()), filterOf());
-                });
-                dlg.refuses = [this, filterOf](const QString& p) { return OnFileNameOK(CString(p.toStdString()), filterOf()) != FALSE; };
+                auto filterOf = [&dlg, &names] {
+                    return std::max<int>(0,
+                                         static_cast<int>(names.indexOf(dlg.selectedNameFilter())));
+                };
+                QObject::connect(
+                    &dlg, &QFileDialog::currentChanged, &dlg, [this, filterOf](const QString& p) {
+                        OnFileNameChange(
+                            CString(QFileInfo(p).isFile() ? p.toStdString() : std::string()),
+                            filterOf());
+                    });
+                dlg.refuses = [this, filterOf](const QString& p) {
+                    return OnFileNameOK(CString(p.toStdString()), filterOf()) != FALSE;
+                };
                 OnInitPanel(&panel);
                 OnFileNameChange(CString(), req.filterIndex);
             }
@@ -144,7 +166,8 @@ INT_PTR CFileDialog::DoModal() {
             }
             if (!accepted) return;
             for (const QString& f : dlg.selectedFiles()) req.chosen.push_back(f.toStdString());
-            req.chosenFilter = std::max<int>(0, static_cast<int>(names.indexOf(dlg.selectedNameFilter())));
+            req.chosenFilter =
+                std::max<int>(0, static_cast<int>(names.indexOf(dlg.selectedNameFilter())));
             result = IDOK;
         });
     }
@@ -153,14 +176,18 @@ INT_PTR CFileDialog::DoModal() {
     for (const std::string& c : req.chosen) {
         CString path(c);
         // The default extension goes on a saved name without one.
-        if (!m_open && !m_defExt.IsEmpty() && QFileInfo(QString::fromStdString(c)).suffix().isEmpty()) path += "." + m_defExt;
+        if (!m_open && !m_defExt.IsEmpty() &&
+            QFileInfo(QString::fromStdString(c)).suffix().isEmpty())
+            path += "." + m_defExt;
         m_chosen.push_back(path);
     }
     m_ofn.nFilterIndex = static_cast<DWORD>(req.chosenFilter + 1);
     return IDOK;
 }
 
-CString CFileDialog::GetPathName() const { return m_chosen.empty() ? CString() : m_chosen.front(); }
+CString CFileDialog::GetPathName() const {
+    return m_chosen.empty() ? CString() : m_chosen.front();
+}
 
 CString CFileDialog::GetFileName() const {
     const CString p = GetPathName();
@@ -198,17 +225,20 @@ CString CFileDialog::GetNextPathName(POSITION& pos) const {
     return m_chosen[i - 1];
 }
 
-CFolderPickerDialog::CFolderPickerDialog(const char* folder, DWORD, CWnd* parent) : m_folder(folder), m_parent(parent) {}
+CFolderPickerDialog::CFolderPickerDialog(const char* folder, DWORD, CWnd* parent)
+    : m_folder(folder), m_parent(parent) {}
 
 INT_PTR CFolderPickerDialog::DoModal() {
-    CFileDialog::Request req{true, m_title ? m_title : "", m_folder.str(), "", {}, 0, false, {}, 0, nullptr, {}};
+    CFileDialog::Request req{
+        true, m_title ? m_title : "", m_folder.str(), "", {}, 0, false, {}, 0, nullptr, {}};
     INT_PTR result = IDCANCEL;
     if (auto hook = plat::ui::currentHook()) {
         result = hook(req);
     } else {
         if (!plat::ui::EnsureApplication()) return IDCANCEL;
         plat::ui::RunOnUiThread([&] {
-            const QString dir = QFileDialog::getExistingDirectory(plat::ui::widgetOf(m_parent), plat::ui::toQ(m_title), plat::ui::toQ(m_folder));
+            const QString dir = QFileDialog::getExistingDirectory(
+                plat::ui::widgetOf(m_parent), plat::ui::toQ(m_title), plat::ui::toQ(m_folder));
             if (dir.isEmpty()) return;
             req.chosen.push_back(dir.toStdString());
             result = IDOK;

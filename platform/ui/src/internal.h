@@ -43,14 +43,14 @@ public:
 
     CWnd* owner;
     QPointer<QWidget> widget;
-    Sink* sink = nullptr;                            // deleted later: it may be in its own event
-    std::map<UINT_PTR, int> timers;                  // our id -> Qt timer id
+    Sink* sink = nullptr;            // deleted later: it may be in its own event
+    std::map<UINT_PTR, int> timers;  // our id -> Qt timer id
     std::map<UINT, CWnd::MessageHandler> handlers;
     std::map<std::pair<UINT, UINT>, std::function<void()>> commands;
     QMetaObject::Connection destroyedConn;
     CFont* font = nullptr;
-    QImage surface;                                   // what custom painting draws on
-    bool customPaint = true;                          // cleared when OnPaint is the default one
+    QImage surface;           // what custom painting draws on
+    bool customPaint = true;  // cleared when OnPaint is the default one
     bool inPaint = false;
 
     // The window object of a widget of the layer, or null.

@@ -34,15 +34,24 @@ constexpr ButtonSet kSets[] = {
 
 QMessageBox::StandardButton standardOf(int id) {
     switch (id) {
-    case IDOK: return QMessageBox::Ok;
-    case IDCANCEL: return QMessageBox::Cancel;
-    case IDABORT: return QMessageBox::Abort;
-    case IDRETRY: return QMessageBox::Retry;
-    case IDIGNORE: return QMessageBox::Ignore;
-    case IDYES: return QMessageBox::Yes;
-    case IDNO: return QMessageBox::No;
-    case IDTRYAGAIN: return QMessageBox::Retry;
-    default: return QMessageBox::Ignore;
+        case IDOK:
+            return QMessageBox::Ok;
+        case IDCANCEL:
+            return QMessageBox::Cancel;
+        case IDABORT:
+            return QMessageBox::Abort;
+        case IDRETRY:
+            return QMessageBox::Retry;
+        case IDIGNORE:
+            return QMessageBox::Ignore;
+        case IDYES:
+            return QMessageBox::Yes;
+        case IDNO:
+            return QMessageBox::No;
+        case IDTRYAGAIN:
+            return QMessageBox::Retry;
+        default:
+            return QMessageBox::Ignore;
     }
 }
 
@@ -53,14 +62,25 @@ int showBox(HWND owner, const char* text, const char* caption, UINT type) {
     box.setWindowTitle(toQ(caption));
     box.setText(toQ(text));
     switch (type & MB_ICONMASK) {
-    case MB_ICONERROR: box.setIcon(QMessageBox::Critical); break;
-    case MB_ICONQUESTION: box.setIcon(QMessageBox::Question); break;
-    case MB_ICONWARNING: box.setIcon(QMessageBox::Warning); break;
-    case MB_ICONINFORMATION: box.setIcon(QMessageBox::Information); break;
-    default: break;
+        case MB_ICONERROR:
+            box.setIcon(QMessageBox::Critical);
+            break;
+        case MB_ICONQUESTION:
+            box.setIcon(QMessageBox::Question);
+            break;
+        case MB_ICONWARNING:
+            box.setIcon(QMessageBox::Warning);
+            break;
+        case MB_ICONINFORMATION:
+            box.setIcon(QMessageBox::Information);
+            break;
+        default:
+            break;
     }
     if (type & (MB_SYSTEMMODAL | MB_TOPMOST)) box.setWindowFlag(Qt::WindowStaysOnTopHint);
-    box.setWindowModality(owner && !(type & (MB_SYSTEMMODAL | MB_TASKMODAL)) ? Qt::WindowModal : Qt::ApplicationModal);
+    box.setWindowModality(owner && !(type & (MB_SYSTEMMODAL | MB_TASKMODAL))
+                              ? Qt::WindowModal
+                              : Qt::ApplicationModal);
     const ButtonSet& b = kSets[set];
     for (int i = 0; i < b.count; ++i) box.addButton(standardOf(b.ids[i]));
     const int def = std::min<int>(static_cast<int>((type & MB_DEFMASK) >> 8), b.count - 1);
@@ -111,13 +131,16 @@ int MessageBox(HWND owner, const char* text, const char* caption, UINT type) {
     }
     int result = 0;
     plat::ui::RunOnUiThread([&] {
-        result = hook ? hook(plat::ui::MessageBoxRequest{owner, text ? text : "", caption ? caption : "", type})
+        result = hook ? hook(plat::ui::MessageBoxRequest{owner, text ? text : "",
+                                                         caption ? caption : "", type})
                       : plat::ui::showBox(owner, text, caption, type);
     });
     return result;
 }
 
-int AfxMessageBox(const char* text, UINT type, UINT) { return MessageBox(nullptr, text, plat::ui::ApplicationName(), type); }
+int AfxMessageBox(const char* text, UINT type, UINT) {
+    return MessageBox(nullptr, text, plat::ui::ApplicationName(), type);
+}
 
 int AfxMessageBox(UINT promptId, UINT type, UINT helpId) {
     CString text;

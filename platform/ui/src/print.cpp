@@ -25,22 +25,33 @@ PrintDialogHook currentHook() {
 
 int paperCodeOf(QPageSize::PageSizeId id) {
     switch (id) {
-    case QPageSize::A4: return 9;
-    case QPageSize::A3: return 8;
-    case QPageSize::A5: return 11;
-    case QPageSize::Letter: return 1;
-    case QPageSize::Legal: return 5;
-    default: return 0;
+        case QPageSize::A4:
+            return 9;
+        case QPageSize::A3:
+            return 8;
+        case QPageSize::A5:
+            return 11;
+        case QPageSize::Letter:
+            return 1;
+        case QPageSize::Legal:
+            return 5;
+        default:
+            return 0;
     }
 }
 
 QPageSize::PageSizeId pageIdOf(int code) {
     switch (code) {
-    case 8: return QPageSize::A3;
-    case 11: return QPageSize::A5;
-    case 1: return QPageSize::Letter;
-    case 5: return QPageSize::Legal;
-    default: return QPageSize::A4;
+        case 8:
+            return QPageSize::A3;
+        case 11:
+            return QPageSize::A5;
+        case 1:
+            return QPageSize::Letter;
+        case 5:
+            return QPageSize::Legal;
+        default:
+            return QPageSize::A4;
     }
 }
 
@@ -49,12 +60,13 @@ void applyPage(QPrinter& printer, const PrinterPage& page) {
     const bool land = page.orientation == DMORIENT_LANDSCAPE;
     QPageSize size = page.paperCode ? QPageSize(pageIdOf(page.paperCode))
                                     : QPageSize(QSizeF(land ? page.paperHeight : page.paperWidth,
-                                                       land ? page.paperWidth : page.paperHeight) / 100.0,
+                                                       land ? page.paperWidth : page.paperHeight) /
+                                                    100.0,
                                                 QPageSize::Millimeter);
     printer.setPageSize(size);
     printer.setPageOrientation(land ? QPageLayout::Landscape : QPageLayout::Portrait);
-    printer.setPageMargins(QMarginsF(page.margins.left / 100.0, page.margins.top / 100.0, page.margins.right / 100.0,
-                                     page.margins.bottom / 100.0),
+    printer.setPageMargins(QMarginsF(page.margins.left / 100.0, page.margins.top / 100.0,
+                                     page.margins.right / 100.0, page.margins.bottom / 100.0),
                            QPageLayout::Millimeter);
 }
 
@@ -65,8 +77,10 @@ PrinterPage pageOf(const QPageLayout& layout) {
     p.paperHeight = static_cast<int>(mm.height() * 100 + 0.5);
     const QMarginsF m = layout.margins(QPageLayout::Millimeter);
     p.margins = {static_cast<LONG>(m.left() * 100 + 0.5), static_cast<LONG>(m.top() * 100 + 0.5),
-                 static_cast<LONG>(m.right() * 100 + 0.5), static_cast<LONG>(m.bottom() * 100 + 0.5)};
-    p.orientation = layout.orientation() == QPageLayout::Landscape ? DMORIENT_LANDSCAPE : DMORIENT_PORTRAIT;
+                 static_cast<LONG>(m.right() * 100 + 0.5),
+                 static_cast<LONG>(m.bottom() * 100 + 0.5)};
+    p.orientation =
+        layout.orientation() == QPageLayout::Landscape ? DMORIENT_LANDSCAPE : DMORIENT_PORTRAIT;
     p.paperCode = paperCodeOf(layout.pageSize().id());
     return p;
 }
@@ -142,7 +156,8 @@ PrintJob::~PrintJob() {
 
 bool PrintJob::Choose(CWnd* parent, int orientation) {
     auto printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
-    printer->setPageOrientation(orientation == DMORIENT_LANDSCAPE ? QPageLayout::Landscape : QPageLayout::Portrait);
+    printer->setPageOrientation(orientation == DMORIENT_LANDSCAPE ? QPageLayout::Landscape
+                                                                  : QPageLayout::Portrait);
     if (PrintDialogHook hook = currentHook()) {
         PrintDialogRequest r;
         r.page.orientation = orientation;
@@ -176,19 +191,25 @@ bool PrintJob::Choose(CWnd* parent, int orientation) {
     return true;
 }
 
-int PrintJob::Copies() const { return m_impl->copies; }
+int PrintJob::Copies() const {
+    return m_impl->copies;
+}
 
-int PrintJob::Dpi() const { return m_impl->printer ? m_impl->printer->resolution() : 0; }
+int PrintJob::Dpi() const {
+    return m_impl->printer ? m_impl->printer->resolution() : 0;
+}
 
 POINT PrintJob::PhysicalOffset() const {
     if (!m_impl->printer) return {0, 0};
-    const QRect paint = m_impl->printer->pageLayout().paintRectPixels(m_impl->printer->resolution());
+    const QRect paint =
+        m_impl->printer->pageLayout().paintRectPixels(m_impl->printer->resolution());
     return {paint.left(), paint.top()};
 }
 
 SIZE PrintJob::PrintableSize() const {
     if (!m_impl->printer) return {0, 0};
-    const QRect paint = m_impl->printer->pageLayout().paintRectPixels(m_impl->printer->resolution());
+    const QRect paint =
+        m_impl->printer->pageLayout().paintRectPixels(m_impl->printer->resolution());
     return {paint.width(), paint.height()};
 }
 

@@ -83,7 +83,9 @@ bool Sink::event(QEvent* e) {
 
 WindowState::~WindowState() = default;
 
-WindowState& WindowState::get(CWnd* w) { return *w->m_state; }
+WindowState& WindowState::get(CWnd* w) {
+    return *w->m_state;
+}
 
 CWnd* WindowState::of(const QWidget* w) {
     const HWND h = handleOf(w);
@@ -93,7 +95,9 @@ CWnd* WindowState::of(const QWidget* w) {
     return it == registry().windows.end() ? nullptr : it->second;
 }
 
-QWidget* widgetOf(const CWnd* w) { return w ? w->GetWidget() : nullptr; }
+QWidget* widgetOf(const CWnd* w) {
+    return w ? w->GetWidget() : nullptr;
+}
 
 QWidget* widgetOf(HWND h) {
     CWnd* w = CWnd::FromHandle(h);
@@ -113,7 +117,8 @@ public:
         if (!w && widget && widget->parentWidget()) w = WindowState::of(widget->parentWidget());
         if (!w) return false;
         auto* ke = static_cast<QKeyEvent*>(e);
-        if (const UINT vk = bridgeKey(ke->key()); vk && w->OnKeyMessage(WM_KEYDOWN, vk, 1)) return true;
+        if (const UINT vk = bridgeKey(ke->key()); vk && w->OnKeyMessage(WM_KEYDOWN, vk, 1))
+            return true;
         const QString text = ke->text();
         if (text.size() == 1 && text[0].unicode() >= 0x20 && text[0].unicode() != 0x7F)
             return w->OnKeyMessage(WM_CHAR, text[0].unicode(), MAKELPARAM(1, 1));
@@ -246,12 +251,19 @@ LRESULT WindowState::notifyEx(const QWidget* from, NMHDR* hdr) {
     return parent ? parent->SendMessage(WM_NOTIFY, hdr->idFrom, lp) : 0;
 }
 
-QColor toQColor(COLORREF c) { return QColor(GetRValue(c), GetGValue(c), GetBValue(c)); }
-COLORREF fromQColor(const QColor& c) {
-    return RGB(static_cast<BYTE>(c.red()), static_cast<BYTE>(c.green()), static_cast<BYTE>(c.blue()));
+QColor toQColor(COLORREF c) {
+    return QColor(GetRValue(c), GetGValue(c), GetBValue(c));
 }
-QString toQ(const char* s) { return QString::fromUtf8(s ? s : ""); }
-CString fromQ(const QString& s) { return CString(s.toUtf8().toStdString()); }
+COLORREF fromQColor(const QColor& c) {
+    return RGB(static_cast<BYTE>(c.red()), static_cast<BYTE>(c.green()),
+               static_cast<BYTE>(c.blue()));
+}
+QString toQ(const char* s) {
+    return QString::fromUtf8(s ? s : "");
+}
+CString fromQ(const QString& s) {
+    return CString(s.toUtf8().toStdString());
+}
 
 // Events of the layer's own widgets become messages of their window.
 namespace {
@@ -267,43 +279,52 @@ UINT keyState(Qt::KeyboardModifiers mods, Qt::MouseButtons buttons) {
 
 UINT virtualKey(int key) {
     static const std::pair<int, UINT> table[] = {
-        {Qt::Key_Backspace, VK_BACK}, {Qt::Key_Tab, VK_TAB}, {Qt::Key_Return, VK_RETURN},
-        {Qt::Key_Enter, VK_RETURN}, {Qt::Key_Shift, VK_SHIFT}, {Qt::Key_Control, VK_CONTROL},
-        {Qt::Key_Alt, VK_MENU}, {Qt::Key_Escape, VK_ESCAPE}, {Qt::Key_Space, VK_SPACE},
-        {Qt::Key_PageUp, VK_PRIOR}, {Qt::Key_PageDown, VK_NEXT}, {Qt::Key_End, VK_END},
-        {Qt::Key_Home, VK_HOME}, {Qt::Key_Left, VK_LEFT}, {Qt::Key_Up, VK_UP},
-        {Qt::Key_Right, VK_RIGHT}, {Qt::Key_Down, VK_DOWN}, {Qt::Key_Insert, VK_INSERT},
-        {Qt::Key_Delete, VK_DELETE}, {Qt::Key_Plus, VK_ADD}, {Qt::Key_Minus, VK_SUBTRACT},
+        {Qt::Key_Backspace, VK_BACK}, {Qt::Key_Tab, VK_TAB},       {Qt::Key_Return, VK_RETURN},
+        {Qt::Key_Enter, VK_RETURN},   {Qt::Key_Shift, VK_SHIFT},   {Qt::Key_Control, VK_CONTROL},
+        {Qt::Key_Alt, VK_MENU},       {Qt::Key_Escape, VK_ESCAPE}, {Qt::Key_Space, VK_SPACE},
+        {Qt::Key_PageUp, VK_PRIOR},   {Qt::Key_PageDown, VK_NEXT}, {Qt::Key_End, VK_END},
+        {Qt::Key_Home, VK_HOME},      {Qt::Key_Left, VK_LEFT},     {Qt::Key_Up, VK_UP},
+        {Qt::Key_Right, VK_RIGHT},    {Qt::Key_Down, VK_DOWN},     {Qt::Key_Insert, VK_INSERT},
+        {Qt::Key_Delete, VK_DELETE},  {Qt::Key_Plus, VK_ADD},      {Qt::Key_Minus, VK_SUBTRACT},
     };
     for (const auto& [q, vk] : table)
         if (q == key) return vk;
     if (key >= Qt::Key_F1 && key <= Qt::Key_F12) return VK_F1 + static_cast<UINT>(key - Qt::Key_F1);
-    if ((key >= Qt::Key_0 && key <= Qt::Key_9) || (key >= Qt::Key_A && key <= Qt::Key_Z)) return static_cast<UINT>(key);
+    if ((key >= Qt::Key_0 && key <= Qt::Key_9) || (key >= Qt::Key_A && key <= Qt::Key_Z))
+        return static_cast<UINT>(key);
     return 0;
 }
 
 }  // namespace
 namespace {
-UINT bridgeKey(int key) { return virtualKey(key); }
-LPARAM pointParam(const QPoint& p) { return MAKELPARAM(static_cast<WORD>(p.x()), static_cast<WORD>(p.y())); }
+UINT bridgeKey(int key) {
+    return virtualKey(key);
+}
+LPARAM pointParam(const QPoint& p) {
+    return MAKELPARAM(static_cast<WORD>(p.x()), static_cast<WORD>(p.y()));
+}
 }  // namespace
 
 QScrollBar* windowBar(const QWidget* w, int bar) {
     if (!w) return nullptr;
-    return w->findChild<QScrollBar*>(bar == SB_VERT ? "darurVScroll" : "darurHScroll", Qt::FindDirectChildrenOnly);
+    return w->findChild<QScrollBar*>(bar == SB_VERT ? "darurVScroll" : "darurHScroll",
+                                     Qt::FindDirectChildrenOnly);
 }
 
 // The extents the window's own bars take at the right and the bottom.
 QSize barExtents(const QWidget* w) {
     const QScrollBar* v = windowBar(w, SB_VERT);
     const QScrollBar* h = windowBar(w, SB_HORZ);
-    return QSize(v && !v->isHidden() ? v->sizeHint().width() : 0, h && !h->isHidden() ? h->sizeHint().height() : 0);
+    return QSize(v && !v->isHidden() ? v->sizeHint().width() : 0,
+                 h && !h->isHidden() ? h->sizeHint().height() : 0);
 }
 
 void layoutBars(QWidget* w) {
     const QSize e = barExtents(w);
-    if (QScrollBar* v = windowBar(w, SB_VERT)) v->setGeometry(w->width() - e.width(), 0, e.width(), w->height() - e.height());
-    if (QScrollBar* h = windowBar(w, SB_HORZ)) h->setGeometry(0, w->height() - e.height(), w->width() - e.width(), e.height());
+    if (QScrollBar* v = windowBar(w, SB_VERT))
+        v->setGeometry(w->width() - e.width(), 0, e.width(), w->height() - e.height());
+    if (QScrollBar* h = windowBar(w, SB_HORZ))
+        h->setGeometry(0, w->height() - e.height(), w->width() - e.width(), e.height());
 }
 
 void addWindowBars(CWnd* wnd, QWidget* w, DWORD style) {
@@ -316,12 +337,23 @@ void addWindowBars(CWnd* wnd, QWidget* w, DWORD style) {
         QObject::connect(sb, &QAbstractSlider::actionTriggered, sb, [wnd, sb, bar](int action) {
             UINT code = SB_ENDSCROLL;
             switch (action) {
-            case QAbstractSlider::SliderSingleStepAdd: code = SB_LINEDOWN; break;
-            case QAbstractSlider::SliderSingleStepSub: code = SB_LINEUP; break;
-            case QAbstractSlider::SliderPageStepAdd: code = SB_PAGEDOWN; break;
-            case QAbstractSlider::SliderPageStepSub: code = SB_PAGEUP; break;
-            case QAbstractSlider::SliderMove: code = SB_THUMBTRACK; break;
-            default: break;
+                case QAbstractSlider::SliderSingleStepAdd:
+                    code = SB_LINEDOWN;
+                    break;
+                case QAbstractSlider::SliderSingleStepSub:
+                    code = SB_LINEUP;
+                    break;
+                case QAbstractSlider::SliderPageStepAdd:
+                    code = SB_PAGEDOWN;
+                    break;
+                case QAbstractSlider::SliderPageStepSub:
+                    code = SB_PAGEUP;
+                    break;
+                case QAbstractSlider::SliderMove:
+                    code = SB_THUMBTRACK;
+                    break;
+                default:
+                    break;
             }
             const int pos = sb->sliderPosition();
             if (code == SB_ENDSCROLL) return;
@@ -331,7 +363,9 @@ void addWindowBars(CWnd* wnd, QWidget* w, DWORD style) {
         });
         QObject::connect(sb, &QAbstractSlider::sliderReleased, sb, [wnd, sb, bar] {
             wnd->WindowProc(bar == SB_VERT ? WM_VSCROLL : WM_HSCROLL,
-                            MAKEWPARAM(static_cast<WORD>(SB_THUMBPOSITION), static_cast<WORD>(sb->sliderPosition())), 0);
+                            MAKEWPARAM(static_cast<WORD>(SB_THUMBPOSITION),
+                                       static_cast<WORD>(sb->sliderPosition())),
+                            0);
             sb->setValue(sb->property("darurPos").toInt());
         });
     }
@@ -342,80 +376,86 @@ bool forwardEvent(QWidget* self, QEvent* e) {
     CWnd* w = WindowState::of(self);
     if (!w) return false;
     switch (e->type()) {
-    case QEvent::MouseButtonPress:
-    case QEvent::MouseButtonRelease:
-    case QEvent::MouseButtonDblClick:
-    case QEvent::MouseMove: {
-        auto* me = static_cast<QMouseEvent*>(e);
-        const UINT flags = keyState(me->modifiers(), me->buttons());
-        const bool right = me->button() == Qt::RightButton;
-        UINT msg = WM_MOUSEMOVE;
-        if (e->type() == QEvent::MouseButtonPress) msg = right ? WM_RBUTTONDOWN : WM_LBUTTONDOWN;
-        if (e->type() == QEvent::MouseButtonRelease) msg = right ? WM_RBUTTONUP : WM_LBUTTONUP;
-        if (e->type() == QEvent::MouseButtonDblClick) msg = right ? WM_RBUTTONDOWN : WM_LBUTTONDBLCLK;
-        w->WindowProc(msg, flags, pointParam(me->position().toPoint()));
-        return true;
-    }
-    case QEvent::Wheel: {
-        auto* we = static_cast<QWheelEvent*>(e);
-        const UINT flags = keyState(we->modifiers(), we->buttons());
-        const auto delta = static_cast<short>(we->angleDelta().y());
-        w->WindowProc(WM_MOUSEWHEEL, MAKEWPARAM(static_cast<WORD>(flags), static_cast<WORD>(delta)),
-                      pointParam(we->globalPosition().toPoint()));
-        return true;
-    }
-    case QEvent::KeyPress:
-    case QEvent::KeyRelease: {
-        auto* ke = static_cast<QKeyEvent*>(e);
-        const UINT vk = virtualKey(ke->key());
-        if (!vk) return false;
-        w->WindowProc(e->type() == QEvent::KeyPress ? WM_KEYDOWN : WM_KEYUP, vk, 1);
-        return true;
-    }
-    case QEvent::Resize: {
-        layoutBars(self);
-        const QSize s = static_cast<QResizeEvent*>(e)->size() - barExtents(self);
-        w->WindowProc(WM_SIZE, 0, MAKELPARAM(static_cast<WORD>(s.width()), static_cast<WORD>(s.height())));
-        return false;
-    }
-    case QEvent::Paint: {
-        auto& st = WindowState::get(w);
-        if (!st.customPaint) return false;
-        const QSize size = self->size();
-        if (st.surface.size() != size) st.surface = QImage(size, QImage::Format_RGB32);
-        st.surface.fill(self->palette().color(self->backgroundRole()));
-        st.inPaint = true;
-        QPointer<QWidget> guard = self;
-        w->WindowProc(WM_PAINT, 0, 0);
-        if (!guard) return true;
-        st.inPaint = false;
-        if (!st.customPaint) return false;
-        QPainter p(self);
-        p.drawImage(0, 0, st.surface);
-        return true;
-    }
-    case QEvent::Close: {
-        e->ignore();
-        w->WindowProc(WM_CLOSE, 0, 0);
-        return true;
-    }
-    default:
-        return false;
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonRelease:
+        case QEvent::MouseButtonDblClick:
+        case QEvent::MouseMove: {
+            auto* me = static_cast<QMouseEvent*>(e);
+            const UINT flags = keyState(me->modifiers(), me->buttons());
+            const bool right = me->button() == Qt::RightButton;
+            UINT msg = WM_MOUSEMOVE;
+            if (e->type() == QEvent::MouseButtonPress)
+                msg = right ? WM_RBUTTONDOWN : WM_LBUTTONDOWN;
+            if (e->type() == QEvent::MouseButtonRelease) msg = right ? WM_RBUTTONUP : WM_LBUTTONUP;
+            if (e->type() == QEvent::MouseButtonDblClick)
+                msg = right ? WM_RBUTTONDOWN : WM_LBUTTONDBLCLK;
+            w->WindowProc(msg, flags, pointParam(me->position().toPoint()));
+            return true;
+        }
+        case QEvent::Wheel: {
+            auto* we = static_cast<QWheelEvent*>(e);
+            const UINT flags = keyState(we->modifiers(), we->buttons());
+            const auto delta = static_cast<short>(we->angleDelta().y());
+            w->WindowProc(WM_MOUSEWHEEL,
+                          MAKEWPARAM(static_cast<WORD>(flags), static_cast<WORD>(delta)),
+                          pointParam(we->globalPosition().toPoint()));
+            return true;
+        }
+        case QEvent::KeyPress:
+        case QEvent::KeyRelease: {
+            auto* ke = static_cast<QKeyEvent*>(e);
+            const UINT vk = virtualKey(ke->key());
+            if (!vk) return false;
+            w->WindowProc(e->type() == QEvent::KeyPress ? WM_KEYDOWN : WM_KEYUP, vk, 1);
+            return true;
+        }
+        case QEvent::Resize: {
+            layoutBars(self);
+            const QSize s = static_cast<QResizeEvent*>(e)->size() - barExtents(self);
+            w->WindowProc(WM_SIZE, 0,
+                          MAKELPARAM(static_cast<WORD>(s.width()), static_cast<WORD>(s.height())));
+            return false;
+        }
+        case QEvent::Paint: {
+            auto& st = WindowState::get(w);
+            if (!st.customPaint) return false;
+            const QSize size = self->size();
+            if (st.surface.size() != size) st.surface = QImage(size, QImage::Format_RGB32);
+            st.surface.fill(self->palette().color(self->backgroundRole()));
+            st.inPaint = true;
+            QPointer<QWidget> guard = self;
+            w->WindowProc(WM_PAINT, 0, 0);
+            if (!guard) return true;
+            st.inPaint = false;
+            if (!st.customPaint) return false;
+            QPainter p(self);
+            p.drawImage(0, 0, st.surface);
+            return true;
+        }
+        case QEvent::Close: {
+            e->ignore();
+            w->WindowProc(WM_CLOSE, 0, 0);
+            return true;
+        }
+        default:
+            return false;
     }
 }
 
 }  // namespace plat::ui
 
-using plat::ui::WindowState;
 using plat::ui::fromQ;
 using plat::ui::toQ;
+using plat::ui::WindowState;
 
 CWnd::CWnd() : m_state(std::make_unique<plat::ui::WindowState>(this)) {}
 
-CWnd::~CWnd() { WindowState::destroy(this, false); }
+CWnd::~CWnd() {
+    WindowState::destroy(this, false);
+}
 
-BOOL CWnd::Create(const char* className, const char* windowName, DWORD style, const RECT& rect, CWnd* parent,
-                  UINT id) {
+BOOL CWnd::Create(const char* className, const char* windowName, DWORD style, const RECT& rect,
+                  CWnd* parent, UINT id) {
     if (!plat::ui::EnsureApplication()) return FALSE;
     BOOL ok = FALSE;
     plat::ui::RunOnUiThread([&] {
@@ -424,7 +464,8 @@ BOOL CWnd::Create(const char* className, const char* windowName, DWORD style, co
         if (!(style & WS_CHILD) && parent && parent->GetWidget()) {
             w->setParent(parent->GetWidget(), Qt::Window);
         }
-        w->setGeometry(rect.left, rect.top, std::max<int>(0, rect.right - rect.left), std::max<int>(0, rect.bottom - rect.top));
+        w->setGeometry(rect.left, rect.top, std::max<int>(0, rect.right - rect.left),
+                       std::max<int>(0, rect.bottom - rect.top));
         if (windowName) w->setWindowTitle(toQ(windowName));
         setClassName(className);
         bindWidget(w, parent, id, style);
@@ -440,7 +481,9 @@ void CWnd::bindWidget(QWidget* widget, CWnd* parent, UINT id, DWORD style) {
     WindowState::bind(this, widget, parent, id, style);
 }
 
-BOOL CWnd::OnKeyMessage(UINT, WPARAM, LPARAM) { return FALSE; }
+BOOL CWnd::OnKeyMessage(UINT, WPARAM, LPARAM) {
+    return FALSE;
+}
 
 BOOL CWnd::DestroyWindow() {
     if (!m_hWnd) return FALSE;
@@ -456,11 +499,14 @@ CWnd* CWnd::FromHandle(HWND hwnd) {
     return it == reg.windows.end() ? nullptr : it->second;
 }
 
-QWidget* CWnd::GetWidget() const { return m_state->widget; }
+QWidget* CWnd::GetWidget() const {
+    return m_state->widget;
+}
 
 BOOL CWnd::Attach(QWidget* widget) {
     if (!widget || m_hWnd) return FALSE;
-    bindWidget(widget, nullptr, 0, (widget->isVisible() ? WS_VISIBLE : 0) | (widget->parentWidget() ? WS_CHILD : 0));
+    bindWidget(widget, nullptr, 0,
+               (widget->isVisible() ? WS_VISIBLE : 0) | (widget->parentWidget() ? WS_CHILD : 0));
     return TRUE;
 }
 
@@ -482,7 +528,9 @@ BOOL CWnd::SubclassDlgItem(UINT id, CWnd* parent) {
     return TRUE;
 }
 
-void CWnd::OnMessage(UINT message, MessageHandler handler) { m_state->handlers[message] = std::move(handler); }
+void CWnd::OnMessage(UINT message, MessageHandler handler) {
+    m_state->handlers[message] = std::move(handler);
+}
 
 void CWnd::OnCommandId(UINT id, UINT code, std::function<void()> handler) {
     m_state->commands[{id, code}] = std::move(handler);
@@ -500,58 +548,94 @@ LRESULT CWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
     };
     const auto flags = static_cast<UINT>(wParam);
     switch (message) {
-    case WM_COMMAND: {
-        if (auto it = st.commands.find({LOWORD(wParam), HIWORD(wParam)}); it != st.commands.end()) {
-            const auto h = it->second;
-            h();
+        case WM_COMMAND: {
+            if (auto it = st.commands.find({LOWORD(wParam), HIWORD(wParam)});
+                it != st.commands.end()) {
+                const auto h = it->second;
+                h();
+                return 0;
+            }
+            return OnCommand(wParam, lParam) ? 0 : DefWindowProc(message, wParam, lParam);
+        }
+        case WM_NOTIFY: {
+            LRESULT r = 0;
+            OnNotify(wParam, lParam, &r);
+            return r;
+        }
+        case WM_TIMER:
+            OnTimer(wParam);
+            return 0;
+        case WM_PAINT:
+            OnPaint();
+            return 0;
+        case WM_SIZE:
+            OnSize(flags, LOWORD(static_cast<uintptr_t>(lParam)),
+                   HIWORD(static_cast<uintptr_t>(lParam)));
+            return 0;
+        case WM_CLOSE:
+            OnClose();
+            return 0;
+        case WM_DESTROY:
+            OnDestroy();
+            return 0;
+        case WM_LBUTTONDOWN:
+            OnLButtonDown(flags, pt());
+            return 0;
+        case WM_LBUTTONUP:
+            OnLButtonUp(flags, pt());
+            return 0;
+        case WM_LBUTTONDBLCLK:
+            OnLButtonDblClk(flags, pt());
+            return 0;
+        case WM_RBUTTONDOWN:
+            OnRButtonDown(flags, pt());
+            return 0;
+        case WM_RBUTTONUP:
+            OnRButtonUp(flags, pt());
+            return 0;
+        case WM_MOUSEMOVE:
+            OnMouseMove(flags, pt());
+            return 0;
+        case WM_MOUSEWHEEL: {
+            CPoint p = pt();
+            return OnMouseWheel(LOWORD(wParam), static_cast<short>(HIWORD(wParam)), p);
+        }
+        case WM_KEYDOWN:
+            OnKeyDown(flags, static_cast<UINT>(lParam & 0xFFFF), 0);
+            return 0;
+        case WM_KEYUP:
+            OnKeyUp(flags, static_cast<UINT>(lParam & 0xFFFF), 0);
+            return 0;
+        case WM_HSCROLL:
+        case WM_VSCROLL: {
+            CWnd* bar = FromHandle(reinterpret_cast<HWND>(lParam));
+            if (message == WM_HSCROLL)
+                OnHScroll(LOWORD(wParam), HIWORD(wParam), bar);
+            else
+                OnVScroll(LOWORD(wParam), HIWORD(wParam), bar);
             return 0;
         }
-        return OnCommand(wParam, lParam) ? 0 : DefWindowProc(message, wParam, lParam);
-    }
-    case WM_NOTIFY: {
-        LRESULT r = 0;
-        OnNotify(wParam, lParam, &r);
-        return r;
-    }
-    case WM_TIMER: OnTimer(wParam); return 0;
-    case WM_PAINT: OnPaint(); return 0;
-    case WM_SIZE:
-        OnSize(flags, LOWORD(static_cast<uintptr_t>(lParam)), HIWORD(static_cast<uintptr_t>(lParam)));
-        return 0;
-    case WM_CLOSE: OnClose(); return 0;
-    case WM_DESTROY: OnDestroy(); return 0;
-    case WM_LBUTTONDOWN: OnLButtonDown(flags, pt()); return 0;
-    case WM_LBUTTONUP: OnLButtonUp(flags, pt()); return 0;
-    case WM_LBUTTONDBLCLK: OnLButtonDblClk(flags, pt()); return 0;
-    case WM_RBUTTONDOWN: OnRButtonDown(flags, pt()); return 0;
-    case WM_RBUTTONUP: OnRButtonUp(flags, pt()); return 0;
-    case WM_MOUSEMOVE: OnMouseMove(flags, pt()); return 0;
-    case WM_MOUSEWHEEL: {
-        CPoint p = pt();
-        return OnMouseWheel(LOWORD(wParam), static_cast<short>(HIWORD(wParam)), p);
-    }
-    case WM_KEYDOWN: OnKeyDown(flags, static_cast<UINT>(lParam & 0xFFFF), 0); return 0;
-    case WM_KEYUP: OnKeyUp(flags, static_cast<UINT>(lParam & 0xFFFF), 0); return 0;
-    case WM_HSCROLL:
-    case WM_VSCROLL: {
-        CWnd* bar = FromHandle(reinterpret_cast<HWND>(lParam));
-        if (message == WM_HSCROLL)
-            OnHScroll(LOWORD(wParam), HIWORD(wParam), bar);
-        else
-            OnVScroll(LOWORD(wParam), HIWORD(wParam), bar);
-        return 0;
-    }
-    case WM_SETTEXT: SetWindowText(reinterpret_cast<const char*>(lParam)); return TRUE;
-    case WM_GETTEXT: return GetWindowText(reinterpret_cast<char*>(lParam), static_cast<int>(wParam));
-    default: return DefWindowProc(message, wParam, lParam);
+        case WM_SETTEXT:
+            SetWindowText(reinterpret_cast<const char*>(lParam));
+            return TRUE;
+        case WM_GETTEXT:
+            return GetWindowText(reinterpret_cast<char*>(lParam), static_cast<int>(wParam));
+        default:
+            return DefWindowProc(message, wParam, lParam);
     }
 }
 
-LRESULT CWnd::DefWindowProc(UINT, WPARAM, LPARAM) { return 0; }
+LRESULT CWnd::DefWindowProc(UINT, WPARAM, LPARAM) {
+    return 0;
+}
 
-bool CWnd::hasHandler(UINT message) const { return m_state->handlers.count(message) != 0; }
+bool CWnd::hasHandler(UINT message) const {
+    return m_state->handlers.count(message) != 0;
+}
 
-BOOL CWnd::PostMessage(UINT message, WPARAM wParam, LPARAM lParam) { return ::PostMessage(m_hWnd, message, wParam, lParam); }
+BOOL CWnd::PostMessage(UINT message, WPARAM wParam, LPARAM lParam) {
+    return ::PostMessage(m_hWnd, message, wParam, lParam);
+}
 
 LRESULT CWnd::SendMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     return ::SendMessage(m_hWnd, message, wParam, lParam);
@@ -564,13 +648,23 @@ void CWnd::SendMessageToDescendants(UINT message, WPARAM wParam, LPARAM lParam) 
         if (CWnd* c = WindowState::of(child)) c->SendMessage(message, wParam, lParam);
 }
 
-BOOL CWnd::OnCommand(WPARAM, LPARAM) { return FALSE; }
-BOOL CWnd::OnNotify(WPARAM, LPARAM, LRESULT*) { return FALSE; }
-BOOL CWnd::OnChildNotify(UINT, WPARAM, LPARAM, LRESULT*) { return FALSE; }
+BOOL CWnd::OnCommand(WPARAM, LPARAM) {
+    return FALSE;
+}
+BOOL CWnd::OnNotify(WPARAM, LPARAM, LRESULT*) {
+    return FALSE;
+}
+BOOL CWnd::OnChildNotify(UINT, WPARAM, LPARAM, LRESULT*) {
+    return FALSE;
+}
 void CWnd::OnTimer(UINT_PTR) {}
-void CWnd::OnPaint() { m_state->customPaint = false; }
+void CWnd::OnPaint() {
+    m_state->customPaint = false;
+}
 void CWnd::OnSize(UINT, int, int) {}
-void CWnd::OnClose() { DestroyWindow(); }
+void CWnd::OnClose() {
+    DestroyWindow();
+}
 void CWnd::OnDestroy() {}
 void CWnd::PostNcDestroy() {}
 void CWnd::OnLButtonDown(UINT, CPoint) {}
@@ -579,7 +673,9 @@ void CWnd::OnLButtonDblClk(UINT, CPoint) {}
 void CWnd::OnRButtonDown(UINT, CPoint) {}
 void CWnd::OnRButtonUp(UINT, CPoint) {}
 void CWnd::OnMouseMove(UINT, CPoint) {}
-BOOL CWnd::OnMouseWheel(UINT, short, CPoint) { return FALSE; }
+BOOL CWnd::OnMouseWheel(UINT, short, CPoint) {
+    return FALSE;
+}
 void CWnd::OnKeyDown(UINT, UINT, UINT) {}
 void CWnd::OnKeyUp(UINT, UINT, UINT) {}
 void CWnd::OnHScroll(UINT, UINT, CWnd*) {}
@@ -640,7 +736,9 @@ int CWnd::GetWindowText(char* buffer, int maxCount) const {
     return n;
 }
 
-int CWnd::GetWindowTextLength() const { return GetWindowText().GetLength(); }
+int CWnd::GetWindowTextLength() const {
+    return GetWindowText().GetLength();
+}
 
 BOOL CWnd::EnableWindow(BOOL enable) {
     BOOL wasDisabled = FALSE;
@@ -668,12 +766,22 @@ BOOL CWnd::ShowWindow(int cmdShow) {
         if (!w) return;
         wasVisible = !w->isHidden();
         switch (cmdShow) {
-        case SW_HIDE: w->hide(); break;
-        case SW_SHOWMINIMIZED:
-        case SW_MINIMIZE: w->showMinimized(); break;
-        case SW_SHOWMAXIMIZED: w->showMaximized(); break;
-        case SW_RESTORE: w->showNormal(); break;
-        default: w->show(); break;
+            case SW_HIDE:
+                w->hide();
+                break;
+            case SW_SHOWMINIMIZED:
+            case SW_MINIMIZE:
+                w->showMinimized();
+                break;
+            case SW_SHOWMAXIMIZED:
+                w->showMaximized();
+                break;
+            case SW_RESTORE:
+                w->showNormal();
+                break;
+            default:
+                w->show();
+                break;
         }
     });
     return wasVisible;
@@ -687,7 +795,9 @@ BOOL CWnd::IsWindowVisible() const {
     return r;
 }
 
-BOOL CWnd::IsWindow() const { return ::IsWindow(m_hWnd); }
+BOOL CWnd::IsWindow() const {
+    return ::IsWindow(m_hWnd);
+}
 
 void CWnd::MoveWindow(int x, int y, int width, int height, BOOL repaint) {
     plat::ui::RunOnUiThread([&] {
@@ -722,7 +832,8 @@ void CWnd::GetClientRect(LPRECT rect) const {
     plat::ui::RunOnUiThread([&] {
         if (QWidget* w = GetWidget()) {
             const QSize e = plat::ui::barExtents(w);
-            *rect = RECT{0, 0, std::max(0, w->width() - e.width()), std::max(0, w->height() - e.height())};
+            *rect = RECT{0, 0, std::max(0, w->width() - e.width()),
+                         std::max(0, w->height() - e.height())};
         }
     });
 }
@@ -743,7 +854,8 @@ int CWnd::SetScrollPos(int bar, int pos, BOOL) {
 int CWnd::GetScrollPos(int bar) const {
     int pos = 0;
     plat::ui::RunOnUiThread([&] {
-        if (QScrollBar* sb = plat::ui::windowBar(GetWidget(), bar)) pos = sb->property("darurPos").toInt();
+        if (QScrollBar* sb = plat::ui::windowBar(GetWidget(), bar))
+            pos = sb->property("darurPos").toInt();
     });
     return pos;
 }
@@ -752,7 +864,8 @@ void CWnd::SetScrollRange(int bar, int minPos, int maxPos, BOOL) {
     plat::ui::RunOnUiThread([&] {
         if (QScrollBar* sb = plat::ui::windowBar(GetWidget(), bar)) {
             sb->setRange(std::min(minPos, maxPos), std::max(minPos, maxPos));
-            const int p = std::clamp(sb->property("darurPos").toInt(), sb->minimum(), sb->maximum());
+            const int p =
+                std::clamp(sb->property("darurPos").toInt(), sb->minimum(), sb->maximum());
             sb->setProperty("darurPos", p);
             sb->setValue(p);
         }
@@ -818,7 +931,8 @@ void CWnd::Invalidate(BOOL) {
 void CWnd::InvalidateRect(LPCRECT r, BOOL erase) {
     if (!r) return Invalidate(erase);
     plat::ui::RunOnUiThread([&] {
-        if (QWidget* w = GetWidget()) w->update(QRect(r->left, r->top, r->right - r->left, r->bottom - r->top));
+        if (QWidget* w = GetWidget())
+            w->update(QRect(r->left, r->top, r->right - r->left, r->bottom - r->top));
     });
 }
 
@@ -834,7 +948,9 @@ CWnd* CWnd::SetFocus() {
     return old;
 }
 
-CWnd* CWnd::GetFocus() { return WindowState::of(QApplication::focusWidget()); }
+CWnd* CWnd::GetFocus() {
+    return WindowState::of(QApplication::focusWidget());
+}
 
 CWnd* CWnd::SetCapture() {
     CWnd* old = GetCapture();
@@ -842,7 +958,9 @@ CWnd* CWnd::SetCapture() {
     return old;
 }
 
-CWnd* CWnd::GetCapture() { return WindowState::of(QWidget::mouseGrabber()); }
+CWnd* CWnd::GetCapture() {
+    return WindowState::of(QWidget::mouseGrabber());
+}
 
 CWnd* CWnd::GetParent() const {
     QWidget* w = GetWidget();
@@ -861,9 +979,13 @@ void CWnd::SetFont(CFont* font, BOOL) {
     if (QWidget* w = GetWidget(); w && font && font->data()) w->setFont(plat::ui::fontOf(font));
 }
 
-CFont* CWnd::GetFont() const { return m_state->font; }
+CFont* CWnd::GetFont() const {
+    return m_state->font;
+}
 
-CDC* CWnd::GetDC() { return new CClientDC(this); }
+CDC* CWnd::GetDC() {
+    return new CClientDC(this);
+}
 
 int CWnd::ReleaseDC(CDC* dc) {
     delete dc;
@@ -874,7 +996,8 @@ CWnd* CWnd::GetDlgItem(int id) const {
     QWidget* w = GetWidget();
     if (!w) return nullptr;
     const QString name = QString::number(id);
-    if (CWnd* c = WindowState::of(w->findChild<QWidget*>(name, Qt::FindDirectChildrenOnly))) return c;
+    if (CWnd* c = WindowState::of(w->findChild<QWidget*>(name, Qt::FindDirectChildrenOnly)))
+        return c;
     for (QWidget* child : w->findChildren<QWidget*>(name))
         if (CWnd* c = WindowState::of(child)) return c;
     return nullptr;
@@ -928,9 +1051,11 @@ UINT CWnd::GetDlgItemInt(int id, BOOL* translated, BOOL isSigned) const {
     const char* p = s.GetString();
     char* end = nullptr;
     errno = 0;
-    const long long v = isSigned ? std::strtoll(p, &end, 10) : static_cast<long long>(std::strtoull(p, &end, 10));
-    const bool ok = end != p && *end == '\0' && errno == 0 &&
-                    (isSigned ? (v >= INT32_MIN && v <= INT32_MAX) : (v >= 0 && v <= UINT32_MAX && *p != '-'));
+    const long long v =
+        isSigned ? std::strtoll(p, &end, 10) : static_cast<long long>(std::strtoull(p, &end, 10));
+    const bool ok =
+        end != p && *end == '\0' && errno == 0 &&
+        (isSigned ? (v >= INT32_MIN && v <= INT32_MAX) : (v >= 0 && v <= UINT32_MAX && *p != '-'));
     if (translated) *translated = ok;
     return ok ? static_cast<UINT>(v) : 0;
 }
@@ -946,7 +1071,8 @@ UINT CWnd::IsDlgButtonChecked(int id) const {
 }
 
 void CWnd::CheckRadioButton(int firstId, int lastId, int checkId) {
-    for (int id = firstId; id <= lastId; ++id) CheckDlgButton(id, id == checkId ? BST_CHECKED : BST_UNCHECKED);
+    for (int id = firstId; id <= lastId; ++id)
+        CheckDlgButton(id, id == checkId ? BST_CHECKED : BST_UNCHECKED);
 }
 
 int CWnd::GetCheckedRadioButton(int firstId, int lastId) const {
@@ -1033,12 +1159,15 @@ LRESULT SendMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
         if (it == reg.windows.end()) return 0;
         plat::ui::Sink* sink = WindowState::get(it->second).sink;
         if (!sink) return 0;
-        QCoreApplication::postEvent(sink, new plat::ui::MessageEvent(message, wParam, lParam, std::move(reply)));
+        QCoreApplication::postEvent(
+            sink, new plat::ui::MessageEvent(message, wParam, lParam, std::move(reply)));
     }
     return answer.get();
 }
 
-BOOL IsWindow(HWND hwnd) { return CWnd::FromHandle(hwnd) != nullptr; }
+BOOL IsWindow(HWND hwnd) {
+    return CWnd::FromHandle(hwnd) != nullptr;
+}
 
 HWND FindWindow(const char* className, const char* windowName) {
     CWnd* w = CWnd::FindWindow(className, windowName);

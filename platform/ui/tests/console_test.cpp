@@ -7,7 +7,8 @@
 #include "plat/ui/msgbox.h"
 
 TEST(ConsoleMessageBox, NoApplicationIsCreated) {
-    if (QCoreApplication::instance()) GTEST_SKIP() << "an application object already exists in this process";
+    if (QCoreApplication::instance())
+        GTEST_SKIP() << "an application object already exists in this process";
     const int old = plat::ui::SetApplicationType(1);
     EXPECT_EQ(::MessageBox(nullptr, "text", "caption", MB_YESNO | MB_DEFBUTTON2), IDNO);
     EXPECT_FALSE(plat::ui::EnsureApplication());

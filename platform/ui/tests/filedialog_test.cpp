@@ -14,19 +14,26 @@ namespace {
 // box is unchecked.
 class PanelDialog : public CFileDialog {
 public:
-    PanelDialog() : CFileDialog(TRUE, nullptr, nullptr, 0, "Images (*.img)|*.img|All (*.*)|*.*||") { EnablePanel(); }
+    PanelDialog() : CFileDialog(TRUE, nullptr, nullptr, 0, "Images (*.img)|*.img|All (*.*)|*.*||") {
+        EnablePanel();
+    }
     std::vector<std::string> seen;
     std::vector<std::string> asked;
     bool destroyed = false;
     CButton box;
 
 protected:
-    void OnInitPanel(CWnd* panel) override { box.CreateKind(CButton::Check, "Allow", WS_CHILD | WS_VISIBLE, CRect(4, 4, 120, 24), panel, 440); }
+    void OnInitPanel(CWnd* panel) override {
+        box.CreateKind(CButton::Check, "Allow", WS_CHILD | WS_VISIBLE, CRect(4, 4, 120, 24), panel,
+                       440);
+    }
     void OnDestroyPanel() override {
         destroyed = box.GetSafeHwnd() != nullptr;
         box.DestroyWindow();
     }
-    void OnFileNameChange(const CString& path, int filter) override { seen.push_back(path.str() + "#" + std::to_string(filter)); }
+    void OnFileNameChange(const CString& path, int filter) override {
+        seen.push_back(path.str() + "#" + std::to_string(filter));
+    }
     BOOL OnFileNameOK(const CString& path, int) override {
         asked.push_back(path.str());
         const std::string p = path.str();

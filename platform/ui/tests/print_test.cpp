@@ -33,7 +33,7 @@ TEST(MapMode, HimetricMapsHundredthsOfAMillimetreWithYUp) {
     const int red = run(1, RGB(255, 0, 0));
     ASSERT_GT(red, 10);
     ASSERT_LT(red, 100);
-    EXPECT_EQ(dc.GetPixel(1, red + 2), RGB(255, 255, 255));        // the square's height is its width
+    EXPECT_EQ(dc.GetPixel(1, red + 2), RGB(255, 255, 255));  // the square's height is its width
     EXPECT_NEAR(run(2 * red + red / 2, RGB(0, 0, 255)), 2 * red, 2);
     // A pen of width 0 stays one full pixel in any mapping.
     CPen hair(PS_SOLID, 0, RGB(0, 0, 0));

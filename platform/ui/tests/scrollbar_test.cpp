@@ -14,7 +14,8 @@ namespace {
 TEST(WindowScrollBar, UsingTheBarSendsItsCodeAndOnlySetScrollPosMovesTheThumb) {
     ASSERT_TRUE(plat::ui::EnsureApplication());
     CWnd wnd;
-    ASSERT_TRUE(wnd.Create("DarurScrolled", "s", WS_POPUP | WS_VSCROLL, CRect(0, 0, 200, 100), nullptr, 0));
+    ASSERT_TRUE(
+        wnd.Create("DarurScrolled", "s", WS_POPUP | WS_VSCROLL, CRect(0, 0, 200, 100), nullptr, 0));
     std::vector<std::pair<UINT, int>> seen;
     wnd.OnMessage(WM_VSCROLL, [&](WPARAM w, LPARAM) -> LRESULT {
         seen.emplace_back(LOWORD(w), HIWORD(w));

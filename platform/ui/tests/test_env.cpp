@@ -6,4 +6,6 @@ namespace {
 const bool g_offscreen = (setenv("QT_QPA_PLATFORM", "offscreen", 0), true);
 }
 
-extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig\n"; }
+extern "C" const char* __lsan_default_suppressions() {
+    return "leak:libfontconfig\n";
+}

@@ -22,7 +22,8 @@ class TreeDrag : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(plat::ui::EnsureApplication());
-        ASSERT_TRUE(parent.Create("DarurDragParent", "p", WS_POPUP | WS_VISIBLE, CRect(0, 0, 300, 300), nullptr, 0));
+        ASSERT_TRUE(parent.Create("DarurDragParent", "p", WS_POPUP | WS_VISIBLE,
+                                  CRect(0, 0, 300, 300), nullptr, 0));
         ASSERT_TRUE(tree.Create(WS_CHILD | WS_VISIBLE, CRect(0, 0, 300, 300), &parent, 7));
         a = tree.InsertItem("A");
         b = tree.InsertItem("B");
@@ -40,10 +41,14 @@ protected:
         tree.DestroyWindow();
         parent.DestroyWindow();
     }
-    QPoint Centre(HTREEITEM h) { return view->visualItemRect(reinterpret_cast<QTreeWidgetItem*>(h)).center(); }
-    void Mouse(QEvent::Type type, QPoint at, Qt::MouseButtons buttons, Qt::KeyboardModifiers mods = Qt::NoModifier) {
+    QPoint Centre(HTREEITEM h) {
+        return view->visualItemRect(reinterpret_cast<QTreeWidgetItem*>(h)).center();
+    }
+    void Mouse(QEvent::Type type, QPoint at, Qt::MouseButtons buttons,
+               Qt::KeyboardModifiers mods = Qt::NoModifier) {
         const Qt::MouseButton button = type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton;
-        QMouseEvent e(type, QPointF(at), view->viewport()->mapToGlobal(QPointF(at)), button, buttons, mods);
+        QMouseEvent e(type, QPointF(at), view->viewport()->mapToGlobal(QPointF(at)), button,
+                      buttons, mods);
         QApplication::sendEvent(view->viewport(), &e);
     }
     void DragFromTo(HTREEITEM from, HTREEITEM to, Qt::KeyboardModifiers mods) {

@@ -15,14 +15,15 @@ constexpr int kEdit = 1002;
 constexpr int kBar = 1003;
 constexpr UINT kPing = WM_USER + 5;
 
-const DlgTemplate kTemplate{
-    "Test dialog", 200, 80,
-    {
-        {kButton, DlgCtl::Button, "Press", 10, 10, 60, 14},
-        {kEdit, DlgCtl::Edit, "", 10, 30, 100, 12},
-        {kBar, DlgCtl::Progress, "", 10, 46, 100, 10},
-        {IDOK, DlgCtl::DefButton, "OK", 130, 60, 60, 14},
-    }};
+const DlgTemplate kTemplate{"Test dialog",
+                            200,
+                            80,
+                            {
+                                {kButton, DlgCtl::Button, "Press", 10, 10, 60, 14},
+                                {kEdit, DlgCtl::Edit, "", 10, 30, 100, 12},
+                                {kBar, DlgCtl::Progress, "", 10, 46, 100, 10},
+                                {IDOK, DlgCtl::DefButton, "OK", 130, 60, 60, 14},
+                            }};
 
 class TestDialog : public CDialog {
 public:
@@ -242,7 +243,8 @@ TEST_F(WindowTest, MessageBoxFromWorkerIsAnsweredOnTheUiThread) {
     std::atomic<int> answer{0};
     std::atomic<bool> finished{false};
     std::thread worker([&] {
-        answer = ::MessageBox(nullptr, "        Error !\n", "Thread manager", MB_YESNO | MB_SYSTEMMODAL);
+        answer =
+            ::MessageBox(nullptr, "        Error !\n", "Thread manager", MB_YESNO | MB_SYSTEMMODAL);
         finished = true;
     });
     ASSERT_TRUE(pumpUntil([&] { return finished.load(); }));
@@ -256,11 +258,20 @@ TEST_F(WindowTest, MessageBoxFromWorkerIsAnsweredOnTheUiThread) {
 }
 
 TEST(MessageBoxDefaults, DefaultButtonOfEachSet) {
-    struct Case { UINT type; int answer; };
-    const Case cases[] = {
-        {MB_OK, IDOK}, {MB_OKCANCEL | MB_DEFBUTTON2, IDCANCEL}, {MB_YESNOCANCEL | MB_DEFBUTTON3, IDCANCEL},
-        {MB_YESNO | MB_DEFBUTTON2 | MB_ICONQUESTION, IDNO}, {MB_YESNO | MB_DEFBUTTON3, IDYES},
-        {MB_ABORTRETRYIGNORE | MB_DEFBUTTON4, IDABORT}, {MB_CANCELTRYCONTINUE | MB_DEFBUTTON2, IDTRYAGAIN}, {7, 0},
+    struct Case {
+        UINT type;
+        int answer;
     };
-    for (const auto& c : cases) EXPECT_EQ(plat::ui::DefaultMessageBoxAnswer(c.type), c.answer) << c.type;
+    const Case cases[] = {
+        {MB_OK, IDOK},
+        {MB_OKCANCEL | MB_DEFBUTTON2, IDCANCEL},
+        {MB_YESNOCANCEL | MB_DEFBUTTON3, IDCANCEL},
+        {MB_YESNO | MB_DEFBUTTON2 | MB_ICONQUESTION, IDNO},
+        {MB_YESNO | MB_DEFBUTTON3, IDYES},
+        {MB_ABORTRETRYIGNORE | MB_DEFBUTTON4, IDABORT},
+        {MB_CANCELTRYCONTINUE | MB_DEFBUTTON2, IDTRYAGAIN},
+        {7, 0},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(plat::ui::DefaultMessageBoxAnswer(c.type), c.answer) << c.type;
 }

@@ -26,8 +26,10 @@ protected:
         Russian();
     }
     void TearDown() override {
-        if (had) setenv("DARUR_LANG", old.c_str(), 1);
-        else unsetenv("DARUR_LANG");
+        if (had)
+            setenv("DARUR_LANG", old.c_str(), 1);
+        else
+            unsetenv("DARUR_LANG");
     }
     static void Russian() { setenv("DARUR_LANG", "1049", 1); }
     static void English() { setenv("DARUR_LANG", "1033", 1); }
@@ -76,7 +78,8 @@ TEST_F(Compare, SizesAndTypesInBothLanguages) {
     Bytes(c, 4, 2);
     std::stringstream s;
     EXPECT_EQ(CMemoryMapRDP::s_iCompareRDP(a, b, &s, 0, nullptr, 1, nullptr), -50);
-    EXPECT_EQ(Lines(s), (std::vector<std::string>{"Разная ширина - 3 и 4", "Разный тип данных - 1 и 3"}));
+    EXPECT_EQ(Lines(s),
+              (std::vector<std::string>{"Разная ширина - 3 и 4", "Разный тип данных - 1 и 3"}));
     std::stringstream t;
     EXPECT_EQ(CMemoryMapRDP::s_iCompareRDP(a, c, &t, 0, nullptr, 1, nullptr), -30);
     EXPECT_EQ(Lines(t), (std::vector<std::string>{"Разная ширина - 3 и 4"}));
@@ -96,14 +99,18 @@ TEST_F(Compare, PixelRowAndTagsLeftInTheSecond) {
     Tag(b, 500, std::vector<uint8_t>(12, 1));
     std::stringstream s;
     EXPECT_EQ(CMemoryMapRDP::s_iCompareRDP(a, b, &s, 0, nullptr, 1, nullptr), -100);
-    EXPECT_EQ(Lines(s), (std::vector<std::string>{"Отличие в строке 1", "В первом файле нет тегов, а во втором есть теги: 500 "}));
+    EXPECT_EQ(Lines(s),
+              (std::vector<std::string>{"Отличие в строке 1",
+                                        "В первом файле нет тегов, а во втором есть теги: 500 "}));
     Tag(a, 400, std::vector<uint8_t>(12, 1));
     std::stringstream t;
     EXPECT_EQ(CMemoryMapRDP::s_iCompareRDP(a, b, &t, 0, nullptr, 1, nullptr), -500);
-    EXPECT_EQ(Lines(t), (std::vector<std::string>{"Отличие в строке 1", "Тег 400 присутствует только в первом файле",
+    EXPECT_EQ(Lines(t), (std::vector<std::string>{"Отличие в строке 1",
+                                                  "Тег 400 присутствует только в первом файле",
                                                   "Тег 500 присутствует только во втором файле"}));
     std::stringstream u;
-    EXPECT_EQ(CMemoryMapRDP::s_iCompareRDP(b, a, &u, 0, nullptr, 1, nullptr), -400);  // no EQ! and stops
+    EXPECT_EQ(CMemoryMapRDP::s_iCompareRDP(b, a, &u, 0, nullptr, 1, nullptr),
+              -400);  // no EQ! and stops
     EXPECT_EQ(Lines(u).back(), "Тег 500 присутствует только в первом файле");
 }
 
@@ -121,8 +128,9 @@ TEST_F(Compare, TagDifferences) {
     b.SetTag(0, 309, 24, u309.data());
     std::stringstream s;
     EXPECT_EQ(CMemoryMapRDP::s_iCompareRDP(a, b, &s, 0, nullptr, 1, nullptr), -310);
-    EXPECT_EQ(Lines(s), (std::vector<std::string>{"Отличие в содержимом тега 309", "[4,7]", "[20,20]",
-                                                  "Размеры тега 310 отличаются: 16 и 20"}));
+    EXPECT_EQ(Lines(s),
+              (std::vector<std::string>{"Отличие в содержимом тега 309", "[4,7]", "[20,20]",
+                                        "Размеры тега 310 отличаются: 16 и 20"}));
 }
 
 TEST_F(Compare, StatisticsAndDatumFields) {
@@ -186,12 +194,16 @@ TEST_F(Compare, ByteStatisticsListTheLargestDifferences) {
     static_cast<uint8_t*>(b.pGetRow(0))[1] = 1 + 5;   // |d| 5
     static_cast<uint8_t*>(b.pGetRow(1))[3] = 13 - 2;  // |d| 2
     std::stringstream s;
-    EXPECT_EQ(CMemoryMapRDP::s_iCompareRDP(a, b, &s, CMemoryMapRDP::ms_iCompareRDP_CmpEl, nullptr, 3, nullptr), -60);
+    EXPECT_EQ(CMemoryMapRDP::s_iCompareRDP(a, b, &s, CMemoryMapRDP::ms_iCompareRDP_CmpEl, nullptr,
+                                           3, nullptr),
+              -60);
     const auto l = Lines(s);
     ASSERT_EQ(l.size(), 7u);
     EXPECT_EQ(l[1], "m_iType=1 (U8)");
     EXPECT_EQ(l[2], "fMin=0 ; fMax=13");
-    EXPECT_EQ(l[3], "i64CountDiff=2 ; ======> i64SumAbsDiff=7 ====== fMinAbsDiff=2 ====== fMaxAbsDiff=5 <======");
+    EXPECT_EQ(l[3],
+              "i64CountDiff=2 ; ======> i64SumAbsDiff=7 ====== fMinAbsDiff=2 ====== fMaxAbsDiff=5 "
+              "<======");
     EXPECT_EQ(l[4], "afMaxAbsDiff[0]=-1e+38");
     EXPECT_EQ(l[5], "afMaxAbsDiff[1]=2");
     EXPECT_EQ(l[6], "afMaxAbsDiff[2]=5");
@@ -199,7 +211,9 @@ TEST_F(Compare, ByteStatisticsListTheLargestDifferences) {
     SubSet w(2, 0, 3, 1);
     std::stringstream t;
     CMemoryMapRDP::s_iCompareRDP(a, b, &t, CMemoryMapRDP::ms_iCompareRDP_CmpEl, &w, 1, nullptr);
-    EXPECT_EQ(Lines(t)[3], "i64CountDiff=1 ; ======> i64SumAbsDiff=2 ====== fMinAbsDiff=2 ====== fMaxAbsDiff=2 <======");
+    EXPECT_EQ(Lines(t)[3],
+              "i64CountDiff=1 ; ======> i64SumAbsDiff=2 ====== fMinAbsDiff=2 ====== fMaxAbsDiff=2 "
+              "<======");
 }
 
 TEST_F(Compare, FloatPhasesNearTwoPiAreClose) {
@@ -207,7 +221,11 @@ TEST_F(Compare, FloatPhasesNearTwoPiAreClose) {
     Fill<float>(a, 1, 1, 7, [](int, int) { return 0.1f; });
     Fill<float>(b, 1, 1, 7, [](int, int) { return 6.28f; });
     std::stringstream s;
-    EXPECT_EQ(CMemoryMapRDP::s_iCompareRDP(a, b, &s, CMemoryMapRDP::ms_iCompareRDP_CmpEl | CMemoryMapRDP::ms_iCompareRDP_Faza, nullptr, 2, nullptr), -60);
+    EXPECT_EQ(
+        CMemoryMapRDP::s_iCompareRDP(
+            a, b, &s, CMemoryMapRDP::ms_iCompareRDP_CmpEl | CMemoryMapRDP::ms_iCompareRDP_Faza,
+            nullptr, 2, nullptr),
+        -60);
     const auto l = Lines(s);
     ASSERT_GE(l.size(), 5u);
     EXPECT_EQ(l[1], "m_iType=7 (F32)");
@@ -232,26 +250,34 @@ TEST_F(Compare, ComplexFloatReport) {
     EXPECT_EQ(l[2], "i64CountReDiff=1 ; dSumReAbsDiff=2 ; dMinReAbsDiff=2 ; dMaxReAbsDiff=2");
     EXPECT_EQ(l[3], "adMaxReAbsDiff[0]=-1e+308\t\tafRe[0]=0");
     EXPECT_EQ(l[4], "adMaxReAbsDiff[1]=2\t\tafRe[1]=3");
-    EXPECT_EQ(l[5], "i64CountImDiff=1 ; i64SumImAbsDiff=0.5 ; dMinImAbsDiff=0.5 ; dMaxImAbsDiff=0.5");
+    EXPECT_EQ(l[5],
+              "i64CountImDiff=1 ; i64SumImAbsDiff=0.5 ; dMinImAbsDiff=0.5 ; dMaxImAbsDiff=0.5");
 }
 
 TEST_F(Compare, PathsThatCannotBeOpened) {
-    const auto dir = std::filesystem::temp_directory_path() / ("darur-compare-" + std::to_string(std::random_device{}()));
+    const auto dir = std::filesystem::temp_directory_path() /
+                     ("darur-compare-" + std::to_string(std::random_device{}()));
     std::filesystem::create_directories(dir);
-    const std::string good = (dir / "g.rdp").string(), junk = (dir / "j.rdp").string(), none = (dir / "n.rdp").string();
+    const std::string good = (dir / "g.rdp").string(), junk = (dir / "j.rdp").string(),
+                      none = (dir / "n.rdp").string();
     CMemoryMapRDP img;
     Bytes(img, 3, 2);
     ASSERT_EQ(img.iWriteRDP(good.c_str()), 0);
     std::ofstream(junk) << "not a raster at all, but long enough to be mapped";
     std::stringstream s;
-    EXPECT_EQ(CMemoryMapRDP::s_iCompareRDP(none.c_str(), good.c_str(), &s, 0, nullptr, 1, nullptr), -10);
-    EXPECT_EQ(CMemoryMapRDP::s_iCompareRDP(good.c_str(), none.c_str(), &s, 0, nullptr, 1, nullptr), -20);
-    EXPECT_EQ(CMemoryMapRDP::s_iCompareRDP(junk.c_str(), good.c_str(), &s, 0, nullptr, 1, nullptr), -22);
-    EXPECT_EQ(CMemoryMapRDP::s_iCompareRDP(good.c_str(), junk.c_str(), &s, 0, nullptr, 1, nullptr), -24);
+    EXPECT_EQ(CMemoryMapRDP::s_iCompareRDP(none.c_str(), good.c_str(), &s, 0, nullptr, 1, nullptr),
+              -10);
+    EXPECT_EQ(CMemoryMapRDP::s_iCompareRDP(good.c_str(), none.c_str(), &s, 0, nullptr, 1, nullptr),
+              -20);
+    EXPECT_EQ(CMemoryMapRDP::s_iCompareRDP(junk.c_str(), good.c_str(), &s, 0, nullptr, 1, nullptr),
+              -22);
+    EXPECT_EQ(CMemoryMapRDP::s_iCompareRDP(good.c_str(), junk.c_str(), &s, 0, nullptr, 1, nullptr),
+              -24);
     EXPECT_EQ(CMemoryMapRDP::s_iCompareRDP(img, none.c_str(), &s, 0, nullptr, 1, nullptr), -20);
     EXPECT_EQ(CMemoryMapRDP::s_iCompareRDP(junk.c_str(), img, &s, 0, nullptr, 1, nullptr), -22);
     EXPECT_EQ(s.str(), "");
-    EXPECT_EQ(CMemoryMapRDP::s_iCompareRDP(good.c_str(), good.c_str(), &s, 0, nullptr, 1, nullptr), 0);
+    EXPECT_EQ(CMemoryMapRDP::s_iCompareRDP(good.c_str(), good.c_str(), &s, 0, nullptr, 1, nullptr),
+              0);
     EXPECT_EQ(s.str(), "EQ!\n");
     std::filesystem::remove_all(dir);
 }

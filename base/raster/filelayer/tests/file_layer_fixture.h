@@ -39,7 +39,9 @@ T At(const std::vector<uint8_t>& bytes, int64_t offset) {
 }
 
 // Byte k of pixel (x, y) of a pattern that tells pixels apart.
-inline uint8_t PatternByte(int x, int y, int k) { return static_cast<uint8_t>(x * 7 + y * 13 + k * 101 + 1); }
+inline uint8_t PatternByte(int x, int y, int k) {
+    return static_cast<uint8_t>(x * 7 + y * 13 + k * 101 + 1);
+}
 
 inline std::vector<uint8_t> PatternRow(int width, int y, int pixelBytes) {
     std::vector<uint8_t> row(static_cast<size_t>(width) * pixelBytes);
@@ -58,14 +60,30 @@ inline void PutValue(uint8_t* p, int type, double re, double im = 0) {
     const int c = GetComponentType(type);
     auto one = [&](double v, int k) {
         switch (c) {
-            case 1: put(uint8_t{}, v, k); break;
-            case 2: put(int8_t{}, v, k); break;
-            case 3: put(uint16_t{}, v, k); break;
-            case 4: put(int16_t{}, v, k); break;
-            case 5: put(uint32_t{}, v, k); break;
-            case 6: put(int32_t{}, v, k); break;
-            case 7: put(float{}, v, k); break;
-            case 8: put(double{}, v, k); break;
+            case 1:
+                put(uint8_t{}, v, k);
+                break;
+            case 2:
+                put(int8_t{}, v, k);
+                break;
+            case 3:
+                put(uint16_t{}, v, k);
+                break;
+            case 4:
+                put(int16_t{}, v, k);
+                break;
+            case 5:
+                put(uint32_t{}, v, k);
+                break;
+            case 6:
+                put(int32_t{}, v, k);
+                break;
+            case 7:
+                put(float{}, v, k);
+                break;
+            case 8:
+                put(double{}, v, k);
+                break;
         }
     };
     one(re, 0);
@@ -158,7 +176,9 @@ public:
         layer.m_ppRows = nullptr;
         layer.m_pMeterInfo = nullptr;
     }
-    uint8_t* Pixel(int x, int y) { return data.data() + y * rowBytes + int64_t(x) * layer.m_iBytesPerPixel; }
+    uint8_t* Pixel(int x, int y) {
+        return data.data() + y * rowBytes + int64_t(x) * layer.m_iBytesPerPixel;
+    }
     template <class T>
     T Get(int x, int y, int component = 0) {
         T v;

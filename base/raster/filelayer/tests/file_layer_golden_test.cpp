@@ -25,7 +25,8 @@ uint64_t Fnv1a(const std::vector<uint8_t>& bytes) {
 // A deterministic byte pattern for pixel bytes, depending on the row and the byte.
 void Pattern(std::vector<uint8_t>& row, int y, int salt) {
     for (size_t i = 0; i < row.size(); ++i)
-        row[i] = static_cast<uint8_t>((i * 131 + size_t(y) * 29 + size_t(salt) * 7 + (i >> 3)) & 0x7f);
+        row[i] =
+            static_cast<uint8_t>((i * 131 + size_t(y) * 29 + size_t(salt) * 7 + (i >> 3)) & 0x7f);
 }
 
 enum class Order { InOrder, Scattered, InPlace };
@@ -46,33 +47,33 @@ std::vector<uint8_t> WriteCase(const GoldenCase& c, const std::string& path, boo
     const int P = layer.PixelSize();
     std::vector<uint8_t> row(size_t(c.width) * P);
     switch (c.order) {
-    case Order::InOrder:
-        for (int y = 0; y < c.height; ++y) {
-            Pattern(row, y, 0);
-            EXPECT_EQ(layer.WriteRow(row.data(), 0, y, c.width, 1), 1);
-        }
-        break;
-    case Order::Scattered:
-        // Rows out of order across block rows, a rewritten row, a partial row and a single
-        // value between the row writes.
-        for (int i = 0; i < c.height; ++i) {
-            const int y = int((int64_t{i} * 7) % c.height);
-            Pattern(row, y, 1);
-            EXPECT_EQ(layer.WriteRow(row.data(), 0, y, c.width, 1), 1);
-            if (i == c.height / 2) {
-                Pattern(row, 5, 2);
-                EXPECT_EQ(layer.WriteRow(row.data(), 0, 5, c.width, 1), 1);
-                EXPECT_EQ(layer.WriteRow(row.data(), 3, c.height - 1, c.width / 3, 1), 1);
-                layer.WriteValue(row.data() + P, 1, 1);
+        case Order::InOrder:
+            for (int y = 0; y < c.height; ++y) {
+                Pattern(row, y, 0);
+                EXPECT_EQ(layer.WriteRow(row.data(), 0, y, c.width, 1), 1);
             }
-        }
-        break;
-    case Order::InPlace:
-        for (int y = 0; y < c.height; ++y) {
-            Pattern(row, y, 3);
-            EXPECT_EQ(layer.WriteRow(row.data(), 0, y, c.width, 0), 1);
-        }
-        break;
+            break;
+        case Order::Scattered:
+            // Rows out of order across block rows, a rewritten row, a partial row and a single
+            // value between the row writes.
+            for (int i = 0; i < c.height; ++i) {
+                const int y = int((int64_t{i} * 7) % c.height);
+                Pattern(row, y, 1);
+                EXPECT_EQ(layer.WriteRow(row.data(), 0, y, c.width, 1), 1);
+                if (i == c.height / 2) {
+                    Pattern(row, 5, 2);
+                    EXPECT_EQ(layer.WriteRow(row.data(), 0, 5, c.width, 1), 1);
+                    EXPECT_EQ(layer.WriteRow(row.data(), 3, c.height - 1, c.width / 3, 1), 1);
+                    layer.WriteValue(row.data() + P, 1, 1);
+                }
+            }
+            break;
+        case Order::InPlace:
+            for (int y = 0; y < c.height; ++y) {
+                Pattern(row, y, 3);
+                EXPECT_EQ(layer.WriteRow(row.data(), 0, y, c.width, 0), 1);
+            }
+            break;
     }
     layer.Close();
     if (c.order == Order::InPlace) {
@@ -91,11 +92,16 @@ std::vector<uint8_t> WriteCase(const GoldenCase& c, const std::string& path, boo
 
 // Digests of the files the earlier code wrote for these cases.
 const GoldenCase kCases[] = {
-    {"float_300x70", 300, 70, 7, 7, Order::InOrder, 325256u, 0x9399d998eeca76e4ull, 589832u, 0xd16efe0646791534ull},
-    {"cfloat_130x260", 130, 260, 9, 7, Order::InOrder, 752800u, 0xcb92a2f85b51c425ull, 1179656u, 0x1acb9c2a92e1c3e1ull},
-    {"uint16_513x600_scattered", 513, 600, 3, 3, Order::Scattered, 616800u, 0x43ffb47be1eaa6deull, 1048584u, 0xe5b8b1c01668a0f6ull},
-    {"uint8_256x512", 256, 512, 1, 0, Order::InOrder, 132272u, 0x9264f1609cb58d61ull, 196616u, 0x6a3fc5b605ba7503ull},
-    {"double_97x300_in_place", 97, 300, 8, 0, Order::InPlace, 234000u, 0x6aa328c91a84018dull, 589832u, 0x82760f30d92496b7ull},
+    {"float_300x70", 300, 70, 7, 7, Order::InOrder, 325256u, 0x9399d998eeca76e4ull, 589832u,
+     0xd16efe0646791534ull},
+    {"cfloat_130x260", 130, 260, 9, 7, Order::InOrder, 752800u, 0xcb92a2f85b51c425ull, 1179656u,
+     0x1acb9c2a92e1c3e1ull},
+    {"uint16_513x600_scattered", 513, 600, 3, 3, Order::Scattered, 616800u, 0x43ffb47be1eaa6deull,
+     1048584u, 0xe5b8b1c01668a0f6ull},
+    {"uint8_256x512", 256, 512, 1, 0, Order::InOrder, 132272u, 0x9264f1609cb58d61ull, 196616u,
+     0x6a3fc5b605ba7503ull},
+    {"double_97x300_in_place", 97, 300, 8, 0, Order::InPlace, 234000u, 0x6aa328c91a84018dull,
+     589832u, 0x82760f30d92496b7ull},
 };
 
 class FileLayerGolden : public TempDirTest, public ::testing::WithParamInterface<GoldenCase> {};

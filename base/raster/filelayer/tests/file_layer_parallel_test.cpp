@@ -31,19 +31,35 @@ void Components(const std::vector<uint8_t>& img, int width, int type, int x, int
     const int p = GetSize(type);
     const size_t at = (size_t(y) * width + x) * p;
     switch (GetComponentType(type)) {
-        case 4: re = At<int16_t>(img, at); im = IsComplex(type) ? At<int16_t>(img, at + 2) : 0; break;
-        case 6: re = At<int32_t>(img, at); im = IsComplex(type) ? At<int32_t>(img, at + 4) : 0; break;
-        case 7: re = At<float>(img, at); im = IsComplex(type) ? At<float>(img, at + 4) : 0; break;
-        default: re = At<double>(img, at); im = IsComplex(type) ? At<double>(img, at + 8) : 0; break;
+        case 4:
+            re = At<int16_t>(img, at);
+            im = IsComplex(type) ? At<int16_t>(img, at + 2) : 0;
+            break;
+        case 6:
+            re = At<int32_t>(img, at);
+            im = IsComplex(type) ? At<int32_t>(img, at + 4) : 0;
+            break;
+        case 7:
+            re = At<float>(img, at);
+            im = IsComplex(type) ? At<float>(img, at + 4) : 0;
+            break;
+        default:
+            re = At<double>(img, at);
+            im = IsComplex(type) ? At<double>(img, at + 8) : 0;
+            break;
     }
 }
 
 double PhaseOf(int type, double re, double im) {
     switch (GetComponentType(type)) {
-        case 4: return Arg(static_cast<short>(re), static_cast<short>(im));
-        case 6: return Arg(static_cast<int>(re), static_cast<int>(im));
-        case 7: return Arg(static_cast<float>(re), static_cast<float>(im));
-        default: return Arg(re, im);
+        case 4:
+            return Arg(static_cast<short>(re), static_cast<short>(im));
+        case 6:
+            return Arg(static_cast<int>(re), static_cast<int>(im));
+        case 7:
+            return Arg(static_cast<float>(re), static_cast<float>(im));
+        default:
+            return Arg(re, im);
     }
 }
 
@@ -89,7 +105,8 @@ struct Scan {
                 const double b = ((cplx ? std::sqrt(re * re + im * im) : re) - mn) * scale;
                 ++stats.histogram[b >= 0 ? static_cast<int>(std::min(b, 255.0)) : 0];
                 if (cplx)
-                    ++phase.histogram[std::clamp(static_cast<int>(PhaseOf(type, re, im) * 40.58451048843331), 0, 255)];
+                    ++phase.histogram[std::clamp(
+                        static_cast<int>(PhaseOf(type, re, im) * 40.58451048843331), 0, 255)];
             }
         for (int b = 0; b < 256; ++b) {
             stats.histogram[b] *= step * step;
@@ -108,7 +125,9 @@ struct Closed {
     }
 };
 
-void ExpectNear(double got, double want) { EXPECT_NEAR(got, want, 1e-12 * std::fabs(want)); }
+void ExpectNear(double got, double want) {
+    EXPECT_NEAR(got, want, 1e-12 * std::fabs(want));
+}
 
 }  // namespace
 
@@ -118,22 +137,24 @@ TEST_F(FileLayerParallelTest, ClosePassesEqualOneScanOnAnyThreadCount) {
         DWORD mode;
     } cases[] = {
         {RDP_FLOAT32, 2001, 1100, 1, 1},  // several batches of rows
-        {RDP_SINT16, 333, 517, 3, 0},
-        {RDP_FLOAT64, 97, 301, 2, 1},
-        {RDP_CFLOAT32, 1001, 700, 1, 0},
-        {RDP_CSINT16, 251, 403, 3, 1},
+        {RDP_SINT16, 333, 517, 3, 0},    {RDP_FLOAT64, 97, 301, 2, 1},
+        {RDP_CFLOAT32, 1001, 700, 1, 0}, {RDP_CSINT16, 251, 403, 3, 1},
         {RDP_CSINT32, 129, 257, 1, 1},
     };
     int n = 0;
     for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << "type " << c.type << " " << c.w << " x " << c.h << " step " << c.step);
-        auto img = Image(c.w, c.h, c.type, [](int x, int y) { return std::pair(Field(x, y, 0), Field(x, y, 1)); });
+        SCOPED_TRACE(testing::Message()
+                     << "type " << c.type << " " << c.w << " x " << c.h << " step " << c.step);
+        auto img = Image(c.w, c.h, c.type,
+                         [](int x, int y) { return std::pair(Field(x, y, 0), Field(x, y, 1)); });
         const Scan scan(img, c.w, c.h, c.type, c.step);
         Closed first;
         for (int threads : {1, 3, 8}) {
             ThreadCount count(threads);
             CFileLayer layer;
-            ASSERT_EQ(layer.Create(Path("p" + std::to_string(n++) + ".rdp").c_str(), c.w, c.h, c.type, c.mode, 0), 1);
+            ASSERT_EQ(layer.Create(Path("p" + std::to_string(n++) + ".rdp").c_str(), c.w, c.h,
+                                   c.type, c.mode, 0),
+                      1);
             WriteImage(layer, img);
             layer.StatsCalc(c.step, 1);
             layer.HistCalc(c.step);
@@ -144,11 +165,13 @@ TEST_F(FileLayerParallelTest, ClosePassesEqualOneScanOnAnyThreadCount) {
                 EXPECT_EQ(got.stats.max, scan.stats.max);
                 ExpectNear(got.stats.mean, scan.stats.mean);
                 ExpectNear(got.stats.dev, scan.stats.dev);
-                for (int b = 0; b < 256; ++b) EXPECT_EQ(got.stats.histogram[b], scan.stats.histogram[b]) << b;
+                for (int b = 0; b < 256; ++b)
+                    EXPECT_EQ(got.stats.histogram[b], scan.stats.histogram[b]) << b;
                 if (IsComplex(c.type)) {
                     ExpectNear(got.phase.mean, scan.phase.mean);
                     ExpectNear(got.phase.dev, scan.phase.dev);
-                    for (int b = 0; b < 256; ++b) EXPECT_EQ(got.phase.histogram[b], scan.phase.histogram[b]) << b;
+                    for (int b = 0; b < 256; ++b)
+                        EXPECT_EQ(got.phase.histogram[b], scan.phase.histogram[b]) << b;
                     EXPECT_EQ(got.reIm.real_min, scan.reIm.real_min);
                     EXPECT_EQ(got.reIm.real_max, scan.reIm.real_max);
                     EXPECT_EQ(got.reIm.imag_min, scan.reIm.imag_min);
@@ -162,14 +185,17 @@ TEST_F(FileLayerParallelTest, ClosePassesEqualOneScanOnAnyThreadCount) {
 }
 
 TEST_F(FileLayerParallelTest, CancelDuringTheClosePassesLeavesNoFile) {
-    auto img = Image(2001, 1100, RDP_FLOAT32, [](int x, int y) { return std::pair(Field(x, y, 0), 0.0); });
+    auto img =
+        Image(2001, 1100, RDP_FLOAT32, [](int x, int y) { return std::pair(Field(x, y, 0), 0.0); });
     ThreadCount count(6);
     for (int at : {20, 150}) {  // in the statistics pass, in the histogram pass
         SCOPED_TRACE(at);
         const std::string path = Path("cancel" + std::to_string(at) + ".rdp");
         TestMeter meter;
         CFileLayer layer(&meter);
-        ASSERT_EQ(layer.Create(path.c_str(), 2001, 1100, RDP_FLOAT32, 1, FL_CLOSE_STATS | FL_CLOSE_HIST), 1);
+        ASSERT_EQ(
+            layer.Create(path.c_str(), 2001, 1100, RDP_FLOAT32, 1, FL_CLOSE_STATS | FL_CLOSE_HIST),
+            1);
         WriteImage(layer, img);
         meter.cancelAt = at;
         EXPECT_EQ(ThrownCode([&] { layer.Close(); }), kRdpCancel);

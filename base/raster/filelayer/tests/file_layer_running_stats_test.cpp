@@ -160,7 +160,8 @@ TEST_P(RunningStatsTest, StoredStatisticsEqualThoseOfAFileWrittenOnce) {
         Raster final = Make(17, 9, type, 40.25);
         Raster other = Make(17, 9, type, -300.5);
         const std::string path = dir.File(std::string("s") + sc.name + ".rdp");
-        const int64_t offset = WriteAndClose(path, final, [&](CFileLayer& l) { sc.write(l, final, other); });
+        const int64_t offset =
+            WriteAndClose(path, final, [&](CFileLayer& l) { sc.write(l, final, other); });
         const std::string once = dir.File(std::string("once") + sc.name + ".rdp");
         WriteAndClose(once, final, [&](CFileLayer& l) { WriteInOrder(l, final); });
 

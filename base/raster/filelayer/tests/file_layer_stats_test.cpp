@@ -17,7 +17,9 @@ protected:
     template <class F>
     void Make(CFileLayer& layer, int w, int h, int type, F&& f, DWORD flags = 0, DWORD mode = 0) {
         img = Image(w, h, type, f);
-        ASSERT_EQ(layer.Create(Path("l" + std::to_string(n++) + ".rdp").c_str(), w, h, type, mode, flags), 1);
+        ASSERT_EQ(
+            layer.Create(Path("l" + std::to_string(n++) + ".rdp").c_str(), w, h, type, mode, flags),
+            1);
         WriteImage(layer, img);
     }
     std::vector<uint8_t> img;
@@ -89,7 +91,8 @@ TEST_F(FileLayerStatsTest, HistogramClampsValuesOutsideTheRange) {
 
 TEST_F(FileLayerStatsTest, ComplexStatisticsTakeAmplitudePhaseAndComponents) {
     CFileLayer layer;
-    Make(layer, 4, 4, RDP_CSINT16, [](int x, int y) { return std::pair(double(x - 1), double(y)); });
+    Make(layer, 4, 4, RDP_CSINT16,
+         [](int x, int y) { return std::pair(double(x - 1), double(y)); });
     layer.StatsCalc(1, 1);
     EXPECT_EQ(layer.Min(), 0);
     EXPECT_DOUBLE_EQ(layer.Max(), std::hypot(2.0, 3.0));
@@ -108,12 +111,14 @@ TEST_F(FileLayerStatsTest, HistogramBinsTheSampledPixels) {
         Make(layer, 6, 3, RDP_FLOAT64, Constant(-4.0));
         layer.StatsCalc(1, 1);
         layer.HistCalc(1);
-        EXPECT_EQ(layer.rGetStatsTag().histogram[0], 18u) << "constant image: scale 0, all in bin 0";
+        EXPECT_EQ(layer.rGetStatsTag().histogram[0], 18u)
+            << "constant image: scale 0, all in bin 0";
     }
     {
         // Step 2 on 4 x 4 counts (0,0), (2,0), (0,2), (2,2), each four times.
         CFileLayer layer;
-        Make(layer, 4, 4, RDP_UINT8, [](int x, int y) { return std::pair(double(x + 4 * y) * 17, 0.0); });
+        Make(layer, 4, 4, RDP_UINT8,
+             [](int x, int y) { return std::pair(double(x + 4 * y) * 17, 0.0); });
         layer.StatsCalc(1, 1);
         layer.HistCalc(2);
         const auto& h = layer.rGetStatsTag().histogram;
@@ -126,7 +131,8 @@ TEST_F(FileLayerStatsTest, HistogramBinsTheSampledPixels) {
     {
         // Phases: positive real axis in bin 0, positive imaginary axis in bin 63.
         CFileLayer layer;
-        Make(layer, 2, 1, RDP_CFLOAT32, [](int x, int) { return x ? std::pair(0.0, 2.0) : std::pair(2.0, 0.0); });
+        Make(layer, 2, 1, RDP_CFLOAT32,
+             [](int x, int) { return x ? std::pair(0.0, 2.0) : std::pair(2.0, 0.0); });
         layer.StatsCalc(1, 1);
         layer.HistCalc(1);
         EXPECT_EQ(layer.rGetPhaseStats().histogram[0], 1u);
@@ -148,13 +154,19 @@ TEST_F(FileLayerStatsTest, HistogramBinsTheSampledPixels) {
 TEST_F(FileLayerStatsTest, PreviewsMatchTheInMemoryReduction) {
     struct Case {
         int w, h, type;
-    } cases[] = {{450, 333, RDP_FLOAT32}, {120, 90, RDP_UINT16}, {260, 210, RDP_CSINT16}, {300, 230, RDP_CFLOAT64}};
+    } cases[] = {{450, 333, RDP_FLOAT32},
+                 {120, 90, RDP_UINT16},
+                 {260, 210, RDP_CSINT16},
+                 {300, 230, RDP_CFLOAT64}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.type);
         CFileLayer layer;
-        Make(layer, c.w, c.h, c.type,
-             [](int x, int y) { return std::pair(double((x * 3 + y * 5) % 97), double((x - y) % 13)); },
-             FL_CLOSE_STATS | FL_CLOSE_HIST | FL_CLOSE_PREVIEW, 1);
+        Make(
+            layer, c.w, c.h, c.type,
+            [](int x, int y) {
+                return std::pair(double((x * 3 + y * 5) % 97), double((x - y) % 13));
+            },
+            FL_CLOSE_STATS | FL_CLOSE_HIST | FL_CLOSE_PREVIEW, 1);
         const std::string path = layer.GetFileName();
         layer.Close();
 
@@ -167,9 +179,10 @@ TEST_F(FileLayerStatsTest, PreviewsMatchTheInMemoryReduction) {
         auto complexPreview = std::make_unique<PreViewTagComplex>();
         auto ex = std::make_unique<PreViewExTag>();
         const int p = GetSize(c.type);
-        ASSERT_EQ(RasterHistAndPreviewCalc(stats, preview.get(), complexPreview.get(), ex.get(), c.type, img.data(),
-                                           int64_t(c.w) * p, p, c.w, c.h, 1, nullptr),
-                  1);
+        ASSERT_EQ(
+            RasterHistAndPreviewCalc(stats, preview.get(), complexPreview.get(), ex.get(), c.type,
+                                     img.data(), int64_t(c.w) * p, p, c.w, c.h, 1, nullptr),
+            1);
         const int exSize = PreViewExTag::s_iGetSizeByTypeData(c.type);
         auto stored = std::make_unique<PreViewExTag>();
         ASSERT_EQ(GetSizeTag(path.c_str(), 0, kRDPTagPreviewEx), exSize);
@@ -206,12 +219,13 @@ TEST_F(FileLayerStatsTest, CallerPreviewIsStoredInsteadOfComputed) {
 TEST_F(FileLayerStatsTest, InterpolatedReads) {
     CFileLayer layer;
     // 3 x 2 doubles: row 0 = 0 10 20, row 1 = 100 110 120.
-    Make(layer, 3, 2, RDP_FLOAT64, [](int x, int y) { return std::pair(10.0 * x + 100.0 * y, 0.0); });
+    Make(layer, 3, 2, RDP_FLOAT64,
+         [](int x, int y) { return std::pair(10.0 * x + 100.0 * y, 0.0); });
     struct Case {
         double x, y, want;
     } cases[] = {
-        {1, 1, 110}, {0.5, 0, 5}, {0.25, 0.5, 52.5}, {2, 0.5, 70}, {2.0, 1.0, 120}, {1.5, 1.0, 115},
-        {-1, 0, 0}, {3, 0, 0}, {0, 2, 0},
+        {1, 1, 110},     {0.5, 0, 5}, {0.25, 0.5, 52.5}, {2, 0.5, 70}, {2.0, 1.0, 120},
+        {1.5, 1.0, 115}, {-1, 0, 0},  {3, 0, 0},         {0, 2, 0},
     };
     for (const Case& c : cases) {
         double x = c.x, y = c.y, out = -1;
@@ -230,7 +244,8 @@ TEST_F(FileLayerStatsTest, InterpolatedReads) {
 
 TEST_F(FileLayerStatsTest, BinaryAndComplexInterpolation) {
     CFileLayer mask;
-    Make(mask, 3, 3, RDP_UINT8, [](int x, int y) { return std::pair(x == 2 && y == 2 ? 1.0 : 0.0, 0.0); });
+    Make(mask, 3, 3, RDP_UINT8,
+         [](int x, int y) { return std::pair(x == 2 && y == 2 ? 1.0 : 0.0, 0.0); });
     struct Case {
         double x, y, want;
     } cases[] = {{0, 0, 0}, {0.5, 0.5, 0}, {1, 1, 1}, {1.9, 1.2, 1}, {2, 2, 1}};
@@ -241,7 +256,8 @@ TEST_F(FileLayerStatsTest, BinaryAndComplexInterpolation) {
     }
 
     CFileLayer cplx;
-    Make(cplx, 2, 2, RDP_CSINT16, [](int x, int y) { return std::pair(double(-3 + 2 * x), double(4 * y)); });
+    Make(cplx, 2, 2, RDP_CSINT16,
+         [](int x, int y) { return std::pair(double(-3 + 2 * x), double(4 * y)); });
     double x = 0.5, y = 0.25;
     COMPLEX_FLOAT64 v{};
     cplx.ReadInterpValue(&v, x, y);
@@ -287,7 +303,8 @@ T ValueAt(CFileLayer& layer, int x, int y) {
 
 TEST_F(FileLayerStatsTest, ReadDataClipsToBothLayers) {
     CFileLayer source, target;
-    Make(source, 10, 10, RDP_UINT16, [](int x, int y) { return std::pair(double(x + 100 * y), 0.0); });
+    Make(source, 10, 10, RDP_UINT16,
+         [](int x, int y) { return std::pair(double(x + 100 * y), 0.0); });
     Make(target, 6, 6, RDP_UINT16, Constant(7));
     EXPECT_EQ(target.ReadData(&source, CPoint(2, 2), CPoint(3, 3), CSize(-1, -1)), 1);
     EXPECT_EQ(ValueAt<uint16_t>(target, 3, 3), 202);
@@ -307,7 +324,8 @@ TEST_F(FileLayerStatsTest, ReadDataClipsToBothLayers) {
 TEST_F(FileLayerStatsTest, ReadData2CopiesThePartInsideAndConvertsTypes) {
     TestMeter meter;
     CFileLayer source, target;
-    Make(source, 4, 4, RDP_UINT16, [](int x, int y) { return std::pair(double(1000 + x + 10 * y), 0.0); });
+    Make(source, 4, 4, RDP_UINT16,
+         [](int x, int y) { return std::pair(double(1000 + x + 10 * y), 0.0); });
     Make(target, 6, 6, RDP_FLOAT32, Constant(-1));
     meter.pos = 33;
     target.SetMeterInfo(&meter);
@@ -337,7 +355,8 @@ TEST_F(FileLayerStatsTest, CopyCancelAndClosedSources) {
     Make(target, 4, 8, RDP_UINT8, Constant(0));
     meter.cancelAt = 3;
     target.SetMeterInfo(&meter);
-    EXPECT_EQ(ThrownCode([&] { target.ReadData(&source, CPoint(), CPoint(), CSize(-1, -1)); }), kRdpCancel);
+    EXPECT_EQ(ThrownCode([&] { target.ReadData(&source, CPoint(), CPoint(), CSize(-1, -1)); }),
+              kRdpCancel);
     target.ClearMeterInfo();
     CFileLayer closed;
     EXPECT_EQ(ThrownCode([&] { target.ReadData2(&closed, CRect(), CPoint()); }), kRdpLayerNotOpen);
@@ -371,5 +390,6 @@ TEST_F(FileLayerStatsTest, ReadRDPLayerDataConvertsByTheRealTypes) {
     EXPECT_EQ(c.im, 0);
 
     CRDPLayer closed;
-    EXPECT_EQ(ThrownCode([&] { f32.ReadRDPLayerData(&closed, CPoint(), CPoint(), CSize(-1, -1)); }), kRdpLayerNotOpen);
+    EXPECT_EQ(ThrownCode([&] { f32.ReadRDPLayerData(&closed, CPoint(), CPoint(), CSize(-1, -1)); }),
+              kRdpLayerNotOpen);
 }

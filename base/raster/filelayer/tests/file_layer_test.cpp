@@ -18,7 +18,9 @@ class FileLayerTest : public TempDirTest {};
 constexpr DWORD kRows = 1, kBlocks = 0;
 
 // The file header's version.
-int VersionOf(const std::string& path) { return GetVersion(path.c_str()); }
+int VersionOf(const std::string& path) {
+    return GetVersion(path.c_str());
+}
 
 int64_t DataOffsetOf(const std::string& path, int layer = 0) {
     CFile f;
@@ -71,16 +73,20 @@ TEST_F(FileLayerTest, FixedAndExtraTagsComeInOrderBeforeThePixels) {
     for (DWORD mode : {kRows, kBlocks}) {
         {
             CFileLayer layer;
-            ASSERT_EQ(layer.Create(path.c_str(), 3, 2, RDP_CSINT16, mode, FL_CLOSE_PREVIEW, extra, 2), 1);
-            layer.DestroyLayer();  // a closed file would carry computed previews; the layout is enough
+            ASSERT_EQ(
+                layer.Create(path.c_str(), 3, 2, RDP_CSINT16, mode, FL_CLOSE_PREVIEW, extra, 2), 1);
+            layer.DestroyLayer();  // a closed file would carry computed previews; the layout is
+                                   // enough
         }
         ASSERT_FALSE(fs::exists(path));
         {
             CFileLayer layer;
-            ASSERT_EQ(layer.Create(path.c_str(), 3, 2, RDP_CSINT16, mode, FL_CLOSE_PREVIEW, extra, 2), 1);
+            ASSERT_EQ(
+                layer.Create(path.c_str(), 3, 2, RDP_CSINT16, mode, FL_CLOSE_PREVIEW, extra, 2), 1);
             const char* p = path.c_str();
             const int order[] = {0, 2, 3, 5, 4, 6, 1000, 700, 1};
-            for (size_t i = 0; i + 1 < std::size(order); ++i) EXPECT_EQ(GetNextTag(p, 0, order[i]), order[i + 1]);
+            for (size_t i = 0; i + 1 < std::size(order); ++i)
+                EXPECT_EQ(GetNextTag(p, 0, order[i]), order[i + 1]);
             EXPECT_EQ(GetNextTag(p, 0, 1), 0);
             EXPECT_EQ(GetSizeTag(p, 0, 4), 80004);
             EXPECT_EQ(GetSizeTag(p, 0, 6), PreViewExTag::s_iGetSizeByTypeData(RDP_CSINT16));
@@ -168,7 +174,8 @@ TEST_F(FileLayerTest, OpensRowsOfTheInMemoryWriterWithTheirPaddedStride) {
         ASSERT_TRUE(w.bPutHeader(3, iRDPFlagsWord(align)));
         ASSERT_TRUE(w.bBeginLayer(0));
         ASSERT_TRUE(w.bAddTag(kRDPTagImage, &image, sizeof image));
-        ASSERT_TRUE(w.bAddPixelTag(kRDPTagData, align, stride, H, [&](int64_t y) { return rows[size_t(y)].data(); }));
+        ASSERT_TRUE(w.bAddPixelTag(kRDPTagData, align, stride, H,
+                                   [&](int64_t y) { return rows[size_t(y)].data(); }));
         ASSERT_TRUE(w.bEndList());
         ASSERT_TRUE(sink.bFlush());
     }
@@ -291,7 +298,8 @@ TEST_F(FileLayerTest, LayersBeyondFourGiB) {
             layer.Close();
         }
         const int64_t D = DataOffsetOf(path);
-        const int64_t S = mode ? int64_t(W) * 4 * H : int64_t((W * 4 + 255) / 256) * 256 * ((H + 255) / 256) * 256;
+        const int64_t S = mode ? int64_t(W) * 4 * H
+                               : int64_t((W * 4 + 255) / 256) * 256 * ((H + 255) / 256) * 256;
         EXPECT_EQ(int64_t(fs::file_size(path)), D + S + 12);
         CFileLayer layer;
         ASSERT_EQ(layer.Open(path.c_str(), 0, 0, 0), 1);
@@ -315,15 +323,20 @@ TEST_F(FileLayerTest, AddLayerAppendsAnOpenLayerInEitherLayout) {
         fs::remove(path);
         {
             CFileLayer layer;
-            EXPECT_EQ(layer.AddLayer(path.c_str(), 6, 5, RDP_UINT8, mode, 0), 1) << "a new path is Create";
-            auto img = Image(6, 5, RDP_UINT8, [](int x, int y) { return std::pair(double(x + 10 * y), 0.0); });
+            EXPECT_EQ(layer.AddLayer(path.c_str(), 6, 5, RDP_UINT8, mode, 0), 1)
+                << "a new path is Create";
+            auto img = Image(6, 5, RDP_UINT8,
+                             [](int x, int y) { return std::pair(double(x + 10 * y), 0.0); });
             WriteImage(layer, img);
             layer.Close();
         }
-        auto second = Image(300, 3, RDP_CSINT16, [](int x, int y) { return std::pair(double(x), double(-y)); });
+        auto second = Image(300, 3, RDP_CSINT16,
+                            [](int x, int y) { return std::pair(double(x), double(-y)); });
         {
             CFileLayer layer;
-            ASSERT_EQ(layer.AddLayer(path.c_str(), 300, 3, RDP_CSINT16, mode, FL_CLOSE_STATS | FL_CLOSE_HIST), 1);
+            ASSERT_EQ(layer.AddLayer(path.c_str(), 300, 3, RDP_CSINT16, mode,
+                                     FL_CLOSE_STATS | FL_CLOSE_HIST),
+                      1);
             EXPECT_TRUE(layer.IsOpen());
             EXPECT_EQ(layer.GetLayer(), 1);
             WriteImage(layer, second, 1);
@@ -405,7 +418,8 @@ TEST_F(FileLayerTest, CloseStoresTheTagsItsFlagsAskFor) {
     for (const Case& c : cases) {
         SCOPED_TRACE(::testing::Message() << "flags " << c.flags << " type " << c.type);
         const std::string path = Path("close.rdp");
-        auto img = Image(20, 10, c.type, [](int x, int y) { return std::pair(double(x + y), 1.0); });
+        auto img =
+            Image(20, 10, c.type, [](int x, int y) { return std::pair(double(x + y), 1.0); });
         {
             CFileLayer layer;
             ASSERT_EQ(layer.Create(path.c_str(), 20, 10, c.type, kBlocks, c.flags), 1);
@@ -440,7 +454,8 @@ TEST_F(FileLayerTest, CloseStoresTheTagsItsFlagsAskFor) {
         if (c.preview) {
             PreViewTag p;
             ASSERT_TRUE(GetTag(path.c_str(), 0, kRDPTagPreview, sizeof p, &p));
-            EXPECT_TRUE(std::any_of(std::begin(p.data), std::end(p.data), [](uint8_t b) { return b != 0; }));
+            EXPECT_TRUE(std::any_of(std::begin(p.data), std::end(p.data),
+                                    [](uint8_t b) { return b != 0; }));
         }
         fs::remove(path);
     }
@@ -450,7 +465,9 @@ TEST_F(FileLayerTest, CancelWhileClosingRemovesTheFile) {
     const std::string path = Path("cancel.rdp");
     TestMeter meter;
     CFileLayer layer(&meter);
-    ASSERT_EQ(layer.Create(path.c_str(), 64, 64, RDP_FLOAT32, kRows, FL_CLOSE_STATS | FL_CLOSE_HIST | FL_CLOSE_PREVIEW), 1);
+    ASSERT_EQ(layer.Create(path.c_str(), 64, 64, RDP_FLOAT32, kRows,
+                           FL_CLOSE_STATS | FL_CLOSE_HIST | FL_CLOSE_PREVIEW),
+              1);
     EXPECT_EQ(meter.text, "before") << "the creation text is put back";
     auto img = Image(64, 64, RDP_FLOAT32, [](int x, int) { return std::pair(double(x), 0.0); });
     WriteImage(layer, img);
@@ -500,7 +517,9 @@ TEST_F(FileLayerTest, CloseShowsItsWorkOnTheProgressAndPutsTheOldStateBack) {
     meter.lo = 5;
     meter.hi = 50;
     CFileLayer layer(&meter);
-    ASSERT_EQ(layer.Create(path.c_str(), 30, 30, RDP_UINT8, kRows, FL_CLOSE_STATS | FL_CLOSE_HIST | FL_CLOSE_PREVIEW), 1);
+    ASSERT_EQ(layer.Create(path.c_str(), 30, 30, RDP_UINT8, kRows,
+                           FL_CLOSE_STATS | FL_CLOSE_HIST | FL_CLOSE_PREVIEW),
+              1);
     auto img = Image(30, 30, RDP_UINT8, [](int x, int y) { return std::pair(double(x * y), 0.0); });
     WriteImage(layer, img);
     layer.Close();
@@ -531,7 +550,9 @@ TEST_F(FileLayerTest, NoSpaceForTheFileShowsThePathAndLeavesNothing) {
     EXPECT_EQ(created, 0);
     EXPECT_FALSE(fs::exists(path));
     EXPECT_NE(out.find("Error of file creating !"), std::string::npos) << out;
-    EXPECT_NE(out.find("There is not enough free space\nFile size: " + path + " \n64 Mb"), std::string::npos) << out;
+    EXPECT_NE(out.find("There is not enough free space\nFile size: " + path + " \n64 Mb"),
+              std::string::npos)
+        << out;
 }
 
 // Layers appended in row layout to a block-layout file by earlier versions stay readable.
@@ -563,7 +584,8 @@ TEST_F(FileLayerTest, OpensRowLayersOfBlockLayoutFiles) {
 // Window lines written back feed the running statistics with the window's own pixels.
 TEST_F(FileLayerTest, WindowLinesWrittenBackFeedTheStatistics) {
     CFileLayer layer;
-    ASSERT_EQ(layer.Create(Path("window.rdp").c_str(), 6, 4, RDP_SINT16, kBlocks, FL_CLOSE_STATS), 1);
+    ASSERT_EQ(layer.Create(Path("window.rdp").c_str(), 6, 4, RDP_SINT16, kBlocks, FL_CLOSE_STATS),
+              1);
     layer.SetZero();
     ASSERT_EQ(layer.SetBlockMode(FMB_ROWS_FORWARD, 4, 0, 10, 4), 1);
     for (int y = 0; y < 4; ++y) {

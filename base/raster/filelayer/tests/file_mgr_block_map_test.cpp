@@ -14,9 +14,11 @@ using namespace fmgr_test;
 
 namespace {
 
-const Geometry kG{600, 1100, 2, 65536};   // 5 block columns, 5 block rows
+const Geometry kG{600, 1100, 2, 65536};  // 5 block columns, 5 block rows
 
-CFileMgrBlockMapCashe& Cache() { return CFileMgrBlockMapCashe::Instance(); }
+CFileMgrBlockMapCashe& Cache() {
+    return CFileMgrBlockMapCashe::Instance();
+}
 
 bool WaitQuiet() {
     for (int i = 0; i < 2000; ++i) {
@@ -38,8 +40,8 @@ protected:
         TempDirTest::TearDown();
     }
     int OpenIt(CFileMgrBlockMap& m, DWORD mode, DWORD access = GENERIC_READ) {
-        return m.Open(path_.c_str(), Low(kG.offset), 0, kG.width, kG.height, kG.width * kG.pixel, kG.pixel, mode,
-                      access, FILE_SHARE_READ, FILE_FLAG_RANDOM_ACCESS);
+        return m.Open(path_.c_str(), Low(kG.offset), 0, kG.width, kG.height, kG.width * kG.pixel,
+                      kG.pixel, mode, access, FILE_SHARE_READ, FILE_FLAG_RANDOM_ACCESS);
     }
     static bool Queued(const BlockEntry& e, int bit) { return (e.iFlags.load() & bit) != 0; }
     static bool Mapped(const BlockEntry& e) { return e.pView.load() != nullptr; }
@@ -54,11 +56,12 @@ TEST_F(BlockMapTest, RowWindowMapsAheadAndReleasesBehind) {
     ASSERT_EQ(m.SetBlockMode(0x100, 0, 0, kG.width, 100), 1);
     for (int c = 0; c < 5; ++c) {
         EXPECT_TRUE(Mapped(m.Entry(0, c)));
-        EXPECT_TRUE(Queued(m.Entry(1, c), BE_MAP_QUEUED));   // row 1 ahead while row 0 is read
+        EXPECT_TRUE(Queued(m.Entry(1, c), BE_MAP_QUEUED));  // row 1 ahead while row 0 is read
     }
     while (m.GetFirstLine() < 256) ASSERT_EQ(m.ShiftBlock(1), 1);
     ASSERT_EQ(m.GetFirstLine(), 256);
-    EXPECT_FALSE(Queued(m.Entry(0, 0), BE_RELEASE_QUEUED));   // first line 256 is not past 256 x 1 yet
+    EXPECT_FALSE(
+        Queued(m.Entry(0, 0), BE_RELEASE_QUEUED));  // first line 256 is not past 256 x 1 yet
     ASSERT_EQ(m.ShiftBlock(1), 1);
     // Rows are read one run at a time; the next run that maps releases block row 0.
     while (m.GetLastLine() < 512) ASSERT_EQ(m.ShiftBlock(1), 1);
@@ -72,7 +75,7 @@ TEST_F(BlockMapTest, RowWindowMapsAheadAndReleasesBehind) {
         ASSERT_EQ(std::vector<uint8_t>(p, p + 1200), RowBytes(0, y, 600, 2)) << y;
     }
     m.Close();
-    EXPECT_EQ(Cache().PendingReleases(), 0);   // dropped with the manager
+    EXPECT_EQ(Cache().PendingReleases(), 0);  // dropped with the manager
     EXPECT_EQ(Cache().PendingMaps(), 0);
 }
 
@@ -95,15 +98,15 @@ TEST_F(BlockMapTest, ValueOnAQueuedReleaseMapsAtOnceAndTheReleaseDoesNothing) {
     ASSERT_EQ(OpenIt(m, 0x100), 1);
     std::vector<uint8_t> buf(1200);
     ASSERT_EQ(m.ReadRow(buf.data(), 0, 0, 600), 1);
-    ASSERT_EQ(m.ReadRow(buf.data(), 0, 600, 600), 1);   // block row 2: releases block row 0 behind
+    ASSERT_EQ(m.ReadRow(buf.data(), 0, 600, 600), 1);  // block row 2: releases block row 0 behind
     ASSERT_TRUE(Queued(m.Entry(0, 1), BE_RELEASE_QUEUED));
     uint8_t v[2];
-    m.ReadValue(v, 200, 10);   // block column 1 of block row 0
+    m.ReadValue(v, 200, 10);  // block column 1 of block row 0
     EXPECT_EQ(std::vector<uint8_t>(v, v + 2), Pixel(200, 10, 2));
     EXPECT_FALSE(Queued(m.Entry(0, 1), BE_RELEASE_QUEUED));
     ASSERT_EQ(Cache().Init(), 1);
     ASSERT_TRUE(WaitQuiet());
-    EXPECT_TRUE(Mapped(m.Entry(0, 1)));   // the stale request found its bit clear
+    EXPECT_TRUE(Mapped(m.Entry(0, 1)));  // the stale request found its bit clear
     m.ReadValue(v, 201, 11);
     EXPECT_EQ(std::vector<uint8_t>(v, v + 2), Pixel(201, 11, 2));
 }
@@ -115,14 +118,14 @@ TEST_F(BlockMapTest, WorkersMapAheadAndReleaseBehind) {
     std::vector<uint8_t> buf(1200);
     ASSERT_EQ(m.ReadRow(buf.data(), 0, 0, 600), 1);
     ASSERT_TRUE(WaitQuiet());
-    EXPECT_TRUE(Mapped(m.Entry(1, 4)));   // mapped ahead by the mapper
+    EXPECT_TRUE(Mapped(m.Entry(1, 4)));  // mapped ahead by the mapper
     for (int y = 0; y < kG.height; ++y) {
         ASSERT_EQ(m.ReadRow(buf.data(), 0, y, 600), 1);
         ASSERT_EQ(buf, RowBytes(0, y, 600, 2));
     }
     ASSERT_TRUE(WaitQuiet());
     for (int c = 0; c < 5; ++c) {
-        EXPECT_FALSE(Mapped(m.Entry(0, c)));   // released behind by the releaser
+        EXPECT_FALSE(Mapped(m.Entry(0, c)));  // released behind by the releaser
         EXPECT_FALSE(Mapped(m.Entry(2, c)));
         EXPECT_TRUE(Mapped(m.Entry(4, c)));
     }
@@ -153,11 +156,13 @@ TEST_F(BlockMapTest, WritesReachTheFileAfterRelease) {
         EXPECT_EQ(m.ViewAccess(), FILE_MAP_WRITE);
         std::vector<uint8_t> row(1200, 0x5A);
         for (int y = 0; y < kG.height; ++y) ASSERT_EQ(m.WriteRow(row.data(), 0, y, 600), 1);
-    }   // destroyed without Close
+    }  // destroyed without Close
     const auto bytes = Load(path_);
     for (int y : {0, 300, 1099})
-        for (int x : {0, 299, 599}) EXPECT_EQ(bytes[size_t(kG.BlockPos(x, y, 1))], 0x5A) << x << "," << y;
-    EXPECT_EQ(bytes[size_t(kG.offset + 4 * 65536 + 176)], kUnused);   // beyond the width in block (0, 4)
+        for (int x : {0, 299, 599})
+            EXPECT_EQ(bytes[size_t(kG.BlockPos(x, y, 1))], 0x5A) << x << "," << y;
+    EXPECT_EQ(bytes[size_t(kG.offset + 4 * 65536 + 176)],
+              kUnused);  // beyond the width in block (0, 4)
 }
 
 TEST_F(BlockMapTest, ReadOnlyFileRefusesWrites) {
@@ -182,13 +187,13 @@ TEST_F(BlockMapTest, TransferFailsWhenABlockCannotBeMapped) {
     ASSERT_EQ(OpenIt(m, 0x100), 1);
     std::vector<uint8_t> buf(2200, 0x11);
     ASSERT_EQ(m.ReadRow(buf.data(), 0, 0, 600), 1);
-    plat::CloseAllMappings();   // the file's mapping is gone: no new view can be made
+    plat::CloseAllMappings();  // the file's mapping is gone: no new view can be made
     EXPECT_EQ(m.ReadRow(buf.data(), 0, 700, 600), 0);
     EXPECT_EQ(m.ReadCol(buf.data(), 0, 599, 1100), 0);
     uint8_t v[2] = {0x22, 0x22};
     m.ReadValue(v, 10, 900);
     EXPECT_EQ(v[0], 0x22);
-    ASSERT_EQ(m.ReadRow(buf.data(), 0, 1, 600), 1);   // views already mapped still serve
+    ASSERT_EQ(m.ReadRow(buf.data(), 0, 1, 600), 1);  // views already mapped still serve
     EXPECT_EQ(std::vector<uint8_t>(buf.begin(), buf.begin() + 1200), RowBytes(0, 1, 600, 2));
 }
 
@@ -205,9 +210,9 @@ TEST_F(BlockMapTest, RowsWithoutADirectionNeedNoViews) {
     EXPECT_EQ(Cache().PendingMaps(), 0);
     std::vector<uint8_t> mine(1200, 0x5a);
     ASSERT_EQ(m.WriteRow(mine.data(), 0, 701, 600), 1);
-    ASSERT_EQ(m.WriteRow(mine.data(), 100, 10, 300), 1);   // a part of a row of another block row
+    ASSERT_EQ(m.WriteRow(mine.data(), 100, 10, 300), 1);  // a part of a row of another block row
     uint8_t v[2] = {};
-    m.ReadValue(v, 300, 701);   // through a view: the rows in memory were written back
+    m.ReadValue(v, 300, 701);  // through a view: the rows in memory were written back
     EXPECT_EQ(v[0], 0x5a);
     m.ReadValue(v, 99, 10);
     EXPECT_EQ(std::vector<uint8_t>(v, v + 2), Pixel(99, 10, 2));
@@ -217,7 +222,7 @@ TEST_F(BlockMapTest, RowsWithoutADirectionNeedNoViews) {
     EXPECT_TRUE(Mapped(m.Entry(2, 0)));
     EXPECT_EQ(buf, RowBytes(0, 702, 600, 2));
     plat::CloseAllMappings();
-    EXPECT_EQ(m.ReadRow(buf.data(), 0, 1000, 600), 0);   // views only from now
+    EXPECT_EQ(m.ReadRow(buf.data(), 0, 1000, 600), 0);  // views only from now
 }
 
 TEST_F(BlockMapTest, LowMemoryReleasesEverythingPending) {
@@ -240,7 +245,7 @@ TEST_F(BlockMapTest, InitAndStopRepeat) {
     for (int i = 0; i < 5; ++i) {
         ASSERT_EQ(Cache().Init(), 1);
         EXPECT_TRUE(Cache().bRunning());
-        EXPECT_EQ(Cache().Init(), 1);   // already running
+        EXPECT_EQ(Cache().Init(), 1);  // already running
         Cache().Stop();
         EXPECT_FALSE(Cache().bRunning());
     }
@@ -256,7 +261,8 @@ TEST_F(BlockMapTest, ManyReadersOnSeveralThreadsAgreeWithTheBlockManager) {
             CFileMgrBlock plain;
             CFileMgrBlockMap m;
             if (OpenIt(m, modes[t]) != 1 ||
-                plain.Open(path_.c_str(), Low(kG.offset), 0, kG.width, kG.height, 1200, 2, 0, GENERIC_READ, 0, 0) != 1) {
+                plain.Open(path_.c_str(), Low(kG.offset), 0, kG.width, kG.height, 1200, 2, 0,
+                           GENERIC_READ, 0, 0) != 1) {
                 ++bad;
                 return;
             }
@@ -265,14 +271,15 @@ TEST_F(BlockMapTest, ManyReadersOnSeveralThreadsAgreeWithTheBlockManager) {
                 if (modes[t] & 0xC00) {
                     for (int i = 0; i < kG.width; i += 3) {
                         const int x = (modes[t] & 0x800) ? kG.width - 1 - i : i;
-                        if (m.ReadCol(a.data(), 0, x, kG.height) != 1 || plain.ReadCol(b.data(), 0, x, kG.height) != 1 ||
-                            a != b)
+                        if (m.ReadCol(a.data(), 0, x, kG.height) != 1 ||
+                            plain.ReadCol(b.data(), 0, x, kG.height) != 1 || a != b)
                             ++bad;
                     }
                 } else {
                     for (int i = 0; i < kG.height; ++i) {
                         const int y = (modes[t] & 0x200) ? kG.height - 1 - i : i;
-                        if (m.ReadRow(a.data(), 0, y, 600) != 1 || plain.ReadRow(b.data(), 0, y, 600) != 1 || a != b)
+                        if (m.ReadRow(a.data(), 0, y, 600) != 1 ||
+                            plain.ReadRow(b.data(), 0, y, 600) != 1 || a != b)
                             ++bad;
                         uint8_t v1[8] = {}, v2[8] = {};
                         m.ReadNearValues(v1, (i * 37) % 600, y);
@@ -281,7 +288,7 @@ TEST_F(BlockMapTest, ManyReadersOnSeveralThreadsAgreeWithTheBlockManager) {
                     }
                 }
             }
-            if (t == 5) m.Close();   // closes while its requests may still be pending
+            if (t == 5) m.Close();  // closes while its requests may still be pending
         });
     for (auto& th : threads) th.join();
     EXPECT_EQ(bad.load(), 0);

@@ -33,7 +33,7 @@ struct DyingRaster : CFileMgrRaster {
     static inline std::atomic<int> deaths{0};
 };
 
-constexpr int kLine = 40;   // padded row stride
+constexpr int kLine = 40;  // padded row stride
 const Geometry kG{7, 10, 4, 12};
 
 class RasterTest : public TempDirTest {
@@ -43,8 +43,8 @@ protected:
         path_ = WriteRowFile("rows.raw", kG, kLine);
     }
     int OpenIt(CFileMgrBase& m, DWORD access = GENERIC_READ | GENERIC_WRITE) {
-        return m.Open(path_.c_str(), Low(kG.offset), High(kG.offset), kG.width, kG.height, kLine, kG.pixel, 0,
-                      access, FILE_SHARE_READ, FILE_FLAG_RANDOM_ACCESS);
+        return m.Open(path_.c_str(), Low(kG.offset), High(kG.offset), kG.width, kG.height, kLine,
+                      kG.pixel, 0, access, FILE_SHARE_READ, FILE_FLAG_RANDOM_ACCESS);
     }
     std::vector<uint8_t> Line(const CFileMgrBase& m, int line, int count) const {
         auto* p = static_cast<const uint8_t*>(m.GetRowAddr(line));
@@ -77,7 +77,8 @@ TEST_F(RasterTest, WritesLandAtRowStrideAndPixelOffset) {
     }
     const auto bytes = Load(path_);
     for (int k = 0; k < 12; ++k) EXPECT_EQ(bytes[size_t(kG.RowPos(1, 4, 0, kLine) + k)], 0xA1);
-    EXPECT_EQ(bytes[size_t(kG.RowPos(0, 4, 3, kLine))], PixelByte(0, 4, 3));   // neighbours untouched
+    EXPECT_EQ(bytes[size_t(kG.RowPos(0, 4, 3, kLine))],
+              PixelByte(0, 4, 3));  // neighbours untouched
     EXPECT_EQ(bytes[size_t(kG.RowPos(4, 4, 0, kLine))], PixelByte(4, 4, 0));
     EXPECT_EQ(bytes[size_t(kG.RowPos(6, 9, 0, kLine))], 1);
     EXPECT_EQ(bytes[size_t(kG.RowPos(6, 9, 3, kLine))], 4);
@@ -86,17 +87,23 @@ TEST_F(RasterTest, WritesLandAtRowStrideAndPixelOffset) {
 TEST_F(RasterTest, NearValuesStopAtTheLastColumnAndRow) {
     CFileMgrRaster m;
     ASSERT_EQ(OpenIt(m), 1);
-    struct Case { int x, y; bool right, down; };
+    struct Case {
+        int x, y;
+        bool right, down;
+    };
     for (const Case c : {Case{2, 3, true, true}, Case{6, 3, false, true}, Case{2, 9, true, false},
                          Case{6, 9, false, false}}) {
         std::vector<uint8_t> buf(16, 0x55);
         m.ReadNearValues(buf.data(), c.x, c.y);
-        auto at = [&](int i) { return std::vector<uint8_t>(buf.begin() + i * 4, buf.begin() + i * 4 + 4); };
+        auto at = [&](int i) {
+            return std::vector<uint8_t>(buf.begin() + i * 4, buf.begin() + i * 4 + 4);
+        };
         const std::vector<uint8_t> untouched(4, 0x55);
         EXPECT_EQ(at(0), Pixel(c.x, c.y, 4));
         EXPECT_EQ(at(1), c.right ? Pixel(c.x + 1, c.y, 4) : untouched) << c.x << "," << c.y;
         EXPECT_EQ(at(2), c.down ? Pixel(c.x, c.y + 1, 4) : untouched) << c.x << "," << c.y;
-        EXPECT_EQ(at(3), c.right && c.down ? Pixel(c.x + 1, c.y + 1, 4) : untouched) << c.x << "," << c.y;
+        EXPECT_EQ(at(3), c.right && c.down ? Pixel(c.x + 1, c.y + 1, 4) : untouched)
+            << c.x << "," << c.y;
     }
 }
 
@@ -108,7 +115,7 @@ TEST_F(RasterTest, ColumnsAreRefusedAndTouchNothing) {
     EXPECT_EQ(m.ReadCol(buf.data(), 0, 1, 5), 0);
     EXPECT_EQ(m.WriteCol(buf.data(), 0, 1, 5), 0);
     EXPECT_EQ(buf, std::vector<uint8_t>(40, 0x33));
-    EXPECT_EQ(m.SetBlockMode(0x400, 0, 0, 5, 3), 0);   // a column window needs columns
+    EXPECT_EQ(m.SetBlockMode(0x400, 0, 0, 5, 3), 0);  // a column window needs columns
     EXPECT_EQ(Load(path_), before);
 }
 
@@ -121,7 +128,7 @@ TEST_F(RasterTest, OpenRefusesMissingAndShortFiles) {
     EXPECT_EQ(m.IsOpen(), 0);
     // Rows narrower than the pixels they hold.
     EXPECT_EQ(m.Open(path_.c_str(), 0, 0, 11, 10, kLine, 4, 0, GENERIC_READ, 0, 0), 0);
-    EXPECT_EQ(OpenIt(m), 1);   // and it opens again afterwards
+    EXPECT_EQ(OpenIt(m), 1);  // and it opens again afterwards
 }
 
 TEST_F(RasterTest, TransfersOutsideTheRasterFail) {
@@ -143,7 +150,8 @@ TEST_F(RasterTest, WindowCoversTheRasterWhenLinesExceedIt) {
     EXPECT_EQ(m.GetFirstLine(), 0);
     EXPECT_EQ(m.GetLastLine(), 9);
     EXPECT_EQ(m.GetMode() & 0x160, 0x120u);
-    for (int y = 0; y < 10; ++y) EXPECT_EQ(Line(m, y, 6), RowBytes(1, y, 6, 4));   // count clamped to 6
+    for (int y = 0; y < 10; ++y)
+        EXPECT_EQ(Line(m, y, 6), RowBytes(1, y, 6, 4));  // count clamped to 6
 }
 
 TEST_F(RasterTest, WindowNearTheEndMovesBack) {
@@ -160,21 +168,25 @@ TEST_F(RasterTest, MovingTheWindowReadsOnlyNewLines) {
     ASSERT_EQ(OpenIt(m), 1);
     ASSERT_EQ(m.SetBlockMode(0x100, 0, 2, 7, 4), 1);
     EXPECT_EQ(m.rowsRead, (std::vector<int>{2, 3, 4, 5}));
-    struct Step { int target; std::vector<int> reads; };
+    struct Step {
+        int target;
+        std::vector<int> reads;
+    };
     const Step steps[] = {
-        {3, {6}},              // +1: the new bottom line only
-        {2, {2}},              // -1: the new top line only
-        {6, {6, 7, 8, 9}},     // +4: all again
-        {8, {}},               // past the end: clamped to 6, nothing read
+        {3, {6}},           // +1: the new bottom line only
+        {2, {2}},           // -1: the new top line only
+        {6, {6, 7, 8, 9}},  // +4: all again
+        {8, {}},            // past the end: clamped to 6, nothing read
     };
     for (const Step& s : steps) {
         m.rowsRead.clear();
         EXPECT_EQ(m.SetFirstRowBlock(s.target), 1);
         EXPECT_EQ(m.rowsRead, s.reads) << "target " << s.target;
-        for (int y = m.GetFirstLine(); y <= m.GetLastLine(); ++y) EXPECT_EQ(Line(m, y, 7), RowBytes(0, y, 7, 4));
+        for (int y = m.GetFirstLine(); y <= m.GetLastLine(); ++y)
+            EXPECT_EQ(Line(m, y, 7), RowBytes(0, y, 7, 4));
     }
     m.rowsRead.clear();
-    EXPECT_EQ(m.ShiftBlock(5), 1);   // already the last full window
+    EXPECT_EQ(m.ShiftBlock(5), 1);  // already the last full window
     EXPECT_TRUE(m.rowsRead.empty());
     EXPECT_EQ(m.GetFirstLine(), 6);
 }
@@ -186,7 +198,7 @@ TEST_F(RasterTest, WindowLineWritesBack) {
         ASSERT_EQ(m.SetBlockMode(0x100, 2, 0, 3, 3), 1);
         std::memset(m.GetRowAddr(1), 0xC3, 12);
         EXPECT_EQ(m.WriteRow(1), 1);
-        EXPECT_EQ(m.WriteRow(7), 0);   // outside the window
+        EXPECT_EQ(m.WriteRow(7), 0);  // outside the window
     }
     const auto bytes = Load(path_);
     EXPECT_EQ(bytes[size_t(kG.RowPos(2, 1, 0, kLine))], 0xC3);
@@ -217,16 +229,16 @@ TEST_F(RasterTest, EndedThreadHasEveryManagerItLeftClosed) {
             OpenIt(*m);
             l = m;
         }
-        delete left[1].exchange(nullptr);   // the thread deletes one itself
+        delete left[1].exchange(nullptr);  // the thread deletes one itself
     });
     t.join();
-    CFileMgrRaster mine;   // of this thread: must survive
+    CFileMgrRaster mine;  // of this thread: must survive
     ASSERT_EQ(OpenIt(mine), 1);
     DyingRaster::deaths = 0;
-    CloseThreadFileManagers(worker);   // closes and deletes both that were left
+    CloseThreadFileManagers(worker);  // closes and deletes both that were left
     EXPECT_EQ(DyingRaster::deaths.load(), 2);
     EXPECT_EQ(mine.IsOpen(), 1);
-    CloseThreadFileManagers(worker);   // nothing left: harmless
+    CloseThreadFileManagers(worker);  // nothing left: harmless
     EXPECT_EQ(mine.IsOpen(), 1);
 }
 
@@ -242,7 +254,7 @@ TEST_F(RasterTest, RegistryGrowsUnderManyThreads) {
                     opened += OpenIt(*ms.back(), GENERIC_READ);
                 }
             }
-            for (int i = 0; i < 10; ++i) new CFileMgrRaster;   // left for the thread's end
+            for (int i = 0; i < 10; ++i) new CFileMgrRaster;  // left for the thread's end
             CloseThreadFileManagers(FileMgrThreadId());
         });
     for (auto& t : threads) t.join();
@@ -264,12 +276,17 @@ TEST_F(RasterTest, WorkerOfTheThreadListHasItsManagersClosedAtItsEnd) {
     DyingRaster::deaths = 0;
     LeftBehind job{this};
     struct Access : RasterTest {
-        static int Open(RasterTest& t, CFileMgrBase& m) { return static_cast<Access&>(t).OpenIt(m); }
+        static int Open(RasterTest& t, CFileMgrBase& m) {
+            return static_cast<Access&>(t).OpenIt(m);
+        }
     };
-    ::Run(CString("Leaves a manager"), +[](void* p) {
-        auto* j = static_cast<LeftBehind*>(p);
-        j->opened = Access::Open(*j->test, *new DyingRaster) == 1;
-    }, &job);
+    ::Run(
+        CString("Leaves a manager"),
+        +[](void* p) {
+            auto* j = static_cast<LeftBehind*>(p);
+            j->opened = Access::Open(*j->test, *new DyingRaster) == 1;
+        },
+        &job);
     for (int i = 0; i < 500 && DyingRaster::deaths.load() == 0; ++i)
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     EXPECT_TRUE(job.opened.load());
@@ -283,7 +300,8 @@ TEST_F(RasterTest, TerminateAllThreadsReleasesEveryMapping) {
     ASSERT_NE(CMemoryMap::m_FileOpenList.m_element, nullptr);
     TerminateAllThreads();
     int left = 0;
-    for (CListVoid* l = &CMemoryMap::m_FileOpenList; l; l = l->m_next) left += l->m_element != nullptr;
+    for (CListVoid* l = &CMemoryMap::m_FileOpenList; l; l = l->m_next)
+        left += l->m_element != nullptr;
     EXPECT_EQ(left, 0);
     a.Close();
 }

@@ -17,7 +17,9 @@ namespace fmgr_test {
 namespace fs = std::filesystem;
 
 // Byte k of pixel (x, y).
-inline uint8_t PixelByte(int x, int y, int k) { return static_cast<uint8_t>(x * 7 + y * 13 + k * 101 + 1); }
+inline uint8_t PixelByte(int x, int y, int k) {
+    return static_cast<uint8_t>(x * 7 + y * 13 + k * 101 + 1);
+}
 
 inline std::vector<uint8_t> Pixel(int x, int y, int p) {
     std::vector<uint8_t> v(static_cast<size_t>(p));
@@ -25,7 +27,7 @@ inline std::vector<uint8_t> Pixel(int x, int y, int p) {
     return v;
 }
 
-constexpr uint8_t kUnused = 0xEE;   // bytes outside the raster
+constexpr uint8_t kUnused = 0xEE;  // bytes outside the raster
 
 struct Geometry {
     int width, height, pixel;
@@ -64,7 +66,8 @@ protected:
         std::vector<uint8_t> bytes(size_t(g.offset + g.blockBytes() + tail), kUnused);
         for (int y = 0; y < g.height; ++y)
             for (int x = 0; x < g.width; ++x)
-                for (int k = 0; k < g.pixel; ++k) bytes[size_t(g.BlockPos(x, y, k))] = PixelByte(x, y, k);
+                for (int k = 0; k < g.pixel; ++k)
+                    bytes[size_t(g.BlockPos(x, y, k))] = PixelByte(x, y, k);
         const std::string path = Path(name);
         Save(path, bytes);
         return path;
@@ -74,7 +77,8 @@ protected:
         std::vector<uint8_t> bytes(size_t(g.offset + int64_t(g.height) * lineBytes), kUnused);
         for (int y = 0; y < g.height; ++y)
             for (int x = 0; x < g.width; ++x)
-                for (int k = 0; k < g.pixel; ++k) bytes[size_t(g.RowPos(x, y, k, lineBytes))] = PixelByte(x, y, k);
+                for (int k = 0; k < g.pixel; ++k)
+                    bytes[size_t(g.RowPos(x, y, k, lineBytes))] = PixelByte(x, y, k);
         const std::string path = Path(name);
         Save(path, bytes);
         return path;
@@ -99,7 +103,11 @@ inline std::vector<uint8_t> ColBytes(int y, int x, int count, int p) {
     return v;
 }
 
-inline uint32_t Low(int64_t v) { return static_cast<uint32_t>(uint64_t(v) & 0xFFFFFFFFu); }
-inline uint32_t High(int64_t v) { return static_cast<uint32_t>(uint64_t(v) >> 32); }
+inline uint32_t Low(int64_t v) {
+    return static_cast<uint32_t>(uint64_t(v) & 0xFFFFFFFFu);
+}
+inline uint32_t High(int64_t v) {
+    return static_cast<uint32_t>(uint64_t(v) >> 32);
+}
 
 }  // namespace fmgr_test

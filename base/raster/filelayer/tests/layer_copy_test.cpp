@@ -94,10 +94,13 @@ TEST(LayerCopyReadData, EqualTypesReproduceTheWindowByteForByte) {
         const int w = 4, h = 3;
         HandLayer dst(w, h, type, 5);
         // Saving a rectangle (left 5, top 4, right 8, bottom 6) as a new layer.
-        EXPECT_EQ(RDPLayerReadData(dst.layer, &src.layer, CPoint(5, 4), CPoint(0, 0), CSize(w - 1, h - 1)), 1);
+        EXPECT_EQ(RDPLayerReadData(dst.layer, &src.layer, CPoint(5, 4), CPoint(0, 0),
+                                   CSize(w - 1, h - 1)),
+                  1);
         const int p = GetSize(type);
         for (int y = 0; y < h; ++y)
-            EXPECT_EQ(std::memcmp(dst.Pixel(0, y), src.Pixel(5, 4 + y), size_t(w) * p), 0) << type << " row " << y;
+            EXPECT_EQ(std::memcmp(dst.Pixel(0, y), src.Pixel(5, 4 + y), size_t(w) * p), 0)
+                << type << " row " << y;
     }
 }
 
@@ -132,13 +135,17 @@ TEST(LayerCopyReadData, TypesAreConvertedInTheWindow) {
 
 TEST(LayerCopyReadData, ErrorsAndProgress) {
     HandLayer src(4, 30, RDP_UINT8), dst(4, 30, RDP_UINT8);
-    EXPECT_EQ(ThrownCode([&] { RDPLayerReadData(dst.layer, &src.layer, CPoint(), CPoint(-1, 0), CSize(1, 1)); }),
+    EXPECT_EQ(ThrownCode([&] {
+                  RDPLayerReadData(dst.layer, &src.layer, CPoint(), CPoint(-1, 0), CSize(1, 1));
+              }),
               kRdpBadArgument);
     CRDPLayer closed;
-    EXPECT_EQ(ThrownCode([&] { RDPLayerReadData(dst.layer, &closed, CPoint(), CPoint(), CSize(1, 1)); }),
-              kRdpLayerNotOpen);
-    EXPECT_EQ(ThrownCode([&] { RDPLayerReadData(closed, &src.layer, CPoint(), CPoint(), CSize(1, 1)); }),
-              kRdpLayerNotOpen);
+    EXPECT_EQ(
+        ThrownCode([&] { RDPLayerReadData(dst.layer, &closed, CPoint(), CPoint(), CSize(1, 1)); }),
+        kRdpLayerNotOpen);
+    EXPECT_EQ(
+        ThrownCode([&] { RDPLayerReadData(closed, &src.layer, CPoint(), CPoint(), CSize(1, 1)); }),
+        kRdpLayerNotOpen);
 
     TestMeter meter;
     meter.lo = 0, meter.hi = 100, meter.pos = 40;
@@ -148,7 +155,9 @@ TEST(LayerCopyReadData, ErrorsAndProgress) {
     EXPECT_EQ(meter.hi, 100);
     EXPECT_EQ(meter.pos, 40);
     meter.cancelAt = 4;
-    EXPECT_EQ(ThrownCode([&] { RDPLayerReadData(dst.layer, &src.layer, CPoint(0, 10), CPoint(0, 0), CSize(3, 9)); }),
+    EXPECT_EQ(ThrownCode([&] {
+                  RDPLayerReadData(dst.layer, &src.layer, CPoint(0, 10), CPoint(0, 0), CSize(3, 9));
+              }),
               kRdpCancel);
     EXPECT_EQ(meter.lo, 10) << "a cancelled copy keeps the range it set";
 }
@@ -157,7 +166,8 @@ class LayerCopyFileTest : public TempDirTest {};
 
 TEST_F(LayerCopyFileTest, FileLayerWindowsAreConvertedToTheLayerType) {
     auto make = [&](CFileLayer& f, int type, double value) {
-        ASSERT_EQ(f.Create(Path("f" + std::to_string(type) + ".rdp").c_str(), 3, 300, type, 0, 0), 1);
+        ASSERT_EQ(f.Create(Path("f" + std::to_string(type) + ".rdp").c_str(), 3, 300, type, 0, 0),
+                  1);
         auto img = Image(3, 300, type, [&](int x, int y) { return std::pair(value + x + y, 0.0); });
         WriteImage(f, img);
     };
@@ -167,24 +177,33 @@ TEST_F(LayerCopyFileTest, FileLayerWindowsAreConvertedToTheLayerType) {
     make(f32, RDP_FLOAT32, 299.5);
 
     HandLayer floats(4, 4, RDP_FLOAT32);
-    EXPECT_EQ(RDPLayerReadFileLayerData(floats.layer, &u16, CPoint(0, 0), CPoint(1, 1), CSize(3, 3)), 1);
+    EXPECT_EQ(
+        RDPLayerReadFileLayerData(floats.layer, &u16, CPoint(0, 0), CPoint(1, 1), CSize(3, 3)), 1);
     EXPECT_EQ(floats.Get<float>(1, 1), 65533.0f);
     EXPECT_EQ(floats.Get<float>(3, 1), 65535.0f);
     EXPECT_EQ(floats.Get<float>(0, 1), 0.0f);
     // Every source type is read, not only 16-bit and float ones.
-    EXPECT_EQ(RDPLayerReadFileLayerData(floats.layer, &u8, CPoint(0, 100), CPoint(0, 0), CSize(-1, -1)), 1);
+    EXPECT_EQ(
+        RDPLayerReadFileLayerData(floats.layer, &u8, CPoint(0, 100), CPoint(0, 0), CSize(-1, -1)),
+        1);
     EXPECT_EQ(floats.Get<float>(2, 2), 104.0f);
     EXPECT_EQ(floats.Get<float>(3, 0), 0.0f) << "the source has three columns";
     // A byte layer receives bytes, not 4-byte floats.
     HandLayer bytes(2, 2, RDP_UINT8, 0);
-    EXPECT_EQ(RDPLayerReadFileLayerData(bytes.layer, &f32, CPoint(0, 0), CPoint(0, 0), CSize(2, 2)), 1);
+    EXPECT_EQ(RDPLayerReadFileLayerData(bytes.layer, &f32, CPoint(0, 0), CPoint(0, 0), CSize(2, 2)),
+              1);
     EXPECT_EQ(bytes.Get<uint8_t>(0, 0), uint8_t(299));
     EXPECT_EQ(bytes.Get<uint8_t>(1, 1), uint8_t(301));
 
-    EXPECT_EQ(ThrownCode([&] { RDPLayerReadFileLayerData(bytes.layer, &f32, CPoint(0, -1), CPoint(), CSize(1, 1)); }),
+    EXPECT_EQ(ThrownCode([&] {
+                  RDPLayerReadFileLayerData(bytes.layer, &f32, CPoint(0, -1), CPoint(),
+                                            CSize(1, 1));
+              }),
               kRdpBadArgument);
     CFileLayer closed;
-    EXPECT_EQ(ThrownCode([&] { RDPLayerReadFileLayerData(bytes.layer, &closed, CPoint(), CPoint(), CSize(1, 1)); }),
+    EXPECT_EQ(ThrownCode([&] {
+                  RDPLayerReadFileLayerData(bytes.layer, &closed, CPoint(), CPoint(), CSize(1, 1));
+              }),
               kRdpLayerNotOpen);
 }
 
@@ -192,12 +211,14 @@ TEST_F(LayerCopyFileTest, FileLayerWindowsAreConvertedToTheLayerType) {
 TEST_F(LayerCopyFileTest, CopiesBetweenMappedAndFileLayers) {
     CFileLayer file;
     ASSERT_EQ(file.Create(Path("src.rdp").c_str(), 40, 30, RDP_UINT16, 0, 0), 1);
-    auto img = Image(40, 30, RDP_UINT16, [](int x, int y) { return std::pair(double(x * 1000 + y), 0.0); });
+    auto img = Image(40, 30, RDP_UINT16,
+                     [](int x, int y) { return std::pair(double(x * 1000 + y), 0.0); });
     WriteImage(file, img);
 
     CRDPLayer mapped;
     ASSERT_NE(mapped.CreateLayer(Path("dst.rdp").c_str(), 16, 8, RDP_FLOAT32, 0), nullptr);
-    EXPECT_EQ(RDPLayerReadFileLayerData(mapped, &file, CPoint(30, 25), CPoint(0, 0), CSize(-1, -1)), 1);
+    EXPECT_EQ(RDPLayerReadFileLayerData(mapped, &file, CPoint(30, 25), CPoint(0, 0), CSize(-1, -1)),
+              1);
     float v;
     std::memcpy(&v, static_cast<uint8_t*>(mapped.m_ppRows[4]) + 9 * 4, 4);
     EXPECT_EQ(v, 39029.0f);

@@ -14,11 +14,15 @@ using layertest::ThrownCode;
 namespace {
 
 TEST(LayerRows, StoresTruncateAndKeepLowBits) {
-    struct Case { int type; double in; double out; };
+    struct Case {
+        int type;
+        double in;
+        double out;
+    };
     const Case cases[] = {
-        {1, 255.9, 255}, {1, 256.0, 0}, {1, -1.0, 255}, {2, 130, -126}, {3, -1, 65535},
-        {4, 32768.5, -32768}, {5, -1, 4294967295.0}, {5, 4294967296.0 + 7, 7}, {6, -7.9, -7},
-        {7, 0.1, double(0.1f)}, {8, 0.1, 0.1},
+        {1, 255.9, 255}, {1, 256.0, 0},          {1, -1.0, 255},        {2, 130, -126},
+        {3, -1, 65535},  {4, 32768.5, -32768},   {5, -1, 4294967295.0}, {5, 4294967296.0 + 7, 7},
+        {6, -7.9, -7},   {7, 0.1, double(0.1f)}, {8, 0.1, 0.1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.type << " " << c.in);
@@ -65,7 +69,8 @@ TEST(LayerRows, PreviewSamplesEveryCellFromColumnZero) {
     CRDPLayer l;
     void** rows = l.CreateTempLayer(400, 400, 1);
     for (int y = 0; y < 400; ++y)
-        for (int x = 0; x < 400; ++x) static_cast<uint8_t*>(rows[y])[x] = uint8_t((x / 2 + y) & 0xff);
+        for (int x = 0; x < 400; ++x)
+            static_cast<uint8_t*>(rows[y])[x] = uint8_t((x / 2 + y) & 0xff);
     std::vector<unsigned char> buf(40000, 0xAB);
     l.RescaleToPreview(buf.data());
     for (int u : {0, 1, 199})
@@ -83,8 +88,6 @@ TEST(LayerRows, PreviewStretchesSmallLayers) {
     l.RescaleToPreview(buf.data());
     // upper 0, gain 255 / 0: both clamp to upper, (0 - 0) * inf is NaN -> 0
     EXPECT_EQ(buf[0], 0);
-
-
 }
 
 TEST(LayerRows, PreviewOfComplexLayerHasPhasePlaneAndCancels) {
@@ -94,7 +97,10 @@ TEST(LayerRows, PreviewOfComplexLayerHasPhasePlaneAndCancels) {
     ASSERT_NE(rows, nullptr);
     for (int y = 0; y < 200; ++y) {
         float* p = static_cast<float*>(rows[y]);
-        for (int x = 0; x < 200; ++x) { p[2 * x] = 0; p[2 * x + 1] = float(x); }
+        for (int x = 0; x < 200; ++x) {
+            p[2 * x] = 0;
+            p[2 * x + 1] = float(x);
+        }
     }
     l.SetMin(0);
     l.SetMean(200);
@@ -104,7 +110,7 @@ TEST(LayerRows, PreviewOfComplexLayerHasPhasePlaneAndCancels) {
     EXPECT_EQ(buf[199 * 200 + 100], 127);  // 100 * 1.275
     EXPECT_EQ(buf[0 + 199], 253);
     EXPECT_EQ(buf[40000 + 5], uint8_t(int(M_PI / 2 * 40.58451048843331)));  // phase pi/2
-    EXPECT_EQ(buf[40000 + 0], 0);                                            // x = 0: phase 0
+    EXPECT_EQ(buf[40000 + 0], 0);                                           // x = 0: phase 0
 
     FakeMeter meter;
     meter.cancelAfter = 3;

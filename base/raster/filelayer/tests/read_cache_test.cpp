@@ -21,7 +21,9 @@ namespace fs = std::filesystem;
 namespace {
 
 // Byte of row r, byte column c of a fixture file.
-BYTE Pattern(int r, int c) { return static_cast<BYTE>(r * 31 + c * 7 + 3); }
+BYTE Pattern(int r, int c) {
+    return static_cast<BYTE>(r * 31 + c * 7 + 3);
+}
 
 class ReadCacheTest : public ::testing::Test {
 protected:
@@ -47,15 +49,16 @@ protected:
             RDPFileSink sink(path, true);
             RDPLayoutWriter w(sink);
             const int32_t image[6] = {24, width, height, type, 0, 1};
-            EXPECT_TRUE(w.bPutHeader(alignPower < 0 ? 3 : 4, alignPower < 0 ? 0 : iRDPFlagsWord(alignPower)));
+            EXPECT_TRUE(w.bPutHeader(alignPower < 0 ? 3 : 4,
+                                     alignPower < 0 ? 0 : iRDPFlagsWord(alignPower)));
             EXPECT_TRUE(w.bBeginLayer(0));
             EXPECT_TRUE(w.bAddTag(0, image, sizeof image));
-            EXPECT_TRUE(w.bAddPixelTag(1, alignPower, static_cast<int64_t>(row.size()), height,
-                                       [&](int64_t r) {
-                                           for (size_t c = 0; c < row.size(); ++c)
-                                               row[c] = Pattern(static_cast<int>(r), static_cast<int>(c));
-                                           return static_cast<const void*>(row.data());
-                                       }));
+            EXPECT_TRUE(w.bAddPixelTag(
+                1, alignPower, static_cast<int64_t>(row.size()), height, [&](int64_t r) {
+                    for (size_t c = 0; c < row.size(); ++c)
+                        row[c] = Pattern(static_cast<int>(r), static_cast<int>(c));
+                    return static_cast<const void*>(row.data());
+                }));
             EXPECT_TRUE(w.bEndList());
             EXPECT_TRUE(sink.bFlush());
         }
@@ -79,7 +82,9 @@ bool RowIs(const void* p, const std::vector<BYTE>& expected) {
     return p && std::memcmp(p, expected.data(), expected.size()) == 0;
 }
 
-uintptr_t SlotNo(void* h) { return reinterpret_cast<uintptr_t>(h); }
+uintptr_t SlotNo(void* h) {
+    return reinterpret_cast<uintptr_t>(h);
+}
 
 // ---- block reads ------------------------------------------------------------------------
 
@@ -97,7 +102,8 @@ TEST_F(ReadCacheTest, BlockReadsFromFileMappingAndMemoryAgreeWithTheFile) {
 
     for (int mode = 0; mode < 2; ++mode) {
         SCOPED_TRACE(mode == 0 ? "file" : "mapping");
-        void* h = InitCache(&file, mode ? &mapped : nullptr, buffer.data(), offset, 0, stride, bytes, count);
+        void* h = InitCache(&file, mode ? &mapped : nullptr, buffer.data(), offset, 0, stride,
+                            bytes, count);
         ASSERT_NE(h, kCacheInvalid);
         BYTE* data = WaitCache(h);
         ASSERT_NE(data, nullptr);
@@ -123,8 +129,9 @@ TEST_F(ReadCacheTest, BlockReadFailuresLeaveTheSlotsFree) {
     ASSERT_EQ(mapped.Open(path, plat::MapAccess::ReadOnly), plat::kOk);
     std::vector<BYTE> buffer(16 * 10);
 
-    EXPECT_EQ(InitCache(&file, nullptr, nullptr, 0, 0, 16, 16, 4), kCacheInvalid);   // no buffer
-    EXPECT_EQ(InitCache(nullptr, &mapped, buffer.data(), 0, 0, 16, 16, 4), kCacheInvalid);  // no file
+    EXPECT_EQ(InitCache(&file, nullptr, nullptr, 0, 0, 16, 16, 4), kCacheInvalid);  // no buffer
+    EXPECT_EQ(InitCache(nullptr, &mapped, buffer.data(), 0, 0, 16, 16, 4),
+              kCacheInvalid);  // no file
     // Rows past the end of the mapped file are refused, not mapped short.
     EXPECT_EQ(InitCache(&file, &mapped, buffer.data(), 0, 0, 16, 16, 5), kCacheInvalid);
 
@@ -216,18 +223,19 @@ void ReadThrough(CCacheRead& reader, const WindowCase& c, int lineBytes) {
 
 TEST_F(ReadCacheTest, SlidingWindowsAgreeWithPlainReads) {
     const WindowCase cases[] = {
-        {16, 40, 10, 5, 1, 1, 0},   {16, 40, 10, 10, 2, 2, 0},  {7, 33, 10, 5, 8, 4, 3},
-        {5, 4, 10, 1, 4, 4, 0},     {64, 100, 1, 1, 8, 8, 0},   {3, 50, 7, 3, 6, 2, 49},
-        {9, 25, 25, 25, 2, 2, 0},   {12, 17, 4, 2, 3, 3, 5},
+        {16, 40, 10, 5, 1, 1, 0}, {16, 40, 10, 10, 2, 2, 0}, {7, 33, 10, 5, 8, 4, 3},
+        {5, 4, 10, 1, 4, 4, 0},   {64, 100, 1, 1, 8, 8, 0},  {3, 50, 7, 3, 6, 2, 49},
+        {9, 25, 25, 25, 2, 2, 0}, {12, 17, 4, 2, 3, 3, 5},
     };
     for (const WindowCase& c : cases) {
-        SCOPED_TRACE(testing::Message() << c.width << "x" << c.height << " window " << c.window << " move "
-                                        << c.move << " step " << c.pixelStep << " first " << c.firstRow);
+        SCOPED_TRACE(testing::Message()
+                     << c.width << "x" << c.height << " window " << c.window << " move " << c.move
+                     << " step " << c.pixelStep << " first " << c.firstRow);
         const int lineBytes = c.width * c.pixelStep + 11;
         const std::string path = WriteRaw("w.raw", 77, lineBytes, c.height);
         CCacheRead reader;
-        ASSERT_EQ(reader.Open(path.c_str(), 77, 0, c.width, c.height, lineBytes, c.pixelStep, c.pixelBytes,
-                              c.firstRow, c.window),
+        ASSERT_EQ(reader.Open(path.c_str(), 77, 0, c.width, c.height, lineBytes, c.pixelStep,
+                              c.pixelBytes, c.firstRow, c.window),
                   1);
         EXPECT_EQ(reader.WindowRows(), std::min(c.window, c.height));
         ReadThrough(reader, c, lineBytes);
@@ -246,7 +254,8 @@ TEST_F(ReadCacheTest, ConcurrentReadersOfOneFileEachSeeTheirRows) {
         threads.emplace_back([&, t] {
             const WindowCase c{width, height, 4 + t, 1 + t % 4, 2, 2, t * 3};
             CCacheRead reader;
-            if (reader.Open(path.c_str(), 0, 0, width, height, lineBytes, 2, 2, c.firstRow, c.window) != 1) {
+            if (reader.Open(path.c_str(), 0, 0, width, height, lineBytes, 2, 2, c.firstRow,
+                            c.window) != 1) {
                 ++failures;
                 return;
             }
@@ -296,7 +305,8 @@ TEST_F(ReadCacheTest, SlidingKeepsReadRowsAndReadsOnlyNewOnes) {
     const void* row7 = reader.GetRowAddr(7);
     ASSERT_EQ(reader.SetBeginBlockRow(5), 1);
     EXPECT_EQ(reader.GetRowAddr(7), row7);  // same buffer, no new read
-    for (int r = 5; r < 15; ++r) ASSERT_TRUE(RowIs(reader.GetRowAddr(r), ExpectedRow(r, 0, 8, 1, 1))) << r;
+    for (int r = 5; r < 15; ++r)
+        ASSERT_TRUE(RowIs(reader.GetRowAddr(r), ExpectedRow(r, 0, 8, 1, 1))) << r;
     plat::SleepMs(20);
     EXPECT_EQ(reader.reads.load(), 15);
     // A jump outside the window restarts it; so does a move backwards.
@@ -314,7 +324,8 @@ TEST_F(ReadCacheTest, RestartWhileAReadIsUnderWayGivesTheNewRows) {
     for (int start : {20, 1, 45, 44, 10}) {
         ASSERT_EQ(reader.SetBeginBlockRow(start), 1);
         for (int r = start; r < start + 6; ++r)
-            ASSERT_TRUE(RowIs(reader.GetRowAddr(r), ExpectedRow(r, 0, 8, 1, 1))) << start << " " << r;
+            ASSERT_TRUE(RowIs(reader.GetRowAddr(r), ExpectedRow(r, 0, 8, 1, 1)))
+                << start << " " << r;
     }
 }
 
@@ -322,7 +333,8 @@ TEST_F(ReadCacheTest, ShortFileRowsAreReportedNotHandedOut) {
     const std::string path = WriteRaw("short.raw", 0, 10, 6);
     CCacheRead reader;
     ASSERT_EQ(reader.Open(path.c_str(), 0, 0, 10, 9, 10, 1, 1, 0, 9), 1);  // three rows missing
-    for (int r = 0; r < 6; ++r) EXPECT_TRUE(RowIs(reader.GetRowAddr(r), ExpectedRow(r, 0, 10, 1, 1))) << r;
+    for (int r = 0; r < 6; ++r)
+        EXPECT_TRUE(RowIs(reader.GetRowAddr(r), ExpectedRow(r, 0, 10, 1, 1))) << r;
     for (int r = 6; r < 9; ++r) EXPECT_EQ(reader.GetRowAddr(r), nullptr) << r;
     EXPECT_EQ(reader.ReadErrors(), 3);
 
@@ -385,14 +397,17 @@ TEST_F(ReadCacheTest, DestroyAllCacheWithReadersOpen) {
 // ---- windows on internal raster files -----------------------------------------------------
 
 TEST_F(ReadCacheTest, RdpWindowsFindThePixelDataWithAndWithoutBlockHeader) {
-    struct Case { int width, height, type, alignPower, x, y, w, h; };
+    struct Case {
+        int width, height, type, alignPower, x, y, w, h;
+    };
     const Case cases[] = {
-        {13, 20, 1, -1, 0, 0, 0, 0},  {13, 20, 1, 5, 0, 0, 0, 0},  {10, 12, 4, 6, 3, 2, 5, 7},
-        {7, 9, 9, 4, -0, 8, 0, 1},    {33, 5, 8, -1, 32, 0, 1, 0}, {6, 30, 14, 10, 1, 4, 4, 20},
+        {13, 20, 1, -1, 0, 0, 0, 0}, {13, 20, 1, 5, 0, 0, 0, 0},  {10, 12, 4, 6, 3, 2, 5, 7},
+        {7, 9, 9, 4, -0, 8, 0, 1},   {33, 5, 8, -1, 32, 0, 1, 0}, {6, 30, 14, 10, 1, 4, 4, 20},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << c.width << "x" << c.height << " type " << c.type << " align "
-                                        << c.alignPower << " rect " << c.x << "," << c.y);
+        SCOPED_TRACE(testing::Message()
+                     << c.width << "x" << c.height << " type " << c.type << " align "
+                     << c.alignPower << " rect " << c.x << "," << c.y);
         const std::string path = WriteRdp("l.rdp", c.width, c.height, c.type, c.alignPower);
         const int P = iRDPBytesPerPixel(c.type);
         CCacheRDP reader;
@@ -403,7 +418,8 @@ TEST_F(ReadCacheTest, RdpWindowsFindThePixelDataWithAndWithoutBlockHeader) {
         const int h = c.h ? c.h : c.height - c.y;
         for (int r = 0; r < h; ++r) {
             if (r % 3 == 0) reader.SetBeginBlockRow(r);
-            ASSERT_TRUE(RowIs(reader.GetRowAddr(r), ExpectedRow(c.y + r, c.x * P, w * P, 1, 1))) << r;
+            ASSERT_TRUE(RowIs(reader.GetRowAddr(r), ExpectedRow(c.y + r, c.x * P, w * P, 1, 1)))
+                << r;
         }
         EXPECT_EQ(reader.GetRowAddr(h), nullptr);
     }
@@ -419,8 +435,8 @@ TEST_F(ReadCacheTest, RdpRefusesShortFilesAndRectanglesOutsideTheLayer) {
     EXPECT_EQ(reader.Open((dir_ / "none.rdp").string().c_str(), 0, 0, 0, 0, 0, 4), 0);
 
     for (const bool header : {true, false}) {
-        const std::string cut = WriteRdp(header ? "cut64.rdp" : "cut.rdp", 10, 10, 3, header ? 5 : -1,
-                                         (header ? size : 10 * 10 * 2 + 100) - 7);
+        const std::string cut = WriteRdp(header ? "cut64.rdp" : "cut.rdp", 10, 10, 3,
+                                         header ? 5 : -1, (header ? size : 10 * 10 * 2 + 100) - 7);
         EXPECT_EQ(reader.Open(cut.c_str(), 0, 0, 0, 0, 0, 4), 0) << header;
     }
     const std::string badType = WriteRdp("type.rdp", 4, 4, 1, -1);

@@ -24,22 +24,32 @@ enum class Reader { Loader, StreamReader, MappedLayer, FileLayer, ReadCache };
 
 const char* Name(Writer w) {
     switch (w) {
-        case Writer::MemoryAlign1: return "iWriteRDP alignment 1";
-        case Writer::MemoryAlign32: return "iWriteRDP alignment 32";
-        case Writer::FileRows: return "CFileLayer rows";
-        case Writer::FileBlocks: return "CFileLayer blocks";
-        case Writer::MappedLayer: return "CRDPLayer";
+        case Writer::MemoryAlign1:
+            return "iWriteRDP alignment 1";
+        case Writer::MemoryAlign32:
+            return "iWriteRDP alignment 32";
+        case Writer::FileRows:
+            return "CFileLayer rows";
+        case Writer::FileBlocks:
+            return "CFileLayer blocks";
+        case Writer::MappedLayer:
+            return "CRDPLayer";
     }
     return "";
 }
 
 const char* Name(Reader r) {
     switch (r) {
-        case Reader::Loader: return "iRDPOpenAndLoad";
-        case Reader::StreamReader: return "RDPReader";
-        case Reader::MappedLayer: return "CRDPLayer::OpenLayer";
-        case Reader::FileLayer: return "CFileLayer::Open";
-        case Reader::ReadCache: return "CCacheRDP";
+        case Reader::Loader:
+            return "iRDPOpenAndLoad";
+        case Reader::StreamReader:
+            return "RDPReader";
+        case Reader::MappedLayer:
+            return "CRDPLayer::OpenLayer";
+        case Reader::FileLayer:
+            return "CFileLayer::Open";
+        case Reader::ReadCache:
+            return "CCacheRDP";
     }
     return "";
 }
@@ -53,7 +63,8 @@ std::vector<std::vector<uint8_t>> Pixels(int w, int h, int type) {
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x)
             for (int j = 0; j < parts; ++j) {
-                const int v = (x * 3 + y * 5 + j * 11) % 97 - (type == RDP_SINT16 || type == RDP_CSINT16 ? 40 : 0);
+                const int v = (x * 3 + y * 5 + j * 11) % 97 -
+                              (type == RDP_SINT16 || type == RDP_CSINT16 ? 40 : 0);
                 uint8_t* at = rows[y].data() + static_cast<size_t>(x) * bpp + j * part;
                 if (type == RDP_FLOAT32 || type == RDP_CFLOAT32) {
                     const float f = static_cast<float>(v) + 0.25f;
@@ -83,9 +94,10 @@ void Write(Writer writer, const std::string& path, int w, int h, int type,
         case Writer::FileRows:
         case Writer::FileBlocks: {
             CFileLayer layer;
-            ASSERT_EQ(layer.Create(path.c_str(), w, h, type, writer == Writer::FileRows ? kRows : kBlocks,
-                                   FL_CLOSE_STATS, nullptr, 0),
-                      1);
+            ASSERT_EQ(
+                layer.Create(path.c_str(), w, h, type, writer == Writer::FileRows ? kRows : kBlocks,
+                             FL_CLOSE_STATS, nullptr, 0),
+                1);
             for (int y = 0; y < h; ++y) {
                 std::vector<uint8_t> row = px[y];
                 ASSERT_EQ(layer.WriteRow(row.data(), 0, y, w, 1), 1);
@@ -105,7 +117,8 @@ void Write(Writer writer, const std::string& path, int w, int h, int type,
 }
 
 // Rows read back, or an empty vector when the reader refused the file.
-std::vector<std::vector<uint8_t>> Read(Reader reader, const std::string& path, int w, int h, int bpp) {
+std::vector<std::vector<uint8_t>> Read(Reader reader, const std::string& path, int w, int h,
+                                       int bpp) {
     const size_t rowBytes = static_cast<size_t>(w) * bpp;
     std::vector<std::vector<uint8_t>> rows(h, std::vector<uint8_t>(rowBytes));
     switch (reader) {
@@ -183,7 +196,8 @@ std::vector<std::vector<uint8_t>> Read(Reader reader, const std::string& path, i
 // take the block layout and must refuse it; the others read it.
 bool Refuses(Writer writer, Reader reader) {
     return writer == Writer::FileBlocks &&
-           (reader == Reader::Loader || reader == Reader::MappedLayer || reader == Reader::ReadCache);
+           (reader == Reader::Loader || reader == Reader::MappedLayer ||
+            reader == Reader::ReadCache);
 }
 
 TEST(ReaderMatrix, EveryReaderGivesBackWhatEveryWriterWroteOrRefusesIt) {
@@ -193,17 +207,19 @@ TEST(ReaderMatrix, EveryReaderGivesBackWhatEveryWriterWroteOrRefusesIt) {
     };
     for (const Size size : {Size{1, 1}, Size{300, 300}, Size{129, 3}, Size{257, 2}})
         for (const int type : {RDP_UINT8, RDP_SINT16, RDP_FLOAT32, RDP_CFLOAT32, RDP_CSINT16})
-            for (const Writer writer : {Writer::MemoryAlign1, Writer::MemoryAlign32, Writer::FileRows,
-                                        Writer::FileBlocks, Writer::MappedLayer}) {
+            for (const Writer writer :
+                 {Writer::MemoryAlign1, Writer::MemoryAlign32, Writer::FileRows, Writer::FileBlocks,
+                  Writer::MappedLayer}) {
                 const std::string path = dir.File("m.rdp");
                 const auto px = Pixels(size.w, size.h, type);
                 Write(writer, path, size.w, size.h, type, px);
                 if (::testing::Test::HasFatalFailure()) return;
-                for (const Reader reader : {Reader::Loader, Reader::StreamReader, Reader::MappedLayer,
-                                            Reader::FileLayer, Reader::ReadCache}) {
+                for (const Reader reader :
+                     {Reader::Loader, Reader::StreamReader, Reader::MappedLayer, Reader::FileLayer,
+                      Reader::ReadCache}) {
                     SCOPED_TRACE(std::string(Name(writer)) + " -> " + Name(reader) + ", " +
-                                 std::to_string(size.w) + " x " + std::to_string(size.h) + ", type " +
-                                 std::to_string(type));
+                                 std::to_string(size.w) + " x " + std::to_string(size.h) +
+                                 ", type " + std::to_string(type));
                     const auto got = Read(reader, path, size.w, size.h, GetRDPTypeSize(type));
                     if (Refuses(writer, reader)) {
                         EXPECT_TRUE(got.empty());

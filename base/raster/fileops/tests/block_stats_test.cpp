@@ -29,7 +29,8 @@ TEST(MemoryStatistics, EveryPixelTypeAgreesWithTheKernels) {
 
 TEST(MemoryStatistics, WideUint16DeviationIsExact) {
     Image img(3, 40, 2, [](int x, int, int) { return x % 2 ? 65535 : 0; });
-    const StatsTag s = CalcStatistics(img.bytes.data(), img.Stride(), 2, 3, 40, 2, 1, 1, 0, nullptr);
+    const StatsTag s =
+        CalcStatistics(img.bytes.data(), img.Stride(), 2, 3, 40, 2, 1, 1, 0, nullptr);
     EXPECT_EQ(s.mean, 32767.5);
     EXPECT_EQ(s.dev, 32767.5);
     EXPECT_EQ(s.histogram[0], 40u);
@@ -39,8 +40,8 @@ TEST(MemoryStatistics, WideUint16DeviationIsExact) {
 TEST(MemoryStatistics, PixelStrideGathersTheGrid) {
     Image img(7, 10, 4, [](int x, int y, int) { return x * 10 + y; });
     Image grid(7, 5, 2, [](int x, int y, int) { return x * 20 + y * 2; });
-    const StatsTag s = CalcStatistics(img.bytes.data(), img.Stride() * 2, img.bpp * 2, 7, 5, 2,
-                                      1, 1, 0, nullptr);
+    const StatsTag s =
+        CalcStatistics(img.bytes.data(), img.Stride() * 2, img.bpp * 2, 7, 5, 2, 1, 1, 0, nullptr);
     ExpectSameStats(s, Reference(grid).stats, true);
 }
 
@@ -67,11 +68,11 @@ TEST(MemoryStatistics, CancellationLeavesAsRDPExcept) {
 }
 
 // iCalcStatistics over a block with a head of unused bytes.
-int BlockCalc(Image& img, StatsTag& s, int swap = 0, int type = 0, std::vector<unsigned char>* bytes = nullptr) {
+int BlockCalc(Image& img, StatsTag& s, int swap = 0, int type = 0,
+              std::vector<unsigned char>* bytes = nullptr) {
     std::vector<unsigned char>& b = bytes ? *bytes : img.bytes;
-    return iCalcStatistics(b.data(), img.Stride(), 0, type ? type : img.type, img.w, img.h,
-                           swap, 1, 0, 0, &s, nullptr, nullptr, nullptr, nullptr, nullptr,
-                           nullptr, 0);
+    return iCalcStatistics(b.data(), img.Stride(), 0, type ? type : img.type, img.w, img.h, swap, 1,
+                           0, 0, &s, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, 0);
 }
 
 TEST(BlockStatistics, RealTypesAgreeWithTheKernels) {
@@ -151,10 +152,10 @@ TEST(FastStatistics, EveryTypeAgreesWithTheFileEntryPoint) {
                                          &meter, 0, nullptr, nullptr),
                       1);
             EXPECT_EQ(meter.steps, 14);
-            ASSERT_EQ(CalcStatistics(path.c_str(), img.Stride(), img.bpp, 40, type, img.w, img.h,
-                                     swap, 1, 1, 1, &ss, &sp, &sr, nullptr, nullptr, nullptr, 0,
-                                     nullptr, nullptr),
-                      1);
+            ASSERT_EQ(
+                CalcStatistics(path.c_str(), img.Stride(), img.bpp, 40, type, img.w, img.h, swap, 1,
+                               1, 1, &ss, &sp, &sr, nullptr, nullptr, nullptr, 0, nullptr, nullptr),
+                1);
             ExpectSameStats(fs, ss, true);
             if (type >= 9) {
                 ExpectSameStats(fp, sp, true);
@@ -175,14 +176,13 @@ TEST(FastStatistics, ShortAndMissingFilesFail) {
     Image img(3, 8, 4, [](int x, int, int) { return x; });
     const std::string path = dir.Write("s.raw", img.bytes, 0);
     StatsTag s;
-    EXPECT_EQ(CalcStatisticsFast(path.c_str(), img.Stride(), 0, 2, 3, 8, 4, 0, 1, 1, 0, &s,
-                                 nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, 0,
-                                 nullptr, nullptr),
+    EXPECT_EQ(CalcStatisticsFast(path.c_str(), img.Stride(), 0, 2, 3, 8, 4, 0, 1, 1, 0, &s, nullptr,
+                                 nullptr, nullptr, nullptr, nullptr, nullptr, 0, nullptr, nullptr),
               0);
-    EXPECT_EQ(CalcStatisticsFast(dir.File("none").c_str(), 16, 0, 0, 3, 8, 4, 0, 1, 1, 0, &s,
-                                 nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, 0,
-                                 nullptr, nullptr),
-              0);
+    EXPECT_EQ(
+        CalcStatisticsFast(dir.File("none").c_str(), 16, 0, 0, 3, 8, 4, 0, 1, 1, 0, &s, nullptr,
+                           nullptr, nullptr, nullptr, nullptr, nullptr, 0, nullptr, nullptr),
+        0);
     EXPECT_EQ(s.min, DBL_MAX);
 }
 

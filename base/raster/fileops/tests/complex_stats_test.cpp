@@ -19,8 +19,8 @@ struct Records {
 int Calc(const std::string& path, const Image& img, Records& r, int a, int p, int re, int im,
          bool withOptional = true) {
     return CalcStatisticsOfComplexImage(
-        path.c_str(), img.Stride(), img.bpp, 0, img.type, img.w, img.h, 0, 1, a, p, re, im,
-        &r.ampl, withOptional ? &r.phase : nullptr, withOptional ? &r.real : nullptr,
+        path.c_str(), img.Stride(), img.bpp, 0, img.type, img.w, img.h, 0, 1, a, p, re, im, &r.ampl,
+        withOptional ? &r.phase : nullptr, withOptional ? &r.real : nullptr,
         withOptional ? &r.imag : nullptr, &r.reIm, nullptr, nullptr, nullptr, nullptr, 0,
         &r.counts[0], &r.counts[1], &r.counts[2], &r.counts[3], &r.counts[4], &r.counts[5],
         &r.counts[6], &r.counts[7]);

@@ -37,19 +37,18 @@ bool Same(const Result& a, const Result& b) {
 class LayerStatistics : public ::testing::Test {
 protected:
     // Both entry points over the image's bytes (stored as given), sampled with o.step.
-    void Both(stats_fixture::Image& img, const std::vector<unsigned char>& bytes,
-              const Options& o, Result& memory, Result& file) {
+    void Both(stats_fixture::Image& img, const std::vector<unsigned char>& bytes, const Options& o,
+              Result& memory, Result& file) {
         const int n = o.step;
         const int w = img.w / n, h = img.h / n;
         std::vector<unsigned char> block = bytes;
         memory.result = CalcStatisticsRDPLayer(
             int64_t{img.Stride()} * n, int64_t{img.bpp} * n, block.data(), img.type, w, h, o.swap,
-            o.statistics, o.histogram, o.phaseHistogram, &memory.stats, &memory.phase,
-            &memory.reIm, nullptr, nullptr, nullptr, nullptr, o.component, &memory.minCount,
-            &memory.maxCount);
+            o.statistics, o.histogram, o.phaseHistogram, &memory.stats, &memory.phase, &memory.reIm,
+            nullptr, nullptr, nullptr, nullptr, o.component, &memory.minCount, &memory.maxCount);
         EXPECT_EQ(block, bytes) << "the block is only read";
-        const std::string path = dir.Write(
-            "f.raw", std::string(kHead, '\0') + std::string(bytes.begin(), bytes.end()));
+        const std::string path =
+            dir.Write("f.raw", std::string(kHead, '\0') + std::string(bytes.begin(), bytes.end()));
         file.result = CalcStatistics(path.c_str(), img.Stride() * n, img.bpp * n, kHead, img.type,
                                      w, h, o.swap, o.statistics, o.histogram, o.phaseHistogram,
                                      &file.stats, &file.phase, &file.reIm, nullptr, nullptr,
@@ -71,10 +70,10 @@ TEST_F(LayerStatistics, EveryOptionAgreesWithTheFileStatistics) {
             const std::vector<unsigned char> bytes = stored_swapped ? img.Swapped() : img.bytes;
             for (const Options& o : options) {
                 if (o.swap != int(stored_swapped)) continue;
-                SCOPED_TRACE(testing::Message() << "type " << type << " swap " << o.swap << " stats "
-                                                << o.statistics << " hist " << o.histogram
-                                                << " phase " << o.phaseHistogram << " component "
-                                                << o.component << " step " << o.step);
+                SCOPED_TRACE(testing::Message()
+                             << "type " << type << " swap " << o.swap << " stats " << o.statistics
+                             << " hist " << o.histogram << " phase " << o.phaseHistogram
+                             << " component " << o.component << " step " << o.step);
                 Result memory, file;
                 Both(img, bytes, o, memory, file);
                 EXPECT_TRUE(Same(memory, file));

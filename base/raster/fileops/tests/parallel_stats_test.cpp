@@ -32,13 +32,20 @@ double Noise(int type, int x, int y, int c) {
     const int comp = GetRDPTypeComponent(type);
     const int k = (x * 7919 + y * 104729 + c * 31 + x * y) % 997;
     switch (comp) {
-    case 1: return k % 251;
-    case 2: return k % 251 - 125;
-    case 3: return k * 61;
-    case 5: return k * 4000037.0;
-    case 7: return (k - 498) * 0.37;
-    case 8: return (k - 498) * 1.0e-3 + x * 1e-7;
-    default: return k - 498;
+        case 1:
+            return k % 251;
+        case 2:
+            return k % 251 - 125;
+        case 3:
+            return k * 61;
+        case 5:
+            return k * 4000037.0;
+        case 7:
+            return (k - 498) * 0.37;
+        case 8:
+            return (k - 498) * 1.0e-3 + x * 1e-7;
+        default:
+            return k - 498;
     }
 }
 
@@ -46,28 +53,62 @@ double ComponentAt(const Image& img, int x, int y, int c) {
     const int width = img.bpp / (IsComplex(img.type) ? 2 : 1);
     const unsigned char* p = img.bytes.data() + (size_t(y) * img.w + x) * img.bpp + c * width;
     switch (GetRDPTypeComponent(img.type)) {
-    case 1: return *p;
-    case 2: return static_cast<signed char>(*p);
-    case 3: { uint16_t v; std::memcpy(&v, p, 2); return v; }
-    case 4: { int16_t v; std::memcpy(&v, p, 2); return v; }
-    case 5: { uint32_t v; std::memcpy(&v, p, 4); return v; }
-    case 6: { int32_t v; std::memcpy(&v, p, 4); return v; }
-    case 7: { float v; std::memcpy(&v, p, 4); return v; }
-    default: { double v; std::memcpy(&v, p, 8); return v; }
+        case 1:
+            return *p;
+        case 2:
+            return static_cast<signed char>(*p);
+        case 3: {
+            uint16_t v;
+            std::memcpy(&v, p, 2);
+            return v;
+        }
+        case 4: {
+            int16_t v;
+            std::memcpy(&v, p, 2);
+            return v;
+        }
+        case 5: {
+            uint32_t v;
+            std::memcpy(&v, p, 4);
+            return v;
+        }
+        case 6: {
+            int32_t v;
+            std::memcpy(&v, p, 4);
+            return v;
+        }
+        case 7: {
+            float v;
+            std::memcpy(&v, p, 4);
+            return v;
+        }
+        default: {
+            double v;
+            std::memcpy(&v, p, 8);
+            return v;
+        }
     }
 }
 
 // The phase as the kernels of the component type give it.
 double PhaseOf(int type, double re, double im) {
     switch (GetRDPTypeComponent(type)) {
-    case 1: return Arg(static_cast<unsigned char>(re), static_cast<unsigned char>(im));
-    case 2: return Arg(static_cast<signed char>(re), static_cast<signed char>(im));
-    case 3: return Arg(static_cast<unsigned short>(re), static_cast<unsigned short>(im));
-    case 4: return Arg(static_cast<short>(re), static_cast<short>(im));
-    case 5: return Arg(static_cast<unsigned int>(re), static_cast<unsigned int>(im));
-    case 6: return Arg(static_cast<int>(re), static_cast<int>(im));
-    case 7: return Arg(static_cast<float>(re), static_cast<float>(im));
-    default: return Arg(re, im);
+        case 1:
+            return Arg(static_cast<unsigned char>(re), static_cast<unsigned char>(im));
+        case 2:
+            return Arg(static_cast<signed char>(re), static_cast<signed char>(im));
+        case 3:
+            return Arg(static_cast<unsigned short>(re), static_cast<unsigned short>(im));
+        case 4:
+            return Arg(static_cast<short>(re), static_cast<short>(im));
+        case 5:
+            return Arg(static_cast<unsigned int>(re), static_cast<unsigned int>(im));
+        case 6:
+            return Arg(static_cast<int>(re), static_cast<int>(im));
+        case 7:
+            return Arg(static_cast<float>(re), static_cast<float>(im));
+        default:
+            return Arg(re, im);
     }
 }
 
@@ -147,8 +188,8 @@ TEST(ParallelStatistics, FileEntryPointEqualsOneScanOnAnyThreadCount) {
     TempDir dir;
     for (const Geometry& g : kGeometries) {
         for (int type = 1; type <= 16; ++type) {
-            SCOPED_TRACE(testing::Message() << "type " << type << " " << g.w << " x " << g.h
-                                            << " step " << g.step);
+            SCOPED_TRACE(testing::Message()
+                         << "type " << type << " " << g.w << " x " << g.h << " step " << g.step);
             Image file(type, g.w, g.h, [&](int x, int y, int c) { return Noise(type, x, y, c); });
             const std::string path = dir.Write("p.raw", file.bytes, 16);
             const int n = g.step;
@@ -194,11 +235,10 @@ TEST(ParallelStatistics, ComplexImageAndFastEntryPointsEqualOneScan) {
             StatsTag ampl, phase, real, imag;
             RealImagMinMaxTag reIm;
             int64_t c[8] = {};
-            ASSERT_EQ(CalcStatisticsOfComplexImage(path.c_str(), img.Stride(), img.bpp, 0, type,
-                                                   img.w, img.h, 0, 1, 1, 1, 1, 0, &ampl, &phase,
-                                                   &real, &imag, &reIm, nullptr, nullptr, nullptr,
-                                                   nullptr, 0, &c[0], &c[1], &c[2], &c[3], &c[4],
-                                                   &c[5], &c[6], &c[7]),
+            ASSERT_EQ(CalcStatisticsOfComplexImage(
+                          path.c_str(), img.Stride(), img.bpp, 0, type, img.w, img.h, 0, 1, 1, 1, 1,
+                          0, &ampl, &phase, &real, &imag, &reIm, nullptr, nullptr, nullptr, nullptr,
+                          0, &c[0], &c[1], &c[2], &c[3], &c[4], &c[5], &c[6], &c[7]),
                       1);
             ExpectRecord(ampl, scan.value, scan.hist);
             EXPECT_EQ(c[0], scan.value.Data().minCount);
@@ -213,8 +253,8 @@ TEST(ParallelStatistics, ComplexImageAndFastEntryPointsEqualOneScan) {
             }
 
             StatsTag fast, fastPhase;
-            ASSERT_EQ(CalcStatisticsFast(path.c_str(), img.Stride(), 0, 0, type, img.w, img.h, 0,
-                                         1, 1, 1, &fast, &fastPhase, nullptr, nullptr, nullptr,
+            ASSERT_EQ(CalcStatisticsFast(path.c_str(), img.Stride(), 0, 0, type, img.w, img.h, 0, 1,
+                                         1, 1, &fast, &fastPhase, nullptr, nullptr, nullptr,
                                          nullptr, nullptr, 0, nullptr, nullptr),
                       1);
             ExpectRecord(fast, scan.value, scan.hist);
@@ -230,9 +270,10 @@ TEST(ParallelStatistics, EveryRowStepsTheMeterOnceAndACancelStoresNothing) {
     ThreadCount count(6);
     CountingMeter meter;
     StatsTag stats, phase;
-    ASSERT_EQ(CalcStatistics(path.c_str(), img.Stride(), img.bpp, 0, 9, img.w, img.h, 0, 1, 1, 1,
-                             &stats, &phase, nullptr, nullptr, nullptr, &meter, 0, nullptr, nullptr),
-              1);
+    ASSERT_EQ(
+        CalcStatistics(path.c_str(), img.Stride(), img.bpp, 0, 9, img.w, img.h, 0, 1, 1, 1, &stats,
+                       &phase, nullptr, nullptr, nullptr, &meter, 0, nullptr, nullptr),
+        1);
     EXPECT_EQ(meter.steps, 2 * img.h);
 
     // A cancel in the statistics pass stores nothing; one in the histogram pass leaves the
@@ -287,24 +328,24 @@ TEST(ParallelStatistics, EqualZeroExtremesKeepTheFirstSeen) {
     TempDir dir;
     // 0 and -0 are equal: both count at the minimum, and the first one seen is stored.
     for (const int secondRow : {20, 41})
-    for (const bool negativeFirst : {false, true}) {
-        SCOPED_TRACE(testing::Message() << negativeFirst << " " << secondRow);
-        const double a = negativeFirst ? -0.0 : 0.0, b = -a;
-        Image img(7, 9, 70, [&](int x, int y, int) {
-            return x == 4 && y == 20 ? a : x == 7 && y == secondRow ? b : 1.0 + x;
-        });
-        const std::string path = dir.Write("z.raw", img.bytes, 0);
-        ThreadCount count(4);
-        StatsTag stats;
-        int64_t minCount = 0;
-        ASSERT_EQ(CalcStatistics(path.c_str(), img.Stride(), img.bpp, 0, 7, img.w, img.h, 0, 1, 0, 0,
-                                 &stats, nullptr, nullptr, nullptr, nullptr, nullptr, 0, &minCount,
-                                 nullptr),
-                  1);
-        EXPECT_EQ(stats.min, 0.0);
-        EXPECT_EQ(std::signbit(stats.min), negativeFirst);
-        EXPECT_EQ(minCount, 2);
-    }
+        for (const bool negativeFirst : {false, true}) {
+            SCOPED_TRACE(testing::Message() << negativeFirst << " " << secondRow);
+            const double a = negativeFirst ? -0.0 : 0.0, b = -a;
+            Image img(7, 9, 70, [&](int x, int y, int) {
+                return x == 4 && y == 20 ? a : x == 7 && y == secondRow ? b : 1.0 + x;
+            });
+            const std::string path = dir.Write("z.raw", img.bytes, 0);
+            ThreadCount count(4);
+            StatsTag stats;
+            int64_t minCount = 0;
+            ASSERT_EQ(CalcStatistics(path.c_str(), img.Stride(), img.bpp, 0, 7, img.w, img.h, 0, 1,
+                                     0, 0, &stats, nullptr, nullptr, nullptr, nullptr, nullptr, 0,
+                                     &minCount, nullptr),
+                      1);
+            EXPECT_EQ(stats.min, 0.0);
+            EXPECT_EQ(std::signbit(stats.min), negativeFirst);
+            EXPECT_EQ(minCount, 2);
+        }
 }
 
 }  // namespace

@@ -22,7 +22,9 @@ struct Records {
 };
 
 // The tag-4 plane of the record's kind and, for complex types, the phase plane.
-const uint8_t* Plane(Records& r, int type) { return IsComplex(type) ? r.cplx->ampl : r.real->data; }
+const uint8_t* Plane(Records& r, int type) {
+    return IsComplex(type) ? r.cplx->ampl : r.real->data;
+}
 
 // Byte of the rule: truncation of (v - offset) * scale limited to 0..255.
 int Bin(double v, double offset, double scale) {
@@ -92,7 +94,9 @@ TEST_P(PreviewTypes, FileAndMemoryPreviewsFollowTheRule) {
     Records file;
     std::memset(file.real->data, 0xAB, sizeof file.real->data);
     TestMeter meter;
-    ASSERT_EQ(PreviewCalc(file.real.get(), file.cplx.get(), file.ex.get(), type, path.c_str(), &meter), 1);
+    ASSERT_EQ(
+        PreviewCalc(file.real.get(), file.cplx.get(), file.ex.get(), type, path.c_str(), &meter),
+        1);
     EXPECT_EQ(meter.steps, 200);
     ExpectRule(file, type);
     if (IsComplex(type)) {
@@ -100,23 +104,26 @@ TEST_P(PreviewTypes, FileAndMemoryPreviewsFollowTheRule) {
     }
 
     Records mem;
-    ASSERT_EQ(PreviewCalcRDPLayer(mem.real.get(), mem.cplx.get(), mem.ex.get(), type, img.pixels.data(),
-                                  static_cast<int>(img.Row()), GetSize(type), img.W, img.H, nullptr),
-              1);
+    ASSERT_EQ(
+        PreviewCalcRDPLayer(mem.real.get(), mem.cplx.get(), mem.ex.get(), type, img.pixels.data(),
+                            static_cast<int>(img.Row()), GetSize(type), img.W, img.H, nullptr),
+        1);
     ExpectRule(mem, type, type == RDP_UINT8);
     // Both resample the same pixels the same way.
     const int stored = type == RDP_CFLOAT64 ? RDP_CFLOAT32 : type;
-    EXPECT_EQ(std::memcmp(file.ex->GetSourceData(), mem.ex->GetSourceData(), size_t(kRDPPreviewBytes) * GetSize(stored)),
+    EXPECT_EQ(std::memcmp(file.ex->GetSourceData(), mem.ex->GetSourceData(),
+                          size_t(kRDPPreviewBytes) * GetSize(stored)),
               0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Types, PreviewTypes,
-                         ::testing::Values(RDP_UINT8, RDP_SINT8, RDP_UINT16, RDP_SINT16, RDP_UINT32, RDP_FLOAT32,
-                                           RDP_FLOAT64, RDP_CFLOAT32, RDP_CFLOAT64, RDP_CUINT8, RDP_CSINT16,
-                                           RDP_CSINT32));
+                         ::testing::Values(RDP_UINT8, RDP_SINT8, RDP_UINT16, RDP_SINT16, RDP_UINT32,
+                                           RDP_FLOAT32, RDP_FLOAT64, RDP_CFLOAT32, RDP_CFLOAT64,
+                                           RDP_CUINT8, RDP_CSINT16, RDP_CSINT32));
 
 TEST_F(RasterPreviewTest, ConstantRasterGivesZeroBytes) {
-    Image img = Image::Make(RDP_FLOAT32, 50, 40, [](int, int) { return std::pair<double, double>(7.5, 0); });
+    Image img = Image::Make(RDP_FLOAT32, 50, 40,
+                            [](int, int) { return std::pair<double, double>(7.5, 0); });
     Records r;
     ASSERT_EQ(PreviewCalcRDPLayer(r.real.get(), nullptr, r.ex.get(), RDP_FLOAT32, img.pixels.data(),
                                   static_cast<int>(img.Row()), 4, img.W, img.H, nullptr),
@@ -139,8 +146,8 @@ TEST_F(RasterPreviewTest, NegativeHeightsStretchFromTheLowestSample) {
               1);
     ExpectRule(r, RDP_SINT16);
     EXPECT_LT(Get(r.ex->GetSourceData(), RDP_SINT16), 0);
-    EXPECT_EQ(r.ex->GetByteDataAmpl()[0], 0);   // the lowest sample, at resampled row 0
-    EXPECT_EQ(r.real->data[199 * 200], 0);      // the last row of tag 4
+    EXPECT_EQ(r.ex->GetByteDataAmpl()[0], 0);  // the lowest sample, at resampled row 0
+    EXPECT_EQ(r.real->data[199 * 200], 0);     // the last row of tag 4
     EXPECT_GT(r.ex->GetByteDataAmpl()[200 * 100 + 100], 0);
 }
 
@@ -149,11 +156,12 @@ TEST_F(RasterPreviewTest, ComplexDoubleInMemoryEqualsComplexFloat) {
     Image d = Image::Make(RDP_CFLOAT64, 240, 220, f);
     Image s = Image::Make(RDP_CFLOAT32, 240, 220, f);
     Records rd, rs;
-    ASSERT_EQ(PreviewCalcRDPLayer(nullptr, rd.cplx.get(), rd.ex.get(), RDP_CFLOAT64, d.pixels.data(),
-                                  static_cast<int>(d.Row()), 16, d.W, d.H, nullptr),
-              1);
-    ASSERT_EQ(PreviewCalcRDPLayer(nullptr, rs.cplx.get(), rs.ex.get(), RDP_CFLOAT32, s.pixels.data(),
-                                  static_cast<int>(s.Row()), 8, s.W, s.H, nullptr),
+    ASSERT_EQ(
+        PreviewCalcRDPLayer(nullptr, rd.cplx.get(), rd.ex.get(), RDP_CFLOAT64, d.pixels.data(),
+                            static_cast<int>(d.Row()), 16, d.W, d.H, nullptr),
+        1);
+    ASSERT_EQ(PreviewCalcRDPLayer(nullptr, rs.cplx.get(), rs.ex.get(), RDP_CFLOAT32,
+                                  s.pixels.data(), static_cast<int>(s.Row()), 8, s.W, s.H, nullptr),
               1);
     EXPECT_EQ(rd.ex->type_data, 9);
     EXPECT_EQ(rd.ex->length, 400012u);
@@ -174,20 +182,33 @@ TEST_F(RasterPreviewTest, RefusalsLeaveRecordsUntouched) {
         const char* name;
         std::function<int(Records&)> run;
     } cases[] = {
-        {"RGB", [&](Records& r) {
-             return PreviewCalcRDPLayer(r.real.get(), r.cplx.get(), r.ex.get(), 17, img.pixels.data(), 30, 3, 10, 10,
-                                        nullptr);
+        {"RGB",
+         [&](Records& r) {
+             return PreviewCalcRDPLayer(r.real.get(), r.cplx.get(), r.ex.get(), 17,
+                                        img.pixels.data(), 30, 3, 10, 10, nullptr);
          }},
-        {"type 0", [&](Records& r) { return PreviewCalc(r.real.get(), r.cplx.get(), r.ex.get(), 0, path.c_str(), nullptr); }},
-        {"no record of the kind", [&](Records& r) {
-             return PreviewCalcRDPLayer(nullptr, r.cplx.get(), r.ex.get(), 1, img.pixels.data(), 10, 1, 10, 10, nullptr);
+        {"type 0",
+         [&](Records& r) {
+             return PreviewCalc(r.real.get(), r.cplx.get(), r.ex.get(), 0, path.c_str(), nullptr);
+         }},
+        {"no record of the kind",
+         [&](Records& r) {
+             return PreviewCalcRDPLayer(nullptr, r.cplx.get(), r.ex.get(), 1, img.pixels.data(), 10,
+                                        1, 10, 10, nullptr);
          }},
         {"missing file",
-         [&](Records& r) { return PreviewCalc(r.real.get(), r.cplx.get(), r.ex.get(), 1, Path("no.rdp").c_str(), nullptr); }},
+         [&](Records& r) {
+             return PreviewCalc(r.real.get(), r.cplx.get(), r.ex.get(), 1, Path("no.rdp").c_str(),
+                                nullptr);
+         }},
         {"source of width 1",
-         [&](Records& r) { return PreviewCalc(r.real.get(), r.cplx.get(), r.ex.get(), 1, path.c_str(), nullptr); }},
-        {"row stride shorter than a row", [&](Records& r) {
-             return PreviewCalcRDPLayer(r.real.get(), r.cplx.get(), r.ex.get(), 1, img.pixels.data(), 5, 1, 10, 10, nullptr);
+         [&](Records& r) {
+             return PreviewCalc(r.real.get(), r.cplx.get(), r.ex.get(), 1, path.c_str(), nullptr);
+         }},
+        {"row stride shorter than a row",
+         [&](Records& r) {
+             return PreviewCalcRDPLayer(r.real.get(), r.cplx.get(), r.ex.get(), 1,
+                                        img.pixels.data(), 5, 1, 10, 10, nullptr);
          }},
     };
     for (const auto& c : cases) {

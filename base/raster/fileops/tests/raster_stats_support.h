@@ -80,8 +80,8 @@ struct Reference {
         std::vector<unsigned char*> rows;
         for (int y = 0; y < img.h; ++y) rows.push_back(img.Row(y));
         RasterInitStatsRecords(stats, phase, reIm);
-        EXPECT_EQ(RasterStatsCalc(rows.data(), img.type, 0, img.w, 0, img.h, 1, 1, nullptr,
-                                  stats, phase, reIm),
+        EXPECT_EQ(RasterStatsCalc(rows.data(), img.type, 0, img.w, 0, img.h, 1, 1, nullptr, stats,
+                                  phase, reIm),
                   1);
     }
 };

@@ -25,11 +25,11 @@ struct FileRun {
 
 // Every pass of the file entry point over a raw file of the image.
 FileRun Calc(const std::string& path, const Image& img, int component = 0, int swap = 0,
-         CMeterInfoBase* meter = nullptr) {
+             CMeterInfoBase* meter = nullptr) {
     FileRun r;
     r.result = CalcStatistics(path.c_str(), img.Stride(), img.bpp, kHead, img.type, img.w, img.h,
-                              swap, 1, 1, 1, &r.stats, &r.phase, &r.reIm, nullptr, nullptr,
-                              meter, component, &r.minCount, &r.maxCount);
+                              swap, 1, 1, 1, &r.stats, &r.phase, &r.reIm, nullptr, nullptr, meter,
+                              component, &r.minCount, &r.maxCount);
     return r;
 }
 
@@ -120,9 +120,9 @@ TEST(FileStatistics, SamplingStridesReadTheSubGrid) {
     const int n = 3;
     Image grid(6, 20 / n, 17 / n, [](int x, int y, int) { return x * n * 100 + y * n; });
     StatsTag stats, phase;
-    ASSERT_EQ(CalcStatistics(path.c_str(), img.Stride() * n, img.bpp * n, kHead, 6, 20 / n,
-                             17 / n, 0, 1, 1, 0, &stats, &phase, nullptr, nullptr, nullptr,
-                             nullptr, 0, nullptr, nullptr),
+    ASSERT_EQ(CalcStatistics(path.c_str(), img.Stride() * n, img.bpp * n, kHead, 6, 20 / n, 17 / n,
+                             0, 1, 1, 0, &stats, &phase, nullptr, nullptr, nullptr, nullptr, 0,
+                             nullptr, nullptr),
               1);
     ExpectSameStats(stats, Reference(grid).stats, true);
 }
@@ -138,7 +138,8 @@ TEST(FileStatistics, SwappedFilesGiveTheNativeResults) {
             const FileRun swapped = Calc(dir.Write("s.raw", img.Swapped(), kHead), img, 0, 1);
             ASSERT_EQ(swapped.result, 1);
             ExpectSameStats(swapped.stats, native.stats, true);
-            for (int b = 0; b < 256; ++b) EXPECT_EQ(swapped.phase.histogram[b], native.phase.histogram[b]);
+            for (int b = 0; b < 256; ++b)
+                EXPECT_EQ(swapped.phase.histogram[b], native.phase.histogram[b]);
         }
     }
 }
@@ -196,10 +197,10 @@ TEST(FileStatistics, FailuresAreReportedAndLeaveTheRecords) {
         EXPECT_EQ(reIm.real_min, DBL_MAX);
     }
     // A histogram without the record it needs is refused.
-    EXPECT_EQ(CalcStatistics(good.c_str(), img.Stride(), img.bpp, kHead, 4, 10, 8, 0, 0, 1, 0,
-                             nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, 0, nullptr,
-                             nullptr),
-              0);
+    EXPECT_EQ(
+        CalcStatistics(good.c_str(), img.Stride(), img.bpp, kHead, 4, 10, 8, 0, 0, 1, 0, nullptr,
+                       nullptr, nullptr, nullptr, nullptr, nullptr, 0, nullptr, nullptr),
+        0);
 }
 
 TEST(FileStatistics, EmptyGeometryLeavesEmptyRecords) {
@@ -244,17 +245,18 @@ TEST(FileStatistics, PreviewsOfAnInternalRasterFileMatchItsWriter) {
         auto complexPreview = std::make_unique<PreViewTagComplex>();
         auto extended = std::make_unique<PreViewExTag>();
         StatsTag stats, phase;
-        ASSERT_EQ(CalcStatistics(path.c_str(), static_cast<int>(reader.i64GetStride()),
-                                 reader.iGetBytesPerPixel(), reader.i64GetDataOffset(), type, 40,
-                                 30, 0, 1, 1, 1, &stats, &phase, nullptr, preview.get(),
-                                 complexPreview.get(), extended.get(), nullptr, 0, nullptr,
-                                 nullptr),
-                  1);
+        ASSERT_EQ(
+            CalcStatistics(path.c_str(), static_cast<int>(reader.i64GetStride()),
+                           reader.iGetBytesPerPixel(), reader.i64GetDataOffset(), type, 40, 30, 0,
+                           1, 1, 1, &stats, &phase, nullptr, preview.get(), complexPreview.get(),
+                           extended.get(), nullptr, 0, nullptr, nullptr),
+            1);
         const int size = GetSizeTag(path.c_str(), kRDPTagPreview);
         std::vector<unsigned char> stored(static_cast<size_t>(size));
         ASSERT_EQ(GetTag(path.c_str(), kRDPTagPreview, size, stored.data()), 1);
-        const unsigned char* mine = type >= 9 ? reinterpret_cast<unsigned char*>(complexPreview.get())
-                                              : reinterpret_cast<unsigned char*>(preview.get());
+        const unsigned char* mine = type >= 9
+                                        ? reinterpret_cast<unsigned char*>(complexPreview.get())
+                                        : reinterpret_cast<unsigned char*>(preview.get());
         EXPECT_EQ(std::memcmp(mine + 4, stored.data() + 4, static_cast<size_t>(size - 4)), 0);
         EXPECT_EQ(extended->type_data, type);
         if (type >= 9) {

@@ -41,7 +41,8 @@ protected:
 
 inline void WriteFile(const std::string& path, const std::vector<uint8_t>& bytes) {
     std::ofstream out(path, std::ios::binary);
-    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    out.write(reinterpret_cast<const char*>(bytes.data()),
+              static_cast<std::streamsize>(bytes.size()));
 }
 
 // Component c (0 real, 1 imaginary) of a pixel of `type` as a double.
@@ -53,14 +54,22 @@ inline double Get(const uint8_t* p, int type, int c = 0) {
         return static_cast<double>(v);
     };
     switch (GetComponentType(type)) {
-        case 1: return get(uint8_t{});
-        case 2: return get(int8_t{});
-        case 3: return get(uint16_t{});
-        case 4: return get(int16_t{});
-        case 5: return get(uint32_t{});
-        case 6: return get(int32_t{});
-        case 7: return get(float{});
-        case 8: return get(double{});
+        case 1:
+            return get(uint8_t{});
+        case 2:
+            return get(int8_t{});
+        case 3:
+            return get(uint16_t{});
+        case 4:
+            return get(int16_t{});
+        case 5:
+            return get(uint32_t{});
+        case 6:
+            return get(int32_t{});
+        case 7:
+            return get(float{});
+        case 8:
+            return get(double{});
     }
     return 0;
 }
@@ -73,14 +82,30 @@ inline void Put(uint8_t* p, int type, double re, double im = 0) {
     for (int c = 0; c < (IsComplex(type) ? 2 : 1); ++c) {
         const double v = c ? im : re;
         switch (GetComponentType(type)) {
-            case 1: put(uint8_t{}, v, c); break;
-            case 2: put(int8_t{}, v, c); break;
-            case 3: put(uint16_t{}, v, c); break;
-            case 4: put(int16_t{}, v, c); break;
-            case 5: put(uint32_t{}, v, c); break;
-            case 6: put(int32_t{}, v, c); break;
-            case 7: put(float{}, v, c); break;
-            case 8: put(double{}, v, c); break;
+            case 1:
+                put(uint8_t{}, v, c);
+                break;
+            case 2:
+                put(int8_t{}, v, c);
+                break;
+            case 3:
+                put(uint16_t{}, v, c);
+                break;
+            case 4:
+                put(int16_t{}, v, c);
+                break;
+            case 5:
+                put(uint32_t{}, v, c);
+                break;
+            case 6:
+                put(int32_t{}, v, c);
+                break;
+            case 7:
+                put(float{}, v, c);
+                break;
+            case 8:
+                put(double{}, v, c);
+                break;
         }
     }
 }

@@ -30,7 +30,9 @@ std::vector<uint8_t> Bytes(const T& t) {
 }
 
 Image Ramp(int type, int W, int H) {
-    return Image::Make(type, W, H, [](int x, int y) { return std::pair<double, double>(x * 3.0 + y * y * 0.5, 0); });
+    return Image::Make(type, W, H, [](int x, int y) {
+        return std::pair<double, double>(x * 3.0 + y * y * 0.5, 0);
+    });
 }
 
 void ExpectMatchesReference(Image& src, Image& out, int n, int m, double tolerance) {
@@ -38,7 +40,8 @@ void ExpectMatchesReference(Image& src, Image& out, int n, int m, double toleran
     ASSERT_EQ(out.H, m);
     for (int j = 0; j < m; ++j)
         for (int i = 0; i < n; ++i)
-            EXPECT_NEAR(Get(out.At(i, j), out.type), Reference(src, n, m, i, j), tolerance) << i << "," << j;
+            EXPECT_NEAR(Get(out.At(i, j), out.type), Reference(src, n, m, i, j), tolerance)
+                << i << "," << j;
 }
 
 using FileVariant = std::function<int(const char*, const char*, int, int, CMeterInfoBase*)>;
@@ -49,11 +52,12 @@ struct Variant {
 };
 const Variant kVariants[] = {
     {"Degrade", [](auto d, auto s, int w, int h, auto m) { return Degrade(d, s, w, h, m); }, true},
-    {"DegradeNoCopyTags", [](auto d, auto s, int w, int h, auto m) { return DegradeNoCopyTags(d, s, w, h, m); },
-     false},
-    {"DegradeInMemoryTags", [](auto d, auto s, int w, int h, auto m) { return Degrade(d, s, w, h, m, 1); }, true},
-    {"DegradeInMemoryNoTags", [](auto d, auto s, int w, int h, auto m) { return Degrade(d, s, w, h, m, 0); },
-     false},
+    {"DegradeNoCopyTags",
+     [](auto d, auto s, int w, int h, auto m) { return DegradeNoCopyTags(d, s, w, h, m); }, false},
+    {"DegradeInMemoryTags",
+     [](auto d, auto s, int w, int h, auto m) { return Degrade(d, s, w, h, m, 1); }, true},
+    {"DegradeInMemoryNoTags",
+     [](auto d, auto s, int w, int h, auto m) { return Degrade(d, s, w, h, m, 0); }, false},
 };
 
 class ReducedCopyTest : public TempDirTest {};
@@ -132,12 +136,14 @@ TEST_F(ReducedCopyTest, FailuresLeaveNoOutputFile) {
         const char* source;
         int width, height, cancelAt;
     } cases[] = {
-        {"thin.rdp", 1, 1, 0}, {"flat.rdp", 3, 1, 0}, {"missing.rdp", 2, 2, 0}, {"junk.rdp", 2, 2, 0},
-        {"good.rdp", 0, 2, 0}, {"good.rdp", 4, 4, 3},  // cancelled while rows are written
+        {"thin.rdp", 1, 1, 0},    {"flat.rdp", 3, 1, 0},
+        {"missing.rdp", 2, 2, 0}, {"junk.rdp", 2, 2, 0},
+        {"good.rdp", 0, 2, 0},    {"good.rdp", 4, 4, 3},  // cancelled while rows are written
     };
     for (const auto& v : kVariants)
         for (const auto& c : cases) {
-            SCOPED_TRACE(std::string(v.name) + " " + c.source + " cancel " + std::to_string(c.cancelAt));
+            SCOPED_TRACE(std::string(v.name) + " " + c.source + " cancel " +
+                         std::to_string(c.cancelAt));
             const std::string out = Path("out.rdp");
             TestMeter meter(c.cancelAt);
             EXPECT_EQ(v.run(out.c_str(), Path(c.source).c_str(), c.width, c.height, &meter), 0);
@@ -183,16 +189,17 @@ TEST_F(ReducedCopyTest, MemoryRowsVariantIgnoresSixthArgumentAndMatchesReference
     Image src = Ramp(RDP_SINT32, 9, 7);
     const int n = 3, m = 2;
     std::vector<uint8_t> a(n * 4 * m), b(n * 4 * m);
-    ASSERT_EQ(DegradeToMemoryRDPLayer(a.data(), n * 4, RDP_SINT32, src.pixels.data(), static_cast<int>(src.Row()), 0,
-                                      9, 7, n, m, nullptr),
+    ASSERT_EQ(DegradeToMemoryRDPLayer(a.data(), n * 4, RDP_SINT32, src.pixels.data(),
+                                      static_cast<int>(src.Row()), 0, 9, 7, n, m, nullptr),
               1);
-    ASSERT_EQ(DegradeToMemoryRDPLayer(b.data(), n * 4, RDP_SINT32, src.pixels.data(), static_cast<int>(src.Row()),
-                                      12345, 9, 7, n, m, nullptr),
+    ASSERT_EQ(DegradeToMemoryRDPLayer(b.data(), n * 4, RDP_SINT32, src.pixels.data(),
+                                      static_cast<int>(src.Row()), 12345, 9, 7, n, m, nullptr),
               1);
     EXPECT_EQ(a, b);
     for (int j = 0; j < m; ++j)
         for (int i = 0; i < n; ++i)
-            EXPECT_EQ(Get(a.data() + (j * n + i) * 4, RDP_SINT32), std::trunc(Reference(src, n, m, i, j)));
+            EXPECT_EQ(Get(a.data() + (j * n + i) * 4, RDP_SINT32),
+                      std::trunc(Reference(src, n, m, i, j)));
 }
 
 TEST_F(ReducedCopyTest, BufferVariantsRefuseBadArgumentsAndReplaceCancellation) {
@@ -203,17 +210,25 @@ TEST_F(ReducedCopyTest, BufferVariantsRefuseBadArgumentsAndReplaceCancellation) 
     // Row step shorter than a row, a type of the other complexity, a source too small.
     EXPECT_EQ(DegradeToMemory(buf.data(), 3, RDP_UINT8, in.c_str(), 4, 4, nullptr), 0);
     EXPECT_EQ(DegradeToMemory(buf.data(), 16, RDP_CUINT8, in.c_str(), 4, 4, nullptr), 0);
-    EXPECT_EQ(DegradeToMemory(buf.data(), 4, RDP_UINT8, Path("missing.rdp").c_str(), 4, 4, nullptr), 0);
-    EXPECT_EQ(DegradeToMemoryRDPLayer(buf.data(), 4, RDP_UINT8, src.pixels.data(), 8, 0, 1, 8, 4, 4, nullptr), 0);
-    EXPECT_EQ(DegradeToMemoryRDPLayer(buf.data(), 4, RDP_UINT8, src.pixels.data(), 4, 0, 8, 8, 4, 4, nullptr), 0);
-    EXPECT_EQ(DegradeToMemoryRDPLayer(buf.data(), 4, 17, src.pixels.data(), 8, 0, 8, 8, 4, 4, nullptr), 0);
+    EXPECT_EQ(DegradeToMemory(buf.data(), 4, RDP_UINT8, Path("missing.rdp").c_str(), 4, 4, nullptr),
+              0);
+    EXPECT_EQ(DegradeToMemoryRDPLayer(buf.data(), 4, RDP_UINT8, src.pixels.data(), 8, 0, 1, 8, 4, 4,
+                                      nullptr),
+              0);
+    EXPECT_EQ(DegradeToMemoryRDPLayer(buf.data(), 4, RDP_UINT8, src.pixels.data(), 4, 0, 8, 8, 4, 4,
+                                      nullptr),
+              0);
+    EXPECT_EQ(
+        DegradeToMemoryRDPLayer(buf.data(), 4, 17, src.pixels.data(), 8, 0, 8, 8, 4, 4, nullptr),
+        0);
     EXPECT_EQ(buf, std::vector<uint8_t>(64, 0x5A));
 
     for (int variant = 0; variant < 2; ++variant) {
         TestMeter meter(2);
         try {
             if (variant)
-                DegradeToMemoryRDPLayer(buf.data(), 4, RDP_UINT8, src.pixels.data(), 8, 0, 8, 8, 4, 4, &meter);
+                DegradeToMemoryRDPLayer(buf.data(), 4, RDP_UINT8, src.pixels.data(), 8, 0, 8, 8, 4,
+                                        4, &meter);
             else
                 DegradeToMemory(buf.data(), 4, RDP_UINT8, in.c_str(), 4, 4, &meter);
             ADD_FAILURE() << "no cancellation";

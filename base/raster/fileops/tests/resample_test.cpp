@@ -33,7 +33,8 @@ std::vector<double> AxisWeights(int S, int D, int i) {
         return w;
     }
     const double lo = i * step, hi = (i + 1) * step + 1;
-    for (int k = 0; k < S; ++k) w[k] = std::max(0.0, std::min<double>(hi, k + 1) - std::max<double>(lo, k)) / (step + 1);
+    for (int k = 0; k < S; ++k)
+        w[k] = std::max(0.0, std::min<double>(hi, k + 1) - std::max<double>(lo, k)) / (step + 1);
     return w;
 }
 
@@ -46,7 +47,8 @@ std::vector<double> Reference(const std::vector<double>& src, int W, int H, int 
             const auto wx = AxisWeights(W, n, i);
             double v = 0;
             for (int y = 0; y < H; ++y)
-                for (int x = 0; x < W; ++x) v += wy[y] * wx[x] * src[static_cast<size_t>(y) * W + x];
+                for (int x = 0; x < W; ++x)
+                    v += wy[y] * wx[x] * src[static_cast<size_t>(y) * W + x];
             out[static_cast<size_t>(j) * n + i] = v;
         }
     }
@@ -65,11 +67,16 @@ struct Resampled {
         dst.resize(static_cast<size_t>(n) * m * GetSize(type));
     }
     template <class T>
-    T* Src() { return reinterpret_cast<T*>(src.data()); }
+    T* Src() {
+        return reinterpret_cast<T*>(src.data());
+    }
     template <class T>
-    T* Dst() { return reinterpret_cast<T*>(dst.data()); }
+    T* Dst() {
+        return reinterpret_cast<T*>(dst.data());
+    }
     int Go(ResampleVariant variant = ResampleVariant::Stream, CMeterInfoBase* meter = nullptr) {
-        const size_t inRow = static_cast<size_t>(W) * GetSize(type), outRow = static_cast<size_t>(n) * GetSize(type);
+        const size_t inRow = static_cast<size_t>(W) * GetSize(type),
+                     outRow = static_cast<size_t>(n) * GetSize(type);
         result = iResampleRaster(
             type, W, H, n, m,
             [&](int k) -> const void* {
@@ -89,8 +96,9 @@ void FillAndCheck(int type, int W, int H, int n, int m, double tolerance) {
         for (int x = 0; x < W; ++x) {
             // Values with fractions well away from whole numbers after averaging are rare;
             // integer types are compared within one unit.
-            const double v = std::is_floating_point_v<T> ? (x * 1.37 - y * 2.11 + 0.3 * x * y)
-                                                         : static_cast<double>((x * 37 + y * 91 + x * y * 5) % 113);
+            const double v = std::is_floating_point_v<T>
+                                 ? (x * 1.37 - y * 2.11 + 0.3 * x * y)
+                                 : static_cast<double>((x * 37 + y * 91 + x * y * 5) % 113);
             run.Src<T>()[static_cast<size_t>(y) * W + x] = static_cast<T>(v);
             values[static_cast<size_t>(y) * W + x] = static_cast<double>(static_cast<T>(v));
         }
@@ -102,9 +110,11 @@ void FillAndCheck(int type, int W, int H, int n, int m, double tolerance) {
     for (size_t i = 0; i < run.asked.size(); ++i) ASSERT_EQ(run.asked[i], static_cast<int>(i));
 }
 
-struct Size { int W, H, n, m; };
+struct Size {
+    int W, H, n, m;
+};
 const Size kSizes[] = {
-    {8, 10, 4, 2}, {5, 5, 5, 5}, {3, 4, 7, 9}, {10, 1, 3, 1}, {1, 1, 2, 3},
+    {8, 10, 4, 2}, {5, 5, 5, 5},  {3, 4, 7, 9},  {10, 1, 3, 1},  {1, 1, 2, 3},
     {9, 9, 1, 1},  {6, 11, 9, 3}, {12, 3, 4, 7}, {17, 23, 5, 6}, {2, 30, 6, 4},
 };
 
@@ -204,7 +214,8 @@ template <class T>
 void FillComplex(Resampled& run) {
     for (int y = 0; y < run.H; ++y)
         for (int x = 0; x < run.W; ++x) {
-            const std::complex<double> z = std::polar(static_cast<double>(x + y + 1), 0.3 * x + 0.7 * y + 0.05);
+            const std::complex<double> z =
+                std::polar(static_cast<double>(x + y + 1), 0.3 * x + 0.7 * y + 0.05);
             T* p = run.Src<T>() + 2 * (static_cast<size_t>(y) * run.W + x);
             p[0] = static_cast<T>(z.real());
             p[1] = static_cast<T>(z.imag());
@@ -218,20 +229,25 @@ TEST(Resample, ComplexAveragingTakesMeanAmplitudeAndTheChosenPixelsPhase) {
         FillComplex<double>(run);
         ASSERT_EQ(run.Go(variant), 1);
         std::vector<double> amp(6 * 9);
-        for (int i = 0; i < 54; ++i) amp[i] = std::abs(std::complex<double>(run.Src<double>()[2 * i], run.Src<double>()[2 * i + 1]));
+        for (int i = 0; i < 54; ++i)
+            amp[i] = std::abs(
+                std::complex<double>(run.Src<double>()[2 * i], run.Src<double>()[2 * i + 1]));
         const auto expected = Reference(amp, 6, 9, 3, 2);
         for (int j = 0; j < 2; ++j)
             for (int i = 0; i < 3; ++i) {
-                const std::complex<double> z(run.Dst<double>()[2 * (j * 3 + i)], run.Dst<double>()[2 * (j * 3 + i) + 1]);
+                const std::complex<double> z(run.Dst<double>()[2 * (j * 3 + i)],
+                                             run.Dst<double>()[2 * (j * 3 + i) + 1]);
                 EXPECT_NEAR(std::abs(z), expected[j * 3 + i], 1e-9) << i << "," << j;
                 // The chosen pixel of each output pixel supplies its phase.
                 const int col = iRound((2 * i + 1) * (6.0 / 6) - 0.5);
                 const int row = iRound((2 * j + 1) * (9.0 / 4) - 0.5);
-                EXPECT_NEAR(std::remainder(std::arg(z) - (0.3 * col + 0.7 * row + 0.05), 2 * kPi), 0.0, 1e-9)
+                EXPECT_NEAR(std::remainder(std::arg(z) - (0.3 * col + 0.7 * row + 0.05), 2 * kPi),
+                            0.0, 1e-9)
                     << i << "," << j;
             }
         if (variant == ResampleVariant::Stream) {
-            for (size_t i = 0; i < run.asked.size(); ++i) ASSERT_EQ(run.asked[i], static_cast<int>(i));
+            for (size_t i = 0; i < run.asked.size(); ++i)
+                ASSERT_EQ(run.asked[i], static_cast<int>(i));
         }
     }
 }
@@ -241,7 +257,8 @@ TEST(Resample, ComplexIntegerTypesKeepTheirAmplitude) {
     const Size sizes[] = {{2, 9, 4, 2}, {4, 12, 4, 3}, {9, 9, 2, 2}, {3, 2, 6, 5}};
     for (const int type : {11, 12, 13, 14, 15, 16, 9}) {
         for (const Size& s : sizes) {
-            SCOPED_TRACE(testing::Message() << "type " << type << " " << s.W << "x" << s.H << " -> " << s.n << "x" << s.m);
+            SCOPED_TRACE(testing::Message() << "type " << type << " " << s.W << "x" << s.H << " -> "
+                                            << s.n << "x" << s.m);
             Resampled run(type, s.W, s.H, s.n, s.m);
             const int comp = GetSize(GetRDPTypeComponent(type));
             for (int i = 0; i < s.W * s.H; ++i) {
@@ -302,8 +319,12 @@ TEST(Resample, BadArgumentsAndMissingRowsFail) {
     EXPECT_EQ(iResampleRaster(1, 4, 4, 0, 2, src, sink, nullptr), 0);
     EXPECT_EQ(iResampleRaster(1, 0, 4, 2, 2, src, sink, nullptr), 0);
     for (const int m : {2, 8}) {  // averaging and interpolation column passes
-        EXPECT_EQ(iResampleRaster(1, 4, 4, 2, m, [](int) -> const void* { return nullptr; }, sink, nullptr), 0);
-        EXPECT_EQ(iResampleRaster(1, 4, 4, 2, m, src, [](int) -> void* { return nullptr; }, nullptr), 0);
+        EXPECT_EQ(iResampleRaster(
+                      1, 4, 4, 2, m, [](int) -> const void* { return nullptr; }, sink, nullptr),
+                  0);
+        EXPECT_EQ(iResampleRaster(
+                      1, 4, 4, 2, m, src, [](int) -> void* { return nullptr; }, nullptr),
+                  0);
     }
 }
 

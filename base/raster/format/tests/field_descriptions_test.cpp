@@ -76,7 +76,8 @@ TEST(FieldDescriptions, RecordsOfTheFiveTagsChainByTheirLengths) {
     EXPECT_EQ(total, 72);
     for (size_t f = 2; f < 10; ++f) {
         EXPECT_EQ(geo.types[f], 8);
-        EXPECT_NE(geo.names[f].find(", "), std::string::npos) << "corner sub-field names its corner";
+        EXPECT_NE(geo.names[f].find(", "), std::string::npos)
+            << "corner sub-field names its corner";
     }
     // Every text is Russian: it survived the round trip through code page 1251.
     EXPECT_FALSE(geo.caption.empty());
@@ -85,7 +86,8 @@ TEST(FieldDescriptions, RecordsOfTheFiveTagsChainByTheirLengths) {
 }
 
 TEST(FieldDescriptions, RegisteredAsLanguageNeutralResourceOfSarcore) {
-    HINSTANCE sarcore = plat::ModuleFromAddress(reinterpret_cast<const void*>(&strBuildFieldDescriptions));
+    HINSTANCE sarcore =
+        plat::ModuleFromAddress(reinterpret_cast<const void*>(&strBuildFieldDescriptions));
     ASSERT_NE(sarcore, nullptr);
     const plat::BinaryResource* r = sarcore->FindResource("BINARY", kRDPFieldDescriptionsId);
     ASSERT_NE(r, nullptr);

@@ -69,19 +69,21 @@ TEST(RDPHostile, EveryTruncationFails) {
 
 TEST(RDPHostile, CorruptedFieldsAreRefused) {
     const auto full = SmallFile();
-    struct Case { const char* what; int64_t at; int64_t value; int width; };
+    struct Case {
+        const char* what;
+        int64_t at;
+        int64_t value;
+        int width;
+    };
     // Offsets: layer record 12..39, entry 0 at 40, image 60..83, entry 1 at 84, data at 104.
-    for (const Case& c : {Case{"layer list beyond file", 16, 1 << 20, 8},
-                          Case{"layer list negative", 16, -5, 8},
-                          Case{"next layer beyond file", 20, 99999, 8},
-                          Case{"entry next falls back", 52, 40, 8},
-                          Case{"entry next beyond file", 52, 1 << 20, 8},
-                          Case{"pixel entry points far", 88, int64_t{1} << 40, 8},
-                          Case{"image taller than data", 68, 1000, 4},
-                          Case{"image height negative", 68, -1, 4},
-                          Case{"huge width", 64, 0x7fffffff, 4},
-                          Case{"data align power out of range", 116, 200, 4},
-                          Case{"data padding negative", 128, -8, 4}}) {
+    for (const Case& c :
+         {Case{"layer list beyond file", 16, 1 << 20, 8}, Case{"layer list negative", 16, -5, 8},
+          Case{"next layer beyond file", 20, 99999, 8}, Case{"entry next falls back", 52, 40, 8},
+          Case{"entry next beyond file", 52, 1 << 20, 8},
+          Case{"pixel entry points far", 88, int64_t{1} << 40, 8},
+          Case{"image taller than data", 68, 1000, 4}, Case{"image height negative", 68, -1, 4},
+          Case{"huge width", 64, 0x7fffffff, 4}, Case{"data align power out of range", 116, 200, 4},
+          Case{"data padding negative", 128, -8, 4}}) {
         SCOPED_TRACE(c.what);
         auto b = full;
         if (c.width == 8)
@@ -125,7 +127,11 @@ TEST(RDPHostile, ThousandEntriesAreTooMany) {
 
 TEST(RDPHostile, TagLengthChecks) {
     std::vector<uint8_t> b(64, 0);
-    struct Case { int32_t length; int64_t at; int64_t result; };
+    struct Case {
+        int32_t length;
+        int64_t at;
+        int64_t result;
+    };
     for (const Case& c : {Case{8, 0, 8}, Case{64, 0, 64}, Case{65, 0, -1}, Case{3, 0, -1},
                           Case{-4, 0, -1}, Case{4, 60, 4}, Case{8, 60, -1}, Case{4, 62, -1}}) {
         SCOPED_TRACE(testing::Message() << c.length << "@" << c.at);

@@ -26,8 +26,9 @@ void Put(std::vector<uint8_t>& b, int64_t off, const T& v) {
 }
 
 // One layer in the order of the in-memory raster writer: 0, 2, (3, 5,) 4, 6, 1, extras.
-std::vector<uint8_t> SingleLayer(int type, int width, int height, int alignPower,
-                                 const std::vector<std::pair<int, std::vector<uint8_t>>>& extra = {}) {
+std::vector<uint8_t> SingleLayer(
+    int type, int width, int height, int alignPower,
+    const std::vector<std::pair<int, std::vector<uint8_t>>>& extra = {}) {
     RDPVectorSink sink;
     RDPLayoutWriter w(sink);
     w.bPutHeader(3, iRDPFlagsWord(alignPower));
@@ -97,10 +98,14 @@ TEST_F(RDPLayout, OnePixelRealRasterAligned32) {
     EXPECT_EQ(At<int64_t>(b, 24), 0);
     EXPECT_EQ(At<int64_t>(b, 32), 1);
     // Entries, each followed by its data.
-    struct Entry { int64_t at; int32_t id; int64_t data, next; };
-    for (const Entry& e : {Entry{40, 0, 60, 84}, Entry{84, 2, 104, 1168},
-                           Entry{1168, 4, 1188, 41192}, Entry{41192, 6, 41212, 121224},
-                           Entry{121224, 1, 121244, 0}}) {
+    struct Entry {
+        int64_t at;
+        int32_t id;
+        int64_t data, next;
+    };
+    for (const Entry& e :
+         {Entry{40, 0, 60, 84}, Entry{84, 2, 104, 1168}, Entry{1168, 4, 1188, 41192},
+          Entry{41192, 6, 41212, 121224}, Entry{121224, 1, 121244, 0}}) {
         SCOPED_TRACE(e.id);
         EXPECT_EQ(At<int32_t>(b, e.at), e.id);
         EXPECT_EQ(At<int64_t>(b, e.at + 4), e.data);
@@ -146,7 +151,11 @@ TEST_F(RDPLayout, OnePixelRealRasterUnaligned) {
 TEST_F(RDPLayout, ComplexRasterOrderAndPreviewSizes) {
     // Type 10: phase statistics, min/max and the complex previews; tag 6 records type 9.
     const auto b = SingleLayer(10, 3, 2, 5, {{305, Record(16, 1)}});
-    struct Entry { int64_t at; int32_t id; int64_t next; };
+    struct Entry {
+        int64_t at;
+        int32_t id;
+        int64_t next;
+    };
     for (const Entry& e : {Entry{84, 2, 1168}, Entry{1168, 3, 2252}, Entry{2252, 5, 2312},
                            Entry{2312, 4, 82336}, Entry{82336, 6, 82336 + 20 + 400012}}) {
         SCOPED_TRACE(e.id);
@@ -246,7 +255,11 @@ TEST_F(RDPLayout, Version2HasOneLayerAt12) {
 
 TEST_F(RDPLayout, HeaderAndSizeRules) {
     auto b = SingleLayer(1, 1, 1, 0);
-    struct Case { const char* what; std::vector<uint8_t> bytes; int64_t layer0; };
+    struct Case {
+        const char* what;
+        std::vector<uint8_t> bytes;
+        int64_t layer0;
+    };
     std::vector<uint8_t> v5 = b;
     Put(v5, 4, int32_t{5});
     std::vector<uint8_t> v4 = b;
@@ -315,11 +328,17 @@ TEST(RDPListForm, ChoiceTable) {
         w.entries.resize(n);
         return w;
     };
-    struct Case { bool v64; size_t n64; bool v32; size_t n32; int form; };
+    struct Case {
+        bool v64;
+        size_t n64;
+        bool v32;
+        size_t n32;
+        int form;
+    };
     for (const Case& c : {Case{true, 5, false, 1, kRDPEntry64}, Case{true, 5, true, 1, kRDPEntry64},
                           Case{true, 1, true, 1, kRDPEntry64}, Case{true, 1, true, 4, kRDPEntry32},
-                          Case{false, 1, true, 4, kRDPEntry32}, Case{false, 9, true, 4, kRDPEntry32},
-                          Case{false, 2, false, 2, 0}}) {
+                          Case{false, 1, true, 4, kRDPEntry32},
+                          Case{false, 9, true, 4, kRDPEntry32}, Case{false, 2, false, 2, 0}}) {
         SCOPED_TRACE(testing::Message() << c.v64 << c.n64 << c.v32 << c.n32);
         EXPECT_EQ(iRDPChooseListForm(walk(c.v64, c.n64), walk(c.v32, c.n32)), c.form);
     }
@@ -330,9 +349,14 @@ TEST(RDPListForm, GetNumTagSetsTheSwitch) {
     const auto v2 = Version2With32BitList();
     std::vector<uint8_t> broken = v2;
     Put(broken, 48 + 8, uint32_t{1000});  // second entry's next beyond the file
-    struct Case { const char* what; const std::vector<uint8_t>& bytes; int count; int use32; };
-    for (const Case& c : {Case{"64-bit", v3, 5, 0}, Case{"32-bit", v2, 2, 1},
-                          Case{"neither", broken, -1, 0}}) {
+    struct Case {
+        const char* what;
+        const std::vector<uint8_t>& bytes;
+        int count;
+        int use32;
+    };
+    for (const Case& c :
+         {Case{"64-bit", v3, 5, 0}, Case{"32-bit", v2, 2, 1}, Case{"neither", broken, -1, 0}}) {
         SCOPED_TRACE(c.what);
         SetUse32bitsListTag(c.use32 ? 0 : 1);
         RDPMemorySource src(c.bytes);

@@ -60,10 +60,14 @@ TEST(RDPTags, ExtendedPreviewLayout) {
 }
 
 TEST(RDPTags, CopyFlagRule) {
-    struct Case { int32_t id; int32_t flag; bool copy; };
-    for (const Case& c : {Case{201, 1, true}, Case{305, 0, false}, Case{5, 7, true},
-                          Case{0, 1, false}, Case{2, 1, false}, Case{4, 1, false},
-                          Case{1000000, 0x6d783f3c, true}}) {
+    struct Case {
+        int32_t id;
+        int32_t flag;
+        bool copy;
+    };
+    for (const Case& c :
+         {Case{201, 1, true}, Case{305, 0, false}, Case{5, 7, true}, Case{0, 1, false},
+          Case{2, 1, false}, Case{4, 1, false}, Case{1000000, 0x6d783f3c, true}}) {
         SCOPED_TRACE(c.id);
         int32_t rec[2] = {8, c.flag};
         EXPECT_EQ(bRDPIsCopyTag(c.id, rec, sizeof rec), c.copy);
@@ -123,10 +127,13 @@ TEST(RDPTagDictionary, GrammarAndTagList) {
         if (l.depth == 1) captions[std::stoi(l.key)] = l.value;
     EXPECT_EQ(captions.size(), 39u);
     EXPECT_EQ(captions.count(1), 0u);
-    for (const auto& [id, caption] : std::map<int, std::string>{
-             {0, "Image tag"}, {5, "Real and imagery part minimum/maximum tag"},
-             {201, "Palitra tag"}, {303, "Logical window coordinates and frame sizes"},
-             {1002, "Rectification polinomials"}, {1000001, "TerraSAR-X georeference XML tag"}})
+    for (const auto& [id, caption] :
+         std::map<int, std::string>{{0, "Image tag"},
+                                    {5, "Real and imagery part minimum/maximum tag"},
+                                    {201, "Palitra tag"},
+                                    {303, "Logical window coordinates and frame sizes"},
+                                    {1002, "Rectification polinomials"},
+                                    {1000001, "TerraSAR-X georeference XML tag"}})
         EXPECT_EQ(captions[id], caption);
     // Properties come in threes below their field, depth never past 5.
     for (size_t i = 0; i < lines.size(); ++i) {
@@ -148,7 +155,8 @@ TEST(RDPTagDictionary, StatisticsFieldsInDictionaryOrder) {
     std::vector<std::string> fields;
     bool inTag2 = false;
     for (const Line& l : lines) {
-        if (l.depth == 1) inTag2 = l.key == "2";
+        if (l.depth == 1)
+            inTag2 = l.key == "2";
         else if (inTag2 && l.depth == 2 && l.key != "Name" && l.key != "Caption")
             fields.push_back(l.value);
     }
@@ -157,9 +165,9 @@ TEST(RDPTagDictionary, StatisticsFieldsInDictionaryOrder) {
 }
 
 TEST(RDPTagDictionary, FieldsLieInsideTheFixedRecords) {
-    const std::map<int, int> recordSize = {{0, 24}, {2, 1064}, {3, 1064}, {4, 40004}, {5, 40},
-                                           {6, 80012}, {201, 1032}, {301, 72}, {302, 72},
-                                           {303, 24}, {307, 20}, {308, 56}};
+    const std::map<int, int> recordSize = {{0, 24},   {2, 1064},  {3, 1064},   {4, 40004},
+                                           {5, 40},   {6, 80012}, {201, 1032}, {301, 72},
+                                           {302, 72}, {303, 24},  {307, 20},   {308, 56}};
     const auto lines = Parse(svGetTagDictionaryText(1033));
     int tag = -1;
     for (size_t i = 0; i < lines.size(); ++i) {

@@ -151,7 +151,8 @@ TEST(RasterTransform, SubsetCorners) {
 class TransformFiles : public ::testing::Test {
 protected:
     void SetUp() override {
-        dir = std::filesystem::temp_directory_path() / ("darur-geometry-" + std::to_string(std::random_device{}()));
+        dir = std::filesystem::temp_directory_path() /
+              ("darur-geometry-" + std::to_string(std::random_device{}()));
         std::filesystem::create_directories(dir);
     }
     void TearDown() override { std::filesystem::remove_all(dir); }
@@ -179,7 +180,8 @@ TEST_F(TransformFiles, StepsComposeInTheFileTag) {
 TEST_F(TransformFiles, FailedWritesAreReported) {
     const std::string a = Raster("a.rdp");
     EXPECT_EQ(SaveSubsetTransform(SPoint{1, 1}, a.c_str(), (dir / "none.rdp").string().c_str()), 0);
-    EXPECT_EQ(SaveRotateTransform(SPoint{1, 1}, 1.0, a.c_str(), (dir / "none.rdp").string().c_str()), 0);
+    EXPECT_EQ(
+        SaveRotateTransform(SPoint{1, 1}, 1.0, a.c_str(), (dir / "none.rdp").string().c_str()), 0);
     // A missing source starts from the identity.
     ASSERT_EQ(SaveSubsetTransform(SPoint{2, 3}, (dir / "none.rdp").string().c_str(), a.c_str()), 1);
     ExpectMatrix(GetTransformTag(a.c_str()).m, {1, 0, 0, 1, -2, -3});

@@ -15,7 +15,9 @@ void Floats(CMemoryMapRDP& img, int w, int h, float (*f)(int, int)) {
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x) static_cast<float*>(img.pGetRow(y))[x] = f(x, y);
 }
-float At(const CMemoryMapRDP& img, int x, int y) { return static_cast<float*>(img.pGetRow(y))[x]; }
+float At(const CMemoryMapRDP& img, int x, int y) {
+    return static_cast<float*>(img.pGetRow(y))[x];
+}
 
 TEST(ImageOps, RotationByZeroAndByPi) {
     CMemoryMapRDP src, dst;
@@ -63,7 +65,8 @@ TEST(ImageOps, CosineWeighting) {
     Floats(img, 3, 3, [](int, int) { return 1.0f; });
     ASSERT_EQ(img.iHFilterFloat(), 0);
     EXPECT_NEAR(At(img, 1, 1), 0.0f, 1e-6);
-    for (auto [x, y] : {std::pair{0, 0}, {2, 2}, {1, 0}, {0, 1}, {2, 1}}) EXPECT_NEAR(At(img, x, y), 2.0f, 1e-6);
+    for (auto [x, y] : {std::pair{0, 0}, {2, 2}, {1, 0}, {0, 1}, {2, 1}})
+        EXPECT_NEAR(At(img, x, y), 2.0f, 1e-6);
     CMemoryMapRDP bytes;
     ASSERT_EQ(bytes.bCreateDataOfType(3, 3, 1, 5), 1);
     EXPECT_EQ(bytes.iHFilterFloat(), 1);

@@ -23,7 +23,8 @@ std::unique_ptr<CMemoryMapRDP> Sample(int type) {
         ckt::Set(*r, 0, y, 3, 4);
         ckt::Set(*r, 1, y, 0, 0);
         ckt::Set(*r, 2, y, isFloat ? 1 : 100, isFloat ? -0.0001 : (isUnsigned ? 0 : -1));
-        ckt::Set(*r, 3, y, isUnsigned ? 0 : (isFloat ? -1 : -100), isFloat ? -0.0001 : (isUnsigned ? 0 : -1));
+        ckt::Set(*r, 3, y, isUnsigned ? 0 : (isFloat ? -1 : -100),
+                 isFloat ? -0.0001 : (isUnsigned ? 0 : -1));
         ckt::Set(*r, 4, y, 100, 100);
     }
     return r;
@@ -47,10 +48,10 @@ TEST(ComplexComponent, EveryComplexTypeIntoEveryRealType) {
                 for (int64_t y = 0; y < 2; ++y)
                     for (int64_t x = 0; x < 5; ++x) {
                         const double re = ckt::Re(*src, x, y), im = ckt::Im(*src, x, y);
-                        double v = comp == 0 ? std::sqrt(re * re + im * im)
-                                 : comp == 1 ? Phase(re, im)
-                                 : comp == 2 ? re
-                                             : im;
+                        double v = comp == 0   ? std::sqrt(re * re + im * im)
+                                   : comp == 1 ? Phase(re, im)
+                                   : comp == 2 ? re
+                                               : im;
                         if (comp == 0 && d == 2) v = std::min(v, 127.0);  // saturated
                         if (d <= 6) v = std::trunc(v);
                         if (d == 1 && v < 0) v += 256;  // -1 keeps its low byte
@@ -71,7 +72,8 @@ TEST(ComplexComponent, NamedValues) {
     ckt::Set(*src, 2, 0, -1, -0.0001f);
     ckt::Set(*src, 3, 0, 1, -0.0);
     std::unique_ptr<CMemoryMapRDP> phase(mmrdp::pcmmCreateComplexComponent(*src, 1, 1, 1, nullptr));
-    std::unique_ptr<CMemoryMapRDP> phaseF(mmrdp::pcmmCreateComplexComponent(*src, 1, 8, 1, nullptr));
+    std::unique_ptr<CMemoryMapRDP> phaseF(
+        mmrdp::pcmmCreateComplexComponent(*src, 1, 8, 1, nullptr));
     ASSERT_TRUE(phase && phaseF);
     EXPECT_EQ(ckt::Re(*phase, 0, 0), 0);
     EXPECT_NEAR(ckt::Re(*phaseF, 0, 0), 0.9272952180016122, 1e-12);
@@ -112,7 +114,8 @@ TEST(ComplexComponent, NativeComponents) {
     // Complex unsigned 8-bit: amplitude 141.4 fits, the phase raster holds 0-6 only.
     auto u8 = ckt::MakeRaster(11, 16, 16);
     for (int64_t y = 0; y < 16; ++y)
-        for (int64_t x = 0; x < 16; ++x) ckt::Set(*u8, x, y, static_cast<double>(x * 16), static_cast<double>(y * 16));
+        for (int64_t x = 0; x < 16; ++x)
+            ckt::Set(*u8, x, y, static_cast<double>(x * 16), static_cast<double>(y * 16));
     std::unique_ptr<CMemoryMapRDP> ph(mmrdp::pcmmCreateComplexComponent(*u8, 1, 1, nullptr));
     ASSERT_TRUE(ph);
     for (int64_t y = 0; y < 16; ++y)

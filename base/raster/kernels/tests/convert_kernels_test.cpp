@@ -13,9 +13,15 @@ namespace {
 
 constexpr double kPi = 3.14159265358979323846;
 
-bool IsIntComponent(int comp) { return comp >= 1 && comp <= 6; }
-int Bits(int comp) { return comp <= 2 ? 8 : comp <= 4 ? 16 : 32; }
-bool IsSigned(int comp) { return comp == 2 || comp == 4 || comp == 6; }
+bool IsIntComponent(int comp) {
+    return comp >= 1 && comp <= 6;
+}
+int Bits(int comp) {
+    return comp <= 2 ? 8 : comp <= 4 ? 16 : 32;
+}
+bool IsSigned(int comp) {
+    return comp == 2 || comp == 4 || comp == 6;
+}
 
 double MinOf(int comp) {
     if (comp == 7) return -1e38;
@@ -50,17 +56,21 @@ double RefPlain(double v, int srcComp, int dstComp) {
 }
 
 double RefSaturate(double v, int dstComp) {
-    if (v < MinOf(dstComp)) v = MinOf(dstComp);
-    else if (v > MaxOf(dstComp)) v = MaxOf(dstComp);
-    else if (IsIntComponent(dstComp)) v = std::trunc(v);
+    if (v < MinOf(dstComp))
+        v = MinOf(dstComp);
+    else if (v > MaxOf(dstComp))
+        v = MaxOf(dstComp);
+    else if (IsIntComponent(dstComp))
+        v = std::trunc(v);
     return dstComp == 7 ? static_cast<float>(v) : v;
 }
 
 // Values that a component type holds exactly; float values stay within the int32 range so
 // that the plain conversion is defined for every destination.
 std::vector<double> ValuesOf(int comp) {
-    const double all[] = {0, 5, 127, -1, -128, 200, 300, -300, 65535, 70000, -70000,
-                          3000000000.0, 2147483647, -2147483648.0, 300.7, -1.5, 70000.25, -0.7};
+    const double all[] = {0,     5,     127,      -1,     -128,         200,        300,
+                          -300,  65535, 70000,    -70000, 3000000000.0, 2147483647, -2147483648.0,
+                          300.7, -1.5,  70000.25, -0.7};
     std::vector<double> out;
     for (double v : all) {
         const double stored = comp == 7 ? static_cast<float>(v) : v;
@@ -251,8 +261,7 @@ TEST(CopyRect, EveryPairPlainConversion) {
                             amp >= 2147483648.0)
                             continue;
                         if (sx && !dx) {
-                            eRe = component == 2 ? RefPlain(re, sc, dc)
-                                                 : RefPlain(amp, 8, dc);
+                            eRe = component == 2 ? RefPlain(re, sc, dc) : RefPlain(amp, 8, dc);
                         } else {
                             eRe = RefPlain(re, sc, dc);
                             if (sx) eIm = RefPlain(im, sc, dc);
@@ -289,7 +298,9 @@ TEST(CopyRect, NamedCases) {
         for (int d : {1, 8}) {
             auto dst = ckt::MakeRaster(d, cf->i64GetW() + 3, cf->i64GetH() + 2);
             ckt::Fill(*dst, [](int64_t, int64_t) { return 9; });
-            EXPECT_EQ(mmrdp::bCopyRect(*dst, *cf, 0, 0, 0, kDstX, kDstY, -1, -1, component, 1, nullptr), 0)
+            EXPECT_EQ(
+                mmrdp::bCopyRect(*dst, *cf, 0, 0, 0, kDstX, kDstY, -1, -1, component, 1, nullptr),
+                0)
                 << component << " -> " << d;
             EXPECT_EQ(ckt::Re(*dst, kDstX, kDstY), 9);
         }
@@ -308,7 +319,8 @@ TEST(CopyRect, NamedCases) {
 TEST(CopyRect, EqualTypesCopyBytesWithThreadsAndProgress) {
     for (int type : {1, 8, 10}) {
         auto src = ckt::MakeRaster(type, 7, 301);
-        ckt::Fill(*src, [](int64_t x, int64_t y) { return static_cast<double>((x * 31 + y) % 200); });
+        ckt::Fill(*src,
+                  [](int64_t x, int64_t y) { return static_cast<double>((x * 31 + y) % 200); });
         auto dst = ckt::MakeRaster(type, 9, 303);
         kt::RecordingMeter meter;
         ASSERT_EQ(mmrdp::bCopyRect(*dst, *src, 0, 1, 0, 2, 1, -1, -1, 0, 3, &meter), 1);

@@ -12,7 +12,9 @@
 namespace {
 
 // Small codes every pixel type holds.
-double Code(int64_t x, int64_t y) { return static_cast<double>((1 + x + 16 * y) % 113); }
+double Code(int64_t x, int64_t y) {
+    return static_cast<double>((1 + x + 16 * y) % 113);
+}
 
 std::unique_ptr<CMemoryMapRDP> Ramp(int type, int64_t w, int64_t h) {
     auto r = ckt::MakeRaster(type, w, h);
@@ -21,8 +23,8 @@ std::unique_ptr<CMemoryMapRDP> Ramp(int type, int64_t w, int64_t h) {
     return r;
 }
 
-bool SamePixels(const CMemoryMapRDP& a, int64_t ax, int64_t ay, const CMemoryMapRDP& b,
-                int64_t bx, int64_t by) {
+bool SamePixels(const CMemoryMapRDP& a, int64_t ax, int64_t ay, const CMemoryMapRDP& b, int64_t bx,
+                int64_t by) {
     return std::memcmp(ckt::At(a, ax, ay), ckt::At(b, bx, by),
                        static_cast<size_t>(a.iGetBytesPerPixel())) == 0;
 }
@@ -31,10 +33,10 @@ bool SamePixels(const CMemoryMapRDP& a, int64_t ax, int64_t ay, const CMemoryMap
 
 TEST(Fill, SetValueEveryType) {
     // Expected stored value of -1.7 (truncated to -1, low bytes) and of 300.9.
-    const double minus[17] = {0, 255, -1, 65535, -1, 4294967295.0, -1, -1.7f, -1.7,
-                              -1.7f, -1.7, 255, -1, 65535, -1, 4294967295.0, -1};
-    const double big[17] = {0, 44, 44, 300, 300, 300, 300, 300.9f, 300.9,
-                            300.9f, 300.9, 44, 44, 300, 300, 300, 300};
+    const double minus[17] = {0,    255, -1, 65535, -1, 4294967295.0, -1, -1.7f, -1.7, -1.7f,
+                              -1.7, 255, -1, 65535, -1, 4294967295.0, -1};
+    const double big[17] = {0,      44,    44, 300, 300, 300, 300, 300.9f, 300.9,
+                            300.9f, 300.9, 44, 44,  300, 300, 300, 300};
     for (int type = 1; type <= 16; ++type) {
         auto r = ckt::MakeRaster(type, 5, 3);
         mmrdp::SetValue(*r, -1.7);
@@ -125,9 +127,9 @@ TEST(Transp, Rectangle) {
         for (int64_t j = 0; j < 4; ++j) EXPECT_EQ(ckt::Re(*dst, 1 + i, j), Code(2 + j, 1 + i));
     EXPECT_EQ(ckt::Re(*dst, 0, 0), 0);
     EXPECT_EQ(ckt::Re(*dst, 3, 0), 0);
-    EXPECT_EQ(mmrdp::bTransp(*dst, 0, 0, *src, 0, 3, 0, 1, 4), 0);   // past the source's width
-    EXPECT_EQ(mmrdp::bTransp(*dst, 5, 0, *src, 0, 0, 0, 2, 2), 0);   // past this width
-    EXPECT_EQ(mmrdp::bTransp(*dst, 0, 3, *src, 0, 0, 0, 2, 4), 0);   // past this height
+    EXPECT_EQ(mmrdp::bTransp(*dst, 0, 0, *src, 0, 3, 0, 1, 4), 0);  // past the source's width
+    EXPECT_EQ(mmrdp::bTransp(*dst, 5, 0, *src, 0, 0, 0, 2, 2), 0);  // past this width
+    EXPECT_EQ(mmrdp::bTransp(*dst, 0, 3, *src, 0, 0, 0, 2, 4), 0);  // past this height
     EXPECT_EQ(mmrdp::bTransp(*dst, -1, 0, *src, 0, 0, 0, 1, 1), 0);
     // With the window the origin counts in the test: 1 + 2 + 3 is past the window's width 5.
     src->CreateSubData(1, 5, 0, 5);
@@ -154,14 +156,15 @@ TEST(TranspBlock, EqualsDirectTranspositionForOddSizesAndThreads) {
         mmrdp::SetValue(*blocked, 0);
         mmrdp::SetValue(*direct, 0);
         kt::RecordingMeter meter;
-        ASSERT_EQ(mmrdp::bTranspBlock(*blocked, *src, 0, 2, c.w, 1, c.h, 1, 3, c.block,
-                                      c.threads, &meter),
+        ASSERT_EQ(mmrdp::bTranspBlock(*blocked, *src, 0, 2, c.w, 1, c.h, 1, 3, c.block, c.threads,
+                                      &meter),
                   1);
         ASSERT_EQ(mmrdp::bTransp(*direct, 1, 3, *src, 0, 2, 1, c.h, c.w), 1);
         for (int64_t y = 0; y < direct->i64GetH(); ++y)
-            ASSERT_EQ(std::memcmp(blocked->pGetRow(y), direct->pGetRow(y),
-                                  static_cast<size_t>(direct->i64GetW() * direct->iGetBytesPerPixel())),
-                      0)
+            ASSERT_EQ(
+                std::memcmp(blocked->pGetRow(y), direct->pGetRow(y),
+                            static_cast<size_t>(direct->i64GetW() * direct->iGetBytesPerPixel())),
+                0)
                 << "row " << y;
         EXPECT_EQ(ckt::Re(*blocked, 1, 3), Code(2, 1));
         EXPECT_EQ(meter.positions.back(), meter.hi);
@@ -223,18 +226,22 @@ TEST(MirrorFraming, ImageWithThreads) {
             const int rm = 3, cm = 4;
             auto src = Ramp(type, w, h);
             kt::RecordingMeter meter;
-            std::unique_ptr<CMemoryMapRDP> out(mmrdp::pcmmMirrorFraming(*src, rm, cm, threads, &meter));
+            std::unique_ptr<CMemoryMapRDP> out(
+                mmrdp::pcmmMirrorFraming(*src, rm, cm, threads, &meter));
             ASSERT_TRUE(out);
             ASSERT_EQ(out->iGetType(), type);
             ASSERT_EQ(out->i64GetW(), w + 2 * cm);
             ASSERT_EQ(out->i64GetH(), h + 2 * rm);
-            auto mirror = [](int64_t i, int64_t n) { return i < 0 ? -i : i >= n ? 2 * (n - 1) - i : i; };
+            auto mirror = [](int64_t i, int64_t n) {
+                return i < 0 ? -i : i >= n ? 2 * (n - 1) - i : i;
+            };
             for (int64_t y = 0; y < out->i64GetH(); ++y)
                 for (int64_t x = 0; x < out->i64GetW(); ++x)
                     ASSERT_TRUE(SamePixels(*out, x, y, *src, mirror(x - cm, w), mirror(y - rm, h)))
                         << type << " " << x << "," << y;
             EXPECT_EQ(meter.positions.back(), meter.hi);
-            EXPECT_EQ(meter.hi, static_cast<int>(h / (threads * std::max<int64_t>(1, h / 100 / threads))));
+            EXPECT_EQ(meter.hi,
+                      static_cast<int>(h / (threads * std::max<int64_t>(1, h / 100 / threads))));
         }
     }
 }
@@ -257,7 +264,8 @@ TEST(MirrorFramingBinary, PacksBits) {
     EXPECT_EQ(mmrdp::pcmmMirrorFramingF32toU8binary(*ones, 0, 4, 1, nullptr), nullptr);
     auto u8 = ckt::MakeRaster(1, 16, 1);
     EXPECT_EQ(mmrdp::pcmmMirrorFramingF32toU8binary(*u8, 0, 8, 1, nullptr), nullptr);
-    std::unique_ptr<CMemoryMapRDP> out(mmrdp::pcmmMirrorFramingF32toU8binary(*ones, 0, 8, 1, nullptr));
+    std::unique_ptr<CMemoryMapRDP> out(
+        mmrdp::pcmmMirrorFramingF32toU8binary(*ones, 0, 8, 1, nullptr));
     ASSERT_TRUE(out);
     ASSERT_EQ(out->iGetType(), 1);
     ASSERT_EQ(out->i64GetW(), 4);
@@ -270,7 +278,8 @@ TEST(MirrorFramingBinary, EveryColumnFollowsTheMirrorRule) {
     for (int64_t w = 9; w <= 24; ++w)
         for (int colMargin : {0, 8})
             for (int rowMargin : {0, 2}) {
-                SCOPED_TRACE(testing::Message() << "W " << w << " C " << colMargin << " R " << rowMargin);
+                SCOPED_TRACE(testing::Message()
+                             << "W " << w << " C " << colMargin << " R " << rowMargin);
                 auto src = ckt::MakeRaster(7, w, h);
                 auto one = [](int64_t x, int64_t y) { return (x * 7 + y * 3 + x / 3) % 5 < 2; };
                 for (int64_t y = 0; y < h; ++y)

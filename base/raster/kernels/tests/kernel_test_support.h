@@ -21,15 +21,32 @@ inline void PutComponent(unsigned char* p, double v) {
 
 inline void PutComponentOfType(int type, unsigned char* p, double v) {
     switch (GetRDPTypeComponent(type)) {
-    case 1: PutComponent<uint8_t>(p, v); break;
-    case 2: PutComponent<int8_t>(p, v); break;
-    case 3: PutComponent<uint16_t>(p, v); break;
-    case 4: PutComponent<int16_t>(p, v); break;
-    case 5: PutComponent<uint32_t>(p, v); break;
-    case 6: PutComponent<int32_t>(p, v); break;
-    case 7: PutComponent<float>(p, v); break;
-    case 8: PutComponent<double>(p, v); break;
-    default: break;
+        case 1:
+            PutComponent<uint8_t>(p, v);
+            break;
+        case 2:
+            PutComponent<int8_t>(p, v);
+            break;
+        case 3:
+            PutComponent<uint16_t>(p, v);
+            break;
+        case 4:
+            PutComponent<int16_t>(p, v);
+            break;
+        case 5:
+            PutComponent<uint32_t>(p, v);
+            break;
+        case 6:
+            PutComponent<int32_t>(p, v);
+            break;
+        case 7:
+            PutComponent<float>(p, v);
+            break;
+        case 8:
+            PutComponent<double>(p, v);
+            break;
+        default:
+            break;
     }
 }
 
@@ -42,15 +59,24 @@ inline double GetComponent(const unsigned char* p) {
 
 inline double GetComponentOfType(int type, const unsigned char* p) {
     switch (GetRDPTypeComponent(type)) {
-    case 1: return GetComponent<uint8_t>(p);
-    case 2: return GetComponent<int8_t>(p);
-    case 3: return GetComponent<uint16_t>(p);
-    case 4: return GetComponent<int16_t>(p);
-    case 5: return GetComponent<uint32_t>(p);
-    case 6: return GetComponent<int32_t>(p);
-    case 7: return GetComponent<float>(p);
-    case 8: return GetComponent<double>(p);
-    default: return 0;
+        case 1:
+            return GetComponent<uint8_t>(p);
+        case 2:
+            return GetComponent<int8_t>(p);
+        case 3:
+            return GetComponent<uint16_t>(p);
+        case 4:
+            return GetComponent<int16_t>(p);
+        case 5:
+            return GetComponent<uint32_t>(p);
+        case 6:
+            return GetComponent<int32_t>(p);
+        case 7:
+            return GetComponent<float>(p);
+        case 8:
+            return GetComponent<double>(p);
+        default:
+            return 0;
     }
 }
 
@@ -85,7 +111,10 @@ struct Raster {
 // Records range, positions and steps; throws the cancellation at the cancelAt-th StepIt.
 class RecordingMeter : public NullMeter {
 public:
-    void SetText(const char* text) override { m_text = text ? text : ""; texts.push_back(m_text); }
+    void SetText(const char* text) override {
+        m_text = text ? text : "";
+        texts.push_back(m_text);
+    }
     void SetPos(int position) override {
         pos = position;
         positions.push_back(position);

@@ -18,8 +18,10 @@ void Make(CMemoryMapRDP& m, int64_t w, int64_t h, unsigned seed, int type = 8) {
     std::uniform_real_distribution<double> u(-1, 1);
     for (int64_t r = 0; r < h; ++r)
         for (int64_t c = 0; c < w; ++c) {
-            if (type == 8) static_cast<double*>(m.pGetRow(r))[c] = seed ? u(gen) : 0;
-            else static_cast<float*>(m.pGetRow(r))[c] = seed ? float(u(gen)) : 0;
+            if (type == 8)
+                static_cast<double*>(m.pGetRow(r))[c] = seed ? u(gen) : 0;
+            else
+                static_cast<float*>(m.pGetRow(r))[c] = seed ? float(u(gen)) : 0;
         }
 }
 
@@ -55,11 +57,15 @@ TEST_P(MatrixProductsTest, BothFormsMatchTripleLoop) {
         SCOPED_TRACE(transposed ? "transposed" : "plain");
         CMemoryMapRDP A, B, C;
         Make(A, k.depth, k.n, 1);
-        if (transposed) Make(B, k.depth, k.cols, 2);
-        else Make(B, k.cols, k.depth, 2);
+        if (transposed)
+            Make(B, k.depth, k.cols, 2);
+        else
+            Make(B, k.cols, k.depth, 2);
         Make(C, k.cols, k.n, 3);  // garbage that the product must overwrite
-        if (transposed) MulMatrixTranspBlock(A, B, C, k.block, k.band, nullptr, k.threads);
-        else MulMatrixBlock(A, B, C, k.block, k.band, nullptr, k.threads);
+        if (transposed)
+            MulMatrixTranspBlock(A, B, C, k.block, k.band, nullptr, k.threads);
+        else
+            MulMatrixBlock(A, B, C, k.block, k.band, nullptr, k.threads);
         const std::vector<double> ref = Reference(A, B, transposed);
         for (int64_t r = 0; r < k.n; ++r)
             for (int64_t c = 0; c < k.cols; ++c)
@@ -76,8 +82,10 @@ TEST_P(MatrixProductsTest, UnblockedFormsMatchTripleLoopAndBlockedForms) {
         SCOPED_TRACE(transposed ? "transposed" : "plain");
         CMemoryMapRDP A, B, C, D;
         Make(A, k.depth, k.n, 4);
-        if (transposed) Make(B, k.depth, k.cols, 5);
-        else Make(B, k.cols, k.depth, 5);
+        if (transposed)
+            Make(B, k.depth, k.cols, 5);
+        else
+            Make(B, k.cols, k.depth, 5);
         Make(C, k.cols, k.n, 6);  // garbage that the product must overwrite
         Make(D, k.cols, k.n, 7);
         if (transposed) {
@@ -90,9 +98,12 @@ TEST_P(MatrixProductsTest, UnblockedFormsMatchTripleLoopAndBlockedForms) {
         const std::vector<double> ref = Reference(A, B, transposed);
         for (int64_t r = 0; r < k.n; ++r)
             for (int64_t c = 0; c < k.cols; ++c) {
-                ASSERT_EQ(At(C, r, c), ref[static_cast<size_t>(r * k.cols + c)]) << "r " << r << " c " << c;
-                if (k.block >= k.depth) ASSERT_EQ(At(D, r, c), At(C, r, c)) << "r " << r << " c " << c;
-                else ASSERT_NEAR(At(D, r, c), At(C, r, c), 1e-12) << "r " << r << " c " << c;
+                ASSERT_EQ(At(C, r, c), ref[static_cast<size_t>(r * k.cols + c)])
+                    << "r " << r << " c " << c;
+                if (k.block >= k.depth)
+                    ASSERT_EQ(At(D, r, c), At(C, r, c)) << "r " << r << " c " << c;
+                else
+                    ASSERT_NEAR(At(D, r, c), At(C, r, c), 1e-12) << "r " << r << " c " << c;
             }
     }
 }
@@ -115,10 +126,18 @@ TEST(MatrixProducts, TwoByThreeTimesThreeByTwo) {
     for (int form = 0; form < 4; ++form) {
         SCOPED_TRACE(form);
         switch (form) {
-            case 0: MulMatrix(A, B, C, nullptr, 2); break;
-            case 1: MulMatrixTransp(A, Bt, C, nullptr, 2); break;
-            case 2: MulMatrixBlock(A, B, C, 2, 1, nullptr, 2); break;
-            default: MulMatrixTranspBlock(A, Bt, C, 2, 1, nullptr, 2); break;
+            case 0:
+                MulMatrix(A, B, C, nullptr, 2);
+                break;
+            case 1:
+                MulMatrixTransp(A, Bt, C, nullptr, 2);
+                break;
+            case 2:
+                MulMatrixBlock(A, B, C, 2, 1, nullptr, 2);
+                break;
+            default:
+                MulMatrixTranspBlock(A, Bt, C, 2, 1, nullptr, 2);
+                break;
         }
         for (int r = 0; r < 2; ++r)
             for (int c = 0; c < 2; ++c) EXPECT_EQ(At(C, r, c), expected[r][c]);
@@ -145,8 +164,7 @@ TEST(MatrixProducts, MismatchLeavesResultUntouched) {
     // Plain form: A is ah x aw, B bh x bw, C ch x cw; correct would be bh = aw, cw = bw, ch = ah.
     const Bad cases[] = {
         {7, 8, 8, 3, 2, 2, 3, 2, 2, 8, 8},  // A of type 7
-        {8, 7, 8, 3, 2, 2, 3, 2, 2, 8, 8},
-        {8, 8, 7, 3, 2, 2, 3, 2, 2, 8, 8},
+        {8, 7, 8, 3, 2, 2, 3, 2, 2, 8, 8}, {8, 8, 7, 3, 2, 2, 3, 2, 2, 8, 8},
         {8, 8, 8, 3, 2, 2, 4, 2, 2, 8, 8},  // B.height != A.width
         {8, 8, 8, 3, 2, 2, 3, 3, 2, 8, 8},  // C.width != B.width
         {8, 8, 8, 3, 2, 2, 3, 2, 3, 8, 8},  // C.height != A.height

@@ -32,8 +32,7 @@ TEST(SetStatsCalc, WholeImageAndSubsetWindowGoToTheirOwnSets) {
         EXPECT_EQ(whole.min, 0);
         EXPECT_EQ(whole.max, 45);
         EXPECT_EQ(whole.stats_ready, 1);
-        EXPECT_EQ(std::accumulate(std::begin(whole.histogram), std::end(whole.histogram), 0u),
-                  30u);
+        EXPECT_EQ(std::accumulate(std::begin(whole.histogram), std::end(whole.histogram), 0u), 30u);
         EXPECT_EQ(sub.min, 12);
         EXPECT_EQ(sub.max, 24);
         EXPECT_DOUBLE_EQ(sub.mean, 18);

@@ -19,7 +19,8 @@ kt::Raster Reduce(kt::Raster& r, int outW, int outH, int threads = 2,
     kt::Raster out(r.type, outW, outH);
     EXPECT_EQ(RasterHistAndDegradeToMemory(out.rows[0], static_cast<int>(out.stride), r.type,
                                            r.rows[0], r.stride, r.bpp, r.width, r.height, outW,
-                                           outH, threads, hist, 16, 0.0, 1.0, meter), 1);
+                                           outH, threads, hist, 16, 0.0, 1.0, meter),
+              1);
     return out;
 }
 
@@ -83,12 +84,15 @@ TEST(Reduction, ComplexKeepsMeanAmplitudeAndTheCentrePhase) {
 TEST(Reduction, RefusesDegenerateSourcesWithoutWriting) {
     kt::Raster r(1, 1, 5), out(1, 2, 2);
     const auto before = out.bytes;
-    EXPECT_EQ(RasterHistAndDegradeToMemory(out.rows[0], 10, 1, r.rows[0], r.stride, 1, 1, 5, 2,
-                                           2, 1, nullptr, 0, 0, 1, nullptr), 0);
-    EXPECT_EQ(RasterHistAndDegradeToMemory(out.rows[0], 10, 1, r.rows[0], r.stride, 1, 5, 1, 2,
-                                           2, 1, nullptr, 0, 0, 1, nullptr), 0);
-    EXPECT_EQ(RasterHistAndDegradeToMemory(out.rows[0], 10, 17, r.rows[0], r.stride, 1, 5, 5, 2,
-                                           2, 1, nullptr, 0, 0, 1, nullptr), 0);
+    EXPECT_EQ(RasterHistAndDegradeToMemory(out.rows[0], 10, 1, r.rows[0], r.stride, 1, 1, 5, 2, 2,
+                                           1, nullptr, 0, 0, 1, nullptr),
+              0);
+    EXPECT_EQ(RasterHistAndDegradeToMemory(out.rows[0], 10, 1, r.rows[0], r.stride, 1, 5, 1, 2, 2,
+                                           1, nullptr, 0, 0, 1, nullptr),
+              0);
+    EXPECT_EQ(RasterHistAndDegradeToMemory(out.rows[0], 10, 17, r.rows[0], r.stride, 1, 5, 5, 2, 2,
+                                           1, nullptr, 0, 0, 1, nullptr),
+              0);
     EXPECT_EQ(out.bytes, before);
 }
 
@@ -132,8 +136,9 @@ TEST(Preview, RealRasterGivesHistogramTypedPartAndFlippedPreview) {
     p.stats.min = 0;
     p.stats.max = 299;
     kt::RecordingMeter meter;
-    ASSERT_EQ(RasterHistAndPreviewCalc(p.stats, p.real.get(), nullptr, p.ex.get(), 3,
-                                       r.rows[0], r.stride, 2, 400, 300, 3, &meter), 1);
+    ASSERT_EQ(RasterHistAndPreviewCalc(p.stats, p.real.get(), nullptr, p.ex.get(), 3, r.rows[0],
+                                       r.stride, 2, 400, 300, 3, &meter),
+              1);
     EXPECT_EQ(p.ex->type_data, 3);
     EXPECT_EQ(p.ex->length, 12u + 40000u + 80000u);
     EXPECT_EQ(std::accumulate(std::begin(p.stats.histogram), std::end(p.stats.histogram), 0u),
@@ -149,8 +154,9 @@ TEST(Preview, RealRasterGivesHistogramTypedPartAndFlippedPreview) {
     EXPECT_LT(first, 3);
     EXPECT_GT(last, 295);
     for (int i = 0; i < 200; ++i)
-        ASSERT_EQ(0, std::memcmp(p.ex->GetByteDataAmpl() + i * 200,
-                                 p.real->data + (199 - i) * 200, 200)) << i;
+        ASSERT_EQ(
+            0, std::memcmp(p.ex->GetByteDataAmpl() + i * 200, p.real->data + (199 - i) * 200, 200))
+            << i;
     EXPECT_EQ(p.ex->GetByteDataAmpl()[0], 0);
     EXPECT_GT(p.ex->GetByteDataAmpl()[199 * 200], 200);
 }
@@ -164,14 +170,15 @@ TEST(Preview, EveryTypeRecordsItsTypeAndAConstantPreview) {
         p.stats.min = 0;
         p.stats.max = 20;
         ASSERT_EQ(RasterHistAndPreviewCalc(p.stats, p.real.get(), p.cplx.get(), p.ex.get(), type,
-                                           r.rows[0], r.stride, r.bpp, 50, 40, 2, nullptr), 1);
+                                           r.rows[0], r.stride, r.bpp, 50, 40, 2, nullptr),
+                  1);
         const int recorded = type == 10 ? 9 : type;
         EXPECT_EQ(p.ex->type_data, recorded);
         EXPECT_EQ(p.ex->length, static_cast<uint32_t>(PreViewExTag::s_iGetSizeByTypeData(type)));
         const double re = kt::GetComponentOfType(recorded, p.ex->GetSourceData());
         if (type >= 9) {
-            const double im = kt::GetComponentOfType(
-                recorded, p.ex->GetSourceData() + GetSize(recorded) / 2);
+            const double im =
+                kt::GetComponentOfType(recorded, p.ex->GetSourceData() + GetSize(recorded) / 2);
             EXPECT_NEAR(std::hypot(re, im), 10, 1.0) << type;
             EXPECT_NEAR(std::atan2(im, re), std::atan2(8, 6), 0.15) << type;
             EXPECT_EQ(p.stats.histogram[127], 2000u) << "amplitude 10 of 0..20";
@@ -193,7 +200,8 @@ TEST(Preview, ComplexDoubleIsReducedFromItsOwnPixels) {
     p.stats.min = 0;
     p.stats.max = 5e10;
     ASSERT_EQ(RasterHistAndPreviewCalc(p.stats, nullptr, p.cplx.get(), p.ex.get(), 10, r.rows[0],
-                                       r.stride, 16, 30, 30, 1, nullptr), 1);
+                                       r.stride, 16, 30, 30, 1, nullptr),
+              1);
     float px[2];
     std::memcpy(px, p.ex->GetSourceData() + (57 * 200 + 91) * 8, 8);
     EXPECT_NEAR(px[0], 1.5e10, 1e4);
@@ -204,9 +212,11 @@ TEST(Preview, RefusesSmallImagesAndBadTypes) {
     kt::Raster r(1, 1, 1);
     Previews p;
     EXPECT_EQ(RasterHistAndPreviewCalc(p.stats, p.real.get(), nullptr, p.ex.get(), 1, r.rows[0],
-                                       r.stride, 1, 1, 1, 1, nullptr), 0);
-    EXPECT_EQ(RasterHistAndPreviewCalc(p.stats, p.real.get(), nullptr, p.ex.get(), 17,
-                                       r.rows[0], r.stride, 1, 5, 5, 1, nullptr), 0);
+                                       r.stride, 1, 1, 1, 1, nullptr),
+              0);
+    EXPECT_EQ(RasterHistAndPreviewCalc(p.stats, p.real.get(), nullptr, p.ex.get(), 17, r.rows[0],
+                                       r.stride, 1, 5, 5, 1, nullptr),
+              0);
 }
 
 }  // namespace

@@ -25,8 +25,10 @@ kt::Raster MakeRamp(int type) {
     for (int64_t y = 0; y < r.height; ++y)
         for (int64_t x = 0; x < r.width; ++x) {
             const double v = static_cast<double>((x + 2 * y) % 7);
-            if (r.Complex()) r.Set(x, y, 3 * v, 4 * v);
-            else r.Set(x, y, v);
+            if (r.Complex())
+                r.Set(x, y, 3 * v, 4 * v);
+            else
+                r.Set(x, y, v);
         }
     return r;
 }
@@ -51,22 +53,25 @@ TEST_P(EveryType, StatisticsMatchDirectSumsWithOneAndSeveralThreads) {
     const double n = 20, mean = sum / n;
     for (int threads : {1, 3, 8}) {
         Records rec;
-        ASSERT_EQ(RasterStatsCalc(r.rows.data(), type, 0, 5, 0, 4, threads, 1, nullptr,
-                                  rec.stats, rec.phase, rec.reIm), 1);
+        ASSERT_EQ(RasterStatsCalc(r.rows.data(), type, 0, 5, 0, 4, threads, 1, nullptr, rec.stats,
+                                  rec.phase, rec.reIm),
+                  1);
         EXPECT_EQ(rec.stats.stats_ready, 1);
         EXPECT_DOUBLE_EQ(rec.stats.min, lo);
         EXPECT_DOUBLE_EQ(rec.stats.max, hi);
         EXPECT_NEAR(rec.stats.mean, mean, 1e-9);
         EXPECT_NEAR(rec.stats.dev, std::sqrt(sum2 / n - mean * mean), 1e-9);
-        EXPECT_EQ(std::accumulate(std::begin(rec.stats.histogram), std::end(rec.stats.histogram),
-                                  0u), 20u);
+        EXPECT_EQ(
+            std::accumulate(std::begin(rec.stats.histogram), std::end(rec.stats.histogram), 0u),
+            20u);
         EXPECT_EQ(rec.stats.histogram[255], 3u) << "three pixels hold the maximum";
         if (r.Complex()) {
             EXPECT_EQ(rec.phase.stats_ready, 1);
             EXPECT_DOUBLE_EQ(rec.phase.max, 2 * kPi);
             EXPECT_NEAR(rec.phase.mean, phSum / n, 1e-9);
-            EXPECT_EQ(std::accumulate(std::begin(rec.phase.histogram),
-                                      std::end(rec.phase.histogram), 0u), 20u);
+            EXPECT_EQ(
+                std::accumulate(std::begin(rec.phase.histogram), std::end(rec.phase.histogram), 0u),
+                20u);
             EXPECT_DOUBLE_EQ(rec.reIm.real_min, 0);
             EXPECT_DOUBLE_EQ(rec.reIm.real_max, 18);
             EXPECT_DOUBLE_EQ(rec.reIm.imag_max, 24);
@@ -82,14 +87,16 @@ TEST_P(EveryType, WindowCoversOnlyItsColumnsAndRows) {
     kt::Raster r = MakeRamp(type);
     Records rec;
     // columns 1..2, rows 2..3: v = 5, 6, 0, 1
-    ASSERT_EQ(RasterStatsCalc(r.rows.data(), type, 1, 3, 2, 4, 2, 0, nullptr, rec.stats,
-                              rec.phase, rec.reIm), 1);
+    ASSERT_EQ(RasterStatsCalc(r.rows.data(), type, 1, 3, 2, 4, 2, 0, nullptr, rec.stats, rec.phase,
+                              rec.reIm),
+              1);
     const double k = r.Complex() ? 5 : 1;
     EXPECT_DOUBLE_EQ(rec.stats.min, 0);
     EXPECT_DOUBLE_EQ(rec.stats.max, 6 * k);
     EXPECT_NEAR(rec.stats.mean, 3 * k, 1e-9);
-    EXPECT_EQ(std::accumulate(std::begin(rec.stats.histogram), std::end(rec.stats.histogram),
-                              0u), 0u) << "no histogram asked";
+    EXPECT_EQ(std::accumulate(std::begin(rec.stats.histogram), std::end(rec.stats.histogram), 0u),
+              0u)
+        << "no histogram asked";
 }
 
 TEST_P(EveryType, RowDegradeAveragesOverlappingCellsAndCountsEveryPixel) {
@@ -97,8 +104,10 @@ TEST_P(EveryType, RowDegradeAveragesOverlappingCellsAndCountsEveryPixel) {
     kt::Raster r(type, 5, 1);
     const double v[5] = {1, 2, 4, 8, 16};
     for (int x = 0; x < 5; ++x) {
-        if (r.Complex()) r.Set(x, 0, 0, v[x]);
-        else r.Set(x, 0, v[x]);
+        if (r.Complex())
+            r.Set(x, 0, 0, v[x]);
+        else
+            r.Set(x, 0, v[x]);
     }
     double out[4] = {-1, -1, -1, -1};
     int64_t hist[4] = {0, 0, 0, 0};
@@ -123,8 +132,9 @@ TEST_P(EveryType, ConstantRasterCountsEveryPixelInBinZero) {
         for (int x = 0; x < 3; ++x) r.Set(x, y, 7, 0);
     for (int threads : {1, 4}) {
         Records rec;
-        ASSERT_EQ(RasterStatsCalc(r.rows.data(), type, 0, 3, 0, 3, threads, 1, nullptr,
-                                  rec.stats, rec.phase, rec.reIm), 1);
+        ASSERT_EQ(RasterStatsCalc(r.rows.data(), type, 0, 3, 0, 3, threads, 1, nullptr, rec.stats,
+                                  rec.phase, rec.reIm),
+                  1);
         EXPECT_EQ(rec.stats.min, rec.stats.max);
         EXPECT_EQ(rec.stats.dev, 0);
         EXPECT_EQ(rec.stats.histogram[0], 9u);
@@ -145,7 +155,8 @@ TEST(RasterStats, TwoByTwoByteRaster) {
     r.Set(1, 1, 255);
     Records rec;
     ASSERT_EQ(RasterStatsCalc(r.rows.data(), 1, 0, 2, 0, 2, 1, 1, nullptr, rec.stats, rec.phase,
-                              rec.reIm), 1);
+                              rec.reIm),
+              1);
     EXPECT_EQ(rec.stats.min, 0);
     EXPECT_EQ(rec.stats.max, 255);
     EXPECT_EQ(rec.stats.mean, 127.5);
@@ -160,7 +171,9 @@ TEST(RasterStats, ComplexPixelBelowTheRealAxis) {
         r.Set(0, 0, 0, -1);
         Records rec;
         ASSERT_EQ(RasterStatsCalc(r.rows.data(), type, 0, 1, 0, 1, 1, 0, nullptr, rec.stats,
-                                  rec.phase, rec.reIm), 1) << type;
+                                  rec.phase, rec.reIm),
+                  1)
+            << type;
         EXPECT_EQ(rec.stats.min, 1);
         EXPECT_EQ(rec.stats.max, 1);
         EXPECT_EQ(rec.stats.dev, 0);
@@ -179,12 +192,14 @@ TEST(RasterStats, RefusesBadTypesAndEmptyAreas) {
     for (int type : {0, 17, -3}) {
         Records rec;
         EXPECT_EQ(RasterStatsCalc(r.rows.data(), type, 0, 2, 0, 2, 1, 1, nullptr, rec.stats,
-                                  rec.phase, rec.reIm), 0);
+                                  rec.phase, rec.reIm),
+                  0);
         EXPECT_EQ(rec.stats.min, DBL_MAX);
     }
     Records rec;
     EXPECT_EQ(RasterStatsCalc(r.rows.data(), 1, 1, 1, 0, 2, 4, 1, nullptr, rec.stats, rec.phase,
-                              rec.reIm), 0);
+                              rec.reIm),
+              0);
     EXPECT_EQ(rec.stats.stats_ready, 0);
     EXPECT_EQ(rec.stats.min, DBL_MAX) << "an empty area is not divided by zero";
 }
@@ -249,8 +264,7 @@ TEST(KernelProgress, StepsOfThreadZeroFollowTheStepRule) {
     kt::Raster r(1, 3, 1000);
     kt::RecordingMeter meter;
     Records rec;
-    RasterStatsCalc(r.rows.data(), 1, 0, 3, 0, 1000, 4, 0, &meter, rec.stats, rec.phase,
-                    rec.reIm);
+    RasterStatsCalc(r.rows.data(), 1, 0, 3, 0, 1000, 4, 0, &meter, rec.stats, rec.phase, rec.reIm);
     // s = 1000 / 100 / 4 = 2; thread 0 owns rows 0..249: 125 steps; range 1000 / 8 + 1
     EXPECT_EQ(meter.hi, 126);
     EXPECT_EQ(meter.steps, 125);

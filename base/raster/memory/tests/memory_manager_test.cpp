@@ -16,7 +16,9 @@ uint64_t FreeTotal(MemoryManagementUnit& u) {
 }  // namespace
 
 TEST(MemoryManagementUnit, AlignmentAndHeaderSize) {
-    struct Case { uint64_t power, alignment, header; };
+    struct Case {
+        uint64_t power, alignment, header;
+    };
     for (const Case& c : {Case{0, 1, 32}, Case{3, 8, 32}, Case{5, 32, 32}, Case{6, 64, 64},
                           Case{10, 1024, 1024}, Case{11, 1024, 1024}, Case{40, 1024, 1024}}) {
         SCOPED_TRACE(c.power);

@@ -116,10 +116,15 @@ TEST_F(MemoryMapTest, ResizeOnlyUnsharedMappedFiles) {
 TEST_F(MemoryMapTest, SeekAndReadRules) {
     CMemoryMap m;
     m.CopyData("0123456789", 10);
-    struct Case { int64_t offset; unsigned origin; int64_t from; int64_t result; };
-    for (const Case& c : {Case{-10, 0, 5, 0}, Case{10, 2, 5, 10}, Case{3, 0, 5, 3},
-                          Case{2, 1, 5, 7}, Case{-3, 2, 5, 7}, Case{100, 1, 5, 10},
-                          Case{4, 7, 5, 5}}) {
+    struct Case {
+        int64_t offset;
+        unsigned origin;
+        int64_t from;
+        int64_t result;
+    };
+    for (const Case& c :
+         {Case{-10, 0, 5, 0}, Case{10, 2, 5, 10}, Case{3, 0, 5, 3}, Case{2, 1, 5, 7},
+          Case{-3, 2, 5, 7}, Case{100, 1, 5, 10}, Case{4, 7, 5, 5}}) {
         SCOPED_TRACE(testing::Message() << c.offset << "/" << c.origin);
         m.m_i64Position = c.from;
         EXPECT_EQ(m.Seek(c.offset, c.origin), c.result);
@@ -223,7 +228,8 @@ TEST_F(MappingMessages, FileThatCannotBeCreatedShowsNothing) {
 TEST(CListVoid, DeleteFirstOfThreeThenAdd) {
     int x = 1, y = 2, z = 3, w = 4;
     CListVoid list;
-    EXPECT_EQ(list.GetElementWithProperty([](void*, void*, int) { return 1; }, nullptr, 0), nullptr);
+    EXPECT_EQ(list.GetElementWithProperty([](void*, void*, int) { return 1; }, nullptr, 0),
+              nullptr);
     list.Add(&x);
     list.Add(&y);
     list.Add(&z);

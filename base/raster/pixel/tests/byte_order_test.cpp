@@ -53,8 +53,8 @@ void ExpectInPlace(const InPlace& r, int width) {
             Buffer b(width, count, offset, 5);
             const auto expected = Reference(b, width, count);
             r.run(b.data(), width, count);
-            EXPECT_EQ(b.bytes, expected) << r.name << " width " << width << " count " << count
-                                         << " offset " << offset;
+            EXPECT_EQ(b.bytes, expected)
+                << r.name << " width " << width << " count " << count << " offset " << offset;
         }
 }
 
@@ -69,8 +69,8 @@ void ExpectCopying(const Copying& r, int width) {
             std::copy_n(reversed.begin() + src.offset, width * count, expected.begin() + offset);
             const auto srcBefore = src.bytes;
             r.run(dst.data(), src.data(), width, count);
-            EXPECT_EQ(dst.bytes, expected) << r.name << " width " << width << " count " << count
-                                           << " offset " << offset;
+            EXPECT_EQ(dst.bytes, expected)
+                << r.name << " width " << width << " count " << count << " offset " << offset;
             EXPECT_EQ(src.bytes, srcBefore) << r.name;
         }
 }
@@ -103,15 +103,19 @@ std::vector<Copying> CopyingRoutines() {
 
 TEST(ByteOrder, InPlaceRoutinesMatchReference) {
     for (const auto& r : InPlaceRoutines()) {
-        if (r.width) ExpectInPlace(r, r.width);
-        else for (int w = 1; w <= 16; ++w) ExpectInPlace(r, w);
+        if (r.width)
+            ExpectInPlace(r, r.width);
+        else
+            for (int w = 1; w <= 16; ++w) ExpectInPlace(r, w);
     }
 }
 
 TEST(ByteOrder, CopyingRoutinesMatchReference) {
     for (const auto& r : CopyingRoutines()) {
-        if (r.width) ExpectCopying(r, r.width);
-        else for (int w = 1; w <= 16; ++w) ExpectCopying(r, w);
+        if (r.width)
+            ExpectCopying(r, r.width);
+        else
+            for (int w = 1; w <= 16; ++w) ExpectCopying(r, w);
     }
 }
 
@@ -139,7 +143,8 @@ TEST(ByteOrder, SingleValues) {
     EXPECT_EQ(std::vector<unsigned char>(v, v + 4), (std::vector<unsigned char>{4, 3, 2, 1}));
     unsigned char out[5] = {0, 0, 0, 0, 9};
     ReplaceBytes(out, v, 4);
-    EXPECT_EQ(std::vector<unsigned char>(out, out + 5), (std::vector<unsigned char>{1, 2, 3, 4, 9}));
+    EXPECT_EQ(std::vector<unsigned char>(out, out + 5),
+              (std::vector<unsigned char>{1, 2, 3, 4, 9}));
 }
 
 class SwapLookup : public ::testing::Test {

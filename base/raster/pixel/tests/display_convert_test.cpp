@@ -24,7 +24,8 @@ using Bytes = std::vector<unsigned char>;
 Bytes ToBytes(Bytes src, int type, int comp, int count, double minimum, double scale,
               int swap = 0) {
     Bytes dst(static_cast<size_t>(count), 0xAA);
-    ReadLineToByte(dst.data(), 1, src.data(), GetSize(type), type, comp, swap, count, &minimum, &scale);
+    ReadLineToByte(dst.data(), 1, src.data(), GetSize(type), type, comp, swap, count, &minimum,
+                   &scale);
     return dst;
 }
 
@@ -47,7 +48,8 @@ TEST(ReadLineToByte, StretchCases) {
     EXPECT_EQ(ToBytes(Samples(3, {1000, 2000, 3000}), 3, 0, 3, 1000, 0.1), (Bytes{0, 100, 200}));
     EXPECT_EQ(ToBytes(Samples(3, {1000, 2000, 3000}), 3, 0, 3, 1000, 0.2), (Bytes{0, 200, 255}));
     EXPECT_EQ(ToBytes(Samples(2, {-128, 127}), 2, 0, 2, -128, 1), (Bytes{0, 255}));
-    EXPECT_EQ(ToBytes(Samples(7, {kNaN, kInf, -kInf, 99.99}), 7, 0, 4, 0, 1), (Bytes{0, 255, 0, 99}));
+    EXPECT_EQ(ToBytes(Samples(7, {kNaN, kInf, -kInf, 99.99}), 7, 0, 4, 0, 1),
+              (Bytes{0, 255, 0, 99}));
     EXPECT_EQ(ToBytes(Samples(5, {4000000000.0}), 5, 0, 1, 3999999900.0, 1), (Bytes{100}));
     EXPECT_EQ(ToBytes(Samples(11, {200, 200}), 11, 0, 1, 0, 0.5), (Bytes{141}));
 }
@@ -76,7 +78,8 @@ TEST(ReadLineToByte, AgreesWithTheLineKernelsForEveryType) {
         for (int comp = 0; comp < 4; ++comp) {
             Bytes kernel(4);
             g_afunReadLineComplexToByte[code - 9](kernel.data(), src.data(), 4, comp, -1.5, 1.7);
-            EXPECT_EQ(ToBytes(src, code, comp, 4, -1.5, 1.7), kernel) << code << " component " << comp;
+            EXPECT_EQ(ToBytes(src, code, comp, 4, -1.5, 1.7), kernel)
+                << code << " component " << comp;
         }
     }
 }
@@ -200,7 +203,8 @@ TEST(Internal2ushort, PlainCopyClearsTheHighByte) {
 TEST(Internal2ushort, InPlaceFromWiderSamples) {
     auto src = Samples(6, {0, 500, 1000});
     const double zero = 0, thousand = 1000;
-    Internal2ushort(reinterpret_cast<unsigned short*>(src.data()), src.data(), 3, 4, 6, 0, 0, &zero, &thousand);
+    Internal2ushort(reinterpret_cast<unsigned short*>(src.data()), src.data(), 3, 4, 6, 0, 0, &zero,
+                    &thousand);
     unsigned short out[3];
     std::memcpy(out, src.data(), sizeof out);
     EXPECT_EQ(out[0], 0);

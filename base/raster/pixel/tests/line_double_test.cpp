@@ -81,13 +81,25 @@ struct StoreCase {
 
 // Truncation toward zero, low bytes kept.
 const StoreCase kStores[] = {
-    {1, 255.9, 255}, {1, 256.0, 0}, {1, -1.0, 255}, {1, 0.99, 0},
-    {2, -1.9, 0xFF}, {2, 130.0, 130}, {2, -128.0, 0x80},
-    {3, 65536.0, 0}, {3, -3.7, 0xFFFD}, {3, 65535.9, 65535},
-    {4, -3.7, 0xFFFD}, {4, 32768.0, 0x8000},
-    {5, 4294967295.0, 0xFFFFFFFF}, {5, -1.0, 0xFFFFFFFF}, {5, 4294967296.5, 0},
-    {6, -3.7, 0xFFFFFFFD}, {6, 2147483647.0, 0x7FFFFFFF},
-    {7, 1.5, 0x3FC00000}, {7, -2.0, 0xC0000000},
+    {1, 255.9, 255},
+    {1, 256.0, 0},
+    {1, -1.0, 255},
+    {1, 0.99, 0},
+    {2, -1.9, 0xFF},
+    {2, 130.0, 130},
+    {2, -128.0, 0x80},
+    {3, 65536.0, 0},
+    {3, -3.7, 0xFFFD},
+    {3, 65535.9, 65535},
+    {4, -3.7, 0xFFFD},
+    {4, 32768.0, 0x8000},
+    {5, 4294967295.0, 0xFFFFFFFF},
+    {5, -1.0, 0xFFFFFFFF},
+    {5, 4294967296.5, 0},
+    {6, -3.7, 0xFFFFFFFD},
+    {6, 2147483647.0, 0x7FFFFFFF},
+    {7, 1.5, 0x3FC00000},
+    {7, -2.0, 0xC0000000},
     {8, 0.1, 0x3FB999999999999A},
 };
 
@@ -112,7 +124,8 @@ TEST(LineFromDouble, StepsInBytes) {
     double src[6] = {1, -1, 2, -1, 3, -1};
     unsigned char dst[6] = {9, 9, 9, 9, 9, 9};
     ConvertLineFromDouble(1, dst, src, 3, 2, 16);
-    EXPECT_EQ(std::vector<unsigned char>(dst, dst + 6), (std::vector<unsigned char>{1, 9, 2, 9, 3, 9}));
+    EXPECT_EQ(std::vector<unsigned char>(dst, dst + 6),
+              (std::vector<unsigned char>{1, 9, 2, 9, 3, 9}));
 
     for (int code : {0, 9, 16, 17}) {
         ConvertLineFromDouble(code, dst, src, 3, 1, 8);

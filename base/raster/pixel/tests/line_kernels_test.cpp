@@ -22,7 +22,10 @@ using Bytes = std::vector<unsigned char>;
 
 TEST(LineKernels, StretchEveryRealType) {
     // (v - 50) * scale: 0 -> below 0, 127 * 2 -> 154, 127 * 4 -> clamped; truncation.
-    struct Case { double scale; Bytes expected; };
+    struct Case {
+        double scale;
+        Bytes expected;
+    };
     const Case cases[] = {
         {2.0, {0, 0, 100, 154, 10}},
         {4.0, {0, 0, 200, 255, 20}},
@@ -40,7 +43,8 @@ TEST(LineKernels, StretchEveryRealType) {
             Bytes dst2(5, 0);
             std::array<uint32_t, 256> hist{};
             hist[0] = 10;
-            g_afunReadLineToByteAndAddHist[code - 1](dst2.data(), hist.data(), src.data(), 5, 50.0, c.scale);
+            g_afunReadLineToByteAndAddHist[code - 1](dst2.data(), hist.data(), src.data(), 5, 50.0,
+                                                     c.scale);
             EXPECT_EQ(dst2, c.expected);
             std::array<uint32_t, 256> expectHist{};
             expectHist[0] = 10;
@@ -92,14 +96,16 @@ TEST(LineKernels, StretchEveryComplexTypeByComponent) {
             g_afunReadLineComplexToByte[code - 9](dst.data(), src.data(), 1, comp, 0.0, 10.0);
             EXPECT_EQ(dst, expected[comp]);
             std::array<uint32_t, 256> hist{};
-            g_afunReadLineComplexToByteAndAddHist[code - 9](dst.data(), hist.data(), src.data(), 1, comp, 0.0, 10.0);
+            g_afunReadLineComplexToByteAndAddHist[code - 9](dst.data(), hist.data(), src.data(), 1,
+                                                            comp, 0.0, 10.0);
             EXPECT_EQ(dst, expected[comp]);
             EXPECT_EQ(hist[expected[comp][0]], 1u);
         }
         // Unknown component codes write and count nothing.
         Bytes dst(1, 0xAA);
         std::array<uint32_t, 256> hist{};
-        g_afunReadLineComplexToByteAndAddHist[code - 9](dst.data(), hist.data(), src.data(), 1, 4, 0.0, 10.0);
+        g_afunReadLineComplexToByteAndAddHist[code - 9](dst.data(), hist.data(), src.data(), 1, 4,
+                                                        0.0, 10.0);
         g_afunReadLineComplexToByte[code - 9](dst.data(), src.data(), 1, -1, 0.0, 10.0);
         EXPECT_EQ(dst[0], 0xAA);
         EXPECT_EQ(hist, (std::array<uint32_t, 256>{}));
@@ -180,7 +186,8 @@ TEST(LineKernels, MinMaxNaN) {
 
 TEST(LineKernels, MinMaxEveryComplexType) {
     // Pixels (3, 4) and (6, 8).
-    const double expected[4][2] = {{5, 10}, {std::atan2(4.0, 3.0), std::atan2(4.0, 3.0)}, {3, 6}, {4, 8}};
+    const double expected[4][2] = {
+        {5, 10}, {std::atan2(4.0, 3.0), std::atan2(4.0, 3.0)}, {3, 6}, {4, 8}};
     for (int code : kComplexCodes) {
         const auto src = Samples(code, {3, 4, 6, 8});
         for (int comp = 0; comp < 4; ++comp) {

@@ -28,10 +28,11 @@ TEST(PixelTypeTraits, CodesAgreeEverywhere) {
         });
         int dispatchedBytes = 0;
         bool dispatchedComplex = false;
-        EXPECT_EQ(pixtype::Dispatch(code, [&]<class E, bool C>() {
-                      dispatchedBytes = static_cast<int>(sizeof(E)) * (C ? 2 : 1);
-                      dispatchedComplex = C;
-                  }),
+        EXPECT_EQ(pixtype::Dispatch(code,
+                                    [&]<class E, bool C>() {
+                                        dispatchedBytes = static_cast<int>(sizeof(E)) * (C ? 2 : 1);
+                                        dispatchedComplex = C;
+                                    }),
                   known);
         int componentBytes = 0;
         EXPECT_EQ(pixtype::DispatchComponent(code, [&]<class E>() { componentBytes = sizeof(E); }),

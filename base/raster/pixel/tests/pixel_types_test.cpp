@@ -16,16 +16,13 @@ struct TypeCase {
 };
 
 const TypeCase kTypeCases[] = {
-    {-3, 0, 0, -3, 0, nullptr}, {0, 0, 0, 0, 0, nullptr},
-    {1, 1, 0, 1, 11, "uint8_t"}, {2, 1, 0, 2, 12, "int8_t"},
-    {3, 2, 0, 3, 13, "uint16_t"}, {4, 2, 0, 4, 14, "int16_t"},
-    {5, 4, 0, 5, 15, "uint32_t"}, {6, 4, 0, 6, 16, "int32_t"},
-    {7, 4, 0, 7, 9, "float"}, {8, 8, 0, 8, 10, "double"},
-    {9, 8, 1, 7, 0, "CFLOAT32"}, {10, 16, 1, 8, 0, "CFLOAT64"},
-    {11, 2, 1, 1, 0, "CUINT8"}, {12, 2, 1, 2, 0, "CSINT8"},
-    {13, 4, 1, 3, 0, "CUINT16"}, {14, 4, 1, 4, 0, "CSINT16"},
-    {15, 8, 1, 5, 0, "CUINT32"}, {16, 8, 1, 6, 0, "CSINT32"},
-    {17, 0, 0, 1, 0, "RGB"}, {18, 0, 0, 0, 0, nullptr}, {99, 0, 0, 0, 0, nullptr},
+    {-3, 0, 0, -3, 0, nullptr},   {0, 0, 0, 0, 0, nullptr},     {1, 1, 0, 1, 11, "uint8_t"},
+    {2, 1, 0, 2, 12, "int8_t"},   {3, 2, 0, 3, 13, "uint16_t"}, {4, 2, 0, 4, 14, "int16_t"},
+    {5, 4, 0, 5, 15, "uint32_t"}, {6, 4, 0, 6, 16, "int32_t"},  {7, 4, 0, 7, 9, "float"},
+    {8, 8, 0, 8, 10, "double"},   {9, 8, 1, 7, 0, "CFLOAT32"},  {10, 16, 1, 8, 0, "CFLOAT64"},
+    {11, 2, 1, 1, 0, "CUINT8"},   {12, 2, 1, 2, 0, "CSINT8"},   {13, 4, 1, 3, 0, "CUINT16"},
+    {14, 4, 1, 4, 0, "CSINT16"},  {15, 8, 1, 5, 0, "CUINT32"},  {16, 8, 1, 6, 0, "CSINT32"},
+    {17, 0, 0, 1, 0, "RGB"},      {18, 0, 0, 0, 0, nullptr},    {99, 0, 0, 0, 0, nullptr},
 };
 
 TEST(PixelTypes, TableOfCodes) {
@@ -48,7 +45,8 @@ TEST(PixelTypes, TableOfCodes) {
 }
 
 TEST(PixelTypes, CodeForSampleSize) {
-    const std::pair<int, int> cases[] = {{1, 1}, {2, 3}, {3, 0}, {4, 5}, {8, 8}, {16, 10}, {0, 0}, {-1, 0}};
+    const std::pair<int, int> cases[] = {{1, 1}, {2, 3},   {3, 0}, {4, 5},
+                                         {8, 8}, {16, 10}, {0, 0}, {-1, 0}};
     for (auto [bytes, code] : cases) EXPECT_EQ(GetType(bytes), code) << bytes;
 }
 
@@ -110,13 +108,15 @@ TEST(PixelTypes, ArgOfEveryOverload) {
         {"double (0,-1)", Arg(0.0, -1.0), 1.5 * kPi},
         {"int (0,-1)", Arg(0, -1), 1.5 * kPi},
         {"short (1,-1)", Arg(short(1), short(-1)), 2 * kPi - kPi / 4},
-        {"float (0,-1)", Arg(0.0f, -1.0f), 6.283185307179586 + static_cast<double>(std::atan2(-1.0f, 0.0f))},
+        {"float (0,-1)", Arg(0.0f, -1.0f),
+         6.283185307179586 + static_cast<double>(std::atan2(-1.0f, 0.0f))},
         {"uchar (0,200)", Arg(uc(0), uc(200)), kPi / 2},
         {"ushort (3,3)", Arg(us(3), us(3)), kPi / 4},
         {"uint (4000000000,0)", Arg(4000000000u, 0u), 0.0},
         // A negative zero imaginary part with a negative real part stays inside [0, 2pi).
         {"double (-1,-0)", Arg(-1.0, -0.0), kPi},
-        {"float (-1,-0)", Arg(-1.0f, -0.0f), 6.283185307179586 + static_cast<double>(std::atan2(-0.0f, -1.0f))},
+        {"float (-1,-0)", Arg(-1.0f, -0.0f),
+         6.283185307179586 + static_cast<double>(std::atan2(-0.0f, -1.0f))},
     };
     for (const auto& c : cases) {
         EXPECT_DOUBLE_EQ(c.got, c.expected) << c.what;
@@ -127,12 +127,23 @@ TEST(PixelTypes, ArgOfEveryOverload) {
 
 TEST(PixelTypes, Rounding) {
     const double nan = std::numeric_limits<double>::quiet_NaN();
-    struct Case { double x; int round, iround; };
+    struct Case {
+        double x;
+        int round, iround;
+    };
     const Case cases[] = {
-        {-1.2, 0, -1}, {-1.6, -1, -2}, {-2.5, -2, -3}, {2.5, 3, 3}, {-2.4, -1, -2},
-        {0.49999999999999994, 1, 1}, {-0.49999999999999994, 0, -1}, {0.0, 0, 0},
+        {-1.2, 0, -1},
+        {-1.6, -1, -2},
+        {-2.5, -2, -3},
+        {2.5, 3, 3},
+        {-2.4, -1, -2},
+        {0.49999999999999994, 1, 1},
+        {-0.49999999999999994, 0, -1},
+        {0.0, 0, 0},
         {2147483646.6, 2147483647, 2147483647},
-        {3.0e9, INT32_MIN, INT32_MIN}, {-3.0e9, INT32_MIN, INT32_MIN}, {nan, INT32_MIN, INT32_MIN},
+        {3.0e9, INT32_MIN, INT32_MIN},
+        {-3.0e9, INT32_MIN, INT32_MIN},
+        {nan, INT32_MIN, INT32_MIN},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(Round(c.x), c.round) << c.x;

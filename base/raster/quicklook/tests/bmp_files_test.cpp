@@ -23,7 +23,8 @@ namespace {
 class BmpFiles : public ::testing::Test {
 protected:
     void SetUp() override {
-        dir = std::filesystem::temp_directory_path() / ("darur-bmp-" + std::to_string(std::random_device{}()));
+        dir = std::filesystem::temp_directory_path() /
+              ("darur-bmp-" + std::to_string(std::random_device{}()));
         std::filesystem::create_directories(dir);
         appType = g_iSetTypeApp(2);  // message boxes stay silent
     }
@@ -41,7 +42,8 @@ std::string ReadAll(const std::string& p) {
     return std::string((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
 }
 void WriteAll(const std::string& p, const std::string& b) {
-    std::ofstream(p, std::ios::binary | std::ios::trunc).write(b.data(), static_cast<std::streamsize>(b.size()));
+    std::ofstream(p, std::ios::binary | std::ios::trunc)
+        .write(b.data(), static_cast<std::streamsize>(b.size()));
 }
 uint32_t U32(const std::string& b, size_t at) {
     uint32_t v;
@@ -53,7 +55,8 @@ uint32_t U32(const std::string& b, size_t at) {
 void Bytes(CMemoryMapRDP& img, int w, int h) {
     ASSERT_EQ(img.bCreateDataOfType(w, h, 1, 5), 1);
     for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x) static_cast<uint8_t*>(img.pGetRow(y))[x] = static_cast<uint8_t>(10 * y + x);
+        for (int x = 0; x < w; ++x)
+            static_cast<uint8_t*>(img.pGetRow(y))[x] = static_cast<uint8_t>(10 * y + x);
 }
 
 CreateViewStruct View(int mode) {
@@ -98,7 +101,7 @@ TEST_F(BmpFiles, StretchModes) {
         double lo, hi;
         std::string expect;
     } cases[] = {
-        {1, 0, 0, std::string("\x00\x3f\x7f\xff", 4)},   // minimum .. maximum
+        {1, 0, 0, std::string("\x00\x3f\x7f\xff", 4)},    // minimum .. maximum
         {4, 10, 20, std::string("\x00\x00\xff\xff", 4)},  // fixed limits
         {4, 10, 10, std::string("\x00\x00\x00\x00", 4)},  // equal limits write zeros
         {7, 0, 0, std::string("\x00\x00\x00\x00", 4)},    // unknown mode
@@ -121,9 +124,9 @@ TEST_F(BmpFiles, PaletteTagBecomesTheColourTable) {
     std::memcpy(tag.data(), &len, 4);
     std::memcpy(tag.data() + 4, &copy, 4);
     for (int i = 0; i < 256; ++i) {
-        tag[8 + 4 * i] = static_cast<uint8_t>(i);        // red
+        tag[8 + 4 * i] = static_cast<uint8_t>(i);            // red
         tag[8 + 4 * i + 1] = static_cast<uint8_t>(255 - i);  // green
-        tag[8 + 4 * i + 2] = 7;                        // blue
+        tag[8 + 4 * i + 2] = 7;                              // blue
     }
     img.SetTag(0, kRDPTagPalette, 1032, tag.data());
     CreateViewStruct v = View(0);

@@ -25,7 +25,8 @@ protected:
     template <class T>
     T At(int x, int y, int part = 0) {
         T v;
-        std::memcpy(&v, static_cast<uint8_t*>(rows[y]) + x * layer.m_iBytesPerPixel + part * sizeof(T),
+        std::memcpy(&v,
+                    static_cast<uint8_t*>(rows[y]) + x * layer.m_iBytesPerPixel + part * sizeof(T),
                     sizeof v);
         return v;
     }
@@ -35,11 +36,24 @@ protected:
 };
 
 TEST_F(LayerFill, ValueConvertedToThePixelType) {
-    struct Case { int type; double value; double expected; double imag; };
+    struct Case {
+        int type;
+        double value;
+        double expected;
+        double imag;
+    };
     const Case cases[] = {
-        {1, -1.7, 255, 0}, {2, 200.9, -56, 0}, {3, -1.7, 65535, 0}, {4, 40000, -25536, 0},
-        {5, -1.0, 4294967295.0, 0}, {6, -2.9, -2, 0}, {7, -1.7, double(-1.7f), 0},
-        {8, -1.7, -1.7, 0}, {9, 2.5, 2.5, 0}, {11, 257, 1, 0}, {15, -1, 4294967295.0, 0},
+        {1, -1.7, 255, 0},
+        {2, 200.9, -56, 0},
+        {3, -1.7, 65535, 0},
+        {4, 40000, -25536, 0},
+        {5, -1.0, 4294967295.0, 0},
+        {6, -2.9, -2, 0},
+        {7, -1.7, double(-1.7f), 0},
+        {8, -1.7, -1.7, 0},
+        {9, 2.5, 2.5, 0},
+        {11, 257, 1, 0},
+        {15, -1, 4294967295.0, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.type);
@@ -103,8 +117,10 @@ TEST_F(LayerFill, ClosedLayerThrows3) {
 
 TEST_F(LayerFill, ExtremesOfComplexLayerAndTag5) {
     Make(3, 3, 9);
-    const float px[9][2] = {{3, 4}, {0, 1}, {-2, 0}, {1, 1}, {6, 8}, {0, -7}, {2, 2}, {1, 0}, {0.5f, 0}};
-    for (int i = 0; i < 9; ++i) std::memcpy(static_cast<float*>(rows[i / 3]) + 2 * (i % 3), px[i], 8);
+    const float px[9][2] = {{3, 4},  {0, 1}, {-2, 0}, {1, 1},   {6, 8},
+                            {0, -7}, {2, 2}, {1, 0},  {0.5f, 0}};
+    for (int i = 0; i < 9; ++i)
+        std::memcpy(static_cast<float*>(rows[i / 3]) + 2 * (i % 3), px[i], 8);
     EXPECT_EQ(layer.MaxMinCount(nullptr), 1);
     EXPECT_DOUBLE_EQ(layer.Min(), 0.5);
     EXPECT_DOUBLE_EQ(layer.Max(), 10.0);

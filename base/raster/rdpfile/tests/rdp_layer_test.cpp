@@ -20,7 +20,9 @@ using layertest::ThrownCode;
 
 namespace {
 
-int64_t FileSize(const std::string& p) { return static_cast<int64_t>(std::filesystem::file_size(p)); }
+int64_t FileSize(const std::string& p) {
+    return static_cast<int64_t>(std::filesystem::file_size(p));
+}
 
 StatsTag ReadStats(const std::string& path, int layer = 0) {
     StatsTag s;
@@ -53,7 +55,8 @@ std::string WriteFile(const TempFolder& dir, const char* name, int entryWidth, i
     w.bEndList();
     const std::string path = dir.File(name);
     std::ofstream(path, std::ios::binary)
-        .write(reinterpret_cast<const char*>(sink.bytes.data()), std::streamsize(sink.bytes.size()));
+        .write(reinterpret_cast<const char*>(sink.bytes.data()),
+               std::streamsize(sink.bytes.size()));
     return path;
 }
 
@@ -263,8 +266,8 @@ TEST(RDPLayer, OpenRefusesBrokenFiles) {
     CRDPLayer layer;
     ASSERT_NE(layer.OpenLayer(good.c_str(), 0), nullptr);
     layer.CloseLayer();
-    for (const auto& [name, b] : {std::pair{"type0", type0}, {"tall", tall}, {"cut", cut},
-                                  {"magic", magic}}) {
+    for (const auto& [name, b] :
+         {std::pair{"type0", type0}, {"tall", tall}, {"cut", cut}, {"magic", magic}}) {
         const std::string p = write(name, b);
         EXPECT_EQ(layer.OpenLayer(p.c_str(), 0), nullptr) << name;
         EXPECT_EQ(layer.m_bClosed, 1);
@@ -389,7 +392,8 @@ TEST(RDPLayer, NotExistFileNamesAreCreatedAndUnique) {
 TEST(RDPLayer, TmpFlagReadsTheDoubleOrGivesTwo) {
     TempFolder dir;
     const double v = 0.25;
-    std::ofstream(dir.File("img.tmp"), std::ios::binary).write(reinterpret_cast<const char*>(&v), 8);
+    std::ofstream(dir.File("img.tmp"), std::ios::binary)
+        .write(reinterpret_cast<const char*>(&v), 8);
     std::ofstream(dir.File("short.tmp"), std::ios::binary).write("abc", 3);
     EXPECT_EQ(GetTMPFlag(CString(dir.File("img.rdp").c_str())), 0.25f);
     EXPECT_EQ(GetTMPFlag(CString(dir.File("short.rdp").c_str())), 2.0f);

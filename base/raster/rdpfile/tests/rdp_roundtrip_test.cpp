@@ -25,13 +25,15 @@ TEST_F(RDPRoundTrip, EveryTypeLoadsBackWithItsPixels) {
     constexpr int64_t kW = 5, kH = 3;
     for (int type = 1; type <= 16; ++type)
         for (int power : {0, 5}) {
-            SCOPED_TRACE("type " + std::to_string(type) + " alignment power " + std::to_string(power));
+            SCOPED_TRACE("type " + std::to_string(type) + " alignment power " +
+                         std::to_string(power));
             CMemoryMapRDP source;
             ASSERT_NE(source.bCreateDataOfType(kW, kH, type, power), 0);
             const int bpp = GetRDPTypeSize(type);
             for (int64_t y = 0; y < kH; ++y) {
                 auto* row = static_cast<unsigned char*>(source.pGetRow(y));
-                for (int64_t i = 0; i < kW * bpp; ++i) row[i] = static_cast<unsigned char>(7 * y + 3 * i + type);
+                for (int64_t i = 0; i < kW * bpp; ++i)
+                    row[i] = static_cast<unsigned char>(7 * y + 3 * i + type);
             }
             const std::string path = (dir_ / "t.rdp").string();
             ASSERT_EQ(source.iWriteRDP(path.c_str()), 0);
@@ -41,16 +43,19 @@ TEST_F(RDPRoundTrip, EveryTypeLoadsBackWithItsPixels) {
             ASSERT_EQ(loaded.i64GetW(0), kW);
             ASSERT_EQ(loaded.i64GetH(0), kH);
             for (int64_t y = 0; y < kH; ++y)
-                EXPECT_EQ(std::memcmp(loaded.pGetRow(y), source.pGetRow(y), static_cast<size_t>(kW * bpp)), 0)
+                EXPECT_EQ(std::memcmp(loaded.pGetRow(y), source.pGetRow(y),
+                                      static_cast<size_t>(kW * bpp)),
+                          0)
                     << "row " << y;
 
             RDPReader reader;
             ASSERT_EQ(reader.iOpen(path.c_str()), 0);
             std::vector<unsigned char> row(static_cast<size_t>(kW * bpp));
             ASSERT_EQ(reader.iReadRowEl(kH - 1, 1, kW - 1, row.data()), 0);
-            EXPECT_EQ(std::memcmp(row.data(), static_cast<unsigned char*>(source.pGetRow(kH - 1)) + bpp,
-                                  static_cast<size_t>((kW - 1) * bpp)),
-                      0);
+            EXPECT_EQ(
+                std::memcmp(row.data(), static_cast<unsigned char*>(source.pGetRow(kH - 1)) + bpp,
+                            static_cast<size_t>((kW - 1) * bpp)),
+                0);
         }
 }
 

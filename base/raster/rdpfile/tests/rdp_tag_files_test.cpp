@@ -134,7 +134,7 @@ INSTANTIATE_TEST_SUITE_P(Widths, SetTagWidth, ::testing::Values(kRDPEntry64, kRD
 TEST_F(TagFiles, CopyTagTakesCopyableTagsBehindTheImageTag) {
     FileShape s;
     s.before = {{310, Record(40, 1)}};  // in front of the image tag: not seen
-    s.after = {{5, Record(40, 0)}, {6, Record(40, 1)}, {201, Record(1032, 1)},
+    s.after = {{5, Record(40, 0)},         {6, Record(40, 1)},   {201, Record(1032, 1)},
                {300, Record(40, 1, 0x61)}, {301, Record(40, 0)}, {302, Record(64, 2, 0x62)}};
     const std::string src = Save(s, "src.rdp");
     FileShape d;

@@ -46,7 +46,8 @@ using Codes = std::vector<int>;
 
 // The step codes in the order of the file, from the header to the pixels.
 const Codes kRealFixed{10, 20, 32, 33, 42, 43, 132, 133, 152, 153, 160, 170, 180};
-const Codes kComplexFixed{10, 20, 32, 33, 42, 43, 52, 53, 62, 63, 122, 123, 152, 153, 160, 170, 180};
+const Codes kComplexFixed{10, 20,  32,  33,  42,  43,  52,  53, 62,
+                          63, 122, 123, 152, 153, 160, 170, 180};
 
 Codes Join(Codes a, const Codes& b) {
     a.insert(a.end(), b.begin(), b.end());

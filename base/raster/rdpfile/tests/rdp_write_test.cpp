@@ -48,8 +48,8 @@ struct ReadBack {
     explicit ReadBack(const std::string& path) : src(path) {
         ok = iRDPReadTagMap(src, 0, map) == 0 && map.data.count(0) && map.data.count(1) &&
              src.bRead(map.data.at(0), image) &&
-             iRDPReadPixelLayout(src, map.data.at(1), image.width, image.height,
-                                 image.type_data, layout) == 0;
+             iRDPReadPixelLayout(src, map.data.at(1), image.width, image.height, image.type_data,
+                                 layout) == 0;
     }
     std::vector<uint8_t> Row(int64_t y, int64_t bytes) const {
         std::vector<uint8_t> row(static_cast<size_t>(bytes));
@@ -192,8 +192,7 @@ TEST_F(RDPWriteTest, MappedFileHasTheCountedSizeAndTheComputedTagsStay) {
     const int64_t stride = 24;  // 20 bytes to 8-byte alignment
     const int64_t tag1 = 40 + 44 + 1084 + 40024 + 20 + PreViewExTag::s_iGetSizeByTypeData(4);
     const int64_t pad = i64RDPDataPadding(tag1 + 20, 3);
-    EXPECT_EQ(static_cast<int64_t>(fs::file_size(path)),
-              tag1 + 48 + pad + stride * 6 + 20 + 16);
+    EXPECT_EQ(static_cast<int64_t>(fs::file_size(path)), tag1 + 48 + pad + stride * 6 + 20 + 16);
     const auto b = Bytes(path);
     ExpectEntry(b, static_cast<size_t>(tag1), 1, tag1 + 20, tag1 + 48 + pad + stride * 6);
     ExpectEntry(b, static_cast<size_t>(tag1 + 48 + pad + stride * 6), 400,
@@ -324,7 +323,8 @@ TEST_F(RDPWriteTest, RowDumpsAndXmlLine) {
     m.writeData(Path("padded.bin").c_str(), 1);
     EXPECT_EQ(fs::file_size(Path("packed.bin")), 12u);
     EXPECT_EQ(fs::file_size(Path("padded.bin")), 16u);
-    EXPECT_EQ(m.wstrGetXmlInfo(L"raster", 2), L"  <raster w=\"3\" h=\"2\" type=\"3\" file=\"\"/>\n");
+    EXPECT_EQ(m.wstrGetXmlInfo(L"raster", 2),
+              L"  <raster w=\"3\" h=\"2\" type=\"3\" file=\"\"/>\n");
 }
 
 }  // namespace

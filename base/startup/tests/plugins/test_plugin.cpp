@@ -30,11 +30,20 @@ int FormatCount() {
     if (PLUGIN_KIND == 5) return 0;
     return PLUGIN_KIND == 1 ? 1 : 2;
 }
-int LosingCount() { return 5; }
-char* Ext(int j) { return const_cast<char*>(kExt[j]); }
-char* Name(int j) { return const_cast<char*>(kName[j]); }
-int FileTest(int j, const char* path) { return path && std::strstr(path, kExt[j]) ? 1 : 0; }
-unsigned long Info(int j, const char* path, int command, void* data, int64_t param, void* extra, int flag) {
+int LosingCount() {
+    return 5;
+}
+char* Ext(int j) {
+    return const_cast<char*>(kExt[j]);
+}
+char* Name(int j) {
+    return const_cast<char*>(kName[j]);
+}
+int FileTest(int j, const char* path) {
+    return path && std::strstr(path, kExt[j]) ? 1 : 0;
+}
+unsigned long Info(int j, const char* path, int command, void* data, int64_t param, void* extra,
+                   int flag) {
     g_last.subFormat = j;
     g_last.pathNull = path == nullptr;
     g_last.path = path ? path : "";
@@ -50,13 +59,25 @@ unsigned long Info(int j, const char* path, int command, void* data, int64_t par
     return 1000u + static_cast<unsigned>(command);
 }
 
-int MapCount() { return PLUGIN_KIND == 5 ? -2 : 2; }
-const char* MapName(int j) { return kMapName[j]; }
-CMapVirtual* MapCreate(int j, CMapManager*, CViewVirtual*) { return reinterpret_cast<CMapVirtual*>(&g_layers[j]); }
+int MapCount() {
+    return PLUGIN_KIND == 5 ? -2 : 2;
+}
+const char* MapName(int j) {
+    return kMapName[j];
+}
+CMapVirtual* MapCreate(int j, CMapManager*, CViewVirtual*) {
+    return reinterpret_cast<CMapVirtual*>(&g_layers[j]);
+}
 
-int ToolCount() { return 1; }
-void* ToolEntry(int) { return nullptr; }
-int ToolInfo(int, int, void*, int64_t) { return 0; }
+int ToolCount() {
+    return 1;
+}
+void* ToolEntry(int) {
+    return nullptr;
+}
+int ToolInfo(int, int, void*, int64_t) {
+    return 0;
+}
 
 BGlobalMapExportFunc g_formats(FormatCount, Ext, Name, FileTest, Info);
 BGlobalMapExportFunc g_losingFormats(LosingCount, Ext, Name, FileTest, Info);
@@ -80,5 +101,9 @@ struct Attach {
 
 }  // namespace
 
-extern "C" const TestPluginInfoCall* TestPluginLastCall() { return &g_last; }
-extern "C" void* TestPluginModule() { return plat::ThisModule(); }
+extern "C" const TestPluginInfoCall* TestPluginLastCall() {
+    return &g_last;
+}
+extern "C" void* TestPluginModule() {
+    return plat::ThisModule();
+}

@@ -10,10 +10,10 @@
 namespace plat {
 
 struct FaultInfo {
-    uint32_t code = 0;             // 0xC0000005 ...
-    const char* name = "";         // "EXCEPTION_ACCESS_VIOLATION" ...
+    uint32_t code = 0;      // 0xC0000005 ...
+    const char* name = "";  // "EXCEPTION_ACCESS_VIOLATION" ...
     int signal = 0;
-    const void* address = nullptr; // faulting address the system reported
+    const void* address = nullptr;  // faulting address the system reported
 };
 
 // The system's name of a fault code ("EXCEPTION_INT_DIVIDE_BY_ZERO"); "" when unknown.

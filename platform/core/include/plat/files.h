@@ -15,19 +15,19 @@ namespace plat {
 // Attribute bits, as the system numbers them.
 enum FileAttributes : uint32_t {
     kAttrReadOnly = 0x01,
-    kAttrHidden = 0x02,    // name begins with '.'
+    kAttrHidden = 0x02,  // name begins with '.'
     kAttrDirectory = 0x10,
     kAttrNormal = 0x80,
 };
 
 struct FileEntry {
-    std::string name;          // name alone
-    std::string path;          // folder '/' name
+    std::string name;  // name alone
+    std::string path;  // folder '/' name
     uint32_t attributes = 0;
     bool isDirectory = false;
     bool isRegular = false;
     uint64_t size = 0;
-    int64_t modifiedMs = 0;    // milliseconds since 1970 UTC
+    int64_t modifiedMs = 0;  // milliseconds since 1970 UTC
     int64_t accessedMs = 0;
     int64_t changedMs = 0;
 };
@@ -44,14 +44,14 @@ std::vector<FileEntry> FindFiles(std::string_view pattern, bool ignoreCase = fal
 // preferred); empty when none.
 std::string FindFileNoCase(std::string_view folder, std::string_view name);
 
-bool FileExists(std::string_view path);       // any entry
+bool FileExists(std::string_view path);  // any entry
 bool IsDirectory(std::string_view path);
-int64_t FileSize(std::string_view path);      // -1 when missing or not a regular file
+int64_t FileSize(std::string_view path);  // -1 when missing or not a regular file
 
-std::string ProgramPath();                    // the running program
+std::string ProgramPath();  // the running program
 std::string ProgramFolder();
-std::string ModuleFolderOf(HINSTANCE module); // same as ModuleFolder (plat/module.h)
-std::string TempFolder();                     // TMPDIR when set to a folder, else /tmp
+std::string ModuleFolderOf(HINSTANCE module);  // same as ModuleFolder (plat/module.h)
+std::string TempFolder();                      // TMPDIR when set to a folder, else /tmp
 std::string CurrentFolder();
 int SetCurrentFolder(std::string_view folder);
 
@@ -61,11 +61,11 @@ int CreateTempFile(std::string& path, std::string_view prefix = "tmp", std::stri
                    std::string_view folder = {});
 
 // Path helpers; all accept '/' and '\\' as separators.
-std::string NormalizePath(std::string_view p);    // '\\' -> '/', repeated separators folded
-std::string PathFolder(std::string_view p);       // "a/b/c.txt" -> "a/b"; "" without folder
-std::string PathFileName(std::string_view p);     // "c.txt"
-std::string PathExtension(std::string_view p);    // "txt" (no dot); "" when none
-std::string PathStem(std::string_view p);         // "c"
+std::string NormalizePath(std::string_view p);  // '\\' -> '/', repeated separators folded
+std::string PathFolder(std::string_view p);     // "a/b/c.txt" -> "a/b"; "" without folder
+std::string PathFileName(std::string_view p);   // "c.txt"
+std::string PathExtension(std::string_view p);  // "txt" (no dot); "" when none
+std::string PathStem(std::string_view p);       // "c"
 std::string JoinPath(std::string_view folder, std::string_view name);
 
 }  // namespace plat

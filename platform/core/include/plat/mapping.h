@@ -36,10 +36,10 @@ public:
     void Close();
 
     bool IsOpen() const { return static_cast<bool>(m_); }
-    const std::string& Path() const;   // absolute
+    const std::string& Path() const;  // absolute
     uint64_t Size() const;
     MapAccess Access() const;
-    long UseCount() const;             // users of this mapping in the process
+    long UseCount() const;  // users of this mapping in the process
 
     // The whole file; null for an empty file.
     uint8_t* Data() const;
@@ -114,8 +114,8 @@ public:
 
 private:
     unsigned char* data_ = nullptr;
-    size_t size_ = 0;      // bytes asked for
-    size_t mapped_ = 0;    // bytes reserved
+    size_t size_ = 0;    // bytes asked for
+    size_t mapped_ = 0;  // bytes reserved
 };
 
 }  // namespace plat

@@ -26,9 +26,9 @@ class ModuleRecord {
 public:
     const std::string& Path() const { return path_; }          // absolute path of the file
     const std::string& FileName() const { return fileName_; }  // name alone, "libSarcore.so"
-    void* Handle() const { return handle_; }                   // dlopen handle; null if not opened by us
+    void* Handle() const { return handle_; }  // dlopen handle; null if not opened by us
     bool IsMainProgram() const { return mainProgram_; }
-    const void* Base() const { return base_; }                 // load address
+    const void* Base() const { return base_; }  // load address
 
     // Strings of one language; false when the module has no entry for id in that language.
     bool FindString(unsigned id, int language, std::string& out) const;
@@ -56,7 +56,9 @@ namespace {
 // Internal linkage: every module that includes this header has its own anchor, so its
 // address always lies inside the module whose code calls ThisModule().
 inline const char kThisModuleAnchor = 0;
-inline HINSTANCE ThisModule() { return ModuleFromAddress(&kThisModuleAnchor); }
+inline HINSTANCE ThisModule() {
+    return ModuleFromAddress(&kThisModuleAnchor);
+}
 }  // namespace
 
 // The record of the main program.
@@ -87,12 +89,12 @@ struct LoadedModule {
 
 struct SkippedFile {
     std::string fileName;
-    int status = 0;        // kAccessDenied (unsafe file), kInvalidData (dlopen failed) ...
-    std::string reason;    // readable text: "world-writable", dlerror() ...
+    int status = 0;      // kAccessDenied (unsafe file), kInvalidData (dlopen failed) ...
+    std::string reason;  // readable text: "world-writable", dlerror() ...
 };
 
 struct LoadReport {
-    std::vector<LoadedModule> loaded;   // in load order
+    std::vector<LoadedModule> loaded;  // in load order
     std::vector<SkippedFile> skipped;
 };
 

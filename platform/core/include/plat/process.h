@@ -12,11 +12,11 @@
 namespace plat {
 
 struct ProcessOptions {
-    std::string workingDir;       // empty: ours
-    bool captureStdout = true;    // else inherited
-    bool captureStderr = false;   // else inherited (or merged, below)
-    bool mergeStderr = false;     // standard error into the stdout pipe
-    bool hidden = true;           // no console or window of its own (nothing to do here)
+    std::string workingDir;      // empty: ours
+    bool captureStdout = true;   // else inherited
+    bool captureStderr = false;  // else inherited (or merged, below)
+    bool mergeStderr = false;    // standard error into the stdout pipe
+    bool hidden = true;          // no console or window of its own (nothing to do here)
 };
 
 enum class ProcessState { NotStarted, Running, Exited, Signalled };

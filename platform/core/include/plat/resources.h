@@ -35,7 +35,7 @@ struct StringTable {
 struct ResourceEntry {
     const char* type;  // "BINARY"
     unsigned id;
-    int language;      // 0 = neutral
+    int language;  // 0 = neutral
     const void* data;
     size_t size;
 };

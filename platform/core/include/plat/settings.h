@@ -42,15 +42,15 @@ public:
 
     const std::string& FilePath() const { return path_; }
 
-    int CreateKey(std::string_view key);                       // kOk (also when it exists)
+    int CreateKey(std::string_view key);  // kOk (also when it exists)
     bool KeyExists(std::string_view key) const;
-    int DeleteKey(std::string_view key);                       // with its subkeys; kNotFound
+    int DeleteKey(std::string_view key);  // with its subkeys; kNotFound
     int EnumSubkeys(std::string_view key, std::vector<std::string>& names) const;
     int EnumValues(std::string_view key, std::vector<SettingsValue>& values) const;
 
     // SetValue creates the key when missing. GetValue: kNotFound for a missing key or value.
-    int SetValue(std::string_view key, std::string_view name, ValueType type,
-                 const void* data, size_t size);
+    int SetValue(std::string_view key, std::string_view name, ValueType type, const void* data,
+                 size_t size);
     int GetValue(std::string_view key, std::string_view name, SettingsValue& out) const;
     int DeleteValue(std::string_view key, std::string_view name);
 
@@ -109,6 +109,6 @@ const std::string& SettingsLastError();
 namespace detail {
 // Test hook: called after the temporary file is written and synced, before the rename.
 void SetSettingsBeforeRenameHook(void (*hook)());
-}
+}  // namespace detail
 
 }  // namespace plat

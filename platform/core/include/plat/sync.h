@@ -30,7 +30,7 @@ protected:
     // consumes the signal.
     virtual bool Ready() const = 0;
     virtual void Take() = 0;
-    static void Changed();            // wakes the waiters (called after a state change)
+    static void Changed();  // wakes the waiters (called after a state change)
     static std::mutex& StateLock();
 
     friend int WaitAny(std::span<Waitable* const>, uint32_t);
@@ -52,7 +52,9 @@ public:
 
 private:
     bool Ready() const override { return set_; }
-    void Take() override { if (!manual_) set_ = false; }
+    void Take() override {
+        if (!manual_) set_ = false;
+    }
     const bool manual_;
     bool set_;
 };

@@ -13,10 +13,18 @@ enum class CodePage { Utf8 = 65001, Cp1251 = 1251, Cp866 = 866 };
 std::string ToUtf8(std::string_view text, CodePage from);
 std::string FromUtf8(std::string_view utf8, CodePage to, char replacement = '?');
 
-inline std::string Cp1251ToUtf8(std::string_view s) { return ToUtf8(s, CodePage::Cp1251); }
-inline std::string Utf8ToCp1251(std::string_view s) { return FromUtf8(s, CodePage::Cp1251); }
-inline std::string Cp866ToUtf8(std::string_view s) { return ToUtf8(s, CodePage::Cp866); }
-inline std::string Utf8ToCp866(std::string_view s) { return FromUtf8(s, CodePage::Cp866); }
+inline std::string Cp1251ToUtf8(std::string_view s) {
+    return ToUtf8(s, CodePage::Cp1251);
+}
+inline std::string Utf8ToCp1251(std::string_view s) {
+    return FromUtf8(s, CodePage::Cp1251);
+}
+inline std::string Cp866ToUtf8(std::string_view s) {
+    return ToUtf8(s, CodePage::Cp866);
+}
+inline std::string Utf8ToCp866(std::string_view s) {
+    return FromUtf8(s, CodePage::Cp866);
+}
 
 // UTF-8 <-> wide (UTF-32 wchar_t on this platform) and UTF-16. Invalid sequences become U+FFFD.
 std::wstring Utf8ToWide(std::string_view utf8);

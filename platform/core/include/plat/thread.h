@@ -42,11 +42,11 @@ public:
     int Start(std::string name, std::function<void()> body);
 
     bool Started() const;
-    bool Running() const;        // started and body not yet returned
-    ThreadId Id() const;         // 0 before the thread has started
+    bool Running() const;  // started and body not yet returned
+    ThreadId Id() const;   // 0 before the thread has started
     const std::string& Name() const;
 
-    void RequestStop();          // the worker's StopRequested() turns true
+    void RequestStop();  // the worker's StopRequested() turns true
     bool StopRequestedFor() const;
 
     // Waits for the body to return, then joins. kOk, kTimeout (thread still runs), or

@@ -8,9 +8,9 @@ namespace plat {
 // Broken-down calendar time, as the system's SYSTEMTIME holds it.
 struct SystemTime {
     int year = 1970;
-    int month = 1;        // 1..12
-    int dayOfWeek = 4;    // 0 = Sunday
-    int day = 1;          // 1..31
+    int month = 1;      // 1..12
+    int dayOfWeek = 4;  // 0 = Sunday
+    int day = 1;        // 1..31
     int hour = 0;
     int minute = 0;
     int second = 0;

@@ -14,10 +14,18 @@ bool FindResourceString(unsigned id, std::string& out) __attribute__((weak));
 #endif
 
 namespace {
-char lowerAscii(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
-char upperAscii(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
-bool isSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f'; }
-size_t clampPos(int v, size_t size) { return v < 0 ? 0 : std::min(static_cast<size_t>(v), size); }
+char lowerAscii(char c) {
+    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+}
+char upperAscii(char c) {
+    return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
+}
+bool isSpace(char c) {
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
+}
+size_t clampPos(int v, size_t size) {
+    return v < 0 ? 0 : std::min(static_cast<size_t>(v), size);
+}
 }  // namespace
 
 CString::CString(const char* s, int length) {
@@ -28,7 +36,9 @@ CString::CString(char ch, int repeat) {
     if (repeat > 0) m_s.assign(static_cast<size_t>(repeat), ch);
 }
 
-char CString::GetAt(int i) const { return (i >= 0 && i < GetLength()) ? m_s[static_cast<size_t>(i)] : '\0'; }
+char CString::GetAt(int i) const {
+    return (i >= 0 && i < GetLength()) ? m_s[static_cast<size_t>(i)] : '\0';
+}
 
 void CString::SetAt(int i, char ch) {
     if (i >= 0 && i < GetLength()) m_s[static_cast<size_t>(i)] = ch;
@@ -50,14 +60,18 @@ int CString::CompareNoCase(const char* s) const {
     }
 }
 
-CString CString::Left(int count) const { return CString(m_s.substr(0, clampPos(count, m_s.size()))); }
+CString CString::Left(int count) const {
+    return CString(m_s.substr(0, clampPos(count, m_s.size())));
+}
 
 CString CString::Right(int count) const {
     const size_t n = clampPos(count, m_s.size());
     return CString(m_s.substr(m_s.size() - n));
 }
 
-CString CString::Mid(int first) const { return CString(m_s.substr(clampPos(first, m_s.size()))); }
+CString CString::Mid(int first) const {
+    return CString(m_s.substr(clampPos(first, m_s.size())));
+}
 
 CString CString::Mid(int first, int count) const {
     const size_t f = clampPos(first, m_s.size());
@@ -130,16 +144,31 @@ CString& CString::TrimRight(const char* set) {
     return *this;
 }
 
-CString& CString::TrimLeft(char ch) { const char set[2] = {ch, 0}; return TrimLeft(set); }
-CString& CString::TrimRight(char ch) { const char set[2] = {ch, 0}; return TrimRight(set); }
-CString& CString::Trim() { return TrimRight().TrimLeft(); }
-CString& CString::Trim(char ch) { return TrimRight(ch).TrimLeft(ch); }
-CString& CString::Trim(const char* set) { return TrimRight(set).TrimLeft(set); }
+CString& CString::TrimLeft(char ch) {
+    const char set[2] = {ch, 0};
+    return TrimLeft(set);
+}
+CString& CString::TrimRight(char ch) {
+    const char set[2] = {ch, 0};
+    return TrimRight(set);
+}
+CString& CString::Trim() {
+    return TrimRight().TrimLeft();
+}
+CString& CString::Trim(char ch) {
+    return TrimRight(ch).TrimLeft(ch);
+}
+CString& CString::Trim(const char* set) {
+    return TrimRight(set).TrimLeft(set);
+}
 
 int CString::Replace(char oldCh, char newCh) {
     int n = 0;
     for (char& c : m_s)
-        if (c == oldCh) { c = newCh; ++n; }
+        if (c == oldCh) {
+            c = newCh;
+            ++n;
+        }
     return n;
 }
 
@@ -175,7 +204,8 @@ int CString::Insert(int index, const char* s) {
 }
 
 int CString::Delete(int index, int count) {
-    if (index >= 0 && index < GetLength() && count > 0) m_s.erase(static_cast<size_t>(index), static_cast<size_t>(count));
+    if (index >= 0 && index < GetLength() && count > 0)
+        m_s.erase(static_cast<size_t>(index), static_cast<size_t>(count));
     return GetLength();
 }
 

@@ -45,7 +45,8 @@ BOOL CException::GetErrorMessage(char* buffer, UINT maxLength, UINT* helpContext
 
 int CException::ReportError(UINT type, UINT /*messageId*/) const {
     char text[512];
-    if (!GetErrorMessage(text, sizeof text)) std::snprintf(text, sizeof text, "%s", "No error message is available.");
+    if (!GetErrorMessage(text, sizeof text))
+        std::snprintf(text, sizeof text, "%s", "No error message is available.");
     if (ExceptionReporter r = g_reporter.load()) return r(text, type);
     std::fprintf(stderr, "%s\n", text);
     return 1;
@@ -55,7 +56,9 @@ void CException::Delete() {
     if (m_bAutoDelete) delete this;
 }
 
-void AfxSetExceptionReporter(ExceptionReporter reporter) { g_reporter.store(reporter); }
+void AfxSetExceptionReporter(ExceptionReporter reporter) {
+    g_reporter.store(reporter);
+}
 
 BOOL CMemoryException::GetErrorMessage(char* buffer, UINT maxLength, UINT* helpContext) const {
     if (helpContext) *helpContext = 0;
@@ -65,7 +68,8 @@ BOOL CMemoryException::GetErrorMessage(char* buffer, UINT maxLength, UINT* helpC
 BOOL CFileException::GetErrorMessage(char* buffer, UINT maxLength, UINT* helpContext) const {
     if (helpContext) *helpContext = 0;
     const int cause = (m_cause >= 0 && m_cause <= endOfFile) ? m_cause : genericException;
-    const std::string name = m_strFileName.IsEmpty() ? std::string("an unnamed file") : m_strFileName.str();
+    const std::string name =
+        m_strFileName.IsEmpty() ? std::string("an unnamed file") : m_strFileName.str();
     std::string text = kCauseText[cause];
     if (const size_t p = text.find("%s"); p != std::string::npos) text.replace(p, 2, name);
     return copyMessage(text, buffer, maxLength);
@@ -73,31 +77,43 @@ BOOL CFileException::GetErrorMessage(char* buffer, UINT maxLength, UINT* helpCon
 
 int CFileException::OsErrorToException(LONG osError) {
     switch (osError) {
-    case 0: return none;
-    case ENOENT: return fileNotFound;
-    case ENOTDIR:
-    case ENAMETOOLONG:
-    case ELOOP: return badPath;
-    case EMFILE:
-    case ENFILE: return tooManyOpenFiles;
-    case EACCES:
-    case EPERM:
-    case EROFS:
-    case EISDIR:
-    case EEXIST:
-    case ETXTBSY: return accessDenied;
-    case EBADF: return invalidFile;
-    case EBUSY: return sharingViolation;
-    case ENOSPC:
-    case EDQUOT:
-    case EFBIG: return diskFull;
-    case EINVAL:
-    case ESPIPE:
-    case EOVERFLOW: return badSeek;
-    case EIO: return hardIO;
-    case ENOLCK:
-    case EDEADLK: return lockViolation;
-    default: return genericException;
+        case 0:
+            return none;
+        case ENOENT:
+            return fileNotFound;
+        case ENOTDIR:
+        case ENAMETOOLONG:
+        case ELOOP:
+            return badPath;
+        case EMFILE:
+        case ENFILE:
+            return tooManyOpenFiles;
+        case EACCES:
+        case EPERM:
+        case EROFS:
+        case EISDIR:
+        case EEXIST:
+        case ETXTBSY:
+            return accessDenied;
+        case EBADF:
+            return invalidFile;
+        case EBUSY:
+            return sharingViolation;
+        case ENOSPC:
+        case EDQUOT:
+        case EFBIG:
+            return diskFull;
+        case EINVAL:
+        case ESPIPE:
+        case EOVERFLOW:
+            return badSeek;
+        case EIO:
+            return hardIO;
+        case ENOLCK:
+        case EDEADLK:
+            return lockViolation;
+        default:
+            return genericException;
     }
 }
 
@@ -105,7 +121,9 @@ void CFileException::ThrowOsError(LONG osError, const char* fileName) {
     AfxThrowFileException(OsErrorToException(osError), osError, fileName);
 }
 
-void AfxThrowMemoryException() { throw new CMemoryException(); }
+void AfxThrowMemoryException() {
+    throw new CMemoryException();
+}
 
 void AfxThrowFileException(int cause, LONG osError, const char* fileName) {
     throw new CFileException(cause, osError, fileName);

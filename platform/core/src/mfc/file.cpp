@@ -11,9 +11,15 @@ namespace {
 int openFlags(UINT mode) {
     int f = O_CLOEXEC;
     switch (mode & 3) {
-    case CFile::modeWrite: f |= O_WRONLY; break;
-    case CFile::modeReadWrite: f |= O_RDWR; break;
-    default: f |= O_RDONLY; break;
+        case CFile::modeWrite:
+            f |= O_WRONLY;
+            break;
+        case CFile::modeReadWrite:
+            f |= O_RDWR;
+            break;
+        default:
+            f |= O_RDONLY;
+            break;
     }
     if (mode & CFile::modeCreate) f |= O_CREAT | ((mode & CFile::modeNoTruncate) ? 0 : O_TRUNC);
     return f;
@@ -29,7 +35,8 @@ CFile::CFile() = default;
 
 CFile::CFile(const char* fileName, UINT openFlags) {
     CFileException e;
-    if (!Open(fileName, openFlags, &e)) AfxThrowFileException(e.m_cause, e.m_lOsError, e.m_strFileName);
+    if (!Open(fileName, openFlags, &e))
+        AfxThrowFileException(e.m_cause, e.m_lOsError, e.m_strFileName);
 }
 
 CFile::~CFile() {
@@ -53,7 +60,9 @@ BOOL CFile::Open(const char* fileName, UINT mode, CFileException* error) {
     return TRUE;
 }
 
-void CFile::fail(int err) const { CFileException::ThrowOsError(err, m_strFileName); }
+void CFile::fail(int err) const {
+    CFileException::ThrowOsError(err, m_strFileName);
+}
 
 void CFile::Close() {
     if (m_hFile < 0) return;
@@ -116,7 +125,8 @@ ULONGLONG CFile::GetLength() const {
 void CFile::SetLength(ULONGLONG newLength) {
     if (m_hFile < 0) fail(EBADF);
     if (newLength > static_cast<ULONGLONG>(INT64_MAX)) fail(EINVAL);
-    if (::ftruncate(m_hFile, static_cast<off_t>(newLength)) != 0) fail(errno == EBADF ? EACCES : errno);
+    if (::ftruncate(m_hFile, static_cast<off_t>(newLength)) != 0)
+        fail(errno == EBADF ? EACCES : errno);
 }
 
 ULONGLONG CFile::GetPosition() const {
@@ -131,7 +141,9 @@ void CFile::Flush() {
     if (::fdatasync(m_hFile) != 0 && errno != EINVAL && errno != EROFS) fail(errno);
 }
 
-CString CFile::GetFileName() const { return nameOf(m_strFileName); }
+CString CFile::GetFileName() const {
+    return nameOf(m_strFileName);
+}
 
 CString CFile::GetFileTitle() const {
     CString name = GetFileName();
@@ -140,7 +152,8 @@ CString CFile::GetFileTitle() const {
 }
 
 void CFile::Remove(const char* fileName) {
-    if (!fileName || ::unlink(fileName) != 0) CFileException::ThrowOsError(fileName ? errno : ENOENT, fileName);
+    if (!fileName || ::unlink(fileName) != 0)
+        CFileException::ThrowOsError(fileName ? errno : ENOENT, fileName);
 }
 
 void CFile::Rename(const char* oldName, const char* newName) {

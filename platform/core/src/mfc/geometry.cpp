@@ -8,10 +8,16 @@ void CRect::NormalizeRect() {
     if (top > bottom) std::swap(top, bottom);
 }
 
-BOOL CRect::IntersectRect(LPCRECT a, LPCRECT b) { return ::IntersectRect(this, a, b); }
-BOOL CRect::UnionRect(LPCRECT a, LPCRECT b) { return ::UnionRect(this, a, b); }
+BOOL CRect::IntersectRect(LPCRECT a, LPCRECT b) {
+    return ::IntersectRect(this, a, b);
+}
+BOOL CRect::UnionRect(LPCRECT a, LPCRECT b) {
+    return ::UnionRect(this, a, b);
+}
 
-BOOL IsRectEmpty(const RECT* r) { return !r || r->right <= r->left || r->bottom <= r->top; }
+BOOL IsRectEmpty(const RECT* r) {
+    return !r || r->right <= r->left || r->bottom <= r->top;
+}
 
 BOOL IntersectRect(LPRECT dst, const RECT* a, const RECT* b) {
     if (!dst) return FALSE;
@@ -41,7 +47,9 @@ BOOL UnionRect(LPRECT dst, const RECT* a, const RECT* b) {
     return TRUE;
 }
 
-BOOL PtInRect(const RECT* r, POINT p) { return r && CRect(*r).PtInRect(p); }
+BOOL PtInRect(const RECT* r, POINT p) {
+    return r && CRect(*r).PtInRect(p);
+}
 
 BOOL SetRect(LPRECT r, int l, int t, int rr, int b) {
     if (!r) return FALSE;

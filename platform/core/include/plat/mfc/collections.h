@@ -35,7 +35,8 @@ public:
         if (growBy >= 0) m_growBy = growBy;
         if (newSize < 0) newSize = 0;
         const auto n = static_cast<size_t>(newSize);
-        if (n > m_v.capacity() && m_growBy > 0) m_v.reserve(std::max(n, m_v.size() + static_cast<size_t>(m_growBy)));
+        if (n > m_v.capacity() && m_growBy > 0)
+            m_v.reserve(std::max(n, m_v.size() + static_cast<size_t>(m_growBy)));
         m_v.resize(n);
     }
     void FreeExtra() { m_v.shrink_to_fit(); }
@@ -56,13 +57,18 @@ public:
         if (i >= GetSize()) SetSize(i + 1);
         m_v[static_cast<size_t>(i)] = e;
     }
-    INT_PTR Add(ARG_T e) { m_v.push_back(e); return GetUpperBound(); }
+    INT_PTR Add(ARG_T e) {
+        m_v.push_back(e);
+        return GetUpperBound();
+    }
     INT_PTR Append(const CArray& src) {
         const INT_PTR old = GetSize();
         m_v.insert(m_v.end(), src.m_v.begin(), src.m_v.end());
         return old;
     }
-    void Copy(const CArray& src) { if (&src != this) m_v = src.m_v; }
+    void Copy(const CArray& src) {
+        if (&src != this) m_v = src.m_v;
+    }
 
     // Inserting past the end grows the array first, as SetAtGrow does.
     void InsertAt(INT_PTR i, ARG_T e, INT_PTR count = 1) {
@@ -130,12 +136,26 @@ public:
     void AddTail(const CList* other) {
         for (Node* n = other ? other->m_head : nullptr; n; n = n->next) AddTail(n->value);
     }
-    POSITION InsertBefore(POSITION pos, ARG_T e) { return pos ? insertBefore(node(pos), e) : AddHead(e); }
-    POSITION InsertAfter(POSITION pos, ARG_T e) { return pos ? insertAfter(node(pos), e) : AddTail(e); }
+    POSITION InsertBefore(POSITION pos, ARG_T e) {
+        return pos ? insertBefore(node(pos), e) : AddHead(e);
+    }
+    POSITION InsertAfter(POSITION pos, ARG_T e) {
+        return pos ? insertAfter(node(pos), e) : AddTail(e);
+    }
 
-    T RemoveHead() { T v = m_head->value; unlink(m_head); return v; }
-    T RemoveTail() { T v = m_tail->value; unlink(m_tail); return v; }
-    void RemoveAt(POSITION pos) { if (pos) unlink(node(pos)); }
+    T RemoveHead() {
+        T v = m_head->value;
+        unlink(m_head);
+        return v;
+    }
+    T RemoveTail() {
+        T v = m_tail->value;
+        unlink(m_tail);
+        return v;
+    }
+    void RemoveAt(POSITION pos) {
+        if (pos) unlink(node(pos));
+    }
     void RemoveAll() {
         while (m_head) unlink(m_head);
     }
@@ -143,10 +163,26 @@ public:
     POSITION GetHeadPosition() const { return pos(m_head); }
     POSITION GetTailPosition() const { return pos(m_tail); }
     // Return the element at pos and move pos to the next (previous) node.
-    T& GetNext(POSITION& p) { Node* n = node(p); p = pos(n->next); return n->value; }
-    const T& GetNext(POSITION& p) const { Node* n = node(p); p = pos(n->next); return n->value; }
-    T& GetPrev(POSITION& p) { Node* n = node(p); p = pos(n->prev); return n->value; }
-    const T& GetPrev(POSITION& p) const { Node* n = node(p); p = pos(n->prev); return n->value; }
+    T& GetNext(POSITION& p) {
+        Node* n = node(p);
+        p = pos(n->next);
+        return n->value;
+    }
+    const T& GetNext(POSITION& p) const {
+        Node* n = node(p);
+        p = pos(n->next);
+        return n->value;
+    }
+    T& GetPrev(POSITION& p) {
+        Node* n = node(p);
+        p = pos(n->prev);
+        return n->value;
+    }
+    const T& GetPrev(POSITION& p) const {
+        Node* n = node(p);
+        p = pos(n->prev);
+        return n->value;
+    }
     T& GetAt(POSITION p) { return node(p)->value; }
     const T& GetAt(POSITION p) const { return node(p)->value; }
     void SetAt(POSITION p, ARG_T e) { node(p)->value = e; }

@@ -25,7 +25,9 @@ public:
     char GetAt(int i) const;
     void SetAt(int i, char ch);
     template <typename I, typename = std::enable_if_t<std::is_integral_v<I>>>
-    char operator[](I i) const { return GetAt(static_cast<int>(i)); }
+    char operator[](I i) const {
+        return GetAt(static_cast<int>(i));
+    }
     operator const char*() const { return m_s.c_str(); }
     const char* GetString() const { return m_s.c_str(); }
     const std::string& str() const { return m_s; }
@@ -33,11 +35,26 @@ public:
     int Compare(const char* s) const;
     int CompareNoCase(const char* s) const;
 
-    CString& operator=(const char* s) { m_s = s ? s : ""; return *this; }
-    CString& operator=(char ch) { m_s.assign(1, ch); return *this; }
-    CString& operator+=(const CString& s) { m_s += s.m_s; return *this; }
-    CString& operator+=(const char* s) { if (s) m_s += s; return *this; }
-    CString& operator+=(char ch) { m_s += ch; return *this; }
+    CString& operator=(const char* s) {
+        m_s = s ? s : "";
+        return *this;
+    }
+    CString& operator=(char ch) {
+        m_s.assign(1, ch);
+        return *this;
+    }
+    CString& operator+=(const CString& s) {
+        m_s += s.m_s;
+        return *this;
+    }
+    CString& operator+=(const char* s) {
+        if (s) m_s += s;
+        return *this;
+    }
+    CString& operator+=(char ch) {
+        m_s += ch;
+        return *this;
+    }
 
     // Substrings clamp their arguments to the text (never throw).
     CString Left(int count) const;
@@ -90,8 +107,12 @@ public:
     BOOL LoadString(UINT id);
 
     friend CString operator+(const CString& a, const CString& b) { return CString(a.m_s + b.m_s); }
-    friend CString operator+(const CString& a, const char* b) { return CString(a.m_s + (b ? b : "")); }
-    friend CString operator+(const char* a, const CString& b) { return CString((a ? a : "") + b.m_s); }
+    friend CString operator+(const CString& a, const char* b) {
+        return CString(a.m_s + (b ? b : ""));
+    }
+    friend CString operator+(const char* a, const CString& b) {
+        return CString((a ? a : "") + b.m_s);
+    }
     friend CString operator+(const CString& a, char b) { return CString(a.m_s + b); }
     friend CString operator+(char a, const CString& b) { return CString(a + b.m_s); }
 

@@ -62,7 +62,8 @@ public:
 };
 
 [[noreturn]] void AfxThrowMemoryException();
-[[noreturn]] void AfxThrowFileException(int cause, LONG osError = -1, const char* fileName = nullptr);
+[[noreturn]] void AfxThrowFileException(int cause, LONG osError = -1,
+                                        const char* fileName = nullptr);
 
 // Where CException::ReportError shows its text; the windowing layer installs its message
 // box here. Without one the text goes to standard error and IDOK is returned.

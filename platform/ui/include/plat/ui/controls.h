@@ -37,7 +37,8 @@ class CButton : public CWnd {
 public:
     enum Kind { Push, DefPush, Check, Radio, Group };
     BOOL Create(const char* text, DWORD style, const RECT& rect, CWnd* parent, UINT id);
-    BOOL CreateKind(Kind kind, const char* text, DWORD style, const RECT& rect, CWnd* parent, UINT id);
+    BOOL CreateKind(Kind kind, const char* text, DWORD style, const RECT& rect, CWnd* parent,
+                    UINT id);
     int GetCheck() const;
     void SetCheck(int check);
     // Clicks the button as the user would (notifies the parent with BN_CLICKED).
@@ -116,7 +117,8 @@ public:
     BOOL Create(DWORD style, const RECT& rect, CWnd* parent, UINT id);
     DWORD SetExtendedStyle(DWORD exStyle);
     DWORD GetExtendedStyle() const;
-    int InsertColumn(int col, const char* heading, int format = LVCFMT_LEFT, int width = -1, int subItem = -1);
+    int InsertColumn(int col, const char* heading, int format = LVCFMT_LEFT, int width = -1,
+                     int subItem = -1);
     BOOL DeleteColumn(int col);
     int GetColumnCount() const;
     BOOL SetColumnWidth(int col, int width);
@@ -237,7 +239,7 @@ public:
     void SetRange(short lower, short upper) { SetRange32(lower, upper); }
     void SetRange32(int lower, int upper);
     void GetRange(int& lower, int& upper) const;
-    int SetPos(int pos);    // the previous position
+    int SetPos(int pos);  // the previous position
     int GetPos() const;
     int OffsetPos(int delta);
     int SetStep(int step);  // the previous step

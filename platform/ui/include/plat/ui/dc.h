@@ -105,8 +105,8 @@ class CFont : public CGdiObject {
 public:
     // height < 0: character height in pixels; > 0: cell height.
     BOOL CreateFont(int height, int width, int escapement, int orientation, int weight, BYTE italic,
-                    BYTE underline, BYTE strikeOut, BYTE charSet, BYTE outPrecision, BYTE clipPrecision,
-                    BYTE quality, BYTE pitchAndFamily, const char* faceName);
+                    BYTE underline, BYTE strikeOut, BYTE charSet, BYTE outPrecision,
+                    BYTE clipPrecision, BYTE quality, BYTE pitchAndFamily, const char* faceName);
     // pointSize in tenths of a point.
     BOOL CreatePointFont(int pointSize, const char* faceName, class CDC* dc = nullptr);
 };
@@ -139,10 +139,18 @@ public:
     BOOL DeleteDC();
 
     CGdiObject* SelectObject(CGdiObject* object);
-    CPen* SelectObject(CPen* pen) { return static_cast<CPen*>(SelectObject(static_cast<CGdiObject*>(pen))); }
-    CBrush* SelectObject(CBrush* b) { return static_cast<CBrush*>(SelectObject(static_cast<CGdiObject*>(b))); }
-    CFont* SelectObject(CFont* f) { return static_cast<CFont*>(SelectObject(static_cast<CGdiObject*>(f))); }
-    CBitmap* SelectObject(CBitmap* b) { return static_cast<CBitmap*>(SelectObject(static_cast<CGdiObject*>(b))); }
+    CPen* SelectObject(CPen* pen) {
+        return static_cast<CPen*>(SelectObject(static_cast<CGdiObject*>(pen)));
+    }
+    CBrush* SelectObject(CBrush* b) {
+        return static_cast<CBrush*>(SelectObject(static_cast<CGdiObject*>(b)));
+    }
+    CFont* SelectObject(CFont* f) {
+        return static_cast<CFont*>(SelectObject(static_cast<CGdiObject*>(f)));
+    }
+    CBitmap* SelectObject(CBitmap* b) {
+        return static_cast<CBitmap*>(SelectObject(static_cast<CGdiObject*>(b)));
+    }
     CGdiObject* SelectStockObject(int index);
 
     COLORREF SetTextColor(COLORREF c);
@@ -154,9 +162,13 @@ public:
     int SetROP2(int mode);
 
     BOOL TextOut(int x, int y, const char* text, int count);
-    BOOL TextOut(int x, int y, const CString& text) { return TextOut(x, y, text, text.GetLength()); }
+    BOOL TextOut(int x, int y, const CString& text) {
+        return TextOut(x, y, text, text.GetLength());
+    }
     int DrawText(const char* text, int count, LPRECT rect, UINT format);
-    int DrawText(const CString& text, LPRECT rect, UINT format) { return DrawText(text, text.GetLength(), rect, format); }
+    int DrawText(const CString& text, LPRECT rect, UINT format) {
+        return DrawText(text, text.GetLength(), rect, format);
+    }
     CSize GetTextExtent(const char* text, int count) const;
     CSize GetTextExtent(const CString& text) const { return GetTextExtent(text, text.GetLength()); }
 

@@ -8,24 +8,24 @@
 
 // Kinds of the controls of a dialog table.
 enum class DlgCtl {
-    Static,       // text label; SS_SUNKEN gives the sunken edge
-    Frame,        // empty static rectangle (a placeholder other controls draw into)
+    Static,  // text label; SS_SUNKEN gives the sunken edge
+    Frame,   // empty static rectangle (a placeholder other controls draw into)
     GroupBox,
-    Edit,         // ES_MULTILINE, ES_READONLY, ES_PASSWORD, ES_NUMBER honoured
-    Button,       // push button
-    DefButton,    // default push button (Enter)
+    Edit,       // ES_MULTILINE, ES_READONLY, ES_PASSWORD, ES_NUMBER honoured
+    Button,     // push button
+    DefButton,  // default push button (Enter)
     CheckBox,
     RadioButton,  // WS_GROUP starts a new group
     ListBox,
-    ComboBox,     // editable drop-down
-    DropList,     // drop-down list without edit
-    ListCtrl,     // report view
+    ComboBox,  // editable drop-down
+    DropList,  // drop-down list without edit
+    ListCtrl,  // report view
     TreeCtrl,
     TabCtrl,
     Spin,
     Slider,
     Progress,
-    Custom,       // a plain window (CWnd::Create) the dialog's code paints
+    Custom,  // a plain window (CWnd::Create) the dialog's code paints
 };
 
 // One control: id, kind, caption, position and size (dialog units unless the table says
@@ -40,10 +40,10 @@ struct DlgItem {
 
 struct DlgTemplate {
     const char* caption = "";
-    int cx = 0, cy = 0;                 // client size
+    int cx = 0, cy = 0;  // client size
     std::vector<DlgItem> items;
-    bool pixels = false;                // positions in pixels instead of dialog units
-    const char* fontName = nullptr;     // default: the system dialog font
+    bool pixels = false;             // positions in pixels instead of dialog units
+    const char* fontName = nullptr;  // default: the system dialog font
     int fontPoints = 8;
     DWORD style = WS_POPUP | WS_CAPTION | WS_SYSMENU;
 };

@@ -28,7 +28,7 @@ constexpr DWORD OFN_ENABLESIZING = 0x00800000;
 // The fields of the dialog's set-up record that callers set.
 struct OPENFILENAME {
     DWORD Flags = 0;
-    DWORD nFilterIndex = 0;          // 1-based entry of the filter; 0 the first
+    DWORD nFilterIndex = 0;  // 1-based entry of the filter; 0 the first
     const char* lpstrInitialDir = nullptr;
     const char* lpstrTitle = nullptr;
 };
@@ -43,10 +43,10 @@ public:
     // IDOK or IDCANCEL.
     virtual INT_PTR DoModal();
 
-    CString GetPathName() const;     // the first chosen path
-    CString GetFileName() const;     // its name with extension
-    CString GetFileExt() const;      // its extension without the dot
-    CString GetFileTitle() const;    // its name without extension
+    CString GetPathName() const;   // the first chosen path
+    CString GetFileName() const;   // its name with extension
+    CString GetFileExt() const;    // its extension without the dot
+    CString GetFileTitle() const;  // its name without extension
     CString GetFolderPath() const;
     // Multiple selection: iterate the chosen paths.
     POSITION GetStartPosition() const;
@@ -103,7 +103,8 @@ private:
 // Folder choice; GetPathName/GetFolderPath give the folder.
 class CFolderPickerDialog {
 public:
-    explicit CFolderPickerDialog(const char* folder = nullptr, DWORD flags = 0, CWnd* parent = nullptr);
+    explicit CFolderPickerDialog(const char* folder = nullptr, DWORD flags = 0,
+                                 CWnd* parent = nullptr);
     virtual ~CFolderPickerDialog() = default;
     virtual INT_PTR DoModal();
     CString GetPathName() const { return m_folder; }

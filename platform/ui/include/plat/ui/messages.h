@@ -184,8 +184,12 @@ constexpr int IDTRYAGAIN = 10;
 constexpr int IDCONTINUE = 11;
 constexpr int ID_APPLY_NOW = 0x3021;
 
-inline constexpr WPARAM MAKEWPARAM(WORD lo, WORD hi) { return static_cast<WPARAM>(MAKELONG(lo, hi)); }
-inline constexpr LPARAM MAKELPARAM(WORD lo, WORD hi) { return static_cast<LPARAM>(MAKELONG(lo, hi)); }
+inline constexpr WPARAM MAKEWPARAM(WORD lo, WORD hi) {
+    return static_cast<WPARAM>(MAKELONG(lo, hi));
+}
+inline constexpr LPARAM MAKELPARAM(WORD lo, WORD hi) {
+    return static_cast<LPARAM>(MAKELONG(lo, hi));
+}
 
 // Header of WM_NOTIFY notifications (lParam points at it).
 struct NMHDR {

@@ -17,11 +17,11 @@ constexpr int DMORIENT_LANDSCAPE = 2;
 namespace plat::ui {
 
 struct PrinterPage {
-    int paperWidth = 0;   // as oriented
+    int paperWidth = 0;  // as oriented
     int paperHeight = 0;
     RECT margins{};
     int orientation = DMORIENT_PORTRAIT;
-    int paperCode = 0;    // 9 A4, 8 A3, 1 Letter, 5 Legal, 11 A5, 0 other
+    int paperCode = 0;  // 9 A4, 8 A3, 1 Letter, 5 Legal, 11 A5, 0 other
 };
 
 // The default printer's page with zero margins; false when there is no printer.
@@ -29,10 +29,10 @@ bool GetDefaultPrinterPage(PrinterPage& page);
 
 // What a dialog hook sees and answers.
 struct PrintDialogRequest {
-    bool pageSetup = false;   // the page-setup dialog (else the print dialog)
-    PrinterPage page;         // in: the preset; out (page setup): the choice
-    int copies = 1;           // out (print dialog)
-    std::string outputFile;   // out (print dialog): a PDF file to print into; empty: refuse
+    bool pageSetup = false;  // the page-setup dialog (else the print dialog)
+    PrinterPage page;        // in: the preset; out (page setup): the choice
+    int copies = 1;          // out (print dialog)
+    std::string outputFile;  // out (print dialog): a PDF file to print into; empty: refuse
 };
 using PrintDialogHook = std::function<bool(PrintDialogRequest&)>;
 void SetPrintDialogHook(PrintDialogHook hook);

@@ -33,8 +33,8 @@ public:
 
     // A plain child or top-level window that paints through OnPaint and receives mouse,
     // key and size messages. className is what FindWindow matches.
-    virtual BOOL Create(const char* className, const char* windowName, DWORD style, const RECT& rect,
-                        CWnd* parent, UINT id);
+    virtual BOOL Create(const char* className, const char* windowName, DWORD style,
+                        const RECT& rect, CWnd* parent, UINT id);
     virtual BOOL DestroyWindow();
 
     HWND m_hWnd = nullptr;
@@ -95,7 +95,11 @@ public:
     void SetWindowText(const char* text);
     void GetWindowText(CString& text) const;
     int GetWindowText(char* buffer, int maxCount) const;
-    CString GetWindowText() const { CString s; GetWindowText(s); return s; }
+    CString GetWindowText() const {
+        CString s;
+        GetWindowText(s);
+        return s;
+    }
     int GetWindowTextLength() const;
     // Returns TRUE when the window was disabled before.
     BOOL EnableWindow(BOOL enable = TRUE);
