@@ -37,33 +37,6 @@ std::wstring Stamp(int64_t t) {
 
 // Markup characters of caller texts are escaped, so that no text can end the element or its
 // attribute early. A tag keeps its quotes: it may carry attributes after its name.
-std::wstring Escape(const std::wstring& s, bool quotes) {
-    std::wstring out;
-    out.reserve(s.size());
-    for (wchar_t c : s) {
-        switch (c) {
-            case L'&':
-                out += L"&amp;";
-                break;
-            case L'<':
-                out += L"&lt;";
-                break;
-            case L'>':
-                out += L"&gt;";
-                break;
-            case L'"':
-                if (quotes) {
-                    out += L"&quot;";
-                    break;
-                }
-                [[fallthrough]];
-            default:
-                out += c;
-        }
-    }
-    return out;
-}
-
 // Opens path in mode and writes the text as UTF-8 in one call; false when it cannot open.
 bool WriteText(const CString& path, const char* mode, const std::wstring& text) {
     std::FILE* f = std::fopen(path, mode);
@@ -162,13 +135,14 @@ int BLog::iRecordToLog(std::wstring& tag, std::wstring& message, std::wstring bo
     if (!m_iEnabled || m_strFileName.IsEmpty()) return 1;
     std::lock_guard lock(LogLock());
     try {
-        std::wstring line = L"  <" + Escape(tag, false) + L" message=\"" + Escape(message, true) +
-                            L"\" datetime=\"" + Stamp(g_clock());
+        std::wstring line = L"  <" + wstrEscapeXml(tag, false) + L" message=\"" +
+                            wstrEscapeXml(message, true) + L"\" datetime=\"" + Stamp(g_clock());
         if (body.empty()) {
             line += L"\"/>\n";
         } else {
             const std::wstring name = tag.substr(0, tag.find(L' '));
-            line += L"\">" + Escape(body, false) + L"</" + Escape(name, false) + L">\n";
+            line +=
+                L"\">" + wstrEscapeXml(body, false) + L"</" + wstrEscapeXml(name, false) + L">\n";
         }
         return WriteText(m_strFileName, "ab", line) ? 0 : -2;
     } catch (...) {

@@ -83,27 +83,6 @@ std::string NewId(int index) {
     return buf;
 }
 
-// The tree is written as it stands, so names from the file system are escaped here.
-std::wstring Escaped(const std::wstring& t) {
-    std::wstring out;
-    for (wchar_t c : t) {
-        switch (c) {
-            case L'&':
-                out += L"&amp;";
-                break;
-            case L'<':
-                out += L"&lt;";
-                break;
-            case L'>':
-                out += L"&gt;";
-                break;
-            default:
-                out += c;
-        }
-    }
-    return out;
-}
-
 void Child(BXMLElementW& parent, const wchar_t* name, const std::wstring& text) {
     BXMLElementW* e = parent.iAddEl();
     if (!e) return;
@@ -137,8 +116,9 @@ int iCreateSummaryXML(CString& folder, CString& fileName, char separator, int wi
         if (!file) return kSummaryXmlNotWritten;
         file->m_wstrName = L"File";
         Child(*file, L"ID", plat::Utf8ToWide(NewId(static_cast<int>(i))));
-        Child(*file, L"cName", Escaped(plat::Utf8ToWide(name)));
-        Child(*file, L"cFolder", Escaped(plat::Utf8ToWide(dir)));
+        // The tree is written as it stands: names from the file system are escaped here.
+        Child(*file, L"cName", wstrEscapeXml(plat::Utf8ToWide(name)));
+        Child(*file, L"cFolder", wstrEscapeXml(plat::Utf8ToWide(dir)));
         Child(*file, L"MD5",
               withMd5 ? plat::Utf8ToWide(md5.Digest(f + p)) : std::wstring(32, L'0'));
     }

@@ -157,3 +157,30 @@ const wchar_t* GetWC(const char* src, wchar_t* dst, int dstLen) {
     dst[n] = 0;
     return dst;
 }
+
+std::wstring wstrEscapeXml(const std::wstring& text, bool quotes) {
+    std::wstring out;
+    out.reserve(text.size());
+    for (wchar_t c : text) {
+        switch (c) {
+            case L'&':
+                out += L"&amp;";
+                break;
+            case L'<':
+                out += L"&lt;";
+                break;
+            case L'>':
+                out += L"&gt;";
+                break;
+            case L'"':
+                if (quotes) {
+                    out += L"&quot;";
+                    break;
+                }
+                [[fallthrough]];
+            default:
+                out += c;
+        }
+    }
+    return out;
+}

@@ -6,6 +6,9 @@
 #include "plat/time.h"
 
 // The machine's standard (winter) offset: "Z", "+hh:mm" east of UTC or "-hh:mm" west.
+// Text for an XML element body: & < > escaped; with quotes also " (for attribute values).
+std::wstring wstrEscapeXml(const std::wstring& text, bool quotes = false);
+
 std::wstring wstrGetCurrentTimeZone();
 // The machine's standard offset in minutes east of UTC.
 int iGetCurrentTimeZoneInMinutes();
