@@ -159,21 +159,25 @@ int CInfoFileDialogEx::DetectFormat(const char* path, int chosen) {
                           ((m_optionWord & 0x14) == 0x4 && ((f->caps & 0x4000) || e == 0));
         if (take) m_detected = i;
     }
+    if (m_detected >= 0) m_view.pFormat = m_formats[static_cast<size_t>(m_detected)];
+    queryFileInfo(path, 0);
+    return m_detected;
+}
+
+// Command 1 of the detected format for path; band as QueryFormatFileInfo takes it.
+void CInfoFileDialogEx::queryFileInfo(const char* path, int64_t band) {
     m_imageWidth = m_imageHeight = m_imageType = 0;
     m_answer = 0;
-    if (m_detected >= 0) {
-        FormatItem* f = m_formats[static_cast<size_t>(m_detected)];
-        m_view.pFormat = f;
-        unsigned long answer = 0;
-        const FormatFileInfo info = QueryFormatFileInfo(f, path, &answer);
-        m_answer = answer;
-        if ((answer & 0x10000) || (info.width && info.height && info.type)) {
-            m_imageWidth = info.width;
-            m_imageHeight = info.height;
-            m_imageType = info.type;
-        }
+    if (m_detected < 0) return;
+    unsigned long answer = 0;
+    const FormatFileInfo info = QueryFormatFileInfo(m_formats[static_cast<size_t>(m_detected)],
+                                                    path, &answer, band);
+    m_answer = answer;
+    if ((answer & 0x10000) || (info.width && info.height && info.type)) {
+        m_imageWidth = info.width;
+        m_imageHeight = info.height;
+        m_imageType = info.type;
     }
-    return m_detected;
 }
 
 // The side panel: its controls and the three pages.
@@ -203,6 +207,7 @@ protected:
                           m_ofn.nFilterIndex > 0 ? static_cast<int>(m_ofn.nFilterIndex) - 1 : 0);
     }
     void OnDestroyPanel() override { m_owner.destroyPanel(); }
+    void OnTypeChange(int entry) override { m_owner.typeChange(entry); }
     void OnFileNameChange(const CString& path, int entry) override {
         m_owner.fileNameChange(path.GetString(), entry);
     }
@@ -270,7 +275,12 @@ void CInfoFileDialogEx::initPanel(CWnd* host, int entry) {
     p.mode.onBandChosen = [this] {
         if (m_panel && !m_path.IsEmpty()) fileNameChange(m_path.GetString(), m_entry);
     };
-    // The remembered page and check states of the preselected entry's format.
+    loadEntryOptions(entry);
+}
+
+// The remembered page, check states and page options of the format of a filter entry.
+void CInfoFileDialogEx::loadEntryOptions(int entry) {
+    Panel& p = *m_panel;
     const int format = entry >= 0 && entry < static_cast<int>(m_entryFormats.size())
                            ? m_entryFormats[static_cast<size_t>(entry)]
                            : -1;
@@ -294,6 +304,12 @@ void CInfoFileDialogEx::initPanel(CWnd* host, int entry) {
     p.options.LoadOptions(key.GetString());
     p.tabs.SetCurSel(page >= 0 && page < 3 ? page : 0);
     selectPage(p.tabs.GetCurSel());
+}
+
+void CInfoFileDialogEx::typeChange(int entry) {
+    if (!m_panel) return;
+    loadEntryOptions(entry);
+    fileNameChange(m_path.GetString(), entry);
 }
 
 void CInfoFileDialogEx::destroyPanel() {
@@ -371,6 +387,8 @@ void CInfoFileDialogEx::fileNameChange(const char* path, int chosen) {
     if (!m_panel) return;
     Panel& p = *m_panel;
     p.mode.SetFile(&m_view, m_path.GetString());
+    // With "One channel" the format describes the chosen band.
+    if (const int64_t band = p.mode.OneChannelBandParam()) queryFileInfo(m_path.GetString(), band);
     showInformation();
     p.preview.SetFile(&m_view, m_path.GetString());
     p.options.SetImage(m_imageWidth, m_imageHeight, m_imageType > 0 ? GetSize(m_imageType) : 0);

@@ -65,6 +65,9 @@ private:
     CString formatKey(int format) const;
     void initPanel(CWnd* panel, int entry);
     void destroyPanel();
+    void loadEntryOptions(int entry);
+    void typeChange(int entry);
+    void queryFileInfo(const char* path, int64_t band);
     void fileNameChange(const char* path, int chosenEntry);
     void showInformation();
     void selectPage(int page);

@@ -74,11 +74,13 @@ int clampIndex(int index, int count) {
 
 }  // namespace
 
-FormatFileInfo QueryFormatFileInfo(FormatItem* format, const char* path, unsigned long* answer) {
+FormatFileInfo QueryFormatFileInfo(FormatItem* format, const char* path, unsigned long* answer,
+                                   int64_t band) {
     FormatFileInfo info{};
     CreateViewStruct block{};
     const unsigned long a =
-        format && format->info ? format->info(format->index, path, 1, &block, 0, nullptr, 1) : 0;
+        format && format->info ? format->info(format->index, path, 1, &block, band, nullptr, 1)
+                               : 0;
     std::memcpy(&info, block.commandData, sizeof info);
     if (answer) *answer = a;
     return info;
@@ -302,6 +304,13 @@ void CTabImageDlg::onRgb() {
     CheckDlgButton(IDC_MODE_RGB, 1);
     CheckDlgButton(IDC_MODE_ONE, 0);
     m_oneChannel = 0;
+}
+
+int64_t CTabImageDlg::OneChannelBandParam() const {
+    if (!GetSafeHwnd() || !IsDlgButtonChecked(IDC_MODE_ONE)) return 0;
+    CComboBox* list = combo(IDC_MODE_BAND);
+    const int sel = list->GetCurSel();
+    return sel < 0 ? -1 : static_cast<int32_t>(static_cast<uint32_t>(list->GetItemData(sel)));
 }
 
 void CTabImageDlg::FillViewStruct(CreateViewStruct* view, const char*) {

@@ -40,9 +40,10 @@ enum TabImageIds {
 struct FormatFileInfo {
     int32_t width, height, type;
 };
-// Sends command 1 for path to format on a zeroed record and decodes its commandData.
+// Sends command 1 for path to format on a zeroed record and decodes its commandData. band is
+// the command's parameter: 0 for the file as a whole, else the id of one band (-1: none).
 FormatFileInfo QueryFormatFileInfo(FormatItem* format, const char* path,
-                                   unsigned long* answer = nullptr);
+                                   unsigned long* answer = nullptr, int64_t band = 0);
 // Data of format commands 3/5 and 7.
 struct ChannelKindInfo {
     int32_t index;
@@ -60,6 +61,9 @@ public:
     BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
     void SetDialogFlags(int word) { m_optionWord = word; }
     int GetChannelCount() const { return IsDlgButtonChecked(IDC_MODE_RGB) ? 3 : 1; }
+    // The band parameter of command 1: 0 unless "One channel" is checked, then the id of the
+    // chosen band, or -1 when no band is chosen.
+    int64_t OneChannelBandParam() const;
     // defaults: the format whose command 7 gives the defaults (null: none).
     void LoadOptions(const char* key, const FormatItem* defaults);
     void LoadOptions(const char* key, int format);

@@ -1,5 +1,6 @@
 #include "InfoFileDialogEx.h"
 
+#include <cstdio>
 #include <cstring>
 #include <string>
 
@@ -8,6 +9,7 @@
 #include "TabImageDlg.h"
 #include "dialog_support.h"
 #include "plat/ui/controls.h"
+#include "plat/settings.h"
 #include "plat/ui/filedialog.h"
 
 using dialogs_test::GuiTest;
@@ -42,6 +44,26 @@ unsigned long Info(int index, const char*, int command, void* data, int64_t, voi
         return static_cast<unsigned long>(g_accept11);
     }
     return caps[index];
+}
+
+// A two-band format that describes the band command 1 names: width 100 + the band parameter.
+std::vector<int64_t> g_bandParams;
+unsigned long BandInfo(int index, const char* path, int command, void* data, int64_t param,
+                       void* extra, int flag) {
+    if (index != 1) return Info(index, path, command, data, param, extra, flag);
+    if (command == 1) {
+        g_bandParams.push_back(param);
+        const int32_t answer[3] = {static_cast<int32_t>(100 + param), 50, 1};
+        std::memcpy(static_cast<CreateViewStruct*>(data)->commandData, answer, sizeof answer);
+    }
+    if (command == 4) *static_cast<int32_t*>(data) = 2;
+    if (command == 5) {
+        auto* k = static_cast<ChannelKindInfo*>(data);
+        k->code = k->index == 0 ? 11 : 22;
+        std::snprintf(k->text, sizeof k->text, "Band %d", k->index + 1);
+    }
+    return Info(index, path, command == 1 ? 0 : command, command == 1 ? nullptr : data, param,
+                extra, flag);
 }
 
 class InfoDialog : public GuiTest {
@@ -238,6 +260,66 @@ TEST_F(InfoDialog, ThePanelShowsTheFileAndItsTemporaryFileChoices) {
     EXPECT_EQ(next.DoModal(), IDCANCEL);
     EXPECT_FALSE(createChecked);
     EXPECT_TRUE(keepChecked);
+}
+
+TEST_F(InfoDialog, OneChannelAsksTheFormatForTheChosenBand) {
+    items[1].info = BandInfo;
+    g_bandParams.clear();
+    std::string rgbSize, oneSize, secondSize;
+    CFileDialog::SetTestHook([&](CFileDialog::Request& r) -> INT_PTR {
+        if (!r.panel) return IDCANCEL;
+        CString text;
+        r.select("/data/scene.tif", 1);
+        r.panel->GetDlgItemText(425, text);
+        rgbSize = text.GetString();
+        static_cast<CButton*>(r.panel->GetDlgItem(IDC_MODE_ONE))->Click();
+        r.select("/data/scene.tif", 1);
+        r.panel->GetDlgItemText(425, text);
+        oneSize = text.GetString();
+        auto* bands = static_cast<CComboBox*>(r.panel->GetDlgItem(IDC_MODE_BAND));
+        bands->SetCurSel(1);
+        bands->GetParent()->SendMessage(
+            WM_COMMAND, MAKELONG(static_cast<WORD>(IDC_MODE_BAND), CBN_SELCHANGE), 0);
+        r.panel->GetDlgItemText(425, text);
+        secondSize = text.GetString();
+        return IDCANCEL;
+    });
+    CInfoFileDialogEx dlg(1, nullptr, nullptr, 0, nullptr, nullptr, 1, "\\InfoTest6", 0);
+    dlg.SetFormats(All());
+    EXPECT_EQ(dlg.DoModal(), IDCANCEL);
+    EXPECT_EQ(rgbSize, "100 x 50");     // the file as a whole
+    EXPECT_EQ(oneSize, "111 x 50");     // the first band's id
+    EXPECT_EQ(secondSize, "122 x 50");  // the second band's id
+    ASSERT_FALSE(g_bandParams.empty());
+    EXPECT_EQ(g_bandParams.back(), 22);
+}
+
+TEST_F(InfoDialog, AnotherFilterEntryReloadsThatFormatsChoices) {
+    // The remembered page of each format: Mode for the internal one, Options for GeoTIFF.
+    plat::SettingsStore store = plat::SettingsStore::User();
+    for (auto [name, page] : {std::pair{"Internal", 1u}, std::pair{"GeoTIFF", 2u}}) {
+        const std::string key = (SettingsKeyPath("\\InfoTest7") + "\\" + name +
+                                 "\\InfoFileDialogEx")
+                                    .GetString();
+        ASSERT_EQ(store.SetDword(key, "TabCurSel", page), plat::kOk);
+    }
+    int first = -1, second = -1, back = -1;
+    CFileDialog::SetTestHook([&](CFileDialog::Request& r) -> INT_PTR {
+        if (!r.panel) return IDCANCEL;
+        auto* tabs = static_cast<CTabCtrl*>(r.panel->GetDlgItem(427));
+        first = tabs->GetCurSel();
+        r.changeType(1);
+        second = tabs->GetCurSel();
+        r.changeType(0);
+        back = tabs->GetCurSel();
+        return IDCANCEL;
+    });
+    CInfoFileDialogEx dlg(1, nullptr, nullptr, 0, nullptr, nullptr, 1, "\\InfoTest7", 0);
+    dlg.SetFormats(All());
+    EXPECT_EQ(dlg.DoModal(), IDCANCEL);
+    EXPECT_EQ(first, 1);
+    EXPECT_EQ(second, 2);
+    EXPECT_EQ(back, 1);
 }
 
 }  // namespace

@@ -99,6 +99,7 @@ INT_PTR CFileDialog::DoModal() {
             req.select = [this](const std::string& path, int filter) {
                 OnFileNameChange(CString(path), filter);
             };
+            req.changeType = [this](int filter) { OnTypeChange(filter); };
             OnInitPanel(&panel);
             OnFileNameChange(CString(), req.filterIndex);
         }
@@ -152,6 +153,10 @@ INT_PTR CFileDialog::DoModal() {
                             CString(QFileInfo(p).isFile() ? p.toStdString() : std::string()),
                             filterOf());
                     });
+                QObject::connect(&dlg, &QFileDialog::filterSelected, &dlg,
+                                 [this, &names](const QString& f) {
+                                     OnTypeChange(std::max<int>(0, static_cast<int>(names.indexOf(f))));
+                                 });
                 dlg.refuses = [this, filterOf](const QString& p) {
                     return OnFileNameOK(CString(p.toStdString()), filterOf()) != FALSE;
                 };
@@ -230,7 +235,7 @@ CFolderPickerDialog::CFolderPickerDialog(const char* folder, DWORD, CWnd* parent
 
 INT_PTR CFolderPickerDialog::DoModal() {
     CFileDialog::Request req{
-        true, m_title ? m_title : "", m_folder.str(), "", {}, 0, false, {}, 0, nullptr, {}};
+        true, m_title ? m_title : "", m_folder.str(), "", {}, 0, false, {}, 0, nullptr, {}, {}};
     INT_PTR result = IDCANCEL;
     if (auto hook = plat::ui::currentHook()) {
         result = hook(req);

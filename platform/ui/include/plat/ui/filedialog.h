@@ -6,7 +6,8 @@
 // A derived dialog may ask for a side panel (EnablePanel in its constructor): an empty window
 // beside the file list that OnInitPanel fills with its own controls. The dialog reports each
 // change of the file under the cursor to OnFileNameChange and asks OnFileNameOK before it
-// accepts a file; a refusal keeps the dialog open. OnDestroyPanel runs before the panel goes.
+// accepts a file; a refusal keeps the dialog open. OnTypeChange follows each choice of another
+// filter entry. OnDestroyPanel runs before the panel goes.
 #include <functional>
 #include <string>
 #include <vector>
@@ -71,6 +72,8 @@ public:
         // IDOK that OnFileNameOK refuses keeps the dialog open: the hook is asked again.
         CWnd* panel = nullptr;
         std::function<void(const std::string&, int)> select;
+        // With a side panel: the user picks another filter entry (0-based).
+        std::function<void(int)> changeType;
     };
     using Hook = std::function<INT_PTR(Request&)>;
     // Answers every file and folder dialog instead of showing it (tests).
@@ -85,6 +88,8 @@ protected:
         (void)path;
         (void)filterIndex;
     }
+    // The user picked another filter entry (0-based); panel dialogs only.
+    virtual void OnTypeChange(int filterIndex) { (void)filterIndex; }
     // Nonzero refuses path and keeps the dialog open.
     virtual BOOL OnFileNameOK(const CString& path, int filterIndex) {
         (void)path;
