@@ -1,5 +1,8 @@
 #include "InFileCtrl.h"
 
+#include "DialogIcons.h"
+#include "plat/module.h"
+
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -90,7 +93,8 @@ BOOL CInFileCtrl::Create(int openMode, const char* startFolder, const char* file
     const DWORD child = WS_CHILD | WS_VISIBLE;
     m_edit.Create(child | WS_TABSTOP | ES_AUTOHSCROLL | (openMode ? ES_READONLY : 0), m_rcEdit,
                   this, kIdEdit);
-    m_button.Create("...", child | WS_TABSTOP, m_rcButton, this, kIdButton);
+    m_button.Create("", child | WS_TABSTOP, m_rcButton, this, kIdButton);
+    setButtonIcon();
     m_top.Create(child | ES_READONLY | ES_AUTOHSCROLL, m_rcTop, this, 0);
     if (openMode) m_bottom.Create(child | ES_READONLY | ES_AUTOHSCROLL, m_rcBottom, this, 0);
     if (CFont* f = GetFont()) {
@@ -503,10 +507,19 @@ BOOL CInFileCtrl::OnCommand(WPARAM wParam, LPARAM lParam) {
     return CStatic::OnCommand(wParam, lParam);
 }
 
+// The browse button shows an icon only: 140 for input, 139 for output.
+void CInFileCtrl::setButtonIcon() {
+    if (!m_button.GetSafeHwnd()) return;
+    HICON icon = LoadIcon(plat::ThisModule(), m_openMode ? kIconBrowseInput : kIconBrowseOutput);
+    m_button.SetIcon(icon);
+    m_button.SetWindowText(icon ? "" : "...");
+}
+
 int CInFileCtrl::SetOpenMode(int openMode) {
     m_inCreate = 1;
     m_openMode = openMode;
     if (m_edit.GetSafeHwnd()) m_edit.SetReadOnly(openMode ? TRUE : FALSE);
+    setButtonIcon();
     if (openMode) {
         if (!m_bottom.GetSafeHwnd() && GetSafeHwnd()) {
             m_bottom.Create(WS_CHILD | WS_VISIBLE | ES_READONLY | ES_AUTOHSCROLL, m_rcBottom, this,

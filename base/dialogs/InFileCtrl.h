@@ -110,6 +110,7 @@ public:
     static bool NameUsable(const char* name);
 
 private:
+    void setButtonIcon();
     void refresh();
     void layout();
     void readImageTag(const char* path, int index);

@@ -170,8 +170,8 @@ void CInfoFileDialogEx::queryFileInfo(const char* path, int64_t band) {
     m_answer = 0;
     if (m_detected < 0) return;
     unsigned long answer = 0;
-    const FormatFileInfo info = QueryFormatFileInfo(m_formats[static_cast<size_t>(m_detected)],
-                                                    path, &answer, band);
+    const FormatFileInfo info =
+        QueryFormatFileInfo(m_formats[static_cast<size_t>(m_detected)], path, &answer, band);
     m_answer = answer;
     if ((answer & 0x10000) || (info.width && info.height && info.type)) {
         m_imageWidth = info.width;

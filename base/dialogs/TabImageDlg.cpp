@@ -79,8 +79,7 @@ FormatFileInfo QueryFormatFileInfo(FormatItem* format, const char* path, unsigne
     FormatFileInfo info{};
     CreateViewStruct block{};
     const unsigned long a =
-        format && format->info ? format->info(format->index, path, 1, &block, band, nullptr, 1)
-                               : 0;
+        format && format->info ? format->info(format->index, path, 1, &block, band, nullptr, 1) : 0;
     std::memcpy(&info, block.commandData, sizeof info);
     if (answer) *answer = a;
     return info;

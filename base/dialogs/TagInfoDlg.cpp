@@ -1,5 +1,8 @@
 #include "TagInfoDlg.h"
 
+#include "DialogIcons.h"
+#include "plat/module.h"
+
 #include <algorithm>
 #include <climits>
 #include <cmath>
@@ -96,6 +99,11 @@ BOOL CTagInfoDlg::OnInitDialog() {
     CDialog::OnInitDialog();
     m_tags.SubclassDlgItem(IDC_TAGINFO_TAGS, this);
     m_fields.SubclassDlgItem(IDC_TAGINFO_FIELDS, this);
+    // Images 0/1 draw the layer (normal, selected), 2/3 a tag.
+    m_images.Create(16, 16, ILC_COLOR24 | ILC_MASK, 4, 10);
+    for (unsigned id : {kIconLayer, kIconLayer, kIconTag, kIconTagSelected})
+        m_images.Add(LoadIcon(plat::ThisModule(), id));
+    m_tags.SetImageList(&m_images, TVSIL_NORMAL);
     // The hidden dictionary tree.
     m_dictionary.Create(WS_CHILD, CRect(0, 0, 10, 10), this, IDC_TAGINFO_DICTIONARY);
     for (int id : {IDC_TAGINFO_GROUP, IDC_TAGINFO_LIST, IDC_TAGINFO_EDIT})
@@ -203,8 +211,8 @@ int CTagInfoDlg::TreeReadRDPData() {
     m_fileTags.clear();
     m_fileTagItems.clear();
     m_tags.DeleteAllItems();
-    m_layerItem =
-        m_tags.InsertItem((GetResourceString(kLayer) + " 1").GetString(), TVI_ROOT, TVI_FIRST);
+    m_layerItem = m_tags.InsertItem((GetResourceString(kLayer) + " 1").GetString(), 0, 1, TVI_ROOT,
+                                    TVI_FIRST);
     RDPReader reader;
     if (m_path.empty() || reader.iOpen(m_path.c_str()) != 0) return 0;
     std::vector<TagMemInfo> tags;
@@ -223,7 +231,7 @@ int CTagInfoDlg::TreeReadRDPData() {
             name = format("%d", id);
         }
         m_fileTags.push_back(id);
-        m_fileTagItems.push_back(m_tags.InsertItem(name.c_str(), m_layerItem));
+        m_fileTagItems.push_back(m_tags.InsertItem(name.c_str(), 2, 3, m_layerItem));
     }
     m_tags.Expand(m_layerItem, TVE_EXPAND);
     return static_cast<int>(ids.size());

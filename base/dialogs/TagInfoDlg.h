@@ -92,6 +92,7 @@ private:
     std::string m_path;
     CTreeCtrl m_tags;
     CTreeCtrl m_fields;
+    CImageList m_images;
     CTreeCtrlX m_dictionary;
     std::vector<int> m_fileTags;
     std::vector<HTREEITEM> m_fileTagItems;

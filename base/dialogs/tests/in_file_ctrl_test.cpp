@@ -1,5 +1,8 @@
 #include "InFileCtrl.h"
 
+#include "DialogIcons.h"
+#include "plat/module.h"
+
 #include <fstream>
 
 #include "FileDialogSettings.h"
@@ -281,6 +284,22 @@ TEST_F(FileCtrl, ModeChanges) {
     EXPECT_FALSE(host.ctrl.GetOpenMode());
     EXPECT_EQ(host.ctrl.SetOpenMode(1), 1);
     EXPECT_FALSE(host.ctrl.GetMode() & FDM_SAVE);
+}
+
+TEST_F(FileCtrl, TheBrowseButtonShowsTheIconOfItsMode) {
+    Make(1);
+    ASSERT_NE(host.ctrl.BrowseButton(), nullptr);
+    HICON input = LoadIcon(nullptr, kIconBrowseInput);
+    HICON output = LoadIcon(nullptr, kIconBrowseOutput);
+    ASSERT_NE(input, nullptr);
+    ASSERT_NE(output, nullptr);
+    EXPECT_NE(input, output);
+    EXPECT_EQ(host.ctrl.BrowseButton()->GetIcon(), input);
+    EXPECT_STREQ(host.ctrl.BrowseButton()->GetWindowText(), "");
+    host.ctrl.SetOpenMode(0);
+    EXPECT_EQ(host.ctrl.BrowseButton()->GetIcon(), output);
+    host.ctrl.SetOpenMode(1);
+    EXPECT_EQ(host.ctrl.BrowseButton()->GetIcon(), input);
 }
 
 TEST_F(FileCtrl, TheWorkFolderIsTheFirstDefault) {

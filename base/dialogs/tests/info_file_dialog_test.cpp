@@ -298,9 +298,8 @@ TEST_F(InfoDialog, AnotherFilterEntryReloadsThatFormatsChoices) {
     // The remembered page of each format: Mode for the internal one, Options for GeoTIFF.
     plat::SettingsStore store = plat::SettingsStore::User();
     for (auto [name, page] : {std::pair{"Internal", 1u}, std::pair{"GeoTIFF", 2u}}) {
-        const std::string key = (SettingsKeyPath("\\InfoTest7") + "\\" + name +
-                                 "\\InfoFileDialogEx")
-                                    .GetString();
+        const std::string key =
+            (SettingsKeyPath("\\InfoTest7") + "\\" + name + "\\InfoFileDialogEx").GetString();
         ASSERT_EQ(store.SetDword(key, "TabCurSel", page), plat::kOk);
     }
     int first = -1, second = -1, back = -1;

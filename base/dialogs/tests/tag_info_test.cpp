@@ -1,5 +1,8 @@
 #include "TagInfoDlg.h"
 
+#include "DialogIcons.h"
+#include "plat/module.h"
+
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
@@ -88,6 +91,31 @@ TEST_F(TagInfo, ListsTheLayerAndTheNamedTags) {
         EXPECT_EQ(d.FileTags().front(), 0);
         EXPECT_STREQ(t.GetItemText(d.FileTagItems().front()), "ImageTag");
         EXPECT_TRUE(std::is_sorted(d.FileTags().begin(), d.FileTags().end()));
+    });
+}
+
+TEST_F(TagInfo, TheLayerAndTagItemsCarryTheirPictures) {
+    const std::string path = Raster();
+    Run(path, [](Driven& d) {
+        CTreeCtrl& t = d.TagsTree();
+        CImageList* list = t.GetImageList(TVSIL_NORMAL);
+        ASSERT_NE(list, nullptr);
+        ASSERT_EQ(list->GetImageCount(), 4);
+        const unsigned ids[4] = {kIconLayer, kIconLayer, kIconTag, kIconTagSelected};
+        for (int i = 0; i < 4; ++i) {
+            EXPECT_NE(list->GetIcon(i), nullptr);
+            EXPECT_EQ(list->GetIcon(i), LoadIcon(nullptr, ids[i])) << i;
+        }
+        int image = -1, selected = -1;
+        ASSERT_TRUE(t.GetItemImage(t.GetRootItem(), image, selected));
+        EXPECT_EQ(image, 0);
+        EXPECT_EQ(selected, 1);
+        ASSERT_FALSE(d.FileTagItems().empty());
+        for (HTREEITEM item : d.FileTagItems()) {
+            ASSERT_TRUE(t.GetItemImage(item, image, selected));
+            EXPECT_EQ(image, 2);
+            EXPECT_EQ(selected, 3);
+        }
     });
 }
 

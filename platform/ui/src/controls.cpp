@@ -4,6 +4,7 @@
 #include <QCheckBox>
 #include <QIcon>
 #include <QPalette>
+#include <QPixmap>
 #include <QStyle>
 #include <QComboBox>
 #include <QGroupBox>
@@ -23,11 +24,17 @@
 #include <QTabBar>
 #include <QToolButton>
 #include <QTreeWidget>
+#include <QTreeWidgetItemIterator>
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <map>
+#include <memory>
+#include <mutex>
 
 #include "internal.h"
+#include "plat/module.h"
+#include "plat/resources.h"
 #include "plat/ui/app.h"
 
 using plat::ui::fromQ;
@@ -171,6 +178,75 @@ COLORREF FromQColor(const QColor& c) {
                static_cast<BYTE>(c.blue()));
 }
 }  // namespace
+
+struct HICON__ {
+    QIcon icon;
+    int width = 0, height = 0;
+};
+
+HICON LoadIcon(HINSTANCE module, UINT id) {
+    static std::mutex mutex;
+    static std::map<std::pair<const void*, UINT>, std::unique_ptr<HICON__>> cache;
+    const plat::BinaryResource* res =
+        module ? module->FindResource("ICON", id) : plat::FindResourceData("ICON", id);
+    if (!res || res->bytes.empty()) return nullptr;
+    std::lock_guard lock(mutex);
+    auto& slot = cache[{res, id}];
+    if (!slot) {
+        QPixmap pixmap;
+        if (!pixmap.loadFromData(res->bytes.data(), static_cast<uint>(res->bytes.size()), "PNG"))
+            return nullptr;
+        slot = std::make_unique<HICON__>();
+        slot->icon = QIcon(pixmap);
+        slot->width = pixmap.width();
+        slot->height = pixmap.height();
+    }
+    return slot.get();
+}
+
+bool GetIconSize(HICON icon, int& width, int& height) {
+    if (!icon) return false;
+    width = icon->width;
+    height = icon->height;
+    return true;
+}
+
+BOOL CImageList::Create(int cx, int cy, UINT, int initial, int) {
+    if (cx <= 0 || cy <= 0) return FALSE;
+    m_cx = cx;
+    m_cy = cy;
+    m_icons.clear();
+    m_icons.reserve(static_cast<size_t>(std::max(0, initial)));
+    m_created = true;
+    return TRUE;
+}
+
+int CImageList::Add(HICON icon) {
+    if (!m_created || !icon) return -1;
+    m_icons.push_back(icon);
+    return static_cast<int>(m_icons.size()) - 1;
+}
+
+HICON CImageList::GetIcon(int index) const {
+    return index >= 0 && index < GetImageCount() ? m_icons[static_cast<size_t>(index)] : nullptr;
+}
+
+HICON CButton::SetIcon(HICON icon) {
+    return with<QPushButton>(this, HICON{nullptr}, [icon](QPushButton* b) {
+        auto* previous = static_cast<HICON>(b->property("darurIcon").value<void*>());
+        b->setIcon(icon ? icon->icon : QIcon());
+        if (icon) b->setIconSize(QSize(icon->width, icon->height));
+        b->setProperty("darurIcon", QVariant::fromValue(static_cast<void*>(icon)));
+        b->setProperty("darurButtonImage", 0);
+        return previous;
+    });
+}
+
+HICON CButton::GetIcon() const {
+    return with<QPushButton>(this, HICON{nullptr}, [](QPushButton* b) {
+        return static_cast<HICON>(b->property("darurIcon").value<void*>());
+    });
+}
 
 BOOL CButton::SetImage(Image image) {
     return with<QPushButton>(this, FALSE, [image](QPushButton* b) -> BOOL {
@@ -954,6 +1030,77 @@ HTREEITEM CTreeCtrl::InsertItem(const char* text, HTREEITEM parent, HTREEITEM af
             at = std::max(0, p->indexOfChild(itemOf(after)) + 1);
         p->insertChild(at, item);
         return handleOf(item);
+    });
+}
+
+namespace {
+constexpr int kImageRole = Qt::UserRole + 20;
+constexpr int kSelectedImageRole = Qt::UserRole + 21;
+
+CImageList* treeImages(QTreeWidget* t) {
+    return static_cast<CImageList*>(t->property("darurImageList").value<void*>());
+}
+
+// The item's pictures from the tree's list: one for the normal state, one when selected.
+void paintItemImage(QTreeWidget* t, QTreeWidgetItem* item) {
+    CImageList* list = treeImages(t);
+    const QVariant image = item->data(0, kImageRole);
+    if (!list || !image.isValid()) {
+        item->setIcon(0, QIcon());
+        return;
+    }
+    QIcon icon;
+    const QSize size(list->Width(), list->Height());
+    if (HICON normal = list->GetIcon(image.toInt()))
+        icon.addPixmap(normal->icon.pixmap(size), QIcon::Normal);
+    if (HICON selected = list->GetIcon(item->data(0, kSelectedImageRole).toInt()))
+        icon.addPixmap(selected->icon.pixmap(size), QIcon::Selected);
+    item->setIcon(0, icon);
+}
+}  // namespace
+
+HTREEITEM CTreeCtrl::InsertItem(const char* text, int image, int selectedImage, HTREEITEM parent,
+                                HTREEITEM after) {
+    HTREEITEM h = InsertItem(text, parent, after);
+    if (h) SetItemImage(h, image, selectedImage);
+    return h;
+}
+
+CImageList* CTreeCtrl::SetImageList(CImageList* list, int kind) {
+    if (kind != TVSIL_NORMAL) return nullptr;
+    return with<QTreeWidget>(this, static_cast<CImageList*>(nullptr), [list](QTreeWidget* t) {
+        CImageList* previous = treeImages(t);
+        t->setProperty("darurImageList", QVariant::fromValue(static_cast<void*>(list)));
+        if (list) t->setIconSize(QSize(list->Width(), list->Height()));
+        for (QTreeWidgetItemIterator it(t); *it; ++it) paintItemImage(t, *it);
+        return previous;
+    });
+}
+
+CImageList* CTreeCtrl::GetImageList(int kind) const {
+    if (kind != TVSIL_NORMAL) return nullptr;
+    return with<QTreeWidget>(this, static_cast<CImageList*>(nullptr),
+                             [](QTreeWidget* t) { return treeImages(t); });
+}
+
+BOOL CTreeCtrl::SetItemImage(HTREEITEM h, int image, int selectedImage) {
+    return with<QTreeWidget>(this, FALSE, [&](QTreeWidget* t) {
+        QTreeWidgetItem* item = itemOf(h);
+        if (!item || h == TVI_ROOT) return FALSE;
+        item->setData(0, kImageRole, image);
+        item->setData(0, kSelectedImageRole, selectedImage);
+        paintItemImage(t, item);
+        return TRUE;
+    });
+}
+
+BOOL CTreeCtrl::GetItemImage(HTREEITEM h, int& image, int& selectedImage) const {
+    return with<QTreeWidget>(this, FALSE, [&](QTreeWidget*) {
+        QTreeWidgetItem* item = itemOf(h);
+        if (!item || h == TVI_ROOT) return FALSE;
+        image = item->data(0, kImageRole).toInt();
+        selectedImage = item->data(0, kSelectedImageRole).toInt();
+        return TRUE;
     });
 }
 

@@ -153,10 +153,10 @@ INT_PTR CFileDialog::DoModal() {
                             CString(QFileInfo(p).isFile() ? p.toStdString() : std::string()),
                             filterOf());
                     });
-                QObject::connect(&dlg, &QFileDialog::filterSelected, &dlg,
-                                 [this, &names](const QString& f) {
-                                     OnTypeChange(std::max<int>(0, static_cast<int>(names.indexOf(f))));
-                                 });
+                QObject::connect(
+                    &dlg, &QFileDialog::filterSelected, &dlg, [this, &names](const QString& f) {
+                        OnTypeChange(std::max<int>(0, static_cast<int>(names.indexOf(f))));
+                    });
                 dlg.refuses = [this, filterOf](const QString& p) {
                     return OnFileNameOK(CString(p.toStdString()), filterOf()) != FALSE;
                 };

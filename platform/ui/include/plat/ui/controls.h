@@ -2,6 +2,8 @@
 // Controls: each adapts one Qt widget. They are created by a dialog's control table (and
 // found with GetDlgItem or bound with DDX_Control/SubclassDlgItem), or by Create.
 // Notifications go to the parent as WM_COMMAND (id, code) or WM_NOTIFY.
+#include <vector>
+
 #include "plat/ui/wnd.h"
 
 struct _TREEITEM;
@@ -27,6 +29,37 @@ constexpr DWORD LVS_EX_GRIDLINES = 0x0001;
 constexpr DWORD LVS_EX_CHECKBOXES = 0x0004;
 constexpr DWORD LVS_EX_FULLROWSELECT = 0x0020;
 
+// Icons: an "ICON" resource of a module holds the picture as PNG bytes. A handle stays valid
+// for the life of the process; loading the same icon again gives the same handle.
+struct HICON__;
+using HICON = HICON__*;
+// The icon id of module (null: through the resource chain); null when there is none or its
+// bytes are no picture.
+HICON LoadIcon(HINSTANCE module, UINT id);
+// Width and height of the icon's picture; false for a null handle.
+bool GetIconSize(HICON icon, int& width, int& height);
+
+constexpr UINT ILC_MASK = 0x0001;
+constexpr UINT ILC_COLOR24 = 0x0018;
+constexpr int TVSIL_NORMAL = 0;
+
+// An ordered list of same-size pictures that trees draw beside their items.
+class CImageList {
+public:
+    BOOL Create(int cx, int cy, UINT flags, int initial, int grow);
+    // The index of the added icon; -1 for a null icon or a list not created.
+    int Add(HICON icon);
+    int GetImageCount() const { return static_cast<int>(m_icons.size()); }
+    HICON GetIcon(int index) const;  // null outside the list
+    int Width() const { return m_cx; }
+    int Height() const { return m_cy; }
+
+private:
+    int m_cx = 0, m_cy = 0;
+    bool m_created = false;
+    std::vector<HICON> m_icons;
+};
+
 // Kinds a control adapter creates (Create and the dialog table).
 class CStatic : public CWnd {
 public:
@@ -50,6 +83,9 @@ public:
     BOOL SetImage(Image image);
     Image GetImage() const;
     BOOL HasImage() const;  // an image is really drawn
+    // An icon on the face instead of a stock image; returns the previous icon.
+    HICON SetIcon(HICON icon);
+    HICON GetIcon() const;
     void SetFaceColor(COLORREF face);
     COLORREF GetFaceColor() const;
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
@@ -146,6 +182,15 @@ class CTreeCtrl : public CWnd {
 public:
     BOOL Create(DWORD style, const RECT& rect, CWnd* parent, UINT id);
     HTREEITEM InsertItem(const char* text, HTREEITEM parent = TVI_ROOT, HTREEITEM after = TVI_LAST);
+    // An item drawn with picture image of the tree's image list, selectedImage when selected.
+    HTREEITEM InsertItem(const char* text, int image, int selectedImage,
+                         HTREEITEM parent = TVI_ROOT, HTREEITEM after = TVI_LAST);
+    // The list whose pictures the items show (kind TVSIL_NORMAL); the tree does not own it.
+    // Returns the previous list.
+    CImageList* SetImageList(CImageList* list, int kind);
+    CImageList* GetImageList(int kind) const;
+    BOOL SetItemImage(HTREEITEM item, int image, int selectedImage);
+    BOOL GetItemImage(HTREEITEM item, int& image, int& selectedImage) const;
     BOOL DeleteItem(HTREEITEM item);
     BOOL DeleteAllItems();
     UINT GetCount() const;
