@@ -12,7 +12,9 @@
 #include "TabDopInfoDlg.h"
 #include "TabImageDlg.h"
 #include "TabPreviewDlg.h"
+#include "plat/resources.h"
 #include "plat/ui/controls.h"
+#include "plat/ui/dialog.h"
 #include "plat/ui/messages.h"
 #include "plat/ui/msgbox.h"
 
@@ -29,6 +31,16 @@ constexpr int kTypeEdit = 426;
 constexpr int kTabs = 427;
 constexpr int kCreateTmpBox = 440;
 constexpr int kSaveTmpBox = 441;
+
+// Texts of the panel's template in the language of the user interface.
+// Height of a tab's item: one line of the panel's font and its frame.
+int tabItemHeight(const CWnd* host) {
+    return plat::ui::MapDialogUnits(host, RECT{0, 0, 0, 12}).bottom;
+}
+
+const char* panelText(const char* english, const char* russian) {
+    return plat::UiLanguage() == plat::kLangRussian ? russian : english;
+}
 
 // Output sub-format name and extension (format command 9).
 struct OutputFormatInfo {
@@ -232,30 +244,43 @@ void CInfoFileDialogEx::initPanel(CWnd* host, int entry) {
     m_panel = std::make_unique<Panel>();
     Panel& p = *m_panel;
     p.host = host;
-    p.tabs.Create(WS_CHILD | WS_VISIBLE, CRect(0, 0, 280, 24), host, kTabs);
+    // Laid out in dialog units of the side panel: the tab control and its pages, then the
+    // file's size and type, then the temporary-file choices.
+    const auto du = [host](int x, int y, int w, int h) {
+        return CRect(plat::ui::MapDialogUnits(host, RECT{x, y, x + w, y + h}));
+    };
+    p.tabs.Create(WS_CHILD | WS_VISIBLE, du(4, 8, 140, 140), host, kTabs);
     p.tabs.InsertItem(0, GetResourceString(kPreviewTab).GetString());
     p.tabs.InsertItem(1, GetResourceString(kModeTab).GetString());
     p.tabs.InsertItem(2, GetResourceString(kOptionsTab).GetString());
     p.preview.Create(host);
     p.mode.Create(host);
     p.options.Create(host);
+    const CRect tabs = du(4, 8, 140, 140);
+    const int pageTop = tabs.top + tabItemHeight(host) + 5;
     for (CDialog* page : {static_cast<CDialog*>(&p.preview), static_cast<CDialog*>(&p.mode),
                           static_cast<CDialog*>(&p.options)}) {
         CRect r;
         page->GetWindowRect(&r);
-        page->MoveWindow(3, 29, r.Width(), r.Height());
+        page->MoveWindow(tabs.left + 3, pageTop, r.Width(), r.Height());
         page->ShowWindow(SW_HIDE);
     }
-    p.sizeLabel.Create("Image sizes", WS_CHILD | WS_VISIBLE, CRect(0, 300, 90, 320), host);
-    p.sizeEdit.Create(WS_CHILD | WS_VISIBLE, CRect(95, 300, 280, 320), host, kSizeEdit);
-    p.typeLabel.Create("Data type", WS_CHILD | WS_VISIBLE, CRect(0, 325, 90, 345), host);
-    p.typeEdit.Create(WS_CHILD | WS_VISIBLE, CRect(95, 325, 280, 345), host, kTypeEdit);
+    p.sizeLabel.Create(panelText("Image sizes", "Размеры изображения"), WS_CHILD | WS_VISIBLE,
+                       du(4, 154, 50, 8), host);
+    p.sizeEdit.Create(WS_CHILD | WS_VISIBLE, du(56, 152, 88, 12), host, kSizeEdit);
+    p.typeLabel.Create(panelText("Data type", "Тип данных"), WS_CHILD | WS_VISIBLE,
+                       du(4, 168, 50, 8), host);
+    p.typeEdit.Create(WS_CHILD | WS_VISIBLE, du(56, 166, 88, 12), host, kTypeEdit);
     p.sizeEdit.SetReadOnly();
     p.typeEdit.SetReadOnly();
-    p.createTmp.CreateKind(CButton::Check, "Create temporary file", WS_CHILD | WS_VISIBLE,
-                           CRect(0, 350, 280, 370), host, kCreateTmpBox);
-    p.saveTmp.CreateKind(CButton::Check, "Save temporary file on closing", WS_CHILD | WS_VISIBLE,
-                         CRect(0, 375, 280, 395), host, kSaveTmpBox);
+    p.createTmp.CreateKind(CButton::Check,
+                           panelText("Create temporary file", "Создать временный файл"),
+                           WS_CHILD | WS_VISIBLE, du(4, 184, 140, 10), host, kCreateTmpBox);
+    p.saveTmp.CreateKind(
+        CButton::Check,
+        panelText("Save temporary file on closing", "Сохранять временный файл при закрытии"),
+        WS_CHILD | WS_VISIBLE, du(4, 196, 140, 10), host, kSaveTmpBox);
+    host->MoveWindow(0, 0, du(0, 0, 148, 210).Width(), du(0, 0, 148, 210).Height());
     host->OnCommandId(kCreateTmpBox, BN_CLICKED, [this] {
         if (!m_panel) return;
         m_createTmpState = m_panel->createTmp.GetCheck();

@@ -84,6 +84,7 @@ protected:
 };
 
 TEST_F(Mode, StretchEntriesShowTheirParameters) {
+    parent.ShowWindow(SW_SHOW);  // the page sits inside it
     page.ShowWindow(SW_SHOW);
     page.SetFile(&view, "a.x");
     ASSERT_EQ(Combo(IDC_MODE_STRETCH)->GetCount(), 5);

@@ -136,6 +136,11 @@ Units unitsOf(const QFont& font) {
                  std::max(1, fm.height())};
 }
 }  // namespace
+
+RECT MapDialogUnits(const CWnd* window, const RECT& units) {
+    QWidget* w = window ? window->GetWidget() : nullptr;
+    return unitsOf(w ? w->font() : QApplication::font()).map(units);
+}
 }  // namespace plat::ui
 
 using plat::ui::WindowState;
@@ -155,7 +160,9 @@ BOOL CDialog::buildWindow(CWnd* parent, bool modal) {
     plat::ui::RunOnUiThread([&] {
         const DlgTemplate& t = *m_template;
         QWidget* pw = parent ? parent->GetWidget() : nullptr;
-        QWidget* w = m_asPage ? static_cast<QWidget*>(new plat::ui::PlainWidget(pw))
+        // Pages and child dialogs sit inside their parent; other dialogs are windows.
+        const bool embedded = m_asPage || (!modal && pw && (t.style & WS_CHILD));
+        QWidget* w = embedded ? static_cast<QWidget*>(new plat::ui::PlainWidget(pw))
                               : static_cast<QWidget*>(new plat::ui::DialogWidget(pw));
         QFont font = QApplication::font();
         if (t.fontName) font.setFamily(QString::fromUtf8(t.fontName));
@@ -167,6 +174,8 @@ BOOL CDialog::buildWindow(CWnd* parent, bool modal) {
         const RECT size = u.map(RECT{0, 0, t.cx, t.cy});
         if (m_asPage)
             w->setMinimumSize(size.right, size.bottom);
+        else if (embedded)
+            w->resize(size.right, size.bottom);
         else
             w->setFixedSize(size.right, size.bottom);
         w->setWindowTitle(plat::ui::toQ(t.caption));

@@ -1,8 +1,10 @@
 #include "plat/ui/filedialog.h"
 
 #include <QFileDialog>
+#include <algorithm>
 #include <QFileInfo>
 #include <QGridLayout>
+#include <QShowEvent>
 
 #include <mutex>
 
@@ -24,8 +26,22 @@ class PanelFileDialog : public QFileDialog {
 public:
     using QFileDialog::QFileDialog;
     std::function<bool(const QString&)> refuses;
+    QWidget* panel = nullptr;
 
 protected:
+    // The dialog builds its own widgets when it is first shown: the panel joins them then.
+    void showEvent(QShowEvent* event) override {
+        if (panel && panel->parentWidget() != this) {
+            if (auto* grid = qobject_cast<QGridLayout*>(layout())) {
+                // The panel places its controls itself: its size is its minimum.
+                panel->setMinimumSize(panel->size());
+                grid->addWidget(panel, 0, grid->columnCount(), grid->rowCount(), 1);
+                panel->show();
+                resize(width() + panel->width(), std::max(height(), panel->height()));
+            }
+        }
+        QFileDialog::showEvent(event);
+    }
     void accept() override {
         const QStringList files = selectedFiles();
         if (refuses && refuses(files.value(0))) return;
@@ -139,10 +155,7 @@ INT_PTR CFileDialog::DoModal() {
             if (withPanel) {
                 // The panel needs the layer's own dialog: the native one takes no extra widget.
                 dlg.setOption(QFileDialog::DontUseNativeDialog);
-                if (auto* grid = qobject_cast<QGridLayout*>(dlg.layout())) {
-                    grid->addWidget(panel.GetWidget(), 0, grid->columnCount(), grid->rowCount(), 1);
-                    panel.GetWidget()->show();
-                }
+                dlg.panel = panel.GetWidget();
                 auto filterOf = [&dlg, &names] {
                     return std::max<int>(0,
                                          static_cast<int>(names.indexOf(dlg.selectedNameFilter())));

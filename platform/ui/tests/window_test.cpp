@@ -1,3 +1,5 @@
+#include <QWidget>
+
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -274,4 +276,28 @@ TEST(MessageBoxDefaults, DefaultButtonOfEachSet) {
     };
     for (const auto& c : cases)
         EXPECT_EQ(plat::ui::DefaultMessageBoxAnswer(c.type), c.answer) << c.type;
+}
+
+TEST_F(WindowTest, AChildDialogSitsInsideItsParent) {
+    static const DlgTemplate childTemplate{
+        "",    100,     40, {{kButton, DlgCtl::Button, "Press", 4, 4, 40, 14}},
+        false, nullptr, 8,  WS_CHILD};
+    CWnd parent;
+    ASSERT_TRUE(
+        parent.Create("DarurChildDialogParent", "p", WS_POPUP, CRect(0, 0, 300, 200), nullptr, 0));
+    CDialog page(&childTemplate);
+    ASSERT_TRUE(page.Create(&childTemplate, &parent));
+    EXPECT_FALSE(page.GetWidget()->isWindow());
+    EXPECT_EQ(page.GetWidget()->parentWidget(), parent.GetWidget());
+    page.MoveWindow(10, 20, 150, 60);  // a child is placed and sized by its parent
+    CRect r;
+    page.GetClientRect(&r);
+    EXPECT_EQ(r.Width(), 150);
+    // A dialog without the child style stays a window of its own.
+    TestDialog popup;
+    ASSERT_TRUE(popup.Create(&parent));
+    EXPECT_TRUE(popup.GetWidget()->isWindow());
+    popup.DestroyWindow();
+    page.DestroyWindow();
+    parent.DestroyWindow();
 }

@@ -181,3 +181,9 @@ private:
     int m_active;
     int m_result = -1;
 };
+
+namespace plat::ui {
+// Dialog units of window's font (the application font when it has no window) in pixels: for
+// panels that are laid out like a dialog template without being one.
+RECT MapDialogUnits(const CWnd* window, const RECT& units);
+}  // namespace plat::ui
