@@ -155,7 +155,11 @@ HTREEITEM CTreeCtrlX::FindTextItem(CString& text, BOOL caseSensitive, BOOL downw
 }
 
 HTREEITEM CTreeCtrlX::CopyBranch(HTREEITEM item, HTREEITEM parent) {
-    HTREEITEM copy = InsertItem(GetItemText(item).GetString(), parent, TVI_LAST);
+    int image = 0, selected = 0;
+    const bool pictured = GetItemImage(item, image, selected);
+    HTREEITEM copy =
+        pictured ? InsertItem(GetItemText(item).GetString(), image, selected, parent, TVI_LAST)
+                 : InsertItem(GetItemText(item).GetString(), parent, TVI_LAST);
     if (!copy) return nullptr;
     SetItemData(copy, GetItemData(item));
     SetCheck(copy, GetCheck(item));
@@ -185,7 +189,17 @@ BOOL CTreeCtrlX::OnChildNotify(UINT message, WPARAM wParam, LPARAM lParam, LRESU
         if (result) *result = m_dragItem ? 0 : 1;
         return TRUE;
     }
+    if (nm && nm->hdr.code == TVN_DRAGOVER) {
+        // The dragged item and its parent are no targets.
+        HTREEITEM dragged = m_dragItem ? m_dragItem : nm->hItem;
+        HTREEITEM target = nm->hTarget;
+        if (target && (target == dragged || target == GetParentItem(dragged))) target = nullptr;
+        SelectDropTarget(target);
+        if (result) *result = target ? 1 : 0;
+        return TRUE;
+    }
     if (nm && nm->hdr.code == TVN_ENDDRAG) {
+        SelectDropTarget(nullptr);
         HTREEITEM dragged = m_dragItem ? m_dragItem : nm->hItem;
         m_dragItem = nullptr;
         DropItem(dragged, nm->hTarget, nm->copy);

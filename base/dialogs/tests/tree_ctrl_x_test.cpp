@@ -187,4 +187,52 @@ TEST_F(TreeX, DropMovesOrCopiesBranchesAndRefusesItsOwnBranch) {
               "A\ta\r\n\tA1\ta1\r\n\t\tA11\t\r\nB\tb\r\n\tA1\ta1\r\n\t\tA11\t\r\n\tA2\t\r\n");
 }
 
+TEST_F(TreeX, DragOverHighlightsOnlyItemsThatMayTakeTheDrop) {
+    tree.LoadText("A\ta\n\tA1\ta1\nB\tb\n");
+    HTREEITEM a = Find("A"), a1 = Find("A1"), b = Find("B");
+    NMTREEVIEW nm{};
+    nm.hdr.code = TVN_BEGINDRAG;
+    nm.hItem = a1;
+    LRESULT r = 1;
+    ASSERT_TRUE(tree.OnChildNotify(WM_NOTIFY, 0, reinterpret_cast<LPARAM>(&nm), &r));
+    const struct {
+        HTREEITEM target;
+        LRESULT accepted;
+        HTREEITEM highlighted;
+    } cases[] = {{b, 1, b}, {a1, 0, nullptr}, {a, 0, nullptr}, {nullptr, 0, nullptr}};
+    for (const auto& c : cases) {
+        nm.hdr.code = TVN_DRAGOVER;
+        nm.hTarget = c.target;
+        r = -1;
+        ASSERT_TRUE(tree.OnChildNotify(WM_NOTIFY, 0, reinterpret_cast<LPARAM>(&nm), &r));
+        EXPECT_EQ(r, c.accepted);
+        EXPECT_EQ(tree.GetDropHilightItem(), c.highlighted);
+    }
+    nm.hdr.code = TVN_DRAGOVER;
+    nm.hTarget = b;
+    tree.OnChildNotify(WM_NOTIFY, 0, reinterpret_cast<LPARAM>(&nm), &r);
+    nm.hdr.code = TVN_ENDDRAG;
+    tree.OnChildNotify(WM_NOTIFY, 0, reinterpret_cast<LPARAM>(&nm), &r);
+    EXPECT_EQ(tree.GetDropHilightItem(), nullptr);
+}
+
+TEST_F(TreeX, ACopiedBranchKeepsItsPictures) {
+    HTREEITEM a = tree.InsertItem("A", 1, 2);
+    tree.InsertItem("A1", 3, 4, a);
+    HTREEITEM plain = tree.InsertItem("P", a);
+    HTREEITEM b = tree.InsertItem("B");
+    HTREEITEM made = nullptr;
+    ASSERT_TRUE(tree.DropItem(a, b, TRUE, &made));
+    int image = -1, selected = -1;
+    ASSERT_TRUE(tree.GetItemImage(made, image, selected));
+    EXPECT_EQ(image, 1);
+    EXPECT_EQ(selected, 2);
+    HTREEITEM child = tree.GetChildItem(made);
+    ASSERT_TRUE(tree.GetItemImage(child, image, selected));
+    EXPECT_EQ(image, 3);
+    EXPECT_EQ(selected, 4);
+    EXPECT_FALSE(tree.GetItemImage(tree.GetNextSiblingItem(child), image, selected));
+    EXPECT_FALSE(tree.GetItemImage(plain, image, selected));
+}
+
 }  // namespace

@@ -927,6 +927,31 @@ HTREEITEM handleOf(QTreeWidgetItem* i) {
 }  // namespace
 
 namespace {
+constexpr int kDropRole = Qt::UserRole + 22;
+
+QTreeWidgetItem* dropTargetOf(QTreeWidget* t) {
+    return static_cast<QTreeWidgetItem*>(t->property("darurDropTarget").value<void*>());
+}
+
+// The drop target is drawn in the colours of a selection.
+void setDropTarget(QTreeWidget* t, QTreeWidgetItem* item) {
+    QTreeWidgetItem* old = dropTargetOf(t);
+    if (old == item) return;
+    if (old) {
+        old->setData(0, Qt::BackgroundRole, QVariant());
+        old->setData(0, Qt::ForegroundRole, QVariant());
+        old->setData(0, kDropRole, QVariant());
+    }
+    if (item) {
+        item->setData(0, Qt::BackgroundRole, t->palette().brush(QPalette::Highlight));
+        item->setData(0, Qt::ForegroundRole, t->palette().brush(QPalette::HighlightedText));
+        item->setData(0, kDropRole, true);
+    }
+    t->setProperty("darurDropTarget", QVariant::fromValue(static_cast<void*>(item)));
+}
+}  // namespace
+
+namespace {
 // Follows the left button over a tree's items and reports the start and the drop of a drag.
 class TreeDragTracker : public QObject {
 public:
@@ -945,6 +970,10 @@ protected:
             }
             case QEvent::MouseMove: {
                 auto* m = static_cast<QMouseEvent*>(e);
+                if (m_dragging && m_item) {
+                    dragOver(m->position().toPoint(), m->modifiers() & Qt::ControlModifier);
+                    return true;
+                }
                 if (!m_item || m_dragging || !(m->buttons() & Qt::LeftButton)) break;
                 if ((m->position().toPoint() - m_press).manhattanLength() <
                     QApplication::startDragDistance())
@@ -968,6 +997,8 @@ protected:
                 m_dragging = false;
                 m_item = nullptr;
                 if (!was || !dragged) break;
+                setDropTarget(m_tree, nullptr);
+                m_tree->viewport()->unsetCursor();
                 const QPoint at = m->position().toPoint();
                 NMTREEVIEW nm{};
                 nm.hdr.code = TVN_ENDDRAG;
@@ -985,6 +1016,26 @@ protected:
     }
 
 private:
+    void dragOver(QPoint at, bool copy) {
+        // Near an edge the view scrolls a line towards it.
+        const int margin = std::max(4, m_tree->fontMetrics().height());
+        QScrollBar* bar = m_tree->verticalScrollBar();
+        if (at.y() < margin)
+            bar->setValue(bar->value() - bar->singleStep());
+        else if (at.y() > m_tree->viewport()->height() - margin)
+            bar->setValue(bar->value() + bar->singleStep());
+        NMTREEVIEW nm{};
+        nm.hdr.code = TVN_DRAGOVER;
+        nm.hItem = handleOf(m_item);
+        nm.hTarget = handleOf(m_tree->itemAt(at));
+        nm.ptDrag = POINT{at.x(), at.y()};
+        nm.copy = copy ? TRUE : FALSE;
+        const bool accepted = nm.hTarget && WindowState::notifyEx(m_tree, &nm.hdr) != 0;
+        m_tree->viewport()->setCursor(!accepted ? Qt::ForbiddenCursor
+                                      : copy    ? Qt::DragCopyCursor
+                                                : Qt::DragMoveCursor);
+    }
+
     QTreeWidget* m_tree;
     QTreeWidgetItem* m_item = nullptr;
     QPoint m_press;
@@ -996,6 +1047,18 @@ HTREEITEM CTreeCtrl::HitTest(POINT pt) const {
     return with<QTreeWidget>(this, HTREEITEM{nullptr}, [&](QTreeWidget* t) {
         return handleOf(t->itemAt(QPoint(pt.x, pt.y)));
     });
+}
+
+BOOL CTreeCtrl::SelectDropTarget(HTREEITEM h) {
+    return with<QTreeWidget>(this, FALSE, [h](QTreeWidget* t) {
+        setDropTarget(t, h == TVI_ROOT ? nullptr : itemOf(h));
+        return TRUE;
+    });
+}
+
+HTREEITEM CTreeCtrl::GetDropHilightItem() const {
+    return with<QTreeWidget>(this, HTREEITEM{nullptr},
+                             [](QTreeWidget* t) { return handleOf(dropTargetOf(t)); });
 }
 
 BOOL CTreeCtrl::Create(DWORD style, const RECT& rect, CWnd* parent, UINT id) {
@@ -1097,7 +1160,7 @@ BOOL CTreeCtrl::SetItemImage(HTREEITEM h, int image, int selectedImage) {
 BOOL CTreeCtrl::GetItemImage(HTREEITEM h, int& image, int& selectedImage) const {
     return with<QTreeWidget>(this, FALSE, [&](QTreeWidget*) {
         QTreeWidgetItem* item = itemOf(h);
-        if (!item || h == TVI_ROOT) return FALSE;
+        if (!item || h == TVI_ROOT || !item->data(0, kImageRole).isValid()) return FALSE;
         image = item->data(0, kImageRole).toInt();
         selectedImage = item->data(0, kSelectedImageRole).toInt();
         return TRUE;
@@ -1106,8 +1169,9 @@ BOOL CTreeCtrl::GetItemImage(HTREEITEM h, int& image, int& selectedImage) const 
 
 BOOL CTreeCtrl::DeleteItem(HTREEITEM h) {
     if (h == TVI_ROOT) return DeleteAllItems();
-    return with<QTreeWidget>(this, FALSE, [&](QTreeWidget*) {
+    return with<QTreeWidget>(this, FALSE, [&](QTreeWidget* t) {
         if (!h) return FALSE;
+        if (dropTargetOf(t)) setDropTarget(t, nullptr);
         delete itemOf(h);
         return TRUE;
     });
@@ -1115,6 +1179,7 @@ BOOL CTreeCtrl::DeleteItem(HTREEITEM h) {
 
 BOOL CTreeCtrl::DeleteAllItems() {
     return with<QTreeWidget>(this, FALSE, [](QTreeWidget* t) {
+        setDropTarget(t, nullptr);
         t->clear();
         return TRUE;
     });

@@ -82,10 +82,12 @@ TEST(Icons, TreeItemsDrawTheirPicturesFromTheList) {
     int image = -1, selected = -1;
     ASSERT_TRUE(tree.GetItemImage(early, image, selected));
     EXPECT_EQ(image, 0);
+    EXPECT_FALSE(tree.GetItemImage(plain, image, selected));
     ASSERT_TRUE(tree.SetItemImage(plain, 0, 5));  // an index beyond the list draws nothing
     ASSERT_TRUE(tree.GetItemImage(plain, image, selected));
     EXPECT_EQ(selected, 5);
     EXPECT_FALSE(tree.GetItemImage(TVI_ROOT, image, selected));
+    EXPECT_FALSE(tree.GetItemImage(tree.InsertItem("no pictures"), image, selected));
     EXPECT_EQ(tree.SetImageList(nullptr, TVSIL_NORMAL), &list);
     EXPECT_TRUE(view->topLevelItem(0)->icon(0).isNull());
     parent.DestroyWindow();

@@ -1,5 +1,6 @@
 #include <QApplication>
 #include <QMouseEvent>
+#include <QScrollBar>
 #include <QTreeWidget>
 
 #include <gtest/gtest.h>
@@ -30,8 +31,13 @@ protected:
         c = tree.InsertItem("C");
         parent.OnMessage(WM_NOTIFY, [this](WPARAM, LPARAM l) -> LRESULT {
             const auto* nm = reinterpret_cast<const NMTREEVIEW*>(l);
-            if (nm->hdr.code == TVN_BEGINDRAG || nm->hdr.code == TVN_ENDDRAG)
+            if (nm->hdr.code == TVN_BEGINDRAG || nm->hdr.code == TVN_ENDDRAG ||
+                nm->hdr.code == TVN_DRAGOVER)
                 seen.push_back({nm->hdr.code, nm->hItem, nm->hTarget, nm->copy});
+            if (nm->hdr.code == TVN_DRAGOVER) {
+                tree.SelectDropTarget(acceptOver ? nm->hTarget : nullptr);
+                return acceptOver ? 1 : 0;
+            }
             return refuse && nm->hdr.code == TVN_BEGINDRAG ? 1 : 0;
         });
         view = static_cast<QTreeWidget*>(tree.GetWidget());
@@ -62,6 +68,7 @@ protected:
     QTreeWidget* view = nullptr;
     std::vector<Seen> seen;
     bool refuse = false;
+    bool acceptOver = false;
 };
 
 TEST_F(TreeDrag, AMoveBeyondTheDragDistanceStartsADragAndTheReleaseDropsIt) {
@@ -88,6 +95,54 @@ TEST_F(TreeDrag, ARefusedBeginEndsTheDragWithoutADrop) {
     DragFromTo(c, a, Qt::NoModifier);
     ASSERT_EQ(seen.size(), 1u);
     EXPECT_EQ(seen[0].code, TVN_BEGINDRAG);
+}
+
+TEST_F(TreeDrag, MovesWhileDraggingAskForATargetAndTheDropClearsItsHighlight) {
+    acceptOver = true;
+    Mouse(QEvent::MouseButtonPress, Centre(a), Qt::LeftButton);
+    Mouse(QEvent::MouseMove, Centre(c), Qt::LeftButton);  // the drag begins
+    Mouse(QEvent::MouseMove, Centre(b), Qt::LeftButton, Qt::ControlModifier);
+    ASSERT_EQ(seen.size(), 2u);
+    EXPECT_EQ(seen[1].code, TVN_DRAGOVER);
+    EXPECT_EQ(seen[1].item, a);
+    EXPECT_EQ(seen[1].target, b);
+    EXPECT_TRUE(seen[1].copy);
+    EXPECT_EQ(tree.GetDropHilightItem(), b);
+    EXPECT_EQ(view->viewport()->cursor().shape(), Qt::DragCopyCursor);
+    Mouse(QEvent::MouseMove, Centre(c), Qt::LeftButton);
+    EXPECT_EQ(tree.GetDropHilightItem(), c);
+    EXPECT_EQ(view->viewport()->cursor().shape(), Qt::DragMoveCursor);
+    acceptOver = false;
+    Mouse(QEvent::MouseMove, Centre(b), Qt::LeftButton);
+    EXPECT_EQ(tree.GetDropHilightItem(), nullptr);
+    EXPECT_EQ(view->viewport()->cursor().shape(), Qt::ForbiddenCursor);
+    acceptOver = true;
+    Mouse(QEvent::MouseMove, Centre(c), Qt::LeftButton);
+    Mouse(QEvent::MouseButtonRelease, Centre(c), Qt::NoButton);
+    EXPECT_EQ(seen.back().code, TVN_ENDDRAG);
+    EXPECT_EQ(tree.GetDropHilightItem(), nullptr);
+    EXPECT_EQ(view->viewport()->cursor().shape(), Qt::ArrowCursor);
+    // A deleted target takes its highlight with it.
+    tree.SelectDropTarget(b);
+    tree.DeleteItem(b);
+    EXPECT_EQ(tree.GetDropHilightItem(), nullptr);
+}
+
+TEST_F(TreeDrag, DraggingNearAnEdgeScrollsTheTree) {
+    for (int i = 0; i < 200; ++i) tree.InsertItem("more");
+    view->doItemsLayout();
+    plat::ui::ProcessEvents();
+    QScrollBar* bar = view->verticalScrollBar();
+    ASSERT_GT(bar->maximum(), 0);
+    Mouse(QEvent::MouseButtonPress, Centre(a), Qt::LeftButton);
+    Mouse(QEvent::MouseMove, Centre(c), Qt::LeftButton);
+    const int bottom = view->viewport()->height() - 2;
+    for (int i = 0; i < 3; ++i) Mouse(QEvent::MouseMove, QPoint(20, bottom), Qt::LeftButton);
+    const int down = bar->value();
+    EXPECT_GT(down, 0);
+    Mouse(QEvent::MouseMove, QPoint(20, 1), Qt::LeftButton);
+    EXPECT_LT(bar->value(), down);
+    Mouse(QEvent::MouseButtonRelease, QPoint(20, 1), Qt::NoButton);
 }
 
 }  // namespace

@@ -190,6 +190,7 @@ public:
     CImageList* SetImageList(CImageList* list, int kind);
     CImageList* GetImageList(int kind) const;
     BOOL SetItemImage(HTREEITEM item, int image, int selectedImage);
+    // FALSE for the root and for an item that was given no pictures.
     BOOL GetItemImage(HTREEITEM item, int& image, int& selectedImage) const;
     BOOL DeleteItem(HTREEITEM item);
     BOOL DeleteAllItems();
@@ -212,18 +213,25 @@ public:
     BOOL SetCheck(HTREEITEM item, BOOL check = TRUE);
     // The item at pt (client coordinates of the tree); null when none.
     HTREEITEM HitTest(POINT pt) const;
+    // The item drawn as the target of a drop (null: none), as while dragging.
+    BOOL SelectDropTarget(HTREEITEM item);
+    HTREEITEM GetDropHilightItem() const;
 };
 
 // Dragging in a tree: when the left button moves an item further than the drag distance the
-// tree sends TVN_BEGINDRAG (a nonzero result refuses the drag); when the button is released
-// it sends TVN_ENDDRAG with the item under the pointer (null: none) and whether the control
-// key was held. Both go first to the tree itself (OnChildNotify), then to its parent.
+// tree sends TVN_BEGINDRAG (a nonzero result refuses the drag); each later move sends
+// TVN_DRAGOVER with the item under the pointer (null: none) and whether the control key is
+// held: a nonzero result accepts that item as the drop target (the pointer shows a copy or move
+// cursor), zero refuses it (the no-drop cursor). Near the top or bottom edge the tree scrolls
+// a line per move. When the button is released it sends TVN_ENDDRAG with the item under the
+// pointer and the control key, and the drop highlight is cleared. All go first to the tree
+// itself (OnChildNotify), then to its parent.
 struct NMTREEVIEW {
     NMHDR hdr;
     HTREEITEM hItem;    // the dragged item
-    HTREEITEM hTarget;  // TVN_ENDDRAG: the item under the pointer
+    HTREEITEM hTarget;  // TVN_DRAGOVER, TVN_ENDDRAG: the item under the pointer
     POINT ptDrag;       // client coordinates of the tree
-    BOOL copy;          // TVN_ENDDRAG: the control key was held
+    BOOL copy;          // TVN_DRAGOVER, TVN_ENDDRAG: the control key is held
 };
 using LPNMTREEVIEW = NMTREEVIEW*;
 
