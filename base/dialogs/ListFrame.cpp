@@ -1,6 +1,7 @@
 #include "ListFrame.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstdio>
 
 #include "GlobalSettings.h"
@@ -359,45 +360,62 @@ void CListFrame::OnPaint() {
 }
 
 void CListFrame::syncScrollBars() {
-    // Rows: the bar gives the first visible row (1-based); columns: the pixel offset.
-    const int lastFirst = std::max(1, m_rows - m_visibleRows + 1);
-    SetScrollRange(SB_VERT, 1, lastFirst, FALSE);
-    SetScrollPos(SB_VERT, m_firstVisible + 1);
-    SetScrollRange(SB_HORZ, 0, std::max(0, m_totalWidth - static_cast<int>(m_client.Width())),
-                   FALSE);
-    SetScrollPos(SB_HORZ, m_hOffset);
+    // Rows: the bar gives the first visible row (1-based) and its thumb the visible rows;
+    // columns: the pixel offset + 1 and the client width.
+    m_visibleRows = m_rowsPerPage - (m_totalWidth > static_cast<int>(m_client.Width()) ? 1 : 0);
+    SCROLLINFO v{};
+    v.fMask = SIF_RANGE | SIF_PAGE | SIF_POS;
+    v.nMin = 1;
+    v.nMax = std::max(1, m_rows);
+    v.nPage = static_cast<UINT>(std::max(0, m_visibleRows));
+    v.nPos = m_firstVisible + 1;
+    SetScrollInfo(SB_VERT, &v);
+    SCROLLINFO h{};
+    h.fMask = SIF_RANGE | SIF_PAGE | SIF_POS;
+    h.nMin = 1;
+    h.nMax = m_totalWidth + 1;
+    h.nPage = static_cast<UINT>(std::max(0, static_cast<int>(m_client.Width())));
+    h.nPos = m_hOffset + 1;
+    SetScrollInfo(SB_HORZ, &h);
 }
 
 void CListFrame::ScrollColumns(UINT code, int pos) {
     if (m_editing) EnableEditCtrl(m_editCol, m_editRow, 0);
     const int page = std::max(1, static_cast<int>(m_client.Width()));
-    int x = m_hOffset;
+    int p = m_hOffset + 1;
     switch (code) {
         case SB_LINELEFT:
-            x -= 10;
+            p -= 5;
             break;
         case SB_LINERIGHT:
-            x += 10;
+            p += 5;
             break;
         case SB_PAGEUP:
-            x -= page;
+            p -= page;
             break;
         case SB_PAGEDOWN:
-            x += page;
+            p += page;
             break;
         case SB_THUMBPOSITION:
         case SB_THUMBTRACK:
-            x = pos;
+            p = pos;
+            break;
+        case SB_TOP:
+            p = 1;
+            break;
+        case SB_BOTTOM:
+            p = m_totalWidth;
             break;
         default:
             break;
     }
-    x = std::max(0, std::min(x, m_totalWidth - page));
+    p = std::min(std::max(p, 1), std::max(1, m_totalWidth));
+    const int x = std::max(0, std::min(p - 1, m_totalWidth - page));
     if (x != m_hOffset) {
         m_hOffset = x;
         Invalidate();
     }
-    SetScrollPos(SB_HORZ, m_hOffset);
+    SetScrollPos(SB_HORZ, m_hOffset + 1);
 }
 
 void CListFrame::ScrollRows(UINT code, int pos) {
@@ -419,6 +437,12 @@ void CListFrame::ScrollRows(UINT code, int pos) {
         case SB_THUMBPOSITION:
         case SB_THUMBTRACK:
             p = pos;
+            break;
+        case SB_TOP:
+            p = 1;
+            break;
+        case SB_BOTTOM:
+            p = m_rows;
             break;
         default:
             break;
@@ -585,6 +609,13 @@ LRESULT CListFrame::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
         m_hOffset = 0;
         m_firstVisible = 0;
         SetPageRowNumber();
+        return 0;
+    }
+    if (message == WM_MOUSEWHEEL) {
+        // As the list view does: three rows per notch of the wheel.
+        const int notches = static_cast<short>(HIWORD(wParam)) / 120;
+        for (int i = 0; i < std::abs(notches) * 3; ++i)
+            ScrollRows(notches > 0 ? SB_LINEUP : SB_LINEDOWN, 0);
         return 0;
     }
     if (message == WM_VSCROLL || message == WM_HSCROLL) {

@@ -236,11 +236,17 @@ TEST_F(Grid, ItsScrollBarsMoveRowsAndColumnsAndFollowThem) {
     dc.SelectObject(&bmp);
     grid->UpdateList(&dc, 1, -1, -1);
     ASSERT_GT(grid->TotalWidth(), 400);
-    int lo = 0, hi = 0;
-    grid->GetScrollRange(SB_VERT, &lo, &hi);
-    EXPECT_EQ(lo, 1);
-    EXPECT_GE(hi, 40 - grid->RowsPerPage() + 1);  // the first row of the last page
-    EXPECT_LE(hi, 40 - grid->RowsPerPage() + 2);
+    SCROLLINFO v{};
+    ASSERT_TRUE(grid->GetScrollInfo(SB_VERT, &v));
+    EXPECT_EQ(v.nMin, 1);
+    EXPECT_EQ(v.nMax, 40);
+    // The thumb is the visible rows: one fewer than a page while the columns overflow.
+    EXPECT_EQ(static_cast<int>(v.nPage), grid->RowsPerPage() - 1);
+    const int hi = 40 - static_cast<int>(v.nPage) + 1;  // the first row of the last page
+    SCROLLINFO h{};
+    ASSERT_TRUE(grid->GetScrollInfo(SB_HORZ, &h));
+    EXPECT_EQ(h.nMin, 1);
+    EXPECT_EQ(h.nMax, grid->TotalWidth() + 1);
     grid->SendMessage(WM_VSCROLL, MAKEWPARAM(SB_LINEDOWN, 0), 0);
     EXPECT_EQ(grid->FirstVisibleRow(), 1);
     EXPECT_EQ(grid->GetScrollPos(SB_VERT), 2);
@@ -248,12 +254,42 @@ TEST_F(Grid, ItsScrollBarsMoveRowsAndColumnsAndFollowThem) {
     EXPECT_EQ(grid->GetScrollPos(SB_VERT), hi);
     EXPECT_EQ(grid->FirstVisibleRow(), hi - 1);
     grid->SendMessage(WM_HSCROLL, MAKEWPARAM(SB_LINERIGHT, 0), 0);
-    EXPECT_EQ(grid->HorizontalOffset(), 10);
-    EXPECT_EQ(grid->GetScrollPos(SB_HORZ), 10);
+    EXPECT_EQ(grid->HorizontalOffset(), 5);
+    EXPECT_EQ(grid->GetScrollPos(SB_HORZ), 6);
     grid->SendMessage(WM_HSCROLL, MAKEWPARAM(SB_PAGEDOWN, 0), 0);
     CRect client;
     grid->GetClientRect(&client);
     EXPECT_EQ(grid->HorizontalOffset(), grid->TotalWidth() - client.Width());
+    grid->SendMessage(WM_HSCROLL, MAKEWPARAM(SB_LEFT, 0), 0);
+    EXPECT_EQ(grid->HorizontalOffset(), 0);
+    grid->SendMessage(WM_VSCROLL, MAKEWPARAM(SB_TOP, 0), 0);
+    EXPECT_EQ(grid->FirstVisibleRow(), 0);
+    // The wheel moves three rows a notch.
+    grid->SendMessage(WM_MOUSEWHEEL, MAKEWPARAM(0, static_cast<WORD>(-240)), 0);
+    EXPECT_EQ(grid->FirstVisibleRow(), 6);
+    grid->SendMessage(WM_MOUSEWHEEL, MAKEWPARAM(0, 120), 0);
+    EXPECT_EQ(grid->FirstVisibleRow(), 3);
+    grid->SendMessage(WM_VSCROLL, MAKEWPARAM(SB_BOTTOM, 0), 0);
+    EXPECT_EQ(grid->FirstVisibleRow(), hi - 1);
+}
+
+TEST_F(Grid, AGridWhoseRowsFitHasNoVerticalBar) {
+    grid->SetColName(0, "C", 50);
+    for (int r = 0; r < 2; ++r) grid->AddRow();
+    CBitmap bmp;
+    CDC dc;
+    ASSERT_TRUE(dc.CreateCompatibleDC(nullptr));
+    ASSERT_TRUE(bmp.CreateCompatibleBitmap(&dc, 400, 200));
+    dc.SelectObject(&bmp);
+    grid->UpdateList(&dc, 1, -1, -1);
+    ASSERT_GT(grid->RowsPerPage(), 2);
+    CRect client, window;
+    grid->GetClientRect(&client);
+    grid->GetWindowRect(&window);
+    EXPECT_EQ(client.Width(), window.Width());  // no bar takes its width
+    grid->SendMessage(WM_VSCROLL, MAKEWPARAM(SB_LINEDOWN, 0), 0);
+    grid->SendMessage(WM_MOUSEWHEEL, MAKEWPARAM(0, static_cast<WORD>(-120)), 0);
+    EXPECT_EQ(grid->FirstVisibleRow(), 0);
 }
 
 TEST_F(Grid, PaintsHeaderActiveRowAndCellColours) {

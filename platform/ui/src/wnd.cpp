@@ -17,6 +17,7 @@
 #include <QWheelEvent>
 
 #include <algorithm>
+#include <climits>
 #include <cstring>
 #include <mutex>
 #include <unordered_map>
@@ -864,6 +865,9 @@ void CWnd::SetScrollRange(int bar, int minPos, int maxPos, BOOL) {
     plat::ui::RunOnUiThread([&] {
         if (QScrollBar* sb = plat::ui::windowBar(GetWidget(), bar)) {
             sb->setRange(std::min(minPos, maxPos), std::max(minPos, maxPos));
+            sb->setProperty("darurMin", sb->minimum());
+            sb->setProperty("darurMax", sb->maximum());
+            sb->setProperty("darurPage", 0);
             const int p =
                 std::clamp(sb->property("darurPos").toInt(), sb->minimum(), sb->maximum());
             sb->setProperty("darurPos", p);
@@ -872,12 +876,79 @@ void CWnd::SetScrollRange(int bar, int minPos, int maxPos, BOOL) {
     });
 }
 
+int CWnd::SetScrollInfo(int bar, LPSCROLLINFO info, BOOL) {
+    if (!info) return 0;
+    int pos = 0;
+    plat::ui::RunOnUiThread([&] {
+        QScrollBar* sb = plat::ui::windowBar(GetWidget(), bar);
+        if (!sb) return;
+        int lo =
+            sb->property("darurMin").isValid() ? sb->property("darurMin").toInt() : sb->minimum();
+        int hi =
+            sb->property("darurMax").isValid() ? sb->property("darurMax").toInt() : sb->maximum();
+        int page = sb->property("darurPage").toInt();
+        if (info->fMask & SIF_RANGE) {
+            lo = std::min(info->nMin, info->nMax);
+            hi = std::max(info->nMin, info->nMax);
+        }
+        if (info->fMask & SIF_PAGE)
+            page = static_cast<int>(std::min<UINT>(info->nPage, static_cast<UINT>(INT_MAX)));
+        const int64_t span = static_cast<int64_t>(hi) - lo + 1;
+        page = static_cast<int>(std::min<int64_t>(page, span));
+        sb->setProperty("darurMin", lo);
+        sb->setProperty("darurMax", hi);
+        sb->setProperty("darurPage", page);
+        const int last = page > 0 ? static_cast<int>(hi - page + 1) : hi;
+        sb->setRange(lo, std::max(lo, last));
+        sb->setPageStep(std::max(1, page));
+        int p = sb->property("darurPos").toInt();
+        if (info->fMask & SIF_POS) p = info->nPos;
+        p = std::clamp(p, sb->minimum(), sb->maximum());
+        sb->setProperty("darurPos", p);
+        sb->setValue(p);
+        // Nothing to scroll: the bar goes, or stays greyed.
+        const bool idle = page > 0 && page >= span;
+        if (info->fMask & SIF_DISABLENOSCROLL) {
+            sb->setEnabled(!idle);
+            if (sb->isHidden()) sb->show();
+        } else if (idle != sb->isHidden()) {
+            sb->setVisible(!idle);
+        }
+        plat::ui::layoutBars(GetWidget());
+        pos = p;
+    });
+    return pos;
+}
+
+BOOL CWnd::GetScrollInfo(int bar, LPSCROLLINFO info, UINT mask) const {
+    if (!info) return FALSE;
+    BOOL ok = FALSE;
+    plat::ui::RunOnUiThread([&] {
+        QScrollBar* sb = plat::ui::windowBar(GetWidget(), bar);
+        if (!sb) return;
+        info->fMask = mask;
+        if (mask & SIF_RANGE) {
+            info->nMin = sb->property("darurMin").isValid() ? sb->property("darurMin").toInt()
+                                                            : sb->minimum();
+            info->nMax = sb->property("darurMax").isValid() ? sb->property("darurMax").toInt()
+                                                            : sb->maximum();
+        }
+        if (mask & SIF_PAGE) info->nPage = static_cast<UINT>(sb->property("darurPage").toInt());
+        if (mask & SIF_POS) info->nPos = sb->property("darurPos").toInt();
+        if (mask & SIF_TRACKPOS) info->nTrackPos = sb->sliderPosition();
+        ok = TRUE;
+    });
+    return ok;
+}
+
 void CWnd::GetScrollRange(int bar, int* minPos, int* maxPos) const {
     int lo = 0, hi = 0;
     plat::ui::RunOnUiThread([&] {
         if (QScrollBar* sb = plat::ui::windowBar(GetWidget(), bar)) {
-            lo = sb->minimum();
-            hi = sb->maximum();
+            lo = sb->property("darurMin").isValid() ? sb->property("darurMin").toInt()
+                                                    : sb->minimum();
+            hi = sb->property("darurMax").isValid() ? sb->property("darurMax").toInt()
+                                                    : sb->maximum();
         }
     });
     if (minPos) *minPos = lo;

@@ -121,6 +121,11 @@ public:
     int GetScrollPos(int bar) const;
     void SetScrollRange(int bar, int minPos, int maxPos, BOOL redraw = TRUE);
     void GetScrollRange(int bar, int* minPos, int* maxPos) const;
+    // Range, page and position together: the thumb is page / (max - min + 1) of the bar and the
+    // position goes from min to max - page + 1. A page larger than the range hides the bar
+    // (disables it with SIF_DISABLENOSCROLL). Returns the position.
+    int SetScrollInfo(int bar, LPSCROLLINFO info, BOOL redraw = TRUE);
+    BOOL GetScrollInfo(int bar, LPSCROLLINFO info, UINT mask = SIF_ALL) const;
     // In screen coordinates.
     void GetWindowRect(LPRECT rect) const;
     void ClientToScreen(LPPOINT point) const;
