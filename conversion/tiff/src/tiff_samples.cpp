@@ -88,6 +88,13 @@ bool Allocate(CMemoryMapRDP& r, int type, int64_t w, int64_t h) {
     }
 }
 
+// Decodes the leading rows of a tile that the image needs (a tile past the image's last row
+// may hold only those); true when all of them arrived.
+bool ReadTileRows(TIFF* tif, int64_t tile, uint8_t* buffer, int64_t rows, int64_t rowBytes) {
+    const tmsize_t want = static_cast<tmsize_t>(rows * rowBytes);
+    return TIFFReadEncodedTile(tif, static_cast<uint32_t>(tile), buffer, want) == want;
+}
+
 void ZeroNaN(uint8_t* row, int64_t n, int P) {
     if (P == 7) {
         for (int64_t i = 0; i < n; ++i) {
@@ -126,7 +133,8 @@ bool TileWindow(TIFF* tif, const Dir& d, const Subset& s, CMemoryMapRDP& out,
         int64_t dy = 0;
         for (int64_t r = r0; r < r1; ++r) {
             Progress(meter, kTileText, ++n, total);
-            if (TIFFReadEncodedTile(tif, static_cast<uint32_t>(r * across + c), buf.p, ts) != ts)
+            if (!ReadTileRows(tif, r * across + c, buf.p, std::min<int64_t>(d.th, d.H - r * d.th),
+                              d.tw * pb))
                 return false;
             const int64_t U = std::max<int64_t>(0, s.y - r * d.th);
             const int64_t B = std::max<int64_t>(0, (r + 1) * d.th - s.h - s.y);
@@ -153,10 +161,10 @@ bool TilePlane(TIFF* tif, const Dir& d, int plane, CMemoryMapRDP& out, CMeterInf
     if (M != across * down) return false;
     Range(meter, M);
     for (int64_t n = 0; n < M; ++n) {
-        if (TIFFReadEncodedTile(tif, static_cast<uint32_t>(plane * M + n), buf.p, ts) != ts)
+        const int64_t c = n % across, r = n / across;
+        if (!ReadTileRows(tif, plane * M + n, buf.p, std::min<int64_t>(d.th, d.H - r * d.th), d.tw * pb))
             return false;
         Progress(meter, kTileText, plane * M + n, M);
-        const int64_t c = n % across, r = n / across;
         const int64_t cw = c < across - 1 ? d.tw : d.W - c * d.tw;
         const int64_t rows = r < down - 1 ? d.th : d.H - r * d.th;
         for (int64_t row = 0; row < rows; ++row) {
@@ -252,9 +260,10 @@ bool Channels(TIFF* tif, const Dir& d, CMemoryMapRDP* ch, CMeterInfoBase* meter)
         if (N != across * down) return false;
         Range(meter, N);
         for (int64_t n = 0; n < N; ++n) {
-            if (TIFFReadEncodedTile(tif, static_cast<uint32_t>(n), buf.p, ts) != ts) return false;
-            Progress(meter, kTileText, n, N);
             const int64_t c = n % across, r = n / across;
+            if (!ReadTileRows(tif, n, buf.p, std::min<int64_t>(d.th, d.H - r * d.th), d.tw * sb * spp))
+                return false;
+            Progress(meter, kTileText, n, N);
             const int64_t cw = c < across - 1 ? d.tw : d.W - c * d.tw;
             const int64_t rows = r < down - 1 ? d.th : d.H - r * d.th;
             for (int64_t row = 0; row < rows; ++row)
