@@ -41,5 +41,8 @@ int TiffSamplesToImage(CMemoryMapRDP* target, TIFF* tif, TiffDescription* desc, 
                                     meter);
 }
 
+// Adds the RPC coefficient tag to libtiff's fields (once).
+void RegisterTiffTagExtension();
+
 // Does the file exist (written by a converter)?
 bool TiffFileExists(const std::string& path);

@@ -31,7 +31,26 @@ bool NeedsBigTiff(int64_t w, int64_t h, int bytes) {
     return total >= 4294967295.0;
 }
 
+// libtiff knows the RPC coefficient tag by number only: it is added to every file opened.
+TIFFExtendProc g_previousExtender = nullptr;
+
+void ExtendTags(TIFF* tif) {
+    static const TIFFFieldInfo kRpc[] = {
+        {TIFFTAG_RPCCOEFFICIENT, TIFF_VARIABLE2, TIFF_VARIABLE2, TIFF_DOUBLE, FIELD_CUSTOM, 1, 1,
+         const_cast<char*>("RPCCoefficientTag")}};
+    TIFFMergeFieldInfo(tif, kRpc, 1);
+    if (g_previousExtender) g_previousExtender(tif);
+}
+
 }  // namespace
+
+void RegisterTiffTagExtension() {
+    static const bool once = [] {
+        g_previousExtender = TIFFSetTagExtender(ExtendTags);
+        return true;
+    }();
+    (void)once;
+}
 
 bool TiffDescription::WriteTiffTags(const char* rdpPath, CMemoryMapRDP* image, int window,
                                     TIFF* tif, CMeterInfoBase* meter) {
@@ -65,12 +84,13 @@ bool TiffDescription::WriteTiffTags(const char* rdpPath, CMemoryMapRDP* image, i
     TIFFSetField(tif, TIFFTAG_SAMPLEFORMAT, SampleFormatOf(type));
     step();
 
-    // Palette first: it does not depend on the georeference.
+    // Palette and RPC first: they do not depend on the georeference. 255 is written as
+    // 65535 so that readers dividing by 257 or shifting by 8 both get 255.
     TiffPaletteBlock pal;
     if (image->GetTag(0, 201, sizeof pal, &pal)) {
         std::vector<uint16_t> map(768);
         for (int i = 0; i < 256; ++i)
-            for (int c = 0; c < 3; ++c) map[c * 256 + i] = static_cast<uint16_t>(pal.rgbx[i][c] * 256);
+            for (int c = 0; c < 3; ++c) map[c * 256 + i] = static_cast<uint16_t>(pal.rgbx[i][c] * 257);
         if (bytes == 1 && type == 1) {
             TIFFSetField(tif, TIFFTAG_COLORMAP, map.data(), map.data() + 256, map.data() + 512);
             TIFFSetField(tif, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_PALETTE);
@@ -98,6 +118,8 @@ bool TiffDescription::WriteTiffTags(const char* rdpPath, CMemoryMapRDP* image, i
         y0 = std::fabs(std::trunc(shift.m[5]));
     }
     // Corners are the centres of the frame's corner pixels.
+    // One row or column: the corners give no pixel size.
+    if (fw < 2 || fh < 2) return false;
     const double ulY = m_Corners.v[0], ulX = m_Corners.v[1], urX = m_Corners.v[3], llY = m_Corners.v[4];
     m_PixelScale[0] = fw > 1 ? std::fabs(ulX - urX) / (fw - 1) : 0;
     m_PixelScale[1] = fh > 1 ? std::fabs(ulY - llY) / (fh - 1) : 0;
@@ -155,6 +177,7 @@ int TIFFImpExp_new::iRDP2TIFF(const char* tiffPath, const char* rdpPath, CMeterI
     if (type < 1 || type > 16) return 3;
     const int64_t W = image.i64GetW(), H = image.i64GetH();
     const int bytes = GetRDPTypeSize(type);
+    RegisterTiffTagExtension();
     TIFF* tif = XTIFFOpen(tiffPath, NeedsBigTiff(W, H, bytes) ? "w8" : "w");
     if (!tif) return 2;
     {

@@ -1,6 +1,8 @@
 #include "gdal_reference.h"
 
 #ifdef DARUR_HAVE_GDAL
+#include <cstdlib>
+
 #include <cpl_conv.h>
 #include <cpl_string.h>
 #include <gdal.h>
@@ -41,7 +43,17 @@ GdalReference GdalOpen(const std::string& path) {
             const int zone = OSRGetUTMZone(srs, &north);
             r.utmZone = north ? zone : -zone;
             r.geographic = OSRIsGeographic(srs) != 0;
+            OSRAutoIdentifyEPSG(srs);
+            const char* code = OSRGetAuthorityCode(srs, nullptr);
+            if (code) r.epsg = std::atoi(code);
             OSRDestroySpatialReference(srs);
+        }
+    }
+    if (r.bands > 0) {
+        GDALColorTableH ct = GDALGetRasterColorTable(GDALGetRasterBand(ds, 1));
+        for (int i = 0; ct && i < GDALGetColorEntryCount(ct); ++i) {
+            const GDALColorEntry* e = GDALGetColorEntry(ct, i);
+            r.colours.push_back({e->c1, e->c2, e->c3});
         }
     }
     GDALClose(ds);

@@ -17,6 +17,8 @@ struct GdalReference {
     std::map<std::string, std::string> rpc;
     int utmZone = 0;  // negative in the south; 0 when not UTM
     bool geographic = false;
+    int epsg = 0;
+    std::vector<std::array<int, 3>> colours;  // colour table of band 1
 
     // Band b (1-based), window x, y, w, h, as native bytes.
     std::vector<uint8_t> Read(const std::string& path, int band, int x, int y, int w, int h) const;
