@@ -20,7 +20,8 @@ int StoreTagsAndWriteRdp(TIFF* tif, TiffDescription* desc, CMemoryMapRDP* image,
 // Stores the ready blocks 302, 310, 1000, 1001, 0, 303, 308 (and 201 with palette) on image.
 void StoreReadyBlocks(const TiffDescription& desc, CMemoryMapRDP* image, bool palette);
 
-// One routine per stored sample size (1, 2, 4, 8 or 16 bytes). Results: rasters written.
+// One routine per stored sample size (1, 2, 4, 8 or 16 bytes); a null subset converts each
+// directory whole. Results: rasters written (TiffSamplesToImage: 1 when the target was filled).
 int TiffSamplesToRdpBySize(int sampleBytes, TIFF* tif, TiffDescription* desc, const char* outPath,
                            CMeterInfoBase* meter, const Subset* subset, bool allDirectories,
                            int directory);

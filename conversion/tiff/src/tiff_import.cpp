@@ -47,8 +47,8 @@ int TIFFImpExp_new::iTIFF2RDP(const char* tiffPath, const char* rdpPath, CMeterI
     TiffDescription desc;
     if (desc.ReadDirectories(tiffPath) != 0) return 0;
     desc.ReadDirectory(0);
-    const Subset whole{0, 0, desc.m_Width, desc.m_Height};
-    const Subset* window = subset ? subset : &whole;
+    // No window: each converted page whole.
+    const Subset* window = subset;
     QuietTiff quiet;
     TiffHandle h(XTIFFOpen(tiffPath, desc.m_BigTiff ? "r8" : "r"));
     if (!h.tif) return 0;
@@ -77,8 +77,8 @@ void TIFFImpExp_new::GetImage(const char* tiffPath, CMemoryMapRDP* image, CMeter
     TiffDescription desc;
     if (desc.ReadDirectories(tiffPath) != 0) return;
     desc.ReadDirectory(0);
-    const Subset whole{0, 0, desc.m_Width, desc.m_Height};
-    const Subset* window = subset ? subset : &whole;
+    // No window: each converted page whole.
+    const Subset* window = subset;
     QuietTiff quiet;
     TiffHandle h(XTIFFOpen(tiffPath, desc.m_BigTiff ? "r8" : "r"));
     if (!h.tif) return;

@@ -330,10 +330,10 @@ bool DirectoryRange(TIFF* tif, bool all, int directory, int* first, int* last) {
 int TiffSamplesToRdpBySize(int, TIFF* tif, TiffDescription* desc, const char* outPath,
                            CMeterInfoBase* meter, const Subset* subset, bool allDirectories,
                            int directory) {
-    if (!tif || !desc || !subset || !outPath) return 0;
+    if (!tif || !desc || !outPath) return 0;
     int first, last;
     if (!DirectoryRange(tif, allDirectories, directory, &first, &last)) return 0;
-    if (subset->w == 0 && subset->h == 0) return 0;
+    if (subset && subset->w == 0 && subset->h == 0) return 0;
     int written = 0;
     for (int k = first; k < last; ++k) {
         if (!TIFFSetDirectory(tif, static_cast<tdir_t>(k))) break;
@@ -342,8 +342,8 @@ int TiffSamplesToRdpBySize(int, TIFF* tif, TiffDescription* desc, const char* ou
         desc->ReadDirectory(k);
         CMemoryMapRDP main;
         if (d.spp == 1) {
-            // A later page smaller than the window is converted whole.
-            Subset s = *subset;
+            // No window: the whole page; a later page smaller than the window: whole too.
+            Subset s = subset ? *subset : Subset{0, 0, d.W, d.H};
             if (k != first && !WindowInside(s, d)) s = Subset{0, 0, d.W, d.H};
             if (!WindowInside(s, d)) break;
             const bool ok = d.tiled ? TileWindow(tif, d, s, main, meter) : StripWindow(tif, d, s, main, meter);
@@ -388,10 +388,10 @@ int TiffSamplesToRdpBySize(int, TIFF* tif, TiffDescription* desc, const char* ou
 int TiffSamplesToImageBySize(int, CMemoryMapRDP* target, TIFF* tif, TiffDescription* desc,
                              int directory, int pixelType, const Subset* subset,
                              CMeterInfoBase* meter) {
-    if (!target || !tif || !desc || !subset) return 0;
+    if (!target || !tif || !desc) return 0;
     int first, last;
     if (!DirectoryRange(tif, false, directory, &first, &last)) return 0;
-    if (subset->w == 0 && subset->h == 0) return 0;
+    if (subset && subset->w == 0 && subset->h == 0) return 0;
     if (!TIFFSetDirectory(tif, static_cast<tdir_t>(first))) return 0;
     Dir d;
     if (!ReadDir(tif, d)) return 0;
@@ -399,9 +399,10 @@ int TiffSamplesToImageBySize(int, CMemoryMapRDP* target, TIFF* tif, TiffDescript
     desc->ReadDirectory(first);
     target->bSetType(d.P);
     if (d.spp == 1) {
-        if (!WindowInside(*subset, d)) return 0;
-        const bool ok = d.tiled ? TileWindow(tif, d, *subset, *target, meter)
-                                : StripWindow(tif, d, *subset, *target, meter);
+        const Subset s = subset ? *subset : Subset{0, 0, d.W, d.H};
+        if (!WindowInside(s, d)) return 0;
+        const bool ok = d.tiled ? TileWindow(tif, d, s, *target, meter)
+                                : StripWindow(tif, d, s, *target, meter);
         if (!ok) return 0;
         StoreImageTags(tif, desc, target, meter);
         return 1;
