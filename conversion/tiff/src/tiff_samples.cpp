@@ -354,8 +354,9 @@ int TiffSamplesToRdpBySize(int, TIFF* tif, TiffDescription* desc, const char* ou
         if (d.tiled && d.planar == PLANARCONFIG_SEPARATE) {
             for (int p = 0; p < d.spp; ++p) {
                 if (!TilePlane(tif, d, p, main, meter)) return written;
+                // Planes of later pages also carry their page number.
                 std::string name = TiffOutputName(outPath, "_" + std::to_string(p));
-                written += StoreTagsAndWriteRdp(tif, desc, &main, name.c_str(), 0, meter);
+                written += StoreTagsAndWriteRdp(tif, desc, &main, name.c_str(), k, meter);
             }
             continue;
         }
