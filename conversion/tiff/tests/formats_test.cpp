@@ -6,6 +6,7 @@
 #include "AlmazHeader.h"
 #include "CreateViewStruct.h"
 #include "MemoryMapRDP.h"
+#include "ModuleRegistry.h"
 #include "NewTimePrec.h"
 #include "RDPTagFunctions.h"
 #include "Samples.h"
@@ -34,6 +35,20 @@ TEST(TransvertFormatRegistry, TiffAndAlmazAreSubFormatsZeroAndThree) {
     EXPECT_STREQ("sum", almaz->ext);
     EXPECT_EQ(1406, tiff->nameString);
     EXPECT_GE(TransvertFormatCount(), 4);
+}
+
+// The library's one registration answers for both formats through the registry's callbacks.
+TEST(TransvertFormatRegistry, TheModuleRegistrationOffersTheFormats) {
+    BGlobalMapExportFunc* reg = nullptr;
+    for (auto& [module, r] : BGlobalMapExportFunc::ms_map)
+        if (r && r->bComplete() && r->m_pCount() >= 4 && std::string(r->m_pExt(3)) == "sum") reg = r;
+    ASSERT_TRUE(reg);
+    EXPECT_STREQ("TIFF, BigTIFF ", reg->m_pName(0));
+    EXPECT_STREQ("Almaz 1", reg->m_pName(3));
+    EXPECT_STREQ("", reg->m_pName(1));
+    EXPECT_EQ(0, reg->m_pTest(1, "x"));
+    EXPECT_EQ(kTiffCapabilities, reg->m_pInfo(0, "x", 0, nullptr, 0, nullptr, 1));
+    EXPECT_EQ(kAlmazCapabilities, reg->m_pInfo(3, "x", 2, nullptr, 0, nullptr, 1));
 }
 
 TEST(TiffFormat, SizeBandsAndTypes) {
