@@ -120,6 +120,17 @@ seed_fuzz_bmp_read() {
 $(le32 0)$(le32 0)$(le32 0)$(le32 0)\\x01\\x02\\x03\\x04\\x05\\x06\\x00\\x00\\x07\\x08\\x09\\x0a\\x0b\\x0c\\x00\\x00" >"$dir/rgb_2x2"
 }
 
+# The small sample TIFF files (every byte order, BigTIFF, tiles, LZW, GeoTIFF keys, RPC).
+seed_tiff_samples() {
+  local dir="$1" f
+  for f in ../shared/samples/geotiff/*.tif; do
+    [ -f "$f" ] && [ "$(stat -c %s "$f")" -le 16384 ] && cp "$f" "$dir/"
+  done
+  return 0
+}
+seed_fuzz_tiff_directories() { seed_tiff_samples "$1"; }
+seed_fuzz_tiff_import() { seed_tiff_samples "$1"; }
+
 # A small tag dictionary in the tree control's indented text form.
 seed_fuzz_tree_text() {
   local dir="$1"

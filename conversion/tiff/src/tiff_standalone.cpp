@@ -1,0 +1,253 @@
+// Standalone classic TIFF import and export: no libtiff, the files read and written here.
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "MeterInfo.h"
+#include "RDPLayer.h"
+#include "RDPPixelTypes.h"
+#include "RDPTagFunctions.h"
+#include "ResourceStrings.h"
+#include "TiffStandalone.h"
+#include "classic_tiff.h"
+#include "plat/module.h"
+
+namespace {
+
+CString Text(int id) { return GetResourceString(plat::ThisModule(), id); }
+
+int Fail(CString& message, int id) {
+    message = Text(id);
+    return -1;
+}
+
+std::string ChannelName(const std::string& target, const char* suffix) {
+    const size_t slash = target.find_last_of("/\\");
+    const size_t dot = target.rfind('.');
+    if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) return target + suffix;
+    return target.substr(0, dot) + suffix + target.substr(dot);
+}
+
+void Progress(CMeterInfoBase* meter, int id) {
+    if (meter) meter->SetText((Text(id) + "...").GetString());
+}
+
+}  // namespace
+
+int TransformTIFFtoRDPEx(const char* source, const char* target, bool split, CMeterInfoBase* meter,
+                         CString& message) {
+    if (!source || !target) return Fail(message, 1396);
+    TiffImageInfo info;
+    info.fileName = source;
+    if (info.ReadHeader() == 1) return Fail(message, 1396);
+    if (info.ParseDirectory() != 1) return Fail(message, 1401);
+    const int bits = info.BitsPerPixel();
+    if (bits == 0 || bits % 8 != 0) return Fail(message, 1402);
+    const int bpp = bits / 8;
+    // Only what the converters decode: uncompressed 1 to 3 bytes, LZW without predictor 1 or 2.
+    const bool plain = info.compression == 1 && bpp >= 1 && bpp <= 3;
+    const bool lzw = info.compression == 5 && info.predictor == 1 && (bpp == 1 || bpp == 2);
+    if (!plain && !lzw) return Fail(message, 1400);
+    if (info.width > 0x7FFFFFFF || info.height > 0x7FFFFFFF) return Fail(message, 1401);
+    TiffFile f(source);
+    if (!f.IsOpen()) return Fail(message, 1396);
+    const TiffWindow window{0, 0, info.width, info.height};
+    const int w = static_cast<int>(info.width), h = static_cast<int>(info.height);
+    bool ok;
+    if (split && bpp == 3) {
+        const std::string names[3] = {ChannelName(target, "_R"), ChannelName(target, "_G"), ChannelName(target, "_B")};
+        CRDPLayer layers[3] = {CRDPLayer(meter), CRDPLayer(meter), CRDPLayer(meter)};
+        void** rows[3];
+        for (int c = 0; c < 3; ++c) {
+            rows[c] = layers[c].CreateLayer(names[c].c_str(), w, h, 1, 7);
+            if (!rows[c]) {
+                for (int k = 0; k < c; ++k) layers[k].DestroyLayer();
+                return Fail(message, 1935);
+            }
+        }
+        if (meter) meter->SetRange(0, static_cast<int>(info.stripCount));
+        ok = info.SplitRgbStrips(f, rows[0], rows[1], rows[2], meter);
+        if (!ok) {
+            for (auto& l : layers) l.DestroyLayer();
+            return Fail(message, 1401);
+        }
+        for (auto& l : layers) l.CloseLayer();
+        return 0;
+    }
+    const int outBpp = bpp == 3 ? 4 : bpp;
+    CRDPLayer layer(meter);
+    void** rows = layer.CreateLayer(target, w, h, GetType(outBpp), 7);
+    if (!rows) return Fail(message, 1935);
+    ok = info.ConvertRows(f, rows, meter, window, bpp, outBpp);
+    if (!ok) {
+        // A damaged strip leaves no half-filled raster behind.
+        layer.DestroyLayer();
+        return Fail(message, 1401);
+    }
+    layer.CloseLayer();
+    if (info.photometric == 3 && info.samplesPerPixel == 1 && !info.bitsPerSample.empty() &&
+        info.bitsPerSample[0] == 8) {
+        Progress(meter, 1044);
+        if (meter) meter->SetRange(0, 256);
+        struct {
+            int32_t length = 1032, copy = 1;
+            uint8_t rgbx[256][4] = {};
+        } pal;
+        const uint32_t n = std::min<uint32_t>(info.colourEntries, 256);
+        for (uint32_t i = 0; i < n; ++i) {
+            pal.rgbx[i][0] = static_cast<uint8_t>(info.colourMap[i] >> 8);
+            pal.rgbx[i][1] = static_cast<uint8_t>(info.colourMap[info.colourEntries + i] >> 8);
+            pal.rgbx[i][2] = static_cast<uint8_t>(info.colourMap[2 * info.colourEntries + i] >> 8);
+            if (meter) meter->SetPos(static_cast<int>(i));
+        }
+        SetTag(target, 201, 1032, &pal);
+    }
+    return 0;
+}
+
+int TransformTIFFtoRDP(CString source, CString target, CMeterInfoBase* meter, CString& message) {
+    return TransformTIFFtoRDPEx(source.GetString(), target.GetString(), false, meter, message);
+}
+
+namespace {
+
+struct Entry {
+    uint16_t tag, type;
+    uint32_t count, value;
+};
+
+void Put16(std::vector<uint8_t>& b, uint16_t v) {
+    b.push_back(static_cast<uint8_t>(v));
+    b.push_back(static_cast<uint8_t>(v >> 8));
+}
+void Put32(std::vector<uint8_t>& b, uint32_t v) {
+    Put16(b, static_cast<uint16_t>(v));
+    Put16(b, static_cast<uint16_t>(v >> 16));
+}
+
+uint16_t SampleFormatOf(int type) {
+    switch (type) {
+        case 2: case 4: case 6: return 2;
+        case 7: case 8: return 3;
+        default: return 1;
+    }
+}
+
+}  // namespace
+
+int TransformRDPtoTIFF(TiffExpParam param, CMeterInfoBase* meter, CString& error) {
+    CRDPLayer layer(meter);
+    void** rows = layer.OpenLayer(param.m_strSource.GetString(), 0);
+    if (!rows) return Fail(error, 1396);
+    const int type = layer.m_iType, W = layer.m_iWidth, H = layer.m_iHeight;
+    const bool eight = param.m_nMode == 1;
+    // What the writer cannot express is refused before a file exists.
+    if ((param.m_nMode < 1 || param.m_nMode > 3) || (eight && param.m_nStretch != 0 && param.m_nStretch != 1) ||
+        (!eight && (type < 1 || type > 8)) || W <= 0 || H <= 0) {
+        layer.CloseLayer();
+        return Fail(error, 1400);
+    }
+    const int b = eight ? 1 : GetRDPTypeSize(type);
+    const uint64_t e = uint64_t(W) * b;
+    uint64_t rps = e <= 64000 ? 64000 / e : 1;
+    if (rps > uint64_t(H)) rps = H;
+    const uint64_t strips = (H + rps - 1) / rps;
+    const bool palette = type == 1 && layer.GetTag(201) != nullptr;
+    const bool format = !eight && SampleFormatOf(type) != 1;
+    const uint16_t count = static_cast<uint16_t>(10 + (palette ? 1 : 0) + (format ? 1 : 0));
+    const uint64_t colourAt = 10 + 12 * uint64_t(count) + 4;
+    const uint64_t D = colourAt + (palette ? 1536 : 0);
+    const uint64_t dataAt = D + (strips > 1 ? 8 * strips : 0);
+    // Offsets are 32-bit: a file that would pass 4 GiB is refused.
+    if (dataAt + e * H > 0xFFFFFFFFull) {
+        layer.CloseLayer();
+        return Fail(error, 1935);
+    }
+    FILE* out = std::fopen(param.m_strTarget.GetString(), "wb");
+    if (!out) {
+        layer.CloseLayer();
+        return Fail(error, 1935);
+    }
+    if (meter) {
+        meter->SetRange(0, 50);
+        meter->SetStep(10);
+        meter->SetPos(0);
+    }
+    Progress(meter, 1398);
+    std::vector<uint32_t> counts(strips), offsets(strips);
+    for (uint64_t s = 0; s < strips; ++s) {
+        const uint64_t r = std::min<uint64_t>(rps, H - s * rps);
+        counts[s] = static_cast<uint32_t>(r * e);
+        offsets[s] = static_cast<uint32_t>(s == 0 ? dataAt : offsets[s - 1] + counts[s - 1]);
+    }
+    std::vector<Entry> entries = {
+        {256, 4, 1, uint32_t(W)}, {257, 4, 1, uint32_t(H)}, {258, 3, 1, uint32_t(b * 8)}, {259, 3, 1, 1},
+        {262, 3, 1, palette ? 3u : 1u}, {273, 4, uint32_t(strips), strips > 1 ? uint32_t(D + 4 * strips) : offsets[0]},
+        {277, 3, 1, 1}, {278, 3, 1, uint32_t(rps)}, {279, 4, uint32_t(strips), strips > 1 ? uint32_t(D) : counts[0]},
+        {284, 3, 1, 1}};
+    if (palette) entries.push_back({320, 3, 768, uint32_t(colourAt)});
+    if (format) entries.push_back({339, 3, 1, SampleFormatOf(type)});
+    std::vector<uint8_t> head;
+    head.insert(head.end(), {'I', 'I'});
+    Put16(head, 42);
+    Put32(head, 8);
+    Put16(head, count);
+    for (const Entry& x : entries) {
+        Put16(head, x.tag);
+        Put16(head, x.type);
+        Put32(head, x.count);
+        Put32(head, x.value);
+    }
+    Put32(head, 0);
+    if (palette) {
+        uint8_t pal[1032];
+        layer.GetTag(201, 1032, pal);
+        for (int c = 0; c < 3; ++c)
+            for (int i = 0; i < 256; ++i) Put16(head, static_cast<uint16_t>(pal[8 + 4 * i + c] * 257));
+    }
+    if (strips > 1) {
+        for (uint32_t v : counts) Put32(head, v);
+        for (uint32_t v : offsets) Put32(head, v);
+    }
+    Progress(meter, 1399);
+    bool ok = std::fwrite(head.data(), 1, head.size(), out) == head.size();
+    if (meter) {
+        meter->SetRange(0, H);
+        meter->SetPos(0);
+    }
+    Progress(meter, 1397);
+    std::vector<double> line(size_t(W) * 2);
+    std::vector<uint8_t> bytes(W);
+    double lo = layer.Min(), hi = layer.Max();
+    if (eight && param.m_nStretch == 1) {
+        lo = std::max(layer.Mean() - 2 * layer.StdDev(), layer.Min());
+        hi = std::min(layer.Mean() + 2 * layer.StdDev(), layer.Max());
+    }
+    for (int r = 0; r < H && ok; ++r) {
+        if (eight) {
+            layer.GetDoubleLine(r, line.data(), 1);
+            for (int i = 0; i < W; ++i) {
+                const double v = line[i];
+                // No width to stretch over: every sample is 0.
+                if (!(hi > lo)) bytes[i] = 0;
+                else if (v <= lo) bytes[i] = 0;
+                else if (v >= hi) bytes[i] = 255;
+                else bytes[i] = static_cast<uint8_t>((v - lo) / (hi - lo) * 255 + 0.5);
+            }
+            ok = std::fwrite(bytes.data(), 1, W, out) == size_t(W);
+        } else {
+            ok = std::fwrite(rows[r], 1, e, out) == e;
+        }
+        if (meter) meter->SetPos(r);
+    }
+    ok = std::fclose(out) == 0 && ok;
+    layer.CloseLayer();
+    if (meter) meter->SetPos(0);
+    if (!ok) {
+        std::remove(param.m_strTarget.GetString());
+        return Fail(error, 1935);
+    }
+    return 0;
+}
