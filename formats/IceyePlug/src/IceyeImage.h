@@ -31,6 +31,29 @@ struct Window {
     int64_t x = 0, y = 0, width = 0, height = 0;
 };
 
+struct IncidencePolynomial {
+    double c0 = 0, c1 = 0, c2 = 0;
+    double operator()(double k) const { return (c2 * k + c1) * k + c0; }
+};
+
+// Decibels of a power; 0 stays 0.
+double PowerToDb(double power);
+// Beta and sigma nought of a GRD amplitude sample (sigma-nought scaled, as the product
+// stores them) at incidence theta (degrees); 0 stays 0.
+double GrdSigmaDb(double amplitude, double k);
+double GrdBetaDb(double amplitude, double k, double thetaDegrees);
+
+// A GRD image: the GeoTIFF converted whole into a temporary raster beside the output
+// (removed again), cut to the window (which must lie inside the GeoTIFF's own extent) and
+// written to out; beta and sigma become float 32 in dB. False when nothing was written.
+bool WriteGrdImage(const std::string& tif, const std::string& out, const Window& window,
+                   const std::string& kind, double k, const IncidencePolynomial& theta,
+                   CMeterInfoBase* progress, int& type);
+// The pixel type of the GeoTIFF's samples; 0 when unknown.
+int GrdSampleType(const std::string& tif);
+// The temporary raster of an output: "_temp.rdp" in place of its extension.
+std::string GrdTempPath(const std::string& out);
+
 std::string ImagePathOf(const MetadataDocument& doc);
 bool IsSlc(const MetadataDocument& doc);
 bool IsGrd(const MetadataDocument& doc);

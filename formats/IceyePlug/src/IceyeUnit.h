@@ -38,18 +38,8 @@ private:
 
 // Incidence angle (degrees) across the range samples: through "incidence_near" at sample 0,
 // "incidence_center" at (n - 1) / 2 and "incidence_far" at n - 1.
-struct IncidencePolynomial {
-    double c0 = 0, c1 = 0, c2 = 0;
-    double operator()(double k) const { return (c2 * k + c1) * k + c0; }
-};
 IncidencePolynomial MakeIncidencePolynomial(const MetadataDocument& doc);
 
-// Decibels of a power; 0 stays 0.
-double PowerToDb(double power);
-// Beta and sigma nought of a GRD amplitude sample (sigma-nought scaled, as the product
-// stores them) at incidence theta (degrees); 0 stays 0.
-double GrdSigmaDb(double amplitude, double k);
-double GrdBetaDb(double amplitude, double k, double thetaDegrees);
 
 // The converted window: the given one clamped into the image, or the whole image.
 Window EffectiveWindow(const Subset* given, int64_t width, int64_t height);

@@ -95,7 +95,10 @@ bool SlcExtent(const std::string& h5, int64_t& width, int64_t& height) {
 
 int ImageTypeOf(const MetadataDocument& doc) {
     const bool float32 = GetMetadataString(doc, "sample_precision") == "float32";
-    if (IsGrd(doc)) return float32 ? 7 : 3;
+    if (IsGrd(doc)) {
+        if (const int stored = GrdSampleType(ImagePathOf(doc))) return stored;
+        return float32 ? 7 : 3;
+    }
     if (IsSlc(doc))
         if (const int stored = SlcSampleType(ImagePathOf(doc))) return stored;
     return float32 ? 9 : 14;

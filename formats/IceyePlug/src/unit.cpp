@@ -53,7 +53,12 @@ bool Output_unit::writeImage(const Window& w, CMeterInfoBase* progress, int& typ
         progress->SetRange(0, static_cast<int>(w.height));
         progress->SetText(GetResourceString(kStrExport));
     }
-    if (!IsSlc(m_doc)) return false;  // GeoTIFF products need the TIFF converter
+    if (!IsSlc(m_doc)) {
+        double k = 0;
+        if (m_kind != "image" && !calibrationFactor(m_doc, k)) return false;
+        return WriteGrdImage(ImagePathOf(m_doc), m_fileName, w, m_kind, k,
+                             MakeIncidencePolynomial(m_doc), progress, type);
+    }
     CMemoryMapRDP complex;
     if (ReadSlcWindow(ImagePathOf(m_doc), w, complex, progress) != kSlcOk) return false;
     const int stored = complex.iGetType();
