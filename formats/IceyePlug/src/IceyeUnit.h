@@ -40,7 +40,6 @@ private:
 // "incidence_center" at (n - 1) / 2 and "incidence_far" at n - 1.
 IncidencePolynomial MakeIncidencePolynomial(const MetadataDocument& doc);
 
-
 // The converted window: the given one clamped into the image, or the whole image.
 Window EffectiveWindow(const Subset* given, int64_t width, int64_t height);
 

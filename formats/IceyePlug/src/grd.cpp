@@ -74,14 +74,16 @@ bool WriteGrdImage(const std::string& tif, const std::string& out, const Window&
     const CMemoryMapRDP* source = &read;
     if (kind == "beta" || kind == "sigma") {
         if (!levels.bCreateDataOfType(width, height, 7, 6)) return false;
-        if (!levels.bCopyRect(read, 0, 0, 0, 0, 0, width, height, 0, threads, nullptr)) return false;
+        if (!levels.bCopyRect(read, 0, 0, 0, 0, 0, width, height, 0, threads, nullptr))
+            return false;
         for (int64_t r = 0; r < height; ++r) {
             auto* row = static_cast<float*>(levels.pGetRow(r));
             for (int64_t c = 0; c < width; ++c) {
                 const double v = row[c];
                 if (v == 0) continue;
-                row[c] = static_cast<float>(kind == "beta" ? GrdBetaDb(v, k, theta(static_cast<double>(c)))
-                                                           : GrdSigmaDb(v, k));
+                row[c] = static_cast<float>(kind == "beta"
+                                                ? GrdBetaDb(v, k, theta(static_cast<double>(c)))
+                                                : GrdSigmaDb(v, k));
             }
             if (progress && r >= w.y && r < w.y + w.height) progress->StepIt();
         }
