@@ -259,3 +259,29 @@ TEST_F(Pages, TheOutputPageWritesItsChecksIntoTheUnitsWhenItGoes) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(Pages, SpinRangesOfWideImagesKeepTheirWholeRange) {
+    Dlg_prop_main page(40000, 70000);
+    ASSERT_TRUE(page.Create());
+    const int ids[4] = {27816, 27817, 27820, 27821};
+    const int upper[4] = {39999, 69999, 40000, 70000};
+    for (int i = 0; i < 4; ++i) {
+        auto* spin = dynamic_cast<CSpinButtonCtrl32*>(page.GetDlgItem(ids[i]));
+        ASSERT_NE(spin, nullptr) << ids[i];
+        int lo = -1, hi = -1;
+        spin->GetRange32(lo, hi);
+        EXPECT_EQ(hi, upper[i]) << ids[i];
+    }
+    dynamic_cast<CButton*>(page.GetDlgItem(27830))->Click();
+    page.SetDlgItemText(27828, "35000");
+    page.SetDlgItemText(27826, "39000");
+    int x, y, w, h;
+    page.GetSubset(x, y, w, h);
+    EXPECT_EQ(x, 5000);
+    EXPECT_EQ(w, 35000);
+    page.DestroyWindow();
+}
+
+}  // namespace
