@@ -22,14 +22,7 @@
 #include <vector>
 
 #include "GeocodData.h"
-
-// A window of an image: first column, first row, width, height.
-struct Subset {
-    int64_t x = 0;
-    int64_t y = 0;
-    int64_t w = 0;
-    int64_t h = 0;
-};
+#include "ImageSubset.h"
 
 #pragma pack(push, 1)
 struct ClassicTiffEntry {
@@ -155,8 +148,17 @@ static_assert(sizeof(TiffCornersBlock) == 72 && sizeof(TiffImageBlock) == 24 &&
               sizeof(TiffDatumBlock) == 136);
 
 // Index of each block in the ready flags.
-enum TiffBlock { kBlock302, kBlock310, kBlock1000, kBlock1001, kBlock0, kBlock303, kBlock308,
-                 kBlock201, kBlockCount };
+enum TiffBlock {
+    kBlock302,
+    kBlock310,
+    kBlock1000,
+    kBlock1001,
+    kBlock0,
+    kBlock303,
+    kBlock308,
+    kBlock201,
+    kBlockCount
+};
 
 class CMemoryMapRDP;
 class CMeterInfoBase;

@@ -46,7 +46,7 @@ void TiffDescription::CornersFromTiePoints(const Subset& window) {
     }
     if (m_Seen[33922] && nTie > 0 && m_TiePoints.size() % 6 == 0) {
         // Control points: the four at the image corners when present, else a plane through all.
-        const double w = static_cast<double>(window.w), h = static_cast<double>(window.h);
+        const double w = static_cast<double>(window.width), h = static_cast<double>(window.height);
         const double at[4][2] = {{0, 0}, {w, 0}, {0, h}, {w, h}};
         double px[4], py[4];
         int found = 0;
@@ -180,14 +180,14 @@ bool TiffDescription::ReadGeoTags(const Subset* window, CMeterInfoBase* meter) {
     step();
     step();
     m_Image = TiffImageBlock{};
-    m_Image.width = static_cast<int32_t>(win.w);
-    m_Image.height = static_cast<int32_t>(win.h);
+    m_Image.width = static_cast<int32_t>(win.width);
+    m_Image.height = static_cast<int32_t>(win.height);
     m_Image.type = m_PixelType;
     m_Ready[kBlock0] = 1;
     step();
     m_Window = TiffWindowBlock{};
-    m_Window.frameWidth = static_cast<int32_t>(win.w);
-    m_Window.frameHeight = static_cast<int32_t>(win.h);
+    m_Window.frameWidth = static_cast<int32_t>(win.width);
+    m_Window.frameHeight = static_cast<int32_t>(win.height);
     m_Ready[kBlock303] = 1;
     step();
     m_Shift = TiffShiftBlock{};
@@ -265,7 +265,6 @@ std::string TiffOutputName(const std::string& path, const std::string& suffix) {
     const size_t slash = path.find_last_of("/\\");
     const size_t nameStart = slash == std::string::npos ? 0 : slash + 1;
     const size_t dot = path.rfind('.');
-    if (dot == std::string::npos || dot < nameStart || dot == nameStart)
-        return path + suffix;
+    if (dot == std::string::npos || dot < nameStart || dot == nameStart) return path + suffix;
     return path.substr(0, dot) + suffix + path.substr(dot);
 }

@@ -19,7 +19,8 @@ const char kStripText[] = "Запись полос TIFF-файла ";
 const char kTileText[] = "Запись тайлов TIFF-файла ";
 
 struct Buffer {
-    explicit Buffer(tmsize_t n) : size(n), p(n > 0 ? static_cast<uint8_t*>(_TIFFmalloc(n)) : nullptr) {}
+    explicit Buffer(tmsize_t n)
+        : size(n), p(n > 0 ? static_cast<uint8_t*>(_TIFFmalloc(n)) : nullptr) {}
     ~Buffer() {
         if (p) _TIFFfree(p);
     }
@@ -45,8 +46,8 @@ void Range(CMeterInfoBase* meter, int64_t total) {
 struct Dir {
     uint32_t W = 0, H = 0, tw = 0, th = 0, rps = 0;
     uint16_t spp = 1, planar = 1, compression = 1, bits = 0;
-    int P = 0;     // pixel type of one sample (complex integers: the pair)
-    int sb = 0;    // bytes of one stored sample
+    int P = 0;   // pixel type of one sample (complex integers: the pair)
+    int sb = 0;  // bytes of one stored sample
     bool tiled = false;
 };
 
@@ -74,7 +75,8 @@ bool ReadDir(TIFF* tif, Dir& d) {
 }
 
 bool WindowInside(const Subset& s, const Dir& d) {
-    return s.x >= 0 && s.y >= 0 && s.w > 0 && s.h > 0 && s.x + s.w <= d.W && s.y + s.h <= d.H;
+    return s.x >= 0 && s.y >= 0 && s.width > 0 && s.height > 0 && s.x + s.width <= d.W &&
+           s.y + s.height <= d.H;
 }
 
 bool Allocate(CMemoryMapRDP& r, int type, int64_t w, int64_t h) {
@@ -119,16 +121,16 @@ bool TileWindow(TIFF* tif, const Dir& d, const Subset& s, CMemoryMapRDP& out,
     if (ts != static_cast<tmsize_t>(d.tw) * d.th * pb) return false;
     Buffer buf(ts);
     if (!buf.p) return false;
-    if (!Allocate(out, d.P, s.w, s.h)) return false;
+    if (!Allocate(out, d.P, s.width, s.height)) return false;
     const int64_t across = (d.W + d.tw - 1) / d.tw;
-    const int64_t c0 = s.x / d.tw, c1 = (s.x + s.w + d.tw - 1) / d.tw;
-    const int64_t r0 = s.y / d.th, r1 = (s.y + s.h + d.th - 1) / d.th;
+    const int64_t c0 = s.x / d.tw, c1 = (s.x + s.width + d.tw - 1) / d.tw;
+    const int64_t r0 = s.y / d.th, r1 = (s.y + s.height + d.th - 1) / d.th;
     const int64_t total = (r1 - r0) * (c1 - c0);
     Range(meter, total);
     int64_t n = 0, dx = 0;
     for (int64_t c = c0; c < c1; ++c) {
         const int64_t L = std::max<int64_t>(0, s.x - c * d.tw);
-        const int64_t R = std::max<int64_t>(0, (c + 1) * d.tw - s.w - s.x);
+        const int64_t R = std::max<int64_t>(0, (c + 1) * d.tw - s.width - s.x);
         const int64_t cw = d.tw - L - R;
         int64_t dy = 0;
         for (int64_t r = r0; r < r1; ++r) {
@@ -137,7 +139,7 @@ bool TileWindow(TIFF* tif, const Dir& d, const Subset& s, CMemoryMapRDP& out,
                               d.tw * pb))
                 return false;
             const int64_t U = std::max<int64_t>(0, s.y - r * d.th);
-            const int64_t B = std::max<int64_t>(0, (r + 1) * d.th - s.h - s.y);
+            const int64_t B = std::max<int64_t>(0, (r + 1) * d.th - s.height - s.y);
             for (int64_t row = U; row < d.th - B; ++row, ++dy)
                 std::memcpy(static_cast<uint8_t*>(out.pGetRow(dy)) + dx * pb,
                             buf.p + (row * d.tw + L) * pb, cw * pb);
@@ -162,7 +164,8 @@ bool TilePlane(TIFF* tif, const Dir& d, int plane, CMemoryMapRDP& out, CMeterInf
     Range(meter, M);
     for (int64_t n = 0; n < M; ++n) {
         const int64_t c = n % across, r = n / across;
-        if (!ReadTileRows(tif, plane * M + n, buf.p, std::min<int64_t>(d.th, d.H - r * d.th), d.tw * pb))
+        if (!ReadTileRows(tif, plane * M + n, buf.p, std::min<int64_t>(d.th, d.H - r * d.th),
+                          d.tw * pb))
             return false;
         Progress(meter, kTileText, plane * M + n, M);
         const int64_t cw = c < across - 1 ? d.tw : d.W - c * d.tw;
@@ -185,8 +188,8 @@ bool StripWindow(TIFF* tif, const Dir& d, const Subset& s, CMemoryMapRDP& out,
     if (ss < static_cast<tmsize_t>(d.rps) * d.W * pb) return false;
     Buffer buf(ss);
     if (!buf.p) return false;
-    if (!Allocate(out, d.P, s.w, s.h)) return false;
-    const int64_t s0 = s.y / d.rps, s1 = (s.y + s.h + d.rps - 1) / d.rps;
+    if (!Allocate(out, d.P, s.width, s.height)) return false;
+    const int64_t s0 = s.y / d.rps, s1 = (s.y + s.height + d.rps - 1) / d.rps;
     const int64_t m = s1 - s0;
     const int64_t rowBytes = d.W * pb;
     for (int64_t st = s0, n = 0; st < s1; ++st, ++n) {
@@ -196,11 +199,11 @@ bool StripWindow(TIFF* tif, const Dir& d, const Subset& s, CMemoryMapRDP& out,
         const int64_t rowsInStrip = std::min<int64_t>(d.rps, d.H - st * d.rps);
         if (got < rowsInStrip * rowBytes) return false;
         for (int64_t y = std::max<int64_t>(s.y, st * d.rps);
-             y < std::min<int64_t>(s.y + s.h, st * d.rps + rowsInStrip); ++y) {
+             y < std::min<int64_t>(s.y + s.height, st * d.rps + rowsInStrip); ++y) {
             uint8_t* dst = static_cast<uint8_t*>(out.pGetRow(y - s.y));
-            std::memcpy(dst, buf.p + (y - st * d.rps) * rowBytes + s.x * pb, s.w * pb);
-            const int64_t pad = out.i64GetStride() - s.w * pb;
-            if (pad > 0) std::memset(dst + s.w * pb, 0, pad);
+            std::memcpy(dst, buf.p + (y - st * d.rps) * rowBytes + s.x * pb, s.width * pb);
+            const int64_t pad = out.i64GetStride() - s.width * pb;
+            if (pad > 0) std::memset(dst + s.width * pb, 0, pad);
         }
         Step(meter);
     }
@@ -210,14 +213,23 @@ bool StripWindow(TIFF* tif, const Dir& d, const Subset& s, CMemoryMapRDP& out,
 // Complex type of a pair of samples.
 int PairType(int P) {
     switch (P) {
-        case 1: return 11;
-        case 2: return 12;
-        case 3: case 4: return 14;
-        case 5: return 15;
-        case 6: return 16;
-        case 7: return 9;
-        case 8: return 10;
-        default: return 0;
+        case 1:
+            return 11;
+        case 2:
+            return 12;
+        case 3:
+        case 4:
+            return 14;
+        case 5:
+            return 15;
+        case 6:
+            return 16;
+        case 7:
+            return 9;
+        case 8:
+            return 10;
+        default:
+            return 0;
     }
 }
 
@@ -261,16 +273,19 @@ bool Channels(TIFF* tif, const Dir& d, CMemoryMapRDP* ch, CMeterInfoBase* meter)
         Range(meter, N);
         for (int64_t n = 0; n < N; ++n) {
             const int64_t c = n % across, r = n / across;
-            if (!ReadTileRows(tif, n, buf.p, std::min<int64_t>(d.th, d.H - r * d.th), d.tw * sb * spp))
+            if (!ReadTileRows(tif, n, buf.p, std::min<int64_t>(d.th, d.H - r * d.th),
+                              d.tw * sb * spp))
                 return false;
             Progress(meter, kTileText, n, N);
             const int64_t cw = c < across - 1 ? d.tw : d.W - c * d.tw;
             const int64_t rows = r < down - 1 ? d.th : d.H - r * d.th;
             for (int64_t row = 0; row < rows; ++row)
                 for (int k = 0; k < spp; ++k) {
-                    uint8_t* dst = static_cast<uint8_t*>(ch[k].pGetRow(r * d.th + row)) + c * d.tw * sb;
+                    uint8_t* dst =
+                        static_cast<uint8_t*>(ch[k].pGetRow(r * d.th + row)) + c * d.tw * sb;
                     const uint8_t* src = buf.p + (row * d.tw * spp + k) * sb;
-                    for (int64_t x = 0; x < cw; ++x) std::memcpy(dst + x * sb, src + x * spp * sb, sb);
+                    for (int64_t x = 0; x < cw; ++x)
+                        std::memcpy(dst + x * sb, src + x * spp * sb, sb);
                 }
             Step(meter);
         }
@@ -302,7 +317,8 @@ bool Channels(TIFF* tif, const Dir& d, CMemoryMapRDP* ch, CMeterInfoBase* meter)
                 for (int k = 0; k < spp; ++k) {
                     uint8_t* dst = static_cast<uint8_t*>(ch[k].pGetRow(y));
                     const uint8_t* src = buf.p + r * rowBytes + k * sb;
-                    for (int64_t x = 0; x < d.W; ++x) std::memcpy(dst + x * sb, src + x * spp * sb, sb);
+                    for (int64_t x = 0; x < d.W; ++x)
+                        std::memcpy(dst + x * sb, src + x * spp * sb, sb);
                 }
         }
         Step(meter);
@@ -333,7 +349,7 @@ int TiffSamplesToRdpBySize(int, TIFF* tif, TiffDescription* desc, const char* ou
     if (!tif || !desc || !outPath) return 0;
     int first, last;
     if (!DirectoryRange(tif, allDirectories, directory, &first, &last)) return 0;
-    if (subset && subset->w == 0 && subset->h == 0) return 0;
+    if (subset && subset->width == 0 && subset->height == 0) return 0;
     int written = 0;
     for (int k = first; k < last; ++k) {
         if (!TIFFSetDirectory(tif, static_cast<tdir_t>(k))) break;
@@ -346,7 +362,8 @@ int TiffSamplesToRdpBySize(int, TIFF* tif, TiffDescription* desc, const char* ou
             Subset s = subset ? *subset : Subset{0, 0, d.W, d.H};
             if (k != first && !WindowInside(s, d)) s = Subset{0, 0, d.W, d.H};
             if (!WindowInside(s, d)) break;
-            const bool ok = d.tiled ? TileWindow(tif, d, s, main, meter) : StripWindow(tif, d, s, main, meter);
+            const bool ok =
+                d.tiled ? TileWindow(tif, d, s, main, meter) : StripWindow(tif, d, s, main, meter);
             if (!ok) break;
             written += StoreTagsAndWriteRdp(tif, desc, &main, outPath, k, meter);
             continue;
@@ -379,7 +396,8 @@ int TiffSamplesToRdpBySize(int, TIFF* tif, TiffDescription* desc, const char* ou
         for (int c = 0; c < d.spp; ++c) {
             StoreReadyBlocks(*desc, &ch[c], false);
             const std::string name = TiffOutputName(outPath, d.spp == 2 ? kTwo[c] : kColour[c]);
-            if (ch[c].iWriteRDP(name.c_str(), 0, 0, iGetMaxThreads(), 1, nullptr, meter) == 0) ++written;
+            if (ch[c].iWriteRDP(name.c_str(), 0, 0, iGetMaxThreads(), 1, nullptr, meter) == 0)
+                ++written;
         }
         break;
     }
@@ -392,7 +410,7 @@ int TiffSamplesToImageBySize(int, CMemoryMapRDP* target, TIFF* tif, TiffDescript
     if (!target || !tif || !desc) return 0;
     int first, last;
     if (!DirectoryRange(tif, false, directory, &first, &last)) return 0;
-    if (subset && subset->w == 0 && subset->h == 0) return 0;
+    if (subset && subset->width == 0 && subset->height == 0) return 0;
     if (!TIFFSetDirectory(tif, static_cast<tdir_t>(first))) return 0;
     Dir d;
     if (!ReadDir(tif, d)) return 0;

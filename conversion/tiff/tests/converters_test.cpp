@@ -13,23 +13,39 @@
 namespace {
 
 double Sample(const CMemoryMapRDP& m, int row, int col) {
-    const uint8_t* p = static_cast<const uint8_t*>(m.pGetRow(row)) + size_t(col) * m.iGetBytesPerPixel();
+    const uint8_t* p =
+        static_cast<const uint8_t*>(m.pGetRow(row)) + size_t(col) * m.iGetBytesPerPixel();
     switch (m.iGetType()) {
-        case 1: return *p;
-        case 3: { uint16_t v; std::memcpy(&v, p, 2); return v; }
-        case 7: { float v; std::memcpy(&v, p, 4); return v; }
-        case 8: { double v; std::memcpy(&v, p, 8); return v; }
-        default: return -1;
+        case 1:
+            return *p;
+        case 3: {
+            uint16_t v;
+            std::memcpy(&v, p, 2);
+            return v;
+        }
+        case 7: {
+            float v;
+            std::memcpy(&v, p, 4);
+            return v;
+        }
+        case 8: {
+            double v;
+            std::memcpy(&v, p, 8);
+            return v;
+        }
+        default:
+            return -1;
     }
 }
 
 // The window of page / plane of the fixture, as the pattern gives it.
 void ExpectPattern(const CMemoryMapRDP& m, int page, int plane, const Subset& s) {
-    ASSERT_EQ(s.w, m.iGetW());
-    ASSERT_EQ(s.h, m.iGetH());
-    for (int r = 0; r < s.h; ++r)
-        for (int c = 0; c < s.w; ++c)
-            ASSERT_EQ(PatternValue(page, plane, r + s.y, c + s.x), Sample(m, r, c)) << r << "," << c;
+    ASSERT_EQ(s.width, m.iGetW());
+    ASSERT_EQ(s.height, m.iGetH());
+    for (int r = 0; r < s.height; ++r)
+        for (int c = 0; c < s.width; ++c)
+            ASSERT_EQ(PatternValue(page, plane, r + s.y, c + s.x), Sample(m, r, c))
+                << r << "," << c;
 }
 
 CMemoryMapRDP* Load(const std::string& path, CMemoryMapRDP& m) {
@@ -62,12 +78,18 @@ TEST_P(Walks, WindowIsCutExactly) {
 
 PageSpec Tiled(uint32_t w, uint32_t h, uint16_t bits = 8) {
     PageSpec p;
-    p.w = w; p.h = h; p.tiled = true; p.bits = bits;
+    p.w = w;
+    p.h = h;
+    p.tiled = true;
+    p.bits = bits;
     return p;
 }
 PageSpec Striped(uint32_t w, uint32_t h, uint32_t rps, uint16_t bits = 8) {
     PageSpec p;
-    p.w = w; p.h = h; p.rps = rps; p.bits = bits;
+    p.w = w;
+    p.h = h;
+    p.rps = rps;
+    p.bits = bits;
     return p;
 }
 
@@ -100,7 +122,10 @@ TEST(TiffConverters, PagesCarryTheirOwnGeoreference) {
     pages[2].tieX = 300;
     pages[2].w = 7;
     ASSERT_TRUE(WriteFixture(tif, pages));
-    struct { int32_t length, copy; double v[8]; } c{};
+    struct {
+        int32_t length, copy;
+        double v[8];
+    } c{};
     // Page 2 alone: its pixels and its own tie point.
     ASSERT_EQ(1, TIFFImpExp_new::iTIFF2RDP(tif.c_str(), rdp.c_str(), nullptr, nullptr, false, 2));
     const std::string page2 = TiffOutputName(rdp, "_2");
@@ -114,8 +139,10 @@ TEST(TiffConverters, PagesCarryTheirOwnGeoreference) {
     TIFFImpExp_new().GetImage(tif.c_str(), &last, nullptr, nullptr, -1);
     ASSERT_TRUE(last.pGetOutPointer(2));
     EXPECT_EQ(7, last.iGetW());
-    EXPECT_EQ(0, TIFFImpExp_new::iTIFF2RDP(tif.c_str(), dir.File("n.rdp").c_str(), nullptr, nullptr, false, 3));
-    EXPECT_EQ(0, TIFFImpExp_new::iTIFF2RDP(tif.c_str(), dir.File("n.rdp").c_str(), nullptr, nullptr, false, -4));
+    EXPECT_EQ(0, TIFFImpExp_new::iTIFF2RDP(tif.c_str(), dir.File("n.rdp").c_str(), nullptr, nullptr,
+                                           false, 3));
+    EXPECT_EQ(0, TIFFImpExp_new::iTIFF2RDP(tif.c_str(), dir.File("n.rdp").c_str(), nullptr, nullptr,
+                                           false, -4));
     CMemoryMapRDP none;
     TIFFImpExp_new().GetImage(tif.c_str(), &none, nullptr, nullptr, 3);
     EXPECT_FALSE(none.pGetOutPointer(2));
@@ -163,13 +190,20 @@ TEST_P(Channels, EveryChannelLandsInItsFile) {
 
 PageSpec Multi(uint16_t spp, uint16_t planar, bool tiled) {
     PageSpec p;
-    p.w = 21; p.h = 19; p.spp = spp; p.planar = planar; p.tiled = tiled; p.rps = 3;
+    p.w = 21;
+    p.h = 19;
+    p.spp = spp;
+    p.planar = planar;
+    p.tiled = tiled;
+    p.rps = 3;
     p.photometric = spp >= 3 ? PHOTOMETRIC_RGB : PHOTOMETRIC_MINISBLACK;
     return p;
 }
 PageSpec FloatPlanes() {
     PageSpec p = Multi(3, PLANARCONFIG_SEPARATE, true);
-    p.bits = 32; p.format = SAMPLEFORMAT_IEEEFP; p.nanAtOrigin = true;
+    p.bits = 32;
+    p.format = SAMPLEFORMAT_IEEEFP;
+    p.nanAtOrigin = true;
     return p;
 }
 
@@ -177,8 +211,10 @@ INSTANTIATE_TEST_SUITE_P(
     All, Channels,
     ::testing::Values(
         ChannelCase{"rgb_strips", Multi(3, PLANARCONFIG_CONTIG, false), {"_R", "_G", "_B"}},
-        ChannelCase{"rgb_planar_strips", Multi(3, PLANARCONFIG_SEPARATE, false), {"_R", "_G", "_B"}},
-        ChannelCase{"rgba_planar_strips", Multi(4, PLANARCONFIG_SEPARATE, false), {"_R", "_G", "_B", "_A"}},
+        ChannelCase{
+            "rgb_planar_strips", Multi(3, PLANARCONFIG_SEPARATE, false), {"_R", "_G", "_B"}},
+        ChannelCase{
+            "rgba_planar_strips", Multi(4, PLANARCONFIG_SEPARATE, false), {"_R", "_G", "_B", "_A"}},
         ChannelCase{"rgb_tiles", Multi(3, PLANARCONFIG_CONTIG, true), {"_R", "_G", "_B"}},
         ChannelCase{"two_tiled_samples", Multi(2, PLANARCONFIG_CONTIG, true), {"_Alpha", "_Betta"}},
         ChannelCase{"tiled_planes", Multi(3, PLANARCONFIG_SEPARATE, true), {"_0", "_1", "_2"}},
@@ -218,12 +254,14 @@ TEST(TiffConverters, BigEndianFilesGiveHostOrderSamples) {
 
 TEST(TiffConverters, UnreadableInputsGiveNoOutput) {
     TempDir dir;
-    EXPECT_EQ(0, TIFFImpExp_new::iTIFF2RDP(dir.File("missing.tif").c_str(), dir.File("o.rdp").c_str(), nullptr, nullptr, false, 0));
+    EXPECT_EQ(0, TIFFImpExp_new::iTIFF2RDP(dir.File("missing.tif").c_str(),
+                                           dir.File("o.rdp").c_str(), nullptr, nullptr, false, 0));
     PageSpec half = Striped(4, 4, 2, 16);
     half.format = SAMPLEFORMAT_IEEEFP;  // 16-bit floats have no internal type
     const std::string tif = dir.File("h.tif");
     ASSERT_TRUE(WriteFixture(tif, {half}));
-    EXPECT_EQ(0, TIFFImpExp_new::iTIFF2RDP(tif.c_str(), dir.File("o.rdp").c_str(), nullptr, nullptr, false, 0));
+    EXPECT_EQ(0, TIFFImpExp_new::iTIFF2RDP(tif.c_str(), dir.File("o.rdp").c_str(), nullptr, nullptr,
+                                           false, 0));
     EXPECT_THROW(TIFFImpExp_new().tiff_width(dir.File("missing.tif")), std::runtime_error);
     EXPECT_EQ(4u, TIFFImpExp_new().tiff_width(tif));
     EXPECT_EQ(4u, TIFFImpExp_new().tiff_height(tif));

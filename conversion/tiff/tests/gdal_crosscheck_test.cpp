@@ -55,7 +55,8 @@ void ExpectPixelsEqual(const std::string& tif, const GdalReference& g, int band,
     const size_t row = size_t(m.iGetW()) * m.iGetBytesPerPixel();
     ASSERT_EQ(ref.size(), row * m.iGetH());
     for (int r = 0; r < m.iGetH(); ++r)
-        ASSERT_EQ(0, std::memcmp(ref.data() + r * row, m.pGetRow(r), row)) << tif << " band " << band << " row " << r;
+        ASSERT_EQ(0, std::memcmp(ref.data() + r * row, m.pGetRow(r), row))
+            << tif << " band " << band << " row " << r;
 }
 
 double Number(const std::map<std::string, std::string>& md, const std::string& key, int i = 0) {
@@ -84,8 +85,10 @@ void ExpectGeoreference(const std::string& tif, const GdalReference& g, const CM
         const auto& t = g.gt;
         const double tol = 1e-9 * std::max({1.0, std::fabs(t[0]), std::fabs(t[3])});
         for (int k = 0; k < 4; ++k) {
-            EXPECT_NEAR(c.v[2 * k + 1], t[0] + cols[k] * t[1] + rows[k] * t[2], tol) << tif << " corner " << k;
-            EXPECT_NEAR(c.v[2 * k], t[3] + cols[k] * t[4] + rows[k] * t[5], tol) << tif << " corner " << k;
+            EXPECT_NEAR(c.v[2 * k + 1], t[0] + cols[k] * t[1] + rows[k] * t[2], tol)
+                << tif << " corner " << k;
+            EXPECT_NEAR(c.v[2 * k], t[3] + cols[k] * t[4] + rows[k] * t[5], tol)
+                << tif << " corner " << k;
         }
     } else if (g.gcps.size() >= 3) {
         ASSERT_TRUE(corners) << tif;
@@ -110,10 +113,11 @@ void ExpectGeoreference(const std::string& tif, const GdalReference& g, const CM
         ASSERT_TRUE(RFMTagFromBytes(tag, sizeof tag, &r));
         EXPECT_EQ(1, r.RFM_flag);
         const std::pair<const char*, double> scalars[] = {
-            {"LINE_OFF", r.line_offset}, {"SAMP_OFF", r.pixel_offset}, {"LAT_OFF", r.lat_offset},
-            {"LONG_OFF", r.lon_offset}, {"HEIGHT_OFF", r.height_offset}, {"LINE_SCALE", r.line_scale},
-            {"SAMP_SCALE", r.pixel_scale}, {"LAT_SCALE", r.lat_scale}, {"LONG_SCALE", r.lon_scale},
-            {"HEIGHT_SCALE", r.height_scale}};
+            {"LINE_OFF", r.line_offset},     {"SAMP_OFF", r.pixel_offset},
+            {"LAT_OFF", r.lat_offset},       {"LONG_OFF", r.lon_offset},
+            {"HEIGHT_OFF", r.height_offset}, {"LINE_SCALE", r.line_scale},
+            {"SAMP_SCALE", r.pixel_scale},   {"LAT_SCALE", r.lat_scale},
+            {"LONG_SCALE", r.lon_scale},     {"HEIGHT_SCALE", r.height_scale}};
         for (const auto& [key, value] : scalars)
             EXPECT_NEAR(value, Number(g.rpc, key), 1e-9 * std::max(1.0, std::fabs(value))) << key;
         for (int i = 0; i < 20; ++i) {
@@ -140,7 +144,8 @@ std::vector<std::string> SampleTiffs() {
     for (const auto& e : fs::directory_iterator(SamplePath("geotiff"), ec))
         if (e.path().extension() == ".tif") files.push_back(e.path().string());
     std::sort(files.begin(), files.end());
-    const std::string iceye = SamplePath("iceye/ICEYE_GRD_54549_20210427T215124_hollow_10x10pixels_fake_0.tif");
+    const std::string iceye =
+        SamplePath("iceye/ICEYE_GRD_54549_20210427T215124_hollow_10x10pixels_fake_0.tif");
     if (fs::exists(iceye)) files.push_back(iceye);
     return files;
 }
@@ -158,7 +163,8 @@ TEST(TiffGdalCrossCheck, EverySampleImportsAsGdalReadsIt) {
         ASSERT_TRUE(g.opened);
         const Layout l = LayoutOf(tif);
         const std::string rdp = dir.File(fs::path(tif).stem().string() + ".rdp");
-        const int written = TIFFImpExp_new::iTIFF2RDP(tif.c_str(), rdp.c_str(), nullptr, nullptr, false, 0);
+        const int written =
+            TIFFImpExp_new::iTIFF2RDP(tif.c_str(), rdp.c_str(), nullptr, nullptr, false, 0);
         const auto outputs = Outputs(rdp, l);
         ASSERT_EQ(static_cast<int>(outputs.size()), written);
         ASSERT_EQ(g.bands, static_cast<int>(outputs.size()));
@@ -197,7 +203,8 @@ TEST(TiffGdalCrossCheck, SentinelMeasurementWindowsMatchGdal) {
     std::error_code ec;
     for (const auto& e : fs::recursive_directory_iterator(SamplePath("sentinel1"), ec))
         if (e.path().extension() == ".tiff") files.push_back(e.path().string());
-    if (files.empty()) GTEST_SKIP() << "no Sentinel-1 measurement TIFF under " << SamplePath("sentinel1");
+    if (files.empty())
+        GTEST_SKIP() << "no Sentinel-1 measurement TIFF under " << SamplePath("sentinel1");
     TempDir dir;
     for (const std::string& tif : files) {
         SCOPED_TRACE(tif);
@@ -209,8 +216,8 @@ TEST(TiffGdalCrossCheck, SentinelMeasurementWindowsMatchGdal) {
         ASSERT_EQ(1, TIFFImpExp_new::iTIFF2RDP(tif.c_str(), rdp.c_str(), nullptr, &s, false, 0));
         CMemoryMapRDP m;
         ASSERT_EQ(0, m.iRDPOpenAndLoad(rdp.c_str()));
-        ASSERT_EQ(s.w, m.iGetW());
-        ASSERT_EQ(s.h, m.iGetH());
+        ASSERT_EQ(s.width, m.iGetW());
+        ASSERT_EQ(s.height, m.iGetH());
         ExpectPixelsEqual(tif, g, 1, m, static_cast<int>(s.x), static_cast<int>(s.y));
         CMemoryMapRDP image;
         TIFFImpExp_new().GetImage(tif.c_str(), &image, nullptr, &s, 0);
