@@ -94,6 +94,7 @@ public:
     // Phases of count columns from column x of file row r (0 outside the grid).
     void RowPhase(int r, int x, int count, double* out) const;
     double AzimuthInterval() const { return m_dt; }
+    void SetAzimuthInterval(double dt) { m_dt = dt; }
     double Phase(int r, int c) const {
         double v;
         RowPhase(r, c, 1, &v);
