@@ -71,6 +71,8 @@ public:
     const std::vector<Key>& Keys() const { return m_keys; }
     const ProjectionParamTag& Projection() const { return m_projection; }
     const DatumParamTag& Datum() const { return m_datum; }
+    // The window WriteTIFFtoRDP wrote (the subset cut to the image).
+    const Subset& LastWindow() const { return m_window; }
     bool HasKey(int id) const;
     int ShortKey(int id) const;
 
@@ -100,6 +102,7 @@ private:
     bool m_fromTransformation = false;
     std::vector<double> m_geoDoubles;
     std::vector<std::pair<int, double>> m_geoKeys;  // id, value
+    Subset m_window;
     ProjectionParamTag m_projection{};
     DatumParamTag m_datum{};
 };

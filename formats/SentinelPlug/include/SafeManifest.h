@@ -48,7 +48,10 @@ std::string ProductFolder(const std::string& manifestPath);
 // folder + href when the href stays inside the folder; empty otherwise.
 std::string ResolveHref(const std::string& folder, const std::string& href);
 
+// Text without its XML comments.
+std::string WithoutComments(const std::string& text);
 // Whole-file XML load; null when the file cannot be read, is empty or does not parse.
+// Comments are removed before parsing.
 std::unique_ptr<BXMLElement> LoadXmlFile(const std::string& path);
 std::unique_ptr<BXMLElement> ParseXmlText(const std::string& text);
 

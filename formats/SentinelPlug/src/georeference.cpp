@@ -147,6 +147,7 @@ void WriteSentinelGeoreference(const std::string& rdpPath, const GeoTiffSubset& 
         }
         g.target_height = n ? sum / n / 1000 : 0;
     }
+    g.num_orbit_points = 0;
     if (const BXMLElement* orbits = e.Element("product.generalAnnotation.orbitList")) {
         const double start = startDay * 86400 + startSec;
         int first = 0;

@@ -467,18 +467,26 @@ int CGeoTiffClass::CopyLibtiff(CFileLayer& layer, const Subset& w, const std::ve
     if (!TIFFIsCODECConfigured(comp) || TIFFIsTiled(t)) return 28019;
     const tmsize_t line = TIFFScanlineSize(t);
     if (line < tmsize_t(size_t(m_width) * B)) return 28006;
-    std::vector<uint8_t> full(static_cast<size_t>(line));
+    uint32_t rps = 0;
+    if (!TIFFGetFieldDefaulted(t, TIFFTAG_ROWSPERSTRIP, &rps) || rps == 0) return 28006;
+    rps = std::min<uint32_t>(rps, uint32_t(m_height));
+    // One decoded strip at a time: rows of the list that share a strip decode it once.
+    std::vector<uint8_t> strip(size_t(line) * rps);
     std::vector<uint8_t> buf(static_cast<size_t>(w.width) * B);
     std::vector<double> phase(deramp ? size_t(w.width) : 0);
     progress->SetRange(0, int(rows.size()));
     progress->SetPos(0);
-    // Scanlines of a compressed strip decode in order only: rows are sorted as the row list
-    // gives them (increasing), so a restart happens only when the list goes back.
+    uint32_t held = UINT32_MAX;
     for (size_t k = 0; k < rows.size(); ++k) {
         const int r = rows[k];
         if (r < 0 || r >= m_height) return 28006;
-        if (TIFFReadScanline(t, full.data(), uint32_t(r), 0) < 0) return 28006;
-        std::memcpy(buf.data(), full.data() + size_t(w.x) * B, buf.size());
+        const uint32_t s = TIFFComputeStrip(t, uint32_t(r), 0);
+        if (s != held) {
+            if (TIFFReadEncodedStrip(t, s, strip.data(), tmsize_t(strip.size())) < 0) return 28006;
+            held = s;
+        }
+        const size_t in = size_t(uint32_t(r) % rps) * size_t(line) + size_t(w.x) * B;
+        std::memcpy(buf.data(), strip.data() + in, buf.size());
         if (deramp && B == 4) Deramp(buf.data(), w.width, deramp, r, w.x, phase);
         layer.WriteRow(buf.data(), 0, int(k), w.width, 0);
         progress->StepIt();
@@ -503,13 +511,18 @@ int CGeoTiffClass::WriteTIFFtoRDP(const char* tiffPath, const char* rdpPath, int
     const int B = BitsPerSample() / 8 * std::max(1, m_planar == 1 ? m_samplesPerPixel : 1);
     Subset w = subset;
     if (w.width == 0 && w.height == 0) w = {0, 0, m_width, m_height};
-    // The window must lie inside the image, and the image must have whole bytes per pixel.
+    // A window reaching past the image (an annotation that names a larger image than the
+    // file holds) is cut to the image.
+    if (B > 0 && m_width > 0 && m_height > 0 && w.x >= 0 && w.y >= 0) {
+        w.width = int(std::min<int64_t>(w.width, int64_t(m_width) - w.x));
+        if (rowList.empty()) w.height = int(std::min<int64_t>(w.height, int64_t(m_height) - w.y));
+    }
     if (B <= 0 || m_width <= 0 || m_height <= 0 || w.x < 0 || w.y < 0 || w.width <= 0 ||
-        w.height <= 0 || int64_t(w.x) + w.width > m_width ||
-        (rowList.empty() && int64_t(w.y) + w.height > m_height)) {
+        w.height <= 0) {
         GeoTiffMessage(28021);
         return 0;
     }
+    m_window = w;
     std::vector<int> rows = rowList;
     if (rows.empty())
         for (int i = 0; i < w.height; ++i) rows.push_back(w.y + i);

@@ -69,7 +69,9 @@ bool OutputUnitSentinel::Convert(const GeoTiffSubset& subset, CMeterInfoBase* pr
         if (!tiff.WriteTIFFtoRDP(m_entry.measurementPath.c_str(), m_path.c_str(), type, progress,
                                  final, rows, deramp.get()))
             return false;
-        WriteSentinelGeoreference(m_path, final, m_entry, written.debursted ? &written : nullptr);
+        GeoTiffSubset used = tiff.LastWindow();
+        if (written.debursted) used.y = final.y;  // rows came from the row list
+        WriteSentinelGeoreference(m_path, used, m_entry, written.debursted ? &written : nullptr);
         return true;
     } catch (CException* ex) {
         ex->Delete();

@@ -36,7 +36,26 @@ std::string ResolveHref(const std::string& folder, const std::string& href) {
     return folder + href;
 }
 
-std::unique_ptr<BXMLElement> ParseXmlText(const std::string& text) {
+std::string WithoutComments(const std::string& text) {
+    std::string out;
+    out.reserve(text.size());
+    size_t at = 0;
+    for (;;) {
+        const size_t open = text.find("<!--", at);
+        if (open == std::string::npos) break;
+        const size_t close = text.find("-->", open + 4);
+        out.append(text, at, open - at);
+        if (close == std::string::npos) return out;  // an open comment runs to the end
+        at = close + 3;
+    }
+    out.append(text, at, std::string::npos);
+    return out;
+}
+
+std::unique_ptr<BXMLElement> ParseXmlText(const std::string& raw) {
+    // The element parser knows no comments; they are dropped first.
+    const std::string text = WithoutComments(raw);
+    if (text.size() > size_t(BFStringA::kMaxLength)) return nullptr;
     auto root = std::make_unique<BXMLElement>();
     if (iParseXML(BFStringA(text.c_str(), static_cast<int>(text.size())), *root) != 0) return nullptr;
     return root;

@@ -78,10 +78,20 @@ TEST(GeoTiffRead, RefusedLayoutsLeaveNoFile) {
     EXPECT_FALSE(std::filesystem::exists(out));
     EXPECT_EQ(Convert(dir.File("absent.tif"), out), 0);
     EXPECT_EQ(Convert(dir.Write("text.tif", "not a tiff at all"), out), 0);
-    // A window outside the image.
-    EXPECT_EQ(Convert(WriteTiff(dir, "ok.tif", Tiff(1, false)), out, {150, 0, 60, 2}), 0);
+    // A window outside the image, and a row list with a row outside.
+    EXPECT_EQ(Convert(WriteTiff(dir, "ok.tif", Tiff(1, false)), out, {kW, 0, 10, 2}), 0);
     EXPECT_EQ(Convert(dir.File("ok.tif"), out, {0, 0, 10, 2}, {0, kH}), 0);
     EXPECT_FALSE(std::filesystem::exists(out));
+}
+
+TEST(GeoTiffRead, AWindowReachingPastTheImageIsCut) {
+    TempDir dir;
+    const std::string t = WriteTiff(dir, "a.tif", Tiff(1, false));
+    ASSERT_EQ(Convert(t, dir.File("a.rdp"), {150, 10, 60, 5}), 1);
+    const Raster r = ReadRaster(dir.File("a.rdp"));
+    EXPECT_EQ(r.width, 50);
+    EXPECT_EQ(r.height, 2);
+    EXPECT_EQ(r.Sample32(1, 49), Value(11, 199));
 }
 
 TEST(GeoTiffRead, EveryTruncationFailsCleanly) {

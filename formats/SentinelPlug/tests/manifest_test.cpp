@@ -139,3 +139,15 @@ TEST(SentinelProductFill, ImageNumberIsReducedToASafeName) {
     EXPECT_EQ(SafeNamePart("../../etc/x"), "etcx");
     EXPECT_EQ(SafeNamePart("a b/c\\d:e"), "abcde");
 }
+
+TEST(SafeManifest, CommentsInTheXmlAreSkipped) {
+    EXPECT_EQ(WithoutComments("a<!-- <b>1</b> -->c<!--x-->d"), "acd");
+    EXPECT_EQ(WithoutComments("a<!-- open"), "a");
+    auto doc = ParseXmlText("<product><!--<n>1</n>--><n>2</n></product>");
+    ASSERT_TRUE(doc);
+    ManifestFileEntry e;
+    e.annotation = std::shared_ptr<BXMLElement>(doc.release());
+    int n = 0;
+    e.Int("product.n", n);
+    EXPECT_EQ(n, 2);
+}
