@@ -64,7 +64,7 @@ unsigned long Import(const char* path, ImportRequest* request) {
         return unsigned(RunUnits(product, whole, IsIwSlc(product), false, request->progress));
     }
     SheetChoice choice = RunImportSheet(product);
-    if (!choice.ok) return 1;
+    if (!choice.ok) return IDCANCEL;  // cancelled: nothing converted
     if (request->targetFormat > 0) return 0;
     if (!path || !*path) {
         request->outputPath = "";

@@ -139,3 +139,49 @@ TEST(SentinelCommands, AFailingMeasurementStopsTheConsoleLoop) {
     EXPECT_EQ(ConsoleImport(m, dir.File("out.rdp")), 0u);
     EXPECT_FALSE(std::filesystem::exists(dir.File("out_002.rdp")));
 }
+
+#include "ImportPagesB.h"
+
+
+namespace {
+unsigned long WindowedImport(const std::string& manifest, const std::string& out,
+                             std::function<void(frontb::ImportSheet&)> steps, int target = 0) {
+    const int old = g_iSetTypeApp(0);
+    frontb::ImportSheet::SetTestHook(std::move(steps));
+    NullMeter meter;
+    CreateViewStruct view{};
+    ImportRequest request{out.c_str(), &view, &meter, target};
+    const unsigned long r = Command(manifest.c_str(), 13, &request);
+    frontb::ImportSheet::SetTestHook({});
+    g_iSetTypeApp(old);
+    return r;
+}
+}  // namespace
+
+TEST(SentinelCommands, SheetOkConvertsTheCheckedMeasurementsWithTheChosenOptions) {
+    TempDir dir;
+    safegen::Spec spec;
+    spec.measurements = 2;
+    const std::string m = safegen::WriteSafe(dir.File("p.SAFE"), spec);
+    const unsigned long r = WindowedImport(m, dir.File("w.rdp"), [](frontb::ImportSheet& s) {
+        s.SetActivePage(s.GetPageCount() - 1);
+        auto* list = static_cast<CListCtrl*>(s.Output().GetDlgItem(frontb::IDC_UNITS));
+        list->SetCheck(0, FALSE);
+        s.EndDialog(IDOK);
+    });
+    EXPECT_EQ(r, 1u);
+    EXPECT_FALSE(std::filesystem::exists(dir.File("w_001.rdp")));
+    const Raster out = ReadRaster(dir.File("w_002.rdp"));
+    EXPECT_EQ(out.height, 36);  // debursted: the sheet's default for IW SLC
+}
+
+TEST(SentinelCommands, SheetCancelAndOtherTargetsConvertNothing) {
+    TempDir dir;
+    safegen::Spec spec;
+    const std::string m = safegen::WriteSafe(dir.File("p.SAFE"), spec);
+    EXPECT_EQ(WindowedImport(m, dir.File("c.rdp"), [](frontb::ImportSheet& s) { s.EndDialog(IDCANCEL); }),
+              unsigned(IDCANCEL));
+    EXPECT_FALSE(std::filesystem::exists(dir.File("c.rdp")));
+    EXPECT_EQ(WindowedImport(m, dir.File("t.rdp"), [](frontb::ImportSheet& s) { s.EndDialog(IDOK); }, 1), 0u);
+    EXPECT_FALSE(std::filesystem::exists(dir.File("t.rdp")));
+}

@@ -1,3 +1,0 @@
-#include "ImportSheetB.h"
-
-SheetChoice RunImportSheet(sentinel::SentinelProduct&) { return {}; }
