@@ -12,6 +12,10 @@ namespace sentinel {
 namespace {
 constexpr double kPi = 3.14159265358979323846;
 constexpr double kLight = 299792458.0;
+constexpr int kMaxBursts = 100;
+constexpr int kMaxLinesPerBurst = 100000;
+constexpr int kMaxSamples = 200000;
+constexpr int64_t kMaxSwathLines = 10000000;
 
 double Seconds(double day, double sec) { return day * 86400.0 + sec; }
 
@@ -93,7 +97,8 @@ bool ReadDerampInput(const ManifestFileEntry& e, DerampInput& in) {
     int lines = 0, samples = 0;
     e.Int("product.imageAnnotation.imageInformation.numberOfLines", lines);
     e.Int("product.imageAnnotation.imageInformation.numberOfSamples", samples);
-    if (in.bursts <= 0 || in.bursts > 1000 || in.linesPerBurst <= 0 || in.samples <= 0 ||
+    if (in.bursts <= 0 || in.bursts > kMaxBursts || in.linesPerBurst <= 0 ||
+        in.linesPerBurst > kMaxLinesPerBurst || in.samples <= 0 || in.samples > kMaxSamples ||
         int64_t(in.linesPerBurst) * in.bursts != lines || in.samples != samples)
         return false;
 
@@ -204,7 +209,8 @@ bool PlanDeburstFrom(const ManifestFileEntry& e, int firstColumn, int lastColumn
     if (!list) return false;
     std::sscanf(static_cast<const char*>(list->bfsaGetAttr("count")), "%d", &B);
     B = std::min(B, list->iGetCountEl());
-    if (L <= 0 || B <= 0) return false;
+    // Counts from the text are bounded by what a swath can hold.
+    if (L <= 0 || B <= 0 || L > kMaxLinesPerBurst || int64_t(L) * B > kMaxSwathLines) return false;
     double dt = 0;
     e.Double("product.imageAnnotation.imageInformation.azimuthTimeInterval", dt);
     int S = L;

@@ -155,3 +155,42 @@ TEST(AlignedGrid, StrideAndAlignment) {
     ASSERT_TRUE(h.Create(4, 1, 20, 0));  // alignment 32
     EXPECT_EQ(h.Stride(), 32);
 }
+
+TEST(Deburst, TheWindowAppliesToIwSlcSwaths) {
+    TempDir dir;
+    safegen::Spec spec;  // 3 bursts of 16 lines, valid columns 3 .. 60
+    const std::string m = safegen::WriteSafe(dir.File("p.SAFE"), spec);
+    auto reader = ReadSafeManifest(m);
+    ASSERT_TRUE(reader);
+    SentinelProduct p;
+    reader->FillProduct(p, dir.File("w.rdp"));
+    ConsoleApp console;
+    NullMeter meter;
+    // Without deburst: the window as given.
+    ASSERT_TRUE(p.units[0]->Convert({10, 10, 20, 5}, &meter));
+    Raster r = ReadRaster(dir.File("w.rdp"));
+    EXPECT_EQ(r.width, 20);
+    EXPECT_EQ(r.height, 5);
+    EXPECT_EQ(r.Sample32(0, 0), uint32_t(10 * 7 + 10 * 3));
+    // With deburst: the merged rows inside the window's lines 10 .. 24 (13 .. 17 are overlap).
+    p.units[0]->SetDeburst(1);
+    ASSERT_TRUE(p.units[0]->Convert({0, 10, 64, 15}, &meter));
+    r = ReadRaster(dir.File("w.rdp"));
+    EXPECT_EQ(r.height, 4 + 7);  // rows 10..13 and 18..24
+    EXPECT_EQ(r.width, 58);
+    EXPECT_EQ(r.Sample32(4, 0), uint32_t(18 * 7 + 3 * 3));
+    const auto geo = Tag(dir.File("w.rdp"), 309, 984);
+    EXPECT_EQ(At<int32_t>(geo, 84), 11);
+}
+
+TEST(Deburst, CountsFromTheTextAreBounded) {
+    ManifestFileEntry e;
+    e.annotation = std::shared_ptr<BXMLElement>(
+        ParseXmlText("<product><swathTiming><linesPerBurst>2000000000</linesPerBurst>"
+                     "<burstList count=\"2\"><burst/><burst/></burstList></swathTiming></product>")
+            .release());
+    DeburstPlan plan;
+    EXPECT_FALSE(PlanDeburstFrom(e, 0, 10, plan));
+    DerampInput in;
+    EXPECT_FALSE(ReadDerampInput(e, in));
+}
