@@ -151,3 +151,76 @@ TEST(SafeManifest, CommentsInTheXmlAreSkipped) {
     e.Int("product.n", n);
     EXPECT_EQ(n, 2);
 }
+
+#include <png.h>
+
+#include <filesystem>
+
+namespace {
+// A 3 x 2 PNG: palette form when palette is set, else RGB.
+void WritePng(const std::string& path, bool palette) {
+    std::FILE* f = std::fopen(path.c_str(), "wb");
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_infop info = png_create_info_struct(png);
+    png_init_io(png, f);
+    const uint8_t rgb[6][3] = {{255, 0, 0}, {0, 255, 0}, {0, 0, 255}, {10, 20, 30}, {40, 50, 60}, {70, 80, 90}};
+    png_set_IHDR(png, info, 3, 2, 8, palette ? PNG_COLOR_TYPE_PALETTE : PNG_COLOR_TYPE_RGB,
+                 PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    png_color pal[6];
+    for (int i = 0; i < 6; ++i) pal[i] = {rgb[i][0], rgb[i][1], rgb[i][2]};
+    if (palette) png_set_PLTE(png, info, pal, 6);
+    png_write_info(png, info);
+    for (int y = 0; y < 2; ++y) {
+        uint8_t row[9];
+        for (int x = 0; x < 3; ++x) {
+            if (palette)
+                row[x] = uint8_t(y * 3 + x);
+            else
+                std::memcpy(row + 3 * x, rgb[y * 3 + x], 3);
+        }
+        png_write_row(png, row);
+    }
+    png_write_end(png, nullptr);
+    png_destroy_write_struct(&png, &info);
+    std::fclose(f);
+}
+}  // namespace
+
+TEST(SentinelProductFill, QuickLookDecodesToBlueGreenRedInEveryPngForm) {
+    for (bool palette : {false, true}) {
+        TempDir dir;
+        safegen::Spec spec;
+        const std::string m = safegen::WriteSafe(dir.File("p.SAFE"), spec);
+        // Add the quick-look to the generated manifest.
+        std::string text = ReadFile(m);
+        text.insert(text.find("</dataObjectSection>"),
+                    Object("ql", "s1Level1QuickLookSchema", "preview/quick-look.png"));
+        dir.Write("p.SAFE/manifest.safe", text);
+        std::filesystem::create_directories(dir.File("p.SAFE/preview"));
+        WritePng(dir.File("p.SAFE/preview/quick-look.png"), palette);
+        auto r = ReadSafeManifest(m);
+        ASSERT_TRUE(r);
+        SentinelProduct p;
+        r->FillProduct(p, dir.File("o.rdp"));
+        ASSERT_EQ(p.previewWidth, 3) << palette;
+        ASSERT_EQ(p.previewHeight, 2);
+        ASSERT_EQ(p.preview.size(), 18u);
+        EXPECT_EQ(p.preview[0], 0);  // red pixel: blue, green, red
+        EXPECT_EQ(p.preview[2], 255);
+        EXPECT_EQ(p.preview[3 * 3 + 0], 30);  // row 1, column 0: (10, 20, 30) stored 30, 20, 10
+        EXPECT_EQ(p.preview[3 * 3 + 2], 10);
+    }
+    // A listed quick-look that is not a PNG leaves the preview empty.
+    TempDir dir;
+    safegen::Spec spec;
+    const std::string m = safegen::WriteSafe(dir.File("p.SAFE"), spec);
+    std::string text = ReadFile(m);
+    text.insert(text.find("</dataObjectSection>"), Object("ql", "s1Level1QuickLookSchema", "ql.png"));
+    dir.Write("p.SAFE/manifest.safe", text);
+    dir.Write("p.SAFE/ql.png", "not a png");
+    auto r = ReadSafeManifest(m);
+    SentinelProduct p;
+    r->FillProduct(p, dir.File("o.rdp"));
+    EXPECT_TRUE(p.preview.empty());
+    EXPECT_EQ(p.previewWidth, 0);
+}

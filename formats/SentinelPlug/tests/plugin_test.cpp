@@ -185,3 +185,22 @@ TEST(SentinelCommands, SheetCancelAndOtherTargetsConvertNothing) {
     EXPECT_EQ(WindowedImport(m, dir.File("t.rdp"), [](frontb::ImportSheet& s) { s.EndDialog(IDOK); }, 1), 0u);
     EXPECT_FALSE(std::filesystem::exists(dir.File("t.rdp")));
 }
+
+#include "RecordingMeter.h"
+#include "SentinelReader.h"
+
+TEST(SentinelCommands, CancelDuringThePixelsEndsTheUnitWithoutAFile) {
+    TempDir dir;
+    safegen::Spec spec;
+    spec.mode = "SM";
+    const std::string m = safegen::WriteSafe(dir.File("p.SAFE"), spec);
+    auto reader = ReadSafeManifest(m);
+    SentinelProduct p;
+    reader->FillProduct(p, dir.File("c.rdp"));
+    RecordingMeter meter;
+    meter.cancelAfter = 10;
+    ConsoleApp console;
+    EXPECT_FALSE(p.units[0]->Convert({0, 0, 0, 0}, &meter));
+    EXPECT_GT(meter.steps, 10);
+    EXPECT_EQ(GetSizeTag(dir.File("c.rdp").c_str(), 0, 309), 0);  // no georeference written
+}
