@@ -127,6 +127,13 @@ seed_fuzz_tree_text() {
   printf '%b' '\t\tA\n\t\t\t\t\tB\n\tC\n\n' >"$dir/indent"
 }
 
+# ICEYE metadata: the SLC and GRD fixtures of the plug-in's tests.
+seed_fuzz_iceye_metadata() {
+  local dir="$1"
+  cp formats/IceyePlug/tests/data/*.xml "$dir/" 2>/dev/null || true
+  printf '%s' '<Metadata><Orbit_State_Vectors><count>99999</count><orbit_vector><time>2021-12-31T23:59:59</time></orbit_vector></Orbit_State_Vectors></Metadata>' >"$dir/few_vectors"
+}
+
 status=0
 shopt -s nullglob
 for bin in "$build"/fuzz/fuzz_*; do

@@ -1,0 +1,80 @@
+#include "gdal_reference.h"
+
+#ifdef DARUR_HAVE_GDAL
+#include <cstdlib>
+
+#include <cpl_conv.h>
+#include <cpl_string.h>
+#include <gdal.h>
+#include <ogr_srs_api.h>
+
+bool GdalAvailable() { return true; }
+
+GdalReference GdalOpen(const std::string& path) {
+    GdalReference r;
+    GDALAllRegister();
+    CPLPushErrorHandler(CPLQuietErrorHandler);
+    GDALDatasetH ds = GDALOpen(path.c_str(), GA_ReadOnly);
+    CPLPopErrorHandler();
+    if (!ds) return r;
+    r.opened = true;
+    r.width = GDALGetRasterXSize(ds);
+    r.height = GDALGetRasterYSize(ds);
+    r.bands = GDALGetRasterCount(ds);
+    if (r.bands > 0)
+        r.pixelBytes = GDALGetDataTypeSizeBytes(GDALGetRasterDataType(GDALGetRasterBand(ds, 1)));
+    r.hasGeoTransform = GDALGetGeoTransform(ds, r.gt.data()) == CE_None &&
+                        !(r.gt[0] == 0 && r.gt[1] == 1 && r.gt[3] == 0 && r.gt[5] == 1);
+    const int n = GDALGetGCPCount(ds);
+    const GDAL_GCP* g = GDALGetGCPs(ds);
+    for (int i = 0; i < n; ++i) r.gcps.push_back({g[i].dfGCPPixel, g[i].dfGCPLine, g[i].dfGCPX, g[i].dfGCPY});
+    char** md = GDALGetMetadata(ds, "RPC");
+    for (int i = 0; md && md[i]; ++i) {
+        char* key = nullptr;
+        const char* value = CPLParseNameValue(md[i], &key);
+        if (key && value) r.rpc[key] = value;
+        CPLFree(key);
+    }
+    const char* wkt = GDALGetProjectionRef(ds);
+    if (wkt && *wkt) {
+        OGRSpatialReferenceH srs = OSRNewSpatialReference(wkt);
+        if (srs) {
+            int north = 0;
+            const int zone = OSRGetUTMZone(srs, &north);
+            r.utmZone = north ? zone : -zone;
+            r.geographic = OSRIsGeographic(srs) != 0;
+            OSRAutoIdentifyEPSG(srs);
+            const char* code = OSRGetAuthorityCode(srs, nullptr);
+            if (code) r.epsg = std::atoi(code);
+            OSRDestroySpatialReference(srs);
+        }
+    }
+    if (r.bands > 0) {
+        GDALColorTableH ct = GDALGetRasterColorTable(GDALGetRasterBand(ds, 1));
+        for (int i = 0; ct && i < GDALGetColorEntryCount(ct); ++i) {
+            const GDALColorEntry* e = GDALGetColorEntry(ct, i);
+            r.colours.push_back({e->c1, e->c2, e->c3});
+        }
+    }
+    GDALClose(ds);
+    return r;
+}
+
+std::vector<uint8_t> GdalReference::Read(const std::string& path, int band, int x, int y, int w,
+                                         int h) const {
+    std::vector<uint8_t> out;
+    GDALDatasetH ds = GDALOpen(path.c_str(), GA_ReadOnly);
+    if (!ds) return out;
+    GDALRasterBandH b = GDALGetRasterBand(ds, band);
+    const GDALDataType t = GDALGetRasterDataType(b);
+    const int bytes = GDALGetDataTypeSizeBytes(t);
+    out.resize(size_t(w) * h * bytes);
+    if (GDALRasterIO(b, GF_Read, x, y, w, h, out.data(), w, h, t, 0, 0) != CE_None) out.clear();
+    GDALClose(ds);
+    return out;
+}
+#else
+bool GdalAvailable() { return false; }
+GdalReference GdalOpen(const std::string&) { return {}; }
+std::vector<uint8_t> GdalReference::Read(const std::string&, int, int, int, int, int) const { return {}; }
+#endif

@@ -1,0 +1,28 @@
+#pragma once
+// What GDAL reads from a raster file: bands as native bytes, the geotransform or the GCPs,
+// the RPC metadata and the UTM zone. Without GDAL every query reports that it is absent.
+#include <array>
+#include <cstdint>
+#include <map>
+#include <string>
+#include <vector>
+
+struct GdalReference {
+    bool opened = false;
+    int width = 0, height = 0, bands = 0;
+    int pixelBytes = 0;
+    bool hasGeoTransform = false;
+    std::array<double, 6> gt{};
+    std::vector<std::array<double, 4>> gcps;  // pixel, line, x, y
+    std::map<std::string, std::string> rpc;
+    int utmZone = 0;  // negative in the south; 0 when not UTM
+    bool geographic = false;
+    int epsg = 0;
+    std::vector<std::array<int, 3>> colours;  // colour table of band 1
+
+    // Band b (1-based), window x, y, w, h, as native bytes.
+    std::vector<uint8_t> Read(const std::string& path, int band, int x, int y, int w, int h) const;
+};
+
+bool GdalAvailable();
+GdalReference GdalOpen(const std::string& path);

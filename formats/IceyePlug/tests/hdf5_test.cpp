@@ -1,0 +1,97 @@
+#include <gtest/gtest.h>
+
+#include <H5Cpp.h>
+
+#include <cmath>
+#include <filesystem>
+
+#include "IceyeImage.h"
+#include "IceyeUnit.h"
+#include "MemoryMapRDP.h"
+#include "RecordingMeter.h"
+#include "product_fixture.h"
+
+using namespace iceye;
+using namespace iceye_test;
+
+namespace {
+
+// Writes s_i and s_q of the given shapes (rows, columns; rank 1 when columns is 0).
+template <class T>
+void WriteSets(const std::string& path, const H5::PredType& type, hsize_t rows, hsize_t cols,
+               hsize_t qRows, hsize_t qCols, T base) {
+    H5::H5File f(path, H5F_ACC_TRUNC);
+    auto write = [&](const char* name, hsize_t r, hsize_t c, T offset) {
+        const hsize_t dims[2] = {r, c};
+        H5::DataSpace space(c ? 2 : 1, dims);
+        H5::DataSet set = f.createDataSet(name, type, space);
+        std::vector<T> v(static_cast<size_t>(r * (c ? c : 1)));
+        for (size_t i = 0; i < v.size(); ++i) v[i] = static_cast<T>(offset + static_cast<T>(i));
+        set.write(v.data(), type);
+    };
+    write("s_i", rows, cols, base);
+    write("s_q", qRows, qCols, static_cast<T>(-base));
+}
+
+class Hdf5 : public ::testing::Test {
+protected:
+    std::string Product(int width, int height) {
+        std::string xml = WithValue(FixtureXml(), "number_of_range_samples", std::to_string(width));
+        xml = WithValue(xml, "number_of_azimuth_samples", std::to_string(height));
+        return dir.Write("p.xml", xml);
+    }
+    std::string Convert(const std::string& kind) {
+        const MetadataDocument doc = LoadMetadataDocument(dir.File("p.xml"));
+        const std::string out = dir.File(kind + ".rdp");
+        Output_unit unit(kind, 1, out, kind, doc);
+        RecordingMeter meter;
+        const Subset whole{};
+        unit.Convert(&whole, &meter);
+        return out;
+    }
+    TempDir dir;
+};
+
+TEST_F(Hdf5, SixteenBitSetsGiveComplexIntegersAndTheirDecibels) {
+    H5::Exception::dontPrint();
+    Product(4, 3);
+    WriteSets<int16_t>(dir.File("p.h5"), H5::PredType::NATIVE_INT16, 3, 4, 3, 4, 10);
+    EXPECT_EQ(SlcSampleType(dir.File("p.h5")), 14);
+    const std::string image = Convert("image"), beta = Convert("beta");
+    CMemoryMapRDP m, b;
+    ASSERT_EQ(m.iRDPOpenAndLoad(image.c_str()), 0);
+    ASSERT_EQ(m.iGetType(), 14);
+    const auto* row = static_cast<const int16_t*>(m.pGetRow(2));
+    EXPECT_EQ(row[2 * 1], 10 + 9);  // s_i at (2, 1)
+    EXPECT_EQ(row[2 * 1 + 1], -10 + 9);
+    ASSERT_EQ(b.iRDPOpenAndLoad(beta.c_str()), 0);
+    const double k = 6.5880951177055681e-07;
+    EXPECT_NEAR(static_cast<const float*>(b.pGetRow(2))[1], 10 * std::log10((19.0 * 19 + 1) * k),
+                1e-4);
+}
+
+TEST_F(Hdf5, SetsOfOtherShapesOrNoHdf5AtAllAreRefused) {
+    H5::Exception::dontPrint();
+    Product(4, 3);
+    struct Case {
+        hsize_t r, c, qr, qc;
+    };
+    const Case cases[] = {{3, 4, 3, 5}, {3, 0, 3, 0}, {2, 4, 2, 4}};
+    for (const auto& c : cases) {
+        WriteSets<float>(dir.File("p.h5"), H5::PredType::NATIVE_FLOAT, c.r, c.c, c.qr, c.qc, 1.0f);
+        EXPECT_FALSE(std::filesystem::exists(Convert("image"))) << c.r << "x" << c.c;
+    }
+    for (const std::string& bytes :
+         {std::string(), std::string("\x89HDF\r\n\x1a\n", 8), std::string(4096, 'x')}) {
+        dir.Write("p.h5", bytes);
+        EXPECT_FALSE(std::filesystem::exists(Convert("image")));
+        EXPECT_EQ(SlcSampleType(dir.File("p.h5")), 0);
+    }
+    std::filesystem::remove(dir.File("p.h5"));
+    EXPECT_FALSE(std::filesystem::exists(Convert("image")));
+    Window w{0, 0, 1, 1};
+    CMemoryMapRDP out;
+    EXPECT_EQ(ReadSlcWindow(dir.File("p.h5"), w, out, nullptr), kSlcNoFile);
+}
+
+}  // namespace
