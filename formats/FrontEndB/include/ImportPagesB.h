@@ -98,12 +98,17 @@ public:
     BOOL DestroyWindow() override;
     void FillUnits(std::vector<std::shared_ptr<sentinel::IOutputUnit>> units) { m_units = std::move(units); }
     void SetBurstOptions(bool offered) { m_burstsOffered = offered; deburst = offered; deramp = false; }
+    void SetBoxes(bool showBursts, bool showRecalculate, bool recalculateEnabled) {
+        m_showBursts = showBursts;
+        m_showRecalc = showRecalculate;
+        m_recalcEnabled = recalculateEnabled;
+    }
     void StoreStates();
-    bool deburst = false, deramp = false;
+    bool deburst = false, deramp = false, recalculate = false;
 
 private:
     std::vector<std::shared_ptr<sentinel::IOutputUnit>> m_units;
-    bool m_burstsOffered = false;
+    bool m_burstsOffered = false, m_showBursts = true, m_showRecalc = false, m_recalcEnabled = true;
 };
 
 // The pages outlive the sheet's own clean-up, which still reaches them.
@@ -117,7 +122,8 @@ struct SheetPages {
 // The modal sheet; the test hook runs once the sheet is initialised (it must end it).
 class ImportSheet : private SheetPages, public CPropertySheet {
 public:
-    explicit ImportSheet(sentinel::SentinelProduct& product);
+    ImportSheet(sentinel::SentinelProduct& product, const SheetOptions& options);
+    explicit ImportSheet(sentinel::SentinelProduct& product) : ImportSheet(product, SentinelSheet(product)) {}
     ~ImportSheet() override;
     BOOL OnInitDialog() override;
     SheetChoice Run();

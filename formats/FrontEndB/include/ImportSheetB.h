@@ -15,9 +15,22 @@ struct SheetChoice {
     GeoTiffSubset subset;
     bool deburst = false;
     bool deramp = false;
+    bool recalculateCorners = false;
 };
+
+// What the sheet offers: the Sentinel-1 defaults come from the product (SentinelSheet).
+struct SheetOptions {
+    std::string caption = "Import Sentinel-1";
+    bool subsetAllowed = true;
+    bool burstsOffered = false;   // deburst checked and both burst boxes enabled
+    bool showBurstBoxes = true;
+    bool showRecalculate = false;  // "Recalculate corner coordinates"
+    bool recalculateEnabled = true;
+};
+SheetOptions SentinelSheet(const sentinel::SentinelProduct& product);
 
 // IW SLC: the mode is exactly "IW" and the product type exactly "SLC".
 bool IsIwSlc(const sentinel::SentinelProduct& product);
 
 SheetChoice RunImportSheet(sentinel::SentinelProduct& product);
+SheetChoice RunImportSheet(sentinel::SentinelProduct& product, const SheetOptions& options);

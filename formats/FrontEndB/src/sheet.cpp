@@ -18,12 +18,11 @@ std::string FileNameOf(const std::string& path) {
 
 void ImportSheet::SetTestHook(std::function<void(ImportSheet&)> hook) { Hook() = std::move(hook); }
 
-ImportSheet::ImportSheet(sentinel::SentinelProduct& product)
-    : CPropertySheet("Import Sentinel-1"), m_product(product) {
+ImportSheet::ImportSheet(sentinel::SentinelProduct& product, const SheetOptions& options)
+    : CPropertySheet(options.caption.c_str()), m_product(product) {
     m_main = std::make_unique<MainPage>(product.pass, product.width, product.height);
     m_main->SetFileName(product.manifestPath);
-    // IW products are merged over whole swaths: no subset for them.
-    m_main->SetSubsetAllowed(product.mode != "IW");
+    m_main->SetSubsetAllowed(options.subsetAllowed);
     if (!product.preview.empty())
         m_main->SetPreview(product.preview, product.previewWidth, product.previewHeight);
     AddPage(m_main.get());
@@ -38,7 +37,8 @@ ImportSheet::ImportSheet(sentinel::SentinelProduct& product)
     }
     m_output = std::make_unique<OutputPage>();
     m_output->FillUnits(product.units);
-    m_output->SetBurstOptions(IsIwSlc(product));
+    m_output->SetBurstOptions(options.burstsOffered);
+    m_output->SetBoxes(options.showBurstBoxes, options.showRecalculate, options.recalculateEnabled);
     AddPage(m_output.get());
 }
 
@@ -65,10 +65,24 @@ SheetChoice ImportSheet::Run() {
     c.subset = m_main->GetSubset();
     c.deburst = m_output->deburst;
     c.deramp = m_output->deramp;
+    c.recalculateCorners = m_output->recalculate;
     return c;
 }
 
 }  // namespace frontb
+
+SheetOptions SentinelSheet(const sentinel::SentinelProduct& product) {
+    SheetOptions o;
+    // IW products are merged over whole swaths: no subset for them.
+    o.subsetAllowed = product.mode != "IW";
+    o.burstsOffered = IsIwSlc(product);
+    return o;
+}
+
+SheetChoice RunImportSheet(sentinel::SentinelProduct& product, const SheetOptions& options) {
+    frontb::ImportSheet sheet(product, options);
+    return sheet.Run();
+}
 
 SheetChoice RunImportSheet(sentinel::SentinelProduct& product) {
     frontb::ImportSheet sheet(product);

@@ -190,8 +190,12 @@ BOOL OutputPage::OnInitDialog() {
         const int item = list->InsertItem(int(i), line.c_str());
         list->SetCheck(item, m_units[i]->GetState());
     }
-    GetDlgItem(IDC_RECALC)->ShowWindow(SW_HIDE);
+    GetDlgItem(IDC_RECALC)->ShowWindow(m_showRecalc ? SW_SHOW : SW_HIDE);
+    GetDlgItem(IDC_RECALC)->EnableWindow(m_recalcEnabled);
+    CheckDlgButton(IDC_RECALC, recalculate ? 1 : 0);
     GetDlgItem(IDC_MERGE)->ShowWindow(SW_HIDE);
+    GetDlgItem(IDC_DEBURST)->ShowWindow(m_showBursts ? SW_SHOW : SW_HIDE);
+    GetDlgItem(IDC_DERAMP)->ShowWindow(m_showBursts ? SW_SHOW : SW_HIDE);
     CheckDlgButton(IDC_DEBURST, deburst ? 1 : 0);
     CheckDlgButton(IDC_DERAMP, deramp ? 1 : 0);
     GetDlgItem(IDC_DEBURST)->EnableWindow(m_burstsOffered);
@@ -201,8 +205,8 @@ BOOL OutputPage::OnInitDialog() {
 
 BOOL OutputPage::OnCommand(WPARAM wParam, LPARAM lParam) {
     const int id = LOWORD(wParam);
-    if (HIWORD(wParam) == BN_CLICKED && (id == IDC_DEBURST || id == IDC_DERAMP)) {
-        (id == IDC_DEBURST ? deburst : deramp) = IsDlgButtonChecked(id) != 0;
+    if (HIWORD(wParam) == BN_CLICKED && (id == IDC_DEBURST || id == IDC_DERAMP || id == IDC_RECALC)) {
+        (id == IDC_DEBURST ? deburst : id == IDC_DERAMP ? deramp : recalculate) = IsDlgButtonChecked(id) != 0;
         return TRUE;
     }
     return CPropertyPage::OnCommand(wParam, lParam);
