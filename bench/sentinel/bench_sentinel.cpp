@@ -1,8 +1,10 @@
 // Imports the IW1 VV swath of the IW SLC sample (21632 x 13509 complex 16-bit samples, ZSTD
 // strips) into an internal raster file with the bursts merged, then translates the same
-// measurement TIFF to ENVI with GDAL (the library form of gdal_translate), and prints both
+// measurement TIFF to ENVI with GDAL (the library form of gdal_translate; ENVI holds the
+// complex samples as 32-bit floats), and prints both
 // times and their ratio. Usage: bench_sentinel [SAFE folder] [work folder]
 #include <gdal.h>
+#include <cpl_error.h>
 #include <gdal_utils.h>
 
 #include <chrono>
@@ -58,13 +60,15 @@ int main(int argc, char** argv) {
 
     GDALAllRegister();
     GDALDatasetH src = GDALOpen(tiff.c_str(), GA_ReadOnly);
-    const char* args[] = {"-of", "ENVI", nullptr};
+    // ENVI has no complex 16-bit type: the samples go out as complex 32-bit floats.
+    const char* args[] = {"-of", "ENVI", "-ot", "CFloat32", nullptr};
     GDALTranslateOptions* opt = GDALTranslateOptionsNew(const_cast<char**>(args), nullptr);
     const std::string envi = (work / "swath_envi.bin").string();
     t0 = std::chrono::steady_clock::now();
     int usageError = 0;
     GDALDatasetH dst = GDALTranslate(envi.c_str(), src, opt, &usageError);
     if (dst) GDALClose(dst);
+    if (CPLGetLastErrorType() >= CE_Failure) dst = nullptr;
     const double gdal = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
     GDALTranslateOptionsFree(opt);
     GDALClose(src);

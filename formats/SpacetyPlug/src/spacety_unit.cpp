@@ -84,14 +84,21 @@ bool OutputUnitSpacety::Convert(const GeoTiffSubset& s, CMeterInfoBase* progress
         progress->SetPos(0);
         progress->SetRange(0, s.height);
         const Subset window{s.x, s.y, s.width, s.height};
+        // An empty window is the whole image.
+        const Subset* w = s.width == 0 && s.height == 0 ? nullptr : &window;
         const int written = TIFFImpExp_new::iTIFF2RDP(m_layer.measurementPath.c_str(), m_path.c_str(),
-                                                      progress, &window, false, 0);
+                                                      progress, w, false, 0);
         progress->SetPos(0);
         if (written <= 0) {
             GeoTiffMessage(28020);
             return false;
         }
-        WriteSpacetyGeoreference(m_path, s, m_layer, m_recalc);
+        GeoTiffSubset described = s;
+        if (!w) {
+            m_layer.Int("product.imageAnnotation.imageInformation.numberOfSamples", described.width);
+            m_layer.Int("product.imageAnnotation.imageInformation.numberOfLines", described.height);
+        }
+        WriteSpacetyGeoreference(m_path, described, m_layer, m_recalc);
         return true;
     } catch (CException* e) {
         e->Delete();

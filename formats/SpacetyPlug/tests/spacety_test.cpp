@@ -128,3 +128,43 @@ TEST(SpacetyCommands, GroundProductsAndFailedConversions) {
     for (const auto& e : fs::directory_iterator(dir.File("t.SAFE/measurement"))) fs::resize_file(e.path(), 16);
     EXPECT_EQ(ConsoleImport(m, dir.File("h.rdp")), 0u);
 }
+
+#include "Samples.h"
+
+TEST(SpacetyCorners, RecalculatedCornersFollowTheSensorModel) {
+    // The stripmap sample's annotation in a Spacety folder with a small measurement.
+    fs::path annotation;
+    std::error_code ec;
+    for (const auto& e : fs::directory_iterator(fs::path(SamplesDir()) / "sentinel1", ec))
+        if (e.path().filename().string().rfind("S1A_S3_SLC", 0) == 0)
+            for (const auto& a : fs::directory_iterator(e.path() / "annotation", ec))
+                if (a.path().extension() == ".xml") annotation = a.path();
+    if (annotation.empty()) GTEST_SKIP() << "stripmap SLC sample absent under " << SamplesDir();
+    TempDir dir;
+    safegen::Spec spec;
+    spec.mode = "SM";
+    const std::string m = SpacetyProduct(dir, spec);
+    for (const auto& e : fs::directory_iterator(dir.File("t.SAFE/annotation")))
+        fs::copy_file(annotation, e.path(), fs::copy_options::overwrite_existing);
+    auto r = ReadSpacetyManifest(m);
+    ASSERT_TRUE(r);
+    sentinel::SentinelProduct p;
+    r->FillProduct(p, dir.File("c.rdp"));
+    ASSERT_EQ(p.units.size(), 1u);
+    auto* unit = static_cast<OutputUnitSpacety*>(p.units[0].get());
+    unit->SetRecalculateCorners(1);
+    ConsoleApp console;
+    NullMeter meter;
+    ASSERT_TRUE(unit->Convert({0, 0, 0, 0}, &meter));
+    const auto corners = Tag(dir.File("c.rdp"), 302, 72);
+    // The grid's first point is the left-up corner (line 0, pixel 0).
+    const auto& layer = r->Layers()[0];
+    const BXMLElement* grid = layer.Element("product.geolocationGrid.geolocationGridPointList");
+    ASSERT_TRUE(grid);
+    double lat = 0, lon = 0;
+    std::sscanf(static_cast<const char*>(grid->pGetEl("geolocationGridPoint", 0)->bfsaGetElByPath("latitude")), "%lf", &lat);
+    std::sscanf(static_cast<const char*>(grid->pGetEl("geolocationGridPoint", 0)->bfsaGetElByPath("longitude")), "%lf", &lon);
+    EXPECT_NEAR(At<double>(corners, 8), lat, 0.01);
+    EXPECT_NEAR(At<double>(corners, 16), lon, 0.01);
+    EXPECT_NE(At<double>(corners, 56), 0.0);
+}
