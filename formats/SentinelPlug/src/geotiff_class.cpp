@@ -224,6 +224,7 @@ int CGeoTiffClass::ReadTiffHeaderAndKeys() {
     std::vector<uint8_t> entries(size_t(n) * 12);
     if (!ReadAt(uint64_t(dir) + 2, entries.data(), entries.size())) return 0;
     m_keys.clear();
+    uint64_t total = 0;  // all value blocks together stay within the same budget
     for (uint32_t i = 0; i < n; ++i) {
         const uint8_t* e = entries.data() + i * 12;
         Key k;
@@ -233,7 +234,8 @@ int CGeoTiffClass::ReadTiffHeaderAndKeys() {
         k.size = SizeCalculate(k.type);
         if (k.size == 0) continue;  // unknown type: skipped
         const uint64_t bytes = uint64_t(k.count) * uint64_t(k.size);
-        if (bytes > kMaxKeyBytes || bytes > size) return 0;
+        total += bytes;
+        if (bytes > kMaxKeyBytes || bytes > size || total > kMaxKeyBytes) return 0;
         k.values.resize(size_t(bytes));
         if (bytes <= 4) {
             std::memcpy(k.values.data(), e + 8, size_t(bytes));
