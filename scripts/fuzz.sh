@@ -145,6 +145,18 @@ seed_fuzz_iceye_metadata() {
   printf '%s' '<Metadata><Orbit_State_Vectors><count>99999</count><orbit_vector><time>2021-12-31T23:59:59</time></orbit_vector></Orbit_State_Vectors></Metadata>' >"$dir/few_vectors"
 }
 
+# Sentinel-1: the small SAFE product of the samples (manifest, annotations, measurements).
+seed_fuzz_safe_manifest() {
+  local dir="$1" safe="${DARUR_SAMPLES_DIR:-../shared/samples}/sentinel1/gdal_SAFE_FAKE/test.SAFE"
+  cp "$safe/manifest.safe" "$dir/manifest" 2>/dev/null || true
+  cp "$safe"/annotation/*.xml "$dir/" 2>/dev/null || true
+  printf '%s' '<product><swathTiming><linesPerBurst>4</linesPerBurst><samplesPerBurst>3</samplesPerBurst><burstList count="2"><burst><azimuthTime>2021-04-01T05:26:24.2</azimuthTime><sensingTime>2021-04-01T05:26:25.3</sensingTime><firstValidSample count="4">-1 1 1 -1</firstValidSample><lastValidSample count="4">-1 2 2 -1</lastValidSample></burst><burst/></burstList></swathTiming><imageAnnotation><imageInformation><numberOfLines>8</numberOfLines><numberOfSamples>3</numberOfSamples><azimuthTimeInterval>0.002</azimuthTimeInterval></imageInformation></imageAnnotation></product>' >"$dir/bursts"
+}
+seed_fuzz_sentinel_tiff() {
+  local dir="$1" safe="${DARUR_SAMPLES_DIR:-../shared/samples}/sentinel1/gdal_SAFE_FAKE/test.SAFE"
+  cp "$safe"/measurement/*.tiff "$dir/" 2>/dev/null || true
+}
+
 status=0
 shopt -s nullglob
 for bin in "$build"/fuzz/fuzz_*; do

@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "ImageSubset.h"
+#include "ImportRequest.h"
 
 struct CreateViewStruct;
 class CMeterInfoBase;
@@ -72,13 +73,7 @@ struct OpenViewRequest {
     CreateViewStruct* view;
 };
 
-// Commands 13 and 14.
-struct ImportRequest {
-    const char* output;
-    CreateViewStruct* view;
-    CMeterInfoBase* progress;
-    int target;  // output sub-format index
-};
+// Command 13 carries ImportRequest (ImportRequest.h).
 
 // The window an output unit converts: Subset of ImageSubset.h (width and height 0 mean the
 // whole image).

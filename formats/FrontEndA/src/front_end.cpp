@@ -116,7 +116,7 @@ unsigned long FamilyImport(FamilyPlugin& plugin, const char* path, ImportRequest
     std::shared_ptr<IFormat> reader = plugin.create ? plugin.create(path) : nullptr;
     if (!reader) return plugin.caps;
     CMeterInfoBase* progress = request->progress;
-    const std::string output = request->output ? request->output : "";
+    const std::string output = request->outputPath ? request->outputPath : "";
     const int width = reader->GetWidth(), height = reader->GetHeight();
 
     OutputUnitList units;

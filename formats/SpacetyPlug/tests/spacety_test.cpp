@@ -1,0 +1,170 @@
+// The Spacety TY-SAR reader: its manifest vocabulary, measurement names, overlay corners,
+// tags and the console import.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "CreateViewStruct.h"
+#include "ImportRequest.h"
+#include "NullMeter.h"
+#include "SafeGenerator.h"
+#include "SpacetyPlugin.h"
+#include "SpacetyReader.h"
+#include "TempDir.h"
+#include "helpers.h"
+
+namespace fs = std::filesystem;
+using namespace spacety;
+
+namespace {
+
+void Replace(std::string& s, const std::string& a, const std::string& b) {
+    for (size_t at = 0; (at = s.find(a, at)) != std::string::npos; at += b.size()) s.replace(at, a.size(), b);
+}
+
+const char* kCorners = "10,50 11,50 11,51 10,51";
+
+// A generated SAFE product turned into the Spacety form.
+std::string SpacetyProduct(const TempDir& dir, safegen::Spec spec, bool overlay = true) {
+    const std::string m = safegen::WriteSafe(dir.File("t.SAFE"), spec);
+    std::string text = ReadFile(m);
+    Replace(text, "<dataObject ", "<contentUnit ");
+    Replace(text, "</dataObject>", "</contentUnit>");
+    Replace(text, "s1Level1MeasurementSchema", "b1Level1MeasurementSchema");
+    Replace(text, "s1Level1ProductSchema", "b1Level2ProductSchema");
+    dir.Write("t.SAFE/manifest.safe", text);
+    if (overlay)
+        dir.Write("t.SAFE/map-overlay.kml",
+                  std::string("<kml><Document><Folder><GroundOverlay><gx:LatLonQuad><coordinates>") +
+                      kCorners + "</coordinates></gx:LatLonQuad></GroundOverlay></Folder></Document></kml>");
+    return m;
+}
+
+unsigned long ConsoleImport(const std::string& manifest, const std::string& out) {
+    ConsoleApp console;
+    NullMeter meter;
+    CreateViewStruct view{};
+    ImportRequest request{out.c_str(), &view, &meter, 0};
+    return FormatInfoProc(0, manifest.c_str(), 13, &request, 0, nullptr, 1);
+}
+
+}  // namespace
+
+TEST(SpacetyCorners, OverlayTextGivesTheFourCorners) {
+    Corners c;
+    ASSERT_TRUE(ParseCorners(kCorners, c));
+    EXPECT_EQ(c.lat[2], 50);  // left down (50, 10)
+    EXPECT_EQ(c.lon[2], 10);
+    EXPECT_EQ(c.lat[3], 50);  // right down (50, 11)
+    EXPECT_EQ(c.lon[3], 11);
+    EXPECT_EQ(c.lat[1], 51);  // right up (51, 11)
+    EXPECT_EQ(c.lat[0], 51);  // left up (51, 10)
+    EXPECT_EQ(c.lon[0], 10);
+    Corners d;
+    EXPECT_FALSE(ParseCorners("10,50 11,50 11,51", d));
+    EXPECT_FALSE(ParseCorners("10,50 11,50 11,51 10;51", d));
+    EXPECT_TRUE(ParseCorners("10,50 11,50 11,51 10,51 ", d));
+}
+
+TEST(SpacetyReader, ManifestVocabularyOverlayAndMeasurementNames) {
+    TempDir dir;
+    safegen::Spec spec;
+    spec.mode = "SM";
+    const std::string m = SpacetyProduct(dir, spec);
+    auto r = ReadSpacetyManifest(m);
+    ASSERT_TRUE(r);
+    ASSERT_EQ(r->Layers().size(), 1u);
+    EXPECT_TRUE(r->Layers()[0].annotation);
+    EXPECT_EQ(r->Layers()[0].corners, kCorners);
+    EXPECT_EQ(r->GetDataType(), 14);  // the first layer's type, not the constant 3
+    const std::string tiff = r->Layers()[0].measurementPath;
+    EXPECT_EQ(tiff.substr(tiff.size() - 5), ".tiff");  // only the .tiff exists
+    // With a .tif beside it, the .tif is taken.
+    fs::copy_file(tiff, tiff.substr(0, tiff.size() - 1));
+    auto again = ReadSpacetyManifest(m);
+    ASSERT_TRUE(again);
+    EXPECT_EQ(again->Layers()[0].measurementPath, tiff.substr(0, tiff.size() - 1));
+    // No overlay: no reader.
+    fs::remove(dir.File("t.SAFE/map-overlay.kml"));
+    EXPECT_FALSE(ReadSpacetyManifest(m));
+}
+
+TEST(SpacetyCommands, ConsoleImportWritesTheSpacetyTags) {
+    TempDir dir;
+    safegen::Spec spec;
+    spec.mode = "SM";
+    const std::string m = SpacetyProduct(dir, spec);
+    ASSERT_EQ(ConsoleImport(m, dir.File("s.rdp")), 1u);
+    const Raster r = ReadRaster(dir.File("s.rdp"));
+    ASSERT_EQ(r.width, 64);
+    ASSERT_EQ(r.height, 48);
+    EXPECT_EQ(r.Sample32(5, 9), uint32_t(5 * 7 + 9 * 3));
+    const auto type = Tag(dir.File("s.rdp"), 307, 168);
+    EXPECT_EQ(TextAt(type, 58, 50), "Spacety TY-SAR");
+    EXPECT_EQ(TextAt(type, 108, 10), "1A");
+    EXPECT_EQ(TextAt(type, 118, 50), "SLC");
+    const auto geo = Tag(dir.File("s.rdp"), 309, 984);
+    EXPECT_DOUBLE_EQ(At<double>(geo, 832), 6378.137);
+    EXPECT_DOUBLE_EQ(At<double>(geo, 840), 6356.752314);
+    EXPECT_DOUBLE_EQ(At<double>(Tag(dir.File("s.rdp"), 1001, 136), 116), 298.2572201434322);
+    // The console keeps the corners of the annotation's grid (50 + k, 10 + k of the generator).
+    const auto corners = Tag(dir.File("s.rdp"), 302, 72);
+    EXPECT_DOUBLE_EQ(At<double>(corners, 8), 50);
+    EXPECT_DOUBLE_EQ(At<double>(corners, 56), 53);
+}
+
+TEST(SpacetyCommands, GroundProductsAndFailedConversions) {
+    TempDir dir;
+    safegen::Spec spec;
+    spec.mode = "SM";
+    spec.productType = "GRD";
+    spec.complex = false;
+    const std::string m = SpacetyProduct(dir, spec);
+    ASSERT_EQ(ConsoleImport(m, dir.File("g.rdp")), 1u);
+    const auto type = Tag(dir.File("g.rdp"), 307, 168);
+    EXPECT_EQ(TextAt(type, 108, 10), "2B");
+    EXPECT_EQ(TextAt(type, 118, 50), "GEO");
+    // A measurement that cannot be converted is reported as a failure.
+    for (const auto& e : fs::directory_iterator(dir.File("t.SAFE/measurement"))) fs::resize_file(e.path(), 16);
+    EXPECT_EQ(ConsoleImport(m, dir.File("h.rdp")), 0u);
+}
+
+#include "Samples.h"
+
+TEST(SpacetyCorners, RecalculatedCornersFollowTheSensorModel) {
+    // The stripmap sample's annotation in a Spacety folder with a small measurement.
+    fs::path annotation;
+    std::error_code ec;
+    for (const auto& e : fs::directory_iterator(fs::path(SamplesDir()) / "sentinel1", ec))
+        if (e.path().filename().string().rfind("S1A_S3_SLC", 0) == 0)
+            for (const auto& a : fs::directory_iterator(e.path() / "annotation", ec))
+                if (a.path().extension() == ".xml") annotation = a.path();
+    if (annotation.empty()) GTEST_SKIP() << "stripmap SLC sample absent under " << SamplesDir();
+    TempDir dir;
+    safegen::Spec spec;
+    spec.mode = "SM";
+    const std::string m = SpacetyProduct(dir, spec);
+    for (const auto& e : fs::directory_iterator(dir.File("t.SAFE/annotation")))
+        fs::copy_file(annotation, e.path(), fs::copy_options::overwrite_existing);
+    auto r = ReadSpacetyManifest(m);
+    ASSERT_TRUE(r);
+    sentinel::SentinelProduct p;
+    r->FillProduct(p, dir.File("c.rdp"));
+    ASSERT_EQ(p.units.size(), 1u);
+    auto* unit = static_cast<OutputUnitSpacety*>(p.units[0].get());
+    unit->SetRecalculateCorners(1);
+    ConsoleApp console;
+    NullMeter meter;
+    ASSERT_TRUE(unit->Convert({0, 0, 0, 0}, &meter));
+    const auto corners = Tag(dir.File("c.rdp"), 302, 72);
+    // The grid's first point is the left-up corner (line 0, pixel 0).
+    const auto& layer = r->Layers()[0];
+    const BXMLElement* grid = layer.Element("product.geolocationGrid.geolocationGridPointList");
+    ASSERT_TRUE(grid);
+    double lat = 0, lon = 0;
+    std::sscanf(static_cast<const char*>(grid->pGetEl("geolocationGridPoint", 0)->bfsaGetElByPath("latitude")), "%lf", &lat);
+    std::sscanf(static_cast<const char*>(grid->pGetEl("geolocationGridPoint", 0)->bfsaGetElByPath("longitude")), "%lf", &lon);
+    EXPECT_NEAR(At<double>(corners, 8), lat, 0.01);
+    EXPECT_NEAR(At<double>(corners, 16), lon, 0.01);
+    EXPECT_NE(At<double>(corners, 56), 0.0);
+}
