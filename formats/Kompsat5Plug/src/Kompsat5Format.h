@@ -1,0 +1,14 @@
+#pragma once
+// The KOMPSAT-5 importer: the HDF5 product layout with this mission's texts and resource ids.
+#include "Hdf5Product.h"
+
+namespace kompsat5 {
+
+constexpr int kIdNameExtList = 27207;
+constexpr int kIdFormatTable = 27209;
+constexpr int kIdTreeTitle = 27210;
+constexpr int kIdProgressText = 27231;
+
+const h5prod::Variant& ProductVariant();
+
+}  // namespace kompsat5
