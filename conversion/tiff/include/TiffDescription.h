@@ -1,0 +1,239 @@
+#pragma once
+// Structure of TIFF and BigTIFF files as read by Transvert's own directory reader, and the
+// description of one file (TiffDescription) that the libtiff-based import and export share.
+//
+// ReadDirectories reads every image file directory with its values into TiffDir objects,
+// converted to host byte order. Every read is bounded by the file's size: counts, sizes and
+// offsets from the file are checked before anything is allocated or read, a chain that
+// returns to an earlier directory ends the walk, and a failure is an int code (see
+// ReadDirectories). ReadDirectory interprets one directory into the description: sizes,
+// photometric, colour map, the GeoTIFF tags, the GeoKeys and the RPC coefficients.
+//
+// The tag blocks have the layout of the internal raster tags they become (302 corners, 310
+// rational function model, 1000 projection, 1001 datum, 0 image, 303 window, 308 shift, 201
+// palette); each begins with its own length as an int32. Corners are the centres of the
+// corner pixels, Y (northing or latitude) before X, in the units of the file's coordinate
+// system. One description is used by one call on one thread.
+#include <cstdint>
+#include <cstdio>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "GeocodData.h"
+
+// A window of an image: first column, first row, width, height.
+struct Subset {
+    int64_t x = 0;
+    int64_t y = 0;
+    int64_t w = 0;
+    int64_t h = 0;
+};
+
+#pragma pack(push, 1)
+struct ClassicTiffEntry {
+    uint16_t m_TagID;
+    uint16_t m_DataType;
+    uint32_t m_DataCount;
+    uint32_t m_DataOffset;
+};
+struct BigTiffEntry {
+    uint16_t m_TagID;
+    uint16_t m_DataType;
+    uint64_t m_DataCount;
+    uint64_t m_DataOffset;
+};
+// What GetBigTiffEntry copies: tag, type and count.
+struct BigTiffEntryHead {
+    uint16_t m_TagID;
+    uint16_t m_DataType;
+    uint64_t m_DataCount;
+};
+#pragma pack(pop)
+static_assert(sizeof(ClassicTiffEntry) == 12 && sizeof(BigTiffEntry) == 20 &&
+              sizeof(BigTiffEntryHead) == 12);
+
+// Byte size of one value of a TIFF field type; 0 for unknown types.
+uint64_t TiffFieldSize(uint16_t type);
+
+struct TiffTagSize {
+    uint64_t TagSize = 0;  // bytes of the entry's values
+    uint64_t offset = 0;   // their offset in m_Data
+};
+
+// One directory with its values (host byte order). Only entries with values appear in the
+// maps; a tag written twice keeps its first occurrence.
+class TiffDir {
+public:
+    virtual ~TiffDir() = default;
+    virtual void Dump(FILE* out) const = 0;
+    // 0 copied; 1 null output; 10 tag absent; 40 stored index out of range; 100 other kind.
+    virtual int GetBigTiffEntry(uint16_t tag, BigTiffEntryHead* out) const = 0;
+    virtual int GetClassicTiffEntry(uint16_t tag, ClassicTiffEntry* out) const = 0;
+
+    // Type and count of a tag through the lookup of this directory's kind; false if absent.
+    bool TypeAndCount(uint16_t tag, uint16_t* type, uint64_t* count) const;
+    // Byte size of a tag's values (0 when absent).
+    uint64_t ValueBytes(uint16_t tag) const;
+    const uint8_t* Values(uint16_t tag) const;
+
+    std::vector<TiffTagSize> m_TagSizes;
+    std::vector<uint8_t> m_Data;
+    std::map<uint16_t, size_t> m_IndexByTag;
+    std::map<uint16_t, const uint8_t*> m_DataByTag;
+
+protected:
+    void DumpValues(FILE* out, uint16_t type, uint64_t count, size_t index) const;
+};
+
+class ClassicTiffDir : public TiffDir {
+public:
+    ~ClassicTiffDir() override;
+    void Dump(FILE* out) const override;
+    int GetBigTiffEntry(uint16_t tag, BigTiffEntryHead* out) const override;
+    int GetClassicTiffEntry(uint16_t tag, ClassicTiffEntry* out) const override;
+
+    uint32_t m_ui32Offset = 0;
+    uint16_t m_ui16TagCount = 0;
+    std::vector<ClassicTiffEntry> m_Entries;
+};
+
+class BigTiffDir : public TiffDir {
+public:
+    ~BigTiffDir() override;
+    void Dump(FILE* out) const override;
+    int GetBigTiffEntry(uint16_t tag, BigTiffEntryHead* out) const override;
+    int GetClassicTiffEntry(uint16_t tag, ClassicTiffEntry* out) const override;
+
+    uint64_t m_ui64Offset = 0;
+    uint64_t m_ui64TagCount = 0;
+    std::vector<BigTiffEntry> m_Entries;
+};
+
+// Tag-block layouts shared with the internal raster format.
+#pragma pack(push, 1)
+struct TiffCornersBlock {  // tag 302
+    int32_t length = 72;
+    int32_t copy = 1;
+    double v[8] = {};  // UL Y, UL X, UR Y, UR X, LL Y, LL X, LR Y, LR X
+};
+struct TiffImageBlock {  // tag 0
+    int32_t length = 24, width = 0, height = 0, type = 0, flag = 0, data = 1;
+};
+struct TiffWindowBlock {  // tag 303
+    int32_t length = 24, copy = 1, frameWidth = 0, frameHeight = 0, x = 0, y = 0;
+};
+struct TiffShiftBlock {  // tag 308
+    int32_t length = 56, copy = 1;
+    double m[6] = {1, 0, 0, 1, 0, 0};  // a11, a12, a21, a22, b1, b2
+};
+struct TiffPaletteBlock {  // tag 201
+    int32_t length = 1032, copy = 1;
+    uint8_t rgbx[256][4] = {};
+};
+struct TiffProjectionBlock {  // tag 1000
+    int32_t length = 170, copy = 1;
+    char name[50] = {};
+    uint8_t params[24] = {};
+    int32_t hemisphere = 0;  // byte 82
+    int32_t zone = 0;        // byte 86
+    uint8_t reserved[80] = {};
+};
+struct TiffDatumBlock {  // tag 1001
+    int32_t length = 136, copy = 1;
+    char datum[50] = {};
+    char ellipsoid[50] = {};
+    double axis = 0;  // byte 108
+    double flattening = 0;
+    int16_t shifts[6] = {};
+};
+#pragma pack(pop)
+static_assert(sizeof(TiffCornersBlock) == 72 && sizeof(TiffImageBlock) == 24 &&
+              sizeof(TiffWindowBlock) == 24 && sizeof(TiffShiftBlock) == 56 &&
+              sizeof(TiffPaletteBlock) == 1032 && sizeof(TiffProjectionBlock) == 170 &&
+              sizeof(TiffDatumBlock) == 136);
+
+// Index of each block in the ready flags.
+enum TiffBlock { kBlock302, kBlock310, kBlock1000, kBlock1001, kBlock0, kBlock303, kBlock308,
+                 kBlock201, kBlockCount };
+
+class CMemoryMapRDP;
+class CMeterInfoBase;
+typedef struct tiff TIFF;
+
+class TiffDescription {
+public:
+    TiffDescription();
+    ~TiffDescription();
+    TiffDescription(const TiffDescription&) = delete;
+    TiffDescription& operator=(const TiffDescription&) = delete;
+
+    // Reads the directory chain of the file; 0 on success, else a code (see tiff_dir.cpp).
+    int ReadDirectories(const char* path);
+    // Interprets directory index into the description; nothing for an index out of range.
+    // Values of an earlier interpretation are dropped first.
+    void ReadDirectory(int index);
+    bool ParseGeoKeys(const uint16_t* values, unsigned count);
+    void Clear();
+
+    // GeoTIFF values to the tag blocks (always true).
+    bool ReadGeoTags(const Subset* window, CMeterInfoBase* meter);
+    // EPSG code for the GeoKey directory being built (model type at m_GeoKeyDir[7]).
+    uint16_t FindEpsgCode() const;
+    // Export tags of an internal raster (whole image or its window) into an open TIFF.
+    bool WriteTiffTags(const char* rdpPath, CMemoryMapRDP* image, int window, TIFF* tif,
+                       CMeterInfoBase* meter);
+    // Least-squares x = a col + b row + c, y = d col + e row + f through n pairs of map
+    // points (y, x) and raster points (row, col); false (zeros) for n <= 2 or a singular fit.
+    static bool FitAffineTransform(double out[6], const double* mapPoints,
+                                   const double* rasterPoints, int n);
+
+    size_t DirectoryCount() const { return m_Dirs.size(); }
+    const TiffDir* Directory(size_t i) const { return m_Dirs[i].get(); }
+    bool Seen(uint16_t id) const { return m_Seen[id] != 0; }
+    bool Ready(TiffBlock b) const { return m_Ready[b] != 0; }
+    uint16_t ShortKey(uint16_t id) const;
+    double DoubleKey(uint16_t id) const;
+
+    std::vector<std::unique_ptr<TiffDir>> m_Dirs;
+    TiffCornersBlock m_Corners;
+    RFMTag m_RFM;
+    TiffProjectionBlock m_Projection;
+    TiffDatumBlock m_Datum;
+    TiffImageBlock m_Image;
+    TiffWindowBlock m_Window;
+    TiffShiftBlock m_Shift;
+    TiffPaletteBlock m_Palette;
+    uint16_t m_ByteOrder = 0, m_Version = 0, m_BigOffsetSize = 0, m_BigReserved = 0;
+    uint8_t m_LittleEndian = 0;
+    uint8_t m_BigTiff = 0;
+    uint32_t m_Width = 0, m_Height = 0;
+    int32_t m_PixelType = 0;
+    uint16_t m_Orientation = 0;
+    std::vector<uint8_t> m_Seen;  // 65536 flags: TIFF tags and GeoKey ids
+    uint8_t m_Ready[kBlockCount] = {};
+    std::vector<uint16_t> m_BitsPerSample;
+    std::vector<uint16_t> m_SampleFormat;
+    uint16_t m_Compression = 0, m_Photometric = 0;
+    uint16_t m_SamplesPerPixel = 0, m_Planar = 0;
+    uint32_t m_RowsPerStrip = 0;
+    std::vector<double> m_TiePoints;
+    double m_PixelScale[3] = {0, 0, 0};
+    std::vector<double> m_ModelTransform;
+    std::vector<uint16_t> m_GeoKeyDir;
+    std::vector<double> m_GeoDoubles;
+    std::vector<double> m_RPC;
+    std::map<uint16_t, uint16_t> m_ShortKeys;
+    std::map<uint16_t, double> m_DoubleKeys;
+
+private:
+    void ResetInterpretation();
+    void InterpretModelTransform();
+    void CornersFromTiePoints(const Subset& window);
+    void ProjectionAndDatum();
+};
+
+// Pixel type code of libtiff's current directory from SampleFormat and BitsPerSample; 0
+// when no internal type holds it.
+uint16_t GetTiffPixelType(TIFF* tif);

@@ -1,0 +1,271 @@
+// GeoTIFF values to the tag blocks of the description, and their stores on the rasters.
+#include <tiffio.h>
+
+#include <cmath>
+#include <cstring>
+#include <filesystem>
+
+#include "GeoReferenceData.h"
+#include "InstructionSets.h"
+#include "MemoryMapRDP.h"
+#include "MeterInfo.h"
+#include "TIFFImpExp.h"
+#include "geokey_tables.h"
+#include "tiff_convert.h"
+
+namespace {
+
+void SetName(char* field, size_t size, const std::string& text) {
+    std::memset(field, 0, size);
+    std::memcpy(field, text.data(), std::min(text.size(), size - 1));
+}
+
+void SetCorner(TiffCornersBlock& c, int k, double x, double y) {
+    c.v[2 * k] = y;
+    c.v[2 * k + 1] = x;
+}
+
+}  // namespace
+
+// Corner k: 0 upper-left, 1 upper-right, 2 lower-left, 3 lower-right; corners are the centres
+// of the corner pixels. GTRasterType 2 (PixelIsPoint) puts raster position (0, 0) at the
+// centre of the first pixel, area (the default) at its outer corner.
+void TiffDescription::CornersFromTiePoints(const Subset& window) {
+    const double c = m_Seen[1025] && ShortKey(1025) == 2 ? 0.0 : 0.5;
+    const double W = m_Width, H = m_Height;
+    const double cols[4] = {c, W - 1 + c, c, W - 1 + c};
+    const double rows[4] = {c, c, H - 1 + c, H - 1 + c};
+    const size_t nTie = m_TiePoints.size() / 6;
+    if (m_Seen[33922] && nTie > 0 && m_TiePoints.size() % 6 == 0 && m_Seen[33550]) {
+        const double sx = m_PixelScale[0], sy = m_PixelScale[1];
+        const double I = m_TiePoints[0], J = m_TiePoints[1], X = m_TiePoints[3], Y = m_TiePoints[4];
+        for (int k = 0; k < 4; ++k)
+            SetCorner(m_Corners, k, X + (cols[k] - I) * sx, Y - (rows[k] - J) * sy);
+        m_Ready[kBlock302] = 1;
+        return;
+    }
+    if (m_Seen[33922] && nTie > 0 && m_TiePoints.size() % 6 == 0) {
+        // Control points: the four at the image corners when present, else a plane through all.
+        const double w = static_cast<double>(window.w), h = static_cast<double>(window.h);
+        const double at[4][2] = {{0, 0}, {w, 0}, {0, h}, {w, h}};
+        double px[4], py[4];
+        int found = 0;
+        for (size_t i = 0; i < nTie; ++i) {
+            const double* t = &m_TiePoints[6 * i];
+            for (int k = 0; k < 4; ++k)
+                if (std::trunc(t[0]) == at[k][0] && std::trunc(t[1]) == at[k][1] &&
+                    !(found & (1 << k))) {
+                    px[k] = t[3];
+                    py[k] = t[4];
+                    found |= 1 << k;
+                }
+        }
+        if (found == 15 && w > 0 && h > 0) {
+            for (int k = 0; k < 4; ++k) {
+                const double u = cols[k] / w, v = rows[k] / h;
+                const double x = (1 - u) * (1 - v) * px[0] + u * (1 - v) * px[1] +
+                                 (1 - u) * v * px[2] + u * v * px[3];
+                const double y = (1 - u) * (1 - v) * py[0] + u * (1 - v) * py[1] +
+                                 (1 - u) * v * py[2] + u * v * py[3];
+                SetCorner(m_Corners, k, x, y);
+            }
+            m_Ready[kBlock302] = 1;
+            return;
+        }
+        if (nTie >= 3) {
+            std::vector<double> mp(2 * nTie), rp(2 * nTie);
+            for (size_t i = 0; i < nTie; ++i) {
+                mp[2 * i] = m_TiePoints[6 * i + 4];
+                mp[2 * i + 1] = m_TiePoints[6 * i + 3];
+                rp[2 * i] = m_TiePoints[6 * i + 1];
+                rp[2 * i + 1] = m_TiePoints[6 * i];
+            }
+            double f[6];
+            if (FitAffineTransform(f, mp.data(), rp.data(), static_cast<int>(nTie))) {
+                for (int k = 0; k < 4; ++k)
+                    SetCorner(m_Corners, k, f[0] * cols[k] + f[1] * rows[k] + f[2],
+                              f[3] * cols[k] + f[4] * rows[k] + f[5]);
+                m_Ready[kBlock302] = 1;
+            }
+        }
+        return;
+    }
+    if (m_Seen[34264] && m_ModelTransform.size() == 16) {
+        const std::vector<double>& t = m_ModelTransform;
+        for (int k = 0; k < 4; ++k)
+            SetCorner(m_Corners, k, t[0] * cols[k] + t[1] * rows[k] + t[3],
+                      t[4] * cols[k] + t[5] * rows[k] + t[7]);
+        m_Ready[kBlock302] = 1;
+    }
+}
+
+void TiffDescription::ProjectionAndDatum() {
+    std::string projection;
+    const bool pcsSeen = m_Seen[3072] != 0;
+    const int pcs = ShortKey(3072);
+    if (pcsSeen && pcs == 32767) {
+        projection = "User defined";
+        const int code = ShortKey(3074);
+        if (ShortKey(1024) == 1 && code >= 16001 && code <= 16199) {
+            projection = "UTM";
+            if (code >= 16100) {
+                m_Projection.hemisphere = -1;
+                m_Projection.zone = code - 16100;
+            } else {
+                m_Projection.hemisphere = 1;
+                m_Projection.zone = code - 16000;
+            }
+        }
+    } else if (pcsSeen && IsUtmProjectedCode(pcs)) {
+        projection = "UTM";
+    }
+    if (!projection.empty()) SetName(m_Projection.name, sizeof m_Projection.name, projection);
+    if (m_Seen[2048]) {
+        if (!projection.empty()) {
+            m_Ready[kBlock1000] = 1;
+        } else if (IsKnownGeographicCode(ShortKey(2048))) {
+            SetName(m_Projection.name, sizeof m_Projection.name, "Geographic");
+            m_Ready[kBlock1000] = 1;
+        }
+    } else if (!projection.empty()) {
+        m_Ready[kBlock1000] = 1;
+    }
+
+    std::string datum;
+    int zone = 0, hemisphere = 0;
+    if (pcsSeen && DatumOfProjectedCode(pcs, &datum, &zone, &hemisphere)) {
+        m_Projection.zone = zone;
+        m_Projection.hemisphere = hemisphere;
+    }
+    std::string g;
+    if (m_Seen[2048] && DatumOfGeographicCode(ShortKey(2048), &g)) datum = g;
+    if (m_Seen[2056] && ShortKey(2056) == 7019) datum = kGrs80DatumName;
+    if (datum.empty()) return;
+    SetName(m_Datum.datum, sizeof m_Datum.datum, datum);
+    m_Ready[kBlock1001] = 1;
+    CGeoReferenceData catalogue;
+    DatumParamTag rec{};
+    std::memcpy(&rec, &m_Datum, sizeof rec);
+    if (catalogue.GetDatumParam(&rec)) {
+        std::memcpy(&m_Datum, &rec, sizeof rec);
+    } else if (!m_Seen[34264]) {
+        m_Ready[kBlock1001] = 0;
+    }
+}
+
+bool TiffDescription::ReadGeoTags(const Subset* window, CMeterInfoBase* meter) {
+    std::memset(m_Ready, 0, sizeof m_Ready);
+    Subset win = window ? *window : Subset{0, 0, m_Width, m_Height};
+    if (meter) {
+        meter->SetPos(0);
+        meter->SetRange(0, 8);
+        meter->SetText("Считывание ГЕО-тегов в RDP");
+    }
+    auto step = [&] {
+        if (meter) meter->StepIt();
+    };
+    m_Corners = TiffCornersBlock{};
+    CornersFromTiePoints(win);
+    step();
+    if (m_Seen[50844] && m_RPC.size() == 92) {
+        m_RFM = RFMTag{};
+        std::memcpy(&m_RFM.data, m_RPC.data(), 92 * sizeof(double));
+        m_RFM.data.RFM_flag = 1;
+        m_Ready[kBlock310] = 1;
+    }
+    step();
+    m_Projection = TiffProjectionBlock{};
+    m_Datum = TiffDatumBlock{};
+    ProjectionAndDatum();
+    step();
+    step();
+    m_Image = TiffImageBlock{};
+    m_Image.width = static_cast<int32_t>(win.w);
+    m_Image.height = static_cast<int32_t>(win.h);
+    m_Image.type = m_PixelType;
+    m_Ready[kBlock0] = 1;
+    step();
+    m_Window = TiffWindowBlock{};
+    m_Window.frameWidth = static_cast<int32_t>(win.w);
+    m_Window.frameHeight = static_cast<int32_t>(win.h);
+    m_Ready[kBlock303] = 1;
+    step();
+    m_Shift = TiffShiftBlock{};
+    m_Shift.m[4] = -static_cast<double>(win.x);
+    m_Shift.m[5] = -static_cast<double>(win.y);
+    m_Ready[kBlock308] = 1;
+    step();
+    m_Ready[kBlock201] = m_Seen[320] ? 1 : 0;
+    step();
+    return true;
+}
+
+void StoreReadyBlocks(const TiffDescription& d, CMemoryMapRDP* image, bool palette) {
+    if (d.Ready(kBlock302)) image->SetTag(0, 302, d.m_Corners.length, &d.m_Corners);
+    if (d.Ready(kBlock310)) image->SetTag(0, 310, d.m_RFM.length, &d.m_RFM);
+    if (d.Ready(kBlock1000)) image->SetTag(0, 1000, d.m_Projection.length, &d.m_Projection);
+    if (d.Ready(kBlock1001)) {
+        // Kilometres in the raster; the description keeps its own value.
+        TiffDatumBlock datum = d.m_Datum;
+        if (datum.axis > 1000000.0) datum.axis /= 1000.0;
+        image->SetTag(0, 1001, datum.length, &datum);
+    }
+    if (d.Ready(kBlock0)) image->SetTag(0, 0, d.m_Image.length, &d.m_Image);
+    if (d.Ready(kBlock303)) image->SetTag(0, 303, d.m_Window.length, &d.m_Window);
+    if (d.Ready(kBlock308)) image->SetTag(0, 308, d.m_Shift.length, &d.m_Shift);
+    if (palette && d.Ready(kBlock201)) image->SetTag(0, 201, d.m_Palette.length, &d.m_Palette);
+}
+
+namespace {
+
+bool SameSize(TIFF* tif, const CMemoryMapRDP* image) {
+    uint32_t w = 0, h = 0;
+    TIFFGetField(tif, TIFFTAG_IMAGEWIDTH, &w);
+    TIFFGetField(tif, TIFFTAG_IMAGELENGTH, &h);
+    return w == image->i64GetW() && h == image->i64GetH();
+}
+
+// The georeference goes with every photometric interpretation; the palette with palettes.
+void StoreForDirectory(TIFF* tif, TiffDescription* desc, CMemoryMapRDP* image,
+                       CMeterInfoBase* meter) {
+    if (!SameSize(tif, image)) return;
+    const Subset whole{0, 0, image->i64GetW(), image->i64GetH()};
+    desc->m_PixelType = image->iGetType();
+    desc->ReadGeoTags(&whole, meter);
+    StoreReadyBlocks(*desc, image, desc->m_Photometric == PHOTOMETRIC_PALETTE);
+}
+
+}  // namespace
+
+void StoreImageTags(TIFF* tif, TiffDescription* desc, CMemoryMapRDP* image, CMeterInfoBase* meter) {
+    StoreForDirectory(tif, desc, image, meter);
+}
+
+int StoreTagsAndWriteRdp(TIFF* tif, TiffDescription* desc, CMemoryMapRDP* image,
+                         const char* rdpPath, int directoryIndex, CMeterInfoBase* meter) {
+    StoreForDirectory(tif, desc, image, meter);
+    int written = 0;
+    if (image->pGetOutPointer(2) && rdpPath && *rdpPath) {
+        std::string name = rdpPath;
+        if (desc->DirectoryCount() > 1 && directoryIndex != 0)
+            name = TiffOutputName(rdpPath, "_" + std::to_string(directoryIndex));
+        if (image->iWriteRDP(name.c_str(), 0, 0, iGetMaxThreads(), 1, nullptr, meter) == 0)
+            written = 1;
+    }
+    image->deleteData();
+    return written;
+}
+
+bool TiffFileExists(const std::string& path) {
+    std::error_code ec;
+    return std::filesystem::is_regular_file(path, ec);
+}
+
+std::string TiffOutputName(const std::string& path, const std::string& suffix) {
+    const size_t slash = path.find_last_of("/\\");
+    const size_t nameStart = slash == std::string::npos ? 0 : slash + 1;
+    const size_t dot = path.rfind('.');
+    if (dot == std::string::npos || dot < nameStart || dot == nameStart)
+        return path + suffix;
+    return path.substr(0, dot) + suffix + path.substr(dot);
+}

@@ -1,0 +1,45 @@
+#pragma once
+// Converters from libtiff's decoded strips and tiles to in-memory rasters, and the stores
+// that attach the georeference of the description to them.
+#include <cstdint>
+#include <string>
+
+#include "TiffDescription.h"
+
+class CMemoryMapRDP;
+class CMeterInfoBase;
+
+// Stores the ready georeference blocks in image (tag set 0) when the current directory's
+// size equals the image's.
+void StoreImageTags(TIFF* tif, TiffDescription* desc, CMemoryMapRDP* image, CMeterInfoBase* meter);
+// Stores the tags as above, writes the image as an internal raster file (the page number
+// joins the name for pages other than 0 of a multi-page file) and frees its pixels. 1 when a
+// file was written.
+int StoreTagsAndWriteRdp(TIFF* tif, TiffDescription* desc, CMemoryMapRDP* image,
+                         const char* rdpPath, int directoryIndex, CMeterInfoBase* meter);
+// Stores the ready blocks 302, 310, 1000, 1001, 0, 303, 308 (and 201 with palette) on image.
+void StoreReadyBlocks(const TiffDescription& desc, CMemoryMapRDP* image, bool palette);
+
+// One routine per stored sample size (1, 2, 4, 8 or 16 bytes). Results: rasters written.
+int TiffSamplesToRdpBySize(int sampleBytes, TIFF* tif, TiffDescription* desc, const char* outPath,
+                           CMeterInfoBase* meter, const Subset* subset, bool allDirectories,
+                           int directory);
+int TiffSamplesToImageBySize(int sampleBytes, CMemoryMapRDP* target, TIFF* tif,
+                             TiffDescription* desc, int directory, int pixelType,
+                             const Subset* subset, CMeterInfoBase* meter);
+
+template <class T>
+int TiffSamplesToRdp(TIFF* tif, TiffDescription* desc, const char* outPath, CMeterInfoBase* meter,
+                     const Subset* subset, bool allDirectories, int directory) {
+    return TiffSamplesToRdpBySize(sizeof(T), tif, desc, outPath, meter, subset, allDirectories,
+                                  directory);
+}
+template <class T>
+int TiffSamplesToImage(CMemoryMapRDP* target, TIFF* tif, TiffDescription* desc, int directory,
+                       int pixelType, const Subset* subset, CMeterInfoBase* meter) {
+    return TiffSamplesToImageBySize(sizeof(T), target, tif, desc, directory, pixelType, subset,
+                                    meter);
+}
+
+// Does the file exist (written by a converter)?
+bool TiffFileExists(const std::string& path);

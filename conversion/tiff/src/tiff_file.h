@@ -1,0 +1,61 @@
+#pragma once
+// Bounded reading of a file: every read must lie wholly inside the file, else it fails.
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+
+class TiffFile {
+public:
+    explicit TiffFile(const char* path) {
+        m_f = path ? std::fopen(path, "rb") : nullptr;
+        if (m_f && std::fseek(m_f, 0, SEEK_END) == 0) {
+            const long n = std::ftell(m_f);
+            m_size = n > 0 ? static_cast<uint64_t>(n) : 0;
+        }
+    }
+    ~TiffFile() {
+        if (m_f) std::fclose(m_f);
+    }
+    TiffFile(const TiffFile&) = delete;
+    TiffFile& operator=(const TiffFile&) = delete;
+
+    bool IsOpen() const { return m_f != nullptr; }
+    uint64_t Size() const { return m_size; }
+    bool Inside(uint64_t offset, uint64_t n) const {
+        return offset <= m_size && n <= m_size - offset;
+    }
+    // Reads n bytes at offset; false (buffer unchanged) when they do not lie in the file.
+    bool Read(uint64_t offset, void* buffer, size_t n) {
+        if (!m_f || !Inside(offset, n)) return false;
+        if (n == 0) return true;
+        if (std::fseek(m_f, static_cast<long>(offset), SEEK_SET) != 0) return false;
+        return std::fread(buffer, 1, n, m_f) == n;
+    }
+
+private:
+    FILE* m_f = nullptr;
+    uint64_t m_size = 0;
+};
+
+inline uint16_t Swap16(uint16_t v) { return static_cast<uint16_t>((v >> 8) | (v << 8)); }
+inline uint32_t Swap32(uint32_t v) { return __builtin_bswap32(v); }
+inline uint64_t Swap64(uint64_t v) { return __builtin_bswap64(v); }
+
+// Reverses the bytes of each element of size (2, 4 or 8) in place; other sizes stay.
+inline void SwapElements(uint8_t* p, uint64_t bytes, uint64_t size) {
+    if (size < 2) return;
+    for (uint64_t i = 0; i + size <= bytes; i += size)
+        for (uint64_t a = i, b = i + size - 1; a < b; ++a, --b) {
+            const uint8_t t = p[a];
+            p[a] = p[b];
+            p[b] = t;
+        }
+}
+
+template <class T>
+T LoadAs(const uint8_t* p) {
+    T v;
+    std::memcpy(&v, p, sizeof v);
+    return v;
+}

@@ -1,0 +1,123 @@
+// Import entry points: TIFF and BigTIFF files into internal raster files or in-memory rasters.
+#include <tiffio.h>
+#include <xtiffio.h>
+
+#include <stdexcept>
+
+#include "MemoryMapRDP.h"
+#include "RDPPixelTypes.h"
+#include "TIFFImpExp.h"
+#include "tiff_convert.h"
+
+namespace {
+
+// Quiet libtiff: failures come back through results.
+struct QuietTiff {
+    QuietTiff() : errors(TIFFSetErrorHandler(nullptr)), warnings(TIFFSetWarningHandler(nullptr)) {}
+    ~QuietTiff() {
+        TIFFSetErrorHandler(errors);
+        TIFFSetWarningHandler(warnings);
+    }
+    TIFFErrorHandler errors, warnings;
+};
+
+struct TiffHandle {
+    explicit TiffHandle(TIFF* t) : tif(t) {}
+    ~TiffHandle() {
+        if (tif) XTIFFClose(tif);
+    }
+    TiffHandle(const TiffHandle&) = delete;
+    TiffHandle& operator=(const TiffHandle&) = delete;
+    TIFF* tif;
+};
+
+// Bytes of one stored sample for the supported (SampleFormat, BitsPerSample) pairs; 0 else.
+int SampleBytes(TIFF* tif) {
+    const int type = GetTiffPixelType(tif);
+    return type ? GetRDPTypeSize(type) : 0;
+}
+
+}  // namespace
+
+
+
+int TIFFImpExp_new::iTIFF2RDP(const char* tiffPath, const char* rdpPath, CMeterInfoBase* meter,
+                              const Subset* subset, bool allDirectories, int directory) {
+    if (!tiffPath || !rdpPath) return 0;
+    TiffDescription desc;
+    if (desc.ReadDirectories(tiffPath) != 0) return 0;
+    desc.ReadDirectory(0);
+    const Subset whole{0, 0, desc.m_Width, desc.m_Height};
+    const Subset* window = subset ? subset : &whole;
+    QuietTiff quiet;
+    TiffHandle h(XTIFFOpen(tiffPath, desc.m_BigTiff ? "r8" : "r"));
+    if (!h.tif) return 0;
+    const int sb = SampleBytes(h.tif);
+    switch (sb) {
+        case 1: return TiffSamplesToRdp<uint8_t>(h.tif, &desc, rdpPath, meter, window, allDirectories, directory);
+        case 2: return TiffSamplesToRdp<uint16_t>(h.tif, &desc, rdpPath, meter, window, allDirectories, directory);
+        case 4: return TiffSamplesToRdp<uint32_t>(h.tif, &desc, rdpPath, meter, window, allDirectories, directory);
+        case 8: return TiffSamplesToRdp<double>(h.tif, &desc, rdpPath, meter, window, allDirectories, directory);
+        case 16: {
+            struct Pair { double re, im; };
+            return TiffSamplesToRdp<Pair>(h.tif, &desc, rdpPath, meter, window, allDirectories, directory);
+        }
+        default: return 0;
+    }
+}
+
+void TIFFImpExp_new::TIFF2RDP(const char* tiffPath, const char* rdpPath, CMeterInfoBase* meter,
+                              const Subset* subset, bool allDirectories, int directory) {
+    iTIFF2RDP(tiffPath, rdpPath, meter, subset, allDirectories, directory);
+}
+
+void TIFFImpExp_new::GetImage(const char* tiffPath, CMemoryMapRDP* image, CMeterInfoBase* meter,
+                              const Subset* subset, int directory) {
+    if (!tiffPath || !image) return;
+    TiffDescription desc;
+    if (desc.ReadDirectories(tiffPath) != 0) return;
+    desc.ReadDirectory(0);
+    const Subset whole{0, 0, desc.m_Width, desc.m_Height};
+    const Subset* window = subset ? subset : &whole;
+    QuietTiff quiet;
+    TiffHandle h(XTIFFOpen(tiffPath, desc.m_BigTiff ? "r8" : "r"));
+    if (!h.tif) return;
+    const int type = GetTiffPixelType(h.tif);
+    switch (SampleBytes(h.tif)) {
+        case 1: TiffSamplesToImage<uint8_t>(image, h.tif, &desc, directory, type, window, meter); break;
+        case 2: TiffSamplesToImage<uint16_t>(image, h.tif, &desc, directory, type, window, meter); break;
+        case 4: TiffSamplesToImage<uint32_t>(image, h.tif, &desc, directory, type, window, meter); break;
+        case 8: TiffSamplesToImage<double>(image, h.tif, &desc, directory, type, window, meter); break;
+        case 16: {
+            struct Pair { double re, im; };
+            TiffSamplesToImage<Pair>(image, h.tif, &desc, directory, type, window, meter);
+            break;
+        }
+        default: break;
+    }
+}
+
+namespace {
+
+uint32_t FirstDirectoryField(const std::string& path, uint32_t tag) {
+    TiffDescription desc;
+    if (desc.ReadDirectories(path.c_str()) != 0) throw std::runtime_error("unable to open tiff");
+    desc.ReadDirectory(0);
+    QuietTiff quiet;
+    TIFF* tif = TIFFOpen(path.c_str(), desc.m_BigTiff ? "r8" : "r");
+    if (!tif) throw std::runtime_error("unable to open tiff");
+    uint32_t v = 0;
+    TIFFGetField(tif, tag, &v);
+    TIFFClose(tif);
+    return v;
+}
+
+}  // namespace
+
+unsigned TIFFImpExp_new::tiff_width(const std::string& path) {
+    return FirstDirectoryField(path, TIFFTAG_IMAGEWIDTH);
+}
+
+unsigned TIFFImpExp_new::tiff_height(const std::string& path) {
+    return FirstDirectoryField(path, TIFFTAG_IMAGELENGTH);
+}

@@ -1,0 +1,413 @@
+// Strips and tiles decoded by libtiff into in-memory rasters: one raster per directory or
+// plane, or one per colour channel, written as internal raster files or kept for the caller.
+#include <tiffio.h>
+
+#include <cmath>
+#include <cstring>
+#include <string>
+
+#include "InstructionSets.h"
+#include "MemoryMapRDP.h"
+#include "MeterInfo.h"
+#include "RDPPixelTypes.h"
+#include "TIFFImpExp.h"
+#include "tiff_convert.h"
+
+namespace {
+
+const char kStripText[] = "Запись полос TIFF-файла ";
+const char kTileText[] = "Запись тайлов TIFF-файла ";
+
+struct Buffer {
+    explicit Buffer(tmsize_t n) : size(n), p(n > 0 ? static_cast<uint8_t*>(_TIFFmalloc(n)) : nullptr) {}
+    ~Buffer() {
+        if (p) _TIFFfree(p);
+    }
+    Buffer(const Buffer&) = delete;
+    Buffer& operator=(const Buffer&) = delete;
+    tmsize_t size;
+    uint8_t* p;
+};
+
+void Progress(CMeterInfoBase* meter, const char* text, int64_t n, int64_t total) {
+    if (!meter) return;
+    const std::string s = text + std::to_string(n) + " из " + std::to_string(total);
+    meter->SetText(s.c_str());
+}
+void Step(CMeterInfoBase* meter) {
+    if (meter) meter->StepIt();
+}
+void Range(CMeterInfoBase* meter, int64_t total) {
+    if (meter) meter->SetRange(0, static_cast<int>(std::min<int64_t>(total, INT32_MAX)));
+}
+
+// Values of libtiff's current directory.
+struct Dir {
+    uint32_t W = 0, H = 0, tw = 0, th = 0, rps = 0;
+    uint16_t spp = 1, planar = 1, compression = 1, bits = 0;
+    int P = 0;     // pixel type of one sample (complex integers: the pair)
+    int sb = 0;    // bytes of one stored sample
+    bool tiled = false;
+};
+
+bool ReadDir(TIFF* tif, Dir& d) {
+    TIFFGetField(tif, TIFFTAG_IMAGEWIDTH, &d.W);
+    TIFFGetField(tif, TIFFTAG_IMAGELENGTH, &d.H);
+    TIFFGetFieldDefaulted(tif, TIFFTAG_SAMPLESPERPIXEL, &d.spp);
+    TIFFGetFieldDefaulted(tif, TIFFTAG_PLANARCONFIG, &d.planar);
+    TIFFGetFieldDefaulted(tif, TIFFTAG_COMPRESSION, &d.compression);
+    TIFFGetFieldDefaulted(tif, TIFFTAG_BITSPERSAMPLE, &d.bits);
+    d.tiled = TIFFIsTiled(tif) != 0;
+    if (d.tiled) {
+        TIFFGetField(tif, TIFFTAG_TILEWIDTH, &d.tw);
+        TIFFGetField(tif, TIFFTAG_TILELENGTH, &d.th);
+        if (d.tw == 0 || d.th == 0) return false;
+    } else {
+        TIFFGetFieldDefaulted(tif, TIFFTAG_ROWSPERSTRIP, &d.rps);
+        if (d.rps == 0 || d.rps > d.H) d.rps = d.H;
+    }
+    d.P = GetTiffPixelType(tif);
+    d.sb = d.bits / 8;
+    if (d.W == 0 || d.H == 0 || d.P == 0 || d.sb == 0 || d.spp == 0) return false;
+    if (GetRDPTypeSize(d.P) != d.sb) return false;
+    return TIFFIsCODECConfigured(d.compression) != 0;
+}
+
+bool WindowInside(const Subset& s, const Dir& d) {
+    return s.x >= 0 && s.y >= 0 && s.w > 0 && s.h > 0 && s.x + s.w <= d.W && s.y + s.h <= d.H;
+}
+
+bool Allocate(CMemoryMapRDP& r, int type, int64_t w, int64_t h) {
+    try {
+        if (!r.bSetType(type)) return false;
+        r.CreateData(w, h, GetRDPTypeSize(type), 6, 0, nullptr);
+        return r.ppGetData() != nullptr;
+    } catch (CMemoryException* e) {
+        e->Delete();
+        return false;
+    }
+}
+
+void ZeroNaN(uint8_t* row, int64_t n, int P) {
+    if (P == 7) {
+        for (int64_t i = 0; i < n; ++i) {
+            float v;
+            std::memcpy(&v, row + 4 * i, 4);
+            if (std::isnan(v)) std::memset(row + 4 * i, 0, 4);
+        }
+    } else if (P == 8) {
+        for (int64_t i = 0; i < n; ++i) {
+            double v;
+            std::memcpy(&v, row + 8 * i, 8);
+            if (std::isnan(v)) std::memset(row + 8 * i, 0, 8);
+        }
+    }
+}
+
+// Window of a one-sample tiled directory, tiles visited column by column.
+bool TileWindow(TIFF* tif, const Dir& d, const Subset& s, CMemoryMapRDP& out,
+                CMeterInfoBase* meter) {
+    const int64_t pb = d.sb;
+    const tmsize_t ts = TIFFTileSize(tif);
+    if (ts != static_cast<tmsize_t>(d.tw) * d.th * pb) return false;
+    Buffer buf(ts);
+    if (!buf.p) return false;
+    if (!Allocate(out, d.P, s.w, s.h)) return false;
+    const int64_t across = (d.W + d.tw - 1) / d.tw;
+    const int64_t c0 = s.x / d.tw, c1 = (s.x + s.w + d.tw - 1) / d.tw;
+    const int64_t r0 = s.y / d.th, r1 = (s.y + s.h + d.th - 1) / d.th;
+    const int64_t total = (r1 - r0) * (c1 - c0);
+    Range(meter, total);
+    int64_t n = 0, dx = 0;
+    for (int64_t c = c0; c < c1; ++c) {
+        const int64_t L = std::max<int64_t>(0, s.x - c * d.tw);
+        const int64_t R = std::max<int64_t>(0, (c + 1) * d.tw - s.w - s.x);
+        const int64_t cw = d.tw - L - R;
+        int64_t dy = 0;
+        for (int64_t r = r0; r < r1; ++r) {
+            Progress(meter, kTileText, ++n, total);
+            if (TIFFReadEncodedTile(tif, static_cast<uint32_t>(r * across + c), buf.p, ts) != ts)
+                return false;
+            const int64_t U = std::max<int64_t>(0, s.y - r * d.th);
+            const int64_t B = std::max<int64_t>(0, (r + 1) * d.th - s.h - s.y);
+            for (int64_t row = U; row < d.th - B; ++row, ++dy)
+                std::memcpy(static_cast<uint8_t*>(out.pGetRow(dy)) + dx * pb,
+                            buf.p + (row * d.tw + L) * pb, cw * pb);
+            Step(meter);
+        }
+        dx += cw;
+    }
+    return true;
+}
+
+// One plane of separate tiled planes, whole directory.
+bool TilePlane(TIFF* tif, const Dir& d, int plane, CMemoryMapRDP& out, CMeterInfoBase* meter) {
+    const int64_t pb = d.sb;
+    const tmsize_t ts = TIFFTileSize(tif);
+    if (ts != static_cast<tmsize_t>(d.tw) * d.th * pb) return false;
+    Buffer buf(ts);
+    if (!buf.p) return false;
+    if (!Allocate(out, d.P, d.W, d.H)) return false;
+    const int64_t across = (d.W + d.tw - 1) / d.tw, down = (d.H + d.th - 1) / d.th;
+    const int64_t M = TIFFNumberOfTiles(tif) / d.spp;
+    if (M != across * down) return false;
+    Range(meter, M);
+    for (int64_t n = 0; n < M; ++n) {
+        if (TIFFReadEncodedTile(tif, static_cast<uint32_t>(plane * M + n), buf.p, ts) != ts)
+            return false;
+        Progress(meter, kTileText, plane * M + n, M);
+        const int64_t c = n % across, r = n / across;
+        const int64_t cw = c < across - 1 ? d.tw : d.W - c * d.tw;
+        const int64_t rows = r < down - 1 ? d.th : d.H - r * d.th;
+        for (int64_t row = 0; row < rows; ++row) {
+            uint8_t* dst = static_cast<uint8_t*>(out.pGetRow(r * d.th + row)) + c * d.tw * pb;
+            std::memcpy(dst, buf.p + row * d.tw * pb, cw * pb);
+            ZeroNaN(dst, cw, d.P);
+        }
+        Step(meter);
+    }
+    return true;
+}
+
+// Window of a one-sample stripped directory.
+bool StripWindow(TIFF* tif, const Dir& d, const Subset& s, CMemoryMapRDP& out,
+                 CMeterInfoBase* meter) {
+    const int64_t pb = d.sb;
+    const tmsize_t ss = TIFFStripSize(tif);
+    if (ss < static_cast<tmsize_t>(d.rps) * d.W * pb) return false;
+    Buffer buf(ss);
+    if (!buf.p) return false;
+    if (!Allocate(out, d.P, s.w, s.h)) return false;
+    const int64_t s0 = s.y / d.rps, s1 = (s.y + s.h + d.rps - 1) / d.rps;
+    const int64_t m = s1 - s0;
+    const int64_t rowBytes = d.W * pb;
+    for (int64_t st = s0, n = 0; st < s1; ++st, ++n) {
+        Progress(meter, kStripText, n, m);
+        const tmsize_t got = TIFFReadEncodedStrip(tif, static_cast<uint32_t>(st), buf.p, ss);
+        if (got < 0) return false;
+        const int64_t rowsInStrip = std::min<int64_t>(d.rps, d.H - st * d.rps);
+        if (got < rowsInStrip * rowBytes) return false;
+        for (int64_t y = std::max<int64_t>(s.y, st * d.rps);
+             y < std::min<int64_t>(s.y + s.h, st * d.rps + rowsInStrip); ++y) {
+            uint8_t* dst = static_cast<uint8_t*>(out.pGetRow(y - s.y));
+            std::memcpy(dst, buf.p + (y - st * d.rps) * rowBytes + s.x * pb, s.w * pb);
+            const int64_t pad = out.i64GetStride() - s.w * pb;
+            if (pad > 0) std::memset(dst + s.w * pb, 0, pad);
+        }
+        Step(meter);
+    }
+    return true;
+}
+
+// Complex type of a pair of samples.
+int PairType(int P) {
+    switch (P) {
+        case 1: return 11;
+        case 2: return 12;
+        case 3: case 4: return 14;
+        case 5: return 15;
+        case 6: return 16;
+        case 7: return 9;
+        case 8: return 10;
+        default: return 0;
+    }
+}
+
+// Two contiguous samples per pixel in strips: one complex raster.
+bool StripPairs(TIFF* tif, const Dir& d, CMemoryMapRDP& out, CMeterInfoBase* meter) {
+    if (d.planar != PLANARCONFIG_CONTIG) return false;
+    const int type = PairType(d.P);
+    if (!type) return false;
+    const int64_t rowBytes = int64_t(d.W) * 2 * d.sb;
+    const tmsize_t ss = TIFFStripSize(tif);
+    if (ss < static_cast<tmsize_t>(d.rps) * rowBytes) return false;
+    Buffer buf(ss);
+    if (!buf.p) return false;
+    if (!Allocate(out, type, d.W, d.H)) return false;
+    const int64_t S = TIFFNumberOfStrips(tif);
+    int64_t y = 0;
+    for (int64_t st = 0; st < S && y < d.H; ++st) {
+        Progress(meter, kStripText, st, S);
+        const tmsize_t got = TIFFReadEncodedStrip(tif, static_cast<uint32_t>(st), buf.p, ss);
+        if (got < 0) return false;
+        for (int64_t r = 0; (r + 1) * rowBytes <= got && y < d.H; ++r, ++y)
+            std::memcpy(out.pGetRow(y), buf.p + r * rowBytes, rowBytes);
+        Step(meter);
+    }
+    return true;
+}
+
+// Channels of a contiguous or planar image, whole directory, into ch[0 .. spp - 1].
+bool Channels(TIFF* tif, const Dir& d, CMemoryMapRDP* ch, CMeterInfoBase* meter) {
+    const int64_t sb = d.sb, spp = d.spp;
+    for (int k = 0; k < spp; ++k)
+        if (!Allocate(ch[k], d.P, d.W, d.H)) return false;
+    if (d.tiled) {
+        const tmsize_t ts = TIFFTileSize(tif);
+        if (ts != static_cast<tmsize_t>(d.tw) * d.th * sb * spp) return false;
+        Buffer buf(ts);
+        if (!buf.p) return false;
+        const int64_t across = (d.W + d.tw - 1) / d.tw, down = (d.H + d.th - 1) / d.th;
+        const int64_t N = TIFFNumberOfTiles(tif);
+        if (N != across * down) return false;
+        Range(meter, N);
+        for (int64_t n = 0; n < N; ++n) {
+            if (TIFFReadEncodedTile(tif, static_cast<uint32_t>(n), buf.p, ts) != ts) return false;
+            Progress(meter, kTileText, n, N);
+            const int64_t c = n % across, r = n / across;
+            const int64_t cw = c < across - 1 ? d.tw : d.W - c * d.tw;
+            const int64_t rows = r < down - 1 ? d.th : d.H - r * d.th;
+            for (int64_t row = 0; row < rows; ++row)
+                for (int k = 0; k < spp; ++k) {
+                    uint8_t* dst = static_cast<uint8_t*>(ch[k].pGetRow(r * d.th + row)) + c * d.tw * sb;
+                    const uint8_t* src = buf.p + (row * d.tw * spp + k) * sb;
+                    for (int64_t x = 0; x < cw; ++x) std::memcpy(dst + x * sb, src + x * spp * sb, sb);
+                }
+            Step(meter);
+        }
+        return true;
+    }
+    const tmsize_t ss = TIFFStripSize(tif);
+    Buffer buf(ss);
+    if (!buf.p) return false;
+    const int64_t S = TIFFNumberOfStrips(tif);
+    const bool planar = d.planar == PLANARCONFIG_SEPARATE;
+    const int64_t rowBytes = int64_t(d.W) * sb * (planar ? 1 : spp);
+    int64_t plane = 0, y = 0;
+    for (int64_t st = 0; st < S; ++st) {
+        Progress(meter, kStripText, st, S);
+        const tmsize_t got = TIFFReadEncodedStrip(tif, static_cast<uint32_t>(st), buf.p, ss);
+        if (got < 0) return false;
+        if (planar) {
+            // Strips of the planes one after the other: a plane starts a new strip.
+            if (plane < spp) {
+                for (int64_t r = 0; (r + 1) * rowBytes <= got && y < d.H; ++r, ++y)
+                    std::memcpy(ch[plane].pGetRow(y), buf.p + r * rowBytes, rowBytes);
+                if (y >= d.H) {
+                    ++plane;
+                    y = 0;
+                }
+            }
+        } else {
+            for (int64_t r = 0; (r + 1) * rowBytes <= got && y < d.H; ++r, ++y)
+                for (int k = 0; k < spp; ++k) {
+                    uint8_t* dst = static_cast<uint8_t*>(ch[k].pGetRow(y));
+                    const uint8_t* src = buf.p + r * rowBytes + k * sb;
+                    for (int64_t x = 0; x < d.W; ++x) std::memcpy(dst + x * sb, src + x * spp * sb, sb);
+                }
+        }
+        Step(meter);
+    }
+    return true;
+}
+
+// Which directories the call converts; false when the number lies outside the file.
+bool DirectoryRange(TIFF* tif, bool all, int directory, int* first, int* last) {
+    const int n = TIFFNumberOfDirectories(tif);
+    if (all) {
+        *first = 0;
+        *last = n;
+        return n > 0;
+    }
+    if (directory < 0) directory += n;
+    if (directory < 0 || directory >= n) return false;
+    *first = directory;
+    *last = directory + 1;
+    return true;
+}
+
+}  // namespace
+
+int TiffSamplesToRdpBySize(int, TIFF* tif, TiffDescription* desc, const char* outPath,
+                           CMeterInfoBase* meter, const Subset* subset, bool allDirectories,
+                           int directory) {
+    if (!tif || !desc || !subset || !outPath) return 0;
+    int first, last;
+    if (!DirectoryRange(tif, allDirectories, directory, &first, &last)) return 0;
+    if (subset->w == 0 && subset->h == 0) return 0;
+    int written = 0;
+    for (int k = first; k < last; ++k) {
+        if (!TIFFSetDirectory(tif, static_cast<tdir_t>(k))) break;
+        Dir d;
+        if (!ReadDir(tif, d)) break;
+        desc->ReadDirectory(k);
+        CMemoryMapRDP main;
+        if (d.spp == 1) {
+            // A later page smaller than the window is converted whole.
+            Subset s = *subset;
+            if (k != first && !WindowInside(s, d)) s = Subset{0, 0, d.W, d.H};
+            if (!WindowInside(s, d)) break;
+            const bool ok = d.tiled ? TileWindow(tif, d, s, main, meter) : StripWindow(tif, d, s, main, meter);
+            if (!ok) break;
+            written += StoreTagsAndWriteRdp(tif, desc, &main, outPath, k, meter);
+            continue;
+        }
+        if (d.tiled && d.planar == PLANARCONFIG_SEPARATE) {
+            for (int p = 0; p < d.spp; ++p) {
+                if (!TilePlane(tif, d, p, main, meter)) return written;
+                std::string name = TiffOutputName(outPath, "_" + std::to_string(p));
+                written += StoreTagsAndWriteRdp(tif, desc, &main, name.c_str(), 0, meter);
+            }
+            continue;
+        }
+        if (!d.tiled && d.spp == 2) {
+            if (!StripPairs(tif, d, main, meter)) break;
+            written += StoreTagsAndWriteRdp(tif, desc, &main, outPath, k, meter);
+            continue;
+        }
+        // Colour channels: the first directory of the range only.
+        if (k != first) break;
+        const bool channelsRead = d.P <= 8 && ((d.tiled && d.spp <= 3) || (!d.tiled && d.spp <= 4));
+        if (!channelsRead) break;
+        CMemoryMapRDP ch[4];
+        if (!Channels(tif, d, ch, meter)) break;
+        static const char* const kTwo[] = {"_Alpha", "_Betta"};
+        static const char* const kColour[] = {"_R", "_G", "_B", "_A"};
+        const Subset whole{0, 0, d.W, d.H};
+        desc->m_PixelType = d.P;
+        desc->ReadGeoTags(&whole, meter);
+        for (int c = 0; c < d.spp; ++c) {
+            StoreReadyBlocks(*desc, &ch[c], false);
+            const std::string name = TiffOutputName(outPath, d.spp == 2 ? kTwo[c] : kColour[c]);
+            if (ch[c].iWriteRDP(name.c_str(), 0, 0, iGetMaxThreads(), 1, nullptr, meter) == 0) ++written;
+        }
+        break;
+    }
+    return written;
+}
+
+int TiffSamplesToImageBySize(int, CMemoryMapRDP* target, TIFF* tif, TiffDescription* desc,
+                             int directory, int pixelType, const Subset* subset,
+                             CMeterInfoBase* meter) {
+    if (!target || !tif || !desc || !subset) return 0;
+    int first, last;
+    if (!DirectoryRange(tif, false, directory, &first, &last)) return 0;
+    if (subset->w == 0 && subset->h == 0) return 0;
+    if (!TIFFSetDirectory(tif, static_cast<tdir_t>(first))) return 0;
+    Dir d;
+    if (!ReadDir(tif, d)) return 0;
+    (void)pixelType;  // the directory's own type: pages may differ from the first
+    desc->ReadDirectory(first);
+    target->bSetType(d.P);
+    if (d.spp == 1) {
+        if (!WindowInside(*subset, d)) return 0;
+        const bool ok = d.tiled ? TileWindow(tif, d, *subset, *target, meter)
+                                : StripWindow(tif, d, *subset, *target, meter);
+        if (!ok) return 0;
+        StoreImageTags(tif, desc, target, meter);
+        return 1;
+    }
+    if (d.tiled && d.planar == PLANARCONFIG_SEPARATE) {
+        for (int p = 0; p < d.spp; ++p) {
+            if (!TilePlane(tif, d, p, *target, meter)) return 0;
+            StoreImageTags(tif, desc, target, meter);
+        }
+        return 1;
+    }
+    if (!d.tiled && d.spp == 2) {
+        if (!StripPairs(tif, d, *target, meter)) return 0;
+        StoreImageTags(tif, desc, target, meter);
+        return 1;
+    }
+    return 0;
+}
