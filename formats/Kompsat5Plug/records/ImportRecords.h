@@ -14,6 +14,14 @@
 
 namespace importrec {
 
+// Tag 302: frame corners, (latitude, longitude) of left up, right up, left down, right down
+// (natural alignment: the same layout).
+struct GeoCoordTag {
+    int32_t length = 72;
+    int32_t copy = 1;
+    double corner[8] = {};
+};
+
 #pragma pack(push, 4)
 // Tag 303: logical window coordinates and frame sizes.
 struct WindowTag {
@@ -23,13 +31,6 @@ struct WindowTag {
     int32_t height = 0;
     int32_t x = 0;
     int32_t y = 0;
-};
-
-// Tag 302: frame corners, (latitude, longitude) of left up, right up, left down, right down.
-struct GeoCoordTag {
-    int32_t length = 72;
-    int32_t copy = 1;
-    double corner[8] = {};
 };
 
 // Tag 307: product type.

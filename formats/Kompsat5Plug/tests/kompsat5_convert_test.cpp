@@ -131,9 +131,9 @@ TEST(Kompsat5Convert, GeocodingRecordHoldsTheHandWorkedValues) {
     importrec::CommonParamsTag c;
     ASSERT_TRUE(Tag(out, 305, c));
     EXPECT_EQ(c.sc_lin, -1);
-    EXPECT_DOUBLE_EQ(c.prf, 2000.0);
+    EXPECT_DOUBLE_EQ(double(c.prf), 2000.0);
     EXPECT_EQ(c.num_state_vectors, 5);
-    EXPECT_DOUBLE_EQ(c.pixel_spacing, 1.5);
+    EXPECT_DOUBLE_EQ(double(c.pixel_spacing), 1.5);
     importrec::ProductTypeTag pt;
     ASSERT_TRUE(Tag(out, 307, pt));
     EXPECT_STREQ(pt.type, "Image");
