@@ -477,6 +477,15 @@ BOOL CWnd::Create(const char* className, const char* windowName, DWORD style, co
     return ok;
 }
 
+void CWnd::notifyParent(UINT code) const {
+    if (QWidget* w = GetWidget()) WindowState::notify(w, code);
+}
+
+LRESULT CWnd::notifyParentEx(NMHDR* hdr) const {
+    QWidget* w = GetWidget();
+    return w && hdr ? WindowState::notifyEx(w, hdr) : 0;
+}
+
 void CWnd::bindWidget(QWidget* widget, CWnd* parent, UINT id, DWORD style) {
     WindowState::bind(this, widget, parent, id, style);
 }
@@ -967,6 +976,25 @@ CWnd* CWnd::GetParent() const {
     for (QWidget* p = w ? w->parentWidget() : nullptr; p; p = p->parentWidget())
         if (CWnd* c = WindowState::of(p)) return c;
     return nullptr;
+}
+
+CWnd* CWnd::SetParent(CWnd* parent) {
+    CWnd* previous = GetParent();
+    plat::ui::RunOnUiThread([&] {
+        QWidget* w = GetWidget();
+        if (!w) return;
+        const bool visible = w->isVisible();
+        QWidget* pw = parent ? parent->GetWidget() : nullptr;
+        if (pw) {
+            w->setParent(pw, Qt::Widget);
+            m_style = (m_style & ~WS_POPUP) | WS_CHILD;
+        } else {
+            w->setParent(nullptr, Qt::Window);
+            m_style &= ~WS_CHILD;
+        }
+        if (visible) w->show();
+    });
+    return previous;
 }
 
 CWnd* CWnd::GetTopLevelParent() const {

@@ -275,3 +275,62 @@ TEST(MessageBoxDefaults, DefaultButtonOfEachSet) {
     for (const auto& c : cases)
         EXPECT_EQ(plat::ui::DefaultMessageBoxAnswer(c.type), c.answer) << c.type;
 }
+
+TEST_F(WindowTest, SetParentMakesADialogAChildAndItsDestructionReachesIt) {
+    TestDialog outer, inner;
+    ASSERT_TRUE(outer.Create());
+    ASSERT_TRUE(inner.Create());
+    EXPECT_EQ(inner.GetParent(), nullptr);
+    inner.ShowWindow(SW_SHOW);
+    EXPECT_EQ(inner.SetParent(&outer), nullptr);
+    EXPECT_EQ(inner.GetParent(), &outer);
+    EXPECT_TRUE(inner.GetStyle() & WS_CHILD);
+    EXPECT_TRUE(inner.IsWindowVisible() || !outer.IsWindowVisible());
+    // The child's controls now count as descendants of the outer dialog.
+    int destroyed = 0;
+    inner.OnMessage(WM_DESTROY, [&](WPARAM, LPARAM) -> LRESULT {
+        ++destroyed;
+        return 0;
+    });
+    outer.DestroyWindow();
+    EXPECT_EQ(destroyed, 1);
+    EXPECT_FALSE(inner.IsWindow());
+    EXPECT_EQ(inner.SetParent(nullptr), nullptr);  // no window any more: nothing happens
+}
+
+namespace {
+// A window that sends its own notifications as the layer's controls do.
+class Notifier : public CWnd {
+public:
+    void Send(UINT code) { notifyParent(code); }
+    LRESULT SendEx(NMHDR* hdr) { return notifyParentEx(hdr); }
+};
+}  // namespace
+
+TEST_F(WindowTest, OwnNotificationsReachTheParentWithTheSendersId) {
+    TestDialog dlg;
+    ASSERT_TRUE(dlg.Create());
+    Notifier child;
+    ASSERT_TRUE(child.Create("DarurNotifier", "", WS_CHILD | WS_VISIBLE, CRect(0, 0, 10, 10), &dlg,
+                             4321));
+    UINT_PTR from = 0;
+    UINT code = 0;
+    dlg.OnMessage(WM_NOTIFY, [&](WPARAM w, LPARAM l) -> LRESULT {
+        from = w;
+        code = reinterpret_cast<NMHDR*>(l)->code;
+        return 7;
+    });
+    WPARAM command = 0;
+    dlg.OnMessage(WM_COMMAND, [&](WPARAM w, LPARAM) -> LRESULT {
+        command = w;
+        return 0;
+    });
+    NMHDR hdr{nullptr, 0, 1000};
+    EXPECT_EQ(child.SendEx(&hdr), 7);
+    EXPECT_EQ(from, 4321u);
+    EXPECT_EQ(code, 1000u);
+    EXPECT_EQ(hdr.idFrom, 4321u);
+    child.Send(EN_CHANGE);
+    EXPECT_EQ(command, MAKEWPARAM(4321, EN_CHANGE));
+    dlg.DestroyWindow();
+}

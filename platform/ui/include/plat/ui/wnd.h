@@ -135,6 +135,10 @@ public:
     CWnd* SetCapture();
     static CWnd* GetCapture();
     CWnd* GetParent() const;
+    // Makes the window a child of parent (its position then counts in the parent's client
+    // area), or a top-level window with a null parent; the window keeps its visibility.
+    // Returns the previous parent.
+    CWnd* SetParent(CWnd* parent);
     CWnd* GetTopLevelParent() const;
     void SetFont(CFont* font, BOOL redraw = TRUE);
     CFont* GetFont() const;

@@ -1,0 +1,88 @@
+#pragma once
+// The command protocol between the format registry and an import-format plug-in: command
+// codes of the command function, capability bits of its answers, and the records that
+// travel with the commands. Callers zero every record before they send it; a plug-in fills
+// only what its command asks for and leaves the rest as it came.
+#include <cstdint>
+
+struct CreateViewStruct;
+class CMeterInfoBase;
+
+enum FormatInfoCommand : int {
+    kCmdCapabilities = 0,
+    kCmdFileInfo = 1,
+    kCmdChannelKindCount = 2,
+    kCmdChannelKindInfo = 3,
+    kCmdBandCount = 4,
+    kCmdBandInfo = 5,
+    kCmdThumbnail = 6,
+    kCmdDisplayDefaults = 7,
+    kCmdOutputCount = 8,
+    kCmdOutputInfo = 9,
+    kCmdHeader = 10,
+    kCmdOpenView = 11,
+    kCmdCreateView = 12,
+    kCmdImport = 13,
+    kCmdExport = 14,
+    kCmdRowCoordinates = 0x40000,
+};
+
+enum FormatCapability : unsigned long {
+    kCapNoRgb = 0x4,
+    kCapTempFileEnabled = 0x8,
+    kCapTempFileOff = 0x10,
+    kCapSaveTempFile = 0x20,
+    kCapKindsForView = 0x40,
+    kCapKindsForImport = 0x80,
+    kCapOpenViewFirst = 0x800,
+    kCapViewFilter = 0x1000,
+    kCapSaveFilter = 0x2000,
+    kCapImportSource = 0x4000,
+    kCapExportTarget = 0x8000,
+    kCapOwnFilterOnly = 0x10000,
+    kCapRowCoordinates = 0x40000,
+};
+
+// Command 1.
+struct FormatFileInfo {
+    int width;
+    int height;
+    int type;  // pixel type code
+};
+
+// Commands 3 and 5.
+struct ChannelKindInfo {
+    int index;
+    int code;
+    char name[260];
+};
+
+// Command 9: index in, name and extension (without the dot) out.
+struct OutputFormatInfo {
+    int index;
+    char name[40];
+    char ext[40];
+};
+
+// Command 11.
+struct OpenViewRequest {
+    int mode;
+    CreateViewStruct* view;
+};
+
+// Commands 13 and 14.
+struct ImportRequest {
+    const char* output;
+    CreateViewStruct* view;
+    CMeterInfoBase* progress;
+    int target;  // output sub-format index
+};
+
+// The window an output unit converts, in image pixels; width and height 0 mean the whole
+// image.
+struct Subset {
+    int64_t x = 0;
+    int64_t y = 0;
+    int64_t width = 0;
+    int64_t height = 0;
+};
