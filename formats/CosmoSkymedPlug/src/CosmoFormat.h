@@ -13,3 +13,11 @@ constexpr int kIdProgressText = 27832;
 const h5prod::Variant& ProductVariant();
 
 }  // namespace cosmo
+
+#include "FrontEnd.h"
+
+namespace cosmo {
+const FrontEndIds& Ids();
+std::shared_ptr<IFormat> CreateFormat(const std::string& path);
+FamilyPlugin& Plugin();
+}  // namespace cosmo

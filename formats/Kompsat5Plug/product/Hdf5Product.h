@@ -115,8 +115,10 @@ public:
     bool ReadRows(const std::string& group, const std::string& dataset, Window window,
                   IRowSink& sink, std::string* error = nullptr) const;
 
-    // Writes the unit's file and its tags (see the unit conversion). Never throws except the
-    // cancellation, which is turned into kConvertCancelled.
+    // Writes the unit's file and then, for an image unit, its tags. Never throws: a
+    // cancellation gives kConvertCancelled, any failure kConvertFailed with the reason; in
+    // both cases no output file is left. Tags whose attributes are missing are left out and
+    // listed.
     ConvertResult Convert(const UnitSpec& unit, Window window, CMeterInfoBase* progress,
                           const Variant& v) const;
 

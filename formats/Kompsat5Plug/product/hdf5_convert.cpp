@@ -343,12 +343,10 @@ ConvertResult Product::Convert(const UnitSpec& unit, Window window, CMeterInfoBa
         try {
             ok = ReadRows(unit.layerGroup, unit.dataset, window, sink, &why);
         } catch (CException*) {
-            // Cancelled: the rows written so far stay, without tags.
-            try {
-                sink.Layer().Close();
-            } catch (CException* e) {
-                e->Delete();
-            }
+            // Cancelled: the partly written file goes, as after any failure.
+            sink.Layer().DestroyLayer();
+            std::error_code ec;
+            std::filesystem::remove(path, ec);
             throw;
         }
         if (!ok) {

@@ -12,3 +12,12 @@ constexpr int kIdProgressText = 27231;
 const h5prod::Variant& ProductVariant();
 
 }  // namespace kompsat5
+
+#include "FrontEnd.h"
+
+namespace kompsat5 {
+const FrontEndIds& Ids();
+// The reader of a product for front end A; empty when the file is not HDF5.
+std::shared_ptr<IFormat> CreateFormat(const std::string& path);
+FamilyPlugin& Plugin();
+}  // namespace kompsat5

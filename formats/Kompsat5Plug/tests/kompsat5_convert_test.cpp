@@ -301,7 +301,7 @@ TEST(Kompsat5Convert, QuickLookIgnoresTheWindowAndWritesNoTags) {
     EXPECT_FALSE(HasTag(out, 307));
 }
 
-TEST(Kompsat5Convert, AbortKeepsTheRowsWrittenAndNoTags) {
+TEST(Kompsat5Convert, AbortLeavesNoFile) {
     TempDir dir;
     fixture::Options o;
     o.layers[0].rows = 40;
@@ -310,12 +310,11 @@ TEST(Kompsat5Convert, AbortKeepsTheRowsWrittenAndNoTags) {
     RecordingMeter m;
     m.cancelAfter = 3;
     EXPECT_EQ(Convert(*p, out, {}, "SBI", &m).status, h5prod::kConvertCancelled);
-    EXPECT_FALSE(HasTag(out, 303));
-    EXPECT_FALSE(HasTag(out, 309));
+    EXPECT_FALSE(std::filesystem::exists(out));
     // The next unit meets the same cancellation at its first row.
     const std::string next = dir.File("next.rdp");
     EXPECT_EQ(Convert(*p, next, {}, "SBI", &m).status, h5prod::kConvertCancelled);
-    EXPECT_FALSE(HasTag(next, 303));
+    EXPECT_FALSE(std::filesystem::exists(next));
 }
 
 TEST(Kompsat5Convert, MissingGeocodingAttributesLeaveOutOnlyThoseTags) {
