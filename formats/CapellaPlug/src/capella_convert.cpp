@@ -455,6 +455,9 @@ ConvertResult Convert(const CapellaMetadata& meta, const UnitSpec& unit, Window 
         CRDPExcept* rdp = dynamic_cast<CRDPExcept*>(e);
         const bool cancel = rdp && rdp->IsCancel();
         e->Delete();
+        // Whatever the writer left of the file goes with the cancelled unit.
+        std::error_code ec;
+        std::filesystem::remove(unit.file, ec);
         ConvertResult r;
         r.status = cancel ? kConvertCancelled : kConvertFailed;
         if (!cancel) r.message = "the conversion failed";
