@@ -378,3 +378,20 @@ TEST(CapellaJson, PreviewIsTheThumbnailInGreyOrMidGreyWithoutIt) {
     ASSERT_TRUE(p->Preview(px, w, h, nullptr));
     EXPECT_EQ(w, 400);
 }
+
+TEST(CapellaJson, EveryTruncatedMetadataFileIsRefusedOrReadSafely) {
+    NEED_SAMPLE(kSlc);
+    std::ifstream in(SamplePath(kSlc), std::ios::binary);
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    TempDir dir;
+    int opened = 0;
+    for (size_t n = 0; n < text.size(); n += 61) {
+        auto p = Product::Open(dir.Write("CUT_extended.json", text.substr(0, n)));
+        if (!p) continue;
+        ++opened;
+        p->TableRows();
+        p->Units(dir.File("o.rdp"));
+        EXPECT_GE(p->Width(), 0);
+    }
+    EXPECT_EQ(opened, 0);  // the top-level object closes only at the end of the file
+}

@@ -394,3 +394,19 @@ TEST(CapellaSicdSamples, NearRangeComesFromTheSceneCentrePixel) {
     // The chip starts at global row 1; the scene centre is global row 1354.
     EXPECT_NEAR(t.data.near_slant_range, (capella::SicdDouble(d, "SCPCOA.SlantRange") - 1353 * ss) / 1000.0, 1e-9);
 }
+
+TEST(CapellaNitf, EveryTruncatedFileIsRefusedOrConvertsSafely) {
+    const std::string good = capfix::NitfBytes({});
+    TempDir dir;
+    for (size_t n = 0; n <= good.size(); ++n) {
+        const std::string path = dir.Write("cut_scene.ntf", good.substr(0, n));
+        auto p = Product::Open(path);
+        if (!p) continue;
+        // Only cuts inside the XML open: the image must still be whole.
+        EXPECT_GT(n, 929u + 48u) << n;
+        const std::string out = dir.File("cut.rdp");
+        const auto r = ConvertFirst(*p, out);
+        if (r.status != capella::kConvertDone) EXPECT_FALSE(std::filesystem::exists(out)) << n;
+        std::filesystem::remove(out);
+    }
+}

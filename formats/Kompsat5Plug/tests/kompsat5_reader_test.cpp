@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "Kompsat5Format.h"
+#include "NullMeter.h"
 #include "Samples.h"
 #include "TempDir.h"
 
@@ -244,4 +245,27 @@ TEST(Kompsat5Reader, FilesThatAreNotHdf5OrLackTheLayoutAnswerEmpty) {
     int w, h;
     EXPECT_FALSE(p->Preview(px, w, h));
     EXPECT_FALSE(TreeLines(*p, kompsat5::ProductVariant()).empty());
+}
+
+TEST(Kompsat5Reader, TruncatedFilesAreRefusedOrReadSafely) {
+    TempDir dir;
+    const std::string path = fixture::WriteProduct(dir.File("k5.h5"), {});
+    const std::vector<uint8_t> bytes = ReadBytes(path);
+    ASSERT_FALSE(bytes.empty());
+    for (size_t n = 0; n < bytes.size(); n += 257) {
+        const std::string cut = dir.Write("cut.h5", std::vector<unsigned char>(bytes.begin(), bytes.begin() + n));
+        auto p = Product::Open(cut);
+        if (!p) continue;
+        p->TableRows(kompsat5::ProductVariant());
+        p->Units("/out/x.rdp");
+        TreeLines(*p, kompsat5::ProductVariant());
+        std::vector<uint8_t> px;
+        int w, h;
+        p->Preview(px, w, h);
+        NullMeter m;
+        const std::string out = dir.File("cut.rdp");
+        const auto r = p->Convert({"u", true, out, "/S01", "SBI"}, {}, &m, kompsat5::ProductVariant());
+        if (r.status != h5prod::kConvertDone) EXPECT_FALSE(std::filesystem::exists(out)) << n;
+        std::filesystem::remove(out);
+    }
 }
