@@ -157,6 +157,17 @@ seed_fuzz_sentinel_tiff() {
   cp "$safe"/measurement/*.tiff "$dir/" 2>/dev/null || true
 }
 
+# The small SICD sample when it is there, and a short extended JSON text.
+seed_fuzz_nitf_sicd() {
+  local dir="$1" sample="${DARUR_SAMPLES_DIR:-../shared/samples}/sicd/cropped_sicd_110.nitf"
+  if [ -f "$sample" ]; then cp "$sample" "$dir/sicd"; fi
+  printf '%s' 'NITF02.10' >"$dir/short"
+}
+seed_fuzz_capella_json() {
+  local dir="$1"
+  printf '%s' '{"product_type":"SLC","collect":{"platform":"c","image":{"columns":2,"rows":2,"data_type":"CInt16","scale_factor":0.1,"radiometry":"beta_nought","center_pixel":{"incidence_angle":30},"image_geometry":{"delta_line_time":0.001,"delta_range_sample":0.5,"range_to_first_sample":700000,"first_line_time":"2021-08-02T06:51:38.5Z"}},"radar":{"pointing":"left","center_frequency":9.6e9},"state":{"state_vectors":[{"time":"2021-08-02T06:51:38Z","position":[7e6,0,0],"velocity":[0,7500,0]}]}}}' >"$dir/slc"
+}
+
 status=0
 shopt -s nullglob
 for bin in "$build"/fuzz/fuzz_*; do

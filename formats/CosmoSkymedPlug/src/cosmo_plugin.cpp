@@ -1,0 +1,81 @@
+// Registration of the COSMO-SkyMed import format and its texts.
+#include "CosmoFormat.h"
+#include "Hdf5Sheet.h"
+#include "LibAllMgr.h"
+#include "ModuleRegistry.h"
+#include "plat/module.h"
+#include "plat/resources.h"
+
+namespace {
+
+const plat::StringEntry kEnglish[] = {
+    {27806, "COSMO SkyMed"},  {27807, "COSMO SkyMed HDF5\nH5"}, {27808, "Main"},
+    {27809, "Format table"},  {27810, "HDF5 tree"},             {27811, "Parameter"},
+    {27812, "Value"},         {27813, "Output"},                {27814, "Eng"},
+    {27832, "Export COSMOSkyMed dataset to RDP"},
+};
+const plat::StringEntry kRussian[] = {
+    {27806, "COSMO SkyMed"},    {27807, "COSMO SkyMed HDF5\nH5"}, {27808, "Основные"},
+    {27809, "Таблица формата"}, {27810, "Дерево HDF5"},           {27811, "Параметр"},
+    {27812, "Значение"},        {27813, "Выход"},                 {27814, "Rus"},
+    {27832, "Экспорт данных COSMOSkyMed в RDP"},
+};
+const plat::ModuleAnnouncement kAnnounce(plat::ThisModule(), {{plat::kLangEnglish, kEnglish},
+                                                              {plat::kLangRussian, kRussian}});
+
+}  // namespace
+
+namespace cosmo {
+
+const FrontEndIds& Ids() {
+    static const FrontEndIds ids = [] {
+        FrontEndIds i;
+        i.helpPrefix = "CSM_";
+        return i;
+    }();
+    return ids;
+}
+
+std::shared_ptr<IFormat> CreateFormat(const std::string& path) {
+    static const h5prod::SheetVariant v{&ProductVariant(), &Ids(), "COSMO SkyMed"};
+    return h5prod::CreateFormat(path, v);
+}
+
+FamilyPlugin& Plugin() {
+    static FamilyPlugin p = [] {
+        FamilyPlugin f;
+        f.module = plat::ThisModule();
+        f.ids = &Ids();
+        f.create = CreateFormat;
+        LoadFormatNames(f);
+        return f;
+    }();
+    return p;
+}
+
+}  // namespace cosmo
+
+namespace {
+
+int Count() { return static_cast<int>(cosmo::Plugin().names.size()); }
+char* Text(std::vector<std::string>& list, int i) {
+    static char empty[1] = "";
+    return i >= 0 && i < static_cast<int>(list.size()) ? list[static_cast<size_t>(i)].data() : empty;
+}
+char* Ext(int i) { return Text(cosmo::Plugin().exts, i); }
+char* Name(int i) { return Text(cosmo::Plugin().names, i); }
+int Test(int, const char*) { return 1; }
+unsigned long Info(int index, const char* path, int command, void* data, int64_t param, void*, int) {
+    return FamilyInfoProc(cosmo::Plugin(), index, path, command, data, param);
+}
+
+BGlobalMapExportFunc g_formats(Count, Ext, Name, Test, Info);
+
+struct Attach {
+    Attach() {
+        AddModule("libCosmoSkymedPlug.so");
+        g_formats.AddInMap(plat::ThisModule());
+    }
+} g_attach;
+
+}  // namespace

@@ -1,0 +1,140 @@
+#pragma once
+// Products stored as one HDF5 file with layer groups "/S01", "/S02", ... each holding the
+// image dataset "SBI" (rank 2, or rank 3 with in-phase and quadrature parts) and the
+// one-byte quick look "QLK", with product-wide attributes on "/" and image attributes on
+// "SBI". Two missions use this layout; a Variant holds what differs between their importers.
+//
+// Contract: no HDF5 exception leaves this interface. Reading operations answer empty texts,
+// zero sizes or false when an object is missing or cannot be read as asked; ConvertUnit
+// answers a status and a message. Every window is checked against the dataset before a
+// selection is made, every buffer is sized from the object it receives, and the tree walk
+// visits each object once (hard links may form cycles) and stops at a fixed depth.
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+class CMeterInfoBase;
+
+namespace h5prod {
+
+struct Variant {
+    const char* platform;       // tag 307
+    int progressTextId;         // string of the conversion's progress text
+    const char* progressText;   // used when the string table has no such string
+    bool tableAsText;           // table values formatted as AttributeText, else raw bytes
+    bool treeAsText;            // tree values formatted as AttributeText, else by class
+};
+
+struct Window {
+    int32_t x = 0, y = 0, w = 0, h = 0;
+};
+
+// One output: an image layer or its quick look.
+struct UnitSpec {
+    std::string name;
+    bool checked = false;
+    std::string file;
+    std::string layerGroup;  // "/S01", ...
+    std::string dataset;     // "SBI" or "QLK"
+};
+
+// Receiver of the tree: AddChild returns the new child's item.
+class ITreeItem {
+public:
+    virtual ~ITreeItem() = default;
+    virtual std::unique_ptr<ITreeItem> AddChild(const std::string& text) = 0;
+};
+
+// Receiver of image rows in file order.
+class IRowSink {
+public:
+    virtual ~IRowSink() = default;
+    // Row of count pixels of bytesPerPixel bytes; false stops the reading.
+    virtual bool PutRow(const uint8_t* row, int bytesPerPixel, int count) = 0;
+};
+
+// Bottom-up grey picture of three bytes per pixel, rows padded to four bytes, filled from
+// one-byte rows.
+class RgbPictureSink : public IRowSink {
+public:
+    RgbPictureSink(std::vector<uint8_t>& pixels, int width, int height, bool mirrorColumns,
+                   bool mirrorRows);
+    bool PutRow(const uint8_t* row, int bytesPerPixel, int count) override;
+    static size_t Stride(int width) { return (static_cast<size_t>(width) * 3 + 3) / 4 * 4; }
+
+private:
+    std::vector<uint8_t>& m_pixels;
+    int m_rows = 0;
+    int m_width, m_height;
+    bool m_mirrorColumns, m_mirrorRows;
+};
+
+enum ConvertStatus : int {
+    kConvertFailed = 0,
+    kConvertDone = 1,
+    kConvertCancelled = -1,
+};
+
+struct ConvertResult {
+    int status = kConvertFailed;
+    std::string message;              // why it failed
+    std::vector<int> skippedTags;     // metadata tags left out for missing attributes
+};
+
+class Product {
+public:
+    // Null when the file cannot be opened as HDF5.
+    static std::shared_ptr<Product> Open(const std::string& path);
+    ~Product();
+    Product(const Product&) = delete;
+    Product& operator=(const Product&) = delete;
+
+    const std::string& Path() const { return m_path; }
+    // Columns and rows of "/S01/SBI"; 0 when absent.
+    int Width() const;
+    int Height() const;
+
+    // The quick look of "/S01" as a bottom-up picture; false when it cannot be read.
+    bool Preview(std::vector<uint8_t>& pixels, int& width, int& height) const;
+
+    // Format-table rows: "/", the fourteen product attributes, then per layer its group and
+    // its "Polarisation" and "Beam ID".
+    std::vector<std::pair<std::string, std::string>> TableRows(const Variant& v) const;
+    // Number of layer groups: "Image Layers" of "/", or, when the attribute is missing, the
+    // count of consecutive groups "/S01", "/S02", ... present.
+    int LayerCount() const;
+    // Two units per layer (image checked, quick look unchecked) named after the output path.
+    std::vector<UnitSpec> Units(const std::string& outputPath) const;
+    // The HDF5 tree below root: attributes of "/", then members with their attributes.
+    void FillTree(ITreeItem& root, const Variant& v) const;
+
+    // Streams the rows of a dataset window (w = h = 0: the whole dataset) into the sink, ten
+    // rows per read. False when the dataset or the window does not fit or a read fails.
+    bool ReadRows(const std::string& group, const std::string& dataset, Window window,
+                  IRowSink& sink, std::string* error = nullptr) const;
+
+    // Writes the unit's file and then, for an image unit, its tags. Never throws: a
+    // cancellation gives kConvertCancelled, any failure kConvertFailed with the reason; in
+    // both cases no output file is left. Tags whose attributes are missing are left out and
+    // listed.
+    ConvertResult Convert(const UnitSpec& unit, Window window, CMeterInfoBase* progress,
+                          const Variant& v) const;
+
+    struct Impl;
+
+private:
+    explicit Product(std::string path);
+    std::string m_path;
+    std::unique_ptr<Impl> m_impl;
+};
+
+// Name of layer group k: "/S" and k with at least two digits.
+std::string LayerGroupName(int k);
+
+// Pixel type of a dataset element: size and sign of integers kept, 4-byte floats as 7
+// (complex 9); 0 for anything else. rank3 marks a complex dataset.
+int PixelTypeOf(bool isInteger, bool isFloat, bool isSigned, size_t size, bool rank3);
+
+}  // namespace h5prod
