@@ -127,6 +127,14 @@ seed_fuzz_tree_text() {
   printf '%b' '\t\tA\n\t\t\t\t\tB\n\tC\n\n' >"$dir/indent"
 }
 
+# Batch settings: a good file of two conversions, unequal counts, and limits broken.
+seed_fuzz_batch_settings() {
+  local dir="$1"
+  printf '%b' '[FilesList]\nNumberOfInputImages=2\nNumberOfOutputImages=2\nInputImagesType=2\nOutputImagesType=0\n[InputFiles]\nInputPathName \xb90=/in/a.SAFE\nInputPathName \xb91="  /in/b.SAFE "\n[OutputFiles]\nOutputPathName \xb90=/out/a.rdp\nOutputPathName \xb91=QQ\n' >"$dir/two"
+  printf '%b' '[fileslist]\r\nnumberofinputimages=+3x\r\nNumberOfOutputImages=-2\r\n[InputFiles]\r\nInputPathName \xb92=/c\r\n' >"$dir/odd"
+  printf '%b' '[FilesList]\nNumberOfInputImages=1001\nNumberOfOutputImages=99999999999\n' >"$dir/counts"
+}
+
 status=0
 shopt -s nullglob
 for bin in "$build"/fuzz/fuzz_*; do
