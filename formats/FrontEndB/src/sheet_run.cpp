@@ -1,0 +1,5 @@
+#include "ImportSheetB.h"
+
+bool IsIwSlc(const sentinel::SentinelProduct& p) {
+    return p.mode == "IW" && p.productType == "SLC";
+}

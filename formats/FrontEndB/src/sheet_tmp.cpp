@@ -1,0 +1,3 @@
+#include "ImportSheetB.h"
+
+SheetChoice RunImportSheet(sentinel::SentinelProduct&) { return {}; }

@@ -1,0 +1,108 @@
+#pragma once
+// CGeoTiffClass: reads the first image directory of a (Geo)TIFF measurement file with its
+// GeoTIFF keys and writes a window of it, rows chosen by a row list, into an internal raster
+// file, optionally multiplying each complex 16-bit sample by a deramping phase.
+//
+// The class decodes uncompressed and PackBits images stored one row per strip itself, with
+// every read checked against the file's size; any other strip layout or compression (ZSTD,
+// Deflate, LZW, ...) is read through libtiff, and an image libtiff cannot decode is refused
+// with "Unsupportable type of image compression". Every failure shows one message box
+// (printed in a console program) and makes WriteTIFFtoRDP answer 0.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "GeoReferenceData.h"
+#include "ImportUnits.h"
+
+class CMeterInfoBase;
+
+namespace sentinel {
+class CDerampingInfo;
+}
+
+class CGeoTiffClass {
+public:
+    using Subset = GeoTiffSubset;
+
+    struct Key {
+        uint16_t tag = 0;
+        int32_t size = 0;  // bytes of one element
+        uint16_t type = 0;
+        uint32_t count = 0;
+        std::vector<uint8_t> values;  // count * size bytes, host byte order
+        // Element i as an integer (BYTE/SHORT/LONG and signed forms) or a real.
+        int64_t Int(uint32_t i = 0) const;
+        double Real(uint32_t i = 0) const;
+    };
+
+    CGeoTiffClass() = default;
+    ~CGeoTiffClass();
+    CGeoTiffClass(const CGeoTiffClass&) = delete;
+    CGeoTiffClass& operator=(const CGeoTiffClass&) = delete;
+
+    int WriteTIFFtoRDP(const char* tiffPath, const char* rdpPath, int pixelType,
+                       CMeterInfoBase* progress, const Subset& subset,
+                       const std::vector<int>& rows, const sentinel::CDerampingInfo* deramp);
+
+    int OpenGeoTiff(const char* path);
+    // Header and first directory from bytes already in memory (fuzzing and tests).
+    int OpenGeoTiffBytes(std::vector<uint8_t> bytes);
+    void CloseGeoTiff();
+    int ReadTiffHeaderAndKeys();
+    int FillRDPParameters();
+    int GeoTiffTagRead(const Key& directory);
+    int FillGeographicalTags();
+    static int SizeCalculate(uint16_t type);
+    static void SwapData(uint8_t* data, int sampleSize, int count, int flag);
+    // PackBits decoding of one strip into out (exactly out.size() bytes wanted); false when
+    // the strip ends first.
+    static bool UnpackBits(const uint8_t* in, size_t inSize, std::vector<uint8_t>& out);
+
+    // What was read.
+    bool BigEndian() const { return m_bigEndian; }
+    int Width() const { return m_width; }
+    int Height() const { return m_height; }
+    int Compression() const { return m_compression; }
+    int Photometric() const { return m_photometric; }
+    int BitsPerSample() const { return m_bits.empty() ? 0 : m_bits[0]; }
+    int SamplesPerPixel() const { return m_samplesPerPixel; }
+    int RowsPerStrip() const { return m_rowsPerStrip; }
+    const std::vector<Key>& Keys() const { return m_keys; }
+    const ProjectionParamTag& Projection() const { return m_projection; }
+    const DatumParamTag& Datum() const { return m_datum; }
+    bool HasKey(int id) const;
+    int ShortKey(int id) const;
+
+private:
+    bool ReadAt(uint64_t offset, void* dst, size_t n) const;
+    uint64_t FileSize() const;
+    bool OwnReaderFits() const;
+    int CopyOwn(class CFileLayer& layer, const Subset& w, const std::vector<int>& rows, int B,
+                const sentinel::CDerampingInfo* deramp, CMeterInfoBase* progress);
+    int CopyLibtiff(class CFileLayer& layer, const Subset& w, const std::vector<int>& rows,
+                    int B, const sentinel::CDerampingInfo* deramp, CMeterInfoBase* progress);
+
+    std::string m_path;
+    std::FILE* m_file = nullptr;
+    std::vector<uint8_t> m_memory;  // the file when opened from bytes
+    bool m_fromMemory = false;
+    bool m_bigEndian = false;
+    std::vector<Key> m_keys;
+    int m_width = 0, m_height = 0;
+    int m_compression = 1, m_photometric = 1, m_samplesPerPixel = 1, m_rowsPerStrip = 0;
+    int m_planar = 1, m_sampleFormat = 1;
+    bool m_tiled = false;
+    std::vector<int> m_bits;
+    std::vector<uint64_t> m_stripOffsets, m_stripCounts;
+    std::vector<double> m_tiePoints;
+    double m_scale[3] = {0, 0, 0};
+    bool m_fromTransformation = false;
+    std::vector<double> m_geoDoubles;
+    std::vector<std::pair<int, double>> m_geoKeys;  // id, value
+    ProjectionParamTag m_projection{};
+    DatumParamTag m_datum{};
+};
+
+// Message of the class: a box with caption "Geo TIFF Import/Export" and the text of id.
+void GeoTiffMessage(int id);

@@ -1,0 +1,64 @@
+#pragma once
+// The Sentinel-1 reader behind sentinel::IFormat, its output unit (one measurement into one
+// internal raster file) and the georeference tags written after the pixels.
+//
+// Output units refer to the reader's entries without owning them; they must be released
+// before the reader. Output names take the annotation's image number only after it has been
+// reduced to letters, digits, '-' and '_'.
+#include <memory>
+#include <string>
+
+#include "ImportUnits.h"
+#include "SafeManifest.h"
+
+namespace sentinel {
+
+class SentinelPlug : public IFormat {
+public:
+    explicit SentinelPlug(SafeManifest manifest) : m_manifest(std::move(manifest)) {}
+    int GetImageCount() const override { return int(m_manifest.entries.size()); }
+    int GetDataType() const override { return kPixU16; }
+    int GetWidth() const override;
+    int GetHeight() const override;
+    void FillProduct(SentinelProduct& product, const std::string& outputPath) override;
+    const SafeManifest& Manifest() const { return m_manifest; }
+    // True when the product has a measurement and each one has its annotation.
+    bool Usable() const;
+
+private:
+    SafeManifest m_manifest;
+};
+
+class OutputUnitSentinel : public IOutputUnit {
+public:
+    OutputUnitSentinel(const ManifestFileEntry& entry, std::string path)
+        : m_entry(entry), m_path(std::move(path)) {}
+    std::string GetName() const override { return m_entry.id; }
+    std::string GetFileName() const override { return m_path; }
+    bool GetState() const override { return m_state; }
+    void SetState(int s) override { m_state = s != 0; }
+    void SetDeburst(int on) override { m_deburst = on != 0; }
+    void SetDeramp(int on) override { m_deramp = on != 0; }
+    bool Convert(const GeoTiffSubset& subset, CMeterInfoBase* progress) override;
+
+private:
+    const ManifestFileEntry& m_entry;
+    std::string m_path;
+    bool m_state = false, m_deburst = false, m_deramp = false;
+};
+
+// Where the rows of the written file come from: a plain window of the measurement, or (after
+// deburst) rowCount rows whose first lies firstRowTime seconds after the annotation's start.
+struct WrittenRows {
+    int rowCount = 0;
+    bool debursted = false;
+    double firstRowOffset = 0;  // s after startTime
+};
+
+void WriteSentinelGeoreference(const std::string& rdpPath, const GeoTiffSubset& subset,
+                               const ManifestFileEntry& entry, const WrittenRows* rows = nullptr);
+
+// Reduces text to letters, digits, '-' and '_'.
+std::string SafeNamePart(const std::string& text);
+
+}  // namespace sentinel

@@ -1,0 +1,234 @@
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <sstream>
+
+#include "GeoReferenceData.h"
+#include "GeocodData.h"
+#include "RDPTagFunctions.h"
+#include "SentinelReader.h"
+
+namespace sentinel {
+
+namespace {
+
+template <class T>
+void Put(std::vector<uint8_t>& rec, size_t at, T v) {
+    std::memcpy(rec.data() + at, &v, sizeof v);
+}
+
+std::vector<uint8_t> Record(size_t size) {
+    std::vector<uint8_t> r(size, 0);
+    Put<int32_t>(r, 0, int32_t(size));
+    Put<int32_t>(r, 4, 1);
+    return r;
+}
+
+void PutText(std::vector<uint8_t>& rec, size_t at, size_t n, const char* s) {
+    std::strncpy(reinterpret_cast<char*>(rec.data() + at), s, n - 1);
+}
+
+}  // namespace
+
+void WriteSentinelGeoreference(const std::string& rdpPath, const GeoTiffSubset& s,
+                               const ManifestFileEntry& e, const WrittenRows* rows) {
+    const char* path = rdpPath.c_str();
+    int samples = 0, lines = 0;
+    e.Int("product.imageAnnotation.imageInformation.numberOfSamples", samples);
+    e.Int("product.imageAnnotation.imageInformation.numberOfLines", lines);
+    const bool deburst = rows && rows->debursted;
+    const int height = deburst ? rows->rowCount : s.height;
+    const int y = deburst ? 0 : s.y;
+
+    auto window = Record(24);
+    Put<int32_t>(window, 8, s.width);
+    Put<int32_t>(window, 12, height);
+    Put<int32_t>(window, 16, s.x);
+    Put<int32_t>(window, 20, y);
+    SetTag(path, 0, 303, int(window.size()), window.data());
+
+    auto transform = Record(56);
+    Put<double>(transform, 8, 1.0);
+    Put<double>(transform, 32, 1.0);
+    Put<double>(transform, 40, -double(s.x));
+    Put<double>(transform, 48, -double(y));
+    SetTag(path, 0, 308, int(transform.size()), transform.data());
+
+    if (const BXMLElement* grid =
+            e.Element("product.geolocationGrid.geolocationGridPointList")) {
+        auto corners = Record(72);
+        for (int i = 0;; ++i) {
+            const BXMLElement* p = grid->pGetEl("geolocationGridPoint", i);
+            if (!p) break;
+            int pixel = -1, line = -1;
+            double lat = 0, lon = 0;
+            std::sscanf(static_cast<const char*>(p->bfsaGetElByPath("pixel")), "%d", &pixel);
+            std::sscanf(static_cast<const char*>(p->bfsaGetElByPath("line")), "%d", &line);
+            std::sscanf(static_cast<const char*>(p->bfsaGetElByPath("latitude")), "%lf", &lat);
+            std::sscanf(static_cast<const char*>(p->bfsaGetElByPath("longitude")), "%lf", &lon);
+            int at = 0;
+            if (pixel == 0 && line == 0)
+                at = 8;
+            else if (pixel == samples - 1 && line == 0)
+                at = 24;
+            else if (pixel == 0 && line >= lines - 1)
+                at = 40;
+            else if (pixel == samples - 1 && line >= lines - 1)
+                at = 56;
+            if (at) {
+                Put<double>(corners, size_t(at), lat);
+                Put<double>(corners, size_t(at) + 8, lon);
+            }
+        }
+        SetTag(path, 0, 302, int(corners.size()), corners.data());
+    }
+
+    GeocodingTag tag;
+    Geocod_Data_Struct& g = tag.data;
+    double startDay = 0, startSec = 0;
+    e.Date("product.adsHeader.startTime", startDay, startSec);
+    double dt = 0, fs = 0, f0 = 0, rps = 0, aps = 0, srt = 0, a = 0, b = 0;
+    e.Double("product.imageAnnotation.imageInformation.azimuthTimeInterval", dt);
+    e.Double("product.generalAnnotation.productInformation.rangeSamplingRate", fs);
+    e.Double("product.generalAnnotation.productInformation.radarFrequency", f0);
+    e.Double("product.imageAnnotation.imageInformation.rangePixelSpacing", rps);
+    e.Double("product.imageAnnotation.imageInformation.azimuthPixelSpacing", aps);
+    e.Double("product.imageAnnotation.imageInformation.slantRangeTime", srt);
+    e.Double("product.imageAnnotation.processingInformation.ellipsoidSemiMajorAxis", a);
+    e.Double("product.imageAnnotation.processingInformation.ellipsoidSemiMinorAxis", b);
+    const double startSeconds = startSec + (deburst ? rows->firstRowOffset : 0);
+    // Day numbers of the record count 1 January 1900 as day 1.
+    g.image_start_day = startDay + 1;
+    g.image_start_sec = startSeconds;
+    const int frameLines = deburst ? rows->rowCount : lines;
+    g.image_duration = (frameLines - 1) * dt;
+    g.line_rate = dt != 0 ? 1 / dt : 0;
+    g.sampling_rate = fs;
+    g.sensor_look_side = -1.0;
+    g.wave_length = f0 != 0 ? 2.997928e8 / f0 : 0;
+    g.dopler_angle = 1.5707963267948966;
+    g.num_samples = samples;
+    g.num_lines = frameLines;
+    g.range_line_spacing = aps / 1000;
+    g.range_pixel_spacing = rps / 1000;
+    g.near_slant_range = srt * 0.5 * 299792.8;
+    g.flag_gnd_projection =
+        e.Text("product.generalAnnotation.productInformation.projection") == "Ground Range";
+    if (const BXMLElement* conv = e.Element("product.coordinateConversion.coordinateConversionList");
+        conv && conv->iGetCountEl() > 0) {
+        const BXMLElement* mid = conv->pGetEl(conv->iGetCountEl() / 2);
+        std::istringstream in(static_cast<const char*>(mid->bfsaGetElByPath("grsrCoefficients")));
+        for (int k = 0; k < 6; ++k) {
+            double v = 0;
+            if (!(in >> v)) break;
+            g.gnd2slt_coeffs[k] = v * std::pow(1000.0, k - 1);
+        }
+    }
+    g.time_dir_pixels = 1;
+    g.time_dir_lines = 1;
+    const bool whole = s.x == 0 && y == 0 && s.width == samples && height == frameLines;
+    g.flag_image_subset = whole ? 0 : 1;
+    g.subset_range_start = s.x;
+    g.subset_range_end = s.x + s.width - 1;
+    g.subset_azimuth_start = y;
+    g.subset_azimuth_end = y + height - 1;
+    // Terrain height: the mean of the values that read as numbers (0 when none does).
+    if (const BXMLElement* th = e.Element("product.generalAnnotation.terrainHeightList")) {
+        double sum = 0;
+        int n = 0;
+        for (int i = 0;; ++i) {
+            const BXMLElement* h = th->pGetEl("terrainHeight", i);
+            if (!h) break;
+            double v;
+            if (std::sscanf(static_cast<const char*>(h->bfsaGetElByPath("value")), "%lf", &v) == 1) {
+                sum += v;
+                ++n;
+            }
+        }
+        g.target_height = n ? sum / n / 1000 : 0;
+    }
+    if (const BXMLElement* orbits = e.Element("product.generalAnnotation.orbitList")) {
+        const double start = startDay * 86400 + startSec;
+        int first = 0;
+        for (int i = 0;; ++i) {
+            const BXMLElement* o = orbits->pGetEl("orbit", i);
+            double d = 0, sec = 0;
+            if (!o || o->iGetDate("time", d, sec, 0) != 0 || d * 86400 + sec >= start) break;
+            first = i;
+        }
+        int stored = 0;
+        double t0 = 0;
+        for (int i = first; stored < 6; ++i) {
+            const BXMLElement* o = orbits->pGetEl("orbit", i);
+            if (!o) break;
+            double d = 0, sec = 0;
+            o->iGetDate("time", d, sec, 0);
+            fVector v{};
+            auto num = [&](const char* p) {
+                double x = 0;
+                std::sscanf(static_cast<const char*>(o->bfsaGetElByPath(p)), "%lf", &x);
+                return x / 1000;
+            };
+            v.x = num("position.x");
+            v.y = num("position.y");
+            v.z = num("position.z");
+            v.vx = num("velocity.x");
+            v.vy = num("velocity.y");
+            v.vz = num("velocity.z");
+            v.day = d + 1;
+            v.time = d * 86400 + sec;
+            *g.Ephemeris(stored + 1) = v;
+            if (stored == 0) {
+                g.orbit_start_day = d + 1;
+                g.orbit_start_sec = sec;
+                t0 = v.time;
+            } else if (stored == 1) {
+                g.time_interval_orbit_point = v.time - t0;
+                g.time_interval_orbit_point_org = v.time - t0;
+            }
+            ++stored;
+        }
+        g.num_orbit_points = stored;
+    }
+    g.semimajor = a / 1000;
+    g.semiminor = b / 1000;
+    g.coord_sistem = 0;
+    SetTag(path, 0, 309, int(sizeof tag), &tag);
+
+    auto common = Record(284);
+    Put<double>(common, 52, fs);
+    Put<double>(common, 60, g.wave_length);
+    Put<int32_t>(common, 68, -1);
+    Put<int32_t>(common, 72, -1);
+    Put<int32_t>(common, 128, 1);
+    Put<int32_t>(common, 132, 1);
+    Put<double>(common, 176, g.line_rate);
+    Put<int32_t>(common, 200, g.num_orbit_points);
+    Put<double>(common, 268, aps);
+    Put<double>(common, 276, rps);
+    SetTag(path, 0, 305, int(common.size()), common.data());
+
+    ProjectionParamTag proj{};
+    proj.size = 170;
+    proj.version = 1;
+    std::strcpy(proj.name, "Geographic");
+    SetTag(path, 0, 1000, int(sizeof proj), &proj);
+
+    DatumParamTag datum{};
+    datum.size = 136;
+    datum.version = 1;
+    std::strcpy(datum.datumName, "WGS 84");
+    std::strcpy(datum.ellipsName, "WGS 84");
+    datum.axisKm = 6378.137;
+    datum.invFlattening = 298.257223561;
+    SetTag(path, 0, 1001, int(sizeof datum), &datum);
+
+    auto type = Record(168);
+    PutText(type, 8, 50, "Image");
+    PutText(type, 58, 50, "Sentinel-1");
+    PutText(type, 108, 10, "UNDEFINED");
+    PutText(type, 118, 50, "UNDEFINED");
+    SetTag(path, 0, 307, int(type.size()), type.data());
+}
+
+}  // namespace sentinel

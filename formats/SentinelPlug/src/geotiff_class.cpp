@@ -1,0 +1,550 @@
+#include <tiffio.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+
+#include "FileLayer.h"
+#include "GeoTiffClass.h"
+#include "MeterInfo.h"
+#include "PluginStrings.h"
+#include "RDPTagFunctions.h"
+#include "ResourceStrings.h"
+#include "Tops.h"
+#include "plat/files.h"
+#include "plat/ui/msgbox.h"
+
+namespace {
+
+constexpr uint32_t kMaxEntries = 4096;
+constexpr uint64_t kMaxKeyBytes = 64ull << 20;
+
+uint16_t Get16(const uint8_t* p, bool be) {
+    return be ? uint16_t(p[0] << 8 | p[1]) : uint16_t(p[1] << 8 | p[0]);
+}
+uint32_t Get32(const uint8_t* p, bool be) {
+    return be ? (uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | p[3])
+              : (uint32_t(p[3]) << 24 | uint32_t(p[2]) << 16 | uint32_t(p[1]) << 8 | p[0]);
+}
+
+struct GeographicRow {
+    int code;
+    const char* datum;
+};
+constexpr GeographicRow kGeographic[] = {
+    {4001, "Airy 1830"},      {4002, "Modified Airy"},   {4003, "Australian National"},
+    {4004, "Bessel 1841"},    {4006, "Bessel 1841 (Namibia)"}, {4008, "Clarke 1866"},
+    {4019, "GRS 80"},         {4020, "Helmert 1906"},    {4022, "International 1924"},
+    {4024, "Krassovsky 1940"}, {4205, "Afgooye"},        {4267, "NAD 27"},
+    {4322, "WGS 72"},         {4326, "WGS 84"}};
+
+struct UtmRow {
+    int first, last;
+    const char* datum;
+    int zoneBase;  // zone = code - zoneBase; 0: zone 1
+    int hemisphere;
+};
+constexpr UtmRow kUtm[] = {
+    {20538, 20539, "Afgooye", 20500, 1},
+    {26703, 26722, "NAD 27", 26700, 1},
+    {26903, 26923, "NAD 83", 26900, 1},
+    {32201, 32260, "WGS 72", 32200, 1},
+    {32301, 32360, "WGS 72", 32300, -1},
+    {32601, 32660, "WGS 84", 32600, 1},
+    {32701, 32760, "WGS 84", 32700, -1}};
+
+const char* GeographicDatum(int code) {
+    for (const auto& g : kGeographic)
+        if (g.code == code) return g.datum;
+    return nullptr;
+}
+
+void CopyText(char* dst, size_t n, const char* src) {
+    std::memset(dst, 0, n);
+    std::strncpy(dst, src, n - 1);
+}
+
+struct ProductTypeTag {
+    int32_t length = 168;
+    int32_t copy = 1;
+    char type[50] = "Image";
+    char platform[50] = "Sentinel-1";
+    char level[10] = "UNDEFINED";
+    char name[50] = "UNDEFINED";
+};
+static_assert(sizeof(ProductTypeTag) == 168);
+
+}  // namespace
+
+void GeoTiffMessage(int id) {
+    RMessageBox(static_cast<HWND>(nullptr), sentinel::PlugString(id).c_str(),
+                sentinel::PlugString(28016).c_str(), MB_OK | MB_ICONERROR);
+}
+
+int64_t CGeoTiffClass::Key::Int(uint32_t i) const {
+    if (i >= count) return 0;
+    const uint8_t* p = values.data() + size_t(i) * size;
+    switch (type) {
+        case 1: case 2: case 7: return p[0];
+        case 6: return int8_t(p[0]);
+        case 3: { uint16_t v; std::memcpy(&v, p, 2); return v; }
+        case 8: { int16_t v; std::memcpy(&v, p, 2); return v; }
+        case 4: { uint32_t v; std::memcpy(&v, p, 4); return v; }
+        case 9: { int32_t v; std::memcpy(&v, p, 4); return v; }
+        default: return static_cast<int64_t>(Real(i));
+    }
+}
+
+double CGeoTiffClass::Key::Real(uint32_t i) const {
+    if (i >= count) return 0;
+    const uint8_t* p = values.data() + size_t(i) * size;
+    switch (type) {
+        case 11: { float v; std::memcpy(&v, p, 4); return v; }
+        case 12: { double v; std::memcpy(&v, p, 8); return v; }
+        case 5: { uint32_t a[2]; std::memcpy(a, p, 8); return a[1] ? double(a[0]) / a[1] : 0; }
+        case 10: { int32_t a[2]; std::memcpy(a, p, 8); return a[1] ? double(a[0]) / a[1] : 0; }
+        default: return static_cast<double>(Int(i));
+    }
+}
+
+CGeoTiffClass::~CGeoTiffClass() { CloseGeoTiff(); }
+
+int CGeoTiffClass::SizeCalculate(uint16_t type) {
+    switch (type) {
+        case 1: case 2: case 6: case 7: return 1;
+        case 3: case 8: return 2;
+        case 4: case 9: case 11: return 4;
+        case 5: case 10: case 12: return 8;
+        default: return 0;
+    }
+}
+
+void CGeoTiffClass::SwapData(uint8_t* data, int sampleSize, int count, int flag) {
+    if (!flag || sampleSize < 2) return;
+    for (int i = 0; i < count; ++i) std::reverse(data + i * sampleSize, data + (i + 1) * sampleSize);
+}
+
+bool CGeoTiffClass::UnpackBits(const uint8_t* in, size_t inSize, std::vector<uint8_t>& out) {
+    size_t i = 0, o = 0;
+    while (o < out.size()) {
+        if (i >= inSize) return false;
+        const int8_t n = static_cast<int8_t>(in[i++]);
+        if (n >= 0) {
+            const size_t run = size_t(n) + 1;
+            if (i + run > inSize) return false;
+            const size_t take = std::min(run, out.size() - o);
+            std::memcpy(out.data() + o, in + i, take);
+            o += take;
+            i += run;
+        } else if (n != -128) {
+            if (i >= inSize) return false;
+            const size_t run = size_t(1 - n);
+            const size_t take = std::min(run, out.size() - o);
+            std::memset(out.data() + o, in[i++], take);
+            o += take;
+        }
+    }
+    return true;
+}
+
+uint64_t CGeoTiffClass::FileSize() const {
+    if (m_fromMemory) return m_memory.size();
+    const int64_t s = plat::FileSize(m_path);
+    return s < 0 ? 0 : uint64_t(s);
+}
+
+bool CGeoTiffClass::ReadAt(uint64_t offset, void* dst, size_t n) const {
+    if (m_fromMemory) {
+        if (offset > m_memory.size() || n > m_memory.size() - offset) return false;
+        std::memcpy(dst, m_memory.data() + offset, n);
+        return true;
+    }
+    if (!m_file || offset > uint64_t(INT64_MAX)) return false;
+    if (fseeko(m_file, static_cast<off_t>(offset), SEEK_SET) != 0) return false;
+    return std::fread(dst, 1, n, m_file) == n;
+}
+
+void CGeoTiffClass::CloseGeoTiff() {
+    if (m_file) std::fclose(m_file);
+    m_file = nullptr;
+    m_memory.clear();
+    m_fromMemory = false;
+    m_keys.clear();
+    m_bits.clear();
+    m_stripOffsets.clear();
+    m_stripCounts.clear();
+    m_tiePoints.clear();
+    m_geoDoubles.clear();
+    m_geoKeys.clear();
+    m_planar = 1;
+    m_sampleFormat = 1;
+    m_tiled = false;
+    m_fromTransformation = false;
+}
+
+int CGeoTiffClass::OpenGeoTiff(const char* path) {
+    m_path = path ? path : "";
+    if (!plat::FileExists(m_path)) {
+        const std::string text = std::string(static_cast<const char*>(GetResourceString(202))) +
+                                 "\n" + m_path;
+        RMessageBox(static_cast<HWND>(nullptr), text.c_str(),
+                    static_cast<const char*>(GetResourceString(278)), MB_OK | MB_ICONERROR);
+        return 0;
+    }
+    CloseGeoTiff();
+    m_file = std::fopen(m_path.c_str(), "rb");
+    if (!m_file) return 0;
+    return ReadTiffHeaderAndKeys();
+}
+
+int CGeoTiffClass::OpenGeoTiffBytes(std::vector<uint8_t> bytes) {
+    CloseGeoTiff();
+    m_memory = std::move(bytes);
+    m_fromMemory = true;
+    return ReadTiffHeaderAndKeys();
+}
+
+int CGeoTiffClass::ReadTiffHeaderAndKeys() {
+    uint8_t head[8];
+    if (!ReadAt(0, head, 8)) return 0;
+    if (head[0] == 'I' && head[1] == 'I')
+        m_bigEndian = false;
+    else if (head[0] == 'M' && head[1] == 'M')
+        m_bigEndian = true;
+    else
+        return 0;
+    if (Get16(head + 2, m_bigEndian) != 42) return 0;
+    const uint64_t size = FileSize();
+    const uint32_t dir = Get32(head + 4, m_bigEndian);
+    uint8_t cnt[2];
+    if (!ReadAt(dir, cnt, 2)) return 0;
+    const uint32_t n = Get16(cnt, m_bigEndian);
+    if (n == 0 || n > kMaxEntries) return 0;
+    std::vector<uint8_t> entries(size_t(n) * 12);
+    if (!ReadAt(uint64_t(dir) + 2, entries.data(), entries.size())) return 0;
+    m_keys.clear();
+    for (uint32_t i = 0; i < n; ++i) {
+        const uint8_t* e = entries.data() + i * 12;
+        Key k;
+        k.tag = Get16(e, m_bigEndian);
+        k.type = Get16(e + 2, m_bigEndian);
+        k.count = Get32(e + 4, m_bigEndian);
+        k.size = SizeCalculate(k.type);
+        if (k.size == 0) continue;  // unknown type: skipped
+        const uint64_t bytes = uint64_t(k.count) * uint64_t(k.size);
+        if (bytes > kMaxKeyBytes || bytes > size) return 0;
+        k.values.resize(size_t(bytes));
+        if (bytes <= 4) {
+            std::memcpy(k.values.data(), e + 8, size_t(bytes));
+        } else if (!ReadAt(Get32(e + 8, m_bigEndian), k.values.data(), size_t(bytes))) {
+            return 0;
+        }
+        // Rationals are two longs each.
+        if (k.type == 5 || k.type == 10)
+            SwapData(k.values.data(), 4, int(k.count) * 2, m_bigEndian);
+        else
+            SwapData(k.values.data(), k.size, int(k.count), m_bigEndian);
+        m_keys.push_back(std::move(k));
+    }
+    return 1;
+}
+
+int CGeoTiffClass::FillRDPParameters() {
+    const Key* geoDir = nullptr;
+    m_stripOffsets.clear();
+    m_stripCounts.clear();
+    for (const Key& k : m_keys) {
+        switch (k.tag) {
+            case 256: m_width = int(std::clamp<int64_t>(k.Int(), 0, INT32_MAX)); break;
+            case 257: m_height = int(std::clamp<int64_t>(k.Int(), 0, INT32_MAX)); break;
+            case 258:
+                m_bits.clear();
+                for (uint32_t i = 0; i < k.count && i < 16; ++i) m_bits.push_back(int(k.Int(i)));
+                m_samplesPerPixel = int(k.count);
+                break;
+            case 259: m_compression = int(k.Int()); break;
+            case 262: m_photometric = int(k.Int()); break;
+            case 273:
+                for (uint32_t i = 0; i < k.count; ++i) m_stripOffsets.push_back(uint64_t(k.Int(i)));
+                break;
+            case 277:
+                if (m_bits.empty()) m_samplesPerPixel = int(k.Int());
+                break;
+            case 278: m_rowsPerStrip = int(std::clamp<int64_t>(k.Int(), 0, INT32_MAX)); break;
+            case 279:
+                for (uint32_t i = 0; i < k.count; ++i) m_stripCounts.push_back(uint64_t(k.Int(i)));
+                break;
+            case 284: m_planar = int(k.Int()); break;
+            case 322: case 323: case 324: m_tiled = true; break;
+            case 339: m_sampleFormat = int(k.Int()); break;
+            case 33550:
+                for (uint32_t i = 0; i < 3 && i < k.count; ++i) m_scale[i] = k.Real(i);
+                break;
+            case 33922:
+                if (!m_fromTransformation) {
+                    m_tiePoints.clear();
+                    for (uint32_t i = 0; i < k.count; ++i) m_tiePoints.push_back(k.Real(i));
+                }
+                break;
+            case 34264: {
+                if (k.count != 16 || k.type != 12) break;
+                double m[16];
+                for (int i = 0; i < 16; ++i) m[i] = k.Real(i);
+                if (m[15] != 1 || m[14] != 0 || m[13] != 0 || m[12] != 0 || m[11] != 0 ||
+                    m[10] != 0 || m[9] != 0 || m[8] != 0 || m[6] != 0 || m[2] != 0)
+                    break;
+                double x0 = m[3], y0 = m[7];
+                if (!std::isfinite(x0) || !std::isfinite(y0)) break;
+                x0 = std::remainder(x0, 360.0);
+                y0 = std::remainder(y0, 360.0);
+                const double w = m_width - 1, h = m_height - 1;
+                if (w > 0 && h > 0) {
+                    m_scale[0] = (h * m[1] + w * m[0] + m[3] - x0) / w;
+                    m_scale[1] = std::fabs(h * m[5] + w * m[4] + m[7] - y0) / h;
+                    m_scale[2] = 0;
+                }
+                m_tiePoints = {0, 0, 0, x0, y0, 0};
+                m_fromTransformation = true;
+                break;
+            }
+            case 34735: geoDir = &k; break;
+            case 34736:
+                m_geoDoubles.clear();
+                for (uint32_t i = 0; i < k.count; ++i) m_geoDoubles.push_back(k.Real(i));
+                break;
+            default: break;
+        }
+    }
+    if (geoDir && !GeoTiffTagRead(*geoDir)) return 0;
+    return 1;
+}
+
+int CGeoTiffClass::GeoTiffTagRead(const Key& dir) {
+    m_geoKeys.clear();
+    if (dir.type != 3 || dir.count % 4 != 0 || dir.count < 4) return 0;
+    auto word = [&](uint32_t i) { return int(dir.Int(i)); };
+    if (word(0) != 1) return 0;
+    const uint32_t keys = uint32_t(word(3));
+    static constexpr int kShort[] = {1024, 1025, 2048, 2050, 2051, 2052, 2054, 2056,
+                                     2060, 3072, 3074, 3075, 3076, 4096, 4098, 4099};
+    for (uint32_t i = 0; i < keys; ++i) {
+        const uint32_t at = 4 + 4 * i;
+        if (at + 3 >= dir.count) break;  // the key count is not trusted beyond the array
+        const int id = word(at), count = word(at + 2), value = word(at + 3);
+        (void)count;
+        if (std::find(std::begin(kShort), std::end(kShort), id) != std::end(kShort)) {
+            m_geoKeys.emplace_back(id, value);
+        } else if ((id >= 2053 && id <= 2061 && id != 2054 && id != 2056 && id != 2060) ||
+                   (id >= 3077 && id <= 3095)) {
+            const double v = size_t(value) < m_geoDoubles.size() ? m_geoDoubles[size_t(value)] : 0.0;
+            m_geoKeys.emplace_back(id, v);
+        }
+    }
+    return 1;
+}
+
+bool CGeoTiffClass::HasKey(int id) const {
+    for (const auto& [k, v] : m_geoKeys)
+        if (k == id) return true;
+    return false;
+}
+
+int CGeoTiffClass::ShortKey(int id) const {
+    for (const auto& [k, v] : m_geoKeys)
+        if (k == id) return int(v);
+    return 0;
+}
+
+int CGeoTiffClass::FillGeographicalTags() {
+    m_projection = ProjectionParamTag{};
+    m_projection.size = 170;
+    m_projection.version = 1;
+    m_datum = DatumParamTag{};
+    m_datum.size = 136;
+    m_datum.version = 1;
+    if (m_tiePoints.empty() || m_tiePoints.size() % 6 != 0) return 0;
+    const char* datum = nullptr;
+    bool utm = false;
+    if (HasKey(3072)) {
+        const int code = ShortKey(3072);
+        if (code == 32767) return 0;
+        for (const UtmRow& r : kUtm)
+            if (code >= r.first && code <= r.last) {
+                utm = true;
+                datum = r.datum;
+                CopyText(m_projection.name, sizeof m_projection.name, "UTM");
+                m_projection.iparam1 = r.hemisphere;
+                m_projection.iparam2 = code - r.zoneBase;
+            }
+    }
+    if (!utm) {
+        if (!HasKey(2048)) return 0;
+        if (!GeographicDatum(ShortKey(2048))) return 0;
+        CopyText(m_projection.name, sizeof m_projection.name, "Geographic");
+    }
+    if (HasKey(2048))
+        if (const char* g = GeographicDatum(ShortKey(2048))) datum = g;
+    if (!datum) return 0;
+    CopyText(m_datum.datumName, sizeof m_datum.datumName, datum);
+    CGeoReferenceData ref;
+    const int found = ref.GetDatumParam(&m_datum);
+    return (found || m_fromTransformation) ? 1 : 0;
+}
+
+bool CGeoTiffClass::OwnReaderFits() const {
+    if (m_tiled) return false;
+    if (m_compression != 1 && m_compression != 32773) return false;
+    if (m_rowsPerStrip != 1 && !(m_height == 1)) return false;
+    if (m_stripOffsets.size() < size_t(m_height)) return false;
+    if (m_compression == 32773 && m_stripCounts.size() < size_t(m_height)) return false;
+    return true;
+}
+
+namespace {
+void Deramp(uint8_t* row, int count, const sentinel::CDerampingInfo* d, int fileRow, int x,
+            std::vector<double>& phase) {
+    d->RowPhase(fileRow, x, count, phase.data());
+    for (int c = 0; c < count; ++c) {
+        int16_t iq[2];
+        std::memcpy(iq, row + 4 * c, 4);
+        const double s = std::sin(phase[c]), co = std::cos(phase[c]);
+        const double i2 = iq[0] * co - iq[1] * s;
+        const double q2 = iq[0] * s + iq[1] * co;
+        iq[0] = static_cast<int16_t>(std::clamp(std::trunc(i2), -32768.0, 32767.0));
+        iq[1] = static_cast<int16_t>(std::clamp(std::trunc(q2), -32768.0, 32767.0));
+        std::memcpy(row + 4 * c, iq, 4);
+    }
+}
+}  // namespace
+
+int CGeoTiffClass::CopyOwn(CFileLayer& layer, const Subset& w, const std::vector<int>& rows,
+                           int B, const sentinel::CDerampingInfo* deramp,
+                           CMeterInfoBase* progress) {
+    const size_t rowBytes = size_t(w.width) * B;
+    std::vector<uint8_t> buf(rowBytes), full, packed;
+    std::vector<double> phase(deramp ? size_t(w.width) : 0);
+    progress->SetRange(0, int(rows.size()));
+    progress->SetPos(0);
+    const uint64_t fileSize = FileSize();
+    for (size_t k = 0; k < rows.size(); ++k) {
+        const int r = rows[k];
+        if (r < 0 || r >= m_height || size_t(r) >= m_stripOffsets.size()) return 28006;
+        const uint64_t off = m_stripOffsets[size_t(r)];
+        if (m_compression == 1) {
+            if (!ReadAt(off + uint64_t(w.x) * B, buf.data(), rowBytes)) return 28006;
+        } else {
+            const uint64_t n = m_stripCounts[size_t(r)];
+            if (off > fileSize || n > fileSize - off) return 28006;
+            packed.resize(size_t(n));
+            if (!ReadAt(off, packed.data(), packed.size())) return 28006;
+            full.assign(size_t(m_width) * B, 0);
+            if (!UnpackBits(packed.data(), packed.size(), full)) return 28006;
+            std::memcpy(buf.data(), full.data() + size_t(w.x) * B, rowBytes);
+        }
+        SwapData(buf.data(), B, w.width, m_bigEndian && B > 1 && !(m_sampleFormat == 5 || m_sampleFormat == 6));
+        if (m_bigEndian && (m_sampleFormat == 5 || m_sampleFormat == 6))
+            SwapData(buf.data(), B / 2, w.width * 2, 1);
+        if (deramp && B == 4) Deramp(buf.data(), w.width, deramp, r, w.x, phase);
+        layer.WriteRow(buf.data(), 0, int(k), w.width, 0);
+        progress->StepIt();
+    }
+    return 0;
+}
+
+int CGeoTiffClass::CopyLibtiff(CFileLayer& layer, const Subset& w, const std::vector<int>& rows,
+                               int B, const sentinel::CDerampingInfo* deramp,
+                               CMeterInfoBase* progress) {
+    TIFFSetWarningHandler(nullptr);
+    TIFF* t = TIFFOpen(m_path.c_str(), "r");
+    if (!t) return 28020;
+    struct Closer {
+        TIFF* t;
+        ~Closer() { TIFFClose(t); }
+    } closer{t};
+    uint16_t comp = 1;
+    TIFFGetField(t, TIFFTAG_COMPRESSION, &comp);
+    if (!TIFFIsCODECConfigured(comp) || TIFFIsTiled(t)) return 28019;
+    const tmsize_t line = TIFFScanlineSize(t);
+    if (line < tmsize_t(size_t(m_width) * B)) return 28006;
+    std::vector<uint8_t> full(static_cast<size_t>(line));
+    std::vector<uint8_t> buf(static_cast<size_t>(w.width) * B);
+    std::vector<double> phase(deramp ? size_t(w.width) : 0);
+    progress->SetRange(0, int(rows.size()));
+    progress->SetPos(0);
+    // Scanlines of a compressed strip decode in order only: rows are sorted as the row list
+    // gives them (increasing), so a restart happens only when the list goes back.
+    for (size_t k = 0; k < rows.size(); ++k) {
+        const int r = rows[k];
+        if (r < 0 || r >= m_height) return 28006;
+        if (TIFFReadScanline(t, full.data(), uint32_t(r), 0) < 0) return 28006;
+        std::memcpy(buf.data(), full.data() + size_t(w.x) * B, buf.size());
+        if (deramp && B == 4) Deramp(buf.data(), w.width, deramp, r, w.x, phase);
+        layer.WriteRow(buf.data(), 0, int(k), w.width, 0);
+        progress->StepIt();
+    }
+    return 0;
+}
+
+int CGeoTiffClass::WriteTIFFtoRDP(const char* tiffPath, const char* rdpPath, int pixelType,
+                                  CMeterInfoBase* progress, const Subset& subset,
+                                  const std::vector<int>& rowList,
+                                  const sentinel::CDerampingInfo* deramp) {
+    CFileLayer layer(progress);
+    if (!OpenGeoTiff(tiffPath)) {
+        GeoTiffMessage(28020);
+        return 0;
+    }
+    if (!FillRDPParameters()) {
+        GeoTiffMessage(28021);
+        return 0;
+    }
+    progress->SetText(sentinel::PlugString(28026).c_str());
+    const int B = BitsPerSample() / 8 * std::max(1, m_planar == 1 ? m_samplesPerPixel : 1);
+    Subset w = subset;
+    if (w.width == 0 && w.height == 0) w = {0, 0, m_width, m_height};
+    // The window must lie inside the image, and the image must have whole bytes per pixel.
+    if (B <= 0 || m_width <= 0 || m_height <= 0 || w.x < 0 || w.y < 0 || w.width <= 0 ||
+        w.height <= 0 || int64_t(w.x) + w.width > m_width ||
+        (rowList.empty() && int64_t(w.y) + w.height > m_height)) {
+        GeoTiffMessage(28021);
+        return 0;
+    }
+    std::vector<int> rows = rowList;
+    if (rows.empty())
+        for (int i = 0; i < w.height; ++i) rows.push_back(w.y + i);
+    if (!layer.Create(rdpPath, w.width, int(rows.size()), pixelType, 273, 7)) {
+        GeoTiffMessage(28025);
+        return 0;
+    }
+    int failure = 0;
+    if (m_planar == 2 && m_samplesPerPixel != 1)
+        failure = 28023;
+    else if (m_photometric != 1 && m_photometric != 0)
+        failure = 28024;  // colour images are refused rather than left empty
+    else if (layer.PixelSize() != B)
+        failure = 28024;
+    if (!failure) {
+        try {
+            failure = OwnReaderFits() ? CopyOwn(layer, w, rows, B, deramp, progress)
+                                      : CopyLibtiff(layer, w, rows, B, deramp, progress);
+        } catch (...) {
+            layer.DestroyLayer();
+            throw;
+        }
+    }
+    if (failure) {
+        layer.DestroyLayer();
+        std::remove(rdpPath);
+        GeoTiffMessage(failure);
+        return 0;
+    }
+    layer.Close();
+    if (FillGeographicalTags()) {
+        SetTag(rdpPath, 0, 1000, sizeof m_projection, &m_projection);
+        SetTag(rdpPath, 0, 1001, sizeof m_datum, &m_datum);
+    }
+    ProductTypeTag type;
+    SetTag(rdpPath, 0, 307, sizeof type, &type);
+    return 1;
+}

@@ -1,0 +1,96 @@
+#include "PluginStrings.h"
+#include "ResourceStrings.h"
+#include "plat/resources.h"
+
+namespace sentinel {
+namespace {
+
+const plat::StringEntry kEnglish[] = {
+    {28004, "The product lists no measurement image with a readable annotation"},
+    {28005, "Deramping needs the burst geometry of an IW SLC swath"},
+    {28006, "Unable read the image rows of the Geo TIFF file"},
+    {28008, "The window holds no valid line of the bursts"},
+    {28010, "SAFE file"},
+    {28014, "Sentinel-1"},
+    {28016, "Geo TIFF Import/Export"},
+    {28019, "Unsupportable type of image compression"},
+    {28020, "Unable open Geo TIFF file to read"},
+    {28021, "Unable read Geo TIFF tags"},
+    {28023, "Unsupportable planar configuration"},
+    {28024, "Unsupportable photometric interpretation"},
+    {28025, "Unable create RDP file"},
+    {28026, "Geo TIFF to RDP file writing"},
+    {28033, "Main"},
+    {28034, "Format table"},
+    {28037, "Parameters"},
+    {28038, "Value"},
+    {28039, "Output"},
+    {28047, "File #"},
+    {28048, "Eng"},
+    {28092, "Mission ID"},
+    {28093, "Product type"},
+    {28094, "Survey start"},
+    {28095, "Survey stop"},
+    {28096, "Absolute orbit number"},
+    {28097, "Mission data take ID"},
+    {28098, "Pass"},
+    {28099, "Projection"},
+    {28100, "Width, pixels"},
+    {28101, "Height, pixels"},
+    {28102, "Pixel value"},
+    {28103, "Pixel type"},
+    {28104, "Range pixel spacing, m."},
+    {28105, "Azimuth pixel spacing, m."},
+    {28106, "Survey mode"},
+};
+
+const plat::StringEntry kRussian[] = {
+    {28004, "В продукте нет изображения измерений с читаемой аннотацией"},
+    {28005, "Для устранения линейного набега фазы нужна геометрия пачек полосы IW SLC"},
+    {28006, "Не удалось прочитать строки изображения файла Geo TIFF"},
+    {28008, "В окне нет ни одной действительной строки пачек"},
+    {28010, "Файл SAFE"},
+    {28014, "Sentinel"},
+    {28016, "Импорт/экспорт Geo TIFF"},
+    {28019, "Неподдерживаемый тип сжатия изображения"},
+    {28020, "Не удалось открыть файл Geo TIFF для чтения"},
+    {28021, "Не удалось прочитать теги Geo TIFF"},
+    {28023, "Неподдерживаемая планарная конфигурация"},
+    {28024, "Неподдерживаемая фотометрическая интерпретация"},
+    {28025, "Не удалось создать файл RDP"},
+    {28026, "Запись файла Geo TIFF в файл RDP"},
+    {28033, "Главная"},
+    {28034, "Таблица формата"},
+    {28037, "Параметры"},
+    {28038, "Значение"},
+    {28039, "Вывод"},
+    {28047, "Файл №"},
+    {28048, "Rus"},
+    {28092, "Идентификатор миссии"},
+    {28093, "Тип продукта"},
+    {28094, "Начало съёмки"},
+    {28095, "Конец съёмки"},
+    {28096, "Абсолютный номер витка"},
+    {28097, "Идентификатор сеанса съёмки"},
+    {28098, "Виток"},
+    {28099, "Проекция"},
+    {28100, "Ширина, пикселы"},
+    {28101, "Высота, пикселы"},
+    {28102, "Значение пиксела"},
+    {28103, "Тип пиксела"},
+    {28104, "Шаг пиксела по дальности, м."},
+    {28105, "Шаг пиксела по азимуту, м."},
+    {28106, "Режим съёмки"},
+};
+
+const plat::ModuleAnnouncement kAnnounce(plat::ThisModule(),
+                                         {{plat::kLangEnglish, kEnglish},
+                                          {plat::kLangRussian, kRussian}});
+
+}  // namespace
+
+std::string PlugString(int id) {
+    return static_cast<const char*>(GetResourceString(kAnnounce.Module(), id));
+}
+
+}  // namespace sentinel

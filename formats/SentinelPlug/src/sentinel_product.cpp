@@ -1,0 +1,173 @@
+#include <png.h>
+
+#include <csetjmp>
+#include <cstdio>
+#include <sstream>
+
+#include "PluginStrings.h"
+#include "SentinelReader.h"
+
+namespace sentinel {
+
+namespace {
+
+// Decodes a PNG into blue, green, red bytes per pixel; false leaves the outputs empty.
+bool DecodeQuickLook(const std::string& path, int& width, int& height, std::vector<uint8_t>& bgr) {
+    std::FILE* f = std::fopen(path.c_str(), "rb");
+    if (!f) return false;
+    png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_infop info = png ? png_create_info_struct(png) : nullptr;
+    if (!info) {
+        if (png) png_destroy_read_struct(&png, nullptr, nullptr);
+        std::fclose(f);
+        return false;
+    }
+    std::vector<uint8_t> rgba;
+    std::vector<png_bytep> rowPtrs;
+    if (setjmp(png_jmpbuf(png))) {
+        png_destroy_read_struct(&png, &info, nullptr);
+        std::fclose(f);
+        bgr.clear();
+        width = height = 0;
+        return false;
+    }
+    png_init_io(png, f);
+    png_set_user_limits(png, 20000, 20000);
+    png_read_info(png, info);
+    const int colour = png_get_color_type(png, info);
+    png_set_strip_16(png);
+    if (colour == PNG_COLOR_TYPE_PALETTE) png_set_palette_to_rgb(png);
+    if (colour == PNG_COLOR_TYPE_GRAY && png_get_bit_depth(png, info) < 8)
+        png_set_expand_gray_1_2_4_to_8(png);
+    if (png_get_valid(png, info, PNG_INFO_tRNS)) png_set_tRNS_to_alpha(png);
+    if (colour == PNG_COLOR_TYPE_GRAY || colour == PNG_COLOR_TYPE_RGB ||
+        colour == PNG_COLOR_TYPE_PALETTE)
+        png_set_filler(png, 0xFF, PNG_FILLER_AFTER);
+    if (colour == PNG_COLOR_TYPE_GRAY || colour == PNG_COLOR_TYPE_GRAY_ALPHA)
+        png_set_gray_to_rgb(png);
+    png_read_update_info(png, info);
+    const png_uint_32 w = png_get_image_width(png, info), h = png_get_image_height(png, info);
+    if (png_get_rowbytes(png, info) != size_t(w) * 4) png_error(png, "layout");
+    rgba.resize(size_t(w) * h * 4);
+    rowPtrs.resize(h);
+    for (png_uint_32 i = 0; i < h; ++i) rowPtrs[i] = rgba.data() + size_t(i) * w * 4;
+    png_read_image(png, rowPtrs.data());
+    png_destroy_read_struct(&png, &info, nullptr);
+    std::fclose(f);
+    width = int(w);
+    height = int(h);
+    bgr.resize(size_t(w) * h * 3);
+    for (size_t p = 0; p < size_t(w) * h; ++p) {
+        bgr[p * 3] = rgba[p * 4 + 2];
+        bgr[p * 3 + 1] = rgba[p * 4 + 1];
+        bgr[p * 3 + 2] = rgba[p * 4];
+    }
+    return true;
+}
+
+std::string Num(double v) {
+    std::ostringstream s;
+    s << v;
+    return s.str();
+}
+
+}  // namespace
+
+std::string SafeNamePart(const std::string& text) {
+    std::string out;
+    for (char c : text)
+        if ((c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') ||
+            c == '-' || c == '_')
+            out += c;
+    return out;
+}
+
+int SentinelPlug::GetWidth() const {
+    int v = 0;
+    if (!m_manifest.entries.empty())
+        m_manifest.entries[0].Int("product.imageAnnotation.imageInformation.numberOfSamples", v);
+    return v;
+}
+
+int SentinelPlug::GetHeight() const {
+    int v = 0;
+    if (!m_manifest.entries.empty())
+        m_manifest.entries[0].Int("product.imageAnnotation.imageInformation.numberOfLines", v);
+    return v;
+}
+
+bool SentinelPlug::Usable() const {
+    if (m_manifest.entries.empty()) return false;
+    for (const ManifestFileEntry& e : m_manifest.entries)
+        if (!e.annotation) return false;
+    return true;
+}
+
+void SentinelPlug::FillProduct(SentinelProduct& p, const std::string& outputPath) {
+    p.manifestPath = m_manifest.manifestPath;
+    static const ManifestFileEntry kNone;
+    const ManifestFileEntry& e = m_manifest.entries.empty() ? kNone : m_manifest.entries[0];
+    p.mission = e.Text("product.adsHeader.missionId");
+    p.productType = e.Text("product.adsHeader.productType");
+    p.mode = e.Text("product.adsHeader.mode");
+    p.startTime = e.Text("product.adsHeader.startTime");
+    p.stopTime = e.Text("product.adsHeader.stopTime");
+    e.Int("product.adsHeader.absoluteOrbitNumber", p.absoluteOrbit);
+    e.Int("product.adsHeader.missionDataTakeId", p.dataTakeId);
+    p.pass = e.Text("product.generalAnnotation.productInformation.pass");
+    p.projection = e.Text("product.generalAnnotation.productInformation.projection");
+    p.width = GetWidth();
+    p.height = GetHeight();
+    p.pixelValue = e.Text("product.imageAnnotation.imageInformation.pixelValue");
+    p.outputPixels = e.Text("product.imageAnnotation.imageInformation.outputPixels");
+    e.Double("product.imageAnnotation.imageInformation.rangePixelSpacing", p.rangePixelSpacing);
+    e.Double("product.imageAnnotation.imageInformation.azimuthPixelSpacing", p.azimuthPixelSpacing);
+
+    if (!m_manifest.quickLookPath.empty())
+        DecodeQuickLook(m_manifest.quickLookPath, p.previewWidth, p.previewHeight, p.preview);
+
+    const std::pair<int, std::string> rows[] = {
+        {28092, p.mission},
+        {28093, p.productType},
+        {28106, p.mode},
+        {28094, p.startTime},
+        {28095, p.stopTime},
+        {28096, std::to_string(p.absoluteOrbit)},
+        {28097, std::to_string(p.dataTakeId)},
+        {28098, p.pass},
+        {28099, p.projection},
+        {28100, std::to_string(p.width)},
+        {28101, std::to_string(p.height)},
+        {28102, p.pixelValue},
+        {28103, p.outputPixels},
+        {28104, Num(p.rangePixelSpacing)},
+        {28105, Num(p.azimuthPixelSpacing)},
+    };
+    for (const auto& [id, value] : rows) p.parameters.emplace_back(PlugString(id), value);
+
+    p.xmlPages.emplace_back(PlugString(28010), m_manifest.manifestPath);
+    for (size_t i = 0; i < m_manifest.entries.size(); ++i)
+        p.xmlPages.emplace_back(PlugString(28047) + std::to_string(i + 1),
+                                m_manifest.entries[i].annotationPath);
+
+    // Output names: folder and stem of the output path, the image number when the product
+    // has several measurements, the output extension.
+    const size_t slash = outputPath.find_last_of("/\\");
+    const size_t dot = outputPath.find_last_of('.');
+    const bool hasExt = dot != std::string::npos && (slash == std::string::npos || dot > slash);
+    const std::string stem = hasExt ? outputPath.substr(0, dot) : outputPath;
+    const std::string ext = hasExt ? outputPath.substr(dot) : std::string();
+    for (const ManifestFileEntry& m : m_manifest.entries) {
+        if (!m.annotation) continue;
+        const int type = m.GetPixelType();
+        if (type != kPixU16 && type != kPixS16 && type != kPixCS16) continue;
+        std::string suffix;
+        if (m_manifest.entries.size() >= 2)
+            suffix = "_" + SafeNamePart(m.Text("product.adsHeader.imageNumber"));
+        auto unit = std::make_shared<OutputUnitSentinel>(m, stem + suffix + ext);
+        unit->SetState(1);
+        p.units.push_back(std::move(unit));
+    }
+}
+
+}  // namespace sentinel

@@ -1,0 +1,229 @@
+// The measurement TIFF reader: windows and row lists, byte orders, PackBits, refused layouts,
+// GeoTIFF keys, deramping of complex samples, and hostile files.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+
+#include "GeoTiffClass.h"
+#include "NullMeter.h"
+#include "SafeGenerator.h"
+#include "TempDir.h"
+#include "Tops.h"
+#include "helpers.h"
+
+namespace {
+
+constexpr int kW = 200, kH = 12;
+
+uint32_t Value(int r, int c) { return uint32_t(r * 1000 + c) | (uint32_t(r + c) << 20); }
+
+std::vector<uint8_t> Tiff(int compression, bool be, int photometric = 1) {
+    return safegen::TiffBytes(kW, kH, 4, 5, compression, be, [](int r, uint8_t* out) {
+        for (int c = 0; c < kW; ++c) {
+            const uint32_t v = Value(r, c);
+            std::memcpy(out + 4 * c, &v, 4);
+        }
+    }, photometric);
+}
+
+std::string WriteTiff(const TempDir& dir, const std::string& name, const std::vector<uint8_t>& b) {
+    return dir.Write(name, std::string(b.begin(), b.end()));
+}
+
+int Convert(const std::string& tiff, const std::string& rdp, CGeoTiffClass::Subset s = {},
+            std::vector<int> rows = {}, const sentinel::CDerampingInfo* d = nullptr) {
+    ConsoleApp console;
+    NullMeter meter;
+    CGeoTiffClass g;
+    return g.WriteTIFFtoRDP(tiff.c_str(), rdp.c_str(), 14, &meter, s, rows, d);
+}
+
+}  // namespace
+
+TEST(GeoTiffRead, WholeImageWindowAndRowListInEveryLayout) {
+    TempDir dir;
+    struct Layout {
+        int compression;
+        bool be;
+    } layouts[] = {{1, false}, {1, true}, {32773, false}, {32773, true}};
+    for (const Layout& l : layouts) {
+        const std::string t = WriteTiff(dir, "a.tif", Tiff(l.compression, l.be));
+        const std::string out = dir.File("a.rdp");
+        ASSERT_EQ(Convert(t, out), 1) << l.compression << l.be;
+        Raster r = ReadRaster(out);
+        ASSERT_EQ(r.width, kW);
+        ASSERT_EQ(r.height, kH);
+        EXPECT_EQ(r.Sample32(7, 150), Value(7, 150)) << l.compression << l.be;
+        // Rows 10, 11, 2 from column 100 (PackBits decodes from the row start).
+        ASSERT_EQ(Convert(t, out, {100, 0, 50, 3}, {10, 11, 2}), 1);
+        r = ReadRaster(out);
+        ASSERT_EQ(r.width, 50);
+        ASSERT_EQ(r.height, 3);
+        EXPECT_EQ(r.Sample32(0, 0), Value(10, 100)) << l.compression << l.be;
+        EXPECT_EQ(r.Sample32(2, 49), Value(2, 149)) << l.compression << l.be;
+        const auto type = Tag(out, 307, 168);
+        EXPECT_EQ(TextAt(type, 58, 50), "Sentinel-1");
+        const auto proj = Tag(out, 1000, 170);
+        EXPECT_EQ(TextAt(proj, 8, 50), "Geographic");
+        EXPECT_EQ(TextAt(Tag(out, 1001, 136), 8, 50), "WGS 84");
+    }
+}
+
+TEST(GeoTiffRead, RefusedLayoutsLeaveNoFile) {
+    TempDir dir;
+    auto rgb = Tiff(1, false, 2);
+    const std::string out = dir.File("x.rdp");
+    EXPECT_EQ(Convert(WriteTiff(dir, "rgb.tif", rgb), out), 0);
+    EXPECT_FALSE(std::filesystem::exists(out));
+    EXPECT_EQ(Convert(dir.File("absent.tif"), out), 0);
+    EXPECT_EQ(Convert(dir.Write("text.tif", "not a tiff at all"), out), 0);
+    // A window outside the image.
+    EXPECT_EQ(Convert(WriteTiff(dir, "ok.tif", Tiff(1, false)), out, {150, 0, 60, 2}), 0);
+    EXPECT_EQ(Convert(dir.File("ok.tif"), out, {0, 0, 10, 2}, {0, kH}), 0);
+    EXPECT_FALSE(std::filesystem::exists(out));
+}
+
+TEST(GeoTiffRead, EveryTruncationFailsCleanly) {
+    TempDir dir;
+    for (int compression : {1, 32773}) {
+        const auto full = Tiff(compression, false);
+        // Cut at every byte of the directory (at the end of the file) and at a spread of data
+        // offsets; the last four bytes (the next-directory link) are not needed.
+        for (size_t cut = 0; cut < full.size() - 4; cut += (cut + 400 < full.size() ? 97 : 1)) {
+            std::vector<uint8_t> part(full.begin(), full.begin() + long(cut));
+            const std::string t = WriteTiff(dir, "cut.tif", part);
+            EXPECT_EQ(Convert(t, dir.File("cut.rdp")), 0) << compression << " cut " << cut;
+        }
+    }
+}
+
+TEST(GeoTiffRead, HostileDirectoryValuesAreBounded) {
+    TempDir dir;
+    auto b = Tiff(1, false);
+    const uint32_t dirAt = b[4] | b[5] << 8 | b[6] << 16 | uint32_t(b[7]) << 24;
+    const uint16_t n = uint16_t(b[dirAt] | b[dirAt + 1] << 8);
+    auto patch = [&](uint16_t tag, uint32_t count, uint32_t value) {
+        auto c = b;
+        for (uint16_t i = 0; i < n; ++i) {
+            const size_t at = dirAt + 2 + 12 * i;
+            if ((c[at] | c[at + 1] << 8) != tag) continue;
+            std::memcpy(&c[at + 4], &count, 4);
+            std::memcpy(&c[at + 8], &value, 4);
+        }
+        return c;
+    };
+    const std::string out = dir.File("h.rdp");
+    // Strip offsets array pointing past the end, a huge count, a strip beyond the file.
+    EXPECT_EQ(Convert(WriteTiff(dir, "h1.tif", patch(273, kH, 0xFFFFFF00u)), out), 0);
+    EXPECT_EQ(Convert(WriteTiff(dir, "h2.tif", patch(273, 0x40000000u, 8)), out), 0);
+    EXPECT_EQ(Convert(WriteTiff(dir, "h3.tif", patch(257, 1, 5000)), out), 0);
+    // Fewer strips than rows: not the own layout; libtiff refuses or reads what exists.
+    const int fewer = Convert(WriteTiff(dir, "h4.tif", patch(273, 2, 8)), out);
+    EXPECT_TRUE(fewer == 0 || fewer == 1);
+    // A GeoKey directory whose version is not 1, and one with more keys than words.
+    auto geo = b;
+    for (uint16_t i = 0; i < n; ++i) {
+        const size_t at = dirAt + 2 + 12 * i;
+        if ((geo[at] | geo[at + 1] << 8) != 34735) continue;
+        const uint32_t keys = geo[at + 8] | geo[at + 9] << 8 | geo[at + 10] << 16 | uint32_t(geo[at + 11]) << 24;
+        auto v2 = geo;
+        v2[keys] = 2;
+        EXPECT_EQ(Convert(WriteTiff(dir, "g1.tif", v2), out), 0);
+        auto many = geo;
+        many[keys + 6] = 0xFF;
+        EXPECT_EQ(Convert(WriteTiff(dir, "g2.tif", many), out), 1);
+    }
+}
+
+TEST(GeoTiffRead, PackBitsRuns) {
+    const uint8_t in[] = {2, 'a', 'b', 'c', 0xFE, 'x', 0x80, 0, 'z'};
+    std::vector<uint8_t> out(7);
+    ASSERT_TRUE(CGeoTiffClass::UnpackBits(in, sizeof in, out));
+    EXPECT_EQ(std::string(out.begin(), out.end()), "abcxxxz");
+    std::vector<uint8_t> more(9);
+    EXPECT_FALSE(CGeoTiffClass::UnpackBits(in, sizeof in, more));
+    const uint8_t bad[] = {5, 'a'};
+    std::vector<uint8_t> two(2);
+    EXPECT_FALSE(CGeoTiffClass::UnpackBits(bad, sizeof bad, two));
+}
+
+TEST(GeoTiffKeys, ProjectedAndGeographicCodes) {
+    struct Case {
+        int projected;   // 0: none
+        int geographic;  // 0: none
+        int result;
+        const char* projection;
+        int zone, hemisphere;
+        const char* datum;
+    } cases[] = {{0, 4326, 1, "Geographic", 0, 0, "WGS 84"},
+                 {32633, 0, 1, "UTM", 33, 1, "WGS 84"},
+                 {32733, 0, 1, "UTM", 33, -1, "WGS 84"},
+                 {32767, 4326, 0, "", 0, 0, ""},
+                 {32210, 0, 1, "UTM", 10, 1, "WGS 72"},
+                 {26910, 0, 0, "", 0, 0, ""},  // UTM, but "NAD 83" is not in the datum catalogue
+                 {26941, 0, 0, "", 0, 0, ""},  // a state plane, not UTM
+                 {0, 4999, 0, "", 0, 0, ""}};
+    for (const Case& c : cases) {
+        std::vector<uint16_t> keys = {1, 1, 0, 0};
+        if (c.projected) keys.insert(keys.end(), {3072, 0, 1, uint16_t(c.projected)});
+        if (c.geographic) keys.insert(keys.end(), {2048, 0, 1, uint16_t(c.geographic)});
+        keys[3] = uint16_t((keys.size() - 4) / 4);
+        CGeoTiffClass g;
+        CGeoTiffClass::Key k;
+        k.tag = 34735;
+        k.type = 3;
+        k.size = 2;
+        k.count = uint32_t(keys.size());
+        k.values.resize(keys.size() * 2);
+        std::memcpy(k.values.data(), keys.data(), k.values.size());
+        // Tie points come from a tiny real file; the keys are replaced.
+        auto bytes = safegen::TiffBytes(2, 1, 2, 1, 1, false, [](int, uint8_t* o) { std::memset(o, 0, 4); });
+        ASSERT_EQ(g.OpenGeoTiffBytes(bytes), 1);
+        ASSERT_EQ(g.FillRDPParameters(), 1);
+        ASSERT_EQ(g.GeoTiffTagRead(k), 1);
+        EXPECT_EQ(g.FillGeographicalTags(), c.result) << c.projected << "/" << c.geographic;
+        if (!c.result) continue;
+        EXPECT_STREQ(g.Projection().name, c.projection);
+        const int zone = g.Projection().iparam2, hemisphere = g.Projection().iparam1;
+        EXPECT_EQ(zone, c.zone);
+        EXPECT_EQ(hemisphere, c.hemisphere);
+        EXPECT_STREQ(g.Datum().datumName, c.datum);
+    }
+}
+
+TEST(GeoTiffDeramp, QuarterTurnAndZeroPhase) {
+    TempDir dir;
+    const auto b = safegen::TiffBytes(4, 2, 4, 5, 1, false, [](int, uint8_t* o) {
+        for (int c = 0; c < 4; ++c) {
+            const int16_t iq[2] = {100, int16_t(c == 3 ? -7 : 0)};
+            std::memcpy(o + 4 * c, iq, 4);
+        }
+    });
+    const std::string t = WriteTiff(dir, "d.tif", b);
+    sentinel::CDerampingInfo d;
+    sentinel::DerampInput in;
+    in.bursts = 1;
+    in.linesPerBurst = 2;
+    in.samples = 4;
+    in.rangeSamplingRate = 1;
+    ASSERT_TRUE(d.Build(in));
+    // k_t = pi / 2 / (-pi) and eta_ref = 0 with dt = 1: row 1 (k = 0) phase 0, row 0 (k = -1)
+    // phase pi / 2.
+    for (int c = 0; c < 4; ++c) {
+        d.terms.At(0, c) = -0.5;
+        d.terms.At(1, c) = 0;
+    }
+    d.SetAzimuthInterval(1.0);
+    EXPECT_NEAR(d.Phase(0, 2), M_PI / 2, 1e-12);
+    EXPECT_NEAR(d.Phase(1, 2), 0, 1e-12);
+    ASSERT_EQ(Convert(t, dir.File("d.rdp"), {}, {}, &d), 1);
+    const Raster r = ReadRaster(dir.File("d.rdp"));
+    int16_t iq[2];
+    std::memcpy(iq, r.bytes.data(), 4);
+    EXPECT_EQ(iq[0], 0);  // (100, 0) turned by pi/2, truncated toward zero
+    EXPECT_EQ(iq[1], 100);
+    std::memcpy(iq, r.bytes.data() + 16 + 12, 4);  // row 1, column 3 unchanged
+    EXPECT_EQ(iq[0], 100);
+    EXPECT_EQ(iq[1], -7);
+}

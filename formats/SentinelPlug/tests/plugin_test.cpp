@@ -1,0 +1,141 @@
+// The command function: registration answers, command 1 and the console import (command 13).
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "CreateViewStruct.h"
+#include "ImportRequest.h"
+#include "NullMeter.h"
+#include "SafeGenerator.h"
+#include "SentinelPlugin.h"
+#include "TempDir.h"
+#include "helpers.h"
+#include "plat/files.h"
+
+using namespace sentinel;
+
+namespace {
+unsigned long Command(const char* path, int command, void* data) {
+    return FormatInfoProc(0, path, command, data, 0, nullptr, 1);
+}
+
+unsigned long ConsoleImport(const std::string& manifest, const std::string& out) {
+    ConsoleApp console;
+    NullMeter meter;
+    CreateViewStruct view{};
+    ImportRequest request{out.c_str(), &view, &meter, 0};
+    return Command(manifest.c_str(), 13, &request);
+}
+}  // namespace
+
+TEST(SentinelCommands, RegistrationAnswers) {
+    EXPECT_EQ(FormatCountProc(), 1);
+    EXPECT_STREQ(FormatExtProc(0), "safe");
+    EXPECT_STREQ(FormatNameProc(0), "Sentinel-1");
+    EXPECT_EQ(FormatExtProc(1), nullptr);
+    EXPECT_EQ(FormatNameProc(1), nullptr);
+    EXPECT_EQ(FormatTestProc(0, "/no/such/file"), 1);
+    EXPECT_EQ(FormatTestProc(1, "x"), 0);
+    int32_t untouched[4] = {7, 7, 7, 7};
+    EXPECT_EQ(Command("x", 0, untouched), kCapabilities);
+    EXPECT_EQ(Command("x", 14, untouched), kCapabilities);
+    EXPECT_EQ(Command("x", 11, untouched), 1u);
+    EXPECT_EQ(untouched[0], 7);
+    int count = 0;
+    EXPECT_EQ(Command("x", 8, &count), kCapabilities);
+    EXPECT_EQ(count, 1);
+    struct {
+        int32_t index;
+        char name[40];
+        char ext[40];
+    } out{0, {}, {}}, other{1, "keep", "keep"};
+    EXPECT_EQ(Command("x", 9, &out), kCapabilities);
+    EXPECT_STREQ(out.name, "Internal format");
+    EXPECT_STREQ(out.ext, "rdp");
+    Command("x", 9, &other);
+    EXPECT_STREQ(other.name, "keep");
+}
+
+TEST(SentinelCommands, Command1ReadsTheProductRelativeToTheCurrentFolder) {
+    TempDir dir;
+    safegen::Spec spec;
+    safegen::WriteSafe(dir.File("p.SAFE"), spec);
+    const std::string old = plat::CurrentFolder();
+    plat::SetCurrentFolder(dir.File("p.SAFE"));
+    int32_t info[3] = {0, 0, 0};
+    EXPECT_EQ(Command("manifest.safe", 1, info), kCapabilities);
+    int32_t missing[3] = {0, 0, 0};
+    EXPECT_EQ(Command("absent.safe", 1, missing), kCapabilities);
+    plat::SetCurrentFolder(old);
+    EXPECT_EQ(info[0], 64);
+    EXPECT_EQ(info[1], 48);
+    EXPECT_EQ(info[2], 3);
+    EXPECT_EQ(missing[0], 0);
+}
+
+TEST(SentinelCommands, ConsoleImportConvertsEveryMeasurementOverTheWholeImage) {
+    TempDir dir;
+    safegen::Spec spec;
+    spec.measurements = 2;
+    spec.mode = "SM";
+    const std::string m = safegen::WriteSafe(dir.File("p.SAFE"), spec);
+    EXPECT_EQ(ConsoleImport(m, dir.File("out.rdp")), 1u);
+    for (const char* name : {"out_001.rdp", "out_002.rdp"}) {
+        const Raster r = ReadRaster(dir.File(name));
+        ASSERT_EQ(r.width, 64) << name;
+        ASSERT_EQ(r.height, 48) << name;
+        EXPECT_EQ(r.type, 14);
+        EXPECT_EQ(r.Sample32(5, 9), uint32_t(5 * 7 + 9 * 3)) << name;
+        const auto window = Tag(dir.File(name), 303, 24);
+        EXPECT_EQ(At<int32_t>(window, 8), 64);
+        EXPECT_EQ(At<int32_t>(window, 12), 48);
+    }
+}
+
+TEST(SentinelCommands, ConsoleImportOfAnIwSlcSwathMergesTheBursts) {
+    TempDir dir;
+    safegen::Spec spec;  // IW SLC: 3 bursts of 16 lines, spacing 12, 2 invalid lines each end
+    const std::string m = safegen::WriteSafe(dir.File("p.SAFE"), spec);
+    EXPECT_EQ(ConsoleImport(m, dir.File("iw.rdp")), 1u);
+    const Raster r = ReadRaster(dir.File("iw.rdp"));
+    // H = (16 - 12) / 2 = 2: burst 0 rows 2..13, burst 1 18..29, burst 2 34..45.
+    EXPECT_EQ(r.height, 36);
+    EXPECT_EQ(r.width, 60 - 3 + 1);
+    EXPECT_EQ(r.Sample32(0, 0), uint32_t(2 * 7 + 3 * 3));
+    EXPECT_EQ(r.Sample32(12, 0), uint32_t(18 * 7 + 3 * 3));
+    const auto window = Tag(dir.File("iw.rdp"), 303, 24);
+    EXPECT_EQ(At<int32_t>(window, 12), 36);
+    EXPECT_EQ(At<int32_t>(window, 16), 3);
+    const auto geo = Tag(dir.File("iw.rdp"), 309, 984);
+    EXPECT_EQ(At<int32_t>(geo, 84), 36);                 // num_lines: the rows written
+    EXPECT_DOUBLE_EQ(At<double>(geo, 192), 3 + 58 - 1);  // subset_range_end
+    // The first row written is line 2 of burst 0: 2 x 0.002 s after 05:26:10.
+    EXPECT_NEAR(At<double>(geo, 16), 5 * 3600 + 26 * 60 + 10 + 2 * 0.002, 1e-6);
+    EXPECT_NEAR(At<double>(geo, 24), 35 * 0.002, 1e-9);  // image_duration
+}
+
+TEST(SentinelCommands, ProductsWithoutUsableMeasurementAreRefused) {
+    TempDir dir;
+    const std::string none = dir.Write("a.SAFE/manifest.safe",
+                                       "<xfdu:XFDU><dataObjectSection/></xfdu:XFDU>");
+    EXPECT_EQ(ConsoleImport(none, dir.File("a.rdp")), 0u);
+    const std::string noAnnotation = dir.Write(
+        "b.SAFE/manifest.safe",
+        "<xfdu:XFDU><dataObjectSection><dataObject ID=\"m\" repID=\"s1Level1MeasurementSchema\">"
+        "<byteStream><fileLocation href=\"m.tiff\"/></byteStream></dataObject>"
+        "</dataObjectSection></xfdu:XFDU>");
+    EXPECT_EQ(ConsoleImport(noAnnotation, dir.File("b.rdp")), 0u);
+    EXPECT_FALSE(std::filesystem::exists(dir.File("b.rdp")));
+    EXPECT_EQ(ConsoleImport(dir.File("missing/manifest.safe"), dir.File("c.rdp")), 0u);
+}
+
+TEST(SentinelCommands, AFailingMeasurementStopsTheConsoleLoop) {
+    TempDir dir;
+    safegen::Spec spec;
+    spec.mode = "SM";
+    spec.measurements = 2;
+    const std::string m = safegen::WriteSafe(dir.File("p.SAFE"), spec);
+    std::filesystem::remove(dir.File("p.SAFE/measurement/s1b-iw1-grd-vv-001.tiff"));
+    EXPECT_EQ(ConsoleImport(m, dir.File("out.rdp")), 0u);
+    EXPECT_FALSE(std::filesystem::exists(dir.File("out_002.rdp")));
+}

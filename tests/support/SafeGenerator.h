@@ -1,0 +1,47 @@
+#pragma once
+// Writes a small Sentinel-1 style SAFE product into a folder: "manifest.safe", one annotation
+// XML per measurement under "annotation/" and one measurement GeoTIFF per measurement under
+// "measurement/" (one row per strip, uncompressed or PackBits, little- or big-endian).
+// Pixel values come from a function of (row, column); complex products store I in the low
+// and Q in the high 16 bits of each sample. IW SLC products get a burst list with valid
+// sample ranges, Doppler-centroid and FM-rate estimates and an orbit list.
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace safegen {
+
+struct Spec {
+    std::string mode = "IW";
+    std::string productType = "SLC";
+    bool complex = true;  // "16 bit Signed Integer" Complex; else "16 bit Unsigned Integer"
+    int width = 64;
+    int height = 48;
+    int bursts = 3;        // IW SLC: height must be bursts * linesPerBurst
+    int linesPerBurst = 16;
+    int burstSpacing = 12;  // lines between burst starts
+    int invalidLines = 2;   // leading and trailing invalid lines of every burst
+    int firstValid = 3;     // first and last valid sample of the valid lines
+    int lastValid = 60;
+    int measurements = 1;
+    int compression = 1;  // 1 or 32773
+    bool bigEndian = false;
+    std::string projection = "Slant Range";
+    std::string pass = "Descending";
+    // Pixel (row, column) -> sample (I | Q << 16 for complex).
+    std::function<uint32_t(int, int)> pixel;
+};
+
+// The folder's manifest path.
+std::string WriteSafe(const std::string& folder, const Spec& spec);
+
+// A one-directory TIFF with one row per strip (the generator's measurement writer).
+std::vector<uint8_t> TiffBytes(int width, int height, int bytesPerSample, int sampleFormat,
+                               int compression, bool bigEndian,
+                               const std::function<void(int row, uint8_t* out)>& row,
+                               int photometric = 1);
+
+std::vector<uint8_t> PackBits(const uint8_t* data, size_t n);
+
+}  // namespace safegen
