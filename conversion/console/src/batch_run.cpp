@@ -24,6 +24,7 @@ namespace {
 
 constexpr const char* kAppName = "TransvertPackConsole";
 constexpr uint32_t kNoArgumentWaitMs = 5000;
+constexpr int kImportCommand = 13;
 
 void Print(const std::string& text) {
     std::fwrite(text.data(), 1, text.size(), stdout);
@@ -36,11 +37,12 @@ void PrintFailure(const std::string& input, const std::string& reason) {
     std::fflush(stderr);
 }
 
-// A new empty folder beside output for one conversion; empty path when it cannot be made.
-fs::path MakeStagingFolder(const fs::path& folder, const std::string& name) {
+// A new empty folder in the output's folder for one conversion; empty path when it cannot be
+// made.
+fs::path MakeStagingFolder(const fs::path& folder) {
     std::random_device rd;
     for (int attempt = 0; attempt < 16; ++attempt) {
-        const fs::path p = folder / ("." + name + ".partial-" + std::to_string(rd()));
+        const fs::path p = folder / (".conversion-" + std::to_string(rd()) + ".partial");
         std::error_code ec;
         if (fs::create_directory(p, ec)) return p;
         if (ec && ec != std::errc::file_exists) return {};
@@ -52,8 +54,7 @@ fs::path MakeStagingFolder(const fs::path& folder, const std::string& name) {
 unsigned long CallImport(FormatItem& format, const std::string& input, ImportRequest& request,
                          std::string& failure) {
     try {
-        return format.info(format.index, input.c_str(), kFormatCommandImport, &request, 0, nullptr,
-                           1);
+        return format.info(format.index, input.c_str(), kImportCommand, &request, 0, nullptr, 1);
     } catch (CException* e) {
         char text[512] = {};
         e->GetErrorMessage(text, sizeof text);
@@ -87,16 +88,14 @@ ConversionOutcome ConvertStaged(FormatItem& format, const std::string& input,
         return outcome;
     }
     const fs::path folder = target.parent_path();
-    const fs::path staging = MakeStagingFolder(folder, name);
+    const fs::path staging = MakeStagingFolder(folder);
     if (staging.empty()) {
         outcome.reason = "cannot write in the output folder '" + folder.string() + "'";
         return outcome;
     }
 
     const std::string staged = (staging / name).string();
-    std::vector<char> path(std::max<size_t>(staged.size() + 1, 1024), '\0');
-    std::memcpy(path.data(), staged.data(), staged.size());
-    ImportRequest request{path.data(), &view, &meter, targetFormat};
+    ImportRequest request{staged.c_str(), &view, &meter, targetFormat};
 
     TakeLastConsoleMessage();
     std::string failure;

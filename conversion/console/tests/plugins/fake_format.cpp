@@ -19,6 +19,7 @@
 
 #include "CreateViewStruct.h"
 #include "FormatSupport.h"
+#include "ImportRequest.h"
 #include "LibAllMgr.h"
 #include "MeterInfo.h"
 #include "ModuleRegistry.h"
@@ -27,13 +28,6 @@
 #include "plat/module.h"
 
 namespace {
-
-struct ImportRequestRecord {
-    char* outputPath;
-    CreateViewStruct* view;
-    CMeterInfoBase* progress;
-    int32_t targetFormat;
-};
 
 #if FAKE_KIND == 1
 const char* const kName[] = {"Sentinel-1", "CEOS Condor[1]", "Radarsat-2 XML"};
@@ -57,7 +51,7 @@ int Test(int j, const char*) {
     return j >= 0 && j < 3 ? 1 : 0;
 }
 
-bool WriteOutput(const std::string& path, int j, const ImportRequestRecord& r) {
+bool WriteOutput(const std::string& path, int j, const ImportRequest& r) {
     std::ofstream out(path, std::ios::binary);
     out << "kind " << FAKE_KIND << " sub " << j << " name "
         << (r.view && r.view->pFormat ? r.view->pFormat->name.GetString() : "?") << " target "
@@ -72,7 +66,7 @@ std::string NumberedPath(const std::string& first, int n) {
         .string();
 }
 
-unsigned long Import(int j, const char* path, ImportRequestRecord& r) {
+unsigned long Import(int j, const char* path, ImportRequest& r) {
     std::ifstream in(path ? path : "", std::ios::binary);
     std::string word;
     int n = 1;
@@ -113,7 +107,7 @@ unsigned long Import(int j, const char* path, ImportRequestRecord& r) {
 
 unsigned long Info(int j, const char* path, int command, void* data, int64_t, void*, int) {
     if (j < 0 || j >= 3) return 0;
-    if (command == 13 && data) return Import(j, path, *static_cast<ImportRequestRecord*>(data));
+    if (command == 13 && data) return Import(j, path, *static_cast<ImportRequest*>(data));
     return kCaps[j];
 }
 
