@@ -18,7 +18,8 @@
 // The reader refuses, with a message and without cutting anything, a file larger than
 // kBatchSettingsMaxBytes, a count above kBatchMaxPaths and any value it reads that is longer
 // than kBatchMaxValueBytes or holds a zero byte. The writer refuses the same record contents
-// and a path with a line break; it writes the file from scratch.
+// and a path with a line break; it writes the file from scratch, and puts a path in double
+// quotes when its blanks at either end (or its own outer quotes) would be lost on reading.
 #include <cstddef>
 #include <functional>
 #include <string>
