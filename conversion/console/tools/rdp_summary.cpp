@@ -34,34 +34,34 @@ bool Summarise(const char* path) {
         return false;
     }
     std::printf("%s\n", path);
-    std::printf("  size        %d x %d pixels, %lld bytes\n", image.width, image.height,
+    std::printf("  size          %d x %d pixels, %lld bytes\n", image.width, image.height,
                 static_cast<long long>(plat::FileSize(path)));
-    std::printf("  pixel type  %d, %s\n", image.type_data,
+    std::printf("  pixel type    %d, %s\n", image.type_data,
                 TellTypeInfo(image.type_data, 0).c_str());
 
     StatsTag stats;
     if (GetTag(path, 0, kRDPTagStats, sizeof stats, &stats) && stats.stats_ready)
-        std::printf("  tag 2       min %g, max %g, mean %g, deviation %g\n", stats.min, stats.max,
+        std::printf("  tag 2         min %g, max %g, mean %g, deviation %g\n", stats.min, stats.max,
                     stats.mean, stats.dev);
     else
-        std::printf("  tag 2       no statistics\n");
+        std::printf("  tag 2         no statistics\n");
 
     FrameCorners frame{};
     if (GetTag(path, 0, kFrameCornersTag, sizeof frame, &frame) &&
         frame.length >= static_cast<int32_t>(sizeof frame)) {
         const char* const names[4] = {"top left", "top right", "bottom left", "bottom right"};
         for (int i = 0; i < 4; ++i)
-            std::printf("  %-12s latitude %.6f, longitude %.6f\n", names[i], frame.corner[i][0],
+            std::printf("  %-13s latitude %.6f, longitude %.6f\n", names[i], frame.corner[i][0],
                         frame.corner[i][1]);
     } else {
-        std::printf("  corners     none\n");
+        std::printf("  corners       none\n");
     }
     ProjectionParamTag projection{};
     if (GetTag(path, 0, kProjectionParamTagId, sizeof projection, &projection))
-        std::printf("  projection  %s\n", Text(projection.name, sizeof projection.name).c_str());
+        std::printf("  projection    %s\n", Text(projection.name, sizeof projection.name).c_str());
     DatumParamTag datum{};
     if (GetTag(path, 0, kDatumParamTagId, sizeof datum, &datum))
-        std::printf("  datum       %s, ellipsoid %s (%.3f km, 1/f %.6f)\n",
+        std::printf("  datum         %s, ellipsoid %s (%.3f km, 1/f %.6f)\n",
                     Text(datum.datumName, sizeof datum.datumName).c_str(),
                     Text(datum.ellipsName, sizeof datum.ellipsName).c_str(), datum.axisKm,
                     datum.invFlattening);
