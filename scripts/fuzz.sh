@@ -168,6 +168,14 @@ seed_fuzz_capella_json() {
   printf '%s' '{"product_type":"SLC","collect":{"platform":"c","image":{"columns":2,"rows":2,"data_type":"CInt16","scale_factor":0.1,"radiometry":"beta_nought","center_pixel":{"incidence_angle":30},"image_geometry":{"delta_line_time":0.001,"delta_range_sample":0.5,"range_to_first_sample":700000,"first_line_time":"2021-08-02T06:51:38.5Z"}},"radar":{"pointing":"left","center_frequency":9.6e9},"state":{"state_vectors":[{"time":"2021-08-02T06:51:38Z","position":[7e6,0,0],"velocity":[0,7500,0]}]}}}' >"$dir/slc"
 }
 
+# Batch settings: a good file of two conversions, unequal counts, and limits broken.
+seed_fuzz_batch_settings() {
+  local dir="$1"
+  printf '%b' '[FilesList]\nNumberOfInputImages=2\nNumberOfOutputImages=2\nInputImagesType=2\nOutputImagesType=0\n[InputFiles]\nInputPathName \xb90=/in/a.SAFE\nInputPathName \xb91="  /in/b.SAFE "\n[OutputFiles]\nOutputPathName \xb90=/out/a.rdp\nOutputPathName \xb91=QQ\n' >"$dir/two"
+  printf '%b' '[fileslist]\r\nnumberofinputimages=+3x\r\nNumberOfOutputImages=-2\r\n[InputFiles]\r\nInputPathName \xb92=/c\r\n' >"$dir/odd"
+  printf '%b' '[FilesList]\nNumberOfInputImages=1001\nNumberOfOutputImages=99999999999\n' >"$dir/counts"
+}
+
 status=0
 shopt -s nullglob
 for bin in "$build"/fuzz/fuzz_*; do

@@ -25,6 +25,9 @@ int RMessageBox(CWnd* owner, const char* text, const char* caption, UINT type);
 // Prints "Сообщение: Тип-<icon word> ; Заголовок-'<caption>' --> '<text>'" and a line
 // break to standard output and returns the box's default answer.
 int RConsoleMessageBox(const char* text, const char* caption, UINT type);
+// The text of the last box that RConsoleMessageBox printed since the previous call, which is
+// then forgotten; empty when none was printed. Console programs name a failure's reason by it.
+CString TakeLastConsoleMessage();
 
 // The help file: <AppRegKey>\General\HelpFile, else by string 387 "On-line Help/..." of
 // the current directory.

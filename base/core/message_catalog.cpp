@@ -1,6 +1,7 @@
 #include <atomic>
 #include <cstdio>
 #include <cstring>
+#include <mutex>
 #include <string>
 
 #include "GlobalSettings.h"
@@ -12,6 +13,9 @@
 namespace {
 
 std::atomic<int> g_typeApp{0};
+
+std::mutex g_lastBoxLock;
+std::string g_lastBoxText;
 
 void CopyToBuffer(const CString& text, char* buffer, int size) {
     if (!buffer || size <= 0) return;
@@ -66,7 +70,18 @@ int RConsoleMessageBox(const char* text, const char* caption, UINT type) {
                              (text ? text : "") + "'\n";
     std::fwrite(line.data(), 1, line.size(), stdout);
     std::fflush(stdout);
+    {
+        std::lock_guard<std::mutex> g(g_lastBoxLock);
+        g_lastBoxText = text ? text : "";
+    }
     return kDefaultAnswer[type & 7][(type >> 8) & 3];
+}
+
+CString TakeLastConsoleMessage() {
+    std::lock_guard<std::mutex> g(g_lastBoxLock);
+    CString text(g_lastBoxText);
+    g_lastBoxText.clear();
+    return text;
 }
 
 CString GetHelpFilePath() {

@@ -120,6 +120,17 @@ TEST(MessageBoxes, ConsoleLineAndDefaultAnswers) {
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "Сообщение: Тип-? ; Заголовок-'' --> ''\n");
 }
 
+TEST(MessageBoxes, TheLastConsoleBoxTextIsTakenOnce) {
+    TakeLastConsoleMessage();
+    EXPECT_STREQ(TakeLastConsoleMessage(), "");
+    testing::internal::CaptureStdout();
+    RConsoleMessageBox("first", "c", 0);
+    RConsoleMessageBox("Unable to read the file", "c", 0);
+    testing::internal::GetCapturedStdout();
+    EXPECT_STREQ(TakeLastConsoleMessage(), "Unable to read the file");
+    EXPECT_STREQ(TakeLastConsoleMessage(), "");
+}
+
 TEST(MessageBoxes, ApplicationType) {
     const int before = g_iSetTypeApp(1);
     EXPECT_EQ(before, 0);

@@ -1,0 +1,139 @@
+// The converter of the build's module folder on generated Sentinel-1 products.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "BatchSettings.h"
+#include "RDPTagFunctions.h"
+#include "RDPTags.h"
+#include "SafeGenerator.h"
+#include "TempDir.h"
+#include "plat/process.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+class SentinelRun : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (!fs::exists(fs::path(DARUR_BIN_DIR) / "libSentinelPlug.so"))
+            GTEST_SKIP() << "the Sentinel-1 plug-in is not in " << DARUR_BIN_DIR;
+        setenv("DARUR_LANG", "1033", 1);
+        fs::create_directories(dir_.Path() / "out");
+    }
+
+    std::string Out(const std::string& name) const { return dir_.File("out/" + name); }
+
+    std::string Grd(const std::string& name, int measurements) const {
+        safegen::Spec s;
+        s.productType = "GRD";
+        s.complex = false;
+        s.width = 24;
+        s.height = 16;
+        s.measurements = measurements;
+        s.projection = "Ground Range";
+        return safegen::WriteSafe(dir_.File(name), s);
+    }
+    std::string Slc(const std::string& name) const {
+        safegen::Spec s;
+        s.width = 32;
+        s.height = 24;
+        s.bursts = 3;
+        s.linesPerBurst = 8;
+        s.burstSpacing = 6;
+        s.invalidLines = 1;
+        s.firstValid = 2;
+        s.lastValid = 29;
+        return safegen::WriteSafe(dir_.File(name), s);
+    }
+
+    struct Result {
+        int code = -1;
+        std::string out, err;
+    };
+    Result Run(const std::vector<std::string>& in, const std::vector<std::string>& out) const {
+        BatchSettings s;
+        s.inputType = kBatchSentinel1;
+        s.inputs = in;
+        s.outputs = out;
+        const std::string file = Out("settings.pac");
+        std::string message;
+        EXPECT_TRUE(WriteBatchSettings(file, s, message)) << message;
+        plat::Process p;
+        plat::ProcessOptions o;
+        o.captureStderr = true;
+        Result r;
+        if (p.Start({CONSOLE_PROGRAM, file}, o) != plat::kOk) return r;
+        p.Wait(120000);
+        r.code = p.ExitCode();
+        r.out = p.TakeOutput();
+        r.err = p.TakeErrors();
+        return r;
+    }
+
+    std::set<std::string> OutFolder() const {
+        std::set<std::string> names;
+        for (const auto& e : fs::directory_iterator(dir_.Path() / "out"))
+            if (e.path().extension() != ".pac") names.insert(e.path().filename().string());
+        return names;
+    }
+
+    TempDir dir_;
+};
+
+RDPImageTag Image(const std::string& path) {
+    RDPImageTag t;
+    t.length = 0;
+    GetTag(path.c_str(), 0, kRDPTagImage, sizeof t, &t);
+    return t;
+}
+
+TEST_F(SentinelRun, TwoProductsConvertAndABrokenOneBetweenThemLeavesNothing) {
+    const std::string grd = Grd("grd.SAFE", 2), slc = Slc("slc.SAFE");
+    const std::string broken = Grd("broken.SAFE", 1);
+    for (const auto& e : fs::directory_iterator(dir_.File("broken.SAFE/measurement")))
+        fs::resize_file(e.path(), 40);  // the header and a few bytes of the directory
+
+    const Result r = Run({grd, broken, slc}, {Out("grd.rdp"), Out("broken.rdp"), Out("slc.rdp")});
+    EXPECT_EQ(r.code, 0) << r.out << r.err;
+    for (const auto& [in, out] :
+         {std::pair{grd, "grd.rdp"}, {broken, "broken.rdp"}, {slc, "slc.rdp"}})
+        EXPECT_NE(r.out.find("Convert '" + in + "' to '" + Out(out) + "'\n"), std::string::npos)
+            << r.out;
+    // Only the broken product is named, with the plug-in's own reason.
+    EXPECT_TRUE(r.err.starts_with("Conversion failed: '" + broken + "': ")) << r.err;
+    EXPECT_GT(r.err.size(), ("Conversion failed: '" + broken + "': \n").size()) << r.err;
+    EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+
+    // One file per measurement, numbered by image when there are several.
+    EXPECT_EQ(OutFolder(), (std::set<std::string>{"grd_001.rdp", "grd_002.rdp", "slc.rdp"}));
+    for (const char* name : {"grd_001.rdp", "grd_002.rdp"}) {
+        SCOPED_TRACE(name);
+        const RDPImageTag image = Image(Out(name));
+        EXPECT_EQ(image.width, 24);
+        EXPECT_EQ(image.height, 16);
+        EXPECT_EQ(image.type_data, 3);  // unsigned 16-bit
+    }
+    // The IW SLC swath comes out debursted: its valid samples 2..29 and the lines of its three
+    // bursts without overlap.
+    const RDPImageTag slcImage = Image(Out("slc.rdp"));
+    EXPECT_EQ(slcImage.width, 28);
+    EXPECT_EQ(slcImage.height, 18);
+    EXPECT_EQ(slcImage.type_data, 14);  // complex signed 16-bit
+    for (const char* name : {"grd_001.rdp", "grd_002.rdp", "slc.rdp"}) {
+        SCOPED_TRACE(name);
+        StatsTag stats;
+        ASSERT_TRUE(GetTag(Out(name).c_str(), 0, kRDPTagStats, sizeof stats, &stats));
+        EXPECT_NE(stats.stats_ready, 0);
+        EXPECT_LT(stats.min, stats.max);
+        for (int tag : {302, 1000, 1001})
+            EXPECT_GT(GetSizeTag(Out(name).c_str(), 0, tag), 0) << tag;
+    }
+}
+
+}  // namespace
