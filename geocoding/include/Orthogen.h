@@ -14,12 +14,27 @@
 // Calculate_File_Coord writes (-1, -1) when the ground-range inversion fails; the reverse
 // functions return kReverseNoConvergence (a negative range) when the search does not settle.
 #include <cstdint>
+#include <string>
 
 #include "FrameCorners.h"
 #include "GeocodData.h"
 #include "Kepleria.h"
 
 class CGeoReferenceData;
+class CGeoTransform;
+class CFileLayer;
+class CMemoryMapRDP;
+class CMeterInfoBase;
+struct ImgFilesStruct;
+struct GeoCoordTag;
+struct TransformMatrix;
+struct DatumParamTag;
+struct RDPImageTag;
+struct MemoryMakerArgs;
+class COrthogen;
+
+// An instance of an in-memory image maker for one pixel type (ImageFrame.h).
+using MemoryMakerFun = int (*)(COrthogen& model, MemoryMakerArgs& args);
 
 // Result of a reverse search that did not reach the Doppler condition.
 constexpr double kReverseNoConvergence = -1.0;
@@ -132,6 +147,61 @@ public:
                                                double* t, int order);
     static double s_Reverse_Geocoding_m_Fv_t(const CKepleria& orbit, const Geopoint& G, double* t,
                                              int order);
+
+    // ---- geocoded images (ImageFrame.h, ImageMakers.h) ------------------------------------
+    int getTransformMatrix(CFileLayer& layer, CMemoryMapRDP* map, int layerIndex,
+                           TransformMatrix& matrix, GeoCoordTag* corners);
+    int dem_Tag(CFileLayer& layer, TransformMatrix& matrix, Kadr_Corners_Struct* frameCorners,
+                double* box);
+    int dem_Tag(CFileLayer& layer, CMemoryMapRDP* map, int layerIndex, TransformMatrix& matrix,
+                Kadr_Corners_Struct* frameCorners, double* box);
+    int dem_TagMem(GeoCoordTag* corners, RDPImageTag* image, TransformMatrix& matrix,
+                   Kadr_Corners_Struct* frameCorners, double* box);
+    static int DataFormatAccounting(const std::string& path, CMemoryMapRDP* map, int layerIndex,
+                                    GeoCoordTag* corners);
+
+    int Make_Image(CFileLayer& input, CFileLayer& dem, CFileLayer& output, CFileLayer& aux,
+                   ImgFilesStruct& files, Kadr_Corners_Struct* frameCorners, CMeterInfoBase* meter,
+                   CGeoTransform* transform, int mode);
+    int Make_Image(int width, int height, void* buffer, CFileLayer& input, CFileLayer& dem,
+                   CFileLayer& aux, ImgFilesStruct& files, Kadr_Corners_Struct* frameCorners,
+                   CMeterInfoBase* meter, CGeoTransform* transform, int mode);
+    int Make_BinaryImage(CFileLayer& input, CFileLayer& dem, CFileLayer& output, CFileLayer& aux,
+                         ImgFilesStruct& files, Kadr_Corners_Struct* frameCorners,
+                         CMeterInfoBase* meter, CGeoTransform* transform, int mode);
+    int Make_Image_Ex(CFileLayer& input, CFileLayer& dem, CFileLayer& output,
+                      CFileLayer& heightOutput, CFileLayer& aux, ImgFilesStruct& files,
+                      Kadr_Corners_Struct* frameCorners, CMeterInfoBase* meter,
+                      CGeoTransform* transform, int mode);
+    int FastGeocoding(CFileLayer& input, CFileLayer& spare, CFileLayer& output, CFileLayer& aux,
+                      ImgFilesStruct& files, Kadr_Corners_Struct* frameCorners,
+                      CMeterInfoBase* meter, CGeoTransform* transform, int mode);
+    int Make_Image_OpenMP(CFileLayer& input, CFileLayer& dem, CFileLayer& output,
+                          CFileLayer& spare, CFileLayer& aux, ImgFilesStruct& files,
+                          Kadr_Corners_Struct* frameCorners, DatumParamTag& datum,
+                          CMeterInfoBase* meter, int mode);
+    int Geocoding_OpenMP_Test(CFileLayer& input, CFileLayer& spare, CFileLayer& output,
+                              CFileLayer& spare2, CFileLayer& aux, ImgFilesStruct& files,
+                              Kadr_Corners_Struct* frameCorners, DatumParamTag& datum,
+                              CMeterInfoBase* meter, int mode);
+
+    // In-memory images (ImageMakers.h).
+    int Make_Image(CMemoryMapRDP& input, CMemoryMapRDP* dem, CMemoryMapRDP& output,
+                   CMemoryMapRDP* aux, ImgFilesStruct& files, Kadr_Corners_Struct* frameCorners,
+                   CMeterInfoBase* meter, CGeoTransform* transform, int mode);
+    int iMakeImageRealToReal(CMemoryMapRDP& input, CMemoryMapRDP* dem, CMemoryMapRDP& output,
+                             CMemoryMapRDP* aux, ImgFilesStruct& files,
+                             TransformMatrix& demMatrix, TransformMatrix& auxMatrix,
+                             int gridCode, int lookupCode, double time, double fill,
+                             int geokodMode, double colA, double colB, double colC, double rowA,
+                             double rowB, double rowC, CMeterInfoBase* meter,
+                             CGeoTransform* transform, int mode);
+    int iMakeImage(CMemoryMapRDP& input, CMemoryMapRDP* dem, CMemoryMapRDP& output,
+                   CMemoryMapRDP* aux, ImgFilesStruct& files, Kadr_Corners_Struct* frameCorners,
+                   CMeterInfoBase* meter, int threads, bool binary);
+    // Instances by pixel type - 1 for the real types 1..8: sequential and parallel makers.
+    static const MemoryMakerFun g_afunMakeImageReal[8];
+    static const MemoryMakerFun g_afuniMakeImage[8];
 };
 
 // Rational function model: offsets and scales in the order longitude, latitude, height,
