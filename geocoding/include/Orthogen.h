@@ -77,6 +77,16 @@ public:
     // that is absent, built from tags 307, 305, 0, 308, 303 and the orbit points of tag 306,
     // each read only with its own stored length. 1 when built, 0 otherwise (out untouched).
     int Get_Geocod_Data_Struct(const char* path, int layer, Geocod_Data_Struct* out);
+    // Tag 309 (into tag, 984 bytes) after tags 308 and 0: when tag 308 shifts both axes, the
+    // subset of the record becomes the frame box of the raster's corners. 0 when one is missing.
+    int GetGeocodDataTagAndCalcSubset(const char* path, int layer, void* tag);
+    // The record as Get_Geocod_Data_Struct gives it (from tag 309 with its subset update, else
+    // built from the product tags), written back as tag 309; 1 when written.
+    int Set_Geocod_Data_Struct(const char* path, int layer, Geocod_Data_Struct* out);
+    // A stored record whose first day is the processing day of tag 305 (counted from 0)
+    // moves on by one day and gets its ephemeris again; 1 when done or not needed.
+    int DayCorrection(const char* path, int layer, Geocod_Data_Struct* record);
+    int BuildFromProductTags(const char* path, int layer, Geocod_Data_Struct* out);
     // The ephemeris of a record from tag 306 and tag 305 (the point nearest the first line,
     // interpolated to it); 0 when tag 306 does not hold num_orbit_points points or the orbit
     // lies more than ten days from the image.

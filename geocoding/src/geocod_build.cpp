@@ -78,17 +78,76 @@ int COrthogen::EphemerisStep(const char* path, int layer, const unsigned char* t
     return 1;
 }
 
+namespace {
+
+bool sensor_is_radarsat(const unsigned char* t307) {
+    const std::string sensor(reinterpret_cast<const char*>(t307 + 58),
+                             strnlen(reinterpret_cast<const char*>(t307 + 58), 50));
+    return sensor == "RADARSAT-1";
+}
+
+}  // namespace
+
+int COrthogen::DayCorrection(const char* path, int layer, Geocod_Data_Struct* r) {
+    unsigned char t305[284], t307[168];
+    if (!read_exact(path, layer, 305, sizeof t305, t305)) return 1;
+    if (r->image_start_day != at<int32_t>(t305, 8)) return 1;
+    r->image_start_day += 1;
+    r->st1_efemerid.day = r->st2_efemerid.day = r->image_start_day;
+    if (!read_exact(path, layer, 307, sizeof t307, t307)) return 0;
+    r->num_orbit_points = at<int32_t>(t305, 200);
+    return EphemerisStep(path, layer, t305, sensor_is_radarsat(t307), r);
+}
+
+int COrthogen::GetGeocodDataTagAndCalcSubset(const char* path, int layer, void* tag) {
+    unsigned char t308[56], t0[24], t309[kGeocodingTagSize];
+    if (!path || !tag) return 0;
+    if (!read_exact(path, layer, 308, sizeof t308, t308)) return 0;
+    if (!read_exact(path, layer, 0, sizeof t0, t0)) return 0;
+    if (!GetGeocodDataTag(path, layer, t309)) return 0;
+    if (at<double>(t308, 40) != 0 && at<double>(t308, 48) != 0) {
+        Geocod_Data_Struct r;
+        GeocodingTagFromBytes(t309, sizeof t309, &r);
+        subset_from_transform(t308, t0, &r);
+        GeocodingTagToBytes(r, t309);
+    }
+    std::memcpy(tag, t309, sizeof t309);
+    return 1;
+}
+
+int COrthogen::Set_Geocod_Data_Struct(const char* path, int layer, Geocod_Data_Struct* out) {
+    InitKepleriaStruct();
+    if (!path || !out) return 0;
+    unsigned char tag[kGeocodingTagSize];
+    Geocod_Data_Struct r;
+    if (GetGeocodDataTagAndCalcSubset(path, layer, tag)) {
+        GeocodingTagFromBytes(tag, sizeof tag, &r);
+        if (r.sensor_look_side == 0 || r.sensor_look_side == 90) r.sensor_look_side = -1;
+        if (!DayCorrection(path, layer, &r)) return 0;
+    } else if (!BuildFromProductTags(path, layer, &r)) {
+        return 0;
+    }
+    *out = r;
+    return SetGeocodDataTag(path, layer, r);
+}
+
 int COrthogen::Get_Geocod_Data_Struct(const char* path, int layer, Geocod_Data_Struct* out) {
     InitKepleriaStruct();
     if (!path || !out) return 0;
     unsigned char tag[kGeocodingTagSize];
+    Geocod_Data_Struct r;
     if (GetGeocodDataTag(path, layer, tag)) {
-        Geocod_Data_Struct r;
         GeocodingTagFromBytes(tag, sizeof tag, &r);
         if (r.sensor_look_side == 0 || r.sensor_look_side == 90) r.sensor_look_side = -1;
-        *out = r;
-        return 1;
+        if (!DayCorrection(path, layer, &r)) return 0;
+    } else if (!BuildFromProductTags(path, layer, &r)) {
+        return 0;
     }
+    *out = r;
+    return 1;
+}
+
+int COrthogen::BuildFromProductTags(const char* path, int layer, Geocod_Data_Struct* out) {
     unsigned char t307[168], t305[284], t0[24], t308[56], t303[24];
     if (!read_exact(path, layer, 307, sizeof t307, t307) ||
         !read_exact(path, layer, 305, sizeof t305, t305) ||
@@ -101,9 +160,7 @@ int COrthogen::Get_Geocod_Data_Struct(const char* path, int layer, Geocod_Data_S
     d.num_lines = at<int32_t>(t303, 12);
     d.range_line_spacing = at<double>(t305, 268) / 1000;
     d.range_pixel_spacing = at<double>(t305, 276) / 1000;
-    const std::string sensor(reinterpret_cast<const char*>(t307 + 58),
-                             strnlen(reinterpret_cast<const char*>(t307 + 58), 50));
-    const bool radarsat = sensor == "RADARSAT-1";
+    const bool radarsat = sensor_is_radarsat(t307);
     d.near_slant_range = at<double>(t305, 44) * kLightSpeedKmS * 0.5 / (radarsat ? 1000 : 1);
     d.flag_gnd_projection = at<double>(t305, 76) != 0 ? 1 : 0;
     for (int k = 0; k < 6; ++k)
