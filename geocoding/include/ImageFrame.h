@@ -87,6 +87,9 @@ struct OutputTags {
     unsigned char t1001[136];
     unsigned char t0[24];
 };
+class CGeoReferenceData;
+// Tag 1000 (170 bytes) and tag 1001 (136 bytes) of a coordinate system.
+void SystemTags(const CGeoReferenceData& system, unsigned char* t1000, unsigned char* t1001);
 OutputTags MakeOutputTags(const ImgFilesStruct& files, int width, int height,
                           CGeoTransform* transform, bool geographicCorners, int pixelType = 0);
 // Writes 302, 303, 1000, 1001 into the file; with1000 false leaves out 1000 and 1001.

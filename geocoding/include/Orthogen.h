@@ -31,6 +31,8 @@ struct TransformMatrix;
 struct DatumParamTag;
 struct RDPImageTag;
 struct MemoryMakerArgs;
+struct RGBLayerStruct;
+struct RGBFilesStruct;
 class COrthogen;
 
 // An instance of an in-memory image maker for one pixel type (ImageFrame.h).
@@ -209,6 +211,16 @@ public:
     int iMakeImage(CMemoryMapRDP& input, CMemoryMapRDP* dem, CMemoryMapRDP& output,
                    CMemoryMapRDP* aux, ImgFilesStruct& files, Kadr_Corners_Struct* frameCorners,
                    CMeterInfoBase* meter, int threads, bool binary);
+    // Polynomial rectification of colour layers (RgbRectification.h).
+    int Make_Rectification(RGBLayerStruct& layers, RGBFilesStruct& files,
+                           Kadr_Corners_Struct* corners, CGeoTransform* transform,
+                           CMeterInfoBase* meter, long double* forward, long double* inverse,
+                           int order);
+    int Make_Rectification(int64_t* rows, int width, int height, RGBLayerStruct& layers,
+                           RGBFilesStruct& files, Kadr_Corners_Struct* corners,
+                           CGeoTransform* transform, CMeterInfoBase* meter, long double* forward,
+                           long double* inverse, int order);
+
     // Instances by pixel type - 1 for the real types 1..8: sequential and parallel makers.
     static const MemoryMakerFun g_afunMakeImageReal[8];
     static const MemoryMakerFun g_afuniMakeImage[8];

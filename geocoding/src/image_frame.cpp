@@ -207,6 +207,55 @@ double wrap180(double d) { return d > 180 ? d - 360 : d; }
 
 }  // namespace
 
+void SystemTags(const CGeoReferenceData& src, unsigned char* t1000, unsigned char* t1001) {
+    const int code = src.GetProjection();
+    std::memset(t1000, 0, 170);
+    std::memset(t1001, 0, 136);
+    put_i32(t1000, 0, 170);
+    put_i32(t1000, 4, 1);
+    put_i32(t1001, 0, 136);
+    put_i32(t1001, 4, 1);
+        CString name;
+        src.GetEnProjectionName(name);
+        put_name(t1000, 8, name.GetString());
+        double scale = 1, lon0 = 0, lat0 = 0;
+        int32_t fe = 0, fn = 0;
+        const void* block = src.GetParam();
+        if (code == 2 && block) {
+            scale = 0;
+            fn = static_cast<const PrjParamUTM*>(block)->zone;
+        } else if ((code == 3 || code == 4) && block) {
+            const auto* b = static_cast<const PrjParamTM*>(block);
+            scale = code == 3 ? 1 : b->scale;
+            lon0 = b->centralMeridian;
+            lat0 = b->originLatitude;
+            fe = b->falseEasting;
+            fn = b->falseNorthing;
+        } else if ((code == 5 || code == 6) && block) {
+            const auto* b = static_cast<const PrjParamMercator*>(block);
+            lon0 = b->longitude;
+            lat0 = b->trueScaleLatitude;
+            fe = b->falseEasting;
+            fn = b->falseNorthing;
+        }
+        put_f64(t1000, 58, scale);
+        put_f64(t1000, 66, lon0);
+        put_f64(t1000, 74, lat0);
+        put_i32(t1000, 82, fe);
+        put_i32(t1000, 86, fn);
+        CString datum, ellips;
+        src.GetDatumName(datum);
+        src.GetEllipsName(ellips);
+        put_name(t1001, 8, datum.GetString());
+        put_name(t1001, 58, ellips.GetString());
+        double values[2] = {0, 0};
+        short shifts[6] = {0, 0, 0, 0, 0, 0};
+        src.GetGeoInfoA(values, shifts);
+        put_f64(t1001, 108, values[0] / 1000);
+        put_f64(t1001, 116, values[1]);
+        std::memcpy(t1001 + 124, shifts, sizeof shifts);
+}
+
 OutputTags MakeOutputTags(const ImgFilesStruct& files, int W, int H, CGeoTransform* transform,
                           bool geographicCorners, int pixelType) {
     OutputTags t;
@@ -239,45 +288,7 @@ OutputTags MakeOutputTags(const ImgFilesStruct& files, int W, int H, CGeoTransfo
     put_i32(t.t1001, 0, 136);
     put_i32(t.t1001, 4, 1);
     if (src) {
-        CString name;
-        src->GetEnProjectionName(name);
-        put_name(t.t1000, 8, name.GetString());
-        double scale = 1, lon0 = 0, lat0 = 0;
-        int32_t fe = 0, fn = 0;
-        const void* block = src->GetParam();
-        if (code == 2 && block) {
-            scale = 0;
-            fn = static_cast<const PrjParamUTM*>(block)->zone;
-        } else if ((code == 3 || code == 4) && block) {
-            const auto* b = static_cast<const PrjParamTM*>(block);
-            scale = code == 3 ? 1 : b->scale;
-            lon0 = b->centralMeridian;
-            lat0 = b->originLatitude;
-            fe = b->falseEasting;
-            fn = b->falseNorthing;
-        } else if ((code == 5 || code == 6) && block) {
-            const auto* b = static_cast<const PrjParamMercator*>(block);
-            lon0 = b->longitude;
-            lat0 = b->trueScaleLatitude;
-            fe = b->falseEasting;
-            fn = b->falseNorthing;
-        }
-        put_f64(t.t1000, 58, scale);
-        put_f64(t.t1000, 66, lon0);
-        put_f64(t.t1000, 74, lat0);
-        put_i32(t.t1000, 82, fe);
-        put_i32(t.t1000, 86, fn);
-        CString datum, ellips;
-        src->GetDatumName(datum);
-        src->GetEllipsName(ellips);
-        put_name(t.t1001, 8, datum.GetString());
-        put_name(t.t1001, 58, ellips.GetString());
-        double values[2] = {0, 0};
-        short shifts[6] = {0, 0, 0, 0, 0, 0};
-        src->GetGeoInfoA(values, shifts);
-        put_f64(t.t1001, 108, values[0] / 1000);
-        put_f64(t.t1001, 116, values[1]);
-        std::memcpy(t.t1001 + 124, shifts, sizeof shifts);
+        SystemTags(*src, t.t1000, t.t1001);
     } else {
         put_name(t.t1000, 8, "Geographic");
         const double a = files.record.semimajor, b = files.record.semiminor;
