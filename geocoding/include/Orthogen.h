@@ -33,6 +33,7 @@ struct RDPImageTag;
 struct MemoryMakerArgs;
 struct RGBLayerStruct;
 struct RGBFilesStruct;
+struct ThreadContext;
 class COrthogen;
 
 // An instance of an in-memory image maker for one pixel type (ImageFrame.h).
@@ -115,6 +116,12 @@ public:
                                                           const Geocod_Data_Struct* data,
                                                           double* out, double start);
     static double ExctractVrPixel(const Geocod_Data_Struct* data, double pixel);
+    // Doppler (Hz) of a pixel by the fixed model of the attitude estimate (independent of the
+    // record's coefficients): tau = |R(pixel) - R(0)| / 300000 s.
+    double ExctractDoppler(const Geocod_Data_Struct* data, int pixel) const;
+    // Pitch and yaw (CKepleria::PitchYaw) from the fixed model at the near range and the mid
+    // swath, at the first line in time; the orbit interpolation prepared by InitLagrange.
+    void PitchYawFun(const Geocod_Data_Struct* data, double* pitch, double* yaw, int mode);
     double getDopplerAngle(const Geocod_Data_Struct& data) const;
     double getDoppAngle(const Geocod_Data_Struct& data) const;
     // out[0] latitude, out[1] longitude in [0, 2 pi), out[2] height (km), out[3] longitude in
@@ -159,6 +166,26 @@ public:
                                                double* t, int order);
     static double s_Reverse_Geocoding_m_Fv_t(const CKepleria& orbit, const Geopoint& G, double* t,
                                              int order);
+    // Through an interpolation function of the orbit (GetFunLagrangeOpt).
+    double GeoLocation_ReverseOpt(const Geocod_Data_Struct* data, const Geopoint& G, double* t,
+                                  LagrangeOptFun fun);
+    double Reverse_GeocodingOpt(const Geopoint& G, double* t, LagrangeOptFun fun);
+    // Per-thread forms for parallel loops: the ground point and the start time from the
+    // context (ThreadContext.h); the time found, the last interpolated state (its time in
+    // state.caller[0]) and the result (also in reverse) go back into it. Pow4: order 4; the
+    // others: the interpolation order of the run. The record is that of the run.
+    static double s_GeoLocation_ReversePow4(const CKepleria& orbit, const ImgFilesStruct& files,
+                                            ThreadContext& context);
+    static double s_GeoLocation_ReversePow4_m_Fv_t(const CKepleria& orbit,
+                                                   const ImgFilesStruct& files,
+                                                   ThreadContext& context);
+    static double s_GeoLocation_Reverse_m_Fv_t(const CKepleria& orbit, const ImgFilesStruct& files,
+                                               ThreadContext& context);
+    static double s_Reverse_GeocodingPow4_m_Fv_t(const CKepleria& orbit,
+                                                 const ImgFilesStruct& files,
+                                                 ThreadContext& context);
+    static double s_Reverse_Geocoding_m_Fv_t(const CKepleria& orbit, const ImgFilesStruct& files,
+                                             ThreadContext& context);
 
     // ---- geocoded images (ImageFrame.h, ImageMakers.h) ------------------------------------
     int getTransformMatrix(CFileLayer& layer, CMemoryMapRDP* map, int layerIndex,
