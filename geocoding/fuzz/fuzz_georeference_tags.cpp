@@ -13,14 +13,23 @@
 #include "Orthogen.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    constexpr size_t kNeed = 72 + 24 + 56 + 170;
+    constexpr size_t kNeed = 1 + 72 + 24 + 56 + 170;
     if (size < kNeed) return 0;
     CMemoryMapRDP map;
     map.bCreateDataOfType(8, 8, 7, 5);
-    map.SetTag(0, kGeoCoordTagId, 72, data);
-    map.SetTag(0, kFrameSizeTagId, 24, data + 72);
-    map.SetTag(0, kTransformTagId, 56, data + 96);
-    map.SetTag(0, kProjectionParamTagId, 170, data + 152);
+    map.SetTag(0, kGeoCoordTagId, 72, data + 1);
+    map.SetTag(0, kFrameSizeTagId, 24, data + 73);
+    map.SetTag(0, kTransformTagId, 56, data + 97);
+    // The projection record: as given, or with a well-formed head and a known name.
+    ProjectionParamTag p;
+    std::memcpy(&p, data + 153, sizeof p);
+    if (data[0] & 1) {
+        p.size = 170;
+        p.version = 1;
+        std::memset(p.name, 0, sizeof p.name);
+        std::strcpy(p.name, (data[0] & 2) ? "UTM" : "Geographic");
+    }
+    map.SetTag(0, kProjectionParamTagId, 170, &p);
     COrthogen o;
     CFileLayer none(nullptr);
     TransformMatrix m{1, 0, 0, 1, 0, 0};
