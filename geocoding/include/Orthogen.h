@@ -34,6 +34,7 @@ struct MemoryMakerArgs;
 struct RGBLayerStruct;
 struct RGBFilesStruct;
 struct ThreadContext;
+struct GeocodTagSource;
 class COrthogen;
 
 // An instance of an in-memory image maker for one pixel type (ImageFrame.h).
@@ -90,6 +91,18 @@ public:
     // moves on by one day and gets its ephemeris again; 1 when done or not needed.
     int DayCorrection(const char* path, int layer, Geocod_Data_Struct* record);
     int BuildFromProductTags(const char* path, int layer, Geocod_Data_Struct* out);
+    // The same on the tag set layer (0 or 1) of an in-memory raster when map is non-null (a
+    // record written there is also written into the raster's file when it has one).
+    int GetGeocodDataTag(const char* path, CMemoryMapRDP* map, int layer, void* tag) const;
+    int GetGeocodDataTagAndCalcSubset(const char* path, CMemoryMapRDP* map, int layer, void* tag);
+    int Get_Geocod_Data_Struct(const char* path, CMemoryMapRDP* map, int layer,
+                               Geocod_Data_Struct* out);
+    int Set_Geocod_Data_Struct(const char* path, CMemoryMapRDP* map, int layer,
+                               Geocod_Data_Struct* out);
+    int EphemerisStep(const GeocodTagSource& source, const unsigned char* tag305, bool radarsat,
+                      Geocod_Data_Struct* data);
+    int DayCorrection(const GeocodTagSource& source, Geocod_Data_Struct* record);
+    int BuildFromProductTags(const GeocodTagSource& source, Geocod_Data_Struct* out);
     // The ephemeris of a record from tag 306 and tag 305 (the point nearest the first line,
     // interpolated to it); 0 when tag 306 does not hold num_orbit_points points or the orbit
     // lies more than ten days from the image.

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "FileLayer.h"
+#include "MemoryMapRDP.h"
 #include "NewTimePrec.h"
 #include "Orthogen.h"
 #include "RDPTagFunctions.h"
@@ -209,4 +210,37 @@ TEST_F(Build, StoredRecordOnTheProcessingDayMovesOnByOneDay) {
     ASSERT_EQ(COrthogen().SetGeocodDataTag(path.c_str(), 0, stored), 1);
     ASSERT_EQ(COrthogen().Get_Geocod_Data_Struct(path.c_str(), 0, &r), 1);
     EXPECT_EQ(r.st1_efemerid.x, 0);
+}
+
+TEST_F(Build, InMemoryRasterGivesTheSameRecord) {
+    Write();
+    Geocod_Data_Struct fromFile, fromMap;
+    ASSERT_EQ(COrthogen().Get_Geocod_Data_Struct(path.c_str(), 0, &fromFile), 1);
+    CMemoryMapRDP map;
+    for (int id : {0, 303, 305, 306, 307, 308}) {
+        const int n = GetSizeTag(path.c_str(), 0, id);
+        ASSERT_GT(n, 0) << id;
+        std::vector<unsigned char> b(n);
+        ASSERT_EQ(GetTag(path.c_str(), 0, id, n, b.data()), 1);
+        map.SetTag(1, id, n, b.data());
+    }
+    COrthogen o;
+    ASSERT_EQ(o.Get_Geocod_Data_Struct(nullptr, &map, 1, &fromMap), 1);
+    EXPECT_EQ(std::memcmp(&fromFile, &fromMap, sizeof fromMap), 0);
+    // Set stores tag 309 in that tag set; a read through the map finds it there.
+    ASSERT_EQ(o.Set_Geocod_Data_Struct(nullptr, &map, 1, &fromMap), 1);
+    unsigned char tag[kGeocodingTagSize];
+    EXPECT_EQ(o.GetGeocodDataTag(nullptr, &map, 1, tag), 1);
+    EXPECT_EQ(o.GetGeocodDataTag(nullptr, &map, 0, tag), 0);
+    // A truncated orbit tag in memory is refused like one in a file.
+    std::vector<unsigned char> t306(8 + 48 * points - 8, 0);
+    const int32_t len = static_cast<int32_t>(t306.size());
+    std::memcpy(t306.data(), &len, 4);
+    map.SetTag(0, 306, len, t306.data());
+    for (int id : {0, 303, 305, 307, 308}) {
+        std::vector<unsigned char> b(GetSizeTag(path.c_str(), 0, id));
+        GetTag(path.c_str(), 0, id, static_cast<int>(b.size()), b.data());
+        map.SetTag(0, id, static_cast<int64_t>(b.size()), b.data());
+    }
+    EXPECT_EQ(o.Get_Geocod_Data_Struct(nullptr, &map, 0, &fromMap), 0);
 }
