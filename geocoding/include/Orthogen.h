@@ -228,10 +228,9 @@ public:
     int FastGeocoding(CFileLayer& input, CFileLayer& spare, CFileLayer& output, CFileLayer& aux,
                       ImgFilesStruct& files, Kadr_Corners_Struct* frameCorners,
                       CMeterInfoBase* meter, CGeoTransform* transform, int mode);
-    int Make_Image_OpenMP(CFileLayer& input, CFileLayer& dem, CFileLayer& output,
-                          CFileLayer& spare, CFileLayer& aux, ImgFilesStruct& files,
-                          Kadr_Corners_Struct* frameCorners, DatumParamTag& datum,
-                          CMeterInfoBase* meter, int mode);
+    int Make_Image_OpenMP(CFileLayer& input, CFileLayer& dem, CFileLayer& output, CFileLayer& spare,
+                          CFileLayer& aux, ImgFilesStruct& files, Kadr_Corners_Struct* frameCorners,
+                          DatumParamTag& datum, CMeterInfoBase* meter, int mode);
     int Geocoding_OpenMP_Test(CFileLayer& input, CFileLayer& spare, CFileLayer& output,
                               CFileLayer& spare2, CFileLayer& aux, ImgFilesStruct& files,
                               Kadr_Corners_Struct* frameCorners, DatumParamTag& datum,
@@ -242,11 +241,10 @@ public:
                    CMemoryMapRDP* aux, ImgFilesStruct& files, Kadr_Corners_Struct* frameCorners,
                    CMeterInfoBase* meter, CGeoTransform* transform, int mode);
     int iMakeImageRealToReal(CMemoryMapRDP& input, CMemoryMapRDP* dem, CMemoryMapRDP& output,
-                             CMemoryMapRDP* aux, ImgFilesStruct& files,
-                             TransformMatrix& demMatrix, TransformMatrix& auxMatrix,
-                             int gridCode, int lookupCode, double time, double fill,
-                             int geokodMode, double colA, double colB, double colC, double rowA,
-                             double rowB, double rowC, CMeterInfoBase* meter,
+                             CMemoryMapRDP* aux, ImgFilesStruct& files, TransformMatrix& demMatrix,
+                             TransformMatrix& auxMatrix, int gridCode, int lookupCode, double time,
+                             double fill, int geokodMode, double colA, double colB, double colC,
+                             double rowA, double rowB, double rowC, CMeterInfoBase* meter,
                              CGeoTransform* transform, int mode);
     int iMakeImage(CMemoryMapRDP& input, CMemoryMapRDP* dem, CMemoryMapRDP& output,
                    CMemoryMapRDP* aux, ImgFilesStruct& files, Kadr_Corners_Struct* frameCorners,

@@ -166,8 +166,8 @@ struct CancelGuard {
 
 }  // namespace
 
-void CGeoRef::FileToMap(const double* R, const double* t, int n, Geocod_Data_Struct& d,
-                        double* lon, double* lat) {
+void CGeoRef::FileToMap(const double* R, const double* t, int n, Geocod_Data_Struct& d, double* lon,
+                        double* lat) {
     const double tv = chosen_vector(d).time;
     for (int i = 0; i < n; ++i) {
         double time = t[i] + tv;
@@ -321,7 +321,8 @@ int CGeoRef::Make_Ref(CFileLayer& in, CFileLayer& out, ImgFilesStruct& files,
             out.WriteRow(row.data(), 0, j, W, 1);
         }
 
-        const Geocod_Data_Struct rec = ground_record(z, slantOfGround, 0, lineSpacing, pixelSpacing, W);
+        const Geocod_Data_Struct rec =
+            ground_record(z, slantOfGround, 0, lineSpacing, pixelSpacing, W);
         const char* path = files.output.c_str();
         if (!o.SetGeocodDataTag(path, 0, rec)) return 0;
         if (!write_frame_tags(path, rec, files.frame, W, H)) return 0;
@@ -437,8 +438,8 @@ int CGeoRef_Dem::Make_Ref_Dem(CFileLayer& in, CFileLayer& out, ImgFilesStruct& f
                                 "DEM File",
                                 kCaption, 0);
                 else if (cover == 1)
-                    RMessageBox(static_cast<HWND>(nullptr), "Only part of DEM covers the  image frame ",
-                                kCaption, 0);
+                    RMessageBox(static_cast<HWND>(nullptr),
+                                "Only part of DEM covers the  image frame ", kCaption, 0);
                 dem.Close();
             }
         }
@@ -484,7 +485,8 @@ int CGeoRef_Dem::Make_Ref_Dem(CFileLayer& in, CFileLayer& out, ImgFilesStruct& f
             }
             out.WriteRow(row.data(), 0, i, W, 1);
         }
-        const Geocod_Data_Struct rec = ground_record(d, slantOfGround, minGround, lineSpacing, pixelSpacing, W);
+        const Geocod_Data_Struct rec =
+            ground_record(d, slantOfGround, minGround, lineSpacing, pixelSpacing, W);
         const char* path = files.output.c_str();
         if (!o.SetGeocodDataTag(path, 0, rec)) return 0;
         return write_frame_tags(path, rec, files.frame, W, H);

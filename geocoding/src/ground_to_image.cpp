@@ -135,9 +135,11 @@ template <class State>
 double context_search(const CKepleria& k, ThreadContext& c, int limit, State state,
                       const Geocod_Data_Struct* d) {
     double t = c.time;
-    const double r =
-        d ? secant(k, &t, limit, state, [&](const fVector& S) { return doppler_condition(d, c.point, S); })
-          : secant(k, &t, limit, state, [&](const fVector& S) { return zero_doppler_condition(c.point, S); });
+    const double r = d ? secant(k, &t, limit, state,
+                                [&](const fVector& S) { return doppler_condition(d, c.point, S); })
+                       : secant(k, &t, limit, state, [&](const fVector& S) {
+                             return zero_doppler_condition(c.point, S);
+                         });
     c.time = t;
     c.reverse = r;
     return r;
@@ -176,8 +178,7 @@ double COrthogen::s_GeoLocation_Reverse_m_Fv_t(const CKepleria& k, const ImgFile
 
 double COrthogen::s_Reverse_GeocodingPow4_m_Fv_t(const CKepleria& k, const ImgFilesStruct&,
                                                  ThreadContext& c) {
-    return context_search(k, c, kReverseZeroDopplerSteps, context_state(c, pow4_state(k)),
-                          nullptr);
+    return context_search(k, c, kReverseZeroDopplerSteps, context_state(c, pow4_state(k)), nullptr);
 }
 
 double COrthogen::s_Reverse_Geocoding_m_Fv_t(const CKepleria& k, const ImgFilesStruct& f,

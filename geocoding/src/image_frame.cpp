@@ -109,8 +109,7 @@ int COrthogen::getTransformMatrix(CFileLayer& layer, CMemoryMapRDP* map, int set
     unsigned char t303[24] = {};
     if (!read_tag(map, set, path, kFrameSizeTagId, 24, t303)) return map ? 7 : 6;
     TransformTagRecord t308;
-    if (!read_tag(map, set, path, kTransformTagId, sizeof t308, &t308))
-        t308 = TransformTagRecord();
+    if (!read_tag(map, set, path, kTransformTagId, sizeof t308, &t308)) t308 = TransformTagRecord();
     TransformMatrix m1 = corner_matrix(c, read_i32(t303, 8), read_i32(t303, 12));
     CalcMultiplicationTransform(&m1, &t308.m, &matrix);
     return 0;
@@ -197,13 +196,19 @@ void StorePixel(void* row, int j, int type, double re, double im) {
 
 namespace {
 
-void put_i32(unsigned char* p, int off, int32_t v) { std::memcpy(p + off, &v, 4); }
-void put_f64(unsigned char* p, int off, double v) { std::memcpy(p + off, &v, 8); }
+void put_i32(unsigned char* p, int off, int32_t v) {
+    std::memcpy(p + off, &v, 4);
+}
+void put_f64(unsigned char* p, int off, double v) {
+    std::memcpy(p + off, &v, 8);
+}
 void put_name(unsigned char* p, int off, const char* s) {
     std::strncpy(reinterpret_cast<char*>(p + off), s, 49);
 }
 
-double wrap180(double d) { return d > 180 ? d - 360 : d; }
+double wrap180(double d) {
+    return d > 180 ? d - 360 : d;
+}
 
 }  // namespace
 
@@ -215,45 +220,45 @@ void SystemTags(const CGeoReferenceData& src, unsigned char* t1000, unsigned cha
     put_i32(t1000, 4, 1);
     put_i32(t1001, 0, 136);
     put_i32(t1001, 4, 1);
-        CString name;
-        src.GetEnProjectionName(name);
-        put_name(t1000, 8, name.GetString());
-        double scale = 1, lon0 = 0, lat0 = 0;
-        int32_t fe = 0, fn = 0;
-        const void* block = src.GetParam();
-        if (code == 2 && block) {
-            scale = 0;
-            fn = static_cast<const PrjParamUTM*>(block)->zone;
-        } else if ((code == 3 || code == 4) && block) {
-            const auto* b = static_cast<const PrjParamTM*>(block);
-            scale = code == 3 ? 1 : b->scale;
-            lon0 = b->centralMeridian;
-            lat0 = b->originLatitude;
-            fe = b->falseEasting;
-            fn = b->falseNorthing;
-        } else if ((code == 5 || code == 6) && block) {
-            const auto* b = static_cast<const PrjParamMercator*>(block);
-            lon0 = b->longitude;
-            lat0 = b->trueScaleLatitude;
-            fe = b->falseEasting;
-            fn = b->falseNorthing;
-        }
-        put_f64(t1000, 58, scale);
-        put_f64(t1000, 66, lon0);
-        put_f64(t1000, 74, lat0);
-        put_i32(t1000, 82, fe);
-        put_i32(t1000, 86, fn);
-        CString datum, ellips;
-        src.GetDatumName(datum);
-        src.GetEllipsName(ellips);
-        put_name(t1001, 8, datum.GetString());
-        put_name(t1001, 58, ellips.GetString());
-        double values[2] = {0, 0};
-        short shifts[6] = {0, 0, 0, 0, 0, 0};
-        src.GetGeoInfoA(values, shifts);
-        put_f64(t1001, 108, values[0] / 1000);
-        put_f64(t1001, 116, values[1]);
-        std::memcpy(t1001 + 124, shifts, sizeof shifts);
+    CString name;
+    src.GetEnProjectionName(name);
+    put_name(t1000, 8, name.GetString());
+    double scale = 1, lon0 = 0, lat0 = 0;
+    int32_t fe = 0, fn = 0;
+    const void* block = src.GetParam();
+    if (code == 2 && block) {
+        scale = 0;
+        fn = static_cast<const PrjParamUTM*>(block)->zone;
+    } else if ((code == 3 || code == 4) && block) {
+        const auto* b = static_cast<const PrjParamTM*>(block);
+        scale = code == 3 ? 1 : b->scale;
+        lon0 = b->centralMeridian;
+        lat0 = b->originLatitude;
+        fe = b->falseEasting;
+        fn = b->falseNorthing;
+    } else if ((code == 5 || code == 6) && block) {
+        const auto* b = static_cast<const PrjParamMercator*>(block);
+        lon0 = b->longitude;
+        lat0 = b->trueScaleLatitude;
+        fe = b->falseEasting;
+        fn = b->falseNorthing;
+    }
+    put_f64(t1000, 58, scale);
+    put_f64(t1000, 66, lon0);
+    put_f64(t1000, 74, lat0);
+    put_i32(t1000, 82, fe);
+    put_i32(t1000, 86, fn);
+    CString datum, ellips;
+    src.GetDatumName(datum);
+    src.GetEllipsName(ellips);
+    put_name(t1001, 8, datum.GetString());
+    put_name(t1001, 58, ellips.GetString());
+    double values[2] = {0, 0};
+    short shifts[6] = {0, 0, 0, 0, 0, 0};
+    src.GetGeoInfoA(values, shifts);
+    put_f64(t1001, 108, values[0] / 1000);
+    put_f64(t1001, 116, values[1]);
+    std::memcpy(t1001 + 124, shifts, sizeof shifts);
 }
 
 OutputTags MakeOutputTags(const ImgFilesStruct& files, int W, int H, CGeoTransform* transform,

@@ -29,14 +29,15 @@ struct Sequential {
     int mode;
 
     // Pixels of one output row into row (and the elevation row of Make_Image_Ex).
-    int Run(int W, int H, const std::function<void(int, const unsigned char*, const unsigned char*)>&
-                              putRow,
+    int Run(int W, int H,
+            const std::function<void(int, const unsigned char*, const unsigned char*)>& putRow,
             int heightType, GridConversion& conv);
 };
 
-int Sequential::Run(int W, int H,
-                    const std::function<void(int, const unsigned char*, const unsigned char*)>& putRow,
-                    int heightType, GridConversion& conv) {
+int Sequential::Run(
+    int W, int H,
+    const std::function<void(int, const unsigned char*, const unsigned char*)>& putRow,
+    int heightType, GridConversion& conv) {
     const FillValue fill = ReadFillValue(input.GetFileName());
     const int type = input.Type();
     const bool complex = pixtype::IsComplexType(type);
@@ -63,7 +64,8 @@ int Sequential::Run(int W, int H,
     double time = kind == Kind::Buffer ? rec.StartTime() : CentreTime(rec);
     const int bytes = pixtype::BytesPerPixel(type);
     std::vector<unsigned char> row(static_cast<size_t>(W) * bytes);
-    std::vector<unsigned char> hrow(heightType ? static_cast<size_t>(W) * pixtype::BytesPerPixel(heightType) : 0);
+    std::vector<unsigned char> hrow(
+        heightType ? static_cast<size_t>(W) * pixtype::BytesPerPixel(heightType) : 0);
     const double fillRe = fill.has ? fill.value : 0;
     if (meter) meter->SetRange(0, H);
     for (int i = 0; i < H; ++i) {
@@ -160,11 +162,12 @@ int COrthogen::Make_Image(CFileLayer& input, CFileLayer& dem, CFileLayer& output
     Sequential s{*this, Kind::Plain, input, &dem, &aux, files, frame, meter, transform, mode};
     GridConversion conv;
     const int W = output.Width(), H = output.Height();
-    s.Run(W, H,
-          [&](int i, const unsigned char* row, const unsigned char*) {
-              output.WriteRow(const_cast<BYTE*>(row), 0, i, W, 1);
-          },
-          0, conv);
+    s.Run(
+        W, H,
+        [&](int i, const unsigned char* row, const unsigned char*) {
+            output.WriteRow(const_cast<BYTE*>(row), 0, i, W, 1);
+        },
+        0, conv);
     OutputTags tags = MakeOutputTags(files, W, H, conv.t.get(), false);
     if (transform) input_datum(input.GetFileName(), tags);
     return WriteOutputTags(files.output.c_str(), tags);
@@ -177,11 +180,12 @@ int COrthogen::Make_Image(int width, int height, void* buffer, CFileLayer& input
     Sequential s{*this, Kind::Buffer, input, &dem, &aux, files, frame, meter, transform, mode};
     GridConversion conv;
     const size_t stride = static_cast<size_t>(width) * pixtype::BytesPerPixel(input.Type());
-    s.Run(width, height,
-          [&](int i, const unsigned char* row, const unsigned char*) {
-              std::memcpy(static_cast<unsigned char*>(buffer) + i * stride, row, stride);
-          },
-          0, conv);
+    s.Run(
+        width, height,
+        [&](int i, const unsigned char* row, const unsigned char*) {
+            std::memcpy(static_cast<unsigned char*>(buffer) + i * stride, row, stride);
+        },
+        0, conv);
     return WriteOutputTags(files.output.c_str(),
                            MakeOutputTags(files, width, height, conv.t.get(), false));
 }
@@ -192,11 +196,12 @@ int COrthogen::Make_BinaryImage(CFileLayer& input, CFileLayer& dem, CFileLayer& 
     Sequential s{*this, Kind::Binary, input, &dem, &aux, files, frame, meter, transform, mode};
     GridConversion conv;
     const int W = output.Width(), H = output.Height();
-    s.Run(W, H,
-          [&](int i, const unsigned char* row, const unsigned char*) {
-              output.WriteRow(const_cast<BYTE*>(row), 0, i, W, 1);
-          },
-          0, conv);
+    s.Run(
+        W, H,
+        [&](int i, const unsigned char* row, const unsigned char*) {
+            output.WriteRow(const_cast<BYTE*>(row), 0, i, W, 1);
+        },
+        0, conv);
     return WriteOutputTags(files.output.c_str(), MakeOutputTags(files, W, H, conv.t.get(), false));
 }
 
@@ -208,12 +213,13 @@ int COrthogen::Make_Image_Ex(CFileLayer& input, CFileLayer& dem, CFileLayer& out
     GridConversion conv;
     const int W = output.Width(), H = output.Height();
     const bool withHeights = heightOutput.IsOpen() != 0;
-    s.Run(W, H,
-          [&](int i, const unsigned char* row, const unsigned char* hrow) {
-              output.WriteRow(const_cast<BYTE*>(row), 0, i, W, 1);
-              if (hrow) heightOutput.WriteRow(const_cast<BYTE*>(hrow), 0, i, W, 1);
-          },
-          withHeights ? heightOutput.Type() : 0, conv);
+    s.Run(
+        W, H,
+        [&](int i, const unsigned char* row, const unsigned char* hrow) {
+            output.WriteRow(const_cast<BYTE*>(row), 0, i, W, 1);
+            if (hrow) heightOutput.WriteRow(const_cast<BYTE*>(hrow), 0, i, W, 1);
+        },
+        withHeights ? heightOutput.Type() : 0, conv);
     const OutputTags tags = MakeOutputTags(files, W, H, conv.t.get(), true);
     const bool with1000 = transform == nullptr;
     if (!WriteOutputTags(files.output.c_str(), tags, with1000)) return 0;

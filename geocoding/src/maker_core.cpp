@@ -56,7 +56,8 @@ bool ConvertToLookup(CGeoTransform* t, int gridCode, int lookupCode, double& fir
     if (t && gridCode != lookupCode) {
         CoordStruct s{first, second, 0, 0};
         if (gridCode == 2) {
-            const auto* b = static_cast<const PrjParamUTM*>(t->GetReferenceDataSource()->GetParam());
+            const auto* b =
+                static_cast<const PrjParamUTM*>(t->GetReferenceDataSource()->GetParam());
             if (b) s.zone = b->zone;
         }
         if (gridCode == 1) {
@@ -79,8 +80,8 @@ Planes MakePlanes(const GeoCoordTag& k, int inW, int inH, const ImgFrameStruct& 
     double c[8];
     for (int i = 0; i < 8; ++i) c[i] = geographic ? k.c[i] * 0.017453292519943295 : k.c[i];
     double A1, B1, C1, A2, B2, C2;
-    const double d[8] = {0, 0, c[2] - c[0], c[3] - c[1], c[4] - c[0], c[5] - c[1],
-                         c[6] - c[0], c[7] - c[1]};
+    const double d[8] = {0,           0,           c[2] - c[0], c[3] - c[1],
+                         c[4] - c[0], c[5] - c[1], c[6] - c[0], c[7] - c[1]};
     const double cols[4] = {0, inW - 1.0, 0, inW - 1.0}, rows[4] = {0, 0, inH - 1.0, inH - 1.0};
     if (!GetRectInterpolationCoefficients(&A1, &B1, &C1, d[0], d[1], cols[0], d[2], d[3], cols[1],
                                           d[4], d[5], cols[2], d[6], d[7], cols[3]) ||
@@ -116,7 +117,9 @@ Geopoint EarthPoint(double lat, double lon, double h) {
     return g;
 }
 
-double CentreTime(const Geocod_Data_Struct& r) { return r.StartTime() + 0.5 * r.image_duration; }
+double CentreTime(const Geocod_Data_Struct& r) {
+    return r.StartTime() + 0.5 * r.image_duration;
+}
 
 namespace {
 
@@ -134,17 +137,18 @@ bool finish(double range, const ImgFilesStruct& files, double* time, double* pre
 
 bool SensorPosition(COrthogen& model, const ImgFilesStruct& files, const Geopoint& g,
                     bool zeroDoppler, double* time, double* previous, double out[2]) {
-    const double range = zeroDoppler ? model.Reverse_Geocoding(g, time, files.order)
-                                     : model.GeoLocation_Reverse(&files.record, g, time, files.order);
+    const double range = zeroDoppler
+                             ? model.Reverse_Geocoding(g, time, files.order)
+                             : model.GeoLocation_Reverse(&files.record, g, time, files.order);
     return finish(range, files, time, previous, out);
 }
 
 bool SensorPositionStatic(const CKepleria& orbit, const ImgFilesStruct& files, const Geopoint& g,
                           bool zeroDoppler, double* time, double* previous, double out[2]) {
     const double range =
-        zeroDoppler ? COrthogen::s_Reverse_Geocoding_m_Fv_t(orbit, g, time, files.order)
-                    : COrthogen::s_GeoLocation_Reverse_m_Fv_t(orbit, &files.record, g, time,
-                                                              files.order);
+        zeroDoppler
+            ? COrthogen::s_Reverse_Geocoding_m_Fv_t(orbit, g, time, files.order)
+            : COrthogen::s_GeoLocation_Reverse_m_Fv_t(orbit, &files.record, g, time, files.order);
     return finish(range, files, time, previous, out);
 }
 
@@ -170,7 +174,8 @@ int OpenHeights(COrthogen& model, CFileLayer* dem, CFileLayer* aux, Kadr_Corners
         model.dem_Tag(*aux, a->m, frame, box);
         const GeoCoordTag c = ReadCorners(aux->GetFileName());
         const double pixelDeg = aux->Width() > 0 ? (c.c[7] - c.c[5]) / aux->Width() : 0;
-        double n = pixelDeg != 0 ? files.frame.extent1 / kDegreeFactor / pixelDeg + 1 : aux->Height();
+        double n =
+            pixelDeg != 0 ? files.frame.extent1 / kDegreeFactor / pixelDeg + 1 : aux->Height();
         if (!(n >= 1) || n > aux->Height()) n = aux->Height();
         aux->SetFreeReadMode(256, static_cast<int>(n));
     }

@@ -44,8 +44,7 @@ struct GridConversion {
     bool ToLookup(double& first, double& second) const;
 };
 
-bool ConvertToLookup(CGeoTransform* t, int gridCode, int lookupCode, double& first,
-                     double& second);
+bool ConvertToLookup(CGeoTransform* t, int gridCode, int lookupCode, double& first, double& second);
 
 // The two affine planes of the corner mode: input column and row over output column j and
 // row i.

@@ -193,7 +193,8 @@ int parallel_instance(COrthogen& model, MemoryMakerArgs& a) {
             g.y = (kWgsA / s + ht) * cp * cs[2 * j + 1];
             g.z = (kWgsA / s * kOneMinusE2 + ht) * sp;
             double pos[2];
-            bool ok = elev && SensorPositionStatic(orbit, files, g, zero, &times[t], &previous, pos);
+            bool ok =
+                elev && SensorPositionStatic(orbit, files, g, zero, &times[t], &previous, pos);
             const double r = ok ? std::trunc(pos[0]) : -1, c = ok ? std::trunc(pos[1]) : -1;
             if (a.binary) {
                 if (ok && r >= 0 && r < inH - 1 && c >= 0 && c < inW - 1) {
@@ -223,14 +224,14 @@ int parallel_instance(COrthogen& model, MemoryMakerArgs& a) {
 }  // namespace
 
 const MemoryMakerFun COrthogen::g_afunMakeImageReal[8] = {
-    sequential_instance<uint8_t>,  sequential_instance<int8_t>,  sequential_instance<uint16_t>,
-    sequential_instance<int16_t>,  sequential_instance<uint32_t>, sequential_instance<int32_t>,
-    sequential_instance<float>,    sequential_instance<double>};
+    sequential_instance<uint8_t>, sequential_instance<int8_t>,   sequential_instance<uint16_t>,
+    sequential_instance<int16_t>, sequential_instance<uint32_t>, sequential_instance<int32_t>,
+    sequential_instance<float>,   sequential_instance<double>};
 
 const MemoryMakerFun COrthogen::g_afuniMakeImage[8] = {
-    parallel_instance<uint8_t>,  parallel_instance<int8_t>,  parallel_instance<uint16_t>,
-    parallel_instance<int16_t>,  parallel_instance<uint32_t>, parallel_instance<int32_t>,
-    parallel_instance<float>,    parallel_instance<double>};
+    parallel_instance<uint8_t>, parallel_instance<int8_t>,   parallel_instance<uint16_t>,
+    parallel_instance<int16_t>, parallel_instance<uint32_t>, parallel_instance<int32_t>,
+    parallel_instance<float>,   parallel_instance<double>};
 
 namespace {
 
@@ -245,14 +246,13 @@ int check_types(CMemoryMapRDP& input, CMemoryMapRDP* dem, CMemoryMapRDP& output,
 
 }  // namespace
 
-int COrthogen::iMakeImageRealToReal(CMemoryMapRDP& input, CMemoryMapRDP* dem,
-                                    CMemoryMapRDP& output, CMemoryMapRDP* aux,
-                                    ImgFilesStruct& files, TransformMatrix& demMatrix,
-                                    TransformMatrix& auxMatrix, int gridCode, int lookupCode,
-                                    double time, double fill, int geokodMode, double colA,
-                                    double colB, double colC, double rowA, double rowB,
-                                    double rowC, CMeterInfoBase* meter, CGeoTransform* transform,
-                                    int mode) {
+int COrthogen::iMakeImageRealToReal(CMemoryMapRDP& input, CMemoryMapRDP* dem, CMemoryMapRDP& output,
+                                    CMemoryMapRDP* aux, ImgFilesStruct& files,
+                                    TransformMatrix& demMatrix, TransformMatrix& auxMatrix,
+                                    int gridCode, int lookupCode, double time, double fill,
+                                    int geokodMode, double colA, double colB, double colC,
+                                    double rowA, double rowB, double rowC, CMeterInfoBase* meter,
+                                    CGeoTransform* transform, int mode) {
     if (const int r = check_types(input, dem, output, aux)) return r;
     if (!input.pGetOutPointer(2) || !output.pGetOutPointer(2)) return -1;
     MemoryMakerArgs a;
@@ -308,11 +308,11 @@ int COrthogen::Make_Image(CMemoryMapRDP& input, CMemoryMapRDP* dem, CMemoryMapRD
         if (input.GetTag(0, kGeoCoordTagId, sizeof c, &c) != 1) c = GeoCoordTag();
         planes = MakePlanes(c, input.iGetW(), input.iGetH(), f, W, H, conv.gridCode == 1);
     }
-    const int r = iMakeImageRealToReal(
-        input, d, output, x, files, demM, auxM, conv.gridCode, conv.lookupCode,
-        CentreTime(files.record), fill, m_pr_Geokod90, planes.col[0], planes.col[1], planes.col[2],
-        planes.row[0], planes.row[1], planes.row[2], meter, conv.t.get(),
-        mode == kModePlanes && !planes.ok ? 0 : mode);
+    const int r = iMakeImageRealToReal(input, d, output, x, files, demM, auxM, conv.gridCode,
+                                       conv.lookupCode, CentreTime(files.record), fill,
+                                       m_pr_Geokod90, planes.col[0], planes.col[1], planes.col[2],
+                                       planes.row[0], planes.row[1], planes.row[2], meter,
+                                       conv.t.get(), mode == kModePlanes && !planes.ok ? 0 : mode);
     if (r != 0) return 0;
     OutputTags tags = MakeOutputTags(files, W, H, conv.t.get(), false, input.iGetType());
     if (transform) {

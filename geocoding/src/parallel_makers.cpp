@@ -163,7 +163,8 @@ int COrthogen::Make_Image_OpenMP(CFileLayer& input, CFileLayer& dem, CFileLayer&
 
     const int threads = std::max(1, omp_get_max_threads());
     const int64_t lineBytes = int64_t(W) * pixtype::BytesPerPixel(outType);
-    const int bandRows = static_cast<int>(std::max<int64_t>(1, std::min<int64_t>(kBandBytes / lineBytes, H)));
+    const int bandRows =
+        static_cast<int>(std::max<int64_t>(1, std::min<int64_t>(kBandBytes / lineBytes, H)));
     const int bands = (H + bandRows - 1) / bandRows;
     std::vector<double> times(threads, CentreTime(rec));
     Band band;
@@ -263,7 +264,8 @@ int COrthogen::Geocoding_OpenMP_Test(CFileLayer& input, CFileLayer& /*spare*/, C
     const int threads = std::max(1, omp_get_max_threads());
     const int64_t lineBytes = int64_t(W) * pixtype::BytesPerPixel(outType);
     const int64_t perRow = lineBytes + int64_t(W) * 16 + int64_t(inW) * 16;
-    const int bandRows = static_cast<int>(std::max<int64_t>(1, std::min<int64_t>(kTestBandBytes / perRow, H)));
+    const int bandRows =
+        static_cast<int>(std::max<int64_t>(1, std::min<int64_t>(kTestBandBytes / perRow, H)));
     const int bands = (H + bandRows - 1) / bandRows;
     std::vector<double> times(threads, CentreTime(rec));
     const bool fastRow = files.order == 4 && m_pr_Geokod90 != 1 && mode != kModePlanes && W > 2;
@@ -317,9 +319,11 @@ int COrthogen::Geocoding_OpenMP_Test(CFileLayer& input, CFileLayer& /*spare*/, C
                 const Geopoint g0 = EarthPoint(lat, lonOf(0), rec.target_height);
                 const Geopoint g1 = EarthPoint(lat, lonOf(W - 1), rec.target_height);
                 double prev0 = 91.0, prev1 = 91.0;
-                const bool ok0 = SensorPositionStatic(m_kepleria, files, g0, false, &t0, &prev0, pos0);
+                const bool ok0 =
+                    SensorPositionStatic(m_kepleria, files, g0, false, &t0, &prev0, pos0);
                 t1 = t0;
-                const bool ok1 = SensorPositionStatic(m_kepleria, files, g1, false, &t1, &prev1, pos1);
+                const bool ok1 =
+                    SensorPositionStatic(m_kepleria, files, g1, false, &t1, &prev1, pos1);
                 times[t] = t0;
                 keep(0, pos0, ok0);
                 keep(W - 1, pos1, ok1);
@@ -343,9 +347,9 @@ int COrthogen::Geocoding_OpenMP_Test(CFileLayer& input, CFileLayer& /*spare*/, C
             }
             for (int j = 0; j < W; ++j) {
                 double pos[2] = {-1, -1};
-                const bool ok =
-                    SensorPositionStatic(m_kepleria, files, EarthPoint(lat, lonOf(j), rec.target_height),
-                                         m_pr_Geokod90 == 1, &times[t], &previous, pos);
+                const bool ok = SensorPositionStatic(m_kepleria, files,
+                                                     EarthPoint(lat, lonOf(j), rec.target_height),
+                                                     m_pr_Geokod90 == 1, &times[t], &previous, pos);
                 keep(j, pos, ok);
             }
         });

@@ -18,7 +18,8 @@ double EvaluateRectificationPolynomial(const long double* c, int order, double u
     double sum = 0;
     for (int i = 0; i <= order; ++i)
         for (int j = 0; j <= i; ++j)
-            sum += static_cast<double>(c[i * (i + 1) / 2 + j]) * std::pow(u, j) * std::pow(v, i - j);
+            sum +=
+                static_cast<double>(c[i * (i + 1) / 2 + j]) * std::pow(u, j) * std::pow(v, i - j);
     return sum;
 }
 
@@ -64,7 +65,9 @@ struct Rectifier {
     }
 };
 
-bool fills_outside(int type) { return type >= 3 && type <= 8; }
+bool fills_outside(int type) {
+    return type >= 3 && type <= 8;
+}
 
 int write_tags(const RGBFilesStruct& files, int width, int height, CGeoTransform* transform,
                int channels) {
@@ -102,8 +105,8 @@ int channel_count(const RGBLayerStruct& layers, const RGBFilesStruct& files) {
 // rowOut(c, r) gives the destination of output row r of channel c.
 template <class RowOut, class RowDone>
 int rectify(RGBLayerStruct& layers, RGBFilesStruct& files, CGeoTransform* transform,
-            CMeterInfoBase* meter, long double* forward, long double* inverse, int order,
-            int width, int height, RowOut rowOut, RowDone rowDone) {
+            CMeterInfoBase* meter, long double* forward, long double* inverse, int order, int width,
+            int height, RowOut rowOut, RowDone rowDone) {
     const int channels = channel_count(layers, files);
     if (channels == 0 || !forward || !inverse || order < 0 || width <= 0 || height <= 0) return 0;
     StatsTag s;
@@ -156,8 +159,8 @@ int rectify(RGBLayerStruct& layers, RGBFilesStruct& files, CGeoTransform* transf
 
 int COrthogen::Make_Rectification(RGBLayerStruct& layers, RGBFilesStruct& files,
                                   Kadr_Corners_Struct*, CGeoTransform* transform,
-                                  CMeterInfoBase* meter, long double* forward,
-                                  long double* inverse, int order) {
+                                  CMeterInfoBase* meter, long double* forward, long double* inverse,
+                                  int order) {
     const int W = layers.width, H = layers.height;
     std::vector<unsigned char> rows[3];
     for (int c = 0; c < 3; ++c) {

@@ -46,7 +46,7 @@ static void entry(double* dst, const void* src, int64_t count, double step) {
     RowResample(dst, static_cast<const T*>(src), count, step);
 }
 
-#define DARUR_ROW_RESAMPLE(T)                                                   \
+#define DARUR_ROW_RESAMPLE(T)                                                      \
     template const T* RowInterpolateLinear<T>(double*, const T*, int64_t, double); \
     template void RowResample<T>(double*, const T*, int64_t, double);
 DARUR_ROW_RESAMPLE(uint8_t)
@@ -59,6 +59,6 @@ DARUR_ROW_RESAMPLE(float)
 DARUR_ROW_RESAMPLE(double)
 #undef DARUR_ROW_RESAMPLE
 
-const RowResampleFun g_afunRowResample[8] = {entry<uint8_t>,  entry<int8_t>,  entry<uint16_t>,
-                                             entry<int16_t>,  entry<uint32_t>, entry<int32_t>,
-                                             entry<float>,    entry<double>};
+const RowResampleFun g_afunRowResample[8] = {entry<uint8_t>, entry<int8_t>,   entry<uint16_t>,
+                                             entry<int16_t>, entry<uint32_t>, entry<int32_t>,
+                                             entry<float>,   entry<double>};

@@ -63,10 +63,12 @@ DemGrid load_dem(COrthogen& model, const RpcElevation* e) {
     d.v.assign(size_t(d.W) * d.H, 0.0);
     std::vector<unsigned char> row(size_t(d.W) * 8);
     for (int y = 0; y < d.H; ++y) {
-        const unsigned char* p = map ? static_cast<const unsigned char*>(map->pGetRow(y)) : row.data();
+        const unsigned char* p =
+            map ? static_cast<const unsigned char*>(map->pGetRow(y)) : row.data();
         if (!map && !file->ReadRow(row.data(), 0, y, d.W)) continue;
         pixtype::Visit(type, [&](auto k) {
-            for (int x = 0; x < d.W; ++x) d.v[size_t(y) * d.W + x] = pixtype::Value<decltype(k)>(p, x);
+            for (int x = 0; x < d.W; ++x)
+                d.v[size_t(y) * d.W + x] = pixtype::Value<decltype(k)>(p, x);
         });
     }
     d.ok = true;
@@ -74,8 +76,8 @@ DemGrid load_dem(COrthogen& model, const RpcElevation* e) {
 }
 
 // Height range of the raster window under the grid; false when the window holds no cell.
-bool dem_range(const DemGrid& d, const ImgFrameStruct& f, int64_t columns, int64_t rows,
-               double* lo, double* hi) {
+bool dem_range(const DemGrid& d, const ImgFrameStruct& f, int64_t columns, int64_t rows, double* lo,
+               double* hi) {
     const double c0 = f.left * d.m.a11 + d.m.b1, dc = f.step2 * d.m.a11;
     double x0 = std::round(c0), x1 = std::round(c0 + columns * dc);
     double y0 = std::round(f.top * d.m.a22 + d.m.b2);
@@ -229,8 +231,7 @@ void RpcGridNodes(double a, double b, double c, int64_t target, int layers, int6
 
 int iCreateRPC(COrthogen& model, RFM_Struct& rfm, int width, int height, int64_t columns,
                int64_t rows, RpcRun& run, CMeterInfoBase* meter, int threads, double heightStep,
-               int fitPoints, int checkPoints, std::string* error,
-               const RpcElevation* elevation) {
+               int fitPoints, int checkPoints, std::string* error, const RpcElevation* elevation) {
     if (rfm.RFM_flag) return kRpcDone;
     const int maxT = omp_get_max_threads();
     const int T = threads >= 1 && threads <= maxT ? threads : maxT;

@@ -38,8 +38,8 @@ struct Reference : Scene {
         EXPECT_EQ(GeocodingTagFromBytes(tag, sizeof tag, &out), 1);
         EXPECT_EQ(out.flag_gnd_projection, 1);
         const Geopoint a = o.Calculate_Ground_Pos(r + out.subset_azimuth_start, c, &out);
-        const Geopoint b = COrthogen().Calculate_Ground_Pos(kTargetLine, kTargetPixel,
-                                                            &files.record);
+        const Geopoint b =
+            COrthogen().Calculate_Ground_Pos(kTargetLine, kTargetPixel, &files.record);
         return std::sqrt((a.x - b.x) * (a.x - b.x) + (a.y - b.y) * (a.y - b.y) +
                          (a.z - b.z) * (a.z - b.z));
     }

@@ -141,8 +141,14 @@ TEST(PixelStore, ConversionByType) {
         double value;
         double expected;
     } cases[] = {
-        {1, 300.7, 255}, {2, -3.9, -3},       {3, -5, 0},          {4, 40000, 32767},
-        {5, 1e12, 4294967295.0}, {6, -7.5, -7}, {7, 1.25, 1.25},    {8, 1e300, 1e300},
+        {1, 300.7, 255},
+        {2, -3.9, -3},
+        {3, -5, 0},
+        {4, 40000, 32767},
+        {5, 1e12, 4294967295.0},
+        {6, -7.5, -7},
+        {7, 1.25, 1.25},
+        {8, 1e300, 1e300},
         {4, std::numeric_limits<double>::quiet_NaN(), 0},
     };
     for (const Case& c : cases) {
@@ -166,8 +172,8 @@ TEST(OutputTagRecords, WestEdgeBeyondTheDateLine) {
     ImgFilesStruct f;
     f.record.semimajor = 6378.137;
     f.record.semiminor = 6356.752314245;
-    f.frame = ImgFrameStruct{10 * kDegreeFactor, 179.5 * kDegreeFactor, 0, 0, kDegreeFactor / 10,
-                             kDegreeFactor / 10};
+    f.frame = ImgFrameStruct{10 * kDegreeFactor, 179.5 * kDegreeFactor, 0, 0,
+                             kDegreeFactor / 10, kDegreeFactor / 10};
     const OutputTags t = MakeOutputTags(f, 11, 11, nullptr, false);
     double c[8];
     std::memcpy(c, t.t302 + 8, sizeof c);

@@ -41,8 +41,8 @@ struct Makers : Scene {
                                            transform, mode);
                 break;
             case 2:
-                r = model.FastGeocoding(input, dem, output, aux, files, &corners, meter,
-                                        transform, mode);
+                r = model.FastGeocoding(input, dem, output, aux, files, &corners, meter, transform,
+                                        mode);
                 break;
             case 3:
                 r = model.Make_Image_OpenMP(input, dem, output, aux, aux, files, &corners, datum,
@@ -206,7 +206,8 @@ TEST_F(Makers, CornerPlanesReachRowsBeyondSixteenBits) {
         l.Close();
     }
     WriteCorners(in, 1, 0, 0, 0.001);  // degrees
-    files.frame = ImgFrameStruct{1 * kDegreeFactor, 0, 0.001 * kDegreeFactor, 1 * kDegreeFactor,
+    files.frame = ImgFrameStruct{1 * kDegreeFactor,      0,
+                                 0.001 * kDegreeFactor,  1 * kDegreeFactor,
                                  1 * kDegreeFactor / 99, 0.001 * kDegreeFactor / 9};
     CFileLayer input(nullptr), dem(nullptr), aux(nullptr);
     ASSERT_NE(input.Open(in.c_str(), 272, 0, 0x80000000), 0);
@@ -283,9 +284,9 @@ TEST_F(Makers, FastGeocodingFailsWithoutNodesInTheInput) {
     CFileLayer input(nullptr), spare(nullptr), output(nullptr), aux(nullptr);
     ASSERT_NE(input.Open(in.c_str(), 272, 0, 0x80000000), 0);
     ASSERT_NE(output.Create(files.output.c_str(), kOutN, kOutN, 4, 273, 7), 0);
-    EXPECT_EQ(model.FastGeocoding(input, spare, output, aux, files, &far, nullptr, nullptr,
-                                  kModeSensor),
-              0);
+    EXPECT_EQ(
+        model.FastGeocoding(input, spare, output, aux, files, &far, nullptr, nullptr, kModeSensor),
+        0);
 }
 
 TEST_F(Makers, CancellationPropagatesFromEveryMaker) {

@@ -71,7 +71,8 @@ struct Scene : ::testing::Test {
         *row = (files.frame.top - g.latitude) / files.frame.step1;
     }
 
-    static std::vector<double> ReadAll(const std::string& path, int* w = nullptr, int* h = nullptr) {
+    static std::vector<double> ReadAll(const std::string& path, int* w = nullptr,
+                                       int* h = nullptr) {
         CFileLayer l(nullptr);
         EXPECT_NE(l.Open(path.c_str(), 272, 0, 0x80000000), 0);
         std::vector<double> v(size_t(l.Width()) * l.Height());

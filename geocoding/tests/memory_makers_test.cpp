@@ -51,7 +51,8 @@ TEST_F(Memory, TypeChecksComeFirst) {
     struct Case {
         int in, out, dem, aux, expected;
     } cases[] = {
-        {4, 3, 0, 0, -20}, {4, 4, 4, 0, -30}, {4, 4, 7, 3, -40}, {9, 9, 0, 0, -1}, {13, 13, 0, 0, -1},
+        {4, 3, 0, 0, -20}, {4, 4, 4, 0, -30},  {4, 4, 7, 3, -40},
+        {9, 9, 0, 0, -1},  {13, 13, 0, 0, -1},
     };
     for (const Case& c : cases) {
         CMemoryMapRDP a, b, d, x;
@@ -61,8 +62,8 @@ TEST_F(Memory, TypeChecksComeFirst) {
         if (c.aux) x.bCreateDataOfType(4, 4, c.aux, 5);
         CMemoryMapRDP* dem = c.dem ? &d : nullptr;
         CMemoryMapRDP* aux = c.aux ? &x : nullptr;
-        EXPECT_EQ(model.iMakeImageRealToReal(a, dem, b, aux, files, m, m, 1, 1, 0, 0, 1, 0, 0, 0,
-                                             0, 0, 0, nullptr, nullptr, 1),
+        EXPECT_EQ(model.iMakeImageRealToReal(a, dem, b, aux, files, m, m, 1, 1, 0, 0, 1, 0, 0, 0, 0,
+                                             0, 0, nullptr, nullptr, 1),
                   c.expected);
         EXPECT_EQ(model.iMakeImage(a, dem, b, aux, files, &corners, nullptr, 2, false), c.expected);
     }

@@ -65,9 +65,9 @@ TEST_F(Reverse, ContextAndOptFormsAgreeWithTheMemberForms) {
     for (int order : {4, 7}) {
         double t1 = centre, t2 = centre;
         EXPECT_NEAR(o.Reverse_GeocodingOpt(G, &t1, CKepleria::GetFunLagrangeOpt(order)), rz, 1e-6);
-        EXPECT_NEAR(o.GeoLocation_ReverseOpt(&files.record, G, &t2,
-                                             CKepleria::GetFunLagrangeOpt(order)),
-                    rd, 1e-6);
+        EXPECT_NEAR(
+            o.GeoLocation_ReverseOpt(&files.record, G, &t2, CKepleria::GetFunLagrangeOpt(order)),
+            rd, 1e-6);
     }
     double t = centre;
     EXPECT_EQ(o.Reverse_GeocodingOpt(G, &t, nullptr), kReverseNoConvergence);
@@ -93,8 +93,8 @@ TEST(ThreadContexts, InitResetsTimesAndRowBounds) {
 
 TEST_F(Reverse, FixedDopplerModelAndAttitude) {
     EXPECT_DOUBLE_EQ(o.ExctractDoppler(&files.record, 0), -3393.5475217);
-    const double tau = std::fabs(o.data_Rsl(4000, &files.record) - o.data_Rsl(0, &files.record)) /
-                       300000;
+    const double tau =
+        std::fabs(o.data_Rsl(4000, &files.record) - o.data_Rsl(0, &files.record)) / 300000;
     EXPECT_NEAR(o.ExctractDoppler(&files.record, 4000),
                 -3393.5475217 + 926876.6088973 * tau - 3141532695.785 * tau * tau, 1e-9);
     double pitch = NAN, yaw = NAN;

@@ -86,7 +86,8 @@ TEST_F(Rectify, LayersFollowTheForwardPolynomials) {
 }
 
 TEST_F(Rectify, RowTablesOfThreeChannels) {
-    const std::string r = Input("r.rdp", 1, 40), g = Input("g.rdp", 4, 100), b = Input("b.rdp", 8, 100);
+    const std::string r = Input("r.rdp", 1, 40), g = Input("g.rdp", 4, 100),
+                      b = Input("b.rdp", 8, 100);
     CFileLayer in[3] = {CFileLayer(nullptr), CFileLayer(nullptr), CFileLayer(nullptr)};
     const std::string paths[3] = {r, g, b};
     RGBLayerStruct layers;
