@@ -179,6 +179,13 @@ public:
                                                double* t, int order);
     static double s_Reverse_Geocoding_m_Fv_t(const CKepleria& orbit, const Geopoint& G, double* t,
                                              int order);
+    // Order-4 searches on a context (ThreadContext.h) with the record's Doppler: from the
+    // context's time with a first step of 0.1 s, of h0, or (fastF) from the prepared state A
+    // to the prepared state B, interpolating only from the third evaluation on.
+    double GeoLocation_ReversePow4(const Geocod_Data_Struct* data, ThreadContext& context);
+    double GeoLocation_ReversePow4_rFv_t(const Geocod_Data_Struct* data, ThreadContext& context,
+                                         double h0);
+    double GeoLocation_ReversePow4_fastF(const Geocod_Data_Struct* data, ThreadContext& context);
     // Through an interpolation function of the orbit (GetFunLagrangeOpt).
     double GeoLocation_ReverseOpt(const Geocod_Data_Struct* data, const Geopoint& G, double* t,
                                   LagrangeOptFun fun);

@@ -31,7 +31,8 @@ Eval zero_doppler_condition(const Geopoint& G, const fVector& S) {
 }
 
 template <class State, class Condition>
-double secant(const CKepleria& orbit, double* t, int limit, State state, Condition cond) {
+double secant(const CKepleria& orbit, double* t, int limit, State state, Condition cond,
+              double h0 = 0.1) {
     if (!t || !std::isfinite(*t)) return kReverseNoConvergence;
     // The propagated nodes span 7 steps back from the newest one; a search that runs a further
     // span away from them extrapolates the orbit past meaning and fails.
@@ -40,7 +41,7 @@ double secant(const CKepleria& orbit, double* t, int limit, State state, Conditi
     const double hi = std::max(newest, newest - 7 * orbit.getStep()) + reach;
     double time = *t;
     Eval e0 = cond(state(time));
-    double h = 0.1;
+    double h = h0 != 0 && std::isfinite(h0) ? h0 : 0.1;
     for (int count = 0;;) {
         time += h;
         const Eval e1 = cond(state(time));
@@ -133,13 +134,12 @@ auto context_state(ThreadContext& c, State inner) {
 
 template <class State>
 double context_search(const CKepleria& k, ThreadContext& c, int limit, State state,
-                      const Geocod_Data_Struct* d) {
+                      const Geocod_Data_Struct* d, double h0 = 0.1) {
     double t = c.time;
-    const double r = d ? secant(k, &t, limit, state,
-                                [&](const fVector& S) { return doppler_condition(d, c.point, S); })
-                       : secant(k, &t, limit, state, [&](const fVector& S) {
-                             return zero_doppler_condition(c.point, S);
-                         });
+    auto doppler = [&](const fVector& S) { return doppler_condition(d, c.point, S); };
+    auto zero = [&](const fVector& S) { return zero_doppler_condition(c.point, S); };
+    const double r =
+        d ? secant(k, &t, limit, state, doppler, h0) : secant(k, &t, limit, state, zero, h0);
     c.time = t;
     c.reverse = r;
     return r;
@@ -185,6 +185,46 @@ double COrthogen::s_Reverse_Geocoding_m_Fv_t(const CKepleria& k, const ImgFilesS
                                              ThreadContext& c) {
     return context_search(k, c, kReverseZeroDopplerSteps,
                           context_state(c, static_state(k, f.order)), nullptr);
+}
+
+double COrthogen::GeoLocation_ReversePow4(const Geocod_Data_Struct* d, ThreadContext& c) {
+    if (!d) return kReverseNoConvergence;
+    return context_search(m_kepleria, c, kReverseDopplerSteps,
+                          context_state(c, pow4_state(m_kepleria)), d);
+}
+
+double COrthogen::GeoLocation_ReversePow4_rFv_t(const Geocod_Data_Struct* d, ThreadContext& c,
+                                                double h0) {
+    if (!d) return kReverseNoConvergence;
+    return context_search(m_kepleria, c, kReverseDopplerSteps,
+                          context_state(c, pow4_state(m_kepleria)), d, h0);
+}
+
+double COrthogen::GeoLocation_ReversePow4_fastF(const Geocod_Data_Struct* d, ThreadContext& c) {
+    if (!d) return kReverseNoConvergence;
+    // The first two evaluations take the prepared states A (at tA) and B (at tB).
+    auto prepared = [](const SatState& s) {
+        fVector v{};
+        v.x = s.x;
+        v.y = s.y;
+        v.z = s.z;
+        v.vx = s.vx;
+        v.vy = s.vy;
+        v.vz = s.vz;
+        v.time = s.t;
+        return v;
+    };
+    int calls = 0;
+    auto inner = pow4_state(m_kepleria);
+    auto state = [&](double time) {
+        const int n = calls++;
+        if (n == 0) return prepared(c.a);
+        if (n == 1) return prepared(c.b);
+        return inner(time);
+    };
+    c.time = c.a.t;
+    return context_search(m_kepleria, c, kReverseDopplerSteps, context_state(c, state), d,
+                          c.b.t - c.a.t);
 }
 
 double COrthogen::GeoLocation_Reverse(const Geocod_Data_Struct* d, const Geopoint& G, double* t,

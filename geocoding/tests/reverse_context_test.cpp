@@ -103,3 +103,24 @@ TEST_F(Reverse, FixedDopplerModelAndAttitude) {
     EXPECT_TRUE(std::isfinite(yaw));
     EXPECT_LT(std::fabs(yaw), 0.2);  // radians: a few degrees at most
 }
+
+TEST_F(Reverse, MemberOrderFourForms) {
+    double td = centre;
+    const double rd = o.GeoLocation_Reverse(&files.record, G, &td, 7);
+    ThreadContext c;
+    InitThreadContexts(&c, 1, centre, &files, 0);
+    c.point = G;
+    EXPECT_NEAR(o.GeoLocation_ReversePow4(&files.record, c), rd, 1e-6);
+    c.time = centre;
+    EXPECT_NEAR(o.GeoLocation_ReversePow4_rFv_t(&files.record, c, -0.3), rd, 1e-6);
+    EXPECT_NEAR(c.time, td, 5e-4);  // |f| <= 1e-5 km/s: about 0.15 ms
+    // Prepared states around the centre: the search starts from them.
+    auto prepared = [&](double t) {
+        const fVector v = o.m_kepleria.Lagrange(&t, 7);
+        return SatState{t, v.x, v.y, v.z, v.vx, v.vy, v.vz};
+    };
+    c.a = prepared(centre - 0.2);
+    c.b = prepared(centre + 0.1);
+    EXPECT_NEAR(o.GeoLocation_ReversePow4_fastF(&files.record, c), rd, 1e-6);
+    EXPECT_NEAR(c.time, td, 5e-4);  // |f| <= 1e-5 km/s: about 0.15 ms
+}
