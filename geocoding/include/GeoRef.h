@@ -7,13 +7,46 @@
 // pixel bounds (the orbit interpolation prepared with InitLagrange). It returns the largest
 // ground range, the fits on ground ranges relative to minGround; -1 when the line has fewer
 // than five pixels to sample or a sample has no ground point.
+//
+// Make_Ref resamples a slant-range image (files.input) into a ground-range image
+// (files.output, unsigned 16-bit) with the line and pixel spacing of files.frame.step1 and
+// step2 (km), through the zero-Doppler geometry of the record; Make_Ref_Dem does the same
+// with ground ranges measured along the ellipsoid. Both write the adapted record (309), the
+// transform (308), the corners (302) and the size (303); Make_Ref also the geographic
+// coordinates of the first, middle and last pixel of every row (321). Results: 1 done, 0 when
+// a file cannot be opened or created (with a message) or the geometry fails. A cancellation
+// closes the input, removes the output and propagates.
+#include <string>
+
 #include "Orthogen.h"
 
+class CFileLayer;
+class CMeterInfoBase;
+struct ImgFilesStruct;
+
 constexpr int kGroundRangeSamples = 20;
+constexpr int kRowCoordTagId = 321;
 
 class CGeoRef {
 public:
     COrthogen m_model;
+    double Calculate_Ground_Range(Geocod_Data_Struct* data, int line, double* slantOfGround,
+                                  double* groundOfSlant, double* lookOfGround, double* minGround);
+    int Make_Ref(CFileLayer& input, CFileLayer& output, ImgFilesStruct& files,
+                 CMeterInfoBase* meter);
+    // Longitudes and latitudes (degrees) of image points given by slant range and time
+    // relative to the record's state vector.
+    void FileToMap(const double* slantRanges, const double* times, int count,
+                   Geocod_Data_Struct& data, double* lon, double* lat);
+};
+
+class CGeoRef_Dem {
+public:
+    COrthogen m_model;
+    int Make_Ref_Dem(CFileLayer& input, CFileLayer& output, ImgFilesStruct& files,
+                     CMeterInfoBase* meter);
+    // Ground range along the ellipsoid of the line's last pixel; fits on absolute ground
+    // ranges; -1 when the line has fewer than five pixels or a sample has no ground point.
     double Calculate_Ground_Range(Geocod_Data_Struct* data, int line, double* slantOfGround,
                                   double* groundOfSlant, double* lookOfGround, double* minGround);
 };

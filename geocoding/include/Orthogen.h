@@ -14,12 +14,31 @@
 // Calculate_File_Coord writes (-1, -1) when the ground-range inversion fails; the reverse
 // functions return kReverseNoConvergence (a negative range) when the search does not settle.
 #include <cstdint>
+#include <string>
 
 #include "FrameCorners.h"
 #include "GeocodData.h"
 #include "Kepleria.h"
 
 class CGeoReferenceData;
+class CGeoTransform;
+class CFileLayer;
+class CMemoryMapRDP;
+class CMeterInfoBase;
+struct ImgFilesStruct;
+struct GeoCoordTag;
+struct TransformMatrix;
+struct DatumParamTag;
+struct RDPImageTag;
+struct MemoryMakerArgs;
+struct RGBLayerStruct;
+struct RGBFilesStruct;
+struct ThreadContext;
+struct GeocodTagSource;
+class COrthogen;
+
+// An instance of an in-memory image maker for one pixel type (ImageFrame.h).
+using MemoryMakerFun = int (*)(COrthogen& model, MemoryMakerArgs& args);
 
 // Result of a reverse search that did not reach the Doppler condition.
 constexpr double kReverseNoConvergence = -1.0;
@@ -62,6 +81,28 @@ public:
     // that is absent, built from tags 307, 305, 0, 308, 303 and the orbit points of tag 306,
     // each read only with its own stored length. 1 when built, 0 otherwise (out untouched).
     int Get_Geocod_Data_Struct(const char* path, int layer, Geocod_Data_Struct* out);
+    // Tag 309 (into tag, 984 bytes) after tags 308 and 0: when tag 308 shifts both axes, the
+    // subset of the record becomes the frame box of the raster's corners. 0 when one is missing.
+    int GetGeocodDataTagAndCalcSubset(const char* path, int layer, void* tag);
+    // The record as Get_Geocod_Data_Struct gives it (from tag 309 with its subset update, else
+    // built from the product tags), written back as tag 309; 1 when written.
+    int Set_Geocod_Data_Struct(const char* path, int layer, Geocod_Data_Struct* out);
+    // A stored record whose first day is the processing day of tag 305 (counted from 0)
+    // moves on by one day and gets its ephemeris again; 1 when done or not needed.
+    int DayCorrection(const char* path, int layer, Geocod_Data_Struct* record);
+    int BuildFromProductTags(const char* path, int layer, Geocod_Data_Struct* out);
+    // The same on the tag set layer (0 or 1) of an in-memory raster when map is non-null (a
+    // record written there is also written into the raster's file when it has one).
+    int GetGeocodDataTag(const char* path, CMemoryMapRDP* map, int layer, void* tag) const;
+    int GetGeocodDataTagAndCalcSubset(const char* path, CMemoryMapRDP* map, int layer, void* tag);
+    int Get_Geocod_Data_Struct(const char* path, CMemoryMapRDP* map, int layer,
+                               Geocod_Data_Struct* out);
+    int Set_Geocod_Data_Struct(const char* path, CMemoryMapRDP* map, int layer,
+                               Geocod_Data_Struct* out);
+    int EphemerisStep(const GeocodTagSource& source, const unsigned char* tag305, bool radarsat,
+                      Geocod_Data_Struct* data);
+    int DayCorrection(const GeocodTagSource& source, Geocod_Data_Struct* record);
+    int BuildFromProductTags(const GeocodTagSource& source, Geocod_Data_Struct* out);
     // The ephemeris of a record from tag 306 and tag 305 (the point nearest the first line,
     // interpolated to it); 0 when tag 306 does not hold num_orbit_points points or the orbit
     // lies more than ten days from the image.
@@ -88,6 +129,12 @@ public:
                                                           const Geocod_Data_Struct* data,
                                                           double* out, double start);
     static double ExctractVrPixel(const Geocod_Data_Struct* data, double pixel);
+    // Doppler (Hz) of a pixel by the fixed model of the attitude estimate (independent of the
+    // record's coefficients): tau = |R(pixel) - R(0)| / 300000 s.
+    double ExctractDoppler(const Geocod_Data_Struct* data, int pixel) const;
+    // Pitch and yaw (CKepleria::PitchYaw) from the fixed model at the near range and the mid
+    // swath, at the first line in time; the orbit interpolation prepared by InitLagrange.
+    void PitchYawFun(const Geocod_Data_Struct* data, double* pitch, double* yaw, int mode);
     double getDopplerAngle(const Geocod_Data_Struct& data) const;
     double getDoppAngle(const Geocod_Data_Struct& data) const;
     // out[0] latitude, out[1] longitude in [0, 2 pi), out[2] height (km), out[3] longitude in
@@ -132,6 +179,96 @@ public:
                                                double* t, int order);
     static double s_Reverse_Geocoding_m_Fv_t(const CKepleria& orbit, const Geopoint& G, double* t,
                                              int order);
+    // Order-4 searches on a context (ThreadContext.h) with the record's Doppler: from the
+    // context's time with a first step of 0.1 s, of h0, or (fastF) from the prepared state A
+    // to the prepared state B, interpolating only from the third evaluation on.
+    double GeoLocation_ReversePow4(const Geocod_Data_Struct* data, ThreadContext& context);
+    double GeoLocation_ReversePow4_rFv_t(const Geocod_Data_Struct* data, ThreadContext& context,
+                                         double h0);
+    double GeoLocation_ReversePow4_fastF(const Geocod_Data_Struct* data, ThreadContext& context);
+    // Through an interpolation function of the orbit (GetFunLagrangeOpt).
+    double GeoLocation_ReverseOpt(const Geocod_Data_Struct* data, const Geopoint& G, double* t,
+                                  LagrangeOptFun fun);
+    double Reverse_GeocodingOpt(const Geopoint& G, double* t, LagrangeOptFun fun);
+    // Per-thread forms for parallel loops: the ground point and the start time from the
+    // context (ThreadContext.h); the time found, the last interpolated state (its time in
+    // state.caller[0]) and the result (also in reverse) go back into it. Pow4: order 4; the
+    // others: the interpolation order of the run. The record is that of the run.
+    static double s_GeoLocation_ReversePow4(const CKepleria& orbit, const ImgFilesStruct& files,
+                                            ThreadContext& context);
+    static double s_GeoLocation_ReversePow4_m_Fv_t(const CKepleria& orbit,
+                                                   const ImgFilesStruct& files,
+                                                   ThreadContext& context);
+    static double s_GeoLocation_Reverse_m_Fv_t(const CKepleria& orbit, const ImgFilesStruct& files,
+                                               ThreadContext& context);
+    static double s_Reverse_GeocodingPow4_m_Fv_t(const CKepleria& orbit,
+                                                 const ImgFilesStruct& files,
+                                                 ThreadContext& context);
+    static double s_Reverse_Geocoding_m_Fv_t(const CKepleria& orbit, const ImgFilesStruct& files,
+                                             ThreadContext& context);
+
+    // ---- geocoded images (ImageFrame.h, ImageMakers.h) ------------------------------------
+    int getTransformMatrix(CFileLayer& layer, CMemoryMapRDP* map, int layerIndex,
+                           TransformMatrix& matrix, GeoCoordTag* corners);
+    int dem_Tag(CFileLayer& layer, TransformMatrix& matrix, Kadr_Corners_Struct* frameCorners,
+                double* box);
+    int dem_Tag(CFileLayer& layer, CMemoryMapRDP* map, int layerIndex, TransformMatrix& matrix,
+                Kadr_Corners_Struct* frameCorners, double* box);
+    int dem_TagMem(GeoCoordTag* corners, RDPImageTag* image, TransformMatrix& matrix,
+                   Kadr_Corners_Struct* frameCorners, double* box);
+    static int DataFormatAccounting(const std::string& path, CMemoryMapRDP* map, int layerIndex,
+                                    GeoCoordTag* corners);
+
+    int Make_Image(CFileLayer& input, CFileLayer& dem, CFileLayer& output, CFileLayer& aux,
+                   ImgFilesStruct& files, Kadr_Corners_Struct* frameCorners, CMeterInfoBase* meter,
+                   CGeoTransform* transform, int mode);
+    int Make_Image(int width, int height, void* buffer, CFileLayer& input, CFileLayer& dem,
+                   CFileLayer& aux, ImgFilesStruct& files, Kadr_Corners_Struct* frameCorners,
+                   CMeterInfoBase* meter, CGeoTransform* transform, int mode);
+    int Make_BinaryImage(CFileLayer& input, CFileLayer& dem, CFileLayer& output, CFileLayer& aux,
+                         ImgFilesStruct& files, Kadr_Corners_Struct* frameCorners,
+                         CMeterInfoBase* meter, CGeoTransform* transform, int mode);
+    int Make_Image_Ex(CFileLayer& input, CFileLayer& dem, CFileLayer& output,
+                      CFileLayer& heightOutput, CFileLayer& aux, ImgFilesStruct& files,
+                      Kadr_Corners_Struct* frameCorners, CMeterInfoBase* meter,
+                      CGeoTransform* transform, int mode);
+    int FastGeocoding(CFileLayer& input, CFileLayer& spare, CFileLayer& output, CFileLayer& aux,
+                      ImgFilesStruct& files, Kadr_Corners_Struct* frameCorners,
+                      CMeterInfoBase* meter, CGeoTransform* transform, int mode);
+    int Make_Image_OpenMP(CFileLayer& input, CFileLayer& dem, CFileLayer& output, CFileLayer& spare,
+                          CFileLayer& aux, ImgFilesStruct& files, Kadr_Corners_Struct* frameCorners,
+                          DatumParamTag& datum, CMeterInfoBase* meter, int mode);
+    int Geocoding_OpenMP_Test(CFileLayer& input, CFileLayer& spare, CFileLayer& output,
+                              CFileLayer& spare2, CFileLayer& aux, ImgFilesStruct& files,
+                              Kadr_Corners_Struct* frameCorners, DatumParamTag& datum,
+                              CMeterInfoBase* meter, int mode);
+
+    // In-memory images (ImageMakers.h).
+    int Make_Image(CMemoryMapRDP& input, CMemoryMapRDP* dem, CMemoryMapRDP& output,
+                   CMemoryMapRDP* aux, ImgFilesStruct& files, Kadr_Corners_Struct* frameCorners,
+                   CMeterInfoBase* meter, CGeoTransform* transform, int mode);
+    int iMakeImageRealToReal(CMemoryMapRDP& input, CMemoryMapRDP* dem, CMemoryMapRDP& output,
+                             CMemoryMapRDP* aux, ImgFilesStruct& files, TransformMatrix& demMatrix,
+                             TransformMatrix& auxMatrix, int gridCode, int lookupCode, double time,
+                             double fill, int geokodMode, double colA, double colB, double colC,
+                             double rowA, double rowB, double rowC, CMeterInfoBase* meter,
+                             CGeoTransform* transform, int mode);
+    int iMakeImage(CMemoryMapRDP& input, CMemoryMapRDP* dem, CMemoryMapRDP& output,
+                   CMemoryMapRDP* aux, ImgFilesStruct& files, Kadr_Corners_Struct* frameCorners,
+                   CMeterInfoBase* meter, int threads, bool binary);
+    // Polynomial rectification of colour layers (RgbRectification.h).
+    int Make_Rectification(RGBLayerStruct& layers, RGBFilesStruct& files,
+                           Kadr_Corners_Struct* corners, CGeoTransform* transform,
+                           CMeterInfoBase* meter, long double* forward, long double* inverse,
+                           int order);
+    int Make_Rectification(int64_t* rows, int width, int height, RGBLayerStruct& layers,
+                           RGBFilesStruct& files, Kadr_Corners_Struct* corners,
+                           CGeoTransform* transform, CMeterInfoBase* meter, long double* forward,
+                           long double* inverse, int order);
+
+    // Instances by pixel type - 1 for the real types 1..8: sequential and parallel makers.
+    static const MemoryMakerFun g_afunMakeImageReal[8];
+    static const MemoryMakerFun g_afuniMakeImage[8];
 };
 
 // Rational function model: offsets and scales in the order longitude, latitude, height,

@@ -12,6 +12,7 @@
 #include "GeocodData.h"
 
 class COrthogen;
+class CMemoryMapRDP;
 
 struct DataForFileCoordToMap {
     unsigned char geocoding[kGeocodingTagSize];
@@ -30,4 +31,6 @@ struct DataForFileCoordToMap {
 // Always 1; lat, lon 0 when the raster has neither tag.
 int FileCoordToMap(const char* path, int line, int pixel, double* lat, double* lon);
 int s_bInitDataFileCoordToMap(const char* path, DataForFileCoordToMap& data);
+// The same from tag set 0 of an in-memory raster (its size for the corner planes).
+int s_bInitDataFileCoordToMap(CMemoryMapRDP& map, DataForFileCoordToMap& data);
 int s_bFileCoordToMap(DataForFileCoordToMap& data, int line, int pixel, double* lat, double* lon);

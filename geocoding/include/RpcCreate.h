@@ -18,6 +18,8 @@
 
 class COrthogen;
 class CMeterInfoBase;
+class CFileLayer;
+class CMemoryMapRDP;
 
 constexpr int kRpcDone = 1;
 constexpr int kRpcNoFitPoints = 0;
@@ -36,6 +38,19 @@ struct RpcRun {
 void RpcGridNodes(double extentEW, double extentNS, double c, int64_t target, int layers,
                   int64_t* nEW, int64_t* nNS);
 
+// An elevation raster (heights in metres) placed by its tags 302, 303 and 308: the memory
+// raster when non-null, else the file layer when open. Real pixel types 1..8 only; any other
+// raster (or one whose tags do not place it) leaves the global grids in charge.
+struct RpcElevation {
+    CFileLayer* file = nullptr;
+    CMemoryMapRDP* map = nullptr;
+    int layer = 0;  // tag set of the memory raster
+};
+
+// With an elevation raster the height range of the fit comes from the raster window of the
+// grid and the check points take the raster's bilinear heights (the record's target_height
+// outside it); the global grids are not needed.
 int iCreateRPC(COrthogen& model, RFM_Struct& rfm, int width, int height, int64_t gridColumns,
                int64_t gridRows, RpcRun& run, CMeterInfoBase* meter, int threads, double heightStep,
-               int fitPoints, int checkPoints, std::string* error = nullptr);
+               int fitPoints, int checkPoints, std::string* error = nullptr,
+               const RpcElevation* elevation = nullptr);

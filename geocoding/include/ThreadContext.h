@@ -36,3 +36,9 @@ using FileCoordOptFun = void (*)(ThreadContext&, const Geocod_Data_Struct*);
 extern const FileCoordOptFun g_afunFileCoordOpt[8];
 void s_Calculate_File_Coord_Opt(ThreadContext& context, const Geocod_Data_Struct* data);
 int FileCoordOptIndex(const Geocod_Data_Struct& data);
+
+struct ImgFilesStruct;
+// Resets count contexts before a parallel run: time = start, height = the run's
+// target_height, validity 1, row bounds empty (INT_MAX, INT_MIN), ground 91, spare = value.
+void InitThreadContexts(ThreadContext* contexts, int count, double start,
+                        const ImgFilesStruct* files, double value);

@@ -7,6 +7,7 @@
 #include "NewTimePrec.h"
 #include "Orthogen.h"
 #include "RDPTagFunctions.h"
+#include "MemoryMapRDP.h"
 #include "RasterTransform.h"
 
 namespace {
@@ -18,9 +19,36 @@ T at(const unsigned char* p, size_t offset) {
     return v;
 }
 
-bool read_exact(const char* path, int layer, int id, int size, unsigned char* buffer) {
-    return GetSizeTag(path, layer, id) == size && GetTag(path, layer, id, size, buffer);
-}
+}  // namespace
+
+// Tags of a raster file or of a tag set of an in-memory raster.
+struct GeocodTagSource {
+    const char* path;
+    CMemoryMapRDP* map;
+    int layer;
+
+    // Only a tag of exactly size bytes (and, for the memory form, whose length field says so).
+    bool ReadExact(int id, int size, void* buffer) const {
+        if (map) {
+            const void* p = map->GetTagData(layer, id, size);
+            if (!p || map->GetTagData(layer, id, size + 1)) return false;
+            std::memcpy(buffer, p, size);
+            return at<int32_t>(static_cast<const unsigned char*>(buffer), 0) == size;
+        }
+        return path && GetSizeTag(path, layer, id) == size && GetTag(path, layer, id, size, buffer);
+    }
+    int Write309(const Geocod_Data_Struct& r) const {
+        unsigned char b[kGeocodingTagSize];
+        GeocodingTagToBytes(r, b);
+        if (!map) return path && SetTag(path, layer, kGeocodingTagId, sizeof b, b) ? 1 : 0;
+        map->SetTag(layer, kGeocodingTagId, sizeof b, b);
+        const std::string file = map->m_FileMap.GetFileName();
+        if (!file.empty()) SetTag(file.c_str(), 0, kGeocodingTagId, sizeof b, b);
+        return 1;
+    }
+};
+
+namespace {
 
 void subset_from_transform(const unsigned char* t308, const unsigned char* t0,
                            Geocod_Data_Struct* d) {
@@ -48,9 +76,17 @@ void subset_from_transform(const unsigned char* t308, const unsigned char* t0,
 
 int COrthogen::EphemerisStep(const char* path, int layer, const unsigned char* t305, bool radarsat,
                              Geocod_Data_Struct* d) {
+    return EphemerisStep(GeocodTagSource{path, nullptr, layer}, t305, radarsat, d);
+}
+
+int COrthogen::EphemerisStep(const GeocodTagSource& src, const unsigned char* t305, bool radarsat,
+                             Geocod_Data_Struct* d) {
     const int n = d->num_orbit_points;
-    std::vector<double> points(static_cast<size_t>(n > 0 && n <= (1 << 20) ? n : 1) * 6);
-    if (!GetOrbitPointsTag(path, layer, n, points.data())) return 0;
+    if (n <= 0 || n > (1 << 20)) return 0;
+    std::vector<double> points(static_cast<size_t>(n) * 6);
+    std::vector<unsigned char> t306(8 + 48 * static_cast<size_t>(n));
+    if (!src.ReadExact(306, static_cast<int>(t306.size()), t306.data())) return 0;
+    std::memcpy(points.data(), t306.data() + 8, 48 * static_cast<size_t>(n));
     const int32_t year = at<int32_t>(t305, 204), doy = at<int32_t>(t305, 216);
     d->orbit_start_day = doy + Julian_Date_of_Year(year) - Julian_Date_of_Year(1900);
     d->orbit_start_sec = at<double>(t305, 240);
@@ -78,32 +114,124 @@ int COrthogen::EphemerisStep(const char* path, int layer, const unsigned char* t
     return 1;
 }
 
-int COrthogen::Get_Geocod_Data_Struct(const char* path, int layer, Geocod_Data_Struct* out) {
-    InitKepleriaStruct();
-    if (!path || !out) return 0;
-    unsigned char tag[kGeocodingTagSize];
-    if (GetGeocodDataTag(path, layer, tag)) {
+namespace {
+
+bool sensor_is_radarsat(const unsigned char* t307) {
+    const std::string sensor(reinterpret_cast<const char*>(t307 + 58),
+                             strnlen(reinterpret_cast<const char*>(t307 + 58), 50));
+    return sensor == "RADARSAT-1";
+}
+
+}  // namespace
+
+int COrthogen::DayCorrection(const char* path, int layer, Geocod_Data_Struct* r) {
+    return DayCorrection(GeocodTagSource{path, nullptr, layer}, r);
+}
+
+int COrthogen::DayCorrection(const GeocodTagSource& src, Geocod_Data_Struct* r) {
+    unsigned char t305[284], t307[168];
+    if (!src.ReadExact(305, sizeof t305, t305)) return 1;
+    if (r->image_start_day != at<int32_t>(t305, 8)) return 1;
+    r->image_start_day += 1;
+    r->st1_efemerid.day = r->st2_efemerid.day = r->image_start_day;
+    if (!src.ReadExact(307, sizeof t307, t307)) return 0;
+    r->num_orbit_points = at<int32_t>(t305, 200);
+    return EphemerisStep(src, t305, sensor_is_radarsat(t307), r);
+}
+
+int COrthogen::GetGeocodDataTagAndCalcSubset(const char* path, int layer, void* tag) {
+    return GetGeocodDataTagAndCalcSubset(path, nullptr, layer, tag);
+}
+
+int COrthogen::GetGeocodDataTag(const char* path, CMemoryMapRDP* map, int layer, void* tag) const {
+    if (!map) return GetGeocodDataTag(path, layer, tag);
+    unsigned char t309[kGeocodingTagSize];
+    Geocod_Data_Struct check;
+    if (!tag || !GeocodTagSource{path, map, layer}.ReadExact(kGeocodingTagId, sizeof t309, t309) ||
+        !GeocodingTagFromBytes(t309, sizeof t309, &check))
+        return 0;
+    std::memcpy(tag, t309, sizeof t309);
+    return 1;
+}
+
+int COrthogen::GetGeocodDataTagAndCalcSubset(const char* path, CMemoryMapRDP* map, int layer,
+                                             void* tag) {
+    const GeocodTagSource src{path, map, layer};
+    unsigned char t308[56], t0[24], t309[kGeocodingTagSize];
+    if ((!path && !map) || !tag) return 0;
+    if (!src.ReadExact(308, sizeof t308, t308)) return 0;
+    if (!src.ReadExact(0, sizeof t0, t0)) return 0;
+    if (!GetGeocodDataTag(path, map, layer, t309)) return 0;
+    if (at<double>(t308, 40) != 0 && at<double>(t308, 48) != 0) {
         Geocod_Data_Struct r;
+        GeocodingTagFromBytes(t309, sizeof t309, &r);
+        subset_from_transform(t308, t0, &r);
+        GeocodingTagToBytes(r, t309);
+    }
+    std::memcpy(tag, t309, sizeof t309);
+    return 1;
+}
+
+int COrthogen::Set_Geocod_Data_Struct(const char* path, int layer, Geocod_Data_Struct* out) {
+    return Set_Geocod_Data_Struct(path, nullptr, layer, out);
+}
+
+int COrthogen::Set_Geocod_Data_Struct(const char* path, CMemoryMapRDP* map, int layer,
+                                      Geocod_Data_Struct* out) {
+    InitKepleriaStruct();
+    if ((!path && !map) || !out) return 0;
+    const GeocodTagSource src{path, map, layer};
+    unsigned char tag[kGeocodingTagSize];
+    Geocod_Data_Struct r;
+    if (GetGeocodDataTagAndCalcSubset(path, map, layer, tag)) {
         GeocodingTagFromBytes(tag, sizeof tag, &r);
         if (r.sensor_look_side == 0 || r.sensor_look_side == 90) r.sensor_look_side = -1;
-        *out = r;
-        return 1;
+        if (!DayCorrection(src, &r)) return 0;
+    } else if (!BuildFromProductTags(src, &r)) {
+        return 0;
     }
+    *out = r;
+    return src.Write309(r);
+}
+
+int COrthogen::Get_Geocod_Data_Struct(const char* path, int layer, Geocod_Data_Struct* out) {
+    return Get_Geocod_Data_Struct(path, nullptr, layer, out);
+}
+
+int COrthogen::Get_Geocod_Data_Struct(const char* path, CMemoryMapRDP* map, int layer,
+                                      Geocod_Data_Struct* out) {
+    InitKepleriaStruct();
+    if ((!path && !map) || !out) return 0;
+    const GeocodTagSource src{path, map, layer};
+    unsigned char tag[kGeocodingTagSize];
+    Geocod_Data_Struct r;
+    if (GetGeocodDataTag(path, map, layer, tag)) {
+        GeocodingTagFromBytes(tag, sizeof tag, &r);
+        if (r.sensor_look_side == 0 || r.sensor_look_side == 90) r.sensor_look_side = -1;
+        if (!DayCorrection(src, &r)) return 0;
+    } else if (!BuildFromProductTags(src, &r)) {
+        return 0;
+    }
+    *out = r;
+    return 1;
+}
+
+int COrthogen::BuildFromProductTags(const char* path, int layer, Geocod_Data_Struct* out) {
+    return BuildFromProductTags(GeocodTagSource{path, nullptr, layer}, out);
+}
+
+int COrthogen::BuildFromProductTags(const GeocodTagSource& src, Geocod_Data_Struct* out) {
     unsigned char t307[168], t305[284], t0[24], t308[56], t303[24];
-    if (!read_exact(path, layer, 307, sizeof t307, t307) ||
-        !read_exact(path, layer, 305, sizeof t305, t305) ||
-        !read_exact(path, layer, 0, sizeof t0, t0) ||
-        !read_exact(path, layer, 308, sizeof t308, t308) ||
-        !read_exact(path, layer, 303, sizeof t303, t303))
+    if (!src.ReadExact(307, sizeof t307, t307) || !src.ReadExact(305, sizeof t305, t305) ||
+        !src.ReadExact(0, sizeof t0, t0) || !src.ReadExact(308, sizeof t308, t308) ||
+        !src.ReadExact(303, sizeof t303, t303))
         return 0;
     Geocod_Data_Struct d;
     d.num_samples = at<int32_t>(t303, 8);
     d.num_lines = at<int32_t>(t303, 12);
     d.range_line_spacing = at<double>(t305, 268) / 1000;
     d.range_pixel_spacing = at<double>(t305, 276) / 1000;
-    const std::string sensor(reinterpret_cast<const char*>(t307 + 58),
-                             strnlen(reinterpret_cast<const char*>(t307 + 58), 50));
-    const bool radarsat = sensor == "RADARSAT-1";
+    const bool radarsat = sensor_is_radarsat(t307);
     d.near_slant_range = at<double>(t305, 44) * kLightSpeedKmS * 0.5 / (radarsat ? 1000 : 1);
     d.flag_gnd_projection = at<double>(t305, 76) != 0 ? 1 : 0;
     for (int k = 0; k < 6; ++k)
@@ -127,7 +255,7 @@ int COrthogen::Get_Geocod_Data_Struct(const char* path, int layer, Geocod_Data_S
     d.semiminor = m_semiminor;
     d.coord_sistem = at<int32_t>(t305, 256);
     d.num_orbit_points = at<int32_t>(t305, 200);
-    if (!EphemerisStep(path, layer, t305, radarsat, &d)) return 0;
+    if (!EphemerisStep(src, t305, radarsat, &d)) return 0;
     *out = d;
     return 1;
 }

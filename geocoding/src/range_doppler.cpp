@@ -179,3 +179,27 @@ int COrthogen::CoefficientsInversion(double* out, const double* c, double from, 
     for (int i = 0; i < 6; ++i) out[i] = b[i];
     return 1;
 }
+
+namespace {
+
+// The fixed Doppler model of the attitude estimate (Hz) at tau (s).
+double fixed_doppler(double tau) {
+    return -3393.5475217 + 926876.6088973 * tau - 3141532695.785 * tau * tau;
+}
+
+}  // namespace
+
+double COrthogen::ExctractDoppler(const Geocod_Data_Struct* d, int pixel) const {
+    if (!d) return 0;
+    return fixed_doppler(std::fabs(data_Rsl(pixel, d) - data_Rsl(0, d)) / 300000);
+}
+
+void COrthogen::PitchYawFun(const Geocod_Data_Struct* d, double* pitch, double* yaw, int mode) {
+    if (!d || !pitch || !yaw) return;
+    double t = d->StartTime();
+    if (d->time_dir_lines != 1) t += d->image_duration;
+    const double Ra = data_Rsl(0, d), Rb = data_Rsl(d->num_samples / 2, d);
+    auto radial = [&](double tau) { return fixed_doppler(tau) * d->wave_length / (-1000) * 0.5; };
+    m_kepleria.PitchYaw(t, Ra, radial(0), Rb, radial(std::fabs(Rb - Ra) / 300000), pitch, yaw,
+                        mode);
+}

@@ -4,6 +4,7 @@
 
 #include "FileLayer.h"
 #include "Interpolation2D.h"
+#include "MemoryMapRDP.h"
 #include "Orthogen.h"
 #include "RDPTagFunctions.h"
 #include "RasterToMap.h"
@@ -90,6 +91,31 @@ int s_bInitDataFileCoordToMap(const char* path, DataForFileCoordToMap& d) {
     }
     if (read_tag(path, 302, 72, d.corners) && raster_size(path, &d.width, &d.height) &&
         planes(d.corners, d.width, d.height, d.latPlane, d.lonPlane))
+        d.mode = 1;
+    return 1;
+}
+
+int s_bInitDataFileCoordToMap(CMemoryMapRDP& map, DataForFileCoordToMap& d) {
+    d.mode = 0;
+    d.model.reset();
+    auto exact = [&](int id, int size, unsigned char* out) {
+        const void* p = map.GetTagData(0, id, size);
+        if (!p || map.GetTagData(0, id, size + 1)) return false;
+        std::memcpy(out, p, size);
+        return true;
+    };
+    Geocod_Data_Struct r;
+    if (exact(kGeocodingTagId, kGeocodingTagSize, d.geocoding) &&
+        GeocodingTagFromBytes(d.geocoding, kGeocodingTagSize, &r) && usable(r)) {
+        d.model = std::make_unique<COrthogen>();
+        d.model->InitKepleriaStruct();
+        d.model->InitLagrange(0, r);
+        d.mode = 2;
+        return 1;
+    }
+    d.width = map.iGetW();
+    d.height = map.iGetH();
+    if (exact(302, 72, d.corners) && planes(d.corners, d.width, d.height, d.latPlane, d.lonPlane))
         d.mode = 1;
     return 1;
 }

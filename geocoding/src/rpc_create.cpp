@@ -6,7 +6,11 @@
 #include <random>
 #include <vector>
 
+#include "FileLayer.h"
 #include "GlobalHeights.h"
+#include "MemoryMapRDP.h"
+#include "PixelTypeTraits.h"
+#include "RasterTransform.h"
 #include "MeterInfo.h"
 #include "Orthogen.h"
 #include "RpcCreate.h"
@@ -20,6 +24,81 @@ constexpr double kDeg = 180 / kPi;
 struct Sample {
     double lon, lat, h, pixel, line;  // degrees, degrees, metres, pixels
 };
+
+// An elevation raster in memory with its ground-to-pixel matrix.
+struct DemGrid {
+    std::vector<double> v;
+    int W = 0, H = 0;
+    TransformMatrix m{1, 0, 0, 1, 0, 0};
+    bool ok = false;
+
+    double At(int x, int y) const {
+        return x >= 0 && y >= 0 && x < W && y < H ? v[size_t(y) * W + x] : 0.0;
+    }
+    // Bilinear height (m) at a ground point; false outside the raster.
+    bool Height(double lon, double lat, double* h) const {
+        const double x = lon * m.a11 + m.b1, y = lat * m.a22 + m.b2;
+        if (!(x >= 0 && x < W && y >= 0 && y < H)) return false;
+        const int c = static_cast<int>(x), r = static_cast<int>(y);
+        const double fx = x - c, fy = y - r;
+        const double top = At(c, r) + (At(c + 1, r) - At(c, r)) * fx;
+        const double bottom = At(c, r + 1) + (At(c + 1, r + 1) - At(c, r + 1)) * fx;
+        *h = top + (bottom - top) * fy;
+        return true;
+    }
+};
+
+DemGrid load_dem(COrthogen& model, const RpcElevation* e) {
+    DemGrid d;
+    if (!e) return d;
+    CFileLayer none(nullptr);
+    CMemoryMapRDP* map = e->map && e->map->pGetOutPointer(2) ? e->map : nullptr;
+    CFileLayer* file = !map && e->file && e->file->IsOpen() ? e->file : nullptr;
+    if (!map && !file) return d;
+    const int type = map ? map->iGetType() : file->Type();
+    if (type < 1 || type > 8) return d;
+    if (model.getTransformMatrix(file ? *file : none, map, e->layer, d.m, nullptr) != 0) return d;
+    d.W = map ? map->iGetW() : file->Width();
+    d.H = map ? map->iGetH() : file->Height();
+    d.v.assign(size_t(d.W) * d.H, 0.0);
+    std::vector<unsigned char> row(size_t(d.W) * 8);
+    for (int y = 0; y < d.H; ++y) {
+        const unsigned char* p =
+            map ? static_cast<const unsigned char*>(map->pGetRow(y)) : row.data();
+        if (!map && !file->ReadRow(row.data(), 0, y, d.W)) continue;
+        pixtype::Visit(type, [&](auto k) {
+            for (int x = 0; x < d.W; ++x)
+                d.v[size_t(y) * d.W + x] = pixtype::Value<decltype(k)>(p, x);
+        });
+    }
+    d.ok = true;
+    return d;
+}
+
+// Height range of the raster window under the grid; false when the window holds no cell.
+bool dem_range(const DemGrid& d, const ImgFrameStruct& f, int64_t columns, int64_t rows, double* lo,
+               double* hi) {
+    const double c0 = f.left * d.m.a11 + d.m.b1, dc = f.step2 * d.m.a11;
+    double x0 = std::round(c0), x1 = std::round(c0 + columns * dc);
+    double y0 = std::round(f.top * d.m.a22 + d.m.b2);
+    double y1 = std::round((f.top - rows * f.step1) * d.m.a22 + d.m.b2);
+    if (x0 > x1) std::swap(x0, x1);
+    if (y0 > y1) std::swap(y0, y1);
+    x0 = std::max(x0, 0.0);
+    y0 = std::max(y0, 0.0);
+    x1 = std::min(x1, d.W - 1.0);
+    y1 = std::min(y1, d.H - 1.0);
+    double a = 1e300, b = -1e300;
+    for (int y = int(y0); y <= int(y1) && y0 <= y1; ++y)
+        for (int x = int(x0); x <= int(x1) && x0 <= x1; ++x) {
+            a = std::min(a, d.At(x, y));
+            b = std::max(b, d.At(x, y));
+        }
+    if (a > b) return false;
+    *lo = a;
+    *hi = b;
+    return true;
+}
 
 struct Grid {
     const COrthogen* model;
@@ -57,7 +136,8 @@ bool project(const Grid& g, int64_t row, int64_t col, double hMetres, double* t,
 
 // Samples the grid rows 0, rowStep, ... on T threads; heights from layers or the global grid.
 std::vector<Sample> sample(const Grid& g, int T, int64_t rowStep, int64_t colStep,
-                           const std::vector<double>& layers, bool globalHeights) {
+                           const std::vector<double>& layers, bool globalHeights,
+                           const DemGrid* dem = nullptr) {
     std::vector<std::vector<Sample>> part(T);
     const double t0 = g.run->record.StartTime() + 0.5 * g.run->record.image_duration;
     const int64_t nRows = (g.rows - 1) / rowStep + 1;
@@ -72,7 +152,12 @@ std::vector<Sample> sample(const Grid& g, int T, int64_t rowStep, int64_t colSte
             for (int64_t col = 0; col < g.columns; col += colStep) {
                 if (globalHeights) {
                     const ImgFrameStruct& f = g.run->frame;
-                    const double h = GlobalElevation(f.top - row * f.step1, f.left + col * f.step2);
+                    const double lat = f.top - row * f.step1, lon = f.left + col * f.step2;
+                    double h;
+                    if (!dem)
+                        h = GlobalElevation(lat, lon);
+                    else if (!dem->Height(lon, lat, &h))
+                        h = g.run->record.target_height * 1000;
                     Sample s;
                     if (project(g, row, col, h, &t, &start, &s))
                         mine.push_back(s);
@@ -146,14 +231,21 @@ void RpcGridNodes(double a, double b, double c, int64_t target, int layers, int6
 
 int iCreateRPC(COrthogen& model, RFM_Struct& rfm, int width, int height, int64_t columns,
                int64_t rows, RpcRun& run, CMeterInfoBase* meter, int threads, double heightStep,
-               int fitPoints, int checkPoints, std::string* error) {
+               int fitPoints, int checkPoints, std::string* error, const RpcElevation* elevation) {
     if (rfm.RFM_flag) return kRpcDone;
     const int maxT = omp_get_max_threads();
     const int T = threads >= 1 && threads <= maxT ? threads : maxT;
     if (columns < 2 || rows < 2 || width < 1 || height < 1) return kRpcNoFitPoints;
 
     double hmin, hmax;
-    if (!height_range(model, run, &hmin, &hmax, error)) return kRpcNoHeightGrids;
+    const DemGrid dem = load_dem(model, elevation);
+    if (dem.ok) {
+        if (!dem_range(dem, run.frame, columns, rows, &hmin, &hmax))
+            hmin = hmax = run.record.target_height * 1000;
+        model.InitLagrange(run.record.flag_origin ? 1 : 0, run.record);
+    } else if (!height_range(model, run, &hmin, &hmax, error)) {
+        return kRpcNoHeightGrids;
+    }
     if (std::fabs(hmax - hmin) < 100) {
         const double m = (hmin + hmax) / 2;
         hmin = m - 50;
@@ -180,7 +272,7 @@ int iCreateRPC(COrthogen& model, RFM_Struct& rfm, int width, int height, int64_t
     steps(fitPoints, G, &rs, &cs);
     const std::vector<Sample> fit = sample(g, T, rs, cs, layers, false);
     steps(checkPoints, 1, &rs, &cs);
-    const std::vector<Sample> check = sample(g, T, rs, cs, layers, true);
+    const std::vector<Sample> check = sample(g, T, rs, cs, layers, true, dem.ok ? &dem : nullptr);
     if (fit.empty()) return kRpcNoFitPoints;
 
     // Normalisation over the fit points and the nominal ranges.

@@ -1,6 +1,9 @@
 // Per-thread file coordinates, specialised on the record's directions and range geometry.
 #include <cmath>
 
+#include <climits>
+
+#include "ImageFrame.h"
 #include "Orthogen.h"
 #include "ThreadContext.h"
 
@@ -56,4 +59,19 @@ int FileCoordOptIndex(const Geocod_Data_Struct& d) {
 
 void s_Calculate_File_Coord_Opt(ThreadContext& c, const Geocod_Data_Struct* d) {
     g_afunFileCoordOpt[FileCoordOptIndex(*d)](c, d);
+}
+
+void InitThreadContexts(ThreadContext* c, int count, double start, const ImgFilesStruct* files,
+                        double value) {
+    if (!c) return;
+    for (int i = 0; i < count; ++i) {
+        c[i].time = start;
+        c[i].point.height = files ? files->record.target_height : 0;
+        c[i].valid = 1;
+        c[i].minRow = INT_MAX;
+        c[i].maxRow = INT_MIN;
+        c[i].ground = 91.0;
+        c[i].spare = value;
+        c[i].state.caller[0] = 0;
+    }
 }

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "FileLayer.h"
+#include "MemoryMapRDP.h"
 #include "NewTimePrec.h"
 #include "Orthogen.h"
 #include "RDPTagFunctions.h"
@@ -153,4 +154,93 @@ TEST_F(Build, StoredRecordWinsAndLookSideIsMended) {
     ASSERT_EQ(COrthogen().Get_Geocod_Data_Struct(path.c_str(), 0, &r), 1);
     EXPECT_EQ(r.sensor_look_side, -1);
     EXPECT_EQ(r.near_slant_range, 850);
+}
+
+TEST_F(Build, SetWritesTheBuiltRecordAndReadsItBack) {
+    Write();
+    COrthogen o;
+    Geocod_Data_Struct built, again;
+    ASSERT_EQ(o.Set_Geocod_Data_Struct(path.c_str(), 0, &built), 1);
+    EXPECT_EQ(GetSizeTag(path.c_str(), 0, kGeocodingTagId), kGeocodingTagSize);
+    // Stored now: read back through the subset update, no rebuild.
+    ASSERT_EQ(o.Set_Geocod_Data_Struct(path.c_str(), 0, &again), 1);
+    EXPECT_EQ(std::memcmp(&built, &again, sizeof built), 0);
+    // Without product tags and without tag 309 nothing is written.
+    const std::string bare = dir.File("bare.rdp");
+    CFileLayer l(nullptr);
+    ASSERT_NE(l.Create(bare.c_str(), 10, 10, 1, 273, 0), 0);
+    l.Close();
+    EXPECT_EQ(o.Set_Geocod_Data_Struct(bare.c_str(), 0, &again), 0);
+    EXPECT_EQ(GetSizeTag(bare.c_str(), 0, kGeocodingTagId), 0);
+}
+
+TEST_F(Build, SubsetFollowsTagEightOnlyWhenItShiftsBothAxes) {
+    Write();
+    Geocod_Data_Struct stored = truth;
+    stored.flag_image_subset = 0;
+    ASSERT_EQ(COrthogen().SetGeocodDataTag(path.c_str(), 0, stored), 1);
+    COrthogen o;
+    unsigned char tag[kGeocodingTagSize];
+    Geocod_Data_Struct r;
+    ASSERT_EQ(o.GetGeocodDataTagAndCalcSubset(path.c_str(), 0, tag), 1);
+    ASSERT_EQ(GeocodingTagFromBytes(tag, sizeof tag, &r), 1);
+    EXPECT_EQ(r.flag_image_subset, 1);
+    EXPECT_NEAR(r.subset_range_start, 200, 1e-9);
+    EXPECT_NEAR(r.subset_azimuth_end, 349, 1e-9);
+    const double m[6] = {1, 0, 0, 1, 0, -300};
+    std::memcpy(t308.data() + 8, m, sizeof m);
+    ASSERT_EQ(SetTag(path.c_str(), 0, 308, 56, t308.data()), 1);
+    ASSERT_EQ(o.GetGeocodDataTagAndCalcSubset(path.c_str(), 0, tag), 1);
+    ASSERT_EQ(GeocodingTagFromBytes(tag, sizeof tag, &r), 1);
+    EXPECT_EQ(r.flag_image_subset, 0);
+}
+
+TEST_F(Build, StoredRecordOnTheProcessingDayMovesOnByOneDay) {
+    Write();
+    Geocod_Data_Struct stored = truth;
+    stored.image_start_day = 43999;  // the processing day of tag 305, counted from 0
+    stored.st1_efemerid = fVector{};
+    ASSERT_EQ(COrthogen().SetGeocodDataTag(path.c_str(), 0, stored), 1);
+    Geocod_Data_Struct r;
+    ASSERT_EQ(COrthogen().Get_Geocod_Data_Struct(path.c_str(), 0, &r), 1);
+    EXPECT_EQ(r.image_start_day, 44000);
+    EXPECT_NEAR(r.st1_efemerid.x, truth.st1_efemerid.x, 1e-6);  // ephemeris taken again
+    // Another day: the record stays as stored.
+    stored.image_start_day = 44000;
+    ASSERT_EQ(COrthogen().SetGeocodDataTag(path.c_str(), 0, stored), 1);
+    ASSERT_EQ(COrthogen().Get_Geocod_Data_Struct(path.c_str(), 0, &r), 1);
+    EXPECT_EQ(r.st1_efemerid.x, 0);
+}
+
+TEST_F(Build, InMemoryRasterGivesTheSameRecord) {
+    Write();
+    Geocod_Data_Struct fromFile, fromMap;
+    ASSERT_EQ(COrthogen().Get_Geocod_Data_Struct(path.c_str(), 0, &fromFile), 1);
+    CMemoryMapRDP map;
+    for (int id : {0, 303, 305, 306, 307, 308}) {
+        const int n = GetSizeTag(path.c_str(), 0, id);
+        ASSERT_GT(n, 0) << id;
+        std::vector<unsigned char> b(n);
+        ASSERT_EQ(GetTag(path.c_str(), 0, id, n, b.data()), 1);
+        map.SetTag(1, id, n, b.data());
+    }
+    COrthogen o;
+    ASSERT_EQ(o.Get_Geocod_Data_Struct(nullptr, &map, 1, &fromMap), 1);
+    EXPECT_EQ(std::memcmp(&fromFile, &fromMap, sizeof fromMap), 0);
+    // Set stores tag 309 in that tag set; a read through the map finds it there.
+    ASSERT_EQ(o.Set_Geocod_Data_Struct(nullptr, &map, 1, &fromMap), 1);
+    unsigned char tag[kGeocodingTagSize];
+    EXPECT_EQ(o.GetGeocodDataTag(nullptr, &map, 1, tag), 1);
+    EXPECT_EQ(o.GetGeocodDataTag(nullptr, &map, 0, tag), 0);
+    // A truncated orbit tag in memory is refused like one in a file.
+    std::vector<unsigned char> t306(8 + 48 * points - 8, 0);
+    const int32_t len = static_cast<int32_t>(t306.size());
+    std::memcpy(t306.data(), &len, 4);
+    map.SetTag(0, 306, len, t306.data());
+    for (int id : {0, 303, 305, 307, 308}) {
+        std::vector<unsigned char> b(GetSizeTag(path.c_str(), 0, id));
+        GetTag(path.c_str(), 0, id, static_cast<int>(b.size()), b.data());
+        map.SetTag(0, id, static_cast<int64_t>(b.size()), b.data());
+    }
+    EXPECT_EQ(o.Get_Geocod_Data_Struct(nullptr, &map, 0, &fromMap), 0);
 }

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "FileLayer.h"
+#include "MemoryMapRDP.h"
 #include "Orthogen.h"
 #include "RDPTagFunctions.h"
 #include "RasterToMap.h"
@@ -91,6 +92,34 @@ TEST_F(RasterToMap, GroundRangeWithoutPolynomialFallsBackToCorners) {
     s_bFileCoordToMap(d, 0, 0, &lat, &lon);
     EXPECT_NEAR(lat, 50, 1e-9);
     EXPECT_NEAR(lon, 190, 1e-9);
+}
+
+TEST_F(RasterToMap, MemoryRasterAgreesWithItsFile) {
+    Geocod_Data_Struct r = SyntheticRecord();
+    WriteCorners();
+    CMemoryMapRDP map;
+    map.bCreateDataOfType(11, 21, 1, 5);
+    unsigned char c[72];
+    ASSERT_EQ(GetTag(path.c_str(), 0, 302, 72, c), 1);
+    map.SetTag(0, 302, 72, c);
+    DataForFileCoordToMap a, b;
+    ASSERT_EQ(s_bInitDataFileCoordToMap(map, a), 1);
+    EXPECT_EQ(a.mode, 1);
+    double lat1, lon1, lat2, lon2;
+    s_bFileCoordToMap(a, 10, 5, &lat1, &lon1);
+    FileCoordToMap(path.c_str(), 10, 5, &lat2, &lon2);
+    EXPECT_DOUBLE_EQ(lat1, lat2);
+    EXPECT_DOUBLE_EQ(lon1, lon2);
+    unsigned char t[kGeocodingTagSize];
+    GeocodingTagToBytes(r, t);
+    map.SetTag(0, kGeocodingTagId, kGeocodingTagSize, t);
+    ASSERT_EQ(COrthogen().SetGeocodDataTag(path.c_str(), 0, r), 1);
+    ASSERT_EQ(s_bInitDataFileCoordToMap(map, b), 1);
+    EXPECT_EQ(b.mode, 2);
+    s_bFileCoordToMap(b, 5, 7, &lat1, &lon1);
+    FileCoordToMap(path.c_str(), 5, 7, &lat2, &lon2);
+    EXPECT_DOUBLE_EQ(lat1, lat2);
+    EXPECT_DOUBLE_EQ(lon1, lon2);
 }
 
 TEST(CoefficientsInversion, IdentityAndQuadratic) {

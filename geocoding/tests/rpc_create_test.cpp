@@ -3,10 +3,15 @@
 
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <fstream>
 #include <vector>
 
+#include "FileLayer.h"
+#include "GeoReferenceData.h"
 #include "GlobalHeights.h"
+#include "ImageFrame.h"
+#include "RDPTagFunctions.h"
 #include "Orthogen.h"
 #include "RpcCreate.h"
 #include "TempDir.h"
@@ -116,4 +121,62 @@ TEST_F(RpcCreate, FittedModelFollowsTheSensorModel) {
     execFun_5(p, o, s, c);
     EXPECT_NEAR(p[3], 3000, 1.0);
     EXPECT_NEAR(p[4], 2000, 1.0);
+}
+
+TEST_F(RpcCreate, ElevationRasterReplacesTheGlobalGrids) {
+    // No global grids in the folder: a 400 m ramp from west to east over the whole frame.
+    const std::string p = dir.File("dem.rdp");
+    {
+        CFileLayer l(nullptr);
+        ASSERT_NE(l.Create(p.c_str(), 40, 30, 7, 273, 7), 0);
+        std::vector<float> row(40);
+        for (int x = 0; x < 40; ++x) row[x] = 200.0f + 10.0f * x;
+        for (int y = 0; y < 30; ++y) l.WriteRow(reinterpret_cast<BYTE*>(row.data()), 0, y, 40, 1);
+        l.Close();
+    }
+    const double d = 180 / M_PI, m = 0.05;
+    GeoCoordTag c;
+    const double n = run.frame.top * d + m, w = run.frame.left * d - m;
+    const double s = (run.frame.top - run.frame.extent1) * d - m;
+    const double e = (run.frame.left + run.frame.extent2) * d + m;
+    const double v[8] = {n, w, n, e, s, w, s, e};
+    std::memcpy(c.c, v, sizeof v);
+    ASSERT_EQ(SetTag(p.c_str(), 0, kGeoCoordTagId, 72, &c), 1);
+    const int32_t t303[6] = {24, 1, 40, 30, 0, 0};
+    ASSERT_EQ(SetTag(p.c_str(), 0, kFrameSizeTagId, 24, t303), 1);
+    ProjectionParamTag pr{};
+    pr.size = 170;
+    pr.version = 1;
+    std::strcpy(pr.name, "Geographic");
+    ASSERT_EQ(SetTag(p.c_str(), 0, kProjectionParamTagId, 170, &pr), 1);
+
+    CFileLayer dem(nullptr);
+    ASSERT_NE(dem.Open(p.c_str(), 272, 0, 0x80000000), 0);
+    RpcElevation elevation;
+    elevation.file = &dem;
+    RFM_Struct rfm;
+    std::string error;
+    ASSERT_EQ(iCreateRPC(model, rfm, 8000, 5001, kCols, kRows, run, nullptr, 0, 100, 2000, 300,
+                         &error, &elevation),
+              kRpcDone)
+        << error;
+    // The window of the grid spans most of the ramp.
+    EXPECT_GT(rfm.height_scale, 100);
+    EXPECT_GT(rfm.height_offset, 300);
+    EXPECT_LT(rfm.height_offset, 500);
+    const double cellNS = run.frame.step1 * 6378137.0;
+    EXPECT_LT(rfm.err_bias, cellNS);
+    EXPECT_LT(rfm.err_random, 3 * cellNS);
+
+    // A raster its tags cannot place leaves the global grids in charge: missing here.
+    CFileLayer bare(nullptr);
+    const std::string q = dir.File("bare.rdp");
+    ASSERT_NE(bare.Create(q.c_str(), 4, 4, 7, 273, 0), 0);
+    bare.Close();
+    ASSERT_NE(bare.Open(q.c_str(), 272, 0, 0x80000000), 0);
+    elevation.file = &bare;
+    RFM_Struct other;
+    EXPECT_EQ(iCreateRPC(model, other, 8000, 5001, kCols, kRows, run, nullptr, 0, 100, 2000, 300,
+                         &error, &elevation),
+              kRpcNoHeightGrids);
 }
