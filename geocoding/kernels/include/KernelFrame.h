@@ -25,6 +25,7 @@
 #include "GeoReferenceData.h"
 #include "KernelSettings.h"
 #include "RDPTags.h"
+#include "RasterTransform.h"
 #include "ThreadContext.h"
 
 class CFileLayer;
@@ -112,6 +113,11 @@ void InitThreadContexts(KernelContext* contexts, int count, double startTime,
 void* LoadSourceRaster(CFileLayer* layer, CMemoryMapRDP* map, int selector,
                        AlignedArray<unsigned char>& buffer, int64_t* width, int64_t* stride,
                        int64_t* height, CMeterInfoBase* meter);
+
+// Ground-to-pixel matrix of an elevation model (longitude, latitude in radians to column,
+// row) from its tags 302, 303 and 308 (a map's set selector, else the layer's file): 0 when
+// built, else the failing step (1 nothing open, 2/4 no tag 302, 6/7 no tag 303, 3 unusable).
+int ElevationTransform(CFileLayer* layer, CMemoryMapRDP* map, int selector, TransformMatrix& m);
 
 struct OutputGeoTags {
     GeoCoordTag t302;

@@ -19,8 +19,6 @@
 #include "RasterBlock.h"
 #include "RasterTransform.h"
 
-int ElevationTransform(CFileLayer* layer, CMemoryMapRDP* map, int selector, TransformMatrix& m);
-
 namespace {
 
 constexpr double kDegToRad = std::numbers::pi / 180.0;
@@ -51,8 +49,11 @@ int RunGeneric(COrthogen& model, CFileLayer& in, CFileLayer* dem, CFileLayer& ou
     if (!in.IsOpen() || !out.IsOpen()) return 0;
     const int inType = in.Type(), outType = out.Type();
     if (!HasView(inType) || !HasView(outType)) return 0;
-    const bool withDem =
-        dem && dem->IsOpen() && HasView(dem->Type()) && !pixtype::IsComplexType(dem->Type());
+    TransformMatrix demM{1, 0, 0, 1, 0, 0};
+    // A model without a usable georeference gives no heights.
+    const bool withDem = dem && dem->IsOpen() && HasView(dem->Type()) &&
+                         !pixtype::IsComplexType(dem->Type()) &&
+                         ElevationTransform(dem, nullptr, 0, demM) == 0;
     const bool withAux = aux && aux->IsOpen() && HasView(aux->Type());
     const int64_t W = out.Width(), H = out.Height(), Win = in.Width(), Hin = in.Height();
     if (W < 1 || H < 1 || Win < 1 || Hin < 1) return 0;
@@ -72,13 +73,11 @@ int RunGeneric(COrthogen& model, CFileLayer& in, CFileLayer* dem, CFileLayer& ou
     if (withAux) aux->SetBlockMode(256, 0, 0, aux->Width(), 2, 0);
 
     // Elevation model in memory.
-    TransformMatrix demM{1, 0, 0, 1, 0, 0};
     std::vector<unsigned char> demBuf;
     void* demHolder = nullptr;
     std::unique_ptr<RasterBlock::IData> demView;
     int64_t Wdem = 0, Hdem = 0;
     if (withDem) {
-        ElevationTransform(dem, nullptr, 0, demM);
         Wdem = dem->Width();
         Hdem = dem->Height();
         const int64_t rowBytes = Wdem * dem->PixelSize();

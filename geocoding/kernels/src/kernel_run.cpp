@@ -110,6 +110,8 @@ int ElevationTransform(CFileLayer* layer, CMemoryMapRDP* map, int selector, Tran
         if (GetTag(path, kTransformTagId, sizeof probe, &probe) && probe.length == 56) t308 = probe;
     }
     if (t302.length != 72 || t303.length != 24 || t303.width < 2 || t303.height < 2) return 3;
+    for (double v : t302.c)
+        if (!std::isfinite(v)) return 3;
     SPoint p1{t302.c[1] * kDegToRad, t302.c[0] * kDegToRad};
     SPoint p2{t302.c[3] * kDegToRad, t302.c[0] * kDegToRad};
     SPoint p3{t302.c[1] * kDegToRad, t302.c[4] * kDegToRad};
@@ -227,14 +229,15 @@ int RunGeoKernel(const KernelArgs& a, KernelRowFun rowFun, const KernelShape& sh
     r.inStride = st;
     if (withDem) {
         TransformMatrix m{1, 0, 0, 1, 0, 0};
-        ElevationTransform(a.dem, a.demMap, a.demSelector, m);
+        // A model without a usable georeference gives no heights.
+        const bool placed = ElevationTransform(a.dem, a.demMap, a.demSelector, m) == 0;
         const double d[6] = {m.a11, m.a12, m.a21, m.a22, m.b1, m.b2};
         std::memcpy(r.demM, d, sizeof d);
         r.dem = static_cast<const unsigned char*>(
             LoadSourceRaster(a.dem, a.demMap, a.demSelector, demBuf, &w, &st, &h, a.meter));
         if (!r.dem) return 0;
-        r.demW = w;
-        r.demH = h;
+        r.demW = placed ? w : 0;
+        r.demH = placed ? h : 0;
         r.demStride = st;
         // A model on negative longitudes under a grid given from 0 to 2 pi.
         const double west = -m.b1 / (m.a11 != 0 ? m.a11 : 1);

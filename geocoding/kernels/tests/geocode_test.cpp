@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "MeterInfo.h"
+#include "RecordingMeter.h"
 #include "kernel_scene.h"
 
 namespace {
@@ -268,4 +270,33 @@ TEST_F(Geocode, RpcModelOfTag310) {
     const RasterValues v = ReadValues(scene.files.output);
     for (int y = 0; y < v.height; y += 7)
         for (int x = 0; x < v.width; x += 7) EXPECT_EQ(v.Re(x, y), 1000.0 * (20 + y) + 10 + x + 1);
+}
+
+TEST_F(Geocode, CancellationInsideTheRowsLeavesTheRun) {
+    RasterSpec spec;
+    spec.type = 7;
+    spec.width = spec.height = 201;
+    spec.value = [](int, int, double& re, double&) { re = 30; };
+    spec.statsMin = 30;
+    CMemoryMapRDP inMap;
+    FillMap(inMap, spec);
+    CFileLayer in, out, none1, none2, none3;
+    scene.files.output = dir.File("cancel.rdp");
+    ASSERT_TRUE(CreateLayer(out, scene.files.output, scene.W, scene.H, 7));
+    RecordingMeter meter;
+    meter.cancelAfter = 3;  // the first positions pass, a later one inside the rows throws
+    bool cancelled = false;
+    try {
+        scene.model.Geocoding_OpenMP(in, &inMap, 0, none1, nullptr, 0, out, nullptr, none2, nullptr,
+                                     none3, nullptr, scene.files, scene.datum, 2, nullptr, &meter,
+                                     1, 0, 0);
+    } catch (CException* e) {
+        cancelled = true;
+        e->Delete();
+    }
+    EXPECT_TRUE(cancelled);
+    // Nothing was written: the output carries no georeference.
+    out.DestroyLayer();
+    GeoCoordTag t;
+    EXPECT_FALSE(GetTag(scene.files.output.c_str(), kGeoCoordTagId, sizeof t, &t));
 }

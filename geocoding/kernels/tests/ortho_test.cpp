@@ -329,3 +329,48 @@ TEST(ExtraMaps, AnyFailedSaveIsReported) {
     EXPECT_EQ(RunExtraMaps(9, &h, &r, &l, &d, files, tags, datum, &ctx, 1, nullptr), 1000);
     EXPECT_TRUE(std::filesystem::exists(dir.File("o_shadow.rdp")));
 }
+
+TEST_F(Ortho, ElevationModelWithUnusableTagsLeavesTheDefaultHeight) {
+    RasterSpec spec;
+    spec.type = 7;
+    spec.width = spec.height = 201;
+    spec.value = InputValue;
+    spec.statsMin = 5;
+    CMemoryMapRDP inMap;
+    FillMap(inMap, spec);
+    // Reference: no elevation model at all.
+    CFileLayer in, out, none;
+    CMemoryMapRDP plain;
+    plain.bCreateDataOfType(scene.W, scene.H, 7, 5);
+    scene.files.output = dir.File("plain.rdp");
+    ASSERT_EQ(scene.Run(false, in, nullptr, out, nullptr, 0, 0, &inMap, &plain), 1);
+    const RasterValues expect = ReadValues(plain);
+    GeoCoordTag nanCorners;
+    for (double& c : nanCorners.c) c = std::nan("");
+    GeoCoordTag flat = scene.GridCorners();
+    flat.c[3] = flat.c[1];  // no longitude extent
+    struct Case {
+        const GeoCoordTag* t302;
+        int t303width;
+        int t302size;
+    } cases[] = {{&nanCorners, 48, 72},
+                 {&flat, 48, 72},
+                 {&flat, 0, 72},
+                 {&nanCorners, 48, 40},
+                 {nullptr, 48, 0}};
+    for (const Case& c : cases) {
+        CMemoryMapRDP demMap, outMap;
+        demMap.bCreateDataOfType(scene.W, scene.H, 4, 5);
+        demMap.SetValue(2000);
+        if (c.t302) demMap.SetTag(0, kGeoCoordTagId, c.t302size, c.t302);
+        FrameSizeTag t303;
+        t303.width = c.t303width;
+        t303.height = 48;
+        demMap.SetTag(0, kFrameSizeTagId, sizeof t303, &t303);
+        outMap.bCreateDataOfType(scene.W, scene.H, 7, 5);
+        scene.files.output = dir.File("hostile.rdp");
+        ASSERT_EQ(scene.Run(true, in, nullptr, out, nullptr, 0, 0, &inMap, &outMap, &demMap), 1);
+        // Without a usable georeference the model gives no heights.
+        EXPECT_EQ(ReadValues(outMap).re, expect.re);
+    }
+}
