@@ -143,10 +143,16 @@ int main(int argc, char** argv) {
         return 1;
     }
     const double kernelRate = double(N) * N / tk;
+    // Cells that took a sample above the background (1): the grid lies over the image.
+    int64_t data = 0;
+    for (int y = 0; y < N; ++y) {
+        const float* row = static_cast<const float*>(out.pGetRow(y));
+        for (int x = 0; x < N; ++x) data += row[x] > 1;
+    }
     std::printf(
         "Orthogen kernel: %d x %d float32, RPC over 1\" DEM, %d threads: %.3f s, %.3g "
-        "output pixels/s\n",
-        N, N, T, tk, kernelRate);
+        "output pixels/s (%.1f %% of the cells inside the image)\n",
+        N, N, T, tk, kernelRate, 100.0 * static_cast<double>(data) / (double(N) * N));
 
     if (!HasGdalwarp()) {
         std::printf("gdalwarp not found: comparison skipped\n");

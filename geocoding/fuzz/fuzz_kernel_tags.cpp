@@ -12,6 +12,7 @@
 #include "MemoryMapRDP.h"
 #include "Orthogen.h"
 #include "RasterTransform.h"
+#include "../tests/synthetic_record.h"
 
 namespace {
 
@@ -41,16 +42,23 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     TakeTag(dem, kTransformTagId, 56, p, left);
     TakeTag(in, kRDPTagStats, 1064, p, left);
     TakeTag(in, kRFMTagId, kRFMTagSize, p, left);
+    static const Geocod_Data_Struct record = SyntheticRecord();
+    static COrthogen* const model = [] {
+        auto* m = new COrthogen;
+        Geocod_Data_Struct r = record;
+        m->InitLagrange(0, r);
+        return m;
+    }();
     ImgFilesStruct files;
+    files.record = record;
     files.output = out;
-    files.frame.top = 0.01;
-    files.frame.left = 0.01;
-    files.frame.step1 = 0.001;
-    files.frame.step2 = 0.001;
+    files.frame.top = 45.01 * 0.017453292519943295;
+    files.frame.left = 10.05 * 0.017453292519943295;
+    files.frame.step1 = 1e-4;
+    files.frame.step2 = 1e-4;
     DatumParamTag datum{};
-    COrthogen model;
     CFileLayer a, b, c, d, e;
-    model.Orthorectification_Ex_OpenMP(a, &in, 0, b, &dem, 0, c, &res, d, nullptr, e, nullptr,
-                                       files, datum, 1, nullptr, nullptr, 1, 0, 1);
+    model->Orthorectification_Ex_OpenMP(a, &in, 0, b, &dem, 0, c, &res, d, nullptr, e, nullptr,
+                                        files, datum, 1, nullptr, nullptr, 1, 0, 1);
     return 0;
 }
