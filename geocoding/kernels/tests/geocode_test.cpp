@@ -300,3 +300,45 @@ TEST_F(Geocode, CancellationInsideTheRowsLeavesTheRun) {
     GeoCoordTag t;
     EXPECT_FALSE(GetTag(scene.files.output.c_str(), kGeoCoordTagId, sizeof t, &t));
 }
+
+TEST_F(Geocode, ComplexSamplesUnderTheBackgroundRule) {
+    // Every input sample is (3, 4), magnitude 5. A positive minimum raises it to 12 along its
+    // phase; a minimum of 0 leaves it and gives 0 outside the scene.
+    struct Case {
+        int out;
+        double min;
+        double inRe, inIm, outRe, outIm;
+    } cases[] = {{7, 12, 12, 0, 12, 0}, {7, 0, 5, 0, 0, 0},    {9, 12, 7.2, 9.6, 12, 0},
+                 {9, 0, 3, 4, 0, 0},    {14, 12, 7, 9, 12, 0}, {3, 12, 12, 0, 12, 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << c.out << " min " << c.min);
+        RasterSpec spec;
+        spec.type = 9;
+        spec.width = spec.height = 201;
+        spec.value = [](int, int, double& re, double& im) {
+            re = 3;
+            im = 4;
+        };
+        spec.statsMin = c.min;
+        spec.statsMax = 50;
+        CMemoryMapRDP inMap, outMap;
+        FillMap(inMap, spec);
+        outMap.bCreateDataOfType(scene.W, scene.H, c.out, 5);
+        scene.files.output = dir.File("complex.rdp");
+        CFileLayer in, out;
+        ASSERT_EQ(scene.Run(false, in, nullptr, out, nullptr, 0, 0, &inMap, &outMap), 1);
+        const RasterValues v = ReadValues(outMap);
+        int inside = 0, outside = 0;
+        for (size_t i = 0; i < v.re.size(); ++i) {
+            const bool isIn =
+                std::fabs(v.re[i] - c.inRe) < 1e-5 && std::fabs(v.im[i] - c.inIm) < 1e-5;
+            const bool isOut =
+                std::fabs(v.re[i] - c.outRe) < 1e-5 && std::fabs(v.im[i] - c.outIm) < 1e-5;
+            EXPECT_TRUE(isIn || isOut) << v.re[i] << " " << v.im[i];
+            inside += isIn;
+            outside += isOut && !isIn;
+        }
+        EXPECT_GT(inside, 0);
+        if (c.outRe != c.inRe || c.outIm != c.inIm) EXPECT_GT(outside, 0);
+    }
+}
