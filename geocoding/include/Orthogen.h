@@ -35,6 +35,7 @@ struct RGBLayerStruct;
 struct RGBFilesStruct;
 struct ThreadContext;
 struct GeocodTagSource;
+struct Options;
 class COrthogen;
 
 // An instance of an in-memory image maker for one pixel type (ImageFrame.h).
@@ -48,7 +49,7 @@ constexpr int kGeocodingNewtonLimit = 100;
 constexpr int kReverseDopplerSteps = 200;
 constexpr int kReverseZeroDopplerSteps = 100;
 
-constexpr double kLightSpeedKmS = 299792.8;
+constexpr double kLightSpeedKmS = 299792.458;
 // Longest orbit propagation of InitLagrange (ten days, s); a longer span leaves no orbit.
 constexpr double kMaxPropagationSpan = 10 * 86400.0;
 
@@ -269,6 +270,36 @@ public:
     // Instances by pixel type - 1 for the real types 1..8: sequential and parallel makers.
     static const MemoryMakerFun g_afunMakeImageReal[8];
     static const MemoryMakerFun g_afuniMakeImage[8];
+
+    // Geocoding and orthorectification of whole rasters through the kernel table, with the
+    // generic paths as fallback (GeoKernels.h). The orbit interpolation must be prepared.
+    int Geocoding_OpenMP(CFileLayer& in, CMemoryMapRDP* inMap, int inSelector, CFileLayer& dem,
+                         CMemoryMapRDP* demMap, int demSelector, CFileLayer& out,
+                         CMemoryMapRDP* outMap, CFileLayer& aux, CMemoryMapRDP* auxMap,
+                         CFileLayer& geoid, CMemoryMapRDP* geoidMap, ImgFilesStruct& files,
+                         DatumParamTag& datum, int threads, const Options* options,
+                         CMeterInfoBase* meter, int frameUnits, int optionWord, int useRpc);
+    int Orthorectification_Ex_OpenMP(CFileLayer& in, CMemoryMapRDP* inMap, int inSelector,
+                                     CFileLayer& dem, CMemoryMapRDP* demMap, int demSelector,
+                                     CFileLayer& out, CMemoryMapRDP* outMap, CFileLayer& aux,
+                                     CMemoryMapRDP* auxMap, CFileLayer& geoid,
+                                     CMemoryMapRDP* geoidMap, ImgFilesStruct& files,
+                                     DatumParamTag& datum, int threads, const Options* options,
+                                     CMeterInfoBase* meter, int frameUnits, int optionWord,
+                                     int useRpc);
+    int GeocodingOrOrthorectification_Opt_OpenMP(
+        CFileLayer& in, CMemoryMapRDP* inMap, int inSelector, CFileLayer& dem,
+        CMemoryMapRDP* demMap, int demSelector, CFileLayer& out, CMemoryMapRDP* outMap,
+        CFileLayer& aux, CMemoryMapRDP* auxMap, CFileLayer& geoid, CMemoryMapRDP* geoidMap,
+        ImgFilesStruct& files, DatumParamTag& datum, int threads, const Options* options,
+        CMeterInfoBase* meter, int frameUnits, int optionWord, int& handled);
+    int Geocoding_OpenMP_Src(CFileLayer& in, CFileLayer& dem, CFileLayer& out, CFileLayer& aux,
+                             CFileLayer& geoid, ImgFilesStruct& files, DatumParamTag& datum,
+                             CMeterInfoBase* meter, int frameUnits);
+    int Orthorectification_Ex_OpenMP_Src(CFileLayer& in, CFileLayer& dem, CFileLayer& out,
+                                         CFileLayer& aux, CFileLayer& geoid,
+                                         ImgFilesStruct& files, DatumParamTag& datum,
+                                         CMeterInfoBase* meter, int frameUnits);
 };
 
 // Rational function model: offsets and scales in the order longitude, latitude, height,
