@@ -13,6 +13,8 @@
 
 class COrthogen;
 class CGeoReferenceData;
+class CGeoTransform;
+class CMemoryMapRDP;
 
 struct Kadr_Corners_Struct {
     double c[8];
@@ -41,6 +43,13 @@ double StepYGrid(double degrees, const double* centre);
 // 0 no corner of the frame's box in the model's box, 1 some, 2 all; overlap box out.
 int DEMcoverage(const PointStruct* frame, const PointStruct* dem, PointStruct* overlap);
 int IsPointInside(const PointStruct& point, const PointStruct* quad);
+// Frame of a map-projected raster from its tags (of the file at path, or of tag set layer of
+// map when map is non-null): corners 302, image 0, projection 1000 and datum 1001 are needed,
+// window 303 and transform 308 optional. The source system of transform (when non-null) takes
+// tags 1000 and 1001. 0 when a needed tag is missing or the sizes give no grid step (fewer
+// than two rows or columns, an empty window, a degenerate transform); 1 otherwise.
+int Set_Projection_Data_Struct(const std::string& path, CMemoryMapRDP* map, int layer,
+                               ImgFrameStruct* frame, CGeoTransform* transform);
 // kind "lat", "lon" or "angle".
 void GeodeticDoubleToChar(std::string* out, double degrees, const std::string& kind);
 void GeodeticCharToDouble(double* out, const std::string& text);

@@ -3,9 +3,13 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 #include "FrameCorners.h"
+#include "GeoReferenceData.h"
 #include "GeoTransform.h"
+#include "MemoryMapRDP.h"
+#include "RDPTagFunctions.h"
 #include "Orthogen.h"
 
 namespace {
@@ -267,4 +271,75 @@ void GeodeticCharToDouble(double* out, const std::string& text) {
     const char last = text.empty() ? 0 : text.back();
     if (last == 'S' || last == 's' || last == 'W' || last == 'w') v = -v;
     *out = v;
+}
+
+namespace {
+// A tag of exactly size bytes whose length field says so.
+bool readProjectionTag(const std::string& path, CMemoryMapRDP* map, int layer, int id, int size,
+                       unsigned char* out) {
+    if (map) {
+        const void* p = map->GetTagData(layer, id, size);
+        if (!p || map->GetTagData(layer, id, size + 1)) return false;
+        std::memcpy(out, p, static_cast<size_t>(size));
+    } else if (path.empty() || GetSizeTag(path.c_str(), layer, id) != size ||
+               !GetTag(path.c_str(), layer, id, size, out)) {
+        return false;
+    }
+    int32_t length = 0;
+    std::memcpy(&length, out, sizeof length);
+    return length == size;
+}
+
+template <class T>
+T fieldAt(const unsigned char* b, size_t offset) {
+    T v;
+    std::memcpy(&v, b + offset, sizeof v);
+    return v;
+}
+}  // namespace
+
+int Set_Projection_Data_Struct(const std::string& path, CMemoryMapRDP* map, int layer,
+                               ImgFrameStruct* frame, CGeoTransform* transform) {
+    if (!frame) return 0;
+    unsigned char t302[72], t0[24], t1000[170], t1001[136], t303[24], t308[56];
+    if (!readProjectionTag(path, map, layer, 302, sizeof t302, t302) ||
+        !readProjectionTag(path, map, layer, 0, sizeof t0, t0) ||
+        !readProjectionTag(path, map, layer, 1000, sizeof t1000, t1000) ||
+        !readProjectionTag(path, map, layer, 1001, sizeof t1001, t1001))
+        return 0;
+    const double W = fieldAt<int32_t>(t0, 4), H = fieldAt<int32_t>(t0, 8);
+    double Wf = W, Hf = H;
+    if (readProjectionTag(path, map, layer, 303, sizeof t303, t303)) {
+        Wf = fieldAt<int32_t>(t303, 8);
+        Hf = fieldAt<int32_t>(t303, 12);
+    }
+    double a11 = 1, a22 = 1, b1 = 0, b2 = 0;
+    if (readProjectionTag(path, map, layer, 308, sizeof t308, t308)) {
+        a11 = fieldAt<double>(t308, 8);
+        a22 = fieldAt<double>(t308, 32);
+        b1 = fieldAt<double>(t308, 40);
+        b2 = fieldAt<double>(t308, 48);
+    }
+    // Every step below divides by these.
+    if (W < 2 || H < 2 || Wf <= 0 || Hf <= 0 || a11 == 0 || a22 == 0) return 0;
+    if (transform) {
+        ProjectionParamTag projection;
+        DatumParamTag datum;
+        std::memcpy(&projection, t1000, sizeof projection);
+        std::memcpy(&datum, t1001, sizeof datum);
+        transform->SetProjectionSourceFromTag(&projection);
+        transform->SetDatumSourceFromTag(&datum);
+    }
+    double c[8];
+    for (int i = 0; i < 8; ++i) c[i] = fieldAt<double>(t302, 8 + 8 * static_cast<size_t>(i));
+    // c[2i] first, c[2i + 1] second coordinate of corner i.
+    const double e2 = std::fabs(c[7] - c[5]);
+    const double e1 = std::fabs(c[2] - c[6]);
+    frame->extent2 = W * e2 / Wf / a11;
+    frame->extent1 = H * e1 / Hf / a22;
+    frame->left = c[3] > c[1] ? c[1] - e2 * b1 / Wf : c[3];
+    frame->top = c[2] > c[6] ? e1 * b2 / Hf + c[2] : c[6];
+    frame->step2 = std::fabs(frame->extent2 / (W - 1));
+    frame->step1 = std::fabs(frame->extent1 / (H - 1));
+    return 1;
 }

@@ -2,10 +2,18 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <string>
+#include <utility>
+#include <vector>
 
+#include "FileLayer.h"
 #include "FrameCorners.h"
+#include "GeoTransform.h"
+#include "MemoryMapRDP.h"
 #include "Orthogen.h"
+#include "RDPTagFunctions.h"
+#include "TempDir.h"
 #include "synthetic_record.h"
 
 namespace {
@@ -103,3 +111,113 @@ TEST(FrameCorners, DegreeMinuteSecondText) {
     GeodeticDoubleToChar(&s, -1.0, "angle");
     EXPECT_EQ(s, "-1\xB0 0' 0.00''");
 }
+
+namespace {
+
+template <class T>
+void putField(std::vector<unsigned char>& b, size_t offset, T v) {
+    std::memcpy(b.data() + offset, &v, sizeof v);
+}
+
+std::vector<unsigned char> SizedTag(int size) {
+    std::vector<unsigned char> b(static_cast<size_t>(size), 0);
+    putField<int32_t>(b, 0, size);
+    putField<int32_t>(b, 4, 1);
+    return b;
+}
+
+// A north-up grid of 10 m pixel centres: eastings 400000..401000, northings 5000000..4999500.
+std::vector<unsigned char> Corners() {
+    std::vector<unsigned char> t = SizedTag(72);
+    const double c[8] = {5000000, 400000, 5000000, 401000, 4999500, 400000, 4999500, 401000};
+    for (int i = 0; i < 8; ++i) putField<double>(t, 8 + 8 * static_cast<size_t>(i), c[i]);
+    return t;
+}
+
+struct ProjectedRaster : ::testing::Test {
+    TempDir dir;
+    std::string path;
+    void SetUp() override {
+        path = dir.File("map.rdp");
+        CFileLayer layer(nullptr);
+        ASSERT_NE(layer.Create(path.c_str(), 101, 51, 1, 273, 0), 0);
+        layer.Close();
+        ASSERT_EQ(SetTag(path.c_str(), 0, 302, 72, Corners().data()), 1);
+        ASSERT_EQ(SetTag(path.c_str(), 0, 1000, 170, SizedTag(170).data()), 1);
+        ASSERT_EQ(SetTag(path.c_str(), 0, 1001, 136, SizedTag(136).data()), 1);
+    }
+};
+
+TEST_F(ProjectedRaster, TheFrameOfAWholeRasterIsItsCornerBoxAndPixelStep) {
+    ImgFrameStruct f{};
+    ASSERT_EQ(Set_Projection_Data_Struct(path, nullptr, 0, &f, nullptr), 1);
+    EXPECT_DOUBLE_EQ(f.top, 5000000);
+    EXPECT_DOUBLE_EQ(f.left, 400000);
+    EXPECT_DOUBLE_EQ(f.extent2, 1000);
+    EXPECT_DOUBLE_EQ(f.extent1, 500);
+    EXPECT_DOUBLE_EQ(f.step2, 10);
+    EXPECT_DOUBLE_EQ(f.step1, 10);
+    CGeoTransform transform;
+    EXPECT_EQ(Set_Projection_Data_Struct(path, nullptr, 0, &f, &transform), 1);
+}
+
+TEST_F(ProjectedRaster, AWindowAndItsTransformScaleAndShiftTheFrame) {
+    std::vector<unsigned char> t303 = SizedTag(24), t308 = SizedTag(56);
+    putField<int32_t>(t303, 8, 202);
+    putField<int32_t>(t303, 12, 102);
+    const double m[6] = {0.5, 0, 0, 0.5, 20, -10};  // a11 a12 a21 a22 b1 b2
+    for (int i = 0; i < 6; ++i) putField<double>(t308, 8 + 8 * static_cast<size_t>(i), m[i]);
+    ASSERT_EQ(SetTag(path.c_str(), 0, 303, 24, t303.data()), 1);
+    ASSERT_EQ(SetTag(path.c_str(), 0, 308, 56, t308.data()), 1);
+    ImgFrameStruct f{};
+    ASSERT_EQ(Set_Projection_Data_Struct(path, nullptr, 0, &f, nullptr), 1);
+    EXPECT_DOUBLE_EQ(f.extent2, 101 * 1000.0 / 202 / 0.5);
+    EXPECT_DOUBLE_EQ(f.extent1, 51 * 500.0 / 102 / 0.5);
+    EXPECT_DOUBLE_EQ(f.left, 400000 - 1000.0 * 20 / 202);
+    EXPECT_DOUBLE_EQ(f.top, 500.0 * -10 / 102 + 5000000);
+    EXPECT_DOUBLE_EQ(f.step2, f.extent2 / 100);
+    EXPECT_DOUBLE_EQ(f.step1, f.extent1 / 50);
+}
+
+TEST_F(ProjectedRaster, TheMemoryFormReadsTheSameTags) {
+    CMemoryMapRDP map;
+    std::vector<unsigned char> t0 = SizedTag(24);
+    putField<int32_t>(t0, 4, 101);
+    putField<int32_t>(t0, 8, 51);
+    map.SetTag(0, 0, 24, t0.data());
+    map.SetTag(0, 302, 72, Corners().data());
+    map.SetTag(0, 1000, 170, SizedTag(170).data());
+    map.SetTag(0, 1001, 136, SizedTag(136).data());
+    ImgFrameStruct f{};
+    ASSERT_EQ(Set_Projection_Data_Struct("", &map, 0, &f, nullptr), 1);
+    EXPECT_DOUBLE_EQ(f.step2, 10);
+    EXPECT_DOUBLE_EQ(f.top, 5000000);
+}
+
+TEST_F(ProjectedRaster, MissingTagsAndSizesWithoutAStepAreRefused) {
+    ImgFrameStruct f{};
+    const std::string bare = dir.File("bare.rdp");
+    {
+        CFileLayer layer(nullptr);
+        ASSERT_NE(layer.Create(bare.c_str(), 101, 51, 1, 273, 0), 0);
+        layer.Close();
+    }
+    ASSERT_EQ(SetTag(bare.c_str(), 0, 302, 72, Corners().data()), 1);
+    EXPECT_EQ(Set_Projection_Data_Struct(bare, nullptr, 0, &f, nullptr), 0);  // no 1000, 1001
+    std::vector<unsigned char> t303 = SizedTag(24);                           // an empty window
+    ASSERT_EQ(SetTag(path.c_str(), 0, 303, 24, t303.data()), 1);
+    EXPECT_EQ(Set_Projection_Data_Struct(path, nullptr, 0, &f, nullptr), 0);
+    const std::string row = dir.File("row.rdp");
+    {
+        CFileLayer layer(nullptr);
+        ASSERT_NE(layer.Create(row.c_str(), 101, 1, 1, 273, 0), 0);
+        layer.Close();
+    }
+    for (auto [id, t] : {std::pair{302, Corners()}, std::pair{1000, SizedTag(170)},
+                         std::pair{1001, SizedTag(136)}})
+        ASSERT_EQ(SetTag(row.c_str(), 0, id, static_cast<int>(t.size()), t.data()), 1);
+    EXPECT_EQ(Set_Projection_Data_Struct(row, nullptr, 0, &f, nullptr), 0);  // one row: no step
+    EXPECT_EQ(Set_Projection_Data_Struct(path, nullptr, 0, nullptr, nullptr), 0);
+}
+
+}  // namespace
