@@ -1,0 +1,242 @@
+// Registration helpers and the command handler of the CEOS formats.
+#include <cctype>
+#include <cstring>
+#include <string>
+
+#include "CeosFormats.h"
+#include "CreateViewStruct.h"
+#include "GlobalSettings.h"
+#include "LibAllMgr.h"
+#include "ModuleRegistry.h"
+#include "RDPFormat.h"
+#include "ResourceStrings.h"
+#include "TabDopInfoDlg.h"
+#include "TabImageDlg.h"
+#include "ceos_strings.h"
+#include "plat/files.h"
+#include "plat/module.h"
+
+namespace {
+
+struct CeosFormat {
+    int index;
+    int kind;
+    unsigned nameId;
+    const char* ext;
+};
+const CeosFormat kFormats[] = {
+    {1, kCeosErs, kStrCeosErsIPaf, "*"},  {2, kCeosErs, kStrCeosErsUkPaf, "*"},
+    {4, kCeosXsar, kStrCeosXsar, "*"},    {5, kCeosPalsar, kStrCeosPalsar, "*"},
+    {6, kCeosCondor, kStrCeosCondor, "001"},
+};
+
+const CeosFormat* format_of(int index) {
+    for (const CeosFormat& f : kFormats)
+        if (f.index == index) return &f;
+    return nullptr;
+}
+
+unsigned long capability(int kind) {
+    return kind == kCeosCondor ? kCeosCondorCapability : kCeosCapability;
+}
+
+// Forwards the scene-corner request to the Condor plug-in found in the format registry.
+void forward_to_condor(const char* path, void* data, int64_t param) {
+    const std::string want = plat::DllNameToSoName("CondorPlug.dll");
+    for (const auto& [module, record] : BGlobalMapExportFunc::ms_map) {
+        if (!module || !record || !record->m_pInfo) continue;
+        std::string have = module->FileName();
+        std::string a = have, b = want;
+        for (char& c : a) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        for (char& c : b) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        if (a == b) {
+            record->m_pInfo(0, path, 0x40000, data, param, nullptr, 0);
+            return;
+        }
+    }
+}
+
+void fill_raw(CreateViewStruct* v, int type, int stride, int rowLength, int64_t offset) {
+    v->aiRawType[0] = type;
+    v->aiRawPixelStride[0] = stride;
+    v->aiRawRowStride[0] = rowLength;
+    v->ai64RawOffset[0] = offset;
+}
+
+}  // namespace
+
+int CeosKindOfFormat(int index) {
+    const CeosFormat* f = format_of(index);
+    return f ? f->kind : 0;
+}
+
+char* CeosFormatExt(int index) {
+    const CeosFormat* f = format_of(index);
+    return f ? const_cast<char*>(f->ext) : nullptr;
+}
+
+char* CeosFormatName(int index) {
+    const CeosFormat* f = format_of(index);
+    if (!f) return nullptr;
+    // The names live as long as the process: one loaded text per format.
+    static std::string names[7];
+    if (names[index].empty()) names[index] = CeosString(f->nameId);
+    return names[index].data();
+}
+
+int CeosFormatTest(int index, const char* path) {
+    const CeosFormat* f = format_of(index);
+    return f ? ProbeCeosFile(path, f->kind) : 0;
+}
+
+unsigned long CeosFormatInfo(int index, const char* path, int command, void* data, int64_t param,
+                             void*, int) {
+    const CeosFormat* f = format_of(index);
+    return f ? CeosInfoProc(path, command, data, param, f->kind) : 0;
+}
+
+std::string MakeLeaderPath(const char* imagePath) {
+    const std::string p = imagePath ? imagePath : "";
+    const size_t slash = p.find_last_of("\\/");
+    std::string out = slash == std::string::npos ? std::string() : p.substr(0, slash + 1);
+    out += "lea_01";
+    const size_t dot = p.find_last_of('.');
+    if (dot != std::string::npos && (slash == std::string::npos || dot > slash)) out += p.substr(dot);
+    return out;
+}
+
+int CheckLeaderFile(const char* path) {
+    bool ok = false;
+    if (path && plat::FileExists(path)) {
+        RDPFileSource f(path);
+        unsigned char h[12];
+        if (f.bIsOpen() && f.bReadAt(0, h, sizeof h)) {
+            uint32_t le, be;
+            std::memcpy(&le, h, 4);
+            be = (static_cast<uint32_t>(h[0]) << 24) | (static_cast<uint32_t>(h[1]) << 16) |
+                 (static_cast<uint32_t>(h[2]) << 8) | h[3];
+            ok = le == 1 || be == 1;
+        }
+    }
+    if (!ok)
+        RMessageBox(static_cast<HWND>(nullptr), CeosString(kStrIncorrectLeader).c_str(),
+                    CeosString(kStrImport).c_str(), 0);
+    return ok ? 1 : 0;
+}
+
+int CeosViewDefaults(const char* imagePath, int kind, CreateViewStruct* view) {
+    int type = 0, width = 0, lines = 0, bpg = 0, rec = 0, header = 0;
+    int64_t offset = 0;
+    if (!view || !ReadCEOSFile(imagePath, kind, &type, &width, &lines, &bpg, &rec, &offset,
+                               &header, nullptr, nullptr))
+        return 0;
+    view->uOptions |= CVS_RAW_FILLED | CVS_RAW_BIG_ENDIAN;
+    fill_raw(view, type, bpg, rec, offset);
+    view->iLeft = view->iTop = 0;
+    view->iWidth = width;
+    view->iHeight = lines;
+    view->iStep = 1;
+    if (!view->leaderName[0]) {
+        const std::string folder = plat::PathFolder(imagePath);
+        const std::string leader = plat::JoinPath(folder, "LEA_01.001");
+        if (plat::FileExists(leader)) std::strcpy(view->leaderName, "LEA_01.001");
+    }
+    return 1;
+}
+
+unsigned long CeosInfoProc(const char* path, int command, void* data, int64_t param, int kind) {
+    const unsigned long cap = capability(kind);
+    switch (command) {
+        case 1: {
+            int type = 0, width = 0, lines = 0;
+            if (!ReadCEOSFile(path, kind, &type, &width, &lines, nullptr, nullptr, nullptr,
+                              nullptr, nullptr, nullptr))
+                return 0;
+            if (data) {
+                FormatFileInfo info{width, lines, type};
+                std::memcpy(data, &info, sizeof info);
+            }
+            return cap;
+        }
+        case 2:
+            if (data) *static_cast<int32_t*>(data) = 5;
+            return cap;
+        case 3: {
+            if (!data) return cap;
+            auto* info = static_cast<ChannelKindInfo*>(data);
+            static const int kCodes[5] = {0, 0, 0, 1, 6};
+            static const int kStrings[5] = {302, 305, 306, 303, 304};
+            if (info->index < 0 || info->index > 4) return cap;
+            info->code = kCodes[info->index];
+            GetResourceString(SarcoreInstance(), kStrings[info->index], info->text,
+                              static_cast<int>(sizeof info->text));
+            return cap;
+        }
+        case 8:
+            if (data) *static_cast<int32_t*>(data) = 1;
+            return cap;
+        case 9: {
+            if (!data) return cap;
+            // int index; char name[40]; extension text.
+            unsigned char* rec = static_cast<unsigned char*>(data);
+            int32_t index;
+            std::memcpy(&index, rec, 4);
+            if (index != 0) return cap;
+            GetResourceString(SarcoreInstance(), 190, reinterpret_cast<char*>(rec + 4), 40);
+            std::strcpy(reinterpret_cast<char*>(rec + 44), "rdp");
+            return cap;
+        }
+        case 10:
+            // The leader text is built by CeosLeaderSummaryText; there is no viewer window.
+            return cap;
+        case 11: {
+            auto* req = static_cast<OpenViewRequest*>(data);
+            if (!req || !req->view) return 0;
+            CreateViewStruct* v = req->view;
+            int type = 0, width = 0, lines = 0, bpg = 0, rec = 0, header = 0;
+            int64_t offset = 0;
+            if (!ReadCEOSFile(path, kind, &type, &width, &lines, &bpg, &rec, &offset, &header,
+                              nullptr, nullptr))
+                return 0;
+            fill_raw(v, type, bpg, rec, offset);
+            if (req->optionWord == 1) {
+                v->uOptions |= CVS_RAW_FILLED | CVS_RAW_BIG_ENDIAN;
+                if (v->iWidth == 0) v->iWidth = width;
+                if (v->iHeight == 0) v->iHeight = lines;
+                const int d = v->iStep;
+                if (d > 1) {
+                    v->iWidth /= d;
+                    v->iHeight /= d;
+                }
+                v->ai64RawOffset[0] += static_cast<int64_t>(v->iTop) * rec +
+                                       static_cast<int64_t>(v->iLeft) * bpg;
+                if (d > 1) {
+                    v->aiRawRowStride[0] *= d;
+                    v->aiRawPixelStride[0] *= d;
+                }
+                return 1;
+            }
+            // The import choices: the whole image and the leader beside it.
+            v->uOptions = CVS_RAW_FILLED | CVS_RAW_BIG_ENDIAN;
+            v->iLeft = v->iTop = 0;
+            v->iWidth = width;
+            v->iHeight = lines;
+            v->iStep = 1;
+            std::memset(v->leaderName, 0, sizeof v->leaderName);
+            const std::string leader = plat::JoinPath(plat::PathFolder(path), "LEA_01.001");
+            if (plat::FileExists(leader)) std::strcpy(v->leaderName, "LEA_01.001");
+            return 1;
+        }
+        case 13: {
+            auto* req = static_cast<CeosImportRequest*>(data);
+            if (!req || req->targetFormat != 0) return 0;
+            return ImportCeosProduct(req->outputPath, path, req->view, req->progress, kind) ? cap
+                                                                                             : 0;
+        }
+        case 0x40000:
+            forward_to_condor(path, data, param);
+            return cap;
+        default:
+            return cap;
+    }
+}

@@ -1,0 +1,145 @@
+// Text record descriptions: strict parse codes, tolerant reading, writing, shipped texts.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "CeosDescription.h"
+#include "StructureDescriptionRW.h"
+#include "TempDir.h"
+
+namespace {
+
+std::string block(const char* name, int type, int number, int length, const char* lengthEx,
+                  int offL, int offR, int nl, int nr, const char* show = "1") {
+    std::ostringstream o;
+    o << "Name\t" << name << "\r\n\tType\t" << type << "\r\n\tNumber\t" << number
+      << "\r\n\tLength\t" << length << "\r\n\tLengthEx\t" << lengthEx << "\r\n\tOffsetL\t" << offL
+      << "\r\n\tOffsetR\t" << offR << "\r\n\tOffsetNL\t" << nl << "\r\n\tOffsetNR\t" << nr << "\r\n";
+    if (show) o << "\tShow\t" << show << "\r\n";
+    return o.str();
+}
+
+int parse(const std::string& text, bool variable = false, BDecodeDataDSC* out = nullptr) {
+    BDecodeDataDSC local;
+    BDecodeDataDSC& d = out ? *out : local;
+    return d.iDecodeDataDSC(text.data(), static_cast<long long>(text.size()), variable);
+}
+
+}  // namespace
+
+TEST(Description, StrictParseResultCodes) {
+    const std::string one = block("Sequence", 1, 1, 4, "0", 12, 0, 0, 0);
+    std::string noBreak = one.substr(0, one.size() - 2);
+    std::string overflow = one;
+    overflow.replace(overflow.find("\tOffsetL\t12") + 9, 2, "99999999999");
+    const std::string withBlanks = "\r\n" + one + "\r\n\r\n" + block("B", 3, 1, 4, "0", 16, 4, 0, 0);
+    struct Case {
+        const char* what;
+        std::string text;
+        bool variable;
+        int code;
+    } cases[] = {
+        {"empty", "", false, -1},
+        {"last line without CR LF", noBreak, false, -4},
+        {"final CR LF", one, false, 0},
+        {"blank lines", withBlanks, false, 0},
+        {"trailing text after a field", one + "garbage\r\n", false, 0},
+        {"trailing text before any field", "garbage\r\n" + one, false, -2},
+        {"letter in LengthEx", block("R", 2, 1, 16, "7e", 20, 8, 0, 0), false, -3},
+        {"block without Show", block("A", 1, 1, 4, "0", 12, 0, 0, 0, nullptr) + one, false, -2},
+        {"empty value", "Name\t\r\n", false, -4},
+        {"overflowing number", overflow, false, -3},
+        {"variable without Position", one, true, -22},
+        {"variable empty Position", "Position\t\r\n" + one, true, -44},
+        {"variable Position 1x", "Position\t1x\r\n" + one, true, -33},
+        {"variable Position unterminated", "Position\t12", true, -44},
+    };
+    for (const Case& c : cases) EXPECT_EQ(parse(c.text, c.variable), c.code) << c.what;
+}
+
+TEST(Description, IncompleteLastBlockIsDropped) {
+    BDecodeDataDSC d;
+    const std::string text = block("A", 1, 1, 4, "0", 12, 0, 0, 0) + "Name\tB\r\n\tType\t1\r\n";
+    ASSERT_EQ(parse(text, false, &d), 0);
+    EXPECT_EQ(d.iGetCount(), 1);
+    // A key at the very end without its value.
+    const std::string atEnd = block("A", 1, 1, 4, "0", 12, 0, 0, 0) + "Name\t";
+    ASSERT_EQ(parse(atEnd, false, &d), 0);
+    EXPECT_EQ(d.iGetCount(), 1);
+}
+
+TEST(Description, TolerantReadingTakesLeadingDigitsAndOptionalShow) {
+    BDecodeDataDSC d;
+    const std::string text = block("Real", 2, 1, 16, "7e", 20, 8, 0, 0, nullptr) +
+                             block("Int", 1, 1, 4, "0", 12, 0, 0, 0);
+    ASSERT_NE(parse(text, false, &d), 0);
+    ASSERT_EQ(d.iDecodeTolerant(false), 0);
+    ASSERT_EQ(d.iGetCount(), 2);
+    const DscField r = d.GetField(0);
+    EXPECT_STREQ(r.name, "Real");
+    EXPECT_EQ(r.lengthEx, 7);
+    EXPECT_TRUE(r.exponent);
+    EXPECT_EQ(r.offsetL, 20);
+    EXPECT_EQ(r.offsetR, 8);
+    EXPECT_EQ(d.GetField(1).show, 1);
+}
+
+TEST(Description, WrittenTextParsesToTheSameTable) {
+    TempDir dir;
+    BDecodeDataDSC d;
+    const std::string text = "Position\t12\r\n" + std::string("Name\tCount\r\n\tType\t1\r\n\tNumber\t1\r\n"
+                             "\tLoop\t0\r\n\tLength\t4\r\n\tOffsetL\t12\r\n\tOffsetR\t0\r\n"
+                             "\tOffsetNL\t0\r\n\tOffsetNR\t0\r\n\tShow\t1\r\nrest");
+    ASSERT_EQ(parse(text, true, &d), 0);
+    EXPECT_EQ(d.iGetPosition(), 12);
+    const std::string path = dir.File("out.dsc");
+    ASSERT_EQ(d.iCreateFileDSC(path.c_str(), true), 0);
+    std::ifstream in(path, std::ios::binary);
+    const std::string written((std::istreambuf_iterator<char>(in)), {});
+    EXPECT_EQ(written, text.substr(0, text.size() - 4));
+    EXPECT_EQ(BDecodeDataDSC().iCreateFileDSC(path.c_str(), false), -101);
+    EXPECT_EQ(d.iCreateFileDSC(dir.File("no/such/dir/x").c_str(), true), -100);
+}
+
+// Description 1341 (calibration data) as shipped, parsed to its values.
+TEST(Description, ShippedCalibrationDescription) {
+    const BDecodeDataDSC* d = nullptr;
+    ASSERT_EQ(GetDecodedDSC(1341, hTransvertInstance, &d, 0), 0);
+    ASSERT_EQ(d->iGetCount(), 7);
+    const int expect[7][9] = {
+        {1, 1, 4, 0, 12, 0, 0, 0, 1},     {3, 1, 4, 0, 16, 4, 0, 0, 0},
+        {2, 1, 16, 0, 20, 8, 0, 0, 1},    {2, 1, 16, 0, 36, 16, 0, 0, 1},
+        {2, 1, 16, 0, 52, 24, 0, 0, 1},   {2, 32, 22, 15, 68, 32, 22, 8, 1},
+        {3, 1, 4, 0, 772, 288, 0, 0, 1},
+    };
+    for (int i = 0; i < 7; ++i) {
+        const int32_t* e = d->piGetEntry(i);
+        for (int k = 0; k < 9; ++k) EXPECT_EQ(e[k + 1], expect[i][k]) << "field " << i << " key " << k;
+    }
+    EXPECT_STREQ(d->pcGetName(0), "Calibration record sequence number");
+    EXPECT_STREQ(d->pcGetName(5), "Polarimetric calibration matrix");
+    CStructureDescriptionRW rw;
+    EXPECT_EQ(rw.GetSourceLength(1341, hTransvertInstance), 776);
+    EXPECT_EQ(rw.GetSourceLength(1341, "BINARY", "transvert.dll"), 776);
+}
+
+TEST(Description, ShippedLayoutsParseAndFitTheirTags) {
+    // Description, destination size (tag size less its 8-byte head).
+    const int layouts[][2] = {{1310, 612}, {1311, 3520}, {1312, 936}, {1314, 8500}, {1315, 4780},
+                              {1316, 7550}, {1318, 5712}, {1319, 8544}, {1327, 15772},
+                              {1332, 3108}, {1338, 7930}};
+    for (const auto& l : layouts) {
+        const BDecodeDataDSC* d = nullptr;
+        ASSERT_EQ(GetDecodedDSC(l[0], hTransvertInstance, &d, 0), 0) << l[0];
+        int extent = 0;
+        for (int i = 0; i < d->iGetCount(); ++i) {
+            const DscField f = d->GetField(i);
+            const int es = f.type == 1 ? 4 : f.type == 2 ? 8 : f.length;
+            extent = std::max(extent, f.offsetR + (f.number - 1) * f.offsetNR + es);
+        }
+        EXPECT_LE(extent, l[1]) << l[0];
+    }
+    EXPECT_EQ(GetDecodedDSC(1399, hTransvertInstance, nullptr, 0), 2);
+}
