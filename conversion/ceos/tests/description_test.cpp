@@ -34,7 +34,9 @@ TEST(Description, StrictParseResultCodes) {
     std::string noBreak = one.substr(0, one.size() - 2);
     std::string overflow = one;
     overflow.replace(overflow.find("\tOffsetL\t12") + 9, 2, "99999999999");
-    const std::string withBlanks = "\r\n" + one + "\r\n\r\n" + block("B", 3, 1, 4, "0", 16, 4, 0, 0);
+    std::string inner = block("B", 3, 1, 4, "0", 16, 4, 0, 0);
+    inner.insert(inner.find("\tNumber"), "\r\n\n");
+    const std::string withBlanks = one + "\r\n\r\n" + inner;
     struct Case {
         const char* what;
         std::string text;
