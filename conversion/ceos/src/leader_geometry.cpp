@@ -442,10 +442,14 @@ int BaseBinaryFile::ReadGeocodData(const char* rdpPath, CMeterInfoBase*) {
     const NewTimePrec start = get_time(t305, 8), centre = get_time(t305, 20), end = get_time(t305, 32);
     d.image_duration = (static_cast<double>(end.m_iDay) - start.m_iDay) * 86400 + end.m_dSec - start.m_dSec;
     // A frame without duration or lines has no line rate.
-    if (!(d.image_duration > 0) || d.num_lines < 2 || !std::isfinite(d.image_duration)) return 0;
-    const double tStart = (static_cast<double>(centre.m_iDay)) * 86400 + centre.m_dSec - d.image_duration / 2;
-    d.image_start_day = std::floor(tStart / 86400) + 1;
-    d.image_start_sec = tStart - (d.image_start_day - 1) * 86400;
+    if (!(d.image_duration > 0 && d.image_duration <= kMaxPropagationSpan) || d.num_lines < 2)
+        return 0;
+    // The first line: half the duration before the centre, kept as day and seconds of day.
+    double startDay = centre.m_iDay + 1.0, startSec = centre.m_dSec - d.image_duration / 2;
+    while (startSec < 0) startSec += 86400, startDay -= 1;
+    while (startSec >= 86400) startSec -= 86400, startDay += 1;
+    d.image_start_day = startDay;
+    d.image_start_sec = startSec;
     d.Gr_angle = get<double>(t305, 260);
     d.line_rate = (d.num_lines - 1.0) / d.image_duration;
     d.sampling_rate = get<double>(t305, 52) * 1e6;
