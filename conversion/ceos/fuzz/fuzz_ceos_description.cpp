@@ -8,17 +8,20 @@
 
 #include "CeosDescription.h"
 #include "RDPFormat.h"
+#include "StructureDescriptionRW.h"
 
 namespace {
 
 void read_under(const BDecodeDataDSC& d, const uint8_t* data, size_t size) {
-    // Touch every field as the record reader would, checking the table is usable.
-    for (int i = 0; i < d.iGetCount(); ++i) {
-        const DscField f = d.GetField(i);
-        if (f.name == nullptr) __builtin_trap();
+    // The input itself serves as the record: reads stay inside it and inside dest.
+    RDPMemorySource src(std::span<const uint8_t>(data, size));
+    std::vector<unsigned char> dest(4096);
+    if (d.bVariable()) {
+        CStructureDescriptionRW::ReadVariableFields(d, src, 0, dest.data(), dest.size(), 0);
+        CStructureDescriptionRW::ReadVariableFields(d, src, 0, dest.data(), dest.size(), 1);
+    } else {
+        CStructureDescriptionRW::ReadFields(d, src, 0, dest.data(), dest.size());
     }
-    (void)data;
-    (void)size;
 }
 
 }  // namespace
@@ -30,7 +33,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             const std::string text = d.sCreateTextDSC(variable != 0);
             BDecodeDataDSC again;
             if (again.iDecodeDataDSC(text.data(), static_cast<long long>(text.size()),
-                                     variable != 0) != 0 && d.iGetCount() > 0)
+                                     variable != 0) != 0 &&
+                d.iGetCount() > 0)
                 __builtin_trap();
             if (again.iGetCount() != d.iGetCount()) __builtin_trap();
         }

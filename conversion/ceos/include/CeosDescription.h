@@ -31,10 +31,28 @@
 #include "plat/wintypes.h"
 
 // Index of a number in a field entry, by form.
-enum DscFixedKey : int { kDscFType = 1, kDscFNumber, kDscFLength, kDscFLengthEx, kDscFOffsetL,
-                         kDscFOffsetR, kDscFOffsetNL, kDscFOffsetNR, kDscFShow };
-enum DscVariableKey : int { kDscVType = 1, kDscVNumber, kDscVLoop, kDscVLength, kDscVOffsetL,
-                            kDscVOffsetR, kDscVOffsetNL, kDscVOffsetNR, kDscVShow };
+enum DscFixedKey : int {
+    kDscFType = 1,
+    kDscFNumber,
+    kDscFLength,
+    kDscFLengthEx,
+    kDscFOffsetL,
+    kDscFOffsetR,
+    kDscFOffsetNL,
+    kDscFOffsetNR,
+    kDscFShow
+};
+enum DscVariableKey : int {
+    kDscVType = 1,
+    kDscVNumber,
+    kDscVLoop,
+    kDscVLength,
+    kDscVOffsetL,
+    kDscVOffsetR,
+    kDscVOffsetNL,
+    kDscVOffsetNR,
+    kDscVShow
+};
 
 constexpr int kDscFieldInts = 10;
 

@@ -67,6 +67,13 @@ public:
     static void SwapData(unsigned char* data, int size, int count, int flag);
     static CString AddLeftSpaces(CString text, int width);
 
+    // Reading under a description already parsed (the forms of ReadStructure and
+    // ReadStructureVariable without the lookup).
+    static void ReadFields(const BDecodeDataDSC& d, const RDPByteSource& src, int64_t offset,
+                           unsigned char* dest, size_t destSize);
+    static int ReadVariableFields(const BDecodeDataDSC& d, const RDPByteSource& src, int64_t offset,
+                                  unsigned char* dest, size_t destSize, int byteOrder);
+
     // The module of a loaded library by file name; null when none is loaded.
     static HINSTANCE FindModule(const char* moduleName);
     // The description of id in module in the given form: strict parse, else tolerant reading

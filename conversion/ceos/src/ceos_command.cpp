@@ -25,8 +25,8 @@ struct CeosFormat {
     const char* ext;
 };
 const CeosFormat kFormats[] = {
-    {1, kCeosErs, kStrCeosErsIPaf, "*"},  {2, kCeosErs, kStrCeosErsUkPaf, "*"},
-    {4, kCeosXsar, kStrCeosXsar, "*"},    {5, kCeosPalsar, kStrCeosPalsar, "*"},
+    {1, kCeosErs, kStrCeosErsIPaf, "*"},     {2, kCeosErs, kStrCeosErsUkPaf, "*"},
+    {4, kCeosXsar, kStrCeosXsar, "*"},       {5, kCeosPalsar, kStrCeosPalsar, "*"},
     {6, kCeosCondor, kStrCeosCondor, "001"},
 };
 
@@ -101,7 +101,8 @@ std::string MakeLeaderPath(const char* imagePath) {
     std::string out = slash == std::string::npos ? std::string() : p.substr(0, slash + 1);
     out += "lea_01";
     const size_t dot = p.find_last_of('.');
-    if (dot != std::string::npos && (slash == std::string::npos || dot > slash)) out += p.substr(dot);
+    if (dot != std::string::npos && (slash == std::string::npos || dot > slash))
+        out += p.substr(dot);
     return out;
 }
 
@@ -127,8 +128,8 @@ int CheckLeaderFile(const char* path) {
 int CeosViewDefaults(const char* imagePath, int kind, CreateViewStruct* view) {
     int type = 0, width = 0, lines = 0, bpg = 0, rec = 0, header = 0;
     int64_t offset = 0;
-    if (!view || !ReadCEOSFile(imagePath, kind, &type, &width, &lines, &bpg, &rec, &offset,
-                               &header, nullptr, nullptr))
+    if (!view || !ReadCEOSFile(imagePath, kind, &type, &width, &lines, &bpg, &rec, &offset, &header,
+                               nullptr, nullptr))
         return 0;
     view->uOptions |= CVS_RAW_FILLED | CVS_RAW_BIG_ENDIAN;
     fill_raw(view, type, bpg, rec, offset);
@@ -149,8 +150,8 @@ unsigned long CeosInfoProc(const char* path, int command, void* data, int64_t pa
     switch (command) {
         case 1: {
             int type = 0, width = 0, lines = 0;
-            if (!ReadCEOSFile(path, kind, &type, &width, &lines, nullptr, nullptr, nullptr,
-                              nullptr, nullptr, nullptr))
+            if (!ReadCEOSFile(path, kind, &type, &width, &lines, nullptr, nullptr, nullptr, nullptr,
+                              nullptr, nullptr))
                 return 0;
             if (data) {
                 FormatFileInfo info{width, lines, type};
@@ -208,8 +209,8 @@ unsigned long CeosInfoProc(const char* path, int command, void* data, int64_t pa
                     v->iWidth /= d;
                     v->iHeight /= d;
                 }
-                v->ai64RawOffset[0] += static_cast<int64_t>(v->iTop) * rec +
-                                       static_cast<int64_t>(v->iLeft) * bpg;
+                v->ai64RawOffset[0] +=
+                    static_cast<int64_t>(v->iTop) * rec + static_cast<int64_t>(v->iLeft) * bpg;
                 if (d > 1) {
                     v->aiRawRowStride[0] *= d;
                     v->aiRawPixelStride[0] *= d;
@@ -231,7 +232,7 @@ unsigned long CeosInfoProc(const char* path, int command, void* data, int64_t pa
             auto* req = static_cast<CeosImportRequest*>(data);
             if (!req || req->targetFormat != 0) return 0;
             return ImportCeosProduct(req->outputPath, path, req->view, req->progress, kind) ? cap
-                                                                                             : 0;
+                                                                                            : 0;
         }
         case 0x40000:
             forward_to_condor(path, data, param);

@@ -119,7 +119,8 @@ int ImportCeosProduct(const char* outputPath, const char* imagePath, CreateViewS
     // The window and the layout must lie within the image the file describes.
     if (x < 0 || y < 0 || w < 1 || h < 1 || static_cast<int64_t>(x) + w > fullWidth ||
         static_cast<int64_t>(y) + h > fullLines || stride != bpg || rowLength != rec ||
-        view.ai64RawOffset[0] != offset + static_cast<int64_t>(y) * rec + static_cast<int64_t>(x) * bpg ||
+        view.ai64RawOffset[0] !=
+            offset + static_cast<int64_t>(y) * rec + static_cast<int64_t>(x) * bpg ||
         view.aiRawType[0] != type) {
         report(progress, sarcore_string(278));
         return 0;

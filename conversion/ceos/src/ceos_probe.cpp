@@ -41,12 +41,25 @@ int ReadCEOSFile(const char* path, int kind, int* pixelType, int* width, int* li
     const int bpg = int_at(f, 224, 8);
     int sample = 0, real = 0;
     switch (range) {
-        case 15: case 31: case 255: sample = 1, real = 1; break;
-        case 127: sample = 1, real = 2; break;
-        case 32767: sample = 2, real = 4; break;
-        case 65535: sample = 2, real = 3; break;
-        case -1: sample = 4, real = 7; break;
-        default: return 0;
+        case 15:
+        case 31:
+        case 255:
+            sample = 1, real = 1;
+            break;
+        case 127:
+            sample = 1, real = 2;
+            break;
+        case 32767:
+            sample = 2, real = 4;
+            break;
+        case 65535:
+            sample = 2, real = 3;
+            break;
+        case -1:
+            sample = 4, real = 7;
+            break;
+        default:
+            return 0;
     }
     if (spare1) *spare1 = 0;
     if (spare2) *spare2 = 0;
@@ -57,8 +70,10 @@ int ReadCEOSFile(const char* path, int kind, int* pixelType, int* width, int* li
     const int rec = int_at(f, 186, 6);
     const int nLines = int_at(f, 180, 6);
     int w = 0;
-    if (range == 15) w = rec > 192 ? (rec - 192) / bpg : 0;
-    else w = int_at(f, 248, 8);
+    if (range == 15)
+        w = rec > 192 ? (rec - 192) / bpg : 0;
+    else
+        w = int_at(f, 248, 8);
     if (kind == kCeosPalsar && range == 31) {
         const std::string t = text_at(f, 280, 8);
         const double bytes = ceos::TextToDouble(t.data(), t.size());
@@ -70,10 +85,18 @@ int ReadCEOSFile(const char* path, int kind, int* pixelType, int* width, int* li
         case kCeosRadarsat:
             header = static_cast<int>(firstLength), prefix = 192;
             break;
-        case kCeosCondor: header = 16252, prefix = 192; break;
-        case kCeosErs: case kCeosXsar: header = static_cast<int>(firstLength), prefix = 12; break;
-        case kCeosPalsar: header = static_cast<int>(firstLength), prefix = 412; break;
-        default: break;
+        case kCeosCondor:
+            header = 16252, prefix = 192;
+            break;
+        case kCeosErs:
+        case kCeosXsar:
+            header = static_cast<int>(firstLength), prefix = 12;
+            break;
+        case kCeosPalsar:
+            header = static_cast<int>(firstLength), prefix = 412;
+            break;
+        default:
+            break;
     }
     offset = static_cast<int64_t>(header) + prefix;
     // The descriptor must describe an image that its records can hold.
@@ -93,6 +116,6 @@ int ReadCEOSFile(const char* path, int kind, int* pixelType, int* width, int* li
 }
 
 int ProbeCeosFile(const char* path, int kind) {
-    return ReadCEOSFile(path, kind, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
-                        nullptr, nullptr, nullptr);
+    return ReadCEOSFile(path, kind, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+                        nullptr, nullptr);
 }

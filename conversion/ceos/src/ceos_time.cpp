@@ -64,7 +64,8 @@ int GetTimeERS(CString text, NewTimePrec* out) {
     }
     const int year = num(part(s, 7, 10));
     out->m_iDay = calendar_day(year, month, num(part(s, 0, 1)));
-    out->m_dSec = num(part(s, 12, 13)) * 3600.0 + num(part(s, 15, 16)) * 60.0 + real(part(s, 18, 23));
+    out->m_dSec =
+        num(part(s, 12, 13)) * 3600.0 + num(part(s, 15, 16)) * 60.0 + real(part(s, 18, 23));
     return 1;
 }
 
@@ -83,7 +84,8 @@ int GetTimeRSAT(CString text, NewTimePrec* out) {
     if (!out) return 0;
     const std::string s = text.GetString();
     out->m_iDay = CeosYearBase(num(part(s, 0, 3))) + num(part(s, 5, 7));
-    out->m_dSec = num(part(s, 9, 10)) * 3600.0 + num(part(s, 12, 13)) * 60.0 + real(part(s, 15, 20));
+    out->m_dSec =
+        num(part(s, 9, 10)) * 3600.0 + num(part(s, 12, 13)) * 60.0 + real(part(s, 15, 20));
     return 1;
 }
 

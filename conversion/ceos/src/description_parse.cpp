@@ -8,10 +8,10 @@ const char* const BDecodeDataDSC::ms_pcVars[kDscFieldInts] = {
     "Name\t",      "\tType\t",    "\tNumber\t",   "\tLength\t",   "\tLengthEx\t",
     "\tOffsetL\t", "\tOffsetR\t", "\tOffsetNL\t", "\tOffsetNR\t", "\tShow\t"};
 const char* const BDecodeDataDSC::ms_pcVarsVariable[kDscFieldInts] = {
-    "Name\t",     "\tType\t",    "\tNumber\t",  "\tLoop\t",     "\tLength\t",
+    "Name\t",      "\tType\t",    "\tNumber\t",   "\tLoop\t",     "\tLength\t",
     "\tOffsetL\t", "\tOffsetR\t", "\tOffsetNL\t", "\tOffsetNR\t", "\tShow\t"};
 const long long BDecodeDataDSC::ms_piSizeVars[kDscFieldInts] = {5, 6, 8, 8, 10, 9, 9, 10, 10, 6};
-const long long BDecodeDataDSC::ms_piSizeVarsVariable[kDscFieldInts] = {5, 6, 8, 6, 8,
+const long long BDecodeDataDSC::ms_piSizeVarsVariable[kDscFieldInts] = {5, 6, 8,  6,  8,
                                                                         9, 9, 10, 10, 6};
 
 namespace {

@@ -495,7 +495,8 @@ const char kDsc1310[] =
     "\tOffsetNL\t0\r\n"
     "\tOffsetNR\t0\r\n"
     "\tShow\t1\r\n"
-    "Name\tSpare; number of facility data records; facility data record length, bytes; four further values\r\n"
+    "Name\tSpare; number of facility data records; facility data record length, bytes; four "
+    "further values\r\n"
     "\tType\t1\r\n"
     "\tNumber\t16\r\n"
     "\tLength\t6\r\n"
@@ -6151,17 +6152,12 @@ const char kDsc1341[] =
 }  // namespace
 
 const DescriptionText kShippedDescriptions[] = {
-    {1310, kDsc1310, sizeof kDsc1310 - 1},
-    {1311, kDsc1311, sizeof kDsc1311 - 1},
-    {1312, kDsc1312, sizeof kDsc1312 - 1},
-    {1314, kDsc1314, sizeof kDsc1314 - 1},
-    {1315, kDsc1315, sizeof kDsc1315 - 1},
-    {1316, kDsc1316, sizeof kDsc1316 - 1},
-    {1318, kDsc1318, sizeof kDsc1318 - 1},
-    {1319, kDsc1319, sizeof kDsc1319 - 1},
-    {1327, kDsc1327, sizeof kDsc1327 - 1},
-    {1332, kDsc1332, sizeof kDsc1332 - 1},
-    {1338, kDsc1338, sizeof kDsc1338 - 1},
-    {1341, kDsc1341, sizeof kDsc1341 - 1},
+    {1310, kDsc1310, sizeof kDsc1310 - 1}, {1311, kDsc1311, sizeof kDsc1311 - 1},
+    {1312, kDsc1312, sizeof kDsc1312 - 1}, {1314, kDsc1314, sizeof kDsc1314 - 1},
+    {1315, kDsc1315, sizeof kDsc1315 - 1}, {1316, kDsc1316, sizeof kDsc1316 - 1},
+    {1318, kDsc1318, sizeof kDsc1318 - 1}, {1319, kDsc1319, sizeof kDsc1319 - 1},
+    {1327, kDsc1327, sizeof kDsc1327 - 1}, {1332, kDsc1332, sizeof kDsc1332 - 1},
+    {1338, kDsc1338, sizeof kDsc1338 - 1}, {1341, kDsc1341, sizeof kDsc1341 - 1},
 };
-const int kShippedDescriptionCount = static_cast<int>(sizeof kShippedDescriptions / sizeof kShippedDescriptions[0]);
+const int kShippedDescriptionCount =
+    static_cast<int>(sizeof kShippedDescriptions / sizeof kShippedDescriptions[0]);

@@ -70,7 +70,8 @@ struct Leader {
     RDPFileSource file;
     std::vector<LeaderRecordHeader> index;
     explicit Leader(const char* path, uint64_t size) : file(path ? path : "") {
-        if (file.bIsOpen()) index = BuildLeaderIndex(file, std::min<uint64_t>(size, file.i64Size()));
+        if (file.bIsOpen())
+            index = BuildLeaderIndex(file, std::min<uint64_t>(size, file.i64Size()));
     }
     // Offset of the first record of a type; -1 when absent.
     int64_t Record(int type) const {
@@ -201,7 +202,8 @@ void platform_points(const char* rdp, const Leader& leader, unsigned char* t305,
     put<int32_t>(rec.data(), 0, static_cast<int32_t>(size));
     put<int32_t>(rec.data(), 4, 1);
     for (int32_t i = 0; i < 6 * n; ++i)
-        put<double>(rec.data(), 8 + 8 * static_cast<size_t>(i), real_at(s, at + 386 + 22 * i, 22) * factor);
+        put<double>(rec.data(), 8 + 8 * static_cast<size_t>(i),
+                    real_at(s, at + 386 + 22 * i, 22) * factor);
     SetTag(rdp, 306, static_cast<int>(size), rec.data());
 }
 
@@ -224,14 +226,22 @@ void BaseBinaryFile::ReadCommonInfo(const char* rdpPath, const char* leaderPath)
     const std::string name = leader.bIsOpen() ? field(leader, 48, 16) : std::string();
     auto has = [&](const char* t) { return name.find(t) != std::string::npos; };
     std::string satellite = "Undefined", product;
-    if (has("RSAT-1")) satellite = "RADARSAT-1";
-    else if (has("JERS")) satellite = "JERS";
-    else if (has("ERS1")) satellite = "ERS-1";
-    else if (has("ERS2")) satellite = "ERS-2";
-    else if (has("XSAR")) satellite = "X-SAR";
-    else if (has("AL1 PSRA")) satellite = "ALOS PALSAR", product = "RAW";
-    else if (has("AL1 PSRB")) satellite = "ALOS PALSAR", product = "SLC";
-    else if (has("AL1 PSRC")) satellite = "ALOS PALSAR", product = "CGC";
+    if (has("RSAT-1"))
+        satellite = "RADARSAT-1";
+    else if (has("JERS"))
+        satellite = "JERS";
+    else if (has("ERS1"))
+        satellite = "ERS-1";
+    else if (has("ERS2"))
+        satellite = "ERS-2";
+    else if (has("XSAR"))
+        satellite = "X-SAR";
+    else if (has("AL1 PSRA"))
+        satellite = "ALOS PALSAR", product = "RAW";
+    else if (has("AL1 PSRB"))
+        satellite = "ALOS PALSAR", product = "SLC";
+    else if (has("AL1 PSRC"))
+        satellite = "ALOS PALSAR", product = "CGC";
     if (product.empty()) {
         product = "UNDEFINED";
         for (const char* code : {"RAW", "SLC", "SSC", "MGD", "SGC", "SGF", "SGX"}) {
@@ -346,14 +356,23 @@ void BaseBinaryFile::ReadRadarSatKepleria(const char* rdpPath, const char* leade
         put_time(t305, 32, end);
         put<double>(t305, 176, real_at(s, dpp + 959, 16));
         put<double>(t305, 136, real_at(s, dpp + 2724, 16));
-        for (int k = 0; k < 4; ++k) put<double>(t305, 144 + 8 * k, real_at(s, dpp + 2740 + 16 * k, 16));
-        for (int k = 0; k < 6; ++k) put<double>(t305, 76 + 8 * k, real_at(s, dpp + 4907 + 16 * k, 16));
+        for (int k = 0; k < 4; ++k)
+            put<double>(t305, 144 + 8 * k, real_at(s, dpp + 2740 + 16 * k, 16));
+        for (int k = 0; k < 6; ++k)
+            put<double>(t305, 76 + 8 * k, real_at(s, dpp + 4907 + 16 * k, 16));
     }
     const std::string satellite = have307 ? text_of(t307, 58, 50) : std::string();
     const std::string product = have307 ? text_of(t307, 118, 50) : std::string();
     Corners c;
-    if (satellite != "ALOS PALSAR" && product != "CGC" && map_projection_corners(leader, &c))
-        write_corner_tag(rdpPath, 302, c.c11, c.c1P, c.cL1, c.cLP);
+    if (satellite != "ALOS PALSAR" && product != "CGC" && map_projection_corners(leader, &c)) {
+        // The corners of the imported window, by the rule of the row coordinates; the frame
+        // corners when no window is known.
+        double lu[2], ru[2], ld[2], rd[2];
+        if (subset_corners(c, *this, lu, ru, ld, rd))
+            write_corner_tag(rdpPath, 302, lu, ru, ld, rd);
+        else
+            write_corner_tag(rdpPath, 302, c.c11, c.c1P, c.cL1, c.cLP);
+    }
     platform_points(rdpPath, leader, t305, 1.0, true, -1);
     SetTag(rdpPath, 305, kTag305Size, t305);
 }
@@ -415,7 +434,8 @@ int BaseBinaryFile::ReadGeocodData(const char* rdpPath, CMeterInfoBase*) {
     d.range_pixel_spacing = get<double>(t305, 276) / 1000;
     d.near_slant_range = get<double>(t305, 44) * kLightSpeedKmS * 0.5 / (radarsat ? 1e6 : 1.0);
     d.flag_gnd_projection = get<double>(t305, 76) != 0 ? 1 : 0;
-    for (int k = 0; k < 6; ++k) d.gnd2slt_coeffs[k] = get<double>(t305, 76 + 8 * k) * std::pow(10.0, 3 * k - 3);
+    for (int k = 0; k < 6; ++k)
+        d.gnd2slt_coeffs[k] = get<double>(t305, 76 + 8 * k) * std::pow(10.0, 3 * k - 3);
     const int32_t pix = get<int32_t>(t305, 128), lin = get<int32_t>(t305, 132);
     if (pix == 1) d.time_dir_pixels = 1;
     if (pix == 2) d.time_dir_pixels = -1;
@@ -439,8 +459,10 @@ int BaseBinaryFile::ReadGeocodData(const char* rdpPath, CMeterInfoBase*) {
         d.subset_azimuth_start = y0;
         d.subset_azimuth_end = y1;
     }
-    const NewTimePrec start = get_time(t305, 8), centre = get_time(t305, 20), end = get_time(t305, 32);
-    d.image_duration = (static_cast<double>(end.m_iDay) - start.m_iDay) * 86400 + end.m_dSec - start.m_dSec;
+    const NewTimePrec start = get_time(t305, 8), centre = get_time(t305, 20),
+                      end = get_time(t305, 32);
+    d.image_duration =
+        (static_cast<double>(end.m_iDay) - start.m_iDay) * 86400 + end.m_dSec - start.m_dSec;
     // A frame without duration or lines has no line rate.
     if (!(d.image_duration > 0 && d.image_duration <= kMaxPropagationSpan) || d.num_lines < 2)
         return 0;
@@ -480,8 +502,15 @@ int BaseBinaryFile::ReadGeocodData(const char* rdpPath, CMeterInfoBase*) {
     if (!(std::fabs(Y + best * h - T) <= std::max(std::fabs(h), 1.0) + d.image_duration)) return 0;
     const double* p = pts.data() + 6 * best;
     const double vs = radarsat ? 1000.0 : 1e6;
-    fVector v{p[0] / 1000, p[1] / 1000, p[2] / 1000, p[3] / vs, p[4] / vs, p[5] / vs,
-              d.orbit_start_day + std::floor(best * h / 86400), Y + best * h, 0};
+    fVector v{p[0] / 1000,
+              p[1] / 1000,
+              p[2] / 1000,
+              p[3] / vs,
+              p[4] / vs,
+              p[5] / vs,
+              d.orbit_start_day + std::floor(best * h / 86400),
+              Y + best * h,
+              0};
     if (d.coord_sistem == 1) {
         v = radarsat ? CKepleria::ABS_Grnv(v) : CKepleria::ABS_GrnvR_t(v, d.Gr_angle, Y);
         d.coord_sistem = 0;
@@ -517,6 +546,7 @@ int BaseBinaryFile::ReadGeocodData(const char* rdpPath, CMeterInfoBase*) {
     put<int32_t>(t303new, 0, 24);
     put<int32_t>(t303new, 4, 1);
     put<int32_t>(t303new, 8, static_cast<int32_t>(d.subset_range_end - d.subset_range_start + 1));
-    put<int32_t>(t303new, 12, static_cast<int32_t>(d.subset_azimuth_end - d.subset_azimuth_start + 1));
+    put<int32_t>(t303new, 12,
+                 static_cast<int32_t>(d.subset_azimuth_end - d.subset_azimuth_start + 1));
     return SetTag(rdpPath, 303, 24, t303new) ? 1 : 0;
 }

@@ -16,18 +16,18 @@
 namespace {
 
 const CeosWholeRecord kRadarSat[kCeosWholeRecordCount] = {
-    {311, kCeosFileDescriptor, 0, 620, 1310},   {312, kCeosDataSetSummary, 0, 3528, 1311},
-    {313, kCeosDataQuality, 0, 944, 1312},      {314, kCeosHistogram, 4, 15780, 1327},
-    {315, kCeosHistogram, 5, 8508, 1314},       {316, kCeosDetailedProcessing, 0, 4788, 1315},
+    {311, kCeosFileDescriptor, 0, 620, 1310},    {312, kCeosDataSetSummary, 0, 3528, 1311},
+    {313, kCeosDataQuality, 0, 944, 1312},       {314, kCeosHistogram, 4, 15780, 1327},
+    {315, kCeosHistogram, 5, 8508, 1314},        {316, kCeosDetailedProcessing, 0, 4788, 1315},
     {317, kCeosPlatformPosition, 0, 7558, 1316}, {318, kCeosAttitude, 0, 7938, 1338},
-    {319, kCeosRadiometric, 0, 5720, 1318},     {320, kCeosRadiometricCompensation, 0, 8552, 1319},
+    {319, kCeosRadiometric, 0, 5720, 1318},      {320, kCeosRadiometricCompensation, 0, 8552, 1319},
 };
 const CeosWholeRecord kCondor[kCeosWholeRecordCount] = {
-    {311, kCeosFileDescriptor, 0, 620, 1310},   {312, kCeosDataSetSummary, 0, 3116, 1332},
-    {313, kCeosDataQuality, 0, 944, 1312},      {314, kCeosHistogram, 4, 15780, 1327},
-    {315, kCeosHistogram, 5, 8508, 1314},       {316, kCeosDetailedProcessing, 0, 4788, 1315},
+    {311, kCeosFileDescriptor, 0, 620, 1310},    {312, kCeosDataSetSummary, 0, 3116, 1332},
+    {313, kCeosDataQuality, 0, 944, 1312},       {314, kCeosHistogram, 4, 15780, 1327},
+    {315, kCeosHistogram, 5, 8508, 1314},        {316, kCeosDetailedProcessing, 0, 4788, 1315},
     {317, kCeosPlatformPosition, 0, 7558, 1316}, {318, kCeosAttitude, 0, 7938, 1338},
-    {319, kCeosRadiometric, 0, 5720, 1318},     {320, kCeosRadiometricCompensation, 0, 8552, 1319},
+    {319, kCeosRadiometric, 0, 5720, 1318},      {320, kCeosRadiometricCompensation, 0, 8552, 1319},
 };
 
 // Arrays bounded by a count of the same record: description, count field and the arrays it
@@ -108,9 +108,9 @@ void ReadWholeRecord(const RDPByteSource& leader, int64_t recordOffset, const Ce
             const int64_t to = f.offsetR + static_cast<int64_t>(j) * f.offsetNR;
             if (to < 0 || es > bodySize || static_cast<uint64_t>(to) > bodySize - es) break;
             char text[256] = {};
-            const size_t got = read_up_to(leader, recordOffset + f.offsetL +
-                                                      static_cast<int64_t>(j) * f.offsetNL,
-                                          text, static_cast<size_t>(f.length));
+            const size_t got =
+                read_up_to(leader, recordOffset + f.offsetL + static_cast<int64_t>(j) * f.offsetNL,
+                           text, static_cast<size_t>(f.length));
             if (f.type == 1) {
                 const int32_t v = ceos::TextToInt(text, got);
                 std::memcpy(body + to, &v, 4);
@@ -136,9 +136,9 @@ void BaseBinaryFile::ReadAllCEOSParameters(const char* rdpPath, const char* lead
     const CeosWholeRecord* records = CeosWholeRecords(condor);
     for (int k = 0; k < kCeosWholeRecordCount; ++k) {
         const CeosWholeRecord& r = records[k];
-        const int at = r.sequence ? FindLeaderRecordBySequence(index.data(), count, r.recordType,
-                                                                r.sequence)
-                                  : FindLeaderRecord(index.data(), count, r.recordType);
+        const int at =
+            r.sequence ? FindLeaderRecordBySequence(index.data(), count, r.recordType, r.sequence)
+                       : FindLeaderRecord(index.data(), count, r.recordType);
         if (at < 0) continue;
         std::vector<unsigned char> record(static_cast<size_t>(r.size));
         ReadWholeRecord(leader, LeaderRecordOffset(index.data(), static_cast<unsigned>(at)), r,

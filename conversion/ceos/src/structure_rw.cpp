@@ -20,7 +20,8 @@ namespace {
 size_t read_some(const RDPByteSource& src, int64_t offset, unsigned char* dst, size_t n) {
     const int64_t size = src.i64Size();
     if (offset < 0 || offset >= size) return 0;
-    const size_t avail = static_cast<size_t>(std::min<int64_t>(size - offset, static_cast<int64_t>(n)));
+    const size_t avail =
+        static_cast<size_t>(std::min<int64_t>(size - offset, static_cast<int64_t>(n)));
     return src.bReadAt(offset, dst, avail) ? avail : 0;
 }
 
@@ -125,6 +126,22 @@ int CStructureDescriptionRW::GetSourceLength(unsigned id, const char*, const cha
     return GetSourceLength(id, FindModule(moduleName));
 }
 
+void CStructureDescriptionRW::ReadFields(const BDecodeDataDSC& d, const RDPByteSource& src,
+                                         int64_t offset, unsigned char* dest, size_t destSize) {
+    if (!dest) return;
+    for (int i = 0; i < d.iGetCount(); ++i) {
+        const DscField f = d.GetField(i);
+        if (!usable(f)) continue;
+        // Elements without a destination step overwrite one another: the last one stays.
+        for (int j = f.offsetNR == 0 ? std::max(0, f.number - 1) : 0; j < f.number; ++j) {
+            const int64_t destPos = f.offsetR + static_cast<int64_t>(j) * f.offsetNR;
+            if (destPos < 0 || destPos >= static_cast<int64_t>(destSize)) break;
+            read_element(src, offset + f.offsetL + static_cast<int64_t>(j) * f.offsetNL, f, dest,
+                         destSize, destPos, 0x1E);
+        }
+    }
+}
+
 int CStructureDescriptionRW::ReadStructure(const char* path, const RDPByteSource* source,
                                            int offset, unsigned char* dest, size_t destSize,
                                            unsigned id, HINSTANCE module) {
@@ -138,17 +155,7 @@ int CStructureDescriptionRW::ReadStructure(const char* path, const RDPByteSource
         if (!file->bIsOpen()) return 0;
         source = file.get();
     }
-    for (int i = 0; i < d->iGetCount(); ++i) {
-        const DscField f = d->GetField(i);
-        if (!usable(f)) continue;
-        for (int j = 0; j < f.number; ++j) {
-            const int64_t destPos = f.offsetR + static_cast<int64_t>(j) * f.offsetNR;
-            if (destPos < 0 || destPos >= static_cast<int64_t>(destSize)) break;
-            read_element(*source, static_cast<int64_t>(offset) + f.offsetL +
-                                      static_cast<int64_t>(j) * f.offsetNL,
-                         f, dest, destSize, destPos, 0x1E);
-        }
-    }
+    ReadFields(*d, *source, offset, dest, destSize);
     return 1;
 }
 
@@ -160,51 +167,62 @@ int CStructureDescriptionRW::ReadStructure(const char* path, int offset, unsigne
     return ReadStructure(path, nullptr, offset, dest, destSize, id, module);
 }
 
-int CStructureDescriptionRW::ReadStructureVariable(const RDPByteSource& src, int offset,
-                                                   unsigned char* dest, size_t destSize,
-                                                   unsigned id, HINSTANCE module) {
-    BDecodeDataDSC holder;
-    const BDecodeDataDSC* d = FindDescription(id, module, true, holder);
-    if (!d || !dest) return 0;
+int CStructureDescriptionRW::ReadVariableFields(const BDecodeDataDSC& d, const RDPByteSource& src,
+                                                int64_t offset, unsigned char* dest,
+                                                size_t destSize, int byteOrder) {
+    if (!dest) return 0;
     unsigned char head[12];
     if (!src.bReadAt(offset, head, sizeof head)) return 0;
-    if (m_iByteOrder) {
+    if (byteOrder) {
         SwapData(head, 4, 1, 1);
         SwapData(head + 8, 4, 1, 1);
     }
     int32_t L;
     std::memcpy(&L, head + 8, 4);
     int32_t count = 0;
-    for (int i = 0; i < d->iGetCount(); ++i) {
-        const DscField f = d->GetField(i);
+    for (int i = 0; i < d.iGetCount(); ++i) {
+        const DscField f = d.GetField(i);
         if (static_cast<int64_t>(f.offsetL) + f.length > L) break;
         if (!usable(f)) continue;
         const size_t es = element_size(f.type, f.length);
         if (f.loop == 0) {
-            for (int j = 0; j < f.number; ++j) {
+            for (int j = f.offsetNR == 0 ? std::max(0, f.number - 1) : 0; j < f.number; ++j) {
                 const int64_t destPos = f.offsetR + static_cast<int64_t>(j) * f.offsetNR;
                 if (destPos < 0 || destPos >= static_cast<int64_t>(destSize)) break;
-                read_element(src, static_cast<int64_t>(offset) + f.offsetL +
-                                      static_cast<int64_t>(j) * f.offsetNL,
-                             f, dest, destSize, destPos, 0x0E);
-                if (f.type == 1 && fits(destPos, 4, destSize) && f.offsetL == d->iGetPosition())
+                read_element(
+                    src,
+                    static_cast<int64_t>(offset) + f.offsetL + static_cast<int64_t>(j) * f.offsetNL,
+                    f, dest, destSize, destPos, 0x0E);
+                if (f.type == 1 && fits(destPos, 4, destSize) && f.offsetL == d.iGetPosition())
                     std::memcpy(&count, dest + destPos, 4);
             }
             continue;
         }
         // Loop field: repetitions within the record and the destination.
-        for (int32_t r = 0; r < count; ++r) {
-            const int64_t recordBase = static_cast<int64_t>(f.offsetL) +
-                                       static_cast<int64_t>(r) * f.offsetNL;
+        for (int32_t r = f.offsetNR == 0 ? std::max(0, count - 1) : 0; r < count; ++r) {
+            const int64_t recordBase =
+                static_cast<int64_t>(f.offsetL) + static_cast<int64_t>(r) * f.offsetNL;
             const int64_t destBase = f.offsetR + static_cast<int64_t>(r) * f.offsetNR;
             if (recordBase + static_cast<int64_t>(f.number) * f.length > L) break;
             if (destBase < 0 || destBase >= static_cast<int64_t>(destSize)) break;
-            for (int k = 0; k < f.number; ++k)
-                read_element(src, offset + recordBase + static_cast<int64_t>(k) * f.length, f,
-                             dest, destSize, destBase + static_cast<int64_t>(k) * es, 0x0E);
+            for (int k = 0; k < f.number; ++k) {
+                const int64_t to = destBase + static_cast<int64_t>(k) * static_cast<int64_t>(es);
+                if (to >= static_cast<int64_t>(destSize)) break;
+                read_element(src, offset + recordBase + static_cast<int64_t>(k) * f.length, f, dest,
+                             destSize, to, 0x0E);
+            }
         }
     }
     return L;
+}
+
+int CStructureDescriptionRW::ReadStructureVariable(const RDPByteSource& src, int offset,
+                                                   unsigned char* dest, size_t destSize,
+                                                   unsigned id, HINSTANCE module) {
+    BDecodeDataDSC holder;
+    const BDecodeDataDSC* d = FindDescription(id, module, true, holder);
+    if (!d || !dest) return 0;
+    return ReadVariableFields(*d, src, offset, dest, destSize, m_iByteOrder);
 }
 
 int CStructureDescriptionRW::ReadStructureVariable(const char* path, int offset,
@@ -220,9 +238,8 @@ int CStructureDescriptionRW::ReadStructureVariable(const char* path, int offset,
     return ReadStructureVariable(file, offset, dest, destSize, id, module);
 }
 
-int CStructureDescriptionRW::WriteStructure(const char* path, int offset,
-                                            const unsigned char* src, size_t srcSize,
-                                            unsigned sequence, unsigned char code1,
+int CStructureDescriptionRW::WriteStructure(const char* path, int offset, const unsigned char* src,
+                                            size_t srcSize, unsigned sequence, unsigned char code1,
                                             unsigned char code2, unsigned char code3,
                                             unsigned char code4, unsigned id, const char*,
                                             const char* moduleName, int swap) {
@@ -269,11 +286,12 @@ int CStructureDescriptionRW::WriteStructure(const char* path, int offset,
                 std::memcpy(&v, src + from, 8);
                 text = format_real(v, fl.length, fl.lengthEx, fl.exponent);
             } else {
-                text.assign(reinterpret_cast<const char*>(src + from), static_cast<size_t>(fl.length));
+                text.assign(reinterpret_cast<const char*>(src + from),
+                            static_cast<size_t>(fl.length));
             }
             text.resize(static_cast<size_t>(fl.length), ' ');
-            const int64_t at = static_cast<int64_t>(offset) + fl.offsetL +
-                               static_cast<int64_t>(n) * fl.offsetNL;
+            const int64_t at =
+                static_cast<int64_t>(offset) + fl.offsetL + static_cast<int64_t>(n) * fl.offsetNL;
             ok = std::fseek(f, static_cast<long>(at), SEEK_SET) == 0 &&
                  std::fwrite(text.data(), 1, text.size(), f) == text.size();
         }
@@ -284,8 +302,9 @@ int CStructureDescriptionRW::WriteStructure(const char* path, int offset,
 
 void CStructureDescriptionRW::SwapData(unsigned char* data, int size, int count, int flag) {
     if (!flag || !data || size <= 1 || count <= 0) return;
-    for (int i = 0; i < count; ++i) std::reverse(data + static_cast<size_t>(i) * size,
-                                                 data + static_cast<size_t>(i + 1) * size);
+    for (int i = 0; i < count; ++i)
+        std::reverse(data + static_cast<size_t>(i) * size,
+                     data + static_cast<size_t>(i + 1) * size);
 }
 
 CString CStructureDescriptionRW::AddLeftSpaces(CString text, int width) {

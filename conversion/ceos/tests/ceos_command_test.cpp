@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <filesystem>
 
 #include "BaseBinaryFile.h"
 #include "CeosFormats.h"
@@ -24,7 +25,8 @@ std::string Descriptor(const std::string& name, int lines, int recordLength, int
     std::string d = Record(1, 192, length, {}, 63, 18, 18);
     auto num = [](long long v, int w) {
         std::string s = std::to_string(v);
-        return std::string(static_cast<size_t>(std::max(0, w - static_cast<int>(s.size()))), ' ') + s;
+        return std::string(static_cast<size_t>(std::max(0, w - static_cast<int>(s.size()))), ' ') +
+               s;
     };
     Put(d, 48, (name + std::string(16, ' ')).substr(0, 16));
     Put(d, 180, num(lines, 6));
@@ -71,7 +73,8 @@ TEST(CeosProbe, PixelTypesAndSizes) {
     };
     for (const Case& c : cases) {
         const int lines = std::string(c.what) == "no lines" ? 0 : 5;
-        const std::string path = dir.Write("img", Descriptor(c.name, lines, c.rec, c.bpg, c.pixels, c.range));
+        const std::string path =
+            dir.Write("img", Descriptor(c.name, lines, c.rec, c.bpg, c.pixels, c.range));
         const Probe p = RunProbe(path, c.kind);
         EXPECT_EQ(p.ok, c.ok) << c.what;
         if (!c.ok) continue;
@@ -82,7 +85,8 @@ TEST(CeosProbe, PixelTypesAndSizes) {
         EXPECT_EQ(p.offset, 720 + (c.kind == 5 ? 412 : 12)) << c.what;
         EXPECT_EQ(ProbeCeosFile(path.c_str(), c.kind), 1);
     }
-    const std::string psra = dir.Write("psra", Descriptor("AL1 PSRA", 5, 10412, 2, 999, 0, 720, "   10000"));
+    const std::string psra =
+        dir.Write("psra", Descriptor("AL1 PSRA", 5, 10412, 2, 999, 0, 720, "   10000"));
     const Probe p = RunProbe(psra, 5);
     ASSERT_EQ(p.ok, 1);
     EXPECT_EQ(p.type, 11);
@@ -99,7 +103,8 @@ TEST(CeosProbe, PixelTypesAndSizes) {
 TEST(CeosCommands, CapabilitiesLeaderPathsAndRawRead) {
     TempDir dir;
     EXPECT_EQ(CeosFormatInfo(6, nullptr, 0, nullptr, 0, nullptr, 1), kCeosCondorCapability);
-    for (int index : {1, 2, 4, 5}) EXPECT_EQ(CeosFormatInfo(index, nullptr, 0, nullptr, 0, nullptr, 1), kCeosCapability);
+    for (int index : {1, 2, 4, 5})
+        EXPECT_EQ(CeosFormatInfo(index, nullptr, 0, nullptr, 0, nullptr, 1), kCeosCapability);
     EXPECT_EQ(CeosFormatInfo(0, nullptr, 0, nullptr, 0, nullptr, 1), 0u);
     EXPECT_EQ(CeosFormatName(3), nullptr);
     EXPECT_STREQ(CeosFormatName(1), "CEOS ERS I-PAF");
@@ -230,6 +235,16 @@ TEST(CeosImport, ErsProductWithLeader) {
         ASSERT_TRUE(layer.ReadRow(row, 0, 0, 3));
         EXPECT_EQ(row[0], 16 + 4);
         layer.Close();
+        // A leader too large for tag 300 (a sparse file of more than 2 GiB) is not stored.
+        const std::string big = dir.File("BIG.001");
+        WriteFile(big, ReadAll(leader));
+        std::filesystem::resize_file(big, (1ull << 31) + 16);
+        std::strcpy(v.leaderName, "BIG.001");
+        const std::string outBig = dir.File("big.rdp");
+        CeosImportRequest reqBig{outBig.c_str(), &v, &meter, 0};
+        ASSERT_EQ(CeosInfoProc(img.c_str(), 13, &reqBig, 0, 2), kCeosCapability);
+        EXPECT_TRUE(Tag(outBig, 300).empty());
+        EXPECT_EQ(Text(Tag(outBig, 307), 58, 50), "ERS-1");
         // A window beyond the image is refused.
         v.iWidth = 30;
         const std::string out2 = dir.File("beyond.rdp");
@@ -263,7 +278,9 @@ TEST(CeosImport, PalsarRawRemovesTheBias) {
     for (int k = 0; k < 8; ++k) EXPECT_EQ(row[k], want[k]) << k;
     layer.Close();
     // A record too short for its line is refused.
-    EXPECT_EQ(ImportPalsarRaw(dir.File("short.rdp").c_str(), img.c_str(), 2, 4, 12, 415, 2, 1132, &meter), 0);
+    EXPECT_EQ(
+        ImportPalsarRaw(dir.File("short.rdp").c_str(), img.c_str(), 2, 4, 12, 415, 2, 1132, &meter),
+        0);
 }
 
 // The RADARSAT-1 sample (three lines on disk): its pixels against GDAL's reading.
@@ -289,7 +306,8 @@ TEST(CeosImport, RadarsatPixelsMatchGdal) {
     std::strcpy(v.leaderName, "lea");
     NullMeter meter;
     const std::string out = dir.File("r1.rdp");
-    ASSERT_EQ(ImportCeosProduct(out.c_str(), dir.File("dat").c_str(), &v, &meter, kCeosRadarsat), 1);
+    ASSERT_EQ(ImportCeosProduct(out.c_str(), dir.File("dat").c_str(), &v, &meter, kCeosRadarsat),
+              1);
     GDALAllRegister();
     GDALDatasetH ds = GDALOpen(img.c_str(), GA_ReadOnly);
     ASSERT_NE(ds, nullptr);
@@ -299,7 +317,9 @@ TEST(CeosImport, RadarsatPixelsMatchGdal) {
     CFileLayer layer;
     ASSERT_TRUE(layer.Open(out.c_str(), 0, 0, 0));
     for (int line = 0; line < 3; ++line) {
-        ASSERT_EQ(GDALRasterIO(band, GF_Read, 0, line, 8192, 1, gdal.data(), 8192, 1, GDT_Byte, 0, 0), CE_None);
+        ASSERT_EQ(
+            GDALRasterIO(band, GF_Read, 0, line, 8192, 1, gdal.data(), 8192, 1, GDT_Byte, 0, 0),
+            CE_None);
         ASSERT_TRUE(layer.ReadRow(ours.data(), 0, line, 8192));
         EXPECT_EQ(ours, gdal) << "line " << line;
     }

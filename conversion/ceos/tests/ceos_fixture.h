@@ -29,8 +29,8 @@ inline bool SampleOrSkip(const std::string& relative, std::string* path) {
     return in.good();
 }
 
-#define CEOS_SAMPLE(var, relative)                                                   \
-    std::string var;                                                                 \
+#define CEOS_SAMPLE(var, relative) \
+    std::string var;               \
     if (!SampleOrSkip(relative, &var)) GTEST_SKIP() << "sample absent: " << var;
 
 // A CEOS record: big-endian sequence and length, codes, then body padded with blanks.

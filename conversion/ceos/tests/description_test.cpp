@@ -16,7 +16,8 @@ std::string block(const char* name, int type, int number, int length, const char
     std::ostringstream o;
     o << "Name\t" << name << "\r\n\tType\t" << type << "\r\n\tNumber\t" << number
       << "\r\n\tLength\t" << length << "\r\n\tLengthEx\t" << lengthEx << "\r\n\tOffsetL\t" << offL
-      << "\r\n\tOffsetR\t" << offR << "\r\n\tOffsetNL\t" << nl << "\r\n\tOffsetNR\t" << nr << "\r\n";
+      << "\r\n\tOffsetR\t" << offR << "\r\n\tOffsetNL\t" << nl << "\r\n\tOffsetNR\t" << nr
+      << "\r\n";
     if (show) o << "\tShow\t" << show << "\r\n";
     return o.str();
 }
@@ -91,9 +92,11 @@ TEST(Description, TolerantReadingTakesLeadingDigitsAndOptionalShow) {
 TEST(Description, WrittenTextParsesToTheSameTable) {
     TempDir dir;
     BDecodeDataDSC d;
-    const std::string text = "Position\t12\r\n" + std::string("Name\tCount\r\n\tType\t1\r\n\tNumber\t1\r\n"
-                             "\tLoop\t0\r\n\tLength\t4\r\n\tOffsetL\t12\r\n\tOffsetR\t0\r\n"
-                             "\tOffsetNL\t0\r\n\tOffsetNR\t0\r\n\tShow\t1\r\nrest");
+    const std::string text =
+        "Position\t12\r\n" + std::string(
+                                 "Name\tCount\r\n\tType\t1\r\n\tNumber\t1\r\n"
+                                 "\tLoop\t0\r\n\tLength\t4\r\n\tOffsetL\t12\r\n\tOffsetR\t0\r\n"
+                                 "\tOffsetNL\t0\r\n\tOffsetNR\t0\r\n\tShow\t1\r\nrest");
     ASSERT_EQ(parse(text, true, &d), 0);
     EXPECT_EQ(d.iGetPosition(), 12);
     const std::string path = dir.File("out.dsc");
@@ -111,14 +114,15 @@ TEST(Description, ShippedCalibrationDescription) {
     ASSERT_EQ(GetDecodedDSC(1341, hTransvertInstance, &d, 0), 0);
     ASSERT_EQ(d->iGetCount(), 7);
     const int expect[7][9] = {
-        {1, 1, 4, 0, 12, 0, 0, 0, 1},     {3, 1, 4, 0, 16, 4, 0, 0, 0},
-        {2, 1, 16, 0, 20, 8, 0, 0, 1},    {2, 1, 16, 0, 36, 16, 0, 0, 1},
-        {2, 1, 16, 0, 52, 24, 0, 0, 1},   {2, 32, 22, 15, 68, 32, 22, 8, 1},
+        {1, 1, 4, 0, 12, 0, 0, 0, 1},    {3, 1, 4, 0, 16, 4, 0, 0, 0},
+        {2, 1, 16, 0, 20, 8, 0, 0, 1},   {2, 1, 16, 0, 36, 16, 0, 0, 1},
+        {2, 1, 16, 0, 52, 24, 0, 0, 1},  {2, 32, 22, 15, 68, 32, 22, 8, 1},
         {3, 1, 4, 0, 772, 288, 0, 0, 1},
     };
     for (int i = 0; i < 7; ++i) {
         const int32_t* e = d->piGetEntry(i);
-        for (int k = 0; k < 9; ++k) EXPECT_EQ(e[k + 1], expect[i][k]) << "field " << i << " key " << k;
+        for (int k = 0; k < 9; ++k)
+            EXPECT_EQ(e[k + 1], expect[i][k]) << "field " << i << " key " << k;
     }
     EXPECT_STREQ(d->pcGetName(0), "Calibration record sequence number");
     EXPECT_STREQ(d->pcGetName(5), "Polarimetric calibration matrix");
@@ -129,9 +133,9 @@ TEST(Description, ShippedCalibrationDescription) {
 
 TEST(Description, ShippedLayoutsParseAndFitTheirTags) {
     // Description, destination size (tag size less its 8-byte head).
-    const int layouts[][2] = {{1310, 612}, {1311, 3520}, {1312, 936}, {1314, 8500}, {1315, 4780},
-                              {1316, 7550}, {1318, 5712}, {1319, 8544}, {1327, 15772},
-                              {1332, 3108}, {1338, 7930}};
+    const int layouts[][2] = {{1310, 612},   {1311, 3520}, {1312, 936},  {1314, 8500},
+                              {1315, 4780},  {1316, 7550}, {1318, 5712}, {1319, 8544},
+                              {1327, 15772}, {1332, 3108}, {1338, 7930}};
     for (const auto& l : layouts) {
         const BDecodeDataDSC* d = nullptr;
         ASSERT_EQ(GetDecodedDSC(l[0], hTransvertInstance, &d, 0), 0) << l[0];

@@ -109,6 +109,9 @@ TEST(LeaderGeometry, ErsCornersRowsAndCommonParameters) {
         const double lat = (1 - u) * (1 - v) * c11[0] + u * (1 - v) * c1P[0] + u * v * cLP[0] +
                            (1 - u) * v * cL1[0];
         EXPECT_NEAR(At<double>(t302, 8), lat, 1e-12);
+        // The orbit reader keeps the corners of the window, not those of the frame.
+        f.ReadRadarSatKepleria(rdp.c_str(), leader.c_str(), size, nullptr);
+        EXPECT_EQ(Tag(rdp, 302), t302);
     }
     {
         // A frame of one line cannot be interpolated: nothing is written.
@@ -216,13 +219,15 @@ TEST(LeaderGeometry, RadarsatPrefixCorners) {
     // Image file: a 16252-byte descriptor, then two records of 300 bytes with their prefixes.
     auto be = [](int32_t v) {
         std::string s(4, '\0');
-        for (int k = 0; k < 4; ++k) s[k] = static_cast<char>((static_cast<uint32_t>(v) >> (24 - 8 * k)) & 255);
+        for (int k = 0; k < 4; ++k)
+            s[k] = static_cast<char>((static_cast<uint32_t>(v) >> (24 - 8 * k)) & 255);
         return s;
     };
     std::string image = Record(1, 192, 16252);
     for (int line = 0; line < 2; ++line) {
         std::string rec = Record(2 + line, 10, 300);
-        const int32_t v[6] = {45000000 + line, 45500000, 46000000 + line, 190000000, 191000000, 192000000 - line};
+        const int32_t v[6] = {45000000 + line, 45500000,  46000000 + line,
+                              190000000,       191000000, 192000000 - line};
         std::string prefix;
         for (int32_t x : v) prefix += be(x);
         Put(rec, 132, prefix);
@@ -241,7 +246,7 @@ TEST(LeaderGeometry, RadarsatPrefixCorners) {
     ASSERT_EQ(t302.size(), 72u);
     EXPECT_DOUBLE_EQ(At<double>(t302, 8), 45.0);
     EXPECT_DOUBLE_EQ(At<double>(t302, 16), -170.0);
-    EXPECT_DOUBLE_EQ(At<double>(t302, 24), 46.0);   // right_up: first line, last pixel
+    EXPECT_DOUBLE_EQ(At<double>(t302, 24), 46.0);  // right_up: first line, last pixel
     EXPECT_DOUBLE_EQ(At<double>(t302, 32), -168.0);
     EXPECT_DOUBLE_EQ(At<double>(t302, 40), 45.000001);  // left_down: last line, first pixel
     EXPECT_DOUBLE_EQ(At<double>(t302, 64), -168.000001);

@@ -11,7 +11,8 @@
 namespace {
 
 std::vector<LeaderRecordHeader> Walk(const std::string& bytes, uint64_t size) {
-    RDPMemorySource src(std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()));
+    RDPMemorySource src(
+        std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()));
     return BuildLeaderIndex(src, size);
 }
 
@@ -75,12 +76,15 @@ TEST(WholeRecords, SyntheticLeaderTagsAndCounts) {
     const std::string other = Record(9, 70, 16920);
     std::string pos = Record(5, 30, 8960);
     Put(pos, 140, "   2");
-    for (int k = 0; k < 18; ++k) Put(pos, 386 + 22 * k, "                  " + std::to_string(k) + ".5" + (k < 10 ? " " : ""));
+    for (int k = 0; k < 18; ++k)
+        Put(pos, 386 + 22 * k,
+            "                  " + std::to_string(k) + ".5" + (k < 10 ? " " : ""));
     const std::string leader = fd + dss + hist + other + pos + "tail";
     const std::string lpath = dir.Write("lea", leader);
     BaseBinaryFile f;
     f.ReadAllCEOSParametersRadarSat(rdp.c_str(), lpath.c_str(), leader.size(), nullptr);
-    const auto t311 = Tag(rdp, 311), t312 = Tag(rdp, 312), t314 = Tag(rdp, 314), t317 = Tag(rdp, 317);
+    const auto t311 = Tag(rdp, 311), t312 = Tag(rdp, 312), t314 = Tag(rdp, 314),
+               t317 = Tag(rdp, 317);
     ASSERT_EQ(t311.size(), 620u);
     EXPECT_EQ(At<int32_t>(t311, 0), 620);
     EXPECT_EQ(At<int32_t>(t311, 4), 0);
@@ -101,12 +105,12 @@ TEST(WholeRecords, SyntheticLeaderTagsAndCounts) {
     EXPECT_TRUE(Tag(rdp, 313).empty());
     ASSERT_EQ(t317.size(), 7558u);
     EXPECT_EQ(At<int32_t>(t317, 88), 2);
-    EXPECT_DOUBLE_EQ(At<double>(t317, 244), 0.5);   // point 1 x
-    EXPECT_DOUBLE_EQ(At<double>(t317, 260), 2.5);   // point 1 z
-    EXPECT_DOUBLE_EQ(At<double>(t317, 268), 6.5);   // point 2 x
-    EXPECT_DOUBLE_EQ(At<double>(t317, 292), 0.0);   // point 3: not counted
-    EXPECT_DOUBLE_EQ(At<double>(t317, 604), 3.5);   // point 1 vx
-    EXPECT_DOUBLE_EQ(At<double>(t317, 628), 9.5);   // point 2 vx
+    EXPECT_DOUBLE_EQ(At<double>(t317, 244), 0.5);  // point 1 x
+    EXPECT_DOUBLE_EQ(At<double>(t317, 260), 2.5);  // point 1 z
+    EXPECT_DOUBLE_EQ(At<double>(t317, 268), 6.5);  // point 2 x
+    EXPECT_DOUBLE_EQ(At<double>(t317, 292), 0.0);  // point 3: not counted
+    EXPECT_DOUBLE_EQ(At<double>(t317, 604), 3.5);  // point 1 vx
+    EXPECT_DOUBLE_EQ(At<double>(t317, 628), 9.5);  // point 2 vx
     // The Condor layout of the same leader: 292 as a real of 8 characters, 492 an integer.
     const std::string rdp2 = dir.File("condor.rdp");
     ASSERT_TRUE(MakeRaster(rdp2, 4, 3));
@@ -189,7 +193,8 @@ TEST(WholeRecords, AlosLeader) {
     EXPECT_EQ(Walk(bytes, bytes.size()).size(), 12u);
     BaseBinaryFile f;
     f.ReadAllCEOSParametersRadarSat(rdp.c_str(), leader.c_str(), bytes.size(), nullptr);
-    const auto t312 = Tag(rdp, 312), t313 = Tag(rdp, 313), t318 = Tag(rdp, 318), t319 = Tag(rdp, 319);
+    const auto t312 = Tag(rdp, 312), t313 = Tag(rdp, 313), t318 = Tag(rdp, 318),
+               t319 = Tag(rdp, 319);
     EXPECT_EQ(Text(Tag(rdp, 311), 44, 16), "AL2 SARCSARL    ");
     EXPECT_EQ(Text(t312, 16, 16), "ALOS2015976960-1");
     EXPECT_DOUBLE_EQ(At<double>(t312, 112), -11.0510316);

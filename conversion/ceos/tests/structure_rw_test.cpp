@@ -16,7 +16,8 @@
 namespace {
 
 const char kFixed[] =
-    "Name\tSequence\r\n\tType\t1\r\n\tNumber\t1\r\n\tLength\t4\r\n\tLengthEx\t0\r\n\tOffsetL\t12\r\n"
+    "Name\tSequence\r\n\tType\t1\r\n\tNumber\t1\r\n\tLength\t4\r\n\tLengthEx\t0\r\n\tOffsetL\t12\r"
+    "\n"
     "\tOffsetR\t0\r\n\tOffsetNL\t0\r\n\tOffsetNR\t0\r\n\tShow\t1\r\n"
     "Name\tReal\r\n\tType\t2\r\n\tNumber\t1\r\n\tLength\t16\r\n\tLengthEx\t7e\r\n\tOffsetL\t16\r\n"
     "\tOffsetR\t4\r\n\tOffsetNL\t0\r\n\tOffsetNR\t0\r\n"
@@ -29,7 +30,8 @@ const char kFixed[] =
     "Name\tFar\r\n\tType\t1\r\n\tNumber\t1\r\n\tLength\t4\r\n\tLengthEx\t0\r\n\tOffsetL\t12\r\n"
     "\tOffsetR\t5000\r\n\tOffsetNL\t0\r\n\tOffsetNR\t0\r\n\tShow\t1\r\n"
     // A length beyond the element buffer: skipped.
-    "Name\tHuge\r\n\tType\t3\r\n\tNumber\t1\r\n\tLength\t40000\r\n\tLengthEx\t0\r\n\tOffsetL\t12\r\n"
+    "Name\tHuge\r\n\tType\t3\r\n\tNumber\t1\r\n\tLength\t40000\r\n\tLengthEx\t0\r\n\tOffsetL\t12\r"
+    "\n"
     "\tOffsetR\t0\r\n\tOffsetNL\t0\r\n\tOffsetNR\t0\r\n\tShow\t1\r\n";
 
 // Variable form, count at record offset 12, two loop fields of 8-character records.
@@ -71,10 +73,12 @@ TEST(StructureRW, FixedRecordFieldConversions) {
     std::string rec = header(1, 70) + "  42" + "         1.5E+03" + "AB  C " + "xx" +
                       "   1......   2......   3......";
     rec.resize(70, ' ');
-    RDPMemorySource src(std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(rec.data()), rec.size()));
+    RDPMemorySource src(
+        std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(rec.data()), rec.size()));
     std::vector<unsigned char> dest(64, 0xEE);
     CStructureDescriptionRW rw;
-    ASSERT_EQ(rw.ReadStructure(nullptr, &src, 0, dest.data(), dest.size(), 7001, plat::ThisModule()), 1);
+    ASSERT_EQ(
+        rw.ReadStructure(nullptr, &src, 0, dest.data(), dest.size(), 7001, plat::ThisModule()), 1);
     EXPECT_EQ(at<int32_t>(dest.data(), 0), 42);
     EXPECT_DOUBLE_EQ(at<double>(dest.data(), 4), 1500.0);
     EXPECT_EQ(std::string(reinterpret_cast<char*>(dest.data() + 12), 6), "AB  C ");
@@ -85,16 +89,19 @@ TEST(StructureRW, FixedRecordFieldConversions) {
     EXPECT_EQ(dest[32], 0xEE);
     // The record length is the extent of the fields, not their summed widths.
     EXPECT_EQ(rw.GetSourceLength(7001, plat::ThisModule()), 64);
-    EXPECT_EQ(rw.ReadStructure(nullptr, &src, 0, dest.data(), dest.size(), 7999, plat::ThisModule()), 0);
+    EXPECT_EQ(
+        rw.ReadStructure(nullptr, &src, 0, dest.data(), dest.size(), 7999, plat::ThisModule()), 0);
 }
 
 TEST(StructureRW, BlankAndShortFields) {
     std::string rec = header(1, 20) + "    ";  // blank integer, real cut by the end of data
     rec += "    ";
-    RDPMemorySource src(std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(rec.data()), rec.size()));
+    RDPMemorySource src(
+        std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(rec.data()), rec.size()));
     std::vector<unsigned char> dest(64, 0);
     CStructureDescriptionRW rw;
-    ASSERT_EQ(rw.ReadStructure(nullptr, &src, 0, dest.data(), dest.size(), 7001, plat::ThisModule()), 1);
+    ASSERT_EQ(
+        rw.ReadStructure(nullptr, &src, 0, dest.data(), dest.size(), 7001, plat::ThisModule()), 1);
     EXPECT_EQ(at<int32_t>(dest.data(), 0), 0);
     EXPECT_EQ(at<double>(dest.data(), 4), 0.0);
     EXPECT_EQ(dest[12], 0);  // text past the end of data reads as zero bytes
@@ -110,9 +117,12 @@ TEST(StructureRW, VariableRecordFillsCountedRepetitions) {
     rw.SetIntelMotorola(1);
     for (const auto& [count, filled] : {std::pair{"   3", 3}, std::pair{"   0", 0}}) {
         const std::string r = record(count, 60);
-        RDPMemorySource src(std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(r.data()), r.size()));
+        RDPMemorySource src(
+            std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(r.data()), r.size()));
         std::vector<unsigned char> dest(80, 0xEE);
-        EXPECT_EQ(rw.ReadStructureVariable(src, 0, dest.data(), dest.size(), 7002, plat::ThisModule()), 60);
+        EXPECT_EQ(
+            rw.ReadStructureVariable(src, 0, dest.data(), dest.size(), 7002, plat::ThisModule()),
+            60);
         EXPECT_EQ(at<int32_t>(dest.data(), 0), filled);
         for (int k = 0; k < 3; ++k) {
             if (k < filled) {
@@ -127,14 +137,17 @@ TEST(StructureRW, VariableRecordFillsCountedRepetitions) {
     // A header length shorter than the loop fields stops before them; a negative one (the
     // byte order unset) stops before the first field.
     const std::string shortRec = record("   3", 16);
-    RDPMemorySource s2(std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(shortRec.data()), shortRec.size()));
+    RDPMemorySource s2(std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(shortRec.data()),
+                                                shortRec.size()));
     std::vector<unsigned char> dest(80, 0xEE);
-    EXPECT_EQ(rw.ReadStructureVariable(s2, 0, dest.data(), dest.size(), 7002, plat::ThisModule()), 16);
+    EXPECT_EQ(rw.ReadStructureVariable(s2, 0, dest.data(), dest.size(), 7002, plat::ThisModule()),
+              16);
     EXPECT_EQ(at<int32_t>(dest.data(), 0), 3);
     EXPECT_EQ(dest[4], 0xEE);
     std::string neg = record("   3", 60);
     neg[8] = static_cast<char>(0xFF);
-    RDPMemorySource s3(std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(neg.data()), neg.size()));
+    RDPMemorySource s3(
+        std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(neg.data()), neg.size()));
     std::vector<unsigned char> d3(80, 0xEE);
     EXPECT_LT(rw.ReadStructureVariable(s3, 0, d3.data(), d3.size(), 7002, plat::ThisModule()), 0);
     EXPECT_EQ(d3[0], 0xEE);
@@ -154,7 +167,8 @@ TEST(StructureRW, WriteStructureFormatsAndHeaderLength) {
     const std::string module = plat::ThisModule()->FileName();
     CStructureDescriptionRW rw;
     ASSERT_EQ(rw.WriteStructure(path.c_str(), 0, src.data(), src.size(), 5, 1, 2, 3, 4, 7001,
-                                "BINARY", module.c_str(), 1), 1);
+                                "BINARY", module.c_str(), 1),
+              1);
     std::ifstream in(path, std::ios::binary);
     const std::string out((std::istreambuf_iterator<char>(in)), {});
     ASSERT_GE(out.size(), 64u);
@@ -169,7 +183,8 @@ TEST(StructureRW, WriteStructureFormatsAndHeaderLength) {
     EXPECT_EQ(out.substr(50, 4), "  22");
     EXPECT_EQ(out.substr(60, 4), " 333");
     EXPECT_EQ(rw.WriteStructure(path.c_str(), 0, src.data(), src.size(), 5, 1, 2, 3, 4, 7999,
-                                "BINARY", module.c_str(), 1), 0);
+                                "BINARY", module.c_str(), 1),
+              0);
 }
 
 TEST(StructureRW, SwapDataAndLeftSpaces) {
