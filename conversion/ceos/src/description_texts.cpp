@@ -1,5 +1,7 @@
 // Record descriptions shipped with the library, in their text line format (CR LF lines,
-// fixed form). Generated from the record layout tables; edit the tables, not this file.
+// fixed form): the leader records stored whole as tags 311 to 320 (ids 1310, 1311, 1312,
+// 1314, 1315, 1316, 1318, 1319, 1327, 1332, 1338) and the SIR-C calibration record (1341).
+// Destination offsets count from the first byte after the 8-byte tag head.
 #include "description_texts.h"
 
 namespace {
