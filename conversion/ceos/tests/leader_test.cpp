@@ -111,13 +111,14 @@ TEST(WholeRecords, SyntheticLeaderTagsAndCounts) {
     EXPECT_DOUBLE_EQ(At<double>(t317, 292), 0.0);  // point 3: not counted
     EXPECT_DOUBLE_EQ(At<double>(t317, 604), 3.5);  // point 1 vx
     EXPECT_DOUBLE_EQ(At<double>(t317, 628), 9.5);  // point 2 vx
-    // The Condor layout of the same leader: 292 as a real of 8 characters, 492 an integer.
+    // The Condor layout of the same leader: 292 as a real, 492 as an integer, each from all
+    // the characters of its field.
     const std::string rdp2 = dir.File("condor.rdp");
     ASSERT_TRUE(MakeRaster(rdp2, 4, 3));
     f.ReadAllCEOSParametersCondor(rdp2.c_str(), lpath.c_str(), leader.size(), nullptr);
     const auto c312 = Tag(rdp2, 312);
     ASSERT_EQ(c312.size(), 3116u);
-    EXPECT_DOUBLE_EQ(At<double>(c312, 208), 299792.0);
+    EXPECT_DOUBLE_EQ(At<double>(c312, 208), 299792.458);
     EXPECT_EQ(At<int32_t>(c312, 368), 12);
     EXPECT_DOUBLE_EQ(At<double>(c312, 372), 0.0565646);
     EXPECT_EQ(Tag(rdp2, 311), t311);
