@@ -15,9 +15,11 @@
 // CeosInfoProc answers the format commands (1 size, 2/3 stretch modes, 8/9 output formats,
 // 10 leader text, 11 in-place reading, 13 import, 0x40000 forwarded to the Condor plug-in
 // through the module registry). Command 13 answers the capability word when the product was
-// imported and 0 when nothing was written. Commands 11 and 13 take the defaults when the
-// view record is zero (the batch converter): the whole image and the leader "LEA_01.001"
-// beside the image file.
+// imported and 0 when nothing was written, and takes the defaults when the view record is
+// zero (the batch converter): the whole image and the leader "LEA_01.001" beside the image
+// file. Command 11 with mode bits other than 1 shows the CEOS import dialog
+// (GeneralImportCEOSDlg.h) over one record kept between calls for the same image file; a
+// console program gets the same defaults as command 13 instead.
 #include <cstdint>
 #include <string>
 

@@ -1,10 +1,12 @@
 // Registration helpers and the command handler of the CEOS formats.
+#include <algorithm>
 #include <cctype>
 #include <cstring>
 #include <string>
 
 #include "CeosFormats.h"
 #include "CreateViewStruct.h"
+#include "GeneralImportCEOSDlg.h"
 #include "GlobalSettings.h"
 #include "LibAllMgr.h"
 #include "ModuleRegistry.h"
@@ -15,6 +17,7 @@
 #include "ceos_strings.h"
 #include "plat/files.h"
 #include "plat/module.h"
+#include "plat/ui/app.h"
 
 namespace {
 
@@ -61,6 +64,64 @@ void fill_raw(CreateViewStruct* v, int type, int stride, int rowLength, int64_t 
     v->aiRawPixelStride[0] = stride;
     v->aiRawRowStride[0] = rowLength;
     v->ai64RawOffset[0] = offset;
+}
+
+// The choices of the import dialog survive between commands on the same image file.
+CEOSImportStruct& persistent_record() {
+    static CEOSImportStruct record = [] {
+        CEOSImportStruct r{};
+        ResetCEOSImportStruct(r);
+        return r;
+    }();
+    return record;
+}
+
+std::string beside(const char* path, const char* name) {
+    return plat::JoinPath(plat::PathFolder(path), name);
+}
+
+int run_import_dialog(const char* path, int kind, int width, int lines, int stride, int rowLength,
+                      int64_t param, CreateViewStruct* v) {
+    CEOSImportStruct& r = persistent_record();
+    if (r.m_ImageFile != path) ResetCEOSImportStruct(r);
+    r.m_ImageFile = path;
+    const auto defaultPath = [&](CString& field, const char* name) {
+        if (!field.IsEmpty()) return;
+        field = beside(path, name).c_str();
+        if (!plat::FileExists(field.GetString())) field.Empty();
+    };
+    defaultPath(r.m_LeaderFile, "LEA_01.001");
+    defaultPath(r.m_VdfFile, "VDF_DAT.001");
+    defaultPath(r.m_NullFile, "NUL_DAT.001");
+    r.m_Width = width;
+    r.m_Height = lines;
+    r.m_CheckLeader = CheckLeaderFile;
+    unsigned caption = kStrAlosCaption, third = kStrAlosFeatures;
+    r.m_PictureId = 1354;
+    if (kind == kCeosXsar) {
+        r.m_PictureId = 1353;
+        caption = kStrXsarCaption;
+        third = kStrXsarFeatures;
+    } else if (kind == kCeosErs) {
+        r.m_PictureId = 1308;
+        caption = kStrCeosErsCaption;
+        third = kStrErsFeatures;
+    }
+    CWnd* parent = CWnd::FromHandle(reinterpret_cast<HWND>(static_cast<intptr_t>(param)));
+    CGeneralImportCEOSDlg dlg(parent, CeosString(caption).c_str(), &r, 0, nullptr,
+                              CeosString(third).c_str());
+    if (dlg.DoModal() != IDOK) return 0;
+    v->iLeft = r.m_SubsetLeft;
+    v->iTop = r.m_SubsetTop;
+    v->iWidth = r.m_SubsetWidth;
+    v->iHeight = r.m_SubsetHeight;
+    v->iStep = 1;
+    v->ai64RawOffset[0] +=
+        static_cast<int64_t>(v->iTop) * rowLength + static_cast<int64_t>(v->iLeft) * stride;
+    std::memset(v->leaderName, 0, sizeof v->leaderName);
+    const CString name = GetFileNameWOPath(r.m_LeaderFile.GetString());
+    std::strncpy(v->leaderName, name.GetString(), std::min<size_t>(30, sizeof v->leaderName - 1));
+    return 1;
 }
 
 }  // namespace
@@ -217,16 +278,19 @@ unsigned long CeosInfoProc(const char* path, int command, void* data, int64_t pa
                 }
                 return 1;
             }
-            // The import choices: the whole image and the leader beside it.
             v->uOptions = CVS_RAW_FILLED | CVS_RAW_BIG_ENDIAN;
-            v->iLeft = v->iTop = 0;
-            v->iWidth = width;
-            v->iHeight = lines;
-            v->iStep = 1;
-            std::memset(v->leaderName, 0, sizeof v->leaderName);
-            const std::string leader = plat::JoinPath(plat::PathFolder(path), "LEA_01.001");
-            if (plat::FileExists(leader)) std::strcpy(v->leaderName, "LEA_01.001");
-            return 1;
+            if (g_iGetTypeApp() == 1 || !plat::ui::EnsureApplication()) {
+                // No windows: the whole image and the leader beside it.
+                v->iLeft = v->iTop = 0;
+                v->iWidth = width;
+                v->iHeight = lines;
+                v->iStep = 1;
+                std::memset(v->leaderName, 0, sizeof v->leaderName);
+                const std::string leader = plat::JoinPath(plat::PathFolder(path), "LEA_01.001");
+                if (plat::FileExists(leader)) std::strcpy(v->leaderName, "LEA_01.001");
+                return 1;
+            }
+            return run_import_dialog(path, kind, width, lines, bpg, rec, param, v);
         }
         case 13: {
             auto* req = static_cast<CeosImportRequest*>(data);

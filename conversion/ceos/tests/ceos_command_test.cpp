@@ -7,6 +7,7 @@
 #include "BaseBinaryFile.h"
 #include "CeosFormats.h"
 #include "CreateViewStruct.h"
+#include "GeneralImportCEOSDlg.h"
 #include "NullMeter.h"
 #include "TabDopInfoDlg.h"
 #include "TabImageDlg.h"
@@ -211,7 +212,9 @@ TEST(CeosImport, ErsProductWithLeader) {
     {
         CreateViewStruct v{};
         OpenViewRequest open{0, &v};
+        CGeneralImportCEOSDlg::SetTestHook([](CGeneralImportCEOSDlg&) { return IDOK; });
         ASSERT_EQ(CeosInfoProc(img.c_str(), 11, &open, 0, 2), 1u);
+        CGeneralImportCEOSDlg::SetTestHook({});
         EXPECT_STREQ(v.leaderName, "LEA_01.001");
         v.iLeft = 2;
         v.iTop = 1;
