@@ -81,4 +81,10 @@ int ImportPalsarRaw(const char* outputPath, const char* imagePath, int height, i
 
 // The text of the data set summary fields of a leader, one line per field, as the leader
 // viewer lists them (field list resource 1309). Empty when the leader cannot be read.
+// The field list is the library's resource "CEOS_FIELD" 1309: pairs of NUL-ended texts, a
+// description and a format ("A16", "3E16", "$16": repeat, letter, width; "$" skips).
 std::string CeosLeaderSummaryText(const char* leaderPath, int bigEndian);
+// The same under a given field list.
+std::string CeosSummaryText(const char* leaderPath, int bigEndian, const char* list, size_t size);
+// The bytes of the shipped field list.
+const std::string& CeosFieldListBytes();

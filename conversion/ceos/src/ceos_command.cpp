@@ -5,6 +5,7 @@
 #include <string>
 
 #include "CeosFormats.h"
+#include "CeosViewers.h"
 #include "CreateViewStruct.h"
 #include "GeneralImportCEOSDlg.h"
 #include "GlobalSettings.h"
@@ -248,9 +249,13 @@ unsigned long CeosInfoProc(const char* path, int command, void* data, int64_t pa
             std::strcpy(reinterpret_cast<char*>(rec + 44), "rdp");
             return cap;
         }
-        case 10:
-            // The leader text is built by CeosLeaderSummaryText; there is no viewer window.
+        case 10: {
+            if (g_iGetTypeApp() == 1 || !plat::ui::EnsureApplication()) return cap;
+            CWnd* parent = CWnd::FromHandle(reinterpret_cast<HWND>(static_cast<intptr_t>(param)));
+            CCEOSInfo viewer(parent, MakeLeaderPath(path).c_str(), 1);
+            viewer.DoModal();
             return cap;
+        }
         case 11: {
             auto* req = static_cast<OpenViewRequest*>(data);
             if (!req || !req->view) return 0;

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "CeosDescription.h"
+#include "CeosFormats.h"
 #include "ceos_strings.h"
 #include "description_texts.h"
 #include "plat/module.h"
@@ -66,6 +67,8 @@ std::vector<plat::ResourceEntry> resource_entries() {
         const DescriptionText& d = kShippedDescriptions[i];
         out.push_back({"BINARY", d.id, 0, d.text, d.size});
     }
+    const std::string& list = CeosFieldListBytes();
+    out.push_back({"CEOS_FIELD", 1309, 0, list.data(), list.size()});
     return out;
 }
 

@@ -1,13 +1,17 @@
 // Field-by-field comparison of two processed-data histogram records, and the text of the
 // data set summary fields of a leader.
+#include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstring>
 #include <string>
 
 #include "CeosFormats.h"
+#include "CeosDescription.h"
 #include "CeosTrace.h"
 #include "RDPFormat.h"
 #include "ResourceStrings.h"
+#include "plat/module.h"
 
 namespace {
 
@@ -184,8 +188,24 @@ const ViewField kViewFields[] = {
 
 }  // namespace
 
-std::string CeosLeaderSummaryText(const char* leaderPath, int bigEndian) {
-    if (!leaderPath) return {};
+const std::string& CeosFieldListBytes() {
+    static const std::string bytes = [] {
+        std::string out;
+        for (const ViewField& v : kViewFields) {
+            out += v.description;
+            out += '\0';
+            if (v.count != 1) out += std::to_string(v.count);
+            out += v.letter;
+            out += std::to_string(v.width);
+            out += '\0';
+        }
+        return out;
+    }();
+    return bytes;
+}
+
+std::string CeosSummaryText(const char* leaderPath, int bigEndian, const char* list, size_t size) {
+    if (!leaderPath || !list) return {};
     RDPFileSource f(leaderPath);
     unsigned char h[4];
     if (!f.bIsOpen() || !f.bReadAt(8, h, 4)) return {};
@@ -197,22 +217,53 @@ std::string CeosLeaderSummaryText(const char* leaderPath, int bigEndian) {
         std::memcpy(&length, h, 4);
     int64_t pos = static_cast<int64_t>(length) + 20;
     std::string text;
-    for (const ViewField& v : kViewFields) {
-        const int64_t span = static_cast<int64_t>(v.count) * v.width;
-        if (v.letter == '$') {
-            pos += span;
+    size_t at = 0;
+    // The next NUL-ended text of the list; false past its end.
+    const auto next = [&](std::string& out) {
+        if (at >= size) return false;
+        const size_t n = strnlen(list + at, size - at);
+        out.assign(list + at, n);
+        at += n + 1;
+        return true;
+    };
+    std::string description, format;
+    while (next(description) && next(format)) {
+        size_t k = 0;
+        long long count = 0, width = 0;
+        while (k < format.size() && std::isdigit(static_cast<unsigned char>(format[k])) &&
+               count < 100000)
+            count = count * 10 + (format[k++] - '0');
+        if (k == 0) count = 1;
+        const char letter = k < format.size() ? format[k++] : '\0';
+        while (k < format.size() && std::isdigit(static_cast<unsigned char>(format[k])) &&
+               width < 100000)
+            width = width * 10 + (format[k++] - '0');
+        if (letter == '$') {
+            pos += count * width;
             continue;
         }
-        std::string line = std::string(v.description) + " : ";
-        for (int r = 0; r < v.count; ++r) {
+        const bool reads = letter == 'A' || letter == 'E' || letter == 'F' || letter == 'I';
+        if (width >= 256) width = 0;  // wider fields are not shown
+        std::string line = description + " : ";
+        for (long long r = 0; r < count; ++r) {
             char buf[256] = {};
-            const int64_t size = f.i64Size();
-            const int64_t n = pos >= size ? 0 : std::min<int64_t>(v.width, size - pos);
-            if (n > 0) f.bReadAt(pos, buf, static_cast<size_t>(n));
-            pos += v.width;
-            line += std::string(buf, strnlen(buf, static_cast<size_t>(v.width))) + "  ";
+            if (reads && width > 0) {
+                const int64_t fileSize = f.i64Size();
+                const int64_t n = pos >= fileSize ? 0 : std::min<int64_t>(width, fileSize - pos);
+                if (n > 0) f.bReadAt(pos, buf, static_cast<size_t>(n));
+                pos += width;
+            }
+            line += std::string(buf, strnlen(buf, static_cast<size_t>(width))) + "  ";
         }
         text += line + "\r\n";
     }
     return text;
+}
+
+std::string CeosLeaderSummaryText(const char* leaderPath, int bigEndian) {
+    const plat::BinaryResource* r =
+        hTransvertInstance ? hTransvertInstance->FindResource("CEOS_FIELD", 1309) : nullptr;
+    if (!r) return {};
+    return CeosSummaryText(leaderPath, bigEndian, reinterpret_cast<const char*>(r->bytes.data()),
+                           r->bytes.size());
 }
