@@ -1,11 +1,15 @@
 // Text record descriptions: strict parse codes, tolerant reading, writing, shipped texts.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstring>
 #include <fstream>
+#include <span>
 #include <sstream>
 #include <string>
 
 #include "CeosDescription.h"
+#include "RDPFormat.h"
 #include "StructureDescriptionRW.h"
 #include "TempDir.h"
 
@@ -148,4 +152,86 @@ TEST(Description, ShippedLayoutsParseAndFitTheirTags) {
         EXPECT_LE(extent, l[1]) << l[0];
     }
     EXPECT_EQ(GetDecodedDSC(1399, hTransvertInstance, nullptr, 0), 2);
+}
+
+TEST(Description, FurtherShippedDescriptionsKeepTheirCountsAndSizes) {
+    // id, strict parse result, fields, record bytes (-1: not the stated extent), destination.
+    struct Row {
+        unsigned id;
+        int strict, fields, record, dest;
+    };
+    const Row rows[] = {
+        {1313, -3, 26, 16920, 1188}, {1320, 0, 26, 360, 356}, {1321, 0, 19, 360, 332},
+        {1322, 0, 19, 360, 332},     {1323, 0, 19, 360, 332}, {1324, 0, 9, 360, 348},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.id);
+        const BDecodeDataDSC* strict = nullptr;
+        EXPECT_EQ(GetDecodedDSC(r.id, hTransvertInstance, &strict, 0), r.strict) << r.id;
+        BDecodeDataDSC holder;
+        const BDecodeDataDSC* d =
+            CStructureDescriptionRW::FindDescription(r.id, hTransvertInstance, false, holder);
+        ASSERT_NE(d, nullptr) << r.id;
+        EXPECT_EQ(d->iGetCount(), r.fields) << r.id;
+        int extent = 0;
+        for (int i = 0; i < d->iGetCount(); ++i) {
+            const DscField f = d->GetField(i);
+            const int es = f.type == 1 || f.type == 4 ? 4 : f.type == 2 ? 8 : f.length;
+            extent = std::max(extent, f.offsetR + (f.number - 1) * f.offsetNR + es);
+        }
+        if (r.id == 1313 || (r.id >= 1320 && r.id <= 1324))
+            EXPECT_EQ(extent, r.dest) << r.id;  // packed to the stated size
+        else
+            EXPECT_LE(extent, r.dest) << r.id;
+        CStructureDescriptionRW rw;
+        if (r.record > 0) EXPECT_EQ(rw.GetSourceLength(r.id, hTransvertInstance), r.record) << r.id;
+    }
+    // Records of one layout share the text of their twin: trailer and Condor file
+    // descriptors, the Condor quality summary and two-table histogram records.
+    const unsigned twins[][2] = {{1326, 1310}, {1330, 1310}, {1331, 1310},
+                                 {1333, 1312}, {1334, 1313}, {1335, 1314}};
+    for (const auto& t : twins) {
+        BDecodeDataDSC h1, h2;
+        const BDecodeDataDSC* a =
+            CStructureDescriptionRW::FindDescription(t[0], hTransvertInstance, false, h1);
+        const BDecodeDataDSC* b =
+            CStructureDescriptionRW::FindDescription(t[1], hTransvertInstance, false, h2);
+        ASSERT_TRUE(a && b) << t[0];
+        ASSERT_EQ(a->iGetCount(), b->iGetCount()) << t[0];
+        for (int i = 0; i < a->iGetCount(); ++i) {
+            EXPECT_STREQ(a->pcGetName(i), b->pcGetName(i)) << t[0];
+            EXPECT_EQ(a->GetField(i).offsetL, b->GetField(i).offsetL) << t[0];
+        }
+    }
+}
+
+TEST(Description, VolumeDescriptorFieldsReadFromARecord) {
+    // A volume descriptor with its counts and creation date in place.
+    std::string rec(360, ' ');
+    rec.replace(112, 8, "19951220");
+    rec.replace(160, 4, "   2");
+    rec.replace(164, 4, "   4");
+    rec.replace(92, 2, " 1");
+    unsigned char dest[356] = {};
+    RDPMemorySource src(
+        std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(rec.data()), rec.size()));
+    CStructureDescriptionRW rw;
+    ASSERT_EQ(rw.ReadStructure(nullptr, &src, 0, dest, sizeof dest, 1320, hTransvertInstance), 1);
+    BDecodeDataDSC holder;
+    const BDecodeDataDSC* d =
+        CStructureDescriptionRW::FindDescription(1320, hTransvertInstance, false, holder);
+    const auto at = [&](const char* name) {
+        for (int i = 0; i < d->iGetCount(); ++i)
+            if (std::string(d->pcGetName(i)) == name) return d->GetField(i).offsetR;
+        return -1;
+    };
+    int32_t v = 0;
+    std::memcpy(&v, dest + at("Number of file pointer records in volume directory"), 4);
+    EXPECT_EQ(v, 2);
+    std::memcpy(&v, dest + at("Number of records in volume directory"), 4);
+    EXPECT_EQ(v, 4);
+    std::memcpy(&v, dest + at("Total number of physical volumes in the logical volume"), 4);
+    EXPECT_EQ(v, 1);
+    EXPECT_EQ(std::string(reinterpret_cast<char*>(dest) + at("Logical volume creation date"), 8),
+              "19951220");
 }
