@@ -7,10 +7,12 @@
 #include <span>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "CeosDescription.h"
 #include "RDPFormat.h"
 #include "StructureDescriptionRW.h"
+#include "Samples.h"
 #include "TempDir.h"
 
 namespace {
@@ -161,8 +163,9 @@ TEST(Description, FurtherShippedDescriptionsKeepTheirCountsAndSizes) {
         int strict, fields, record, dest;
     };
     const Row rows[] = {
-        {1313, -3, 26, 16920, 1188}, {1320, 0, 26, 360, 356}, {1321, 0, 19, 360, 332},
-        {1322, 0, 19, 360, 332},     {1323, 0, 19, 360, 332}, {1324, 0, 9, 360, 348},
+        {1313, -3, 26, 16920, 1188}, {1320, 0, 26, 360, 356},   {1321, 0, 19, 360, 332},
+        {1322, 0, 19, 360, 332},     {1323, 0, 19, 360, 332},   {1324, 0, 9, 360, 348},
+        {1328, 0, 57, 16252, 412},   {1329, 0, 57, 16252, 412},
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(r.id);
@@ -179,7 +182,7 @@ TEST(Description, FurtherShippedDescriptionsKeepTheirCountsAndSizes) {
             const int es = f.type == 1 || f.type == 4 ? 4 : f.type == 2 ? 8 : f.length;
             extent = std::max(extent, f.offsetR + (f.number - 1) * f.offsetNR + es);
         }
-        if (r.id == 1313 || (r.id >= 1320 && r.id <= 1324))
+        if (r.id == 1313 || (r.id >= 1320 && r.id <= 1329))
             EXPECT_EQ(extent, r.dest) << r.id;  // packed to the stated size
         else
             EXPECT_LE(extent, r.dest) << r.id;
@@ -234,4 +237,63 @@ TEST(Description, VolumeDescriptorFieldsReadFromARecord) {
     EXPECT_EQ(v, 1);
     EXPECT_EQ(std::string(reinterpret_cast<char*>(dest) + at("Logical volume creation date"), 8),
               "19951220");
+}
+
+TEST(Description, VolumeDirectoryAndImageDescriptorOfTheAlos2Product) {
+    const std::string dir = SamplePath("ceos/alos2/0000022708_001001_ALOS2015976960-140909/");
+    const std::string vol = dir + "VOL-ALOS2015976960-140909-FBDR1.5GUA";
+    const std::string img = dir + "IMG-HH-ALOS2015976960-140909-FBDR1.5GUA";
+    if (!std::ifstream(vol).good() || !std::ifstream(img).good())
+        GTEST_SKIP() << "sample absent: " << vol;
+    // Fields looked up by caption in the description of id.
+    struct Read {
+        unsigned id;
+        std::vector<unsigned char> bytes = std::vector<unsigned char>(1024);
+        BDecodeDataDSC holder;
+        const BDecodeDataDSC* d = nullptr;
+        Read(unsigned i, const std::string& path, int offset) : id(i) {
+            CStructureDescriptionRW rw;
+            rw.SetIntelMotorola(1);
+            EXPECT_EQ(rw.ReadStructure(path.c_str(), offset, bytes.data(), bytes.size(), id,
+                                       "BINARY", "transvert.dll"),
+                      1);
+            d = CStructureDescriptionRW::FindDescription(id, hTransvertInstance, false, holder);
+        }
+        DscField f(const char* name) const {
+            for (int i = 0; d && i < d->iGetCount(); ++i)
+                if (std::string(d->pcGetName(i)) == name) return d->GetField(i);
+            ADD_FAILURE() << id << " has no field " << name;
+            return DscField{};
+        }
+        int i(const char* name) const {
+            int32_t v = 0;
+            std::memcpy(&v, bytes.data() + f(name).offsetR, 4);
+            return v;
+        }
+        std::string s(const char* name) const {
+            const DscField x = f(name);
+            return std::string(reinterpret_cast<const char*>(bytes.data()) + x.offsetR,
+                               static_cast<size_t>(x.length));
+        }
+    };
+    const Read vd(1320, vol, 0);
+    EXPECT_EQ(vd.i("Number of file pointer records in volume directory"), 4);
+    EXPECT_EQ(vd.s("Logical volume creation date"), "20150320");
+    EXPECT_EQ(vd.i("Total number of physical volumes in the logical volume"), 1);
+    const Read fp(1321, vol, 360);
+    EXPECT_EQ(fp.i("Referenced file number"), 1);
+    EXPECT_EQ(fp.s("Referenced file name"), "AL2 SARCSARL    ");
+    EXPECT_EQ(fp.i("Number of records in referenced file"), 12);
+    EXPECT_EQ(fp.i("Length of the first record, bytes"), 720);
+    EXPECT_EQ(fp.i("Maximum record length, bytes"), 728000);
+    const Read tx(1324, vol, 1800);
+    EXPECT_EQ(tx.s("Product type specifier").substr(0, 18), "PRODUCT:FBDR1.5GUA");
+    const Read id(1328, img, 0);
+    EXPECT_EQ(id.i("Number of SAR data records"), 13161);
+    EXPECT_EQ(id.i("SAR data record length, bytes"), 25932);
+    EXPECT_EQ(id.i("Number of bits per sample"), 16);
+    EXPECT_EQ(id.i("Number of lines per data set"), 13161);
+    EXPECT_EQ(id.i("Number of data groups per line per SAR channel"), 12870);
+    EXPECT_EQ(id.i("Maximum data range of pixel"), 65535);
+    EXPECT_EQ(id.s("Data type identifier"), "UNSIGNED INTEGER*2          ");
 }
