@@ -252,4 +252,19 @@ TEST(LeaderGeometry, RadarsatPrefixCorners) {
     EXPECT_DOUBLE_EQ(At<double>(t302, 64), -168.000001);
     ASSERT_EQ(t301.size(), 72u);
     EXPECT_EQ(Tag(rdp, 301), t302);  // the whole frame: the same corners
+
+    // Datum WGS 84 from the catalogue, and the geographic coordinate system.
+    const auto t1001 = Tag(rdp, 1001), t1000 = Tag(rdp, 1000);
+    ASSERT_EQ(t1001.size(), 136u);
+    EXPECT_EQ(At<int32_t>(t1001, 0), 136);
+    EXPECT_EQ(At<int32_t>(t1001, 4), 1);
+    EXPECT_STREQ(reinterpret_cast<const char*>(t1001.data() + 8), "WGS 84");
+    EXPECT_STRNE(reinterpret_cast<const char*>(t1001.data() + 58), "");
+    EXPECT_NEAR(At<double>(t1001, 108), 6378.137, 1e-9);
+    EXPECT_NEAR(At<double>(t1001, 116), 298.257223563, 1e-6);
+    ASSERT_EQ(t1000.size(), 170u);
+    EXPECT_EQ(At<int32_t>(t1000, 0), 170);
+    EXPECT_EQ(At<int32_t>(t1000, 4), 1);
+    EXPECT_STREQ(reinterpret_cast<const char*>(t1000.data() + 8), "Geographic");
+    for (size_t k = 66; k < 170; ++k) EXPECT_EQ(t1000[k], 0) << k;  // no parameters
 }
