@@ -176,6 +176,31 @@ seed_fuzz_batch_settings() {
   printf '%b' '[FilesList]\nNumberOfInputImages=1001\nNumberOfOutputImages=99999999999\n' >"$dir/counts"
 }
 
+# Big-endian integers as printf %b escapes.
+be32() {
+  local v=$1
+  printf '\\x%02x\\x%02x\\x%02x\\x%02x' $(((v >> 24) & 255)) $(((v >> 16) & 255)) $(((v >> 8) & 255)) $((v & 255))
+}
+
+# CEOS leaders: a file descriptor and a data set summary record, a record with a length below
+# its header, and the head of the ERS sample leader when the samples are at hand.
+seed_fuzz_ceos_leader() {
+  local dir="$1"
+  { printf '%b' "$(be32 1)\\x3f\\xc0\\x12\\x12$(be32 720)"; head -c 708 /dev/zero | tr '\0' ' ';
+    printf '%b' "$(be32 2)\\x0a\\x0a\\x12\\x14$(be32 4096)"; head -c 4084 /dev/zero | tr '\0' '1'; } >"$dir/two_records"
+  printf '%b' "$(be32 1)\\x3f\\xc0\\x12\\x12$(be32 5)abcdefgh" >"$dir/short_length"
+  local ers="../shared/samples/ceos/ers/SAR_IMS_1PXESA19951220_024320_00000015G152_00132_23166_0252.E1/LEA_01.001"
+  if [ -f "$ers" ]; then head -c 6000 "$ers" >"$dir/ers_head"; fi
+}
+
+# Record descriptions in the fixed and the variable form.
+seed_fuzz_ceos_description() {
+  local dir="$1"
+  printf '%b' 'Name\tSequence\r\n\tType\t1\r\n\tNumber\t1\r\n\tLength\t4\r\n\tLengthEx\t0\r\n\tOffsetL\t12\r\n\tOffsetR\t0\r\n\tOffsetNL\t0\r\n\tOffsetNR\t0\r\n\tShow\t1\r\n' >"$dir/fixed"
+  printf '%b' 'Position\t12\r\nName\tCount\r\n\tType\t1\r\n\tNumber\t1\r\n\tLoop\t0\r\n\tLength\t4\r\n\tOffsetL\t12\r\n\tOffsetR\t0\r\n\tOffsetNL\t0\r\n\tOffsetNR\t0\r\n\tShow\t1\r\n' >"$dir/variable"
+  printf '%b' 'Name\tReal\r\n\tType\t2\r\n\tNumber\t3\r\n\tLength\t16\r\n\tLengthEx\t7e\r\n\tOffsetL\t20\r\n\tOffsetR\t8\r\n\tOffsetNL\t16\r\n\tOffsetNR\t8\r\n' >"$dir/tolerant"
+}
+
 status=0
 shopt -s nullglob
 for bin in "$build"/fuzz/fuzz_*; do

@@ -70,7 +70,8 @@ struct CreateViewStruct {
     unsigned char palette[256][4];  // red, green, blue, 0 (as tag 201); all zero: grey
     CreateViewPixelCallback apfnPixel[3];  // for the display pyramid builder; null
     TransformMatrix georef;                // all zero: none
-    unsigned char reserved2[352];
+    char leaderName[64];  // leader file of a CEOS image, name without folder (format command 11)
+    unsigned char reserved2[288];
 };
 static_assert(std::is_trivial_v<CreateViewStruct> && std::is_standard_layout_v<CreateViewStruct>);
 

@@ -37,7 +37,7 @@ TEST(TransvertFormatRegistry, TiffAndAlmazAreSubFormatsZeroAndThree) {
     EXPECT_GE(TransvertFormatCount(), 4);
 }
 
-// The library's one registration answers for both formats through the registry's callbacks.
+// The library's one registration answers for its formats through the registry's callbacks.
 TEST(TransvertFormatRegistry, TheModuleRegistrationOffersTheFormats) {
     BGlobalMapExportFunc* reg = nullptr;
     for (auto& [module, r] : BGlobalMapExportFunc::ms_map)
@@ -45,7 +45,9 @@ TEST(TransvertFormatRegistry, TheModuleRegistrationOffersTheFormats) {
     ASSERT_TRUE(reg);
     EXPECT_STREQ("TIFF, BigTIFF ", reg->m_pName(0));
     EXPECT_STREQ("Almaz 1", reg->m_pName(3));
-    EXPECT_STREQ("", reg->m_pName(1));
+    // The CEOS part adds its formats to the same registration.
+    EXPECT_EQ(7, reg->m_pCount());
+    EXPECT_STREQ("CEOS ERS I-PAF", reg->m_pName(1));
     EXPECT_EQ(0, reg->m_pTest(1, "x"));
     EXPECT_EQ(kTiffCapabilities, reg->m_pInfo(0, "x", 0, nullptr, 0, nullptr, 1));
     EXPECT_EQ(kAlmazCapabilities, reg->m_pInfo(3, "x", 2, nullptr, 0, nullptr, 1));
