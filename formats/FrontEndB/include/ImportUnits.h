@@ -54,6 +54,7 @@ struct SentinelProduct {
     std::vector<std::pair<std::string, std::string>> parameters;
     std::vector<std::pair<std::string, std::string>> xmlPages;  // title, file path
     std::vector<std::shared_ptr<IOutputUnit>> units;
+    std::vector<std::string> missing;  // listed measurements whose image or annotation is absent
 };
 
 class IFormat {

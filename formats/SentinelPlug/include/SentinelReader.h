@@ -22,10 +22,14 @@ public:
     int GetHeight() const override;
     void FillProduct(SentinelProduct& product, const std::string& outputPath) override;
     const SafeManifest& Manifest() const { return m_manifest; }
-    // True when the product has a measurement and each one has its annotation.
+    // True when at least one measurement of the product is there with its annotation.
     bool Usable() const;
+    // A measurement listed by the manifest whose image file and annotation are both there.
+    static bool Convertible(const ManifestFileEntry& entry);
 
 private:
+    // The first convertible measurement (the first listed when none is).
+    const ManifestFileEntry* first() const;
     SafeManifest m_manifest;
 };
 

@@ -54,9 +54,9 @@ void WriteSentinelGeoreference(const std::string& rdpPath, const GeoTiffSubset& 
     Put<double>(transform, 48, -double(y));
     SetTag(path, 0, 308, int(transform.size()), transform.data());
 
-    if (const BXMLElement* grid =
-            e.Element("product.geolocationGrid.geolocationGridPointList")) {
+    if (const BXMLElement* grid = e.Element("product.geolocationGrid.geolocationGridPointList")) {
         auto corners = Record(72);
+        int found = 0;
         for (int i = 0;; ++i) {
             const BXMLElement* p = grid->pGetEl("geolocationGridPoint", i);
             if (!p) break;
@@ -78,9 +78,11 @@ void WriteSentinelGeoreference(const std::string& rdpPath, const GeoTiffSubset& 
             if (at) {
                 Put<double>(corners, size_t(at), lat);
                 Put<double>(corners, size_t(at) + 8, lon);
+                found |= 1 << ((at - 8) / 16);
             }
         }
-        SetTag(path, 0, 302, int(corners.size()), corners.data());
+        // A grid without the four frame corners gives no frame (rather than zero corners).
+        if (found == 0xF) SetTag(path, 0, 302, int(corners.size()), corners.data());
     }
 
     GeocodingTag tag;
@@ -114,7 +116,8 @@ void WriteSentinelGeoreference(const std::string& rdpPath, const GeoTiffSubset& 
     g.near_slant_range = srt * 0.5 * 299792.8;
     g.flag_gnd_projection =
         e.Text("product.generalAnnotation.productInformation.projection") == "Ground Range";
-    if (const BXMLElement* conv = e.Element("product.coordinateConversion.coordinateConversionList");
+    if (const BXMLElement* conv =
+            e.Element("product.coordinateConversion.coordinateConversionList");
         conv && conv->iGetCountEl() > 0) {
         const BXMLElement* mid = conv->pGetEl(conv->iGetCountEl() / 2);
         std::istringstream in(static_cast<const char*>(mid->bfsaGetElByPath("grsrCoefficients")));
@@ -140,7 +143,8 @@ void WriteSentinelGeoreference(const std::string& rdpPath, const GeoTiffSubset& 
             const BXMLElement* h = th->pGetEl("terrainHeight", i);
             if (!h) break;
             double v;
-            if (std::sscanf(static_cast<const char*>(h->bfsaGetElByPath("value")), "%lf", &v) == 1) {
+            if (std::sscanf(static_cast<const char*>(h->bfsaGetElByPath("value")), "%lf", &v) ==
+                1) {
                 sum += v;
                 ++n;
             }

@@ -57,6 +57,9 @@ unsigned long Import(const char* path, ImportRequest* request) {
         ShowUnusable();
         return 0;
     }
+    for (const std::string& absent : product.missing)
+        RMessageBox(static_cast<HWND>(nullptr), (PlugString(28040) + "\n" + absent).c_str(),
+                    PlugString(28014).c_str(), MB_OK | MB_ICONWARNING);
     if (g_iGetTypeApp() == 1) {
         // The sheet's defaults without the sheet: the whole image, bursts of an IW SLC swath
         // merged, no deramping.
@@ -70,19 +73,26 @@ unsigned long Import(const char* path, ImportRequest* request) {
         request->outputPath = "";
         return 0;
     }
-    return unsigned(RunUnits(product, choice.subset, choice.deburst, choice.deramp,
-                             request->progress));
+    return unsigned(
+        RunUnits(product, choice.subset, choice.deburst, choice.deramp, request->progress));
 }
 
 }  // namespace
 
-int FormatCountProc() { return 1; }
-char* FormatExtProc(int index) { return index == 0 ? kExt : nullptr; }
-char* FormatNameProc(int index) { return index == 0 ? kName : nullptr; }
-int FormatTestProc(int index, const char*) { return index == 0 ? 1 : 0; }
+int FormatCountProc() {
+    return 1;
+}
+char* FormatExtProc(int index) {
+    return index == 0 ? kExt : nullptr;
+}
+char* FormatNameProc(int index) {
+    return index == 0 ? kName : nullptr;
+}
+int FormatTestProc(int index, const char*) {
+    return index == 0 ? 1 : 0;
+}
 
-unsigned long FormatInfoProc(int, const char* path, int command, void* data, int64_t, void*,
-                             int) {
+unsigned long FormatInfoProc(int, const char* path, int command, void* data, int64_t, void*, int) {
     switch (command) {
         case 1: {
             if (!data || !path) return kCapabilities;

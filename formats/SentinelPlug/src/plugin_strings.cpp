@@ -7,6 +7,8 @@ namespace {
 
 const plat::StringEntry kEnglish[] = {
     {28004, "The product lists no measurement image with a readable annotation"},
+    {28040,
+     "This measurement image or its annotation is missing from the product and is not converted:"},
     {28005, "Deramping needs the burst geometry of an IW SLC swath"},
     {28006, "Unable read the image rows of the Geo TIFF file"},
     {28008, "The window holds no valid line of the bursts"},
@@ -46,6 +48,7 @@ const plat::StringEntry kEnglish[] = {
 
 const plat::StringEntry kRussian[] = {
     {28004, "В продукте нет изображения измерений с читаемой аннотацией"},
+    {28040, "Изображение измерений или его аннотация отсутствует в продукте и не преобразуется:"},
     {28005, "Для устранения линейного набега фазы нужна геометрия пачек полосы IW SLC"},
     {28006, "Не удалось прочитать строки изображения файла Geo TIFF"},
     {28008, "В окне нет ни одной действительной строки пачек"},
@@ -83,9 +86,8 @@ const plat::StringEntry kRussian[] = {
     {28106, "Режим съёмки"},
 };
 
-const plat::ModuleAnnouncement kAnnounce(plat::ThisModule(),
-                                         {{plat::kLangEnglish, kEnglish},
-                                          {plat::kLangRussian, kRussian}});
+const plat::ModuleAnnouncement kAnnounce(plat::ThisModule(), {{plat::kLangEnglish, kEnglish},
+                                                              {plat::kLangRussian, kRussian}});
 
 }  // namespace
 

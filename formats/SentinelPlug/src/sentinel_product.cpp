@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <sstream>
 
+#include "plat/files.h"
 #include "PluginStrings.h"
 #include "SentinelReader.h"
 
@@ -84,29 +85,39 @@ std::string SafeNamePart(const std::string& text) {
 
 int SentinelPlug::GetWidth() const {
     int v = 0;
-    if (!m_manifest.entries.empty())
-        m_manifest.entries[0].Int("product.imageAnnotation.imageInformation.numberOfSamples", v);
+    if (const ManifestFileEntry* e = first())
+        e->Int("product.imageAnnotation.imageInformation.numberOfSamples", v);
     return v;
 }
 
 int SentinelPlug::GetHeight() const {
     int v = 0;
-    if (!m_manifest.entries.empty())
-        m_manifest.entries[0].Int("product.imageAnnotation.imageInformation.numberOfLines", v);
+    if (const ManifestFileEntry* e = first())
+        e->Int("product.imageAnnotation.imageInformation.numberOfLines", v);
     return v;
 }
 
-bool SentinelPlug::Usable() const {
-    if (m_manifest.entries.empty()) return false;
+const ManifestFileEntry* SentinelPlug::first() const {
     for (const ManifestFileEntry& e : m_manifest.entries)
-        if (!e.annotation) return false;
-    return true;
+        if (Convertible(e)) return &e;
+    return m_manifest.entries.empty() ? nullptr : &m_manifest.entries[0];
+}
+
+// A product may lack some of the measurements its manifest lists: those present convert.
+bool SentinelPlug::Usable() const {
+    for (const ManifestFileEntry& e : m_manifest.entries)
+        if (Convertible(e)) return true;
+    return false;
+}
+
+bool SentinelPlug::Convertible(const ManifestFileEntry& e) {
+    return e.annotation && !e.measurementPath.empty() && plat::FileExists(e.measurementPath);
 }
 
 void SentinelPlug::FillProduct(SentinelProduct& p, const std::string& outputPath) {
     p.manifestPath = m_manifest.manifestPath;
     static const ManifestFileEntry kNone;
-    const ManifestFileEntry& e = m_manifest.entries.empty() ? kNone : m_manifest.entries[0];
+    const ManifestFileEntry& e = first() ? *first() : kNone;
     p.mission = e.Text("product.adsHeader.missionId");
     p.productType = e.Text("product.adsHeader.productType");
     p.mode = e.Text("product.adsHeader.mode");
@@ -158,7 +169,10 @@ void SentinelPlug::FillProduct(SentinelProduct& p, const std::string& outputPath
     const std::string stem = hasExt ? outputPath.substr(0, dot) : outputPath;
     const std::string ext = hasExt ? outputPath.substr(dot) : std::string();
     for (const ManifestFileEntry& m : m_manifest.entries) {
-        if (!m.annotation) continue;
+        if (!Convertible(m)) {
+            p.missing.push_back(m.measurementPath.empty() ? m.annotationPath : m.measurementPath);
+            continue;
+        }
         const int type = m.GetPixelType();
         if (type != kPixU16 && type != kPixS16 && type != kPixCS16) continue;
         std::string suffix;

@@ -8,6 +8,8 @@
 #include "NullMeter.h"
 #include "SafeGenerator.h"
 #include "SentinelPlugin.h"
+#include "SafeManifest.h"
+#include "SentinelReader.h"
 #include "TempDir.h"
 #include "helpers.h"
 #include "plat/files.h"
@@ -135,9 +137,32 @@ TEST(SentinelCommands, AFailingMeasurementStopsTheConsoleLoop) {
     spec.mode = "SM";
     spec.measurements = 2;
     const std::string m = safegen::WriteSafe(dir.File("p.SAFE"), spec);
-    std::filesystem::remove(dir.File("p.SAFE/measurement/s1b-iw1-grd-vv-001.tiff"));
+    // The first measurement is there but is no TIFF.
+    dir.Write("p.SAFE/measurement/s1b-iw1-grd-vv-001.tiff", "not a tiff");
     EXPECT_EQ(ConsoleImport(m, dir.File("out.rdp")), 0u);
     EXPECT_FALSE(std::filesystem::exists(dir.File("out_002.rdp")));
+}
+
+TEST(SentinelCommands, AMeasurementMissingFromTheProductIsNamedAndTheOthersConvert) {
+    TempDir dir;
+    safegen::Spec spec;
+    spec.mode = "SM";
+    spec.measurements = 2;
+    const std::string m = safegen::WriteSafe(dir.File("p.SAFE"), spec);
+    const std::string gone = dir.File("p.SAFE/measurement/s1b-iw1-grd-vv-001.tiff");
+    std::filesystem::remove(gone);
+    auto reader = ReadSafeManifest(m);
+    ASSERT_TRUE(reader);
+    SentinelProduct p;
+    reader->FillProduct(p, dir.File("out.rdp"));
+    ASSERT_EQ(p.units.size(), 1u);
+    ASSERT_EQ(p.missing.size(), 1u);
+    EXPECT_EQ(std::filesystem::path(p.missing[0]).filename(),
+              std::filesystem::path(gone).filename());
+    EXPECT_EQ(reader->GetWidth(), spec.width);  // from the measurement that is there
+    EXPECT_EQ(ConsoleImport(m, dir.File("out.rdp")), 1u);
+    EXPECT_FALSE(std::filesystem::exists(dir.File("out_001.rdp")));
+    EXPECT_TRUE(std::filesystem::exists(dir.File("out_002.rdp")));
 }
 
 #include "ImportPagesB.h"

@@ -9,6 +9,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 
@@ -150,6 +151,10 @@ void CheckTags(const std::string& rdp, const Xml& a, const GeoTiffSubset& s) {
     const auto px = a.All("//geolocationGridPoint/pixel"), ln = a.All("//geolocationGridPoint/line");
     const auto lat = a.All("//geolocationGridPoint/latitude");
     const auto corners = Tag(rdp, 302, 72);
+    if (px.size() < 4) {  // a grid without the frame corners gives no corner tag
+        EXPECT_TRUE(corners.empty());
+        return;
+    }
     ASSERT_FALSE(corners.empty());
     for (size_t i = 0; i < px.size(); ++i)
         if (std::stoi(px[i]) == 0 && std::stoi(ln[i]) == 0)
@@ -446,12 +451,27 @@ TEST(SentinelSamples, ZippedProductReadsThroughItsManifestAndAnnotations) {
     const GeoTiffSubset whole{0, 0, reader->GetWidth(), reader->GetHeight()};
     WriteSentinelGeoreference(blank, whole, entries[0]);
     CheckTags(blank, a, whole);
-    // No measurement in the archive: the conversion fails and reports it.
+    // No measurement in the archive: nothing to convert, every listed image named as missing.
     SentinelProduct p;
     reader->FillProduct(p, dir.File("zz.rdp"));
-    ConsoleApp console;
-    NullMeter meter;
-    ASSERT_FALSE(p.units.empty());
-    EXPECT_FALSE(p.units[0]->Convert({0, 0, 0, 0}, &meter));
+    EXPECT_TRUE(p.units.empty());
+    EXPECT_EQ(p.missing.size(), entries.size());
+    EXPECT_FALSE(static_cast<SentinelPlug*>(reader.get())->Usable());
 }
 #endif
+
+// GDAL's small product has a grid of one point: no frame corners, so no tag 302.
+TEST(SentinelSamples, AGridWithoutTheFrameCornersWritesNoCorners) {
+    const fs::path manifest =
+        fs::path(SamplesDir()) / "sentinel1" / "gdal_SAFE_FAKE" / "test.SAFE" / "manifest.safe";
+    if (!fs::exists(manifest)) GTEST_SKIP() << "GDAL's small SAFE sample absent";
+    auto reader = ReadSafeManifest(manifest.string());
+    ASSERT_TRUE(reader);
+    const auto& e = static_cast<SentinelPlug*>(reader.get())->Manifest().entries[0];
+    ASSERT_TRUE(e.annotation);
+    TempDir dir;
+    const std::string rdp = Blank(dir, "c.rdp");
+    WriteSentinelGeoreference(rdp, {0, 0, 256, 167}, e);
+    EXPECT_EQ(GetSizeTag(rdp.c_str(), 0, 302), 0);
+    EXPECT_EQ(GetSizeTag(rdp.c_str(), 0, 303), 24);  // the window is still described
+}
