@@ -24,9 +24,17 @@ public:
     const SafeManifest& Manifest() const { return m_manifest; }
     // True when the product has a measurement and each one has its annotation.
     bool Usable() const;
+    // FillProduct then reports the quick-look decoding on meter under text, one step a row;
+    // the meter's cancellation leaves FillProduct.
+    void SetQuickLookProgress(CMeterInfoBase* meter, std::string text) {
+        m_quickLookMeter = meter;
+        m_quickLookText = std::move(text);
+    }
 
 private:
     SafeManifest m_manifest;
+    CMeterInfoBase* m_quickLookMeter = nullptr;
+    std::string m_quickLookText;
 };
 
 class OutputUnitSentinel : public IOutputUnit {
