@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "ImportSheetB.h"
+#include "PreviewFrameB.h"
 #include "plat/ui/controls.h"
 #include "plat/ui/dialog.h"
 
@@ -47,6 +48,10 @@ std::string HelpTopic(int t, int n);
 // Rows of 3 x width bytes padded to a multiple of four.
 std::vector<uint8_t> PreviewBuffer(const std::vector<uint8_t>& bgr, int width, int height);
 
+// Items for the attributes ("name = value") and child elements ("name->text") of el under
+// parent, recursively; 3 when an item cannot be inserted, else 0.
+int FillXmlTree(CTreeCtrl& tree, const BXMLElement& el, HTREEITEM parent, int depth = 0);
+
 class MainPage : public CPropertyPage {
 public:
     MainPage(std::string pass, int width, int height);
@@ -57,7 +62,7 @@ public:
     void SetSubsetAllowed(bool allowed) { m_subsetAllowed = allowed; }
     // The chosen window; the whole image when Subset is off.
     GeoTiffSubset GetSubset() const;
-    const std::vector<uint8_t>& PreviewPixels() const { return m_preview; }
+    const std::vector<uint8_t>& PreviewPixels() const { return m_preview.Pixels(); }
 
 private:
     void apply();
@@ -65,8 +70,7 @@ private:
     int m_imageWidth, m_imageHeight;
     Window m_window;
     bool m_subset = false, m_subsetAllowed = true, m_updating = false;
-    std::vector<uint8_t> m_preview;
-    int m_previewWidth = 0, m_previewHeight = 0;
+    PreviewFrame m_preview;
 };
 
 class TablePage : public CPropertyPage {

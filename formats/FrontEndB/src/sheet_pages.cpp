@@ -28,7 +28,7 @@ const DlgTemplate kMain{"", 371, 239, {
     {IDC_WIDTH, DlgCtl::Edit, "", 40, 90, 50, 12, ES_NUMBER},
     {-1, DlgCtl::Static, "Height", 7, 108, 30, 10},
     {IDC_HEIGHT, DlgCtl::Edit, "", 40, 106, 50, 12, ES_NUMBER},
-    {IDC_PREVIEW, DlgCtl::Frame, "", 100, 42, 190, 190},
+    {IDC_PREVIEW, DlgCtl::Custom, "", 100, 42, 190, 190, SS_SUNKEN},
     {IDC_PICT_UP, DlgCtl::Static, "", 300, 42, 10, 66},
     {IDC_PICT_LOOK, DlgCtl::Static, "", 314, 70, 40, 10},
     {IDC_PICT_SAT_UP, DlgCtl::Static, "", 300, 112, 24, 24},
@@ -56,21 +56,36 @@ int EditInt(const CWnd& w, int id) {
     return v;
 }
 
-void FillTree(CTreeCtrl& tree, const BXMLElement& el, HTREEITEM parent, int depth) {
-    if (depth > 64) return;
+}  // namespace
+
+int FillXmlTree(CTreeCtrl& tree, const BXMLElement& el, HTREEITEM parent, int depth) {
+    if (depth > kXmlMaxDepth) return 0;
+    for (int i = 0; i < el.iGetCountAttr(); ++i) {
+        const BXMLAttr* a = el.pGetAttr(i);
+        if (!a) continue;
+        const std::string text = std::string(static_cast<const char*>(a->m_bfsaName)) + " = " +
+                                 static_cast<const char*>(a->m_bfsaValue);
+        if (!tree.InsertItem(text.c_str(), parent)) return 3;
+    }
+    // Wide elements: every 2000 children go one level deeper, under a "...>=i" item.
+    HTREEITEM current = parent;
     for (int i = 0; i < el.iGetCountEl(); ++i) {
         const BXMLElement* c = el.pGetEl(i);
-        std::string text = static_cast<const char*>(c->m_bfsaName);
-        if (c->iGetCountEl() == 0) {
-            const std::string value = static_cast<const char*>(c->m_bfsaText);
-            if (!value.empty()) text += " = " + value.substr(0, 200);
+        if (!c) continue;
+        if (i > 0 && i % 2000 == 0) {
+            char group[32];
+            std::snprintf(group, sizeof group, "...>=%d", i);
+            current = tree.InsertItem(group, current);
+            if (!current) return 3;
         }
-        HTREEITEM item = tree.InsertItem(text.c_str(), parent);
-        FillTree(tree, *c, item, depth + 1);
+        std::string text = static_cast<const char*>(c->m_bfsaName);
+        if (!c->m_bfsaText.IsEmpty()) text += std::string("->") + static_cast<const char*>(c->m_bfsaText);
+        HTREEITEM item = tree.InsertItem(text.c_str(), current);
+        if (!item) return 3;
+        if (FillXmlTree(tree, *c, item, depth + 1) == 3) return 3;
     }
+    return 0;
 }
-
-}  // namespace
 
 MainPage::MainPage(std::string pass, int width, int height)
     : CPropertyPage(&kMain, Str(28033).c_str()), m_pass(std::move(pass)), m_imageWidth(width),
@@ -78,14 +93,12 @@ MainPage::MainPage(std::string pass, int width, int height)
     m_window = {0, 0, width, height};
 }
 
-void MainPage::SetPreview(const std::vector<uint8_t>& bgr, int w, int h) {
-    m_preview = PreviewBuffer(bgr, w, h);
-    m_previewWidth = m_preview.empty() ? 0 : w;
-    m_previewHeight = m_preview.empty() ? 0 : h;
-}
+void MainPage::SetPreview(const std::vector<uint8_t>& bgr, int w, int h) { m_preview.SetPicture(bgr, w, h); }
 
 BOOL MainPage::OnInitDialog() {
     CPropertyPage::OnInitDialog();
+    m_preview.SubclassDlgItem(IDC_PREVIEW, this);
+    m_preview.SetImageSize(m_imageWidth, m_imageHeight);
     SetDlgItemText(IDC_FILE_NAME, m_fileName.c_str());
     const Pictogram p = PictogramFor(m_pass);
     SetDlgItemText(p.arrowStatic, p.arrowBitmap == 28108 ? "\xE2\x86\x93" : "\xE2\x86\x91");
@@ -105,6 +118,9 @@ void MainPage::apply() {
         SetDlgItemText(ids[i], std::to_string(v[i]).c_str());
         GetDlgItem(ids[i])->EnableWindow(m_subset);
     }
+    m_preview.SetSelection(m_subset ? CRect(m_window.x, m_window.y, m_window.x + m_window.width,
+                                            m_window.y + m_window.height)
+                                    : CRect(0, 0, 0, 0));
     m_updating = false;
 }
 
@@ -123,6 +139,8 @@ BOOL MainPage::OnCommand(WPARAM wParam, LPARAM lParam) {
         m_window = w;
         if (w.x != typed.x || w.y != typed.y || w.width != typed.width || w.height != typed.height)
             apply();
+        else
+            m_preview.SetSelection(CRect(w.x, w.y, w.x + w.width, w.y + w.height));
         return TRUE;
     }
     return CPropertyPage::OnCommand(wParam, lParam);
@@ -174,7 +192,7 @@ BOOL TreePage::OnInitDialog() {
     if (iParseXML(BFStringA(text.c_str(), int(text.size())), root) != 0) return TRUE;
     auto* tree = static_cast<CTreeCtrl*>(GetDlgItem(IDC_TREE));
     tree->DeleteAllItems();
-    FillTree(*tree, root, TVI_ROOT, 0);
+    FillXmlTree(*tree, root, TVI_ROOT, 0);
     return TRUE;
 }
 

@@ -53,6 +53,9 @@ public:
     int FillRDPParameters();
     int GeoTiffTagRead(const Key& directory);
     int FillGeographicalTags();
+    // 1 when the file opens, its first directory reads and a datum is identified; else 0.
+    // The file is closed again.
+    int IsFileGeoTiff(const char* path);
     static int SizeCalculate(uint16_t type);
     static void SwapData(uint8_t* data, int sampleSize, int count, int flag);
     // PackBits decoding of one strip into out (exactly out.size() bytes wanted); false when

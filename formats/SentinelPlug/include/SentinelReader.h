@@ -26,11 +26,19 @@ public:
     bool Usable() const;
     // A measurement listed by the manifest whose image file and annotation are both there.
     static bool Convertible(const ManifestFileEntry& entry);
+    // FillProduct then reports the quick-look decoding on meter under text, one step a row;
+    // the meter's cancellation leaves FillProduct.
+    void SetQuickLookProgress(CMeterInfoBase* meter, std::string text) {
+        m_quickLookMeter = meter;
+        m_quickLookText = std::move(text);
+    }
 
 private:
     // The first convertible measurement (the first listed when none is).
     const ManifestFileEntry* first() const;
     SafeManifest m_manifest;
+    CMeterInfoBase* m_quickLookMeter = nullptr;
+    std::string m_quickLookText;
 };
 
 class OutputUnitSentinel : public IOutputUnit {

@@ -394,6 +394,12 @@ int CGeoTiffClass::FillGeographicalTags() {
     return (found || m_fromTransformation) ? 1 : 0;
 }
 
+int CGeoTiffClass::IsFileGeoTiff(const char* path) {
+    const int found = OpenGeoTiff(path) == 1 && FillRDPParameters() == 1 && FillGeographicalTags() == 1;
+    CloseGeoTiff();
+    return found ? 1 : 0;
+}
+
 bool CGeoTiffClass::OwnReaderFits() const {
     if (m_tiled) return false;
     if (m_compression != 1 && m_compression != 32773) return false;

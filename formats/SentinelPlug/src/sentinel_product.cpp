@@ -3,8 +3,10 @@
 #include <csetjmp>
 #include <cstdio>
 #include <sstream>
+#include <stdexcept>
 
 #include "plat/files.h"
+#include "MeterInfo.h"
 #include "PluginStrings.h"
 #include "SentinelReader.h"
 
@@ -12,49 +14,65 @@ namespace sentinel {
 
 namespace {
 
-// Decodes a PNG into blue, green, red bytes per pixel; false leaves the outputs empty.
-bool DecodeQuickLook(const std::string& path, int& width, int& height, std::vector<uint8_t>& bgr) {
-    std::FILE* f = std::fopen(path.c_str(), "rb");
-    if (!f) return false;
-    png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-    png_infop info = png ? png_create_info_struct(png) : nullptr;
-    if (!info) {
-        if (png) png_destroy_read_struct(&png, nullptr, nullptr);
-        std::fclose(f);
-        return false;
-    }
+// libpng's reader and the file, released on every way out (the cancellation included).
+struct PngReading {
+    std::FILE* file = nullptr;
+    png_structp png = nullptr;
+    png_infop info = nullptr;
     std::vector<uint8_t> rgba;
-    std::vector<png_bytep> rowPtrs;
-    if (setjmp(png_jmpbuf(png))) {
-        png_destroy_read_struct(&png, &info, nullptr);
-        std::fclose(f);
-        bgr.clear();
-        width = height = 0;
-        return false;
+    ~PngReading() {
+        if (png) png_destroy_read_struct(&png, info ? &info : nullptr, nullptr);
+        if (file) std::fclose(file);
     }
-    png_init_io(png, f);
-    png_set_user_limits(png, 20000, 20000);
-    png_read_info(png, info);
-    const int colour = png_get_color_type(png, info);
-    png_set_strip_16(png);
-    if (colour == PNG_COLOR_TYPE_PALETTE) png_set_palette_to_rgb(png);
-    if (colour == PNG_COLOR_TYPE_GRAY && png_get_bit_depth(png, info) < 8)
-        png_set_expand_gray_1_2_4_to_8(png);
-    if (png_get_valid(png, info, PNG_INFO_tRNS)) png_set_tRNS_to_alpha(png);
+};
+
+// Decodes a PNG into blue, green, red bytes per pixel; false leaves the outputs empty. With a
+// progress object, one step per decoded row; its cancellation passes through.
+bool DecodeQuickLook(const std::string& path, int& width, int& height, std::vector<uint8_t>& bgr,
+                     CMeterInfoBase* meter, const std::string& text) {
+    width = height = 0;
+    bgr.clear();
+    PngReading r;
+    r.file = std::fopen(path.c_str(), "rb");
+    if (!r.file) return false;
+    r.png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    r.info = r.png ? png_create_info_struct(r.png) : nullptr;
+    if (!r.info) return false;
+    std::vector<uint8_t>& rgba = r.rgba;
+    png_uint_32 w = 0, h = 0;
+    int passes = 1;
+    if (setjmp(png_jmpbuf(r.png))) return false;
+    png_init_io(r.png, r.file);
+    png_set_user_limits(r.png, 20000, 20000);
+    png_read_info(r.png, r.info);
+    const int colour = png_get_color_type(r.png, r.info);
+    png_set_strip_16(r.png);
+    if (colour == PNG_COLOR_TYPE_PALETTE) png_set_palette_to_rgb(r.png);
+    if (colour == PNG_COLOR_TYPE_GRAY && png_get_bit_depth(r.png, r.info) < 8)
+        png_set_expand_gray_1_2_4_to_8(r.png);
+    if (png_get_valid(r.png, r.info, PNG_INFO_tRNS)) png_set_tRNS_to_alpha(r.png);
     if (colour == PNG_COLOR_TYPE_GRAY || colour == PNG_COLOR_TYPE_RGB ||
         colour == PNG_COLOR_TYPE_PALETTE)
-        png_set_filler(png, 0xFF, PNG_FILLER_AFTER);
+        png_set_filler(r.png, 0xFF, PNG_FILLER_AFTER);
     if (colour == PNG_COLOR_TYPE_GRAY || colour == PNG_COLOR_TYPE_GRAY_ALPHA)
-        png_set_gray_to_rgb(png);
-    png_read_update_info(png, info);
-    const png_uint_32 w = png_get_image_width(png, info), h = png_get_image_height(png, info);
-    if (png_get_rowbytes(png, info) != size_t(w) * 4) png_error(png, "layout");
+        png_set_gray_to_rgb(r.png);
+    passes = png_set_interlace_handling(r.png);
+    png_read_update_info(r.png, r.info);
+    w = png_get_image_width(r.png, r.info);
+    h = png_get_image_height(r.png, r.info);
+    if (png_get_rowbytes(r.png, r.info) != size_t(w) * 4) png_error(r.png, "layout");
     rgba.resize(size_t(w) * h * 4);
-    rowPtrs.resize(h);
-    for (png_uint_32 i = 0; i < h; ++i) rowPtrs[i] = rgba.data() + size_t(i) * w * 4;
-    png_read_image(png, rowPtrs.data());
-    png_destroy_read_struct(&png, &info, nullptr);
-    std::fclose(f);
+    if (meter) {
+        meter->SetText(text.c_str());
+        meter->SetRange(0, int(h));
+        meter->SetPos(0);
+    }
+    for (int pass = 0; pass < passes; ++pass)
+        for (png_uint_32 i = 0; i < h; ++i) {
+            png_read_row(r.png, rgba.data() + size_t(i) * w * 4, nullptr);
+            if (meter && pass == passes - 1) meter->StepIt();
+        }
+    png_read_end(r.png, nullptr);
     width = int(w);
     height = int(h);
     bgr.resize(size_t(w) * h * 3);
@@ -135,7 +153,16 @@ void SentinelPlug::FillProduct(SentinelProduct& p, const std::string& outputPath
     e.Double("product.imageAnnotation.imageInformation.azimuthPixelSpacing", p.azimuthPixelSpacing);
 
     if (!m_manifest.quickLookPath.empty())
-        DecodeQuickLook(m_manifest.quickLookPath, p.previewWidth, p.previewHeight, p.preview);
+        try {
+            if (!DecodeQuickLook(m_manifest.quickLookPath, p.previewWidth, p.previewHeight, p.preview,
+                                 m_quickLookMeter, m_quickLookText)) {
+                p.preview.clear();
+                p.previewWidth = p.previewHeight = 0;
+            }
+        } catch (const std::exception&) {  // e.g. no memory for the picture: no preview
+            p.preview.clear();
+            p.previewWidth = p.previewHeight = 0;
+        }
 
     const std::pair<int, std::string> rows[] = {
         {28092, p.mission},

@@ -237,3 +237,14 @@ TEST(GeoTiffDeramp, QuarterTurnAndZeroPhase) {
     EXPECT_EQ(iq[0], 100);
     EXPECT_EQ(iq[1], -7);
 }
+
+TEST(GeoTiffKeys, IsFileGeoTiffNeedsAReadableFileWithADatum) {
+    TempDir dir;
+    auto zero = [](int, uint8_t* o) { std::memset(o, 0, 4); };
+    const auto bytes = safegen::TiffBytes(2, 1, 2, 1, 1, false, zero);  // EPSG 4326 keys
+    CGeoTiffClass g;
+    EXPECT_EQ(g.IsFileGeoTiff(dir.Write("geo.tif", bytes).c_str()), 1);
+    EXPECT_EQ(g.IsFileGeoTiff(dir.Write("short.tif", std::vector<unsigned char>(bytes.begin(), bytes.begin() + 6)).c_str()), 0);
+    EXPECT_EQ(g.IsFileGeoTiff(dir.Write("text.tif", "not a TIFF file").c_str()), 0);
+    EXPECT_EQ(g.IsFileGeoTiff(dir.Write("geo2.tif", bytes).c_str()), 1);  // the same object again
+}

@@ -35,6 +35,10 @@ public:
     int GetHeight() const override { return m_view.GetHeight(); }
     void FillProduct(sentinel::SentinelProduct& product, const std::string& outputPath) override;
     bool Usable() const { return m_view.Usable(); }
+    // FillProduct then reports the quick-look decoding on meter under text, one step a row.
+    void SetQuickLookProgress(CMeterInfoBase* meter, std::string text) {
+        m_view.SetQuickLookProgress(meter, std::move(text));
+    }
     const std::vector<SpacetyLayer>& Layers() const { return m_layers; }
 
 private:

@@ -62,7 +62,10 @@ unsigned long Import(const char* path, ImportRequest* request) {
     if (!request || !request->progress) return 0;
     auto reader = ReadSpacetyManifest(path ? path : "");
     sentinel::SentinelProduct product;
-    if (reader && reader->Usable()) reader->FillProduct(product, request->outputPath ? request->outputPath : "");
+    if (reader && reader->Usable()) {
+        reader->SetQuickLookProgress(request->progress, Text(28123));
+        reader->FillProduct(product, request->outputPath ? request->outputPath : "");
+    }
     if (!reader || !reader->Usable() || product.units.empty()) {
         RMessageBox(static_cast<HWND>(nullptr), Text(28004).c_str(), Text(28014).c_str(), MB_OK | MB_ICONERROR);
         return 0;

@@ -2,11 +2,14 @@
 // tags and the console import.
 #include <gtest/gtest.h>
 
+#include <png.h>
+
 #include <filesystem>
 
 #include "CreateViewStruct.h"
 #include "ImportRequest.h"
 #include "NullMeter.h"
+#include "RecordingMeter.h"
 #include "SafeGenerator.h"
 #include "SpacetyPlugin.h"
 #include "SpacetyReader.h"
@@ -167,4 +170,89 @@ TEST(SpacetyCorners, RecalculatedCornersFollowTheSensorModel) {
     EXPECT_NEAR(At<double>(corners, 8), lat, 0.01);
     EXPECT_NEAR(At<double>(corners, 16), lon, 0.01);
     EXPECT_NE(At<double>(corners, 56), 0.0);
+}
+
+namespace {
+
+// The product with a quick-look of w x h (red left half, blue right half) in its manifest.
+std::string WithQuickLook(const TempDir& dir, const std::string& manifest, int w, int h) {
+    std::string text = ReadFile(manifest);
+    Replace(text, "</dataObjectSection>",
+            "<contentUnit ID=\"quicklook\" repID=\"b1Level1QuickLookSchema\"><byteStream>"
+            "<fileLocation locatorType=\"URL\" href=\"./preview/quick-look.png\"/></byteStream>"
+            "</contentUnit>\n</dataObjectSection>");
+    dir.Write("t.SAFE/manifest.safe", text);
+    std::vector<uint8_t> rgb(size_t(w) * h * 3);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) rgb[(size_t(y) * w + x) * 3 + (x < w / 2 ? 0 : 2)] = 255;
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    image.width = png_uint_32(w);
+    image.height = png_uint_32(h);
+    image.format = PNG_FORMAT_RGB;
+    std::filesystem::create_directories(dir.File("t.SAFE/preview"));
+    EXPECT_TRUE(png_image_write_to_file(&image, dir.File("t.SAFE/preview/quick-look.png").c_str(), 0,
+                                        rgb.data(), 0, nullptr));
+    return manifest;
+}
+
+}  // namespace
+
+TEST(SpacetyReader, QuickLookDecodingReportsOneStepPerRow) {
+    TempDir dir;
+    safegen::Spec spec;
+    spec.mode = "SM";
+    const std::string m = WithQuickLook(dir, SpacetyProduct(dir, spec), 6, 9);
+    auto r = ReadSpacetyManifest(m);
+    ASSERT_TRUE(r);
+    RecordingMeter meter;
+    r->SetQuickLookProgress(&meter, "Preview preparation");
+    sentinel::SentinelProduct p;
+    r->FillProduct(p, dir.File("o.rdp"));
+    EXPECT_STREQ(static_cast<const char*>(meter.text), "Preview preparation");
+    EXPECT_EQ(meter.lower, 0);
+    EXPECT_EQ(meter.upper, 9);
+    EXPECT_EQ(meter.pos, 9);
+    EXPECT_EQ(meter.steps, 10);  // position 0, then a step per row
+    ASSERT_EQ(p.previewWidth, 6);
+    ASSERT_EQ(p.previewHeight, 9);
+    ASSERT_EQ(p.preview.size(), 6u * 9 * 3);
+    EXPECT_EQ(p.preview[2], 255);  // blue, green, red: red on the left
+    EXPECT_EQ(p.preview[5 * 3], 255);  // blue on the right
+}
+
+TEST(SpacetyReader, QuickLookCancelLeavesAndABrokenPictureGivesNoPreview) {
+    TempDir dir;
+    safegen::Spec spec;
+    spec.mode = "SM";
+    const std::string m = WithQuickLook(dir, SpacetyProduct(dir, spec), 4, 20);
+    {
+        auto r = ReadSpacetyManifest(m);
+        ASSERT_TRUE(r);
+        RecordingMeter meter;
+        meter.cancelAfter = 5;
+        r->SetQuickLookProgress(&meter, "Preview preparation");
+        sentinel::SentinelProduct p;
+        bool cancelled = false;
+        try {
+            r->FillProduct(p, dir.File("o.rdp"));
+        } catch (CRDPExcept* e) {
+            cancelled = e->IsCancel();
+            e->Delete();
+        }
+        EXPECT_TRUE(cancelled);
+    }
+    const std::string png = ReadFile(dir.File("t.SAFE/preview/quick-look.png"));
+    for (size_t keep : {size_t(0), size_t(8), size_t(40), png.size() - 20}) {
+        dir.Write("t.SAFE/preview/quick-look.png", png.substr(0, keep));
+        auto r = ReadSpacetyManifest(m);
+        ASSERT_TRUE(r);
+        RecordingMeter meter;
+        r->SetQuickLookProgress(&meter, "Preview preparation");
+        sentinel::SentinelProduct p;
+        r->FillProduct(p, dir.File("o.rdp"));
+        EXPECT_TRUE(p.preview.empty()) << keep;
+        EXPECT_EQ(p.previewWidth, 0) << keep;
+        EXPECT_FALSE(p.units.empty());
+    }
 }
