@@ -223,10 +223,12 @@ std::string WriteSafe(const std::string& folderText, const Spec& s) {
         }
         a << "<geolocationGrid><geolocationGridPointList count=\"4\">";
         const int corners[4][2] = {{0, 0}, {s.width - 1, 0}, {0, s.height - 1}, {s.width - 1, s.height - 1}};
+        // A footprint of about 21 x 22 km: first line to the north, first pixel to the west.
+        const double lat[4] = {50.2, 50.2, 50.0, 50.0}, lon[4] = {10.0, 10.3, 10.0, 10.3};
         for (int k = 0; k < 4; ++k)
             a << "<geolocationGridPoint><line>" << corners[k][1] << "</line><pixel>"
-              << corners[k][0] << "</pixel><latitude>" << 50.0 + k << "</latitude><longitude>"
-              << 10.0 + k << "</longitude><height>0</height></geolocationGridPoint>";
+              << corners[k][0] << "</pixel><latitude>" << lat[k] << "</latitude><longitude>"
+              << lon[k] << "</longitude><height>0</height></geolocationGridPoint>";
         a << "</geolocationGridPointList></geolocationGrid>\n<coordinateConversion>"
           << "<coordinateConversionList count=\"0\"/></coordinateConversion></product>\n";
         WriteText(folder / "annotation" / (stem + ".xml"), a.str());

@@ -110,10 +110,12 @@ TEST(SpacetyCommands, ConsoleImportWritesTheSpacetyTags) {
     EXPECT_DOUBLE_EQ(At<double>(geo, 832), 6378.137);
     EXPECT_DOUBLE_EQ(At<double>(geo, 840), 6356.752314);
     EXPECT_DOUBLE_EQ(At<double>(Tag(dir.File("s.rdp"), 1001, 136), 116), 298.2572201434322);
-    // The console keeps the corners of the annotation's grid (50 + k, 10 + k of the generator).
+    // The console keeps the corners of the annotation's grid (the generator's footprint).
     const auto corners = Tag(dir.File("s.rdp"), 302, 72);
-    EXPECT_DOUBLE_EQ(At<double>(corners, 8), 50);
-    EXPECT_DOUBLE_EQ(At<double>(corners, 56), 53);
+    EXPECT_DOUBLE_EQ(At<double>(corners, 8), 50.2);
+    EXPECT_DOUBLE_EQ(At<double>(corners, 16), 10.0);
+    EXPECT_DOUBLE_EQ(At<double>(corners, 56), 50.0);
+    EXPECT_DOUBLE_EQ(At<double>(corners, 64), 10.3);
 }
 
 TEST(SpacetyCommands, GroundProductsAndFailedConversions) {
