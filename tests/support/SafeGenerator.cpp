@@ -150,7 +150,7 @@ std::vector<uint8_t> TiffBytes(int width, int height, int bps, int sampleFormat,
     return b;
 }
 
-std::string WriteSafe(const std::string& folderText, const Spec& s) {
+std::string WriteSafe(const std::string& folderText, const Recipe& s) {
     namespace fs = std::filesystem;
     const fs::path folder(folderText);
     fs::create_directories(folder / "annotation");

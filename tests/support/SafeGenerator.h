@@ -12,7 +12,7 @@
 
 namespace safegen {
 
-struct Spec {
+struct Recipe {
     std::string mode = "IW";
     std::string productType = "SLC";
     bool complex = true;  // "16 bit Signed Integer" Complex; else "16 bit Unsigned Integer"
@@ -34,7 +34,7 @@ struct Spec {
 };
 
 // The folder's manifest path.
-std::string WriteSafe(const std::string& folder, const Spec& spec);
+std::string WriteSafe(const std::string& folder, const Recipe& recipe);
 
 // A one-directory TIFF with one row per strip (the generator's measurement writer).
 std::vector<uint8_t> TiffBytes(int width, int height, int bytesPerSample, int sampleFormat,

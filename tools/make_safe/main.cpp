@@ -17,7 +17,7 @@ int main(int argc, char** argv) {
                      "[--big-endian]\n");
         return 2;
     }
-    safegen::Spec s;
+    safegen::Recipe s;
     for (int i = 2; i < argc; ++i) {
         const std::string a = argv[i];
         auto next = [&]() -> std::string { return i + 1 < argc ? argv[++i] : ""; };

@@ -30,7 +30,7 @@ protected:
     std::string Out(const std::string& name) const { return dir_.File("out/" + name); }
 
     std::string Grd(const std::string& name, int measurements) const {
-        safegen::Spec s;
+        safegen::Recipe s;
         s.productType = "GRD";
         s.complex = false;
         s.width = 24;
@@ -40,7 +40,7 @@ protected:
         return safegen::WriteSafe(dir_.File(name), s);
     }
     std::string Slc(const std::string& name) const {
-        safegen::Spec s;
+        safegen::Recipe s;
         s.width = 32;
         s.height = 24;
         s.bursts = 3;

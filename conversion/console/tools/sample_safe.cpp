@@ -13,7 +13,7 @@
 namespace {
 
 std::string Write(const std::string& folder, const std::string& kind) {
-    safegen::Spec s;
+    safegen::Recipe s;
     if (kind == "slc") {
         s.width = 32;
         s.height = 24;

@@ -56,7 +56,7 @@ CMemoryMapRDP* Load(const std::string& path, CMemoryMapRDP& m) {
 
 struct WalkCase {
     const char* name;
-    PageSpec page;
+    PageRecipe page;
     Subset window;
 };
 
@@ -76,16 +76,16 @@ TEST_P(Walks, WindowIsCutExactly) {
     ExpectPattern(image, 0, 0, c.window);
 }
 
-PageSpec Tiled(uint32_t w, uint32_t h, uint16_t bits = 8) {
-    PageSpec p;
+PageRecipe Tiled(uint32_t w, uint32_t h, uint16_t bits = 8) {
+    PageRecipe p;
     p.w = w;
     p.h = h;
     p.tiled = true;
     p.bits = bits;
     return p;
 }
-PageSpec Striped(uint32_t w, uint32_t h, uint32_t rps, uint16_t bits = 8) {
-    PageSpec p;
+PageRecipe Striped(uint32_t w, uint32_t h, uint32_t rps, uint16_t bits = 8) {
+    PageRecipe p;
     p.w = w;
     p.h = h;
     p.rps = rps;
@@ -116,7 +116,7 @@ TEST(TiffConverters, WindowOutsideTheImageWritesNothing) {
 TEST(TiffConverters, PagesCarryTheirOwnGeoreference) {
     TempDir dir;
     const std::string tif = dir.File("p.tif"), rdp = dir.File("p.rdp");
-    std::vector<PageSpec> pages(3, Striped(6, 4, 2));
+    std::vector<PageRecipe> pages(3, Striped(6, 4, 2));
     pages[0].tieX = 100;
     pages[1].tieX = 200;
     pages[2].tieX = 300;
@@ -159,7 +159,7 @@ TEST(TiffConverters, PagesCarryTheirOwnGeoreference) {
 
 struct ChannelCase {
     const char* name;
-    PageSpec page;
+    PageRecipe page;
     std::vector<std::string> suffixes;
 };
 
@@ -188,8 +188,8 @@ TEST_P(Channels, EveryChannelLandsInItsFile) {
     }
 }
 
-PageSpec Multi(uint16_t spp, uint16_t planar, bool tiled) {
-    PageSpec p;
+PageRecipe Multi(uint16_t spp, uint16_t planar, bool tiled) {
+    PageRecipe p;
     p.w = 21;
     p.h = 19;
     p.spp = spp;
@@ -199,8 +199,8 @@ PageSpec Multi(uint16_t spp, uint16_t planar, bool tiled) {
     p.photometric = spp >= 3 ? PHOTOMETRIC_RGB : PHOTOMETRIC_MINISBLACK;
     return p;
 }
-PageSpec FloatPlanes() {
-    PageSpec p = Multi(3, PLANARCONFIG_SEPARATE, true);
+PageRecipe FloatPlanes() {
+    PageRecipe p = Multi(3, PLANARCONFIG_SEPARATE, true);
     p.bits = 32;
     p.format = SAMPLEFORMAT_IEEEFP;
     p.nanAtOrigin = true;
@@ -224,7 +224,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(TiffConverters, TwoStripSamplesBecomeOneComplexRaster) {
     TempDir dir;
-    PageSpec p = Multi(2, PLANARCONFIG_CONTIG, false);
+    PageRecipe p = Multi(2, PLANARCONFIG_CONTIG, false);
     p.bits = 16;
     p.format = SAMPLEFORMAT_INT;
     const std::string tif = dir.File("c.tif"), rdp = dir.File("scene.rdp");
@@ -241,7 +241,7 @@ TEST(TiffConverters, TwoStripSamplesBecomeOneComplexRaster) {
 
 TEST(TiffConverters, BigEndianFilesGiveHostOrderSamples) {
     TempDir dir;
-    PageSpec p = Striped(7, 5, 2, 16);
+    PageRecipe p = Striped(7, 5, 2, 16);
     const std::string le = dir.File("le.tif"), be = dir.File("be.tif");
     ASSERT_TRUE(WriteFixture(le, {p}, false));
     ASSERT_TRUE(WriteFixture(be, {p}, true));
@@ -256,7 +256,7 @@ TEST(TiffConverters, UnreadableInputsGiveNoOutput) {
     TempDir dir;
     EXPECT_EQ(0, TIFFImpExp_new::iTIFF2RDP(dir.File("missing.tif").c_str(),
                                            dir.File("o.rdp").c_str(), nullptr, nullptr, false, 0));
-    PageSpec half = Striped(4, 4, 2, 16);
+    PageRecipe half = Striped(4, 4, 2, 16);
     half.format = SAMPLEFORMAT_IEEEFP;  // 16-bit floats have no internal type
     const std::string tif = dir.File("h.tif");
     ASSERT_TRUE(WriteFixture(tif, {half}));

@@ -11,7 +11,7 @@
 
 namespace {
 
-std::vector<TiffEntrySpec> GeoDirectory() {
+std::vector<TiffEntryRecipe> GeoDirectory() {
     return {Long(256, {100}), Long(257, {50}), Short(258, {8}), Short(259, {1}), Short(262, {1}),
             Long(273, {16}), Short(277, {1}), Long(278, {50}), Long(279, {5000}), Short(339, {1}),
             Double(33550, {10, 20, 0}), Double(33922, {0, 0, 0, 500000, 4000000, 0}),
@@ -140,7 +140,7 @@ TEST(TiffDirectoryReader, LookupsAndDuplicates) {
 TEST(TiffDescriptionInterpretation, ModelTransformationWithoutScaleGivesFourPoints) {
     TempDir dir;
     const double t[16] = {2, 0, 0, 1000, 0, -3, 0, 5000, 0, 0, 0, 0, 0, 0, 0, 1};
-    TiffEntrySpec m{34264, 12, 16, std::vector<uint8_t>(reinterpret_cast<const uint8_t*>(t), reinterpret_cast<const uint8_t*>(t) + 128)};
+    TiffEntryRecipe m{34264, 12, 16, std::vector<uint8_t>(reinterpret_cast<const uint8_t*>(t), reinterpret_cast<const uint8_t*>(t) + 128)};
     const std::string path = dir.Write("m.tif", TiffBytes(false, false).Build({{Long(256, {100}), Long(257, {50}), m}}));
     TiffDescription d;
     ASSERT_EQ(0, d.ReadDirectories(path.c_str()));
@@ -244,11 +244,11 @@ TEST(TiffProbe, RefusesWhatCannotBeReadInPlace) {
     const TiffBytes c(false, false);
     int order, type;
     uint64_t w, h, bps, bpr, off;
-    auto probe = [&](const std::vector<TiffEntrySpec>& e) {
+    auto probe = [&](const std::vector<TiffEntryRecipe>& e) {
         const std::string p = dir.Write("p.tif", c.Build({e}));
         return iReadTiffOrBigTiffFile(p.c_str(), order, type, w, h, bps, bpr, off);
     };
-    std::vector<TiffEntrySpec> base = {Long(256, {4}), Long(257, {4}), Short(258, {16}),
+    std::vector<TiffEntryRecipe> base = {Long(256, {4}), Long(257, {4}), Short(258, {16}),
                                        Long(273, {8, 40}), Short(277, {1}), Short(339, {2})};
     EXPECT_EQ(0, probe(base));
     EXPECT_EQ(4, type);

@@ -55,7 +55,7 @@ TEST(TransvertFormatRegistry, TheModuleRegistrationOffersTheFormats) {
 
 TEST(TiffFormat, SizeBandsAndTypes) {
     TempDir dir;
-    PageSpec f;
+    PageRecipe f;
     f.bits = 32;
     f.format = SAMPLEFORMAT_IEEEFP;
     f.w = 11;
@@ -66,14 +66,14 @@ TEST(TiffFormat, SizeBandsAndTypes) {
     EXPECT_EQ(11, info.width);
     EXPECT_EQ(7, info.type);
     uint16_t bands = 0;
-    PageSpec rgb;
+    PageRecipe rgb;
     rgb.spp = 3;
     rgb.photometric = PHOTOMETRIC_RGB;
     const std::string rgbPath = dir.File("rgb.tif");
     ASSERT_TRUE(WriteFixture(rgbPath, {rgb}));
     EXPECT_EQ(static_cast<int>(kTiffCapabilities), TiffInfoProc(rgbPath.c_str(), 4, &bands, nullptr));
     EXPECT_EQ(3, bands);
-    PageSpec half = f;
+    PageRecipe half = f;
     half.bits = 16;
     const std::string halfPath = dir.File("h.tif");
     ASSERT_TRUE(WriteFixture(halfPath, {half}));
@@ -94,7 +94,7 @@ TEST(TiffFormat, SizeBandsAndTypes) {
 
 TEST(TiffFormat, InPlaceReadDescriptor) {
     TempDir dir;
-    PageSpec p;
+    PageRecipe p;
     p.w = 1000;
     p.h = 800;
     p.bits = 16;
@@ -135,7 +135,7 @@ TEST(TiffFormat, InPlaceReadDescriptor) {
 
 TEST(TiffFormat, ImportAndExportReportWhatHappened) {
     TempDir dir;
-    PageSpec p;
+    PageRecipe p;
     p.tieX = 500;
     const std::string tif = dir.File("i.tif"), rdp = dir.File("i.rdp");
     ASSERT_TRUE(WriteFixture(tif, {p}));

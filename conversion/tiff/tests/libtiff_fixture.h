@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-struct PageSpec {
+struct PageRecipe {
     uint32_t w = 8, h = 6;
     uint16_t spp = 1, planar = PLANARCONFIG_CONTIG, bits = 8, format = SAMPLEFORMAT_UINT;
     bool tiled = false;
@@ -24,18 +24,18 @@ inline double PatternValue(int page, int plane, uint32_t row, uint32_t col) {
     return page * 50.0 + plane * 20.0 + row * 3.0 + col;
 }
 
-inline void PutSample(uint8_t* p, const PageSpec& s, double v) {
+inline void PutSample(uint8_t* p, const PageRecipe& s, double v) {
     if (s.format == SAMPLEFORMAT_IEEEFP && s.bits == 32) { float f = static_cast<float>(v); std::memcpy(p, &f, 4); return; }
     if (s.format == SAMPLEFORMAT_IEEEFP && s.bits == 64) { std::memcpy(p, &v, 8); return; }
     const uint64_t u = static_cast<uint64_t>(v);
     std::memcpy(p, &u, s.bits / 8);
 }
 
-inline bool WriteFixture(const std::string& path, const std::vector<PageSpec>& pages, bool bigEndian = false) {
+inline bool WriteFixture(const std::string& path, const std::vector<PageRecipe>& pages, bool bigEndian = false) {
     TIFF* t = XTIFFOpen(path.c_str(), bigEndian ? "wb" : "wl");
     if (!t) return false;
     for (size_t pg = 0; pg < pages.size(); ++pg) {
-        const PageSpec& s = pages[pg];
+        const PageRecipe& s = pages[pg];
         TIFFSetField(t, TIFFTAG_IMAGEWIDTH, s.w);
         TIFFSetField(t, TIFFTAG_IMAGELENGTH, s.h);
         TIFFSetField(t, TIFFTAG_SAMPLESPERPIXEL, s.spp);

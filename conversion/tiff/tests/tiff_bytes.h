@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-struct TiffEntrySpec {
+struct TiffEntryRecipe {
     uint16_t tag, type;
     uint64_t count;
     std::vector<uint8_t> values;  // host order, count * size bytes (may be shorter or empty)
@@ -30,16 +30,16 @@ std::vector<uint8_t> Values(std::initializer_list<T> v) {
     return out;
 }
 
-inline TiffEntrySpec Short(uint16_t tag, std::initializer_list<uint16_t> v) { return {tag, 3, v.size(), Values(v)}; }
-inline TiffEntrySpec Long(uint16_t tag, std::initializer_list<uint32_t> v) { return {tag, 4, v.size(), Values(v)}; }
-inline TiffEntrySpec Double(uint16_t tag, std::initializer_list<double> v) { return {tag, 12, v.size(), Values(v)}; }
+inline TiffEntryRecipe Short(uint16_t tag, std::initializer_list<uint16_t> v) { return {tag, 3, v.size(), Values(v)}; }
+inline TiffEntryRecipe Long(uint16_t tag, std::initializer_list<uint32_t> v) { return {tag, 4, v.size(), Values(v)}; }
+inline TiffEntryRecipe Double(uint16_t tag, std::initializer_list<double> v) { return {tag, 12, v.size(), Values(v)}; }
 
 class TiffBytes {
 public:
     TiffBytes(bool big, bool bigTiff) : big_(big), bigTiff_(bigTiff) {}
 
     // Directories in chain order; pixel data (raw bytes) placed right after the header.
-    std::string Build(const std::vector<std::vector<TiffEntrySpec>>& dirs,
+    std::string Build(const std::vector<std::vector<TiffEntryRecipe>>& dirs,
                       const std::vector<uint8_t>& pixels = {}, int64_t loopTo = -1) const {
         std::vector<uint8_t> f;
         const size_t head = bigTiff_ ? 16 : 8;
@@ -62,7 +62,7 @@ public:
             Put(f, at, d.size(), csz);
             for (size_t i = 0; i < d.size(); ++i) {
                 const size_t e = at + csz + i * esz;
-                const TiffEntrySpec& s = d[i];
+                const TiffEntryRecipe& s = d[i];
                 Put(f, e, s.tag, 2);
                 Put(f, e + 2, s.type, 2);
                 Put(f, e + 4, s.count, bigTiff_ ? 8 : 4);
@@ -88,7 +88,7 @@ private:
     void Put(std::vector<uint8_t>& f, size_t at, uint64_t v, size_t n) const {
         for (size_t i = 0; i < n; ++i) f[at + i] = static_cast<uint8_t>(v >> (8 * (big_ ? n - 1 - i : i)));
     }
-    std::vector<uint8_t> Swapped(const TiffEntrySpec& s) const {
+    std::vector<uint8_t> Swapped(const TiffEntryRecipe& s) const {
         std::vector<uint8_t> v = s.values;
         const size_t n = TypeSize(s.type);
         if (big_ && n > 1)

@@ -29,13 +29,13 @@ private:
 
 class Output_unit : public Output_unit_simple {
 public:
-    Output_unit(UnitSpec spec, const CapellaMetadata& metadata);
+    Output_unit(UnitRecipe recipe, const CapellaMetadata& metadata);
     void Convert(const Subset* window, CMeterInfoBase* progress) override;
     const ConvertResult& Result() const { return m_result; }
-    const std::string& Kind() const { return m_spec.kind; }
+    const std::string& Kind() const { return m_recipe.kind; }
 
 private:
-    UnitSpec m_spec;
+    UnitRecipe m_recipe;
     CapellaMetadata m_metadata;
     ConvertResult m_result;
 };

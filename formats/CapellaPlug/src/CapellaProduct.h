@@ -44,7 +44,7 @@ struct CapellaMetadata {
     SicdDocument sicd;
 };
 
-struct UnitSpec {
+struct UnitRecipe {
     std::string name;
     bool checked = false;
     std::string file;
@@ -86,7 +86,7 @@ public:
     std::vector<std::pair<std::string, std::string>> TableRows() const;
     // The image beside the JSON file, or the NITF file itself.
     std::string ImagePath() const;
-    std::vector<UnitSpec> Units(const std::string& outputPath) const;
+    std::vector<UnitRecipe> Units(const std::string& outputPath) const;
     // The JSON document as a tree (objects and arrays as nodes); SICD products fill the tree
     // from their XML elsewhere.
     void FillJsonTree(ITreeItem& root) const;
@@ -104,7 +104,7 @@ double SicdDouble(const SicdDocument& doc, const std::string& path);  // "%lf"; 
 int64_t SicdInt64(const SicdDocument& doc, const std::string& path);  // base 10; 0 otherwise
 
 // Converts one unit: the JSON route for is_json metadata, else the SICD route.
-ConvertResult Convert(const CapellaMetadata& meta, const UnitSpec& unit, Window window,
+ConvertResult Convert(const CapellaMetadata& meta, const UnitRecipe& unit, Window window,
                       CMeterInfoBase* progress);
 
 // Kind of a path: 1 extended JSON, 2 NITF, 0 neither.

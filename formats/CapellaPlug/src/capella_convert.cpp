@@ -206,7 +206,7 @@ bool Magnitude(const void* row, int type, int64_t i, double& out) {
     }
 }
 
-ConvertResult ConvertJson(const CapellaMetadata& meta, const UnitSpec& unit, Window win, CMeterInfoBase* p) {
+ConvertResult ConvertJson(const CapellaMetadata& meta, const UnitRecipe& unit, Window win, CMeterInfoBase* p) {
     const json& j = meta.json;
     const int64_t columns = At(j, {"collect", "image", "columns"}).get<int64_t>();
     const int64_t rows = At(j, {"collect", "image", "rows"}).get<int64_t>();
@@ -305,7 +305,7 @@ double Poly(const double c[6], double t) {
 // Spacing of the six sampled state vectors, s.
 constexpr double kVectorStep = 0.01;
 
-ConvertResult ConvertSicd(const CapellaMetadata& meta, const UnitSpec& unit, Window win, CMeterInfoBase* p) {
+ConvertResult ConvertSicd(const CapellaMetadata& meta, const UnitRecipe& unit, Window win, CMeterInfoBase* p) {
     const SicdDocument& d = meta.sicd;
     const int64_t R = SicdInt64(d, "ImageData.NumRows");
     const int64_t C = SicdInt64(d, "ImageData.NumCols");
@@ -448,7 +448,7 @@ ConvertResult ConvertSicd(const CapellaMetadata& meta, const UnitSpec& unit, Win
 
 }  // namespace
 
-ConvertResult Convert(const CapellaMetadata& meta, const UnitSpec& unit, Window window, CMeterInfoBase* progress) {
+ConvertResult Convert(const CapellaMetadata& meta, const UnitRecipe& unit, Window window, CMeterInfoBase* progress) {
     try {
         return meta.is_json ? ConvertJson(meta, unit, window, progress) : ConvertSicd(meta, unit, window, progress);
     } catch (CException* e) {

@@ -68,7 +68,7 @@ void Format::FillSheet(SheetPageList& pages, OutputUnitList& units, const char* 
     auto* table = dynamic_cast<Dlg_prop_table*>(FindNamedEntry(pages, GetResourceString(ids.strTableTitle)));
     if (table)
         for (const auto& [name, value] : m_product->TableRows()) table->AddRow(name.c_str(), value.c_str());
-    for (UnitSpec& u : m_product->Units(output ? output : ""))
+    for (UnitRecipe& u : m_product->Units(output ? output : ""))
         units.push_back(std::make_unique<Output_unit>(std::move(u), m_product->Metadata()));
     if (!table) return;
     m_tree = std::make_unique<Dlg_prop_tree>(nullptr, ids);
@@ -90,16 +90,16 @@ bool Format::GetPreview(std::vector<unsigned char>& pixels, int& width, int& hei
     return m_product->Preview(pixels, width, height, progress);
 }
 
-Output_unit::Output_unit(UnitSpec spec, const CapellaMetadata& metadata)
-    : Output_unit_simple(spec.name, spec.checked ? 1 : 0, spec.file), m_spec(std::move(spec)), m_metadata(metadata) {}
+Output_unit::Output_unit(UnitRecipe recipe, const CapellaMetadata& metadata)
+    : Output_unit_simple(recipe.name, recipe.checked ? 1 : 0, recipe.file), m_recipe(std::move(recipe)), m_metadata(metadata) {}
 
 void Output_unit::Convert(const Subset* window, CMeterInfoBase* progress) {
     Window w;
     if (window) w = Window{window->x, window->y, window->width, window->height};
-    m_spec.file = GetFileName();
-    m_result = capella::Convert(m_metadata, m_spec, w, progress);
+    m_recipe.file = GetFileName();
+    m_result = capella::Convert(m_metadata, m_recipe, w, progress);
     if (m_result.status == kConvertCancelled || m_result.message.empty()) return;
-    const std::string text = m_spec.name + ": " + m_result.message;
+    const std::string text = m_recipe.name + ": " + m_result.message;
     RMessageBox(static_cast<CWnd*>(nullptr), text.c_str(), kCaption,
                 MB_OK | (m_result.status == kConvertFailed ? MB_ICONERROR : MB_ICONWARNING));
 }

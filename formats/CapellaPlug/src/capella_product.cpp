@@ -193,10 +193,10 @@ std::string Product::ImagePath() const {
     return (p.size() < 14 ? p : p.substr(0, p.size() - 14)) + ".tif";
 }
 
-std::vector<UnitSpec> Product::Units(const std::string& outputPath) const {
+std::vector<UnitRecipe> Product::Units(const std::string& outputPath) const {
     const Split out = SplitPath(outputPath);
     const std::string image = ImagePath();
-    std::vector<UnitSpec> units;
+    std::vector<UnitRecipe> units;
     units.push_back({"Image(DN)", true, outputPath, "image", image});
     if (!m_meta.is_json) return units;
     std::string radiometry;

@@ -72,9 +72,9 @@ capella::ConvertResult RunUnit(const capella::Product& p, const std::string& kin
     for (const auto& u : p.Units(out)) {
         if (u.kind != kind) continue;
         NullMeter null;
-        capella::UnitSpec spec = u;
-        spec.file = out;
-        return capella::Convert(p.Metadata(), spec, w, m ? m : &null);
+        capella::UnitRecipe recipe = u;
+        recipe.file = out;
+        return capella::Convert(p.Metadata(), recipe, w, m ? m : &null);
     }
     ADD_FAILURE() << "no unit " << kind;
     return {};

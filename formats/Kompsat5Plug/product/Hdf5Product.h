@@ -32,7 +32,7 @@ struct Window {
 };
 
 // One output: an image layer or its quick look.
-struct UnitSpec {
+struct UnitRecipe {
     std::string name;
     bool checked = false;
     std::string file;
@@ -106,7 +106,7 @@ public:
     // count of consecutive groups "/S01", "/S02", ... present.
     int LayerCount() const;
     // Two units per layer (image checked, quick look unchecked) named after the output path.
-    std::vector<UnitSpec> Units(const std::string& outputPath) const;
+    std::vector<UnitRecipe> Units(const std::string& outputPath) const;
     // The HDF5 tree below root: attributes of "/", then members with their attributes.
     void FillTree(ITreeItem& root, const Variant& v) const;
 
@@ -119,7 +119,7 @@ public:
     // cancellation gives kConvertCancelled, any failure kConvertFailed with the reason; in
     // both cases no output file is left. Tags whose attributes are missing are left out and
     // listed.
-    ConvertResult Convert(const UnitSpec& unit, Window window, CMeterInfoBase* progress,
+    ConvertResult Convert(const UnitRecipe& unit, Window window, CMeterInfoBase* progress,
                           const Variant& v) const;
 
     struct Impl;

@@ -39,14 +39,14 @@ private:
 
 class Output_unit : public Output_unit_simple {
 public:
-    Output_unit(std::shared_ptr<Product> product, UnitSpec spec, const SheetVariant& v);
+    Output_unit(std::shared_ptr<Product> product, UnitRecipe recipe, const SheetVariant& v);
     void Convert(const Subset* window, CMeterInfoBase* progress) override;
     // The last conversion's result.
     const ConvertResult& Result() const { return m_result; }
 
 private:
     std::shared_ptr<Product> m_product;
-    UnitSpec m_spec;
+    UnitRecipe m_recipe;
     SheetVariant m_variant;
     ConvertResult m_result;
 };

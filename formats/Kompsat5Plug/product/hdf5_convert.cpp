@@ -70,7 +70,7 @@ struct DatasetInfo {
     int type = 0;
 };
 
-bool Describe(const H5::H5File& file, const UnitSpec& unit, DatasetInfo& info, std::string& why) {
+bool Describe(const H5::H5File& file, const UnitRecipe& unit, DatasetInfo& info, std::string& why) {
     try {
         H5::Group g;
         if (!OpenGroup(file, unit.layerGroup, g)) {
@@ -282,7 +282,7 @@ bool BuildGeocoding(const Metadata& m, GeocodingTag& tag, importrec::CommonParam
     return true;
 }
 
-void WriteTags(const H5::H5File& file, const UnitSpec& unit, const DatasetInfo& info, Window win,
+void WriteTags(const H5::H5File& file, const UnitRecipe& unit, const DatasetInfo& info, Window win,
                const std::string& path, const Variant& v, ConvertResult& r) {
     Metadata m;
     m.info = info;
@@ -317,7 +317,7 @@ void WriteTags(const H5::H5File& file, const UnitSpec& unit, const DatasetInfo& 
 
 }  // namespace
 
-ConvertResult Product::Convert(const UnitSpec& unit, Window window, CMeterInfoBase* progress,
+ConvertResult Product::Convert(const UnitRecipe& unit, Window window, CMeterInfoBase* progress,
                                const Variant& v) const {
     ConvertResult r;
     DatasetInfo info;

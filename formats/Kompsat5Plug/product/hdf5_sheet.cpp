@@ -42,7 +42,7 @@ void Format::FillSheet(SheetPageList& pages, OutputUnitList& units, const char* 
     if (table)
         for (const auto& [name, value] : m_product->TableRows(*m_variant.product))
             table->AddRow(name.c_str(), value.c_str());
-    for (UnitSpec& u : m_product->Units(output ? output : ""))
+    for (UnitRecipe& u : m_product->Units(output ? output : ""))
         units.push_back(std::make_unique<Output_unit>(m_product, std::move(u), m_variant));
     // Without a sheet (console) there is no tree page to fill.
     if (!table) return;
@@ -63,10 +63,10 @@ bool Format::GetPreview(std::vector<unsigned char>& pixels, int& width, int& hei
     return m_product->Preview(pixels, width, height);
 }
 
-Output_unit::Output_unit(std::shared_ptr<Product> product, UnitSpec spec, const SheetVariant& v)
-    : Output_unit_simple(spec.name, spec.checked ? 1 : 0, spec.file),
+Output_unit::Output_unit(std::shared_ptr<Product> product, UnitRecipe recipe, const SheetVariant& v)
+    : Output_unit_simple(recipe.name, recipe.checked ? 1 : 0, recipe.file),
       m_product(std::move(product)),
-      m_spec(std::move(spec)),
+      m_recipe(std::move(recipe)),
       m_variant(v) {}
 
 void Output_unit::Convert(const Subset* window, CMeterInfoBase* progress) {
@@ -81,10 +81,10 @@ void Output_unit::Convert(const Subset* window, CMeterInfoBase* progress) {
         w = Window{static_cast<int32_t>(window->x), static_cast<int32_t>(window->y),
                    static_cast<int32_t>(window->width), static_cast<int32_t>(window->height)};
     }
-    m_spec.file = GetFileName();
-    m_result = m_product->Convert(m_spec, w, progress, *m_variant.product);
+    m_recipe.file = GetFileName();
+    m_result = m_product->Convert(m_recipe, w, progress, *m_variant.product);
     if (m_result.status == kConvertFailed) {
-        const std::string text = m_spec.name + ": " + m_result.message;
+        const std::string text = m_recipe.name + ": " + m_result.message;
         RMessageBox(static_cast<CWnd*>(nullptr), text.c_str(), m_variant.caption, MB_OK | MB_ICONERROR);
     }
 }

@@ -78,8 +78,8 @@ std::vector<std::pair<std::string, std::string>> Product::TableRows(const Varian
     return rows;
 }
 
-std::vector<UnitSpec> Product::Units(const std::string& outputPath) const {
-    std::vector<UnitSpec> units;
+std::vector<UnitRecipe> Product::Units(const std::string& outputPath) const {
+    std::vector<UnitRecipe> units;
     const Split out = SplitPath(outputPath);
     const int n = LayerCount();
     for (int k = 1; k <= n; ++k) {

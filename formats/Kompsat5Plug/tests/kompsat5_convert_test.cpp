@@ -28,7 +28,7 @@ bool HasTag(const std::string& path, int id) { return GetSizeTag(path.c_str(), i
 
 h5prod::ConvertResult Convert(const Product& p, const std::string& out, h5prod::Window w,
                               const std::string& dataset = "SBI", CMeterInfoBase* m = nullptr) {
-    h5prod::UnitSpec u{"Image layer HH", true, out, "/S01", dataset};
+    h5prod::UnitRecipe u{"Image layer HH", true, out, "/S01", dataset};
     NullMeter null;
     return p.Convert(u, w, m ? m : &null, kompsat5::ProductVariant());
 }

@@ -111,9 +111,9 @@ TEST(SafeManifest, PixelTypeFromOutputPixelsAndPixelValue) {
 
 TEST(SentinelProductFill, TableNamesAndUnits) {
     TempDir dir;
-    safegen::Spec spec;
-    spec.measurements = 2;
-    const std::string m = safegen::WriteSafe(dir.File("p.SAFE"), spec);
+    safegen::Recipe recipe;
+    recipe.measurements = 2;
+    const std::string m = safegen::WriteSafe(dir.File("p.SAFE"), recipe);
     auto r = ReadSafeManifest(m);
     ASSERT_TRUE(r);
     EXPECT_EQ(r->GetDataType(), 3);  // whatever the measurements hold
@@ -189,8 +189,8 @@ void WritePng(const std::string& path, bool palette) {
 TEST(SentinelProductFill, QuickLookDecodesToBlueGreenRedInEveryPngForm) {
     for (bool palette : {false, true}) {
         TempDir dir;
-        safegen::Spec spec;
-        const std::string m = safegen::WriteSafe(dir.File("p.SAFE"), spec);
+        safegen::Recipe recipe;
+        const std::string m = safegen::WriteSafe(dir.File("p.SAFE"), recipe);
         // Add the quick-look to the generated manifest.
         std::string text = ReadFile(m);
         text.insert(text.find("</dataObjectSection>"),
@@ -212,8 +212,8 @@ TEST(SentinelProductFill, QuickLookDecodesToBlueGreenRedInEveryPngForm) {
     }
     // A listed quick-look that is not a PNG leaves the preview empty.
     TempDir dir;
-    safegen::Spec spec;
-    const std::string m = safegen::WriteSafe(dir.File("p.SAFE"), spec);
+    safegen::Recipe recipe;
+    const std::string m = safegen::WriteSafe(dir.File("p.SAFE"), recipe);
     std::string text = ReadFile(m);
     text.insert(text.find("</dataObjectSection>"), Object("ql", "s1Level1QuickLookSchema", "ql.png"));
     dir.Write("p.SAFE/manifest.safe", text);

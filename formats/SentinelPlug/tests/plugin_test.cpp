@@ -60,8 +60,8 @@ TEST(SentinelCommands, RegistrationAnswers) {
 
 TEST(SentinelCommands, Command1ReadsTheProductRelativeToTheCurrentFolder) {
     TempDir dir;
-    safegen::Spec spec;
-    safegen::WriteSafe(dir.File("p.SAFE"), spec);
+    safegen::Recipe recipe;
+    safegen::WriteSafe(dir.File("p.SAFE"), recipe);
     const std::string old = plat::CurrentFolder();
     plat::SetCurrentFolder(dir.File("p.SAFE"));
     int32_t info[3] = {0, 0, 0};
@@ -77,10 +77,10 @@ TEST(SentinelCommands, Command1ReadsTheProductRelativeToTheCurrentFolder) {
 
 TEST(SentinelCommands, ConsoleImportConvertsEveryMeasurementOverTheWholeImage) {
     TempDir dir;
-    safegen::Spec spec;
-    spec.measurements = 2;
-    spec.mode = "SM";
-    const std::string m = safegen::WriteSafe(dir.File("p.SAFE"), spec);
+    safegen::Recipe recipe;
+    recipe.measurements = 2;
+    recipe.mode = "SM";
+    const std::string m = safegen::WriteSafe(dir.File("p.SAFE"), recipe);
     EXPECT_EQ(ConsoleImport(m, dir.File("out.rdp")), 1u);
     for (const char* name : {"out_001.rdp", "out_002.rdp"}) {
         const Raster r = ReadRaster(dir.File(name));
@@ -96,8 +96,8 @@ TEST(SentinelCommands, ConsoleImportConvertsEveryMeasurementOverTheWholeImage) {
 
 TEST(SentinelCommands, ConsoleImportOfAnIwSlcSwathMergesTheBursts) {
     TempDir dir;
-    safegen::Spec spec;  // IW SLC: 3 bursts of 16 lines, spacing 12, 2 invalid lines each end
-    const std::string m = safegen::WriteSafe(dir.File("p.SAFE"), spec);
+    safegen::Recipe recipe;  // IW SLC: 3 bursts of 16 lines, spacing 12, 2 invalid lines each end
+    const std::string m = safegen::WriteSafe(dir.File("p.SAFE"), recipe);
     EXPECT_EQ(ConsoleImport(m, dir.File("iw.rdp")), 1u);
     const Raster r = ReadRaster(dir.File("iw.rdp"));
     // H = (16 - 12) / 2 = 2: burst 0 rows 2..13, burst 1 18..29, burst 2 34..45.
@@ -133,10 +133,10 @@ TEST(SentinelCommands, ProductsWithoutUsableMeasurementAreRefused) {
 
 TEST(SentinelCommands, AFailingMeasurementStopsTheConsoleLoop) {
     TempDir dir;
-    safegen::Spec spec;
-    spec.mode = "SM";
-    spec.measurements = 2;
-    const std::string m = safegen::WriteSafe(dir.File("p.SAFE"), spec);
+    safegen::Recipe recipe;
+    recipe.mode = "SM";
+    recipe.measurements = 2;
+    const std::string m = safegen::WriteSafe(dir.File("p.SAFE"), recipe);
     // The first measurement is there but is no TIFF.
     dir.Write("p.SAFE/measurement/s1b-iw1-grd-vv-001.tiff", "not a tiff");
     EXPECT_EQ(ConsoleImport(m, dir.File("out.rdp")), 0u);
@@ -145,10 +145,10 @@ TEST(SentinelCommands, AFailingMeasurementStopsTheConsoleLoop) {
 
 TEST(SentinelCommands, AMeasurementMissingFromTheProductIsNamedAndTheOthersConvert) {
     TempDir dir;
-    safegen::Spec spec;
-    spec.mode = "SM";
-    spec.measurements = 2;
-    const std::string m = safegen::WriteSafe(dir.File("p.SAFE"), spec);
+    safegen::Recipe recipe;
+    recipe.mode = "SM";
+    recipe.measurements = 2;
+    const std::string m = safegen::WriteSafe(dir.File("p.SAFE"), recipe);
     const std::string gone = dir.File("p.SAFE/measurement/s1b-iw1-grd-vv-001.tiff");
     std::filesystem::remove(gone);
     auto reader = ReadSafeManifest(m);
@@ -159,7 +159,7 @@ TEST(SentinelCommands, AMeasurementMissingFromTheProductIsNamedAndTheOthersConve
     ASSERT_EQ(p.missing.size(), 1u);
     EXPECT_EQ(std::filesystem::path(p.missing[0]).filename(),
               std::filesystem::path(gone).filename());
-    EXPECT_EQ(reader->GetWidth(), spec.width);  // from the measurement that is there
+    EXPECT_EQ(reader->GetWidth(), recipe.width);  // from the measurement that is there
     EXPECT_EQ(ConsoleImport(m, dir.File("out.rdp")), 1u);
     EXPECT_FALSE(std::filesystem::exists(dir.File("out_001.rdp")));
     EXPECT_TRUE(std::filesystem::exists(dir.File("out_002.rdp")));
@@ -185,9 +185,9 @@ unsigned long WindowedImport(const std::string& manifest, const std::string& out
 
 TEST(SentinelCommands, SheetOkConvertsTheCheckedMeasurementsWithTheChosenOptions) {
     TempDir dir;
-    safegen::Spec spec;
-    spec.measurements = 2;
-    const std::string m = safegen::WriteSafe(dir.File("p.SAFE"), spec);
+    safegen::Recipe recipe;
+    recipe.measurements = 2;
+    const std::string m = safegen::WriteSafe(dir.File("p.SAFE"), recipe);
     const unsigned long r = WindowedImport(m, dir.File("w.rdp"), [](frontb::ImportSheet& s) {
         s.SetActivePage(s.GetPageCount() - 1);
         auto* list = static_cast<CListCtrl*>(s.Output().GetDlgItem(frontb::IDC_UNITS));
@@ -202,8 +202,8 @@ TEST(SentinelCommands, SheetOkConvertsTheCheckedMeasurementsWithTheChosenOptions
 
 TEST(SentinelCommands, SheetCancelAndOtherTargetsConvertNothing) {
     TempDir dir;
-    safegen::Spec spec;
-    const std::string m = safegen::WriteSafe(dir.File("p.SAFE"), spec);
+    safegen::Recipe recipe;
+    const std::string m = safegen::WriteSafe(dir.File("p.SAFE"), recipe);
     EXPECT_EQ(WindowedImport(m, dir.File("c.rdp"), [](frontb::ImportSheet& s) { s.EndDialog(IDCANCEL); }),
               unsigned(IDCANCEL));
     EXPECT_FALSE(std::filesystem::exists(dir.File("c.rdp")));
@@ -216,9 +216,9 @@ TEST(SentinelCommands, SheetCancelAndOtherTargetsConvertNothing) {
 
 TEST(SentinelCommands, CancelDuringThePixelsEndsTheUnitWithoutAFile) {
     TempDir dir;
-    safegen::Spec spec;
-    spec.mode = "SM";
-    const std::string m = safegen::WriteSafe(dir.File("p.SAFE"), spec);
+    safegen::Recipe recipe;
+    recipe.mode = "SM";
+    const std::string m = safegen::WriteSafe(dir.File("p.SAFE"), recipe);
     auto reader = ReadSafeManifest(m);
     SentinelProduct p;
     reader->FillProduct(p, dir.File("c.rdp"));

@@ -86,28 +86,28 @@ TEST(Deramp, PointTargetRampIsRemoved) {
     // A swath whose samples carry exactly the burst ramp exp(-j phase): after deramping the
     // phase is flat (zero) along every burst.
     TempDir dir;
-    safegen::Spec spec;
-    spec.width = 16;
-    spec.height = 2 * 21;
-    spec.bursts = 2;
-    spec.linesPerBurst = 21;
-    spec.burstSpacing = 19;
-    spec.invalidLines = 0;
-    spec.firstValid = 0;
-    spec.lastValid = 15;
-    const std::string m0 = safegen::WriteSafe(dir.File("probe.SAFE"), spec);
+    safegen::Recipe recipe;
+    recipe.width = 16;
+    recipe.height = 2 * 21;
+    recipe.bursts = 2;
+    recipe.linesPerBurst = 21;
+    recipe.burstSpacing = 19;
+    recipe.invalidLines = 0;
+    recipe.firstValid = 0;
+    recipe.lastValid = 15;
+    const std::string m0 = safegen::WriteSafe(dir.File("probe.SAFE"), recipe);
     auto probe = ReadSafeManifest(m0);
     ASSERT_TRUE(probe);
     DerampInput in;
     ASSERT_TRUE(ReadDerampInput(static_cast<SentinelPlug*>(probe.get())->Manifest().entries[0], in));
     CDerampingInfo d;
     ASSERT_TRUE(d.Build(in));
-    spec.pixel = [&](int r, int c) {
+    recipe.pixel = [&](int r, int c) {
         const std::complex<double> s = std::polar(20000.0, -d.Phase(r, c));
         const int16_t i = int16_t(std::lround(s.real())), q = int16_t(std::lround(s.imag()));
         return uint32_t(uint16_t(i)) | uint32_t(uint16_t(q)) << 16;
     };
-    const std::string m = safegen::WriteSafe(dir.File("p.SAFE"), spec);
+    const std::string m = safegen::WriteSafe(dir.File("p.SAFE"), recipe);
     auto reader = ReadSafeManifest(m);
     ASSERT_TRUE(reader);
     SentinelProduct p;
@@ -132,9 +132,9 @@ TEST(Deramp, PointTargetRampIsRemoved) {
 
 TEST(Deramp, RefusedWhenTheBurstsDoNotCoverTheImage) {
     TempDir dir;
-    safegen::Spec spec;
-    spec.height = 47;  // not 3 x 16
-    const std::string m = safegen::WriteSafe(dir.File("p.SAFE"), spec);
+    safegen::Recipe recipe;
+    recipe.height = 47;  // not 3 x 16
+    const std::string m = safegen::WriteSafe(dir.File("p.SAFE"), recipe);
     auto reader = ReadSafeManifest(m);
     SentinelProduct p;
     reader->FillProduct(p, dir.File("x.rdp"));
@@ -158,8 +158,8 @@ TEST(AlignedGrid, StrideAndAlignment) {
 
 TEST(Deburst, TheWindowAppliesToIwSlcSwaths) {
     TempDir dir;
-    safegen::Spec spec;  // 3 bursts of 16 lines, valid columns 3 .. 60
-    const std::string m = safegen::WriteSafe(dir.File("p.SAFE"), spec);
+    safegen::Recipe recipe;  // 3 bursts of 16 lines, valid columns 3 .. 60
+    const std::string m = safegen::WriteSafe(dir.File("p.SAFE"), recipe);
     auto reader = ReadSafeManifest(m);
     ASSERT_TRUE(reader);
     SentinelProduct p;

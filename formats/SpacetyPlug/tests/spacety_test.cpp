@@ -28,8 +28,8 @@ void Replace(std::string& s, const std::string& a, const std::string& b) {
 const char* kCorners = "10,50 11,50 11,51 10,51";
 
 // A generated SAFE product turned into the Spacety form.
-std::string SpacetyProduct(const TempDir& dir, safegen::Spec spec, bool overlay = true) {
-    const std::string m = safegen::WriteSafe(dir.File("t.SAFE"), spec);
+std::string SpacetyProduct(const TempDir& dir, safegen::Recipe recipe, bool overlay = true) {
+    const std::string m = safegen::WriteSafe(dir.File("t.SAFE"), recipe);
     std::string text = ReadFile(m);
     Replace(text, "<dataObject ", "<contentUnit ");
     Replace(text, "</dataObject>", "</contentUnit>");
@@ -71,9 +71,9 @@ TEST(SpacetyCorners, OverlayTextGivesTheFourCorners) {
 
 TEST(SpacetyReader, ManifestVocabularyOverlayAndMeasurementNames) {
     TempDir dir;
-    safegen::Spec spec;
-    spec.mode = "SM";
-    const std::string m = SpacetyProduct(dir, spec);
+    safegen::Recipe recipe;
+    recipe.mode = "SM";
+    const std::string m = SpacetyProduct(dir, recipe);
     auto r = ReadSpacetyManifest(m);
     ASSERT_TRUE(r);
     ASSERT_EQ(r->Layers().size(), 1u);
@@ -94,9 +94,9 @@ TEST(SpacetyReader, ManifestVocabularyOverlayAndMeasurementNames) {
 
 TEST(SpacetyCommands, ConsoleImportWritesTheSpacetyTags) {
     TempDir dir;
-    safegen::Spec spec;
-    spec.mode = "SM";
-    const std::string m = SpacetyProduct(dir, spec);
+    safegen::Recipe recipe;
+    recipe.mode = "SM";
+    const std::string m = SpacetyProduct(dir, recipe);
     ASSERT_EQ(ConsoleImport(m, dir.File("s.rdp")), 1u);
     const Raster r = ReadRaster(dir.File("s.rdp"));
     ASSERT_EQ(r.width, 64);
@@ -120,11 +120,11 @@ TEST(SpacetyCommands, ConsoleImportWritesTheSpacetyTags) {
 
 TEST(SpacetyCommands, GroundProductsAndFailedConversions) {
     TempDir dir;
-    safegen::Spec spec;
-    spec.mode = "SM";
-    spec.productType = "GRD";
-    spec.complex = false;
-    const std::string m = SpacetyProduct(dir, spec);
+    safegen::Recipe recipe;
+    recipe.mode = "SM";
+    recipe.productType = "GRD";
+    recipe.complex = false;
+    const std::string m = SpacetyProduct(dir, recipe);
     ASSERT_EQ(ConsoleImport(m, dir.File("g.rdp")), 1u);
     const auto type = Tag(dir.File("g.rdp"), 307, 168);
     EXPECT_EQ(TextAt(type, 108, 10), "2B");
@@ -146,9 +146,9 @@ TEST(SpacetyCorners, RecalculatedCornersFollowTheSensorModel) {
                 if (a.path().extension() == ".xml") annotation = a.path();
     if (annotation.empty()) GTEST_SKIP() << "stripmap SLC sample absent under " << SamplesDir();
     TempDir dir;
-    safegen::Spec spec;
-    spec.mode = "SM";
-    const std::string m = SpacetyProduct(dir, spec);
+    safegen::Recipe recipe;
+    recipe.mode = "SM";
+    const std::string m = SpacetyProduct(dir, recipe);
     for (const auto& e : fs::directory_iterator(dir.File("t.SAFE/annotation")))
         fs::copy_file(annotation, e.path(), fs::copy_options::overwrite_existing);
     auto r = ReadSpacetyManifest(m);
@@ -202,9 +202,9 @@ std::string WithQuickLook(const TempDir& dir, const std::string& manifest, int w
 
 TEST(SpacetyReader, QuickLookDecodingReportsOneStepPerRow) {
     TempDir dir;
-    safegen::Spec spec;
-    spec.mode = "SM";
-    const std::string m = WithQuickLook(dir, SpacetyProduct(dir, spec), 6, 9);
+    safegen::Recipe recipe;
+    recipe.mode = "SM";
+    const std::string m = WithQuickLook(dir, SpacetyProduct(dir, recipe), 6, 9);
     auto r = ReadSpacetyManifest(m);
     ASSERT_TRUE(r);
     RecordingMeter meter;
@@ -225,9 +225,9 @@ TEST(SpacetyReader, QuickLookDecodingReportsOneStepPerRow) {
 
 TEST(SpacetyReader, QuickLookCancelLeavesAndABrokenPictureGivesNoPreview) {
     TempDir dir;
-    safegen::Spec spec;
-    spec.mode = "SM";
-    const std::string m = WithQuickLook(dir, SpacetyProduct(dir, spec), 4, 20);
+    safegen::Recipe recipe;
+    recipe.mode = "SM";
+    const std::string m = WithQuickLook(dir, SpacetyProduct(dir, recipe), 4, 20);
     {
         auto r = ReadSpacetyManifest(m);
         ASSERT_TRUE(r);

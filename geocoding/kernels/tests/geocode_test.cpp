@@ -15,10 +15,10 @@ struct Geocode : ::testing::Test {
     TempDir dir;
     Scene scene;
 
-    // Geocodes the input spec into an output layer of the given type; the values read back.
-    RasterValues GeocodeToLayer(const RasterSpec& spec, int outType, int* result,
+    // Geocodes the input recipe into an output layer of the given type; the values read back.
+    RasterValues GeocodeToLayer(const RasterRecipe& recipe, int outType, int* result,
                                 const std::string& name = "out.rdp") {
-        const std::string inPath = WriteRaster(dir.File("in.rdp"), spec);
+        const std::string inPath = WriteRaster(dir.File("in.rdp"), recipe);
         CFileLayer in, out;
         EXPECT_TRUE(OpenLayer(in, inPath));
         scene.files.output = dir.File(name);
@@ -43,17 +43,17 @@ struct Geocode : ::testing::Test {
 }  // namespace
 
 TEST_F(Geocode, PointTargetLandsWhereTheForwardModelPutsIt) {
-    RasterSpec spec;
-    spec.type = 7;
-    spec.width = spec.height = 201;
+    RasterRecipe recipe;
+    recipe.type = 7;
+    recipe.width = recipe.height = 201;
     // A target of 5 x 5 samples: the output cells are larger than a sample.
-    spec.value = [](int x, int y, double& re, double&) {
+    recipe.value = [](int x, int y, double& re, double&) {
         re = std::abs(x - 120) <= 2 && std::abs(y - 60) <= 2 ? 200 : 10;
     };
-    spec.statsMin = 10;
-    spec.statsMax = 200;
+    recipe.statsMin = 10;
+    recipe.statsMax = 200;
     int result = 0;
-    const RasterValues v = GeocodeToLayer(spec, 1, &result);
+    const RasterValues v = GeocodeToLayer(recipe, 1, &result);
     ASSERT_EQ(result, 1);
     ASSERT_EQ(v.width, scene.W);
     double row = 0, col = 0;
@@ -73,14 +73,14 @@ TEST_F(Geocode, PointTargetLandsWhereTheForwardModelPutsIt) {
 
 TEST_F(Geocode, ControlPointGridMatchesTheForwardModel) {
     // Each input pixel holds its own line and pixel.
-    RasterSpec spec;
-    spec.type = 8;
-    spec.width = spec.height = 201;
-    spec.value = [](int x, int y, double& re, double&) { re = 1000.0 * y + x + 1; };
-    spec.statsMin = 1;
-    spec.statsMax = 201201;
+    RasterRecipe recipe;
+    recipe.type = 8;
+    recipe.width = recipe.height = 201;
+    recipe.value = [](int x, int y, double& re, double&) { re = 1000.0 * y + x + 1; };
+    recipe.statsMin = 1;
+    recipe.statsMax = 201201;
     int result = 0;
-    const RasterValues v = GeocodeToLayer(spec, 8, &result);
+    const RasterValues v = GeocodeToLayer(recipe, 8, &result);
     ASSERT_EQ(result, 1);
     int checked = 0, outside = 0;
     for (int y = 0; y < v.height; y += 8)
@@ -103,13 +103,13 @@ TEST_F(Geocode, ControlPointGridMatchesTheForwardModel) {
 }
 
 TEST_F(Geocode, GeoreferenceTagsDescribeTheGrid) {
-    RasterSpec spec;
-    spec.type = 1;
-    spec.width = spec.height = 201;
-    spec.value = [](int, int, double& re, double&) { re = 50; };
-    spec.statsMin = 50;
+    RasterRecipe recipe;
+    recipe.type = 1;
+    recipe.width = recipe.height = 201;
+    recipe.value = [](int, int, double& re, double&) { re = 50; };
+    recipe.statsMin = 50;
     int result = 0;
-    GeocodeToLayer(spec, 1, &result);
+    GeocodeToLayer(recipe, 1, &result);
     ASSERT_EQ(result, 1);
     const char* p = scene.files.output.c_str();
     GeoCoordTag t302;
@@ -136,14 +136,14 @@ TEST_F(Geocode, GeoreferenceTagsDescribeTheGrid) {
 }
 
 TEST_F(Geocode, StatisticsCountOnlyTheCellsThatHoldData) {
-    RasterSpec spec;
-    spec.type = 7;
-    spec.width = spec.height = 201;
-    spec.value = [](int x, int, double& re, double&) { re = x < 100 ? 20 : 60; };
-    spec.statsMin = 5;  // below every sample: the cells outside the scene hold 5
-    spec.statsMax = 60;
+    RasterRecipe recipe;
+    recipe.type = 7;
+    recipe.width = recipe.height = 201;
+    recipe.value = [](int x, int, double& re, double&) { re = x < 100 ? 20 : 60; };
+    recipe.statsMin = 5;  // below every sample: the cells outside the scene hold 5
+    recipe.statsMax = 60;
     int result = 0;
-    const RasterValues v = GeocodeToLayer(spec, 7, &result);
+    const RasterValues v = GeocodeToLayer(recipe, 7, &result);
     ASSERT_EQ(result, 1);
     double sum = 0;
     int n = 0, nodata = 0;
@@ -166,13 +166,13 @@ TEST_F(Geocode, StatisticsCountOnlyTheCellsThatHoldData) {
 }
 
 TEST_F(Geocode, WithoutStatisticsCellsOutsideAreZeroAndNothingIsClamped) {
-    RasterSpec spec;
-    spec.type = 7;
-    spec.width = spec.height = 201;
-    spec.value = [](int, int, double& re, double&) { re = -3.5; };
-    spec.stats = false;
+    RasterRecipe recipe;
+    recipe.type = 7;
+    recipe.width = recipe.height = 201;
+    recipe.value = [](int, int, double& re, double&) { re = -3.5; };
+    recipe.stats = false;
     CMemoryMapRDP inMap;
-    FillMap(inMap, spec);
+    FillMap(inMap, recipe);
     CFileLayer in, out;
     scene.files.output = dir.File("nostats.rdp");
     ASSERT_TRUE(CreateLayer(out, scene.files.output, scene.W, scene.H, 7));
@@ -190,14 +190,14 @@ TEST_F(Geocode, WithoutStatisticsCellsOutsideAreZeroAndNothingIsClamped) {
 }
 
 TEST_F(Geocode, IntegerOutputsSaturate) {
-    RasterSpec spec;
-    spec.type = 7;
-    spec.width = spec.height = 201;
-    spec.value = [](int x, int, double& re, double&) { re = x < 100 ? 300.7 : -20; };
-    spec.statsMin = -20;
-    spec.statsMax = 300.7;
+    RasterRecipe recipe;
+    recipe.type = 7;
+    recipe.width = recipe.height = 201;
+    recipe.value = [](int x, int, double& re, double&) { re = x < 100 ? 300.7 : -20; };
+    recipe.statsMin = -20;
+    recipe.statsMax = 300.7;
     int result = 0;
-    const RasterValues v = GeocodeToLayer(spec, 1, &result);
+    const RasterValues v = GeocodeToLayer(recipe, 1, &result);
     ASSERT_EQ(result, 1);
     bool high = false, low = false;
     for (double x : v.re) {
@@ -210,21 +210,21 @@ TEST_F(Geocode, IntegerOutputsSaturate) {
 }
 
 TEST_F(Geocode, FrameInDegreesGivesTheSameOutput) {
-    RasterSpec spec;
-    spec.type = 3;
-    spec.width = spec.height = 201;
-    spec.value = [](int x, int y, double& re, double&) { re = x + 2 * y + 1; };
-    spec.statsMin = 1;
-    spec.statsMax = 604;
+    RasterRecipe recipe;
+    recipe.type = 3;
+    recipe.width = recipe.height = 201;
+    recipe.value = [](int x, int y, double& re, double&) { re = x + 2 * y + 1; };
+    recipe.statsMin = 1;
+    recipe.statsMax = 604;
     int result = 0;
-    const RasterValues radians = GeocodeToLayer(spec, 3, &result, "rad.rdp");
+    const RasterValues radians = GeocodeToLayer(recipe, 3, &result, "rad.rdp");
     ASSERT_EQ(result, 1);
     ImgFrameStruct& f = scene.files.frame;
     f.top /= kDeg;
     f.left /= kDeg;
     f.step1 /= kDeg;
     f.step2 /= kDeg;
-    const std::string inPath = WriteRaster(dir.File("in2.rdp"), spec);
+    const std::string inPath = WriteRaster(dir.File("in2.rdp"), recipe);
     CFileLayer in, out;
     ASSERT_TRUE(OpenLayer(in, inPath));
     scene.files.output = dir.File("deg.rdp");
@@ -253,14 +253,14 @@ TEST_F(Geocode, RpcModelOfTag310) {
     rpc.pixDen[0] = 1;
     rpc.lineNum[2] = 1;
     rpc.lineDen[0] = 1;
-    RasterSpec spec;
-    spec.type = 8;
-    spec.width = spec.height = 201;
-    spec.value = [](int x, int y, double& re, double&) { re = 1000.0 * y + x + 1; };
-    spec.statsMin = 1;
-    spec.statsMax = 201201;
-    spec.rpc = &rpc;
-    const std::string inPath = WriteRaster(dir.File("rpc.rdp"), spec);
+    RasterRecipe recipe;
+    recipe.type = 8;
+    recipe.width = recipe.height = 201;
+    recipe.value = [](int x, int y, double& re, double&) { re = 1000.0 * y + x + 1; };
+    recipe.statsMin = 1;
+    recipe.statsMax = 201201;
+    recipe.rpc = &rpc;
+    const std::string inPath = WriteRaster(dir.File("rpc.rdp"), recipe);
     CFileLayer in, out;
     ASSERT_TRUE(OpenLayer(in, inPath));
     scene.files.output = dir.File("rpcout.rdp");
@@ -273,13 +273,13 @@ TEST_F(Geocode, RpcModelOfTag310) {
 }
 
 TEST_F(Geocode, CancellationInsideTheRowsLeavesTheRun) {
-    RasterSpec spec;
-    spec.type = 7;
-    spec.width = spec.height = 201;
-    spec.value = [](int, int, double& re, double&) { re = 30; };
-    spec.statsMin = 30;
+    RasterRecipe recipe;
+    recipe.type = 7;
+    recipe.width = recipe.height = 201;
+    recipe.value = [](int, int, double& re, double&) { re = 30; };
+    recipe.statsMin = 30;
     CMemoryMapRDP inMap;
-    FillMap(inMap, spec);
+    FillMap(inMap, recipe);
     CFileLayer in, out, none1, none2, none3;
     scene.files.output = dir.File("cancel.rdp");
     ASSERT_TRUE(CreateLayer(out, scene.files.output, scene.W, scene.H, 7));
@@ -312,17 +312,17 @@ TEST_F(Geocode, ComplexSamplesUnderTheBackgroundRule) {
                  {9, 0, 3, 4, 0, 0},    {14, 12, 7, 9, 12, 0}, {3, 12, 12, 0, 12, 0}};
     for (const Case& c : cases) {
         SCOPED_TRACE(::testing::Message() << c.out << " min " << c.min);
-        RasterSpec spec;
-        spec.type = 9;
-        spec.width = spec.height = 201;
-        spec.value = [](int, int, double& re, double& im) {
+        RasterRecipe recipe;
+        recipe.type = 9;
+        recipe.width = recipe.height = 201;
+        recipe.value = [](int, int, double& re, double& im) {
             re = 3;
             im = 4;
         };
-        spec.statsMin = c.min;
-        spec.statsMax = 50;
+        recipe.statsMin = c.min;
+        recipe.statsMax = 50;
         CMemoryMapRDP inMap, outMap;
-        FillMap(inMap, spec);
+        FillMap(inMap, recipe);
         outMap.bCreateDataOfType(scene.W, scene.H, c.out, 5);
         scene.files.output = dir.File("complex.rdp");
         CFileLayer in, out;

@@ -33,7 +33,7 @@ inline Geocod_Data_Struct SmallRecord() {
 // Pixel values of a raster: re and im of pixel (x, y).
 using PixelFn = std::function<void(int x, int y, double& re, double& im)>;
 
-struct RasterSpec {
+struct RasterRecipe {
     int type = 7;
     int width = 0, height = 0;
     PixelFn value;
@@ -44,7 +44,7 @@ struct RasterSpec {
     const RFM_Struct* rpc = nullptr;       // tag 310
 };
 
-inline void FillMap(CMemoryMapRDP& m, const RasterSpec& s) {
+inline void FillMap(CMemoryMapRDP& m, const RasterRecipe& s) {
     m.bCreateDataOfType(s.width, s.height, s.type, 5);
     pixtype::Visit(s.type, [&](auto k) {
         using K = decltype(k);
@@ -85,7 +85,7 @@ inline void FillMap(CMemoryMapRDP& m, const RasterSpec& s) {
     }
 }
 
-inline std::string WriteRaster(const std::string& path, const RasterSpec& s) {
+inline std::string WriteRaster(const std::string& path, const RasterRecipe& s) {
     CMemoryMapRDP m;
     FillMap(m, s);
     std::vector<TagMemInfo> none;

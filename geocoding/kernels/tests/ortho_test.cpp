@@ -24,15 +24,15 @@ struct Ortho : ::testing::Test {
         const double left = scene.Lon(-1) / kDeg, right = scene.Lon(scene.W) / kDeg;
         const double c[8] = {top, left, top, right, bottom, left, bottom, right};
         std::memcpy(corners.c, c, sizeof c);
-        RasterSpec spec;
-        spec.type = type;
-        spec.width = scene.W + 2;
-        spec.height = scene.H + 2;
-        spec.value = [height](int x, int y, double& re, double&) { re = height(x - 1, y - 1); };
-        spec.corners = &corners;
-        spec.statsMin = -1000;
-        spec.statsMax = 9000;
-        return WriteRaster(dir.File(name), spec);
+        RasterRecipe recipe;
+        recipe.type = type;
+        recipe.width = scene.W + 2;
+        recipe.height = scene.H + 2;
+        recipe.value = [height](int x, int y, double& re, double&) { re = height(x - 1, y - 1); };
+        recipe.corners = &corners;
+        recipe.statsMin = -1000;
+        recipe.statsMax = 9000;
+        return WriteRaster(dir.File(name), recipe);
     }
 };
 
@@ -57,13 +57,13 @@ TEST_F(Ortho, TableKernelsAgreeWithTheGenericPath) {
         SCOPED_TRACE(::testing::Message() << c.in << " -> " << c.out << " over " << c.dem);
         const std::string demPath = WriteDem("dem" + std::to_string(c.dem) + ".rdp", c.dem,
                                              [](int x, int y) { return 3.0 * x + 2 * y + 1; });
-        RasterSpec spec;
-        spec.type = c.in;
-        spec.width = spec.height = 201;
-        spec.value = InputValue;
-        spec.statsMin = 5;
-        spec.statsMax = 200;
-        const std::string inPath = WriteRaster(dir.File("in.rdp"), spec);
+        RasterRecipe recipe;
+        recipe.type = c.in;
+        recipe.width = recipe.height = 201;
+        recipe.value = InputValue;
+        recipe.statsMin = 5;
+        recipe.statsMax = 200;
+        const std::string inPath = WriteRaster(dir.File("in.rdp"), recipe);
         RasterValues results[2], heights[2];
         for (int generic = 0; generic < 2; ++generic) {
             CFileLayer in, d, out, aux;
@@ -102,12 +102,12 @@ TEST_F(Ortho, TableKernelsAgreeWithTheGenericPath) {
 TEST_F(Ortho, AuxiliaryOutputHoldsTheHeightsUnderTheScene) {
     // Heights up to -40 m below the ellipsoid: they enter with their sign.
     const std::string demPath = WriteDem("dem.rdp", 4, [](int x, int) { return x - 40.0; });
-    RasterSpec spec;
-    spec.type = 7;
-    spec.width = spec.height = 201;
-    spec.value = InputValue;
-    spec.statsMin = 5;
-    const std::string inPath = WriteRaster(dir.File("in.rdp"), spec);
+    RasterRecipe recipe;
+    recipe.type = 7;
+    recipe.width = recipe.height = 201;
+    recipe.value = InputValue;
+    recipe.statsMin = 5;
+    const std::string inPath = WriteRaster(dir.File("in.rdp"), recipe);
     CFileLayer in, d, out, aux;
     ASSERT_TRUE(OpenLayer(in, inPath));
     ASSERT_TRUE(OpenLayer(d, demPath));
@@ -133,12 +133,12 @@ TEST_F(Ortho, AuxiliaryOutputHoldsTheHeightsUnderTheScene) {
 
 TEST_F(Ortho, AuxiliaryOutputOfAnotherSizeIsRefused) {
     const std::string demPath = WriteDem("dem.rdp", 3, [](int, int) { return 100.0; });
-    RasterSpec spec;
-    spec.type = 1;
-    spec.width = spec.height = 201;
-    spec.value = InputValue;
-    spec.statsMin = 5;
-    const std::string inPath = WriteRaster(dir.File("in.rdp"), spec);
+    RasterRecipe recipe;
+    recipe.type = 1;
+    recipe.width = recipe.height = 201;
+    recipe.value = InputValue;
+    recipe.statsMin = 5;
+    const std::string inPath = WriteRaster(dir.File("in.rdp"), recipe);
     for (int generic = 0; generic < 2; ++generic) {
         CFileLayer in, d, out, aux, none;
         ASSERT_TRUE(OpenLayer(in, inPath));
@@ -157,13 +157,13 @@ TEST_F(Ortho, AuxiliaryOutputOfAnotherSizeIsRefused) {
 
 TEST_F(Ortho, MapsWithoutAKernelAreRefused) {
     // Real input into a complex output has no kernel; the generic path takes layers only.
-    RasterSpec spec;
-    spec.type = 1;
-    spec.width = spec.height = 201;
-    spec.value = InputValue;
-    spec.statsMin = 5;
+    RasterRecipe recipe;
+    recipe.type = 1;
+    recipe.width = recipe.height = 201;
+    recipe.value = InputValue;
+    recipe.statsMin = 5;
     CMemoryMapRDP inMap, outMap;
-    FillMap(inMap, spec);
+    FillMap(inMap, recipe);
     outMap.bCreateDataOfType(scene.W, scene.H, 9, 5);
     scene.files.output = dir.File("o.rdp");
     CFileLayer in, out;
@@ -173,13 +173,13 @@ TEST_F(Ortho, MapsWithoutAKernelAreRefused) {
 
 TEST_F(Ortho, MapOutputIsSavedWithItsTags) {
     const std::string demPath = WriteDem("dem.rdp", 7, [](int x, int) { return 10.0 * x; });
-    RasterSpec spec;
-    spec.type = 14;
-    spec.width = spec.height = 201;
-    spec.value = InputValue;
-    spec.statsMin = 5;
+    RasterRecipe recipe;
+    recipe.type = 14;
+    recipe.width = recipe.height = 201;
+    recipe.value = InputValue;
+    recipe.statsMin = 5;
     CMemoryMapRDP inMap, outMap, demMap;
-    FillMap(inMap, spec);
+    FillMap(inMap, recipe);
     ASSERT_EQ(demMap.iRDPOpenAndLoad(demPath.c_str(), 0, nullptr), 0);
     outMap.bCreateDataOfType(scene.W, scene.H, 7, 5);
     scene.files.output = dir.File("map.rdp");
@@ -204,12 +204,12 @@ struct MapSet {
 // sensor heading north).
 static MapSet SlopeMaps(Ortho& t, double k) {
     const std::string demPath = t.WriteDem("dem.rdp", 7, [k](int x, int) { return 500 + k * x; });
-    RasterSpec spec;
-    spec.type = 7;
-    spec.width = spec.height = 201;
-    spec.value = InputValue;
-    spec.statsMin = 5;
-    const std::string inPath = WriteRaster(t.dir.File("in.rdp"), spec);
+    RasterRecipe recipe;
+    recipe.type = 7;
+    recipe.width = recipe.height = 201;
+    recipe.value = InputValue;
+    recipe.statsMin = 5;
+    const std::string inPath = WriteRaster(t.dir.File("in.rdp"), recipe);
     CFileLayer in, d, out;
     EXPECT_TRUE(OpenLayer(in, inPath));
     EXPECT_TRUE(OpenLayer(d, demPath));
@@ -331,13 +331,13 @@ TEST(ExtraMaps, AnyFailedSaveIsReported) {
 }
 
 TEST_F(Ortho, ElevationModelWithUnusableTagsLeavesTheDefaultHeight) {
-    RasterSpec spec;
-    spec.type = 7;
-    spec.width = spec.height = 201;
-    spec.value = InputValue;
-    spec.statsMin = 5;
+    RasterRecipe recipe;
+    recipe.type = 7;
+    recipe.width = recipe.height = 201;
+    recipe.value = InputValue;
+    recipe.statsMin = 5;
     CMemoryMapRDP inMap;
-    FillMap(inMap, spec);
+    FillMap(inMap, recipe);
     // Reference: no elevation model at all.
     CFileLayer in, out, none;
     CMemoryMapRDP plain;
