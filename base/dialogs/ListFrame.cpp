@@ -379,16 +379,16 @@ void CListFrame::syncScrollBars() {
     SetScrollInfo(SB_HORZ, &h);
 }
 
-void CListFrame::ScrollColumns(UINT code, int pos) {
-    if (m_editing) EnableEditCtrl(m_editCol, m_editRow, 0);
-    const int page = std::max(1, static_cast<int>(m_client.Width()));
-    int p = m_hOffset + 1;
+namespace {
+// The scroll bar's new position (1 .. last) after a scroll code, from the current position.
+int scrolledPosition(UINT code, int pos, int current, int line, int page, int last) {
+    int p = current;
     switch (code) {
-        case SB_LINELEFT:
-            p -= 5;
+        case SB_LINEUP:
+            p -= line;
             break;
-        case SB_LINERIGHT:
-            p += 5;
+        case SB_LINEDOWN:
+            p += line;
             break;
         case SB_PAGEUP:
             p -= page;
@@ -404,12 +404,19 @@ void CListFrame::ScrollColumns(UINT code, int pos) {
             p = 1;
             break;
         case SB_BOTTOM:
-            p = m_totalWidth;
+            p = last;
             break;
         default:
             break;
     }
-    p = std::min(std::max(p, 1), std::max(1, m_totalWidth));
+    return std::min(std::max(p, 1), std::max(1, last));
+}
+}  // namespace
+
+void CListFrame::ScrollColumns(UINT code, int pos) {
+    if (m_editing) EnableEditCtrl(m_editCol, m_editRow, 0);
+    const int page = std::max(1, static_cast<int>(m_client.Width()));
+    const int p = scrolledPosition(code, pos, m_hOffset + 1, 5, page, m_totalWidth);
     const int x = std::max(0, std::min(p - 1, m_totalWidth - page));
     if (x != m_hOffset) {
         m_hOffset = x;
@@ -420,34 +427,7 @@ void CListFrame::ScrollColumns(UINT code, int pos) {
 
 void CListFrame::ScrollRows(UINT code, int pos) {
     if (m_editing) EnableEditCtrl(m_editCol, m_editRow, 0);
-    int p = m_firstVisible + 1;
-    switch (code) {
-        case SB_LINEUP:
-            --p;
-            break;
-        case SB_LINEDOWN:
-            ++p;
-            break;
-        case SB_PAGEUP:
-            p -= m_rowsPerPage;
-            break;
-        case SB_PAGEDOWN:
-            p += m_rowsPerPage;
-            break;
-        case SB_THUMBPOSITION:
-        case SB_THUMBTRACK:
-            p = pos;
-            break;
-        case SB_TOP:
-            p = 1;
-            break;
-        case SB_BOTTOM:
-            p = m_rows;
-            break;
-        default:
-            break;
-    }
-    p = std::min(std::max(p, 1), std::max(1, m_rows));
+    const int p = scrolledPosition(code, pos, m_firstVisible + 1, 1, m_rowsPerPage, m_rows);
     const int before = m_firstVisible;
     m_firstVisible = std::max(0, std::min(p - 1, m_rows - m_visibleRows));
     if (m_firstVisible != before) Invalidate();
