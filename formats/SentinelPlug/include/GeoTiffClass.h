@@ -8,12 +8,18 @@
 // Deflate, LZW, ...) is read through libtiff, and an image libtiff cannot decode is refused
 // with "Unsupportable type of image compression". Every failure shows one message box
 // (printed in a console program) and makes WriteTIFFtoRDP answer 0.
+//
+// GetStringInfo and get_key_val describe the directory and the GeoTIFF keys of the open file
+// as text (call them after FillRDPParameters); the projected system's name comes from the
+// plug-in's table of WGS 84 UTM zone codes.
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "GeoReferenceData.h"
 #include "ImportUnits.h"
+#include "plat/mfc/cstring.h"
 
 class CMeterInfoBase;
 
@@ -57,10 +63,17 @@ public:
     // The file is closed again.
     int IsFileGeoTiff(const char* path);
     static int SizeCalculate(uint16_t type);
+    // Copies one element of the type's size (nothing for an unknown type).
+    static void ReadKeyData(const void* source, void* destination, int type);
     static void SwapData(uint8_t* data, int sampleSize, int count, int flag);
     // PackBits decoding of one strip into out (exactly out.size() bytes wanted); false when
     // the strip ends first.
     static bool UnpackBits(const uint8_t* in, size_t inSize, std::vector<uint8_t>& out);
+
+    // Text reports: the directory entries with their meanings (answers 0; the text is
+    // emptied first), and the TIFF and GeoTIFF keys (appended to the text).
+    int GetStringInfo(CString& text);
+    void get_key_val(CString& text);
 
     // What was read.
     bool BigEndian() const { return m_bigEndian; }
@@ -78,6 +91,8 @@ public:
     const Subset& LastWindow() const { return m_window; }
     bool HasKey(int id) const;
     int ShortKey(int id) const;
+    double DoubleKey(int id) const;
+    const Key* FindKey(uint16_t tag) const;
 
 private:
     bool ReadAt(uint64_t offset, void* dst, size_t n) const;
@@ -96,7 +111,7 @@ private:
     std::vector<Key> m_keys;
     int m_width = 0, m_height = 0;
     int m_compression = 1, m_photometric = 1, m_samplesPerPixel = 1, m_rowsPerStrip = 0;
-    int m_planar = 1, m_sampleFormat = 1;
+    int m_planar = 1, m_sampleFormat = 1, m_orientation = 1;
     bool m_tiled = false;
     std::vector<int> m_bits;
     std::vector<uint64_t> m_stripOffsets, m_stripCounts;
@@ -109,6 +124,14 @@ private:
     ProjectionParamTag m_projection{};
     DatumParamTag m_datum{};
 };
+
+// Name of code in a table of "NAME= CODE" lines (the form of the zone table): the text before
+// the first '=' of the first line whose number is code, without leading blanks and line ends;
+// empty when no line has it. Lines beyond the first 4096, or longer than 256 bytes, are not read.
+std::string CodeNameFromTable(std::string_view table, int code);
+// The name of a projected coordinate system code from the plug-in's zone table; empty when
+// the table does not list it.
+std::string ProjectedCsName(int code);
 
 // Message of the class: a box with caption "Geo TIFF Import/Export" and the text of id.
 void GeoTiffMessage(int id);

@@ -1,7 +1,12 @@
 #pragma once
-// Strings of the plug-in by id, in the user's language, from the plug-in's own tables.
+// Strings of the plug-in by id, in the user's language, from the plug-in's own tables, and
+// its own binary resources.
 #include <string>
 
 namespace sentinel {
 std::string PlugString(int id);
+// Bytes of the plug-in's "BINARY" resource id; empty when it has none.
+std::string PlugResource(unsigned id);
+// "NAME= CODE" lines naming the WGS 84 UTM zone codes 32601-32660 and 32701-32760.
+constexpr unsigned kUtmZoneTableId = 28011;
 }

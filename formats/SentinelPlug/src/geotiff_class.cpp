@@ -120,6 +120,11 @@ int CGeoTiffClass::SizeCalculate(uint16_t type) {
     }
 }
 
+void CGeoTiffClass::ReadKeyData(const void* source, void* destination, int type) {
+    const int n = type >= 0 && type <= 0xFFFF ? SizeCalculate(uint16_t(type)) : 0;
+    if (n > 0 && source && destination) std::memcpy(destination, source, size_t(n));
+}
+
 void CGeoTiffClass::SwapData(uint8_t* data, int sampleSize, int count, int flag) {
     if (!flag || sampleSize < 2) return;
     for (int i = 0; i < count; ++i) std::reverse(data + i * sampleSize, data + (i + 1) * sampleSize);
@@ -179,6 +184,7 @@ void CGeoTiffClass::CloseGeoTiff() {
     m_geoKeys.clear();
     m_planar = 1;
     m_sampleFormat = 1;
+    m_orientation = 1;
     m_tiled = false;
     m_fromTransformation = false;
 }
@@ -277,6 +283,7 @@ int CGeoTiffClass::FillRDPParameters() {
             case 279:
                 for (uint32_t i = 0; i < k.count; ++i) m_stripCounts.push_back(uint64_t(k.Int(i)));
                 break;
+            case 274: m_orientation = int(k.Int()); break;
             case 284: m_planar = int(k.Int()); break;
             case 322: case 323: case 324: m_tiled = true; break;
             case 339: m_sampleFormat = int(k.Int()); break;
@@ -356,6 +363,18 @@ int CGeoTiffClass::ShortKey(int id) const {
     for (const auto& [k, v] : m_geoKeys)
         if (k == id) return int(v);
     return 0;
+}
+
+double CGeoTiffClass::DoubleKey(int id) const {
+    for (const auto& [k, v] : m_geoKeys)
+        if (k == id) return v;
+    return 0;
+}
+
+const CGeoTiffClass::Key* CGeoTiffClass::FindKey(uint16_t tag) const {
+    for (const Key& k : m_keys)
+        if (k.tag == tag) return &k;
+    return nullptr;
 }
 
 int CGeoTiffClass::FillGeographicalTags() {

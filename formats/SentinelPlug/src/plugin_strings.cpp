@@ -1,3 +1,5 @@
+#include <cstdio>
+
 #include "PluginStrings.h"
 #include "ResourceStrings.h"
 #include "plat/resources.h"
@@ -86,13 +88,38 @@ const plat::StringEntry kRussian[] = {
     {28106, "Режим съёмки"},
 };
 
-const plat::ModuleAnnouncement kAnnounce(plat::ThisModule(), {{plat::kLangEnglish, kEnglish},
-                                                              {plat::kLangRussian, kRussian}});
+// Names of the WGS 84 UTM zone codes, one "NAME= CODE" line each, north zones first.
+std::string UtmZoneTable() {
+    std::string table;
+    for (const char hemisphere : {'N', 'S'})
+        for (int zone = 1; zone <= 60; ++zone) {
+            char line[64];
+            std::snprintf(line, sizeof line, "PCS_WGS84_UTM_zone_%02d%c= %d\r\n", zone, hemisphere,
+                          (hemisphere == 'N' ? 32600 : 32700) + zone);
+            table += line;
+        }
+    return table;
+}
+
+const std::string kUtmZones = UtmZoneTable();
+const plat::ResourceEntry kResources[] = {
+    {"BINARY", kUtmZoneTableId, 0, kUtmZones.data(), kUtmZones.size()}};
+
+const plat::ModuleAnnouncement kAnnounce(plat::ThisModule(),
+                                         {{plat::kLangEnglish, kEnglish},
+                                          {plat::kLangRussian, kRussian}},
+                                         kResources);
 
 }  // namespace
 
 std::string PlugString(int id) {
     return static_cast<const char*>(GetResourceString(kAnnounce.Module(), id));
+}
+
+std::string PlugResource(unsigned id) {
+    const HINSTANCE module = kAnnounce.Module();
+    const plat::BinaryResource* r = module ? module->FindResource("BINARY", id) : nullptr;
+    return r ? std::string(r->bytes.begin(), r->bytes.end()) : std::string();
 }
 
 }  // namespace sentinel
