@@ -67,7 +67,9 @@ struct WrittenRows {
     double firstRowOffset = 0;  // s after startTime
 };
 
-void WriteSentinelGeoreference(const std::string& rdpPath, const GeoTiffSubset& subset,
+// True when the frame corners (tag 302) came from the annotation's geolocation grid; a grid
+// without the four frame corners writes no corner tag.
+bool WriteSentinelGeoreference(const std::string& rdpPath, const GeoTiffSubset& subset,
                                const ManifestFileEntry& entry, const WrittenRows* rows = nullptr);
 
 // Reduces text to letters, digits, '-' and '_'.

@@ -30,8 +30,9 @@ void PutText(std::vector<uint8_t>& rec, size_t at, size_t n, const char* s) {
 
 }  // namespace
 
-void WriteSentinelGeoreference(const std::string& rdpPath, const GeoTiffSubset& s,
+bool WriteSentinelGeoreference(const std::string& rdpPath, const GeoTiffSubset& s,
                                const ManifestFileEntry& e, const WrittenRows* rows) {
+    bool corners = false;
     const char* path = rdpPath.c_str();
     int samples = 0, lines = 0;
     e.Int("product.imageAnnotation.imageInformation.numberOfSamples", samples);
@@ -55,7 +56,7 @@ void WriteSentinelGeoreference(const std::string& rdpPath, const GeoTiffSubset& 
     SetTag(path, 0, 308, int(transform.size()), transform.data());
 
     if (const BXMLElement* grid = e.Element("product.geolocationGrid.geolocationGridPointList")) {
-        auto corners = Record(72);
+        auto frame = Record(72);
         int found = 0;
         for (int i = 0;; ++i) {
             const BXMLElement* p = grid->pGetEl("geolocationGridPoint", i);
@@ -76,13 +77,13 @@ void WriteSentinelGeoreference(const std::string& rdpPath, const GeoTiffSubset& 
             else if (pixel == samples - 1 && line >= lines - 1)
                 at = 56;
             if (at) {
-                Put<double>(corners, size_t(at), lat);
-                Put<double>(corners, size_t(at) + 8, lon);
+                Put<double>(frame, size_t(at), lat);
+                Put<double>(frame, size_t(at) + 8, lon);
                 found |= 1 << ((at - 8) / 16);
             }
         }
         // A grid without the four frame corners gives no frame (rather than zero corners).
-        if (found == 0xF) SetTag(path, 0, 302, int(corners.size()), corners.data());
+        if (found == 0xF) corners = SetTag(path, 0, 302, int(frame.size()), frame.data()) != 0;
     }
 
     GeocodingTag tag;
@@ -234,6 +235,7 @@ void WriteSentinelGeoreference(const std::string& rdpPath, const GeoTiffSubset& 
     PutText(type, 108, 10, "UNDEFINED");
     PutText(type, 118, 50, "UNDEFINED");
     SetTag(path, 0, 307, int(type.size()), type.data());
+    return corners;
 }
 
 }  // namespace sentinel

@@ -28,11 +28,13 @@ void PutCorners(const std::string& path, const Corners& c) {
 
 void WriteSpacetyGeoreference(const std::string& rdpPath, const GeoTiffSubset& subset,
                               const SpacetyLayer& layer, bool recalc) {
-    sentinel::WriteSentinelGeoreference(rdpPath, subset, layer);
+    const bool fromGrid = sentinel::WriteSentinelGeoreference(rdpPath, subset, layer);
     const char* path = rdpPath.c_str();
-    if (!layer.Element("product.geolocationGrid.geolocationGridPointList") || recalc) {
+    // The overlay's corners when the grid gives no frame (or none is wanted from it); an
+    // overlay text that is not four points gives zero corners rather than a partial frame.
+    if (!fromGrid || recalc) {
         Corners c;
-        ParseCorners(layer.corners, c);  // corners the text does not give stay 0
+        if (!ParseCorners(layer.corners, c)) c = Corners{};
         PutCorners(rdpPath, c);
     }
     GeocodingTag tag;

@@ -118,6 +118,38 @@ TEST(SpacetyCommands, ConsoleImportWritesTheSpacetyTags) {
     EXPECT_DOUBLE_EQ(At<double>(corners, 64), 10.3);
 }
 
+TEST(SpacetyCorners, TheOverlayStandsInForAGridWithoutTheFrameCorners) {
+    struct Case {
+        const char* overlay;
+        double leftUp[2], rightDown[2];  // latitude, longitude
+    } cases[] = {
+        {kCorners, {51, 10}, {50, 11}},
+        {"10,50 11,50 11,51", {0, 0}, {0, 0}},  // not four points: no partial frame
+    };
+    for (const Case& c : cases) {
+        TempDir dir;
+        safegen::Recipe recipe;
+        recipe.mode = "SM";
+        const std::string m = SpacetyProduct(dir, recipe);
+        // The grid loses its right-hand corners.
+        for (const auto& e : fs::directory_iterator(dir.File("t.SAFE/annotation"))) {
+            std::string text = ReadFile(e.path().string());
+            Replace(text, "<pixel>63</pixel>", "<pixel>30</pixel>");
+            dir.Write("t.SAFE/annotation/" + e.path().filename().string(), text);
+        }
+        dir.Write("t.SAFE/map-overlay.kml",
+                  std::string("<kml><Document><Folder><GroundOverlay><gx:LatLonQuad><coordinates>") +
+                      c.overlay + "</coordinates></gx:LatLonQuad></GroundOverlay></Folder></Document></kml>");
+        ASSERT_EQ(ConsoleImport(m, dir.File("o.rdp")), 1u) << c.overlay;
+        const auto corners = Tag(dir.File("o.rdp"), 302, 72);
+        ASSERT_FALSE(corners.empty()) << c.overlay;
+        EXPECT_DOUBLE_EQ(At<double>(corners, 8), c.leftUp[0]) << c.overlay;
+        EXPECT_DOUBLE_EQ(At<double>(corners, 16), c.leftUp[1]) << c.overlay;
+        EXPECT_DOUBLE_EQ(At<double>(corners, 56), c.rightDown[0]) << c.overlay;
+        EXPECT_DOUBLE_EQ(At<double>(corners, 64), c.rightDown[1]) << c.overlay;
+    }
+}
+
 TEST(SpacetyCommands, GroundProductsAndFailedConversions) {
     TempDir dir;
     safegen::Recipe recipe;
