@@ -13,10 +13,13 @@
 #include <filesystem>
 #include <fstream>
 
+#include "CreateViewStruct.h"
 #include "GeocodData.h"
+#include "ImportRequest.h"
 #include "NullMeter.h"
 #include "Orthogen.h"
 #include "Samples.h"
+#include "SentinelPlugin.h"
 #include "SentinelReader.h"
 #include "TempDir.h"
 #include "Tops.h"
@@ -256,10 +259,12 @@ TEST(SentinelSamples, ZstdMeasurementsReadThroughLibtiff) {
                                       r.bytes.data() + size_t(y) * 37 * bps, 37 * bps), 0);
             }
             TIFFClose(t);
-            Xml a(e[0].annotationPath);
-            const auto w = Tag(p.units[u]->GetFileName(), 303, 24);
-            EXPECT_EQ(At<int32_t>(w, 16), s.x);
-            EXPECT_EQ(At<int32_t>(w, 20), s.y);
+            // The tags of the window from the measurement's own annotation.
+            std::string annotation;
+            for (const auto& x : e)
+                if (x.id == p.units[u]->GetName()) annotation = x.annotationPath;
+            Xml a(annotation);
+            CheckTags(p.units[u]->GetFileName(), a, s);
             const auto g = Tag(p.units[u]->GetFileName(), 309, 984);
             EXPECT_EQ(At<int32_t>(g, 176), 1);
             EXPECT_DOUBLE_EQ(At<double>(g, 208), s.y + 4);
@@ -459,6 +464,35 @@ TEST(SentinelSamples, ZippedProductReadsThroughItsManifestAndAnnotations) {
     EXPECT_FALSE(static_cast<SentinelPlug*>(reader.get())->Usable());
 }
 #endif
+
+// The plug-in's command as the batch console runs it, on the product small enough to import
+// whole: one file per measurement, named by its image number, with its tags.
+TEST(SentinelSamples, ConsoleImportOfTheSmallProduct) {
+    const fs::path manifest =
+        fs::path(SamplesDir()) / "sentinel1" / "gdal_SAFE_FAKE" / "test.SAFE" / "manifest.safe";
+    if (!fs::exists(manifest)) GTEST_SKIP() << "GDAL's small SAFE sample absent";
+    TempDir dir;
+    ConsoleApp console;
+    NullMeter meter;
+    CreateViewStruct view{};
+    const std::string out = dir.File("small.rdp");
+    ImportRequest request{out.c_str(), &view, &meter, 0};
+    ASSERT_EQ(FormatInfoProc(0, manifest.c_str(), 13, &request, 0, nullptr, 1), 1u);
+    auto reader = ReadSafeManifest(manifest.string());
+    ASSERT_TRUE(reader);
+    int checked = 0;
+    for (const auto& e : static_cast<SentinelPlug*>(reader.get())->Manifest().entries) {
+        const std::string rdp = dir.File("small_" + e.Text("product.adsHeader.imageNumber") + ".rdp");
+        SCOPED_TRACE(rdp);
+        const Raster r = ReadRaster(rdp);
+        ASSERT_GT(r.width, 0);
+        EXPECT_EQ(r.type, 3);
+        Xml a(e.annotationPath);
+        CheckTags(rdp, a, {0, 0, r.width, r.height});
+        ++checked;
+    }
+    EXPECT_EQ(checked, 2);
+}
 
 // GDAL's small product has a grid of one point: no frame corners, so no tag 302.
 TEST(SentinelSamples, AGridWithoutTheFrameCornersWritesNoCorners) {
