@@ -497,7 +497,10 @@ int CGeoTiffClass::CopyLibtiff(CFileLayer& layer, const Subset& w, const std::ve
     uint32_t rps = 0;
     if (!TIFFGetFieldDefaulted(t, TIFFTAG_ROWSPERSTRIP, &rps) || rps == 0) return 28006;
     rps = std::min<uint32_t>(rps, uint32_t(m_height));
-    // One decoded strip at a time: rows of the list that share a strip decode it once.
+    // One decoded strip at a time: rows of the list that share a strip decode it once. The
+    // strip's size comes from the file's own figures and is bounded.
+    constexpr uint64_t kMaxStripBytes = 256ull << 20;
+    if (uint64_t(line) * rps > kMaxStripBytes) return 28006;
     std::vector<uint8_t> strip(size_t(line) * rps);
     std::vector<uint8_t> buf(static_cast<size_t>(w.width) * B);
     std::vector<double> phase(deramp ? size_t(w.width) : 0);

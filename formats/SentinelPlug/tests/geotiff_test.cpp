@@ -11,6 +11,7 @@
 #include "TempDir.h"
 #include "Tops.h"
 #include "helpers.h"
+#include "tiny_tiff.h"
 
 namespace {
 
@@ -144,6 +145,23 @@ TEST(GeoTiffRead, HostileDirectoryValuesAreBounded) {
         many[keys + 6] = 0xFF;
         EXPECT_EQ(Convert(WriteTiff(dir, "g2.tif", many), out), 1);
     }
+}
+
+TEST(GeoTiffRead, AStripDeclaredBeyondReasonIsRefused) {
+    // One strip said to hold 20000 rows of 20000 bytes; the file holds 16 bytes of it.
+    using namespace tinytiff;
+    TempDir dir;
+    const auto b = TinyTiff({Long(256, {20000}), Long(257, {20000}), Short(258, {8}), Short(259, {1}),
+                             Short(262, {1}), Long(273, {8}), Short(277, {1}), Long(278, {20000}),
+                             Long(279, {16})},
+                            false);
+    const std::string t = WriteTiff(dir, "big.tif", b);
+    const std::string out = dir.File("big.rdp");
+    ConsoleApp console;
+    NullMeter meter;
+    CGeoTiffClass g;
+    EXPECT_EQ(g.WriteTIFFtoRDP(t.c_str(), out.c_str(), 1, &meter, {0, 0, 10, 2}, {}, nullptr), 0);
+    EXPECT_FALSE(std::filesystem::exists(out));
 }
 
 TEST(GeoTiffRead, PackBitsRuns) {
