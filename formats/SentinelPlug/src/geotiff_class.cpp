@@ -92,7 +92,11 @@ int64_t CGeoTiffClass::Key::Int(uint32_t i) const {
         case 8: { int16_t v; std::memcpy(&v, p, 2); return v; }
         case 4: { uint32_t v; std::memcpy(&v, p, 4); return v; }
         case 9: { int32_t v; std::memcpy(&v, p, 4); return v; }
-        default: return static_cast<int64_t>(Real(i));
+        default: {
+            // Reals outside the integer range (or not numbers) give 0.
+            const double r = Real(i);
+            return std::isfinite(r) && std::fabs(r) < 9.2e18 ? static_cast<int64_t>(r) : 0;
+        }
     }
 }
 

@@ -266,3 +266,19 @@ TEST(GeoTiffKeys, IsFileGeoTiffNeedsAReadableFileWithADatum) {
     EXPECT_EQ(g.IsFileGeoTiff(dir.Write("text.tif", "not a TIFF file").c_str()), 0);
     EXPECT_EQ(g.IsFileGeoTiff(dir.Write("geo2.tif", bytes).c_str()), 1);  // the same object again
 }
+
+TEST(GeoTiffKeys, IntegersOfRealEntriesStayInRange) {
+    struct {
+        double value;
+        int64_t want;
+    } cases[] = {{3.7, 3}, {-2.5, -2}, {1e300, 0}, {-1e19, 0}, {NAN, 0}, {INFINITY, 0}};
+    for (const auto& c : cases) {
+        CGeoTiffClass::Key k;
+        k.type = 12;
+        k.size = 8;
+        k.count = 1;
+        k.values.resize(8);
+        std::memcpy(k.values.data(), &c.value, 8);
+        EXPECT_EQ(k.Int(), c.want) << c.value;
+    }
+}
