@@ -12,6 +12,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <set>
 
 #include "CreateViewStruct.h"
 #include "GeocodData.h"
@@ -312,6 +313,28 @@ TEST(SentinelSamples, IwSlcBurstPlanFromTheAnnotation) {
         ASSERT_TRUE(ReadDerampInput(e, in));
         EXPECT_EQ(in.bursts, int(sensing.size()));
         EXPECT_NE(in.fm[0].c1, 0.0);  // the FM rate comes from azimuthFmRatePolynomial
+        // Each burst takes the Doppler-centroid and FM-rate estimates nearest its centre.
+        const auto burstTimes = a.All("//burst/azimuthTime");
+        const auto dcTimes = a.All("//dcEstimate/azimuthTime");
+        const auto dcPolys = a.All("//dcEstimate/dataDcPolynomial");
+        const auto fmTimes = a.All("//azimuthFmRate/azimuthTime");
+        const auto fmPolys = a.All("//azimuthFmRate/azimuthFmRatePolynomial");
+        ASSERT_GT(dcTimes.size(), 1u);
+        auto nearest = [](const std::vector<std::string>& times, double t) {
+            size_t best = 0;
+            for (size_t i = 0; i < times.size(); ++i)
+                if (std::fabs(SecondsOfDay(times[i]) - t) < std::fabs(SecondsOfDay(times[best]) - t))
+                    best = i;
+            return best;
+        };
+        std::set<double> used;
+        for (size_t b = 0; b < burstTimes.size(); ++b) {
+            const double centre = SecondsOfDay(burstTimes[b]) + L / 2 * dt;
+            EXPECT_EQ(in.dc[b].c0, std::stod(dcPolys[nearest(dcTimes, centre)])) << "burst " << b;
+            EXPECT_EQ(in.fm[b].c0, std::stod(fmPolys[nearest(fmTimes, centre)])) << "burst " << b;
+            used.insert(in.dc[b].c0);
+        }
+        EXPECT_GT(used.size(), 1u);  // not one estimate for the whole swath
         CDerampingInfo d;
         ASSERT_TRUE(d.Build(in));
         EXPECT_TRUE(std::isfinite(d.Phase(L / 2 + 3, 100)));
