@@ -1,142 +1,148 @@
 #pragma once
-// Pages of the import sheet of the SAFE-style plug-ins, and the rules they follow, exposed
-// for tests: the subset clamping of the main page, the pass pictogram, the tab image of a
-// tab position, the help topic of a tab, the preview buffer and the XML tree loading.
+// Pages of the import sheet of the SAFE-style plug-ins. Each is a child dialog created
+// modeless without parent (Create) before the sheet, which re-parents it into its page area
+// and, owning it, deletes it (CPropertyDlg).
 //
-// Of the output page's option boxes only "Deburst IW mode swathes" and "Deramping of IW mode
-// bursts" are shown: corner recalculation and swath merging are not carried out by any unit,
-// so their boxes are hidden rather than offered without effect.
-#include <functional>
+// Dlg_prop_main: file name, subset edits, preview and the pass pictogram. Edits are kept
+//   inside the image (ClampWindow); a drag of the preview selection writes the edits.
+// CPropList: the parameter grid (rows of name and value, shown only).
+// CDlgTreeXML: the tree of one XML file, loaded by LoadFile.
+// Dlg_prop_out: the output units as checkable lines (their states are stored into the units
+//   when the page's window goes) and the option boxes with their public flags. Options that
+//   no unit of the plug-in carries out are hidden rather than offered without effect: swath
+//   merging always; corner recalculation unless ShowRecalculate; the burst boxes when
+//   ShowBurstBoxes(false). SetXmlFile names a product XML whose projection decides whether
+//   "Recalculate corner coordinates" is enabled when the page starts.
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "ImportSheetB.h"
+#include "OutputPage.h"
 #include "PreviewFrameB.h"
+#include "PropertyDlg.h"
+#include "SheetIdsB.h"
+#include "SheetRulesB.h"
+#include "TablePages.h"
 #include "plat/ui/controls.h"
+#include "plat/ui/dc.h"
 #include "plat/ui/dialog.h"
 
 class BXMLElement;
 
 namespace frontb {
 
-enum Ids {
-    IDD_SHEET = 28000, IDD_MAIN = 28009, IDD_TABLE = 28001, IDD_TREE = 28012, IDD_OUTPUT = 28002,
-    IDC_FILE_NAME = 28072, IDC_SUBSET = 28081, IDC_X = 28077, IDC_Y = 28078, IDC_WIDTH = 28079,
-    IDC_HEIGHT = 28080, IDC_PREVIEW = 28082, IDC_LIST = 28076, IDC_TREE = 28056,
-    IDC_UNITS = 28062, IDC_RECALC = 28083, IDC_DEBURST = 28064, IDC_DERAMP = 28122,
-    IDC_MERGE = 28066, IDC_PICT_LOOK = 28116, IDC_PICT_UP = 28115, IDC_PICT_SAT_UP = 28117,
-    IDC_PICT_SAT_DOWN = 28118, IDC_PICT_ANTENNA = 28119, IDC_PICT_SPARE = 28120,
-};
-
-// Window edits: X, Y kept inside the image, Width and Height cut to it.
-struct Window {
-    int x = 0, y = 0, width = 0, height = 0;
-};
-Window ClampWindow(Window w, int imageWidth, int imageHeight);
-
-// Which picture static shows which bitmap id (0: empty), for the pass direction text.
-struct Pictogram {
-    int arrowStatic, arrowBitmap, satelliteStatic, satelliteBitmap;
-};
-Pictogram PictogramFor(const std::string& pass);
-
-// Tab image of position p among n tabs, selected or not.
-int TabImage(int p, int n, bool selected);
-// Help topic of tab t among n; empty for no selection.
-std::string HelpTopic(int t, int n);
-
-// Rows of 3 x width bytes padded to a multiple of four.
-std::vector<uint8_t> PreviewBuffer(const std::vector<uint8_t>& bgr, int width, int height);
-
 // Items for the attributes ("name = value") and child elements ("name->text") of el under
-// parent, recursively; 3 when an item cannot be inserted, else 0.
+// parent, recursively, every 2000 children one level deeper under a "...>=i" item; 3 when an
+// item cannot be inserted, else 0. Elements nested deeper than the XML parser's limit are
+// left out.
 int FillXmlTree(CTreeCtrl& tree, const BXMLElement& el, HTREEITEM parent, int depth = 0);
 
-class MainPage : public CPropertyPage {
+class Dlg_prop_main : public CDialog {
 public:
-    MainPage(std::string pass, int width, int height);
+    Dlg_prop_main(std::string pass, int width, int height, CWnd* parent = nullptr);
+    ~Dlg_prop_main() override;
+
     BOOL OnInitDialog() override;
+    void DoDataExchange(CDataExchange* dx) override;
     BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
-    void SetFileName(const std::string& name) { m_fileName = name; }
-    void SetPreview(const std::vector<uint8_t>& bgr, int w, int h);
-    void SetSubsetAllowed(bool allowed) { m_subsetAllowed = allowed; }
-    // The chosen window; the whole image when Subset is off.
-    GeoTiffSubset GetSubset() const;
-    const std::vector<uint8_t>& PreviewPixels() const { return m_preview.Pixels(); }
+    BOOL OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* result) override;
+
+    void GetSubset(int& x, int& y, int& width, int& height) const;
+    void SetFileName(const std::string& name) { m_fileName = name.c_str(); }
+    // Unchecks "Subset" and disables it (whole swaths only).
+    void DisableSubset();
+    CFramePreview& Preview() { return m_preview; }
+    // The pictogram bitmap of resource id (28107 .. 28114); null outside.
+    const CBitmap* PictogramBitmap(int id) const;
+
+    void OnSubsetClicked();
+    void OnEditChanged();
 
 private:
-    void apply();
-    std::string m_pass, m_fileName;
+    void applySubsetState();
+    void writeValues();
+    DlgTemplate m_tmpl;
     int m_imageWidth, m_imageHeight;
-    Window m_window;
-    bool m_subset = false, m_subsetAllowed = true, m_updating = false;
-    PreviewFrame m_preview;
+    int m_x = 0, m_y = 0, m_w = 0, m_h = 0;
+    std::string m_pass;
+    CFramePreview m_preview;
+    CBitmap m_bitmaps[8];  // 28107 .. 28114
+    CString m_fileName;
+    CButton m_subset;
+    CStatic m_statics[6];  // 28116, 28115, 28117, 28118, 28120, 28119
+    bool m_writing = false;
 };
 
-class TablePage : public CPropertyPage {
+class CPropList : public CDialog {
 public:
-    TablePage();
+    explicit CPropList(CWnd* parent = nullptr);
+    ~CPropList() override;
+
     BOOL OnInitDialog() override;
-    void AddRow(const std::string& name, const std::string& value) { m_rows.emplace_back(name, value); }
-
-private:
-    std::vector<std::pair<std::string, std::string>> m_rows;
-};
-
-class TreePage : public CPropertyPage {
-public:
-    explicit TreePage(const std::string& title);
-    BOOL OnInitDialog() override;
-    // 0 loaded (or nothing to show), 1 cannot be opened, 2 empty, 3 no memory.
-    int LoadFile(const std::string& path);
-
-private:
-    std::string m_path;
-};
-
-class OutputPage : public CPropertyPage {
-public:
-    OutputPage();
-    BOOL OnInitDialog() override;
+    void DoDataExchange(CDataExchange* dx) override;
+    BOOL OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* result) override;
     BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
-    BOOL DestroyWindow() override;
-    void FillUnits(std::vector<std::shared_ptr<sentinel::IOutputUnit>> units) { m_units = std::move(units); }
-    void SetBurstOptions(bool offered) { m_burstsOffered = offered; deburst = offered; deramp = false; }
-    void SetBoxes(bool showBursts, bool showRecalculate, bool recalculateEnabled) {
-        m_showBursts = showBursts;
-        m_showRecalc = showRecalculate;
-        m_recalcEnabled = recalculateEnabled;
-    }
-    void StoreStates();
-    bool deburst = false, deramp = false, recalculate = false;
+
+    // An empty or null value gives a heading row.
+    void AddRow(const char* name, const char* value);
+    CGridEdit& Grid() { return m_grid; }
 
 private:
-    std::vector<std::shared_ptr<sentinel::IOutputUnit>> m_units;
-    bool m_burstsOffered = false, m_showBursts = true, m_showRecalc = false, m_recalcEnabled = true;
+    DlgTemplate m_tmpl;
+    CGridEdit m_grid;
 };
 
-// The pages outlive the sheet's own clean-up, which still reaches them.
-struct SheetPages {
-    std::unique_ptr<MainPage> m_main;
-    std::unique_ptr<TablePage> m_table;
-    std::vector<std::unique_ptr<TreePage>> m_trees;
-    std::unique_ptr<OutputPage> m_output;
-};
-
-// The modal sheet; the test hook runs once the sheet is initialised (it must end it).
-class ImportSheet : private SheetPages, public CPropertySheet {
+class CDlgTreeXML : public CDialog {
 public:
-    ImportSheet(sentinel::SentinelProduct& product, const SheetOptions& options);
-    explicit ImportSheet(sentinel::SentinelProduct& product) : ImportSheet(product, SentinelSheet(product)) {}
-    ~ImportSheet() override;
-    BOOL OnInitDialog() override;
-    SheetChoice Run();
-    MainPage& Main() { return *m_main; }
-    OutputPage& Output() { return *m_output; }
-    static void SetTestHook(std::function<void(ImportSheet&)> hook);
+    explicit CDlgTreeXML(CWnd* parent = nullptr);
+    ~CDlgTreeXML() override;
+
+    void DoDataExchange(CDataExchange* dx) override;
+    BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
+
+    // 0 loaded (a file that does not parse leaves the tree as it was), 1 the file cannot be
+    // opened, 2 it is empty, 3 no memory for its text (also for files over 256 MiB).
+    int LoadFile(const std::string& path);
+    CTreeCtrl& Tree() { return m_tree; }
 
 private:
-    sentinel::SentinelProduct& m_product;
+    DlgTemplate m_tmpl;
+    CTreeCtrl m_tree;
+};
+
+class Dlg_prop_out : public CDialog {
+public:
+    explicit Dlg_prop_out(CWnd* parent = nullptr);
+    ~Dlg_prop_out() override;
+
+    BOOL OnInitDialog() override;
+    void DoDataExchange(CDataExchange* dx) override;
+    BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
+    void OnDestroy() override;
+
+    void SetXmlFile(const std::string& path) { m_xmlFile = path; }
+    // One line per unit: name -> "file name"; checked from the unit's state.
+    void FillUnits(const std::vector<std::shared_ptr<sentinel::IOutputUnit>>& units);
+    // Before Create: which boxes the page shows.
+    void ShowBurstBoxes(bool show) { m_showBursts = show; }
+    void ShowRecalculate(bool show) { m_showRecalc = show; }
+    // After Create: deburst checked and both burst boxes enabled when offered, else both
+    // unchecked and disabled; deramp unchecked. The flags follow.
+    void SetBurstOptions(bool offered);
+    // After Create: "Recalculate corner coordinates" unchecked and disabled.
+    void DisableRecalculate();
+    CCheckListBox& List() { return m_list; }
+
+    bool recalculate = false, deburst = false, deramp = false, merge = false;
+
+private:
+    DlgTemplate m_tmpl;
+    std::vector<std::shared_ptr<sentinel::IOutputUnit>> m_units;
+    std::string m_xmlFile;
+    CCheckListBox m_list;
+    CButton m_recalc, m_deburst, m_deramp, m_merge;
+    bool m_showBursts = true, m_showRecalc = false;
 };
 
 }  // namespace frontb

@@ -3,11 +3,12 @@
 // pictogram, preview, subset), format table, one XML tree page per metadata file and the
 // output page (measurements to convert, burst options).
 //
-// RunImportSheet shows the sheet modally on the calling thread. On OK the units' states hold
-// the user's choice and the answer carries the subset and the burst options; on Cancel (or
-// when the window is closed) ok is false and nothing else changed. The burst options are
-// offered (enabled, deburst checked) only for IW SLC products; the subset only for products
-// of another mode.
+// RunImportSheet builds the pages (main, format table, one tree per XML page of the product,
+// output), shows the sheet (frontb::CPropertyDlg) modally on the calling thread and deletes it
+// with its pages. When the sheet closes the units' states take the output page's check
+// boxes; on OK the answer carries the subset and the options, on Cancel (or when the window
+// is closed) ok is false. The burst options are offered (enabled, deburst checked) only for
+// IW SLC products; the subset only for products of another mode.
 #include "ImportUnits.h"
 
 struct SheetChoice {
@@ -20,7 +21,7 @@ struct SheetChoice {
 
 // What the sheet offers: the Sentinel-1 defaults come from the product (SentinelSheet).
 struct SheetOptions {
-    std::string caption = "Import Sentinel-1";
+    std::string caption;  // empty: "Import Sentinel-1" in the user's language
     bool subsetAllowed = true;
     bool burstsOffered = false;   // deburst checked and both burst boxes enabled
     bool showBurstBoxes = true;

@@ -1,7 +1,10 @@
+// The preview frame: picture, selection and the drag of the selection.
+#include <cmath>
 #include <cstring>
 
-#include "ImportPagesB.h"
 #include "PreviewFrameB.h"
+#include "SheetIdsB.h"
+#include "SheetRulesB.h"
 
 namespace frontb {
 
@@ -20,31 +23,40 @@ PreviewFit FitPreview(int cw, int ch, int w, int h) {
     return f;
 }
 
-void PreviewFrame::SetImageSize(int width, int height) {
+void CFramePreview::SetImageSize(int width, int height) {
     m_width = width;
     m_height = height;
     if (m_hWnd) Invalidate();
 }
 
-void PreviewFrame::SetPicture(const std::vector<uint8_t>& bgr, int width, int height) {
+void CFramePreview::SetPicture(const std::vector<uint8_t>& bgr, int width, int height) {
     m_pixels = PreviewBuffer(bgr, width, height);
     m_picWidth = m_pixels.empty() ? 0 : width;
     m_picHeight = m_pixels.empty() ? 0 : height;
     if (m_hWnd) Invalidate();
 }
 
-void PreviewFrame::SetSelection(const CRect& selection) {
+void CFramePreview::SetSelection(const CRect& selection) {
     if (selection == m_selection) return;
     m_selection = selection;
-    if (m_hWnd) Invalidate();
+    if (m_hWnd) {
+        UpdateWindow();
+        Invalidate();
+    }
 }
 
-CRect PreviewFrame::MappedFrame(int cw, int ch) const {
+CSize CFramePreview::clientSize() const {
+    CRect client(0, 0, 0, 0);
+    if (m_hWnd) GetClientRect(&client);
+    return CSize(client.Width(), client.Height());
+}
+
+CRect CFramePreview::MappedFrame(int cw, int ch) const {
     const PreviewFit f = FitPreview(cw, ch, m_width, m_height);
     return CRect(f.x, f.y, f.x + int(float(m_width) * f.scale), f.y + int(float(m_height) * f.scale));
 }
 
-CRect PreviewFrame::MappedSelection(int cw, int ch) const {
+CRect CFramePreview::MappedSelection(int cw, int ch) const {
     const PreviewFit f = FitPreview(cw, ch, m_width, m_height);
     const int l = int(float(m_selection.left) * f.scale);
     const int t = int(float(m_selection.top) * f.scale);
@@ -53,7 +65,12 @@ CRect PreviewFrame::MappedSelection(int cw, int ch) const {
     return CRect(l + f.x, t + f.y, r + f.x, b + f.y);
 }
 
-void PreviewFrame::Draw(CDC& dc, int cw, int ch) const {
+CRect CFramePreview::MappedSelection() const {
+    const CSize c = clientSize();
+    return MappedSelection(c.cx, c.cy);
+}
+
+void CFramePreview::Draw(CDC& dc, int cw, int ch) const {
     const CRect frame = MappedFrame(cw, ch);
     bool drawn = false;
     if (HasPicture()) {
@@ -93,11 +110,46 @@ void PreviewFrame::Draw(CDC& dc, int cw, int ch) const {
     dc.RestoreDC(saved);
 }
 
-void PreviewFrame::OnPaint() {
+void CFramePreview::OnPaint() {
     CPaintDC dc(this);
-    CRect client(0, 0, 0, 0);
-    GetClientRect(&client);
-    Draw(dc, client.Width(), client.Height());
+    const CSize c = clientSize();
+    Draw(dc, c.cx, c.cy);
+}
+
+void CFramePreview::OnLButtonDown(UINT flags, CPoint point) {
+    if (!m_selection.IsRectEmpty() && MappedSelection().PtInRect(point)) {
+        SetCapture();
+        m_dragging = true;
+        m_dragStart = point;
+        m_dragSelection = m_selection;
+    }
+    CStatic::OnLButtonDown(flags, point);
+}
+
+void CFramePreview::OnLButtonUp(UINT flags, CPoint point) {
+    if (m_dragging) {
+        m_dragging = false;
+        if (GetCapture() == this) ReleaseCapture();
+    }
+    CStatic::OnLButtonUp(flags, point);
+}
+
+void CFramePreview::OnMouseMove(UINT flags, CPoint point) {
+    const CSize c = clientSize();
+    const PreviewFit fit = FitPreview(c.cx, c.cy, m_width, m_height);
+    if (!m_dragging || fit.scale <= 0.0f) return CStatic::OnMouseMove(flags, point);
+    // Client pixels back to image pixels, rounded to the nearest.
+    const int dx = int(std::lround(float(point.x - m_dragStart.x) / fit.scale));
+    const int dy = int(std::lround(float(point.y - m_dragStart.y) / fit.scale));
+    CRect s = m_dragSelection;
+    s.OffsetRect(dx, dy);
+    if (s.left < 0) s.OffsetRect(-s.left, 0);
+    if (s.right > m_width) s.OffsetRect(m_width - s.right, 0);
+    if (s.top < 0) s.OffsetRect(0, -s.top);
+    if (s.bottom > m_height) s.OffsetRect(0, m_height - s.bottom);
+    SetSelection(s);
+    NMHDR hdr{nullptr, 0, kPreviewDragged};
+    notifyParentEx(&hdr);
 }
 
 }  // namespace frontb

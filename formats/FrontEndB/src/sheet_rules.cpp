@@ -1,6 +1,8 @@
 #include <algorithm>
 
-#include "ImportPagesB.h"
+#include "ImportSheetB.h"
+#include "SheetIdsB.h"
+#include "SheetRulesB.h"
 
 namespace frontb {
 
@@ -17,8 +19,8 @@ Window ClampWindow(Window w, int iw, int ih) {
 }
 
 Pictogram PictogramFor(const std::string& pass) {
-    if (pass == "Descending") return {IDC_PICT_UP, 28108, IDC_PICT_SAT_DOWN, 28112};
-    return {IDC_PICT_UP, 28107, IDC_PICT_SAT_UP, 28111};
+    if (pass == "Descending") return {IDC_PICT_UP, IDB_ARROW_DOWN, IDC_PICT_SAT_DOWN, IDB_SATELLITE_TURNED};
+    return {IDC_PICT_UP, IDB_ARROW_UP, IDC_PICT_SAT_UP, IDB_SATELLITE};
 }
 
 int TabImage(int p, int n, bool selected) {
@@ -35,6 +37,12 @@ std::string HelpTopic(int t, int n) {
     if (t >= 3 && t <= n - 2) return "/Sentinel-1_FileNTab.htm";
     if (t == n - 1 && t >= 0) return "/Sentinel-1_OutputTab.htm";
     return {};
+}
+
+TabStrip TabStripFor(COLORREF face) {
+    if (face == 0xF0F0F0) return {IDB_TAB_STRIP, 0xF0F0F0, 0xFCFCFC};
+    if (face == 0xC8D0D4) return {IDB_TAB_STRIP_CLASSIC, 0xC8D0D4, 0xD4DCE0};
+    return {IDB_TAB_STRIP, 0xFFFFFF, 0xFFFFFF};
 }
 
 std::vector<uint8_t> PreviewBuffer(const std::vector<uint8_t>& bgr, int width, int height) {

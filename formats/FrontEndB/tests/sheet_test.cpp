@@ -1,14 +1,26 @@
-// The import sheet: page rules and the sheet driven offscreen by control id.
+// The import sheet: its rules, and the sheet driven offscreen by control id.
 #include <gtest/gtest.h>
 
 #include "ImportPagesB.h"
 #include "TempDir.h"
+#include "plat/module.h"
+#include "plat/resources.h"
 #include "plat/ui/app.h"
 #include "plat/ui/messages.h"
 
 using namespace frontb;
 
 namespace {
+
+// The plug-in's strings the sheet reads.
+const bool g_strings = [] {
+    static const plat::StringEntry english[] = {
+        {IDS_MAIN, "Main"},         {IDS_TABLE, "Format table"}, {IDS_PARAMETERS, "Parameters"},
+        {IDS_VALUE, "Value"},       {IDS_OUTPUT, "Output"},      {IDS_LANGUAGE, "Eng"},
+    };
+    static const plat::ModuleAnnouncement announce(plat::ThisModule(), {{plat::kLangEnglish, english}});
+    return true;
+}();
 
 class FakeUnit : public sentinel::IOutputUnit {
 public:
@@ -40,10 +52,21 @@ sentinel::SentinelProduct Product(const std::string& mode, const std::string& ty
 class Sheet : public ::testing::Test {
 protected:
     static void SetUpTestSuite() { ASSERT_TRUE(plat::ui::EnsureApplication()); }
-    void TearDown() override { ImportSheet::SetTestHook({}); }
+    void TearDown() override {
+        CPropertyDlg::SetTestHook({});
+        CPropertyDlg::SetProgramFolder({});
+    }
 };
 
-CWnd* Item(CPropertyPage& page, int id) { return page.GetDlgItem(id); }
+Dlg_prop_main& Main(CPropertyDlg& s) { return *s.FindPage<Dlg_prop_main>(); }
+Dlg_prop_out& Output(CPropertyDlg& s) { return *s.FindPage<Dlg_prop_out>(); }
+CWnd* Item(CDialog& page, int id) { return page.GetDlgItem(id); }
+
+std::string Text(CWnd& page, int id) {
+    CString t;
+    page.GetDlgItemText(id, t);
+    return static_cast<const char*>(t);
+}
 
 }  // namespace
 
@@ -77,7 +100,28 @@ TEST(SheetRules, PictogramTabImagesAndHelpTopics) {
     EXPECT_EQ(HelpTopic(3, 6), "/Sentinel-1_FileNTab.htm");
     EXPECT_EQ(HelpTopic(5, 6), "/Sentinel-1_OutputTab.htm");
     EXPECT_EQ(HelpTopic(2, 6), "/Sentinel-1_SAFEFileTab.htm");
+    EXPECT_EQ(HelpTopic(2, 3), "/Sentinel-1_OutputTab.htm");  // the third tab is the output
     EXPECT_EQ(HelpTopic(-1, 6), "");
+}
+
+TEST(SheetRules, TheTabStripFollowsTheButtonFace) {
+    struct Case {
+        COLORREF face;
+        unsigned strip;
+        COLORREF mask, buttons;
+    };
+    const Case cases[] = {
+        {0xF0F0F0, 28085, 0xF0F0F0, 0xFCFCFC},
+        {0xC8D0D4, 28084, 0xC8D0D4, 0xD4DCE0},
+        {0xD4D0C8, 28085, 0xFFFFFF, 0xFFFFFF},  // the classic grey with red and blue swapped
+        {0x000000, 28085, 0xFFFFFF, 0xFFFFFF},
+    };
+    for (const Case& c : cases) {
+        const TabStrip s = TabStripFor(c.face);
+        EXPECT_EQ(s.strip, c.strip) << std::hex << c.face;
+        EXPECT_EQ(s.mask, c.mask) << std::hex << c.face;
+        EXPECT_EQ(s.face, c.buttons) << std::hex << c.face;
+    }
 }
 
 TEST(SheetRules, PreviewRowsArePaddedToFourBytes) {
@@ -93,21 +137,23 @@ TEST(SheetRules, PreviewRowsArePaddedToFourBytes) {
 TEST_F(Sheet, IwSlcOffersDeburstCheckedAndDerampUnchecked) {
     auto p = Product("IW", "SLC");
     bool ran = false;
-    ImportSheet::SetTestHook([&](ImportSheet& s) {
+    CPropertyDlg::SetTestHook([&](CPropertyDlg& s) {
         ran = true;
-        EXPECT_FALSE(Item(s.Main(), IDC_SUBSET)->IsWindowEnabled());
-        s.SetActivePage(s.GetPageCount() - 1);
-        OutputPage& o = s.Output();
+        EXPECT_FALSE(Item(Main(s), IDC_SUBSET)->IsWindowEnabled());
+        s.SelectTab(int(s.Pages().size()) - 1);
+        Dlg_prop_out& o = Output(s);
+        EXPECT_EQ(s.ShownPage(), &o);
+        EXPECT_TRUE(Item(o, IDC_DEBURST)->IsWindowVisible());
         EXPECT_TRUE(o.IsDlgButtonChecked(IDC_DEBURST));
         EXPECT_TRUE(Item(o, IDC_DEBURST)->IsWindowEnabled());
         EXPECT_FALSE(o.IsDlgButtonChecked(IDC_DERAMP));
         EXPECT_TRUE(Item(o, IDC_DERAMP)->IsWindowEnabled());
         EXPECT_FALSE(Item(o, IDC_MERGE)->IsWindowVisible());
         EXPECT_FALSE(Item(o, IDC_RECALC)->IsWindowVisible());
-        auto* list = static_cast<CListCtrl*>(Item(o, IDC_UNITS));
-        ASSERT_EQ(list->GetItemCount(), 2);
-        EXPECT_EQ(std::string(list->GetItemText(0, 0)), "a -> \"/out/a.rdp\"");
-        list->SetCheck(1, FALSE);
+        CCheckListBox& list = o.List();
+        ASSERT_EQ(list.GetCount(), 2);
+        EXPECT_EQ(std::string(list.GetText(0)), "a -> \"a.rdp\"");
+        list.SetCheck(1, FALSE);
         static_cast<CButton*>(Item(o, IDC_DERAMP))->Click();
         s.EndDialog(IDOK);
     });
@@ -123,26 +169,26 @@ TEST_F(Sheet, IwSlcOffersDeburstCheckedAndDerampUnchecked) {
 
 TEST_F(Sheet, OtherModesAndCancel) {
     auto grd = Product("IW", "GRD");
-    ImportSheet::SetTestHook([&](ImportSheet& s) {
-        s.SetActivePage(s.GetPageCount() - 1);
-        EXPECT_FALSE(s.Output().IsDlgButtonChecked(IDC_DEBURST));
-        EXPECT_FALSE(Item(s.Output(), IDC_DEBURST)->IsWindowEnabled());
-        EXPECT_FALSE(Item(s.Output(), IDC_DERAMP)->IsWindowEnabled());
-        EXPECT_FALSE(Item(s.Main(), IDC_SUBSET)->IsWindowEnabled());
+    CPropertyDlg::SetTestHook([&](CPropertyDlg& s) {
+        EXPECT_FALSE(Output(s).IsDlgButtonChecked(IDC_DEBURST));
+        EXPECT_FALSE(Item(Output(s), IDC_DEBURST)->IsWindowEnabled());
+        EXPECT_FALSE(Item(Output(s), IDC_DERAMP)->IsWindowEnabled());
+        EXPECT_FALSE(Item(Main(s), IDC_SUBSET)->IsWindowEnabled());
+        Output(s).List().SetCheck(0, FALSE);
         s.EndDialog(IDCANCEL);
     });
     EXPECT_FALSE(RunImportSheet(grd).ok);
+    EXPECT_FALSE(grd.units[0]->GetState());  // the states follow the boxes after Cancel too
 
     auto sm = Product("SM", "SLC");
-    ImportSheet::SetTestHook([&](ImportSheet& s) {
-        MainPage& m = s.Main();
+    CPropertyDlg::SetTestHook([&](CPropertyDlg& s) {
+        Dlg_prop_main& m = Main(s);
         ASSERT_TRUE(Item(m, IDC_SUBSET)->IsWindowEnabled());
         static_cast<CButton*>(Item(m, IDC_SUBSET))->Click();
         m.SetDlgItemText(IDC_X, "100");
         m.SetDlgItemText(IDC_WIDTH, "5000");
-        CString w;
-        m.GetDlgItemText(IDC_WIDTH, w);
-        EXPECT_STREQ(static_cast<const char*>(w), "900");
+        EXPECT_EQ(Text(m, IDC_WIDTH), "900");
+        EXPECT_EQ(Text(m, IDC_X), "100");
         s.EndDialog(IDOK);
     });
     const SheetChoice c = RunImportSheet(sm);
@@ -150,6 +196,241 @@ TEST_F(Sheet, OtherModesAndCancel) {
     EXPECT_FALSE(c.deburst);
     EXPECT_EQ(c.subset.x, 100);
     EXPECT_EQ(c.subset.width, 900);
+    EXPECT_EQ(c.subset.height, 800);
+}
+
+TEST_F(Sheet, TheSheetCarriesItsIconTabPicturesAndImageButtons) {
+    auto p = Product("SM", "SLC");
+    bool ran = false;
+    CPropertyDlg::SetTestHook([&](CPropertyDlg& s) {
+        ran = true;
+        HICON icon = s.GetIcon(TRUE);
+        ASSERT_NE(icon, nullptr);
+        EXPECT_EQ(s.GetIcon(FALSE), icon);
+        int w = 0, h = 0;
+        ASSERT_TRUE(GetIconSize(icon, w, h));
+        EXPECT_GT(w, 0);
+        ASSERT_EQ(s.TabImages().GetImageCount(), 10);
+        EXPECT_EQ(s.Tab().GetImageList(), &s.TabImages());
+        for (int id : {IDOK, IDHELP, IDCANCEL}) {
+            auto* b = static_cast<CButton*>(s.GetDlgItem(id));
+            ASSERT_NE(b, nullptr);
+            EXPECT_NE(b->GetIcon(), nullptr) << id;
+            EXPECT_NE(b->GetHighlightIcon(), nullptr) << id;
+            EXPECT_NE(b->GetIcon(), b->GetHighlightIcon()) << id;
+            EXPECT_EQ(b->GetFaceColor(), s.ButtonFace()) << id;
+        }
+        s.EndDialog(IDCANCEL);
+    });
+    RunImportSheet(p);
+    EXPECT_TRUE(ran);
+}
+
+TEST_F(Sheet, TabImagesFollowTheSelectionOfTheTabControl) {
+    TempDir dir;
+    auto p = Product("SM", "SLC");
+    p.xmlPages = {{"manifest", dir.Write("m.xml", "<m/>")}, {"File #1", dir.Write("a.xml", "<a/>")}};
+    bool ran = false;
+    CPropertyDlg::SetTestHook([&](CPropertyDlg& s) {
+        ran = true;
+        CTabCtrl& tab = s.Tab();
+        ASSERT_EQ(tab.GetItemCount(), 5);
+        EXPECT_EQ(std::string(tab.GetItemText(0)), "Main");
+        EXPECT_EQ(std::string(tab.GetItemText(2)), "manifest");
+        EXPECT_EQ(std::string(tab.GetItemText(4)), "Output");
+        const auto images = [&] {
+            std::vector<int> v;
+            for (int i = 0; i < tab.GetItemCount(); ++i) v.push_back(tab.GetItemImage(i));
+            return v;
+        };
+        EXPECT_EQ(images(), (std::vector<int>{5, 1, 2, 3, 4}));
+        // As a click on a tab: the control selects, then tells the sheet.
+        const auto choose = [&](int index) {
+            tab.SetCurSel(index);
+            NMHDR hdr{tab.m_hWnd, UINT_PTR(IDC_TAB), TCN_SELCHANGE};
+            LRESULT result = -1;
+            EXPECT_TRUE(s.OnNotify(0, reinterpret_cast<LPARAM>(&hdr), &result));
+            EXPECT_EQ(result, 0);
+        };
+        choose(2);
+        EXPECT_EQ(images(), (std::vector<int>{0, 1, 7, 3, 4}));
+        EXPECT_EQ(s.ShownPage(), s.Pages()[2].page);
+        EXPECT_TRUE(s.Pages()[2].page->IsWindowVisible());
+        EXPECT_FALSE(s.Pages()[0].page->IsWindowVisible());
+        choose(4);
+        EXPECT_EQ(images(), (std::vector<int>{0, 1, 2, 3, 9}));
+        EXPECT_FALSE(s.Pages()[2].page->IsWindowVisible());
+        s.EndDialog(IDCANCEL);
+    });
+    RunImportSheet(p);
+    EXPECT_TRUE(ran);
+}
+
+TEST_F(Sheet, HelpAddressesTheTopicOfTheSelectedTab) {
+    TempDir dir;
+    auto p = Product("SM", "SLC");
+    for (int i = 0; i < 3; ++i)
+        p.xmlPages.emplace_back("x" + std::to_string(i), dir.Write("x" + std::to_string(i) + ".xml", "<x/>"));
+    for (bool withFile : {false, true}) {
+        TempDir program;
+        if (withFile) program.Write("On-line Help/ImportExportHelpEng.chm", "help");
+        CPropertyDlg::SetProgramFolder(program.Path().string());
+        bool ran = false;
+        CPropertyDlg::SetTestHook([&](CPropertyDlg& s) {
+            ran = true;
+            ASSERT_EQ(s.Pages().size(), 6u);
+            const std::string file = program.File("On-line Help/ImportExportHelpEng.chm");
+            EXPECT_EQ(s.HelpFile(), file);
+            EXPECT_EQ(s.GetDlgItem(IDHELP)->IsWindowEnabled() != FALSE, withFile);
+            EXPECT_EQ(s.HelpAddress(), file + "::/Eng/Sentinel-1_MainTab.htm");
+            s.SelectTab(3);
+            EXPECT_EQ(s.HelpAddress(), file + "::/Eng/Sentinel-1_FileNTab.htm");
+            s.SelectTab(5);
+            EXPECT_EQ(s.HelpAddress(), file + "::/Eng/Sentinel-1_OutputTab.htm");
+            s.EndDialog(IDCANCEL);
+        });
+        RunImportSheet(p);
+        EXPECT_TRUE(ran);
+    }
+}
+
+TEST_F(Sheet, ThePictogramFollowsThePassDirection) {
+    struct Case {
+        const char* pass;
+        int arrow, upSatellite, downSatellite;
+    };
+    const Case cases[] = {
+        {"Descending", IDB_ARROW_DOWN, 0, IDB_SATELLITE_TURNED},
+        {"Ascending", IDB_ARROW_UP, IDB_SATELLITE, 0},
+        {"", IDB_ARROW_UP, IDB_SATELLITE, 0},
+        {"DESCENDING", IDB_ARROW_UP, IDB_SATELLITE, 0},
+    };
+    for (const Case& c : cases) {
+        auto p = Product("SM", "SLC");
+        p.pass = c.pass;
+        bool ran = false;
+        CPropertyDlg::SetTestHook([&](CPropertyDlg& s) {
+            ran = true;
+            Dlg_prop_main& m = Main(s);
+            const auto shown = [&](int staticId) -> HBITMAP {
+                return static_cast<CStatic*>(Item(m, staticId))->GetBitmap();
+            };
+            const auto bitmap = [&](int id) -> HBITMAP {
+                const CBitmap* b = id ? m.PictogramBitmap(id) : nullptr;
+                return b ? b->GetSafeHandle() : nullptr;
+            };
+            ASSERT_NE(bitmap(IDB_ARROW_UP), nullptr);
+            EXPECT_EQ(shown(IDC_PICT_UP), bitmap(c.arrow)) << c.pass;
+            EXPECT_EQ(shown(IDC_PICT_SAT_UP), bitmap(c.upSatellite)) << c.pass;
+            EXPECT_EQ(shown(IDC_PICT_SAT_DOWN), bitmap(c.downSatellite)) << c.pass;
+            EXPECT_EQ(shown(IDC_PICT_LOOK), bitmap(IDB_ARROW_RIGHT)) << c.pass;
+            EXPECT_EQ(shown(IDC_PICT_ANTENNA), bitmap(IDB_ANTENNA)) << c.pass;
+            EXPECT_EQ(shown(IDC_PICT_SPARE), nullptr) << c.pass;
+            // The white ground of every part is the button face now.
+            const COLORREF face = GetSysColor(COLOR_BTNFACE);
+            for (int id = IDB_ARROW_UP; id <= IDB_ANTENNA_TURNED; ++id) {
+                const CBitmap* b = m.PictogramBitmap(id);
+                ASSERT_NE(b, nullptr) << id;
+                EXPECT_EQ(b->GetPixel(0, 0), face) << id;
+                const CSize size = b->GetBitmapDimension();
+                EXPECT_EQ(b->GetPixel(size.cx - 1, size.cy - 1), face) << id;
+            }
+            s.EndDialog(IDCANCEL);
+        });
+        RunImportSheet(p);
+        EXPECT_TRUE(ran) << c.pass;
+    }
+}
+
+TEST_F(Sheet, TheProjectionOfTheProductDecidesCornerRecalculation) {
+    const auto xml = [](const char* projection) {
+        return std::string("<level1Product><productInfo><productVariantInfo><projection>") +
+               projection + "</projection></productVariantInfo></productInfo></level1Product>";
+    };
+    struct Case {
+        std::string content;
+        bool enabled;
+    };
+    const Case cases[] = {
+        {xml("slantrange"), true},
+        {xml("SLANTRANGE"), true},
+        {xml("GROUNDRANGE"), false},
+        {xml(""), false},
+        {"<level1Product><productInfo/></level1Product>", true},  // no element: as the template
+        {"", true},                                                  // empty file
+    };
+    TempDir dir;
+    for (const Case& c : cases) {
+        auto p = Product("SM", "SLC");
+        p.manifestPath = dir.Write("product.xml", c.content);
+        SheetOptions o;
+        o.showRecalculate = true;
+        o.showBurstBoxes = false;
+        bool ran = false;
+        CPropertyDlg::SetTestHook([&](CPropertyDlg& s) {
+            ran = true;
+            Dlg_prop_out& out = Output(s);
+            s.SelectTab(int(s.Pages().size()) - 1);
+            EXPECT_TRUE(Item(out, IDC_RECALC)->IsWindowVisible());
+            EXPECT_EQ(Item(out, IDC_RECALC)->IsWindowEnabled() != FALSE, c.enabled) << c.content;
+            EXPECT_FALSE(Item(out, IDC_DEBURST)->IsWindowVisible());
+            EXPECT_FALSE(Item(out, IDC_DERAMP)->IsWindowVisible());
+            EXPECT_FALSE(Item(out, IDC_MERGE)->IsWindowVisible());
+            if (c.enabled) static_cast<CButton*>(Item(out, IDC_RECALC))->Click();
+            s.EndDialog(IDOK);
+        });
+        const SheetChoice choice = RunImportSheet(p, o);
+        EXPECT_TRUE(ran);
+        EXPECT_EQ(choice.recalculateCorners, c.enabled) << c.content;
+    }
+    // A product type that cannot have its corners recalculated: off whatever the projection.
+    auto p = Product("SM", "ORG");
+    p.manifestPath = dir.Write("product.xml", xml("SLANTRANGE"));
+    SheetOptions o;
+    o.showRecalculate = true;
+    o.recalculateEnabled = false;
+    CPropertyDlg::SetTestHook([&](CPropertyDlg& s) {
+        EXPECT_FALSE(Item(Output(s), IDC_RECALC)->IsWindowEnabled());
+        EXPECT_FALSE(Output(s).IsDlgButtonChecked(IDC_RECALC));
+        s.EndDialog(IDOK);
+    });
+    EXPECT_FALSE(RunImportSheet(p, o).recalculateCorners);
+}
+
+TEST_F(Sheet, DraggingThePreviewSelectionWritesTheEdits) {
+    auto p = Product("SM", "SLC");
+    bool ran = false;
+    CPropertyDlg::SetTestHook([&](CPropertyDlg& s) {
+        ran = true;
+        Dlg_prop_main& m = Main(s);
+        static_cast<CButton*>(Item(m, IDC_SUBSET))->Click();
+        m.SetDlgItemText(IDC_WIDTH, "200");
+        m.SetDlgItemText(IDC_HEIGHT, "100");
+        CFramePreview& f = m.Preview();
+        const CRect mapped = f.MappedSelection();
+        ASSERT_FALSE(mapped.IsRectEmpty());
+        const CPoint inside(mapped.left + 1, mapped.top + 1);
+        f.OnLButtonDown(MK_LBUTTON, inside);
+        ASSERT_TRUE(f.IsDragging());
+        f.OnMouseMove(MK_LBUTTON, CPoint(inside.x + 5000, inside.y + 5000));  // far past the corner
+        EXPECT_EQ(f.GetSelection(), CRect(800, 700, 1000, 800));
+        EXPECT_EQ(Text(m, IDC_X), "800");
+        EXPECT_EQ(Text(m, IDC_Y), "700");
+        EXPECT_EQ(Text(m, IDC_WIDTH), "200");
+        f.OnMouseMove(MK_LBUTTON, CPoint(inside.x - 5000, inside.y - 5000));
+        EXPECT_EQ(f.GetSelection(), CRect(0, 0, 200, 100));
+        EXPECT_EQ(Text(m, IDC_X), "0");
+        f.OnLButtonUp(0, inside);
+        EXPECT_FALSE(f.IsDragging());
+        f.OnMouseMove(0, CPoint(inside.x + 50, inside.y));  // no drag: nothing moves
+        EXPECT_EQ(f.GetSelection(), CRect(0, 0, 200, 100));
+        s.EndDialog(IDOK);
+    });
+    const SheetChoice c = RunImportSheet(p);
+    EXPECT_TRUE(ran);
+    EXPECT_EQ(c.subset.x, 0);
+    EXPECT_EQ(c.subset.width, 200);
+    EXPECT_EQ(c.subset.height, 100);
 }
 
 namespace {
@@ -158,7 +439,7 @@ namespace {
 struct Painted {
     CBitmap bmp;  // outlives the DC it is selected into
     CDC dc;
-    explicit Painted(PreviewFrame& f) {
+    explicit Painted(CFramePreview& f) {
         dc.CreateCompatibleDC(nullptr);
         bmp.CreateCompatibleBitmap(&dc, 300, 160);
         dc.SelectObject(&bmp);
@@ -179,13 +460,13 @@ TEST_F(Sheet, PreviewPaintsThePictureTopRowFirstAndTheSelectionOverIt) {
     p.previewHeight = 2;
     p.preview = {0, 0, 255, 0, 0, 255, 255, 0, 0, 255, 0, 0};  // red row above a blue one
     bool ran = false;
-    ImportSheet::SetTestHook([&](ImportSheet& s) {
+    CPropertyDlg::SetTestHook([&](CPropertyDlg& s) {
         ran = true;
-        MainPage& m = s.Main();
-        auto* frame = dynamic_cast<PreviewFrame*>(Item(m, IDC_PREVIEW));
-        ASSERT_NE(frame, nullptr);
+        Dlg_prop_main& m = Main(s);
+        CFramePreview& frame = m.Preview();
+        EXPECT_EQ(Item(m, IDC_PREVIEW), &frame);
         {
-            Painted none(*frame);  // no subset yet: the picture alone
+            Painted none(frame);  // no subset yet: the picture alone
             EXPECT_EQ(none.At(10, 80), RGB(1, 2, 3));
             EXPECT_EQ(none.At(100, 30), RGB(255, 0, 0));
             EXPECT_EQ(none.At(100, 130), RGB(0, 0, 255));
@@ -195,8 +476,8 @@ TEST_F(Sheet, PreviewPaintsThePictureTopRowFirstAndTheSelectionOverIt) {
         m.SetDlgItemText(IDC_Y, "100");
         m.SetDlgItemText(IDC_WIDTH, "400");
         m.SetDlgItemText(IDC_HEIGHT, "200");
-        EXPECT_EQ(frame->GetSelection(), CRect(100, 100, 500, 300));
-        Painted sel(*frame);  // selection at client (70, 20) - (150, 60)
+        EXPECT_EQ(frame.GetSelection(), CRect(100, 100, 500, 300));
+        Painted sel(frame);  // selection at client (70, 20) - (150, 60)
         for (auto [x, y] : {std::pair{70, 20}, {110, 20}, {149, 40}, {110, 59}, {70, 40}})
             EXPECT_EQ(sel.At(x, y), kWhite) << x << "," << y;
         EXPECT_EQ(sel.At(100, 30), RGB(255, 0, 0));  // inside, off the diagonals: not filled
@@ -211,21 +492,28 @@ TEST_F(Sheet, PreviewPaintsThePictureTopRowFirstAndTheSelectionOverIt) {
     EXPECT_TRUE(ran);
 }
 
-TEST_F(Sheet, PreviewWithoutPictureIsWhiteAndTheSelectionIsNotHatched) {
+TEST_F(Sheet, WithoutAPictureTheFrameAndTheSelectionAreWhite) {
     auto p = Product("SM", "SLC");
-    ImportSheet::SetTestHook([&](ImportSheet& s) {
-        MainPage& m = s.Main();
-        auto* frame = dynamic_cast<PreviewFrame*>(Item(m, IDC_PREVIEW));
-        ASSERT_NE(frame, nullptr);
-        EXPECT_FALSE(frame->HasPicture());
+    bool ran = false;
+    CPropertyDlg::SetTestHook([&](CPropertyDlg& s) {
+        ran = true;
+        Dlg_prop_main& m = Main(s);
+        CFramePreview& frame = m.Preview();
+        EXPECT_FALSE(frame.HasPicture());
         static_cast<CButton*>(Item(m, IDC_SUBSET))->Click();
         m.SetDlgItemText(IDC_WIDTH, "500");
-        Painted sel(*frame);
+        Painted sel(frame);
         EXPECT_EQ(sel.At(10, 80), RGB(1, 2, 3));
-        for (auto [x, y] : {std::pair{60, 10}, {100, 30}, {200, 150}}) EXPECT_EQ(sel.At(x, y), kWhite);
+        EXPECT_EQ(sel.At(251, 80), RGB(1, 2, 3));
+        // Frame (50, 0) - (250, 160); nothing in it is other than white: no hatch, no black pen.
+        int other = 0;
+        for (int y = 0; y < 160; ++y)
+            for (int x = 50; x < 250; ++x) other += sel.At(x, y) != kWhite;
+        EXPECT_EQ(other, 0);
         s.EndDialog(IDCANCEL);
     });
     RunImportSheet(p);
+    EXPECT_TRUE(ran);
 }
 
 TEST_F(Sheet, TreePageGroupsWideElementsByTwoThousand) {
@@ -236,12 +524,13 @@ TEST_F(Sheet, TreePageGroupsWideElementsByTwoThousand) {
     auto p = Product("SM", "SLC");
     p.xmlPages = {{"wide.xml", dir.Write("wide.xml", xml)}, {"missing.xml", dir.File("none.xml")}};
     bool ran = false;
-    ImportSheet::SetTestHook([&](ImportSheet& s) {
+    CPropertyDlg::SetTestHook([&](CPropertyDlg& s) {
         ran = true;
-        ASSERT_EQ(s.GetPageCount(), 5);
-        s.SetActivePage(2);
-        auto* tree = static_cast<CTreeCtrl*>(s.GetPage(2)->GetDlgItem(IDC_TREE));
-        ASSERT_NE(tree, nullptr);
+        ASSERT_EQ(s.Pages().size(), 5u);
+        s.SelectTab(2);
+        auto* page = dynamic_cast<CDlgTreeXML*>(s.Pages()[2].page);
+        ASSERT_NE(page, nullptr);
+        CTreeCtrl* tree = &page->Tree();
         auto children = [&](HTREEITEM parent) {
             std::vector<std::string> out;
             for (HTREEITEM c = tree->GetChildItem(parent); c; c = tree->GetNextSiblingItem(c))
@@ -271,10 +560,55 @@ TEST_F(Sheet, TreePageGroupsWideElementsByTwoThousand) {
         ASSERT_EQ(third.size(), 500u);
         EXPECT_EQ(third.back(), "e->4499");
         // A file that cannot be opened leaves its page empty.
-        s.SetActivePage(3);
-        EXPECT_EQ(static_cast<CTreeCtrl*>(s.GetPage(3)->GetDlgItem(IDC_TREE))->GetRootItem(), nullptr);
+        EXPECT_EQ(static_cast<CDlgTreeXML*>(s.Pages()[3].page)->Tree().GetRootItem(), nullptr);
         s.EndDialog(IDCANCEL);
     });
     RunImportSheet(p);
     EXPECT_TRUE(ran);
+}
+
+TEST_F(Sheet, TreeLoadingAnswersWhatWentWrong) {
+    TempDir dir;
+    CDlgTreeXML page;
+    ASSERT_TRUE(page.Create());
+    EXPECT_EQ(page.LoadFile(dir.File("absent.xml")), 1);
+    EXPECT_EQ(page.LoadFile(dir.Write("empty.xml", "")), 2);
+    EXPECT_EQ(page.LoadFile(dir.Write("good.xml", "<g><h>1</h></g>")), 0);
+    ASSERT_NE(page.Tree().GetRootItem(), nullptr);
+    EXPECT_EQ(std::string(page.Tree().GetItemText(page.Tree().GetRootItem())), "g");
+    // Text that does not parse leaves the tree as it was.
+    EXPECT_EQ(page.LoadFile(dir.Write("bad.xml", "<a><b></a>")), 0);
+    EXPECT_EQ(std::string(page.Tree().GetItemText(page.Tree().GetRootItem())), "g");
+    EXPECT_EQ(page.LoadFile(dir.Write("next.xml", "<n/>")), 0);  // a new file replaces the tree
+    EXPECT_EQ(std::string(page.Tree().GetItemText(page.Tree().GetRootItem())), "n");
+    EXPECT_EQ(page.Tree().GetNextSiblingItem(page.Tree().GetRootItem()), nullptr);
+    page.DestroyWindow();
+}
+
+namespace {
+std::vector<std::string> g_deleted;
+class LoggedPage : public CDlgTreeXML {
+public:
+    explicit LoggedPage(std::string n) : name(std::move(n)) {}
+    ~LoggedPage() override { g_deleted.push_back(name + (m_hWnd ? " with window" : "")); }
+    std::string name;
+};
+}  // namespace
+
+TEST_F(Sheet, TheSheetDeletesItsPagesInListOrder) {
+    g_deleted.clear();
+    {
+        SheetPageListB pages;
+        for (const char* n : {"one", "two", "three"}) {
+            auto* p = new LoggedPage(n);
+            ASSERT_TRUE(p->Create());
+            pages.push_back({n, p});
+        }
+        pages.push_back({"never made", nullptr});
+        CPropertyDlg sheet(pages);
+        CPropertyDlg::SetTestHook([](CPropertyDlg& s) { s.EndDialog(IDCANCEL); });
+        EXPECT_EQ(sheet.DoModal(), IDCANCEL);
+        EXPECT_TRUE(g_deleted.empty());
+    }
+    EXPECT_EQ(g_deleted, (std::vector<std::string>{"one", "two", "three"}));
 }

@@ -170,14 +170,14 @@ TEST(SentinelCommands, AMeasurementMissingFromTheProductIsNamedAndTheOthersConve
 
 namespace {
 unsigned long WindowedImport(const std::string& manifest, const std::string& out,
-                             std::function<void(frontb::ImportSheet&)> steps, int target = 0) {
+                             std::function<void(frontb::CPropertyDlg&)> steps, int target = 0) {
     const int old = g_iSetTypeApp(0);
-    frontb::ImportSheet::SetTestHook(std::move(steps));
+    frontb::CPropertyDlg::SetTestHook(std::move(steps));
     NullMeter meter;
     CreateViewStruct view{};
     ImportRequest request{out.c_str(), &view, &meter, target};
     const unsigned long r = Command(manifest.c_str(), 13, &request);
-    frontb::ImportSheet::SetTestHook({});
+    frontb::CPropertyDlg::SetTestHook({});
     g_iSetTypeApp(old);
     return r;
 }
@@ -188,10 +188,9 @@ TEST(SentinelCommands, SheetOkConvertsTheCheckedMeasurementsWithTheChosenOptions
     safegen::Recipe recipe;
     recipe.measurements = 2;
     const std::string m = safegen::WriteSafe(dir.File("p.SAFE"), recipe);
-    const unsigned long r = WindowedImport(m, dir.File("w.rdp"), [](frontb::ImportSheet& s) {
-        s.SetActivePage(s.GetPageCount() - 1);
-        auto* list = static_cast<CListCtrl*>(s.Output().GetDlgItem(frontb::IDC_UNITS));
-        list->SetCheck(0, FALSE);
+    const unsigned long r = WindowedImport(m, dir.File("w.rdp"), [](frontb::CPropertyDlg& s) {
+        s.SelectTab(int(s.Pages().size()) - 1);
+        s.FindPage<frontb::Dlg_prop_out>()->List().SetCheck(0, FALSE);
         s.EndDialog(IDOK);
     });
     EXPECT_EQ(r, 1u);
@@ -204,10 +203,10 @@ TEST(SentinelCommands, SheetCancelAndOtherTargetsConvertNothing) {
     TempDir dir;
     safegen::Recipe recipe;
     const std::string m = safegen::WriteSafe(dir.File("p.SAFE"), recipe);
-    EXPECT_EQ(WindowedImport(m, dir.File("c.rdp"), [](frontb::ImportSheet& s) { s.EndDialog(IDCANCEL); }),
+    EXPECT_EQ(WindowedImport(m, dir.File("c.rdp"), [](frontb::CPropertyDlg& s) { s.EndDialog(IDCANCEL); }),
               unsigned(IDCANCEL));
     EXPECT_FALSE(std::filesystem::exists(dir.File("c.rdp")));
-    EXPECT_EQ(WindowedImport(m, dir.File("t.rdp"), [](frontb::ImportSheet& s) { s.EndDialog(IDOK); }, 1), 0u);
+    EXPECT_EQ(WindowedImport(m, dir.File("t.rdp"), [](frontb::CPropertyDlg& s) { s.EndDialog(IDOK); }, 1), 0u);
     EXPECT_FALSE(std::filesystem::exists(dir.File("t.rdp")));
 }
 

@@ -91,6 +91,30 @@ BOOL CStatic::Create(const char* text, DWORD style, const RECT& rect, CWnd* pare
     });
 }
 
+HBITMAP CStatic::SetBitmap(HBITMAP bitmap) {
+    if ((m_style & SS_TYPEMASK) != SS_BITMAP) return nullptr;
+    return with<QLabel>(this, HBITMAP{nullptr}, [bitmap](QLabel* l) {
+        auto* previous = static_cast<HBITMAP>(l->property("darurBitmap").value<void*>());
+        const QImage* image =
+            plat::ui::bitmapImage(static_cast<CBitmap*>(CGdiObject::FromHandle(bitmap)));
+        if (image) {
+            l->setPixmap(QPixmap::fromImage(*image));
+        } else {
+            l->setPixmap(QPixmap());
+            l->setText(QString());
+        }
+        l->setProperty("darurBitmap",
+                       QVariant::fromValue(static_cast<void*>(image ? bitmap : nullptr)));
+        return previous;
+    });
+}
+
+HBITMAP CStatic::GetBitmap() const {
+    return with<QLabel>(this, HBITMAP{nullptr}, [](QLabel* l) {
+        return static_cast<HBITMAP>(l->property("darurBitmap").value<void*>());
+    });
+}
+
 // Button.
 BOOL CButton::Create(const char* text, DWORD style, const RECT& rect, CWnd* parent, UINT id) {
     return CreateKind(Push, text, style, rect, parent, id);
@@ -185,10 +209,15 @@ struct HICON__ {
 };
 
 HICON LoadIcon(HINSTANCE module, UINT id) {
+    return LoadIcon(module, "ICON", id);
+}
+
+HICON LoadIcon(HINSTANCE module, const char* type, UINT id) {
     static std::mutex mutex;
     static std::map<std::pair<const void*, UINT>, std::unique_ptr<HICON__>> cache;
+    if (!type) return nullptr;
     const plat::BinaryResource* res =
-        module ? module->FindResource("ICON", id) : plat::FindResourceData("ICON", id);
+        module ? module->FindResource(type, id) : plat::FindResourceData(type, id);
     if (!res || res->bytes.empty()) return nullptr;
     std::lock_guard lock(mutex);
     auto& slot = cache[{res, id}];
@@ -211,6 +240,9 @@ bool GetIconSize(HICON icon, int& width, int& height) {
     return true;
 }
 
+CImageList::CImageList() = default;
+CImageList::~CImageList() = default;
+
 BOOL CImageList::Create(int cx, int cy, UINT, int initial, int) {
     if (cx <= 0 || cy <= 0) return FALSE;
     m_cx = cx;
@@ -227,6 +259,30 @@ int CImageList::Add(HICON icon) {
     return static_cast<int>(m_icons.size()) - 1;
 }
 
+int CImageList::Add(CBitmap* strip, COLORREF mask) {
+    const QImage* image = plat::ui::bitmapImage(strip);
+    if (!m_created || !image || image->width() < m_cx || image->height() <= 0) return -1;
+    const int first = GetImageCount();
+    const QRgb key = qRgb(GetRValue(mask), GetGValue(mask), GetBValue(mask));
+    for (int left = 0; left + m_cx <= image->width(); left += m_cx) {
+        QImage part = image->copy(left, 0, m_cx, std::min(m_cy, image->height()))
+                          .convertToFormat(QImage::Format_ARGB32);
+        if (mask != CLR_NONE)
+            for (int y = 0; y < part.height(); ++y) {
+                auto* row = reinterpret_cast<QRgb*>(part.scanLine(y));
+                for (int x = 0; x < part.width(); ++x)
+                    if ((row[x] & 0xFFFFFF) == (key & 0xFFFFFF)) row[x] = 0;
+            }
+        auto icon = std::make_shared<HICON__>();
+        icon->icon = QIcon(QPixmap::fromImage(part));
+        icon->width = part.width();
+        icon->height = part.height();
+        m_made.push_back(icon);
+        m_icons.push_back(icon.get());
+    }
+    return first;
+}
+
 HICON CImageList::GetIcon(int index) const {
     return index >= 0 && index < GetImageCount() ? m_icons[static_cast<size_t>(index)] : nullptr;
 }
@@ -240,6 +296,73 @@ HICON CButton::SetIcon(HICON icon) {
         b->setProperty("darurButtonImage", 0);
         return previous;
     });
+}
+
+namespace {
+// Shows the highlighted image while the mouse is over the button.
+class HighlightFilter : public QObject {
+public:
+    HighlightFilter(QObject* parent, QIcon normal, QIcon highlighted)
+        : QObject(parent), m_normal(std::move(normal)), m_high(std::move(highlighted)) {}
+    bool eventFilter(QObject* o, QEvent* e) override {
+        if (auto* b = qobject_cast<QPushButton*>(o)) {
+            if (e->type() == QEvent::Enter) b->setIcon(m_high);
+            if (e->type() == QEvent::Leave) b->setIcon(m_normal);
+        }
+        return false;
+    }
+
+private:
+    QIcon m_normal, m_high;
+};
+}  // namespace
+
+void CButton::SetIcons(HICON normal, HICON highlighted) {
+    SetIcon(normal);
+    with<QPushButton>(this, 0, [normal, highlighted](QPushButton* b) {
+        delete b->findChild<HighlightFilter*>(QString(), Qt::FindDirectChildrenOnly);
+        b->setProperty("darurHighlightIcon", QVariant::fromValue(static_cast<void*>(highlighted)));
+        if (normal && highlighted) {
+            auto* f = new HighlightFilter(b, normal->icon, highlighted->icon);
+            b->installEventFilter(f);
+            if (b->underMouse()) b->setIcon(highlighted->icon);
+        }
+        return 0;
+    });
+}
+
+HICON CButton::GetHighlightIcon() const {
+    return with<QPushButton>(this, HICON{nullptr}, [](QPushButton* b) {
+        return static_cast<HICON>(b->property("darurHighlightIcon").value<void*>());
+    });
+}
+
+HICON CWnd::SetIcon(HICON icon, BOOL bigIcon) {
+    HICON previous = nullptr;
+    RunOnUiThread([&] {
+        QWidget* w = GetWidget();
+        if (!w) return;
+        const char* name = bigIcon ? "darurBigIcon" : "darurSmallIcon";
+        previous = static_cast<HICON>(w->property(name).value<void*>());
+        w->setProperty(name, QVariant::fromValue(static_cast<void*>(icon)));
+        QIcon shown;
+        for (const char* n : {"darurBigIcon", "darurSmallIcon"})
+            if (auto* i = static_cast<HICON>(w->property(n).value<void*>()))
+                for (const QSize& size : i->icon.availableSizes())
+                    shown.addPixmap(i->icon.pixmap(size));
+        w->setWindowIcon(shown);
+    });
+    return previous;
+}
+
+HICON CWnd::GetIcon(BOOL bigIcon) const {
+    HICON icon = nullptr;
+    RunOnUiThread([&] {
+        if (QWidget* w = GetWidget())
+            icon = static_cast<HICON>(
+                w->property(bigIcon ? "darurBigIcon" : "darurSmallIcon").value<void*>());
+    });
+    return icon;
 }
 
 HICON CButton::GetIcon() const {
@@ -1342,6 +1465,45 @@ int CTabCtrl::SetCurSel(int item) {
 
 CString CTabCtrl::GetItemText(int item) const {
     return with<QTabBar>(this, CString(), [&](QTabBar* t) { return fromQ(t->tabText(item)); });
+}
+
+CImageList* CTabCtrl::SetImageList(CImageList* list) {
+    return with<QTabBar>(this, static_cast<CImageList*>(nullptr), [list](QTabBar* t) {
+        auto* previous = static_cast<CImageList*>(t->property("darurImageList").value<void*>());
+        t->setProperty("darurImageList", QVariant::fromValue(static_cast<void*>(list)));
+        if (list) t->setIconSize(QSize(list->Width(), list->Height()));
+        for (int i = 0; i < t->count(); ++i) {
+            const QVariant image = t->tabData(i);
+            HICON icon = list && image.isValid() ? list->GetIcon(image.toInt()) : nullptr;
+            t->setTabIcon(i, icon ? icon->icon : QIcon());
+        }
+        return previous;
+    });
+}
+
+CImageList* CTabCtrl::GetImageList() const {
+    return with<QTabBar>(this, static_cast<CImageList*>(nullptr), [](QTabBar* t) {
+        return static_cast<CImageList*>(t->property("darurImageList").value<void*>());
+    });
+}
+
+BOOL CTabCtrl::SetItemImage(int item, int image) {
+    return with<QTabBar>(this, FALSE, [item, image](QTabBar* t) -> BOOL {
+        if (item < 0 || item >= t->count()) return FALSE;
+        t->setTabData(item, image >= 0 ? QVariant(image) : QVariant());
+        auto* list = static_cast<CImageList*>(t->property("darurImageList").value<void*>());
+        HICON icon = list ? list->GetIcon(image) : nullptr;
+        t->setTabIcon(item, icon ? icon->icon : QIcon());
+        return TRUE;
+    });
+}
+
+int CTabCtrl::GetItemImage(int item) const {
+    return with<QTabBar>(this, -1, [item](QTabBar* t) {
+        if (item < 0 || item >= t->count()) return -1;
+        const QVariant image = t->tabData(item);
+        return image.isValid() ? image.toInt() : -1;
+    });
 }
 
 // Spin button: two arrow buttons.

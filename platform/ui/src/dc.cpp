@@ -13,6 +13,8 @@
 #include <vector>
 
 #include "internal.h"
+#include "plat/module.h"
+#include "plat/resources.h"
 #include "window_widgets.h"
 
 namespace plat::ui {
@@ -146,6 +148,46 @@ int CBitmap::GetStride() const {
 BYTE* CBitmap::GetBits() const {
     return m_data && !m_data->bits.empty() ? m_data->bits.data() : nullptr;
 }
+
+namespace {
+BOOL loadPicture(std::unique_ptr<GdiData>& data, HINSTANCE module, const char* type, UINT id) {
+    const plat::BinaryResource* res =
+        module ? module->FindResource(type, id) : plat::FindResourceData(type, id);
+    if (!res || res->bytes.empty()) return FALSE;
+    QImage img;
+    if (!img.loadFromData(res->bytes.data(), static_cast<int>(res->bytes.size()), "PNG"))
+        return FALSE;
+    data = std::make_unique<GdiData>(GdiData{GdiData::Bitmap, {}, {}, {}, {}, {}});
+    data->image = img.convertToFormat(QImage::Format_ARGB32);
+    return TRUE;
+}
+}  // namespace
+
+BOOL CBitmap::LoadBitmap(HINSTANCE module, UINT id) {
+    return loadPicture(m_data, module, "BITMAP", id);
+}
+BOOL CBitmap::LoadPNG(HINSTANCE module, UINT id) {
+    return loadPicture(m_data, module, "PNG", id);
+}
+
+COLORREF CBitmap::GetPixel(int x, int y) const {
+    if (!m_data || !m_data->image.valid(x, y)) return CLR_INVALID;
+    return plat::ui::fromQColor(m_data->image.pixelColor(x, y));
+}
+
+BOOL CBitmap::SetPixel(int x, int y, COLORREF colour) {
+    if (!m_data || !m_data->image.valid(x, y)) return FALSE;
+    m_data->image.setPixelColor(x, y, toQColor(colour));
+    return TRUE;
+}
+
+namespace plat::ui {
+const QImage* bitmapImage(const CBitmap* bitmap) {
+    return bitmap && bitmap->data() && bitmap->data()->kind == GdiData::Bitmap
+               ? &bitmap->data()->image
+               : nullptr;
+}
+}  // namespace plat::ui
 
 struct CDC::State {
     std::unique_ptr<QPainter> painter;

@@ -13,6 +13,8 @@
 
 #include "plat/ui/wnd.h"
 
+class CBitmap;
+
 namespace plat::ui {
 
 // Posted and sent messages travel as this event to the window's sink on the UI thread.
@@ -74,6 +76,9 @@ QString toQ(const char* s);
 CString fromQ(const QString& s);
 QWidget* widgetOf(const CWnd* w);
 QWidget* widgetOf(HWND h);
+
+// The picture of a bitmap; null for another object or none.
+const QImage* bitmapImage(const CBitmap* bitmap);
 
 // Pumps events of the UI thread including deferred deletions.
 void flushDeferredDeletes();

@@ -495,6 +495,13 @@ BOOL CWnd::OnKeyMessage(UINT, WPARAM, LPARAM) {
     return FALSE;
 }
 
+BOOL CWnd::ModifyStyle(DWORD remove, DWORD add, UINT) {
+    const DWORD style = (m_style & ~remove) | add;
+    if (style == m_style) return FALSE;
+    m_style = style;
+    return TRUE;
+}
+
 BOOL CWnd::DestroyWindow() {
     if (!m_hWnd) return FALSE;
     WindowState::destroy(this, true);

@@ -2,8 +2,10 @@
 // Controls: each adapts one Qt widget. They are created by a dialog's control table (and
 // found with GetDlgItem or bound with DDX_Control/SubclassDlgItem), or by Create.
 // Notifications go to the parent as WM_COMMAND (id, code) or WM_NOTIFY.
+#include <memory>
 #include <vector>
 
+#include "plat/ui/dc.h"
 #include "plat/ui/wnd.h"
 
 struct _TREEITEM;
@@ -31,11 +33,11 @@ constexpr DWORD LVS_EX_FULLROWSELECT = 0x0020;
 
 // Icons: an "ICON" resource of a module holds the picture as PNG bytes. A handle stays valid
 // for the life of the process; loading the same icon again gives the same handle.
-struct HICON__;
-using HICON = HICON__*;
 // The icon id of module (null: through the resource chain); null when there is none or its
 // bytes are no picture.
 HICON LoadIcon(HINSTANCE module, UINT id);
+// The same for a resource of another type holding PNG bytes ("PNG").
+HICON LoadIcon(HINSTANCE module, const char* type, UINT id);
 // Width and height of the icon's picture; false for a null handle.
 bool GetIconSize(HICON icon, int& width, int& height);
 
@@ -43,12 +45,25 @@ constexpr UINT ILC_MASK = 0x0001;
 constexpr UINT ILC_COLOR24 = 0x0018;
 constexpr int TVSIL_NORMAL = 0;
 
-// An ordered list of same-size pictures that trees draw beside their items.
+constexpr UINT ILC_COLOR32 = 0x0020;
+constexpr COLORREF CLR_NONE = 0xFFFFFFFF;
+
+class CBitmap;
+
+// An ordered list of same-size pictures that trees and tab controls draw beside their items.
 class CImageList {
 public:
+    CImageList();
+    ~CImageList();
+    CImageList(const CImageList&) = delete;
+    CImageList& operator=(const CImageList&) = delete;
     BOOL Create(int cx, int cy, UINT flags, int initial, int grow);
     // The index of the added icon; -1 for a null icon or a list not created.
     int Add(HICON icon);
+    // Cuts a strip into pictures of the list's width, left to right; pixels of the mask
+    // colour become transparent (CLR_NONE: none). The index of the first picture; -1 for a
+    // list not created or a bitmap narrower than one picture.
+    int Add(CBitmap* strip, COLORREF mask);
     int GetImageCount() const { return static_cast<int>(m_icons.size()); }
     HICON GetIcon(int index) const;  // null outside the list
     int Width() const { return m_cx; }
@@ -58,12 +73,18 @@ private:
     int m_cx = 0, m_cy = 0;
     bool m_created = false;
     std::vector<HICON> m_icons;
+    std::vector<std::shared_ptr<HICON__>> m_made;  // the pictures cut from strips
 };
 
 // Kinds a control adapter creates (Create and the dialog table).
 class CStatic : public CWnd {
 public:
     BOOL Create(const char* text, DWORD style, const RECT& rect, CWnd* parent, UINT id = 0xFFFF);
+    // A static of style SS_BITMAP shows the bitmap (which the caller keeps alive) instead of
+    // its text; null removes it. Returns the previous bitmap; without SS_BITMAP nothing is
+    // shown and the answer is null.
+    HBITMAP SetBitmap(HBITMAP bitmap);
+    HBITMAP GetBitmap() const;
 };
 
 class CButton : public CWnd {
@@ -86,6 +107,9 @@ public:
     // An icon on the face instead of a stock image; returns the previous icon.
     HICON SetIcon(HICON icon);
     HICON GetIcon() const;
+    // A normal image and a highlighted one, shown while the mouse is over the button.
+    void SetIcons(HICON normal, HICON highlighted);
+    HICON GetHighlightIcon() const;
     void SetFaceColor(COLORREF face);
     COLORREF GetFaceColor() const;
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
@@ -245,6 +269,12 @@ public:
     int GetCurSel() const;
     int SetCurSel(int item);  // the previous selection
     CString GetItemText(int item) const;
+    // The pictures the tabs show (not owned); returns the previous list.
+    CImageList* SetImageList(CImageList* list);
+    CImageList* GetImageList() const;
+    // Picture image of the list on tab item (-1: none).
+    BOOL SetItemImage(int item, int image);
+    int GetItemImage(int item) const;  // -1 for none or no such tab
 };
 
 // Up-down arrows. The up arrow proposes a delta of -1 and the down arrow +1 (UDN_DELTAPOS

@@ -39,6 +39,7 @@ constexpr int R2_XORPEN = 7;
 constexpr int R2_NOTXORPEN = 10;
 constexpr int R2_COPYPEN = 13;
 constexpr int R2_WHITE = 16;
+constexpr COLORREF CLR_INVALID = 0xFFFFFFFF;
 constexpr DWORD SRCCOPY = 0x00CC0020;
 constexpr DWORD SRCPAINT = 0x00EE0086;
 constexpr DWORD SRCAND = 0x008800C6;
@@ -122,6 +123,13 @@ public:
     CSize GetBitmapDimension() const;
     int GetStride() const;
     BYTE* GetBits() const;
+    // A picture of the module (null: through the resource chain) as PNG bytes: resource
+    // "BITMAP" (LoadBitmap) or "PNG" (LoadPNG). FALSE when there is none or it is no picture.
+    BOOL LoadBitmap(HINSTANCE module, UINT id);
+    BOOL LoadPNG(HINSTANCE module, UINT id);
+    // Pixels as colour values; CLR_INVALID (GetPixel) or FALSE (SetPixel) outside.
+    COLORREF GetPixel(int x, int y) const;
+    BOOL SetPixel(int x, int y, COLORREF colour);
 };
 
 class CDC {

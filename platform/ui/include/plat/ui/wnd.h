@@ -16,6 +16,8 @@
 
 class QWidget;
 class CDC;
+struct HICON__;
+using HICON = HICON__*;
 class CFont;
 class CWnd;
 
@@ -148,6 +150,13 @@ public:
     void SetFont(CFont* font, BOOL redraw = TRUE);
     CFont* GetFont() const;
     DWORD GetStyle() const { return m_style; }
+    // Changes the style bits kept for the window (controls read them, e.g. SS_BITMAP);
+    // TRUE when the style changed.
+    BOOL ModifyStyle(DWORD remove, DWORD add, UINT flags = 0);
+    // The icon of the window's title bar (big) and of its small forms (small); returns the
+    // previous icon of that size. The top-level window shows them.
+    HICON SetIcon(HICON icon, BOOL bigIcon);
+    HICON GetIcon(BOOL bigIcon) const;
     // The window's DC for drawing outside OnPaint; ReleaseDC frees it.
     CDC* GetDC();
     int ReleaseDC(CDC* dc);
