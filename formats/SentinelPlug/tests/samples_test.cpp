@@ -160,9 +160,11 @@ void CheckTags(const std::string& rdp, const Xml& a, const GeoTiffSubset& s) {
         return;
     }
     ASSERT_FALSE(corners.empty());
-    for (size_t i = 0; i < px.size(); ++i)
-        if (std::stoi(px[i]) == 0 && std::stoi(ln[i]) == 0)
+    for (size_t i = 0; i < px.size(); ++i) {
+        if (std::stoi(px[i]) == 0 && std::stoi(ln[i]) == 0) {
             EXPECT_DOUBLE_EQ(At<double>(corners, 8), std::stod(lat[i]));
+        }
+    }
 }
 
 }  // namespace
