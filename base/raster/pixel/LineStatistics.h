@@ -10,5 +10,13 @@ void StatsCalc(unsigned char* line, int type, int step, int count, double& minim
                double& sum, double& sumOfSquares, double& phaseSum, double& phaseSumOfSquares,
                double& realMinimum, double& realMaximum, double& imagMinimum, double& imagMaximum);
 
+// StatsCalc with the same arguments, many pixels at a time: the same extremes; the sums added
+// in another order (equal to about 1e-15 relative), the phase taken by a fast formula within
+// 1e-13 relative of the exact one. Thread-safe.
+void StatsCalcFast(unsigned char* line, int type, int step, int count, double& minimum,
+                   double& maximum, double& sum, double& sumOfSquares, double& phaseSum,
+                   double& phaseSumOfSquares, double& realMinimum, double& realMaximum,
+                   double& imagMinimum, double& imagMaximum);
+
 // histogram[b] += 1 for each of the first count bytes; the last argument is not used.
 void calchist(unsigned int* histogram, unsigned char* bytes, int count, int);
