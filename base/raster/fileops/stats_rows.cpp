@@ -209,14 +209,23 @@ void PhaseValues(const double* re, const double* im, const double* estimate, int
     // minimum, and likewise at the maximum: only those take the exact phase, in order.
     const double belowMin = w.minimum + Margin(w.minimum);
     const double aboveMax = w.maximum - Margin(w.maximum);
-    for (int k = 0; k < n; ++k) {
+    const V vBelow = Splat(belowMin), vAbove = Splat(aboveMax);
+    const auto candidates = [&](int k) {
         const double e = estimate[k];
         const bool nearMin = e <= belowMin, nearMax = e >= aboveMax;
-        if (!nearMin && !nearMax) continue;
+        if (!nearMin && !nearMax) return;
         const double x = ExactPhase(re[k], im[k]);
         if (nearMin) StepMin(x, r.minimum, r.minCount);
         if (nearMax) StepMax(x, r.maximum, r.maxCount);
+    };
+    int i = 0;
+    for (; i + 2 * kLanes <= n; i += 2 * kLanes) {
+        const V e0 = Load(estimate + i), e1 = Load(estimate + i + kLanes);
+        const auto hit = (e0 <= vBelow) | (e0 >= vAbove) | (e1 <= vBelow) | (e1 >= vAbove);
+        if ((hit[0] | hit[1]) | (hit[2] | hit[3]))
+            for (int k = i; k < i + 2 * kLanes; ++k) candidates(k);
     }
+    for (; i < n; ++i) candidates(i);
     acc.Merge(r);
 }
 
@@ -253,6 +262,13 @@ void PhaseBins(const double* re, const double* im, const double* estimate, int n
         const VI k = __builtin_convertvector(x, VI);
         const V f = x - __builtin_convertvector(k, V), m = slope * x + slack;
         const auto sure = inside & (f > m) & (f < one - m);
+        if ((sure[0] & sure[1]) & (sure[2] & sure[3])) {
+            ++bins[k[0]];
+            ++bins[256 + k[1]];
+            ++bins[512 + k[2]];
+            ++bins[768 + k[3]];
+            continue;
+        }
         for (int j = 0; j < kLanes; ++j) {
             const unsigned b = sure[j] ? static_cast<unsigned>(k[j])
                                        : Bin(ExactPhase(re[i + j], im[i + j]), 0.0, kPhaseScale);
