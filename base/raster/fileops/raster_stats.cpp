@@ -309,6 +309,13 @@ template <class C>
 Split SplitRow(const unsigned char* row, int count, Scratch& s) {
     double* re = s.re.data();
     double* im = s.im.data();
+    if constexpr (std::is_same_v<C, int16_t>) {
+        SplitInt16(row, count, re, im);
+        return {re, im};
+    } else if constexpr (std::is_same_v<C, float>) {
+        SplitFloat(row, count, re, im);
+        return {re, im};
+    }
     for (int i = 0; i < count; ++i) {
         re[i] = static_cast<double>(Load<C>(row + (2 * i) * sizeof(C)));
         im[i] = static_cast<double>(Load<C>(row + (2 * i + 1) * sizeof(C)));

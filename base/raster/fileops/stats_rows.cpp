@@ -139,6 +139,40 @@ void AddValues(const double* v, int n, Acc& acc) {
     acc.Merge(r);
 }
 
+namespace {
+
+// Parts of four pixels at a time: eight components loaded, split and widened.
+template <class C, class VC>
+DARUR_INLINE void SplitBody(const unsigned char* row, int n, double* re, double* im) {
+    static_assert(sizeof(VC) == 8 * sizeof(C));
+    int i = 0;
+    for (; i + kLanes <= n; i += kLanes) {
+        VC x;
+        std::memcpy(&x, row + static_cast<size_t>(i) * 2 * sizeof(C), sizeof x);
+        Put(re + i, __builtin_convertvector(__builtin_shufflevector(x, x, 0, 2, 4, 6), V));
+        Put(im + i, __builtin_convertvector(__builtin_shufflevector(x, x, 1, 3, 5, 7), V));
+    }
+    for (; i < n; ++i) {
+        C a, b;
+        std::memcpy(&a, row + static_cast<size_t>(2 * i) * sizeof(C), sizeof a);
+        std::memcpy(&b, row + static_cast<size_t>(2 * i + 1) * sizeof(C), sizeof b);
+        re[i] = static_cast<double>(a);
+        im[i] = static_cast<double>(b);
+    }
+}
+
+}  // namespace
+
+DARUR_ROW_KERNEL
+void SplitInt16(const unsigned char* row, int n, double* re, double* im) {
+    SplitBody<int16_t, int16_t __attribute__((vector_size(16)))>(row, n, re, im);
+}
+
+DARUR_ROW_KERNEL
+void SplitFloat(const unsigned char* row, int n, double* re, double* im) {
+    SplitBody<float, float __attribute__((vector_size(32)))>(row, n, re, im);
+}
+
 DARUR_ROW_KERNEL
 void Amplitudes(const double* re, const double* im, int n, double* out) {
     int i = 0;
@@ -149,6 +183,8 @@ void Amplitudes(const double* re, const double* im, int n, double* out) {
     for (; i < n; ++i) out[i] = std::sqrt(re[i] * re[i] + im[i] * im[i]);
 }
 
+namespace {
+
 // The arctangents the reduction moves by, and their tangents.
 struct Turns {
     double tan1 = 0.41421356237309503, atan1 = std::atan(0.41421356237309503);
@@ -156,45 +192,83 @@ struct Turns {
 };
 const Turns kTurns;
 
-DARUR_ROW_KERNEL
-void PhaseEstimates(const double* re, const double* im, int n, double* out) {
+// The body of PhaseEstimates for the vector type W.
+template <class W>
+DARUR_INLINE void EstimateBody(const double* re, const double* im, int n, double* out) {
     // atan(t), 0 <= t <= 1, as atan(c) + atan(u), u = (t - c) / (1 + t c), for c = 0,
     // tan(pi / 8) or 1 by where t lies, so that |u| <= tan(pi / 16) < 0.19892; atan(u) by
     // its series to the power 19: the remainder is below 0.19892^20 / 21 < 5e-16 relative,
     // and the rounding of the steps a few units in the last place, far inside the tolerance.
+    constexpr int L = sizeof(W) / sizeof(double);
+    const auto splat = [](double x) { return W{} + x; };
     constexpr int kTerms = 10;
-    V c[kTerms];
-    for (int k = 0; k < kTerms; ++k) c[k] = Splat((k % 2 ? -1.0 : 1.0) / (2 * k + 1));
-    const V zero = Splat(0), one = Splat(1);
-    const V lowEdge = Splat(0.19891236737965800), highEdge = Splat(0.66817863791929891);
-    const V tan1 = Splat(kTurns.tan1), atan1 = Splat(kTurns.atan1), quarter = Splat(kTurns.quarter);
+    W c[kTerms];
+    for (int k = 0; k < kTerms; ++k) c[k] = splat((k % 2 ? -1.0 : 1.0) / (2 * k + 1));
+    const W zero = splat(0), one = splat(1);
+    const W lowEdge = splat(0.19891236737965800), highEdge = splat(0.66817863791929891);
+    const W tan1 = splat(kTurns.tan1), atan1 = splat(kTurns.atan1), quarter = splat(kTurns.quarter);
     int i = 0;
-    for (; i + kLanes <= n; i += kLanes) {
-        const V r = Load(re + i), m = Load(im + i);
-        const V ax = r < zero ? -r : r, ay = m < zero ? -m : m;
+    for (; i + L <= n; i += L) {
+        W r, m;
+        std::memcpy(&r, re + i, sizeof r);
+        std::memcpy(&m, im + i, sizeof m);
+        const W ax = r < zero ? -r : r, ay = m < zero ? -m : m;
         const auto swap = ay > ax;
-        const V lo = swap ? ax : ay, hi = swap ? ay : ax;
+        const W lo = swap ? ax : ay, hi = swap ? ay : ax;
         // t = lo / hi; u in one division.
         const auto mid = lo > lowEdge * hi, high = lo > highEdge * hi;
-        const V cc = high ? one : mid ? tan1 : zero;
-        const V base = high ? quarter : mid ? atan1 : zero;
-        const V u = (lo - cc * hi) / (hi + cc * lo);
-        const V z = u * u, z2 = z * z, z4 = z2 * z2, z8 = z4 * z4;
-        const V p = (c[0] + c[1] * z) + z2 * (c[2] + c[3] * z) +
+        const W cc = high ? one : mid ? tan1 : zero;
+        const W base = high ? quarter : mid ? atan1 : zero;
+        const W u = (lo - cc * hi) / (hi + cc * lo);
+        const W z = u * u, z2 = z * z, z4 = z2 * z2, z8 = z4 * z4;
+        const W p = (c[0] + c[1] * z) + z2 * (c[2] + c[3] * z) +
                     z4 * ((c[4] + c[5] * z) + z2 * (c[6] + c[7] * z)) + z8 * (c[8] + c[9] * z);
-        V a = base + u * p;
-        a = swap ? Splat(kHalfPi) - a : a;
-        a = r < zero ? Splat(kPi) - a : a;
-        a = m < zero ? Splat(kTwoPi) - a : a;
-        Put(out + i, a);
+        W a = base + u * p;
+        a = swap ? splat(kHalfPi) - a : a;
+        a = r < zero ? splat(kPi) - a : a;
+        a = m < zero ? splat(kTwoPi) - a : a;
+        std::memcpy(out + i, &a, sizeof a);
         // Zero, tiny, huge or non-finite parts and tiny ratios take the exact phase.
-        const auto plain = (m != zero) & (lo >= Splat(1e-290)) & (hi <= Splat(1e290)) &
-                           (lo >= hi * Splat(1e-280));
-        if (!(plain[0] && plain[1] && plain[2] && plain[3]))
-            for (int j = 0; j < kLanes; ++j)
+        const auto plain = (m != zero) & (lo >= splat(1e-290)) & (hi <= splat(1e290)) &
+                           (lo >= hi * splat(1e-280));
+        bool all = true;
+        for (int j = 0; j < L; ++j) all = all && plain[j];
+        if (!all)
+            for (int j = 0; j < L; ++j)
                 if (!plain[j]) out[i + j] = ExactPhase(re[i + j], im[i + j]);
     }
     for (; i < n; ++i) out[i] = ExactPhase(re[i], im[i]);
+}
+
+__attribute__((target("avx2"))) void Estimate256(const double* re, const double* im, int n,
+                                                   double* out) {
+    EstimateBody<V>(re, im, n, out);
+}
+void EstimateBase(const double* re, const double* im, int n, double* out) {
+    EstimateBody<V>(re, im, n, out);
+}
+
+int BestIsa() {
+    __builtin_cpu_init();
+    if (__builtin_cpu_supports("avx2")) return kIsaAvx2;
+    return kIsaBase;
+}
+
+}  // namespace
+
+bool PhaseEstimatesWith(int isa, const double* re, const double* im, int n, double* out) {
+    static const int best = BestIsa();
+    if (isa > best) return false;
+    if (isa == kIsaAvx2)
+        Estimate256(re, im, n, out);
+    else
+        EstimateBase(re, im, n, out);
+    return true;
+}
+
+void PhaseEstimates(const double* re, const double* im, int n, double* out) {
+    static const int best = BestIsa();
+    PhaseEstimatesWith(best, re, im, n, out);
 }
 
 DARUR_ROW_KERNEL

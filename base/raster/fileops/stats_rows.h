@@ -19,6 +19,11 @@ constexpr double kPhaseTolerance = 0x1p-44;
 // The exact phase of the passes: atan2 in double precision moved into [0, 2 pi).
 double ExactPhase(double re, double im);
 
+// re[i], im[i]: the parts of pixel i of a row of n complex int16 or float pixels (machine
+// byte order, any alignment).
+void SplitInt16(const unsigned char* row, int n, double* re, double* im);
+void SplitFloat(const unsigned char* row, int n, double* re, double* im);
+
 // acc.Merge of the values v[0 .. n - 1] taken one by one.
 void AddValues(const double* v, int n, Acc& acc);
 
@@ -26,8 +31,13 @@ void AddValues(const double* v, int n, Acc& acc);
 void Amplitudes(const double* re, const double* im, int n, double* out);
 
 // out[i] within kPhaseTolerance of ExactPhase(re[i], im[i]) (exactly it for the pixels the
-// fast formula does not serve: zero or non-finite parts).
+// fast formula does not serve: zero or non-finite parts), in AVX2 vectors when the
+// processor has them.
 void PhaseEstimates(const double* re, const double* im, int n, double* out);
+// The same in the vectors of one instruction set; false (out untouched) when the processor
+// lacks it.
+enum : int { kIsaBase = 0, kIsaAvx2 = 1 };
+bool PhaseEstimatesWith(int isa, const double* re, const double* im, int n, double* out);
 
 // acc.Merge of the exact phases of the n pixels, given their estimates: the sums of the
 // estimates, the extremes and counts of the exact phases (computed only near the extremes).

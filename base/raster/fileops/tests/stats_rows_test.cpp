@@ -86,7 +86,9 @@ TEST(StatsRows, PhaseEstimatesStayWithinAQuarterOfTheTolerance) {
     const Pixels p = Hostile();
     const int n = static_cast<int>(p.re.size());
     std::vector<double> est(p.re.size());
-    PhaseEstimates(p.re.data(), p.im.data(), n, est.data());
+    for (int isa : {kIsaBase, kIsaAvx2}) {
+    SCOPED_TRACE(isa);
+    if (!PhaseEstimatesWith(isa, p.re.data(), p.im.data(), n, est.data())) continue;
     for (int i = 0; i < n; ++i) {
         const double exact = ExactPhase(p.re[i], p.im[i]);
         if (std::isnan(exact) || exact == 0 || exact == kPi) {
@@ -95,6 +97,7 @@ TEST(StatsRows, PhaseEstimatesStayWithinAQuarterOfTheTolerance) {
         }
         ASSERT_LE(std::fabs(est[i] - exact), 0.25 * kPhaseTolerance * exact)
             << p.re[i] << " " << p.im[i];
+    }
     }
 }
 
