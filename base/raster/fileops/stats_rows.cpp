@@ -6,6 +6,10 @@
 #include <cmath>
 #include <cstring>
 
+// The vector helpers are inlined into their callers, which are built for one instruction
+// set each: the note that their return convention differs between sets does not apply.
+#pragma GCC diagnostic ignored "-Wpsabi"
+
 // The kernels come in an AVX2 build and a baseline one, chosen when the library loads.
 #define DARUR_ROW_KERNEL __attribute__((target_clones("avx2", "default")))
 #define DARUR_INLINE inline __attribute__((always_inline))
