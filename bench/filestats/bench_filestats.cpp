@@ -5,7 +5,7 @@
 // threads, beside gdalinfo -stats -hist of the same bytes (an ENVI header beside them; a VRT
 // for complex int16, which ENVI has no code for). Prints each time, the ratio to gdalinfo and
 // whether our pass is at least 10 x faster; then how far the mean and deviation of the
-// parallel passes lie from a plain serial sum over the pixels.
+// passes lie from exact sums over the pixels (and how far a naive sum in file order does).
 //
 //   bench_filestats [folder]     (default: the current folder)
 #include <omp.h>
@@ -206,11 +206,18 @@ void Line(const char* what, int threads, double ours, double gdal) {
                 ours, gdal, ratio, ratio >= kTarget ? "10 x met" : "10 x NOT met");
 }
 
-// Serial sums over the pixels, in file order, of the quantity of tag 2 (value or amplitude).
-void SerialMeanDev(const Kind& k, const std::string& raw, double& mean, double& dev) {
+// Sums over the pixels of the quantity of tag 2 (value or amplitude): in file order in one
+// double each (naive), and exact (in binary128, whose 113 bits hold every partial sum of
+// these files to far below a unit in the last place of a double).
+struct Reference {
+    double naiveMean, naiveDev, exactMean, exactDev;
+};
+
+Reference SerialMeanDev(const Kind& k, const std::string& raw) {
     std::ifstream in(raw, std::ios::binary);
     std::vector<unsigned char> row(size_t(kSide) * k.bpp);
     double sum = 0, sq = 0;
+    __float128 exactSum = 0, exactSq = 0;
     for (int y = 0; y < kSide; ++y) {
         in.read(reinterpret_cast<char*>(row.data()), std::streamsize(row.size()));
         for (int x = 0; x < kSide; ++x) {
@@ -231,11 +238,21 @@ void SerialMeanDev(const Kind& k, const std::string& raw, double& mean, double& 
             }
             sum += v;
             sq += v * v;
+            exactSum += v;
+            exactSq += v * v;
         }
     }
     const double n = double(kSide) * kSide;
-    mean = sum / n;
-    dev = std::sqrt(std::fabs(sq / n - mean * mean));
+    Reference r;
+    r.naiveMean = sum / n;
+    r.naiveDev = std::sqrt(std::fabs(sq / n - r.naiveMean * r.naiveMean));
+    r.exactMean = double(exactSum / n);
+    r.exactDev = std::sqrt(std::fabs(double(exactSq / n) - r.exactMean * r.exactMean));
+    return r;
+}
+
+double Relative(double a, double b) {
+    return std::fabs(a - b) / std::fabs(b);
 }
 
 }  // namespace
@@ -249,7 +266,8 @@ int main(int argc, char** argv) {
     std::printf("(best of 3 runs of ours, best of 2 of gdalinfo -stats -hist; page cache warm)\n");
     std::printf(
         "(gdalinfo takes the statistics of complex bands from their real parts; our tag 2 is\n"
-        " the amplitude; the phase lines add tags 3 and 5, beyond gdalinfo's work)\n\n");
+        " the amplitude; the phase lines add tags 3 and 5, beyond gdalinfo's work, and count\n"
+        " toward the target all the same)\n\n");
     bool allMet = true;
     for (const Kind& k : kKinds) {
         const std::string raw =
@@ -290,30 +308,35 @@ int main(int argc, char** argv) {
                 // Beyond gdalinfo's work: the phase (one atan2 per pixel) and the components.
                 const double p = Best(n, [&] { RunCalcStatistics(k, raw, true); });
                 Line("CalcStatistics + phase, tag 5", n, p, gdal);
+                allMet = allMet && gdal / p >= kTarget;
                 const double fp = Best(n, [&] { RunFast(k, raw, true); });
                 Line("CalcStatisticsFast + phase, tag 5", n, fp, gdal);
+                allMet = allMet && gdal / fp >= kTarget;
                 const double c = Best(n, [&] { RunComplexImage(k, raw); });
                 Line("CalcStatisticsOfComplexImage", n, c, gdal);
+                allMet = allMet && gdal / c >= kTarget;
             }
             const double l = LayerClose(k, raw, dir, n);
             // The close pass of a complex layer always takes the phase as well.
             Line(k.type >= 9 ? "CFileLayer close pass (+ phase)" : "CFileLayer close pass", n, l,
                  gdal);
-            allMet = allMet && (k.type >= 9 || gdal / l >= kTarget);
+            allMet = allMet && gdal / l >= kTarget;
         }
-        double mean = 0, dev = 0;
-        SerialMeanDev(k, raw, mean, dev);
+        const Reference e = SerialMeanDev(k, raw);
         std::printf(
-            "  mean %.15g (serial sum %.15g, relative %.2g); deviation %.15g (serial %.15g, "
-            "relative %.2g)\n\n",
-            ref.stats.mean, mean, std::fabs(ref.stats.mean - mean) / std::fabs(mean), ref.stats.dev,
-            dev, std::fabs(ref.stats.dev - dev) / std::fabs(dev));
+            "  mean %.15g (exact sum %.15g, relative %.2g); deviation %.15g (exact %.15g, "
+            "relative %.2g)\n"
+            "  (a naive sum in file order rounds to mean %.15g, relative %.2g, and deviation "
+            "%.15g, relative %.2g)\n\n",
+            ref.stats.mean, e.exactMean, Relative(ref.stats.mean, e.exactMean), ref.stats.dev,
+            e.exactDev, Relative(ref.stats.dev, e.exactDev), e.naiveMean,
+            Relative(e.naiveMean, e.exactMean), e.naiveDev, Relative(e.naiveDev, e.exactDev));
         std::error_code ec;
         for (const std::string& f :
              {raw, gfile, fs::path(raw).replace_extension(".hdr").string(), raw + ".aux.xml"})
             fs::remove(f, ec);
     }
-    std::printf("10 x target %s (passes doing gdalinfo's work; the phase lines are beyond it)\n",
+    std::printf("10 x target %s (the phase lines count as well)\n",
                 allMet ? "met by every pass" : "NOT met by every pass");
     return 0;
 }

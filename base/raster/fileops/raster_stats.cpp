@@ -24,6 +24,7 @@
 #include "plat/mfc/file.h"
 #include "ResourceStrings.h"
 #include "raster/fileops/raster_stats_engine.h"
+#include "raster/fileops/stats_rows.h"
 #include "raster/pixel/PixelTypeTraits.h"
 #include "plat/ui/msgbox.h"
 
@@ -276,53 +277,57 @@ bool ForEachChunk(const BandSource& source, CMeterInfoBase* meter,
 
 namespace {
 
-// One quantity over a row: extremes and their counts by the step rule, the sums in four
-// lanes (pixel i in lane i % 4) so that the additions do not wait on each other; the lanes
-// are added at the end of the row.
-struct RowAcc {
-    Acc a;
-    double s[4] = {}, q[4] = {};
-    explicit RowAcc(const Acc& from) : a(from) {}
-    void Add(double v, int lane) {
-        ++a.count;
-        if (v < a.minimum) {
-            a.minCount = 0;
-            a.minimum = v;
-        }
-        if (v == a.minimum) ++a.minCount;
-        if (v > a.maximum) {
-            a.maxCount = 0;
-            a.maximum = v;
-        }
-        if (v == a.maximum) ++a.maxCount;
-        s[lane] += v;
-        q[lane] += v * v;
-    }
-    void Into(Acc& to) {
-        a.sum += (s[0] + s[1]) + (s[2] + s[3]);
-        a.sumOfSquares += (q[0] + q[1]) + (q[2] + q[3]);
-        to = a;
-    }
-};
-
 // Sub-histograms per thread: pixel i counts into copy i % 4, so that runs of one bin do not
 // wait on their own increments.
 constexpr int kHistCopies = 4;
 
-// Bin of a value by the rule of ReadLineToByte: (v - offset) * scale limited to 0..255 and
-// truncated; NaN to 0.
-inline unsigned Bin(double v, double addend, double scale) {
-    double x = (v + addend) * scale;
-    if (x > 255.0) x = 255.0;
-    if (x < 0.0) x = 0.0;
-    return x == x ? static_cast<unsigned>(static_cast<int32_t>(x)) : 0u;
+// Row buffers of a thread: the parts of complex pixels as doubles, a derived quantity and
+// the phase estimates.
+struct Scratch {
+    std::vector<double> re, im, value, phase;
+    void Fit(int width) {
+        const size_t n = static_cast<size_t>(width);
+        if (re.size() >= n) return;
+        re.resize(n);
+        im.resize(n);
+        value.resize(n);
+        phase.resize(n);
+    }
+};
+// The buffers of the calling thread, kept from chunk to chunk.
+Scratch& ThreadScratch(int width) {
+    thread_local Scratch s;
+    s.Fit(width);
+    return s;
+}
+struct Split {
+    const double* re;
+    const double* im;
+};
+
+template <class C>
+Split SplitRow(const unsigned char* row, int count, Scratch& s) {
+    double* re = s.re.data();
+    double* im = s.im.data();
+    if constexpr (std::is_same_v<C, int16_t>) {
+        SplitInt16(row, count, re, im);
+        return {re, im};
+    } else if constexpr (std::is_same_v<C, float>) {
+        SplitFloat(row, count, re, im);
+        return {re, im};
+    }
+    for (int i = 0; i < count; ++i) {
+        re[i] = static_cast<double>(Load<C>(row + (2 * i) * sizeof(C)));
+        im[i] = static_cast<double>(Load<C>(row + (2 * i + 1) * sizeof(C)));
+    }
+    return {re, im};
 }
 
 // Feeds a row to the quantities in need; phaseBins (kHistCopies x 256, may be null) counts
 // the phase histogram as ReadLineToByte converts the phase (in double precision).
 template <class C, bool Cplx>
 void KernelRow(const unsigned char* row, int count, Quantities& q, unsigned need,
-               uint32_t* phaseBins) {
+               uint32_t* phaseBins, Scratch& scratch) {
     constexpr size_t size = Cplx ? 2 * sizeof(C) : sizeof(C);
     if constexpr (!Cplx) {
         if (count <= 0) return;
@@ -374,56 +379,83 @@ void KernelRow(const unsigned char* row, int count, Quantities& q, unsigned need
         }
         q.real.Merge(r);
     } else {
-        RowAcc re(q.real), im(q.imag), amp(q.amplitude), ph(q.phase);
-        const bool wantRe = need & kQReal, wantIm = need & kQImag, wantAmp = need & kQAmplitude,
-                   wantPh = need & kQPhase;
-        for (int i = 0; i < count; ++i) {
-            const unsigned char* p = row + i * size;
-            const C cr = Load<C>(p);
-            const C ci = Load<C>(p + sizeof(C));
-            const double r = static_cast<double>(cr), m = static_cast<double>(ci);
-            const int lane = i & 3;
-            if (wantRe) re.Add(r, lane);
-            if (wantIm) im.Add(m, lane);
-            if (wantAmp) amp.Add(std::sqrt(r * r + m * m), lane);
-            if (wantPh || phaseBins) {
-                // The phase of the component type; the display conversion takes it from the
-                // components as doubles, which is the same value except for float.
-                const double a = Arg(cr, ci);
-                if (wantPh) ph.Add(a, lane);
-                if (phaseBins) {
-                    const double b = std::is_same_v<C, float> ? Phase(r, m) : a;
-                    ++phaseBins[lane * 256 + Bin(b, 0.0, kPhaseScale)];
-                }
-            }
+        const Split parts = SplitRow<C>(row, count, scratch);
+        if (need & kQReal) AddValues(parts.re, count, q.real);
+        if (need & kQImag) AddValues(parts.im, count, q.imag);
+        if (need & kQAmplitude) {
+            Amplitudes(parts.re, parts.im, count, scratch.value.data());
+            AddValues(scratch.value.data(), count, q.amplitude);
         }
-        re.Into(q.real);
-        im.Into(q.imag);
-        amp.Into(q.amplitude);
-        ph.Into(q.phase);
+        const bool wantPh = need & kQPhase;
+        if (!wantPh && !phaseBins) return;
+        double* estimate = scratch.phase.data();
+        if constexpr (std::is_same_v<C, float>) {
+            // The phase of float samples is taken in single precision; the display
+            // conversion (the bins) takes it from the parts as doubles.
+            if (wantPh) {
+                double* v = scratch.value.data();
+                for (int i = 0; i < count; ++i)
+                    v[i] = Arg(static_cast<float>(parts.re[i]), static_cast<float>(parts.im[i]));
+                AddValues(v, count, q.phase);
+            }
+            if (phaseBins) {
+                PhaseEstimates(parts.re, parts.im, count, estimate);
+                PhaseBins(parts.re, parts.im, estimate, count, phaseBins);
+            }
+        } else {
+            PhaseEstimates(parts.re, parts.im, count, estimate);
+            if (wantPh) PhaseValues(parts.re, parts.im, estimate, count, q.phase);
+            if (phaseBins) PhaseBins(parts.re, parts.im, estimate, count, phaseBins);
+        }
     }
 }
 
+// Counts the bins of every request over a row (each request's sub-histograms at bins + k *
+// kHistCopies * 256); the quantities are derived once for all requests.
 template <class C, bool Cplx>
-void HistRow(const unsigned char* row, int count, int component, double addend, double scale,
-             uint32_t* bins) {
-    constexpr size_t size = Cplx ? 2 * sizeof(C) : sizeof(C);
+void HistRow(const unsigned char* row, int count, std::span<const HistRequest> requests,
+             uint32_t* bins, Scratch& s) {
+    constexpr size_t kCopy = kHistCopies * 256;
     if constexpr (!Cplx) {
-        int i = 0;
-        for (; i + 4 <= count; i += 4) {
-            const unsigned char* p = row + i * size;
-            ++bins[Bin(LoadDouble<C>(p), addend, scale)];
-            ++bins[256 + Bin(LoadDouble<C>(p + size), addend, scale)];
-            ++bins[512 + Bin(LoadDouble<C>(p + 2 * size), addend, scale)];
-            ++bins[768 + Bin(LoadDouble<C>(p + 3 * size), addend, scale)];
-        }
-        for (; i < count; ++i)
-            ++bins[(i & 3) * 256 + Bin(LoadDouble<C>(row + i * size), addend, scale)];
+        double* v = s.value.data();
+        for (int i = 0; i < count; ++i) v[i] = LoadDouble<C>(row + i * sizeof(C));
+        for (size_t k = 0; k < requests.size(); ++k)
+            BinValues(v, count, -requests[k].offset, requests[k].scale, bins + k * kCopy);
     } else {
-        if (!IsComponent(component)) return;
-        for (int i = 0; i < count; ++i) {
-            const unsigned char* p = row + i * size;
-            ++bins[(i & 3) * 256 + Bin(Component(Re<C>(p), Im<C>(p), component), addend, scale)];
+        const Split parts = SplitRow<C>(row, count, s);
+        bool amplitude = false, phase = false;
+        for (size_t k = 0; k < requests.size(); ++k) {
+            const HistRequest& q = requests[k];
+            const double* v = nullptr;
+            switch (q.component) {
+                case RDP_COMP_AMPLITUDE:
+                    if (!amplitude) Amplitudes(parts.re, parts.im, count, s.value.data());
+                    amplitude = true;
+                    v = s.value.data();
+                    break;
+                case RDP_COMP_PHASE:
+                    if (!phase) PhaseEstimates(parts.re, parts.im, count, s.phase.data());
+                    phase = true;
+                    if (q.offset == 0.0 && q.scale == kPhaseScale) {
+                        PhaseBins(parts.re, parts.im, s.phase.data(), count, bins + k * kCopy);
+                        continue;
+                    }
+                    // Another range: the exact phases.
+                    for (int i = 0; i < count; ++i)
+                        s.value[static_cast<size_t>(i)] = ExactPhase(parts.re[i], parts.im[i]);
+                    amplitude = false;
+                    v = s.value.data();
+                    break;
+                case RDP_COMP_REAL:
+                    v = parts.re;
+                    break;
+                case RDP_COMP_IMAG:
+                    v = parts.im;
+                    break;
+                default:
+                    continue;
+            }
+            BinValues(v, count, -q.offset, q.scale, bins + k * kCopy);
         }
     }
 }
@@ -453,10 +485,11 @@ bool StatsPass(const BandSource& source, Quantities& q, unsigned need, CMeterInf
             Quantities local;
             uint32_t* bins =
                 binPhase ? copies.data() + static_cast<size_t>(t) * kHistCopies * 256 : nullptr;
+            Scratch& scratch = ThreadScratch(IsComplexType(type) ? width : 0);
             Dispatch(type, [&]<class C, bool Cplx>() {
                 for (int r = r0; r < r1; ++r)
                     KernelRow<C, Cplx>(band.first + (r - r0) * band.stride, width, local, need,
-                                       bins);
+                                       bins, scratch);
             });
             partial[static_cast<size_t>(k)] = local;
             return true;
@@ -491,14 +524,11 @@ bool HistPass(const BandSource& source, std::span<const HistRequest> requests,
     const int type = source.Type(), width = source.Width();
     const bool ok = ForEachChunk(source, meter, [&](int, const Band& band, int r0, int r1, int t) {
         uint32_t* mine = bins.data() + static_cast<size_t>(t) * n * kCopy;
+        Scratch& scratch = ThreadScratch(width);
         Dispatch(type, [&]<class C, bool Cplx>() {
-            for (int r = r0; r < r1; ++r) {
-                const unsigned char* row = band.first + (r - r0) * band.stride;
-                for (size_t k = 0; k < n; ++k) {
-                    const HistRequest& q = requests[k];
-                    HistRow<C, Cplx>(row, width, q.component, -q.offset, q.scale, mine + k * kCopy);
-                }
-            }
+            for (int r = r0; r < r1; ++r)
+                HistRow<C, Cplx>(band.first + (r - r0) * band.stride, width, requests, mine,
+                                 scratch);
         });
         return true;
     });

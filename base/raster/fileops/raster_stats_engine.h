@@ -148,6 +148,15 @@ private:
     int64_t m_rowStride, m_pixelStride;
 };
 
+// Bin of a value by the rule of ReadLineToByte: (v + addend) * scale limited to 0..255 and
+// truncated; NaN to 0.
+inline unsigned Bin(double v, double addend, double scale) {
+    double x = (v + addend) * scale;
+    if (x > 255.0) x = 255.0;
+    if (x < 0.0) x = 0.0;
+    return x == x ? static_cast<unsigned>(static_cast<int32_t>(x)) : 0u;
+}
+
 // Threads of the passes: the parallel run time's maximum (iGetMaxThreads).
 int PassThreads();
 

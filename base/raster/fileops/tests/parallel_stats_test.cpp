@@ -7,6 +7,8 @@
 #include <cfloat>
 #include <cmath>
 #include <cstring>
+#include <utility>
+#include <vector>
 
 #include "BlockStatistics.h"
 #include "ComplexStatistics.h"
@@ -259,6 +261,74 @@ TEST(ParallelStatistics, ComplexImageAndFastEntryPointsEqualOneScan) {
                       1);
             ExpectRecord(fast, scan.value, scan.hist);
             if (type >= 9) ExpectRecord(fastPhase, scan.phase, scan.phaseHist);
+        }
+    }
+}
+
+// Pixels whose phase lies on the edges the fast phase must not blur: the axes and zeros,
+// phases just above 0, at pi and just below 2 pi, and every bin edge of the phase histogram,
+// at the largest radius the component type holds; the rest of the raster repeats them.
+std::vector<std::pair<double, double>> HostilePixels(int type) {
+    const int comp = GetRDPTypeComponent(type);
+    const double radius = comp == 2   ? 127.0
+                          : comp == 4 ? 32767.0
+                          : comp == 6 ? 2147483647.0
+                          : comp == 7 ? 1e4
+                                      : 1e9;
+    const bool integral = comp != 7 && comp != 8;
+    std::vector<std::pair<double, double>> px = {
+        {0, 0}, {radius, 0}, {-radius, 0}, {0, radius}, {0, -radius}, {radius, 1},
+        {radius, -1}, {-radius, 1}, {-radius, -1}, {1, -radius}, {-1, -radius}, {3, 4}};
+    for (int k = 0; k <= 255; ++k) {
+        const double a = k / 40.58451048843331;
+        double re = radius * std::cos(a), im = radius * std::sin(a);
+        if (integral) re = std::round(re), im = std::round(im);
+        px.push_back({re, im});
+    }
+    if (!integral) px.push_back({-0.0, -0.0}), px.push_back({5.0, -0.0});
+    return px;
+}
+
+TEST(ParallelStatistics, PhasesOnBinEdgesAndAxesEqualOneScan) {
+    TempDir dir;
+    for (int type : {9, 10, 12, 14, 16}) {
+        SCOPED_TRACE(type);
+        const auto px = HostilePixels(type);
+        const int w = 67, h = 53;
+        const auto at = [&](int x, int y, int c) {
+            const auto& p = px[size_t((y * w + x) * 5) % px.size()];
+            return c ? p.second : p.first;
+        };
+        Image img(type, w, h, at);
+        const std::string path = dir.Write("h.raw", img.bytes, 0);
+        const Scan scan(img);
+        for (int threads : {1, 4}) {
+            ThreadCount count(threads);
+            Records r;
+            ASSERT_EQ(CalcStatistics(path.c_str(), img.Stride(), img.bpp, 0, type, w, h, 0, 1, 1,
+                                     1, &r.stats, &r.phase, &r.reIm, nullptr, nullptr, nullptr, 0,
+                                     &r.minCount, &r.maxCount),
+                      1);
+            ExpectRecord(r.stats, scan.value, scan.hist);
+            ExpectRecord(r.phase, scan.phase, scan.phaseHist);
+            EXPECT_EQ(std::signbit(r.phase.min), std::signbit(scan.phase.Data().minimum));
+            EXPECT_EQ(r.minCount, scan.value.Data().minCount);
+            EXPECT_EQ(r.maxCount, scan.value.Data().maxCount);
+
+            StatsTag ampl, phase, real, imag;
+            RealImagMinMaxTag reIm;
+            int64_t c[8] = {};
+            ASSERT_EQ(CalcStatisticsOfComplexImage(
+                          path.c_str(), img.Stride(), img.bpp, 0, type, w, h, 0, 1, 1, 1, 1, 0,
+                          &ampl, &phase, &real, &imag, &reIm, nullptr, nullptr, nullptr, nullptr,
+                          0, &c[0], &c[1], &c[2], &c[3], &c[4], &c[5], &c[6], &c[7]),
+                      1);
+            ExpectRecord(phase, scan.phase, scan.phaseHist);
+            ExpectRecord(real, scan.real, scan.realHist);
+            EXPECT_EQ(c[2], scan.phase.Data().minCount);
+            EXPECT_EQ(c[3], scan.phase.Data().maxCount);
+            EXPECT_EQ(c[4], scan.real.Data().minCount);
+            EXPECT_EQ(c[7], scan.imag.Data().maxCount);
         }
     }
 }

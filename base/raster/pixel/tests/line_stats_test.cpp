@@ -103,6 +103,50 @@ TEST(StatsCalc, ComplexTypes) {
     }
 }
 
+// The fast line statistics against StatsCalc: extremes bit for bit (the first of equal
+// zeros kept), sums to 1e-12, on every type, several steps and a line of odd length.
+TEST(StatsCalcFast, EqualsStatsCalcOnEveryType) {
+    for (int code = 1; code <= 16; ++code) {
+        const bool cplx = code >= 9;
+        const int comp = GetRDPTypeComponent(code);
+        const bool sgn = comp == 2 || comp == 4 || comp == 6 || comp == 7 || comp == 8;
+        const bool flt = comp == 7 || comp == 8;
+        std::vector<unsigned char> line;
+        const int n = 203;
+        for (int i = 0; i < n; ++i) {
+            double re = (i * 37) % 101 + (flt ? 0.25 : 0.0);
+            double im = (i * 53) % 89;
+            if (sgn) re -= 50, im -= 44;
+            if (i % 17 == 0) im = 0;
+            if (flt && i == 5) re = -0.0;
+            if (flt && i == 9) re = 0.0;
+            AppendComponent(line, code, re);
+            if (cplx) AppendComponent(line, code, im);
+        }
+        for (int step : {1, 2, 3, 7}) {
+            SCOPED_TRACE(testing::Message() << code << " step " << step);
+            // Both start from a quantity inside the range, as callers do.
+            Totals want(40, 3, 4), got(40, 3, 4);
+            want.Add(line, code, step, n);
+            StatsCalcFast(line.data(), code, step, n, got.mn, got.mx, got.sum, got.sq, got.psum,
+                          got.psq, got.rmn, got.rmx, got.imn, got.imx);
+            const auto same = [](double a, double b) {
+                return a == b && std::signbit(a) == std::signbit(b);
+            };
+            EXPECT_TRUE(same(got.mn, want.mn)) << got.mn << " " << want.mn;
+            EXPECT_TRUE(same(got.mx, want.mx));
+            EXPECT_TRUE(same(got.rmn, want.rmn));
+            EXPECT_TRUE(same(got.rmx, want.rmx));
+            EXPECT_TRUE(same(got.imn, want.imn));
+            EXPECT_TRUE(same(got.imx, want.imx));
+            EXPECT_NEAR(got.sum, want.sum, 1e-12 * std::fabs(want.sum));
+            EXPECT_NEAR(got.sq, want.sq, 1e-12 * std::fabs(want.sq));
+            EXPECT_NEAR(got.psum, want.psum, 1e-12 * std::fabs(want.psum));
+            EXPECT_NEAR(got.psq, want.psq, 1e-12 * std::fabs(want.psq));
+        }
+    }
+}
+
 TEST(CalcHist, CountsBytes) {
     std::array<unsigned int, 256> hist{};
     std::vector<unsigned char> bytes = {0, 255, 255, 7};

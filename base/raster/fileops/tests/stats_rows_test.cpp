@@ -1,0 +1,198 @@
+// The row kernels of the statistics passes against the plain formulas, value by value.
+#include <gtest/gtest.h>
+
+#include <cfloat>
+#include <cmath>
+#include <limits>
+#include <random>
+#include <vector>
+
+#include "RDPPixelTypes.h"
+#include "raster/fileops/stats_rows.h"
+
+using namespace rstats;
+
+namespace {
+
+constexpr double kPi = 3.141592653589793;
+constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+constexpr double kInf = std::numeric_limits<double>::infinity();
+
+// Pixels the fast phase has to get right: the axes and signed zeros, phases at 0, pi and
+// just below 2 pi, the ends of the reduction's zones, huge, tiny and non-finite parts, the
+// int16 and int32 corners, and phases on every bin edge of the phase histogram.
+struct Pixels {
+    std::vector<double> re, im;
+    void Add(double r, double m) {
+        re.push_back(r);
+        im.push_back(m);
+    }
+};
+
+Pixels Hostile() {
+    Pixels p;
+    const double zeros[] = {0.0, -0.0};
+    for (double r : zeros)
+        for (double m : zeros) p.Add(r, m);
+    for (double r : {1.0, -1.0, 7.0, -32768.0, 32767.0})
+        for (double m : {0.0, -0.0, 1.0, -1.0, 32767.0, -32768.0}) p.Add(r, m);
+    for (double m : {1.0, -1.0, 5e-324, -5e-324, 1e-300}) p.Add(0.0, m), p.Add(-0.0, m);
+    for (double t : {0.19891236737965800, 0.66817863791929891, 0.41421356237309503, 1.0})
+        for (double d : {-1e-16, 0.0, 1e-16}) {
+            p.Add(1.0, t + d);
+            p.Add(t + d, 1.0);
+            p.Add(-1.0, -(t + d));
+        }
+    p.Add(-2147483648.0, 1.0);
+    p.Add(-2147483648.0, -1.0);
+    p.Add(2147483647.0, -1.0);
+    p.Add(1e308, 1e308);
+    p.Add(-1e300, 1e-300);
+    p.Add(1e-310, 1e-310);
+    p.Add(kInf, 1.0);
+    p.Add(1.0, -kInf);
+    p.Add(-kInf, kInf);
+    p.Add(kNaN, 1.0);
+    p.Add(1.0, kNaN);
+    for (int k = 0; k <= 255; ++k) {
+        const double a = k / kPhaseScale;
+        for (double s : {1e9, 3e4, 1.0}) {
+            p.Add(std::round(s * std::cos(a)), std::round(s * std::sin(a)));
+            p.Add(s * std::cos(a), s * std::sin(a));
+        }
+    }
+    std::mt19937_64 rng(25);
+    std::uniform_real_distribution<double> u(-1.0, 1.0);
+    for (int i = 0; i < 20000; ++i) {
+        const double scale = std::ldexp(1.0, static_cast<int>(rng() % 200) - 100);
+        p.Add(u(rng) * scale, u(rng) * scale);
+        p.Add(static_cast<double>(static_cast<int16_t>(rng())), static_cast<double>(static_cast<int16_t>(rng())));
+    }
+    return p;
+}
+
+bool Same(double a, double b) {
+    return (std::isnan(a) && std::isnan(b)) || (a == b && std::signbit(a) == std::signbit(b));
+}
+
+TEST(StatsRows, ExactPhaseIsTheWrappedArctangent) {
+    const Pixels p = Hostile();
+    for (size_t i = 0; i < p.re.size(); ++i)
+        ASSERT_TRUE(Same(ExactPhase(p.re[i], p.im[i]), Arg(p.re[i], p.im[i])))
+            << p.re[i] << " " << p.im[i];
+}
+
+TEST(StatsRows, PhaseEstimatesStayWithinAQuarterOfTheTolerance) {
+    const Pixels p = Hostile();
+    const int n = static_cast<int>(p.re.size());
+    std::vector<double> est(p.re.size());
+    for (int isa : {kIsaBase, kIsaAvx2}) {
+    SCOPED_TRACE(isa);
+    if (!PhaseEstimatesWith(isa, p.re.data(), p.im.data(), n, est.data())) continue;
+    for (int i = 0; i < n; ++i) {
+        const double exact = ExactPhase(p.re[i], p.im[i]);
+        if (std::isnan(exact) || exact == 0 || exact == kPi) {
+            ASSERT_TRUE(Same(est[i], exact)) << p.re[i] << " " << p.im[i];
+            continue;
+        }
+        ASSERT_LE(std::fabs(est[i] - exact), 0.25 * kPhaseTolerance * exact)
+            << p.re[i] << " " << p.im[i];
+    }
+    }
+}
+
+// One scan by the step rule of Acc::Add.
+Acc Scan(const std::vector<double>& v) {
+    Acc a;
+    for (double x : v) a.Add(x);
+    return a;
+}
+
+void ExpectSameAcc(const Acc& got, const Acc& want) {
+    EXPECT_EQ(got.count, want.count);
+    EXPECT_TRUE(Same(got.minimum, want.minimum)) << got.minimum << " " << want.minimum;
+    EXPECT_TRUE(Same(got.maximum, want.maximum)) << got.maximum << " " << want.maximum;
+    EXPECT_EQ(got.minCount, want.minCount);
+    EXPECT_EQ(got.maxCount, want.maxCount);
+    if (std::isnan(want.sum)) {
+        EXPECT_TRUE(std::isnan(got.sum));
+    } else if (std::isfinite(want.sum) && std::isfinite(want.sumOfSquares)) {
+        EXPECT_NEAR(got.sum, want.sum, 1e-12 * std::fabs(want.sum));
+        EXPECT_NEAR(got.sumOfSquares, want.sumOfSquares, 1e-12 * std::fabs(want.sumOfSquares));
+    }
+}
+
+TEST(StatsRows, ValuesAndPhasesEqualOneScan) {
+    // Rows of every length around the vector width, extremes repeated, signed zeros first
+    // and second, NaN and infinities.
+    const std::vector<std::vector<double>> rows = {
+        {},
+        {3.0},
+        {-0.0, 0.0, 1.0, 0.0, -0.0},
+        {0.0, -0.0, -0.0, 2.0, 2.0},
+        {kNaN, kNaN, kNaN},
+        {kNaN, 1.0, -kInf, kInf, 1.0, -kInf, 2.0},
+        {DBL_MAX, -DBL_MAX, DBL_MAX, 5.0, -DBL_MAX, 1.0, 1.0, 1.0, 1.0},  // sums overflow
+        {1e300, -1e300, 1e300, 5.0, -1e300, 1.0, 1.0, 1.0, 1.0},
+        {5.0, 4.0, 3.0, 2.0, 1.0, 1.0, 2.0, 3.0, 4.0, 5.0, 1.0},
+    };
+    for (const auto& row : rows) {
+        Acc got;
+        AddValues(row.data(), static_cast<int>(row.size()), got);
+        ExpectSameAcc(got, Scan(row));
+    }
+
+    // Phases, in rows of the hostile pixels and of pixels sharing one exact phase.
+    Pixels p = Hostile();
+    for (int i = 0; i < 40; ++i) p.Add(3.0, -0.0), p.Add(-5.0, 0.0), p.Add(1e9, -1.0);
+    const int n = static_cast<int>(p.re.size());
+    std::vector<double> est(p.re.size()), exact(p.re.size());
+    PhaseEstimates(p.re.data(), p.im.data(), n, est.data());
+    for (int i = 0; i < n; ++i) exact[static_cast<size_t>(i)] = ExactPhase(p.re[i], p.im[i]);
+    for (int len : {1, 3, 4, 7, 64, n}) {
+        for (int start = 0; start + len <= n; start += std::max(len, n / 7)) {
+            Acc got;
+            PhaseValues(p.re.data() + start, p.im.data() + start, est.data() + start, len, got);
+            ExpectSameAcc(got, Scan({exact.begin() + start, exact.begin() + start + len}));
+        }
+    }
+}
+
+TEST(StatsRows, BinsEqualTheBinRuleOnEveryEdge) {
+    // Values on and beside every bin edge of a range, outside it, NaN and infinities.
+    const double offset = -3.5, scale = 255.0 / 7.25;
+    std::vector<double> v = {kNaN, kInf, -kInf, -0.0, 0.0, -1e300, 1e300};
+    for (int k = 0; k <= 256; ++k) {
+        const double edge = -offset + k / scale;
+        v.push_back(edge);
+        v.push_back(std::nextafter(edge, -kInf));
+        v.push_back(std::nextafter(edge, kInf));
+    }
+    std::vector<uint32_t> bins(4 * 256, 0), want(4 * 256, 0);
+    BinValues(v.data(), static_cast<int>(v.size()), offset, scale, bins.data());
+    for (size_t i = 0; i < v.size(); ++i) ++want[(i & 3) * 256 + Bin(v[i], offset, scale)];
+    EXPECT_EQ(bins, want);
+
+    // Phases on every bin edge of the phase histogram.
+    const Pixels p = Hostile();
+    const int n = static_cast<int>(p.re.size());
+    std::vector<double> est(p.re.size());
+    PhaseEstimates(p.re.data(), p.im.data(), n, est.data());
+    std::fill(bins.begin(), bins.end(), 0u);
+    std::fill(want.begin(), want.end(), 0u);
+    PhaseBins(p.re.data(), p.im.data(), est.data(), n, bins.data());
+    for (int i = 0; i < n; ++i)
+        ++want[(i & 3) * 256 + Bin(Arg(p.re[i], p.im[i]), 0.0, kPhaseScale)];
+    EXPECT_EQ(bins, want);
+}
+
+TEST(StatsRows, AmplitudesAreTheRoundedRoot) {
+    const Pixels p = Hostile();
+    const int n = static_cast<int>(p.re.size());
+    std::vector<double> a(p.re.size());
+    Amplitudes(p.re.data(), p.im.data(), n, a.data());
+    for (int i = 0; i < n; ++i)
+        ASSERT_TRUE(Same(a[i], std::sqrt(p.re[i] * p.re[i] + p.im[i] * p.im[i])));
+}
+
+}  // namespace
