@@ -155,6 +155,9 @@ private:
     // rows, and plain writes once counting started, leave the sums to a full pass over the
     // file at completion.
     void AddRunning(const BYTE* pixels, int x, int y, int count, bool row, bool on);
+    // A counted row write whose running statistics are taken on a second thread while the
+    // manager writes the row, kept only when the write succeeded; 0 when it failed.
+    int iWriteCountedRow(BYTE* buf, int x, int y, int count);
     // Whether the running statistics hold exactly the pixels of the file.
     bool bRunningCoversFile() const;
     int iStoreStatsTags();

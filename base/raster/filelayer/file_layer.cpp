@@ -613,8 +613,11 @@ int64_t CFileLayer::GetDataOffset() const {
 }
 
 int CFileLayer::WriteRow(BYTE* buf, int x, int y, int count, int statistics) {
-    if (!IsOpen() || !m_pMgr->WriteRow(buf, x, y, count)) return 0;
-    AddRunning(buf, x, y, count, true, statistics && (m_dwCloseFlags & 7));
+    if (!IsOpen()) return 0;
+    const bool on = statistics && (m_dwCloseFlags & 7);
+    if (on && buf && count >= kOverlapPixels) return iWriteCountedRow(buf, x, y, count);
+    if (!m_pMgr->WriteRow(buf, x, y, count)) return 0;
+    AddRunning(buf, x, y, count, true, on);
     return 1;
 }
 

@@ -12,3 +12,6 @@ constexpr int kTextFileCreating = 235;  // "File creating ! Please waiting ..."
 
 // Code of a file layer's failed read or write inside a copy or while storing its tags.
 constexpr int kFileLayerWriteError = 1;
+
+// Rows of at least this many pixels have their running statistics taken beside the write.
+constexpr int kOverlapPixels = 2048;

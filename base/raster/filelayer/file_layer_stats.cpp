@@ -1,4 +1,5 @@
 // CFileLayer: running and full-pass statistics, histograms, interpolated reads, zero fill.
+#include <emmintrin.h>
 #include <omp.h>
 
 #include <algorithm>
@@ -6,6 +7,7 @@
 #include <cmath>
 #include <exception>
 #include <numbers>
+#include <type_traits>
 #include <vector>
 
 #include "FileLayer.h"
@@ -13,6 +15,7 @@
 #include "LineStatistics.h"
 #include "MeterInfo.h"
 #include "file_layer_internal.h"
+#include "layer_pixels.h"
 #include "plat/mfc/file.h"
 #include "raster/pixel/PixelTypeTraits.h"
 
@@ -51,9 +54,63 @@ struct Part {
     double reMin, reMax, imMin, imMax;
 };
 
+// The value of the first sample equal to zero: a zero extreme found among the samples has
+// the sign of the first zero a scan in order meets.
+template <class P>
+double FirstZero(const BYTE* pixels, int step, int samples) {
+    for (int i = 0; i < samples; ++i) {
+        const double v = pixtype::Value<P>(pixels, int64_t{i} * step);
+        if (v == 0) return v;
+    }
+    return 0.0;
+}
+
+// Real pixels: the sums in order, one pixel after the other; the extremes two pixels at a time,
+// which ends with the same values as one scan (ties and NaN keep what is held).
+template <class P>
+void AddRealSamples(const BYTE* pixels, int step, int count, Part& part) {
+    const int samples = count / step;
+    const double mn0 = part.mn, mx0 = part.mx;
+    double sum = part.sum, sq = part.sq;
+    __m128d lo = _mm_set1_pd(mn0), hi = _mm_set1_pd(mx0);
+    int i = 0;
+    for (; i + 2 <= samples; i += 2) {
+        const double a = pixtype::Value<P>(pixels, int64_t{i} * step);
+        const double b = pixtype::Value<P>(pixels, int64_t{i + 1} * step);
+        sum += a;
+        sq += a * a;
+        sum += b;
+        sq += b * b;
+        const __m128d v = _mm_set_pd(b, a);
+        lo = _mm_min_pd(v, lo);
+        hi = _mm_max_pd(v, hi);
+    }
+    double mn = std::min(_mm_cvtsd_f64(lo), _mm_cvtsd_f64(_mm_unpackhi_pd(lo, lo)));
+    double mx = std::max(_mm_cvtsd_f64(hi), _mm_cvtsd_f64(_mm_unpackhi_pd(hi, hi)));
+    if (i < samples) {
+        const double v = pixtype::Value<P>(pixels, int64_t{i} * step);
+        sum += v;
+        sq += v * v;
+        mn = std::min(mn, v);
+        mx = std::max(mx, v);
+    }
+    if constexpr (std::is_floating_point_v<typename P::E>) {
+        if (mn == 0 && !(mn0 == 0)) mn = FirstZero<P>(pixels, step, samples);
+        if (mx == 0 && !(mx0 == 0)) mx = FirstZero<P>(pixels, step, samples);
+    }
+    part.mn = mn;
+    part.mx = mx;
+    part.sum = sum;
+    part.sq = sq;
+}
+
 // Adds count / step pixels, every step-th from the first, to part.
 template <class P>
 void AddSamples(const BYTE* pixels, int step, int count, Part& part) {
+    if constexpr (!P::kComplex) {
+        AddRealSamples<P>(pixels, step, count, part);
+        return;
+    }
     double mn = part.mn, mx = part.mx, sum = part.sum, sq = part.sq, ps = part.ps, psq = part.psq;
     double reMin = part.reMin, reMax = part.reMax, imMin = part.imMin, imMax = part.imMax;
     const int samples = count / step;
@@ -229,9 +286,82 @@ void DirectPass(const std::string& path, int64_t dataOffset, int height, int ste
     rowsDone(reported, g);
 }
 
+// The same pass over the pixels of a mapped file: every thread takes its groups straight
+// from the mapping (rows of the block layout gathered into a buffer of its own). Member 0
+// reports the rows finished by then after each of its groups.
+template <class Work, class Done>
+void MappedPass(const CLayerPixels& pixels, int height, int step, int64_t lineBytes, Work&& work,
+                Done&& rowsDone) {
+    const int g = height > 0 ? (height - 1) / step + 1 : 0;
+    if (g == 0) return;
+    const int groupRows =
+        static_cast<int>(std::clamp<int64_t>(kGroupBytes / std::max<int64_t>(lineBytes, 1), 1, g));
+    const int groups = (g + groupRows - 1) / groupRows;
+    std::atomic<bool> stop{false};
+    std::atomic<int> done{0};
+    std::exception_ptr error;
+    int reported = 0;  // member 0 only
+    const int threads = std::max(1, std::min(iGetMaxThreads(), groups));
+#pragma omp parallel num_threads(threads)
+    {
+        const int t = omp_get_thread_num();
+        std::vector<BYTE> buffer(
+            pixels.bInPlace() ? 0 : static_cast<size_t>(int64_t{groupRows} * lineBytes));
+#pragma omp for schedule(dynamic, 1)
+        for (int q = 0; q < groups; ++q) {
+            if (stop) continue;
+            const int i0 = q * groupRows, i1 = std::min(g, i0 + groupRows);
+            try {
+                work(
+                    q, i0, i1,
+                    [&](int i) -> const BYTE* {
+                        return pixels.Row(i * step, buffer.data() + int64_t{i - i0} * lineBytes);
+                    },
+                    t);
+                const int now = done.fetch_add(i1 - i0) + (i1 - i0);
+                if (t == 0) {
+                    rowsDone(reported, now);
+                    reported = now;
+                }
+            } catch (...) {
+#pragma omp critical(file_layer_pass_error)
+                if (!error) error = std::current_exception();
+                stop = true;
+            }
+        }
+    }
+    if (error) std::rethrow_exception(error);
+    rowsDone(reported, g);
+}
+
 // Row layout: pixels in the file row after row, as the manager reads them.
 bool RowLayout(CFileMgrBase* manager) {
     return dynamic_cast<CFileMgrRaster*>(manager) != nullptr;
+}
+
+// The layer's pixels through a mapping of its file, once the manager has written back what
+// it holds in memory; false when the file cannot be mapped.
+bool MapPixels(CLayerPixels& pixels, CFileMgrBase* manager, const std::string& path, int height,
+               int64_t lineBytes) {
+    if (!manager->bFlush()) AfxThrowRDPExcept(kFileLayerWriteError);
+    return pixels.bOpen(path, manager->GetDataOffset(), RowLayout(manager), height, lineBytes);
+}
+
+// A pass over the sampled rows from the mapped file, else from the file read by each thread
+// (row layout) or through the manager.
+template <class Work, class Done>
+void AnyPass(CFileMgrBase* manager, const std::string& path, int width, int height, int step,
+             int64_t lineBytes, Work&& work, Done&& rowsDone) {
+    CLayerPixels pixels;
+    if (MapPixels(pixels, manager, path, height, lineBytes))
+        MappedPass(pixels, height, step, lineBytes, work, rowsDone);
+    else if (RowLayout(manager))
+        DirectPass(path, manager->GetDataOffset(), height, step, lineBytes, work, rowsDone);
+    else
+        SampledPass(
+            height, step, lineBytes,
+            [&](BYTE* to, int y) { return manager->ReadRow(to, 0, y, width) != 0; }, work,
+            rowsDone);
 }
 
 // Groups of a pass of g sampled rows.
@@ -309,6 +439,63 @@ void CFileLayer::AddRunning(const BYTE* pixels, int x, int y, int count, bool ro
     if (m_iRunningRows > 0 || (m_dwCloseState & FL_STATE_RUNNING)) m_bRunningBroken = true;
 }
 
+int CFileLayer::iWriteCountedRow(BYTE* buf, int x, int y, int count) {
+    // The sums go on from where they are, or start at this row as StartExtremes starts them.
+    const bool started = (m_dwCloseState & FL_STATE_RUNNING) != 0;
+    Part part{m_stats.min,       m_stats.max,      m_stats.mean,    m_stats.dev,
+              m_phaseStats.mean, m_phaseStats.dev, m_reIm.real_min, m_reIm.real_max,
+              m_reIm.imag_min,   m_reIm.imag_max};
+    if (!started) {
+        pixtype::Visit(m_iType, [&](auto p) {
+            using P = decltype(p);
+            double re, im;
+            pixtype::Components<P>(buf, 0, re, im);
+            part.mn = part.mx = pixtype::Value<P>(buf, 0);
+            if constexpr (P::kComplex) {
+                part.reMin = part.reMax = re;
+                part.imMin = part.imMax = im;
+            }
+        });
+        part.sum = part.sq = part.ps = part.psq = 0;
+    }
+    const auto add = [&] {
+        pixtype::Visit(m_iType, [&](auto p) { AddSamples<decltype(p)>(buf, 1, count, part); });
+    };
+    int written = 0;
+    if (iGetMaxThreads() > 1) {
+        // Member 0 writes, member 1 counts; a team of one (inside another parallel region)
+        // does both.
+#pragma omp parallel num_threads(2)
+        {
+            const int t = omp_get_thread_num();
+            if (t == 0) written = m_pMgr->WriteRow(buf, x, y, count);
+            if (t == 1 || omp_get_num_threads() == 1) add();
+        }
+    } else {
+        written = m_pMgr->WriteRow(buf, x, y, count);
+        if (written) add();
+    }
+    if (!written) return 0;
+    if (!m_bRunningBroken && x == 0 && count == m_iWidth && y == m_iRunningRows)
+        ++m_iRunningRows;
+    else
+        m_bRunningBroken = true;
+    if (!started) m_dwCloseState |= FL_STATE_RUNNING | FL_STATE_WHOLE;
+    m_stats.min = part.mn;
+    m_stats.max = part.mx;
+    m_stats.mean = part.sum;
+    m_stats.dev = part.sq;
+    m_phaseStats.mean = part.ps;
+    m_phaseStats.dev = part.psq;
+    if (IsComplex()) {
+        m_reIm.real_min = part.reMin;
+        m_reIm.real_max = part.reMax;
+        m_reIm.imag_min = part.imMin;
+        m_reIm.imag_max = part.imMax;
+    }
+    return 1;
+}
+
 bool CFileLayer::bRunningCoversFile() const {
     // Sums placed by the caller (no rows taken here) are trusted as they are.
     return !m_bRunningBroken && (m_iRunningRows == 0 || m_iRunningRows == m_iHeight);
@@ -344,13 +531,7 @@ void CFileLayer::StatsCalc(int step, int force) {
             const auto rowsDone = [&](int i0, int i1) {
                 for (int i = i0; i < i1; ++i) progress.Row(i);
             };
-            if (RowLayout(m_pMgr.get()))
-                DirectPass(m_strPath, m_pMgr->GetDataOffset(), m_iHeight, step, m_iLineBytes, work,
-                           rowsDone);
-            else
-                SampledPass(
-                    m_iHeight, step, m_iLineBytes,
-                    [&](BYTE* to, int y) { return m_pMgr->ReadRow(to, 0, y, m_iWidth) != 0; }, work,
+            AnyPass(m_pMgr.get(), m_strPath, m_iWidth, m_iHeight, step, m_iLineBytes, work,
                     rowsDone);
         });
         Part all = start;
@@ -424,10 +605,12 @@ void CFileLayer::HistCalc(int step) {
             // runs of one bin do not wait on their own increments.
             uint32_t* hist = bins.data() + static_cast<size_t>(t) * kBinsPerThread;
             uint32_t* phase = hist + 4 * 256;
+            // Locals: the counts written below could otherwise alias them.
+            const int width = m_iWidth, every = step;
             for (int i = i0; i < i1; ++i) {
                 const BYTE* row = rowOf(i);
                 int k = 0;
-                for (int x = 0; x < m_iWidth; x += step, k = (k + 1) & 3) {
+                for (int x = 0; x < width; x += every, k = (k + 1) & 3) {
                     const double b = (pixtype::Value<P>(row, x) - lo) * scale;
                     // NaN and values below the minimum count in bin 0.
                     const int bin = b >= 0 ? static_cast<int>(std::min(b, 255.0)) : 0;
@@ -445,14 +628,7 @@ void CFileLayer::HistCalc(int step) {
         const auto rowsDone = [&](int i0, int i1) {
             for (int i = i0; i < i1; ++i) progress.Row(i);
         };
-        if (RowLayout(m_pMgr.get()))
-            DirectPass(m_strPath, m_pMgr->GetDataOffset(), m_iHeight, step, m_iLineBytes, work,
-                       rowsDone);
-        else
-            SampledPass(
-                m_iHeight, step, m_iLineBytes,
-                [&](BYTE* to, int y) { return m_pMgr->ReadRow(to, 0, y, m_iWidth) != 0; }, work,
-                rowsDone);
+        AnyPass(m_pMgr.get(), m_strPath, m_iWidth, m_iHeight, step, m_iLineBytes, work, rowsDone);
     });
     for (int t = 0; t < threads; ++t)
         for (int c = 0; c < 4; ++c)
