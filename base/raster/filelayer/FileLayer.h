@@ -194,4 +194,8 @@ private:
     // order (a rewrite, a partial row, a column, a copy).
     int m_iRunningRows = 0;
     bool m_bRunningBroken = false;
+    // Close: the step of its histogram pass, whose phase histogram a statistics pass over the
+    // same samples counts on the way (0 outside Close), and those counts.
+    int m_iPhaseStep = 0;
+    std::unique_ptr<uint32_t[]> m_pPhaseBins;
 };

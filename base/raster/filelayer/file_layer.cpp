@@ -21,6 +21,7 @@
 #include "ResourceStrings.h"
 #include "file_layer_internal.h"
 #include "plat/files.h"
+#include "plat/mapping.h"
 
 namespace {
 
@@ -506,15 +507,23 @@ void CFileLayer::Close() {
                     m_pMeterInfo->SetPos(0);
                     keep.SetStep(1);
                 }
+                // One mapping of the file serves every pass below (each one shares it).
+                plat::MappedFile shared;
+                shared.Open(m_strPath, plat::MapAccess::ReadOnly);
                 // The histogram spans the extremes, and its tag carries mean and deviation:
                 // both need the statistics completed.
+                if (work & FL_CLOSE_HIST) m_iPhaseStep = step;
                 if (work & (FL_CLOSE_STATS | FL_CLOSE_HIST)) StatsCalc(step, 0);
                 if (work & FL_CLOSE_HIST) HistCalc(step);
+                m_iPhaseStep = 0;
+                m_pPhaseBins.reset();
                 if (work & FL_CLOSE_PREVIEW) PreviewCalc();
                 // Statistics computed are statistics stored, with or without the histogram.
                 if ((work & (FL_CLOSE_STATS | FL_CLOSE_HIST)) && !iStoreStatsTags())
                     AfxThrowRDPExcept(kFileLayerWriteError);
             } catch (CException*) {
+                m_iPhaseStep = 0;
+                m_pPhaseBins.reset();
                 error = iCurrentExceptionCode();
                 DestroyLayer();
             }

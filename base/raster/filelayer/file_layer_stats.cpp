@@ -106,7 +106,8 @@ void AddRealSamples(const BYTE* pixels, int step, int count, Part& part) {
 
 // Adds count / step pixels, every step-th from the first, to part.
 template <class P>
-void AddSamples(const BYTE* pixels, int step, int count, Part& part) {
+void AddSamples(const BYTE* pixels, int step, int count, Part& part,
+                uint32_t* phaseBins = nullptr) {
     if constexpr (!P::kComplex) {
         AddRealSamples<P>(pixels, step, count, part);
         return;
@@ -128,6 +129,8 @@ void AddSamples(const BYTE* pixels, int step, int count, Part& part) {
             const double a = Arg(re, im);
             ps += a;
             psq += a * a;
+            // The phase histogram of the same samples, as the histogram pass counts it.
+            if (phaseBins) ++phaseBins[std::clamp(static_cast<int>(a * kPhaseToByte), 0, 255)];
             reMin = std::min(reMin, double(re));
             reMax = std::max(reMax, double(re));
             imMin = std::min(imMin, double(im));
@@ -135,6 +138,52 @@ void AddSamples(const BYTE* pixels, int step, int count, Part& part) {
         }
     }
     part = {mn, mx, sum, sq, ps, psq, reMin, reMax, imMin, imMax};
+}
+
+// Counts every step-th pixel of a row of width pixels into the bins of the value, (v - lo) x
+// scale truncated (NaN and values below lo in bin 0, the top at 255), and of complex pixels
+// also the phase's. Four copies of each histogram, sample k counting into copy k % 4, so
+// that runs of one bin do not wait on their own increments.
+template <class P>
+void CountRow(const BYTE* row, int width, int step, double lo, double scale, uint32_t* hist,
+              uint32_t* phase) {
+    // Without phase bins (counted already) complex pixels count only their amplitude.
+    const int samples = (width + step - 1) / step;
+    int i = 0;
+    if constexpr (!P::kComplex) {
+        const __m128d low = _mm_set1_pd(lo), k = _mm_set1_pd(scale);
+        const __m128d zero = _mm_setzero_pd(), top = _mm_set1_pd(255.0);
+        // max(b, 0) takes NaN and what lies below to 0, min(., 255) the rest to the top.
+        const auto bins = [&](double a, double b) {
+            const __m128d v = _mm_mul_pd(_mm_sub_pd(_mm_set_pd(b, a), low), k);
+            return _mm_cvttpd_epi32(_mm_min_pd(_mm_max_pd(v, zero), top));
+        };
+        for (; i + 4 <= samples; i += 4) {
+            const int64_t x = int64_t{i} * step;
+            const __m128i a = bins(pixtype::Value<P>(row, x), pixtype::Value<P>(row, x + step));
+            const __m128i b =
+                bins(pixtype::Value<P>(row, x + 2 * step), pixtype::Value<P>(row, x + 3 * step));
+            ++hist[_mm_cvtsi128_si32(a)];
+            ++hist[256 + _mm_cvtsi128_si32(_mm_shuffle_epi32(a, 1))];
+            ++hist[512 + _mm_cvtsi128_si32(b)];
+            ++hist[768 + _mm_cvtsi128_si32(_mm_shuffle_epi32(b, 1))];
+        }
+    }
+    for (int c = 0; i < samples; ++i, c = (c + 1) & 3) {
+        const int64_t x = int64_t{i} * step;
+        const double b = (pixtype::Value<P>(row, x) - lo) * scale;
+        const int bin = b >= 0 ? static_cast<int>(std::min(b, 255.0)) : 0;
+        ++hist[c * 256 + bin];
+        if constexpr (P::kComplex) {
+            if (phase) {
+                using E = typename P::E;
+                const BYTE* q = row + x * P::kBytes;
+                const double a =
+                    Arg(pixtype::Load<E>(q), pixtype::Load<E>(q + sizeof(E))) * kPhaseToByte;
+                ++phase[c * 256 + std::clamp(static_cast<int>(a), 0, 255)];
+            }
+        }
+    }
 }
 
 // Rows of a pass: about 64 KiB to a group, whose sums are kept apart and added in group order
@@ -522,11 +571,16 @@ void CFileLayer::StatsCalc(int step, int force) {
             m_reIm.imag_min, m_reIm.imag_max};
         std::vector<Part> parts(static_cast<size_t>(PassGroups(m_iHeight, step, m_iLineBytes)),
                                 start);
+        // The phase histogram the histogram pass of Close will want, counted from the same
+        // samples (its columns are this pass's when the step divides the width).
+        const bool phase = IsComplex() && m_iPhaseStep == step && m_iWidth % step == 0;
+        std::vector<uint32_t> phaseBins(phase ? static_cast<size_t>(iGetMaxThreads()) * 256 : 0);
         pixtype::Visit(m_iType, [&](auto p) {
             using P = decltype(p);
-            const auto work = [&](int group, int i0, int i1, auto rowOf, int) {
+            const auto work = [&](int group, int i0, int i1, auto rowOf, int t) {
                 Part& part = parts[static_cast<size_t>(group)];
-                for (int i = i0; i < i1; ++i) AddSamples<P>(rowOf(i), step, m_iWidth, part);
+                uint32_t* bins = phase ? phaseBins.data() + static_cast<size_t>(t) * 256 : nullptr;
+                for (int i = i0; i < i1; ++i) AddSamples<P>(rowOf(i), step, m_iWidth, part, bins);
             };
             const auto rowsDone = [&](int i0, int i1) {
                 for (int i = i0; i < i1; ++i) progress.Row(i);
@@ -560,6 +614,10 @@ void CFileLayer::StatsCalc(int step, int force) {
             m_reIm.imag_max = all.imMax;
         }
         progress.End();
+        if (phase) {
+            m_pPhaseBins = std::make_unique<uint32_t[]>(256);
+            for (size_t i = 0; i < phaseBins.size(); ++i) m_pPhaseBins[i & 255] += phaseBins[i];
+        }
         // The samples the pass took: every step-th row from 0, width / step pixels of each.
         const int sampledRows = m_iHeight > 0 ? (m_iHeight - 1) / step + 1 : 0;
         n = static_cast<double>(sampledRows) * (m_iWidth / step);
@@ -598,32 +656,17 @@ void CFileLayer::HistCalc(int step) {
     const int threads = std::max(1, iGetMaxThreads());
     constexpr size_t kBinsPerThread = 8 * 256;
     std::vector<uint32_t> bins(static_cast<size_t>(threads) * kBinsPerThread, 0);
+    // The phase histogram counted by the statistics pass just before, if it was.
+    const std::unique_ptr<uint32_t[]> counted =
+        m_iPhaseStep == step ? std::move(m_pPhaseBins) : nullptr;
+    m_pPhaseBins.reset();
     pixtype::Visit(m_iType, [&](auto p) {
         using P = decltype(p);
         const auto work = [&](int, int i0, int i1, auto rowOf, int t) {
-            // Four copies of each histogram, sample k counting into copy k % 4, so that
-            // runs of one bin do not wait on their own increments.
             uint32_t* hist = bins.data() + static_cast<size_t>(t) * kBinsPerThread;
-            uint32_t* phase = hist + 4 * 256;
-            // Locals: the counts written below could otherwise alias them.
-            const int width = m_iWidth, every = step;
-            for (int i = i0; i < i1; ++i) {
-                const BYTE* row = rowOf(i);
-                int k = 0;
-                for (int x = 0; x < width; x += every, k = (k + 1) & 3) {
-                    const double b = (pixtype::Value<P>(row, x) - lo) * scale;
-                    // NaN and values below the minimum count in bin 0.
-                    const int bin = b >= 0 ? static_cast<int>(std::min(b, 255.0)) : 0;
-                    ++hist[k * 256 + bin];
-                    if constexpr (P::kComplex) {
-                        using E = typename P::E;
-                        const BYTE* q = row + int64_t{x} * P::kBytes;
-                        const double a = Arg(pixtype::Load<E>(q), pixtype::Load<E>(q + sizeof(E))) *
-                                         kPhaseToByte;
-                        ++phase[k * 256 + std::clamp(static_cast<int>(a), 0, 255)];
-                    }
-                }
-            }
+            uint32_t* phase = counted ? nullptr : hist + 4 * 256;
+            for (int i = i0; i < i1; ++i)
+                CountRow<P>(rowOf(i), m_iWidth, step, lo, scale, hist, phase);
         };
         const auto rowsDone = [&](int i0, int i1) {
             for (int i = i0; i < i1; ++i) progress.Row(i);
@@ -637,6 +680,8 @@ void CFileLayer::HistCalc(int step) {
                 m_stats.histogram[b] += bins[at];
                 m_phaseStats.histogram[b] += bins[at + 4 * 256];
             }
+    if (counted)
+        for (int b = 0; b < 256; ++b) m_phaseStats.histogram[b] = counted[b];
     progress.End();
     if (step > 1) {
         const uint64_t k = uint64_t(step) * uint64_t(step);
