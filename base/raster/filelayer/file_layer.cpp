@@ -514,7 +514,10 @@ void CFileLayer::Close() {
                 // both need the statistics completed.
                 if (work & FL_CLOSE_HIST) m_iPhaseStep = step;
                 if (work & (FL_CLOSE_STATS | FL_CLOSE_HIST)) StatsCalc(step, 0);
-                if (work & FL_CLOSE_HIST) HistCalc(step);
+                // Histogram and preview reduction together where one pass can make both.
+                const bool both = (work & FL_CLOSE_HIST) && (work & FL_CLOSE_PREVIEW) &&
+                                  bHistAndPreview(step);
+                if ((work & FL_CLOSE_HIST) && !both) HistCalc(step);
                 m_iPhaseStep = 0;
                 m_pPhaseBins.reset();
                 if (work & FL_CLOSE_PREVIEW) PreviewCalc();
@@ -524,6 +527,7 @@ void CFileLayer::Close() {
             } catch (CException*) {
                 m_iPhaseStep = 0;
                 m_pPhaseBins.reset();
+                m_bPreviewReduced = false;
                 error = iCurrentExceptionCode();
                 DestroyLayer();
             }

@@ -2,6 +2,8 @@
 // Helpers shared by the parts of the file layer.
 #include "plat/mfc/cstring.h"
 
+class CFileLayer;
+class CLayerPixels;
 class CMeterInfoBase;
 
 // Texts of the message catalogue.
@@ -15,3 +17,8 @@ constexpr int kFileLayerWriteError = 1;
 
 // Rows of at least this many pixels have their running statistics taken beside the write.
 constexpr int kOverlapPixels = 2048;
+
+// Output rows j0 .. j1 - 1 of the typed preview reduction of the layer into typed, from the
+// layer's mapped pixels.
+void ReducePreviewRows(const CFileLayer& layer, const CLayerPixels& pixels, unsigned char* typed,
+                       int j0, int j1);

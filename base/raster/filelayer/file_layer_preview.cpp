@@ -200,6 +200,26 @@ void BytePlanes(PreViewExTag& ex, PreViewTag* preview, PreViewTagComplex* comple
 
 }  // namespace
 
+void ReducePreviewRows(const CFileLayer& layer, const CLayerPixels& pixels, unsigned char* typed,
+                       int j0, int j1) {
+    Reduce(
+        layer, [&](int r, unsigned char* buffer) { return pixels.Row(r, buffer); }, typed, nullptr,
+        j0, j1);
+}
+
+void CFileLayer::ClearPreviews() {
+    PreViewExTag* ex = pGetPreView();
+    PreViewTag* real = pGetTagReal();
+    PreViewTagComplex* complex = pGetTagComplex();
+    *ex = PreViewExTag{};
+    ex->SetTypeData(m_iType);
+    real->length = sizeof *real;
+    std::memset(real->data, 0, sizeof real->data);
+    complex->length = sizeof *complex;
+    std::memset(complex->ampl, 0, sizeof complex->ampl);
+    std::memset(complex->phase, 0, sizeof complex->phase);
+}
+
 void CFileLayer::PreviewCalc() {
     if (!IsOpen()) return;
     const bool cplx = IsComplex() != 0;
@@ -209,18 +229,16 @@ void CFileLayer::PreviewCalc() {
     PreViewExTag* ex = pGetPreView();
     PreViewTag* real = pGetTagReal();
     PreViewTagComplex* complex = pGetTagComplex();
-    if (!own) {
-        *ex = PreViewExTag{};
-        ex->SetTypeData(m_iType);
-        real->length = sizeof *real;
-        std::memset(real->data, 0, sizeof real->data);
-        complex->length = sizeof *complex;
-        std::memset(complex->ampl, 0, sizeof complex->ampl);
-        std::memset(complex->phase, 0, sizeof complex->phase);
+    if (!own && m_bPreviewReduced) {
+        // Reduced with the histogram pass of Close.
+        m_bPreviewReduced = false;
+        if (m_pMeterInfo)
+            for (int j = 0; j < kSide; ++j) m_pMeterInfo->StepIt();
+        BytePlanes(*ex, real, complex);
+    } else if (!own) {
+        ClearPreviews();
         // A raster of one row or column has no cells to reduce: its previews stay zero.
         if (m_iWidth > 1 && m_iHeight > 1) {
-            // A single-value read writes back what the manager holds in memory, so that the
-            // file has every pixel for the readers of the reduction.
             // The file must have every pixel for the readers of the reduction: the manager
             // writes back what it holds in memory.
             CLayerPixels pixels;

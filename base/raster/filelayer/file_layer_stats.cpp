@@ -17,6 +17,7 @@
 #include "file_layer_internal.h"
 #include "layer_pixels.h"
 #include "plat/mfc/file.h"
+#include "RDPTags.h"
 #include "raster/pixel/PixelTypeTraits.h"
 
 namespace {
@@ -383,6 +384,58 @@ void MappedPass(const CLayerPixels& pixels, int height, int step, int64_t lineBy
     rowsDone(reported, g);
 }
 
+// The histogram pass of a mapped file made with the rows of the preview reduction: each
+// output row of the reduction is one task, which reduces its source rows and then counts
+// the sampled rows it owns (from its first source row to the next task's), mostly still in
+// the cache. Member 0 reports the sampled rows counted by then.
+template <class Work, class Done>
+void PreviewPass(const CLayerPixels& pixels, CFileLayer& layer, int step, Work&& work,
+                 Done&& rowsDone) {
+    const int64_t H = layer.Height();
+    const int64_t lineBytes = layer.LineSize();
+    const double B = static_cast<double>(H - 1) / kRDPPreviewSide;
+    const auto firstRow = [&](int j) {
+        return j < kRDPPreviewSide ? static_cast<int>(static_cast<int64_t>(j * B)) : int(H);
+    };
+    // Sampled rows i (row i x step) from row y on.
+    const auto sampled = [&](int y) { return (y + step - 1) / step; };
+    const int g = sampled(int(H));
+    std::atomic<bool> stop{false};
+    std::atomic<int> done{0};
+    std::exception_ptr error;
+    int reported = 0;  // member 0 only
+    const int threads = std::max(1, std::min(iGetMaxThreads(), int(kRDPPreviewSide)));
+    unsigned char* typed = layer.pGetPreView()->GetSourceData();
+#pragma omp parallel num_threads(threads)
+    {
+        const int t = omp_get_thread_num();
+        std::vector<BYTE> buffer(
+            pixels.bInPlace() ? 0 : static_cast<size_t>(lineBytes) * 2);
+#pragma omp for schedule(dynamic, 1)
+        for (int j = 0; j < kRDPPreviewSide; ++j) {
+            if (stop) continue;
+            try {
+                ReducePreviewRows(layer, pixels, typed, j, j + 1);
+                const int i0 = sampled(firstRow(j)), i1 = sampled(firstRow(j + 1));
+                work(
+                    j, i0, i1,
+                    [&](int i) -> const BYTE* { return pixels.Row(i * step, buffer.data()); }, t);
+                const int now = done.fetch_add(i1 - i0) + (i1 - i0);
+                if (t == 0) {
+                    rowsDone(reported, now);
+                    reported = now;
+                }
+            } catch (...) {
+#pragma omp critical(file_layer_pass_error)
+                if (!error) error = std::current_exception();
+                stop = true;
+            }
+        }
+    }
+    if (error) std::rethrow_exception(error);
+    rowsDone(reported, g);
+}
+
 // Row layout: pixels in the file row after row, as the manager reads them.
 bool RowLayout(CFileMgrBase* manager) {
     return dynamic_cast<CFileMgrRaster*>(manager) != nullptr;
@@ -646,6 +699,10 @@ void CFileLayer::StatsCalc(int step, int force) {
 }
 
 void CFileLayer::HistCalc(int step) {
+    HistPass(step, nullptr);
+}
+
+void CFileLayer::HistPass(int step, const CLayerPixels* preview) {
     if ((m_dwCloseState & FL_STATE_OWN_HIST) || !IsOpen() || step < 1) return;
     const double lo = m_stats.min;
     const double scale = m_stats.max != m_stats.min ? 255.0 / (m_stats.max - m_stats.min) : 0.0;
@@ -671,7 +728,11 @@ void CFileLayer::HistCalc(int step) {
         const auto rowsDone = [&](int i0, int i1) {
             for (int i = i0; i < i1; ++i) progress.Row(i);
         };
-        AnyPass(m_pMgr.get(), m_strPath, m_iWidth, m_iHeight, step, m_iLineBytes, work, rowsDone);
+        if (preview)
+            PreviewPass(*preview, *this, step, work, rowsDone);
+        else
+            AnyPass(m_pMgr.get(), m_strPath, m_iWidth, m_iHeight, step, m_iLineBytes, work,
+                    rowsDone);
     });
     for (int t = 0; t < threads; ++t)
         for (int c = 0; c < 4; ++c)
@@ -764,4 +825,21 @@ void CFileLayer::SetZero() {
     std::vector<BYTE> zeros(static_cast<size_t>(m_iWidth) * m_iPixelBytes, 0);
     for (int y = 0; y < m_iHeight; ++y) m_pMgr->WriteRow(zeros.data(), 0, y, m_iWidth);
     AddRunning(nullptr, 0, 0, m_iWidth, false, false);
+}
+
+bool CFileLayer::bHistAndPreview(int step) {
+    const bool cplx = IsComplex() != 0;
+    const bool ownPreview = (m_dwCloseState & FL_STATE_OWN_PREVIEW) &&
+                            (cplx ? m_pPreViewComplex != nullptr : m_pPreViewReal != nullptr);
+    // Rows of the reduction that cover more than one source row each, so that every source
+    // row lies in the span of one of them.
+    if (!IsOpen() || step < 1 || (m_dwCloseState & FL_STATE_OWN_HIST) || ownPreview ||
+        m_iWidth <= 1 || static_cast<double>(m_iHeight - 1) / kRDPPreviewSide <= 1)
+        return false;
+    CLayerPixels pixels;
+    if (!MapPixels(pixels, m_pMgr.get(), m_strPath, m_iHeight, m_iLineBytes)) return false;
+    ClearPreviews();
+    HistPass(step, &pixels);
+    m_bPreviewReduced = true;
+    return true;
 }
