@@ -566,13 +566,21 @@ int CFileLayer::iWriteCountedRow(BYTE* buf, int x, int y, int count) {
     int written = 0;
     if (iGetMaxThreads() > 1) {
         // Member 0 writes, member 1 counts; a team of one (inside another parallel region)
-        // does both.
+        // does both. An exception of the write leaves after the region.
+        std::exception_ptr error;
 #pragma omp parallel num_threads(2)
         {
             const int t = omp_get_thread_num();
-            if (t == 0) written = m_pMgr->WriteRow(buf, x, y, count);
+            if (t == 0) {
+                try {
+                    written = m_pMgr->WriteRow(buf, x, y, count);
+                } catch (...) {
+                    error = std::current_exception();
+                }
+            }
             if (t == 1 || omp_get_num_threads() == 1) add();
         }
+        if (error) std::rethrow_exception(error);
     } else {
         written = m_pMgr->WriteRow(buf, x, y, count);
         if (written) add();
