@@ -449,16 +449,17 @@ bool MapPixels(CLayerPixels& pixels, CFileMgrBase* manager, const std::string& p
     return pixels.bOpen(path, manager->GetDataOffset(), RowLayout(manager), height, lineBytes);
 }
 
-// A pass over the sampled rows from the mapped file, else from the file read by each thread
-// (row layout) or through the manager.
+// A pass over the sampled rows: in row layout from the file read by each thread (steadier
+// than faulting in a fresh mapping of just written rows), in block layout from the mapped
+// file, else through the manager.
 template <class Work, class Done>
 void AnyPass(CFileMgrBase* manager, const std::string& path, int width, int height, int step,
              int64_t lineBytes, Work&& work, Done&& rowsDone) {
     CLayerPixels pixels;
-    if (MapPixels(pixels, manager, path, height, lineBytes))
-        MappedPass(pixels, height, step, lineBytes, work, rowsDone);
-    else if (RowLayout(manager))
+    if (RowLayout(manager))
         DirectPass(path, manager->GetDataOffset(), height, step, lineBytes, work, rowsDone);
+    else if (MapPixels(pixels, manager, path, height, lineBytes))
+        MappedPass(pixels, height, step, lineBytes, work, rowsDone);
     else
         SampledPass(
             height, step, lineBytes,
