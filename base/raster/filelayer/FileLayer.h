@@ -19,6 +19,7 @@
 #include "plat/mfc/geometry.h"
 #include "plat/wintypes.h"
 
+class CLayerPixels;
 class CMeterInfoBase;
 class CRDPLayer;
 
@@ -155,6 +156,17 @@ private:
     // rows, and plain writes once counting started, leave the sums to a full pass over the
     // file at completion.
     void AddRunning(const BYTE* pixels, int x, int y, int count, bool row, bool on);
+    // A counted row write whose running statistics are taken on a second thread while the
+    // manager writes the row, kept only when the write succeeded; 0 when it failed.
+    int iWriteCountedRow(BYTE* buf, int x, int y, int count);
+    // The histogram pass, with preview: made together with the preview reduction of the
+    // mapped file.
+    void HistPass(int step, const CLayerPixels* preview);
+    // Close: the histogram and the preview reduction in one pass over the mapped file; false
+    // (nothing done) when that pass does not apply.
+    bool bHistAndPreview(int step);
+    // Preview records of this layer's type, zeroed.
+    void ClearPreviews();
     // Whether the running statistics hold exactly the pixels of the file.
     bool bRunningCoversFile() const;
     int iStoreStatsTags();
@@ -191,4 +203,10 @@ private:
     // order (a rewrite, a partial row, a column, a copy).
     int m_iRunningRows = 0;
     bool m_bRunningBroken = false;
+    // Close: the step of its histogram pass, whose phase histogram a statistics pass over the
+    // same samples counts on the way (0 outside Close), and those counts.
+    int m_iPhaseStep = 0;
+    std::unique_ptr<uint32_t[]> m_pPhaseBins;
+    // Close: the preview reduction was made with the histogram pass.
+    bool m_bPreviewReduced = false;
 };

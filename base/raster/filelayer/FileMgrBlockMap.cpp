@@ -36,6 +36,7 @@ int CFileMgrBlockMap::Open(const char* path, DWORD low, DWORD high, int width, i
 }
 
 void CFileMgrBlockMap::CloseMapping() {
+    bWaitBehind();
     Cache().DropRequests(&m_mapping);
     if (m_bOpen) bDropBands(false);
     for (BlockBand& b : m_aBands) b = BlockBand{};

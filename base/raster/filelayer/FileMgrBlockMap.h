@@ -184,12 +184,26 @@ private:
         plat::LargeBuffer data;
         std::vector<BYTE> known;  // before loading: rows of the block row written whole
     };
+    // A block row on its way to the file on a thread of its own, in memory taken out of the
+    // band that held it (the band goes on with this object's former memory).
+    struct BandBehind {
+        plat::Thread writer;
+        plat::LargeBuffer data;
+        int64_t llAt = 0;
+        bool bPending = false;
+        bool bOk = true;  // set by the writer, read after the join
+    };
     enum class BandAccess { Mapped, Band, Failed };
     // The band that serves a row transfer in block row r (whole: the transfer writes the
     // whole row); Mapped when row transfers go through the views.
     BandAccess eBandFor(int r, bool write, bool whole, BlockBand*& band);
     bool bLoadBand(BlockBand& band);
     bool bFlushBand(BlockBand& band);
+    // Gives the band up for another block row: its bytes go to the file behind the caller's
+    // back; false when they could not be written (this or the previous block row).
+    bool bEvictBand(BlockBand& band);
+    // Waits for the block row on its way; false when its write failed.
+    bool bWaitBehind();
     // Writes every band back and frees them; with off, row transfers use the views from now.
     bool bDropBands(bool off);
     int64_t llBandBytes() const { return int64_t(m_iBlockCols) * FMB_BLOCK_BYTES; }
@@ -213,6 +227,7 @@ private:
     int m_iViewAccess = FILE_MAP_READ;
     int m_aiLastRun[4] = {-1, 0, -1, 0};  // first column, first row, width, height in blocks
     BlockBand m_aBands[2];
+    BandBehind m_behind;
     uint64_t m_u64BandClock = 0;
     bool m_bBandsOff = false;
 };

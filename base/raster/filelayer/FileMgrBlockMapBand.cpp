@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstring>
 #include <new>
+#include <utility>
 
 #include "FileMgrBlockMap.h"
 
@@ -43,7 +44,7 @@ CFileMgrBlockMap::BandAccess CFileMgrBlockMap::eBandFor(int r, bool write, bool 
         b = &m_aBands[0];
         for (BlockBand& c : m_aBands)
             if (c.iRow < 0 || (b->iRow >= 0 && c.u64Used < b->u64Used)) b = &c;
-        if (b->iRow >= 0 && !bFlushBand(*b)) return BandAccess::Failed;
+        if (b->iRow >= 0 && !bEvictBand(*b)) return BandAccess::Failed;
         if (!b->data.Data()) {
             if (b->data.Allocate(size_t(llBandBytes())) != plat::kOk) {
                 // No memory for a band: the views serve every row transfer from now.
@@ -63,6 +64,8 @@ CFileMgrBlockMap::BandAccess CFileMgrBlockMap::eBandFor(int r, bool write, bool 
 
 bool CFileMgrBlockMap::bLoadBand(BlockBand& b) {
     if (b.bLoaded) return true;
+    // The file's bytes of a block row on its way are those the writer puts there.
+    if (!bWaitBehind()) return false;
     BYTE* data = b.data.Data();
     const int64_t at = entry(b.iRow, 0).llOffset;
     if (std::none_of(b.known.begin(), b.known.end(), [](BYTE k) { return k != 0; })) {
@@ -100,6 +103,48 @@ bool CFileMgrBlockMap::bFlushBand(BlockBand& b) {
     return true;
 }
 
+bool CFileMgrBlockMap::bEvictBand(BlockBand& b) {
+    if (b.iRow < 0 || !b.bDirty) return true;
+    // One block row on its way at a time, in the order they leave.
+    // The bytes of the block row not written come from the file first.
+    if (!bWaitBehind() || !bLoadBand(b)) return false;
+    const size_t n = size_t(llBandBytes());
+    if (!m_behind.data.Data() && m_behind.data.Allocate(n) != plat::kOk) return bFlushBand(b);
+    std::swap(b.data, m_behind.data);
+    m_behind.llAt = entry(b.iRow, 0).llOffset;
+    m_behind.bOk = false;
+    const int started = m_behind.writer.Start(
+        "FmbBandWriter", [this, n, path = m_mapping.Path()] {
+            // A handle of its own: the manager's file position is the manager's.
+            CFile f;
+            try {
+                if (!bInjectedFailure() && f.Open(path.c_str(), CFile::modeReadWrite | CFile::shareDenyNone)) {
+                    f.Seek(m_behind.llAt, CFile::begin);
+                    f.Write(m_behind.data.Data(), static_cast<UINT>(n));
+                    f.Close();
+                    m_behind.bOk = true;
+                }
+            } catch (CException* e) {
+                e->Delete();
+            }
+        });
+    if (started != plat::kOk) {
+        std::swap(b.data, m_behind.data);
+        return bFlushBand(b);
+    }
+    m_behind.bPending = true;
+    b.bDirty = false;
+    return true;
+}
+
+bool CFileMgrBlockMap::bWaitBehind() {
+    if (!m_behind.bPending) return true;
+    m_behind.writer.Join();
+    m_behind.writer = plat::Thread();
+    m_behind.bPending = false;
+    return m_behind.bOk;
+}
+
 void CFileMgrBlockMap::FailBandWritesForTest(int n) {
     s_failBandWrites.store(n);
 }
@@ -109,7 +154,8 @@ bool CFileMgrBlockMap::bFlush() {
 }
 
 bool CFileMgrBlockMap::bDropBands(bool off) {
-    bool ok = true;
+    bool ok = bWaitBehind();
+    m_behind.data.Free();
     for (BlockBand& b : m_aBands) {
         if (!bFlushBand(b)) ok = false;
         b = BlockBand{};

@@ -21,6 +21,7 @@
 #include "ResourceStrings.h"
 #include "file_layer_internal.h"
 #include "plat/files.h"
+#include "plat/mapping.h"
 
 namespace {
 
@@ -506,15 +507,27 @@ void CFileLayer::Close() {
                     m_pMeterInfo->SetPos(0);
                     keep.SetStep(1);
                 }
+                // One mapping of the file serves every pass below (each one shares it).
+                plat::MappedFile shared;
+                shared.Open(m_strPath, plat::MapAccess::ReadOnly);
                 // The histogram spans the extremes, and its tag carries mean and deviation:
                 // both need the statistics completed.
+                if (work & FL_CLOSE_HIST) m_iPhaseStep = step;
                 if (work & (FL_CLOSE_STATS | FL_CLOSE_HIST)) StatsCalc(step, 0);
-                if (work & FL_CLOSE_HIST) HistCalc(step);
+                // Histogram and preview reduction together where one pass can make both.
+                const bool both = (work & FL_CLOSE_HIST) && (work & FL_CLOSE_PREVIEW) &&
+                                  bHistAndPreview(step);
+                if ((work & FL_CLOSE_HIST) && !both) HistCalc(step);
+                m_iPhaseStep = 0;
+                m_pPhaseBins.reset();
                 if (work & FL_CLOSE_PREVIEW) PreviewCalc();
                 // Statistics computed are statistics stored, with or without the histogram.
                 if ((work & (FL_CLOSE_STATS | FL_CLOSE_HIST)) && !iStoreStatsTags())
                     AfxThrowRDPExcept(kFileLayerWriteError);
             } catch (CException*) {
+                m_iPhaseStep = 0;
+                m_pPhaseBins.reset();
+                m_bPreviewReduced = false;
                 error = iCurrentExceptionCode();
                 DestroyLayer();
             }
@@ -613,8 +626,11 @@ int64_t CFileLayer::GetDataOffset() const {
 }
 
 int CFileLayer::WriteRow(BYTE* buf, int x, int y, int count, int statistics) {
-    if (!IsOpen() || !m_pMgr->WriteRow(buf, x, y, count)) return 0;
-    AddRunning(buf, x, y, count, true, statistics && (m_dwCloseFlags & 7));
+    if (!IsOpen()) return 0;
+    const bool on = statistics && (m_dwCloseFlags & 7);
+    if (on && buf && count >= kOverlapPixels) return iWriteCountedRow(buf, x, y, count);
+    if (!m_pMgr->WriteRow(buf, x, y, count)) return 0;
+    AddRunning(buf, x, y, count, true, on);
     return 1;
 }
 

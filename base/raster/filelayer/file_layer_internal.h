@@ -2,6 +2,8 @@
 // Helpers shared by the parts of the file layer.
 #include "plat/mfc/cstring.h"
 
+class CFileLayer;
+class CLayerPixels;
 class CMeterInfoBase;
 
 // Texts of the message catalogue.
@@ -12,3 +14,11 @@ constexpr int kTextFileCreating = 235;  // "File creating ! Please waiting ..."
 
 // Code of a file layer's failed read or write inside a copy or while storing its tags.
 constexpr int kFileLayerWriteError = 1;
+
+// Rows of at least this many pixels have their running statistics taken beside the write.
+constexpr int kOverlapPixels = 2048;
+
+// Output rows j0 .. j1 - 1 of the typed preview reduction of the layer into typed, from the
+// layer's mapped pixels.
+void ReducePreviewRows(const CFileLayer& layer, const CLayerPixels& pixels, unsigned char* typed,
+                       int j0, int j1);

@@ -17,6 +17,7 @@
 #include "RDPTagFunctions.h"
 #include "RasterStats.h"
 #include "file_layer_internal.h"
+#include "layer_pixels.h"
 #include "reduction_rows.h"
 
 namespace {
@@ -34,8 +35,10 @@ std::vector<int> CellCentres(int64_t extent, int n) {
 // Rows j0 .. j1 - 1 of the typed 200 x 200 reduction of the layer into typed (rows kSide *
 // bytes apart, the recorded type: complex 64-bit is narrowed to complex 32-bit); each row
 // depends only on the source rows it covers.
-void ReduceFromFile(CFileLayer& layer, unsigned char* typed, CMeterInfoBase* meter, int j0,
-                    int j1) {
+// rowAt(r, buffer) gives source row r, read into buffer or found elsewhere.
+template <class RowAt>
+void Reduce(const CFileLayer& layer, RowAt&& rowAt, unsigned char* typed, CMeterInfoBase* meter,
+            int j0, int j1) {
     const int type = layer.Type();
     const bool cplx = layer.IsComplex() != 0;
     const int64_t W = layer.Width(), H = layer.Height();
@@ -46,18 +49,17 @@ void ReduceFromFile(CFileLayer& layer, unsigned char* typed, CMeterInfoBase* met
 
     const int64_t n = cplx ? 2 * kSide : kSide;
     const double s = static_cast<double>(W - 1) / kSide;
-    std::vector<unsigned char> row(static_cast<size_t>(W) * layer.PixelSize());
+    std::vector<unsigned char> buffer(static_cast<size_t>(W) * layer.PixelSize());
     std::vector<double> reduced(static_cast<size_t>(n)), out(static_cast<size_t>(n));
     std::vector<unsigned char> wide(static_cast<size_t>(kSide) * GetSize(type));
+    const unsigned char* row = nullptr;
     auto read = [&](int64_t r) {
-        r = std::clamp<int64_t>(r, 0, H - 1);
-        if (!layer.ReadRow(row.data(), 0, static_cast<int>(r), static_cast<int>(W)))
-            AfxThrowRDPExcept(kFileLayerWriteError);
+        row = rowAt(static_cast<int>(std::clamp<int64_t>(r, 0, H - 1)), buffer.data());
     };
     auto add = [&](int64_t r, double w) {
         read(r);
         std::fill(reduced.begin(), reduced.end(), 0.0);
-        rowDegrade(reduced.data(), row.data(), kSide, W, s, nullptr, 0, 0, 0);
+        rowDegrade(reduced.data(), const_cast<unsigned char*>(row), kSide, W, s, nullptr, 0, 0, 0);
         for (int64_t c = 0; c < n; ++c)
             out[static_cast<size_t>(c)] += w * reduced[static_cast<size_t>(c)];
     };
@@ -74,7 +76,7 @@ void ReduceFromFile(CFileLayer& layer, unsigned char* typed, CMeterInfoBase* met
             for (double& v : out) v /= divisor;
         if (cplx) {
             read(sampleRows[static_cast<size_t>(j)]);
-            phaseAt(out.data(), row.data(), kSide, sampleCols.data());
+            phaseAt(out.data(), row, kSide, sampleCols.data());
         }
         unsigned char* line = typed + static_cast<int64_t>(j) * kSide * recordedBytes;
         if (type == RDP_CFLOAT64) {
@@ -90,6 +92,35 @@ void ReduceFromFile(CFileLayer& layer, unsigned char* typed, CMeterInfoBase* met
         }
         if (meter) meter->StepIt();
     }
+}
+
+// Rows j0 .. j1 - 1 read through the layer.
+void ReduceFromFile(CFileLayer& layer, unsigned char* typed, CMeterInfoBase* meter, int j0,
+                    int j1) {
+    const int W = layer.Width();
+    Reduce(
+        layer,
+        [&](int r, unsigned char* buffer) {
+            if (!layer.ReadRow(buffer, 0, r, W)) AfxThrowRDPExcept(kFileLayerWriteError);
+            return static_cast<const unsigned char*>(buffer);
+        },
+        typed, meter, j0, j1);
+}
+
+// Rows of the reduction shared out among the threads, which take the source rows from the
+// mapped file; the progress moves after the last one.
+void ReduceMapped(CFileLayer& layer, const CLayerPixels& pixels, unsigned char* typed,
+                  CMeterInfoBase* meter) {
+    const int threads = std::min(iGetMaxThreads(), kSide);
+    ParallelRows(0, threads, threads, [&](int64_t t, int) {
+        const int j0 = static_cast<int>(kSide * t / threads);
+        const int j1 = static_cast<int>(kSide * (t + 1) / threads);
+        Reduce(
+            layer, [&](int r, unsigned char* buffer) { return pixels.Row(r, buffer); }, typed,
+            nullptr, j0, j1);
+    });
+    if (meter)
+        for (int j = 0; j < kSide; ++j) meter->StepIt();
 }
 
 // The whole reduction, its rows shared out among the threads; each thread reads through a
@@ -169,6 +200,26 @@ void BytePlanes(PreViewExTag& ex, PreViewTag* preview, PreViewTagComplex* comple
 
 }  // namespace
 
+void ReducePreviewRows(const CFileLayer& layer, const CLayerPixels& pixels, unsigned char* typed,
+                       int j0, int j1) {
+    Reduce(
+        layer, [&](int r, unsigned char* buffer) { return pixels.Row(r, buffer); }, typed, nullptr,
+        j0, j1);
+}
+
+void CFileLayer::ClearPreviews() {
+    PreViewExTag* ex = pGetPreView();
+    PreViewTag* real = pGetTagReal();
+    PreViewTagComplex* complex = pGetTagComplex();
+    *ex = PreViewExTag{};
+    ex->SetTypeData(m_iType);
+    real->length = sizeof *real;
+    std::memset(real->data, 0, sizeof real->data);
+    complex->length = sizeof *complex;
+    std::memset(complex->ampl, 0, sizeof complex->ampl);
+    std::memset(complex->phase, 0, sizeof complex->phase);
+}
+
 void CFileLayer::PreviewCalc() {
     if (!IsOpen()) return;
     const bool cplx = IsComplex() != 0;
@@ -178,21 +229,29 @@ void CFileLayer::PreviewCalc() {
     PreViewExTag* ex = pGetPreView();
     PreViewTag* real = pGetTagReal();
     PreViewTagComplex* complex = pGetTagComplex();
-    if (!own) {
-        *ex = PreViewExTag{};
-        ex->SetTypeData(m_iType);
-        real->length = sizeof *real;
-        std::memset(real->data, 0, sizeof real->data);
-        complex->length = sizeof *complex;
-        std::memset(complex->ampl, 0, sizeof complex->ampl);
-        std::memset(complex->phase, 0, sizeof complex->phase);
+    if (!own && m_bPreviewReduced) {
+        // Reduced with the histogram pass of Close.
+        m_bPreviewReduced = false;
+        if (m_pMeterInfo)
+            for (int j = 0; j < kSide; ++j) m_pMeterInfo->StepIt();
+        BytePlanes(*ex, real, complex);
+    } else if (!own) {
+        ClearPreviews();
         // A raster of one row or column has no cells to reduce: its previews stay zero.
         if (m_iWidth > 1 && m_iHeight > 1) {
-            // A single-value read writes back what the manager holds in memory, so that the
-            // file has every pixel for the readers of the reduction.
-            unsigned char first[16];
-            m_pMgr->ReadValue(first, 0, 0);
-            ReduceInParallel(*this, ex->GetSourceData(), m_pMeterInfo);
+            // The file must have every pixel for the readers of the reduction: the manager
+            // writes back what it holds in memory.
+            CLayerPixels pixels;
+            if (!m_pMgr->bFlush()) AfxThrowRDPExcept(kFileLayerWriteError);
+            if (pixels.bOpen(m_strPath, m_pMgr->GetDataOffset(),
+                             dynamic_cast<CFileMgrRaster*>(m_pMgr.get()) != nullptr, m_iHeight,
+                             m_iLineBytes)) {
+                ReduceMapped(*this, pixels, ex->GetSourceData(), m_pMeterInfo);
+            } else {
+                unsigned char first[16];
+                m_pMgr->ReadValue(first, 0, 0);
+                ReduceInParallel(*this, ex->GetSourceData(), m_pMeterInfo);
+            }
             BytePlanes(*ex, real, complex);
         }
     }

@@ -1,4 +1,5 @@
 // CFileLayer: running and full-pass statistics, histograms, interpolated reads, zero fill.
+#include <emmintrin.h>
 #include <omp.h>
 
 #include <algorithm>
@@ -6,6 +7,7 @@
 #include <cmath>
 #include <exception>
 #include <numbers>
+#include <type_traits>
 #include <vector>
 
 #include "FileLayer.h"
@@ -13,7 +15,9 @@
 #include "LineStatistics.h"
 #include "MeterInfo.h"
 #include "file_layer_internal.h"
+#include "layer_pixels.h"
 #include "plat/mfc/file.h"
+#include "RDPTags.h"
 #include "raster/pixel/PixelTypeTraits.h"
 
 namespace {
@@ -51,9 +55,64 @@ struct Part {
     double reMin, reMax, imMin, imMax;
 };
 
+// The value of the first sample equal to zero: a zero extreme found among the samples has
+// the sign of the first zero a scan in order meets.
+template <class P>
+double FirstZero(const BYTE* pixels, int step, int samples) {
+    for (int i = 0; i < samples; ++i) {
+        const double v = pixtype::Value<P>(pixels, int64_t{i} * step);
+        if (v == 0) return v;
+    }
+    return 0.0;
+}
+
+// Real pixels: the sums in order, one pixel after the other; the extremes two pixels at a time,
+// which ends with the same values as one scan (ties and NaN keep what is held).
+template <class P>
+void AddRealSamples(const BYTE* pixels, int step, int count, Part& part) {
+    const int samples = count / step;
+    const double mn0 = part.mn, mx0 = part.mx;
+    double sum = part.sum, sq = part.sq;
+    __m128d lo = _mm_set1_pd(mn0), hi = _mm_set1_pd(mx0);
+    int i = 0;
+    for (; i + 2 <= samples; i += 2) {
+        const double a = pixtype::Value<P>(pixels, int64_t{i} * step);
+        const double b = pixtype::Value<P>(pixels, int64_t{i + 1} * step);
+        sum += a;
+        sq += a * a;
+        sum += b;
+        sq += b * b;
+        const __m128d v = _mm_set_pd(b, a);
+        lo = _mm_min_pd(v, lo);
+        hi = _mm_max_pd(v, hi);
+    }
+    double mn = std::min(_mm_cvtsd_f64(lo), _mm_cvtsd_f64(_mm_unpackhi_pd(lo, lo)));
+    double mx = std::max(_mm_cvtsd_f64(hi), _mm_cvtsd_f64(_mm_unpackhi_pd(hi, hi)));
+    if (i < samples) {
+        const double v = pixtype::Value<P>(pixels, int64_t{i} * step);
+        sum += v;
+        sq += v * v;
+        mn = std::min(mn, v);
+        mx = std::max(mx, v);
+    }
+    if constexpr (std::is_floating_point_v<typename P::E>) {
+        if (mn == 0 && !(mn0 == 0)) mn = FirstZero<P>(pixels, step, samples);
+        if (mx == 0 && !(mx0 == 0)) mx = FirstZero<P>(pixels, step, samples);
+    }
+    part.mn = mn;
+    part.mx = mx;
+    part.sum = sum;
+    part.sq = sq;
+}
+
 // Adds count / step pixels, every step-th from the first, to part.
 template <class P>
-void AddSamples(const BYTE* pixels, int step, int count, Part& part) {
+void AddSamples(const BYTE* pixels, int step, int count, Part& part,
+                uint32_t* phaseBins = nullptr) {
+    if constexpr (!P::kComplex) {
+        AddRealSamples<P>(pixels, step, count, part);
+        return;
+    }
     double mn = part.mn, mx = part.mx, sum = part.sum, sq = part.sq, ps = part.ps, psq = part.psq;
     double reMin = part.reMin, reMax = part.reMax, imMin = part.imMin, imMax = part.imMax;
     const int samples = count / step;
@@ -71,6 +130,8 @@ void AddSamples(const BYTE* pixels, int step, int count, Part& part) {
             const double a = Arg(re, im);
             ps += a;
             psq += a * a;
+            // The phase histogram of the same samples, as the histogram pass counts it.
+            if (phaseBins) ++phaseBins[std::clamp(static_cast<int>(a * kPhaseToByte), 0, 255)];
             reMin = std::min(reMin, double(re));
             reMax = std::max(reMax, double(re));
             imMin = std::min(imMin, double(im));
@@ -78,6 +139,52 @@ void AddSamples(const BYTE* pixels, int step, int count, Part& part) {
         }
     }
     part = {mn, mx, sum, sq, ps, psq, reMin, reMax, imMin, imMax};
+}
+
+// Counts every step-th pixel of a row of width pixels into the bins of the value, (v - lo) x
+// scale truncated (NaN and values below lo in bin 0, the top at 255), and of complex pixels
+// also the phase's. Four copies of each histogram, sample k counting into copy k % 4, so
+// that runs of one bin do not wait on their own increments.
+template <class P>
+void CountRow(const BYTE* row, int width, int step, double lo, double scale, uint32_t* hist,
+              uint32_t* phase) {
+    // Without phase bins (counted already) complex pixels count only their amplitude.
+    const int samples = (width + step - 1) / step;
+    int i = 0;
+    if constexpr (!P::kComplex) {
+        const __m128d low = _mm_set1_pd(lo), k = _mm_set1_pd(scale);
+        const __m128d zero = _mm_setzero_pd(), top = _mm_set1_pd(255.0);
+        // max(b, 0) takes NaN and what lies below to 0, min(., 255) the rest to the top.
+        const auto bins = [&](double a, double b) {
+            const __m128d v = _mm_mul_pd(_mm_sub_pd(_mm_set_pd(b, a), low), k);
+            return _mm_cvttpd_epi32(_mm_min_pd(_mm_max_pd(v, zero), top));
+        };
+        for (; i + 4 <= samples; i += 4) {
+            const int64_t x = int64_t{i} * step;
+            const __m128i a = bins(pixtype::Value<P>(row, x), pixtype::Value<P>(row, x + step));
+            const __m128i b =
+                bins(pixtype::Value<P>(row, x + 2 * step), pixtype::Value<P>(row, x + 3 * step));
+            ++hist[_mm_cvtsi128_si32(a)];
+            ++hist[256 + _mm_cvtsi128_si32(_mm_shuffle_epi32(a, 1))];
+            ++hist[512 + _mm_cvtsi128_si32(b)];
+            ++hist[768 + _mm_cvtsi128_si32(_mm_shuffle_epi32(b, 1))];
+        }
+    }
+    for (int c = 0; i < samples; ++i, c = (c + 1) & 3) {
+        const int64_t x = int64_t{i} * step;
+        const double b = (pixtype::Value<P>(row, x) - lo) * scale;
+        const int bin = b >= 0 ? static_cast<int>(std::min(b, 255.0)) : 0;
+        ++hist[c * 256 + bin];
+        if constexpr (P::kComplex) {
+            if (phase) {
+                using E = typename P::E;
+                const BYTE* q = row + x * P::kBytes;
+                const double a =
+                    Arg(pixtype::Load<E>(q), pixtype::Load<E>(q + sizeof(E))) * kPhaseToByte;
+                ++phase[c * 256 + std::clamp(static_cast<int>(a), 0, 255)];
+            }
+        }
+    }
 }
 
 // Rows of a pass: about 64 KiB to a group, whose sums are kept apart and added in group order
@@ -229,9 +336,135 @@ void DirectPass(const std::string& path, int64_t dataOffset, int height, int ste
     rowsDone(reported, g);
 }
 
+// The same pass over the pixels of a mapped file: every thread takes its groups straight
+// from the mapping (rows of the block layout gathered into a buffer of its own). Member 0
+// reports the rows finished by then after each of its groups.
+template <class Work, class Done>
+void MappedPass(const CLayerPixels& pixels, int height, int step, int64_t lineBytes, Work&& work,
+                Done&& rowsDone) {
+    const int g = height > 0 ? (height - 1) / step + 1 : 0;
+    if (g == 0) return;
+    const int groupRows =
+        static_cast<int>(std::clamp<int64_t>(kGroupBytes / std::max<int64_t>(lineBytes, 1), 1, g));
+    const int groups = (g + groupRows - 1) / groupRows;
+    std::atomic<bool> stop{false};
+    std::atomic<int> done{0};
+    std::exception_ptr error;
+    int reported = 0;  // member 0 only
+    const int threads = std::max(1, std::min(iGetMaxThreads(), groups));
+#pragma omp parallel num_threads(threads)
+    {
+        const int t = omp_get_thread_num();
+        std::vector<BYTE> buffer(
+            pixels.bInPlace() ? 0 : static_cast<size_t>(int64_t{groupRows} * lineBytes));
+#pragma omp for schedule(dynamic, 1)
+        for (int q = 0; q < groups; ++q) {
+            if (stop) continue;
+            const int i0 = q * groupRows, i1 = std::min(g, i0 + groupRows);
+            try {
+                work(
+                    q, i0, i1,
+                    [&](int i) -> const BYTE* {
+                        return pixels.Row(i * step, buffer.data() + int64_t{i - i0} * lineBytes);
+                    },
+                    t);
+                const int now = done.fetch_add(i1 - i0) + (i1 - i0);
+                if (t == 0) {
+                    rowsDone(reported, now);
+                    reported = now;
+                }
+            } catch (...) {
+#pragma omp critical(file_layer_pass_error)
+                if (!error) error = std::current_exception();
+                stop = true;
+            }
+        }
+    }
+    if (error) std::rethrow_exception(error);
+    rowsDone(reported, g);
+}
+
+// The histogram pass of a mapped file made with the rows of the preview reduction: each
+// output row of the reduction is one task, which reduces its source rows and then counts
+// the sampled rows it owns (from its first source row to the next task's), mostly still in
+// the cache. Member 0 reports the sampled rows counted by then.
+template <class Work, class Done>
+void PreviewPass(const CLayerPixels& pixels, CFileLayer& layer, int step, Work&& work,
+                 Done&& rowsDone) {
+    const int64_t H = layer.Height();
+    const int64_t lineBytes = layer.LineSize();
+    const double B = static_cast<double>(H - 1) / kRDPPreviewSide;
+    const auto firstRow = [&](int j) {
+        return j < kRDPPreviewSide ? static_cast<int>(static_cast<int64_t>(j * B)) : int(H);
+    };
+    // Sampled rows i (row i x step) from row y on.
+    const auto sampled = [&](int y) { return (y + step - 1) / step; };
+    const int g = sampled(int(H));
+    std::atomic<bool> stop{false};
+    std::atomic<int> done{0};
+    std::exception_ptr error;
+    int reported = 0;  // member 0 only
+    const int threads = std::max(1, std::min(iGetMaxThreads(), int(kRDPPreviewSide)));
+    unsigned char* typed = layer.pGetPreView()->GetSourceData();
+#pragma omp parallel num_threads(threads)
+    {
+        const int t = omp_get_thread_num();
+        std::vector<BYTE> buffer(
+            pixels.bInPlace() ? 0 : static_cast<size_t>(lineBytes) * 2);
+#pragma omp for schedule(dynamic, 1)
+        for (int j = 0; j < kRDPPreviewSide; ++j) {
+            if (stop) continue;
+            try {
+                ReducePreviewRows(layer, pixels, typed, j, j + 1);
+                const int i0 = sampled(firstRow(j)), i1 = sampled(firstRow(j + 1));
+                work(
+                    j, i0, i1,
+                    [&](int i) -> const BYTE* { return pixels.Row(i * step, buffer.data()); }, t);
+                const int now = done.fetch_add(i1 - i0) + (i1 - i0);
+                if (t == 0) {
+                    rowsDone(reported, now);
+                    reported = now;
+                }
+            } catch (...) {
+#pragma omp critical(file_layer_pass_error)
+                if (!error) error = std::current_exception();
+                stop = true;
+            }
+        }
+    }
+    if (error) std::rethrow_exception(error);
+    rowsDone(reported, g);
+}
+
 // Row layout: pixels in the file row after row, as the manager reads them.
 bool RowLayout(CFileMgrBase* manager) {
     return dynamic_cast<CFileMgrRaster*>(manager) != nullptr;
+}
+
+// The layer's pixels through a mapping of its file, once the manager has written back what
+// it holds in memory; false when the file cannot be mapped.
+bool MapPixels(CLayerPixels& pixels, CFileMgrBase* manager, const std::string& path, int height,
+               int64_t lineBytes) {
+    if (!manager->bFlush()) AfxThrowRDPExcept(kFileLayerWriteError);
+    return pixels.bOpen(path, manager->GetDataOffset(), RowLayout(manager), height, lineBytes);
+}
+
+// A pass over the sampled rows: in row layout from the file read by each thread (steadier
+// than faulting in a fresh mapping of just written rows), in block layout from the mapped
+// file, else through the manager.
+template <class Work, class Done>
+void AnyPass(CFileMgrBase* manager, const std::string& path, int width, int height, int step,
+             int64_t lineBytes, Work&& work, Done&& rowsDone) {
+    CLayerPixels pixels;
+    if (RowLayout(manager))
+        DirectPass(path, manager->GetDataOffset(), height, step, lineBytes, work, rowsDone);
+    else if (MapPixels(pixels, manager, path, height, lineBytes))
+        MappedPass(pixels, height, step, lineBytes, work, rowsDone);
+    else
+        SampledPass(
+            height, step, lineBytes,
+            [&](BYTE* to, int y) { return manager->ReadRow(to, 0, y, width) != 0; }, work,
+            rowsDone);
 }
 
 // Groups of a pass of g sampled rows.
@@ -309,6 +542,71 @@ void CFileLayer::AddRunning(const BYTE* pixels, int x, int y, int count, bool ro
     if (m_iRunningRows > 0 || (m_dwCloseState & FL_STATE_RUNNING)) m_bRunningBroken = true;
 }
 
+int CFileLayer::iWriteCountedRow(BYTE* buf, int x, int y, int count) {
+    // The sums go on from where they are, or start at this row as StartExtremes starts them.
+    const bool started = (m_dwCloseState & FL_STATE_RUNNING) != 0;
+    Part part{m_stats.min,       m_stats.max,      m_stats.mean,    m_stats.dev,
+              m_phaseStats.mean, m_phaseStats.dev, m_reIm.real_min, m_reIm.real_max,
+              m_reIm.imag_min,   m_reIm.imag_max};
+    if (!started) {
+        pixtype::Visit(m_iType, [&](auto p) {
+            using P = decltype(p);
+            double re, im;
+            pixtype::Components<P>(buf, 0, re, im);
+            part.mn = part.mx = pixtype::Value<P>(buf, 0);
+            if constexpr (P::kComplex) {
+                part.reMin = part.reMax = re;
+                part.imMin = part.imMax = im;
+            }
+        });
+        part.sum = part.sq = part.ps = part.psq = 0;
+    }
+    const auto add = [&] {
+        pixtype::Visit(m_iType, [&](auto p) { AddSamples<decltype(p)>(buf, 1, count, part); });
+    };
+    int written = 0;
+    if (iGetMaxThreads() > 1) {
+        // Member 0 writes, member 1 counts; a team of one (inside another parallel region)
+        // does both. An exception of the write leaves after the region.
+        std::exception_ptr error;
+#pragma omp parallel num_threads(2)
+        {
+            const int t = omp_get_thread_num();
+            if (t == 0) {
+                try {
+                    written = m_pMgr->WriteRow(buf, x, y, count);
+                } catch (...) {
+                    error = std::current_exception();
+                }
+            }
+            if (t == 1 || omp_get_num_threads() == 1) add();
+        }
+        if (error) std::rethrow_exception(error);
+    } else {
+        written = m_pMgr->WriteRow(buf, x, y, count);
+        if (written) add();
+    }
+    if (!written) return 0;
+    if (!m_bRunningBroken && x == 0 && count == m_iWidth && y == m_iRunningRows)
+        ++m_iRunningRows;
+    else
+        m_bRunningBroken = true;
+    if (!started) m_dwCloseState |= FL_STATE_RUNNING | FL_STATE_WHOLE;
+    m_stats.min = part.mn;
+    m_stats.max = part.mx;
+    m_stats.mean = part.sum;
+    m_stats.dev = part.sq;
+    m_phaseStats.mean = part.ps;
+    m_phaseStats.dev = part.psq;
+    if (IsComplex()) {
+        m_reIm.real_min = part.reMin;
+        m_reIm.real_max = part.reMax;
+        m_reIm.imag_min = part.imMin;
+        m_reIm.imag_max = part.imMax;
+    }
+    return 1;
+}
+
 bool CFileLayer::bRunningCoversFile() const {
     // Sums placed by the caller (no rows taken here) are trusted as they are.
     return !m_bRunningBroken && (m_iRunningRows == 0 || m_iRunningRows == m_iHeight);
@@ -335,22 +633,21 @@ void CFileLayer::StatsCalc(int step, int force) {
             m_reIm.imag_min, m_reIm.imag_max};
         std::vector<Part> parts(static_cast<size_t>(PassGroups(m_iHeight, step, m_iLineBytes)),
                                 start);
+        // The phase histogram the histogram pass of Close will want, counted from the same
+        // samples (its columns are this pass's when the step divides the width).
+        const bool phase = IsComplex() && m_iPhaseStep == step && m_iWidth % step == 0;
+        std::vector<uint32_t> phaseBins(phase ? static_cast<size_t>(iGetMaxThreads()) * 256 : 0);
         pixtype::Visit(m_iType, [&](auto p) {
             using P = decltype(p);
-            const auto work = [&](int group, int i0, int i1, auto rowOf, int) {
+            const auto work = [&](int group, int i0, int i1, auto rowOf, int t) {
                 Part& part = parts[static_cast<size_t>(group)];
-                for (int i = i0; i < i1; ++i) AddSamples<P>(rowOf(i), step, m_iWidth, part);
+                uint32_t* bins = phase ? phaseBins.data() + static_cast<size_t>(t) * 256 : nullptr;
+                for (int i = i0; i < i1; ++i) AddSamples<P>(rowOf(i), step, m_iWidth, part, bins);
             };
             const auto rowsDone = [&](int i0, int i1) {
                 for (int i = i0; i < i1; ++i) progress.Row(i);
             };
-            if (RowLayout(m_pMgr.get()))
-                DirectPass(m_strPath, m_pMgr->GetDataOffset(), m_iHeight, step, m_iLineBytes, work,
-                           rowsDone);
-            else
-                SampledPass(
-                    m_iHeight, step, m_iLineBytes,
-                    [&](BYTE* to, int y) { return m_pMgr->ReadRow(to, 0, y, m_iWidth) != 0; }, work,
+            AnyPass(m_pMgr.get(), m_strPath, m_iWidth, m_iHeight, step, m_iLineBytes, work,
                     rowsDone);
         });
         Part all = start;
@@ -379,6 +676,10 @@ void CFileLayer::StatsCalc(int step, int force) {
             m_reIm.imag_max = all.imMax;
         }
         progress.End();
+        if (phase) {
+            m_pPhaseBins = std::make_unique<uint32_t[]>(256);
+            for (size_t i = 0; i < phaseBins.size(); ++i) m_pPhaseBins[i & 255] += phaseBins[i];
+        }
         // The samples the pass took: every step-th row from 0, width / step pixels of each.
         const int sampledRows = m_iHeight > 0 ? (m_iHeight - 1) / step + 1 : 0;
         n = static_cast<double>(sampledRows) * (m_iWidth / step);
@@ -407,6 +708,10 @@ void CFileLayer::StatsCalc(int step, int force) {
 }
 
 void CFileLayer::HistCalc(int step) {
+    HistPass(step, nullptr);
+}
+
+void CFileLayer::HistPass(int step, const CLayerPixels* preview) {
     if ((m_dwCloseState & FL_STATE_OWN_HIST) || !IsOpen() || step < 1) return;
     const double lo = m_stats.min;
     const double scale = m_stats.max != m_stats.min ? 255.0 / (m_stats.max - m_stats.min) : 0.0;
@@ -417,42 +722,26 @@ void CFileLayer::HistCalc(int step) {
     const int threads = std::max(1, iGetMaxThreads());
     constexpr size_t kBinsPerThread = 8 * 256;
     std::vector<uint32_t> bins(static_cast<size_t>(threads) * kBinsPerThread, 0);
+    // The phase histogram counted by the statistics pass just before, if it was.
+    const std::unique_ptr<uint32_t[]> counted =
+        m_iPhaseStep == step ? std::move(m_pPhaseBins) : nullptr;
+    m_pPhaseBins.reset();
     pixtype::Visit(m_iType, [&](auto p) {
         using P = decltype(p);
         const auto work = [&](int, int i0, int i1, auto rowOf, int t) {
-            // Four copies of each histogram, sample k counting into copy k % 4, so that
-            // runs of one bin do not wait on their own increments.
             uint32_t* hist = bins.data() + static_cast<size_t>(t) * kBinsPerThread;
-            uint32_t* phase = hist + 4 * 256;
-            for (int i = i0; i < i1; ++i) {
-                const BYTE* row = rowOf(i);
-                int k = 0;
-                for (int x = 0; x < m_iWidth; x += step, k = (k + 1) & 3) {
-                    const double b = (pixtype::Value<P>(row, x) - lo) * scale;
-                    // NaN and values below the minimum count in bin 0.
-                    const int bin = b >= 0 ? static_cast<int>(std::min(b, 255.0)) : 0;
-                    ++hist[k * 256 + bin];
-                    if constexpr (P::kComplex) {
-                        using E = typename P::E;
-                        const BYTE* q = row + int64_t{x} * P::kBytes;
-                        const double a = Arg(pixtype::Load<E>(q), pixtype::Load<E>(q + sizeof(E))) *
-                                         kPhaseToByte;
-                        ++phase[k * 256 + std::clamp(static_cast<int>(a), 0, 255)];
-                    }
-                }
-            }
+            uint32_t* phase = counted ? nullptr : hist + 4 * 256;
+            for (int i = i0; i < i1; ++i)
+                CountRow<P>(rowOf(i), m_iWidth, step, lo, scale, hist, phase);
         };
         const auto rowsDone = [&](int i0, int i1) {
             for (int i = i0; i < i1; ++i) progress.Row(i);
         };
-        if (RowLayout(m_pMgr.get()))
-            DirectPass(m_strPath, m_pMgr->GetDataOffset(), m_iHeight, step, m_iLineBytes, work,
-                       rowsDone);
+        if (preview)
+            PreviewPass(*preview, *this, step, work, rowsDone);
         else
-            SampledPass(
-                m_iHeight, step, m_iLineBytes,
-                [&](BYTE* to, int y) { return m_pMgr->ReadRow(to, 0, y, m_iWidth) != 0; }, work,
-                rowsDone);
+            AnyPass(m_pMgr.get(), m_strPath, m_iWidth, m_iHeight, step, m_iLineBytes, work,
+                    rowsDone);
     });
     for (int t = 0; t < threads; ++t)
         for (int c = 0; c < 4; ++c)
@@ -461,6 +750,8 @@ void CFileLayer::HistCalc(int step) {
                 m_stats.histogram[b] += bins[at];
                 m_phaseStats.histogram[b] += bins[at + 4 * 256];
             }
+    if (counted)
+        for (int b = 0; b < 256; ++b) m_phaseStats.histogram[b] = counted[b];
     progress.End();
     if (step > 1) {
         const uint64_t k = uint64_t(step) * uint64_t(step);
@@ -543,4 +834,21 @@ void CFileLayer::SetZero() {
     std::vector<BYTE> zeros(static_cast<size_t>(m_iWidth) * m_iPixelBytes, 0);
     for (int y = 0; y < m_iHeight; ++y) m_pMgr->WriteRow(zeros.data(), 0, y, m_iWidth);
     AddRunning(nullptr, 0, 0, m_iWidth, false, false);
+}
+
+bool CFileLayer::bHistAndPreview(int step) {
+    const bool cplx = IsComplex() != 0;
+    const bool ownPreview = (m_dwCloseState & FL_STATE_OWN_PREVIEW) &&
+                            (cplx ? m_pPreViewComplex != nullptr : m_pPreViewReal != nullptr);
+    // Rows of the reduction that cover more than one source row each, so that every source
+    // row lies in the span of one of them.
+    if (!IsOpen() || step < 1 || (m_dwCloseState & FL_STATE_OWN_HIST) || ownPreview ||
+        m_iWidth <= 1 || static_cast<double>(m_iHeight - 1) / kRDPPreviewSide <= 1)
+        return false;
+    CLayerPixels pixels;
+    if (!MapPixels(pixels, m_pMgr.get(), m_strPath, m_iHeight, m_iLineBytes)) return false;
+    ClearPreviews();
+    HistPass(step, &pixels);
+    m_bPreviewReduced = true;
+    return true;
 }

@@ -102,6 +102,14 @@ const GoldenCase kCases[] = {
      0x6a3fc5b605ba7503ull},
     {"double_97x300_in_place", 97, 300, 8, 0, Order::InPlace, 234000u, 0x6aa328c91a84018dull,
      589832u, 0x82760f30d92496b7ull},
+    // Rows wide enough for the statistics taken beside the write.
+    {"float_2300x300_wide", 2300, 300, 7, 7, Order::InOrder, 3001256u, 0xe164b4c6be88340bull,
+     4980744u, 0x0d27cbd2aea48192ull},
+    {"cfloat_2050x40_wide", 2050, 40, 9, 7, Order::InOrder, 1138400u, 0x6c48ffe3d6523e9full,
+     4784136u, 0xe91bfd6475a9c86cull},
+    // Statistics and both histograms from the passes of Close.
+    {"cint16_2100x90_in_place", 2100, 90, 14, 3, Order::InPlace, 758344u, 0xa9c382c42a348eebull,
+     2228232u, 0xddaf481a7f7a76dbull},
 };
 
 class FileLayerGolden : public TempDirTest, public ::testing::WithParamInterface<GoldenCase> {};

@@ -188,14 +188,28 @@ TEST_F(FileLayerParallelTest, CancelDuringTheClosePassesLeavesNoFile) {
     auto img =
         Image(2001, 1100, RDP_FLOAT32, [](int x, int y) { return std::pair(Field(x, y, 0), 0.0); });
     ThreadCount count(6);
-    for (int at : {20, 150}) {  // in the statistics pass, in the histogram pass
-        SCOPED_TRACE(at);
-        const std::string path = Path("cancel" + std::to_string(at) + ".rdp");
+    // In the statistics pass, in the histogram pass (with previews: the one that reduces the
+    // previews as well), in the preview steps after it.
+    struct Case {
+        int at;
+        DWORD flags;
+        DWORD layout;
+    } cases[] = {
+        {20, FL_CLOSE_STATS | FL_CLOSE_HIST, 1},
+        {150, FL_CLOSE_STATS | FL_CLOSE_HIST, 1},
+        {150, FL_CLOSE_STATS | FL_CLOSE_HIST | FL_CLOSE_PREVIEW, 1},
+        {150, FL_CLOSE_STATS | FL_CLOSE_HIST | FL_CLOSE_PREVIEW, 0},
+        {300, FL_CLOSE_STATS | FL_CLOSE_HIST | FL_CLOSE_PREVIEW, 0},
+    };
+    for (const Case& c : cases) {
+        const int at = c.at;
+        SCOPED_TRACE(testing::Message() << at << " flags " << c.flags << " layout " << c.layout);
+        const std::string path =
+            Path("cancel" + std::to_string(at) + "_" + std::to_string(c.flags + 8 * c.layout) +
+                 ".rdp");
         TestMeter meter;
         CFileLayer layer(&meter);
-        ASSERT_EQ(
-            layer.Create(path.c_str(), 2001, 1100, RDP_FLOAT32, 1, FL_CLOSE_STATS | FL_CLOSE_HIST),
-            1);
+        ASSERT_EQ(layer.Create(path.c_str(), 2001, 1100, RDP_FLOAT32, c.layout, c.flags), 1);
         WriteImage(layer, img);
         meter.cancelAt = at;
         EXPECT_EQ(ThrownCode([&] { layer.Close(); }), kRdpCancel);

@@ -511,6 +511,43 @@ TEST_F(FileLayerTest, CloseReportsBlockRowsItCouldNotWriteBack) {
     }
 }
 
+// Block rows leave memory while later ones are written: every one reaches the file, and one
+// that could not be written is reported by a later row write or by Close, never lost in
+// silence.
+TEST_F(FileLayerTest, BlockRowsWrittenBackWhileTheNextOnesFillAreReported) {
+    const int W = 300, H = 5 * 256 + 17;
+    struct Reset {
+        ~Reset() { CFileMgrBlockMap::FailBandWritesForTest(0); }
+    } reset;
+    for (int failures : {0, 1}) {
+        SCOPED_TRACE(::testing::Message() << failures << " failed write-backs");
+        const std::string path = Path("behind" + std::to_string(failures) + ".rdp");
+        CFileLayer layer;
+        ASSERT_EQ(layer.Create(path.c_str(), W, H, RDP_UINT16, kBlocks, 0), 1);
+        CFileMgrBlockMap::FailBandWritesForTest(failures);
+        int refused = 0;
+        for (int y = 0; y < H; ++y) {
+            auto row = PatternRow(W, y, 2);
+            if (layer.WriteRow(row.data(), 0, y, W, 0) != 1) ++refused;
+        }
+        const int code = ThrownCode([&] { layer.Close(); });
+        CFileMgrBlockMap::FailBandWritesForTest(0);
+        if (failures) {
+            EXPECT_TRUE(refused > 0 || code == 1) << "refused " << refused << ", code " << code;
+            continue;
+        }
+        EXPECT_EQ(refused, 0);
+        EXPECT_EQ(code, -1);
+        CFileLayer back;
+        ASSERT_EQ(back.Open(path.c_str(), 0, 0, 0), 1);
+        std::vector<uint8_t> got(size_t(W) * 2);
+        for (int y = 0; y < H; ++y) {
+            ASSERT_EQ(back.ReadRow(got.data(), 0, y, W), 1);
+            ASSERT_EQ(got, PatternRow(W, y, 2)) << "row " << y;
+        }
+    }
+}
+
 TEST_F(FileLayerTest, CloseShowsItsWorkOnTheProgressAndPutsTheOldStateBack) {
     const std::string path = Path("progress.rdp");
     TestMeter meter;

@@ -1,0 +1,171 @@
+// Rows wide enough to have their running statistics taken beside the write, and the close
+// passes that read the mapped file: the stored records are those of one scan in order, the
+// signs of zero extremes and NaN included, on one thread as on several, in both layouts.
+#include <omp.h>
+
+#include <cmath>
+#include <cstring>
+#include <functional>
+#include <limits>
+
+#include "file_layer_fixture.h"
+
+using namespace flt;
+
+namespace {
+
+struct ThreadCount {
+    int old = omp_get_max_threads();
+    explicit ThreadCount(int n) { omp_set_num_threads(n); }
+    ~ThreadCount() { omp_set_num_threads(old); }
+};
+
+class FileLayerWideRowsTest : public TempDirTest {};
+
+constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+constexpr double kInf = std::numeric_limits<double>::infinity();
+
+bool SameBits(double a, double b) {
+    return std::memcmp(&a, &b, sizeof a) == 0;
+}
+
+// Statistics and histogram of one scan of every pixel in order: the extremes keep the first
+// of equal values (so the sign of the first zero) and ignore NaN unless it came first.
+StatsTag OneScan(const std::vector<uint8_t>& img, int w, int h, int type) {
+    const int p = GetSize(type);
+    const auto value = [&](size_t i) {
+        if (type == RDP_FLOAT32) return double(At<float>(img, int64_t(i) * p));
+        return At<double>(img, int64_t(i) * p);
+    };
+    const size_t n = size_t(w) * h;
+    StatsTag s;
+    double mn = value(0), mx = mn, sum = 0, sq = 0;
+    for (size_t i = 0; i < n; ++i) {
+        const double v = value(i);
+        mn = std::min(mn, v);
+        mx = std::max(mx, v);
+        sum += v;
+        sq += v * v;
+    }
+    const double f = 1.0 / double(n);
+    s.min = mn;
+    s.max = mx;
+    s.mean = sum * f;
+    s.dev = std::sqrt(std::fabs(sq * f - s.mean * s.mean));
+    const double scale = mx != mn ? 255.0 / (mx - mn) : 0.0;
+    for (size_t i = 0; i < n; ++i) {
+        const double b = (value(i) - mn) * scale;
+        ++s.histogram[b >= 0 ? static_cast<int>(std::min(b, 255.0)) : 0];
+    }
+    return s;
+}
+
+struct Pixels {
+    const char* name;
+    // Value of pixel (x, y) of a 2500 x 40 raster.
+    std::function<double(int, int)> f;
+};
+
+double Smooth(int x, int y) {
+    return 100.0 + 40.0 * std::sin(0.01 * x) + (x * 7 + y * 3) % 17;
+}
+
+const Pixels kPixels[] = {
+    // The minimum 0 met first as -0 in an odd column of row 0, later as +0 in an even one.
+    {"negative zero first", [](int x, int y) {
+         if (y == 0 && x == 1001) return -0.0;
+         if (y == 0 && x == 2000) return 0.0;
+         if (y == 3 && x % 2 == 0) return 0.0;
+         return Smooth(x, y);
+     }},
+    // All values at most 0, the maximum 0 met first as +0 in an odd column, later as -0 in
+    // an even one.
+    {"positive zero maximum", [](int x, int y) {
+         if (y == 1 && x == 7) return 0.0;
+         if (y == 1 && x == 10) return -0.0;
+         if (y > 1 && x % 5 == 0) return (x & 1) ? -0.0 : 0.0;
+         return -Smooth(x, y);
+     }},
+    {"NaN first", [](int x, int y) { return x == 0 && y == 0 ? kNaN : Smooth(x, y); }},
+    {"NaN and infinity inside", [](int x, int y) {
+         if (x == 1313 && y == 2) return kNaN;
+         if (x == 2499 && y == 39) return -kInf;
+         return y == 20 && x % 101 == 0 ? kNaN : Smooth(x, y);
+     }},
+    {"one value", [](int, int) { return 3.5; }},
+};
+
+}  // namespace
+
+TEST_F(FileLayerWideRowsTest, RunningStatisticsOfWideRowsEqualOneScanInOrder) {
+    const int W = 2500, H = 40;  // wide enough for the statistics beside the write
+    int n = 0;
+    for (const Pixels& px : kPixels)
+        for (int type : {RDP_FLOAT32, RDP_FLOAT64})
+            for (DWORD layout : {DWORD{1}, DWORD{0}})
+                for (int threads : {1, 4}) {
+                    SCOPED_TRACE(testing::Message() << px.name << ", type " << type << ", layout "
+                                                    << layout << ", " << threads << " threads");
+                    ThreadCount count(threads);
+                    auto img = Image(W, H, type, [&](int x, int y) {
+                        return std::pair(px.f(x, y), 0.0);
+                    });
+                    const StatsTag want = OneScan(img, W, H, type);
+                    const std::string path = Path("w" + std::to_string(n++) + ".rdp");
+                    CFileLayer layer;
+                    ASSERT_EQ(layer.Create(path.c_str(), W, H, type, layout,
+                                           FL_CLOSE_STATS | FL_CLOSE_HIST),
+                              1);
+                    WriteImage(layer, img, 1);
+                    layer.Close();
+                    StatsTag got;
+                    ASSERT_TRUE(GetTag(path.c_str(), 0, kRDPTagStats, sizeof got, &got));
+                    EXPECT_TRUE(SameBits(got.min, want.min)) << got.min << " " << want.min;
+                    EXPECT_TRUE(SameBits(got.max, want.max)) << got.max << " " << want.max;
+                    EXPECT_TRUE(SameBits(got.mean, want.mean)) << got.mean << " " << want.mean;
+                    EXPECT_TRUE(SameBits(got.dev, want.dev)) << got.dev << " " << want.dev;
+                    for (int b = 0; b < 256; ++b)
+                        EXPECT_EQ(got.histogram[b], want.histogram[b]) << "bin " << b;
+                }
+}
+
+// A complex layer written without statistics: Close counts the phase histogram with the
+// statistics pass; the records equal those of the two passes run apart.
+TEST_F(FileLayerWideRowsTest, CloseOfComplexLayerStoresWhatTheSeparatePassesCompute) {
+    const int W = 2100, H = 37;
+    int n = 0;
+    for (int type : {RDP_CFLOAT32, RDP_CSINT16})
+        for (DWORD layout : {DWORD{1}, DWORD{0}})
+            for (int threads : {1, 3}) {
+                SCOPED_TRACE(testing::Message()
+                             << "type " << type << ", layout " << layout << ", " << threads
+                             << " threads");
+                ThreadCount count(threads);
+                auto img = Image(W, H, type, [](int x, int y) {
+                    return std::pair(double((x * 37 + y * 11) % 601) - 300.0,
+                                     double((x * 13 + y * 29) % 487) - 243.0);
+                });
+                const std::string closed = Path("c" + std::to_string(n) + ".rdp");
+                const std::string apart = Path("a" + std::to_string(n++) + ".rdp");
+                CFileLayer a;
+                ASSERT_EQ(a.Create(apart.c_str(), W, H, type, layout, 0), 1);
+                WriteImage(a, img, 0);
+                a.StatsCalc(1, 1);
+                a.HistCalc(1);
+                CFileLayer c;
+                ASSERT_EQ(c.Create(closed.c_str(), W, H, type, layout,
+                                   FL_CLOSE_STATS | FL_CLOSE_HIST),
+                          1);
+                WriteImage(c, img, 0);
+                c.Close();
+                StatsTag stats, phase;
+                ASSERT_TRUE(GetTag(closed.c_str(), 0, kRDPTagStats, sizeof stats, &stats));
+                ASSERT_TRUE(GetTag(closed.c_str(), 0, kRDPTagPhaseStats, sizeof phase, &phase));
+                EXPECT_EQ(std::memcmp(&stats, &a.rGetStatsTag(), sizeof stats), 0);
+                EXPECT_EQ(std::memcmp(&phase, &a.rGetPhaseStats(), sizeof phase), 0);
+                uint64_t total = 0;
+                for (uint32_t b : phase.histogram) total += b;
+                EXPECT_EQ(total, uint64_t(W) * H) << "every pixel's phase counted once";
+                a.DestroyLayer();
+            }
+}
