@@ -7,9 +7,11 @@
 // Row transfers of a manager whose mode announces no direction go through up to two whole
 // block rows kept in memory instead of the views: a block row is
 // read with one file read when a row transfer first needs bytes it has not written, and written
-// back with one file write when it leaves memory or the manager closes. The first transfer of
-// any other kind (columns, values, neighbourhoods) writes the block rows back and leaves every
-// later transfer to the mapped views.
+// back with one file write when it leaves memory or the manager closes. A block row leaving
+// memory is written on a thread of its own while the next one fills; a failure of that write
+// is answered by the next row transfer that needs the file, by bFlush or by Close, never lost.
+// The first transfer of any other kind (columns, values, neighbourhoods) writes the block rows
+// back and leaves every later transfer to the mapped views.
 #include <atomic>
 #include <condition_variable>
 #include <cstdint>
