@@ -192,6 +192,18 @@ void CountRow(const BYTE* row, int width, int step, double lo, double scale, uin
 constexpr int64_t kGroupBytes = 64 * 1024;
 constexpr int64_t kBatchBytes = 4 * 1024 * 1024;
 
+// Sampled rows of a pass and their grouping: about kGroupBytes to a group.
+struct PassShape {
+    int g = 0, groupRows = 1, groups = 0;
+    PassShape(int height, int step, int64_t lineBytes) {
+        g = height > 0 ? (height - 1) / step + 1 : 0;
+        if (g == 0) return;
+        groupRows = static_cast<int>(
+            std::clamp<int64_t>(kGroupBytes / std::max<int64_t>(lineBytes, 1), 1, g));
+        groups = (g + groupRows - 1) / groupRows;
+    }
+};
+
 // Runs a pass over the sampled rows y = 0, step, ... below height. Team member 0 reads each
 // batch of rows with read(buffer, y) -> bool (the manager serves one thread), the next one
 // while the others work on the current one; work(group, i0, i1, rowOf, thread) runs for every
@@ -200,10 +212,9 @@ constexpr int64_t kBatchBytes = 4 * 1024 * 1024;
 template <class Read, class Work, class Done>
 void SampledPass(int height, int step, int64_t lineBytes, Read&& read, Work&& work,
                  Done&& batchDone) {
-    const int g = height > 0 ? (height - 1) / step + 1 : 0;
+    const PassShape s(height, step, lineBytes);
+    const int g = s.g, groupRows = s.groupRows;
     if (g == 0) return;
-    const int groupRows =
-        static_cast<int>(std::clamp<int64_t>(kGroupBytes / std::max<int64_t>(lineBytes, 1), 1, g));
     const int batchGroups =
         static_cast<int>(std::max<int64_t>(1, kBatchBytes / (int64_t{groupRows} * lineBytes)));
     const int batchRows = static_cast<int>(std::min<int64_t>(int64_t{groupRows} * batchGroups, g));
@@ -224,7 +235,7 @@ void SampledPass(int height, int step, int64_t lineBytes, Read&& read, Work&& wo
         if (!error) error = std::current_exception();
         stop = true;
     };
-    const int threads = std::max(1, std::min(iGetMaxThreads(), (g + groupRows - 1) / groupRows));
+    const int threads = std::max(1, std::min(iGetMaxThreads(), s.groups));
 #pragma omp parallel num_threads(threads)
     {
         const int t = omp_get_thread_num();
@@ -271,55 +282,26 @@ void SampledPass(int height, int step, int64_t lineBytes, Read&& read, Work&& wo
     if (error) std::rethrow_exception(error);
 }
 
-// The same pass over a file in row layout: the rows lie back to back from dataOffset, so
-// every thread reads its own groups with its own handle (the bytes the manager wrote are in
-// the file already). Member 0 reports the rows finished by then after each of its groups.
-template <class Work, class Done>
-void DirectPass(const std::string& path, int64_t dataOffset, int height, int step,
-                int64_t lineBytes, Work&& work, Done&& rowsDone) {
-    const int g = height > 0 ? (height - 1) / step + 1 : 0;
-    if (g == 0) return;
-    const int groupRows =
-        static_cast<int>(std::clamp<int64_t>(kGroupBytes / std::max<int64_t>(lineBytes, 1), 1, g));
-    const int groups = (g + groupRows - 1) / groupRows;
+// Runs tasks 0 .. tasks - 1 of a pass over g sampled rows on up to threads team members.
+// Each member makes its reader once (make()); task(reader, q, member) answers how many
+// sampled rows it finished. Member 0 reports the rows finished by then after each of its
+// tasks; the first exception stops the team and leaves after it.
+template <class Make, class Task, class Done>
+void TeamPass(int tasks, int g, int threads, Make&& make, Task&& task, Done&& rowsDone) {
     std::atomic<bool> stop{false};
     std::atomic<int> done{0};
     std::exception_ptr error;
     int reported = 0;  // member 0 only
-    const int threads = std::max(1, std::min(iGetMaxThreads(), groups));
 #pragma omp parallel num_threads(threads)
     {
         const int t = omp_get_thread_num();
-        CFile file;
-        std::vector<BYTE> buffer(static_cast<size_t>(int64_t{groupRows} * lineBytes));
-        const bool open = file.Open(path.c_str(), CFile::modeRead | CFile::shareDenyNone) != 0;
+        auto reader = make();
 #pragma omp for schedule(dynamic, 1)
-        for (int q = 0; q < groups; ++q) {
+        for (int q = 0; q < tasks; ++q) {
             if (stop) continue;
-            const int i0 = q * groupRows, i1 = std::min(g, i0 + groupRows);
             try {
-                if (!open) AfxThrowRDPExcept(kFileLayerWriteError);
-                // One read for neighbouring rows, else one per sampled row.
-                const auto readAt = [&](int64_t pos, BYTE* to, int64_t n) {
-                    file.Seek(pos, CFile::begin);
-                    if (file.Read(to, static_cast<UINT>(n)) != static_cast<UINT>(n))
-                        AfxThrowRDPExcept(kFileLayerWriteError);
-                };
-                if (step == 1) {
-                    readAt(dataOffset + int64_t{i0} * lineBytes, buffer.data(),
-                           int64_t{i1 - i0} * lineBytes);
-                } else {
-                    for (int i = i0; i < i1; ++i)
-                        readAt(dataOffset + int64_t{i} * step * lineBytes,
-                               buffer.data() + int64_t{i - i0} * lineBytes, lineBytes);
-                }
-                work(
-                    q, i0, i1,
-                    [&](int i) -> const BYTE* {
-                        return buffer.data() + int64_t{i - i0} * lineBytes;
-                    },
-                    t);
-                const int now = done.fetch_add(i1 - i0) + (i1 - i0);
+                const int n = task(reader, q, t);
+                const int now = done.fetch_add(n) + n;
                 if (t == 0) {
                     rowsDone(reported, now);
                     reported = now;
@@ -330,64 +312,88 @@ void DirectPass(const std::string& path, int64_t dataOffset, int height, int ste
                 stop = true;
             }
         }
-        file.Abort();
     }
     if (error) std::rethrow_exception(error);
     rowsDone(reported, g);
 }
 
+// A member's own read handle of a file in row layout and its group buffer.
+struct FileRows {
+    FileRows(const std::string& path, size_t bytes) : buffer(bytes) {
+        open = file.Open(path.c_str(), CFile::modeRead | CFile::shareDenyNone) != 0;
+    }
+    ~FileRows() { file.Abort(); }
+    CFile file;
+    bool open = false;
+    std::vector<BYTE> buffer;
+};
+
+// The same pass over a file in row layout: the rows lie back to back from dataOffset, so
+// every thread reads its own groups with its own handle (the caller has had the manager
+// write back what it holds).
+template <class Work, class Done>
+void DirectPass(const std::string& path, int64_t dataOffset, int height, int step,
+                int64_t lineBytes, Work&& work, Done&& rowsDone) {
+    const PassShape s(height, step, lineBytes);
+    if (s.g == 0) return;
+    const auto make = [&] {
+        return FileRows(path, static_cast<size_t>(int64_t{s.groupRows} * lineBytes));
+    };
+    const auto task = [&](FileRows& r, int q, int t) {
+        const int i0 = q * s.groupRows, i1 = std::min(s.g, i0 + s.groupRows);
+        if (!r.open) AfxThrowRDPExcept(kFileLayerWriteError);
+        // One read for neighbouring rows, else one per sampled row.
+        const auto readAt = [&](int64_t pos, BYTE* to, int64_t n) {
+            r.file.Seek(pos, CFile::begin);
+            if (r.file.Read(to, static_cast<UINT>(n)) != static_cast<UINT>(n))
+                AfxThrowRDPExcept(kFileLayerWriteError);
+        };
+        BYTE* base = r.buffer.data();
+        if (step == 1) {
+            readAt(dataOffset + int64_t{i0} * lineBytes, base, int64_t{i1 - i0} * lineBytes);
+        } else {
+            for (int i = i0; i < i1; ++i)
+                readAt(dataOffset + int64_t{i} * step * lineBytes,
+                       base + int64_t{i - i0} * lineBytes, lineBytes);
+        }
+        work(
+            q, i0, i1, [&](int i) -> const BYTE* { return base + int64_t{i - i0} * lineBytes; },
+            t);
+        return i1 - i0;
+    };
+    TeamPass(s.groups, s.g, std::max(1, std::min(iGetMaxThreads(), s.groups)), make, task,
+             rowsDone);
+}
+
 // The same pass over the pixels of a mapped file: every thread takes its groups straight
-// from the mapping (rows of the block layout gathered into a buffer of its own). Member 0
-// reports the rows finished by then after each of its groups.
+// from the mapping (rows of the block layout gathered into a buffer of its own).
 template <class Work, class Done>
 void MappedPass(const CLayerPixels& pixels, int height, int step, int64_t lineBytes, Work&& work,
                 Done&& rowsDone) {
-    const int g = height > 0 ? (height - 1) / step + 1 : 0;
-    if (g == 0) return;
-    const int groupRows =
-        static_cast<int>(std::clamp<int64_t>(kGroupBytes / std::max<int64_t>(lineBytes, 1), 1, g));
-    const int groups = (g + groupRows - 1) / groupRows;
-    std::atomic<bool> stop{false};
-    std::atomic<int> done{0};
-    std::exception_ptr error;
-    int reported = 0;  // member 0 only
-    const int threads = std::max(1, std::min(iGetMaxThreads(), groups));
-#pragma omp parallel num_threads(threads)
-    {
-        const int t = omp_get_thread_num();
-        std::vector<BYTE> buffer(
-            pixels.bInPlace() ? 0 : static_cast<size_t>(int64_t{groupRows} * lineBytes));
-#pragma omp for schedule(dynamic, 1)
-        for (int q = 0; q < groups; ++q) {
-            if (stop) continue;
-            const int i0 = q * groupRows, i1 = std::min(g, i0 + groupRows);
-            try {
-                work(
-                    q, i0, i1,
-                    [&](int i) -> const BYTE* {
-                        return pixels.Row(i * step, buffer.data() + int64_t{i - i0} * lineBytes);
-                    },
-                    t);
-                const int now = done.fetch_add(i1 - i0) + (i1 - i0);
-                if (t == 0) {
-                    rowsDone(reported, now);
-                    reported = now;
-                }
-            } catch (...) {
-#pragma omp critical(file_layer_pass_error)
-                if (!error) error = std::current_exception();
-                stop = true;
-            }
-        }
-    }
-    if (error) std::rethrow_exception(error);
-    rowsDone(reported, g);
+    const PassShape s(height, step, lineBytes);
+    if (s.g == 0) return;
+    const auto make = [&] {
+        return std::vector<BYTE>(
+            pixels.bInPlace() ? 0 : static_cast<size_t>(int64_t{s.groupRows} * lineBytes));
+    };
+    const auto task = [&](std::vector<BYTE>& buffer, int q, int t) {
+        const int i0 = q * s.groupRows, i1 = std::min(s.g, i0 + s.groupRows);
+        work(
+            q, i0, i1,
+            [&](int i) -> const BYTE* {
+                return pixels.Row(i * step, buffer.data() + int64_t{i - i0} * lineBytes);
+            },
+            t);
+        return i1 - i0;
+    };
+    TeamPass(s.groups, s.g, std::max(1, std::min(iGetMaxThreads(), s.groups)), make, task,
+             rowsDone);
 }
 
 // The histogram pass of a mapped file made with the rows of the preview reduction: each
 // output row of the reduction is one task, which reduces its source rows and then counts
 // the sampled rows it owns (from its first source row to the next task's), mostly still in
-// the cache. Member 0 reports the sampled rows counted by then.
+// the cache.
 template <class Work, class Done>
 void PreviewPass(const CLayerPixels& pixels, CFileLayer& layer, int step, Work&& work,
                  Done&& rowsDone) {
@@ -399,41 +405,20 @@ void PreviewPass(const CLayerPixels& pixels, CFileLayer& layer, int step, Work&&
     };
     // Sampled rows i (row i x step) from row y on.
     const auto sampled = [&](int y) { return (y + step - 1) / step; };
-    const int g = sampled(int(H));
-    std::atomic<bool> stop{false};
-    std::atomic<int> done{0};
-    std::exception_ptr error;
-    int reported = 0;  // member 0 only
-    const int threads = std::max(1, std::min(iGetMaxThreads(), int(kRDPPreviewSide)));
     unsigned char* typed = layer.pGetPreView()->GetSourceData();
-#pragma omp parallel num_threads(threads)
-    {
-        const int t = omp_get_thread_num();
-        std::vector<BYTE> buffer(
-            pixels.bInPlace() ? 0 : static_cast<size_t>(lineBytes) * 2);
-#pragma omp for schedule(dynamic, 1)
-        for (int j = 0; j < kRDPPreviewSide; ++j) {
-            if (stop) continue;
-            try {
-                ReducePreviewRows(layer, pixels, typed, j, j + 1);
-                const int i0 = sampled(firstRow(j)), i1 = sampled(firstRow(j + 1));
-                work(
-                    j, i0, i1,
-                    [&](int i) -> const BYTE* { return pixels.Row(i * step, buffer.data()); }, t);
-                const int now = done.fetch_add(i1 - i0) + (i1 - i0);
-                if (t == 0) {
-                    rowsDone(reported, now);
-                    reported = now;
-                }
-            } catch (...) {
-#pragma omp critical(file_layer_pass_error)
-                if (!error) error = std::current_exception();
-                stop = true;
-            }
-        }
-    }
-    if (error) std::rethrow_exception(error);
-    rowsDone(reported, g);
+    const auto make = [&] {
+        return std::vector<BYTE>(pixels.bInPlace() ? 0 : static_cast<size_t>(lineBytes) * 2);
+    };
+    const auto task = [&](std::vector<BYTE>& buffer, int j, int t) {
+        ReducePreviewRows(layer, pixels, typed, j, j + 1);
+        const int i0 = sampled(firstRow(j)), i1 = sampled(firstRow(j + 1));
+        work(
+            j, i0, i1, [&](int i) -> const BYTE* { return pixels.Row(i * step, buffer.data()); },
+            t);
+        return i1 - i0;
+    };
+    const int threads = std::max(1, std::min(iGetMaxThreads(), int(kRDPPreviewSide)));
+    TeamPass(kRDPPreviewSide, sampled(int(H)), threads, make, task, rowsDone);
 }
 
 // Row layout: pixels in the file row after row, as the manager reads them.
@@ -456,24 +441,22 @@ template <class Work, class Done>
 void AnyPass(CFileMgrBase* manager, const std::string& path, int width, int height, int step,
              int64_t lineBytes, Work&& work, Done&& rowsDone) {
     CLayerPixels pixels;
-    if (RowLayout(manager))
+    if (RowLayout(manager)) {
+        if (!manager->bFlush()) AfxThrowRDPExcept(kFileLayerWriteError);
         DirectPass(path, manager->GetDataOffset(), height, step, lineBytes, work, rowsDone);
-    else if (MapPixels(pixels, manager, path, height, lineBytes))
+    } else if (MapPixels(pixels, manager, path, height, lineBytes)) {
         MappedPass(pixels, height, step, lineBytes, work, rowsDone);
-    else
+    } else {
         SampledPass(
             height, step, lineBytes,
             [&](BYTE* to, int y) { return manager->ReadRow(to, 0, y, width) != 0; }, work,
             rowsDone);
+    }
 }
 
 // Groups of a pass of g sampled rows.
 int PassGroups(int height, int step, int64_t lineBytes) {
-    const int g = height > 0 ? (height - 1) / step + 1 : 0;
-    if (g == 0) return 0;
-    const int groupRows =
-        static_cast<int>(std::clamp<int64_t>(kGroupBytes / std::max<int64_t>(lineBytes, 1), 1, g));
-    return (g + groupRows - 1) / groupRows;
+    return PassShape(height, step, lineBytes).groups;
 }
 
 }  // namespace
