@@ -24,22 +24,14 @@ constexpr int kLanes = 4;
 constexpr double kMax = 1.7976931348623157e308;
 constexpr double kPi = 3.141592653589793;
 constexpr double kHalfPi = 1.5707963267948966;
-constexpr double kQuarterPi = 0.7853981633974483;
 constexpr double kTwoPi = 6.283185307179586;
-// tan(pi / 8): above it the argument is moved by pi / 4.
-constexpr double kTanEighthPi = 0.41421356237309503;
 
-DARUR_INLINE V Load(const double* p) {
-    V v;
-    std::memcpy(&v, p, sizeof v);
-    return v;
-}
-DARUR_INLINE void Put(double* p, V v) {
-    std::memcpy(p, &v, sizeof v);
-}
-DARUR_INLINE V Splat(double x) {
-    return V{x, x, x, x};
-}
+// Loads, stores and broadcasts as macros: a function taking or giving a vector has no
+// single calling convention across the two builds of a kernel (clang refuses it outright).
+#define LOADV(p) __extension__({ V v_; std::memcpy(&v_, (p), sizeof v_); v_; })
+#define PUTV(p, v) \
+    do { const V v_ = (v); std::memcpy((p), &v_, sizeof v_); } while (0)
+#define SPLAT(x) (V{(x), (x), (x), (x)})
 
 // Candidates near an extreme m: estimates within twice the tolerance of it.
 DARUR_INLINE double Margin(double m) {
@@ -68,10 +60,10 @@ struct Sweep {
 };
 
 DARUR_INLINE Sweep SweepValues(const double* v, int n) {
-    V mn = Splat(kMax), mx = Splat(-kMax), s = Splat(0), q = Splat(0);
+    V mn = SPLAT(kMax), mx = SPLAT(-kMax), s = SPLAT(0), q = SPLAT(0);
     int i = 0;
     for (; i + kLanes <= n; i += kLanes) {
-        const V x = Load(v + i);
+        const V x = LOADV(v + i);
         mn = x < mn ? x : mn;
         mx = x > mx ? x : mx;
         s += x;
@@ -116,10 +108,10 @@ void AddValues(const double* v, int n, Acc& acc) {
     r.sumOfSquares = w.sumOfSquares;
     using VL = long long __attribute__((vector_size(32)));
     VL cMin = {0, 0, 0, 0}, cMax = {0, 0, 0, 0};
-    const V m0 = Splat(r.minimum), m1 = Splat(r.maximum);
+    const V m0 = SPLAT(r.minimum), m1 = SPLAT(r.maximum);
     int i = 0;
     for (; i + kLanes <= n; i += kLanes) {
-        const V x = Load(v + i);
+        const V x = LOADV(v + i);
         cMin -= x == m0;
         cMax -= x == m1;
     }
@@ -153,8 +145,8 @@ DARUR_INLINE void SplitBody(const unsigned char* row, int n, double* re, double*
     for (; i + kLanes <= n; i += kLanes) {
         VC x;
         std::memcpy(&x, row + static_cast<size_t>(i) * 2 * sizeof(C), sizeof x);
-        Put(re + i, __builtin_convertvector(__builtin_shufflevector(x, x, 0, 2, 4, 6), V));
-        Put(im + i, __builtin_convertvector(__builtin_shufflevector(x, x, 1, 3, 5, 7), V));
+        PUTV(re + i, __builtin_convertvector(__builtin_shufflevector(x, x, 0, 2, 4, 6), V));
+        PUTV(im + i, __builtin_convertvector(__builtin_shufflevector(x, x, 1, 3, 5, 7), V));
     }
     for (; i < n; ++i) {
         C a, b;
@@ -287,7 +279,7 @@ void PhaseValues(const double* re, const double* im, const double* estimate, int
     // minimum, and likewise at the maximum: only those take the exact phase, in order.
     const double belowMin = w.minimum + Margin(w.minimum);
     const double aboveMax = w.maximum - Margin(w.maximum);
-    const V vBelow = Splat(belowMin), vAbove = Splat(aboveMax);
+    const V vBelow = SPLAT(belowMin), vAbove = SPLAT(aboveMax);
     const auto candidates = [&](int k) {
         const double e = estimate[k];
         const bool nearMin = e <= belowMin, nearMax = e >= aboveMax;
@@ -298,7 +290,7 @@ void PhaseValues(const double* re, const double* im, const double* estimate, int
     };
     int i = 0;
     for (; i + 2 * kLanes <= n; i += 2 * kLanes) {
-        const V e0 = Load(estimate + i), e1 = Load(estimate + i + kLanes);
+        const V e0 = LOADV(estimate + i), e1 = LOADV(estimate + i + kLanes);
         const auto hit = (e0 <= vBelow) | (e0 >= vAbove) | (e1 <= vBelow) | (e1 >= vAbove);
         if ((hit[0] | hit[1]) | (hit[2] | hit[3]))
             for (int k = i; k < i + 2 * kLanes; ++k) candidates(k);
@@ -309,10 +301,10 @@ void PhaseValues(const double* re, const double* im, const double* estimate, int
 
 DARUR_ROW_KERNEL
 void BinValues(const double* v, int n, double addend, double scale, uint32_t* bins) {
-    const V a = Splat(addend), s = Splat(scale), top = Splat(255.0), zero = Splat(0);
+    const V a = SPLAT(addend), s = SPLAT(scale), top = SPLAT(255.0), zero = SPLAT(0);
     int i = 0;
     for (; i + kLanes <= n; i += kLanes) {
-        V x = (Load(v + i) + a) * s;
+        V x = (LOADV(v + i) + a) * s;
         x = x > top ? top : x;
         x = x < zero ? zero : x;
         x = x == x ? x : zero;
@@ -330,11 +322,11 @@ void PhaseBins(const double* re, const double* im, const double* estimate, int n
                uint32_t* bins) {
     // The bin changes only across an integer: estimates that close to one, and those outside
     // 0 .. 255, take the exact phase.
-    const V scale = Splat(kPhaseScale), zero = Splat(0), top = Splat(255.0), one = Splat(1);
-    const V slope = Splat(2.01 * kPhaseTolerance), slack = Splat(1e-13);
+    const V scale = SPLAT(kPhaseScale), zero = SPLAT(0), top = SPLAT(255.0), one = SPLAT(1);
+    const V slope = SPLAT(2.01 * kPhaseTolerance), slack = SPLAT(1e-13);
     int i = 0;
     for (; i + kLanes <= n; i += kLanes) {
-        V x = Load(estimate + i) * scale;
+        V x = LOADV(estimate + i) * scale;
         const auto inside = (x >= zero) & (x < top);
         x = inside ? x : zero;
         const VI k = __builtin_convertvector(x, VI);
