@@ -55,6 +55,29 @@ struct Part {
     double reMin, reMax, imMin, imMax;
 };
 
+// The running sums and extremes a layer holds, as a Part, and back (the component extremes
+// only for complex layers).
+Part HeldPart(const StatsTag& stats, const StatsTag& phase, const RealImagMinMaxTag& reIm) {
+    return Part{stats.min, stats.max,     stats.mean,    stats.dev,     phase.mean,
+                phase.dev, reIm.real_min, reIm.real_max, reIm.imag_min, reIm.imag_max};
+}
+
+void KeepPart(const Part& part, bool complex, StatsTag& stats, StatsTag& phase,
+              RealImagMinMaxTag& reIm) {
+    stats.min = part.mn;
+    stats.max = part.mx;
+    stats.mean = part.sum;
+    stats.dev = part.sq;
+    phase.mean = part.ps;
+    phase.dev = part.psq;
+    if (complex) {
+        reIm.real_min = part.reMin;
+        reIm.real_max = part.reMax;
+        reIm.imag_min = part.imMin;
+        reIm.imag_max = part.imMax;
+    }
+}
+
 // The value of the first sample equal to zero: a zero extreme found among the samples has
 // the sign of the first zero a scan in order meets.
 template <class P>
@@ -357,8 +380,7 @@ void DirectPass(const std::string& path, int64_t dataOffset, int height, int ste
                        base + int64_t{i - i0} * lineBytes, lineBytes);
         }
         work(
-            q, i0, i1, [&](int i) -> const BYTE* { return base + int64_t{i - i0} * lineBytes; },
-            t);
+            q, i0, i1, [&](int i) -> const BYTE* { return base + int64_t{i - i0} * lineBytes; }, t);
         return i1 - i0;
     };
     TeamPass(s.groups, s.g, std::max(1, std::min(iGetMaxThreads(), s.groups)), make, task,
@@ -480,24 +502,11 @@ void CFileLayer::StartExtremes(const BYTE* pixel) {
 
 void CFileLayer::AddPixels(const BYTE* pixels, int step, int count) {
     if (step < 1) return;
-    Part part{m_stats.min,       m_stats.max,      m_stats.mean,    m_stats.dev,
-              m_phaseStats.mean, m_phaseStats.dev, m_reIm.real_min, m_reIm.real_max,
-              m_reIm.imag_min,   m_reIm.imag_max};
+    Part part = HeldPart(m_stats, m_phaseStats, m_reIm);
     if (!pixtype::Visit(m_iType,
                         [&](auto p) { AddSamples<decltype(p)>(pixels, step, count, part); }))
         return;
-    m_stats.min = part.mn;
-    m_stats.max = part.mx;
-    m_stats.mean = part.sum;
-    m_stats.dev = part.sq;
-    m_phaseStats.mean = part.ps;
-    m_phaseStats.dev = part.psq;
-    if (IsComplex()) {
-        m_reIm.real_min = part.reMin;
-        m_reIm.real_max = part.reMax;
-        m_reIm.imag_min = part.imMin;
-        m_reIm.imag_max = part.imMax;
-    }
+    KeepPart(part, IsComplex(), m_stats, m_phaseStats, m_reIm);
 }
 
 void CFileLayer::StatsCalc(BYTE* pixels, int count) {
@@ -528,9 +537,7 @@ void CFileLayer::AddRunning(const BYTE* pixels, int x, int y, int count, bool ro
 int CFileLayer::iWriteCountedRow(BYTE* buf, int x, int y, int count) {
     // The sums go on from where they are, or start at this row as StartExtremes starts them.
     const bool started = (m_dwCloseState & FL_STATE_RUNNING) != 0;
-    Part part{m_stats.min,       m_stats.max,      m_stats.mean,    m_stats.dev,
-              m_phaseStats.mean, m_phaseStats.dev, m_reIm.real_min, m_reIm.real_max,
-              m_reIm.imag_min,   m_reIm.imag_max};
+    Part part = HeldPart(m_stats, m_phaseStats, m_reIm);
     if (!started) {
         pixtype::Visit(m_iType, [&](auto p) {
             using P = decltype(p);
@@ -575,18 +582,7 @@ int CFileLayer::iWriteCountedRow(BYTE* buf, int x, int y, int count) {
     else
         m_bRunningBroken = true;
     if (!started) m_dwCloseState |= FL_STATE_RUNNING | FL_STATE_WHOLE;
-    m_stats.min = part.mn;
-    m_stats.max = part.mx;
-    m_stats.mean = part.sum;
-    m_stats.dev = part.sq;
-    m_phaseStats.mean = part.ps;
-    m_phaseStats.dev = part.psq;
-    if (IsComplex()) {
-        m_reIm.real_min = part.reMin;
-        m_reIm.real_max = part.reMax;
-        m_reIm.imag_min = part.imMin;
-        m_reIm.imag_max = part.imMax;
-    }
+    KeepPart(part, IsComplex(), m_stats, m_phaseStats, m_reIm);
     return 1;
 }
 
