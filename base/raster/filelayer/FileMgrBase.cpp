@@ -1,5 +1,6 @@
 // The window logic of every file manager and the registry of live managers.
 #include <algorithm>
+#include <atomic>
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
@@ -230,28 +231,125 @@ int CFileMgrRaster::Open(const char* path, DWORD low, DWORD high, int width, int
         Close();
         return 0;
     }
+    m_llDataEnd = end;
+    m_nHeld = 0;
+    m_bHeldLost = false;
     m_bOpen = 1;
     return 1;
 }
 
 void CFileMgrRaster::Close() {
+    if (m_bOpen) bWriteHeld();
+    m_nHeld = 0;
+    m_bHeldLost = false;
     CloseFile();
 }
 
+bool CFileMgrRaster::bFlush() {
+    const bool ok = bWriteHeld() && !m_bHeldLost;
+    m_bHeldLost = false;
+    return ok;
+}
+
+namespace {
+std::atomic<int> s_failHeldWrites{0};
+
+// Takes one of the failures a test asked for.
+bool bHeldWriteFails() {
+    int n = s_failHeldWrites.load();
+    while (n > 0 && !s_failHeldWrites.compare_exchange_weak(n, n - 1)) {
+    }
+    return n > 0;
+}
+}  // namespace
+
+void CFileMgrRaster::FailHeldWritesForTest(int n) {
+    s_failHeldWrites.store(n);
+}
+
+bool CFileMgrRaster::bWriteHeld() {
+    if (m_nHeld == 0) return true;
+    const size_t n = m_nHeld;
+    m_nHeld = 0;
+    if (!bHeldWriteFails() && bWriteAt(m_llHeldAt, m_pHeld.get(), n)) return true;
+    m_bHeldLost = true;
+    return false;
+}
+
+bool CFileMgrRaster::bWrite(int64_t pos, const BYTE* buf, size_t n) {
+    const int64_t end = pos + static_cast<int64_t>(n);
+    const int64_t cut = end & ~(kPage - 1);
+    const bool hold = end < m_llDataEnd && cut < end;
+    if (m_nHeld > 0 && pos == m_llHeldAt + static_cast<int64_t>(m_nHeld)) {
+        // Still inside the held page: the held bytes grow.
+        if (cut <= m_llHeldAt && hold) {
+            std::memcpy(m_pHeld.get() + m_nHeld, buf, n);
+            m_nHeld += n;
+            return true;
+        }
+        const int64_t upTo = hold ? cut : end;  // what goes out now, with the held bytes
+        const size_t lead = m_nHeld;
+        const size_t now = static_cast<size_t>(upTo - pos);
+        bool ok = !bHeldWriteFails();
+        if (ok) {
+            try {
+                m_file.Seek(m_llHeldAt, CFile::begin);
+                m_file.WriteGather(m_pHeld.get(), static_cast<UINT>(lead), buf,
+                                   static_cast<UINT>(now));
+            } catch (CException* e) {
+                e->Delete();
+                ok = false;
+            }
+        }
+        m_nHeld = 0;
+        if (!ok) {
+            m_bHeldLost = true;
+            return false;
+        }
+        if (upTo < end) {
+            m_llHeldAt = upTo;
+            m_nHeld = static_cast<size_t>(end - upTo);
+            std::memcpy(m_pHeld.get(), buf + now, m_nHeld);
+        }
+        return true;
+    }
+    // Anything else: the held bytes first, then this write, its end held when it crosses
+    // a page boundary.
+    const bool before = bWriteHeld();
+    const bool tail = hold && cut > pos;
+    const size_t now = tail ? static_cast<size_t>(cut - pos) : n;
+    if (!bWriteAt(pos, buf, now)) return false;
+    if (tail) {
+        if (!m_pHeld) m_pHeld.reset(new BYTE[kPage]);
+        m_llHeldAt = cut;
+        m_nHeld = n - now;
+        std::memcpy(m_pHeld.get(), buf + now, m_nHeld);
+    }
+    return before;
+}
+
+bool CFileMgrRaster::bRead(int64_t pos, void* buf, size_t n) {
+    const int64_t end = pos + static_cast<int64_t>(n);
+    if (m_nHeld > 0 && pos < m_llHeldAt + static_cast<int64_t>(m_nHeld) && end > m_llHeldAt &&
+        !bWriteHeld())
+        return false;
+    return bReadAt(pos, buf, n);
+}
+
 int CFileMgrRaster::ReadRow(BYTE* buf, int x, int y, int count) {
-    return bRowArgs(x, y, count) && bReadAt(llPos(x, y), buf, size_t(count) * m_iPixelBytes);
+    return bRowArgs(x, y, count) && bRead(llPos(x, y), buf, size_t(count) * m_iPixelBytes);
 }
 
 int CFileMgrRaster::WriteRow(BYTE* buf, int x, int y, int count) {
-    return bRowArgs(x, y, count) && bWriteAt(llPos(x, y), buf, size_t(count) * m_iPixelBytes);
+    return bRowArgs(x, y, count) && bWrite(llPos(x, y), buf, size_t(count) * m_iPixelBytes);
 }
 
 void CFileMgrRaster::ReadValue(void* buf, int x, int y) {
-    if (bPixelArgs(x, y)) bReadAt(llPos(x, y), buf, size_t(m_iPixelBytes));
+    if (bPixelArgs(x, y)) bRead(llPos(x, y), buf, size_t(m_iPixelBytes));
 }
 
 void CFileMgrRaster::WriteValue(void* buf, int x, int y) {
-    if (bPixelArgs(x, y)) bWriteAt(llPos(x, y), buf, size_t(m_iPixelBytes));
+    if (bPixelArgs(x, y)) bWrite(llPos(x, y), static_cast<const BYTE*>(buf), size_t(m_iPixelBytes));
 }
 
 template <bool Write>
@@ -259,7 +357,7 @@ void CFileMgrRaster::Near(BYTE* buf, int x, int y) {
     if (!bPixelArgs(x, y)) return;
     const size_t n = size_t(x == m_iWidth - 1 ? 1 : 2) * m_iPixelBytes;
     auto move = [&](int64_t pos, BYTE* p) {
-        return Write ? bWriteAt(pos, p, n) : bReadAt(pos, p, n);
+        return Write ? bWrite(pos, p, n) : bRead(pos, p, n);
     };
     const int64_t pos = llPos(x, y);
     if (move(pos, buf) && y < m_iHeight - 1) move(pos + m_iLineBytes, buf + 2 * m_iPixelBytes);

@@ -147,6 +147,13 @@ private:
 };
 
 // Plain row layout: pixel (x, y) at data offset + y x line bytes + x x pixel bytes.
+//
+// Writes reach the file in page-aligned pieces where they follow one another: the bytes of a
+// write after its last page boundary are held (less than a page) and go out with the write
+// that continues them, since the system takes misaligned writes markedly slower. Held bytes
+// are written before any transfer that does not continue them, by bFlush and by Close; a
+// write that ends the pixel data is never held. A held piece that fails to reach the file
+// fails the transfer that wrote it out, and bFlush.
 class CFileMgrRaster : public CFileMgrBase {
 public:
     CFileMgrRaster() = default;
@@ -157,6 +164,9 @@ public:
              long lineBytes, int pixelBytes, DWORD mode, DWORD desiredAccess, DWORD shareMode,
              DWORD flagsAndAttributes) override;
     void Close() override;
+    bool bFlush() override;
+    // The next n writes that carry held bytes fail (0: none); for tests.
+    static void FailHeldWritesForTest(int n);
     int ReadRow(BYTE* buf, int x, int y, int count) override;
     int WriteRow(BYTE* buf, int x, int y, int count) override;
     // Columns are not supported: 0.
@@ -176,6 +186,18 @@ private:
     }
     template <bool Write>
     void Near(BYTE* buf, int x, int y);
+    // Transfers through the held bytes: a write continuing them is gathered with them, any
+    // other transfer that touches them writes them first.
+    bool bWrite(int64_t pos, const BYTE* buf, size_t n);
+    bool bRead(int64_t pos, void* buf, size_t n);
+    bool bWriteHeld();
+
+    static constexpr int64_t kPage = 4096;
+    std::unique_ptr<BYTE[]> m_pHeld;  // kPage bytes once needed
+    int64_t m_llHeldAt = 0;           // page-aligned file position of the held bytes
+    size_t m_nHeld = 0;
+    int64_t m_llDataEnd = 0;          // end of the last pixel of the data
+    bool m_bHeldLost = false;         // held bytes failed to reach the file, not yet answered
 };
 
 // A record of the registry of live managers.

@@ -55,6 +55,28 @@ TEST_F(CFileTest, SparseFileBeyondFourGiB) {
     EXPECT_EQ(again.GetFileTitle(), "big");
 }
 
+TEST_F(CFileTest, GatheredWriteLandsAtThePositionInOrder) {
+    const std::string path = dir + "/gather.bin";
+    CFile f;
+    ASSERT_TRUE(f.Open(path.c_str(), CFile::modeCreate | CFile::modeReadWrite));
+    f.Write("0123456789", 10);
+    f.Seek(3, CFile::begin);
+    f.WriteGather("ab", 2, "cde", 3);
+    EXPECT_EQ(f.GetPosition(), 8u);
+    f.WriteGather("", 0, "X", 1);  // either part may be empty
+    f.WriteGather("Y", 1, "", 0);
+    f.SeekToBegin();
+    char buf[16] = {};
+    EXPECT_EQ(f.Read(buf, sizeof buf), 10u);
+    EXPECT_EQ(std::string(buf, 10), "012abcdeXY");
+    f.Close();
+    EXPECT_EQ(causeOf([&] {
+                  CFile r(path.c_str(), CFile::modeRead);
+                  r.WriteGather("a", 1, "b", 1);
+              }),
+              CFileException::accessDenied);
+}
+
 TEST_F(CFileTest, FailureCauses) {
     CFileException e;
     CFile f;

@@ -511,6 +511,43 @@ TEST_F(FileLayerTest, CloseReportsBlockRowsItCouldNotWriteBack) {
     }
 }
 
+// Row layout: the end of a row past its last page boundary waits for the next row; when that
+// piece cannot be written, a row write or Close says so.
+TEST_F(FileLayerTest, RowEndsHeldForTheNextRowAreReportedWhenLost) {
+    const int W = 1500, H = 9;  // rows of 3000 bytes: most end inside a page
+    struct Reset {
+        ~Reset() { CFileMgrRaster::FailHeldWritesForTest(0); }
+    } reset;
+    for (int failures : {0, 1}) {
+        SCOPED_TRACE(::testing::Message() << failures << " failed writes");
+        const std::string path = Path("rowends" + std::to_string(failures) + ".rdp");
+        CFileLayer layer;
+        ASSERT_EQ(layer.Create(path.c_str(), W, H, RDP_UINT16, kRows, 0), 1);
+        int refused = 0;
+        for (int y = 0; y < H; ++y) {
+            if (y == 3) CFileMgrRaster::FailHeldWritesForTest(failures);
+            auto row = PatternRow(W, y, 2);
+            if (layer.WriteRow(row.data(), 0, y, W, 0) != 1) ++refused;
+        }
+        const int code = ThrownCode([&] { layer.Close(); });
+        CFileMgrRaster::FailHeldWritesForTest(0);
+        if (failures) {
+            EXPECT_EQ(refused, 1);
+            EXPECT_EQ(code, 1);
+            continue;
+        }
+        EXPECT_EQ(refused, 0);
+        EXPECT_EQ(code, -1);
+        CFileLayer back;
+        ASSERT_EQ(back.Open(path.c_str(), 0, 0, 0), 1);
+        std::vector<uint8_t> got(size_t(W) * 2);
+        for (int y = 0; y < H; ++y) {
+            ASSERT_EQ(back.ReadRow(got.data(), 0, y, W), 1);
+            EXPECT_EQ(got, PatternRow(W, y, 2)) << "row " << y;
+        }
+    }
+}
+
 // Block rows leave memory while later ones are written: every one reaches the file, and one
 // that could not be written is reported by a later row write or by Close, never lost in
 // silence.

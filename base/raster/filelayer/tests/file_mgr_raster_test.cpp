@@ -305,3 +305,180 @@ TEST_F(RasterTest, TerminateAllThreadsReleasesEveryMapping) {
     EXPECT_EQ(left, 0);
     a.Close();
 }
+
+// ---- writes gathered on page boundaries ----
+
+namespace {
+
+// A row file whose rows cross page boundaries at odd places, with a model of its bytes.
+struct HeldCase {
+    const char* name;
+    Geometry g;
+    int lineBytes;
+};
+
+class HeldRasterTest : public TempDirTest, public ::testing::WithParamInterface<HeldCase> {
+protected:
+    void SetUp() override {
+        TempDirTest::SetUp();
+        const HeldCase& c = GetParam();
+        path_ = WriteRowFile("held.raw", c.g, c.lineBytes);
+        model_ = Load(path_);
+    }
+    void TearDown() override { CFileMgrRaster::FailHeldWritesForTest(0); }
+    int OpenIt(CFileMgrRaster& m) {
+        const HeldCase& c = GetParam();
+        return m.Open(path_.c_str(), Low(c.g.offset), High(c.g.offset), c.g.width, c.g.height,
+                      c.lineBytes, c.g.pixel, 0, GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ,
+                      FILE_FLAG_RANDOM_ACCESS);
+    }
+    int64_t At(int x, int y) const {
+        return GetParam().g.offset + int64_t(y) * GetParam().lineBytes + int64_t(x) * GetParam().g.pixel;
+    }
+    // Bytes of count pixels from (x, y) with a value of their own.
+    std::vector<uint8_t> Fresh(int x, int y, int count, int round) const {
+        std::vector<uint8_t> v(size_t(count) * GetParam().g.pixel);
+        for (size_t i = 0; i < v.size(); ++i) v[i] = uint8_t(x * 3 + y * 5 + int(i) + round * 17);
+        return v;
+    }
+    void Put(int64_t at, const std::vector<uint8_t>& v) {
+        std::copy(v.begin(), v.end(), model_.begin() + at);
+    }
+    std::vector<uint8_t> Model(int64_t at, size_t n) const {
+        return {model_.begin() + at, model_.begin() + at + int64_t(n)};
+    }
+    std::string path_;
+    std::vector<uint8_t> model_;
+};
+
+// Row strides and data offsets that put page boundaries inside rows, at their ends and
+// nowhere (rows shorter than a page).
+const HeldCase kHeldCases[] = {
+    {"OddOffsetLongRows", {1000, 9, 4, 1192}, 4000},
+    {"AlignedRowsOfAPage", {1024, 6, 4, 4096}, 4096},
+    {"PaddedRows", {700, 11, 6, 4095}, 4300},
+    {"ShortRows", {60, 40, 2, 100}, 130},
+    {"RowsOfSeveralPages", {5000, 4, 8, 3}, 40000},
+};
+
+}  // namespace
+
+INSTANTIATE_TEST_SUITE_P(Layouts, HeldRasterTest, ::testing::ValuesIn(kHeldCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// Random writes and reads of rows, parts of rows, values and neighbourhoods: every read sees
+// the last write, held or not, and the file holds the model after bFlush and after Close.
+TEST_P(HeldRasterTest, EveryTransferSeesTheLastWriteAndTheFileEndsAsWritten) {
+    const Geometry g = GetParam().g;
+    const int p = g.pixel;
+    std::mt19937 rng(7);
+    auto pick = [&](int n) { return int(rng() % unsigned(n)); };
+    CFileMgrRaster m;
+    ASSERT_EQ(OpenIt(m), 1);
+    int nextRow = 0;
+    for (int op = 0; op < 1500; ++op) {
+        SCOPED_TRACE(::testing::Message() << "op " << op);
+        const int kind = pick(10);
+        if (kind < 4) {  // rows in order, as writers mostly go
+            const int y = nextRow;
+            nextRow = (nextRow + 1) % g.height;
+            const auto v = Fresh(0, y, g.width, op);
+            ASSERT_EQ(m.WriteRow(const_cast<uint8_t*>(v.data()), 0, y, g.width), 1);
+            Put(At(0, y), v);
+        } else if (kind == 4) {  // a part of any row
+            const int y = pick(g.height), x = pick(g.width), n = 1 + pick(g.width - x);
+            const auto v = Fresh(x, y, n, op);
+            ASSERT_EQ(m.WriteRow(const_cast<uint8_t*>(v.data()), x, y, n), 1);
+            Put(At(x, y), v);
+        } else if (kind == 5) {
+            const int y = pick(g.height), x = pick(g.width);
+            const auto v = Fresh(x, y, 1, op);
+            m.WriteValue(const_cast<uint8_t*>(v.data()), x, y);
+            Put(At(x, y), v);
+        } else if (kind == 6) {
+            const int y = pick(g.height), x = pick(g.width);
+            std::vector<uint8_t> got(size_t(p) * 4, 0), want = got;
+            m.ReadNearValues(got.data(), x, y);
+            for (int k = 0; k < 4; ++k) {
+                const int xx = x + (k & 1), yy = y + (k >> 1);
+                if (xx < g.width && yy < g.height) {
+                    const auto w = Model(At(xx, yy), size_t(p));
+                    std::copy(w.begin(), w.end(), want.begin() + k * p);
+                }
+            }
+            ASSERT_EQ(got, want) << "near " << x << "," << y;
+        } else if (kind == 7) {
+            const int y = pick(g.height), x = pick(g.width), n = 1 + pick(g.width - x);
+            std::vector<uint8_t> got(size_t(n) * p);
+            ASSERT_EQ(m.ReadRow(got.data(), x, y, n), 1);
+            ASSERT_EQ(got, Model(At(x, y), got.size())) << "row " << y << " from " << x;
+        } else if (kind == 8) {
+            const int y = pick(g.height), x = pick(g.width);
+            std::vector<uint8_t> got(static_cast<size_t>(p));
+            m.ReadValue(got.data(), x, y);
+            ASSERT_EQ(got, Model(At(x, y), got.size()));
+        } else {
+            ASSERT_TRUE(m.bFlush());
+            ASSERT_EQ(Load(path_), model_);
+        }
+    }
+    m.Close();
+    EXPECT_EQ(Load(path_), model_);
+}
+
+// Rows written in order up to the last one leave nothing held: another reader sees them all
+// before any flush.
+TEST_P(HeldRasterTest, RowsUpToTheLastOneAreInTheFileWithoutAFlush) {
+    const Geometry g = GetParam().g;
+    CFileMgrRaster m;
+    ASSERT_EQ(OpenIt(m), 1);
+    for (int y = 0; y < g.height; ++y) {
+        const auto v = Fresh(0, y, g.width, 1);
+        ASSERT_EQ(m.WriteRow(const_cast<uint8_t*>(v.data()), 0, y, g.width), 1);
+        Put(At(0, y), v);
+    }
+    EXPECT_EQ(Load(path_), model_);
+}
+
+// Layouts whose row 0 ends inside a page after crossing a boundary: its end is held.
+class HeldFailureTest : public HeldRasterTest {};
+INSTANTIATE_TEST_SUITE_P(Layouts, HeldFailureTest,
+                         ::testing::Values(kHeldCases[0], kHeldCases[2], kHeldCases[4]),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// A held piece that cannot be written fails the transfer that writes it out and the next
+// flush; the manager goes on after that.
+TEST_P(HeldFailureTest, AHeldPieceThatFailsIsReported) {
+    const Geometry g = GetParam().g;
+    const int64_t rowEnd = At(0, 0) + int64_t(g.width) * g.pixel;
+    ASSERT_TRUE(rowEnd % 4096 != 0 && At(0, 0) / 4096 != rowEnd / 4096);
+    enum class Then { NextRow, ReadRow, Flush };
+    for (Then then : {Then::NextRow, Then::ReadRow, Then::Flush}) {
+        SCOPED_TRACE(int(then));
+        CFileMgrRaster m;
+        ASSERT_EQ(OpenIt(m), 1);
+        const auto row0 = Fresh(0, 0, g.width, 2);
+        ASSERT_EQ(m.WriteRow(const_cast<uint8_t*>(row0.data()), 0, 0, g.width), 1);
+        CFileMgrRaster::FailHeldWritesForTest(1);
+        const auto row1 = Fresh(0, 1, g.width, 2);
+        std::vector<uint8_t> got(row0.size());
+        switch (then) {
+            case Then::NextRow:  // gathered with the held bytes, or after them
+                EXPECT_EQ(m.WriteRow(const_cast<uint8_t*>(row1.data()), 0, 1, g.width), 0);
+                break;
+            case Then::ReadRow:
+                EXPECT_EQ(m.ReadRow(got.data(), 0, 0, g.width), 0);
+                break;
+            case Then::Flush:
+                break;
+        }
+        EXPECT_FALSE(m.bFlush());
+        CFileMgrRaster::FailHeldWritesForTest(0);
+        // Reported once; the manager writes again.
+        EXPECT_TRUE(m.bFlush());
+        ASSERT_EQ(m.WriteRow(const_cast<uint8_t*>(row0.data()), 0, 0, g.width), 1);
+        ASSERT_EQ(m.ReadRow(got.data(), 0, 0, g.width), 1);
+        EXPECT_EQ(got, row0);
+        m.Close();
+    }
+}

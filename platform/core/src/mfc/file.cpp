@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/uio.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -90,6 +91,33 @@ UINT CFile::Read(void* buffer, UINT count) {
         done += static_cast<UINT>(n);
     }
     return done;
+}
+
+void CFile::WriteGather(const void* first, UINT firstCount, const void* second,
+                        UINT secondCount) {
+    if (m_hFile < 0) fail(EBADF);
+    iovec parts[2] = {{const_cast<void*>(first), firstCount},
+                      {const_cast<void*>(second), secondCount}};
+    int at = 0;
+    while (at < 2) {
+        if (parts[at].iov_len == 0) {
+            ++at;
+            continue;
+        }
+        const ssize_t n = ::writev(m_hFile, parts + at, 2 - at);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            fail(errno == EBADF ? EACCES : errno);
+        }
+        if (n == 0) fail(ENOSPC);
+        // A short write goes on from the first byte not taken.
+        size_t left = static_cast<size_t>(n);
+        while (at < 2 && left >= parts[at].iov_len) left -= parts[at++].iov_len;
+        if (at < 2) {
+            parts[at].iov_base = static_cast<char*>(parts[at].iov_base) + left;
+            parts[at].iov_len -= left;
+        }
+    }
 }
 
 void CFile::Write(const void* buffer, UINT count) {

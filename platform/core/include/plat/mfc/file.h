@@ -44,6 +44,9 @@ public:
 
     virtual UINT Read(void* buffer, UINT count);
     virtual void Write(const void* buffer, UINT count);
+    // Writes first and then second at the current position, as one write of the system
+    // where it takes them whole (an extension of this layer).
+    void WriteGather(const void* first, UINT firstCount, const void* second, UINT secondCount);
     virtual ULONGLONG Seek(LONGLONG offset, UINT from);
     void SeekToBegin() { Seek(0, begin); }
     ULONGLONG SeekToEnd() { return Seek(0, end); }
