@@ -356,9 +356,7 @@ template <bool Write>
 void CFileMgrRaster::Near(BYTE* buf, int x, int y) {
     if (!bPixelArgs(x, y)) return;
     const size_t n = size_t(x == m_iWidth - 1 ? 1 : 2) * m_iPixelBytes;
-    auto move = [&](int64_t pos, BYTE* p) {
-        return Write ? bWrite(pos, p, n) : bRead(pos, p, n);
-    };
+    auto move = [&](int64_t pos, BYTE* p) { return Write ? bWrite(pos, p, n) : bRead(pos, p, n); };
     const int64_t pos = llPos(x, y);
     if (move(pos, buf) && y < m_iHeight - 1) move(pos + m_iLineBytes, buf + 2 * m_iPixelBytes);
 }

@@ -196,8 +196,8 @@ private:
     std::unique_ptr<BYTE[]> m_pHeld;  // kPage bytes once needed
     int64_t m_llHeldAt = 0;           // page-aligned file position of the held bytes
     size_t m_nHeld = 0;
-    int64_t m_llDataEnd = 0;          // end of the last pixel of the data
-    bool m_bHeldLost = false;         // held bytes failed to reach the file, not yet answered
+    int64_t m_llDataEnd = 0;   // end of the last pixel of the data
+    bool m_bHeldLost = false;  // held bytes failed to reach the file, not yet answered
 };
 
 // A record of the registry of live managers.

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <cstring>
 #include <exception>
 #include <numbers>
 #include <type_traits>
@@ -89,11 +90,68 @@ double FirstZero(const BYTE* pixels, int step, int samples) {
     return 0.0;
 }
 
+// Float pixels one after the other: extremes of four lanes in single precision, every
+// pixel widened (exactly) and added to the sums in order. Ends with the values of the scan
+// below, whose extremes the caller combines in the same way.
+double AddFloatRow(const BYTE* pixels, int samples, double& sum, double& sq, double& mx) {
+    __m128d s = _mm_set_sd(sum), q = _mm_set_sd(sq);
+    // Lanes start beyond every value: NaN never replaces what a lane holds.
+    __m128 lo = _mm_set1_ps(INFINITY), hi = _mm_set1_ps(-INFINITY);
+    int i = 0;
+    for (; i + 4 <= samples; i += 4) {
+        const __m128 v = _mm_loadu_ps(reinterpret_cast<const float*>(pixels) + i);
+        lo = _mm_min_ps(v, lo);
+        hi = _mm_max_ps(v, hi);
+        const __m128d a = _mm_cvtps_pd(v), b = _mm_cvtps_pd(_mm_movehl_ps(v, v));
+        const __m128d a2 = _mm_mul_pd(a, a), b2 = _mm_mul_pd(b, b);
+        s = _mm_add_sd(s, a);
+        q = _mm_add_sd(q, a2);
+        s = _mm_add_sd(s, _mm_unpackhi_pd(a, a));
+        q = _mm_add_sd(q, _mm_unpackhi_pd(a2, a2));
+        s = _mm_add_sd(s, b);
+        q = _mm_add_sd(q, b2);
+        s = _mm_add_sd(s, _mm_unpackhi_pd(b, b));
+        q = _mm_add_sd(q, _mm_unpackhi_pd(b2, b2));
+    }
+    sum = _mm_cvtsd_f64(s);
+    sq = _mm_cvtsd_f64(q);
+    float l[4], h[4];
+    _mm_storeu_ps(l, lo);
+    _mm_storeu_ps(h, hi);
+    double mn = std::min(std::min<double>(l[0], l[1]), std::min<double>(l[2], l[3]));
+    mx = std::max(std::max<double>(h[0], h[1]), std::max<double>(h[2], h[3]));
+    for (; i < samples; ++i) {
+        float f;
+        std::memcpy(&f, pixels + int64_t{i} * 4, 4);
+        const double v = f;
+        sum += v;
+        sq += v * v;
+        mn = std::min(mn, v);
+        mx = std::max(mx, v);
+    }
+    return mn;
+}
+
 // Real pixels: the sums in order, one pixel after the other; the extremes two pixels at a time,
 // which ends with the same values as one scan (ties and NaN keep what is held).
 template <class P>
 void AddRealSamples(const BYTE* pixels, int step, int count, Part& part) {
     const int samples = count / step;
+    if constexpr (std::is_same_v<typename P::E, float>) {
+        if (step == 1) {
+            // The row's extremes, then the held ones kept unless the row goes beyond them.
+            double rowMax = 0;
+            const double rowMin = AddFloatRow(pixels, samples, part.sum, part.sq, rowMax);
+            const double mn0 = part.mn, mx0 = part.mx;
+            double mn = rowMin < mn0 ? rowMin : mn0;
+            double mx = rowMax > mx0 ? rowMax : mx0;
+            if (mn == 0 && !(mn0 == 0)) mn = FirstZero<P>(pixels, step, samples);
+            if (mx == 0 && !(mx0 == 0)) mx = FirstZero<P>(pixels, step, samples);
+            part.mn = mn;
+            part.mx = mx;
+            return;
+        }
+    }
     const double mn0 = part.mn, mx0 = part.mx;
     double sum = part.sum, sq = part.sq;
     __m128d lo = _mm_set1_pd(mn0), hi = _mm_set1_pd(mx0);

@@ -62,7 +62,7 @@ StatsTag OneScan(const std::vector<uint8_t>& img, int w, int h, int type) {
 
 struct Pixels {
     const char* name;
-    // Value of pixel (x, y) of a 2500 x 40 raster.
+    // Value of pixel (x, y) of a raster of 40 rows of 2500 or 2503 pixels.
     std::function<double(int, int)> f;
 };
 
@@ -72,7 +72,8 @@ double Smooth(int x, int y) {
 
 const Pixels kPixels[] = {
     // The minimum 0 met first as -0 in an odd column of row 0, later as +0 in an even one.
-    {"negative zero first", [](int x, int y) {
+    {"negative zero first",
+     [](int x, int y) {
          if (y == 0 && x == 1001) return -0.0;
          if (y == 0 && x == 2000) return 0.0;
          if (y == 3 && x % 2 == 0) return 0.0;
@@ -80,53 +81,67 @@ const Pixels kPixels[] = {
      }},
     // All values at most 0, the maximum 0 met first as +0 in an odd column, later as -0 in
     // an even one.
-    {"positive zero maximum", [](int x, int y) {
+    {"positive zero maximum",
+     [](int x, int y) {
          if (y == 1 && x == 7) return 0.0;
          if (y == 1 && x == 10) return -0.0;
          if (y > 1 && x % 5 == 0) return (x & 1) ? -0.0 : 0.0;
          return -Smooth(x, y);
      }},
     {"NaN first", [](int x, int y) { return x == 0 && y == 0 ? kNaN : Smooth(x, y); }},
-    {"NaN and infinity inside", [](int x, int y) {
+    {"NaN and infinity inside",
+     [](int x, int y) {
          if (x == 1313 && y == 2) return kNaN;
          if (x == 2499 && y == 39) return -kInf;
          return y == 20 && x % 101 == 0 ? kNaN : Smooth(x, y);
      }},
     {"one value", [](int, int) { return 3.5; }},
+    // Beyond column 2499 only in the wider raster: the last pixels of a row, past any
+    // group of four.
+    {"extremes in the last columns",
+     [](int x, int y) {
+         if (x == 2502 && y == 5) return 1e30;
+         if (x == 2501 && y == 7) return -1e30;
+         if (x == 2500 && y == 9) return kNaN;
+         return Smooth(x, y);
+     }},
 };
 
 }  // namespace
 
 TEST_F(FileLayerWideRowsTest, RunningStatisticsOfWideRowsEqualOneScanInOrder) {
-    const int W = 2500, H = 40;  // wide enough for the statistics beside the write
+    const int H = 40;
     int n = 0;
-    for (const Pixels& px : kPixels)
-        for (int type : {RDP_FLOAT32, RDP_FLOAT64})
-            for (DWORD layout : {DWORD{1}, DWORD{0}})
-                for (int threads : {1, 4}) {
-                    SCOPED_TRACE(testing::Message() << px.name << ", type " << type << ", layout "
-                                                    << layout << ", " << threads << " threads");
-                    ThreadCount count(threads);
-                    auto img = Image(W, H, type, [&](int x, int y) {
-                        return std::pair(px.f(x, y), 0.0);
-                    });
-                    const StatsTag want = OneScan(img, W, H, type);
-                    const std::string path = Path("w" + std::to_string(n++) + ".rdp");
-                    CFileLayer layer;
-                    ASSERT_EQ(layer.Create(path.c_str(), W, H, type, layout,
-                                           FL_CLOSE_STATS | FL_CLOSE_HIST),
-                              1);
-                    WriteImage(layer, img, 1);
-                    layer.Close();
-                    StatsTag got;
-                    ASSERT_TRUE(GetTag(path.c_str(), 0, kRDPTagStats, sizeof got, &got));
-                    EXPECT_TRUE(SameBits(got.min, want.min)) << got.min << " " << want.min;
-                    EXPECT_TRUE(SameBits(got.max, want.max)) << got.max << " " << want.max;
-                    EXPECT_TRUE(SameBits(got.mean, want.mean)) << got.mean << " " << want.mean;
-                    EXPECT_TRUE(SameBits(got.dev, want.dev)) << got.dev << " " << want.dev;
-                    for (int b = 0; b < 256; ++b)
-                        EXPECT_EQ(got.histogram[b], want.histogram[b]) << "bin " << b;
-                }
+    // Wide enough for the statistics beside the write; a whole number of groups of four
+    // pixels, and three more.
+    for (const int W : {2500, 2503})
+        for (const Pixels& px : kPixels)
+            for (int type : {RDP_FLOAT32, RDP_FLOAT64})
+                for (DWORD layout : {DWORD{1}, DWORD{0}})
+                    for (int threads : {1, 4}) {
+                        SCOPED_TRACE(testing::Message()
+                                     << W << " wide, " << px.name << ", type " << type
+                                     << ", layout " << layout << ", " << threads << " threads");
+                        ThreadCount count(threads);
+                        auto img = Image(W, H, type,
+                                         [&](int x, int y) { return std::pair(px.f(x, y), 0.0); });
+                        const StatsTag want = OneScan(img, W, H, type);
+                        const std::string path = Path("w" + std::to_string(n++) + ".rdp");
+                        CFileLayer layer;
+                        ASSERT_EQ(layer.Create(path.c_str(), W, H, type, layout,
+                                               FL_CLOSE_STATS | FL_CLOSE_HIST),
+                                  1);
+                        WriteImage(layer, img, 1);
+                        layer.Close();
+                        StatsTag got;
+                        ASSERT_TRUE(GetTag(path.c_str(), 0, kRDPTagStats, sizeof got, &got));
+                        EXPECT_TRUE(SameBits(got.min, want.min)) << got.min << " " << want.min;
+                        EXPECT_TRUE(SameBits(got.max, want.max)) << got.max << " " << want.max;
+                        EXPECT_TRUE(SameBits(got.mean, want.mean)) << got.mean << " " << want.mean;
+                        EXPECT_TRUE(SameBits(got.dev, want.dev)) << got.dev << " " << want.dev;
+                        for (int b = 0; b < 256; ++b)
+                            EXPECT_EQ(got.histogram[b], want.histogram[b]) << "bin " << b;
+                    }
 }
 
 // A complex layer written without statistics: Close counts the phase histogram with the
@@ -137,9 +152,8 @@ TEST_F(FileLayerWideRowsTest, CloseOfComplexLayerStoresWhatTheSeparatePassesComp
     for (int type : {RDP_CFLOAT32, RDP_CSINT16})
         for (DWORD layout : {DWORD{1}, DWORD{0}})
             for (int threads : {1, 3}) {
-                SCOPED_TRACE(testing::Message()
-                             << "type " << type << ", layout " << layout << ", " << threads
-                             << " threads");
+                SCOPED_TRACE(testing::Message() << "type " << type << ", layout " << layout << ", "
+                                                << threads << " threads");
                 ThreadCount count(threads);
                 auto img = Image(W, H, type, [](int x, int y) {
                     return std::pair(double((x * 37 + y * 11) % 601) - 300.0,
@@ -153,9 +167,9 @@ TEST_F(FileLayerWideRowsTest, CloseOfComplexLayerStoresWhatTheSeparatePassesComp
                 a.StatsCalc(1, 1);
                 a.HistCalc(1);
                 CFileLayer c;
-                ASSERT_EQ(c.Create(closed.c_str(), W, H, type, layout,
-                                   FL_CLOSE_STATS | FL_CLOSE_HIST),
-                          1);
+                ASSERT_EQ(
+                    c.Create(closed.c_str(), W, H, type, layout, FL_CLOSE_STATS | FL_CLOSE_HIST),
+                    1);
                 WriteImage(c, img, 0);
                 c.Close();
                 StatsTag stats, phase;

@@ -333,7 +333,8 @@ protected:
                       FILE_FLAG_RANDOM_ACCESS);
     }
     int64_t At(int x, int y) const {
-        return GetParam().g.offset + int64_t(y) * GetParam().lineBytes + int64_t(x) * GetParam().g.pixel;
+        return GetParam().g.offset + int64_t(y) * GetParam().lineBytes +
+               int64_t(x) * GetParam().g.pixel;
     }
     // Bytes of count pixels from (x, y) with a value of their own.
     std::vector<uint8_t> Fresh(int x, int y, int count, int round) const {

@@ -93,8 +93,7 @@ UINT CFile::Read(void* buffer, UINT count) {
     return done;
 }
 
-void CFile::WriteGather(const void* first, UINT firstCount, const void* second,
-                        UINT secondCount) {
+void CFile::WriteGather(const void* first, UINT firstCount, const void* second, UINT secondCount) {
     if (m_hFile < 0) fail(EBADF);
     iovec parts[2] = {{const_cast<void*>(first), firstCount},
                       {const_cast<void*>(second), secondCount}};
