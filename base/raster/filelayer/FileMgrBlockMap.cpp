@@ -31,8 +31,18 @@ int CFileMgrBlockMap::Open(const char* path, DWORD low, DWORD high, int width, i
         Close();
         return 0;
     }
+    // Every block inside the mapping: rows of a reading manager come from it.
+    m_bWholeMapped = m_bReadOnly && m_mapping.Data() &&
+                     m_mapping.Size() >= uint64_t(m_llDataOffset) + uint64_t(m_iBlockCols) *
+                                                                        uint64_t(m_iBlockRows) *
+                                                                        FMB_BLOCK_BYTES;
     OnSetBlockMode();
     return 1;
+}
+
+const BYTE* CFileMgrBlockMap::pWholeFile() const {
+    // Row transfers along an announced direction keep to the views mapped ahead.
+    return m_bWholeMapped && !(m_dwMode & FMB_DIRECTIONS) ? m_mapping.Data() : nullptr;
 }
 
 void CFileMgrBlockMap::CloseMapping() {
@@ -41,6 +51,7 @@ void CFileMgrBlockMap::CloseMapping() {
     if (m_bOpen) bDropBands(false);
     for (BlockBand& b : m_aBands) b = BlockBand{};
     m_bBandsOff = false;
+    m_bWholeMapped = false;
     CFileMgrBlock::Close();
     m_mapping.Close();
     OnSetBlockMode();
@@ -161,6 +172,15 @@ int CFileMgrBlockMap::iRow(BYTE* buf, int x, int y, int count) {
     if (!bRowArgs(x, y, count) || (Write && m_bReadOnly)) return 0;
     const int P = m_iPixelBytes;
     const int r = y >> 8;
+    if constexpr (!Write) {
+        // A manager that only reads takes rows straight from the mapping of the whole file:
+        // one copy, and always the file's bytes.
+        if (const BYTE* whole = pWholeFile())
+            return bForRowParts(x, y, count, [&](BlockEntry& e, int at, int done, int n) {
+                std::memcpy(buf + done, whole + e.llOffset + at, size_t(n));
+                return true;
+            });
+    }
     BlockBand* band = nullptr;
     switch (eBandFor(r, Write, x == 0 && count == m_iWidth, band)) {
         case BandAccess::Failed:

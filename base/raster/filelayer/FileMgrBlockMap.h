@@ -11,7 +11,8 @@
 // memory is written on a thread of its own while the next one fills; a failure of that write
 // is answered by the next row transfer that needs the file, by bFlush or by Close, never lost.
 // The first transfer of any other kind (columns, values, neighbourhoods) writes the block rows
-// back and leaves every later transfer to the mapped views.
+// back and leaves every later transfer to the mapped views. A manager opened for reading only
+// takes those row transfers from the mapping of the whole file instead.
 #include <atomic>
 #include <condition_variable>
 #include <cstdint>
@@ -211,6 +212,8 @@ private:
     int64_t llBandBytes() const { return int64_t(m_iBlockCols) * FMB_BLOCK_BYTES; }
 
     void CloseMapping();
+    // The mapping of the whole file when row reads come from it, else null.
+    const BYTE* pWholeFile() const;
     bool bLastRun(int c, int r, int w, int h) const {
         return m_aiLastRun[0] == c && m_aiLastRun[1] == r && m_aiLastRun[2] == w &&
                m_aiLastRun[3] == h;
@@ -232,4 +235,5 @@ private:
     BandBehind m_behind;
     uint64_t m_u64BandClock = 0;
     bool m_bBandsOff = false;
+    bool m_bWholeMapped = false;  // reading manager whose mapping holds every block
 };

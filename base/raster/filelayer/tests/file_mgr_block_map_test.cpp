@@ -225,6 +225,43 @@ TEST_F(BlockMapTest, RowsWithoutADirectionNeedNoViews) {
     EXPECT_EQ(m.ReadRow(buf.data(), 0, 1000, 600), 0);  // views only from now
 }
 
+// A manager that only reads takes rows without a direction from the mapping of the whole
+// file: whole and partial rows across blocks, no view made, and what another writer put in
+// the file since shows; with the mapping gone, rows come from the file.
+TEST_F(BlockMapTest, ReadingManagerTakesRowsFromTheWholeFile) {
+    Cache().Stop();
+    CFileMgrBlockMap m;
+    ASSERT_EQ(OpenIt(m, 0), 1);
+    struct Cut {
+        int x, y, count;
+    };
+    for (const Cut c : {Cut{0, 0, 600}, Cut{127, 300, 2}, Cut{128, 511, 1}, Cut{1, 1099, 599},
+                        Cut{250, 768, 300}}) {
+        SCOPED_TRACE(::testing::Message() << c.x << "," << c.y << " x " << c.count);
+        std::vector<uint8_t> buf(size_t(c.count) * 2);
+        ASSERT_EQ(m.ReadRow(buf.data(), c.x, c.y, c.count), 1);
+        EXPECT_EQ(buf, RowBytes(c.x, c.y, c.count, 2));
+    }
+    for (int r = 0; r < 5; ++r)
+        for (int c = 0; c < 5; ++c) EXPECT_FALSE(Mapped(m.Entry(r, c)));
+    EXPECT_EQ(Cache().PendingMaps(), 0);
+    std::vector<uint8_t> buf(1200);
+    ASSERT_EQ(m.ReadRow(buf.data(), 0, 701, 600), 1);  // the block row of the change below
+    {
+        CFile other(path_.c_str(), CFile::modeReadWrite);
+        other.Seek(kG.BlockPos(300, 700, 0), CFile::begin);
+        other.Write("\x5a\x5b", 2);
+    }
+    ASSERT_EQ(m.ReadRow(buf.data(), 0, 700, 600), 1);
+    auto want = RowBytes(0, 700, 600, 2);
+    want[600] = 0x5a;
+    want[601] = 0x5b;
+    EXPECT_EQ(buf, want);
+    plat::CloseAllMappings();
+    ASSERT_EQ(m.ReadRow(buf.data(), 0, 701, 600), 1);
+    EXPECT_EQ(buf, RowBytes(0, 701, 600, 2));
+}
+
 TEST_F(BlockMapTest, LowMemoryReleasesEverythingPending) {
     Cache().Stop();
     CFileMgrBlockMapCashe::SetMemoryProbe([]() -> uint64_t { return 1024; });
