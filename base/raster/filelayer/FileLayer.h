@@ -22,6 +22,7 @@
 class CLayerPixels;
 class CMeterInfoBase;
 class CRDPLayer;
+class CRowPartner;
 
 enum FileLayerCloseFlags : DWORD {
     FL_CLOSE_STATS = 1,
@@ -156,7 +157,7 @@ private:
     // rows, and plain writes once counting started, leave the sums to a full pass over the
     // file at completion.
     void AddRunning(const BYTE* pixels, int x, int y, int count, bool row, bool on);
-    // A counted row write whose running statistics are taken on a second thread while the
+    // A counted row write whose running statistics are taken on the partner thread while the
     // manager writes the row, kept only when the write succeeded; 0 when it failed.
     int iWriteCountedRow(BYTE* buf, int x, int y, int count);
     // The histogram pass, with preview: made together with the preview reduction of the
@@ -209,4 +210,6 @@ private:
     std::unique_ptr<uint32_t[]> m_pPhaseBins;
     // Close: the preview reduction was made with the histogram pass.
     bool m_bPreviewReduced = false;
+    // Takes the running sums of a row while this thread writes it.
+    std::unique_ptr<CRowPartner> m_pPartner;
 };

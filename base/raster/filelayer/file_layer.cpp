@@ -19,6 +19,7 @@
 #include "RDPExceptConvert.h"
 #include "RDPTagFunctions.h"
 #include "ResourceStrings.h"
+#include "row_partner.h"
 #include "file_layer_internal.h"
 #include "plat/files.h"
 #include "plat/mapping.h"
@@ -184,6 +185,7 @@ void CFileLayer::ResetStats() {
 void CFileLayer::DropManager() {
     if (m_pMgr) m_pMgr->Close();
     m_pMgr.reset();
+    m_pPartner.reset();
     m_iWindowCount = 0;
 }
 

@@ -17,6 +17,7 @@
 #include "MeterInfo.h"
 #include "file_layer_internal.h"
 #include "layer_pixels.h"
+#include "row_partner.h"
 #include "plat/mfc/file.h"
 #include "RDPTags.h"
 #include "raster/pixel/PixelTypeTraits.h"
@@ -609,30 +610,36 @@ int CFileLayer::iWriteCountedRow(BYTE* buf, int x, int y, int count) {
         });
         part.sum = part.sq = part.ps = part.psq = 0;
     }
-    const auto add = [&] {
-        pixtype::Visit(m_iType, [&](auto p) { AddSamples<decltype(p)>(buf, 1, count, part); });
-    };
+    struct Sums {
+        int type;
+        const BYTE* pixels;
+        int count;
+        Part* part;
+        static void Add(void* p) {
+            const Sums& s = *static_cast<const Sums*>(p);
+            pixtype::Visit(s.type, [&](auto px) {
+                AddSamples<decltype(px)>(s.pixels, 1, s.count, *s.part);
+            });
+        }
+    } sums{m_iType, buf, count, &part};
     int written = 0;
     if (iGetMaxThreads() > 1) {
-        // Member 0 writes, member 1 counts; a team of one (inside another parallel region)
-        // does both. An exception of the write leaves after the region.
-        std::exception_ptr error;
-#pragma omp parallel num_threads(2)
-        {
-            const int t = omp_get_thread_num();
-            if (t == 0) {
-                try {
-                    written = m_pMgr->WriteRow(buf, x, y, count);
-                } catch (...) {
-                    error = std::current_exception();
-                }
-            }
-            if (t == 1 || omp_get_num_threads() == 1) add();
+        if (!m_pPartner) m_pPartner = std::make_unique<CRowPartner>();
+    } else {
+        m_pPartner.reset();
+    }
+    if (m_pPartner && m_pPartner->bPost(&Sums::Add, &sums)) {
+        // The partner reads the caller's row until it is done, also when the write throws.
+        try {
+            written = m_pMgr->WriteRow(buf, x, y, count);
+        } catch (...) {
+            m_pPartner->Wait();
+            throw;
         }
-        if (error) std::rethrow_exception(error);
+        m_pPartner->Wait();
     } else {
         written = m_pMgr->WriteRow(buf, x, y, count);
-        if (written) add();
+        if (written) Sums::Add(&sums);
     }
     if (!written) return 0;
     if (!m_bRunningBroken && x == 0 && count == m_iWidth && y == m_iRunningRows)
