@@ -91,9 +91,9 @@ double FirstZero(const BYTE* pixels, int step, int samples) {
     return 0.0;
 }
 
-// Float pixels one after the other: extremes of four lanes in single precision, every
-// pixel widened (exactly) and added to the sums in order. Ends with the values of the scan
-// below, whose extremes the caller combines in the same way.
+// Float pixels one after the other: every pixel widened (exactly) and added to the sums in
+// order, the extremes taken four lanes at a time in single precision. Answers the row's
+// minimum and sets mx to its maximum, NaN skipped (+inf and -inf for a row of NaN only).
 double AddFloatRow(const BYTE* pixels, int samples, double& sum, double& sq, double& mx) {
     __m128d s = _mm_set_sd(sum), q = _mm_set_sd(sq);
     // Lanes start beyond every value: NaN never replaces what a lane holds.
