@@ -2,7 +2,10 @@
 // registers, in an AVX2 build and a baseline one.
 #include "layer_bins.h"
 
+#include <immintrin.h>
+
 #include <cstring>
+#include <type_traits>
 
 #include "InstructionSets.h"
 
@@ -86,6 +89,83 @@ DARUR_INLINE void CountAny(const unsigned char* row, int n, int step, double lo,
         CountBody<E, VE, false>(row, n, step, lo, scale, bins);
 }
 
+// Contiguous pixels in AVX2 registers: each type widened straight to doubles, the clamps as
+// max(v, 0) and min(., 255) (the first operand kept only when it compares above or below),
+// the bins taken out two at a time.
+template <class E>
+__attribute__((target("avx2"))) void CountContiguousAvx2(const unsigned char* row, int n,
+                                                         double lo, double scale, uint32_t* bins) {
+    const __m256d low = _mm256_set1_pd(lo), k = _mm256_set1_pd(scale);
+    const __m256d zero = _mm256_setzero_pd(), top = _mm256_set1_pd(255.0);
+    int i = 0;
+    for (; i + 8 <= n; i += 8) {
+        const unsigned char* p = row + int64_t{i} * int64_t{sizeof(E)};
+        __m256d x, y;
+        if constexpr (std::is_same_v<E, double>) {
+            x = _mm256_loadu_pd(reinterpret_cast<const double*>(p));
+            y = _mm256_loadu_pd(reinterpret_cast<const double*>(p + 32));
+        } else if constexpr (std::is_same_v<E, float>) {
+            x = _mm256_cvtps_pd(_mm_loadu_ps(reinterpret_cast<const float*>(p)));
+            y = _mm256_cvtps_pd(_mm_loadu_ps(reinterpret_cast<const float*>(p + 16)));
+        } else if constexpr (std::is_same_v<E, int32_t>) {
+            x = _mm256_cvtepi32_pd(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p)));
+            y = _mm256_cvtepi32_pd(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16)));
+        } else if constexpr (std::is_same_v<E, uint32_t>) {
+            // v - 2^31 as a signed integer, converted, plus 2^31: exact.
+            const __m128i flip = _mm_set1_epi32(INT32_MIN);
+            const __m256d half = _mm256_set1_pd(2147483648.0);
+            x = _mm256_add_pd(
+                _mm256_cvtepi32_pd(_mm_xor_si128(
+                    _mm_loadu_si128(reinterpret_cast<const __m128i*>(p)), flip)),
+                half);
+            y = _mm256_add_pd(
+                _mm256_cvtepi32_pd(_mm_xor_si128(
+                    _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16)), flip)),
+                half);
+        } else if constexpr (sizeof(E) == 2) {
+            const __m128i w = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+            const __m128i h = _mm_srli_si128(w, 8);
+            if constexpr (std::is_signed_v<E>) {
+                x = _mm256_cvtepi32_pd(_mm_cvtepi16_epi32(w));
+                y = _mm256_cvtepi32_pd(_mm_cvtepi16_epi32(h));
+            } else {
+                x = _mm256_cvtepi32_pd(_mm_cvtepu16_epi32(w));
+                y = _mm256_cvtepi32_pd(_mm_cvtepu16_epi32(h));
+            }
+        } else {
+            static_assert(sizeof(E) == 1);
+            const __m128i w = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(p));
+            const __m128i h = _mm_srli_si128(w, 4);
+            if constexpr (std::is_signed_v<E>) {
+                x = _mm256_cvtepi32_pd(_mm_cvtepi8_epi32(w));
+                y = _mm256_cvtepi32_pd(_mm_cvtepi8_epi32(h));
+            } else {
+                x = _mm256_cvtepi32_pd(_mm_cvtepu8_epi32(w));
+                y = _mm256_cvtepi32_pd(_mm_cvtepu8_epi32(h));
+            }
+        }
+        x = _mm256_mul_pd(_mm256_sub_pd(x, low), k);
+        y = _mm256_mul_pd(_mm256_sub_pd(y, low), k);
+        x = _mm256_min_pd(_mm256_max_pd(x, zero), top);
+        y = _mm256_min_pd(_mm256_max_pd(y, zero), top);
+        const __m128i bx = _mm256_cvttpd_epi32(x), by = _mm256_cvttpd_epi32(y);
+        const auto x01 = static_cast<uint64_t>(_mm_cvtsi128_si64(bx));
+        const auto x23 = static_cast<uint64_t>(_mm_extract_epi64(bx, 1));
+        const auto y01 = static_cast<uint64_t>(_mm_cvtsi128_si64(by));
+        const auto y23 = static_cast<uint64_t>(_mm_extract_epi64(by, 1));
+        ++bins[static_cast<uint32_t>(x01)];
+        ++bins[256 + (x01 >> 32)];
+        ++bins[512 + static_cast<uint32_t>(x23)];
+        ++bins[768 + (x23 >> 32)];
+        ++bins[1024 + static_cast<uint32_t>(y01)];
+        ++bins[1280 + (y01 >> 32)];
+        ++bins[1536 + static_cast<uint32_t>(y23)];
+        ++bins[1792 + (y23 >> 32)];
+    }
+    for (; i < n; ++i)
+        ++bins[(i & 7) * 256 + ScalarBin(static_cast<double>(At<E>(row + i * sizeof(E))), lo, scale)];
+}
+
 // The pixel type codes 1-8 and their component types.
 #define DARUR_COUNT_CASE(code, E)                                                        \
     case code:                                                                           \
@@ -106,8 +186,28 @@ DARUR_INLINE void CountAny(const unsigned char* row, int n, int step, double lo,
             return false;                    \
     }
 
+template <class E>
+__attribute__((target("avx2"))) bool Contiguous256(const unsigned char* row, int n, double lo,
+                                                   double scale, uint32_t* bins) {
+    CountContiguousAvx2<E>(row, n, lo, scale, bins);
+    return true;
+}
+
 __attribute__((target("avx2"))) bool Count256(int type, const unsigned char* row, int n, int step,
                                               double lo, double scale, uint32_t* bins) {
+    if (step == 1) {
+        switch (type) {
+            case 1: return Contiguous256<uint8_t>(row, n, lo, scale, bins);
+            case 2: return Contiguous256<int8_t>(row, n, lo, scale, bins);
+            case 3: return Contiguous256<uint16_t>(row, n, lo, scale, bins);
+            case 4: return Contiguous256<int16_t>(row, n, lo, scale, bins);
+            case 5: return Contiguous256<uint32_t>(row, n, lo, scale, bins);
+            case 6: return Contiguous256<int32_t>(row, n, lo, scale, bins);
+            case 7: return Contiguous256<float>(row, n, lo, scale, bins);
+            case 8: return Contiguous256<double>(row, n, lo, scale, bins);
+            default: return false;
+        }
+    }
     DARUR_COUNT_BY_TYPE(type)
 }
 
