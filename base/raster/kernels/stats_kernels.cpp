@@ -1,7 +1,10 @@
 // Statistics kernels and row-reduction kernels, one template instance per pixel type.
+#include <emmintrin.h>
+
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <type_traits>
 #include <vector>
 
 #include "KernelTables.h"
@@ -201,7 +204,16 @@ void HistAndRowDegrade(double* out, void* rowPtr, int64_t outCount, int64_t inCo
         if (end - first > static_cast<int64_t>(values.size()))
             values.resize(static_cast<size_t>(end - first));
         double* v = values.data();
-        for (int64_t k = first; k < end; ++k) v[k - first] = PixelValue<C, Cplx>(row, k);
+        int64_t k = first;
+        if constexpr (std::is_same_v<C, float> && !Cplx) {
+            // Four floats to four doubles in two halves of one load.
+            for (; k + 4 <= end; k += 4) {
+                const __m128 f = _mm_loadu_ps(reinterpret_cast<const float*>(row) + k);
+                _mm_storeu_pd(v + (k - first), _mm_cvtps_pd(f));
+                _mm_storeu_pd(v + (k - first) + 2, _mm_cvtps_pd(_mm_movehl_ps(f, f)));
+            }
+        }
+        for (; k < end; ++k) v[k - first] = PixelValue<C, Cplx>(row, k);
         // Output c's terms from v + o[c].
         int64_t o[kChains];
         double sum[kChains];
