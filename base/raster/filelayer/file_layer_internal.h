@@ -1,5 +1,7 @@
 #pragma once
 // Helpers shared by the parts of the file layer.
+#include <functional>
+
 #include "plat/mfc/cstring.h"
 
 class CFileLayer;
@@ -19,6 +21,8 @@ constexpr int kFileLayerWriteError = 1;
 constexpr int kOverlapPixels = 2048;
 
 // Output rows j0 .. j1 - 1 of the typed preview reduction of the layer into typed, from the
-// layer's mapped pixels.
+// layer's mapped pixels. seen(r, row), when given, is called with each source row r as it is
+// taken (a row may come more than once).
 void ReducePreviewRows(const CFileLayer& layer, const CLayerPixels& pixels, unsigned char* typed,
-                       int j0, int j1);
+                       int j0, int j1,
+                       const std::function<void(int, const unsigned char*)>& seen = {});

@@ -201,10 +201,16 @@ void BytePlanes(PreViewExTag& ex, PreViewTag* preview, PreViewTagComplex* comple
 }  // namespace
 
 void ReducePreviewRows(const CFileLayer& layer, const CLayerPixels& pixels, unsigned char* typed,
-                       int j0, int j1) {
+                       int j0, int j1,
+                       const std::function<void(int, const unsigned char*)>& seen) {
     Reduce(
-        layer, [&](int r, unsigned char* buffer) { return pixels.Row(r, buffer); }, typed, nullptr,
-        j0, j1);
+        layer,
+        [&](int r, unsigned char* buffer) {
+            const unsigned char* row = pixels.Row(r, buffer);
+            if (seen) seen(r, row);
+            return row;
+        },
+        typed, nullptr, j0, j1);
 }
 
 void CFileLayer::ClearPreviews() {

@@ -16,6 +16,7 @@
 #include "LineStatistics.h"
 #include "MeterInfo.h"
 #include "file_layer_internal.h"
+#include "layer_bins.h"
 #include "layer_pixels.h"
 #include "row_partner.h"
 #include "plat/mfc/file.h"
@@ -225,32 +226,17 @@ void AddSamples(const BYTE* pixels, int step, int count, Part& part,
 
 // Counts every step-th pixel of a row of width pixels into the bins of the value, (v - lo) x
 // scale truncated (NaN and values below lo in bin 0, the top at 255), and of complex pixels
-// also the phase's. Four copies of each histogram, sample k counting into copy k % 4, so
-// that runs of one bin do not wait on their own increments.
+// also the phase's. Copies of each histogram, so that runs of one bin do not wait on their
+// own increments: eight of the value's for real pixels (hist[0 .. 2047]), four of the
+// value's and four of the phase's (phase = hist + 1024) for complex ones.
 template <class P>
-void CountRow(const BYTE* row, int width, int step, double lo, double scale, uint32_t* hist,
-              uint32_t* phase) {
+void CountRow(int type, const BYTE* row, int width, int step, double lo, double scale,
+              uint32_t* hist, uint32_t* phase) {
     // Without phase bins (counted already) complex pixels count only their amplitude.
     const int samples = (width + step - 1) / step;
     int i = 0;
     if constexpr (!P::kComplex) {
-        const __m128d low = _mm_set1_pd(lo), k = _mm_set1_pd(scale);
-        const __m128d zero = _mm_setzero_pd(), top = _mm_set1_pd(255.0);
-        // max(b, 0) takes NaN and what lies below to 0, min(., 255) the rest to the top.
-        const auto bins = [&](double a, double b) {
-            const __m128d v = _mm_mul_pd(_mm_sub_pd(_mm_set_pd(b, a), low), k);
-            return _mm_cvttpd_epi32(_mm_min_pd(_mm_max_pd(v, zero), top));
-        };
-        for (; i + 4 <= samples; i += 4) {
-            const int64_t x = int64_t{i} * step;
-            const __m128i a = bins(pixtype::Value<P>(row, x), pixtype::Value<P>(row, x + step));
-            const __m128i b =
-                bins(pixtype::Value<P>(row, x + 2 * step), pixtype::Value<P>(row, x + 3 * step));
-            ++hist[_mm_cvtsi128_si32(a)];
-            ++hist[256 + _mm_cvtsi128_si32(_mm_shuffle_epi32(a, 1))];
-            ++hist[512 + _mm_cvtsi128_si32(b)];
-            ++hist[768 + _mm_cvtsi128_si32(_mm_shuffle_epi32(b, 1))];
-        }
+        if (layerbins::CountBins(type, row, samples, step, lo, scale, hist)) return;
     }
     for (int c = 0; i < samples; ++i, c = (c + 1) & 3) {
         const int64_t x = int64_t{i} * step;
@@ -491,11 +477,21 @@ void PreviewPass(const CLayerPixels& pixels, CFileLayer& layer, int step, Work&&
         return std::vector<BYTE>(pixels.bInPlace() ? 0 : static_cast<size_t>(lineBytes) * 2);
     };
     const auto task = [&](std::vector<BYTE>& buffer, int j, int t) {
-        ReducePreviewRows(layer, pixels, typed, j, j + 1);
         const int i0 = sampled(firstRow(j)), i1 = sampled(firstRow(j + 1));
-        work(
-            j, i0, i1, [&](int i) -> const BYTE* { return pixels.Row(i * step, buffer.data()); },
-            t);
+        // Each owned sampled row is counted as the reduction takes it, while it is in the
+        // cache; any the reduction did not take is read once more.
+        std::vector<char> counted(static_cast<size_t>(std::max(0, i1 - i0)), 0);
+        const auto count = [&](int i, const BYTE* row) {
+            counted[static_cast<size_t>(i - i0)] = 1;
+            work(j, i, i + 1, [&](int) { return row; }, t);
+        };
+        ReducePreviewRows(layer, pixels, typed, j, j + 1, [&](int r, const BYTE* row) {
+            if (r % step != 0) return;
+            const int i = r / step;
+            if (i >= i0 && i < i1 && !counted[static_cast<size_t>(i - i0)]) count(i, row);
+        });
+        for (int i = i0; i < i1; ++i)
+            if (!counted[static_cast<size_t>(i - i0)]) count(i, pixels.Row(i * step, buffer.data()));
         return i1 - i0;
     };
     const int threads = std::max(1, std::min(iGetMaxThreads(), int(kRDPPreviewSide)));
@@ -776,7 +772,7 @@ void CFileLayer::HistPass(int step, const CLayerPixels* preview) {
             uint32_t* hist = bins.data() + static_cast<size_t>(t) * kBinsPerThread;
             uint32_t* phase = counted ? nullptr : hist + 4 * 256;
             for (int i = i0; i < i1; ++i)
-                CountRow<P>(rowOf(i), m_iWidth, step, lo, scale, hist, phase);
+                CountRow<P>(m_iType, rowOf(i), m_iWidth, step, lo, scale, hist, phase);
         };
         const auto rowsDone = [&](int i0, int i1) {
             for (int i = i0; i < i1; ++i) progress.Row(i);
@@ -787,12 +783,13 @@ void CFileLayer::HistPass(int step, const CLayerPixels* preview) {
             AnyPass(m_pMgr.get(), m_strPath, m_iWidth, m_iHeight, step, m_iLineBytes, work,
                     rowsDone);
     });
+    // Real pixels count into all eight copies, complex ones into four of each histogram.
+    const bool real = !IsComplex();
     for (int t = 0; t < threads; ++t)
-        for (int c = 0; c < 4; ++c)
+        for (int c = 0; c < 8; ++c)
             for (int b = 0; b < 256; ++b) {
                 const size_t at = static_cast<size_t>(t) * kBinsPerThread + size_t(c) * 256 + b;
-                m_stats.histogram[b] += bins[at];
-                m_phaseStats.histogram[b] += bins[at + 4 * 256];
+                (real || c < 4 ? m_stats.histogram : m_phaseStats.histogram)[b] += bins[at];
             }
     if (counted)
         for (int b = 0; b < 256; ++b) m_phaseStats.histogram[b] = counted[b];

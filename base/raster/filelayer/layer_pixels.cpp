@@ -32,7 +32,15 @@ const BYTE* CLayerPixels::Row(int y, BYTE* scratch) const {
     // Block (y / 256, c) is block number (y / 256) x columns + c; the row is its row y % 256.
     const BYTE* from = m_pPixels + (int64_t{y} >> 8) * m_llBlockCols * FMB_BLOCK_BYTES +
                        int64_t{y & 0xff} * FMB_BLOCK_SIDE;
-    for (int64_t at = 0; at < m_llLine; at += FMB_BLOCK_SIDE, from += FMB_BLOCK_BYTES)
-        std::memcpy(scratch + at, from, static_cast<size_t>(std::min<int64_t>(FMB_BLOCK_SIDE, m_llLine - at)));
+    // The next row lies just after this one in each block: its pieces are asked for while
+    // these are copied, since the passes take the rows in order.
+    const bool next = (y & 0xff) != 0xff;
+    for (int64_t at = 0; at < m_llLine; at += FMB_BLOCK_SIDE, from += FMB_BLOCK_BYTES) {
+        const int64_t n = std::min<int64_t>(FMB_BLOCK_SIDE, m_llLine - at);
+        if (next)
+            for (int64_t line = 0; line < n; line += 64)
+                __builtin_prefetch(from + FMB_BLOCK_SIDE + line);
+        std::memcpy(scratch + at, from, static_cast<size_t>(n));
+    }
     return scratch;
 }
