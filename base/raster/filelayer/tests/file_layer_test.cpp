@@ -480,6 +480,20 @@ TEST_F(FileLayerTest, CancelWhileClosingRemovesTheFile) {
     EXPECT_EQ(meter.hi, 100);
 }
 
+// Whether rows of the uint16 layer at path hold the pattern rows (every row when none given).
+::testing::AssertionResult HoldsPatternRows(const std::string& path, int W, int H,
+                                            std::vector<int> rows = {}) {
+    if (rows.empty())
+        for (int y = 0; y < H; ++y) rows.push_back(y);
+    CFileLayer back;
+    if (back.Open(path.c_str(), 0, 0, 0) != 1) return ::testing::AssertionFailure() << "not open";
+    std::vector<uint8_t> got(size_t(W) * 2);
+    for (int y : rows)
+        if (back.ReadRow(got.data(), 0, y, W) != 1 || got != PatternRow(W, y, 2))
+            return ::testing::AssertionFailure() << "row " << y;
+    return ::testing::AssertionSuccess();
+}
+
 // Block rows the manager still holds at Close: written back, and a failed write-back is
 // reported, not lost in silence, also without finishing flags.
 TEST_F(FileLayerTest, CloseReportsBlockRowsItCouldNotWriteBack) {
@@ -501,13 +515,7 @@ TEST_F(FileLayerTest, CloseReportsBlockRowsItCouldNotWriteBack) {
         CFileMgrBlockMap::FailBandWritesForTest(0);
         EXPECT_FALSE(layer.IsOpen());
         if (failures) continue;
-        CFileLayer back;
-        ASSERT_EQ(back.Open(path.c_str(), 0, 0, 0), 1);
-        std::vector<uint8_t> got(size_t(W) * 2);
-        for (int y : {0, 255, 256, H - 1}) {
-            ASSERT_EQ(back.ReadRow(got.data(), 0, y, W), 1);
-            EXPECT_EQ(got, PatternRow(W, y, 2)) << "row " << y;
-        }
+        EXPECT_TRUE(HoldsPatternRows(path, W, H, {0, 255, 256, H - 1}));
     }
 }
 
@@ -538,13 +546,7 @@ TEST_F(FileLayerTest, RowEndsHeldForTheNextRowAreReportedWhenLost) {
         }
         EXPECT_EQ(refused, 0);
         EXPECT_EQ(code, -1);
-        CFileLayer back;
-        ASSERT_EQ(back.Open(path.c_str(), 0, 0, 0), 1);
-        std::vector<uint8_t> got(size_t(W) * 2);
-        for (int y = 0; y < H; ++y) {
-            ASSERT_EQ(back.ReadRow(got.data(), 0, y, W), 1);
-            EXPECT_EQ(got, PatternRow(W, y, 2)) << "row " << y;
-        }
+        EXPECT_TRUE(HoldsPatternRows(path, W, H));
     }
 }
 
@@ -575,13 +577,7 @@ TEST_F(FileLayerTest, BlockRowsWrittenBackWhileTheNextOnesFillAreReported) {
         }
         EXPECT_EQ(refused, 0);
         EXPECT_EQ(code, -1);
-        CFileLayer back;
-        ASSERT_EQ(back.Open(path.c_str(), 0, 0, 0), 1);
-        std::vector<uint8_t> got(size_t(W) * 2);
-        for (int y = 0; y < H; ++y) {
-            ASSERT_EQ(back.ReadRow(got.data(), 0, y, W), 1);
-            ASSERT_EQ(got, PatternRow(W, y, 2)) << "row " << y;
-        }
+        EXPECT_TRUE(HoldsPatternRows(path, W, H));
     }
 }
 
