@@ -619,12 +619,10 @@ int CFileLayer::iWriteCountedRow(BYTE* buf, int x, int y, int count) {
         }
     } sums{m_iType, buf, count, &part};
     int written = 0;
-    if (iGetMaxThreads() > 1) {
-        if (!m_pPartner) m_pPartner = std::make_unique<CRowPartner>();
-    } else {
-        m_pPartner.reset();
-    }
-    if (m_pPartner && m_pPartner->bPost(&Sums::Add, &sums)) {
+    // Inside a parallel region the other cores have work of their own: this thread does both.
+    const bool beside = iGetMaxThreads() > 1 && !omp_in_parallel();
+    if (beside && !m_pPartner) m_pPartner = std::make_unique<CRowPartner>();
+    if (beside && m_pPartner->bPost(&Sums::Add, &sums)) {
         // The partner reads the caller's row until it is done, also when the write throws.
         try {
             written = m_pMgr->WriteRow(buf, x, y, count);

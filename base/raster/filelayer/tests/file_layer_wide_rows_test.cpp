@@ -144,6 +144,40 @@ TEST_F(FileLayerWideRowsTest, RunningStatisticsOfWideRowsEqualOneScanInOrder) {
                     }
 }
 
+// Layers written at once from the threads of a parallel region take their running sums on
+// the writing thread: the same records as one scan.
+TEST_F(FileLayerWideRowsTest, LayersWrittenInsideAParallelRegionStoreOneScan) {
+    const int W = 2503, H = 12, kLayers = 4;
+    auto img = Image(W, H, RDP_FLOAT32, [](int x, int y) {
+        return std::pair(x == 2502 && y == 3 ? -0.0 : Smooth(x, y) - 110.0, 0.0);
+    });
+    const StatsTag want = OneScan(img, W, H, RDP_FLOAT32);
+    ThreadCount count(4);
+    int created = 0;
+#pragma omp parallel for num_threads(kLayers) reduction(+ : created)
+    for (int k = 0; k < kLayers; ++k) {
+        CFileLayer layer;
+        const std::string path = Path("par" + std::to_string(k) + ".rdp");
+        if (layer.Create(path.c_str(), W, H, RDP_FLOAT32, DWORD(k & 1), FL_CLOSE_STATS) != 1)
+            continue;
+        const size_t line = size_t(W) * 4;
+        for (int y = 0; y < H; ++y) layer.WriteRow(img.data() + y * line, 0, y, W, 1);
+        layer.Close();
+        ++created;
+    }
+    ASSERT_EQ(created, kLayers);
+    for (int k = 0; k < kLayers; ++k) {
+        SCOPED_TRACE(k);
+        StatsTag got;
+        ASSERT_TRUE(GetTag(Path("par" + std::to_string(k) + ".rdp").c_str(), 0, kRDPTagStats,
+                           sizeof got, &got));
+        EXPECT_TRUE(SameBits(got.min, want.min)) << got.min << " " << want.min;
+        EXPECT_TRUE(SameBits(got.max, want.max)) << got.max << " " << want.max;
+        EXPECT_TRUE(SameBits(got.mean, want.mean)) << got.mean << " " << want.mean;
+        EXPECT_TRUE(SameBits(got.dev, want.dev)) << got.dev << " " << want.dev;
+    }
+}
+
 // A complex layer written without statistics: Close counts the phase histogram with the
 // statistics pass; the records equal those of the two passes run apart.
 TEST_F(FileLayerWideRowsTest, CloseOfComplexLayerStoresWhatTheSeparatePassesCompute) {
