@@ -1,12 +1,32 @@
 // The partner thread of row writes.
 #include "row_partner.h"
 
+#include <chrono>
 #include <thread>
 
 namespace {
 
-// Polls before the partner sleeps (about 50 microseconds) or the caller yields its core.
-constexpr int kSpins = 20000;
+// How long the partner polls for the next job before it sleeps, and the caller for the end
+// of a job before it yields its core; the clock is read every kPollsPerLook polls.
+constexpr auto kPollTime = std::chrono::microseconds(100);
+constexpr int kPollsPerLook = 64;
+
+// Polls until kPollTime has gone by since it was made.
+class Poll {
+public:
+    bool bGoOn() {
+        if (++m_iPolls % kPollsPerLook) return true;
+        return std::chrono::steady_clock::now() - m_start < kPollTime;
+    }
+    void Restart() {
+        m_iPolls = 0;
+        m_start = std::chrono::steady_clock::now();
+    }
+
+private:
+    int m_iPolls = 0;
+    std::chrono::steady_clock::time_point m_start = std::chrono::steady_clock::now();
+};
 
 inline void Relax() {
 #if defined(__x86_64__) || defined(__i386__)
@@ -46,8 +66,11 @@ bool CRowPartner::bPost(void (*job)(void*), void* context) {
 
 void CRowPartner::Wait() {
     const uint64_t posted = m_posted.load(std::memory_order_relaxed);
-    for (int spins = 0; m_done.load(std::memory_order_acquire) != posted; ++spins) {
-        if (spins < kSpins)
+    if (m_done.load(std::memory_order_acquire) == posted) return;
+    Poll poll;
+    bool polling = true;
+    while (m_done.load(std::memory_order_acquire) != posted) {
+        if (polling && (polling = poll.bGoOn()))
             Relax();
         else
             std::this_thread::yield();
@@ -58,9 +81,10 @@ void CRowPartner::Loop() {
     uint64_t seen = 0;
     for (;;) {
         uint64_t posted = 0;
-        for (int spins = 0; (posted = m_posted.load()) == seen; ++spins) {
+        Poll poll;
+        while ((posted = m_posted.load()) == seen) {
             if (m_bQuit.load()) return;
-            if (spins < kSpins) {
+            if (poll.bGoOn()) {
                 Relax();
                 continue;
             }
@@ -68,7 +92,7 @@ void CRowPartner::Loop() {
             m_bSleeping = true;
             m_wake.wait(lock, [&] { return m_posted.load() != seen || m_bQuit.load(); });
             m_bSleeping = false;
-            spins = 0;
+            poll.Restart();
         }
         seen = posted;
         m_pJob(m_pContext);

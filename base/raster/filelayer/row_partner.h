@@ -1,8 +1,8 @@
 #pragma once
 // A second thread that runs one job at a time beside the caller's thread: the caller posts a
 // job, goes on with its own part of the work and waits for the job before it touches what
-// the job uses. Made for jobs of some microseconds after one another: the partner spins
-// briefly for the next job before it sleeps. One caller thread at a time; the destructor
+// the job uses. Made for jobs of some microseconds after one another: the partner polls for
+// the next job for 100 microseconds before it sleeps. One caller thread at a time; the destructor
 // waits for a posted job and ends the thread.
 #include <atomic>
 #include <condition_variable>
