@@ -276,6 +276,13 @@ bool CFileMgrRaster::bWriteHeld() {
     return false;
 }
 
+void CFileMgrRaster::Hold(int64_t at, const BYTE* bytes, size_t n) {
+    if (!m_pHeld) m_pHeld.reset(new BYTE[kPage]);
+    m_llHeldAt = at;
+    m_nHeld = n;
+    std::memcpy(m_pHeld.get(), bytes, n);
+}
+
 bool CFileMgrRaster::bWrite(int64_t pos, const BYTE* buf, size_t n) {
     const int64_t end = pos + static_cast<int64_t>(n);
     const int64_t cut = end & ~(kPage - 1);
@@ -306,11 +313,7 @@ bool CFileMgrRaster::bWrite(int64_t pos, const BYTE* buf, size_t n) {
             m_bHeldLost = true;
             return false;
         }
-        if (upTo < end) {
-            m_llHeldAt = upTo;
-            m_nHeld = static_cast<size_t>(end - upTo);
-            std::memcpy(m_pHeld.get(), buf + now, m_nHeld);
-        }
+        if (upTo < end) Hold(upTo, buf + now, static_cast<size_t>(end - upTo));
         return true;
     }
     // Anything else: the held bytes first, then this write, its end held when it crosses
@@ -319,12 +322,7 @@ bool CFileMgrRaster::bWrite(int64_t pos, const BYTE* buf, size_t n) {
     const bool tail = hold && cut > pos;
     const size_t now = tail ? static_cast<size_t>(cut - pos) : n;
     if (!bWriteAt(pos, buf, now)) return false;
-    if (tail) {
-        if (!m_pHeld) m_pHeld.reset(new BYTE[kPage]);
-        m_llHeldAt = cut;
-        m_nHeld = n - now;
-        std::memcpy(m_pHeld.get(), buf + now, m_nHeld);
-    }
+    if (tail) Hold(cut, buf + now, n - now);
     return before;
 }
 

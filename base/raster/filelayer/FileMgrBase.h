@@ -191,6 +191,8 @@ private:
     bool bWrite(int64_t pos, const BYTE* buf, size_t n);
     bool bRead(int64_t pos, void* buf, size_t n);
     bool bWriteHeld();
+    // Keeps n bytes (less than a page) for file position at, a page boundary.
+    void Hold(int64_t at, const BYTE* bytes, size_t n);
 
     static constexpr int64_t kPage = 4096;
     std::unique_ptr<BYTE[]> m_pHeld;  // kPage bytes once needed

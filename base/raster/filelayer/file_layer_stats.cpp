@@ -81,6 +81,22 @@ void KeepPart(const Part& part, bool complex, StatsTag& stats, StatsTag& phase,
     }
 }
 
+// Sums started at zero and extremes at the first pixel, as running statistics start.
+Part StartedPart(int type, const BYTE* pixel) {
+    Part part{};
+    pixtype::Visit(type, [&](auto p) {
+        using P = decltype(p);
+        double re, im;
+        pixtype::Components<P>(pixel, 0, re, im);
+        part.mn = part.mx = pixtype::Value<P>(pixel, 0);
+        if constexpr (P::kComplex) {
+            part.reMin = part.reMax = re;
+            part.imMin = part.imMax = im;
+        }
+    });
+    return part;
+}
+
 // The value of the first sample equal to zero: a zero extreme found among the samples has
 // the sign of the first zero a scan in order meets.
 template <class P>
@@ -483,7 +499,8 @@ void PreviewPass(const CLayerPixels& pixels, CFileLayer& layer, int step, Work&&
         std::vector<char> counted(static_cast<size_t>(std::max(0, i1 - i0)), 0);
         const auto count = [&](int i, const BYTE* row) {
             counted[static_cast<size_t>(i - i0)] = 1;
-            work(j, i, i + 1, [&](int) { return row; }, t);
+            work(
+                j, i, i + 1, [&](int) { return row; }, t);
         };
         ReducePreviewRows(layer, pixels, typed, j, j + 1, [&](int r, const BYTE* row) {
             if (r % step != 0) return;
@@ -491,7 +508,8 @@ void PreviewPass(const CLayerPixels& pixels, CFileLayer& layer, int step, Work&&
             if (i >= i0 && i < i1 && !counted[static_cast<size_t>(i - i0)]) count(i, row);
         });
         for (int i = i0; i < i1; ++i)
-            if (!counted[static_cast<size_t>(i - i0)]) count(i, pixels.Row(i * step, buffer.data()));
+            if (!counted[static_cast<size_t>(i - i0)])
+                count(i, pixels.Row(i * step, buffer.data()));
         return i1 - i0;
     };
     const int threads = std::max(1, std::min(iGetMaxThreads(), int(kRDPPreviewSide)));
@@ -541,18 +559,7 @@ int PassGroups(int height, int step, int64_t lineBytes) {
 // ---- statistics ------------------------------------------------------------------------
 
 void CFileLayer::StartExtremes(const BYTE* pixel) {
-    pixtype::Visit(m_iType, [&](auto p) {
-        using P = decltype(p);
-        double re, im;
-        pixtype::Components<P>(pixel, 0, re, im);
-        m_stats.min = m_stats.max = pixtype::Value<P>(pixel, 0);
-        if constexpr (P::kComplex) {
-            m_reIm.real_min = m_reIm.real_max = re;
-            m_reIm.imag_min = m_reIm.imag_max = im;
-        }
-    });
-    m_stats.mean = m_stats.dev = 0;
-    m_phaseStats.mean = m_phaseStats.dev = 0;
+    KeepPart(StartedPart(m_iType, pixel), IsComplex(), m_stats, m_phaseStats, m_reIm);
 }
 
 void CFileLayer::AddPixels(const BYTE* pixels, int step, int count) {
@@ -592,20 +599,7 @@ void CFileLayer::AddRunning(const BYTE* pixels, int x, int y, int count, bool ro
 int CFileLayer::iWriteCountedRow(BYTE* buf, int x, int y, int count) {
     // The sums go on from where they are, or start at this row as StartExtremes starts them.
     const bool started = (m_dwCloseState & FL_STATE_RUNNING) != 0;
-    Part part = HeldPart(m_stats, m_phaseStats, m_reIm);
-    if (!started) {
-        pixtype::Visit(m_iType, [&](auto p) {
-            using P = decltype(p);
-            double re, im;
-            pixtype::Components<P>(buf, 0, re, im);
-            part.mn = part.mx = pixtype::Value<P>(buf, 0);
-            if constexpr (P::kComplex) {
-                part.reMin = part.reMax = re;
-                part.imMin = part.imMax = im;
-            }
-        });
-        part.sum = part.sq = part.ps = part.psq = 0;
-    }
+    Part part = started ? HeldPart(m_stats, m_phaseStats, m_reIm) : StartedPart(m_iType, buf);
     struct Sums {
         int type;
         const BYTE* pixels;
@@ -613,9 +607,8 @@ int CFileLayer::iWriteCountedRow(BYTE* buf, int x, int y, int count) {
         Part* part;
         static void Add(void* p) {
             const Sums& s = *static_cast<const Sums*>(p);
-            pixtype::Visit(s.type, [&](auto px) {
-                AddSamples<decltype(px)>(s.pixels, 1, s.count, *s.part);
-            });
+            pixtype::Visit(
+                s.type, [&](auto px) { AddSamples<decltype(px)>(s.pixels, 1, s.count, *s.part); });
         }
     } sums{m_iType, buf, count, &part};
     int written = 0;

@@ -7,17 +7,12 @@
 #include <cmath>
 #include <cstring>
 
+#include "ThreadCount.h"
 #include "file_layer_fixture.h"
 
 using namespace flt;
 
 namespace {
-
-struct ThreadCount {
-    int old = omp_get_max_threads();
-    explicit ThreadCount(int n) { omp_set_num_threads(n); }
-    ~ThreadCount() { omp_set_num_threads(old); }
-};
 
 class FileLayerParallelTest : public TempDirTest {};
 
@@ -204,9 +199,8 @@ TEST_F(FileLayerParallelTest, CancelDuringTheClosePassesLeavesNoFile) {
     for (const Case& c : cases) {
         const int at = c.at;
         SCOPED_TRACE(testing::Message() << at << " flags " << c.flags << " layout " << c.layout);
-        const std::string path =
-            Path("cancel" + std::to_string(at) + "_" + std::to_string(c.flags + 8 * c.layout) +
-                 ".rdp");
+        const std::string path = Path("cancel" + std::to_string(at) + "_" +
+                                      std::to_string(c.flags + 8 * c.layout) + ".rdp");
         TestMeter meter;
         CFileLayer layer(&meter);
         ASSERT_EQ(layer.Create(path.c_str(), 2001, 1100, RDP_FLOAT32, c.layout, c.flags), 1);

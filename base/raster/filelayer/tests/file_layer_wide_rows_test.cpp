@@ -8,17 +8,12 @@
 #include <functional>
 #include <limits>
 
+#include "ThreadCount.h"
 #include "file_layer_fixture.h"
 
 using namespace flt;
 
 namespace {
-
-struct ThreadCount {
-    int old = omp_get_max_threads();
-    explicit ThreadCount(int n) { omp_set_num_threads(n); }
-    ~ThreadCount() { omp_set_num_threads(old); }
-};
 
 class FileLayerWideRowsTest : public TempDirTest {};
 

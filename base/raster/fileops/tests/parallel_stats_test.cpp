@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "ThreadCount.h"
 #include "BlockStatistics.h"
 #include "ComplexStatistics.h"
 #include "DisplayConvert.h"
@@ -21,13 +22,6 @@
 using namespace stats_fixture;
 
 namespace {
-
-// The parallel run time's thread count for the test's lifetime.
-struct ThreadCount {
-    int old = omp_get_max_threads();
-    explicit ThreadCount(int n) { omp_set_num_threads(n); }
-    ~ThreadCount() { omp_set_num_threads(old); }
-};
 
 // Varied values that fit every pixel type; floating types get fractions.
 double Noise(int type, int x, int y, int c) {
@@ -277,7 +271,7 @@ std::vector<std::pair<double, double>> HostilePixels(int type) {
                                       : 1e9;
     const bool integral = comp != 7 && comp != 8;
     std::vector<std::pair<double, double>> px = {
-        {0, 0}, {radius, 0}, {-radius, 0}, {0, radius}, {0, -radius}, {radius, 1},
+        {0, 0},       {radius, 0},  {-radius, 0},  {0, radius},  {0, -radius},  {radius, 1},
         {radius, -1}, {-radius, 1}, {-radius, -1}, {1, -radius}, {-1, -radius}, {3, 4}};
     for (int k = 0; k <= 255; ++k) {
         const double a = k / 40.58451048843331;
@@ -305,8 +299,8 @@ TEST(ParallelStatistics, PhasesOnBinEdgesAndAxesEqualOneScan) {
         for (int threads : {1, 4}) {
             ThreadCount count(threads);
             Records r;
-            ASSERT_EQ(CalcStatistics(path.c_str(), img.Stride(), img.bpp, 0, type, w, h, 0, 1, 1,
-                                     1, &r.stats, &r.phase, &r.reIm, nullptr, nullptr, nullptr, 0,
+            ASSERT_EQ(CalcStatistics(path.c_str(), img.Stride(), img.bpp, 0, type, w, h, 0, 1, 1, 1,
+                                     &r.stats, &r.phase, &r.reIm, nullptr, nullptr, nullptr, 0,
                                      &r.minCount, &r.maxCount),
                       1);
             ExpectRecord(r.stats, scan.value, scan.hist);
@@ -320,8 +314,8 @@ TEST(ParallelStatistics, PhasesOnBinEdgesAndAxesEqualOneScan) {
             int64_t c[8] = {};
             ASSERT_EQ(CalcStatisticsOfComplexImage(
                           path.c_str(), img.Stride(), img.bpp, 0, type, w, h, 0, 1, 1, 1, 1, 0,
-                          &ampl, &phase, &real, &imag, &reIm, nullptr, nullptr, nullptr, nullptr,
-                          0, &c[0], &c[1], &c[2], &c[3], &c[4], &c[5], &c[6], &c[7]),
+                          &ampl, &phase, &real, &imag, &reIm, nullptr, nullptr, nullptr, nullptr, 0,
+                          &c[0], &c[1], &c[2], &c[3], &c[4], &c[5], &c[6], &c[7]),
                       1);
             ExpectRecord(phase, scan.phase, scan.phaseHist);
             ExpectRecord(real, scan.real, scan.realHist);
