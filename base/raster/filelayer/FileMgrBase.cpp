@@ -277,7 +277,7 @@ bool CFileMgrRaster::bWriteHeld() {
 }
 
 void CFileMgrRaster::Hold(int64_t at, const BYTE* bytes, size_t n) {
-    if (!m_pHeld) m_pHeld.reset(new BYTE[kPage]);
+    if (!m_pHeld) m_pHeld.reset(new BYTE[kHoldUnit]);
     m_llHeldAt = at;
     m_nHeld = n;
     std::memcpy(m_pHeld.get(), bytes, n);
@@ -285,10 +285,10 @@ void CFileMgrRaster::Hold(int64_t at, const BYTE* bytes, size_t n) {
 
 bool CFileMgrRaster::bWrite(int64_t pos, const BYTE* buf, size_t n) {
     const int64_t end = pos + static_cast<int64_t>(n);
-    const int64_t cut = end & ~(kPage - 1);
+    const int64_t cut = end & ~(kHoldUnit - 1);
     const bool hold = end < m_llDataEnd && cut < end;
     if (m_nHeld > 0 && pos == m_llHeldAt + static_cast<int64_t>(m_nHeld)) {
-        // Still inside the held page: the held bytes grow.
+        // Still short of the next boundary: the held bytes grow.
         if (cut <= m_llHeldAt && hold) {
             std::memcpy(m_pHeld.get() + m_nHeld, buf, n);
             m_nHeld += n;
@@ -317,7 +317,7 @@ bool CFileMgrRaster::bWrite(int64_t pos, const BYTE* buf, size_t n) {
         return true;
     }
     // Anything else: the held bytes first, then this write, its end held when it crosses
-    // a page boundary.
+    // a kHoldUnit boundary.
     const bool before = bWriteHeld();
     const bool tail = hold && cut > pos;
     const size_t now = tail ? static_cast<size_t>(cut - pos) : n;

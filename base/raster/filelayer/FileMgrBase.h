@@ -148,17 +148,21 @@ private:
 
 // Plain row layout: pixel (x, y) at data offset + y x line bytes + x x pixel bytes.
 //
-// Writes reach the file in page-aligned pieces where they follow one another: the bytes of a
-// write after its last page boundary are held (less than a page) and go out with the write
-// that continues them, since the system takes misaligned writes markedly slower. Held bytes
-// are written before any transfer that does not continue them, by bFlush and by Close; a
-// write that ends the pixel data is never held. A held piece that fails to reach the file
-// fails the transfer that wrote it out, and bFlush.
+// Writes reach the file in pieces aligned to kHoldUnit where they follow one another: the
+// bytes of a write after its last kHoldUnit boundary are held (less than kHoldUnit) and go out
+// with the write that continues them. The system caches a write in pieces no larger than the
+// alignment of its ends, and takes writes cached page by page markedly slower. Held bytes are
+// written before any transfer that does not continue them, by bFlush and by Close; a write
+// that ends the pixel data is never held. A held piece that fails to reach the file fails the
+// transfer that wrote it out, and bFlush.
 class CFileMgrRaster : public CFileMgrBase {
 public:
     CFileMgrRaster() = default;
     ~CFileMgrRaster() override;
     using CFileMgrBase::WriteRow;
+
+    // Alignment of the pieces written, and bound of the bytes held.
+    static constexpr int64_t kHoldUnit = 16 * 1024;
 
     int Open(const char* path, DWORD dataOffsetLow, DWORD dataOffsetHigh, int width, int height,
              long lineBytes, int pixelBytes, DWORD mode, DWORD desiredAccess, DWORD shareMode,
@@ -191,12 +195,11 @@ private:
     bool bWrite(int64_t pos, const BYTE* buf, size_t n);
     bool bRead(int64_t pos, void* buf, size_t n);
     bool bWriteHeld();
-    // Keeps n bytes (less than a page) for file position at, a page boundary.
+    // Keeps n bytes (less than kHoldUnit) for file position at, a kHoldUnit boundary.
     void Hold(int64_t at, const BYTE* bytes, size_t n);
 
-    static constexpr int64_t kPage = 4096;
-    std::unique_ptr<BYTE[]> m_pHeld;  // kPage bytes once needed
-    int64_t m_llHeldAt = 0;           // page-aligned file position of the held bytes
+    std::unique_ptr<BYTE[]> m_pHeld;  // kHoldUnit bytes once needed
+    int64_t m_llHeldAt = 0;           // file position of the held bytes, a kHoldUnit boundary
     size_t m_nHeld = 0;
     int64_t m_llDataEnd = 0;   // end of the last pixel of the data
     bool m_bHeldLost = false;  // held bytes failed to reach the file, not yet answered

@@ -15,6 +15,10 @@ namespace {
 // Bands larger than this stay on the mapped views.
 constexpr int64_t kBandLimit = int64_t{64} << 20;
 
+// A block row goes out in writes of at most this many bytes: single writes of several MiB
+// into new parts of a file are at times taken several times slower by the system.
+constexpr size_t kWritePiece = size_t{1} << 20;
+
 std::atomic<int> s_failBandWrites{0};
 
 // Takes one injected write failure, if any is left.
@@ -96,9 +100,12 @@ bool CFileMgrBlockMap::bLoadBand(BlockBand& b) {
 
 bool CFileMgrBlockMap::bFlushBand(BlockBand& b) {
     if (b.iRow < 0 || !b.bDirty) return true;
-    if (!bLoadBand(b) || bInjectedFailure() ||
-        !bWriteAt(entry(b.iRow, 0).llOffset, b.data.Data(), size_t(llBandBytes())))
-        return false;
+    if (!bLoadBand(b) || bInjectedFailure()) return false;
+    const int64_t at = entry(b.iRow, 0).llOffset;
+    const size_t n = size_t(llBandBytes());
+    for (size_t done = 0; done < n; done += kWritePiece)
+        if (!bWriteAt(at + int64_t(done), b.data.Data() + done, std::min(kWritePiece, n - done)))
+            return false;
     b.bDirty = false;
     return true;
 }
@@ -113,21 +120,23 @@ bool CFileMgrBlockMap::bEvictBand(BlockBand& b) {
     std::swap(b.data, m_behind.data);
     m_behind.llAt = entry(b.iRow, 0).llOffset;
     m_behind.bOk = false;
-    const int started = m_behind.writer.Start(
-        "FmbBandWriter", [this, n, path = m_mapping.Path()] {
-            // A handle of its own: the manager's file position is the manager's.
-            CFile f;
-            try {
-                if (!bInjectedFailure() && f.Open(path.c_str(), CFile::modeReadWrite | CFile::shareDenyNone)) {
-                    f.Seek(m_behind.llAt, CFile::begin);
-                    f.Write(m_behind.data.Data(), static_cast<UINT>(n));
-                    f.Close();
-                    m_behind.bOk = true;
-                }
-            } catch (CException* e) {
-                e->Delete();
+    const int started = m_behind.writer.Start("FmbBandWriter", [this, n, path = m_mapping.Path()] {
+        // A handle of its own: the manager's file position is the manager's.
+        CFile f;
+        try {
+            if (!bInjectedFailure() &&
+                f.Open(path.c_str(), CFile::modeReadWrite | CFile::shareDenyNone)) {
+                f.Seek(m_behind.llAt, CFile::begin);
+                for (size_t done = 0; done < n; done += kWritePiece)
+                    f.Write(m_behind.data.Data() + done,
+                            static_cast<UINT>(std::min(kWritePiece, n - done)));
+                f.Close();
+                m_behind.bOk = true;
             }
-        });
+        } catch (CException* e) {
+            e->Delete();
+        }
+    });
     if (started != plat::kOk) {
         std::swap(b.data, m_behind.data);
         return bFlushBand(b);

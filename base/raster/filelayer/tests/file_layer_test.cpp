@@ -519,10 +519,10 @@ TEST_F(FileLayerTest, CloseReportsBlockRowsItCouldNotWriteBack) {
     }
 }
 
-// Row layout: the end of a row past its last page boundary waits for the next row; when that
-// piece cannot be written, a row write or Close says so.
+// Row layout: the end of a row past its last boundary of the hold unit waits for the next
+// row; when that piece cannot be written, a row write or Close says so.
 TEST_F(FileLayerTest, RowEndsHeldForTheNextRowAreReportedWhenLost) {
-    const int W = 1500, H = 9;  // rows of 3000 bytes: most end inside a page
+    const int W = 5000, H = 9;  // rows of 10000 bytes: most end inside a unit
     struct Reset {
         ~Reset() { CFileMgrRaster::FailHeldWritesForTest(0); }
     } reset;
@@ -552,33 +552,36 @@ TEST_F(FileLayerTest, RowEndsHeldForTheNextRowAreReportedWhenLost) {
 
 // Block rows leave memory while later ones are written: every one reaches the file, and one
 // that could not be written is reported by a later row write or by Close, never lost in
-// silence.
+// silence. Block rows of 5200-byte rows (21 blocks) go out in more than one write.
 TEST_F(FileLayerTest, BlockRowsWrittenBackWhileTheNextOnesFillAreReported) {
-    const int W = 300, H = 5 * 256 + 17;
+    const int H = 5 * 256 + 17;
     struct Reset {
         ~Reset() { CFileMgrBlockMap::FailBandWritesForTest(0); }
     } reset;
-    for (int failures : {0, 1}) {
-        SCOPED_TRACE(::testing::Message() << failures << " failed write-backs");
-        const std::string path = Path("behind" + std::to_string(failures) + ".rdp");
-        CFileLayer layer;
-        ASSERT_EQ(layer.Create(path.c_str(), W, H, RDP_UINT16, kBlocks, 0), 1);
-        CFileMgrBlockMap::FailBandWritesForTest(failures);
-        int refused = 0;
-        for (int y = 0; y < H; ++y) {
-            auto row = PatternRow(W, y, 2);
-            if (layer.WriteRow(row.data(), 0, y, W, 0) != 1) ++refused;
+    for (int W : {300, 2600})
+        for (int failures : {0, 1}) {
+            SCOPED_TRACE(::testing::Message()
+                         << W << " columns, " << failures << " failed write-backs");
+            const std::string path =
+                Path("behind" + std::to_string(W) + "_" + std::to_string(failures) + ".rdp");
+            CFileLayer layer;
+            ASSERT_EQ(layer.Create(path.c_str(), W, H, RDP_UINT16, kBlocks, 0), 1);
+            CFileMgrBlockMap::FailBandWritesForTest(failures);
+            int refused = 0;
+            for (int y = 0; y < H; ++y) {
+                auto row = PatternRow(W, y, 2);
+                if (layer.WriteRow(row.data(), 0, y, W, 0) != 1) ++refused;
+            }
+            const int code = ThrownCode([&] { layer.Close(); });
+            CFileMgrBlockMap::FailBandWritesForTest(0);
+            if (failures) {
+                EXPECT_TRUE(refused > 0 || code == 1) << "refused " << refused << ", code " << code;
+                continue;
+            }
+            EXPECT_EQ(refused, 0);
+            EXPECT_EQ(code, -1);
+            EXPECT_TRUE(HoldsPatternRows(path, W, H));
         }
-        const int code = ThrownCode([&] { layer.Close(); });
-        CFileMgrBlockMap::FailBandWritesForTest(0);
-        if (failures) {
-            EXPECT_TRUE(refused > 0 || code == 1) << "refused " << refused << ", code " << code;
-            continue;
-        }
-        EXPECT_EQ(refused, 0);
-        EXPECT_EQ(code, -1);
-        EXPECT_TRUE(HoldsPatternRows(path, W, H));
-    }
 }
 
 TEST_F(FileLayerTest, CloseShowsItsWorkOnTheProgressAndPutsTheOldStateBack) {

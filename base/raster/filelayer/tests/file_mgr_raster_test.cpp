@@ -306,11 +306,12 @@ TEST_F(RasterTest, TerminateAllThreadsReleasesEveryMapping) {
     a.Close();
 }
 
-// ---- writes gathered on page boundaries ----
+// ---- writes gathered on boundaries of the hold unit ----
 
 namespace {
 
-// A row file whose rows cross page boundaries at odd places, with a model of its bytes.
+// A row file whose rows cross boundaries of the hold unit at odd places, with a model of
+// its bytes.
 struct HeldCase {
     const char* name;
     Geometry g;
@@ -352,14 +353,15 @@ protected:
     std::vector<uint8_t> model_;
 };
 
-// Row strides and data offsets that put page boundaries inside rows, at their ends and
-// nowhere (rows shorter than a page).
+// Row strides and data offsets that put boundaries of the hold unit inside rows, at their
+// ends and nowhere (rows shorter than a unit).
+constexpr int kUnit = int(CFileMgrRaster::kHoldUnit);
 const HeldCase kHeldCases[] = {
-    {"OddOffsetLongRows", {1000, 9, 4, 1192}, 4000},
-    {"AlignedRowsOfAPage", {1024, 6, 4, 4096}, 4096},
-    {"PaddedRows", {700, 11, 6, 4095}, 4300},
+    {"OddOffsetLongRows", {kUnit / 4 + 250, 9, 4, 1192}, kUnit + 1000},
+    {"AlignedRowsOfAUnit", {kUnit / 4, 6, 4, kUnit}, kUnit},
+    {"PaddedRows", {kUnit / 6 + 3, 11, 6, 4095}, kUnit + 200},
     {"ShortRows", {60, 40, 2, 100}, 130},
-    {"RowsOfSeveralPages", {5000, 4, 8, 3}, 40000},
+    {"RowsOfSeveralUnits", {kUnit / 2 + 1000, 4, 8, 3}, 4 * kUnit + 9000},
 };
 
 }  // namespace
@@ -441,7 +443,7 @@ TEST_P(HeldRasterTest, RowsUpToTheLastOneAreInTheFileWithoutAFlush) {
     EXPECT_EQ(Load(path_), model_);
 }
 
-// Layouts whose row 0 ends inside a page after crossing a boundary: its end is held.
+// Layouts whose row 0 ends inside a unit after crossing a boundary: its end is held.
 class HeldFailureTest : public HeldRasterTest {};
 INSTANTIATE_TEST_SUITE_P(Layouts, HeldFailureTest,
                          ::testing::Values(kHeldCases[0], kHeldCases[2], kHeldCases[4]),
@@ -452,7 +454,7 @@ INSTANTIATE_TEST_SUITE_P(Layouts, HeldFailureTest,
 TEST_P(HeldFailureTest, AHeldPieceThatFailsIsReported) {
     const Geometry g = GetParam().g;
     const int64_t rowEnd = At(0, 0) + int64_t(g.width) * g.pixel;
-    ASSERT_TRUE(rowEnd % 4096 != 0 && At(0, 0) / 4096 != rowEnd / 4096);
+    ASSERT_TRUE(rowEnd % kUnit != 0 && At(0, 0) / kUnit != rowEnd / kUnit);
     enum class Then { NextRow, ReadRow, Flush };
     for (Then then : {Then::NextRow, Then::ReadRow, Then::Flush}) {
         SCOPED_TRACE(int(then));
