@@ -23,6 +23,7 @@ class CLayerPixels;
 class CMeterInfoBase;
 class CRDPLayer;
 class CRowPartner;
+class CRunningPreview;
 
 enum FileLayerCloseFlags : DWORD {
     FL_CLOSE_STATS = 1,
@@ -166,6 +167,13 @@ private:
     // Close: the histogram and the preview reduction in one pass over the mapped file; false
     // (nothing done) when that pass does not apply.
     bool bHistAndPreview(int step);
+    // Close: the preview reduction made from the rows as they were written, when every row
+    // was written once in order and the pixels were not written any other way; false
+    // (nothing done) otherwise.
+    bool bTakeRunningPreview();
+    // Leaves the preview to the reduction of the file: the pixels were written otherwise
+    // than by counted whole rows in order.
+    void DropRunningPreview();
     // Preview records of this layer's type, zeroed.
     void ClearPreviews();
     // Whether the running statistics hold exactly the pixels of the file.
@@ -212,4 +220,8 @@ private:
     bool m_bPreviewReduced = false;
     // Takes the running sums of a row while this thread writes it.
     std::unique_ptr<CRowPartner> m_pPartner;
+    // The preview reduction of the rows written so far, and the thread that adds each row
+    // to it while this thread writes the row.
+    std::unique_ptr<CRunningPreview> m_pRunningPreview;
+    std::unique_ptr<CRowPartner> m_pPreviewPartner;
 };

@@ -20,6 +20,7 @@
 #include "RDPTagFunctions.h"
 #include "ResourceStrings.h"
 #include "row_partner.h"
+#include "running_preview.h"
 #include "file_layer_internal.h"
 #include "plat/files.h"
 #include "plat/mapping.h"
@@ -186,6 +187,8 @@ void CFileLayer::DropManager() {
     if (m_pMgr) m_pMgr->Close();
     m_pMgr.reset();
     m_pPartner.reset();
+    m_pRunningPreview.reset();
+    m_pPreviewPartner.reset();
     m_iWindowCount = 0;
 }
 
@@ -326,7 +329,15 @@ int CFileLayer::Create(const char* path, int width, int height, int type, DWORD 
         return 0;
     }
     ResetStats();
+    // Rows wide enough to be written beside their running sums feed the preview too.
+    if ((closeFlags & FL_CLOSE_PREVIEW) && width >= kOverlapPixels &&
+        CRunningPreview::bTakes(type, width, height))
+        m_pRunningPreview = std::make_unique<CRunningPreview>(type, width, height);
     return 1;
+}
+
+void CFileLayer::DropRunningPreview() {
+    m_pRunningPreview.reset();
 }
 
 int CFileLayer::CreateTempLayer(int width, int height, int type, DWORD mode) {
@@ -516,8 +527,10 @@ void CFileLayer::Close() {
                 // both need the statistics completed.
                 if (work & FL_CLOSE_HIST) m_iPhaseStep = step;
                 if (work & (FL_CLOSE_STATS | FL_CLOSE_HIST)) StatsCalc(step, 0);
-                // Histogram and preview reduction together where one pass can make both.
-                const bool both = (work & FL_CLOSE_HIST) && (work & FL_CLOSE_PREVIEW) &&
+                // The preview made while writing, else the histogram and the preview
+                // reduction together where one pass can make both.
+                const bool written = (work & FL_CLOSE_PREVIEW) && bTakeRunningPreview();
+                const bool both = !written && (work & FL_CLOSE_HIST) && (work & FL_CLOSE_PREVIEW) &&
                                   bHistAndPreview(step);
                 if ((work & FL_CLOSE_HIST) && !both) HistCalc(step);
                 m_iPhaseStep = 0;
@@ -594,16 +607,20 @@ void CFileLayer::ReadValue(void* buf, int x, int y) {
     if (IsOpen()) m_pMgr->ReadValue(buf, x, y);
 }
 void CFileLayer::WriteValue(void* buf, int x, int y) {
+    DropRunningPreview();
     if (IsOpen()) m_pMgr->WriteValue(buf, x, y);
 }
 void CFileLayer::ReadNearValues(void* buf, int x, int y) {
     if (IsOpen()) m_pMgr->ReadNearValues(buf, x, y);
 }
 void CFileLayer::WriteNearValues(void* buf, int x, int y) {
+    DropRunningPreview();
     if (IsOpen()) m_pMgr->WriteNearValues(buf, x, y);
 }
 int CFileLayer::SetBlockMode(int mode, int x, int y, int count, int lines, int r) {
     if (!IsOpen()) return 0;
+    // Windows give out the pixels to be changed in place.
+    DropRunningPreview();
     const int result = m_pMgr->SetBlockMode(mode, x, y, count, lines, r);
     const bool rowWindow = (m_pMgr->GetMode() & FMB_ROWS) != 0;
     m_iWindowCount = result && rowWindow ? std::min(count, m_iWidth - x) : 0;
@@ -631,6 +648,7 @@ int CFileLayer::WriteRow(BYTE* buf, int x, int y, int count, int statistics) {
     if (!IsOpen()) return 0;
     const bool on = statistics && (m_dwCloseFlags & 7);
     if (on && buf && count >= kOverlapPixels) return iWriteCountedRow(buf, x, y, count);
+    DropRunningPreview();
     if (!m_pMgr->WriteRow(buf, x, y, count)) return 0;
     AddRunning(buf, x, y, count, true, on);
     return 1;
@@ -647,6 +665,7 @@ int CFileLayer::WriteRow(int line, int statistics) {
 }
 
 int CFileLayer::WriteCol(BYTE* buf, int y, int x, int count, int statistics) {
+    DropRunningPreview();
     if (!IsOpen() || !m_pMgr->WriteCol(buf, y, x, count)) return 0;
     AddRunning(buf, x, y, count, false, statistics != 0);
     return 1;

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <climits>
 #include <cmath>
 #include <cstring>
 #include <exception>
@@ -12,6 +13,7 @@
 #include <vector>
 
 #include "FileLayer.h"
+#include "FileMgrBlock.h"
 #include "InstructionSets.h"
 #include "LineStatistics.h"
 #include "MeterInfo.h"
@@ -19,6 +21,7 @@
 #include "layer_bins.h"
 #include "layer_pixels.h"
 #include "row_partner.h"
+#include "running_preview.h"
 #include "plat/mfc/file.h"
 #include "RDPTags.h"
 #include "raster/pixel/PixelTypeTraits.h"
@@ -516,6 +519,38 @@ void PreviewPass(const CLayerPixels& pixels, CFileLayer& layer, int step, Work&&
     TeamPass(kRDPPreviewSide, sampled(int(H)), threads, make, task, rowsDone);
 }
 
+// Every pixel of a mapped file in block layout counted where it lies, a block row's blocks
+// about 1 MiB to a task: a block inside the raster in one piece, one at its right or bottom
+// edge row by row. count(pixels, n, thread) counts n pixels from pixels. False (nothing
+// counted) when the tasks do not fit a count.
+template <class Count, class Done>
+bool bBlockCountPass(const CLayerPixels& pixels, int height, int64_t lineBytes, int pixelBytes,
+                     Count&& count, Done&& rowsDone) {
+    constexpr int64_t kSide = FMB_BLOCK_SIDE, kTaskBlocks = 16;
+    const int64_t cols = pixels.BlockCols(), groups = (cols + kTaskBlocks - 1) / kTaskBlocks;
+    const int64_t blockRows = (height + kSide - 1) / kSide;
+    if (blockRows * groups > INT_MAX) return false;
+    const int tasks = static_cast<int>(blockRows * groups);
+    const auto make = [] { return 0; };
+    const auto task = [&](int, int q, int t) {
+        const int64_t r = q / groups, g = q % groups;
+        const int64_t rows = std::min<int64_t>(kSide, height - r * kSide);
+        for (int64_t c = g * kTaskBlocks; c < std::min(cols, (g + 1) * kTaskBlocks); ++c) {
+            const BYTE* block = pixels.Block(r, c);
+            const int64_t bytes = std::min<int64_t>(kSide, lineBytes - c * kSide);
+            if (bytes == kSide && rows == kSide)
+                count(block, static_cast<int>(kSide * kSide / pixelBytes), t);
+            else
+                for (int64_t y = 0; y < rows; ++y)
+                    count(block + y * kSide, static_cast<int>(bytes / pixelBytes), t);
+        }
+        // The rows of a block row count once, with its last group of blocks.
+        return g == groups - 1 ? static_cast<int>(rows) : 0;
+    };
+    TeamPass(tasks, height, std::max(1, std::min(iGetMaxThreads(), tasks)), make, task, rowsDone);
+    return true;
+}
+
 // Row layout: pixels in the file row after row, as the manager reads them.
 bool RowLayout(CFileMgrBase* manager) {
     return dynamic_cast<CFileMgrRaster*>(manager) != nullptr;
@@ -580,6 +615,7 @@ void CFileLayer::StatsCalc(BYTE* pixels, int count) {
 }
 
 void CFileLayer::AddRunning(const BYTE* pixels, int x, int y, int count, bool row, bool on) {
+    DropRunningPreview();
     if (count <= 0) return;
     if (on) {
         if (!m_bRunningBroken && row && x == 0 && count == m_iWidth && y == m_iRunningRows)
@@ -611,22 +647,50 @@ int CFileLayer::iWriteCountedRow(BYTE* buf, int x, int y, int count) {
                 s.type, [&](auto px) { AddSamples<decltype(px)>(s.pixels, 1, s.count, *s.part); });
         }
     } sums{m_iType, buf, count, &part};
+    // The preview takes the row when it is the next whole row.
+    if (m_pRunningPreview && !(x == 0 && count == m_iWidth && y == m_pRunningPreview->Rows()))
+        DropRunningPreview();
+    struct Reduction {
+        CRunningPreview* preview;
+        const BYTE* pixels;
+        static void Add(void* p) {
+            const Reduction& r = *static_cast<const Reduction*>(p);
+            r.preview->AddRow(r.pixels);
+        }
+    } reduction{m_pRunningPreview.get(), buf};
     int written = 0;
     // Inside a parallel region the other cores have work of their own: this thread does both.
     const bool beside = iGetMaxThreads() > 1 && !omp_in_parallel();
     if (beside && !m_pPartner) m_pPartner = std::make_unique<CRowPartner>();
     if (beside && m_pPartner->bPost(&Sums::Add, &sums)) {
-        // The partner reads the caller's row until it is done, also when the write throws.
+        if (reduction.preview && !m_pPreviewPartner)
+            m_pPreviewPartner = std::make_unique<CRowPartner>();
+        const bool reducing =
+            reduction.preview && m_pPreviewPartner->bPost(&Reduction::Add, &reduction);
+        // The partners read the caller's row until they are done, also when the write throws;
+        // a row the preview took and the file may not have leaves the preview to the file.
         try {
             written = m_pMgr->WriteRow(buf, x, y, count);
         } catch (...) {
             m_pPartner->Wait();
+            if (reducing) m_pPreviewPartner->Wait();
+            DropRunningPreview();
             throw;
         }
         m_pPartner->Wait();
+        if (reducing) m_pPreviewPartner->Wait();
+        if (!written)
+            DropRunningPreview();
+        else if (reduction.preview && !reducing)
+            Reduction::Add(&reduction);
     } else {
         written = m_pMgr->WriteRow(buf, x, y, count);
-        if (written) Sums::Add(&sums);
+        if (written) {
+            Sums::Add(&sums);
+            if (reduction.preview) Reduction::Add(&reduction);
+        } else {
+            DropRunningPreview();
+        }
     }
     if (!written) return 0;
     if (!m_bRunningBroken && x == 0 && count == m_iWidth && y == m_iRunningRows)
@@ -768,9 +832,18 @@ void CFileLayer::HistPass(int step, const CLayerPixels* preview) {
         const auto rowsDone = [&](int i0, int i1) {
             for (int i = i0; i < i1; ++i) progress.Row(i);
         };
+        // Every real pixel of the block layout is counted in its blocks.
+        const auto count = [&](const BYTE* pixels, int n, int t) {
+            uint32_t* hist = bins.data() + static_cast<size_t>(t) * kBinsPerThread;
+            CountRow<P>(m_iType, pixels, n, 1, lo, scale, hist, nullptr);
+        };
+        CLayerPixels blocks;
+        const bool inBlocks = !preview && step == 1 && !P::kComplex && !RowLayout(m_pMgr.get()) &&
+                              MapPixels(blocks, m_pMgr.get(), m_strPath, m_iHeight, m_iLineBytes);
         if (preview)
             PreviewPass(*preview, *this, step, work, rowsDone);
-        else
+        else if (!inBlocks ||
+                 !bBlockCountPass(blocks, m_iHeight, m_iLineBytes, m_iPixelBytes, count, rowsDone))
             AnyPass(m_pMgr.get(), m_strPath, m_iWidth, m_iHeight, step, m_iLineBytes, work,
                     rowsDone);
     });
@@ -866,6 +939,18 @@ void CFileLayer::SetZero() {
     std::vector<BYTE> zeros(static_cast<size_t>(m_iWidth) * m_iPixelBytes, 0);
     for (int y = 0; y < m_iHeight; ++y) m_pMgr->WriteRow(zeros.data(), 0, y, m_iWidth);
     AddRunning(nullptr, 0, 0, m_iWidth, false, false);
+}
+
+bool CFileLayer::bTakeRunningPreview() {
+    const bool cplx = IsComplex() != 0;
+    const bool ownPreview = (m_dwCloseState & FL_STATE_OWN_PREVIEW) &&
+                            (cplx ? m_pPreViewComplex != nullptr : m_pPreViewReal != nullptr);
+    if (!IsOpen() || ownPreview || !m_pRunningPreview || m_pRunningPreview->Rows() != m_iHeight)
+        return false;
+    ClearPreviews();
+    m_bPreviewReduced = m_pRunningPreview->bFinish(pGetPreView()->GetSourceData());
+    DropRunningPreview();
+    return m_bPreviewReduced;
 }
 
 bool CFileLayer::bHistAndPreview(int step) {

@@ -16,8 +16,8 @@ bool CLayerPixels::bOpen(const std::string& path, int64_t dataOffset, bool rows,
     m_llLine = lineBytes;
     m_llBlockCols = (lineBytes + FMB_BLOCK_SIDE - 1) / FMB_BLOCK_SIDE;
     const int64_t blockRows = (int64_t{height} + FMB_BLOCK_SIDE - 1) / FMB_BLOCK_SIDE;
-    const int64_t bytes = rows ? int64_t{height} * lineBytes
-                               : blockRows * m_llBlockCols * FMB_BLOCK_BYTES;
+    const int64_t bytes =
+        rows ? int64_t{height} * lineBytes : blockRows * m_llBlockCols * FMB_BLOCK_BYTES;
     const auto size = static_cast<int64_t>(m_file.Size());
     if (dataOffset > size || bytes > size - dataOffset) {
         m_file.Close();
@@ -25,6 +25,10 @@ bool CLayerPixels::bOpen(const std::string& path, int64_t dataOffset, bool rows,
     }
     m_pPixels = m_file.Data() + dataOffset;
     return true;
+}
+
+const BYTE* CLayerPixels::Block(int64_t r, int64_t c) const {
+    return m_pPixels + (r * m_llBlockCols + c) * FMB_BLOCK_BYTES;
 }
 
 const BYTE* CLayerPixels::Row(int y, BYTE* scratch) const {

@@ -18,6 +18,10 @@ public:
     // Row y (inside the layer): in place, or gathered into scratch (lineBytes bytes).
     const BYTE* Row(int y, BYTE* scratch) const;
     bool bInPlace() const { return m_bRows; }
+    // Block layout: block c of block row r where it lies (256 rows of 256 bytes), and the
+    // blocks of a block row.
+    const BYTE* Block(int64_t r, int64_t c) const;
+    int64_t BlockCols() const { return m_llBlockCols; }
 
 private:
     plat::MappedFile m_file;
