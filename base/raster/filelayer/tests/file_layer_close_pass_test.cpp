@@ -23,15 +23,9 @@ struct CloseCase {
 // Tall enough that every preview row covers several source rows; wide rows of the larger
 // types span several blocks of the block layout.
 const CloseCase kCases[] = {
-    {131, 523, RDP_UINT8},   {300, 403, RDP_FLOAT32}, {97, 611, RDP_FLOAT64},
-    {260, 402, RDP_SINT16},  {90, 450, RDP_CFLOAT32}, {75, 301, RDP_CSINT16},
+    {131, 523, RDP_UINT8},  {300, 403, RDP_FLOAT32}, {97, 611, RDP_FLOAT64},
+    {260, 402, RDP_SINT16}, {90, 450, RDP_CFLOAT32}, {75, 301, RDP_CSINT16},
 };
-
-std::vector<uint8_t> TagBytes(const std::string& path, int id, int size) {
-    std::vector<uint8_t> bytes(static_cast<size_t>(size), 0);
-    EXPECT_EQ(GetTag(path.c_str(), 0, id, size, bytes.data()), 1) << path << " tag " << id;
-    return bytes;
-}
 
 class FileLayerClosePass : public TempDirTest,
                            public ::testing::WithParamInterface<std::tuple<CloseCase, int, int>> {
@@ -81,7 +75,8 @@ TEST_P(FileLayerClosePass, StoresWhatTheSeparatePassesMake) {
             EXPECT_EQ(storedPhase.histogram[b], phaseHist.histogram[b]) << "phase bin " << b;
     }
     const int previewBytes = cplx ? sizeof(PreViewTagComplex) : sizeof(PreViewTag);
-    EXPECT_EQ(TagBytes(one, kRDPTagPreview, previewBytes), TagBytes(two, kRDPTagPreview, previewBytes));
+    EXPECT_EQ(TagBytes(one, kRDPTagPreview, previewBytes),
+              TagBytes(two, kRDPTagPreview, previewBytes));
     const int exBytes = PreViewExTag::s_iGetSizeByTypeData(c.type);
     EXPECT_EQ(TagBytes(one, kRDPTagPreviewEx, exBytes), TagBytes(two, kRDPTagPreviewEx, exBytes));
 }

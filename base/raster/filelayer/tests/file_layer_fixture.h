@@ -31,6 +31,13 @@ protected:
     fs::path dir_ = tmp_.Path();
 };
 
+// The size bytes of tag id of layer 0 of a file.
+inline std::vector<uint8_t> TagBytes(const std::string& path, int id, int size) {
+    std::vector<uint8_t> bytes(static_cast<size_t>(size), 0);
+    EXPECT_EQ(GetTag(path.c_str(), 0, id, size, bytes.data()), 1) << path << " tag " << id;
+    return bytes;
+}
+
 template <class T>
 T At(const std::vector<uint8_t>& bytes, int64_t offset) {
     T v{};

@@ -29,12 +29,6 @@ const Case kCases[] = {
 
 constexpr DWORD kAll = FL_CLOSE_STATS | FL_CLOSE_HIST | FL_CLOSE_PREVIEW;
 
-std::vector<uint8_t> TagBytes(const std::string& path, int id, int size) {
-    std::vector<uint8_t> bytes(static_cast<size_t>(size), 0);
-    EXPECT_EQ(GetTag(path.c_str(), 0, id, size, bytes.data()), 1) << path << " tag " << id;
-    return bytes;
-}
-
 std::vector<uint8_t> Pixels(const Case& c) {
     return Image(c.width, c.height, c.type, [](int x, int y) {
         const double v = ((x * 7 + y * 13) % 101) + 40 * std::sin(0.05 * x) * std::cos(0.03 * y);
@@ -42,12 +36,14 @@ std::vector<uint8_t> Pixels(const Case& c) {
     });
 }
 
-// A layer of the pixels written row by row without statistics: its preview comes from the
-// reduction of the file.
-void WriteReference(const std::string& path, const Case& c, DWORD mode, std::vector<uint8_t>& img) {
+// A layer of the pixels written row by row, with statistics or without (then its preview
+// comes from the reduction of the file), then(layer) before it is closed.
+void WriteLayer(const std::string& path, const Case& c, DWORD mode, std::vector<uint8_t>& img,
+                int statistics, const std::function<void(CFileLayer&)>& then = {}) {
     CFileLayer layer;
     ASSERT_EQ(layer.Create(path.c_str(), c.width, c.height, c.type, mode, kAll), 1);
-    WriteImage(layer, img, 0);
+    WriteImage(layer, img, statistics);
+    if (then) then(layer);
     layer.Close();
 }
 
@@ -66,14 +62,9 @@ TEST_P(RunningPreview, IsThePreviewOfTheFinishedFile) {
     std::vector<uint8_t> img = Pixels(c);
     const std::string got = Path("running.rdp"), want = Path("reference.rdp");
     const int before = CRunningPreview::iFinishedForTest();
-    {
-        CFileLayer layer;
-        ASSERT_EQ(layer.Create(got.c_str(), c.width, c.height, c.type, DWORD(mode), kAll), 1);
-        WriteImage(layer, img, 1);
-        layer.Close();
-    }
+    WriteLayer(got, c, DWORD(mode), img, 1);
     EXPECT_EQ(CRunningPreview::iFinishedForTest(), before + 1) << "made while writing";
-    WriteReference(want, c, DWORD(mode), img);
+    WriteLayer(want, c, DWORD(mode), img, 0);
     EXPECT_EQ(CRunningPreview::iFinishedForTest(), before + 1) << "the reference is reduced";
     ExpectSamePreviews(got, want, c.type);
     // The histogram pass runs alone and counts what the pass with the reduction counts.
@@ -132,15 +123,10 @@ TEST_P(RunningPreviewChanged, FollowsTheFile) {
     std::vector<uint8_t> img = Pixels(c);
     const std::string got = Path("changed.rdp"), want = Path("reference.rdp");
     const int before = CRunningPreview::iFinishedForTest();
-    {
-        CFileLayer layer;
-        ASSERT_EQ(layer.Create(got.c_str(), c.width, c.height, c.type, DWORD(mode), kAll), 1);
-        WriteImage(layer, img, 1);
-        change.apply(layer, img, c.width);
-        layer.Close();
-    }
+    WriteLayer(got, c, DWORD(mode), img, 1,
+               [&](CFileLayer& layer) { change.apply(layer, img, c.width); });
     EXPECT_EQ(CRunningPreview::iFinishedForTest(), before);
-    WriteReference(want, c, DWORD(mode), img);
+    WriteLayer(want, c, DWORD(mode), img, 0);
     ExpectSamePreviews(got, want, c.type);
 }
 
