@@ -663,10 +663,11 @@ int CFileLayer::iWriteCountedRow(BYTE* buf, int x, int y, int count) {
     const bool beside = iGetMaxThreads() > 1 && !omp_in_parallel();
     if (beside && !m_pPartner) m_pPartner = std::make_unique<CRowPartner>();
     if (beside && m_pPartner->bPost(&Sums::Add, &sums)) {
-        if (reduction.preview && !m_pPreviewPartner)
-            m_pPreviewPartner = std::make_unique<CRowPartner>();
-        const bool reducing =
-            reduction.preview && m_pPreviewPartner->bPost(&Reduction::Add, &reduction);
+        // With two threads the caller reduces the row after writing it: a third one would
+        // take turns with them.
+        const bool third = reduction.preview && iGetMaxThreads() > 2;
+        if (third && !m_pPreviewPartner) m_pPreviewPartner = std::make_unique<CRowPartner>();
+        const bool reducing = third && m_pPreviewPartner->bPost(&Reduction::Add, &reduction);
         // The partners read the caller's row until they are done, also when the write throws;
         // a row the preview took and the file may not have leaves the preview to the file.
         try {

@@ -9,6 +9,7 @@
 
 #include "RDPTagFunctions.h"
 #include "RDPTags.h"
+#include "ThreadCount.h"
 #include "file_layer_fixture.h"
 #include "running_preview.h"
 
@@ -54,11 +55,14 @@ void ExpectSamePreviews(const std::string& got, const std::string& want, int typ
     EXPECT_EQ(TagBytes(got, kRDPTagPreviewEx, ex), TagBytes(want, kRDPTagPreviewEx, ex));
 }
 
+// Rows reduced on a thread of their own, by the writing thread (two threads), and inside a
+// parallel region (one).
 class RunningPreview : public TempDirTest,
-                       public ::testing::WithParamInterface<std::tuple<Case, int>> {};
+                       public ::testing::WithParamInterface<std::tuple<Case, int, int>> {};
 
 TEST_P(RunningPreview, IsThePreviewOfTheFinishedFile) {
-    const auto [c, mode] = GetParam();
+    const auto [c, mode, threads] = GetParam();
+    const ThreadCount count(threads > 0 ? threads : omp_get_max_threads());
     std::vector<uint8_t> img = Pixels(c);
     const std::string got = Path("running.rdp"), want = Path("reference.rdp");
     const int before = CRunningPreview::iFinishedForTest();
@@ -75,12 +79,19 @@ TEST_P(RunningPreview, IsThePreviewOfTheFinishedFile) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, RunningPreview,
-                         ::testing::Combine(::testing::ValuesIn(kCases), ::testing::Values(0, 1)),
+                         ::testing::Combine(::testing::ValuesIn(kCases), ::testing::Values(0, 1),
+                                            ::testing::Values(0)),
                          [](const auto& info) {
                              const Case& c = std::get<0>(info.param);
                              return "type" + std::to_string(c.type) + "_" +
                                     std::to_string(c.width) + "x" + std::to_string(c.height) +
                                     (std::get<1>(info.param) ? "_rows" : "_blocks");
+                         });
+INSTANTIATE_TEST_SUITE_P(Threads, RunningPreview,
+                         ::testing::Combine(::testing::Values(kCases[3]), ::testing::Values(1),
+                                            ::testing::Values(1, 2)),
+                         [](const auto& info) {
+                             return std::to_string(std::get<2>(info.param)) + "_threads";
                          });
 
 // Rows counted in order, then one more write of the pixels: the preview is that of the
