@@ -176,6 +176,8 @@ private:
     void DropRunningPreview();
     // Preview records of this layer's type, zeroed.
     void ClearPreviews();
+    // The caller placed preview records of its own: the one of the layer's kind is enough.
+    bool bOwnPreview() const;
     // Whether the running statistics hold exactly the pixels of the file.
     bool bRunningCoversFile() const;
     int iStoreStatsTags();

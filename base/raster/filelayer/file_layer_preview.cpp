@@ -201,8 +201,7 @@ void BytePlanes(PreViewExTag& ex, PreViewTag* preview, PreViewTagComplex* comple
 }  // namespace
 
 void ReducePreviewRows(const CFileLayer& layer, const CLayerPixels& pixels, unsigned char* typed,
-                       int j0, int j1,
-                       const std::function<void(int, const unsigned char*)>& seen) {
+                       int j0, int j1, const std::function<void(int, const unsigned char*)>& seen) {
     Reduce(
         layer,
         [&](int r, unsigned char* buffer) {
@@ -226,12 +225,15 @@ void CFileLayer::ClearPreviews() {
     std::memset(complex->phase, 0, sizeof complex->phase);
 }
 
+bool CFileLayer::bOwnPreview() const {
+    return (m_dwCloseState & FL_STATE_OWN_PREVIEW) &&
+           (IsComplex() ? m_pPreViewComplex != nullptr : m_pPreViewReal != nullptr);
+}
+
 void CFileLayer::PreviewCalc() {
     if (!IsOpen()) return;
     const bool cplx = IsComplex() != 0;
-    // The caller's own records: the one of the layer's kind is enough.
-    const bool own = (m_dwCloseState & FL_STATE_OWN_PREVIEW) &&
-                     (cplx ? m_pPreViewComplex != nullptr : m_pPreViewReal != nullptr);
+    const bool own = bOwnPreview();
     PreViewExTag* ex = pGetPreView();
     PreViewTag* real = pGetTagReal();
     PreViewTagComplex* complex = pGetTagComplex();

@@ -943,10 +943,7 @@ void CFileLayer::SetZero() {
 }
 
 bool CFileLayer::bTakeRunningPreview() {
-    const bool cplx = IsComplex() != 0;
-    const bool ownPreview = (m_dwCloseState & FL_STATE_OWN_PREVIEW) &&
-                            (cplx ? m_pPreViewComplex != nullptr : m_pPreViewReal != nullptr);
-    if (!IsOpen() || ownPreview || !m_pRunningPreview || m_pRunningPreview->Rows() != m_iHeight)
+    if (!IsOpen() || bOwnPreview() || !m_pRunningPreview || m_pRunningPreview->Rows() != m_iHeight)
         return false;
     ClearPreviews();
     m_bPreviewReduced = m_pRunningPreview->bFinish(pGetPreView()->GetSourceData());
@@ -955,12 +952,9 @@ bool CFileLayer::bTakeRunningPreview() {
 }
 
 bool CFileLayer::bHistAndPreview(int step) {
-    const bool cplx = IsComplex() != 0;
-    const bool ownPreview = (m_dwCloseState & FL_STATE_OWN_PREVIEW) &&
-                            (cplx ? m_pPreViewComplex != nullptr : m_pPreViewReal != nullptr);
     // Rows of the reduction that cover more than one source row each, so that every source
     // row lies in the span of one of them.
-    if (!IsOpen() || step < 1 || (m_dwCloseState & FL_STATE_OWN_HIST) || ownPreview ||
+    if (!IsOpen() || step < 1 || (m_dwCloseState & FL_STATE_OWN_HIST) || bOwnPreview() ||
         m_iWidth <= 1 || static_cast<double>(m_iHeight - 1) / kRDPPreviewSide <= 1)
         return false;
     CLayerPixels pixels;

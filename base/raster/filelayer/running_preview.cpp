@@ -6,6 +6,7 @@
 
 #include "LineDoubleConvert.h"
 #include "MemoryMapRDP.h"
+#include "PixelTypeTraits.h"
 #include "RDPPixelTypes.h"
 #include "RDPTags.h"
 #include "reduction_rows.h"
@@ -20,7 +21,7 @@ int CRunningPreview::iFinishedForTest() {
 }
 
 bool CRunningPreview::bTakes(int type, int width, int height) {
-    return type >= 1 && type <= 8 && width > 1 && height > 1;
+    return pixtype::IsPixelType(type) && !pixtype::IsComplexType(type) && width > 1 && height > 1;
 }
 
 CRunningPreview::CRunningPreview(int type, int width, int height)
