@@ -99,10 +99,14 @@ bool ReadAt(CFile& f, int64_t pos, void* p, size_t n) {
     }
 }
 
-// SetLength; the errno of a failure in *osError.
-bool SetLength(CFile& f, int64_t length, long* osError) {
+// SetLength, with the disk space of what it adds taken at once when allocate is set; the
+// errno of a failure in *osError.
+bool SetLength(CFile& f, int64_t length, long* osError, bool allocate = false) {
     try {
-        f.SetLength(static_cast<ULONGLONG>(length));
+        if (allocate)
+            f.SetLengthAllocated(static_cast<ULONGLONG>(length));
+        else
+            f.SetLength(static_cast<ULONGLONG>(length));
         return true;
     } catch (CFileException* e) {
         *osError = e->m_lOsError;
@@ -266,7 +270,9 @@ int CFileLayer::iCreateFile(const char* path, DWORD mode, const ExtraTag* extra,
         RemoveFile(path);
         return 0;
     }
-    if (!SetLength(f, D + S + 12, &osError)) {
+    // The pixels' space is taken now: a full disk shows here, and the rows written later
+    // land in blocks the file system has already placed.
+    if (!SetLength(f, D + S + 12, &osError, true)) {
         if (osError == ENOSPC || osError == EFBIG) {
             // The path goes into the text as data, never as a format.
             char size[64];
@@ -428,7 +434,7 @@ int CFileLayer::iAppendLayer(const char* path, int n) {
     const int64_t D = PixelTagData(entry, rows);
     const int64_t S = PixelBytes(m_iWidth, m_iHeight, m_iPixelBytes, rows);
     long osError = 0;
-    bool ok = SetLength(f, D + 4 + S, &osError);
+    bool ok = SetLength(f, D + 4 + S, &osError, true);
     if (ok) {
         Writer b(f, E);
         b.Put(RDPLayerRecord{n, E + kRecordBytes, 0, 1});

@@ -55,6 +55,35 @@ TEST_F(CFileTest, SparseFileBeyondFourGiB) {
     EXPECT_EQ(again.GetFileTitle(), "big");
 }
 
+// Growing with the space taken: the bytes before stay, the new ones read as zeros and, where
+// the file system allocates ahead, occupy the disk; shrinking is SetLength.
+TEST_F(CFileTest, SetLengthAllocatedTakesTheSpaceOfWhatItAdds) {
+    const std::string path = dir + "/allocated.bin";
+    CFile f;
+    ASSERT_TRUE(f.Open(path.c_str(), CFile::modeCreate | CFile::modeReadWrite));
+    f.Write("HEAD", 4);
+    const ULONGLONG length = 3 << 20;
+    const bool taken = f.SetLengthAllocated(length);
+    EXPECT_EQ(f.GetLength(), length);
+    struct stat st {};
+    ASSERT_EQ(::stat(path.c_str(), &st), 0);
+    if (taken) {
+        EXPECT_GE(static_cast<ULONGLONG>(st.st_blocks) * 512, length);
+    }
+    std::string bytes(8, 'x');
+    f.SeekToBegin();
+    EXPECT_EQ(f.Read(bytes.data(), 8), 8u);
+    EXPECT_EQ(bytes, std::string("HEAD") + std::string(4, '\0'));
+    f.Seek(-4, CFile::end);
+    EXPECT_EQ(f.Read(bytes.data(), 8), 4u);
+    EXPECT_EQ(bytes.substr(0, 4), std::string(4, '\0'));
+
+    EXPECT_FALSE(f.SetLengthAllocated(2));
+    EXPECT_EQ(f.GetLength(), 2u);
+    f.Close();
+    EXPECT_EQ(causeOf([&] { f.SetLengthAllocated(10); }), CFileException::invalidFile);
+}
+
 TEST_F(CFileTest, GatheredWriteLandsAtThePositionInOrder) {
     const std::string path = dir + "/gather.bin";
     CFile f;

@@ -282,7 +282,7 @@ TEST_F(FileLayerTest, CreateFailuresLeaveNoFile) {
     EXPECT_FALSE(fs::exists(Path("second.rdp")));
 }
 
-// Files beyond 4 GiB: 64-bit offsets in the layout and in both managers (sparse files).
+// Files beyond 4 GiB: 64-bit offsets in the layout and in both managers.
 TEST_F(FileLayerTest, LayersBeyondFourGiB) {
     const int W = 70000, H = 16000;  // 4.48e9 bytes of float
     for (DWORD mode : {kRows, kBlocks}) {
@@ -292,7 +292,7 @@ TEST_F(FileLayerTest, LayersBeyondFourGiB) {
         {
             CFileLayer layer;
             if (layer.Create(path.c_str(), W, H, RDP_FLOAT32, mode, 0) != 1)
-                GTEST_SKIP() << "the temporary folder cannot hold a sparse file of 4.5 GB";
+                GTEST_SKIP() << "the temporary folder cannot hold a file of 4.5 GB";
             EXPECT_GT(layer.ImageSize(), int64_t{1} << 32);
             ASSERT_EQ(layer.WriteRow(reinterpret_cast<BYTE*>(row.data()), 0, H - 1, W, 0), 1);
             layer.Close();

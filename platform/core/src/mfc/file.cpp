@@ -156,6 +156,27 @@ void CFile::SetLength(ULONGLONG newLength) {
         fail(errno == EBADF ? EACCES : errno);
 }
 
+bool CFile::SetLengthAllocated(ULONGLONG newLength) {
+    const ULONGLONG length = GetLength();
+    if (newLength <= length) {
+        SetLength(newLength);
+        return false;
+    }
+    if (newLength > static_cast<ULONGLONG>(INT64_MAX)) fail(EINVAL);
+    int r = 0;
+    do {
+        r = ::fallocate(m_hFile, 0, static_cast<off_t>(length),
+                        static_cast<off_t>(newLength - length));
+    } while (r != 0 && errno == EINTR);
+    if (r == 0) return true;
+    // File systems that cannot allocate ahead get the length alone.
+    if (errno == EOPNOTSUPP || errno == ENOSYS) {
+        SetLength(newLength);
+        return false;
+    }
+    fail(errno == EBADF ? EACCES : errno);
+}
+
 ULONGLONG CFile::GetPosition() const {
     if (m_hFile < 0) fail(EBADF);
     const off_t r = ::lseek(m_hFile, 0, SEEK_CUR);

@@ -52,6 +52,10 @@ public:
     ULONGLONG SeekToEnd() { return Seek(0, end); }
     virtual ULONGLONG GetLength() const;
     virtual void SetLength(ULONGLONG newLength);
+    // SetLength that also takes the disk space of the bytes it adds, where the file system
+    // can, so that a full disk is reported here and not by a later write (an extension of
+    // this layer). True when the space was taken, false when only the length was set.
+    bool SetLengthAllocated(ULONGLONG newLength);
     virtual ULONGLONG GetPosition() const;
     virtual void Flush();
 
