@@ -238,19 +238,6 @@ int CFileMgrRaster::Open(const char* path, DWORD low, DWORD high, int width, int
     return 1;
 }
 
-void CFileMgrRaster::Close() {
-    if (m_bOpen) bWriteHeld();
-    m_nHeld = 0;
-    m_bHeldLost = false;
-    CloseFile();
-}
-
-bool CFileMgrRaster::bFlush() {
-    const bool ok = bWriteHeld() && !m_bHeldLost;
-    m_bHeldLost = false;
-    return ok;
-}
-
 namespace {
 std::atomic<int> s_failHeldWrites{0};
 
@@ -267,70 +254,140 @@ void CFileMgrRaster::FailHeldWritesForTest(int n) {
     s_failHeldWrites.store(n);
 }
 
+void CFileMgrRaster::Close() {
+    if (m_bOpen) {
+        bWaitBehind();
+        bWriteHeld();
+    }
+    m_pWriter.reset();
+    m_pHeld = nullptr;
+    m_nHeld = 0;
+    m_bRun = false;
+    m_bBehind = false;
+    m_bHeldLost = false;
+    CloseFile();
+}
+
+bool CFileMgrRaster::bFlush() {
+    const bool behind = bWaitBehind();
+    const bool ok = bWriteHeld() && behind && !m_bHeldLost;
+    m_bHeldLost = false;
+    return ok;
+}
+
+bool CFileMgrRaster::bWaitBehind() {
+    if (!m_pWriter) return true;
+    if (m_bBehind) {
+        m_pWriter->Wait();
+        m_bBehind = false;
+    }
+    if (!m_pWriter->bTakeFailure()) return true;
+    m_bHeldLost = true;
+    return false;
+}
+
 bool CFileMgrRaster::bWriteHeld() {
+    m_bRun = false;
     if (m_nHeld == 0) return true;
     const size_t n = m_nHeld;
     m_nHeld = 0;
-    if (!bHeldWriteFails() && bWriteAt(m_llHeldAt, m_pHeld.get(), n)) return true;
+    if (!bHeldWriteFails() && bWriteAt(m_llHeldAt, m_pHeld, n)) return true;
     m_bHeldLost = true;
     return false;
 }
 
 void CFileMgrRaster::Hold(int64_t at, const BYTE* bytes, size_t n) {
-    if (!m_pHeld) m_pHeld.reset(new BYTE[kHoldUnit]);
+    if (!m_pWriter) m_pWriter = std::make_unique<CPieceWriter>(m_file, &bHeldWriteFails);
+    if (!m_pHeld) m_pHeld = m_pWriter->pTake();
     m_llHeldAt = at;
     m_nHeld = n;
-    std::memcpy(m_pHeld.get(), bytes, n);
+    m_bRun = true;
+    std::memcpy(m_pHeld, bytes, n);
+}
+
+bool CFileMgrRaster::bGather(const BYTE* buf, size_t n) {
+    // A piece that failed on its way fails this write, which is not taken.
+    if (m_pWriter->bTakeFailure()) {
+        m_bHeldLost = true;
+        return false;
+    }
+    bool ok = true;
+    while (n > 0) {
+        const int64_t limit =
+            std::min(m_llHeldAt + static_cast<int64_t>(CPieceWriter::kPieceBytes), m_llDataEnd);
+        const size_t take = std::min(n, static_cast<size_t>(limit - m_llHeldAt) - m_nHeld);
+        std::memcpy(m_pHeld + m_nHeld, buf, take);
+        m_nHeld += take;
+        buf += take;
+        n -= take;
+        if (m_llHeldAt + static_cast<int64_t>(m_nHeld) < limit) break;
+        // A full piece, or the last one of the data, goes to the writer thread (or out here
+        // when it has none).
+        if (!m_bBehind) m_llBehindFrom = m_llHeldAt;
+        if (m_pWriter->bPost(m_pHeld, m_llHeldAt, m_nHeld)) {
+            m_bBehind = true;
+            m_pHeld = limit < m_llDataEnd ? m_pWriter->pTake() : nullptr;
+            m_nHeld = 0;
+        } else {
+            ok = bWriteHeld() && ok;
+        }
+        m_llHeldAt = limit;
+        m_bRun = limit < m_llDataEnd;
+    }
+    // The end of the data is in the file when its write returns.
+    if (!m_bRun) ok = bWaitBehind() && ok;
+    return ok;
 }
 
 bool CFileMgrRaster::bWrite(int64_t pos, const BYTE* buf, size_t n) {
     const int64_t end = pos + static_cast<int64_t>(n);
     const int64_t cut = end & ~(kHoldUnit - 1);
     const bool hold = end < m_llDataEnd && cut < end;
-    if (m_nHeld > 0 && pos == m_llHeldAt + static_cast<int64_t>(m_nHeld)) {
-        // Still short of the next boundary: the held bytes grow.
-        if (cut <= m_llHeldAt && hold) {
-            std::memcpy(m_pHeld.get() + m_nHeld, buf, n);
-            m_nHeld += n;
-            return true;
-        }
-        const int64_t upTo = hold ? cut : end;  // what goes out now, with the held bytes
+    const bool continues = m_bRun && pos == m_llHeldAt + static_cast<int64_t>(m_nHeld);
+    if (continues && n < CPieceWriter::kPieceBytes) return bGather(buf, n);
+    // Anything else waits for the pieces on their way.
+    const bool behind = bWaitBehind();
+    if (continues) {
+        // A long write goes out with the held bytes, its end held.
+        const int64_t upTo = hold ? cut : end;
         const size_t lead = m_nHeld;
         const size_t now = static_cast<size_t>(upTo - pos);
         bool ok = !bHeldWriteFails();
         if (ok) {
             try {
                 m_file.Seek(m_llHeldAt, CFile::begin);
-                m_file.WriteGather(m_pHeld.get(), static_cast<UINT>(lead), buf,
-                                   static_cast<UINT>(now));
+                m_file.WriteGather(m_pHeld, static_cast<UINT>(lead), buf, static_cast<UINT>(now));
             } catch (CException* e) {
                 e->Delete();
                 ok = false;
             }
         }
         m_nHeld = 0;
+        m_bRun = false;
         if (!ok) {
             m_bHeldLost = true;
             return false;
         }
         if (upTo < end) Hold(upTo, buf + now, static_cast<size_t>(end - upTo));
-        return true;
+        return behind;
     }
-    // Anything else: the held bytes first, then this write, its end held when it crosses
-    // a kHoldUnit boundary.
+    // The held bytes first, then this write, its end held when it crosses a kHoldUnit
+    // boundary.
     const bool before = bWriteHeld();
     const bool tail = hold && cut > pos;
     const size_t now = tail ? static_cast<size_t>(cut - pos) : n;
     if (!bWriteAt(pos, buf, now)) return false;
     if (tail) Hold(cut, buf + now, n - now);
-    return before;
+    return before && behind;
 }
 
 bool CFileMgrRaster::bRead(int64_t pos, void* buf, size_t n) {
     const int64_t end = pos + static_cast<int64_t>(n);
-    if (m_nHeld > 0 && pos < m_llHeldAt + static_cast<int64_t>(m_nHeld) && end > m_llHeldAt &&
-        !bWriteHeld())
-        return false;
+    if ((m_nHeld > 0 || m_bBehind) && pos < m_llHeldAt + static_cast<int64_t>(m_nHeld) &&
+        end > llPendingFrom()) {
+        const bool behind = bWaitBehind();
+        if (!bWriteHeld() || !behind) return false;
+    }
     return bReadAt(pos, buf, n);
 }
 

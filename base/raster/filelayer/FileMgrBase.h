@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <memory>
 
+#include "piece_writer.h"
 #include "plat/mfc/file.h"
 #include "plat/wintypes.h"
 
@@ -149,19 +150,22 @@ private:
 // Plain row layout: pixel (x, y) at data offset + y x line bytes + x x pixel bytes.
 //
 // Writes reach the file in pieces aligned to kHoldUnit where they follow one another: the
-// bytes of a write after its last kHoldUnit boundary are held (less than kHoldUnit) and go out
-// with the write that continues them. The system caches a write in pieces no larger than the
-// alignment of its ends, and takes writes cached page by page markedly slower. Held bytes are
-// written before any transfer that does not continue them, by bFlush and by Close; a write
-// that ends the pixel data is never held. A held piece that fails to reach the file fails the
-// transfer that wrote it out, and bFlush.
+// bytes of a write after its last kHoldUnit boundary are held and writes that continue them
+// (each shorter than a piece) are gathered with them, up to a piece of
+// CPieceWriter::kPieceBytes, which a thread of the manager writes while the next one fills.
+// The system caches a write in pieces no larger than the alignment of its ends, and takes
+// small writes and writes cached page by page markedly slower. Held bytes, and pieces on their
+// way, are written before any transfer that does not continue them, by bFlush and by Close; a
+// write that ends the pixel data returns once every byte is in the file. A piece that fails
+// to reach the file fails the next transfer that meets the failure (a write that continues the
+// held bytes, or any transfer that waits for them) and bFlush.
 class CFileMgrRaster : public CFileMgrBase {
 public:
     CFileMgrRaster() = default;
     ~CFileMgrRaster() override;
     using CFileMgrBase::WriteRow;
 
-    // Alignment of the pieces written, and bound of the bytes held.
+    // Alignment of the pieces written.
     static constexpr int64_t kHoldUnit = 16 * 1024;
 
     int Open(const char* path, DWORD dataOffsetLow, DWORD dataOffsetHigh, int width, int height,
@@ -197,12 +201,23 @@ private:
     bool bWriteHeld();
     // Keeps n bytes (less than kHoldUnit) for file position at, a kHoldUnit boundary.
     void Hold(int64_t at, const BYTE* bytes, size_t n);
+    // Adds a write that continues the held bytes and is shorter than a piece; full pieces
+    // go to the writer thread.
+    bool bGather(const BYTE* buf, size_t n);
+    // Waits for the pieces on their way; false when one failed (then m_bHeldLost is set).
+    bool bWaitBehind();
+    // Lowest file position of the bytes not yet in the file.
+    int64_t llPendingFrom() const { return m_bBehind ? m_llBehindFrom : m_llHeldAt; }
 
-    std::unique_ptr<BYTE[]> m_pHeld;  // kHoldUnit bytes once needed
-    int64_t m_llHeldAt = 0;           // file position of the held bytes, a kHoldUnit boundary
+    std::unique_ptr<CPieceWriter> m_pWriter;  // once bytes are held
+    BYTE* m_pHeld = nullptr;                  // a piece of m_pWriter
+    int64_t m_llHeldAt = 0;  // file position of the held bytes, a kHoldUnit boundary
     size_t m_nHeld = 0;
-    int64_t m_llDataEnd = 0;   // end of the last pixel of the data
-    bool m_bHeldLost = false;  // held bytes failed to reach the file, not yet answered
+    bool m_bRun = false;         // the held bytes (perhaps none) take a write at their end
+    bool m_bBehind = false;      // pieces were posted since the last wait
+    int64_t m_llBehindFrom = 0;  // file position of the first of them
+    int64_t m_llDataEnd = 0;     // end of the last pixel of the data
+    bool m_bHeldLost = false;    // held bytes failed to reach the file, not yet answered
 };
 
 // A record of the registry of live managers.

@@ -106,6 +106,26 @@ TEST_F(CFileTest, GatheredWriteLandsAtThePositionInOrder) {
               CFileException::accessDenied);
 }
 
+TEST_F(CFileTest, WriteAtLeavesThePositionAlone) {
+    const std::string path = dir + "/at.bin";
+    CFile f;
+    ASSERT_TRUE(f.Open(path.c_str(), CFile::modeCreate | CFile::modeReadWrite));
+    f.Write("0123456789", 10);
+    f.Seek(2, CFile::begin);
+    f.WriteAt(6, "ab", 2);
+    f.WriteAt(12, "Z", 1);  // beyond the end: a gap of zeros
+    EXPECT_EQ(f.GetPosition(), 2u);
+    char buf[16] = {};
+    EXPECT_EQ(f.Read(buf, sizeof buf), 11u);
+    EXPECT_EQ(std::string(buf, 11), "2345ab89" + std::string(2, '\0') + "Z");
+    f.Close();
+    EXPECT_EQ(causeOf([&] {
+                  CFile r(path.c_str(), CFile::modeRead);
+                  r.WriteAt(0, "a", 1);
+              }),
+              CFileException::accessDenied);
+}
+
 TEST_F(CFileTest, FailureCauses) {
     CFileException e;
     CFile f;

@@ -362,6 +362,8 @@ const HeldCase kHeldCases[] = {
     {"PaddedRows", {kUnit / 6 + 3, 11, 6, 4095}, kUnit + 200},
     {"ShortRows", {60, 40, 2, 100}, 130},
     {"RowsOfSeveralUnits", {kUnit / 2 + 1000, 4, 8, 3}, 4 * kUnit + 9000},
+    // Rows that fill several pieces of the writer thread.
+    {"RowsOverPieces", {30001, 48, 4, kUnit / 4 + 250}, 120004},
 };
 
 }  // namespace
@@ -449,8 +451,8 @@ INSTANTIATE_TEST_SUITE_P(Layouts, HeldFailureTest,
                          ::testing::Values(kHeldCases[0], kHeldCases[2], kHeldCases[4]),
                          [](const auto& info) { return std::string(info.param.name); });
 
-// A held piece that cannot be written fails the transfer that writes it out and the next
-// flush; the manager goes on after that.
+// A held piece that cannot be written fails the transfer that writes it out (or, gathered
+// further, the flush); the manager goes on after that.
 TEST_P(HeldFailureTest, AHeldPieceThatFailsIsReported) {
     const Geometry g = GetParam().g;
     const int64_t rowEnd = At(0, 0) + int64_t(g.width) * g.pixel;
@@ -466,9 +468,14 @@ TEST_P(HeldFailureTest, AHeldPieceThatFailsIsReported) {
         const auto row1 = Fresh(0, 1, g.width, 2);
         std::vector<uint8_t> got(row0.size());
         switch (then) {
-            case Then::NextRow:  // gathered with the held bytes, or after them
-                EXPECT_EQ(m.WriteRow(const_cast<uint8_t*>(row1.data()), 0, 1, g.width), 0);
+            case Then::NextRow: {
+                // Gathered with the held bytes in memory when it continues them, else
+                // written after them.
+                const bool continues = int64_t(g.width) * g.pixel == GetParam().lineBytes;
+                EXPECT_EQ(m.WriteRow(const_cast<uint8_t*>(row1.data()), 0, 1, g.width),
+                          continues ? 1 : 0);
                 break;
+            }
             case Then::ReadRow:
                 EXPECT_EQ(m.ReadRow(got.data(), 0, 0, g.width), 0);
                 break;
@@ -484,4 +491,35 @@ TEST_P(HeldFailureTest, AHeldPieceThatFailsIsReported) {
         EXPECT_EQ(got, row0);
         m.Close();
     }
+}
+
+// Rows in order over several pieces, with the first piece written behind failing: one later
+// write or the flush reports it, once; the manager goes on and the rows written again reach
+// the file.
+class PieceFailureTest : public HeldRasterTest {};
+INSTANTIATE_TEST_SUITE_P(Layouts, PieceFailureTest, ::testing::Values(kHeldCases[5]),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_P(PieceFailureTest, APieceThatFailsBehindTheWriterIsReportedOnce) {
+    const Geometry g = GetParam().g;
+    ASSERT_GT(int64_t(g.height) * GetParam().lineBytes, 3 * int64_t(CPieceWriter::kPieceBytes));
+    CFileMgrRaster m;
+    ASSERT_EQ(OpenIt(m), 1);
+    auto write = [&](int y, int round) {
+        const auto v = Fresh(0, y, g.width, round);
+        const int ok = m.WriteRow(const_cast<uint8_t*>(v.data()), 0, y, g.width);
+        if (ok) Put(At(0, y), v);
+        return ok;
+    };
+    ASSERT_EQ(write(0, 1), 1);
+    CFileMgrRaster::FailHeldWritesForTest(1);
+    int refused = 0;
+    for (int y = 1; y < g.height - 1; ++y) refused += write(y, 1) == 0;
+    EXPECT_FALSE(m.bFlush());
+    EXPECT_LE(refused, 1);
+    CFileMgrRaster::FailHeldWritesForTest(0);
+    EXPECT_TRUE(m.bFlush());
+    for (int y = 0; y < g.height; ++y) ASSERT_EQ(write(y, 2), 1);
+    m.Close();
+    EXPECT_EQ(Load(path_), model_);
 }

@@ -134,6 +134,22 @@ void CFile::Write(const void* buffer, UINT count) {
     }
 }
 
+void CFile::WriteAt(ULONGLONG pos, const void* buffer, UINT count) {
+    if (m_hFile < 0) fail(EBADF);
+    if (pos > static_cast<ULONGLONG>(INT64_MAX) - count) fail(EINVAL);
+    const auto* p = static_cast<const char*>(buffer);
+    UINT done = 0;
+    while (done < count) {
+        const ssize_t n = ::pwrite(m_hFile, p + done, count - done, static_cast<off_t>(pos + done));
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            fail(errno == EBADF ? EACCES : errno);
+        }
+        if (n == 0) fail(ENOSPC);
+        done += static_cast<UINT>(n);
+    }
+}
+
 ULONGLONG CFile::Seek(LONGLONG offset, UINT from) {
     if (m_hFile < 0) fail(EBADF);
     const int whence = from == current ? SEEK_CUR : from == end ? SEEK_END : SEEK_SET;

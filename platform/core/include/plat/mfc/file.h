@@ -47,6 +47,9 @@ public:
     // Writes first and then second at the current position, as one write of the system
     // where it takes them whole (an extension of this layer).
     void WriteGather(const void* first, UINT firstCount, const void* second, UINT secondCount);
+    // Writes count bytes at file position pos without using or moving the current position,
+    // so that another thread may do so while it runs (an extension of this layer).
+    void WriteAt(ULONGLONG pos, const void* buffer, UINT count);
     virtual ULONGLONG Seek(LONGLONG offset, UINT from);
     void SeekToBegin() { Seek(0, begin); }
     ULONGLONG SeekToEnd() { return Seek(0, end); }

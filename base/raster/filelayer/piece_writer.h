@@ -1,0 +1,63 @@
+#pragma once
+// Pieces of a file written behind the caller by a thread of their own: the caller takes a
+// piece, fills it, posts it with its file position and goes on with the next, while the thread
+// writes the posted pieces in the order posted, each with one positioned write (so the caller's
+// own transfers of other bytes may run meanwhile). At most kPieces pieces of kPieceBytes exist;
+// pTake waits for one when all are on their way. A piece that fails to reach the file is
+// counted; bTakeFailure answers the failures counted so far, once. The destructor waits for
+// every posted piece and ends the thread.
+#include <condition_variable>
+#include <cstddef>
+#include <cstdint>
+#include <deque>
+#include <memory>
+#include <mutex>
+#include <vector>
+
+#include "plat/mfc/file.h"
+#include "plat/thread.h"
+#include "plat/wintypes.h"
+
+class CPieceWriter {
+public:
+    static constexpr size_t kPieceBytes = size_t{1} << 20;
+    static constexpr int kPieces = 4;
+
+    // fail() is asked before each write; true fails it (for tests).
+    CPieceWriter(CFile& file, bool (*fail)());
+    CPieceWriter(const CPieceWriter&) = delete;
+    CPieceWriter& operator=(const CPieceWriter&) = delete;
+    ~CPieceWriter();
+
+    // A piece of kPieceBytes, free to fill.
+    BYTE* pTake();
+    // Writes the first n bytes of piece at pos, in the thread; false (nothing posted, the piece
+    // still the caller's) when the thread cannot be started.
+    bool bPost(BYTE* piece, int64_t pos, size_t n);
+    // Returns once every posted piece is written.
+    void Wait();
+    // True when a posted piece failed since the last call.
+    bool bTakeFailure();
+
+private:
+    struct Posted {
+        BYTE* piece;
+        int64_t pos;
+        size_t n;
+    };
+    void Loop();
+
+    CFile& m_file;
+    bool (*m_fail)();
+    plat::Thread m_thread;
+    bool m_bNoThread = false;
+    std::vector<std::unique_ptr<BYTE[]>> m_owned;
+    std::vector<BYTE*> m_free;
+    std::deque<Posted> m_queue;
+    int m_iBusy = 0;  // pieces posted and not yet written
+    int m_iFailures = 0;
+    bool m_bQuit = false;
+    std::mutex m_lock;
+    std::condition_variable m_work;  // to the thread: a piece is posted, or quit
+    std::condition_variable m_done;  // to the caller: a piece is written
+};
