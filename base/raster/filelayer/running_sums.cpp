@@ -5,39 +5,33 @@
 // With M = 2^E, t_k = (y_k + M) - M is y_k rounded to a multiple of u, ties to an even multiple
 // (M / u is even), and the subtraction is exact. While the exact s_k + y_k stays below 2^(E+1),
 // fl(s_k + y_k) is the multiple of u nearest to it, s_k + t_k, unless y_k lies halfway between
-// two multiples (|y_k - t_k| == u / 2), where the even result depends on s_k. So for a chunk
-// without such a tie, the serial result is s + R with R the sum of the t_k, which is exact in
-// any order while every partial sum stays a multiple of u below 2^(E+1); the chunk is taken
-// when the computed s + R < 2^(E+1). That check also refuses everything the grid argument does
-// not cover: an inexact step of R has an exact result of at least 2^(E+1) and can only round
-// up to it; a y_k of 2^E or more gives t_k >= 2^E and s + R >= 2^(E+1); NaN and infinity
-// carry into R. Negative sum addends are refused before (chunk minimum below 0). Every refused
-// chunk goes through the serial loop from the state it started with.
+// two multiples (|y_k - t_k| == u / 2): there the serial step ends on the even multiple, which
+// is s_k + t_k when s_k / u is even and the other neighbour, t_k -+ u, when it is odd. The
+// parity of s_k / u follows from that of s / u and the parities of the t_j / u since the last
+// tie (after a tie it is even), so the chunk's ties cost a pass over bit masks (TieCorrection).
+// The serial result is then s + R with R the sum of the steps, which is exact in any order
+// while every partial sum stays a multiple of u below 2^(E+1); the chunk is taken when the
+// computed s + R < 2^(E+1). That check also refuses everything the grid argument does not
+// cover: an inexact step of R has an exact result of at least 2^(E+1) and can only round up to
+// it; a y_k of 2^E or more gives t_k >= 2^E and s + R >= 2^(E+1); NaN and infinity carry into
+// R. Negative sum addends are refused before (chunk minimum below 0). Every refused chunk goes
+// through the serial loop from the state it started with.
 //
 // When no pixel of a chunk lies below 2^(E-29), every double(x) is a multiple of u already and
 // the sum chain adds the pixels themselves.
 #include "running_sums.h"
 
+#include <immintrin.h>
+
 #include <cstring>
 
 #include "InstructionSets.h"
-
-// The vector body is inlined into its callers, which are built for one instruction set each:
-// the note that the return convention of vectors differs between sets does not apply.
-#pragma GCC diagnostic ignored "-Wpsabi"
 
 #define DARUR_INLINE inline __attribute__((always_inline))
 
 namespace runningsums {
 
 namespace {
-
-using V = double __attribute__((vector_size(32)));
-using VL = int64_t __attribute__((vector_size(32)));
-using VF = float __attribute__((vector_size(16)));
-using VF8 = float __attribute__((vector_size(32)));
-
-#define SPLAT(x) (V{(x), (x), (x), (x)})
 
 // Pixels of one chunk, a whole number of vectors but for the last chunk of a row.
 constexpr int kChunk = 512;
@@ -94,135 +88,131 @@ void SerialSq(const unsigned char* p, int n, double& sq) {
     sq = q;
 }
 
-DARUR_INLINE V Abs(V v) {
-    const VL mask = {INT64_MAX, INT64_MAX, INT64_MAX, INT64_MAX};
-    return (V)((VL)v & mask);
-}
-
-// The larger of v and m, m kept when v is NaN.
-DARUR_INLINE V Max(V v, V m) { return v > m ? v : m; }
-
-// Smallest pixel of a chunk, NaN skipped (+inf when there is no other).
-DARUR_INLINE double ChunkMin(const unsigned char* p, int n) {
-    const float inf = __builtin_inff();
-    VF8 lo = {inf, inf, inf, inf, inf, inf, inf, inf};
-    int i = 0;
-    for (; i + 8 <= n; i += 8) {
-        VF8 v;
-        std::memcpy(&v, p + int64_t{i} * 4, sizeof v);
-        lo = v < lo ? v : lo;
-    }
-    float m = inf;
-    for (int l = 0; l < 8; ++l) m = lo[l] < m ? lo[l] : m;
-    for (; i < n; ++i) {
-        const float v = LoadFloat(p + int64_t{i} * 4);
-        m = v < m ? v : m;
-    }
-    return m;
-}
-
 // What one chunk gives each chain: R and the largest |y - t| (0 for unrounded sums).
 struct ChunkSums {
     double rs = 0, ds = 0, rq = 0, dq = 0;
 };
 
-template <bool kRoundSum>
-DARUR_INLINE ChunkSums ChunkBody(const unsigned char* p, int n, double ms, double mq) {
-    const V vms = SPLAT(ms), vmq = SPLAT(mq);
-    V s0{}, s1{}, q0{}, q1{}, ds0{}, ds1{}, dq0{}, dq1{};
-    int i = 0;
-    for (; i + 8 <= n; i += 8) {
-        VF a, b;
-        std::memcpy(&a, p + int64_t{i} * 4, sizeof a);
-        std::memcpy(&b, p + int64_t{i} * 4 + sizeof a, sizeof b);
-        const V ya = __builtin_convertvector(a, V), yb = __builtin_convertvector(b, V);
-        if constexpr (kRoundSum) {
-            const V ta = (ya + vms) - vms, tb = (yb + vms) - vms;
-            s0 += ta;
-            s1 += tb;
-            ds0 = Max(Abs(ya - ta), ds0);
-            ds1 = Max(Abs(yb - tb), ds1);
-        } else {
-            s0 += ya;
-            s1 += yb;
-        }
-        const V qa = ya * ya, qb = yb * yb;
-        const V ta = (qa + vmq) - vmq, tb = (qb + vmq) - vmq;
-        q0 += ta;
-        q1 += tb;
-        dq0 = Max(Abs(qa - ta), dq0);
-        dq1 = Max(Abs(qb - tb), dq1);
+// The vectors of each instruction set, T: D holds doubles, F floats; Load widens the floats of
+// one F into two D. Max(v, m) keeps m when v is NaN, as min keeps lo in FloatMin.
+// The ties of 64 addends in order (bit i: addend i): tie marks them, odd the odd t / u, neg
+// those below their t. par is the parity of s / u before them and after them. A tie ends on
+// the even multiple of u: with s odd at it, the serial step adds the other neighbour,
+// t + u or t - u, which corr counts in units of u.
+inline void ResolveWord(uint64_t tie, uint64_t odd, uint64_t neg, uint64_t& par, int64_t& corr) {
+    uint64_t from = ~uint64_t{0};  // the addends after the last tie
+    while (tie) {
+        const int k = __builtin_ctzll(tie);
+        par ^= uint64_t(__builtin_parityll(odd & from & ((uint64_t{1} << k) - 1)));
+        if (par) corr += (neg >> k & 1) ? -1 : 1;
+        par = 0;
+        from = ~((uint64_t{2} << k) - 1);
+        tie &= tie - 1;
     }
-    // Exact in any order while the chunk can be taken.
-    const V s = s0 + s1, q = q0 + q1;
-    const V ds = Max(ds0, ds1), dq = Max(dq0, dq1);
-    ChunkSums r;
-    r.rs = (s[0] + s[1]) + (s[2] + s[3]);
-    r.rq = (q[0] + q[1]) + (q[2] + q[3]);
-    for (int l = 0; l < 4; ++l) {
-        r.ds = ds[l] > r.ds ? ds[l] : r.ds;
-        r.dq = dq[l] > r.dq ? dq[l] : r.dq;
-    }
-    for (; i < n; ++i) {
-        const double y = LoadFloat(p + int64_t{i} * 4);
-        if constexpr (kRoundSum) {
-            const double t = (y + ms) - ms;
-            r.rs += t;
-            const double d = __builtin_fabs(y - t);
-            r.ds = d > r.ds ? d : r.ds;
-        } else {
-            r.rs += y;
-        }
-        const double q2 = y * y;
-        const double t = (q2 + mq) - mq;
-        r.rq += t;
-        const double d = __builtin_fabs(q2 - t);
-        r.dq = d > r.dq ? d : r.dq;
-    }
-    return r;
+    par ^= uint64_t(__builtin_parityll(odd & from));
 }
 
-// The row chunk by chunk: each chain takes a chunk at once or through the serial loop.
-DARUR_INLINE void RowBody(const unsigned char* pixels, int n, double& sum, double& sq) {
-    double s = sum, q = sq;
-    for (int i0 = 0; i0 < n; i0 += kChunk) {
-        const unsigned char* p = pixels + int64_t{i0} * 4;
-        const int c = n - i0 < kChunk ? n - i0 : kChunk;
-        const Chain cs = ChainOf(s), cq = ChainOf(q);
-        // Negative pixels and -inf make the sum chain's addends negative.
-        const double lo = cs.ok ? ChunkMin(p, c) : -1.0;
-        const bool sumFast = cs.ok && lo >= 0;
-        if (!sumFast && !cq.ok) {
-            SerialSum(p, c, s);
-            SerialSq(p, c, q);
-            continue;
-        }
-        const bool roundSum = !(lo >= cs.exact);
-        const ChunkSums r = roundSum ? ChunkBody<true>(p, c, cs.m, cq.m)
-                                     : ChunkBody<false>(p, c, cs.m, cq.m);
-        const double s1 = s + r.rs;
-        if (sumFast && r.ds < cs.half && s1 < cs.limit)
-            s = s1;
-        else
-            SerialSum(p, c, s);
-        const double q1 = q + r.rq;
-        if (cq.ok && r.dq < cq.half && q1 < cq.limit)
-            q = q1;
-        else
-            SerialSq(p, c, q);
+// The bits of one addend for ResolveWord.
+inline void ScalarBits(double y, double m, double half, int at, uint64_t& tie, uint64_t& odd,
+                       uint64_t& neg) {
+    const double a = y + m, d = y - (a - m);
+    uint64_t bits;
+    std::memcpy(&bits, &a, sizeof bits);
+    tie |= uint64_t(__builtin_fabs(d) == half) << at;
+    odd |= (bits & 1) << at;
+    neg |= uint64_t(__builtin_signbit(d) != 0) << at;
+}
+
+namespace sse2 {
+struct T {
+    using D = __m128d;
+    using F = __m128;
+    static constexpr int kFloats = 4;
+    static DARUR_INLINE D Set(double v) { return _mm_set1_pd(v); }
+    static DARUR_INLINE D Zero() { return _mm_setzero_pd(); }
+    static DARUR_INLINE void Load(const unsigned char* p, D& a, D& b) {
+        const F v = _mm_loadu_ps(reinterpret_cast<const float*>(p));
+        a = _mm_cvtps_pd(v);
+        b = _mm_cvtps_pd(_mm_movehl_ps(v, v));
     }
-    sum = s;
-    sq = q;
-}
+    static DARUR_INLINE D Add(D a, D b) { return _mm_add_pd(a, b); }
+    static DARUR_INLINE D Sub(D a, D b) { return _mm_sub_pd(a, b); }
+    static DARUR_INLINE D Mul(D a, D b) { return _mm_mul_pd(a, b); }
+    static DARUR_INLINE D Max(D v, D m) { return _mm_max_pd(v, m); }
+    static DARUR_INLINE D Abs(D v) {
+        return _mm_and_pd(v, _mm_castsi128_pd(_mm_set1_epi64x(INT64_MAX)));
+    }
+    static DARUR_INLINE double Sum(D v) { return _mm_cvtsd_f64(v) + _mm_cvtsd_f64(_mm_unpackhi_pd(v, v)); }
+    static DARUR_INLINE double Top(D v) {
+        return _mm_cvtsd_f64(_mm_max_sd(_mm_unpackhi_pd(v, v), v));
+    }
+    static DARUR_INLINE F FSet(float v) { return _mm_set1_ps(v); }
+    static DARUR_INLINE F FLoad(const unsigned char* p) {
+        return _mm_loadu_ps(reinterpret_cast<const float*>(p));
+    }
+    static DARUR_INLINE F FMin(F v, F lo) { return _mm_min_ps(v, lo); }
+    static DARUR_INLINE void FStore(float* to, F v) { _mm_storeu_ps(to, v); }
+    // For the lanes of y (bit at + lane): ties (|y - t| == half), odd t / u, negative y - t.
+    static DARUR_INLINE void Bits(D y, D m, D half, int at, uint64_t& tie, uint64_t& odd,
+                                  uint64_t& neg) {
+        const D a = _mm_add_pd(y, m), d = _mm_sub_pd(y, _mm_sub_pd(a, m));
+        tie |= uint64_t(_mm_movemask_pd(_mm_cmpeq_pd(Abs(d), half))) << at;
+        odd |= uint64_t(_mm_movemask_pd(_mm_castsi128_pd(_mm_slli_epi64(_mm_castpd_si128(a), 63))))
+               << at;
+        neg |= uint64_t(_mm_movemask_pd(d)) << at;
+    }
+};
 
-__attribute__((target("avx2"))) void RowAvx2(const unsigned char* pixels, int n, double& sum,
-                                             double& sq) {
-    RowBody(pixels, n, sum, sq);
-}
+#include "running_sums_kernel.h"
+}  // namespace sse2
 
-void RowBase(const unsigned char* pixels, int n, double& sum, double& sq) {
-    RowBody(pixels, n, sum, sq);
-}
+#pragma GCC push_options
+#pragma GCC target("avx2")
+namespace avx2 {
+struct T {
+    using D = __m256d;
+    using F = __m256;
+    static constexpr int kFloats = 8;
+    static DARUR_INLINE D Set(double v) { return _mm256_set1_pd(v); }
+    static DARUR_INLINE D Zero() { return _mm256_setzero_pd(); }
+    static DARUR_INLINE void Load(const unsigned char* p, D& a, D& b) {
+        const float* f = reinterpret_cast<const float*>(p);
+        a = _mm256_cvtps_pd(_mm_loadu_ps(f));
+        b = _mm256_cvtps_pd(_mm_loadu_ps(f + 4));
+    }
+    static DARUR_INLINE D Add(D a, D b) { return _mm256_add_pd(a, b); }
+    static DARUR_INLINE D Sub(D a, D b) { return _mm256_sub_pd(a, b); }
+    static DARUR_INLINE D Mul(D a, D b) { return _mm256_mul_pd(a, b); }
+    static DARUR_INLINE D Max(D v, D m) { return _mm256_max_pd(v, m); }
+    static DARUR_INLINE D Abs(D v) {
+        return _mm256_and_pd(v, _mm256_castsi256_pd(_mm256_set1_epi64x(INT64_MAX)));
+    }
+    static DARUR_INLINE double Sum(D v) {
+        return sse2::T::Sum(_mm_add_pd(_mm256_castpd256_pd128(v), _mm256_extractf128_pd(v, 1)));
+    }
+    static DARUR_INLINE double Top(D v) {
+        return sse2::T::Top(_mm_max_pd(_mm256_castpd256_pd128(v), _mm256_extractf128_pd(v, 1)));
+    }
+    static DARUR_INLINE F FSet(float v) { return _mm256_set1_ps(v); }
+    static DARUR_INLINE F FLoad(const unsigned char* p) {
+        return _mm256_loadu_ps(reinterpret_cast<const float*>(p));
+    }
+    static DARUR_INLINE F FMin(F v, F lo) { return _mm256_min_ps(v, lo); }
+    static DARUR_INLINE void FStore(float* to, F v) { _mm256_storeu_ps(to, v); }
+    static DARUR_INLINE void Bits(D y, D m, D half, int at, uint64_t& tie, uint64_t& odd,
+                                  uint64_t& neg) {
+        const D a = _mm256_add_pd(y, m), d = _mm256_sub_pd(y, _mm256_sub_pd(a, m));
+        tie |= uint64_t(_mm256_movemask_pd(_mm256_cmp_pd(Abs(d), half, _CMP_EQ_OQ))) << at;
+        odd |= uint64_t(_mm256_movemask_pd(
+                   _mm256_castsi256_pd(_mm256_slli_epi64(_mm256_castpd_si256(a), 63))))
+               << at;
+        neg |= uint64_t(_mm256_movemask_pd(d)) << at;
+    }
+};
+
+#include "running_sums_kernel.h"
+}  // namespace avx2
+#pragma GCC pop_options
 
 bool CpuHasAvx2() {
     static const bool has = bCpuHasInstructionSets(kISetAVX2);
@@ -245,10 +235,10 @@ void AddSerial(const unsigned char* pixels, int n, double& sum, double& sq) {
 bool AddWith(int isa, const unsigned char* pixels, int n, double& sum, double& sq) {
     switch (isa) {
         case kIsaSerial: AddSerial(pixels, n, sum, sq); return true;
-        case kIsaBase: RowBase(pixels, n, sum, sq); return true;
+        case kIsaBase: sse2::Row(pixels, n, sum, sq); return true;
         case kIsaAvx2:
             if (!CpuHasAvx2()) return false;
-            RowAvx2(pixels, n, sum, sq);
+            avx2::Row(pixels, n, sum, sq);
             return true;
         default: return false;
     }
@@ -258,9 +248,9 @@ void Add(const unsigned char* pixels, int n, double& sum, double& sq) {
     // The installation may forbid the wider set.
     static const bool avx2 = bUseInstructionSets(kISetAVX2);
     if (avx2)
-        RowAvx2(pixels, n, sum, sq);
+        avx2::Row(pixels, n, sum, sq);
     else
-        RowBase(pixels, n, sum, sq);
+        sse2::Row(pixels, n, sum, sq);
 }
 
 }  // namespace runningsums
