@@ -1,6 +1,7 @@
 // Running sums (sum and sum of squares) of 8192-pixel float32 rows: the serial loop the file
-// layer used before, fused with the row's extremes as it was, beside the serial kernel and the
-// chunked SSE2 and AVX2 kernels. The sums go on over the rows of an 8192 x 8192 layer and
+// layer used before, fused with the row's extremes as it was, against the chunked kernel with
+// the extremes as the file layer calls it now; then the sums alone through the serial kernel
+// and the chunked SSE2 and AVX2 ones. The sums go on over the rows of an 8192 x 8192 layer and
 // start again at zero for the next one, as they would when layers are written one after the
 // other. Pixels: the values bench_filelayer writes (500 to 1600), the same rounded to
 // integers, and integers 0 to 65535 (whose squares meet ties once the sums pass 2^53).
@@ -20,7 +21,7 @@
 namespace {
 
 constexpr int kSide = 8192;
-constexpr int kRows = 64;  // rows kept in memory, taken in turn
+constexpr int kRows = 4;  // rows kept in memory, taken in turn
 
 enum Data { kBenchValues, kRoundedValues, kWord };
 
@@ -69,20 +70,12 @@ double OldFloatRow(const unsigned char* pixels, int samples, double& sum, double
     return std::min(std::min<double>(l[0], l[1]), std::min<double>(l[2], l[3]));
 }
 
-// The new row: the kernel, then the extremes alone as the file layer takes them.
+// The new row: the kernel with the row's extremes, as the file layer calls it.
 double NewFloatRow(const unsigned char* pixels, int samples, double& sum, double& sq, double& mx) {
-    runningsums::Add(pixels, samples, sum, sq);
-    __m128 lo = _mm_set1_ps(INFINITY), hi = _mm_set1_ps(-INFINITY);
-    for (int i = 0; i + 4 <= samples; i += 4) {
-        const __m128 v = _mm_loadu_ps(reinterpret_cast<const float*>(pixels) + i);
-        lo = _mm_min_ps(v, lo);
-        hi = _mm_max_ps(v, hi);
-    }
-    float l[4], h[4];
-    _mm_storeu_ps(l, lo);
-    _mm_storeu_ps(h, hi);
-    mx = std::max(std::max<double>(h[0], h[1]), std::max<double>(h[2], h[3]));
-    return std::min(std::min<double>(l[0], l[1]), std::min<double>(l[2], l[3]));
+    float lo, hi;
+    runningsums::Add(pixels, samples, sum, sq, &lo, &hi);
+    mx = hi;
+    return lo;
 }
 
 template <class Row>

@@ -94,42 +94,50 @@ struct ChunkSums {
 };
 
 // The vectors of each instruction set, T: D holds doubles, F floats; Load widens the floats of
-// one F into two D. Max(v, m) keeps m when v is NaN, as min keeps lo in FloatMin.
-// The ties of 64 addends in order (bit i: addend i): tie marks them, odd the odd t / u, neg
-// those below their t. par is the parity of s / u before them and after them. A tie ends on
+// one F into two D. Max(v, m), FMin(v, lo) and FMax(v, hi) keep the second when v is NaN.
+// The ties of 64 addends in order (bit i: addend i): tie marks them; odd marks the ties below
+// their t and the other addends with t / u odd. par is the parity of s / u before them and after them. A tie ends on
 // the even multiple of u: with s odd at it, the serial step adds the other neighbour,
-// t + u or t - u, which corr counts in units of u.
-inline void ResolveWord(uint64_t tie, uint64_t odd, uint64_t neg, uint64_t& par, int64_t& corr) {
-    uint64_t from = ~uint64_t{0};  // the addends after the last tie
-    while (tie) {
-        const int k = __builtin_ctzll(tie);
-        par ^= uint64_t(__builtin_parityll(odd & from & ((uint64_t{1} << k) - 1)));
-        if (par) corr += (neg >> k & 1) ? -1 : 1;
-        par = 0;
-        from = ~((uint64_t{2} << k) - 1);
-        tie &= tie - 1;
+// t + u or t - u, which corr counts in units of u. The parity at a tie is the exclusive-or of
+// par (before the first tie) or nothing (after a tie) with the odd bits since: a scan of the
+// word in segments that start after each tie.
+inline void ResolveWord(uint64_t tie, uint64_t odd, uint64_t& par, int64_t& corr) {
+    const uint64_t neg = odd & tie;
+    uint64_t x = (odd & ~tie) ^ par, start = (tie << 1) | 1;
+    for (int d = 1; d < 64; d <<= 1) {
+        x ^= (x << d) & ~start;
+        start |= start << d;
     }
-    par ^= uint64_t(__builtin_parityll(odd & from));
+    const uint64_t flip = x & tie;  // ties met with s / u odd
+    corr += int64_t(__builtin_popcountll(flip & ~neg)) - int64_t(__builtin_popcountll(flip & neg));
+    par = (x >> 63) & ~(tie >> 63);
 }
 
 // The bits of one addend for ResolveWord.
-inline void ScalarBits(double y, double m, double half, int at, uint64_t& tie, uint64_t& odd,
-                       uint64_t& neg) {
+inline void ScalarBits(double y, double m, double half, int at, uint64_t& tie, uint64_t& odd) {
     const double a = y + m, d = y - (a - m);
     uint64_t bits;
     std::memcpy(&bits, &a, sizeof bits);
-    tie |= uint64_t(__builtin_fabs(d) == half) << at;
-    odd |= (bits & 1) << at;
-    neg |= uint64_t(__builtin_signbit(d) != 0) << at;
+    const bool t = __builtin_fabs(d) == half;
+    tie |= uint64_t(t) << at;
+    odd |= (t ? uint64_t(__builtin_signbit(d) != 0) : bits & 1) << at;
 }
 
 namespace sse2 {
 struct T {
     using D = __m128d;
     using F = __m128;
+    using I = __m128i;
     static constexpr int kFloats = 4;
     static DARUR_INLINE D Set(double v) { return _mm_set1_pd(v); }
     static DARUR_INLINE D Zero() { return _mm_setzero_pd(); }
+    // The bits of doubles summed as 64-bit integers (modulo 2^64).
+    static DARUR_INLINE I IZero() { return _mm_setzero_si128(); }
+    static DARUR_INLINE I IAdd(I k, D v) { return _mm_add_epi64(k, _mm_castpd_si128(v)); }
+    static DARUR_INLINE uint64_t ISum(I a, I b) {
+        const I k = _mm_add_epi64(a, b);
+        return uint64_t(_mm_cvtsi128_si64(k)) + uint64_t(_mm_cvtsi128_si64(_mm_unpackhi_epi64(k, k)));
+    }
     static DARUR_INLINE void Load(const unsigned char* p, D& a, D& b) {
         const F v = _mm_loadu_ps(reinterpret_cast<const float*>(p));
         a = _mm_cvtps_pd(v);
@@ -151,15 +159,16 @@ struct T {
         return _mm_loadu_ps(reinterpret_cast<const float*>(p));
     }
     static DARUR_INLINE F FMin(F v, F lo) { return _mm_min_ps(v, lo); }
+    static DARUR_INLINE F FMax(F v, F hi) { return _mm_max_ps(v, hi); }
     static DARUR_INLINE void FStore(float* to, F v) { _mm_storeu_ps(to, v); }
-    // For the lanes of y (bit at + lane): ties (|y - t| == half), odd t / u, negative y - t.
-    static DARUR_INLINE void Bits(D y, D m, D half, int at, uint64_t& tie, uint64_t& odd,
-                                  uint64_t& neg) {
+    // For the lanes of y (bit at + lane): ties (|y - t| == half), and for the ties whether y
+    // lies below t, for the others whether t / u is odd.
+    static DARUR_INLINE void Bits(D y, D m, D half, int at, uint64_t& tie, uint64_t& odd) {
         const D a = _mm_add_pd(y, m), d = _mm_sub_pd(y, _mm_sub_pd(a, m));
-        tie |= uint64_t(_mm_movemask_pd(_mm_cmpeq_pd(Abs(d), half))) << at;
-        odd |= uint64_t(_mm_movemask_pd(_mm_castsi128_pd(_mm_slli_epi64(_mm_castpd_si128(a), 63))))
-               << at;
-        neg |= uint64_t(_mm_movemask_pd(d)) << at;
+        const D t = _mm_cmpeq_pd(Abs(d), half);
+        const D o = _mm_castsi128_pd(_mm_slli_epi64(_mm_castpd_si128(a), 63));
+        tie |= uint64_t(_mm_movemask_pd(t)) << at;
+        odd |= uint64_t(_mm_movemask_pd(_mm_or_pd(_mm_and_pd(t, d), _mm_andnot_pd(t, o)))) << at;
     }
 };
 
@@ -172,9 +181,16 @@ namespace avx2 {
 struct T {
     using D = __m256d;
     using F = __m256;
+    using I = __m256i;
     static constexpr int kFloats = 8;
     static DARUR_INLINE D Set(double v) { return _mm256_set1_pd(v); }
     static DARUR_INLINE D Zero() { return _mm256_setzero_pd(); }
+    static DARUR_INLINE I IZero() { return _mm256_setzero_si256(); }
+    static DARUR_INLINE I IAdd(I k, D v) { return _mm256_add_epi64(k, _mm256_castpd_si256(v)); }
+    static DARUR_INLINE uint64_t ISum(I a, I b) {
+        const I k = _mm256_add_epi64(a, b);
+        return sse2::T::ISum(_mm256_castsi256_si128(k), _mm256_extracti128_si256(k, 1));
+    }
     static DARUR_INLINE void Load(const unsigned char* p, D& a, D& b) {
         const float* f = reinterpret_cast<const float*>(p);
         a = _mm256_cvtps_pd(_mm_loadu_ps(f));
@@ -198,15 +214,14 @@ struct T {
         return _mm256_loadu_ps(reinterpret_cast<const float*>(p));
     }
     static DARUR_INLINE F FMin(F v, F lo) { return _mm256_min_ps(v, lo); }
+    static DARUR_INLINE F FMax(F v, F hi) { return _mm256_max_ps(v, hi); }
     static DARUR_INLINE void FStore(float* to, F v) { _mm256_storeu_ps(to, v); }
-    static DARUR_INLINE void Bits(D y, D m, D half, int at, uint64_t& tie, uint64_t& odd,
-                                  uint64_t& neg) {
+    static DARUR_INLINE void Bits(D y, D m, D half, int at, uint64_t& tie, uint64_t& odd) {
         const D a = _mm256_add_pd(y, m), d = _mm256_sub_pd(y, _mm256_sub_pd(a, m));
-        tie |= uint64_t(_mm256_movemask_pd(_mm256_cmp_pd(Abs(d), half, _CMP_EQ_OQ))) << at;
-        odd |= uint64_t(_mm256_movemask_pd(
-                   _mm256_castsi256_pd(_mm256_slli_epi64(_mm256_castpd_si256(a), 63))))
-               << at;
-        neg |= uint64_t(_mm256_movemask_pd(d)) << at;
+        const D t = _mm256_cmp_pd(Abs(d), half, _CMP_EQ_OQ);
+        const D o = _mm256_castsi256_pd(_mm256_slli_epi64(_mm256_castpd_si256(a), 63));
+        tie |= uint64_t(_mm256_movemask_pd(t)) << at;
+        odd |= uint64_t(_mm256_movemask_pd(_mm256_blendv_pd(o, d, t))) << at;
     }
 };
 
@@ -221,36 +236,45 @@ bool CpuHasAvx2() {
 
 }  // namespace
 
-void AddSerial(const unsigned char* pixels, int n, double& sum, double& sq) {
+void AddSerial(const unsigned char* pixels, int n, double& sum, double& sq, float* rowMin,
+               float* rowMax) {
     double s = sum, q = sq;
+    float lo = __builtin_inff(), hi = -__builtin_inff();
     for (int i = 0; i < n; ++i) {
-        const double v = LoadFloat(pixels + int64_t{i} * 4);
+        const float f = LoadFloat(pixels + int64_t{i} * 4);
+        const double v = f;
         s += v;
         q += v * v;
+        lo = f < lo ? f : lo;
+        hi = f > hi ? f : hi;
     }
     sum = s;
     sq = q;
+    if (rowMin) *rowMin = lo;
+    if (rowMax) *rowMax = hi;
 }
 
-bool AddWith(int isa, const unsigned char* pixels, int n, double& sum, double& sq) {
+bool AddWith(int isa, const unsigned char* pixels, int n, double& sum, double& sq, float* rowMin,
+             float* rowMax) {
     switch (isa) {
-        case kIsaSerial: AddSerial(pixels, n, sum, sq); return true;
-        case kIsaBase: sse2::Row(pixels, n, sum, sq); return true;
+        case kIsaSerial: AddSerial(pixels, n, sum, sq, rowMin, rowMax); return true;
+        case kIsaBase: sse2::Row(pixels, n, sum, sq, rowMin, rowMax); return true;
         case kIsaAvx2:
             if (!CpuHasAvx2()) return false;
-            avx2::Row(pixels, n, sum, sq);
+            avx2::Row(pixels, n, sum, sq, rowMin, rowMax);
             return true;
         default: return false;
     }
 }
 
-void Add(const unsigned char* pixels, int n, double& sum, double& sq) {
+void Add(const unsigned char* pixels, int n, double& sum, double& sq, float* rowMin,
+         float* rowMax) {
     // The installation may forbid the wider set.
     static const bool avx2 = bUseInstructionSets(kISetAVX2);
     if (avx2)
-        avx2::Row(pixels, n, sum, sq);
+        avx2::Row(pixels, n, sum, sq, rowMin, rowMax);
     else
-        sse2::Row(pixels, n, sum, sq);
+        sse2::Row(pixels, n, sum, sq, rowMin, rowMax);
 }
 
 }  // namespace runningsums

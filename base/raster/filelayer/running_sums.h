@@ -7,6 +7,10 @@
 // come out bit for bit as that loop leaves them, for every input (NaN, infinities, negative
 // values and denormals included). The faster kernels add whole chunks of a row at once where
 // that is provably exact and give every other chunk to the loop above.
+//
+// With rowMin and rowMax given, each kernel also gives the row's smallest and largest pixel,
+// NaN skipped (+inf and -inf when every pixel is NaN, or n is 0); of equal zeros of either
+// sign it may give either.
 #include <cstdint>
 
 namespace runningsums {
@@ -14,13 +18,16 @@ namespace runningsums {
 enum : int { kIsaSerial = -1, kIsaBase = 0, kIsaAvx2 = 1 };
 
 // The loop above, one pixel after the other.
-void AddSerial(const unsigned char* pixels, int n, double& sum, double& sq);
+void AddSerial(const unsigned char* pixels, int n, double& sum, double& sq,
+               float* rowMin = nullptr, float* rowMax = nullptr);
 
 // The fastest kernel the processor and the installation permit.
-void Add(const unsigned char* pixels, int n, double& sum, double& sq);
+void Add(const unsigned char* pixels, int n, double& sum, double& sq, float* rowMin = nullptr,
+         float* rowMax = nullptr);
 
 // The kernel of one instruction set (kIsaBase: SSE2); false, sums untouched, when the
 // processor lacks it or isa names none.
-bool AddWith(int isa, const unsigned char* pixels, int n, double& sum, double& sq);
+bool AddWith(int isa, const unsigned char* pixels, int n, double& sum, double& sq,
+             float* rowMin = nullptr, float* rowMax = nullptr);
 
 }  // namespace runningsums

@@ -2,28 +2,48 @@
 // a namespace that defines the vectors T (see Sse2 there) and built for that set.
 // No include guard: every inclusion is a separate kernel.
 
-// Smallest pixel of a chunk, NaN skipped (+inf when there is no other).
-inline double ChunkMin(const unsigned char* p, int n) {
+// Smallest and largest pixel of a chunk, NaN skipped (+inf and -inf when there is no other).
+inline void ChunkExtremes(const unsigned char* p, int n, float& mn, float& mx) {
     const float inf = __builtin_inff();
-    T::F lo = T::FSet(inf);
+    T::F lo0 = T::FSet(inf), lo1 = lo0, hi0 = T::FSet(-inf), hi1 = hi0;
+    constexpr int kStep = 2 * T::kFloats;
     int i = 0;
-    for (; i + T::kFloats <= n; i += T::kFloats) lo = T::FMin(T::FLoad(p + int64_t{i} * 4), lo);
-    float lanes[8];
-    T::FStore(lanes, lo);
-    float m = inf;
-    for (int l = 0; l < T::kFloats; ++l) m = lanes[l] < m ? lanes[l] : m;
+    for (; i + kStep <= n; i += kStep) {
+        const unsigned char* q = p + int64_t{i} * 4;
+        const T::F a = T::FLoad(q), b = T::FLoad(q + 4 * T::kFloats);
+        lo0 = T::FMin(a, lo0);
+        hi0 = T::FMax(a, hi0);
+        lo1 = T::FMin(b, lo1);
+        hi1 = T::FMax(b, hi1);
+    }
+    float los[8], his[8];
+    T::FStore(los, T::FMin(lo0, lo1));
+    T::FStore(his, T::FMax(hi0, hi1));
+    float l = inf, h = -inf;
+    for (int k = 0; k < T::kFloats; ++k) {
+        l = los[k] < l ? los[k] : l;
+        h = his[k] > h ? his[k] : h;
+    }
     for (; i < n; ++i) {
         const float v = LoadFloat(p + int64_t{i} * 4);
-        m = v < m ? v : m;
+        l = v < l ? v : l;
+        h = v > h ? v : h;
     }
-    return m;
+    mn = l;
+    mx = h;
 }
 
-template <bool kRoundSum>
+// kRoundSum: the sum chain's addends rounded to its grid (else taken as they are). kSqTies:
+// the squares checked for ties; without, they must all lie below 2^E and be finite (as
+// double(x)^2 has its lowest bit at an even power of two, it meets no tie when E is even),
+// and R is counted in the bits of y + M, which step by one u through the binade and reach
+// 2^(E+1) with a step of one u more, so that the difference to n x bits(M) is R / u.
+template <bool kRoundSum, bool kSqTies>
 inline ChunkSums ChunkBody(const unsigned char* p, int n, double ms, double mq) {
     using D = T::D;
     const D vms = T::Set(ms), vmq = T::Set(mq);
     D s0 = T::Zero(), s1 = s0, q0 = s0, q1 = s0, ds0 = s0, ds1 = s0, dq0 = s0, dq1 = s0;
+    T::I k0 = T::IZero(), k1 = k0;
     int i = 0;
     for (; i + T::kFloats <= n; i += T::kFloats) {
         D ya, yb;
@@ -39,18 +59,30 @@ inline ChunkSums ChunkBody(const unsigned char* p, int n, double ms, double mq) 
             s1 = T::Add(s1, yb);
         }
         const D qa = T::Mul(ya, ya), qb = T::Mul(yb, yb);
-        const D ta = T::Sub(T::Add(qa, vmq), vmq), tb = T::Sub(T::Add(qb, vmq), vmq);
-        q0 = T::Add(q0, ta);
-        q1 = T::Add(q1, tb);
-        dq0 = T::Max(T::Abs(T::Sub(qa, ta)), dq0);
-        dq1 = T::Max(T::Abs(T::Sub(qb, tb)), dq1);
+        if constexpr (kSqTies) {
+            const D ta = T::Sub(T::Add(qa, vmq), vmq), tb = T::Sub(T::Add(qb, vmq), vmq);
+            q0 = T::Add(q0, ta);
+            q1 = T::Add(q1, tb);
+            dq0 = T::Max(T::Abs(T::Sub(qa, ta)), dq0);
+            dq1 = T::Max(T::Abs(T::Sub(qb, tb)), dq1);
+        } else {
+            k0 = T::IAdd(k0, T::Add(qa, vmq));
+            k1 = T::IAdd(k1, T::Add(qb, vmq));
+        }
     }
     // Exact in any order while the chunk can be taken.
     ChunkSums r;
     r.rs = T::Sum(T::Add(s0, s1));
-    r.rq = T::Sum(T::Add(q0, q1));
     r.ds = T::Top(T::Max(ds0, ds1));
-    r.dq = T::Top(T::Max(dq0, dq1));
+    if constexpr (kSqTies) {
+        r.rq = T::Sum(T::Add(q0, q1));
+        r.dq = T::Top(T::Max(dq0, dq1));
+    } else {
+        uint64_t bits;
+        std::memcpy(&bits, &mq, sizeof bits);
+        const uint64_t steps = T::ISum(k0, k1) - uint64_t(i) * bits;
+        r.rq = double(steps) * (mq * 0x1p-52);
+    }
     for (; i < n; ++i) {
         const double y = LoadFloat(p + int64_t{i} * 4);
         if constexpr (kRoundSum) {
@@ -73,31 +105,44 @@ inline ChunkSums ChunkBody(const unsigned char* p, int n, double ms, double mq) 
 // The serial steps at the ties of a chunk of one chain (addends double(x), or their squares),
 // in units of u: what they add beyond the t of the ties, from state parity par.
 template <bool kSquare>
+inline void TieBits(const unsigned char* p, T::D vm, T::D vh, int j, uint64_t& tie, uint64_t& odd) {
+    T::D ya, yb;
+    T::Load(p + int64_t{j} * 4, ya, yb);
+    if constexpr (kSquare) {
+        ya = T::Mul(ya, ya);
+        yb = T::Mul(yb, yb);
+    }
+    T::Bits(ya, vm, vh, j, tie, odd);
+    T::Bits(yb, vm, vh, j + T::kFloats / 2, tie, odd);
+}
+
+template <bool kSquare>
 inline int64_t TieCorrection(const unsigned char* p, int n, double m, double half, uint64_t par) {
-    using D = T::D;
-    const D vm = T::Set(m), vh = T::Set(half);
+    const T::D vm = T::Set(m), vh = T::Set(half);
     int64_t corr = 0;
-    for (int i = 0; i < n; i += 64) {
-        const int g = n - i < 64 ? n - i : 64;
-        uint64_t tie = 0, odd = 0, neg = 0;
-        int j = 0;
-        for (; j + T::kFloats <= g; j += T::kFloats) {
-            D ya, yb;
-            T::Load(p + int64_t{i + j} * 4, ya, yb);
-            if constexpr (kSquare) {
-                ya = T::Mul(ya, ya);
-                yb = T::Mul(yb, yb);
-            }
-            T::Bits(ya, vm, vh, j, tie, odd, neg);
-            T::Bits(yb, vm, vh, j + T::kFloats / 2, tie, odd, neg);
-        }
-        for (; j < g; ++j) {
+    int i = 0;
+    for (; i + 64 <= n; i += 64) {
+        uint64_t tie = 0, odd = 0;
+        const unsigned char* q = p + int64_t{i} * 4;
+#pragma GCC unroll 16
+        for (int j = 0; j < 64; j += T::kFloats) TieBits<kSquare>(q, vm, vh, j, tie, odd);
+        ResolveWord(tie, odd, par, corr);
+    }
+    if (i < n) {
+        uint64_t tie = 0, odd = 0;
+        for (int j = 0; i + j < n; ++j) {
             const double y = LoadFloat(p + int64_t{i + j} * 4);
-            ScalarBits(kSquare ? y * y : y, m, half, j, tie, odd, neg);
+            ScalarBits(kSquare ? y * y : y, m, half, j, tie, odd);
         }
-        ResolveWord(tie, odd, neg, par, corr);
+        ResolveWord(tie, odd, par, corr);
     }
     return corr;
+}
+
+inline uint64_t Exponent(double s) {
+    uint64_t bits;
+    std::memcpy(&bits, &s, sizeof bits);
+    return bits >> 52;
 }
 
 inline uint64_t Parity(double s) {
@@ -107,14 +152,20 @@ inline uint64_t Parity(double s) {
 }
 
 // The row chunk by chunk: each chain takes a chunk at once or through the serial loop.
-void Row(const unsigned char* pixels, int n, double& sum, double& sq) {
+void Row(const unsigned char* pixels, int n, double& sum, double& sq, float* rowMin,
+         float* rowMax) {
     double s = sum, q = sq;
+    float rowLo = __builtin_inff(), rowHi = -__builtin_inff();
     for (int i0 = 0; i0 < n; i0 += kChunk) {
         const unsigned char* p = pixels + int64_t{i0} * 4;
         const int c = n - i0 < kChunk ? n - i0 : kChunk;
         const Chain cs = ChainOf(s), cq = ChainOf(q);
+        float clo, chi;
+        ChunkExtremes(p, c, clo, chi);
+        rowLo = clo < rowLo ? clo : rowLo;
+        rowHi = chi > rowHi ? chi : rowHi;
         // Negative pixels and -inf make the sum chain's addends negative.
-        const double lo = cs.ok ? ChunkMin(p, c) : -1.0;
+        const double lo = clo;
         const bool sumFast = cs.ok && lo >= 0;
         if (!sumFast && !cq.ok) {
             SerialSum(p, c, s);
@@ -122,8 +173,18 @@ void Row(const unsigned char* pixels, int n, double& sum, double& sq) {
             continue;
         }
         const bool roundSum = !(lo >= cs.exact);
-        const ChunkSums r = roundSum ? ChunkBody<true>(p, c, cs.m, cq.m)
-                                     : ChunkBody<false>(p, c, cs.m, cq.m);
+        // Squares of finite pixels below 2^E, in a binade of even E, meet no tie.
+        const double top = -double(clo) > double(chi) ? -double(clo) : double(chi);
+        const bool plain = cq.ok && (Exponent(q) & 1) == 1 && top * top < cq.m;  // biased: E even
+        ChunkSums r;
+        if (roundSum)
+            r = plain ? ChunkBody<true, false>(p, c, cs.m, cq.m) : ChunkBody<true, true>(p, c, cs.m, cq.m);
+        else
+            r = plain ? ChunkBody<false, false>(p, c, cs.m, cq.m)
+                      : ChunkBody<false, true>(p, c, cs.m, cq.m);
+        // NaN carries into the sum chain's R, and so does an infinity (or NaN): the counted
+        // squares have no such check of their own.
+        if (plain && !(__builtin_fabs(r.rs) < __builtin_inf())) r.rq = __builtin_nan("");
         // Ties end where the serial loop puts them, on the even neighbour.
         double rs = r.rs, rq = r.rq;
         if (sumFast && !(r.ds < cs.half))
@@ -143,5 +204,7 @@ void Row(const unsigned char* pixels, int n, double& sum, double& sq) {
     }
     sum = s;
     sq = q;
+    if (rowMin) *rowMin = rowLo;
+    if (rowMax) *rowMax = rowHi;
 }
 
