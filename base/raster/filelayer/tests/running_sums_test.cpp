@@ -82,6 +82,8 @@ const std::vector<Kind>& Kinds() {
          [](Rng& r, int i) { return i == 700 ? kInf : float(500 + r() % 1000); }},
         {"-inf late in the row",
          [](Rng& r, int i) { return i == 700 ? -kInf : float(500 + r() % 1000); }},
+        {"NaN only", [](Rng&, int) { return kNaN; }},
+        {"NaN among values", [](Rng& r, int) { return r() % 5 ? float(r() % 1000) - 300 : kNaN; }},
         {"largest floats", [](Rng& r, int) { return std::nextafter(FLT_MAX, 0.0f) - float(r() % 2); }},
     };
     return kinds;
@@ -109,7 +111,18 @@ std::string Bits(double d) {
     return text;
 }
 
-// Rows of one kind from one start state through one kernel: the same bits after every row.
+// The row's extremes, NaN skipped.
+void Extremes(const std::vector<float>& row, float& lo, float& hi) {
+    lo = kInf;
+    hi = -kInf;
+    for (const float f : row) {
+        if (f < lo) lo = f;
+        if (f > hi) hi = f;
+    }
+}
+
+// Rows of one kind from one start state through one kernel: the same bits after every row,
+// and the row's extremes (a zero of either sign for a zero).
 testing::AssertionResult SameAsSerial(int isa, const Kind& kind, double start, int width,
                                       int rows, uint64_t seed) {
     Rng rng(seed);
@@ -118,9 +131,14 @@ testing::AssertionResult SameAsSerial(int isa, const Kind& kind, double start, i
     for (int y = 0; y < rows; ++y) {
         for (int i = 0; i < width; ++i) row[static_cast<size_t>(i)] = kind.pixel(rng, i);
         Reference(row, refSum, refSq);
+        float lo = 0, hi = 0, refLo, refHi;
+        Extremes(row, refLo, refHi);
         if (!runningsums::AddWith(isa, reinterpret_cast<const unsigned char*>(row.data()), width,
-                                  sum, sq))
+                                  sum, sq, &lo, &hi))
             return testing::AssertionFailure() << "no kernel for isa " << isa;
+        if (!(lo == refLo) || !(hi == refHi))
+            return testing::AssertionFailure() << "row " << y << ": extremes " << lo << ", " << hi
+                                               << " expected " << refLo << ", " << refHi;
         if (std::bit_cast<uint64_t>(sum) != std::bit_cast<uint64_t>(refSum) ||
             std::bit_cast<uint64_t>(sq) != std::bit_cast<uint64_t>(refSq))
             return testing::AssertionFailure()
