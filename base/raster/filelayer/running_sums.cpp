@@ -91,6 +91,7 @@ void SerialSq(const unsigned char* p, int n, double& sq) {
 // What one chunk gives each chain: R and the largest |y - t| (0 for unrounded sums).
 struct ChunkSums {
     double rs = 0, ds = 0, rq = 0, dq = 0;
+    int ties = 0;
 };
 
 // The vectors of each instruction set, T: D holds doubles, F floats; Load widens the floats of
@@ -131,6 +132,11 @@ struct T {
     static constexpr int kFloats = 4;
     static DARUR_INLINE D Set(double v) { return _mm_set1_pd(v); }
     static DARUR_INLINE D Zero() { return _mm_setzero_pd(); }
+    static DARUR_INLINE void Store(double* to, D v) { _mm_storeu_pd(to, v); }
+    // Lanes where y - (a - m) is half in magnitude.
+    static DARUR_INLINE int TieMask(D y, D a, D m, D half) {
+        return _mm_movemask_pd(_mm_cmpeq_pd(Abs(_mm_sub_pd(y, _mm_sub_pd(a, m))), half));
+    }
     // The bits of doubles summed as 64-bit integers (modulo 2^64).
     static DARUR_INLINE I IZero() { return _mm_setzero_si128(); }
     static DARUR_INLINE I IAdd(I k, D v) { return _mm_add_epi64(k, _mm_castpd_si128(v)); }
@@ -185,6 +191,11 @@ struct T {
     static constexpr int kFloats = 8;
     static DARUR_INLINE D Set(double v) { return _mm256_set1_pd(v); }
     static DARUR_INLINE D Zero() { return _mm256_setzero_pd(); }
+    static DARUR_INLINE void Store(double* to, D v) { _mm256_storeu_pd(to, v); }
+    static DARUR_INLINE int TieMask(D y, D a, D m, D half) {
+        return _mm256_movemask_pd(
+            _mm256_cmp_pd(Abs(_mm256_sub_pd(y, _mm256_sub_pd(a, m))), half, _CMP_EQ_OQ));
+    }
     static DARUR_INLINE I IZero() { return _mm256_setzero_si256(); }
     static DARUR_INLINE I IAdd(I k, D v) { return _mm256_add_epi64(k, _mm256_castpd_si256(v)); }
     static DARUR_INLINE uint64_t ISum(I a, I b) {

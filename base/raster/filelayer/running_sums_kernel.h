@@ -33,17 +33,25 @@ inline void ChunkExtremes(const unsigned char* p, int n, float& mn, float& mx) {
     mx = h;
 }
 
-// kRoundSum: the sum chain's addends rounded to its grid (else taken as they are). kSqTies:
-// the squares checked for ties; without, they must all lie below 2^E and be finite (as
-// double(x)^2 has its lowest bit at an even power of two, it meets no tie when E is even),
-// and R is counted in the bits of y + M, which step by one u through the binade and reach
-// 2^(E+1) with a step of one u more, so that the difference to n x bits(M) is R / u.
-template <bool kRoundSum, bool kSqTies>
-inline ChunkSums ChunkBody(const unsigned char* p, int n, double ms, double mq) {
+// kRoundSum: the sum chain's addends rounded to its grid (else taken as they are).
+// The squares: kSqDetect rounds them and finds the largest |y - t| (ties are resolved after);
+// kSqPlain and kSqInline need them all finite and below 2^E, and count R in the bits of
+// y + M, which step by one u through the binade and reach 2^(E+1) with a step of one u more,
+// so that the difference to n x bits(M) is R / u. kSqPlain checks no ties (as double(x)^2 has
+// its lowest bit at an even power of two, it meets none when E is even); kSqInline resolves
+// each where it meets it, from the parity of s / u there (par before the chunk, then the
+// counted bits and corrections), and counts them in r.ties.
+enum SqMode { kSqDetect, kSqPlain, kSqInline };
+
+template <bool kRoundSum, SqMode kSq>
+inline ChunkSums ChunkBody(const unsigned char* p, int n, double ms, double mq, double halfq,
+                           uint64_t par) {
     using D = T::D;
-    const D vms = T::Set(ms), vmq = T::Set(mq);
+    const D vms = T::Set(ms), vmq = T::Set(mq), vhq = T::Set(halfq);
     D s0 = T::Zero(), s1 = s0, q0 = s0, q1 = s0, ds0 = s0, ds1 = s0, dq0 = s0, dq1 = s0;
     T::I k0 = T::IZero(), k1 = k0;
+    int64_t corr = 0;
+    ChunkSums r;
     int i = 0;
     for (; i + T::kFloats <= n; i += T::kFloats) {
         D ya, yb;
@@ -59,30 +67,55 @@ inline ChunkSums ChunkBody(const unsigned char* p, int n, double ms, double mq) 
             s1 = T::Add(s1, yb);
         }
         const D qa = T::Mul(ya, ya), qb = T::Mul(yb, yb);
-        if constexpr (kSqTies) {
+        if constexpr (kSq == kSqDetect) {
             const D ta = T::Sub(T::Add(qa, vmq), vmq), tb = T::Sub(T::Add(qb, vmq), vmq);
             q0 = T::Add(q0, ta);
             q1 = T::Add(q1, tb);
             dq0 = T::Max(T::Abs(T::Sub(qa, ta)), dq0);
             dq1 = T::Max(T::Abs(T::Sub(qb, tb)), dq1);
         } else {
-            k0 = T::IAdd(k0, T::Add(qa, vmq));
-            k1 = T::IAdd(k1, T::Add(qb, vmq));
+            const D aa = T::Add(qa, vmq), ab = T::Add(qb, vmq);
+            if constexpr (kSq == kSqInline) {
+                const int ties = T::TieMask(qa, aa, vmq, vhq) |
+                                 (T::TieMask(qb, ab, vmq, vhq) << (T::kFloats / 2));
+                if (ties) {
+                    // The lanes in order from the parity before them.
+                    uint64_t odd = (T::ISum(k0, k1) + par + uint64_t(corr)) & 1;
+                    double as[8], qs[8];
+                    T::Store(as, aa);
+                    T::Store(as + T::kFloats / 2, ab);
+                    T::Store(qs, qa);
+                    T::Store(qs + T::kFloats / 2, qb);
+                    for (int l = 0; l < T::kFloats; ++l) {
+                        if (ties >> l & 1) {
+                            if (odd) corr += qs[l] > as[l] - mq ? 1 : -1;
+                            odd = 0;
+                            ++r.ties;
+                        } else {
+                            uint64_t bits;
+                            std::memcpy(&bits, &as[l], sizeof bits);
+                            odd ^= bits & 1;
+                        }
+                    }
+                }
+            }
+            k0 = T::IAdd(k0, aa);
+            k1 = T::IAdd(k1, ab);
         }
     }
     // Exact in any order while the chunk can be taken.
-    ChunkSums r;
     r.rs = T::Sum(T::Add(s0, s1));
     r.ds = T::Top(T::Max(ds0, ds1));
-    if constexpr (kSqTies) {
+    uint64_t steps = 0;  // R / u of the counted squares, with the corrections of their ties
+    if constexpr (kSq == kSqDetect) {
         r.rq = T::Sum(T::Add(q0, q1));
         r.dq = T::Top(T::Max(dq0, dq1));
     } else {
         uint64_t bits;
         std::memcpy(&bits, &mq, sizeof bits);
-        const uint64_t steps = T::ISum(k0, k1) - uint64_t(i) * bits;
-        r.rq = double(steps) * (mq * 0x1p-52);
+        steps = T::ISum(k0, k1) - uint64_t(i) * bits + uint64_t(corr);
     }
+    const double u = mq * 0x1p-52;
     for (; i < n; ++i) {
         const double y = LoadFloat(p + int64_t{i} * 4);
         if constexpr (kRoundSum) {
@@ -95,10 +128,21 @@ inline ChunkSums ChunkBody(const unsigned char* p, int n, double ms, double mq) 
         }
         const double q2 = y * y;
         const double t = (q2 + mq) - mq;
-        r.rq += t;
-        const double d = __builtin_fabs(q2 - t);
-        r.dq = d > r.dq ? d : r.dq;
+        if constexpr (kSq == kSqDetect) {
+            r.rq += t;
+            const double d = __builtin_fabs(q2 - t);
+            r.dq = d > r.dq ? d : r.dq;
+        } else {
+            // t / u < 2^53 for every square below 2^E.
+            const uint64_t k = uint64_t(t / u);
+            if (kSq == kSqInline && __builtin_fabs(q2 - t) == halfq) {
+                if ((steps + par) & 1) steps += q2 > t ? 1 : uint64_t(-1);
+                ++r.ties;
+            }
+            steps += k;
+        }
     }
+    if constexpr (kSq != kSqDetect) r.rq = double(steps) * u;
     return r;
 }
 
@@ -156,6 +200,10 @@ void Row(const unsigned char* pixels, int n, double& sum, double& sq, float* row
          float* rowMax) {
     double s = sum, q = sq;
     float rowLo = __builtin_inff(), rowHi = -__builtin_inff();
+    // Ties of the squares in the last chunk that met them: beyond a few, a pass over masks
+    // resolves them faster than the lanes one by one.
+    constexpr int kFewTies = 8;
+    int sqTies = 0;
     for (int i0 = 0; i0 < n; i0 += kChunk) {
         const unsigned char* p = pixels + int64_t{i0} * 4;
         const int c = n - i0 < kChunk ? n - i0 : kChunk;
@@ -173,24 +221,40 @@ void Row(const unsigned char* pixels, int n, double& sum, double& sq, float* row
             continue;
         }
         const bool roundSum = !(lo >= cs.exact);
-        // Squares of finite pixels below 2^E, in a binade of even E, meet no tie.
+        // Squares of finite pixels below 2^E, in a binade of even E, meet no tie; in one of
+        // odd E a few are resolved on the way, many after the chunk.
         const double top = -double(clo) > double(chi) ? -double(clo) : double(chi);
-        const bool plain = cq.ok && (Exponent(q) & 1) == 1 && top * top < cq.m;  // biased: E even
+        const bool counted = cq.ok && top * top < cq.m;
+        const SqMode mode = !counted                  ? kSqDetect
+                            : (Exponent(q) & 1) == 1  ? kSqPlain  // biased: E even
+                            : sqTies <= kFewTies ? kSqInline
+                                                 : kSqDetect;
+        const uint64_t pq = Parity(q);
         ChunkSums r;
         if (roundSum)
-            r = plain ? ChunkBody<true, false>(p, c, cs.m, cq.m) : ChunkBody<true, true>(p, c, cs.m, cq.m);
+            r = mode == kSqPlain    ? ChunkBody<true, kSqPlain>(p, c, cs.m, cq.m, cq.half, pq)
+                : mode == kSqInline ? ChunkBody<true, kSqInline>(p, c, cs.m, cq.m, cq.half, pq)
+                                    : ChunkBody<true, kSqDetect>(p, c, cs.m, cq.m, cq.half, pq);
         else
-            r = plain ? ChunkBody<false, false>(p, c, cs.m, cq.m)
-                      : ChunkBody<false, true>(p, c, cs.m, cq.m);
+            r = mode == kSqPlain    ? ChunkBody<false, kSqPlain>(p, c, cs.m, cq.m, cq.half, pq)
+                : mode == kSqInline ? ChunkBody<false, kSqInline>(p, c, cs.m, cq.m, cq.half, pq)
+                                    : ChunkBody<false, kSqDetect>(p, c, cs.m, cq.m, cq.half, pq);
         // NaN carries into the sum chain's R, and so does an infinity (or NaN): the counted
         // squares have no such check of their own.
-        if (plain && !(__builtin_fabs(r.rs) < __builtin_inf())) r.rq = __builtin_nan("");
+        if (mode != kSqDetect && !(__builtin_fabs(r.rs) < __builtin_inf())) r.rq = __builtin_nan("");
         // Ties end where the serial loop puts them, on the even neighbour.
         double rs = r.rs, rq = r.rq;
         if (sumFast && !(r.ds < cs.half))
             rs += double(TieCorrection<false>(p, c, cs.m, cs.half, Parity(s))) * (2 * cs.half);
-        if (cq.ok && !(r.dq < cq.half))
-            rq += double(TieCorrection<true>(p, c, cq.m, cq.half, Parity(q))) * (2 * cq.half);
+        if (mode == kSqDetect) {
+            sqTies = 0;
+            if (cq.ok && !(r.dq < cq.half)) {
+                rq += double(TieCorrection<true>(p, c, cq.m, cq.half, pq)) * (2 * cq.half);
+                sqTies = kFewTies + 1;  // many, or few: the next chunk finds out
+            }
+        } else if (mode == kSqInline) {
+            sqTies = r.ties;
+        }
         const double s1 = s + rs;
         if (sumFast && s1 < cs.limit)
             s = s1;
