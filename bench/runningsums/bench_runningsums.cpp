@@ -4,7 +4,9 @@
 // and the chunked SSE2 and AVX2 ones. The sums go on over the rows of an 8192 x 8192 layer and
 // start again at zero for the next one, as they would when layers are written one after the
 // other. Pixels: the values bench_filelayer writes (500 to 1600), the same rounded to
-// integers, and integers 0 to 65535 (whose squares meet ties once the sums pass 2^53).
+// integers, and integers 0 to 65535 (whose squares meet ties once the sums pass 2^53), four
+// rows taken in turn (in cache, as the row a writer has just filled); the values also from
+// 512 rows (16 MiB, from memory).
 // Counter "ns/px": nanoseconds per pixel.
 //
 //   bench_runningsums [--benchmark_filter=...]
@@ -21,21 +23,23 @@
 namespace {
 
 constexpr int kSide = 8192;
-constexpr int kRows = 4;  // rows kept in memory, taken in turn
+constexpr int kRows = 4;       // rows taken in turn: in cache, as a row just written is
+constexpr int kFarRows = 512;  // 16 MiB of rows: from memory
 
 enum Data { kBenchValues, kRoundedValues, kWord };
 
-std::vector<float> Rows(Data data) {
-    std::vector<float> rows(size_t(kSide) * kRows);
-    for (int y = 0; y < kRows; ++y)
+std::vector<float> Rows(Data data, int count) {
+    std::vector<float> rows(size_t(kSide) * size_t(count));
+    for (int y = 0; y < count; ++y)
         for (int x = 0; x < kSide; ++x) {
             const float v = 1000.0f +
                             500.0f * std::sin(0.001f * float(x)) * std::cos(0.0007f * float(y)) +
                             float((x * 7 + y * 13) % 101);
             float& to = rows[size_t(y) * kSide + size_t(x)];
-            to = data == kBenchValues     ? v
-                 : data == kRoundedValues ? std::nearbyint(v)
-                                          : float((uint32_t(x) * 2654435761u + uint32_t(y) * 40503u) % 65536);
+            to = data == kBenchValues ? v
+                 : data == kRoundedValues
+                     ? std::nearbyint(v)
+                     : float((uint32_t(x) * 2654435761u + uint32_t(y) * 40503u) % 65536);
         }
     return rows;
 }
@@ -79,13 +83,13 @@ double NewFloatRow(const unsigned char* pixels, int samples, double& sum, double
 }
 
 template <class Row>
-void Run(benchmark::State& state, Data data, Row&& row) {
-    const std::vector<float> rows = Rows(data);
+void Run(benchmark::State& state, Data data, Row&& row, int count = kRows) {
+    const std::vector<float> rows = Rows(data, count);
     double sum = 0, sq = 0, mn = 0, mx = 0;
     int64_t y = 0;
     for (auto _ : state) {
         if (y % kSide == 0) sum = sq = 0;  // the next layer
-        const auto* p = reinterpret_cast<const unsigned char*>(rows.data() + (y % kRows) * kSide);
+        const auto* p = reinterpret_cast<const unsigned char*>(rows.data() + (y % count) * kSide);
         mn += row(p, sum, sq, mx);
         benchmark::DoNotOptimize(sum);
         benchmark::DoNotOptimize(sq);
@@ -93,8 +97,8 @@ void Run(benchmark::State& state, Data data, Row&& row) {
     }
     benchmark::DoNotOptimize(mn);
     const double pixels = double(state.iterations()) * kSide;
-    state.counters["ns/px"] =
-        benchmark::Counter(pixels * 1e-9, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["ns/px"] = benchmark::Counter(
+        pixels * 1e-9, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
     state.SetItemsProcessed(int64_t(pixels));
 }
 
@@ -111,28 +115,36 @@ void Kernel(benchmark::State& state, Data data, int isa) {
     });
 }
 
-void RowOld(benchmark::State& state, Data data) {
-    Run(state, data, [](const unsigned char* p, double& sum, double& sq, double& mx) {
-        return OldFloatRow(p, kSide, sum, sq, mx);
-    });
+void RowOld(benchmark::State& state, Data data, int count = kRows) {
+    Run(
+        state, data,
+        [](const unsigned char* p, double& sum, double& sq, double& mx) {
+            return OldFloatRow(p, kSide, sum, sq, mx);
+        },
+        count);
 }
 
-void RowNew(benchmark::State& state, Data data) {
-    Run(state, data, [](const unsigned char* p, double& sum, double& sq, double& mx) {
-        return NewFloatRow(p, kSide, sum, sq, mx);
-    });
+void RowNew(benchmark::State& state, Data data, int count = kRows) {
+    Run(
+        state, data,
+        [](const unsigned char* p, double& sum, double& sq, double& mx) {
+            return NewFloatRow(p, kSide, sum, sq, mx);
+        },
+        count);
 }
 
-#define DARUR_DATA_CASES(name, data)                                                          \
-    BENCHMARK_CAPTURE(RowOld, name, data);                                                    \
-    BENCHMARK_CAPTURE(RowNew, name, data);                                                    \
-    BENCHMARK_CAPTURE(Kernel, name##_serial, data, runningsums::kIsaSerial);                  \
-    BENCHMARK_CAPTURE(Kernel, name##_sse2, data, runningsums::kIsaBase);                      \
+#define DARUR_DATA_CASES(name, data)                                         \
+    BENCHMARK_CAPTURE(RowOld, name, data);                                   \
+    BENCHMARK_CAPTURE(RowNew, name, data);                                   \
+    BENCHMARK_CAPTURE(Kernel, name##_serial, data, runningsums::kIsaSerial); \
+    BENCHMARK_CAPTURE(Kernel, name##_sse2, data, runningsums::kIsaBase);     \
     BENCHMARK_CAPTURE(Kernel, name##_avx2, data, runningsums::kIsaAvx2);
 
 DARUR_DATA_CASES(values_500_1600, kBenchValues)
 DARUR_DATA_CASES(integers_500_1600, kRoundedValues)
 DARUR_DATA_CASES(integers_0_65535, kWord)
+BENCHMARK_CAPTURE(RowOld, values_500_1600_from_memory, kBenchValues, kFarRows);
+BENCHMARK_CAPTURE(RowNew, values_500_1600_from_memory, kBenchValues, kFarRows);
 
 }  // namespace
 

@@ -18,7 +18,10 @@
 // through the serial loop from the state it started with.
 //
 // When no pixel of a chunk lies below 2^(E-29), every double(x) is a multiple of u already and
-// the sum chain adds the pixels themselves.
+// the sum chain adds the pixels themselves. Squares known finite and below 2^E are counted in
+// the integer bits of y + M (see ChunkBody); as the lowest bit of a square sits at an even
+// power of two, they meet no tie in a binade of even E, and in one of odd E the counting pass
+// resolves the few it meets on the way.
 #include "running_sums.h"
 
 #include <immintrin.h>
@@ -97,11 +100,11 @@ struct ChunkSums {
 // The vectors of each instruction set, T: D holds doubles, F floats; Load widens the floats of
 // one F into two D. Max(v, m), FMin(v, lo) and FMax(v, hi) keep the second when v is NaN.
 // The ties of 64 addends in order (bit i: addend i): tie marks them; odd marks the ties below
-// their t and the other addends with t / u odd. par is the parity of s / u before them and after them. A tie ends on
-// the even multiple of u: with s odd at it, the serial step adds the other neighbour,
-// t + u or t - u, which corr counts in units of u. The parity at a tie is the exclusive-or of
-// par (before the first tie) or nothing (after a tie) with the odd bits since: a scan of the
-// word in segments that start after each tie.
+// their t and the other addends with t / u odd. par is the parity of s / u before them and after
+// them. A tie ends on the even multiple of u: with s odd at it, the serial step adds the other
+// neighbour, t + u or t - u, which corr counts in units of u. The parity at a tie is the
+// exclusive-or of par (before the first tie) or nothing (after a tie) with the odd bits since: a
+// scan of the word in segments that start after each tie.
 inline void ResolveWord(uint64_t tie, uint64_t odd, uint64_t& par, int64_t& corr) {
     const uint64_t neg = odd & tie;
     uint64_t x = (odd & ~tie) ^ par, start = (tie << 1) | 1;
@@ -142,7 +145,8 @@ struct T {
     static DARUR_INLINE I IAdd(I k, D v) { return _mm_add_epi64(k, _mm_castpd_si128(v)); }
     static DARUR_INLINE uint64_t ISum(I a, I b) {
         const I k = _mm_add_epi64(a, b);
-        return uint64_t(_mm_cvtsi128_si64(k)) + uint64_t(_mm_cvtsi128_si64(_mm_unpackhi_epi64(k, k)));
+        return uint64_t(_mm_cvtsi128_si64(k)) +
+               uint64_t(_mm_cvtsi128_si64(_mm_unpackhi_epi64(k, k)));
     }
     static DARUR_INLINE void Load(const unsigned char* p, D& a, D& b) {
         const F v = _mm_loadu_ps(reinterpret_cast<const float*>(p));
@@ -156,7 +160,9 @@ struct T {
     static DARUR_INLINE D Abs(D v) {
         return _mm_and_pd(v, _mm_castsi128_pd(_mm_set1_epi64x(INT64_MAX)));
     }
-    static DARUR_INLINE double Sum(D v) { return _mm_cvtsd_f64(v) + _mm_cvtsd_f64(_mm_unpackhi_pd(v, v)); }
+    static DARUR_INLINE double Sum(D v) {
+        return _mm_cvtsd_f64(v) + _mm_cvtsd_f64(_mm_unpackhi_pd(v, v));
+    }
     static DARUR_INLINE double Top(D v) {
         return _mm_cvtsd_f64(_mm_max_sd(_mm_unpackhi_pd(v, v), v));
     }
@@ -268,13 +274,18 @@ void AddSerial(const unsigned char* pixels, int n, double& sum, double& sq, floa
 bool AddWith(int isa, const unsigned char* pixels, int n, double& sum, double& sq, float* rowMin,
              float* rowMax) {
     switch (isa) {
-        case kIsaSerial: AddSerial(pixels, n, sum, sq, rowMin, rowMax); return true;
-        case kIsaBase: sse2::Row(pixels, n, sum, sq, rowMin, rowMax); return true;
+        case kIsaSerial:
+            AddSerial(pixels, n, sum, sq, rowMin, rowMax);
+            return true;
+        case kIsaBase:
+            sse2::Row(pixels, n, sum, sq, rowMin, rowMax);
+            return true;
         case kIsaAvx2:
             if (!CpuHasAvx2()) return false;
             avx2::Row(pixels, n, sum, sq, rowMin, rowMax);
             return true;
-        default: return false;
+        default:
+            return false;
     }
 }
 

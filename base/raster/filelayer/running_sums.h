@@ -18,8 +18,8 @@ namespace runningsums {
 enum : int { kIsaSerial = -1, kIsaBase = 0, kIsaAvx2 = 1 };
 
 // The loop above, one pixel after the other.
-void AddSerial(const unsigned char* pixels, int n, double& sum, double& sq,
-               float* rowMin = nullptr, float* rowMax = nullptr);
+void AddSerial(const unsigned char* pixels, int n, double& sum, double& sq, float* rowMin = nullptr,
+               float* rowMax = nullptr);
 
 // The fastest kernel the processor and the installation permit.
 void Add(const unsigned char* pixels, int n, double& sum, double& sq, float* rowMin = nullptr,

@@ -225,10 +225,10 @@ void Row(const unsigned char* pixels, int n, double& sum, double& sq, float* row
         // odd E a few are resolved on the way, many after the chunk.
         const double top = -double(clo) > double(chi) ? -double(clo) : double(chi);
         const bool counted = cq.ok && top * top < cq.m;
-        const SqMode mode = !counted                  ? kSqDetect
-                            : (Exponent(q) & 1) == 1  ? kSqPlain  // biased: E even
-                            : sqTies <= kFewTies ? kSqInline
-                                                 : kSqDetect;
+        const SqMode mode = !counted                 ? kSqDetect
+                            : (Exponent(q) & 1) == 1 ? kSqPlain  // biased: E even
+                            : sqTies <= kFewTies     ? kSqInline
+                                                     : kSqDetect;
         const uint64_t pq = Parity(q);
         ChunkSums r;
         if (roundSum)
@@ -241,7 +241,8 @@ void Row(const unsigned char* pixels, int n, double& sum, double& sq, float* row
                                     : ChunkBody<false, kSqDetect>(p, c, cs.m, cq.m, cq.half, pq);
         // NaN carries into the sum chain's R, and so does an infinity (or NaN): the counted
         // squares have no such check of their own.
-        if (mode != kSqDetect && !(__builtin_fabs(r.rs) < __builtin_inf())) r.rq = __builtin_nan("");
+        if (mode != kSqDetect && !(__builtin_fabs(r.rs) < __builtin_inf()))
+            r.rq = __builtin_nan("");
         // Ties end where the serial loop puts them, on the even neighbour.
         double rs = r.rs, rq = r.rq;
         if (sumFast && !(r.ds < cs.half))
@@ -271,4 +272,3 @@ void Row(const unsigned char* pixels, int n, double& sum, double& sq, float* row
     if (rowMin) *rowMin = rowLo;
     if (rowMax) *rowMax = rowHi;
 }
-

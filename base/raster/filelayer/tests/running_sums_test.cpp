@@ -30,7 +30,9 @@ void Reference(const std::vector<float>& row, double& sum, double& sq) {
     }
 }
 
-double Uniform(Rng& rng) { return double(rng() >> 11) * 0x1p-53; }
+double Uniform(Rng& rng) {
+    return double(rng() >> 11) * 0x1p-53;
+}
 
 float RandomMagnitude(Rng& rng, int lo, int hi) {
     const int e = lo + int(rng() % uint64_t(hi - lo + 1));
@@ -84,7 +86,8 @@ const std::vector<Kind>& Kinds() {
          [](Rng& r, int i) { return i == 700 ? -kInf : float(500 + r() % 1000); }},
         {"NaN only", [](Rng&, int) { return kNaN; }},
         {"NaN among values", [](Rng& r, int) { return r() % 5 ? float(r() % 1000) - 300 : kNaN; }},
-        {"largest floats", [](Rng& r, int) { return std::nextafter(FLT_MAX, 0.0f) - float(r() % 2); }},
+        {"largest floats",
+         [](Rng& r, int) { return std::nextafter(FLT_MAX, 0.0f) - float(r() % 2); }},
     };
     return kinds;
 }
@@ -92,9 +95,9 @@ const std::vector<Kind>& Kinds() {
 // Start states (sum, sq): zero, powers of two and just below them (the rows carry the sums
 // across), states where the rounding meets ties of either parity, huge and tiny ones.
 std::vector<double> StartStates() {
-    std::vector<double> s = {0.0,     1.0,   1000.0, 123456.789, 0x1p40, 0x1p52,  0x1p53,
-                             0x1p54,  0x1p55, 0x1p56, 0x1p60,     0x1p70, 1e300,   DBL_MAX / 4,
-                             DBL_MIN, 1e-300, 4.9e-324, -1000.0,   -0.0};
+    std::vector<double> s = {0.0,     1.0,    1000.0,   123456.789, 0x1p40, 0x1p52, 0x1p53,
+                             0x1p54,  0x1p55, 0x1p56,   0x1p60,     0x1p70, 1e300,  DBL_MAX / 4,
+                             DBL_MIN, 1e-300, 4.9e-324, -1000.0,    -0.0};
     for (const int e : {20, 30, 45, 53, 54, 55, 56, 57, 61}) {
         const double p = std::ldexp(1.0, e);
         s.push_back(std::nextafter(p, 0.0));
@@ -123,8 +126,8 @@ void Extremes(const std::vector<float>& row, float& lo, float& hi) {
 
 // Rows of one kind from one start state through one kernel: the same bits after every row,
 // and the row's extremes (a zero of either sign for a zero).
-testing::AssertionResult SameAsSerial(int isa, const Kind& kind, double start, int width,
-                                      int rows, uint64_t seed) {
+testing::AssertionResult SameAsSerial(int isa, const Kind& kind, double start, int width, int rows,
+                                      uint64_t seed) {
     Rng rng(seed);
     double sum = start, sq = start, refSum = start, refSq = start;
     std::vector<float> row(static_cast<size_t>(width));
@@ -153,7 +156,8 @@ protected:
     void SetUp() override {
         double s = 0, q = 0;
         const float one = 1;
-        if (!runningsums::AddWith(GetParam(), reinterpret_cast<const unsigned char*>(&one), 1, s, q))
+        if (!runningsums::AddWith(GetParam(), reinterpret_cast<const unsigned char*>(&one), 1, s,
+                                  q))
             GTEST_SKIP() << "the processor lacks instruction set " << GetParam();
     }
 };
@@ -171,8 +175,8 @@ TEST_P(FileLayerRunningSums, EveryKindFromEveryStateMatchesTheSerialLoop) {
 
 TEST_P(FileLayerRunningSums, RowLengthsAroundVectorsAndChunks) {
     uint64_t seed = 100;
-    for (const int width : {0, 1, 2, 3, 4, 5, 7, 8, 9, 15, 16, 17, 255, 511, 512, 513, 1023, 1024,
-                            1025, 1536, 4099})
+    for (const int width :
+         {0, 1, 2, 3, 4, 5, 7, 8, 9, 15, 16, 17, 255, 511, 512, 513, 1023, 1024, 1025, 1536, 4099})
         for (const Kind& kind : {Kinds()[0], Kinds()[3], Kinds()[6], Kinds()[15]})
             for (const double start : {0.0, 0x1p30, 0x1p55 + 8, 0x1p53 - 1}) {
                 SCOPED_TRACE(std::string(kind.name) + ", start " + Bits(start) + ", width " +
@@ -194,8 +198,9 @@ TEST_P(FileLayerRunningSums, ManyRowsFromZero) {
 // to the even multiple, which depends on the state before each of them.
 TEST_P(FileLayerRunningSums, TiesGoToTheEvenStateAsInTheLoop) {
     const Kind ties{"x = 2 mod 4", [](Rng& r, int) { return float(4 * (r() % 1000) + 2); }};
-    const Kind mixed{"x = 2 mod 4 among others",
-                     [](Rng& r, int) { return float(r() % 8 ? 4 * (r() % 1000) : 4 * (r() % 1000) + 2); }};
+    const Kind mixed{"x = 2 mod 4 among others", [](Rng& r, int) {
+                         return float(r() % 8 ? 4 * (r() % 1000) : 4 * (r() % 1000) + 2);
+                     }};
     for (const Kind* kind : {&ties, &mixed})
         for (const double start : {0x1p55, 0x1p55 + 8, 0x1p55 + 16, 0x1p55 + 24, 0x1p53 + 2}) {
             SCOPED_TRACE(std::string(kind->name) + ", start " + Bits(start));
@@ -208,8 +213,8 @@ TEST_P(FileLayerRunningSums, ChunksThatCrossAPowerOfTwo) {
     const Kind ones{"ones", [](Rng&, int) { return 1.0f; }};
     const Kind fractions{"1.1", [](Rng&, int) { return 1.1f; }};
     for (const Kind* kind : {&ones, &fractions})
-        for (const double start : {0x1p20 - 1, 0x1p20 - 511, 0x1p20 - 512, 0x1p20 - 513, 0x1p30 - 300,
-                                   0x1p52 - 100, 0x1p53 - 100}) {
+        for (const double start : {0x1p20 - 1, 0x1p20 - 511, 0x1p20 - 512, 0x1p20 - 513,
+                                   0x1p30 - 300, 0x1p52 - 100, 0x1p53 - 100}) {
             SCOPED_TRACE(std::string(kind->name) + ", start " + Bits(start));
             EXPECT_TRUE(SameAsSerial(GetParam(), *kind, start, 1024, 3, 5));
         }
@@ -221,7 +226,7 @@ INSTANTIATE_TEST_SUITE_P(Kernels, FileLayerRunningSums,
                          [](const testing::TestParamInfo<int>& info) {
                              return info.param == runningsums::kIsaSerial ? std::string("Serial")
                                     : info.param == runningsums::kIsaBase ? std::string("Sse2")
-                                                                           : std::string("Avx2");
+                                                                          : std::string("Avx2");
                          });
 
 // The kernel the file layer calls is one of them.
