@@ -136,10 +136,12 @@ struct T {
     static DARUR_INLINE D Set(double v) { return _mm_set1_pd(v); }
     static DARUR_INLINE D Zero() { return _mm_setzero_pd(); }
     static DARUR_INLINE void Store(double* to, D v) { _mm_storeu_pd(to, v); }
-    // Lanes where y - (a - m) is half in magnitude.
-    static DARUR_INLINE int TieMask(D y, D a, D m, D half) {
-        return _mm_movemask_pd(_mm_cmpeq_pd(Abs(_mm_sub_pd(y, _mm_sub_pd(a, m))), half));
+    // All ones in the lanes where y - (a - m) is half in magnitude; the lanes as bits.
+    static DARUR_INLINE D Ties(D y, D a, D m, D half) {
+        return _mm_cmpeq_pd(Abs(_mm_sub_pd(y, _mm_sub_pd(a, m))), half);
     }
+    static DARUR_INLINE int Mask(D v) { return _mm_movemask_pd(v); }
+    static DARUR_INLINE D Or(D a, D b) { return _mm_or_pd(a, b); }
     // The bits of doubles summed as 64-bit integers (modulo 2^64).
     static DARUR_INLINE I IZero() { return _mm_setzero_si128(); }
     static DARUR_INLINE I IAdd(I k, D v) { return _mm_add_epi64(k, _mm_castpd_si128(v)); }
@@ -198,10 +200,11 @@ struct T {
     static DARUR_INLINE D Set(double v) { return _mm256_set1_pd(v); }
     static DARUR_INLINE D Zero() { return _mm256_setzero_pd(); }
     static DARUR_INLINE void Store(double* to, D v) { _mm256_storeu_pd(to, v); }
-    static DARUR_INLINE int TieMask(D y, D a, D m, D half) {
-        return _mm256_movemask_pd(
-            _mm256_cmp_pd(Abs(_mm256_sub_pd(y, _mm256_sub_pd(a, m))), half, _CMP_EQ_OQ));
+    static DARUR_INLINE D Ties(D y, D a, D m, D half) {
+        return _mm256_cmp_pd(Abs(_mm256_sub_pd(y, _mm256_sub_pd(a, m))), half, _CMP_EQ_OQ);
     }
+    static DARUR_INLINE int Mask(D v) { return _mm256_movemask_pd(v); }
+    static DARUR_INLINE D Or(D a, D b) { return _mm256_or_pd(a, b); }
     static DARUR_INLINE I IZero() { return _mm256_setzero_si256(); }
     static DARUR_INLINE I IAdd(I k, D v) { return _mm256_add_epi64(k, _mm256_castpd_si256(v)); }
     static DARUR_INLINE uint64_t ISum(I a, I b) {

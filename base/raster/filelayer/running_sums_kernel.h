@@ -5,20 +5,33 @@
 // Smallest and largest pixel of a chunk, NaN skipped (+inf and -inf when there is no other).
 inline void ChunkExtremes(const unsigned char* p, int n, float& mn, float& mx) {
     const float inf = __builtin_inff();
-    T::F lo0 = T::FSet(inf), lo1 = lo0, hi0 = T::FSet(-inf), hi1 = hi0;
-    constexpr int kStep = 2 * T::kFloats;
+    T::F lo0 = T::FSet(inf), lo1 = lo0, lo2 = lo0, lo3 = lo0;
+    T::F hi0 = T::FSet(-inf), hi1 = hi0, hi2 = hi0, hi3 = hi0;
+    constexpr int kStep = 4 * T::kFloats;
     int i = 0;
     for (; i + kStep <= n; i += kStep) {
         const unsigned char* q = p + int64_t{i} * 4;
         const T::F a = T::FLoad(q), b = T::FLoad(q + 4 * T::kFloats);
+        const T::F c = T::FLoad(q + 8 * T::kFloats), d = T::FLoad(q + 12 * T::kFloats);
         lo0 = T::FMin(a, lo0);
         hi0 = T::FMax(a, hi0);
         lo1 = T::FMin(b, lo1);
         hi1 = T::FMax(b, hi1);
+        lo2 = T::FMin(c, lo2);
+        hi2 = T::FMax(c, hi2);
+        lo3 = T::FMin(d, lo3);
+        hi3 = T::FMax(d, hi3);
     }
+    for (; i + T::kFloats <= n; i += T::kFloats) {
+        const T::F a = T::FLoad(p + int64_t{i} * 4);
+        lo0 = T::FMin(a, lo0);
+        hi0 = T::FMax(a, hi0);
+    }
+    lo0 = T::FMin(T::FMin(lo0, lo1), T::FMin(lo2, lo3));
+    hi0 = T::FMax(T::FMax(hi0, hi1), T::FMax(hi2, hi3));
     float los[8], his[8];
-    T::FStore(los, T::FMin(lo0, lo1));
-    T::FStore(his, T::FMax(hi0, hi1));
+    T::FStore(los, lo0);
+    T::FStore(his, hi0);
     float l = inf, h = -inf;
     for (int k = 0; k < T::kFloats; ++k) {
         l = los[k] < l ? los[k] : l;
@@ -76,9 +89,9 @@ inline ChunkSums ChunkBody(const unsigned char* p, int n, double ms, double mq, 
         } else {
             const D aa = T::Add(qa, vmq), ab = T::Add(qb, vmq);
             if constexpr (kSq == kSqInline) {
-                const int ties = T::TieMask(qa, aa, vmq, vhq) |
-                                 (T::TieMask(qb, ab, vmq, vhq) << (T::kFloats / 2));
-                if (ties) {
+                const D ca = T::Ties(qa, aa, vmq, vhq), cb = T::Ties(qb, ab, vmq, vhq);
+                if (T::Mask(T::Or(ca, cb))) {
+                    const int ties = T::Mask(ca) | (T::Mask(cb) << (T::kFloats / 2));
                     // The lanes in order from the parity before them.
                     uint64_t odd = (T::ISum(k0, k1) + par + uint64_t(corr)) & 1;
                     double as[8], qs[8];
