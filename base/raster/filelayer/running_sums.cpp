@@ -37,7 +37,7 @@ namespace runningsums {
 namespace {
 
 // Pixels of one chunk, a whole number of vectors but for the last chunk of a row.
-constexpr int kChunk = 512;
+constexpr int kChunk = 1024;
 
 double FromBits(uint64_t b) {
     double d;

@@ -215,7 +215,7 @@ void Row(const unsigned char* pixels, int n, double& sum, double& sq, float* row
     float rowLo = __builtin_inff(), rowHi = -__builtin_inff();
     // Ties of the squares in the last chunk that met them: beyond a few, a pass over masks
     // resolves them faster than the lanes one by one.
-    constexpr int kFewTies = 8;
+    constexpr int kFewTies = 16;
     int sqTies = 0;
     for (int i0 = 0; i0 < n; i0 += kChunk) {
         const unsigned char* p = pixels + int64_t{i0} * 4;
