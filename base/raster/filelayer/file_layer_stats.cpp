@@ -21,6 +21,7 @@
 #include "layer_bins.h"
 #include "layer_pixels.h"
 #include "row_partner.h"
+#include "running_sums.h"
 #include "running_preview.h"
 #include "plat/mfc/file.h"
 #include "RDPTags.h"
@@ -111,46 +112,15 @@ double FirstZero(const BYTE* pixels, int step, int samples) {
     return 0.0;
 }
 
-// Float pixels one after the other: every pixel widened (exactly) and added to the sums in
-// order, the extremes taken four lanes at a time in single precision. Answers the row's
-// minimum and sets mx to its maximum, NaN skipped (+inf and -inf for a row of NaN only).
+// Float pixels one after the other: every pixel widened (exactly) and added to the sums as in
+// order (bit for bit, see running_sums.h). Answers the row's minimum and sets mx to its
+// maximum, NaN skipped (+inf and -inf for a row of NaN only); the sign of a zero extreme is
+// the caller's to settle.
 double AddFloatRow(const BYTE* pixels, int samples, double& sum, double& sq, double& mx) {
-    __m128d s = _mm_set_sd(sum), q = _mm_set_sd(sq);
-    // Lanes start beyond every value: NaN never replaces what a lane holds.
-    __m128 lo = _mm_set1_ps(INFINITY), hi = _mm_set1_ps(-INFINITY);
-    int i = 0;
-    for (; i + 4 <= samples; i += 4) {
-        const __m128 v = _mm_loadu_ps(reinterpret_cast<const float*>(pixels) + i);
-        lo = _mm_min_ps(v, lo);
-        hi = _mm_max_ps(v, hi);
-        const __m128d a = _mm_cvtps_pd(v), b = _mm_cvtps_pd(_mm_movehl_ps(v, v));
-        const __m128d a2 = _mm_mul_pd(a, a), b2 = _mm_mul_pd(b, b);
-        s = _mm_add_sd(s, a);
-        q = _mm_add_sd(q, a2);
-        s = _mm_add_sd(s, _mm_unpackhi_pd(a, a));
-        q = _mm_add_sd(q, _mm_unpackhi_pd(a2, a2));
-        s = _mm_add_sd(s, b);
-        q = _mm_add_sd(q, b2);
-        s = _mm_add_sd(s, _mm_unpackhi_pd(b, b));
-        q = _mm_add_sd(q, _mm_unpackhi_pd(b2, b2));
-    }
-    sum = _mm_cvtsd_f64(s);
-    sq = _mm_cvtsd_f64(q);
-    float l[4], h[4];
-    _mm_storeu_ps(l, lo);
-    _mm_storeu_ps(h, hi);
-    double mn = std::min(std::min<double>(l[0], l[1]), std::min<double>(l[2], l[3]));
-    mx = std::max(std::max<double>(h[0], h[1]), std::max<double>(h[2], h[3]));
-    for (; i < samples; ++i) {
-        float f;
-        std::memcpy(&f, pixels + int64_t{i} * 4, 4);
-        const double v = f;
-        sum += v;
-        sq += v * v;
-        mn = std::min(mn, v);
-        mx = std::max(mx, v);
-    }
-    return mn;
+    float lo, hi;
+    runningsums::Add(pixels, samples, sum, sq, &lo, &hi);
+    mx = hi;
+    return lo;
 }
 
 // Real pixels: the sums in order, one pixel after the other; the extremes two pixels at a time,
