@@ -112,8 +112,8 @@ double FirstZero(const BYTE* pixels, int step, int samples) {
     return 0.0;
 }
 
-// Float pixels one after the other: every pixel widened (exactly) and added to the sums as in
-// order (bit for bit, see running_sums.h). Answers the row's minimum and sets mx to its
+// Float pixels: every pixel widened (exactly) and added to the sums as the serial loop adds
+// them, bit for bit (see running_sums.h). Answers the row's minimum and sets mx to its
 // maximum, NaN skipped (+inf and -inf for a row of NaN only); the sign of a zero extreme is
 // the caller's to settle.
 double AddFloatRow(const BYTE* pixels, int samples, double& sum, double& sq, double& mx) {
