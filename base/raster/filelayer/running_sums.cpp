@@ -189,8 +189,13 @@ struct T {
 #include "running_sums_kernel.h"
 }  // namespace sse2
 
+// Everything of the AVX2 kernel is built for that set, in either compiler.
+#if defined(__clang__)
+#pragma clang attribute push(__attribute__((target("avx2"))), apply_to = function)
+#else
 #pragma GCC push_options
 #pragma GCC target("avx2")
+#endif
 namespace avx2 {
 struct T {
     using D = __m256d;
@@ -247,7 +252,11 @@ struct T {
 
 #include "running_sums_kernel.h"
 }  // namespace avx2
+#if defined(__clang__)
+#pragma clang attribute pop
+#else
 #pragma GCC pop_options
+#endif
 
 bool CpuHasAvx2() {
     static const bool has = bCpuHasInstructionSets(kISetAVX2);
