@@ -9,6 +9,24 @@
 #include <cstdio>
 
 namespace {
+// Writes count bytes through write(from, n, done) -> the system's result, going on after
+// short writes and interruptions; 0, or the errno to fail with.
+template <class Write>
+int writeAll(const void* buffer, UINT count, Write&& write) {
+    const auto* p = static_cast<const char*>(buffer);
+    UINT done = 0;
+    while (done < count) {
+        const ssize_t n = write(p + done, count - done, done);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return errno == EBADF ? EACCES : errno;
+        }
+        if (n == 0) return ENOSPC;
+        done += static_cast<UINT>(n);
+    }
+    return 0;
+}
+
 int openFlags(UINT mode) {
     int f = O_CLOEXEC;
     switch (mode & 3) {
@@ -121,33 +139,18 @@ void CFile::WriteGather(const void* first, UINT firstCount, const void* second, 
 
 void CFile::Write(const void* buffer, UINT count) {
     if (m_hFile < 0) fail(EBADF);
-    const auto* p = static_cast<const char*>(buffer);
-    UINT done = 0;
-    while (done < count) {
-        const ssize_t n = ::write(m_hFile, p + done, count - done);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            fail(errno == EBADF ? EACCES : errno);
-        }
-        if (n == 0) fail(ENOSPC);
-        done += static_cast<UINT>(n);
-    }
+    if (const int err = writeAll(
+            buffer, count, [&](const char* p, UINT n, UINT) { return ::write(m_hFile, p, n); }))
+        fail(err);
 }
 
 void CFile::WriteAt(ULONGLONG pos, const void* buffer, UINT count) {
     if (m_hFile < 0) fail(EBADF);
     if (pos > static_cast<ULONGLONG>(INT64_MAX) - count) fail(EINVAL);
-    const auto* p = static_cast<const char*>(buffer);
-    UINT done = 0;
-    while (done < count) {
-        const ssize_t n = ::pwrite(m_hFile, p + done, count - done, static_cast<off_t>(pos + done));
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            fail(errno == EBADF ? EACCES : errno);
-        }
-        if (n == 0) fail(ENOSPC);
-        done += static_cast<UINT>(n);
-    }
+    if (const int err = writeAll(buffer, count, [&](const char* p, UINT n, UINT done) {
+            return ::pwrite(m_hFile, p, n, static_cast<off_t>(pos + done));
+        }))
+        fail(err);
 }
 
 ULONGLONG CFile::Seek(LONGLONG offset, UINT from) {
