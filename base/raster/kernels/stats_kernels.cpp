@@ -1,6 +1,4 @@
 // Statistics kernels and row-reduction kernels, one template instance per pixel type.
-#include <emmintrin.h>
-
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -168,88 +166,98 @@ inline double PixelValue(const unsigned char* row, int64_t k) {
 }
 
 // Outputs whose sums run side by side: each sum is added in its own order, one term after
-// the other, but the chains of neighbouring outputs overlap in the pipeline. The values the
-// chains take are converted first, in one sweep over the span of the outputs.
+// the other, but the chains of neighbouring outputs overlap in the pipeline. Real pixels are
+// converted as they are added (each is a term of one output, or of two at a boundary); the
+// amplitudes of complex ones are taken first, in one sweep over the span of the outputs.
 constexpr int64_t kChains = 8;
+
+// Outputs j0 .. j0 + n - 1 from term(k), the value of pixel k; pos is the start of output j0
+// and comes back as the start of the next one.
+template <bool Cplx, class Term>
+void DegradeChains(double* out, int64_t j0, int64_t n, int64_t inCount, double factor, double& pos,
+                   Term&& term) {
+    const int64_t last = inCount - 1;
+    const double divisor = factor + 1.0;
+    // Output j sums pixel g (by its uncovered part), g + 1 .. e, and e + 1 (by its covered
+    // part) when there is one.
+    int64_t g[kChains], e[kChains];
+    double head[kChains], tail[kChains];
+    for (int64_t c = 0; c < n; ++c) {
+        const double next = pos + factor;
+        g[c] = std::min(static_cast<int64_t>(pos), last);
+        e[c] = std::min(static_cast<int64_t>(next), last);
+        head[c] = 1.0 - (pos - std::floor(pos));
+        tail[c] = next - std::floor(next);
+        pos = next;
+    }
+    double sum[kChains];
+    int64_t common = INT64_MAX;
+    for (int64_t c = 0; c < n; ++c) {
+        sum[c] = term(g[c]) * head[c];
+        common = std::min(common, e[c] - g[c]);
+    }
+    if (n == kChains) {
+        static_assert(kChains == 8);
+        const int64_t g0 = g[0], g1 = g[1], g2 = g[2], g3 = g[3];
+        const int64_t g4 = g[4], g5 = g[5], g6 = g[6], g7 = g[7];
+        double s0 = sum[0], s1 = sum[1], s2 = sum[2], s3 = sum[3];
+        double s4 = sum[4], s5 = sum[5], s6 = sum[6], s7 = sum[7];
+        for (int64_t k = 1; k <= common; ++k) {
+            s0 += term(g0 + k);
+            s1 += term(g1 + k);
+            s2 += term(g2 + k);
+            s3 += term(g3 + k);
+            s4 += term(g4 + k);
+            s5 += term(g5 + k);
+            s6 += term(g6 + k);
+            s7 += term(g7 + k);
+        }
+        sum[0] = s0, sum[1] = s1, sum[2] = s2, sum[3] = s3;
+        sum[4] = s4, sum[5] = s5, sum[6] = s6, sum[7] = s7;
+    } else {
+        common = 0;
+    }
+    for (int64_t c = 0; c < n; ++c) {
+        double s = sum[c];
+        for (int64_t k = g[c] + common + 1; k <= e[c]; ++k) s += term(k);
+        if (e[c] + 1 < inCount) s += term(e[c] + 1) * tail[c];
+        const int64_t j = j0 + c;
+        out[Cplx ? 2 * j : j] = s / divisor;
+    }
+}
 
 template <class C, bool Cplx>
 void HistAndRowDegrade(double* out, void* rowPtr, int64_t outCount, int64_t inCount, double factor,
                        int64_t* hist, int64_t binCount, double histMin, double histScale) {
     const auto* row = static_cast<const unsigned char*>(rowPtr);
     if (inCount <= 0) return;
-    const int64_t last = inCount - 1;
-    const double divisor = factor + 1.0;
-    std::vector<double> values;
     double pos = 0;
-    for (int64_t j0 = 0; j0 < outCount; j0 += kChains) {
-        const int64_t n = std::min(kChains, outCount - j0);
-        // Output j sums pixel g (by its uncovered part), g + 1 .. e, and e + 1 (by its
-        // covered part) when there is one.
-        int64_t g[kChains], e[kChains];
-        double head[kChains], tail[kChains];
-        for (int64_t c = 0; c < n; ++c) {
-            const double next = pos + factor;
-            g[c] = std::min(static_cast<int64_t>(pos), last);
-            e[c] = std::min(static_cast<int64_t>(next), last);
-            head[c] = 1.0 - (pos - std::floor(pos));
-            tail[c] = next - std::floor(next);
-            pos = next;
-        }
-        // Pixels first .. end - 1 cover every term of the n outputs.
-        int64_t first = g[0], end = 0;
-        for (int64_t c = 0; c < n; ++c) {
-            first = std::min(first, g[c]);
-            end = std::max(end, std::min(e[c] + 2, inCount));
-        }
-        if (end - first > static_cast<int64_t>(values.size()))
-            values.resize(static_cast<size_t>(end - first));
-        double* v = values.data();
-        int64_t k = first;
-        if constexpr (std::is_same_v<C, float> && !Cplx) {
-            // Four floats to four doubles in two halves of one load.
-            for (; k + 4 <= end; k += 4) {
-                const __m128 f = _mm_loadu_ps(reinterpret_cast<const float*>(row) + k);
-                _mm_storeu_pd(v + (k - first), _mm_cvtps_pd(f));
-                _mm_storeu_pd(v + (k - first) + 2, _mm_cvtps_pd(_mm_movehl_ps(f, f)));
+    if constexpr (!Cplx) {
+        const auto term = [row](int64_t k) { return LoadDouble<C>(row + k * sizeof(C)); };
+        for (int64_t j0 = 0; j0 < outCount; j0 += kChains)
+            DegradeChains<Cplx>(out, j0, std::min(kChains, outCount - j0), inCount, factor, pos,
+                                term);
+    } else {
+        const int64_t last = inCount - 1;
+        std::vector<double> values;
+        for (int64_t j0 = 0; j0 < outCount; j0 += kChains) {
+            const int64_t n = std::min(kChains, outCount - j0);
+            // The terms of the n outputs lie in pixels first .. end - 1.
+            int64_t first = INT64_MAX, end = 0;
+            double p = pos;
+            for (int64_t c = 0; c < n; ++c) {
+                const double next = p + factor;
+                first = std::min(first, std::min(static_cast<int64_t>(p), last));
+                end = std::max(end,
+                               std::min(std::min(static_cast<int64_t>(next), last) + 2, inCount));
+                p = next;
             }
-        }
-        for (; k < end; ++k) v[k - first] = PixelValue<C, Cplx>(row, k);
-        // Output c's terms from v + o[c].
-        int64_t o[kChains];
-        double sum[kChains];
-        int64_t common = INT64_MAX;
-        for (int64_t c = 0; c < n; ++c) {
-            o[c] = g[c] - first;
-            sum[c] = v[o[c]] * head[c];
-            common = std::min(common, e[c] - g[c]);
-        }
-        if (n == kChains) {
-            static_assert(kChains == 8);
-            const double *p0 = v + o[0], *p1 = v + o[1], *p2 = v + o[2], *p3 = v + o[3];
-            const double *p4 = v + o[4], *p5 = v + o[5], *p6 = v + o[6], *p7 = v + o[7];
-            double s0 = sum[0], s1 = sum[1], s2 = sum[2], s3 = sum[3];
-            double s4 = sum[4], s5 = sum[5], s6 = sum[6], s7 = sum[7];
-            for (int64_t k = 1; k <= common; ++k) {
-                s0 += p0[k];
-                s1 += p1[k];
-                s2 += p2[k];
-                s3 += p3[k];
-                s4 += p4[k];
-                s5 += p5[k];
-                s6 += p6[k];
-                s7 += p7[k];
-            }
-            sum[0] = s0, sum[1] = s1, sum[2] = s2, sum[3] = s3;
-            sum[4] = s4, sum[5] = s5, sum[6] = s6, sum[7] = s7;
-        } else {
-            common = 0;
-        }
-        for (int64_t c = 0; c < n; ++c) {
-            double s = sum[c];
-            for (int64_t k = o[c] + common + 1; k <= e[c] - first; ++k) s += v[k];
-            if (e[c] + 1 < inCount) s += v[e[c] + 1 - first] * tail[c];
-            const int64_t j = j0 + c;
-            out[Cplx ? 2 * j : j] = s / divisor;
+            if (end - first > static_cast<int64_t>(values.size()))
+                values.resize(static_cast<size_t>(end - first));
+            double* v = values.data();
+            for (int64_t k = first; k < end; ++k) v[k - first] = PixelValue<C, Cplx>(row, k);
+            DegradeChains<Cplx>(out, j0, n, inCount, factor, pos,
+                                [v, first](int64_t k) { return v[k - first]; });
         }
     }
     if (!hist || binCount <= 0) return;
