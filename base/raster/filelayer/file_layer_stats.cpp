@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstring>
 #include <exception>
+#include <memory>
 #include <numbers>
 #include <type_traits>
 #include <vector>
@@ -340,7 +341,9 @@ void SampledPass(int height, int step, int64_t lineBytes, Read&& read, Work&& wo
 }
 
 // Runs tasks 0 .. tasks - 1 of a pass over g sampled rows on up to threads team members.
-// Each member makes its reader once (make()); task(reader, q, member) answers how many
+// The caller makes each member's reader (make()) before the team starts: the first
+// allocation of a new thread gives it a heap of its own, and threads that made them stalled
+// the first pass of a process by milliseconds. task(reader, q, member) answers how many
 // sampled rows it finished. Member 0 reports the rows finished by then after each of its
 // tasks; the first exception stops the team and leaves after it.
 template <class Make, class Task, class Done>
@@ -349,10 +352,14 @@ void TeamPass(int tasks, int g, int threads, Make&& make, Task&& task, Done&& ro
     std::atomic<int> done{0};
     std::exception_ptr error;
     int reported = 0;  // member 0 only
+    using Reader = decltype(make());
+    std::vector<std::unique_ptr<Reader>> readers;
+    for (int t = 0; t < threads; ++t)
+        readers.push_back(std::unique_ptr<Reader>(new Reader(make())));
 #pragma omp parallel num_threads(threads)
     {
         const int t = omp_get_thread_num();
-        auto reader = make();
+        Reader& reader = *readers[static_cast<size_t>(t)];
 #pragma omp for schedule(dynamic, 1)
         for (int q = 0; q < tasks; ++q) {
             if (stop) continue;
