@@ -1,11 +1,14 @@
 // Writes an 8192 x 8192 float32 raster with CFileLayer in row and block layout (running
 // statistics while writing; statistics, histogram and previews on close), reads it back by
 // rows, and prints each time beside the time cp takes for a file of the same size on the same
-// disk, with the ratio and whether it meets its target. The pixels are computed before the
-// timers start. Then prints the layer's statistics beside those gdalinfo -stats computes for
-// the same pixels in an ENVI file.
+// disk, with the ratio and whether it meets its target. Each step runs several times, each
+// time followed by its cp, and the medians are printed (with the range of the ratios): one
+// run on a shared machine says more about the machine than the code. The pixels are
+// computed before the timers start. Then prints the layer's statistics beside those
+// gdalinfo -stats computes for the same pixels in an ENVI file.
 //
-//   bench_filelayer [folder]     (default: the current folder)
+//   bench_filelayer [folder] [runs]     (default: the current folder, 5 runs)
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -67,12 +70,34 @@ void Line(const char* what, double seconds) {
     std::printf("%-38s %8.3f s\n", what, seconds);
 }
 
-// A timed step against its anchor: time, cp, ratio and whether the ratio is within target.
-bool Target(const char* what, double seconds, double cp, double target) {
-    const double ratio = cp > 0 ? seconds / cp : NAN;
+double Median(std::vector<double> v) {
+    if (v.empty()) return NAN;
+    std::sort(v.begin(), v.end());
+    const size_t n = v.size();
+    return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
+}
+
+// Runs of a timed step, each with the cp timed right after it.
+struct Runs {
+    std::vector<double> seconds, cp;
+    void Add(double s, double c) {
+        seconds.push_back(s);
+        cp.push_back(c);
+    }
+};
+
+// A timed step against its anchor: the medians of time and cp, the median of the ratios of
+// each run to its own cp with their range, and whether that median is within target.
+bool Target(const char* what, const Runs& runs, double target) {
+    std::vector<double> ratios;
+    for (size_t i = 0; i < runs.seconds.size(); ++i)
+        ratios.push_back(runs.cp[i] > 0 ? runs.seconds[i] / runs.cp[i] : NAN);
+    const double ratio = Median(ratios);
     const bool met = ratio <= target;
-    std::printf("%-38s %8.3f s   cp %7.3f s   ratio %6.2f   target <= %.1f x cp: %s\n", what,
-                seconds, cp, ratio, target, met ? "met" : "not met");
+    std::printf("%-38s %8.3f s   cp %7.3f s   ratio %6.2f (%.2f-%.2f)   target <= %.1f x cp: %s\n",
+                what, Median(runs.seconds), Median(runs.cp), ratio,
+                *std::min_element(ratios.begin(), ratios.end()),
+                *std::max_element(ratios.begin(), ratios.end()), target, met ? "met" : "not met");
     return met;
 }
 
@@ -80,9 +105,10 @@ bool Target(const char* what, double seconds, double cp, double target) {
 
 int main(int argc, char** argv) {
     const fs::path dir = argc > 1 ? fs::path(argv[1]) : fs::current_path();
+    const int runs = argc > 2 ? std::max(1, std::atoi(argv[2])) : 5;
     fs::create_directories(dir);
-    std::printf("8192 x 8192 float32 (%.0f MiB) in %s, %d threads\n\n",
-                double(kSide) * kSide * 4 / 1048576.0, dir.c_str(), iGetMaxThreads());
+    std::printf("8192 x 8192 float32 (%.0f MiB) in %s, %d threads, medians of %d runs\n\n",
+                double(kSide) * kSide * 4 / 1048576.0, dir.c_str(), iGetMaxThreads(), runs);
 
     // Every pixel before any timer.
     std::vector<float> image(size_t(kSide) * kSide);
@@ -100,28 +126,47 @@ int main(int argc, char** argv) {
     for (DWORD mode : {DWORD{1}, DWORD{0}}) {
         const char* name = mode ? "rows" : "blocks";
         const std::string path = (dir / (std::string("bench_") + name + ".rdp")).string();
-        double written = 0, closed = 0;
-        {
-            const auto t0 = Clock::now();
-            CFileLayer layer;
-            if (layer.Create(path.c_str(), kSide, kSide, 7, mode,
-                             FL_CLOSE_STATS | FL_CLOSE_HIST | FL_CLOSE_PREVIEW) != 1) {
-                std::fprintf(stderr, "cannot create %s\n", path.c_str());
-                return 1;
+        Runs made, readBack;
+        std::vector<double> writes, closes;
+        for (int run = 0; run < runs; ++run) {
+            double written = 0, closed = 0;
+            {
+                const auto t0 = Clock::now();
+                CFileLayer layer;
+                if (layer.Create(path.c_str(), kSide, kSide, 7, mode,
+                                 FL_CLOSE_STATS | FL_CLOSE_HIST | FL_CLOSE_PREVIEW) != 1) {
+                    std::fprintf(stderr, "cannot create %s\n", path.c_str());
+                    return 1;
+                }
+                for (int y = 0; y < kSide; ++y) layer.WriteRow(rowOf(y), 0, y, kSide, 1);
+                written = Seconds(t0);
+                const auto t1 = Clock::now();
+                layer.Close();
+                closed = Seconds(t1);
+                mean = layer.Mean(), dev = layer.StdDev(), mn = layer.Min(), mx = layer.Max();
             }
-            for (int y = 0; y < kSide; ++y) layer.WriteRow(rowOf(y), 0, y, kSide, 1);
-            written = Seconds(t0);
-            const auto t1 = Clock::now();
-            layer.Close();
-            closed = Seconds(t1);
-            mean = layer.Mean(), dev = layer.StdDev(), mn = layer.Min(), mx = layer.Max();
+            writes.push_back(written);
+            closes.push_back(closed);
+            made.Add(written + closed, CpSeconds(path, path + ".copy"));
+            const auto t0 = Clock::now();
+            {
+                CFileLayer layer;
+                if (layer.Open(path.c_str(), 0, 0, 0) != 1) return 1;
+                double sum = 0;
+                for (int y = 0; y < kSide; ++y) {
+                    layer.ReadRow(row.data(), 0, y, kSide);
+                    sum += row[size_t(y)];
+                }
+                if (sum == 0) std::printf("(checksum 0)\n");
+            }
+            const double read = Seconds(t0);
+            readBack.Add(read, CpSeconds(path, path + ".copy"));
+            if (run + 1 < runs) fs::remove(path);
         }
-        const double cpWrite = CpSeconds(path, path + ".copy");
         std::printf("[%s]\n", name);
-        Line("write rows (running statistics)", written);
-        Line("close (histogram, previews)", closed);
-        if (!Target("create + write + close", written + closed, cpWrite, mode ? 1.5 : 2.0))
-            ++missed;
+        Line("write rows (running statistics)", Median(writes));
+        Line("close (histogram, previews)", Median(closes));
+        if (!Target("create + write + close", made, mode ? 1.5 : 2.0)) ++missed;
         {
             // The same writes closed without any finishing: what closing itself costs.
             const std::string bare = path + ".bare";
@@ -133,20 +178,7 @@ int main(int argc, char** argv) {
             Line("close without finishing", Seconds(t1));
             fs::remove(bare);
         }
-        const auto t0 = Clock::now();
-        {
-            CFileLayer layer;
-            if (layer.Open(path.c_str(), 0, 0, 0) != 1) return 1;
-            double sum = 0;
-            for (int y = 0; y < kSide; ++y) {
-                layer.ReadRow(row.data(), 0, y, kSide);
-                sum += row[size_t(y)];
-            }
-            if (sum == 0) std::printf("(checksum 0)\n");
-        }
-        const double read = Seconds(t0);
-        const double cpRead = CpSeconds(path, path + ".copy");
-        if (!Target("read back by rows", read, cpRead, 1.0)) ++missed;
+        if (!Target("read back by rows", readBack, 1.0)) ++missed;
         std::printf("\n");
         if (mode == 0)
             fs::remove(path);
