@@ -341,9 +341,9 @@ void SampledPass(int height, int step, int64_t lineBytes, Read&& read, Work&& wo
 }
 
 // Runs tasks 0 .. tasks - 1 of a pass over g sampled rows on up to threads team members.
-// The caller makes each member's reader (make()) before the team starts: the first
-// allocation of a new thread gives it a heap of its own, and threads that made them stalled
-// the first pass of a process by milliseconds. task(reader, q, member) answers how many
+// The caller makes each member's reader (make()) before the team starts: made by the
+// members, in the new threads of a process's first team, they held that pass up by
+// milliseconds. task(reader, q, member) answers how many
 // sampled rows it finished. Member 0 reports the rows finished by then after each of its
 // tasks; the first exception stops the team and leaves after it.
 template <class Make, class Task, class Done>
