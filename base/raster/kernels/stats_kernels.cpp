@@ -166,40 +166,48 @@ inline double PixelValue(const unsigned char* row, int64_t k) {
 }
 
 // Outputs whose sums run side by side: each sum is added in its own order, one term after
-// the other, but the chains of neighbouring outputs overlap in the pipeline. Real pixels are
-// converted as they are added (each is a term of one output, or of two at a boundary); the
-// amplitudes of complex ones are taken first, in one sweep over the span of the outputs.
+// the other, but the chains of neighbouring outputs overlap in the pipeline. Float pixels
+// are converted as they are added (each is a term of one output, or of two at a boundary);
+// the values of integer pixels and the amplitudes of complex ones are taken first, in one
+// sweep over the span of the outputs (integers converted in the chains were slower).
 constexpr int64_t kChains = 8;
 
-// Outputs j0 .. j0 + n - 1 from term(k), the value of pixel k; pos is the start of output j0
-// and comes back as the start of the next one.
-template <bool Cplx, class Term>
-void DegradeChains(double* out, int64_t j0, int64_t n, int64_t inCount, double factor, double& pos,
-                   Term&& term) {
-    const int64_t last = inCount - 1;
-    const double divisor = factor + 1.0;
-    // Output j sums pixel g (by its uncovered part), g + 1 .. e, and e + 1 (by its covered
-    // part) when there is one.
+// The pixels of outputs j0 .. j0 + n - 1: output j0 + c sums pixel g[c] (by its uncovered
+// part), g[c] + 1 .. e[c], and e[c] + 1 (by its covered part) when there is one. pos is the
+// start of output j0 and comes back as the start of the next one.
+struct Spans {
     int64_t g[kChains], e[kChains];
     double head[kChains], tail[kChains];
+};
+
+inline void TakeSpans(Spans& s, int64_t n, int64_t inCount, double factor, double& pos) {
+    const int64_t last = inCount - 1;
     for (int64_t c = 0; c < n; ++c) {
         const double next = pos + factor;
-        g[c] = std::min(static_cast<int64_t>(pos), last);
-        e[c] = std::min(static_cast<int64_t>(next), last);
-        head[c] = 1.0 - (pos - std::floor(pos));
-        tail[c] = next - std::floor(next);
+        s.g[c] = std::min(static_cast<int64_t>(pos), last);
+        s.e[c] = std::min(static_cast<int64_t>(next), last);
+        s.head[c] = 1.0 - (pos - std::floor(pos));
+        s.tail[c] = next - std::floor(next);
         pos = next;
     }
+}
+
+// Outputs j0 .. j0 + n - 1 of spans s, from term(k - origin), the value of pixel k.
+template <bool Cplx, class Term>
+void DegradeChains(double* out, int64_t j0, int64_t n, int64_t inCount, double factor,
+                   const Spans& s, int64_t origin, Term&& term) {
+    const double divisor = factor + 1.0;
     double sum[kChains];
     int64_t common = INT64_MAX;
     for (int64_t c = 0; c < n; ++c) {
-        sum[c] = term(g[c]) * head[c];
-        common = std::min(common, e[c] - g[c]);
+        sum[c] = term(s.g[c] - origin) * s.head[c];
+        common = std::min(common, s.e[c] - s.g[c]);
     }
     if (n == kChains) {
         static_assert(kChains == 8);
-        const int64_t g0 = g[0], g1 = g[1], g2 = g[2], g3 = g[3];
-        const int64_t g4 = g[4], g5 = g[5], g6 = g[6], g7 = g[7];
+        const int64_t g0 = s.g[0] - origin, g1 = s.g[1] - origin, g2 = s.g[2] - origin;
+        const int64_t g3 = s.g[3] - origin, g4 = s.g[4] - origin, g5 = s.g[5] - origin;
+        const int64_t g6 = s.g[6] - origin, g7 = s.g[7] - origin;
         double s0 = sum[0], s1 = sum[1], s2 = sum[2], s3 = sum[3];
         double s4 = sum[4], s5 = sum[5], s6 = sum[6], s7 = sum[7];
         for (int64_t k = 1; k <= common; ++k) {
@@ -218,11 +226,11 @@ void DegradeChains(double* out, int64_t j0, int64_t n, int64_t inCount, double f
         common = 0;
     }
     for (int64_t c = 0; c < n; ++c) {
-        double s = sum[c];
-        for (int64_t k = g[c] + common + 1; k <= e[c]; ++k) s += term(k);
-        if (e[c] + 1 < inCount) s += term(e[c] + 1) * tail[c];
+        double v = sum[c];
+        for (int64_t k = s.g[c] + common + 1; k <= s.e[c]; ++k) v += term(k - origin);
+        if (s.e[c] + 1 < inCount) v += term(s.e[c] + 1 - origin) * s.tail[c];
         const int64_t j = j0 + c;
-        out[Cplx ? 2 * j : j] = s / divisor;
+        out[Cplx ? 2 * j : j] = v / divisor;
     }
 }
 
@@ -232,32 +240,31 @@ void HistAndRowDegrade(double* out, void* rowPtr, int64_t outCount, int64_t inCo
     const auto* row = static_cast<const unsigned char*>(rowPtr);
     if (inCount <= 0) return;
     double pos = 0;
-    if constexpr (!Cplx) {
+    Spans spans;
+    if constexpr (!Cplx && std::is_floating_point_v<C>) {
         const auto term = [row](int64_t k) { return LoadDouble<C>(row + k * sizeof(C)); };
-        for (int64_t j0 = 0; j0 < outCount; j0 += kChains)
-            DegradeChains<Cplx>(out, j0, std::min(kChains, outCount - j0), inCount, factor, pos,
-                                term);
+        for (int64_t j0 = 0; j0 < outCount; j0 += kChains) {
+            const int64_t n = std::min(kChains, outCount - j0);
+            TakeSpans(spans, n, inCount, factor, pos);
+            DegradeChains<Cplx>(out, j0, n, inCount, factor, spans, 0, term);
+        }
     } else {
-        const int64_t last = inCount - 1;
         std::vector<double> values;
         for (int64_t j0 = 0; j0 < outCount; j0 += kChains) {
             const int64_t n = std::min(kChains, outCount - j0);
-            // The terms of the n outputs lie in pixels first .. end - 1.
-            int64_t first = INT64_MAX, end = 0;
-            double p = pos;
+            TakeSpans(spans, n, inCount, factor, pos);
+            // Pixels first .. end - 1 cover every term of the n outputs.
+            int64_t first = spans.g[0], end = 0;
             for (int64_t c = 0; c < n; ++c) {
-                const double next = p + factor;
-                first = std::min(first, std::min(static_cast<int64_t>(p), last));
-                end = std::max(end,
-                               std::min(std::min(static_cast<int64_t>(next), last) + 2, inCount));
-                p = next;
+                first = std::min(first, spans.g[c]);
+                end = std::max(end, std::min(spans.e[c] + 2, inCount));
             }
             if (end - first > static_cast<int64_t>(values.size()))
                 values.resize(static_cast<size_t>(end - first));
             double* v = values.data();
             for (int64_t k = first; k < end; ++k) v[k - first] = PixelValue<C, Cplx>(row, k);
-            DegradeChains<Cplx>(out, j0, n, inCount, factor, pos,
-                                [v, first](int64_t k) { return v[k - first]; });
+            DegradeChains<Cplx>(out, j0, n, inCount, factor, spans, first,
+                                [v](int64_t i) { return v[i]; });
         }
     }
     if (!hist || binCount <= 0) return;
