@@ -6,7 +6,6 @@
 #include <atomic>
 #include <climits>
 #include <cmath>
-#include <cstring>
 #include <exception>
 #include <memory>
 #include <numbers>

@@ -258,11 +258,6 @@ struct T {
 #pragma GCC pop_options
 #endif
 
-bool CpuHasAvx2() {
-    static const bool has = bCpuHasInstructionSets(kISetAVX2);
-    return has;
-}
-
 }  // namespace
 
 void AddSerial(const unsigned char* pixels, int n, double& sum, double& sq, float* rowMin,
@@ -293,7 +288,7 @@ bool AddWith(int isa, const unsigned char* pixels, int n, double& sum, double& s
             sse2::Row(pixels, n, sum, sq, rowMin, rowMax);
             return true;
         case kIsaAvx2:
-            if (!CpuHasAvx2()) return false;
+            if (!bCpuHasInstructionSets(kISetAVX2)) return false;
             avx2::Row(pixels, n, sum, sq, rowMin, rowMax);
             return true;
         default:

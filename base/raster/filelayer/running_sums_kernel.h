@@ -1,5 +1,5 @@
 // The chunk kernel of running_sums.cpp, included there once for each instruction set inside
-// a namespace that defines the vectors T (see Sse2 there) and built for that set.
+// a namespace that defines the vectors T (see sse2::T there) and built for that set.
 // No include guard: every inclusion is a separate kernel.
 
 // Smallest and largest pixel of a chunk, NaN skipped (+inf and -inf when there is no other).

@@ -493,9 +493,9 @@ TEST_P(HeldFailureTest, AHeldPieceThatFailsIsReported) {
     }
 }
 
-// Rows in order over several pieces, with the first piece written behind failing: one later
-// write or the flush reports it, once; the manager goes on and the rows written again reach
-// the file.
+// Rows in order over several pieces, with the first piece written behind failing: at most one
+// later write is refused for it, and the flush reports it; the manager goes on and the rows
+// written again reach the file.
 class PieceFailureTest : public HeldRasterTest {};
 INSTANTIATE_TEST_SUITE_P(Layouts, PieceFailureTest, ::testing::Values(kHeldCases[5]),
                          [](const auto& info) { return std::string(info.param.name); });
