@@ -234,12 +234,13 @@ int CCondorClass::WriteCondorToRDP(CString imagePath, CMemoryMapRDP* mapped, CSt
         }
         if (progress) progress->SetPos(s.h + 1);
         layer.Close();
-    } catch (CException* e) {
-        e->Delete();
-        layer.DestroyLayer();
+        FillRDPTags(outputPath, nullptr, imagePath, mapped, view, record, progress);
+    } catch (CException*) {
+        // Cancelled (or the writer failed): no output stays; the caller takes the exception
+        // and shows no message.
+        if (layer.IsOpen()) layer.DestroyLayer();
         std::remove(output.c_str());
-        return 0;
+        throw;
     }
-    FillRDPTags(outputPath, nullptr, imagePath, mapped, view, record, progress);
     return 1;
 }

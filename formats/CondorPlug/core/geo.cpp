@@ -16,6 +16,9 @@ int CCondorClass::GetGeoCord(CString imagePath, void* requestData, void* recordD
     auto* request = static_cast<CondorGeoRequest*>(requestData);
     auto* out = static_cast<unsigned char*>(recordData);
     if (!request || !out) return 0;
+    // No table until one is made: a caller never frees what it did not get.
+    unsigned char* null = nullptr;
+    std::memcpy(out + 1418, &null, sizeof null);
     CMeterInfoBase* progress = request->progress;
     const int step = std::max(1, request->height / 100);
     if (progress) {
@@ -79,8 +82,6 @@ int CCondorClass::GetGeoCord(CString imagePath, void* requestData, void* recordD
 
     // Per-line coordinates of the line prefixes; a request taller than the lines walked
     // gets no table.
-    unsigned char* null = nullptr;
-    std::memcpy(out + 1418, &null, sizeof null);
     LineIndex index;
     if (!IndexFile(src, nullptr, index)) return 0;
     if (static_cast<size_t>(request->height) > index.offsets.size()) {
