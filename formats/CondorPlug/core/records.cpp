@@ -137,15 +137,16 @@ void CCondorClass::Message(unsigned id) const {
 }
 
 int CCondorClass::GetProductType(CString imagePath, CMemoryMapRDP*) {
-    const std::string path = imagePath.GetString();
-    RDPFileSource src(path);
-    if (!src.bIsOpen()) return -1;
+    RDPFileSource src(imagePath.GetString());
+    return src.bIsOpen() ? ProductTypeOf(src) : -1;
+}
+
+int CCondorClass::ProductTypeOf(const RDPByteSource& src) {
     int32_t length = 0;
     if (!ReadInt32(src, 8, true, length) || length < 12 || length > src.i64Size()) return -1;
     std::fill(m_ifd.begin(), m_ifd.end(), 0);
     CStructureDescriptionRW rw;
-    rw.ReadStructure(path.c_str(), &src, 0, m_ifd.data(), m_ifd.size(), kImageDescriptor,
-                     hTransvertInstance);
+    rw.ReadStructure("", &src, 0, m_ifd.data(), m_ifd.size(), kImageDescriptor, hTransvertInstance);
     const std::string field =
         Trim(std::string(reinterpret_cast<const char*>(m_ifd.data()) + 36,
                          strnlen(reinterpret_cast<const char*>(m_ifd.data()) + 36, 16)));
@@ -202,13 +203,7 @@ int CCondorClass::ReadFileDimentions(CString imagePath, CMemoryMapRDP*, CString 
                                      CString trailerPath, int productType) {
     const std::string image = imagePath.GetString();
     RDPFileSource src(image);
-    unsigned char prefix[kCondorPrefixLength];
-    if (!src.bIsOpen() || !src.bReadAt(kCondorDescriptorLength, prefix, sizeof prefix)) return 0;
-    int32_t asStored = 0;
-    std::memcpy(&asStored, prefix, 4);
-    m_byteOrder = asStored == 2 ? 0 : 1;
-    const condorio::LineValues first = condorio::ReadLine(prefix, 0, m_byteOrder);
-    if (first.sequence != 2) return 0;
+    if (!src.bIsOpen() || !ImageByteOrder(src)) return 0;
 
     // Leader and trailer, each walked by its records' own lengths.
     const std::string leader = leaderPath.GetString(), trailer = trailerPath.GetString();
@@ -267,12 +262,27 @@ int CCondorClass::ReadFileDimentions(CString imagePath, CMemoryMapRDP*, CString 
         m_att.antennaAngle = end >= at + 2826 ? RealAt(lea, at + 2810, 16) : 0;
     }
     if (productType < 0) return 1;
+    return ImageSize(src);
+}
 
+int CCondorClass::ImageByteOrder(const RDPByteSource& src) {
+    unsigned char prefix[kCondorPrefixLength];
+    if (!src.bReadAt(kCondorDescriptorLength, prefix, sizeof prefix)) return 0;
+    int32_t asStored = 0;
+    std::memcpy(&asStored, prefix, 4);
+    m_byteOrder = asStored == 2 ? 0 : 1;
+    return condorio::ReadLine(prefix, 0, m_byteOrder).sequence == 2 ? 1 : 0;
+}
+
+int CCondorClass::ImageSize(const RDPByteSource& src) {
+    unsigned char prefix[kCondorPrefixLength];
+    if (!ImageByteOrder(src) || !src.bReadAt(kCondorDescriptorLength, prefix, sizeof prefix))
+        return 0;
+    const condorio::LineValues first = condorio::ReadLine(prefix, 0, m_byteOrder);
     int32_t length = 0;
     if (!ReadInt32(src, 8, true, length) || length < 12 || length > src.i64Size()) return 0;
     CStructureDescriptionRW rw;
-    rw.ReadStructure(image.c_str(), &src, 0, m_ifd.data(), m_ifd.size(), kImageDescriptor,
-                     hTransvertInstance);
+    rw.ReadStructure("", &src, 0, m_ifd.data(), m_ifd.size(), kImageDescriptor, hTransvertInstance);
     int32_t lines = 0;
     std::memcpy(&lines, m_ifd.data() + 156, 4);
     if (lines <= 0 || first.pixels <= 0) return 0;

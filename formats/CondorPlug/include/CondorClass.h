@@ -57,6 +57,7 @@ public:
     // Product type code (0 RAW, 1 SLC, 2 detected) of the image file, -1 when it is none of
     // the variant's; sets pixel type, bytes per sample and sample format.
     int GetProductType(CString imagePath, CMemoryMapRDP* mapped = nullptr);
+    int ProductTypeOf(const RDPByteSource& image);
     int TestLeaderFile(CString path);
     int TestTrailerFile(CString path);
     int TestVdfFile(CString path);
@@ -103,6 +104,11 @@ public:
         int lastPixel = 0;
         int lastMinusFirst = 0;
     };
+    // The byte order of the line prefixes (1 when the first line record is numbered 2,
+    // else 0), and the image size from the file descriptor and the first line record
+    // (1, or 0 when unreadable or empty); ReadFileDimentions without the leader and trailer.
+    int ImageByteOrder(const RDPByteSource& image);
+    int ImageSize(const RDPByteSource& image);
     // Walks the line records of the image file; 0 after its message.
     int IndexFile(const RDPByteSource& image, CMeterInfoBase* progress, LineIndex& index);
 

@@ -287,3 +287,21 @@ TEST(CondorTags, OrbitFarFromTheImageStopsAtTheGeocoding) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(CondorTags, AtMostTheFifteenPointsTheRecordHolds) {
+    TempDir dir;
+    Leader l;
+    l.points = 20;  // announced; the record has room for 15
+    l.state = DefaultState(15, l.interval);
+    const std::string image = Write(dir, "img.001", ImageBytes(SlcImage(true)));
+    const std::string lea = Write(dir, "LEA_01.001", LeaderBytes(l, true));
+    const std::string out = dir.File("p.rdp");
+    CCondorClass c;
+    ASSERT_EQ(Convert(c, image, out, Whole(image, lea)), 1);
+    EXPECT_EQ(GetSizeTag(out.c_str(), 0, 306), 8 + 48 * 15);
+    EXPECT_EQ(Tag<Geo>(out, 309).d.num_orbit_points, 15);
+}
+
+}  // namespace

@@ -14,3 +14,8 @@ public:
 };
 const auto* const kConsole = ::testing::AddGlobalTestEnvironment(new ConsoleMessages);
 }  // namespace
+
+// Qt's font library keeps its caches to the end of the process.
+extern "C" const char* __lsan_default_suppressions() {
+    return "leak:libfontconfig\n";
+}
