@@ -211,10 +211,9 @@ TEST_F(FrameTest, CancelledConversionAnswersZeroWithoutAMessage) {
 TEST_F(FrameTest, FileInspectionWaitsForTheConversion) {
     CeosPlugin& p = PluginA();
     const std::string image = Product("busy", 1, 4, 3);
-    const std::string other = Product("busy2", 1, 6, 3);
     struct Seen {
         int test = -1, testB = -1;
-        unsigned long info = 99, inPlace = 99, again = 99, newPath = 99;
+        unsigned long info = 99, inPlace = 99;
         std::vector<std::string> texts;
     } seen;
     TheLog().during = [&] {
@@ -238,7 +237,6 @@ TEST_F(FrameTest, FileInspectionWaitsForTheConversion) {
     EXPECT_EQ(seen.texts, std::vector<std::string>(3, kBusy));
     EXPECT_FALSE(p.Busy());
     EXPECT_EQ(p.FormatTest(0, image.c_str()), 1);
-    (void)other;
 }
 
 TEST_F(FrameTest, SecondImportGetsTheBusyMessage) {

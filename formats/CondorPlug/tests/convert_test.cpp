@@ -305,3 +305,36 @@ TEST(CondorTags, AtMostTheFifteenPointsTheRecordHolds) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(CondorTags, RawTimingFromThePulseInterval) {
+    TempDir dir;
+    Leader l;
+    l.samplingRate = 0.5;  // MHz
+    l.antennaAngle = -3;
+    // Four lines of four samples, PRI 500 us, delay 10 x 500 + 1000 us.
+    const std::string image = Write(dir, "raw.001", ImageBytes(RawImage(true, {2, 3, 4, 5})));
+    const std::string lea = Write(dir, "LEA_01.001", LeaderBytes(l, false));
+    const std::string out = dir.File("raw.rdp");
+    CCondorClass c;
+    ASSERT_EQ(Convert(c, image, out, Whole(image, lea)), 1);
+    const Geo g = Tag<Geo>(out, 309);
+    EXPECT_DOUBLE_EQ(g.d.line_rate, 2000);
+    EXPECT_DOUBLE_EQ(g.d.image_duration, 3 * 500 / 1e6);
+    EXPECT_DOUBLE_EQ(g.d.sampling_rate, 0.5e6);
+    EXPECT_DOUBLE_EQ(g.d.wave_length, 0.09368500113487244);
+    EXPECT_DOUBLE_EQ(g.d.near_slant_range, 0.006 * 299792.8 / 2);
+    EXPECT_DOUBLE_EQ(g.d.range_pixel_spacing, 0.4996546666666667 / 1000);
+    EXPECT_EQ(g.d.sensor_look_side, -1);
+    EXPECT_GT(g.d.range_line_spacing, 0);
+    struct Product {
+        int32_t length, copy;
+        char type[50], platform[50], level[10], name[50];
+    };
+    const auto p = Tag<Product>(out, 307);
+    EXPECT_STREQ(p.name, "RAW");
+    EXPECT_STREQ(p.level, "0");
+}
+
+}  // namespace

@@ -17,13 +17,15 @@ TEST(CondorDescriptions, ParseAndFitTheDecodedRecords) {
         int fields;
         size_t decoded;
         int source;  // described length
-    } rows[] = {{1336, 11, CondorDpp::kSize, 8770}, {1337, 28, PlatformPositionParamCondor::kSize, 2492}};
+    } rows[] = {{1336, 11, CondorDpp::kSize, 8770},
+                {1337, 28, PlatformPositionParamCondor::kSize, 2492}};
     for (const auto& r : rows) {
         SCOPED_TRACE(r.id);
         const BDecodeDataDSC* strict = nullptr;
         EXPECT_EQ(GetDecodedDSC(r.id, hTransvertInstance, &strict, 0), 0);
         BDecodeDataDSC holder;
-        const BDecodeDataDSC* d = CStructureDescriptionRW::FindDescription(r.id, hTransvertInstance, false, holder);
+        const BDecodeDataDSC* d =
+            CStructureDescriptionRW::FindDescription(r.id, hTransvertInstance, false, holder);
         ASSERT_NE(d, nullptr);
         EXPECT_EQ(d->iGetCount(), r.fields);
         int stored = 0;  // extent of the fields that are stored (the trailing spare is not)

@@ -49,8 +49,6 @@ TEST(CondorPlugin, SizeQueryAndTest) {
     CreateViewStruct v{};
     OpenViewRequest open{1, &v};
     EXPECT_EQ(CondorInfoProc(fka.c_str(), 11, &open, 0), 0u);
-    char* name = nullptr;
-    (void)name;
 }
 
 TEST(CondorPlugin, InPlaceFieldsOfAWindowWithDecimation) {
