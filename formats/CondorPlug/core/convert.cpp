@@ -37,13 +37,16 @@ int CCondorClass::IndexFile(const RDPByteSource& image, CMeterInfoBase* progress
         return 0;
     }
     index = LineIndex{};
-    m_rows.assign(static_cast<size_t>(m_height) * 6, 0.0);
+    // Room for the announced lines, but never more than the file can hold.
+    const int64_t fits = (size - kCondorDescriptorLength) / kCondorPrefixLength;
+    m_rows.assign(static_cast<size_t>(std::min<int64_t>(m_height, fits)) * 6, 0.0);
     condorio::LineValues first, last;
     unsigned char prefix[kCondorPrefixLength];
     for (int64_t at = kCondorDescriptorLength; at < size;) {
         // More line records than the descriptor announces, or a record that does not hold
         // its prefix or does not fit the line buffer, is refused.
         if (static_cast<int64_t>(index.offsets.size()) >= m_height ||
+            6 * index.offsets.size() >= m_rows.size() ||
             !image.bReadAt(at, prefix, sizeof prefix)) {
             Message(m_variant->texts.readError);
             return 0;
