@@ -120,8 +120,12 @@ LineValues ReadLine(const unsigned char* bytes, int sampleFormat, int byteOrder)
 }
 
 NewTimePrec LineTime(const LineValues& v) {
-    const importrec::DaySeconds jan1 = importrec::DateToDaySeconds(v.year, 1, 1, 0, 0, 0);
-    NewTimePrec t(jan1.day - 1 + v.dayOfYear, v.msOfDay / 1000.0);
+    // A year or day the calendar cannot count (a damaged prefix) counts as 1900 and day 0.
+    const bool plausible = v.year >= 1900 && v.year <= 9999;
+    const int year = plausible ? v.year : 1900;
+    const int day = std::clamp(v.dayOfYear, 0, 366);
+    const importrec::DaySeconds jan1 = importrec::DateToDaySeconds(year, 1, 1, 0, 0, 0);
+    NewTimePrec t(jan1.day - 1 + day, v.msOfDay / 1000.0);
     t.Adjust();
     return t;
 }

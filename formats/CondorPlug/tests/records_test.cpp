@@ -231,3 +231,22 @@ TEST(CondorRecords, BitFieldsAndBits) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(CondorRecords, ImplausibleLineYearCountsAs1900) {
+    TempDir dir;
+    Image im = SlcImage(true);
+    im.lines[0].year = 1 << 30;
+    im.lines[0].dayOfYear = 5;
+    const std::string path = Write(dir, "img.001", ImageBytes(im));
+    CCondorClass r;
+    ASSERT_EQ(r.GetProductType(path.c_str()), 1);
+    ASSERT_EQ(r.ReadFileDimentions(path.c_str(), nullptr, "", "", 1), 1);
+    RDPFileSource src(path);
+    CCondorClass::LineIndex index;
+    ASSERT_EQ(r.IndexFile(src, nullptr, index), 1);
+    EXPECT_EQ(r.FirstLineTime().m_iDay, 5);
+}
+
+}  // namespace
