@@ -1,0 +1,145 @@
+// GDAL as the independent reader: files of GDAL's USGS DEM writer imported by us, and our
+// export read by GDAL.
+#include <gtest/gtest.h>
+
+#ifdef DARUR_HAVE_GDAL
+#include <cpl_conv.h>
+#include <gdal.h>
+#include <gdal_utils.h>
+#include <ogr_srs_api.h>
+
+#include <filesystem>
+
+#include "DemTags.h"
+#include "RDPLayer.h"
+#include "RDPTagFunctions.h"
+#include "RecordingMeter.h"
+#include "TempDir.h"
+#include "UsgsPlugin.h"
+#include "dem_fixture.h"
+#include "raster_fixture.h"
+
+namespace {
+
+constexpr int kW = 7, kH = 300;  // 300 elevations: two records per profile
+constexpr double kRes = 3.0 / 3600;
+
+int16_t Pattern(int row, int column) { return int16_t((row * 37 + column * 101) % 900 - 120); }
+
+// A geographic WGS 84 GeoTIFF of the pattern, pixel centres from (7 E, 44 N) down and right.
+std::string MakeSource(const TempDir& dir) {
+    GDALAllRegister();
+    const std::string path = dir.File("src.tif");
+    GDALDatasetH ds = GDALCreate(GDALGetDriverByName("GTiff"), path.c_str(), kW, kH, 1,
+                                 GDT_Int16, nullptr);
+    double gt[6] = {7 - kRes / 2, kRes, 0, 44 + kRes / 2, 0, -kRes};
+    GDALSetGeoTransform(ds, gt);
+    OGRSpatialReferenceH srs = OSRNewSpatialReference(nullptr);
+    OSRImportFromEPSG(srs, 4326);
+    char* wkt = nullptr;
+    OSRExportToWkt(srs, &wkt);
+    GDALSetProjection(ds, wkt);
+    CPLFree(wkt);
+    OSRDestroySpatialReference(srs);
+    std::vector<int16_t> px(size_t(kW) * kH);
+    for (int r = 0; r < kH; ++r)
+        for (int c = 0; c < kW; ++c) px[size_t(r) * kW + size_t(c)] = Pattern(r, c);
+    EXPECT_EQ(GDALRasterIO(GDALGetRasterBand(ds, 1), GF_Write, 0, 0, kW, kH, px.data(), kW, kH,
+                           GDT_Int16, 0, 0),
+              CE_None);
+    GDALClose(ds);
+    return path;
+}
+
+bool Translate(const std::string& from, const std::string& to) {
+    char* argv[] = {const_cast<char*>("-of"), const_cast<char*>("USGSDEM"), nullptr};
+    GDALTranslateOptions* o = GDALTranslateOptionsNew(argv, nullptr);
+    GDALDatasetH src = GDALOpen(from.c_str(), GA_ReadOnly);
+    GDALDatasetH out = src ? GDALTranslate(to.c_str(), src, o, nullptr) : nullptr;
+    GDALTranslateOptionsFree(o);
+    if (out) GDALClose(out);
+    if (src) GDALClose(src);
+    return out != nullptr;
+}
+
+struct GdalRead {
+    int width = 0, height = 0;
+    double gt[6] = {};
+    std::vector<int16_t> px;
+};
+
+GdalRead ReadWithGdal(const std::string& path) {
+    GdalRead g;
+    GDALDatasetH ds = GDALOpen(path.c_str(), GA_ReadOnly);
+    if (!ds) return g;
+    g.width = GDALGetRasterXSize(ds);
+    g.height = GDALGetRasterYSize(ds);
+    GDALGetGeoTransform(ds, g.gt);
+    g.px.resize(size_t(g.width) * size_t(g.height));
+    if (GDALRasterIO(GDALGetRasterBand(ds, 1), GF_Read, 0, 0, g.width, g.height, g.px.data(),
+                     g.width, g.height, GDT_Int16, 0, 0) != CE_None)
+        g.px.clear();
+    GDALClose(ds);
+    return g;
+}
+
+}  // namespace
+
+TEST(UsgsGdal, FilesOfGdalsWriterImportAsGdalReadsThem) {
+    demfix::ConsoleRun console;
+    TempDir dir;
+    const std::string dem = dir.File("gdal.dem");
+    ASSERT_TRUE(Translate(MakeSource(dir), dem));
+    const GdalRead g = ReadWithGdal(dem);
+    ASSERT_EQ(g.width, kW);
+    ASSERT_EQ(g.height, kH);
+    const std::string out = dir.File("ours.rdp");
+    RecordingMeter meter;
+    ASSERT_EQ(usgs::UsgsToRdp(out.c_str(), dem.c_str(), &meter), 1) << demfix::LastMessage();
+    CRDPLayer layer;
+    void** rows = layer.OpenLayer(out.c_str(), 0);
+    ASSERT_TRUE(rows);
+    ASSERT_EQ(layer.m_iWidth, g.width);
+    ASSERT_EQ(layer.m_iHeight, g.height);
+    int differ = 0;
+    for (int r = 0; r < kH; ++r)
+        for (int c = 0; c < kW; ++c)
+            differ += static_cast<int16_t*>(rows[r])[c] != g.px[size_t(r) * kW + size_t(c)];
+    layer.CloseLayer();
+    EXPECT_EQ(differ, 0);
+    EXPECT_EQ(g.px[0], Pattern(0, 0));
+    demtags::CornersTag t{};
+    ASSERT_TRUE(GetTag(out.c_str(), 302, sizeof t, &t));
+    EXPECT_NEAR(+t.leftUp.first, g.gt[3] + g.gt[5] / 2, 1e-9);
+    EXPECT_NEAR(+t.leftUp.second, g.gt[0] + g.gt[1] / 2, 1e-9);
+    EXPECT_NEAR(+t.rightDown.first, g.gt[3] + (kH - 0.5) * g.gt[5], 1e-9);
+    EXPECT_NEAR(+t.rightDown.second, g.gt[0] + (kW - 0.5) * g.gt[1], 1e-9);
+}
+
+TEST(UsgsGdal, GdalReadsOurExport) {
+    demfix::ConsoleRun console;
+    TempDir dir;
+    demfix::RasterSpec s;
+    s.width = 4;
+    s.height = 160;
+    s.value = [](int r, int c) { return Pattern(r, c); };
+    s.corners = demtags::MakeCorners(44, 44 - 159 * kRes, 7, 7 + 3 * kRes);
+    const std::string in = dir.File("in.rdp");
+    ASSERT_TRUE(demfix::WriteRaster(in, s));
+    const std::string dem = dir.File("ours.dem");
+    RecordingMeter meter;
+    ASSERT_EQ(usgs::RdpToUsgs(dem.c_str(), in.c_str(), &meter), 1) << demfix::LastMessage();
+    const GdalRead g = ReadWithGdal(dem);
+    ASSERT_EQ(g.width, 4);
+    ASSERT_EQ(g.height, 160);
+    ASSERT_FALSE(g.px.empty());
+    for (int r = 0; r < 160; ++r)
+        for (int c = 0; c < 4; ++c) ASSERT_EQ(g.px[size_t(r) * 4 + size_t(c)], Pattern(r, c));
+    EXPECT_NEAR(g.gt[0] + g.gt[1] / 2, 7, 1e-9);
+    EXPECT_NEAR(g.gt[3] + g.gt[5] / 2, 44, 1e-9);
+    EXPECT_NEAR(g.gt[1], kRes, 1e-12);
+}
+
+#else
+TEST(UsgsGdal, Skipped) { GTEST_SKIP() << "GDAL is not available: no independent reading"; }
+#endif
