@@ -193,3 +193,27 @@ TEST_F(UsgsExport, TheExportCommandRefusesMaximaOfFiveCharacters) {
             EXPECT_NE(demfix::LastMessage().find("This file is not DEM"), std::string::npos);
     }
 }
+
+TEST_F(UsgsExport, ASingleColumnOrRowExportsAndReadsBack) {
+    const std::pair<int, int> sizes[] = {{1, 5}, {5, 1}, {1, 1}};
+    for (auto [w, h] : sizes) {
+        demfix::RasterSpec s;
+        s.width = w;
+        s.height = h;
+        s.corners = demtags::MakeCorners(46, 46 - (h - 1) / 1200.0, 7, 7 + (w - 1) / 1200.0);
+        const std::string dem = Export(s);
+        ASSERT_EQ(result, 1) << w << "x" << h << ": " << message;
+        EXPECT_GT(Real(dem, kOffResolutionX, 12), 0) << w << "x" << h;
+        EXPECT_GT(Real(dem, kOffResolutionY, 12), 0) << w << "x" << h;
+        const std::string back = dir.File("back.rdp");
+        fs::remove(back);
+        ASSERT_EQ(UsgsToRdp(back.c_str(), out.c_str(), &meter), 1) << demfix::LastMessage();
+        CRDPLayer layer;
+        void** rows = layer.OpenLayer(back.c_str(), 0);
+        ASSERT_TRUE(rows);
+        EXPECT_EQ(layer.m_iWidth, w);
+        EXPECT_EQ(layer.m_iHeight, h);
+        EXPECT_EQ(static_cast<int16_t*>(rows[h - 1])[w - 1], 10 * (h - 1) + (w - 1));
+        layer.CloseLayer();
+    }
+}

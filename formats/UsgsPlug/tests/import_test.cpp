@@ -5,6 +5,7 @@
 #include <filesystem>
 
 #include "DemTags.h"
+#include "FormatProtocol.h"
 #include "GeoReferenceData.h"
 #include "RDPLayer.h"
 #include "RDPTagFunctions.h"
@@ -274,4 +275,32 @@ TEST_F(UsgsImport, ProgressNamesBothPasses) {
     ASSERT_EQ(result, 1);
     EXPECT_EQ(meter.text, "Copy raster");
     EXPECT_EQ(meter.upper, 1);
+}
+
+namespace {
+// Tests another file while the import runs, as the user-interface thread may.
+struct TestingMeter : RecordingMeter {
+    std::string other;
+    FormatFileInfo seen{};
+    void SetText(const char* t) override {
+        RecordingMeter::SetText(t);
+        UsgsInfoProc(other.c_str(), kCmdFileInfo, &seen, 0);
+    }
+};
+}  // namespace
+
+TEST_F(UsgsImport, AFileTestDuringAnImportLeavesItsWidthAlone) {
+    demfix::Dem small;
+    small.profiles = {{1, 0, 0, 0, {1}}};
+    demfix::Dem wide;
+    for (int c = 1; c <= 4; ++c) wide.profiles.push_back({c, 3.0 * c, 0, 0, {c, c}});
+    TestingMeter testing;
+    testing.other = dir.Write("small.dem", demfix::Write(small));
+    const std::string in = dir.Write("wide.dem", demfix::Write(wide));
+    out = dir.File("out.rdp");
+    ASSERT_EQ(UsgsToRdp(out.c_str(), in.c_str(), &testing), 1) << demfix::LastMessage();
+    EXPECT_EQ(testing.seen.width, 1);
+    const Raster r = ReadRaster(out);
+    ASSERT_EQ(r.width, 4);
+    EXPECT_EQ(r.At(0, 3), 4);
 }
