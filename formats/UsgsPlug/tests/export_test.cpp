@@ -19,7 +19,7 @@ namespace {
 
 class UsgsExport : public ::testing::Test {
 protected:
-    std::string Export(const demfix::RasterSpec& s) {
+    std::string Export(const demfix::RasterPlan& s) {
         const std::string in = dir.File("in.rdp");
         fs::remove(in);
         EXPECT_TRUE(demfix::WriteRaster(in, s));
@@ -72,7 +72,7 @@ TEST_F(UsgsExport, RecordAHoldsArcSecondCornersAndTheRasterSize) {
 TEST_F(UsgsExport, ProfilesRunFromTheBottomRowAndSplitIntoRecords) {
     const std::pair<int, size_t> cases[] = {{146, 1}, {147, 2}, {317, 3}};
     for (auto [height, records] : cases) {
-        demfix::RasterSpec s;
+        demfix::RasterPlan s;
         s.width = 2;
         s.height = height;
         s.value = [height](int r, int c) { return (height - 1 - r) + 1000 * c; };
@@ -91,7 +91,7 @@ TEST_F(UsgsExport, ProfilesRunFromTheBottomRowAndSplitIntoRecords) {
 }
 
 TEST_F(UsgsExport, RoundTripThroughTheImportKeepsPixelsAndCorners) {
-    demfix::RasterSpec s;
+    demfix::RasterPlan s;
     s.width = 5;
     s.height = 7;
     s.type = 7;
@@ -119,7 +119,7 @@ TEST_F(UsgsExport, RoundTripThroughTheImportKeepsPixelsAndCorners) {
 }
 
 TEST_F(UsgsExport, OtherDatumsAreConvertedToNad27) {
-    demfix::RasterSpec s;
+    demfix::RasterPlan s;
     s.datum = "WGS 84";
     s.ellipsoid = "WGS 84";
     const std::string dem = Export(s);
@@ -133,7 +133,7 @@ TEST_F(UsgsExport, OtherDatumsAreConvertedToNad27) {
 }
 
 TEST_F(UsgsExport, UtmRastersWriteZoneAndMetres) {
-    demfix::RasterSpec s;
+    demfix::RasterPlan s;
     s.projection = "UTM";
     s.zone = 17;
     s.corners = demtags::MakeCorners(4400090, 4400000, 600000, 600060);
@@ -147,14 +147,14 @@ TEST_F(UsgsExport, UtmRastersWriteZoneAndMetres) {
 }
 
 TEST_F(UsgsExport, RefusalsLeaveNoFile) {
-    demfix::RasterSpec gk;
+    demfix::RasterPlan gk;
     gk.projection = "Gauss-Kruger";
     Export(gk);
     EXPECT_EQ(result, 0);
     EXPECT_NE(message.find("Unsupportable ground planimetric system"), std::string::npos);
     EXPECT_FALSE(fs::exists(out));
 
-    demfix::RasterSpec complex;
+    demfix::RasterPlan complex;
     complex.type = 9;
     Export(complex);
     EXPECT_EQ(result, 0);
@@ -178,7 +178,7 @@ TEST_F(UsgsExport, TheExportCommandRefusesMaximaOfFiveCharacters) {
         unsigned long answer;
     } cases[] = {{9999, 0x1C840u}, {10000, 0u}, {-9999, 0u}, {-999, 0x1C840u}};
     for (const Case& c : cases) {
-        demfix::RasterSpec s;
+        demfix::RasterPlan s;
         s.type = 8;
         s.value = [&](int r, int col) { return r == 0 && col == 0 ? c.max : c.max - 1; };
         const std::string in = dir.File("cmd.rdp");
@@ -197,7 +197,7 @@ TEST_F(UsgsExport, TheExportCommandRefusesMaximaOfFiveCharacters) {
 TEST_F(UsgsExport, ASingleColumnOrRowExportsAndReadsBack) {
     const std::pair<int, int> sizes[] = {{1, 5}, {5, 1}, {1, 1}};
     for (auto [w, h] : sizes) {
-        demfix::RasterSpec s;
+        demfix::RasterPlan s;
         s.width = w;
         s.height = h;
         s.corners = demtags::MakeCorners(46, 46 - (h - 1) / 1200.0, 7, 7 + (w - 1) / 1200.0);

@@ -119,7 +119,7 @@ TEST(UsgsGdal, FilesOfGdalsWriterImportAsGdalReadsThem) {
 TEST(UsgsGdal, GdalReadsOurExport) {
     demfix::ConsoleRun console;
     TempDir dir;
-    demfix::RasterSpec s;
+    demfix::RasterPlan s;
     s.width = 4;
     s.height = 160;
     s.value = [](int r, int c) { return Pattern(r, c); };

@@ -11,7 +11,7 @@
 
 namespace demfix {
 
-struct RasterSpec {
+struct RasterPlan {
     int width = 3, height = 4, type = 4;
     std::function<double(int row, int column)> value = [](int r, int c) { return 10 * r + c; };
     demtags::CornersTag corners = demtags::MakeCorners(46, 45, 90, 91);
@@ -21,7 +21,7 @@ struct RasterSpec {
     const char* ellipsoid = "Clarke 1866";
 };
 
-inline bool WriteRaster(const std::string& path, const RasterSpec& s) {
+inline bool WriteRaster(const std::string& path, const RasterPlan& s) {
     CRDPLayer layer;
     void** rows = layer.CreateLayer(path.c_str(), s.width, s.height, s.type, 7);
     if (!rows) return false;
