@@ -11,6 +11,7 @@
 
 #include "DemTags.h"
 #include "FormatProtocol.h"
+#include "GeoReferenceData.h"
 #include "Gtopo30Plugin.h"
 #include "RDPLayer.h"
 #include "RDPTagFunctions.h"
@@ -129,6 +130,37 @@ TEST(Gtopo30Gdal, BigEndianCopyReadsTheSame) {
     EXPECT_EQ(static_cast<int16_t*>(pb[0])[1], Pattern(0, 1));
     la.CloseLayer();
     lb.CloseLayer();
+}
+
+TEST(Gtopo30Gdal, PolarCopyKeepsTheHeadersMapCoordinates) {
+    tilefix::ConsoleRun console;
+    TempDir dir;
+    const std::string tile = MakeTile(dir, "TILE");
+    // The same tile placed across 180 degrees east, with a polar projection file.
+    std::string hdr = ReadFile(dir.File("TILE.HDR"));
+    const size_t at = hdr.find("ULXMAP");
+    ASSERT_NE(at, std::string::npos);
+    hdr.replace(at, hdr.find('\n', at) - at, "ULXMAP         179.9");
+    dir.Write("POLAR.HDR", hdr);
+    dir.Write("POLAR.PRJ", tilefix::Projection("POLAR"));
+    const std::string polar = dir.Write("POLAR.DEM", ReadFile(tile));
+    GDALDatasetH ds = GDALOpen(polar.c_str(), GA_ReadOnly);
+    ASSERT_NE(ds, nullptr);
+    double gt[6];
+    ASSERT_EQ(GDALGetGeoTransform(ds, gt), CE_None);
+    GDALClose(ds);
+    const std::string out = dir.File("polar.rdp");
+    RecordingMeter meter;
+    ImportRequest request{out.c_str(), nullptr, &meter, 0};
+    ASSERT_EQ(gtopo30::Gtopo30InfoProc(polar.c_str(), kCmdImport, &request, 0), 0x5B08u);
+    demtags::CornersTag t{};
+    ASSERT_TRUE(GetTag(out.c_str(), 302, sizeof t, &t));
+    EXPECT_NEAR(+t.leftUp.second, gt[0] + gt[1] / 2, 1e-9);
+    EXPECT_NEAR(+t.rightUp.second, gt[0] + (kW - 0.5) * gt[1], 1e-9);
+    EXPECT_GT(+t.rightUp.second, 180.0);
+    ProjectionParamTag p{};
+    ASSERT_TRUE(GetTag(out.c_str(), 1000, sizeof p, &p));
+    EXPECT_STREQ(p.name, "Polar Stereographic");
 }
 
 #else

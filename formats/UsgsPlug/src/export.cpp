@@ -27,10 +27,13 @@ constexpr int kStrWriteError = 208;
 constexpr int kStrError = 278;
 const char kZeroD24[] = "   0.000000000000000D+00";
 
+// The end of a step: a string id to show (of the base library when base is set), 0 for a
+// step that went on, kDone when the file is complete.
 struct Failure {
     int message = 0;
     bool base = false;
 };
+constexpr int kDone = -1;
 
 class Record {
 public:
@@ -97,7 +100,7 @@ public:
         m_file = nullptr;
         if (!closed) return {kStrWriteError, true};
         m_layer.CloseLayer();
-        return {-1};
+        return {kDone};
     }
 
     void Abandon() {
@@ -282,7 +285,7 @@ int RdpToUsgs(const char* outputPath, const char* inputPath, CMeterInfoBase* pro
         e->Delete();
         f = {};
     }
-    if (f.message == -1) return 1;
+    if (f.message == kDone) return 1;
     if (f.message > 0) ShowMessage(f.message, f.base);
     job.Abandon();
     if (progress) progress->DeleteOnClose();

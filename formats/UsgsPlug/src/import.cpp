@@ -34,10 +34,15 @@ constexpr double kSpacingTolerance = 1e-6;
 // its file holds comes from a damaged header.
 constexpr int64_t kCellsPerSixBytes = 4;
 
+// The end of a step: message is a string id to show (of the base library when base is set),
+// 0 for a step that went on, or one of the two codes below.
 struct Failure {
-    int message;  // 0: none (a tag write failed)
+    int message;
     bool base;
 };
+constexpr int kDone = -1;   // the output and all its tags are written
+constexpr int kShown = -2;  // failed, and its message is already shown
+constexpr Failure kSilentFailure{kShown, false};
 
 struct HeaderA {
     int planimetric = 0, zone = 0, groundUnit = 0, elevationUnit = 0, sides = 0, rows = 0;
@@ -88,8 +93,8 @@ public:
         m_unit = m_h.elevationUnit == 1 ? 0.3048 : 1.0;
         if (Failure f = Analyse(); f.message) return f;
         if (Failure f = Copy(); f.message) return f;
-        if (!WriteTags()) return {0, false};
-        return {-1, false};
+        if (!WriteTags()) return kSilentFailure;
+        return {kDone, false};
     }
 
     void Abandon() {
@@ -139,7 +144,7 @@ private:
             const CString caption = m_progress ? m_progress->GetText() : CString();
             RMessageBox(static_cast<HWND>(nullptr), GetResourceString(kStrCreateError).GetString(),
                         caption.GetString(), MB_OK);
-            return {-2, false};
+            return kSilentFailure;
         }
         m_layer.SetZero(nullptr);
         if (m_progress) m_progress->SetText(PlugString(kStrCopyRaster).c_str());
@@ -236,9 +241,9 @@ int UsgsToRdp(const char* outputPath, const char* inputPath, CMeterInfoBase* pro
         f = import.Run();
     } catch (CException* e) {
         e->Delete();
-        f = {0, false};
+        f = kSilentFailure;
     }
-    if (f.message == -1) return 1;
+    if (f.message == kDone) return 1;
     if (f.message > 0) ShowMessage(f.message, f.base);
     import.Abandon();
     if (progress) progress->DeleteOnClose();
