@@ -64,6 +64,7 @@ bool GridFits(const Gtopo30Header& header, int64_t dataSize);
 
 // The in-place read fields of a view record for a tile (option word 1: the caller keeps its
 // window and decimation; any other: the whole tile or the caller's size, no decimation).
-void FillRawRead(CreateViewStruct& view, int mode, const Gtopo30Header& header);
+// False, with the record unchanged, when the decimated strides do not fit their fields.
+bool FillRawRead(CreateViewStruct& view, int mode, const Gtopo30Header& header);
 
 }  // namespace gtopo30

@@ -48,8 +48,8 @@ protected:
     unsigned long OpenView(const char* path, void* data, int64_t) override {
         Gtopo30Header h;
         if (!path || !ReadTile(FullPath(path), h)) return 0;
-        if (auto* request = static_cast<OpenViewRequest*>(data); request && request->view)
-            FillRawRead(*request->view, request->mode, h);
+        auto* request = static_cast<OpenViewRequest*>(data);
+        if (request && request->view && !FillRawRead(*request->view, request->mode, h)) return 0;
         return 1;
     }
 

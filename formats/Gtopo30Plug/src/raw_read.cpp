@@ -4,8 +4,8 @@
 
 namespace gtopo30 {
 
-void FillRawRead(CreateViewStruct& v, int mode, const Gtopo30Header& h) {
-    demraw::FillRawRead(v, mode, h.ncols, h.nrows, h.BigEndian());
+bool FillRawRead(CreateViewStruct& v, int mode, const Gtopo30Header& h) {
+    return demraw::FillRawRead(v, mode, h.ncols, h.nrows, h.BigEndian());
 }
 
 }  // namespace gtopo30

@@ -123,6 +123,20 @@ TEST(Gtopo30Plugin, OpenViewFillsTheInPlaceReadFields) {
     EXPECT_EQ(Gtopo30InfoProc(dir.File("none.DEM").c_str(), kCmdOpenView, &other, 0), 0u);
 }
 
+TEST(Gtopo30Plugin, ReadFieldsWhoseStridesOverflowAreRefused) {
+    Gtopo30Header h;
+    h.ncols = 583333333;
+    h.nrows = 1;
+    CreateViewStruct v{};
+    v.iStep = 2;
+    EXPECT_FALSE(FillRawRead(v, 1, h));
+    EXPECT_EQ(v.aiRawRowStride[0], 0);
+    EXPECT_EQ(v.uOptions, 0u);
+    // Without decimation the row fits.
+    EXPECT_TRUE(FillRawRead(v, 0, h));
+    EXPECT_EQ(v.aiRawRowStride[0], 1166666666);
+}
+
 TEST_F(Gtopo30Import, VoidsBecomeZeroAndTheTagsDescribeTheTile) {
     tilefix::Tile t;
     ASSERT_EQ(Import(tilefix::Write(dir, t)), 0x5B08u);

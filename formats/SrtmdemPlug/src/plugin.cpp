@@ -46,8 +46,10 @@ protected:
     unsigned long OpenView(const char* path, void* data, int64_t) override {
         int width = 0, height = 0, type = 0;
         if (!path || !SrtmDemFileInfo(FullPath(path).c_str(), &type, &width, &height)) return 0;
-        if (auto* request = static_cast<OpenViewRequest*>(data); request && request->view)
-            demraw::FillRawRead(*request->view, request->mode, width, height, true);
+        auto* request = static_cast<OpenViewRequest*>(data);
+        if (request && request->view &&
+            !demraw::FillRawRead(*request->view, request->mode, width, height, true))
+            return 0;
         return 1;
     }
 

@@ -9,13 +9,16 @@
 // divided by d; the data offset is the window's first sample; then, with d > 1, both strides
 // are multiplied by d. Any other option word: option bits 0x100 (and 0x200) only, the
 // caller's size or the grid's, step 1, the data offset of the window's first sample.
+// False, with the record unchanged, when a stride does not fit its 32-bit field.
 #include <cstdint>
 
 #include "CreateViewStruct.h"
 
 namespace demraw {
 
-inline void FillRawRead(CreateViewStruct& v, int mode, int ncols, int nrows, bool bigEndian) {
+inline bool FillRawRead(CreateViewStruct& v, int mode, int ncols, int nrows, bool bigEndian) {
+    const int64_t step = mode == 1 && v.iStep > 1 ? v.iStep : 1;
+    if (ncols < 0 || int64_t(ncols) * 2 * step > INT32_MAX) return false;
     v.aiRawType[0] = 4;
     v.aiRawPixelStride[0] = 2;
     v.aiRawRowStride[0] = ncols * 2;
@@ -35,11 +38,12 @@ inline void FillRawRead(CreateViewStruct& v, int mode, int ncols, int nrows, boo
             v.aiRawRowStride[0] *= d;
             v.aiRawPixelStride[0] *= d;
         }
-        return;
+        return true;
     }
     v.uOptions = CVS_RAW_FILLED | order;
     v.iStep = 1;
     v.ai64RawOffset[0] = first;
+    return true;
 }
 
 }  // namespace demraw
