@@ -70,6 +70,7 @@ struct GdalRead {
 
 GdalRead ReadWithGdal(const std::string& path) {
     GdalRead g;
+    GDALAllRegister();
     GDALDatasetH ds = GDALOpen(path.c_str(), GA_ReadOnly);
     if (!ds) return g;
     g.width = GDALGetRasterXSize(ds);
