@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 #include <filesystem>
+#include <new>
 #include <vector>
 
 #include "CreateViewStruct.h"
@@ -160,6 +161,8 @@ int Gtopo30ToRdp(const char* outputPath, const char* inputPath, const CreateView
     } catch (CException* e) {
         e->Delete();
         return fail(0, caption);
+    } catch (const std::bad_alloc&) {
+        return fail(kStrError, caption);
     }
     return 1;
 }

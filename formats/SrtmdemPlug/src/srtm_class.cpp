@@ -2,6 +2,7 @@
 #include <cctype>
 #include <cstring>
 #include <filesystem>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -23,6 +24,7 @@ constexpr int16_t kVoid = -32768;
 constexpr int kStrOpenError = 200;
 constexpr int kStrCreateError = 201;
 constexpr int kStrReadError = 207;
+constexpr int kStrMemoryError = 214;
 
 bool Digits(const std::string& s, size_t from, size_t count) {
     for (size_t i = from; i < from + count; ++i)
@@ -143,6 +145,8 @@ int CSRTMDEMClass::WriteSRTMDEMtoRDP(const char* inputPath, const char* outputPa
     } catch (CException* e) {
         e->Delete();
         return fail(0, false);
+    } catch (const std::bad_alloc&) {
+        return fail(kStrMemoryError, true);
     }
     return 1;
 }

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -284,6 +285,8 @@ int RdpToUsgs(const char* outputPath, const char* inputPath, CMeterInfoBase* pro
     } catch (CException* e) {
         e->Delete();
         f = {};
+    } catch (const std::bad_alloc&) {
+        f = {214, true};  // "Error of memory alocation !"
     }
     if (f.message == kDone) return 1;
     if (f.message > 0) ShowMessage(f.message, f.base);

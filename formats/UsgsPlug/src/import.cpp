@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 #include <filesystem>
+#include <new>
 #include <vector>
 
 #include "DatumRecord.h"
@@ -242,6 +243,8 @@ int UsgsToRdp(const char* outputPath, const char* inputPath, CMeterInfoBase* pro
     } catch (CException* e) {
         e->Delete();
         f = kSilentFailure;
+    } catch (const std::bad_alloc&) {
+        f = {214, true};  // "Error of memory alocation !"
     }
     if (f.message == kDone) return 1;
     if (f.message > 0) ShowMessage(f.message, f.base);
