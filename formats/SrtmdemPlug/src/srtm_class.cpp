@@ -71,6 +71,8 @@ int CSRTMDEMClass::TestSRTMDEMFile(const char* path, int* width, int* height) {
     const int lon = std::stoi(name.substr(4, 3)) * (west ? -1 : 1);
     m_iWidth = m_iHeight = side;
     m_Corners = demtags::MakeCorners(lat + 1.0, lat, lon, lon + 1.0);
+    // The hemisphere is the name's: S00 tiles lie south of the equator too.
+    m_Projection.iparam1 = south ? -1 : 1;
     if (width) *width = side;
     if (height) *height = side;
     return 1;
@@ -120,7 +122,6 @@ int CSRTMDEMClass::WriteSRTMDEMtoRDP(const char* inputPath, const char* outputPa
         std::memset(m_Projection.name, 0, sizeof m_Projection.name);
         std::strcpy(m_Projection.name, "Geographic");
         m_Projection.scale = m_Projection.param1 = m_Projection.param2 = 0;
-        m_Projection.iparam1 = m_Corners.leftDown.first < 0 ? -1 : 1;
         m_Projection.iparam2 = 0;
         m_Frame.width = W;
         m_Frame.height = H;

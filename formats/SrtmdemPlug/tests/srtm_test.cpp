@@ -140,14 +140,19 @@ TEST(SrtmTile, ConversionSwapsSamplesZeroesVoidsAndWritesTheTags) {
 TEST(SrtmTile, SouthernTilesMarkTheirHemisphere) {
     ConsoleRun console;
     TempDir dir;
-    const std::string in = MakeTile(dir, "S33W071.hgt", k1201);
-    CSRTMDEMClass t;
-    ASSERT_EQ(t.TestSRTMDEMFile(in.c_str(), nullptr, nullptr), 1);
-    const std::string out = dir.File("out.rdp");
-    ASSERT_EQ(t.WriteSRTMDEMtoRDP(in.c_str(), out.c_str(), nullptr), 1);
-    ProjectionParamTag p{};
-    ASSERT_TRUE(GetTag(out.c_str(), 1000, sizeof p, &p));
-    EXPECT_EQ(+p.iparam1, -1);
+    const std::pair<const char*, int> cases[] = {
+        {"S33W071.hgt", -1}, {"S00E010.hgt", -1}, {"N00E010.hgt", 1}};
+    for (auto [name, hemisphere] : cases) {
+        const std::string in = MakeTile(dir, name, k1201);
+        CSRTMDEMClass t;
+        ASSERT_EQ(t.TestSRTMDEMFile(in.c_str(), nullptr, nullptr), 1) << name;
+        const std::string out = dir.File("out.rdp");
+        fs::remove(out);
+        ASSERT_EQ(t.WriteSRTMDEMtoRDP(in.c_str(), out.c_str(), nullptr), 1) << name;
+        ProjectionParamTag p{};
+        ASSERT_TRUE(GetTag(out.c_str(), 1000, sizeof p, &p));
+        EXPECT_EQ(+p.iparam1, hemisphere) << name;
+    }
 }
 
 TEST(SrtmTile, CancellationRemovesTheOutput) {
