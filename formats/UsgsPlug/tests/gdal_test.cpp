@@ -26,16 +26,25 @@ constexpr double kRes = 3.0 / 3600;
 
 int16_t Pattern(int row, int column) { return int16_t((row * 37 + column * 101) % 900 - 120); }
 
-// A geographic WGS 84 GeoTIFF of the pattern, pixel centres from (7 E, 44 N) down and right.
-std::string MakeSource(const TempDir& dir) {
+struct Grid {
+    int epsg;
+    double left, top, res;  // centre of the first pixel
+};
+// WGS 84 geographic, 3 seconds from (7 E, 44 N); UTM zone 17 north, 30 m on multiples of
+// 30 m, as USGS grids lie (GDAL reads UTM files onto such a grid).
+const Grid kGeographic{4326, 7, 44, kRes};
+const Grid kUtm{32617, 600000, 4400010, 30};
+
+// A GeoTIFF of the pattern on the grid.
+std::string MakeSource(const TempDir& dir, const Grid& grid = kGeographic) {
     GDALAllRegister();
     const std::string path = dir.File("src.tif");
     GDALDatasetH ds = GDALCreate(GDALGetDriverByName("GTiff"), path.c_str(), kW, kH, 1,
                                  GDT_Int16, nullptr);
-    double gt[6] = {7 - kRes / 2, kRes, 0, 44 + kRes / 2, 0, -kRes};
+    double gt[6] = {grid.left - grid.res / 2, grid.res, 0, grid.top + grid.res / 2, 0, -grid.res};
     GDALSetGeoTransform(ds, gt);
     OGRSpatialReferenceH srs = OSRNewSpatialReference(nullptr);
-    OSRImportFromEPSG(srs, 4326);
+    OSRImportFromEPSG(srs, grid.epsg);
     char* wkt = nullptr;
     OSRExportToWkt(srs, &wkt);
     GDALSetProjection(ds, wkt);
@@ -86,36 +95,55 @@ GdalRead ReadWithGdal(const std::string& path) {
 
 }  // namespace
 
-TEST(UsgsGdal, FilesOfGdalsWriterImportAsGdalReadsThem) {
+class UsgsGdalWriter : public ::testing::TestWithParam<Grid> {};
+
+TEST_P(UsgsGdalWriter, FilesOfGdalsWriterImportAsGdalReadsThem) {
     demfix::ConsoleRun console;
     TempDir dir;
     const std::string dem = dir.File("gdal.dem");
-    ASSERT_TRUE(Translate(MakeSource(dir), dem));
+    ASSERT_TRUE(Translate(MakeSource(dir, GetParam()), dem));
     const GdalRead g = ReadWithGdal(dem);
-    ASSERT_EQ(g.width, kW);
-    ASSERT_EQ(g.height, kH);
+    ASSERT_GE(g.width, kW);
+    ASSERT_GE(g.height, kH);
     const std::string out = dir.File("ours.rdp");
     RecordingMeter meter;
     ASSERT_EQ(usgs::UsgsToRdp(out.c_str(), dem.c_str(), &meter), 1) << demfix::LastMessage();
+    demtags::CornersTag t{};
+    ASSERT_TRUE(GetTag(out.c_str(), 302, sizeof t, &t));
+    // GDAL's grid may reach a row or column past the profiles (filled with its no-data
+    // value): ours lies inside it at whole cells, and every cell agrees.
+    const double dr = (g.gt[3] + g.gt[5] / 2 - t.leftUp.first) / -g.gt[5];
+    const double dc = (t.leftUp.second - (g.gt[0] + g.gt[1] / 2)) / g.gt[1];
+    ASSERT_NEAR(dr, std::round(dr), 1e-6);
+    ASSERT_NEAR(dc, std::round(dc), 1e-6);
+    const int r0 = int(std::lround(dr)), c0 = int(std::lround(dc));
     CRDPLayer layer;
     void** rows = layer.OpenLayer(out.c_str(), 0);
     ASSERT_TRUE(rows);
-    ASSERT_EQ(layer.m_iWidth, g.width);
-    ASSERT_EQ(layer.m_iHeight, g.height);
-    int differ = 0;
-    for (int r = 0; r < kH; ++r)
-        for (int c = 0; c < kW; ++c)
-            differ += static_cast<int16_t*>(rows[r])[c] != g.px[size_t(r) * kW + size_t(c)];
+    ASSERT_EQ(layer.m_iWidth, kW);
+    ASSERT_EQ(layer.m_iHeight, kH);
+    int differ = 0, outsideData = 0;
+    for (int R = 0; R < g.height; ++R)
+        for (int C = 0; C < g.width; ++C) {
+            const int16_t v = g.px[size_t(R) * size_t(g.width) + size_t(C)];
+            const int r = R - r0, c = C - c0;
+            if (r < 0 || r >= kH || c < 0 || c >= kW)
+                outsideData += v != -32767;
+            else
+                differ += static_cast<int16_t*>(rows[r])[c] != v;
+        }
     layer.CloseLayer();
     EXPECT_EQ(differ, 0);
-    EXPECT_EQ(g.px[0], Pattern(0, 0));
-    demtags::CornersTag t{};
-    ASSERT_TRUE(GetTag(out.c_str(), 302, sizeof t, &t));
-    EXPECT_NEAR(+t.leftUp.first, g.gt[3] + g.gt[5] / 2, 1e-9);
-    EXPECT_NEAR(+t.leftUp.second, g.gt[0] + g.gt[1] / 2, 1e-9);
-    EXPECT_NEAR(+t.rightDown.first, g.gt[3] + (kH - 0.5) * g.gt[5], 1e-9);
-    EXPECT_NEAR(+t.rightDown.second, g.gt[0] + (kW - 0.5) * g.gt[1], 1e-9);
+    EXPECT_EQ(outsideData, 0);
+    EXPECT_EQ(g.px[size_t(r0) * size_t(g.width) + size_t(c0)], Pattern(0, 0));
+    EXPECT_NEAR(+t.rightDown.first - t.leftUp.first, (kH - 1) * g.gt[5], 1e-9);
+    EXPECT_NEAR(+t.rightDown.second - t.leftUp.second, (kW - 1) * g.gt[1], 1e-9);
 }
+
+INSTANTIATE_TEST_SUITE_P(Grids, UsgsGdalWriter, ::testing::Values(kGeographic, kUtm),
+                         [](const auto& info) {
+                             return std::string(info.param.epsg == 4326 ? "Geographic" : "Utm");
+                         });
 
 TEST(UsgsGdal, GdalReadsOurExport) {
     demfix::ConsoleRun console;
