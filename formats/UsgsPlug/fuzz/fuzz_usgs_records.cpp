@@ -19,12 +19,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     RDPMemorySource src(std::span<const uint8_t>(data, size));
     usgs::TestSource(src, scan);
 
-    static const std::string dir = [] {
-        const auto d = std::filesystem::temp_directory_path() /
-                       ("fuzz_usgs_" + std::to_string(std::random_device()()));
-        std::filesystem::create_directories(d);
-        return d.string();
-    }();
+    // A folder of this process, removed when it ends.
+    struct Scratch {
+        std::filesystem::path path = std::filesystem::temp_directory_path() /
+                                     ("fuzz_usgs_" + std::to_string(std::random_device()()));
+        Scratch() { std::filesystem::create_directories(path); }
+        ~Scratch() {
+            std::error_code ec;
+            std::filesystem::remove_all(path, ec);
+        }
+    };
+    static const Scratch scratch;
+    static const std::string dir = scratch.path.string();
     const std::string in = dir + "/in.dem", out = dir + "/out.rdp";
     if (std::FILE* f = std::fopen(in.c_str(), "wb")) {
         std::fwrite(data, 1, size, f);
