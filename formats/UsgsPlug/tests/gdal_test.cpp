@@ -1,0 +1,174 @@
+// GDAL as the independent reader: files of GDAL's USGS DEM writer imported by us, and our
+// export read by GDAL.
+#include <gtest/gtest.h>
+
+#ifdef DARUR_HAVE_GDAL
+#include <cpl_conv.h>
+#include <gdal.h>
+#include <gdal_utils.h>
+#include <ogr_srs_api.h>
+
+#include <filesystem>
+
+#include "DemTags.h"
+#include "RDPLayer.h"
+#include "RDPTagFunctions.h"
+#include "RecordingMeter.h"
+#include "TempDir.h"
+#include "UsgsPlugin.h"
+#include "dem_fixture.h"
+#include "raster_fixture.h"
+
+namespace {
+
+constexpr int kW = 7, kH = 300;  // 300 elevations: two records per profile
+constexpr double kRes = 3.0 / 3600;
+
+int16_t Pattern(int row, int column) { return int16_t((row * 37 + column * 101) % 900 - 120); }
+
+struct Grid {
+    int epsg;
+    double left, top, res;  // centre of the first pixel
+};
+// WGS 84 geographic, 3 seconds from (7 E, 44 N); UTM zone 17 north, 30 m on multiples of
+// 30 m, as USGS grids lie (GDAL reads UTM files onto such a grid).
+const Grid kGeographic{4326, 7, 44, kRes};
+const Grid kUtm{32617, 600000, 4400010, 30};
+
+// A GeoTIFF of the pattern on the grid.
+std::string MakeSource(const TempDir& dir, const Grid& grid = kGeographic) {
+    GDALAllRegister();
+    const std::string path = dir.File("src.tif");
+    GDALDatasetH ds = GDALCreate(GDALGetDriverByName("GTiff"), path.c_str(), kW, kH, 1,
+                                 GDT_Int16, nullptr);
+    double gt[6] = {grid.left - grid.res / 2, grid.res, 0, grid.top + grid.res / 2, 0, -grid.res};
+    GDALSetGeoTransform(ds, gt);
+    OGRSpatialReferenceH srs = OSRNewSpatialReference(nullptr);
+    OSRImportFromEPSG(srs, grid.epsg);
+    char* wkt = nullptr;
+    OSRExportToWkt(srs, &wkt);
+    GDALSetProjection(ds, wkt);
+    CPLFree(wkt);
+    OSRDestroySpatialReference(srs);
+    std::vector<int16_t> px(size_t(kW) * kH);
+    for (int r = 0; r < kH; ++r)
+        for (int c = 0; c < kW; ++c) px[size_t(r) * kW + size_t(c)] = Pattern(r, c);
+    EXPECT_EQ(GDALRasterIO(GDALGetRasterBand(ds, 1), GF_Write, 0, 0, kW, kH, px.data(), kW, kH,
+                           GDT_Int16, 0, 0),
+              CE_None);
+    GDALClose(ds);
+    return path;
+}
+
+bool Translate(const std::string& from, const std::string& to) {
+    char* argv[] = {const_cast<char*>("-of"), const_cast<char*>("USGSDEM"), nullptr};
+    GDALTranslateOptions* o = GDALTranslateOptionsNew(argv, nullptr);
+    GDALDatasetH src = GDALOpen(from.c_str(), GA_ReadOnly);
+    GDALDatasetH out = src ? GDALTranslate(to.c_str(), src, o, nullptr) : nullptr;
+    GDALTranslateOptionsFree(o);
+    if (out) GDALClose(out);
+    if (src) GDALClose(src);
+    return out != nullptr;
+}
+
+struct GdalRead {
+    int width = 0, height = 0;
+    double gt[6] = {};
+    std::vector<int16_t> px;
+};
+
+GdalRead ReadWithGdal(const std::string& path) {
+    GdalRead g;
+    GDALAllRegister();
+    GDALDatasetH ds = GDALOpen(path.c_str(), GA_ReadOnly);
+    if (!ds) return g;
+    g.width = GDALGetRasterXSize(ds);
+    g.height = GDALGetRasterYSize(ds);
+    GDALGetGeoTransform(ds, g.gt);
+    g.px.resize(size_t(g.width) * size_t(g.height));
+    if (GDALRasterIO(GDALGetRasterBand(ds, 1), GF_Read, 0, 0, g.width, g.height, g.px.data(),
+                     g.width, g.height, GDT_Int16, 0, 0) != CE_None)
+        g.px.clear();
+    GDALClose(ds);
+    return g;
+}
+
+}  // namespace
+
+class UsgsGdalWriter : public ::testing::TestWithParam<Grid> {};
+
+TEST_P(UsgsGdalWriter, FilesOfGdalsWriterImportAsGdalReadsThem) {
+    demfix::ConsoleRun console;
+    TempDir dir;
+    const std::string dem = dir.File("gdal.dem");
+    ASSERT_TRUE(Translate(MakeSource(dir, GetParam()), dem));
+    const GdalRead g = ReadWithGdal(dem);
+    ASSERT_GE(g.width, kW);
+    ASSERT_GE(g.height, kH);
+    const std::string out = dir.File("ours.rdp");
+    RecordingMeter meter;
+    ASSERT_EQ(usgs::UsgsToRdp(out.c_str(), dem.c_str(), &meter), 1) << demfix::LastMessage();
+    demtags::CornersTag t{};
+    ASSERT_TRUE(GetTag(out.c_str(), 302, sizeof t, &t));
+    // GDAL's grid may reach a row or column past the profiles (filled with its no-data
+    // value): ours lies inside it at whole cells, and every cell agrees.
+    const double dr = (g.gt[3] + g.gt[5] / 2 - t.leftUp.first) / -g.gt[5];
+    const double dc = (t.leftUp.second - (g.gt[0] + g.gt[1] / 2)) / g.gt[1];
+    ASSERT_NEAR(dr, std::round(dr), 1e-6);
+    ASSERT_NEAR(dc, std::round(dc), 1e-6);
+    const int r0 = int(std::lround(dr)), c0 = int(std::lround(dc));
+    CRDPLayer layer;
+    void** rows = layer.OpenLayer(out.c_str(), 0);
+    ASSERT_TRUE(rows);
+    ASSERT_EQ(layer.m_iWidth, kW);
+    ASSERT_EQ(layer.m_iHeight, kH);
+    int differ = 0, outsideData = 0;
+    for (int R = 0; R < g.height; ++R)
+        for (int C = 0; C < g.width; ++C) {
+            const int16_t v = g.px[size_t(R) * size_t(g.width) + size_t(C)];
+            const int r = R - r0, c = C - c0;
+            if (r < 0 || r >= kH || c < 0 || c >= kW)
+                outsideData += v != -32767;
+            else
+                differ += static_cast<int16_t*>(rows[r])[c] != v;
+        }
+    layer.CloseLayer();
+    EXPECT_EQ(differ, 0);
+    EXPECT_EQ(outsideData, 0);
+    EXPECT_EQ(g.px[size_t(r0) * size_t(g.width) + size_t(c0)], Pattern(0, 0));
+    EXPECT_NEAR(+t.rightDown.first - t.leftUp.first, (kH - 1) * g.gt[5], 1e-9);
+    EXPECT_NEAR(+t.rightDown.second - t.leftUp.second, (kW - 1) * g.gt[1], 1e-9);
+}
+
+INSTANTIATE_TEST_SUITE_P(Grids, UsgsGdalWriter, ::testing::Values(kGeographic, kUtm),
+                         [](const auto& info) {
+                             return std::string(info.param.epsg == 4326 ? "Geographic" : "Utm");
+                         });
+
+TEST(UsgsGdal, GdalReadsOurExport) {
+    demfix::ConsoleRun console;
+    TempDir dir;
+    demfix::RasterPlan s;
+    s.width = 4;
+    s.height = 160;
+    s.value = [](int r, int c) { return Pattern(r, c); };
+    s.corners = demtags::MakeCorners(44, 44 - 159 * kRes, 7, 7 + 3 * kRes);
+    const std::string in = dir.File("in.rdp");
+    ASSERT_TRUE(demfix::WriteRaster(in, s));
+    const std::string dem = dir.File("ours.dem");
+    RecordingMeter meter;
+    ASSERT_EQ(usgs::RdpToUsgs(dem.c_str(), in.c_str(), &meter), 1) << demfix::LastMessage();
+    const GdalRead g = ReadWithGdal(dem);
+    ASSERT_EQ(g.width, 4);
+    ASSERT_EQ(g.height, 160);
+    ASSERT_FALSE(g.px.empty());
+    for (int r = 0; r < 160; ++r)
+        for (int c = 0; c < 4; ++c) ASSERT_EQ(g.px[size_t(r) * 4 + size_t(c)], Pattern(r, c));
+    EXPECT_NEAR(g.gt[0] + g.gt[1] / 2, 7, 1e-9);
+    EXPECT_NEAR(g.gt[3] + g.gt[5] / 2, 44, 1e-9);
+    EXPECT_NEAR(g.gt[1], kRes, 1e-12);
+}
+
+#else
+TEST(UsgsGdal, Skipped) { GTEST_SKIP() << "GDAL is not available: no independent reading"; }
+#endif
