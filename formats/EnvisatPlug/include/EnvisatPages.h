@@ -20,6 +20,7 @@
 #include "AsarConvert.h"
 #include "ITransvert.h"
 #include "plat/ui/controls.h"
+#include "plat/ui/dc.h"
 #include "plat/ui/dialog.h"
 
 namespace frontb {
@@ -75,6 +76,9 @@ private:
     std::string m_text;
     DlgTemplate m_tmpl;
 };
+
+// The picture of the parameters page (control 1598).
+const CBitmap& ProductBitmap();
 
 void ShowAsarInfo(const char* path, ITransvert* dialog);
 void ShowAuxLsmInfo(const char* path, ITransvert* dialog);

@@ -75,6 +75,10 @@ void showInfo(const char* path, ITransvert* d, bool asar) {
     }
     if (CWnd* param = d->GetParamPage()) {
         param->SetDlgItemText(kIdProductName, mph.Value("PRODUCT").c_str());
+        if (auto* picture = dynamic_cast<CStatic*>(param->GetDlgItem(kIdPicture))) {
+            picture->ModifyStyle(SS_TYPEMASK, SS_BITMAP);
+            picture->SetBitmap(static_cast<HBITMAP>(ProductBitmap().GetSafeHandle()));
+        }
     }
 
     heading(d, EnvisatText(kStrProduct));
@@ -82,7 +86,9 @@ void showInfo(const char* path, ITransvert* d, bool asar) {
     row(d, kStrStation, mph.Value("ACQUISITION_STATION"));
     row(d, kStrCenter, mph.Value("PROC_CENTER"));
     row(d, kStrProcTime, mph.Value("PROC_TIME").substr(0, 20));
-    heading(d, GetResourceString(384).GetString());
+    std::string image = GetResourceString(384).GetString();
+    if (image.empty()) image = EnvisatText(kStrImage);
+    heading(d, image);
     if (asar) row(d, kStrDataType, sph.Value("DATA_TYPE") + "," + sph.Value("SAMPLE_TYPE"));
     row(d, kStrWidth, std::to_string(static_cast<uint32_t>(info.width)));
     row(d, kStrHeight, std::to_string(static_cast<uint32_t>(info.height)));
@@ -126,7 +132,7 @@ public:
         m_tmpl.style = WS_CHILD;
         m_tmpl.fontName = "MS Sans Serif";
         m_tmpl.items = {
-            {kIdPicture, DlgCtl::Frame, "", 6, 6, 40, 40, SS_SUNKEN},
+            {kIdPicture, DlgCtl::Static, "", 6, 6, 40, 40, SS_SUNKEN},
             {kIdProductName, DlgCtl::Static, "", 52, 20, 262, 10},
         };
         SetTemplate(&m_tmpl);
@@ -137,6 +143,28 @@ private:
 };
 
 }  // namespace
+
+// The picture of the parameters page, drawn once: a radar swath beside the ground track.
+const CBitmap& ProductBitmap() {
+    static CBitmap bitmap;
+    static const bool drawn = [] {
+        constexpr int n = 64;
+        if (!bitmap.CreateDIBSection24(n, n)) return false;
+        for (int y = 0; y < n; ++y)
+            for (int x = 0; x < n; ++x) {
+                // The swath: a band leaning to the right of the track.
+                const int u = x - y / 3;
+                COLORREF c = RGB(24, 48, 96);
+                if (u > 26 && u < 50) c = RGB(90 + 2 * u, 140 + u, 200);
+                if (x >= 6 && x <= 9 && y > 2) c = RGB(230, 230, 230);  // the track
+                if (x >= 3 && x <= 12 && y >= 2 && y <= 7) c = RGB(250, 200, 60);  // the satellite
+                bitmap.SetPixel(x, y, c);
+            }
+        return true;
+    }();
+    (void)drawn;
+    return bitmap;
+}
 
 CTextPage::CTextPage(std::string text) : m_text(std::move(text)) {
     m_tmpl.cx = 320;
@@ -199,7 +227,9 @@ INT_PTR PropertyHost::Run() {
     frontb::SheetPageListB pages;
     for (const Page& p : m_pages) pages.push_back({p.caption.c_str(), p.page});
     m_given = true;
-    frontb::CPropertyDlg sheet(pages, nullptr, EnvisatText(kStrProperties).c_str());
+    // The sheet keeps the caption's address.
+    const std::string caption = EnvisatText(kStrProperties);
+    frontb::CPropertyDlg sheet(pages, nullptr, caption.c_str());
     return sheet.DoModal();
 }
 
