@@ -155,3 +155,83 @@ TEST_F(RealSample, TwoLineWindowAndItsTags) {
 }
 
 }  // namespace
+
+namespace {
+
+// Both samples with two records appended: the source samples of the window, and tag 321
+// against every GDAL geolocation GCP at tie points 0, 5 and 10.
+TEST(RealSamples, TwoRecordsAppendedAgainstGdalGcps) {
+    struct Case {
+        const char* file;
+        int gcps;
+    };
+    const Case cases[] = {
+        {kIms, 154},
+        {"envisat/SAR_IMP_1PXESA19960808_205906_00000017G158_00458_26498_2615.E1", 143},
+    };
+    for (const Case& c : cases) {
+        const std::string sample = SamplePath(c.file);
+        if (!std::filesystem::exists(sample)) GTEST_SKIP() << "sample absent: " << sample;
+        TempDir dir;
+        asar_fixture::Messages messages;
+        RDPFileSource head(sample);
+        asaHeader mph, sph;
+        ASSERT_TRUE(ReadN1Headers(head, mph, sph));
+        const asaDsd* mds = sph.Dsd("MDS1");
+        ASSERT_NE(mds, nullptr);
+        const int width = sph.Int("LINE_LENGTH"), size = mds->recordSize;
+        const bool complex = sph.Value("SAMPLE_TYPE") == "COMPLEX";
+        const int ss = complex ? 4 : 2;
+        ASSERT_GE(size, 17 + width * ss);
+        // As it stands MDS1 starts at the end of the file: nothing is written.
+        const std::string none = dir.File("none.rdp");
+        EXPECT_EQ(AsarToRdp(none.c_str(), sample.c_str(), 1, nullptr, NoughtChoices{}, nullptr), 0);
+        EXPECT_FALSE(std::filesystem::exists(none));
+        n1::Bytes bytes = n1::ReadFile(sample);
+        for (int r = 0; r < 2; ++r) {
+            n1::Bytes rec(static_cast<size_t>(size), 0);
+            for (int x = 0; x < width * ss / 2; ++x)
+                n1::PutBE16(rec, 17 + 2 * x, static_cast<int16_t>((x * 3 + r) % 30000));
+            bytes.insert(bytes.end(), rec.begin(), rec.end());
+        }
+        const std::string in = n1::Write(dir.File("product.N1"), bytes);
+        const std::string out = dir.File("out.rdp");
+        const CreateViewStruct v = asar_fixture::View(10, 0, 20, 2);
+        ASSERT_EQ(AsarToRdp(out.c_str(), in.c_str(), 1, &v, NoughtChoices{}, nullptr), 1) << c.file;
+        CFileLayer l;
+        ASSERT_TRUE(l.Open(out.c_str(), 1, 0, 1));
+        std::vector<uint16_t> row(20 * ss / 2);
+        l.ReadRow(row.data(), 0, 1, 20);
+        l.Close();
+        for (size_t x = 0; x < row.size(); ++x)
+            EXPECT_EQ(row[x], ((10 * ss / 2 + x) * 3 + 1) % 30000) << c.file << " " << x;
+        const auto t321 = n1::Tag(out, 321);
+        ASSERT_EQ(t321.size(), 12u + 48 * static_cast<size_t>(mds->recordCount)) << c.file;
+#ifdef DARUR_HAVE_GDAL
+        GDALAllRegister();
+        GDALDatasetH ds = GDALOpen(sample.c_str(), GA_ReadOnly);
+        ASSERT_NE(ds, nullptr);
+        ASSERT_EQ(GDALGetGCPCount(ds), c.gcps);
+        const GDAL_GCP* gcps = GDALGetGCPs(ds);
+        const int right = width - 1, mid = [&] {
+            // Tie point 5's column: the sixth GCP of the first row.
+            return static_cast<int>(gcps[5].dfGCPPixel);
+        }();
+        int checked = 0;
+        for (int i = 0; i < c.gcps; ++i) {
+            const int col = static_cast<int>(gcps[i].dfGCPPixel);
+            const int line = static_cast<int>(gcps[i].dfGCPLine);
+            const int p = col == 0 ? 0 : col == mid ? 1 : col == right ? 2 : -1;
+            if (p < 0) continue;
+            const size_t at = 12 + 48 * static_cast<size_t>(line);
+            EXPECT_NEAR(n1::At<double>(t321, at + 8 * p), gcps[i].dfGCPY, 1e-6) << c.file << i;
+            EXPECT_NEAR(n1::At<double>(t321, at + 24 + 8 * p), gcps[i].dfGCPX, 1e-6) << c.file << i;
+            ++checked;
+        }
+        EXPECT_EQ(checked, 3 * c.gcps / 11) << c.file;
+        GDALClose(ds);
+#endif
+    }
+}
+
+}  // namespace
