@@ -1,8 +1,9 @@
 // Converts the ASAR IMS sample's header with a full synthetic MDS1 (5177 x 30308 complex
 // 16-bit samples, 628 MB) into the source image, sigma nought and gamma nought, then
-// translates the same N1 to ENVI with GDAL (the library form of gdal_translate), in paired
-// runs, and prints the median of each and their ratio. Then expands a whole-globe land/sea
-// mask (36000 x 18000 cells at 0.01 degree) and prints its median time.
+// translates the same N1 to ENVI (complex float32) with GDAL (the library form of
+// gdal_translate), in paired runs, and prints the median of each and their ratio. Then
+// expands a whole-globe land/sea mask (36000 x 18000 cells at 0.01 degree) and prints its
+// median time.
 // Usage: bench_envisat [runs (3)] [work folder]
 #include <gdal.h>
 #include <gdal_utils.h>
@@ -150,7 +151,9 @@ int main(int argc, char** argv) {
         const fs::path envi = work / "scene.envi";
         t0 = std::chrono::steady_clock::now();
         GDALDatasetH src = GDALOpen(n1.string().c_str(), GA_ReadOnly);
-        char* args[] = {const_cast<char*>("-of"), const_cast<char*>("ENVI"), nullptr};
+        // ENVI has no complex 16-bit type: its complex samples are 32-bit floats.
+        char* args[] = {const_cast<char*>("-of"), const_cast<char*>("ENVI"), const_cast<char*>("-ot"),
+                        const_cast<char*>("CFloat32"), nullptr};
         GDALTranslateOptions* opt = GDALTranslateOptionsNew(args, nullptr);
         GDALDatasetH dst = src ? GDALTranslate(envi.string().c_str(), src, opt, nullptr) : nullptr;
         GDALTranslateOptionsFree(opt);

@@ -37,9 +37,9 @@ unsigned long openAsarView(const char* path, void* data) {
         return 0;
     const asaDsd* mds1 = sph.PresentDsd("MDS1");
     CreateViewStruct* v = req->view;
-    const uint32_t bits = CVS_RAW_FILLED | (info.sampleSize / (info.pixelType > 10 ? 2 : 1) == 2
-                                                ? CVS_RAW_BIG_ENDIAN
-                                                : 0);
+    // Components of two bytes are stored big-endian; single bytes need no order.
+    uint32_t bits = CVS_RAW_FILLED;
+    if (sph.Value("DATA_TYPE") != "UBYTE") bits |= CVS_RAW_BIG_ENDIAN;
     v->aiRawType[0] = info.pixelType;
     v->aiRawPixelStride[0] = info.sampleSize;
     v->aiRawRowStride[0] = mds1->recordSize;

@@ -77,7 +77,6 @@ TEST_F(RealSample, TwoLineWindowAndItsTags) {
     ASSERT_TRUE(l.Open(dir.File("out(sigma).rdp").c_str(), 1, 0, 1));
     float s[2];
     l.ReadRow(s, 0, 0, 2);
-    const double a0 = 18.71879005432129 * kPi / 180;
     EXPECT_EQ(s[0], 0.0f);  // sample (0, 0)
     // Column 1 of line 0, sample (1, -1): 1 / 518 of the way to tie point 1 at column 518.
     const double ac = (18.71879005432129 + (19.62959098815918 - 18.71879005432129) / 518) * kPi / 180;
