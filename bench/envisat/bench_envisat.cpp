@@ -174,6 +174,17 @@ int main(int argc, char** argv) {
                 oursBytes / 1e6, median(ours), gdalBytes / 1e6, median(gdal),
                 median(ours) / median(gdal), runs);
 
+    // The source image alone, for the share of the calibrated outputs.
+    {
+        envisat::NoughtChoices only;
+        BenchMeter meter;
+        const fs::path out = work / "source.rdp";
+        const auto t0 = std::chrono::steady_clock::now();
+        envisat::AsarToRdp(out.string().c_str(), n1.string().c_str(), 1, nullptr, only, &meter);
+        std::printf("source image alone (%.0f MB): %.2f s\n", fs::file_size(out) / 1e6, seconds(t0));
+        fs::remove(out);
+    }
+
     const fs::path mask = work / "AUX_LSM_globe";
     if (!makeMask(mask)) return 1;
     std::vector<double> lsm;
