@@ -76,6 +76,9 @@ void SamplePower(const uint8_t* samples, int pixelType, int count, float* power)
 // sin(a) P / K and sin(a) P / cos(a) / K; dB: 10 log10 of every value but 0.
 float SigmaNought(float power, float angleDegrees, float k, bool linear);
 float GammaNought(float power, float angleDegrees, float k, bool linear);
+// Both of n samples at once; a null output is not made.
+void CalibrateRow(const float* power, const float* angleDegrees, int n, float k, bool linear,
+                  float* sigma, float* gamma);
 
 // The UTM zone of a longitude in 1e-6 degree, 1..60.
 int UtmZoneOfMicroDegrees(int64_t microDegrees);

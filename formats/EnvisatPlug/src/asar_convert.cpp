@@ -189,11 +189,12 @@ int AsarToRdp(const char* outputPath, const char* inputPath, int n, const Create
             progress->SetRange(0, s.h);
         }
         std::vector<uint8_t> rec(static_cast<size_t>(recordSize));
-        std::vector<float> power, angle, out;
+        std::vector<float> power, angle, sigmaRow, gammaRow;
         if (sig || gam) {
             power.resize(static_cast<size_t>(s.w));
             angle.resize(static_cast<size_t>(s.w));
-            out.resize(static_cast<size_t>(s.w));
+            if (sig) sigmaRow.resize(static_cast<size_t>(s.w));
+            if (gam) gammaRow.resize(static_cast<size_t>(s.w));
         }
         const size_t first = static_cast<size_t>(kMdsRecordHeader + x0 * ss);
         const size_t span = static_cast<size_t>(w * ss);
@@ -211,16 +212,10 @@ int AsarToRdp(const char* outputPath, const char* inputPath, int n, const Create
                 SamplePower(px, info.pixelType, s.w, power.data());
                 incidence.InterpolateRow(angle.data(), s.w, static_cast<float>(x0),
                                          static_cast<float>(y0 + r), static_cast<float>(w));
-                if (sig) {
-                    for (int i = 0; i < s.w; ++i)
-                        out[i] = SigmaNought(power[i], angle[i], k, linear);
-                    sig->layer->WriteRow(reinterpret_cast<BYTE*>(out.data()), 0, r, s.w, 1);
-                }
-                if (gam) {
-                    for (int i = 0; i < s.w; ++i)
-                        out[i] = GammaNought(power[i], angle[i], k, linear);
-                    gam->layer->WriteRow(reinterpret_cast<BYTE*>(out.data()), 0, r, s.w, 1);
-                }
+                CalibrateRow(power.data(), angle.data(), s.w, k, linear,
+                             sig ? sigmaRow.data() : nullptr, gam ? gammaRow.data() : nullptr);
+                if (sig) sig->layer->WriteRow(reinterpret_cast<BYTE*>(sigmaRow.data()), 0, r, s.w, 1);
+                if (gam) gam->layer->WriteRow(reinterpret_cast<BYTE*>(gammaRow.data()), 0, r, s.w, 1);
             }
             if (progress) progress->StepIt();
         }

@@ -14,14 +14,26 @@ float toScale(float v, bool linear) {
 
 }  // namespace
 
+void CalibrateRow(const float* power, const float* angle, int n, float k, bool linear,
+                  float* sigma, float* gamma) {
+    for (int i = 0; i < n; ++i) {
+        const float r = static_cast<float>(Radians(angle[i]));
+        const float s = std::sin(r) * power[i];
+        if (sigma) sigma[i] = toScale(s / k, linear);
+        if (gamma) gamma[i] = toScale(s / std::cos(r) / k, linear);
+    }
+}
+
 float SigmaNought(float power, float angle, float k, bool linear) {
-    const float r = static_cast<float>(Radians(angle));
-    return toScale(std::sin(r) * power / k, linear);
+    float v = 0;
+    CalibrateRow(&power, &angle, 1, k, linear, &v, nullptr);
+    return v;
 }
 
 float GammaNought(float power, float angle, float k, bool linear) {
-    const float r = static_cast<float>(Radians(angle));
-    return toScale(std::sin(r) * power / std::cos(r) / k, linear);
+    float v = 0;
+    CalibrateRow(&power, &angle, 1, k, linear, nullptr, &v);
+    return v;
 }
 
 }  // namespace envisat
