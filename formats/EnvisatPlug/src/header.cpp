@@ -1,5 +1,4 @@
 // Parsing of the N1 text headers.
-#include <cerrno>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
@@ -54,7 +53,6 @@ const std::string kEmpty;
 
 int64_t HeaderInt64(std::string_view text) {
     const std::string t = numberText(text);
-    errno = 0;
     const long long v = std::strtoll(t.c_str(), nullptr, 10);
     return static_cast<int64_t>(v);
 }
