@@ -1,0 +1,207 @@
+// Converts the ASAR IMS sample's header with a full synthetic MDS1 (5177 x 30308 complex
+// 16-bit samples, 628 MB) into the source image, sigma nought and gamma nought, then
+// translates the same N1 to ENVI (complex float32) with GDAL (the library form of
+// gdal_translate), in paired runs, and prints the median of each and their ratio. Then
+// expands a whole-globe land/sea mask (36000 x 18000 cells at 0.01 degree) and prints its
+// median time.
+// Usage: bench_envisat [runs (3)] [work folder]
+#include <gdal.h>
+#include <gdal_utils.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "AsarConvert.h"
+#include "CreateViewStruct.h"
+#include "LsmConvert.h"
+#include "NullMeterBench.h"
+#include "ResourceStrings.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const char* const kIms =
+    "/envisat/ASA_IMS_1PNESA20040703_205338_000000182028_00172_12250_00001672562030318361237.N1";
+constexpr int kWidth = 5177, kLines = 30308, kRecord = 20725;
+
+double seconds(std::chrono::steady_clock::time_point t0) {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+}
+
+double median(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+}
+
+void put16(std::vector<char>& b, size_t at, int v) {
+    b[at] = static_cast<char>((v >> 8) & 0xFF);
+    b[at + 1] = static_cast<char>(v & 0xFF);
+}
+
+bool makeProduct(const std::string& sample, const fs::path& out) {
+    std::ifstream in(sample, std::ios::binary);
+    std::vector<char> head((std::istreambuf_iterator<char>(in)), {});
+    if (head.size() != 25896) return false;
+    std::ofstream f(out, std::ios::binary);
+    f.write(head.data(), static_cast<std::streamsize>(head.size()));
+    std::vector<char> rec(kRecord, 0);
+    for (int r = 0; r < kLines; ++r) {
+        for (int c = 0; c < kWidth; ++c) {
+            put16(rec, 17 + 4 * c, (c * 7 + r * 3) % 2001 - 1000);
+            put16(rec, 19 + 4 * c, (c * 5 + r * 11) % 1501 - 750);
+        }
+        f.write(rec.data(), kRecord);
+    }
+    return static_cast<bool>(f);
+}
+
+void be16(std::string& s, int v) {
+    s += static_cast<char>((v >> 8) & 0xFF);
+    s += static_cast<char>(v & 0xFF);
+}
+void be32(std::string& s, int32_t v) {
+    for (int k = 3; k >= 0; --k) s += static_cast<char>((v >> (8 * k)) & 0xFF);
+}
+
+// A whole-globe mask: sea, land and coast degrees in bands, the coasts through shared
+// 0.1-degree blocks and bit records.
+bool makeMask(const fs::path& out) {
+    const int cols = 360, rows = 180, tenth = 3, bits = 2;
+    std::string grid, blocks, records;
+    for (int r = 0; r < rows; ++r)
+        for (int c = 0; c < cols; ++c) be16(grid, (c + r) % 5 == 0 ? 1 + (c % tenth) : (c % 2 ? -1 : -2));
+    for (int b = 0; b < tenth; ++b)
+        for (int k = 0; k < 100; ++k) be32(blocks, k % 3 == 0 ? 1 + (k + b) % bits : (k % 2 ? -1 : -2));
+    for (int b = 0; b < bits; ++b)
+        for (int k = 0; k < 13; ++k) records += static_cast<char>(b ? 0x5A : 0xC3);
+    struct Set {
+        const char* name;
+        const std::string* bytes;
+        int count, size;
+    };
+    const Set sets[3] = {{"ADS Surface Flag @ 1 deg res", &grid, rows, 2 * cols},
+                         {"ADS Surface Flag @ .1 deg re", &blocks, tenth, 400},
+                         {"ADS Surface Flag @ .01 deg r", &records, bits, 13}};
+    const auto dsds = [&](long long base) {
+        std::string t;
+        long long at = base;
+        for (const Set& s : sets) {
+            char line[400];
+            std::snprintf(line, sizeof line,
+                          "DS_NAME=\"%-28s\"\nDS_TYPE=A\nDS_OFFSET=+%020lld<bytes>\n"
+                          "DS_SIZE=+%020lld<bytes>\nNUM_DSR=+%010d\nDSR_SIZE=+%010d<bytes>\n",
+                          s.name, at, static_cast<long long>(s.bytes->size()), s.count, s.size);
+            t += line;
+            at += static_cast<long long>(s.bytes->size());
+        }
+        return t;
+    };
+    const size_t sphSize = dsds(0).size();
+    char mph[64];
+    std::snprintf(mph, sizeof mph, "PRODUCT=\"AUX_LSM_AXVIEC\"\nSPH_SIZE=+%010zu<bytes>\n", sphSize);
+    std::string m = mph;
+    m.resize(1246, ' ');
+    m += '\n';
+    std::ofstream f(out, std::ios::binary);
+    f << m << dsds(1247 + static_cast<long long>(sphSize)) << grid << blocks << records;
+    return static_cast<bool>(f);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 3;
+    const fs::path work = argc > 2 ? fs::path(argv[2]) : fs::temp_directory_path() / "darur-bench-envisat";
+    fs::create_directories(work);
+    g_iSetTypeApp(2);  // no trace lines, no message boxes
+    const fs::path n1 = work / "ASA_IMS_full.N1";
+    if (!makeProduct(std::string(DARUR_SAMPLES) + kIms, n1)) {
+        std::fprintf(stderr, "cannot make the product from the sample %s\n", kIms);
+        return 1;
+    }
+    GDALAllRegister();
+    envisat::NoughtChoices choices;
+    choices.source = choices.sigma = choices.gamma = 1;
+    choices.linear = 1;
+    choices.factor[0] = 32284.94f;
+    std::vector<double> ours, gdal;
+    uintmax_t oursBytes = 0, gdalBytes = 0;
+    for (int i = 0; i < runs; ++i) {
+        const fs::path out = work / "scene.rdp";
+        BenchMeter meter;
+        auto t0 = std::chrono::steady_clock::now();
+        const int files = envisat::AsarToRdp(out.string().c_str(), n1.string().c_str(), 1, nullptr,
+                                             choices, &meter);
+        ours.push_back(seconds(t0));
+        if (files != 3) {
+            std::fprintf(stderr, "import failed (%d files)\n", files);
+            return 1;
+        }
+        oursBytes = fs::file_size(out) + fs::file_size(work / "scene(sigma).rdp") +
+                    fs::file_size(work / "scene(gamma).rdp");
+        for (const char* f : {"scene.rdp", "scene(sigma).rdp", "scene(gamma).rdp"}) fs::remove(work / f);
+
+        const fs::path envi = work / "scene.envi";
+        t0 = std::chrono::steady_clock::now();
+        GDALDatasetH src = GDALOpen(n1.string().c_str(), GA_ReadOnly);
+        // ENVI has no complex 16-bit type: its complex samples are 32-bit floats.
+        char* args[] = {const_cast<char*>("-of"), const_cast<char*>("ENVI"), const_cast<char*>("-ot"),
+                        const_cast<char*>("CFloat32"), nullptr};
+        GDALTranslateOptions* opt = GDALTranslateOptionsNew(args, nullptr);
+        GDALDatasetH dst = src ? GDALTranslate(envi.string().c_str(), src, opt, nullptr) : nullptr;
+        GDALTranslateOptionsFree(opt);
+        if (dst) GDALClose(dst);
+        if (src) GDALClose(src);
+        gdal.push_back(seconds(t0));
+        if (!dst) {
+            std::fprintf(stderr, "gdal_translate failed\n");
+            return 1;
+        }
+        gdalBytes = fs::file_size(envi);
+        fs::remove(envi);
+        fs::remove(work / "scene.hdr");
+        std::printf("run %d: ours %.2f s, gdal_translate %.2f s\n", i + 1, ours.back(), gdal.back());
+    }
+    std::printf("ASAR IMS 5177 x 30308 CInt16: ours (source + sigma + gamma, %.0f MB) %.2f s; "
+                "gdal_translate to ENVI (%.0f MB) %.2f s; ratio ours / gdal %.2f (median of %d)\n",
+                oursBytes / 1e6, median(ours), gdalBytes / 1e6, median(gdal),
+                median(ours) / median(gdal), runs);
+
+    // The source image alone, for the share of the calibrated outputs.
+    {
+        envisat::NoughtChoices only;
+        BenchMeter meter;
+        const fs::path out = work / "source.rdp";
+        const auto t0 = std::chrono::steady_clock::now();
+        envisat::AsarToRdp(out.string().c_str(), n1.string().c_str(), 1, nullptr, only, &meter);
+        std::printf("source image alone (%.0f MB): %.2f s\n", fs::file_size(out) / 1e6, seconds(t0));
+        fs::remove(out);
+    }
+
+    const fs::path mask = work / "AUX_LSM_globe";
+    if (!makeMask(mask)) return 1;
+    std::vector<double> lsm;
+    for (int i = 0; i < runs; ++i) {
+        const fs::path out = work / "mask.rdp";
+        BenchMeter meter;
+        const auto t0 = std::chrono::steady_clock::now();
+        const int ok = envisat::AuxLsmToRdp(out.string().c_str(), mask.string().c_str(), nullptr, &meter);
+        lsm.push_back(seconds(t0));
+        if (!ok) {
+            std::fprintf(stderr, "mask conversion failed\n");
+            return 1;
+        }
+        fs::remove(out);
+    }
+    std::printf("AUX_LSM whole globe 36000 x 18000: %.2f s (median of %d)\n", median(lsm), runs);
+    fs::remove(n1);
+    fs::remove(mask);
+    return 0;
+}
