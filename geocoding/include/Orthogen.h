@@ -129,7 +129,9 @@ public:
     int BuildFromProductTags(const GeocodTagSource& source, Geocod_Data_Struct* out);
     // The ephemeris of a record from tag 306 and tag 305 (the point nearest the first line,
     // interpolated to it); 0 when tag 306 does not hold num_orbit_points points or the orbit
-    // lies more than ten days from the image.
+    // lies more than ten days from the image. The unit of the stored vectors (km, m or mm;
+    // km/s, m/s or mm/s) is told by their length (OrbitUnits.h); radarsat is no longer needed
+    // for it and is kept for the callers.
     int EphemerisStep(const char* path, int layer, const unsigned char* tag305, bool radarsat,
                       Geocod_Data_Struct* data);
 

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "NewTimePrec.h"
+#include "OrbitUnits.h"
 #include "Orthogen.h"
 #include "RDPTagFunctions.h"
 #include "MemoryMapRDP.h"
@@ -81,6 +82,7 @@ int COrthogen::EphemerisStep(const char* path, int layer, const unsigned char* t
 
 int COrthogen::EphemerisStep(const GeocodTagSource& src, const unsigned char* t305, bool radarsat,
                              Geocod_Data_Struct* d) {
+    (void)radarsat;
     const int n = d->num_orbit_points;
     if (n <= 0 || n > (1 << 20)) return 0;
     std::vector<double> points(static_cast<size_t>(n) * 6);
@@ -99,9 +101,15 @@ int COrthogen::EphemerisStep(const GeocodTagSource& src, const unsigned char* t3
     for (int i = 1; i < n; ++i)
         if (std::fabs(T0 + i * h - Ts) < std::fabs(T0 + k * h - Ts)) k = i;
     const double* p = points.data() + 6 * k;
-    const double vs = radarsat ? 1000.0 : 1e6;
+    // Tag 306 holds metres and, for RADARSAT-1, m/s, for other sensors mm/s; products written
+    // before that rule hold km or m/s. The vectors' lengths tell the unit, and for values in the
+    // stored units the result is the plain division.
+    const int ps = orbit_units::Steps(std::hypot(p[0], p[1], p[2]), orbit_units::kRadiusLimitKm);
+    const int vs = orbit_units::Steps(std::hypot(p[3], p[4], p[5]), orbit_units::kSpeedLimitKmS);
     fVector& s = d->st1_efemerid;
-    s = fVector{p[0] / 1000, p[1] / 1000, p[2] / 1000, p[3] / vs, p[4] / vs, p[5] / vs, 0, 0, 0};
+    s = fVector{orbit_units::ToKm(p[0], ps), orbit_units::ToKm(p[1], ps), orbit_units::ToKm(p[2], ps),
+                orbit_units::ToKm(p[3], vs), orbit_units::ToKm(p[4], vs), orbit_units::ToKm(p[5], vs),
+                0, 0, 0};
     s.time = T0 + k * h;
     s.day = d->orbit_start_day + std::floor(k * h / 86400);
     if (d->coord_sistem == 1) {

@@ -34,6 +34,7 @@ struct Build : ::testing::Test {
     std::vector<unsigned char> t305 = Tag(284), t307 = Tag(168), t303 = Tag(24), t308 = Tag(56);
     int points = 3;
     double orbitSec = 990;
+    double positionScale = 1000, velocityScale = 1e6;  // km into the stored units
 
     void SetUp() override {
         path = dir.File("p.rdp");
@@ -78,8 +79,8 @@ struct Build : ::testing::Test {
             o.InitLagrange(0, truth);
             const double t = truth.StartTime() - 1000 + orbitSec + 10 * k;
             const fVector s = o.m_kepleria.Lagrange(&t, 7);
-            const double v[6] = {s.x * 1000, s.y * 1000, s.z * 1000,
-                                 s.vx * 1e6, s.vy * 1e6, s.vz * 1e6};
+            const double P = positionScale, V = velocityScale;
+            const double v[6] = {s.x * P, s.y * P, s.z * P, s.vx * V, s.vy * V, s.vz * V};
             std::memcpy(t306.data() + 8 + 48 * k, v, sizeof v);
         }
         ASSERT_EQ(SetTag(path.c_str(), 0, 306, static_cast<int>(t306.size()), t306.data()), 1);
@@ -113,6 +114,31 @@ TEST_F(Build, RecordFromProductTags) {
     EXPECT_NEAR(r.st1_efemerid.x, truth.st1_efemerid.x, 1e-6);
     EXPECT_NEAR(r.st1_efemerid.vz, truth.st1_efemerid.vz, 1e-9);
     EXPECT_EQ(std::memcmp(&r.st1_efemerid, &r.st2_efemerid, sizeof(fVector)), 0);
+}
+
+// Tag 306 holds metres and mm/s (m/s for RADARSAT-1); older products and other leaders hold
+// km or m/s. Each gives the same state vector.
+TEST_F(Build, OrbitPointsInEveryUnitGiveTheSameStateVector) {
+    const struct {
+        const char* sensor;
+        double position, velocity;
+    } cases[] = {{"ERS-2", 1000, 1e6}, {"ERS-2", 1000, 1000}, {"ERS-2", 1, 1},
+                 {"Condor", 1e6, 1e6}, {"RADARSAT-1", 1000, 1000}, {"RADARSAT-1", 1, 1000}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.sensor) + " " + std::to_string(c.position) + " " +
+                     std::to_string(c.velocity));
+        std::memset(t307.data() + 58, 0, 16);
+        std::memcpy(t307.data() + 58, c.sensor, std::strlen(c.sensor));
+        positionScale = c.position;
+        velocityScale = c.velocity;
+        Write();
+        Geocod_Data_Struct r;
+        ASSERT_EQ(COrthogen().Get_Geocod_Data_Struct(path.c_str(), 0, &r), 1);
+        EXPECT_NEAR(r.st1_efemerid.x, truth.st1_efemerid.x, 1e-6);
+        EXPECT_NEAR(r.st1_efemerid.z, truth.st1_efemerid.z, 1e-6);
+        EXPECT_NEAR(r.st1_efemerid.vx, truth.st1_efemerid.vx, 1e-9);
+        EXPECT_NEAR(r.st1_efemerid.vz, truth.st1_efemerid.vz, 1e-9);
+    }
 }
 
 TEST_F(Build, EqualDistancesTakeTheEarlierPoint) {

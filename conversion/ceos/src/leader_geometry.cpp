@@ -12,6 +12,7 @@
 #include "GeoReferenceData.h"
 #include "GeocodData.h"
 #include "MeterInfo.h"
+#include "OrbitUnits.h"
 #include "Orthogen.h"
 #include "RDPFormat.h"
 #include "RDPTagFunctions.h"
@@ -219,18 +220,6 @@ std::string mission_of(const std::string& text) {
     for (const auto& [code, satellite] : kMissions)
         if (text.find(code) != std::string::npos) return satellite;
     return std::string();
-}
-
-// Leaders differ in the units of their state vectors (RADARSAT-1: km and m/s; ERS and ALOS-2:
-// m and m/s). An Earth orbit's radius stays below 1e5 km and its speed below 100 km/s, while
-// the same orbit in metres is a thousand times larger: the factor into kilometres (1, 1e-3 or
-// 1e-6) is told by the size.
-constexpr double kOrbitRadiusLimitKm = 1e5;
-constexpr double kOrbitSpeedLimitKmS = 100;
-double to_km(double magnitude, double limit) {
-    double factor = 1;
-    for (int k = 0; k < 2 && magnitude * factor >= limit; ++k) factor /= 1000;
-    return factor;
 }
 
 bool read_tag(const char* path, int id, int size, unsigned char* buf) {
@@ -522,8 +511,8 @@ int BaseBinaryFile::ReadGeocodData(const char* rdpPath, CMeterInfoBase*) {
     // The orbit must reach the frame: the nearest point within one interval of its start.
     if (!(std::fabs(Y + best * h - T) <= std::max(std::fabs(h), 1.0) + d.image_duration)) return 0;
     const double* p = pts.data() + 6 * best;
-    const double ps = to_km(std::hypot(p[0], p[1], p[2]), kOrbitRadiusLimitKm);
-    const double vs = to_km(std::hypot(p[3], p[4], p[5]), kOrbitSpeedLimitKmS);
+    const double ps = orbit_units::Factor(std::hypot(p[0], p[1], p[2]), orbit_units::kRadiusLimitKm);
+    const double vs = orbit_units::Factor(std::hypot(p[3], p[4], p[5]), orbit_units::kSpeedLimitKmS);
     fVector v{p[0] * ps,
               p[1] * ps,
               p[2] * ps,

@@ -47,10 +47,4 @@ struct Window {
 };
 Window WindowOf(const CEOSImportStruct& r, int width, int height);
 
-// The factor that brings a position (metres or millimetres) to km, or a velocity
-// (m/s or mm/s) to km/s, by the magnitude of the vector: the rule of the CEOS reader.
-double ToKm(double magnitude, double limit);
-constexpr double kOrbitRadiusLimitKm = 1e5;
-constexpr double kOrbitSpeedLimitKmS = 100;
-
 }  // namespace condorio

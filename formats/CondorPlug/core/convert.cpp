@@ -114,12 +114,6 @@ Window WindowOf(const CEOSImportStruct& r, int width, int height) {
     return s;
 }
 
-double ToKm(double magnitude, double limit) {
-    double factor = 1;
-    for (int k = 0; k < 2 && magnitude * factor >= limit; ++k) factor /= 1000;
-    return factor;
-}
-
 }  // namespace condorio
 
 int CCondorClass::WriteCondorToRDP(CString imagePath, CMemoryMapRDP* mapped, CString outputPath,

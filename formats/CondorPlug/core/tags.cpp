@@ -12,6 +12,7 @@
 #include "CondorIo.h"
 #include "ImportRecords.h"
 #include "MeterInfo.h"
+#include "OrbitUnits.h"
 #include "Orthogen.h"
 #include "RDPTagFunctions.h"
 
@@ -157,8 +158,8 @@ bool Geocoding(const CCondorClass& c, const Window& s, int subsetFlag, int32_t p
         if (std::fabs(Y + k * h - T) < std::fabs(Y + best * h - T)) best = k;
     const double p[6] = {ppr.Position(best, 0), ppr.Position(best, 1), ppr.Position(best, 2),
                          ppr.Velocity(best, 0), ppr.Velocity(best, 1), ppr.Velocity(best, 2)};
-    const double ps = condorio::ToKm(std::hypot(p[0], p[1], p[2]), condorio::kOrbitRadiusLimitKm);
-    const double vs = condorio::ToKm(std::hypot(p[3], p[4], p[5]), condorio::kOrbitSpeedLimitKmS);
+    const double ps = orbit_units::Factor(std::hypot(p[0], p[1], p[2]), orbit_units::kRadiusLimitKm);
+    const double vs = orbit_units::Factor(std::hypot(p[3], p[4], p[5]), orbit_units::kSpeedLimitKmS);
     g.st1_efemerid = fVector{p[0] * ps,
                              p[1] * ps,
                              p[2] * ps,
