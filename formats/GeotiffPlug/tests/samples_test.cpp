@@ -59,7 +59,10 @@ TEST_P(SampleImport, PixelsAndGeoreferenceAsGdalReadsThem) {
     CGeoTiffClass g;
     ASSERT_EQ(g.WriteTIFFtoRDP(path.c_str(), images, nullptr), 1);
     ASSERT_EQ(images.size(), size_t(c.bands));
-    EXPECT_EQ(MessageLog::Texts().empty(), c.georeferenced);
+    EXPECT_EQ(MessageLog::Texts(),
+              c.georeferenced
+                  ? std::vector<std::string>{}
+                  : std::vector<std::string>{"Unsupported geographical parameters in Geo TIFF file"});
     gtiff::FrameTag frame;
     ProjectionParamTag projection;
     DatumParamTag datum;
@@ -67,6 +70,9 @@ TEST_P(SampleImport, PixelsAndGeoreferenceAsGdalReadsThem) {
                       images[0]->GetTag(0, 1000, sizeof projection, &projection) &&
                       images[0]->GetTag(0, 1001, sizeof datum, &datum);
     EXPECT_EQ(tags, c.georeferenced);
+    gtiff::RpcTag rpc;
+    EXPECT_EQ(images[0]->GetTag(0, 310, sizeof rpc, &rpc) != 0, c.georeferenced)
+        << "without georeference no RPC record either";
     if (tags) {
         EXPECT_EQ(std::string(projection.name), c.utmZone ? "UTM" : "Geographic");
         EXPECT_EQ(int{projection.iparam2}, c.utmZone);
