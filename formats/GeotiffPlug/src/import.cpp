@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <new>
 
 #include "GeoTiffPlugClass.h"
 #include "MemoryMapRDP.h"
@@ -150,7 +151,7 @@ struct Importer {
         const uint32_t H = L.height;
         const uint64_t perStrip = L.rowsPerStrip ? L.rowsPerStrip : H;
         uint32_t y = 0;
-        std::vector<uint8_t> packed, plain;
+        std::vector<uint8_t> packed;
         for (size_t i = 0; i < strips && y < H; ++i) {
             const int64_t offset = L.stripOffsets[i];
             const uint64_t count = L.stripByteCounts[i];
@@ -166,11 +167,9 @@ struct Importer {
                 if (count > static_cast<uint64_t>(g.m_source->i64Size())) return false;
                 packed.resize(count);
                 if (!g.m_source->bReadAt(offset, packed.data(), packed.size())) return false;
-                plain.resize(rows * R);
-                if (!UnpackBits(packed.data(), packed.size(), plain.data(), plain.size()))
-                    return false;
+                PackBitsStream stream(packed.data(), packed.size());
                 for (uint64_t j = 0; j < rows; ++j, ++y) {
-                    std::memcpy(target(y), plain.data() + j * R, R);
+                    if (!stream.Read(target(y), R)) return false;
                     done(y);
                 }
             }
@@ -296,6 +295,8 @@ struct Importer {
                 ShowMessage(kStrUnsupportedGeo);
             }
             if (!sink.Finish()) return Fail(kStrCannotCreateRdp);
+        } catch (const std::bad_alloc&) {
+            return Fail(kStrCannotCreateRdp);
         } catch (CException*) {
             // Cancelled (or a layer refused): nothing half-written stays behind.
             sink.Drop();

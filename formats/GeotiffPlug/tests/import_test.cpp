@@ -157,6 +157,13 @@ TEST(Import, BigEndianTiledSixteenBitSamplesEndInHostOrder) {
     Imported fewer;
     ImportToMemory(WriteTiff(dir, "few.tif", b), fewer);
     EXPECT_EQ(fewer.result, 0);
+
+    // A tile outside the file.
+    b.Set<uint32_t>(324, {tifftest::kData, 1u << 30});
+    Imported outside;
+    ImportToMemory(WriteTiff(dir, "out.tif", b), outside);
+    EXPECT_EQ(outside.result, 0);
+    EXPECT_TRUE(outside.images.empty());
 }
 
 TEST(Import, RefusalsWithTheirMessagesLeaveNoOutput) {
