@@ -377,3 +377,44 @@ TEST(Export, SaveFunctionOfTheRegistryWritesLowerCaseTif) {
     MessageLog::Clear();
     EXPECT_EQ(bare.bSaveCMemoryMapRDP(dir.File("bare.tif").c_str(), 1, nullptr, nullptr, 0), 0);
 }
+
+TEST(Export, FileRowByRowGivesTheSameFileAsTheMappedImage) {
+    TempDir dir;
+    auto m = Raster(33, 17, 7);
+    const std::string rdp = dir.File("src.rdp");
+    ASSERT_EQ(m->iWriteRDP(rdp.c_str(), 0, 0, 1, 1, nullptr, nullptr), 0);
+    CGeoTiffClass byFile;
+    ASSERT_EQ(byFile.WriteRDPtoTIFF(rdp.c_str(), dir.File("file.tif").c_str(), nullptr, nullptr, 0), 1);
+    CMemoryMapRDP mapped;
+    ASSERT_TRUE(mapped.m_FileMap.Open(rdp, 0, 0));
+    ASSERT_TRUE(mapped.bCreateDataFromRDP());
+    CGeoTiffClass byImage;
+    ASSERT_EQ(byImage.WriteRDPtoTIFF(rdp.c_str(), &mapped, 0, dir.File("image.tif").c_str(), nullptr,
+                                     nullptr, 0),
+              1);
+    const std::vector<uint8_t> a = ReadBytes(dir.File("file.tif")), b = ReadBytes(dir.File("image.tif"));
+    EXPECT_EQ(a.size(), b.size());
+    EXPECT_TRUE(a == b);
+    EXPECT_EQ(std::memcmp(a.data() + a.size() - 33 * 4, m->pGetRow(16), 33 * 4), 0);
+}
+
+TEST(Export, ProgressTextByMode) {
+    TempDir dir;
+    auto m = Raster(4, 4, 1);
+    struct Case {
+        const char* text;
+        int mode;
+        const char* expect;
+    };
+    for (Case c : {Case{nullptr, 1, "RDP to Geo TIFF file writing"},
+                   Case{": a", 1, "RDP to Geo TIFF file writing: a"},
+                   Case{"b: ", -1, "b: RDP to Geo TIFF file writing"},
+                   Case{"c", 5, "RDP to Geo TIFF file writing"}}) {
+        RecordingMeter meter;
+        CGeoTiffClass g;
+        ASSERT_EQ(g.WriteRDPtoTIFF(nullptr, m.get(), 0, dir.File("p.tif").c_str(), &meter, c.text,
+                                   c.mode),
+                  1);
+        EXPECT_STREQ(meter.text.GetString(), c.expect);
+    }
+}
