@@ -418,3 +418,29 @@ TEST(Export, ProgressTextByMode) {
         EXPECT_STREQ(meter.text.GetString(), c.expect);
     }
 }
+
+TEST(Export, WindowOfALargerFrameScalesByTheFrameAndShiftsTheTiepoint) {
+    TempDir dir;
+    auto m = Raster(100, 50, 1);
+    // The frame is 200 x 100 pixels of 10 m (corner centres), the raster starts 20 pixels
+    // right of and 10 below its upper-left pixel.
+    gtiff::FrameTag frame;
+    const double x0 = 500005, y0 = 3999995, X = x0 + 1990, Y = y0 - 990;
+    const double v[8] = {y0, x0, y0, X, Y, x0, Y, X};
+    std::memcpy(frame.v, v, sizeof v);
+    m->SetTag(0, 302, sizeof frame, &frame);
+    gtiff::WindowTag window;
+    window.width = 200;
+    window.height = 100;
+    m->SetTag(0, 303, sizeof window, &window);
+    gtiff::TransformTag transform;
+    transform.a[4] = 20;
+    transform.a[5] = -10;
+    m->SetTag(0, 308, sizeof transform, &transform);
+    ASSERT_EQ(Export(*m, dir.File("w.tif")), 1);
+    const std::vector<uint8_t> b = ReadBytes(dir.File("w.tif"));
+    EXPECT_DOUBLE_EQ(F64(b, 608), 10);
+    EXPECT_DOUBLE_EQ(F64(b, 616), 10);
+    EXPECT_DOUBLE_EQ(F64(b, 632 + 24), 500000 + 200);
+    EXPECT_DOUBLE_EQ(F64(b, 632 + 32), 4000000 - 100);
+}
