@@ -444,3 +444,29 @@ TEST(Export, WindowOfALargerFrameScalesByTheFrameAndShiftsTheTiepoint) {
     EXPECT_DOUBLE_EQ(F64(b, 632 + 24), 500000 + 200);
     EXPECT_DOUBLE_EQ(F64(b, 632 + 32), 4000000 - 100);
 }
+
+TEST(Export, OneRowHoldsItsStripInTheEntries) {
+    TempDir dir;
+    auto m = Raster(5, 1, 3);
+    ASSERT_EQ(Export(*m, dir.File("one.tif")), 1);
+    const std::vector<uint8_t> b = ReadBytes(dir.File("one.tif"));
+    ASSERT_EQ(U16(b, 8), 15);
+    const uint32_t pixels = 14 + 12 * 15 + 14 + 24 + 48 + 32;
+    ASSERT_EQ(b.size(), pixels + 10u);
+    for (const Entry& e : Entries(b)) {
+        if (e.tag == 273) EXPECT_EQ(e.value, pixels);
+        if (e.tag == 279) EXPECT_EQ(e.value, 10u);
+        if (e.tag == 305) EXPECT_EQ(e.value, 194u);
+    }
+    EXPECT_EQ(std::memcmp(b.data() + pixels, m->pGetRow(0), 10), 0);
+#ifdef DARUR_HAVE_GDAL
+    GDALAllRegister();
+    GDALDatasetH ds = GDALOpen(dir.File("one.tif").c_str(), GA_ReadOnly);
+    ASSERT_TRUE(ds);
+    uint16_t px[5];
+    ASSERT_EQ(GDALRasterIO(GDALGetRasterBand(ds, 1), GF_Read, 0, 0, 5, 1, px, 5, 1, GDT_UInt16, 0, 0),
+              CE_None);
+    EXPECT_EQ(std::memcmp(px, m->pGetRow(0), 10), 0);
+    GDALClose(ds);
+#endif
+}
