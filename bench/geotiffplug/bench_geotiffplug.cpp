@@ -82,7 +82,7 @@ int main(int argc, char** argv) {
         }
         gtiff::FrameTag frame;
         const double far = (kSide - 1) * 10.0;
-        const double v[8] = {4000000, 500000, 4000000, 500000 + far,
+        const double v[8] = {4000000,       500000, 4000000,       500000 + far,
                              4000000 - far, 500000, 4000000 - far, 500000 + far};
         std::memcpy(frame.v, v, sizeof v);
         m.SetTag(0, 302, sizeof frame, &frame);

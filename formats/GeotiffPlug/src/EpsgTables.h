@@ -7,12 +7,12 @@
 namespace gtiff {
 
 struct ProjectedRow {
-    int first, last;   // codes of the row
+    int first, last;  // codes of the row
     const char* datum;
-    int zoneBase;      // zone = code - zoneBase
-    int hemisphere;    // 1 north, -1 south
-    bool utmOnly;      // written only for a projection name beginning "UTM"
-    int datumEpsg;     // EPSG datum code of the catalogue
+    int zoneBase;    // zone = code - zoneBase
+    int hemisphere;  // 1 north, -1 south
+    bool utmOnly;    // written only for a projection name beginning "UTM"
+    int datumEpsg;   // EPSG datum code of the catalogue
 };
 
 struct GeographicRow {

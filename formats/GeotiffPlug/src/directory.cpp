@@ -25,7 +25,8 @@ uint32_t Key::Unsigned(size_t i) const {
     if (i >= count || (i + 1) * static_cast<size_t>(size) > value.size()) return 0;
     const uint8_t* p = value.data() + i * static_cast<size_t>(size);
     switch (type) {
-        case 1: return p[0];
+        case 1:
+            return p[0];
         case 3: {
             uint16_t v;
             std::memcpy(&v, p, 2);
@@ -36,7 +37,8 @@ uint32_t Key::Unsigned(size_t i) const {
             std::memcpy(&v, p, 4);
             return v;
         }
-        default: return 0;
+        default:
+            return 0;
     }
 }
 
@@ -69,11 +71,24 @@ void CGeoTiffClass::ResetRecords() {
 
 int CGeoTiffClass::SizeCalculate(uint16_t type) {
     switch (type) {
-        case 1: case 2: case 6: case 7: return 1;
-        case 3: case 8: return 2;
-        case 4: case 9: case 11: return 4;
-        case 5: case 10: case 12: return 8;
-        default: return 0;
+        case 1:
+        case 2:
+        case 6:
+        case 7:
+            return 1;
+        case 3:
+        case 8:
+            return 2;
+        case 4:
+        case 9:
+        case 11:
+            return 4;
+        case 5:
+        case 10:
+        case 12:
+            return 8;
+        default:
+            return 0;
     }
 }
 
@@ -115,9 +130,12 @@ int CGeoTiffClass::OpenGeoTiffBytes(std::vector<uint8_t> bytes) {
 int CGeoTiffClass::ReadTiffHeaderAndKeys() {
     uint8_t header[8];
     if (!m_source || !m_source->bReadAt(0, header, 8)) return 0;
-    if (header[0] == 'I' && header[1] == 'I') m_bigEndian = 0;
-    else if (header[0] == 'M' && header[1] == 'M') m_bigEndian = 1;
-    else return 0;
+    if (header[0] == 'I' && header[1] == 'I')
+        m_bigEndian = 0;
+    else if (header[0] == 'M' && header[1] == 'M')
+        m_bigEndian = 1;
+    else
+        return 0;
     // Other versions are read as classic TIFF; a BigTIFF has 64-bit offsets and is refused.
     if (Get16(header + 2, m_bigEndian) == 43) {
         m_openError = kStrBigTiff;

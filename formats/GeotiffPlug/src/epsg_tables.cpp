@@ -48,13 +48,20 @@ const ProjectedRow kProjected[] = {
 };
 
 const GeographicRow kGeographic[] = {
-    {4205, "Afgooye"},      {4267, "NAD 27"},
-    {4322, "WGS 72"},       {4326, "WGS 84"},
-    {4001, "Airy 1830"},    {4002, "Modified Airy"},
-    {4003, "Australian National"}, {4004, "Bessel 1841"},
-    {4006, "Bessel 1841 (Namibia)"}, {4008, "Clarke 1866"},
-    {4019, "GRS 80"},       {4020, "Helmert 1906"},
-    {4022, "International 1924"}, {4024, "Krassovsky 1940"},
+    {4205, "Afgooye"},
+    {4267, "NAD 27"},
+    {4322, "WGS 72"},
+    {4326, "WGS 84"},
+    {4001, "Airy 1830"},
+    {4002, "Modified Airy"},
+    {4003, "Australian National"},
+    {4004, "Bessel 1841"},
+    {4006, "Bessel 1841 (Namibia)"},
+    {4008, "Clarke 1866"},
+    {4019, "GRS 80"},
+    {4020, "Helmert 1906"},
+    {4022, "International 1924"},
+    {4024, "Krassovsky 1940"},
 };
 
 bool Begins(const std::string& text, const char* prefix) {

@@ -19,7 +19,8 @@ namespace gtiff {
 
 namespace {
 
-constexpr char kSoftware[14] = {'Q', 'u', 'o', 'r', 'v', 'a', 'n', 'e', ' ', 'D', 'a', 'r', 'u', 'r'};
+constexpr char kSoftware[14] = {'Q', 'u', 'o', 'r', 'v', 'a', 'n',
+                                'e', ' ', 'D', 'a', 'r', 'u', 'r'};
 
 struct Entry {
     uint16_t tag, type;
@@ -90,11 +91,29 @@ struct Exporter {
     bool Describe(int type) {
         T = type;
         switch (type) {
-            case 1: case 2: bits = 8; format = 1; break;
-            case 3: bits = 16; format = 1; break;
-            case 4: bits = 16; format = 2; break;
-            case 5: case 6: bits = 32; format = 1; break;
-            case 7: case 8: bits = 32; format = 3; break;
+            case 1:
+            case 2:
+                bits = 8;
+                format = 1;
+                break;
+            case 3:
+                bits = 16;
+                format = 1;
+                break;
+            case 4:
+                bits = 16;
+                format = 2;
+                break;
+            case 5:
+            case 6:
+                bits = 32;
+                format = 1;
+                break;
+            case 7:
+            case 8:
+                bits = 32;
+                format = 3;
+                break;
             default:
                 if (type >= 9 && type <= 16) {
                     bits = 16;
@@ -146,7 +165,8 @@ struct Exporter {
         std::vector<uint8_t> geocoding(984);
         if (get(309, 984, geocoding.data())) {
             double map[8], raster[8];
-            const double at[4][2] = {{0.5, 0.5}, {0.5, W - 0.5}, {H - 0.5, 0.5}, {H - 0.5, W - 0.5}};
+            const double at[4][2] = {
+                {0.5, 0.5}, {0.5, W - 0.5}, {H - 0.5, 0.5}, {H - 0.5, W - 0.5}};
             for (int k = 0; k < 4; ++k) {
                 map[2 * k] = v[2 * k];
                 map[2 * k + 1] = v[2 * k + 1];
@@ -160,8 +180,10 @@ struct Exporter {
 
         const std::string name(projection.name, strnlen(projection.name, sizeof projection.name));
         int model;
-        if (name == "UTM" || name == "Gauss-Kruger") model = 1;
-        else if (name == "Geographic") model = 2;
+        if (name == "UTM" || name == "Gauss-Kruger")
+            model = 1;
+        else if (name == "Geographic")
+            model = 2;
         else {
             ShowMessage(kStrNoDataInTag, " (OpenRDP)");
             return 0;
@@ -170,8 +192,8 @@ struct Exporter {
         if (model == 1)
             keys = {1, 1, 0, 3, 1024, 0, 1, 1, 1025, 0, 1, 1, 3072, 0, 1, code};
         else
-            keys = {1, 1, 0, 5, 1024, 0, 1, 2, 1025, 0, 1, 1, 2048, 0, 1, code,
-                    2052, 0, 1, 9001, 2054, 0, 1, 9102};
+            keys = {1,    1, 0, 5,    1024, 0, 1, 2,    1025, 0, 1, 1,
+                    2048, 0, 1, code, 2052, 0, 1, 9001, 2054, 0, 1, 9102};
 
         RpcTag rpcTag;
         if (get(310, sizeof rpcTag, &rpcTag) && rpcTag.valid != 0)
@@ -191,7 +213,8 @@ struct Exporter {
     // Header, directory and values; the offset of the pixel rows in pixelStart.
     std::vector<uint8_t> Head() const {
         const uint32_t m = static_cast<uint32_t>(H);
-        const bool palette = photometric == 3, affine = !transformation.empty(), withRpc = !rpc.empty();
+        const bool palette = photometric == 3, affine = !transformation.empty(),
+                   withRpc = !rpc.empty();
         const uint32_t n = 15 + (palette ? 1 : 0) - (affine ? 1 : 0) + (withRpc ? 1 : 0);
         uint32_t at = 14 + 12 * n;
         auto take = [&at](uint32_t size) {
@@ -211,7 +234,8 @@ struct Exporter {
         const uint32_t pixels = at;
 
         const uint32_t twoShorts = samples == 2 ? (uint32_t(bits) | uint32_t(bits) << 16) : bits;
-        const uint32_t twoFormats = samples == 2 ? (uint32_t(format) | uint32_t(format) << 16) : format;
+        const uint32_t twoFormats =
+            samples == 2 ? (uint32_t(format) | uint32_t(format) << 16) : format;
         std::vector<Entry> e = {
             {256, 4, 1, uint32_t(W)},
             {257, 4, 1, uint32_t(H)},
@@ -270,23 +294,44 @@ struct Exporter {
     // One output row from a source row; buffer holds rowBytes bytes.
     const void* Convert(const void* src, std::vector<uint8_t>& buffer) const {
         switch (T) {
-            case 2: NoNegatives(src, reinterpret_cast<int8_t*>(buffer.data()), W); return buffer.data();
-            case 6: NoNegatives(src, reinterpret_cast<int32_t*>(buffer.data()), W); return buffer.data();
+            case 2:
+                NoNegatives(src, reinterpret_cast<int8_t*>(buffer.data()), W);
+                return buffer.data();
+            case 6:
+                NoNegatives(src, reinterpret_cast<int32_t*>(buffer.data()), W);
+                return buffer.data();
             case 8: {
                 const auto* p = static_cast<const double*>(src);
                 auto* out = reinterpret_cast<float*>(buffer.data());
                 for (int x = 0; x < W; ++x) out[x] = static_cast<float>(p[x]);
                 return buffer.data();
             }
-            case 9: ComplexRow<float>(src, reinterpret_cast<int16_t*>(buffer.data()), W); return buffer.data();
-            case 10: ComplexRow<double>(src, reinterpret_cast<int16_t*>(buffer.data()), W); return buffer.data();
-            case 11: ComplexRow<uint8_t>(src, reinterpret_cast<int16_t*>(buffer.data()), W); return buffer.data();
-            case 12: ComplexRow<int8_t>(src, reinterpret_cast<int16_t*>(buffer.data()), W); return buffer.data();
-            case 13: ComplexRow<uint16_t>(src, reinterpret_cast<int16_t*>(buffer.data()), W); return buffer.data();
-            case 14: ComplexRow<int16_t>(src, reinterpret_cast<int16_t*>(buffer.data()), W); return buffer.data();
-            case 15: ComplexRow<uint32_t>(src, reinterpret_cast<int16_t*>(buffer.data()), W); return buffer.data();
-            case 16: ComplexRow<int32_t>(src, reinterpret_cast<int16_t*>(buffer.data()), W); return buffer.data();
-            default: return src;  // types 1, 3, 4, 5, 7 as they are
+            case 9:
+                ComplexRow<float>(src, reinterpret_cast<int16_t*>(buffer.data()), W);
+                return buffer.data();
+            case 10:
+                ComplexRow<double>(src, reinterpret_cast<int16_t*>(buffer.data()), W);
+                return buffer.data();
+            case 11:
+                ComplexRow<uint8_t>(src, reinterpret_cast<int16_t*>(buffer.data()), W);
+                return buffer.data();
+            case 12:
+                ComplexRow<int8_t>(src, reinterpret_cast<int16_t*>(buffer.data()), W);
+                return buffer.data();
+            case 13:
+                ComplexRow<uint16_t>(src, reinterpret_cast<int16_t*>(buffer.data()), W);
+                return buffer.data();
+            case 14:
+                ComplexRow<int16_t>(src, reinterpret_cast<int16_t*>(buffer.data()), W);
+                return buffer.data();
+            case 15:
+                ComplexRow<uint32_t>(src, reinterpret_cast<int16_t*>(buffer.data()), W);
+                return buffer.data();
+            case 16:
+                ComplexRow<int32_t>(src, reinterpret_cast<int16_t*>(buffer.data()), W);
+                return buffer.data();
+            default:
+                return src;  // types 1, 3, 4, 5, 7 as they are
         }
     }
 
@@ -368,8 +413,8 @@ int CGeoTiffClass::s_AffineTransformEstimation(double* c, const double* mapPoint
 }
 
 int CGeoTiffClass::WriteRDPtoTIFF(const char* rdpPath, CMemoryMapRDP* image, int selector,
-                                  const char* tiffPath, CMeterInfoBase* progress,
-                                  const char* text, int textMode) {
+                                  const char* tiffPath, CMeterInfoBase* progress, const char* text,
+                                  int textMode) {
     if (!image) return WriteRDPtoTIFF(rdpPath, tiffPath, progress, text, textMode);
     Exporter x(*this);
     const int window = selector == 1 ? 1 : 0;
@@ -388,8 +433,8 @@ int CGeoTiffClass::WriteRDPtoTIFF(const char* rdpPath, CMemoryMapRDP* image, int
         if (progress) progress->DeleteOnClose();
         return 0;
     }
-    return x.Write(tiffPath, [&](int r) { return image->pbGetRow(window, r); }, progress, text,
-                   textMode);
+    return x.Write(
+        tiffPath, [&](int r) { return image->pbGetRow(window, r); }, progress, text, textMode);
 }
 
 int CGeoTiffClass::WriteRDPtoTIFF(const char* rdpPath, const char* tiffPath,
@@ -418,7 +463,8 @@ int CGeoTiffClass::WriteRDPtoTIFF(const char* rdpPath, const char* tiffPath,
         if (progress) progress->DeleteOnClose();
         return 0;
     }
-    return x.Write(tiffPath, [&](int r) { return rows[r]; }, progress, text, textMode);
+    return x.Write(
+        tiffPath, [&](int r) { return rows[r]; }, progress, text, textMode);
 }
 
 int CGeoTiffClass::s_iSaveCMemoryMapRDP2Tif(CMemoryMapRDP& image, int selector, const char* path,

@@ -180,7 +180,8 @@ int CGeoTiffClass::IsFileGeoTiff(const char* path) {
 }
 
 uint16_t CGeoTiffClass::FillTag34735(int modelType) {
-    const std::string datum(m_datum.datumName, strnlen(m_datum.datumName, sizeof m_datum.datumName));
+    const std::string datum(m_datum.datumName,
+                            strnlen(m_datum.datumName, sizeof m_datum.datumName));
     const std::string projection(m_projection.name,
                                  strnlen(m_projection.name, sizeof m_projection.name));
     int code = 0;

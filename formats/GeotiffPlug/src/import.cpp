@@ -47,7 +47,8 @@ std::string ColourPath(const std::string& out, const char* suffix) {
 
 class FileSink final : public Sink {
 public:
-    FileSink(std::string path, CMeterInfoBase* progress) : m_path(std::move(path)), m_progress(progress) {}
+    FileSink(std::string path, CMeterInfoBase* progress)
+        : m_path(std::move(path)), m_progress(progress) {}
     ~FileSink() override {
         for (auto& o : m_outputs)
             if (o.layer && !o.layer->m_bClosed) o.layer->DestroyLayer();
@@ -244,8 +245,9 @@ struct Importer {
             if (strips && rgb) {
                 const uint64_t R = 3ull * bytes * L.width;
                 std::vector<uint8_t> row(R);
-                if (progress) progress->SetRange(0, static_cast<int>(std::min<size_t>(
-                                                        L.stripOffsets.size() + L.height, INT32_MAX)));
+                if (progress)
+                    progress->SetRange(0, static_cast<int>(std::min<size_t>(
+                                              L.stripOffsets.size() + L.height, INT32_MAX)));
                 ok = ReadStrips(
                     R, [&](uint32_t) { return row.data(); },
                     [&](uint32_t y) {
@@ -261,7 +263,8 @@ struct Importer {
             } else if (strips) {
                 const uint64_t R = uint64_t(bytes) * L.width;
                 if (progress)
-                    progress->SetRange(0, static_cast<int>(std::min<size_t>(L.stripOffsets.size(), INT32_MAX)));
+                    progress->SetRange(
+                        0, static_cast<int>(std::min<size_t>(L.stripOffsets.size(), INT32_MAX)));
                 ok = ReadStrips(
                     R, [&](uint32_t y) { return static_cast<uint8_t*>(rows[0][y]); },
                     [&](uint32_t y) {

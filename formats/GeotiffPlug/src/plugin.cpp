@@ -116,8 +116,10 @@ protected:
                 std::strncpy(info->text, text.GetString(), sizeof info->text - 1);
                 return caps;
             }
-            case kCmdExport: return Export(path, static_cast<ImportRequest*>(data));
-            default: return caps;
+            case kCmdExport:
+                return Export(path, static_cast<ImportRequest*>(data));
+            default:
+                return caps;
         }
     }
 

@@ -33,10 +33,25 @@ uint32_t Ceil(uint32_t a, uint32_t b) {
 
 bool IsShortKey(uint16_t id) {
     switch (id) {
-        case 1024: case 1025: case 2048: case 2050: case 2051: case 2052: case 2054: case 2056:
-        case 2060: case 3072: case 3074: case 3075: case 3076: case 4096: case 4098: case 4099:
+        case 1024:
+        case 1025:
+        case 2048:
+        case 2050:
+        case 2051:
+        case 2052:
+        case 2054:
+        case 2056:
+        case 2060:
+        case 3072:
+        case 3074:
+        case 3075:
+        case 3076:
+        case 4096:
+        case 4098:
+        case 4099:
             return true;
-        default: return false;
+        default:
+            return false;
     }
 }
 
@@ -49,10 +64,14 @@ bool IsDoubleKey(uint16_t id) {
 
 int CGeoTiffClass::PixelTypeOf(int bits, int format) {
     switch (bits) {
-        case 8: return 1;
-        case 16: return format == 1 ? 3 : format == 2 ? 4 : 0;
-        case 32: return format >= 1 && format <= 3 ? 4 + format : 0;
-        default: return 0;
+        case 8:
+            return 1;
+        case 16:
+            return format == 1 ? 3 : format == 2 ? 4 : 0;
+        case 32:
+            return format >= 1 && format <= 3 ? 4 + format : 0;
+        default:
+            return 0;
     }
 }
 
@@ -70,8 +89,12 @@ int CGeoTiffClass::FillRDPParameters(const Key* entries, int count) {
         const Key& k = entries[i];
         Layout& L = m_layout;
         switch (k.tag) {
-            case 256: if (IsInteger(k) && k.count) L.width = k.Unsigned(0); break;
-            case 257: if (IsInteger(k) && k.count) L.height = k.Unsigned(0); break;
+            case 256:
+                if (IsInteger(k) && k.count) L.width = k.Unsigned(0);
+                break;
+            case 257:
+                if (IsInteger(k) && k.count) L.height = k.Unsigned(0);
+                break;
             case 258:
                 if (k.type == 3 && k.count) {
                     L.bitsPerSample.clear();
@@ -80,16 +103,28 @@ int CGeoTiffClass::FillRDPParameters(const Key* entries, int count) {
                     L.samplesPerPixel = static_cast<uint16_t>(k.count);
                 }
                 break;
-            case 259: if (IsInteger(k) && k.count) L.compression = static_cast<uint16_t>(k.Unsigned(0)); break;
-            case 262: if (IsInteger(k) && k.count) L.photometric = static_cast<uint16_t>(k.Unsigned(0)); break;
-            case 273: L.stripOffsets = Integers(k); break;
+            case 259:
+                if (IsInteger(k) && k.count) L.compression = static_cast<uint16_t>(k.Unsigned(0));
+                break;
+            case 262:
+                if (IsInteger(k) && k.count) L.photometric = static_cast<uint16_t>(k.Unsigned(0));
+                break;
+            case 273:
+                L.stripOffsets = Integers(k);
+                break;
             case 277:
                 if (IsInteger(k) && k.count && L.bitsPerSample.empty())
                     L.samplesPerPixel = static_cast<uint16_t>(k.Unsigned(0));
                 break;
-            case 278: if (IsInteger(k) && k.count) L.rowsPerStrip = k.Unsigned(0); break;
-            case 279: L.stripByteCounts = Integers(k); break;
-            case 284: if (IsInteger(k) && k.count) L.planar = static_cast<uint16_t>(k.Unsigned(0)); break;
+            case 278:
+                if (IsInteger(k) && k.count) L.rowsPerStrip = k.Unsigned(0);
+                break;
+            case 279:
+                L.stripByteCounts = Integers(k);
+                break;
+            case 284:
+                if (IsInteger(k) && k.count) L.planar = static_cast<uint16_t>(k.Unsigned(0));
+                break;
             case 320: {
                 // 2^B entries per colour; the palette record holds 256, so only B <= 8.
                 const int bits = L.bitsPerSample.empty() ? 0 : L.bitsPerSample[0];
@@ -115,7 +150,9 @@ int CGeoTiffClass::FillRDPParameters(const Key* entries, int count) {
                     L.tilesDown = Ceil(L.height, L.tileLength);
                 }
                 break;
-            case 324: L.tileOffsets = Integers(k); break;
+            case 324:
+                L.tileOffsets = Integers(k);
+                break;
             case 339:
                 if (IsInteger(k) && k.count) {
                     L.sampleFormat.clear();
@@ -127,12 +164,18 @@ int CGeoTiffClass::FillRDPParameters(const Key* entries, int count) {
                 if (k.type == 12 && k.count >= 3)
                     for (int j = 0; j < 3; ++j) L.pixelScale[j] = k.Double(size_t(j));
                 break;
-            case 33922: L.tiepoints = Doubles(k); break;
+            case 33922:
+                L.tiepoints = Doubles(k);
+                break;
             case 34264:
                 if (k.type == 12 && k.count == 16) L.modelTransformation = Doubles(k);
                 break;
-            case 34735: keyDirectory = &k; break;
-            case 34736: L.doubleParams = Doubles(k); break;
+            case 34735:
+                keyDirectory = &k;
+                break;
+            case 34736:
+                L.doubleParams = Doubles(k);
+                break;
             case 50844:
                 // Fewer than 92 values are no RPC model.
                 if (k.type == 12 && k.count >= 92) {
@@ -140,7 +183,8 @@ int CGeoTiffClass::FillRDPParameters(const Key* entries, int count) {
                     L.rpc.resize(92);
                 }
                 break;
-            default: break;
+            default:
+                break;
         }
     }
     const int bits = m_layout.bitsPerSample.empty() ? 0 : m_layout.bitsPerSample[0];
@@ -163,14 +207,29 @@ int CGeoTiffClass::GeoTiffTagRead(const Key& keys) {
             const int v = static_cast<int>(value);
             m_keys.shortKeys.emplace_back(id, v);
             switch (id) {
-                case 1024: m_keys.modelType = v; break;
-                case 1025: m_keys.rasterType = v; break;
-                case 2048: m_keys.geographicType = v; break;
-                case 2050: m_keys.geodeticDatum = v; break;
-                case 2056: m_keys.ellipsoid = v; break;
-                case 3072: m_keys.projectedCsType = v; break;
-                case 3074: m_keys.projection = v; break;
-                default: break;
+                case 1024:
+                    m_keys.modelType = v;
+                    break;
+                case 1025:
+                    m_keys.rasterType = v;
+                    break;
+                case 2048:
+                    m_keys.geographicType = v;
+                    break;
+                case 2050:
+                    m_keys.geodeticDatum = v;
+                    break;
+                case 2056:
+                    m_keys.ellipsoid = v;
+                    break;
+                case 3072:
+                    m_keys.projectedCsType = v;
+                    break;
+                case 3074:
+                    m_keys.projection = v;
+                    break;
+                default:
+                    break;
             }
             m_present[id] = 1;
         } else if (IsDoubleKey(id)) {

@@ -55,7 +55,8 @@ uint16_t U16(const std::vector<uint8_t>& b, size_t at) {
     return uint16_t(b[at] | b[at + 1] << 8);
 }
 uint32_t U32(const std::vector<uint8_t>& b, size_t at) {
-    return uint32_t(b[at]) | uint32_t(b[at + 1]) << 8 | uint32_t(b[at + 2]) << 16 | uint32_t(b[at + 3]) << 24;
+    return uint32_t(b[at]) | uint32_t(b[at + 1]) << 8 | uint32_t(b[at + 2]) << 16 |
+           uint32_t(b[at + 3]) << 24;
 }
 double F64(const std::vector<uint8_t>& b, size_t at) {
     double v;
@@ -89,7 +90,8 @@ bool Tool(const char* name) {
 
 std::string RunTool(const TempDir& dir, const std::string& command) {
     const std::string out = dir.File("tool.txt");
-    if (std::system((command + " >'" + out + "' 2>&1").c_str()) != 0) return "FAILED: " + ReadFile(out);
+    if (std::system((command + " >'" + out + "' 2>&1").c_str()) != 0)
+        return "FAILED: " + ReadFile(out);
     return ReadFile(out);
 }
 
@@ -108,9 +110,9 @@ TEST(Export, EightBitFixtureByteForByte) {
     EXPECT_EQ(U16(b, 2), 42);
     EXPECT_EQ(U32(b, 4), 8u);
     const std::vector<Entry> expect = {
-        {256, 4, 1, 100},  {257, 4, 1, 50},   {258, 3, 1, 8},    {259, 3, 1, 1},
-        {262, 3, 1, 1},    {273, 4, 50, 194}, {277, 3, 1, 1},    {278, 4, 1, 1},
-        {279, 4, 50, 394}, {284, 3, 1, 1},    {305, 2, 14, 594}, {339, 3, 1, 1},
+        {256, 4, 1, 100},    {257, 4, 1, 50},     {258, 3, 1, 8},     {259, 3, 1, 1},
+        {262, 3, 1, 1},      {273, 4, 50, 194},   {277, 3, 1, 1},     {278, 4, 1, 1},
+        {279, 4, 50, 394},   {284, 3, 1, 1},      {305, 2, 14, 594},  {339, 3, 1, 1},
         {33550, 12, 3, 608}, {33922, 12, 6, 632}, {34735, 3, 16, 680}};
     const std::vector<Entry> got = Entries(b);
     ASSERT_EQ(got.size(), expect.size());
@@ -246,7 +248,8 @@ TEST(Export, Refusals) {
     std::strcpy(d.datumName, "Pulkovo 1942");
     pulkovo->SetTag(0, 1001, sizeof d, &d);
     EXPECT_EQ(Export(*pulkovo, dir.File("g.tif")), 1) << "the export goes on with code 0";
-    EXPECT_EQ(MessageLog::Texts(), std::vector<std::string>{"Can not found data in tag (Tag34735)"});
+    EXPECT_EQ(MessageLog::Texts(),
+              std::vector<std::string>{"Can not found data in tag (Tag34735)"});
 
     CGeoTiffClass g;
     EXPECT_EQ(g.WriteRDPtoTIFF(dir.File("none.rdp").c_str(), dir.File("n.tif").c_str(), nullptr,
@@ -282,7 +285,8 @@ TEST(Export, RoundTripThroughOurImportKeepsCornersAndPixels) {
         ASSERT_EQ(back.size(), 1u);
         EXPECT_EQ(back[0]->iGetType(), type);
         for (int y = 0; y < 23; ++y)
-            EXPECT_EQ(std::memcmp(back[0]->pGetRow(y), m->pGetRow(y), 37 * m->iGetBytesPerPixel()), 0);
+            EXPECT_EQ(std::memcmp(back[0]->pGetRow(y), m->pGetRow(y), 37 * m->iGetBytesPerPixel()),
+                      0);
         gtiff::FrameTag a, b;
         m->GetTag(0, 302, sizeof a, &a);
         ASSERT_TRUE(back[0]->GetTag(0, 302, sizeof b, &b));
@@ -310,7 +314,9 @@ TEST(Export, ToolsReadTheFileBack) {
     }
     if (Tool("listgeo")) {
         const std::string geo = RunTool(dir, "listgeo '" + tif + "'");
-        EXPECT_NE(geo.find("ProjectedCSTypeGeoKey (Short,1): PCS_WGS84_UTM_zone_33N"), std::string::npos) << geo;
+        EXPECT_NE(geo.find("ProjectedCSTypeGeoKey (Short,1): PCS_WGS84_UTM_zone_33N"),
+                  std::string::npos)
+            << geo;
         EXPECT_NE(geo.find("RasterPixelIsArea"), std::string::npos) << geo;
     } else {
         std::printf("listgeo absent: not checked\n");
@@ -384,15 +390,17 @@ TEST(Export, FileRowByRowGivesTheSameFileAsTheMappedImage) {
     const std::string rdp = dir.File("src.rdp");
     ASSERT_EQ(m->iWriteRDP(rdp.c_str(), 0, 0, 1, 1, nullptr, nullptr), 0);
     CGeoTiffClass byFile;
-    ASSERT_EQ(byFile.WriteRDPtoTIFF(rdp.c_str(), dir.File("file.tif").c_str(), nullptr, nullptr, 0), 1);
+    ASSERT_EQ(byFile.WriteRDPtoTIFF(rdp.c_str(), dir.File("file.tif").c_str(), nullptr, nullptr, 0),
+              1);
     CMemoryMapRDP mapped;
     ASSERT_TRUE(mapped.m_FileMap.Open(rdp, 0, 0));
     ASSERT_TRUE(mapped.bCreateDataFromRDP());
     CGeoTiffClass byImage;
-    ASSERT_EQ(byImage.WriteRDPtoTIFF(rdp.c_str(), &mapped, 0, dir.File("image.tif").c_str(), nullptr,
-                                     nullptr, 0),
+    ASSERT_EQ(byImage.WriteRDPtoTIFF(rdp.c_str(), &mapped, 0, dir.File("image.tif").c_str(),
+                                     nullptr, nullptr, 0),
               1);
-    const std::vector<uint8_t> a = ReadBytes(dir.File("file.tif")), b = ReadBytes(dir.File("image.tif"));
+    const std::vector<uint8_t> a = ReadBytes(dir.File("file.tif")),
+                               b = ReadBytes(dir.File("image.tif"));
     EXPECT_EQ(a.size(), b.size());
     EXPECT_TRUE(a == b);
     EXPECT_EQ(std::memcmp(a.data() + a.size() - 33 * 4, m->pGetRow(16), 33 * 4), 0);
@@ -464,8 +472,9 @@ TEST(Export, OneRowHoldsItsStripInTheEntries) {
     GDALDatasetH ds = GDALOpen(dir.File("one.tif").c_str(), GA_ReadOnly);
     ASSERT_TRUE(ds);
     uint16_t px[5];
-    ASSERT_EQ(GDALRasterIO(GDALGetRasterBand(ds, 1), GF_Read, 0, 0, 5, 1, px, 5, 1, GDT_UInt16, 0, 0),
-              CE_None);
+    ASSERT_EQ(
+        GDALRasterIO(GDALGetRasterBand(ds, 1), GF_Read, 0, 0, 5, 1, px, 5, 1, GDT_UInt16, 0, 0),
+        CE_None);
     EXPECT_EQ(std::memcmp(px, m->pGetRow(0), 10), 0);
     GDALClose(ds);
 #endif

@@ -124,7 +124,8 @@ TEST(Import, PackBitsStripsOfSixteenRows) {
     ImportToMemory(WriteTiff(dir, "cut.tif", b), cut);
     EXPECT_EQ(cut.result, 0);
     EXPECT_TRUE(cut.images.empty());
-    EXPECT_EQ(MessageLog::Texts(), std::vector<std::string>{"Unable read the image rows of the Geo TIFF file"});
+    EXPECT_EQ(MessageLog::Texts(),
+              std::vector<std::string>{"Unable read the image rows of the Geo TIFF file"});
 }
 
 TEST(Import, BigEndianTiledSixteenBitSamplesEndInHostOrder) {
@@ -137,7 +138,8 @@ TEST(Import, BigEndianTiledSixteenBitSamplesEndInHostOrder) {
     for (uint32_t tile = 0; tile < 2; ++tile)
         for (uint32_t k = 0; k < T; ++k)
             for (uint32_t l = 0; l < T; ++l) {
-                const uint16_t v = static_cast<uint16_t>(0x1000 * (tile + 1) + 0x10 * k + l + 0x0100);
+                const uint16_t v =
+                    static_cast<uint16_t>(0x1000 * (tile + 1) + 0x10 * k + l + 0x0100);
                 b.data.push_back(uint8_t(v >> 8));
                 b.data.push_back(uint8_t(v));
                 const uint32_t x = tile * T + l, y = k;
@@ -179,20 +181,27 @@ TEST(Import, RefusalsWithTheirMessagesLeaveNoOutput) {
         b.data.assign(16, 9);
         return b;
     };
-    cases.push_back({"LZW", grey().Set<uint16_t>(259, {5}), {"Unsupportable type of image compression"}});
-    cases.push_back({"planar 2 RGB",
-                     grey().Set<uint16_t>(258, {8, 8, 8}).Set<uint16_t>(262, {2}).Set<uint16_t>(284, {2}),
-                     {"Unsupportable planar configuration"}});
-    cases.push_back({"white is zero", grey().Set<uint16_t>(262, {0}),
+    cases.push_back(
+        {"LZW", grey().Set<uint16_t>(259, {5}), {"Unsupportable type of image compression"}});
+    cases.push_back(
+        {"planar 2 RGB",
+         grey().Set<uint16_t>(258, {8, 8, 8}).Set<uint16_t>(262, {2}).Set<uint16_t>(284, {2}),
+         {"Unsupportable planar configuration"}});
+    cases.push_back({"white is zero",
+                     grey().Set<uint16_t>(262, {0}),
                      {"Unsupportable photometric interpretation"}});
-    cases.push_back({"grey of three samples", grey().Set<uint16_t>(258, {8, 8, 8}),
+    cases.push_back({"grey of three samples",
+                     grey().Set<uint16_t>(258, {8, 8, 8}),
                      {"Unsupportable number of samples per pixel"}});
-    cases.push_back({"strip outside the file", grey().Set<uint32_t>(273, {1u << 30}),
+    cases.push_back({"strip outside the file",
+                     grey().Set<uint32_t>(273, {1u << 30}),
                      {"Unable read the image rows of the Geo TIFF file"}});
-    cases.push_back({"strip count past the file", grey().Set<uint32_t>(279, {0xFFFFFFF0u}).Set<uint16_t>(259, {32773}),
+    cases.push_back({"strip count past the file",
+                     grey().Set<uint32_t>(279, {0xFFFFFFF0u}).Set<uint16_t>(259, {32773}),
                      {"Unable read the image rows of the Geo TIFF file"}});
     cases.push_back({"64-bit float", grey().Set<uint16_t>(258, {64}).Set<uint16_t>(339, {3}), {}});
-    cases.push_back({"complex integers", grey().Set<uint16_t>(258, {32}).Set<uint16_t>(339, {5}), {}});
+    cases.push_back(
+        {"complex integers", grey().Set<uint16_t>(258, {32}).Set<uint16_t>(339, {5}), {}});
     {
         TiffBuilder big;
         big.Grey(4, 4, 8);
@@ -243,8 +252,13 @@ TEST(Import, GeoreferencedFileGetsEveryTagAndPaletteImagesTheirPalette) {
     CGeoTiffClass g;
     ASSERT_EQ(g.WriteTIFFtoRDP(tif.c_str(), out.c_str(), nullptr), 1);
     EXPECT_TRUE(MessageLog::Texts().empty());
-    for (auto [id, size] : {std::pair{302, 72}, {1000, 170}, {1001, 136}, {303, 24}, {201, 1032},
-                            {308, 56}, {310, 752}})
+    for (auto [id, size] : {std::pair{302, 72},
+                            {1000, 170},
+                            {1001, 136},
+                            {303, 24},
+                            {201, 1032},
+                            {308, 56},
+                            {310, 752}})
         EXPECT_EQ(GetSizeTag(out.c_str(), id), size) << id;
     gtiff::RpcTag rpc;
     ASSERT_TRUE(GetTag(out.c_str(), 310, sizeof rpc, &rpc));

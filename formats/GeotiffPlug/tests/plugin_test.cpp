@@ -152,7 +152,8 @@ TEST(GeotiffPlugin, ImportAnswersZeroWhenNothingWasWritten) {
 // Command 14 answers 0 when the export failed.
 TEST(GeotiffPlugin, ExportAnswersZeroWhenTheExportFailed) {
     TempDir dir;
-    const std::string tif = GreyFile(dir, 6, 5), rdp = dir.File("in.rdp"), back = dir.File("back.tif");
+    const std::string tif = GreyFile(dir, 6, 5), rdp = dir.File("in.rdp"),
+                      back = dir.File("back.tif");
     RecordingMeter meter;
     ImportRequest in{rdp.c_str(), nullptr, &meter, 0};
     ASSERT_EQ(Command(0, tif, kCmdImport, &in), kCaps);
@@ -167,7 +168,8 @@ TEST(GeotiffPlugin, ExportAnswersZeroWhenTheExportFailed) {
     TiffBuilder plain;
     plain.Grey(4, 4, 8);
     plain.data.assign(16, 1);
-    const std::string plainTif = dir.Write("plain.tif", plain.Build()), plainRdp = dir.File("plain.rdp");
+    const std::string plainTif = dir.Write("plain.tif", plain.Build()),
+                      plainRdp = dir.File("plain.rdp");
     ImportRequest p{plainRdp.c_str(), nullptr, &meter, 0};
     ASSERT_EQ(Command(0, plainTif, kCmdImport, &p), kCaps);
     MessageLog::Clear();

@@ -211,10 +211,13 @@ TEST(TagInterpretation, ColorMapForMoreThanEightBitsAndShortRpcAreIgnored) {
 }
 
 TEST(TagInterpretation, PixelTypesOfBitsAndSampleFormat) {
-    struct Case { int bits, format, type; };
+    struct Case {
+        int bits, format, type;
+    };
     for (Case c : {Case{8, 2, 1}, Case{16, 1, 3}, Case{16, 2, 4}, Case{32, 1, 5}, Case{32, 2, 6},
                    Case{32, 3, 7}, Case{64, 3, 0}, Case{16, 3, 0}, Case{32, 5, 0}})
-        EXPECT_EQ(CGeoTiffClass::PixelTypeOf(c.bits, c.format), c.type) << c.bits << " " << c.format;
+        EXPECT_EQ(CGeoTiffClass::PixelTypeOf(c.bits, c.format), c.type)
+            << c.bits << " " << c.format;
 }
 
 // ---- georeference -------------------------------------------------------------------------
@@ -250,7 +253,9 @@ TEST(Georeference, TiepointAndScaleGiveTheCentresOfTheCornerPixels) {
 
     // PixelIsPoint: the tiepoint names the first pixel's centre.
     Geo point;
-    ASSERT_EQ(point.Read(Scaled(100, 50, {1, 1, 0, 3, 1024, 0, 1, 1, 1025, 0, 1, 2, 3072, 0, 1, 32633})), 1);
+    ASSERT_EQ(
+        point.Read(Scaled(100, 50, {1, 1, 0, 3, 1024, 0, 1, 1, 1025, 0, 1, 2, 3072, 0, 1, 32633})),
+        1);
     EXPECT_DOUBLE_EQ(point.g.Frame().v[0], 4000000);
     EXPECT_DOUBLE_EQ(point.g.Frame().v[1], 500000);
     EXPECT_DOUBLE_EQ(point.g.Frame().v[7], 500990);
@@ -268,7 +273,10 @@ TEST(Georeference, ProjectedAndGeographicCodes) {
         {tifftest::ProjectedKeys(32733), "UTM", "WGS 84", -1, 33},
         {tifftest::ProjectedKeys(26711), "UTM", "NAD 27", 1, 11},
         {{1, 1, 0, 4, 1024, 0, 1, 1, 2048, 0, 1, 4326, 3072, 0, 1, 32767, 3074, 0, 1, 16133},
-         "UTM", "WGS 84", -1, 33},
+         "UTM",
+         "WGS 84",
+         -1,
+         33},
         {tifftest::GeographicKeys(4326), "Geographic", "WGS 84", 0, 0},
         {{1, 1, 0, 2, 2048, 0, 1, 4267, 2056, 0, 1, 7019}, "Geographic", "GRS80", 0, 0},
     };
@@ -310,8 +318,8 @@ TEST(Georeference, ModelTransformationFoldsGeographicLongitudes) {
     Geo geo;
     ASSERT_EQ(geo.Read(b), 1);
     const double* v = geo.g.Frame().v;
-    EXPECT_DOUBLE_EQ(v[1], 175.5);   // upper-left centre
-    EXPECT_DOUBLE_EQ(v[3], -175.5);  // 184.5 folded
+    EXPECT_DOUBLE_EQ(v[1], 175.5);      // upper-left centre
+    EXPECT_DOUBLE_EQ(v[3], -175.5);     // 184.5 folded
     EXPECT_DOUBLE_EQ(v[4], 10 - 4.75);  // lower-left latitude
 }
 
@@ -327,14 +335,16 @@ TEST(Georeference, TiepointsWithoutScaleOnlyAtTheRasterCorners) {
     // Points down column 0 (as the ICEYE GCPs) do not give the corners either.
     TiffBuilder column;
     column.Grey(20, 20, 8)
-        .Double(33922, {0, 0, 0, 10, 50, 0, 0, 5, 0, 10, 49, 0, 0, 10, 0, 10, 48, 0, 0, 20, 0, 10, 47, 0})
+        .Double(33922,
+                {0, 0, 0, 10, 50, 0, 0, 5, 0, 10, 49, 0, 0, 10, 0, 10, 48, 0, 0, 20, 0, 10, 47, 0})
         .Short(34735, tifftest::GeographicKeys(4326));
     Geo b;
     EXPECT_EQ(b.Read(column), 0);
 
     TiffBuilder corners;
     corners.Grey(20, 10, 8)
-        .Double(33922, {0, 0, 0, 10, 50, 0, 20, 0, 0, 12, 50, 0, 0, 10, 0, 10, 49, 0, 20, 10, 0, 12, 49, 0})
+        .Double(33922, {0, 0,  0, 10, 50, 0, 20, 0,  0, 12, 50, 0,
+                        0, 10, 0, 10, 49, 0, 20, 10, 0, 12, 49, 0})
         .Short(34735, tifftest::GeographicKeys(4326));
     Geo c;
     ASSERT_EQ(c.Read(corners), 1);
@@ -361,14 +371,14 @@ TEST(Georeference, EpsgCodeOnWriting) {
         int fe, fn, model;
         int code;
     };
-    for (Case c : {Case{"NAD 83 (Missouri)", "UTM", 1, 3, 1, 26998},
-                   Case{"NAD 27 (Minnesota)", "UTM", 1, 3, 1, 26793},
-                   Case{"WGS 84", "UTM", -1, 60, 1, 32760},
-                   Case{"NAD 83 (Alaska)", "UTM", 1, 5, 1, 26935},
-                   Case{"NAD 83 (Alaska)", "UTM", 1, 12, 1, 26912},
-                   Case{"Bessel 1841 (Namibia)", "Geographic", 0, 0, 2, 4006},
-                   Case{"Bessel 1841", "Geographic", 0, 0, 2, 4004},
-                   Case{"Pulkovo 1942", "Gauss-Kruger", 1, 5, 1, 0}}) {
+    for (Case c :
+         {Case{"NAD 83 (Missouri)", "UTM", 1, 3, 1, 26998},
+          Case{"NAD 27 (Minnesota)", "UTM", 1, 3, 1, 26793},
+          Case{"WGS 84", "UTM", -1, 60, 1, 32760}, Case{"NAD 83 (Alaska)", "UTM", 1, 5, 1, 26935},
+          Case{"NAD 83 (Alaska)", "UTM", 1, 12, 1, 26912},
+          Case{"Bessel 1841 (Namibia)", "Geographic", 0, 0, 2, 4006},
+          Case{"Bessel 1841", "Geographic", 0, 0, 2, 4004},
+          Case{"Pulkovo 1942", "Gauss-Kruger", 1, 5, 1, 0}}) {
         CGeoTiffClass g;
         std::strcpy(g.Datum().datumName, c.datum);
         std::strcpy(g.Projection().name, c.projection);

@@ -28,13 +28,20 @@ std::string Sample(const std::string& name) {
 double Value(const CMemoryMapRDP& m, int x, int y) {
     const void* row = m.pGetRow(y);
     switch (m.iGetType()) {
-        case 1: return static_cast<const uint8_t*>(row)[x];
-        case 3: return static_cast<const uint16_t*>(row)[x];
-        case 4: return static_cast<const int16_t*>(row)[x];
-        case 5: return static_cast<const uint32_t*>(row)[x];
-        case 6: return static_cast<const int32_t*>(row)[x];
-        case 7: return static_cast<const float*>(row)[x];
-        default: return NAN;
+        case 1:
+            return static_cast<const uint8_t*>(row)[x];
+        case 3:
+            return static_cast<const uint16_t*>(row)[x];
+        case 4:
+            return static_cast<const int16_t*>(row)[x];
+        case 5:
+            return static_cast<const uint32_t*>(row)[x];
+        case 6:
+            return static_cast<const int32_t*>(row)[x];
+        case 7:
+            return static_cast<const float*>(row)[x];
+        default:
+            return NAN;
     }
 }
 
@@ -60,9 +67,9 @@ TEST_P(SampleImport, PixelsAndGeoreferenceAsGdalReadsThem) {
     ASSERT_EQ(g.WriteTIFFtoRDP(path.c_str(), images, nullptr), 1);
     ASSERT_EQ(images.size(), size_t(c.bands));
     EXPECT_EQ(MessageLog::Texts(),
-              c.georeferenced
-                  ? std::vector<std::string>{}
-                  : std::vector<std::string>{"Unsupported geographical parameters in Geo TIFF file"});
+              c.georeferenced ? std::vector<std::string>{}
+                              : std::vector<std::string>{
+                                    "Unsupported geographical parameters in Geo TIFF file"});
     gtiff::FrameTag frame;
     ProjectionParamTag projection;
     DatumParamTag datum;
@@ -106,7 +113,8 @@ TEST_P(SampleImport, PixelsAndGeoreferenceAsGdalReadsThem) {
             const double X = gt[0] + cols[k] * gt[1] + rows[k] * gt[2];
             const double Y = gt[3] + cols[k] * gt[4] + rows[k] * gt[5];
             EXPECT_NEAR(frame.v[2 * k], Y, 1e-6 * std::max(1.0, std::fabs(Y))) << "corner " << k;
-            EXPECT_NEAR(frame.v[2 * k + 1], X, 1e-6 * std::max(1.0, std::fabs(X))) << "corner " << k;
+            EXPECT_NEAR(frame.v[2 * k + 1], X, 1e-6 * std::max(1.0, std::fabs(X)))
+                << "corner " << k;
         }
         OGRSpatialReferenceH srs = OSRNewSpatialReference(GDALGetProjectionRef(ds));
         int north = 0;
@@ -121,22 +129,21 @@ TEST_P(SampleImport, PixelsAndGeoreferenceAsGdalReadsThem) {
 
 INSTANTIATE_TEST_SUITE_P(
     Samples, SampleImport,
-    ::testing::Values(Case{"byte.tif", 1, true, 11, "NAD 27"}, Case{"int16.tif", 1, true, 11, "NAD 27"},
-                      Case{"uint16.tif", 1, true, 11, "NAD 27"},
-                      Case{"float32.tif", 1, true, 11, "NAD 27"},
-                      Case{"int16_big_endian.tif", 1, true, 11, "NAD 27"},
-                      Case{"RGB.byte.tif", 3, true, 18, "WGS 84"},
-                      Case{"SanAnd_dem.tif", 1, true, 0, "WGS 84"},
-                      Case{"epsg4326_geotiff1_1.tif", 1, true, 0, "WGS 84"},
-                      // Polar stereographic (EPSG 3031) is not among the systems read.
-                      Case{"dem_south_pole.tif", 1, false, 0, ""},
-                      // Two tiepoints and no scale: no corners.
-                      Case{"byte_gcp.tif", 1, false, 0, ""},
-                      // RPC without a tiepoint: no georeference, the RPC goes with it.
-                      Case{"byte_rpc.tif", 1, false, 0, ""},
-                      // 810 control points down column 0, no scale.
-                      Case{"iceye/ICEYE_GRD_54549_20210427T215124_hollow_10x10pixels_fake_0.tif",
-                           1, false, 0, ""}),
+    ::testing::Values(
+        Case{"byte.tif", 1, true, 11, "NAD 27"}, Case{"int16.tif", 1, true, 11, "NAD 27"},
+        Case{"uint16.tif", 1, true, 11, "NAD 27"}, Case{"float32.tif", 1, true, 11, "NAD 27"},
+        Case{"int16_big_endian.tif", 1, true, 11, "NAD 27"},
+        Case{"RGB.byte.tif", 3, true, 18, "WGS 84"}, Case{"SanAnd_dem.tif", 1, true, 0, "WGS 84"},
+        Case{"epsg4326_geotiff1_1.tif", 1, true, 0, "WGS 84"},
+        // Polar stereographic (EPSG 3031) is not among the systems read.
+        Case{"dem_south_pole.tif", 1, false, 0, ""},
+        // Two tiepoints and no scale: no corners.
+        Case{"byte_gcp.tif", 1, false, 0, ""},
+        // RPC without a tiepoint: no georeference, the RPC goes with it.
+        Case{"byte_rpc.tif", 1, false, 0, ""},
+        // 810 control points down column 0, no scale.
+        Case{"iceye/ICEYE_GRD_54549_20210427T215124_hollow_10x10pixels_fake_0.tif", 1, false, 0,
+             ""}),
     [](const auto& info) {
         std::string n = std::filesystem::path(info.param.file).stem().string();
         for (char& ch : n)
