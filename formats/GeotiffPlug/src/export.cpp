@@ -87,6 +87,7 @@ struct Exporter {
     std::vector<uint16_t> keys;
     std::vector<double> rpc;
     uint32_t rowBytes = 0;
+    uint64_t rowBytes64 = 0;
 
     bool Describe(int type) {
         T = type;
@@ -206,7 +207,8 @@ struct Exporter {
                 for (int c = 0; c < 3; ++c)
                     colorMap[size_t(c) * 256 + size_t(j)] = uint16_t(palette.entries[j][c] * 256);
         }
-        rowBytes = static_cast<uint32_t>(uint64_t(bits) * samples / 8 * uint64_t(W));
+        rowBytes64 = uint64_t(bits) * samples / 8 * uint64_t(W);
+        rowBytes = static_cast<uint32_t>(rowBytes64);
         return 1;
     }
 
@@ -341,17 +343,22 @@ struct Exporter {
               int textMode) {
         if (progress) progress->SetText(ProgressText(text, textMode).c_str());
         const std::string path = tiffPath ? tiffPath : "";
-        std::ofstream out(path, std::ios::binary | std::ios::trunc);
+        std::ofstream out;
+        bool created = false;
         auto fail = [&]() {
             out.close();
             std::error_code ec;
-            std::filesystem::remove(path, ec);
+            if (created) std::filesystem::remove(path, ec);
             ShowMessage(kStrCannotWriteTiff);
             if (progress) progress->DeleteOnClose();
             return 0;
         };
-        if (!out) return fail();
+        // Classic TIFF offsets are 32-bit: a file past 4 GiB cannot be written.
         const std::vector<uint8_t> head = Head();
+        if (head.size() + uint64_t(H) * rowBytes64 > UINT32_MAX) return fail();
+        out.open(path, std::ios::binary | std::ios::trunc);
+        if (!out) return fail();
+        created = true;
         if (!out.write(reinterpret_cast<const char*>(head.data()), std::streamsize(head.size())))
             return fail();
         const int s = std::max(H / 100, 1);

@@ -479,3 +479,23 @@ TEST(Export, OneRowHoldsItsStripInTheEntries) {
     GDALClose(ds);
 #endif
 }
+
+// Classic TIFF has 32-bit offsets: an image past 4 GiB is refused, not written with wrapped
+// strip offsets.
+TEST(Export, RefusesAFileLargerThanClassicTiffOffsetsReach) {
+    TempDir dir;
+    auto m = Raster(65536, 1, 1);
+    // 65537 rows that all show the one row held in memory.
+    std::vector<void*> rows(65537, m->pGetRow(0));
+    void** own = m->m_ppRows;
+    const int64_t height = m->m_i64H;
+    m->m_ppRows = rows.data();
+    m->m_i64H = 65537;
+    MessageLog::Clear();
+    const int result = Export(*m, dir.File("big.tif"));
+    m->m_ppRows = own;
+    m->m_i64H = height;
+    EXPECT_EQ(result, 0);
+    EXPECT_EQ(MessageLog::Texts(), std::vector<std::string>{"Unable write Geo TIFF file"});
+    EXPECT_FALSE(std::filesystem::exists(dir.File("big.tif")));
+}
