@@ -224,7 +224,8 @@ struct Importer {
             return Fail(kStrPhotometric);
         const bool rgb = L.photometric == 2;
         if (L.samplesPerPixel != (rgb ? 3 : 1)) return Fail(kStrSamplesPerPixel);
-        const bool strips = g.Present(278) && g.Present(279);
+        // RowsPerStrip may be left out: one strip then holds every row.
+        const bool strips = g.Present(273) && g.Present(279);
         const bool tiles = !strips && g.Present(322) && g.Present(323) && g.Present(324);
         if (tiles && L.compression != 1) return Fail(kStrCompression);
         if (tiles && L.photometric != 1) return Fail(kStrPhotometric);

@@ -78,6 +78,22 @@ TEST(Import, GreyRowsLandAtTheStartOfAlignedRowsAndSignedBytesAreUnsigned) {
         EXPECT_EQ(std::memcmp(r.pGetRow(y), b.data.data() + 100 * y, 100), 0) << y;
 }
 
+TEST(Import, WithoutRowsPerStripOneStripHoldsEveryRow) {
+    TempDir dir;
+    for (uint16_t compression : {1, 32773}) {
+        TiffBuilder b;
+        b.Grey(4, 3, 8).Remove(278).Set<uint16_t>(259, {compression});
+        const std::vector<uint8_t> plain = Ramp(12, 5);
+        b.data = compression == 1 ? plain : PackBits(plain);
+        b.Set<uint32_t>(279, {static_cast<uint32_t>(b.data.size())});
+        Imported im;
+        ImportToMemory(WriteTiff(dir, "n.tif", b), im);
+        ASSERT_EQ(im.result, 1);
+        for (int y = 0; y < 3; ++y)
+            EXPECT_EQ(std::memcmp(im.images[0]->pGetRow(y), plain.data() + 4 * y, 4), 0) << y;
+    }
+}
+
 TEST(Import, LastStripClaimingTooManyRowsIsCutAndEarlierStripsStay) {
     TempDir dir;
     TiffBuilder b;
