@@ -199,8 +199,9 @@ struct Exporter {
         RpcTag rpcTag;
         if (get(310, sizeof rpcTag, &rpcTag) && rpcTag.valid != 0)
             rpc.assign(rpcTag.c, rpcTag.c + 92);
+        // A ColorMap has 2^bits entries per colour: the 256 of the palette fit 8-bit images.
         RDPPaletteTag palette;
-        if (get(201, sizeof palette, &palette)) {
+        if (bits == 8 && samples == 1 && get(201, sizeof palette, &palette)) {
             photometric = 3;
             colorMap.resize(768);
             for (int j = 0; j < 256; ++j)

@@ -169,6 +169,17 @@ TEST(Export, PaletteEntriesInAscendingOrderWithValuesAsLaidOut) {
     EXPECT_EQ(U16(b, 606 + 2 * 10), 10 * 256);
     EXPECT_EQ(U16(b, 606 + 2 * (256 + 10)), 245 * 256);
     EXPECT_EQ(U16(b, 606 + 2 * (512 + 10)), 3 * 256);
+
+    // A 16-bit raster would need 65536 entries per colour: it goes out as grey.
+    auto wide = Raster(10, 5, 3);
+    wide->SetTag(0, 201, sizeof palette, &palette);
+    ASSERT_EQ(Export(*wide, dir.File("wide.tif")), 1);
+    const std::vector<uint8_t> w = ReadBytes(dir.File("wide.tif"));
+    EXPECT_EQ(U16(w, 8), 15);
+    for (const Entry& x : Entries(w)) {
+        EXPECT_NE(x.tag, 320);
+        if (x.tag == 262) EXPECT_EQ(x.value, 1u);
+    }
 }
 
 TEST(Export, RowConversions) {
