@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -349,6 +350,8 @@ TEST(Export, ToolsReadTheFileBack) {
               CE_None);
     for (int y = 0; y < 50; ++y) EXPECT_EQ(std::memcmp(px.data() + 100 * y, m->pGetRow(y), 100), 0);
     GDALClose(ds);
+#else
+    std::printf("GDAL absent: the reading of GDAL is not compared\n");
 #endif
 }
 
@@ -488,6 +491,8 @@ TEST(Export, OneRowHoldsItsStripInTheEntries) {
         CE_None);
     EXPECT_EQ(std::memcmp(px, m->pGetRow(0), 10), 0);
     GDALClose(ds);
+#else
+    std::printf("GDAL absent: the reading of GDAL is not compared\n");
 #endif
 }
 

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 
@@ -123,6 +124,8 @@ TEST_P(SampleImport, PixelsAndGeoreferenceAsGdalReadsThem) {
         OSRDestroySpatialReference(srs);
     }
     GDALClose(ds);
+#else
+    std::printf("GDAL absent: the reading of GDAL is not compared\n");
 #endif
     CGeoTiffClass::s_clearVectorCmmRDP(images);
 }
@@ -203,5 +206,7 @@ TEST(SampleRpc, IceyeRpcIsReadWithAllItsControlPoints) {
     ASSERT_TRUE(lineOff);
     EXPECT_NEAR(g.pdGetTag50844()[2], std::atof(lineOff), 1e-6);
     GDALClose(ds);
+#else
+    std::printf("GDAL absent: the reading of GDAL is not compared\n");
 #endif
 }
