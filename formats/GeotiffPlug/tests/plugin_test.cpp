@@ -6,6 +6,7 @@
 
 #include "CreateViewStruct.h"
 #include "FormatProtocol.h"
+#include "GeoTiffPlugClass.h"
 #include "GeotiffPlugin.h"
 #include "LibAllMgr.h"
 #include "MemoryMapRDP.h"
@@ -178,4 +179,32 @@ TEST(GeotiffPlugin, ExportAnswersZeroWhenTheExportFailed) {
     EXPECT_EQ(Command(0, plainRdp, kCmdExport, &r), 0u);
     EXPECT_EQ(MessageLog::Texts(), std::vector<std::string>{"Unable find RDP geographical tags"});
     EXPECT_FALSE(std::filesystem::exists(refused));
+}
+
+TEST(GeotiffPlugin, FileCheckOutputs) {
+    TempDir dir;
+    TiffBuilder b;
+    b.Grey(6, 2, 16, 2);
+    b.data.assign(24, 0);
+    const std::string tif = dir.Write("s16.tif", b.Build());
+    int type = -1;
+    uint32_t w = 9, h = 9, pixel = 9, row = 9, strip = 9;
+    EXPECT_EQ(gtiff::GetGeotiffFileInfo(tif.c_str(), type, w, h, pixel, row, strip), 1);
+    EXPECT_EQ(type, 4);
+    EXPECT_EQ(w, 6u);
+    EXPECT_EQ(h, 2u);
+    EXPECT_EQ(pixel, 2u);
+    EXPECT_EQ(row, 12u);
+    EXPECT_EQ(strip, tifftest::kData);
+
+    EXPECT_EQ(gtiff::GetGeotiffFileInfo("", type, w, h, pixel, row, strip), 1);
+    EXPECT_EQ(type, 0);
+    EXPECT_EQ(w + h + pixel + row + strip, 0u);
+    EXPECT_EQ(
+        gtiff::GetGeotiffFileInfo(dir.File("none.tif").c_str(), type, w, h, pixel, row, strip), 0);
+
+    gtiff::CGeoTiffClass g;
+    EXPECT_EQ(g.IsFileGeoTiff(GreyFile(dir, 4, 4).c_str()), 1);
+    EXPECT_EQ(g.IsFileGeoTiff(tif.c_str()), 0) << "no georeference";
+    EXPECT_TRUE(g.Directory().empty()) << "closed after the check";
 }
