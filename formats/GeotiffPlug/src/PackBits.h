@@ -5,8 +5,8 @@
 
 namespace gtiff {
 
-// One compressed stream read in pieces: a run may go on from one piece into the next, so a
-// strip is decoded row by row without holding the whole strip.
+// One compressed stream read a few bytes at a time: a run may go on from one read into the next, so
+// a strip is decoded row by row without holding the whole strip.
 class PackBitsStream {
 public:
     PackBitsStream(const uint8_t* src, size_t size) : m_src(src), m_size(size) {}
