@@ -1,0 +1,489 @@
+// Internal raster to GeoTIFF: one little-endian, uncompressed, one-row-per-strip image.
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+
+#include "GeoTiffPlugClass.h"
+#include "GlobalSettings.h"
+#include "MemoryMapRDP.h"
+#include "MeterInfo.h"
+#include "PixelTypeTraits.h"
+#include "PlugStrings.h"
+#include "RDPLayer.h"
+#include "plat/mfc/exceptions.h"
+
+namespace gtiff {
+
+namespace {
+
+constexpr char kSoftware[14] = {'Q', 'u', 'o', 'r', 'v', 'a', 'n',
+                                'e', ' ', 'D', 'a', 'r', 'u', 'r'};
+
+struct Entry {
+    uint16_t tag, type;
+    uint32_t count;
+    uint32_t value;  // the value itself (left-justified) or its offset
+};
+
+void Put16(std::vector<uint8_t>& b, uint16_t v) {
+    b.push_back(uint8_t(v));
+    b.push_back(uint8_t(v >> 8));
+}
+
+void Put32(std::vector<uint8_t>& b, uint32_t v) {
+    for (int i = 0; i < 4; ++i) b.push_back(uint8_t(v >> (8 * i)));
+}
+
+template <class T>
+void PutArray(std::vector<uint8_t>& b, const T* v, size_t n) {
+    const auto* p = reinterpret_cast<const uint8_t*>(v);
+    b.insert(b.end(), p, p + n * sizeof(T));
+}
+
+int16_t Clamp16(double v) {
+    if (!(v > -32768)) return v != v ? 0 : -32768;
+    if (v > 32767) return 32767;
+    return static_cast<int16_t>(std::trunc(v));
+}
+
+template <class T>
+void ComplexRow(const void* src, int16_t* out, int width) {
+    const T* p = static_cast<const T*>(src);
+    for (int x = 0; x < width; ++x) {
+        const double re = static_cast<double>(p[2 * x]), im = static_cast<double>(p[2 * x + 1]);
+        out[2 * x] = Clamp16(std::sqrt(re * re + im * im));
+        out[2 * x + 1] = Clamp16(std::atan2(im, re) * 10000.0);
+    }
+}
+
+template <class T>
+void NoNegatives(const void* src, T* out, int width) {
+    const T* p = static_cast<const T*>(src);
+    for (int x = 0; x < width; ++x) out[x] = p[x] < 0 ? T(0) : p[x];
+}
+
+std::string ProgressText(const char* text, int textMode) {
+    const std::string own = PlugString(kStrExportProgress);
+    if (!text) return own;
+    if (textMode == 1) return own + text;
+    if (textMode == -1) return text + own;
+    return own;
+}
+
+}  // namespace
+
+// The prepared export: sample description, georeference and the file's values.
+struct Exporter {
+    explicit Exporter(CGeoTiffClass& owner) : g(owner) {}
+    CGeoTiffClass& g;
+    int W = 0, H = 0, T = 0;
+    uint16_t bits = 0, format = 1, samples = 1, photometric = 1;
+    std::vector<uint16_t> colorMap;
+    std::vector<double> transformation;  // 16 values, or empty
+    double scale[3] = {}, tiepoint[6] = {};
+    std::vector<uint16_t> keys;
+    std::vector<double> rpc;
+    uint32_t rowBytes = 0;
+    uint64_t rowBytes64 = 0;
+
+    bool Describe(int type) {
+        T = type;
+        switch (type) {
+            case 1:
+            case 2:
+                bits = 8;
+                format = 1;
+                break;
+            case 3:
+                bits = 16;
+                format = 1;
+                break;
+            case 4:
+                bits = 16;
+                format = 2;
+                break;
+            case 5:
+            case 6:
+                bits = 32;
+                format = 1;
+                break;
+            case 7:
+            case 8:
+                bits = 32;
+                format = 3;
+                break;
+            default:
+                if (type >= 9 && type <= 16) {
+                    bits = 16;
+                    format = 2;
+                    samples = 2;
+                    break;
+                }
+                return false;
+        }
+        return true;
+    }
+
+    // Tag records of the raster; get(id, size, buffer) answers whether the record is there.
+    template <class GetTag>
+    int Prepare(GetTag get) {
+        if (!Describe(T)) return 0;
+        FrameTag frame;
+        ProjectionParamTag projection{};
+        DatumParamTag datum{};
+        if (!get(302, sizeof frame, &frame) || !get(1000, sizeof projection, &projection) ||
+            !get(1001, sizeof datum, &datum)) {
+            ShowMessage(kStrNoRdpGeoTags);
+            return 0;
+        }
+        g.m_frame = frame;
+        g.m_projection = projection;
+        g.m_datum = datum;
+        WindowTag window;
+        double frameW = W, frameH = H;
+        if (get(303, sizeof window, &window)) {
+            frameW = window.width;
+            frameH = window.height;
+        }
+        TransformTag transform;
+        double xOffset = 0, yOffset = 0;
+        if (get(308, sizeof transform, &transform)) {
+            xOffset = std::trunc(std::fabs(transform.a[4]));
+            yOffset = std::trunc(std::fabs(transform.a[5]));
+        }
+        // Tag 302 holds the centres of the corner pixels: the scale spans frame - 1 pixels
+        // and the tiepoint names the outer corner of the first pixel (PixelIsArea).
+        const double* v = frame.v;
+        scale[0] = std::fabs(v[1] - v[3]) / std::max(frameW - 1, 1.0);
+        scale[1] = std::fabs(v[0] - v[4]) / std::max(frameH - 1, 1.0);
+        scale[2] = 0;
+        tiepoint[3] = v[1] + (xOffset - 0.5) * scale[0];
+        tiepoint[4] = v[0] - (yOffset - 0.5) * scale[1];
+
+        std::vector<uint8_t> geocoding(984);
+        if (get(309, 984, geocoding.data())) {
+            double map[8], raster[8];
+            const double at[4][2] = {
+                {0.5, 0.5}, {0.5, W - 0.5}, {H - 0.5, 0.5}, {H - 0.5, W - 0.5}};
+            for (int k = 0; k < 4; ++k) {
+                map[2 * k] = v[2 * k];
+                map[2 * k + 1] = v[2 * k + 1];
+                raster[2 * k] = at[k][0];
+                raster[2 * k + 1] = at[k][1];
+            }
+            double c[6];
+            if (CGeoTiffClass::s_AffineTransformEstimation(c, map, raster, 4))
+                transformation = {c[0], c[1], 0, c[2], c[3], c[4], 0, c[5], 0, 0, 0, 0, 0, 0, 0, 1};
+        }
+
+        const std::string name(projection.name, strnlen(projection.name, sizeof projection.name));
+        int model;
+        if (name == "UTM" || name == "Gauss-Kruger")
+            model = 1;
+        else if (name == "Geographic")
+            model = 2;
+        else {
+            ShowMessage(kStrNoDataInTag, " (OpenRDP)");
+            return 0;
+        }
+        const uint16_t code = g.FillTag34735(model);
+        if (model == 1)
+            keys = {1, 1, 0, 3, 1024, 0, 1, 1, 1025, 0, 1, 1, 3072, 0, 1, code};
+        else
+            keys = {1,    1, 0, 5,    1024, 0, 1, 2,    1025, 0, 1, 1,
+                    2048, 0, 1, code, 2052, 0, 1, 9001, 2054, 0, 1, 9102};
+
+        RpcTag rpcTag;
+        if (get(310, sizeof rpcTag, &rpcTag) && rpcTag.valid != 0)
+            rpc.assign(rpcTag.c, rpcTag.c + 92);
+        // A ColorMap has 2^bits entries per colour: the 256 of the palette fit 8-bit images.
+        RDPPaletteTag palette;
+        if (bits == 8 && samples == 1 && get(201, sizeof palette, &palette)) {
+            photometric = 3;
+            colorMap.resize(768);
+            for (int j = 0; j < 256; ++j)
+                for (int c = 0; c < 3; ++c)
+                    colorMap[size_t(c) * 256 + size_t(j)] = uint16_t(palette.entries[j][c] * 256);
+        }
+        rowBytes64 = uint64_t(bits) * samples / 8 * uint64_t(W);
+        rowBytes = static_cast<uint32_t>(rowBytes64);
+        return 1;
+    }
+
+    // Header, directory and values; the offset of the pixel rows in pixelStart.
+    std::vector<uint8_t> Head() const {
+        const uint32_t m = static_cast<uint32_t>(H);
+        const bool palette = photometric == 3, affine = !transformation.empty(),
+                   withRpc = !rpc.empty();
+        const uint32_t n = 15 + (palette ? 1 : 0) - (affine ? 1 : 0) + (withRpc ? 1 : 0);
+        uint32_t at = 14 + 12 * n;
+        auto take = [&at](uint32_t size) {
+            const uint32_t here = at;
+            at += size;
+            return here;
+        };
+        const uint32_t offsetsAt = m > 1 ? take(4 * m) : 0;
+        const uint32_t countsAt = m > 1 ? take(4 * m) : 0;
+        const uint32_t colorAt = palette ? take(1536) : 0;
+        const uint32_t softwareAt = take(14);
+        const uint32_t transformAt = affine ? take(128) : 0;
+        const uint32_t scaleAt = affine ? 0 : take(24);
+        const uint32_t tieAt = affine ? 0 : take(48);
+        const uint32_t keysAt = take(static_cast<uint32_t>(2 * keys.size()));
+        const uint32_t rpcAt = withRpc ? take(736) : 0;
+        const uint32_t pixels = at;
+
+        const uint32_t twoShorts = samples == 2 ? (uint32_t(bits) | uint32_t(bits) << 16) : bits;
+        const uint32_t twoFormats =
+            samples == 2 ? (uint32_t(format) | uint32_t(format) << 16) : format;
+        std::vector<Entry> e = {
+            {256, 4, 1, uint32_t(W)},
+            {257, 4, 1, uint32_t(H)},
+            {258, 3, samples, twoShorts},
+            {259, 3, 1, 1},
+            {262, 3, 1, photometric},
+            {273, 4, m, m > 1 ? offsetsAt : pixels},
+            {277, 3, 1, samples},
+            {278, 4, 1, 1},
+            {279, 4, m, m > 1 ? countsAt : rowBytes},
+            {284, 3, 1, 1},
+            {305, 2, 14, softwareAt},
+        };
+        if (palette) e.push_back({320, 3, 768, colorAt});
+        e.push_back({339, 3, samples, twoFormats});
+        if (affine) {
+            e.push_back({34264, 12, 16, transformAt});
+        } else {
+            e.push_back({33550, 12, 3, scaleAt});
+            e.push_back({33922, 12, 6, tieAt});
+        }
+        e.push_back({34735, 3, static_cast<uint32_t>(keys.size()), keysAt});
+        if (withRpc) e.push_back({50844, 12, 92, rpcAt});
+
+        std::vector<uint8_t> b;
+        b.reserve(pixels);
+        b.push_back('I');
+        b.push_back('I');
+        Put16(b, 42);
+        Put32(b, 8);
+        Put16(b, static_cast<uint16_t>(n));
+        for (const Entry& x : e) {
+            Put16(b, x.tag);
+            Put16(b, x.type);
+            Put32(b, x.count);
+            Put32(b, x.value);
+        }
+        Put32(b, 0);
+        if (m > 1) {
+            for (uint32_t i = 0; i < m; ++i) Put32(b, pixels + i * rowBytes);
+            for (uint32_t i = 0; i < m; ++i) Put32(b, rowBytes);
+        }
+        if (palette) PutArray(b, colorMap.data(), colorMap.size());
+        b.insert(b.end(), kSoftware, kSoftware + 14);
+        if (affine) {
+            PutArray(b, transformation.data(), 16);
+        } else {
+            PutArray(b, scale, 3);
+            PutArray(b, tiepoint, 6);
+        }
+        PutArray(b, keys.data(), keys.size());
+        if (withRpc) PutArray(b, rpc.data(), 92);
+        return b;
+    }
+
+    // One output row from a source row; buffer holds rowBytes bytes.
+    const void* Convert(const void* src, std::vector<uint8_t>& buffer) const {
+        switch (T) {
+            case 2:
+                NoNegatives(src, reinterpret_cast<int8_t*>(buffer.data()), W);
+                return buffer.data();
+            case 6:
+                NoNegatives(src, reinterpret_cast<int32_t*>(buffer.data()), W);
+                return buffer.data();
+            case 8: {
+                const auto* p = static_cast<const double*>(src);
+                auto* out = reinterpret_cast<float*>(buffer.data());
+                for (int x = 0; x < W; ++x) out[x] = static_cast<float>(p[x]);
+                return buffer.data();
+            }
+            case 9:
+                ComplexRow<float>(src, reinterpret_cast<int16_t*>(buffer.data()), W);
+                return buffer.data();
+            case 10:
+                ComplexRow<double>(src, reinterpret_cast<int16_t*>(buffer.data()), W);
+                return buffer.data();
+            case 11:
+                ComplexRow<uint8_t>(src, reinterpret_cast<int16_t*>(buffer.data()), W);
+                return buffer.data();
+            case 12:
+                ComplexRow<int8_t>(src, reinterpret_cast<int16_t*>(buffer.data()), W);
+                return buffer.data();
+            case 13:
+                ComplexRow<uint16_t>(src, reinterpret_cast<int16_t*>(buffer.data()), W);
+                return buffer.data();
+            case 14:
+                ComplexRow<int16_t>(src, reinterpret_cast<int16_t*>(buffer.data()), W);
+                return buffer.data();
+            case 15:
+                ComplexRow<uint32_t>(src, reinterpret_cast<int16_t*>(buffer.data()), W);
+                return buffer.data();
+            case 16:
+                ComplexRow<int32_t>(src, reinterpret_cast<int16_t*>(buffer.data()), W);
+                return buffer.data();
+            default:
+                return src;  // types 1, 3, 4, 5, 7 as they are
+        }
+    }
+
+    // Writes the file from rows(r); 1 done.
+    template <class Rows>
+    int Write(const char* tiffPath, Rows rows, CMeterInfoBase* progress, const char* text,
+              int textMode) {
+        if (progress) progress->SetText(ProgressText(text, textMode).c_str());
+        const std::string path = tiffPath ? tiffPath : "";
+        std::ofstream out;
+        bool created = false;
+        auto fail = [&]() {
+            out.close();
+            std::error_code ec;
+            if (created) std::filesystem::remove(path, ec);
+            ShowMessage(kStrCannotWriteTiff);
+            if (progress) progress->DeleteOnClose();
+            return 0;
+        };
+        // Classic TIFF offsets are 32-bit: a file past 4 GiB cannot be written.
+        const std::vector<uint8_t> head = Head();
+        if (head.size() + uint64_t(H) * rowBytes64 > UINT32_MAX) return fail();
+        out.open(path, std::ios::binary | std::ios::trunc);
+        if (!out) return fail();
+        created = true;
+        if (!out.write(reinterpret_cast<const char*>(head.data()), std::streamsize(head.size())))
+            return fail();
+        const int s = std::max(H / 100, 1);
+        if (progress) {
+            progress->SetRange(0, H / s);
+            progress->SetPos(0);
+        }
+        std::vector<uint8_t> buffer(rowBytes);
+        try {
+            for (int r = 0; r < H; ++r) {
+                const void* row = Convert(rows(r), buffer);
+                if (!out.write(static_cast<const char*>(row), rowBytes)) return fail();
+                if (progress && r > 0 && r % s == 0) progress->StepIt();
+            }
+            out.close();
+            if (!out) return fail();
+        } catch (CException*) {
+            // Cancelled: the half-written file does not stay.
+            out.close();
+            std::error_code ec;
+            std::filesystem::remove(path, ec);
+            throw;
+        }
+        return 1;
+    }
+};
+
+int CGeoTiffClass::s_AffineTransformEstimation(double* c, const double* mapPoints,
+                                               const double* rasterPoints, int count) {
+    for (int i = 0; i < 6; ++i) c[i] = 0;
+    if (count < 3) return 0;
+    // Normal equations over (column, row, 1).
+    double s[3][3] = {}, bx[3] = {}, by[3] = {};
+    for (int i = 0; i < count; ++i) {
+        const double y = mapPoints[2 * i], x = mapPoints[2 * i + 1];
+        const double row = rasterPoints[2 * i], col = rasterPoints[2 * i + 1];
+        const double u[3] = {col, row, 1};
+        for (int a = 0; a < 3; ++a) {
+            for (int b = 0; b < 3; ++b) s[a][b] += u[a] * u[b];
+            bx[a] += u[a] * x;
+            by[a] += u[a] * y;
+        }
+    }
+    const double det = s[0][0] * (s[1][1] * s[2][2] - s[1][2] * s[2][1]) -
+                       s[0][1] * (s[1][0] * s[2][2] - s[1][2] * s[2][0]) +
+                       s[0][2] * (s[1][0] * s[2][1] - s[1][1] * s[2][0]);
+    if (std::fabs(det) < 1e-20) return 0;
+    double inv[3][3];
+    for (int a = 0; a < 3; ++a)
+        for (int b = 0; b < 3; ++b) {
+            const int r0 = (b + 1) % 3, r1 = (b + 2) % 3, c0 = (a + 1) % 3, c1 = (a + 2) % 3;
+            inv[a][b] = (s[r0][c0] * s[r1][c1] - s[r0][c1] * s[r1][c0]) / det;
+        }
+    for (int a = 0; a < 3; ++a) {
+        c[a] = inv[a][0] * bx[0] + inv[a][1] * bx[1] + inv[a][2] * bx[2];
+        c[3 + a] = inv[a][0] * by[0] + inv[a][1] * by[1] + inv[a][2] * by[2];
+    }
+    return 1;
+}
+
+int CGeoTiffClass::WriteRDPtoTIFF(const char* rdpPath, CMemoryMapRDP* image, int selector,
+                                  const char* tiffPath, CMeterInfoBase* progress, const char* text,
+                                  int textMode) {
+    if (!image) return WriteRDPtoTIFF(rdpPath, tiffPath, progress, text, textMode);
+    Exporter x(*this);
+    const int window = selector == 1 ? 1 : 0;
+    x.W = image->iGetW(window);
+    x.H = image->iGetH(window);
+    x.T = image->iGetType();
+    if (!image->ppGetData() || x.W <= 0 || x.H <= 0) {
+        ShowMessage(kStrCannotOpenRdp);
+        if (progress) progress->DeleteOnClose();
+        return 0;
+    }
+    const int ok = x.Prepare([&](int id, int size, void* buffer) {
+        return image->GetTag(window, id, size, buffer) != 0;
+    });
+    if (!ok) {
+        if (progress) progress->DeleteOnClose();
+        return 0;
+    }
+    return x.Write(
+        tiffPath, [&](int r) { return image->pbGetRow(window, r); }, progress, text, textMode);
+}
+
+int CGeoTiffClass::WriteRDPtoTIFF(const char* rdpPath, const char* tiffPath,
+                                  CMeterInfoBase* progress, const char* text, int textMode) {
+    CRDPLayer layer;
+    void** rows = layer.OpenLayer(rdpPath ? rdpPath : "", 0);
+    if (!rows) {
+        ShowMessage(kStrCannotOpenRdp);
+        if (progress) progress->DeleteOnClose();
+        return 0;
+    }
+    Exporter x(*this);
+    x.W = layer.m_iWidth;
+    x.H = layer.m_iHeight;
+    x.T = layer.m_iType;
+    const int ok = x.Prepare([&](int id, int size, void* buffer) {
+        // A record shorter than asked for is not the record.
+        const auto* record = static_cast<const int32_t*>(layer.GetTag(id));
+        if (!record) return false;
+        int32_t length;
+        std::memcpy(&length, record, 4);
+        if (length < size) return false;
+        return layer.GetTag(id, size, buffer) != nullptr;
+    });
+    if (!ok) {
+        if (progress) progress->DeleteOnClose();
+        return 0;
+    }
+    return x.Write(
+        tiffPath, [&](int r) { return rows[r]; }, progress, text, textMode);
+}
+
+int CGeoTiffClass::s_iSaveCMemoryMapRDP2Tif(CMemoryMapRDP& image, int selector, const char* path,
+                                            CMeterInfoBase* progress, const char* text,
+                                            int textMode, void*) {
+    const std::string target = std::string(GetFileNameWOExt(path ? path : "").GetString()) + ".tif";
+    CGeoTiffClass writer;
+    return writer.WriteRDPtoTIFF(nullptr, &image, selector, target.c_str(), progress, text,
+                                 textMode)
+               ? 0
+               : 1;
+}
+
+}  // namespace gtiff
