@@ -1029,6 +1029,18 @@ void CWnd::UpdateWindow() {
     });
 }
 
+BOOL CWnd::PrintClient(CDC* dc) const {
+    BOOL ok = FALSE;
+    plat::ui::RunOnUiThread([&] {
+        QWidget* w = GetWidget();
+        QPainter* p = dc ? dc->painter() : nullptr;
+        if (!w || !p) return;
+        w->render(p, QPoint(), QRegion(), QWidget::DrawChildren);
+        ok = TRUE;
+    });
+    return ok;
+}
+
 CWnd* CWnd::SetFocus() {
     CWnd* old = GetFocus();
     if (QWidget* w = GetWidget()) w->setFocus();

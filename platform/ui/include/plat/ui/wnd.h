@@ -137,6 +137,9 @@ public:
     void Invalidate(BOOL erase = TRUE);
     void InvalidateRect(LPCRECT rect, BOOL erase = TRUE);
     void UpdateWindow();
+    // Draws the window and its children into dc (a DC with a surface), at the DC's origin, as
+    // they would show on the screen.
+    BOOL PrintClient(CDC* dc) const;
     CWnd* SetFocus();
     static CWnd* GetFocus();
     CWnd* SetCapture();
