@@ -419,7 +419,14 @@ COLORREF GetSysColor(int index) {
         case COLOR_BTNFACE:
             return FromQColor(p.color(QPalette::Button));
         case COLOR_BTNTEXT:
+        case COLOR_INACTIVECAPTIONTEXT:
             return FromQColor(p.color(QPalette::ButtonText));
+        case COLOR_ACTIVECAPTION:
+            return FromQColor(p.color(QPalette::Active, QPalette::Highlight));
+        case COLOR_CAPTIONTEXT:
+            return FromQColor(p.color(QPalette::Active, QPalette::HighlightedText));
+        case COLOR_INACTIVECAPTION:
+            return FromQColor(p.color(QPalette::Mid));
         default:
             return 0;
     }

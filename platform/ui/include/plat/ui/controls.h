@@ -116,8 +116,12 @@ public:
 };
 
 // Colours of the desktop's scheme (the application palette); 0 for an unknown index.
+constexpr int COLOR_ACTIVECAPTION = 2;
+constexpr int COLOR_INACTIVECAPTION = 3;
+constexpr int COLOR_CAPTIONTEXT = 9;
 constexpr int COLOR_BTNFACE = 15;
 constexpr int COLOR_BTNTEXT = 18;
+constexpr int COLOR_INACTIVECAPTIONTEXT = 19;
 COLORREF GetSysColor(int index);
 
 class CEdit : public CWnd {

@@ -213,3 +213,11 @@ BOOL IsWindow(HWND hwnd);
 HWND FindWindow(const char* className, const char* windowName);
 BOOL DestroyWindow(HWND hwnd);
 BOOL ReleaseCapture();
+
+namespace plat::ui {
+// Mouse input as the user gives it, through the toolkit's event delivery: message
+// WM_LBUTTONDOWN, WM_LBUTTONUP or WM_MOUSEMOVE (keyFlags MK_LBUTTON while the button is held)
+// at a point of window's client area. While a window has the capture it receives the input,
+// at the same screen point. FALSE when window is no window.
+BOOL SendMouseInput(CWnd* window, UINT message, CPoint client, UINT keyFlags = 0);
+}  // namespace plat::ui
