@@ -167,6 +167,24 @@ TEST_F(Pages, TableRowsHaveTheirColoursAndNoCellOpensForEditing) {
     EXPECT_EQ(grid.Row(0)->value, "");
     EXPECT_EQ(grid.Row(1)->colour, kRowValueColour);
     EXPECT_STREQ(grid.GetItemText(1, 1), "right");
+    // Painted: the heading row on its colour above the row with a value on its own.
+    CRect client;
+    grid.GetClientRect(&client);
+    CDC dc;
+    CBitmap bmp;
+    ASSERT_TRUE(dc.CreateCompatibleDC(nullptr));
+    ASSERT_TRUE(bmp.CreateCompatibleBitmap(&dc, client.Width(), client.Height()));
+    dc.SelectObject(&bmp);
+    ASSERT_TRUE(grid.PrintClient(&dc));
+    int heading = -1, valued = -1;
+    for (int y = 0; y < client.Height(); ++y) {
+        const COLORREF c = dc.GetPixel(160, y);
+        if (c == kRowHeadingColour && heading < 0) heading = y;
+        if (c == kRowValueColour && valued < 0) valued = y;
+    }
+    dc.SelectObject(static_cast<CBitmap*>(nullptr));
+    EXPECT_GE(heading, 0);
+    EXPECT_GT(valued, heading);
     grid.SetItemState(1, LVIS_FOCUSED | LVIS_SELECTED, LVIS_FOCUSED | LVIS_SELECTED);
     grid.OnLButtonDblClk(0, CPoint(200, 5));
     EXPECT_FALSE(grid.IsEditing());

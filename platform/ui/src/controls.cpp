@@ -21,6 +21,7 @@
 #include <QScrollBar>
 #include <QSignalBlocker>
 #include <QSlider>
+#include <QStyledItemDelegate>
 #include <QTabBar>
 #include <QToolButton>
 #include <QTreeWidget>
@@ -808,6 +809,77 @@ int CComboBox::SelectString(int startAfter, const char* prefix) {
     return found;
 }
 
+namespace {
+
+// The custom-draw notifications of a list control: the painting's answer is asked for when
+// the viewport starts to paint, each row's when it is first painted in that pass.
+class CustomDrawDelegate : public QStyledItemDelegate {
+public:
+    explicit CustomDrawDelegate(QTreeWidget* tree)
+        : QStyledItemDelegate(tree), m_tree(tree), m_viewport(tree->viewport()) {
+        m_viewport->installEventFilter(this);
+    }
+    bool eventFilter(QObject* watched, QEvent* e) override {
+        if (e->type() == QEvent::Paint && watched == m_viewport) {
+            m_rows.clear();
+            NMCUSTOMDRAW cd{};
+            cd.hdr.code = NM_CUSTOMDRAW;
+            cd.dwDrawStage = CDDS_PREPAINT;
+            const QRect r = m_tree->viewport()->rect();
+            cd.rc = RECT{r.left(), r.top(), r.right() + 1, r.bottom() + 1};
+            m_answer = plat::ui::WindowState::notifyEx(m_tree, &cd.hdr);
+        }
+        return false;
+    }
+
+protected:
+    void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override {
+        QStyledItemDelegate::initStyleOption(option, index);
+        const Row& row = rowAnswer(index, option->rect);
+        if (!(row.answer & CDRF_NEWFONT)) return;
+        if (row.back != CLR_DEFAULT) option->backgroundBrush = QBrush(plat::ui::toQColor(row.back));
+        if (row.text != CLR_DEFAULT)
+            option->palette.setColor(QPalette::Text, plat::ui::toQColor(row.text));
+    }
+    void paint(QPainter* painter, const QStyleOptionViewItem& option,
+               const QModelIndex& index) const override {
+        if (rowAnswer(index, option.rect).answer & CDRF_SKIPDEFAULT) return;
+        QStyledItemDelegate::paint(painter, option, index);
+    }
+
+private:
+    struct Row {
+        LRESULT answer = CDRF_DODEFAULT;
+        COLORREF text = CLR_DEFAULT, back = CLR_DEFAULT;
+    };
+    const Row& rowAnswer(const QModelIndex& index, const QRect& rect) const {
+        static const Row none;
+        if (!(m_answer & CDRF_NOTIFYITEMDRAW)) return none;
+        auto it = m_rows.find(index.row());
+        if (it != m_rows.end()) return it->second;
+        NMLVCUSTOMDRAW cd{};
+        cd.nmcd.hdr.code = NM_CUSTOMDRAW;
+        cd.nmcd.dwDrawStage = CDDS_ITEMPREPAINT;
+        cd.nmcd.dwItemSpec = static_cast<DWORD_PTR>(index.row());
+        cd.nmcd.rc = RECT{0, rect.top(), m_tree->viewport()->width(), rect.bottom() + 1};
+        const QModelIndex first = index.sibling(index.row(), 0);
+        cd.nmcd.lItemlParam = static_cast<LPARAM>(first.data(kDataRole).toULongLong());
+        cd.clrText = CLR_DEFAULT;
+        cd.clrTextBk = CLR_DEFAULT;
+        Row row;
+        row.answer = plat::ui::WindowState::notifyEx(m_tree, &cd.nmcd.hdr);
+        row.text = cd.clrText;
+        row.back = cd.clrTextBk;
+        return m_rows.emplace(index.row(), row).first->second;
+    }
+    QTreeWidget* m_tree;
+    QWidget* m_viewport;
+    LRESULT m_answer = CDRF_DODEFAULT;
+    mutable std::map<int, Row> m_rows;
+};
+
+}  // namespace
+
 // List control: a report view of rows (items) and columns (subitems).
 BOOL CListCtrl::Create(DWORD style, const RECT& rect, CWnd* parent, UINT id) {
     return createControl<QTreeWidget>(
@@ -819,6 +891,7 @@ BOOL CListCtrl::Create(DWORD style, const RECT& rect, CWnd* parent, UINT id) {
             t->setSelectionMode((style & LVS_SINGLESEL) ? QAbstractItemView::SingleSelection
                                                         : QAbstractItemView::ExtendedSelection);
             t->setSelectionBehavior(QAbstractItemView::SelectRows);
+            t->setItemDelegate(new CustomDrawDelegate(t));
             QObject::connect(t, &QTreeWidget::itemSelectionChanged, t, [t] {
                 NMLISTVIEW nm{};
                 nm.hdr.code = LVN_ITEMCHANGED;
