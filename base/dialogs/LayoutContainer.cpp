@@ -329,7 +329,7 @@ void CLayoutView::OnPaint() {
         dc.MoveTo(b.right - 3, b.top + 2);
         dc.LineTo(b.left + 1, b.bottom - 2);
     }
-    dc.SelectObject(old);
+    old ? dc.SelectObject(old) : dc.SelectStockObject(BLACK_PEN);
 }
 
 void CLayoutView::OnSize(UINT type, int cx, int cy) {

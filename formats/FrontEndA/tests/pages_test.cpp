@@ -1,5 +1,6 @@
 #include "BXMLElement.h"
 #include "fixtures.h"
+#include "plat/module.h"
 
 using namespace fea_test;
 
@@ -99,6 +100,40 @@ TEST_F(MainPage, DraggingTheSelectionStopsAtTheEdgesAndUpdatesTheEdits) {
     EXPECT_EQ(Values(), (std::vector<int>{80, 40, 20, 10}));
     p.OnLButtonUp(0, inside);
     EXPECT_FALSE(p.IsDragging());
+}
+
+TEST_F(MainPage, TheProductPictureFillsItsPlace) {
+    CStatic& picture = page.Picture();
+    const auto* shown = static_cast<const CBitmap*>(CGdiObject::FromHandle(picture.GetBitmap()));
+    ASSERT_NE(shown, nullptr);
+    CRect r;
+    picture.GetClientRect(&r);
+    EXPECT_EQ(shown->GetBitmapDimension(), CSize(r.Width(), r.Height()));
+    EXPECT_EQ(shown->GetPixel(1, 1), RGB(14, 26, 58));                       // the sky
+    EXPECT_EQ(shown->GetPixel(r.Width() / 2, r.Height() - 2), RGB(28, 84, 160));  // the sea
+}
+
+// A 2 x 3 picture of the plug-in's own, in place of the drawn one.
+const unsigned char kOwnPicture[] = {
+    0x89, 0x50, 0x4e, 0x47, 0x0d, 0x0a, 0x1a, 0x0a, 0x00, 0x00, 0x00, 0x0d, 0x49, 0x48, 0x44,
+    0x52, 0x00, 0x00, 0x00, 0x02, 0x00, 0x00, 0x00, 0x03, 0x08, 0x02, 0x00, 0x00, 0x00, 0x36,
+    0x88, 0x49, 0xd6, 0x00, 0x00, 0x00, 0x10, 0x49, 0x44, 0x41, 0x54, 0x78, 0x9c, 0x63, 0xe0,
+    0x3a, 0x21, 0x07, 0x44, 0x0c, 0x28, 0x14, 0x00, 0x3a, 0xad, 0x05, 0xa1, 0xce, 0xf5, 0xc1,
+    0x6b, 0x00, 0x00, 0x00, 0x00, 0x49, 0x45, 0x4e, 0x44, 0xae, 0x42, 0x60, 0x82};
+
+TEST_F(Pages, APlugInsOwnProductPictureIsShownAsItIs) {
+    FrontEndIds ids;
+    ids.productBitmap = 27999;
+    const plat::ResourceEntry entries[] = {{"BITMAP", 27999, 0, kOwnPicture, sizeof kOwnPicture}};
+    plat::RegisterResources(plat::ThisModule(), entries);
+    Dlg_prop_main page(100, 50, nullptr, ids);
+    ASSERT_TRUE(page.Create());
+    const auto* shown =
+        static_cast<const CBitmap*>(CGdiObject::FromHandle(page.Picture().GetBitmap()));
+    ASSERT_NE(shown, nullptr);
+    EXPECT_EQ(shown->GetBitmapDimension(), CSize(2, 3));
+    EXPECT_EQ(shown->GetPixel(1, 2), RGB(10, 200, 30));
+    page.DestroyWindow();
 }
 
 TEST(PreviewFit, WideClientsCentreHorizontallyAndTallOnesVertically) {

@@ -363,6 +363,14 @@ TEST_F(Sheet, ThePictogramFollowsThePassDirection) {
             EXPECT_EQ(shown(IDC_PICT_LOOK), bitmap(IDB_ARROW_RIGHT)) << c.pass;
             EXPECT_EQ(shown(IDC_PICT_ANTENNA), bitmap(IDB_ANTENNA)) << c.pass;
             EXPECT_EQ(shown(IDC_PICT_SPARE), nullptr) << c.pass;
+            // Below the pictogram, the picture of the satellite at the size of its place.
+            auto* picture = static_cast<CStatic*>(Item(m, IDB_PRODUCT));
+            const auto* product =
+                static_cast<const CBitmap*>(CGdiObject::FromHandle(picture->GetBitmap()));
+            ASSERT_NE(product, nullptr);
+            CRect place;
+            picture->GetClientRect(&place);
+            EXPECT_EQ(product->GetBitmapDimension(), CSize(place.Width(), place.Height()));
             // The white ground of every part is the button face now.
             const COLORREF face = GetSysColor(COLOR_BTNFACE);
             for (int id = IDB_ARROW_UP; id <= IDB_ANTENNA_TURNED; ++id) {

@@ -285,8 +285,8 @@ void CPageSetupDialog::paintSample(CDC& dc) {
         CPen* oldPen = dc.SelectObject(&dots);
         CGdiObject* oldBrush = dc.SelectStockObject(NULL_BRUSH);
         dc.Rectangle(margin.left, margin.top, margin.right, margin.bottom);
-        dc.SelectObject(oldBrush);
-        dc.SelectObject(oldPen);
+        oldBrush ? dc.SelectObject(oldBrush) : dc.SelectStockObject(WHITE_BRUSH);
+        oldPen ? dc.SelectObject(oldPen) : dc.SelectStockObject(BLACK_PEN);
     }
     dc.SetMapMode(MM_TEXT);
     part = margin;
