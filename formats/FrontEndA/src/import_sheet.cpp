@@ -448,8 +448,8 @@ BOOL Dlg_property::OnCommand(WPARAM wParam, LPARAM lParam) {
 }
 
 std::string Dlg_property::HelpAddress() const {
-    static const char* const topics[] = {"MainTab.htm", "FormatTableTab.htm", "OutputTab.htm",
-                                         "XMLTreeTab.htm"};
+    const char* const topics[] = {"MainTab.htm", "FormatTableTab.htm", "OutputTab.htm",
+                                  m_ids.treeTopic};
     const int tab = m_tab.m_hWnd ? m_tab.GetCurSel() : -1;
     if (tab < 0 || tab > 3) return m_helpFile;
     return m_helpFile + "::/" + std::string(GetResourceString(m_ids.strLanguage).GetString()) +
