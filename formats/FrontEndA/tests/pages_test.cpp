@@ -1,4 +1,5 @@
 #include "BXMLElement.h"
+#include "BXMLText.h"
 #include "fixtures.h"
 #include "plat/module.h"
 
@@ -187,6 +188,45 @@ TEST_F(Pages, TheTreeGroupsEvery2000ChildrenBelowTheGroupBefore) {
     int rest = 0;
     for (HTREEITEM i = tree.GetChildItem(inner); i; i = tree.GetNextSiblingItem(i)) ++rest;
     EXPECT_EQ(rest, 500);
+    page.DestroyWindow();
+}
+
+// The tree of a parsed document shows whatever its root element is, its attributes first.
+TEST_F(Pages, TheTreeShowsTheDocumentsOwnRoot) {
+    struct Case {
+        const char* xml;
+        std::vector<std::string> top;    // the items at the top level
+        std::vector<std::string> under;  // the items under the first of them
+    };
+    const Case cases[] = {
+        {"<Metadata><product_type>SLC</product_type></Metadata>",
+         {"Metadata"},
+         {"product_type->SLC"}},
+        {"<?xml version=\"1.0\"?>"
+         "<SICD xmlns=\"urn:SICD:1.2.1\"><CollectionInfo><CollectorName>C1</CollectorName>"
+         "</CollectionInfo><ImageData/></SICD>",
+         {"SICD"},
+         {"xmlns = urn:SICD:1.2.1", "CollectionInfo", "ImageData"}},
+        {"<product><adsHeader/></product>", {"product"}, {"adsHeader"}},
+    };
+    Dlg_prop_tree page;
+    ASSERT_TRUE(page.Create());
+    CTreeCtrl& tree = page.Tree();
+    for (const Case& c : cases) {
+        BXMLElement root;
+        ASSERT_EQ(iParseXML(BFStringA(c.xml), root), 0) << c.xml;
+        tree.DeleteAllItems();
+        ASSERT_EQ(FillXmlTree(TVI_ROOT, &root, tree), 0);
+        const auto texts = [&](HTREEITEM first) {
+            std::vector<std::string> v;
+            for (HTREEITEM i = first; i; i = tree.GetNextSiblingItem(i))
+                v.push_back(tree.GetItemText(i).GetString());
+            return v;
+        };
+        const HTREEITEM top = tree.GetChildItem(TVI_ROOT);
+        EXPECT_EQ(texts(top), c.top) << c.xml;
+        EXPECT_EQ(texts(tree.GetChildItem(top)), c.under) << c.xml;
+    }
     page.DestroyWindow();
 }
 
