@@ -4,7 +4,9 @@
 #include <QCheckBox>
 #include <QIcon>
 #include <QPalette>
+#include <QPainter>
 #include <QPixmap>
+#include <QPointer>
 #include <QStyle>
 #include <QComboBox>
 #include <QGroupBox>
@@ -252,6 +254,97 @@ BOOL CImageList::Create(int cx, int cy, UINT, int initial, int) {
     m_icons.reserve(static_cast<size_t>(std::max(0, initial)));
     m_created = true;
     return TRUE;
+}
+
+namespace {
+// The picture being dragged: one at a time, on the UI thread.
+struct DragImage {
+    CImageList* list = nullptr;
+    QPoint hotspot;
+    QPoint at;  // the hotspot's screen point
+    QPointer<QLabel> window;
+};
+DragImage g_drag;
+
+QPoint dragScreenPoint(CWnd* lock, CPoint point) {
+    if (!lock) return QPoint(point.x, point.y);
+    lock->ClientToScreen(&point);
+    return QPoint(point.x, point.y);
+}
+}  // namespace
+
+BOOL CImageList::BeginDrag(int image, CPoint hotspot) {
+    HICON icon = GetIcon(image);
+    if (!icon) return FALSE;
+    BOOL ok = FALSE;
+    plat::ui::RunOnUiThread([&] {
+        EndDrag();
+        auto* w = new QLabel(nullptr, Qt::ToolTip | Qt::FramelessWindowHint |
+                                          Qt::WindowTransparentForInput |
+                                          Qt::WindowDoesNotAcceptFocus);
+        w->setAttribute(Qt::WA_ShowWithoutActivating);
+        w->setPixmap(icon->icon.pixmap(icon->width, icon->height));
+        w->resize(icon->width, icon->height);
+        w->setWindowOpacity(0.7);
+        g_drag.list = this;
+        g_drag.hotspot = QPoint(hotspot.x, hotspot.y);
+        g_drag.window = w;
+        ok = TRUE;
+    });
+    return ok;
+}
+
+BOOL CImageList::DragEnter(CWnd* lock, CPoint point) {
+    if (!g_drag.list) return FALSE;
+    const QPoint at = dragScreenPoint(lock, point);
+    plat::ui::RunOnUiThread([&] {
+        g_drag.at = at;
+        if (g_drag.window) {
+            g_drag.window->move(at - g_drag.hotspot);
+            g_drag.window->show();
+        }
+    });
+    return TRUE;
+}
+
+BOOL CImageList::DragMove(CPoint point) {
+    if (!g_drag.list) return FALSE;
+    plat::ui::RunOnUiThread([&] {
+        g_drag.at = QPoint(point.x, point.y);
+        if (g_drag.window) g_drag.window->move(g_drag.at - g_drag.hotspot);
+    });
+    return TRUE;
+}
+
+BOOL CImageList::DragShowNolock(BOOL show) {
+    if (!g_drag.list) return FALSE;
+    plat::ui::RunOnUiThread([&] {
+        if (g_drag.window) g_drag.window->setVisible(show);
+    });
+    return TRUE;
+}
+
+BOOL CImageList::DragLeave(CWnd*) {
+    return DragShowNolock(FALSE);
+}
+
+void CImageList::EndDrag() {
+    plat::ui::RunOnUiThread([] {
+        if (g_drag.window) g_drag.window->deleteLater();
+        g_drag = DragImage{};
+    });
+}
+
+CImageList* CImageList::GetDragImage(POINT* location, POINT* hotspot) {
+    if (location) *location = POINT{g_drag.at.x(), g_drag.at.y()};
+    if (hotspot) *hotspot = POINT{g_drag.hotspot.x(), g_drag.hotspot.y()};
+    return g_drag.list;
+}
+
+BOOL CImageList::IsDragImageShown() {
+    BOOL shown = FALSE;
+    plat::ui::RunOnUiThread([&] { shown = g_drag.window && g_drag.window->isVisible(); });
+    return shown;
 }
 
 int CImageList::Add(HICON icon) {
@@ -1251,6 +1344,56 @@ private:
 HTREEITEM CTreeCtrl::HitTest(POINT pt) const {
     return with<QTreeWidget>(this, HTREEITEM{nullptr}, [&](QTreeWidget* t) {
         return handleOf(t->itemAt(QPoint(pt.x, pt.y)));
+    });
+}
+
+BOOL CTreeCtrl::GetItemRect(HTREEITEM h, LPRECT rect, BOOL textOnly) const {
+    return with<QTreeWidget>(this, FALSE, [&](QTreeWidget* t) {
+        QTreeWidgetItem* item = h && h != TVI_ROOT ? itemOf(h) : nullptr;
+        if (!item || !rect) return FALSE;
+        QRect r = t->visualItemRect(item);
+        if (r.isEmpty()) return FALSE;
+        if (!textOnly) r = QRect(0, r.top(), t->viewport()->width(), r.height());
+        *rect = RECT{r.left(), r.top(), r.right() + 1, r.bottom() + 1};
+        return TRUE;
+    });
+}
+
+CImageList* CTreeCtrl::CreateDragImage(HTREEITEM h) {
+    return with<QTreeWidget>(this, static_cast<CImageList*>(nullptr), [&](QTreeWidget* t) {
+        QTreeWidgetItem* item = h && h != TVI_ROOT ? itemOf(h) : nullptr;
+        if (!item) return static_cast<CImageList*>(nullptr);
+        // The item's picture and text as the tree draws them, unselected.
+        const QRect r = t->visualItemRect(item);
+        QSize size = r.isEmpty() ? QSize(t->iconSize().width() + t->fontMetrics().horizontalAdvance(
+                                                                     item->text(0)) + 8,
+                                         t->fontMetrics().height() + 4)
+                                 : r.size();
+        QPixmap picture(size);
+        picture.fill(t->palette().color(QPalette::Base));
+        {
+            QPainter p(&picture);
+            const QIcon icon = item->icon(0);
+            int x = 2;
+            if (!icon.isNull()) {
+                const QSize is = t->iconSize();
+                icon.paint(&p, QRect(x, (size.height() - is.height()) / 2, is.width(), is.height()));
+                x += is.width() + 3;
+            }
+            p.setPen(t->palette().color(QPalette::Text));
+            p.setFont(t->font());
+            p.drawText(QRect(x, 0, size.width() - x, size.height()), Qt::AlignVCenter | Qt::AlignLeft,
+                       item->text(0));
+        }
+        auto* list = new CImageList;
+        list->Create(size.width(), size.height(), 0, 1, 0);
+        auto made = std::make_shared<HICON__>();
+        made->icon = QIcon(picture);
+        made->width = size.width();
+        made->height = size.height();
+        list->m_made.push_back(made);
+        list->m_icons.push_back(made.get());
+        return list;
     });
 }
 

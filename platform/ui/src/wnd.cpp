@@ -1304,7 +1304,11 @@ BOOL SendMouseInput(CWnd* window, UINT message, CPoint client, UINT keyFlags) {
         QWidget* w = window ? window->GetWidget() : nullptr;
         if (!w) return;
         const QPointF global = w->mapToGlobal(QPointF(client.x, client.y));
-        QWidget* target = QWidget::mouseGrabber() ? QWidget::mouseGrabber() : w;
+        QWidget* target = QWidget::mouseGrabber();
+        if (!target) {
+            QWidget* under = w->childAt(QPoint(client.x, client.y));
+            target = under ? under : w;
+        }
         QEvent::Type type = QEvent::MouseMove;
         Qt::MouseButton button = Qt::NoButton;
         if (message == WM_LBUTTONDOWN) {
