@@ -410,8 +410,7 @@ LRESULT CLayoutView::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
 
 BOOL CLayoutViewPaneFrameWnd::Create(const char* title, const RECT& screenRect) {
     return CWnd::Create("CLayoutViewPaneFrameWnd", title ? title : "",
-                        WS_POPUP | WS_CAPTION | WS_THICKFRAME | WS_VISIBLE, screenRect, nullptr,
-                        0);
+                        WS_POPUP | WS_CAPTION | WS_THICKFRAME | WS_VISIBLE, screenRect, nullptr, 0);
 }
 
 void CLayoutViewPaneFrameWnd::AddPane(CLayoutView* pane) {

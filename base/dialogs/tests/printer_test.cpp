@@ -135,10 +135,9 @@ struct SampleCall {
 void FillArea(CDC* dc, int page, double scale, int width, int height, int originX, int originY,
               void* data) {
     *static_cast<SampleCall*>(data) = {page, width, height, originX, originY, scale};
-    dc->FillSolidRect(static_cast<int>(originX * scale),
-                      static_cast<int>(-(originY + height) * scale),
-                      static_cast<int>(width * scale), static_cast<int>(height * scale),
-                      RGB(0, 0, 255));
+    dc->FillSolidRect(
+        static_cast<int>(originX * scale), static_cast<int>(-(originY + height) * scale),
+        static_cast<int>(width * scale), static_cast<int>(height * scale), RGB(0, 0, 255));
 }
 
 COLORREF SamplePixel(CWnd* sample, CPoint at) {
@@ -174,9 +173,9 @@ TEST_F(PrinterTest, ThePageSetupSampleIsThePrintFunctionsFirstPage) {
         for (CPoint at : {text.CenterPoint(), CPoint(text.left + 2, text.top + 2),
                           CPoint(text.right - 3, text.bottom - 3)})
             EXPECT_EQ(SamplePixel(sample, at), RGB(0, 0, 255)) << at.x << "," << at.y;
-        for (CPoint at : {CPoint(text.left - 3, text.CenterPoint().y),
-                          CPoint(text.CenterPoint().x, text.bottom + 3),
-                          CPoint(paper.left + 2, paper.top + 2)})
+        for (CPoint at :
+             {CPoint(text.left - 3, text.CenterPoint().y),
+              CPoint(text.CenterPoint().x, text.bottom + 3), CPoint(paper.left + 2, paper.top + 2)})
             EXPECT_EQ(SamplePixel(sample, at), RGB(255, 255, 255)) << at.x << "," << at.y;
         EXPECT_EQ(call.page, 0);
         EXPECT_EQ(call.width, 21000 - 3000 - 1000);

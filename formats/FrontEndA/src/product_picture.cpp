@@ -35,8 +35,11 @@ void polygon(CDC& dc, const Mapping& m, std::initializer_list<POINT> designPoint
 
 void box(CDC& dc, const Mapping& m, double l, double t, double r, double b, COLORREF fill,
          COLORREF edge) {
-    polygon(dc, m, {{static_cast<LONG>(l), static_cast<LONG>(t)}, {static_cast<LONG>(r), static_cast<LONG>(t)},
-                    {static_cast<LONG>(r), static_cast<LONG>(b)}, {static_cast<LONG>(l), static_cast<LONG>(b)}},
+    polygon(dc, m,
+            {{static_cast<LONG>(l), static_cast<LONG>(t)},
+             {static_cast<LONG>(r), static_cast<LONG>(t)},
+             {static_cast<LONG>(r), static_cast<LONG>(b)},
+             {static_cast<LONG>(l), static_cast<LONG>(b)}},
             fill, edge);
 }
 

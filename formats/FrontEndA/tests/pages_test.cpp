@@ -110,7 +110,7 @@ TEST_F(MainPage, TheProductPictureFillsItsPlace) {
     CRect r;
     picture.GetClientRect(&r);
     EXPECT_EQ(shown->GetBitmapDimension(), CSize(r.Width(), r.Height()));
-    EXPECT_EQ(shown->GetPixel(1, 1), RGB(14, 26, 58));                       // the sky
+    EXPECT_EQ(shown->GetPixel(1, 1), RGB(14, 26, 58));                            // the sky
     EXPECT_EQ(shown->GetPixel(r.Width() / 2, r.Height() - 2), RGB(28, 84, 160));  // the sea
 }
 

@@ -279,9 +279,9 @@ BOOL CImageList::BeginDrag(int image, CPoint hotspot) {
     BOOL ok = FALSE;
     plat::ui::RunOnUiThread([&] {
         EndDrag();
-        auto* w = new QLabel(nullptr, Qt::ToolTip | Qt::FramelessWindowHint |
-                                          Qt::WindowTransparentForInput |
-                                          Qt::WindowDoesNotAcceptFocus);
+        auto* w =
+            new QLabel(nullptr, Qt::ToolTip | Qt::FramelessWindowHint |
+                                    Qt::WindowTransparentForInput | Qt::WindowDoesNotAcceptFocus);
         w->setAttribute(Qt::WA_ShowWithoutActivating);
         w->setPixmap(icon->icon.pixmap(icon->width, icon->height));
         w->resize(icon->width, icon->height);
@@ -1365,8 +1365,8 @@ CImageList* CTreeCtrl::CreateDragImage(HTREEITEM h) {
         if (!item) return static_cast<CImageList*>(nullptr);
         // The item's picture and text as the tree draws them, unselected.
         const QRect r = t->visualItemRect(item);
-        QSize size = r.isEmpty() ? QSize(t->iconSize().width() + t->fontMetrics().horizontalAdvance(
-                                                                     item->text(0)) + 8,
+        QSize size = r.isEmpty() ? QSize(t->iconSize().width() +
+                                             t->fontMetrics().horizontalAdvance(item->text(0)) + 8,
                                          t->fontMetrics().height() + 4)
                                  : r.size();
         QPixmap picture(size);
@@ -1377,13 +1377,14 @@ CImageList* CTreeCtrl::CreateDragImage(HTREEITEM h) {
             int x = 2;
             if (!icon.isNull()) {
                 const QSize is = t->iconSize();
-                icon.paint(&p, QRect(x, (size.height() - is.height()) / 2, is.width(), is.height()));
+                icon.paint(&p,
+                           QRect(x, (size.height() - is.height()) / 2, is.width(), is.height()));
                 x += is.width() + 3;
             }
             p.setPen(t->palette().color(QPalette::Text));
             p.setFont(t->font());
-            p.drawText(QRect(x, 0, size.width() - x, size.height()), Qt::AlignVCenter | Qt::AlignLeft,
-                       item->text(0));
+            p.drawText(QRect(x, 0, size.width() - x, size.height()),
+                       Qt::AlignVCenter | Qt::AlignLeft, item->text(0));
         }
         auto* list = new CImageList;
         list->Create(size.width(), size.height(), 0, 1, 0);

@@ -583,8 +583,7 @@ QTransform logicalToDevice(const QPainter* p, int mapMode, QPoint viewportOrg) {
 }  // namespace
 
 void CDC::DPtoLP(LPPOINT points, int count) const {
-    const QTransform t =
-        logicalToDevice(painter(), m_s->mapMode, m_s->viewportOrg).inverted();
+    const QTransform t = logicalToDevice(painter(), m_s->mapMode, m_s->viewportOrg).inverted();
     for (int i = 0; i < count; ++i) {
         const QPointF q = t.map(QPointF(points[i].x, points[i].y));
         points[i].x = static_cast<LONG>(std::lround(q.x()));

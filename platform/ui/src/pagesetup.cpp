@@ -153,9 +153,9 @@ BOOL CPageSetupDialog::OnInitDialog() {
         paper->SetItemData(chosen, 0);
     }
     paper->SetCurSel(chosen < 0 ? 0 : chosen);
-    CheckRadioButton(IDC_PSD_PORTRAIT, IDC_PSD_LANDSCAPE,
-                     m_page.orientation == DMORIENT_LANDSCAPE ? IDC_PSD_LANDSCAPE
-                                                              : IDC_PSD_PORTRAIT);
+    CheckRadioButton(
+        IDC_PSD_PORTRAIT, IDC_PSD_LANDSCAPE,
+        m_page.orientation == DMORIENT_LANDSCAPE ? IDC_PSD_LANDSCAPE : IDC_PSD_PORTRAIT);
     m_sample = std::make_unique<SampleWnd>(this);
     m_sample->SubclassDlgItem(IDC_PSD_SAMPLE, this);
     showMargins();
@@ -187,9 +187,8 @@ void CPageSetupDialog::readChoice() {
             }
     }
     m_page.paperCode = code;
-    m_page.orientation = IsDlgButtonChecked(IDC_PSD_LANDSCAPE) == BST_CHECKED
-                             ? DMORIENT_LANDSCAPE
-                             : DMORIENT_PORTRAIT;
+    m_page.orientation = IsDlgButtonChecked(IDC_PSD_LANDSCAPE) == BST_CHECKED ? DMORIENT_LANDSCAPE
+                                                                              : DMORIENT_PORTRAIT;
     const bool land = m_page.orientation == DMORIENT_LANDSCAPE;
     m_page.paperWidth = land ? longSide : shortSide;
     m_page.paperHeight = land ? shortSide : longSide;
@@ -208,11 +207,11 @@ void CPageSetupDialog::readChoice() {
 BOOL CPageSetupDialog::OnCommand(WPARAM wParam, LPARAM lParam) {
     const int id = LOWORD(wParam);
     const UINT code = HIWORD(wParam);
-    const bool change = (id == IDC_PSD_PAPER && code == CBN_SELCHANGE) ||
-                        ((id == IDC_PSD_PORTRAIT || id == IDC_PSD_LANDSCAPE) && code == BN_CLICKED) ||
-                        ((id == IDC_PSD_LEFT || id == IDC_PSD_TOP || id == IDC_PSD_RIGHT ||
-                          id == IDC_PSD_BOTTOM) &&
-                         code == EN_CHANGE);
+    const bool change =
+        (id == IDC_PSD_PAPER && code == CBN_SELCHANGE) ||
+        ((id == IDC_PSD_PORTRAIT || id == IDC_PSD_LANDSCAPE) && code == BN_CLICKED) ||
+        ((id == IDC_PSD_LEFT || id == IDC_PSD_TOP || id == IDC_PSD_RIGHT || id == IDC_PSD_BOTTOM) &&
+         code == EN_CHANGE);
     if (change) {
         if (!m_filling) readChoice();
         return TRUE;
@@ -225,11 +224,11 @@ void CPageSetupDialog::OnOK() {
     const RECT& m = m_page.margins;
     if (m.left + m.right >= m_page.paperWidth || m.top + m.bottom >= m_page.paperHeight) {
         ::MessageBox(m_hWnd,
-                             russian() ? "Поля перекрываются или выходят за край бумаги. "
-                                         "Введите другие поля."
-                                       : "The margins overlap or lie off the paper. Enter "
-                                         "other margins.",
-                             m_tmpl.caption, MB_OK | MB_ICONEXCLAMATION);
+                     russian() ? "Поля перекрываются или выходят за край бумаги. "
+                                 "Введите другие поля."
+                               : "The margins overlap or lie off the paper. Enter "
+                                 "other margins.",
+                     m_tmpl.caption, MB_OK | MB_ICONEXCLAMATION);
         return;
     }
     CDialog::OnOK();
