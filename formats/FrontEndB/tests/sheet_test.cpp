@@ -561,6 +561,32 @@ TEST_F(Sheet, WithoutAPictureTheFrameAndTheSelectionAreWhite) {
     EXPECT_TRUE(ran);
 }
 
+TEST_F(Sheet, TableRowsArePaintedOnTheirColours) {
+    CPropList page;
+    ASSERT_TRUE(page.Create());
+    page.AddRow("Product", nullptr);
+    page.AddRow("Mission", "S1A");
+    CGridEdit& grid = page.Grid();
+    CRect client;
+    grid.GetClientRect(&client);
+    CDC dc;
+    CBitmap bmp;
+    ASSERT_TRUE(dc.CreateCompatibleDC(nullptr));
+    ASSERT_TRUE(bmp.CreateCompatibleBitmap(&dc, client.Width(), client.Height()));
+    dc.SelectObject(&bmp);
+    ASSERT_TRUE(grid.PrintClient(&dc));
+    int heading = -1, valued = -1;
+    for (int y = 0; y < client.Height(); ++y) {
+        const COLORREF c = dc.GetPixel(160, y);
+        if (c == kRowHeadingColour && heading < 0) heading = y;
+        if (c == kRowValueColour && valued < 0) valued = y;
+    }
+    dc.SelectObject(static_cast<CBitmap*>(nullptr));
+    EXPECT_GE(heading, 0);
+    EXPECT_GT(valued, heading);
+    page.DestroyWindow();
+}
+
 TEST_F(Sheet, TreePageGroupsWideElementsByTwoThousand) {
     TempDir dir;
     std::string xml = "<r a=\"1\">";
