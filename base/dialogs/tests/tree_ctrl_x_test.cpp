@@ -238,7 +238,8 @@ TEST_F(TreeX, ThePictureOfTheDraggedItemFollowsThePointerUntilTheDrop) {
     ASSERT_NE(image, nullptr);
     EXPECT_EQ(t.GetDragItem(), a);
     EXPECT_EQ(image->GetImageCount(), 1);
-    EXPECT_GE(image->Width(), ra.Width() / 2);
+    EXPECT_EQ(image->Width(), ra.Width());  // the item's text
+    EXPECT_EQ(image->Height(), ra.Height());
     EXPECT_EQ(hotspot.x, 15);
     EXPECT_EQ(hotspot.y, 15);
     EXPECT_TRUE(CImageList::IsDragImageShown());

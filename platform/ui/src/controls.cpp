@@ -1353,7 +1353,12 @@ BOOL CTreeCtrl::GetItemRect(HTREEITEM h, LPRECT rect, BOOL textOnly) const {
         if (!item || !rect) return FALSE;
         QRect r = t->visualItemRect(item);
         if (r.isEmpty()) return FALSE;
-        if (!textOnly) r = QRect(0, r.top(), t->viewport()->width(), r.height());
+        if (!textOnly)
+            r = QRect(0, r.top(), t->viewport()->width(), r.height());
+        else  // the picture and the text only
+            r.setWidth(
+                std::min(r.width(), (item->icon(0).isNull() ? 0 : t->iconSize().width() + 3) +
+                                        t->fontMetrics().horizontalAdvance(item->text(0)) + 6));
         *rect = RECT{r.left(), r.top(), r.right() + 1, r.bottom() + 1};
         return TRUE;
     });
@@ -1365,10 +1370,9 @@ CImageList* CTreeCtrl::CreateDragImage(HTREEITEM h) {
         if (!item) return static_cast<CImageList*>(nullptr);
         // The item's picture and text as the tree draws them, unselected.
         const QRect r = t->visualItemRect(item);
-        QSize size = r.isEmpty() ? QSize(t->iconSize().width() +
-                                             t->fontMetrics().horizontalAdvance(item->text(0)) + 8,
-                                         t->fontMetrics().height() + 4)
-                                 : r.size();
+        const int iconWidth = item->icon(0).isNull() ? 0 : t->iconSize().width() + 3;
+        const QSize size(iconWidth + t->fontMetrics().horizontalAdvance(item->text(0)) + 6,
+                         r.isEmpty() ? t->fontMetrics().height() + 4 : r.height());
         QPixmap picture(size);
         picture.fill(t->palette().color(QPalette::Base));
         {
