@@ -121,8 +121,12 @@ void CLayoutContainer::FloatView(CLayoutView* view) {
 void CLayoutContainer::SetActiveView(CLayoutView* view) {
     CLayoutView* old = m_active;
     m_active = view;
-    if (old && old->GetSafeHwnd()) old->Invalidate(FALSE);
-    if (view && view->GetSafeHwnd()) view->Invalidate(FALSE);
+    // Both captions are drawn again at once.
+    for (CLayoutView* v : {old, view}) {
+        if (!v || !v->GetSafeHwnd()) continue;
+        v->Invalidate(FALSE);
+        v->UpdateWindow();
+    }
     OnViewActivated(view);
 }
 
