@@ -1,11 +1,18 @@
 #pragma once
 // CLayoutContainer: a child window that tiles its views (CLayoutView) in vertical strips
-// (0), horizontal strips (1) or a grid (2). A view holds one content window; it can float
-// (FloatView: out of the tiling, in a frame of its own) and dock again (EmbedView: back
-// into the tiling by its order number, after views of equal order). The container tracks
-// the active view and calls its hooks for derived containers. Views register themselves
-// with their container when constructed and unregister when destroyed; a view created
-// with new deletes itself once its window is gone.
+// (0), horizontal strips (1) or a grid (2). A view holds one content window below its
+// caption; it can float (out of the tiling, into a frame of its own, CLayoutViewPaneFrameWnd)
+// and dock again (back into the tiling by its order number, after views of equal order). The
+// container tracks the active view and calls its hooks for derived containers. Views
+// register themselves with their container when constructed and unregister when destroyed; a
+// view created with new deletes itself once its window is gone.
+//
+// The user tears a view off by dragging its caption further than the drag distance: the view
+// leaves the tiling, the others are tiled again, and the new floating frame follows the
+// mouse. Releasing the button after dragging a floating frame over the container docks the
+// view back; released elsewhere the frame stays where it is. The caption of a floating view
+// holds the pin button (docks it back) and the close button (tells the container, as closing
+// a view does: OnViewClosed only).
 #include <vector>
 
 #include "plat/mfc/geometry.h"
@@ -13,7 +20,11 @@
 
 enum LAYOUT_TYPE { LAYOUT_VERTICAL = 0, LAYOUT_HORIZONTAL = 1, LAYOUT_GRID = 2 };
 
+// The docking method of a view docked back by its frame.
+constexpr int DM_STANDARD = 5;
+
 class CLayoutView;
+class CLayoutViewPaneFrameWnd;
 
 class CLayoutContainer : public CWnd {
 public:
@@ -23,7 +34,9 @@ public:
     BOOL Create(DWORD style, const RECT& rect, CWnd* parent, UINT id);
     void SetLayoutType(int type);
     int GetLayoutType() const { return m_type; }
+    // A floating view leaves its frame first.
     void EmbedView(CLayoutView* view);
+    // A view with a window goes into a floating frame of its own.
     void FloatView(CLayoutView* view);
     void SetActiveView(CLayoutView* view);
     CLayoutView* GetActiveView() const { return m_active; }
@@ -58,34 +71,89 @@ private:
 
 class CLayoutView : public CWnd {
 public:
+    enum CaptionButton { kPin = 0, kClose = 1 };
+
     CLayoutView(CLayoutContainer* container, int order);
     ~CLayoutView() override;
 
-    // A child of the container (a floating view is a top-level frame of its own).
+    // A child of the container.
     BOOL Create(const char* title, bool heapAllocated = false);
     int GetOrder() const { return m_order; }
     CLayoutContainer* GetContainer() const { return m_container; }
-    // The previous content is destroyed; the new one fills the view.
+    // The previous content is destroyed; the new one fills the view below its caption.
     void SetContent(CWnd* content);
     CWnd* GetContent() const { return m_content; }
     void SetVisible(bool show);
     bool IsVisible() const { return m_visible; }
     BOOL CanFloat() const { return TRUE; }
-    // The user's tear-off and its return.
-    BOOL Float();
-    BOOL Dock();
+
+    // Tear-off into a floating frame whose client area takes screenRect (null: where the
+    // view is now), and the return into the container.
+    BOOL Float(const RECT* screenRect = nullptr);
+    BOOL Dock() { return DockPane(this, nullptr, DM_STANDARD); }
+    // The view leaves its frame for the container and is embedded again; TRUE.
+    virtual BOOL DockPane(CWnd* pane, const RECT* rect, int method);
+    // The frame is made and takes the view, then the container floats it; TRUE.
+    virtual BOOL OnBeforeFloat(CRect& screenRect, int method);
+    CLayoutViewPaneFrameWnd* GetFrame() const { return m_frame; }
+
+    // The caption strip: its height, its buttons (bit 0 pin, bit 1 close) and their places.
+    int CaptionHeight() const;
+    void SetCaptionButtons(int buttons);
+    int GetCaptionButtons() const { return m_buttons; }
+    CRect CaptionButtonRect(CaptionButton button) const;
+    // Where the content lies: the client area below the caption.
+    CRect ContentRect() const;
 
     void OnPaint() override;
     void OnSize(UINT type, int cx, int cy) override;
     void OnClose() override;
     void PostNcDestroy() override;
+    void OnLButtonDown(UINT flags, CPoint point) override;
+    void OnMouseMove(UINT flags, CPoint point) override;
+    void OnLButtonUp(UINT flags, CPoint point) override;
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
 
 private:
     friend class CLayoutContainer;
+    friend class CLayoutViewPaneFrameWnd;
+    void leaveFrame();
+    void placeContent();
     int m_order;
     CLayoutContainer* m_container;
     CWnd* m_content = nullptr;
+    CLayoutViewPaneFrameWnd* m_frame = nullptr;
     bool m_visible = true;
     bool m_heap = false;
+    int m_buttons = 0;
+    bool m_pressed = false;  // the button went down on the caption of the docked view
+    CPoint m_pressAt;        // there, in client pixels
+};
+
+// The floating frame of a torn-off view: a top-level window that the view fills. It deletes
+// itself when its window is gone.
+class CLayoutViewPaneFrameWnd : public CWnd {
+public:
+    // The frame's client area takes screenRect.
+    BOOL Create(const char* title, const RECT& screenRect);
+    // The pane becomes the frame's child and gets the pin and close buttons.
+    virtual void AddPane(CLayoutView* pane);
+    CLayoutView* GetPane() const { return m_pane; }
+    // The user moves the frame from a press at a screen point until the button is released.
+    void BeginDrag(CPoint screen);
+    bool IsDragging() const { return m_dragging; }
+
+    void OnSize(UINT type, int cx, int cy) override;
+    void OnMouseMove(UINT flags, CPoint point) override;
+    void OnLButtonUp(UINT flags, CPoint point) override;
+    void OnClose() override;
+    void PostNcDestroy() override;
+    BOOL DestroyWindow() override;
+
+private:
+    friend class CLayoutView;
+    CLayoutView* m_pane = nullptr;
+    bool m_dragging = false;
+    bool m_destroying = false;
+    CPoint m_grab;  // the press point's offset from the frame's corner
 };

@@ -1,5 +1,6 @@
 #include "Printer.h"
 
+#include <cstdlib>
 #include <string>
 
 #include "GlobalSettings.h"
@@ -100,17 +101,40 @@ CSize CPrinter::GetPageSize() const {
 void CPrinter::PageSetup() {
     plat::ui::PrinterPage page;
     if (!plat::ui::GetDefaultPrinterPage(page)) return;
-    page.paperWidth = m_paperWidth;
-    page.paperHeight = m_paperHeight;
-    page.margins = m_margins;
-    page.orientation = m_orientation ? m_orientation : page.orientation;
-    page.paperCode = m_paperCode;
-    if (!plat::ui::ShowPageSetupDialog(m_owner, page)) return;
-    m_paperWidth = page.paperWidth;
-    m_paperHeight = page.paperHeight;
-    m_margins = page.margins;
-    m_orientation = page.orientation;
-    m_paperCode = page.paperCode;
+    CPageSetupDlg dlg(this, m_owner);
+    if (m_paperWidth > 0 && m_paperHeight > 0) {
+        dlg.m_page.paperWidth = m_paperWidth;
+        dlg.m_page.paperHeight = m_paperHeight;
+        dlg.m_page.margins = m_margins;
+        dlg.m_page.paperCode = m_paperCode;
+    } else {
+        dlg.m_page = page;
+    }
+    dlg.m_page.orientation = m_orientation ? m_orientation : page.orientation;
+    if (dlg.DoModal() != IDOK) return;
+    m_paperWidth = dlg.m_page.paperWidth;
+    m_paperHeight = dlg.m_page.paperHeight;
+    m_margins = dlg.m_page.margins;
+    m_orientation = dlg.m_page.orientation;
+    m_paperCode = dlg.m_page.paperCode;
+}
+
+UINT CPageSetupDlg::OnDrawPage(CDC* dc, UINT message, LPRECT rect) {
+    if (message != WM_PSD_GREEKTEXTRECT || !m_printer || !dc || !rect) return 0;
+    const CSize paper = GetPaperSize();
+    RECT m;
+    GetMargins(&m, nullptr);
+    const int h = paper.cy - m.top - m.bottom;
+    if (h <= 0) return 0;
+    const int oldMode = dc->SetMapMode(MM_HIMETRIC);
+    CRect area(*rect);
+    dc->DPtoLP(&area);
+    // The DC's origin lies at the sample paper's corner, so the printable area starts at
+    // the margins, scaled.
+    m_printer->Draw(dc, 0, std::abs(area.Height()) / static_cast<double>(h),
+                    paper.cx - m.right - m.left, h, m.left, m.top);
+    dc->SetMapMode(oldMode);
+    return 1;
 }
 
 void CPrinter::PaintMargins(CDC* dc, int x, int y, double z) const {

@@ -14,9 +14,14 @@
 // Save: 1 when written or when there is nothing to write (no path, no paper); 0 when the
 // key cannot be created or a value cannot be written (after the message "Error of data
 // writing to register !", caption "PRINT").
+//
+// PageSetup: nothing without a default printer; else the page-setup dialog preset with the
+// stored page, whose sample is drawn by the print function (CPageSetupDlg); OK stores the
+// choice.
 #include "plat/mfc/cstring.h"
 #include "plat/mfc/geometry.h"
 #include "plat/ui/dc.h"
+#include "plat/ui/pagesetup.h"
 #include "plat/ui/wnd.h"
 
 using PrintPageProc = void (*)(CDC* dc, int page, double scale, int width, int height, int originX,
@@ -73,4 +78,15 @@ private:
     void* m_data = nullptr;
     PrintPageProc m_print = nullptr;
     CString m_title;
+};
+
+// The page-setup dialog of a CPrinter: its sample page shows page 0 drawn by the printer's
+// print function, scaled so that the printable height fills the sample's text area.
+class CPageSetupDlg : public CPageSetupDialog {
+public:
+    CPageSetupDlg(CPrinter* printer, CWnd* parent) : CPageSetupDialog(parent), m_printer(printer) {}
+    UINT OnDrawPage(CDC* dc, UINT message, LPRECT rect) override;
+
+private:
+    CPrinter* m_printer;
 };

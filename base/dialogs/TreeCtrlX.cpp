@@ -181,24 +181,46 @@ BOOL CTreeCtrlX::DropItem(HTREEITEM dragged, HTREEITEM target, BOOL copy, HTREEI
     return TRUE;
 }
 
+CTreeCtrlX::~CTreeCtrlX() {
+    if (m_dragImage) CImageList::EndDrag();
+}
+
 BOOL CTreeCtrlX::OnChildNotify(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result) {
     const auto* nm = message == WM_NOTIFY ? reinterpret_cast<const NMTREEVIEW*>(lParam) : nullptr;
+    const auto screen = [this](POINT p) {
+        CPoint s(p.x, p.y);
+        ClientToScreen(&s);
+        return s;
+    };
     if (nm && nm->hdr.code == TVN_BEGINDRAG) {
         m_dragItem = nm->hItem;
         if (m_dragItem) SelectItem(m_dragItem);
+        // The picture of the dragged item follows the pointer.
+        if (m_dragImage) CImageList::EndDrag();
+        m_dragImage.reset(m_dragItem ? CreateDragImage(m_dragItem) : nullptr);
+        if (m_dragImage && m_dragImage->BeginDrag(0, CPoint(15, 15)))
+            CImageList::DragEnter(nullptr, screen(nm->ptDrag));
         if (result) *result = m_dragItem ? 0 : 1;
         return TRUE;
     }
     if (nm && nm->hdr.code == TVN_DRAGOVER) {
+        if (m_dragImage) CImageList::DragMove(screen(nm->ptDrag));
         // The dragged item and its parent are no targets.
         HTREEITEM dragged = m_dragItem ? m_dragItem : nm->hItem;
         HTREEITEM target = nm->hTarget;
         if (target && (target == dragged || target == GetParentItem(dragged))) target = nullptr;
+        if (m_dragImage) CImageList::DragShowNolock(FALSE);
         SelectDropTarget(target);
+        if (m_dragImage) CImageList::DragShowNolock(TRUE);
         if (result) *result = target ? 1 : 0;
         return TRUE;
     }
     if (nm && nm->hdr.code == TVN_ENDDRAG) {
+        if (m_dragImage) {
+            CImageList::DragLeave(nullptr);
+            CImageList::EndDrag();
+            m_dragImage.reset();
+        }
         SelectDropTarget(nullptr);
         HTREEITEM dragged = m_dragItem ? m_dragItem : nm->hItem;
         m_dragItem = nullptr;

@@ -12,6 +12,7 @@
 // Display order: an item's next item is its first child, else its next sibling, else the
 // next sibling of the nearest ancestor that has one.
 #include <deque>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -22,7 +23,7 @@
 class CTreeCtrlX : public CTreeCtrl {
 public:
     CTreeCtrlX() = default;
-    virtual ~CTreeCtrlX() = default;
+    ~CTreeCtrlX() override;
 
     // Text form of the whole tree.
     std::string SaveText() const;
@@ -54,12 +55,15 @@ public:
     // The item being dragged with the mouse; null when none.
     HTREEITEM GetDragItem() const { return m_dragItem; }
 
-    // The mouse drag of the tree: a drag starts on its item (which is selected) and its drop
-    // is DropItem over the item under the pointer, a copy with the control key held.
+    // The mouse drag of the tree: a drag starts on its item (which is selected), a picture
+    // of the item follows the pointer (its point (15, 15) under the pointer, hidden while the
+    // drop target changes), and the drop is DropItem over the item under the pointer, a copy
+    // with the control key held.
     BOOL OnChildNotify(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result) override;
 
 private:
     std::deque<std::string> m_strings;
     int m_lastLoadCount = 0;
     HTREEITEM m_dragItem = nullptr;
+    std::unique_ptr<CImageList> m_dragImage;
 };

@@ -1,6 +1,9 @@
 #include "LayoutContainer.h"
 
+#include "DialogLayout.h"
 #include "dialog_support.h"
+#include "plat/ui/controls.h"
+#include "plat/ui/dc.h"
 
 using dialogs_test::GuiTest;
 
@@ -120,6 +123,157 @@ TEST_F(Layout, ContentFillsTheViewAndIsReplaced) {
     EXPECT_FALSE(first->IsWindow());
     delete first;
     EXPECT_EQ(v.GetContent(), &second);
+}
+
+// Tear-off and return as the user does them, with the mouse.
+class Tearing : public GuiTest {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(parent.Create("DarurLayoutParent", "p", WS_POPUP | WS_VISIBLE,
+                                  CRect(0, 0, 300, 200), nullptr, 0));
+        ASSERT_TRUE(box.Create(WS_VISIBLE, CRect(0, 0, 300, 200), &parent, 1));
+        box.SetLayoutType(LAYOUT_VERTICAL);
+        const char* titles[3] = {"Amplitude", "Phase", "Coherence"};
+        int i = 0;
+        for (CLayoutView* v : {&a, &b, &c}) {
+            ASSERT_TRUE(v->Create(titles[i++]));
+            box.EmbedView(v);
+        }
+    }
+    void TearDown() override {
+        for (CLayoutView* v : {&a, &b, &c}) v->DestroyWindow();
+        box.DestroyWindow();
+        parent.DestroyWindow();
+    }
+    // Mouse input at screen points (through the parent, which does not move).
+    void Press(CLayoutView& v, CPoint client) {
+        plat::ui::SendMouseInput(&v, WM_LBUTTONDOWN, client, MK_LBUTTON);
+    }
+    CPoint InParent(CPoint screen) {
+        parent.ScreenToClient(&screen);
+        return screen;
+    }
+    void MoveTo(CPoint screen) {
+        plat::ui::SendMouseInput(&parent, WM_MOUSEMOVE, InParent(screen), MK_LBUTTON);
+    }
+    void ReleaseAt(CPoint screen) {
+        plat::ui::SendMouseInput(&parent, WM_LBUTTONUP, InParent(screen), 0);
+    }
+    static CPoint ClientCorner(const CWnd& w) {
+        CPoint p(0, 0);
+        w.ClientToScreen(&p);
+        return p;
+    }
+    CRect Where(CLayoutView& v) {
+        CRect r;
+        v.GetWindowRect(&r);
+        box.ScreenToClient(&r);
+        return r;
+    }
+    CWnd parent;
+    Hooks box;
+    CLayoutView a{&box, 1}, b{&box, 2}, c{&box, 3};
+};
+
+TEST_F(Tearing, DraggingACaptionOutTearsTheViewOffAndDraggingItBackDocksIt) {
+    const CPoint grip(10, b.CaptionHeight() / 2);
+    const CPoint corner = ClientCorner(b);
+    const CPoint at(corner.x + grip.x, corner.y + grip.y);  // the press, on the screen
+    Press(b, grip);
+    MoveTo(CPoint(at.x + 2, at.y + 1));  // within the drag distance: a click so far
+    EXPECT_TRUE(box.GetFloatingViews().empty());
+    MoveTo(CPoint(at.x, at.y + 60));
+    CLayoutViewPaneFrameWnd* frame = b.GetFrame();
+    ASSERT_NE(frame, nullptr);
+    EXPECT_EQ(box.GetFloatingViews(), (std::vector<CLayoutView*>{&b}));
+    EXPECT_EQ(b.GetParent(), frame);
+    EXPECT_EQ(frame->GetParent(), nullptr);  // a window of its own
+    EXPECT_EQ(b.GetCaptionButtons(), 3);
+    // Where the view was, moved as far as the mouse went.
+    EXPECT_EQ(ClientCorner(*frame), CPoint(corner.x, corner.y + 60));
+    EXPECT_EQ(Where(a), CRect(0, 0, 150, 200));  // the others tiled again
+    EXPECT_EQ(Where(c), CRect(150, 0, 300, 200));
+    // The frame follows the mouse; released away from the container it stays there.
+    MoveTo(CPoint(at.x + 500, at.y + 80));
+    EXPECT_EQ(ClientCorner(*frame), CPoint(corner.x + 500, corner.y + 80));
+    ReleaseAt(CPoint(at.x + 500, at.y + 80));
+    EXPECT_EQ(b.GetFrame(), frame);
+    EXPECT_FALSE(frame->IsDragging());
+    box.SetActiveView(&b);
+    dialog_layout::Shot(parent, "layout_container_torn");
+    dialog_layout::Shot(*frame, "layout_frame");
+    // Its caption dragged over the container docks the view back in its order.
+    const HWND frameWindow = frame->GetSafeHwnd();
+    Press(b, grip);
+    EXPECT_TRUE(frame->IsDragging());
+    MoveTo(CPoint(150, 100));
+    ReleaseAt(CPoint(150, 100));
+    EXPECT_EQ(b.GetFrame(), nullptr);
+    EXPECT_FALSE(::IsWindow(frameWindow));
+    EXPECT_EQ(b.GetParent(), &box);
+    EXPECT_EQ(b.GetCaptionButtons(), 0);
+    EXPECT_TRUE(box.GetFloatingViews().empty());
+    EXPECT_EQ(box.GetEmbeddedViews(), (std::vector<CLayoutView*>{&a, &b, &c}));
+    EXPECT_EQ(Where(b), CRect(100, 0, 200, 200));
+}
+
+TEST_F(Tearing, AClickOnTheCaptionActivatesTheViewAndTearsNothingOff) {
+    Press(b, CPoint(10, 3));
+    ReleaseAt(CPoint(110, 3));
+    EXPECT_EQ(box.GetActiveView(), &b);
+    EXPECT_TRUE(box.GetFloatingViews().empty());
+    EXPECT_EQ(CWnd::GetCapture(), nullptr);
+    // The active view's caption shows the active colour, the others the inactive one.
+    const auto captionPixel = [](CLayoutView& v) {
+        CDC dc;
+        CBitmap bmp;
+        dc.CreateCompatibleDC(nullptr);
+        bmp.CreateCompatibleBitmap(&dc, 100, 200);
+        dc.SelectObject(&bmp);
+        v.PrintClient(&dc);
+        const COLORREF colour = dc.GetPixel(1, 1);
+        dc.SelectObject(static_cast<CBitmap*>(nullptr));
+        return colour;
+    };
+    ASSERT_NE(GetSysColor(COLOR_ACTIVECAPTION), GetSysColor(COLOR_INACTIVECAPTION));
+    EXPECT_EQ(captionPixel(b), GetSysColor(COLOR_ACTIVECAPTION));
+    EXPECT_EQ(captionPixel(a), GetSysColor(COLOR_INACTIVECAPTION));
+}
+
+TEST_F(Tearing, TheFloatingCaptionsPinDocksAndItsCloseOnlyTellsTheContainer) {
+    box.FloatView(&c);  // floated through the container: in a frame too
+    CLayoutViewPaneFrameWnd* frame = c.GetFrame();
+    ASSERT_NE(frame, nullptr);
+    const CRect close = c.CaptionButtonRect(CLayoutView::kClose);
+    const CRect pin = c.CaptionButtonRect(CLayoutView::kPin);
+    ASSERT_FALSE(close.IsRectEmpty());
+    ASSERT_FALSE(pin.IsRectEmpty());
+    EXPECT_LE(pin.right, close.left);
+    plat::ui::SendMouseInput(&c, WM_LBUTTONDOWN, close.CenterPoint(), MK_LBUTTON);
+    plat::ui::SendMouseInput(&c, WM_LBUTTONUP, close.CenterPoint(), 0);
+    EXPECT_EQ(box.closed, 1);
+    EXPECT_EQ(c.GetFrame(), frame);
+    frame->SendMessage(WM_CLOSE, 0, 0);  // the frame's own close as well
+    EXPECT_EQ(box.closed, 2);
+    EXPECT_EQ(c.GetFrame(), frame);
+    plat::ui::SendMouseInput(&c, WM_LBUTTONDOWN, pin.CenterPoint(), MK_LBUTTON);
+    plat::ui::SendMouseInput(&c, WM_LBUTTONUP, pin.CenterPoint(), 0);
+    EXPECT_EQ(c.GetFrame(), nullptr);
+    EXPECT_EQ(box.GetEmbeddedViews(), (std::vector<CLayoutView*>{&a, &b, &c}));
+    EXPECT_EQ(Where(c), CRect(200, 0, 300, 200));
+}
+
+TEST_F(Tearing, AFloatingViewDestroyedTakesItsFrameAlong) {
+    auto* v = new CLayoutView(&box, 9);
+    ASSERT_TRUE(v->Create("heap", true));
+    box.EmbedView(v);
+    ASSERT_TRUE(v->Float());
+    ASSERT_NE(v->GetFrame(), nullptr);
+    const HWND frame = v->GetFrame()->GetSafeHwnd();
+    delete v;
+    EXPECT_FALSE(::IsWindow(frame));
+    EXPECT_EQ(box.GetViews().size(), 3u);
+    EXPECT_TRUE(box.GetFloatingViews().empty());
 }
 
 }  // namespace

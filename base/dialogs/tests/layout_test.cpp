@@ -109,6 +109,25 @@ TEST_P(DialogLayout, PrintPreview) {
     EXPECT_EQ(Faults<CPreViewDlg>("print_preview", static_cast<CWnd*>(nullptr), &printer), "");
 }
 
+// A page of a few lines and a frame, for the sample of the page-setup dialog.
+void SamplePage(CDC* dc, int, double scale, int width, int height, int x, int y, void*) {
+    const auto s = [scale](double v) { return static_cast<int>(v * scale); };
+    dc->Rectangle(s(x), s(-y), s(x + width), s(-y - height));
+    for (int i = 1; i < 8; ++i)
+        dc->FillSolidRect(s(x + 1000), s(-y - i * height / 9.0), s(width - 2000), s(400),
+                          RGB(0, 0, 160));
+}
+
+TEST_P(DialogLayout, PageSetup) {
+    CPrinter printer;
+    printer.SetPrintFunction(SamplePage, nullptr, "doc");
+    printer.SetPaper(21000, 29700, {2000, 2000, 2000, 2000});
+    Inspected<CPageSetupDlg> dlg(Shot("page_setup"), &printer, static_cast<CWnd*>(nullptr));
+    dlg.m_page = {21000, 29700, {2000, 2000, 2000, 2000}, DMORIENT_PORTRAIT, 9};
+    dlg.DoModal();
+    EXPECT_EQ(dlg.faults, "");
+}
+
 // The real file dialog with the panel beside it, for a person to look at (DARUR_SHOTS only).
 TEST_P(DialogLayout, FileDialogWithItsPanelPicture) {
     if (!dialog_layout::ShootNextModal(Shot("file_dialog")))

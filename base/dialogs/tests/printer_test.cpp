@@ -126,6 +126,94 @@ TEST_F(PrinterTest, NoPrinterChosenPrintsNothing) {
     EXPECT_TRUE(calls.pages.empty());
 }
 
+struct SampleCall {
+    int page = -1, width = 0, height = 0, originX = 0, originY = 0;
+    double scale = 0;
+};
+
+// Fills the printable area blue.
+void FillArea(CDC* dc, int page, double scale, int width, int height, int originX, int originY,
+              void* data) {
+    *static_cast<SampleCall*>(data) = {page, width, height, originX, originY, scale};
+    dc->FillSolidRect(
+        static_cast<int>(originX * scale), static_cast<int>(-(originY + height) * scale),
+        static_cast<int>(width * scale), static_cast<int>(height * scale), RGB(0, 0, 255));
+}
+
+COLORREF SamplePixel(CWnd* sample, CPoint at) {
+    CRect client;
+    sample->GetClientRect(&client);
+    CDC dc;
+    CBitmap bmp;
+    dc.CreateCompatibleDC(nullptr);
+    bmp.CreateCompatibleBitmap(&dc, client.Width(), client.Height());
+    dc.SelectObject(&bmp);
+    sample->PrintClient(&dc);
+    const COLORREF c = dc.GetPixel(at.x, at.y);
+    dc.SelectObject(static_cast<CBitmap*>(nullptr));
+    return c;
+}
+
+TEST_F(PrinterTest, ThePageSetupSampleIsThePrintFunctionsFirstPage) {
+    plat::ui::SetPrintDialogHook([](plat::ui::PrintDialogRequest&) { return true; });
+    SampleCall call;
+    CPrinter p;
+    p.SetPrintFunction(FillArea, &call, "doc");
+    p.SetPaper(21000, 29700, {3000, 2000, 1000, 4000});
+    p.SetOrientation(DMORIENT_PORTRAIT);
+    bool ran = false;
+    CPageSetupDialog::SetStartHook([&](CPageSetupDialog& d) {
+        ran = true;
+        CWnd* sample = d.Sample();
+        ASSERT_NE(sample, nullptr);
+        const CRect text = d.SampleMarginRect();
+        const CRect paper = d.SamplePaperRect();
+        ASSERT_GT(text.Height(), 20);
+        // The printable area fills the sample's text area and leaves the margins white.
+        for (CPoint at : {text.CenterPoint(), CPoint(text.left + 2, text.top + 2),
+                          CPoint(text.right - 3, text.bottom - 3)})
+            EXPECT_EQ(SamplePixel(sample, at), RGB(0, 0, 255)) << at.x << "," << at.y;
+        for (CPoint at :
+             {CPoint(text.left - 3, text.CenterPoint().y),
+              CPoint(text.CenterPoint().x, text.bottom + 3), CPoint(paper.left + 2, paper.top + 2)})
+            EXPECT_EQ(SamplePixel(sample, at), RGB(255, 255, 255)) << at.x << "," << at.y;
+        EXPECT_EQ(call.page, 0);
+        EXPECT_EQ(call.width, 21000 - 3000 - 1000);
+        EXPECT_EQ(call.height, 29700 - 2000 - 4000);
+        EXPECT_EQ(call.originX, 3000);
+        EXPECT_EQ(call.originY, 2000);
+        EXPECT_GT(call.scale, 0.0);
+        EXPECT_LT(call.scale, 1.0);
+        // A changed margin is drawn at once.
+        d.SetDlgItemText(IDC_PSD_BOTTOM, "10");
+        SamplePixel(sample, text.CenterPoint());
+        EXPECT_EQ(call.height, 29700 - 2000 - 1000);
+        static_cast<CButton*>(d.GetDlgItem(IDOK))->Click();
+    });
+    p.PageSetup();
+    CPageSetupDialog::SetStartHook({});
+    EXPECT_TRUE(ran);
+    EXPECT_EQ(p.Margins().bottom, 1000);
+    EXPECT_EQ(p.Margins().left, 3000);
+    EXPECT_EQ(p.PaperWidth(), 21000);
+    EXPECT_EQ(p.PaperCode(), 9);
+}
+
+TEST_F(PrinterTest, ACancelledPageSetupKeepsThePage) {
+    plat::ui::SetPrintDialogHook([](plat::ui::PrintDialogRequest&) { return true; });
+    CPrinter p;
+    p.SetPaper(21000, 29700, {1000, 1000, 1000, 1000});
+    CPageSetupDialog::SetStartHook([](CPageSetupDialog& d) {
+        static_cast<CButton*>(d.GetDlgItem(IDC_PSD_LANDSCAPE))->Click();
+        d.SetDlgItemText(IDC_PSD_LEFT, "30");
+        static_cast<CButton*>(d.GetDlgItem(IDCANCEL))->Click();
+    });
+    p.PageSetup();
+    CPageSetupDialog::SetStartHook({});
+    EXPECT_EQ(p.Margins().left, 1000);
+    EXPECT_EQ(p.PaperWidth(), 21000);
+}
+
 // The preview, driven from inside its modal loop.
 class Preview : public CPreViewDlg {
 public:

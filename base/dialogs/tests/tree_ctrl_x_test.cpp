@@ -216,6 +216,47 @@ TEST_F(TreeX, DragOverHighlightsOnlyItemsThatMayTakeTheDrop) {
     EXPECT_EQ(tree.GetDropHilightItem(), nullptr);
 }
 
+// A drag with the mouse, through the tree's own input: the item's picture follows the pointer.
+TEST_F(TreeX, ThePictureOfTheDraggedItemFollowsThePointerUntilTheDrop) {
+    CWnd shown;
+    ASSERT_TRUE(shown.Create("DarurTreeParent", "p", WS_POPUP | WS_VISIBLE, CRect(0, 0, 300, 300),
+                             nullptr, 0));
+    CTreeCtrlX t;
+    ASSERT_TRUE(t.Create(WS_CHILD | WS_VISIBLE, CRect(0, 0, 300, 300), &shown, 6));
+    ASSERT_EQ(t.LoadText("A\ta\nB\tb\nC\tc\n"), 3);
+    HTREEITEM a = t.GetRootItem(), c = t.GetNextSiblingItem(t.GetNextSiblingItem(a));
+    CRect ra, rc;
+    ASSERT_TRUE(t.GetItemRect(a, &ra, TRUE));
+    ASSERT_TRUE(t.GetItemRect(c, &rc, TRUE));
+    const CPoint from = ra.CenterPoint(), to = rc.CenterPoint();
+    plat::ui::SendMouseInput(&t, WM_LBUTTONDOWN, from, MK_LBUTTON);
+    EXPECT_EQ(CImageList::GetDragImage(nullptr, nullptr), nullptr);  // a press is no drag
+    plat::ui::SendMouseInput(&t, WM_MOUSEMOVE, CPoint(from.x, (from.y + to.y) / 2), MK_LBUTTON);
+    plat::ui::SendMouseInput(&t, WM_MOUSEMOVE, to, MK_LBUTTON);
+    POINT at{}, hotspot{};
+    CImageList* image = CImageList::GetDragImage(&at, &hotspot);
+    ASSERT_NE(image, nullptr);
+    EXPECT_EQ(t.GetDragItem(), a);
+    EXPECT_EQ(image->GetImageCount(), 1);
+    EXPECT_EQ(image->Width(), ra.Width());  // the item's text
+    EXPECT_EQ(image->Height(), ra.Height());
+    EXPECT_EQ(hotspot.x, 15);
+    EXPECT_EQ(hotspot.y, 15);
+    EXPECT_TRUE(CImageList::IsDragImageShown());
+    EXPECT_EQ(t.GetDropHilightItem(), c);
+    // At the pointer, on the screen.
+    CPoint pointer = to;
+    t.ClientToScreen(&pointer);
+    EXPECT_NEAR(at.x, pointer.x, 3);
+    EXPECT_NEAR(at.y, pointer.y, 3);
+    plat::ui::SendMouseInput(&t, WM_LBUTTONUP, to, 0);
+    EXPECT_EQ(CImageList::GetDragImage(nullptr, nullptr), nullptr);
+    EXPECT_EQ(t.GetDropHilightItem(), nullptr);
+    EXPECT_EQ(t.SaveText(), "B\tb\r\nC\tc\r\n\tA\ta\r\n");
+    t.DestroyWindow();
+    shown.DestroyWindow();
+}
+
 TEST_F(TreeX, ACopiedBranchKeepsItsPictures) {
     HTREEITEM a = tree.InsertItem("A", 1, 2);
     tree.InsertItem("A1", 3, 4, a);

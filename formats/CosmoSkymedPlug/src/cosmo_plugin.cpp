@@ -27,7 +27,7 @@ const plat::ModuleAnnouncement kAnnounce(plat::ThisModule(), {{plat::kLangEnglis
 namespace cosmo {
 
 const FrontEndIds& Ids() {
-    static const FrontEndIds ids = FrontEndIds::StandardWithHelp("CSM_");
+    static const FrontEndIds ids = FrontEndIds::StandardWithHelp("CSM_", "HDF5TreeTab.htm");
     return ids;
 }
 

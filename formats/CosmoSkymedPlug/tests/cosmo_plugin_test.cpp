@@ -17,6 +17,7 @@ TEST(CosmoPlugin, RegistersOneFormat) {
     EXPECT_EQ(p.names[0], "COSMO SkyMed HDF5");
     EXPECT_EQ(p.exts[0], "H5");
     EXPECT_STREQ(cosmo::Ids().helpPrefix, "CSM_");
+    EXPECT_STREQ(cosmo::Ids().treeTopic, "HDF5TreeTab.htm");
 }
 
 TEST(CosmoPlugin, ConsoleImportOfTheSample) {

@@ -37,17 +37,21 @@ struct FrontEndIds {
     int strValue = 27812;
     int strOutputTitle = 27813;
     int strLanguage = 27814;  // "Eng" or "Rus"
-    // help topics are "<prefix>MainTab.htm" and so on
+    // help topics are "<prefix>MainTab.htm", "<prefix>FormatTableTab.htm",
+    // "<prefix>OutputTab.htm" and "<prefix>" + treeTopic for tabs 0 to 3
     const char* helpPrefix = "ICEYE_";
+    const char* treeTopic = "XMLTreeTab.htm";
 
     static const FrontEndIds& Standard() {
         static const FrontEndIds ids;
         return ids;
     }
-    // The Standard() block with a help-topic prefix of its own.
-    static FrontEndIds StandardWithHelp(const char* prefix) {
+    // The Standard() block with help topics of its own.
+    static FrontEndIds StandardWithHelp(const char* prefix,
+                                        const char* treeTopic = "XMLTreeTab.htm") {
         FrontEndIds ids;
         ids.helpPrefix = prefix;
+        ids.treeTopic = treeTopic;
         return ids;
     }
 };

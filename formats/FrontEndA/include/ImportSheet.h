@@ -84,6 +84,8 @@ public:
     void SetFileName(const char* name) { m_fileName = name ? name : ""; }
     const CString& GetFileName() const { return m_fileName; }
     CFramePreview& Preview() { return m_preview; }
+    // The product picture beside the subset (the plug-in's bitmap, or the drawn one).
+    CStatic& Picture() { return m_picture; }
 
     void OnSubsetClicked();
     void OnEditChanged();
@@ -98,6 +100,8 @@ private:
     CFramePreview m_preview;
     CString m_fileName;
     CSpinButtonCtrl32 m_spins[4];
+    CStatic m_picture;
+    CBitmap m_pictureBitmap;
     bool m_writing = false;
 };
 

@@ -135,3 +135,8 @@ private:
 };
 
 int FillXmlTree(HTREEITEM parent, const BXMLElement* element, CTreeCtrl& tree);
+
+// The rows of a grid painted on their records' colours, from its NM_CUSTOMDRAW notices:
+// per-row painting is asked for, then each row gets its colour as text background. False
+// (and nothing set) for any other notice.
+bool ColourGridRows(const CGridEdit& grid, NMHDR* hdr, LRESULT* result);

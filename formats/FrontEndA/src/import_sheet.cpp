@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "ImportSheet.h"
+#include "ProductPicture.h"
 #include "ResourceStrings.h"
 #include "plat/files.h"
 #include "plat/process.h"
@@ -255,6 +256,8 @@ BOOL Dlg_prop_main::OnInitDialog() {
     }
     CDialog::OnInitDialog();
     m_preview.SetImageSize(m_imageWidth, m_imageHeight);
+    if (!m_picture.m_hWnd) m_picture.SubclassDlgItem(static_cast<UINT>(m_ids.productBitmap), this);
+    ShowProductPicture(m_picture, m_pictureBitmap, static_cast<unsigned>(m_ids.productBitmap));
     CheckDlgButton(m_ids.subsetCheck, BST_UNCHECKED);
     m_writing = false;
     applySubsetState();
@@ -445,8 +448,8 @@ BOOL Dlg_property::OnCommand(WPARAM wParam, LPARAM lParam) {
 }
 
 std::string Dlg_property::HelpAddress() const {
-    static const char* const topics[] = {"MainTab.htm", "FormatTableTab.htm", "OutputTab.htm",
-                                         "XMLTreeTab.htm"};
+    const char* const topics[] = {"MainTab.htm", "FormatTableTab.htm", "OutputTab.htm",
+                                  m_ids.treeTopic};
     const int tab = m_tab.m_hWnd ? m_tab.GetCurSel() : -1;
     if (tab < 0 || tab > 3) return m_helpFile;
     return m_helpFile + "::/" + std::string(GetResourceString(m_ids.strLanguage).GetString()) +

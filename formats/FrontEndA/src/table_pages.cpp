@@ -251,8 +251,26 @@ void Dlg_prop_table::AddRow(const char* name, const char* value) {
     m_grid.InsertRow(std::move(row), -1);
 }
 
+bool ColourGridRows(const CGridEdit& grid, NMHDR* hdr, LRESULT* result) {
+    if (!hdr || hdr->code != NM_CUSTOMDRAW || !grid.m_hWnd || hdr->hwndFrom != grid.m_hWnd)
+        return false;
+    auto* cd = reinterpret_cast<NMLVCUSTOMDRAW*>(hdr);
+    LRESULT answer = CDRF_DODEFAULT;
+    if (cd->nmcd.dwDrawStage == CDDS_PREPAINT) {
+        answer = CDRF_NOTIFYITEMDRAW;
+    } else if (cd->nmcd.dwDrawStage == CDDS_ITEMPREPAINT) {
+        if (const auto* row = reinterpret_cast<const GridRow*>(cd->nmcd.lItemlParam)) {
+            cd->clrTextBk = row->colour;
+            answer = CDRF_NEWFONT;
+        }
+    }
+    if (result) *result = answer;
+    return true;
+}
+
 BOOL Dlg_prop_table::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* result) {
-    const auto* hdr = reinterpret_cast<const NMHDR*>(lParam);
+    auto* hdr = reinterpret_cast<NMHDR*>(lParam);
+    if (ColourGridRows(m_grid, hdr, result)) return TRUE;
     // No cell of the import sheet's table opens for editing; a right click does nothing.
     if (hdr && (hdr->code == kGridBeginEdit || hdr->code == NM_RCLICK)) {
         if (result) *result = 0;

@@ -60,6 +60,9 @@ public:
     void FillSheet(SheetPageList& pages, OutputUnitList& units, const char* output) override {
         if (auto* t = dynamic_cast<Dlg_prop_table*>(FindNamedEntry(pages, "Format table")))
             t->AddRow("/", nullptr);
+        // A tree page of the reader's own, as the readers append theirs.
+        if (withTree && !pages.empty() && (m_tree.m_hWnd || m_tree.Create()))
+            pages.push_back({"XML tree", &m_tree});
         units.push_back(
             std::make_unique<FakeUnit>("first", 1, std::string(output) + "_a", m_log, cancelFirst));
         units.push_back(
@@ -72,11 +75,13 @@ public:
         return true;
     }
     int secondState = 0;
+    bool withTree = false;
     bool cancelFirst = false;
 
 private:
     int m_w, m_h;
     std::shared_ptr<Log> m_log;
+    Dlg_prop_tree m_tree;
 };
 
 // Strings of the front end, as a plug-in announces them.

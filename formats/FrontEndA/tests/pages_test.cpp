@@ -1,5 +1,7 @@
 #include "BXMLElement.h"
+#include "BXMLText.h"
 #include "fixtures.h"
+#include "plat/module.h"
 
 using namespace fea_test;
 
@@ -101,6 +103,40 @@ TEST_F(MainPage, DraggingTheSelectionStopsAtTheEdgesAndUpdatesTheEdits) {
     EXPECT_FALSE(p.IsDragging());
 }
 
+TEST_F(MainPage, TheProductPictureFillsItsPlace) {
+    CStatic& picture = page.Picture();
+    const auto* shown = static_cast<const CBitmap*>(CGdiObject::FromHandle(picture.GetBitmap()));
+    ASSERT_NE(shown, nullptr);
+    CRect r;
+    picture.GetClientRect(&r);
+    EXPECT_EQ(shown->GetBitmapDimension(), CSize(r.Width(), r.Height()));
+    EXPECT_EQ(shown->GetPixel(1, 1), RGB(14, 26, 58));                            // the sky
+    EXPECT_EQ(shown->GetPixel(r.Width() / 2, r.Height() - 2), RGB(28, 84, 160));  // the sea
+}
+
+// A 2 x 3 picture of the plug-in's own, in place of the drawn one.
+const unsigned char kOwnPicture[] = {
+    0x89, 0x50, 0x4e, 0x47, 0x0d, 0x0a, 0x1a, 0x0a, 0x00, 0x00, 0x00, 0x0d, 0x49, 0x48, 0x44,
+    0x52, 0x00, 0x00, 0x00, 0x02, 0x00, 0x00, 0x00, 0x03, 0x08, 0x02, 0x00, 0x00, 0x00, 0x36,
+    0x88, 0x49, 0xd6, 0x00, 0x00, 0x00, 0x10, 0x49, 0x44, 0x41, 0x54, 0x78, 0x9c, 0x63, 0xe0,
+    0x3a, 0x21, 0x07, 0x44, 0x0c, 0x28, 0x14, 0x00, 0x3a, 0xad, 0x05, 0xa1, 0xce, 0xf5, 0xc1,
+    0x6b, 0x00, 0x00, 0x00, 0x00, 0x49, 0x45, 0x4e, 0x44, 0xae, 0x42, 0x60, 0x82};
+
+TEST_F(Pages, APlugInsOwnProductPictureIsShownAsItIs) {
+    FrontEndIds ids;
+    ids.productBitmap = 27999;
+    const plat::ResourceEntry entries[] = {{"BITMAP", 27999, 0, kOwnPicture, sizeof kOwnPicture}};
+    plat::RegisterResources(plat::ThisModule(), entries);
+    Dlg_prop_main page(100, 50, nullptr, ids);
+    ASSERT_TRUE(page.Create());
+    const auto* shown =
+        static_cast<const CBitmap*>(CGdiObject::FromHandle(page.Picture().GetBitmap()));
+    ASSERT_NE(shown, nullptr);
+    EXPECT_EQ(shown->GetBitmapDimension(), CSize(2, 3));
+    EXPECT_EQ(shown->GetPixel(1, 2), RGB(10, 200, 30));
+    page.DestroyWindow();
+}
+
 TEST(PreviewFit, WideClientsCentreHorizontallyAndTallOnesVertically) {
     const PreviewFit wide = FitPreview(200, 100, 100, 100);
     EXPECT_FLOAT_EQ(wide.scale, 1.0f);
@@ -155,6 +191,45 @@ TEST_F(Pages, TheTreeGroupsEvery2000ChildrenBelowTheGroupBefore) {
     page.DestroyWindow();
 }
 
+// The tree of a parsed document shows whatever its root element is, its attributes first.
+TEST_F(Pages, TheTreeShowsTheDocumentsOwnRoot) {
+    struct Case {
+        const char* xml;
+        std::vector<std::string> top;    // the items at the top level
+        std::vector<std::string> under;  // the items under the first of them
+    };
+    const Case cases[] = {
+        {"<Metadata><product_type>SLC</product_type></Metadata>",
+         {"Metadata"},
+         {"product_type->SLC"}},
+        {"<?xml version=\"1.0\"?>"
+         "<SICD xmlns=\"urn:SICD:1.2.1\"><CollectionInfo><CollectorName>C1</CollectorName>"
+         "</CollectionInfo><ImageData/></SICD>",
+         {"SICD"},
+         {"xmlns = urn:SICD:1.2.1", "CollectionInfo", "ImageData"}},
+        {"<product><adsHeader/></product>", {"product"}, {"adsHeader"}},
+    };
+    Dlg_prop_tree page;
+    ASSERT_TRUE(page.Create());
+    CTreeCtrl& tree = page.Tree();
+    for (const Case& c : cases) {
+        BXMLElement root;
+        ASSERT_EQ(iParseXML(BFStringA(c.xml), root), 0) << c.xml;
+        tree.DeleteAllItems();
+        ASSERT_EQ(FillXmlTree(TVI_ROOT, &root, tree), 0);
+        const auto texts = [&](HTREEITEM first) {
+            std::vector<std::string> v;
+            for (HTREEITEM i = first; i; i = tree.GetNextSiblingItem(i))
+                v.push_back(tree.GetItemText(i).GetString());
+            return v;
+        };
+        const HTREEITEM top = tree.GetChildItem(TVI_ROOT);
+        EXPECT_EQ(texts(top), c.top) << c.xml;
+        EXPECT_EQ(texts(tree.GetChildItem(top)), c.under) << c.xml;
+    }
+    page.DestroyWindow();
+}
+
 TEST_F(Pages, TableRowsHaveTheirColoursAndNoCellOpensForEditing) {
     Dlg_prop_table page;
     ASSERT_TRUE(page.Create());
@@ -167,6 +242,24 @@ TEST_F(Pages, TableRowsHaveTheirColoursAndNoCellOpensForEditing) {
     EXPECT_EQ(grid.Row(0)->value, "");
     EXPECT_EQ(grid.Row(1)->colour, kRowValueColour);
     EXPECT_STREQ(grid.GetItemText(1, 1), "right");
+    // Painted: the heading row on its colour above the row with a value on its own.
+    CRect client;
+    grid.GetClientRect(&client);
+    CDC dc;
+    CBitmap bmp;
+    ASSERT_TRUE(dc.CreateCompatibleDC(nullptr));
+    ASSERT_TRUE(bmp.CreateCompatibleBitmap(&dc, client.Width(), client.Height()));
+    dc.SelectObject(&bmp);
+    ASSERT_TRUE(grid.PrintClient(&dc));
+    int heading = -1, valued = -1;
+    for (int y = 0; y < client.Height(); ++y) {
+        const COLORREF c = dc.GetPixel(160, y);
+        if (c == kRowHeadingColour && heading < 0) heading = y;
+        if (c == kRowValueColour && valued < 0) valued = y;
+    }
+    dc.SelectObject(static_cast<CBitmap*>(nullptr));
+    EXPECT_GE(heading, 0);
+    EXPECT_GT(valued, heading);
     grid.SetItemState(1, LVIS_FOCUSED | LVIS_SELECTED, LVIS_FOCUSED | LVIS_SELECTED);
     grid.OnLButtonDblClk(0, CPoint(200, 5));
     EXPECT_FALSE(grid.IsEditing());

@@ -25,6 +25,7 @@ protected:
             auto f = std::make_shared<FakeFormat>(100, 50, log);
             f->secondState = secondState;
             f->cancelFirst = cancelFirst;
+            f->withTree = withTree;
             return f;
         };
     }
@@ -33,6 +34,7 @@ protected:
     std::vector<std::string> opened;
     int secondState = 0;
     bool cancelFirst = false;
+    bool withTree = false;
 };
 
 TEST_F(Protocol, CommandZeroAndUnansweredCommandsGiveTheCapabilityWordAndTouchNothing) {
@@ -220,6 +222,25 @@ TEST_F(Import, TheTablePageGetsTheReadersRowsAndTheHelpFollowsTheLanguageString)
         EXPECT_FALSE(s.GetDlgItem(IDHELP)->IsWindowEnabled());  // no help file here
         s.EndDialog(IDCANCEL);
     });
+}
+
+TEST_F(Import, HelpTopicsFollowTheTabAndThePlugInsTreeTopic) {
+    const FrontEndIds ids = FrontEndIds::StandardWithHelp("CSM_", "HDF5TreeTab.htm");
+    plugin.ids = &ids;
+    withTree = true;
+    std::vector<std::string> addresses;
+    Run([&](Dlg_property& s) {
+        for (int tab = 0; tab < 4; ++tab) {
+            s.SelectTab(tab);
+            addresses.push_back(s.HelpAddress().substr(s.HelpFile().size()));
+        }
+        s.EndDialog(IDCANCEL);
+    });
+    plugin.ids = &FrontEndIds::Standard();
+    EXPECT_EQ(addresses,
+              (std::vector<std::string>{"::/Eng/CSM_MainTab.htm", "::/Eng/CSM_FormatTableTab.htm",
+                                        "::/Eng/CSM_OutputTab.htm", "::/Eng/CSM_HDF5TreeTab.htm"}));
+    EXPECT_STREQ(FrontEndIds::Standard().treeTopic, "XMLTreeTab.htm");
 }
 
 }  // namespace

@@ -73,6 +73,8 @@ private:
     CString m_fileName;
     CButton m_subset;
     CStatic m_statics[6];  // 28116, 28115, 28117, 28118, 28120, 28119
+    CStatic m_picture;     // 28007
+    CBitmap m_pictureBitmap;
     bool m_writing = false;
     bool m_subsetOn = false;  // "Subset" checked, as the page last showed it
 };

@@ -58,6 +58,7 @@ enum Ids {
     IDB_SATELLITE_TURNED = 28112,
     IDB_ANTENNA = 28113,
     IDB_ANTENNA_TURNED = 28114,
+    IDB_PRODUCT = 28007,  // the satellite picture (its static carries the same id)
     IDI_SHEET = 28121,
 };
 

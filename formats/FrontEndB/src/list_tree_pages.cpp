@@ -59,7 +59,8 @@ void CPropList::AddRow(const char* name, const char* value) {
 }
 
 BOOL CPropList::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* result) {
-    const auto* hdr = reinterpret_cast<const NMHDR*>(lParam);
+    auto* hdr = reinterpret_cast<NMHDR*>(lParam);
+    if (ColourGridRows(m_grid, hdr, result)) return TRUE;
     // No cell opens for editing; a right click does nothing.
     if (hdr && (hdr->code == kGridBeginEdit || hdr->code == NM_RCLICK)) {
         if (result) *result = 0;

@@ -2,6 +2,7 @@
 #include <algorithm>
 
 #include "ImportPagesB.h"
+#include "ProductPicture.h"
 #include "plat/module.h"
 #include "plat/resources.h"
 
@@ -46,6 +47,7 @@ Dlg_prop_main::Dlg_prop_main(std::string pass, int width, int height, CWnd* pare
         {IDC_PICT_LOOK, DlgCtl::Static, "", 246, 90, 44, 8},
         {IDC_PICT_ANTENNA, DlgCtl::Static, "", 296, 85, 18, 18},
         {IDC_PICT_SPARE, DlgCtl::Static, "", 190, 85, 18, 18},
+        {IDB_PRODUCT, DlgCtl::Static, "", 174, 142, 176, 76, SS_SUNKEN},
     };
     SetTemplate(&m_tmpl);
 }
@@ -70,6 +72,7 @@ void Dlg_prop_main::DoDataExchange(CDataExchange* dx) {
     DDX_Control(dx, IDC_PREVIEW, m_preview);
     DDX_Control(dx, IDC_SUBSET, m_subset);
     for (int i = 0; i < 6; ++i) DDX_Control(dx, kStatics[i], m_statics[i]);
+    DDX_Control(dx, IDB_PRODUCT, m_picture);
 }
 
 BOOL Dlg_prop_main::OnInitDialog() {
@@ -107,6 +110,7 @@ BOOL Dlg_prop_main::OnInitDialog() {
     show(p.satelliteStatic, p.satelliteBitmap);
     show(IDC_PICT_LOOK, IDB_ARROW_RIGHT);
     show(IDC_PICT_ANTENNA, IDB_ANTENNA);
+    ShowProductPicture(m_picture, m_pictureBitmap, IDB_PRODUCT);
 
     UpdateData(FALSE);
     m_writing = false;

@@ -363,6 +363,14 @@ TEST_F(Sheet, ThePictogramFollowsThePassDirection) {
             EXPECT_EQ(shown(IDC_PICT_LOOK), bitmap(IDB_ARROW_RIGHT)) << c.pass;
             EXPECT_EQ(shown(IDC_PICT_ANTENNA), bitmap(IDB_ANTENNA)) << c.pass;
             EXPECT_EQ(shown(IDC_PICT_SPARE), nullptr) << c.pass;
+            // Below the pictogram, the picture of the satellite at the size of its place.
+            auto* picture = static_cast<CStatic*>(Item(m, IDB_PRODUCT));
+            const auto* product =
+                static_cast<const CBitmap*>(CGdiObject::FromHandle(picture->GetBitmap()));
+            ASSERT_NE(product, nullptr);
+            CRect place;
+            picture->GetClientRect(&place);
+            EXPECT_EQ(product->GetBitmapDimension(), CSize(place.Width(), place.Height()));
             // The white ground of every part is the button face now.
             const COLORREF face = GetSysColor(COLOR_BTNFACE);
             for (int id = IDB_ARROW_UP; id <= IDB_ANTENNA_TURNED; ++id) {
@@ -551,6 +559,32 @@ TEST_F(Sheet, WithoutAPictureTheFrameAndTheSelectionAreWhite) {
     });
     RunImportSheet(p);
     EXPECT_TRUE(ran);
+}
+
+TEST_F(Sheet, TableRowsArePaintedOnTheirColours) {
+    CPropList page;
+    ASSERT_TRUE(page.Create());
+    page.AddRow("Product", nullptr);
+    page.AddRow("Mission", "S1A");
+    CGridEdit& grid = page.Grid();
+    CRect client;
+    grid.GetClientRect(&client);
+    CDC dc;
+    CBitmap bmp;
+    ASSERT_TRUE(dc.CreateCompatibleDC(nullptr));
+    ASSERT_TRUE(bmp.CreateCompatibleBitmap(&dc, client.Width(), client.Height()));
+    dc.SelectObject(&bmp);
+    ASSERT_TRUE(grid.PrintClient(&dc));
+    int heading = -1, valued = -1;
+    for (int y = 0; y < client.Height(); ++y) {
+        const COLORREF c = dc.GetPixel(160, y);
+        if (c == kRowHeadingColour && heading < 0) heading = y;
+        if (c == kRowValueColour && valued < 0) valued = y;
+    }
+    dc.SelectObject(static_cast<CBitmap*>(nullptr));
+    EXPECT_GE(heading, 0);
+    EXPECT_GT(valued, heading);
+    page.DestroyWindow();
 }
 
 TEST_F(Sheet, TreePageGroupsWideElementsByTwoThousand) {

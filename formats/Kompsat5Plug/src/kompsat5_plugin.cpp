@@ -60,6 +60,7 @@ const FrontEndIds& Ids() {
         i.strOutputTitle = 27213;
         i.strLanguage = 27214;
         i.helpPrefix = "KOMPSAT-5_";
+        i.treeTopic = "HDF5TreeTab.htm";
         return i;
     }();
     return ids;

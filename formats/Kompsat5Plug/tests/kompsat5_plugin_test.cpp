@@ -38,6 +38,8 @@ TEST(Kompsat5Plugin, RegistersOneFormatWithItsCapabilities) {
     EXPECT_EQ(p.names[0], "Kompsat 5 HDF5");
     EXPECT_EQ(p.exts[0], "H5");
     EXPECT_EQ(FamilyInfoProc(p, 0, nullptr, kCmdCapabilities, nullptr, 0), 0x14840u);
+    EXPECT_STREQ(kompsat5::Ids().helpPrefix, "KOMPSAT-5_");
+    EXPECT_STREQ(kompsat5::Ids().treeTopic, "HDF5TreeTab.htm");
 }
 
 TEST(Kompsat5Plugin, SizeCommandReadsABareNameFromTheCurrentFolder) {

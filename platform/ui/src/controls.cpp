@@ -4,7 +4,9 @@
 #include <QCheckBox>
 #include <QIcon>
 #include <QPalette>
+#include <QPainter>
 #include <QPixmap>
+#include <QPointer>
 #include <QStyle>
 #include <QComboBox>
 #include <QGroupBox>
@@ -21,6 +23,7 @@
 #include <QScrollBar>
 #include <QSignalBlocker>
 #include <QSlider>
+#include <QStyledItemDelegate>
 #include <QTabBar>
 #include <QToolButton>
 #include <QTreeWidget>
@@ -253,6 +256,97 @@ BOOL CImageList::Create(int cx, int cy, UINT, int initial, int) {
     return TRUE;
 }
 
+namespace {
+// The picture being dragged: one at a time, on the UI thread.
+struct DragImage {
+    CImageList* list = nullptr;
+    QPoint hotspot;
+    QPoint at;  // the hotspot's screen point
+    QPointer<QLabel> window;
+};
+DragImage g_drag;
+
+QPoint dragScreenPoint(CWnd* lock, CPoint point) {
+    if (!lock) return QPoint(point.x, point.y);
+    lock->ClientToScreen(&point);
+    return QPoint(point.x, point.y);
+}
+}  // namespace
+
+BOOL CImageList::BeginDrag(int image, CPoint hotspot) {
+    HICON icon = GetIcon(image);
+    if (!icon) return FALSE;
+    BOOL ok = FALSE;
+    plat::ui::RunOnUiThread([&] {
+        EndDrag();
+        auto* w =
+            new QLabel(nullptr, Qt::ToolTip | Qt::FramelessWindowHint |
+                                    Qt::WindowTransparentForInput | Qt::WindowDoesNotAcceptFocus);
+        w->setAttribute(Qt::WA_ShowWithoutActivating);
+        w->setPixmap(icon->icon.pixmap(icon->width, icon->height));
+        w->resize(icon->width, icon->height);
+        w->setWindowOpacity(0.7);
+        g_drag.list = this;
+        g_drag.hotspot = QPoint(hotspot.x, hotspot.y);
+        g_drag.window = w;
+        ok = TRUE;
+    });
+    return ok;
+}
+
+BOOL CImageList::DragEnter(CWnd* lock, CPoint point) {
+    if (!g_drag.list) return FALSE;
+    const QPoint at = dragScreenPoint(lock, point);
+    plat::ui::RunOnUiThread([&] {
+        g_drag.at = at;
+        if (g_drag.window) {
+            g_drag.window->move(at - g_drag.hotspot);
+            g_drag.window->show();
+        }
+    });
+    return TRUE;
+}
+
+BOOL CImageList::DragMove(CPoint point) {
+    if (!g_drag.list) return FALSE;
+    plat::ui::RunOnUiThread([&] {
+        g_drag.at = QPoint(point.x, point.y);
+        if (g_drag.window) g_drag.window->move(g_drag.at - g_drag.hotspot);
+    });
+    return TRUE;
+}
+
+BOOL CImageList::DragShowNolock(BOOL show) {
+    if (!g_drag.list) return FALSE;
+    plat::ui::RunOnUiThread([&] {
+        if (g_drag.window) g_drag.window->setVisible(show);
+    });
+    return TRUE;
+}
+
+BOOL CImageList::DragLeave(CWnd*) {
+    return DragShowNolock(FALSE);
+}
+
+void CImageList::EndDrag() {
+    plat::ui::RunOnUiThread([] {
+        if (g_drag.window) g_drag.window->deleteLater();
+        g_drag = DragImage{};
+    });
+}
+
+CImageList* CImageList::GetDragImage(POINT* location, POINT* hotspot) {
+    if (location) *location = POINT{g_drag.at.x(), g_drag.at.y()};
+    if (hotspot) *hotspot = POINT{g_drag.hotspot.x(), g_drag.hotspot.y()};
+    return g_drag.list;
+}
+
+BOOL CImageList::IsDragImageShown() {
+    BOOL shown = FALSE;
+    plat::ui::RunOnUiThread([&] { shown = g_drag.window && g_drag.window->isVisible(); });
+    return shown;
+}
+
 int CImageList::Add(HICON icon) {
     if (!m_created || !icon) return -1;
     m_icons.push_back(icon);
@@ -419,7 +513,14 @@ COLORREF GetSysColor(int index) {
         case COLOR_BTNFACE:
             return FromQColor(p.color(QPalette::Button));
         case COLOR_BTNTEXT:
+        case COLOR_INACTIVECAPTIONTEXT:
             return FromQColor(p.color(QPalette::ButtonText));
+        case COLOR_ACTIVECAPTION:
+            return FromQColor(p.color(QPalette::Active, QPalette::Highlight));
+        case COLOR_CAPTIONTEXT:
+            return FromQColor(p.color(QPalette::Active, QPalette::HighlightedText));
+        case COLOR_INACTIVECAPTION:
+            return FromQColor(p.color(QPalette::Mid));
         default:
             return 0;
     }
@@ -801,6 +902,77 @@ int CComboBox::SelectString(int startAfter, const char* prefix) {
     return found;
 }
 
+namespace {
+
+// The custom-draw notifications of a list control: the painting's answer is asked for when
+// the viewport starts to paint, each row's when it is first painted in that pass.
+class CustomDrawDelegate : public QStyledItemDelegate {
+public:
+    explicit CustomDrawDelegate(QTreeWidget* tree)
+        : QStyledItemDelegate(tree), m_tree(tree), m_viewport(tree->viewport()) {
+        m_viewport->installEventFilter(this);
+    }
+    bool eventFilter(QObject* watched, QEvent* e) override {
+        if (e->type() == QEvent::Paint && watched == m_viewport) {
+            m_rows.clear();
+            NMCUSTOMDRAW cd{};
+            cd.hdr.code = NM_CUSTOMDRAW;
+            cd.dwDrawStage = CDDS_PREPAINT;
+            const QRect r = m_tree->viewport()->rect();
+            cd.rc = RECT{r.left(), r.top(), r.right() + 1, r.bottom() + 1};
+            m_answer = plat::ui::WindowState::notifyEx(m_tree, &cd.hdr);
+        }
+        return false;
+    }
+
+protected:
+    void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override {
+        QStyledItemDelegate::initStyleOption(option, index);
+        const Row& row = rowAnswer(index, option->rect);
+        if (!(row.answer & CDRF_NEWFONT)) return;
+        if (row.back != CLR_DEFAULT) option->backgroundBrush = QBrush(plat::ui::toQColor(row.back));
+        if (row.text != CLR_DEFAULT)
+            option->palette.setColor(QPalette::Text, plat::ui::toQColor(row.text));
+    }
+    void paint(QPainter* painter, const QStyleOptionViewItem& option,
+               const QModelIndex& index) const override {
+        if (rowAnswer(index, option.rect).answer & CDRF_SKIPDEFAULT) return;
+        QStyledItemDelegate::paint(painter, option, index);
+    }
+
+private:
+    struct Row {
+        LRESULT answer = CDRF_DODEFAULT;
+        COLORREF text = CLR_DEFAULT, back = CLR_DEFAULT;
+    };
+    const Row& rowAnswer(const QModelIndex& index, const QRect& rect) const {
+        static const Row none;
+        if (!(m_answer & CDRF_NOTIFYITEMDRAW)) return none;
+        auto it = m_rows.find(index.row());
+        if (it != m_rows.end()) return it->second;
+        NMLVCUSTOMDRAW cd{};
+        cd.nmcd.hdr.code = NM_CUSTOMDRAW;
+        cd.nmcd.dwDrawStage = CDDS_ITEMPREPAINT;
+        cd.nmcd.dwItemSpec = static_cast<DWORD_PTR>(index.row());
+        cd.nmcd.rc = RECT{0, rect.top(), m_tree->viewport()->width(), rect.bottom() + 1};
+        const QModelIndex first = index.sibling(index.row(), 0);
+        cd.nmcd.lItemlParam = static_cast<LPARAM>(first.data(kDataRole).toULongLong());
+        cd.clrText = CLR_DEFAULT;
+        cd.clrTextBk = CLR_DEFAULT;
+        Row row;
+        row.answer = plat::ui::WindowState::notifyEx(m_tree, &cd.nmcd.hdr);
+        row.text = cd.clrText;
+        row.back = cd.clrTextBk;
+        return m_rows.emplace(index.row(), row).first->second;
+    }
+    QTreeWidget* m_tree;
+    QWidget* m_viewport;
+    LRESULT m_answer = CDRF_DODEFAULT;
+    mutable std::map<int, Row> m_rows;
+};
+
+}  // namespace
+
 // List control: a report view of rows (items) and columns (subitems).
 BOOL CListCtrl::Create(DWORD style, const RECT& rect, CWnd* parent, UINT id) {
     return createControl<QTreeWidget>(
@@ -812,6 +984,7 @@ BOOL CListCtrl::Create(DWORD style, const RECT& rect, CWnd* parent, UINT id) {
             t->setSelectionMode((style & LVS_SINGLESEL) ? QAbstractItemView::SingleSelection
                                                         : QAbstractItemView::ExtendedSelection);
             t->setSelectionBehavior(QAbstractItemView::SelectRows);
+            t->setItemDelegate(new CustomDrawDelegate(t));
             QObject::connect(t, &QTreeWidget::itemSelectionChanged, t, [t] {
                 NMLISTVIEW nm{};
                 nm.hdr.code = LVN_ITEMCHANGED;
@@ -1171,6 +1344,61 @@ private:
 HTREEITEM CTreeCtrl::HitTest(POINT pt) const {
     return with<QTreeWidget>(this, HTREEITEM{nullptr}, [&](QTreeWidget* t) {
         return handleOf(t->itemAt(QPoint(pt.x, pt.y)));
+    });
+}
+
+BOOL CTreeCtrl::GetItemRect(HTREEITEM h, LPRECT rect, BOOL textOnly) const {
+    return with<QTreeWidget>(this, FALSE, [&](QTreeWidget* t) {
+        QTreeWidgetItem* item = h && h != TVI_ROOT ? itemOf(h) : nullptr;
+        if (!item || !rect) return FALSE;
+        QRect r = t->visualItemRect(item);
+        if (r.isEmpty()) return FALSE;
+        if (!textOnly)
+            r = QRect(0, r.top(), t->viewport()->width(), r.height());
+        else  // the picture and the text only
+            r.setWidth(
+                std::min(r.width(), (item->icon(0).isNull() ? 0 : t->iconSize().width() + 3) +
+                                        t->fontMetrics().horizontalAdvance(item->text(0)) + 6));
+        *rect = RECT{r.left(), r.top(), r.right() + 1, r.bottom() + 1};
+        return TRUE;
+    });
+}
+
+CImageList* CTreeCtrl::CreateDragImage(HTREEITEM h) {
+    return with<QTreeWidget>(this, static_cast<CImageList*>(nullptr), [&](QTreeWidget* t) {
+        QTreeWidgetItem* item = h && h != TVI_ROOT ? itemOf(h) : nullptr;
+        if (!item) return static_cast<CImageList*>(nullptr);
+        // The item's picture and text as the tree draws them, unselected.
+        const QRect r = t->visualItemRect(item);
+        const int iconWidth = item->icon(0).isNull() ? 0 : t->iconSize().width() + 3;
+        const QSize size(iconWidth + t->fontMetrics().horizontalAdvance(item->text(0)) + 6,
+                         r.isEmpty() ? t->fontMetrics().height() + 4 : r.height());
+        QPixmap picture(size);
+        picture.fill(t->palette().color(QPalette::Base));
+        {
+            QPainter p(&picture);
+            const QIcon icon = item->icon(0);
+            int x = 2;
+            if (!icon.isNull()) {
+                const QSize is = t->iconSize();
+                icon.paint(&p,
+                           QRect(x, (size.height() - is.height()) / 2, is.width(), is.height()));
+                x += is.width() + 3;
+            }
+            p.setPen(t->palette().color(QPalette::Text));
+            p.setFont(t->font());
+            p.drawText(QRect(x, 0, size.width() - x, size.height()),
+                       Qt::AlignVCenter | Qt::AlignLeft, item->text(0));
+        }
+        auto* list = new CImageList;
+        list->Create(size.width(), size.height(), 0, 1, 0);
+        auto made = std::make_shared<HICON__>();
+        made->icon = QIcon(picture);
+        made->width = size.width();
+        made->height = size.height();
+        list->m_made.push_back(made);
+        list->m_icons.push_back(made.get());
+        return list;
     });
 }
 

@@ -10,6 +10,8 @@
 #include <QTransform>
 #include <QWidget>
 
+#include <algorithm>
+#include <cmath>
 #include <vector>
 
 #include "internal.h"
@@ -204,6 +206,7 @@ struct CDC::State {
     QPoint pos;
     int saved = 0;
     bool memory = false;
+    QPoint viewportOrg;
 };
 
 CDC::CDC() : m_s(std::make_unique<State>()) {
@@ -248,6 +251,7 @@ void CDC::beginOn(QPaintDevice* device) {
         m_s->mapMode = 1;
         SetMapMode(mode);
     }
+    if (!m_s->viewportOrg.isNull()) SetViewportOrg(m_s->viewportOrg.x(), m_s->viewportOrg.y());
 }
 
 void CDC::endPainting() {
@@ -550,6 +554,50 @@ int CDC::SetMapMode(int mode) {
 
 int CDC::GetMapMode() const {
     return m_s->mapMode;
+}
+
+CPoint CDC::SetViewportOrg(int x, int y) {
+    const CPoint old(m_s->viewportOrg.x(), m_s->viewportOrg.y());
+    m_s->viewportOrg = QPoint(x, y);
+    if (QPainter* p = painter()) {
+        // The window/viewport pair of the painter applies after the mapping mode's scale.
+        const QRect window(0, 0, std::max(1, p->device()->width()),
+                           std::max(1, p->device()->height()));
+        p->setWindow(window);
+        p->setViewport(window.translated(x, y));
+    }
+    return old;
+}
+
+CPoint CDC::GetViewportOrg() const {
+    return CPoint(m_s->viewportOrg.x(), m_s->viewportOrg.y());
+}
+
+namespace {
+QTransform logicalToDevice(const QPainter* p, int mapMode, QPoint viewportOrg) {
+    if (p) return p->combinedTransform();
+    QTransform t = QTransform::fromTranslate(viewportOrg.x(), viewportOrg.y());
+    if (mapMode == 3) t = QTransform::fromScale(96 / 2540.0, -96 / 2540.0) * t;
+    return t;
+}
+}  // namespace
+
+void CDC::DPtoLP(LPPOINT points, int count) const {
+    const QTransform t = logicalToDevice(painter(), m_s->mapMode, m_s->viewportOrg).inverted();
+    for (int i = 0; i < count; ++i) {
+        const QPointF q = t.map(QPointF(points[i].x, points[i].y));
+        points[i].x = static_cast<LONG>(std::lround(q.x()));
+        points[i].y = static_cast<LONG>(std::lround(q.y()));
+    }
+}
+
+void CDC::LPtoDP(LPPOINT points, int count) const {
+    const QTransform t = logicalToDevice(painter(), m_s->mapMode, m_s->viewportOrg);
+    for (int i = 0; i < count; ++i) {
+        const QPointF q = t.map(QPointF(points[i].x, points[i].y));
+        points[i].x = static_cast<LONG>(std::lround(q.x()));
+        points[i].y = static_cast<LONG>(std::lround(q.y()));
+    }
 }
 
 int CDC::SaveDC() {

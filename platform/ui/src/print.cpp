@@ -1,7 +1,6 @@
 #include "plat/ui/print.h"
 
 #include <QPageLayout>
-#include <QPageSetupDialog>
 #include <QPageSize>
 #include <QPrintDialog>
 #include <QPrinter>
@@ -11,6 +10,7 @@
 
 #include "internal.h"
 #include "plat/ui/app.h"
+#include "plat/ui/pagesetup.h"
 
 namespace plat::ui {
 namespace {
@@ -38,36 +38,6 @@ int paperCodeOf(QPageSize::PageSizeId id) {
         default:
             return 0;
     }
-}
-
-QPageSize::PageSizeId pageIdOf(int code) {
-    switch (code) {
-        case 8:
-            return QPageSize::A3;
-        case 11:
-            return QPageSize::A5;
-        case 1:
-            return QPageSize::Letter;
-        case 5:
-            return QPageSize::Legal;
-        default:
-            return QPageSize::A4;
-    }
-}
-
-// 1/100 mm of the page as oriented, and margins, into a printer's layout and back.
-void applyPage(QPrinter& printer, const PrinterPage& page) {
-    const bool land = page.orientation == DMORIENT_LANDSCAPE;
-    QPageSize size = page.paperCode ? QPageSize(pageIdOf(page.paperCode))
-                                    : QPageSize(QSizeF(land ? page.paperHeight : page.paperWidth,
-                                                       land ? page.paperWidth : page.paperHeight) /
-                                                    100.0,
-                                                QPageSize::Millimeter);
-    printer.setPageSize(size);
-    printer.setPageOrientation(land ? QPageLayout::Landscape : QPageLayout::Portrait);
-    printer.setPageMargins(QMarginsF(page.margins.left / 100.0, page.margins.top / 100.0,
-                                     page.margins.right / 100.0, page.margins.bottom / 100.0),
-                           QPageLayout::Millimeter);
 }
 
 PrinterPage pageOf(const QPageLayout& layout) {
@@ -127,17 +97,11 @@ bool ShowPageSetupDialog(CWnd* parent, PrinterPage& page) {
         return true;
     }
     if (!EnsureApplication()) return false;
-    bool ok = false;
-    RunOnUiThread([&] {
-        if (QPrinterInfo::defaultPrinter().isNull()) return;
-        QPrinter printer(QPrinter::HighResolution);
-        applyPage(printer, page);
-        QPageSetupDialog dlg(&printer, widgetOf(parent));
-        if (dlg.exec() != QDialog::Accepted) return;
-        page = pageOf(printer.pageLayout());
-        ok = true;
-    });
-    return ok;
+    CPageSetupDialog dlg(parent);
+    dlg.m_page = page;
+    if (dlg.DoModal() != IDOK) return false;
+    page = dlg.m_page;
+    return true;
 }
 
 struct PrintJob::Impl {

@@ -1029,6 +1029,18 @@ void CWnd::UpdateWindow() {
     });
 }
 
+BOOL CWnd::PrintClient(CDC* dc) const {
+    BOOL ok = FALSE;
+    plat::ui::RunOnUiThread([&] {
+        QWidget* w = GetWidget();
+        QPainter* p = dc ? dc->painter() : nullptr;
+        if (!w || !p) return;
+        w->render(p, QPoint(), QRegion(), QWidget::DrawChildren);
+        ok = TRUE;
+    });
+    return ok;
+}
+
 CWnd* CWnd::SetFocus() {
     CWnd* old = GetFocus();
     if (QWidget* w = GetWidget()) w->setFocus();
@@ -1061,7 +1073,7 @@ CWnd* CWnd::SetParent(CWnd* parent) {
     plat::ui::RunOnUiThread([&] {
         QWidget* w = GetWidget();
         if (!w) return;
-        const bool visible = w->isVisible();
+        const bool visible = !w->isHidden();
         QWidget* pw = parent ? parent->GetWidget() : nullptr;
         if (pw) {
             w->setParent(pw, Qt::Widget);
@@ -1284,6 +1296,43 @@ BOOL DestroyWindow(HWND hwnd) {
     CWnd* w = CWnd::FromHandle(hwnd);
     return w ? w->DestroyWindow() : FALSE;
 }
+
+namespace plat::ui {
+BOOL SendMouseInput(CWnd* window, UINT message, CPoint client, UINT keyFlags) {
+    BOOL ok = FALSE;
+    RunOnUiThread([&] {
+        QWidget* w = window ? window->GetWidget() : nullptr;
+        if (!w) return;
+        const QPointF global = w->mapToGlobal(QPointF(client.x, client.y));
+        QWidget* target = QWidget::mouseGrabber();
+        if (!target) {
+            QWidget* under = w->childAt(QPoint(client.x, client.y));
+            target = under ? under : w;
+        }
+        QEvent::Type type = QEvent::MouseMove;
+        Qt::MouseButton button = Qt::NoButton;
+        if (message == WM_LBUTTONDOWN) {
+            type = QEvent::MouseButtonPress;
+            button = Qt::LeftButton;
+        } else if (message == WM_LBUTTONUP) {
+            type = QEvent::MouseButtonRelease;
+            button = Qt::LeftButton;
+        } else if (message != WM_MOUSEMOVE) {
+            return;
+        }
+        Qt::MouseButtons buttons = (keyFlags & MK_LBUTTON) ? Qt::LeftButton : Qt::NoButton;
+        if (type == QEvent::MouseButtonPress) buttons |= Qt::LeftButton;
+        if (type == QEvent::MouseButtonRelease) buttons &= ~Qt::MouseButtons(Qt::LeftButton);
+        Qt::KeyboardModifiers mods = Qt::NoModifier;
+        if (keyFlags & MK_CONTROL) mods |= Qt::ControlModifier;
+        if (keyFlags & MK_SHIFT) mods |= Qt::ShiftModifier;
+        QMouseEvent e(type, target->mapFromGlobal(global), global, button, buttons, mods);
+        QApplication::sendEvent(target, &e);
+        ok = TRUE;
+    });
+    return ok;
+}
+}  // namespace plat::ui
 
 BOOL ReleaseCapture() {
     if (QWidget* g = QWidget::mouseGrabber()) g->releaseMouse();

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <memory>
 
 #include "plat/module.h"
 #include "plat/resources.h"
@@ -90,6 +91,49 @@ TEST(Icons, TreeItemsDrawTheirPicturesFromTheList) {
     EXPECT_FALSE(tree.GetItemImage(tree.InsertItem("no pictures"), image, selected));
     EXPECT_EQ(tree.SetImageList(nullptr, TVSIL_NORMAL), &list);
     EXPECT_TRUE(view->topLevelItem(0)->icon(0).isNull());
+    parent.DestroyWindow();
+}
+
+TEST(Icons, ADragImageShowsTheItemAndFollowsTheMoves) {
+    ASSERT_TRUE(plat::ui::EnsureApplication());
+    CWnd parent;
+    ASSERT_TRUE(parent.Create("DarurIconParent", "p", WS_POPUP, CRect(0, 0, 200, 200), nullptr, 0));
+    CTreeCtrl tree;
+    ASSERT_TRUE(tree.Create(WS_CHILD | WS_VISIBLE, CRect(0, 0, 200, 200), &parent, 7));
+    CImageList icons;
+    ASSERT_TRUE(icons.Create(16, 16, ILC_COLOR24, 1, 1));
+    icons.Add(LoadIcon(plat::ThisModule(), 9001));
+    tree.SetImageList(&icons, TVSIL_NORMAL);
+    HTREEITEM item = tree.InsertItem("a long item text", 0, 0);
+    EXPECT_EQ(tree.CreateDragImage(nullptr), nullptr);
+    std::unique_ptr<CImageList> image(tree.CreateDragImage(item));
+    ASSERT_NE(image, nullptr);
+    ASSERT_EQ(image->GetImageCount(), 1);
+    EXPECT_GT(image->Width(), 16 + 40);  // the picture and the text
+    EXPECT_FALSE(image->BeginDrag(1, CPoint(0, 0)));
+    EXPECT_EQ(CImageList::GetDragImage(nullptr, nullptr), nullptr);
+    ASSERT_TRUE(image->BeginDrag(0, CPoint(15, 15)));
+    EXPECT_FALSE(CImageList::IsDragImageShown());
+    CImageList::DragEnter(&parent, CPoint(40, 50));
+    POINT at{}, hot{};
+    EXPECT_EQ(CImageList::GetDragImage(&at, &hot), image.get());
+    CPoint screen(40, 50);
+    parent.ClientToScreen(&screen);
+    EXPECT_EQ(at.x, screen.x);
+    EXPECT_EQ(at.y, screen.y);
+    EXPECT_TRUE(CImageList::IsDragImageShown());
+    CImageList::DragMove(CPoint(300, 310));
+    CImageList::GetDragImage(&at, &hot);
+    EXPECT_EQ(at.x, 300);
+    EXPECT_EQ(hot.y, 15);
+    CImageList::DragShowNolock(FALSE);
+    EXPECT_FALSE(CImageList::IsDragImageShown());
+    CImageList::DragShowNolock(TRUE);
+    CImageList::DragLeave(&parent);
+    EXPECT_FALSE(CImageList::IsDragImageShown());
+    CImageList::EndDrag();
+    EXPECT_EQ(CImageList::GetDragImage(nullptr, nullptr), nullptr);
+    EXPECT_FALSE(CImageList::DragMove(CPoint(1, 1)));
     parent.DestroyWindow();
 }
 

@@ -69,7 +69,23 @@ public:
     int Width() const { return m_cx; }
     int Height() const { return m_cy; }
 
+    // Dragging a picture of the list over the screen: BeginDrag takes the picture and the
+    // point of it that follows the mouse; DragEnter shows it at a point (of lock's client
+    // area, or of the screen when lock is null), DragMove moves it there, DragShowNolock
+    // hides or shows it, DragLeave hides it and EndDrag ends the drag. One drag at a time.
+    BOOL BeginDrag(int image, CPoint hotspot);
+    static BOOL DragEnter(CWnd* lock, CPoint point);
+    static BOOL DragMove(CPoint point);
+    static BOOL DragShowNolock(BOOL show);
+    static BOOL DragLeave(CWnd* lock);
+    static void EndDrag();
+    // The list being dragged (null when none), where the hotspot is on the screen and the
+    // hotspot; whether the picture shows now.
+    static CImageList* GetDragImage(POINT* location, POINT* hotspot);
+    static BOOL IsDragImageShown();
+
 private:
+    friend class CTreeCtrl;
     int m_cx = 0, m_cy = 0;
     bool m_created = false;
     std::vector<HICON> m_icons;
@@ -116,8 +132,12 @@ public:
 };
 
 // Colours of the desktop's scheme (the application palette); 0 for an unknown index.
+constexpr int COLOR_ACTIVECAPTION = 2;
+constexpr int COLOR_INACTIVECAPTION = 3;
+constexpr int COLOR_CAPTIONTEXT = 9;
 constexpr int COLOR_BTNFACE = 15;
 constexpr int COLOR_BTNTEXT = 18;
+constexpr int COLOR_INACTIVECAPTIONTEXT = 19;
 COLORREF GetSysColor(int index);
 
 class CEdit : public CWnd {
@@ -237,6 +257,12 @@ public:
     BOOL SetCheck(HTREEITEM item, BOOL check = TRUE);
     // The item at pt (client coordinates of the tree); null when none.
     HTREEITEM HitTest(POINT pt) const;
+    // The item's row (or, with textOnly, its text and picture) in the points of HitTest;
+    // FALSE when the item is not shown.
+    BOOL GetItemRect(HTREEITEM item, LPRECT rect, BOOL textOnly) const;
+    // A list of one picture of the item as it shows (its picture and text), to drag; the
+    // caller deletes it. Null for no item.
+    CImageList* CreateDragImage(HTREEITEM item);
     // The item drawn as the target of a drop (null: none), as while dragging.
     BOOL SelectDropTarget(HTREEITEM item);
     HTREEITEM GetDropHilightItem() const;

@@ -203,6 +203,14 @@ public:
     // lies at negative y). Returns the previous mode; other modes are refused (0).
     int SetMapMode(int mode);
     int GetMapMode() const;
+    // Where the logical origin lies on the device, in device pixels; returns the old place.
+    CPoint SetViewportOrg(int x, int y);
+    CPoint GetViewportOrg() const;
+    // Device pixels to logical units and back, by the mapping mode and viewport origin.
+    void DPtoLP(LPPOINT points, int count = 1) const;
+    void DPtoLP(LPRECT rect) const { DPtoLP(reinterpret_cast<LPPOINT>(rect), 2); }
+    void LPtoDP(LPPOINT points, int count = 1) const;
+    void LPtoDP(LPRECT rect) const { LPtoDP(reinterpret_cast<LPPOINT>(rect), 2); }
     int SaveDC();
     BOOL RestoreDC(int saved);
     int GetDeviceCaps(int index) const;

@@ -1,6 +1,7 @@
 #pragma once
 // Message numbers, notification codes and flags of the windowing layer. The numbers are
 // those of the system's interfaces, so that tests and modules can send them.
+#include "plat/mfc/geometry.h"
 #include "plat/wintypes.h"
 
 constexpr UINT WM_NULL = 0x0000;
@@ -132,6 +133,7 @@ constexpr UINT CBN_SELENDOK = 9;
 constexpr UINT NM_CLICK = static_cast<UINT>(-2);
 constexpr UINT NM_DBLCLK = static_cast<UINT>(-3);
 constexpr UINT NM_RCLICK = static_cast<UINT>(-5);
+constexpr UINT NM_CUSTOMDRAW = static_cast<UINT>(-12);
 constexpr UINT LVN_ITEMCHANGED = static_cast<UINT>(-101);
 constexpr UINT LVN_COLUMNCLICK = static_cast<UINT>(-108);
 constexpr UINT TVN_SELCHANGED = static_cast<UINT>(-402);
@@ -243,6 +245,34 @@ struct NMLISTVIEW {
     LPARAM lParam;
 };
 using LPNMLISTVIEW = NMLISTVIEW*;
+
+// NM_CUSTOMDRAW of a list control: at the start of each painting (CDDS_PREPAINT), then, when
+// that answer holds CDRF_NOTIFYITEMDRAW, once per row painted (CDDS_ITEMPREPAINT, dwItemSpec
+// the row, lItemlParam its item data). An item answer of CDRF_NEWFONT paints the row with
+// clrText and clrTextBk (CLR_DEFAULT keeps the list's own); CDRF_SKIPDEFAULT paints nothing.
+constexpr DWORD CDDS_PREPAINT = 0x00000001;
+constexpr DWORD CDDS_ITEM = 0x00010000;
+constexpr DWORD CDDS_ITEMPREPAINT = CDDS_ITEM | CDDS_PREPAINT;
+constexpr LRESULT CDRF_DODEFAULT = 0x00;
+constexpr LRESULT CDRF_NEWFONT = 0x02;
+constexpr LRESULT CDRF_SKIPDEFAULT = 0x04;
+constexpr LRESULT CDRF_NOTIFYITEMDRAW = 0x20;
+constexpr COLORREF CLR_DEFAULT = 0xFF000000;
+struct NMCUSTOMDRAW {
+    NMHDR hdr;
+    DWORD dwDrawStage;
+    struct HDC__* hdc;  // the list's painting DC (null: not available)
+    RECT rc;
+    DWORD_PTR dwItemSpec;
+    UINT uItemState;
+    LPARAM lItemlParam;
+};
+struct NMLVCUSTOMDRAW {
+    NMCUSTOMDRAW nmcd;
+    COLORREF clrText;
+    COLORREF clrTextBk;
+    int iSubItem;
+};
 
 // Virtual key codes of WM_KEYDOWN (letters and digits are their upper-case ASCII codes).
 constexpr UINT VK_BACK = 0x08;

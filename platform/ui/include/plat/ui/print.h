@@ -37,8 +37,8 @@ struct PrintDialogRequest {
 using PrintDialogHook = std::function<bool(PrintDialogRequest&)>;
 void SetPrintDialogHook(PrintDialogHook hook);
 
-// Shows the page-setup dialog preset with page; true and page changed on OK. False without
-// a printer.
+// Shows the page-setup dialog (CPageSetupDialog) preset with page; true and page changed
+// on OK. With a hook set, the hook answers in its place.
 bool ShowPageSetupDialog(CWnd* parent, PrinterPage& page);
 
 // A document on the printer the user chooses.

@@ -137,6 +137,9 @@ public:
     void Invalidate(BOOL erase = TRUE);
     void InvalidateRect(LPCRECT rect, BOOL erase = TRUE);
     void UpdateWindow();
+    // Draws the window and its children into dc (a DC with a surface), at the DC's origin, as
+    // they would show on the screen.
+    BOOL PrintClient(CDC* dc) const;
     CWnd* SetFocus();
     static CWnd* GetFocus();
     CWnd* SetCapture();
@@ -210,3 +213,12 @@ BOOL IsWindow(HWND hwnd);
 HWND FindWindow(const char* className, const char* windowName);
 BOOL DestroyWindow(HWND hwnd);
 BOOL ReleaseCapture();
+
+namespace plat::ui {
+// Mouse input as the user gives it, through the toolkit's event delivery: message
+// WM_LBUTTONDOWN, WM_LBUTTONUP or WM_MOUSEMOVE (keyFlags MK_LBUTTON while the button is held)
+// at a point of window's client area, to the child window under that point (the window itself
+// when none). While a window has the capture it receives the input, at the same screen
+// point. FALSE when window is no window.
+BOOL SendMouseInput(CWnd* window, UINT message, CPoint client, UINT keyFlags = 0);
+}  // namespace plat::ui
