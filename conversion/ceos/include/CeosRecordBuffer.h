@@ -25,6 +25,7 @@ public:
     CeosRecordBuffer& operator=(const CeosRecordBuffer&) = delete;
 
     unsigned Id() const { return m_id; }
+    bool Variable() const { return m_variable; }
     std::vector<uint8_t>& Bytes() { return m_bytes; }
     const std::vector<uint8_t>& Bytes() const { return m_bytes; }
     void Clear() { std::fill(m_bytes.begin(), m_bytes.end(), 0); }
