@@ -87,6 +87,10 @@ std::string RadarsatString(int id);
 // A message box of the plug-in (caption 27102).
 void RadarsatMessage(int id);
 
+// Day number of a year and day of year, 1 January 1900 being day 1; 0 for a year outside
+// 1 to 9999 (a field no product writes).
+int RadarsatDayNumber(int year, int dayOfYear);
+
 struct RadarsatDate {
     int32_t year = 1900, month = 1, day = 1, hour = 0, minute = 0;
     double seconds = 0;
@@ -155,6 +159,9 @@ public:
     // The line index of the image; 1 or 0 (a message was shown).
     int IndexFile(const char* imagePath, const CEOSImportStruct& record, CMeterInfoBase* progress,
                   RadarsatLineIndex& index);
+    // The same over the bytes of an image file (kind and byte order as set).
+    int IndexFile(const RDPByteSource& image, const CEOSImportStruct& record,
+                  CMeterInfoBase* progress, RadarsatLineIndex& index);
     // 1 written, 0 failed (no main output left).
     int WriteRadarsatToRDP(const char* imagePath, const char* outputPath,
                            const CEOSImportStruct& record,

@@ -24,7 +24,7 @@ RadarsatDate line_date(const uint8_t* prefix) {
     d.year = i32(prefix, 36);
     const int doy = i32(prefix, 40);
     const double ms = i32(prefix, 44);
-    d.dayNumber = CeosYearBase(d.year) + doy;
+    d.dayNumber = RadarsatDayNumber(d.year, doy);
     d.secondsOfDay = ms * 0.001;
     d.hour = static_cast<int>(d.secondsOfDay / 3600);
     d.minute = static_cast<int>((d.secondsOfDay - d.hour * 3600.0) / 60);
@@ -44,15 +44,26 @@ void start_progress(CMeterInfoBase* p, int range, int text) {
 
 }  // namespace
 
+int RadarsatDayNumber(int year, int dayOfYear) {
+    if (year < 1 || year > 9999 || dayOfYear < -100000 || dayOfYear > 100000) return 0;
+    return CeosYearBase(year) + dayOfYear;
+}
+
 int CRadarsatClass::IndexFile(const char* imagePath, const CEOSImportStruct& record,
                               CMeterInfoBase* progress, RadarsatLineIndex& index) {
-    index = RadarsatLineIndex();
-    m_lineCoords.clear();
     RDPFileSource src(imagePath ? imagePath : "");
     if (!src.bIsOpen()) {
+        index = RadarsatLineIndex();
         Fail(kRsatStrOpen);
         return 0;
     }
+    return IndexFile(src, record, progress, index);
+}
+
+int CRadarsatClass::IndexFile(const RDPByteSource& src, const CEOSImportStruct& record,
+                              CMeterInfoBase* progress, RadarsatLineIndex& index) {
+    index = RadarsatLineIndex();
+    m_lineCoords.clear();
     if (src.i64Size() < kRsatDescriptorLength) {
         Fail(kRsatStrRead);
         return 0;

@@ -178,8 +178,8 @@ int CRadarsatClass::FillRDPTags(const char* outputPath, const char* /*imagePath*
         g.subset_range_end = x0 + w - 1;
         g.subset_azimuth_start = y0;
         g.subset_azimuth_end = y0 + h - 1;
-        g.orbit_start_day = CeosYearBase(m_platform->Int("Year of first data point")) +
-                            m_platform->Int("Day of year of first data point");
+        g.orbit_start_day = RadarsatDayNumber(m_platform->Int("Year of first data point"),
+                                              m_platform->Int("Day of year of first data point"));
         g.orbit_start_sec = m_platform->Real("Seconds of day of first data point");
         const double interval = m_platform->Real("Data sampling interval, sec");
         g.time_interval_orbit_point = g.time_interval_orbit_point_org = interval;

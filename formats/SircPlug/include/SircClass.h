@@ -85,6 +85,8 @@ public:
     int TestSIRCLeaderFile(const char* path);
     // The leader's records; the product case 1..3, or 0 (a message was shown).
     int FillLeaderTags(const char* leaderPath);
+    // The same over the bytes of a leader file.
+    int FillLeaderTags(const RDPByteSource& leader);
     // The image descriptor of a file that passed TestSIRCImageFile: width, lines, channels and
     // the format text; false when it cannot be read.
     bool ReadImageDescriptor(const char* imagePath);

@@ -22,16 +22,20 @@ int32_t swapped(int32_t v) {
 }
 
 // The byte order of a file that starts with record 1: 0 host, 1 reversed, -1 neither.
-int record_order(const char* path, int32_t wantLength) {
-    RDPFileSource src(path ? path : "");
+int record_order(const RDPByteSource& src, int32_t wantLength) {
     int32_t head[3];
-    if (!src.bIsOpen() || !src.bReadAt(0, head, sizeof head)) return -1;
+    if (!src.bReadAt(0, head, sizeof head)) return -1;
     const auto ok = [&](int32_t seq, int32_t length) {
         return seq == 1 && (wantLength ? length == wantLength : length != 0);
     };
     if (ok(head[0], head[2])) return 0;
     if (ok(swapped(head[0]), swapped(head[2]))) return 1;
     return -1;
+}
+
+int record_order(const char* path, int32_t wantLength) {
+    RDPFileSource src(path ? path : "");
+    return src.bIsOpen() ? record_order(src, wantLength) : -1;
 }
 
 std::unique_ptr<CeosRecordBuffer> buffer(unsigned id, size_t size, bool variable = false) {
@@ -102,11 +106,21 @@ bool CSIRCClass::ReadImageDescriptor(const char* imagePath) {
 }
 
 int CSIRCClass::FillLeaderTags(const char* leaderPath) {
-    if (!TestSIRCLeaderFile(leaderPath)) {
+    RDPFileSource src(leaderPath ? leaderPath : "");
+    if (!src.bIsOpen()) {
         Fail(kSircStrLeaderIncorrect);
         return 0;
     }
-    RDPFileSource src(leaderPath);
+    return FillLeaderTags(src);
+}
+
+int CSIRCClass::FillLeaderTags(const RDPByteSource& src) {
+    const int order = record_order(src, 720);
+    if (order < 0) {
+        Fail(kSircStrLeaderIncorrect);
+        return 0;
+    }
+    m_order = order;
     if (!m_descriptor->Read(src, 0, m_order)) {
         Fail(kSircStrLeaderRead);
         return 0;

@@ -32,6 +32,12 @@ std::vector<uint8_t> head(size_t size, int copy) {
     return b;
 }
 
+// Day number of a date (1 January 1900 is day 1); 0 for a year outside 1 to 9999.
+int day_number(int year, int dayOfYear) {
+    if (year < 1 || year > 9999 || dayOfYear < -100000 || dayOfYear > 100000) return 0;
+    return CeosYearBase(year) + dayOfYear;
+}
+
 int number(const std::string& text, size_t at, size_t n) {
     return at < text.size() ? std::atoi(text.substr(at, n).c_str()) : 0;
 }
@@ -96,7 +102,7 @@ int CSIRCClass::FillGeographicalTags(int x0, int y0, int w, int h, int type, int
     const double seconds = number(centre, 11, 2) * 3600.0 + number(centre, 14, 2) * 60.0 +
                            (centre.size() > 17 ? std::atof(centre.substr(17, 6).c_str()) : 0);
     const double duration = m_processing->Real("Image duration, sec");
-    g.image_start_day = CeosYearBase(Y) + CeosDayOfYear(Y, M, D);
+    g.image_start_day = day_number(Y, CeosDayOfYear(Y, M, D));
     g.image_duration = duration;
     g.image_start_sec = seconds - duration / 2;
     g.Gr_angle = ppr.Real("Angle between frame X axis and Greenwich meridian, deg");
@@ -116,7 +122,7 @@ int CSIRCClass::FillGeographicalTags(int x0, int y0, int w, int h, int type, int
     g.subset_range_end = x0 + w - 1;
     g.subset_azimuth_start = y0;
     g.subset_azimuth_end = y0 + h - 1;
-    g.orbit_start_day = CeosYearBase(ppr.Int("Year of data point")) + ppr.Int("Day in the year");
+    g.orbit_start_day = day_number(ppr.Int("Year of data point"), ppr.Int("Day in the year"));
     g.orbit_start_sec = ppr.Real("Seconds of day");
     g.time_interval_orbit_point = g.time_interval_orbit_point_org =
         ppr.Real("Time interval between data points, sec");
