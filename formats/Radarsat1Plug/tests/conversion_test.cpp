@@ -372,3 +372,70 @@ TEST(RadarsatConvert, RawFileWithoutMarkerIsRefused) {
     EXPECT_EQ(r.WriteRadarsatToRDP(img.c_str(), out.c_str(), Record(), opt, nullptr), 0);
     EXPECT_FALSE(std::filesystem::exists(out));
 }
+
+// A map product: corners in map coordinates, no datum, orbit, geocoding or line coordinates;
+// the four whole records are still written (zero without a leader).
+TEST(RadarsatConvert, MapProductTags) {
+    TempDir dir;
+    Bytes f = Descriptor("SPG", 2);
+    for (uint32_t seq : {2u, 3u}) {
+        Bytes line = ProcessedLine(Line{seq}, 4, Bytes{1, 2, 3, 4});
+        Be32(line, 156, 5000000 + seq);  // northing of the first pixel
+        Be32(line, 164, 5001000 + seq);  // northing of the last pixel
+        Be32(line, 168, 400000);         // easting of the first pixel
+        Be32(line, 176, 404000);         // easting of the last pixel
+        Append(f, line);
+    }
+    const std::string img = dir.File("spg.001"), out = dir.File("spg.rdp");
+    Write(img, f);
+    CRadarsatClass r;
+    RadarSatReportOptions opt{};
+    ASSERT_EQ(r.WriteRadarsatToRDP(img.c_str(), out.c_str(), Record(), opt, nullptr), 1);
+    const auto t302 = Tag(out, 302);
+    ASSERT_EQ(t302.size(), 72u);
+    EXPECT_DOUBLE_EQ(At<double>(t302, 8), 5.000002);   // left-up northing
+    EXPECT_DOUBLE_EQ(At<double>(t302, 16), 0.4);       // left-up easting
+    EXPECT_DOUBLE_EQ(At<double>(t302, 24), 5.001002);  // right-up
+    EXPECT_DOUBLE_EQ(At<double>(t302, 56), 5.001003);  // right-down
+    for (int id : {1001, 306, 309, 321}) EXPECT_EQ(GetSizeTag(out.c_str(), id), 0) << id;
+    for (int id : {0, 307, 303, 308, 1000, 315, 312, 311, 317})
+        EXPECT_GT(GetSizeTag(out.c_str(), id), 0) << id;
+    const auto t307 = Tag(out, 307);
+    EXPECT_STREQ(reinterpret_cast<const char*>(t307.data() + 118), "SPG");
+    EXPECT_STREQ(reinterpret_cast<const char*>(t307.data() + 108), "2A");
+    EXPECT_EQ(Row(out, 1, 4, 1), (std::vector<uint8_t>{1, 2, 3, 4}));
+}
+
+// SGX is labelled as SGF of level 1B; SLC samples are two big-endian int16.
+TEST(RadarsatConvert, SgxLabelAndSlcSamples) {
+    TempDir dir;
+    {
+        Bytes f = Descriptor("SGX", 1);
+        Append(f, ProcessedLine(Line{}, 2, Bytes{0x12, 0x34, 0xAB, 0xCD}));
+        const std::string img = dir.File("sgx.001"), out = dir.File("sgx.rdp");
+        Write(img, f);
+        CRadarsatClass r;
+        RadarSatReportOptions opt{};
+        ASSERT_EQ(r.WriteRadarsatToRDP(img.c_str(), out.c_str(), Record(), opt, nullptr), 1);
+        const auto t307 = Tag(out, 307);
+        EXPECT_STREQ(reinterpret_cast<const char*>(t307.data() + 118), "SGF");
+        EXPECT_STREQ(reinterpret_cast<const char*>(t307.data() + 108), "1B");
+        EXPECT_EQ(Row(out, 0, 2, 2), (std::vector<uint8_t>{0x34, 0x12, 0xCD, 0xAB}));
+    }
+    {
+        Bytes f = Descriptor("SLC", 1);
+        Append(f, ProcessedLine(Line{}, 1, Bytes{0xFF, 0xFE, 0x00, 0x05}));
+        const std::string img = dir.File("slc.001"), out = dir.File("slc.rdp");
+        Write(img, f);
+        CRadarsatClass r;
+        RadarSatReportOptions opt{};
+        ASSERT_EQ(r.WriteRadarsatToRDP(img.c_str(), out.c_str(), Record(), opt, nullptr), 1);
+        const auto row = Row(out, 0, 1, 4);
+        ASSERT_EQ(row.size(), 4u);
+        int16_t iq[2];
+        std::memcpy(iq, row.data(), 4);
+        EXPECT_EQ(iq[0], -2);
+        EXPECT_EQ(iq[1], 5);
+        EXPECT_EQ(At<int32_t>(Tag(out, 0), 12), 14);
+    }
+}
