@@ -439,3 +439,134 @@ TEST(RadarsatConvert, SgxLabelAndSlcSamples) {
         EXPECT_EQ(At<int32_t>(Tag(out, 0), 12), 14);
     }
 }
+
+// The leader's orbit (November 2000) lies years from the lines (January 1996): the tags stop
+// before the geocoding record.
+TEST(RadarsatConvert, DistantOrbitStopsBeforeTheGeocodingRecord) {
+    const std::string img = SamplePath(kR1 + "ottawa_patch.img");
+    const std::string lea = SamplePath(kR1 + "R1_26161_FN1_F164.L");
+    if (!std::ifstream(img) || !std::ifstream(lea)) GTEST_SKIP() << "samples missing";
+    TempDir dir;
+    const std::string copy = FourLineCopy(dir, img), out = dir.File("far.rdp");
+    CRadarsatClass r;
+    RadarSatReportOptions opt{};
+    ASSERT_EQ(r.WriteRadarsatToRDP(copy.c_str(), out.c_str(), Record(0, 0, 0, 0, lea), opt, nullptr),
+              1);
+    for (int id : {0, 307, 1001, 303, 308, 306}) EXPECT_GT(GetSizeTag(out.c_str(), id), 0) << id;
+    for (int id : {309, 302, 1000, 321, 315, 312, 311, 317})
+        EXPECT_EQ(GetSizeTag(out.c_str(), id), 0) << id;
+}
+
+namespace {
+
+// A blank CEOS record with its header: sequence number, record type code, length.
+Bytes LeaderRecord(uint32_t seq, uint8_t type, size_t length) {
+    Bytes r(length, ' ');
+    Be32(r, 0, seq);
+    r[4] = 18, r[5] = type, r[6] = 18, r[7] = 20;
+    Be32(r, 8, static_cast<uint32_t>(length));
+    return r;
+}
+
+std::string Real(double v, int width) {
+    char t[64];
+    std::snprintf(t, sizeof t, "%*.6f", width, v);
+    return t;
+}
+
+}  // namespace
+
+// An SLC product with a leader of summary, platform and processing records: the state vector
+// nearest the image start (the earlier of two equally near), metres and mm/s taken to km and
+// km/s, the Doppler terms of a product not in zero-Doppler geometry, look side and ranges.
+TEST(RadarsatConvert, SlcGeocodingRecordFromTheLeader) {
+    TempDir dir;
+    Bytes img = Descriptor("SLC", 2);
+    Line first, last;
+    first.year = last.year = 2000;
+    first.doy = last.doy = 100;
+    first.ms = 36020000, last.ms = 36040000;
+    last.sequence = 3;
+    Append(img, ProcessedLine(first, 4, Bytes(16, 0)));
+    Append(img, ProcessedLine(last, 4, Bytes(16, 0)));
+    Bytes fd = LeaderRecord(1, 192, 720);
+    Text(fd, 180, "     1");
+    Text(fd, 264, "     0");
+    Text(fd, 324, "     1");
+    Bytes dss = LeaderRecord(2, 10, 4096);
+    Text(dss, 68, "20000409100040000");  // scene centre 10:00:40
+    Text(dss, 180, Real(6378.137, 16));
+    Text(dss, 196, Real(6356.752, 16));
+    Text(dss, 500, Real(0.0566, 16));
+    Text(dss, 710, Real(18.467, 16));
+    Text(dss, 1478, Real(100, 16));
+    Text(dss, 1494, Real(2, 16));
+    Text(dss, 1510, Real(0.5, 16));
+    Text(dss, 1526, "INCREASE");
+    Text(dss, 1534, "DECREASE");
+    Text(dss, 1686, Real(5.0, 16));
+    Text(dss, 1702, Real(8.0, 16));
+    Bytes ppr = LeaderRecord(3, 30, 8960);
+    Text(ppr, 140, "   2");
+    Text(ppr, 144, "2000");
+    Text(ppr, 156, " 100");
+    Text(ppr, 160, Real(36000, 22));
+    Text(ppr, 182, Real(60, 22));
+    Text(ppr, 204, "EARTH FIXED REFERENCE SYSTEM");
+    Text(ppr, 268, Real(10, 22));
+    for (int k = 0; k < 2; ++k) {
+        const double p[6] = {7000000.0 + k, 0, 0, 0, 7500000.0, 1000.0 * k};  // m and mm/s
+        for (int c = 0; c < 6; ++c) Text(ppr, 386 + 132 * k + 22 * c, Real(p[c], 22));
+    }
+    Bytes dpp = LeaderRecord(4, 120, 7726);
+    Text(dpp, 543, "NORMAL");
+    Text(dpp, 4907, Real(5, 16));
+    Text(dpp, 4923, Real(7, 16));
+    Text(dpp, 7520, "NO_ZERO_DOPP");
+    Bytes lea = fd;
+    Append(lea, dss);
+    Append(lea, ppr);
+    Append(lea, dpp);
+    const std::string image = dir.File("slc.001"), leader = dir.File("LEA_01.001"),
+                      out = dir.File("slc.rdp");
+    Write(image, img);
+    Write(leader, lea);
+    CRadarsatClass r;
+    RadarSatReportOptions opt{};
+    ASSERT_EQ(r.WriteRadarsatToRDP(image.c_str(), out.c_str(), Record(0, 0, 0, 0, leader), opt,
+                                   nullptr),
+              1);
+    const auto t309 = Tag(out, 309);
+    ASSERT_EQ(t309.size(), 984u);
+    Geocod_Data_Struct g;
+    std::memcpy(&g, t309.data() + 8, sizeof g);
+    EXPECT_DOUBLE_EQ(g.image_duration, 20.0);
+    EXPECT_DOUBLE_EQ(g.image_start_sec, 36030.0);
+    EXPECT_DOUBLE_EQ(g.line_rate, 1 / 20.0);
+    // 36030 s lies 30 s from either point: the earlier one.
+    EXPECT_DOUBLE_EQ(g.st1_efemerid.time, (g.orbit_start_day - 1) * 86400 + 36000);
+    EXPECT_DOUBLE_EQ(g.st1_efemerid.x, 7000.0);
+    EXPECT_DOUBLE_EQ(g.st1_efemerid.vy, 7.5);
+    EXPECT_EQ(g.coord_sistem, 2);
+    EXPECT_DOUBLE_EQ(g.Gr_angle, 10 - 0.004178074218184073 * 36000);
+    EXPECT_DOUBLE_EQ(g.sensor_look_side, -1);
+    EXPECT_DOUBLE_EQ(g.sampling_rate, 18.467);
+    EXPECT_DOUBLE_EQ(g.range_pixel_spacing, 0.008);
+    EXPECT_DOUBLE_EQ(g.range_line_spacing, 0.005);
+    EXPECT_EQ(g.time_dir_pixels, 1);
+    EXPECT_EQ(g.time_dir_lines, -1);
+    EXPECT_DOUBLE_EQ(g.near_slant_range, 850.0);  // the prefix's 850,000 m
+    EXPECT_EQ(g.flag_gnd_projection, 0);
+    EXPECT_DOUBLE_EQ(g.gnd2slt_coeffs[0], 5e-3);
+    EXPECT_DOUBLE_EQ(g.gnd2slt_coeffs[1], 7.0);
+    EXPECT_EQ(g.reserved_int[0], 0);  // not zero-Doppler
+    EXPECT_DOUBLE_EQ(g.dop_xy[0], 100);
+    EXPECT_DOUBLE_EQ(g.dop_xy[3], 2);
+    EXPECT_DOUBLE_EQ(g.dop_xy[6], 0.5);
+    EXPECT_DOUBLE_EQ(g.dop_xy[1], 0);
+    EXPECT_EQ(g.num_orbit_points, 2);
+    // Tag 306 keeps the record's own units.
+    const auto t306 = Tag(out, 306);
+    ASSERT_EQ(t306.size(), 8u + 96);
+    EXPECT_DOUBLE_EQ(At<double>(t306, 8 + 48 + 40), 1000.0);
+}
