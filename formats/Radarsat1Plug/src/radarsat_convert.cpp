@@ -147,7 +147,13 @@ int CRadarsatClass::WriteRadarsatToRDP(const char* imagePath, const char* output
                 return 0;
             }
             SwapRecordHeaderRaw(p, m_byteOrder);
-            rest.assign(static_cast<size_t>(std::max(0, i32(p, 8) - kRsatPrefixLength)), 0);
+            // The rest of the record, read only when the file holds it.
+            const int64_t restSize = std::max(0, i32(p, 8) - kRsatPrefixLength);
+            if (at + kRsatPrefixLength + restSize > src.i64Size()) {
+                Fail(kRsatStrRead);
+                return 0;
+            }
+            rest.assign(static_cast<size_t>(restSize), 0);
             if (!src.bReadAt(at + kRsatPrefixLength, rest.data(), rest.size())) {
                 Fail(kRsatStrRead);
                 return 0;
@@ -198,7 +204,12 @@ int CRadarsatClass::WriteRadarsatToRDP(const char* imagePath, const char* output
                 Fail(kRsatStrRead);
                 return 0;
             }
-            rest.assign(static_cast<size_t>(std::max<int64_t>(0, i32(p, 8) - (echoAt - at))), 0);
+            const int64_t restSize = std::max<int64_t>(0, i32(p, 8) - (echoAt - at));
+            if (echoAt + restSize > src.i64Size()) {
+                Fail(kRsatStrRead);
+                return 0;
+            }
+            rest.assign(static_cast<size_t>(restSize), 0);
             if (!src.bReadAt(echoAt, rest.data(), rest.size())) {
                 Fail(kRsatStrRead);
                 return 0;

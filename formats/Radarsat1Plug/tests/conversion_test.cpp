@@ -570,3 +570,39 @@ TEST(RadarsatConvert, SlcGeocodingRecordFromTheLeader) {
     ASSERT_EQ(t306.size(), 8u + 96);
     EXPECT_DOUBLE_EQ(At<double>(t306, 8 + 48 + 40), 1000.0);
 }
+
+// Lengths read from the file are not trusted: a record length that would not advance, or one
+// far beyond the file, ends the import with the read message and no output.
+TEST(RadarsatConvert, HostileRecordLengths) {
+    struct Case {
+        const char* name;
+        int32_t secondLength;
+        bool raw;
+    };
+    const Case cases[] = {{"processed zero", 0, false},
+                          {"processed huge", 0x7FFFFFF0, false},
+                          {"raw huge", 0x7FFFFFF0, true}};
+    for (const Case& c : cases) {
+        TempDir dir;
+        Bytes f = Descriptor(c.raw ? "RAW" : "SGF", 2);
+        Bytes second;
+        if (c.raw) {
+            RawLine l;
+            Append(f, RawRecord(l));
+            l.sequence = 3;
+            second = RawRecord(l);
+        } else {
+            Append(f, ProcessedLine(Line{}, 2, Bytes(4, 1)));
+            second = ProcessedLine(Line{3}, 2, Bytes(4, 1));
+        }
+        Be32(second, 8, static_cast<uint32_t>(c.secondLength));
+        Append(f, second);
+        const std::string img = dir.File("h.001"), out = dir.File("h.rdp");
+        Write(img, f);
+        CRadarsatClass r;
+        RadarSatReportOptions opt{};
+        EXPECT_EQ(r.WriteRadarsatToRDP(img.c_str(), out.c_str(), Record(), opt, nullptr), 0) << c.name;
+        EXPECT_EQ(r.LastMessage(), kRsatStrRead) << c.name;
+        EXPECT_FALSE(std::filesystem::exists(out)) << c.name;
+    }
+}

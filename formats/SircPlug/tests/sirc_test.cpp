@@ -378,3 +378,23 @@ TEST(SircConvert, RefusalsLeaveNoFiles) {
     EXPECT_EQ(s.WriteSIRCtoRDP(out.c_str(), Record(p.image, p.leader, kSircMld), nullptr), 0);
     EXPECT_EQ(s.LastMessage(), kSircStrUnsupported);
 }
+
+// Counts and lengths of the leader are not trusted: a count far beyond the records the file
+// holds, or a record length that does not advance, fails the walk.
+TEST(SircLeader, HostileCountsAndLengths) {
+    TempDir dir;
+    const std::string lea = dir.File("lea");
+    Leader l;
+    Bytes b = MakeLeader(l);
+    Text(b, 228, "999999");  // radiometric data records
+    Write(lea, b);
+    CSIRCClass a;
+    EXPECT_EQ(a.FillLeaderTags(lea.c_str()), 0);
+    EXPECT_EQ(a.LastMessage(), kSircStrLeaderRead);
+    b = MakeLeader(l);
+    Be32(b, 720 + 8, 4);  // the summary's length below its header
+    Write(lea, b);
+    CSIRCClass z;
+    EXPECT_EQ(z.FillLeaderTags(lea.c_str()), 0);
+    EXPECT_EQ(z.LastMessage(), kSircStrLeaderRead);
+}
