@@ -1,0 +1,100 @@
+// CondorFkaPlug: the import format "CEOS Condor-FKA" on the CEOS plug-in frame, for Condor
+// products of the FKA kind (image files named SAR-0, SAR-1A or SAR-1B). The reader is the
+// Condor reader with this plug-in's variant; its state and busy flag are this module's own.
+#include <memory>
+
+#include "CeosPlugin.h"
+#include "CondorClass.h"
+#include "CondorFrameReader.h"
+#include "PluginRegistration.h"
+#include "plat/module.h"
+#include "plat/resources.h"
+
+namespace {
+
+const plat::StringEntry kEnglish[] = {
+    {28401, "CEOS Condor-FKA"},
+    {28402, "Condor-FKA data import"},
+    {28403, "Unable read input file parameters !"},
+    {28404, "Unable create output file !"},
+    {28405, "Unable open input file !"},
+    {28406, "Error data read !"},
+    {28407, "CEOS Condor-FKA to RDP file writing"},
+    {28409, "File indexing"},
+    {28416, "Input correct CEOS file names !"},
+    {28417, "Import process should be finished first !"},
+    {28418, "Condor features"},
+    {28419, "Input correct LEADER file name !"},
+    {28420, "Input correct TRAILER file name !"},
+    {28421, "Input correct VDF file name !"},
+    {28422, "SAR-"},
+    {28423, "0"},
+    {28424, "1A"},
+    {28425, "1B"},
+};
+const plat::StringEntry kRussian[] = {
+    {28401, "CEOS Кондор-ФКА"},
+    {28402, "Импорт данных Кондор-ФКА"},
+    {28403, "Невозможно прочитать параметры входного файла !"},
+    {28404, "Невозможно создать выходной файл !"},
+    {28405, "Невозможно открыть входной файл !"},
+    {28406, "Ошибка чтения данных !"},
+    {28407, "Запись CEOS Кондор-ФКА в файл RDP"},
+    {28409, "Индексация файла"},
+    {28416, "Введите правильные имена файлов CEOS !"},
+    {28417, "Сначала должен завершиться процесс импорта !"},
+    {28418, "Особенности Кондор"},
+    {28419, "Введите правильное имя файла LEADER !"},
+    {28420, "Введите правильное имя файла TRAILER !"},
+    {28421, "Введите правильное имя файла VDF !"},
+    {28422, "SAR-"},
+    {28423, "0"},
+    {28424, "1A"},
+    {28425, "1B"},
+};
+const plat::ModuleAnnouncement g_strings(plat::ThisModule(), {{plat::kLangEnglish, kEnglish},
+                                                              {plat::kLangRussian, kRussian}});
+
+const CondorName kNames[] = {{28422, 28423, 0}, {28422, 28424, 1}, {28422, 28425, 2}};
+
+const CondorVariant& FkaVariant() {
+    static const CondorVariant v{
+        plat::ThisModule(), {28402, 28403, 28404, 28405, 28406, 28407, 28409}, kNames, 3, true};
+    return v;
+}
+
+std::unique_ptr<ceosframe::CeosReader> NewReader() {
+    return std::make_unique<CondorFrameReader>(FkaVariant());
+}
+
+ceosframe::CeosPlugin& Plugin();
+
+ceosframe::CeosFamily Family() {
+    ceosframe::CeosFamily f = CondorFamily();
+    f.module = plat::ThisModule();
+    f.texts = {28401, 28402, 28417, 28404, 28416, 28419, 28420, 28421, 0, 28418};
+    f.pictureId = 28400;
+    return f;
+}
+
+ceosframe::CeosPlugin& Plugin() {
+    static ceosframe::CeosPlugin p(
+        Family(), NewReader, ceosframe::CallbacksOf<&Plugin>(),
+        std::make_unique<ceosframe::CeosExtraOf<CondorAdditionalImportStruct>>());
+    return p;
+}
+
+const plugframe::Registration<&Plugin> kRegistration("CondorFkaPlug.dll");
+
+}  // namespace
+
+CCondorFKAClass::CCondorFKAClass() : CCondorClass(FkaVariant()) {}
+
+// The plug-in's command function, for callers that hold the library (tests, the console).
+extern "C" unsigned long CondorFkaInfoProc(const char* path, int command, void* data,
+                                           int64_t param) {
+    return Plugin().Command(0, path, command, data, param);
+}
+extern "C" int TestCondorFkaFile(const char* path) {
+    return Plugin().FormatTest(0, path);
+}

@@ -1,0 +1,21 @@
+// English texts, and message boxes as console lines that the tests read back.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+#include "ResourceStrings.h"
+
+namespace {
+const bool g_environment = (setenv("DARUR_LANG", "1033", 0), true);
+
+class ConsoleMessages : public ::testing::Environment {
+public:
+    void SetUp() override { g_iSetTypeApp(1); }
+};
+const auto* const kConsole = ::testing::AddGlobalTestEnvironment(new ConsoleMessages);
+}  // namespace
+
+// Qt's font library keeps its caches to the end of the process.
+extern "C" const char* __lsan_default_suppressions() {
+    return "leak:libfontconfig\n";
+}
