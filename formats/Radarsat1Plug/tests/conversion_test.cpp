@@ -281,15 +281,23 @@ TEST(RadarsatConvert, RawWindowStartsAtItsSequenceRow) {
     Write(img, RawProduct(false));
     CRadarsatClass r;
     RadarSatReportOptions opt{};
-    // Rows 2 to 4 of the image, columns 3 on: the missing line first.
-    ASSERT_EQ(r.WriteRadarsatToRDP(img.c_str(), out.c_str(), Record(3, 2, 0, 3), opt, nullptr), 1);
+    // Rows 3 and 4 of the image (lines 5 and 6), columns 3 on: the missing line 4 lies before
+    // the window, so the window's first row is the file's third line, not its fourth.
+    ASSERT_EQ(r.WriteRadarsatToRDP(img.c_str(), out.c_str(), Record(3, 3, 0, 2), opt, nullptr), 1);
     EXPECT_EQ(At<int32_t>(Tag(out, 0), 4), 9);
-    EXPECT_EQ(At<int32_t>(Tag(out, 0), 8), 3);
-    EXPECT_EQ(Row(out, 0, 9, 2), std::vector<uint8_t>(18, 0));
-    const auto row = Row(out, 1, 9, 2);
-    ASSERT_EQ(row.size(), 18u);
-    EXPECT_EQ(static_cast<int8_t>(row[0]), Echo(3));
-    EXPECT_EQ(static_cast<int8_t>(row[1]), Echo(12));
+    EXPECT_EQ(At<int32_t>(Tag(out, 0), 8), 2);
+    for (int row = 0; row < 2; ++row) {
+        const auto v = Row(out, row, 9, 2);
+        ASSERT_EQ(v.size(), 18u);
+        EXPECT_EQ(static_cast<int8_t>(v[0]), Echo(3)) << row;
+        EXPECT_EQ(static_cast<int8_t>(v[1]), Echo(12)) << row;
+        EXPECT_EQ(static_cast<int8_t>(v[16]), Echo(11)) << row;
+    }
+    // Rows 1 and 2: the short line, then the missing one.
+    ASSERT_EQ(r.WriteRadarsatToRDP(img.c_str(), out.c_str(), Record(0, 1, 0, 2), opt, nullptr), 1);
+    EXPECT_EQ(static_cast<int8_t>(Row(out, 0, 12, 2)[2]), Echo(1));
+    EXPECT_EQ(Row(out, 0, 12, 2)[12], 0);
+    EXPECT_EQ(Row(out, 1, 12, 2), std::vector<uint8_t>(24, 0));
 }
 
 TEST(RadarsatConvert, ReplicaRasterAndReport) {
