@@ -487,8 +487,14 @@ std::string Real(double v, int width) {
 // An SLC product with a leader of summary, platform and processing records: the state vector
 // nearest the image start (the earlier of two equally near), metres and mm/s taken to km and
 // km/s, the Doppler terms of a product not in zero-Doppler geometry, look side and ranges.
-TEST(RadarsatConvert, SlcGeocodingRecordFromTheLeader) {
-    TempDir dir;
+// An SLC product of two lines with a leader of summary, platform (points state vectors
+// 60 s apart, in m and mm/s) and processing records.
+void SlcProduct(const std::string& image, const std::string& leader, int points) {
+    const auto Int = [](int v, int width) {
+        char t[32];
+        std::snprintf(t, sizeof t, "%*d", width, v);
+        return std::string(t);
+    };
     Bytes img = Descriptor("SLC", 2);
     Line first, last;
     first.year = last.year = 2000;
@@ -515,14 +521,14 @@ TEST(RadarsatConvert, SlcGeocodingRecordFromTheLeader) {
     Text(dss, 1686, Real(5.0, 16));
     Text(dss, 1702, Real(8.0, 16));
     Bytes ppr = LeaderRecord(3, 30, 8960);
-    Text(ppr, 140, "   2");
+    Text(ppr, 140, Int(points, 4));
     Text(ppr, 144, "2000");
     Text(ppr, 156, " 100");
     Text(ppr, 160, Real(36000, 22));
     Text(ppr, 182, Real(60, 22));
     Text(ppr, 204, "EARTH FIXED REFERENCE SYSTEM");
     Text(ppr, 268, Real(10, 22));
-    for (int k = 0; k < 2; ++k) {
+    for (int k = 0; k < std::min(points, 15); ++k) {
         const double p[6] = {7000000.0 + k, 0, 0, 0, 7500000.0, 1000.0 * k};  // m and mm/s
         for (int c = 0; c < 6; ++c) Text(ppr, 386 + 132 * k + 22 * c, Real(p[c], 22));
     }
@@ -535,10 +541,15 @@ TEST(RadarsatConvert, SlcGeocodingRecordFromTheLeader) {
     Append(lea, dss);
     Append(lea, ppr);
     Append(lea, dpp);
-    const std::string image = dir.File("slc.001"), leader = dir.File("LEA_01.001"),
-                      out = dir.File("slc.rdp");
     Write(image, img);
     Write(leader, lea);
+}
+
+TEST(RadarsatConvert, SlcGeocodingRecordFromTheLeader) {
+    TempDir dir;
+    const std::string image = dir.File("slc.001"), leader = dir.File("LEA_01.001"),
+                      out = dir.File("slc.rdp");
+    SlcProduct(image, leader, 2);
     CRadarsatClass r;
     RadarSatReportOptions opt{};
     ASSERT_EQ(r.WriteRadarsatToRDP(image.c_str(), out.c_str(), Record(0, 0, 0, 0, leader), opt,
@@ -613,4 +624,21 @@ TEST(RadarsatConvert, HostileRecordLengths) {
         EXPECT_EQ(r.LastMessage(), kRsatStrRead) << c.name;
         EXPECT_FALSE(std::filesystem::exists(out)) << c.name;
     }
+}
+
+// A platform record announcing more points than its layout holds: the 15 it holds are used.
+TEST(RadarsatConvert, PlatformPointsBeyondTheRecordLayout) {
+    TempDir dir;
+    const std::string image = dir.File("slc.001"), leader = dir.File("LEA_01.001"),
+                      out = dir.File("slc.rdp");
+    SlcProduct(image, leader, 40);
+    CRadarsatClass r;
+    RadarSatReportOptions opt{};
+    ASSERT_EQ(r.WriteRadarsatToRDP(image.c_str(), out.c_str(), Record(0, 0, 0, 0, leader), opt,
+                                   nullptr),
+              1);
+    EXPECT_EQ(Tag(out, 306).size(), 8u + 48 * 15);
+    Geocod_Data_Struct g;
+    std::memcpy(&g, Tag(out, 309).data() + 8, sizeof g);
+    EXPECT_EQ(g.num_orbit_points, 15);
 }
