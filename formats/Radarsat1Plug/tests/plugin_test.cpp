@@ -5,7 +5,11 @@
 #include <filesystem>
 #include <mutex>
 
+#include <condition_variable>
+#include <thread>
+
 #include "CreateViewStruct.h"
+#include "NullMeter.h"
 #include "DialogLayout.h"
 #include "GeneralImportCEOSDlg.h"
 #include "RDPTagFunctions.h"
@@ -198,6 +202,7 @@ TEST(RadarsatPlugin, DialogPictures) {
     ASSERT_TRUE(plat::ui::EnsureApplication());
     TempDir dir;
     const std::string a = DatedCopy(dir, "a");
+    Write(dir.File("a/LEA_01.001"), Read(SamplePath(kR1 + "R1_26161_FN1_F164.L")));
     const std::string lang = std::getenv("DARUR_LANG") ? std::getenv("DARUR_LANG") : "1033";
     Hook hook([&](CGeneralImportCEOSDlg& d) {
         dialog_layout::Shot(d, "radarsat_parameters_" + lang);
@@ -209,4 +214,65 @@ TEST(RadarsatPlugin, DialogPictures) {
     });
     OpenViewRequest request{0, nullptr};
     EXPECT_EQ(RadarsatPlugin().Command(0, a.c_str(), kCmdOpenView, &request, 0), 0u);
+}
+
+namespace {
+
+// A progress object that holds the conversion at its first step until released.
+class HoldingMeter : public NullMeter {
+public:
+    void StepIt() override {
+        std::unique_lock<std::mutex> l(m_lock);
+        m_held = true;
+        m_changed.notify_all();
+        m_changed.wait(l, [this] { return m_released; });
+    }
+    void WaitHeld() {
+        std::unique_lock<std::mutex> l(m_lock);
+        m_changed.wait(l, [this] { return m_held; });
+    }
+    void Release() {
+        std::lock_guard<std::mutex> l(m_lock);
+        m_released = true;
+        m_changed.notify_all();
+    }
+
+private:
+    std::mutex m_lock;
+    std::condition_variable m_changed;
+    bool m_held = false, m_released = false;
+};
+
+}  // namespace
+
+// While an import runs, file inspection and a second import get the busy message and 0.
+TEST(RadarsatPlugin, BusyWhileAnImportRuns) {
+    TempDir dir;
+    Bytes f = Descriptor("RAW", 2);
+    RawLine l;
+    Append(f, RawRecord(l));
+    l.sequence = 3;
+    Append(f, RawRecord(l));
+    const std::string img = dir.File("raw.001");
+    Write(img, f);
+    Boxes boxes;
+    HoldingMeter meter;
+    unsigned long first = 0;
+    const std::string one = dir.File("one.rdp");
+    std::thread worker([&] {
+        CreateViewStruct view{};
+        ImportRequest r{one.c_str(), &view, &meter, 0};
+        first = RadarsatPlugin().Command(0, img.c_str(), kCmdImport, &r, 0);
+    });
+    meter.WaitHeld();
+    EXPECT_EQ(Import(img, dir.File("two.rdp")), 0u);
+    FormatFileInfo info{};
+    EXPECT_EQ(RadarsatPlugin().Command(0, img.c_str(), kCmdFileInfo, &info, 0), 0u);
+    EXPECT_EQ(RadarsatPlugin().FormatTest(0, img.c_str()), 0);
+    meter.Release();
+    worker.join();
+    EXPECT_EQ(first, kCaps);
+    EXPECT_EQ(boxes.Take(), std::vector<std::string>(3, "Import process should be finished first !"));
+    EXPECT_FALSE(std::filesystem::exists(dir.File("two.rdp")));
+    EXPECT_EQ(RadarsatPlugin().FormatTest(0, img.c_str()), 1);
 }
