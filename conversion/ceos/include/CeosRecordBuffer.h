@@ -69,7 +69,8 @@ public:
     std::string Text(const char* caption, size_t chars = SIZE_MAX, int element = 0) const {
         DscField f;
         if (!Element(caption, element, f) || f.type != 3) return std::string();
-        const int64_t at = static_cast<int64_t>(f.offsetR) + static_cast<int64_t>(element) * f.offsetNR;
+        const int64_t at =
+            static_cast<int64_t>(f.offsetR) + static_cast<int64_t>(element) * f.offsetNR;
         if (at < 0 || at >= static_cast<int64_t>(m_bytes.size())) return std::string();
         const size_t n = std::min({chars, static_cast<size_t>(std::max(f.length, 0)),
                                    m_bytes.size() - static_cast<size_t>(at)});
@@ -101,7 +102,8 @@ private:
         return false;
     }
     void Copy(const DscField& f, int element, void* v, size_t n) const {
-        const int64_t at = static_cast<int64_t>(f.offsetR) + static_cast<int64_t>(element) * f.offsetNR;
+        const int64_t at =
+            static_cast<int64_t>(f.offsetR) + static_cast<int64_t>(element) * f.offsetNR;
         if (at >= 0 && at + static_cast<int64_t>(n) <= static_cast<int64_t>(m_bytes.size()))
             std::memcpy(v, m_bytes.data() + at, n);
     }

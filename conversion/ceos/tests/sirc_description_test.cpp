@@ -20,7 +20,8 @@ int DestinationExtent(const BDecodeDataDSC& d, int capacity) {
         const int es = f.type == 1 || f.type == 4 ? 4 : f.type == 2 ? 8 : f.length;
         const int reps = d.bVariable() && f.loop ? (f.offsetNR ? capacity : 1) : 1;
         const int n = f.number > 0 ? f.number : 1;
-        const int last = f.offsetR + (reps - 1) * f.offsetNR + (d.bVariable() && f.loop ? n * es : (n - 1) * f.offsetNR + es);
+        const int last = f.offsetR + (reps - 1) * f.offsetNR +
+                         (d.bVariable() && f.loop ? n * es : (n - 1) * f.offsetNR + es);
         extent = std::max(extent, last);
     }
     return extent;
@@ -37,10 +38,10 @@ TEST(SircDescriptions, ParseInTheirFormsAndFitTheirDestinations) {
         int capacity;     // repetitions that must fit (variable forms)
     };
     const Case cases[] = {
-        {1339, true, 416, 0, 1},    {1340, true, 2568, 0, 32},  {1342, true, 2356, 0, 2},
+        {1339, true, 416, 0, 1},    {1340, true, 2568, 0, 32},    {1342, true, 2356, 0, 2},
         {1343, false, 236, 464, 1}, {1344, false, 1456, 2016, 1}, {1345, false, 701, 1312, 1},
-        {1346, false, 612, 720, 1}, {1347, false, 920, 1620, 1}, {1348, true, 1030, 0, 18},
-        {1349, true, 92, 0, 1},     {1350, true, 2192, 0, 176}, {1351, false, 100, 144, 1},
+        {1346, false, 612, 720, 1}, {1347, false, 920, 1620, 1},  {1348, true, 1030, 0, 18},
+        {1349, true, 92, 0, 1},     {1350, true, 2192, 0, 176},   {1351, false, 100, 144, 1},
         {1352, true, 116, 0, 8},
     };
     for (const Case& c : cases) {
@@ -55,7 +56,8 @@ TEST(SircDescriptions, ParseInTheirFormsAndFitTheirDestinations) {
 }
 
 // A record of length bytes, blank, with its header and the texts at their offsets.
-std::vector<uint8_t> Record(size_t length, std::initializer_list<std::pair<size_t, std::string>> fields) {
+std::vector<uint8_t> Record(size_t length,
+                            std::initializer_list<std::pair<size_t, std::string>> fields) {
     std::vector<uint8_t> r(length, ' ');
     const uint32_t be[3] = {0x01000000u, 0, 0};
     std::memcpy(r.data(), be, 4);

@@ -45,7 +45,9 @@ TEST(SircInformationPage, SummaryOfTheLeader) {
     Answer a([](CGeneralImportCEOSDlg& d) {
         d.SelectTab(1);
         CWnd& i = d.InformationPage();
-        const auto text = [&](int id) { return std::string(i.GetDlgItem(id)->GetWindowText().GetString()); };
+        const auto text = [&](int id) {
+            return std::string(i.GetDlgItem(id)->GetWindowText().GetString());
+        };
         EXPECT_EQ(text(1369), "MULTI-LOOK COMPLEX");
         EXPECT_EQ(text(1370), "1994-04-12 10:00:05.000");
         EXPECT_EQ(text(1371), "Mount Pinatubo");

@@ -154,8 +154,8 @@ public:
     // Kind 0..7, or -1 (not a RADARSAT-1 image, missing or shorter than its first record).
     int GetProductType(const char* imagePath);
     // 1 read, 0 failed, -1 the image file disappeared after the first read.
-    int ReadFileParameters(const char* imagePath, const char* leaderPath,
-                           const char* trailerPath, int kind);
+    int ReadFileParameters(const char* imagePath, const char* leaderPath, const char* trailerPath,
+                           int kind);
     // The line index of the image; 1 or 0 (a message was shown).
     int IndexFile(const char* imagePath, const CEOSImportStruct& record, CMeterInfoBase* progress,
                   RadarsatLineIndex& index);
@@ -165,8 +165,7 @@ public:
     // 1 written, 0 failed (no main output left).
     int WriteRadarsatToRDP(const char* imagePath, const char* outputPath,
                            const CEOSImportStruct& record,
-                           const RadarsatAdditionalImportStruct& options,
-                           CMeterInfoBase* progress);
+                           const RadarsatAdditionalImportStruct& options, CMeterInfoBase* progress);
     // The product tags of the written output; 1 all written, 0 stopped early.
     int FillRDPTags(const char* outputPath, const char* imagePath, const CEOSImportStruct& record);
 
@@ -185,8 +184,8 @@ public:
     int m_lines = 0;
     int m_samples = 0;
     RadarsatDate m_firstDate, m_lastDate;
-    double m_slantRange = 0;  // metres, first line
-    double m_corners[8] = {};  // left-up, right-up, left-down, right-down (two values each)
+    double m_slantRange = 0;           // metres, first line
+    double m_corners[8] = {};          // left-up, right-up, left-down, right-down (two values each)
     std::vector<double> m_lineCoords;  // six per indexed line
 
     // The window of the last conversion and the full size.
@@ -205,7 +204,8 @@ public:
 
 private:
     void Fail(int id);
-    int IndexProcessed(const RDPByteSource& src, CMeterInfoBase* progress, RadarsatLineIndex& index);
+    int IndexProcessed(const RDPByteSource& src, CMeterInfoBase* progress,
+                       RadarsatLineIndex& index);
     int IndexRaw(const RDPByteSource& src, const CEOSImportStruct& record, CMeterInfoBase* progress,
                  RadarsatLineIndex& index);
     int m_message = 0;

@@ -18,7 +18,8 @@ constexpr unsigned long kRadarsatCaps = 0x14840;
 
 int32_t swapped(int32_t v) {
     const uint32_t u = static_cast<uint32_t>(v);
-    return static_cast<int32_t>((u >> 24) | ((u >> 8) & 0xFF00u) | ((u << 8) & 0xFF0000u) | (u << 24));
+    return static_cast<int32_t>((u >> 24) | ((u >> 8) & 0xFF00u) | ((u << 8) & 0xFF0000u) |
+                                (u << 24));
 }
 
 // The first record of a companion file: sequence number 1 (and, for a leader, length 720), in
@@ -82,7 +83,8 @@ public:
     int Convert(const std::string& imagePath, const ImportRequest& request,
                 const CEOSImportStruct& record, void* extra) override {
         static const RadarsatAdditionalImportStruct kNone{};
-        const auto* options = extra ? static_cast<const RadarsatAdditionalImportStruct*>(extra) : &kNone;
+        const auto* options =
+            extra ? static_cast<const RadarsatAdditionalImportStruct*>(extra) : &kNone;
         CRadarsatClass r;
         return r.WriteRadarsatToRDP(imagePath.c_str(), request.outputPath, record, *options,
                                     request.progress);

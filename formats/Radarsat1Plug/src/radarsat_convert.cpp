@@ -50,7 +50,8 @@ int CRadarsatClass::WriteRadarsatToRDP(const char* imagePath, const char* output
     if (!imagePath || !outputPath) return 0;
     const std::string output = outputPath;
     std::string replicaPath = options.m_ReplicaFile.GetString();
-    if (replicaPath.find(".rdp") == std::string::npos || replicaPath == output) replicaPath += ".rdp";
+    if (replicaPath.find(".rdp") == std::string::npos || replicaPath == output)
+        replicaPath += ".rdp";
     std::string reportPath = options.m_AuxFile.GetString();
     if (reportPath.find(".txt") == std::string::npos) reportPath += ".txt";
 
@@ -196,7 +197,8 @@ int CRadarsatClass::WriteRadarsatToRDP(const char* imagePath, const char* output
             RadarsatAuxData a;
             DecodeRadarsatAux(aux, a);
             if (report) WriteAuxData(report.get(), a, static_cast<int>(row));
-            const int replicaLength = a.m_IsReplica == 1 ? RadarsatReplicaLength(a.m_SampleRate) : 0;
+            const int replicaLength =
+                a.m_IsReplica == 1 ? RadarsatReplicaLength(a.m_SampleRate) : 0;
             replicaBytes.assign(2 * static_cast<size_t>(replicaLength), 0);
             const int64_t echoAt = at + kRsatPrefixLength + kRsatAuxLength + replicaBytes.size();
             if (!src.bReadAt(at + kRsatPrefixLength + kRsatAuxLength, replicaBytes.data(),
@@ -227,8 +229,8 @@ int CRadarsatClass::WriteRadarsatToRDP(const char* imagePath, const char* output
                 const size_t n = std::min(replicaBytes.size(), replicaRow.size());
                 for (size_t b = 0; b < n; ++b)
                     replicaRow[b] = static_cast<uint8_t>(RadarsatReplicaValue(replicaBytes[b]));
-                replica.layer.WriteRow(replicaRow.data(), 0, replica.written++,
-                                       index.replicaWidth, 1);
+                replica.layer.WriteRow(replicaRow.data(), 0, replica.written++, index.replicaWidth,
+                                       1);
             }
             if (progress) progress->StepIt();
         }

@@ -140,7 +140,8 @@ int CRadarsatClass::IndexRaw(const RDPByteSource& src, const CEOSImportStruct& r
         return 0;
     }
     const int y0 = std::max(0, record.m_SubsetTop);
-    const int64_t rows = record.m_SubsetHeight == 0 ? INT32_MAX : std::abs(int64_t{record.m_SubsetHeight});
+    const int64_t rows =
+        record.m_SubsetHeight == 0 ? INT32_MAX : std::abs(int64_t{record.m_SubsetHeight});
     uint8_t p[kRsatPrefixLength], aux[kRsatAuxLength], mark[4];
     for (int64_t at = marker - kRsatPrefixLength; at < src.i64Size();) {
         if (index.offsets.size() >= static_cast<size_t>(kRsatMaxLines)) {
@@ -148,7 +149,8 @@ int CRadarsatClass::IndexRaw(const RDPByteSource& src, const CEOSImportStruct& r
             return 0;
         }
         index.offsets.push_back(at);
-        if (!src.bReadAt(at, p, sizeof p) || !src.bReadAt(at + kRsatPrefixLength, aux, sizeof aux)) {
+        if (!src.bReadAt(at, p, sizeof p) ||
+            !src.bReadAt(at + kRsatPrefixLength, aux, sizeof aux)) {
             Fail(kRsatStrRead);
             return 0;
         }
@@ -183,8 +185,7 @@ int CRadarsatClass::IndexRaw(const RDPByteSource& src, const CEOSImportStruct& r
             continue;
         }
         if (length > 0 && !src.bReadAt(next + kRsatPrefixLength, mark, 4)) break;
-        const int64_t found =
-            FindRadarsatSyncMarker(src, at + kRsatPrefixLength + kRsatAuxLength);
+        const int64_t found = FindRadarsatSyncMarker(src, at + kRsatPrefixLength + kRsatAuxLength);
         if (found < 0) break;
         at = found - kRsatPrefixLength;
     }

@@ -147,9 +147,7 @@ int CountRadarsatRecords(const RDPByteSource& src, int limit) {
 
 void CRadarsatClass::WriteAuxData(FILE* f, const RadarsatAuxData& a, int row) {
     if (!f) return;
-    const auto line = [f](const char* format, long long value) {
-        std::fprintf(f, format, value);
-    };
+    const auto line = [f](const char* format, long long value) { std::fprintf(f, format, value); };
     line("Data for Rows: %lld\n", row);
     line("m_AuxSyncMark = %lld\t\t// Aux Sync Marker\n", static_cast<int32_t>(a.m_AuxSyncMark));
     line("m_ImageRefId = %lld\t\t\t// Image Reference Identifier\n",

@@ -61,9 +61,8 @@ const plat::StringEntry kRussian[] = {
     {kRsatStrRdpWriting, "Запись файла RDP"},
 };
 
-const plat::ModuleAnnouncement kAnnounce(plat::ThisModule(),
-                                         {{plat::kLangEnglish, kEnglish},
-                                          {plat::kLangRussian, kRussian}});
+const plat::ModuleAnnouncement kAnnounce(plat::ThisModule(), {{plat::kLangEnglish, kEnglish},
+                                                              {plat::kLangRussian, kRussian}});
 
 }  // namespace
 

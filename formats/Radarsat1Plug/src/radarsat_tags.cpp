@@ -52,7 +52,9 @@ std::vector<uint8_t> whole(const CeosRecordBuffer& r) {
     return b;
 }
 
-bool contains(const std::string& s, const char* what) { return s.find(what) != std::string::npos; }
+bool contains(const std::string& s, const char* what) {
+    return s.find(what) != std::string::npos;
+}
 
 }  // namespace
 
@@ -72,7 +74,8 @@ int CRadarsatClass::FillRDPTags(const char* outputPath, const char* /*imagePath*
         if (!set(outputPath, 0, t)) return 0;
     }
     {
-        static const char* const kName[8] = {"RAW", "SLC", "SGF", "SGF", "SPG", "SSG", "SCN", "SCW"};
+        static const char* const kName[8] = {"RAW", "SLC", "SGF", "SGF",
+                                             "SPG", "SSG", "SCN", "SCW"};
         static const char* const kLevel[8] = {"0", "1A", "1A", "1B", "2A", "2B", "1B", "1B"};
         std::vector<uint8_t> t = head(168, 1);
         put_text(t, 8, 50, "Image");
@@ -106,9 +109,7 @@ int CRadarsatClass::FillRDPTags(const char* outputPath, const char* /*imagePath*
         if (!set(outputPath, 308, t)) return 0;
     }
     // Platform points: at most the 15 that the record layout holds.
-    const int n = m_havePlatform
-                      ? std::clamp(m_platform->Int("Number of data points"), 0, 15)
-                      : 0;
+    const int n = m_havePlatform ? std::clamp(m_platform->Int("Number of data points"), 0, 15) : 0;
     const auto position = [&](int k, int c) {
         static const char* const kPos[3] = {"Data point position, meters 1",
                                             "Data point position, meters 2",
@@ -138,8 +139,8 @@ int CRadarsatClass::FillRDPTags(const char* outputPath, const char* /*imagePath*
         if (first.dayNumber > last.dayNumber ||
             (first.dayNumber == last.dayNumber && first.secondsOfDay > last.secondsOfDay))
             std::swap(first, last);
-        const double duration = (last.dayNumber - first.dayNumber) * 86400.0 +
-                                last.secondsOfDay - first.secondsOfDay;
+        const double duration =
+            (last.dayNumber - first.dayNumber) * 86400.0 + last.secondsOfDay - first.secondsOfDay;
         NewTimePrec centre;
         GetTimeRSAT_joint(CString(m_summary->Text("Input scene center time").c_str()), &centre);
         g.image_start_day = first.dayNumber;
@@ -149,7 +150,7 @@ int CRadarsatClass::FillRDPTags(const char* outputPath, const char* /*imagePath*
         g.sampling_rate = m_summary->Real("Range sampling rate");
         g.sensor_look_side =
             kind != kRsatRaw && contains(m_processing->Text("Sensor orientation", 9), "NORMAL") ? -1
-                                                                                              : 1;
+                                                                                                : 1;
         g.wave_length = m_summary->Real("Radar wave length");
         g.num_samples = W;
         g.num_lines = H;
@@ -192,8 +193,10 @@ int CRadarsatClass::FillRDPTags(const char* outputPath, const char* /*imagePath*
         for (int k = 1; k < n; ++k)
             if (std::fabs(T0 + k * interval - T) < std::fabs(T0 + best * interval - T)) best = k;
         fVector st{};
-        const double pf = to_km(std::hypot(position(best, 0), position(best, 1), position(best, 2)), 1e5);
-        const double vf = to_km(std::hypot(velocity(best, 0), velocity(best, 1), velocity(best, 2)), 100);
+        const double pf =
+            to_km(std::hypot(position(best, 0), position(best, 1), position(best, 2)), 1e5);
+        const double vf =
+            to_km(std::hypot(velocity(best, 0), velocity(best, 1), velocity(best, 2)), 100);
         st.x = position(best, 0) * pf;
         st.y = position(best, 1) * pf;
         st.z = position(best, 2) * pf;
@@ -224,25 +227,26 @@ int CRadarsatClass::FillRDPTags(const char* outputPath, const char* /*imagePath*
         }
         g.st1_efemerid = g.st2_efemerid = st;
         g.reserved_int[0] = 1;
-        if (kind == kRsatSlc && m_processing->Text("Scene output coordinate system", 12) ==
-                                    "NO_ZERO_DOPP") {
+        if (kind == kRsatSlc &&
+            m_processing->Text("Scene output coordinate system", 12) == "NO_ZERO_DOPP") {
             g.reserved_int[0] = 0;
-            const double a0 = m_summary->Real(
-                             "Along track Doppler frequency constant term at early edge of image, Hz"),
-                         a1 = m_summary->Real(
-                             "Along track Doppler frequency linear term at early edge of image, "
-                             "Hz/pixel"),
-                         a2 = m_summary->Real(
-                             "Along track Doppler frequency quadratic term at early edge of image, "
-                             "Hz/pixel/pixel"),
-                         c0 = m_summary->Real(
-                             "Cross track Doppler frequency constant term at early edge of image, Hz"),
-                         c1 = m_summary->Real(
-                             "Cross track Doppler frequency linear term at early edge of image, "
-                             "Hz/pixel"),
-                         c2 = m_summary->Real(
-                             "Cross track Doppler frequency quadratic term at early edge of image, "
-                             "Hz/pixel/pixel");
+            const double
+                a0 = m_summary->Real(
+                    "Along track Doppler frequency constant term at early edge of image, Hz"),
+                a1 = m_summary->Real(
+                    "Along track Doppler frequency linear term at early edge of image, "
+                    "Hz/pixel"),
+                a2 = m_summary->Real(
+                    "Along track Doppler frequency quadratic term at early edge of image, "
+                    "Hz/pixel/pixel"),
+                c0 = m_summary->Real(
+                    "Cross track Doppler frequency constant term at early edge of image, Hz"),
+                c1 = m_summary->Real(
+                    "Cross track Doppler frequency linear term at early edge of image, "
+                    "Hz/pixel"),
+                c2 = m_summary->Real(
+                    "Cross track Doppler frequency quadratic term at early edge of image, "
+                    "Hz/pixel/pixel");
             if (a0 == 0 && a1 == 0 && a2 == 0) {
                 g.dop_xy[0] = c0;
             } else {

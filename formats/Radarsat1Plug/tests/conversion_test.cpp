@@ -42,7 +42,8 @@ T At(const std::vector<uint8_t>& b, size_t at) {
 std::vector<uint8_t> Row(const std::string& path, int row, int width, int bytes) {
     CFileLayer layer;
     std::vector<uint8_t> out(static_cast<size_t>(width) * bytes);
-    if (!layer.Open(path.c_str(), 0, 0, 0) || !layer.ReadRow(out.data(), 0, row, width)) out.clear();
+    if (!layer.Open(path.c_str(), 0, 0, 0) || !layer.ReadRow(out.data(), 0, row, width))
+        out.clear();
     layer.Close();
     return out;
 }
@@ -105,9 +106,9 @@ TEST(RadarsatConvert, SgfPixelsAndLineCoordinatesMatchGdal) {
     GDALRasterBandH band = GDALGetRasterBand(ds, 1);
     std::vector<uint16_t> gdal(1790);
     for (int line = 0; line < 4; ++line) {
-        ASSERT_EQ(GDALRasterIO(band, GF_Read, 0, line, 1790, 1, gdal.data(), 1790, 1, GDT_UInt16, 0,
-                               0),
-                  CE_None);
+        ASSERT_EQ(
+            GDALRasterIO(band, GF_Read, 0, line, 1790, 1, gdal.data(), 1790, 1, GDT_UInt16, 0, 0),
+            CE_None);
         const auto ours = Row(out, line, 1790, 2);
         ASSERT_EQ(ours.size(), 3580u);
         EXPECT_EQ(std::memcmp(ours.data(), gdal.data(), 3580), 0) << "line " << line;
@@ -171,7 +172,8 @@ TEST(RadarsatConvert, WindowIsCutToTheLineAndCoordinatesFollowIt) {
     ASSERT_EQ(At<int32_t>(t321, 8), 2);
     const auto be = [&](size_t at) {
         return static_cast<int32_t>((uint32_t{file[at]} << 24) | (uint32_t{file[at + 1]} << 16) |
-                                    (uint32_t{file[at + 2]} << 8) | file[at + 3]) * 1e-6;
+                                    (uint32_t{file[at + 2]} << 8) | file[at + 3]) *
+               1e-6;
     };
     const size_t pre = 16252 + kSgfRecord;
     const double f = be(pre + 132), m = be(pre + 136), l = be(pre + 140), L = 1789;
@@ -189,8 +191,8 @@ TEST(RadarsatConvert, RealLeaderGivesAnOrbitInKilometres) {
     const std::string copy = DatedCopy(dir, img), out = dir.File("dated.rdp");
     CRadarsatClass r;
     RadarSatReportOptions opt{};
-    ASSERT_EQ(r.WriteRadarsatToRDP(copy.c_str(), out.c_str(), Record(0, 0, 0, 0, lea), opt, nullptr),
-              1);
+    ASSERT_EQ(
+        r.WriteRadarsatToRDP(copy.c_str(), out.c_str(), Record(0, 0, 0, 0, lea), opt, nullptr), 1);
     const auto t306 = Tag(out, 306);
     ASSERT_EQ(t306.size(), 8u + 48 * 3);
     EXPECT_DOUBLE_EQ(At<double>(t306, 8), 1578.6529541015625);  // as the leader holds it
@@ -203,8 +205,8 @@ TEST(RadarsatConvert, RealLeaderGivesAnOrbitInKilometres) {
     EXPECT_NEAR(g.image_start_sec, 3600 + 31 * 60 + 26.089 - 0.0015, 1e-6);
     EXPECT_EQ(g.num_orbit_points, 3);
     // The second point lies nearest the image start; the record is in km and km/s.
-    EXPECT_DOUBLE_EQ(g.st1_efemerid.time,
-                     (g.orbit_start_day - 1) * 86400 + g.orbit_start_sec + g.time_interval_orbit_point);
+    EXPECT_DOUBLE_EQ(g.st1_efemerid.time, (g.orbit_start_day - 1) * 86400 + g.orbit_start_sec +
+                                              g.time_interval_orbit_point);
     const fVector& s = g.st1_efemerid;
     EXPECT_NEAR(std::hypot(s.x, s.y, s.z), 7160, 40);
     EXPECT_GT(std::hypot(s.vx, s.vy, s.vz), 6.5);
@@ -324,13 +326,15 @@ TEST(RadarsatConvert, ReplicaRasterAndReport) {
     std::ifstream report(dir.File("aux.txt"));
     ASSERT_TRUE(report);
     std::string text((std::istreambuf_iterator<char>(report)), std::istreambuf_iterator<char>());
-    EXPECT_EQ(text.rfind("Data for Rows: 0\nm_AuxSyncMark = 892270675\t\t// Aux Sync Marker\n", 0), 0u);
+    EXPECT_EQ(text.rfind("Data for Rows: 0\nm_AuxSyncMark = 892270675\t\t// Aux Sync Marker\n", 0),
+              0u);
     EXPECT_NE(text.find("Data for Rows: 3\n"), std::string::npos);
     EXPECT_EQ(text.find("Data for Rows: 2\n"), std::string::npos);
     EXPECT_NE(text.find("m_RxWinDuration = 1\t\t// Rx Window Duration\n"), std::string::npos);
     EXPECT_NE(text.find("m_Days = 313\t\t\t\t// Time\n"), std::string::npos);
     EXPECT_NE(text.find("m_RxAGCSetting = 21\t\t// Rx AGC Setting\n"), std::string::npos);
-    EXPECT_NE(text.find("m_Attitude[5] = 0\t\t// Attitude\nm_AttitudeFlag[5] = 0\n"), std::string::npos);
+    EXPECT_NE(text.find("m_Attitude[5] = 0\t\t// Attitude\nm_AttitudeFlag[5] = 0\n"),
+              std::string::npos);
 }
 
 // A raster of no rows cannot be made: the window's import goes on without a replica file.
@@ -352,7 +356,7 @@ TEST(RadarsatConvert, AuxHeaderFieldsByBitPosition) {
     RawLine l;
     l.sampleRate = 1, l.rxWinDuration = 0xABC, l.replica = true;
     Bytes a = Aux(l);
-    Bits(a, 200, 13, 0x1234);  // PRF beam
+    Bits(a, 200, 13, 0x1234);   // PRF beam
     Bits(a, 355, 17, 0x1ABCD);  // seconds
     Bits(a, 64, 3, 5);          // payload mode
     RadarsatAuxData d;
@@ -458,8 +462,8 @@ TEST(RadarsatConvert, DistantOrbitStopsBeforeTheGeocodingRecord) {
     const std::string copy = FourLineCopy(dir, img), out = dir.File("far.rdp");
     CRadarsatClass r;
     RadarSatReportOptions opt{};
-    ASSERT_EQ(r.WriteRadarsatToRDP(copy.c_str(), out.c_str(), Record(0, 0, 0, 0, lea), opt, nullptr),
-              1);
+    ASSERT_EQ(
+        r.WriteRadarsatToRDP(copy.c_str(), out.c_str(), Record(0, 0, 0, 0, lea), opt, nullptr), 1);
     for (int id : {0, 307, 1001, 303, 308, 306}) EXPECT_GT(GetSizeTag(out.c_str(), id), 0) << id;
     for (int id : {309, 302, 1000, 321, 315, 312, 311, 317})
         EXPECT_EQ(GetSizeTag(out.c_str(), id), 0) << id;
@@ -552,9 +556,9 @@ TEST(RadarsatConvert, SlcGeocodingRecordFromTheLeader) {
     SlcProduct(image, leader, 2);
     CRadarsatClass r;
     RadarSatReportOptions opt{};
-    ASSERT_EQ(r.WriteRadarsatToRDP(image.c_str(), out.c_str(), Record(0, 0, 0, 0, leader), opt,
-                                   nullptr),
-              1);
+    ASSERT_EQ(
+        r.WriteRadarsatToRDP(image.c_str(), out.c_str(), Record(0, 0, 0, 0, leader), opt, nullptr),
+        1);
     const auto t309 = Tag(out, 309);
     ASSERT_EQ(t309.size(), 984u);
     Geocod_Data_Struct g;
@@ -620,7 +624,8 @@ TEST(RadarsatConvert, HostileRecordLengths) {
         Write(img, f);
         CRadarsatClass r;
         RadarSatReportOptions opt{};
-        EXPECT_EQ(r.WriteRadarsatToRDP(img.c_str(), out.c_str(), Record(), opt, nullptr), 0) << c.name;
+        EXPECT_EQ(r.WriteRadarsatToRDP(img.c_str(), out.c_str(), Record(), opt, nullptr), 0)
+            << c.name;
         EXPECT_EQ(r.LastMessage(), kRsatStrRead) << c.name;
         EXPECT_FALSE(std::filesystem::exists(out)) << c.name;
     }
@@ -634,9 +639,9 @@ TEST(RadarsatConvert, PlatformPointsBeyondTheRecordLayout) {
     SlcProduct(image, leader, 40);
     CRadarsatClass r;
     RadarSatReportOptions opt{};
-    ASSERT_EQ(r.WriteRadarsatToRDP(image.c_str(), out.c_str(), Record(0, 0, 0, 0, leader), opt,
-                                   nullptr),
-              1);
+    ASSERT_EQ(
+        r.WriteRadarsatToRDP(image.c_str(), out.c_str(), Record(0, 0, 0, 0, leader), opt, nullptr),
+        1);
     EXPECT_EQ(Tag(out, 306).size(), 8u + 48 * 15);
     Geocod_Data_Struct g;
     std::memcpy(&g, Tag(out, 309).data() + 8, sizeof g);

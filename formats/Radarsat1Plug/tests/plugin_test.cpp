@@ -272,7 +272,8 @@ TEST(RadarsatPlugin, BusyWhileAnImportRuns) {
     meter.Release();
     worker.join();
     EXPECT_EQ(first, kCaps);
-    EXPECT_EQ(boxes.Take(), std::vector<std::string>(3, "Import process should be finished first !"));
+    EXPECT_EQ(boxes.Take(),
+              std::vector<std::string>(3, "Import process should be finished first !"));
     EXPECT_FALSE(std::filesystem::exists(dir.File("two.rdp")));
     EXPECT_EQ(RadarsatPlugin().FormatTest(0, img.c_str()), 1);
 }

@@ -30,9 +30,8 @@ TEST(RadarsatProduct, CodesGiveKindPixelTypeAndSampleSize) {
         const char* code;
         int kind, type, bytes;
     };
-    const Case cases[] = {{"RAW", 0, 12, 2}, {"SLC", 1, 14, 4}, {"SGF", 2, 3, 2},
-                          {"SGX", 3, 3, 2},  {"SPG", 4, 1, 1},  {"SSG", 5, 1, 1},
-                          {"SCN", 6, 1, 1},  {"SCW", 7, 1, 1}};
+    const Case cases[] = {{"RAW", 0, 12, 2}, {"SLC", 1, 14, 4}, {"SGF", 2, 3, 2}, {"SGX", 3, 3, 2},
+                          {"SPG", 4, 1, 1},  {"SSG", 5, 1, 1},  {"SCN", 6, 1, 1}, {"SCW", 7, 1, 1}};
     TempDir dir;
     for (const Case& c : cases) {
         CRadarsatClass r;
@@ -132,7 +131,8 @@ TEST(RadarsatProduct, ScanSarNeedsALeaderOrTrailer) {
     // A leader of one record is unusable, so is a trailer that is not there.
     const std::string lea = dir.File("LEA_01.001");
     Write(lea, Chain({720}));
-    EXPECT_EQ(r.ReadFileParameters(img.c_str(), lea.c_str(), dir.File("none").c_str(), kRsatScn), 0);
+    EXPECT_EQ(r.ReadFileParameters(img.c_str(), lea.c_str(), dir.File("none").c_str(), kRsatScn),
+              0);
     int type = 0, width = 0, lines = 0;
     EXPECT_EQ(GetRadarsatFileInfo(img.c_str(), lea.c_str(), "", &type, &width, &lines), 0);
 }

@@ -17,9 +17,15 @@ using Bytes = std::vector<uint8_t>;
 inline void Be32(Bytes& b, size_t at, uint32_t v) {
     for (int i = 0; i < 4; ++i) b[at + i] = static_cast<uint8_t>(v >> (24 - 8 * i));
 }
-inline void Le32(Bytes& b, size_t at, uint32_t v) { std::memcpy(b.data() + at, &v, 4); }
-inline void Text(Bytes& b, size_t at, const std::string& s) { std::memcpy(b.data() + at, s.data(), s.size()); }
-inline void Append(Bytes& to, const Bytes& from) { to.insert(to.end(), from.begin(), from.end()); }
+inline void Le32(Bytes& b, size_t at, uint32_t v) {
+    std::memcpy(b.data() + at, &v, 4);
+}
+inline void Text(Bytes& b, size_t at, const std::string& s) {
+    std::memcpy(b.data() + at, s.data(), s.size());
+}
+inline void Append(Bytes& to, const Bytes& from) {
+    to.insert(to.end(), from.begin(), from.end());
+}
 
 // The 16,252-byte image file descriptor with the product code and record count.
 inline Bytes Descriptor(const std::string& code, int records) {
@@ -97,7 +103,11 @@ inline Bytes Aux(const RawLine& l) {
 // Echo sample k of a line: I code k % 16, Q code 15 - k % 16.
 inline Bytes RawRecord(const RawLine& l) {
     const int samples = 6 * l.rxWinDuration;
-    const int replica = l.replica ? (l.sampleRate == 0 ? 1440 : l.sampleRate == 1 ? 822 : l.sampleRate == 2 ? 576 : 0) : 0;
+    const int replica = l.replica ? (l.sampleRate == 0   ? 1440
+                                     : l.sampleRate == 1 ? 822
+                                     : l.sampleRate == 2 ? 576
+                                                         : 0)
+                                  : 0;
     Bytes b(192, 0);
     Be32(b, 0, l.sequence);
     Be32(b, 8, static_cast<uint32_t>(192 + 50 + 2 * replica + 2 * samples + l.lengthError));
@@ -113,11 +123,13 @@ inline Bytes RawRecord(const RawLine& l) {
     return b;
 }
 
-inline int8_t Echo(int code) { return static_cast<int8_t>(code <= 7 ? code : code <= 14 ? code - 15 : 0); }
+inline int8_t Echo(int code) {
+    return static_cast<int8_t>(code <= 7 ? code : code <= 14 ? code - 15 : 0);
+}
 
 inline void Write(const std::string& path, const Bytes& b) {
-    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(b.data()),
-                                                static_cast<std::streamsize>(b.size()));
+    std::ofstream(path, std::ios::binary)
+        .write(reinterpret_cast<const char*>(b.data()), static_cast<std::streamsize>(b.size()));
 }
 
 inline Bytes Read(const std::string& path, size_t limit = SIZE_MAX) {

@@ -92,8 +92,7 @@ public:
     bool ReadImageDescriptor(const char* imagePath);
     // Tags 0, 303, 307, 309, 1001, 302, 308 and 1000 for the window; 1, or 0 when the
     // geocoding record cannot be built.
-    int FillGeographicalTags(int x0, int y0, int width, int height, int pixelType,
-                             int productCase);
+    int FillGeographicalTags(int x0, int y0, int width, int height, int pixelType, int productCase);
     // 1 written, 0 failed (files made are removed).
     int WriteSIRCtoRDP(const char* outputPath, const CEOSImportStruct& record,
                        CMeterInfoBase* progress);

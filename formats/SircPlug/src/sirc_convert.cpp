@@ -111,8 +111,10 @@ int CSIRCClass::WriteSIRCtoRDP(const char* outputPath, const CEOSImportStruct& r
     }
     int mlcPair = 0;  // two channels: 1 the SVVSVV pair, 2 an SHVSHV pair
     if (pc == kSircMlc && C == 4) {
-        for (const char* n : {"SHVSHV", "SVVSVV", "SHHSHH"}) outs.push_back({base + n + ".rdp", 7, 0, {}});
-        for (const char* n : {"SHHSHV", "SHHSVV", "SHVSVV"}) outs.push_back({base + n + ".rdp", 9, 0, {}});
+        for (const char* n : {"SHVSHV", "SVVSVV", "SHHSHH"})
+            outs.push_back({base + n + ".rdp", 7, 0, {}});
+        for (const char* n : {"SHHSHV", "SHHSVV", "SHVSVV"})
+            outs.push_back({base + n + ".rdp", 9, 0, {}});
     } else if (pc == kSircMlc) {
         const std::string both = names[0] + " " + names[1];
         const auto has = [&](const char* p) { return both.find(p) != std::string::npos; };
@@ -217,7 +219,8 @@ int CSIRCClass::WriteSIRCtoRDP(const char* outputPath, const CEOSImportStruct& r
                     for (int k = 0; k < w; ++k) {
                         const uint8_t* g = sample(12 + int64_t{group} * (x0 + k));
                         const double s = std::sqrt(SircScale(int8_t(g[0]), int8_t(g[1])));
-                        crow[2 * k] = static_cast<int16_t>(iRound(int8_t(g[2 + 2 * c]) * s * slcNorm));
+                        crow[2 * k] =
+                            static_cast<int16_t>(iRound(int8_t(g[2 + 2 * c]) * s * slcNorm));
                         crow[2 * k + 1] =
                             static_cast<int16_t>(iRound(int8_t(g[3 + 2 * c]) * s * slcNorm));
                     }
@@ -225,7 +228,8 @@ int CSIRCClass::WriteSIRCtoRDP(const char* outputPath, const CEOSImportStruct& r
                 }
             } else {
                 const size_t nOut = outs.size();
-                std::vector<std::vector<float>> rows(nOut, std::vector<float>(2 * static_cast<size_t>(w)));
+                std::vector<std::vector<float>> rows(
+                    nOut, std::vector<float>(2 * static_cast<size_t>(w)));
                 for (int k = 0; k < w; ++k) {
                     const uint8_t* g = sample(12 + int64_t{group} * (x0 + k));
                     const float q = SircScale(int8_t(g[0]), int8_t(g[1]));
@@ -246,7 +250,8 @@ int CSIRCClass::WriteSIRCtoRDP(const char* outputPath, const CEOSImportStruct& r
                         rows[1][2 * k] = q * T(t.G, 3), rows[1][2 * k + 1] = q * T(t.G, 4);
                     }
                 }
-                for (size_t o = 0; o < nOut; ++o) outs[o].layer->WriteRow(reinterpret_cast<BYTE*>(rows[o].data()), 0, l, w, 1);
+                for (size_t o = 0; o < nOut; ++o)
+                    outs[o].layer->WriteRow(reinterpret_cast<BYTE*>(rows[o].data()), 0, l, w, 1);
             }
             if (progress) progress->StepIt();
         }
@@ -277,17 +282,28 @@ int CSIRCClass::WriteSIRCtoRDP(const char* outputPath, const CEOSImportStruct& r
         std::vector<uint8_t> t0 = m_tag0;
         std::memcpy(t0.data() + 12, &o.type, 4);
         const std::vector<std::pair<int, std::vector<uint8_t>>> tags = {
-            {323, whole(m_descriptor.get(), 612)},       {324, whole(m_summary.get(), 1456)},
-            {325, whole(m_map.get(), 920)},              {326, whole(m_platform.get(), 1774)},
-            {327, whole(m_attitude.get(), 2692)},        {328, whole(of(m_radiometric, c), 100)},
-            {329, whole(of(m_compensation, c), 4232)},   {330, whole(of(m_quality, c), 236)},
-            {331, whole(of(m_histogram, c), 4404)},      {332, whole(of(m_spectra, c), 2156)},
-            {333, whole(of(m_radar, c), 92)},            {334, whole(m_processing.get(), 701)},
-            {335, whole(m_calibration.get(), 292)},      {0, t0},
-            {303, m_tag303},                             {307, m_tag307},
-            {309, m_tag309},                             {1001, m_tag1001},
-            {306, m_tag306},                             {308, m_tag308},
-            {302, m_tag302},                             {1000, m_tag1000},
+            {323, whole(m_descriptor.get(), 612)},
+            {324, whole(m_summary.get(), 1456)},
+            {325, whole(m_map.get(), 920)},
+            {326, whole(m_platform.get(), 1774)},
+            {327, whole(m_attitude.get(), 2692)},
+            {328, whole(of(m_radiometric, c), 100)},
+            {329, whole(of(m_compensation, c), 4232)},
+            {330, whole(of(m_quality, c), 236)},
+            {331, whole(of(m_histogram, c), 4404)},
+            {332, whole(of(m_spectra, c), 2156)},
+            {333, whole(of(m_radar, c), 92)},
+            {334, whole(m_processing.get(), 701)},
+            {335, whole(m_calibration.get(), 292)},
+            {0, t0},
+            {303, m_tag303},
+            {307, m_tag307},
+            {309, m_tag309},
+            {1001, m_tag1001},
+            {306, m_tag306},
+            {308, m_tag308},
+            {302, m_tag302},
+            {1000, m_tag1000},
             {321, m_tag321},
         };
         for (const auto& [id, b] : tags) {

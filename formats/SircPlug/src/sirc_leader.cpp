@@ -18,7 +18,8 @@ constexpr unsigned kDscImage = 1339, kDscAttitude = 1340, kDscCalibration = 1341
 
 int32_t swapped(int32_t v) {
     const uint32_t u = static_cast<uint32_t>(v);
-    return static_cast<int32_t>((u >> 24) | ((u >> 8) & 0xFF00u) | ((u << 8) & 0xFF0000u) | (u << 24));
+    return static_cast<int32_t>((u >> 24) | ((u >> 8) & 0xFF00u) | ((u << 8) & 0xFF0000u) |
+                                (u << 24));
 }
 
 // The byte order of a file that starts with record 1: 0 host, 1 reversed, -1 neither.
@@ -98,7 +99,8 @@ bool CSIRCClass::ReadImageDescriptor(const char* imagePath) {
     CeosRecordBuffer d(kDscImage, 416, true);
     m_recordLength = src.bIsOpen() ? d.ReadVariable(src, 0, m_order) : 0;
     if (m_recordLength < 12) return false;
-    m_width = d.Int("Total number of samples/pixels/data groups allocated per line per SAR channel");
+    m_width =
+        d.Int("Total number of samples/pixels/data groups allocated per line per SAR channel");
     m_height = d.Int("SAR data records count");
     m_channels = d.Int("Number of SAR polarization channels");
     m_format = d.Text("SAR data format type identifier", 28);

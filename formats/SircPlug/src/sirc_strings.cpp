@@ -38,9 +38,8 @@ const plat::StringEntry kRussian[] = {
     {kSircStrUnsupported, "Неподдерживаемый вариант формата !"},
 };
 
-const plat::ModuleAnnouncement kAnnounce(plat::ThisModule(),
-                                         {{plat::kLangEnglish, kEnglish},
-                                          {plat::kLangRussian, kRussian}});
+const plat::ModuleAnnouncement kAnnounce(plat::ThisModule(), {{plat::kLangEnglish, kEnglish},
+                                                              {plat::kLangRussian, kRussian}});
 
 }  // namespace
 

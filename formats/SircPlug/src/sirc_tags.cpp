@@ -64,7 +64,10 @@ int CSIRCClass::FillGeographicalTags(int x0, int y0, int w, int h, int type, int
     put_text(m_tag307, 58, 50, "SIR-C");
     put_text(m_tag307, 108, 10, "1A");
     put_text(m_tag307, 118, 50,
-             pc == kSircMld ? "MLD" : pc == kSircMlc ? "MLC" : pc == kSircSlc ? "SLC" : "UNDEFINED");
+             pc == kSircMld   ? "MLD"
+             : pc == kSircMlc ? "MLC"
+             : pc == kSircSlc ? "SLC"
+                              : "UNDEFINED");
     m_tag308 = head(56, 1);
     const double m[6] = {1, 0, 0, 1, -double(x0), -double(y0)};
     std::memcpy(m_tag308.data() + 8, m, sizeof m);
@@ -86,13 +89,15 @@ int CSIRCClass::FillGeographicalTags(int x0, int y0, int w, int h, int type, int
     const CeosRecordBuffer& ppr = *m_platform;
     const int n = std::clamp(ppr.Int("Number of data points"), 0, kMaxPlatformPoints);
     static const char* const kPoint[6] = {
-        "Data point position x, km",     "Data point position y, km",     "Data point position z, km",
-        "Data point velocity x, km/sec", "Data point velocity y, km/sec", "Data point velocity z, km/sec"};
+        "Data point position x, km",     "Data point position y, km",
+        "Data point position z, km",     "Data point velocity x, km/sec",
+        "Data point velocity y, km/sec", "Data point velocity z, km/sec"};
     m_tag306.clear();
     if (n > 0) {
         m_tag306 = head(8 + 48 * static_cast<size_t>(n), 1);
         for (int k = 0; k < n; ++k)
-            for (int c = 0; c < 6; ++c) put<double>(m_tag306, 8 + 48 * k + 8 * c, ppr.Real(kPoint[c], k) * 1000);
+            for (int c = 0; c < 6; ++c)
+                put<double>(m_tag306, 8 + 48 * k + 8 * c, ppr.Real(kPoint[c], k) * 1000);
     }
 
     // Geocoding record.
@@ -133,9 +138,14 @@ int CSIRCClass::FillGeographicalTags(int x0, int y0, int w, int h, int type, int
     g.coord_sistem = 0;
     if (n < 1 || !(a > 0) || !(b > 0)) return 0;
     fVector& st = g.st1_efemerid;
-    st = fVector{ppr.Real(kPoint[0]), ppr.Real(kPoint[1]), ppr.Real(kPoint[2]),
-                 ppr.Real(kPoint[3]), ppr.Real(kPoint[4]), ppr.Real(kPoint[5]),
-                 g.orbit_start_day,    (g.orbit_start_day - 1) * 86400 + g.orbit_start_sec,
+    st = fVector{ppr.Real(kPoint[0]),
+                 ppr.Real(kPoint[1]),
+                 ppr.Real(kPoint[2]),
+                 ppr.Real(kPoint[3]),
+                 ppr.Real(kPoint[4]),
+                 ppr.Real(kPoint[5]),
+                 g.orbit_start_day,
+                 (g.orbit_start_day - 1) * 86400 + g.orbit_start_sec,
                  0};
     // The state at the image start, from the sensor model's orbit (Lagrange order 7).
     CGeoRef geo;

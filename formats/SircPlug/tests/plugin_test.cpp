@@ -83,7 +83,12 @@ TEST(SircPlugin, RegistrationAndFileInfo) {
     EXPECT_EQ(p.Command(0, "", kCmdCapabilities, nullptr, 0), kCaps);
     TempDir dir;
     const std::string img = dir.File("sirc.dat");
-    Write(img, MakeImage(8, 3, 1, "POWER DETECTED", [](int, int) { return G({0, 0}); }, 2));
+    Write(img, MakeImage(
+                   8, 3, 1, "POWER DETECTED",
+                   [](int, int) {
+                       return G({0, 0});
+                   },
+                   2));
     FormatFileInfo info{};
     ASSERT_EQ(p.Command(0, img.c_str(), kCmdFileInfo, &info, 0), kCaps);
     EXPECT_EQ(info.width, 8);
@@ -103,8 +108,12 @@ TEST(SircPlugin, DialogLeaderCaseAndImport) {
     l.channels = {"L-VH", "L-VV"};
     const std::string img = dir.File("sirc.dat"), lea = dir.File("sirc.lea"),
                       bad = dir.File("bad.lea");
-    Write(img, MakeImage(8, 3, 2, "COMPRESSED CROSS-PRODUCTS",
-                         [](int, int) { return G({1, 0, 127, 127, -127}); }, 5));
+    Write(img, MakeImage(
+                   8, 3, 2, "COMPRESSED CROSS-PRODUCTS",
+                   [](int, int) {
+                       return G({1, 0, 127, 127, -127});
+                   },
+                   5));
     Write(lea, MakeLeader(l));
     l.productType = "UNKNOWN";
     Write(bad, MakeLeader(l));
@@ -143,7 +152,12 @@ TEST(SircPlugin, DialogLeaderCaseAndImport) {
 TEST(SircPlugin, FailedImportAnswersZero) {
     TempDir dir;
     const std::string img = dir.File("sirc.dat");
-    Write(img, MakeImage(8, 3, 1, "POWER DETECTED", [](int, int) { return G({0, 0}); }, 2));
+    Write(img, MakeImage(
+                   8, 3, 1, "POWER DETECTED",
+                   [](int, int) {
+                       return G({0, 0});
+                   },
+                   2));
     Boxes boxes;
     EXPECT_EQ(Import(img, dir.File("o.rdp"), 1), 0u);
     EXPECT_TRUE(boxes.Take().empty());
@@ -160,7 +174,12 @@ TEST(SircPlugin, DialogPictures) {
     TempDir dir;
     Leader l;
     const std::string img = dir.File("sirc.dat"), lea = dir.File("sirc.lea");
-    Write(img, MakeImage(8, 3, 1, "POWER DETECTED", [](int, int) { return G({0, 0}); }, 2));
+    Write(img, MakeImage(
+                   8, 3, 1, "POWER DETECTED",
+                   [](int, int) {
+                       return G({0, 0});
+                   },
+                   2));
     Write(lea, MakeLeader(l));
     const std::string lang = std::getenv("DARUR_LANG") ? std::getenv("DARUR_LANG") : "1033";
     Hook hook([&](CGeneralImportCEOSDlg& d) {

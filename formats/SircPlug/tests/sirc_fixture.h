@@ -39,12 +39,14 @@ inline Bytes Rec(uint32_t seq, size_t length, uint8_t type = 0) {
     Be32(r, 8, static_cast<uint32_t>(length));
     return r;
 }
-inline void Append(Bytes& to, const Bytes& from) { to.insert(to.end(), from.begin(), from.end()); }
+inline void Append(Bytes& to, const Bytes& from) {
+    to.insert(to.end(), from.begin(), from.end());
+}
 
 struct Leader {
     std::string productType = "MULTI-LOOK DETECTED";
     std::vector<std::string> channels = {"L-HH"};
-    int summaryLength = 2100;  // longer than described: the walk goes by the length field
+    int summaryLength = 2100;   // longer than described: the walk goes by the length field
     int radiometricCount = -1;  // -1: one per channel
     bool withAllKinds = true;
     int points = 3;
@@ -63,7 +65,8 @@ inline Bytes MakeLeader(const Leader& l) {
     const int nRad = l.radiometricCount < 0 ? C : l.radiometricCount;
     const int each = l.withAllKinds ? 1 : 0;
     Bytes fd = Rec(1, 720, 192);
-    const int counts[12] = {1, 1, 1, each, nRad, each * C, each * C, each * C, each * C, each * C, 1, each};
+    const int counts[12] = {1,        1,        1,        each,     nRad, each * C,
+                            each * C, each * C, each * C, each * C, 1,    each};
     const int at[12] = {180, 192, 204, 216, 228, 240, 252, 264, 276, 300, 324, 336};
     for (int i = 0; i < 12; ++i) Text(fd, at[i], Int(counts[i], 6));
     Bytes out = fd;
@@ -163,7 +166,8 @@ Bytes MakeImage(int width, int lines, int channels, const std::string& format, S
         Be32(r, 8, kRecord);
         for (int x = 0; x < width * (group < 0 ? channels : 1); ++x) {
             const Bytes g = sample(y, x);
-            std::memcpy(r.data() + 12 + static_cast<size_t>(std::abs(group)) * x, g.data(), g.size());
+            std::memcpy(r.data() + 12 + static_cast<size_t>(std::abs(group)) * x, g.data(),
+                        g.size());
         }
         Append(out, r);
     }
@@ -171,8 +175,8 @@ Bytes MakeImage(int width, int lines, int channels, const std::string& format, S
 }
 
 inline void Write(const std::string& path, const Bytes& b) {
-    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(b.data()),
-                                                static_cast<std::streamsize>(b.size()));
+    std::ofstream(path, std::ios::binary)
+        .write(reinterpret_cast<const char*>(b.data()), static_cast<std::streamsize>(b.size()));
 }
 
 inline CEOSImportStruct Record(const std::string& image, const std::string& leader, int productCase,

@@ -110,7 +110,12 @@ TEST(SircRecognition, ProductCasesAndChannelNames) {
 TEST(SircRecognition, FileInfoByFormatText) {
     TempDir dir;
     const auto img = [](const char* format) {
-        return MakeImage(8, 3, 1, format, [](int, int) { return G({0, 0}); }, 2);
+        return MakeImage(
+            8, 3, 1, format,
+            [](int, int) {
+                return G({0, 0});
+            },
+            2);
     };
     const std::string p = dir.File("i");
     Write(p, img("COMPRESSED CROSS-PRODUCTS"));
@@ -159,9 +164,12 @@ TEST(SircConvert, MultiLookComplexFourChannels) {
     Leader l;
     l.productType = "MULTI-LOOK COMPLEX";
     l.channels = {"L-HH", "L-HV", "L-VH", "L-VV"};
-    Product p(l, MakeImage(8, 3, 4, "COMPRESSED CROSS-PRODUCTS",
-                           [](int, int) { return G({1, 0, 127, -128, 127, -127, -127, 127, 0, 64}); },
-                           10));
+    Product p(l, MakeImage(
+                     8, 3, 4, "COMPRESSED CROSS-PRODUCTS",
+                     [](int, int) {
+                         return G({1, 0, 127, -128, 127, -127, -127, 127, 0, 64});
+                     },
+                     10));
     CSIRCClass s;
     const std::string out = p.dir.File("mlc.rdp");
     ASSERT_EQ(s.WriteSIRCtoRDP(out.c_str(), Record(p.image, p.leader, kSircMlc), nullptr), 1);
@@ -204,8 +212,12 @@ TEST(SircConvert, MultiLookComplexTwoChannelNames) {
         Leader l;
         l.productType = "MULTI-LOOK COMPLEX";
         l.channels = c.channels;
-        Product p(l, MakeImage(8, 2, 2, "COMPRESSED CROSS-PRODUCTS",
-                               [](int, int) { return G({1, 0, 127, -127, 127}); }, 5));
+        Product p(l, MakeImage(
+                         8, 2, 2, "COMPRESSED CROSS-PRODUCTS",
+                         [](int, int) {
+                             return G({1, 0, 127, -127, 127});
+                         },
+                         5));
         CSIRCClass s;
         const std::string out = p.dir.File("two.rdp");
         ASSERT_EQ(s.WriteSIRCtoRDP(out.c_str(), Record(p.image, p.leader, kSircMlc), nullptr), 1);
@@ -227,23 +239,33 @@ TEST(SircConvert, MultiLookComplexTwoChannelNames) {
     Leader l;
     l.productType = "MULTI-LOOK COMPLEX";
     l.channels = {"L-HV", "L-VH"};
-    Product p(l, MakeImage(8, 2, 2, "COMPRESSED CROSS-PRODUCTS",
-                           [](int, int) { return G({1, 0, 0, 0, 0}); }, 5));
+    Product p(l, MakeImage(
+                     8, 2, 2, "COMPRESSED CROSS-PRODUCTS",
+                     [](int, int) {
+                         return G({1, 0, 0, 0, 0});
+                     },
+                     5));
     CSIRCClass s;
-    EXPECT_EQ(s.WriteSIRCtoRDP(p.dir.File("x.rdp").c_str(), Record(p.image, p.leader, kSircMlc), nullptr),
-              0);
+    EXPECT_EQ(
+        s.WriteSIRCtoRDP(p.dir.File("x.rdp").c_str(), Record(p.image, p.leader, kSircMlc), nullptr),
+        0);
     EXPECT_EQ(s.LastMessage(), kSircStrUnsupported);
 }
 
 TEST(SircConvert, DetectedSingleChannelGoesToTheOutputPath) {
     Leader l;
-    Product p(l, MakeImage(8, 3, 1, "POWER DETECTED",
-                           [](int y, int x) { return G({y, x * 10}); }, 2));
+    Product p(l, MakeImage(
+                     8, 3, 1, "POWER DETECTED",
+                     [](int y, int x) {
+                         return G({y, x * 10});
+                     },
+                     2));
     CSIRCClass s;
     const std::string out = p.dir.File("mld.rdp");
     // A window wider than the line is cut to it.
-    ASSERT_EQ(s.WriteSIRCtoRDP(out.c_str(), Record(p.image, p.leader, kSircMld, 2, 1, 100, 2), nullptr),
-              1);
+    ASSERT_EQ(
+        s.WriteSIRCtoRDP(out.c_str(), Record(p.image, p.leader, kSircMld, 2, 1, 100, 2), nullptr),
+        1);
     const auto t0 = Tag(out, 0);
     EXPECT_EQ(At<int32_t>(t0, 4), 6);
     EXPECT_EQ(At<int32_t>(t0, 8), 2);
@@ -314,14 +336,19 @@ TEST(SircConvert, DetectedSingleChannelGoesToTheOutputPath) {
 TEST(SircConvert, DetectedChannelsEachFillTheirFile) {
     Leader l;
     l.channels = {"L-HH", "L-HV"};
-    Product p(l, MakeImage(8, 2, 2, "POWER DETECTED",
-                           [](int, int x) { return G({x < 8 ? 1 : 2, 0}); }, -2));
+    Product p(l, MakeImage(
+                     8, 2, 2, "POWER DETECTED",
+                     [](int, int x) {
+                         return G({x < 8 ? 1 : 2, 0});
+                     },
+                     -2));
     CSIRCClass s;
     const std::string out = p.dir.File("d.rdp");
     ASSERT_EQ(s.WriteSIRCtoRDP(out.c_str(), Record(p.image, p.leader, kSircMld), nullptr), 1);
     EXPECT_FLOAT_EQ(Row<float>(p.dir.File("d_LHH.rdp"), 1, 8)[7], 3.0f);
     EXPECT_FLOAT_EQ(Row<float>(p.dir.File("d_LHV.rdp"), 1, 8)[0], 6.0f);
-    EXPECT_EQ(std::string(reinterpret_cast<const char*>(Tag(p.dir.File("d_LHV.rdp"), 328).data() + 12), 4),
+    EXPECT_EQ(std::string(
+                  reinterpret_cast<const char*>(Tag(p.dir.File("d_LHV.rdp"), 328).data() + 12), 4),
               "L-HV");
 }
 
@@ -338,8 +365,9 @@ TEST(SircConvert, SingleLookComplexScaling) {
     CSIRCClass whole, window;
     const std::string a = p.dir.File("a.rdp"), b = p.dir.File("b.rdp");
     ASSERT_EQ(whole.WriteSIRCtoRDP(a.c_str(), Record(p.image, p.leader, kSircSlc), nullptr), 1);
-    ASSERT_EQ(window.WriteSIRCtoRDP(b.c_str(), Record(p.image, p.leader, kSircSlc, 0, 0, 4, 2), nullptr),
-              1);
+    ASSERT_EQ(
+        window.WriteSIRCtoRDP(b.c_str(), Record(p.image, p.leader, kSircSlc, 0, 0, 4, 2), nullptr),
+        1);
     EXPECT_EQ(At<int32_t>(Tag(a, 0), 12), 14);
     const auto ra = Row<int16_t>(a, 2, 16), rb = Row<int16_t>(b, 0, 8);
     ASSERT_EQ(ra.size(), 16u);
@@ -357,24 +385,41 @@ TEST(SircConvert, SingleLookComplexScaling) {
 
 TEST(SircConvert, RefusalsLeaveNoFiles) {
     Leader l;
-    Product p(l, MakeImage(8, 3, 1, "POWER DETECTED", [](int, int) { return G({0, 0}); }, 2));
+    Product p(l, MakeImage(
+                     8, 3, 1, "POWER DETECTED",
+                     [](int, int) {
+                         return G({0, 0});
+                     },
+                     2));
     CSIRCClass s;
     const std::string out = p.dir.File("o.rdp");
     EXPECT_EQ(s.WriteSIRCtoRDP(out.c_str(), Record(p.image, p.leader, 0), nullptr), 0);
     EXPECT_EQ(s.LastMessage(), kSircSharedUnsupported);
-    EXPECT_EQ(s.WriteSIRCtoRDP(out.c_str(), Record(p.image, p.dir.File("none"), kSircMld), nullptr), 0);
+    EXPECT_EQ(s.WriteSIRCtoRDP(out.c_str(), Record(p.image, p.dir.File("none"), kSircMld), nullptr),
+              0);
     EXPECT_EQ(s.LastMessage(), kSircStrLeaderIncorrect);
-    EXPECT_EQ(s.WriteSIRCtoRDP(out.c_str(), Record(p.leader + "x", p.leader, kSircMld), nullptr), 0);
+    EXPECT_EQ(s.WriteSIRCtoRDP(out.c_str(), Record(p.leader + "x", p.leader, kSircMld), nullptr),
+              0);
     EXPECT_EQ(s.LastMessage(), kSircStrDataFile);
     // A file cut inside its lines.
-    Bytes img = MakeImage(8, 3, 1, "POWER DETECTED", [](int, int) { return G({0, 0}); }, 2);
+    Bytes img = MakeImage(
+        8, 3, 1, "POWER DETECTED",
+        [](int, int) {
+            return G({0, 0});
+        },
+        2);
     img.resize(img.size() - 100);
     Write(p.image, img);
     EXPECT_EQ(s.WriteSIRCtoRDP(out.c_str(), Record(p.image, p.leader, kSircMld), nullptr), 0);
     EXPECT_EQ(s.LastMessage(), kSircSharedRead);
     EXPECT_FALSE(std::filesystem::exists(out));
     // More channels than the data model holds.
-    Write(p.image, MakeImage(8, 3, 5, "POWER DETECTED", [](int, int) { return G({0, 0}); }, 2));
+    Write(p.image, MakeImage(
+                       8, 3, 5, "POWER DETECTED",
+                       [](int, int) {
+                           return G({0, 0});
+                       },
+                       2));
     EXPECT_EQ(s.WriteSIRCtoRDP(out.c_str(), Record(p.image, p.leader, kSircMld), nullptr), 0);
     EXPECT_EQ(s.LastMessage(), kSircStrUnsupported);
 }
