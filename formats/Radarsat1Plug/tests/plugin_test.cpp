@@ -277,3 +277,57 @@ TEST(RadarsatPlugin, BusyWhileAnImportRuns) {
     EXPECT_FALSE(std::filesystem::exists(dir.File("two.rdp")));
     EXPECT_EQ(RadarsatPlugin().FormatTest(0, img.c_str()), 1);
 }
+
+// The RADARSAT page's report choices reach the import of the same raw product; a second
+// product opened in the dialog starts without them.
+TEST(RadarsatPlugin, ReportChoicesFollowTheProduct) {
+    ASSERT_TRUE(plat::ui::EnsureApplication());
+    TempDir dir;
+    const auto product = [&](const std::string& folder) {
+        Bytes f = Descriptor("RAW", 2);
+        RawLine l;
+        l.sampleRate = 2, l.replica = true;
+        Append(f, RawRecord(l));
+        l.sequence = 3;
+        Append(f, RawRecord(l));
+        std::filesystem::create_directories(dir.File(folder));
+        const std::string p = dir.File(folder + "/RAW_01.001");
+        Write(p, f);
+        return p;
+    };
+    const std::string a = product("a"), b = product("b"), replica = dir.File("replica.rdp"),
+                      report = dir.File("report");
+    {
+        Hook hook([&](CGeneralImportCEOSDlg& d) {
+            auto& r = d.RadarSatPage();
+            EXPECT_TRUE(r.GetDlgItem(IDC_CEOS_SAVE_REPLICA)->IsWindowEnabled());
+            r.CheckDlgButton(IDC_CEOS_SAVE_REPLICA, 1);
+            r.SendMessage(WM_COMMAND, MAKELONG(IDC_CEOS_SAVE_REPLICA, BN_CLICKED), 0);
+            r.ReplicaControl().SetPathName(replica.c_str());
+            r.SendMessage(WM_INFILE_CHANGED, IDC_CEOS_REPLICA_FILE,
+                          reinterpret_cast<LPARAM>(&r.ReplicaControl()));
+            r.CheckDlgButton(IDC_CEOS_SAVE_AUX, 1);
+            r.SendMessage(WM_COMMAND, MAKELONG(IDC_CEOS_SAVE_AUX, BN_CLICKED), 0);
+            r.AuxControl().SetPathName(report.c_str());
+            r.SendMessage(WM_INFILE_CHANGED, IDC_CEOS_AUX_FILE,
+                          reinterpret_cast<LPARAM>(&r.AuxControl()));
+            return IDOK;
+        });
+        OpenViewRequest request{0, nullptr};
+        ASSERT_EQ(RadarsatPlugin().Command(0, a.c_str(), kCmdOpenView, &request, 0), 1u);
+    }
+    ASSERT_EQ(Import(a, dir.File("a.rdp")), kCaps);
+    EXPECT_TRUE(std::filesystem::exists(replica));
+    EXPECT_EQ(GetSizeTag(replica.c_str(), 0), 24);
+    EXPECT_TRUE(std::filesystem::exists(report + ".txt"));
+    {
+        Hook hook([&](CGeneralImportCEOSDlg& d) {
+            auto& r = d.RadarSatPage();
+            EXPECT_EQ(r.IsDlgButtonChecked(IDC_CEOS_SAVE_REPLICA), 0u);
+            EXPECT_EQ(r.IsDlgButtonChecked(IDC_CEOS_SAVE_AUX), 0u);
+            return IDCANCEL;
+        });
+        OpenViewRequest request{0, nullptr};
+        EXPECT_EQ(RadarsatPlugin().Command(0, b.c_str(), kCmdOpenView, &request, 0), 0u);
+    }
+}
