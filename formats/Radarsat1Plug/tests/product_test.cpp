@@ -155,3 +155,21 @@ TEST(RadarsatProduct, RealLeaderRecordsFoundByTheirTypes) {
     EXPECT_DOUBLE_EQ(r.m_platform->Real("Data point position, meters 1", 0), 1578.6529541015625);
     EXPECT_DOUBLE_EQ(r.m_platform->Real("Data point velocity, mm/s 3", 1), 3073.291748046875);
 }
+
+// The real leaders walked by their records' own lengths.
+TEST(RadarsatProduct, RealLeadersRecordCounts) {
+    struct Case {
+        const char* path;
+        int records;
+    };
+    const Case cases[] = {
+        {"ceos/radarsat1/R1_26161_FN1_F164.L", 10},
+        {"ceos/ers/SAR_IMS_1PXESA19951220_024320_00000015G152_00132_23166_0252.E1/LEA_01.001", 5},
+    };
+    for (const Case& c : cases) {
+        const std::string p = SamplePath(c.path);
+        if (!std::ifstream(p)) GTEST_SKIP() << "sample missing: " << p;
+        RDPFileSource src(p);
+        EXPECT_EQ(CountRadarsatRecords(src, 12), c.records) << c.path;
+    }
+}
