@@ -67,6 +67,10 @@ std::vector<plat::ResourceEntry> resource_entries() {
         const DescriptionText& d = kShippedDescriptions[i];
         out.push_back({"BINARY", d.id, 0, d.text, d.size});
     }
+    for (int i = 0; i < kSircDescriptionCount; ++i) {
+        const DescriptionText& d = kSircDescriptions[i];
+        out.push_back({"BINARY", d.id, 0, d.text, d.size});
+    }
     const std::string& list = CeosFieldListBytes();
     out.push_back({"CEOS_FIELD", 1309, 0, list.data(), list.size()});
     return out;

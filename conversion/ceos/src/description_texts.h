@@ -10,3 +10,6 @@ struct DescriptionText {
 
 extern const DescriptionText kShippedDescriptions[];
 extern const int kShippedDescriptionCount;
+// SIR-C records (description_texts_sirc.cpp).
+extern const DescriptionText kSircDescriptions[];
+extern const int kSircDescriptionCount;

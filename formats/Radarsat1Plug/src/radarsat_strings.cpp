@@ -1,0 +1,76 @@
+// The string table of the RADARSAT-1 plug-in (English and Russian under the same ids) and its
+// message boxes.
+#include "RadarsatClass.h"
+#include "ResourceStrings.h"
+#include "plat/module.h"
+#include "plat/resources.h"
+
+namespace {
+
+const plat::StringEntry kEnglish[] = {
+    {kRsatStrName, "CEOS Radarsat"},
+    {kRsatStrCaption, "Radarsat data import"},
+    {kRsatStrParameters, "Unable read input file parameters !"},
+    {kRsatStrCreate, "Unable create output file !"},
+    {kRsatStrOpen, "Unable open input file !"},
+    {kRsatStrRead, "Error data read !"},
+    {kRsatStrWriting, "CEOS Radarsat to RDP file writing"},
+    {kRsatStrIndexing, "File indexing"},
+    {kRsatStrCodeRaw, "RAW  "},
+    {kRsatStrCodeScn, "SCN  "},
+    {kRsatStrCodeScw, "SCW  "},
+    {kRsatStrCodeSgf, "SGF  "},
+    {kRsatStrCodeSgx, "SGX  "},
+    {kRsatStrCodeSlc, "SLC  "},
+    {kRsatStrCodeSpg, "SPG  "},
+    {kRsatStrCodeSsg, "SSG  "},
+    {kRsatStrPrefix, "RSAT-1-SAR-"},
+    {kRsatStrFileNames, "Input correct CEOS file names !"},
+    {kRsatStrBusy, "Import process should be finished first !"},
+    {kRsatStrFeatures, "Radarsat features"},
+    {kRsatStrLeader, "Input correct LEADER file name !"},
+    {kRsatStrTrailer, "Input correct TRAILER file name !"},
+    {kRsatStrVdf, "Input correct VDF file name !"},
+    {kRsatStrRdpWriting, "RDP file writing"},
+};
+
+const plat::StringEntry kRussian[] = {
+    {kRsatStrName, "CEOS Radarsat"},
+    {kRsatStrCaption, "Импорт данных Radarsat"},
+    {kRsatStrParameters, "Не удалось прочитать параметры входного файла !"},
+    {kRsatStrCreate, "Не удалось создать выходной файл !"},
+    {kRsatStrOpen, "Не удалось открыть входной файл !"},
+    {kRsatStrRead, "Ошибка чтения данных !"},
+    {kRsatStrWriting, "Запись CEOS Radarsat в файл RDP"},
+    {kRsatStrIndexing, "Индексация файла"},
+    {kRsatStrCodeRaw, "RAW  "},
+    {kRsatStrCodeScn, "SCN  "},
+    {kRsatStrCodeScw, "SCW  "},
+    {kRsatStrCodeSgf, "SGF  "},
+    {kRsatStrCodeSgx, "SGX  "},
+    {kRsatStrCodeSlc, "SLC  "},
+    {kRsatStrCodeSpg, "SPG  "},
+    {kRsatStrCodeSsg, "SSG  "},
+    {kRsatStrPrefix, "RSAT-1-SAR-"},
+    {kRsatStrFileNames, "Укажите правильные имена файлов CEOS !"},
+    {kRsatStrBusy, "Сначала дождитесь окончания импорта !"},
+    {kRsatStrFeatures, "Особенности Radarsat"},
+    {kRsatStrLeader, "Укажите правильное имя файла LEADER !"},
+    {kRsatStrTrailer, "Укажите правильное имя файла TRAILER !"},
+    {kRsatStrVdf, "Укажите правильное имя файла VDF !"},
+    {kRsatStrRdpWriting, "Запись файла RDP"},
+};
+
+const plat::ModuleAnnouncement kAnnounce(plat::ThisModule(), {{plat::kLangEnglish, kEnglish},
+                                                              {plat::kLangRussian, kRussian}});
+
+}  // namespace
+
+std::string RadarsatString(int id) {
+    return GetResourceString(plat::ThisModule(), id).GetString();
+}
+
+void RadarsatMessage(int id) {
+    RMessageBox(static_cast<HWND>(nullptr), RadarsatString(id).c_str(),
+                RadarsatString(kRsatStrCaption).c_str(), 0);
+}
