@@ -12,20 +12,13 @@
 #include "GeocodData.h"
 #include "Kepleria.h"
 #include "Orthogen.h"
+#include "OrbitUnits.h"
 #include "RDPTagFunctions.h"
 #include "RadarsatClass.h"
 
 namespace {
 
 constexpr double kEarthRate = 0.004178074218184073;  // degrees per second
-// Leaders give state vectors in m or km and m/s or mm/s; an Earth orbit's radius stays below
-// 1e5 km and its speed below 100 km/s, so the factor into km is told by the size.
-double to_km(double magnitude, double limit) {
-    double factor = 1;
-    for (int k = 0; k < 2 && magnitude * factor >= limit; ++k) factor /= 1000;
-    return factor;
-}
-
 template <class T>
 void put(std::vector<uint8_t>& b, size_t at, T v) {
     std::memcpy(b.data() + at, &v, sizeof v);
@@ -194,9 +187,11 @@ int CRadarsatClass::FillRDPTags(const char* outputPath, const char* /*imagePath*
             if (std::fabs(T0 + k * interval - T) < std::fabs(T0 + best * interval - T)) best = k;
         fVector st{};
         const double pf =
-            to_km(std::hypot(position(best, 0), position(best, 1), position(best, 2)), 1e5);
+            orbit_units::Factor(std::hypot(position(best, 0), position(best, 1), position(best, 2)),
+                                orbit_units::kRadiusLimitKm);
         const double vf =
-            to_km(std::hypot(velocity(best, 0), velocity(best, 1), velocity(best, 2)), 100);
+            orbit_units::Factor(std::hypot(velocity(best, 0), velocity(best, 1), velocity(best, 2)),
+                                orbit_units::kSpeedLimitKmS);
         st.x = position(best, 0) * pf;
         st.y = position(best, 1) * pf;
         st.z = position(best, 2) * pf;
