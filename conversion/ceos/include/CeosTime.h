@@ -34,7 +34,7 @@ int GetTimeRSAT_joint(CString text, TimePrec* out);
 int GetTimeRSAT_joint(CString text, NewTimePrec* out);
 int GetTimeSIRC_joint(CString text, NewTimePrec* out);
 
-// Days from 1 January 1900 to 1 January of year (Gregorian).
+// Days from 1 January 1900 to 1 January of year (Gregorian); 0 for a year outside 1..9999.
 int CeosYearBase(int year);
 // Day of the year (1-based) of a calendar date; 0 when month is outside 1..12.
 int CeosDayOfYear(int year, int month, int day);

@@ -39,6 +39,7 @@ int calendar_day(int year, int month, int day) {
 }  // namespace
 
 int CeosYearBase(int year) {
+    if (year < 1 || year > 9999) return 0;  // no calendar year; the day count would overflow
     return static_cast<int>(std::trunc(Julian_Date_of_Year(year) - Julian_Date_of_Year(1900)));
 }
 

@@ -60,3 +60,12 @@ TEST(CeosTime, CompactAndSeparatedForms) {
     EXPECT_EQ(GetTimeRSAT_joint("20001301000000000", &t), 0);
     EXPECT_EQ(t.m_iDay, 0);
 }
+
+// Years come from file text; one outside the calendar gives day 0 rather than an overflow.
+TEST(CeosTime, YearBaseStaysInTheCalendar) {
+    EXPECT_EQ(CeosYearBase(1900), 0);
+    EXPECT_EQ(CeosYearBase(1901), 365);
+    EXPECT_EQ(CeosYearBase(2000), 36524);
+    for (int year : {0, -5, 10000, 2147483647, -2147483647 - 1})
+        EXPECT_EQ(CeosYearBase(year), 0) << year;
+}
