@@ -1,5 +1,6 @@
-// Strips and tiles decoded by libtiff into in-memory rasters: one raster per directory or
-// plane, or one per colour channel, written as internal raster files or kept for the caller.
+// Strips and tiles decoded by libtiff into internal raster files, band by band in bounded
+// memory (one raster per directory, plane or sample pair), or into in-memory rasters: the
+// colour channels and the rasters kept for the caller.
 #include <tiffio.h>
 
 #include <cmath>
@@ -11,6 +12,8 @@
 #include "MeterInfo.h"
 #include "RDPPixelTypes.h"
 #include "TIFFImpExp.h"
+#include "rdp_band_writer.h"
+#include "tiff_bands.h"
 #include "tiff_convert.h"
 
 namespace {
@@ -363,6 +366,75 @@ bool ChannelsReadable(const Dir& d) {
     return d.P <= 8 && ((d.tiled && d.spp <= 3) || (!d.tiled && d.spp <= 4));
 }
 
+// Where a one-sample directory's window, a plane of separate tiled planes or the sample
+// pairs of contiguous strips lie; false for other layouts.
+bool BandLayout(const Dir& d, const Subset& s, int plane, TiffBandLayout& l) {
+    l.tiled = d.tiled;
+    l.W = d.W;
+    l.H = d.H;
+    l.tw = d.tw;
+    l.th = d.th;
+    l.rps = d.rps;
+    l.pixelBytes = d.sb;
+    l.x = s.x;
+    l.y = s.y;
+    l.width = s.width;
+    l.height = s.height;
+    l.sampleType = d.P;
+    if (d.spp == 1) return true;
+    if (d.tiled && d.planar == PLANARCONFIG_SEPARATE) {
+        const int64_t across = (d.W + d.tw - 1) / d.tw, down = (d.H + d.th - 1) / d.th;
+        l.firstItem = plane * across * down;
+        l.zeroNaN = true;
+        return true;
+    }
+    if (!d.tiled && d.spp == 2 && d.planar == PLANARCONFIG_CONTIG && PairType(d.P)) {
+        l.pixelBytes = 2 * d.sb;
+        return true;
+    }
+    return false;
+}
+
+// Whether the tile count of separate planes is the planes' tiles.
+bool PlaneTilesMatch(TIFF* tif, const Dir& d) {
+    const int64_t across = (d.W + d.tw - 1) / d.tw, down = (d.H + d.th - 1) / d.th;
+    return TIFFNumberOfTiles(tif) / d.spp == across * down;
+}
+
+// The raster of layout l written band by band as name: 1 written, 0 not; readable comes back
+// false when the directory does not hold the layout or a strip or tile failed.
+int StreamToRdp(TIFF* tif, int directory, TiffDescription* desc, const TiffBandLayout& l,
+                int type, const std::string& name, CMeterInfoBase* meter, bool* readable) {
+    const int threads = iGetMaxThreads();
+    TiffBandReader reader(tif, directory, l, TiffImportBudget(), threads);
+    if (!reader.bUsable()) {
+        *readable = false;
+        return 0;
+    }
+    CMemoryMapRDP tags;
+    StoreDirectoryTags(tif, desc, l.width, l.height, type, &tags, meter);
+    int64_t bands = 0;
+    for (int64_t y = 0; y < l.height; y = reader.BandEnd(y)) ++bands;
+    const char* text = l.tiled ? kTileText : kStripText;
+    int64_t n = 0;
+    RdpBandSource source;
+    source.type = type;
+    source.width = l.width;
+    source.height = l.height;
+    source.bandEnd = [&](int64_t y) { return reader.BandEnd(y); };
+    source.fill = [&](int64_t y0, int64_t y1, uint8_t* dst, int64_t stride) {
+        if (n == 0) Range(meter, bands);
+        Progress(meter, text, ++n, bands);
+        const bool ok = reader.bRead(y0, y1, dst, stride);
+        Step(meter);
+        return ok;
+    };
+    const int64_t band = reader.BandBytes(RdpBandStride(l.width, type));
+    const int rc = WriteRdpFromBands(name.c_str(), source, tags, threads, band, meter);
+    if (rc == -1) *readable = false;
+    return rc == 0 ? 1 : 0;
+}
+
 // Which directories the call converts; false when the number lies outside the file.
 bool DirectoryRange(TIFF* tif, bool all, int directory, int* first, int* last) {
     const int n = TIFFNumberOfDirectories(tif);
@@ -394,11 +466,23 @@ int TiffSamplesToRdpBySize(int, TIFF* tif, TiffDescription* desc, const char* ou
         if (!ReadDir(tif, d)) break;
         desc->ReadDirectory(k);
         CMemoryMapRDP main;
+        const Subset whole{0, 0, d.W, d.H};
+        // Rasters at least two pixels wide and high go band by band; the others, which the
+        // writer takes from a copy with a doubled row or column, through memory.
+        const bool streamed = d.W > 1 && d.H > 1;
         if (d.spp == 1) {
             // No window: the whole page; a later page smaller than the window: whole too.
-            Subset s = subset ? *subset : Subset{0, 0, d.W, d.H};
-            if (k != first && !WindowInside(s, d)) s = Subset{0, 0, d.W, d.H};
+            Subset s = subset ? *subset : whole;
+            if (k != first && !WindowInside(s, d)) s = whole;
             if (!WindowInside(s, d)) break;
+            TiffBandLayout l;
+            if (streamed && s.width > 1 && s.height > 1 && BandLayout(d, s, 0, l)) {
+                bool readable = true;
+                written += StreamToRdp(tif, k, desc, l, d.P, TiffPageOutputName(*desc, outPath, k),
+                                       meter, &readable);
+                if (!readable) break;
+                continue;
+            }
             const bool ok =
                 d.tiled ? TileWindow(tif, d, s, main, meter) : StripWindow(tif, d, s, main, meter);
             if (!ok) break;
@@ -407,14 +491,31 @@ int TiffSamplesToRdpBySize(int, TIFF* tif, TiffDescription* desc, const char* ou
         }
         if (d.tiled && d.planar == PLANARCONFIG_SEPARATE) {
             for (int p = 0; p < d.spp; ++p) {
-                if (!TilePlane(tif, d, p, main, meter)) return written;
                 // Planes of later pages also carry their page number.
                 std::string name = TiffOutputName(outPath, "_" + std::to_string(p));
+                TiffBandLayout l;
+                if (streamed && PlaneTilesMatch(tif, d) && BandLayout(d, whole, p, l)) {
+                    bool readable = true;
+                    written += StreamToRdp(tif, k, desc, l, d.P,
+                                           TiffPageOutputName(*desc, name.c_str(), k), meter,
+                                           &readable);
+                    if (!readable) return written;
+                    continue;
+                }
+                if (!TilePlane(tif, d, p, main, meter)) return written;
                 written += StoreTagsAndWriteRdp(tif, desc, &main, name.c_str(), k, meter);
             }
             continue;
         }
         if (!d.tiled && d.spp == 2) {
+            TiffBandLayout l;
+            if (streamed && BandLayout(d, whole, 0, l)) {
+                bool readable = true;
+                written += StreamToRdp(tif, k, desc, l, PairType(d.P),
+                                       TiffPageOutputName(*desc, outPath, k), meter, &readable);
+                if (!readable) break;
+                continue;
+            }
             if (!StripPairs(tif, d, main, meter)) break;
             written += StoreTagsAndWriteRdp(tif, desc, &main, outPath, k, meter);
             continue;
@@ -428,7 +529,6 @@ int TiffSamplesToRdpBySize(int, TIFF* tif, TiffDescription* desc, const char* ou
         if (!read) break;
         static const char* const kTwo[] = {"_Alpha", "_Betta"};
         static const char* const kColour[] = {"_R", "_G", "_B", "_A"};
-        const Subset whole{0, 0, d.W, d.H};
         desc->m_PixelType = d.P;
         desc->ReadGeoTags(&whole, meter);
         for (int c = 0; c < d.spp; ++c) {
