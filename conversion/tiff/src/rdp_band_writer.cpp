@@ -31,22 +31,58 @@ constexpr int kAlignPower = 6;
 // How often the passes over the mapping give its pages back.
 constexpr auto kReleaseEvery = std::chrono::milliseconds(4);
 
+// Sequential writes into a C stream. Bytes from the held buffer (the band) that continue
+// both the file and the buffer are gathered into one write, so the caller flushes before it
+// changes the buffer; any other bytes go out at once.
 class FileSink final : public RDPByteSink {
 public:
     explicit FileSink(FILE* f) : m_file(f) {}
+    void Hold(const uint8_t* buffer, size_t size) {
+        m_held = buffer;
+        m_heldSize = size;
+    }
     bool bWriteAt(int64_t offset, const void* src, size_t n) override {
+        if (n == 0) return true;
+        const auto* p = static_cast<const uint8_t*>(src);
+        const bool held = m_held && p >= m_held && n <= m_heldSize &&
+                          size_t(p - m_held) <= m_heldSize - n;
+        if (held && m_size && offset == m_start + int64_t(m_size) && p == m_bytes + m_size) {
+            m_size += n;
+            return true;
+        }
+        if (!bFlush()) return false;
+        if (held) {
+            m_start = offset;
+            m_bytes = p;
+            m_size = n;
+            return true;
+        }
+        return bPut(offset, p, n);
+    }
+    bool bFlush() {
+        const size_t n = m_size;
+        m_size = 0;
+        return n == 0 || bPut(m_start, m_bytes, n);
+    }
+
+private:
+    bool bPut(int64_t offset, const uint8_t* p, size_t n) {
         if (offset != m_pos) {
             if (std::fseek(m_file, static_cast<long>(offset), SEEK_SET) != 0) return false;
             m_pos = offset;
         }
-        const size_t done = n ? std::fwrite(src, 1, n, m_file) : 0;
+        const size_t done = std::fwrite(p, 1, n, m_file);
         m_pos += static_cast<int64_t>(done);
         return done == n;
     }
 
-private:
     FILE* m_file;
     int64_t m_pos = 0;
+    const uint8_t* m_held = nullptr;
+    size_t m_heldSize = 0;
+    int64_t m_start = 0;
+    const uint8_t* m_bytes = nullptr;
+    size_t m_size = 0;
 };
 
 // Gives the pages of a view back every few milliseconds while it lives.
@@ -132,10 +168,16 @@ int WriteLayout(FILE* f, const RdpBandSource& s, const Records& r,
     const int64_t entry = w.i64Position();
     pixels = entry + kRDPEntry64 + 28 + i64RDPDataPadding(entry + kRDPEntry64, kAlignPower);
     std::vector<uint8_t> band(static_cast<size_t>(std::max(bandBytes, stride)));
+    sink.Hold(band.data(), band.size());
     int64_t first = 0, end = 0;
-    bool failed = false;
+    bool failed = false, writeFailed = false;
     auto row = [&](int64_t y) -> const void* {
         if (y >= end && !failed) {
+            // The band's bytes still to go out go before the band is filled again.
+            if (!sink.bFlush()) {
+                failed = true;
+                writeFailed = true;
+            }
             first = y;
             end = std::min(std::max(s.bandEnd(y), y + 1), s.height);
             if ((end - first) * stride > static_cast<int64_t>(band.size()) ||
@@ -148,13 +190,13 @@ int WriteLayout(FILE* f, const RdpBandSource& s, const Records& r,
         return band.data() + (failed ? 0 : (y - first) * stride);
     };
     const int64_t rowBytes = s.width * iRDPBytesPerPixel(s.type);
-    if (!w.bAddPixelTag(kRDPTagData, kAlignPower, rowBytes, s.height, row))
-        return failed ? -1 : kRDPWritePixels;
+    if (!w.bAddPixelTag(kRDPTagData, kAlignPower, rowBytes, s.height, row) || writeFailed)
+        return failed && !writeFailed ? -1 : kRDPWritePixels;
     if (failed) return -1;
     for (size_t k = 0; k < further.size(); ++k)
         if (!w.bAddTag(further[k].id, further[k].data, further[k].size))
             return iRDPWriteFurtherBase(static_cast<int>(k)) + 2;
-    if (!w.bEndList()) return kRDPWritePixelEntry;
+    if (!w.bEndList() || !sink.bFlush()) return kRDPWritePixelEntry;
     return std::fflush(f) == 0 ? 0 : kRDPWritePixels;
 }
 
@@ -198,7 +240,7 @@ int Patch(FILE* f, const RdpBandSource& s, const Records& r, const FixedPlaces& 
     }
     ok = ok && sink.bWriteAt(places.previewEx, r.previewEx.get(),
                              static_cast<size_t>(PreViewExTag::s_iGetSizeByTypeData(s.type)));
-    return ok ? 0 : kRDPWriteStatsBase + 3;
+    return ok && sink.bFlush() ? 0 : kRDPWriteStatsBase + 3;
 }
 
 int WriteAndMeasure(FILE* f, const char* path, const RdpBandSource& s, const CMemoryMapRDP& tags,
