@@ -41,7 +41,10 @@ public:
         m_held = buffer;
         m_heldSize = size;
     }
+    // Every later write fails: the caller stops.
+    void Stop() { m_stopped = true; }
     bool bWriteAt(int64_t offset, const void* src, size_t n) override {
+        if (m_stopped) return false;
         if (n == 0) return true;
         const auto* p = static_cast<const uint8_t*>(src);
         const bool held = m_held && p >= m_held && n <= m_heldSize &&
@@ -83,6 +86,7 @@ private:
     int64_t m_start = 0;
     const uint8_t* m_bytes = nullptr;
     size_t m_size = 0;
+    bool m_stopped = false;
 };
 
 // Gives the pages of a view back every few milliseconds while it lives.
@@ -173,20 +177,15 @@ int WriteLayout(FILE* f, const RdpBandSource& s, const Records& r,
     bool failed = false, writeFailed = false;
     auto row = [&](int64_t y) -> const void* {
         if (y >= end && !failed) {
-            // The band's bytes still to go out go before the band is filled again.
-            if (!sink.bFlush()) {
-                failed = true;
-                writeFailed = true;
-            }
             first = y;
             end = std::min(std::max(s.bandEnd(y), y + 1), s.height);
-            if ((end - first) * stride > static_cast<int64_t>(band.size()) ||
-                !s.fill(first, end, band.data(), stride)) {
-                failed = true;
-                end = s.height;
-            }
+            // The band's bytes still to go out go before the band is filled again.
+            writeFailed = !sink.bFlush();
+            failed = writeFailed || (end - first) * stride > static_cast<int64_t>(band.size()) ||
+                     !s.fill(first, end, band.data(), stride);
+            if (failed) sink.Stop();
         }
-        // After a failure the rows are the band's old bytes; the file is removed.
+        // After a failure no row is written (the file is removed).
         return band.data() + (failed ? 0 : (y - first) * stride);
     };
     const int64_t rowBytes = s.width * iRDPBytesPerPixel(s.type);
