@@ -136,6 +136,13 @@ int OrthoProcess(const std::filesystem::path& dir, int N) {
         return 1;
     const int T = omp_get_max_threads();
     if (Orthorectify(in, dem, out, N, T, dir) != 1) return 1;
+    // A grid with no sample of the image means the files lost their model or heights.
+    int64_t data = 0;
+    for (int y = 0; y < N; ++y) {
+        const float* row = static_cast<const float*>(out.pGetRow(y));
+        for (int x = 0; x < N; ++x) data += row[x] > 1;
+    }
+    if (data == 0) return 1;
     return out.iWriteRDP((dir / "out.rdp").string().c_str(), 0, 0, T, 1, nullptr, nullptr) == 0
                ? 0
                : 1;
