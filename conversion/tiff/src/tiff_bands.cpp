@@ -106,7 +106,11 @@ TiffBandReader::TiffBandReader(TIFF* tif, int directory, const TiffBandLayout& l
         if (TIFFScanlineSize(tif) < static_cast<tmsize_t>(l.W * pb)) return;
         m_itemBytes = TIFFScanlineSize(tif);
     } else {
-        n = static_cast<int>(std::clamp<int64_t>(half / m_itemBytes, 1, n));
+        // No more handles than a band has strips or tiles.
+        const int64_t rows = std::min(m_bandRows, l.height);
+        const int64_t cols = l.tiled ? (l.x + l.width - 1) / l.tw - l.x / l.tw + 1 : 1;
+        const int64_t items = ((rows + m_itemRows - 1) / m_itemRows + 1) * cols;
+        n = static_cast<int>(std::clamp<int64_t>(std::min(half / m_itemBytes, items), 1, n));
     }
     for (int i = 0; i < n; ++i) {
         TIFF* t = Sibling(tif, directory);

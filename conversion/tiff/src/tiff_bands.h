@@ -38,8 +38,10 @@ public:
 
     // False when the directory does not hold the layout (strip or tile sizes).
     bool bUsable() const { return m_usable; }
-    // Bytes of the largest band.
-    int64_t BandBytes(int64_t stride) const { return m_bandRows * stride; }
+    // Bytes of the largest band (no more rows than the window's).
+    int64_t BandBytes(int64_t stride) const {
+        return (m_bandRows < m_l.height ? m_bandRows : m_l.height) * stride;
+    }
     // End of the band that starts at window row y.
     int64_t BandEnd(int64_t y) const;
     // Window rows y0 .. y1 - 1 into dst, rows stride bytes apart.
