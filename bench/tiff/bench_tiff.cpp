@@ -7,7 +7,7 @@
 // the range of the ratios, the load of the machine, the import's target (ratio <= 0.8 and
 // resident memory below 300 MB at every size) and whether it is met.
 //
-//   bench_tiff [folder] [runs] [sides...]     (default: the current folder, 3 runs,
+//   bench_tiff [folder] [runs] [sides...]     (default: the current folder, 5 runs,
 //                                              4096 8192 16384)
 //   bench_tiff --import in.tif out.rdp        (the child that imports)
 //   bench_tiff --export in.rdp out.tif        (the child that exports)
@@ -35,8 +35,10 @@ struct Measure {
     double seconds = -1, megabytes = -1;
 };
 
-// One child run under /usr/bin/time; seconds -1 when it failed.
+// One child run under /usr/bin/time, after the written pages of the runs before it reached
+// the disk (so that no run pays for another's write-back); seconds -1 when it failed.
 Measure Timed(const std::string& cmd, const fs::path& work) {
+    if (std::system("sync") != 0) return {};
     const fs::path out = work / "time.txt";
     const std::string line =
         "/usr/bin/time -f '%M' -o '" + out.string() + "' " + cmd + " > /dev/null 2>&1";
@@ -139,7 +141,7 @@ int main(int argc, char** argv) {
     if (argc == 4 && std::strcmp(argv[1], "--export") == 0)
         return TIFFImpExp_new::iRDP2TIFF(argv[3], argv[2], nullptr) == 0 ? 0 : 1;
     const fs::path dir = argc > 1 ? fs::path(argv[1]) : fs::current_path();
-    const int runs = argc > 2 ? std::max(1, std::atoi(argv[2])) : 3;
+    const int runs = argc > 2 ? std::max(1, std::atoi(argv[2])) : 5;
     std::vector<int> sides;
     for (int i = 3; i < argc; ++i) sides.push_back(std::atoi(argv[i]));
     if (sides.empty()) sides = {4096, 8192, 16384};
