@@ -12,6 +12,7 @@ namespace {
 
 constexpr int64_t kDefaultBudget = int64_t{64} << 20;
 std::atomic<int64_t> g_budget{kDefaultBudget};
+std::atomic<bool> g_inMemory{false};
 
 void ZeroNaN(uint8_t* row, int64_t n, int P) {
     if (P == 7) {
@@ -53,6 +54,14 @@ TIFF* Sibling(TIFF* main, int directory) {
 }
 
 }  // namespace
+
+void tiffimport_detail::SetInMemory(bool inMemory) {
+    g_inMemory.store(inMemory);
+}
+
+bool tiffimport_detail::InMemory() {
+    return g_inMemory.load();
+}
 
 int64_t TiffImportBudget() {
     return g_budget.load();
@@ -168,20 +177,32 @@ bool TiffBandReader::bCopyItem(Handle& h, int64_t r, int64_t c, int64_t Y0, int6
     const int64_t X1 = l.tiled ? std::min(l.x + l.width, (c + 1) * l.tw) : l.x + l.width;
     const int64_t itemWidth = l.tiled ? l.tw : l.W;
     const int64_t left = l.tiled ? c * l.tw : 0;
+    const int64_t ob = l.sampleBytes ? l.sampleBytes : pb;
     for (int64_t Y = std::max(Y0, top); Y < std::min(Y1, top + rows); ++Y) {
-        uint8_t* out = dst + (Y - Y0) * stride + (X0 - l.x) * pb;
-        std::memcpy(out, h.buffer.data() + ((Y - top) * itemWidth + (X0 - left)) * pb,
-                    static_cast<size_t>((X1 - X0) * pb));
-        if (l.zeroNaN) ZeroNaN(out, X1 - X0, l.sampleType);
+        uint8_t* out = dst + (Y - Y0) * stride + (X0 - l.x) * ob;
+        Take(out, h.buffer.data() + ((Y - top) * itemWidth + (X0 - left)) * pb, X1 - X0);
     }
     return true;
+}
+
+void TiffBandReader::Take(uint8_t* out, const uint8_t* src, int64_t n) const {
+    const int64_t pb = m_l.pixelBytes;
+    if (!m_l.sampleBytes || m_l.sampleBytes == pb) {
+        std::memcpy(out, src, static_cast<size_t>(n * pb));
+    } else {
+        const size_t sb = static_cast<size_t>(m_l.sampleBytes);
+        src += m_l.sampleOffset;
+        for (int64_t i = 0; i < n; ++i) std::memcpy(out + i * m_l.sampleBytes, src + i * pb, sb);
+    }
+    if (m_l.zeroNaN) ZeroNaN(out, n, m_l.sampleType);
 }
 
 bool TiffBandReader::bReadRows(int64_t y0, int64_t y1, uint8_t* dst, int64_t stride) {
     Handle& h = *m_handles.front();
     const auto scan = [&](int64_t Y) {
         return Y <= UINT32_MAX &&
-               TIFFReadScanline(h.tif, h.buffer.data(), static_cast<uint32_t>(Y), 0) >= 0;
+               TIFFReadScanline(h.tif, h.buffer.data(), static_cast<uint32_t>(Y),
+                                static_cast<uint16_t>(m_l.plane)) >= 0;
     };
     for (int64_t y = y0; y < y1; ++y) {
         const int64_t Y = m_l.y + y;
@@ -191,10 +212,7 @@ bool TiffBandReader::bReadRows(int64_t y0, int64_t y1, uint8_t* dst, int64_t str
                 if (!scan(k)) return false;
         if (!scan(Y)) return false;
         m_nextScanline = Y + 1;
-        uint8_t* out = dst + (y - y0) * stride;
-        std::memcpy(out, h.buffer.data() + m_l.x * m_l.pixelBytes,
-                    static_cast<size_t>(m_l.width * m_l.pixelBytes));
-        if (m_l.zeroNaN) ZeroNaN(out, m_l.width, m_l.sampleType);
+        Take(dst + (y - y0) * stride, h.buffer.data() + m_l.x * m_l.pixelBytes, m_l.width);
     }
     return true;
 }

@@ -14,6 +14,13 @@
 int64_t TiffImportBudget();
 void SetTiffImportBudget(int64_t bytes);
 
+namespace tiffimport_detail {
+// Set: every raster of the import goes through memory, as before the bands (the form the
+// banded import must equal byte for byte); for the tests.
+void SetInMemory(bool inMemory);
+bool InMemory();
+}  // namespace tiffimport_detail
+
 // Where the raster lies in the directory.
 struct TiffBandLayout {
     bool tiled = false;
@@ -24,6 +31,9 @@ struct TiffBandLayout {
     int64_t x = 0, y = 0, width = 0, height = 0;  // the window
     int sampleType = 0;               // pixel type of one sample, for zeroNaN
     bool zeroNaN = false;             // NaN floats become 0
+    // One sample of each stored pixel: its bytes (0: the whole pixel) and their offset.
+    int64_t sampleBytes = 0, sampleOffset = 0;
+    int plane = 0;  // the plane of separate planes, for row-by-row reads
 };
 
 class TiffBandReader {
@@ -53,6 +63,8 @@ private:
     bool bCopyItem(Handle& h, int64_t r, int64_t c, int64_t Y0, int64_t Y1, uint8_t* dst,
                    int64_t stride);
     bool bReadRows(int64_t y0, int64_t y1, uint8_t* dst, int64_t stride);
+    // n pixels from stored pixels at src to out: whole, or the one sample.
+    void Take(uint8_t* out, const uint8_t* src, int64_t n) const;
 
     TiffBandLayout m_l;
     TIFF* m_main;

@@ -4,8 +4,10 @@
 #include <tiffio.h>
 
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "InstructionSets.h"
 #include "MemoryMapRDP.h"
@@ -403,16 +405,19 @@ bool PlaneTilesMatch(TIFF* tif, const Dir& d) {
 
 // The raster of layout l written band by band as name: 1 written, 0 not; readable comes back
 // false when the directory does not hold the layout or a strip or tile failed.
+// The tags are the directory's, or those of preset.
 int StreamToRdp(TIFF* tif, int directory, TiffDescription* desc, const TiffBandLayout& l,
-                int type, const std::string& name, CMeterInfoBase* meter, bool* readable) {
+                int type, const std::string& name, CMeterInfoBase* meter, bool* readable,
+                const CMemoryMapRDP* preset = nullptr) {
     const int threads = iGetMaxThreads();
     TiffBandReader reader(tif, directory, l, TiffImportBudget(), threads);
     if (!reader.bUsable()) {
         *readable = false;
         return 0;
     }
-    CMemoryMapRDP tags;
-    StoreDirectoryTags(tif, desc, l.width, l.height, type, &tags, meter);
+    CMemoryMapRDP own;
+    if (!preset) StoreDirectoryTags(tif, desc, l.width, l.height, type, &own, meter);
+    const CMemoryMapRDP& tags = preset ? *preset : own;
     int64_t bands = 0;
     for (int64_t y = 0; y < l.height; y = reader.BandEnd(y)) ++bands;
     const char* text = l.tiled ? kTileText : kStripText;
@@ -433,6 +438,60 @@ int StreamToRdp(TIFF* tif, int directory, TiffDescription* desc, const TiffBandL
     const int rc = WriteRdpFromBands(name.c_str(), source, tags, threads, band, meter);
     if (rc == -1) *readable = false;
     return rc == 0 ? 1 : 0;
+}
+
+// Where colour channel c of a contiguous image, or of planar strips, lies; false for the
+// layouts whose channels go through memory.
+bool ChannelLayout(TIFF* tif, const Dir& d, int c, TiffBandLayout& l) {
+    Dir one = d;
+    one.spp = 1;
+    one.planar = PLANARCONFIG_CONTIG;
+    if (!BandLayout(one, Subset{0, 0, d.W, d.H}, 0, l)) return false;
+    if (d.planar == PLANARCONFIG_SEPARATE) {
+        if (d.tiled) return false;
+        const int64_t perPlane = (d.H + d.rps - 1) / d.rps;
+        if (TIFFNumberOfStrips(tif) != perPlane * d.spp) return false;
+        l.firstItem = c * perPlane;
+        l.plane = c;
+        return true;
+    }
+    if (d.tiled) {
+        const int64_t across = (d.W + d.tw - 1) / d.tw, down = (d.H + d.th - 1) / d.th;
+        if (TIFFNumberOfTiles(tif) != across * down) return false;
+    }
+    l.pixelBytes = int64_t{d.sb} * d.spp;
+    l.sampleBytes = d.sb;
+    l.sampleOffset = int64_t{c} * d.sb;
+    return true;
+}
+
+// The colour channels written band by band, each from its own reading of the pixels:
+// channels written; handled false (nothing done) when they go through memory instead. A
+// channel that cannot be read takes the channels written before it with it.
+int StreamChannels(TIFF* tif, int directory, TiffDescription* desc, const Dir& d,
+                   const char* outPath, const char* const* suffixes, CMeterInfoBase* meter,
+                   bool* handled) {
+    *handled = false;
+    TiffBandLayout l;
+    if (!ChannelLayout(tif, d, 0, l)) return 0;
+    *handled = true;
+    CMemoryMapRDP tags;
+    const Subset whole{0, 0, d.W, d.H};
+    desc->m_PixelType = d.P;
+    desc->ReadGeoTags(&whole, meter);
+    StoreReadyBlocks(*desc, &tags, false);
+    std::vector<std::string> done;
+    for (int c = 0; c < d.spp; ++c) {
+        const std::string name = TiffOutputName(outPath, suffixes[c]);
+        bool readable = ChannelLayout(tif, d, c, l);
+        if (readable && StreamToRdp(tif, directory, desc, l, d.P, name, meter, &readable, &tags))
+            done.push_back(name);
+        if (!readable) {
+            for (const std::string& f : done) std::remove(f.c_str());
+            return 0;
+        }
+    }
+    return static_cast<int>(done.size());
 }
 
 // Which directories the call converts; false when the number lies outside the file.
@@ -469,7 +528,7 @@ int TiffSamplesToRdpBySize(int, TIFF* tif, TiffDescription* desc, const char* ou
         const Subset whole{0, 0, d.W, d.H};
         // Rasters at least two pixels wide and high go band by band; the others, which the
         // writer takes from a copy with a doubled row or column, through memory.
-        const bool streamed = d.W > 1 && d.H > 1;
+        const bool streamed = d.W > 1 && d.H > 1 && !tiffimport_detail::InMemory();
         if (d.spp == 1) {
             // No window: the whole page; a later page smaller than the window: whole too.
             Subset s = subset ? *subset : whole;
@@ -523,12 +582,21 @@ int TiffSamplesToRdpBySize(int, TIFF* tif, TiffDescription* desc, const char* ou
         // Colour channels: the first directory of the range only.
         if (k != first) break;
         if (!ChannelsReadable(d)) break;
+        static const char* const kTwo[] = {"_Alpha", "_Betta"};
+        static const char* const kColour[] = {"_R", "_G", "_B", "_A"};
+        if (streamed && d.photometric != PHOTOMETRIC_YCBCR) {
+            bool handled = false;
+            const int n = StreamChannels(tif, k, desc, d, outPath, d.spp == 2 ? kTwo : kColour,
+                                         meter, &handled);
+            if (handled) {
+                written += n;
+                break;
+            }
+        }
         CMemoryMapRDP ch[4];
         const bool read = d.photometric == PHOTOMETRIC_YCBCR ? RgbaChannels(tif, d, ch, meter)
                                                              : Channels(tif, d, ch, meter);
         if (!read) break;
-        static const char* const kTwo[] = {"_Alpha", "_Betta"};
-        static const char* const kColour[] = {"_R", "_G", "_B", "_A"};
         desc->m_PixelType = d.P;
         desc->ReadGeoTags(&whole, meter);
         for (int c = 0; c < d.spp; ++c) {

@@ -82,14 +82,30 @@ constexpr uint16_t C = PLANARCONFIG_CONTIG, S = PLANARCONFIG_SEPARATE;
 
 class Banded : public ::testing::TestWithParam<BandedCase> {
 protected:
-    void TearDown() override { SetTiffImportBudget(0); }
+    void TearDown() override {
+        SetTiffImportBudget(0);
+        tiffimport_detail::SetInMemory(false);
+    }
 };
 
 // Output file of plane p (planes of separate tiled planes) of page k.
+bool Pairs(const PageRecipe& p) {
+    return p.spp == 2 && !p.tiled;
+}
+bool Planes(const PageRecipe& p) {
+    return p.spp > 1 && p.tiled && p.planar == S;
+}
+bool ColourChannels(const PageRecipe& p) {
+    return p.spp > 1 && !Pairs(p) && !Planes(p);
+}
+
 std::string OutputOf(const std::string& rdp, const BandedCase& c, int k, int p) {
     const PageRecipe& pg = c.pages[size_t(k)];
     std::string name = rdp;
-    if (pg.spp > 1 && pg.tiled && pg.planar == S) name = TiffOutputName(name, "_" + std::to_string(p));
+    static const char* const kTwo[] = {"_Alpha", "_Betta"};
+    static const char* const kColour[] = {"_R", "_G", "_B", "_A"};
+    if (Planes(pg)) name = TiffOutputName(name, "_" + std::to_string(p));
+    if (ColourChannels(pg)) name = TiffOutputName(name, pg.spp == 2 ? kTwo[p] : kColour[p]);
     if (c.pages.size() > 1 && k != 0) name = TiffOutputName(name, "_" + std::to_string(k));
     return name;
 }
@@ -103,25 +119,37 @@ TEST_P(Banded, FileEqualsTheInMemoryWriteAndPixelsEqualGdal) {
     SetTiffImportBudget(c.budget);
     const int pages = int(c.pages.size());
     int expected = 0;
-    for (const PageRecipe& p : c.pages) expected += p.tiled && p.planar == S ? p.spp : 1;
+    for (const PageRecipe& p : c.pages) expected += Planes(p) || ColourChannels(p) ? p.spp : 1;
     ASSERT_EQ(expected, TIFFImpExp_new::iTIFF2RDP(tif.c_str(), rdp.c_str(), nullptr, window,
                                                   pages > 1, 0));
     SetTiffImportBudget(0);
+    // The same conversion through memory.
+    const std::string memory = dir.File("memory.rdp");
+    tiffimport_detail::SetInMemory(true);
+    const int inMemory =
+        TIFFImpExp_new::iTIFF2RDP(tif.c_str(), memory.c_str(), nullptr, window, pages > 1, 0);
+    tiffimport_detail::SetInMemory(false);
+    ASSERT_EQ(expected, inMemory);
     const GdalReference g = GdalOpen(tif);
     for (int k = 0; k < pages; ++k) {
         const PageRecipe& pg = c.pages[size_t(k)];
-        const int planes = pg.tiled && pg.planar == S ? pg.spp : 1;
-        // GetImage keeps the last plane of separate planes.
-        const std::string last = OutputOf(rdp, c, k, planes - 1);
-        const Subset* w = k == 0 ? window : nullptr;
-        EXPECT_TRUE(Bytes(last) == Reference(dir, tif, w, k)) << c.name << " page " << k;
+        const int planes = Planes(pg) || ColourChannels(pg) ? pg.spp : 1;
+        for (int p = 0; p < planes; ++p)
+            EXPECT_TRUE(Bytes(OutputOf(rdp, c, k, p)) == Bytes(OutputOf(memory, c, k, p)))
+                << c.name << " page " << k << " plane " << p;
+        // GetImage keeps the last plane of separate planes, and no colour channels.
+        if (!ColourChannels(pg)) {
+            const Subset* w = k == 0 ? window : nullptr;
+            EXPECT_TRUE(Bytes(OutputOf(rdp, c, k, planes - 1)) == Reference(dir, tif, w, k))
+                << c.name << " page " << k;
+        }
         if (!g.opened || pages > 1) continue;
         for (int p = 0; p < planes; ++p) {
             CMemoryMapRDP m;
             ASSERT_EQ(0, m.iRDPOpenAndLoad(OutputOf(rdp, c, k, p).c_str()));
             const Subset s = window ? *window : Subset{0, 0, pg.w, pg.h};
             const size_t row = size_t(m.iGetW()) * m.iGetBytesPerPixel();
-            const int bands = pg.spp == 2 && !pg.tiled ? 2 : 1;
+            const int bands = Pairs(pg) ? 2 : 1;
             std::vector<std::vector<uint8_t>> ref;
             for (int b = 0; b < bands; ++b)
                 ref.push_back(g.Read(tif, bands == 2 ? b + 1 : p + 1, int(s.x), int(s.y),
@@ -165,6 +193,14 @@ INSTANTIATE_TEST_SUITE_P(
         BandedCase{"separate_tiled_planes", {NanFirst(Samples(Tiles(Page(20, 19, 32, F), 16, 16), 3, S))}},
         BandedCase{"int16_pairs", {Samples(Strips(Page(9, 8, 16, I), 3), 2, C)}},
         BandedCase{"float_pairs_big_endian", {Samples(Strips(Page(9, 8, 32, F), 2), 2, C)}, true},
+        BandedCase{"rgb_contiguous_strips", {Samples(Strips(Page(13, 11, 8, U), 3), 3, C)}},
+        BandedCase{"rgba_contiguous_strips_big_endian", {Samples(Strips(Page(13, 11, 16, U), 4), 4, C)}, true},
+        BandedCase{"planar_strips", {Samples(Strips(Page(13, 11, 32, F), 4), 3, S)}},
+        BandedCase{"contiguous_tiles", {Samples(Tiles(Page(37, 35, 16, I), 16, 16), 3, C)}},
+        BandedCase{"two_sample_tiles", {Samples(Tiles(Page(20, 18, 32, F), 16, 16), 2, C)}},
+        BandedCase{"lzw_planar_strips_over_budget",
+                   {Compressed(Samples(Strips(Page(30, 25, 16, U), 10), 3, S), COMPRESSION_LZW)},
+                   false, {0, 0, 0, 0}, 256},
         BandedCase{"pages", {Strips(Page(9, 7, 32, F), 2), Tiles(Page(20, 17, 16, U), 16, 16)}},
         // Budgets below one strip, one tile and one row: rows one at a time.
         BandedCase{"strips_over_budget", {Strips(Page(30, 25, 32, F), 10)}, false, {0, 0, 0, 0}, 256},
