@@ -22,10 +22,10 @@ struct RdpBandSource {
 };
 
 // Writes the raster of source to path with the further tags (ids 7 and up) held by tags and
-// statistics over `threads` threads; the result codes of iWriteRDP (0 done). A raster less
-// than two pixels wide or high is refused (kRDPWriteBadIndex): iWriteRDP takes those from a
-// copy with a doubled row or column. A failed write leaves no file. bandBytes: the largest
-// band the caller fills.
+// statistics over `threads` threads; the result codes of iWriteRDP (0 done), -1 when
+// source.fill failed. A raster less than two pixels wide or high is refused
+// (kRDPWriteBadIndex): iWriteRDP takes those from a copy with a doubled row or column. A
+// failed write leaves no file. bandBytes: the largest band the caller fills.
 int WriteRdpFromBands(const char* path, const RdpBandSource& source, const CMemoryMapRDP& tags,
                       int threads, int64_t bandBytes, CMeterInfoBase* meter);
 

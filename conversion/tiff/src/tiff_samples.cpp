@@ -1,6 +1,6 @@
 // Strips and tiles decoded by libtiff into internal raster files, band by band in bounded
-// memory (one raster per directory, plane or sample pair), or into in-memory rasters: the
-// colour channels and the rasters kept for the caller.
+// memory (one raster per directory, plane, sample pair or colour channel), or into in-memory
+// rasters: the rasters kept for the caller, YCbCr colours and rasters one pixel wide or high.
 #include <tiffio.h>
 
 #include <cmath>
