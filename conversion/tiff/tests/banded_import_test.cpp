@@ -211,32 +211,66 @@ INSTANTIATE_TEST_SUITE_P(
         BandedCase{"window_over_budget", {Tiles(Page(40, 37, 32, F), 16, 16)}, false, {5, 6, 30, 25}, 1}),
     [](const auto& info) { return std::string(info.param.name); });
 
-// A strip that holds fewer rows than the directory says fails the conversion, and no
-// partial file is left.
-TEST(BandedImport, ShortStripLeavesNoFile) {
+// Damaged strip records of the middle strip: the conversion fails without reading outside
+// the file, and no partial file is left. Strips and tiles alike, in parallel and row by row.
+struct DamageCase {
+    const char* name;
+    PageRecipe page;
+    uint16_t tag;  // the record of the middle strip or tile changed
+    bool half;     // halve the value, else set it past the end of the file
+    int64_t budget;
+};
+
+class Damaged : public ::testing::TestWithParam<DamageCase> {
+protected:
+    void TearDown() override { SetTiffImportBudget(0); }
+};
+
+TEST_P(Damaged, StripRecordLeavesNoFile) {
+    const DamageCase& c = GetParam();
     TempDir dir;
     const std::string tif = dir.File("in.tif"), rdp = dir.File("out.rdp");
-    ASSERT_TRUE(WriteFixture(tif, {Strips(Page(64, 40, 32, F), 8)}));
-    // Halve the byte count of the middle strip in the little-endian directory.
+    ASSERT_TRUE(WriteFixture(tif, {c.page}));
+    // The little-endian directory's entry of the tag: SHORT or LONG values, always more than
+    // fit in the entry.
     std::string b = Bytes(tif);
     auto u16 = [&](size_t at) { uint16_t v; std::memcpy(&v, b.data() + at, 2); return v; };
     auto u32 = [&](size_t at) { uint32_t v; std::memcpy(&v, b.data() + at, 4); return v; };
     const size_t ifd = u32(4);
-    bool cut = false;
+    bool changed = false;
     for (size_t e = 0; e < u16(ifd); ++e) {
         const size_t at = ifd + 2 + 12 * e;
-        if (u16(at) != TIFFTAG_STRIPBYTECOUNTS) continue;
-        // SHORT or LONG counts, always more than fit in the entry.
+        if (u16(at) != c.tag) continue;
         const size_t width = u16(at + 2) == TIFF_SHORT ? 2 : 4;
         const size_t n = u32(at + 4), middle = u32(at + 8) + width * (n / 2);
-        const uint32_t half = (width == 2 ? u16(middle) : u32(middle)) / 2;
-        std::memcpy(b.data() + middle, &half, width);
-        cut = true;
+        const uint32_t old = width == 2 ? u16(middle) : u32(middle);
+        const uint32_t value = c.half ? old / 2 : static_cast<uint32_t>(b.size() - 16);
+        std::memcpy(b.data() + middle, &value, width);
+        changed = true;
     }
-    ASSERT_TRUE(cut);
+    ASSERT_TRUE(changed);
     std::ofstream(tif, std::ios::binary | std::ios::trunc) << b;
+    SetTiffImportBudget(c.budget);
     EXPECT_EQ(0, TIFFImpExp_new::iTIFF2RDP(tif.c_str(), rdp.c_str(), nullptr, nullptr, false, 0));
     EXPECT_FALSE(TiffFileExists(rdp));
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Records, Damaged,
+    ::testing::Values(
+        DamageCase{"short_strip", Strips(Page(64, 40, 32, F), 8), TIFFTAG_STRIPBYTECOUNTS, true, 0},
+        DamageCase{"short_strip_row_by_row", Strips(Page(64, 40, 32, F), 8),
+                   TIFFTAG_STRIPBYTECOUNTS, true, 256},
+        DamageCase{"strip_past_the_end", Strips(Page(64, 40, 32, F), 8), TIFFTAG_STRIPOFFSETS,
+                   false, 0},
+        DamageCase{"strip_past_the_end_row_by_row", Strips(Page(64, 40, 32, F), 8),
+                   TIFFTAG_STRIPOFFSETS, false, 256},
+        DamageCase{"short_lzw_strip",
+                   Compressed(Strips(Page(64, 40, 32, F), 8), COMPRESSION_LZW),
+                   TIFFTAG_STRIPBYTECOUNTS, true, 0},
+        DamageCase{"short_tile", Tiles(Page(64, 40, 32, F), 16, 16), TIFFTAG_TILEBYTECOUNTS, true, 0},
+        DamageCase{"tile_past_the_end", Tiles(Page(64, 40, 32, F), 16, 16), TIFFTAG_TILEOFFSETS,
+                   false, 0}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
