@@ -1,8 +1,10 @@
 // Writes an 8192 x 8192 float32 raster with CFileLayer in row and block layout (running
 // statistics while writing; statistics, histogram and previews on close), reads it back by
-// rows, and prints each time beside the time cp takes for a file of the same size on the same
-// disk, with the ratio and whether it meets its target. Each step runs several times, each
-// time followed by its cp, and the medians are printed (with the range of the ratios): one
+// rows, and prints each time beside its anchor on the same disk (the writing steps beside cp
+// of a file of the same size; the read-back beside cat of the file to /dev/null, which only
+// reads), with the ratio, the machine's load and whether it meets its target. Each step runs
+// several times, each time followed by its anchor, and the medians are printed (with the
+// range of the ratios): one
 // run on a shared machine says more about the machine than the code. The pixels are
 // computed before the timers start. Then prints the layer's statistics beside those
 // gdalinfo -stats computes for the same pixels in an ENVI file.
@@ -50,6 +52,23 @@ double CpSeconds(const std::string& from, const std::string& to) {
     return s;
 }
 
+// Reading the whole file, nothing written.
+double CatSeconds(const std::string& path) {
+    const std::string cmd = "cat '" + path + "' > /dev/null";
+    const auto t0 = Clock::now();
+    if (std::system(cmd.c_str()) != 0) return -1;
+    return Seconds(t0);
+}
+
+std::string LoadAverage() {
+    std::ifstream in("/proc/loadavg");
+    double a = 0;
+    in >> a;
+    char text[32];
+    std::snprintf(text, sizeof text, "load %.2f", a);
+    return text;
+}
+
 // Output of a command, through a file beside the data.
 std::string Run(const std::string& cmd, const fs::path& out) {
     if (std::system((cmd + " > '" + out.string() + "' 2>&1").c_str()) != 0) return {};
@@ -77,7 +96,7 @@ double Median(std::vector<double> v) {
     return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
 }
 
-// Runs of a timed step, each with the cp timed right after it.
+// Runs of a timed step, each with its anchor timed right after it.
 struct Runs {
     std::vector<double> seconds, cp;
     void Add(double s, double c) {
@@ -86,18 +105,20 @@ struct Runs {
     }
 };
 
-// A timed step against its anchor: the medians of time and cp, the median of the ratios of
-// each run to its own cp with their range, and whether that median is within target.
-bool Target(const char* what, const Runs& runs, double target) {
+// A timed step against its anchor: the medians of time and anchor, the median of the ratios
+// of each run to its own anchor with their range, and whether that median is within target.
+bool Target(const char* what, const Runs& runs, double target, const char* anchor = "cp") {
     std::vector<double> ratios;
     for (size_t i = 0; i < runs.seconds.size(); ++i)
         ratios.push_back(runs.cp[i] > 0 ? runs.seconds[i] / runs.cp[i] : NAN);
     const double ratio = Median(ratios);
     const bool met = ratio <= target;
-    std::printf("%-38s %8.3f s   cp %7.3f s   ratio %6.2f (%.2f-%.2f)   target <= %.1f x cp: %s\n",
-                what, Median(runs.seconds), Median(runs.cp), ratio,
-                *std::min_element(ratios.begin(), ratios.end()),
-                *std::max_element(ratios.begin(), ratios.end()), target, met ? "met" : "not met");
+    std::printf(
+        "%-38s %8.3f s   %s %7.3f s   ratio %6.2f (%.2f-%.2f)   %s   target <= %.1f x %s: %s\n",
+        what, Median(runs.seconds), anchor, Median(runs.cp), ratio,
+        *std::min_element(ratios.begin(), ratios.end()),
+        *std::max_element(ratios.begin(), ratios.end()), LoadAverage().c_str(), target, anchor,
+        met ? "met" : "not met");
     return met;
 }
 
@@ -160,7 +181,7 @@ int main(int argc, char** argv) {
                 if (sum == 0) std::printf("(checksum 0)\n");
             }
             const double read = Seconds(t0);
-            readBack.Add(read, CpSeconds(path, path + ".copy"));
+            readBack.Add(read, CatSeconds(path));
             if (run + 1 < runs) fs::remove(path);
         }
         std::printf("[%s]\n", name);
@@ -178,7 +199,7 @@ int main(int argc, char** argv) {
             Line("close without finishing", Seconds(t1));
             fs::remove(bare);
         }
-        if (!Target("read back by rows", readBack, 1.0)) ++missed;
+        if (!Target("read back by rows", readBack, 1.0, "cat")) ++missed;
         std::printf("\n");
         if (mode == 0)
             fs::remove(path);

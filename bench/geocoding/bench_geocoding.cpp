@@ -3,18 +3,23 @@
 //   1. the range-Doppler sensor model (zero-Doppler secant search and image coordinates);
 //   2. the rational function model fitted to that sensor model (nested evaluation);
 //   3. GDAL's RPC transformer with the same model, one transformer per thread.
-// Also prints how far the RPC positions lie from the sensor model and from GDAL's (whose
-// positions are shifted by half a pixel by its pixel-corner convention).
-// Usage: bench_geocoding [N]
+// Both RPC evaluations run in this process on the same points with the same threads; each of
+// ours is followed by GDAL's, and the medians, the median ratio with its range, the machine's
+// load, the target (ours no slower than GDAL's) and whether it is met are printed. Also
+// prints how far the RPC positions lie from the sensor model and from GDAL's (whose positions
+// are shifted by half a pixel by its pixel-corner convention).
+// Usage: bench_geocoding [N] [runs]     (default 4096, 5 runs)
 #include <gdal_alg.h>
 #include <omp.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <string>
 #include <vector>
 
 #include "GlobalHeights.h"
@@ -29,6 +34,23 @@ constexpr double kPi = 3.14159265358979323846;
 
 double seconds_since(Clock::time_point t0) {
     return std::chrono::duration<double>(Clock::now() - t0).count();
+}
+
+constexpr double kTargetRatio = 1.0;  // our RPC time / GDAL's
+
+double Median(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    const size_t n = v.size();
+    return n == 0 ? NAN : n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
+}
+
+std::string LoadAverage() {
+    std::ifstream in("/proc/loadavg");
+    double a = 0;
+    in >> a;
+    char text[32];
+    std::snprintf(text, sizeof text, "load %.2f", a);
+    return text;
 }
 
 // Flat global grids in a temporary folder (the RPC fit takes its heights from them).
@@ -48,6 +70,7 @@ std::filesystem::path write_flat_grids() {
 
 int main(int argc, char** argv) {
     const int N = argc > 1 ? std::atoi(argv[1]) : 4096;
+    const int runs = argc > 2 ? std::max(1, std::atoi(argv[2])) : 5;
     if (N < 2) return 2;
     const int T = omp_get_max_threads();
     Geocod_Data_Struct rec = SyntheticRecord();
@@ -107,18 +130,19 @@ int main(int argc, char** argv) {
 
     // 2. Orthogen RPC evaluation.
     std::vector<double> rpPixel(count), rpLine(count);
-    t0 = Clock::now();
+    const auto ours = [&] {
+        const auto t = Clock::now();
 #pragma omp parallel for schedule(static)
-    for (int row = 0; row < N; ++row)
-        for (int col = 0; col < N; ++col) {
-            double p[5] = {(f.left + col * f.extent2 / (N - 1)) * 180 / kPi,
-                           (f.top - row * f.extent1 / (N - 1)) * 180 / kPi, 0, 0, 0};
-            execFun_5(p, off, sc, co);
-            rpPixel[size_t{static_cast<size_t>(row)} * N + col] = p[3];
-            rpLine[size_t{static_cast<size_t>(row)} * N + col] = p[4];
-        }
-    const double rp = seconds_since(t0);
-    std::printf("RPC (Orthogen)      %10.3f s  %12.0f points/s\n", rp, count / rp);
+        for (int row = 0; row < N; ++row)
+            for (int col = 0; col < N; ++col) {
+                double p[5] = {(f.left + col * f.extent2 / (N - 1)) * 180 / kPi,
+                               (f.top - row * f.extent1 / (N - 1)) * 180 / kPi, 0, 0, 0};
+                execFun_5(p, off, sc, co);
+                rpPixel[size_t{static_cast<size_t>(row)} * N + col] = p[3];
+                rpLine[size_t{static_cast<size_t>(row)} * N + col] = p[4];
+            }
+        return seconds_since(t);
+    };
 
     // 3. GDAL's RPC transformer.
     GDALRPCInfoV2 info{};
@@ -143,29 +167,46 @@ int main(int argc, char** argv) {
     info.dfMIN_LAT = -90;
     info.dfMAX_LAT = 90;
     std::vector<double> gdPixel(count), gdLine(count);
-    t0 = Clock::now();
+    const auto theirs = [&] {
+        const auto t = Clock::now();
 #pragma omp parallel
-    {
-        void* tr = GDALCreateRPCTransformerV2(&info, FALSE, 0.1, nullptr);
-        std::vector<double> x(N), y(N), z(N, 0.0);
-        std::vector<int> ok(N);
+        {
+            void* tr = GDALCreateRPCTransformerV2(&info, FALSE, 0.1, nullptr);
+            std::vector<double> x(N), y(N), z(N, 0.0);
+            std::vector<int> ok(N);
 #pragma omp for schedule(static)
-        for (int row = 0; row < N; ++row) {
-            for (int col = 0; col < N; ++col) {
-                x[col] = (f.left + col * f.extent2 / (N - 1)) * 180 / kPi;
-                y[col] = (f.top - row * f.extent1 / (N - 1)) * 180 / kPi;
-                z[col] = 0;
+            for (int row = 0; row < N; ++row) {
+                for (int col = 0; col < N; ++col) {
+                    x[col] = (f.left + col * f.extent2 / (N - 1)) * 180 / kPi;
+                    y[col] = (f.top - row * f.extent1 / (N - 1)) * 180 / kPi;
+                    z[col] = 0;
+                }
+                GDALRPCTransform(tr, TRUE, N, x.data(), y.data(), z.data(), ok.data());
+                for (int col = 0; col < N; ++col) {
+                    gdPixel[size_t{static_cast<size_t>(row)} * N + col] = x[col];
+                    gdLine[size_t{static_cast<size_t>(row)} * N + col] = y[col];
+                }
             }
-            GDALRPCTransform(tr, TRUE, N, x.data(), y.data(), z.data(), ok.data());
-            for (int col = 0; col < N; ++col) {
-                gdPixel[size_t{static_cast<size_t>(row)} * N + col] = x[col];
-                gdLine[size_t{static_cast<size_t>(row)} * N + col] = y[col];
-            }
+            GDALDestroyRPCTransformer(tr);
         }
-        GDALDestroyRPCTransformer(tr);
+        return seconds_since(t);
+    };
+    std::vector<double> rpTimes, gdTimes, ratios;
+    std::string load;
+    for (int r = 0; r < runs; ++r) {
+        load = LoadAverage();
+        rpTimes.push_back(ours());
+        gdTimes.push_back(theirs());
+        ratios.push_back(rpTimes.back() / gdTimes.back());
     }
-    const double gd = seconds_since(t0);
+    const double rp = Median(rpTimes), gd = Median(gdTimes), ratio = Median(ratios);
+    const auto [lo, hi] = std::minmax_element(ratios.begin(), ratios.end());
+    std::printf("RPC (Orthogen)      %10.3f s  %12.0f points/s\n", rp, count / rp);
     std::printf("RPC (GDAL)          %10.3f s  %12.0f points/s\n", gd, count / gd);
+    std::printf("ratio Orthogen / GDAL, median of %d paired runs: %.2f (%.2f-%.2f)  %s  "
+                "target <= %.1f: %s\n",
+                runs, ratio, *lo, *hi, load.c_str(), kTargetRatio,
+                ratio <= kTargetRatio ? "met" : "not met");
 
     // Agreement over the points inside the image.
     double rpcVsModel = 0, rpcVsGdal = 0;

@@ -1,18 +1,25 @@
 // Output pixels per second of orthorectification with an RPC model over a 1 arc-second
 // elevation model on every core: an N x N float32 image (default 4096) onto an N x N
-// latitude/longitude grid by Orthogen's kernel (nearest sample, output saved with its
-// statistics), beside gdalwarp -rpc -to RPC_DEM=<dem> of the same image, model and heights
-// (nearest neighbour, all cores), and the ratio. Without gdalwarp only the kernel runs.
-// Usage: bench_kernels [N]
+// latitude/longitude grid by Orthogen's kernel (nearest sample), first in this process on
+// rasters in memory, then as gdalwarp is timed: a whole process that reads the image and the
+// heights from their files and writes the result with its statistics, beside
+// gdalwarp -rpc -to RPC_DEM=<dem> of the same image, model and heights (nearest neighbour,
+// all cores). Each of our runs is followed by its gdalwarp run; the medians, the median ratio
+// with its range, the machine's load, the target (our process no slower than gdalwarp's) and
+// whether it is met are printed. Without gdalwarp only the kernel runs.
+// Usage: bench_kernels [N] [runs]                   (default 4096, 3 runs)
+//        bench_kernels --ortho <folder> <N>         (the child: in.rdp, dem.rdp to out.rdp)
 #include <gdal_priv.h>
 #include <omp.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -71,10 +78,83 @@ bool HasGdalwarp() {
     return std::system("command -v gdalwarp > /dev/null 2>&1") == 0;
 }
 
+constexpr double kTargetRatio = 1.0;  // our process time / gdalwarp's
+
+double Median(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    const size_t n = v.size();
+    return n == 0 ? NAN : n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
+}
+
+std::string LoadAverage() {
+    std::ifstream in("/proc/loadavg");
+    double a = 0;
+    in >> a;
+    char text[32];
+    std::snprintf(text, sizeof text, "load %.2f", a);
+    return text;
+}
+
+// Wall time of a command; -1 when it failed.
+double TimedCommand(const std::string& cmd) {
+    const auto t0 = Clock::now();
+    if (std::system((cmd + " > /dev/null 2>&1").c_str()) != 0) return -1;
+    return seconds_since(t0);
+}
+
+// The output grid over the box.
+ImgFilesStruct OutputGrid(int N, const std::filesystem::path& dir) {
+    const double deg = 3.14159265358979323846 / 180;
+    ImgFilesStruct files;
+    files.output = (dir / "ortho.rdp").string();
+    files.record.semimajor = 6378.137;
+    files.record.semiminor = 6356.752314245;
+    files.frame.top = (kLat0 + kSpan) * deg;
+    files.frame.left = kLon0 * deg;
+    files.frame.step1 = kSpan / N * deg;
+    files.frame.step2 = kSpan / N * deg;
+    return files;
+}
+
+int Orthorectify(CMemoryMapRDP& in, CMemoryMapRDP& dem, CMemoryMapRDP& out, int N, int T,
+                 const std::filesystem::path& dir) {
+    ImgFilesStruct files = OutputGrid(N, dir);
+    out.bCreateDataOfType(N, N, RDP_FLOAT32, 5);
+    COrthogen model;
+    DatumParamTag datum{};
+    CFileLayer none1, none2, none3, none4, none5;
+    return model.Orthorectification_Ex_OpenMP(none1, &in, 0, none2, &dem, 0, none3, &out, none4,
+                                              nullptr, none5, nullptr, files, datum, T, nullptr,
+                                              nullptr, 1, 0, 1);
+}
+
+// The child: the image and heights from their files, the result with its statistics to one.
+int OrthoProcess(const std::filesystem::path& dir, int N) {
+    CMemoryMapRDP in, dem, out;
+    if (in.iRDPOpenAndLoad((dir / "in.rdp").string().c_str()) != 0 ||
+        dem.iRDPOpenAndLoad((dir / "dem.rdp").string().c_str()) != 0)
+        return 1;
+    const int T = omp_get_max_threads();
+    if (Orthorectify(in, dem, out, N, T, dir) != 1) return 1;
+    // A grid with no sample of the image means the files lost their model or heights.
+    int64_t data = 0;
+    for (int y = 0; y < N; ++y) {
+        const float* row = static_cast<const float*>(out.pGetRow(y));
+        for (int x = 0; x < N; ++x) data += row[x] > 1;
+    }
+    if (data == 0) return 1;
+    return out.iWriteRDP((dir / "out.rdp").string().c_str(), 0, 0, T, 1, nullptr, nullptr) == 0
+               ? 0
+               : 1;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (argc == 4 && std::strcmp(argv[1], "--ortho") == 0)
+        return OrthoProcess(argv[2], std::atoi(argv[3]));
     const int N = argc > 1 ? std::atoi(argv[1]) : 4096;
+    const int runs = argc > 2 ? std::max(1, std::atoi(argv[2])) : 3;
     if (N < 16) return 2;
     const int T = omp_get_max_threads();
     const auto dir = std::filesystem::temp_directory_path() / "darur-bench-kernels";
@@ -118,25 +198,9 @@ int main(int argc, char** argv) {
     t303.width = t303.height = kDemSide;
     dem.SetTag(0, kFrameSizeTagId, sizeof t303, &t303);
 
-    // Output grid over the box.
-    const double deg = 3.14159265358979323846 / 180;
-    ImgFilesStruct files;
-    files.output = (dir / "ortho.rdp").string();
-    files.record.semimajor = 6378.137;
-    files.record.semiminor = 6356.752314245;
-    files.frame.top = (kLat0 + kSpan) * deg;
-    files.frame.left = kLon0 * deg;
-    files.frame.step1 = kSpan / N * deg;
-    files.frame.step2 = kSpan / N * deg;
     CMemoryMapRDP out;
-    out.bCreateDataOfType(N, N, RDP_FLOAT32, 5);
-    COrthogen model;
-    DatumParamTag datum{};
-    CFileLayer none1, none2, none3, none4, none5;
     const auto t0 = Clock::now();
-    const int ok = model.Orthorectification_Ex_OpenMP(none1, &in, 0, none2, &dem, 0, none3, &out,
-                                                      none4, nullptr, none5, nullptr, files, datum,
-                                                      T, nullptr, nullptr, 1, 0, 1);
+    const int ok = Orthorectify(in, dem, out, N, T, dir);
     const double tk = seconds_since(t0);
     if (ok != 1) {
         std::printf("kernel run failed\n");
@@ -150,9 +214,15 @@ int main(int argc, char** argv) {
         for (int x = 0; x < N; ++x) data += row[x] > 1;
     }
     std::printf(
-        "Orthogen kernel: %d x %d float32, RPC over 1\" DEM, %d threads: %.3f s, %.3g "
+        "Orthogen kernel in memory: %d x %d float32, RPC over 1\" DEM, %d threads: %.3f s, %.3g "
         "output pixels/s (%.1f %% of the cells inside the image)\n",
         N, N, T, tk, kernelRate, 100.0 * static_cast<double>(data) / (double(N) * N));
+    // The inputs of the process runs, in their files.
+    if (in.iWriteRDP((dir / "in.rdp").string().c_str(), 0, 0, T, 1, nullptr, nullptr) != 0 ||
+        dem.iWriteRDP((dir / "dem.rdp").string().c_str(), 0, 0, T, 1, nullptr, nullptr) != 0) {
+        std::printf("cannot write the inputs\n");
+        return 1;
+    }
 
     if (!HasGdalwarp()) {
         std::printf("gdalwarp not found: comparison skipped\n");
@@ -211,16 +281,31 @@ int main(int argc, char** argv) {
                   "-wm 1024 %s %s",
                   demTif.c_str(), kLon0 - half, kLat0 - half, kLon0 + kSpan - half,
                   kLat0 + kSpan - half, N, N, T, inTif.c_str(), outTif.c_str());
-    const auto t1 = Clock::now();
-    const int rc = std::system(cmd);
-    const double tg = seconds_since(t1);
-    if (rc != 0) {
-        std::printf("gdalwarp failed (%d)\n", rc);
-        return 1;
+    const std::string self = std::filesystem::read_symlink("/proc/self/exe").string();
+    const std::string ours = "'" + self + "' --ortho '" + dir.string() + "' " + std::to_string(N);
+    std::vector<double> mine, theirs, ratios;
+    std::string load;
+    for (int r = 0; r < runs; ++r) {
+        load = LoadAverage();
+        const double a = TimedCommand(ours), b = TimedCommand(cmd);
+        if (a < 0 || b <= 0) {
+            std::printf("%s failed\n", a < 0 ? "our process" : "gdalwarp");
+            return 1;
+        }
+        mine.push_back(a);
+        theirs.push_back(b);
+        ratios.push_back(a / b);
     }
-    const double gdalRate = double(N) * N / tg;
-    std::printf("gdalwarp -rpc -to RPC_DEM: %.3f s, %.3g output pixels/s\n", tg, gdalRate);
-    std::printf("ratio kernel / gdalwarp: %.2f\n", kernelRate / gdalRate);
+    const double ratio = Median(ratios);
+    const auto [lo, hi] = std::minmax_element(ratios.begin(), ratios.end());
+    std::printf("process (read, orthorectify, write): %.3f s, %.3g output pixels/s\n", Median(mine),
+                double(N) * N / Median(mine));
+    std::printf("gdalwarp -rpc -to RPC_DEM:            %.3f s, %.3g output pixels/s\n",
+                Median(theirs), double(N) * N / Median(theirs));
+    std::printf("ratio ours / gdalwarp, median of %d paired runs: %.2f (%.2f-%.2f)  %s  "
+                "target <= %.1f: %s\n",
+                runs, ratio, *lo, *hi, load.c_str(), kTargetRatio,
+                ratio <= kTargetRatio ? "met" : "not met");
     std::filesystem::remove_all(dir);
     return 0;
 }

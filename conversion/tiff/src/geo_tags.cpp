@@ -336,24 +336,33 @@ void StoreReadyBlocks(const TiffDescription& d, CMemoryMapRDP* image, bool palet
 
 namespace {
 
-bool SameSize(TIFF* tif, const CMemoryMapRDP* image) {
-    uint32_t w = 0, h = 0;
-    TIFFGetField(tif, TIFFTAG_IMAGEWIDTH, &w);
-    TIFFGetField(tif, TIFFTAG_IMAGELENGTH, &h);
-    return w == image->i64GetW() && h == image->i64GetH();
-}
-
-// The georeference goes with every photometric interpretation; the palette with palettes.
 void StoreForDirectory(TIFF* tif, TiffDescription* desc, CMemoryMapRDP* image,
                        CMeterInfoBase* meter) {
-    if (!SameSize(tif, image)) return;
-    const Subset whole{0, 0, image->i64GetW(), image->i64GetH()};
-    desc->m_PixelType = image->iGetType();
-    desc->ReadGeoTags(&whole, meter);
-    StoreReadyBlocks(*desc, image, desc->m_Photometric == PHOTOMETRIC_PALETTE);
+    StoreDirectoryTags(tif, desc, image->i64GetW(), image->i64GetH(), image->iGetType(), image,
+                       meter);
 }
 
 }  // namespace
+
+// The georeference goes with every photometric interpretation; the palette with palettes.
+void StoreDirectoryTags(TIFF* tif, TiffDescription* desc, int64_t width, int64_t height,
+                        int type, CMemoryMapRDP* holder, CMeterInfoBase* meter) {
+    uint32_t w = 0, h = 0;
+    TIFFGetField(tif, TIFFTAG_IMAGEWIDTH, &w);
+    TIFFGetField(tif, TIFFTAG_IMAGELENGTH, &h);
+    if (w != width || h != height) return;
+    const Subset whole{0, 0, width, height};
+    desc->m_PixelType = type;
+    desc->ReadGeoTags(&whole, meter);
+    StoreReadyBlocks(*desc, holder, desc->m_Photometric == PHOTOMETRIC_PALETTE);
+}
+
+std::string TiffPageOutputName(const TiffDescription& desc, const char* rdpPath,
+                               int directoryIndex) {
+    if (desc.DirectoryCount() > 1 && directoryIndex != 0)
+        return TiffOutputName(rdpPath, "_" + std::to_string(directoryIndex));
+    return rdpPath;
+}
 
 void StoreImageTags(TIFF* tif, TiffDescription* desc, CMemoryMapRDP* image, CMeterInfoBase* meter) {
     StoreForDirectory(tif, desc, image, meter);
@@ -364,9 +373,7 @@ int StoreTagsAndWriteRdp(TIFF* tif, TiffDescription* desc, CMemoryMapRDP* image,
     StoreForDirectory(tif, desc, image, meter);
     int written = 0;
     if (image->pGetOutPointer(2) && rdpPath && *rdpPath) {
-        std::string name = rdpPath;
-        if (desc->DirectoryCount() > 1 && directoryIndex != 0)
-            name = TiffOutputName(rdpPath, "_" + std::to_string(directoryIndex));
+        const std::string name = TiffPageOutputName(*desc, rdpPath, directoryIndex);
         if (image->iWriteRDP(name.c_str(), 0, 0, iGetMaxThreads(), 1, nullptr, meter) == 0)
             written = 1;
     }

@@ -17,6 +17,14 @@ void StoreImageTags(TIFF* tif, TiffDescription* desc, CMemoryMapRDP* image, CMet
 // file was written.
 int StoreTagsAndWriteRdp(TIFF* tif, TiffDescription* desc, CMemoryMapRDP* image,
                          const char* rdpPath, int directoryIndex, CMeterInfoBase* meter);
+// Stores the ready georeference blocks in holder (tag set 0) when the current directory's
+// size is width x height, for a raster of the type.
+void StoreDirectoryTags(TIFF* tif, TiffDescription* desc, int64_t width, int64_t height,
+                        int type, CMemoryMapRDP* holder, CMeterInfoBase* meter);
+// The file name of page directoryIndex: the page number joins the name for pages other than
+// 0 of a multi-page file.
+std::string TiffPageOutputName(const TiffDescription& desc, const char* rdpPath,
+                               int directoryIndex);
 // Stores the ready blocks 302, 310, 1000, 1001, 0, 303, 308 (and 201 with palette) on image.
 void StoreReadyBlocks(const TiffDescription& desc, CMemoryMapRDP* image, bool palette);
 // Parameters of a transverse Mercator or polar stereographic projection record; false for

@@ -1,16 +1,21 @@
-// Strips and tiles decoded by libtiff into in-memory rasters: one raster per directory or
-// plane, or one per colour channel, written as internal raster files or kept for the caller.
+// Strips and tiles decoded by libtiff into internal raster files, band by band in bounded
+// memory (one raster per directory, plane, sample pair or colour channel), or into in-memory
+// rasters: the rasters kept for the caller, YCbCr colours and rasters one pixel wide or high.
 #include <tiffio.h>
 
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "InstructionSets.h"
 #include "MemoryMapRDP.h"
 #include "MeterInfo.h"
 #include "RDPPixelTypes.h"
 #include "TIFFImpExp.h"
+#include "rdp_band_writer.h"
+#include "tiff_bands.h"
 #include "tiff_convert.h"
 
 namespace {
@@ -363,6 +368,132 @@ bool ChannelsReadable(const Dir& d) {
     return d.P <= 8 && ((d.tiled && d.spp <= 3) || (!d.tiled && d.spp <= 4));
 }
 
+// Where a one-sample directory's window, a plane of separate tiled planes or the sample
+// pairs of contiguous strips lie; false for other layouts.
+bool BandLayout(const Dir& d, const Subset& s, int plane, TiffBandLayout& l) {
+    l.tiled = d.tiled;
+    l.W = d.W;
+    l.H = d.H;
+    l.tw = d.tw;
+    l.th = d.th;
+    l.rps = d.rps;
+    l.pixelBytes = d.sb;
+    l.x = s.x;
+    l.y = s.y;
+    l.width = s.width;
+    l.height = s.height;
+    l.sampleType = d.P;
+    if (d.spp == 1) return true;
+    if (d.tiled && d.planar == PLANARCONFIG_SEPARATE) {
+        const int64_t across = (d.W + d.tw - 1) / d.tw, down = (d.H + d.th - 1) / d.th;
+        l.firstItem = plane * across * down;
+        l.zeroNaN = true;
+        return true;
+    }
+    if (!d.tiled && d.spp == 2 && d.planar == PLANARCONFIG_CONTIG && PairType(d.P)) {
+        l.pixelBytes = 2 * d.sb;
+        return true;
+    }
+    return false;
+}
+
+// Whether the tile count of separate planes is the planes' tiles.
+bool PlaneTilesMatch(TIFF* tif, const Dir& d) {
+    const int64_t across = (d.W + d.tw - 1) / d.tw, down = (d.H + d.th - 1) / d.th;
+    return TIFFNumberOfTiles(tif) / d.spp == across * down;
+}
+
+// The raster of layout l written band by band as name: 1 written, 0 not; readable comes back
+// false when the directory does not hold the layout or a strip or tile failed.
+// The tags are the directory's, or those of preset.
+int StreamToRdp(TIFF* tif, int directory, TiffDescription* desc, const TiffBandLayout& l,
+                int type, const std::string& name, CMeterInfoBase* meter, bool* readable,
+                const CMemoryMapRDP* preset = nullptr) {
+    const int threads = iGetMaxThreads();
+    TiffBandReader reader(tif, directory, l, TiffImportBudget(), threads);
+    if (!reader.bUsable()) {
+        *readable = false;
+        return 0;
+    }
+    CMemoryMapRDP own;
+    if (!preset) StoreDirectoryTags(tif, desc, l.width, l.height, type, &own, meter);
+    const CMemoryMapRDP& tags = preset ? *preset : own;
+    int64_t bands = 0;
+    for (int64_t y = 0; y < l.height; y = reader.BandEnd(y)) ++bands;
+    const char* text = l.tiled ? kTileText : kStripText;
+    int64_t n = 0;
+    RdpBandSource source;
+    source.type = type;
+    source.width = l.width;
+    source.height = l.height;
+    source.bandEnd = [&](int64_t y) { return reader.BandEnd(y); };
+    source.fill = [&](int64_t y0, int64_t y1, uint8_t* dst, int64_t stride) {
+        if (n == 0) Range(meter, bands);
+        Progress(meter, text, ++n, bands);
+        const bool ok = reader.bRead(y0, y1, dst, stride);
+        Step(meter);
+        return ok;
+    };
+    const int64_t band = reader.BandBytes(RdpBandStride(l.width, type));
+    const int rc = WriteRdpFromBands(name.c_str(), source, tags, threads, band, meter);
+    if (rc == -1) *readable = false;
+    return rc == 0 ? 1 : 0;
+}
+
+// Where colour channel c of a contiguous image, or of planar strips, lies; false for the
+// layouts whose channels go through memory.
+bool ChannelLayout(TIFF* tif, const Dir& d, int c, TiffBandLayout& l) {
+    Dir one = d;
+    one.spp = 1;
+    one.planar = PLANARCONFIG_CONTIG;
+    if (!BandLayout(one, Subset{0, 0, d.W, d.H}, 0, l)) return false;
+    if (d.planar == PLANARCONFIG_SEPARATE) {
+        if (d.tiled) return false;
+        const int64_t perPlane = (d.H + d.rps - 1) / d.rps;
+        if (TIFFNumberOfStrips(tif) != perPlane * d.spp) return false;
+        l.firstItem = c * perPlane;
+        l.plane = c;
+        return true;
+    }
+    if (d.tiled) {
+        const int64_t across = (d.W + d.tw - 1) / d.tw, down = (d.H + d.th - 1) / d.th;
+        if (TIFFNumberOfTiles(tif) != across * down) return false;
+    }
+    l.pixelBytes = int64_t{d.sb} * d.spp;
+    l.sampleBytes = d.sb;
+    l.sampleOffset = int64_t{c} * d.sb;
+    return true;
+}
+
+// The colour channels written band by band, each from its own reading of the pixels:
+// channels written; handled false (nothing done) when they go through memory instead. A
+// channel that cannot be read takes the channels written before it with it.
+int StreamChannels(TIFF* tif, int directory, TiffDescription* desc, const Dir& d,
+                   const char* outPath, const char* const* suffixes, CMeterInfoBase* meter,
+                   bool* handled) {
+    *handled = false;
+    TiffBandLayout l;
+    if (!ChannelLayout(tif, d, 0, l)) return 0;
+    *handled = true;
+    CMemoryMapRDP tags;
+    const Subset whole{0, 0, d.W, d.H};
+    desc->m_PixelType = d.P;
+    desc->ReadGeoTags(&whole, meter);
+    StoreReadyBlocks(*desc, &tags, false);
+    std::vector<std::string> done;
+    for (int c = 0; c < d.spp; ++c) {
+        const std::string name = TiffOutputName(outPath, suffixes[c]);
+        bool readable = ChannelLayout(tif, d, c, l);
+        if (readable && StreamToRdp(tif, directory, desc, l, d.P, name, meter, &readable, &tags))
+            done.push_back(name);
+        if (!readable) {
+            for (const std::string& f : done) std::remove(f.c_str());
+            return 0;
+        }
+    }
+    return static_cast<int>(done.size());
+}
+
 // Which directories the call converts; false when the number lies outside the file.
 bool DirectoryRange(TIFF* tif, bool all, int directory, int* first, int* last) {
     const int n = TIFFNumberOfDirectories(tif);
@@ -394,11 +525,23 @@ int TiffSamplesToRdpBySize(int, TIFF* tif, TiffDescription* desc, const char* ou
         if (!ReadDir(tif, d)) break;
         desc->ReadDirectory(k);
         CMemoryMapRDP main;
+        const Subset whole{0, 0, d.W, d.H};
+        // Rasters at least two pixels wide and high go band by band; the others, which the
+        // writer takes from a copy with a doubled row or column, through memory.
+        const bool streamed = d.W > 1 && d.H > 1 && !tiffimport_detail::InMemory();
         if (d.spp == 1) {
             // No window: the whole page; a later page smaller than the window: whole too.
-            Subset s = subset ? *subset : Subset{0, 0, d.W, d.H};
-            if (k != first && !WindowInside(s, d)) s = Subset{0, 0, d.W, d.H};
+            Subset s = subset ? *subset : whole;
+            if (k != first && !WindowInside(s, d)) s = whole;
             if (!WindowInside(s, d)) break;
+            TiffBandLayout l;
+            if (streamed && s.width > 1 && s.height > 1 && BandLayout(d, s, 0, l)) {
+                bool readable = true;
+                written += StreamToRdp(tif, k, desc, l, d.P, TiffPageOutputName(*desc, outPath, k),
+                                       meter, &readable);
+                if (!readable) break;
+                continue;
+            }
             const bool ok =
                 d.tiled ? TileWindow(tif, d, s, main, meter) : StripWindow(tif, d, s, main, meter);
             if (!ok) break;
@@ -407,14 +550,31 @@ int TiffSamplesToRdpBySize(int, TIFF* tif, TiffDescription* desc, const char* ou
         }
         if (d.tiled && d.planar == PLANARCONFIG_SEPARATE) {
             for (int p = 0; p < d.spp; ++p) {
-                if (!TilePlane(tif, d, p, main, meter)) return written;
                 // Planes of later pages also carry their page number.
                 std::string name = TiffOutputName(outPath, "_" + std::to_string(p));
+                TiffBandLayout l;
+                if (streamed && PlaneTilesMatch(tif, d) && BandLayout(d, whole, p, l)) {
+                    bool readable = true;
+                    written += StreamToRdp(tif, k, desc, l, d.P,
+                                           TiffPageOutputName(*desc, name.c_str(), k), meter,
+                                           &readable);
+                    if (!readable) return written;
+                    continue;
+                }
+                if (!TilePlane(tif, d, p, main, meter)) return written;
                 written += StoreTagsAndWriteRdp(tif, desc, &main, name.c_str(), k, meter);
             }
             continue;
         }
         if (!d.tiled && d.spp == 2) {
+            TiffBandLayout l;
+            if (streamed && BandLayout(d, whole, 0, l)) {
+                bool readable = true;
+                written += StreamToRdp(tif, k, desc, l, PairType(d.P),
+                                       TiffPageOutputName(*desc, outPath, k), meter, &readable);
+                if (!readable) break;
+                continue;
+            }
             if (!StripPairs(tif, d, main, meter)) break;
             written += StoreTagsAndWriteRdp(tif, desc, &main, outPath, k, meter);
             continue;
@@ -422,13 +582,21 @@ int TiffSamplesToRdpBySize(int, TIFF* tif, TiffDescription* desc, const char* ou
         // Colour channels: the first directory of the range only.
         if (k != first) break;
         if (!ChannelsReadable(d)) break;
+        static const char* const kTwo[] = {"_Alpha", "_Betta"};
+        static const char* const kColour[] = {"_R", "_G", "_B", "_A"};
+        if (streamed && d.photometric != PHOTOMETRIC_YCBCR) {
+            bool handled = false;
+            const int n = StreamChannels(tif, k, desc, d, outPath, d.spp == 2 ? kTwo : kColour,
+                                         meter, &handled);
+            if (handled) {
+                written += n;
+                break;
+            }
+        }
         CMemoryMapRDP ch[4];
         const bool read = d.photometric == PHOTOMETRIC_YCBCR ? RgbaChannels(tif, d, ch, meter)
                                                              : Channels(tif, d, ch, meter);
         if (!read) break;
-        static const char* const kTwo[] = {"_Alpha", "_Betta"};
-        static const char* const kColour[] = {"_R", "_G", "_B", "_A"};
-        const Subset whole{0, 0, d.W, d.H};
         desc->m_PixelType = d.P;
         desc->ReadGeoTags(&whole, meter);
         for (int c = 0; c < d.spp; ++c) {

@@ -18,6 +18,7 @@ struct PageRecipe {
     uint16_t photometric = PHOTOMETRIC_MINISBLACK;
     double tieX = 0;  // 0: no georeference
     bool nanAtOrigin = false;
+    uint16_t compression = COMPRESSION_NONE;
 };
 
 inline double PatternValue(int page, int plane, uint32_t row, uint32_t col) {
@@ -43,7 +44,7 @@ inline bool WriteFixture(const std::string& path, const std::vector<PageRecipe>&
         TIFFSetField(t, TIFFTAG_SAMPLEFORMAT, s.format);
         TIFFSetField(t, TIFFTAG_PLANARCONFIG, s.planar);
         TIFFSetField(t, TIFFTAG_PHOTOMETRIC, s.photometric);
-        TIFFSetField(t, TIFFTAG_COMPRESSION, COMPRESSION_NONE);
+        TIFFSetField(t, TIFFTAG_COMPRESSION, s.compression);
         if (s.tieX != 0) {
             const double scale[3] = {1, 1, 0}, tie[6] = {0, 0, 0, s.tieX, 1000, 0};
             TIFFSetField(t, TIFFTAG_GEOPIXELSCALE, 3, scale);

@@ -205,6 +205,11 @@ int MapView::Flush(bool wait) const {
     return msync(base_, mapped_, wait ? MS_SYNC : MS_ASYNC) == 0 ? kOk : kIoError;
 }
 
+int MapView::Release() const {
+    if (!base_) return kInvalidArgument;
+    return madvise(base_, mapped_, MADV_DONTNEED) == 0 ? kOk : kIoError;
+}
+
 void MapView::Unmap() {
     if (base_) munmap(base_, mapped_);
     base_ = nullptr;

@@ -152,6 +152,24 @@ TEST(Mapping, RefusedViewLeavesNoMapping) {
     EXPECT_NE(f.Data(), nullptr);
 }
 
+// Released pages come back from the file: bytes written through the view and not yet
+// flushed survive, as do the file's own.
+TEST(Mapping, ReleasedViewKeepsTheFileBytes) {
+    TempDir dir;
+    const std::string path = dir / "rel.bin";
+    const size_t size = 4 * plat::AllocationGranularity();
+    plat::MappedFile f;
+    ASSERT_EQ(f.Create(path, size), plat::kOk);
+    for (size_t i = 0; i < size; ++i) f.Data()[i] = static_cast<uint8_t>(i * 7);
+    plat::MapView v;
+    ASSERT_EQ(f.View(5, size - 5, v), plat::kOk);
+    for (size_t i = 0; i < 100; ++i) v.Data()[i] = static_cast<uint8_t>(255 - i);
+    ASSERT_EQ(v.Release(), plat::kOk);
+    for (size_t i = 0; i < 100; ++i) ASSERT_EQ(v.Data()[i], static_cast<uint8_t>(255 - i));
+    for (size_t i = 100; i < size - 5; ++i) ASSERT_EQ(v.Data()[i], static_cast<uint8_t>((i + 5) * 7));
+    EXPECT_EQ(plat::MapView().Release(), plat::kInvalidArgument);
+}
+
 }  // namespace
 
 TEST(LargeBuffer, IsZeroedAlignedWritableAndMovable) {

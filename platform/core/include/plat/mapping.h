@@ -69,6 +69,10 @@ public:
     // Writes the view's dirty pages back; wait false only starts the write-back (as the
     // system's own view flush does) and returns at once.
     int Flush(bool wait = true) const;
+    // Takes the view's pages out of the process's resident memory; the file keeps its bytes
+    // and a later read faults them in again from the system's cache. Safe while other threads
+    // read the view.
+    int Release() const;
     void Unmap();
 
 private:
