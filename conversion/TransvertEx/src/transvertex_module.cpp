@@ -1,0 +1,85 @@
+// TransvertEx's string table and the registration of its two import formats.
+#include <string>
+
+#include "BinaryFormat.h"
+#include "BitmapFormat.h"
+#include "LibAllMgr.h"
+#include "ModuleRegistry.h"
+#include "ResourceStrings.h"
+#include "TransvertExStrings.h"
+#include "plat/module.h"
+#include "plat/resources.h"
+
+namespace {
+
+const plat::StringEntry kEnglish[] = {
+    {1538, "Import / Export"},
+    {1539, "Import"},
+    {1540, "Export"},
+    {1541, "Error on import BMP file !"},
+    {1542, "Binary data"},
+    {1543, "User"},
+    {1544, "The file header size exceeds  the file size !"},
+    {1545, "The line length exceeds the file size !"},
+    {1546, "The sampling rate exceeds the line length !"},
+    {1547, "The line length is too small !"},
+    {1548, "Parameters on input do not conform with the file size !"},
+    {1553, "eng"},
+};
+const plat::StringEntry kRussian[] = {
+    {1538, "Импорт / Экспорт"},
+    {1539, "Импорт"},
+    {1540, "Экспорт"},
+    {1541, "Ошибка импорта файла BMP !"},
+    {1542, "Бинарный формат"},
+    {1543, "Пользователь"},
+    {1544, "Размер заголовка превышает размер файла !"},
+    {1545, "Длина строки превышает размер файла !"},
+    {1546, "Шаг отсчёта превышает длину строки !"},
+    {1547, "Длина строки слишком мала !"},
+    {1548, "Параметры не соответствуют размеру файла !"},
+    {1553, "rus"},
+};
+const plat::ModuleAnnouncement kAnnounce(plat::ThisModule(), {{plat::kLangEnglish, kEnglish},
+                                                              {plat::kLangRussian, kRussian}});
+
+int Count() { return 2; }
+
+char* Ext(int j) {
+    static char bmp[] = "bmp", any[] = "*";
+    return j == 0 ? bmp : j == 1 ? any : nullptr;
+}
+
+char* Name(int j) {
+    static char bitmap[] = "Windows Bitmap";
+    static thread_local std::string binary;
+    if (j == 0) return bitmap;
+    if (j != 1) return nullptr;
+    binary = GetResourceString(plat::ThisModule(), transvertex::kStrBinaryName).GetString();
+    return binary.data();
+}
+
+int Test(int j, const char* path) {
+    if (j == 0) {
+        BitmapHeader h;
+        return bReadBitmapHeader(path, h) ? 1 : 0;
+    }
+    return j == 1 ? TestBinaryFile(path) : 0;
+}
+
+unsigned long Info(int j, const char* path, int command, void* data, int64_t param, void*, int) {
+    if (j == 0) return BitmapFormatInfo(path, command, data, param);
+    if (j == 1) return GetBinaryFileInfo(path, command, data, param);
+    return 0;
+}
+
+BGlobalMapExportFunc g_formats(Count, Ext, Name, Test, Info);
+
+struct Attach {
+    Attach() {
+        g_formats.AddInMap(plat::ThisModule());
+        AddModule("TransvertEx.dll");
+    }
+} g_attach;
+
+}  // namespace
