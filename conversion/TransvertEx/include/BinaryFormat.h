@@ -48,10 +48,10 @@ struct BinaryDescription {
     int64_t height = 0;  // lines
     bool subset = false;
     int64_t x = 0, y = 0, subsetWidth = 0, subsetHeight = 0;
-    int type = 1;               // pixel type code
-    bool bigEndian = false;     // MOTOROLA
-    bool phase = false;         // view mode, complex data shown as phase
-    int stretchMode = 0;        // position in the stretch-mode list
+    int type = 1;            // pixel type code
+    bool bigEndian = false;  // MOTOROLA
+    bool phase = false;      // view mode, complex data shown as phase
+    int stretchMode = 0;     // position in the stretch-mode list
     double lower = 0, upper = 0, k = 0;
 };
 

@@ -35,9 +35,13 @@ struct BitmapHeader {
     // Stored row: pixel bytes x width rounded up to a multiple of 4.
     int64_t RowLength() const { return (static_cast<int64_t>(width) * PixelBytes() + 3) / 4 * 4; }
     // Offset of the palette: behind the information header, whatever its size.
-    int64_t PaletteOffset() const { return kBitmapFileHeaderBytes + static_cast<int64_t>(infoSize); }
+    int64_t PaletteOffset() const {
+        return kBitmapFileHeaderBytes + static_cast<int64_t>(infoSize);
+    }
     // Palette entries an 8-bit file gives: colours used (0 means 256), at most 256.
-    int PaletteEntries() const { return colorsUsed == 0 || colorsUsed > 256 ? 256 : static_cast<int>(colorsUsed); }
+    int PaletteEntries() const {
+        return colorsUsed == 0 || colorsUsed > 256 ? 256 : static_cast<int>(colorsUsed);
+    }
 };
 
 // Reads and checks the headers; false when the source is not a bitmap this format reads.
@@ -46,7 +50,8 @@ bool bReadBitmapHeader(const char* path, BitmapHeader& out);
 
 // Palette entries of an 8-bit file into palette (blue, green, red swapped to red, green,
 // blue); entries past the file's end are left as they are. The number of entries read.
-int iReadBitmapPalette(const RDPByteSource& src, const BitmapHeader& h, unsigned char (*palette)[4]);
+int iReadBitmapPalette(const RDPByteSource& src, const BitmapHeader& h,
+                       unsigned char (*palette)[4]);
 
 // The in-place read fields of the view for all three channels (format command 11): the
 // window defaults to the whole bitmap; each channel starts at its band byte offset (the
@@ -58,4 +63,5 @@ int iBitmapOpenView(const BitmapHeader& h, CreateViewStruct& view);
 unsigned long BitmapFormatInfo(const char* path, int command, void* data, int64_t param);
 
 // One band of the internal raster file as an 8-bit bitmap (window and stretch of the view).
-void RDPtoBMP(const char* bitmapPath, const char* rdpPath, CreateViewStruct* view, CMeterInfoBase* progress);
+void RDPtoBMP(const char* bitmapPath, const char* rdpPath, CreateViewStruct* view,
+              CMeterInfoBase* progress);

@@ -16,7 +16,8 @@ BinaryCheck CheckBinaryDescription(const BinaryDescription& d, int64_t fileSize)
     if (d.width == 0) return {kSarImageSize, kBinWidthEdit};
     if (d.line < d.width * d.sample) return {kStrLineTooShort, kBinLineEdit};
     if (d.height == 0) return {kSarImageSize, kBinHeightEdit};
-    if (fileSize < (d.height - 1) * d.line + d.width * d.sample + d.header) return {kStrSizeMismatch, kBinHeightEdit};
+    if (fileSize < (d.height - 1) * d.line + d.width * d.sample + d.header)
+        return {kStrSizeMismatch, kBinHeightEdit};
     if (d.subset) {
         if (d.width < d.x + d.subsetWidth) return {kSarSubsetSize, kBinSubsetX};
         if (d.height < d.y + d.subsetHeight) return {kSarSubsetSize, kBinSubsetY};

@@ -3,6 +3,8 @@
 
 namespace transvertex {
 
-int iRunBinaryDialog(const char*, OpenViewRequest&, void*) { return 0; }
+int iRunBinaryDialog(const char*, OpenViewRequest&, void*) {
+    return 0;
+}
 
 }  // namespace transvertex

@@ -36,8 +36,9 @@ void Import(const char* path, ImportRequest& r) {
     int ok = 0;
     try {
         StartRows(r.progress, v.iHeight);
-        ok = iCopyStridedRows(layer, path, v.ai64RawOffset[0], v.aiRawRowStride[0], v.aiRawPixelStride[0],
-                              v.aiRawType[0], (v.uOptions & CVS_RAW_BIG_ENDIAN) ? 1 : 0, r.progress);
+        ok = iCopyStridedRows(layer, path, v.ai64RawOffset[0], v.aiRawRowStride[0],
+                              v.aiRawPixelStride[0], v.aiRawType[0],
+                              (v.uOptions & CVS_RAW_BIG_ENDIAN) ? 1 : 0, r.progress);
         if (ok) layer.Close();
     } catch (CException* e) {
         e->Delete();
@@ -71,8 +72,9 @@ void Export(const char* path, ImportRequest& r) {
         StartRows(r.progress, height);
         for (int y = 0; ok && y < height; ++y) {
             ok = layer.ReadRow(row.data(), 0, y, width) != 0;
-            if (ok) ok = static_cast<bool>(out.write(reinterpret_cast<const char*>(row.data()),
-                                                     static_cast<std::streamsize>(row.size())));
+            if (ok)
+                ok = static_cast<bool>(out.write(reinterpret_cast<const char*>(row.data()),
+                                                 static_cast<std::streamsize>(row.size())));
             if (r.progress) r.progress->StepIt();
         }
     } catch (CException* e) {
@@ -91,44 +93,47 @@ void Export(const char* path, ImportRequest& r) {
 
 }  // namespace
 
-int TestBinaryFile(const char*) { return 1; }
+int TestBinaryFile(const char*) {
+    return 1;
+}
 
 unsigned long GetBinaryFileInfo(const char* path, int command, void* data, int64_t param) {
     const unsigned long caps = kBinaryCapabilities;
     switch (command) {
-    case kCmdFileInfo:
-        if (data) std::memset(data, 0, sizeof(FormatFileInfo));
-        return caps;
-    case kCmdChannelKindCount:
-    case kCmdBandCount:
-        if (data) *static_cast<int32_t*>(data) = 0;
-        return caps;
-    case kCmdOutputCount:
-        if (data) *static_cast<int32_t*>(data) = 1;
-        return caps;
-    case kCmdOutputInfo:
-        if (data) {
-            auto* o = static_cast<OutputFormatInfo*>(data);
-            if (o->index == 0) {
-                std::strncpy(o->name, GetResourceString(kSarInternalFormat).GetString(), sizeof o->name - 1);
-                std::strncpy(o->ext, "rdp", sizeof o->ext - 1);
+        case kCmdFileInfo:
+            if (data) std::memset(data, 0, sizeof(FormatFileInfo));
+            return caps;
+        case kCmdChannelKindCount:
+        case kCmdBandCount:
+            if (data) *static_cast<int32_t*>(data) = 0;
+            return caps;
+        case kCmdOutputCount:
+            if (data) *static_cast<int32_t*>(data) = 1;
+            return caps;
+        case kCmdOutputInfo:
+            if (data) {
+                auto* o = static_cast<OutputFormatInfo*>(data);
+                if (o->index == 0) {
+                    std::strncpy(o->name, GetResourceString(kSarInternalFormat).GetString(),
+                                 sizeof o->name - 1);
+                    std::strncpy(o->ext, "rdp", sizeof o->ext - 1);
+                }
             }
+            return caps;
+        case kCmdOpenView:
+            if (!data) return 0;
+            return iRunBinaryDialog(path, *static_cast<OpenViewRequest*>(data),
+                                    reinterpret_cast<void*>(static_cast<intptr_t>(param)));
+        case kCmdImport: {
+            auto* r = static_cast<ImportRequest*>(data);
+            if (!r || r->targetFormat != 0) return 0;
+            Import(path, *r);
+            return caps;
         }
-        return caps;
-    case kCmdOpenView:
-        if (!data) return 0;
-        return iRunBinaryDialog(path, *static_cast<OpenViewRequest*>(data),
-                                reinterpret_cast<void*>(static_cast<intptr_t>(param)));
-    case kCmdImport: {
-        auto* r = static_cast<ImportRequest*>(data);
-        if (!r || r->targetFormat != 0) return 0;
-        Import(path, *r);
-        return caps;
-    }
-    case kCmdExport:
-        if (data) Export(path, *static_cast<ImportRequest*>(data));
-        return caps;
-    default:
-        return caps;
+        case kCmdExport:
+            if (data) Export(path, *static_cast<ImportRequest*>(data));
+            return caps;
+        default:
+            return caps;
     }
 }

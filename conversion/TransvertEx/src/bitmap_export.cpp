@@ -32,8 +32,8 @@ void Put32(unsigned char* p, uint32_t v) {
 }
 
 // Offset and factor of the conversion to bytes; false for a plain byte copy.
-bool Stretch(CFileLayer& layer, const char* rdpPath, const CreateViewStruct& v, bool phase, double& offset,
-             double& factor) {
+bool Stretch(CFileLayer& layer, const char* rdpPath, const CreateViewStruct& v, bool phase,
+             double& offset, double& factor) {
     if (layer.Type() == RDP_UINT8) return false;
     offset = layer.Min();
     factor = 0;
@@ -64,7 +64,8 @@ void RemoveOutput(const char* path) {
 
 }  // namespace
 
-void RDPtoBMP(const char* bitmapPath, const char* rdpPath, CreateViewStruct* view, CMeterInfoBase* progress) {
+void RDPtoBMP(const char* bitmapPath, const char* rdpPath, CreateViewStruct* view,
+              CMeterInfoBase* progress) {
     CreateViewStruct none{};
     const CreateViewStruct& v = view ? *view : none;
     const bool phase = (v.uOptions & CVS_PHASE) != 0;
@@ -100,7 +101,8 @@ void RDPtoBMP(const char* bitmapPath, const char* rdpPath, CreateViewStruct* vie
     Put16(head + 26, 1);
     Put16(head + 28, 8);
     RDPPaletteTag pal;
-    const bool own = GetTag(rdpPath, 0, 201, static_cast<int>(sizeof pal), &pal) && pal.length >= 1032;
+    const bool own =
+        GetTag(rdpPath, 0, 201, static_cast<int>(sizeof pal), &pal) && pal.length >= 1032;
     for (int i = 0; i < 256; ++i) {
         unsigned char* e = head + 54 + 4 * i;
         if (own) {
@@ -122,10 +124,11 @@ void RDPtoBMP(const char* bitmapPath, const char* rdpPath, CreateViewStruct* vie
         StartRows(progress, H);
         for (int i = 0; ok && i < H; ++i) {
             ok = layer.ReadRow(samples.data(), X, Y + i, W) != 0;
-            unsigned char* dst = rows.data() + static_cast<size_t>(H - 1 - i) * static_cast<size_t>(R);
+            unsigned char* dst =
+                rows.data() + static_cast<size_t>(H - 1 - i) * static_cast<size_t>(R);
             if (ok)
-                ReadLineToByte(dst, 1, samples.data(), layer.PixelSize(), layer.Type(), component, 0, W,
-                               stretch ? &offset : nullptr, stretch ? &factor : nullptr);
+                ReadLineToByte(dst, 1, samples.data(), layer.PixelSize(), layer.Type(), component,
+                               0, W, stretch ? &offset : nullptr, stretch ? &factor : nullptr);
             if (progress) progress->StepIt();
         }
     } catch (CException* e) {
@@ -135,7 +138,9 @@ void RDPtoBMP(const char* bitmapPath, const char* rdpPath, CreateViewStruct* vie
         CloseProgress(progress);
         return;
     }
-    if (ok) out.write(reinterpret_cast<const char*>(rows.data()), static_cast<std::streamsize>(rows.size()));
+    if (ok)
+        out.write(reinterpret_cast<const char*>(rows.data()),
+                  static_cast<std::streamsize>(rows.size()));
     out.close();
     if (!ok || !out) {
         RemoveOutput(bitmapPath);

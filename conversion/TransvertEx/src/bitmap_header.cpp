@@ -7,10 +7,12 @@
 
 namespace {
 
-uint16_t U16(const unsigned char* p) { return static_cast<uint16_t>(p[0] | p[1] << 8); }
+uint16_t U16(const unsigned char* p) {
+    return static_cast<uint16_t>(p[0] | p[1] << 8);
+}
 uint32_t U32(const unsigned char* p) {
-    return static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 | static_cast<uint32_t>(p[2]) << 16 |
-           static_cast<uint32_t>(p[3]) << 24;
+    return static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 |
+           static_cast<uint32_t>(p[2]) << 16 | static_cast<uint32_t>(p[3]) << 24;
 }
 
 }  // namespace
@@ -47,7 +49,8 @@ bool bReadBitmapHeader(const char* path, BitmapHeader& out) {
     return src.bIsOpen() && bReadBitmapHeader(src, out);
 }
 
-int iReadBitmapPalette(const RDPByteSource& src, const BitmapHeader& h, unsigned char (*palette)[4]) {
+int iReadBitmapPalette(const RDPByteSource& src, const BitmapHeader& h,
+                       unsigned char (*palette)[4]) {
     const int n = h.PaletteEntries();
     int read = 0;
     for (; read < n; ++read) {
@@ -66,7 +69,8 @@ int iBitmapOpenView(const BitmapHeader& h, CreateViewStruct& v) {
     if (v.iHeight == 0) v.iHeight = h.AbsHeight();
     const int64_t height = h.AbsHeight();
     if (v.iLeft < 0 || v.iTop < 0 || v.iWidth < 0 || v.iHeight < 0 ||
-        static_cast<int64_t>(v.iLeft) + v.iWidth > h.width || static_cast<int64_t>(v.iTop) + v.iHeight > height)
+        static_cast<int64_t>(v.iLeft) + v.iWidth > h.width ||
+        static_cast<int64_t>(v.iTop) + v.iHeight > height)
         return 0;
     const int64_t d = v.iStep > 1 ? v.iStep : 1;
     const int64_t p = h.PixelBytes(), L = h.RowLength();

@@ -10,8 +10,8 @@ namespace transvertex {
 
 void ReportFailure(CMeterInfoBase* progress, int stringId) {
     const CString caption = progress ? progress->GetText() : CString();
-    RMessageBox(static_cast<CWnd*>(nullptr), GetResourceString(stringId).GetString(), caption.GetString(),
-                MB_OK | MB_ICONERROR);
+    RMessageBox(static_cast<CWnd*>(nullptr), GetResourceString(stringId).GetString(),
+                caption.GetString(), MB_OK | MB_ICONERROR);
     CloseProgress(progress);
 }
 

@@ -26,11 +26,12 @@ int iCopyStridedRows(CFileLayer& layer, const char* path, int64_t offset, int ro
     std::vector<unsigned char> raw(span), row(static_cast<size_t>(width) * bytes);
     for (int r = 0; r < height; ++r) {
         const int64_t stored = rowStride < 0 ? height - 1 - r : r;
-        const int64_t at = offset + stored * (rowStride < 0 ? -static_cast<int64_t>(rowStride) : rowStride);
+        const int64_t at =
+            offset + stored * (rowStride < 0 ? -static_cast<int64_t>(rowStride) : rowStride);
         if (at < 0 || !src.bReadAt(at, raw.data(), span)) return 0;
         for (int k = 0; k < width; ++k)
-            std::memcpy(&row[static_cast<size_t>(k) * bytes], &raw[static_cast<size_t>(k) * pixelStride],
-                        static_cast<size_t>(bytes));
+            std::memcpy(&row[static_cast<size_t>(k) * bytes],
+                        &raw[static_cast<size_t>(k) * pixelStride], static_cast<size_t>(bytes));
         if (swap && component > 1)
             for (size_t c = 0; c + component <= row.size(); c += component)
                 std::reverse(row.begin() + static_cast<std::ptrdiff_t>(c),

@@ -43,7 +43,9 @@ const plat::StringEntry kRussian[] = {
 const plat::ModuleAnnouncement kAnnounce(plat::ThisModule(), {{plat::kLangEnglish, kEnglish},
                                                               {plat::kLangRussian, kRussian}});
 
-int Count() { return 2; }
+int Count() {
+    return 2;
+}
 
 char* Ext(int j) {
     static char bmp[] = "bmp", any[] = "*";

@@ -9,6 +9,7 @@
 #include "BinaryFormat.h"
 #include "CreateViewStruct.h"
 #include "FormatProtocol.h"
+#include "RDPTagFunctions.h"
 #include "RecordingMeter.h"
 #include "TempDir.h"
 #include "box_recorder.h"
@@ -16,7 +17,8 @@
 
 namespace {
 
-BinaryDescription Desc(int64_t header, int64_t line, int64_t sample, int64_t width, int64_t height) {
+BinaryDescription Desc(int64_t header, int64_t line, int64_t sample, int64_t width,
+                       int64_t height) {
     BinaryDescription d;
     d.header = header;
     d.line = line;
@@ -150,7 +152,8 @@ TEST(BinaryImport, ADescriptionPastTheFileRemovesTheOutput) {
 TEST(BinaryExport, WritesWidthTimesPixelSizePerRow) {
     TempDir dir;
     const std::string rdp = dir.File("e.rdp"), out = dir.File("e.raw");
-    ASSERT_TRUE(rasterfix::Make<int16_t>(rdp, 3, 4, 4, [](int x, int y) { return int16_t(x - 10 * y); }));
+    ASSERT_TRUE(
+        rasterfix::Make<int16_t>(rdp, 3, 4, 4, [](int x, int y) { return int16_t(x - 10 * y); }));
     ImportRequest r{out.c_str(), nullptr, nullptr, 0};
     EXPECT_EQ(GetBinaryFileInfo(rdp.c_str(), kCmdExport, &r, 0), kBinaryCapabilities);
     std::ifstream in(out, std::ios::binary);
@@ -229,6 +232,27 @@ TEST(DopParamBinary, PathsOutsideTheRecordAreIgnored) {
     EXPECT_EQ(none.AnnotationPath(0), "");
     int w, h;
     EXPECT_FALSE(none.bImageSize(w, h));
+}
+
+}  // namespace
+
+namespace {
+
+TEST(BinaryImport, AttachesTheAnnotationsOfThePresetRecord) {
+    TempDir dir;
+    const std::string main = dir.Write("main.xml", "<a>main</a>");
+    const std::string raw = dir.Write("p.raw", std::string(64, '\x07'));
+    g_DopParamBinary = DopParamBinary(1, Owned(Record(main, "")));
+    CreateViewStruct v{};
+    BinaryDescription d = Desc(0, 8, 1, 8, 8);
+    FillBinaryView(d, false, v);
+    const std::string out = dir.File("p.rdp");
+    ImportRequest r{out.c_str(), &v, nullptr, 0};
+    GetBinaryFileInfo(raw.c_str(), kCmdImport, &r, 0);
+    g_DopParamBinary = DopParamBinary();
+    EXPECT_EQ(GetSizeTag(out.c_str(), 0, 1000000), 11 + 4);
+    EXPECT_EQ(GetSizeTag(out.c_str(), 0, 1000001), 0);
+    EXPECT_EQ(rasterfix::Load(out).rows[7][7], 7);
 }
 
 }  // namespace

@@ -21,9 +21,9 @@
 
 namespace {
 
-
 // Command 11 then command 13 of a bitmap with the band byte offset `band` in channel 0.
-rasterfix::Read ImportBand(const std::string& bmp, const std::string& out, int band, CMeterInfoBase* m = nullptr) {
+rasterfix::Read ImportBand(const std::string& bmp, const std::string& out, int band,
+                           CMeterInfoBase* m = nullptr) {
     CreateViewStruct v{};
     v.aiBand[0] = band;
     OpenViewRequest open{1, &v};
@@ -83,7 +83,8 @@ std::vector<unsigned char> Bytes(const std::string& path) {
 TEST(BitmapExport, BytesOfWidthThreeGoBottomUpInRowsOfFour) {
     TempDir dir;
     const std::string rdp = dir.File("b.rdp"), bmp = dir.File("b.bmp");
-    ASSERT_TRUE(rasterfix::Make<uint8_t>(rdp, 3, 5, 1, [](int x, int y) { return uint8_t(7 * x + 40 * y); }));
+    ASSERT_TRUE(rasterfix::Make<uint8_t>(rdp, 3, 5, 1,
+                                         [](int x, int y) { return uint8_t(7 * x + 40 * y); }));
     CreateViewStruct v{};
     RDPtoBMP(bmp.c_str(), rdp.c_str(), &v, nullptr);
     const auto b = Bytes(bmp);
@@ -106,7 +107,8 @@ TEST(BitmapExport, BytesOfWidthThreeGoBottomUpInRowsOfFour) {
     EXPECT_EQ(GDALGetRasterXSize(ds), 3);
     EXPECT_EQ(GDALGetRasterYSize(ds), 5);
     unsigned char px[15];
-    ASSERT_EQ(GDALRasterIO(GDALGetRasterBand(ds, 1), GF_Read, 0, 0, 3, 5, px, 3, 5, GDT_Byte, 0, 0), CE_None);
+    ASSERT_EQ(GDALRasterIO(GDALGetRasterBand(ds, 1), GF_Read, 0, 0, 3, 5, px, 3, 5, GDT_Byte, 0, 0),
+              CE_None);
     for (int y = 0; y < 5; ++y)
         for (int x = 0; x < 3; ++x) EXPECT_EQ(px[y * 3 + x], 7 * x + 40 * y);
     GDALClose(ds);
@@ -116,7 +118,8 @@ TEST(BitmapExport, BytesOfWidthThreeGoBottomUpInRowsOfFour) {
 TEST(BitmapExport, WindowAndPaletteOfTheRaster) {
     TempDir dir;
     const std::string rdp = dir.File("w.rdp"), bmp = dir.File("w.bmp");
-    ASSERT_TRUE(rasterfix::Make<uint8_t>(rdp, 10, 8, 1, [](int x, int y) { return uint8_t(x + 10 * y); }));
+    ASSERT_TRUE(
+        rasterfix::Make<uint8_t>(rdp, 10, 8, 1, [](int x, int y) { return uint8_t(x + 10 * y); }));
     RDPPaletteTag pal;
     for (int i = 0; i < 256; ++i) {
         pal.entries[i][0] = uint8_t(i);
@@ -132,8 +135,8 @@ TEST(BitmapExport, WindowAndPaletteOfTheRaster) {
     // The rest of the raster from the window's corner: 8 x 5.
     ASSERT_EQ(b.size(), 8u * 5 + 1078);
     EXPECT_EQ(b[1078 + 4 * 8 + 0], 2 + 30);  // image row 0 is the last bitmap row
-    EXPECT_EQ(b[54 + 4 * 9 + 0], 2);          // blue from the tag's third byte
-    EXPECT_EQ(b[54 + 4 * 9 + 2], 9);          // red
+    EXPECT_EQ(b[54 + 4 * 9 + 0], 2);         // blue from the tag's third byte
+    EXPECT_EQ(b[54 + 4 * 9 + 2], 9);         // red
 }
 
 TEST(BitmapExport, FloatRasterStretchAndAFlatRasterGivesZeros) {
@@ -175,7 +178,9 @@ TEST(BitmapImport, GdalTwentyFourBitRedBand) {
     for (int b = 1; b <= 3; ++b) {
         unsigned char px[15];
         for (int i = 0; i < 15; ++i) px[i] = uint8_t(i + 50 * b);
-        ASSERT_EQ(GDALRasterIO(GDALGetRasterBand(ds, b), GF_Write, 0, 0, 5, 3, px, 5, 3, GDT_Byte, 0, 0), CE_None);
+        ASSERT_EQ(
+            GDALRasterIO(GDALGetRasterBand(ds, b), GF_Write, 0, 0, 5, 3, px, 5, 3, GDT_Byte, 0, 0),
+            CE_None);
     }
     GDALClose(ds);
     const auto r = ImportBand(bmp, dir.File("g.rdp"), 2);  // red lies at byte 2 of a pixel

@@ -27,7 +27,9 @@ inline void Put(std::vector<unsigned char>& v, size_t at, uint32_t x, int n) {
     for (int i = 0; i < n; ++i) v[at + i] = static_cast<unsigned char>(x >> (8 * i));
 }
 
-inline size_t RowLength(const Spec& s) { return (static_cast<size_t>(s.width) * (s.bits / 8) + 3) / 4 * 4; }
+inline size_t RowLength(const Spec& s) {
+    return (static_cast<size_t>(s.width) * (s.bits / 8) + 3) / 4 * 4;
+}
 
 inline std::vector<unsigned char> Make(const Spec& s) {
     const int p = s.bits / 8;

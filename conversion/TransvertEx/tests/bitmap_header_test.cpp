@@ -27,18 +27,27 @@ TEST(BitmapHeader, RecognisesTheSupportedKindsOnly) {
     const Case cases[] = {
         {"8-bit", [](bmpfix::Spec&) {}, nullptr, true},
         {"24-bit", [](bmpfix::Spec& s) { s.bits = 24; }, nullptr, true},
-        {"32-bit bitfields", [](bmpfix::Spec& s) { s.bits = 32; s.compression = 3; }, nullptr, true},
+        {"32-bit bitfields",
+         [](bmpfix::Spec& s) {
+             s.bits = 32;
+             s.compression = 3;
+         },
+         nullptr, true},
         {"top-down", [](bmpfix::Spec& s) { s.height = -3; }, nullptr, true},
         {"V5 header", [](bmpfix::Spec& s) { s.infoSize = 124; }, nullptr, true},
         {"16-bit", [](bmpfix::Spec& s) { s.bits = 16; }, nullptr, false},
         {"run-length", [](bmpfix::Spec& s) { s.compression = 1; }, nullptr, false},
         {"not BM", [](bmpfix::Spec&) {}, [](std::vector<unsigned char>& b) { b[1] = 'A'; }, false},
-        {"pixel rows past the end", [](bmpfix::Spec&) {}, [](std::vector<unsigned char>& b) { b.resize(b.size() - 1); }, false},
+        {"pixel rows past the end", [](bmpfix::Spec&) {},
+         [](std::vector<unsigned char>& b) { b.resize(b.size() - 1); }, false},
         {"data offset past the end", [](bmpfix::Spec&) {},
          [](std::vector<unsigned char>& b) { bmpfix::Put(b, 10, 0xFFFFFFF0u, 4); }, false},
-        {"huge width", [](bmpfix::Spec&) {}, [](std::vector<unsigned char>& b) { bmpfix::Put(b, 18, 0x7FFFFFFF, 4); }, false},
-        {"height of INT_MIN", [](bmpfix::Spec&) {}, [](std::vector<unsigned char>& b) { bmpfix::Put(b, 22, 0x80000000u, 4); }, false},
-        {"short information header", [](bmpfix::Spec&) {}, [](std::vector<unsigned char>& b) { b.resize(40); }, false},
+        {"huge width", [](bmpfix::Spec&) {},
+         [](std::vector<unsigned char>& b) { bmpfix::Put(b, 18, 0x7FFFFFFF, 4); }, false},
+        {"height of INT_MIN", [](bmpfix::Spec&) {},
+         [](std::vector<unsigned char>& b) { bmpfix::Put(b, 22, 0x80000000u, 4); }, false},
+        {"short information header", [](bmpfix::Spec&) {},
+         [](std::vector<unsigned char>& b) { b.resize(40); }, false},
     };
     for (const Case& c : cases) {
         bmpfix::Spec s;
