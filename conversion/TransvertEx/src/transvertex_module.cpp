@@ -25,6 +25,12 @@ const plat::StringEntry kEnglish[] = {
     {1547, "The line length is too small !"},
     {1548, "Parameters on input do not conform with the file size !"},
     {1553, "eng"},
+    // Texts of the raw format's checks that Sarcore's catalogue does not carry.
+    {133, "Data were changed ! Save it ?"},
+    {149, "Enter image size !"},
+    {152, "Error of subset size !"},
+    {180, "Enter a length of string !"},
+    {181, "Enter a pixel spacing !"},
 };
 const plat::StringEntry kRussian[] = {
     {1538, "Импорт / Экспорт"},
@@ -39,6 +45,11 @@ const plat::StringEntry kRussian[] = {
     {1547, "Длина строки слишком мала !"},
     {1548, "Параметры не соответствуют размеру файла !"},
     {1553, "rus"},
+    {133, "Данные изменены ! Сохранить их ?"},
+    {149, "Введите размер изображения !"},
+    {152, "Ошибка размера фрагмента !"},
+    {180, "Введите длину строки !"},
+    {181, "Введите шаг отсчёта !"},
 };
 const plat::ModuleAnnouncement kAnnounce(plat::ThisModule(), {{plat::kLangEnglish, kEnglish},
                                                               {plat::kLangRussian, kRussian}});

@@ -1,5 +1,9 @@
 #pragma once
-// Records the message boxes shown while it lives, answering each with its default button.
+// Records the message boxes shown while it lives. Each box takes the next queued answer, or
+// its default button when none is queued.
+#include <cstdio>
+#include <cstdlib>
+#include <deque>
 #include <string>
 #include <vector>
 
@@ -7,10 +11,17 @@
 
 struct BoxRecorder {
     std::vector<std::string> texts;
+    std::deque<int> answers;
     BoxRecorder() {
         plat::ui::SetMessageBoxHook([this](const plat::ui::MessageBoxRequest& r) {
             texts.push_back(r.text ? r.text : "");
-            return plat::ui::DefaultMessageBoxAnswer(r.type);
+            if (std::getenv("BOX_DEBUG"))
+                std::fprintf(stderr, "BOX [%s] [%s]\n", r.text ? r.text : "(null)",
+                             r.caption ? r.caption : "(null)");
+            if (answers.empty()) return plat::ui::DefaultMessageBoxAnswer(r.type);
+            const int a = answers.front();
+            answers.pop_front();
+            return a;
         });
     }
     ~BoxRecorder() { plat::ui::SetMessageBoxHook({}); }
