@@ -1,4 +1,6 @@
 // TransvertEx's string table and the registration of its two import formats.
+#include <algorithm>
+#include <cstring>
 #include <string>
 
 #include "BinaryFormat.h"
@@ -6,7 +8,10 @@
 #include "LibAllMgr.h"
 #include "ModuleRegistry.h"
 #include "ResourceStrings.h"
+#include "TransvertExPictures.h"
+#include "TransvertDlg.h"
 #include "TransvertExStrings.h"
+#include "plat/ui/controls.h"
 #include "plat/module.h"
 #include "plat/resources.h"
 
@@ -35,6 +40,12 @@ const plat::StringEntry kEnglish[] = {
     {152, "Error of subset size !"},
     {180, "Enter a length of string !"},
     {181, "Enter a pixel spacing !"},
+    // and of the tool's Run.
+    {127, "Process is completed !"},
+    {145, "Type the name of output file !"},
+    {236, "File with name "},
+    {237, " is existing "},
+    {238, "Replace file ?"},
 };
 const plat::StringEntry kRussian[] = {
     {1538, "Импорт / Экспорт"},
@@ -58,9 +69,16 @@ const plat::StringEntry kRussian[] = {
     {152, "Ошибка размера фрагмента !"},
     {180, "Введите длину строки !"},
     {181, "Введите шаг отсчёта !"},
+    {127, "Процесс завершён !"},
+    {145, "Введите имя выходного файла !"},
+    {236, "Файл с именем "},
+    {237, " существует "},
+    {238, "Заменить файл ?"},
 };
-const plat::ModuleAnnouncement kAnnounce(plat::ThisModule(), {{plat::kLangEnglish, kEnglish},
-                                                              {plat::kLangRussian, kRussian}});
+const plat::ModuleAnnouncement kAnnounce(plat::ThisModule(),
+                                         {{plat::kLangEnglish, kEnglish},
+                                          {plat::kLangRussian, kRussian}},
+                                         TransvertExPictures());
 
 int Count() {
     return 2;
@@ -96,9 +114,44 @@ unsigned long Info(int j, const char* path, int command, void* data, int64_t par
 
 BGlobalMapExportFunc g_formats(Count, Ext, Name, Test, Info);
 
+// The tool of the master panel.
+int ToolCount() {
+    return 1;
+}
+void* ToolEntry(int i) {
+    return i == 0 ? reinterpret_cast<void*>(&ModellesImportDlg) : nullptr;
+}
+int ToolInfo(int i, int code, void* buffer, int64_t length) {
+    if (i != 0 || !buffer) return 0;
+    switch (code) {
+        case 1:
+        case 2:
+            *static_cast<HICON*>(buffer) = LoadIcon(nullptr, code == 1 ? 1500u : 1501u);
+            return 1;
+        case 3:
+        case 5: {
+            const CString text = GetResourceString(transvertex::kStrToolName);
+            if (length <= 0) return 1;
+            const size_t n =
+                std::min<size_t>(static_cast<size_t>(length) - 1, std::strlen(text.GetString()));
+            std::memcpy(buffer, text.GetString(), n);
+            static_cast<char*>(buffer)[n] = 0;
+            return 1;
+        }
+        case 4:
+            *static_cast<int32_t*>(buffer) = 0;
+            return 1;
+        default:
+            return 0;
+    }
+}
+
+BGlobalMapModuls g_tool(ToolCount, ToolEntry, ToolInfo);
+
 struct Attach {
     Attach() {
         g_formats.AddInMap(plat::ThisModule());
+        g_tool.AddInMap(plat::ThisModule());
         AddModule("TransvertEx.dll");
     }
 } g_attach;
