@@ -51,6 +51,7 @@ public:
     BOOL OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* result) override;
     SubsetChoice Choice() const { return m_choice; }
     CTransvertFrame& Frame() { return m_frame; }
+    void SetSizeProvider(IImageSize* size) { m_size = size; }
 
 private:
     void WriteValues();
