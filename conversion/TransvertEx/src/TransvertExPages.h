@@ -4,7 +4,7 @@
 #include <memory>
 #include <vector>
 
-#include "PropertyDlg.h"
+#include "ImportPropertyDlg.h"
 #include "TablePages.h"
 #include "TransvertExDlg.h"
 

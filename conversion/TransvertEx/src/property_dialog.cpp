@@ -2,7 +2,7 @@
 #include <algorithm>
 
 #include "LibAllMgr.h"
-#include "PropertyDlg.h"
+#include "ImportPropertyDlg.h"
 #include "ResourceStrings.h"
 #include "TransvertExStrings.h"
 #include "plat/files.h"

@@ -35,7 +35,7 @@ rasterfix::Read ImportBand(const std::string& bmp, const std::string& out, int b
 
 TEST(BitmapImport, TopDownThirtyTwoBitBandInImageOrder) {
     TempDir dir;
-    bmpfix::Spec s;
+    bmpfix::Layout s;
     s.bits = 32;
     s.width = 5;
     s.height = -4;
@@ -48,7 +48,7 @@ TEST(BitmapImport, TopDownThirtyTwoBitBandInImageOrder) {
 
 TEST(BitmapImport, EightBitKeepsItsPaletteAsTag201) {
     TempDir dir;
-    bmpfix::Spec s;
+    bmpfix::Layout s;
     s.width = 3;
     s.height = 2;
     s.colorsUsed = 4;
@@ -66,7 +66,7 @@ TEST(BitmapImport, EightBitKeepsItsPaletteAsTag201) {
 
 TEST(BitmapImport, CancellationRemovesThePartialOutput) {
     TempDir dir;
-    bmpfix::Spec s;
+    bmpfix::Layout s;
     s.height = 50;
     RecordingMeter m;
     m.cancelAfter = 5;

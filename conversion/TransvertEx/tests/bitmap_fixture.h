@@ -10,7 +10,7 @@
 
 namespace bmpfix {
 
-struct Spec {
+struct Layout {
     int bits = 8;
     int width = 4;
     int height = 3;  // negative: top-down
@@ -27,11 +27,11 @@ inline void Put(std::vector<unsigned char>& v, size_t at, uint32_t x, int n) {
     for (int i = 0; i < n; ++i) v[at + i] = static_cast<unsigned char>(x >> (8 * i));
 }
 
-inline size_t RowLength(const Spec& s) {
+inline size_t RowLength(const Layout& s) {
     return (static_cast<size_t>(s.width) * (s.bits / 8) + 3) / 4 * 4;
 }
 
-inline std::vector<unsigned char> Make(const Spec& s) {
+inline std::vector<unsigned char> Make(const Layout& s) {
     const int p = s.bits / 8;
     const int h = s.height < 0 ? -s.height : s.height;
     const size_t pal = s.bits == 8 ? 4u * s.paletteEntries : 0;
@@ -63,7 +63,7 @@ inline std::vector<unsigned char> Make(const Spec& s) {
     return b;
 }
 
-inline std::string Write(const TempDir& dir, const std::string& name, const Spec& s) {
+inline std::string Write(const TempDir& dir, const std::string& name, const Layout& s) {
     return dir.Write(name, Make(s));
 }
 

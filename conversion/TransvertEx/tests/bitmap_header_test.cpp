@@ -20,37 +20,38 @@ bool Recognised(const std::vector<unsigned char>& bytes) {
 TEST(BitmapHeader, RecognisesTheSupportedKindsOnly) {
     struct Case {
         const char* name;
-        std::function<void(bmpfix::Spec&)> change;
+        std::function<void(bmpfix::Layout&)> change;
         std::function<void(std::vector<unsigned char>&)> damage;
         bool recognised;
     };
     const Case cases[] = {
-        {"8-bit", [](bmpfix::Spec&) {}, nullptr, true},
-        {"24-bit", [](bmpfix::Spec& s) { s.bits = 24; }, nullptr, true},
+        {"8-bit", [](bmpfix::Layout&) {}, nullptr, true},
+        {"24-bit", [](bmpfix::Layout& s) { s.bits = 24; }, nullptr, true},
         {"32-bit bitfields",
-         [](bmpfix::Spec& s) {
+         [](bmpfix::Layout& s) {
              s.bits = 32;
              s.compression = 3;
          },
          nullptr, true},
-        {"top-down", [](bmpfix::Spec& s) { s.height = -3; }, nullptr, true},
-        {"V5 header", [](bmpfix::Spec& s) { s.infoSize = 124; }, nullptr, true},
-        {"16-bit", [](bmpfix::Spec& s) { s.bits = 16; }, nullptr, false},
-        {"run-length", [](bmpfix::Spec& s) { s.compression = 1; }, nullptr, false},
-        {"not BM", [](bmpfix::Spec&) {}, [](std::vector<unsigned char>& b) { b[1] = 'A'; }, false},
-        {"pixel rows past the end", [](bmpfix::Spec&) {},
+        {"top-down", [](bmpfix::Layout& s) { s.height = -3; }, nullptr, true},
+        {"V5 header", [](bmpfix::Layout& s) { s.infoSize = 124; }, nullptr, true},
+        {"16-bit", [](bmpfix::Layout& s) { s.bits = 16; }, nullptr, false},
+        {"run-length", [](bmpfix::Layout& s) { s.compression = 1; }, nullptr, false},
+        {"not BM", [](bmpfix::Layout&) {}, [](std::vector<unsigned char>& b) { b[1] = 'A'; },
+         false},
+        {"pixel rows past the end", [](bmpfix::Layout&) {},
          [](std::vector<unsigned char>& b) { b.resize(b.size() - 1); }, false},
-        {"data offset past the end", [](bmpfix::Spec&) {},
+        {"data offset past the end", [](bmpfix::Layout&) {},
          [](std::vector<unsigned char>& b) { bmpfix::Put(b, 10, 0xFFFFFFF0u, 4); }, false},
-        {"huge width", [](bmpfix::Spec&) {},
+        {"huge width", [](bmpfix::Layout&) {},
          [](std::vector<unsigned char>& b) { bmpfix::Put(b, 18, 0x7FFFFFFF, 4); }, false},
-        {"height of INT_MIN", [](bmpfix::Spec&) {},
+        {"height of INT_MIN", [](bmpfix::Layout&) {},
          [](std::vector<unsigned char>& b) { bmpfix::Put(b, 22, 0x80000000u, 4); }, false},
-        {"short information header", [](bmpfix::Spec&) {},
+        {"short information header", [](bmpfix::Layout&) {},
          [](std::vector<unsigned char>& b) { b.resize(40); }, false},
     };
     for (const Case& c : cases) {
-        bmpfix::Spec s;
+        bmpfix::Layout s;
         c.change(s);
         auto bytes = bmpfix::Make(s);
         if (c.damage) c.damage(bytes);
@@ -71,7 +72,7 @@ CreateViewStruct View(int left, int top, int width, int height, int step = 0) {
     return v;
 }
 
-BitmapHeader Header(const bmpfix::Spec& s) {
+BitmapHeader Header(const bmpfix::Layout& s) {
     auto bytes = bmpfix::Make(s);
     RDPMemorySource src(bytes);
     BitmapHeader h;
@@ -80,7 +81,7 @@ BitmapHeader Header(const bmpfix::Spec& s) {
 }
 
 TEST(BitmapOpenView, TwentyFourBitRowsArePaddedAndBandsAreByteOffsets) {
-    bmpfix::Spec s;
+    bmpfix::Layout s;
     s.bits = 24;
     s.width = 5;
     s.height = 2;
@@ -97,7 +98,7 @@ TEST(BitmapOpenView, TwentyFourBitRowsArePaddedAndBandsAreByteOffsets) {
 }
 
 TEST(BitmapOpenView, BottomUpWindowStartsAtItsLowestRowInFileOrder) {
-    bmpfix::Spec s;
+    bmpfix::Layout s;
     s.width = 8;
     s.height = 100;
     const BitmapHeader h = Header(s);
@@ -109,7 +110,7 @@ TEST(BitmapOpenView, BottomUpWindowStartsAtItsLowestRowInFileOrder) {
 }
 
 TEST(BitmapOpenView, TopDownKeepsAPositiveStrideAndDecimationScalesIt) {
-    bmpfix::Spec s;
+    bmpfix::Layout s;
     s.width = 8;
     s.height = -20;
     const BitmapHeader h = Header(s);
@@ -125,7 +126,7 @@ TEST(BitmapOpenView, TopDownKeepsAPositiveStrideAndDecimationScalesIt) {
 }
 
 TEST(BitmapOpenView, RefusesAWindowOutsideTheBitmap) {
-    bmpfix::Spec s;
+    bmpfix::Layout s;
     s.width = 8;
     s.height = 10;
     const BitmapHeader h = Header(s);
@@ -137,7 +138,7 @@ TEST(BitmapOpenView, RefusesAWindowOutsideTheBitmap) {
 
 TEST(BitmapPalette, IsReadBehindTheHeadersOwnSizeForTheColoursUsed) {
     TempDir dir;
-    bmpfix::Spec s;
+    bmpfix::Layout s;
     s.infoSize = 124;  // V5 header: the palette starts at byte 138, not 54
     s.colorsUsed = 16;
     s.paletteEntries = 16;
@@ -157,7 +158,7 @@ TEST(BitmapPalette, IsReadBehindTheHeadersOwnSizeForTheColoursUsed) {
 
 TEST(BitmapCommands, AnswerSizeBandsAndDefaults) {
     TempDir dir;
-    bmpfix::Spec s;
+    bmpfix::Layout s;
     s.bits = 32;
     s.width = 6;
     s.height = -7;

@@ -6,7 +6,7 @@
 #include <cstdlib>
 
 #include "DialogLayout.h"
-#include "PropertyDlg.h"
+#include "ImportPropertyDlg.h"
 #include "PropertyRules.h"
 #include "TempDir.h"
 #include "plat/ui/app.h"

@@ -158,7 +158,7 @@ TEST_F(ToolDialog, RunChecksBeforeAnythingStarts) {
     Choose(d, CTransvertDlg::kSource, bmp);
     BoxRecorder boxes;
     d.SendMessage(WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
-    const std::string input = bmpfix::Write(dir, "in.bmp", bmpfix::Spec{});
+    const std::string input = bmpfix::Write(dir, "in.bmp", bmpfix::Layout{});
     d.Input().SetPathName(input.c_str());
     d.SendMessage(WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
     const std::string output = dir.Write("out.rdp", "old");
@@ -180,7 +180,7 @@ TEST_F(ToolDialog, RunHandsTheJobOnAndClearsTheOutput) {
     CTransvertDlg& d = Open();
     const int bmp = Position(d, CTransvertDlg::kSource, "Windows Bitmap (*.bmp)");
     Choose(d, CTransvertDlg::kSource, bmp);
-    const std::string input = bmpfix::Write(dir, "in.bmp", bmpfix::Spec{});
+    const std::string input = bmpfix::Write(dir, "in.bmp", bmpfix::Layout{});
     d.Input().SetPathName(input.c_str());
     d.Output().SetPathName(dir.File("new.rdp").c_str());
     BoxRecorder boxes;
@@ -197,7 +197,7 @@ TEST_F(ToolDialog, RunHandsTheJobOnAndClearsTheOutput) {
 }
 
 TEST_F(ToolDialog, WorkerSendsCommand13Or14) {
-    const std::string bmp = bmpfix::Write(dir, "w.bmp", bmpfix::Spec{});
+    const std::string bmp = bmpfix::Write(dir, "w.bmp", bmpfix::Layout{});
     CFormatSupport* formats = GetFormatSupport();
     formats->Init();
     int bitmap = -1;
