@@ -131,13 +131,12 @@ std::string HelpFileOf() {
     return path;
 }
 
+// The worker owns the job: when the format's command has returned (also after a
+// cancellation) the job goes and the end is logged.
 void Worker(void* data, CMeterInfo* progress) {
-    CTransvertDlg::RunJob(*static_cast<TransvertJob*>(data), progress);
-}
-
-// At the end of the job (also after a cancellation): the log entry, and the job goes.
-void Finished(void* data) {
-    delete static_cast<TransvertJob*>(data);
+    std::unique_ptr<TransvertJob> job(static_cast<TransvertJob*>(data));
+    CTransvertDlg::RunJob(*job, progress);
+    job.reset();
     BLog* log = g_GetBLog();
     if (log && log->iGetUseLogs())
         log->iRecordToLog("CTransvertDlg", "End OnOK",
@@ -445,8 +444,7 @@ void CTransvertDlg::OnOK() {
     if (StarterHook()) {
         StarterHook()(job.release());
     } else {
-        TransvertJob* owned = job.release();
-        Run(CString(caption.c_str()), Worker, owned, Finished, owned);
+        Run(CString(caption.c_str()), Worker, job.release());
     }
     m_output.ClearAll();
     m_lastChosenOutput.clear();
