@@ -1,8 +1,6 @@
 #pragma once
 // Records the message boxes shown while it lives. Each box takes the next queued answer, or
 // its default button when none is queued.
-#include <cstdio>
-#include <cstdlib>
 #include <deque>
 #include <string>
 #include <vector>
@@ -15,9 +13,6 @@ struct BoxRecorder {
     BoxRecorder() {
         plat::ui::SetMessageBoxHook([this](const plat::ui::MessageBoxRequest& r) {
             texts.push_back(r.text ? r.text : "");
-            if (std::getenv("BOX_DEBUG"))
-                std::fprintf(stderr, "BOX [%s] [%s]\n", r.text ? r.text : "(null)",
-                             r.caption ? r.caption : "(null)");
             if (answers.empty()) return plat::ui::DefaultMessageBoxAnswer(r.type);
             const int a = answers.front();
             answers.pop_front();
