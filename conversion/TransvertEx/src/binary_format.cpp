@@ -1,0 +1,139 @@
+// Command function of the raw binary format: its import and export.
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <vector>
+
+#include "BinaryDialogRun.h"
+#include "BinaryFormat.h"
+#include "CreateViewStruct.h"
+#include "FileLayer.h"
+#include "FormatProtocol.h"
+#include "MeterInfo.h"
+#include "Report.h"
+#include "ResourceStrings.h"
+#include "StridedCopy.h"
+#include "TerraSarTags.h"
+#include "TransvertExStrings.h"
+
+using namespace transvertex;
+
+namespace {
+
+void RemoveOutput(const char* path) {
+    std::error_code ec;
+    std::filesystem::remove(path, ec);
+}
+
+void Import(const char* path, ImportRequest& r) {
+    if (!r.view || !r.outputPath || !path) return;
+    const CreateViewStruct& v = *r.view;
+    CFileLayer layer;
+    if (!layer.Create(r.outputPath, v.iWidth, v.iHeight, v.aiRawType[0], 273, 7)) {
+        ReportFailure(r.progress, kSarFileCreating);
+        return;
+    }
+    int ok = 0;
+    try {
+        StartRows(r.progress, v.iHeight);
+        ok = iCopyStridedRows(layer, path, v.ai64RawOffset[0], v.aiRawRowStride[0],
+                              v.aiRawPixelStride[0], v.aiRawType[0],
+                              (v.uOptions & CVS_RAW_BIG_ENDIAN) ? 1 : 0, r.progress);
+        if (ok) layer.Close();
+    } catch (CException* e) {
+        e->Delete();
+        CloseProgress(r.progress);
+        layer.DestroyLayer();
+        return;
+    }
+    if (!ok) {
+        ReportFailure(r.progress, kSarError);
+        layer.DestroyLayer();
+        return;
+    }
+    // The annotations go on the closed file, beside its statistics tags.
+    const std::string first = g_DopParamBinary.AnnotationPath(0);
+    const std::string second = g_DopParamBinary.AnnotationPath(1);
+    if (!first.empty()) g_iSetTagXML(first.c_str(), r.outputPath, kTagTerraSarMainXml, 0);
+    if (!second.empty()) g_iSetTagXML(second.c_str(), r.outputPath, kTagTerraSarGeorefXml, 1);
+}
+
+void Export(const char* path, ImportRequest& r) {
+    CFileLayer layer;
+    if (!path || !r.outputPath || !layer.Open(path, 0x80000000u, 0, 272)) {
+        ReportFailure(r.progress, kSarFileOpening);
+        return;
+    }
+    const int width = layer.Width(), height = layer.Height(), pixel = layer.PixelSize();
+    std::vector<unsigned char> row(static_cast<size_t>(width) * static_cast<size_t>(pixel));
+    std::ofstream out(r.outputPath, std::ios::binary | std::ios::trunc);
+    bool ok = static_cast<bool>(out);
+    try {
+        StartRows(r.progress, height);
+        for (int y = 0; ok && y < height; ++y) {
+            ok = layer.ReadRow(row.data(), 0, y, width) != 0;
+            if (ok)
+                ok = static_cast<bool>(out.write(reinterpret_cast<const char*>(row.data()),
+                                                 static_cast<std::streamsize>(row.size())));
+            if (r.progress) r.progress->StepIt();
+        }
+    } catch (CException* e) {
+        e->Delete();
+        out.close();
+        RemoveOutput(r.outputPath);
+        CloseProgress(r.progress);
+        return;
+    }
+    out.close();
+    if (!ok || !out) {
+        RemoveOutput(r.outputPath);
+        ReportFailure(r.progress, kSarError);
+    }
+}
+
+}  // namespace
+
+int TestBinaryFile(const char*) {
+    return 1;
+}
+
+unsigned long GetBinaryFileInfo(const char* path, int command, void* data, int64_t param) {
+    const unsigned long caps = kBinaryCapabilities;
+    switch (command) {
+        case kCmdFileInfo:
+            if (data) std::memset(data, 0, sizeof(FormatFileInfo));
+            return caps;
+        case kCmdChannelKindCount:
+        case kCmdBandCount:
+            if (data) *static_cast<int32_t*>(data) = 0;
+            return caps;
+        case kCmdOutputCount:
+            if (data) *static_cast<int32_t*>(data) = 1;
+            return caps;
+        case kCmdOutputInfo:
+            if (data) {
+                auto* o = static_cast<OutputFormatInfo*>(data);
+                if (o->index == 0) {
+                    std::strncpy(o->name, GetResourceString(kSarInternalFormat).GetString(),
+                                 sizeof o->name - 1);
+                    std::strncpy(o->ext, "rdp", sizeof o->ext - 1);
+                }
+            }
+            return caps;
+        case kCmdOpenView:
+            if (!data) return 0;
+            return iRunBinaryDialog(path, *static_cast<OpenViewRequest*>(data),
+                                    reinterpret_cast<void*>(static_cast<intptr_t>(param)));
+        case kCmdImport: {
+            auto* r = static_cast<ImportRequest*>(data);
+            if (!r || r->targetFormat != 0) return 0;
+            Import(path, *r);
+            return caps;
+        }
+        case kCmdExport:
+            if (data) Export(path, *static_cast<ImportRequest*>(data));
+            return caps;
+        default:
+            return caps;
+    }
+}

@@ -1,0 +1,167 @@
+// TransvertEx's string table and the registration of its two import formats.
+#include <algorithm>
+#include <cstring>
+#include <string>
+
+#include "BinaryFormat.h"
+#include "BitmapFormat.h"
+#include "LibAllMgr.h"
+#include "ModuleRegistry.h"
+#include "ResourceStrings.h"
+#include "TransvertExPictures.h"
+#include "TransvertDlg.h"
+#include "TransvertExStrings.h"
+#include "plat/ui/controls.h"
+#include "plat/module.h"
+#include "plat/resources.h"
+
+namespace {
+
+const plat::StringEntry kEnglish[] = {
+    {1538, "Import / Export"},
+    {1539, "Import"},
+    {1540, "Export"},
+    {1541, "Error on import BMP file !"},
+    {1542, "Binary data"},
+    {1543, "User"},
+    {1544, "The file header size exceeds  the file size !"},
+    {1545, "The line length exceeds the file size !"},
+    {1546, "The sampling rate exceeds the line length !"},
+    {1547, "The line length is too small !"},
+    {1548, "Parameters on input do not conform with the file size !"},
+    {1549, "Parameters"},
+    {1550, "Information"},
+    {1551, "Parameter"},
+    {1552, "Value"},
+    {1553, "eng"},
+    {1659, "Main"},
+    {1660, "Format table"},
+    {1661, "Format XML"},
+    {1662, "Output"},
+    // Texts of the raw format's checks that Sarcore's catalogue does not carry.
+    {133, "Data were changed ! Save it ?"},
+    {149, "Enter image size !"},
+    {152, "Error of subset size !"},
+    {180, "Enter a length of string !"},
+    {181, "Enter a pixel spacing !"},
+    // and of the tool's Run.
+    {127, "Process is completed !"},
+    {145, "Type the name of output file !"},
+    {236, "File with name "},
+    {237, " is existing "},
+    {238, "Replace file ?"},
+};
+const plat::StringEntry kRussian[] = {
+    {1538, "Импорт / Экспорт"},
+    {1539, "Импорт"},
+    {1540, "Экспорт"},
+    {1541, "Ошибка импорта файла BMP !"},
+    {1542, "Бинарный формат"},
+    {1543, "Пользователь"},
+    {1544, "Размер заголовка превышает размер файла !"},
+    {1545, "Длина строки превышает размер файла !"},
+    {1546, "Шаг отсчёта превышает длину строки !"},
+    {1547, "Длина строки слишком мала !"},
+    {1548, "Параметры не соответствуют размеру файла !"},
+    {1549, "Параметры"},
+    {1550, "Информация"},
+    {1551, "Параметр"},
+    {1552, "Значение"},
+    {1553, "rus"},
+    {1659, "Основные"},
+    {1660, "Таблица формата"},
+    {1661, "Формат XML"},
+    {1662, "Выход"},
+    {133, "Данные изменены ! Сохранить их ?"},
+    {149, "Введите размер изображения !"},
+    {152, "Ошибка размера фрагмента !"},
+    {180, "Введите длину строки !"},
+    {181, "Введите шаг отсчёта !"},
+    {127, "Процесс завершён !"},
+    {145, "Введите имя выходного файла !"},
+    {236, "Файл с именем "},
+    {237, " существует "},
+    {238, "Заменить файл ?"},
+};
+const plat::ModuleAnnouncement kAnnounce(plat::ThisModule(),
+                                         {{plat::kLangEnglish, kEnglish},
+                                          {plat::kLangRussian, kRussian}},
+                                         TransvertExPictures());
+
+int Count() {
+    return 2;
+}
+
+char* Ext(int j) {
+    static char bmp[] = "bmp", any[] = "*";
+    return j == 0 ? bmp : j == 1 ? any : nullptr;
+}
+
+char* Name(int j) {
+    static char bitmap[] = "Windows Bitmap";
+    static thread_local std::string binary;
+    if (j == 0) return bitmap;
+    if (j != 1) return nullptr;
+    binary = GetResourceString(plat::ThisModule(), transvertex::kStrBinaryName).GetString();
+    return binary.data();
+}
+
+int Test(int j, const char* path) {
+    if (j == 0) {
+        BitmapHeader h;
+        return bReadBitmapHeader(path, h) ? 1 : 0;
+    }
+    return j == 1 ? TestBinaryFile(path) : 0;
+}
+
+unsigned long Info(int j, const char* path, int command, void* data, int64_t param, void*, int) {
+    if (j == 0) return BitmapFormatInfo(path, command, data, param);
+    if (j == 1) return GetBinaryFileInfo(path, command, data, param);
+    return 0;
+}
+
+BGlobalMapExportFunc g_formats(Count, Ext, Name, Test, Info);
+
+// The tool of the master panel.
+int ToolCount() {
+    return 1;
+}
+void* ToolEntry(int i) {
+    return i == 0 ? reinterpret_cast<void*>(&ModellesImportDlg) : nullptr;
+}
+int ToolInfo(int i, int code, void* buffer, int64_t length) {
+    if (i != 0 || !buffer) return 0;
+    switch (code) {
+        case 1:
+        case 2:
+            *static_cast<HICON*>(buffer) = LoadIcon(nullptr, code == 1 ? 1500u : 1501u);
+            return 1;
+        case 3:
+        case 5: {
+            const CString text = GetResourceString(transvertex::kStrToolName);
+            if (length <= 0) return 1;
+            const size_t n =
+                std::min<size_t>(static_cast<size_t>(length) - 1, std::strlen(text.GetString()));
+            std::memcpy(buffer, text.GetString(), n);
+            static_cast<char*>(buffer)[n] = 0;
+            return 1;
+        }
+        case 4:
+            *static_cast<int32_t*>(buffer) = 0;
+            return 1;
+        default:
+            return 0;
+    }
+}
+
+BGlobalMapModuls g_tool(ToolCount, ToolEntry, ToolInfo);
+
+struct Attach {
+    Attach() {
+        g_formats.AddInMap(plat::ThisModule());
+        g_tool.AddInMap(plat::ThisModule());
+        AddModule("TransvertEx.dll");
+    }
+} g_attach;
+
+}  // namespace
