@@ -96,6 +96,8 @@ public:
     BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
 
     void AddPage(const char* caption, CWnd* page);
+    // A page a format gave through ITransvert: deleted with the dialog.
+    void TakePage(CWnd* page);
     void SelectTab(int index);
     std::string HelpAddress() const;
     const std::string& HelpFile() const { return m_helpFile; }
@@ -115,4 +117,5 @@ private:
     CTabCtrl m_tab;
     CWnd* m_current = nullptr;
     std::vector<CWnd*> m_pages;
+    std::vector<std::unique_ptr<CWnd>> m_taken;
 };

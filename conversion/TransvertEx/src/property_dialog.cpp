@@ -94,7 +94,10 @@ class InterfaceTransvert final : public ITransvert {
 public:
     explicit InterfaceTransvert(CPropertyDlg& dlg) : m_dlg(dlg) {}
     CDialog* GetParamPage() override { return &m_dlg.Parameters(); }
-    void InsertPage(const char* caption, CWnd* page) override { m_dlg.AddPage(caption, page); }
+    void InsertPage(const char* caption, CWnd* page) override {
+        m_dlg.AddPage(caption, page);
+        m_dlg.TakePage(page);
+    }
     void AddInfoRow(const char* name, const char* value) override {
         m_dlg.Information().AddRow(name, value);
     }
@@ -310,6 +313,10 @@ BOOL CPropertyDlg::OnInitDialog() {
     m_helpFile.erase(std::remove(m_helpFile.begin(), m_helpFile.end(), '"'), m_helpFile.end());
     GetDlgItem(kHelp)->EnableWindow(plat::FileExists(m_helpFile));
     return TRUE;
+}
+
+void CPropertyDlg::TakePage(CWnd* page) {
+    if (page) m_taken.emplace_back(page);
 }
 
 void CPropertyDlg::AddPage(const char* caption, CWnd* page) {

@@ -24,7 +24,8 @@ struct Size final : IImageSize {
 } g_size;
 
 bool g_offer = true;
-std::vector<std::unique_ptr<CDialog>> g_pages;
+std::vector<CDialog*> g_pages;  // the format's pages, which the dialog takes
+int g_alive = 0;
 DlgTemplate g_pageTemplate = [] {
     DlgTemplate t;
     t.cx = 100;
@@ -33,16 +34,21 @@ DlgTemplate g_pageTemplate = [] {
     return t;
 }();
 
+struct CountedPage final : CDialog {
+    CountedPage() : CDialog(&g_pageTemplate, nullptr) { ++g_alive; }
+    ~CountedPage() override { --g_alive; }
+};
+
 unsigned long Format(int, const char*, int command, void* data, int64_t, void*, int) {
     if (command == 17 && g_offer) *static_cast<IImageSize**>(data) = &g_size;
     if (command == 16) {
         auto* face = static_cast<ITransvert*>(data);
         face->GetParamPage()->SetDlgItemText(CParamDlg::kName, "ASA_IMP_1P");
         for (const char* name : {"Calibration", "MPH", "SPH"}) {
-            auto page = std::make_unique<CDialog>(&g_pageTemplate, nullptr);
+            auto page = std::make_unique<CountedPage>();
             page->Create(static_cast<CWnd*>(nullptr));
-            face->InsertPage(name, page.get());
-            g_pages.push_back(std::move(page));
+            g_pages.push_back(page.get());
+            face->InsertPage(name, page.release());
         }
         face->AddInfoRow("Header", nullptr);
         for (int i = 1; i <= 6; ++i)
@@ -86,7 +92,14 @@ TEST_F(PropertyDialog, TabsOfTheFormatFollowTheFixedOnes) {
     d.SendMessage(WM_NOTIFY, CPropertyDlg::kTab,
                   reinterpret_cast<LPARAM>(
                       &(const NMHDR&)NMHDR{d.Tabs().m_hWnd, CPropertyDlg::kTab, TCN_SELCHANGE}));
-    EXPECT_EQ(d.CurrentPage(), g_pages[1].get());
+    EXPECT_EQ(d.CurrentPage(), g_pages[1]);
+}
+
+TEST_F(PropertyDialog, PagesOfTheFormatDieWithTheDialog) {
+    Open();
+    EXPECT_EQ(g_alive, 3);
+    dlg.reset();
+    EXPECT_EQ(g_alive, 0);
 }
 
 TEST_F(PropertyDialog, HelpTopicFollowsTheTab) {

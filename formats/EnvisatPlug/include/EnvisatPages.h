@@ -11,14 +11,15 @@
 // file its DSD "EXTERNAL CALIBRATION" names beside the product), and loads both factors;
 // a product that cannot be opened leaves every choice as it was.
 //
-// PropertyHost stands in for the conversion tools' property dialog: it implements ITransvert
+// PropertyHost is a small host of the pages for tests and previews: it implements ITransvert
 // with a parameters page and an information list of its own and shows the pages given to it
-// in the tabbed sheet of the import front end. The sheet owns the pages once it runs.
+// in the tabbed sheet of the import front end. It takes the pages it is given, as the
+// conversion tools' property dialog does; the sheet owns them once it runs.
 #include <string>
 #include <vector>
 
 #include "AsarConvert.h"
-#include "ITransvert.h"
+#include "PropertyPages.h"
 #include "plat/ui/controls.h"
 #include "plat/ui/dc.h"
 #include "plat/ui/dialog.h"
@@ -90,8 +91,8 @@ public:
     PropertyHost(const PropertyHost&) = delete;
     PropertyHost& operator=(const PropertyHost&) = delete;
 
-    CWnd* GetParamPage() override;
-    void InsertPage(const char* caption, CDialog* page) override;
+    CDialog* GetParamPage() override;
+    void InsertPage(const char* caption, CWnd* page) override;
     void AddInfoRow(const char* name, const char* value) override;
 
     // The pages in tab order: parameters, information, then the inserted ones.

@@ -111,8 +111,7 @@ void showInfo(const char* path, ITransvert* d, bool asar) {
     row(d, kStrRangeSpacing, rs != 0 ? format("%.3f", rs) : undefined);
     row(d, kStrAzimuthSpacing, az != 0 ? format("%.3f", az) : undefined);
     row(d, kStrSceneWidth, rs != 0 ? format("%.3f", info.width * double(rs) * 0.001) : undefined);
-    row(d, kStrSceneLength,
-        az != 0 ? format("%.3f", info.height * double(az) * 0.001) : undefined);
+    row(d, kStrSceneLength, az != 0 ? format("%.3f", info.height * double(az) * 0.001) : undefined);
     MapProjection map;
     if (ReadMapProjection(file, sph, map) == ReadResult::kRead) {
         heading(d, EnvisatText(kStrEllipsoid));
@@ -156,7 +155,7 @@ const CBitmap& ProductBitmap() {
                 const int u = x - y / 3;
                 COLORREF c = RGB(24, 48, 96);
                 if (u > 26 && u < 50) c = RGB(90 + 2 * u, 140 + u, 200);
-                if (x >= 6 && x <= 9 && y > 2) c = RGB(230, 230, 230);  // the track
+                if (x >= 6 && x <= 9 && y > 2) c = RGB(230, 230, 230);             // the track
                 if (x >= 3 && x <= 12 && y >= 2 && y <= 7) c = RGB(250, 200, 60);  // the satellite
                 bitmap.SetPixel(x, y, c);
             }
@@ -171,8 +170,8 @@ CTextPage::CTextPage(std::string text) : m_text(std::move(text)) {
     m_tmpl.cy = 164;
     m_tmpl.style = WS_CHILD;
     m_tmpl.fontName = "MS Sans Serif";
-    m_tmpl.items = {{kIdTextEdit, DlgCtl::Edit, "", 4, 4, 312, 156,
-                     ES_MULTILINE | ES_READONLY | WS_VSCROLL}};
+    m_tmpl.items = {
+        {kIdTextEdit, DlgCtl::Edit, "", 4, 4, 312, 156, ES_MULTILINE | ES_READONLY | WS_VSCROLL}};
     SetTemplate(&m_tmpl);
 }
 
@@ -211,12 +210,18 @@ PropertyHost::~PropertyHost() {
     }
 }
 
-CWnd* PropertyHost::GetParamPage() {
+CDialog* PropertyHost::GetParamPage() {
     return m_param;
 }
 
-void PropertyHost::InsertPage(const char* caption, CDialog* page) {
-    if (page) m_pages.push_back({caption ? caption : "", page});
+void PropertyHost::InsertPage(const char* caption, CWnd* page) {
+    auto* dialog = dynamic_cast<CDialog*>(page);
+    if (dialog) {
+        m_pages.push_back({caption ? caption : "", dialog});
+    } else if (page) {  // the sheet shows dialogs only; what it cannot show is not kept
+        page->DestroyWindow();
+        delete page;
+    }
 }
 
 void PropertyHost::AddInfoRow(const char* name, const char* value) {
