@@ -38,18 +38,6 @@ const plat::StringEntry kEnglish[] = {
     {1660, "Format table"},
     {1661, "Format XML"},
     {1662, "Output"},
-    // Texts of the raw format's checks that Sarcore's catalogue does not carry.
-    {133, "Data were changed ! Save it ?"},
-    {149, "Enter image size !"},
-    {152, "Error of subset size !"},
-    {180, "Enter a length of string !"},
-    {181, "Enter a pixel spacing !"},
-    // and of the tool's Run.
-    {127, "Process is completed !"},
-    {145, "Type the name of output file !"},
-    {236, "File with name "},
-    {237, " is existing "},
-    {238, "Replace file ?"},
 };
 const plat::StringEntry kRussian[] = {
     {1538, "Импорт / Экспорт"},
@@ -72,16 +60,6 @@ const plat::StringEntry kRussian[] = {
     {1660, "Таблица формата"},
     {1661, "Формат XML"},
     {1662, "Выход"},
-    {133, "Данные изменены ! Сохранить их ?"},
-    {149, "Введите размер изображения !"},
-    {152, "Ошибка размера фрагмента !"},
-    {180, "Введите длину строки !"},
-    {181, "Введите шаг отсчёта !"},
-    {127, "Процесс завершён !"},
-    {145, "Введите имя выходного файла !"},
-    {236, "Файл с именем "},
-    {237, " существует "},
-    {238, "Заменить файл ?"},
 };
 const plat::ModuleAnnouncement kAnnounce(plat::ThisModule(),
                                          {{plat::kLangEnglish, kEnglish},

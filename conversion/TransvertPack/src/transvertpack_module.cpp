@@ -17,15 +17,11 @@ const plat::StringEntry kEnglish[] = {
     {12014, "eng"},
     {12015, "Package Import"},
     {12036, "File pass and name "},
-    {127, "Process is completed !"},
-    {278, "Error !"},
 };
 const plat::StringEntry kRussian[] = {
     {12014, "rus"},
     {12015, "Пакетный импорт"},
     {12036, "Путь и имя файла "},
-    {127, "Процесс завершён !"},
-    {278, "Ошибка !"},
 };
 const plat::ModuleAnnouncement kAnnounce(plat::ThisModule(),
                                          {{plat::kLangEnglish, kEnglish},

@@ -56,7 +56,6 @@ enum EnvisatStringId : unsigned {
     kStrParameters = 27765,
     kStrInformation = 27766,
     kStrProperties = 27767,
-    kStrImage = 27768,
 };
 
 std::string EnvisatText(unsigned id);

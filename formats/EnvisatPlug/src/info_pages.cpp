@@ -86,9 +86,7 @@ void showInfo(const char* path, ITransvert* d, bool asar) {
     row(d, kStrStation, mph.Value("ACQUISITION_STATION"));
     row(d, kStrCenter, mph.Value("PROC_CENTER"));
     row(d, kStrProcTime, mph.Value("PROC_TIME").substr(0, 20));
-    std::string image = GetResourceString(384).GetString();
-    if (image.empty()) image = EnvisatText(kStrImage);
-    heading(d, image);
+    heading(d, GetResourceString(384).GetString());
     if (asar) row(d, kStrDataType, sph.Value("DATA_TYPE") + "," + sph.Value("SAMPLE_TYPE"));
     row(d, kStrWidth, std::to_string(static_cast<uint32_t>(info.width)));
     row(d, kStrHeight, std::to_string(static_cast<uint32_t>(info.height)));
