@@ -84,8 +84,21 @@ int Context::FrameHeight() const { return d_->frame ? d_->frame->height() : 0; }
 
 bool Context::Present(CWnd* window) {
     if (!MakeCurrent() || !d_->frame) return false;
-    d_->context->functions()->glFinish();
-    d_->last = d_->frame->toImage(true).convertToFormat(QImage::Format_RGB32);
+    // Read the pixels directly: the frame's alpha (the clear colour's, often 0) is no
+    // coverage and must not darken the picture.
+    QOpenGLFunctions* gl = d_->context->functions();
+    gl->glFinish();
+    const int w = d_->frame->width(), h = d_->frame->height();
+    std::vector<unsigned char> rgba(size_t(w) * size_t(h) * 4);
+    gl->glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    gl->glReadPixels(0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+    QImage image(w, h, QImage::Format_RGB32);
+    for (int y = 0; y < h; ++y) {
+        const unsigned char* src = rgba.data() + size_t(h - 1 - y) * size_t(w) * 4;  // bottom row first
+        auto* row = reinterpret_cast<QRgb*>(image.scanLine(y));
+        for (int x = 0; x < w; ++x) row[x] = qRgb(src[4 * x], src[4 * x + 1], src[4 * x + 2]);
+    }
+    d_->last = std::move(image);
     if (!window || !window->GetWidget()) return true;
     auto& st = plat::ui::WindowState::get(window);
     const QSize size = window->GetWidget()->size().expandedTo(QSize(1, 1));

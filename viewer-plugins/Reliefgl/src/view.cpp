@@ -232,6 +232,8 @@ void View::OnSize(UINT, int cx, int cy) {
 
 void View::OnPaint() {
     if (!context_.MakeCurrent()) return;
+    // The viewport of the last size message; making the context current may reset it.
+    glViewport(viewport_[0], viewport_[1], viewport_[2], viewport_[3]);
     render();
     context_.Present(this);
 }
