@@ -2,7 +2,12 @@
 // cursor lines and picking. Skips where no OpenGL context can be had (no display).
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdlib>
+#include <fstream>
+
 #include "plat/ui/app.h"
+#include "reliefgl/palette_state.h"
 #include "view_fixture.h"
 
 using namespace lib3d;
@@ -189,4 +194,32 @@ TEST_F(ViewRender, ShownViewRepaintsOnChange) {
     plat::ui::ProcessEvents(20);  // the window is exposed
     v->set_bgColor(0x00AA00);  // redraws at once
     EXPECT_EQ(at(frame(v), 2, 2), 0x00AA00u);
+}
+
+// With DARUR_SHOTS set, writes the default camera's picture of a hill in the Terrain colours
+// (a PPM file) for a look by eye.
+TEST_F(ViewRender, PictureForALook) {
+    const char* shots = std::getenv("DARUR_SHOTS");
+    if (!shots || !*shots) GTEST_SKIP() << "DARUR_SHOTS not set";
+    const size_t w = 64, h = 48;
+    std::vector<float> grid(w * h);
+    for (size_t r = 0; r < h; ++r)
+        for (size_t c = 0; c < w; ++c) {
+            const double dx = double(c) - 30, dy = double(r) - 20;
+            grid[r * w + c] = float(800 * std::exp(-(dx * dx + dy * dy) / 150.0) + 3 * double(c));
+        }
+    View* v = make(grid, w, h, 400, 300);
+    NEED_GL(v->has_context());
+    reliefgl::PaletteState state;
+    const reliefgl::ColourTable terrain = reliefgl::SourceScheme(state, reliefgl::kSchemeTerrain, 0);
+    v->set_palette(std::vector<unsigned long>(terrain.begin(), terrain.end()));
+    v->set_scaleZ(0.4f);
+    v->set_cursor(30, 20);
+    v->SendMessage(WM_PAINT);
+    int fw = 0, fh = 0;
+    const auto f = v->last_frame(fw, fh);
+    std::ofstream out(std::string(shots) + "/relief_view.ppm", std::ios::binary);
+    out << "P6\n" << fw << " " << fh << "\n255\n";
+    for (uint32_t p : f) out << char(p & 0xFF) << char(p >> 8 & 0xFF) << char(p >> 16 & 0xFF);
+    EXPECT_TRUE(out.good());
 }
