@@ -57,7 +57,9 @@ bool Context::Create() {
     return SetFrameSize(1, 1);
 }
 
-bool Context::Valid() const { return d_->context && d_->surface; }
+bool Context::Valid() const {
+    return d_->context && d_->surface;
+}
 
 bool Context::MakeCurrent() {
     if (!Valid() || !d_->context->makeCurrent(d_->surface.get())) return false;
@@ -79,8 +81,12 @@ bool Context::SetFrameSize(int width, int height) {
     return d_->frame->bind();
 }
 
-int Context::FrameWidth() const { return d_->frame ? d_->frame->width() : 0; }
-int Context::FrameHeight() const { return d_->frame ? d_->frame->height() : 0; }
+int Context::FrameWidth() const {
+    return d_->frame ? d_->frame->width() : 0;
+}
+int Context::FrameHeight() const {
+    return d_->frame ? d_->frame->height() : 0;
+}
 
 bool Context::Present(CWnd* window) {
     if (!MakeCurrent() || !d_->frame) return false;
@@ -94,7 +100,8 @@ bool Context::Present(CWnd* window) {
     gl->glReadPixels(0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
     QImage image(w, h, QImage::Format_RGB32);
     for (int y = 0; y < h; ++y) {
-        const unsigned char* src = rgba.data() + size_t(h - 1 - y) * size_t(w) * 4;  // bottom row first
+        const unsigned char* src =
+            rgba.data() + size_t(h - 1 - y) * size_t(w) * 4;  // bottom row first
         auto* row = reinterpret_cast<QRgb*>(image.scanLine(y));
         for (int x = 0; x < w; ++x) row[x] = qRgb(src[4 * x], src[4 * x + 1], src[4 * x + 2]);
     }

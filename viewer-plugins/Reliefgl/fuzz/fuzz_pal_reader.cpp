@@ -14,8 +14,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (!parsed) return 0;
     for (int v : {parsed->inMin, parsed->inMax, parsed->outMin, parsed->outMax})
         if (v < 0 || v > 255) std::abort();
-    std::istringstream again(reliefgl::FormatPaletteFile(parsed->inMin, parsed->inMax, parsed->outMin,
-                                                         parsed->outMax, parsed->table));
+    std::istringstream again(reliefgl::FormatPaletteFile(
+        parsed->inMin, parsed->inMax, parsed->outMin, parsed->outMax, parsed->table));
     const auto back = reliefgl::ParsePaletteFile(again);
     if (!back || back->table != parsed->table || back->inMin != parsed->inMin ||
         back->outMax != parsed->outMax)

@@ -5,9 +5,15 @@
 
 namespace lib3d {
 
-double point_x(const CPoint& p) { return double(p.x); }
-double point_y(const CPoint& p) { return double(p.y); }
-double linear(double v, double a, double b) { return v * a + b; }
+double point_x(const CPoint& p) {
+    return double(p.x);
+}
+double point_y(const CPoint& p) {
+    return double(p.y);
+}
+double linear(double v, double a, double b) {
+    return v * a + b;
+}
 
 namespace {
 void ignore_one(double) {}
@@ -24,7 +30,8 @@ Manipulator::~Manipulator() {
 
 void Manipulator::move(const CPoint& point) {
     // Offsets wrap as 32-bit integers, as the window's client coordinates do.
-    const CPoint offset(int(unsigned(point.x) - unsigned(origin.x)), int(unsigned(point.y) - unsigned(origin.y)));
+    const CPoint offset(int(unsigned(point.x) - unsigned(origin.x)),
+                        int(unsigned(point.y) - unsigned(origin.y)));
     const double x = map_x(offset);
     const double y = map_y(offset);
     on_x(x);

@@ -62,7 +62,8 @@ std::optional<PaletteFileData> ParsePaletteFile(std::istream& in) {
     PaletteFileData data;
     int* levels[4] = {&data.inMin, &data.inMax, &data.outMin, &data.outMax};
     for (int k = 0; k < 4; ++k)
-        if (!FindLine(in, kLevelKeys[k], line) || !QuotedLevel(line, *levels[k])) return std::nullopt;
+        if (!FindLine(in, kLevelKeys[k], line) || !QuotedLevel(line, *levels[k]))
+            return std::nullopt;
     if (!FindLine(in, kTableKey, line)) return std::nullopt;
     for (int n = 0; n < 256; ++n) {
         if (!ReadLine(in, line)) return std::nullopt;
@@ -82,7 +83,8 @@ std::optional<PaletteFileData> LoadPaletteFile(const std::string& path) {
     return ParsePaletteFile(in);
 }
 
-std::string FormatPaletteFile(int inMin, int inMax, int outMin, int outMax, const ColourTable& table) {
+std::string FormatPaletteFile(int inMin, int inMax, int outMin, int outMax,
+                              const ColourTable& table) {
     std::string text = "[Palette file]\r\n";
     const int levels[4] = {inMin, inMax, outMin, outMax};
     char buf[64];

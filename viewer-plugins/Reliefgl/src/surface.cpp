@@ -24,7 +24,8 @@ std::size_t palette_index(float h, float minimum, float maximum, std::size_t n) 
     return std::size_t(v);
 }
 
-std::vector<SurfaceStrip> compile_surface(const std::vector<float>& h, std::size_t w, std::size_t rows,
+std::vector<SurfaceStrip> compile_surface(const std::vector<float>& h, std::size_t w,
+                                          std::size_t rows,
                                           const std::vector<unsigned long>& texture,
                                           const std::vector<unsigned long>& palette, float minimum,
                                           float maximum) {

@@ -34,8 +34,8 @@ View::~View() {
     if (list_compiled_ && context_.MakeCurrent()) glDeleteLists(kSurfaceList, 1);
 }
 
-View* View::make(CWnd* parent, const std::vector<float>& heights, std::size_t width, std::size_t height,
-                 const CRect& rect) {
+View* View::make(CWnd* parent, const std::vector<float>& heights, std::size_t width,
+                 std::size_t height, const CRect& rect) {
     if (!p_class_name_) p_class_name_ = "lib3d::View";
     auto* view = new View(heights, width, height);
     view->Create(p_class_name_, "lib3d", WS_CHILD | WS_VISIBLE, rect, parent, 0);
@@ -44,16 +44,16 @@ View* View::make(CWnd* parent, const std::vector<float>& heights, std::size_t wi
 
 LRESULT View::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
-    case WM_CREATE:
-        OnCreate();
-        break;
-    case kEraseBackground:
-        return 1;
-    case kCaptureChanged:
-        OnCaptureChanged(CWnd::FromHandle(reinterpret_cast<HWND>(lParam)));
-        return 0;
-    default:
-        break;
+        case WM_CREATE:
+            OnCreate();
+            break;
+        case kEraseBackground:
+            return 1;
+        case kCaptureChanged:
+            OnCaptureChanged(CWnd::FromHandle(reinterpret_cast<HWND>(lParam)));
+            return 0;
+        default:
+            break;
     }
     return CWnd::WindowProc(message, wParam, lParam);
 }
@@ -77,9 +77,11 @@ void View::redraw() {
 }
 
 void View::take_grid(const std::vector<float>& heights, std::size_t width, std::size_t height) {
-    if (width == 0 || height == 0 || heights.size() / width < height || heights.size() / height < width)
+    if (width == 0 || height == 0 || heights.size() / width < height ||
+        heights.size() / height < width)
         return;  // empty or short grids are not taken: the old grid stays
-    if (&heights != &heights_) heights_.assign(heights.begin(), heights.begin() + std::ptrdiff_t(width * height));
+    if (&heights != &heights_)
+        heights_.assign(heights.begin(), heights.begin() + std::ptrdiff_t(width * height));
     width_ = width;
     height_ = height;
     height_range(heights_, minimum_, maximum_);
@@ -187,8 +189,8 @@ void View::set_cursor_notify(boost::function2<void, std::size_t, std::size_t> ca
 void View::screen_to_cursor(double x, double y) {
     GLdouble ox = 0, oy = 0, oz = 0;
     const GLint viewport[4] = {viewport_[0], viewport_[1], viewport_[2], viewport_[3]};
-    if (gluUnProject(x, double(viewport_[3]) - y - 1, 0, modelview_.data(), projection_.data(), viewport,
-                     &ox, &oy, &oz) == GL_TRUE) {
+    if (gluUnProject(x, double(viewport_[3]) - y - 1, 0, modelview_.data(), projection_.data(),
+                     viewport, &ox, &oy, &oz) == GL_TRUE) {
         const double column = std::trunc(ox + 0.5), row = std::trunc(oy + 0.5);
         if (column >= 0 && column < double(width_)) cursor_x_ = std::size_t(column);
         if (row >= 0 && row < double(height_)) cursor_y_ = std::size_t(row);
@@ -280,14 +282,16 @@ void View::render() {
     const float kz = range > 0 ? scale_z_ / range : 1.0f;
     glTranslatef(0, 0, -0.5f);
     glScalef(k, k, kz);
-    glTranslatef(-float(width_ > 0 ? width_ - 1 : 0) / 2, -float(height_ > 0 ? height_ - 1 : 0) / 2, -minimum_);
+    glTranslatef(-float(width_ > 0 ? width_ - 1 : 0) / 2, -float(height_ > 0 ? height_ - 1 : 0) / 2,
+                 -minimum_);
 
     glColor3f(1, 1, 1);
     if (list_compiled_) glCallList(kSurfaceList);
     glDisable(GL_LIGHTING);
     glLineWidth(2);
 
-    if (cursor_x_ != no_cursor && cursor_y_ != no_cursor && cursor_x_ < width_ && cursor_y_ < height_) {
+    if (cursor_x_ != no_cursor && cursor_y_ != no_cursor && cursor_x_ < width_ &&
+        cursor_y_ < height_) {
         const float x = float(cursor_x_), y = float(cursor_y_);
         const unsigned long first = palette_.empty() ? 0xFFFFFF : palette_[0] & 0xFFFFFF;
         const bool white = first != 0 && first != 0xFFFFFF;
@@ -316,7 +320,9 @@ void View::render() {
     glFinish();
 }
 
-void View::replace_manipulator(Manipulator* m) { manipulator_.reset(m); }
+void View::replace_manipulator(Manipulator* m) {
+    manipulator_.reset(m);
+}
 
 void View::OnLButtonDown(UINT, CPoint point) {
     using namespace boost::placeholders;

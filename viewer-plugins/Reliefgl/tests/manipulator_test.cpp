@@ -16,7 +16,9 @@ TEST(Manipulator, MapsTheOffsetLinearlyAndCallsInOrder) {
     std::vector<std::string> calls;
     m->on_x = [&](double x) { calls.push_back("x " + std::to_string(int(x))); };
     m->on_y = [&](double y) { calls.push_back("y " + std::to_string(int(y))); };
-    m->set_on_xy([&](double x, double y) { calls.push_back("xy " + std::to_string(int(x)) + " " + std::to_string(int(y))); });
+    m->set_on_xy([&](double x, double y) {
+        calls.push_back("xy " + std::to_string(int(x)) + " " + std::to_string(int(y)));
+    });
     m->move(CPoint(13, 18));  // offset (3, -2)
     EXPECT_EQ(calls, (std::vector<std::string>{"x 7", "y 11", "xy 7 11"}));
     calls.clear();

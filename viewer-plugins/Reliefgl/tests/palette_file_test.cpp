@@ -13,8 +13,10 @@ namespace fs = std::filesystem;
 namespace {
 
 fs::path TempDir() {
-    const fs::path dir = fs::temp_directory_path() /
-                         ("reliefgl-pal-" + std::string(testing::UnitTest::GetInstance()->current_test_info()->name()));
+    const fs::path dir =
+        fs::temp_directory_path() /
+        ("reliefgl-pal-" +
+         std::string(testing::UnitTest::GetInstance()->current_test_info()->name()));
     fs::create_directories(dir);
     return dir;
 }
@@ -37,7 +39,8 @@ std::string Entries(int from = 0, int to = 255) {
 }
 
 const std::string kHead =
-    "[Palette file]\r\ninHistmin = '10'\r\ninHistmax = '200'\r\noutHistmin = '5'\r\noutHistmax = '250'\r\n"
+    "[Palette file]\r\ninHistmin = '10'\r\ninHistmax = '200'\r\noutHistmin = '5'\r\noutHistmax = "
+    "'250'\r\n"
     "PALETTE (index R G B)\r\n";
 
 }  // namespace
@@ -86,7 +89,8 @@ TEST(PaletteFile, ReaderLeniencies) {
     // First line ignored even when it holds a key; keys found among other lines; levels clamped;
     // components keep their low 8 bits; LF line ends also read; a repeated index keeps the last.
     const std::string text =
-        "inHistmin = '99'\n# comment\ninHistmin = '-5'\nxx\ninHistmax = '300'\noutHistmin='7' trailing\n"
+        "inHistmin = '99'\n# comment\ninHistmin = '-5'\nxx\ninHistmax = '300'\noutHistmin='7' "
+        "trailing\n"
         "outHistmax = ' 254'\nnoise\nPALETTE (index R G B)\n" +
         std::string("0 256 -1 513\n") + "0 9 8 7\n" + Entries(2, 255);
     const auto d = Parse(text);
@@ -117,7 +121,8 @@ TEST(PaletteFile, RefusesBrokenFiles) {
         {"only the first line", "[Palette file]\r\n"},
         {"key only on the first line", "inHistmin = '1'\r\n" + good.substr(good.find("inHistmax"))},
         {"missing outHistmax", replace("outHistmax = '250'\r\n", "")},
-        {"keys out of order", replace("inHistmin = '10'\r\ninHistmax = '200'", "inHistmax = '200'\r\ninHistmin = '10'")},
+        {"keys out of order",
+         replace("inHistmin = '10'\r\ninHistmax = '200'", "inHistmax = '200'\r\ninHistmin = '10'")},
         {"one quote", replace("outHistmin = '5'", "outHistmin = '5")},
         {"no quotes", replace("inHistmax = '200'", "inHistmax = 200")},
         {"no number", replace("inHistmin = '10'", "inHistmin = 'ten'")},

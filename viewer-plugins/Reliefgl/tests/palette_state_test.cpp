@@ -9,7 +9,9 @@ using namespace reliefgl;
 
 namespace {
 
-constexpr Colour Grey(int i) { return MakeColour(i, i, i); }
+constexpr Colour Grey(int i) {
+    return MakeColour(i, i, i);
+}
 
 // The grey source index that each entry of scheme[lo..hi] received.
 std::vector<int> GreyIndices(const PaletteState& s, int lo, int hi) {
@@ -70,9 +72,11 @@ TEST(RebuildScheme, LeavesEntriesOutsideTheIntervalAlone) {
 }
 
 TEST(RebuildScheme, RefusesBadIntervalsAndSchemesWithTheTableUnchanged) {
-    struct Bad { int k, lo, hi; };
-    for (const Bad b : {Bad{kSchemeGrey, 20, 10}, Bad{kSchemeGrey, -1, 10}, Bad{kSchemeGrey, 0, 256},
-                        Bad{9, 0, 255}, Bad{-1, 0, 255}}) {
+    struct Bad {
+        int k, lo, hi;
+    };
+    for (const Bad b : {Bad{kSchemeGrey, 20, 10}, Bad{kSchemeGrey, -1, 10},
+                        Bad{kSchemeGrey, 0, 256}, Bad{9, 0, 255}, Bad{-1, 0, 255}}) {
         PaletteState s;
         s.scheme.fill(0xABCDEF);
         EXPECT_FALSE(RebuildScheme(s, b.k, 8, b.lo, b.hi, 0x111111));
@@ -104,7 +108,10 @@ TEST(SourceScheme, InterpolationRunsBetweenTheIntervalEnds) {
 }
 
 TEST(SourceScheme, KnownEntries) {
-    struct Entry { int k, i; Colour expected; };
+    struct Entry {
+        int k, i;
+        Colour expected;
+    };
     const PaletteState s;
     const Entry entries[] = {
         {kSchemeGrey, 77, Grey(77)},
@@ -129,7 +136,8 @@ TEST(SourceScheme, KnownEntries) {
         {kSchemePhaseShift, 255, MakeColour(120, 10, 92)},   // 117 - 765, 8 - 510, 604 mod 256
     };
     for (const auto& e : entries)
-        EXPECT_EQ(SourceScheme(s, e.k, 0x00C0FFEE)[e.i], e.expected) << "scheme " << e.k << " entry " << e.i;
+        EXPECT_EQ(SourceScheme(s, e.k, 0x00C0FFEE)[e.i], e.expected)
+            << "scheme " << e.k << " entry " << e.i;
 }
 
 TEST(ApplyPalette, TransfersLevels) {

@@ -70,7 +70,8 @@ TEST(Surface, PaletteIndexByNormalisedHeight) {
 TEST(Surface, TextureWinsOnlyWhenItCoversTheGrid) {
     const std::vector<float> h = {0, 1, 2, 3};
     const std::vector<unsigned long> palette(256, 0x0000FF);
-    const auto textured = compile_surface(h, 2, 2, {0x00FF00, 0x00FF00, 0x00FF00, 0x00FF00}, palette, 0, 3);
+    const auto textured =
+        compile_surface(h, 2, 2, {0x00FF00, 0x00FF00, 0x00FF00, 0x00FF00}, palette, 0, 3);
     EXPECT_EQ(textured[0][0].g, 255);
     EXPECT_EQ(textured[0][0].r, 0);
     const auto short_texture = compile_surface(h, 2, 2, {0x00FF00, 0x00FF00}, palette, 0, 3);

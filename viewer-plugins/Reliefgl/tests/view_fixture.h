@@ -14,18 +14,21 @@ class ViewFixture : public ::testing::Test {
 protected:
     void SetUp() override {
         plat::ui::SetMessageBoxHook([this](const plat::ui::MessageBoxRequest& r) {
-            boxes.push_back(std::string(r.caption ? r.caption : "") + ": " + (r.text ? r.text : ""));
+            boxes.push_back(std::string(r.caption ? r.caption : "") + ": " +
+                            (r.text ? r.text : ""));
             return IDOK;
         });
         parent = std::make_unique<CWnd>();
-        ASSERT_TRUE(parent->Create(nullptr, "relief", WS_OVERLAPPEDWINDOW, CRect(0, 0, 500, 400), nullptr, 0));
+        ASSERT_TRUE(parent->Create(nullptr, "relief", WS_OVERLAPPEDWINDOW, CRect(0, 0, 500, 400),
+                                   nullptr, 0));
     }
     void TearDown() override {
         view.reset();
         parent.reset();
         plat::ui::SetMessageBoxHook({});
     }
-    lib3d::View* make(const std::vector<float>& heights, size_t w, size_t h, int cw = 400, int ch = 300) {
+    lib3d::View* make(const std::vector<float>& heights, size_t w, size_t h, int cw = 400,
+                      int ch = 300) {
         view.reset(lib3d::View::make(parent.get(), heights, w, h, CRect(0, 0, cw, ch)));
         return view.get();
     }

@@ -187,12 +187,53 @@ TEST_F(ViewRender, PointerPressPicksTheNodeUnderIt) {
     EXPECT_EQ(y, 1u);
 }
 
+TEST_F(ViewRender, PanAndZoomMoveThePicture) {
+    View* v = top_view(std::vector<float>(121, 0.0f));
+    NEED_GL(v);
+    v->set_palette(std::vector<unsigned long>(256, kRed));
+    auto f = paint(v);
+    EXPECT_EQ(at(f, 45, 100), 0x7F7F7Fu);
+    EXPECT_EQ(at(f, 55, 100), kRed);
+    v->zoom(true);  // extent 1: the grid fills the view
+    f = paint(v);
+    EXPECT_EQ(at(f, 5, 100), kRed);
+    EXPECT_EQ(at(f, 100, 5), kRed);
+    v->zoom(false);
+    v->set_pan(0.5, 0);  // half a scene unit is 50 pixels at extent 2
+    f = paint(v);
+    EXPECT_EQ(at(f, 95, 100), 0x7F7F7Fu);
+    EXPECT_EQ(at(f, 105, 100), kRed);
+    EXPECT_EQ(at(f, 195, 100), kRed);
+}
+
+TEST_F(ViewRender, LightDirectionAndIntensities) {
+    View* v = top_view(std::vector<float>(121, 0.0f));
+    NEED_GL(v);
+    v->set_palette(std::vector<unsigned long>(256, kRed));
+    auto red_at_centre = [&] { return int(at(paint(v), 100, 100) & 0xFF); };
+    EXPECT_EQ(red_at_centre(), 255);  // light from above: ambient and diffuse saturate
+    unsigned char rec[40] = {};
+    auto put = [&](size_t offset, int32_t value) {
+        std::memcpy(rec + offset, &value, sizeof value);
+    };
+    put(12, 0);
+    put(16, 90);  // grazing light: no diffuse part on the flat grid
+    put(24, 30);
+    put(28, 70);
+    put(32, 0);
+    v->set_lightPos(rec);
+    EXPECT_NEAR(red_at_centre(), 0.5 * 255, 1.5);  // the model's ambient 0.2 and the light's 0.3
+    put(16, 60);                                   // cos 60 = 0.5 of the diffuse part
+    v->set_lightPos(rec);
+    EXPECT_NEAR(red_at_centre(), 0.85 * 255, 1.5);
+}
+
 TEST_F(ViewRender, ShownViewRepaintsOnChange) {
     View* v = top_view(StepGrid());
     NEED_GL(v);
     parent->ShowWindow(SW_SHOW);
     plat::ui::ProcessEvents(20);  // the window is exposed
-    v->set_bgColor(0x00AA00);  // redraws at once
+    v->set_bgColor(0x00AA00);     // redraws at once
     EXPECT_EQ(at(frame(v), 2, 2), 0x00AA00u);
 }
 
@@ -211,7 +252,8 @@ TEST_F(ViewRender, PictureForALook) {
     View* v = make(grid, w, h, 400, 300);
     NEED_GL(v->has_context());
     reliefgl::PaletteState state;
-    const reliefgl::ColourTable terrain = reliefgl::SourceScheme(state, reliefgl::kSchemeTerrain, 0);
+    const reliefgl::ColourTable terrain =
+        reliefgl::SourceScheme(state, reliefgl::kSchemeTerrain, 0);
     v->set_palette(std::vector<unsigned long>(terrain.begin(), terrain.end()));
     v->set_scaleZ(0.4f);
     v->set_cursor(30, 20);

@@ -15,9 +15,14 @@ struct LightRecord {
 }  // namespace
 
 TEST(ViewZoom, StepsExtentsAndPercents) {
-    struct Row { int step; float extent; int percent; };
-    for (const Row r : {Row{1, 1.0f, 100}, Row{2, 0.5f, 200}, Row{3, float(1.0 / 3.0), 300}, Row{-2, 2.0f, 50},
-                        Row{-3, 3.0f, 33}, Row{-4, 4.0f, 25}, Row{-6, 6.0f, 16}}) {
+    struct Row {
+        int step;
+        float extent;
+        int percent;
+    };
+    for (const Row r :
+         {Row{1, 1.0f, 100}, Row{2, 0.5f, 200}, Row{3, float(1.0 / 3.0), 300}, Row{-2, 2.0f, 50},
+          Row{-3, 3.0f, 33}, Row{-4, 4.0f, 25}, Row{-6, 6.0f, 16}}) {
         EXPECT_EQ(zoom_extent(r.step), r.extent) << r.step;
         EXPECT_EQ(zoom_percent(r.step), r.percent) << r.step;
     }
@@ -91,8 +96,8 @@ TEST(ViewState, LightFromTheSettingsRecord) {
     View v;
     LightRecord rec;
     std::memset(rec.bytes, 0xEE, sizeof rec.bytes);  // bytes the view must not read
-    rec.put(12, 90);  // azimuth
-    rec.put(16, 90);  // from the vertical
+    rec.put(12, 90);                                 // azimuth
+    rec.put(16, 90);                                 // from the vertical
     rec.put(24, 10);
     rec.put(28, 55);
     rec.put(32, 100);
@@ -201,10 +206,28 @@ TEST_F(ViewDrag, LeftPressOfAnotherTypeKeepsTheDragThatRuns) {
     EXPECT_EQ(tilt, 55);  // still the rotation from the right press
 }
 
+TEST_F(ViewDrag, ThePressOfTheOtherButtonTakesOverUntilTheFirstRelease) {
+    View* v = make({0, 1, 2, 3}, 2, 2);
+    v->OnLButtonDown(0, CPoint(100, 100));
+    v->OnRButtonDown(0, CPoint(100, 100));
+    v->OnMouseMove(0, CPoint(140, 100));
+    double px, py, tilt, azimuth;
+    v->get_pan(px, py);
+    v->get_rotation(tilt, azimuth);
+    EXPECT_EQ(px, 0);
+    EXPECT_EQ(azimuth, 65);
+    v->OnLButtonUp(0, CPoint(140, 100));
+    EXPECT_FALSE(v->has_manipulator());
+    v->OnMouseMove(0, CPoint(180, 100));
+    v->get_rotation(tilt, azimuth);
+    EXPECT_EQ(azimuth, 65);
+}
+
 TEST_F(ViewDrag, LosingTheCaptureEndsTheDrag) {
     View* v = make({0, 1, 2, 3}, 2, 2);
     CWnd other;
-    ASSERT_TRUE(other.Create(nullptr, "other", WS_OVERLAPPEDWINDOW, CRect(0, 0, 50, 50), nullptr, 0));
+    ASSERT_TRUE(
+        other.Create(nullptr, "other", WS_OVERLAPPEDWINDOW, CRect(0, 0, 50, 50), nullptr, 0));
     v->OnLButtonDown(0, CPoint(10, 10));
     v->SendMessage(0x0215, 0, reinterpret_cast<LPARAM>(v->GetSafeHwnd()));  // to itself: no change
     EXPECT_TRUE(v->has_manipulator());

@@ -29,7 +29,8 @@ std::optional<PaletteFileData> ParsePaletteFile(std::istream& in);
 std::optional<PaletteFileData> LoadPaletteFile(const std::string& path);
 
 // The file's text, CR LF line ends.
-std::string FormatPaletteFile(int inMin, int inMax, int outMin, int outMax, const ColourTable& table);
+std::string FormatPaletteFile(int inMin, int inMax, int outMin, int outMax,
+                              const ColourTable& table);
 // Writes the file; false, with nothing written, when it cannot be created; false also when
 // writing fails part way.
 bool SavePaletteFile(const std::string& path, int inMin, int inMax, int outMin, int outMax,

@@ -34,7 +34,8 @@ enum SchemeIndex : int {
 constexpr int kSchemeCount = 9;
 
 // String-table numbers of the scheme names, by scheme index.
-constexpr std::array<int, kSchemeCount> kSchemeNameIds = {317, 269, 270, 271, 272, 296, 308, 309, 310};
+constexpr std::array<int, kSchemeCount> kSchemeNameIds = {317, 269, 270, 271, 272,
+                                                          296, 308, 309, 310};
 
 struct PaletteState {
     ColourTable output{};  // last computed by ApplyPalette

@@ -31,7 +31,8 @@ bool height_range(const std::vector<float>& heights, float& minimum, float& maxi
 std::size_t palette_index(float h, float minimum, float maximum, std::size_t n);
 
 std::vector<SurfaceStrip> compile_surface(const std::vector<float>& heights, std::size_t width,
-                                          std::size_t height, const std::vector<unsigned long>& texture,
+                                          std::size_t height,
+                                          const std::vector<unsigned long>& texture,
                                           const std::vector<unsigned long>& palette, float minimum,
                                           float maximum);
 
