@@ -67,8 +67,7 @@ int View::OnCreate() {
     RECT r{};
     GetClientRect(&r);
     OnSize(0, r.right - r.left, r.bottom - r.top);
-    if (!heights_.empty()) compile();
-    return 0;
+    return 0;  // the grid of the constructor is drawn once set_matrix or set_color_matrix compiles it
 }
 
 void View::redraw() {

@@ -37,6 +37,8 @@ protected:
     View* top_view(const std::vector<float>& heights) {
         View* v = make(heights, 11, 11, 200, 200);
         if (!v->has_context()) return nullptr;
+        EXPECT_FALSE(v->has_surface());  // the constructor's grid waits for set_matrix
+        v->set_matrix(heights, 11, 11);
         v->set_rotation(0, 0);
         return v;
     }
@@ -251,6 +253,7 @@ TEST_F(ViewRender, PictureForALook) {
         }
     View* v = make(grid, w, h, 400, 300);
     NEED_GL(v->has_context());
+    v->set_matrix(grid, w, h);
     reliefgl::PaletteState state;
     const reliefgl::ColourTable terrain =
         reliefgl::SourceScheme(state, reliefgl::kSchemeTerrain, 0);

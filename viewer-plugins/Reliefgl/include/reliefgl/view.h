@@ -38,6 +38,8 @@ int zoom_percent(int step);
 class View : public CWnd {
 public:
     View();
+    // Takes the grid but compiles nothing: no surface is drawn until set_matrix or
+    // set_color_matrix.
     View(const std::vector<float>& heights, std::size_t width, std::size_t height);
     ~View() override;
 
