@@ -1,0 +1,240 @@
+// The phase rule of complex samples and its row kernels.
+#include "PhaseKernels.h"
+
+#include <quadmath.h>
+
+#include <cmath>
+#include <cstring>
+
+// The vector helpers are inlined into their callers, which are built for one instruction
+// set each: the note that their return convention differs between sets does not apply.
+#pragma GCC diagnostic ignored "-Wpsabi"
+
+#define DARUR_ROW_KERNEL __attribute__((target_clones("avx2", "default")))
+#define DARUR_INLINE inline __attribute__((always_inline))
+
+namespace phase {
+
+namespace {
+
+using V = double __attribute__((vector_size(32)));
+using VF = float __attribute__((vector_size(16)));
+using VI = int __attribute__((vector_size(16)));
+constexpr int kLanes = 4;
+constexpr double kPi = 3.141592653589793;
+constexpr double kHalfPi = 1.5707963267948966;
+constexpr double kTwoPi = 6.283185307179586;
+
+#define LOADV(p) __extension__({ V v_; std::memcpy(&v_, (p), sizeof v_); v_; })
+#define SPLAT(x) (V{(x), (x), (x), (x)})
+
+inline double Wrap(double angle) {
+    return angle < 0 ? angle + kTwoPi : angle;
+}
+
+// The float of every value within e of x, when they all round to one (NaN to itself).
+template <class T>
+bool Settled(T x, T e, float& f) {
+    f = static_cast<float>(x);
+    if (x != x) return true;
+    return static_cast<float>(x - e) == static_cast<float>(x + e);
+}
+
+}  // namespace
+
+double Double(double re, double im) {
+    // atan2 of a zero imaginary part is that zero (re at or above +0) or pi (re at or below
+    // -0, where -pi moves to pi).
+    if (im == 0 && re == re) return std::signbit(re) ? kPi : im;
+    return Wrap(std::atan2(im, re));
+}
+
+double Float(float re, float im) {
+    // atan2 in double is within two units in its last place of the exact angle, in long
+    // double within two of its own; binary128 settles what is left.
+    const double y = im, x = re;
+    const double d = std::atan2(y, x);
+    float f;
+    if (!Settled(d, 0x1p-51 * std::fabs(d), f)) {
+        const long double l = atan2l(y, x);
+        if (!Settled(l, 0x1p-62L * fabsl(l), f)) f = static_cast<float>(atan2q(y, x));
+    }
+    return Wrap(f);
+}
+
+namespace {
+
+// The arctangents the reduction moves by, and their tangents.
+struct Turns {
+    double tan1 = 0.41421356237309503, atan1 = std::atan(0.41421356237309503);
+    double quarter = std::atan(1.0);
+};
+const Turns kTurns;
+
+// The signed angle of L pixels from re and im (in [-pi, pi]) by the fast formula, and which
+// lanes it serves: not zero, tiny, huge or non-finite parts, nor tiny ratios.
+template <class W>
+struct Angles {
+    W s;
+    decltype(W{} < W{}) plain;
+};
+
+template <class W>
+DARUR_INLINE Angles<W> FastAngles(W r, W m) {
+    // atan(t), 0 <= t <= 1, as atan(c) + atan(u), u = (t - c) / (1 + t c), for c = 0,
+    // tan(pi / 8) or 1 by where t lies, so that |u| <= tan(pi / 16) < 0.19892; atan(u) by
+    // its series to the power 19: the remainder is below 0.19892^20 / 21 < 5e-16 relative,
+    // and the rounding of the steps a few units in the last place, far inside the tolerance.
+    const auto splat = [](double x) { return W{} + x; };
+    constexpr int kTerms = 10;
+    W c[kTerms];
+    for (int k = 0; k < kTerms; ++k) c[k] = splat((k % 2 ? -1.0 : 1.0) / (2 * k + 1));
+    const W zero = splat(0), one = splat(1);
+    const W lowEdge = splat(0.19891236737965800), highEdge = splat(0.66817863791929891);
+    const W tan1 = splat(kTurns.tan1), atan1 = splat(kTurns.atan1), quarter = splat(kTurns.quarter);
+    const W ax = r < zero ? -r : r, ay = m < zero ? -m : m;
+    const auto swap = ay > ax;
+    const W lo = swap ? ax : ay, hi = swap ? ay : ax;
+    // t = lo / hi; u in one division.
+    const auto mid = lo > lowEdge * hi, high = lo > highEdge * hi;
+    const W cc = high ? one : mid ? tan1 : zero;
+    const W base = high ? quarter : mid ? atan1 : zero;
+    const W u = (lo - cc * hi) / (hi + cc * lo);
+    const W z = u * u, z2 = z * z, z4 = z2 * z2, z8 = z4 * z4;
+    const W p = (c[0] + c[1] * z) + z2 * (c[2] + c[3] * z) +
+                z4 * ((c[4] + c[5] * z) + z2 * (c[6] + c[7] * z)) + z8 * (c[8] + c[9] * z);
+    W a = base + u * p;
+    a = swap ? splat(kHalfPi) - a : a;
+    a = r < zero ? splat(kPi) - a : a;
+    Angles<W> out;
+    out.s = m < zero ? -a : a;
+    out.plain = (m != zero) & (lo >= splat(1e-290)) & (hi <= splat(1e290)) &
+                (lo >= hi * splat(1e-280));
+    return out;
+}
+
+template <class M>
+DARUR_INLINE bool AllLanes(M mask) {
+    return (mask[0] & mask[1]) & (mask[2] & mask[3]);
+}
+
+DARUR_INLINE void EstimateBody(const double* re, const double* im, int n, double* out) {
+    int i = 0;
+    for (; i + kLanes <= n; i += kLanes) {
+        const Angles<V> g = FastAngles<V>(LOADV(re + i), LOADV(im + i));
+        const V a = g.s < SPLAT(0) ? g.s + SPLAT(kTwoPi) : g.s;
+        std::memcpy(out + i, &a, sizeof a);
+        if (!AllLanes(g.plain))
+            for (int j = 0; j < kLanes; ++j)
+                if (!g.plain[j]) out[i + j] = Double(re[i + j], im[i + j]);
+    }
+    for (; i < n; ++i) out[i] = Double(re[i], im[i]);
+}
+
+DARUR_INLINE void FloatBody(const double* re, const double* im, int n, double* out) {
+    const V tolerance = SPLAT(kTolerance), zero = SPLAT(0);
+    int i = 0;
+    for (; i + kLanes <= n; i += kLanes) {
+        const Angles<V> g = FastAngles<V>(LOADV(re + i), LOADV(im + i));
+        // Every angle within the bound of the estimate rounds to the same float: that is
+        // the float of the exact one.
+        const V e = (g.s < zero ? -g.s : g.s) * tolerance;
+        const VF f = __builtin_convertvector(g.s, VF);
+        const VF lo = __builtin_convertvector(g.s - e, VF), hi = __builtin_convertvector(g.s + e, VF);
+        const V w = __builtin_convertvector(f, V);
+        const V a = w < zero ? w + SPLAT(kTwoPi) : w;
+        std::memcpy(out + i, &a, sizeof a);
+        const auto sure = g.plain & __builtin_convertvector(lo == hi, decltype(g.plain));
+        if (!AllLanes(sure))
+            for (int j = 0; j < kLanes; ++j)
+                if (!sure[j])
+                    out[i + j] = Float(static_cast<float>(re[i + j]), static_cast<float>(im[i + j]));
+    }
+    for (; i < n; ++i) out[i] = Float(static_cast<float>(re[i]), static_cast<float>(im[i]));
+}
+
+__attribute__((target("avx2"))) void Estimate256(const double* re, const double* im, int n,
+                                                   double* out) {
+    EstimateBody(re, im, n, out);
+}
+void EstimateBase(const double* re, const double* im, int n, double* out) {
+    EstimateBody(re, im, n, out);
+}
+__attribute__((target("avx2"))) void Float256(const double* re, const double* im, int n,
+                                                double* out) {
+    FloatBody(re, im, n, out);
+}
+void FloatBase(const double* re, const double* im, int n, double* out) {
+    FloatBody(re, im, n, out);
+}
+
+int BestIsa() {
+    __builtin_cpu_init();
+    if (__builtin_cpu_supports("avx2")) return kIsaAvx2;
+    return kIsaBase;
+}
+
+int Best() {
+    static const int best = BestIsa();
+    return best;
+}
+
+}  // namespace
+
+bool EstimatesWith(int isa, const double* re, const double* im, int n, double* out) {
+    if (isa > Best()) return false;
+    if (isa == kIsaAvx2)
+        Estimate256(re, im, n, out);
+    else
+        EstimateBase(re, im, n, out);
+    return true;
+}
+
+void Estimates(const double* re, const double* im, int n, double* out) {
+    EstimatesWith(Best(), re, im, n, out);
+}
+
+bool FloatValuesWith(int isa, const double* re, const double* im, int n, double* out) {
+    if (isa > Best()) return false;
+    if (isa == kIsaAvx2)
+        Float256(re, im, n, out);
+    else
+        FloatBase(re, im, n, out);
+    return true;
+}
+
+void FloatValues(const double* re, const double* im, int n, double* out) {
+    FloatValuesWith(Best(), re, im, n, out);
+}
+
+DARUR_ROW_KERNEL
+void Bins(const double* re, const double* im, const double* estimate, int n, uint32_t* bins) {
+    // The bin changes only across an integer: estimates that close to one, and those outside
+    // 0 .. 255, take the exact phase.
+    const V scale = SPLAT(kByteScale), zero = SPLAT(0), top = SPLAT(255.0), one = SPLAT(1);
+    const V slope = SPLAT(2.01 * kTolerance), slack = SPLAT(1e-13);
+    int i = 0;
+    for (; i + kLanes <= n; i += kLanes) {
+        V x = LOADV(estimate + i) * scale;
+        const auto inside = (x >= zero) & (x < top);
+        x = inside ? x : zero;
+        const VI k = __builtin_convertvector(x, VI);
+        const V f = x - __builtin_convertvector(k, V), m = slope * x + slack;
+        const auto sure = inside & (f > m) & (f < one - m);
+        if (AllLanes(sure)) {
+            ++bins[k[0]];
+            ++bins[256 + k[1]];
+            ++bins[512 + k[2]];
+            ++bins[768 + k[3]];
+            continue;
+        }
+        for (int j = 0; j < kLanes; ++j) {
+            const unsigned b = sure[j] ? static_cast<unsigned>(k[j])
+                                       : Bin(Double(re[i + j], im[i + j]), 0.0, kByteScale);
+            ++bins[j * 256 + b];
+        }
+    }
+    for (; i < n; ++i) ++bins[(i & 3) * 256 + Bin(Double(re[i], im[i]), 0.0, kByteScale)];
+}
+
+}  // namespace phase
