@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "FileLayer.h"
+#include "PhaseKernels.h"
 #include "FileMgrBlock.h"
 #include "InstructionSets.h"
 #include "LineStatistics.h"
@@ -200,6 +201,47 @@ void AddRealSamples(const BYTE* pixels, int step, int count, Part& part) {
     part.skipped = skipped;
 }
 
+// Phases of samples pixels[i x step], i < samples, of complex pixels with components of type
+// E (null for real pixels): for float components the float rule's, exact; for the others
+// the estimates of the double rule, which only the sums take. Bins (copies of 256, pixel i
+// into copy i % copies; may be null) get the phase histogram of the exact phases. The
+// answer lives in the calling thread's buffer until its next call.
+template <class E>
+const double* RowPhases(const BYTE* pixels, int step, int samples, uint32_t* bins,
+                        int copies = 1) {
+    {
+        struct Buffers {
+            std::vector<double> re, im, phase;
+            std::vector<uint32_t> bins = std::vector<uint32_t>(4 * 256);
+        };
+        thread_local Buffers b;
+        const size_t n = static_cast<size_t>(std::max(samples, 0));
+        if (b.re.size() < n) b.re.resize(n), b.im.resize(n), b.phase.resize(n);
+        constexpr int64_t kBytes = 2 * sizeof(E);
+        for (int i = 0; i < samples; ++i) {
+            const BYTE* q = pixels + int64_t{i} * step * kBytes;
+            b.re[static_cast<size_t>(i)] = static_cast<double>(pixtype::Load<E>(q));
+            b.im[static_cast<size_t>(i)] = static_cast<double>(pixtype::Load<E>(q + sizeof(E)));
+        }
+        double* out = b.phase.data();
+        if constexpr (std::is_same_v<E, float>) {
+            phase::FloatValues(b.re.data(), b.im.data(), samples, out);
+            if (bins)
+                for (int i = 0; i < samples; ++i)
+                    ++bins[(i % copies) * 256 + phase::Bin(out[i], 0.0, phase::kByteScale)];
+        } else {
+            phase::Estimates(b.re.data(), b.im.data(), samples, out);
+            if (bins) {
+                std::fill(b.bins.begin(), b.bins.end(), 0u);
+                phase::Bins(b.re.data(), b.im.data(), out, samples, b.bins.data());
+                for (int k = 0; k < 4; ++k)
+                    for (int j = 0; j < 256; ++j) bins[(k % copies) * 256 + j] += b.bins[k * 256 + j];
+            }
+        }
+        return out;
+    }
+}
+
 // Adds count / step pixels, every step-th from the first, to part.
 template <class P>
 void AddSamples(const BYTE* pixels, int step, int count, Part& part,
@@ -213,6 +255,10 @@ void AddSamples(const BYTE* pixels, int step, int count, Part& part,
     int64_t skipped = part.skipped;
     const double c = part.shift, pc = part.pshift;
     const int samples = count / step;
+    // The phases of the row first, and the phase histogram of the same samples as the
+    // histogram pass counts it.
+    const double* phases = nullptr;
+    if constexpr (P::kComplex) phases = RowPhases<typename P::E>(pixels, step, samples, phaseBins);
     for (int i = 0; i < samples; ++i) {
         const int64_t x = int64_t{i} * step;
         const double v = pixtype::Value<P>(pixels, x);
@@ -222,7 +268,7 @@ void AddSamples(const BYTE* pixels, int step, int count, Part& part,
             using E = typename P::E;
             const BYTE* q = pixels + x * P::kBytes;
             const E re = pixtype::Load<E>(q), im = pixtype::Load<E>(q + sizeof(E));
-            const double a = Arg(re, im);
+            const double a = phases[i];
             // A pixel whose amplitude is NaN is left out of the phase sums too.
             if (v == v) {
                 const double d = a - pc;
@@ -230,8 +276,6 @@ void AddSamples(const BYTE* pixels, int step, int count, Part& part,
                 psq += d * d;
             }
             moments::Add(v, c, sum, sq, skipped);
-            // The phase histogram of the same samples, as the histogram pass counts it.
-            if (phaseBins) ++phaseBins[std::clamp(static_cast<int>(a * kPhaseToByte), 0, 255)];
             reMin = std::min(reMin, double(re));
             reMax = std::max(reMax, double(re));
             imMin = std::min(imMin, double(im));
@@ -255,20 +299,14 @@ void CountRow(int type, const BYTE* row, int width, int step, double lo, double 
     if constexpr (!P::kComplex) {
         if (layerbins::CountBins(type, row, samples, step, lo, scale, hist)) return;
     }
+    if constexpr (P::kComplex) {
+        if (phase) RowPhases<typename P::E>(row, step, samples, phase, 4);
+    }
     for (int c = 0; i < samples; ++i, c = (c + 1) & 3) {
         const int64_t x = int64_t{i} * step;
         const double b = (pixtype::Value<P>(row, x) - lo) * scale;
         const int bin = b >= 0 ? static_cast<int>(std::min(b, 255.0)) : 0;
         ++hist[c * 256 + bin];
-        if constexpr (P::kComplex) {
-            if (phase) {
-                using E = typename P::E;
-                const BYTE* q = row + x * P::kBytes;
-                const double a =
-                    Arg(pixtype::Load<E>(q), pixtype::Load<E>(q + sizeof(E))) * kPhaseToByte;
-                ++phase[c * 256 + std::clamp(static_cast<int>(a), 0, 255)];
-            }
-        }
     }
 }
 
