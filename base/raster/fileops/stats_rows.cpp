@@ -1,7 +1,7 @@
 // Row kernels of the statistics passes: four values at a time in vector registers.
 #include "raster/fileops/stats_rows.h"
 
-#include <emmintrin.h>
+#include <immintrin.h>
 
 #include <cmath>
 #include <cstring>
@@ -172,14 +172,42 @@ void SplitFloat(const unsigned char* row, int n, double* re, double* im) {
     SplitBody<float, float __attribute__((vector_size(32)))>(row, n, re, im);
 }
 
-DARUR_ROW_KERNEL
-void Amplitudes(const double* re, const double* im, int n, double* out) {
+namespace {
+
+// The root is correctly rounded in every set: the amplitudes do not depend on the processor.
+__attribute__((target("avx2"))) void Amplitudes256(const double* re, const double* im, int n,
+                                                     double* out) {
+    int i = 0;
+    for (; i + 4 <= n; i += 4) {
+        const __m256d r = _mm256_loadu_pd(re + i), m = _mm256_loadu_pd(im + i);
+        _mm256_storeu_pd(out + i,
+                         _mm256_sqrt_pd(_mm256_add_pd(_mm256_mul_pd(r, r), _mm256_mul_pd(m, m))));
+    }
+    for (; i < n; ++i) out[i] = std::sqrt(re[i] * re[i] + im[i] * im[i]);
+}
+
+void AmplitudesBase(const double* re, const double* im, int n, double* out) {
     int i = 0;
     for (; i + 2 <= n; i += 2) {
         const __m128d r = _mm_loadu_pd(re + i), m = _mm_loadu_pd(im + i);
         _mm_storeu_pd(out + i, _mm_sqrt_pd(_mm_add_pd(_mm_mul_pd(r, r), _mm_mul_pd(m, m))));
     }
     for (; i < n; ++i) out[i] = std::sqrt(re[i] * re[i] + im[i] * im[i]);
+}
+
+bool HasAvx2() {
+    __builtin_cpu_init();
+    return __builtin_cpu_supports("avx2");
+}
+
+}  // namespace
+
+void Amplitudes(const double* re, const double* im, int n, double* out) {
+    static const bool avx2 = HasAvx2();
+    if (avx2)
+        Amplitudes256(re, im, n, out);
+    else
+        AmplitudesBase(re, im, n, out);
 }
 
 DARUR_ROW_KERNEL

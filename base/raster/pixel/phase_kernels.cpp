@@ -115,61 +115,101 @@ DARUR_INLINE Angles<W> FastAngles(W r, W m) {
 
 template <class M>
 DARUR_INLINE bool AllLanes(M mask) {
-    return (mask[0] & mask[1]) & (mask[2] & mask[3]);
+    constexpr int L = sizeof(M) / sizeof(mask[0]);
+    auto all = mask[0];
+    for (int j = 1; j < L; ++j) all &= mask[j];
+    return all != 0;
 }
 
+template <int L>
+struct FloatsOf;
+template <>
+struct FloatsOf<4> {
+    using type = float __attribute__((vector_size(16)));
+};
+template <>
+struct FloatsOf<8> {
+    using type = float __attribute__((vector_size(32)));
+};
+
+// Pixels L at a time in vectors W of doubles, the rest one by one.
+template <class W>
 DARUR_INLINE void EstimateBody(const double* re, const double* im, int n, double* out) {
+    constexpr int L = sizeof(W) / sizeof(double);
     int i = 0;
-    for (; i + kLanes <= n; i += kLanes) {
-        const Angles<V> g = FastAngles<V>(LOADV(re + i), LOADV(im + i));
-        const V a = g.s < SPLAT(0) ? g.s + SPLAT(kTwoPi) : g.s;
+    for (; i + L <= n; i += L) {
+        W r, m;
+        std::memcpy(&r, re + i, sizeof r);
+        std::memcpy(&m, im + i, sizeof m);
+        const Angles<W> g = FastAngles<W>(r, m);
+        const W a = g.s < W{} ? g.s + kTwoPi : g.s;
         std::memcpy(out + i, &a, sizeof a);
         if (!AllLanes(g.plain))
-            for (int j = 0; j < kLanes; ++j)
+            for (int j = 0; j < L; ++j)
                 if (!g.plain[j]) out[i + j] = Double(re[i + j], im[i + j]);
     }
     for (; i < n; ++i) out[i] = Double(re[i], im[i]);
 }
 
+template <class W>
 DARUR_INLINE void FloatBody(const double* re, const double* im, int n, double* out) {
-    const V tolerance = SPLAT(kTolerance), zero = SPLAT(0);
+    constexpr int L = sizeof(W) / sizeof(double);
+    using WF = typename FloatsOf<L>::type;
     int i = 0;
-    for (; i + kLanes <= n; i += kLanes) {
-        const Angles<V> g = FastAngles<V>(LOADV(re + i), LOADV(im + i));
+    for (; i + L <= n; i += L) {
+        W r, m;
+        std::memcpy(&r, re + i, sizeof r);
+        std::memcpy(&m, im + i, sizeof m);
+        const Angles<W> g = FastAngles<W>(r, m);
         // Every angle within the bound of the estimate rounds to the same float: that is
         // the float of the exact one.
-        const V e = (g.s < zero ? -g.s : g.s) * tolerance;
-        const VF f = __builtin_convertvector(g.s, VF);
-        const VF lo = __builtin_convertvector(g.s - e, VF), hi = __builtin_convertvector(g.s + e, VF);
-        const V w = __builtin_convertvector(f, V);
-        const V a = w < zero ? w + SPLAT(kTwoPi) : w;
+        const W e = (g.s < W{} ? -g.s : g.s) * kTolerance;
+        const WF f = __builtin_convertvector(g.s, WF);
+        const WF lo = __builtin_convertvector(g.s - e, WF), hi = __builtin_convertvector(g.s + e, WF);
+        const W w = __builtin_convertvector(f, W);
+        const W a = w < W{} ? w + kTwoPi : w;
         std::memcpy(out + i, &a, sizeof a);
         const auto sure = g.plain & __builtin_convertvector(lo == hi, decltype(g.plain));
         if (!AllLanes(sure))
-            for (int j = 0; j < kLanes; ++j)
+            for (int j = 0; j < L; ++j)
                 if (!sure[j])
                     out[i + j] = Float(static_cast<float>(re[i + j]), static_cast<float>(im[i + j]));
     }
     for (; i < n; ++i) out[i] = Float(static_cast<float>(re[i]), static_cast<float>(im[i]));
 }
 
+using V8 = double __attribute__((vector_size(64)));
+
+__attribute__((target("avx512f,avx512dq,avx512vl"))) void Estimate512(const double* re,
+                                                                      const double* im, int n,
+                                                                      double* out) {
+    EstimateBody<V8>(re, im, n, out);
+}
 __attribute__((target("avx2"))) void Estimate256(const double* re, const double* im, int n,
-                                                   double* out) {
-    EstimateBody(re, im, n, out);
+                                                       double* out) {
+    EstimateBody<V>(re, im, n, out);
 }
 void EstimateBase(const double* re, const double* im, int n, double* out) {
-    EstimateBody(re, im, n, out);
+    EstimateBody<V>(re, im, n, out);
+}
+__attribute__((target("avx512f,avx512dq,avx512vl"))) void Float512(const double* re,
+                                                                   const double* im, int n,
+                                                                   double* out) {
+    FloatBody<V8>(re, im, n, out);
 }
 __attribute__((target("avx2"))) void Float256(const double* re, const double* im, int n,
-                                                double* out) {
-    FloatBody(re, im, n, out);
+                                                    double* out) {
+    FloatBody<V>(re, im, n, out);
 }
 void FloatBase(const double* re, const double* im, int n, double* out) {
-    FloatBody(re, im, n, out);
+    FloatBody<V>(re, im, n, out);
 }
 
 int BestIsa() {
     __builtin_cpu_init();
+    if (__builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512dq") &&
+        __builtin_cpu_supports("avx512vl"))
+        return kIsaAvx512;
     if (__builtin_cpu_supports("avx2")) return kIsaAvx2;
     return kIsaBase;
 }
@@ -183,7 +223,9 @@ int Best() {
 
 bool EstimatesWith(int isa, const double* re, const double* im, int n, double* out) {
     if (isa > Best()) return false;
-    if (isa == kIsaAvx2)
+    if (isa == kIsaAvx512)
+        Estimate512(re, im, n, out);
+    else if (isa == kIsaAvx2)
         Estimate256(re, im, n, out);
     else
         EstimateBase(re, im, n, out);
@@ -196,7 +238,9 @@ void Estimates(const double* re, const double* im, int n, double* out) {
 
 bool FloatValuesWith(int isa, const double* re, const double* im, int n, double* out) {
     if (isa > Best()) return false;
-    if (isa == kIsaAvx2)
+    if (isa == kIsaAvx512)
+        Float512(re, im, n, out);
+    else if (isa == kIsaAvx2)
         Float256(re, im, n, out);
     else
         FloatBase(re, im, n, out);
