@@ -108,8 +108,17 @@ DARUR_INLINE Angles<W> FastAngles(W r, W m) {
     a = r < zero ? splat(kPi) - a : a;
     Angles<W> out;
     out.s = m < zero ? -a : a;
-    out.plain = (m != zero) & (lo >= splat(1e-290)) & (hi <= splat(1e290)) &
-                (lo >= hi * splat(1e-280));
+    out.plain = (lo >= splat(1e-290)) & (hi <= splat(1e290)) & (lo >= hi * splat(1e-280));
+    // A zero imaginary part (blank pixels are common): atan2 gives that zero, or pi with
+    // its sign for a real part at or below -0.
+    using M = decltype(out.plain);
+    M reSign, imSign;
+    std::memcpy(&reSign, &r, sizeof reSign);
+    std::memcpy(&imSign, &m, sizeof imSign);
+    const auto axis = (m == zero) & (r == r);
+    const W pi = imSign < M{} ? splat(-kPi) : splat(kPi);
+    out.s = axis ? (reSign < M{} ? pi : m) : out.s;
+    out.plain |= axis;
     return out;
 }
 
@@ -264,7 +273,8 @@ void Bins(const double* re, const double* im, const double* estimate, int n, uin
         x = inside ? x : zero;
         const VI k = __builtin_convertvector(x, VI);
         const V f = x - __builtin_convertvector(k, V), m = slope * x + slack;
-        const auto sure = inside & (f > m) & (f < one - m);
+        // An estimate of exactly zero is the exact phase zero.
+        const auto sure = (inside & (f > m) & (f < one - m)) | (x == zero);
         if (AllLanes(sure)) {
             ++bins[k[0]];
             ++bins[256 + k[1]];
