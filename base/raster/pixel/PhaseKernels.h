@@ -11,8 +11,8 @@
 // exact one) and fall back to the scalar rule only where that error could matter: Estimates
 // serves sums, FloatValues gives Float exactly (the exact routine only where the estimate lies
 // within its bound of a float rounding boundary), Bins gives the bins of Double exactly (the
-// exact phase only near a bin edge). AVX-512 or AVX2 is used when the processor has it; every
-// set does the same operations, so the estimates do not depend on the processor.
+// exact phase only near a bin edge). AVX2 is used when the processor has it; both sets do the
+// same operations, so the estimates do not depend on the processor.
 #include <cstdint>
 
 namespace phase {
@@ -39,7 +39,7 @@ double Float(float re, float im);
 void Estimates(const double* re, const double* im, int n, double* out);
 // The same in the vectors of one instruction set; false (out untouched) when the processor
 // lacks it.
-enum : int { kIsaBase = 0, kIsaAvx2 = 1, kIsaAvx512 = 2 };
+enum : int { kIsaBase = 0, kIsaAvx2 = 1 };
 bool EstimatesWith(int isa, const double* re, const double* im, int n, double* out);
 
 // out[i] = Float(re[i], im[i]) for parts that are floats widened to double.

@@ -82,13 +82,15 @@ struct Angles {
 template <class W>
 DARUR_INLINE Angles<W> FastAngles(W r, W m) {
     // atan(t), 0 <= t <= 1, as atan(c) + atan(u), u = (t - c) / (1 + t c), for c = 0,
-    // tan(pi / 8) or 1 by where t lies, so that |u| <= tan(pi / 16) < 0.19892; atan(u) by
-    // its series to the power 19: the remainder is below 0.19892^20 / 21 < 5e-16 relative,
-    // and the rounding of the steps a few units in the last place, far inside the tolerance.
+    // tan(pi / 8) or 1 by where t lies, so that |u| <= tan(pi / 16) < 0.19892; atan(u) as
+    // u g(u^2), g the near-minimax polynomial of degree 6 of atan(sqrt(z)) / sqrt(z) on
+    // 0 <= z <= tan(pi / 16)^2 (Chebyshev fit, error below 1.1e-15), the rounding of the
+    // steps a few units in the last place: far inside the tolerance.
     const auto splat = [](double x) { return W{} + x; };
-    constexpr int kTerms = 10;
-    W c[kTerms];
-    for (int k = 0; k < kTerms; ++k) c[k] = splat((k % 2 ? -1.0 : 1.0) / (2 * k + 1));
+    const W c0 = splat(0.9999999999999989049), c1 = splat(-0.33333333333061996359),
+            c2 = splat(0.19999999890075047857), c3 = splat(-0.14285697555574201202),
+            c4 = splat(0.11109895251229584793), c5 = splat(-0.090453138287951254866),
+            c6 = splat(0.068337253186678817879);
     const W zero = splat(0), one = splat(1);
     const W lowEdge = splat(0.19891236737965800), highEdge = splat(0.66817863791929891);
     const W tan1 = splat(kTurns.tan1), atan1 = splat(kTurns.atan1), quarter = splat(kTurns.quarter);
@@ -100,9 +102,8 @@ DARUR_INLINE Angles<W> FastAngles(W r, W m) {
     const W cc = high ? one : mid ? tan1 : zero;
     const W base = high ? quarter : mid ? atan1 : zero;
     const W u = (lo - cc * hi) / (hi + cc * lo);
-    const W z = u * u, z2 = z * z, z4 = z2 * z2, z8 = z4 * z4;
-    const W p = (c[0] + c[1] * z) + z2 * (c[2] + c[3] * z) +
-                z4 * ((c[4] + c[5] * z) + z2 * (c[6] + c[7] * z)) + z8 * (c[8] + c[9] * z);
+    const W z = u * u, z2 = z * z, z4 = z2 * z2;
+    const W p = (c0 + c1 * z) + z2 * (c2 + c3 * z) + z4 * ((c4 + c5 * z) + z2 * c6);
     W a = base + u * p;
     a = swap ? splat(kHalfPi) - a : a;
     a = r < zero ? splat(kPi) - a : a;
@@ -135,10 +136,6 @@ struct FloatsOf;
 template <>
 struct FloatsOf<4> {
     using type = float __attribute__((vector_size(16)));
-};
-template <>
-struct FloatsOf<8> {
-    using type = float __attribute__((vector_size(32)));
 };
 
 // Pixels L at a time in vectors W of doubles, the rest one by one.
@@ -187,24 +184,12 @@ DARUR_INLINE void FloatBody(const double* re, const double* im, int n, double* o
     for (; i < n; ++i) out[i] = Float(static_cast<float>(re[i]), static_cast<float>(im[i]));
 }
 
-using V8 = double __attribute__((vector_size(64)));
-
-__attribute__((target("avx512f,avx512dq,avx512vl"))) void Estimate512(const double* re,
-                                                                      const double* im, int n,
-                                                                      double* out) {
-    EstimateBody<V8>(re, im, n, out);
-}
 __attribute__((target("avx2"))) void Estimate256(const double* re, const double* im, int n,
                                                        double* out) {
     EstimateBody<V>(re, im, n, out);
 }
 void EstimateBase(const double* re, const double* im, int n, double* out) {
     EstimateBody<V>(re, im, n, out);
-}
-__attribute__((target("avx512f,avx512dq,avx512vl"))) void Float512(const double* re,
-                                                                   const double* im, int n,
-                                                                   double* out) {
-    FloatBody<V8>(re, im, n, out);
 }
 __attribute__((target("avx2"))) void Float256(const double* re, const double* im, int n,
                                                     double* out) {
@@ -216,9 +201,6 @@ void FloatBase(const double* re, const double* im, int n, double* out) {
 
 int BestIsa() {
     __builtin_cpu_init();
-    if (__builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512dq") &&
-        __builtin_cpu_supports("avx512vl"))
-        return kIsaAvx512;
     if (__builtin_cpu_supports("avx2")) return kIsaAvx2;
     return kIsaBase;
 }
@@ -232,9 +214,7 @@ int Best() {
 
 bool EstimatesWith(int isa, const double* re, const double* im, int n, double* out) {
     if (isa > Best()) return false;
-    if (isa == kIsaAvx512)
-        Estimate512(re, im, n, out);
-    else if (isa == kIsaAvx2)
+    if (isa == kIsaAvx2)
         Estimate256(re, im, n, out);
     else
         EstimateBase(re, im, n, out);
@@ -247,9 +227,7 @@ void Estimates(const double* re, const double* im, int n, double* out) {
 
 bool FloatValuesWith(int isa, const double* re, const double* im, int n, double* out) {
     if (isa > Best()) return false;
-    if (isa == kIsaAvx512)
-        Float512(re, im, n, out);
-    else if (isa == kIsaAvx2)
+    if (isa == kIsaAvx2)
         Float256(re, im, n, out);
     else
         FloatBase(re, im, n, out);

@@ -110,10 +110,8 @@ const GoldenCase kCases[] = {
     {"cfloat_2050x40_wide", 2050, 40, 9, 7, Order::InOrder, 1138400u, 0x7b67ec2965729bb7ull,
      4784136u, 0xb6d555a1561fe720ull},
     // Statistics and both histograms from the passes of Close.
-    // The phase sums of complex integer pixels from the fast phase (their mean and deviation
-    // moved in their lowest bits).
-    {"cint16_2100x90_in_place", 2100, 90, 14, 3, Order::InPlace, 758344u, 0xe4317d8162617838ull,
-     2228232u, 0x512304bb75cf1e08ull},
+    {"cint16_2100x90_in_place", 2100, 90, 14, 3, Order::InPlace, 758344u, 0x6e5523f9bb09c082ull,
+     2228232u, 0x6c43682eeef3e6eeull},
 };
 
 class FileLayerGolden : public TempDirTest, public ::testing::WithParamInterface<GoldenCase> {};
