@@ -6,6 +6,7 @@
 #include <atomic>
 #include <climits>
 #include <cmath>
+#include <cstring>
 #include <exception>
 #include <memory>
 #include <numbers>
@@ -223,10 +224,19 @@ RowParts ComplexParts(const BYTE* pixels, int step, int samples, uint32_t* bins,
     if (b.re.size() < n) b.re.resize(n), b.im.resize(n), b.amplitude.resize(n), b.phase.resize(n);
     constexpr int64_t kBytes = 2 * sizeof(E);
     double *re = b.re.data(), *im = b.im.data(), *amplitude = b.amplitude.data();
-    for (int i = 0; i < samples; ++i) {
-        const BYTE* q = pixels + int64_t{i} * step * kBytes;
-        re[i] = static_cast<double>(pixtype::Load<E>(q));
-        im[i] = static_cast<double>(pixtype::Load<E>(q + sizeof(E)));
+    if (step == 1) {
+        for (int i = 0; i < samples; ++i) {
+            E pair[2];
+            std::memcpy(pair, pixels + int64_t{i} * kBytes, sizeof pair);
+            re[i] = static_cast<double>(pair[0]);
+            im[i] = static_cast<double>(pair[1]);
+        }
+    } else {
+        for (int i = 0; i < samples; ++i) {
+            const BYTE* q = pixels + int64_t{i} * step * kBytes;
+            re[i] = static_cast<double>(pixtype::Load<E>(q));
+            im[i] = static_cast<double>(pixtype::Load<E>(q + sizeof(E)));
+        }
     }
     int i = 0;
     for (; i + 2 <= samples; i += 2) {

@@ -1,4 +1,6 @@
 // Statistics kernels and row-reduction kernels, one template instance per pixel type.
+#include <emmintrin.h>
+
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -267,7 +269,26 @@ void HistAndRowDegrade(double* out, void* rowPtr, int64_t outCount, int64_t inCo
     const bool once = !(!Cplx && std::is_floating_point_v<C>);
     if (once) {
         if (static_cast<int64_t>(values.size()) < inCount) values.resize(static_cast<size_t>(inCount));
-        for (int64_t k = 0; k < inCount; ++k) values[static_cast<size_t>(k)] = PixelValue<C, Cplx>(row, k);
+        if constexpr (Cplx) {
+            // The parts first, then the roots two at a time: the amplitudes as Amplitude
+            // gives them.
+            thread_local std::vector<double> parts;
+            if (static_cast<int64_t>(parts.size()) < 2 * inCount)
+                parts.resize(static_cast<size_t>(2 * inCount));
+            double* q = parts.data();
+            for (int64_t k = 0; k < 2 * inCount; ++k) q[k] = LoadDouble<C>(row + k * sizeof(C));
+            int64_t k = 0;
+            for (; k + 2 <= inCount; k += 2) {
+                const __m128d a = _mm_loadu_pd(q + 2 * k), b = _mm_loadu_pd(q + 2 * k + 2);
+                const __m128d re = _mm_unpacklo_pd(a, b), im = _mm_unpackhi_pd(a, b);
+                _mm_storeu_pd(values.data() + k,
+                              _mm_sqrt_pd(_mm_add_pd(_mm_mul_pd(re, re), _mm_mul_pd(im, im))));
+            }
+            for (; k < inCount; ++k) values[static_cast<size_t>(k)] = PixelValue<C, Cplx>(row, k);
+        } else {
+            for (int64_t k = 0; k < inCount; ++k)
+                values[static_cast<size_t>(k)] = PixelValue<C, Cplx>(row, k);
+        }
         const double* v = values.data();
         for (int64_t j0 = 0; j0 < outCount; j0 += kChains) {
             const int64_t n = std::min(kChains, outCount - j0);
