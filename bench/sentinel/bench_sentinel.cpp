@@ -49,17 +49,20 @@ std::string Load() {
 }
 
 struct Swath {
+    // The units refer to their reader's product: it lives as long as they do.
+    decltype(sentinel::ReadSafeManifest("")) reader;
+    sentinel::SentinelProduct product;
     std::shared_ptr<sentinel::IOutputUnit> unit;
     std::string tiff, rdp;
 };
 
 // The IW1 VV unit of a product read afresh (each import writes its own file).
 bool Find(const std::string& safe, const fs::path& work, Swath& s) {
-    auto reader = sentinel::ReadSafeManifest(safe + "/manifest.safe");
-    if (!reader) return false;
-    sentinel::SentinelProduct p;
-    reader->FillProduct(p, (work / "swath.rdp").string());
-    const auto& entries = static_cast<sentinel::SentinelPlug*>(reader.get())->Manifest().entries;
+    s.reader = sentinel::ReadSafeManifest(safe + "/manifest.safe");
+    if (!s.reader) return false;
+    sentinel::SentinelProduct& p = s.product;
+    s.reader->FillProduct(p, (work / "swath.rdp").string());
+    const auto& entries = static_cast<sentinel::SentinelPlug*>(s.reader.get())->Manifest().entries;
     for (const auto& u : p.units)
         for (const auto& e : entries)
             if (e.id == u->GetName() && e.measurementPath.find("iw1-slc-vv") != std::string::npos &&
