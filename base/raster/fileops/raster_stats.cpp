@@ -378,8 +378,14 @@ void KernelRow(const unsigned char* row, int count, Quantities& q, unsigned need
         q.real.Merge(r);
     } else {
         const Split parts = SplitRow<C>(row, count, scratch);
-        if (need & kQReal) AddValues(parts.re, count, q.real);
-        if (need & kQImag) AddValues(parts.im, count, q.imag);
+        if (need & kQReal)
+            AddValues(parts.re, count, q.real);
+        else if (need & kQRealBounds)
+            AddExtremes(parts.re, count, q.real);
+        if (need & kQImag)
+            AddValues(parts.im, count, q.imag);
+        else if (need & kQImagBounds)
+            AddExtremes(parts.im, count, q.imag);
         if (need & kQAmplitude) {
             Amplitudes(parts.re, parts.im, count, scratch.value.data());
             AddValues(scratch.value.data(), count, q.amplitude);
@@ -660,7 +666,8 @@ int CalcStatisticsSrc(const char* path, int rowStride, int pixelStride, int64_t 
                                                                   : kQImag;
             const unsigned need =
                 !complex ? kQReal
-                         : chosenBit | (reIm ? kQReal | kQImag : 0u) | (phaseStats ? kQPhase : 0u);
+                         : chosenBit | (reIm ? kQRealBounds | kQImagBounds : 0u) |
+                               (phaseStats ? kQPhase : 0u);
             if (!StatsPass(source, q, need, meter, fusedPhase ? phaseBins : nullptr)) return 0;
             const Acc& chosen = !complex         ? q.real
                                 : component == 0 ? q.amplitude

@@ -70,8 +70,18 @@ struct Acc {
     }
 };
 
-// Quantities a pass gathers: a real type has only its value (kept as `real`).
-enum : unsigned { kQReal = 1, kQImag = 2, kQAmplitude = 4, kQPhase = 8, kQAll = 15 };
+// Quantities a pass gathers: a real type has only its value (kept as `real`). The bounds
+// bits ask for the extremes of the real or imaginary parts alone (the record of their
+// extremes): that accumulator's counts and sums stay empty.
+enum : unsigned {
+    kQReal = 1,
+    kQImag = 2,
+    kQAmplitude = 4,
+    kQPhase = 8,
+    kQAll = 15,
+    kQRealBounds = 16,
+    kQImagBounds = 32,
+};
 
 // Accumulators of the quantities of a pixel: `real` also takes the value of a real type.
 // A statistics pass takes the shifts of all its chunks from the raster's first pixel, read

@@ -138,6 +138,38 @@ void AddValues(const double* v, int n, Acc& acc) {
     acc.Merge(r);
 }
 
+DARUR_ROW_KERNEL
+void AddExtremes(const double* v, int n, Acc& acc) {
+    if (n <= 0) return;
+    V mn = SPLAT(kMax), mx = SPLAT(-kMax);
+    int i = 0;
+    for (; i + kLanes <= n; i += kLanes) {
+        const V x = LOADV(v + i);
+        mn = x < mn ? x : mn;
+        mx = x > mx ? x : mx;
+    }
+    for (int j = 0; i < n; ++i, ++j) {
+        mn[j] = v[i] < mn[j] ? v[i] : mn[j];
+        mx[j] = v[i] > mx[j] ? v[i] : mx[j];
+    }
+    double lo = kMax, hi = -kMax;
+    for (int j = 0; j < kLanes; ++j) {
+        lo = mn[j] < lo ? mn[j] : lo;
+        hi = mx[j] > hi ? mx[j] : hi;
+    }
+    // Of equal extremes (0 and -0) one scan keeps the first.
+    if (lo == 0 || hi == 0) {
+        bool loDone = lo != 0, hiDone = hi != 0;
+        for (int k = 0; k < n && !(loDone && hiDone); ++k) {
+            if (v[k] != 0) continue;
+            if (!loDone) lo = v[k], loDone = true;
+            if (!hiDone) hi = v[k], hiDone = true;
+        }
+    }
+    if (lo < acc.minimum) acc.minimum = lo;
+    if (hi > acc.maximum) acc.maximum = hi;
+}
+
 namespace {
 
 // Parts of four pixels at a time: eight components loaded, split and widened.

@@ -24,6 +24,10 @@ void SplitFloat(const unsigned char* row, int n, double* re, double* im);
 // acc.Merge of the values v[0 .. n - 1] taken one by one (sums about acc.shift).
 void AddValues(const double* v, int n, Acc& acc);
 
+// The extremes of acc after the values v[0 .. n - 1] taken one by one, as AddValues leaves
+// them; counts and sums untouched (for a record of extremes only).
+void AddExtremes(const double* v, int n, Acc& acc);
+
 // out[i] = sqrt(re[i]^2 + im[i]^2).
 void Amplitudes(const double* re, const double* im, int n, double* out);
 

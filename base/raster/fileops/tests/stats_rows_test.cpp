@@ -158,6 +158,18 @@ TEST(StatsRows, ValuesAndPhasesEqualOneScan) {
             got.shift = shift;
             AddValues(row.data(), static_cast<int>(row.size()), got);
             ExpectSameAcc(got, Scan(row, shift));
+            // The extremes alone, after a held pair and after an empty one.
+            for (const double held : {0.0, 1.5, 1e301}) {
+                Acc bounds, want;
+                if (held != 1e301) {
+                    bounds.Add(held);
+                    want.Add(held);
+                }
+                for (double x : row) want.Add(x);
+                AddExtremes(row.data(), static_cast<int>(row.size()), bounds);
+                EXPECT_TRUE(Same(bounds.minimum, want.minimum)) << bounds.minimum << " " << want.minimum;
+                EXPECT_TRUE(Same(bounds.maximum, want.maximum)) << bounds.maximum << " " << want.maximum;
+            }
         }
 
     // Phases, in rows of the hostile pixels and of pixels sharing one exact phase.
