@@ -32,8 +32,6 @@
 
 namespace {
 
-constexpr double kPhaseToByte = 40.58451048843331;  // 255 / (2 pi)
-
 // Progress of one sampled pass over g rows: about 128 updates, ending at start + g.
 class PassProgress {
 public:

@@ -1,8 +1,6 @@
 // The phase rule of complex samples and its row kernels.
 #include "PhaseKernels.h"
 
-#include <quadmath.h>
-
 #include <cmath>
 #include <cstring>
 
@@ -12,6 +10,9 @@
 
 #define DARUR_ROW_KERNEL __attribute__((target_clones("avx2", "default")))
 #define DARUR_INLINE inline __attribute__((always_inline))
+
+// The binary128 arctangent of libquadmath (declared here: clang does not ship its header).
+extern "C" __float128 atan2q(__float128, __float128);
 
 namespace phase {
 
@@ -123,14 +124,15 @@ DARUR_INLINE Angles<W> FastAngles(W r, W m) {
     return out;
 }
 
-template <class M>
-DARUR_INLINE bool AllLanes(M mask) {
-    constexpr int L = sizeof(M) / sizeof(mask[0]);
-    auto all = mask[0];
-    for (int j = 1; j < L; ++j) all &= mask[j];
-    return all != 0;
-}
-
+// Whether every lane of a mask is set; a macro, since a function taking a vector has no
+// single calling convention across the builds of a kernel (clang refuses it).
+#define ALL_LANES(mask) __extension__({                                   \
+    const auto m_ = (mask);                                               \
+    auto a_ = m_[0];                                                      \
+    for (int j_ = 1; j_ < static_cast<int>(sizeof m_ / sizeof a_); ++j_) \
+        a_ &= m_[j_];                                                     \
+    a_ != 0;                                                              \
+})
 template <int L>
 struct FloatsOf;
 template <>
@@ -150,7 +152,7 @@ DARUR_INLINE void EstimateBody(const double* re, const double* im, int n, double
         const Angles<W> g = FastAngles<W>(r, m);
         const W a = g.s < W{} ? g.s + kTwoPi : g.s;
         std::memcpy(out + i, &a, sizeof a);
-        if (!AllLanes(g.plain))
+        if (!ALL_LANES(g.plain))
             for (int j = 0; j < L; ++j)
                 if (!g.plain[j]) out[i + j] = Double(re[i + j], im[i + j]);
     }
@@ -176,7 +178,7 @@ DARUR_INLINE void FloatBody(const double* re, const double* im, int n, double* o
         const W a = w < W{} ? w + kTwoPi : w;
         std::memcpy(out + i, &a, sizeof a);
         const auto sure = g.plain & __builtin_convertvector(lo == hi, decltype(g.plain));
-        if (!AllLanes(sure))
+        if (!ALL_LANES(sure))
             for (int j = 0; j < L; ++j)
                 if (!sure[j])
                     out[i + j] = Float(static_cast<float>(re[i + j]), static_cast<float>(im[i + j]));
@@ -253,7 +255,7 @@ void Bins(const double* re, const double* im, const double* estimate, int n, uin
         const V f = x - __builtin_convertvector(k, V), m = slope * x + slack;
         // An estimate of exactly zero is the exact phase zero.
         const auto sure = (inside & (f > m) & (f < one - m)) | (x == zero);
-        if (AllLanes(sure)) {
+        if (ALL_LANES(sure)) {
             ++bins[k[0]];
             ++bins[256 + k[1]];
             ++bins[512 + k[2]];

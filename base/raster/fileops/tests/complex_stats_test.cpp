@@ -1,5 +1,4 @@
 #include <gtest/gtest.h>
-#include <quadmath.h>
 
 #include <cfloat>
 #include <cmath>
@@ -10,6 +9,9 @@
 #include "raster_stats_support.h"
 
 using namespace stats_fixture;
+
+// The binary128 arctangent of libquadmath (declared here: clang does not ship its header).
+extern "C" __float128 atan2q(__float128, __float128);
 
 namespace {
 

@@ -1,7 +1,6 @@
 // The float phase rule against an exact reference in binary128, and the row kernels against
 // the scalar rules, pixel by pixel.
 #include <gtest/gtest.h>
-#include <quadmath.h>
 
 #include <cmath>
 #include <cstdint>
@@ -12,6 +11,9 @@
 
 #include "PhaseKernels.h"
 #include "RDPPixelTypes.h"
+
+// The binary128 arctangent of libquadmath (declared here: clang does not ship its header).
+extern "C" __float128 atan2q(__float128, __float128);
 
 namespace {
 
@@ -25,7 +27,7 @@ constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
 float ReferenceAngle(float re, float im, bool* sure = nullptr) {
     const __float128 q = atan2q(im, re);
     if (sure) {
-        const __float128 e = fabsq(q) * static_cast<__float128>(0x1p-100);
+        const __float128 e = (q < 0 ? -q : q) * static_cast<__float128>(0x1p-100);
         *sure = q != q || static_cast<float>(q - e) == static_cast<float>(q + e);
     }
     return static_cast<float>(q);
@@ -183,9 +185,10 @@ TEST(PhaseRule, EstimatesAndBinsFollowTheDoubleRule) {
     std::vector<double> est(p.size()), other(p.size());
     phase::Estimates(r.re.data(), r.im.data(), n, est.data());
     // Every instruction set gives the same estimates, bit for bit.
-    for (int isa : {phase::kIsaBase, phase::kIsaAvx2})
-        if (phase::EstimatesWith(isa, r.re.data(), r.im.data(), n, other.data()))
-            for (int i = 0; i < n; ++i) ASSERT_TRUE(Same(other[i], est[i])) << isa << " " << i;
+    for (int isa : {phase::kIsaBase, phase::kIsaAvx2}) {
+        if (!phase::EstimatesWith(isa, r.re.data(), r.im.data(), n, other.data())) continue;
+        for (int i = 0; i < n; ++i) ASSERT_TRUE(Same(other[i], est[i])) << isa << " " << i;
+    }
     std::vector<uint32_t> bins(4 * 256, 0), want(4 * 256, 0);
     phase::Bins(r.re.data(), r.im.data(), est.data(), n, bins.data());
     for (int i = 0; i < n; ++i) {
