@@ -398,13 +398,12 @@ void KernelRow(const unsigned char* row, int count, Quantities& q, unsigned need
             // conversion (the bins) takes it from the parts as doubles.
             if (wantPh) {
                 double* v = scratch.value.data();
-                phase::FloatValues(parts.re, parts.im, count, v);
+                phase::FloatValues(parts.re, parts.im, count, v, phaseBins ? estimate : nullptr);
                 AddValues(v, count, q.phase);
-            }
-            if (phaseBins) {
+            } else if (phaseBins) {
                 phase::Estimates(parts.re, parts.im, count, estimate);
-                phase::Bins(parts.re, parts.im, estimate, count, phaseBins);
             }
+            if (phaseBins) phase::Bins(parts.re, parts.im, estimate, count, phaseBins);
         } else {
             phase::Estimates(parts.re, parts.im, count, estimate);
             if (wantPh) PhaseValues(parts.re, parts.im, estimate, count, q.phase);

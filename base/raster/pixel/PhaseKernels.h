@@ -42,9 +42,12 @@ void Estimates(const double* re, const double* im, int n, double* out);
 enum : int { kIsaBase = 0, kIsaAvx2 = 1 };
 bool EstimatesWith(int isa, const double* re, const double* im, int n, double* out);
 
-// out[i] = Float(re[i], im[i]) for parts that are floats widened to double.
-void FloatValues(const double* re, const double* im, int n, double* out);
-bool FloatValuesWith(int isa, const double* re, const double* im, int n, double* out);
+// out[i] = Float(re[i], im[i]) for parts that are floats widened to double; estimate (may be
+// null) gets what Estimates gives, from the same arctangents.
+void FloatValues(const double* re, const double* im, int n, double* out,
+                 double* estimate = nullptr);
+bool FloatValuesWith(int isa, const double* re, const double* im, int n, double* out,
+                     double* estimate = nullptr);
 
 // Bins of Double(re[i], im[i]) by Bin(p, 0, kByteScale), pixel i into copy i % 4 of 256,
 // given the estimates: those near a bin edge, or outside 0 .. 255, take the exact phase.

@@ -160,7 +160,8 @@ DARUR_INLINE void EstimateBody(const double* re, const double* im, int n, double
 }
 
 template <class W>
-DARUR_INLINE void FloatBody(const double* re, const double* im, int n, double* out) {
+DARUR_INLINE void FloatBody(const double* re, const double* im, int n, double* out,
+                            double* estimate) {
     constexpr int L = sizeof(W) / sizeof(double);
     using WF = typename FloatsOf<L>::type;
     int i = 0;
@@ -177,13 +178,23 @@ DARUR_INLINE void FloatBody(const double* re, const double* im, int n, double* o
         const W w = __builtin_convertvector(f, W);
         const W a = w < W{} ? w + kTwoPi : w;
         std::memcpy(out + i, &a, sizeof a);
+        if (estimate) {
+            const W d = g.s < W{} ? g.s + kTwoPi : g.s;
+            std::memcpy(estimate + i, &d, sizeof d);
+            if (!ALL_LANES(g.plain))
+                for (int j = 0; j < L; ++j)
+                    if (!g.plain[j]) estimate[i + j] = Double(re[i + j], im[i + j]);
+        }
         const auto sure = g.plain & __builtin_convertvector(lo == hi, decltype(g.plain));
         if (!ALL_LANES(sure))
             for (int j = 0; j < L; ++j)
                 if (!sure[j])
                     out[i + j] = Float(static_cast<float>(re[i + j]), static_cast<float>(im[i + j]));
     }
-    for (; i < n; ++i) out[i] = Float(static_cast<float>(re[i]), static_cast<float>(im[i]));
+    for (; i < n; ++i) {
+        out[i] = Float(static_cast<float>(re[i]), static_cast<float>(im[i]));
+        if (estimate) estimate[i] = Double(re[i], im[i]);
+    }
 }
 
 __attribute__((target("avx2"))) void Estimate256(const double* re, const double* im, int n,
@@ -194,11 +205,11 @@ void EstimateBase(const double* re, const double* im, int n, double* out) {
     EstimateBody<V>(re, im, n, out);
 }
 __attribute__((target("avx2"))) void Float256(const double* re, const double* im, int n,
-                                                    double* out) {
-    FloatBody<V>(re, im, n, out);
+                                                double* out, double* estimate) {
+    FloatBody<V>(re, im, n, out, estimate);
 }
-void FloatBase(const double* re, const double* im, int n, double* out) {
-    FloatBody<V>(re, im, n, out);
+void FloatBase(const double* re, const double* im, int n, double* out, double* estimate) {
+    FloatBody<V>(re, im, n, out, estimate);
 }
 
 int BestIsa() {
@@ -227,17 +238,18 @@ void Estimates(const double* re, const double* im, int n, double* out) {
     EstimatesWith(Best(), re, im, n, out);
 }
 
-bool FloatValuesWith(int isa, const double* re, const double* im, int n, double* out) {
+bool FloatValuesWith(int isa, const double* re, const double* im, int n, double* out,
+                     double* estimate) {
     if (isa > Best()) return false;
     if (isa == kIsaAvx2)
-        Float256(re, im, n, out);
+        Float256(re, im, n, out, estimate);
     else
-        FloatBase(re, im, n, out);
+        FloatBase(re, im, n, out, estimate);
     return true;
 }
 
-void FloatValues(const double* re, const double* im, int n, double* out) {
-    FloatValuesWith(Best(), re, im, n, out);
+void FloatValues(const double* re, const double* im, int n, double* out, double* estimate) {
+    FloatValuesWith(Best(), re, im, n, out, estimate);
 }
 
 DARUR_ROW_KERNEL

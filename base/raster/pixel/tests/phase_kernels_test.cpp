@@ -160,12 +160,15 @@ TEST(PhaseRule, FloatValuesEqualTheScalarRuleOnEveryInstructionSet) {
     // Every length around the vector width, from every start.
     for (int isa : {phase::kIsaBase, phase::kIsaAvx2}) {
         SCOPED_TRACE(isa);
-        std::vector<double> out(p.size(), -1.0);
+        std::vector<double> out(p.size(), -1.0), est(p.size()), want(p.size());
         if (!phase::FloatValuesWith(isa, r.re.data(), r.im.data(), static_cast<int>(p.size()),
-                                    out.data()))
+                                    out.data(), est.data()))
             continue;
-        for (size_t i = 0; i < p.size(); ++i)
+        phase::EstimatesWith(isa, r.re.data(), r.im.data(), static_cast<int>(p.size()), want.data());
+        for (size_t i = 0; i < p.size(); ++i) {
             ASSERT_TRUE(Same(out[i], phase::Float(p[i].re, p[i].im))) << p[i].re << " " << p[i].im;
+            ASSERT_TRUE(Same(est[i], want[i])) << p[i].re << " " << p[i].im;
+        }
         for (int len : {1, 2, 3, 5, 7}) {
             std::vector<double> part(static_cast<size_t>(len) + 1, -1.0);
             phase::FloatValuesWith(isa, r.re.data() + 3, r.im.data() + 3, len, part.data());
