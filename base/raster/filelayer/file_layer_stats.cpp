@@ -13,6 +13,7 @@
 #include <type_traits>
 #include <vector>
 
+#include "ComplexRows.h"
 #include "FileLayer.h"
 #include "PhaseKernels.h"
 #include "FileMgrBlock.h"
@@ -222,7 +223,11 @@ RowParts ComplexParts(const BYTE* pixels, int step, int samples, uint32_t* bins,
     if (b.re.size() < n) b.re.resize(n), b.im.resize(n), b.amplitude.resize(n), b.phase.resize(n);
     constexpr int64_t kBytes = 2 * sizeof(E);
     double *re = b.re.data(), *im = b.im.data(), *amplitude = b.amplitude.data();
-    if (step == 1) {
+    if (step == 1 && std::is_same_v<E, int16_t>) {
+        complexrows::SplitInt16(pixels, samples, re, im);
+    } else if (step == 1 && std::is_same_v<E, float>) {
+        complexrows::SplitFloat(pixels, samples, re, im);
+    } else if (step == 1) {
         for (int i = 0; i < samples; ++i) {
             E pair[2];
             std::memcpy(pair, pixels + int64_t{i} * kBytes, sizeof pair);
@@ -236,12 +241,7 @@ RowParts ComplexParts(const BYTE* pixels, int step, int samples, uint32_t* bins,
             im[i] = static_cast<double>(pixtype::Load<E>(q + sizeof(E)));
         }
     }
-    int i = 0;
-    for (; i + 2 <= samples; i += 2) {
-        const __m128d r = _mm_loadu_pd(re + i), m = _mm_loadu_pd(im + i);
-        _mm_storeu_pd(amplitude + i, _mm_sqrt_pd(_mm_add_pd(_mm_mul_pd(r, r), _mm_mul_pd(m, m))));
-    }
-    for (; i < samples; ++i) amplitude[i] = pixtype::Amplitude(re[i], im[i]);
+    complexrows::Amplitudes(re, im, samples, amplitude);
     double* out = b.phase.data();
     if (!phases) return {re, im, amplitude, nullptr};
     if constexpr (std::is_same_v<E, float>) {

@@ -9,6 +9,7 @@
 #include <cstdint>
 
 #include "raster/fileops/raster_stats_engine.h"
+#include "raster/pixel/ComplexRows.h"
 #include "raster/pixel/PhaseKernels.h"
 
 namespace rstats {
@@ -16,10 +17,10 @@ namespace rstats {
 // The phase rule and its fast estimates (PhaseKernels.h).
 constexpr double kPhaseTolerance = phase::kTolerance;
 
-// re[i], im[i]: the parts of pixel i of a row of n complex int16 or float pixels (machine
-// byte order, any alignment).
-void SplitInt16(const unsigned char* row, int n, double* re, double* im);
-void SplitFloat(const unsigned char* row, int n, double* re, double* im);
+// The parts and amplitudes of complex rows (ComplexRows.h).
+using complexrows::Amplitudes;
+using complexrows::SplitFloat;
+using complexrows::SplitInt16;
 
 // acc.Merge of the values v[0 .. n - 1] taken one by one (sums about acc.shift).
 void AddValues(const double* v, int n, Acc& acc);
@@ -27,9 +28,6 @@ void AddValues(const double* v, int n, Acc& acc);
 // The extremes of acc after the values v[0 .. n - 1] taken one by one, as AddValues leaves
 // them; counts and sums untouched (for a record of extremes only).
 void AddExtremes(const double* v, int n, Acc& acc);
-
-// out[i] = sqrt(re[i]^2 + im[i]^2).
-void Amplitudes(const double* re, const double* im, int n, double* out);
 
 // acc.Merge of the phases (phase::Double) of the n pixels, given their estimates: the sums of the
 // estimates about acc.shift, the extremes and counts of the exact phases (computed only near the

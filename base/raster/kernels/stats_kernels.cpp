@@ -1,12 +1,11 @@
 // Statistics kernels and row-reduction kernels, one template instance per pixel type.
-#include <emmintrin.h>
-
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <type_traits>
 #include <vector>
 
+#include "ComplexRows.h"
 #include "KernelTables.h"
 #include "MemoryMapRDP.h"
 #include "RasterStats.h"
@@ -270,21 +269,28 @@ void HistAndRowDegrade(double* out, void* rowPtr, int64_t outCount, int64_t inCo
     if (once) {
         if (static_cast<int64_t>(values.size()) < inCount) values.resize(static_cast<size_t>(inCount));
         if constexpr (Cplx) {
-            // The parts first, then the roots two at a time: the amplitudes as Amplitude
-            // gives them.
+            // The parts first, then the roots: the amplitudes as Amplitude gives them.
             thread_local std::vector<double> parts;
             if (static_cast<int64_t>(parts.size()) < 2 * inCount)
                 parts.resize(static_cast<size_t>(2 * inCount));
-            double* q = parts.data();
-            for (int64_t k = 0; k < 2 * inCount; ++k) q[k] = LoadDouble<C>(row + k * sizeof(C));
-            int64_t k = 0;
-            for (; k + 2 <= inCount; k += 2) {
-                const __m128d a = _mm_loadu_pd(q + 2 * k), b = _mm_loadu_pd(q + 2 * k + 2);
-                const __m128d re = _mm_unpacklo_pd(a, b), im = _mm_unpackhi_pd(a, b);
-                _mm_storeu_pd(values.data() + k,
-                              _mm_sqrt_pd(_mm_add_pd(_mm_mul_pd(re, re), _mm_mul_pd(im, im))));
+            double *re = parts.data(), *im = parts.data() + inCount;
+            // In pieces that an int counts.
+            constexpr int64_t kPiece = int64_t{1} << 30;
+            for (int64_t k0 = 0; k0 < inCount; k0 += kPiece) {
+                const int n = static_cast<int>(std::min(kPiece, inCount - k0));
+                const unsigned char* from = row + k0 * 2 * static_cast<int64_t>(sizeof(C));
+                if constexpr (std::is_same_v<C, int16_t>) {
+                    complexrows::SplitInt16(from, n, re + k0, im + k0);
+                } else if constexpr (std::is_same_v<C, float>) {
+                    complexrows::SplitFloat(from, n, re + k0, im + k0);
+                } else {
+                    for (int k = 0; k < n; ++k) {
+                        re[k0 + k] = LoadDouble<C>(from + 2 * k * sizeof(C));
+                        im[k0 + k] = LoadDouble<C>(from + (2 * k + 1) * sizeof(C));
+                    }
+                }
+                complexrows::Amplitudes(re + k0, im + k0, n, values.data() + k0);
             }
-            for (; k < inCount; ++k) values[static_cast<size_t>(k)] = PixelValue<C, Cplx>(row, k);
         } else {
             for (int64_t k = 0; k < inCount; ++k)
                 values[static_cast<size_t>(k)] = PixelValue<C, Cplx>(row, k);
