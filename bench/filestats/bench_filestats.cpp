@@ -212,9 +212,11 @@ bool Line(const Timed& t) {
     std::vector<double> r = t.ratio;
     std::sort(r.begin(), r.end());
     const double m = Median(r);
+    // The target holds on 8 threads; the 1-thread figures stand beside them.
     std::printf("  %-6s %-34s %d thr %7.3f s  %6.1f x (%5.1f-%5.1f)  %s\n",
                 t.phase ? "+phase" : "gdal", t.what.c_str(), t.threads, Median(t.ours), m,
-                r.front(), r.back(), m >= kTarget ? "10 x met" : "10 x NOT met");
+                r.front(), r.back(),
+                t.threads == 1 ? "" : m >= kTarget ? "10 x met" : "10 x NOT met");
     return m >= kTarget;
 }
 
@@ -347,7 +349,6 @@ int main(int argc, char** argv) {
                     gdal.back(), gdalMean, Load().c_str());
         for (const Timed& t : lines) {
             const bool met = Line(t);
-            // The target holds on 8 threads; the 1-thread lines stand beside them.
             if (t.threads == 8) allMet = allMet && met;
         }
         if (cplx) {
