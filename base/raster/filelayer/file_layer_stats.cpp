@@ -343,10 +343,27 @@ void CountRow(int type, const BYTE* row, int width, int step, double lo, double 
     if constexpr (P::kComplex) {
         const RowParts parts =
             ComplexParts<typename P::E>(row, step, samples, phase, 4, phase != nullptr);
-        for (int c = 0; i < samples; ++i, c = (c + 1) & 3) {
+        // Four at a time: (v - lo) x scale limited to 0 .. 255 and truncated, NaN in bin 0
+        // (the rule of the loop below).
+        using V4 = double __attribute__((vector_size(32)));
+        using I4 = int __attribute__((vector_size(16)));
+        const V4 vlo = V4{} + lo, vscale = V4{} + scale, top = V4{} + 255.0, zero = V4{};
+        for (; i + 4 <= samples; i += 4) {
+            V4 x;
+            std::memcpy(&x, parts.amplitude + i, sizeof x);
+            x = (x - vlo) * vscale;
+            x = x > top ? top : x;
+            x = x >= zero ? x : zero;
+            const I4 k = __builtin_convertvector(x, I4);
+            ++hist[k[0]];
+            ++hist[256 + k[1]];
+            ++hist[512 + k[2]];
+            ++hist[768 + k[3]];
+        }
+        for (; i < samples; ++i) {
             const double b = (parts.amplitude[i] - lo) * scale;
             const int bin = b >= 0 ? static_cast<int>(std::min(b, 255.0)) : 0;
-            ++hist[c * 256 + bin];
+            ++hist[(i & 3) * 256 + bin];
         }
         return;
     }
