@@ -1,11 +1,14 @@
 // Times the statistics passes over 8192 x 8192 raw files (float32, complex float32, complex
 // int16): statistics and the 256-bin histogram (for complex files also the phase statistics
 // and histogram and the real/imaginary extremes) through CalcStatistics, CalcStatisticsFast,
-// CalcStatisticsOfComplexImage and the close pass of CFileLayer, on all cores and on 8
-// threads, beside gdalinfo -stats -hist of the same bytes (an ENVI header beside them; a VRT
-// for complex int16, which ENVI has no code for). Prints each time, the ratio to gdalinfo and
-// whether our pass is at least 10 x faster; then how far the mean and deviation of the
-// passes lie from exact sums over the pixels (and how far a naive sum in file order does).
+// CalcStatisticsOfComplexImage and the close pass of CFileLayer, on 1 and 8 threads, beside
+// gdalinfo -stats -hist of the same bytes (an ENVI header beside them; a VRT for complex
+// int16, which ENVI has no code for). Each line: the median over paired rounds of our time and
+// of gdalinfo's time over ours, its range, and whether the pass is at least 10 x faster; the
+// lines that do gdalinfo's work and those that add the phase are marked, and what the phase
+// adds to the same pass is printed against its target (at most half). Then how far the mean
+// and deviation of the passes lie from exact sums over the pixels (and a naive sum in file
+// order).
 //
 //   bench_filestats [folder]     (default: the current folder)
 #include <omp.h>
@@ -104,21 +107,19 @@ std::string GdalFile(const Kind& k, const std::string& raw) {
     return vrt;
 }
 
-double GdalSeconds(const Kind& k, const std::string& raw, const fs::path& dir, double& gdalMean) {
-    double best = 1e30;
-    std::string file;
-    for (int i = 0; i < 2; ++i) {
-        // gdalinfo keeps statistics in a VRT itself: written afresh for every run.
-        file = GdalFile(k, raw);
-        std::error_code ec;
-        fs::remove(file + ".aux.xml", ec);
-        const auto t0 = Clock::now();
-        const std::string cmd =
-            "gdalinfo -stats -hist '" + file + "' > '" + (dir / "gdalinfo.txt").string() + "' 2>&1";
-        if (std::system(cmd.c_str()) != 0) return NAN;
-        best = std::min(best, Seconds(t0));
-        fs::remove(file + ".aux.xml", ec);
-    }
+// One run of gdalinfo -stats -hist (its statistics file removed before and after); NaN when
+// it fails. gdalMean: the mean it printed.
+double GdalOnce(const Kind& k, const std::string& raw, const fs::path& dir, double& gdalMean) {
+    // gdalinfo keeps statistics in a VRT itself: written afresh for every run.
+    const std::string file = GdalFile(k, raw);
+    std::error_code ec;
+    fs::remove(file + ".aux.xml", ec);
+    const auto t0 = Clock::now();
+    const std::string cmd =
+        "gdalinfo -stats -hist '" + file + "' > '" + (dir / "gdalinfo.txt").string() + "' 2>&1";
+    if (std::system(cmd.c_str()) != 0) return NAN;
+    const double t = Seconds(t0);
+    fs::remove(file + ".aux.xml", ec);
     std::ifstream in(dir / "gdalinfo.txt");
     std::string line;
     gdalMean = NAN;
@@ -126,19 +127,20 @@ double GdalSeconds(const Kind& k, const std::string& raw, const fs::path& dir, d
         if (line.find("STATISTICS_MEAN=") != std::string::npos)
             gdalMean = std::stod(line.substr(line.find('=') + 1));
     fs::remove(dir / "gdalinfo.txt");
-    return best;
+    return t;
 }
 
-// Best of three runs of f on n threads.
-double Best(int n, const std::function<void()>& f) {
+double Once(int n, const std::function<void()>& f) {
     omp_set_num_threads(n);
-    double best = 1e30;
-    for (int i = 0; i < 3; ++i) {
-        const auto t0 = Clock::now();
-        f();
-        best = std::min(best, Seconds(t0));
-    }
-    return best;
+    const auto t0 = Clock::now();
+    f();
+    return Seconds(t0);
+}
+
+double Median(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    const size_t m = v.size() / 2;
+    return v.size() % 2 ? v[m] : 0.5 * (v[m - 1] + v[m]);
 }
 
 struct Result {
@@ -178,32 +180,44 @@ void RunComplexImage(const Kind& k, const std::string& raw) {
 
 // An internal raster file of the same pixels, written without statistics; the close pass
 // alone is timed (statistics and histogram, no previews).
-double LayerClose(const Kind& k, const std::string& raw, const fs::path& dir, int threads) {
+double LayerClose(const Kind& k, const std::vector<unsigned char>& all, const fs::path& dir,
+                  int threads) {
     const std::string path = (dir / "bench_filestats_layer.rdp").string();
-    std::ifstream in(raw, std::ios::binary);
-    std::vector<unsigned char> all(size_t(kSide) * kSide * k.bpp);
-    in.read(reinterpret_cast<char*>(all.data()), std::streamsize(all.size()));
     omp_set_num_threads(threads);
-    double best = 1e30;
-    for (int i = 0; i < 3; ++i) {
-        CFileLayer layer;
-        if (layer.Create(path.c_str(), kSide, kSide, k.type, 1, FL_CLOSE_STATS | FL_CLOSE_HIST) !=
-            1)
-            return NAN;
-        for (int y = 0; y < kSide; ++y)
-            layer.WriteRow(all.data() + size_t(y) * kSide * k.bpp, 0, y, kSide, 0);
-        const auto t0 = Clock::now();
-        layer.Close();
-        best = std::min(best, Seconds(t0));
-    }
+    CFileLayer layer;
+    if (layer.Create(path.c_str(), kSide, kSide, k.type, 1, FL_CLOSE_STATS | FL_CLOSE_HIST) != 1)
+        return NAN;
+    for (int y = 0; y < kSide; ++y)
+        layer.WriteRow(const_cast<unsigned char*>(all.data()) + size_t(y) * kSide * k.bpp, 0, y,
+                       kSide, 0);
+    const auto t0 = Clock::now();
+    layer.Close();
+    const double t = Seconds(t0);
     fs::remove(path);
-    return best;
+    return t;
 }
 
-void Line(const char* what, int threads, double ours, double gdal) {
-    const double ratio = gdal / ours;
-    std::printf("  %-34s %2d threads %8.3f s   gdalinfo %6.3f s   %6.1f x   %s\n", what, threads,
-                ours, gdal, ratio, ratio >= kTarget ? "10 x met" : "10 x NOT met");
+constexpr int kRounds = 5;
+
+// One line of the table: the median over the rounds of gdalinfo's time over ours, with its
+// range; whether the line is gdalinfo's own work or adds the phase.
+struct Timed {
+    std::string what;
+    int threads;
+    bool phase;
+    std::vector<double> ours, ratio;
+};
+
+bool Line(const Timed& t) {
+    std::vector<double> r = t.ratio;
+    std::sort(r.begin(), r.end());
+    const double m = Median(r);
+    // The target holds on 8 threads; the 1-thread figures stand beside them.
+    std::printf("  %-6s %-34s %d thr %7.3f s  %6.1f x (%5.1f-%5.1f)  %s\n",
+                t.phase ? "+phase" : "gdal", t.what.c_str(), t.threads, Median(t.ours), m,
+                r.front(), r.back(),
+                t.threads == 1 ? "" : m >= kTarget ? "10 x met" : "10 x NOT met");
+    return m >= kTarget;
 }
 
 // Sums over the pixels of the quantity of tag 2 (value or amplitude): in file order in one
@@ -257,70 +271,110 @@ double Relative(double a, double b) {
 
 }  // namespace
 
+std::string Load() {
+    std::ifstream in("/proc/loadavg");
+    std::string a, b, c;
+    in >> a >> b >> c;
+    return a + " " + b + " " + c;
+}
+
 int main(int argc, char** argv) {
     const fs::path dir = argc > 1 ? fs::path(argv[1]) : fs::current_path();
     fs::create_directories(dir);
     std::setvbuf(stdout, nullptr, _IOLBF, 0);
     const int all = omp_get_num_procs();
-    std::printf("statistics passes over 8192 x 8192 raw files in %s; %d cores\n", dir.c_str(), all);
-    std::printf("(best of 3 runs of ours, best of 2 of gdalinfo -stats -hist; page cache warm)\n");
+    std::printf("statistics passes over 8192 x 8192 raw files in %s; %d cores, load %s\n",
+                dir.c_str(), all, Load().c_str());
     std::printf(
-        "(gdalinfo takes the statistics of complex bands from their real parts; our tag 2 is\n"
-        " the amplitude; the phase lines add tags 3 and 5, beyond gdalinfo's work, and count\n"
-        " toward the target all the same)\n\n");
-    bool allMet = true;
+        "(%d rounds; each round runs gdalinfo -stats -hist once and then every pass of ours once,\n"
+        " page cache warm; each line: the median of our times, the median ratio gdalinfo / ours\n"
+        " over the rounds and its range. \"gdal\" lines do gdalinfo's work (statistics and the\n"
+        " histogram of one quantity: gdalinfo takes complex bands from their real parts, ours the\n"
+        " amplitude); \"+phase\" lines add the phase statistics and histogram (tags 3 and 5) and\n"
+        " the component extremes, and count toward the target all the same)\n\n",
+        kRounds);
+    bool allMet = true, phaseCheap = true;
     for (const Kind& k : kKinds) {
         const std::string raw =
             (dir / (std::string("bench_filestats_") + std::to_string(k.type) + ".img")).string();
         WriteRaw(k, raw);
         const std::string gfile = GdalFile(k, raw);
-        RunCalcStatistics(k, raw);  // warms the page cache
-        double gdalMean = NAN;
-        const double gdal = GdalSeconds(k, raw, dir, gdalMean);
-        std::printf("[%s, %.0f MiB]  gdalinfo mean %.6f\n", k.name,
-                    double(kSide) * kSide * k.bpp / 1048576.0, gdalMean);
+        std::vector<unsigned char> pixels(size_t(kSide) * kSide * k.bpp);
+        {
+            std::ifstream in(raw, std::ios::binary);
+            in.read(reinterpret_cast<char*>(pixels.data()), std::streamsize(pixels.size()));
+        }
+        const bool cplx = k.type >= 9;
         const Result ref = [&] {
             omp_set_num_threads(1);
             return RunCalcStatistics(k, raw);
         }();
-        const double serial = Best(1, [&] { RunCalcStatistics(k, raw); });
-        std::printf("  %-34s %2d thread  %8.3f s   gdalinfo %6.3f s   %6.1f x\n", "CalcStatistics",
-                    1, serial, gdal, gdal / serial);
-        for (int n : {all, 8}) {
-            const double t = Best(n, [&] { RunCalcStatistics(k, raw); });
-            Line("CalcStatistics", n, t, gdal);
-            allMet = allMet && gdal / t >= kTarget;
+        struct Pass {
+            const char* what;
+            bool phase;
+            std::function<void()> run;
+            bool layer = false;
+        };
+        std::vector<Pass> passes = {
+            {"CalcStatistics", false, [&] { RunCalcStatistics(k, raw); }},
+            {"CalcStatisticsFast", false, [&] { RunFast(k, raw); }},
+        };
+        if (cplx) {
+            passes.push_back({"CalcStatistics, tags 3 and 5", true, [&] { RunCalcStatistics(k, raw, true); }});
+            passes.push_back({"CalcStatisticsFast, tags 3 and 5", true, [&] { RunFast(k, raw, true); }});
+            passes.push_back({"CalcStatisticsOfComplexImage", true, [&] { RunComplexImage(k, raw); }});
+        }
+        // The close pass of a complex layer always takes the phase as well.
+        passes.push_back({"CFileLayer close pass", cplx, nullptr, true});
+        std::vector<Timed> lines;
+        for (int n : {1, 8})
+            for (const Pass& p : passes) lines.push_back({p.what, n, p.phase, {}, {}});
+        double gdalMean = NAN;
+        std::vector<double> gdal;
+        for (int round = 0; round < kRounds; ++round) {
+            const double g = GdalOnce(k, raw, dir, gdalMean);
+            gdal.push_back(g);
+            size_t i = 0;
+            for (int n : {1, 8})
+                for (const Pass& p : passes) {
+                    const double t = p.layer ? LayerClose(k, pixels, dir, n) : Once(n, p.run);
+                    lines[i].ours.push_back(t);
+                    lines[i].ratio.push_back(g / t);
+                    ++i;
+                }
+        }
+        std::sort(gdal.begin(), gdal.end());
+        std::printf("[%s, %.0f MiB]  gdalinfo %.3f s (%.3f-%.3f), mean %.6f; load %s\n", k.name,
+                    double(kSide) * kSide * k.bpp / 1048576.0, Median(gdal), gdal.front(),
+                    gdal.back(), gdalMean, Load().c_str());
+        for (const Timed& t : lines) {
+            const bool met = Line(t);
+            if (t.threads == 8) allMet = allMet && met;
+        }
+        if (cplx) {
+            // What the phase adds to the same pass: at most half of it.
+            for (size_t base = 0; base < lines.size(); base += passes.size())
+                for (int j = 0; j < 2; ++j) {
+                    const double without = Median(lines[base + j].ours);
+                    const double with = Median(lines[base + 2 + j].ours);
+                    const double added = with / without - 1;
+                    std::printf("  the phase adds %4.0f %% to %s on %d thr (target <= 50 %%: %s)\n",
+                                100 * added, lines[base + j].what.c_str(), lines[base].threads,
+                                added <= 0.5 ? "met" : "NOT met");
+                    if (lines[base].threads == 8) phaseCheap = phaseCheap && added <= 0.5;
+                }
+        }
+        for (int n : {8}) {
+            omp_set_num_threads(n);
             const Result got = RunCalcStatistics(k, raw);
             const bool same =
                 got.stats.min == ref.stats.min && got.stats.max == ref.stats.max &&
                 got.minCount == ref.minCount && got.maxCount == ref.maxCount &&
                 got.stats.mean == ref.stats.mean && got.stats.dev == ref.stats.dev &&
                 std::equal(std::begin(got.stats.histogram), std::end(got.stats.histogram),
-                           std::begin(ref.stats.histogram)) &&
-                std::equal(std::begin(got.phase.histogram), std::end(got.phase.histogram),
-                           std::begin(ref.phase.histogram));
-            std::printf("  %-34s %s\n", "",
-                        same ? "records identical to 1 thread" : "RECORDS DIFFER from 1 thread");
-            const double f = Best(n, [&] { RunFast(k, raw); });
-            Line("CalcStatisticsFast", n, f, gdal);
-            allMet = allMet && gdal / f >= kTarget;
-            if (k.type >= 9) {
-                // Beyond gdalinfo's work: the phase (one atan2 per pixel) and the components.
-                const double p = Best(n, [&] { RunCalcStatistics(k, raw, true); });
-                Line("CalcStatistics + phase, tag 5", n, p, gdal);
-                allMet = allMet && gdal / p >= kTarget;
-                const double fp = Best(n, [&] { RunFast(k, raw, true); });
-                Line("CalcStatisticsFast + phase, tag 5", n, fp, gdal);
-                allMet = allMet && gdal / fp >= kTarget;
-                const double c = Best(n, [&] { RunComplexImage(k, raw); });
-                Line("CalcStatisticsOfComplexImage", n, c, gdal);
-                allMet = allMet && gdal / c >= kTarget;
-            }
-            const double l = LayerClose(k, raw, dir, n);
-            // The close pass of a complex layer always takes the phase as well.
-            Line(k.type >= 9 ? "CFileLayer close pass (+ phase)" : "CFileLayer close pass", n, l,
-                 gdal);
-            allMet = allMet && gdal / l >= kTarget;
+                           std::begin(ref.stats.histogram));
+            std::printf("  records on %d threads %s\n", n,
+                        same ? "identical to 1 thread" : "DIFFER from 1 thread");
         }
         const Reference e = SerialMeanDev(k, raw);
         std::printf(
@@ -336,7 +390,8 @@ int main(int argc, char** argv) {
              {raw, gfile, fs::path(raw).replace_extension(".hdr").string(), raw + ".aux.xml"})
             fs::remove(f, ec);
     }
-    std::printf("10 x target %s (the phase lines count as well)\n",
+    std::printf("10 x target on 8 threads %s (the phase lines count as well)\n",
                 allMet ? "met by every pass" : "NOT met by every pass");
+    std::printf("phase adding at most half on 8 threads: %s\n", phaseCheap ? "met" : "NOT met");
     return 0;
 }

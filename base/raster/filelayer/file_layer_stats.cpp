@@ -6,13 +6,16 @@
 #include <atomic>
 #include <climits>
 #include <cmath>
+#include <cstring>
 #include <exception>
 #include <memory>
 #include <numbers>
 #include <type_traits>
 #include <vector>
 
+#include "ComplexRows.h"
 #include "FileLayer.h"
+#include "PhaseKernels.h"
 #include "FileMgrBlock.h"
 #include "InstructionSets.h"
 #include "LineStatistics.h"
@@ -29,8 +32,6 @@
 #include "raster/pixel/PixelTypeTraits.h"
 
 namespace {
-
-constexpr double kPhaseToByte = 40.58451048843331;  // 255 / (2 pi)
 
 // Progress of one sampled pass over g rows: about 128 updates, ending at start + g.
 class PassProgress {
@@ -200,45 +201,129 @@ void AddRealSamples(const BYTE* pixels, int step, int count, Part& part) {
     part.skipped = skipped;
 }
 
+// The parts of samples pixels[i x step], i < samples, of complex pixels with components of
+// type E as doubles, their amplitudes (as pixtype::Value has them) and phases: for float
+// components the float rule's, exact; for the others the estimates of the double rule,
+// which only the sums take (no phases when phases is false). Bins (copies of 256, pixel i
+// into copy i % copies; may be null) get the phase histogram of the exact phases. The arrays
+// live in the calling thread's buffers until its next call.
+struct RowParts {
+    const double *re, *im, *amplitude, *phase;
+};
+
+template <class E>
+RowParts ComplexParts(const BYTE* pixels, int step, int samples, uint32_t* bins, int copies = 1,
+                      bool phases = true) {
+    struct Buffers {
+        std::vector<double> re, im, amplitude, phase;
+        std::vector<uint32_t> bins = std::vector<uint32_t>(4 * 256);
+    };
+    thread_local Buffers b;
+    const size_t n = static_cast<size_t>(std::max(samples, 0));
+    if (b.re.size() < n) b.re.resize(n), b.im.resize(n), b.amplitude.resize(n), b.phase.resize(n);
+    constexpr int64_t kBytes = 2 * sizeof(E);
+    double *re = b.re.data(), *im = b.im.data(), *amplitude = b.amplitude.data();
+    if (step == 1 && std::is_same_v<E, int16_t>) {
+        complexrows::SplitInt16(pixels, samples, re, im);
+    } else if (step == 1 && std::is_same_v<E, float>) {
+        complexrows::SplitFloat(pixels, samples, re, im);
+    } else if (step == 1) {
+        for (int i = 0; i < samples; ++i) {
+            E pair[2];
+            std::memcpy(pair, pixels + int64_t{i} * kBytes, sizeof pair);
+            re[i] = static_cast<double>(pair[0]);
+            im[i] = static_cast<double>(pair[1]);
+        }
+    } else {
+        for (int i = 0; i < samples; ++i) {
+            const BYTE* q = pixels + int64_t{i} * step * kBytes;
+            re[i] = static_cast<double>(pixtype::Load<E>(q));
+            im[i] = static_cast<double>(pixtype::Load<E>(q + sizeof(E)));
+        }
+    }
+    complexrows::Amplitudes(re, im, samples, amplitude);
+    double* out = b.phase.data();
+    if (!phases) return {re, im, amplitude, nullptr};
+    if constexpr (std::is_same_v<E, float>) {
+        phase::FloatValues(re, im, samples, out);
+        if (bins)
+            for (int k = 0; k < samples; ++k)
+                ++bins[(k % copies) * 256 + phase::Bin(out[k], 0.0, phase::kByteScale)];
+    } else {
+        phase::Estimates(re, im, samples, out);
+        if (bins) {
+            std::fill(b.bins.begin(), b.bins.end(), 0u);
+            phase::Bins(re, im, out, samples, b.bins.data());
+            for (int k = 0; k < 4; ++k)
+                for (int j = 0; j < 256; ++j) bins[(k % copies) * 256 + j] += b.bins[k * 256 + j];
+        }
+    }
+    return {re, im, amplitude, out};
+}
+
+// Extremes of n values, two lanes at a time, from lo and hi: each lane ends as a scan of its
+// values from the held ones would (NaN and ties keep what is held); a zero extreme takes the
+// sign of the first zero of the values, as one scan would, unless the held one was zero.
+void LaneExtremes(const double* v, int n, double& lo, double& hi) {
+    const double lo0 = lo, hi0 = hi;
+    __m128d l = _mm_set1_pd(lo0), h = _mm_set1_pd(hi0);
+    int i = 0;
+    for (; i + 2 <= n; i += 2) {
+        const __m128d x = _mm_loadu_pd(v + i);
+        l = _mm_min_pd(x, l);
+        h = _mm_max_pd(x, h);
+    }
+    double mn = std::min(_mm_cvtsd_f64(l), _mm_cvtsd_f64(_mm_unpackhi_pd(l, l)));
+    double mx = std::max(_mm_cvtsd_f64(h), _mm_cvtsd_f64(_mm_unpackhi_pd(h, h)));
+    for (; i < n; ++i) {
+        mn = std::min(mn, v[i]);
+        mx = std::max(mx, v[i]);
+    }
+    const auto firstZero = [&] {
+        for (int k = 0; k < n; ++k)
+            if (v[k] == 0) return v[k];
+        return 0.0;
+    };
+    if (mn == 0 && !(lo0 == 0)) mn = firstZero();
+    if (mx == 0 && !(hi0 == 0)) mx = firstZero();
+    lo = mn;
+    hi = mx;
+}
+
 // Adds count / step pixels, every step-th from the first, to part.
 template <class P>
 void AddSamples(const BYTE* pixels, int step, int count, Part& part,
                 uint32_t* phaseBins = nullptr) {
     if constexpr (!P::kComplex) {
         AddRealSamples<P>(pixels, step, count, part);
-        return;
-    }
-    double mn = part.mn, mx = part.mx, sum = part.sum, sq = part.sq, ps = part.ps, psq = part.psq;
-    double reMin = part.reMin, reMax = part.reMax, imMin = part.imMin, imMax = part.imMax;
-    int64_t skipped = part.skipped;
-    const double c = part.shift, pc = part.pshift;
-    const int samples = count / step;
-    for (int i = 0; i < samples; ++i) {
-        const int64_t x = int64_t{i} * step;
-        const double v = pixtype::Value<P>(pixels, x);
-        mn = std::min(mn, v);
-        mx = std::max(mx, v);
-        if constexpr (P::kComplex) {
-            using E = typename P::E;
-            const BYTE* q = pixels + x * P::kBytes;
-            const E re = pixtype::Load<E>(q), im = pixtype::Load<E>(q + sizeof(E));
-            const double a = Arg(re, im);
+    } else {
+        // The parts, amplitudes and phases of the row first, and the phase histogram of the
+        // same samples as the histogram pass counts it; then the extremes, and the sums in
+        // order, one pixel after the other.
+        const int samples = count / step;
+        const RowParts row = ComplexParts<typename P::E>(pixels, step, samples, phaseBins);
+        LaneExtremes(row.amplitude, samples, part.mn, part.mx);
+        LaneExtremes(row.re, samples, part.reMin, part.reMax);
+        LaneExtremes(row.im, samples, part.imMin, part.imMax);
+        double sum = part.sum, sq = part.sq, ps = part.ps, psq = part.psq;
+        int64_t skipped = part.skipped;
+        const double c = part.shift, pc = part.pshift;
+        for (int i = 0; i < samples; ++i) {
+            const double v = row.amplitude[i];
             // A pixel whose amplitude is NaN is left out of the phase sums too.
             if (v == v) {
-                const double d = a - pc;
+                const double d = row.phase[i] - pc;
                 ps += d;
                 psq += d * d;
             }
             moments::Add(v, c, sum, sq, skipped);
-            // The phase histogram of the same samples, as the histogram pass counts it.
-            if (phaseBins) ++phaseBins[std::clamp(static_cast<int>(a * kPhaseToByte), 0, 255)];
-            reMin = std::min(reMin, double(re));
-            reMax = std::max(reMax, double(re));
-            imMin = std::min(imMin, double(im));
-            imMax = std::max(imMax, double(im));
         }
+        part.sum = sum;
+        part.sq = sq;
+        part.ps = ps;
+        part.psq = psq;
+        part.skipped = skipped;
     }
-    part = {mn, mx, sum, sq, ps, psq, reMin, reMax, imMin, imMax, c, pc, skipped};
 }
 
 // Counts every step-th pixel of a row of width pixels into the bins of the value, (v - lo) x
@@ -255,20 +340,38 @@ void CountRow(int type, const BYTE* row, int width, int step, double lo, double 
     if constexpr (!P::kComplex) {
         if (layerbins::CountBins(type, row, samples, step, lo, scale, hist)) return;
     }
+    if constexpr (P::kComplex) {
+        const RowParts parts =
+            ComplexParts<typename P::E>(row, step, samples, phase, 4, phase != nullptr);
+        // Four at a time: (v - lo) x scale limited to 0 .. 255 and truncated, NaN in bin 0
+        // (the rule of the loop below).
+        using V4 = double __attribute__((vector_size(32)));
+        using I4 = int __attribute__((vector_size(16)));
+        const V4 vlo = V4{} + lo, vscale = V4{} + scale, top = V4{} + 255.0, zero = V4{};
+        for (; i + 4 <= samples; i += 4) {
+            V4 x;
+            std::memcpy(&x, parts.amplitude + i, sizeof x);
+            x = (x - vlo) * vscale;
+            x = x > top ? top : x;
+            x = x >= zero ? x : zero;
+            const I4 k = __builtin_convertvector(x, I4);
+            ++hist[k[0]];
+            ++hist[256 + k[1]];
+            ++hist[512 + k[2]];
+            ++hist[768 + k[3]];
+        }
+        for (; i < samples; ++i) {
+            const double b = (parts.amplitude[i] - lo) * scale;
+            const int bin = b >= 0 ? static_cast<int>(std::min(b, 255.0)) : 0;
+            ++hist[(i & 3) * 256 + bin];
+        }
+        return;
+    }
     for (int c = 0; i < samples; ++i, c = (c + 1) & 3) {
         const int64_t x = int64_t{i} * step;
         const double b = (pixtype::Value<P>(row, x) - lo) * scale;
         const int bin = b >= 0 ? static_cast<int>(std::min(b, 255.0)) : 0;
         ++hist[c * 256 + bin];
-        if constexpr (P::kComplex) {
-            if (phase) {
-                using E = typename P::E;
-                const BYTE* q = row + x * P::kBytes;
-                const double a =
-                    Arg(pixtype::Load<E>(q), pixtype::Load<E>(q + sizeof(E))) * kPhaseToByte;
-                ++phase[c * 256 + std::clamp(static_cast<int>(a), 0, 255)];
-            }
-        }
     }
 }
 

@@ -274,7 +274,7 @@ int CalcStatisticsFast(const char* path, int64_t rowStride, int, int64_t dataOff
         } else if (statistics) {
             Quantities q;
             const unsigned need =
-                kQAmplitude | (phaseStats ? kQPhase : 0u) | (reIm ? kQReal | kQImag : 0u);
+                kQAmplitude | (phaseStats ? kQPhase : 0u) | (reIm ? kQRealBounds | kQImagBounds : 0u);
             StatsPass(source, q, need, meter, phaseHistogram ? phaseBins : nullptr);
             fusedPhase = phaseHistogram != 0;
             StoreStats(q.amplitude, stats, false, nullptr, nullptr);

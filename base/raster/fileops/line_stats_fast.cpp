@@ -62,7 +62,7 @@ void StatsCalcFast(unsigned char* line, int type, int step, int count, double& m
             rstats::AddValues(v.data(), taken, a);
             rstats::AddValues(re.data(), taken, r);
             rstats::AddValues(im.data(), taken, m);
-            rstats::PhaseEstimates(re.data(), im.data(), taken, v.data());
+            phase::Estimates(re.data(), im.data(), taken, v.data());
             rstats::AddValues(v.data(), taken, p);
             Fold(a, minimum, maximum);
             Fold(r, realMinimum, realMaximum);

@@ -378,8 +378,14 @@ void KernelRow(const unsigned char* row, int count, Quantities& q, unsigned need
         q.real.Merge(r);
     } else {
         const Split parts = SplitRow<C>(row, count, scratch);
-        if (need & kQReal) AddValues(parts.re, count, q.real);
-        if (need & kQImag) AddValues(parts.im, count, q.imag);
+        if (need & kQReal)
+            AddValues(parts.re, count, q.real);
+        else if (need & kQRealBounds)
+            AddExtremes(parts.re, count, q.real);
+        if (need & kQImag)
+            AddValues(parts.im, count, q.imag);
+        else if (need & kQImagBounds)
+            AddExtremes(parts.im, count, q.imag);
         if (need & kQAmplitude) {
             Amplitudes(parts.re, parts.im, count, scratch.value.data());
             AddValues(scratch.value.data(), count, q.amplitude);
@@ -388,22 +394,20 @@ void KernelRow(const unsigned char* row, int count, Quantities& q, unsigned need
         if (!wantPh && !phaseBins) return;
         double* estimate = scratch.phase.data();
         if constexpr (std::is_same_v<C, float>) {
-            // The phase of float samples is taken in single precision; the display
+            // The phase of float samples is the float rule's, every value exact; the display
             // conversion (the bins) takes it from the parts as doubles.
             if (wantPh) {
                 double* v = scratch.value.data();
-                for (int i = 0; i < count; ++i)
-                    v[i] = Arg(static_cast<float>(parts.re[i]), static_cast<float>(parts.im[i]));
+                phase::FloatValues(parts.re, parts.im, count, v, phaseBins ? estimate : nullptr);
                 AddValues(v, count, q.phase);
+            } else if (phaseBins) {
+                phase::Estimates(parts.re, parts.im, count, estimate);
             }
-            if (phaseBins) {
-                PhaseEstimates(parts.re, parts.im, count, estimate);
-                PhaseBins(parts.re, parts.im, estimate, count, phaseBins);
-            }
+            if (phaseBins) phase::Bins(parts.re, parts.im, estimate, count, phaseBins);
         } else {
-            PhaseEstimates(parts.re, parts.im, count, estimate);
+            phase::Estimates(parts.re, parts.im, count, estimate);
             if (wantPh) PhaseValues(parts.re, parts.im, estimate, count, q.phase);
-            if (phaseBins) PhaseBins(parts.re, parts.im, estimate, count, phaseBins);
+            if (phaseBins) phase::Bins(parts.re, parts.im, estimate, count, phaseBins);
         }
     }
 }
@@ -421,7 +425,7 @@ void HistRow(const unsigned char* row, int count, std::span<const HistRequest> r
             BinValues(v, count, -requests[k].offset, requests[k].scale, bins + k * kCopy);
     } else {
         const Split parts = SplitRow<C>(row, count, s);
-        bool amplitude = false, phase = false;
+        bool amplitude = false, estimated = false;
         for (size_t k = 0; k < requests.size(); ++k) {
             const HistRequest& q = requests[k];
             const double* v = nullptr;
@@ -432,15 +436,15 @@ void HistRow(const unsigned char* row, int count, std::span<const HistRequest> r
                     v = s.value.data();
                     break;
                 case RDP_COMP_PHASE:
-                    if (!phase) PhaseEstimates(parts.re, parts.im, count, s.phase.data());
-                    phase = true;
+                    if (!estimated) phase::Estimates(parts.re, parts.im, count, s.phase.data());
+                    estimated = true;
                     if (q.offset == 0.0 && q.scale == kPhaseScale) {
-                        PhaseBins(parts.re, parts.im, s.phase.data(), count, bins + k * kCopy);
+                        phase::Bins(parts.re, parts.im, s.phase.data(), count, bins + k * kCopy);
                         continue;
                     }
                     // Another range: the exact phases.
                     for (int i = 0; i < count; ++i)
-                        s.value[static_cast<size_t>(i)] = ExactPhase(parts.re[i], parts.im[i]);
+                        s.value[static_cast<size_t>(i)] = phase::Double(parts.re[i], parts.im[i]);
                     amplitude = false;
                     v = s.value.data();
                     break;
@@ -475,16 +479,16 @@ bool FirstPixelShifts(const BandSource& source, Quantities& q) {
             Scratch s;
             s.Fit(1);
             const Split parts = SplitRow<C>(band.first, 1, s);
-            double amplitude = 0, phase = 0;
+            double amplitude = 0, angle = 0;
             Amplitudes(parts.re, parts.im, 1, &amplitude);
             if constexpr (std::is_same_v<C, float>)
-                phase = Arg(static_cast<float>(parts.re[0]), static_cast<float>(parts.im[0]));
+                angle = phase::Float(static_cast<float>(parts.re[0]), static_cast<float>(parts.im[0]));
             else
-                phase = ExactPhase(parts.re[0], parts.im[0]);
+                angle = phase::Double(parts.re[0], parts.im[0]);
             q.real.shift = moments::ShiftOf(parts.re[0]);
             q.imag.shift = moments::ShiftOf(parts.im[0]);
             q.amplitude.shift = moments::ShiftOf(amplitude);
-            q.phase.shift = moments::ShiftOf(phase);
+            q.phase.shift = moments::ShiftOf(angle);
         }
     });
     return true;
@@ -661,7 +665,8 @@ int CalcStatisticsSrc(const char* path, int rowStride, int pixelStride, int64_t 
                                                                   : kQImag;
             const unsigned need =
                 !complex ? kQReal
-                         : chosenBit | (reIm ? kQReal | kQImag : 0u) | (phaseStats ? kQPhase : 0u);
+                         : chosenBit | (reIm ? kQRealBounds | kQImagBounds : 0u) |
+                               (phaseStats ? kQPhase : 0u);
             if (!StatsPass(source, q, need, meter, fusedPhase ? phaseBins : nullptr)) return 0;
             const Acc& chosen = !complex         ? q.real
                                 : component == 0 ? q.amplitude

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "FileStatistics.h"
+#include "PhaseKernels.h"
 #include "PixelTypeTraits.h"
 #include "RDPTags.h"
 #include "SampleMoments.h"
@@ -27,7 +28,7 @@ class CFile;
 
 namespace rstats {
 
-constexpr double kPhaseScale = 40.58451048843331;  // 255 / (2 pi)
+constexpr double kPhaseScale = phase::kByteScale;
 
 // Running statistics of one quantity, held by value so that a row loop keeps it in
 // registers. Extremes and their counts follow the step rule of sar::Stats (a NaN never
@@ -69,8 +70,18 @@ struct Acc {
     }
 };
 
-// Quantities a pass gathers: a real type has only its value (kept as `real`).
-enum : unsigned { kQReal = 1, kQImag = 2, kQAmplitude = 4, kQPhase = 8, kQAll = 15 };
+// Quantities a pass gathers: a real type has only its value (kept as `real`). The bounds
+// bits ask for the extremes of the real or imaginary parts alone (the record of their
+// extremes): that accumulator's counts and sums stay empty.
+enum : unsigned {
+    kQReal = 1,
+    kQImag = 2,
+    kQAmplitude = 4,
+    kQPhase = 8,
+    kQAll = 15,
+    kQRealBounds = 16,
+    kQImagBounds = 32,
+};
 
 // Accumulators of the quantities of a pixel: `real` also takes the value of a real type.
 // A statistics pass takes the shifts of all its chunks from the raster's first pixel, read
@@ -157,14 +168,8 @@ private:
     int64_t m_rowStride, m_pixelStride;
 };
 
-// Bin of a value by the rule of ReadLineToByte: (v + addend) * scale limited to 0..255 and
-// truncated; NaN to 0.
-inline unsigned Bin(double v, double addend, double scale) {
-    double x = (v + addend) * scale;
-    if (x > 255.0) x = 255.0;
-    if (x < 0.0) x = 0.0;
-    return x == x ? static_cast<unsigned>(static_cast<int32_t>(x)) : 0u;
-}
+// Bin of a value by the rule of ReadLineToByte.
+using phase::Bin;
 
 // Threads of the passes: the parallel run time's maximum (iGetMaxThreads).
 int PassThreads();

@@ -12,6 +12,7 @@
 
 #include "LineDoubleConvert.h"
 #include "MeterInfo.h"
+#include "PhaseKernels.h"
 #include "RDPPixelTypes.h"
 #include "ResourceStrings.h"
 #include "plat/ui/msgbox.h"
@@ -34,7 +35,6 @@ void SetChosenRowsHook(ChosenRowsHook hook) {
 
 namespace {
 
-constexpr double kTwoPi = 2.0 * std::numbers::pi;
 
 // Calls f.template operator()<component type, components per pixel>() for a code 1-16.
 template <class F>
@@ -111,8 +111,7 @@ double Amplitude(T re, T im) {
 }
 
 double Phase(double re, double im) {
-    const double p = std::atan2(im, re);
-    return p < 0 ? p + kTwoPi : p;
+    return phase::Double(re, im);
 }
 
 enum class Form { Cartesian, Polar, Amplitude };

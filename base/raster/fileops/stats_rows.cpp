@@ -1,8 +1,6 @@
 // Row kernels of the statistics passes: four values at a time in vector registers.
 #include "raster/fileops/stats_rows.h"
 
-#include <emmintrin.h>
-
 #include <cmath>
 #include <cstring>
 
@@ -22,9 +20,6 @@ using V = double __attribute__((vector_size(32)));
 using VI = int __attribute__((vector_size(16)));
 constexpr int kLanes = 4;
 constexpr double kMax = 1.7976931348623157e308;
-constexpr double kPi = 3.141592653589793;
-constexpr double kHalfPi = 1.5707963267948966;
-constexpr double kTwoPi = 6.283185307179586;
 
 // Loads, stores and broadcasts as macros: a function taking or giving a vector has no
 // single calling convention across the two builds of a kernel (clang refuses it outright).
@@ -100,14 +95,6 @@ DARUR_INLINE Sweep SweepValues(const double* v, int n, double shift) {
 
 }  // namespace
 
-double ExactPhase(double re, double im) {
-    // atan2 of a zero imaginary part is that zero (re at or above +0) or pi (re at or below
-    // -0, where -pi moves to pi).
-    if (im == 0 && re == re) return std::signbit(re) ? kPi : im;
-    const double a = std::atan2(im, re);
-    return a < 0 ? a + kTwoPi : a;
-}
-
 DARUR_ROW_KERNEL
 void AddValues(const double* v, int n, Acc& acc) {
     if (n <= 0) return;
@@ -149,136 +136,36 @@ void AddValues(const double* v, int n, Acc& acc) {
     acc.Merge(r);
 }
 
-namespace {
-
-// Parts of four pixels at a time: eight components loaded, split and widened.
-template <class C, class VC>
-DARUR_INLINE void SplitBody(const unsigned char* row, int n, double* re, double* im) {
-    static_assert(sizeof(VC) == 8 * sizeof(C));
+DARUR_ROW_KERNEL
+void AddExtremes(const double* v, int n, Acc& acc) {
+    if (n <= 0) return;
+    V mn = SPLAT(kMax), mx = SPLAT(-kMax);
     int i = 0;
     for (; i + kLanes <= n; i += kLanes) {
-        VC x;
-        std::memcpy(&x, row + static_cast<size_t>(i) * 2 * sizeof(C), sizeof x);
-        PUTV(re + i, __builtin_convertvector(__builtin_shufflevector(x, x, 0, 2, 4, 6), V));
-        PUTV(im + i, __builtin_convertvector(__builtin_shufflevector(x, x, 1, 3, 5, 7), V));
+        const V x = LOADV(v + i);
+        mn = x < mn ? x : mn;
+        mx = x > mx ? x : mx;
     }
-    for (; i < n; ++i) {
-        C a, b;
-        std::memcpy(&a, row + static_cast<size_t>(2 * i) * sizeof(C), sizeof a);
-        std::memcpy(&b, row + static_cast<size_t>(2 * i + 1) * sizeof(C), sizeof b);
-        re[i] = static_cast<double>(a);
-        im[i] = static_cast<double>(b);
+    for (int j = 0; i < n; ++i, ++j) {
+        mn[j] = v[i] < mn[j] ? v[i] : mn[j];
+        mx[j] = v[i] > mx[j] ? v[i] : mx[j];
     }
-}
-
-}  // namespace
-
-DARUR_ROW_KERNEL
-void SplitInt16(const unsigned char* row, int n, double* re, double* im) {
-    SplitBody<int16_t, int16_t __attribute__((vector_size(16)))>(row, n, re, im);
-}
-
-DARUR_ROW_KERNEL
-void SplitFloat(const unsigned char* row, int n, double* re, double* im) {
-    SplitBody<float, float __attribute__((vector_size(32)))>(row, n, re, im);
-}
-
-DARUR_ROW_KERNEL
-void Amplitudes(const double* re, const double* im, int n, double* out) {
-    int i = 0;
-    for (; i + 2 <= n; i += 2) {
-        const __m128d r = _mm_loadu_pd(re + i), m = _mm_loadu_pd(im + i);
-        _mm_storeu_pd(out + i, _mm_sqrt_pd(_mm_add_pd(_mm_mul_pd(r, r), _mm_mul_pd(m, m))));
+    double lo = kMax, hi = -kMax;
+    for (int j = 0; j < kLanes; ++j) {
+        lo = mn[j] < lo ? mn[j] : lo;
+        hi = mx[j] > hi ? mx[j] : hi;
     }
-    for (; i < n; ++i) out[i] = std::sqrt(re[i] * re[i] + im[i] * im[i]);
-}
-
-namespace {
-
-// The arctangents the reduction moves by, and their tangents.
-struct Turns {
-    double tan1 = 0.41421356237309503, atan1 = std::atan(0.41421356237309503);
-    double quarter = std::atan(1.0);
-};
-const Turns kTurns;
-
-// The body of PhaseEstimates for the vector type W.
-template <class W>
-DARUR_INLINE void EstimateBody(const double* re, const double* im, int n, double* out) {
-    // atan(t), 0 <= t <= 1, as atan(c) + atan(u), u = (t - c) / (1 + t c), for c = 0,
-    // tan(pi / 8) or 1 by where t lies, so that |u| <= tan(pi / 16) < 0.19892; atan(u) by
-    // its series to the power 19: the remainder is below 0.19892^20 / 21 < 5e-16 relative,
-    // and the rounding of the steps a few units in the last place, far inside the tolerance.
-    constexpr int L = sizeof(W) / sizeof(double);
-    const auto splat = [](double x) { return W{} + x; };
-    constexpr int kTerms = 10;
-    W c[kTerms];
-    for (int k = 0; k < kTerms; ++k) c[k] = splat((k % 2 ? -1.0 : 1.0) / (2 * k + 1));
-    const W zero = splat(0), one = splat(1);
-    const W lowEdge = splat(0.19891236737965800), highEdge = splat(0.66817863791929891);
-    const W tan1 = splat(kTurns.tan1), atan1 = splat(kTurns.atan1), quarter = splat(kTurns.quarter);
-    int i = 0;
-    for (; i + L <= n; i += L) {
-        W r, m;
-        std::memcpy(&r, re + i, sizeof r);
-        std::memcpy(&m, im + i, sizeof m);
-        const W ax = r < zero ? -r : r, ay = m < zero ? -m : m;
-        const auto swap = ay > ax;
-        const W lo = swap ? ax : ay, hi = swap ? ay : ax;
-        // t = lo / hi; u in one division.
-        const auto mid = lo > lowEdge * hi, high = lo > highEdge * hi;
-        const W cc = high ? one : mid ? tan1 : zero;
-        const W base = high ? quarter : mid ? atan1 : zero;
-        const W u = (lo - cc * hi) / (hi + cc * lo);
-        const W z = u * u, z2 = z * z, z4 = z2 * z2, z8 = z4 * z4;
-        const W p = (c[0] + c[1] * z) + z2 * (c[2] + c[3] * z) +
-                    z4 * ((c[4] + c[5] * z) + z2 * (c[6] + c[7] * z)) + z8 * (c[8] + c[9] * z);
-        W a = base + u * p;
-        a = swap ? splat(kHalfPi) - a : a;
-        a = r < zero ? splat(kPi) - a : a;
-        a = m < zero ? splat(kTwoPi) - a : a;
-        std::memcpy(out + i, &a, sizeof a);
-        // Zero, tiny, huge or non-finite parts and tiny ratios take the exact phase.
-        const auto plain = (m != zero) & (lo >= splat(1e-290)) & (hi <= splat(1e290)) &
-                           (lo >= hi * splat(1e-280));
-        bool all = true;
-        for (int j = 0; j < L; ++j) all = all && plain[j];
-        if (!all)
-            for (int j = 0; j < L; ++j)
-                if (!plain[j]) out[i + j] = ExactPhase(re[i + j], im[i + j]);
+    // Of equal extremes (0 and -0) one scan keeps the first.
+    if (lo == 0 || hi == 0) {
+        bool loDone = lo != 0, hiDone = hi != 0;
+        for (int k = 0; k < n && !(loDone && hiDone); ++k) {
+            if (v[k] != 0) continue;
+            if (!loDone) lo = v[k], loDone = true;
+            if (!hiDone) hi = v[k], hiDone = true;
+        }
     }
-    for (; i < n; ++i) out[i] = ExactPhase(re[i], im[i]);
-}
-
-__attribute__((target("avx2"))) void Estimate256(const double* re, const double* im, int n,
-                                                   double* out) {
-    EstimateBody<V>(re, im, n, out);
-}
-void EstimateBase(const double* re, const double* im, int n, double* out) {
-    EstimateBody<V>(re, im, n, out);
-}
-
-int BestIsa() {
-    __builtin_cpu_init();
-    if (__builtin_cpu_supports("avx2")) return kIsaAvx2;
-    return kIsaBase;
-}
-
-}  // namespace
-
-bool PhaseEstimatesWith(int isa, const double* re, const double* im, int n, double* out) {
-    static const int best = BestIsa();
-    if (isa > best) return false;
-    if (isa == kIsaAvx2)
-        Estimate256(re, im, n, out);
-    else
-        EstimateBase(re, im, n, out);
-    return true;
-}
-
-void PhaseEstimates(const double* re, const double* im, int n, double* out) {
-    static const int best = BestIsa();
-    PhaseEstimatesWith(best, re, im, n, out);
+    if (lo < acc.minimum) acc.minimum = lo;
+    if (hi > acc.maximum) acc.maximum = hi;
 }
 
 DARUR_ROW_KERNEL
@@ -300,7 +187,7 @@ void PhaseValues(const double* re, const double* im, const double* estimate, int
         const double e = estimate[k];
         const bool nearMin = e <= belowMin, nearMax = e >= aboveMax;
         if (!nearMin && !nearMax) return;
-        const double x = ExactPhase(re[k], im[k]);
+        const double x = phase::Double(re[k], im[k]);
         if (nearMin) StepMin(x, r.minimum, r.minCount);
         if (nearMax) StepMax(x, r.maximum, r.maxCount);
     };
@@ -331,37 +218,6 @@ void BinValues(const double* v, int n, double addend, double scale, uint32_t* bi
         ++bins[768 + b[3]];
     }
     for (; i < n; ++i) ++bins[(i & 3) * 256 + Bin(v[i], addend, scale)];
-}
-
-DARUR_ROW_KERNEL
-void PhaseBins(const double* re, const double* im, const double* estimate, int n,
-               uint32_t* bins) {
-    // The bin changes only across an integer: estimates that close to one, and those outside
-    // 0 .. 255, take the exact phase.
-    const V scale = SPLAT(kPhaseScale), zero = SPLAT(0), top = SPLAT(255.0), one = SPLAT(1);
-    const V slope = SPLAT(2.01 * kPhaseTolerance), slack = SPLAT(1e-13);
-    int i = 0;
-    for (; i + kLanes <= n; i += kLanes) {
-        V x = LOADV(estimate + i) * scale;
-        const auto inside = (x >= zero) & (x < top);
-        x = inside ? x : zero;
-        const VI k = __builtin_convertvector(x, VI);
-        const V f = x - __builtin_convertvector(k, V), m = slope * x + slack;
-        const auto sure = inside & (f > m) & (f < one - m);
-        if ((sure[0] & sure[1]) & (sure[2] & sure[3])) {
-            ++bins[k[0]];
-            ++bins[256 + k[1]];
-            ++bins[512 + k[2]];
-            ++bins[768 + k[3]];
-            continue;
-        }
-        for (int j = 0; j < kLanes; ++j) {
-            const unsigned b = sure[j] ? static_cast<unsigned>(k[j])
-                                       : Bin(ExactPhase(re[i + j], im[i + j]), 0.0, kPhaseScale);
-            ++bins[j * 256 + b];
-        }
-    }
-    for (; i < n; ++i) ++bins[(i & 3) * 256 + Bin(ExactPhase(re[i], im[i]), 0.0, kPhaseScale)];
 }
 
 }  // namespace rstats

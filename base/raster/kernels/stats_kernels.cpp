@@ -5,6 +5,7 @@
 #include <type_traits>
 #include <vector>
 
+#include "ComplexRows.h"
 #include "KernelTables.h"
 #include "MemoryMapRDP.h"
 #include "RasterStats.h"
@@ -260,29 +261,54 @@ void HistAndRowDegrade(double* out, void* rowPtr, int64_t outCount, int64_t inCo
             TakeSpans(spans, n, inCount, factor, pos);
             DegradeChains<Cplx>(out, j0, n, inCount, factor, spans, 0, term);
         }
-    } else {
-        std::vector<double> values;
+    }
+    // The values of every pixel once, for the terms and the bins (the amplitude of a complex
+    // pixel costs a root).
+    thread_local std::vector<double> values;
+    const bool once = !(!Cplx && std::is_floating_point_v<C>);
+    if (once) {
+        if (static_cast<int64_t>(values.size()) < inCount) values.resize(static_cast<size_t>(inCount));
+        if constexpr (Cplx) {
+            // The parts first, then the roots: the amplitudes as Amplitude gives them.
+            thread_local std::vector<double> parts;
+            if (static_cast<int64_t>(parts.size()) < 2 * inCount)
+                parts.resize(static_cast<size_t>(2 * inCount));
+            double *re = parts.data(), *im = parts.data() + inCount;
+            // In pieces that an int counts.
+            constexpr int64_t kPiece = int64_t{1} << 30;
+            for (int64_t k0 = 0; k0 < inCount; k0 += kPiece) {
+                const int n = static_cast<int>(std::min(kPiece, inCount - k0));
+                const unsigned char* from = row + k0 * 2 * static_cast<int64_t>(sizeof(C));
+                if constexpr (std::is_same_v<C, int16_t>) {
+                    complexrows::SplitInt16(from, n, re + k0, im + k0);
+                } else if constexpr (std::is_same_v<C, float>) {
+                    complexrows::SplitFloat(from, n, re + k0, im + k0);
+                } else {
+                    for (int k = 0; k < n; ++k) {
+                        re[k0 + k] = LoadDouble<C>(from + 2 * k * sizeof(C));
+                        im[k0 + k] = LoadDouble<C>(from + (2 * k + 1) * sizeof(C));
+                    }
+                }
+                complexrows::Amplitudes(re + k0, im + k0, n, values.data() + k0);
+            }
+        } else {
+            for (int64_t k = 0; k < inCount; ++k)
+                values[static_cast<size_t>(k)] = PixelValue<C, Cplx>(row, k);
+        }
+        const double* v = values.data();
         for (int64_t j0 = 0; j0 < outCount; j0 += kChains) {
             const int64_t n = std::min(kChains, outCount - j0);
             TakeSpans(spans, n, inCount, factor, pos);
-            // Pixels first .. end - 1 cover every term of the n outputs.
-            int64_t first = spans.g[0], end = 0;
-            for (int64_t c = 0; c < n; ++c) {
-                first = std::min(first, spans.g[c]);
-                end = std::max(end, std::min(spans.e[c] + 2, inCount));
-            }
-            if (end - first > static_cast<int64_t>(values.size()))
-                values.resize(static_cast<size_t>(end - first));
-            double* v = values.data();
-            for (int64_t k = first; k < end; ++k) v[k - first] = PixelValue<C, Cplx>(row, k);
-            DegradeChains<Cplx>(out, j0, n, inCount, factor, spans, first,
+            DegradeChains<Cplx>(out, j0, n, inCount, factor, spans, 0,
                                 [v](int64_t i) { return v[i]; });
         }
     }
     if (!hist || binCount <= 0) return;
     const double top = static_cast<double>(binCount - 1);
     for (int64_t k = 0; k < inCount; ++k) {
-        const double b = (PixelValue<C, Cplx>(row, k) - histMin) * histScale;
+        const double b = ((once ? values[static_cast<size_t>(k)] : PixelValue<C, Cplx>(row, k)) -
+                          histMin) *
+                         histScale;
         int64_t bin = 0;
         if (b >= top)
             bin = binCount - 1;

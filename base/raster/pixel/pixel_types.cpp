@@ -6,6 +6,7 @@
 #include <cstring>
 #include <limits>
 
+#include "PhaseKernels.h"
 #include "PixelTypeTraits.h"
 #include "RDPPixelTypes.h"
 
@@ -78,16 +79,9 @@ unsigned StringId(int type) {
     return kPixelTypeStringUndefined;
 }
 
-constexpr double kTwoPi = 6.283185307179586;
-
-// Angle of atan2 moved into [0, 2pi): a negative angle (a negative imaginary part, or a
-// negative zero imaginary part with a negative real part) gains 2pi.
-inline double Wrap(double angle) {
-    return angle < 0 ? angle + kTwoPi : angle;
-}
-
+// The phase of the component type's rule (PhaseKernels.h).
 inline double ArgD(double re, double im) {
-    return Wrap(std::atan2(im, re));
+    return phase::Double(re, im);
 }
 
 template <class R>
@@ -190,7 +184,7 @@ double Arg(unsigned int re, unsigned int im) {
     return ArgD(re, im);
 }
 double Arg(float re, float im) {
-    return Wrap(static_cast<double>(std::atan2(im, re)));
+    return phase::Float(re, im);
 }
 double Arg(double re, double im) {
     return ArgD(re, im);

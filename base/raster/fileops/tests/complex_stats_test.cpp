@@ -2,11 +2,16 @@
 
 #include <cfloat>
 #include <cmath>
+#include <random>
+#include <vector>
 
 #include "ComplexStatistics.h"
 #include "raster_stats_support.h"
 
 using namespace stats_fixture;
+
+// The binary128 arctangent of libquadmath (declared here: clang does not ship its header).
+extern "C" __float128 atan2q(__float128, __float128);
 
 namespace {
 
@@ -125,5 +130,85 @@ TEST(ComplexStatistics, MissingAndShortFilesFail) {
     EXPECT_EQ(r.ampl.min, DBL_MAX);
     EXPECT_EQ(r.phase.stats_ready, 0);
 }
+
+// The phase of the file passes on rasters of random pixels: extremes, their counts and the
+// histogram equal a scan of the exact rule (for float pixels the correctly rounded float of
+// atan2, from binary128; for int16 pixels atan2 in double), the mean that of exact sums.
+struct PhaseCase {
+    int type;
+    // The pixels at the extremes: float pairs whose atan2 lies within 1e-10 units in the last
+    // place of a float rounding boundary (atan2f rounds them the wrong way).
+    double re, im;
+};
+
+class PhaseExtremes : public ::testing::TestWithParam<PhaseCase> {};
+
+double RulePhase(int type, double re, double im) {
+    if (type == 9) {
+        const float f = static_cast<float>(atan2q(static_cast<float>(im), static_cast<float>(re)));
+        const double w = f;
+        return w < 0 ? w + 6.283185307179586 : w;
+    }
+    const double a = std::atan2(im, re);
+    return a < 0 ? a + 6.283185307179586 : a;
+}
+
+TEST_P(PhaseExtremes, EqualAScanOfTheExactRule) {
+    const PhaseCase c = GetParam();
+    const int w = 211, h = 37;
+    // Random pixels with phases between 0.05 and 2 pi - 0.05, and the extremes: the pair at
+    // phase about 0.02 and its mirror at 2 pi - 0.02, each a few times.
+    std::mt19937_64 rng(c.type);
+    std::uniform_real_distribution<double> u(-30000.0, 30000.0);
+    std::vector<double> re, im;
+    for (int i = 0; i < w * h; ++i) {
+        double a, b;
+        do {
+            a = std::round(u(rng));
+            b = std::round(u(rng));
+        } while (a == 0 || std::fabs(std::atan2(b, a)) < 0.05);
+        re.push_back(a);
+        im.push_back(b);
+    }
+    for (int k : {5, 900, 901, 4000}) re[k] = c.re, im[k] = c.im;
+    for (int k : {17, 2048, 7000}) re[k] = c.re, im[k] = -c.im;
+    Image img(c.type, w, h, [&](int x, int y, int comp) {
+        const size_t i = static_cast<size_t>(y) * w + x;
+        return comp ? im[i] : re[i];
+    });
+    TempDir dir;
+    const std::string path = dir.Write("p.raw", img.bytes);
+    Records r;
+    ASSERT_EQ(Calc(path, img, r, 1, 1, 0, 0), 1);
+
+    double mn = DBL_MAX, mx = -DBL_MAX;
+    int64_t nMin = 0, nMax = 0;
+    uint32_t bins[256] = {};
+    __float128 sum = 0;
+    for (size_t i = 0; i < re.size(); ++i) {
+        const double p = RulePhase(c.type, re[i], im[i]);
+        if (p < mn) mn = p, nMin = 0;
+        if (p == mn) ++nMin;
+        if (p > mx) mx = p, nMax = 0;
+        if (p == mx) ++nMax;
+        sum += p;
+        // The histogram of the display conversion: the phase in double precision.
+        ++bins[std::min(255, static_cast<int>(RulePhase(14, re[i], im[i]) * 40.58451048843331))];
+    }
+    EXPECT_EQ(r.phase.min, mn);
+    EXPECT_EQ(r.phase.max, mx);
+    EXPECT_EQ(r.counts[2], nMin);
+    EXPECT_EQ(r.counts[3], nMax);
+    EXPECT_EQ(nMin, 4);
+    EXPECT_EQ(nMax, 3);
+    EXPECT_TRUE(std::equal(std::begin(bins), std::end(bins), std::begin(r.phase.histogram)));
+    const double mean = static_cast<double>(sum / static_cast<double>(re.size()));
+    EXPECT_NEAR(r.phase.mean, mean, 1e-12 * mean);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Types, PhaseExtremes,
+    ::testing::Values(PhaseCase{9, 3781601.0, 75364.0}, PhaseCase{9, 12069105.0, 355768.0},
+                      PhaseCase{14, 30000.0, 599.0}));
 
 }  // namespace

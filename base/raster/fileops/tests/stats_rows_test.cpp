@@ -78,7 +78,7 @@ bool Same(double a, double b) {
 TEST(StatsRows, ExactPhaseIsTheWrappedArctangent) {
     const Pixels p = Hostile();
     for (size_t i = 0; i < p.re.size(); ++i)
-        ASSERT_TRUE(Same(ExactPhase(p.re[i], p.im[i]), Arg(p.re[i], p.im[i])))
+        ASSERT_TRUE(Same(phase::Double(p.re[i], p.im[i]), Arg(p.re[i], p.im[i])))
             << p.re[i] << " " << p.im[i];
 }
 
@@ -86,11 +86,11 @@ TEST(StatsRows, PhaseEstimatesStayWithinAQuarterOfTheTolerance) {
     const Pixels p = Hostile();
     const int n = static_cast<int>(p.re.size());
     std::vector<double> est(p.re.size());
-    for (int isa : {kIsaBase, kIsaAvx2}) {
+    for (int isa : {phase::kIsaBase, phase::kIsaAvx2}) {
     SCOPED_TRACE(isa);
-    if (!PhaseEstimatesWith(isa, p.re.data(), p.im.data(), n, est.data())) continue;
+    if (!phase::EstimatesWith(isa, p.re.data(), p.im.data(), n, est.data())) continue;
     for (int i = 0; i < n; ++i) {
-        const double exact = ExactPhase(p.re[i], p.im[i]);
+        const double exact = phase::Double(p.re[i], p.im[i]);
         if (std::isnan(exact) || exact == 0 || exact == kPi) {
             ASSERT_TRUE(Same(est[i], exact)) << p.re[i] << " " << p.im[i];
             continue;
@@ -158,6 +158,18 @@ TEST(StatsRows, ValuesAndPhasesEqualOneScan) {
             got.shift = shift;
             AddValues(row.data(), static_cast<int>(row.size()), got);
             ExpectSameAcc(got, Scan(row, shift));
+            // The extremes alone, after a held pair and after an empty one.
+            for (const double held : {0.0, 1.5, 1e301}) {
+                Acc bounds, want;
+                if (held != 1e301) {
+                    bounds.Add(held);
+                    want.Add(held);
+                }
+                for (double x : row) want.Add(x);
+                AddExtremes(row.data(), static_cast<int>(row.size()), bounds);
+                EXPECT_TRUE(Same(bounds.minimum, want.minimum)) << bounds.minimum << " " << want.minimum;
+                EXPECT_TRUE(Same(bounds.maximum, want.maximum)) << bounds.maximum << " " << want.maximum;
+            }
         }
 
     // Phases, in rows of the hostile pixels and of pixels sharing one exact phase.
@@ -165,8 +177,8 @@ TEST(StatsRows, ValuesAndPhasesEqualOneScan) {
     for (int i = 0; i < 40; ++i) p.Add(3.0, -0.0), p.Add(-5.0, 0.0), p.Add(1e9, -1.0);
     const int n = static_cast<int>(p.re.size());
     std::vector<double> est(p.re.size()), exact(p.re.size());
-    PhaseEstimates(p.re.data(), p.im.data(), n, est.data());
-    for (int i = 0; i < n; ++i) exact[static_cast<size_t>(i)] = ExactPhase(p.re[i], p.im[i]);
+    phase::Estimates(p.re.data(), p.im.data(), n, est.data());
+    for (int i = 0; i < n; ++i) exact[static_cast<size_t>(i)] = phase::Double(p.re[i], p.im[i]);
     for (int len : {1, 3, 4, 7, 64, n}) {
         for (int start = 0; start + len <= n; start += std::max(len, n / 7)) {
             Acc got;
@@ -196,10 +208,10 @@ TEST(StatsRows, BinsEqualTheBinRuleOnEveryEdge) {
     const Pixels p = Hostile();
     const int n = static_cast<int>(p.re.size());
     std::vector<double> est(p.re.size());
-    PhaseEstimates(p.re.data(), p.im.data(), n, est.data());
+    phase::Estimates(p.re.data(), p.im.data(), n, est.data());
     std::fill(bins.begin(), bins.end(), 0u);
     std::fill(want.begin(), want.end(), 0u);
-    PhaseBins(p.re.data(), p.im.data(), est.data(), n, bins.data());
+    phase::Bins(p.re.data(), p.im.data(), est.data(), n, bins.data());
     for (int i = 0; i < n; ++i)
         ++want[(i & 3) * 256 + Bin(Arg(p.re[i], p.im[i]), 0.0, kPhaseScale)];
     EXPECT_EQ(bins, want);

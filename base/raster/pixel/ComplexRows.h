@@ -1,0 +1,15 @@
+#pragma once
+// Rows of complex pixels as arrays of doubles: the parts split and widened, and the
+// amplitudes, many pixels at a time (AVX2 when the processor has it). The results are those
+// of the plain loops, bit for bit: conversions and correctly rounded roots only.
+namespace complexrows {
+
+// re[i], im[i]: the parts of pixel i of a row of n complex int16 or float pixels (machine
+// byte order, any alignment).
+void SplitInt16(const unsigned char* row, int n, double* re, double* im);
+void SplitFloat(const unsigned char* row, int n, double* re, double* im);
+
+// out[i] = sqrt(re[i]^2 + im[i]^2).
+void Amplitudes(const double* re, const double* im, int n, double* out);
+
+}  // namespace complexrows

@@ -1,0 +1,104 @@
+// Complex rows split, widened and rooted in vector registers.
+#include "ComplexRows.h"
+
+#include <immintrin.h>
+
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+
+// The vector helpers are inlined into their callers, which are built for one instruction
+// set each: the note that their return convention differs between sets does not apply.
+#pragma GCC diagnostic ignored "-Wpsabi"
+
+#define DARUR_ROW_KERNEL __attribute__((target_clones("avx2", "default")))
+#define DARUR_INLINE inline __attribute__((always_inline))
+
+namespace complexrows {
+
+namespace {
+
+using V = double __attribute__((vector_size(32)));
+constexpr int kLanes = 4;
+
+// Stores as a macro: a function taking a vector has no single calling convention across the
+// two builds of a kernel (clang refuses it outright).
+#define PUTV(p, v) \
+    do { const V v_ = (v); std::memcpy((p), &v_, sizeof v_); } while (0)
+
+}  // namespace
+
+namespace {
+
+// Parts of four pixels at a time: eight components loaded, split and widened.
+template <class C, class VC>
+DARUR_INLINE void SplitBody(const unsigned char* row, int n, double* re, double* im) {
+    static_assert(sizeof(VC) == 8 * sizeof(C));
+    int i = 0;
+    for (; i + kLanes <= n; i += kLanes) {
+        VC x;
+        std::memcpy(&x, row + static_cast<size_t>(i) * 2 * sizeof(C), sizeof x);
+        PUTV(re + i, __builtin_convertvector(__builtin_shufflevector(x, x, 0, 2, 4, 6), V));
+        PUTV(im + i, __builtin_convertvector(__builtin_shufflevector(x, x, 1, 3, 5, 7), V));
+    }
+    for (; i < n; ++i) {
+        C a, b;
+        std::memcpy(&a, row + static_cast<size_t>(2 * i) * sizeof(C), sizeof a);
+        std::memcpy(&b, row + static_cast<size_t>(2 * i + 1) * sizeof(C), sizeof b);
+        re[i] = static_cast<double>(a);
+        im[i] = static_cast<double>(b);
+    }
+}
+
+}  // namespace
+
+DARUR_ROW_KERNEL
+void SplitInt16(const unsigned char* row, int n, double* re, double* im) {
+    SplitBody<int16_t, int16_t __attribute__((vector_size(16)))>(row, n, re, im);
+}
+
+DARUR_ROW_KERNEL
+void SplitFloat(const unsigned char* row, int n, double* re, double* im) {
+    SplitBody<float, float __attribute__((vector_size(32)))>(row, n, re, im);
+}
+
+namespace {
+
+// The root is correctly rounded in every set: the amplitudes do not depend on the processor.
+__attribute__((target("avx2"))) void Amplitudes256(const double* re, const double* im, int n,
+                                                     double* out) {
+    int i = 0;
+    for (; i + 4 <= n; i += 4) {
+        const __m256d r = _mm256_loadu_pd(re + i), m = _mm256_loadu_pd(im + i);
+        _mm256_storeu_pd(out + i,
+                         _mm256_sqrt_pd(_mm256_add_pd(_mm256_mul_pd(r, r), _mm256_mul_pd(m, m))));
+    }
+    for (; i < n; ++i) out[i] = std::sqrt(re[i] * re[i] + im[i] * im[i]);
+}
+
+void AmplitudesBase(const double* re, const double* im, int n, double* out) {
+    int i = 0;
+    for (; i + 2 <= n; i += 2) {
+        const __m128d r = _mm_loadu_pd(re + i), m = _mm_loadu_pd(im + i);
+        _mm_storeu_pd(out + i, _mm_sqrt_pd(_mm_add_pd(_mm_mul_pd(r, r), _mm_mul_pd(m, m))));
+    }
+    for (; i < n; ++i) out[i] = std::sqrt(re[i] * re[i] + im[i] * im[i]);
+}
+
+bool HasAvx2() {
+    __builtin_cpu_init();
+    return __builtin_cpu_supports("avx2");
+}
+
+}  // namespace
+
+void Amplitudes(const double* re, const double* im, int n, double* out) {
+    static const bool avx2 = HasAvx2();
+    if (avx2)
+        Amplitudes256(re, im, n, out);
+    else
+        AmplitudesBase(re, im, n, out);
+}
+
+
+}  // namespace complexrows

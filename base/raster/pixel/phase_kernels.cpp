@@ -1,0 +1,286 @@
+// The phase rule of complex samples and its row kernels.
+#include "PhaseKernels.h"
+
+#include <cmath>
+#include <cstring>
+
+// The vector helpers are inlined into their callers, which are built for one instruction
+// set each: the note that their return convention differs between sets does not apply.
+#pragma GCC diagnostic ignored "-Wpsabi"
+
+#define DARUR_ROW_KERNEL __attribute__((target_clones("avx2", "default")))
+#define DARUR_INLINE inline __attribute__((always_inline))
+
+// The binary128 arctangent of libquadmath (declared here: clang does not ship its header).
+extern "C" __float128 atan2q(__float128, __float128);
+
+namespace phase {
+
+namespace {
+
+using V = double __attribute__((vector_size(32)));
+using VF = float __attribute__((vector_size(16)));
+using VI = int __attribute__((vector_size(16)));
+constexpr int kLanes = 4;
+constexpr double kPi = 3.141592653589793;
+constexpr double kHalfPi = 1.5707963267948966;
+constexpr double kTwoPi = 6.283185307179586;
+
+#define LOADV(p) __extension__({ V v_; std::memcpy(&v_, (p), sizeof v_); v_; })
+#define SPLAT(x) (V{(x), (x), (x), (x)})
+
+inline double Wrap(double angle) {
+    return angle < 0 ? angle + kTwoPi : angle;
+}
+
+// The float of every value within e of x, when they all round to one (NaN to itself).
+template <class T>
+bool Settled(T x, T e, float& f) {
+    f = static_cast<float>(x);
+    if (x != x) return true;
+    return static_cast<float>(x - e) == static_cast<float>(x + e);
+}
+
+}  // namespace
+
+double Double(double re, double im) {
+    // atan2 of a zero imaginary part is that zero (re at or above +0) or pi (re at or below
+    // -0, where -pi moves to pi).
+    if (im == 0 && re == re) return std::signbit(re) ? kPi : im;
+    return Wrap(std::atan2(im, re));
+}
+
+double Float(float re, float im) {
+    // atan2 in double is within two units in its last place of the exact angle, in long
+    // double within two of its own; binary128 settles what is left.
+    const double y = im, x = re;
+    const double d = std::atan2(y, x);
+    float f;
+    if (!Settled(d, 0x1p-51 * std::fabs(d), f)) {
+        const long double l = atan2l(y, x);
+        if (!Settled(l, 0x1p-62L * fabsl(l), f)) f = static_cast<float>(atan2q(y, x));
+    }
+    return Wrap(f);
+}
+
+namespace {
+
+// The arctangents the reduction moves by, and their tangents.
+struct Turns {
+    double tan1 = 0.41421356237309503, atan1 = std::atan(0.41421356237309503);
+    double quarter = std::atan(1.0);
+};
+const Turns kTurns;
+
+// The signed angle of L pixels from re and im (in [-pi, pi]) by the fast formula, and which
+// lanes it serves: not zero, tiny, huge or non-finite parts, nor tiny ratios.
+template <class W>
+struct Angles {
+    W s;
+    decltype(W{} < W{}) plain;
+};
+
+template <class W>
+DARUR_INLINE Angles<W> FastAngles(W r, W m) {
+    // atan(t), 0 <= t <= 1, as atan(c) + atan(u), u = (t - c) / (1 + t c), for c = 0,
+    // tan(pi / 8) or 1 by where t lies, so that |u| <= tan(pi / 16) < 0.19892; atan(u) as
+    // u g(u^2), g the near-minimax polynomial of degree 6 of atan(sqrt(z)) / sqrt(z) on
+    // 0 <= z <= tan(pi / 16)^2 (Chebyshev fit, error below 1.1e-15), the rounding of the
+    // steps a few units in the last place: far inside the tolerance.
+    const auto splat = [](double x) { return W{} + x; };
+    const W c0 = splat(0.9999999999999989049), c1 = splat(-0.33333333333061996359),
+            c2 = splat(0.19999999890075047857), c3 = splat(-0.14285697555574201202),
+            c4 = splat(0.11109895251229584793), c5 = splat(-0.090453138287951254866),
+            c6 = splat(0.068337253186678817879);
+    const W zero = splat(0), one = splat(1);
+    const W lowEdge = splat(0.19891236737965800), highEdge = splat(0.66817863791929891);
+    const W tan1 = splat(kTurns.tan1), atan1 = splat(kTurns.atan1), quarter = splat(kTurns.quarter);
+    const W ax = r < zero ? -r : r, ay = m < zero ? -m : m;
+    const auto swap = ay > ax;
+    const W lo = swap ? ax : ay, hi = swap ? ay : ax;
+    // t = lo / hi; u in one division.
+    const auto mid = lo > lowEdge * hi, high = lo > highEdge * hi;
+    const W cc = high ? one : mid ? tan1 : zero;
+    const W base = high ? quarter : mid ? atan1 : zero;
+    const W u = (lo - cc * hi) / (hi + cc * lo);
+    const W z = u * u, z2 = z * z, z4 = z2 * z2;
+    const W p = (c0 + c1 * z) + z2 * (c2 + c3 * z) + z4 * ((c4 + c5 * z) + z2 * c6);
+    W a = base + u * p;
+    a = swap ? splat(kHalfPi) - a : a;
+    a = r < zero ? splat(kPi) - a : a;
+    Angles<W> out;
+    out.s = m < zero ? -a : a;
+    out.plain = (lo >= splat(1e-290)) & (hi <= splat(1e290)) & (lo >= hi * splat(1e-280));
+    // A zero imaginary part (blank pixels are common): atan2 gives that zero, or pi with
+    // its sign for a real part at or below -0.
+    using M = decltype(out.plain);
+    M reSign, imSign;
+    std::memcpy(&reSign, &r, sizeof reSign);
+    std::memcpy(&imSign, &m, sizeof imSign);
+    const auto axis = (m == zero) & (r == r);
+    const W pi = imSign < M{} ? splat(-kPi) : splat(kPi);
+    out.s = axis ? (reSign < M{} ? pi : m) : out.s;
+    out.plain |= axis;
+    return out;
+}
+
+// Whether every lane of a mask is set; a macro, since a function taking a vector has no
+// single calling convention across the builds of a kernel (clang refuses it).
+#define ALL_LANES(mask) __extension__({                                   \
+    const auto m_ = (mask);                                               \
+    auto a_ = m_[0];                                                      \
+    for (int j_ = 1; j_ < static_cast<int>(sizeof m_ / sizeof a_); ++j_) \
+        a_ &= m_[j_];                                                     \
+    a_ != 0;                                                              \
+})
+template <int L>
+struct FloatsOf;
+template <>
+struct FloatsOf<4> {
+    using type = float __attribute__((vector_size(16)));
+};
+
+// Pixels L at a time in vectors W of doubles, the rest one by one.
+template <class W>
+DARUR_INLINE void EstimateBody(const double* re, const double* im, int n, double* out) {
+    constexpr int L = sizeof(W) / sizeof(double);
+    int i = 0;
+    for (; i + L <= n; i += L) {
+        W r, m;
+        std::memcpy(&r, re + i, sizeof r);
+        std::memcpy(&m, im + i, sizeof m);
+        const Angles<W> g = FastAngles<W>(r, m);
+        const W a = g.s < W{} ? g.s + kTwoPi : g.s;
+        std::memcpy(out + i, &a, sizeof a);
+        if (!ALL_LANES(g.plain))
+            for (int j = 0; j < L; ++j)
+                if (!g.plain[j]) out[i + j] = Double(re[i + j], im[i + j]);
+    }
+    for (; i < n; ++i) out[i] = Double(re[i], im[i]);
+}
+
+template <class W>
+DARUR_INLINE void FloatBody(const double* re, const double* im, int n, double* out,
+                            double* estimate) {
+    constexpr int L = sizeof(W) / sizeof(double);
+    using WF = typename FloatsOf<L>::type;
+    int i = 0;
+    for (; i + L <= n; i += L) {
+        W r, m;
+        std::memcpy(&r, re + i, sizeof r);
+        std::memcpy(&m, im + i, sizeof m);
+        const Angles<W> g = FastAngles<W>(r, m);
+        // Every angle within the bound of the estimate rounds to the same float: that is
+        // the float of the exact one.
+        const W e = (g.s < W{} ? -g.s : g.s) * kTolerance;
+        const WF f = __builtin_convertvector(g.s, WF);
+        const WF lo = __builtin_convertvector(g.s - e, WF), hi = __builtin_convertvector(g.s + e, WF);
+        const W w = __builtin_convertvector(f, W);
+        const W a = w < W{} ? w + kTwoPi : w;
+        std::memcpy(out + i, &a, sizeof a);
+        if (estimate) {
+            const W d = g.s < W{} ? g.s + kTwoPi : g.s;
+            std::memcpy(estimate + i, &d, sizeof d);
+            if (!ALL_LANES(g.plain))
+                for (int j = 0; j < L; ++j)
+                    if (!g.plain[j]) estimate[i + j] = Double(re[i + j], im[i + j]);
+        }
+        const auto sure = g.plain & __builtin_convertvector(lo == hi, decltype(g.plain));
+        if (!ALL_LANES(sure))
+            for (int j = 0; j < L; ++j)
+                if (!sure[j])
+                    out[i + j] = Float(static_cast<float>(re[i + j]), static_cast<float>(im[i + j]));
+    }
+    for (; i < n; ++i) {
+        out[i] = Float(static_cast<float>(re[i]), static_cast<float>(im[i]));
+        if (estimate) estimate[i] = Double(re[i], im[i]);
+    }
+}
+
+__attribute__((target("avx2"))) void Estimate256(const double* re, const double* im, int n,
+                                                       double* out) {
+    EstimateBody<V>(re, im, n, out);
+}
+void EstimateBase(const double* re, const double* im, int n, double* out) {
+    EstimateBody<V>(re, im, n, out);
+}
+__attribute__((target("avx2"))) void Float256(const double* re, const double* im, int n,
+                                                double* out, double* estimate) {
+    FloatBody<V>(re, im, n, out, estimate);
+}
+void FloatBase(const double* re, const double* im, int n, double* out, double* estimate) {
+    FloatBody<V>(re, im, n, out, estimate);
+}
+
+int BestIsa() {
+    __builtin_cpu_init();
+    if (__builtin_cpu_supports("avx2")) return kIsaAvx2;
+    return kIsaBase;
+}
+
+int Best() {
+    static const int best = BestIsa();
+    return best;
+}
+
+}  // namespace
+
+bool EstimatesWith(int isa, const double* re, const double* im, int n, double* out) {
+    if (isa > Best()) return false;
+    if (isa == kIsaAvx2)
+        Estimate256(re, im, n, out);
+    else
+        EstimateBase(re, im, n, out);
+    return true;
+}
+
+void Estimates(const double* re, const double* im, int n, double* out) {
+    EstimatesWith(Best(), re, im, n, out);
+}
+
+bool FloatValuesWith(int isa, const double* re, const double* im, int n, double* out,
+                     double* estimate) {
+    if (isa > Best()) return false;
+    if (isa == kIsaAvx2)
+        Float256(re, im, n, out, estimate);
+    else
+        FloatBase(re, im, n, out, estimate);
+    return true;
+}
+
+void FloatValues(const double* re, const double* im, int n, double* out, double* estimate) {
+    FloatValuesWith(Best(), re, im, n, out, estimate);
+}
+
+DARUR_ROW_KERNEL
+void Bins(const double* re, const double* im, const double* estimate, int n, uint32_t* bins) {
+    // The bin changes only across an integer: estimates that close to one, and those outside
+    // 0 .. 255, take the exact phase.
+    const V scale = SPLAT(kByteScale), zero = SPLAT(0), top = SPLAT(255.0), one = SPLAT(1);
+    const V slope = SPLAT(2.01 * kTolerance), slack = SPLAT(1e-13);
+    int i = 0;
+    for (; i + kLanes <= n; i += kLanes) {
+        V x = LOADV(estimate + i) * scale;
+        const auto inside = (x >= zero) & (x < top);
+        x = inside ? x : zero;
+        const VI k = __builtin_convertvector(x, VI);
+        const V f = x - __builtin_convertvector(k, V), m = slope * x + slack;
+        // An estimate of exactly zero is the exact phase zero.
+        const auto sure = (inside & (f > m) & (f < one - m)) | (x == zero);
+        if (ALL_LANES(sure)) {
+            ++bins[k[0]];
+            ++bins[256 + k[1]];
+            ++bins[512 + k[2]];
+            ++bins[768 + k[3]];
+            continue;
+        }
+        for (int j = 0; j < kLanes; ++j) {
+            const unsigned b = sure[j] ? static_cast<unsigned>(k[j])
+                                       : Bin(Double(re[i + j], im[i + j]), 0.0, kByteScale);
+            ++bins[j * 256 + b];
+        }
+    }
+    for (; i < n; ++i) ++bins[(i & 3) * 256 + Bin(Double(re[i], im[i]), 0.0, kByteScale)];
+}
+
+}  // namespace phase

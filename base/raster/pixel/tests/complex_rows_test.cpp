@@ -1,0 +1,62 @@
+// The vector split and root of complex rows against the plain loops, bit for bit.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <limits>
+#include <vector>
+
+#include "ComplexRows.h"
+
+namespace {
+
+bool Same(double a, double b) {
+    return (std::isnan(a) && std::isnan(b)) || (a == b && std::signbit(a) == std::signbit(b));
+}
+
+template <class C>
+std::vector<unsigned char> Bytes(const std::vector<C>& parts) {
+    // One byte of offset: the kernels take rows at any alignment.
+    std::vector<unsigned char> b(1 + parts.size() * sizeof(C));
+    std::memcpy(b.data() + 1, parts.data(), parts.size() * sizeof(C));
+    return b;
+}
+
+template <class C>
+void ExpectSplit(const std::vector<C>& parts,
+                 void (*split)(const unsigned char*, int, double*, double*)) {
+    // Every length from the start, so that each tail after the vectors is met.
+    const std::vector<unsigned char> bytes = Bytes(parts);
+    const int pixels = static_cast<int>(parts.size() / 2);
+    for (int n = 0; n <= pixels; ++n) {
+        std::vector<double> re(static_cast<size_t>(n) + 1, -7.0), im(re), amp(re);
+        split(bytes.data() + 1, n, re.data(), im.data());
+        complexrows::Amplitudes(re.data(), im.data(), n, amp.data());
+        for (int i = 0; i < n; ++i) {
+            const double r = parts[2 * i], m = parts[2 * i + 1];
+            ASSERT_TRUE(Same(re[i], r)) << n << " " << i;
+            ASSERT_TRUE(Same(im[i], m)) << n << " " << i;
+            ASSERT_TRUE(Same(amp[i], std::sqrt(r * r + m * m))) << n << " " << i;
+        }
+        EXPECT_EQ(re[static_cast<size_t>(n)], -7.0) << "wrote past the row";
+        EXPECT_EQ(amp[static_cast<size_t>(n)], -7.0) << "wrote past the row";
+    }
+}
+
+TEST(ComplexRows, Int16RowsSplitAndRootAsThePlainLoop) {
+    std::vector<int16_t> parts = {-32768, 32767, 0, -1, 1, -32768, 32767, 32767, -5, 3,
+                                  7,      0,     -1, -1, 12, 13,    0,     0,     -32768, -32768};
+    ExpectSplit(parts, complexrows::SplitInt16);
+}
+
+TEST(ComplexRows, FloatRowsSplitAndRootAsThePlainLoop) {
+    const float inf = std::numeric_limits<float>::infinity();
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    std::vector<float> parts = {-0.0f, 0.0f,    nan,       1.0f,   inf,   -inf,  1e-45f, -1e-45f,
+                                3.4e38f, 3.4e38f, -2.5f, 1e30f, 0.1f, -0.2f, 5.0f, -0.0f,
+                                1.0f,  2.0f,  3.0f,   4.0f};
+    ExpectSplit(parts, complexrows::SplitFloat);
+}
+
+}  // namespace

@@ -1,0 +1,207 @@
+// The float phase rule against an exact reference in binary128, and the row kernels against
+// the scalar rules, pixel by pixel.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <limits>
+#include <random>
+#include <vector>
+
+#include "PhaseKernels.h"
+#include "RDPPixelTypes.h"
+
+// The binary128 arctangent of libquadmath (declared here: clang does not ship its header).
+extern "C" __float128 atan2q(__float128, __float128);
+
+namespace {
+
+constexpr double kTwoPi = 6.283185307179586;
+constexpr float kInf = std::numeric_limits<float>::infinity();
+constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
+
+// The float of the exact atan2, 2 pi added in double to a negative one. binary128 carries
+// 113 bits: where it lies within 2^-100 relative of a float rounding boundary the reference
+// itself is unsure, and the test says so rather than trust it.
+float ReferenceAngle(float re, float im, bool* sure = nullptr) {
+    const __float128 q = atan2q(im, re);
+    if (sure) {
+        const __float128 e = (q < 0 ? -q : q) * static_cast<__float128>(0x1p-100);
+        *sure = q != q || static_cast<float>(q - e) == static_cast<float>(q + e);
+    }
+    return static_cast<float>(q);
+}
+
+double Reference(float re, float im, bool* sure = nullptr) {
+    const double w = ReferenceAngle(re, im, sure);
+    return w < 0 ? w + kTwoPi : w;
+}
+
+bool Same(double a, double b) {
+    return (std::isnan(a) && std::isnan(b)) || (a == b && std::signbit(a) == std::signbit(b));
+}
+
+// Float pairs of the first octant whose exact atan2 lies within about 1e-11 units in the last
+// place of a float rounding boundary: convergents of tan at float midpoints. On several, the
+// float of the double atan2 is the wrong neighbour; on some, so is atan2f.
+const float kNearBoundary[][2] = {
+    {3655993.0f, 3197393.0f},   {10993757.0f, 2397335.0f}, {14483527.0f, 2551671.0f},
+    {10109771.0f, 5384032.0f},  {7585245.0f, 5401157.0f},  {11271281.0f, 7861233.0f},
+    {11838747.0f, 1076362.0f},  {7197691.0f, 1809544.0f},  {12282040.0f, 7200871.0f},
+    {14074427.0f, 11260074.0f}, {9259268.0f, 4464903.0f},  {13779803.0f, 11000892.0f},
+    {7906201.0f, 6350563.0f},   {13964369.0f, 9837915.0f},
+};
+
+struct Pair {
+    float re, im;
+};
+
+// The near-boundary pairs in every octant and at several scales, the axes and signed zeros,
+// infinities and NaN, denormal parts and ratios that underflow.
+std::vector<Pair> HardPairs() {
+    std::vector<Pair> p;
+    for (const auto& c : kNearBoundary)
+        for (int s : {0, -60, 40, -120})
+            for (int o = 0; o < 8; ++o) {
+                float a = std::ldexp(c[0], s), b = std::ldexp(c[1], s);
+                if (o & 1) std::swap(a, b);
+                if (o & 2) a = -a;
+                if (o & 4) b = -b;
+                p.push_back({a, b});
+            }
+    const float specials[] = {0.0f, -0.0f, 1.0f, -1.0f, kInf, -kInf, kNaN, 1e-45f, -1e-45f,
+                              1.17549435e-38f, 5.877e-39f, 3.4028235e38f, -3.4028235e38f};
+    for (float a : specials)
+        for (float b : specials) p.push_back({a, b});
+    // Angles that round to float denormals, to the smallest one, or to zero.
+    for (float t : {1e-45f, 2.8e-45f, 4.2e-45f, 1e-40f, 1.1754942e-38f})
+        for (float big : {1.0f, 3.0f, 1e30f}) {
+            p.push_back({big, t * big});
+            p.push_back({-big, -t * big});
+        }
+    p.push_back({3.4028235e38f, 1e-45f});
+    p.push_back({-3.4028235e38f, -1e-45f});
+    p.push_back({1e-45f, 3.4028235e38f});
+    return p;
+}
+
+TEST(PhaseRule, FloatIsTheCorrectlyRoundedArctangent) {
+    for (const Pair& x : HardPairs()) {
+        bool sure = false;
+        const double want = Reference(x.re, x.im, &sure);
+        ASSERT_TRUE(sure) << x.re << " " << x.im;
+        ASSERT_TRUE(Same(phase::Float(x.re, x.im), want)) << x.re << " " << x.im;
+        ASSERT_TRUE(Same(Arg(x.re, x.im), want));
+    }
+}
+
+TEST(PhaseRule, FloatOfTheDoubleArctangentWouldMissSomeBoundaries) {
+    // The reason for the cascade: the table holds pairs the double atan2 alone rounds wrong.
+    int wrong = 0;
+    for (const auto& c : kNearBoundary)
+        wrong += static_cast<float>(std::atan2(double(c[1]), double(c[0]))) !=
+                 ReferenceAngle(c[0], c[1]);
+    EXPECT_GT(wrong, 0);
+}
+
+TEST(PhaseRule, FloatOnRandomPairsMovesAtMostOneUlpFromAtan2f) {
+    std::mt19937_64 rng(38);
+    int moved = 0;
+    const int n = 200000;
+    for (int i = 0; i < n; ++i) {
+        // Random bits: every exponent, both signs, denormals, now and then inf or NaN.
+        const uint32_t a = static_cast<uint32_t>(rng()), b = static_cast<uint32_t>(rng());
+        float re, im;
+        std::memcpy(&re, &a, 4);
+        std::memcpy(&im, &b, 4);
+        const double want = Reference(re, im);
+        ASSERT_TRUE(Same(phase::Float(re, im), want)) << re << " " << im;
+        const float old = std::atan2(im, re), now = ReferenceAngle(re, im);
+        if (old != now && !(std::isnan(old) && std::isnan(now))) {
+            ++moved;
+            ASSERT_TRUE(now == std::nextafter(old, kInf) || now == std::nextafter(old, -kInf))
+                << re << " " << im;
+        }
+    }
+    RecordProperty("moved_from_atan2f", moved);
+}
+
+// Pixels as the row kernels get them: float parts widened to double.
+struct Rows {
+    std::vector<double> re, im;
+};
+
+Rows Widen(const std::vector<Pair>& p) {
+    Rows r;
+    for (const Pair& x : p) {
+        r.re.push_back(x.re);
+        r.im.push_back(x.im);
+    }
+    return r;
+}
+
+std::vector<Pair> RandomPixels(uint64_t seed, int n) {
+    std::mt19937_64 rng(seed);
+    std::normal_distribution<float> g(0.0f, 1.0f);
+    std::vector<Pair> p;
+    for (int i = 0; i < n; ++i) {
+        const float s = std::ldexp(1.0f, static_cast<int>(rng() % 60) - 30);
+        p.push_back({g(rng) * s, g(rng) * s});
+    }
+    return p;
+}
+
+TEST(PhaseRule, FloatValuesEqualTheScalarRuleOnEveryInstructionSet) {
+    std::vector<Pair> p = HardPairs();
+    const std::vector<Pair> more = RandomPixels(5, 50000);
+    p.insert(p.end(), more.begin(), more.end());
+    const Rows r = Widen(p);
+    // Every length around the vector width, from every start.
+    for (int isa : {phase::kIsaBase, phase::kIsaAvx2}) {
+        SCOPED_TRACE(isa);
+        std::vector<double> out(p.size(), -1.0), est(p.size()), want(p.size());
+        if (!phase::FloatValuesWith(isa, r.re.data(), r.im.data(), static_cast<int>(p.size()),
+                                    out.data(), est.data()))
+            continue;
+        phase::EstimatesWith(isa, r.re.data(), r.im.data(), static_cast<int>(p.size()), want.data());
+        for (size_t i = 0; i < p.size(); ++i) {
+            ASSERT_TRUE(Same(out[i], phase::Float(p[i].re, p[i].im))) << p[i].re << " " << p[i].im;
+            ASSERT_TRUE(Same(est[i], want[i])) << p[i].re << " " << p[i].im;
+        }
+        for (int len : {1, 2, 3, 5, 7}) {
+            std::vector<double> part(static_cast<size_t>(len) + 1, -1.0);
+            phase::FloatValuesWith(isa, r.re.data() + 3, r.im.data() + 3, len, part.data());
+            for (int i = 0; i < len; ++i)
+                ASSERT_TRUE(Same(part[static_cast<size_t>(i)], phase::Float(p[3 + i].re, p[3 + i].im)));
+            EXPECT_EQ(part[static_cast<size_t>(len)], -1.0) << "wrote past the row";
+        }
+    }
+}
+
+TEST(PhaseRule, EstimatesAndBinsFollowTheDoubleRule) {
+    std::vector<Pair> p = HardPairs();
+    const std::vector<Pair> more = RandomPixels(6, 50000);
+    p.insert(p.end(), more.begin(), more.end());
+    const Rows r = Widen(p);
+    const int n = static_cast<int>(p.size());
+    std::vector<double> est(p.size()), other(p.size());
+    phase::Estimates(r.re.data(), r.im.data(), n, est.data());
+    // Every instruction set gives the same estimates, bit for bit.
+    for (int isa : {phase::kIsaBase, phase::kIsaAvx2}) {
+        if (!phase::EstimatesWith(isa, r.re.data(), r.im.data(), n, other.data())) continue;
+        for (int i = 0; i < n; ++i) ASSERT_TRUE(Same(other[i], est[i])) << isa << " " << i;
+    }
+    std::vector<uint32_t> bins(4 * 256, 0), want(4 * 256, 0);
+    phase::Bins(r.re.data(), r.im.data(), est.data(), n, bins.data());
+    for (int i = 0; i < n; ++i) {
+        const double exact = phase::Double(r.re[i], r.im[i]);
+        ASSERT_TRUE(std::isnan(exact) ? std::isnan(est[i])
+                                      : std::fabs(est[i] - exact) <= phase::kTolerance * exact)
+            << r.re[i] << " " << r.im[i];
+        ++want[(i & 3) * 256 + phase::Bin(exact, 0.0, phase::kByteScale)];
+    }
+    EXPECT_EQ(bins, want);
+}
+
+}  // namespace
