@@ -38,6 +38,7 @@ TEST(ShapeManager, ListChangeIsSentWithTheNewShapeAlreadyInTheList) {
         return 0;
     };
     s.manager->AddShape(new CShapeRectangle(nullptr));
+    s.wnd.onMessage = nullptr;
     EXPECT_EQ(seen, 1);
 }
 

@@ -71,3 +71,66 @@ TEST(ShapePainting, HiddenAndDeletedShapesDrawNothing) {
     r->Paint(&b.dc);
     EXPECT_EQ(b.at(10, 20), 0xFFFFFFu);
 }
+
+#include "ShapeCircle.h"
+#include "ShapeCurveLine.h"
+
+TEST(ShapePainting, FilledCircleAndClosedLine) {
+    Scene s(200, 200);
+    auto* c = new CShapeCircle(nullptr);
+    s.manager->AddShape(c);
+    s.manager->SetCaprture(c);
+    s.manager->MouseDown(CPoint(10, 10), &s.wnd, 0);
+    s.manager->MouseMove(CPoint(50, 50), 0);
+    s.manager->MouseUp(CPoint(50, 50));
+    s.manager->SetCaprture(nullptr);
+    std::vector<unsigned char> px(40 * 40, 60);
+    CFillParameters f;
+    f.function = "Mean";
+    s.manager->FillShape(px.data(), &f, c);
+    c->SetShapeSelect(0);
+    Surface a(100, 100);
+    c->Paint(&a.dc);
+    EXPECT_EQ(a.at(30, 30), 0x3C3C3Cu) << "filled inside";
+    EXPECT_EQ(a.at(11, 11), 0xFFFFFFu) << "the box corner lies outside the ellipse";
+    EXPECT_EQ(a.at(30, 10), 0x0000FFu) << "red outline at the top";
+
+    auto* l = new CShapeCurveLine(nullptr);
+    s.manager->AddShape(l);
+    ShapeParam p(TypeCurveLine, 1);
+    CurveLineDescrit d;
+    for (SPoint v : {SPoint{60, 60}, SPoint{90, 60}, SPoint{90, 90}}) d.vertices.Add(v);
+    p.SetParameters(&d);
+    l->SetShapeModify(&p);
+    Surface b(100, 100);
+    l->Paint(&b.dc);
+    EXPECT_EQ(b.at(75, 60), 0x0000FFu) << "first edge";
+    EXPECT_EQ(b.at(75, 75), 0x0000FFu) << "the closing edge is drawn";
+    EXPECT_EQ(b.at(70, 80), 0xFFFFFFu);
+}
+
+TEST(ShapePainting, EraseAsksTheWindowForTheBoxUnderTheShape) {
+    Scene s(200, 200, 2.0);
+    auto* c = new CShapeCircle(nullptr);
+    s.manager->AddShape(c);
+    ShapeParam p(TypeEleptic, 1);
+    ElepticDescript e{20, 20, 10, 6, 0, 0};
+    p.SetParameters(&e);
+    c->SetShapeModify(&p);
+    std::vector<int> box;
+    s.wnd.onMessage = [&](UINT m, WPARAM, LPARAM l) -> LRESULT {
+        if (m == shapemsg::kRestore) {
+            const auto* r = reinterpret_cast<const RestoreRequest*>(l);
+            box.assign(r->box, r->box + 4);
+        }
+        return 0;
+    };
+    s.manager->Clear(c, nullptr);
+    s.wnd.onMessage = nullptr;
+    ASSERT_EQ(box.size(), 4u);
+    // Box (15, 17)-(25, 23) widened to the last pointer position (0, 0), at zoom 2.
+    EXPECT_EQ(box[0], 0);
+    EXPECT_EQ(box[1], 0);
+    EXPECT_EQ(box[2], 50);
+    EXPECT_EQ(box[3], 46);
+}
