@@ -47,8 +47,9 @@ public:
 protected:
     int CreateRegion();
     void UpdateShapeRegion();
-    int ShapeArea() const;
-    int ShapePerimeter() const;
+    // In 64 bits: an area of a large scene passes the 32-bit range.
+    int64_t ShapeArea() const;
+    int64_t ShapePerimeter() const;
 
 private:
     RECT box() const { return RECT{x1, y1, x2, y2}; }

@@ -58,8 +58,9 @@ protected:
     int CreateRegion();
     void UpdateShapeRegion();
     int IfCursorInRegion(CPoint windowPoint);
-    int ShapeArea() const;
-    int ShapePerimeter() const;
+    // In 64 bits: an area of a large scene passes the 32-bit range.
+    int64_t ShapeArea() const;
+    int64_t ShapePerimeter() const;
 
 private:
     void applyCurve(const CurveLineDescrit& c, const ShapeParam& flags);

@@ -47,8 +47,9 @@ public:
     COLORREF GetFillColour() const { return fillColour; }
 
 protected:
-    int ShapeArea() const;
-    int ShapePerimeter() const;
+    // In 64 bits: an area of a large scene passes the 32-bit range.
+    int64_t ShapeArea() const;
+    int64_t ShapePerimeter() const;
     int CreateRegion();
     void UpdateShapeRegion();
     void ApplyRect(const RectDescript& r);

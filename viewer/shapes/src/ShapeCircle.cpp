@@ -1,6 +1,7 @@
 #include "ShapeCircle.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 
 #include "ShapeFill.h"
@@ -52,12 +53,14 @@ void CShapeCircle::UpdateShapeRegion() {
     CreateRegion();
 }
 
-int CShapeCircle::ShapeArea() const {
-    return static_cast<int>(kPi * std::abs(x2 - x1) * std::abs(y2 - y1) / 4);
+int64_t CShapeCircle::ShapeArea() const {
+    const double w = std::fabs(double(x2) - x1), h = std::fabs(double(y2) - y1);
+    return static_cast<int64_t>(kPi * w * h / 4);
 }
 
-int CShapeCircle::ShapePerimeter() const {
-    return static_cast<int>((std::abs(x2 - x1) + std::abs(y2 - y1)) * kPi * 0.5);
+int64_t CShapeCircle::ShapePerimeter() const {
+    const double w = std::fabs(double(x2) - x1), h = std::fabs(double(y2) - y1);
+    return static_cast<int64_t>((w + h) * kPi * 0.5);
 }
 
 void CShapeCircle::Paint(CDC* dc) {

@@ -106,7 +106,7 @@ int CShapeCurveLine::IfCursorInRegion(CPoint windowPoint) {
     return region.PtInRegion(ToImage(windowPoint)) ? 1 : 0;
 }
 
-int CShapeCurveLine::ShapeArea() const {
+int64_t CShapeCurveLine::ShapeArea() const {
     if (!region.IsCreated() || current.size() < 3) return 0;
     // Shoelace formula over the closed polygon, in 64 bits.
     int64_t twice = 0;
@@ -116,17 +116,17 @@ int CShapeCurveLine::ShapeArea() const {
         const CPoint& b = current[(i + 1) % n];
         twice += static_cast<int64_t>(a.x) * b.y - static_cast<int64_t>(b.x) * a.y;
     }
-    return static_cast<int>(std::llabs(twice) / 2);
+    return std::llabs(twice) / 2;
 }
 
-int CShapeCurveLine::ShapePerimeter() const {
+int64_t CShapeCurveLine::ShapePerimeter() const {
     const size_t n = current.size();
     if (n < 2) return 0;
     auto edge = [](const CPoint& a, const CPoint& b) {
         const double dx = b.x - a.x, dy = b.y - a.y;
-        return static_cast<int>(std::sqrt(dx * dx + dy * dy));
+        return static_cast<int64_t>(std::sqrt(dx * dx + dy * dy));
     };
-    int sum = 0;
+    int64_t sum = 0;
     for (size_t i = 1; i < n; ++i) sum += edge(current[i - 1], current[i]);
     if (closed) sum += edge(current[n - 1], current[0]);
     return sum;

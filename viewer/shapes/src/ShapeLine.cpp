@@ -79,8 +79,8 @@ void CShapeLine::SetHVPos(int ax, int ay, int bx, int by) {
 
 void CShapeLine::GetLength(double* out) const {
     if (!out) return;
-    const int dx = x2 - x1, dy = y2 - y1;
-    *out = std::sqrt(static_cast<double>(dx * dx + dy * dy));
+    const double dx = double(x2) - x1, dy = double(y2) - y1;
+    *out = std::sqrt(dx * dx + dy * dy);
 }
 
 void CShapeLine::Destroy() {

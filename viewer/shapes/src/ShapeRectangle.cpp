@@ -225,12 +225,12 @@ int CShapeRectangle::MouseDbClk(CPoint pt, CWnd* window, unsigned long) {
     return 0;
 }
 
-int CShapeRectangle::ShapeArea() const {
-    return std::abs(rect.right - rect.left) * std::abs(rect.bottom - rect.top);
+int64_t CShapeRectangle::ShapeArea() const {
+    return std::llabs(int64_t{rect.right} - rect.left) * std::llabs(int64_t{rect.bottom} - rect.top);
 }
 
-int CShapeRectangle::ShapePerimeter() const {
-    return 2 * (std::abs(rect.right - rect.left) + std::abs(rect.bottom - rect.top));
+int64_t CShapeRectangle::ShapePerimeter() const {
+    return 2 * (std::llabs(int64_t{rect.right} - rect.left) + std::llabs(int64_t{rect.bottom} - rect.top));
 }
 
 int CShapeRectangle::CreateRegion() {

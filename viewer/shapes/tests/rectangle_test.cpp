@@ -187,3 +187,18 @@ TEST(ShapeRectangle, FillTakesTheStatisticOfThePixelsUnderIt) {
     EXPECT_EQ(d.filled, 1);
     EXPECT_EQ(d.fillColour, 0x141414u);
 }
+
+TEST(ShapeRectangle, AreaOfALargeSceneDoesNotWrap) {
+    Scene s(60000, 60000);
+    auto* r = new CShapeRectangle(nullptr);
+    s.manager->AddShape(r);
+    ShapeParam p(TypeRect, 1);
+    RectDescript d{0, 0, 50000, 50000, 0, 0};
+    p.SetParameters(&d);
+    r->SetShapeModify(&p);
+    ShapeParam out;
+    r->GetShapeParams(&out);
+    ASSERT_TRUE(out.rect);
+    EXPECT_EQ(out.rect->area, 2.5e9);
+    EXPECT_EQ(out.rect->perimeter, 200000);
+}
