@@ -99,3 +99,27 @@ TEST(ShapeLine, MoveDragShiftsBothEnds) {
     EXPECT_EQ(pos(l, CShapeLine::kSecondEnd).x, 35);
     EXPECT_EQ(pos(l, CShapeLine::kSecondEnd).y, 25);
 }
+
+TEST(ShapeLine, KeptInViewKeepsItsLength) {
+    struct Case {
+        int type;
+        int x1, y1, x2, y2;
+    } cases[] = {
+        // View 400 x 300 at origin (-50, -20): the visible image starts at (50, 20).
+        {0, 50, 170, 150, 170},  // horizontal: at the left edge, on the middle row
+        {1, 250, 20, 250, 120},  // vertical: at the top, on the middle column
+        {2, 50, 20, 150, 120},
+    };
+    for (const auto& c : cases) {
+        Scene s(1000, 1000, 1.0, CPoint(-50, -20), 400, 300);
+        CShapeLine* l = addLine(s, 0, 0, 100, 100);
+        if (c.type == 0) l->SetHVPos(0, 0, 100, 0);
+        if (c.type == 1) l->SetHVPos(0, 0, 0, 100);
+        l->SetLineType(c.type);
+        l->SetBegPoint();
+        EXPECT_EQ(pos(l, CShapeLine::kFirstEnd).x, c.x1) << c.type;
+        EXPECT_EQ(pos(l, CShapeLine::kFirstEnd).y, c.y1) << c.type;
+        EXPECT_EQ(pos(l, CShapeLine::kSecondEnd).x, c.x2) << c.type;
+        EXPECT_EQ(pos(l, CShapeLine::kSecondEnd).y, c.y2) << c.type;
+    }
+}

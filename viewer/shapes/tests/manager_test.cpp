@@ -208,3 +208,45 @@ TEST(ShapeManager, CursorChangesAreSentOnceAndZeroRestoresTheToolCursor) {
     ASSERT_EQ(s.wnd.count(shapemsg::kCursor), 2);
     EXPECT_EQ(s.wnd.messages.back().wParam, 5u);
 }
+
+TEST(ShapeManager, LayerOrderSwapsLiveAreasOnly) {
+    Scene s;
+    CShapeRectangle* a = draw(s, CPoint(10, 10), CPoint(20, 20));
+    CShapeRectangle* b = draw(s, CPoint(30, 30), CPoint(40, 40));
+    CShapeRectangle* c = draw(s, CPoint(50, 50), CPoint(60, 60));
+    s.manager->ChangeLayerOrder(0, 1);
+    EXPECT_EQ(s.manager->GetShape(0), b);
+    EXPECT_EQ(s.manager->GetShape(1), a);
+    EXPECT_TRUE(a->IsShapeSelected());
+    EXPECT_FALSE(b->IsShapeSelected());
+    c->SetShapeDelete(1);
+    s.manager->ChangeLayerOrder(1, 1);
+    EXPECT_EQ(s.manager->GetShape(1), a) << "a deleted area keeps its place";
+    s.manager->ChangeLayerOrder(0, -1);
+    EXPECT_EQ(s.manager->GetShape(0), b) << "out of range";
+}
+
+TEST(ShapeManager, DoubleClickOnAnEdgeAsksForTheProperties) {
+    Scene s;
+    CShapeRectangle* r = draw(s, CPoint(10, 10), CPoint(40, 40));
+    s.manager->MouseMove(CPoint(10, 20), 0);
+    s.wnd.messages.clear();
+    ASSERT_EQ(s.manager->MouseDbClk(CPoint(10, 20), &s.wnd, 0), 1);
+    ASSERT_EQ(s.wnd.count(shapemsg::kProperties), 1);
+    for (const auto& m : s.wnd.messages)
+        if (m.message == shapemsg::kProperties) EXPECT_EQ(m.lParam, reinterpret_cast<LPARAM>(r));
+    EXPECT_EQ(s.wnd.count(shapemsg::kListChanged), 1);
+    s.manager->MouseUp(CPoint(10, 20));
+}
+
+TEST(ShapeManager, DeleteByNumOfTheFirstSelectsTheNextLiveArea) {
+    Scene s;
+    CShapeRectangle* a = draw(s, CPoint(10, 10), CPoint(20, 20));
+    CShapeRectangle* b = draw(s, CPoint(30, 30), CPoint(40, 40));
+    s.manager->SetShapeSelect(2);
+    s.manager->DeleteShapeByNum(0);
+    EXPECT_TRUE(a->IsShapeDelete());
+    EXPECT_TRUE(b->IsShapeSelected());
+    s.manager->DeleteShapeByNum(5);  // out of range: nothing
+    EXPECT_FALSE(b->IsShapeDelete());
+}
