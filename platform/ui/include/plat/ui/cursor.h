@@ -1,0 +1,12 @@
+#pragma once
+// The mouse cursor and the keyboard state as the windowing system reports them.
+#include "plat/wintypes.h"
+#include "plat/ui/messages.h"
+
+
+// Hides (FALSE) or shows (TRUE) the mouse cursor over the application's windows; calls
+// nest as a counter. Returns the new display count (>= 0: shown).
+int ShowCursor(BOOL show);
+// The state of a key: the high-order bit (value < 0) when it is down. Only the Shift,
+// Control and Alt keys (0x10, 0x11, 0x12) are known; other keys read as up.
+short GetKeyState(int virtualKey);  // VK_SHIFT, VK_CONTROL, VK_MENU

@@ -1,0 +1,65 @@
+#pragma once
+// Area fill: one fill value computed from the 8-bit pixels under an area's bounding box.
+// The block is width x height bytes, top row first; pixel (j, i) belongs to the area when
+// the region (in block coordinates) holds it. The constant function yields an RGB colour,
+// every statistic a grey v * 0x010101.
+//
+// CFillParameters: the function name and the numbers of the "Fill AOI" dialog.
+// CAOIStatistic: the histogram of an area for tool modules.
+#include <cstdint>
+
+#include "plat/mfc/cstring.h"
+#include "plat/ui/region.h"
+
+class CFillParameters {
+public:
+    CFillParameters() = default;
+    CFillParameters(const CFillParameters&) = default;
+    CFillParameters& operator=(const CFillParameters&) = default;
+    virtual ~CFillParameters() = default;
+
+    CString function;  // "Constant", "Majority", "Max", "Mean", "Median", "Min", "Minority", "Perimeter Mean"
+    int32_t constRed = 0, constGreen = 0, constBlue = 0;
+    int32_t upper[3] = {0, 0, 0};
+    int32_t lower[3] = {0, 0, 0};
+    int32_t outsideRed = 0, outsideGreen = 0, outsideBlue = 0;
+};
+
+class ShapeFillFunction {
+public:
+    virtual ~ShapeFillFunction() = default;
+    // Writes the fill value of p's function into out; an unknown name leaves out as it was.
+    void GetFillColor(const unsigned char* pixels, const CFillParameters* p, const CRgn* region,
+                      int width, int height, unsigned long* out);
+
+protected:
+    void Constant(const CFillParameters* p, unsigned long* out);
+    void CalcHistRect(const unsigned char* pixels, int width, int height, int64_t* hist,
+                      const CRgn* region);
+    // The highest value among those with the largest count.
+    int MaxHist(const int64_t* hist);
+    // The highest value among the values that occur with the smallest count; -1 when none occurs.
+    int MinHist(const int64_t* hist);
+    // The median level of the histogram; -1 for an empty one.
+    int MedianHist(const int64_t* hist);
+};
+
+struct AOIStatisticChannel {
+    int32_t hist[256];
+    double minimum, maximum, mean, deviation;
+};
+
+struct AOIStatisticInfo {
+    AOIStatisticChannel channel[4];
+    int32_t width;
+    int32_t height;
+};
+
+class CAOIStatistic {
+public:
+    virtual ~CAOIStatistic() = default;
+    // Stores the size; kind 1 also adds the histogram of the belonging pixels to channel 0.
+    void CalcStatistic(const unsigned char* pixels, int width, int height, int kind,
+                       const CRgn* region, int unused, AOIStatisticInfo* info);
+    void SetConstColor(unsigned long*, AOIStatisticInfo*) {}
+};
