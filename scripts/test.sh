@@ -71,7 +71,13 @@ mkdir -p build-test/Testing/Temporary
 if [ -f cmake/test-costs.txt ] && [ ! -f build-test/Testing/Temporary/CTestCostData.txt ]; then
   cp cmake/test-costs.txt build-test/Testing/Temporary/CTestCostData.txt
 fi
-ctest --preset test -j "$jobs"
+# Windows stay offscreen; an X display (Xvfb) lets the OpenGL tests have a context.
+if command -v xvfb-run >/dev/null 2>&1; then
+  xvfb-run -a -s "-screen 0 1600x1200x24" ctest --preset test -j "$jobs"
+else
+  echo "xvfb-run not found: the OpenGL tests skip"
+  ctest --preset test -j "$jobs"
+fi
 phase_done "tests"
 
 if [ "$have_clang" -eq 1 ]; then
