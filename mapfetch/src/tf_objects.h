@@ -2,6 +2,8 @@
 // Implementation layers of the object model: each template adds its members over the next
 // inner layer; the innermost, TfMemoryT, holds the count and the virtual destructor. The
 // constructors take an optional source of the same interface and copy its state.
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -24,9 +26,12 @@ inline int64_t PixelCount(int64_t width, int64_t height) {
 }
 
 // A raster dimension from a size in degrees and a resolution, truncated toward zero; -1 when
-// it does not fit (or is not a number).
+// it does not fit (or is not a number). A product within rounding noise of a whole number is
+// that number (0.1 degrees at 4000 per degree is 400 pixels, not 399).
 inline int64_t DimensionOf(double degrees, double pixelsPerDegree) {
-    const double v = degrees * pixelsPerDegree;
+    double v = degrees * pixelsPerDegree;
+    const double whole = std::nearbyint(v);
+    if (std::fabs(v - whole) <= 1e-7 * std::max(1.0, std::fabs(v))) v = whole;
     if (!(v >= 0) || v >= double(kMaxRasterPixels) + 1) return -1;
     return static_cast<int64_t>(v);
 }

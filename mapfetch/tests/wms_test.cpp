@@ -210,7 +210,7 @@ TEST(TilefetchWms, HeightsInFeetBecomeMetres) {
     TfHeightRaster* h = q.loader->loadHeightRaster(q.rect, 0, nullptr);
     ASSERT_TRUE(h);
     EXPECT_EQ(q.status(), 0);
-    EXPECT_EQ(h->width(), 179);  // 0.05 degrees at 3600 per degree, truncated
+    EXPECT_EQ(h->width(), 180);  // 0.05 degrees at 3600 per degree
     EXPECT_EQ(h->heights()[0], 304);
     EXPECT_EQ(h->heights()[h->width() - 1], -3);
     EXPECT_EQ(server.Queries().size(), 1u);
