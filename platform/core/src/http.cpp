@@ -10,6 +10,7 @@
 
 #include <cerrno>
 #include <chrono>
+#include <cstdlib>
 #include <cstring>
 #include <thread>
 
@@ -47,6 +48,8 @@ bool ParseUrl(std::string_view url, std::string& host, std::string& port, std::s
     if (host.empty() || port.empty() || port.size() > 5) return false;
     for (char c : port)
         if (c < '0' || c > '9') return false;
+    const long portNumber = std::strtol(port.c_str(), nullptr, 10);
+    if (portNumber < 1 || portNumber > 65535) return false;
     for (char c : target)
         if (static_cast<unsigned char>(c) <= ' ' || c == 0x7F) return false;  // no header injection
     for (char c : host)
