@@ -89,11 +89,13 @@ TEST(DeploykitName, OneExistingFolderWrittenThreeWaysGivesOneName) {
     const std::string a = Name8(plain + "\\\\");
     const std::string b = Name8(plain);
     const std::string c = Name8((base / "APPDIR~1").string());
+    std::string want = plain;
+    for (auto& ch : want) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
+    const std::string d = Name8(want + "\\");  // upper case: no such folder here, same text
     fs::remove_all(base);
     EXPECT_EQ(a, b);
     EXPECT_EQ(a, c);
-    std::string want = plain;
-    for (auto& ch : want) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
+    EXPECT_EQ(a, d);
     want = "QvCloseEvent:" + want;
     EXPECT_EQ(a, want);
 }

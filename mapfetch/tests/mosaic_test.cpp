@@ -109,6 +109,10 @@ TEST(TilefetchMosaic, MissingSourcesAndRequestsOutsideTheFile) {
     fs::create_directories(m.Folder() / "a");
     EXPECT_EQ(m.Load(0, 10, 11, 46, 45), nullptr) << "a folder with no file";
     EXPECT_EQ(m.status(), 2);
+    // Replacing the driver of type 0 detaches it: its remaining types answer 4.
+    static_cast<TfRasterLoaderDev*>(m.loader)->setColorDriver(nullptr, 0);
+    EXPECT_EQ(m.Load(2, 10, 10.2, 46, 45.8), nullptr);
+    EXPECT_EQ(m.status(), 4);
 }
 
 TEST(TilefetchMosaic, FolderOfTilesSideBySideAtTheFinerResolution) {
