@@ -22,11 +22,52 @@ void InitDevil() {
     (void)done;
 }
 
+uint32_t Be16(const unsigned char* p) { return uint32_t(p[0]) << 8 | p[1]; }
+uint32_t Be32(const unsigned char* p) { return Be16(p) << 16 | Be16(p + 2); }
+
+// The image size its header states, read before the decoder allocates for it; false when the
+// header cannot be found.
+bool HeaderSize(const std::string& bytes, TileFormat format, uint32_t& w, uint32_t& h) {
+    const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
+    const size_t n = bytes.size();
+    if (format == TileFormat::Png) {
+        static const unsigned char sig[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+        if (n < 24 || std::memcmp(p, sig, 8) != 0 || std::memcmp(p + 12, "IHDR", 4) != 0) return false;
+        w = Be32(p + 16);
+        h = Be32(p + 20);
+        return true;
+    }
+    if (n < 4 || p[0] != 0xFF || p[1] != 0xD8) return false;
+    size_t i = 2;
+    while (i + 4 <= n) {
+        if (p[i] != 0xFF) return false;
+        const unsigned char m = p[i + 1];
+        if (m == 0xFF) { ++i; continue; }  // fill byte
+        if (m == 0x01 || (m >= 0xD0 && m <= 0xD7)) { i += 2; continue; }
+        if (m == 0xD9 || m == 0xDA) return false;  // end or scan before any frame header
+        const size_t len = Be16(p + i + 2);
+        if (len < 2) return false;
+        if (m >= 0xC0 && m <= 0xCF && m != 0xC4 && m != 0xC8 && m != 0xCC) {
+            if (i + 9 > n) return false;
+            h = Be16(p + i + 5);
+            w = Be16(p + i + 7);
+            return true;
+        }
+        i += 2 + len;
+    }
+    return false;
+}
+
 }  // namespace
 
 bool DecodeTile(const std::string& bytes, TileFormat format, DecodedTile& out) {
     out = {};
     if (bytes.empty() || bytes.size() > kMaxTileBytes) {
+        Trace("GetMap debug: readTile: loading error");
+        return false;
+    }
+    uint32_t hw = 0, hh = 0;
+    if (!HeaderSize(bytes, format, hw, hh) || hw == 0 || hh == 0 || hw > uint32_t(kMaxTileSide) || hh > uint32_t(kMaxTileSide)) {
         Trace("GetMap debug: readTile: loading error");
         return false;
     }

@@ -22,8 +22,9 @@ struct DecodedTile {
 
 enum class TileFormat { Jpeg, Png };
 
-// false (with a trace) when the bytes do not decode, or decode to a size of more than
-// 4096 x 4096 pixels, or to a pixel kind other than 8-bit RGB or 16-bit grey.
+// false (with a trace) when the bytes do not decode, when their header or their decoded image
+// has more than 4096 pixels a side (the header is read before the decoder allocates), or when
+// the pixel kind is other than 8-bit RGB or 16-bit grey.
 bool DecodeTile(const std::string& bytes, TileFormat format, DecodedTile& out);
 
 struct TileTarget {
