@@ -1,0 +1,311 @@
+// The WMS driver against a local server of the test: tile grid, requests, cache, decoding.
+#include <chrono>
+#include <filesystem>
+#include <mutex>
+#include <random>
+#include <thread>
+
+#include <gtest/gtest.h>
+
+#include "plat/http.h"
+#include "plat/settings.h"
+#include "tiles.h"
+#include "tilefetch/tilefetch.h"
+#include "trace_capture.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr const char* kKey = "SOFTWARE\\Quorvane Darur\\Tilefetch";
+
+enum class Mode { Tiles, Error500, XmlBody, WrongSize, OneByte, Grey, HangUp, Stall };
+
+// The WMS server of a test: answers "/wms.cgi" queries with tiles of the test's making.
+class WmsServer {
+public:
+    Mode mode = Mode::Tiles;
+    std::function<std::string(const std::string&)> colour = [](const std::string&) { return ColourTile(200, 100, 50); };
+    std::function<std::string(const std::string&)> height = [](const std::string&) {
+        return HeightTile([](int, int) { return 1000; });
+    };
+
+    WmsServer() {
+        EXPECT_EQ(server_.Listen([this](const std::string& target) { return Answer(target); }), plat::kOk);
+        plat::SettingsStore::User().SetString(kKey, "WMS Server", server_.BaseUrl());
+        plat::SettingsStore::User().SetDword(kKey, "WMS Timeout", 2000);
+    }
+    ~WmsServer() { server_.Stop(); }
+    std::vector<std::string> Queries() {
+        std::lock_guard<std::mutex> g(m_);
+        return queries_;
+    }
+    std::string Query(size_t i) { return Queries().at(i).substr(std::string("/wms.cgi?").size()); }
+
+private:
+    plat::HttpServer::Reply Answer(const std::string& target) {
+        {
+            std::lock_guard<std::mutex> g(m_);
+            queries_.push_back(target);
+        }
+        plat::HttpServer::Reply r;
+        if (target.rfind("/wms.cgi?", 0) != 0) {
+            r.status = 404;
+            return r;
+        }
+        const bool png = target.find("image/png") != std::string::npos;
+        switch (mode) {
+            case Mode::Tiles: r.body = png ? height(target) : colour(target); break;
+            case Mode::Error500: r.status = 500; r.body = "oops"; break;
+            case Mode::XmlBody:
+                r.contentType = "application/vnd.ogc.se_xml";
+                r.body = "<?xml version='1.0'?><ServiceExceptionReport><ServiceException>bad</ServiceException></ServiceExceptionReport>";
+                break;
+            case Mode::WrongSize: r.body = png ? HeightTile([](int, int) { return 1; }, 200) : ColourTile(1, 2, 3, 256); break;
+            case Mode::OneByte: r.body = "x"; break;
+            case Mode::Grey:
+                r.body = MakeImage("JPEG", GDT_Byte, 1, 512, 512, [](int, int, int) { return 90; });
+                break;
+            case Mode::HangUp: r.hangUp = true; break;
+            case Mode::Stall: r.stallMs = 60000; break;
+        }
+        return r;
+    }
+    plat::HttpServer server_;
+    std::mutex m_;
+    std::vector<std::string> queries_;
+};
+
+struct Request {
+    TfRasterLoader* loader = tfCreateRasterLoader();
+    TfRectangle* rect = tfCreateRectangle(nullptr);
+    fs::path root = fs::temp_directory_path() / ("tf-wms-" + std::to_string(std::random_device{}()));
+    Request(double west, double east, double north, double south) {
+        rect->setLeft(west);
+        rect->setRight(east);
+        rect->setTop(north);
+        rect->setBottom(south);
+        loader->setRootPath(root.c_str());
+    }
+    ~Request() {
+        rect->releaseRef();
+        loader->releaseRef();
+        fs::remove_all(root);
+    }
+    int status() const { return static_cast<TfRasterLoaderDev*>(loader)->lastError(); }
+};
+
+}  // namespace
+
+TEST(TilefetchWms, ColourGridRequestsAndCacheNames) {
+    WmsServer server;
+    TraceCapture trace;
+    Request q(10.0, 10.1, 45.1, 45.0);
+    TfColorRaster* r = q.loader->loadColorRaster(q.rect, 3, nullptr);
+    ASSERT_TRUE(r);
+    EXPECT_EQ(q.status(), 0);
+    EXPECT_EQ(r->width(), 819);
+    EXPECT_EQ(r->height(), 819);
+    EXPECT_EQ(trace.Count("TfWMSNasaDriver debug: bounding box tiles index ( 160 , 162 ; 722 , 720 )"), 1);
+    const auto queries = server.Queries();
+    ASSERT_EQ(queries.size(), 4u);
+    EXPECT_EQ(queries[0],
+              "/wms.cgi?request=GetMap&layers=global_mosaic&srs=EPSG:4326&format=image/jpeg&styles=visual&width=512&"
+              "height=512&bbox=10,45.0625,10.0625,45.125");
+    EXPECT_EQ(server.Query(1).substr(server.Query(1).find("bbox=")), "bbox=10.0625,45.0625,10.125,45.125");
+    EXPECT_EQ(server.Query(2).substr(server.Query(2).find("bbox=")), "bbox=10,45,10.0625,45.0625");
+    const fs::path cache = q.root / "Cache" / "Landsat15";
+    for (const char* f : {"r722c160.jpeg", "r722c161.jpeg", "r721c160.jpeg", "r721c161.jpeg"})
+        EXPECT_TRUE(fs::is_regular_file(cache / f)) << f;
+    EXPECT_TRUE(fs::is_empty(cache) == false);
+    for (const auto& e : fs::directory_iterator(cache)) EXPECT_EQ(e.path().extension(), ".jpeg") << e.path();
+    // Every pixel is covered by a tile.
+    for (int i : {0, 818, 819 * 409 + 409, 819 * 819 - 1}) {
+        EXPECT_NEAR(r->red()[i], 200, 3) << i;
+        EXPECT_NEAR(r->green()[i], 100, 3) << i;
+        EXPECT_NEAR(r->blue()[i], 50, 3) << i;
+    }
+    r->releaseRef();
+}
+
+TEST(TilefetchWms, TilesLandAtTheirOffsets) {
+    WmsServer server;
+    // Each tile a colour of its bbox; the upper half of each tile brighter than the lower.
+    server.colour = [](const std::string& q) {
+        const bool east = q.find("bbox=10.0625") != std::string::npos;
+        const bool north = q.find(",45.125") != std::string::npos;
+        const int r = east ? 200 : 40, g = north ? 220 : 60;
+        return MakeImage("JPEG", GDT_Byte, 3, 512, 512, [=](int b, int, int y) {
+            return b == 0 ? r : b == 1 ? g : (y < 256 ? 250 : 10);
+        });
+    };
+    Request q(10.0, 10.1, 45.1, 45.0);
+    TfColorRaster* r = q.loader->loadColorRaster(q.rect, 3, nullptr);
+    ASSERT_TRUE(r);
+    // North edge 45.1 lies 0.025 deg = 204 rows inside the northern tiles (north 45.125).
+    auto at = [&](int row, int col) { return row * r->width() + col; };
+    EXPECT_NEAR(r->red()[at(0, 0)], 40, 4);
+    EXPECT_NEAR(r->green()[at(0, 0)], 220, 4);
+    EXPECT_NEAR(r->blue()[at(0, 0)], 250, 4) << "tile row 204 is in its upper half";
+    EXPECT_NEAR(r->blue()[at(60, 0)], 10, 4) << "tile row 264 is in its lower half";
+    EXPECT_NEAR(r->green()[at(306, 0)], 220, 4) << "last row of the northern tiles";
+    EXPECT_NEAR(r->green()[at(308, 0)], 60, 4) << "first row of the southern tiles";
+    EXPECT_NEAR(r->red()[at(511, 511)], 40, 4);
+    EXPECT_NEAR(r->red()[at(511, 512)], 200, 4) << "column 512 starts the eastern tiles";
+    r->releaseRef();
+}
+
+TEST(TilefetchWms, RequestAcross180IsNamedWithTheReducedColumn) {
+    WmsServer server;
+    Request q(179.9, -179.9, 45.1, 45.0);
+    TfColorRaster* r = q.loader->loadColorRaster(q.rect, 4, nullptr);
+    ASSERT_TRUE(r);
+    EXPECT_EQ(r->width(), 819);
+    const auto queries = server.Queries();
+    ASSERT_EQ(queries.size(), 2u);
+    EXPECT_NE(queries[0].find("bbox=179.875,45,180,45.125"), std::string::npos) << queries[0];
+    EXPECT_NE(queries[1].find("bbox=-180,45,-179.875,45.125"), std::string::npos) << queries[1];
+    EXPECT_TRUE(fs::is_regular_file(q.root / "Cache" / "Landsat30" / "r361c-1440.jpeg"));
+    EXPECT_TRUE(fs::is_regular_file(q.root / "Cache" / "Landsat30" / "r361c1439.jpeg"));
+    EXPECT_NEAR(r->red()[r->width() - 1], 200, 3) << "the piece east of 180 filled the last column";
+    r->releaseRef();
+}
+
+TEST(TilefetchWms, CacheAgeByFileTime) {
+    WmsServer server;
+    Request q(10.0, 10.05, 45.1, 45.07);  // one tile
+    TfColorRaster* r = q.loader->loadColorRaster(q.rect, 3, nullptr);
+    ASSERT_TRUE(r);
+    r->releaseRef();
+    ASSERT_EQ(server.Queries().size(), 1u);
+    const fs::path tile = q.root / "Cache" / "Landsat15" / "r722c160.jpeg";
+    fs::last_write_time(tile, fs::file_time_type::clock::now() - std::chrono::minutes(10));
+    q.loader->setCacheAge(3600);
+    server.mode = Mode::Error500;  // would fail if asked
+    r = q.loader->loadColorRaster(q.rect, 3, nullptr);
+    ASSERT_TRUE(r);
+    EXPECT_EQ(q.status(), 0);
+    EXPECT_NEAR(r->red()[0], 200, 3);
+    r->releaseRef();
+    EXPECT_EQ(server.Queries().size(), 1u) << "a young cached tile is not requested";
+    q.loader->setCacheAge(300);  // now stale: requested, the error fails it
+    EXPECT_EQ(q.loader->loadColorRaster(q.rect, 3, nullptr), nullptr);
+    EXPECT_EQ(q.status(), 2);
+    EXPECT_EQ(server.Queries().size(), 2u);
+    q.loader->setCacheAge(0);
+    server.mode = Mode::Tiles;
+    r = q.loader->loadColorRaster(q.rect, 3, nullptr);
+    ASSERT_TRUE(r);
+    r->releaseRef();
+    EXPECT_EQ(server.Queries().size(), 3u) << "age 0 always requests";
+}
+
+TEST(TilefetchWms, HeightsInFeetBecomeMetres) {
+    WmsServer server;
+    server.height = [](const std::string&) {
+        return HeightTile([](int x, int) { return x < 150 ? 1000 : -10; });
+    };
+    // Type 0 (feet): within its limits; one tile of 300/3600 degrees.
+    Request q(-100.0, -99.95, 40.0, 39.95);
+    TfHeightRaster* h = q.loader->loadHeightRaster(q.rect, 0, nullptr);
+    ASSERT_TRUE(h);
+    EXPECT_EQ(q.status(), 0);
+    EXPECT_EQ(h->width(), 180);  // 0.05 degrees at 3600 per degree
+    EXPECT_EQ(h->heights()[0], 304);
+    EXPECT_EQ(h->heights()[h->width() - 1], -3);
+    EXPECT_EQ(server.Queries().size(), 1u);
+    EXPECT_NE(server.Query(0).find("layers=us_ned"), std::string::npos);
+    EXPECT_TRUE(fs::is_regular_file(q.root / "Cache" / "SRTM1" / "r480c-1200.png"));
+    h->releaseRef();
+    // Type 1 keeps the values as they are.
+    Request w(10.0, 10.25, 45.25, 45.0);
+    h = w.loader->loadHeightRaster(w.rect, 1, nullptr);
+    ASSERT_TRUE(h);
+    EXPECT_EQ(h->heights()[0], 1000);
+    EXPECT_EQ(h->heights()[299], -10);
+    h->releaseRef();
+}
+
+TEST(TilefetchWms, OutsideTheLayerIsRefusedWithoutARequest) {
+    WmsServer server;
+    Request q(-100, -99, 20, 19);  // south of latitude 24 for type 0
+    EXPECT_EQ(q.loader->loadHeightRaster(q.rect, 0, nullptr), nullptr);
+    EXPECT_EQ(q.status(), 1);
+    Request e(10, 10, 45, 44);  // empty
+    EXPECT_EQ(e.loader->loadColorRaster(e.rect, 3, nullptr), nullptr);
+    EXPECT_EQ(e.status(), 1);
+    Request big(-180, 180, 90, -90);  // 2.9 million by 1.5 million pixels
+    EXPECT_EQ(big.loader->loadColorRaster(big.rect, 3, nullptr), nullptr);
+    EXPECT_EQ(big.status(), 1);
+    EXPECT_TRUE(server.Queries().empty());
+}
+
+TEST(TilefetchWms, BadRepliesFailTheTileAndStayOutOfTheCache) {
+    struct Case {
+        Mode mode;
+        const char* what;
+    } cases[] = {{Mode::Error500, "500"},       {Mode::XmlBody, "XML error body with 200"},
+                 {Mode::WrongSize, "wrong size"}, {Mode::OneByte, "one byte"},
+                 {Mode::Grey, "1 byte per pixel"}, {Mode::HangUp, "no answer"}};
+    for (const auto& c : cases) {
+        WmsServer server;
+        server.mode = c.mode;
+        Request q(10.0, 10.05, 45.1, 45.07);
+        q.loader->setTries(2);
+        EXPECT_EQ(q.loader->loadColorRaster(q.rect, 3, nullptr), nullptr) << c.what;
+        EXPECT_EQ(q.status(), 2) << c.what;
+        EXPECT_EQ(server.Queries().size(), 2u) << c.what << ": one request per attempt";
+        EXPECT_TRUE(fs::is_empty(q.root / "Cache" / "Landsat15")) << c.what;
+    }
+}
+
+TEST(TilefetchWms, ColourTileDuringAHeightLoadFails) {
+    WmsServer server;
+    server.height = [](const std::string&) { return ColourTile(1, 2, 3, 300); };  // JPEG bytes for a PNG
+    Request q(10.0, 10.25, 45.25, 45.0);
+    EXPECT_EQ(q.loader->loadHeightRaster(q.rect, 1, nullptr), nullptr);
+    EXPECT_EQ(q.status(), 2);
+    server.height = [](const std::string&) {
+        return MakeImage("PNG", GDT_Byte, 3, 300, 300, [](int, int, int) { return 7; });
+    };
+    EXPECT_EQ(q.loader->loadHeightRaster(q.rect, 1, nullptr), nullptr) << "RGB PNG is not heights";
+    EXPECT_EQ(q.status(), 2);
+}
+
+TEST(TilefetchWms, OneBadTileOfFourGivesPartialRaster) {
+    WmsServer server;
+    server.colour = [](const std::string& q) {
+        return q.find("bbox=10.0625,45.0625") != std::string::npos
+                   ? MakeImage("JPEG", GDT_Byte, 1, 512, 512, [](int, int, int) { return 90; })
+                   : ColourTile(200, 100, 50);
+    };
+    TraceCapture trace;
+    Request q(10.0, 10.1, 45.1, 45.0);
+    TfColorRaster* r = q.loader->loadColorRaster(q.rect, 3, nullptr);
+    ASSERT_TRUE(r);
+    EXPECT_EQ(q.status(), 3);
+    EXPECT_EQ(trace.Count("GetMap debug: readTile: bits error: bpp = 1"), 1);
+    EXPECT_EQ(r->red()[818], 0) << "the failed tile's area stays zero";
+    EXPECT_NEAR(r->red()[0], 200, 3);
+    r->releaseRef();
+}
+
+TEST(TilefetchWms, DownloadsAreBoundedInTime) {
+    WmsServer server;
+    server.mode = Mode::Stall;
+    plat::SettingsStore::User().SetDword(kKey, "WMS Timeout", 300);
+    Request q(10.0, 10.05, 45.1, 45.07);
+    const auto t0 = std::chrono::steady_clock::now();
+    EXPECT_EQ(q.loader->loadColorRaster(q.rect, 3, nullptr), nullptr);
+    EXPECT_EQ(q.status(), 2);
+    EXPECT_LT(std::chrono::steady_clock::now() - t0, std::chrono::seconds(20));
+}
+
+TEST(TilefetchWms, NoServerSetContactsNothing) {
+    plat::SettingsStore::User().DeleteKey(kKey);
+    TraceCapture trace;
+    Request q(10.0, 10.05, 45.1, 45.07);
+    EXPECT_EQ(q.loader->loadColorRaster(q.rect, 3, nullptr), nullptr);
+    EXPECT_EQ(q.status(), 2);
+    EXPECT_EQ(trace.Count("GetMap warning: loadTile: error no WMS server is set"), 1);
+}
