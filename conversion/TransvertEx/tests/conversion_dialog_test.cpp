@@ -358,12 +358,27 @@ TEST_P(ConversionLayout, TextsFit) {
     data.height = 600;
     data.table = {{"Mission", "TSX-1"}};
     data.outputs = {std::make_shared<Output>("HH", true)};
+    // A grey ramp as the quick-look, 64 x 48.
+    auto preview = std::make_shared<CTransvertExDlg::PreviewImage>();
+    preview->width = 64;
+    preview->height = 48;
+    for (int y = 0; y < 48; ++y)
+        for (int x = 0; x < 64; ++x)
+            preview->pixels.insert(preview->pixels.end(), 3, static_cast<unsigned char>(x * 4));
+    data.preview = preview;
     static std::string faults, lang;
     faults.clear();
     lang = GetParam();
     g_steps = [](CTransvertExDlg& d) -> INT_PTR {
         d.ShowWindow(SW_SHOW);
+        CPageMainDlg& m = d.Main();
+        m.CheckDlgButton(CParamDlg::kSubset, 1);
+        m.SendMessage(WM_COMMAND, MAKEWPARAM(CParamDlg::kSubset, BN_CLICKED), 0);
+        m.GetDlgItem(CParamDlg::kWidth)->SetWindowText("400");
+        m.GetDlgItem(CParamDlg::kHeight)->SetWindowText("300");
         faults += dialog_layout::CheckAndShoot(d, "conversion_" + lang);
+        d.SelectTab(1);
+        faults += dialog_layout::CheckAndShoot(d, "conversion_table_" + lang);
         d.SelectTab(2);
         faults += dialog_layout::CheckAndShoot(d, "conversion_output_" + lang);
         return IDCANCEL;
