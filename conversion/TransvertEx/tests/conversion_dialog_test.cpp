@@ -250,8 +250,12 @@ TEST_F(ConversionDialog, ThePreviewFillsTheFrameUnderTheSelection) {
     preview->width = preview->height = 2;
     preview->pixels = {40, 20, 200, 40, 20, 200, 0, 0, 40, 20, 200, 40, 20, 200, 0, 0};
     const COLORREF red = RGB(200, 20, 40);
-    for (bool withPreview : {true, false}) {
-        data.preview = withPreview ? preview : nullptr;
+    // A quick-look with fewer bytes than its size asks for is no quick-look.
+    auto cut = std::make_shared<CTransvertExDlg::PreviewImage>(*preview);
+    cut->pixels.resize(12);
+    for (const auto& given : {preview, std::shared_ptr<CTransvertExDlg::PreviewImage>(), cut}) {
+        const bool withPreview = given == preview;
+        data.preview = given;
         g_steps = [&](CTransvertExDlg& d) -> INT_PTR {
             CPageMainDlg& m = d.Main();
             m.CheckDlgButton(CParamDlg::kSubset, 1);
