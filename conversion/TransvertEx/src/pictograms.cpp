@@ -15,7 +15,9 @@ constexpr COLORREF kLook = RGB(200, 30, 30);
 struct Mirror {
     int w, h;
     bool x, y;
-    POINT operator()(int px, int py) const { return POINT{x ? w - 1 - px : px, y ? h - 1 - py : py}; }
+    POINT operator()(int px, int py) const {
+        return POINT{x ? w - 1 - px : px, y ? h - 1 - py : py};
+    }
 };
 
 void Polygon(CDC& dc, const Mirror& m, std::initializer_list<POINT> design, COLORREF colour) {
@@ -54,20 +56,20 @@ void Arrow(CDC& dc, bool across, bool flip, COLORREF colour) {
 
 void Satellite(CDC& dc, bool turned) {
     const Mirror m{24, 24, false, turned};
-    Box(dc, m, 1, 9, 8, 14, RGB(40, 120, 200));    // solar wings
+    Box(dc, m, 1, 9, 8, 14, RGB(40, 120, 200));  // solar wings
     Box(dc, m, 15, 9, 22, 14, RGB(40, 120, 200));
     Line(dc, m, 8, 11, 9, 11, RGB(90, 90, 90));
     Line(dc, m, 14, 11, 15, 11, RGB(90, 90, 90));
-    Box(dc, m, 9, 7, 14, 16, RGB(206, 166, 72));   // body
-    Box(dc, m, 8, 18, 15, 20, RGB(40, 40, 40));    // radar antenna, towards the ground
+    Box(dc, m, 9, 7, 14, 16, RGB(206, 166, 72));  // body
+    Box(dc, m, 8, 18, 15, 20, RGB(40, 40, 40));   // radar antenna, towards the ground
     Line(dc, m, 11, 16, 11, 18, RGB(90, 90, 90));
 }
 
 void Antenna(CDC& dc, bool turned) {
     const Mirror m{24, 24, turned, false};
-    Box(dc, m, 3, 4, 6, 19, RGB(90, 90, 90));      // the antenna panel
+    Box(dc, m, 3, 4, 6, 19, RGB(90, 90, 90));  // the antenna panel
     Line(dc, m, 7, 11, 10, 11, RGB(90, 90, 90));
-    for (int i = 0; i < 3; ++i)                    // the beam leaving it sideways
+    for (int i = 0; i < 3; ++i)  // the beam leaving it sideways
         Line(dc, m, 12 + 4 * i, 6 + 2 * i, 12 + 4 * i, 17 - 2 * i, kFlight);
 }
 
@@ -84,15 +86,31 @@ bool DrawPictogram(CBitmap& bitmap, unsigned id) {
     dc.SelectObject(&bitmap);
     dc.FillSolidRect(0, 0, w, h, kGround);
     switch (id) {
-        case kArrowUp: Arrow(dc, false, false, kFlight); break;
-        case kArrowDown: Arrow(dc, false, true, kFlight); break;
+        case kArrowUp:
+            Arrow(dc, false, false, kFlight);
+            break;
+        case kArrowDown:
+            Arrow(dc, false, true, kFlight);
+            break;
         // Across, the design's "up" points left; the right arrow is its mirror.
-        case kLookRight: Arrow(dc, true, true, kLook); break;
-        case kLookLeft: Arrow(dc, true, false, kLook); break;
-        case kSatellite: Satellite(dc, false); break;
-        case kSatelliteTurned: Satellite(dc, true); break;
-        case kAntenna: Antenna(dc, false); break;
-        default: Antenna(dc, true); break;
+        case kLookRight:
+            Arrow(dc, true, true, kLook);
+            break;
+        case kLookLeft:
+            Arrow(dc, true, false, kLook);
+            break;
+        case kSatellite:
+            Satellite(dc, false);
+            break;
+        case kSatelliteTurned:
+            Satellite(dc, true);
+            break;
+        case kAntenna:
+            Antenna(dc, false);
+            break;
+        default:
+            Antenna(dc, true);
+            break;
     }
     dc.SelectObject(static_cast<CBitmap*>(nullptr));
     return true;

@@ -208,7 +208,7 @@ BOOL CParamDlg::OnCommand(WPARAM wParam, LPARAM lParam) {
         m_choice = ClampSubset(c, m_imageWidth, m_imageHeight);
         WriteValues();
         m_frame->SetSelection(CRect(m_choice.x, m_choice.y, m_choice.x + m_choice.width,
-                                   m_choice.y + m_choice.height));
+                                    m_choice.y + m_choice.height));
         return TRUE;
     }
     // Enter and Escape belong to the dialog around the page.

@@ -191,8 +191,8 @@ void CPageMainDlg::ShowPictograms() {
         m_statics[i].SetBitmap(nullptr);
     }
     const auto show = [this](int staticId, unsigned id) {
-        const int ids[6] = {kSatelliteUp, kAntennaLeft, kAntennaRight,
-                            kSatelliteDown, kFlight, kLook};
+        const int ids[6] = {kSatelliteUp,   kAntennaLeft, kAntennaRight,
+                            kSatelliteDown, kFlight,      kLook};
         for (int i = 0; i < 6; ++i)
             if (ids[i] == staticId)
                 if (const CBitmap* b = Pictogram(id)) m_statics[i].SetBitmap(b->GetSafeHandle());

@@ -206,7 +206,8 @@ TEST_F(ConversionDialog, PictogramsAreDrawnOnTheButtonFace) {
         const auto differ = [&](unsigned a, unsigned b) {
             for (int y = 0; y < 24; ++y)
                 for (int x = 0; x < 24; ++x)
-                    if (m.Pictogram(a)->GetPixel(x, y) != m.Pictogram(b)->GetPixel(x, y)) return true;
+                    if (m.Pictogram(a)->GetPixel(x, y) != m.Pictogram(b)->GetPixel(x, y))
+                        return true;
             return false;
         };
         EXPECT_TRUE(differ(kSatellite, kSatelliteTurned));
@@ -330,9 +331,10 @@ TEST_F(ConversionDialog, TabIconsAndButtonImages) {
         // Button faces: the desktop's face with each channel raised by 12, or white.
         const COLORREF face = GetSysColor(COLOR_BTNFACE);
         const auto up = [](int c) { return c + 12 > 255 ? 255 : c + 12; };
-        const COLORREF expected = face == 0xF0F0F0 || face == 0xC8D0D4
-                                      ? RGB(up(GetRValue(face)), up(GetGValue(face)), up(GetBValue(face)))
-                                      : RGB(255, 255, 255);
+        const COLORREF expected =
+            face == 0xF0F0F0 || face == 0xC8D0D4
+                ? RGB(up(GetRValue(face)), up(GetGValue(face)), up(GetBValue(face)))
+                : RGB(255, 255, 255);
         EXPECT_EQ(d.ButtonFace(), expected);
         for (int id : {IDOK, static_cast<int>(CTransvertExDlg::kHelp), IDCANCEL}) {
             auto* b = static_cast<CButton*>(d.GetDlgItem(id));
