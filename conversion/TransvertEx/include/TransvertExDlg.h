@@ -4,7 +4,8 @@
 // table" (header parameters, when given), "Format XML" (the product's XML tree, when given)
 // and "Output" (the outputs to produce, ticked as the user leaves them). Launch runs it
 // modally and on OK converts every ticked output, in list order, with the chosen subset, on
-// the calling thread.
+// the calling thread. The tabs carry the import sheet's icons (chosen by the desktop's
+// button face, highlighted on the selected tab) and the buttons its images.
 #include <memory>
 #include <string>
 #include <utility>
@@ -12,6 +13,7 @@
 
 #include "plat/mfc/geometry.h"
 #include "plat/ui/controls.h"
+#include "plat/ui/dc.h"
 #include "plat/ui/dialog.h"
 
 class BXMLElement;
@@ -32,10 +34,19 @@ class CTransvertExDlg : public CDialog {
 public:
     enum : int { kTab = 1596, kPageArea = 1597, kHelp = 9 };
 
+    // A quick-look of the product: rows of blue, green, red bytes padded to four bytes,
+    // bottom row first, as a 24-bit bitmap keeps them.
+    struct PreviewImage {
+        std::vector<unsigned char> pixels;
+        int width = 0, height = 0;
+    };
+
     struct Data {
+        std::shared_ptr<CBitmap> picture;  // beside the subset; none: the drawn product picture
         std::string name;
         int width = 0, height = 0;
         bool subsetAllowed = true;
+        std::shared_ptr<const PreviewImage> preview;  // drawn under the subset
         std::vector<std::pair<std::string, std::string>> table;
         const BXMLElement* xml = nullptr;
         std::vector<std::shared_ptr<ITransvertExOutput>> outputs;
@@ -56,6 +67,9 @@ public:
     std::string HelpAddress() const;
 
     CTabCtrl& Tabs() { return m_tab; }
+    const CImageList& TabImages() const { return m_images; }
+    // The face of the image buttons: the button face with each channel raised by 12.
+    COLORREF ButtonFace() const { return m_face; }
     CPageMainDlg& Main() { return *m_main; }
     CPageOutDlg& Outputs() { return *m_out; }
     CWnd* CurrentPage() const { return m_current; }
@@ -78,7 +92,11 @@ private:
     std::vector<std::pair<std::string, CDialog*>> m_pages;
     std::vector<std::unique_ptr<CDialog>> m_owned;
     std::string m_helpFile;
+    CImageList m_images;
+    CBitmap m_strip;
     CTabCtrl m_tab;
+    CButton m_ok, m_help, m_cancel;
+    COLORREF m_face = 0;
     CWnd* m_current = nullptr;
     bool m_tabsInserted = false;
 };

@@ -45,20 +45,26 @@ public:
         kFrame = 1613,
     };
     CParamDlg(const std::string& path, IImageSize* size, CWnd* parent);
+    ~CParamDlg() override;
     BOOL OnInitDialog() override;
     void DoDataExchange(CDataExchange* dx) override;
     BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
     BOOL OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* result) override;
     SubsetChoice Choice() const { return m_choice; }
-    CTransvertFrame& Frame() { return m_frame; }
+    CTransvertFrame& Frame() { return *m_frame; }
     void SetSizeProvider(IImageSize* size) { m_size = size; }
+
+protected:
+    // A page of another layout (with the controls above) and frame control.
+    CParamDlg(const DlgTemplate* layout, std::unique_ptr<CTransvertFrame> frame,
+              const std::string& path, IImageSize* size, CWnd* parent);
 
 private:
     void WriteValues();
     void ApplySubset();
     std::string m_path;
     IImageSize* m_size;
-    CTransvertFrame m_frame;
+    std::unique_ptr<CTransvertFrame> m_frame;
     SubsetChoice m_choice;
     int m_imageWidth = 0, m_imageHeight = 0;
     CSpinButtonCtrl32 m_spins[4];

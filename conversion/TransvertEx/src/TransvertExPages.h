@@ -8,12 +8,47 @@
 #include "TablePages.h"
 #include "TransvertExDlg.h"
 
-class CPageMainDlg : public CParamDlg {
+// The subset control: the frame control over the product's quick-look.
+class CSubsetCtrl : public CTransvertFrame {
 public:
-    CPageMainDlg(const CTransvertExDlg::Data& data, CWnd* parent);
-    BOOL OnInitDialog() override;
+    void SetPreview(std::shared_ptr<const CTransvertExDlg::PreviewImage> preview);
+    const CTransvertExDlg::PreviewImage* Preview() const { return m_preview.get(); }
 
 private:
+    std::shared_ptr<const CTransvertExDlg::PreviewImage> m_preview;
+};
+
+class CPageMainDlg : public CParamDlg {
+public:
+    enum : int {
+        kSatelliteUp = 1651,
+        kAntennaLeft = 1652,
+        kAntennaRight = 1653,
+        kSatelliteDown = 1654,
+        kFlight = 1655,
+        kLook = 1656,
+        kPicture = 1658,
+    };
+    CPageMainDlg(const CTransvertExDlg::Data& data, CWnd* parent);
+    BOOL OnInitDialog() override;
+    void DoDataExchange(CDataExchange* dx) override;
+    // The two orientation flags (both set at first), read when the window is made.
+    void SetOrientation(bool flag1, bool flag2) {
+        m_flag1 = flag1;
+        m_flag2 = flag2;
+    }
+    CSubsetCtrl& Subset() { return *m_subsetCtrl; }
+    // The pictogram of id as drawn for this page; null before the window is made.
+    const CBitmap* Pictogram(unsigned id) const;
+
+private:
+    void ShowPictograms();
+    bool m_flag1 = true, m_flag2 = true;
+    CSubsetCtrl* m_subsetCtrl;
+    std::shared_ptr<CBitmap> m_picture;
+    CBitmap m_drawnPicture;
+    CBitmap m_pictograms[8];
+    CStatic m_statics[7];
     struct FixedSize final : IImageSize {
         int width = 0, height = 0;
         void GetImageSize(const char*, int size[2]) override {
@@ -32,6 +67,8 @@ public:
     CPageTableDlg(std::vector<std::pair<std::string, std::string>> rows, CWnd* parent);
     BOOL OnInitDialog() override;
     void DoDataExchange(CDataExchange* dx) override;
+    // Rows on their records' colours; a right click does nothing.
+    BOOL OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* result) override;
     BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
     CGridEdit& List() { return m_list; }
 

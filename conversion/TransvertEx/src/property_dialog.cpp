@@ -129,11 +129,18 @@ void CTransvertFrame::OnMouseMove(UINT flags, CPoint point) {
 // ---- Parameters page ----
 
 CParamDlg::CParamDlg(const std::string& path, IImageSize* size, CWnd* parent)
-    : CDialog(Localized<ParamTemplate>(), parent), m_path(path), m_size(size) {}
+    : CParamDlg(Localized<ParamTemplate>(), std::make_unique<CTransvertFrame>(), path, size,
+                parent) {}
+
+CParamDlg::CParamDlg(const DlgTemplate* layout, std::unique_ptr<CTransvertFrame> frame,
+                     const std::string& path, IImageSize* size, CWnd* parent)
+    : CDialog(layout, parent), m_path(path), m_size(size), m_frame(std::move(frame)) {}
+
+CParamDlg::~CParamDlg() = default;
 
 void CParamDlg::DoDataExchange(CDataExchange* dx) {
     CDialog::DoDataExchange(dx);
-    DDX_Control(dx, kFrame, m_frame);
+    DDX_Control(dx, kFrame, *m_frame);
 }
 
 BOOL CParamDlg::OnInitDialog() {
@@ -153,7 +160,7 @@ BOOL CParamDlg::OnInitDialog() {
         m_spins[i].SetRange32(0, upper[i]);
     }
     m_choice = {0, 0, m_imageWidth, m_imageHeight};
-    m_frame.SetImage(m_imageWidth, m_imageHeight);
+    m_frame->SetImage(m_imageWidth, m_imageHeight);
     m_writing = false;
     WriteValues();
     ApplySubset();
@@ -176,7 +183,7 @@ void CParamDlg::ApplySubset() {
         WriteValues();
     }
     const SubsetChoice& c = m_choice;
-    m_frame.SetSelection(on ? CRect(c.x, c.y, c.x + c.width, c.y + c.height) : CRect(0, 0, 0, 0));
+    m_frame->SetSelection(on ? CRect(c.x, c.y, c.x + c.width, c.y + c.height) : CRect(0, 0, 0, 0));
     const int edits[4] = {kX, kY, kWidth, kHeight};
     for (int i = 0; i < 4; ++i) {
         GetDlgItem(edits[i])->EnableWindow(on);
@@ -200,8 +207,8 @@ BOOL CParamDlg::OnCommand(WPARAM wParam, LPARAM lParam) {
         c.height = static_cast<int>(GetDlgItemInt(kHeight, nullptr, FALSE));
         m_choice = ClampSubset(c, m_imageWidth, m_imageHeight);
         WriteValues();
-        m_frame.SetSelection(CRect(m_choice.x, m_choice.y, m_choice.x + m_choice.width,
-                                   m_choice.y + m_choice.height));
+        m_frame->SetSelection(CRect(m_choice.x, m_choice.y, m_choice.x + m_choice.width,
+                                    m_choice.y + m_choice.height));
         return TRUE;
     }
     // Enter and Escape belong to the dialog around the page.
@@ -212,7 +219,7 @@ BOOL CParamDlg::OnCommand(WPARAM wParam, LPARAM lParam) {
 BOOL CParamDlg::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* result) {
     const auto* hdr = reinterpret_cast<const NMHDR*>(lParam);
     if (hdr && static_cast<int>(hdr->idFrom) == kFrame && hdr->code == kPreviewDragged) {
-        const CRect s = m_frame.GetSelection();
+        const CRect s = m_frame->GetSelection();
         m_choice = {s.left, s.top, s.Width(), s.Height()};
         WriteValues();
         return TRUE;

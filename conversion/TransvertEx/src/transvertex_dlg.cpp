@@ -3,9 +3,14 @@
 
 #include "BXMLElement.h"
 #include "LibAllMgr.h"
+#include "ProductPicture.h"
 #include "ResourceStrings.h"
+#include "SheetIdsB.h"
+#include "SheetRulesB.h"
 #include "TransvertExPages.h"
+#include "TransvertExPictures.h"
 #include "TransvertExStrings.h"
+#include "plat/module.h"
 #include "plat/files.h"
 #include "plat/process.h"
 #include "plat/resources.h"
@@ -35,6 +40,42 @@ DlgTemplate SheetTemplate(bool ru) {
     return t;
 }
 
+DlgTemplate MainTemplate(bool ru) {
+    DlgTemplate t;
+    t.cx = 340;
+    t.cy = 196;
+    t.style = WS_CHILD;
+    t.fontName = "MS Sans Serif";
+    const DWORD num = WS_TABSTOP | ES_NUMBER;
+    t.items = {
+        {-1, DlgCtl::GroupBox, ru ? "Имя файла" : "File name", 2, 0, 336, 26},
+        {CParamDlg::kName, DlgCtl::Static, "", 8, 12, 324, 10},
+        {-1, DlgCtl::GroupBox, "", 2, 30, 120, 76},
+        {CParamDlg::kSubset, DlgCtl::CheckBox, ru ? "Фрагмент" : "Subset", 8, 30, 56, 10,
+         WS_TABSTOP},
+        {-1, DlgCtl::Static, "X", 8, 46, 40, 8},
+        {CParamDlg::kX, DlgCtl::Edit, "", 52, 44, 64, 12, num},
+        {-1, DlgCtl::Static, "Y", 8, 60, 40, 8},
+        {CParamDlg::kY, DlgCtl::Edit, "", 52, 58, 64, 12, num},
+        {-1, DlgCtl::Static, ru ? "Ширина" : "Width", 8, 74, 40, 8},
+        {CParamDlg::kWidth, DlgCtl::Edit, "", 52, 72, 64, 12, num},
+        {-1, DlgCtl::Static, ru ? "Высота" : "Height", 8, 88, 40, 8},
+        {CParamDlg::kHeight, DlgCtl::Edit, "", 52, 86, 64, 12, num},
+        // The orientation: satellite over or under the flight arrow, the look arrow and
+        // the antenna beside it.
+        {-1, DlgCtl::GroupBox, "", 2, 110, 120, 84},
+        {CPageMainDlg::kSatelliteUp, DlgCtl::Static, "", 40, 117, 16, 16},
+        {CPageMainDlg::kFlight, DlgCtl::Static, "", 45, 134, 8, 40},
+        {CPageMainDlg::kSatelliteDown, DlgCtl::Static, "", 40, 175, 16, 16},
+        {CPageMainDlg::kLook, DlgCtl::Static, "", 58, 150, 42, 8},
+        {CPageMainDlg::kAntennaRight, DlgCtl::Static, "", 102, 146, 16, 16},
+        {CPageMainDlg::kAntennaLeft, DlgCtl::Static, "", 14, 146, 16, 16},
+        {CParamDlg::kFrame, DlgCtl::Custom, "", 128, 32, 210, 102, SS_SUNKEN},
+        {CPageMainDlg::kPicture, DlgCtl::Static, "", 128, 138, 210, 56, SS_SUNKEN},
+    };
+    return t;
+}
+
 DlgTemplate PageTemplate(int id, DlgCtl kind, DWORD style) {
     DlgTemplate t;
     t.cx = 340;
@@ -54,6 +95,10 @@ DlgTemplate OutTemplate(bool ru) {
 
 const DlgTemplate* Sheet() {
     static const DlgTemplate en = SheetTemplate(false), ru = SheetTemplate(true);
+    return Russian() ? &ru : &en;
+}
+const DlgTemplate* MainPage() {
+    static const DlgTemplate en = MainTemplate(false), ru = MainTemplate(true);
     return Russian() ? &ru : &en;
 }
 const DlgTemplate* TablePage() {
@@ -84,14 +129,33 @@ bool PageKey(WPARAM wParam) {
 
 // ---- pages ----
 
+void CSubsetCtrl::SetPreview(std::shared_ptr<const CTransvertExDlg::PreviewImage> preview) {
+    m_preview = std::move(preview);
+    static const std::vector<unsigned char> none;
+    if (m_preview)
+        SetPicture(m_preview->pixels, m_preview->width, m_preview->height);
+    else
+        SetPicture(none, 0, 0);
+}
+
 CPageMainDlg::CPageMainDlg(const CTransvertExDlg::Data& data, CWnd* parent)
-    : CParamDlg(data.name, nullptr, parent),
+    : CParamDlg(MainPage(), std::make_unique<CSubsetCtrl>(), data.name, nullptr, parent),
+      m_subsetCtrl(static_cast<CSubsetCtrl*>(&Frame())),
+      m_picture(data.picture),
       m_fixed(std::make_unique<FixedSize>()),
       m_name(data.name),
       m_subsetAllowed(data.subsetAllowed) {
     m_fixed->width = data.width;
     m_fixed->height = data.height;
     SetSizeProvider(m_fixed.get());
+    m_subsetCtrl->SetPreview(data.preview);
+}
+
+void CPageMainDlg::DoDataExchange(CDataExchange* dx) {
+    CParamDlg::DoDataExchange(dx);
+    const int ids[7] = {kSatelliteUp, kAntennaLeft, kAntennaRight, kSatelliteDown,
+                        kFlight,      kLook,        kPicture};
+    for (int i = 0; i < 7; ++i) DDX_Control(dx, ids[i], m_statics[i]);
 }
 
 BOOL CPageMainDlg::OnInitDialog() {
@@ -101,7 +165,42 @@ BOOL CPageMainDlg::OnInitDialog() {
         CheckDlgButton(kSubset, 0);
         GetDlgItem(kSubset)->EnableWindow(FALSE);
     }
+    CStatic& picture = m_statics[6];
+    if (m_picture && m_picture->GetSafeHandle()) {
+        picture.ModifyStyle(SS_TYPEMASK, SS_BITMAP);
+        picture.SetBitmap(m_picture->GetSafeHandle());
+    } else {
+        ShowProductPicture(picture, m_drawnPicture, 0);
+    }
+    ShowPictograms();
     return TRUE;
+}
+
+const CBitmap* CPageMainDlg::Pictogram(unsigned id) const {
+    if (id < kArrowUp || id > kAntennaTurned) return nullptr;
+    const CBitmap& b = m_pictograms[id - kArrowUp];
+    return b.GetSafeHandle() ? &b : nullptr;
+}
+
+void CPageMainDlg::ShowPictograms() {
+    const COLORREF face = GetSysColor(COLOR_BTNFACE);
+    for (unsigned i = 0; i < 8; ++i)
+        if (DrawPictogram(m_pictograms[i], kArrowUp + i)) PaintGround(m_pictograms[i], face);
+    for (int i = 0; i < 6; ++i) {
+        m_statics[i].ModifyStyle(SS_TYPEMASK, SS_BITMAP);
+        m_statics[i].SetBitmap(nullptr);
+    }
+    const auto show = [this](int staticId, unsigned id) {
+        const int ids[6] = {kSatelliteUp,   kAntennaLeft, kAntennaRight,
+                            kSatelliteDown, kFlight,      kLook};
+        for (int i = 0; i < 6; ++i)
+            if (ids[i] == staticId)
+                if (const CBitmap* b = Pictogram(id)) m_statics[i].SetBitmap(b->GetSafeHandle());
+    };
+    show(kFlight, m_flag1 ? kArrowDown : kArrowUp);
+    show(m_flag1 ? kSatelliteUp : kSatelliteDown, m_flag1 ? kSatelliteTurned : kSatellite);
+    show(kLook, kLookRight);
+    show(m_flag2 ? kAntennaRight : kAntennaLeft, m_flag2 ? kAntennaTurned : kAntenna);
 }
 
 CPageTableDlg::CPageTableDlg(std::vector<std::pair<std::string, std::string>> rows, CWnd* parent)
@@ -126,6 +225,16 @@ BOOL CPageTableDlg::OnInitDialog() {
         m_list.InsertRow(std::move(row));
     }
     return TRUE;
+}
+
+BOOL CPageTableDlg::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* result) {
+    auto* hdr = reinterpret_cast<NMHDR*>(lParam);
+    if (ColourGridRows(m_list, hdr, result)) return TRUE;
+    if (hdr && hdr->hwndFrom == m_list.m_hWnd && hdr->code == NM_RCLICK) {
+        if (result) *result = 0;
+        return TRUE;
+    }
+    return CDialog::OnNotify(wParam, lParam, result);
 }
 
 BOOL CPageTableDlg::OnCommand(WPARAM wParam, LPARAM lParam) {
@@ -227,6 +336,9 @@ CTransvertExDlg::~CTransvertExDlg() {
 void CTransvertExDlg::DoDataExchange(CDataExchange* dx) {
     CDialog::DoDataExchange(dx);
     DDX_Control(dx, kTab, m_tab);
+    DDX_Control(dx, IDOK, m_ok);
+    DDX_Control(dx, kHelp, m_help);
+    DDX_Control(dx, IDCANCEL, m_cancel);
 }
 
 void CTransvertExDlg::InsertTab(const char* title, CDialog* page) {
@@ -259,6 +371,19 @@ BOOL CTransvertExDlg::OnInitDialog() {
     auto pages = std::move(m_pages);
     m_pages.clear();
     for (auto& [title, page] : pages) InsertTab(title.c_str(), page);
+    // The import sheet's tab strip and button images, by the desktop's button face.
+    const frontb::TabStrip strip = frontb::TabStripFor(GetSysColor(COLOR_BTNFACE));
+    m_face = strip.face;
+    m_images.Create(16, 16, ILC_COLOR32 | ILC_MASK, 0, 4);
+    const unsigned stripId = strip.strip == frontb::IDB_TAB_STRIP_CLASSIC ? 1665 : 1666;
+    if (m_strip.LoadPNG(plat::ThisModule(), stripId)) m_images.Add(&m_strip, strip.mask);
+    m_tab.SetImageList(&m_images);
+    CButton* const buttons[3] = {&m_ok, &m_help, &m_cancel};
+    for (unsigned i = 0; i < 3; ++i) {
+        buttons[i]->SetIcons(LoadIcon(plat::ThisModule(), "PNG", 1667 + i),
+                             LoadIcon(plat::ThisModule(), "PNG", 1670 + i));
+        buttons[i]->SetFaceColor(m_face);
+    }
     char dir[4096];
     const std::string folder = GetAppDir(sizeof dir, dir) ? dir : plat::ProgramFolder();
     m_helpFile = folder + (GetResourceString(kStrHelpLanguage) == "eng"

@@ -3,6 +3,10 @@
 // ("PNG"). Plain coloured plates: each format has a colour of its own.
 #include "TransvertExPictures.h"
 
+#include <vector>
+
+#include "SheetIdsB.h"
+
 namespace {
 
 const unsigned char kLogo1512[] = {
@@ -344,5 +348,17 @@ const plat::ResourceEntry kEntries[] = {
 }  // namespace
 
 std::span<const plat::ResourceEntry> TransvertExPictures() {
-    return kEntries;
+    // The tab strips and the Apply / Help / Cancel images are the import sheet's: 1665 and
+    // 1666 the classic and the light strip, 1667 to 1669 the buttons, 1670 to 1672 their
+    // highlighted forms.
+    static const std::vector<plat::ResourceEntry> all = [] {
+        std::vector<plat::ResourceEntry> v(std::begin(kEntries), std::end(kEntries));
+        for (plat::ResourceEntry e : frontb::SheetPictures()) {
+            if (e.id < frontb::IDB_TAB_STRIP_CLASSIC || e.id > frontb::IDB_CANCEL_HOT) continue;
+            e.id = e.id - frontb::IDB_TAB_STRIP_CLASSIC + 1665;
+            v.push_back(e);
+        }
+        return v;
+    }();
+    return all;
 }

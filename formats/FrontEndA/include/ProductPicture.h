@@ -10,3 +10,6 @@ bool DrawProductPicture(CBitmap& bitmap, int width, int height);
 // when the plug-in has none, the drawn one at the static's size. The static shows bitmap,
 // which the caller keeps.
 void ShowProductPicture(class CStatic& picture, CBitmap& bitmap, unsigned id);
+
+// Repaints every pixel of the bitmap's top-left colour (a pictogram's ground) with colour.
+void PaintGround(CBitmap& bitmap, COLORREF colour);

@@ -122,3 +122,12 @@ void ShowProductPicture(CStatic& picture, CBitmap& bitmap, unsigned id) {
     }
     picture.SetBitmap(bitmap.GetSafeHandle());
 }
+
+void PaintGround(CBitmap& bitmap, COLORREF colour) {
+    const CSize size = bitmap.GetBitmapDimension();
+    const COLORREF ground = bitmap.GetPixel(0, 0);
+    if (ground == CLR_INVALID) return;
+    for (int y = 0; y < size.cy; ++y)
+        for (int x = 0; x < size.cx; ++x)
+            if (bitmap.GetPixel(x, y) == ground) bitmap.SetPixel(x, y, colour);
+}

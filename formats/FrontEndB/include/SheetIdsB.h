@@ -2,6 +2,10 @@
 // Resource ids of the import sheet of the SAFE-style plug-ins: dialog templates, controls,
 // strings and pictures. The strings live in the plug-in's own tables; the pictures are
 // registered by RegisterSheetPictures with the module that holds this code.
+#include <span>
+
+#include "plat/resources.h"
+
 namespace frontb {
 
 enum Ids {
@@ -67,5 +71,7 @@ constexpr unsigned kPreviewDragged = 1000;
 
 // Registers the pictures once (safe to call again).
 void RegisterSheetPictures();
+// The pictures as registered, for a module that shows the same ones under ids of its own.
+std::span<const plat::ResourceEntry> SheetPictures();
 
 }  // namespace frontb

@@ -89,12 +89,7 @@ BOOL Dlg_prop_main::OnInitDialog() {
     for (int i = 0; i < 8; ++i) {
         CBitmap& b = m_bitmaps[i];
         if (!b.GetSafeHandle() && !b.LoadBitmap(plat::ThisModule(), UINT(kFirstBitmap + i))) continue;
-        const CSize size = b.GetBitmapDimension();
-        const COLORREF ground = b.GetPixel(0, 0);
-        const int width = (size.cx + 3) / 4 * 4;
-        for (int y = 0; y < size.cy; ++y)
-            for (int x = 0; x < width; ++x)
-                if (b.GetPixel(x, y) == ground) b.SetPixel(x, y, face);
+        PaintGround(b, face);
     }
     for (CStatic& s : m_statics) {
         s.ModifyStyle(SS_TYPEMASK, SS_BITMAP);

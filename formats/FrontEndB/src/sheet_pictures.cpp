@@ -226,30 +226,35 @@ const unsigned char kSheetIcon[] = {
     0xb9, 0xa6, 0x00, 0x00, 0x00, 0x00, 0x49, 0x45, 0x4e, 0x44, 0xae, 0x42, 0x60, 0x82,
 };
 
+const plat::ResourceEntry kEntries[] = {
+    {"PNG", 28084, 0, kStripClassic, sizeof kStripClassic},
+    {"PNG", 28085, 0, kStripModern, sizeof kStripModern},
+    {"PNG", 28086, 0, kButton28086, sizeof kButton28086},
+    {"PNG", 28087, 0, kButton28087, sizeof kButton28087},
+    {"PNG", 28088, 0, kButton28088, sizeof kButton28088},
+    {"PNG", 28089, 0, kButton28089, sizeof kButton28089},
+    {"PNG", 28090, 0, kButton28090, sizeof kButton28090},
+    {"PNG", 28091, 0, kButton28091, sizeof kButton28091},
+    {"BITMAP", 28107, 0, kArrowUp, sizeof kArrowUp},
+    {"BITMAP", 28108, 0, kArrowDown, sizeof kArrowDown},
+    {"BITMAP", 28109, 0, kArrowLeft, sizeof kArrowLeft},
+    {"BITMAP", 28110, 0, kArrowRight, sizeof kArrowRight},
+    {"BITMAP", 28111, 0, kSatelliteA, sizeof kSatelliteA},
+    {"BITMAP", 28112, 0, kSatelliteB, sizeof kSatelliteB},
+    {"BITMAP", 28113, 0, kAntennaA, sizeof kAntennaA},
+    {"BITMAP", 28114, 0, kAntennaB, sizeof kAntennaB},
+    {"ICON", 28121, 0, kSheetIcon, sizeof kSheetIcon},
+};
+
 }  // namespace
+
+std::span<const plat::ResourceEntry> SheetPictures() {
+    return kEntries;
+}
 
 void RegisterSheetPictures() {
     static const bool registered = [] {
-        const plat::ResourceEntry entries[] = {
-            {"PNG", 28084, 0, kStripClassic, sizeof kStripClassic},
-            {"PNG", 28085, 0, kStripModern, sizeof kStripModern},
-            {"PNG", 28086, 0, kButton28086, sizeof kButton28086},
-            {"PNG", 28087, 0, kButton28087, sizeof kButton28087},
-            {"PNG", 28088, 0, kButton28088, sizeof kButton28088},
-            {"PNG", 28089, 0, kButton28089, sizeof kButton28089},
-            {"PNG", 28090, 0, kButton28090, sizeof kButton28090},
-            {"PNG", 28091, 0, kButton28091, sizeof kButton28091},
-            {"BITMAP", 28107, 0, kArrowUp, sizeof kArrowUp},
-            {"BITMAP", 28108, 0, kArrowDown, sizeof kArrowDown},
-            {"BITMAP", 28109, 0, kArrowLeft, sizeof kArrowLeft},
-            {"BITMAP", 28110, 0, kArrowRight, sizeof kArrowRight},
-            {"BITMAP", 28111, 0, kSatelliteA, sizeof kSatelliteA},
-            {"BITMAP", 28112, 0, kSatelliteB, sizeof kSatelliteB},
-            {"BITMAP", 28113, 0, kAntennaA, sizeof kAntennaA},
-            {"BITMAP", 28114, 0, kAntennaB, sizeof kAntennaB},
-            {"ICON", 28121, 0, kSheetIcon, sizeof kSheetIcon},
-        };
-        plat::RegisterResources(plat::ThisModule(), entries);
+        plat::RegisterResources(plat::ThisModule(), kEntries);
         return true;
     }();
     (void)registered;
