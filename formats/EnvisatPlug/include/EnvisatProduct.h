@@ -15,6 +15,7 @@
 #include <string>
 
 #include "EnvisatHeader.h"
+#include "PropertyPages.h"
 
 namespace envisat {
 
@@ -37,23 +38,16 @@ int TestAuxLsmFile(const char* path, EnvisatFileInfo* out);
 int AsarInfoFromHeaders(const asaHeader& sph, EnvisatFileInfo& out);
 void LsmInfoFromHeaders(const asaHeader& sph, EnvisatFileInfo& out);
 
-// The size provider of the import dialog (format command 17).
-class IFormat {
+// The size providers of the import properties dialog (format command 17): width and height
+// of the product, the size left as it came when the file is not such a product.
+class InterfaceFormat final : public IImageSize {
 public:
-    virtual bool GetImageSize(const char* path, int* size) = 0;
-
-protected:
-    ~IFormat() = default;
+    void GetImageSize(const char* path, int size[2]) override;
 };
 
-class InterfaceFormat final : public IFormat {
+class InterfaceFormatMask final : public IImageSize {
 public:
-    bool GetImageSize(const char* path, int* size) override;
-};
-
-class InterfaceFormatMask final : public IFormat {
-public:
-    bool GetImageSize(const char* path, int* size) override;
+    void GetImageSize(const char* path, int size[2]) override;
 };
 
 }  // namespace envisat

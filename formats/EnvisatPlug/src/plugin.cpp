@@ -68,8 +68,8 @@ unsigned long importAsar(const char* path, ImportRequest* req, unsigned long cap
     TestAsarProduct(path, &info);
     int written = 0;
     for (int n = 1; n <= info.mdsCount; ++n)
-        written += AsarToRdp(req->outputPath, path, n, req->view, ModuleNoughtChoices(),
-                             req->progress);
+        written +=
+            AsarToRdp(req->outputPath, path, n, req->view, ModuleNoughtChoices(), req->progress);
     return written ? caps : 0;
 }
 
@@ -101,8 +101,8 @@ public:
                 EnvisatFileInfo info;
                 const int ok = asar ? TestAsarProduct(path, &info) : TestAuxLsmFile(path, &info);
                 if (!ok) return 0;
-                if (data) *static_cast<FormatFileInfo*>(data) = {info.width, info.height,
-                                                                  info.pixelType};
+                if (data)
+                    *static_cast<FormatFileInfo*>(data) = {info.width, info.height, info.pixelType};
                 return caps;
             }
             case kCmdOutputCount:
@@ -141,8 +141,8 @@ public:
                 if (data) {
                     static InterfaceFormat asarSize;
                     static InterfaceFormatMask maskSize;
-                    *static_cast<IFormat**>(data) =
-                        asar ? static_cast<IFormat*>(&asarSize) : static_cast<IFormat*>(&maskSize);
+                    *static_cast<IImageSize**>(data) = asar ? static_cast<IImageSize*>(&asarSize)
+                                                            : static_cast<IImageSize*>(&maskSize);
                 }
                 return caps;
             default:

@@ -74,20 +74,18 @@ int TestAuxLsmFile(const char* path, EnvisatFileInfo* out) {
     });
 }
 
-bool InterfaceFormat::GetImageSize(const char* path, int* size) {
+void InterfaceFormat::GetImageSize(const char* path, int size[2]) {
     EnvisatFileInfo info;
-    if (!size || !TestAsarProduct(path, &info)) return false;
+    if (!size || !TestAsarProduct(path, &info)) return;
     size[0] = info.width;
     size[1] = info.height;
-    return true;
 }
 
-bool InterfaceFormatMask::GetImageSize(const char* path, int* size) {
+void InterfaceFormatMask::GetImageSize(const char* path, int size[2]) {
     EnvisatFileInfo info;
-    if (!size || !TestAuxLsmFile(path, &info)) return false;
+    if (!size || !TestAuxLsmFile(path, &info)) return;
     size[0] = info.width;
     size[1] = info.height;
-    return true;
 }
 
 }  // namespace envisat

@@ -24,7 +24,8 @@ unsigned long Send(int index, const std::string& path, int command, void* data) 
 class Plugin : public ::testing::Test {
 protected:
     void SetUp() override {
-        asar = n1::Write(dir.File("ASA.N1"), asar_fixture::Product(asar_fixture::Options{}).Build());
+        asar =
+            n1::Write(dir.File("ASA.N1"), asar_fixture::Product(asar_fixture::Options{}).Build());
         mask = n1::Write(dir.File("AUX_LSM"), lsm_fixture::Standard().Build());
         ModuleNoughtChoices() = NoughtChoices{};
     }
@@ -162,22 +163,22 @@ TEST_F(Plugin, ImportAnswersByWhatWasWritten) {
 }
 
 TEST_F(Plugin, SizeProviders) {
-    IFormat* provider = nullptr;
+    IImageSize* provider = nullptr;
     EXPECT_EQ(Send(0, asar, 17, &provider), kAsarCapability);
     ASSERT_NE(provider, nullptr);
     int size[2] = {-1, -1};
-    EXPECT_TRUE(provider->GetImageSize(asar.c_str(), size));
+    provider->GetImageSize(asar.c_str(), size);
     EXPECT_EQ(size[0], 12);
     EXPECT_EQ(size[1], 6);
-    IFormat* maskProvider = nullptr;
+    IImageSize* maskProvider = nullptr;
     EXPECT_EQ(Send(1, mask, 17, &maskProvider), kLsmCapability);
     ASSERT_NE(maskProvider, nullptr);
     EXPECT_NE(maskProvider, provider);
-    EXPECT_TRUE(maskProvider->GetImageSize(mask.c_str(), size));
+    maskProvider->GetImageSize(mask.c_str(), size);
     EXPECT_EQ(size[0], 4);
     EXPECT_EQ(size[1], 3);
     size[0] = -7;
-    EXPECT_FALSE(provider->GetImageSize(dir.File("none").c_str(), size));
+    provider->GetImageSize(dir.File("none").c_str(), size);
     EXPECT_EQ(size[0], -7);
 }
 
