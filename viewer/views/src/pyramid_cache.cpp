@@ -72,19 +72,22 @@ int CRasterData::OpenCache(const PyramidReuseKey& key, int64_t size, int tempora
     if (!data) {
         m_temporary = 1;
         const std::string folder = plat::PathFolder(plat::NormalizePath(m_cacheName));
-        const char* candidates[3] = {nullptr, nullptr, nullptr};
         const std::string systemTemp = plat::TempFolder();
-        std::string names[3];
-        names[0] = GetNotExistFileName(folder.empty() ? "." : folder.c_str()).GetString();
-        names[1] = GetNotExistFileName(nullptr).GetString();
-        if (!systemTemp.empty()) names[2] = GetNotExistFileName(systemTemp.c_str()).GetString();
-        (void)candidates;
-        for (const std::string& n : names) {
+        // Each candidate name is made (as an empty file) only when the one before failed.
+        for (int attempt = 0; attempt < 3 && !data; ++attempt) {
+            std::string n;
+            if (attempt == 0)
+                n = GetNotExistFileName(folder.empty() ? "." : folder.c_str()).GetString();
+            else if (attempt == 1)
+                n = GetNotExistFileName(nullptr).GetString();
+            else if (!systemTemp.empty())
+                n = GetNotExistFileName(systemTemp.c_str()).GetString();
             if (n.empty()) continue;
             data = m_map.Create(n, size, 1);
-            if (data) break;
-            std::error_code ec;
-            std::filesystem::remove(n, ec);
+            if (!data) {
+                std::error_code ec;
+                std::filesystem::remove(n, ec);
+            }
         }
         if (!data) return 0;
     }

@@ -260,8 +260,18 @@ TEST(PyramidCache, CancelledBuildLeavesNoFile) {
     EXPECT_FALSE(std::filesystem::exists(base + ".tmp"));
 }
 
+// Files named like the temporary caches in a folder.
+int TempNamesIn(const std::filesystem::path& folder) {
+    int n = 0;
+    for (const auto& e : std::filesystem::directory_iterator(folder))
+        if (e.path().filename().string().rfind("##TEMP", 0) == 0) ++n;
+    return n;
+}
+
 TEST(PyramidCache, TemporaryOnlyIsNotKept) {
     TempDir dir;
+    const int here = TempNamesIn(std::filesystem::current_path());
+    const int systemTemp = TempNamesIn(std::filesystem::temp_directory_path());
     const int w = 100, h = 90;
     auto img = Ramp8(w, h);
     const std::string path = WriteBytes(dir, "t.raw", img.data(), img.size());
@@ -276,6 +286,10 @@ TEST(PyramidCache, TemporaryOnlyIsNotKept) {
         EXPECT_FALSE(std::filesystem::exists(base + ".tmp"));
     }
     EXPECT_FALSE(std::filesystem::exists(base + ".tmp"));
+    // No other temporary name is left behind, here or in the other candidate folders.
+    EXPECT_EQ(TempNamesIn(dir.Path()), 0);
+    EXPECT_EQ(TempNamesIn(std::filesystem::current_path()), here);
+    EXPECT_EQ(TempNamesIn(std::filesystem::temp_directory_path()), systemTemp);
 }
 
 TEST(PyramidCache, StretchAndByteOrderOfSixteenBitSource) {
