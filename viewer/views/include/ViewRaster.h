@@ -22,6 +22,25 @@
 
 struct FormatItem;
 
+// Format command 0x40000 (scene corners): the request, and the part of the reply that the
+// view reads. The row table is allocated by the format with new unsigned char[] and freed by
+// the caller: int32 byte length of the table, int32 spare, int32 row count, then per row six
+// doubles (latitude at the first, middle and last pixel, then longitude at the same three).
+constexpr int kSceneCornersCommand = 0x40000;
+struct SceneCornersRequest {
+    int32_t width;
+    int32_t height;
+    CMeterInfoBase* progress;
+};
+struct SceneCornersReply {
+    int32_t geocodingLength;  // 984 and 1: the tag 309 header the caller initialises
+    int32_t geocodingFlag;
+    unsigned char geocoding[976];
+    double corners[4][2];  // (latitude, longitude) of (0, 0), (W-1, 0), (0, H-1), (W-1, H-1)
+    TransformMatrix transform;
+    unsigned char* rowTable;
+};
+
 #pragma pack(push, 4)
 struct BrightnessBlock {
     unsigned char table[256];
@@ -154,6 +173,10 @@ public:
     // Index (x, y) of the pixel's first byte from the start of the data; the caller checks the
     // pixel lies in the image.
     int64_t PixelAddress(int x, int y) const;
+    // Asks the format for the scene corners and the per-row model; 1 when it answered.
+    int PerformIndexFile(CMeterInfoBase* progress);
+    void RowCoordFileToMap(const SPoint* file, SPoint* map) const;
+    int HasRowModel() const { return !m_rowLat.empty(); }
 
 protected:
     bool ReadPixel(int x, int y, unsigned char* bytes, int& count);
@@ -195,4 +218,5 @@ protected:
     int m_skipDirectRead = 0, m_noPyramid = 0;
     CViewSourceFile m_file;
     std::vector<unsigned char> m_normals[2];
+    std::vector<double> m_rowLat, m_rowLon;  // three values per row
 };

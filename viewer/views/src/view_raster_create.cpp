@@ -246,6 +246,7 @@ int CViewRaster::Create(const char* name, void* source, int width, int height, i
 }
 
 int CViewRaster::PrepareImage(CWnd*, CMeterInfoBase* progress) {
+    if (m_needsIndex) PerformIndexFile(progress);
     const int type = m_pixelType;
     const bool stats = StatsAtPreparation();
     if (stats) {

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "DisplayByte.h"
+#include "FormatSupport.h"
 #include "ResourceStrings.h"
 #include "RDPPixelTypes.h"
 #include "ViewRaster.h"
@@ -396,7 +397,9 @@ int CViewRaster::FileToMap(SPoint& p, int channel, bool affine) {
     if (!m_georef || channel != 0) return 0;
     SPoint f{p.x * m_offsetStep + m_subsetX, p.y * m_offsetStep + m_subsetY};
     SPoint g;
-    if (affine || m_corners.width == 0)
+    if (HasRowModel())
+        RowCoordFileToMap(&f, &g);
+    else if (affine || m_corners.width == 0)
         InverseTransformPoint(&m_mapToFile, &f, &g);
     else
         InverseTransformPoint2(&m_corners, &f, &g);
@@ -432,5 +435,79 @@ int CViewRaster::ImageToMap(SPoint& p, int channel) {
 int CViewRaster::MapToImage(SPoint& p, int channel) {
     if (!MapToFile(p, channel, false)) return 0;
     AffineDirect(p, 0);
+    return 1;
+}
+
+void CViewRaster::RowCoordFileToMap(const SPoint* file, SPoint* map) const {
+    const int rows = static_cast<int>(m_rowLat.size() / 3);
+    const int r = static_cast<int>(file->y);
+    if (!rows || r < 0 || r > rows - 1 || m_width < 2) return;
+    const double t = file->x / (m_width - 1);
+    auto along = [t](const double* v) {
+        const double a = v[0], b = v[1], c = v[2];
+        return a + (4 * b - 3 * a - c) * t + (2 * a - 4 * b + 2 * c) * t * t;
+    };
+    map->y = along(&m_rowLat[static_cast<size_t>(r) * 3]);
+    map->x = along(&m_rowLon[static_cast<size_t>(r) * 3]);
+}
+
+int CViewRaster::PerformIndexFile(CMeterInfoBase* progress) {
+    if (!m_format || !m_format->info) return 0;
+    SceneCornersRequest request{m_width, m_height, progress};
+    SceneCornersReply reply;
+    std::memset(&reply, 0, sizeof reply);
+    reply.geocodingLength = 984;
+    reply.geocodingFlag = 1;
+    m_format->info(m_format->index, m_path.c_str(), kSceneCornersCommand, &request,
+                   reinterpret_cast<int64_t>(&reply), nullptr, 1);
+    m_rowLat.clear();
+    m_rowLon.clear();
+    if (reply.rowTable) {
+        int32_t head[3];
+        std::memcpy(head, reply.rowTable, sizeof head);
+        const int64_t rows = head[2];
+        // Copied only when the table's stated length holds every row it counts.
+        if (rows == m_height && rows > 0 && head[0] >= 12 && (head[0] - 12) / 48 >= rows) {
+            m_rowLat.resize(static_cast<size_t>(rows) * 3);
+            m_rowLon.resize(static_cast<size_t>(rows) * 3);
+            for (int64_t r = 0; r < rows; ++r) {
+                double v[6];
+                std::memcpy(v, reply.rowTable + 12 + r * 48, sizeof v);
+                std::memcpy(&m_rowLat[static_cast<size_t>(r) * 3], v, 3 * sizeof(double));
+                std::memcpy(&m_rowLon[static_cast<size_t>(r) * 3], v + 3, 3 * sizeof(double));
+            }
+        }
+        delete[] reply.rowTable;
+    }
+    double lat[4], lon[4];
+    for (int i = 0; i < 4; ++i) {
+        lat[i] = reply.corners[i][0];
+        lon[i] = reply.corners[i][1];
+        if (lon[i] > 180.00001) lon[i] -= 360;
+    }
+    const double g = std::max(lon[2], lon[3]), h = std::min(lon[0], lon[1]);
+    bool crosses = false;
+    if (lat[3] < lat[1])
+        crosses = (g < 0 && h < 0 && h > g) || (g > 0 && h > 0 && h > g) || (g < 0 && h > 0);
+    else if (lat[3] > lat[1])
+        crosses = (g < 0 && h < 0 && h < g) || (g > 0 && ((0 < h && h < g) || h < 0));
+    // Across the date line the west longitudes are kept +360, so that the scene's longitudes
+    // run on without a jump (as MapToFile and FileToMap expect).
+    if (crosses)
+        for (double& l : lon)
+            if (l < 0) l += 360;
+    SPoint geo[4], file[4] = {{0, 0}, {double(m_width - 1), 0}, {0, double(m_height - 1)},
+                              {double(m_width - 1), double(m_height - 1)}};
+    for (int i = 0; i < 4; ++i) geo[i] = {lon[i], lat[i]};
+    BilinearInterpolationCoefficients(&geo[0], &geo[1], &geo[2], &geo[3], &file[0], &file[1], &file[2], &file[3], &m_corners);
+    TransformMatrix affine;
+    CalculationTransform(&geo[0], &geo[1], &geo[2], &file[0], &file[1], &file[2], &affine);
+    const TransformMatrix& t = reply.transform;
+    // A format that leaves the transform cleared means none (not a collapse to a point).
+    if (t.a11 || t.a12 || t.a21 || t.a22 || t.b1 || t.b2)
+        CalcMultiplicationTransform(&affine, &reply.transform, &m_mapToFile);
+    else
+        m_mapToFile = affine;
+    m_georef = crosses ? 3 : 1;
     return 1;
 }
