@@ -1,0 +1,154 @@
+// Drawing a raster view through its pyramid at shrinking scales, with level 1 stored apart,
+// with relief shading, and reading from two threads at once.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cmath>
+#include <cstring>
+#include <fstream>
+#include <thread>
+#include <vector>
+
+#include "TempDir.h"
+#include "ViewRaster.h"
+
+namespace {
+
+CreateViewStruct Opts(int w, int h, unsigned options) {
+    CreateViewStruct o;
+    std::memset(&o, 0, sizeof o);
+    o.iWidth = w;
+    o.iHeight = h;
+    o.aiRawType[0] = 1;
+    o.aiRawPixelStride[0] = 1;
+    o.aiRawRowStride[0] = w;
+    o.uOptions = options;
+    o.iStretchMode = 1;
+    return o;
+}
+
+struct Image {
+    TempDir dir;
+    int w, h;
+    std::vector<uint8_t> px;
+    std::string path;
+    Image(int w_, int h_) : w(w_), h(h_), px(static_cast<size_t>(w_) * h_) {
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) px[static_cast<size_t>(y) * w + x] = static_cast<uint8_t>((x / 3 + y * 5) & 255);
+        path = dir.File("img.raw");
+        std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(px.data()), static_cast<std::streamsize>(px.size()));
+    }
+    int At(int x, int y) const { return px[static_cast<size_t>(y) * w + x]; }
+};
+
+std::vector<uint8_t> Draw(CViewRaster& v, int w, int h, double s) {
+    std::vector<uint8_t> dib(static_cast<size_t>(w) * h * 3, 0xEE);
+    v.DrawRect(nullptr, dib.data(), w * 3, 0, 0, 0, 0, w, h, s, 0, 1, 0);
+    return dib;
+}
+
+}  // namespace
+
+TEST(RasterDraw, ScaleTwoShowsTheTwoByTwoMeansOfLevelTwo) {
+    Image img(600, 520);
+    auto o = Opts(img.w, img.h, 0);
+    CViewRaster v;
+    ASSERT_EQ(v.Create(img.path.c_str(), &o), 1);
+    ASSERT_EQ(v.PrepareImage(nullptr, nullptr), 1);
+    v.ActiveView(1);
+    const auto dib = Draw(v, 300, 260, 2.0);
+    for (int y = 0; y < 260; y += 13)
+        for (int x = 0; x < 300; x += 7) {
+            const int m = (img.At(2 * x, 2 * y) + img.At(2 * x + 1, 2 * y) + img.At(2 * x, 2 * y + 1) + img.At(2 * x + 1, 2 * y + 1)) >> 2;
+            ASSERT_EQ(dib[(static_cast<size_t>(y) * 300 + x) * 3], m) << x << "," << y;
+        }
+    // Scale 64 reads the top level: a flat image stays flat whatever the level.
+    std::vector<uint8_t> flat(static_cast<size_t>(2000) * 200, 77);
+    TempDir d2;
+    const std::string fp = d2.File("flat.raw");
+    std::ofstream(fp, std::ios::binary).write(reinterpret_cast<const char*>(flat.data()), static_cast<std::streamsize>(flat.size()));
+    auto of = Opts(2000, 200, 0);
+    CViewRaster vf;
+    ASSERT_EQ(vf.Create(fp.c_str(), &of), 1);
+    ASSERT_EQ(vf.PrepareImage(nullptr, nullptr), 1);
+    vf.ActiveView(1);
+    for (double s : {1.5, 3.0, 8.0, 64.0}) {
+        const int ww = static_cast<int>(2000 / s), hh = static_cast<int>(200 / s);
+        const auto d = Draw(vf, ww, hh, s);
+        for (int i = 0; i < ww * hh; ++i) ASSERT_EQ(d[static_cast<size_t>(i) * 3], 77) << s;
+    }
+}
+
+TEST(RasterDraw, FirstLevelApartDrawsFromTheSourceBelowScaleTwo) {
+    Image img(520, 300);
+    auto o = Opts(img.w, img.h, 0x20);
+    CViewRaster v;
+    ASSERT_EQ(v.Create(img.path.c_str(), &o), 1);
+    ASSERT_EQ(v.PrepareImage(nullptr, nullptr), 1);
+    v.ActiveView(1);
+    // Scale 1 reads the source itself.
+    auto dib = Draw(v, 100, 50, 1.0);
+    for (int y = 0; y < 50; ++y)
+        for (int x = 0; x < 100; ++x) ASSERT_EQ(dib[(static_cast<size_t>(y) * 100 + x) * 3], img.At(x, y));
+    // Scale 2 reads level 2 of the pyramid, built straight from the source.
+    dib = Draw(v, 100, 50, 2.0);
+    const int m = (img.At(20, 10) + img.At(21, 10) + img.At(20, 11) + img.At(21, 11)) >> 2;
+    EXPECT_EQ(dib[(static_cast<size_t>(5) * 100 + 10) * 3], m);
+}
+
+TEST(RasterDraw, ReliefShadingOfARamp) {
+    // Heights rise by one step per column: every normal leans the same way, so every shaded
+    // pixel but the last row and column has one brightness, worked out here.
+    TempDir dir;
+    const int w = 6, h = 4;
+    std::vector<uint8_t> px(w * h);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) px[y * w + x] = static_cast<uint8_t>(x * 40);
+    const std::string path = dir.File("ramp.raw");
+    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(px.data()), static_cast<std::streamsize>(px.size()));
+    auto o = Opts(w, h, 0x8);
+    o.iStretchMode = 4;
+    o.dLower = 0;
+    o.dUpper = 255;
+    CViewRaster v;
+    ASSERT_EQ(v.Create(path.c_str(), &o), 1);
+    ASSERT_EQ(v.PrepareImage(nullptr, nullptr), 1);
+    v.ActiveView(1);
+    ReliefBlock r{1, 0, 45, 0, 65535.0 / 40.0};
+    ASSERT_EQ(v.ViewProc(24, &r, 0), 1);
+    EXPECT_EQ(v.GetSizePixel(), 3);
+    const auto dib = Draw(v, w, h, 1.0);
+    // 8-bit data at gain 1 give their raw heights (step 40); the height unit makes gx = 1.
+    const double gx = 1.0, l = std::sqrt(2.0);
+    const int nx = static_cast<signed char>(static_cast<int>(-127 * gx / l));
+    const int nz = static_cast<int>(255 / l);
+    const double a = 0, e = 45 * 3.141592653589793 / 180;
+    const int lx = static_cast<signed char>(static_cast<int>(std::cos(a) * std::sin(e) * 127));
+    const int lz = static_cast<int>(std::cos(e) * 255) & 0xFF;
+    int t = ((lx * nx) * 4 + lz * nz) / 255;
+    if (t & 0x8000) t = 0;
+    for (int y = 0; y < h - 1; ++y)
+        for (int x = 0; x < w - 1; ++x) ASSERT_EQ(dib[(static_cast<size_t>(y) * w + x) * 3], static_cast<uint8_t>(t)) << x << "," << y;
+    // The last row keeps the plain grey value.
+    EXPECT_EQ(dib[(static_cast<size_t>(h - 1) * w + 2) * 3], px[(h - 1) * w + 2]);
+}
+
+TEST(RasterDraw, TwoThreadsReadValuesAtOnce) {
+    Image img(200, 100);
+    auto o = Opts(img.w, img.h, 0x8);
+    CViewRaster v;
+    ASSERT_EQ(v.Create(img.path.c_str(), &o), 1);
+    std::atomic<int> wrong{0};
+    auto reader = [&](int seed) {
+        for (int i = 0; i < 3000; ++i) {
+            const int x = (i * 37 + seed * 11) % img.w, y = (i * 13 + seed) % img.h;
+            char t[16];
+            v.GetValue(t, sizeof t, x, y);
+            if (std::atoi(t) != img.At(x, y)) ++wrong;
+        }
+    };
+    std::thread a(reader, 1), b(reader, 2);
+    a.join();
+    b.join();
+    EXPECT_EQ(wrong.load(), 0);
+}
