@@ -1,12 +1,15 @@
 #pragma once
 // CViewSourceFile: the raw pixel file behind a view, read by position. Every read names its
 // own offset, so the window thread and a worker never share a file position; a read that does
-// not lie wholly inside the file is refused (nothing is read past the end). Writes go through
+// not lie wholly inside the file is refused (nothing is read past the end). Reads come from a
+// read-only mapping of the file when it can be mapped, else from a stream under a lock. Writes go through
 // the same lock and are refused outside the file too.
 #include <cstdint>
 #include <fstream>
 #include <mutex>
 #include <string>
+
+#include "plat/mapping.h"
 
 class CViewSourceFile {
 public:
@@ -33,6 +36,7 @@ public:
 
 private:
     std::mutex m_lock;
+    plat::MappedFile m_map;  // reads come from the mapping when the file could be mapped
     std::ifstream m_in;
     std::fstream m_out;
     std::string m_path;

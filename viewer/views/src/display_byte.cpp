@@ -50,9 +50,15 @@ bool RowConverter::Convert(unsigned char* dst, uint32_t* hist, const unsigned ch
     const bool swap = (options & 0x200) != 0;
     // A contiguous copy of the pixels, in native order.
     const int each = size > 0 ? size : pixelBytes;
-    scratch.resize(static_cast<size_t>(count) * each);
-    unsigned char* p = scratch.data();
-    if (pixelBytes == each) {
+    // Contiguous pixels in native order are converted where they lie; others are copied first.
+    const bool inPlace = pixelBytes == each && !(swap && size > 1);
+    unsigned char* p = const_cast<unsigned char*>(src);
+    if (!inPlace) {
+        scratch.resize(static_cast<size_t>(count) * each);
+        p = scratch.data();
+    }
+    if (inPlace) {
+    } else if (pixelBytes == each) {
         std::memcpy(p, src, scratch.size());
     } else {
         for (int i = 0; i < count; ++i)

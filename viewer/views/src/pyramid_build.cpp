@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <future>
 #include <vector>
 
 #include "DisplayByte.h"
@@ -68,12 +69,19 @@ int CRasterData::BuildFirstLevel(CMeterInfoBase* progress) {
     if (!conv.Supported() || ::GetSize(m_type) <= 0) return 0;
     const int64_t span = int64_t{m_width - 1} * m_pixelBytes + ::GetSize(m_type);
     const int threads = BuildThreads();
-    std::vector<unsigned char> band;
+    std::vector<unsigned char> band, next;
     std::vector<uint32_t> threadHist(static_cast<size_t>(threads) * 256);
+    // The next band is read while this one is converted.
+    auto bandRows = [&](int tr) { return std::min(kPyramidTileSide, m_height - tr * kPyramidTileSide); };
+    std::future<int> ahead = std::async(std::launch::async, [&] { return ReadSourceRows(0, bandRows(0), next); });
     for (int tr = 0; tr < level.m_tilesDown; ++tr) {
-        const int first = tr * kPyramidTileSide;
-        const int rows = std::min(kPyramidTileSide, m_height - first);
-        if (!ReadSourceRows(first, rows, band)) return 0;
+        const int rows = bandRows(tr);
+        if (!ahead.get()) return 0;
+        band.swap(next);
+        if (tr + 1 < level.m_tilesDown)
+            ahead = std::async(std::launch::async, [&, tr] {
+                return ReadSourceRows((tr + 1) * kPyramidTileSide, bandRows(tr + 1), next);
+            });
         std::fill(threadHist.begin(), threadHist.end(), 0u);
         int failed = 0;
         const int useThreads = (threads >= 2 && rows >= threads) ? threads : 1;
@@ -141,22 +149,46 @@ int CRasterData::BuildSecondLevelFromSource(CMeterInfoBase* progress) {
     return 1;
 }
 
+// One quarter of a destination tile from one lower tile (interior tiles have even sides, so
+// the odd-edge rules apply only at the image's right and bottom edges).
+static void ReduceTile(const PyramidTile& s, unsigned char* dst, int dstRow) {
+    const int w = (s.width + 1) / 2, h = (s.height + 1) / 2;
+    for (int y = 0; y < h; ++y) {
+        const unsigned char* a = s.data + int64_t{2 * y} * s.width;
+        const bool down = 2 * y + 1 < s.height;
+        const unsigned char* b = down ? a + s.width : a;
+        unsigned char* out = dst + int64_t{y} * dstRow;
+        const int pairs = s.width / 2;
+        if (down)
+            for (int x = 0; x < pairs; ++x) out[x] = static_cast<unsigned char>((a[2 * x] + a[2 * x + 1] + b[2 * x] + b[2 * x + 1]) >> 2);
+        else
+            for (int x = 0; x < pairs; ++x) out[x] = static_cast<unsigned char>((a[2 * x] + a[2 * x + 1]) >> 1);
+        if (pairs < w) {
+            const int x0 = 2 * pairs;
+            out[pairs] = down ? static_cast<unsigned char>((a[x0] + b[x0]) >> 1) : a[x0];
+        }
+    }
+}
+
 int CRasterData::BuildLevelFromLower(int k, CMeterInfoBase* progress) {
     CWindowConstScale& level = m_levels[k - 1];
     const CWindowConstScale& lower = m_levels[k - 2];
     if (level.m_filledElsewhere) return 1;
-    for (int tr = 0; tr < level.m_tilesDown; ++tr) {
+    // One parallel pass over every tile of the level (few, long regions keep idle threads
+    // from spinning against the reader).
+    const int tiles = level.m_tilesAcross * level.m_tilesDown;
 #pragma omp parallel for schedule(dynamic)
-        for (int c = 0; c < level.m_tilesAcross; ++c) {
-            const PyramidTile& t = level.Tile(tr, c);
-            const int x0 = c * kPyramidTileSide, y0 = tr * kPyramidTileSide;
-            for (int y = 0; y < t.height; ++y) {
-                unsigned char* out = t.data + int64_t{y} * t.width;
-                for (int x = 0; x < t.width; ++x) out[x] = Mean2x2(lower, x0 + x, y0 + y);
+    for (int i = 0; i < tiles; ++i) {
+        const int tr = i / level.m_tilesAcross, c = i % level.m_tilesAcross;
+        const PyramidTile& t = level.Tile(tr, c);
+        for (int dr = 0; dr < 2; ++dr)
+            for (int dc = 0; dc < 2; ++dc) {
+                const int sr = 2 * tr + dr, sc = 2 * c + dc;
+                if (sr >= lower.m_tilesDown || sc >= lower.m_tilesAcross) continue;
+                ReduceTile(lower.Tile(sr, sc), t.data + int64_t{dr * 128} * t.width + dc * 128, t.width);
             }
-        }
-        Step(progress, level.m_tilesAcross);
     }
+    Step(progress, tiles);
     return 1;
 }
 

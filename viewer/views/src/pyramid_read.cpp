@@ -70,32 +70,47 @@ int CRasterData::GetViewData(unsigned char* dst, int dstRowBytes, int dstX, int 
     fill(ax, srcX, width, lw);
     fill(ay, srcY, height, lh);
 
-    auto at = [&](int x, int y) -> unsigned {
-        x = std::min(x, lw - 1);
-        y = std::min(y, lh - 1);
-        if (flipHorizontal) x = lw - 1 - x;
-        if (flipVertical) y = lh - 1 - y;
-        return level->Pixel(x, y);
+    // Level pixel addresses by tile: per column its tile column and offset in the tile, per
+    // row the start of that row in every tile of its tile row.
+    auto flipX = [&](int x) { return flipHorizontal ? lw - 1 - x : x; };
+    auto flipY = [&](int y) { return flipVertical ? lh - 1 - y : y; };
+    const int across = level->m_tilesAcross;
+    struct Column {
+        int tile0, offset0, tile1, offset1;
+    };
+    std::vector<Column> cols(static_cast<size_t>(width));
+    for (int i = 0; i < width; ++i) {
+        const int x0 = flipX(ax.index[i]), x1 = flipX(std::min(ax.index[i] + 1, lw - 1));
+        cols[i] = {x0 / kPyramidTileSide, x0 % kPyramidTileSide, x1 / kPyramidTileSide, x1 % kPyramidTileSide};
+    }
+    std::vector<const unsigned char*> row0(static_cast<size_t>(across)), row1(static_cast<size_t>(across));
+    auto rowStarts = [&](int y, std::vector<const unsigned char*>& out) {
+        const int tr = y / kPyramidTileSide, yy = y % kPyramidTileSide;
+        for (int c = 0; c < across; ++c) {
+            const PyramidTile& t = level->Tile(tr, c);
+            out[c] = t.data + int64_t{yy} * t.width;
+        }
     };
     for (int j = 0; j < height; ++j) {
         const int row = bottomUp ? height - 1 - j : j;
         unsigned char* out = dst + int64_t{dstY + row} * dstRowBytes + int64_t{dstX} * dstPixelBytes;
-        const int y = ay.index[j];
+        rowStarts(flipY(ay.index[j]), row0);
         if (mode != kLinear) {
-            for (int i = 0; i < width; ++i) out[int64_t{i} * dstPixelBytes] = static_cast<unsigned char>(at(ax.index[i], y));
+            if (dstPixelBytes == 1)
+                for (int i = 0; i < width; ++i) out[i] = row0[cols[i].tile0][cols[i].offset0];
+            else
+                for (int i = 0; i < width; ++i) out[int64_t{i} * dstPixelBytes] = row0[cols[i].tile0][cols[i].offset0];
             continue;
         }
-        const uint64_t fy = ay.frac[j];
+        rowStarts(flipY(std::min(ay.index[j] + 1, lh - 1)), row1);
+        // The blend uses the upper 16 bits of the 32-bit fractions (64-bit arithmetic).
+        const uint64_t fy = ay.frac[j] >> 16, gy = 65536 - fy;
         for (int i = 0; i < width; ++i) {
-            const int x = ax.index[i];
-            const uint64_t fx = ax.frac[i];
-            const uint64_t top = at(x, y) * ((uint64_t{1} << 32) - fx) + at(x + 1, y) * fx;
-            const uint64_t bot = at(x, y + 1) * ((uint64_t{1} << 32) - fx) + at(x + 1, y + 1) * fx;
-            // top and bot carry 32 fraction bits; blend them with fy and drop all 64.
-            const unsigned __int128 v =
-                static_cast<unsigned __int128>(top) * ((uint64_t{1} << 32) - fy) +
-                static_cast<unsigned __int128>(bot) * fy;
-            out[int64_t{i} * dstPixelBytes] = static_cast<unsigned char>(v >> 64);
+            const Column& c = cols[i];
+            const uint64_t fx = ax.frac[i] >> 16, gx = 65536 - fx;
+            const uint64_t top = row0[c.tile0][c.offset0] * gx + row0[c.tile1][c.offset1] * fx;
+            const uint64_t bot = row1[c.tile0][c.offset0] * gx + row1[c.tile1][c.offset1] * fx;
+            out[int64_t{i} * dstPixelBytes] = static_cast<unsigned char>((top * gy + bot * fy) >> 32);
         }
     }
     return 1;

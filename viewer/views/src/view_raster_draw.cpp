@@ -63,6 +63,30 @@ void CViewRaster::BrightCount(unsigned char* dst, int dstRowBytes, const unsigne
         ly = static_cast<signed char>(static_cast<int>(std::sin(a) * std::sin(e) * 127));
         lz = static_cast<int>(std::cos(e) * 255) & 0xFF;
     }
+    unsigned char lut[256][3];
+    for (int v = 0; v < 256; ++v) {
+        if (m_grey) {
+            lut[v][0] = lut[v][1] = lut[v][2] = m_bright.table[v];
+        } else {
+            const uint32_t c = m_palette.palette[v];
+            lut[v][0] = (c >> 16) & 0xFF;
+            lut[v][1] = (c >> 8) & 0xFF;
+            lut[v][2] = c & 0xFF;
+        }
+    }
+    if (!relief) {
+        for (int y = 0; y < height; ++y) {
+            const unsigned char* s = src + int64_t{y} * srcRowBytes;
+            unsigned char* d = dst + int64_t{y} * dstRowBytes;
+            for (int x = 0; x < width; ++x) {
+                const unsigned char* c = lut[s[x]];
+                d[x * 3] = c[0];
+                d[x * 3 + 1] = c[1];
+                d[x * 3 + 2] = c[2];
+            }
+        }
+        return;
+    }
     for (int y = 0; y < height; ++y) {
         const unsigned char* s = src + int64_t{y} * srcRowBytes;
         unsigned char* d = dst + int64_t{y} * dstRowBytes;
@@ -173,6 +197,11 @@ void CViewRaster::DrawRect(HDC, unsigned char* dib, int rowBytes, int dstX, int 
     std::vector<unsigned char> colours(static_cast<size_t>(n) * m * 3);
     BrightCount(colours.data(), n * 3, block, blockRow, n, m,
                 (m_relief.on && m_normals[target].size() >= colours.size()) ? m_normals[target].data() : nullptr);
+    std::vector<int> magnifyColumns;
+    if (magnify) {
+        magnifyColumns.resize(static_cast<size_t>(vw));
+        for (int i = 0; i < vw; ++i) magnifyColumns[i] = std::clamp(ScaleIndex(int64_t{srcX} + i, s) - bx, 0, n - 1) * 3;
+    }
     for (int j = 0; j < vh; ++j) {
         unsigned char* out = dib + int64_t{dstY + j} * rowBytes + int64_t{dstX} * 3;
         if (!magnify) {
@@ -182,8 +211,10 @@ void CViewRaster::DrawRect(HDC, unsigned char* dib, int rowBytes, int dstX, int 
         const int r = std::clamp(ScaleIndex(int64_t{srcY} + j, s) - by, 0, m - 1);
         const unsigned char* row = colours.data() + static_cast<size_t>(r) * n * 3;
         for (int i = 0; i < vw; ++i) {
-            const int c = std::clamp(ScaleIndex(int64_t{srcX} + i, s) - bx, 0, n - 1);
-            std::memcpy(out + i * 3, row + c * 3, 3);
+            const unsigned char* c = row + magnifyColumns[i];
+            out[i * 3] = c[0];
+            out[i * 3 + 1] = c[1];
+            out[i * 3 + 2] = c[2];
         }
     }
     if (!external) m_dataChanged = m_settingsChanged = 0;

@@ -197,14 +197,26 @@ int CViewRaster::GetFileData(unsigned char* dst, int rowBytes, int dstX, int dst
     const int size = GetSize(m_pixelType);
     std::vector<unsigned char> span, gathered(static_cast<size_t>(width) * size), bytes(static_cast<size_t>(width)),
         scratch;
+    std::vector<int64_t> colTerm(static_cast<size_t>(width));
+    for (int i = 0; i < width; ++i) colTerm[i] = PixelAddress(cols[i], 0) - PixelAddress(0, 0);
     int previous = -1;
     for (int j = 0; j < height; ++j) {
         const int row = std::clamp(ScaleIndex(int64_t{srcY} + j, s), 0, m_height - 1);
         if (row != previous) {
-            if (!ReadRowSpan(row, first, last - first + 1, span)) return 0;
+            // The bytes of the row between its first and last needed pixel, then those pixels.
+            const int64_t a0 = PixelAddress(first, row), a1 = PixelAddress(last, row);
+            const int64_t lo = std::min(a0, a1), hi = std::max(a0, a1) + size;
+            const unsigned char* base;
+            if (m_sourceBuffer) {
+                base = m_sourceBuffer + lo;
+            } else {
+                span.resize(static_cast<size_t>(hi - lo));
+                if (!m_file.ReadAt(m_dataOffset + lo, span.data(), hi - lo)) return 0;
+                base = span.data();
+            }
+            const int64_t rowStart = PixelAddress(0, row) - lo;
             for (int i = 0; i < width; ++i)
-                std::memcpy(gathered.data() + static_cast<size_t>(i) * size,
-                            span.data() + static_cast<size_t>(cols[i] - first) * size, static_cast<size_t>(size));
+                std::memcpy(gathered.data() + static_cast<size_t>(i) * size, base + rowStart + colTerm[i], static_cast<size_t>(size));
             if (!conv.Convert(bytes.data(), nullptr, gathered.data(), width, scratch)) return 0;
             previous = row;
         }

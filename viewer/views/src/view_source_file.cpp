@@ -1,6 +1,7 @@
 #include "ViewSourceFile.h"
 
 #include <chrono>
+#include <cstring>
 #include <filesystem>
 
 uint64_t ViewFileTime(const std::string& path) {
@@ -27,11 +28,15 @@ int CViewSourceFile::Open(const std::string& path) {
     m_path = path;
     m_size = static_cast<int64_t>(size);
     m_open = true;
+    if (m_map.Open(path, plat::MapAccess::ReadOnly) != plat::kOk || !m_map.Data() ||
+        m_map.Size() != static_cast<uint64_t>(m_size))
+        m_map.Close();
     return 1;
 }
 
 void CViewSourceFile::Close() {
     std::lock_guard<std::mutex> g(m_lock);
+    m_map.Close();
     if (m_in.is_open()) m_in.close();
     if (m_out.is_open()) m_out.close();
     m_in.clear();
@@ -44,6 +49,11 @@ void CViewSourceFile::Close() {
 int CViewSourceFile::ReadAt(int64_t offset, void* dst, int64_t count) {
     if (count == 0) return 1;
     if (!dst || offset < 0 || count < 0) return 0;
+    if (m_open && m_map.IsOpen()) {
+        if (offset > m_size || count > m_size - offset) return 0;
+        std::memcpy(dst, m_map.Data() + offset, static_cast<size_t>(count));
+        return 1;
+    }
     std::lock_guard<std::mutex> g(m_lock);
     if (!m_open || offset > m_size || count > m_size - offset) return 0;
     if (m_out.is_open()) m_out.flush();
