@@ -176,6 +176,9 @@ public:
     // Asks the format for the scene corners and the per-row model; 1 when it answered.
     int PerformIndexFile(CMeterInfoBase* progress);
     void RowCoordFileToMap(const SPoint* file, SPoint* map) const;
+    // The file pixel whose row-model position is nearest to the map point; (-1, -1) for
+    // unusable input; outside the scene outline the nearest border position.
+    void MapToRowCoordFile(const SPoint* map, SPoint* file) const;
     int HasRowModel() const { return !m_rowLat.empty(); }
 
 protected:

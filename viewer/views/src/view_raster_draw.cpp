@@ -444,7 +444,9 @@ int CViewRaster::MapToFile(SPoint& p, int channel, bool affine) {
     SPoint g = p;
     if (m_georef == 3 && g.x < 0) g.x += 360;
     SPoint f;
-    if (affine || m_corners.width == 0) {
+    if (HasRowModel()) {
+        MapToRowCoordFile(&g, &f);
+    } else if (affine || m_corners.width == 0) {
         DirectTransformPoint(&m_mapToFile, &g, &f);
     } else if (!DirectTransformPoint2(&m_corners, &g, &f)) {
         return 0;
@@ -541,4 +543,73 @@ int CViewRaster::PerformIndexFile(CMeterInfoBase* progress) {
         m_mapToFile = affine;
     m_georef = crosses ? 3 : 1;
     return 1;
+}
+
+void CViewRaster::MapToRowCoordFile(const SPoint* map, SPoint* file) const {
+    *file = {-1, -1};
+    const int rows = static_cast<int>(m_rowLat.size() / 3);
+    const double mx = map->x, my = map->y;
+    auto bad = [](double v) { return std::fabs(v) < 1e-10 || std::fabs(v) > 1e10; };
+    if (!rows || m_width < 2 || bad(mx) || bad(my)) return;
+    const int W = m_width, H = rows;
+    auto at = [&](int r, double x) {
+        SPoint f{x, double(r)}, g;
+        RowCoordFileToMap(&f, &g);
+        return g;
+    };
+    auto d2 = [&](const SPoint& g) { return (g.x - mx) * (g.x - mx) + (g.y - my) * (g.y - my); };
+    // Outline: first row's ends, last row's ends.
+    const SPoint c0 = at(0, 0), c1 = at(0, W - 1), c2 = at(H - 1, W - 1), c3 = at(H - 1, 0);
+    auto side = [&](const SPoint& a, const SPoint& b) { return (b.x - a.x) * (my - a.y) - (b.y - a.y) * (mx - a.x); };
+    const bool inside = side(c0, c1) * side(c3, c2) <= 0 && side(c1, c2) * side(c0, c3) <= 0;
+    if (!inside) {
+        const int n = std::max(W, H);
+        double best = 1e300;
+        const SPoint ends[4][2] = {{c0, c1}, {c1, c2}, {c3, c2}, {c0, c3}};
+        for (int e = 0; e < 4; ++e)
+            for (int i = 0; i < n; ++i) {
+                const double t = n > 1 ? double(i) / (n - 1) : 0;
+                const SPoint p{ends[e][0].x + (ends[e][1].x - ends[e][0].x) * t, ends[e][0].y + (ends[e][1].y - ends[e][0].y) * t};
+                const double d = d2(p);
+                if (d >= best) continue;
+                best = d;
+                const double col = t * (W - 1), row = t * (H - 1);
+                if (e == 0) *file = {std::round(col), -1};
+                else if (e == 1) *file = {double(W), std::round(row)};
+                else if (e == 2) *file = {std::round(col), double(H)};
+                else *file = {-1, std::round(row)};
+            }
+        return;
+    }
+    // Nearest position along one row by golden-section search over the column.
+    auto alongRow = [&](int r, double& column) {
+        double a = 0, b = W - 1;
+        while (b - a > 0.1) {
+            const double x1 = a + 0.382 * (b - a), x2 = a + 0.618 * (b - a);
+            if (d2(at(r, x1)) < d2(at(r, x2))) b = x2; else a = x1;
+        }
+        column = (a + b) / 2;
+        return d2(at(r, column));
+    };
+    // Golden-section search over rows down to a few, then every row in a window around them.
+    double lo = 0, hi = H - 1;
+    auto rowCost = [&](double r) {
+        double c;
+        return alongRow(std::clamp(static_cast<int>(std::lround(r)), 0, H - 1), c);
+    };
+    while (hi - lo > 5) {
+        const double r1 = lo + 0.382 * (hi - lo), r2 = lo + 0.618 * (hi - lo);
+        if (rowCost(r1) < rowCost(r2)) hi = r2; else lo = r1;
+    }
+    const int middle = static_cast<int>((lo + hi) / 2);
+    const int reach = 2 * static_cast<int>(std::floor(std::fabs((hi - lo) / 2))) + 2;
+    double best = 259200;
+    for (int r = std::max(0, middle - reach); r <= std::min(H - 1, middle + reach); ++r) {
+        double column;
+        const double d = alongRow(r, column);
+        if (d < best) {
+            best = d;
+            *file = {std::round(column), double(r)};
+        }
+    }
 }

@@ -150,6 +150,18 @@ TEST(SceneCorners, RowTableUsedOnlyWhenItFits) {
             SPoint m{(kW - 1) / 2.0, 2};
             v.FileToMap(m, 0, false);
             EXPECT_NEAR(m.x, 21, 1e-9);
+            // Back through the row model: the pixel itself, and the border outside the scene.
+            for (int r = 0; r < kH; ++r)
+                for (int x = 0; x < kW; ++x) {
+                    SPoint q{double(x), double(r)};
+                    v.FileToMap(q, 0, false);
+                    ASSERT_EQ(v.MapToFile(q, 0, false), 1);
+                    EXPECT_EQ(q.x, x) << x << "," << r;
+                    EXPECT_EQ(q.y, r) << x << "," << r;
+                }
+            SPoint north{22, 60};
+            v.MapToFile(north, 0, false);
+            EXPECT_EQ(north.y, -1);
         } else {
             EXPECT_NEAR(p.x, 20, 1e-9);  // the corner model
         }
