@@ -91,25 +91,56 @@ int CRasterData::GetViewData(unsigned char* dst, int dstRowBytes, int dstX, int 
             out[c] = t.data + int64_t{yy} * t.width;
         }
     };
+    // Contiguous spans of level rows for interpolation: columns spanFirst .. spanLast + 1.
+    int spanFirst = 0, spanLast = 0;
+    std::vector<uint32_t> weight;
+    std::vector<unsigned char> spans[2];
+    int spanRow[2] = {-1, -1};
+    if (mode == kLinear) {
+        spanFirst = *std::min_element(ax.index.begin(), ax.index.end());
+        spanLast = *std::max_element(ax.index.begin(), ax.index.end());
+        weight.resize(static_cast<size_t>(width));
+        for (int i = 0; i < width; ++i) weight[i] = ax.frac[i] >> 16;
+        for (auto& sp : spans) sp.resize(static_cast<size_t>(spanLast - spanFirst + 2));
+    }
+    // The span of level row y; a row already gathered is reused, and the slot of `keep` is
+    // never overwritten.
+    auto gatherRow = [&](int y, int keep) -> const unsigned char* {
+        for (int k = 0; k < 2; ++k)
+            if (spanRow[k] == y) return spans[k].data();
+        const int slot = spanRow[0] == keep ? 1 : 0;
+        std::vector<const unsigned char*>& starts = row1;
+        rowStarts(flipY(y), starts);
+        unsigned char* d = spans[slot].data();
+        for (int x = spanFirst; x <= spanLast + 1; ++x) {
+            const int lx = flipX(std::min(x, lw - 1));
+            d[x - spanFirst] = starts[lx / kPyramidTileSide][lx % kPyramidTileSide];
+        }
+        spanRow[slot] = y;
+        return d;
+    };
     for (int j = 0; j < height; ++j) {
         const int row = bottomUp ? height - 1 - j : j;
         unsigned char* out = dst + int64_t{dstY + row} * dstRowBytes + int64_t{dstX} * dstPixelBytes;
-        rowStarts(flipY(ay.index[j]), row0);
         if (mode != kLinear) {
+            rowStarts(flipY(ay.index[j]), row0);
             if (dstPixelBytes == 1)
                 for (int i = 0; i < width; ++i) out[i] = row0[cols[i].tile0][cols[i].offset0];
             else
                 for (int i = 0; i < width; ++i) out[int64_t{i} * dstPixelBytes] = row0[cols[i].tile0][cols[i].offset0];
             continue;
         }
-        rowStarts(flipY(std::min(ay.index[j] + 1, lh - 1)), row1);
-        // The blend uses the upper 16 bits of the 32-bit fractions (64-bit arithmetic).
+        // Interpolation reads two level rows, each gathered once into a contiguous span of the
+        // needed columns (consecutive output rows mostly share them).
+        const int y0 = ay.index[j], y1 = std::min(ay.index[j] + 1, lh - 1);
+        const unsigned char* r0 = gatherRow(y0, -1);
+        const unsigned char* r1 = gatherRow(y1, y0);
         const uint64_t fy = ay.frac[j] >> 16, gy = 65536 - fy;
         for (int i = 0; i < width; ++i) {
-            const Column& c = cols[i];
-            const uint64_t fx = ax.frac[i] >> 16, gx = 65536 - fx;
-            const uint64_t top = row0[c.tile0][c.offset0] * gx + row0[c.tile1][c.offset1] * fx;
-            const uint64_t bot = row1[c.tile0][c.offset0] * gx + row1[c.tile1][c.offset1] * fx;
+            const int x = ax.index[i] - spanFirst;
+            const uint64_t fx = weight[i], gx = 65536 - fx;
+            const uint64_t top = r0[x] * gx + r0[x + 1] * fx;
+            const uint64_t bot = r1[x] * gx + r1[x + 1] * fx;
             out[int64_t{i} * dstPixelBytes] = static_cast<unsigned char>((top * gy + bot * fy) >> 32);
         }
     }

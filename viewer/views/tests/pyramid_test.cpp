@@ -367,3 +367,34 @@ TEST(PyramidRead, ViewDataAtScales) {
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x) ASSERT_EQ(out[static_cast<size_t>(y) * w + x], img[static_cast<size_t>(y) * w + (w - 1 - x)]);
 }
+
+TEST(PyramidRead, LinearInterpolationBetweenLevelPixels) {
+    // Scale 1.5 reads level 1 between pixels; the output crosses tile borders in x and y.
+    const int w = 700, h = 600;
+    std::vector<uint8_t> img(static_cast<size_t>(w) * h);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) img[static_cast<size_t>(y) * w + x] = static_cast<uint8_t>((x * 5 + y * 3) % 251);
+    std::vector<unsigned char> mem(static_cast<size_t>(GetViewerTempSize(w, h, 0) + 2056), 0);
+    CRasterData p;
+    ASSERT_EQ(p.Create(nullptr, 0, mem.data(), img.data(), nullptr, w, h, w, 1, 1, 0, 0, 255, 0, 0, nullptr), 1);
+    ASSERT_EQ(p.PrepareData(nullptr), 1);
+    const double s = 1.5;
+    const int ow = 300, oh = 250, sx = 40, sy = 60;
+    std::vector<uint8_t> out(static_cast<size_t>(ow) * oh);
+    p.GetViewData(out.data(), ow, 0, 0, sx, sy, ow, oh, s, 1, 0, 0, 0, nullptr);
+    const int L = std::max(w, h);
+    const double d = L / s;
+    auto pos = [&](int k) { return k * (L - 1) / d; };
+    int worst = 0;
+    for (int j = 0; j < oh; ++j)
+        for (int i = 0; i < ow; ++i) {
+            const double px = pos(sx + i), py = pos(sy + j);
+            const int x0 = static_cast<int>(px), y0 = static_cast<int>(py);
+            const int x1 = std::min(x0 + 1, w - 1), y1 = std::min(y0 + 1, h - 1);
+            const double fx = px - x0, fy = py - y0;
+            auto v = [&](int x, int y) { return double(img[static_cast<size_t>(y) * w + x]); };
+            const double e = (v(x0, y0) * (1 - fx) + v(x1, y0) * fx) * (1 - fy) + (v(x0, y1) * (1 - fx) + v(x1, y1) * fx) * fy;
+            worst = std::max(worst, std::abs(int(out[static_cast<size_t>(j) * ow + i]) - int(std::floor(e))));
+        }
+    EXPECT_LE(worst, 1);
+}
