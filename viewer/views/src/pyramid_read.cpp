@@ -112,10 +112,21 @@ int CRasterData::GetViewData(unsigned char* dst, int dstRowBytes, int dstX, int 
         std::vector<const unsigned char*>& starts = row1;
         rowStarts(flipY(y), starts);
         unsigned char* d = spans[slot].data();
-        for (int x = spanFirst; x <= spanLast + 1; ++x) {
-            const int lx = flipX(std::min(x, lw - 1));
-            d[x - spanFirst] = starts[lx / kPyramidTileSide][lx % kPyramidTileSide];
+        const int lastX = std::min(spanLast + 1, lw - 1);
+        if (!flipHorizontal) {
+            for (int x = spanFirst; x <= lastX;) {
+                const int tile = x / kPyramidTileSide, off = x % kPyramidTileSide;
+                const int n = std::min(kPyramidTileSide - off, lastX - x + 1);
+                std::memcpy(d + (x - spanFirst), starts[tile] + off, static_cast<size_t>(n));
+                x += n;
+            }
+        } else {
+            for (int x = spanFirst; x <= lastX; ++x) {
+                const int lx = lw - 1 - x;
+                d[x - spanFirst] = starts[lx / kPyramidTileSide][lx % kPyramidTileSide];
+            }
         }
+        if (spanLast + 1 > lastX) d[spanLast + 1 - spanFirst] = d[lastX - spanFirst];
         spanRow[slot] = y;
         return d;
     };
