@@ -31,6 +31,10 @@ public:
     // 0 outside the file or on failure.
     int WriteAt(int64_t offset, const void* src, int64_t count);
 
+    // The file's bytes [offset, offset + count) in place when the file is mapped and they lie
+    // inside it; null otherwise (then ReadAt serves).
+    const unsigned char* MappedAt(int64_t offset, int64_t count) const;
+
     // Last-write time of the file as a FILETIME (100 ns since 1601), 0 when unknown.
     uint64_t LastWriteTime() const;
 

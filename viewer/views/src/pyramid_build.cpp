@@ -73,15 +73,25 @@ int CRasterData::BuildFirstLevel(CMeterInfoBase* progress) {
     std::vector<uint32_t> threadHist(static_cast<size_t>(threads) * 256);
     // The next band is read while this one is converted.
     auto bandRows = [&](int tr) { return std::min(kPyramidTileSide, m_height - tr * kPyramidTileSide); };
-    std::future<int> ahead = std::async(std::launch::async, [&] { return ReadSourceRows(0, bandRows(0), next); });
+    // A mapped source with rows one after another is converted in place.
+    const bool inPlace = !m_sourceBuffer && m_source && span == m_lineBytes &&
+                         m_source->MappedAt(m_dataOffset, int64_t{m_height} * m_lineBytes) != nullptr;
+    std::future<int> ahead;
+    if (!inPlace) ahead = std::async(std::launch::async, [&] { return ReadSourceRows(0, bandRows(0), next); });
     for (int tr = 0; tr < level.m_tilesDown; ++tr) {
         const int rows = bandRows(tr);
-        if (!ahead.get()) return 0;
-        band.swap(next);
-        if (tr + 1 < level.m_tilesDown)
-            ahead = std::async(std::launch::async, [&, tr] {
-                return ReadSourceRows((tr + 1) * kPyramidTileSide, bandRows(tr + 1), next);
-            });
+        const unsigned char* bandData;
+        if (inPlace) {
+            bandData = m_source->MappedAt(m_dataOffset + int64_t{tr} * kPyramidTileSide * m_lineBytes, span * rows);
+        } else {
+            if (!ahead.get()) return 0;
+            band.swap(next);
+            if (tr + 1 < level.m_tilesDown)
+                ahead = std::async(std::launch::async, [&, tr] {
+                    return ReadSourceRows((tr + 1) * kPyramidTileSide, bandRows(tr + 1), next);
+                });
+            bandData = band.data();
+        }
         std::fill(threadHist.begin(), threadHist.end(), 0u);
         int failed = 0;
         const int useThreads = (threads >= 2 && rows >= threads) ? threads : 1;
@@ -92,7 +102,7 @@ int CRasterData::BuildFirstLevel(CMeterInfoBase* progress) {
             uint32_t* hist = threadHist.data() + static_cast<size_t>(omp_get_thread_num()) * 256;
 #pragma omp for schedule(static)
             for (int r = 0; r < rows; ++r) {
-                if (!conv.Convert(row.data(), hist, band.data() + span * r, m_width, scratch)) {
+                if (!conv.Convert(row.data(), hist, bandData + span * r, m_width, scratch)) {
                     failed = 1;
                     continue;
                 }

@@ -95,3 +95,9 @@ int CViewSourceFile::WriteAt(int64_t offset, const void* src, int64_t count) {
 }
 
 uint64_t CViewSourceFile::LastWriteTime() const { return m_open ? ViewFileTime(m_path) : 0; }
+
+const unsigned char* CViewSourceFile::MappedAt(int64_t offset, int64_t count) const {
+    if (!m_open || !m_map.IsOpen() || offset < 0 || count < 0 || offset > m_size || count > m_size - offset)
+        return nullptr;
+    return m_map.Data() + offset;
+}
