@@ -143,8 +143,14 @@ public:
     void GetChannelPathName(char* text, int len, int) override;
     int GetTypeData() override { return m_pixelType; }
     int GetFazaFlag() override { return static_cast<int>(m_options); }
+    void LinkFileDataRead(unsigned char* dst, int firstColumn, int row, int index, int count,
+                          int sourceCount, int step) override;
     void LinkFileDataReadLine(unsigned char* dst, int column, int row, int, int count, int,
                               int pixelBytes) override;
+    // Adds the display bytes of every rowStep-th row to the histogram (bins then stand for
+    // rowStep rows each).
+    int QuickCalcHist(CMeterInfoBase* progress, int rowStep);
+    int LinkedPlaneFilled() const { return m_linkedPlaneFilled; }
 
     // Direct reads of display bytes (s > 1 shrinks, s < 1 magnifies).
     int GetFileData(unsigned char* dst, int rowBytes, int dstX, int dstY, int srcX, int srcY,
@@ -222,4 +228,5 @@ protected:
     CViewSourceFile m_file;
     std::vector<unsigned char> m_normals[2];
     std::vector<double> m_rowLat, m_rowLon;  // three values per row
+    int m_linkedPlaneFilled = 0;
 };

@@ -10,6 +10,7 @@
 #include "DisplayConvert.h"
 #include "MeterInfo.h"
 #include "RDPPixelTypes.h"
+#include "ResourceStrings.h"
 #include "ViewRaster.h"
 
 namespace {
@@ -286,4 +287,44 @@ void CViewRaster::LinkFileDataReadLine(unsigned char* dst, int column, int row, 
     for (int i = 0; i < count; ++i)
         std::memcpy(dst + static_cast<size_t>(i) * pixelBytes, span.data() + static_cast<size_t>(i) * size,
                     static_cast<size_t>(each));
+}
+
+void CViewRaster::LinkFileDataRead(unsigned char* dst, int firstColumn, int row, int index, int count,
+                                   int sourceCount, int step) {
+    m_linkedPlaneFilled = 1;
+    if (!dst || count <= 0 || sourceCount <= 0) return;
+    firstColumn = std::clamp(firstColumn, 0, m_width - 1);
+    sourceCount = std::min(sourceCount, m_width - firstColumn);
+    std::vector<unsigned char> span, bytes(static_cast<size_t>(sourceCount)), scratch;
+    if (!ReadRowSpan(row, firstColumn, sourceCount, span)) return;
+    vk::RowConverter conv;
+    conv.Set(m_pixelType, static_cast<int>(m_options), GetSize(m_pixelType), m_pseudoMin, m_pseudoMax, m_callback);
+    conv.gain = m_gain;
+    if (!conv.Convert(bytes.data(), nullptr, span.data(), sourceCount, scratch)) return;
+    for (int i = 0; i < count; ++i) {
+        // One to one, or the image column of each window position (shrinking or magnifying).
+        const int c = count == sourceCount ? i : ScaleIndex(int64_t{index} + i, m_scale) - firstColumn;
+        dst[int64_t{i} * step] = bytes[static_cast<size_t>(std::clamp(c, 0, sourceCount - 1))];
+    }
+}
+
+int CViewRaster::QuickCalcHist(CMeterInfoBase* progress, int rowStep) {
+    if (rowStep < 1) rowStep = 1;
+    const int rows = m_height / rowStep;
+    if (progress) {
+        progress->SetText(static_cast<const char*>(GetResourceString(129)));
+        progress->SetRange(0, rows);
+    }
+    vk::RowConverter conv;
+    conv.Set(m_pixelType, static_cast<int>(m_options), GetSize(m_pixelType), m_pseudoMin, m_pseudoMax, m_callback);
+    conv.gain = m_gain;
+    std::vector<unsigned char> span, bytes(static_cast<size_t>(m_width)), scratch;
+    for (int i = 0; i < rows; ++i) {
+        if (ReadRowSpan(i * rowStep, 0, m_width, span) && conv.Convert(bytes.data(), nullptr, span.data(), m_width, scratch))
+            for (unsigned char b : bytes) ++m_hist[b];
+        if (progress) progress->StepIt();
+    }
+    for (auto& b : m_hist) b *= static_cast<uint32_t>(rowStep);
+    m_statsReady = 1;
+    return 1;
 }

@@ -152,3 +152,65 @@ TEST(RasterDraw, TwoThreadsReadValuesAtOnce) {
     b.join();
     EXPECT_EQ(wrong.load(), 0);
 }
+
+TEST(RasterDraw, MemoryViewWithCallerPyramidAndLinkedRows) {
+    const int w = 300, h = 20;
+    std::vector<uint16_t> px(static_cast<size_t>(w) * h);
+    for (int i = 0; i < w * h; ++i) px[i] = static_cast<uint16_t>(i % 1000);
+    std::vector<unsigned char> mem(static_cast<size_t>(GetViewerTempSize(w, h, 0) + 2056), 0);
+    CViewRaster v;
+    ASSERT_EQ(v.Create("memory", px.data(), w, h, 3, 2, 0, mem.data(), nullptr, 0, 1000, 0, nullptr), 1);
+    EXPECT_STREQ(v.GetTitle(), "memory");
+    ASSERT_EQ(v.PrepareImage(nullptr, nullptr), 1);
+    v.ActiveView(1);
+    std::vector<uint8_t> dib(static_cast<size_t>(w) * h * 3);
+    v.DrawRect(nullptr, dib.data(), w * 3, 0, 0, 0, 0, w, h, 1.0, 0, 1, 0);
+    for (int i = 0; i < w * h; i += 37) ASSERT_EQ(dib[static_cast<size_t>(i) * 3], static_cast<int>(px[i] * 0.255)) << i;
+    // A linked plane: row 3 from column 10, one to one, then shrunk by 2.
+    std::vector<uint8_t> line(20, 0);
+    v.LinkFileDataRead(line.data(), 10, 3, 0, 20, 20, 1);
+    EXPECT_EQ(v.LinkedPlaneFilled(), 1);
+    EXPECT_EQ(line[5], static_cast<int>(px[3 * w + 15] * 0.255));
+    v.SetScale(2.0);
+    v.LinkFileDataRead(line.data(), 10, 3, 5, 10, 20, 2);
+    EXPECT_EQ(line[2 * 4], static_cast<int>(px[3 * w + 18] * 0.255));  // window 9 -> column 18
+    // Every 4th row counted four times.
+    unsigned* hist = v.GetHistAddr(1);
+    std::vector<unsigned> before(hist, hist + 256);
+    std::fill(hist, hist + 256, 0u);
+    v.QuickCalcHist(nullptr, 4);
+    uint64_t total = 0;
+    for (int b = 0; b < 256; ++b) total += hist[b];
+    EXPECT_EQ(total, static_cast<uint64_t>(w) * (h / 4) * 4);
+}
+
+TEST(RasterDraw, ExternalColoursPlanesAndWindowHistogram) {
+    Image img(64, 40);
+    auto o = Opts(img.w, img.h, 0x100);
+    CViewRaster v;
+    ASSERT_EQ(v.Create(img.path.c_str(), &o), 1);
+    ASSERT_EQ(v.PrepareImage(nullptr, nullptr), 1);
+    // Colours for an export, rows written from the last; the view need not be active.
+    std::vector<uint8_t> dib(static_cast<size_t>(img.w) * img.h * 3);
+    v.GetTrueColorData(dib.data(), img.w * 3, 0, 0, 0, 0, img.w, img.h, 1.0, 0, 1, nullptr);
+    EXPECT_EQ(dib[(static_cast<size_t>(img.h - 1 - 7) * img.w + 9) * 3], img.At(9, 7));
+    // The 8-bit plane at scale 2 from the pyramid, into every third byte.
+    std::vector<uint8_t> plane(static_cast<size_t>(32) * 20 * 3, 0);
+    ASSERT_EQ(v.GetRGBPlane(plane.data(), 32 * 3, 0, 0, 0, 0, 32, 20, 1.0, 0, 3, 0, nullptr, nullptr, nullptr), 1);
+    EXPECT_EQ(plane[(static_cast<size_t>(4) * 32 + 5) * 3], img.At(5, 4));
+    EXPECT_EQ(plane[(static_cast<size_t>(4) * 32 + 5) * 3 + 1], 0);
+    // The histogram of what the window shows.
+    v.ActiveView(1);
+    std::vector<uint8_t> screen(static_cast<size_t>(30) * 10 * 3);
+    v.DrawRect(nullptr, screen.data(), 30 * 3, 0, 0, 0, 0, 30, 10, 1.0, 0, 1, 0);
+    int hist[256];
+    HistogramRequest req{{hist, nullptr, nullptr}, 30, 10};
+    EXPECT_EQ(v.ViewProc(2, &req, 0), 0);
+    int expect[256] = {};
+    for (int y = 0; y < 10; ++y)
+        for (int x = 0; x < 30; ++x) ++expect[img.At(x, y)];
+    EXPECT_EQ(0, std::memcmp(hist, expect, sizeof expect));
+    uint32_t statsHist[256];
+    EXPECT_EQ(v.ViewProc(1, statsHist, 1), 1);
+    EXPECT_EQ(v.ViewProc(99, statsHist, 1), 0);
+}
