@@ -194,9 +194,16 @@ void CViewRaster::DrawRect(HDC, unsigned char* dib, int rowBytes, int dstX, int 
         ComputeBumpNormals(heights.data(), n, n, m, m_normals[target].data());
         m_normalsStale[target] = 0;
     }
+    const unsigned char* normals =
+        (m_relief.on && m_normals[target].size() >= static_cast<size_t>(n) * m * 3) ? m_normals[target].data() : nullptr;
+    if (!magnify) {
+        // Without magnification the colours go straight into the bitmap.
+        BrightCount(dib + int64_t{dstY} * rowBytes + int64_t{dstX} * 3, rowBytes, block, blockRow, vw, vh, normals);
+        if (!external) m_dataChanged = m_settingsChanged = 0;
+        return;
+    }
     std::vector<unsigned char> colours(static_cast<size_t>(n) * m * 3);
-    BrightCount(colours.data(), n * 3, block, blockRow, n, m,
-                (m_relief.on && m_normals[target].size() >= colours.size()) ? m_normals[target].data() : nullptr);
+    BrightCount(colours.data(), n * 3, block, blockRow, n, m, normals);
     std::vector<int> magnifyColumns;
     if (magnify) {
         magnifyColumns.resize(static_cast<size_t>(vw));
