@@ -20,6 +20,10 @@ int KernelComponent(int options);
 // The byte copy equals the stretch only for 8-bit unsigned pixels at gain 1 from 0.
 bool DirectCopy(int type, double gain, double pseudoMin);
 
+// Image position of window position p at scale s (image pixels per window pixel): p / n when
+// magnifying by a whole n, else (int)(p * s).
+int ScaleIndex(int64_t p, double s);
+
 struct RowConverter {
     int type = 0;
     int options = 0;

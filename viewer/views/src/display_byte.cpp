@@ -22,6 +22,14 @@ int KernelComponent(int options) {
     return 0;
 }
 
+int ScaleIndex(int64_t p, double s) {
+    if (s < 1.0) {
+        const int n = Round(1.0 / s);
+        if (n > 0 && std::fabs(1.0 / s - n) < 1e-12) return static_cast<int>(p / n);
+    }
+    return static_cast<int>(static_cast<double>(p) * s);
+}
+
 bool DirectCopy(int type, double gain, double pseudoMin) {
     return type == 1 && std::fabs(gain - 1.0) < 1e-13 && std::fabs(pseudoMin) < 1e-13;
 }

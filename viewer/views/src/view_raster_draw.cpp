@@ -12,19 +12,6 @@
 #include "ViewStrings.h"
 #include "plat/ui/msgbox.h"
 
-namespace {
-
-// Image position of window position p at scale s (nearest), as the scale index table holds it.
-inline int ScaleIndex(int64_t p, double s) {
-    if (s < 1.0) {
-        const int n = Round(1.0 / s);
-        if (n > 0 && std::fabs(1.0 / s - n) < 1e-12) return static_cast<int>(p / n);
-    }
-    return static_cast<int>(static_cast<double>(p) * s);
-}
-
-}  // namespace
-
 void CViewRaster::SetScale(double s) {
     if (!(s > 0)) return;
     m_scale = s;
@@ -150,12 +137,12 @@ void CViewRaster::DrawRect(HDC, unsigned char* dib, int rowBytes, int dstX, int 
     const int vh = std::min(height, static_cast<int>(m_height / s));
     if (vw <= 0 || vh <= 0) return;
     const bool magnify = s < 1.0;
-    const int bx = magnify ? ScaleIndex(srcX, s) : srcX;
-    const int by = magnify ? ScaleIndex(srcY, s) : srcY;
+    const int bx = magnify ? vk::ScaleIndex(srcX, s) : srcX;
+    const int by = magnify ? vk::ScaleIndex(srcY, s) : srcY;
     int n = vw, m = vh;
     if (magnify) {
-        n = std::min(m_width - bx, ScaleIndex(int64_t{srcX} + vw - 1, s) - bx + 1);
-        m = std::min(m_height - by, ScaleIndex(int64_t{srcY} + vh - 1, s) - by + 1);
+        n = std::min(m_width - bx, vk::ScaleIndex(int64_t{srcX} + vw - 1, s) - bx + 1);
+        m = std::min(m_height - by, vk::ScaleIndex(int64_t{srcY} + vh - 1, s) - by + 1);
         if (n <= 0 || m <= 0) return;
     }
     const double rs = std::max(s, 1.0);
@@ -207,7 +194,7 @@ void CViewRaster::DrawRect(HDC, unsigned char* dib, int rowBytes, int dstX, int 
     std::vector<int> magnifyColumns;
     if (magnify) {
         magnifyColumns.resize(static_cast<size_t>(vw));
-        for (int i = 0; i < vw; ++i) magnifyColumns[i] = std::clamp(ScaleIndex(int64_t{srcX} + i, s) - bx, 0, n - 1) * 3;
+        for (int i = 0; i < vw; ++i) magnifyColumns[i] = std::clamp(vk::ScaleIndex(int64_t{srcX} + i, s) - bx, 0, n - 1) * 3;
     }
     for (int j = 0; j < vh; ++j) {
         unsigned char* out = dib + int64_t{dstY + j} * rowBytes + int64_t{dstX} * 3;
@@ -215,7 +202,7 @@ void CViewRaster::DrawRect(HDC, unsigned char* dib, int rowBytes, int dstX, int 
             std::memcpy(out, colours.data() + static_cast<size_t>(j) * n * 3, static_cast<size_t>(vw) * 3);
             continue;
         }
-        const int r = std::clamp(ScaleIndex(int64_t{srcY} + j, s) - by, 0, m - 1);
+        const int r = std::clamp(vk::ScaleIndex(int64_t{srcY} + j, s) - by, 0, m - 1);
         const unsigned char* row = colours.data() + static_cast<size_t>(r) * n * 3;
         for (int i = 0; i < vw; ++i) {
             const unsigned char* c = row + magnifyColumns[i];

@@ -57,14 +57,6 @@ void SwapPixel(int type, unsigned char* p) {
         SwapData(p, size, 1);
 }
 
-inline int ScaleIndex(int64_t p, double s) {
-    if (s < 1.0) {
-        const int n = Round(1.0 / s);
-        if (n > 0 && std::fabs(1.0 / s - n) < 1e-12) return static_cast<int>(p / n);
-    }
-    if (s == 1.0) return static_cast<int>(p);
-    return static_cast<int>(static_cast<double>(p) * s);
-}
 
 }  // namespace
 
@@ -192,7 +184,7 @@ int CViewRaster::GetFileData(unsigned char* dst, int rowBytes, int dstX, int dst
     conv.Set(m_pixelType, static_cast<int>(m_options), GetSize(m_pixelType), m_pseudoMin, m_pseudoMax, m_callback);
     conv.gain = m_gain;
     std::vector<int> cols(static_cast<size_t>(width));
-    for (int i = 0; i < width; ++i) cols[i] = std::clamp(ScaleIndex(int64_t{srcX} + i, s), 0, m_width - 1);
+    for (int i = 0; i < width; ++i) cols[i] = std::clamp(vk::ScaleIndex(int64_t{srcX} + i, s), 0, m_width - 1);
     const int first = *std::min_element(cols.begin(), cols.end());
     const int last = *std::max_element(cols.begin(), cols.end());
     const int size = GetSize(m_pixelType);
@@ -202,7 +194,7 @@ int CViewRaster::GetFileData(unsigned char* dst, int rowBytes, int dstX, int dst
     for (int i = 0; i < width; ++i) colTerm[i] = PixelAddress(cols[i], 0) - PixelAddress(0, 0);
     int previous = -1;
     for (int j = 0; j < height; ++j) {
-        const int row = std::clamp(ScaleIndex(int64_t{srcY} + j, s), 0, m_height - 1);
+        const int row = std::clamp(vk::ScaleIndex(int64_t{srcY} + j, s), 0, m_height - 1);
         if (row != previous) {
             // The bytes of the row between its first and last needed pixel, then those pixels.
             const int64_t a0 = PixelAddress(first, row), a1 = PixelAddress(last, row);
@@ -235,12 +227,12 @@ int CViewRaster::GetFileData16(unsigned short* dst, int rowCells, int srcX, int 
     const int size = GetSize(m_pixelType);
     std::vector<unsigned char> span, gathered(static_cast<size_t>(width) * size);
     for (int j = 0; j < height; ++j) {
-        const int row = std::clamp(ScaleIndex(int64_t{srcY} + j, s), 0, m_height - 1);
-        const int first = std::clamp(ScaleIndex(srcX, s), 0, m_width - 1);
-        const int last = std::clamp(ScaleIndex(int64_t{srcX} + width - 1, s), 0, m_width - 1);
+        const int row = std::clamp(vk::ScaleIndex(int64_t{srcY} + j, s), 0, m_height - 1);
+        const int first = std::clamp(vk::ScaleIndex(srcX, s), 0, m_width - 1);
+        const int last = std::clamp(vk::ScaleIndex(int64_t{srcX} + width - 1, s), 0, m_width - 1);
         if (!ReadRowSpan(row, first, last - first + 1, span)) return 0;
         for (int i = 0; i < width; ++i) {
-            const int c = std::clamp(ScaleIndex(int64_t{srcX} + i, s), 0, m_width - 1);
+            const int c = std::clamp(vk::ScaleIndex(int64_t{srcX} + i, s), 0, m_width - 1);
             std::memcpy(gathered.data() + static_cast<size_t>(i) * size, span.data() + static_cast<size_t>(c - first) * size,
                         static_cast<size_t>(size));
         }
@@ -303,7 +295,7 @@ void CViewRaster::LinkFileDataRead(unsigned char* dst, int firstColumn, int row,
     if (!conv.Convert(bytes.data(), nullptr, span.data(), sourceCount, scratch)) return;
     for (int i = 0; i < count; ++i) {
         // One to one, or the image column of each window position (shrinking or magnifying).
-        const int c = count == sourceCount ? i : ScaleIndex(int64_t{index} + i, m_scale) - firstColumn;
+        const int c = count == sourceCount ? i : vk::ScaleIndex(int64_t{index} + i, m_scale) - firstColumn;
         dst[int64_t{i} * step] = bytes[static_cast<size_t>(std::clamp(c, 0, sourceCount - 1))];
     }
 }
