@@ -6,6 +6,7 @@
 #include <cstring>
 #include <vector>
 
+#include "DisplayByte.h"
 #include "RDPPixelTypes.h"
 #include "RasterData.h"
 
@@ -46,12 +47,7 @@ int CRasterData::GetViewData(unsigned char* dst, int dstRowBytes, int dstX, int 
         a.index.resize(static_cast<size_t>(count));
         a.frac.assign(static_cast<size_t>(count), 0);
         if (mode == kNearest) {
-            const int n = Round(1.0 / scale);
-            const bool whole = std::fabs(1.0 / scale - n) < 1e-12 && n > 0;
-            for (int i = 0; i < count; ++i) {
-                const int64_t p = int64_t{start} + i;
-                a.index[i] = whole ? static_cast<int>(p / n) : static_cast<int>(static_cast<double>(p) * scale);
-            }
+            for (int i = 0; i < count; ++i) a.index[i] = vk::ScaleIndex(int64_t{start} + i, scale);
         } else if (mode == kCopy) {
             for (int i = 0; i < count; ++i) a.index[i] = start + i;
         } else {
