@@ -25,6 +25,7 @@
 class CMeterInfoBase;
 class CViewSourceFile;
 class CVectorImage;
+class CRasterData;
 
 using PixelToByteFn = unsigned char (*)(int type, void* pixel);
 
@@ -66,6 +67,7 @@ public:
     int m_factor = 1;
     unsigned char* m_base = nullptr;
     std::vector<PyramidTile> m_tiles;
+    std::vector<CRasterData*> m_links;  // pyramids whose same level this level's build fills
 
     void Init(unsigned char* base, int fullWidth, int fullHeight, int factor, int filledElsewhere);
     const PyramidTile& Tile(int row, int column) const { return m_tiles[row * m_tilesAcross + column]; }
@@ -131,6 +133,8 @@ public:
     int GetLine(int* dst, int width, int height, int index);
     int SaveLine(const unsigned char* src, int width, int height, int index);
 
+    // Lets this pyramid's build of its first built level fill the other's same level too.
+    void SetLink(CRasterData* other);
     void SetPseudoMin(double v) { m_pseudoMin = v; }
     void SetPseudoMax(double v) { m_pseudoMax = v; }
     uint32_t* GetHistData() { return m_header ? m_header->histogram : nullptr; }
@@ -153,6 +157,7 @@ public:
 private:
     int ConvertRow(unsigned char* dst, uint32_t* hist, unsigned char* src, int count) const;
     int BuildFirstLevel(CMeterInfoBase* progress);
+    int FillBandOf(int tileRow, int firstRow, int rows);
     int BuildSecondLevelFromSource(CMeterInfoBase* progress);
     int BuildLevelFromLower(int k, CMeterInfoBase* progress);
     int ReadSourceRows(int firstRow, int rows, std::vector<unsigned char>& band);

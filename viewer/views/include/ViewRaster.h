@@ -174,6 +174,9 @@ public:
     void CreateGrayPalette();
     int InitExData();
     CRasterData* GetRasterData() { return &m_pyramid; }
+    // Links the two views' pyramids to this one's, so that this view's pass over a shared file
+    // fills theirs (the bands of one pixel-interleaved file).
+    void SetLink(CViewRaster* second, CViewRaster* third);
     int HasPyramid() const { return !m_noPyramid; }
     int IsPreparing() const { return m_preparing; }
     // Index (x, y) of the pixel's first byte from the start of the data; the caller checks the
@@ -229,4 +232,5 @@ protected:
     std::vector<unsigned char> m_normals[2];
     std::vector<double> m_rowLat, m_rowLon;  // three values per row
     int m_linkedPlaneFilled = 0;
+    CViewRaster* m_links[2] = {nullptr, nullptr};
 };

@@ -114,9 +114,43 @@ int CRasterData::BuildFirstLevel(CMeterInfoBase* progress) {
             }
         }
         if (failed) return 0;
+        for (CRasterData* other : level.m_links)
+            if (other->m_width == m_width && other->m_height == m_height && !other->FillBandOf(tr, tr * kPyramidTileSide, rows))
+                return 0;
         for (int t = 0; t < useThreads; ++t)
             for (int b = 0; b < 256; ++b) m_header->histogram[b] += threadHist[static_cast<size_t>(t) * 256 + b];
         Step(progress, level.m_tilesAcross + 1);
+    }
+    for (CRasterData* other : level.m_links)
+        if (other->m_width == m_width && other->m_height == m_height) other->m_levels[0].m_filledElsewhere = 1;
+    return 1;
+}
+
+void CRasterData::SetLink(CRasterData* other) {
+    if (!other || other == this) return;
+    const int k = m_firstLevelApart ? 2 : 1;
+    if (k == 2 || other->m_firstLevelApart || LevelCount() < 1 || other->LevelCount() < 1) return;
+    if (!m_header || !other->m_header) return;
+    if (other->m_levels[0].m_filledElsewhere || other->m_readOnly) return;
+    m_levels[0].m_links.push_back(other);
+}
+
+// One band of level 1 of this pyramid, converted by its own rules (a linked pyramid's share of
+// its owner's pass).
+int CRasterData::FillBandOf(int tileRow, int firstRow, int rows) {
+    CWindowConstScale& level = m_levels[0];
+    vk::RowConverter conv;
+    conv.Set(m_type, m_options, m_pixelBytes, m_pseudoMin, m_pseudoMax, m_pixelToByte);
+    if (!conv.Supported() || ::GetSize(m_type) <= 0) return 0;
+    const int64_t span = int64_t{m_width - 1} * m_pixelBytes + ::GetSize(m_type);
+    std::vector<unsigned char> band, row(static_cast<size_t>(m_width)), scratch;
+    if (!ReadSourceRows(firstRow, rows, band)) return 0;
+    for (int r = 0; r < rows; ++r) {
+        if (!conv.Convert(row.data(), m_header->histogram, band.data() + span * r, m_width, scratch)) return 0;
+        for (int c = 0; c < level.m_tilesAcross; ++c) {
+            const PyramidTile& t = level.Tile(tileRow, c);
+            std::memcpy(t.data + int64_t{r} * t.width, row.data() + c * kPyramidTileSide, static_cast<size_t>(t.width));
+        }
     }
     return 1;
 }

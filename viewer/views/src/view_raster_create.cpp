@@ -341,3 +341,10 @@ void CViewRaster::GetChannelName(char* text, int len, int) {
 void CViewRaster::GetChannelPathName(char* text, int len, int) {
     if (text && len > 0) text[0] = 0;
 }
+
+void CViewRaster::SetLink(CViewRaster* second, CViewRaster* third) {
+    m_links[0] = second;
+    m_links[1] = third;
+    for (CViewRaster* v : m_links)
+        if (v && v != this && !m_noPyramid && !v->m_noPyramid) m_pyramid.SetLink(&v->m_pyramid);
+}

@@ -214,3 +214,36 @@ TEST(RasterDraw, ExternalColoursPlanesAndWindowHistogram) {
     EXPECT_EQ(v.ViewProc(1, statsHist, 1), 1);
     EXPECT_EQ(v.ViewProc(99, statsHist, 1), 0);
 }
+
+TEST(RasterDraw, LinkedViewsShareTheFirstLevelPass) {
+    // Two bands of one pixel-interleaved file: band 1 at offset 0, band 2 at offset 1.
+    TempDir dir;
+    const int w = 300, h = 260;
+    std::vector<uint8_t> px(static_cast<size_t>(w) * h * 2);
+    for (int i = 0; i < w * h; ++i) {
+        px[static_cast<size_t>(i) * 2] = static_cast<uint8_t>(i % 200);
+        px[static_cast<size_t>(i) * 2 + 1] = static_cast<uint8_t>(255 - i % 100);
+    }
+    const std::string path = dir.File("two.raw");
+    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(px.data()), static_cast<std::streamsize>(px.size()));
+    auto o1 = Opts(w, h, 0);
+    o1.aiRawPixelStride[0] = 2;
+    o1.aiRawRowStride[0] = 2 * w;
+    auto o2 = o1;
+    o2.ai64RawOffset[0] = 1;
+    CViewRaster first, second;
+    ASSERT_EQ(first.Create(path.c_str(), &o1), 1);
+    ASSERT_EQ(second.Create(path.c_str(), &o2), 1);
+    first.SetLink(&second, nullptr);
+    ASSERT_EQ(first.PrepareImage(nullptr, nullptr), 1);
+    ASSERT_EQ(second.GetRasterData()->GetConstScaleLayer(0)->m_filledElsewhere, 1);
+    ASSERT_EQ(second.PrepareImage(nullptr, nullptr), 1);
+    second.ActiveView(1);
+    std::vector<uint8_t> dib(static_cast<size_t>(w) * h * 3);
+    second.DrawRect(nullptr, dib.data(), w * 3, 0, 0, 0, 0, w, h, 1.0, 0, 1, 0);
+    for (int i = 0; i < w * h; i += 97) ASSERT_EQ(dib[static_cast<size_t>(i) * 3], px[static_cast<size_t>(i) * 2 + 1]) << i;
+    // Its level 2 was built from the shared level 1.
+    const auto* l2 = second.GetRasterData()->GetConstScaleLayer(1);
+    const int m = (px[1] + px[3] + px[2 * w + 1] + px[2 * w + 3]) >> 2;
+    EXPECT_EQ(l2->Pixel(0, 0), m);
+}
