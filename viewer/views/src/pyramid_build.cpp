@@ -1,0 +1,309 @@
+// Building the display pyramid: level 1 from the source in bands of 256 rows (rows converted
+// in parallel, one histogram per thread), level 2 straight from the source by 2 x 2 means when
+// level 1 is stored apart, and every further level from the one below by 2 x 2 means.
+#include <omp.h>
+
+#include <algorithm>
+#include <cstring>
+#include <future>
+#include <vector>
+
+#include "DisplayByte.h"
+#include "InstructionSets.h"
+#include "MeterInfo.h"
+#include "RDPPixelTypes.h"
+#include "RasterData.h"
+#include "ViewSourceFile.h"
+#include "ViewStrings.h"
+
+namespace {
+
+void Step(CMeterInfoBase* p, int n) {
+    if (!p) return;
+    for (int i = 0; i < n; ++i) p->StepIt();
+}
+
+// 2 x 2 mean of the lower level's block at (2x, 2y), with the odd-edge rules.
+inline unsigned char Mean2x2(const CWindowConstScale& lower, int x, int y) {
+    const int x0 = 2 * x, y0 = 2 * y;
+    const bool right = x0 + 1 < lower.m_width, down = y0 + 1 < lower.m_height;
+    const int a = lower.Pixel(x0, y0);
+    if (right && down)
+        return static_cast<unsigned char>((a + lower.Pixel(x0 + 1, y0) + lower.Pixel(x0, y0 + 1) +
+                                           lower.Pixel(x0 + 1, y0 + 1)) >> 2);
+    if (down) return static_cast<unsigned char>((a + lower.Pixel(x0, y0 + 1)) >> 1);
+    if (right) return static_cast<unsigned char>((a + lower.Pixel(x0 + 1, y0)) >> 1);
+    return static_cast<unsigned char>(a);
+}
+
+int BuildThreads() {
+    int t = iGetMaxThreads();
+    if (t >= 8) t /= 2;
+    return std::max(1, t);
+}
+
+}  // namespace
+
+int CRasterData::ReadSourceRows(int firstRow, int rows, std::vector<unsigned char>& band) {
+    const int64_t span = int64_t{m_width - 1} * m_pixelBytes + ::GetSize(m_type);
+    band.resize(static_cast<size_t>(span * rows));
+    if (m_sourceBuffer) {
+        for (int r = 0; r < rows; ++r)
+            std::memcpy(band.data() + span * r,
+                        m_sourceBuffer + int64_t{firstRow + r} * m_lineBytes, static_cast<size_t>(span));
+        return 1;
+    }
+    if (!m_source) return 0;
+    const int64_t start = m_dataOffset + int64_t{firstRow} * m_lineBytes;
+    if (span == m_lineBytes) return m_source->ReadAt(start, band.data(), span * rows);
+    for (int r = 0; r < rows; ++r)
+        if (!m_source->ReadAt(start + int64_t{r} * m_lineBytes, band.data() + span * r, span)) return 0;
+    return 1;
+}
+
+int CRasterData::BuildFirstLevel(CMeterInfoBase* progress) {
+    CWindowConstScale& level = m_levels[0];
+    if (level.m_filledElsewhere) return 1;
+    vk::RowConverter conv;
+    conv.Set(m_type, m_options, m_pixelBytes, m_pseudoMin, m_pseudoMax, m_pixelToByte);
+    if (!conv.Supported() || ::GetSize(m_type) <= 0) return 0;
+    const int64_t span = int64_t{m_width - 1} * m_pixelBytes + ::GetSize(m_type);
+    const int threads = BuildThreads();
+    std::vector<unsigned char> band, next;
+    std::vector<uint32_t> threadHist(static_cast<size_t>(threads) * 256);
+    // The next band is read while this one is converted.
+    auto bandRows = [&](int tr) { return std::min(kPyramidTileSide, m_height - tr * kPyramidTileSide); };
+    // A mapped source with rows one after another is converted in place.
+    const bool inPlace = !m_sourceBuffer && m_source && span == m_lineBytes &&
+                         m_source->MappedAt(m_dataOffset, int64_t{m_height} * m_lineBytes) != nullptr;
+    std::future<int> ahead;
+    if (!inPlace) ahead = std::async(std::launch::async, [&] { return ReadSourceRows(0, bandRows(0), next); });
+    for (int tr = 0; tr < level.m_tilesDown; ++tr) {
+        const int rows = bandRows(tr);
+        const unsigned char* bandData;
+        if (inPlace) {
+            bandData = m_source->MappedAt(m_dataOffset + int64_t{tr} * kPyramidTileSide * m_lineBytes, span * rows);
+        } else {
+            if (!ahead.get()) return 0;
+            band.swap(next);
+            if (tr + 1 < level.m_tilesDown)
+                ahead = std::async(std::launch::async, [&, tr] {
+                    return ReadSourceRows((tr + 1) * kPyramidTileSide, bandRows(tr + 1), next);
+                });
+            bandData = band.data();
+        }
+        std::fill(threadHist.begin(), threadHist.end(), 0u);
+        int failed = 0;
+        const int useThreads = (threads >= 2 && rows >= threads) ? threads : 1;
+#pragma omp parallel num_threads(useThreads) reduction(| : failed)
+        {
+            std::vector<unsigned char> row(static_cast<size_t>(m_width));
+            std::vector<unsigned char> scratch;
+            uint32_t* hist = threadHist.data() + static_cast<size_t>(omp_get_thread_num()) * 256;
+#pragma omp for schedule(static)
+            for (int r = 0; r < rows; ++r) {
+                if (!conv.Convert(row.data(), hist, bandData + span * r, m_width, scratch)) {
+                    failed = 1;
+                    continue;
+                }
+                for (int c = 0; c < level.m_tilesAcross; ++c) {
+                    const PyramidTile& t = level.Tile(tr, c);
+                    std::memcpy(t.data + int64_t{r} * t.width, row.data() + c * kPyramidTileSide,
+                                static_cast<size_t>(t.width));
+                }
+            }
+        }
+        if (failed) return 0;
+        for (CRasterData* other : level.m_links)
+            if (other->m_width == m_width && other->m_height == m_height && !other->FillBandOf(tr, tr * kPyramidTileSide, rows))
+                return 0;
+        for (int t = 0; t < useThreads; ++t)
+            for (int b = 0; b < 256; ++b) m_header->histogram[b] += threadHist[static_cast<size_t>(t) * 256 + b];
+        Step(progress, level.m_tilesAcross + 1);
+    }
+    for (CRasterData* other : level.m_links)
+        if (other->m_width == m_width && other->m_height == m_height) other->m_levels[0].m_filledElsewhere = 1;
+    return 1;
+}
+
+void CRasterData::SetLink(CRasterData* other) {
+    if (!other || other == this) return;
+    const int k = m_firstLevelApart ? 2 : 1;
+    if (k == 2 || other->m_firstLevelApart || LevelCount() < 1 || other->LevelCount() < 1) return;
+    if (!m_header || !other->m_header) return;
+    if (other->m_levels[0].m_filledElsewhere || other->m_readOnly) return;
+    m_levels[0].m_links.push_back(other);
+}
+
+// One band of level 1 of this pyramid, converted by its own rules (a linked pyramid's share of
+// its owner's pass).
+int CRasterData::FillBandOf(int tileRow, int firstRow, int rows) {
+    CWindowConstScale& level = m_levels[0];
+    vk::RowConverter conv;
+    conv.Set(m_type, m_options, m_pixelBytes, m_pseudoMin, m_pseudoMax, m_pixelToByte);
+    if (!conv.Supported() || ::GetSize(m_type) <= 0) return 0;
+    const int64_t span = int64_t{m_width - 1} * m_pixelBytes + ::GetSize(m_type);
+    std::vector<unsigned char> band, row(static_cast<size_t>(m_width)), scratch;
+    if (!ReadSourceRows(firstRow, rows, band)) return 0;
+    for (int r = 0; r < rows; ++r) {
+        if (!conv.Convert(row.data(), m_header->histogram, band.data() + span * r, m_width, scratch)) return 0;
+        for (int c = 0; c < level.m_tilesAcross; ++c) {
+            const PyramidTile& t = level.Tile(tileRow, c);
+            std::memcpy(t.data + int64_t{r} * t.width, row.data() + c * kPyramidTileSide, static_cast<size_t>(t.width));
+        }
+    }
+    return 1;
+}
+
+int CRasterData::BuildSecondLevelFromSource(CMeterInfoBase* progress) {
+    if (LevelCount() < 2) return 1;
+    CWindowConstScale& level = m_levels[1];
+    if (level.m_filledElsewhere) return 1;
+    vk::RowConverter conv;
+    conv.Set(m_type, m_options, m_pixelBytes, m_pseudoMin, m_pseudoMax, m_pixelToByte);
+    if (!conv.Supported() || ::GetSize(m_type) <= 0) return 0;
+    const int64_t span = int64_t{m_width - 1} * m_pixelBytes + ::GetSize(m_type);
+    std::vector<unsigned char> band, top(static_cast<size_t>(m_width)), bottom(static_cast<size_t>(m_width)), scratch;
+    for (int first = 0; first < m_height; first += 2 * kPyramidTileSide) {
+        const int rows = std::min(2 * kPyramidTileSide, m_height - first);
+        if (!ReadSourceRows(first, rows, band)) return 0;
+        for (int r = 0; r < rows; r += 2) {
+            if (!conv.Convert(top.data(), m_header->histogram, band.data() + span * r, m_width, scratch)) return 0;
+            const bool pair = r + 1 < rows;
+            if (pair && !conv.Convert(bottom.data(), m_header->histogram, band.data() + span * (r + 1), m_width, scratch))
+                return 0;
+            const int y = (first + r) / 2;
+            for (int x = 0; x < level.m_width; ++x) {
+                const int x0 = 2 * x;
+                const bool right = x0 + 1 < m_width;
+                int v;
+                if (pair && right)
+                    v = (top[x0] + top[x0 + 1] + bottom[x0] + bottom[x0 + 1]) >> 2;
+                else if (pair)
+                    v = (top[x0] + bottom[x0]) >> 1;
+                else if (right)
+                    v = (top[x0] + top[x0 + 1]) >> 1;
+                else
+                    v = top[x0];
+                *level.PixelAddress(x, y) = static_cast<unsigned char>(v);
+            }
+        }
+        Step(progress, level.m_tilesAcross + 1);
+    }
+    return 1;
+}
+
+// One quarter of a destination tile from one lower tile (interior tiles have even sides, so
+// the odd-edge rules apply only at the image's right and bottom edges).
+static void ReduceTile(const PyramidTile& s, unsigned char* dst, int dstRow) {
+    const int w = (s.width + 1) / 2, h = (s.height + 1) / 2;
+    for (int y = 0; y < h; ++y) {
+        const unsigned char* a = s.data + int64_t{2 * y} * s.width;
+        const bool down = 2 * y + 1 < s.height;
+        const unsigned char* b = down ? a + s.width : a;
+        unsigned char* out = dst + int64_t{y} * dstRow;
+        const int pairs = s.width / 2;
+        if (down)
+            for (int x = 0; x < pairs; ++x) out[x] = static_cast<unsigned char>((a[2 * x] + a[2 * x + 1] + b[2 * x] + b[2 * x + 1]) >> 2);
+        else
+            for (int x = 0; x < pairs; ++x) out[x] = static_cast<unsigned char>((a[2 * x] + a[2 * x + 1]) >> 1);
+        if (pairs < w) {
+            const int x0 = 2 * pairs;
+            out[pairs] = down ? static_cast<unsigned char>((a[x0] + b[x0]) >> 1) : a[x0];
+        }
+    }
+}
+
+int CRasterData::BuildLevelFromLower(int k, CMeterInfoBase* progress) {
+    CWindowConstScale& level = m_levels[k - 1];
+    const CWindowConstScale& lower = m_levels[k - 2];
+    if (level.m_filledElsewhere) return 1;
+    // One parallel pass over every tile of the level (few, long regions keep idle threads
+    // from spinning against the reader).
+    const int tiles = level.m_tilesAcross * level.m_tilesDown;
+#pragma omp parallel for schedule(dynamic)
+    for (int i = 0; i < tiles; ++i) {
+        const int tr = i / level.m_tilesAcross, c = i % level.m_tilesAcross;
+        const PyramidTile& t = level.Tile(tr, c);
+        for (int dr = 0; dr < 2; ++dr)
+            for (int dc = 0; dc < 2; ++dc) {
+                const int sr = 2 * tr + dr, sc = 2 * c + dc;
+                if (sr >= lower.m_tilesDown || sc >= lower.m_tilesAcross) continue;
+                ReduceTile(lower.Tile(sr, sc), t.data + int64_t{dr * 128} * t.width + dc * 128, t.width);
+            }
+    }
+    Step(progress, tiles);
+    return 1;
+}
+
+int CRasterData::PrepareData(CMeterInfoBase* progress) {
+    if (!m_header) return 0;
+    if (progress) progress->SetPos(0);
+    if (!m_needsBuilding) {
+        m_complete = 1;
+        return 1;
+    }
+    const int levels = LevelCount();
+    auto tiles = [&](int k) {
+        const CWindowConstScale& l = m_levels[k - 1];
+        return l.m_tilesAcross * l.m_tilesDown;
+    };
+    if (!m_firstLevelApart) {
+        if (progress) {
+            progress->SetRange(0, tiles(1) + m_levels[0].m_tilesDown);
+            progress->SetText(ViewerString(1845).c_str());
+        }
+        if (!BuildFirstLevel(progress)) return 0;
+    }
+    bool fromLowerStarted = false;
+    for (int k = 2; k <= levels; ++k) {
+        if (m_firstLevelApart && k == 2) {
+            if (progress) {
+                progress->SetRange(0, tiles(2) + m_levels[1].m_tilesDown);
+                progress->SetText(ViewerString(1845).c_str());
+            }
+            if (!BuildSecondLevelFromSource(progress)) return 0;
+            continue;
+        }
+        if (!fromLowerStarted && progress) {
+            int total = 0;
+            for (int j = k; j <= levels; ++j) total += tiles(j);
+            progress->SetRange(0, total);
+            progress->SetText(ViewerString(1847).c_str());
+        }
+        fromLowerStarted = true;
+        if (!BuildLevelFromLower(k, progress)) return 0;
+    }
+    m_header->flags = static_cast<uint32_t>(m_firstLevelApart) << 5;
+    m_header->width = m_width;
+    m_header->height = m_height;
+    m_header->pseudoMin = m_pseudoMin;
+    m_header->pseudoMax = m_pseudoMax;
+    m_needsBuilding = 0;
+    m_complete = 1;
+    if (progress) {
+        progress->SetPos(0);
+        progress->SetText("");
+    }
+    return 1;
+}
+
+int CRasterData::UpdateLayers(CMeterInfoBase* progress) {
+    if (!m_header || m_readOnly) return 0;
+    if (m_firstLevelApart && !m_apartData) return 0;
+    for (int k = 2; k <= LevelCount(); ++k) {
+        if (m_firstLevelApart && k == 2) {
+            CWindowConstScale& level = m_levels[1];
+            const CWindowConstScale& lower = m_levels[0];
+            for (int y = 0; y < level.m_height; ++y)
+                for (int x = 0; x < level.m_width; ++x) *level.PixelAddress(x, y) = Mean2x2(lower, x, y);
+            continue;
+        }
+        const int keep = m_levels[k - 1].m_filledElsewhere;
+        m_levels[k - 1].m_filledElsewhere = 0;
+        BuildLevelFromLower(k, progress);
+        m_levels[k - 1].m_filledElsewhere = keep;
+    }
+    m_firstLevelReady = 1;
+    return 1;
+}

@@ -1,0 +1,400 @@
+// The display pyramid: layout figures, the cache file's header and reuse test, level contents
+// against values worked out independently, cancellation and the temporary fallback.
+#include <gtest/gtest.h>
+
+#include <cstddef>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <vector>
+
+#include "MeterInfo.h"
+#include "NullMeter.h"
+#include "RasterData.h"
+#include "TempDir.h"
+#include "ViewSourceFile.h"
+
+namespace {
+
+std::string WriteBytes(const TempDir& dir, const std::string& name, const void* data, size_t n) {
+    const std::string p = dir.File(name);
+    std::ofstream(p, std::ios::binary).write(static_cast<const char*>(data), static_cast<std::streamsize>(n));
+    return p;
+}
+
+// 8-bit ramp image: pixel (x, y) = (x * 3 + y * 7) & 255.
+std::vector<uint8_t> Ramp8(int w, int h) {
+    std::vector<uint8_t> v(static_cast<size_t>(w) * h);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) v[static_cast<size_t>(y) * w + x] = static_cast<uint8_t>((x * 3 + y * 7) & 255);
+    return v;
+}
+
+// Pixel of an independent 2 x 2 mean pyramid of bytes (the odd-edge rules).
+std::vector<uint8_t> Halve(const std::vector<uint8_t>& src, int w, int h, int& ow, int& oh) {
+    ow = (w + 1) / 2;
+    oh = (h + 1) / 2;
+    std::vector<uint8_t> out(static_cast<size_t>(ow) * oh);
+    for (int y = 0; y < oh; ++y)
+        for (int x = 0; x < ow; ++x) {
+            const int x0 = 2 * x, y0 = 2 * y;
+            const bool r = x0 + 1 < w, d = y0 + 1 < h;
+            auto p = [&](int xx, int yy) { return int{src[static_cast<size_t>(yy) * w + xx]}; };
+            int v = p(x0, y0);
+            if (r && d)
+                v = (v + p(x0 + 1, y0) + p(x0, y0 + 1) + p(x0 + 1, y0 + 1)) >> 2;
+            else if (d)
+                v = (v + p(x0, y0 + 1)) >> 1;
+            else if (r)
+                v = (v + p(x0 + 1, y0)) >> 1;
+            out[static_cast<size_t>(y) * ow + x] = static_cast<uint8_t>(v);
+        }
+    return out;
+}
+
+class CancelAfter : public NullMeter {
+public:
+    explicit CancelAfter(int n) : left_(n) {}
+    void StepIt() override {
+        if (--left_ <= 0) AfxThrowRDPExcept(kRdpCancel);
+    }
+
+private:
+    int left_;
+};
+
+}  // namespace
+
+TEST(PyramidLayout, FiguresOfLevelsAndSizes) {
+    struct Case {
+        int w, h, levels;
+        int64_t bytes, bytesApart;
+    };
+    const Case cases[] = {
+        {1, 1, 1, 1, 0},
+        {256, 256, 1, 65536, 0},
+        {257, 100, 2, 32150, 6450},
+        {1000, 600, 3, 787500, 187500},
+        {1400, 1000, 4, 1859375, 459375},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.w) + "x" + std::to_string(c.h));
+        EXPECT_EQ(PyramidLevelCount(c.w, c.h), c.levels);
+        EXPECT_EQ(GetViewerTempSize(c.w, c.h, 0), c.bytes);
+        EXPECT_EQ(GetViewerTempSize(c.w, c.h, 1), c.bytesApart);
+    }
+    EXPECT_EQ(PyramidLevelCount(10000, 8000), 6);
+    CWindowConstScale top;
+    top.Init(nullptr, 10000, 8000, 32, 0);
+    EXPECT_EQ(top.m_width, 313);
+    EXPECT_EQ(top.m_height, 250);
+    // 40000 x 40000 needs more than 2^31 bytes: the size is 64-bit.
+    CRasterData p;
+    EXPECT_GT(p.GetSize(40000, 40000), int64_t{40000} * 40000);
+    EXPECT_EQ(p.GetSize(40000, 40000), GetViewerTempSize(40000, 40000, 0));
+}
+
+TEST(PyramidLayout, LevelChoiceByScale) {
+    const struct {
+        double s;
+        int level;
+    } cases[] = {{0.5, 1}, {1, 1}, {1.999, 1}, {2, 2}, {3.999, 2}, {4, 3}, {7.999, 3}, {64, 4}};
+    for (const auto& c : cases) EXPECT_EQ(PyramidLevelForScale(c.s, 4), c.level) << c.s;
+}
+
+TEST(PyramidLayout, TilesCoverTheLevelExactly) {
+    CWindowConstScale l;
+    std::vector<unsigned char> mem(static_cast<size_t>(600) * 300);
+    l.Init(mem.data(), 1200, 600, 2, 0);
+    ASSERT_EQ(l.m_tilesAcross, 3);
+    ASSERT_EQ(l.m_tilesDown, 2);
+    const PyramidTile& last = l.Tile(1, 2);
+    EXPECT_EQ(last.width, 600 - 512);
+    EXPECT_EQ(last.height, 300 - 256);
+    EXPECT_EQ(last.firstColumn, 1024);
+    EXPECT_EQ(last.lastColumn, 1199);
+    EXPECT_EQ(last.lastRow, 599);
+    EXPECT_EQ(last.data + last.bytes, mem.data() + mem.size());
+}
+
+TEST(PyramidCache, HeaderLayout) {
+    EXPECT_EQ(offsetof(PyramidCacheHeader, flags), 1024u);
+    EXPECT_EQ(offsetof(PyramidCacheHeader, width), 1028u);
+    EXPECT_EQ(offsetof(PyramidCacheHeader, height), 1032u);
+    EXPECT_EQ(offsetof(PyramidCacheHeader, pseudoMin), 1040u);
+    EXPECT_EQ(offsetof(PyramidCacheHeader, pseudoMax), 1048u);
+    EXPECT_EQ(offsetof(PyramidCacheHeader, timeLow), 1056u);
+    EXPECT_EQ(offsetof(PyramidCacheHeader, timeHigh), 1060u);
+    EXPECT_EQ(PyramidCacheName("/d/img", 0), "/d/img.tmp");
+    EXPECT_EQ(PyramidCacheName("/d/img", 1 | 2), "/d/img.tmf");
+    EXPECT_EQ(PyramidCacheName("/d/img", 4 | 2), "/d/img.tmi");
+    EXPECT_EQ(PyramidCacheName("/d/img", 2), "/d/img.tmr");
+}
+
+TEST(PyramidCache, BuildWritesHeaderAndLevels) {
+    TempDir dir;
+    const int w = 300, h = 270;
+    const auto img = Ramp8(w, h);
+    const std::string path = WriteBytes(dir, "ramp.raw", img.data(), img.size());
+    CViewSourceFile src;
+    ASSERT_EQ(src.Open(path), 1);
+    CRasterData p;
+    const std::string base = dir.File("ramp");
+    ASSERT_EQ(p.Create(&src, 0, nullptr, nullptr, base.c_str(), w, h, w, 1, 1, 0, 0, 255, 0, 0, nullptr), 1);
+    ASSERT_EQ(p.NeedsBuilding(), 1);
+    ASSERT_EQ(p.PrepareData(nullptr), 1);
+    const std::string cache = base + ".tmp";
+    ASSERT_EQ(std::filesystem::file_size(cache), static_cast<uintmax_t>(GetViewerTempSize(w, h, 0) + 2056));
+    // Level 1 equals the image, level 2 its independent 2 x 2 means.
+    std::vector<uint8_t> row(w);
+    for (int y : {0, 255, 256, 269}) {
+        p.GetLine(row.data(), w, 1, y);
+        EXPECT_EQ(0, std::memcmp(row.data(), img.data() + static_cast<size_t>(y) * w, w)) << y;
+    }
+    std::vector<uint8_t> col(h);
+    p.GetLine(col.data(), 1, h, 299);
+    for (int y = 0; y < h; ++y) ASSERT_EQ(col[y], img[static_cast<size_t>(y) * w + 299]);
+    int w2, h2;
+    const auto l2 = Halve(img, w, h, w2, h2);
+    CWindowConstScale* level2 = p.GetConstScaleLayer(1);
+    ASSERT_NE(level2, nullptr);
+    for (int y = 0; y < h2; ++y)
+        for (int x = 0; x < w2; ++x) ASSERT_EQ(level2->Pixel(x, y), l2[static_cast<size_t>(y) * w2 + x]) << x << "," << y;
+    EXPECT_EQ(p.GetConstScaleLayer(p.LevelCount()), nullptr);
+    // Header as stored on disk, and the histogram of the level-1 bytes.
+    std::vector<char> file(std::filesystem::file_size(cache));
+    std::ifstream(cache, std::ios::binary).read(file.data(), static_cast<std::streamsize>(file.size()));
+    PyramidCacheHeader hd;
+    std::memcpy(&hd, file.data(), sizeof hd);
+    EXPECT_EQ(hd.width, w);
+    EXPECT_EQ(hd.height, h);
+    EXPECT_EQ(hd.pseudoMax, 255.0);
+    EXPECT_EQ(hd.flags, 0u);
+    const uint64_t ft = (uint64_t{hd.timeHigh} << 32) | hd.timeLow;
+    EXPECT_EQ(ft, ViewFileTime(path));
+    EXPECT_GT(ft, 116444736000000000ULL);  // after 1970 in 100 ns since 1601
+    uint32_t hist[256] = {};
+    for (uint8_t v : img) ++hist[v];
+    EXPECT_EQ(0, std::memcmp(hist, hd.histogram, sizeof hist));
+    // Level data start at 2052: the first tile's first row is the image's first row.
+    EXPECT_EQ(0, std::memcmp(file.data() + 2052, img.data(), 256));
+}
+
+TEST(PyramidCache, ReuseTestBothWays) {
+    TempDir dir;
+    const int w = 260, h = 40;
+    auto img = Ramp8(w, h);
+    const std::string path = WriteBytes(dir, "a.raw", img.data(), img.size());
+    const std::string base = dir.File("a");
+    CViewSourceFile src;
+    ASSERT_EQ(src.Open(path), 1);
+    auto make = [&](CRasterData& p, double mn, double mx, int apart) {
+        return p.Create(&src, 0, nullptr, nullptr, base.c_str(), w, h, w, 1, 1, 0, mn, mx, 0, apart, nullptr);
+    };
+    {
+        CRasterData p;
+        ASSERT_EQ(make(p, 0, 255, 0), 1);
+        ASSERT_EQ(p.PrepareData(nullptr), 1);
+    }
+    ASSERT_TRUE(std::filesystem::exists(base + ".tmp"));
+    {
+        CRasterData p;
+        ASSERT_EQ(make(p, 0, 255, 0), 1);
+        EXPECT_EQ(p.IsReadOnly(), 1);
+        EXPECT_EQ(p.NeedsBuilding(), 0);
+        // The source is not read again: remove it and the pyramid still serves.
+        src.Close();
+        ASSERT_EQ(p.PrepareData(nullptr), 1);
+        std::vector<uint8_t> row(w);
+        p.GetLine(row.data(), w, 1, 3);
+        EXPECT_EQ(0, std::memcmp(row.data(), img.data() + 3 * w, w));
+        ASSERT_EQ(src.Open(path), 1);
+    }
+    struct Change {
+        const char* what;
+        double mn, mx;
+        int apart;
+    };
+    const Change changes[] = {{"minimum", 1e-12, 255, 0}, {"maximum", 0, 255 + 2e-12, 0}, {"apart", 0, 255, 1}};
+    for (const Change& c : changes) {
+        CRasterData p;
+        ASSERT_EQ(make(p, c.mn, c.mx, c.apart), 1) << c.what;
+        EXPECT_EQ(p.NeedsBuilding(), 1) << c.what;
+        ASSERT_EQ(p.PrepareData(nullptr), 1);
+    }
+    // Back to the first limits: rebuilt (the last build stored other limits), then reused.
+    { CRasterData p; ASSERT_EQ(make(p, 0, 255, 0), 1); ASSERT_EQ(p.PrepareData(nullptr), 1); }
+    { CRasterData p; ASSERT_EQ(make(p, 0, 255, 0), 1); EXPECT_EQ(p.NeedsBuilding(), 0); }
+    // A change of the source's last-write time rebuilds.
+    src.Close();
+    std::filesystem::last_write_time(path, std::filesystem::last_write_time(path) + std::chrono::seconds(5));
+    ASSERT_EQ(src.Open(path), 1);
+    { CRasterData p; ASSERT_EQ(make(p, 0, 255, 0), 1); EXPECT_EQ(p.NeedsBuilding(), 1); ASSERT_EQ(p.PrepareData(nullptr), 1); }
+    // A cache of the wrong length rebuilds (and is not read past its end).
+    std::filesystem::resize_file(base + ".tmp", 3000);
+    { CRasterData p; ASSERT_EQ(make(p, 0, 255, 0), 1); EXPECT_EQ(p.NeedsBuilding(), 1); }
+}
+
+TEST(PyramidCache, CancelledBuildLeavesNoFile) {
+    TempDir dir;
+    const int w = 600, h = 600;
+    auto img = Ramp8(w, h);
+    const std::string path = WriteBytes(dir, "c.raw", img.data(), img.size());
+    const std::string base = dir.File("c");
+    CViewSourceFile src;
+    ASSERT_EQ(src.Open(path), 1);
+    {
+        CRasterData p;
+        ASSERT_EQ(p.Create(&src, 0, nullptr, nullptr, base.c_str(), w, h, w, 1, 1, 0, 0, 255, 0, 0, nullptr), 1);
+        ASSERT_TRUE(std::filesystem::exists(base + ".tmp"));
+        CancelAfter meter(3);
+        bool cancelled = false;
+        try {
+            p.PrepareData(&meter);
+        } catch (CRDPExcept* e) {
+            cancelled = true;
+            e->Delete();
+        }
+        EXPECT_TRUE(cancelled);
+    }
+    EXPECT_FALSE(std::filesystem::exists(base + ".tmp"));
+}
+
+// Files named like the temporary caches in a folder.
+int TempNamesIn(const std::filesystem::path& folder) {
+    int n = 0;
+    for (const auto& e : std::filesystem::directory_iterator(folder))
+        if (e.path().filename().string().rfind("##TEMP", 0) == 0) ++n;
+    return n;
+}
+
+TEST(PyramidCache, TemporaryOnlyIsNotKept) {
+    TempDir dir;
+    const int here = TempNamesIn(std::filesystem::current_path());
+    const int systemTemp = TempNamesIn(std::filesystem::temp_directory_path());
+    const int w = 100, h = 90;
+    auto img = Ramp8(w, h);
+    const std::string path = WriteBytes(dir, "t.raw", img.data(), img.size());
+    const std::string base = dir.File("t");
+    CViewSourceFile src;
+    ASSERT_EQ(src.Open(path), 1);
+    {
+        CRasterData p;
+        ASSERT_EQ(p.Create(&src, 0, nullptr, nullptr, base.c_str(), w, h, w, 1, 1, 0, 0, 255, 1, 0, nullptr), 1);
+        EXPECT_EQ(p.IsTemporary(), 1);
+        ASSERT_EQ(p.PrepareData(nullptr), 1);
+        EXPECT_FALSE(std::filesystem::exists(base + ".tmp"));
+    }
+    EXPECT_FALSE(std::filesystem::exists(base + ".tmp"));
+    // No other temporary name is left behind, here or in the other candidate folders.
+    EXPECT_EQ(TempNamesIn(dir.Path()), 0);
+    EXPECT_EQ(TempNamesIn(std::filesystem::current_path()), here);
+    EXPECT_EQ(TempNamesIn(std::filesystem::temp_directory_path()), systemTemp);
+}
+
+TEST(PyramidCache, StretchAndByteOrderOfSixteenBitSource) {
+    TempDir dir;
+    const int w = 5, h = 2;
+    // Big-endian uint16 values 0, 100, 200, ... stretched over 100..355 (gain 1, minimum 100).
+    std::vector<uint8_t> bytes;
+    std::vector<int> values;
+    for (int i = 0; i < w * h; ++i) {
+        const int v = i * 100;
+        values.push_back(v);
+        bytes.push_back(static_cast<uint8_t>(v >> 8));
+        bytes.push_back(static_cast<uint8_t>(v & 255));
+    }
+    const std::string path = WriteBytes(dir, "be.raw", bytes.data(), bytes.size());
+    CViewSourceFile src;
+    ASSERT_EQ(src.Open(path), 1);
+    CRasterData p;
+    ASSERT_EQ(p.Create(&src, 0, nullptr, nullptr, dir.File("be").c_str(), w, h, w * 2, 2, 3, 0x200, 100, 355, 1, 0, nullptr), 1);
+    ASSERT_EQ(p.PrepareData(nullptr), 1);
+    std::vector<uint8_t> row(w);
+    for (int y = 0; y < h; ++y) {
+        p.GetLine(row.data(), w, 1, y);
+        for (int x = 0; x < w; ++x) {
+            const int expect = std::clamp(values[y * w + x] - 100, 0, 255);
+            EXPECT_EQ(row[x], expect) << x << "," << y;
+        }
+    }
+}
+
+TEST(PyramidCache, CallerMemoryAndFirstLevelApart) {
+    const int w = 520, h = 300;
+    auto img = Ramp8(w, h);
+    std::vector<unsigned char> mem(static_cast<size_t>(GetViewerTempSize(w, h, 1) + 2056), 0);
+    CRasterData p;
+    ASSERT_EQ(p.Create(nullptr, 0, mem.data(), img.data(), nullptr, w, h, w, 1, 1, 0, 0, 255, 0, 1, nullptr), 1);
+    EXPECT_EQ(p.IsFirstLavelDataReady(), 0);
+    EXPECT_EQ(p.IsFirstLavelExist(), 0);
+    ASSERT_EQ(p.PrepareData(nullptr), 1);
+    int w2, h2;
+    const auto l2 = Halve(img, w, h, w2, h2);
+    CWindowConstScale* level2 = p.GetConstScaleLayer(1);
+    ASSERT_NE(level2, nullptr);
+    for (int y = 0; y < h2; ++y)
+        for (int x = 0; x < w2; ++x) ASSERT_EQ(level2->Pixel(x, y), l2[static_cast<size_t>(y) * w2 + x]);
+    auto* hd = reinterpret_cast<PyramidCacheHeader*>(mem.data());
+    EXPECT_EQ(hd->flags, 0x20u);
+    // Level 1 made apart and written row by row, then the levels above follow it.
+    ASSERT_EQ(p.CreateFirstLavel(), 1);
+    std::vector<uint8_t> flat(w, 10);
+    for (int y = 0; y < h; ++y) p.SaveLine(flat.data(), w, 1, y);
+    ASSERT_EQ(p.UpdateLayers(nullptr), 1);
+    EXPECT_EQ(p.IsFirstLavelDataReady(), 1);
+    EXPECT_EQ(p.GetConstScaleLayer(1)->Pixel(7, 7), 10);
+    EXPECT_EQ(p.GetConstScaleLayer(2)->Pixel(3, 3), 10);
+}
+
+TEST(PyramidRead, ViewDataAtScales) {
+    const int w = 64, h = 48;
+    auto img = Ramp8(w, h);
+    std::vector<unsigned char> mem(static_cast<size_t>(GetViewerTempSize(w, h, 0) + 2056), 0);
+    CRasterData p;
+    ASSERT_EQ(p.Create(nullptr, 0, mem.data(), img.data(), nullptr, w, h, w, 1, 1, 0, 0, 255, 0, 0, nullptr), 1);
+    ASSERT_EQ(p.PrepareData(nullptr), 1);
+    // Scale 1: the image itself; 0.5: each pixel twice; flips mirror; bottom-up reverses rows.
+    std::vector<uint8_t> out(static_cast<size_t>(w) * h);
+    p.GetViewData(out.data(), w, 0, 0, 0, 0, w, h, 1.0, 1, 0, 0, 0, nullptr);
+    EXPECT_EQ(out, img);
+    std::vector<uint8_t> big(static_cast<size_t>(20) * 10);
+    p.GetViewData(big.data(), 20, 0, 0, 4, 6, 20, 10, 0.5, 1, 0, 0, 0, nullptr);
+    for (int y = 0; y < 10; ++y)
+        for (int x = 0; x < 20; ++x) ASSERT_EQ(big[y * 20 + x], img[static_cast<size_t>((6 + y) / 2) * w + (4 + x) / 2]);
+    p.GetViewData(out.data(), w, 0, 0, 0, 0, w, h, 1.0, 1, 1, 1, 1, nullptr);
+    // Both flips and bottom-up: output row y, column x = image (w-1-x, y).
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) ASSERT_EQ(out[static_cast<size_t>(y) * w + x], img[static_cast<size_t>(y) * w + (w - 1 - x)]);
+}
+
+TEST(PyramidRead, LinearInterpolationBetweenLevelPixels) {
+    // Scale 1.5 reads level 1 between pixels; the output crosses tile borders in x and y.
+    const int w = 700, h = 600;
+    std::vector<uint8_t> img(static_cast<size_t>(w) * h);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) img[static_cast<size_t>(y) * w + x] = static_cast<uint8_t>((x * 5 + y * 3) % 251);
+    std::vector<unsigned char> mem(static_cast<size_t>(GetViewerTempSize(w, h, 0) + 2056), 0);
+    CRasterData p;
+    ASSERT_EQ(p.Create(nullptr, 0, mem.data(), img.data(), nullptr, w, h, w, 1, 1, 0, 0, 255, 0, 0, nullptr), 1);
+    ASSERT_EQ(p.PrepareData(nullptr), 1);
+    const double s = 1.5;
+    const int ow = 300, oh = 250, sx = 40, sy = 60;
+    std::vector<uint8_t> out(static_cast<size_t>(ow) * oh);
+    p.GetViewData(out.data(), ow, 0, 0, sx, sy, ow, oh, s, 1, 0, 0, 0, nullptr);
+    const int L = std::max(w, h);
+    const double d = L / s;
+    auto pos = [&](int k) { return k * (L - 1) / d; };
+    int worst = 0;
+    for (int j = 0; j < oh; ++j)
+        for (int i = 0; i < ow; ++i) {
+            const double px = pos(sx + i), py = pos(sy + j);
+            const int x0 = static_cast<int>(px), y0 = static_cast<int>(py);
+            const int x1 = std::min(x0 + 1, w - 1), y1 = std::min(y0 + 1, h - 1);
+            const double fx = px - x0, fy = py - y0;
+            auto v = [&](int x, int y) { return double(img[static_cast<size_t>(y) * w + x]); };
+            const double e = (v(x0, y0) * (1 - fx) + v(x1, y0) * fx) * (1 - fy) + (v(x0, y1) * (1 - fx) + v(x1, y1) * fx) * fy;
+            worst = std::max(worst, std::abs(int(out[static_cast<size_t>(j) * ow + i]) - int(std::floor(e))));
+        }
+    EXPECT_LE(worst, 1);
+}
