@@ -213,7 +213,10 @@ int DemSRTM::iGetDem(const double* corners, CMemoryMapRDP& out, int flags, short
         for (int tx = tx0; tx <= tx1; ++tx) {
             const int wx0 = tx == tx0 ? x0 : tx * stepX + m_iOffsetX;
             const int wx1 = tx == tx1 ? x1 : (tx + 1) * stepX + m_iOffsetX - 1;
-            iSetDemData(tx, wx0, wx1, ty, wy0, wy1, out, wx0 - x0, wy0 - y0, fill);
+            // The shared east and south edges are read here too; the later tile, when it
+            // exists, overwrites them, so they survive a missing neighbour.
+            const int ex1 = tx == tx1 ? wx1 : std::min(wx1 + 1, x1), ey1 = ty == ty1 ? wy1 : std::min(wy1 + 1, y1);
+            iSetDemData(tx, wx0, ex1, ty, wy0, ey1, out, wx0 - x0, wy0 - y0, fill);
         }
     }
     if (flags & kDemClearNoData) s_ClearNoData(out);

@@ -250,6 +250,10 @@ TEST(DemSRTM, FlagsChooseTheFillOfVoidsAndMissingTiles) {
     ASSERT_EQ(dem.iGetDem(Box(20.9, 10.5, 21.2, 10.6), d, kDemUseFill, -1), 0);
     EXPECT_EQ(At(d, 0, 0), 110);
     EXPECT_EQ(At(d, d.iGetW() - 1, 0), -1);
+    // The edge column shared with the missing cell keeps this tile's samples.
+    const int edge = 201 * 1200 - int((20.9 + 180 + kS / 2) / kS - 1);
+    EXPECT_EQ(At(d, edge, 0), 110);
+    EXPECT_EQ(At(d, edge + 1, 0), -1);
 }
 
 TEST(DemSRTM, ClearNoDataFillsRunsAlongRows) {
@@ -331,9 +335,8 @@ TEST(DemSRTM, RealTilesAgreeWithGdal) {
         for (int j = 0; j < out.iGetH(); ++j)
             for (int i = 0; i < out.iGetW(); ++i) {
                 const int c = ci + i, r = ri + j;
-                // The neighbouring cells, and the shared east and south edges, which are read from
-                // the (absent) neighbours.
-                if (c < 0 || r < 0 || c >= kN - 1 || r >= kN - 1) continue;
+                // The neighbouring cells; the shared edges come from this tile (no neighbour).
+                if (c < 0 || r < 0 || c >= kN || r >= kN) continue;
                 ASSERT_EQ(At(out, i, j), g[size_t(r) * kN + c]) << k.file << " " << c << "," << r;
             }
         const int tc = k.lon + 180, tr = 89 - k.lat;

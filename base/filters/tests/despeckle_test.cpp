@@ -15,6 +15,11 @@
 #include "MeterInfo.h"
 #include "RecordingMeter.h"
 #include "despeckle_engine.h"
+#include "Samples.h"
+
+#ifdef DARUR_HAVE_GDAL
+#include <gdal.h>
+#endif
 
 namespace {
 
@@ -462,3 +467,38 @@ TEST(Despeckle, FrostThreeByThreeFormAgreesWithTheReference) {
     for (int r = 1; r < 19; ++r)
         for (int c = 1; c < 19; ++c) ASSERT_NEAR(a.Get(r, c, 0), b.Get(r, c, 0), 1e-9 * a.Get(r, c, 0));
 }
+
+#ifdef DARUR_HAVE_GDAL
+// Real complex pixels (the I and Q bands of a SICD product read by GDAL) through every kind
+// and method, against the plain computation.
+TEST(Despeckle, RealComplexPixelsMatchThePlainComputation) {
+    const std::string path = SamplePath("sicd/sicd_50x50.nitf");
+    GDALAllRegister();
+    GDALDatasetH ds = GDALOpen(path.c_str(), GA_ReadOnly);
+    if (!ds) GTEST_SKIP() << "no SICD sample at " << path;
+    const int w = GDALGetRasterXSize(ds), h = GDALGetRasterYSize(ds);
+    ASSERT_EQ(GDALGetRasterCount(ds), 2);
+    std::vector<float> iq(size_t(w) * h * 2);
+    for (int b = 0; b < 2; ++b)
+        ASSERT_EQ(GDALRasterIO(GDALGetRasterBand(ds, b + 1), GF_Read, 0, 0, w, h, iq.data() + b, w, h, GDT_Float32, 8,
+                               8 * w),
+                  CE_None);
+    GDALClose(ds);
+    Raster in(kTypes[8], w, h);
+    std::memcpy(in.bytes.data(), iq.data(), in.bytes.size());
+    for (const Combo& cb : Combos()) {
+        Raster out(in.t, w, h);
+        Filter(in, out, cb.kind, cb.method, 5, 0.5f, 3);
+        for (int r = 2; r < h - 2; ++r)
+            for (int c = 2; c < w - 2; ++c)
+                for (int k = 0; k < 2; ++k) {
+                    const double want = Stored(in.t, Expected(in, cb.kind, 5, 0.5, r, c, k));
+                    if (cb.kind == 1)
+                        ASSERT_EQ(out.Get(r, c, k), want) << cb.method;
+                    else
+                        ASSERT_NEAR(out.Get(r, c, k), want, 1e-4 * std::max(1.0, std::fabs(want)))
+                            << cb.kind << " " << cb.method << " at " << r << "," << c << "," << k;
+                }
+    }
+}
+#endif
