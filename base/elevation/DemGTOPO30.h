@@ -29,8 +29,9 @@ struct DataGTOPO30 {
 
     // 0, or the code of the first missing field (-10 ULXMAP ... -170 NODATA).
     int iInit(const std::string& hdrPath);
-    // Lines "NAME value": every value as text, integers (digits and '-'), reals (with '.'),
-    // and other texts. A value of numeric form that does not convert is kept as text only.
+    // Lines "NAME value" (a trailing carriage return ignored): every value as text, integers
+    // (digits and '-'), reals (with '.'), and other texts. A value of numeric form that does
+    // not convert is kept as text only.
     static void s_ParseInput(const std::string& path, Options& result);
 };
 #pragma pack(pop)

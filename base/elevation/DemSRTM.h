@@ -65,7 +65,9 @@ public:
     // 0, or -200 without the tile. Targets outside out are skipped.
     int iSetDemData(int tileColumn, int x0, int x1, int tileRow, int y0, int y1, CMemoryMapRDP& out,
                     int outColumn, int outRow, short fill);
-    // Cuts the region of four (longitude, latitude) corners: 0, or -10 without an index.
+    // Cuts the region of four (longitude, latitude) corners: 0, or -10 without an index or
+    // with a corner that is not a finite number. The frame of tag 302 gives the positions of
+    // the corner samples. A region too large for memory raises CreateData's CMemoryException*.
     int iGetDem(const double* corners, CMemoryMapRDP& out, int flags, short fill);
     static void s_ClearNoData(CMemoryMapRDP& raster);
     // position: tile column, tile row, column and row in the tile. -32767 without a tile,
