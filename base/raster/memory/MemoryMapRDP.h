@@ -54,6 +54,16 @@ public:
     // Releases pixels, row pointers, every tag and the file mapping; sizes are kept.
     void deleteData();
 
+    // ---- speckle filters (Despeckle.h) -----------------------------------------------------
+
+    // Filters this raster into out (another object), which takes this raster's type and size.
+    void DespeckleFilter(CMemoryMapRDP& out, int kind, int method, int window, float coefficient,
+                         int threadCount, CMeterInfoBase* meter, bool filterBorders);
+    // The same over caller-supplied rows of type pixels (input and output must not overlap).
+    static void s_DespeckleFilter(int type, int kind, int method, int window, float coefficient,
+                                  int width, int height, void** inputRows, void** outputRows,
+                                  int threadCount, CMeterInfoBase* meter, bool filterBorders);
+
     // ---- subset window -------------------------------------------------------------------
 
     // Sets the window and records it as tag 0 of set 1.
