@@ -1,5 +1,4 @@
 // Reads arbitrary bytes as a GTOPO30 ".HDR" header into its record.
-#include <unistd.h>
 
 #include <cstddef>
 #include <cstdint>
@@ -8,12 +7,15 @@
 #include <string>
 
 #include "DemGTOPO30.h"
+#include "plat/termination.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static const std::string path =
-        (std::filesystem::temp_directory_path() / ("fuzz-hdr-" + std::to_string(::getpid()) + ".HDR")).string();
-    std::ofstream(path, std::ios::binary | std::ios::trunc).write(reinterpret_cast<const char*>(data),
-                                                                   static_cast<std::streamsize>(size));
+        (std::filesystem::temp_directory_path() /
+         ("fuzz-hdr-" + std::to_string(plat::CurrentProcessId()) + ".HDR"))
+            .string();
+    std::ofstream(path, std::ios::binary | std::ios::trunc)
+        .write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
     DataGTOPO30 rec;
     rec.iInit(path);
     Options o;

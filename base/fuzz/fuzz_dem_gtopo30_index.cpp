@@ -1,6 +1,5 @@
 // Reads arbitrary bytes as a GTOPO30 tile index "gtopo30.map" (33 records and their names,
 // padded to the record area) beside one small tile, then cuts regions over and around it.
-#include <unistd.h>
 
 #include <cstddef>
 #include <cstdint>
@@ -10,13 +9,16 @@
 
 #include "DemGTOPO30.h"
 #include "MemoryMapRDP.h"
+#include "plat/termination.h"
 
 namespace {
 
 struct Folder {
     std::string root, tiles, ini;
     Folder() {
-        root = (std::filesystem::temp_directory_path() / ("fuzz-gtopo-" + std::to_string(::getpid()))).string();
+        root = (std::filesystem::temp_directory_path() /
+                ("fuzz-gtopo-" + std::to_string(plat::CurrentProcessId())))
+                   .string();
         tiles = root + "/gtopo/";
         std::filesystem::create_directories(tiles);
         std::ofstream(tiles + "W020N40.DEM", std::ios::binary) << std::string(72, '\x02');
@@ -35,7 +37,8 @@ struct Folder {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static Folder folder;
     std::string index(reinterpret_cast<const char*>(data), size);
-    if (index.size() < size_t(DemGTOPO30::kRecordBytes)) index.resize(DemGTOPO30::kRecordBytes, '\0');
+    if (index.size() < size_t(DemGTOPO30::kRecordBytes))
+        index.resize(DemGTOPO30::kRecordBytes, '\0');
     std::ofstream(folder.tiles + "gtopo30.map", std::ios::binary | std::ios::trunc) << index;
     DemGTOPO30 dem;
     if (dem.iInitDem(folder.ini) != 0) return 0;

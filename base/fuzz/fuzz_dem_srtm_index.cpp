@@ -1,7 +1,6 @@
 // Reads arbitrary bytes as the cell entries and name area of an SRTM tile index "srtm.map"
 // (entries of four cells around one real-size tile), then looks tiles up, queries heights and
 // cuts a region over them.
-#include <unistd.h>
 
 #include <cstddef>
 #include <cstdint>
@@ -12,13 +11,16 @@
 
 #include "DemSRTM.h"
 #include "MemoryMapRDP.h"
+#include "plat/termination.h"
 
 namespace {
 
 struct Folder {
     std::string root, tiles, ini;
     Folder() {
-        root = (std::filesystem::temp_directory_path() / ("fuzz-srtm-" + std::to_string(::getpid()))).string();
+        root = (std::filesystem::temp_directory_path() /
+                ("fuzz-srtm-" + std::to_string(plat::CurrentProcessId())))
+                   .string();
         tiles = root + "/tiles/";
         std::filesystem::create_directories(tiles + "sub");
         std::string tile(size_t(1201) * 1201 * 2, '\x01');
@@ -38,8 +40,10 @@ struct Folder {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static Folder folder;
     std::string index(DemSRTM::kIndexTableBytes, '\0');
-    const int cells[4] = {(10 + 90) * 361 + 200, (10 + 90) * 361 + 201, (9 + 90) * 361 + 200, (9 + 90) * 361 + 201};
-    for (int i = 0; i < 4 && size_t(4 * i + 4) <= size; ++i) std::memcpy(&index[size_t(cells[i]) * 4], data + 4 * i, 4);
+    const int cells[4] = {(10 + 90) * 361 + 200, (10 + 90) * 361 + 201, (9 + 90) * 361 + 200,
+                          (9 + 90) * 361 + 201};
+    for (int i = 0; i < 4 && size_t(4 * i + 4) <= size; ++i)
+        std::memcpy(&index[size_t(cells[i]) * 4], data + 4 * i, 4);
     if (size > 16) index.append(reinterpret_cast<const char*>(data + 16), size - 16);
     std::ofstream(folder.tiles + "srtm.map", std::ios::binary | std::ios::trunc) << index;
     DemSRTM dem;
