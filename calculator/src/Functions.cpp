@@ -16,7 +16,8 @@ constexpr double exp_limit = 709.0;
 
 // e^x * f, finite whenever the product is.
 double exp_times(double x, double f) {
-    if (x <= exp_limit || f == 0 || std::isnan(f)) return std::exp(x) * f;
+    if (f == 0) return f;  // exact, even where e^x alone overflows
+    if (x <= exp_limit || std::isnan(f)) return std::exp(x) * f;
     const double half = std::exp(x / 2);
     return (half * f) * half;
 }
@@ -24,13 +25,14 @@ double exp_times(double x, double f) {
 // cosh(y) * f and sinh(y) * f, finite whenever the products are.
 double cosh_times(double y, double f) {
     const double ay = std::fabs(y);
-    if (ay <= exp_limit) return std::cosh(y) * f;
+    if (ay <= exp_limit || f == 0) return ay <= exp_limit ? std::cosh(y) * f : f;
     return exp_times(ay, 0.5 * f);
 }
 
 double sinh_times(double y, double f) {
     const double ay = std::fabs(y);
     if (ay <= exp_limit) return std::sinh(y) * f;
+    if (f == 0) return y < 0 ? -f : f;
     const double v = exp_times(ay, 0.5 * f);
     return y < 0 ? -v : v;
 }

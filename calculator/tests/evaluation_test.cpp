@@ -119,6 +119,20 @@ TEST(CalcEvaluation, SpecialValuesOfTheFunctions) {
     EXPECT_EQ(m.imag(), inf);
 }
 
+TEST(CalcEvaluation, ZeroFactorsStayZeroWhereTheExponentialOverflows) {
+    const Complex e = eval("exp(800)");
+    EXPECT_EQ(e.real(), inf);
+    EXPECT_EQ(e.imag(), 0);
+    for (const char* text : {"cos(800*i)", "cos(-800*i)"}) {
+        const Complex c = eval(text);
+        EXPECT_EQ(c.real(), inf) << text;
+        EXPECT_EQ(c.imag(), 0) << text;
+    }
+    const Complex s = eval("sin(800*i)");
+    EXPECT_EQ(s.real(), 0);
+    EXPECT_EQ(s.imag(), inf);
+}
+
 TEST(CalcEvaluation, OneStepProgramReturnsItsVariable) {
     const Complex v(-2.5, 1e-300);
     const Complex r = eval("#1", Pixel{{v}});
