@@ -113,6 +113,11 @@ TEST(CalcEvaluation, SpecialValuesOfTheFunctions) {
     const Complex ln_nan = calc::fn_ln(Complex(nan, 1));
     EXPECT_TRUE(std::isnan(ln_nan.real()) && std::isnan(ln_nan.imag()));
     EXPECT_EQ(calc::fn_ln(Complex(-inf, 0)).real(), inf);
+    // An exponent that is merely too large gives an infinite number, and 0 times it NaN.
+    EXPECT_EQ(eval("1e400").real(), inf);
+    EXPECT_EQ(eval("-1e400").real(), -inf);
+    EXPECT_TRUE(std::isnan(eval("0e400").real()));
+    EXPECT_EQ(eval("1e-400").real(), 0);
     // Multiplication by the formula alone: inf * i has a NaN real part (inf*0).
     const Complex m = eval("(1e308*10)*i");
     EXPECT_TRUE(std::isnan(m.real()));
