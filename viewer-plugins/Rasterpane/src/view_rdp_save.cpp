@@ -48,8 +48,8 @@ void AdjustTags(const char* path, const RECT& box, int sw, int sh) {
         SPoint geo[4];
         for (int i = 0; i < 4; ++i) geo[i] = {frame.corner[i][1], frame.corner[i][0]};
         BilinearInterpMatrix b;
-        BilinearInterpolationCoefficients(&image[0], &image[1], &image[2], &image[3], &geo[0], &geo[1], &geo[2],
-                                          &geo[3], &b);
+        BilinearInterpolationCoefficients(&geo[0], &geo[1], &geo[2], &geo[3], &image[0], &image[1], &image[2],
+                                          &image[3], &b);
         SPoint corners[4] = {{double(box.left), double(box.top)}, {double(box.right), double(box.top)},
                              {double(box.left), double(box.bottom)}, {double(box.right), double(box.bottom)}};
         for (int i = 0; i < 4; ++i) {
@@ -110,6 +110,8 @@ void AdjustTags(const char* path, const RECT& box, int sw, int sh) {
             for (int i = 0; i < 3; ++i) SetField<double>(dst + 24 * t + 8 * i, RowQuadratic(v[0], v[1], v[2], w1, xs[i]));
         }
     }
+    // SetTag rewrites the copied record in place: its stored length stays that of the source's
+    // table, the rows behind the box's are zeros, and the row count says how many are used.
     SetTag(path, 0, kTagRowCoordinates, static_cast<int>(outBytes), out.data());
 }
 
