@@ -6,6 +6,7 @@
 #include <cstring>
 #include <vector>
 
+#include "GeoReferenceData.h"
 #include "TempDir.h"
 #include "ViewRasterRDP.h"
 #include "fixtures.h"
@@ -270,4 +271,60 @@ TEST(RdpView, PyramidMadeWhenAsked) {
     auto view = Open(path, r, &ok);
     ASSERT_EQ(ok, 1);
     EXPECT_TRUE(view->HasPyramid());
+}
+
+TEST(RdpView, GeographicSystemSpanningTheAntimeridian) {
+    TempDir dir;
+    const std::string path = dir.File("geog.rdp");
+    ASSERT_TRUE(rptest::WriteFloatImage(path, 101, 51));
+    FrameCornersTag frame;
+    const double corners[4][2] = {{10, 170}, {10, 179}, {0, -179}, {0, -170}};
+    std::memcpy(frame.corner, corners, sizeof corners);
+    FrameSizeTag size;
+    size.width = 101;
+    size.height = 51;
+    ProjectionParamTag projection{};
+    projection.size = kProjectionTagSize;
+    projection.version = 1;
+    std::strcpy(projection.name, "Geographic");
+    DatumParamTag datum{};
+    datum.size = kDatumTagSize;
+    datum.version = 1;
+    std::strcpy(datum.datumName, "WGS 84");
+    std::strcpy(datum.ellipsName, "WGS 84");
+    datum.axisKm = 6378.137;
+    datum.invFlattening = 298.257223563;
+    ASSERT_TRUE(rptest::Put(path, kTagFrameCorners, frame));
+    ASSERT_TRUE(rptest::Put(path, kTagFrameSize, size));
+    ASSERT_TRUE(rptest::Put(path, kTagProjection, projection));
+    ASSERT_TRUE(rptest::Put(path, kTagDatum, datum));
+    int ok = 0;
+    auto view = Open(path, NoPyramid(), &ok);
+    ASSERT_EQ(ok, 1);
+    EXPECT_EQ(view->ProjectionFlag(), 1);
+    EXPECT_EQ(view->GeoTagExist(0), 1);  // corners as read, no 360 shift of the frame
+    // The negative longitudes of the geographic frame were moved by 360: the left lower corner
+    // (-179 stored) maps to image row 50 as 181.
+    TransformMatrix m = view->MapToImage();
+    SPoint ll{181, 0}, out;
+    DirectTransformPoint(&m, &ll, &out);
+    EXPECT_NEAR(out.x, 0, 1e-9);
+    EXPECT_NEAR(out.y, 50, 1e-9);
+}
+
+TEST(RdpView, PixelsFromMemoryWhenNoPathIsKept) {
+    TempDir dir;
+    const std::string path = dir.File("mem.rdp");
+    ASSERT_TRUE(rptest::WriteFloatImage(path, 4, 3));
+    std::vector<float> pixels(12);
+    for (int i = 0; i < 12; ++i) pixels[i] = 0.5f * i;
+    CViewRasterRDP view;
+    CreateViewStruct r{};
+    ASSERT_EQ(view.Create(path.c_str(), &r, pixels.data(), 0), 1);
+    EXPECT_STREQ(view.GetFileName(1), "");
+    EXPECT_STREQ(view.GetTitle(), path.c_str());
+    EXPECT_FALSE(view.HasPyramid());
+    double re = 0, im = 0;
+    view.GetComplexValue(re, im, 2, 1);
+    EXPECT_DOUBLE_EQ(re, 3.0);
 }
