@@ -1,0 +1,163 @@
+// The view of an internal raster file: SaveBox, a box of the image as a new internal raster
+// file with its georeferencing tags adjusted to the box.
+#include <cstdio>
+#include <cstring>
+#include <vector>
+
+#include "RDPLayer.h"
+#include "RDPTagFunctions.h"
+#include "RDPTags.h"
+#include "RdpRecords.h"
+#include "ResourceStrings.h"
+#include "ViewRasterRDP.h"
+#include "plat/mfc/exceptions.h"
+#include "plat/mfc/file.h"
+#include "plat/ui/msgbox.h"
+
+using namespace rasterpane;
+
+namespace {
+
+constexpr int kCreateErrorString = 201;
+
+// The quadratic through (0, s), ((W - 1) / 2, m) and (W - 1, e) at x.
+double RowQuadratic(double s, double m, double e, double w1, double x) {
+    if (w1 <= 0) return s;  // a one-pixel row: every position is its first pixel
+    const double a = (2 * e - 4 * m + 2 * s) / (w1 * w1);
+    const double b = (4 * m - 3 * s - e) / w1;
+    return a * x * x + b * x + s;
+}
+
+template <class T>
+T Field(const unsigned char* p) {
+    T v;
+    std::memcpy(&v, p, sizeof v);
+    return v;
+}
+template <class T>
+void SetField(unsigned char* p, T v) {
+    std::memcpy(p, &v, sizeof v);
+}
+
+// The tag adjustments on the new file; sw, sh the source size.
+void AdjustTags(const char* path, const RECT& box, int sw, int sh) {
+    const int bw = box.right - box.left + 1, bh = box.bottom - box.top + 1;
+    FrameCornersTag frame;
+    if (GetTag(path, 0, kTagFrameCorners, sizeof frame, &frame) && frame.length >= static_cast<int>(sizeof frame)) {
+        SPoint image[4] = {{0, 0}, {sw - 1.0, 0}, {0, sh - 1.0}, {sw - 1.0, sh - 1.0}};
+        SPoint geo[4];
+        for (int i = 0; i < 4; ++i) geo[i] = {frame.corner[i][1], frame.corner[i][0]};
+        BilinearInterpMatrix b;
+        BilinearInterpolationCoefficients(&geo[0], &geo[1], &geo[2], &geo[3], &image[0], &image[1], &image[2],
+                                          &image[3], &b);
+        SPoint corners[4] = {{double(box.left), double(box.top)}, {double(box.right), double(box.top)},
+                             {double(box.left), double(box.bottom)}, {double(box.right), double(box.bottom)}};
+        for (int i = 0; i < 4; ++i) {
+            SPoint g;
+            InverseTransformPoint2(&b, &corners[i], &g);
+            frame.corner[i][0] = g.y;
+            frame.corner[i][1] = g.x;
+        }
+        SetTag(path, 0, kTagFrameCorners, sizeof frame, &frame);
+    }
+    std::vector<unsigned char> geocoding(kGeocodingTagSize);
+    if (GetTag(path, 0, kTagGeocoding, kGeocodingTagSize, geocoding.data()) &&
+        Field<int32_t>(geocoding.data()) >= kGeocodingTagSize) {
+        unsigned char* g = geocoding.data();
+        const double rs = Field<double>(g + kGeoSubsetRangeStart), as = Field<double>(g + kGeoSubsetAzimuthStart);
+        SetField<int32_t>(g + kGeoFlagImageSubset, 1);
+        SetField<double>(g + kGeoSubsetRangeStart, rs + box.left);
+        SetField<double>(g + kGeoSubsetRangeEnd, rs + box.right);
+        SetField<double>(g + kGeoSubsetAzimuthStart, as + box.top);
+        SetField<double>(g + kGeoSubsetAzimuthEnd, as + box.bottom);
+        SetTag(path, 0, kTagGeocoding, kGeocodingTagSize, g);
+    }
+    TransformTagRecord identity;
+    SetTag(path, 0, kTagTransform, sizeof identity, &identity);
+    FrameSizeTag size;
+    if (GetTag(path, 0, kTagFrameSize, sizeof size, &size) && size.length >= static_cast<int>(sizeof size)) {
+        size.width = bw;
+        size.height = bh;
+        size.offset_x = size.offset_y = 0;
+        SetTag(path, 0, kTagFrameSize, sizeof size, &size);
+    }
+    RDPImageTag image;
+    if (GetTag(path, 0, kRDPTagImage, sizeof image, &image) && image.length >= static_cast<int>(sizeof image)) {
+        image.width = bw;
+        image.height = bh;
+        SetTag(path, 0, kRDPTagImage, sizeof image, &image);
+    }
+    // Row coordinates: the source table was copied; each box row is cut from its source row.
+    RowTableHeader head;
+    const int64_t need = 12 + int64_t{kRowTableRowBytes} * sh;
+    if (!GetTag(path, 0, kTagRowCoordinates, sizeof head, &head) || head.rows != sh || head.length < need ||
+        need > INT32_MAX)
+        return;
+    std::vector<unsigned char> table(static_cast<size_t>(need));
+    if (!GetTag(path, 0, kTagRowCoordinates, static_cast<int>(need), table.data())) return;
+    const int64_t outBytes = 12 + int64_t{kRowTableRowBytes} * bh;
+    std::vector<unsigned char> out(static_cast<size_t>(outBytes));
+    const RowTableHeader outHead{static_cast<int32_t>(outBytes), 1, bh};
+    std::memcpy(out.data(), &outHead, sizeof outHead);
+    const double w1 = sw - 1.0;
+    const double xs[3] = {double(box.left), box.left + (box.right - box.left) * 0.5, double(box.right)};
+    for (int k = 0; k < bh; ++k) {
+        const unsigned char* src = table.data() + 12 + size_t(box.top + k) * kRowTableRowBytes;
+        unsigned char* dst = out.data() + 12 + size_t(k) * kRowTableRowBytes;
+        for (int t = 0; t < 2; ++t) {
+            double v[3];
+            std::memcpy(v, src + 24 * t, sizeof v);
+            for (int i = 0; i < 3; ++i) SetField<double>(dst + 24 * t + 8 * i, RowQuadratic(v[0], v[1], v[2], w1, xs[i]));
+        }
+    }
+    // SetTag rewrites the copied record in place: its stored length stays that of the source's
+    // table, the rows behind the box's are zeros, and the row count says how many are used.
+    SetTag(path, 0, kTagRowCoordinates, static_cast<int>(outBytes), out.data());
+}
+
+}  // namespace
+
+int CViewRasterRDP::WriteBox(const char* path, const RECT& box, int channel, CMeterInfoBase* progress) {
+    if (channel != 0 || !path) return 0;
+    const char* source = m_path.c_str();
+    RDPImageTag image;
+    if (m_path.empty() || !GetTag(source, 0, kRDPTagImage, sizeof image, &image)) return -1;
+    const int sw = image.width, sh = image.height;
+    if (box.left < 0 || box.top < 0 || box.right < box.left || box.bottom < box.top || box.right >= sw ||
+        box.bottom >= sh)
+        return 0;
+    const int bw = box.right - box.left + 1, bh = box.bottom - box.top + 1;
+    CRDPLayer in;
+    CRDPLayer out(progress);
+    int result = 1;
+    try {
+        if (!in.OpenLayerEx(source, 0, 0)) return -1;
+        if (!out.CreateLayer(path, bw, bh, image.type_data, 7)) {
+            in.CloseLayer();
+            return -1;
+        }
+        if (!out.ReadData(&in, CPoint(box.left, box.top), CPoint(0, 0), CSize(bw, bh))) result = -1;
+        in.CloseLayer();
+        if (result < 0) {
+            out.DestroyLayer();
+            return -1;
+        }
+        out.CloseLayer();
+    } catch (CException* e) {
+        e->Delete();
+        in.CloseLayer();
+        out.DestroyLayer();
+        std::remove(path);
+        return -2;
+    }
+    CopyTag(path, source);
+    AdjustTags(path, box, sw, sh);
+    return result;
+}
+
+void CViewRasterRDP::SaveBox(const char* path, RECT& box, int, int channel, unsigned long,
+                             CMeterInfoBase* progress) {
+    if (WriteBox(path, box, channel, progress) == -1)
+        RMessageBox(static_cast<HWND>(nullptr), static_cast<const char*>(GetResourceString(kCreateErrorString)), "",
+                    MB_OK);
+}

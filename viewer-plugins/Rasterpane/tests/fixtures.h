@@ -1,0 +1,65 @@
+#pragma once
+// Small internal raster files written for the tests: a float image with its statistics and
+// preview, and helpers to add or remove tags.
+#include <cstdint>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "RDPLayer.h"
+#include "RDPTagFunctions.h"
+#include "RDPTags.h"
+#include "RdpRecords.h"
+
+namespace rptest {
+
+// A w x h image of pixel type 7 (float) with value x + 1000 y; closed with statistics,
+// histogram and preview.
+inline bool WriteFloatImage(const std::string& path, int w, int h) {
+    CRDPLayer layer;
+    void** rows = layer.CreateLayer(path.c_str(), w, h, 7, 7);
+    if (!rows) return false;
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            const float v = static_cast<float>(x + 1000 * y);
+            std::memcpy(static_cast<unsigned char*>(rows[y]) + 4 * x, &v, 4);
+        }
+    return layer.CloseLayer() == 1;
+}
+
+// The same for a complex image (type 9, two floats: x and y), closed without statistics.
+inline bool WriteComplexImage(const std::string& path, int w, int h) {
+    CRDPLayer layer;
+    void** rows = layer.CreateLayer(path.c_str(), w, h, 9, 0);
+    if (!rows) return false;
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            const float v[2] = {static_cast<float>(x), static_cast<float>(y)};
+            std::memcpy(static_cast<unsigned char*>(rows[y]) + 8 * x, v, 8);
+        }
+    return layer.CloseLayer() == 1;
+}
+
+inline float PixelAt(const std::string& path, int x, int y) {
+    CRDPLayer layer;
+    void** rows = layer.OpenLayer(path.c_str(), 0);
+    if (!rows) return -1;
+    float v;
+    std::memcpy(&v, static_cast<unsigned char*>(rows[y]) + 4 * x, 4);
+    layer.CloseLayer();
+    return v;
+}
+
+template <class T>
+bool Put(const std::string& path, int id, const T& record) {
+    return SetTag(path.c_str(), 0, id, sizeof record, &record) == 1;
+}
+
+template <class T>
+T Get(const std::string& path, int id) {
+    T record{};
+    GetTag(path.c_str(), 0, id, sizeof record, &record);
+    return record;
+}
+
+}  // namespace rptest
