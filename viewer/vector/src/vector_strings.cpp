@@ -6,10 +6,12 @@
 namespace {
 
 const plat::StringEntry kEnglish[] = {
+    {1822, "Reading Vector Data"},
     {2322, "Tag TIE_POINTS_TAG not found!"},
 };
 
 const plat::StringEntry kRussian[] = {
+    {1822, "Чтение векторных данных"},
     {2322, "Тег TIE_POINTS_TAG не найден!"},
 };
 
