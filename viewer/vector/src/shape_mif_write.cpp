@@ -84,7 +84,10 @@ bool CShapeMifReader::WriteAOItoShapeFile(CString path, CArray<ShapeParam>& shap
     OGRSpatialReference wgs84;
     wgs84.SetWellKnownGeogCS("WGS84");
     wgs84.SetAxisMappingStrategy(OAMS_TRADITIONAL_GIS_ORDER);
-    OGRLayer* layer = out->CreateLayer("AOI_array", &wgs84, wkbPolygon, nullptr);
+    // Names are UTF-8 text: the file says so, so that no reader takes them for Latin-1.
+    char encoding[] = "ENCODING=UTF-8";
+    char* options[] = {encoding, nullptr};
+    OGRLayer* layer = out->CreateLayer("AOI_array", &wgs84, wkbPolygon, options);
     if (!layer) {
         Say("Layer creation failed");
         return false;

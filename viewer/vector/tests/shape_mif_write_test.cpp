@@ -78,7 +78,7 @@ TEST(ShapeMifWrite, AreasBecomePolygonsOfLayerAOIArrayInBothFormats) {
         TempDir dir;
         const std::string path = dir.File(shapefile ? "aoi.shp" : "aoi.mif");
         CArray<ShapeParam> shapes;
-        shapes.Add(Rect("rect", 2, 3, 10, 5));
+        shapes.Add(Rect("Поле №1", 2, 3, 10, 5));
         shapes.Add(Ellipse(100, 200, 40, 20));
         shapes.Add(Outline({{1, 1}, {-5, 1}, {2, 2}}));  // a vertex that does not convert
         shapes.Add(Outline({{0, 0}, {30, 0}, {30, 40}}));
@@ -96,7 +96,7 @@ TEST(ShapeMifWrite, AreasBecomePolygonsOfLayerAOIArrayInBothFormats) {
         ASSERT_EQ(layer->GetFeatureCount(), 3) << path;
 
         std::unique_ptr<OGRFeature> f(layer->GetNextFeature());
-        EXPECT_STREQ(f->GetFieldAsString("Name"), "rect");
+        EXPECT_STREQ(f->GetFieldAsString("Name"), "Поле №1");
         EXPECT_STREQ(f->GetFieldAsString("Comment"), "c");
         OGRLinearRing* r = Ring(f.get());
         ASSERT_EQ(r->getNumPoints(), 5);
