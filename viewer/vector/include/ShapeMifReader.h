@@ -10,6 +10,7 @@
 // 5 degree steps; a shape of another kind, or one with a vertex that does not convert, is left
 // out. A driver, data source, layer or field that cannot be made gives false after a message;
 // the process is never ended.
+#include <iosfwd>
 #include <vector>
 
 #include "ShapeParam.h"
@@ -35,4 +36,8 @@ public:
     // Cancellation through progress (a CRDPExcept*) passes to the caller.
     bool WriteMultiLayeredShape(const std::vector<CString>& inputs, CString output,
                                 CMeterInfoBase* progress);
+    // Points from lines "x,y,name" (name up to 32 characters) until the end of in or a line
+    // that does not match, into layer "point_out" (no reference, field "Name" of width 32) of
+    // an "ESRI Shapefile" data source at path. False when the output cannot be set up.
+    bool WriteTestSDhape(CString path, std::istream& in);
 };

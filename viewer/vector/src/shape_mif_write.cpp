@@ -1,6 +1,9 @@
 // Areas of interest to shapefile or MapInfo polygons, and the merge of vector files.
 #include <cmath>
+#include <cstdio>
+#include <istream>
 #include <memory>
+#include <string>
 
 #include <gdal_priv.h>
 #include <ogr_spatialref.h>
@@ -165,6 +168,43 @@ bool CShapeMifReader::WriteMultiLayeredShape(const std::vector<CString>& inputs,
                     progress->StepIt();
                 }
             }
+        }
+    }
+    out.reset();
+    return true;
+}
+
+bool CShapeMifReader::WriteTestSDhape(CString path, std::istream& in) {
+    GDALAllRegister();
+    GDALDriver* driver = GetGDALDriverManager()->GetDriverByName("ESRI Shapefile");
+    if (!driver) {
+        Say("Driver not available.\n");
+        return false;
+    }
+    Dataset out(driver->Create(path.GetString(), 0, 0, 0, GDT_Unknown, nullptr));
+    if (!out) return false;
+    OGRLayer* layer = out->CreateLayer("point_out", nullptr, wkbPoint, nullptr);
+    if (!layer) {
+        Say("Layer creation failed.\n");
+        return false;
+    }
+    OGRFieldDefn field("Name", OFTString);
+    field.SetWidth(32);
+    if (layer->CreateField(&field) != OGRERR_NONE) {
+        Say("Creating Name field failed.\n");
+        return false;
+    }
+    for (std::string line; std::getline(in, line);) {
+        double x = 0, y = 0;
+        char name[33] = {};
+        if (std::sscanf(line.c_str(), "%lf,%lf,%32s", &x, &y, name) != 3) break;
+        Feature f(OGRFeature::CreateFeature(layer->GetLayerDefn()));
+        f->SetField("Name", name);
+        OGRPoint point(x, y);
+        f->SetGeometry(&point);
+        if (layer->CreateFeature(f.get()) != OGRERR_NONE) {
+            Say("Failed to create feature in shapefile.\n");
+            return false;
         }
     }
     out.reset();

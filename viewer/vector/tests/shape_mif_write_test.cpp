@@ -3,6 +3,7 @@
 
 #include <cmath>
 #include <memory>
+#include <sstream>
 
 #include <gdal_priv.h>
 #include <ogrsf_frmts.h>
@@ -167,4 +168,27 @@ TEST(ShapeMifWrite, MergingCopiesEveryLayerWithItsGeometry) {
         EXPECT_GE(Ring(f.get())->getNumPoints(), 5);
     }
     EXPECT_EQ(total, 3);
+}
+
+TEST(ShapeMifWrite, SamplePointsUntilTheFirstLineThatDoesNotMatch) {
+    TempDir dir;
+    const std::string path = dir.File("point_out.shp");
+    std::istringstream in("1.5,-2.25,first\n30,40,a_name_of_forty_characters_is_cut_here\n"
+                          "not a point\n5,6,late\n");
+    ASSERT_TRUE(CShapeMifReader().WriteTestSDhape(path.c_str(), in));
+    Dataset ds = Open(path);
+    ASSERT_TRUE(ds);
+    OGRLayer* layer = ds->GetLayer(0);
+    EXPECT_EQ(wkbFlatten(layer->GetGeomType()), wkbPoint);
+    EXPECT_EQ(layer->GetSpatialRef(), nullptr);
+    ASSERT_EQ(layer->GetFeatureCount(), 2);
+    std::unique_ptr<OGRFeature> f(layer->GetNextFeature());
+    EXPECT_STREQ(f->GetFieldAsString("Name"), "first");
+    EXPECT_EQ(f->GetGeometryRef()->toPoint()->getX(), 1.5);
+    EXPECT_EQ(f->GetGeometryRef()->toPoint()->getY(), -2.25);
+    f.reset(layer->GetNextFeature());
+    EXPECT_STREQ(f->GetFieldAsString("Name"), "a_name_of_forty_characters_is_cu");
+
+    std::istringstream none("");
+    EXPECT_FALSE(CShapeMifReader().WriteTestSDhape(dir.File("no/dir/p.shp").c_str(), none));
 }
