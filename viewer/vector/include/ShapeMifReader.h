@@ -1,0 +1,43 @@
+#pragma once
+// CShapeMifReader: areas of interest written to vector files, and vector files merged, through
+// GDAL/OGR. The reader keeps nothing between calls; every operation opens and releases its
+// data sources.
+//
+// Areas of interest become polygons of layer "AOI_array" (geographic WGS 84, fields "Name" and
+// "Comment", text of width 255) in an "ESRI Shapefile" or a "MapInfo File" data source; the
+// pixel vertices are converted with the view's FileToMap (channel 0, no affine shortcut).
+// Outlines keep their vertices, rectangles give their four corners, ellipses 72 points at
+// 5 degree steps; a shape of another kind, or one with a vertex that does not convert, is left
+// out. A driver, data source, layer or field that cannot be made gives false after a message;
+// the process is never ended.
+#include <iosfwd>
+#include <vector>
+
+#include "ShapeParam.h"
+#include "plat/mfc/collections.h"
+#include "plat/mfc/cstring.h"
+
+class CViewVirtual;
+class CMeterInfoBase;
+
+class CShapeMifReader {
+public:
+    CShapeMifReader() = default;
+    CShapeMifReader(const CShapeMifReader&) = default;
+    CShapeMifReader& operator=(const CShapeMifReader&) = default;
+    virtual ~CShapeMifReader() = default;
+
+    // shapefile non-zero: "ESRI Shapefile", zero: "MapInfo File". The third argument is unused.
+    bool WriteAOItoShapeFile(CString path, CArray<ShapeParam>& shapes, int unused,
+                             CViewVirtual* view, int shapefile);
+    // Every layer of every input into one "ESRI Shapefile" data source at output: a layer of
+    // the same name, reference and geometry type, its features' geometries copied. An input
+    // that does not open, or a layer that cannot be created, is left out after a message.
+    // Cancellation through progress (a CRDPExcept*) passes to the caller.
+    bool WriteMultiLayeredShape(const std::vector<CString>& inputs, CString output,
+                                CMeterInfoBase* progress);
+    // Points from lines "x,y,name" (name up to 32 characters) until the end of in or a line
+    // that does not match, into layer "point_out" (no reference, field "Name" of width 32) of
+    // an "ESRI Shapefile" data source at path. False when the output cannot be set up.
+    bool WriteTestSDhape(CString path, std::istream& in);
+};

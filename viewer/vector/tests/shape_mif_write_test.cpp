@@ -1,0 +1,194 @@
+// Areas of interest and merged layers as GDAL/OGR reads them back.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+#include <sstream>
+
+#include <gdal_priv.h>
+#include <ogrsf_frmts.h>
+
+#include "ShapeMifReader.h"
+#include "TempDir.h"
+#include "ViewVirtual.h"
+
+namespace {
+
+// Pixel (x, y) to longitude 10 + x / 100, latitude 50 - y / 100; pixels with x < 0 fail.
+class AffineView : public CViewVirtual {
+public:
+    int PrepareImage(CWnd*, CMeterInfoBase*) override { return 1; }
+    int GetInfoEx() override { return 1; }
+    const char* GetTitle() override { return "affine"; }
+    int GetSizePixel() override { return 1; }
+    int GetNumRasterOperation() override { return 0; }
+    void DrawRect(HDC, unsigned char*, int, int, int, int, int, int, int, double, int, int,
+                  int) override {}
+    void SetScale(double) override {}
+    int FileToMap(SPoint& p, int channel, bool affine) override {
+        if (channel != 0 || affine || p.x < 0) return 0;
+        p = {10 + p.x / 100, 50 - p.y / 100};
+        return 1;
+    }
+};
+
+struct Closer {
+    void operator()(GDALDataset* d) const { GDALClose(d); }
+};
+using Dataset = std::unique_ptr<GDALDataset, Closer>;
+
+Dataset Open(const std::string& path) {
+    return Dataset(static_cast<GDALDataset*>(
+        GDALOpenEx(path.c_str(), GDAL_OF_VECTOR, nullptr, nullptr, nullptr)));
+}
+
+ShapeParam Rect(const char* name, double x, double y, double w, double h) {
+    ShapeParam s(TypeRect, 1);
+    RectDescript r{x, y, w, h, 0, 0};
+    s.SetParameters(&r);
+    s.name = name;
+    s.comment = "c";
+    return s;
+}
+
+ShapeParam Ellipse(double x, double y, double w, double h) {
+    ShapeParam s(TypeEleptic, 1);
+    ElepticDescript e{x, y, w, h, 0, 0};
+    s.SetParameters(&e);
+    s.name = "ellipse";
+    return s;
+}
+
+ShapeParam Outline(std::initializer_list<SPoint> points) {
+    ShapeParam s(TypeCurveLine, 1);
+    CurveLineDescrit c;
+    for (const SPoint& p : points) c.vertices.Add(p);
+    s.SetParameters(&c);
+    s.name = "outline";
+    return s;
+}
+
+OGRLinearRing* Ring(OGRFeature* f) {
+    return f->GetGeometryRef()->toPolygon()->getExteriorRing();
+}
+
+}  // namespace
+
+TEST(ShapeMifWrite, AreasBecomePolygonsOfLayerAOIArrayInBothFormats) {
+    for (int shapefile : {1, 0}) {
+        TempDir dir;
+        const std::string path = dir.File(shapefile ? "aoi.shp" : "aoi.mif");
+        CArray<ShapeParam> shapes;
+        shapes.Add(Rect("Поле №1", 2, 3, 10, 5));
+        shapes.Add(Ellipse(100, 200, 40, 20));
+        shapes.Add(Outline({{1, 1}, {-5, 1}, {2, 2}}));  // a vertex that does not convert
+        shapes.Add(Outline({{0, 0}, {30, 0}, {30, 40}}));
+        AffineView view;
+        ASSERT_TRUE(CShapeMifReader().WriteAOItoShapeFile(path.c_str(), shapes, 0, &view, shapefile));
+
+        Dataset ds = Open(path);
+        ASSERT_TRUE(ds) << path;
+        OGRLayer* layer = ds->GetLayer(0);
+        // Both drivers name a file's one layer after the file.
+        ASSERT_TRUE(layer->GetSpatialRef());
+        EXPECT_TRUE(layer->GetSpatialRef()->IsGeographic());
+        EXPECT_GE(layer->GetLayerDefn()->GetFieldIndex("Name"), 0);
+        EXPECT_GE(layer->GetLayerDefn()->GetFieldIndex("Comment"), 0);
+        ASSERT_EQ(layer->GetFeatureCount(), 3) << path;
+
+        std::unique_ptr<OGRFeature> f(layer->GetNextFeature());
+        EXPECT_STREQ(f->GetFieldAsString("Name"), "Поле №1");
+        EXPECT_STREQ(f->GetFieldAsString("Comment"), "c");
+        OGRLinearRing* r = Ring(f.get());
+        ASSERT_EQ(r->getNumPoints(), 5);
+        const double want[5][2] = {{2, 3}, {12, 3}, {12, 8}, {2, 8}, {2, 3}};
+        for (int i = 0; i < 5; ++i) {
+            EXPECT_NEAR(r->getX(i), 10 + want[i][0] / 100, 1e-9) << i;
+            EXPECT_NEAR(r->getY(i), 50 - want[i][1] / 100, 1e-9) << i;
+        }
+
+        f.reset(layer->GetNextFeature());
+        r = Ring(f.get());
+        ASSERT_EQ(r->getNumPoints(), 73);
+        // The shapefile writer may turn the ring round: look the 5-degree points up.
+        for (int k = 0; k < 72; ++k) {
+            const double a = k * 5.0 * M_PI / 180.0;
+            const double x = 10 + (100 + 20 * std::sin(a)) / 100, y = 50 - (200 + 10 * std::cos(a)) / 100;
+            bool found = false;
+            for (int i = 0; i < 72; ++i)
+                found = found || (std::fabs(r->getX(i) - x) < 1e-9 && std::fabs(r->getY(i) - y) < 1e-9);
+            EXPECT_TRUE(found) << k;
+        }
+
+        f.reset(layer->GetNextFeature());
+        EXPECT_STREQ(f->GetFieldAsString("Name"), "outline");
+        EXPECT_EQ(Ring(f.get())->getNumPoints(), 4);
+    }
+}
+
+TEST(ShapeMifWrite, ASetupThatFailsGivesFalse) {
+    TempDir dir;
+    CArray<ShapeParam> shapes;
+    shapes.Add(Rect("r", 0, 0, 1, 1));
+    AffineView view;
+    EXPECT_FALSE(CShapeMifReader().WriteAOItoShapeFile(dir.File("no/dir/a.shp").c_str(), shapes, 0,
+                                                       &view, 1));
+    EXPECT_FALSE(CShapeMifReader().WriteMultiLayeredShape({}, dir.File("no/dir/m").c_str(), nullptr));
+}
+
+TEST(ShapeMifWrite, MergingCopiesEveryLayerWithItsGeometry) {
+    TempDir dir;
+    CArray<ShapeParam> one, two;
+    one.Add(Rect("a", 0, 0, 10, 10));
+    one.Add(Rect("b", 5, 5, 10, 10));
+    two.Add(Ellipse(50, 50, 10, 10));
+    AffineView view;
+    const std::string a = dir.File("a/first.shp"), b = dir.File("b/second.shp");
+    std::filesystem::create_directories(dir.File("a"));
+    std::filesystem::create_directories(dir.File("b"));
+    ASSERT_TRUE(CShapeMifReader().WriteAOItoShapeFile(a.c_str(), one, 0, &view, 1));
+    ASSERT_TRUE(CShapeMifReader().WriteAOItoShapeFile(b.c_str(), two, 0, &view, 1));
+
+    const std::string out = dir.File("merged");
+    ASSERT_TRUE(CShapeMifReader().WriteMultiLayeredShape(
+        {CString(a.c_str()), CString(dir.File("missing.shp").c_str()), CString(b.c_str())},
+        out.c_str(), nullptr));
+    Dataset ds = Open(out);
+    ASSERT_TRUE(ds);
+    // Both inputs name their layer after their file; shapefile layers take the input's name.
+    ASSERT_EQ(ds->GetLayerCount(), 2);
+    int total = 0;
+    for (int l = 0; l < 2; ++l) {
+        OGRLayer* layer = ds->GetLayer(l);
+        EXPECT_EQ(wkbFlatten(layer->GetGeomType()), wkbPolygon);
+        ASSERT_TRUE(layer->GetSpatialRef());
+        total += static_cast<int>(layer->GetFeatureCount());
+        std::unique_ptr<OGRFeature> f(layer->GetNextFeature());
+        ASSERT_TRUE(f);
+        EXPECT_GE(Ring(f.get())->getNumPoints(), 5);
+    }
+    EXPECT_EQ(total, 3);
+}
+
+TEST(ShapeMifWrite, SamplePointsUntilTheFirstLineThatDoesNotMatch) {
+    TempDir dir;
+    const std::string path = dir.File("point_out.shp");
+    std::istringstream in("1.5,-2.25,first\n30,40,a_name_of_forty_characters_is_cut_here\n"
+                          "not a point\n5,6,late\n");
+    ASSERT_TRUE(CShapeMifReader().WriteTestSDhape(path.c_str(), in));
+    Dataset ds = Open(path);
+    ASSERT_TRUE(ds);
+    OGRLayer* layer = ds->GetLayer(0);
+    EXPECT_EQ(wkbFlatten(layer->GetGeomType()), wkbPoint);
+    EXPECT_EQ(layer->GetSpatialRef(), nullptr);
+    ASSERT_EQ(layer->GetFeatureCount(), 2);
+    std::unique_ptr<OGRFeature> f(layer->GetNextFeature());
+    EXPECT_STREQ(f->GetFieldAsString("Name"), "first");
+    EXPECT_EQ(f->GetGeometryRef()->toPoint()->getX(), 1.5);
+    EXPECT_EQ(f->GetGeometryRef()->toPoint()->getY(), -2.25);
+    f.reset(layer->GetNextFeature());
+    EXPECT_STREQ(f->GetFieldAsString("Name"), "a_name_of_forty_characters_is_cu");
+
+    std::istringstream none("");
+    EXPECT_FALSE(CShapeMifReader().WriteTestSDhape(dir.File("no/dir/p.shp").c_str(), none));
+}
