@@ -1,6 +1,8 @@
 // TransvertEx's string table and the registration of its two import formats.
 #include <algorithm>
 #include <cstring>
+#include <mutex>
+#include <set>
 #include <string>
 
 #include "BinaryFormat.h"
@@ -75,13 +77,20 @@ char* Ext(int j) {
     return j == 0 ? bmp : j == 1 ? any : nullptr;
 }
 
+// Each text the name callback gave stays for the life of the module, whatever thread asked:
+// callers keep the pointer (no thread-local storage, which an unloaded module leaves behind).
+char* Kept(const std::string& text) {
+    static std::mutex lock;
+    static std::set<std::string> texts;
+    std::lock_guard hold(lock);
+    return const_cast<char*>(texts.insert(text).first->c_str());
+}
+
 char* Name(int j) {
     static char bitmap[] = "Windows Bitmap";
-    static thread_local std::string binary;
     if (j == 0) return bitmap;
     if (j != 1) return nullptr;
-    binary = GetResourceString(plat::ThisModule(), transvertex::kStrBinaryName).GetString();
-    return binary.data();
+    return Kept(GetResourceString(plat::ThisModule(), transvertex::kStrBinaryName).GetString());
 }
 
 int Test(int j, const char* path) {

@@ -2,6 +2,8 @@
 #include "TransvertFormats.h"
 
 #include <map>
+#include <mutex>
+#include <set>
 #include <string>
 
 #include "ModuleRegistry.h"
@@ -17,12 +19,16 @@ std::map<int, TransvertFormat>& Table() {
 
 int Count() { return TransvertFormatCount(); }
 
+// Each text a callback gave stays for the life of the module, whatever thread asked: callers
+// keep the pointer (no thread-local storage, which an unloaded module leaves behind).
 char* Text(int j, bool name) {
-    static thread_local std::string out;
+    static std::mutex lock;
+    static std::set<std::string> texts;
     const TransvertFormat* f = TransvertFindFormat(j);
-    if (!f) out.clear();
-    else out = name ? GetResourceString(plat::ThisModule(), f->nameString).GetString() : f->ext;
-    return out.data();
+    std::string out;
+    if (f) out = name ? GetResourceString(plat::ThisModule(), f->nameString).GetString() : f->ext;
+    std::lock_guard hold(lock);
+    return const_cast<char*>(texts.insert(out).first->c_str());
 }
 char* Ext(int j) { return Text(j, false); }
 char* Name(int j) { return Text(j, true); }
