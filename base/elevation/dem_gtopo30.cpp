@@ -218,11 +218,14 @@ int DemGTOPO30::iGetDem(const double* corners, CMemoryMapRDP& out, int flags) {
         rel.assign(reinterpret_cast<const char*>(index + rec.nameOffset),
                    static_cast<const uint8_t*>(end) - (index + rec.nameOffset));
         if (rec.nrows <= 0 || rec.ncols <= 0 || int64_t(rec.ncols) * 2 > rec.totalRowBytes) continue;
-        if (!std::isfinite(rec.gridColumn) || !std::isfinite(rec.gridRow)) continue;
-        const int64_t r0 = int64_t(std::trunc(fy0 - rec.gridRow)) - m_iOffsetY;
+        // Grid positions come from the index file: a tile far outside any grid is skipped
+        // before its offsets are taken as integers.
+        const double dy = std::trunc(fy0 - rec.gridRow), dx = std::trunc(fx0 - rec.gridColumn);
+        if (!(std::fabs(dy) < 1e12) || !(std::fabs(dx) < 1e12)) continue;
+        const int64_t r0 = int64_t(dy) - m_iOffsetY;
         const int64_t ra = std::max<int64_t>(r0, 0), rb = std::min<int64_t>(r0 + height - 1, rec.nrows - 1);
         if (ra > rb) continue;
-        const int64_t c0 = int64_t(std::trunc(fx0 - rec.gridColumn)) - m_iOffsetX;
+        const int64_t c0 = int64_t(dx) - m_iOffsetX;
         int64_t wrap = 0;
         int64_t ca = std::max<int64_t>(c0, 0), cb = std::min<int64_t>(c0 + width - 1, rec.ncols - 1);
         if (ca > cb) {
