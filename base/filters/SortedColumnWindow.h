@@ -8,7 +8,7 @@
 // (RemoveOutgoing + InsertColumnRank) walks over the list. Nothing is allocated after Init.
 #include <vector>
 
-#include "SpeckleOrder.h"
+#include "FilterOrder.h"
 
 template <class V>
 class SortedColumnWindow {

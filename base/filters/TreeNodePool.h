@@ -9,7 +9,7 @@
 #include <new>
 #include <vector>
 
-#include "SpeckleOrder.h"
+#include "FilterOrder.h"
 
 template <class V>
 class TreeNodePool {

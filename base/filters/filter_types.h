@@ -2,7 +2,7 @@
 // Declarations of the dispatcher instances, one per pixel type code 1..16 (internal).
 #include <cstdint>
 
-#include "Despeckle.h"
+#include "SarFilters.h"
 
 namespace speckle {
 template <int Type, class C, class A, int NC>

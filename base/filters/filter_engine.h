@@ -19,11 +19,11 @@
 #include <type_traits>
 #include <vector>
 
-#include "Despeckle.h"
+#include "SarFilters.h"
 #include "InstructionSets.h"
 #include "MeterInfo.h"
 #include "SortedColumnWindow.h"
-#include "SpeckleOrder.h"
+#include "FilterOrder.h"
 #include "TreeNodePool.h"
 
 namespace speckle {

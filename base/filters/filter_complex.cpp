@@ -1,6 +1,6 @@
 // The dispatcher instances of the complex pixel types 9..16.
-#include "despeckle_types.h"
-#include "despeckle_engine.h"
+#include "filter_types.h"
+#include "filter_engine.h"
 
 namespace speckle {
 template void RunDespeckle<9, float, double, 2>(DespeckleParams, int32_t, int32_t, CMeterInfoBase*, void**, void**, int32_t, bool);

@@ -2,9 +2,9 @@
 #include <cmath>
 #include <cstdint>
 
-#include "Despeckle.h"
+#include "SarFilters.h"
 #include "MemoryMapRDP.h"
-#include "despeckle_types.h"
+#include "filter_types.h"
 
 using speckle::RunDespeckle;
 

@@ -10,11 +10,11 @@
 #include <string>
 #include <vector>
 
-#include "Despeckle.h"
+#include "SarFilters.h"
 #include "MemoryMapRDP.h"
 #include "MeterInfo.h"
 #include "RecordingMeter.h"
-#include "despeckle_engine.h"
+#include "filter_engine.h"
 #include "Samples.h"
 
 #ifdef DARUR_HAVE_GDAL

@@ -1,6 +1,6 @@
 // The dispatcher instances of the real pixel types 1..8.
-#include "despeckle_types.h"
-#include "despeckle_engine.h"
+#include "filter_types.h"
+#include "filter_engine.h"
 
 namespace speckle {
 template void RunDespeckle<1, uint8_t, float, 1>(DespeckleParams, int32_t, int32_t, CMeterInfoBase*, void**, void**, int32_t, bool);

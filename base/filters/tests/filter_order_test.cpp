@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "SortedColumnWindow.h"
-#include "SpeckleOrder.h"
+#include "FilterOrder.h"
 #include "TreeNodePool.h"
 
 namespace {
