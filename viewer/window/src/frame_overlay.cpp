@@ -551,7 +551,7 @@ int CFrame::Paint(CDC* dc) {
     }
     CPen red(PS_SOLID, 0, RGB(255, 0, 0));
     CPen green(PS_SOLID, 0, RGB(0, 255, 0));
-    CPen* old = dc->SelectObject(&red);
+    dc->SelectObject(static_cast<CGdiObject*>(&red));
     SaveAll();
     if (m_bPointer1) DrawMark(dc, m_Pointer1);
     if (m_bFrame) {
@@ -567,9 +567,9 @@ int CFrame::Paint(CDC* dc) {
         dc->LineTo(x1, y0);
     }
     if (m_bPointer2) {
-        dc->SelectObject(&green);
+        dc->SelectObject(static_cast<CGdiObject*>(&green));
         DrawMark(dc, m_Pointer2);
     }
-    dc->SelectObject(old);
+    dc->SelectStockObject(BLACK_PEN);  // the pens of this call go now
     return 0;
 }

@@ -16,7 +16,10 @@ void CViewRect::SetBar(int bar, SCROLLINFO& info, UINT mask) {
     if (!IsWindow()) return;
     info.cbSize = sizeof(SCROLLINFO);
     info.fMask = mask;
-    SetScrollInfo(bar, &info, TRUE);
+    SCROLLINFO shown = info;
+    // An empty range shows no bar (a page of 0 would leave an empty one on screen).
+    if (shown.nMax <= shown.nMin && shown.nPage == 0) shown.nPage = 1;
+    SetScrollInfo(bar, &shown, TRUE);
 }
 
 void CViewRect::ReadScrollBars() {
@@ -58,6 +61,11 @@ void CViewRect::SetScaleInverse(double s) {
     SetBar(SB_HORZ, m_HScroll, SIF_ALL);
     SetBar(SB_VERT, m_VScroll, SIF_RANGE);
     SetBar(SB_VERT, m_VScroll, SIF_ALL);
+    if (IsWindow()) {
+        CRect c;
+        GetClientRect(&c);
+        if (c.Width() != m_ViewWidth || c.Height() != m_ViewHeight) OnSize(0, c.Width(), c.Height());
+    }
     m_bScaling = 0;
     if (m_pFrame) m_pFrame->SetScale(s);
     if (m_pShapeManager) m_pShapeManager->SetScale(s);
@@ -249,9 +257,11 @@ void CViewRect::OnSize(UINT type, int cx, int cy) {
     CWnd::OnSize(type, cx, cy);
     if (m_NestedSize) return;
     ++m_NestedSize;
-    m_ViewWidth = std::max(cx, 0);
-    m_ViewHeight = std::max(cy, 0);
-    if (GetActiveView()) {
+    // Showing or hiding a bar changes the client area again: settle it (a few rounds).
+    for (int round = 0; round < 4; ++round) {
+        m_ViewWidth = std::max(cx, 0);
+        m_ViewHeight = std::max(cy, 0);
+        if (!GetActiveView()) break;
         m_HScroll.nPage = static_cast<UINT>(m_ViewWidth + 1);
         m_VScroll.nPage = static_cast<UINT>(m_ViewHeight + 1);
         SetBar(SB_HORZ, m_HScroll, SIF_PAGE);
@@ -259,13 +269,18 @@ void CViewRect::OnSize(UINT type, int cx, int cy) {
         // keep the positions inside the new ranges
         SetHScroolPos(m_HScroll.nPos);
         SetVScroolPos(m_VScroll.nPos);
-        if (!m_bScaling) {
-            ShapeSetBegPoint();
-            // Content newly uncovered needs the views: the next paint redraws.
-            if (m_ViewWidth > m_BufferShownWidth || m_ViewHeight > m_BufferShownHeight ||
-                m_HScroll.nPos != m_PaintedHPos || m_VScroll.nPos != m_PaintedVPos)
-                m_bBufferValid = 0;
-        }
+        CRect c;
+        GetClientRect(&c);
+        if (c.Width() == cx && c.Height() == cy) break;
+        cx = c.Width();
+        cy = c.Height();
+    }
+    if (GetActiveView() && !m_bScaling) {
+        ShapeSetBegPoint();
+        // Content newly uncovered needs the views: the next paint redraws.
+        if (m_ViewWidth > m_BufferShownWidth || m_ViewHeight > m_BufferShownHeight ||
+            m_HScroll.nPos != m_PaintedHPos || m_VScroll.nPos != m_PaintedVPos)
+            m_bBufferValid = 0;
     }
     --m_NestedSize;
 }

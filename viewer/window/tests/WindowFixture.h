@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "MeterInfo.h"
+#include "ShapeVirtual.h"
 #include "TempDir.h"
 #include "ViewRaster.h"
 #include "ViewRect.h"
