@@ -50,15 +50,7 @@ struct VRExportImageStruct {
     CMeterInfoBase* progress;
 };
 
-// Filled by CalcAOIStatistic: only the first channel block.
-struct AOIStatisticBlock {
-    int32_t histogram[256];
-    double min, max, mean, stdDev;
-};
-struct AOIStatisticInfo {
-    AOIStatisticBlock channel[4];
-    int32_t width, height;
-};
+struct AOIStatisticInfo;  // ShapeFill.h: CalcAOIStatistic fills the first channel block
 
 // Makes the "Pointer position" dialog of a pointer shape, owned by the window; null until
 // the dialog's module installs a maker (the window then shows the pointer shape alone).
