@@ -21,6 +21,7 @@
 #include <memory>
 #include <vector>
 
+#include "GeoTransform.h"
 #include "ViewRectMessages.h"
 #include "ViewVirtual.h"
 #include "plat/ui/dc.h"
@@ -66,6 +67,7 @@ public:
     CFrame* GetFrame() { return m_pFrame; }
     CShapeManager* GetManager() { return m_pShapeManager; }
     CMapManager* GetMapManager() { return m_pMapManager; }
+    CGeoTransform& GetGeoTransform() { return m_GeoTransform; }
 
     // ---- views and layers
     int LoadNewLayer(CViewVirtual* view, CMeterInfoBase* progress, int background);
@@ -291,7 +293,7 @@ private:
     int m_bSaveFillShape = 0;
     CPointerEXDlg* m_pPointerDlg = nullptr;
     CShapePointer* m_pPointerShape = nullptr;
-    int m_StatusProjection = 0;  // projection code of the status-bar coordinates (2 UTM)
+    CGeoTransform m_GeoTransform;  // image map coordinates to the status bar's system
     std::vector<CViewVirtual*> m_Views;
     int m_NumView = 0;
     int m_ActiveIndex = -1;

@@ -135,7 +135,18 @@ void CViewRect::OnPaint() {
     }
     const CSize img = active ? ImageOnScreen() : CSize(0, 0);
     const int cx = std::max(0, static_cast<int>(img.cx)), cy = std::max(0, static_cast<int>(img.cy));
-    if (cx > 0 && cy > 0) {
+    bool shapesShown = false;
+    if (m_pShapeManager) {
+        for (int i = 0; i < m_pShapeManager->NumEditableShape() && !shapesShown; ++i)
+            shapesShown = m_pShapeManager->GetShape(i)->IsShapeVisible();
+        for (int i = 0; i < m_pShapeManager->NumStaticShape() && !shapesShown; ++i)
+            shapesShown = m_pShapeManager->GetStaticShape(i)->IsShapeVisible();
+    }
+    const bool overlays = !m_bThumbTracking && ((m_pFrame && m_pFrame->IsActive()) || shapesShown);
+    if (cx > 0 && cy > 0 && !overlays) {
+        // Nothing drawn over the image: the buffer goes to the screen as it is.
+        dc.BitBlt(0, 0, cx, cy, m_hMemDC.get(), 0, 0, SRCCOPY);
+    } else if (cx > 0 && cy > 0) {
         // The composition copy: frame and shapes go there, never into the buffer.
         CBitmap comp;
         unsigned char* bits = comp.CreateDIBSection24(cx, cy);
@@ -148,10 +159,8 @@ void CViewRect::OnPaint() {
             CDC compDC;
             compDC.CreateCompatibleDC(&dc);
             compDC.SelectObject(&comp);
-            if (!m_bThumbTracking) {
-                if (m_pFrame) m_pFrame->Paint(&compDC);
-                if (m_pShapeManager) m_pShapeManager->Paint(&compDC);
-            }
+            if (m_pFrame) m_pFrame->Paint(&compDC);
+            if (m_pShapeManager) m_pShapeManager->Paint(&compDC);
             dc.BitBlt(0, 0, cx, cy, &compDC, 0, 0, SRCCOPY);
             compDC.SelectObject(static_cast<CGdiObject*>(nullptr));
         }

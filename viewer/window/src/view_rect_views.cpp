@@ -4,6 +4,8 @@
 #include <cstring>
 
 #include "Frame.h"
+#include "GlobalSettings.h"
+#include "RDPTagFunctions.h"
 #include "MapManager.h"
 #include "MeterInfo.h"
 #include "ResourceStrings.h"
@@ -118,6 +120,12 @@ int CViewRect::Create(CWnd* parent) {
     m_pShapeManager->AddStaticShape(m_pMeasureLine);
     m_pShapeManager->AddStaticShape(m_pShapeFrame);
     if (!m_pMapManager) m_pMapManager = new CMapManager(this);
+    // The status bar's coordinate system: the destination as the user chose it last.
+    m_GeoTransform.LoadData((std::string(AppRegKey) + "\\Viewer\\Projection").c_str());
+    CGeoReferenceData defaults;
+    defaults.SetDefault();
+    m_GeoTransform.SetReferenceDataSource(&defaults);
+    m_GeoTransform.InitGeoParam();
     for (SCROLLINFO* si : {&m_HScroll, &m_VScroll}) {
         *si = SCROLLINFO{};
         si->cbSize = sizeof(SCROLLINFO);
@@ -343,8 +351,16 @@ LRESULT CViewRect::OnWorkerStopped() {
 }
 
 void CViewRect::FollowProjectionOfImage() {
-    // The status-bar projection follows a UTM image: the frame's coordinate system owns the
-    // conversion; the window keeps the code for it.
+    // A UTM image switches the status-bar coordinates to UTM.
+    const char* path = GetFileName(1);
+    if (!path || !*path) return;
+    ProjectionParamTag tag{};
+    if (!GetTag(path, 1000, static_cast<int>(sizeof tag), &tag)) return;
+    tag.name[sizeof tag.name - 1] = 0;
+    if (std::strncmp(tag.name, "UTM", 3) != 0) return;
+    CGeoReferenceData* dest = m_GeoTransform.GetReferenceDataDest();
+    m_GeoTransform.SetDatumAndPrDest(2, dest->GetDatum());
+    m_GeoTransform.InitGeoParam();
 }
 
 LRESULT CViewRect::OnImageInfo(WPARAM wParam, LPARAM lParam) {
