@@ -17,6 +17,7 @@
 #include "ShapeFill.h"
 #include "ShapeFrame.h"
 #include "ShapeVirtual.h"
+#include "VectorImage.h"
 #include "ViewRaster.h"
 #include "ViewRect.h"
 #include "plat/mfc/exceptions.h"
@@ -429,7 +430,7 @@ bool CViewRect::MakeEditableVectorLayer(int format) {
     CVectorImage* image = nullptr;
     CString name;
     if (m_pMapManager->GetVectorMap(v, image, name, format) == -1 || !image) return false;
-    // Loading the vector image's objects as shapes joins with the vector image at merge.
+    image->LoadVectorAsShapesList(m_pShapeManager, 0);
     m_bAoiInConstruction = 1;
     return true;
 }

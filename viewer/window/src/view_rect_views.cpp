@@ -25,14 +25,6 @@
 
 int CViewRect::m_GlobalLayerNumber = 0;
 
-namespace {
-PointerDialogMaker g_pointerDialogMaker = nullptr;
-}
-
-void SetPointerDialogMaker(PointerDialogMaker maker) {
-    g_pointerDialogMaker = maker;
-}
-
 // One preparation: the view it is for, by id; set reported before the outcome is posted.
 struct CViewRect::PrepareTicket {
     int viewId = 0;
@@ -86,6 +78,7 @@ CViewRect::CViewRect() {
 }
 
 CViewRect::~CViewRect() {
+    if (CWnd* dlg = CWnd::FromHandle(m_hPointerDlg)) dlg->DestroyWindow();
     delete m_hHatchBrush;
     delete m_hBlackBrush;
     delete m_pShapeManager;
@@ -581,12 +574,22 @@ void CViewRect::ShowBox(int show) {
 void CViewRect::ShowPointer(int show) {
     if (!show || !m_pShapeManager) return;
     if (m_pPointerShape) {
+        // The old dialog goes first: it reads its pointer until it closes.
+        if (CWnd* old = CWnd::FromHandle(m_hPointerDlg)) old->DestroyWindow();
+        m_hPointerDlg = nullptr;
+        m_pPointerDlg = nullptr;
         m_pShapeManager->DeleteShape(m_pPointerShape);
         m_pPointerShape = nullptr;
     }
     m_pPointerShape = new CShapePointer(nullptr);
     m_pShapeManager->AddStaticShape(m_pPointerShape);
-    if (g_pointerDialogMaker) m_pPointerDlg = g_pointerDialogMaker(m_pPointerShape, this);
+    // The dialog deletes itself with its window.
+    auto* dlg = new CPointerEXDlg(m_pPointerShape);
+    if (dlg->CreateOnView(this)) {
+        m_pPointerDlg = dlg;
+        m_hPointerDlg = dlg->m_hWnd;
+    } else
+        delete dlg;
 }
 void CViewRect::OnUpdateAoiManager() {
     SendToParent(viewmsg::kAoiListChanged, 0, 0);
@@ -598,10 +601,10 @@ void CViewRect::OnUpdateAoiManager() {
     CViewVirtual* v = GetActiveView();   \
     if (!v) return value
 
-void CViewRect::AffineDirect(SPoint& p, unsigned long skip) {
+void CViewRect::AffineDirect(SPoint& p, DWORD skip) {
     if (CViewVirtual* v = GetActiveView()) v->AffineDirect(p, skip);
 }
-void CViewRect::AffineInverse(SPoint& p, unsigned long skip) {
+void CViewRect::AffineInverse(SPoint& p, DWORD skip) {
     if (CViewVirtual* v = GetActiveView()) v->AffineInverse(p, skip);
 }
 int CViewRect::AffineImageWidth() { ACTIVE_OR(0); return v->AffineImageWidth(); }

@@ -9,6 +9,7 @@
 #include "RDPLayer.h"
 #include "RDPTagFunctions.h"
 #include "ShapeManager.h"
+#include "ShapePoint.h"
 #include "ShapeRectangle.h"
 #include "ThreadList.h"
 #include "WindowFixture.h"
@@ -295,6 +296,33 @@ TEST(WindowLayers, AUtmImageSwitchesTheStatusCoordinatesToUtm) {
     ASSERT_NE(utm, nullptr);
     rig.Load(utm);
     EXPECT_EQ(rig.window.GetGeoTransform().GetReferenceDataDest()->GetProjection(), 2);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(WindowLayers, ShowPointerMakesAPointerShapeAndItsDialogOverTheWindow) {
+    ByteImage img(60, 40, [](int x, int y) { return x + y; });
+    WindowRig rig(200, 150);
+    rig.Load(img.MakeView());
+    const int statics = rig.window.GetManager()->NumStaticShape();
+    rig.window.ShowPointer(0);  // hiding does nothing
+    EXPECT_EQ(rig.window.GetPointerShape(), nullptr);
+    rig.window.ShowPointer(1);
+    CShapePointer* first = rig.window.GetPointerShape();
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(rig.window.GetManager()->NumStaticShape(), statics + 1);
+    ASSERT_NE(rig.window.GetPointerDlg(), nullptr);
+    EXPECT_TRUE(rig.window.GetPointerDlg()->IsWindow());
+    EXPECT_EQ(rig.window.GetPointerDlg()->GetParent(), &rig.window);
+    const HWND firstDialog = rig.window.GetPointerDlg()->m_hWnd;
+    rig.window.ShowPointer(1);  // a new pointer and dialog in place of the old ones
+    WindowRig::Pump();
+    EXPECT_FALSE(::IsWindow(firstDialog));
+    ASSERT_NE(rig.window.GetPointerDlg(), nullptr);
+    EXPECT_EQ(rig.window.GetManager()->NumStaticShape(), statics + 1);
+    EXPECT_NE(rig.window.GetPointerShape(), nullptr);
 }
 
 }  // namespace
