@@ -149,7 +149,10 @@ public:
                               int pixelBytes) override;
     // Adds the display bytes of every rowStep-th row to the histogram (bins then stand for
     // rowStep rows each).
+    // The linked views (SetLink) add the same rows to theirs.
     int QuickCalcHist(CMeterInfoBase* progress, int rowStep);
+    // Adds the display bytes of one row to the histogram; 0 when the row cannot be read.
+    int LinkQuickCalcHist(int row);
     int LinkedPlaneFilled() const { return m_linkedPlaneFilled; }
 
     // Direct reads of display bytes (s > 1 shrinks, s < 1 magnifies).

@@ -371,3 +371,32 @@ TEST(TrueColor, ValueTextIsAlwaysTerminated) {
     empty.GetValue(text, sizeof text, 0, 0);
     EXPECT_STREQ(text, "keep");
 }
+
+TEST(TrueColor, QuickHistogramOfLinkedBandsInOnePass) {
+    // Three bands of one pixel-interleaved file, linked to the first.
+    TempDir dir;
+    const int w = 37, h = 23, step = 3;
+    std::vector<uint8_t> px(static_cast<size_t>(w) * h * 3);
+    for (size_t i = 0; i < px.size(); ++i) px[i] = static_cast<uint8_t>((i * 7 + (i % 3) * 50) & 255);
+    const std::string path = dir.File("bip.raw");
+    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(px.data()), static_cast<std::streamsize>(px.size()));
+    CViewRaster v[3];
+    for (int b = 0; b < 3; ++b) {
+        auto o = Opts(w, h, 0x8);
+        o.aiRawPixelStride[0] = 3;
+        o.aiRawRowStride[0] = w * 3;
+        o.ai64RawOffset[0] = b;
+        ASSERT_EQ(v[b].Create(path.c_str(), &o), 1);
+        std::fill(v[b].GetHistAddr(1), v[b].GetHistAddr(1) + 256, 0u);
+        EXPECT_EQ(v[b].GetInfoEx() & 0x400, 0);
+    }
+    v[0].SetLink(&v[1], &v[2]);
+    ASSERT_EQ(v[0].QuickCalcHist(nullptr, step), 1);
+    for (int b = 0; b < 3; ++b) {
+        std::vector<unsigned> expect(256, 0);
+        for (int y = 0; y < h / step; ++y)
+            for (int x = 0; x < w; ++x) expect[px[(static_cast<size_t>(y * step) * w + x) * 3 + b]] += step;
+        EXPECT_EQ(std::vector<unsigned>(v[b].GetHistAddr(1), v[b].GetHistAddr(1) + 256), expect) << b;
+        EXPECT_EQ(v[b].GetInfoEx() & 0x400, 0x400) << b;
+    }
+}
