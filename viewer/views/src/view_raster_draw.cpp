@@ -418,6 +418,21 @@ void CViewRaster::SetTransFormMatrix(TransformMatrix m) {
     m_georef = 1;
 }
 
+namespace {
+
+// (x, y) through t as (first = y, second = x, height 0); false when t refuses the point.
+bool ThroughTransform(CGeoTransform& t, SPoint& p) {
+    CoordStruct c{p.y, p.x, 0, 0};
+    t.SetGeoCoord(&c);
+    if (!t.GeoConvert()) return false;
+    const CoordStruct* d = t.GetGeoCoordDest()->GetCoord();
+    p.x = d->second;
+    p.y = d->first;
+    return true;
+}
+
+}  // namespace
+
 int CViewRaster::FileToMap(SPoint& p, int channel, bool affine) {
     if (!m_georef || channel != 0) return 0;
     SPoint f{p.x * m_offsetStep + m_subsetX, p.y * m_offsetStep + m_subsetY};
@@ -428,6 +443,7 @@ int CViewRaster::FileToMap(SPoint& p, int channel, bool affine) {
         InverseTransformPoint(&m_mapToFile, &f, &g);
     else
         InverseTransformPoint2(&m_corners, &f, &g);
+    if (m_projection && !ThroughTransform(m_forward, g)) return 0;
     if (m_georef == 3 && g.x > 180) g.x -= 360;
     p = g;
     return 1;
@@ -437,6 +453,7 @@ int CViewRaster::MapToFile(SPoint& p, int channel, bool affine) {
     if (!m_georef || channel != 0) return 0;
     SPoint g = p;
     if (m_georef == 3 && g.x < 0) g.x += 360;
+    if (m_projection && !ThroughTransform(m_reverse, g)) return 0;
     SPoint f;
     if (HasRowModel()) {
         MapToRowCoordFile(&g, &f);
