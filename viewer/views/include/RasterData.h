@@ -167,8 +167,9 @@ private:
     int BuildLevelFromLower(int k, CMeterInfoBase* progress);
     int ReadSourceRows(int firstRow, int rows, std::vector<unsigned char>& band);
     int OpenCache(const PyramidReuseKey& key, int64_t size, int temporaryOnly);
-    // The levels lie in a mapped file (written bands are flushed in the background).
-    bool InFile() const { return !m_pyramidMemory && m_header; }
+    // The levels lie in a kept cache file, whose written bands are flushed in the background
+    // (a temporary file, deleted when closed, is not written back on purpose).
+    bool KeptInFile() const { return !m_pyramidMemory && m_header && !m_temporary; }
 
     CViewSourceFile* m_source = nullptr;
     int64_t m_dataOffset = 0;

@@ -136,9 +136,9 @@ int CRasterData::BuildFirstLevel(CMeterInfoBase* progress) {
                 return 0;
         for (int t = 0; t < useThreads; ++t)
             for (int b = 0; b < 256; ++b) m_header->histogram[b] += threadHist[static_cast<size_t>(t) * 256 + b];
-        if (InFile()) FlushTileRow(level, tr, 1);
+        if (KeptInFile()) FlushTileRow(level, tr, 1);
         for (CRasterData* other : level.m_links)
-            if (other->m_width == m_width && other->m_height == m_height && other->InFile())
+            if (other->m_width == m_width && other->m_height == m_height && other->KeptInFile())
                 FlushTileRow(other->m_levels[0], tr, 1);
         Step(progress, level.m_tilesAcross + 1);
     }
@@ -209,7 +209,7 @@ int CRasterData::BuildSecondLevelFromSource(CMeterInfoBase* progress) {
                 *level.PixelAddress(x, y) = static_cast<unsigned char>(v);
             }
         }
-        if (InFile()) FlushTileRow(level, first / (2 * kPyramidTileSide), 1);
+        if (KeptInFile()) FlushTileRow(level, first / (2 * kPyramidTileSide), 1);
         Step(progress, level.m_tilesAcross + 1);
     }
     return 1;
@@ -254,7 +254,7 @@ int CRasterData::BuildLevelFromLower(int k, CMeterInfoBase* progress) {
                 ReduceTile(lower.Tile(sr, sc), t.data + int64_t{dr * 128} * t.width + dc * 128, t.width);
             }
     }
-    if (InFile()) {
+    if (KeptInFile()) {
         const int priority = int64_t{m_width} * m_height < 15000001 ? -1 : 0;
         for (int tr = 0; tr < level.m_tilesDown; ++tr) FlushTileRow(level, tr, priority);
     }

@@ -62,10 +62,15 @@ void CViewRaster::BrightCount(unsigned char* dst, int dstRowBytes, const unsigne
         }
     }
     if (!relief) {
+        // Each colour as one word: the 4-byte store of a pixel's three bytes spills into the
+        // next pixel, which overwrites it; the row's last pixel is written byte by byte.
+        uint32_t words[256];
+        for (int v = 0; v < 256; ++v) words[v] = lut[v][0] | (lut[v][1] << 8) | (uint32_t{lut[v][2]} << 16);
         for (int y = 0; y < height; ++y) {
             const unsigned char* s = src + int64_t{y} * srcRowBytes;
             unsigned char* d = dst + int64_t{y} * dstRowBytes;
-            for (int x = 0; x < width; ++x) {
+            for (int x = 0; x + 1 < width; ++x) std::memcpy(d + x * 3, &words[s[x]], 4);
+            for (int x = std::max(0, width - 1); x < width; ++x) {
                 const unsigned char* c = lut[s[x]];
                 d[x * 3] = c[0];
                 d[x * 3 + 1] = c[1];
