@@ -14,6 +14,7 @@
 #include "ShapeFill.h"
 #include "ShapeManager.h"
 #include "ShapeRectangle.h"
+#include "ViewTrueColor.h"
 #include "WindowFixture.h"
 #include "plat/ui/msgbox.h"
 
@@ -291,6 +292,66 @@ TEST(WindowSave, ABitmapOfARealBandReadsBackAsGdalReadsTheSample) {
     ASSERT_EQ(back->GetRasterBand(1)->RasterIO(GF_Read, 0, 0, bw, bh, got.data(), bw, bh, GDT_Byte, 0, 0), CE_None);
     GDALClose(back);
     EXPECT_EQ(got, expect);
+}
+
+
+// The sample as one pixel-interleaved raw file by gdal_translate, shown by the true-colour
+// view over three linked channels, saved as a 24-bit bitmap and read back by GDAL.
+TEST(WindowSave, ATrueColourBitmapReadsBackAsGdalReadsTheSample) {
+    const std::string sample = SamplePath("geotiff/RGB.byte.tif");
+    if (!std::filesystem::exists(sample)) GTEST_SKIP() << "sample absent: " << sample;
+    if (std::system("gdal_translate --version > /dev/null 2>&1") != 0) GTEST_SKIP() << "no gdal_translate";
+    TempDir dir;
+    const std::string raw = dir.File("rgb.raw");
+    ASSERT_EQ(std::system(("gdal_translate -q -of ENVI -co INTERLEAVE=BIP '" + sample + "' '" + raw + "'").c_str()), 0);
+    GDALAllRegister();
+    GDALDataset* tif = static_cast<GDALDataset*>(GDALOpen(sample.c_str(), GA_ReadOnly));
+    ASSERT_NE(tif, nullptr);
+    const int W = tif->GetRasterXSize(), H = tif->GetRasterYSize();
+    const int bx = 211, by = 305, bw = 123, bh = 88;
+    std::vector<uint8_t> expect[3];
+    for (int b = 0; b < 3; ++b) {
+        expect[b].resize(static_cast<size_t>(bw) * bh);
+        ASSERT_EQ(tif->GetRasterBand(b + 1)->RasterIO(GF_Read, bx, by, bw, bh, expect[b].data(), bw, bh, GDT_Byte, 0, 0), CE_None);
+    }
+    GDALClose(tif);
+    CViewRaster* band[3];
+    for (int b = 0; b < 3; ++b) {
+        CreateViewStruct o;
+        std::memset(&o, 0, sizeof o);
+        o.iWidth = W;
+        o.iHeight = H;
+        o.aiRawType[0] = 1;
+        o.aiRawPixelStride[0] = 3;
+        o.aiRawRowStride[0] = W * 3;
+        o.ai64RawOffset[0] = b;
+        o.uOptions = 0x8;
+        o.iStretchMode = 1;
+        band[b] = new CViewRaster;
+        ASSERT_EQ(band[b]->Create(raw.c_str(), &o), 1);
+    }
+    auto* view = new CViewTrueColor;
+    ASSERT_EQ(view->Create(band[0], band[1], band[2], 1), 1);
+    WindowRig rig(300, 200);
+    rig.Load(view);
+    ASSERT_EQ(rig.window.GetActiveView(), view);
+    const std::string bmp = dir.File("rgb.bmp");
+    auto rec = Box(bmp, bx, by, bw, bh);
+    ASSERT_TRUE(rig.window.SaveAsBMP(&rec));
+    const auto f = ReadFile(bmp);
+    const size_t row = (static_cast<size_t>(bw) * 3 + 3) / 4 * 4;
+    EXPECT_EQ(f.size(), 54 + row * bh);  // no palette
+    EXPECT_EQ(U32(f, 10), 54u);
+    EXPECT_EQ(f[28], 24);
+    GDALDataset* back = static_cast<GDALDataset*>(GDALOpen(bmp.c_str(), GA_ReadOnly));
+    ASSERT_NE(back, nullptr);
+    ASSERT_EQ(back->GetRasterCount(), 3);
+    for (int b = 0; b < 3; ++b) {
+        std::vector<uint8_t> got(static_cast<size_t>(bw) * bh);
+        ASSERT_EQ(back->GetRasterBand(b + 1)->RasterIO(GF_Read, 0, 0, bw, bh, got.data(), bw, bh, GDT_Byte, 0, 0), CE_None);
+        EXPECT_EQ(got, expect[b]) << "band " << b + 1;
+    }
+    GDALClose(back);
 }
 #endif
 
