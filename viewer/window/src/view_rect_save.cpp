@@ -154,8 +154,9 @@ bool CViewRect::SaveAsBMP(VRExportImageStruct* rec) {
             v->GetTrueColorData(pixels, static_cast<int>(row), 0, 0, rec->x, rec->y, rec->width,
                                 rec->height, 1.0, 0, 1, rec->progress);
         } else {
-            v->GetRGBPlane(pixels, static_cast<int>(row), 0, 0, rec->x, rec->y, rec->width,
-                           rec->height, 1.0, 0, 1, 1, rec->progress, nullptr, nullptr);
+            if (!v->GetRGBPlane(pixels, static_cast<int>(row), 0, 0, rec->x, rec->y, rec->width,
+                                rec->height, 1.0, 0, 1, 1, rec->progress, nullptr, nullptr))
+                AfxThrowRDPExcept(kRdpLayerNotOpen);  // nothing read: no bitmap
             if (m_bSaveFillShape)
                 SaveFillShapeToRaster(pixels, rec->x, rec->y, static_cast<int>(row), rec->height);
             unsigned char* pal = file.data() + 54;
@@ -349,9 +350,9 @@ bool CViewRect::GetRasterFromRect(unsigned char* buffer, RECT* rect) {
     try {
         if (n == 3)
             v->GetTrueColorData(buffer, 3 * w, 0, 0, rect->left, rect->top, w, h, 1.0, 0, 1, nullptr);
-        else
-            v->GetRGBPlane(buffer, n * w, 0, 0, rect->left, rect->top, w, h, 1.0, 0, 1, 1, nullptr,
-                           nullptr, nullptr);
+        else if (!v->GetRGBPlane(buffer, n * w, 0, 0, rect->left, rect->top, w, h, 1.0, 0, 1, 1,
+                                 nullptr, nullptr, nullptr))
+            return false;
     } catch (CException* e) {
         e->Delete();
         return false;

@@ -38,6 +38,23 @@ public:
     }
 };
 
+// A selected rectangle area that keeps the pixels it was filled from.
+class SelectedRect : public CShapeRectangle {
+public:
+    explicit SelectedRect(RECT r) : CShapeRectangle(nullptr) {
+        rect = r;
+        created = 1;
+        selected = 1;
+    }
+    void FillShape(unsigned char* pixels, CFillParameters*) override {
+        const size_t n = static_cast<size_t>(rect.right - rect.left) * (rect.bottom - rect.top);
+        got.assign(pixels, pixels + n);
+        ++fills;
+    }
+    std::vector<uint8_t> got;
+    int fills = 0;
+};
+
 std::vector<uint8_t> ReadFile(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     return std::vector<uint8_t>((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
@@ -246,6 +263,32 @@ TEST(WindowAoi, FillingWithoutASelectedAreaSaysSo) {
     EXPECT_EQ(text, "AOI no selected");
     EXPECT_EQ(caption, " ");
     EXPECT_EQ(rig.window.IsFillShape(), 0);
+}
+
+TEST(WindowAoi, AFillReadsTheViewsBottomUpRowsAndNeverAFailedRead) {
+    ByteImage img(20, 10, Value);
+    WindowRig rig(100, 80);
+    rig.Load(img.MakeView());
+    auto* aoi = new SelectedRect(RECT{3, 2, 7, 5});
+    rig.window.AddShape(aoi);
+    CFillParameters p;
+    rig.window.FillShape(&p);
+    ASSERT_EQ(aoi->fills, 1);
+    EXPECT_EQ(rig.window.IsFillShape(), 1);
+    ASSERT_EQ(aoi->got.size(), 12u);
+    for (int r = 0; r < 3; ++r)
+        for (int c = 0; c < 4; ++c) EXPECT_EQ(aoi->got[static_cast<size_t>(r) * 4 + c], img.At(3 + c, 4 - r)) << r << "," << c;
+    // A view that reads nothing gives no ground for a fill.
+    WindowRig blind(100, 80);
+    blind.Load(new FakeView(1, 20, 10));
+    auto* other = new SelectedRect(RECT{3, 2, 7, 5});
+    blind.window.AddShape(other);
+    blind.window.FillShape(&p);
+    EXPECT_EQ(other->fills, 0);
+    EXPECT_EQ(blind.window.IsFillShape(), 0);
+    std::vector<uint8_t> buffer(12);
+    RECT r{3, 2, 7, 5};
+    EXPECT_FALSE(blind.window.GetRasterFromRect(buffer.data(), &r));
 }
 
 #ifdef DARUR_HAVE_GDAL
