@@ -106,6 +106,27 @@ TEST(WindowSave, ASingleBandBitmapHasPaddedRowsAPaletteAndBottomUpPixels) {
         for (int c = 0; c < 3; ++c) ASSERT_EQ(f[1078 + r * 4 + c], img.At(5 + c, 8 - r)) << r << "," << c;
 }
 
+TEST(WindowSave, BoxesReachingOutsideTheImageReadNothingOutside) {
+    ByteImage img(20, 12, Value);
+    WindowRig rig(100, 80);
+    rig.Load(img.MakeView());
+    const struct {
+        int x, y, w, h;
+    } boxes[] = {{15, 8, 10, 10}, {-5, -3, 8, 6}, {30, 30, 4, 4}, {0, 0, 0, 5}, {0, 0, 5, -2}};
+    for (const auto& b : boxes) {
+        const std::string out = img.dir.File("edge.bmp");
+        auto rec = Box(out, b.x, b.y, b.w, b.h);
+        rig.window.SaveAsBMP(&rec);  // no read outside the image (the sanitizers watch)
+        auto raster = Box(img.dir.File("edge.rdp"), b.x, b.y, b.w, b.h);
+        rig.window.SaveToRdp(&raster);
+        std::vector<uint8_t> buffer(static_cast<size_t>(std::max(b.w, 1)) * std::max(b.h, 1) * 3);
+        RECT r{b.x, b.y, b.x + b.w, b.y + b.h};
+        rig.window.GetRasterFromRect(buffer.data(), &r);
+    }
+    auto zero = Box(img.dir.File("zero.bmp"), 0, 0, 0, 5);
+    EXPECT_FALSE(rig.window.SaveAsBMP(&zero));
+}
+
 TEST(WindowSave, BitmapsAbove4GiBAreRefusedAndNothingIsWritten) {
     ByteImage img(20, 12, Value);
     WindowRig rig(100, 80);
