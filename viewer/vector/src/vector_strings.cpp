@@ -7,12 +7,36 @@ namespace {
 
 const plat::StringEntry kEnglish[] = {
     {1822, "Reading Vector Data"},
+    {1931, "st-order"},
+    {1932, "nd-order"},
+    {1933, "rd-order"},
+    {1934, "th-order"},
+    {1935, "transformations of the"},
+    {1939, "Too large file coordinates in X"},
+    {1940, "Too large file coordinates in Y"},
+    {1941, "Input points have equal coordinates"},
+    {1942, "Input points have equal file coordinates"},
+    {1946, "Input control points"},
     {2322, "Tag TIE_POINTS_TAG not found!"},
+    {2331, "Too many control points: at most 100 take part in a fit"},
+    {2332, "Not enough active control points for the order of transformation"},
 };
 
 const plat::StringEntry kRussian[] = {
     {1822, "Чтение векторных данных"},
+    {1931, "-го порядка"},
+    {1932, "-го порядка"},
+    {1933, "-го порядка"},
+    {1934, "-го порядка"},
+    {1935, "преобразование"},
+    {1939, "Слишком большие файловые координаты по X"},
+    {1940, "Слишком большие файловые координаты по Y"},
+    {1941, "Введены точки с одинаковыми координатами"},
+    {1942, "Введены точки с одинаковыми файловыми координатами"},
+    {1946, "Введите опорные точки"},
     {2322, "Тег TIE_POINTS_TAG не найден!"},
+    {2331, "Слишком много опорных точек: в расчёте участвуют не более 100"},
+    {2332, "Недостаточно активных опорных точек для этого порядка преобразования"},
 };
 
 // Added to the library's own tables (the views part announces the module).
