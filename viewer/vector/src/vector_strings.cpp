@@ -6,7 +6,12 @@
 namespace {
 
 const plat::StringEntry kEnglish[] = {
+    {1810, "No tie points file"},
     {1822, "Reading Vector Data"},
+    {1828, "Active"},
+    {1830, "Xin."},
+    {1833, "Yin."},
+    {1835, "Zin."},
     {1931, "st-order"},
     {1932, "nd-order"},
     {1933, "rd-order"},
@@ -23,7 +28,12 @@ const plat::StringEntry kEnglish[] = {
 };
 
 const plat::StringEntry kRussian[] = {
+    {1810, "Нет файла опорных точек"},
     {1822, "Чтение векторных данных"},
+    {1828, "Активна"},
+    {1830, "Xвх."},
+    {1833, "Yвх."},
+    {1835, "Zвх."},
     {1931, "-го порядка"},
     {1932, "-го порядка"},
     {1933, "-го порядка"},
