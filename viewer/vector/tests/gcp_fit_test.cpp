@@ -148,6 +148,9 @@ TEST(GCPFit, PolynomialsAgreeWithGdal) {
     }
     for (int order = 1; order <= 3; ++order) {
         Fit f;
+        // A geographic output system: the fit still keeps western longitudes negative.
+        f.rectif.GetTransform()->GetReferenceDataDest()->SetDefault();
+        ASSERT_EQ(f.rectif.GetTransform()->GetReferenceDataDest()->GetProjection(), 1);
         ASSERT_EQ(f.run(points, order).fitted, 1) << order;
         void* gdal = GDALCreateGCPTransformer(static_cast<int>(gcps.size()), gcps.data(), order, FALSE);
         ASSERT_NE(gdal, nullptr);
