@@ -6,8 +6,9 @@
 // object holds (100), fewer than the chosen order needs, when a position lies beyond the
 // object's limits (max I, max J, positions counted from 1), or when two points share their map
 // or their file position. The caller's order choice runs between the checks and the fit; a
-// cancelled choice fits nothing. The map coordinates are converted with the object's
-// transform (point system to output system) and keep their signs.
+// cancelled choice fits nothing. The map coordinates (coord1 north or latitude, coord2 east or
+// longitude) are converted with the object's transform (point system to output system); map X
+// is the east coordinate, map Y the north one, and both keep their signs.
 #include <array>
 #include <functional>
 #include <vector>

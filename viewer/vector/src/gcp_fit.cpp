@@ -72,18 +72,21 @@ GCPFitResult FitGCPPolynomials(const GCPArray& points, int count, CMathRectif& r
     if (answer != IDOK) return result;
     if (order < 1 || n < GCPPointsForOrder(order)) return refuse(kTooFew);
 
+    // coord1 is north (latitude), coord2 east (longitude): map X takes the east coordinate
+    // of the output system, map Y the north one; a point that cannot be converted keeps its
+    // values in the same roles.
     CGeoTransform* t = rectif.GetTransform();
-    if (t->InitGeoParam()) {
-        for (int k = 0; k < n; ++k) {
-            CoordStruct c{rectif.x[k], rectif.y[k], 0, 0};
+    const bool convert = t->InitGeoParam() != 0;
+    for (int k = 0; k < n; ++k) {
+        CoordStruct c{rectif.x[k], rectif.y[k], 0, 0};
+        if (convert) {
             t->GetGeoCoordSource()->SetCoord(&c);
-            if (!t->GeoConvert()) continue;
-            const CoordStruct* d = t->GetGeoCoordDest()->GetCoord();
-            rectif.x[k] = d->second;
-            rectif.y[k] = d->first;
+            if (t->GeoConvert()) c = *t->GetGeoCoordDest()->GetCoord();
         }
-        t->FreeGeoParam();
+        rectif.x[k] = c.second;
+        rectif.y[k] = c.first;
     }
+    if (convert) t->FreeGeoParam();
     if (!rectif.Rectif_direct(n, order) || !rectif.Rectif_inverse(n, order)) return refuse(kEqualFile);
 
     result.fitted = 1;

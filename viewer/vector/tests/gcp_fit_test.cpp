@@ -33,7 +33,7 @@ GCPArray grid(int n, int active = 1) {
     GCPArray a;
     for (int k = 0; k < n; ++k) {
         const int c = 37 * k % 500 + 3 * k, r = 53 * k % 400 + k;
-        a.Add(point(c, r, mapX(c, r), mapY(c, r), active));
+        a.Add(point(c, r, mapY(c, r), mapX(c, r), active));  // coord1 north, coord2 east
     }
     return a;
 }
@@ -68,7 +68,7 @@ TEST(GCPFit, RefusedPointSets) {
         int message;
     };
     GCPArray equalMap = grid(6);
-    equalMap[4].coord1 = equalMap[1].coord1;
+    equalMap[4].coord1 = equalMap[1].coord1;  // both coordinates equal
     equalMap[4].coord2 = equalMap[1].coord2;
     GCPArray equalFile = grid(6);
     equalFile[5].fileX = equalFile[0].fileX;
@@ -144,7 +144,7 @@ TEST(GCPFit, PolynomialsAgreeWithGdal) {
         ids[k] = std::to_string(k);
         const GCPData& p = points[static_cast<int>(k)];
         gcps[k] = GDAL_GCP{const_cast<char*>(ids[k].c_str()), const_cast<char*>(""), double(p.fileX),
-                           double(p.fileY), p.coord1, p.coord2, 0.0};
+                           double(p.fileY), p.coord2, p.coord1, 0.0};
     }
     for (int order = 1; order <= 3; ++order) {
         Fit f;
