@@ -101,7 +101,8 @@ public:
     ~CPointerEXDlg() override;
 
     // Creates and shows the dialog over the image window (which implements CPointerViewLink);
-    // FALSE when it is none or the window cannot be built.
+    // FALSE when it is none or the window cannot be built; the caller then still owns the
+    // object. Once created the dialog deletes itself when its window is destroyed.
     virtual BOOL CreateOnView(CWnd* view);
 
     void UpdatePointerInfo() override;

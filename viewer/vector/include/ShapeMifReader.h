@@ -10,6 +10,14 @@
 // 5 degree steps; a shape of another kind, or one with a vertex that does not convert, is left
 // out. A driver, data source, layer or field that cannot be made gives false after a message;
 // the process is never ended.
+//
+// Reading puts every layer i of a vector file (source layers counted from 0) into two new
+// vector layers of the image: geometries into layer base + 2i, one label point per feature
+// into layer base + 2i + 1 (base: the image's layer count before the call). Points become
+// Point records, lines open polylines, polygon rings closed polylines, all in the pixels of
+// the image's view (MapToFile, channel 0); a vertex that does not convert is left out, a point
+// that does not convert leaves its feature out. A projected layer is first taken to its own
+// geographic system; geographic longitudes above 180 are brought into -180..180.
 #include <iosfwd>
 #include <vector>
 
@@ -19,6 +27,9 @@
 
 class CViewVirtual;
 class CMeterInfoBase;
+class CVectorImage;
+class CWnd;
+struct sFeatureArray;
 
 class CShapeMifReader {
 public:
@@ -26,6 +37,12 @@ public:
     CShapeMifReader(const CShapeMifReader&) = default;
     CShapeMifReader& operator=(const CShapeMifReader&) = default;
     virtual ~CShapeMifReader() = default;
+
+    // False (after a message) when the file does not open or there is no image; false also on
+    // cancellation through progress, the image keeping what was added. kind: 1 points,
+    // 8 multipoints, 3 lines, 5 polygons (the last feature read).
+    bool ReadShapeToVectorImage(CVectorImage* image, CString path, CViewVirtual* view, CWnd* window,
+                                std::vector<sFeatureArray>& features, int& kind, CMeterInfoBase* progress);
 
     // shapefile non-zero: "ESRI Shapefile", zero: "MapInfo File". The third argument is unused.
     bool WriteAOItoShapeFile(CString path, CArray<ShapeParam>& shapes, int unused,

@@ -119,7 +119,7 @@ void RasterizeLine(BYTE* raster, int x0, int y0, int x1, int y1, int width, int 
         if (cx >= 0 && cx < width && cy >= 0 && cy < height)
             raster[static_cast<size_t>(cy) * static_cast<size_t>(width) + static_cast<size_t>(cx)] = value;
     };
-    const double dx = double{x0} - x1, dy = double{y0} - y1;
+    const double dx = static_cast<double>(x0) - x1, dy = static_cast<double>(y0) - y1;
     if (std::fabs(dx) < 1.5 && std::fabs(dy) < 1.5) {
         set(x0, y0);
         return;

@@ -311,9 +311,13 @@ TEST_F(ShapesFixture, ClippedRingsFollowTheBorderRules) {
     image.Add(0, VectorisedPolyLine{{50, -20}, {50, 40}, {150, 40}}, 1);
     // One outside vertex between inside ones: cut at the border, still closed.
     image.Add(0, VectorisedPolyLine{{10, 10}, {50, 10}, {50, 200}, {10, 40}, {10, 10}}, 1);
+    // First vertex outside: open, whatever follows.
+    image.Add(0, VectorisedPolyLine{{-5, 20}, {20, 20}, {30, 30}, {20, 40}}, 1);
     ASSERT_EQ(image.LoadVectorAsShapesList(manager(), 0), 1);
     auto c = curves();
-    ASSERT_EQ(c.size(), 2u);
+    ASSERT_EQ(c.size(), 3u);
+    EXPECT_EQ(c[2]->IsClosed(), 0);
+    EXPECT_EQ(c[2]->Vertex(0), CPoint(0, 20));
     ASSERT_EQ(c[0]->VertexCount(), 2);
     EXPECT_EQ(c[0]->Vertex(0), CPoint(50, 0));
     EXPECT_EQ(c[0]->Vertex(1), CPoint(50, 40));

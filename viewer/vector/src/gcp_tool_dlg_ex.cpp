@@ -1,0 +1,618 @@
+// The control-point tool of the rectification workflow.
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "CoordText.h"
+#include "GCPFit.h"
+#include "GCPToolDlgEx.h"
+#include "MathRectif.h"
+#include "OrderDlg.h"
+#include "PrChooseDlg.h"
+#include "RDPPixelTypes.h"
+#include "ResourceStrings.h"
+#include "ShapePoint.h"
+#include "VectorStrings.h"
+#include "plat/resources.h"
+#include "plat/ui/colordialog.h"
+#include "plat/ui/filedialog.h"
+#include "plat/ui/msgbox.h"
+
+using namespace gcptoolex;
+
+namespace {
+
+constexpr const char* kGeoMask = "900__90__90_00___$";
+constexpr const char* kGeoLiteral = "___° __' __.__'' _";
+constexpr const char* kFilter = "GCP (*.gcp)|*.gcp||";
+
+struct Captions {
+    const char *title, *add, *del, *load, *save, *centre, *projection, *polynom, *close;
+};
+
+DlgTemplate makeTemplate(const Captions& c) {
+    DlgTemplate t;
+    t.caption = c.title;
+    t.cx = 479;
+    t.cy = 144;
+    t.style = WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_THICKFRAME;
+    t.items = {
+        {IDC_LIST, DlgCtl::Frame, "", 4, 4, 468, 104},
+        {IDC_ADD, DlgCtl::Button, c.add, 4, 112, 48, 12},
+        {IDC_DELETE, DlgCtl::Button, c.del, 56, 112, 48, 12},
+        // Text buttons where the icons would be: a little wider to hold their words.
+        {IDC_LOAD, DlgCtl::Button, c.load, 106, 112, 24, 12},
+        {IDC_SAVE, DlgCtl::Button, c.save, 131, 112, 24, 12},
+        {IDC_CENTER, DlgCtl::Button, c.centre, 156, 112, 76, 12},
+        {IDC_PROJECTION, DlgCtl::Button, c.projection, 240, 112, 80, 12},
+        {IDC_POLYNOM, DlgCtl::Button, c.polynom, 328, 112, 76, 12},
+        {IDCANCEL, DlgCtl::Button, c.close, 421, 112, 52, 12},
+        {IDC_PROJECTION_NAME, DlgCtl::Static, "", 8, 131, 129, 8},
+        {IDC_DATUM_NAME, DlgCtl::Static, "", 144, 131, 97, 8},
+        {IDC_SUMMARY, DlgCtl::Static, "", 248, 131, 220, 8},
+    };
+    return t;
+}
+
+std::string text(unsigned id) {
+    std::string s;
+    if (!plat::FindResourceString(id, s)) s = VectorString(static_cast<int>(id));
+    return s;
+}
+
+CString fileNameOf(const CString& path) {
+    const std::string p = path.str();
+    const size_t cut = p.find_last_of("/\\");
+    return CString(cut == std::string::npos ? p.c_str() : p.c_str() + cut + 1);
+}
+
+// The file header's system and the parameter record of a coordinate system.
+GCPFileSystem fileSystemOf(const CGeoReferenceData& r) {
+    GCPFileSystem s;
+    s.projection = r.GetProjection();
+    s.datum = r.GetDatum();
+    if (const void* p = r.GetParam()) {
+        if (s.projection == 3 || s.projection == 4) {
+            PrjParamTM tm;
+            std::memcpy(&tm, p, sizeof tm);
+            s.scale = tm.scale;
+            s.centralMeridian = tm.centralMeridian;
+            s.latitudeOfOrigin = tm.originLatitude;
+            s.falseEasting = tm.falseEasting;
+            s.falseNorthing = tm.falseNorthing;
+        } else {
+            PrjParamMercator m;
+            std::memcpy(&m, p, sizeof m);
+            s.centralMeridian = m.longitude;
+            s.latitudeOfOrigin = m.trueScaleLatitude;
+            s.falseEasting = m.falseEasting;
+            s.falseNorthing = m.falseNorthing;
+        }
+    }
+    return s;
+}
+
+void applyFileSystem(CGeoReferenceData& r, const GCPFileSystem& s) {
+    r.CreateGeoInfo(s.projection, s.datum);
+    if (s.projection == 3 || s.projection == 4) {
+        const PrjParamTM tm{s.projection == 4 ? s.scale : 1.0, s.centralMeridian, s.latitudeOfOrigin,
+                            s.falseEasting, s.falseNorthing};
+        r.SetParam(&tm);
+    } else {
+        const PrjParamMercator m{s.centralMeridian, s.latitudeOfOrigin, s.falseEasting, s.falseNorthing};
+        r.SetParam(&m);
+    }
+}
+
+}  // namespace
+
+const DlgTemplate* GCPToolExTemplate(int language) {
+    static const DlgTemplate english = makeTemplate({"Control Points", "Add", "Delete", "Load", "Save", "Shift in center",
+                                                     "Choose projection", "Calculation of polinom", "Close"});
+    static const DlgTemplate russian = makeTemplate({"Контрольные точки", "Добавить", "Удалить", "Загр.", "Сохр.", "Поставить в центр",
+                                                     "Выбрать проекцию", "Расчет полинома", "Закрыть"});
+    if (language == 0) language = plat::UiLanguage();
+    return language == plat::kLangRussian ? &russian : &english;
+}
+
+CGCPToolDlgEx::CGCPToolDlgEx(UINT, CWnd* owner, CGCPViewerLinkEx* viewer, const char* path, CMathRectif* rectif)
+    : CDialog(GCPToolExTemplate(), owner), m_owned(1), m_viewer(viewer), m_owner(owner),
+      m_path(path ? path : ""), m_rectif(rectif) {
+    m_transform.SetDefault();
+    if (m_rectif) m_rectif->GetTransform()->GetReferenceDataSource()->SetDefault();
+}
+
+CGCPToolDlgEx::CGCPToolDlgEx(CDialog* owner, CGCPViewerLinkEx* viewer, const char* path, CMathRectif* rectif)
+    : CDialog(GCPToolExTemplate(), owner), m_owned(0), m_viewer(viewer), m_owner(owner),
+      m_path(path ? path : ""), m_rectif(rectif) {
+    m_transform.SetDefault();
+    if (m_rectif) m_rectif->GetTransform()->GetReferenceDataSource()->SetDefault();
+}
+
+CGCPToolDlgEx::~CGCPToolDlgEx() {
+    for (CShapePoint* s : m_shapes)
+        if (s) s->SetParentDlg(nullptr);
+}
+
+int CGCPToolDlgEx::GetGCPDataEx(GCPData& out, int index) const {
+    if (index < 0 || index >= m_count) return 0;
+    if (!m_owned && !GetSafeHwnd()) return 0;
+    out = m_points[index];
+    return 1;
+}
+
+bool CGCPToolDlgEx::geographic() const {
+    return const_cast<CGeoTransform&>(m_transform).GetReferenceDataSource()->GetProjection() == 1;
+}
+
+void CGCPToolDlgEx::ModifyStyle(DWORD set, DWORD clear) {
+    m_disabled = (m_disabled | set) & ~clear;
+    if (GetSafeHwnd()) enableButtons();
+}
+
+void CGCPToolDlgEx::enableButtons() {
+    const struct {
+        int id;
+        DWORD bit;
+    } buttons[] = {{IDC_LOAD, kNoLoad}, {IDC_SAVE, kNoSave}, {IDC_ADD, kNoAdd}, {IDC_DELETE, kNoDelete}};
+    for (const auto& b : buttons)
+        if (CWnd* w = GetDlgItem(b.id)) w->EnableWindow((m_disabled & b.bit) ? FALSE : TRUE);
+}
+
+BOOL CGCPToolDlgEx::OnInitDialog() {
+    CDialog::OnInitDialog();
+    RECT r{4, 4, 472, 108};
+    if (CWnd* p = GetDlgItem(IDC_LIST)) {
+        p->GetWindowRect(&r);
+        ScreenToClient(&r);
+        p->DestroyWindow();
+    }
+    m_list.Create(WS_CHILD | WS_VISIBLE | WS_BORDER, r, this, IDC_LIST);
+    m_list.InitList(this, 12, 0, 1);
+    const struct {
+        unsigned id;
+        int width;
+    } columns[12] = {{0, 20},    {102, 60},  {1828, 56}, {311, 40},  {1830, 40},  {1833, 40},
+                     {1835, 40}, {268, 100}, {267, 100}, {1943, 50}, {1944, 50}, {1945, 60}};
+    for (int c = 0; c < 12; ++c)
+        m_list.SetColName(c, c == 0 ? "№" : text(columns[c].id).c_str(), columns[c].width);
+    m_list.SetSettingsPath("Vistakit", "GCPTool");
+    for (int c : {1, 4, 5}) m_list.SetMask(c, 1, nullptr, nullptr, nullptr);
+    m_list.SetMask(7, 1, kGeoMask, kGeoLiteral, "NSns");
+    m_list.SetMask(8, 1, kGeoMask, kGeoLiteral, "WEwe");
+    RECT client;
+    GetClientRect(&client);
+    m_clientW = client.right;
+    m_clientH = client.bottom;
+    m_caption = GetWindowText();
+    setTitle(CString(text(1810).c_str()));
+    // The default system first, so that the system of an initial file stays.
+    m_transform.SetDefault();
+    if (!m_path.IsEmpty() && LoadNewFile(m_path.GetString())) setTitle(fileNameOf(m_path));
+    enableButtons();
+    showSystem();
+    return TRUE;
+}
+
+void CGCPToolDlgEx::setTitle(const CString& tail) {
+    CString title = m_caption;
+    title += " ( ";
+    if (m_viewer) title += m_viewer->GetActiveTitle();
+    title += " ). ";
+    title += tail;
+    SetWindowText(title);
+}
+
+void CGCPToolDlgEx::showSystem() {
+    CString name, datum;
+    PointSystem()->GetProjectionName(name);
+    PointSystem()->GetDatumName(datum);
+    SetDlgItemText(IDC_PROJECTION_NAME, name.GetString());
+    SetDlgItemText(IDC_DATUM_NAME, datum.GetString());
+}
+
+void CGCPToolDlgEx::setColumns() {
+    const bool geo = geographic();
+    m_list.SetColName(7, text(geo ? 268 : 854).c_str(), 100);
+    m_list.SetColName(8, text(geo ? 267 : 855).c_str(), 100);
+    PointSystem()->SetCoordFieldMaskNum(7, &m_list, 1);
+    PointSystem()->SetCoordFieldMaskNum(8, &m_list, 0);
+}
+
+void CGCPToolDlgEx::showCoords(int row) {
+    const GCPData& p = m_points[row];
+    char buffer[64];
+    if (geographic()) {
+        LatitudeDoubleToChar(buffer, sizeof buffer, p.coord1);
+        m_list.SetItem(7, row, buffer);
+        LongitudeDoubleToChar(buffer, sizeof buffer, p.coord2);
+        m_list.SetItem(8, row, buffer);
+    } else {
+        std::snprintf(buffer, sizeof buffer, "%.3lf", p.coord1);
+        m_list.SetItem(7, row, buffer);
+        std::snprintf(buffer, sizeof buffer, "%.3lf", p.coord2);
+        m_list.SetItem(8, row, buffer);
+    }
+}
+
+void CGCPToolDlgEx::fillRow(int row) {
+    const GCPData& p = m_points[row];
+    char buffer[32];
+    std::snprintf(buffer, sizeof buffer, "%d", row + 1);
+    m_list.SetItem(0, row, buffer);
+    m_list.SetItem(1, row, p.name.c_str());
+    m_list.SetItem(2, row, p.active ? "v" : "");
+    m_list.SetItemColor(3, row, p.color);
+    showCoords(row);
+}
+
+CShapePoint* CGCPToolDlgEx::newShape(const GCPData& p) {
+    auto* s = new CShapePoint(this);
+    if (m_viewer) m_viewer->AddShape(s);
+    s->SetText(CString(p.name.c_str()));
+    s->SetColor(p.color);
+    return s;
+}
+
+void CGCPToolDlgEx::releaseAll() {
+    for (CShapePoint* s : m_shapes) {
+        if (!s) continue;
+        s->SetParentDlg(nullptr);
+        s->Destroy();
+    }
+    m_shapes.clear();
+}
+
+int CGCPToolDlgEx::SaveGCPArray(const char* path, GCPArray& points, int count) {
+    return SaveGCPArrayEx(path, fileSystemOf(*PointSystem()), points, count);
+}
+
+int CGCPToolDlgEx::LoadGCPArray(GCPArray& points, int* count, const char* path) {
+    GCPFileSystem system;
+    system.projection = -1;  // stays so when the file has no header
+    if (!LoadGCPArrayEx(points, count, system, path)) return 0;
+    if (system.projection == -1) return 0;
+    applyFileSystem(*PointSystem(), system);
+    return 1;
+}
+
+int CGCPToolDlgEx::LoadNewFile(const char* path) {
+    GCPArray loaded;
+    int n = 0;
+    if (!LoadGCPArray(loaded, &n, path)) return 0;
+    releaseAll();
+    m_list.DeleteAllRows();
+    m_points.RemoveAll();
+    m_count = 0;
+    setColumns();
+    for (int k = 0; k < n; ++k) {
+        m_points.Add(loaded[k]);
+        m_shapes.push_back(newShape(loaded[k]));
+        m_list.AddRow();
+        fillRow(k);
+        m_count = k + 1;
+        SPoint d{double(loaded[k].fileX), double(loaded[k].fileY)};
+        if (m_viewer) m_viewer->AffineDirect(d, 0);
+        m_shapes.back()->SetPos(iRound(d.x), iRound(d.y));
+    }
+    if (m_serial < m_count) m_serial = m_count;
+    m_list.Invalidate();
+    showSystem();
+    if (m_rectif) m_rectif->GetTransform()->SetReferenceDataSource(PointSystem());
+    update();
+    return 1;
+}
+
+void CGCPToolDlgEx::onAdd() {
+    if (m_disabled & kNoAdd) return;
+    const int n = m_count;
+    GCPData p;
+    if (m_serial < n) m_serial = n;
+    p.name = "GCP " + std::to_string(++m_serial);
+    p.active = 1;
+    p.color = 255;
+    m_points.Add(p);
+    m_shapes.push_back(newShape(p));
+    m_list.AddRow();
+    fillRow(n);
+    if (!geographic()) {
+        m_list.SetItem(7, n, " 0.00");
+        m_list.SetItem(8, n, " 0.00");
+    }
+    showSystem();
+    m_list.SetActiveIndex(n);
+    m_count = n + 1;
+    m_shapes.back()->SetCenterView();
+    update();
+}
+
+void CGCPToolDlgEx::onDelete() {
+    if (m_disabled & kNoDelete) return;
+    const int a = m_list.GetActiveIndex();
+    if (a < 0 || a >= m_count || a >= static_cast<int>(m_shapes.size())) return;
+    if (CShapePoint* s = m_shapes[static_cast<size_t>(a)]) {
+        s->SetParentDlg(nullptr);
+        s->Destroy();
+    }
+    m_shapes.erase(m_shapes.begin() + a);
+    m_points.RemoveAt(a);
+    m_list.DeleteRow(a);
+    --m_count;
+    char buffer[16];
+    for (int k = 0; k < m_count; ++k) {
+        std::snprintf(buffer, sizeof buffer, "%d", k + 1);
+        m_list.SetItem(0, k, buffer);
+    }
+    m_list.Invalidate();
+}
+
+void CGCPToolDlgEx::onCenter() {
+    const int a = m_list.GetActiveIndex();
+    if (a < 0 || a >= static_cast<int>(m_shapes.size())) return;
+    m_shapes[static_cast<size_t>(a)]->SetCenterView();
+    update();
+}
+
+void CGCPToolDlgEx::update() {
+    char buffer[256];
+    const int n = std::min(m_count, static_cast<int>(m_shapes.size()));
+    for (int k = 0; k < n; ++k) {
+        int px = 0, py = 0;
+        m_shapes[static_cast<size_t>(k)]->GetPos(&px, &py);
+        SPoint f{double(px), double(py)};
+        if (m_viewer) m_viewer->AffineInverse(f, 0);
+        GCPData& p = m_points[k];
+        p.fileX = iRound(f.x);
+        p.fileY = iRound(f.y);
+        std::snprintf(buffer, sizeof buffer, "%d", p.fileX);
+        m_list.SetItem(4, k, buffer);
+        std::snprintf(buffer, sizeof buffer, "%d", p.fileY);
+        m_list.SetItem(5, k, buffer);
+        buffer[0] = 0;
+        if (m_viewer) m_viewer->GetValue(buffer, 255, px, py);
+        m_list.SetItem(6, k, buffer);
+    }
+    m_list.Invalidate(FALSE);
+}
+
+void CGCPToolDlgEx::listEdit() {
+    const int row = m_editRow, col = m_editCol;
+    if (row < 0 || row >= m_count || row >= static_cast<int>(m_shapes.size())) return;
+    GCPData& p = m_points[row];
+    const CString cell = m_list.GetItem(col, row);
+    char buffer[32];
+    switch (col) {
+        case 1:
+            p.name = cell.str();
+            m_shapes[static_cast<size_t>(row)]->SetText(cell);
+            break;
+        case 4:
+        case 5: {
+            const int x = std::atoi(m_list.GetItem(4, row).GetString());
+            const int y = std::atoi(m_list.GetItem(5, row).GetString());
+            SPoint d{double(x), double(y)};
+            if (m_viewer) m_viewer->AffineDirect(d, 0);
+            m_shapes[static_cast<size_t>(row)]->SetPos(iRound(d.x), iRound(d.y));
+            p.fileX = x;
+            p.fileY = y;
+            std::snprintf(buffer, sizeof buffer, "%d", x);
+            m_list.SetItem(4, row, buffer);
+            std::snprintf(buffer, sizeof buffer, "%d", y);
+            m_list.SetItem(5, row, buffer);
+            break;
+        }
+        case 7:
+            if (geographic())
+                LatitudeCharToDouble(&p.coord1, cell.GetString());
+            else
+                p.coord1 = std::atof(cell.GetString());
+            break;
+        case 8:
+            if (geographic())
+                LongitudeCharToDouble(&p.coord2, cell.GetString());
+            else
+                p.coord2 = std::atof(cell.GetString());
+            break;
+        default:
+            break;
+    }
+}
+
+void CGCPToolDlgEx::colourChange() {
+    const int a = m_list.GetActiveIndex();
+    if (a < 0 || a >= m_count || a >= static_cast<int>(m_shapes.size())) return;
+    CColorDialog chooser(m_points[a].color, CC_RGBINIT | CC_FULLOPEN, this);
+    if (chooser.DoModal() != IDOK) return;
+    m_points[a].color = chooser.GetColor();
+    m_shapes[static_cast<size_t>(a)]->SetColor(chooser.GetColor());
+    m_list.SetItemColor(3, a, chooser.GetColor());
+    m_list.SetActiveIndex(a);
+}
+
+void CGCPToolDlgEx::onListKey(WPARAM key) {
+    switch (key) {
+        case VK_RETURN: {
+            if (m_list.GetActiveIndex() < 0) return;
+            const int col = m_list.GetLastActiveColIndex();
+            if ((col == 1 || col == 4 || col == 5) && m_editRow >= 0) listEdit();
+            if (col == 3) colourChange();
+            break;
+        }
+        case VK_INSERT:
+            onAdd();
+            break;
+        case VK_DELETE:
+            onDelete();
+            break;
+        default:
+            break;
+    }
+}
+
+void CGCPToolDlgEx::onLoad() {
+    if (m_disabled & kNoLoad) return;
+    CFileDialog d(TRUE, "gcp", nullptr, OFN_HIDEREADONLY, kFilter, this);
+    if (d.DoModal() != IDOK) return;
+    if (LoadNewFile(d.GetPathName().GetString())) setTitle(d.GetFileName());
+}
+
+void CGCPToolDlgEx::onSave() {
+    if (m_disabled & kNoSave) return;
+    CFileDialog d(FALSE, "gcp", nullptr, OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT, kFilter, this);
+    if (d.DoModal() != IDOK) return;
+    if (SaveGCPArray(d.GetPathName().GetString(), m_points, m_count)) setTitle(d.GetFileName());
+}
+
+void CGCPToolDlgEx::onChooseSystem() {
+    const CGeoReferenceData old(*PointSystem());
+    // A cancelled chooser leaves the system and converts nothing.
+    if (ModalPrChooseDlg(this, PointSystem(), nullptr) == 2) return;
+    showSystem();
+    CGeoReferenceData chosen(*PointSystem());
+    m_transform.SetReferenceDataDest(&chosen);
+    m_transform.SetReferenceDataSource(const_cast<CGeoReferenceData*>(&old));
+    m_transform.GetGeoCoordSource()->SetProjection(old.GetProjection());
+    m_transform.GetGeoCoordDest()->SetProjection(chosen.GetProjection());
+    setColumns();
+    if (m_transform.InitGeoParam()) {
+        int zone = 0;
+        if (old.GetProjection() == 2 && old.GetParam()) {
+            PrjParamUTM utm;
+            std::memcpy(&utm, old.GetParam(), sizeof utm);
+            zone = utm.zone;
+        }
+        for (int k = 0; k < m_count; ++k) {
+            GCPData& p = m_points[k];
+            CoordStruct c{p.coord1, p.coord2, p.height, zone};
+            m_transform.GetGeoCoordSource()->SetCoord(&c);
+            if (!m_transform.GeoConvert()) continue;
+            const CoordStruct* d = m_transform.GetGeoCoordDest()->GetCoord();
+            p.coord1 = d->first;
+            p.coord2 = d->second;
+            p.height = d->third;
+        }
+        m_transform.FreeGeoParam();
+    }
+    m_transform.SetReferenceDataSource(&chosen);
+    m_transform.GetGeoCoordSource()->SetProjection(chosen.GetProjection());
+    if (m_rectif) m_rectif->GetTransform()->SetReferenceDataSource(&chosen);
+    for (int k = 0; k < m_count; ++k) showCoords(k);
+    m_list.Invalidate(FALSE);
+}
+
+int CGCPToolDlgEx::calc_polynom() {
+    if (!m_rectif) return 0;
+    const GCPFitResult r = FitGCPPolynomials(m_points, m_count, *m_rectif, m_order, [&](int highest, int& order) {
+        COrderDlg dlg(this, highest, order);
+        const INT_PTR answer = dlg.DoModal();
+        order = m_order;  // the dialog sent the accepted order (6976)
+        return static_cast<int>(answer);
+    });
+    if (!r.fitted) {
+        if (r.message)
+            RMessageBox(this, VectorString(r.message).c_str(), GetResourceString(278).GetString(), MB_OK);
+        return 0;
+    }
+    if (m_owner && m_owner->GetSafeHwnd()) m_owner->SendMessage(WM_GCP_FITTED, 0, 0);
+    for (int k = 0; k < m_count && k < static_cast<int>(r.residuals.size()); ++k)
+        for (int c = 0; c < 3; ++c) m_list.SetItem(9 + c, k, r.residuals[static_cast<size_t>(k)][static_cast<size_t>(c)].GetString());
+    m_list.Invalidate(FALSE);
+    SetDlgItemText(IDC_SUMMARY, r.summary.GetString());
+    return 1;
+}
+
+BOOL CGCPToolDlgEx::OnCommand(WPARAM wParam, LPARAM lParam) {
+    if (HIWORD(wParam) == BN_CLICKED) {
+        switch (LOWORD(wParam)) {
+            case IDC_ADD: onAdd(); return TRUE;
+            case IDC_DELETE: onDelete(); return TRUE;
+            case IDC_CENTER: onCenter(); return TRUE;
+            case IDC_LOAD: onLoad(); return TRUE;
+            case IDC_SAVE: onSave(); return TRUE;
+            case IDC_PROJECTION: onChooseSystem(); return TRUE;
+            case IDC_POLYNOM: calc_polynom(); return TRUE;
+            default: break;
+        }
+    }
+    return CDialog::OnCommand(wParam, lParam);
+}
+
+LRESULT CGCPToolDlgEx::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
+    switch (message) {
+        case 1524:
+            if (lParam == 1) {
+                // The frame's image window is deleting the shapes: none may be touched now.
+                m_shapes.clear();
+                m_viewer = nullptr;
+                OnCancel();
+            } else if (lParam == 2) {
+                if (m_viewer) m_viewer->FitImageToWindow();
+            } else if (lParam == 4) {
+                update();
+            }
+            return 0;
+        case WM_GCP_ORDER:
+            m_order = static_cast<int>(wParam);
+            return 0;
+        case WM_LIST_NOTIFY:
+            onListKey(wParam);
+            return 0;
+        case WM_LIST_EDIT_OPEN:
+            m_list.GetEditItem(&m_editCol, &m_editRow);
+            return 0;
+        case WM_LIST_EDIT_CLOSE:
+            listEdit();
+            m_editRow = m_editCol = -1;
+            return 0;
+        default:
+            return CDialog::WindowProc(message, wParam, lParam);
+    }
+}
+
+void CGCPToolDlgEx::OnSize(UINT type, int cx, int cy) {
+    CDialog::OnSize(type, cx, cy);
+    CWnd* close = GetDlgItem(IDCANCEL);
+    if (!close || m_clientW == 0) return;
+    const int dx = cx - m_clientW, dy = cy - m_clientH;
+    auto move = [&](CWnd* w, int mx, int my, int gx, int gy) {
+        if (!w) return;
+        RECT r;
+        w->GetWindowRect(&r);
+        ScreenToClient(&r);
+        w->MoveWindow(r.left + mx, r.top + my, r.right - r.left + gx, r.bottom - r.top + gy);
+    };
+    move(close, dx, dy, 0, 0);
+    for (int id : {IDC_CENTER, IDC_SAVE, IDC_LOAD, IDC_DELETE, IDC_ADD, IDC_PROJECTION, IDC_POLYNOM,
+                   IDC_PROJECTION_NAME, IDC_DATUM_NAME, IDC_SUMMARY})
+        move(GetDlgItem(id), 0, dy, 0, 0);
+    move(&m_list, 0, 0, dx, dy);
+    m_clientW = cx;
+    m_clientH = cy;
+}
+
+LRESULT CGCPToolDlgEx::OnDeltaClose(WPARAM, LPARAM) {
+    OnCancel();
+    return 0;
+}
+
+void CGCPToolDlgEx::OnCancel() {
+    releaseAll();
+    m_count = 0;
+    if (CGCPViewerLinkEx* v = m_viewer) {
+        m_viewer = nullptr;
+        v->CloseViewer();
+    }
+    if (!GetSafeHwnd()) return;
+    if (m_owned) {
+        EndDialog(IDCANCEL);
+        return;
+    }
+    DestroyWindow();
+}
+
+void CGCPToolDlgEx::PostNcDestroy() {
+    releaseAll();
+    if (!m_owned) delete this;
+}
