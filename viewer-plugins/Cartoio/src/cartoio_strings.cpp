@@ -1,0 +1,37 @@
+#include "CartoioStrings.h"
+
+#include "ResourceStrings.h"
+#include "plat/resources.h"
+
+namespace {
+
+const plat::StringEntry kEnglish[] = {
+    {192, "This format version are not supported !"},
+    {220, "Error of openning map file !"},
+    {222, "Error of map data reading !"},
+    {9863, "Error of opening SHP file !"},
+    {9864, "Error of opening SHX file !"},
+    {9865, "Error of opening DBF file !"},
+    {9866, "Error of saved SHP file !"},
+    {9867, "Error of saved SHX file !"},
+    {9868, "Error of saved DBF file !"},
+};
+
+const plat::StringEntry kRussian[] = {
+    {192, "Данная версия формата не поддерживается !"},
+    {220, "Ошибка при открытии файла карты !"},
+    {222, "Ошибка при чтении географических данных !"},
+    {9863, "Ошибка при открытии shp - файла !"},
+    {9864, "Ошибка при открытии shx - файла !"},
+    {9865, "Ошибка при открытии dbf - файла !"},
+    {9866, "Ошибка при сохранении shp - файла !"},
+    {9867, "Ошибка при сохранении shx - файла !"},
+    {9868, "Ошибка при сохранении dbf - файла !"},
+};
+
+const plat::ModuleAnnouncement kAnnounce(plat::ThisModule(),
+                                         {{plat::kLangEnglish, kEnglish}, {plat::kLangRussian, kRussian}});
+
+}  // namespace
+
+CString CartoioString(int id) { return GetResourceString(id); }
