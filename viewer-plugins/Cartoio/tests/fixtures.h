@@ -42,7 +42,7 @@ public:
         if (!m_georef || channel != 0) return 0;
         double lon = p.x;
         // A view across the date line holds the west longitudes 360 higher.
-        if (m_lon0 + (m_width - 1) * m_step > 180 && lon < m_lon0) lon += 360;
+        if (m_lon0 + (m_width - 1) * m_step > 180 && lon < 0) lon += 360;
         p = {(lon - m_lon0) / m_step, (m_lat0 - p.y) / m_step};
         return 1;
     }
