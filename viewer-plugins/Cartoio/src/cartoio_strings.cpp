@@ -7,6 +7,16 @@ namespace {
 
 const plat::StringEntry kEnglish[] = {
     {192, "This format version are not supported !"},
+    {318, "Right"},
+    {319, "Left"},
+    {320, "Centre"},
+    {321, "Top"},
+    {322, "Bottom"},
+    {323, "Point"},
+    {324, "Circle"},
+    {325, "Square"},
+    {326, "Triangle"},
+    {327, "Cross"},
     {220, "Error of openning map file !"},
     {222, "Error of map data reading !"},
     {9863, "Error of opening SHP file !"},
@@ -19,6 +29,16 @@ const plat::StringEntry kEnglish[] = {
 
 const plat::StringEntry kRussian[] = {
     {192, "Данная версия формата не поддерживается !"},
+    {318, "Справа"},
+    {319, "Слева"},
+    {320, "По центру"},
+    {321, "Сверху"},
+    {322, "Снизу"},
+    {323, "Точка"},
+    {324, "Круг"},
+    {325, "Квадрат"},
+    {326, "Треугольник"},
+    {327, "Крест"},
     {220, "Ошибка при открытии файла карты !"},
     {222, "Ошибка при чтении географических данных !"},
     {9863, "Ошибка при открытии shp - файла !"},
