@@ -7,6 +7,10 @@ namespace {
 
 const plat::StringEntry kEnglish[] = {
     {192, "This format version are not supported !"},
+    {281, "Coordinate grid"},
+    {298, "Vector layer"},
+    {9861, "Load objects"},
+    {9862, "Load grid"},
     {318, "Right"},
     {319, "Left"},
     {320, "Centre"},
@@ -29,6 +33,10 @@ const plat::StringEntry kEnglish[] = {
 
 const plat::StringEntry kRussian[] = {
     {192, "Данная версия формата не поддерживается !"},
+    {281, "Координатная сетка"},
+    {298, "Векторный слой"},
+    {9861, "Загрузка объектов"},
+    {9862, "Загрузка сетки"},
     {318, "Справа"},
     {319, "Слева"},
     {320, "По центру"},

@@ -13,6 +13,9 @@ namespace {
 
 enum class Form { Text, Dec, Hex, Byte, Face };
 
+// The default that tells a missing key from an empty value.
+constexpr const char* kMissing = "\x01missing\x01";
+
 struct Key {
     const char* name;
     Form form;
@@ -106,8 +109,12 @@ std::vector<MapTemaStyle> ReadProjectFile(const std::string& path) {
         MapTemaStyle t;
         bool complete = true;
         for (int k = 0; k < int(std::size(kKeys)) && complete; ++k) {
+            // A missing key ends the project, and so does an empty value, except for the face
+            // name, which a layer without a chosen font writes empty.
             char value[256];
-            if (plat::GetProfileString(section, kKeys[k].name, "", value, sizeof value, path.c_str()) == 0)
+            plat::GetProfileString(section, kKeys[k].name, kMissing, value, sizeof value, path.c_str());
+            const bool missing = std::strcmp(value, kMissing) == 0;
+            if (missing || (!*value && kKeys[k].form != Form::Face))
                 complete = false;
             else
                 StoreValue(t, k, value);

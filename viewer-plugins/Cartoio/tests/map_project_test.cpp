@@ -63,6 +63,19 @@ TEST(MapProjectTest, ReadingStopsAtAnIncompleteSection) {
     EXPECT_TRUE(ReadProjectFile(dir / "missing.map").empty());
 }
 
+TEST(MapProjectTest, LayersWithoutFontFaceLoad) {
+    TempDir dir;
+    const std::string path = dir / "p.map";
+    MapTemaStyle plain;  // a new layer: no font chosen
+    plain.Theme = "roads";
+    ASSERT_TRUE(WriteProjectFile(path, {plain, plain}));
+    EXPECT_EQ("", plat::ReadProfileString(path, "MAP 1", "FaceName", "missing"));
+    EXPECT_EQ(2u, ReadProjectFile(path).size());
+    // Other empty values still end the project.
+    plat::WriteProfileString("MAP 2", "Weight", "", path.c_str());
+    EXPECT_EQ(1u, ReadProjectFile(path).size());
+}
+
 TEST(MapProjectTest, ValuesThatAreNoNumbers) {
     TempDir dir;
     const std::string path = dir / "p.map";
