@@ -25,7 +25,10 @@ struct GridImage {
     std::vector<Label> labels;              // layer 1
     std::vector<std::vector<float>> lines;  // layer 2, x, y pairs
     bool shown = false;
+    bool paintGrid = false, paintPoints = false;  // paint modes of layer 2 and of layers 0 and 1
 };
+
+class CGeoDlg;
 
 class CMapGeo : public CMapVirtual {
 public:
@@ -51,6 +54,9 @@ public:
     GridSettings& Settings() { return m_settings; }
     std::vector<PunktRecord>& Points() { return m_points; }
     const GridImage* Image() const { return m_image.get(); }
+    // Paint modes of a built grid; false when there is none.
+    bool SetPaintModes(bool grid, bool points);
+    CGeoDlg* Dialog() const { return m_dialog.get(); }
     // "Points.txt" beside the base library unless set otherwise.
     void SetPointListPath(const std::string& path) { m_pointsPath = path; }
     const std::string& PointListPath() const { return m_pointsPath; }
@@ -60,4 +66,5 @@ private:
     std::vector<PunktRecord> m_points;
     std::unique_ptr<GridImage> m_image;
     std::string m_pointsPath;
+    std::unique_ptr<CGeoDlg> m_dialog;
 };

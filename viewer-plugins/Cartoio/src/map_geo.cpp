@@ -4,22 +4,46 @@
 #include <string>
 
 #include "CartoioStrings.h"
+#include "GeoDlg.h"
 #include "GlobalSettings.h"
 #include "GridLines.h"
 #include "KZRegKey.h"
 #include "MeterInfo.h"
+#include "ViewRect.h"
 #include "ViewVirtual.h"
 
 CMapGeo::CMapGeo(CMapManager* manager, CViewVirtual* view)
     : CMapVirtual(manager, view), m_settings(LoadGridSettings()), m_pointsPath(::PointListPath()) {}
 
-CMapGeo::~CMapGeo() { DestroyMap(); }
-
-void CMapGeo::ShowOptionsDlg(CViewRect*, int) {
-    if (m_points.empty()) m_points = ReadPointList(m_pointsPath);
+CMapGeo::~CMapGeo() {
+    m_dialog.reset();
+    DestroyMap();
 }
 
-int CMapGeo::IsOptionsDlgShown() { return 0; }
+void CMapGeo::ShowOptionsDlg(CViewRect* window, int show) {
+    if (!show) {
+        if (m_dialog) m_dialog->ShowDialog(false);
+        return;
+    }
+    if (!m_dialog) {
+        if (m_points.empty()) m_points = ReadPointList(m_pointsPath);
+        m_dialog = std::make_unique<CGeoDlg>(this, &m_settings);
+        if (!m_dialog->Create(window)) {
+            m_dialog.reset();
+            return;
+        }
+    }
+    m_dialog->ShowDialog(true);
+}
+
+int CMapGeo::IsOptionsDlgShown() { return m_dialog && m_dialog->IsShown() ? 1 : 0; }
+
+bool CMapGeo::SetPaintModes(bool grid, bool points) {
+    if (!m_image) return false;
+    m_image->paintGrid = grid;
+    m_image->paintPoints = points;
+    return true;
+}
 
 int CMapGeo::IsDefaultMapExist() {
     CKZRegKey key;
@@ -69,6 +93,8 @@ int CMapGeo::LoadDefaultMap(CMeterInfoBase* progress) {
         [&] {
             if (progress) progress->StepIt();
         });
+    image->paintGrid = m_settings.GridActive != 0;
+    image->paintPoints = m_settings.PointActive != 0;
     m_image = std::move(image);
     return 2;
 }
