@@ -43,11 +43,11 @@ DlgTemplate MakeTemplate(const Texts& t) {
         {D::IDC_COLOR_LABEL2, DlgCtl::Static, t.color, 76, 57, 30, 8},
         {D::IDC_SWATCH_OBJECTS, DlgCtl::Frame, "", 76, 68, 30, 12},
         {D::IDC_STYLE, DlgCtl::Button, t.style, 8, 70, 60, 14, WS_TABSTOP},
-        {D::IDC_GROUP_POINTS, DlgCtl::GroupBox, t.list, 114, 4, 130, 96},
-        {D::IDC_POINTS, DlgCtl::ListBox, "", 120, 16, 118, 60, WS_TABSTOP | WS_VSCROLL | LBS_SORT},
-        {D::IDC_ADD, DlgCtl::Button, t.add, 120, 80, 36, 14, WS_TABSTOP},
-        {D::IDC_EDIT, DlgCtl::Button, t.edit, 158, 80, 42, 14, WS_TABSTOP},
-        {D::IDC_DELETE, DlgCtl::Button, t.remove, 202, 80, 36, 14, WS_TABSTOP},
+        {D::IDC_GROUP_POINTS, DlgCtl::GroupBox, t.list, 110, 4, 136, 96},
+        {D::IDC_POINTS, DlgCtl::ListBox, "", 114, 16, 128, 60, WS_TABSTOP | WS_VSCROLL | LBS_SORT},
+        {D::IDC_ADD, DlgCtl::Button, t.add, 114, 80, 36, 14, WS_TABSTOP},
+        {D::IDC_EDIT, DlgCtl::Button, t.edit, 151, 80, 54, 14, WS_TABSTOP},
+        {D::IDC_DELETE, DlgCtl::Button, t.remove, 206, 80, 36, 14, WS_TABSTOP},
         {D::IDC_PROGRESS, DlgCtl::Progress, "", 8, 104, 236, 8},
         {D::IDC_PROGRESS_TEXT, DlgCtl::Static, "", 8, 114, 120, 8},
         {IDOK, DlgCtl::DefButton, t.apply, 138, 118, 52, 14, WS_TABSTOP},
@@ -60,7 +60,7 @@ const DlgTemplate* Template() {
     static const DlgTemplate en = MakeTemplate({"Coordinate grid and objects", "Grid", "Objects", "Style", "Edit", "Add",
                                                 "Delete", "Apply", "Close", "Object list", "Grid step (degr.)", "Color"});
     static const DlgTemplate ru =
-        MakeTemplate({"Координатная сетка и объекты", "Сетка", "Объекты", "Стиль", "Правка", "Добавить", "Удалить",
+        MakeTemplate({"Координатная сетка и объекты", "Сетка", "Объекты", "Стиль", "Редактировать", "Добавить", "Удалить",
                       "Рассчитать", "Закрыть", "Список пунктов", "Шаг сетки (град.)", "Цвет"});
     return plat::UiLanguage() == plat::kLangRussian ? &ru : &en;
 }
