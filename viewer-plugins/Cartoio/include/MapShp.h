@@ -15,12 +15,15 @@
 #include "MapManager.h"
 #include "MapProject.h"
 #include "ShapeGeometry.h"
+#include "ShapeLabels.h"
 
 struct MapTema : MapTemaStyle {
     std::unique_ptr<ShapeGeometryRecord> image;  // null while not loaded
     CArray<int, int> recordNumbers;
     int shapeType = 0;
     bool shown = false;
+    std::string row;                     // the text of the layer's row
+    std::vector<ShapeLabelText> labels;  // label texts of field TextValue, copied from the table
 };
 
 class CMapShp : public CMapVirtual {
@@ -46,6 +49,11 @@ public:
     void LoadProject(const char* path) override;
     // False after the "MAP" message when the project could not be written.
     bool SaveProject(const char* path);
+    // "Automatic find": closes the loaded layers, then adds every theme shapefile of the map
+    // tile under the view's top-left pixel from the library at root (ThemeLibraryRoot when
+    // empty), each with the tile name as Theme and its labels from its table. A shapefile the
+    // reader refuses is reported (caption "Shape") and passed over. The number of layers added.
+    int FindThemeLayers(const std::string& root = {});
 
     std::vector<MapTema>& Layers() { return m_layers; }
     const std::string& ProjectPath() const { return m_projectPath; }

@@ -5,6 +5,8 @@
 #include "GlobalSettings.h"
 #include "MeterInfo.h"
 #include "ResourceStrings.h"
+#include "ThemeLayers.h"
+#include "ViewVirtual.h"
 #include "plat/ui/msgbox.h"
 
 namespace {
@@ -154,4 +156,29 @@ bool CMapShp::SaveProject(const char* path) {
     RMessageBox(static_cast<HWND>(nullptr), static_cast<const char*>(GetResourceString(kProjectWriteString)), "MAP",
                 MB_OK);
     return false;
+}
+
+int CMapShp::FindThemeLayers(const std::string& root) {
+    DestroyMap();
+    m_layers.clear();
+    if (!m_pView) return 0;
+    SPoint corner{0, 0};
+    if (!m_pView->FileToMap(corner, 0, false)) return 0;
+    const std::string tile = static_cast<const char*>(MapTileName(corner.y, corner.x));
+    if (tile.empty()) return 0;
+    int added = 0;
+    for (const ThemeFile& file : FindThemeFiles(root.empty() ? ThemeLibraryRoot() : root, tile)) {
+        MapTema layer;
+        if (!ReadLayer(layer, file.path)) {
+            ShowShapeError(nullptr, m_lastError);
+            continue;
+        }
+        layer.path = file.path.c_str();
+        layer.Theme = tile.c_str();
+        layer.row = file.row;
+        layer.labels = ReadShapeLabels(file.path + ".dbf", layer.TextValue, layer.recordNumbers);
+        m_layers.push_back(std::move(layer));
+        ++added;
+    }
+    return added;
 }

@@ -5,7 +5,9 @@
 #include "MapGeo.h"
 #include "MapShp.h"
 #include "ModuleRegistry.h"
+#include "PointShapeExport.h"
 #include "RecordingMeter.h"
+#include "plat/ui/msgbox.h"
 #include "fixtures.h"
 
 namespace {
@@ -131,6 +133,66 @@ TEST_F(MapShpTest, ProjectsSavedLoadedAndRemembered) {
     CString name;
     CVectorImage* image = nullptr;
     EXPECT_EQ(-1, layer.GetVectorMap(name, image, 5));
+}
+
+}  // namespace
+
+namespace {
+
+class ThemeSearchTest : public ::testing::Test {
+protected:
+    TempDir dir;
+    // Top-left pixel at 55.3 N 37.6 E: tile QK23.
+    GridView view{200, 200, 37.6, 55.3, 0.001};
+    std::vector<std::string> boxes;
+    void SetUp() override {
+        plat::ui::SetMessageBoxHook([this](const plat::ui::MessageBoxRequest& r) {
+            boxes.push_back(r.text ? r.text : "");
+            return IDOK;
+        });
+    }
+    void TearDown() override { plat::ui::SetMessageBoxHook({}); }
+    std::string Theme(const std::string& rel) {
+        std::filesystem::create_directories(std::filesystem::path(dir / rel).parent_path());
+        return dir / rel;
+    }
+};
+
+TEST_F(ThemeSearchTest, LayersOfTheTileWithLabelsFromTheirTables) {
+    CArray<PointObject> towns;
+    PointObject a;
+    a.name = "Moskva";
+    a.longitude = 37.62;
+    a.latitude = 55.25;
+    towns.Add(a);
+    PointObject b = a;
+    b.name = "Outside";
+    b.longitude = 40;  // east of the image: no label
+    towns.Add(b);
+    PointObject c = a;
+    c.name = "Khimki";
+    c.longitude = 37.7;
+    towns.Add(c);
+    ASSERT_EQ(1, Points_to_shape(Theme("QK23/PPPOINT/point.shp").c_str(), 3, towns));
+    ShapeBuilder(3).Poly(3, {{37.61, 55.29, 37.7, 55.2}}).Write(Theme("QK23/DNNET/line"));
+    WriteBytes(Theme("QK23/DNNET/poiligon.shp"), {1, 2, 3});  // not a shapefile
+    WriteBytes(Theme("QK23/DNNET/poiligon.shx"), {1, 2, 3});
+    ShapeBuilder(1).Point(37.65, 55.25).Write(Theme("QK24/PPPOINT/point"));  // another tile
+
+    CMapShp layer(nullptr, &view);
+    ASSERT_EQ(1, layer.LoadMap(Theme("QK23/DNNET/line.shp").c_str(), nullptr, nullptr));
+    EXPECT_EQ(2, layer.FindThemeLayers(dir.path.string()));
+    ASSERT_EQ(2u, layer.Layers().size());  // the layer loaded before is closed
+    EXPECT_EQ("Drainage Line", layer.Layers()[0].row);
+    EXPECT_EQ("Populated Places Point", layer.Layers()[1].row);
+    for (const MapTema& t : layer.Layers()) EXPECT_STREQ("QK23", t.Theme);
+    ASSERT_EQ(1u, boxes.size());  // the refused shapefile
+    EXPECT_EQ("Error of openning map file !", boxes[0]);
+    const auto& labels = layer.Layers()[1].labels;
+    ASSERT_EQ(2u, labels.size());
+    EXPECT_EQ("Moskva     ", labels[0].text);
+    EXPECT_EQ("Khimki     ", labels[1].text);
+    EXPECT_EQ('C', labels[0].kind);
 }
 
 }  // namespace
