@@ -22,9 +22,12 @@ struct MapTema : MapTemaStyle {
     CArray<int, int> recordNumbers;
     int shapeType = 0;
     bool shown = false;
+    bool hasAttributes = false;  // the layer's table has fields to label with
     std::string row;                     // the text of the layer's row
     std::vector<ShapeLabelText> labels;  // label texts of field TextValue, copied from the table
 };
+
+class CShapeDlg;
 
 class CMapShp : public CMapVirtual {
 public:
@@ -59,6 +62,7 @@ public:
     const std::string& ProjectPath() const { return m_projectPath; }
     const std::string& ProjectName() const { return m_projectName; }
     int LastError() const { return m_lastError; }
+    CShapeDlg* Dialog() const { return m_dialog.get(); }
 
 private:
     bool ReadLayer(MapTema& layer, const std::string& path);
@@ -67,4 +71,5 @@ private:
     std::vector<MapTema> m_layers;
     std::string m_projectPath, m_projectName;
     int m_lastError = 0;
+    std::unique_ptr<CShapeDlg> m_dialog;
 };

@@ -5,6 +5,8 @@
 #include "GlobalSettings.h"
 #include "MeterInfo.h"
 #include "ResourceStrings.h"
+#include "ShapeDlg.h"
+#include "ViewRect.h"
 #include "ThemeLayers.h"
 #include "ViewVirtual.h"
 #include "plat/ui/msgbox.h"
@@ -29,16 +31,32 @@ CMapShp::CMapShp(CMapManager* manager, CViewVirtual* view) : CMapVirtual(manager
     if (!stored.empty()) SetProject(stored);
 }
 
-CMapShp::~CMapShp() { DestroyMap(); }
+CMapShp::~CMapShp() {
+    m_dialog.reset();
+    DestroyMap();
+}
 
 void CMapShp::SetProject(const std::string& path) {
     m_projectPath = path;
     m_projectName = ::ProjectName(path);
 }
 
-void CMapShp::ShowOptionsDlg(CViewRect*, int) {}
+void CMapShp::ShowOptionsDlg(CViewRect* window, int show) {
+    if (!show) {
+        if (m_dialog) m_dialog->OnCancel();
+        return;
+    }
+    // A fresh dialog every time: it reads the layers and projects as they are now.
+    m_dialog.reset();
+    m_dialog = std::make_unique<CShapeDlg>(this);
+    if (!m_dialog->Create(window)) {
+        m_dialog.reset();
+        return;
+    }
+    m_dialog->ShowWindow(SW_SHOW);
+}
 
-int CMapShp::IsOptionsDlgShown() { return 0; }
+int CMapShp::IsOptionsDlgShown() { return m_dialog && m_dialog->IsShown() ? 1 : 0; }
 
 int CMapShp::IsDefaultMapExist() {
     const std::string p = ReadDefaultProject();
