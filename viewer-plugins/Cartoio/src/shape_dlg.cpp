@@ -216,6 +216,8 @@ MapTema* CShapeDlg::Selected() {
 
 void CShapeDlg::SelectRow(int row) {
     if (row < 0 || row >= m_layers.GetItemCount()) return;
+    for (int r = 0; r < m_layers.GetItemCount(); ++r)
+        if (r != row) m_layers.SetItemState(r, 0, LVIS_SELECTED | LVIS_FOCUSED);
     m_layers.SetItemState(row, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
     if (row != m_current) {
         ShowLayerStyle(row);

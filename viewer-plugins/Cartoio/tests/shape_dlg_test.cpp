@@ -100,6 +100,7 @@ TEST_F(ShapeDlgTest, AddedLayersGetTheirRowsAndStyleLists) {
     EXPECT_EQ(8u, Items(d, CShapeDlg::IDC_STYLE).size());
     EXPECT_FALSE(d->GetDlgItem(CShapeDlg::IDC_SIZE)->IsWindowEnabled());
     d->SelectRow(0);
+    EXPECT_EQ(1u, List(d)->GetSelectedCount());
     EXPECT_EQ((std::vector<std::string>{"Point", "Circle", "Square", "Triangle", "Cross"}), Items(d, CShapeDlg::IDC_STYLE));
     EXPECT_EQ(0, layer.Layers()[0].Style);
     EXPECT_TRUE(d->GetDlgItem(CShapeDlg::IDC_SIZE)->IsWindowEnabled());
