@@ -33,6 +33,7 @@ public:
         IDC_LABEL_STYLE = 9891, IDC_LABEL_SIZE = 9892, IDC_LABEL_FIELD = 9893, IDC_LABEL_HEIGHT = 9894,
         IDC_LABEL_BACK = 9895, IDC_LABEL_HORZ = 9896, IDC_LABEL_VERT = 9897, IDC_LABEL_DIST1 = 9898,
         IDC_LABEL_DIST2 = 9899, IDC_GROUP_TEXT = 9900,
+        ID_EXPORT_AOI = 9860,  // command only: no control carries it
     };
 
     explicit CShapeDlg(CMapShp* owner);
@@ -69,6 +70,7 @@ private:
     void LoadProjectFile();
     void SaveProjectFile();
     void SaveToFile();
+    void ExportAreas();
     void Redraw();
     bool SameFolder(const std::string& folder);
 

@@ -11,6 +11,7 @@
 #include "MapProject.h"
 #include "MapShp.h"
 #include "ResourceStrings.h"
+#include "ShapeManager.h"
 #include "ShapeMifReader.h"
 #include "ViewRect.h"
 #include "plat/resources.h"
@@ -443,6 +444,27 @@ void CShapeDlg::SaveToFile() {
     if (!writer.WriteMultiLayeredShape(inputs, out.c_str(), nullptr)) ShowShapeError(this, kShapeErrorSaveShp);
 }
 
+void CShapeDlg::ExportAreas() {
+    CArray<ShapeParam> areas;
+    CViewRect* window = m_owner->GetViewRect();
+    if (window && window->GetManager()) window->GetManager()->GetShapesInfoLastVersion(areas);
+    if (areas.GetSize() == 0) {
+        AfxMessageBox("There is No Aoi", MB_OK);
+        return;
+    }
+    CFileDialog dlg(FALSE, "Shape", nullptr, OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT,
+                    "ESRI  (*.shp)|*.shp|MapInfo (*.mif)|*.mif||", this);
+    const std::string initial = m_folder.empty() ? ReadLastDir() : m_folder;
+    dlg.m_ofn.lpstrInitialDir = initial.c_str();
+    if (dlg.DoModal() == IDCANCEL) return;
+    const CString path = dlg.GetPathName();
+    const bool shapefile = std::string(static_cast<const char*>(path)).find(".mif") == std::string::npos;
+    AfxMessageBox(path, MB_OK);
+    CShapeMifReader writer;
+    if (!writer.WriteAOItoShapeFile(path, areas, 0, m_owner->GetView(), shapefile ? 1 : 0))
+        ShowShapeError(this, kShapeErrorSaveShp);
+}
+
 std::string CShapeDlg::ReadLastDir() {
     CKZRegKey key;
     CString v;
@@ -492,6 +514,7 @@ BOOL CShapeDlg::OnCommand(WPARAM wParam, LPARAM lParam) {
         case IDC_LOAD: LoadProjectFile(); return TRUE;
         case IDC_SAVE: SaveProjectFile(); return TRUE;
         case IDC_SAVE_FILE: SaveToFile(); return TRUE;
+        case ID_EXPORT_AOI: ExportAreas(); return TRUE;
         case IDC_TEXT:
             if (t) t->TextActive = m_text.GetCheck(), UpdateStyleControls(m_layers.GetSelectionMark());
             return TRUE;

@@ -12,6 +12,10 @@
 #include "plat/ui/messages.h"
 #include "plat/ui/msgbox.h"
 
+#ifdef DARUR_HAVE_GDAL
+#include <ogrsf_frmts.h>
+#endif
+
 namespace {
 
 class ShapeDlgTest : public ::testing::Test {
@@ -197,6 +201,34 @@ TEST_F(ShapeDlgTest, ProjectListAndProjectFiles) {
     d->SendMessage(WM_COMMAND, MAKEWPARAM(CShapeDlg::IDC_PROJECTS, CBN_SELCHANGE), 0);
     ASSERT_EQ(1, List(d)->GetItemCount());
     EXPECT_NE(nullptr, layer.Layers()[0].image);
+}
+
+#ifdef DARUR_HAVE_GDAL
+TEST_F(ShapeDlgTest, SaveToFileWritesTheLayersThroughTheMultiLayerWriter) {
+    CMapShp layer(nullptr, &view);
+    CShapeDlg* d = Open(layer);
+    Add(d, {Points("a/towns.shp"), Points("a/wells.shp")});
+    answer = {dir / "out/joined.shp"};
+    std::filesystem::create_directories(dir.path / "out");
+    Click(d, CShapeDlg::IDC_SAVE_FILE);
+    answer.clear();
+    EXPECT_TRUE(boxes.empty()) << boxes.front();
+    GDALAllRegister();
+    auto* ds = static_cast<GDALDataset*>(GDALOpenEx((dir / "out/joined.shp").c_str(), GDAL_OF_VECTOR, nullptr, nullptr, nullptr));
+    ASSERT_NE(nullptr, ds);
+    // A ".shp" data source holds one layer: the writer keeps the first input's.
+    ASSERT_GE(ds->GetLayerCount(), 1);
+    EXPECT_EQ(2, ds->GetLayer(0)->GetFeatureCount());
+    GDALClose(ds);
+}
+#endif
+
+TEST_F(ShapeDlgTest, AreaExportWithoutAreas) {
+    CMapShp layer(nullptr, &view);
+    CShapeDlg* d = Open(layer);
+    d->SendMessage(WM_COMMAND, MAKEWPARAM(CShapeDlg::ID_EXPORT_AOI, 0), 0);
+    ASSERT_EQ(1u, boxes.size());
+    EXPECT_EQ("There is No Aoi", boxes[0]);
 }
 
 TEST_F(ShapeDlgTest, SaveToFileWithoutLayers) {
