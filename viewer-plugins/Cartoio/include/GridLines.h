@@ -1,8 +1,8 @@
 #pragma once
 // The lines of the coordinate grid: meridians and parallels at the spacing of a step code,
 // sampled every 0.05 spacing across the view's geographic extent and converted to pixel
-// positions. A line is handed out in pieces of at most kGridLinePoints points; consecutive
-// pieces share their joint point. Samples that do not convert are passed over.
+// positions. A line is handed out in runs of at most kGridLinePoints points; consecutive
+// runs share their joint point. Samples that do not convert are passed over.
 #include <functional>
 #include <vector>
 
@@ -24,7 +24,7 @@ struct GridSpan {
 // false when the view has no geographic extent.
 bool GridSpanOfView(CViewVirtual* view, int stepCode, GridSpan& span);
 
-// Every line piece as x, y pairs; tick is called once per meridian and per parallel.
+// Every line run as x, y pairs; tick is called once per meridian and per parallel.
 using GridLineSink = std::function<void(const std::vector<float>& xy)>;
 void SampleGridLines(CViewVirtual* view, const GridSpan& span, const GridLineSink& addLine,
                      const std::function<void()>& tick = {});

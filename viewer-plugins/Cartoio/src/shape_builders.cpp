@@ -149,7 +149,7 @@ int AddPolyLineShape(ShapeImageSink* image, CViewVirtual* view, const uint8_t* c
                 } else if (wasIn) {  // leaving: up to the crossing
                     if (ClipSegment(previous, p, w, h, a, b)) append(b);
                     flush();
-                } else {  // both outside: the piece that crosses the image, if any
+                } else {  // both outside: the stretch that crosses the image, if any
                     run.clear();
                     if (ClipSegment(previous, p, w, h, a, b) && inside({(a.x + b.x) / 2, (a.y + b.y) / 2})) {
                         append(a);

@@ -55,7 +55,7 @@ TEST(GridLinesTest, ExtentAcrossTheDateLine) {
     EXPECT_FLOAT_EQ(6, lines[3][80]);
 }
 
-TEST(GridLinesTest, LongLinesComeInPiecesSharingTheirJoints) {
+TEST(GridLinesTest, LongLinesComeInRunsSharingTheirJoints) {
     GridView view(100, 100, 0, 0, 1);
     std::vector<std::vector<float>> lines;
     auto sink = [&](const std::vector<float>& xy) { lines.push_back(xy); };
@@ -69,7 +69,7 @@ TEST(GridLinesTest, LongLinesComeInPiecesSharingTheirJoints) {
     lines.clear();
     SampleGridLine(&view, true, 5, 3, 3, 1, sink);  // one sample: no line
     EXPECT_TRUE(lines.empty());
-    SampleGridLine(&view, true, 5, 0, 8189, 1, sink);  // exactly one piece
+    SampleGridLine(&view, true, 5, 0, 8189, 1, sink);  // exactly one run
     ASSERT_EQ(1u, lines.size());
 }
 
