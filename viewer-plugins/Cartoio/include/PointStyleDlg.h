@@ -5,9 +5,6 @@
 // image window is then redrawn); Cancel, Escape and the system menu put the record and the
 // image back as they were when the dialog was made. Values the lists do not offer are
 // replaced by the first item's when the dialog opens.
-//
-// The font choice of the "Font" button needs a font dialog of the windowing layer, which it
-// does not have yet: the button stays disabled and the font size is edited in 9842.
 #include "GridSettings.h"
 #include "SpinButtonCtrl32.h"
 #include "plat/ui/controls.h"
@@ -61,6 +58,7 @@ private:
     void ApplyAlign();
     void Preview(CDC* dc);
     void SelectByData(CComboBox& combo, int32_t& field);
+    void ChooseFont();
 
     GridSettings* m_settings;
     GridSettings m_snapshot;

@@ -6,9 +6,7 @@
 // multi-layer shapefile). All layers of a project share one folder.
 //
 // Row r is always layer r of the owner. Unticking a layer hides that layer only. A file the
-// shapefile reader refuses is not added (its message is shown). The font choice needs a font
-// dialog of the windowing layer, which it does not have yet: the "Font" button stays disabled
-// and the label height is edited in 9843.
+// shapefile reader refuses is not added (its message is shown).
 #include <string>
 #include <vector>
 
@@ -70,6 +68,7 @@ private:
     void LoadProjectFile();
     void SaveProjectFile();
     void SaveToFile();
+    void ChooseFont();
     void ExportAreas();
     void Redraw();
     bool SameFolder(const std::string& folder);

@@ -7,6 +7,7 @@
 #include "plat/resources.h"
 #include "plat/ui/colordialog.h"
 #include "plat/ui/dc.h"
+#include "plat/ui/fontdialog.h"
 #include "plat/ui/messages.h"
 
 namespace {
@@ -141,7 +142,6 @@ BOOL CPointStyleDlg::OnInitDialog() {
         std::strncpy(f.faceName, "MS Sans Serif", sizeof f.faceName - 1);
     }
     m_spins[3].SetPos(std::abs(m_settings->Font.height));
-    if (CWnd* font = GetDlgItem(IDC_FONT)) font->EnableWindow(FALSE);
     m_updating = false;
     return TRUE;
 }
@@ -203,6 +203,10 @@ BOOL CPointStyleDlg::OnCommand(WPARAM wParam, LPARAM lParam) {
             return TRUE;
         }
     }
+    if (id == IDC_FONT && code == BN_CLICKED) {
+        ChooseFont();
+        return TRUE;
+    }
     if (id == IDC_BACKGROUND && code == BN_CLICKED) {
         s.Transparent = m_background.GetCheck() ? 0 : 1;
         ApplyAlign();
@@ -211,6 +215,27 @@ BOOL CPointStyleDlg::OnCommand(WPARAM wParam, LPARAM lParam) {
         return TRUE;
     }
     return CDialog::OnCommand(wParam, lParam);
+}
+
+void CPointStyleDlg::ChooseFont() {
+    GridSettings& s = *m_settings;
+    FontRecord font;
+    static_assert(sizeof font == sizeof s.Font);
+    std::memcpy(&font, &s.Font, sizeof font);
+    CFontDialog dlg(font, CF_SCREENFONTS | CF_EFFECTS, s.ColorText, this);
+    if (dlg.DoModal() != IDOK) return;
+    std::memcpy(&s.Font, &dlg.GetFont(), sizeof s.Font);
+    s.ColorText = dlg.GetColor();
+    if (m_image) {
+        m_image->SetColor(1, s.ColorText);
+        m_image->SetFont(1, &s.Font);
+        Redraw();
+    }
+    m_updating = true;
+    m_spins[3].SetPos(std::abs(s.Font.height));
+    m_updating = false;
+    CClientDC dc(this);
+    Preview(&dc);
 }
 
 void CPointStyleDlg::OnLButtonDown(UINT flags, CPoint point) {

@@ -17,6 +17,7 @@
 #include "plat/resources.h"
 #include "plat/ui/colordialog.h"
 #include "plat/ui/dc.h"
+#include "plat/ui/fontdialog.h"
 #include "plat/ui/filedialog.h"
 #include "plat/ui/messages.h"
 #include "plat/ui/msgbox.h"
@@ -161,7 +162,6 @@ BOOL CShapeDlg::OnInitDialog() {
         m_spins[i].SetPos(lower[i]);
     }
     m_updating = false;
-    if (CWnd* font = GetDlgItem(IDC_FONT)) font->EnableWindow(FALSE);
     m_meter.Create(&m_progress, GetDlgItem(IDC_PROGRESS_TEXT));
     FillProjectList();
     const std::string& project = m_owner->ProjectPath();
@@ -293,7 +293,7 @@ void CShapeDlg::UpdateStyleControls(int layer) {
     enable(IDC_SIZE, on && !polygon && !other);
     enable(IDC_TEXT, on && t->hasAttributes);
     const bool labels = on && t->hasAttributes && t->TextActive;
-    for (int id : {int(IDC_FIELD), int(IDC_HEIGHT), int(IDC_BACKGROUND), int(IDC_HORZ_POS), int(IDC_VERT_POS),
+    for (int id : {int(IDC_FIELD), int(IDC_FONT), int(IDC_HEIGHT), int(IDC_BACKGROUND), int(IDC_HORZ_POS), int(IDC_VERT_POS),
                    int(IDC_HORZ_DIST), int(IDC_VERT_DIST)})
         enable(id, labels);
     enable(IDC_DELETE, t != nullptr);
@@ -514,6 +514,7 @@ BOOL CShapeDlg::OnCommand(WPARAM wParam, LPARAM lParam) {
         case IDC_LOAD: LoadProjectFile(); return TRUE;
         case IDC_SAVE: SaveProjectFile(); return TRUE;
         case IDC_SAVE_FILE: SaveToFile(); return TRUE;
+        case IDC_FONT: ChooseFont(); return TRUE;
         case ID_EXPORT_AOI: ExportAreas(); return TRUE;
         case IDC_TEXT:
             if (t) t->TextActive = m_text.GetCheck(), UpdateStyleControls(m_layers.GetSelectionMark());
@@ -561,6 +562,23 @@ BOOL CShapeDlg::OnCommand(WPARAM wParam, LPARAM lParam) {
         if (c) return TRUE;
     }
     return CDialog::OnCommand(wParam, lParam);
+}
+
+void CShapeDlg::ChooseFont() {
+    MapTema* t = Selected();
+    if (!t) return;
+    FontRecord font;
+    static_assert(sizeof font == sizeof t->Font);
+    std::memcpy(&font, &t->Font, sizeof font);
+    CFontDialog dlg(font, CF_SCREENFONTS | CF_EFFECTS, t->ColorFont, this);
+    if (dlg.DoModal() != IDOK) return;
+    std::memcpy(&t->Font, &dlg.GetFont(), sizeof t->Font);
+    t->ColorFont = dlg.GetColor();
+    Redraw();
+    m_updating = true;
+    m_spins[3].SetPos(std::abs(t->Font.height));
+    m_updating = false;
+    Invalidate();
 }
 
 void CShapeDlg::OnLButtonDown(UINT flags, CPoint point) {

@@ -8,6 +8,7 @@
 #include "PointStyleDlg.h"
 #include "plat/ui/app.h"
 #include "plat/ui/colordialog.h"
+#include "plat/ui/fontdialog.h"
 #include "plat/ui/messages.h"
 
 namespace {
@@ -201,6 +202,40 @@ TEST_F(PointStyleDlgTest, SwatchClicksChooseColours) {
     image.calls.clear();
     d.SendMessage(WM_LBUTTONDOWN, 0, MAKELPARAM(b.right + 30, b.bottom + 30));
     EXPECT_TRUE(image.calls.empty());
+    d.DestroyWindow();
+}
+
+TEST_F(PointStyleDlgTest, FontButtonTakesTheChosenFontAndColour) {
+    GridSettings s = Typical();
+    RecordingImage image;
+    CPointStyleDlg d(nullptr, &s, nullptr, &image);
+    ASSERT_TRUE(d.Create());
+    INT_PTR answer = IDCANCEL;
+    COLORREF offered = 0;
+    CFontDialog::SetTestHook([&](FontRecord& f, COLORREF& c, DWORD flags) {
+        EXPECT_EQ(CF_SCREENFONTS | CF_EFFECTS, flags);
+        EXPECT_STREQ("Sans", f.faceName);
+        offered = c;
+        std::strcpy(f.faceName, "Serif");
+        f.height = -20;
+        c = RGB(0, 255, 0);
+        return answer;
+    });
+    d.SendMessage(WM_COMMAND, MAKEWPARAM(CPointStyleDlg::IDC_FONT, BN_CLICKED), 0);
+    EXPECT_STREQ("Sans", s.Font.faceName);  // cancelled: nothing changes
+    EXPECT_TRUE(image.calls.empty());
+    answer = IDOK;
+    d.SendMessage(WM_COMMAND, MAKEWPARAM(CPointStyleDlg::IDC_FONT, BN_CLICKED), 0);
+    CFontDialog::SetTestHook({});
+    EXPECT_EQ(RGB(255, 255, 0), offered);
+    EXPECT_STREQ("Serif", s.Font.faceName);
+    EXPECT_EQ(-20, s.Font.height);
+    EXPECT_EQ(RGB(0, 255, 0), s.ColorText);
+    EXPECT_EQ((std::vector<std::string>{"SetColor(1," + std::to_string(RGB(0, 255, 0)) + ")", "SetFont(1,-20)"}),
+              image.calls);
+    CString t;
+    d.GetDlgItemText(CPointStyleDlg::IDC_FONT_SIZE, t);
+    EXPECT_STREQ("20", t);
     d.DestroyWindow();
 }
 

@@ -9,6 +9,7 @@
 #include "fixtures.h"
 #include "plat/ui/app.h"
 #include "plat/ui/filedialog.h"
+#include "plat/ui/fontdialog.h"
 #include "plat/ui/messages.h"
 #include "plat/ui/msgbox.h"
 
@@ -172,6 +173,19 @@ TEST_F(ShapeDlgTest, LabelFieldsFromTheTable) {
     Combo(d, CShapeDlg::IDC_HORZ_POS)->SetCurSel(2);
     d->SendMessage(WM_COMMAND, MAKEWPARAM(CShapeDlg::IDC_HORZ_POS, CBN_SELCHANGE), 0);
     EXPECT_EQ(2, layer.Layers()[0].HorzPos);
+    CFontDialog::SetTestHook([](FontRecord& f, COLORREF& c, DWORD) {
+        std::strcpy(f.faceName, "Serif");
+        f.height = 15;
+        c = RGB(1, 2, 3);
+        return INT_PTR(IDOK);
+    });
+    Click(d, CShapeDlg::IDC_FONT);
+    CFontDialog::SetTestHook({});
+    EXPECT_STREQ("Serif", layer.Layers()[0].Font.faceName);
+    EXPECT_EQ(RGB(1, 2, 3), layer.Layers()[0].ColorFont);
+    d->SetDlgItemText(CShapeDlg::IDC_HEIGHT, "22");
+    d->SendMessage(WM_COMMAND, MAKEWPARAM(CShapeDlg::IDC_HEIGHT, EN_CHANGE), 0);
+    EXPECT_EQ(22, layer.Layers()[0].Font.height);  // a cell height stays positive
     d->SetDlgItemText(CShapeDlg::IDC_HORZ_DIST, "300");
     d->SendMessage(WM_COMMAND, MAKEWPARAM(CShapeDlg::IDC_HORZ_DIST, EN_CHANGE), 0);
     EXPECT_EQ(255, layer.Layers()[0].SizeX);
