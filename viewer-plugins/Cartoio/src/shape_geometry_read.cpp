@@ -1,5 +1,6 @@
 // The walk over the ".shx" index and the point step; the builders are in shape_builders.cpp.
 #include <cstring>
+#include <filesystem>
 #include <memory>
 
 #include "MemoryMap.h"
@@ -12,6 +13,11 @@ namespace {
 constexpr int64_t kHeaderBytes = 100;
 constexpr int kFileCode = 9994;
 constexpr int kMinVersion = 1000;
+
+bool IsEmptyFile(const std::string& path) {
+    std::error_code ec;
+    return std::filesystem::is_regular_file(path, ec) && std::filesystem::file_size(path, ec) == 0 && !ec;
+}
 
 int Fail(int* error, int code) {
     if (error) *error = code;
@@ -58,9 +64,13 @@ int ReadShapeGeometry(ShapeImageSink* image, CArray<int, int>* recordNumbers, CV
     CMemoryMap shpMap, shxMap;
     const auto* shp = static_cast<const uint8_t*>(shpMap.Open(base + ".shp", 0, 0));
     const auto* shx = static_cast<const uint8_t*>(shxMap.Open(base + ".shx", 0, 0));
-    if (!shp) return Fail(error, kShapeErrorOpenShp);
-    if (!shx) return Fail(error, kShapeErrorOpenShx);
-    const int64_t shpLen = shpMap.Length(), shxLen = shxMap.Length();
+    // An empty file cannot be mapped, but it is there: an empty main file is no shapefile, an
+    // empty index holds no entry.
+    const bool shpEmpty = !shp && IsEmptyFile(base + ".shp"), shxEmpty = !shx && IsEmptyFile(base + ".shx");
+    if (!shp && !shpEmpty) return Fail(error, kShapeErrorOpenShp);
+    if (!shx && !shxEmpty) return Fail(error, kShapeErrorOpenShx);
+    if (shpEmpty) return Fail(error, kShapeErrorNotShapefile);
+    const int64_t shpLen = shpMap.Length(), shxLen = shxEmpty ? 0 : shxMap.Length();
     if (shpLen < kHeaderBytes || BigInt(shp) != kFileCode) return Fail(error, kShapeErrorNotShapefile);
     if (LittleInt(shp + 28) < kMinVersion) return Fail(error, kShapeErrorVersion);
     const int type = LittleInt(shp + 32);

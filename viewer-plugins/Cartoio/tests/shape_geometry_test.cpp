@@ -70,6 +70,7 @@ TEST_F(ShapeGeometryTest, RefusedFilesLeaveTheImageUntouched) {
              WriteBytes(b + ".shx", std::vector<uint8_t>(100, 0));
          }, true, 4},
         {"version 999", patchShp(28, {0xE7, 0x03, 0, 0}), true, 5},
+        {"empty main file", [valid](const std::string& b) { valid(b); WriteBytes(b + ".shp", {}); }, true, 4},
         {"view without reference", valid, false, 6},
     };
     for (const Case& c : cases) {
@@ -97,6 +98,15 @@ TEST_F(ShapeGeometryTest, EmptyIndexGivesTwoEmptyLayers) {
     EXPECT_EQ(5, r.type);
     EXPECT_EQ(1, r.image.resets);
     EXPECT_TRUE(r.image.points.empty() && r.image.labels.empty() && r.image.polygons.empty());
+    EXPECT_EQ(0, r.numbers.GetSize());
+}
+
+TEST_F(ShapeGeometryTest, EmptyIndexFileHasNoEntries) {
+    ShapeBuilder(1).Point(Lon(5), Lat(5)).Write(base);
+    WriteBytes(base + ".shx", {});
+    Read r = ReadBack();
+    EXPECT_EQ(1, r.result);
+    EXPECT_EQ(0, r.error);
     EXPECT_EQ(0, r.numbers.GetSize());
 }
 
