@@ -66,7 +66,7 @@ public:
 
 private:
     bool ReadLayer(MapTema& layer, const std::string& path);
-    void SetProject(const std::string& path);
+    void SetProject(std::string path);
 
     std::vector<MapTema> m_layers;
     std::string m_projectPath, m_projectName;

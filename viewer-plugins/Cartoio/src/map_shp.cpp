@@ -36,9 +36,9 @@ CMapShp::~CMapShp() {
     DestroyMap();
 }
 
-void CMapShp::SetProject(const std::string& path) {
-    m_projectPath = path;
+void CMapShp::SetProject(std::string path) {
     m_projectName = ::ProjectName(path);
+    m_projectPath = std::move(path);
 }
 
 void CMapShp::ShowOptionsDlg(CViewRect* window, int show) {
