@@ -72,6 +72,22 @@ TEST_F(MapGeoTest, BuildsPointsAndGridLines) {
     EXPECT_EQ(-1, layer.LoadMap("x", nullptr, nullptr));
 }
 
+TEST_F(MapGeoTest, DefaultMapFromTheStoredSettings) {
+    GridSettings s;
+    s.PointActive = 1;
+    ASSERT_TRUE(SaveGridSettings(s));
+    EXPECT_EQ(1, layer.IsDefaultMapExist());
+    s.PointActive = 0;
+    ASSERT_TRUE(SaveGridSettings(s));
+    EXPECT_EQ(0, layer.IsDefaultMapExist());
+    s.GridActive = 1;
+    ASSERT_TRUE(SaveGridSettings(s));
+    EXPECT_EQ(1, layer.IsDefaultMapExist());
+    // A new layer starts from what is stored.
+    CMapGeo fresh(nullptr, &view);
+    EXPECT_EQ(1, fresh.Settings().GridActive);
+}
+
 TEST_F(MapGeoTest, AViewWithoutReferenceIsAFailedBuild) {
     GridView bare(10, 10, 0, 0, 1, false);
     CMapGeo l(nullptr, &bare);
