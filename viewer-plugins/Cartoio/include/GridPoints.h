@@ -1,0 +1,29 @@
+#pragma once
+// The named points of the coordinate grid layer and their file "Points.txt" (beside the base
+// library): an INI file with section "points" and one key "point_%d" per point, valued
+// "<name> <DD:MM.mmmmmmH DDD:MM.mmmmmmH>" (degrees without sign, minutes with six decimals,
+// hemisphere N/S and E/W).
+#include <string>
+#include <vector>
+
+#include "plat/mfc/cstring.h"
+
+struct PunktRecord {
+    CString name;
+    double latitude = 0;   // north positive
+    double longitude = 0;  // east positive
+};
+
+// The value text of one point, e.g. "Alpha <55:30.000000N  37:15.000000E>".
+std::string FormatPointValue(const PunktRecord& point);
+// Parses a value; false (point unchanged) when it holds no bracketed position. The name is
+// the text before the blank that precedes "<" (empty when "<" starts the value).
+bool ParsePointValue(const char* value, PunktRecord& point);
+
+// Path of "Points.txt" in the base library's folder; empty when that folder is unknown.
+std::string PointListPath();
+// Keys point_0, point_1, ... until one is missing or empty; values that hold no position are
+// passed over. A missing file gives an empty list.
+std::vector<PunktRecord> ReadPointList(const std::string& path);
+// Replaces the section with the points in order; false when the file cannot be written.
+bool WritePointList(const std::string& path, const std::vector<PunktRecord>& points);

@@ -1,0 +1,70 @@
+#pragma once
+// CMapGeo: map-layer format 0, the coordinate grid of a georeferenced view - meridians and
+// parallels at the spacing of the settings, and the named points of "Points.txt" with their
+// labels. The settings are read from the per-user store when the layer is made.
+//
+// What the layer draws is kept in a GridImage (layer 0 point symbols, layer 1 labels, layer 2
+// grid lines). The viewer library's vector image and vector view, which put it on the image
+// window, are not part of the tree yet: until they are, a built grid is held and reported
+// (IsLoadMap, ShowMap) but not shown, and GetVectorMap hands out nothing.
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "GridPoints.h"
+#include "GridSettings.h"
+#include "MapManager.h"
+#include "RasterTransform.h"
+
+struct GridImage {
+    struct Label {
+        SPoint at;
+        CString text;
+    };
+    std::vector<SPoint> points;             // layer 0
+    std::vector<Label> labels;              // layer 1
+    std::vector<std::vector<float>> lines;  // layer 2, x, y pairs
+    bool shown = false;
+    bool paintGrid = false, paintPoints = false;  // paint modes of layer 2 and of layers 0 and 1
+};
+
+class CGeoDlg;
+
+class CMapGeo : public CMapVirtual {
+public:
+    CMapGeo(CMapManager* manager, CViewVirtual* view);
+    ~CMapGeo() override;
+
+    void ShowOptionsDlg(CViewRect* window, int show) override;
+    int IsOptionsDlgShown() override;
+    // 1 when the stored settings show the grid, else the stored PointActive; 0 without them.
+    int IsDefaultMapExist() override;
+    int LoadMap(CString path, CViewRect* window, CMeterInfoBase* progress) override;
+    // 2 when built, 0 when the settings show neither grid nor points, -1 when the view has no
+    // geographic extent (nothing kept).
+    int LoadDefaultMap(CMeterInfoBase* progress) override;
+    int GetVectorMap(CString& name, CVectorImage*& image, int index) override;
+    int CreateRasterUnderlay(CViewVirtual* view, CString path) override;
+    int DestroyMap() override;
+    int IsLoadMap() override;
+    int ShowMap(int show) override;
+    int IsShowMap() override;
+    void LoadProject(const char* path) override;
+
+    GridSettings& Settings() { return m_settings; }
+    std::vector<PunktRecord>& Points() { return m_points; }
+    const GridImage* Image() const { return m_image.get(); }
+    // Paint modes of a built grid; false when there is none.
+    bool SetPaintModes(bool grid, bool points);
+    CGeoDlg* Dialog() const { return m_dialog.get(); }
+    // "Points.txt" beside the base library unless set otherwise.
+    void SetPointListPath(const std::string& path) { m_pointsPath = path; }
+    const std::string& PointListPath() const { return m_pointsPath; }
+
+private:
+    GridSettings m_settings;
+    std::vector<PunktRecord> m_points;
+    std::unique_ptr<GridImage> m_image;
+    std::string m_pointsPath;
+    std::unique_ptr<CGeoDlg> m_dialog;
+};
