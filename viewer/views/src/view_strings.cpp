@@ -11,7 +11,9 @@ const plat::StringEntry kEnglish[] = {
     {1819, "Profile along Y axis under X="},
     {1845, "Preparing first level..."},
     {1847, "Preparing next levels..."},
+    {1849, "Blend"},
     {1854, "Image locked !"},
+    {1857, "Swipe"},
 };
 
 const plat::StringEntry kRussian[] = {
@@ -20,7 +22,9 @@ const plat::StringEntry kRussian[] = {
     {1819, "Профиль вдоль оси Y при X="},
     {1845, "Подготовка первого уровня..."},
     {1847, "Подготовка следующих уровней..."},
+    {1849, "Смешение"},
     {1854, "Изображение заблокировано !"},
+    {1857, "Шторка"},
 };
 
 const plat::ModuleAnnouncement kAnnounce(plat::ThisModule(),
