@@ -13,7 +13,9 @@ const plat::StringEntry kEnglish[] = {
     {1847, "Preparing next levels..."},
     {1849, "Blend"},
     {1854, "Image locked !"},
+    {1856, "Stereo"},
     {1857, "Swipe"},
+    {1859, "Anaglyph"},
 };
 
 const plat::StringEntry kRussian[] = {
@@ -24,7 +26,9 @@ const plat::StringEntry kRussian[] = {
     {1847, "Подготовка следующих уровней..."},
     {1849, "Смешение"},
     {1854, "Изображение заблокировано !"},
+    {1856, "Стерео"},
     {1857, "Шторка"},
+    {1859, "Анаглиф"},
 };
 
 const plat::ModuleAnnouncement kAnnounce(plat::ThisModule(),
