@@ -17,18 +17,14 @@ struct Axis {
     std::vector<uint32_t> frac;   // 32-bit fraction toward index + 1 (interpolation only)
 };
 
-#define DARUR_ROW_KERNEL __attribute__((target_clones("avx2", "default")))
-
 // One level row spread across the output columns: r[x] (1 - f) + r[x + 1] f in 16.16, x the
 // column's level pixel (relative to r) and f its 16-bit weight.
-DARUR_ROW_KERNEL void SpreadRow(const unsigned char* r, const int* x, const uint32_t* weight, int width,
-                                uint32_t* out) {
+void SpreadRow(const unsigned char* r, const int* x, const uint32_t* weight, int width, uint32_t* out) {
     for (int i = 0; i < width; ++i) out[i] = r[x[i]] * (65536 - weight[i]) + r[x[i] + 1] * weight[i];
 }
 
 // Two spread rows blended with the 16-bit weight fy of the second, to bytes.
-DARUR_ROW_KERNEL void BlendRows(const uint32_t* h0, const uint32_t* h1, uint32_t fy, int width,
-                                unsigned char* out) {
+void BlendRows(const uint32_t* h0, const uint32_t* h1, uint32_t fy, int width, unsigned char* out) {
     const uint32_t gy = 65536 - fy;
     for (int i = 0; i < width; ++i)
         out[i] = static_cast<unsigned char>((uint64_t{h0[i]} * gy + uint64_t{h1[i]} * fy) >> 32);

@@ -11,8 +11,12 @@ const plat::StringEntry kEnglish[] = {
     {1819, "Profile along Y axis under X="},
     {1845, "Preparing first level..."},
     {1847, "Preparing next levels..."},
+    {1849, "Blend"},
     {1851, "Image loading !"},
     {1854, "Image locked !"},
+    {1856, "Stereo"},
+    {1857, "Swipe"},
+    {1859, "Anaglyph"},
 };
 
 const plat::StringEntry kRussian[] = {
@@ -21,8 +25,12 @@ const plat::StringEntry kRussian[] = {
     {1819, "Профиль вдоль оси Y при X="},
     {1845, "Подготовка первого уровня..."},
     {1847, "Подготовка следующих уровней..."},
+    {1849, "Смешение"},
     {1851, "Изображение загружается !"},
     {1854, "Изображение заблокировано !"},
+    {1856, "Стерео"},
+    {1857, "Шторка"},
+    {1859, "Анаглиф"},
 };
 
 const plat::ModuleAnnouncement kAnnounce(plat::ThisModule(),

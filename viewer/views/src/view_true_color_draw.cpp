@@ -2,30 +2,15 @@
 // histograms and the display settings commands.
 #include <algorithm>
 #include <cstring>
-#include <new>
 
 #include "MeterInfo.h"
 #include "RasterData.h"
-#include "ResourceStrings.h"
-#include "ViewStrings.h"
+#include "ViewPairParts.h"
 #include "ViewTrueColor.h"
-#include "plat/ui/msgbox.h"
 
 int CViewTrueColor::PrepareBuffer(int pixelsPerRow, int rows) {
     const int64_t need = int64_t{std::max(rows, 0)} * std::max(pixelsPerRow, 0) * 3;
-    if (need > static_cast<int64_t>(m_block.size())) {
-        constexpr int64_t kStep = 524288;
-        const int64_t size = (need + kStep - 1) / kStep * kStep;
-        std::vector<unsigned char>().swap(m_block);
-        try {
-            m_block.resize(static_cast<size_t>(size));
-        } catch (const std::bad_alloc&) {
-            std::vector<unsigned char>().swap(m_block);
-            RMessageBox(static_cast<HWND>(nullptr), static_cast<const char*>(GetResourceString(214)),
-                        ViewerString(1800).c_str(), MB_OK);
-            return 0;
-        }
-    }
+    if (!vk::GrowBlock(m_block, static_cast<size_t>(need))) return 0;
     m_planeRow = pixelsPerRow;
     return 1;
 }

@@ -1,0 +1,201 @@
+// Blend view: two views' colour pictures mixed by a weight.
+#include <algorithm>
+#include <cstring>
+#include <filesystem>
+#include <string>
+
+#include "MemoryMap.h"
+#include "MeterInfo.h"
+#include "RDPLayer.h"
+#include "ResourceStrings.h"
+#include "ViewBlend.h"
+#include "ViewPairParts.h"
+#include "ViewStrings.h"
+#include "plat/ui/msgbox.h"
+#include "plat/ui/wnd.h"
+
+CViewBlend::CViewBlend() {
+    m_type = 1;
+    m_colorMode = 6;
+    m_className = "CViewBlend";
+}
+
+CViewBlend::~CViewBlend() {
+    for (CViewVirtual*& v : m_views) {
+        delete v;
+        v = nullptr;
+    }
+}
+
+int CViewBlend::Create(CViewVirtual* first, CViewVirtual* second) {
+    m_busy = 0;
+    if (!first || !second) return 0;
+    m_views[0] = first;
+    m_views[1] = second;
+    m_offsetStep = first->GetOffsetStep();
+    m_subsetX = first->GetSubsetBegX();
+    m_subsetY = first->GetSubsetBegY();
+    m_title = ViewerString(1849) + ": (" + first->GetTitle() + "), (" + second->GetTitle() + ")";
+    return 1;
+}
+
+int CViewBlend::IsViewerFree() { return vk::PairIsFree(m_views); }
+int CViewBlend::LockViewer() { return vk::PairLock(m_views); }
+void CViewBlend::UnLockViewer() { vk::PairUnlock(m_views); }
+
+int CViewBlend::PrepareImage(CWnd* window, CMeterInfoBase* progress) {
+    m_busy = 1;
+    m_window = window ? window->GetSafeHwnd() : nullptr;
+    if (!vk::PairPrepare(m_views, window, progress)) return 0;
+    m_width = m_views[0]->ImageWidth();
+    m_height = m_views[0]->ImageHeight();
+    m_busy = 0;
+    return 1;
+}
+
+int CViewBlend::GetInfoEx() { return ((m_views[0] ? m_views[0]->GetInfoEx() : 0) & 0x5D8000) | 0x6004; }
+
+int CViewBlend::ViewProc(unsigned cmd, void* data, int64_t param) {
+    if (cmd == 17) {
+        m_weight = static_cast<uint32_t>(std::clamp<int64_t>(param, 0, 128));
+        m_redrawPending = 1;
+        return 1;
+    }
+    return m_views[0] ? m_views[0]->ViewProc(cmd, data, param) : 0;
+}
+
+int CViewBlend::UserViewProc(unsigned cmd, void* data, int64_t param) {
+    return m_views[0] ? m_views[0]->UserViewProc(cmd, data, param) : 0;
+}
+
+void CViewBlend::GetValue(char* text, int len, int x, int y) { vk::PairValue(m_views, text, len, x, y); }
+
+void CViewBlend::GetPixelBright(unsigned char* bgr, int x, int y, int) {
+    if (!bgr || !m_views[0] || !m_views[1]) return;
+    unsigned char a[3] = {0, 0, 0}, b[3] = {0, 0, 0};
+    m_views[0]->GetPixelBright(a, x, y, 3);
+    m_views[1]->GetPixelBright(b, x, y, 3);
+    for (int k = 0; k < 3; ++k) bgr[k] = static_cast<unsigned char>((m_weight * a[k] + (128 - m_weight) * b[k]) >> 7);
+}
+
+int CViewBlend::GeoTagExist(int c) { return m_views[0] ? m_views[0]->GeoTagExist(c) : 0; }
+int CViewBlend::ImageToMap(SPoint& p, int c) { return m_views[0] ? m_views[0]->ImageToMap(p, c) : 0; }
+int CViewBlend::MapToImage(SPoint& p, int c) { return m_views[0] ? m_views[0]->MapToImage(p, c) : 0; }
+int CViewBlend::FileToMap(SPoint& p, int c, bool a) { return m_views[0] ? m_views[0]->FileToMap(p, c, a) : 0; }
+int CViewBlend::MapToFile(SPoint& p, int c, bool a) { return m_views[0] ? m_views[0]->MapToFile(p, c, a) : 0; }
+
+int CViewBlend::GetNumRasterOperation() {
+    int n = 1;
+    for (CViewVirtual* v : m_views)
+        if (v) n += v->GetNumRasterOperation();
+    return n;
+}
+
+void CViewBlend::SetScale(double scale) {
+    m_scale = scale;
+    for (CViewVirtual* v : m_views)
+        if (v) v->SetScale(scale);
+}
+
+void CViewBlend::ShowView(int show) {
+    if (m_views[0]) m_views[0]->ShowView(show);
+}
+int CViewBlend::IsAffineActive() { return m_views[0] ? m_views[0]->IsAffineActive() : 0; }
+int CViewBlend::AffineImageWidth() { return m_views[0] ? m_views[0]->AffineImageWidth() : m_width; }
+int CViewBlend::AffineImageHeight() { return m_views[0] ? m_views[0]->AffineImageHeight() : m_height; }
+void CViewBlend::AffineDirect(SPoint& p, unsigned long skip) {
+    if (m_views[0]) m_views[0]->AffineDirect(p, skip);
+}
+void CViewBlend::AffineInverse(SPoint& p, unsigned long skip) {
+    if (m_views[0]) m_views[0]->AffineInverse(p, skip);
+}
+void CViewBlend::SetAffineData(int on, int flipV, int flipH, double sx, double sy, double angle) {
+    for (CViewVirtual* v : m_views)
+        if (v) v->SetAffineData(on, flipV, flipH, sx, sy, angle);
+}
+int CViewBlend::GetAffineData(int& flipV, int& flipH, double& sx, double& sy, double& angle) {
+    return m_views[0] ? m_views[0]->GetAffineData(flipV, flipH, sx, sy, angle)
+                      : CViewVirtual::GetAffineData(flipV, flipH, sx, sy, angle);
+}
+
+int CViewBlend::GetNumChannel() { return vk::PairChannelCount(m_views); }
+void CViewBlend::GetChannelName(char* t, int len, int c) { vk::PairChannelName(m_views, t, len, c, false); }
+void CViewBlend::GetChannelPathName(char* t, int len, int c) { vk::PairChannelName(m_views, t, len, c, true); }
+int CViewBlend::GetChannelPixelType(int c) {
+    CViewVirtual* v = vk::PairChannel(m_views, c);
+    return v ? v->GetChannelPixelType(c) : 0;
+}
+CViewVirtual* CViewBlend::GetChannelView(int c) {
+    CViewVirtual* v = vk::PairChannel(m_views, c);
+    return v ? v->GetChannelView(c) : nullptr;
+}
+void CViewBlend::SaveBox(const char* path, RECT& box, int a, int c, unsigned long options, CMeterInfoBase* progress) {
+    if (CViewVirtual* v = vk::PairChannel(m_views, c)) v->SaveBox(path, box, a, c, options, progress);
+}
+
+// ---- drawing -----------------------------------------------------------------------------
+
+void CViewBlend::Mix(unsigned char* dst, const unsigned char* first, const unsigned char* second, int rowBytes,
+                     int dstX, int dstY, int width, int height, CMeterInfoBase* progress) const {
+    const uint32_t w = m_weight, g = 128 - m_weight;
+    for (int y = 0; y < height; ++y) {
+        const int64_t at = int64_t{dstY + y} * rowBytes + int64_t{dstX} * 3;
+        const unsigned char* a = first + at;
+        const unsigned char* b = second + at;
+        unsigned char* d = dst + at;
+        for (int i = 0; i < width * 3; ++i) d[i] = static_cast<unsigned char>((w * a[i] + g * b[i]) >> 7);
+        if (progress) progress->StepIt();
+    }
+}
+
+void CViewBlend::DrawRect(HDC, unsigned char* dib, int rowBytes, int dstX, int dstY, int srcX, int srcY, int width,
+                          int height, double scale, int noFileRead, int reread, int external) {
+    if (!m_active || m_busy || !dib || !(scale > 0) || !m_views[0] || !m_views[1]) return;
+    width = std::min(width, static_cast<int>(m_width / scale));
+    height = std::min(height, static_cast<int>(m_height / scale));
+    if (width <= 0 || height <= 0 || dstX < 0 || dstY < 0 || rowBytes <= 0) return;
+    const size_t picture = static_cast<size_t>(rowBytes) * static_cast<size_t>(dstY + height);
+    if (m_planesStale || reread || external) {
+        if (!vk::GrowBlock(m_block, 2 * picture)) return;
+        unsigned char* halves[2] = {m_block.data(), m_block.data() + m_block.size() / 2};
+        for (int i = 0; i < 2; ++i) {
+            // A view that cannot deliver its picture leaves it black.
+            for (int y = 0; y < height; ++y)
+                std::memset(halves[i] + int64_t{dstY + y} * rowBytes + int64_t{dstX} * 3, 0, static_cast<size_t>(width) * 3);
+            m_views[i]->GetTrueColorData(halves[i], rowBytes, dstX, dstY, srcX, srcY, width, height, scale, noFileRead,
+                                         0, nullptr);
+        }
+        Mix(dib, halves[0], halves[1], rowBytes, dstX, dstY, width, height, nullptr);
+    } else if (m_redrawPending) {
+        // The kept pictures, mixed with the new weight.
+        if (m_block.size() / 2 < picture) return;
+        Mix(dib, m_block.data(), m_block.data() + m_block.size() / 2, rowBytes, dstX, dstY, width, height, nullptr);
+    }
+    m_planesStale = m_redrawPending = external ? 1 : 0;
+}
+
+void CViewBlend::GetTrueColorData(unsigned char* dst, int rowBytes, int dstX, int dstY, int srcX, int srcY,
+                                  int width, int height, double scale, int noFileRead, int bottomUp,
+                                  CMeterInfoBase* progress) {
+    if (m_busy || !dst || !(scale > 0) || !m_views[0] || !m_views[1]) return;
+    width = std::min(width, static_cast<int>(m_width / scale));
+    height = std::min(height, static_cast<int>(m_height / scale));
+    if (width <= 0 || height <= 0 || dstX < 0 || dstY < 0 || rowBytes <= 0) return;
+    // The two pictures of an export may be large: a temporary file, removed when closed.
+    const int64_t picture = int64_t{rowBytes} * (dstY + height);
+    CMemoryMap map;
+    const std::string name = static_cast<const char*>(GetNotExistFileName(nullptr));
+    auto* data = name.empty() ? nullptr : static_cast<unsigned char*>(map.Create(name, 2 * picture, 1));
+    if (!data) {
+        std::error_code ec;
+        if (!name.empty()) std::filesystem::remove(name, ec);
+        RMessageBox(static_cast<HWND>(nullptr), static_cast<const char*>(GetResourceString(214)),
+                    ViewerString(1800).c_str(), MB_OK);
+        return;
+    }
+    unsigned char* halves[2] = {data, data + picture};
+    for (int i = 0; i < 2; ++i)
+        m_views[i]->GetTrueColorData(halves[i], rowBytes, dstX, dstY, srcX, srcY, width, height, scale, noFileRead,
+                                     bottomUp, progress);
+    Mix(dst, halves[0], halves[1], rowBytes, dstX, dstY, width, height, progress);
+}
