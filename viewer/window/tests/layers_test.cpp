@@ -12,6 +12,7 @@
 #include "ShapePoint.h"
 #include "ShapeRectangle.h"
 #include "ThreadList.h"
+#include "plat/thread.h"
 #include "WindowFixture.h"
 #include "plat/ui/msgbox.h"
 
@@ -138,17 +139,26 @@ TEST(WindowLayers, AWorkerStopReportNamesNoViewAndDropsNoPreparedOne) {
     EXPECT_EQ(rig.parent.Count(viewmsg::kLayer, layerstate::kFailed), 0);
 }
 
+// Waits (up to 20 s of wall time) until every background preparation has reported. The
+// first exception a fresh process throws on a worker can take a while to unwind.
+static void WaitForReports(CViewRect& window) {
+    for (int i = 0; i < 2000 && window.GetNumPreparedLayer(); ++i) {
+        plat::ui::ProcessEvents(10);
+        plat::SleepMs(10);
+    }
+}
+
 TEST(WindowLayers, ABackgroundPreparationReportsThroughTheWindow) {
     WindowRig rig(200, 150);
     auto* v = new FakeView(1, 90, 70);
     EXPECT_EQ(rig.window.LoadNewLayer(v, nullptr), 0);
-    for (int i = 0; i < 200 && rig.window.GetNumPreparedLayer(); ++i) plat::ui::ProcessEvents(10);
+    WaitForReports(rig.window);
     WindowRig::Pump();
     EXPECT_EQ(rig.window.GetNumPreparedLayer(), 0);
     EXPECT_EQ(rig.window.GetActiveView(), v);
     auto* bad = new FakeView(1, 90, 70, FakeView::Throw);
     rig.window.LoadNewLayer(bad, nullptr);
-    for (int i = 0; i < 200 && rig.window.GetNumPreparedLayer(); ++i) plat::ui::ProcessEvents(10);
+    WaitForReports(rig.window);
     WindowRig::Pump();
     EXPECT_EQ(rig.window.GetNumView(), 1);
     EXPECT_EQ(rig.parent.Count(viewmsg::kLayer, layerstate::kException), 1);
