@@ -6,7 +6,17 @@
 #include <QApplication>
 #include <QToolButton>
 
+#include <algorithm>
+#include <filesystem>
+
+#include "DialogLayout.h"
 #include "ModuleRegistry.h"
+#include "Samples.h"
+#ifdef DARUR_HAVE_SRTM
+#include "FormatProtocol.h"
+#include "RecordingMeter.h"
+#include "SrtmPlugin.h"
+#endif
 #include "TempDir.h"
 #include "plat/module.h"
 #include "plat/ui/app.h"
@@ -154,6 +164,42 @@ TEST_F(ReliefFrame, ClosingHidesAndDropsTheSurface) {
     Load(4, 3);
     EXPECT_TRUE(frame->view()->has_surface());
 }
+
+#ifdef DARUR_HAVE_SRTM
+// N43E007 imported to the internal format, thinned by 4 and textured with its own heights:
+// the view draws the background around a grey surface (a texture from one file has equal
+// channels), and the picture is kept for a person to look at.
+TEST_F(ReliefFrame, RealReliefWithATexture) {
+    const std::string tile = SamplePath("srtm_hgt/N43E007.hgt");
+    if (!std::filesystem::exists(tile)) GTEST_SKIP() << "sample missing: " << tile;
+    const std::string rdp = dir.File("N43E007.rdp");
+    RecordingMeter meter;
+    ImportRequest request{rdp.c_str(), nullptr, &meter, 0};
+    ASSERT_EQ(srtm::SrtmDemInfoProc(tile.c_str(), kCmdImport, &request, 0), srtm::kCapabilities);
+    ASSERT_EQ(frame->set_matrix(rdp, 4, 4), reliefgl::ReadStatus::ok);
+    EXPECT_EQ(frame->view()->get_width(), 300u);
+    EXPECT_EQ(frame->view()->get_height(), 300u);
+    ASSERT_EQ(frame->set_color_matrix(rdp, rdp, rdp, 4, 4, 0), reliefgl::ReadStatus::ok);
+    frame->ShowWindow(SW_SHOW);
+    if (!frame->view()->has_context()) GTEST_SKIP() << "no OpenGL context here";
+    for (int i = 0; i < 10; ++i) plat::ui::ProcessEvents(5);
+    frame->view()->SendMessage(WM_PAINT);
+    int w = 0, h = 0;
+    const auto pixels = frame->view()->last_frame(w, h);
+    ASSERT_GT(w, 10);
+    ASSERT_GT(h, 10);
+    EXPECT_EQ(pixels[2], 0x7F7F7Fu) << "background in the top-left corner";
+    size_t grey = 0, other = 0;
+    for (uint32_t p : pixels) {
+        if (p == 0x7F7F7F) continue;
+        const uint32_t r = p & 0xFF, g = (p >> 8) & 0xFF, b = (p >> 16) & 0xFF;
+        (std::max({r, g, b}) - std::min({r, g, b}) <= 2 ? grey : other) += 1;
+    }
+    EXPECT_GT(grey, size_t(w) * h / 20) << "the surface covers part of the view";
+    EXPECT_EQ(other, 0u);
+    dialog_layout::Shot(*frame, "relief_frame");
+}
+#endif
 
 TEST(ReliefTool, RegistersOneMainTool) {
     HINSTANCE module = plat::ModuleFromAddress(reinterpret_cast<const void*>(&Open3DViewer));
