@@ -9,6 +9,7 @@
 #include "ReliefStrings.h"
 #include "ResourceStrings.h"
 #include "reliefgl/open_file_dlg.h"
+#include "reliefgl/tool_window.h"
 #include "reliefgl/view.h"
 #include "plat/files.h"
 #include "plat/module.h"
@@ -109,6 +110,8 @@ bool Frame::create() {
     view_->set_cursor_notify(boost::bind(&Frame::on_cursor_notify, this, boost::placeholders::_1,
                                          boost::placeholders::_2));
     view_->set_palette(std::vector<unsigned long>(256, 0xFFFFFF));
+    auto tools = std::make_unique<CToolWinDlg>(this, view_);
+    if (tools->Create(this)) set_tool_window(std::move(tools));
     return true;
 }
 

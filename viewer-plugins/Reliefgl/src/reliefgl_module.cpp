@@ -19,10 +19,12 @@ namespace {
 const plat::StringEntry kEnglish[] = {
     {kStrTitle, " 3D Viewer"},   {kStrLanguage, "Eng"},  {kStrToolName, "3D Viewer"},
     {kStrToolText, "3D Viewer"}, {kStrWidth, "Width"},   {kStrHeight, "Height"},
+    {2769, "Scale"},             {2770, "Lighting"},     {2771, "Background"},
 };
 const plat::StringEntry kRussian[] = {
     {kStrTitle, " Трёхмерный просмотр"}, {kStrLanguage, "Rus"}, {kStrToolName, "Окно 3D просмотра"},
     {kStrToolText, "3D просмотр"},        {kStrWidth, "Ширина"}, {kStrHeight, "Высота"},
+    {2769, "Масштаб"},                    {2770, "Освещение"},   {2771, "Фон"},
 };
 const plat::ModuleAnnouncement kAnnounce(plat::ThisModule(),
                                          {{plat::kLangEnglish, kEnglish},

@@ -57,6 +57,8 @@ public:
     void set_tool_window(std::unique_ptr<CWnd> tools);
 
     View* view() const { return view_; }
+    CWnd* tool_window() const { return tool_window_.get(); }
+    CWnd* palette_editor() const { return palette_editor_.get(); }
     plat::ui::FrameBars& bars() { return bars_; }
     const std::string& help_path() const { return help_path_; }
     std::string status_text(int part) const { return bars_.StatusText(part); }
