@@ -9,6 +9,7 @@
 #include "ReliefStrings.h"
 #include "ResourceStrings.h"
 #include "reliefgl/open_file_dlg.h"
+#include "reliefgl/palette_editor.h"
 #include "reliefgl/tool_window.h"
 #include "reliefgl/view.h"
 #include "plat/files.h"
@@ -110,6 +111,8 @@ bool Frame::create() {
     view_->set_cursor_notify(boost::bind(&Frame::on_cursor_notify, this, boost::placeholders::_1,
                                          boost::placeholders::_2));
     view_->set_palette(std::vector<unsigned long>(256, 0xFFFFFF));
+    auto editor = std::make_unique<C3DPaletteExDlg>(this, view_);
+    if (editor->Create(this)) set_palette_editor(std::move(editor));
     auto tools = std::make_unique<CToolWinDlg>(this, view_);
     if (tools->Create(this)) set_tool_window(std::move(tools));
     return true;
@@ -181,7 +184,7 @@ int Frame::ToolBarIsButtonPressed(int id) {
     return (bars_.GetButtonStyle(static_cast<UINT>(id)) & TBBS_PRESSED) ? 1 : 0;
 }
 
-void Frame::set_palette_editor(std::unique_ptr<CWnd> editor) {
+void Frame::set_palette_editor(std::unique_ptr<C3DPaletteExDlg> editor) {
     palette_editor_ = std::move(editor);
 }
 
@@ -299,7 +302,7 @@ void Frame::OnButtonHelp() {
 }
 
 void Frame::OnButtonHist() {
-    if (palette_editor_) palette_editor_->ShowWindow(SW_SHOW);
+    if (palette_editor_) palette_editor_->Show();
 }
 
 void Frame::OnButtonTools() {
@@ -308,7 +311,7 @@ void Frame::OnButtonTools() {
 
 void Frame::OnClose() {
     if (view_) view_->delete_surface();
-    if (palette_editor_) palette_editor_->ShowWindow(SW_HIDE);
+    if (palette_editor_ && palette_editor_->IsWindowVisible()) palette_editor_->Hide();
     if (tool_window_) tool_window_->ShowWindow(SW_HIDE);
     if (destroy_on_close_)
         DestroyWindow();

@@ -289,13 +289,14 @@ BOOL CToolWinDlgSun::OnCommand(WPARAM wParam, LPARAM lParam) {
 }
 
 void CToolWinDlgSun::OnPaint() {
+    // Pens and brushes outlive the DC's selections of them.
+    CPen black(PS_SOLID, 1, RGB(0, 0, 0)), red(PS_SOLID, 1, RGB(255, 0, 0));
+    CBrush white(RGB(255, 255, 255));
     CPaintDC dc(this);
     const DialGeometry& g = m_geometry;
     dc.FillSolidRect(g.left, g.top, g.right - g.left, g.bottom - g.top, RGB(255, 255, 255));
-    CPen black(PS_SOLID, 1, RGB(0, 0, 0));
-    CBrush white(RGB(255, 255, 255));
-    CPen* oldPen = dc.SelectObject(&black);
-    CBrush* oldBrush = dc.SelectObject(&white);
+    dc.SelectObject(&black);
+    dc.SelectObject(&white);
     for (int ring = 0; ring < 3; ++ring) {
         const int ix = static_cast<int>(30 * ring * g.sx), iy = static_cast<int>(30 * ring * g.sy);
         dc.Ellipse(g.x0 + ix, g.y0 + iy, g.x1 - ix, g.y1 - iy);
@@ -305,7 +306,6 @@ void CToolWinDlgSun::OnPaint() {
     m_marker = CPoint(x, y);
     x += g.left;
     y += g.top;
-    CPen red(PS_SOLID, 1, RGB(255, 0, 0));
     dc.SelectObject(&red);
     dc.SelectStockObject(NULL_BRUSH);
     dc.Ellipse(x - 7, y - 7, x + 8, y + 8);
@@ -314,8 +314,8 @@ void CToolWinDlgSun::OnPaint() {
         dc.MoveTo(x + t[0], y + t[1]);
         dc.LineTo(x + t[2], y + t[3]);
     }
-    dc.SelectObject(oldPen);
-    dc.SelectObject(oldBrush);
+    dc.SelectStockObject(BLACK_PEN);
+    dc.SelectStockObject(NULL_BRUSH);
 }
 
 // ---- Background ------------------------------------------------------------------------

@@ -17,6 +17,8 @@
 #include "plat/ui/wnd.h"
 #include "reliefgl/relief_reader.h"
 
+class C3DPaletteExDlg;
+
 namespace lib3d {
 
 class View;
@@ -53,12 +55,12 @@ public:
     int ToolBarIsButtonPressed(int id);
 
     // The auxiliary windows (created hidden, owned and destroyed with the frame).
-    void set_palette_editor(std::unique_ptr<CWnd> editor);
+    void set_palette_editor(std::unique_ptr<C3DPaletteExDlg> editor);
     void set_tool_window(std::unique_ptr<CWnd> tools);
 
     View* view() const { return view_; }
     CWnd* tool_window() const { return tool_window_.get(); }
-    CWnd* palette_editor() const { return palette_editor_.get(); }
+    C3DPaletteExDlg* palette_editor() const { return palette_editor_.get(); }
     plat::ui::FrameBars& bars() { return bars_; }
     const std::string& help_path() const { return help_path_; }
     std::string status_text(int part) const { return bars_.StatusText(part); }
@@ -86,7 +88,7 @@ private:
     plat::ui::FrameBars bars_;
     View* view_ = nullptr;
     std::unique_ptr<View> view_owner_;
-    std::unique_ptr<CWnd> palette_editor_;
+    std::unique_ptr<C3DPaletteExDlg> palette_editor_;
     std::unique_ptr<CWnd> tool_window_;
     std::uint64_t origin_x_ = 0;
     std::uint64_t origin_y_ = 0;
