@@ -39,13 +39,13 @@ DlgTemplate MakeTemplate(bool ru) {
         {2726, DlgCtl::Static, ru ? "Выходная гистограмма" : "Output histogram", 80, 106, 100, 8},
         {D::kOutMin, DlgCtl::Edit, "", 8, 104, 40, 12, WS_TABSTOP},
         {D::kOutMax, DlgCtl::Edit, "", 202, 104, 40, 12, WS_TABSTOP},
-        {D::kMinButton, DlgCtl::Button, "min", 8, 122, 26, 12, WS_TABSTOP},
+        {D::kMinButton, DlgCtl::Button, ru ? "мин" : "min", 8, 122, 26, 12, WS_TABSTOP},
         {D::kIntervalMin, DlgCtl::Edit, "", 38, 122, 40, 12, WS_TABSTOP},
-        {D::kMaxButton, DlgCtl::Button, "max", 172, 122, 26, 12, WS_TABSTOP},
+        {D::kMaxButton, DlgCtl::Button, ru ? "макс" : "max", 172, 122, 26, 12, WS_TABSTOP},
         {D::kIntervalMax, DlgCtl::Edit, "", 202, 122, 40, 12, WS_TABSTOP},
         {2730, DlgCtl::Static, ru ? "Палитра" : "Palette", 8, 142, 40, 8},
         {D::kSchemes, DlgCtl::DropList, "", 50, 140, 96, 90, WS_TABSTOP | WS_VSCROLL},
-        {2736, DlgCtl::Static, ru ? "Число интервалов" : "Bins number", 150, 142, 50, 8},
+        {2736, DlgCtl::Static, ru ? "Градаций" : "Bins number", 150, 142, 50, 8},
         {D::kBins, DlgCtl::Edit, "", 202, 140, 40, 12, WS_TABSTOP},
         {D::kUpdate, DlgCtl::Button, ru ? "Обновить" : "Update", 8, 158, 56, 14, WS_TABSTOP},
         {D::kLoad, DlgCtl::Button, ru ? "Загрузить" : "Load", 70, 158, 56, 14, WS_TABSTOP},
@@ -379,6 +379,11 @@ void C3DPaletteExDlg::OnPaint() {
             dc.Polygon(tri, 3);
         }
     }
+    // Every repaint rebuilds the interval from the chosen scheme (and sends nothing).
+    CString bins;
+    GetDlgItemText(kBins, bins);
+    RebuildScheme(m_working, Schemes().GetCurSel(), std::atoi(bins.GetString()), m_markers[4],
+                  m_markers[5], m_current);
     // Strips: 512 columns each, the palette strip from the working scheme table.
     const auto strip = [&](const CRect& s, bool palette) {
         for (int i = 0; i < 512; ++i) {
