@@ -468,6 +468,7 @@ TEST_F(CalculatorDialog, EachToolCallOpensAnotherWindow) {
 }
 
 TEST(CalculatorTool, RegistersOneGeneralUtilitiesTool) {
+    ASSERT_TRUE(plat::ui::EnsureApplication());  // the icons are pictures of the windowing layer
     HINSTANCE module = plat::ModuleFromAddress(reinterpret_cast<const void*>(&EvaluteExpression_Files));
     ASSERT_NE(module, nullptr);
     BGlobalMapModuls* tool = BGlobalMapModuls::Find(module);

@@ -170,7 +170,9 @@ void C3DPaletteExDlg::OnOK() {
 }
 
 void C3DPaletteExDlg::OnCancel() {
-    if (!m_changed) m_working = m_saved;
+    // Whatever was changed, the working state goes back to the saved one (and Hide gives
+    // the view the saved palette when something was sent).
+    m_working = m_saved;
     Hide();
 }
 

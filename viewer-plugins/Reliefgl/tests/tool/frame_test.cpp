@@ -202,6 +202,7 @@ TEST_F(ReliefFrame, RealReliefWithATexture) {
 #endif
 
 TEST(ReliefTool, RegistersOneMainTool) {
+    ASSERT_TRUE(plat::ui::EnsureApplication());  // the icons are pictures of the windowing layer
     HINSTANCE module = plat::ModuleFromAddress(reinterpret_cast<const void*>(&Open3DViewer));
     ASSERT_NE(module, nullptr);
     BGlobalMapModuls* tool = BGlobalMapModuls::Find(module);

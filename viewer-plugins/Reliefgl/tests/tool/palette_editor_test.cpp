@@ -112,6 +112,9 @@ TEST_F(PaletteEditor, GreyUpdateThenCancelGivesTheViewItsPaletteBack) {
     EXPECT_TRUE(isGrey(view->get_palette()[128])) << std::hex << view->get_palette()[128];
     editor->OnCancel();
     EXPECT_EQ(view->get_palette(), before);
+    // The working state is the saved one again: the grey table is gone from it too.
+    EXPECT_EQ(editor->Working().scheme, editor->Saved().scheme);
+    EXPECT_EQ(editor->Working().output, editor->Saved().output);
     // Applied, it stays.
     frame->OnButtonHist();
     schemes->SetCurSel(kSchemeGrey);
