@@ -4,6 +4,10 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QAbstractButton>
+#include <QDialog>
+#include <QLineEdit>
+#include <QTimer>
 #include <QToolButton>
 
 #include <algorithm>
@@ -20,6 +24,7 @@
 #include "TempDir.h"
 #include "plat/module.h"
 #include "plat/ui/app.h"
+#include "plat/ui/filedialog.h"
 #include "plat/ui/msgbox.h"
 #include "raster_fixture.h"
 #include "reliefgl/frame.h"
@@ -200,6 +205,43 @@ TEST_F(ReliefFrame, RealReliefWithATexture) {
     dialog_layout::Shot(*frame, "relief_frame");
 }
 #endif
+
+// The Open command through the real dialog: the relief chosen with the file control's browse
+// button, factor 2, Open; the frame loads the thinned grid.
+TEST_F(ReliefFrame, OpenCommandLoadsTheChosenRelief) {
+    const std::string path = dir.File("open.rdp");
+    WriteFloatRaster(path, 40, 30, [](int c, int r) { return float(c + 100 * r); });
+    CFileDialog::SetTestHook([&](CFileDialog::Request& r) -> INT_PTR {
+        r.chosen = {path};
+        return IDOK;
+    });
+    bool worked = false;
+    auto* timer = new QTimer(qApp);
+    QObject::connect(timer, &QTimer::timeout, timer, [&, timer] {
+        auto* d = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        if (!d || !d->isVisible()) return;
+        timer->stop();
+        timer->deleteLater();
+        QWidget* host = d->findChild<QWidget*>("2738");
+        ASSERT_NE(host, nullptr);
+        const auto buttons = host->findChildren<QAbstractButton*>();
+        ASSERT_FALSE(buttons.empty());
+        buttons.front()->click();
+        for (int i = 0; i < 5; ++i) QApplication::processEvents();
+        d->findChild<QLineEdit*>("2739")->setText("2");
+        auto* open = d->findChild<QAbstractButton*>("2715");
+        ASSERT_NE(open, nullptr);
+        EXPECT_TRUE(open->isEnabled());
+        worked = true;
+        open->click();
+    });
+    timer->start(20);
+    frame->SendMessage(WM_COMMAND, MAKEWPARAM(2765, 0), 0);
+    CFileDialog::SetTestHook({});
+    EXPECT_TRUE(worked);
+    EXPECT_EQ(frame->view()->get_width(), 20u);
+    EXPECT_EQ(frame->view()->get_height(), 15u);
+}
 
 TEST(ReliefTool, RegistersOneMainTool) {
     ASSERT_TRUE(plat::ui::EnsureApplication());  // the icons are pictures of the windowing layer
