@@ -9,6 +9,7 @@
 #include "ResourceStrings.h"
 #include "plat/resources.h"
 #include "plat/ui/colordialog.h"
+#include "plat/ui/cursor.h"
 #include "plat/ui/dc.h"
 #include "plat/ui/filedialog.h"
 #include "reliefgl/palette_file.h"
@@ -342,7 +343,13 @@ void C3DPaletteExDlg::DragTo(CPoint p) {
 }
 
 void C3DPaletteExDlg::OnMouseMove(UINT, CPoint p) {
-    if (m_drag != Drag::none) DragTo(p);
+    if (m_drag != Drag::none) {
+        DragTo(p);
+        return;
+    }
+    // Without a drag the pointer is an I-beam over the palette strip.
+    plat::ui::SetWindowCursor(this, m_paletteOuter.PtInRect(p) ? plat::ui::CursorShape::IBeam
+                                                                : plat::ui::CursorShape::Arrow);
 }
 
 void C3DPaletteExDlg::OnLButtonUp(UINT, CPoint) {

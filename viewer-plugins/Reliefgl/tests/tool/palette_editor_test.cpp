@@ -9,6 +9,7 @@
 #include "DialogLayout.h"
 #include "TempDir.h"
 #include "plat/ui/app.h"
+#include "plat/ui/cursor.h"
 #include "plat/ui/msgbox.h"
 #include "reliefgl/frame.h"
 #include "reliefgl/palette_editor.h"
@@ -146,6 +147,11 @@ TEST_F(PaletteEditor, DraggingOverTheStripPaintsEveryEntryPassed) {
     EXPECT_EQ(view->get_palette()[first + 3], MakeColour(255, 0, 0));
     EXPECT_NE(editor->Working().scheme[last + 1], MakeColour(255, 0, 0));
     editor->SetCurrentColour(0xFFFFFF);
+    // Without a drag: an I-beam over the strip, the arrow elsewhere.
+    editor->SendMessage(WM_MOUSEMOVE, 0, MAKELPARAM(x0, y));
+    EXPECT_EQ(plat::ui::GetWindowCursor(editor), plat::ui::CursorShape::IBeam);
+    editor->SendMessage(WM_MOUSEMOVE, 0, MAKELPARAM(x0, strip.bottom + 30));
+    EXPECT_EQ(plat::ui::GetWindowCursor(editor), plat::ui::CursorShape::Arrow);
 }
 
 TEST_F(PaletteEditor, InputRowKeepsItsOrderOutputRowMayCross) {
