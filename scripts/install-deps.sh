@@ -9,6 +9,7 @@ packages=(
   qt6-base-dev qt6-base-dev-tools libqt6opengl6-dev libqt6openglwidgets6 qt6-translations-l10n
   libgl1-mesa-dev libglu1-mesa-dev libgl1-mesa-dri
   libgdal-dev gdal-bin libproj-dev proj-bin
+  python3-gdal python3-numpy
   libhdf5-dev hdf5-tools
   libtiff-dev libtiff-tools libgeotiff-dev geotiff-bin
   zlib1g-dev libpng-dev nlohmann-json3-dev libboost-dev

@@ -236,6 +236,10 @@ HICON LoadIcon(HINSTANCE module, const char* type, UINT id) {
     return slot.get();
 }
 
+QIcon plat::ui::iconOf(HICON icon) {
+    return icon ? icon->icon : QIcon();
+}
+
 bool GetIconSize(HICON icon, int& width, int& height) {
     if (!icon) return false;
     width = icon->width;

@@ -3,6 +3,9 @@
 #include <QApplication>
 #include <QCursor>
 #include <QGuiApplication>
+#include <QWidget>
+
+#include "plat/ui/wnd.h"
 
 namespace {
 int g_displayCount = 0;
@@ -29,3 +32,29 @@ short GetKeyState(int vk) {
     }
     return down ? static_cast<short>(0x8000) : 0;
 }
+
+namespace plat::ui {
+
+void SetWindowCursor(CWnd* window, CursorShape shape) {
+    QWidget* w = window ? window->GetWidget() : nullptr;
+    if (!w) return;
+    switch (shape) {
+        case CursorShape::Arrow: w->unsetCursor(); break;
+        case CursorShape::IBeam: w->setCursor(Qt::IBeamCursor); break;
+        case CursorShape::Cross: w->setCursor(Qt::CrossCursor); break;
+        case CursorShape::Wait: w->setCursor(Qt::WaitCursor); break;
+    }
+}
+
+CursorShape GetWindowCursor(const CWnd* window) {
+    const QWidget* w = window ? window->GetWidget() : nullptr;
+    if (!w || !w->testAttribute(Qt::WA_SetCursor)) return CursorShape::Arrow;
+    switch (w->cursor().shape()) {
+        case Qt::IBeamCursor: return CursorShape::IBeam;
+        case Qt::CrossCursor: return CursorShape::Cross;
+        case Qt::WaitCursor: return CursorShape::Wait;
+        default: return CursorShape::Arrow;
+    }
+}
+
+}  // namespace plat::ui

@@ -1,6 +1,7 @@
 #pragma once
 // Private state of the windowing layer shared by its sources.
 #include <QEvent>
+#include <QIcon>
 #include <QImage>
 #include <QRegion>
 #include <QObject>
@@ -75,6 +76,8 @@ public:
 QColor toQColor(COLORREF c);
 COLORREF fromQColor(const QColor& c);
 QString toQ(const char* s);
+// The picture of an icon handle (an empty icon for null).
+QIcon iconOf(HICON icon);
 CString fromQ(const QString& s);
 QWidget* widgetOf(const CWnd* w);
 QWidget* widgetOf(HWND h);

@@ -1,0 +1,193 @@
+// The relief open dialog driven by control id: the relief raster proved readable, the factor
+// edits with and without kept proportions, the texture switches, and OK refused (Enter
+// included) until the results are complete.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QLineEdit>
+#include <deque>
+
+#include "DialogLayout.h"
+#include "TempDir.h"
+#include "plat/ui/app.h"
+#include "plat/ui/filedialog.h"
+#include "plat/ui/msgbox.h"
+#include "raster_fixture.h"
+#include "reliefgl/open_file_dlg.h"
+
+namespace {
+
+using D = COpenFileDlg;
+
+struct FileAnswers {
+    std::deque<std::string> answers;
+    FileAnswers() {
+        CFileDialog::SetTestHook([this](CFileDialog::Request& r) -> INT_PTR {
+            if (answers.empty()) return IDCANCEL;
+            const std::string a = answers.front();
+            answers.pop_front();
+            if (a.empty()) return IDCANCEL;
+            r.chosen = {a};
+            return IDOK;
+        });
+    }
+    ~FileAnswers() { CFileDialog::SetTestHook({}); }
+};
+
+class OpenDialog : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { ASSERT_TRUE(plat::ui::EnsureApplication()); }
+    void SetUp() override {
+        plat::ui::SetMessageBoxHook([this](const plat::ui::MessageBoxRequest& r) {
+            boxes.push_back(std::string(r.caption ? r.caption : "") + ": " + (r.text ? r.text : ""));
+            return IDOK;
+        });
+        dem = dir.File("dem.rdp");
+        WriteFloatRaster(dem, 1000, 800, [](int c, int) { return float(c % 50); });
+        dlg = std::make_unique<D>();
+        ASSERT_TRUE(dlg->Create(static_cast<CWnd*>(nullptr)));
+    }
+    void TearDown() override {
+        ended = dlg->IsWindowVisible() == FALSE;
+        dlg->DestroyWindow();
+        plat::ui::SetMessageBoxHook({});
+    }
+    void ChooseRelief(const std::string& path) {
+        FileAnswers files;
+        files.answers = {path};
+        dlg->Relief().OnButton();
+        for (int i = 0; i < 5; ++i) plat::ui::ProcessEvents(2);
+    }
+    void Type(int id, const char* text) {
+        auto* e = dlg->GetWidget()->findChild<QLineEdit*>(QString::number(id));
+        ASSERT_NE(e, nullptr);
+        e->setText(text);
+    }
+    std::string Text(int id) { return dlg->GetDlgItem(id)->GetWindowText().GetString(); }
+    void Click(int id) { dlg->SendMessage(WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), 0); }
+    bool Enabled(int id) { return dlg->GetDlgItem(id)->IsWindowEnabled(); }
+    bool Shown(int id) { return dlg->GetDlgItem(id)->IsWindowVisible(); }
+    // OK as Enter or the Open button gives it; true when the dialog ended.
+    bool Ok() {
+        dlg->ShowWindow(SW_SHOW);
+        dlg->SendMessage(WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
+        return !dlg->IsWindowVisible();
+    }
+    TempDir dir;
+    std::string dem;
+    std::unique_ptr<D> dlg;
+    std::vector<std::string> boxes;
+    bool ended = false;
+};
+
+TEST_F(OpenDialog, OkIsRefusedUntilAReliefWasAccepted) {
+    EXPECT_FALSE(Enabled(D::kOpen));
+    EXPECT_EQ(Text(D::kSizeX), "1");
+    EXPECT_EQ(Text(D::kSizeText), "Width: 0    Height: 0");
+    EXPECT_FALSE(Ok());  // Enter while Open is disabled
+    // An unreadable file: the message, the control cleared, Open still off.
+    ChooseRelief(dir.Write("bad.rdp", "not a raster"));
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0], "Error of file opening: The file is not correct!");
+    EXPECT_FALSE(Enabled(D::kOpen));
+    EXPECT_EQ(dlg->m_reliefPath, "");
+    ChooseRelief(dem);
+    EXPECT_TRUE(Enabled(D::kOpen));
+    EXPECT_EQ(dlg->m_reliefPath, dem);
+    EXPECT_EQ(Text(D::kSizeText), "Width: 1000    Height: 800");
+    EXPECT_TRUE(Ok());
+}
+
+TEST_F(OpenDialog, FactorsWithKeptProportions) {
+    ChooseRelief(dem);
+    Type(D::kSizeX, "4");
+    EXPECT_EQ(Text(D::kSizeY), "4");
+    EXPECT_EQ(Text(D::kSizeText), "Width: 250    Height: 200");
+    EXPECT_EQ(dlg->m_factorX, 4);
+    EXPECT_EQ(dlg->m_factorY, 4);
+    // 2.7 is taken as 2 and the edit rewritten.
+    Type(D::kSizeX, "2.7");
+    EXPECT_EQ(Text(D::kSizeX), "2");
+    EXPECT_EQ(dlg->m_factorY, 2);
+    // An integer part of 0 is no factor yet: nothing changes, nothing divides by it.
+    Type(D::kSizeX, "0.5");
+    EXPECT_EQ(dlg->m_factorX, 2);
+    EXPECT_EQ(Text(D::kSizeText), "Width: 500    Height: 400");
+    // 0 and leaving the edit: both back to 1.
+    Type(D::kSizeX, "0");
+    dlg->SendMessage(WM_COMMAND, MAKEWPARAM(D::kSizeX, EN_KILLFOCUS), 0);
+    EXPECT_EQ(Text(D::kSizeX), "1");
+    EXPECT_EQ(Text(D::kSizeY), "1");
+    // Without kept proportions the factors go their own ways.
+    Click(D::kProportions);
+    dlg->CheckDlgButton(D::kProportions, 0);
+    Type(D::kSizeY, "8");
+    EXPECT_EQ(Text(D::kSizeX), "1");
+    EXPECT_EQ(Text(D::kSizeText), "Width: 1000    Height: 100");
+    EXPECT_EQ(dlg->m_factorX, 1);
+    EXPECT_EQ(dlg->m_factorY, 8);
+    // Over 1000 is refused at OK with the dialog open.
+    Type(D::kSizeX, "1001");
+    EXPECT_FALSE(Ok());
+    EXPECT_FALSE(boxes.empty());
+}
+
+TEST_F(OpenDialog, LeavingAFactorBeforeAnyReliefResetsIt) {
+    Type(D::kSizeX, "7");
+    dlg->SendMessage(WM_COMMAND, MAKEWPARAM(D::kSizeX, EN_KILLFOCUS), 0);
+    EXPECT_EQ(Text(D::kSizeX), "1");
+    EXPECT_EQ(dlg->m_factorX, 1);
+}
+
+TEST_F(OpenDialog, TextureSwitchesAndTheirPaths) {
+    ChooseRelief(dem);
+    EXPECT_FALSE(Enabled(D::kRgb));
+    EXPECT_FALSE(Enabled(D::kTexturePath));
+    dlg->CheckDlgButton(D::kTextureOn, 1);
+    Click(D::kTextureOn);
+    EXPECT_TRUE(Enabled(D::kRgb));
+    EXPECT_TRUE(Enabled(D::kTextureBrowse));
+    // Texture on without its file: OK is refused.
+    EXPECT_FALSE(Ok());
+    // Three files: the red, green and blue rows replace the texture row.
+    dlg->CheckDlgButton(D::kRgb, 1);
+    Click(D::kRgb);
+    dlg->ShowWindow(SW_SHOW);
+    EXPECT_EQ(dlg->m_singleFile, 0);
+    EXPECT_TRUE(Shown(D::kRedPath));
+    EXPECT_TRUE(Shown(D::kBlueBrowse));
+    EXPECT_FALSE(Shown(D::kTexturePath));
+    // Texture off while RGB is ticked: back to one file, RGB unticked and off.
+    dlg->CheckDlgButton(D::kTextureOn, 0);
+    Click(D::kTextureOn);
+    EXPECT_EQ(dlg->m_singleFile, 1);
+    EXPECT_FALSE(dlg->IsDlgButtonChecked(D::kRgb));
+    EXPECT_FALSE(Enabled(D::kRgb));
+    EXPECT_TRUE(Shown(D::kTexturePath));
+    EXPECT_FALSE(Shown(D::kRedPath));
+    EXPECT_TRUE(Ok());  // the texture is off: the relief suffices
+}
+
+TEST_F(OpenDialog, TextureBrowseWithoutAKnownFormatGivesNoPath) {
+    // No format of the registry recognises the file here: the path stays empty.
+    dlg->CheckDlgButton(D::kTextureOn, 1);
+    Click(D::kTextureOn);
+    FileAnswers files;
+    files.answers = {dem};
+    Click(D::kTextureBrowse);
+    EXPECT_EQ(dlg->m_texturePath, "");
+    EXPECT_EQ(Text(D::kTexturePath), "");
+}
+
+TEST_F(OpenDialog, Layout) {
+    ChooseRelief(dem);
+    dlg->ShowWindow(SW_SHOW);
+    EXPECT_EQ(dialog_layout::CheckAndShoot(*dlg, "relief_open"), "");
+    dlg->CheckDlgButton(D::kTextureOn, 1);
+    Click(D::kTextureOn);
+    dlg->CheckDlgButton(D::kRgb, 1);
+    Click(D::kRgb);
+    EXPECT_EQ(dialog_layout::CheckAndShoot(*dlg, "relief_open_rgb"), "");
+}
+
+}  // namespace
