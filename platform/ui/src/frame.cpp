@@ -8,8 +8,10 @@
 #include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPalette>
 #include <QPixmap>
 #include <QStatusBar>
+#include <QStyle>
 #include <QStyleFactory>
 #include <QToolBar>
 #include <QToolButton>
@@ -291,7 +293,7 @@ void CFrameWndEx::ModifyPopupItem(int popupPosition, int itemIndex, UINT id, con
 }
 
 BOOL CFrameWndEx::AddToolBar(UINT barId, const char* title, const std::vector<UINT>& commands,
-                             ButtonPainter painter) {
+                             ButtonPainter painter, ButtonTip tip) {
     BOOL ok = FALSE;
     plat::ui::RunOnUiThread([&] {
         if (!m_impl->frame || m_impl->toolbars.count(barId)) return;
@@ -299,7 +301,9 @@ BOOL CFrameWndEx::AddToolBar(UINT barId, const char* title, const std::vector<UI
         tb->setObjectName(QString::number(barId));
         tb->setIconSize(QSize(16, 16));
         for (UINT id : commands) {
-            QAction* a = makeAction(this, tb, id, std::to_string(id));
+            const std::string text = tip ? tip(id) : std::to_string(id);
+            QAction* a = makeAction(this, tb, id, text);
+            a->setToolTip(toQ(text.c_str()));
             a->setCheckable(false);
             if (painter) {
                 CDC dc;
@@ -544,15 +548,34 @@ UINT CFrameWndEx::TrackPopupMenu(const std::vector<MenuItem>& items, CPoint scre
 }
 
 bool CFrameWndEx::ApplyStyle(int index) {
-    static const char* const kStyles[] = {"Fusion", "Windows"};
-    if (index < 0 || index >= static_cast<int>(std::size(kStyles))) return false;
+    // Style and window colour of each look: 0 plain, 1 flat, 2 classic, 3..6 tinted.
+    struct Look {
+        const char* style;
+        QRgb window;
+    };
+    static const Look kLooks[] = {{"Fusion", 0},          {"Fusion", qRgb(246, 246, 246)},
+                                  {"Windows", 0},         {"Fusion", qRgb(214, 226, 244)},
+                                  {"Fusion", qRgb(72, 72, 76)}, {"Fusion", qRgb(212, 238, 240)},
+                                  {"Fusion", qRgb(226, 228, 232)}};
+    if (index < 0 || index >= static_cast<int>(std::size(kLooks))) return false;
     bool ok = false;
     plat::ui::RunOnUiThread([&] {
         if (!qApp) return;
-        if (QStyle* s = QStyleFactory::create(kStyles[index])) {
-            QApplication::setStyle(s);
-            ok = true;
+        QStyle* s = QStyleFactory::create(kLooks[index].style);
+        if (!s) return;
+        QApplication::setStyle(s);
+        QPalette pal = s->standardPalette();
+        if (const QRgb w = kLooks[index].window) {
+            const QColor c(w);
+            pal.setColor(QPalette::Window, c);
+            pal.setColor(QPalette::Button, c);
+            if (c.lightness() < 128) {
+                pal.setColor(QPalette::WindowText, Qt::white);
+                pal.setColor(QPalette::ButtonText, Qt::white);
+            }
         }
+        QApplication::setPalette(pal);
+        ok = true;
     });
     return ok;
 }

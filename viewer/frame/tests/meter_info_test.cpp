@@ -68,7 +68,12 @@ TEST_F(MeterTest, CancelThrowsOnceAtTheNextPositionAndSetRangeClearsIt) {
     EXPECT_NO_THROW(meter.SetPos(20));
     EXPECT_EQ(bar.GetPos(), 20);
     meter.Cancel();
-    EXPECT_THROW(meter.StepIt(), CRDPExcept*);
+    try {
+        meter.StepIt();
+        ADD_FAILURE() << "StepIt after Cancel must throw";
+    } catch (CRDPExcept* e) {
+        e->Delete();
+    }
     meter.Cancel();  // before a new stage: no effect
     meter.SetRange(0, 10);
     EXPECT_NO_THROW(meter.SetPos(5));

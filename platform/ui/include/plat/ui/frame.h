@@ -88,9 +88,11 @@ public:
 
     // A toolbar of command buttons; buttons draw the pictures the painter gives (16 x 16
     // surface for the command id). Returns FALSE when barId is in use.
+    // The tip function gives each button's tooltip (and text).
     using ButtonPainter = std::function<void(UINT id, CDC& dc, const RECT& box)>;
+    using ButtonTip = std::function<std::string(UINT id)>;
     BOOL AddToolBar(UINT barId, const char* title, const std::vector<UINT>& commands,
-                    ButtonPainter painter = {});
+                    ButtonPainter painter = {}, ButtonTip tip = {});
     // Style bits of a toolbar button: 0x40000 disabled, 0x20000 pressed. FALSE: no such button.
     BOOL SetButtonStyle(UINT barId, UINT id, UINT style);
     UINT GetButtonStyle(UINT barId, UINT id) const;
@@ -125,7 +127,8 @@ public:
     UINT TrackPopupMenu(const std::vector<MenuItem>& items, CPoint screen,
                         const std::function<void(CCmdUI&)>& update);
 
-    // The look: a style of the layer by index (0 default ...); unknown indexes change nothing.
+    // The look: a style of the layer by index (0 plain, 1 flat, 2 classic, 3 blue, 4 black,
+    // 5 aqua, 6 silver); an unknown index changes nothing and gives false.
     static bool ApplyStyle(int index);
 
 protected:
