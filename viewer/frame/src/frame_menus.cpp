@@ -150,7 +150,7 @@ void DrawToolBarButton(UINT id, CDC& dc, const RECT& box) {
     CBrush back(RGB(240, 240, 240));
     dc.FillRect(&box, &back);
     CPen pen(PS_SOLID, 1, RGB(30, 60, 120));
-    CPen* oldPen = dc.SelectObject(&pen);
+    CGdiObject* oldPen = dc.SelectObject(static_cast<CGdiObject*>(&pen));
     auto line = [&](int x0, int y0, int x1, int y1) {
         dc.MoveTo(x0, y0);
         dc.LineTo(x1, y1);
