@@ -215,7 +215,17 @@ BOOL CFrameWndEx::CreateFrame(const char* className, const char* title, DWORD st
             delete f;
             return;
         }
-        if (style & WS_VISIBLE) f->show();
+        if (style & WS_VISIBLE) {
+            f->show();
+            // The rectangle is the window's outer one: the window frame comes out of it.
+            const QRect outer = f->frameGeometry(), inner = f->geometry();
+            const int ml = inner.left() - outer.left(), mt = inner.top() - outer.top();
+            const int mr = outer.right() - inner.right(), mb = outer.bottom() - inner.bottom();
+            if (ml || mt || mr || mb)
+                f->setGeometry(rect.left + ml, rect.top + mt,
+                               std::max<int>(1, rect.right - rect.left - ml - mr),
+                               std::max<int>(1, rect.bottom - rect.top - mt - mb));
+        }
         ok = TRUE;
     });
     return ok;

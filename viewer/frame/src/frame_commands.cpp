@@ -233,7 +233,7 @@ void CFrameViewer::openHelp() {
 }
 
 void CFrameViewer::runCommand(UINT id) {
-    if (id >= 2251 && id <= 2288) {
+    if (LookStyleIndex(id) >= 0) {
         applyLook(id);
         StoreLookType(id);
         UpdateMenuItems();

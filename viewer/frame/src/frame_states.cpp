@@ -91,7 +91,7 @@ CommandInputs CFrameViewer::CurrentInputs() {
 
 void CFrameViewer::OnUpdateCmdUI(CCmdUI* cmd) {
     const UINT id = cmd->m_nID;
-    if (id >= 2251 && id <= 2288) {
+    if (LookStyleIndex(id) >= 0) {
         cmd->Enable(TRUE);
         cmd->SetRadio(id == m_lookType);
         return;

@@ -339,8 +339,8 @@ void CFrameViewer::CloseView(int index) {
 
 void CFrameViewer::SetMode(uint32_t mode) {
     m_state = WithMode(m_state, mode);
-    UpdateMenuItems();
     m_view.SetCursorType(CursorTypeOfMode(mode));
+    UpdateMenuItems();  // may fall back to the pointer
 }
 
 void CFrameViewer::SetAffineData(int on, int flipV, int flipH, double sx, double sy, double angle) {

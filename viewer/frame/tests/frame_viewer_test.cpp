@@ -109,6 +109,14 @@ bool LoadModules() {
     return loaded;
 }
 
+// Before any test: the format registry is built once per process.
+class ModulesEnvironment : public ::testing::Environment {
+public:
+    void SetUp() override { LoadModules(); }
+};
+::testing::Environment* const g_modules =
+    ::testing::AddGlobalTestEnvironment(new ModulesEnvironment);
+
 class FrameOnFile : public ::testing::TestWithParam<bool> {
 protected:
     void SetUp() override {
