@@ -41,6 +41,19 @@ void CViewRect::scrollBy(int bar, int delta) {
     StripRedraw(bar, old, si.nPos);
 }
 
+// The cursor the selection frame tool and the shapes restore after their own ones: what the
+// set-cursor step tells them before each mouse message.
+static void tellRestoreCursor(int type, CFrame* frame, CShapeManager* shapes) {
+    switch (type) {
+        case 1: case 2: case 3: case 4: case 5: case 12: case 13:
+            if (frame) frame->SetOldCursor(type);
+            if (shapes) shapes->SetOldCursor(type);
+            break;
+        default:
+            break;
+    }
+}
+
 int CViewRect::LButtonDownInWindow(unsigned int, CPoint p, CWnd* window, unsigned long keys) {
     if (m_pFrame && m_pFrame->MouseDown(p)) return 1;
     return m_pShapeManager && m_pShapeManager->MouseDown(p, window, keys) ? 1 : 0;
@@ -57,6 +70,7 @@ int CViewRect::MouseMoveInWindow(unsigned int, CPoint p, unsigned long keys) {
 }
 
 void CViewRect::OnLButtonDown(UINT flags, CPoint point) {
+    tellRestoreCursor(m_CursorType, m_pFrame, m_pShapeManager);
     if (m_bShapesFirst && m_NumView > 0 && LButtonDownInWindow(flags, point, this, 0)) return;
     const double s = m_ScaleInverse;
     const int hpos = m_HScroll.nPos, vpos = m_VScroll.nPos;
@@ -145,6 +159,7 @@ void CViewRect::panTo(CPoint p) {
 }
 
 void CViewRect::OnMouseMove(UINT flags, CPoint point) {
+    tellRestoreCursor(m_CursorType, m_pFrame, m_pShapeManager);
     if (m_NumView > 0) {
         m_MouseX = point.x;
         m_MouseY = point.y;
