@@ -53,6 +53,16 @@ protected:
     }
 };
 
+// A status pane: its width when there is room, narrower (its text cut) when the window is.
+class PaneLabel : public QLabel {
+public:
+    explicit PaneLabel(QWidget* parent) : QLabel(parent) {}
+    int width = 0;
+    bool last = false;
+    QSize sizeHint() const override { return QSize(last ? 0 : width, QLabel::sizeHint().height()); }
+    QSize minimumSizeHint() const override { return QSize(0, QLabel::minimumSizeHint().height()); }
+};
+
 UINT idOf(const QAction* a) {
     bool ok = false;
     const UINT id = a ? a->objectName().toUInt(&ok) : 0;
@@ -68,7 +78,7 @@ using plat::ui::toQ;
 struct CFrameWndEx::Impl {
     plat::ui::FrameWidget* frame = nullptr;
     std::map<UINT, QToolBar*> toolbars;
-    std::vector<QLabel*> panes;
+    std::vector<plat::ui::PaneLabel*> panes;
     std::vector<int> widths;
     std::map<UINT, bool> enabled;
     std::map<UINT, bool> checked;
@@ -209,6 +219,7 @@ BOOL CFrameWndEx::CreateFrame(const char* className, const char* title, DWORD st
         setClassName(className);
         bindWidget(f, parent, 0, style & ~WS_CHILD);
         m_impl->statusWnd.Attach(sb);
+        sb->setVisible(true);  // shown with the frame
         if (WindowProc(WM_CREATE, 0, 0) == static_cast<LRESULT>(-1)) {
             m_impl->statusWnd.Detach();
             m_impl->frame = nullptr;
@@ -388,13 +399,13 @@ void CFrameWndEx::SetStatusPanes(const std::vector<int>& widths) {
         if (!m_impl->frame) return;
         QStatusBar* sb = m_impl->frame->statusBar();
         if (m_impl->panes.size() != widths.size()) {
-            for (QLabel* l : m_impl->panes) {
+            for (plat::ui::PaneLabel* l : m_impl->panes) {
                 sb->removeWidget(l);
                 l->deleteLater();
             }
             m_impl->panes.clear();
             for (size_t i = 0; i < widths.size(); ++i) {
-                auto* l = new QLabel(sb);
+                auto* l = new plat::ui::PaneLabel(sb);
                 l->setObjectName(QStringLiteral("pane%1").arg(i));
                 l->setFrameStyle(QFrame::Panel | QFrame::Sunken);
                 sb->addWidget(l, i + 1 == widths.size() ? 1 : 0);
@@ -403,10 +414,16 @@ void CFrameWndEx::SetStatusPanes(const std::vector<int>& widths) {
         }
         m_impl->widths = widths;
         for (size_t i = 0; i < widths.size(); ++i) {
-            QLabel* l = m_impl->panes[i];
+            plat::ui::PaneLabel* l = m_impl->panes[i];
             l->setVisible(widths[i] > 0);
-            l->setMinimumWidth(std::max(0, widths[i]));
-            if (i + 1 < widths.size()) l->setMaximumWidth(std::max(0, widths[i]));
+            // The last pane takes the rest; none holds the window wider than it is.
+            l->last = i + 1 == widths.size();
+            l->width = std::max(0, widths[i]);
+            l->setMinimumWidth(0);
+            l->setMaximumWidth(l->last ? QWIDGETSIZE_MAX : l->width);
+            l->setSizePolicy(l->last ? QSizePolicy::Ignored : QSizePolicy::Maximum,
+                             QSizePolicy::Preferred);
+            l->updateGeometry();
         }
     });
 }

@@ -137,7 +137,17 @@ TEST_F(FrameTest, StatusPanesKeepTheirWidthsAndTexts) {
     frame.SetStatusPanes({0, 100, 200, 300});
     EXPECT_EQ(frame.StatusPaneCount(), 4);
     EXPECT_STREQ(frame.GetStatusPaneText(1), "");  // panes rebuilt with the new layout
-    EXPECT_NE(frame.StatusBar(), nullptr);
+    ASSERT_NE(frame.StatusBar(), nullptr);
+    frame.ShowWindow(SW_SHOW);
+    EXPECT_TRUE(frame.StatusBar()->IsWindowVisible());
+    EXPECT_TRUE(mainOf(frame)->statusBar()->isVisible());
+    // A last pane as wide as the client never holds the window wider than it is.
+    RECT before{}, after{};
+    frame.GetWindowRect(&before);
+    frame.SetStatusPanes({0, 50, 200, 300, 2000});
+    plat::ui::ProcessEvents(20);
+    frame.GetWindowRect(&after);
+    EXPECT_EQ(after.right - after.left, before.right - before.left);
 }
 
 TEST_F(FrameTest, TrackedPopupShowsStatesAndRefusesADisabledChoice) {

@@ -190,6 +190,11 @@ TEST_P(FrameOnFile, OpensPaintsAndReportsTheLayer) {
     for (int y = 0; y < 100; ++y) greys.insert(bits[y * view->GetBitmapLineSize() + 3 * 50]);
     EXPECT_GT(greys.size(), 5u);
     dialog_layout::Shot(*frame, std::string("frame_sanand_") + (GetParam() ? "block" : "row"));
+    frame->MoveWindow(100, 100, 760, 520);
+    frame->OnCommand(1879, 0);  // zoom in once
+    frame->SendMessage(kMsgStatusRefresh, 1, 0);
+    plat::ui::ProcessEvents(50);
+    dialog_layout::Shot(*frame, std::string("frame_sanand_wide_") + (GetParam() ? "block" : "row"));
 }
 
 TEST_P(FrameOnFile, StatusCoordinatesMatchGdal) {
@@ -221,7 +226,10 @@ TEST_P(FrameOnFile, StatusCoordinatesMatchGdal) {
     const double lonCorner = gt[0] + 40 * gt[1], latCorner = gt[3] + 90 * gt[5];
     EXPECT_NEAR(lon, lonCorner + 0.5 * gt[1], 0.6 * std::fabs(gt[1]));
     EXPECT_NEAR(lat, latCorner + 0.5 * gt[5], 0.6 * std::fabs(gt[5]));
-    EXPECT_NE(std::string(geo), "") << "georeferenced image: a geographic text";
+    // The geographic text names the latitude and longitude of the pixel in degrees.
+    const std::string g(geo);
+    EXPECT_NE(g.find("034"), std::string::npos) << g;
+    EXPECT_NE(g.find("118"), std::string::npos) << g;
     SPoint ul{}, lr{};
     ASSERT_EQ(view->GetViewRectCoord(ul, lr), 1);
     EXPECT_NEAR(ul.x, gt[3], 0.6 * std::fabs(gt[5]));  // latitude of the first row

@@ -39,8 +39,11 @@ std::string distanceUnit() {
 CGeoTransform* CViewRect::StatusTransform() {
     if (!m_pGeoTransform) {
         m_pGeoTransform = std::make_shared<CGeoTransform>();
-        m_pGeoTransform->GetReferenceDataDest()->LoadData(CString(AppRegKey) + "\\Viewer\\Projection");
-        m_pGeoTransform->GetReferenceDataSource()->SetDefault();
+        CGeoReferenceData dest, source;
+        dest.LoadData(CString(AppRegKey) + "\\Viewer\\Projection");
+        source.SetDefault();
+        m_pGeoTransform->SetReferenceDataDest(&dest);
+        m_pGeoTransform->SetReferenceDataSource(&source);
         m_pGeoTransform->InitGeoParam();
     }
     // A newly shown image whose projection is UTM switches the status coordinates to UTM.
@@ -50,7 +53,9 @@ CGeoTransform* CViewRect::StatusTransform() {
         m_StatusViewId = id;
         ProjectionParamTag tag;
         if (view && projectionTag(view->GetFileName(1), tag) && std::strncmp(tag.name, "UTM", 3) == 0) {
-            m_pGeoTransform->GetReferenceDataDest()->SetProjection(2);
+            CGeoReferenceData dest(*m_pGeoTransform->GetReferenceDataDest());
+            dest.SetProjection(2);
+            m_pGeoTransform->SetReferenceDataDest(&dest);
             m_pGeoTransform->InitGeoParam();
             m_StatusProjection = 2;
         }
@@ -214,7 +219,8 @@ void CViewRect::ChangeProjection() {
     const int channel = view && view->GetType() == 1 ? 1 : 3;
     projectionTag(view ? view->GetFileName(channel) : "", tag);
     CGeoTransform* t = StatusTransform();
-    if (ModalPrChooseDlg(this, t->GetReferenceDataDest(), &tag) == 2) return;
-    t->SetReferenceDataDest(t->GetReferenceDataDest());
+    CGeoReferenceData dest(*t->GetReferenceDataDest());
+    if (ModalPrChooseDlg(this, &dest, &tag) == 2) return;
+    t->SetReferenceDataDest(&dest);
     t->InitGeoParam();
 }
