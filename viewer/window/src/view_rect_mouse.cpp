@@ -6,10 +6,14 @@
 #include <cstring>
 
 #include "Frame.h"
+#include "ShapeCircle.h"
+#include "ShapeCurveLine.h"
 #include "ShapeLine.h"
+#include "ShapeRectangle.h"
 #include "ShapeManager.h"
 #include "ViewRect.h"
 #include "plat/ui/cursor.h"
+#include "plat/ui/winmetrics.h"
 
 namespace {
 
@@ -84,14 +88,12 @@ void CViewRect::OnLButtonDown(UINT flags, CPoint point) {
             break;
         case 2:
         case 3:
-            // A click zooms one step about the point (the rubber band is not tracked here).
+            // The rubber band runs from here to the release.
+            SetCapture();
+            m_bCaptured = 1;
             m_bZoomAtPoint = 1;
-            m_MouseX = x;
-            m_MouseY = y;
-            if (m_CursorType == 2)
-                DecreaseScale();
-            else
-                IncreaseScale();
+            m_DragX = x;
+            m_DragY = y;
             break;
         case 4: {
             const int row = roundHalfUp((vpos + m_MouseY) * s);
@@ -127,6 +129,36 @@ void CViewRect::OnLButtonDown(UINT flags, CPoint point) {
             m_DragX = hpos + x;
             m_DragY = vpos + y;
             break;
+        case 15:
+        case 17:
+        case 18: {
+            SetCapture();
+            m_bCaptured = 1;
+            snapToPixel(x, y);
+            if (!m_pShapeManager) break;
+            m_pShapeManager->ClearAll();
+            CShapeVirtual* current = m_CursorType == 15   ? static_cast<CShapeVirtual*>(m_pAoiCurve)
+                                     : m_CursorType == 17 ? static_cast<CShapeVirtual*>(m_pAoiCircle)
+                                                          : static_cast<CShapeVirtual*>(m_pAoiRect);
+            if (m_bAoiInConstruction && current) {
+                m_pShapeManager->MouseDown(CPoint(x, y), this, 0);
+                break;
+            }
+            const int type = m_CursorType;
+            CShapeVirtual* shape = nullptr;
+            if (type == 15) shape = m_pAoiCurve = new CShapeCurveLine(nullptr);
+            if (type == 17) shape = m_pAoiCircle = new CShapeCircle(nullptr);
+            if (type == 18) shape = m_pAoiRect = new CShapeRectangle(nullptr);
+            shape->ShowShape(1);
+            m_pShapeManager->AddShape(shape);
+            m_pShapeManager->SetCaprture(shape);
+            m_pShapeManager->MouseDown(CPoint(x, y), this, 0);
+            m_pShapeManager->ShowShape(shape, 1);
+            SetCursorType(type);
+            m_bShapesFirst = 0;
+            m_bAoiInConstruction = 1;
+            break;
+        }
         case 16:
             if (m_pShapeManager)
                 if (CShapeVirtual* shape = m_pShapeManager->GetShapeOnCursor(point))
@@ -160,6 +192,8 @@ void CViewRect::panTo(CPoint p) {
 
 void CViewRect::OnMouseMove(UINT flags, CPoint point) {
     tellRestoreCursor(m_CursorType, m_pFrame, m_pShapeManager);
+    if (m_CursorType != 0 && m_CursorType != 6 && m_CursorType < 15)
+        if (HCURSOR c = CursorOfType(m_CursorType)) SetWindowCursor(this, c);
     if (m_NumView > 0) {
         m_MouseX = point.x;
         m_MouseY = point.y;
@@ -198,13 +232,54 @@ void CViewRect::OnLButtonUp(UINT flags, CPoint point) {
         } else if (m_CursorType == 13) {
             m_bBufferValid = 0;
             Redraw();
+        } else if (m_CursorType == 2 || m_CursorType == 3) {
+            RECT band{std::min<int>(m_DragX, point.x), std::min<int>(m_DragY, point.y),
+                      std::max<int>(m_DragX, point.x), std::max<int>(m_DragY, point.y)};
+            if (band.right - band.left > 10 || band.bottom - band.top > 10) {
+                m_bZoomAtPoint = 0;
+                ScaleToRect(band, m_CursorType == 2);
+            } else {
+                // A click: one step about the pressed point.
+                m_MouseX = m_DragX;
+                m_MouseY = m_DragY;
+                if (m_CursorType == 2)
+                    DecreaseScale();
+                else
+                    IncreaseScale();
+            }
+        } else if (m_CursorType == 15) {
+            m_bCaptured = 1;  // the closed line goes on collecting vertices
+            SetCapture();
+            if (m_pShapeManager) m_pShapeManager->MouseUp(point);
+            if (m_pShapeManager && m_pAoiCurve) m_pShapeManager->ShowShape(m_pAoiCurve, 1);
+        } else if (m_CursorType == 17 || m_CursorType == 18) {
+            if (m_pShapeManager) {
+                m_pShapeManager->MouseUp(point);
+                m_pShapeManager->SetCaprture(nullptr);
+            }
+            if (m_CursorType == 17) m_pAoiCircle = nullptr;  // the shape stays in the manager
+            if (m_CursorType == 18) m_pAoiRect = nullptr;
+            SetCursorType(1);
+            m_bAoiInConstruction = 0;
         }
     }
     SendToParent(viewmsg::kLButtonUp, static_cast<WPARAM>(point.x), point.y);
 }
 
 void CViewRect::OnLButtonDblClk(UINT, CPoint point) {
-    if (m_bShapesFirst && m_pShapeManager) m_pShapeManager->MouseDbClk(point, this, 0);
+    if (m_CursorType == 15 && m_pShapeManager) {
+        // The closed line is finished; the second call reaches it as the pointer tool.
+        m_pShapeManager->MouseDbClk(point, this, 0);
+        m_pShapeManager->SetCaprture(nullptr);
+        m_pAoiCurve = nullptr;
+        m_bCaptured = 0;
+        ReleaseCapture();
+        m_bAoiInConstruction = 0;
+        SetCursorType(1);
+        m_pShapeManager->MouseDbClk(point, this, 0);
+    } else if (m_bShapesFirst && m_pShapeManager) {
+        m_pShapeManager->MouseDbClk(point, this, 0);
+    }
     SendToParent(viewmsg::kLButtonDblClk, static_cast<WPARAM>(point.x), point.y);
 }
 

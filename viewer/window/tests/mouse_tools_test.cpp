@@ -2,6 +2,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "ShapeManager.h"
 #include "ShapeParam.h"
 #include "ViewRectMessages.h"
 #include "WindowFixture.h"
@@ -52,18 +53,51 @@ struct Tool : WindowRig {
     int V() const { return window.VScrollInfo().nPos; }
 };
 
-TEST(MouseTools, ZoomClickStepsAboutThePointAndTellsTheParent) {
+TEST(MouseTools, ZoomClickStepsAboutThePointAndABandZoomsToTheBand) {
     ByteImage img(400, 300, Pattern);
     Tool t;
     t.Load(img.MakeView());
     t.Press(3, CPoint(80, 60));
+    EXPECT_EQ(t.parent.Count(viewmsg::kLButtonDown), 1);
+    t.window.OnLButtonUp(0, CPoint(90, 70));  // a band of 10 x 10: a click
     EXPECT_DOUBLE_EQ(t.window.GetCurrentScaleDirect(), 2.0);
     // The clicked image point (80, 60), now at (160, 120), is at the window's centre.
     EXPECT_EQ(t.H(), 160 - t.window.ViewWidth() / 2);
     EXPECT_EQ(t.V(), 120 - t.window.ViewHeight() / 2);
-    EXPECT_EQ(t.parent.Count(viewmsg::kLButtonDown), 1);
     t.Press(2, CPoint(50, 40));
+    t.window.OnLButtonUp(0, CPoint(50, 40));
     EXPECT_DOUBLE_EQ(t.window.GetCurrentScaleDirect(), 1.0);
+    // A band 11 pixels wide fills the window with itself.
+    t.window.SetHScroolPos(0);
+    t.window.SetVScroolPos(0);
+    t.Press(3, CPoint(20, 20));
+    t.window.OnLButtonUp(0, CPoint(31, 25));
+    EXPECT_GT(t.window.GetCurrentScaleDirect(), 4.0);
+    EXPECT_NE(CWnd::GetCapture(), &t.window);
+}
+
+TEST(MouseTools, AoiToolsBuildTheirShapeAndReturnToThePointer) {
+    ByteImage img(400, 300, Pattern);
+    Tool t;
+    t.Load(img.MakeView());
+    CShapeManager* shapes = t.window.GetManager();
+    ASSERT_NE(shapes, nullptr);
+    const int before = shapes->NumEditableShape();
+    t.Press(17, CPoint(20, 20));
+    t.window.OnMouseMove(MK_LBUTTON, CPoint(40, 40));
+    t.window.OnLButtonUp(0, CPoint(40, 40));
+    EXPECT_EQ(t.window.GetCursorType(), 1);
+    EXPECT_EQ(shapes->NumEditableShape(), before + 1);
+    // The closed line collects vertices until the double click.
+    t.Press(15, CPoint(10, 10));
+    t.window.OnLButtonUp(0, CPoint(10, 10));
+    EXPECT_EQ(t.window.GetCursorType(), 15);
+    t.window.OnLButtonDown(MK_LBUTTON, CPoint(60, 10));
+    t.window.OnLButtonUp(0, CPoint(60, 10));
+    t.window.OnLButtonDown(MK_LBUTTON, CPoint(60, 50));
+    t.window.OnLButtonDblClk(0, CPoint(60, 50));
+    EXPECT_EQ(t.window.GetCursorType(), 1);
+    EXPECT_GE(shapes->NumEditableShape(), 1);
 }
 
 TEST(MouseTools, ProfileAlongYShowsTheColumnAndDoesNothingElse) {
