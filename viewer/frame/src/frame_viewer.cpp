@@ -72,6 +72,7 @@ CFrameViewer::CFrameViewer(bool applyLook) : m_applyLook(applyLook) {
 CFrameViewer::~CFrameViewer() {
     m_destroying = true;
     m_tools.clear();
+    m_view.CloseAllView();  // the image window's destructor leaves its views to the frame
 }
 
 CFrameViewer* CFrameViewer::FromWindow(CWnd* window) {

@@ -10,6 +10,9 @@
 #include <QMenuBar>
 
 #include <atomic>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
 #include <chrono>
 #include <thread>
 
@@ -20,6 +23,7 @@
 #include "plat/files.h"
 #include "plat/settings.h"
 #include "plat/ui/app.h"
+#include "plat/ui/desktop.h"
 #include "plat/ui/msgbox.h"
 
 namespace {
@@ -56,6 +60,25 @@ public:
     void DrawRect(HDC, unsigned char*, int, int, int, int, int, int, int, double, int, int,
                   int) override {}
     void SetScale(double s) override { m_scale = s; }
+    // Its popup for the frame menu (command 4): "Layer" with items 5001, 5002; chosen items
+    // and display blocks are recorded.
+    int ViewProc(unsigned command, void* data, int64_t value) override {
+        calls.emplace_back(command, value);
+        if (command == 4 && withPopup) {
+            if (value == 2) *static_cast<int*>(data) = 2;
+            if (value == 4) std::strcpy(static_cast<char*>(data), "Layer");
+            if (value == 3) {
+                auto* item = static_cast<int32_t*>(data);
+                const int k = item[0];
+                std::snprintf(reinterpret_cast<char*>(item + 1), 64, "Item %d", k + 1);
+                item[17] = 5001 + k;
+                item[18] = 0;
+            }
+        }
+        return 0;
+    }
+    std::vector<std::pair<unsigned, int64_t>> calls;
+    bool withPopup = false;
 
 private:
     uint32_t m_info;
@@ -366,6 +389,76 @@ TEST(ViewerCreate, NullRecordGivesAnEmptyVisibleFrame) {
     EXPECT_EQ(r.left, 400);
     EXPECT_EQ(r.top, 400);
     EXPECT_EQ(f->GetNumView(), 0);
+    EXPECT_TRUE(f->DestroyWindow());
+    plat::ui::ProcessEvents(5);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(FrameBehaviour, GrayAndPseudoColourActOnlyWhenTheyChangeSomething) {
+    auto* v = new TestView(kRasterInfo | 0x40 | 0x80);
+    frame->LoadLayer(v, 1);
+    ASSERT_TRUE(waitFor([&] { return parent.Count(kLayerReady) == 1; }));
+    v->calls.clear();
+    Command(2267);  // already grey: nothing
+    EXPECT_TRUE(v->calls.empty() || std::none_of(v->calls.begin(), v->calls.end(),
+                                                  [](auto c) { return c.first == 0; }));
+    Command(2268);  // to pseudo-colour: the palette block is read and written back
+    std::vector<std::pair<unsigned, int64_t>> palette;
+    for (auto c : v->calls)
+        if (c.first == 3) palette.push_back(c);
+    EXPECT_EQ(palette, (std::vector<std::pair<unsigned, int64_t>>{{3, 1}, {3, 0}}));
+}
+
+TEST_F(FrameBehaviour, PerViewPopupReachesItsView) {
+    auto* v = new TestView(kRasterInfo);
+    v->withPopup = true;
+    const int fixed = frame->MenuBarCount();
+    frame->LoadLayer(v, 1);
+    ASSERT_TRUE(waitFor([&] { return parent.Count(kLayerReady) == 1; }));
+    EXPECT_EQ(frame->MenuBarCount(), fixed + 1);
+    v->calls.clear();
+    ASSERT_TRUE(frame->TriggerCommand(5002));
+    bool chosen = false;
+    for (auto c : v->calls) chosen |= c.first == 6 && c.second == 5002;
+    EXPECT_TRUE(chosen);
+    frame->CloseAll();
+    EXPECT_EQ(frame->MenuBarCount(), fixed);
+}
+
+TEST_F(FrameBehaviour, HelpOpensTheInstalledFileWithTheDesktop) {
+    const std::filesystem::path help =
+        std::filesystem::path(plat::ProgramFolder()) / "On-line Help" / "ViewerHelpEng.chm";
+    std::vector<std::string> opened;
+    plat::ui::SetDesktopOpenHook([&](const std::string& p) {
+        opened.push_back(p);
+        return true;
+    });
+    frame->HandleKey('Z', true, false);
+    EXPECT_TRUE(opened.empty()) << "no help file: the button is disabled";
+    std::filesystem::create_directories(help.parent_path());
+    { FILE* f = std::fopen(help.c_str(), "w"); if (f) std::fclose(f); }
+    frame->UpdateMenuItems();
+    EXPECT_TRUE(frame->IsCommandEnabled(1876));
+    frame->HandleKey('Z', true, false);
+    std::filesystem::remove_all(help.parent_path());
+    plat::ui::SetDesktopOpenHook({});
+    ASSERT_EQ(opened.size(), 1u);
+    EXPECT_EQ(opened[0], frame->HelpPath());
+}
+
+TEST(ViewResultFunction, OpensAFrameAndFreesTheRecord) {
+    ASSERT_TRUE(plat::ui::EnsureApplication());
+    auto* p = new ViewResultParam;
+    p->viewerId = 11;
+    ViewResultFunction(p);  // the record is freed inside (the leak checker watches)
+    CWnd* w = CWnd::FindWindow("CFrameViewer", "Viewer: No file");
+    ASSERT_NE(w, nullptr);
+    auto* f = CFrameViewer::FromWindow(w);
+    ASSERT_NE(f, nullptr);
+    EXPECT_EQ(f->GetViewerId(), 11);
     EXPECT_TRUE(f->DestroyWindow());
     plat::ui::ProcessEvents(5);
 }
