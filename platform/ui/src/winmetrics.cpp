@@ -4,6 +4,7 @@
 #include <QBitmap>
 #include <QCursor>
 #include <QPainter>
+#include <QRegion>
 #include <QPixmap>
 #include <QScreen>
 #include <QScrollBar>
@@ -13,6 +14,7 @@
 #include <memory>
 #include <mutex>
 
+#include "internal.h"
 #include "plat/ui/wnd.h"
 
 struct HCURSOR__ {
@@ -136,6 +138,27 @@ BOOL RedrawWindow(CWnd* window, UINT flags) {
     if (!window || !window->IsWindow()) return FALSE;
     if (flags & RDW_INVALIDATE) window->Invalidate(FALSE);
     if (flags & RDW_UPDATENOW) window->UpdateWindow();
+    return TRUE;
+}
+
+BOOL ScrollWindowContent(CWnd* window, int dx, int dy, const RECT& area) {
+    QWidget* w = window && window->IsWindow() ? window->GetWidget() : nullptr;
+    if (!w) return FALSE;
+    const QRect r(area.left, area.top, area.right - area.left, area.bottom - area.top);
+    if (r.isEmpty() || (dx == 0 && dy == 0)) return TRUE;
+    w->setAttribute(Qt::WA_OpaquePaintEvent);
+    w->scroll(dx, dy, r);
+    const QRegion uncovered = QRegion(r) - QRegion(r.translated(dx, dy));
+    if (!uncovered.isEmpty()) w->repaint(uncovered);
+    return TRUE;
+}
+
+BOOL GetPaintBox(CWnd* window, RECT* box) {
+    QWidget* w = window && window->IsWindow() ? window->GetWidget() : nullptr;
+    if (!w || !box) return FALSE;
+    const auto& st = plat::ui::WindowState::get(window);
+    QRect r = st.inPaint && !st.paintRegion.isEmpty() ? st.paintRegion.boundingRect() : w->rect();
+    *box = RECT{r.left(), r.top(), r.right() + 1, r.bottom() + 1};
     return TRUE;
 }
 

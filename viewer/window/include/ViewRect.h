@@ -21,6 +21,8 @@
 #include <memory>
 #include <vector>
 
+#include "GeoTransform.h"
+#include "PointerEXDlg.h"
 #include "ViewRectMessages.h"
 #include "ViewVirtual.h"
 #include "plat/ui/dc.h"
@@ -52,22 +54,10 @@ struct VRExportImageStruct {
     CMeterInfoBase* progress;
 };
 
-// Filled by CalcAOIStatistic: only the first channel block.
-struct AOIStatisticBlock {
-    int32_t histogram[256];
-    double min, max, mean, stdDev;
-};
-struct AOIStatisticInfo {
-    AOIStatisticBlock channel[4];
-    int32_t width, height;
-};
+struct AOIStatisticInfo;  // ShapeFill.h: CalcAOIStatistic fills the first channel block
 
-// Makes the "Pointer position" dialog of a pointer shape, owned by the window; null until
-// the dialog's module installs a maker (the window then shows the pointer shape alone).
-using PointerDialogMaker = CPointerEXDlg* (*)(CShapePointer* pointer, CWnd* parent);
-void SetPointerDialogMaker(PointerDialogMaker maker);
-
-class CViewRect : public CWnd {
+// The window is the "Pointer position" dialog's link to the active view (CPointerViewLink).
+class CViewRect : public CWnd, public CPointerViewLink {
 public:
     CViewRect();
     ~CViewRect() override;
@@ -76,6 +66,7 @@ public:
     CFrame* GetFrame() { return m_pFrame; }
     CShapeManager* GetManager() { return m_pShapeManager; }
     CMapManager* GetMapManager() { return m_pMapManager; }
+    CGeoTransform& GetGeoTransform() { return m_GeoTransform; }
 
     // ---- views and layers
     int LoadNewLayer(CViewVirtual* view, CMeterInfoBase* progress, int background);
@@ -131,21 +122,24 @@ public:
     void OnUpdateAoiManager();
     CShapeLine* GetMeasureLine() const { return m_pMeasureLine; }
     CShapeFrame* GetShapeFrame() const { return m_pShapeFrame; }
+    CShapePointer* GetPointerShape() const { return m_pPointerShape; }
+    // The pointer dialog while its window lives (it deletes itself when closed).
+    CPointerEXDlg* GetPointerDlg() const { return CWnd::FromHandle(m_hPointerDlg) ? m_pPointerDlg : nullptr; }
 
     // ---- forwarders to the active view
-    void AffineDirect(SPoint& p, unsigned long skip);
-    void AffineInverse(SPoint& p, unsigned long skip);
+    void AffineDirect(SPoint& p, DWORD skip) override;
+    void AffineInverse(SPoint& p, DWORD skip) override;
     int AffineImageWidth();
     int AffineImageHeight();
     int IsAffineActive();
     int GetAffineData(int& flipV, int& flipH, double& sx, double& sy, double& angle);
-    int FileToMap(SPoint& p, int channel, bool affine);
-    int MapToFile(SPoint& p, int channel);
+    int FileToMap(SPoint& p, int channel, bool affine) override;
+    int MapToFile(SPoint& p, int channel) override;
     int ImageToMap(SPoint& p, int channel);
-    int MapToImage(SPoint& p, int channel);
-    int GeoTagExist(int channel);
+    int MapToImage(SPoint& p, int channel) override;
+    int GeoTagExist(int channel) override;
     int GetMinMaxGeoCoord(SPoint& min, SPoint& max, int channel);
-    void GetValue(char* text, int size, int x, int y);
+    void GetValue(char* text, int size, int x, int y) override;
     void GetComplexValue(double& re, double& im, int x, int y);
     double Min(int c);
     double Max(int c);
@@ -153,7 +147,7 @@ public:
     double StDev(int c);
     CString GetStringSizePixel(int c);
     CString GetStringTypeData(int c);
-    CString GetActiveTitle();
+    CString GetActiveTitle() override;
     int GetInfoEx();
     int GetColorMode();
     int ImageWidth();
@@ -329,7 +323,8 @@ private:
     int m_bSaveFillShape = 0;
     CPointerEXDlg* m_pPointerDlg = nullptr;
     CShapePointer* m_pPointerShape = nullptr;
-    int m_StatusProjection = 0;  // projection code of the status-bar coordinates (2 UTM)
+    HWND m_hPointerDlg = nullptr;
+    CGeoTransform m_GeoTransform;  // image map coordinates to the status bar's system
     std::vector<CViewVirtual*> m_Views;
     int m_NumView = 0;
     int m_ActiveIndex = -1;

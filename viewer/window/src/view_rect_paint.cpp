@@ -135,7 +135,23 @@ void CViewRect::OnPaint() {
     }
     const CSize img = active ? ImageOnScreen() : CSize(0, 0);
     const int cx = std::max(0, static_cast<int>(img.cx)), cy = std::max(0, static_cast<int>(img.cy));
-    if (cx > 0 && cy > 0) {
+    bool shapesShown = false;
+    if (m_pShapeManager) {
+        for (int i = 0; i < m_pShapeManager->NumEditableShape() && !shapesShown; ++i)
+            shapesShown = m_pShapeManager->GetShape(i)->IsShapeVisible();
+        for (int i = 0; i < m_pShapeManager->NumStaticShape() && !shapesShown; ++i)
+            shapesShown = m_pShapeManager->GetStaticShape(i)->IsShapeVisible();
+    }
+    const bool overlays = !m_bThumbTracking && ((m_pFrame && m_pFrame->IsActive()) || shapesShown);
+    if (cx > 0 && cy > 0 && !overlays) {
+        // Nothing drawn over the image: the part of the buffer this paint shows goes to the
+        // screen as it is.
+        RECT box{0, 0, cx, cy};
+        GetPaintBox(this, &box);
+        const int l = std::max<int>(0, box.left), t = std::max<int>(0, box.top);
+        const int r = std::min<int>(cx, box.right), b = std::min<int>(cy, box.bottom);
+        if (r > l && b > t) dc.BitBlt(l, t, r - l, b - t, m_hMemDC.get(), l, t, SRCCOPY);
+    } else if (cx > 0 && cy > 0) {
         // The composition copy: frame and shapes go there, never into the buffer.
         CBitmap comp;
         unsigned char* bits = comp.CreateDIBSection24(cx, cy);
@@ -148,10 +164,8 @@ void CViewRect::OnPaint() {
             CDC compDC;
             compDC.CreateCompatibleDC(&dc);
             compDC.SelectObject(&comp);
-            if (!m_bThumbTracking) {
-                if (m_pFrame) m_pFrame->Paint(&compDC);
-                if (m_pShapeManager) m_pShapeManager->Paint(&compDC);
-            }
+            if (m_pFrame) m_pFrame->Paint(&compDC);
+            if (m_pShapeManager) m_pShapeManager->Paint(&compDC);
             dc.BitBlt(0, 0, cx, cy, &compDC, 0, 0, SRCCOPY);
             compDC.SelectObject(static_cast<CGdiObject*>(nullptr));
         }
@@ -353,31 +367,37 @@ void CViewRect::StripRedraw(int bar, int oldPos, int newPos) {
         return;
     }
     const CSize img = ImageOnScreen();
-    if (bar == SB_HORZ) {
-        const int W = m_ViewWidth, h = static_cast<int>(img.cy);
-        if (std::abs(d) < W) {
-            ScrollBuffer(d, 0);
-            if (d < 0)
-                DrawBufferRows(W + d, 0, -d, h);  // content moved left: new columns on the right
-            else
-                DrawBufferRows(0, 0, d, h);
-        } else {
-            DrawBufferRows(0, 0, W, h);
-        }
+    const int iw = static_cast<int>(img.cx), ih = static_cast<int>(img.cy);
+    const bool horizontal = bar == SB_HORZ;
+    const int extent = horizontal ? m_ViewWidth : m_ViewHeight;
+    if (std::abs(d) >= extent) {
+        // Nothing stays in view: the whole picture is new.
+        if (horizontal)
+            DrawBufferRows(0, 0, m_ViewWidth, ih);
+        else
+            DrawBufferRows(0, 0, iw, m_ViewHeight);
+        m_bFullPaintSkip = 1;
+        Redraw();
+        return;
+    }
+    // The part that stays moves in the buffer and on the screen; only the uncovered strip
+    // is drawn by the view and painted.
+    ScrollBuffer(horizontal ? d : 0, horizontal ? 0 : d);
+    if (horizontal) {
+        if (d < 0)
+            DrawBufferRows(m_ViewWidth + d, 0, -d, ih);  // moved left: new columns on the right
+        else
+            DrawBufferRows(0, 0, d, ih);
     } else {
-        const int H = m_ViewHeight, w = static_cast<int>(img.cx);
-        if (std::abs(d) < H) {
-            ScrollBuffer(0, d);
-            if (d < 0)
-                DrawBufferRows(0, H + d, w, -d);
-            else
-                DrawBufferRows(0, 0, w, d);
-        } else {
-            DrawBufferRows(0, 0, w, H);
-        }
+        if (d < 0)
+            DrawBufferRows(0, m_ViewHeight + d, iw, -d);
+        else
+            DrawBufferRows(0, 0, iw, d);
     }
     m_bFullPaintSkip = 1;  // the buffer is current: the paint only composes it
-    Redraw();
+    const RECT area{0, 0, iw, ih};
+    if (!ScrollWindowContent(this, horizontal ? d : 0, horizontal ? 0 : d, area)) Redraw();
+    m_bFullPaintSkip = 0;
 }
 
 LRESULT CViewRect::OnRestore(LPARAM lParam) {

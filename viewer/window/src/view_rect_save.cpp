@@ -14,8 +14,11 @@
 #include "RDPTagFunctions.h"
 #include "ResourceStrings.h"
 #include "ShapeManager.h"
+#include "ShapeFill.h"
 #include "ShapeFrame.h"
 #include "ShapeVirtual.h"
+#include "VectorImage.h"
+#include "ViewRaster.h"
 #include "ViewRect.h"
 #include "plat/mfc/exceptions.h"
 #include "plat/ui/msgbox.h"
@@ -151,22 +154,26 @@ bool CViewRect::SaveAsBMP(VRExportImageStruct* rec) {
             v->GetTrueColorData(pixels, static_cast<int>(row), 0, 0, rec->x, rec->y, rec->width,
                                 rec->height, 1.0, 0, 1, rec->progress);
         } else {
-            v->GetRGBPlane(pixels, static_cast<int>(row), 0, 0, rec->x, rec->y, rec->width,
-                           rec->height, 1.0, 0, 1, 1, rec->progress, nullptr, nullptr);
+            if (!v->GetRGBPlane(pixels, static_cast<int>(row), 0, 0, rec->x, rec->y, rec->width,
+                                rec->height, 1.0, 0, 1, 1, rec->progress, nullptr, nullptr))
+                AfxThrowRDPExcept(kRdpLayerNotOpen);  // nothing read: no bitmap
             if (m_bSaveFillShape)
                 SaveFillShapeToRaster(pixels, rec->x, rec->y, static_cast<int>(row), rec->height);
             unsigned char* pal = file.data() + 54;
             if (v->GetInfoEx() & 0x100) {
-                uint32_t colours[256] = {};
-                if (v->ViewProc(3, colours, 1))
+                // The view answers with its whole palette block.
+                PaletteBlock block{};
+                const uint32_t* colours = block.palette;
+                if (v->ViewProc(3, &block, 1))
                     for (int i = 0; i < 256; ++i) {
                         pal[i * 4] = static_cast<unsigned char>(colours[i] >> 16);
                         pal[i * 4 + 1] = static_cast<unsigned char>(colours[i] >> 8);
                         pal[i * 4 + 2] = static_cast<unsigned char>(colours[i]);
                     }
             } else {
-                unsigned char table[256] = {};
-                if (v->ViewProc(0, table, 1))
+                BrightnessBlock block{};
+                const unsigned char* table = block.table;
+                if (v->ViewProc(0, &block, 1))
                     for (int i = 0; i < 256; ++i) pal[i * 4] = pal[i * 4 + 1] = pal[i * 4 + 2] = table[i];
             }
         }
@@ -343,9 +350,9 @@ bool CViewRect::GetRasterFromRect(unsigned char* buffer, RECT* rect) {
     try {
         if (n == 3)
             v->GetTrueColorData(buffer, 3 * w, 0, 0, rect->left, rect->top, w, h, 1.0, 0, 1, nullptr);
-        else
-            v->GetRGBPlane(buffer, n * w, 0, 0, rect->left, rect->top, w, h, 1.0, 0, 1, 1, nullptr,
-                           nullptr, nullptr);
+        else if (!v->GetRGBPlane(buffer, n * w, 0, 0, rect->left, rect->top, w, h, 1.0, 0, 1, 1,
+                                 nullptr, nullptr, nullptr))
+            return false;
     } catch (CException* e) {
         e->Delete();
         return false;
@@ -391,7 +398,7 @@ int CViewRect::CalcAOIStatistic(CShapeVirtual* aoi, AOIStatisticInfo* info) {
     std::vector<unsigned char> row(static_cast<size_t>(w) * p);
     const double lo = v->Min(1), hi = v->Max(1);
     const int faza = v->GetFazaFlag();
-    AOIStatisticBlock& out = info->channel[0];
+    AOIStatisticChannel& out = info->channel[0];
     int64_t count = 0;
     double sum = 0, sum2 = 0, mn = 0, mx = 0;
     for (int i = 0; i < h; ++i) {
@@ -402,7 +409,7 @@ int CViewRect::CalcAOIStatistic(CShapeVirtual* aoi, AOIStatisticInfo* info) {
             const double value = SampleValue(row.data() + static_cast<size_t>(j) * p, t, faza);
             double bin = 255.0 / (hi - lo) * (value - lo);
             int k = std::isfinite(bin) ? static_cast<int>(std::clamp(bin, 0.0, 255.0)) : 0;
-            ++out.histogram[k];
+            ++out.hist[k];
             if (count == 0) mn = mx = value;
             mn = std::min(mn, value);
             mx = std::max(mx, value);
@@ -411,10 +418,10 @@ int CViewRect::CalcAOIStatistic(CShapeVirtual* aoi, AOIStatisticInfo* info) {
             ++count;
         }
     }
-    out.min = mn;
-    out.max = mx;
+    out.minimum = mn;
+    out.maximum = mx;
     out.mean = count ? sum / count : 0;
-    out.stdDev = count ? std::sqrt(std::fabs(sum2 / count - out.mean * out.mean)) : 0;
+    out.deviation = count ? std::sqrt(std::fabs(sum2 / count - out.mean * out.mean)) : 0;
     return 1;
 }
 
@@ -424,7 +431,7 @@ bool CViewRect::MakeEditableVectorLayer(int format) {
     CVectorImage* image = nullptr;
     CString name;
     if (m_pMapManager->GetVectorMap(v, image, name, format) == -1 || !image) return false;
-    // Loading the vector image's objects as shapes joins with the vector image at merge.
+    image->LoadVectorAsShapesList(m_pShapeManager, 0);
     m_bAoiInConstruction = 1;
     return true;
 }

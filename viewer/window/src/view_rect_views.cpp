@@ -4,6 +4,8 @@
 #include <cstring>
 
 #include "Frame.h"
+#include "GlobalSettings.h"
+#include "RDPTagFunctions.h"
 #include "MapManager.h"
 #include "MeterInfo.h"
 #include "ResourceStrings.h"
@@ -22,14 +24,6 @@
 #include "plat/ui/msgbox.h"
 
 int CViewRect::m_GlobalLayerNumber = 0;
-
-namespace {
-PointerDialogMaker g_pointerDialogMaker = nullptr;
-}
-
-void SetPointerDialogMaker(PointerDialogMaker maker) {
-    g_pointerDialogMaker = maker;
-}
 
 // One preparation: the view it is for, by id; set reported before the outcome is posted.
 struct CViewRect::PrepareTicket {
@@ -84,6 +78,7 @@ CViewRect::CViewRect() {
 }
 
 CViewRect::~CViewRect() {
+    if (CWnd* dlg = CWnd::FromHandle(m_hPointerDlg)) dlg->DestroyWindow();
     delete m_hHatchBrush;
     delete m_hBlackBrush;
     delete m_pShapeManager;
@@ -118,6 +113,12 @@ int CViewRect::Create(CWnd* parent) {
     m_pShapeManager->AddStaticShape(m_pMeasureLine);
     m_pShapeManager->AddStaticShape(m_pShapeFrame);
     if (!m_pMapManager) m_pMapManager = new CMapManager(this);
+    // The status bar's coordinate system: the destination as the user chose it last.
+    m_GeoTransform.LoadData((std::string(AppRegKey) + "\\Viewer\\Projection").c_str());
+    CGeoReferenceData defaults;
+    defaults.SetDefault();
+    m_GeoTransform.SetReferenceDataSource(&defaults);
+    m_GeoTransform.InitGeoParam();
     for (SCROLLINFO* si : {&m_HScroll, &m_VScroll}) {
         *si = SCROLLINFO{};
         si->cbSize = sizeof(SCROLLINFO);
@@ -343,8 +344,16 @@ LRESULT CViewRect::OnWorkerStopped() {
 }
 
 void CViewRect::FollowProjectionOfImage() {
-    // The status-bar projection follows a UTM image: the frame's coordinate system owns the
-    // conversion; the window keeps the code for it.
+    // A UTM image switches the status-bar coordinates to UTM.
+    const char* path = GetFileName(1);
+    if (!path || !*path) return;
+    ProjectionParamTag tag{};
+    if (!GetTag(path, 1000, static_cast<int>(sizeof tag), &tag)) return;
+    tag.name[sizeof tag.name - 1] = 0;
+    if (std::strncmp(tag.name, "UTM", 3) != 0) return;
+    CGeoReferenceData* dest = m_GeoTransform.GetReferenceDataDest();
+    m_GeoTransform.SetDatumAndPrDest(2, dest->GetDatum());
+    m_GeoTransform.InitGeoParam();
 }
 
 LRESULT CViewRect::OnImageInfo(WPARAM wParam, LPARAM lParam) {
@@ -565,12 +574,22 @@ void CViewRect::ShowBox(int show) {
 void CViewRect::ShowPointer(int show) {
     if (!show || !m_pShapeManager) return;
     if (m_pPointerShape) {
+        // The old dialog goes first: it reads its pointer until it closes.
+        if (CWnd* old = CWnd::FromHandle(m_hPointerDlg)) old->DestroyWindow();
+        m_hPointerDlg = nullptr;
+        m_pPointerDlg = nullptr;
         m_pShapeManager->DeleteShape(m_pPointerShape);
         m_pPointerShape = nullptr;
     }
     m_pPointerShape = new CShapePointer(nullptr);
     m_pShapeManager->AddStaticShape(m_pPointerShape);
-    if (g_pointerDialogMaker) m_pPointerDlg = g_pointerDialogMaker(m_pPointerShape, this);
+    // The dialog deletes itself with its window.
+    auto* dlg = new CPointerEXDlg(m_pPointerShape);
+    if (dlg->CreateOnView(this)) {
+        m_pPointerDlg = dlg;
+        m_hPointerDlg = dlg->m_hWnd;
+    } else
+        delete dlg;
 }
 void CViewRect::OnUpdateAoiManager() {
     SendToParent(viewmsg::kAoiListChanged, 0, 0);
@@ -582,10 +601,10 @@ void CViewRect::OnUpdateAoiManager() {
     CViewVirtual* v = GetActiveView();   \
     if (!v) return value
 
-void CViewRect::AffineDirect(SPoint& p, unsigned long skip) {
+void CViewRect::AffineDirect(SPoint& p, DWORD skip) {
     if (CViewVirtual* v = GetActiveView()) v->AffineDirect(p, skip);
 }
-void CViewRect::AffineInverse(SPoint& p, unsigned long skip) {
+void CViewRect::AffineInverse(SPoint& p, DWORD skip) {
     if (CViewVirtual* v = GetActiveView()) v->AffineInverse(p, skip);
 }
 int CViewRect::AffineImageWidth() { ACTIVE_OR(0); return v->AffineImageWidth(); }

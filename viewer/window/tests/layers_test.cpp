@@ -3,7 +3,13 @@
 
 #include <string>
 
+#include <cstdio>
+
+#include "FileLayer.h"
+#include "RDPLayer.h"
+#include "RDPTagFunctions.h"
 #include "ShapeManager.h"
+#include "ShapePoint.h"
 #include "ShapeRectangle.h"
 #include "ThreadList.h"
 #include "WindowFixture.h"
@@ -235,6 +241,88 @@ TEST(WindowLayers, ForwardersAnswerNeutrallyWithoutAnActiveView) {
     EXPECT_EQ(rig.window.IsViewerFree(), 1);
     EXPECT_EQ(rig.window.ViewProc(0u, nullptr, 0), 0);
     EXPECT_TRUE(rig.window.GetActiveTitle().IsEmpty());
+}
+
+}  // namespace
+
+namespace {
+
+// A byte image in an internal raster file whose projection tag carries name, shown through
+// the raster view straight from the file's pixels.
+CViewRaster* TaggedImage(TempDir& dir, const char* name, const char* projection) {
+    const std::string path = dir.File(name);
+    {
+        CRDPLayer layer;
+        void** rows = layer.CreateLayer(path.c_str(), 16, 8, 1, 0);
+        if (!rows) return nullptr;
+        layer.CloseLayer();
+    }
+    ProjectionParamTag tag{};
+    tag.size = 170;
+    tag.version = 1;
+    std::snprintf(tag.name, sizeof tag.name, "%s", projection);
+    SetTag(path.c_str(), 0, 1000, sizeof tag, &tag);
+    CFileLayer probe;
+    if (probe.Open(path.c_str(), 0, 0, 0) != 1) return nullptr;
+    CreateViewStruct o;
+    std::memset(&o, 0, sizeof o);
+    o.iWidth = 16;
+    o.iHeight = 8;
+    o.aiRawType[0] = 1;
+    o.ai64RawOffset[0] = probe.GetDataOffset();
+    o.aiRawPixelStride[0] = 1;
+    o.aiRawRowStride[0] = probe.LineSize();
+    o.uOptions = 0x8;
+    o.iStretchMode = 1;
+    probe.Close();
+    auto* v = new CViewRaster;
+    if (v->Create(path.c_str(), &o) != 1) {
+        delete v;
+        return nullptr;
+    }
+    return v;
+}
+
+TEST(WindowLayers, AUtmImageSwitchesTheStatusCoordinatesToUtm) {
+    TempDir dir;
+    WindowRig rig(100, 80);
+    const int before = rig.window.GetGeoTransform().GetReferenceDataDest()->GetProjection();
+    ASSERT_NE(before, 2);
+    CViewRaster* other = TaggedImage(dir, "a.rdp", "Polar Stereographic");
+    ASSERT_NE(other, nullptr);
+    rig.Load(other);
+    EXPECT_EQ(rig.window.GetGeoTransform().GetReferenceDataDest()->GetProjection(), before);
+    CViewRaster* utm = TaggedImage(dir, "b.rdp", "UTM zone 33");
+    ASSERT_NE(utm, nullptr);
+    rig.Load(utm);
+    EXPECT_EQ(rig.window.GetGeoTransform().GetReferenceDataDest()->GetProjection(), 2);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(WindowLayers, ShowPointerMakesAPointerShapeAndItsDialogOverTheWindow) {
+    ByteImage img(60, 40, [](int x, int y) { return x + y; });
+    WindowRig rig(200, 150);
+    rig.Load(img.MakeView());
+    const int statics = rig.window.GetManager()->NumStaticShape();
+    rig.window.ShowPointer(0);  // hiding does nothing
+    EXPECT_EQ(rig.window.GetPointerShape(), nullptr);
+    rig.window.ShowPointer(1);
+    CShapePointer* first = rig.window.GetPointerShape();
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(rig.window.GetManager()->NumStaticShape(), statics + 1);
+    ASSERT_NE(rig.window.GetPointerDlg(), nullptr);
+    EXPECT_TRUE(rig.window.GetPointerDlg()->IsWindow());
+    EXPECT_EQ(rig.window.GetPointerDlg()->GetParent(), &rig.window);
+    const HWND firstDialog = rig.window.GetPointerDlg()->m_hWnd;
+    rig.window.ShowPointer(1);  // a new pointer and dialog in place of the old ones
+    WindowRig::Pump();
+    EXPECT_FALSE(::IsWindow(firstDialog));
+    ASSERT_NE(rig.window.GetPointerDlg(), nullptr);
+    EXPECT_EQ(rig.window.GetManager()->NumStaticShape(), statics + 1);
+    EXPECT_NE(rig.window.GetPointerShape(), nullptr);
 }
 
 }  // namespace

@@ -279,3 +279,29 @@ TEST(WindowBuffer, RestoringUnderARectangleCopiesTheImageAndHatchesBeyond) {
 }
 
 }  // namespace
+
+namespace {
+
+int RedPixels(const wintest::Shot& s) {
+    int red = 0;
+    for (int y = 0; y < s.h; ++y)
+        for (int x = 0; x < s.w; ++x) red += s.At(x, y) == 0xFF0000;
+    return red;
+}
+
+TEST(WindowPaint, ADraggedThumbLeavesTheOverlayOutUntilItIsReleased) {
+    wintest::ByteImage img(400, 300, Pattern);
+    wintest::WindowRig rig(120, 100);
+    rig.Load(img.MakeView());
+    rig.window.ShowBox(1);
+    EXPECT_GT(RedPixels(wintest::Render(rig.window, 120, 100)), 40);
+    rig.window.SendMessage(WM_HSCROLL, MAKEWPARAM(SB_THUMBTRACK, 20), 0);
+    EXPECT_EQ(RedPixels(wintest::Render(rig.window, 120, 100)), 0);
+    rig.window.SendMessage(WM_HSCROLL, MAKEWPARAM(SB_THUMBPOSITION, 20), 0);
+    rig.window.SendMessage(WM_HSCROLL, MAKEWPARAM(SB_ENDSCROLL, 0), 0);
+    const wintest::Shot after = wintest::Render(rig.window, 120, 100);
+    EXPECT_GT(RedPixels(after), 40);
+    EXPECT_EQ(after.Grey(0, 0), img.At(20, 0));
+}
+
+}  // namespace

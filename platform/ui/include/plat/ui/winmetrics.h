@@ -3,6 +3,7 @@
 // system's parts, an immediate redraw, and cursors by id. The cursors of the viewer are
 // drawn here (the system's sizing arrows and the viewer's own pictures under their ids);
 // SetWindowCursor shows one over a window's client area.
+#include "plat/mfc/geometry.h"
 #include "plat/wintypes.h"
 
 class CWnd;
@@ -21,6 +22,15 @@ constexpr UINT RDW_ERASE = 0x0004;
 constexpr UINT RDW_UPDATENOW = 0x0100;
 // Invalidate (RDW_INVALIDATE) and paint at once (RDW_UPDATENOW); erasing is the paint's own.
 BOOL RedrawWindow(CWnd* window, UINT flags);
+
+// Moves what the window shows inside area (client pixels) by dx, dy and paints at once only
+// the part uncovered, as the system's ScrollWindow with an update does. For windows that paint
+// every pixel of their client area (the window is marked opaque). FALSE when it is no window.
+BOOL ScrollWindowContent(CWnd* window, int dx, int dy, const RECT& area);
+
+// Inside OnPaint: the box of what this paint shows (client pixels), as the system's update
+// rectangle; the client rectangle outside a paint. FALSE when it is no window.
+BOOL GetPaintBox(CWnd* window, RECT* box);
 
 // System cursors.
 constexpr int IDC_ARROW = 32512;
