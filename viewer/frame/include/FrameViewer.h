@@ -55,7 +55,11 @@ public:
     // ---- layers
     int LoadLayer(const char* path, CreateViewStruct* options, int closeOthers);
     int LoadLayer(const char* path, int option, double k, int stretchMode, int closeOthers);
+    int LoadLayer(const char* red, const char* green, const char* blue, CreateViewStruct* r,
+                  CreateViewStruct* g, CreateViewStruct* b, int closeOthers);
     int LoadLayer(CViewVirtual* view, int closeOthers);
+    // A recent true-colour entry "'3'red'green'blue", added to the views shown.
+    int OpenRGBFile(const std::string& entry);
     void OpenFile(int entry);  // a recent entry, 0 .. 2
     const RecentFiles& Recent() const { return m_recent; }
     RecentFiles& Recent() { return m_recent; }
@@ -136,7 +140,8 @@ private:
     void applyProgressLayout(bool progress);
     void layoutStatusBar();
     void postParent(WPARAM wParam, LPARAM lParam);
-    int loadPrologueAndView(const char* path, CreateViewStruct* options, int closeOthers);
+    int loadPrologueAndView(const std::function<CViewVirtual*()>& make, int closeOthers);
+    void openRgb();
     void openRaster();
     void openVector();
     void saveVector();

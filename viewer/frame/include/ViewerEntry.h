@@ -48,6 +48,13 @@ private:
 // plug-in (command 12); otherwise the file is read directly. Null on failure.
 CViewVirtual* CreateView(const char* path, CreateViewStruct* options);
 
+// A true-colour view of three views (they belong to it on success, stay the caller's on
+// failure), or of three files with their options (everything made is destroyed on failure).
+CViewVirtual* CreateTrueColorView(CViewVirtual* red, CViewVirtual* green, CViewVirtual* blue);
+CViewVirtual* CreateTrueColorView(const char* red, const char* green, const char* blue,
+                                  CreateViewStruct* redOptions, CreateViewStruct* greenOptions,
+                                  CreateViewStruct* blueOptions);
+
 // The four bytes in reverse order.
 int IntegerBigToLittle(int value);
 // Each component times factor, truncated toward zero.

@@ -8,6 +8,7 @@
 #include "FrameStrings.h"
 #include "FrameViewer.h"
 #include "InfoFileDialogEx.h"
+#include "PlaneChoiseDlg.h"
 #include "ShapeManager.h"
 #include "ShapeMifReader.h"
 #include "TagInfoDlg.h"
@@ -36,19 +37,18 @@ FormatItem* internalFormat() {
 
 // ---- loading
 
-int CFrameViewer::loadPrologueAndView(const char* path, CreateViewStruct* options,
+int CFrameViewer::loadPrologueAndView(const std::function<CViewVirtual*()>& make,
                                       int closeOthers) {
     if (closeOthers) m_view.CloseAllView();
     CloseActiveDlg(0xFFFFFFFF);
     SendMessage(kMsgProgressLayout, SW_SHOW, 0);
-    options->pProgress = &m_meter;
     int result = -1;
     bool thrown = false;
     plat::FaultInfo fault;
     const bool clean = plat::RunGuarded(
         [&] {
             try {
-                CViewVirtual* view = CreateView(path, options);
+                CViewVirtual* view = make();
                 if (!view) {
                     PostMessage(kMsgLayerState, m_viewerId, kLayerFailed);
                     return;
@@ -73,7 +73,39 @@ int CFrameViewer::loadPrologueAndView(const char* path, CreateViewStruct* option
 
 int CFrameViewer::LoadLayer(const char* path, CreateViewStruct* options, int closeOthers) {
     if (!path || !options) return -1;
-    return loadPrologueAndView(path, options, closeOthers);
+    options->pProgress = &m_meter;
+    return loadPrologueAndView([&] { return CreateView(path, options); }, closeOthers);
+}
+
+int CFrameViewer::LoadLayer(const char* red, const char* green, const char* blue,
+                            CreateViewStruct* r, CreateViewStruct* g, CreateViewStruct* b,
+                            int closeOthers) {
+    if (!red || !green || !blue || !r || !g || !b) return -1;
+    for (CreateViewStruct* o : {r, g, b}) o->pProgress = &m_meter;
+    return loadPrologueAndView([&] { return CreateTrueColorView(red, green, blue, r, g, b); },
+                               closeOthers);
+}
+
+int CFrameViewer::OpenRGBFile(const std::string& entry) {
+    std::string red, green, blue;
+    if (!SplitRgbEntry(entry, red, green, blue)) return -1;
+    CreateViewStruct o{};
+    o.pFormat = internalFormat();
+    o.uOptions = 0x88;
+    o.iStretchMode = -1;
+    o.dK = 0.0;
+    CreateViewStruct g = o, b = o;
+    return LoadLayer(red.c_str(), green.c_str(), blue.c_str(), &o, &g, &b, 0);
+}
+
+void CFrameViewer::openRgb() {
+    if (!m_view.IsViewerFree()) return;
+    CPlaneChoiseDlg dlg(this, 1);
+    if (dlg.DoModal() != IDOK) return;
+    m_view.CloseAllView();
+    CreateViewStruct o[3] = {};
+    for (int i = 0; i < 3; ++i) dlg.Channel(i).GetCreateViewStruct(&o[i]);
+    LoadLayer(dlg.GetRedPath(), dlg.GetGreenPath(), dlg.GetBluePath(), &o[0], &o[1], &o[2], 1);
 }
 
 int CFrameViewer::LoadLayer(const char* path, int option, double k, int stretchMode,
@@ -105,7 +137,10 @@ void CFrameViewer::OpenFile(int entry) {
     if (entry < 0 || entry > 2) return;
     const std::string e = m_recent.Entry(entry);
     if (e.empty()) return;
-    if (IsRgbEntry(e)) return;  // three-file colour layers need the true-colour view
+    if (IsRgbEntry(e)) {
+        OpenRGBFile(e);
+        return;
+    }
     LoadLayer(e.c_str(), 0, 2.0, 2, 1);
 }
 
@@ -242,6 +277,7 @@ void CFrameViewer::runCommand(UINT id) {
     switch (id) {
         case 11: case 12: case 13: OpenFile(static_cast<int>(id) - 11); break;
         case 1912: openRaster(); break;
+        case 1898: openRgb(); break;
         case 2289: openVector(); break;
         case 2293: saveVector(); break;
         case 1900: SetMode(kModePointer); break;

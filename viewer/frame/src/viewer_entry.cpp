@@ -4,6 +4,7 @@
 
 #include "FormatSupport.h"
 #include "ViewRaster.h"
+#include "ViewTrueColor.h"
 
 ViewMultiResultParam::~ViewMultiResultParam() {
     release();
@@ -38,13 +39,54 @@ CViewVirtual* CreateView(const char* path, CreateViewStruct* options) {
                      1);
         return view;
     }
-    if (options->uOptions & CVS_RGB) return nullptr;  // three-channel views come with true colour
+    if (options->uOptions & CVS_RGB) {
+        // Channels 0, 1 and 2 of the one file as red, green and blue.
+        CreateViewStruct copies[3] = {*options, *options, *options};
+        CreateViewStructIndexMove(&copies[1], 1);
+        CreateViewStructIndexMove(&copies[2], 2);
+        CViewRaster* planes[3] = {new CViewRaster(), new CViewRaster(), new CViewRaster()};
+        bool ok = true;
+        for (int i = 0; i < 3; ++i) ok = ok && planes[i]->Create(path, &copies[i]);
+        if (!ok) {
+            for (CViewRaster* p : planes) delete p;
+            return nullptr;
+        }
+        auto* colour = new CViewTrueColor();
+        if (!colour->Create(planes[0], planes[1], planes[2], 1)) {
+            delete colour;
+            for (CViewRaster* p : planes) delete p;
+            return nullptr;
+        }
+        return colour;
+    }
     auto* view = new CViewRaster();
     if (!view->Create(path, options)) {
         delete view;
         return nullptr;
     }
     return view;
+}
+
+CViewVirtual* CreateTrueColorView(CViewVirtual* red, CViewVirtual* green, CViewVirtual* blue) {
+    auto* colour = new CViewTrueColor();
+    if (!colour->Create(red, green, blue, 0)) {
+        delete colour;
+        return nullptr;
+    }
+    return colour;
+}
+
+CViewVirtual* CreateTrueColorView(const char* red, const char* green, const char* blue,
+                                  CreateViewStruct* redOptions, CreateViewStruct* greenOptions,
+                                  CreateViewStruct* blueOptions) {
+    auto* colour = new CViewTrueColor();
+    CViewVirtual* planes[3] = {CreateView(red, redOptions), CreateView(green, greenOptions),
+                               CreateView(blue, blueOptions)};
+    if (planes[0] && planes[1] && planes[2] && colour->Create(planes[0], planes[1], planes[2], 0))
+        return colour;
+    delete colour;
+    for (CViewVirtual* p : planes) delete p;
+    return nullptr;
 }
 
 int IntegerBigToLittle(int value) {

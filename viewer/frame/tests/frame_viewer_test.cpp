@@ -249,7 +249,7 @@ TEST_P(FrameOnFile, UtmImageSwitchesTheStatusProjection) {
     view->OnMouseMove(0, CPoint(5, 5));
     char scale[64], pos[64], value[64], geo[256];
     view->GetStatusString(scale, 64, pos, 64, value, 64, geo, 256);
-    EXPECT_EQ(view->StatusTransform()->GetReferenceDataDest()->GetProjection(), 2) << geo;
+    EXPECT_EQ(view->GetGeoTransform().GetReferenceDataDest()->GetProjection(), 2) << geo;
 }
 
 INSTANTIATE_TEST_SUITE_P(Layouts, FrameOnFile, ::testing::Values(false, true),

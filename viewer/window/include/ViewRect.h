@@ -42,7 +42,6 @@ class CFillParameters;
 class CFrame;
 class CMapManager;
 class CPointerEXDlg;
-class CGeoTransform;
 class ShapeParam;
 struct RestoreRequest;
 
@@ -261,8 +260,6 @@ public:
     void PawRotateModeMove(CPoint p);
     void PawRotateModeEnd(CPoint p);
     void ChangeProjection();
-    // The transform of the geographic status text (created on first use from the settings).
-    CGeoTransform* StatusTransform();
     void OnLButtonDown(UINT flags, CPoint point) override;
     void OnLButtonUp(UINT flags, CPoint point) override;
     void OnLButtonDblClk(UINT flags, CPoint point) override;
@@ -366,9 +363,7 @@ private:
     int m_RotateWidth = 0, m_RotateHeight = 0;
     int m_CursorType = 0;
     HCURSOR m_hUserCursor = nullptr;
-    // status-bar coordinates and the mouse tools (view_rect_status.cpp, view_rect_mouse.cpp)
-    std::shared_ptr<CGeoTransform> m_pGeoTransform;
-    int m_StatusViewId = -1;  // the view whose projection the status coordinates follow
+    // the mouse tools (view_rect_mouse.cpp)
     void snapToPixel(int& x, int& y) const;
     void panTo(CPoint p);
     void scrollBy(int bar, int delta);

@@ -36,33 +36,6 @@ std::string distanceUnit() {
 
 }  // namespace
 
-CGeoTransform* CViewRect::StatusTransform() {
-    if (!m_pGeoTransform) {
-        m_pGeoTransform = std::make_shared<CGeoTransform>();
-        CGeoReferenceData dest, source;
-        dest.LoadData(CString(AppRegKey) + "\\Viewer\\Projection");
-        source.SetDefault();
-        m_pGeoTransform->SetReferenceDataDest(&dest);
-        m_pGeoTransform->SetReferenceDataSource(&source);
-        m_pGeoTransform->InitGeoParam();
-    }
-    // A newly shown image whose projection is UTM switches the status coordinates to UTM.
-    CViewVirtual* view = GetActiveView();
-    const int id = view ? view->GetViewID() : -1;
-    if (id != m_StatusViewId) {
-        m_StatusViewId = id;
-        ProjectionParamTag tag;
-        if (view && projectionTag(view->GetFileName(1), tag) && std::strncmp(tag.name, "UTM", 3) == 0) {
-            CGeoReferenceData dest(*m_pGeoTransform->GetReferenceDataDest());
-            dest.SetProjection(2);
-            m_pGeoTransform->SetReferenceDataDest(&dest);
-            m_pGeoTransform->InitGeoParam();
-            m_StatusProjection = 2;
-        }
-    }
-    return m_pGeoTransform.get();
-}
-
 void CViewRect::GetStatusString(char* scale, int scaleSize, char* position, int positionSize,
                                 char* value, int valueSize, char* geo, int geoSize) {
     for (auto [b, n] : {std::pair{scale, scaleSize}, std::pair{position, positionSize},
@@ -88,7 +61,7 @@ void CViewRect::GetStatusString(char* scale, int scaleSize, char* position, int 
         m = SPoint{static_cast<double>(px), static_cast<double>(py)};
         view->FileToMap(m, 0, true);
     }
-    CGeoTransform* t = StatusTransform();
+    CGeoTransform* t = &m_GeoTransform;
     CoordStruct c{};
     c.first = m.y;
     c.second = m.x;
@@ -218,7 +191,7 @@ void CViewRect::ChangeProjection() {
     CViewVirtual* view = GetActiveView();
     const int channel = view && view->GetType() == 1 ? 1 : 3;
     projectionTag(view ? view->GetFileName(channel) : "", tag);
-    CGeoTransform* t = StatusTransform();
+    CGeoTransform* t = &m_GeoTransform;
     CGeoReferenceData dest(*t->GetReferenceDataDest());
     if (ModalPrChooseDlg(this, &dest, &tag) == 2) return;
     t->SetReferenceDataDest(&dest);
