@@ -464,10 +464,13 @@ LRESULT CFrameViewer::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
         }
         case kMsgStatusText: {
             std::string text;
-            if (wParam)
+            if (wParam) {
                 text = reinterpret_cast<const char*>(wParam);
-            else
+            } else {
                 m_meter.TakeText(text);
+                // A job's last words arriving after its layer was shown would cover the scale.
+                if (!(m_state & kStProgress)) return 0;
+            }
             StatusBarSetText(text.c_str(), static_cast<int>(lParam));
             return 0;
         }

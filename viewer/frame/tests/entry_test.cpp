@@ -73,4 +73,18 @@ TEST(CreateView, PixelTypeZeroAsksTheFormatWhateverTheRgbBit) {
     EXPECT_EQ(CreateView("/x", nullptr), nullptr);
 }
 
+TEST(CreateView, AFailingChannelLeavesNoViewBehind) {
+    CreateViewStruct o{};
+    o.aiRawType[0] = 1;
+    o.iWidth = 4;
+    o.iHeight = 4;
+    o.aiRawPixelStride[0] = 1;
+    o.aiRawRowStride[0] = 4;
+    o.uOptions = CVS_RGB | CVS_NO_TEMP_FILE;
+    EXPECT_EQ(CreateView("/nonexistent/raw.bin", &o), nullptr);  // the leak checker watches
+    EXPECT_EQ(CreateTrueColorView(nullptr, nullptr, nullptr), nullptr);
+    CreateViewStruct none{};
+    EXPECT_EQ(CreateTrueColorView("/a", "/b", "/c", &none, &none, &none), nullptr);
+}
+
 }  // namespace

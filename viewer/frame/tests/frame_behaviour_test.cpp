@@ -203,6 +203,8 @@ TEST_F(FrameBehaviour, CloseIsRefusedWhileALayerIsPrepared) {
     EXPECT_FALSE(frame->GetState() & kStProgress);
     EXPECT_STREQ(frame->GetWindowText(), "test view");
     EXPECT_EQ(frame->Recent().Entry(0), "/data/test.rdp");
+    plat::ui::ProcessEvents(20);
+    EXPECT_STREQ(frame->GetStatusPaneText(1), "100 %") << "the worker's last text does not cover it";
     EXPECT_TRUE(frame->DestroyWindow());
     frame = nullptr;  // deleted with its window
     waitFor([&] { return parent.Count(kLayerClosed) == 1; }, 1000);
@@ -260,6 +262,10 @@ TEST_F(FrameBehaviour, StatusBarFollows1527UnlessAJobRuns) {
     EXPECT_STREQ(frame->GetStatusPaneText(1), "Preparing");
     frame->SendMessage(kMsgProgressLayout, 0, 0);
     EXPECT_EQ(frame->StatusPaneCount(), 5);
+    frame->SendMessage(kMsgStatusRefresh, 1, 0);
+    frame->GetMeter()->SetText("Process is completed !");  // after the layer is shown
+    plat::ui::ProcessEvents(10);
+    EXPECT_STREQ(frame->GetStatusPaneText(1), "100 %");
     EXPECT_TRUE(frame->IsCommandEnabled(1920));
 }
 

@@ -22,6 +22,8 @@
 #include "FrameViewer.h"
 #include "GeoTiffPlugClass.h"
 #include "GeoTransform.h"
+#include "MemoryMapRDP.h"
+#include "RecentFiles.h"
 #include "FormatSupport.h"
 #include "GlobalSettings.h"
 #include "LibAllMgr.h"
@@ -250,6 +252,38 @@ TEST_P(FrameOnFile, UtmImageSwitchesTheStatusProjection) {
     char scale[64], pos[64], value[64], geo[256];
     view->GetStatusString(scale, 64, pos, 64, value, 64, geo, 256);
     EXPECT_EQ(view->GetGeoTransform().GetReferenceDataDest()->GetProjection(), 2) << geo;
+}
+
+TEST_P(FrameOnFile, ThreeFilesMakeATrueColourLayerAndARecentEntry) {
+    const std::string tif = SamplePath("geotiff/RGB.byte.tif");
+    if (!std::filesystem::exists(tif)) GTEST_SKIP() << "sample missing";
+    if (GetParam()) GTEST_SKIP() << "one layout is enough";
+    std::vector<CMemoryMapRDP*> images;
+    gtiff::CGeoTiffClass g;
+    ASSERT_EQ(g.WriteTIFFtoRDP(tif.c_str(), images, nullptr), 1);
+    ASSERT_EQ(images.size(), 3u);
+    std::string planes[3];
+    for (int i = 0; i < 3; ++i) {
+        planes[i] = dir.File("plane" + std::to_string(i) + ".rdp");
+        EXPECT_EQ(images[i]->iWriteRDP(planes[i].c_str()), 0);
+        delete images[i];
+    }
+    frame = ViewerCreate(nullptr, 2);
+    ASSERT_NE(frame, nullptr);
+    const std::string entry = MakeRgbEntry(planes[0], planes[1], planes[2]);
+    frame->OpenRGBFile(entry);
+    ASSERT_TRUE(waitFor([&] {
+        return frame->GetNumView() == 1 && frame->GetViewRect()->GetNumPreparedLayer() == 0 &&
+               !(frame->GetState() & kStProgress);
+    }));
+    EXPECT_TRUE(boxes.empty()) << boxes[0];
+    EXPECT_EQ(frame->GetViewRect()->GetColorMode(), 2);
+    EXPECT_EQ(frame->Recent().Entry(0), entry);
+    EXPECT_EQ(StringToMenuFile(frame->Recent().Entry(0)), planes[0] + "->RGB");
+    EXPECT_EQ(frame->GetViewRect()->ImageWidth(), 791);
+    frame->MoveWindow(60, 60, 700, 520);
+    plat::ui::ProcessEvents(50);
+    dialog_layout::Shot(*frame, "frame_rgb");
 }
 
 INSTANTIATE_TEST_SUITE_P(Layouts, FrameOnFile, ::testing::Values(false, true),
