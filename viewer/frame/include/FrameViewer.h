@@ -101,6 +101,14 @@ public:
     // Context menu of the image window at a screen point; returns the command chosen (run).
     UINT ShowContextMenu(CPoint screen);
 
+    // ---- toolbar buttons by command id (style bits 0x40000 disabled, 0x20000 pressed)
+    void ToolBarEnableButton(int id, int enable);
+    int ToolBarIsButtonEnabled(int id);
+    void ToolBarPressButton(int id, int press);
+
+    // The main program keeps the bottom of its panel here; the viewer never reads it.
+    static int ms_iMainDlgBottom;
+
     // ---- accessors
     CViewRect* GetViewRect() { return &m_view; }
     CViewerMeterInfo* GetMeter() { return &m_meter; }

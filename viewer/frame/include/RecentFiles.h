@@ -20,6 +20,12 @@ private:
     std::array<std::string, 3> m_entries;
 };
 
+// The last folder a file dialog used, under <AppRegKey>\Viewer (or ...\Viewer\<name>) as
+// "LastDir"; empty when absent. SetLastDir shows "Error of data writing to register !" and
+// returns false when the store refuses.
+std::string GetLastDir(const char* name);
+bool SetLastDir(const char* folder, const char* name);
+
 bool IsRgbEntry(const std::string& entry);
 std::string MakeRgbEntry(const std::string& red, const std::string& green, const std::string& blue);
 // The three paths of a true-colour entry; false when it has fewer than four quotes.

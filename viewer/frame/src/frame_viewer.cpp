@@ -231,6 +231,27 @@ void CFrameViewer::FitWindowToImage(int keepInside) {
     RedrawView();
 }
 
+int CFrameViewer::ms_iMainDlgBottom = 0;
+
+void CFrameViewer::ToolBarEnableButton(int id, int enable) {
+    const UINT style = GetButtonStyle(1829, static_cast<UINT>(id));
+    SetButtonStyle(1829, static_cast<UINT>(id), enable ? (style & ~0x40000u) : (style | 0x40000u));
+}
+
+int CFrameViewer::ToolBarIsButtonEnabled(int id) {
+    return (GetButtonStyle(1829, static_cast<UINT>(id)) & 0x40000) ? 0 : 1;
+}
+
+void CFrameViewer::ToolBarPressButton(int id, int press) {
+    const UINT style = GetButtonStyle(1829, static_cast<UINT>(id));
+    const UINT next = press ? (style | 0x20000u) : (style & ~0x20000u);
+    SetButtonStyle(1829, static_cast<UINT>(id), next);
+    // The button at the same place of the map toolbar takes the same style.
+    const std::vector<UINT> main = ToolBarCommands(1829), map = ToolBarCommands(2298);
+    for (size_t i = 0; i < main.size() && i < map.size(); ++i)
+        if (main[i] == static_cast<UINT>(id)) SetButtonStyle(2298, map[i], next);
+}
+
 void CFrameViewer::RedrawView() {
     m_view.Invalidate(TRUE);
     m_view.UpdateWindow();

@@ -50,6 +50,34 @@ int RecentFiles::Save(const std::string& entry) {
     return 1;
 }
 
+namespace {
+std::string lastDirKey(const char* name) {
+    std::string key = std::string(AppRegKey) + "\\Viewer";
+    if (name) key += std::string("\\") + name;
+    return key;
+}
+}  // namespace
+
+std::string GetLastDir(const char* name) {
+    std::string folder;
+    if (plat::SettingsStore::User().GetString(lastDirKey(name), "LastDir", folder) != plat::kOk)
+        return {};
+    if (folder.size() > 1023) folder.resize(1023);
+    return folder;
+}
+
+bool SetLastDir(const char* folder, const char* name) {
+    plat::SettingsStore store = plat::SettingsStore::User();
+    const std::string key = lastDirKey(name);
+    if (store.CreateKey(key) != plat::kOk ||
+        store.SetString(key, "LastDir", folder ? folder : "", false) != plat::kOk) {
+        ::MessageBox(nullptr, FrameString(kStrRegisterWriteError).c_str(),
+                     FrameString(kStrViewer).c_str(), MB_OK);
+        return false;
+    }
+    return true;
+}
+
 bool IsRgbEntry(const std::string& entry) {
     return entry.find("'3'") != std::string::npos;
 }

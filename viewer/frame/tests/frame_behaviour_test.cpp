@@ -469,4 +469,31 @@ TEST(ViewResultFunction, OpensAFrameAndFreesTheRecord) {
     plat::ui::ProcessEvents(5);
 }
 
+TEST(ViewMultiResultFunction, OneFramePerEntry) {
+    ASSERT_TRUE(plat::ui::EnsureApplication());
+    auto* m = new ViewMultiResultParam;
+    ASSERT_EQ(m->MakeParam(2), 1);
+    (*m)[0]->viewerId = 21;
+    (*m)[1]->viewerId = 22;
+    ViewMultiResultFunction(m);  // frees the record and its entries
+    int found = 0;
+    while (CWnd* w = CWnd::FindWindow("CFrameViewer", "Viewer: No file")) {
+        CFrameViewer* f = CFrameViewer::FromWindow(w);
+        ASSERT_NE(f, nullptr);
+        found += f->GetViewerId() == 21 || f->GetViewerId() == 22;
+        ASSERT_TRUE(f->DestroyWindow());
+        plat::ui::ProcessEvents(5);
+    }
+    EXPECT_EQ(found, 2);
+}
+
+TEST_F(FrameBehaviour, ToolbarButtonStylesByCommand) {
+    EXPECT_EQ(frame->ToolBarIsButtonEnabled(1912), 1);
+    frame->ToolBarEnableButton(1912, 0);
+    EXPECT_EQ(frame->ToolBarIsButtonEnabled(1912), 0);
+    frame->ToolBarPressButton(1912, 1);  // first of the main bar: the first map button too
+    EXPECT_EQ(frame->GetButtonStyle(2298, 1877) & 0x20000u, 0x20000u);
+    EXPECT_EQ(frame->ToolBarCommands(1829).size(), 24u);
+}
+
 }  // namespace

@@ -61,4 +61,12 @@ TEST(RecentFiles, TrueColourEntries) {
     EXPECT_EQ(StringToMenuFile("'3'/only"), "'3'/only");
 }
 
+TEST(LastDir, PerSettingsWord) {
+    EXPECT_EQ(GetLastDir("NeverWritten"), "");
+    ASSERT_TRUE(SetLastDir("/data/in", nullptr));
+    ASSERT_TRUE(SetLastDir("/data/subsets", "Subset"));
+    EXPECT_EQ(GetLastDir(nullptr), "/data/in");
+    EXPECT_EQ(GetLastDir("Subset"), "/data/subsets");
+}
+
 }  // namespace
