@@ -277,10 +277,26 @@ void CViewRect::OnSize(UINT type, int cx, int cy) {
     }
     if (GetActiveView() && !m_bScaling) {
         ShapeSetBegPoint();
-        // Content newly uncovered needs the views: the next paint redraws.
-        if (m_ViewWidth > m_BufferShownWidth || m_ViewHeight > m_BufferShownHeight ||
-            m_HScroll.nPos != m_PaintedHPos || m_VScroll.nPos != m_PaintedVPos)
-            m_bBufferValid = 0;
+        const int oldW = m_BufferShownWidth, oldH = m_BufferShownHeight;
+        const bool grown = m_ViewWidth > oldW || m_ViewHeight > oldH;
+        const bool moved = m_HScroll.nPos != m_PaintedHPos || m_VScroll.nPos != m_PaintedVPos;
+        if (grown && (moved || !m_bBufferValid || IsAffineActive())) {
+            m_bBufferValid = 0;  // the next paint draws everything
+        } else if (grown) {
+            // Only the newly uncovered right and bottom strips are drawn into the buffer
+            // (all of it again when the buffer had to grow: its contents are then gone).
+            unsigned char* before = m_pBitmapBits;
+            if (!CreateBitmap(m_ViewWidth, m_ViewHeight) || m_pBitmapBits != before) {
+                m_bBufferValid = 0;
+            } else {
+                const CSize img = ImageOnScreen();
+                const int iw = static_cast<int>(img.cx), ih = static_cast<int>(img.cy);
+                if (iw > oldW) DrawBufferRows(oldW, 0, iw - oldW, ih);
+                if (ih > oldH) DrawBufferRows(0, oldH, std::min(oldW, iw), ih - oldH);
+                m_BufferShownWidth = std::max(oldW, m_ViewWidth);
+                m_BufferShownHeight = std::max(oldH, m_ViewHeight);
+            }
+        }
     }
     --m_NestedSize;
 }

@@ -305,3 +305,49 @@ TEST(WindowPaint, ADraggedThumbLeavesTheOverlayOutUntilItIsReleased) {
 }
 
 }  // namespace
+
+namespace {
+
+// A raster view that keeps the sizes of the rectangles it was asked to draw.
+class CountingView : public CViewRaster {
+public:
+    std::vector<std::pair<int, int>> draws;
+    void DrawRect(HDC hdc, unsigned char* dib, int rowBytes, int dstX, int dstY, int srcX, int srcY,
+                  int width, int height, double scale, int noFileRead, int reread, int external) override {
+        draws.emplace_back(width, height);
+        CViewRaster::DrawRect(hdc, dib, rowBytes, dstX, dstY, srcX, srcY, width, height, scale, noFileRead,
+                              reread, external);
+    }
+};
+
+TEST(WindowPaint, GrowingTheWindowDrawsOnlyTheUncoveredStrips) {
+    wintest::ByteImage img(400, 300, Pattern);
+    CreateViewStruct o;
+    std::memset(&o, 0, sizeof o);
+    o.iWidth = img.w;
+    o.iHeight = img.h;
+    o.aiRawType[0] = 1;
+    o.aiRawPixelStride[0] = 1;
+    o.aiRawRowStride[0] = img.w;
+    o.uOptions = 0x8;
+    o.iStretchMode = 1;
+    auto* view = new CountingView;
+    ASSERT_EQ(view->Create(img.path.c_str(), &o), 1);
+    wintest::WindowRig rig(100, 80);
+    rig.parent.MoveWindow(0, 0, 300, 200);
+    rig.Load(view);
+    rig.window.CreateBitmap(200, 150);  // room to grow into
+    wintest::Render(rig.window, 100, 80);
+    view->draws.clear();
+    rig.window.MoveWindow(0, 0, 130, 95);
+    wintest::WindowRig::Pump();
+    const wintest::Shot s = wintest::Render(rig.window, 130, 95);
+    CRect c;
+    rig.window.GetClientRect(&c);
+    for (const auto& d : view->draws) EXPECT_TRUE(d.first < c.Width() || d.second < c.Height()) << d.first << "x" << d.second;
+    EXPECT_FALSE(view->draws.empty());
+    for (int y = 0; y < c.Height(); ++y)
+        for (int x = 0; x < c.Width(); ++x) ASSERT_EQ(s.Grey(x, y), img.At(x, y)) << x << "," << y;
+}
+
+}  // namespace
