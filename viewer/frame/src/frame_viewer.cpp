@@ -524,6 +524,10 @@ LRESULT CFrameViewer::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
         case 0x2221:
             if (lParam) m_view.FillShape(reinterpret_cast<CFillParameters*>(lParam));
             return 1;
+        // The AOI manager and its parameter and statistics dialogs are not part of this
+        // build: their notifications are taken and answered.
+        case 0x0800: case 0x0801: case 0x2400: case 0x3400: case 0x10401:
+            return 1;
         case WM_CLOSE:
             DestroyWindow();
             return 0;
