@@ -42,6 +42,7 @@ class CFillParameters;
 class CFrame;
 class CMapManager;
 class CPointerEXDlg;
+class ShapeParam;
 struct RestoreRequest;
 
 // Parameters of SaveAsBMP and SaveToRdp.
@@ -241,6 +242,32 @@ public:
     int IsShowMapOptionsDlg(int format);
     int DestroyMap();
 
+    // ---- mouse tools, keys, status texts and coordinates
+    void SetUserCursor(HCURSOR cursor) { m_hUserCursor = cursor; }
+    void KeyDown(unsigned int vk);
+    int LButtonDownInWindow(unsigned int flags, CPoint p, CWnd* window, unsigned long keys);
+    void LButtonUpInWindow(unsigned int flags, CPoint p);
+    int MouseMoveInWindow(unsigned int flags, CPoint p, unsigned long keys);
+    void GetStatusString(char* scale, int scaleSize, char* position, int positionSize,
+                         char* value, int valueSize, char* geo, int geoSize);
+    int XYToGrad(int x, int y, double& latitude, double& longitude);
+    int GradToXY(double latitude, double longitude, int& x, int& y);
+    int GetViewRectCoord(SPoint& upperLeft, SPoint& lowerRight);
+    int FindDistanse(double lat1, double lon1, double lat2, double lon2, double& azimuth,
+                     double& distance);
+    int TransvertToMeter(ShapeParam* in, ShapeParam* out);
+    void PawRotateModeBegin(CPoint p);
+    void PawRotateModeMove(CPoint p);
+    void PawRotateModeEnd(CPoint p);
+    void ChangeProjection();
+    void OnLButtonDown(UINT flags, CPoint point) override;
+    void OnLButtonUp(UINT flags, CPoint point) override;
+    void OnLButtonDblClk(UINT flags, CPoint point) override;
+    void OnRButtonDown(UINT flags, CPoint point) override;
+    void OnRButtonUp(UINT flags, CPoint point) override;
+    void OnMouseMove(UINT flags, CPoint point) override;
+    void OnKeyDown(UINT ch, UINT repeat, UINT flags) override;
+
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
     void OnPaint() override;
     void OnSize(UINT type, int cx, int cy) override;
@@ -336,4 +363,8 @@ private:
     int m_RotateWidth = 0, m_RotateHeight = 0;
     int m_CursorType = 0;
     HCURSOR m_hUserCursor = nullptr;
+    // the mouse tools (view_rect_mouse.cpp)
+    void snapToPixel(int& x, int& y) const;
+    void panTo(CPoint p);
+    void scrollBy(int bar, int delta);
 };
