@@ -8,8 +8,10 @@
 
 class CWnd;
 
-// Base curves of the blocks of a set (count 1 or 4) from the view's histograms.
-void BuildToolCurves(CViewVirtual* view, const BrightnessBlock* set, int count, unsigned char (*curves)[256]);
+// Base curves of blocks first .. first + count - 1 of a set from the view's histograms
+// (block 0 the single band or master, 1..3 red, green, blue).
+void BuildToolCurves(CViewVirtual* view, const BrightnessBlock* set, int first, int count,
+                     unsigned char (*curves)[256]);
 // The number in an edit, as atoi reads it (at most 255 characters).
 int EditNumber(CWnd* dialog, int id);
 // Writes "%d" into an edit.

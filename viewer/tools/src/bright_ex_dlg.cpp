@@ -112,7 +112,7 @@ void CBrightExDlg::RefreshFromView() {
             combo->EnableWindow(TRUE);
             view->ViewProc(0, m_saved, 1);
             std::memcpy(m_work, m_saved, sizeof m_work);
-            BuildToolCurves(view, m_work, 4, m_curves);
+            BuildToolCurves(view, m_work, 0, 4, m_curves);
         } else {
             m_trueColour = 0;
             m_pseudo = (view->GetInfoEx() & kInfoPseudoColour) ? 1 : 0;
@@ -125,7 +125,7 @@ void CBrightExDlg::RefreshFromView() {
             } else {
                 view->ViewProc(0, m_saved, 1);
                 std::memcpy(m_work, m_saved, sizeof m_work);
-                BuildToolCurves(view, m_work, 1, m_curves);
+                BuildToolCurves(view, m_work, 0, 1, m_curves);
             }
         }
         m_channel = -1;

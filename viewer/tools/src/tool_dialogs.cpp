@@ -8,9 +8,10 @@
 #include "GlobalSettings.h"
 #include "plat/ui/wnd.h"
 
-void BuildToolCurves(CViewVirtual* view, const BrightnessBlock* set, int count, unsigned char (*curves)[256]) {
+void BuildToolCurves(CViewVirtual* view, const BrightnessBlock* set, int first, int count,
+                     unsigned char (*curves)[256]) {
     const int64_t pixels = view ? static_cast<int64_t>(view->ImageWidth()) * view->ImageHeight() : 0;
-    for (int k = 0; k < count; ++k) {
+    for (int k = first; k < first + count && k < 4; ++k) {
         uint32_t hist[256] = {};
         const bool have = view && set[k].settings[kBrEqualize] && view->ViewProc(1, hist, k == 0 ? 1 : k + 2);
         BuildBaseCurve(curves[k], set[k], have ? hist : nullptr, pixels, HistBackgroundIndex());
