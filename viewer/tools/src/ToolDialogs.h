@@ -38,3 +38,25 @@ struct ToolTemplate {
     TemplateTexts texts;
     DlgTemplate t;
 };
+
+#include "plat/mfc/geometry.h"
+#include "plat/wintypes.h"
+
+class CDC;
+
+constexpr COLORREF kToolDarkShadow = 0x404040;
+constexpr COLORREF kToolShadow = 0x808080;
+constexpr COLORREF kToolHighlight = 0xFFFFFF;
+
+// The point lies in r grown by `grow` pixels on every side.
+bool InsideGrown(const RECT& r, int grow, CPoint p);
+// A level marker 8 pixels wide and high: pointing up with its apex at (x, top), or pointing
+// down with its apex at (x, top + 7); filled or only its outline.
+void DrawLevelMarker(CDC* dc, int x, int top, bool filled, bool down);
+// The sunken edge of a bar or colour box (shadow and dark shadow top and left).
+void SunkenEdge(CDC* dc, const RECT& r);
+// A histogram plot: the area in the button face, a black column per half value of the bars
+// (a bar height per value), the display histogram as a line when given, a dark frame.
+// scale: values per pixel.
+void DrawHistogramPlot(CDC* dc, const RECT& area, double scale, const int* bars, const int* displayBars,
+                       COLORREF lineColour);

@@ -13,10 +13,6 @@
 
 namespace {
 
-constexpr COLORREF kDarkShadow = 0x404040;
-constexpr COLORREF kShadow = 0x808080;
-constexpr COLORREF kHighlight = 0xFFFFFF;
-
 void FillTemplate(ToolTemplate& tt) {
     TemplateTexts& texts = tt.texts;
     DlgTemplate& t = tt.t;
@@ -42,31 +38,6 @@ void FillTemplate(ToolTemplate& tt) {
 }
 
 CComboBox* Combo(CWnd* d) { return dynamic_cast<CComboBox*>(d->GetDlgItem(CLevelDlg::kChannelCombo)); }
-
-bool Inside(const RECT& r, int grow, CPoint p) {
-    return p.x >= r.left - grow && p.x < r.right + grow && p.y >= r.top - grow && p.y < r.bottom + grow;
-}
-
-// Triangle pointing up with its apex at (x, top): filled, or only its outline.
-void Marker(CDC* dc, int x, int top, bool filled) {
-    CPen pen(PS_SOLID, 1, 0);
-    CBrush brush(0);
-    CGdiObject* oldPen = dc->SelectObject(&pen);
-    CGdiObject* oldBrush = filled ? dc->SelectObject(&brush) : dc->SelectStockObject(NULL_BRUSH);
-    const POINT pts[3] = {{x, top}, {x - 4, top + 7}, {x + 3, top + 7}};
-    dc->Polygon(pts, 3);
-    if (oldBrush) dc->SelectObject(oldBrush); else dc->SelectStockObject(WHITE_BRUSH);
-    if (oldPen) dc->SelectObject(oldPen); else dc->SelectStockObject(BLACK_PEN);
-}
-
-void SunkenEdge(CDC* dc, const RECT& r) {
-    dc->FillSolidRect(r.left, r.top, r.right - r.left, 1, kShadow);
-    dc->FillSolidRect(r.left, r.top, 1, r.bottom - r.top, kShadow);
-    dc->FillSolidRect(r.left, r.bottom - 1, r.right - r.left, 1, kHighlight);
-    dc->FillSolidRect(r.right - 1, r.top, 1, r.bottom - r.top, kHighlight);
-    dc->FillSolidRect(r.left + 1, r.top + 1, r.right - r.left - 2, 1, kDarkShadow);
-    dc->FillSolidRect(r.left + 1, r.top + 1, 1, r.bottom - r.top - 2, kDarkShadow);
-}
 
 }  // namespace
 
@@ -302,10 +273,10 @@ void CLevelDlg::DrawMarkers(CDC* dc) {
     const COLORREF face = GetSysColor(COLOR_BTNFACE);
     for (const RECT* s : {&m_inStrip, &m_outStrip})
         dc->FillSolidRect(s->left - 4, s->top, s->right - s->left + 9, 8, face);
-    Marker(dc, MarkerX(m_levels[kInLow]), m_inStrip.top, true);
-    Marker(dc, MarkerX(m_levels[kInHigh]), m_inStrip.top, false);
-    Marker(dc, MarkerX(m_levels[kOutLow]), m_outStrip.top, true);
-    Marker(dc, MarkerX(m_levels[kOutHigh]), m_outStrip.top, false);
+    DrawLevelMarker(dc, MarkerX(m_levels[kInLow]), m_inStrip.top, true, false);
+    DrawLevelMarker(dc, MarkerX(m_levels[kInHigh]), m_inStrip.top, false, false);
+    DrawLevelMarker(dc, MarkerX(m_levels[kOutLow]), m_outStrip.top, true, false);
+    DrawLevelMarker(dc, MarkerX(m_levels[kOutHigh]), m_outStrip.top, false, false);
 }
 
 void CLevelDlg::DrawOutputBar(CDC* dc) {
@@ -322,29 +293,10 @@ void CLevelDlg::DrawOutputBar(CDC* dc) {
 }
 
 void CLevelDlg::DrawHistograms(CDC* dc) {
+    static const COLORREF kColours[4] = {0xFFFFFF, 0x0000FF, 0x00FF00, 0xFF0000};
     const int c = Selected();
-    dc->FillSolidRect(&m_area, GetSysColor(COLOR_BTNFACE));
-    CPen black(PS_SOLID, 1, 0);
-    CGdiObject* old = dc->SelectObject(&black);
-    const int bottom = static_cast<int>(m_area.bottom);
-    for (int i = 0; i < 512; ++i) {
-        const int x = m_area.left + 1 + static_cast<int>(i * 0.5 / m_scale);
-        dc->MoveTo(x, bottom - 1);
-        dc->LineTo(x, bottom - m_imageBars[c][i / 2] - 1);
-    }
-    if (m_displayAvailable) {
-        static const COLORREF kColours[4] = {0xFFFFFF, 0x0000FF, 0x00FF00, 0xFF0000};
-        CPen line(PS_SOLID, 1, kColours[c]);
-        dc->SelectObject(&line);
-        std::vector<POINT> pts(512);
-        for (int i = 0; i < 512; ++i)
-            pts[i] = POINT{m_area.left + 1 + static_cast<int>(i * 0.5 / m_scale), bottom - m_displayBars[c][i / 2] - 1};
-        dc->Polyline(pts.data(), 512);
-        dc->SelectObject(&black);
-    }
-    CBrush frame(kDarkShadow);
-    dc->FrameRect(&m_area, &frame);
-    if (old) dc->SelectObject(old); else dc->SelectStockObject(BLACK_PEN);
+    DrawHistogramPlot(dc, m_area, m_scale, m_imageBars[c], m_displayAvailable ? m_displayBars[c] : nullptr,
+                      kColours[c]);
 }
 
 void CLevelDlg::OnPaint() {
@@ -374,13 +326,13 @@ void CLevelDlg::PressValue(int v, bool output) {
 
 void CLevelDlg::OnLButtonDown(UINT flags, CPoint p) {
     const int v = static_cast<int>((p.x - m_inStrip.left) * m_scale);
-    if (Inside(m_inStrip, 6, p)) {
+    if (InsideGrown(m_inStrip, 6, p)) {
         if (m_owner->IsViewerFree()) {
             PressValue(v, false);
             m_drag = 1;
             SetCapture();
         }
-    } else if (Inside(m_outStrip, 6, p)) {
+    } else if (InsideGrown(m_outStrip, 6, p)) {
         if (m_owner->IsViewerFree()) {
             PressValue(static_cast<int>((p.x - m_outStrip.left) * m_scale), true);
             m_drag = 2;
