@@ -17,16 +17,13 @@
 #include <string>
 #include <vector>
 
+#include "RDPPixelTypes.h"
 #include "plat/mfc/cstring.h"
 #include "plat/mfc/geometry.h"
 #include "plat/ui/dc.h"
 #include "plat/ui/wnd.h"
 #include "plat/wintypes.h"
 
-struct COMPLEX_FLOAT32 {
-    float re;
-    float im;
-};
 
 constexpr DWORD GWF_REDRAW = 1;
 constexpr DWORD GWF_INTEGER_X = 4;

@@ -43,4 +43,7 @@ enum ToolStringId : int {
     kStrSave = 5247,
     kStrMin = 5248,
     kStrMax = 5249,
+    kStrGraphCaption = 5250,
+    kStrGraphManagerCaption = 5251,
+    kStrCloseGraph = 5252,  // the manager's popup
 };

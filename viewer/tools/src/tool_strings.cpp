@@ -55,6 +55,9 @@ const plat::StringEntry kEnglish[] = {
     {kStrSave, "Save"},
     {kStrMin, "min"},
     {kStrMax, "max"},
+    {kStrGraphCaption, "Graph"},
+    {kStrGraphManagerCaption, "Graph Manager"},
+    {kStrCloseGraph, "Close"},
 };
 
 const plat::StringEntry kRussian[] = {
@@ -108,6 +111,9 @@ const plat::StringEntry kRussian[] = {
     {kStrSave, "Сохранить"},
     {kStrMin, "мин"},
     {kStrMax, "макс"},
+    {kStrGraphCaption, "График"},
+    {kStrGraphManagerCaption, "Список графиков"},
+    {kStrCloseGraph, "Закрыть"},
 };
 
 // Adds to the library's table (the views announce the library itself).
