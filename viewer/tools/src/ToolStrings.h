@@ -46,4 +46,23 @@ enum ToolStringId : int {
     kStrGraphCaption = 5250,
     kStrGraphManagerCaption = 5251,
     kStrCloseGraph = 5252,  // the manager's popup
+    kStrStatistics = 5260,  // the histogram windows
+    kStrSize = 5261,
+    kStrDataType = 5262,
+    kStrMinLabel = 5263,
+    kStrMaxLabel = 5264,
+    kStrMeanLabel = 5265,
+    kStrStDevLabel = 5266,
+    kStrValueLabel = 5267,
+    kStrOccurrences = 5268,
+    kStrPercentage = 5269,
+    kStrYLabel = 5270,
+    kStrFill = 5271,
+    kStrHistogramParameters = 5272,
+    kStrAllChannels = 5273,
+    kStrRedChannel = 5274,
+    kStrGreenChannel = 5275,
+    kStrBlueChannel = 5276,
+    kStrLevelAxis = 1824,
+    kStrRepetitionAxis = 1826,
 };

@@ -30,6 +30,18 @@ public:
     int GetNumRasterOperation() override { return 2; }
     void DrawRect(HDC, unsigned char*, int, int, int, int, int, int, int, double, int, int, int) override {}
     void SetScale(double) override {}
+    unsigned int* GetHistAddr(int c) override {
+        if (c == 1) return hist[0];
+        return c >= 3 && c <= 5 ? hist[c - 2] : nullptr;
+    }
+    double Min(int) override { return -5; }
+    double Max(int) override { return 250; }
+    double Mean(int c) override { return 10.5 + c; }
+    double StDev(int) override { return 2.25; }
+    double GetPseudoMin(int c) override { return c == 1 ? 0 : c; }
+    double GetPseudoMax(int c) override { return c == 1 ? 256 : 100 + c; }
+    CString GetStringSizePixel(int) override { return "1 byte"; }
+    CString GetStringTypeData(int) override { return "Byte"; }
     int ViewProc(unsigned cmd, void* data, int64_t value) override {
         const size_t setBytes = sizeof(BrightnessBlock) * (m_colorMode == 2 ? 4 : 1);
         switch (cmd) {
