@@ -213,8 +213,8 @@ TEST_F(GraphDialogs, SrtmRowAndColumnProfilesAgainstGdal) {
     ASSERT_NE(ds, nullptr);
     const int w = GDALGetRasterXSize(ds), h = GDALGetRasterYSize(ds);
     std::vector<int16_t> row(static_cast<size_t>(w)), col(static_cast<size_t>(h));
-    ASSERT_EQ(GDALRasterIO(GDALGetRasterBand(ds, 1), GF_Read, 0, 600, w, 1, row.data(), w, 1, GDT_Int16, 0, 0), CE_None);
-    ASSERT_EQ(GDALRasterIO(GDALGetRasterBand(ds, 1), GF_Read, 333, 0, 1, h, col.data(), 1, h, GDT_Int16, 0, 0), CE_None);
+    ASSERT_EQ(GDALRasterIO(GDALGetRasterBand(ds, 1), GF_Read, 0, 100, w, 1, row.data(), w, 1, GDT_Int16, 0, 0), CE_None);
+    ASSERT_EQ(GDALRasterIO(GDALGetRasterBand(ds, 1), GF_Read, 600, 0, 1, h, col.data(), 1, h, GDT_Int16, 0, 0), CE_None);
     GDALClose(ds);
     CreateViewStruct o;
     std::memset(&o, 0, sizeof o);
@@ -230,18 +230,20 @@ TEST_F(GraphDialogs, SrtmRowAndColumnProfilesAgainstGdal) {
         CViewRaster view;
         ASSERT_EQ(view.Create(path.c_str(), &o), 1);
         ASSERT_EQ(view.PrepareImage(nullptr, nullptr), 1);
-        view.ShowProfile(1, 600);
-        view.ShowProfile(0, 333);
+        view.ShowProfile(1, 100);  // across the hills: gdallocationinfo gives 987 at 100, 605 at 600
+        view.ShowProfile(0, 600);
         ASSERT_NE(view.Profiles(), nullptr);
         ASSERT_EQ(view.Profiles()->GetCount(), 2);
         CGraphWnd* g = view.Profiles()->Get(0)->GetGraphWnd();
         auto* s = g->GetGraphData();
-        EXPECT_EQ(s->v_stGetGraphName(-1), CString("Profile along X axis under Y=600"));
+        EXPECT_EQ(s->v_stGetGraphName(-1), CString("Profile along X axis under Y=100"));
         EXPECT_EQ(g->m_strXAxisName, CString("X"));
         EXPECT_EQ(g->m_strYAxisName, CString("Z"));
         EXPECT_TRUE(g->GetFlags() & GWF_INTEGER_X);
         ASSERT_EQ(s->v_iGetValueCnt(0), w);
         for (int i = 0; i < w; ++i) ASSERT_EQ(s->v_dGetXYValue(i, nullptr, 0), row[static_cast<size_t>(i)]) << i;
+        EXPECT_EQ(s->v_dGetXYValue(100, nullptr, 0), 987.0);
+        EXPECT_EQ(s->v_dGetXYValue(600, nullptr, 0), 605.0);
         auto* c = view.Profiles()->Get(1)->GetGraphWnd()->GetGraphData();
         EXPECT_EQ(view.Profiles()->Get(1)->GetGraphWnd()->m_strXAxisName, CString("Y"));
         ASSERT_EQ(c->v_iGetValueCnt(0), h);
