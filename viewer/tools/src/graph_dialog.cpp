@@ -113,7 +113,7 @@ BOOL CGraphManager::Create(CWnd* parent) {
     t.cx = 137;
     t.cy = 230;
     t.items = {
-        {kList, DlgCtl::ListCtrl, "", 7, 7, 123, 196, WS_BORDER | WS_TABSTOP},
+        {kList, DlgCtl::ListCtrl, "", 7, 7, 123, 196, WS_BORDER | WS_TABSTOP | LVS_NOCOLUMNHEADER | LVS_SINGLESEL},
         {kSaveButton, DlgCtl::Button, m_dlgTemplate->texts(kStrSave), 43, 209, 50, 14, WS_DISABLED},
     };
     SetTemplate(&t);
@@ -148,7 +148,9 @@ BOOL CGraphManager::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* result) {
     const auto* h = reinterpret_cast<const NMHDR*>(lParam);
     if (h && h->idFrom == static_cast<UINT_PTR>(kList) && (h->code == NM_CLICK || h->code == NM_RCLICK)) {
         auto* list = dynamic_cast<CListCtrl*>(GetDlgItem(kList));
-        const int item = list ? list->GetNextItem(-1, LVNI_SELECTED) : -1;
+        // The item under the press; the selection when the notice does not name one.
+        int item = reinterpret_cast<const NMLISTVIEW*>(h)->iItem;
+        if (item < 0 && list) item = list->GetNextItem(-1, LVNI_SELECTED);
         if (item >= 0 && item < GetCount()) {
             if (h->code == NM_CLICK) {
                 BringToTop(item);

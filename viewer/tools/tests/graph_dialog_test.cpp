@@ -81,6 +81,17 @@ TEST_F(GraphDialogs, RegisteredGraphsAreListedByTheManagerAtTheTopRight) {
     EXPECT_EQ(m->GetItemText(1), CString("named"));
     EXPECT_EQ(m->GetGraph(1), second);
     EXPECT_THROW(m->GetGraph(2), std::invalid_argument);
+    // A click on an item brings its graph back to the front.
+    first->ShowWindow(SW_HIDE);
+    {
+        RECT lr;
+        m->GetDlgItem(CGraphManager::kList)->GetWindowRect(&lr);
+        m->ScreenToClient(&lr);
+        const CPoint at(lr.left + 12, lr.top + 8);
+        plat::ui::SendMouseInput(m, WM_LBUTTONDOWN, at, MK_LBUTTON);
+        plat::ui::SendMouseInput(m, WM_LBUTTONUP, at, 0);
+    }
+    EXPECT_TRUE(first->IsWindowVisible());
     // Closing a listed graph from its own window takes it off the list.
     Watch w1;
     first->SetCloseObserver(&w1);
