@@ -352,3 +352,33 @@ TEST(GraphBitmap, RowsArePaddedAndGdalReadsThePicture) {
     GDALClose(ds);
 #endif
 }
+
+TEST(GraphPainting, DecibelAxisDrawsItsZeroLineAtTheReferenceAmplitude) {
+    ASSERT_TRUE(plat::ui::EnsureApplication());
+    std::vector<COMPLEX_FLOAT32> c(64);
+    for (int i = 0; i < 64; ++i) c[static_cast<size_t>(i)] = COMPLEX_FLOAT32{0.02f + i * 0.015f, 0.0f};
+    CString name = "db";
+    auto g = std::make_unique<CGraphWnd>();
+    g->SetGraphData(Linear::FromComplex(c.data(), 64, CGraphWnd::kCompDecibel, name));
+    g->Layout(400, 300, nullptr);
+    Picture pic(*g);
+    const RECT p = g->PlotRect();
+    double v[4];
+    g->GetViewRange(v);
+    const double r = g->GetGraphData()->v_dGetMaxYValue(-1);
+    // 0 dB is the amplitude r itself: a grid line across the plot there.
+    const int y0db = p.bottom - static_cast<int>(std::ceil((p.bottom - p.top) * (r - v[2]) / (v[3] - v[2])));
+    int black = 0;
+    for (int x = p.left + 1; x < p.right; ++x) black += pic.At(x, y0db) == 0;
+    EXPECT_GT(black, (p.right - p.left) * 8 / 10);
+    // The same values on a linear axis have no line there.
+    auto lin = std::make_unique<CGraphWnd>();
+    std::vector<double> a(64);
+    for (int i = 0; i < 64; ++i) a[static_cast<size_t>(i)] = c[static_cast<size_t>(i)].re;
+    lin->SetGraphData(Linear::FromFLOAT64(a.data(), 64, "lin"));
+    lin->Layout(400, 300, nullptr);
+    Picture plain(*lin);
+    int blackLinear = 0;
+    for (int x = p.left + 1; x < p.right; ++x) blackLinear += plain.At(x, y0db) == 0;
+    EXPECT_LT(blackLinear, (p.right - p.left) / 2);
+}
