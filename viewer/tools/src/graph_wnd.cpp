@@ -596,6 +596,15 @@ void CGraphWnd::OnPaint() {
     else
         dc.FillSolidRect(0, 0, w, h, kWhite);
     DrawOverlay(&dc);
+    if (m_band) {
+        // The zoom band while it is dragged.
+        CPen dotted(PS_DOT, 1, kBlack);
+        Selection pen(&dc, &dotted, BLACK_PEN);
+        dc.SelectStockObject(NULL_BRUSH);
+        dc.Rectangle(std::min(m_band->sx, m_band->cx), std::min(m_band->sy, m_band->cy),
+                     std::max(m_band->sx, m_band->cx) + 1, std::max(m_band->sy, m_band->cy) + 1);
+        dc.SelectStockObject(WHITE_BRUSH);
+    }
 }
 
 void CGraphWnd::OnSize(UINT type, int cx, int cy) {
@@ -621,6 +630,7 @@ void CGraphWnd::OnLButtonUp(UINT flags, CPoint pt) {
                std::max(m_band->sy, pt.y)};
         m_band.reset();
         ReleaseCapture();
+        Invalidate(FALSE);
         if (b.right > b.left && b.bottom > b.top) ZoomToBand(b);
     }
     CWnd::OnLButtonUp(flags, pt);
@@ -638,7 +648,11 @@ void CGraphWnd::OnRButtonDown(UINT flags, CPoint pt) {
 }
 
 void CGraphWnd::OnRButtonUp(UINT flags, CPoint pt) {
-    if (m_pan) {
+    if (m_band) {
+        m_band->cx = pt.x;
+        m_band->cy = pt.y;
+        Invalidate(FALSE);
+    } else if (m_pan) {
         PanBy(pt.x - m_pan->sx, pt.y - m_pan->sy);
         m_pan.reset();
         ReleaseCapture();
