@@ -358,6 +358,7 @@ int CDC::SetROP2(int mode) {
         if (mode == R2_XORPEN) m = QPainter::RasterOp_SourceXorDestination;
         if (mode == R2_NOTXORPEN) m = QPainter::RasterOp_NotSourceXorDestination;
         if (mode == R2_NOT) m = QPainter::RasterOp_NotDestination;
+        if (mode == R2_MERGEPEN) m = QPainter::RasterOp_SourceOrDestination;
         p->setCompositionMode(m);
     }
     return old;

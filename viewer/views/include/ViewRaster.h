@@ -13,6 +13,7 @@
 // Reads of the source go through CViewSourceFile: every read is positional and bounded, so
 // the window thread and the preparing worker never share a file position.
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -22,6 +23,7 @@
 #include "ViewVirtual.h"
 
 struct FormatItem;
+class CGraphProfileList;
 
 // Format command 0x40000 (scene corners): the request, and the part of the reply that the
 // view reads. The row table is allocated by the format with new unsigned char[] and freed by
@@ -133,6 +135,10 @@ public:
                   int srcY, int width, int height, double scale, int noFileRead, int reread,
                   int external) override;
     void SetScale(double scale) override;
+    // A graph of the values of row `position` (axis 1) or column `position` (other axes);
+    // the graph joins the view's profile list, whose windows close with the view.
+    void ShowProfile(int axis, int position) override;
+    CGraphProfileList* Profiles() { return m_profiles.get(); }
     int IsAffineActive() override { return m_affine.active; }
     int AffineImageWidth() override { return m_affine.active ? m_affine.width : m_width; }
     int AffineImageHeight() override { return m_affine.active ? m_affine.height : m_height; }
@@ -246,4 +252,5 @@ protected:
     CViewRaster* m_links[2] = {nullptr, nullptr};
     int m_projection = 0;
     CGeoTransform m_forward, m_reverse;
+    std::unique_ptr<CGraphProfileList> m_profiles;
 };

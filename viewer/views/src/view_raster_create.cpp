@@ -8,6 +8,7 @@
 #include "DisplayByte.h"
 #include "FileStatistics.h"
 #include "FormatSupport.h"
+#include "GraphDialog.h"
 #include "GlobalSettings.h"
 #include "MeterInfo.h"
 #include "RDPLayer.h"
@@ -99,6 +100,7 @@ CViewRaster::CViewRaster() {
 }
 
 CViewRaster::~CViewRaster() {
+    m_profiles.reset();  // closes the profile windows still open
     m_pyramid.DeleteData();
     m_file.Close();
 }

@@ -38,6 +38,7 @@ constexpr int R2_NOT = 6;
 constexpr int R2_XORPEN = 7;
 constexpr int R2_NOTXORPEN = 10;
 constexpr int R2_COPYPEN = 13;
+constexpr int R2_MERGEPEN = 15;  // pen OR screen
 constexpr int R2_WHITE = 16;
 constexpr COLORREF CLR_INVALID = 0xFFFFFFFF;
 constexpr DWORD SRCCOPY = 0x00CC0020;
