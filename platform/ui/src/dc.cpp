@@ -644,6 +644,10 @@ QImage* windowSurface(CWnd* wnd) {
 
 CPaintDC::CPaintDC(CWnd* wnd) {
     beginOn(windowSurface(wnd));
+    if (QPainter* p = painter(); p && wnd && wnd->GetWidget()) {
+        const auto& st = plat::ui::WindowState::get(wnd);
+        if (st.inPaint && !st.paintRegion.isEmpty()) p->setClipRegion(st.paintRegion);
+    }
 }
 CPaintDC::~CPaintDC() {
     endPainting();

@@ -2,6 +2,7 @@
 // Private state of the windowing layer shared by its sources.
 #include <QEvent>
 #include <QImage>
+#include <QRegion>
 #include <QObject>
 #include <QPointer>
 #include <QWidget>
@@ -54,6 +55,7 @@ public:
     QImage surface;           // what custom painting draws on
     bool customPaint = true;  // cleared when OnPaint is the default one
     bool inPaint = false;
+    QRegion paintRegion;      // while in paint: what it shows (window DCs are clipped to it)
 
     // The window object of a widget of the layer, or null.
     static CWnd* of(const QWidget* w);

@@ -10,6 +10,7 @@
 #include <QLineEdit>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QScrollBar>
@@ -421,15 +422,27 @@ bool forwardEvent(QWidget* self, QEvent* e) {
             auto& st = WindowState::get(w);
             if (!st.customPaint) return false;
             const QSize size = self->size();
-            if (st.surface.size() != size) st.surface = QImage(size, QImage::Format_RGB32);
-            st.surface.fill(self->palette().color(self->backgroundRole()));
+            // Only the part to show is cleared and painted (window DCs are clipped to it).
+            const QRegion region = static_cast<QPaintEvent*>(e)->region();
+            const QColor background = self->palette().color(self->backgroundRole());
+            if (st.surface.size() != size) {
+                st.surface = QImage(size, QImage::Format_RGB32);
+                st.surface.fill(background);
+            } else {
+                QPainter fill(&st.surface);
+                fill.setClipRegion(region);
+                fill.fillRect(st.surface.rect(), background);
+            }
             st.inPaint = true;
+            st.paintRegion = region;
             QPointer<QWidget> guard = self;
             w->WindowProc(WM_PAINT, 0, 0);
             if (!guard) return true;
             st.inPaint = false;
+            st.paintRegion = QRegion();
             if (!st.customPaint) return false;
             QPainter p(self);
+            p.setClipRegion(region);
             p.drawImage(0, 0, st.surface);
             return true;
         }

@@ -24,6 +24,9 @@ public:
     int VertexCount() const { return static_cast<int>(current.size()); }
     CPoint Vertex(int i) const { return current.at(static_cast<size_t>(i)); }
     int IsComplete() const { return complete; }
+    // Open (0): the outline is not closed by an edge from the last vertex to the first.
+    void SetClosed(int c) { closed = c; }
+    int IsClosed() const { return closed; }
     COLORREF GetFillColour() const { return fillColour; }
 
     int Create() override { return 1; }

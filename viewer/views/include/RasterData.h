@@ -97,6 +97,11 @@ struct PyramidReuseKey {
 // compared first, so nothing is read from a file shorter than the header.
 int PyramidCacheReusable(const unsigned char* data, int64_t length, const PyramidReuseKey& key);
 
+// Burns the lines (every segment between consecutive vertices, through RasterizeLine) and
+// the points inside the buffer of one layer of the vector image, or of all layers for -1,
+// into width x height bytes with the value layer + 1. 0 when dst is null, else 1.
+int VectorToRaster(unsigned char* dst, int width, int height, CVectorImage* image, int layer);
+
 // Clears the first byte of every pixel of the rectangle.
 void SetZeroRect(unsigned char* dst, int rowBytes, int pixelBytes, int x, int y, int width,
                  int height);
@@ -162,6 +167,9 @@ private:
     int BuildLevelFromLower(int k, CMeterInfoBase* progress);
     int ReadSourceRows(int firstRow, int rows, std::vector<unsigned char>& band);
     int OpenCache(const PyramidReuseKey& key, int64_t size, int temporaryOnly);
+    // The levels lie in a kept cache file, whose written bands are flushed in the background
+    // (a temporary file, deleted when closed, is not written back on purpose).
+    bool KeptInFile() const { return !m_pyramidMemory && m_header && !m_temporary; }
 
     CViewSourceFile* m_source = nullptr;
     int64_t m_dataOffset = 0;

@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "GeoTransform.h"
 #include "RasterData.h"
 #include "ViewSourceFile.h"
 #include "ViewVirtual.h"
@@ -149,7 +150,10 @@ public:
                               int pixelBytes) override;
     // Adds the display bytes of every rowStep-th row to the histogram (bins then stand for
     // rowStep rows each).
+    // The linked views (SetLink) add the same rows to theirs.
     int QuickCalcHist(CMeterInfoBase* progress, int rowStep);
+    // Adds the display bytes of one row to the histogram; 0 when the row cannot be read.
+    int LinkQuickCalcHist(int row);
     int LinkedPlaneFilled() const { return m_linkedPlaneFilled; }
 
     // Direct reads of display bytes (s > 1 shrinks, s < 1 magnifies).
@@ -189,6 +193,13 @@ public:
     // unusable input; outside the scene outline the nearest border position.
     void MapToRowCoordFile(const SPoint* map, SPoint* file) const;
     int HasRowModel() const { return !m_rowLat.empty(); }
+    // Map points pass the forward transform after the file-to-map model (and the reverse one
+    // before the map-to-file model) while the projection flag is set; derived views configure
+    // both transforms. A point a transform refuses is not converted (result 0).
+    void SetProjectionFlag(int on) { m_projection = on; }
+    int GetProjectionFlag() const { return m_projection; }
+    CGeoTransform* GetForwardTransform() { return &m_forward; }
+    CGeoTransform* GetReverseTransform() { return &m_reverse; }
 
 protected:
     bool ReadPixel(int x, int y, unsigned char* bytes, int& count);
@@ -233,4 +244,6 @@ protected:
     std::vector<double> m_rowLat, m_rowLon;  // three values per row
     int m_linkedPlaneFilled = 0;
     CViewRaster* m_links[2] = {nullptr, nullptr};
+    int m_projection = 0;
+    CGeoTransform m_forward, m_reverse;
 };

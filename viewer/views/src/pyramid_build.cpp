@@ -13,6 +13,7 @@
 #include "MeterInfo.h"
 #include "RDPPixelTypes.h"
 #include "RasterData.h"
+#include "ReadCache.h"
 #include "ViewSourceFile.h"
 #include "ViewStrings.h"
 
@@ -34,6 +35,22 @@ inline unsigned char Mean2x2(const CWindowConstScale& lower, int x, int y) {
     if (down) return static_cast<unsigned char>((a + lower.Pixel(x0, y0 + 1)) >> 1);
     if (right) return static_cast<unsigned char>((a + lower.Pixel(x0 + 1, y0)) >> 1);
     return static_cast<unsigned char>(a);
+}
+
+// Queues the bytes of tile row tr of a level for writing back by the flush thread (a level
+// in a mapped file; the caller's memory has no file).
+void FlushTileRow(const CWindowConstScale& level, int tr, int priority) {
+    if (tr < 0 || tr >= level.m_tilesDown || level.m_tiles.empty()) return;
+    const PyramidTile& first = level.Tile(tr, 0);
+    int64_t bytes = int64_t{first.height} * level.m_width;
+    unsigned char* at = first.data;
+    // The flush request holds a 32-bit length.
+    while (bytes > 0) {
+        const int64_t part = std::min<int64_t>(bytes, int64_t{1} << 30);
+        FlushView(at, static_cast<DWORD>(part), priority);
+        at += part;
+        bytes -= part;
+    }
 }
 
 int BuildThreads() {
@@ -119,6 +136,10 @@ int CRasterData::BuildFirstLevel(CMeterInfoBase* progress) {
                 return 0;
         for (int t = 0; t < useThreads; ++t)
             for (int b = 0; b < 256; ++b) m_header->histogram[b] += threadHist[static_cast<size_t>(t) * 256 + b];
+        if (KeptInFile()) FlushTileRow(level, tr, 1);
+        for (CRasterData* other : level.m_links)
+            if (other->m_width == m_width && other->m_height == m_height && other->KeptInFile())
+                FlushTileRow(other->m_levels[0], tr, 1);
         Step(progress, level.m_tilesAcross + 1);
     }
     for (CRasterData* other : level.m_links)
@@ -188,6 +209,7 @@ int CRasterData::BuildSecondLevelFromSource(CMeterInfoBase* progress) {
                 *level.PixelAddress(x, y) = static_cast<unsigned char>(v);
             }
         }
+        if (KeptInFile()) FlushTileRow(level, first / (2 * kPyramidTileSide), 1);
         Step(progress, level.m_tilesAcross + 1);
     }
     return 1;
@@ -231,6 +253,10 @@ int CRasterData::BuildLevelFromLower(int k, CMeterInfoBase* progress) {
                 if (sr >= lower.m_tilesDown || sc >= lower.m_tilesAcross) continue;
                 ReduceTile(lower.Tile(sr, sc), t.data + int64_t{dr * 128} * t.width + dc * 128, t.width);
             }
+    }
+    if (KeptInFile()) {
+        const int priority = int64_t{m_width} * m_height < 15000001 ? -1 : 0;
+        for (int tr = 0; tr < level.m_tilesDown; ++tr) FlushTileRow(level, tr, priority);
     }
     Step(progress, tiles);
     return 1;

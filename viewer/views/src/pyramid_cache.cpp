@@ -143,11 +143,11 @@ int CRasterData::Create(CViewSourceFile* sourceFile, int64_t dataOffset, void* p
     key.pseudoMax = pseudoMax;
     key.firstLevelApart = m_firstLevelApart;
     key.sourceTime = sourceFile ? sourceFile->LastWriteTime() : 0;
-    if (!OpenCache(key, size, temporaryOnly)) {
+    if (!OpenCache(key, size, temporaryOnly) || !InitArray(m_complete)) {
         DeleteData();
         return 0;
     }
-    return InitArray(m_complete);
+    return 1;
 }
 
 int CRasterData::CreateFirstLavel() {
@@ -182,6 +182,10 @@ int CRasterData::ReOpenToWrite() {
         m_readOnly = 0;
     }
     m_header = reinterpret_cast<PyramidCacheHeader*>(data);
-    InitArray(0);
+    if (!InitArray(0)) {
+        m_map.Close();
+        m_header = nullptr;
+        return 0;
+    }
     return ok;
 }

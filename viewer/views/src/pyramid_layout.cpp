@@ -86,6 +86,13 @@ unsigned char CWindowConstScale::Pixel(int x, int y) const {
 
 int CRasterData::InitArray(int filledElsewhere) {
     if (!m_header) return 0;
+    // The levels must lie inside the mapped file (the caller's memory is taken at its stated
+    // size): a file shorter than its layout is refused before any level points into it.
+    if (!m_pyramidMemory &&
+        GetViewerTempSize(m_width, m_height, m_firstLevelApart) > m_map.m_i64Length - kPyramidHeaderBytes) {
+        for (CWindowConstScale& level : m_levels) level = CWindowConstScale{};
+        return 0;
+    }
     auto* levelData = reinterpret_cast<unsigned char*>(m_header) + kPyramidHeaderBytes;
     int64_t offset = 0;
     for (int k = 1; k <= LevelCount(); ++k) {

@@ -17,6 +17,23 @@ struct Axis {
     std::vector<uint32_t> frac;   // 32-bit fraction toward index + 1 (interpolation only)
 };
 
+#define DARUR_ROW_KERNEL __attribute__((target_clones("avx2", "default")))
+
+// One level row spread across the output columns: r[x] (1 - f) + r[x + 1] f in 16.16, x the
+// column's level pixel (relative to r) and f its 16-bit weight.
+DARUR_ROW_KERNEL void SpreadRow(const unsigned char* r, const int* x, const uint32_t* weight, int width,
+                                uint32_t* out) {
+    for (int i = 0; i < width; ++i) out[i] = r[x[i]] * (65536 - weight[i]) + r[x[i] + 1] * weight[i];
+}
+
+// Two spread rows blended with the 16-bit weight fy of the second, to bytes.
+DARUR_ROW_KERNEL void BlendRows(const uint32_t* h0, const uint32_t* h1, uint32_t fy, int width,
+                                unsigned char* out) {
+    const uint32_t gy = 65536 - fy;
+    for (int i = 0; i < width; ++i)
+        out[i] = static_cast<unsigned char>((uint64_t{h0[i]} * gy + uint64_t{h1[i]} * fy) >> 32);
+}
+
 }  // namespace
 
 int CRasterData::SetScale(double scale) {
@@ -90,13 +107,18 @@ int CRasterData::GetViewData(unsigned char* dst, int dstRowBytes, int dstX, int 
     // Contiguous spans of level rows for interpolation: columns spanFirst .. spanLast + 1.
     int spanFirst = 0, spanLast = 0;
     std::vector<uint32_t> weight;
+    std::vector<int> spanIndex;
     std::vector<unsigned char> spans[2];
     int spanRow[2] = {-1, -1};
     if (mode == kLinear) {
         spanFirst = *std::min_element(ax.index.begin(), ax.index.end());
         spanLast = *std::max_element(ax.index.begin(), ax.index.end());
         weight.resize(static_cast<size_t>(width));
-        for (int i = 0; i < width; ++i) weight[i] = ax.frac[i] >> 16;
+        spanIndex.resize(static_cast<size_t>(width));
+        for (int i = 0; i < width; ++i) {
+            weight[i] = ax.frac[i] >> 16;
+            spanIndex[i] = ax.index[i] - spanFirst;
+        }
         for (auto& sp : spans) sp.resize(static_cast<size_t>(spanLast - spanFirst + 2));
     }
     // The span of level row y; a row already gathered is reused, and the slot of `keep` is
@@ -126,6 +148,21 @@ int CRasterData::GetViewData(unsigned char* dst, int dstRowBytes, int dstX, int 
         spanRow[slot] = y;
         return d;
     };
+    // Level row y interpolated across the output columns (r[x] (1 - fx) + r[x + 1] fx in
+    // 16.16), kept in two slots; the slot of `keep` is never overwritten.
+    std::vector<uint32_t> spread[2];
+    int spreadOf[2] = {-1, -1};
+    auto spreadRow = [&](int y, int keep) -> const uint32_t* {
+        for (int k = 0; k < 2; ++k)
+            if (spreadOf[k] == y) return spread[k].data();
+        const int slot = spreadOf[0] == keep ? 1 : 0;
+        const unsigned char* r = gatherRow(y, -1);
+        std::vector<uint32_t>& h = spread[slot];
+        h.resize(static_cast<size_t>(width));
+        SpreadRow(r, spanIndex.data(), weight.data(), width, h.data());
+        spreadOf[slot] = y;
+        return h.data();
+    };
     for (int j = 0; j < height; ++j) {
         const int row = bottomUp ? height - 1 - j : j;
         unsigned char* out = dst + int64_t{dstY + row} * dstRowBytes + int64_t{dstX} * dstPixelBytes;
@@ -137,18 +174,19 @@ int CRasterData::GetViewData(unsigned char* dst, int dstRowBytes, int dstX, int 
                 for (int i = 0; i < width; ++i) out[int64_t{i} * dstPixelBytes] = row0[cols[i].tile0][cols[i].offset0];
             continue;
         }
-        // Interpolation reads two level rows, each gathered once into a contiguous span of the
-        // needed columns (consecutive output rows mostly share them).
+        // Interpolation blends two level rows, each interpolated across once (consecutive
+        // output rows mostly share them) into 16.16 values; the vertical blend then runs over
+        // contiguous values.
         const int y0 = ay.index[j], y1 = std::min(ay.index[j] + 1, lh - 1);
-        const unsigned char* r0 = gatherRow(y0, -1);
-        const unsigned char* r1 = gatherRow(y1, y0);
-        const uint64_t fy = ay.frac[j] >> 16, gy = 65536 - fy;
-        for (int i = 0; i < width; ++i) {
-            const int x = ax.index[i] - spanFirst;
-            const uint64_t fx = weight[i], gx = 65536 - fx;
-            const uint64_t top = r0[x] * gx + r0[x + 1] * fx;
-            const uint64_t bot = r1[x] * gx + r1[x + 1] * fx;
-            out[int64_t{i} * dstPixelBytes] = static_cast<unsigned char>((top * gy + bot * fy) >> 32);
+        const uint32_t* h0 = spreadRow(y0, -1);
+        const uint32_t* h1 = spreadRow(y1, y0);
+        const uint32_t fy = ay.frac[j] >> 16, gy = 65536 - fy;
+        if (dstPixelBytes == 1) {
+            BlendRows(h0, h1, fy, width, out);
+        } else {
+            for (int i = 0; i < width; ++i)
+                out[int64_t{i} * dstPixelBytes] =
+                    static_cast<unsigned char>((uint64_t{h0[i]} * gy + uint64_t{h1[i]} * fy) >> 32);
         }
     }
     return 1;

@@ -62,10 +62,15 @@ void CViewRaster::BrightCount(unsigned char* dst, int dstRowBytes, const unsigne
         }
     }
     if (!relief) {
+        // Each colour as one word: the 4-byte store of a pixel's three bytes spills into the
+        // next pixel, which overwrites it; the row's last pixel is written byte by byte.
+        uint32_t words[256];
+        for (int v = 0; v < 256; ++v) words[v] = lut[v][0] | (lut[v][1] << 8) | (uint32_t{lut[v][2]} << 16);
         for (int y = 0; y < height; ++y) {
             const unsigned char* s = src + int64_t{y} * srcRowBytes;
             unsigned char* d = dst + int64_t{y} * dstRowBytes;
-            for (int x = 0; x < width; ++x) {
+            for (int x = 0; x + 1 < width; ++x) std::memcpy(d + x * 3, &words[s[x]], 4);
+            for (int x = std::max(0, width - 1); x < width; ++x) {
                 const unsigned char* c = lut[s[x]];
                 d[x * 3] = c[0];
                 d[x * 3 + 1] = c[1];
@@ -418,6 +423,21 @@ void CViewRaster::SetTransFormMatrix(TransformMatrix m) {
     m_georef = 1;
 }
 
+namespace {
+
+// (x, y) through t as (first = y, second = x, height 0); false when t refuses the point.
+bool ThroughTransform(CGeoTransform& t, SPoint& p) {
+    CoordStruct c{p.y, p.x, 0, 0};
+    t.SetGeoCoord(&c);
+    if (!t.GeoConvert()) return false;
+    const CoordStruct* d = t.GetGeoCoordDest()->GetCoord();
+    p.x = d->second;
+    p.y = d->first;
+    return true;
+}
+
+}  // namespace
+
 int CViewRaster::FileToMap(SPoint& p, int channel, bool affine) {
     if (!m_georef || channel != 0) return 0;
     SPoint f{p.x * m_offsetStep + m_subsetX, p.y * m_offsetStep + m_subsetY};
@@ -428,6 +448,7 @@ int CViewRaster::FileToMap(SPoint& p, int channel, bool affine) {
         InverseTransformPoint(&m_mapToFile, &f, &g);
     else
         InverseTransformPoint2(&m_corners, &f, &g);
+    if (m_projection && !ThroughTransform(m_forward, g)) return 0;
     if (m_georef == 3 && g.x > 180) g.x -= 360;
     p = g;
     return 1;
@@ -437,6 +458,7 @@ int CViewRaster::MapToFile(SPoint& p, int channel, bool affine) {
     if (!m_georef || channel != 0) return 0;
     SPoint g = p;
     if (m_georef == 3 && g.x < 0) g.x += 360;
+    if (m_projection && !ThroughTransform(m_reverse, g)) return 0;
     SPoint f;
     if (HasRowModel()) {
         MapToRowCoordFile(&g, &f);

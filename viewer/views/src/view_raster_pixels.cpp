@@ -300,6 +300,17 @@ void CViewRaster::LinkFileDataRead(unsigned char* dst, int firstColumn, int row,
     }
 }
 
+int CViewRaster::LinkQuickCalcHist(int row) {
+    vk::RowConverter conv;
+    conv.Set(m_pixelType, static_cast<int>(m_options), GetSize(m_pixelType), m_pseudoMin, m_pseudoMax, m_callback);
+    conv.gain = m_gain;
+    std::vector<unsigned char> span, bytes(static_cast<size_t>(m_width)), scratch;
+    if (!ReadRowSpan(row, 0, m_width, span) || !conv.Convert(bytes.data(), nullptr, span.data(), m_width, scratch))
+        return 0;
+    for (unsigned char b : bytes) ++m_hist[b];
+    return 1;
+}
+
 int CViewRaster::QuickCalcHist(CMeterInfoBase* progress, int rowStep) {
     if (rowStep < 1) rowStep = 1;
     const int rows = m_height / rowStep;
@@ -307,16 +318,18 @@ int CViewRaster::QuickCalcHist(CMeterInfoBase* progress, int rowStep) {
         progress->SetText(static_cast<const char*>(GetResourceString(129)));
         progress->SetRange(0, rows);
     }
-    vk::RowConverter conv;
-    conv.Set(m_pixelType, static_cast<int>(m_options), GetSize(m_pixelType), m_pseudoMin, m_pseudoMax, m_callback);
-    conv.gain = m_gain;
-    std::vector<unsigned char> span, bytes(static_cast<size_t>(m_width)), scratch;
+    CViewRaster* const all[3] = {this, m_links[0] != this ? m_links[0] : nullptr,
+                                 m_links[1] != this && m_links[1] != m_links[0] ? m_links[1] : nullptr};
     for (int i = 0; i < rows; ++i) {
-        if (ReadRowSpan(i * rowStep, 0, m_width, span) && conv.Convert(bytes.data(), nullptr, span.data(), m_width, scratch))
-            for (unsigned char b : bytes) ++m_hist[b];
+        LinkQuickCalcHist(i * rowStep);
+        for (int k = 0; k < 2; ++k)
+            if (all[k + 1]) all[k + 1]->LinkQuickCalcHist(i * rowStep);
         if (progress) progress->StepIt();
     }
-    for (auto& b : m_hist) b *= static_cast<uint32_t>(rowStep);
-    m_statsReady = 1;
+    for (CViewRaster* v : all) {
+        if (!v) continue;
+        for (auto& b : v->m_hist) b *= static_cast<uint32_t>(rowStep);
+        v->m_statsReady = 1;
+    }
     return 1;
 }

@@ -11,6 +11,7 @@ const plat::StringEntry kEnglish[] = {
     {1819, "Profile along Y axis under X="},
     {1845, "Preparing first level..."},
     {1847, "Preparing next levels..."},
+    {1851, "Image loading !"},
     {1854, "Image locked !"},
 };
 
@@ -20,6 +21,7 @@ const plat::StringEntry kRussian[] = {
     {1819, "Профиль вдоль оси Y при X="},
     {1845, "Подготовка первого уровня..."},
     {1847, "Подготовка следующих уровней..."},
+    {1851, "Изображение загружается !"},
     {1854, "Изображение заблокировано !"},
 };
 

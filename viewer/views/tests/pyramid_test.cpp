@@ -235,6 +235,34 @@ TEST(PyramidCache, ReuseTestBothWays) {
     { CRasterData p; ASSERT_EQ(make(p, 0, 255, 0), 1); EXPECT_EQ(p.NeedsBuilding(), 1); }
 }
 
+TEST(PyramidCache, CacheCutShortBeforeReopeningToWriteIsRefused) {
+    TempDir dir;
+    const int w = 300, h = 280;
+    auto img = Ramp8(w, h);
+    const std::string path = WriteBytes(dir, "a.raw", img.data(), img.size());
+    const std::string base = dir.File("a");
+    CViewSourceFile src;
+    ASSERT_EQ(src.Open(path), 1);
+    auto make = [&](CRasterData& p) {
+        return p.Create(&src, 0, nullptr, nullptr, base.c_str(), w, h, w, 1, 1, 0, 0, 255, 0, 0, nullptr);
+    };
+    {
+        CRasterData p;
+        ASSERT_EQ(make(p), 1);
+        ASSERT_EQ(p.PrepareData(nullptr), 1);
+    }
+    CRasterData p;
+    ASSERT_EQ(make(p), 1);
+    ASSERT_EQ(p.IsReadOnly(), 1);
+    // Another program cuts the cache to its header while the view holds it.
+    std::filesystem::resize_file(base + ".tmp", kPyramidHeaderBytes + 100);
+    EXPECT_EQ(p.ReOpenToWrite(), 0);
+    EXPECT_EQ(p.GetConstScaleLayer(0), nullptr);
+    std::vector<uint8_t> out(64 * 64, 0xEE);
+    EXPECT_EQ(p.GetViewData(out.data(), 64, 0, 0, 0, 0, 64, 64, 1.0, 1, 0, 0, 0, nullptr), 1);
+    EXPECT_EQ(out[0], 0xEE);
+}
+
 TEST(PyramidCache, CancelledBuildLeavesNoFile) {
     TempDir dir;
     const int w = 600, h = 600;

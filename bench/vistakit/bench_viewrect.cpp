@@ -1,0 +1,98 @@
+// The image window at screen size: a full paint of a 1920 x 1080 client (the view drawn into
+// the back buffer, the composition copy, the hatch beside and below the image), a paint
+// that only composes a current buffer, and a 100-pixel thumb drag (the strip drawn, the
+// buffer moved, the composition shown). Offscreen; prints each figure with its target.
+// Usage: bench_viewrect [work folder]
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <vector>
+
+#include "ViewRaster.h"
+#include "ViewRect.h"
+#include "plat/ui/app.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+double Millis(const std::function<void()>& f) {
+    const auto t0 = std::chrono::steady_clock::now();
+    f();
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+}
+
+double Median(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+}
+
+void Report(const char* what, double value, double target) {
+    std::printf("%-52s %8.2f ms  (target <= %.1f ms)  %s\n", what, value, target,
+                value <= target ? "ok" : "SLOW");
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    const fs::path dir = argc > 1 ? fs::path(argv[1]) : fs::temp_directory_path() / "bench_viewrect";
+    fs::create_directories(dir);
+    // 6000 x 900 bytes: wider than the screen (a bar to drag), lower (hatch below).
+    const int W = 6000, H = 900;
+    const fs::path raw = dir / "wide.raw";
+    {
+        std::vector<unsigned char> row(W);
+        std::ofstream out(raw, std::ios::binary);
+        for (int y = 0; y < H; ++y) {
+            for (int x = 0; x < W; ++x) row[x] = static_cast<unsigned char>((x * 7 + y * 3) & 255);
+            out.write(reinterpret_cast<const char*>(row.data()), W);
+        }
+    }
+    if (!plat::ui::EnsureApplication()) return 1;
+    CWnd parent;
+    const int cw = 1920, ch = 1080 + GetSystemMetrics(SM_CYHSCROLL);  // no vertical bar: the image is lower
+    parent.Create("BenchParent", "bench", WS_POPUP | WS_VISIBLE, CRect(0, 0, cw, ch), nullptr, 0);
+    CViewRect window;
+    window.Create(&parent);
+    window.MoveWindow(0, 0, cw, ch);
+    CreateViewStruct o;
+    std::memset(&o, 0, sizeof o);
+    o.iWidth = W;
+    o.iHeight = H;
+    o.aiRawType[0] = 1;
+    o.aiRawPixelStride[0] = 1;
+    o.aiRawRowStride[0] = W;
+    o.iStretchMode = 1;
+    auto* view = new CViewRaster;
+    if (view->Create(raw.string().c_str(), &o) != 1) return 1;
+    window.LoadNewLayer(view, nullptr, 0);
+    for (int i = 0; i < 3; ++i) plat::ui::ProcessEvents();
+    std::printf("client %d x %d, image %d x %d\n", window.ViewWidth(), window.ViewHeight(), W, H);
+
+    std::vector<double> full, compose, scroll;
+    for (int i = 0; i < 15; ++i) {
+        window.ClearRasterDataReady();
+        full.push_back(Millis([&] { window.Invalidate(FALSE); window.UpdateWindow(); }));
+        compose.push_back(Millis([&] { window.Invalidate(FALSE); window.UpdateWindow(); }));
+    }
+    int pos = 0;
+    for (int i = 0; i < 30; ++i) {
+        pos += 100;
+        scroll.push_back(Millis([&] { window.SendMessage(WM_HSCROLL, MAKEWPARAM(SB_THUMBTRACK, pos), 0); }));
+    }
+    window.SendMessage(WM_HSCROLL, MAKEWPARAM(SB_ENDSCROLL, 0), 0);
+    Report("full paint, 1920 x 1080 (view, composition, hatch)", Median(full), 16.7);
+    Report("paint of a current buffer (composition, hatch)", Median(compose), 16.7);
+    Report("100-pixel thumb drag (strip, move, composition)", Median(scroll), 4.0);
+    window.CloseAllView();
+    window.DestroyWindow();
+    parent.DestroyWindow();
+    fs::remove_all(dir);
+    return 0;
+}

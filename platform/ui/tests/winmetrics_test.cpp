@@ -1,0 +1,91 @@
+// Bar sizes, scrolling a window's picture with a paint of the uncovered part only, and
+// cursors by id.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "plat/ui/app.h"
+#include "plat/ui/dc.h"
+#include "plat/ui/winmetrics.h"
+#include "plat/ui/wnd.h"
+
+namespace {
+
+class BoxRecorder : public CWnd {
+public:
+    std::vector<RECT> boxes;
+    void OnPaint() override {
+        CPaintDC dc(this);
+        RECT box{};
+        GetPaintBox(this, &box);
+        boxes.push_back(box);
+        dc.FillSolidRect(0, 0, 400, 400, RGB(10, 20, 30));
+    }
+};
+
+TEST(WindowMetrics, BarSizesAreThoseTheWindowsGive) {
+    ASSERT_TRUE(plat::ui::EnsureApplication());
+    CWnd wnd;
+    ASSERT_TRUE(wnd.Create("DarurBars", "b", WS_POPUP | WS_VISIBLE | WS_VSCROLL | WS_HSCROLL,
+                           CRect(0, 0, 200, 100), nullptr, 0));
+    SCROLLINFO si{};
+    si.cbSize = sizeof si;
+    si.fMask = SIF_ALL;
+    si.nMax = 1000;
+    si.nPage = 10;
+    wnd.SetScrollInfo(SB_VERT, &si);
+    wnd.SetScrollInfo(SB_HORZ, &si);
+    CRect c;
+    wnd.GetClientRect(&c);
+    EXPECT_EQ(200 - c.Width(), GetSystemMetrics(SM_CXVSCROLL));
+    EXPECT_EQ(100 - c.Height(), GetSystemMetrics(SM_CYHSCROLL));
+    EXPECT_GT(GetSystemMetrics(SM_CXSCREEN), 0);
+    EXPECT_EQ(GetSystemMetrics(99), 0);
+    wnd.DestroyWindow();
+}
+
+TEST(WindowMetrics, ScrollingPaintsOnlyTheUncoveredStrip) {
+    ASSERT_TRUE(plat::ui::EnsureApplication());
+    BoxRecorder wnd;
+    ASSERT_TRUE(wnd.Create("DarurScrollBox", "s", WS_POPUP | WS_VISIBLE, CRect(0, 0, 120, 80), nullptr, 0));
+    wnd.UpdateWindow();
+    plat::ui::ProcessEvents();
+    wnd.boxes.clear();
+    ASSERT_TRUE(ScrollWindowContent(&wnd, -10, 0, RECT{0, 0, 100, 50}));
+    ASSERT_FALSE(wnd.boxes.empty());
+    EXPECT_EQ(wnd.boxes[0].left, 90);
+    EXPECT_EQ(wnd.boxes[0].right, 100);
+    EXPECT_EQ(wnd.boxes[0].top, 0);
+    EXPECT_EQ(wnd.boxes[0].bottom, 50);
+    wnd.boxes.clear();
+    ScrollWindowContent(&wnd, 0, 7, RECT{0, 0, 100, 50});
+    ASSERT_FALSE(wnd.boxes.empty());
+    EXPECT_EQ(wnd.boxes[0].top, 0);
+    EXPECT_EQ(wnd.boxes[0].bottom, 7);
+    RECT outside{};
+    EXPECT_TRUE(GetPaintBox(&wnd, &outside));  // outside a paint: the whole client area
+    EXPECT_EQ(outside.right, 120);
+    CWnd none;
+    EXPECT_FALSE(ScrollWindowContent(&none, 1, 1, RECT{0, 0, 5, 5}));
+    wnd.DestroyWindow();
+}
+
+TEST(WindowMetrics, CursorsById) {
+    ASSERT_TRUE(plat::ui::EnsureApplication());
+    for (int id : {1841, 1844, 1846, 1848, 1850, 1858, 1868, IDC_SIZEALL, IDC_SIZENS, IDC_SIZEWE,
+                   IDC_SIZENWSE, IDC_SIZENESW, IDC_ARROW}) {
+        HCURSOR c = LoadCursorById(id);
+        ASSERT_NE(c, nullptr) << id;
+        EXPECT_EQ(CursorId(c), id);
+        EXPECT_EQ(LoadCursorById(id), c);  // one handle per id
+    }
+    EXPECT_EQ(LoadCursorById(1842), nullptr);
+    EXPECT_EQ(CursorId(nullptr), 0);
+    CWnd wnd;
+    ASSERT_TRUE(wnd.Create("DarurCursor", "c", WS_POPUP, CRect(0, 0, 20, 20), nullptr, 0));
+    SetWindowCursor(&wnd, LoadCursorById(1846));
+    SetWindowCursor(&wnd, nullptr);
+    wnd.DestroyWindow();
+}
+
+}  // namespace

@@ -1,0 +1,15 @@
+#pragma once
+// The frame's menu bar, the image window's context menu and the two toolbars, in the user's
+// language, with the command ids the frame handles.
+#include <vector>
+
+#include "plat/ui/frame.h"
+
+std::vector<MenuItem> FrameMenuBar();
+std::vector<MenuItem> FrameContextMenu();
+const std::vector<UINT>& MainToolBarCommands();
+const std::vector<UINT>& MapToolBarCommands();
+// Our pictures of the toolbar buttons.
+void DrawToolBarButton(UINT id, CDC& dc, const RECT& box);
+// The tooltip of a button: "Open raster file ( Ctrl+O )" ...
+const char* ToolBarTip(UINT id);

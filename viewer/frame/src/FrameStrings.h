@@ -1,0 +1,18 @@
+#pragma once
+// Texts of the viewer frame by id, in the user's language, through the modules' string tables
+// (the frame's own and Sarcore's).
+#include <string>
+
+enum FrameStringId : int {
+    kStrCancel = 123,              // Sarcore
+    kStrFileOpenError = 200,       // Sarcore
+    kStrRegisterWriteError = 211,  // Sarcore
+    kStrCloseDialogs = 243,        // Sarcore
+    kStrViewer = 1800,
+    kStrNoMap = 1814,
+    kStrNoFile = 1909,
+    kStrHelpLanguage = 1964,  // "Eng" or "Rus"
+    kStrDistanceUnit = 2340,  // unit of the measured distance in the status text
+};
+
+std::string FrameString(int id);

@@ -1,0 +1,472 @@
+// The frame's reactions and rules with views whose preparation and capabilities the test
+// decides: closing refused while a layer is prepared, failed layers, tool dialogs and their
+// closing messages, modes and their fall-back, Control keys, the status bar in both layouts,
+// recent files in the File menu, the context menu and the affine conflict question.
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QMainWindow>
+#include <QMenu>
+#include <QMenuBar>
+
+#include <atomic>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <chrono>
+#include <thread>
+
+#include "FrameMessages.h"
+#include "FrameViewer.h"
+#include "GlobalSettings.h"
+#include "ViewerEntry.h"
+#include "plat/files.h"
+#include "plat/settings.h"
+#include "plat/ui/app.h"
+#include "plat/ui/desktop.h"
+#include "plat/ui/msgbox.h"
+
+namespace {
+
+bool waitFor(const std::function<bool()>& done, int ms = 5000) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+    while (!done()) {
+        if (std::chrono::steady_clock::now() > end) return false;
+        plat::ui::ProcessEvents(5);
+    }
+    return true;
+}
+
+// A raster view of the given information word; its preparation waits for `release` when
+// given and fails when told to.
+class TestView : public CViewVirtual {
+public:
+    TestView(uint32_t info, bool succeed = true, std::atomic<bool>* release = nullptr)
+        : m_info(info), m_succeed(succeed), m_release(release) {
+        m_type = static_cast<int>(info & 0xF);
+        m_width = 300;
+        m_height = 200;
+        m_colorMode = 1;
+    }
+    int PrepareImage(CWnd*, CMeterInfoBase*) override {
+        while (m_release && !m_release->load()) std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        return m_succeed ? 1 : 0;
+    }
+    int GetInfoEx() override { return static_cast<int>(m_info); }
+    const char* GetTitle() override { return "test view"; }
+    const char* GetFileName(int) override { return "/data/test.rdp"; }
+    int GetSizePixel() override { return 1; }
+    int GetNumRasterOperation() override { return 1; }
+    void DrawRect(HDC, unsigned char*, int, int, int, int, int, int, int, double, int, int,
+                  int) override {}
+    void SetScale(double s) override { m_scale = s; }
+    // Its popup for the frame menu (command 4): "Layer" with items 5001, 5002; chosen items
+    // and display blocks are recorded.
+    int ViewProc(unsigned command, void* data, int64_t value) override {
+        calls.emplace_back(command, value);
+        if (command == 4 && withPopup) {
+            if (value == 2) *static_cast<int*>(data) = 2;
+            if (value == 4) std::strcpy(static_cast<char*>(data), "Layer");
+            if (value == 3) {
+                auto* item = static_cast<int32_t*>(data);
+                const int k = item[0];
+                std::snprintf(reinterpret_cast<char*>(item + 1), 64, "Item %d", k + 1);
+                item[17] = 5001 + k;
+                item[18] = 0;
+            }
+        }
+        return 0;
+    }
+    std::vector<std::pair<unsigned, int64_t>> calls;
+    bool withPopup = false;
+
+private:
+    uint32_t m_info;
+    bool m_succeed;
+    std::atomic<bool>* m_release;
+};
+
+constexpr uint32_t kRasterInfo = 1 | 0x10 | 0x20 | 0x400 | 0x1000 | 0x10000 | 0x400000;
+
+class Parent : public CWnd {
+public:
+    std::vector<std::pair<WPARAM, LPARAM>> reports;
+    LRESULT WindowProc(UINT m, WPARAM w, LPARAM l) override {
+        if (m == kMsgLayerState) {
+            reports.emplace_back(w, l);
+            return 0;
+        }
+        return CWnd::WindowProc(m, w, l);
+    }
+    int Count(LPARAM state) const {
+        int n = 0;
+        for (const auto& r : reports) n += r.second == state;
+        return n;
+    }
+};
+
+// A tool that records how it is shown.
+struct ToolLog {
+    int made = 0;
+    bool shown = false;
+};
+class TestTool : public CFrameTool {
+public:
+    explicit TestTool(ToolLog* log) : m_log(log) { ++m_log->made; }
+    void Show(bool show) override { m_log->shown = show; }
+    bool IsShown() const override { return m_log->shown; }
+
+private:
+    ToolLog* m_log;
+};
+
+ToolLog g_brightness, g_magnifier, g_affine, g_saveSubset, g_statistics;
+const bool g_toolsRegistered = [] {
+    auto reg = [](uint32_t bit, ToolLog* log) {
+        RegisterFrameTool(bit, [log](CFrameViewer&) { return std::make_unique<TestTool>(log); });
+    };
+    reg(kStBrightness, &g_brightness);
+    reg(kStMagnifier, &g_magnifier);
+    reg(kStAffine, &g_affine);
+    reg(kStSaveSubset, &g_saveSubset);
+    reg(kStStatistics, &g_statistics);
+    return true;
+}();
+
+class FrameBehaviour : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(plat::ui::EnsureApplication());
+        plat::ui::SetMessageBoxHook([this](const plat::ui::MessageBoxRequest& r) {
+            boxes.push_back(r.text ? r.text : "");
+            return answer;
+        });
+        ASSERT_TRUE(parent.Create("FrameParent", "p", WS_OVERLAPPEDWINDOW, RECT{0, 0, 10, 10},
+                                  nullptr, 0));
+        plat::SettingsStore::User().DeleteKey(std::string(AppRegKey) + "\\Viewer\\LastFiles");
+        frame = new CFrameViewer(true);
+        ASSERT_EQ(frame->Create(&parent, 3, 0, 2.0, 2, "", nullptr), 1);
+    }
+    void TearDown() override {
+        release = true;
+        if (frame && frame->GetSafeHwnd()) {
+            waitFor([&] { return frame->GetViewRect()->GetNumPreparedLayer() == 0; });
+            frame->DestroyWindow();
+        }
+        plat::ui::ProcessEvents(10);
+        plat::ui::SetMessageBoxHook({});
+        plat::ui::SetPopupMenuHook({});
+    }
+    // Loads a prepared view and waits for the frame's report.
+    void Load(uint32_t info) {
+        frame->LoadLayer(new TestView(info), 1);
+        ASSERT_TRUE(waitFor([&] { return parent.Count(kLayerReady) > 0 || parent.Count(kLayerFailed) > 0; }));
+        ASSERT_EQ(frame->GetNumView(), 1);
+    }
+    void Command(UINT id) { frame->OnCommand(id, 0); }
+
+    Parent parent;
+    CFrameViewer* frame = nullptr;
+    std::vector<std::string> boxes;
+    int answer = IDOK;
+    std::atomic<bool> release{false};
+};
+
+TEST_F(FrameBehaviour, NewFrameHasItsDefaultsAndNoFile) {
+    RECT r{};
+    frame->GetWindowRect(&r);
+    EXPECT_EQ(r.left, 400);
+    EXPECT_EQ(r.top, 400);
+    EXPECT_EQ(r.right - r.left, 640);
+    EXPECT_EQ(r.bottom - r.top, 480);
+    EXPECT_STREQ(frame->GetWindowText(), "Viewer: No file");
+    EXPECT_EQ(frame->GetMenuMode(), 1u);
+    EXPECT_EQ(frame->GetState() & kStModeMask, kModePointer);
+    frame->UpdateMenuItems();
+    EXPECT_TRUE(frame->IsCommandEnabled(1912));   // open
+    EXPECT_FALSE(frame->IsCommandEnabled(1920));  // close needs an image
+    EXPECT_FALSE(frame->IsCommandEnabled(1876));  // no help file installed
+    EXPECT_EQ(frame->StatusPaneCount(), 5);
+    EXPECT_EQ(frame->StatusPaneWidth(2), 200);
+    EXPECT_EQ(std::string(frame->PlaceholderPath()).rfind(plat::TempFolder(), 0), 0u);
+}
+
+TEST_F(FrameBehaviour, CloseIsRefusedWhileALayerIsPrepared) {
+    frame->LoadLayer(new TestView(kRasterInfo, true, &release), 1);
+    EXPECT_TRUE(frame->GetState() & kStProgress);
+    frame->SendMessage(WM_CLOSE, 0, 0);
+    EXPECT_FALSE(frame->DestroyWindow());
+    ASSERT_NE(frame->GetSafeHwnd(), nullptr) << "the frame outlives its worker";
+    EXPECT_FALSE(boxes.empty());
+    release = true;
+    ASSERT_TRUE(waitFor([&] { return parent.Count(kLayerReady) == 1; }));
+    EXPECT_FALSE(frame->GetState() & kStProgress);
+    EXPECT_STREQ(frame->GetWindowText(), "test view");
+    EXPECT_EQ(frame->Recent().Entry(0), "/data/test.rdp");
+    plat::ui::ProcessEvents(20);
+    EXPECT_STREQ(frame->GetStatusPaneText(1), "100 %") << "the worker's last text does not cover it";
+    EXPECT_TRUE(frame->DestroyWindow());
+    frame = nullptr;  // deleted with its window
+    waitFor([&] { return parent.Count(kLayerClosed) == 1; }, 1000);
+    EXPECT_EQ(parent.Count(kLayerClosed), 1);
+}
+
+TEST_F(FrameBehaviour, FailedLayerReportsAndLeavesAnEmptyFrame) {
+    frame->LoadLayer(new TestView(kRasterInfo, false), 1);
+    ASSERT_TRUE(waitFor([&] { return parent.Count(kLayerFailed) == 1; }));
+    EXPECT_EQ(boxes, std::vector<std::string>{"Error of file opening !"});
+    EXPECT_EQ(frame->GetNumView(), 0);
+    EXPECT_EQ(frame->GetMenuMode(), 1u);
+    EXPECT_FALSE(frame->GetState() & kStProgress);
+    // A path no format can read fails the same way, without a view.
+    boxes.clear();
+    EXPECT_EQ(frame->LoadLayer("/nonexistent/file.rdp", 0, 2.0, 2, 1), -1);
+    ASSERT_TRUE(waitFor([&] { return parent.Count(kLayerFailed) == 2; }));
+}
+
+TEST_F(FrameBehaviour, ToolCommandTogglesAndTheClosingMessageClearsItsBit) {
+    Load(kRasterInfo);
+    const int made = g_brightness.made;
+    Command(1917);
+    EXPECT_TRUE(frame->GetState() & kStBrightness);
+    EXPECT_TRUE(g_brightness.shown);
+    EXPECT_TRUE(frame->IsCommandChecked(1917));
+    EXPECT_FALSE(frame->IsCommandEnabled(1924)) << "brightness and levels exclude each other";
+    Command(1917);
+    EXPECT_FALSE(frame->GetState() & kStBrightness);
+    EXPECT_FALSE(g_brightness.shown);
+    Command(1917);
+    EXPECT_EQ(g_brightness.made, made + 1) << "the dialog object is reused";
+    frame->SendMessage(kMsgToolClosed, 2, 0);
+    EXPECT_FALSE(frame->GetState() & kStBrightness);
+    // A bit without a tool of this build opens nothing.
+    Command(1924);
+    EXPECT_FALSE(frame->GetState() & kStPaletteLevels);
+}
+
+TEST_F(FrameBehaviour, StatusBarFollows1527UnlessAJobRuns) {
+    Load(kRasterInfo);
+    frame->SendMessage(kMsgStatusRefresh, 1, 0);
+    EXPECT_STREQ(frame->GetStatusPaneText(1), "100 %");
+    EXPECT_STREQ(frame->GetStatusPaneText(2), "0, 0");
+    frame->SendMessage(kMsgProgressLayout, SW_SHOW, 0);
+    EXPECT_EQ(frame->StatusPaneCount(), 4);
+    frame->SetStatusPaneText(2, "kept");
+    frame->SendMessage(kMsgStatusRefresh, 1, 0);
+    EXPECT_STREQ(frame->GetStatusPaneText(2), "kept");
+    EXPECT_FALSE(frame->IsCommandEnabled(1920)) << "every command is off during a job";
+    EXPECT_FALSE(frame->IsCommandEnabled(1900));
+    // A reporter's text arrives as its own copy.
+    frame->GetMeter()->SetText("Preparing");
+    plat::ui::ProcessEvents(10);
+    EXPECT_STREQ(frame->GetStatusPaneText(1), "Preparing");
+    frame->SendMessage(kMsgProgressLayout, 0, 0);
+    EXPECT_EQ(frame->StatusPaneCount(), 5);
+    frame->SendMessage(kMsgStatusRefresh, 1, 0);
+    frame->GetMeter()->SetText("Process is completed !");  // after the layer is shown
+    plat::ui::ProcessEvents(10);
+    EXPECT_STREQ(frame->GetStatusPaneText(1), "100 %");
+    EXPECT_TRUE(frame->IsCommandEnabled(1920));
+}
+
+TEST_F(FrameBehaviour, ModesSetCursorsAndFallBackToPointer) {
+    Load(kRasterInfo);
+    Command(1902);
+    EXPECT_EQ(frame->GetState() & kStModeMask, kModeZoomIn);
+    EXPECT_EQ(frame->GetViewRect()->GetCursorType(), 3);
+    Command(1893);
+    EXPECT_EQ(frame->GetViewRect()->GetCursorType(), 13);
+    Command(1923);  // distance needs georeference, which the view lacks
+    EXPECT_EQ(frame->GetState() & kStModeMask, kModePointer);
+    EXPECT_EQ(frame->GetViewRect()->GetCursorType(), 1);
+    frame->SendMessage(0x6401, 0, 0);
+    EXPECT_EQ(frame->GetState() & kStModeMask, kModeRectangle);
+    EXPECT_EQ(frame->GetViewRect()->GetCursorType(), 18);
+}
+
+TEST_F(FrameBehaviour, ControlKeysRunEnabledCommandsOnly) {
+    Load(kRasterInfo);
+    frame->HandleKey('B', true, false);
+    EXPECT_TRUE(frame->GetState() & kStBrightness);
+    frame->HandleKey('S', true, true);
+    EXPECT_TRUE(frame->GetState() & kStSaveSubset);
+    frame->HandleKey('5', true, false);
+    EXPECT_EQ(frame->GetState() & kStModeMask, kModeProfileX);
+    frame->HandleKey('7', true, false);  // distance is grayed without georeference
+    EXPECT_EQ(frame->GetState() & kStModeMask, kModeProfileX);
+    frame->HandleKey('T', true, false);
+    EXPECT_TRUE(frame->GetState() & kStStatistics);
+    const double before = frame->GetViewRect()->GetCurrentScaleDirect();
+    frame->HandleKey(VK_ADD, false, false);
+    EXPECT_GT(frame->GetViewRect()->GetCurrentScaleDirect(), before);
+    frame->SetUserMenuMode(frame->GetUserMenuMode() & ~0x20u);
+    frame->ModifyMenuMode(0, 0x20);
+    const double now = frame->GetViewRect()->GetCurrentScaleDirect();
+    frame->HandleKey(VK_ADD, false, false);  // zoom not allowed
+    EXPECT_EQ(frame->GetViewRect()->GetCurrentScaleDirect(), now);
+}
+
+TEST_F(FrameBehaviour, CoregistrationMenuModeKeepsOpenAndCloseOff) {
+    frame->SetUserMenuMode(0x5FFFFFC);
+    Load(kRasterInfo);
+    EXPECT_EQ(frame->GetMenuMode(), 0x5FFFFFCu);
+    EXPECT_FALSE(frame->IsCommandEnabled(1912));
+    EXPECT_FALSE(frame->IsCommandEnabled(1920));
+    EXPECT_FALSE(frame->IsCommandEnabled(1967));
+    EXPECT_TRUE(frame->IsCommandEnabled(1902));
+}
+
+TEST_F(FrameBehaviour, RecentFilesAppearBeforeExit) {
+    frame->Recent().Save(MakeRgbEntry("/d/r.rdp", "/d/g.rdp", "/d/b.rdp"));
+    frame->Recent().Save("/d/one.rdp");
+    auto* mw = qobject_cast<QMainWindow*>(frame->GetWidget());
+    ASSERT_NE(mw, nullptr);
+    QMenu* file = mw->menuBar()->actions()[0]->menu();
+    emit file->aboutToShow();
+    emit file->aboutToShow();
+    QStringList texts;
+    for (QAction* a : file->actions())
+        if (a->objectName() == "11" || a->objectName() == "12" || a->objectName() == "13")
+            texts << a->objectName() + "=" + a->text();
+    EXPECT_EQ(texts.join(";").toStdString(), "11=/d/one.rdp;12=/d/r.rdp->RGB");
+}
+
+TEST_F(FrameBehaviour, ContextMenuStatesAndChoice) {
+    Load(kRasterInfo);
+    std::vector<plat::ui::PopupItemState> seen;
+    plat::ui::SetPopupMenuHook([&](const plat::ui::PopupMenuRequest& r) {
+        seen = r.items;
+        return 1879u;
+    });
+    const double before = frame->GetViewRect()->GetCurrentScaleDirect();
+    frame->SendMessage(kMsgContextMenu, 100, 100);
+    ASSERT_FALSE(seen.empty());
+    auto state = [&](UINT id) {
+        for (const auto& s : seen)
+            if (s.id == id) return s;
+        return plat::ui::PopupItemState{0, "", false, false, 0};
+    };
+    EXPECT_TRUE(state(1879).enabled);
+    EXPECT_FALSE(state(1883).enabled) << "no selection frame shown";
+    EXPECT_TRUE(state(1889).enabled);
+    EXPECT_GT(frame->GetViewRect()->GetCurrentScaleDirect(), before);
+}
+
+TEST_F(FrameBehaviour, AffineDialogAsksBeforeClosingTheMagnifier) {
+    Load(kRasterInfo);
+    Command(1916);  // profile along X
+    Command(1926);
+    ASSERT_TRUE(frame->GetState() & kStMagnifier);
+    answer = IDNO;
+    Command(2269);
+    ASSERT_FALSE(boxes.empty());
+    EXPECT_EQ(boxes.back(), "Some dialogs are needs to close !\n\tContinue ?");
+    EXPECT_TRUE(frame->GetState() & kStMagnifier);
+    EXPECT_FALSE(frame->GetState() & kStAffine);
+    answer = IDYES;
+    Command(2269);
+    EXPECT_FALSE(frame->GetState() & kStMagnifier);
+    EXPECT_TRUE(frame->GetState() & kStAffine);
+    EXPECT_EQ(frame->GetState() & kStModeMask, kModePointer);
+    EXPECT_FALSE(frame->IsCommandEnabled(2264)) << "print is forbidden with the affine dialog";
+    EXPECT_FALSE(frame->IsCommandEnabled(1926));
+}
+
+TEST_F(FrameBehaviour, LookIsStoredAndChecked) {
+    Command(2257);
+    EXPECT_EQ(frame->GetLookType(), 2257u);
+    std::string stored;
+    plat::SettingsStore::User().GetString(std::string(AppRegKey) + "\\Viewer\\ApplicationLook",
+                                          "LookType", stored);
+    EXPECT_EQ(stored, "2257");
+    frame->UpdateMenuItems();
+    EXPECT_TRUE(frame->IsCommandChecked(2257));
+    EXPECT_FALSE(frame->IsCommandChecked(2251));
+    Command(2251);
+}
+
+TEST(ViewerCreate, NullRecordGivesAnEmptyVisibleFrame) {
+    ASSERT_TRUE(plat::ui::EnsureApplication());
+    CFrameViewer* f = ViewerCreate(nullptr, 1);
+    ASSERT_NE(f, nullptr);
+    EXPECT_TRUE(f->IsWindowVisible());
+    RECT r{};
+    f->GetWindowRect(&r);
+    EXPECT_EQ(r.left, 400);
+    EXPECT_EQ(r.top, 400);
+    EXPECT_EQ(f->GetNumView(), 0);
+    EXPECT_TRUE(f->DestroyWindow());
+    plat::ui::ProcessEvents(5);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(FrameBehaviour, GrayAndPseudoColourActOnlyWhenTheyChangeSomething) {
+    auto* v = new TestView(kRasterInfo | 0x40 | 0x80);
+    frame->LoadLayer(v, 1);
+    ASSERT_TRUE(waitFor([&] { return parent.Count(kLayerReady) == 1; }));
+    v->calls.clear();
+    Command(2267);  // already grey: nothing
+    EXPECT_TRUE(v->calls.empty() || std::none_of(v->calls.begin(), v->calls.end(),
+                                                  [](auto c) { return c.first == 0; }));
+    Command(2268);  // to pseudo-colour: the palette block is read and written back
+    std::vector<std::pair<unsigned, int64_t>> palette;
+    for (auto c : v->calls)
+        if (c.first == 3) palette.push_back(c);
+    EXPECT_EQ(palette, (std::vector<std::pair<unsigned, int64_t>>{{3, 1}, {3, 0}}));
+}
+
+TEST_F(FrameBehaviour, PerViewPopupReachesItsView) {
+    auto* v = new TestView(kRasterInfo);
+    v->withPopup = true;
+    const int fixed = frame->MenuBarCount();
+    frame->LoadLayer(v, 1);
+    ASSERT_TRUE(waitFor([&] { return parent.Count(kLayerReady) == 1; }));
+    EXPECT_EQ(frame->MenuBarCount(), fixed + 1);
+    v->calls.clear();
+    ASSERT_TRUE(frame->TriggerCommand(5002));
+    bool chosen = false;
+    for (auto c : v->calls) chosen |= c.first == 6 && c.second == 5002;
+    EXPECT_TRUE(chosen);
+    frame->CloseAll();
+    EXPECT_EQ(frame->MenuBarCount(), fixed);
+}
+
+TEST_F(FrameBehaviour, HelpOpensTheInstalledFileWithTheDesktop) {
+    const std::filesystem::path help =
+        std::filesystem::path(plat::ProgramFolder()) / "On-line Help" / "ViewerHelpEng.chm";
+    std::vector<std::string> opened;
+    plat::ui::SetDesktopOpenHook([&](const std::string& p) {
+        opened.push_back(p);
+        return true;
+    });
+    frame->HandleKey('Z', true, false);
+    EXPECT_TRUE(opened.empty()) << "no help file: the button is disabled";
+    std::filesystem::create_directories(help.parent_path());
+    { FILE* f = std::fopen(help.c_str(), "w"); if (f) std::fclose(f); }
+    frame->UpdateMenuItems();
+    EXPECT_TRUE(frame->IsCommandEnabled(1876));
+    frame->HandleKey('Z', true, false);
+    std::filesystem::remove_all(help.parent_path());
+    plat::ui::SetDesktopOpenHook({});
+    ASSERT_EQ(opened.size(), 1u);
+    EXPECT_EQ(opened[0], frame->HelpPath());
+}
+
+TEST(ViewResultFunction, OpensAFrameAndFreesTheRecord) {
+    ASSERT_TRUE(plat::ui::EnsureApplication());
+    auto* p = new ViewResultParam;
+    p->viewerId = 11;
+    ViewResultFunction(p);  // the record is freed inside (the leak checker watches)
+    CWnd* w = CWnd::FindWindow("CFrameViewer", "Viewer: No file");
+    ASSERT_NE(w, nullptr);
+    auto* f = CFrameViewer::FromWindow(w);
+    ASSERT_NE(f, nullptr);
+    EXPECT_EQ(f->GetViewerId(), 11);
+    EXPECT_TRUE(f->DestroyWindow());
+    plat::ui::ProcessEvents(5);
+}
+
+}  // namespace

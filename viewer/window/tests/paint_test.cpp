@@ -1,0 +1,307 @@
+// Painting, scale and scrolling of the image window, against pixels worked out for small
+// synthetic rasters shown through the raster view.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "Frame.h"
+#include "WindowFixture.h"
+
+using namespace wintest;
+
+namespace {
+
+int Pattern(int x, int y) {
+    return 20 + (x * 3 + y * 5) % 180;  // never black or white
+}
+
+bool IsHatch(uint32_t c) {
+    return c == 0x000000 || c == 0xFFFFFF;
+}
+
+TEST(WindowPaint, TheImageIsAtTheTopLeftAndHatchFillsTheRest) {
+    ByteImage img(40, 30, Pattern);
+    WindowRig rig(100, 80);
+    rig.Load(img.MakeView());
+    ASSERT_EQ(rig.window.GetActiveIndex(), 0);
+    const Shot s = Render(rig.window, 100, 80);
+    for (int y = 0; y < 30; ++y)
+        for (int x = 0; x < 40; ++x) {
+            const int v = img.At(x, y);
+            ASSERT_EQ(s.At(x, y), uint32_t(v | v << 8 | v << 16)) << x << "," << y;
+        }
+    int black = 0, white = 0;
+    for (int y = 0; y < 80; ++y)
+        for (int x = 0; x < 100; ++x) {
+            if (x < 40 && y < 30) continue;
+            const uint32_t c = s.At(x, y);
+            ASSERT_TRUE(IsHatch(c)) << x << "," << y << " " << std::hex << c;
+            (c ? white : black)++;
+        }
+    EXPECT_GT(black, 200);  // a pattern, not a plain fill
+    EXPECT_GT(white, 200);
+}
+
+TEST(WindowPaint, WithoutViewsTheWholeClientIsHatched) {
+    WindowRig rig(60, 50);
+    const Shot s = Render(rig.window, 60, 50);
+    for (int y = 0; y < 50; ++y)
+        for (int x = 0; x < 60; ++x) ASSERT_TRUE(IsHatch(s.At(x, y))) << x << "," << y;
+}
+
+TEST(WindowPaint, MagnifiedTwiceEachImagePixelCoversTwoByTwo) {
+    ByteImage img(30, 20, Pattern);
+    WindowRig rig(100, 80);
+    rig.Load(img.MakeView());
+    rig.window.SetScaleDirect(2);
+    rig.window.ClearRasterDataReady();
+    const Shot s = Render(rig.window, 100, 80);
+    for (int y = 0; y < 40; ++y)
+        for (int x = 0; x < 60; ++x) ASSERT_EQ(s.Grey(x, y), img.At(x / 2, y / 2)) << x << "," << y;
+    EXPECT_TRUE(IsHatch(s.At(61, 10)));
+    EXPECT_TRUE(IsHatch(s.At(10, 41)));
+}
+
+TEST(WindowPaint, AThumbDragRedrawsOnlyStripsYetShowsWhatAFullPaintShows) {
+    ByteImage img(300, 200, Pattern);
+    WindowRig dragged(120, 100), fresh(120, 100);
+    dragged.Load(img.MakeView());
+    fresh.Load(img.MakeView());
+    Render(dragged.window, 120, 100);  // the buffer holds position 0
+    for (int pos : {13, 37, 29}) {
+        dragged.window.SendMessage(WM_HSCROLL, MAKEWPARAM(SB_THUMBTRACK, pos), 0);
+        dragged.window.SendMessage(WM_VSCROLL, MAKEWPARAM(SB_THUMBTRACK, pos / 2), 0);
+    }
+    EXPECT_EQ(dragged.window.HScrollInfo().nPos, 29);
+    EXPECT_EQ(dragged.window.VScrollInfo().nPos, 14);
+    EXPECT_EQ(dragged.window.IsRasterDataReady(), 1);  // strips only, no full redraw yet
+    fresh.window.SetHScroolPos(29);
+    fresh.window.SetVScroolPos(14);
+    fresh.window.ClearRasterDataReady();
+    const Shot a = Render(dragged.window, 120, 100), b = Render(fresh.window, 120, 100);
+    const CRect client = [&] { CRect c; dragged.window.GetClientRect(&c); return c; }();
+    for (int y = 0; y < client.Height(); ++y)
+        for (int x = 0; x < client.Width(); ++x) {
+            ASSERT_EQ(a.At(x, y), b.At(x, y)) << x << "," << y;
+            ASSERT_EQ(a.Grey(x, y), img.At(x + 29, y + 14)) << x << "," << y;
+        }
+    dragged.window.SendMessage(WM_HSCROLL, MAKEWPARAM(SB_ENDSCROLL, 0), 0);
+    EXPECT_EQ(dragged.window.HScrollInfo().nPos, 29);
+}
+
+TEST(WindowPaint, ARotatedDisplayIsBlackWhereTheSourceDoesNotReach) {
+    ByteImage img(40, 40, [](int, int) { return 150; });
+    WindowRig rig(120, 120);
+    rig.Load(img.MakeView());
+    rig.window.SetAffineData(1, 0, 0, 1.0, 1.0, 45.0);
+    ASSERT_EQ(rig.window.IsAffineActive(), 1);
+    const int dw = rig.window.DisplayWidth(), dh = rig.window.DisplayHeight();
+    ASSERT_GT(dw, 50);  // the bounding box of the turned square
+    const Shot s = Render(rig.window, 120, 120);
+    EXPECT_EQ(s.At(1, 1), 0u);            // a corner of the box lies off the source
+    EXPECT_EQ(s.At(dw - 2, dh - 2), 0u);
+    EXPECT_EQ(s.Grey(dw / 2, dh / 2), 150);  // the middle is the image
+    EXPECT_EQ(s.Grey(dw / 2, 2), 150);       // the turned square's top corner
+    EXPECT_TRUE(IsHatch(s.At(dw + 2, 5)));
+}
+
+TEST(WindowPaint, TheFrameIsOnScreenButNeverInTheBackBuffer) {
+    ByteImage img(200, 150, Pattern);
+    WindowRig rig(120, 100);
+    rig.Load(img.MakeView());
+    rig.window.ShowBox(1);
+    ASSERT_EQ(rig.window.GetFrame()->IsFrameShown(), 1);
+    const Shot s = Render(rig.window, 120, 100);
+    int red = 0;
+    for (int y = 0; y < 100; ++y)
+        for (int x = 0; x < 120; ++x) red += s.At(x, y) == 0xFF0000;
+    EXPECT_GT(red, 40);
+    const unsigned char* buf = rig.window.GetBitmapData();
+    const int line = rig.window.GetBitmapLineSize();
+    for (int y = 0; y < 80; ++y)
+        for (int x = 0; x < 100; ++x) {
+            const unsigned char* p = buf + y * line + x * 3;
+            ASSERT_EQ(p[0], img.At(x, y)) << x << "," << y;
+            ASSERT_EQ(p[2], img.At(x, y)) << x << "," << y;
+        }
+}
+
+TEST(WindowScale, ZoomStepsFromEachStartingScale) {
+    ByteImage img(400, 300, Pattern);
+    WindowRig rig(100, 80);
+    rig.Load(img.MakeView());
+    const struct {
+        double from;
+        bool in;
+        double to;
+    } cases[] = {
+        {1, true, 0.5}, {1, false, 2},   {0.5, false, 1}, {1.2, true, 1}, {1.2, false, 2},
+        {0.8, true, 0.5}, {4, true, 3},  {2, true, 1},    {1.0 / 3, true, 0.25},
+        {1.0 / 3, false, 0.5},
+    };
+    for (const auto& c : cases) {
+        rig.window.SetScaleInverse(c.from);
+        if (c.in)
+            rig.window.IncreaseScale();
+        else
+            rig.window.DecreaseScale();
+        EXPECT_DOUBLE_EQ(rig.window.GetCurrentScaleInverse(), c.to) << c.from << (c.in ? " in" : " out");
+        EXPECT_DOUBLE_EQ(rig.window.GetCurrentScaleDirect(), 1 / c.to);
+    }
+    rig.window.SetScaleInverse(3);
+    rig.window.SetScaleInverse(0);
+    EXPECT_EQ(rig.window.GetCurrentScaleInverse(), 1.0);
+    rig.window.SetScaleInverse(400);  // the larger image side: ignored
+    EXPECT_EQ(rig.window.GetCurrentScaleInverse(), 1.0);
+    rig.window.SetScaleInverse(399);
+    EXPECT_EQ(rig.window.GetCurrentScaleInverse(), 399.0);
+}
+
+TEST(WindowScale, ScaleResetsTheBarsToTheZoomedImage) {
+    ByteImage img(401, 300, Pattern);
+    WindowRig rig(100, 80);
+    rig.Load(img.MakeView());
+    rig.window.SetScaleInverse(2);
+    EXPECT_EQ(rig.window.HScrollInfo().nMax, 201);  // Round(401 / 2)
+    EXPECT_EQ(rig.window.VScrollInfo().nMax, 150);
+    EXPECT_EQ(rig.window.HScrollInfo().nPage, static_cast<UINT>(rig.window.ViewWidth() + 1));
+    EXPECT_EQ(rig.window.HScrollInfo().nPos, 0);
+}
+
+TEST(WindowScale, FitToWindowUsesTheClientWithItsBars) {
+    ByteImage img(1000, 500, Pattern);
+    WindowRig rig(500, 500);
+    rig.Load(img.MakeView());
+    const CSize bars = rig.window.GetScrollerSize();
+    EXPECT_EQ(bars.cx, GetSystemMetrics(SM_CXVSCROLL));
+    EXPECT_EQ(bars.cy, GetSystemMetrics(SM_CYHSCROLL));
+    rig.window.SetHScroolPos(100);
+    rig.window.FitImToWin();
+    EXPECT_DOUBLE_EQ(rig.window.GetCurrentScaleInverse(), 2.0);
+    EXPECT_EQ(rig.window.HScrollInfo().nPos, 0);
+    EXPECT_EQ(rig.window.VScrollInfo().nPos, 0);
+}
+
+TEST(WindowScale, ASmallImageNeedsNoBarsAndDoesNotScroll) {
+    ByteImage img(50, 40, Pattern);
+    WindowRig rig(200, 150);
+    rig.Load(img.MakeView());
+    EXPECT_EQ(rig.window.GetScrollerSize(), CSize(0, 0));
+    EXPECT_LT(rig.window.HScrollInfo().nMax, rig.window.ViewWidth());
+    rig.window.SetHScroolPos(10);
+    EXPECT_EQ(rig.window.HScrollInfo().nPos, 0);
+    WindowRig empty(100, 100);
+    EXPECT_EQ(empty.window.GetScrollerSize(), CSize(0, 0));
+}
+
+TEST(WindowScale, LineScrollMovesOneImagePixelWhenMagnified) {
+    ByteImage img(300, 300, Pattern);
+    WindowRig rig(100, 80);
+    rig.Load(img.MakeView());
+    const struct {
+        double direct;
+        int step;
+    } cases[] = {{4, 4}, {1, 1}, {1.5, 2}, {0.5, 1}};
+    for (const auto& c : cases) {
+        rig.window.SetScaleDirect(c.direct);
+        rig.window.SendMessage(WM_HSCROLL, MAKEWPARAM(SB_LINEDOWN, 0), 0);
+        EXPECT_EQ(rig.window.HScrollInfo().nPos, c.step) << c.direct;
+        rig.window.SendMessage(WM_VSCROLL, MAKEWPARAM(SB_PAGEDOWN, 0), 0);
+        EXPECT_EQ(rig.window.VScrollInfo().nPos, rig.window.ViewHeight()) << c.direct;
+    }
+    rig.window.SetScaleDirect(1);
+    rig.window.SendMessage(WM_HSCROLL, MAKEWPARAM(SB_BOTTOM, 0), 0);
+    EXPECT_EQ(rig.window.HScrollInfo().nPos, 300 - rig.window.ViewWidth());
+}
+
+TEST(WindowBuffer, TheBufferHoldsAtLeastWhatIsAskedAndRefusesTooMuch) {
+    WindowRig rig(50, 40);
+    ASSERT_TRUE(rig.window.CreateBitmap(10, 1));  // a client one pixel high
+    EXPECT_GE(rig.window.GetBitmapHeightCap(), 1);
+    EXPECT_GE(rig.window.GetBitmapWidthCap(), 10);
+    EXPECT_EQ(rig.window.GetBitmapLineSize() % 4, 0);
+    ASSERT_TRUE(rig.window.CreateBitmap(101, 100));
+    EXPECT_EQ(rig.window.GetBitmapHeightCap(), 150);
+    EXPECT_EQ(rig.window.GetBitmapWidthCap(), 152);  // 151 rounded up to a multiple of 4
+    EXPECT_EQ(rig.window.GetBitmapLineSize(), 456);
+    unsigned char* bits = rig.window.GetBitmapData();
+    EXPECT_TRUE(rig.window.CreateBitmap(90, 90));  // fits: kept
+    EXPECT_EQ(rig.window.GetBitmapData(), bits);
+    EXPECT_FALSE(rig.window.CreateBitmap(60000, 60000));  // beyond 4 GiB
+    EXPECT_EQ(rig.window.GetBitmapData(), bits);
+    EXPECT_EQ(rig.window.GetBitmapHeightCap(), 150);
+}
+
+TEST(WindowBuffer, AffineRotateByHand) {
+    // A 3 x 2 source turned a quarter: destination (i, j) takes (int(i sin + j cos), ...).
+    unsigned char src[2][9];
+    for (int y = 0; y < 2; ++y)
+        for (int x = 0; x < 3; ++x)
+            for (int c = 0; c < 3; ++c) src[y][x * 3 + c] = static_cast<unsigned char>(10 * (y * 3 + x) + c + 1);
+    unsigned char dst[3][9] = {};
+    CViewRect::AffineRotate(&dst[0][0], 9, 0, 0, 3, 3, &src[0][0], 9, 0, 0, 3, 2, 0.0, 1.0, 0.0, 1.0);
+    // x = i, y = 1 - j
+    for (int i = 0; i < 3; ++i)
+        for (int j = 0; j < 3; ++j) {
+            const int x = i, y = 1 - j;
+            const bool in = x >= 0 && x < 3 && y >= 0 && y < 2;
+            EXPECT_EQ(dst[i][j * 3], in ? src[y][x * 3] : 0) << i << "," << j;
+        }
+    unsigned char copy[2][9] = {};
+    CViewRect::AffineRotate(&copy[0][0], 9, 0, 0, 3, 2, &src[0][0], 9, 0, 0, 3, 2, 1.0, 0.0, 0, 0);
+    EXPECT_EQ(std::memcmp(copy, src, sizeof copy), 0);
+}
+
+TEST(WindowBuffer, RestoringUnderARectangleCopiesTheImageAndHatchesBeyond) {
+    ByteImage img(40, 30, Pattern);
+    WindowRig rig(100, 80);
+    rig.Load(img.MakeView());
+    Render(rig.window, 100, 80);
+    CBitmap bmp;
+    ASSERT_NE(bmp.CreateDIBSection24(100, 80), nullptr);
+    CDC dc;
+    dc.CreateCompatibleDC(nullptr);
+    dc.SelectObject(&bmp);
+    dc.FillSolidRect(0, 0, 100, 80, RGB(1, 2, 3));
+    int box[4] = {30, 20, 60, 200};
+    RestoreRequest req{&dc, box};
+    EXPECT_EQ(rig.window.SendMessage(viewmsg::kRestore, 0, reinterpret_cast<LPARAM>(&req)), 0);
+    EXPECT_EQ(box[3], rig.window.ViewHeight() - 1);  // clipped in place
+    dc.SelectObject(static_cast<CGdiObject*>(nullptr));
+    EXPECT_EQ(bmp.GetPixel(35, 25), RGB(img.At(35, 25), img.At(35, 25), img.At(35, 25)));
+    const COLORREF beyond = bmp.GetPixel(50, 25);
+    EXPECT_TRUE(beyond == RGB(0, 0, 0) || beyond == RGB(255, 255, 255));
+    EXPECT_EQ(bmp.GetPixel(10, 10), RGB(1, 2, 3));  // outside the rectangle: untouched
+    int outside[4] = {200, 200, 300, 300};
+    RestoreRequest far{&dc, outside};
+    EXPECT_EQ(rig.window.SendMessage(viewmsg::kRestore, 0, reinterpret_cast<LPARAM>(&far)), 0);
+    EXPECT_EQ(outside[0], 200);
+}
+
+}  // namespace
+
+namespace {
+
+int RedPixels(const wintest::Shot& s) {
+    int red = 0;
+    for (int y = 0; y < s.h; ++y)
+        for (int x = 0; x < s.w; ++x) red += s.At(x, y) == 0xFF0000;
+    return red;
+}
+
+TEST(WindowPaint, ADraggedThumbLeavesTheOverlayOutUntilItIsReleased) {
+    wintest::ByteImage img(400, 300, Pattern);
+    wintest::WindowRig rig(120, 100);
+    rig.Load(img.MakeView());
+    rig.window.ShowBox(1);
+    EXPECT_GT(RedPixels(wintest::Render(rig.window, 120, 100)), 40);
+    rig.window.SendMessage(WM_HSCROLL, MAKEWPARAM(SB_THUMBTRACK, 20), 0);
+    EXPECT_EQ(RedPixels(wintest::Render(rig.window, 120, 100)), 0);
+    rig.window.SendMessage(WM_HSCROLL, MAKEWPARAM(SB_THUMBPOSITION, 20), 0);
+    rig.window.SendMessage(WM_HSCROLL, MAKEWPARAM(SB_ENDSCROLL, 0), 0);
+    const wintest::Shot after = wintest::Render(rig.window, 120, 100);
+    EXPECT_GT(RedPixels(after), 40);
+    EXPECT_EQ(after.Grey(0, 0), img.At(20, 0));
+}
+
+}  // namespace
