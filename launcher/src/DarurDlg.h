@@ -51,7 +51,8 @@ public:
     BOOL CreatePanel(const std::vector<const BGlobalMapModuls*>& modules, int dpiX, int dpiY);
     void SetViewerOpener(ViewerOpener opener) { m_opener = std::move(opener); }
 
-    void OpenInNewViewer(const std::string& path);
+    // False when no viewer could be made.
+    bool OpenInNewViewer(const std::string& path);
     // From any thread: a path accepted from a second start, opened on the UI thread.
     void QueueHandOver(const std::string& path);
     // Dropped files: the first one is opened when its path ends in ".rdp".

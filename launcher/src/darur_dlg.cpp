@@ -1,6 +1,7 @@
 #include "DarurDlg.h"
 
 #include <algorithm>
+#include <cstdio>
 
 #include "AboutDlg.h"
 #include "CreateViewStruct.h"
@@ -235,10 +236,11 @@ bool CDarurDlg::SavePanelGeometry() {
     return ok;
 }
 
-void CDarurDlg::OpenInNewViewer(const std::string& path) {
+bool CDarurDlg::OpenInNewViewer(const std::string& path) {
     ++m_viewerCount;
     CFrameViewer* frame = m_opener ? m_opener(path, m_viewerCount) : nullptr;
     m_viewers.push_back(frame ? frame->GetSafeHwnd() : nullptr);
+    return frame != nullptr;
 }
 
 void CDarurDlg::QueueHandOver(const std::string& path) {
@@ -313,7 +315,11 @@ LRESULT CDarurDlg::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
                 std::lock_guard<std::mutex> lock(m_pendingMutex);
                 pending.swap(m_pending);
             }
-            for (const std::string& p : pending) OpenInNewViewer(p);
+            for (const std::string& p : pending) {
+                const bool opened = OpenInNewViewer(p);
+                std::fprintf(stderr, "Darur: viewer %d %s on %s from another start\n", m_viewerCount,
+                             opened ? "opened" : "could not be opened", p.c_str());
+            }
             return 0;
         }
         case kMsgHot: {
