@@ -78,7 +78,7 @@ int StyleLookIndex(int styleId) {
 CPage1::CPage1() : CPropertyPage(nullptr, Tr("General", "Общие")) {
     m_tmpl.cx = 330;
     m_tmpl.cy = 226;
-    m_tmpl.style = WS_CHILD;
+    m_tmpl.style = WS_CHILD | WS_VISIBLE;
     m_tmpl.items = {
         {0, DlgCtl::Static, Tr("Temporal folder", "Временная папка"), 7, 9, 90, 8},
         {kOptTempDir, DlgCtl::Edit, "", 100, 7, 222, 13},
@@ -124,7 +124,7 @@ BOOL CPage1::OnInitDialog() {
     CheckDlgButton(kOptPercentCheck, pct > 0);
     SetDlgItemInt(kOptPercentEdit, static_cast<UINT>(pct > 0 ? pct : 10));
     if (CComboBox* styles = Combo(this, kOptStyles)) {
-        for (const char* name : kStyleNames) styles->AddString(name);
+        for (const char* name : kStyleNames) styles->AddString(name + 1);  // without the '&'
         auto* sheet = static_cast<TuningPropSheet*>(GetSheet());
         styles->SetCurSel((sheet ? sheet->StyleId() : 2961) - 2951);
     }
@@ -180,7 +180,7 @@ bool CPage1::SaveSettings() {
 CPage2::CPage2() : CPropertyPage(nullptr, Tr("Geo data", "Геоданные")) {
     m_tmpl.cx = 330;
     m_tmpl.cy = 226;
-    m_tmpl.style = WS_CHILD;
+    m_tmpl.style = WS_CHILD | WS_VISIBLE;
     m_tmpl.items = {
         {0, DlgCtl::Static, Tr("Folder for binary files", "Папка двоичных файлов"), 7, 9, 120, 8},
         {kOptBinaryDir, DlgCtl::Edit, "", 7, 21, 315, 13},
@@ -211,7 +211,7 @@ bool CPage2::SaveSettings() {
 CPage3::CPage3() : CPropertyPage(nullptr, Tr("Programming", "Программирование")) {
     m_tmpl.cx = 330;
     m_tmpl.cy = 226;
-    m_tmpl.style = WS_CHILD;
+    m_tmpl.style = WS_CHILD | WS_VISIBLE;
     const char* groups[3] = {Tr("Geocoding processor", "Процессор геокодирования"),
                              Tr("Speckle filters: mean filter", "Фильтры спекл-шума: усредняющий фильтр"),
                              Tr("Speckle filters: median filter", "Фильтры спекл-шума: медианный фильтр")};
@@ -291,6 +291,12 @@ TuningPropSheet::~TuningPropSheet() {
 BOOL TuningPropSheet::OnInitDialog() {
     CPropertySheet::OnInitDialog();
     ApplyStyle(m_style);
+    // The sheet's own buttons in the language of the user interface; Cancel closes.
+    const std::pair<int, const char*> buttons[] = {{IDOK, Tr("OK", "ОК")},
+                                                   {IDCANCEL, Tr("Close", "Закрыть")},
+                                                   {ID_APPLY_NOW, Tr("&Apply", "&Применить")}};
+    for (auto [id, text] : buttons)
+        if (CWnd* b = GetDlgItem(id)) b->SetWindowText(text);
     return TRUE;
 }
 

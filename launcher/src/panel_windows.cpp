@@ -56,7 +56,13 @@ void ChainLeft(CWnd*& hot, bool& announce) {
 
 BOOL CPnlButton::CreateIconButton(const char* caption, const RECT& rect, CWnd* parent, UINT id,
                                   HICON colour, HICON grey, CFont* font) {
-    m_caption = caption ? caption : "";
+    // Captions come from menu texts: the '&' of the mnemonic is not drawn ("&&" is one '&').
+    m_caption.clear();
+    for (const char* c = caption ? caption : ""; *c; ++c) {
+        if (*c == '&' && c[1] != '&') continue;
+        if (*c == '&') ++c;
+        m_caption += *c;
+    }
     m_colour = colour;
     m_grey = grey ? grey : colour;
     m_font = font;

@@ -124,10 +124,17 @@ TEST(Options, ProgrammingPageIsSavedOnlyOnceShown) {
 TEST(Options, Pictures) {
     if (!std::getenv("DARUR_SHOTS")) GTEST_SKIP() << "DARUR_SHOTS not set";
     Sheet s;
+    for (int i = 2; i >= 0; --i) s.sheet.SetActivePage(i);
     for (int i = 0; i < 3; ++i) {
         s.sheet.SetActivePage(i);
         plat::ui::ProcessEvents(30);
         dialog_layout::Shot(s.sheet, "options-" + std::to_string(i + 1));
+        CPropertyPage* page = s.sheet.GetPage(i);
+        RECT r;
+        page->GetWindowRect(&r);
+
+        std::printf("page %d: %ld %ld %ld %ld visible %d\n", i, (long)r.left, (long)r.top, (long)r.right, (long)r.bottom, (int)page->IsWindowVisible());
+        dialog_layout::Shot(*page, "page-" + std::to_string(i + 1));
     }
     CAboutDlg about;
     about.Create(static_cast<CWnd*>(nullptr));
