@@ -60,6 +60,7 @@ public:
     // The closing sequence; true when the panel ended.
     bool CloseSequence();
     bool SavePanelGeometry();
+    void RelayoutRows();
 
     const CToolModel& Model() const { return m_model; }
     CToolFrame& GroupRow() { return m_groupRow; }

@@ -50,6 +50,19 @@ std::vector<MenuBarPopup> ShortMenu() {
              {{kCmdHelp, Tr("&Help", "&Справка")}, {kCmdAbout, Tr("&About", "&О программе")}}}};
 }
 
+// The panel's client area: the rows follow its size.
+class CPanelClient : public CWnd {
+public:
+    explicit CPanelClient(CDarurDlg* owner) : m_owner(owner) {}
+    void OnSize(UINT type, int cx, int cy) override {
+        CWnd::OnSize(type, cx, cy);
+        m_owner->RelayoutRows();
+    }
+
+private:
+    CDarurDlg* m_owner;
+};
+
 CFrameViewer* OpenWithViewerLibrary(const std::string& path, int ordinal) {
     ViewResultParam param;
     param.viewerId = ordinal;
@@ -148,7 +161,7 @@ BOOL CDarurDlg::buildWindow(int dpiX, int dpiY) {
     }
     SetMenuBar(bar);
 
-    m_client = std::make_unique<CWnd>();
+    m_client = std::make_unique<CPanelClient>(this);
     RECT cr{0, 0, 400, 150};
     m_client->Create("DarurPanelClient", "", WS_CHILD | WS_VISIBLE, cr, this, 0);
     SetClientWindow(m_client.get());
@@ -181,23 +194,28 @@ BOOL CDarurDlg::buildWindow(int dpiX, int dpiY) {
     m_groupRow.CreateArrows();
     m_toolRow.CreateArrows();
 
-    // Geometry: the client rows below the menu bar.
+    // Geometry: the rows below the menu bar, whose height is known once the window shows.
     readGeometry();
-    RECT wr, free;
-    GetClientRect(&wr);
-    GetFreeClientRect(&free);
-    const int barHeight = free.top;
     const int rowsHeight = groupH + toolH - 2;
     const Rect4 screen{0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
     const PanelPlacement place = PlacePanel(m_sizeX, m_posX, m_posY, m_menuBarWidth, screen);
     m_sizeX = place.sizeX;
-    MoveWindow(place.clientX, place.clientY, m_sizeX, barHeight + rowsHeight);
+    MoveWindow(place.clientX, place.clientY, m_sizeX, rowsHeight + 30);
+    ShowWindow(SW_SHOW);
+    plat::ui::ProcessEvents();
+    RECT free;
+    GetFreeClientRect(&free);
+    MoveWindow(place.clientX, place.clientY, m_sizeX, free.top + rowsHeight);
+    m_built = true;
+    RelayoutRows();
+    SetTimer(1, 1000);
+    return TRUE;
+}
+
+void CDarurDlg::RelayoutRows() {
+    if (!m_built) return;
     m_groupRow.Relayout();
     m_toolRow.Relayout();
-    SetTimer(1, 1000);
-    m_built = true;
-    ShowWindow(SW_SHOW);
-    return TRUE;
 }
 
 void CDarurDlg::readGeometry() {
@@ -353,9 +371,7 @@ void CDarurDlg::OnTimer(UINT_PTR id) {
 
 void CDarurDlg::OnSize(UINT type, int cx, int cy) {
     CFrameWndEx::OnSize(type, cx, cy);
-    if (!m_built) return;
-    m_groupRow.Relayout();
-    m_toolRow.Relayout();
+    RelayoutRows();
 }
 
 void CDarurDlg::OnClose() { CloseSequence(); }
