@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "AboutDlg.h"
 #include "DarurDlg.h"
 #include "DialogLayout.h"
 #include "HandOver.h"
@@ -231,4 +232,45 @@ TEST(Panel, GeometryIsStoredAndWidthRestored) {
     RECT c;
     again.dlg.GetClientRect(&c);
     EXPECT_EQ(c.right, 500);
+}
+
+TEST(Panel, HighlightMovesFromButtonToButton) {
+    Panel p({{"Convert", 0}});
+    CToolDlg* main = p.dlg.GroupTools(0);
+    CPnlButton* a = main->Button(0);
+    CPnlButton* b = main->Button(1);
+    plat::ui::SendMouseInput(a, WM_MOUSEMOVE, CPoint(10, 10));
+    plat::ui::ProcessEvents(10);
+    EXPECT_EQ(a->State(), 2);
+    plat::ui::SendMouseInput(b, WM_MOUSEMOVE, CPoint(10, 10));
+    plat::ui::ProcessEvents(10);
+    EXPECT_EQ(b->State(), 2);
+    EXPECT_EQ(a->State(), 1);  // told to rest through the row as soon as b announced itself
+}
+
+TEST(Panel, ChoosingTheCurrentGroupAgainChangesNothing) {
+    Panel p({{"Calc", 1}});
+    auto* main = static_cast<CPnlPressButton*>(p.dlg.GroupButtons().Button(0));
+    plat::ui::SendMouseInput(main, WM_LBUTTONDOWN, CPoint(10, 10), MK_LBUTTON);
+    plat::ui::SendMouseInput(main, WM_LBUTTONUP, CPoint(10, 10));
+    plat::ui::ProcessEvents(20);
+    EXPECT_EQ(p.dlg.CurrentGroup(), 0);
+    EXPECT_TRUE(main->IsPressed());
+    EXPECT_TRUE(p.dlg.GroupTools(0)->IsWindowVisible());
+    // The menu's heading command selects like the press button and moves the press.
+    p.dlg.SendMessage(WM_COMMAND, 3032, 0);
+    EXPECT_EQ(p.dlg.CurrentGroup(), 1);
+    EXPECT_FALSE(main->IsPressed());
+}
+
+TEST(Panel, InputDataCommandKeepsOneWindow) {
+    Panel p({});
+    p.dlg.SendMessage(WM_COMMAND, kCmdInputData, 0);
+    ConInDlg* first = p.dlg.InputData();
+    ASSERT_NE(first, nullptr);
+    EXPECT_TRUE(first->IsWindowVisible());
+    first->ShowWindow(SW_HIDE);
+    p.dlg.SendMessage(WM_COMMAND, kCmdInputData, 0);
+    EXPECT_EQ(p.dlg.InputData(), first);
+    EXPECT_TRUE(first->IsWindowVisible());
 }
