@@ -203,6 +203,11 @@ TEST(Panel, CloseAsksFirstAndNoKeepsThePanel) {
         ASSERT_EQ(no.texts.size(), 1u);
         EXPECT_EQ(no.texts[0], "Do you really want to close application ?");
         EXPECT_TRUE(p.dlg.IsWindowVisible());
+        // The window's own close asks the same question.
+        p.dlg.SendMessage(WM_CLOSE);
+        plat::ui::ProcessEvents(20);
+        EXPECT_EQ(no.texts.size(), 2u);
+        EXPECT_TRUE(p.dlg.IsWindowVisible());
     }
     {
         BoxAnswer yes(IDYES);
