@@ -36,9 +36,9 @@ constexpr UINT kArrowToolLeft = 143, kArrowToolRight = 144;
 
 class CDarurDlg : public CFrameWndEx {
 public:
-    // Opens a viewer for path (empty: an empty viewer) as viewer number `ordinal`; the frame
-    // or null. The default uses the viewer library.
-    using ViewerOpener = std::function<CFrameViewer*(const std::string& path, int ordinal)>;
+    // Opens a viewer for path (empty: an empty viewer) as viewer number `ordinal`; its window
+    // or null. The default opens a frame of the viewer library.
+    using ViewerOpener = std::function<CWnd*(const std::string& path, int ordinal)>;
 
     CDarurDlg();
     ~CDarurDlg() override;  // stores the geometry

@@ -63,7 +63,7 @@ private:
     CDarurDlg* m_owner;
 };
 
-CFrameViewer* OpenWithViewerLibrary(const std::string& path, int ordinal) {
+CWnd* OpenWithViewerLibrary(const std::string& path, int ordinal) {
     ViewResultParam param;
     param.viewerId = ordinal;
     param.stretchParameter = 2.0f;
@@ -256,7 +256,7 @@ bool CDarurDlg::SavePanelGeometry() {
 
 bool CDarurDlg::OpenInNewViewer(const std::string& path) {
     ++m_viewerCount;
-    CFrameViewer* frame = m_opener ? m_opener(path, m_viewerCount) : nullptr;
+    CWnd* frame = m_opener ? m_opener(path, m_viewerCount) : nullptr;
     m_viewers.push_back(frame ? frame->GetSafeHwnd() : nullptr);
     return frame != nullptr;
 }

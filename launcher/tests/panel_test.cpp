@@ -5,6 +5,7 @@
 
 #include <chrono>
 #include <cstring>
+#include <memory>
 #include <thread>
 #include <string>
 #include <vector>
@@ -49,15 +50,29 @@ int Info(int i, int code, void* buffer, int64_t length) {
 }
 BGlobalMapModuls g_module(Count, Entry, Info);
 
+// Stands in for a viewer: counts the panel's closing notices.
+struct NoticeWindow : CWnd {
+    int notices = 0;
+    BOOL OnCommand(WPARAM wParam, LPARAM) override {
+        if (wParam == kCmdCloseNotice) ++notices;
+        return TRUE;
+    }
+};
+
 struct Panel {
+    std::vector<std::unique_ptr<NoticeWindow>> windows;
     CDarurDlg dlg;
     std::vector<std::string> opened;
     explicit Panel(std::vector<FakeTool> tools) {
         plat::ui::EnsureApplication();
         g_tools = std::move(tools);
-        dlg.SetViewerOpener([this](const std::string& p, int) -> CFrameViewer* {
+        dlg.SetViewerOpener([this](const std::string& p, int) -> CWnd* {
             opened.push_back(p);
-            return nullptr;
+            auto w = std::make_unique<NoticeWindow>();
+            RECT r{0, 0, 50, 50};
+            w->Create("TestViewer", "viewer", 0, r, nullptr, 0);
+            windows.push_back(std::move(w));
+            return windows.back().get();
         });
         EXPECT_TRUE(dlg.CreatePanel({&g_module}, 96, 96));
         plat::ui::ProcessEvents(20);
@@ -197,6 +212,8 @@ TEST(Panel, HandOverAndDroppedFilesOpenViewers) {
 
 TEST(Panel, CloseAsksFirstAndNoKeepsThePanel) {
     Panel p({});
+    p.dlg.OpenInNewViewer("");
+    ASSERT_EQ(p.windows.size(), 1u);
     {
         BoxAnswer no(IDNO);
         EXPECT_FALSE(p.dlg.CloseSequence());
@@ -208,11 +225,13 @@ TEST(Panel, CloseAsksFirstAndNoKeepsThePanel) {
         plat::ui::ProcessEvents(20);
         EXPECT_EQ(no.texts.size(), 2u);
         EXPECT_TRUE(p.dlg.IsWindowVisible());
+        EXPECT_EQ(p.windows[0]->notices, 0);  // nothing was told before the answer
     }
     {
         BoxAnswer yes(IDYES);
         EXPECT_TRUE(p.dlg.CloseSequence());
         EXPECT_FALSE(p.dlg.IsWindowVisible());
+        EXPECT_EQ(p.windows[0]->notices, 1);
     }
 }
 
