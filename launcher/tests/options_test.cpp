@@ -154,3 +154,24 @@ TEST(AboutAndInput, TextsAndOneInputWindow) {
     input.OnCancel();
     EXPECT_FALSE(input.IsWindowVisible());
 }
+
+TEST(Options, MissingCoreNumberIsOneAndInstructionCodesAreRead) {
+    {
+        CKZRegKey key;
+        ASSERT_TRUE(key.Create(HKEY_CURRENT_USER, kSoftware));
+        DWORD eight = 8;
+        ASSERT_TRUE(key.SetDWORDValue(&eight, "Geocoding.CoreNumber"));
+        ASSERT_TRUE(key.SetStringValue("SSE", "Geocoding.Instructions"));
+        ASSERT_TRUE(key.SetStringValue("Не используются", "SpeckleFilters.MeanFilter.Instructions"));
+    }
+    Sheet s;
+    ASSERT_TRUE(s.sheet.SetActivePage(2));
+    plat::ui::ProcessEvents(20);
+    CPage3& page = s.sheet.m_page3;
+    EXPECT_EQ(Text(page, kOptCoreFirst), "8");
+    EXPECT_EQ(Text(page, kOptCoreFirst + 1), "1");  // not the geocoding value read before it
+    EXPECT_EQ(static_cast<CComboBox*>(page.GetDlgItem(kOptInstrFirst))->GetCurSel(), 1);
+    EXPECT_EQ(static_cast<CComboBox*>(page.GetDlgItem(kOptInstrFirst + 1))->GetCurSel(), 0);
+    ASSERT_TRUE(s.sheet.Apply());
+    EXPECT_EQ(std::string(getRegistryStrKey("Darur\\Software", "SpeckleFilters.MeanFilter.Instructions").GetString()), "none");
+}
