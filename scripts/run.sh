@@ -2,14 +2,21 @@
 # Installs what is missing, builds the Release configuration into build/ and converts
 # Sentinel-1 products into internal raster files (".rdp") with the console batch converter,
 # then prints for every output its size, pixel type, the statistics of tag 2 and its
-# georeference.
+# georeference. With a display (DISPLAY or WAYLAND_DISPLAY set) it then starts the workstation
+# Darur on the first output; --no-gui keeps to the console.
 #
 #   bash scripts/run.sh                      a small product that the build generates
 #   bash scripts/run.sh A.SAFE [B.SAFE ...]  these products (SAFE folders or manifest.safe files)
+#   bash scripts/run.sh --no-gui [...]       the same without starting Darur
 #
 # Outputs go to build/run-output (made afresh each run), named at the end. DARUR_JOBS sets the
 # build's parallel jobs (default: every processor).
 set -euo pipefail
+gui=1
+if [ "${1:-}" = "--no-gui" ]; then
+  gui=0
+  shift
+fi
 cd "$(dirname "$0")/.."
 root="$PWD"
 bash scripts/install-deps.sh
@@ -73,3 +80,8 @@ fi
 "$tools/darur-rdp-summary" "${outputs[@]}"
 echo
 echo "Output folder: $out"
+if [ "$gui" -eq 1 ] && [ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]; then
+  echo "Starting Darur on ${outputs[0]}"
+  exec "$bin/Darur" "${outputs[0]}"
+fi
+echo "Open it in the workstation: $bin/Darur ${outputs[0]}"

@@ -247,6 +247,13 @@ bool GetIconSize(HICON icon, int& width, int& height) {
     return true;
 }
 
+BOOL DrawIcon(CDC* dc, int x, int y, HICON icon) {
+    QPainter* painter = dc ? dc->painter() : nullptr;
+    if (!painter || !icon) return FALSE;
+    painter->drawPixmap(x, y, icon->icon.pixmap(icon->width, icon->height));
+    return TRUE;
+}
+
 CImageList::CImageList() = default;
 CImageList::~CImageList() = default;
 

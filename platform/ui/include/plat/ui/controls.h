@@ -40,6 +40,9 @@ HICON LoadIcon(HINSTANCE module, UINT id);
 HICON LoadIcon(HINSTANCE module, const char* type, UINT id);
 // Width and height of the icon's picture; false for a null handle.
 bool GetIconSize(HICON icon, int& width, int& height);
+// Draws the icon at its own size with its upper-left corner at (x, y); FALSE without a
+// painting DC or icon.
+BOOL DrawIcon(CDC* dc, int x, int y, HICON icon);
 
 constexpr UINT ILC_MASK = 0x0001;
 constexpr UINT ILC_COLOR24 = 0x0018;

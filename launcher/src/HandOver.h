@@ -1,0 +1,46 @@
+#pragma once
+// Hand-over of an internal raster file from a second start to the running program. The
+// running panel listens on the per-user local socket named after its title; a second start
+// sends the absolute path of its ".rdp" argument as message 1039 and ends when the panel
+// accepted it. The receiver takes only an absolute path of an existing regular file ending
+// in ".rdp", without zero bytes and at most kHandOverPathMax bytes long.
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "plat/localmsg.h"
+
+// The panel's title: the name a running program is found by.
+inline constexpr char kPanelTitle[] = "  Quorvane Darur";
+inline constexpr uint32_t kOpenFileMessage = 1039;
+inline constexpr size_t kHandOverPathMax = 4096;
+
+// Reply codes of the running panel.
+inline constexpr int kHandOverAccepted = 0;
+inline constexpr int kHandOverRefused = 1;
+
+// The first argument after the program name that ends in ".rdp", made absolute against the
+// current folder; empty when there is none.
+std::string RdpArgument(int argc, const char* const* argv);
+
+// The path a received message names, when it may be opened.
+std::optional<std::string> AcceptHandOver(std::string_view bytes);
+
+// Sends path to a running panel. kOk with *reply set when one answered; plat::kNotFound when
+// none runs.
+int SendHandOver(const std::string& path, int* reply, uint32_t timeoutMs = 5000);
+
+// The panel's side: calls onFile (on the listener's thread) with each accepted path.
+class CHandOverListener {
+public:
+    using OnFile = std::function<void(const std::string& path)>;
+    // plat::kOk; kAlreadyExists when another program listens already.
+    int Listen(OnFile onFile, std::string_view name = kPanelTitle);
+    void Stop() { m_listener.Stop(); }
+    bool Listening() const { return m_listener.Listening(); }
+
+private:
+    plat::LocalListener m_listener;
+};

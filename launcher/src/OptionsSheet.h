@@ -1,0 +1,86 @@
+#pragma once
+// The options sheet: "General" (working folders, help file, viewer flags, statistics, log
+// file), "Geo data" (the folder of binary files) and "Programming" (core count 1..64 and
+// instruction set of the geocoding processor and of the mean and median speckle filters),
+// and the program's look ("Styles"). Values live in the per-user settings store under
+// "SOFTWARE\Quorvane Darur". Apply saves the pages that were shown; a failed write is
+// reported. The instruction choice is stored as a code that does not depend on the language.
+#include <string>
+
+#include "plat/ui/dialog.h"
+
+// Control ids.
+enum : int {
+    kOptTempDir = 2919,
+    kOptHelpFile = 2921,
+    kOptWorkDir = 2923,
+    kOptNoFirstLevel = 2925,
+    kOptScrollWORead = 2926,
+    kOptBackgroundCheck = 2927,
+    kOptBackgroundEdit = 2928,
+    kOptShowPixel = 2929,
+    kOptPercentCheck = 2930,
+    kOptPercentEdit = 2932,
+    kOptShapefilesDir = 2935,
+    kOptCreateLog = 3006,
+    kOptLogFile = 3009,
+    kOptStyles = 2949,
+    kOptBinaryDir = 2968,
+    kOptCoreFirst = 2990,   // + 0, 1, 2: geocoding, mean filter, median filter
+    kOptInstrFirst = 2994,  // + 0, 1, 2
+};
+
+class CPage1 : public CPropertyPage {
+public:
+    CPage1();
+    BOOL OnInitDialog() override;
+    BOOL OnApply() override;
+    bool SaveSettings();
+
+private:
+    DlgTemplate m_tmpl;
+};
+
+class CPage2 : public CPropertyPage {
+public:
+    CPage2();
+    BOOL OnInitDialog() override;
+    BOOL OnApply() override;
+    bool SaveSettings();
+
+private:
+    DlgTemplate m_tmpl;
+};
+
+class CPage3 : public CPropertyPage {
+public:
+    CPage3();
+    BOOL OnInitDialog() override;
+    BOOL OnApply() override;
+    // False with the message when a core number lies outside 1..64, or a write failed.
+    bool SaveSettings();
+
+private:
+    DlgTemplate m_tmpl;
+};
+
+class TuningPropSheet : public CPropertySheet {
+public:
+    explicit TuningPropSheet(CWnd* parent);
+    ~TuningPropSheet() override;  // lets go of the pages before they go
+    BOOL OnInitDialog() override;
+    BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
+    int StyleId() const { return m_style; }
+    // Applies a style id (2951..2961) to the program and stores it.
+    bool ApplyStyle(int id);
+
+    CPage1 m_page1;
+    CPage2 m_page2;
+    CPage3 m_page3;
+
+private:
+    int m_style = 2961;
+};
+
+// The look of the layer a style id gives.
+int StyleLookIndex(int styleId);

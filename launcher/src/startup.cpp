@@ -1,0 +1,82 @@
+#include "Startup.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "DarurDlg.h"
+#include "FormatSupport.h"
+#include "GlobalSettings.h"
+#include "HandOver.h"
+#include "LibAllMgr.h"
+#include "Texts.h"
+#include "ThreadList.h"
+#include "plat/faultguard.h"
+#include "plat/status.h"
+#include "plat/ui/app.h"
+#include "plat/ui/msgbox.h"
+
+std::string FaultMessage(unsigned code) {
+    std::string name;
+    if (code == 0xC000008Eu && plat::UiLanguage() == plat::kLangRussian)
+        name = "Деление на ноль";
+    else if (const char* n = plat::FaultName(code); n && *n)
+        name = n;
+    else {
+        char hex[16];
+        std::snprintf(hex, sizeof hex, "0x%08X", code);
+        name = hex;
+    }
+    return std::string(Tr("Error !", "Ошибка !")) + "\n" + name + "\n" +
+           Tr("Under press button all processes will be terminated !",
+              "После нажатия кнопки все процессы будут завершены !");
+}
+
+namespace {
+
+// 0: the panel ran; 1: a component is missing.
+int StartMasterPanel(const std::string& rdp) {
+    AddModule("Darur.exe");
+    InitAllStructs(kPanelTitle);
+    CFormatSupport* formats = GetFormatSupport();
+    if (formats->FSGetNumFormat() <= 0 || std::strcmp(formats->FSExtentionFormat(0).GetString(), "rdp") != 0) {
+        ::MessageBox(nullptr, Tr("One of system components is absent !", "Отсутствует один из компонентов системы !"),
+                     "Error", MB_OK);
+        return 1;
+    }
+    CDarurDlg panel;
+    if (!panel.CreatePanel()) return 1;
+    CHandOverListener listener;
+    // Another panel of this user already listens: this one runs on its own.
+    listener.Listen([&panel](const std::string& path) { panel.QueueHandOver(path); });
+    if (!rdp.empty()) {
+        if (const auto path = AcceptHandOver(rdp)) panel.OpenInNewViewer(*path);
+    }
+    plat::ui::RunMessageLoop();
+    listener.Stop();
+    return 0;
+}
+
+}  // namespace
+
+int DarurMain(int argc, char** argv) {
+    const std::string rdp = RdpArgument(argc, argv);
+    if (!rdp.empty()) {
+        int reply = -1;
+        if (SendHandOver(rdp, &reply) == plat::kOk) {
+            if (reply == kHandOverAccepted) return 0;
+            std::fprintf(stderr, "Darur: the running program did not take %s (not an existing .rdp file)\n",
+                         rdp.c_str());
+            return 1;
+        }
+    }
+    if (!plat::ui::EnsureApplication()) {
+        std::fprintf(stderr, "Darur: no display\n");
+        return 1;
+    }
+    SendSplashText("Main Dialog Initializing...");
+    plat::FaultInfo info;
+    if (!plat::RunGuarded([&] { StartMasterPanel(rdp); }, &info))
+        ::MessageBox(nullptr, FaultMessage(info.code).c_str(), AppName, MB_OK | MB_TOPMOST);
+    TerminateAllThreads();
+    return 0;
+}

@@ -1,0 +1,96 @@
+// The hand-over message: which paths the panel takes, and one send over the local socket.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <mutex>
+#include <string>
+#include <thread>
+
+#include "HandOver.h"
+#include "plat/status.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct TempDir {
+    fs::path path;
+    TempDir() {
+        path = fs::temp_directory_path() / ("darur-handover-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
+                                            "-" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::create_directories(path);
+    }
+    ~TempDir() {
+        std::error_code ec;
+        fs::remove_all(path, ec);
+    }
+    std::string File(const std::string& name) const {
+        const fs::path p = path / name;
+        std::ofstream(p) << "x";
+        return p.string();
+    }
+};
+
+}  // namespace
+
+TEST(HandOver, AcceptsOnlyExistingRegularRdpFiles) {
+    TempDir dir;
+    const std::string rdp = dir.File("image.rdp");
+    const std::string tif = dir.File("image.tif");
+    fs::create_directories(dir.path / "folder.rdp");
+    const std::string folder = (dir.path / "folder.rdp").string();
+    EXPECT_EQ(AcceptHandOver(rdp).value_or(""), rdp);
+    EXPECT_FALSE(AcceptHandOver(tif));
+    EXPECT_FALSE(AcceptHandOver(folder));
+    EXPECT_FALSE(AcceptHandOver((dir.path / "missing.rdp").string()));
+    EXPECT_FALSE(AcceptHandOver("image.rdp"));  // relative: the sender's folder is unknown
+    EXPECT_FALSE(AcceptHandOver(""));
+    EXPECT_FALSE(AcceptHandOver(".rdp"));
+    EXPECT_FALSE(AcceptHandOver(std::string(rdp) + std::string(1, '\0') + ".rdp"));
+    EXPECT_FALSE(AcceptHandOver(std::string(kHandOverPathMax + 1, '/')));
+    if (fs::exists("/dev/null")) {
+        fs::create_symlink("/dev/null", dir.path / "device.rdp");
+        EXPECT_FALSE(AcceptHandOver((dir.path / "device.rdp").string()));
+    }
+}
+
+TEST(HandOver, RdpArgumentIsMadeAbsolute) {
+    const char* argv1[] = {"Darur", "--no-gui", "some.tif", "dir/image.rdp"};
+    EXPECT_EQ(RdpArgument(4, argv1), (fs::current_path() / "dir/image.rdp").string());
+    const char* argv2[] = {"Darur", "/data/a.rdp"};
+    EXPECT_EQ(RdpArgument(2, argv2), "/data/a.rdp");
+    const char* argv3[] = {"Darur", "image.rdp.tif", "-x.rdp"};
+    EXPECT_EQ(RdpArgument(3, argv3), "");
+    const char* argv4[] = {"Darur"};
+    EXPECT_EQ(RdpArgument(1, argv4), "");
+}
+
+TEST(HandOver, SecondStartReachesTheListener) {
+    TempDir dir;
+    const std::string rdp = dir.File("scene.rdp");
+    int reply = -1;
+    EXPECT_EQ(SendHandOver(rdp, &reply, 1000), plat::kNotFound);
+
+    std::mutex m;
+    std::vector<std::string> got;
+    CHandOverListener listener;
+    ASSERT_EQ(listener.Listen([&](const std::string& p) {
+        std::lock_guard<std::mutex> lock(m);
+        got.push_back(p);
+    }),
+              plat::kOk);
+    CHandOverListener other;
+    EXPECT_EQ(other.Listen([](const std::string&) {}), plat::kAlreadyExists);
+
+    ASSERT_EQ(SendHandOver(rdp, &reply), plat::kOk);
+    EXPECT_EQ(reply, kHandOverAccepted);
+    ASSERT_EQ(SendHandOver(dir.path.string() + "/nothing.rdp", &reply), plat::kOk);
+    EXPECT_EQ(reply, kHandOverRefused);
+    ASSERT_EQ(plat::SendLocalMessage(kPanelTitle, 77, rdp, &reply), plat::kOk);
+    EXPECT_EQ(reply, kHandOverRefused);
+    std::lock_guard<std::mutex> lock(m);
+    EXPECT_EQ(got, std::vector<std::string>{rdp});
+}

@@ -1,0 +1,177 @@
+// The options sheet offscreen, driven by control id, with the settings store of the test.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "AboutDlg.h"
+#include "DialogLayout.h"
+#include "GlobalSettings.h"
+#include "KZRegKey.h"
+#include "OptionsSheet.h"
+#include "plat/ui/app.h"
+#include "plat/ui/controls.h"
+#include "plat/ui/messages.h"
+#include "plat/ui/msgbox.h"
+
+namespace {
+
+constexpr char kViewer[] = "SOFTWARE\\Quorvane Darur\\Viewer";
+constexpr char kSoftware[] = "SOFTWARE\\Quorvane Darur\\Darur\\Software";
+
+DWORD Dword(const char* key, const char* name) {
+    CKZRegKey k;
+    if (!k.Open(HKEY_CURRENT_USER, key)) return 0xFFFFFFFFu;
+    DWORD* v = k.GetDWORDValue(name);
+    if (!v) return 0xFFFFFFFFu;
+    const DWORD out = *v;
+    delete[] v;
+    return out;
+}
+
+std::string Text(CWnd& w, int id) {
+    CString s;
+    w.GetDlgItemText(id, s);
+    return s.GetString();
+}
+
+struct Sheet {
+    TuningPropSheet sheet{nullptr};
+    Sheet() {
+        plat::ui::EnsureApplication();
+        sheet.Create(nullptr);
+        plat::ui::ProcessEvents(20);
+    }
+    ~Sheet() { sheet.DestroyWindow(); }
+};
+
+}  // namespace
+
+TEST(Options, GeneralPageLimitsItsNumbers) {
+    Sheet s;
+    CPage1& page = s.sheet.m_page1;
+    struct Case {
+        const char* percent;
+        const char* shown;
+        DWORD stored;
+    } cases[] = {{"5", "10", 10}, {"95", "90", 90}, {"40", "40", 40}};
+    for (const Case& c : cases) {
+        page.CheckDlgButton(kOptPercentCheck, 1);
+        page.SetDlgItemText(kOptPercentEdit, c.percent);
+        page.CheckDlgButton(kOptBackgroundCheck, 1);
+        page.SetDlgItemText(kOptBackgroundEdit, "-3");
+        ASSERT_TRUE(s.sheet.Apply());
+        EXPECT_EQ(Text(page, kOptPercentEdit), c.shown);
+        EXPECT_EQ(Dword(kViewer, "NumberPointInStats"), c.stored);
+        EXPECT_EQ(NumberPointInStats(), static_cast<int>(c.stored));
+        EXPECT_EQ(Dword(kViewer, "HistBackgroundIndex"), 255u);
+    }
+    page.CheckDlgButton(kOptScrollWORead, 0);
+    page.CheckDlgButton(kOptBackgroundCheck, 0);
+    ASSERT_TRUE(s.sheet.Apply());
+    EXPECT_EQ(Dword(kViewer, "ScrollWORead"), 1u);
+    EXPECT_EQ(static_cast<int32_t>(Dword(kViewer, "HistBackgroundIndex")), -1);
+}
+
+TEST(Options, FoldersLoseTheirTrailingSeparator) {
+    Sheet s;
+    s.sheet.m_page1.SetDlgItemText(kOptWorkDir, "/data/work/");
+    ASSERT_TRUE(s.sheet.Apply());
+    EXPECT_EQ(Text(s.sheet.m_page1, kOptWorkDir), "/data/work");
+    EXPECT_EQ(std::string(getRegistryStrKey("General", "WorkDir").GetString()), "/data/work");
+}
+
+TEST(Options, StyleDefaultsToWindows7UnderTheSingleRoot) {
+    Sheet s;
+    EXPECT_EQ(s.sheet.StyleId(), 2961);
+    EXPECT_EQ(std::string(getRegistryStrKey("General", "TuningPropSheetLook").GetString()), "2961");
+    CKZRegKey doubled;
+    EXPECT_FALSE(doubled.Open(HKEY_CURRENT_USER, "SOFTWARE\\Quorvane Darur\\SOFTWARE\\Quorvane Darur\\General"));
+    static_cast<CComboBox*>(s.sheet.m_page1.GetDlgItem(kOptStyles))->SetCurSel(2953 - 2951);
+    ASSERT_TRUE(s.sheet.Apply());
+    EXPECT_EQ(std::string(getRegistryStrKey("General", "TuningPropSheetLook").GetString()), "2953");
+}
+
+TEST(Options, ProgrammingPageIsSavedOnlyOnceShown) {
+    Sheet s;
+    ASSERT_TRUE(s.sheet.Apply());
+    CKZRegKey none;
+    EXPECT_FALSE(none.Open(HKEY_CURRENT_USER, kSoftware));  // the page was never shown
+
+    ASSERT_TRUE(s.sheet.SetActivePage(2));
+    plat::ui::ProcessEvents(20);
+    CPage3& page = s.sheet.m_page3;
+    EXPECT_EQ(Text(page, kOptCoreFirst + 1), "1");  // a missing core number is one
+    page.SetDlgItemText(kOptCoreFirst, "8");
+    static_cast<CComboBox*>(page.GetDlgItem(kOptInstrFirst + 2))->SetCurSel(2);
+    ASSERT_TRUE(s.sheet.Apply());
+    EXPECT_EQ(Dword(kSoftware, "Geocoding.CoreNumber"), 8u);
+    EXPECT_EQ(std::string(getRegistryStrKey("Darur\\Software", "SpeckleFilters.MedianFilter.Instructions").GetString()), "AVX");
+    EXPECT_EQ(std::string(getRegistryStrKey("Darur\\Software", "Geocoding.Instructions").GetString()), "none");
+
+    std::vector<std::string> boxes;
+    plat::ui::SetMessageBoxHook([&](const plat::ui::MessageBoxRequest& r) {
+        boxes.push_back(r.text);
+        return IDOK;
+    });
+    page.SetDlgItemText(kOptCoreFirst, "65");
+    EXPECT_FALSE(s.sheet.Apply());
+    plat::ui::SetMessageBoxHook({});
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0], "Value must be between 1 and 64.");
+    EXPECT_EQ(Dword(kSoftware, "Geocoding.CoreNumber"), 8u);
+}
+
+TEST(Options, Pictures) {
+    if (!std::getenv("DARUR_SHOTS")) GTEST_SKIP() << "DARUR_SHOTS not set";
+    Sheet s;
+    for (int i = 2; i >= 0; --i) s.sheet.SetActivePage(i);
+    for (int i = 0; i < 3; ++i) {
+        s.sheet.SetActivePage(i);
+        plat::ui::ProcessEvents(30);
+        dialog_layout::Shot(s.sheet, "options-" + std::to_string(i + 1));
+        CPropertyPage* page = s.sheet.GetPage(i);
+        RECT r;
+        page->GetWindowRect(&r);
+
+        std::printf("page %d: %ld %ld %ld %ld visible %d\n", i, (long)r.left, (long)r.top, (long)r.right, (long)r.bottom, (int)page->IsWindowVisible());
+        dialog_layout::Shot(*page, "page-" + std::to_string(i + 1));
+    }
+    CAboutDlg about;
+    about.Create(static_cast<CWnd*>(nullptr));
+    about.ShowWindow(SW_SHOW);
+    plat::ui::ProcessEvents(30);
+    EXPECT_EQ(dialog_layout::CheckAndShoot(about, "about"), "");
+    about.DestroyWindow();
+}
+
+TEST(AboutAndInput, TextsAndOneInputWindow) {
+    plat::ui::EnsureApplication();
+    EXPECT_NE(CAboutDlg::AboutText().find("Quorvane Darur, Version "), std::string::npos);
+    ConInDlg input;
+    ASSERT_TRUE(input.Create(static_cast<CWnd*>(nullptr)));
+    EXPECT_EQ(Text(input, kInputDataText), "");
+    input.ShowWindow(SW_SHOW);
+    input.OnCancel();
+    EXPECT_FALSE(input.IsWindowVisible());
+}
+
+TEST(Options, MissingCoreNumberIsOneAndInstructionCodesAreRead) {
+    {
+        CKZRegKey key;
+        ASSERT_TRUE(key.Create(HKEY_CURRENT_USER, kSoftware));
+        DWORD eight = 8;
+        ASSERT_TRUE(key.SetDWORDValue(&eight, "Geocoding.CoreNumber"));
+        ASSERT_TRUE(key.SetStringValue("SSE", "Geocoding.Instructions"));
+        ASSERT_TRUE(key.SetStringValue("Не используются", "SpeckleFilters.MeanFilter.Instructions"));
+    }
+    Sheet s;
+    ASSERT_TRUE(s.sheet.SetActivePage(2));
+    plat::ui::ProcessEvents(20);
+    CPage3& page = s.sheet.m_page3;
+    EXPECT_EQ(Text(page, kOptCoreFirst), "8");
+    EXPECT_EQ(Text(page, kOptCoreFirst + 1), "1");  // not the geocoding value read before it
+    EXPECT_EQ(static_cast<CComboBox*>(page.GetDlgItem(kOptInstrFirst))->GetCurSel(), 1);
+    EXPECT_EQ(static_cast<CComboBox*>(page.GetDlgItem(kOptInstrFirst + 1))->GetCurSel(), 0);
+    ASSERT_TRUE(s.sheet.Apply());
+    EXPECT_EQ(std::string(getRegistryStrKey("Darur\\Software", "SpeckleFilters.MeanFilter.Instructions").GetString()), "none");
+}

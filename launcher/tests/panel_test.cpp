@@ -1,0 +1,300 @@
+// The master panel offscreen with fake tool modules: rows and buttons at 96 dpi, the launcher,
+// group switching, scrolling by the arrows, viewers opened, the closing sequence and the
+// stored geometry.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstring>
+#include <memory>
+#include <thread>
+#include <string>
+#include <vector>
+
+#include "AboutDlg.h"
+#include "DarurDlg.h"
+#include "DialogLayout.h"
+#include "HandOver.h"
+#include "KZRegKey.h"
+#include "plat/ui/app.h"
+#include "plat/ui/messages.h"
+#include "plat/ui/msgbox.h"
+
+namespace {
+
+int g_toolRuns = 0;
+void RunTool() { ++g_toolRuns; }
+
+struct FakeTool {
+    std::string name;
+    int32_t group;
+};
+std::vector<FakeTool> g_tools;
+
+int Count() { return static_cast<int>(g_tools.size()); }
+void* Entry(int) { return reinterpret_cast<void*>(&RunTool); }
+int Info(int i, int code, void* buffer, int64_t length) {
+    const FakeTool& t = g_tools[static_cast<size_t>(i)];
+    if (code == 1 || code == 2) {
+        *static_cast<HICON*>(buffer) = nullptr;
+        return 1;
+    }
+    if (code == 3 || code == 5) {
+        std::strncpy(static_cast<char*>(buffer), t.name.c_str(), static_cast<size_t>(length) - 1);
+        return 1;
+    }
+    if (code == 4) {
+        *static_cast<int32_t*>(buffer) = t.group;
+        return 1;
+    }
+    return 0;
+}
+BGlobalMapModuls g_module(Count, Entry, Info);
+
+// Stands in for a viewer: counts the panel's closing notices.
+struct NoticeWindow : CWnd {
+    int notices = 0;
+    BOOL OnCommand(WPARAM wParam, LPARAM) override {
+        if (wParam == kCmdCloseNotice) ++notices;
+        return TRUE;
+    }
+};
+
+struct Panel {
+    std::vector<std::unique_ptr<NoticeWindow>> windows;
+    CDarurDlg dlg;
+    std::vector<std::string> opened;
+    explicit Panel(std::vector<FakeTool> tools) {
+        plat::ui::EnsureApplication();
+        g_tools = std::move(tools);
+        dlg.SetViewerOpener([this](const std::string& p, int) -> CWnd* {
+            opened.push_back(p);
+            auto w = std::make_unique<NoticeWindow>();
+            RECT r{0, 0, 50, 50};
+            w->Create("TestViewer", "viewer", 0, r, nullptr, 0);
+            windows.push_back(std::move(w));
+            return windows.back().get();
+        });
+        EXPECT_TRUE(dlg.CreatePanel({&g_module}, 96, 96));
+        plat::ui::ProcessEvents(20);
+    }
+};
+
+struct BoxAnswer {
+    std::vector<std::string> texts;
+    explicit BoxAnswer(int answer) {
+        plat::ui::SetMessageBoxHook([this, answer](const plat::ui::MessageBoxRequest& r) {
+            texts.push_back(r.text ? r.text : "");
+            return answer;
+        });
+    }
+    ~BoxAnswer() { plat::ui::SetMessageBoxHook({}); }
+};
+
+std::vector<FakeTool> ManyTools(int n) {
+    std::vector<FakeTool> t;
+    for (int i = 0; i < n; ++i) t.push_back({"Tool " + std::to_string(i), 1});
+    return t;
+}
+
+}  // namespace
+
+TEST(Panel, RowsAndButtonsAt96Dpi) {
+    Panel p({{"Convert", 0}, {"Calc", 1}});
+    EXPECT_EQ(p.dlg.GetWindowText(), CString(kPanelTitle));
+    CToolDlg& groups = p.dlg.GroupButtons();
+    ASSERT_EQ(groups.Count(), 2);
+    RECT r;
+    groups.Button(1)->GetWindowRect(&r);
+    EXPECT_EQ(r.right - r.left, 90);
+    EXPECT_EQ(r.bottom - r.top, 65);
+    CToolDlg* main = p.dlg.GroupTools(0);
+    ASSERT_NE(main, nullptr);
+    ASSERT_EQ(main->Count(), 3);  // Viewer, Convert, Exit
+    main->Button(0)->GetWindowRect(&r);
+    EXPECT_EQ(r.right - r.left, 74);
+    EXPECT_EQ(r.bottom - r.top, 65);
+    EXPECT_EQ(main->Button(2)->GetDlgCtrlID(), kCmdExit);  // Exit stays last
+    EXPECT_EQ(main->Button(1)->GetDlgCtrlID(), 3035);
+    dialog_layout::Shot(p.dlg, "panel");
+}
+
+TEST(Panel, ClicksLaunchToolsAndSwitchGroups) {
+    Panel p({{"Convert", 0}, {"Calc", 1}});
+    g_toolRuns = 0;
+    CPnlButton* convert = p.dlg.GroupTools(0)->Button(1);
+    plat::ui::SendMouseInput(convert, WM_LBUTTONDOWN, CPoint(10, 10), MK_LBUTTON);
+    plat::ui::SendMouseInput(convert, WM_LBUTTONUP, CPoint(10, 10));
+    plat::ui::ProcessEvents(20);
+    EXPECT_EQ(g_toolRuns, 1);
+
+    // The Viewer entry opens an empty viewer.
+    CPnlButton* viewer = p.dlg.GroupTools(0)->Button(0);
+    plat::ui::SendMouseInput(viewer, WM_LBUTTONDOWN, CPoint(10, 10), MK_LBUTTON);
+    plat::ui::SendMouseInput(viewer, WM_LBUTTONUP, CPoint(10, 10));
+    plat::ui::ProcessEvents(20);
+    EXPECT_EQ(p.opened, std::vector<std::string>{""});
+
+    auto* utilities = static_cast<CPnlPressButton*>(p.dlg.GroupButtons().Button(1));
+    plat::ui::SendMouseInput(utilities, WM_LBUTTONDOWN, CPoint(10, 10), MK_LBUTTON);
+    plat::ui::SendMouseInput(utilities, WM_LBUTTONUP, CPoint(10, 10));
+    plat::ui::ProcessEvents(20);
+    EXPECT_EQ(p.dlg.CurrentGroup(), 1);
+    EXPECT_TRUE(p.dlg.GroupTools(1)->IsWindowVisible());
+    EXPECT_FALSE(p.dlg.GroupTools(0)->IsWindowVisible());
+    EXPECT_TRUE(utilities->IsPressed());
+    EXPECT_FALSE(static_cast<CPnlPressButton*>(p.dlg.GroupButtons().Button(0))->IsPressed());
+    // Releasing outside a button does nothing.
+    g_toolRuns = 0;
+    CPnlButton* calc = p.dlg.GroupTools(1)->Button(0);
+    plat::ui::SendMouseInput(calc, WM_LBUTTONDOWN, CPoint(10, 10), MK_LBUTTON);
+    plat::ui::SendMouseInput(calc, WM_LBUTTONUP, CPoint(300, 10));
+    plat::ui::ProcessEvents(20);
+    EXPECT_EQ(g_toolRuns, 0);
+}
+
+TEST(Panel, ArrowsScrollAWideRowWithGrowingSteps) {
+    Panel p(ManyTools(40));
+    p.dlg.SendMessage(WM_COMMAND, 3032, 0);  // the utilities group by its command
+    ASSERT_EQ(p.dlg.CurrentGroup(), 1);
+    CToolFrame& row = p.dlg.ToolRow();
+    CToolDlg* tools = p.dlg.GroupTools(1);
+    ASSERT_EQ(tools->Count(), 40);  // far more than 32 buttons in one row
+    EXPECT_FALSE(row.LeftShown());
+    EXPECT_TRUE(row.RightShown());
+    // Steps 1, 2, 3 ... while held, and a last 10 on release over the arrow.
+    for (int step = 1; step <= 3; ++step) row.SendMessage(kMsgScroll, kArrowToolRight, step);
+    EXPECT_EQ(tools->Position(), 2 - 6);
+    EXPECT_TRUE(row.LeftShown());
+    row.SendMessage(kMsgScroll, kArrowToolLeft, 10);
+    EXPECT_EQ(tools->Position(), 2);
+    EXPECT_FALSE(row.LeftShown());
+    // Held long, the right end stops at the frame's margin.
+    row.SendMessage(kMsgScroll, kArrowToolRight, 100000);
+    RECT fr;
+    row.GetClientRect(&fr);
+    EXPECT_EQ(tools->Position(), -2 + fr.right - tools->ContentWidth());
+    EXPECT_FALSE(row.RightShown());
+
+    // The arrow itself posts the growing steps while it is held.
+    row.SendMessage(kMsgScroll, kArrowToolLeft, 100000);
+    const int before = tools->Position();
+    CPnlAccelButton& right = row.RightArrow();
+    plat::ui::SendMouseInput(&right, WM_LBUTTONDOWN, CPoint(3, 10), MK_LBUTTON);
+    for (int i = 0; i < 10; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        plat::ui::ProcessEvents(5);
+    }
+    plat::ui::SendMouseInput(&right, WM_LBUTTONUP, CPoint(3, 10));
+    plat::ui::ProcessEvents(20);
+    const int moved = before - tools->Position();
+    EXPECT_GE(moved, 1 + 2 + 10);  // growing steps while held and the last ten
+}
+
+TEST(Panel, NarrowRowShowsNoArrows) {
+    Panel p({});
+    EXPECT_FALSE(p.dlg.ToolRow().LeftShown());
+    EXPECT_FALSE(p.dlg.ToolRow().RightShown());
+    EXPECT_EQ(p.dlg.GroupButtons().Count(), 1);
+}
+
+TEST(Panel, HandOverAndDroppedFilesOpenViewers) {
+    Panel p({});
+    p.dlg.QueueHandOver("/data/a.rdp");
+    p.dlg.QueueHandOver("/data/b.rdp");
+    plat::ui::ProcessEvents(50);
+    EXPECT_EQ(p.opened, (std::vector<std::string>{"/data/a.rdp", "/data/b.rdp"}));
+    p.dlg.OnDropFiles({"/x/c.tif", "/x/d.rdp"});
+    p.dlg.OnDropFiles({"/x/e.rdp", "/x/f.rdp", "/x/g.rdp"});
+    EXPECT_EQ(p.opened.back(), "/x/e.rdp");
+    EXPECT_EQ(p.opened.size(), 3u);
+    EXPECT_EQ(p.dlg.ViewerCount(), 3);
+}
+
+TEST(Panel, CloseAsksFirstAndNoKeepsThePanel) {
+    Panel p({});
+    p.dlg.OpenInNewViewer("");
+    ASSERT_EQ(p.windows.size(), 1u);
+    {
+        BoxAnswer no(IDNO);
+        EXPECT_FALSE(p.dlg.CloseSequence());
+        ASSERT_EQ(no.texts.size(), 1u);
+        EXPECT_EQ(no.texts[0], "Do you really want to close application ?");
+        EXPECT_TRUE(p.dlg.IsWindowVisible());
+        // The window's own close asks the same question.
+        p.dlg.SendMessage(WM_CLOSE);
+        plat::ui::ProcessEvents(20);
+        EXPECT_EQ(no.texts.size(), 2u);
+        EXPECT_TRUE(p.dlg.IsWindowVisible());
+        EXPECT_EQ(p.windows[0]->notices, 0);  // nothing was told before the answer
+    }
+    {
+        BoxAnswer yes(IDYES);
+        EXPECT_TRUE(p.dlg.CloseSequence());
+        EXPECT_FALSE(p.dlg.IsWindowVisible());
+        EXPECT_EQ(p.windows[0]->notices, 1);
+    }
+}
+
+TEST(Panel, GeometryIsStoredAndWidthRestored) {
+    {
+        Panel p({});
+        RECT c;
+        p.dlg.GetClientRect(&c);
+        // Nothing stored yet: as wide as the menu bar (the toolkit may need a few pixels more).
+        EXPECT_GE(c.right, p.dlg.MenuBarWidth() + 4);
+        EXPECT_LT(c.right, 400);
+        p.dlg.MoveWindow(40, 50, 500, 200);
+        plat::ui::ProcessEvents(20);
+    }
+    CKZRegKey key;
+    ASSERT_TRUE(key.Open(HKEY_CURRENT_USER, "SOFTWARE\\Quorvane Darur\\General\\MasterPanel"));
+    DWORD* size = key.GetDWORDValue("SizeX");
+    ASSERT_NE(size, nullptr);
+    EXPECT_EQ(*size, 500u);
+    delete[] size;
+    Panel again({});
+    RECT c;
+    again.dlg.GetClientRect(&c);
+    EXPECT_EQ(c.right, 500);
+}
+
+TEST(Panel, HighlightMovesFromButtonToButton) {
+    Panel p({{"Convert", 0}});
+    CToolDlg* main = p.dlg.GroupTools(0);
+    CPnlButton* a = main->Button(0);
+    CPnlButton* b = main->Button(1);
+    plat::ui::SendMouseInput(a, WM_MOUSEMOVE, CPoint(10, 10));
+    plat::ui::ProcessEvents(10);
+    EXPECT_EQ(a->State(), 2);
+    plat::ui::SendMouseInput(b, WM_MOUSEMOVE, CPoint(10, 10));
+    plat::ui::ProcessEvents(10);
+    EXPECT_EQ(b->State(), 2);
+    EXPECT_EQ(a->State(), 1);  // told to rest through the row as soon as b announced itself
+}
+
+TEST(Panel, ChoosingTheCurrentGroupAgainChangesNothing) {
+    Panel p({{"Calc", 1}});
+    auto* main = static_cast<CPnlPressButton*>(p.dlg.GroupButtons().Button(0));
+    plat::ui::SendMouseInput(main, WM_LBUTTONDOWN, CPoint(10, 10), MK_LBUTTON);
+    plat::ui::SendMouseInput(main, WM_LBUTTONUP, CPoint(10, 10));
+    plat::ui::ProcessEvents(20);
+    EXPECT_EQ(p.dlg.CurrentGroup(), 0);
+    EXPECT_TRUE(main->IsPressed());
+    EXPECT_TRUE(p.dlg.GroupTools(0)->IsWindowVisible());
+    // The menu's heading command selects like the press button and moves the press.
+    p.dlg.SendMessage(WM_COMMAND, 3032, 0);
+    EXPECT_EQ(p.dlg.CurrentGroup(), 1);
+    EXPECT_FALSE(main->IsPressed());
+}
+
+TEST(Panel, InputDataCommandKeepsOneWindow) {
+    Panel p({});
+    p.dlg.SendMessage(WM_COMMAND, kCmdInputData, 0);
+    ConInDlg* first = p.dlg.InputData();
+    ASSERT_NE(first, nullptr);
+    EXPECT_TRUE(first->IsWindowVisible());
+    first->ShowWindow(SW_HIDE);
+    p.dlg.SendMessage(WM_COMMAND, kCmdInputData, 0);
+    EXPECT_EQ(p.dlg.InputData(), first);
+    EXPECT_TRUE(first->IsWindowVisible());
+}
