@@ -1,5 +1,5 @@
-// The coordinate grid on an image window: the grid lines and points painted over a small
-// georeferenced raster, checked pixel by pixel against positions worked out by hand.
+// The map layers on an image window: grid lines, points and shapefile outlines painted over a
+// small georeferenced raster, checked pixel by pixel against positions worked out by hand.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -7,6 +7,7 @@
 
 #include "MapGeo.h"
 #include "MapManager.h"
+#include "MapShp.h"
 #include "ViewRaster.h"
 #include "ViewRect.h"
 #include "ViewVector.h"
@@ -212,6 +213,47 @@ TEST_F(GridPaintTest, AViewTheWindowClosedIsNotTouchedAgain) {
     EXPECT_EQ(1, layer->DestroyMap());
     EXPECT_EQ(1, window.GetNumView());
     layer.reset();
+}
+
+// A square from 10.2025 to 10.6025 E and 50.3975 to 50.7975 N: columns and rows 20.25 to 60.25,
+// drawn on pixels 20 and 60.
+TEST_F(GridPaintTest, AShapefileLayerDrawsItsOutlineAndIsHandedOut) {
+    ShapeBuilder(5).Poly(5, {{10.2025, 50.7975, 10.6025, 50.7975, 10.6025, 50.3975, 10.2025, 50.3975, 10.2025, 50.7975}}).Write(dir / "square");
+    CMapShp layer(&manager, raster);
+    ASSERT_EQ(1, layer.LoadMap((dir / "square.shp").c_str(), &window, nullptr));
+    Pump();
+    ASSERT_EQ(2, window.GetNumView());
+    MapTema& t = layer.Layers()[0];
+    t.Style = -1;  // outline only
+    t.ColorLimits = RGB(255, 255, 0);
+    layer.RefreshLayers();
+    EXPECT_EQ(1, layer.IsShowMap());
+
+    const COLORREF yellow = RGB(255, 255, 0), black = 0;
+    Shot s = Render();
+    for (int v : {25, 40, 55}) {
+        EXPECT_EQ(yellow, s.At(20, v)) << v;  // west edge
+        EXPECT_EQ(yellow, s.At(60, v)) << v;  // east edge
+        EXPECT_EQ(yellow, s.At(v, 20)) << v;  // north edge
+        EXPECT_EQ(yellow, s.At(v, 60)) << v;  // south edge
+    }
+    EXPECT_EQ(black, s.At(40, 40));
+    EXPECT_EQ(black, s.At(15, 40));
+    EXPECT_EQ(black, s.At(65, 40));
+
+    CString name;
+    CVectorImage* image = nullptr;
+    ASSERT_EQ(1, layer.GetVectorMap(name, image, 0));
+    EXPECT_EQ(t.image.get(), image);
+    EXPECT_EQ(dir / "square.shp", std::string(static_cast<const char*>(name)));
+    EXPECT_EQ(-1, layer.GetVectorMap(name, image, 1));
+
+    ASSERT_EQ(1, layer.ShowMap(0));
+    EXPECT_EQ(black, Render().At(20, 40));
+    t.Active = 0;
+    EXPECT_EQ(-1, layer.GetVectorMap(name, image, 0));
+    EXPECT_EQ(1, layer.DestroyMap());
+    EXPECT_EQ(1, window.GetNumView());
 }
 
 }  // namespace
