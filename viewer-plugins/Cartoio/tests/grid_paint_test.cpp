@@ -2,6 +2,7 @@
 // small georeferenced raster, checked pixel by pixel against positions worked out by hand.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 
@@ -68,6 +69,25 @@ struct Shot {
         return RGB(p[2], p[1], p[0]);
     }
 };
+
+// With DARUR_SHOTS set, the shot as a 24-bit BMP in that folder.
+void KeepShot(const Shot& s, const char* name) {
+    const char* folder = std::getenv("DARUR_SHOTS");
+    if (!folder || !*folder || s.bits.empty()) return;
+    const uint32_t rowBytes = uint32_t(W * 3 + 3) & ~3u, data = rowBytes * H;
+    std::vector<uint8_t> file(54 + data, 0);
+    auto put = [&](size_t at, uint32_t v, int n) {
+        for (int i = 0; i < n; ++i) file[at + size_t(i)] = uint8_t(v >> (8 * i));
+    };
+    file[0] = 'B', file[1] = 'M';
+    put(2, 54 + data, 4), put(10, 54, 4), put(14, 40, 4), put(18, W, 4), put(22, H, 4);
+    put(26, 1, 2), put(28, 24, 2), put(34, data, 4);
+    for (int y = 0; y < H; ++y)
+        std::memcpy(&file[54 + size_t(H - 1 - y) * rowBytes], &s.bits[size_t(y) * s.stride], size_t(W) * 3);
+    const char* lang = std::getenv("DARUR_LANG");
+    std::ofstream(std::string(folder) + "/" + name + "-" + (lang ? lang : "1033") + ".bmp", std::ios::binary)
+        .write(reinterpret_cast<const char*>(file.data()), std::streamsize(file.size()));
+}
 
 class GridPaintTest : public ::testing::Test {
 protected:
@@ -254,6 +274,41 @@ TEST_F(GridPaintTest, AShapefileLayerDrawsItsOutlineAndIsHandedOut) {
     EXPECT_EQ(-1, layer.GetVectorMap(name, image, 0));
     EXPECT_EQ(1, layer.DestroyMap());
     EXPECT_EQ(1, window.GetNumView());
+}
+
+// Both formats on one window: the grid with a labelled point, and a shapefile layer.
+TEST_F(GridPaintTest, GridPointsAndAShapefileLayerShowTogether) {
+    CMapGeo grid(&manager, raster);
+    grid.Settings() = Settings();
+    std::strcpy(grid.Settings().Font.faceName, "DejaVu Sans");
+    grid.Settings().Font.height = -11;
+    grid.Settings().ColorText = RGB(255, 255, 255);
+    grid.Settings().SizeX = 4;
+    grid.Settings().SizeY = 0;
+    grid.SetPointListPath(dir / "Points.txt");
+    ASSERT_TRUE(WritePointList(dir / "Points.txt", {{"Alpha", 50.7, 10.4}}));  // pixel (40, 30)
+    ASSERT_EQ(2, grid.LoadDefaultMap(nullptr));
+    ShapeBuilder(5).Poly(5, {{10.2025, 50.7975, 10.6025, 50.7975, 10.6025, 50.3975, 10.2025, 50.3975, 10.2025, 50.7975}})
+        .Write(dir / "square");
+    CMapShp shapes(&manager, raster);
+    ASSERT_EQ(1, shapes.LoadMap((dir / "square.shp").c_str(), &window, nullptr));
+    Pump();
+    EXPECT_EQ(3, window.GetNumView());
+    shapes.Layers()[0].Style = -1;
+    shapes.Layers()[0].ColorLimits = RGB(255, 255, 0);
+    shapes.RefreshLayers();
+    grid.ShowMap(1);
+    const Shot s = Render();
+    KeepShot(s, "map_layers");
+    EXPECT_EQ(RGB(255, 0, 0), s.At(100, 75));   // meridian 11 E
+    EXPECT_EQ(RGB(255, 255, 0), s.At(20, 40));  // the square's west edge
+    EXPECT_EQ(RGB(0, 255, 0), s.At(40, 30));    // the point
+    // Closing the grid leaves the shapefile layer on the window.
+    grid.DestroyMap();
+    EXPECT_EQ(2, window.GetNumView());
+    const Shot after = Render();
+    EXPECT_EQ(COLORREF(0), after.At(100, 75));
+    EXPECT_EQ(RGB(255, 255, 0), after.At(20, 40));
 }
 
 }  // namespace
