@@ -4,17 +4,20 @@
 // labels. The settings are read from the per-user store when the layer is made.
 //
 // What the layer draws is kept in a GridImage (layer 0 point symbols, layer 1 labels, layer 2
-// grid lines). The viewer library's vector image and vector view, which put it on the image
-// window, are not part of the tree yet: until they are, a built grid is held and reported
-// (IsLoadMap, ShowMap) but not shown, and GetVectorMap hands out nothing.
+// grid lines), whose label texts the layer's vector image points at. When the layer's manager
+// has an image window, the vector image is put on it as a vector view of its own, which the
+// window owns and the layer finds again by its id; without a window the grid is built and
+// held only (headless use), and ShowMap keeps the shown flag of the GridImage.
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "GridPoints.h"
 #include "GridSettings.h"
+#include "PointStyleDlg.h"
 #include "MapManager.h"
 #include "RasterTransform.h"
+#include "VectorImage.h"
 
 struct GridImage {
     struct Label {
@@ -29,6 +32,11 @@ struct GridImage {
 };
 
 class CGeoDlg;
+class CViewVector;
+
+// The grid image as the vector image draws it: layers and records as above, set up from the
+// settings. The label records point at the texts of grid, which must outlive image.
+bool FillGridVectorImage(CVectorImage& image, const GridImage& grid, const GridSettings& settings);
 
 class CMapGeo : public CMapVirtual {
 public:
@@ -54,6 +62,12 @@ public:
     GridSettings& Settings() { return m_settings; }
     std::vector<PunktRecord>& Points() { return m_points; }
     const GridImage* Image() const { return m_image.get(); }
+    // The vector image of a built grid, null when there is none; its vector view in the image
+    // window, null without window or grid.
+    CVectorImage* VectorImage() const { return m_vector.get(); }
+    CViewVector* VectorView() const;
+    // The style dialog's setters over the vector image (null when none is built).
+    PointStyleImage* StyleImage();
     // Paint modes of a built grid; false when there is none.
     bool SetPaintModes(bool grid, bool points);
     CGeoDlg* Dialog() const { return m_dialog.get(); }
@@ -65,6 +79,9 @@ private:
     GridSettings m_settings;
     std::vector<PunktRecord> m_points;
     std::unique_ptr<GridImage> m_image;
+    std::unique_ptr<CVectorImage> m_vector;
+    std::unique_ptr<PointStyleImage> m_styleImage;
+    int m_viewId = -1;  // the vector view's id in the image window
     std::string m_pointsPath;
     std::unique_ptr<CGeoDlg> m_dialog;
 };

@@ -3,11 +3,13 @@
 // layer project (".map", MapProject.h). The project last loaded or saved is remembered in the
 // per-user store; "No map" (string 283) means none.
 //
-// Layers are read with the direct shapefile reader (ShapeGeometry.h) into an in-memory
-// image each. The viewer library's vector image and vector view, which put them on the image
-// window, are not part of the tree yet: until they are, loaded layers are held and reported
-// (IsLoadMap, ShowMap) but not shown, GetVectorMap hands out nothing and no raster underlay
-// is made.
+// Layers listed in a project or added one by one are read with the vector library's reader
+// (CShapeMifReader, any projection, attributes kept as features); the theme layers of the
+// automatic search with the direct geometry reader (ShapeGeometry.h, degrees only), their
+// labels from the ".dbf" table. Either way a layer gets a vector image of its own (layer 0
+// geometry, layer 1 labels) and, when the manager has an image window, a vector view on it,
+// hidden until ShowMap; the window owns the view, the layer keeps its id. Labels point at the
+// layer's own copies of their texts.
 #include <memory>
 #include <string>
 #include <vector>
@@ -16,18 +18,29 @@
 #include "MapProject.h"
 #include "ShapeGeometry.h"
 #include "ShapeLabels.h"
+#include "VectorImage.h"
 
 struct MapTema : MapTemaStyle {
-    std::unique_ptr<ShapeGeometryRecord> image;  // null while not loaded
+    std::unique_ptr<CVectorImage> image;  // null while not loaded
+    int viewId = -1;                      // its vector view in the image window
+    std::vector<sFeatureArray> features;  // attribute records, from the vector library's reader
+    bool fromTable = false;               // read directly: labels from the ".dbf" rows below
     CArray<int, int> recordNumbers;
     int shapeType = 0;
     bool shown = false;
     bool hasAttributes = false;  // the layer's table has fields to label with
     std::string row;                     // the text of the layer's row
-    std::vector<ShapeLabelText> labels;  // label texts of field TextValue, copied from the table
+    std::vector<ShapeLabelText> labels;  // label texts of field TextValue, one per label record
 };
 
 class CShapeDlg;
+class CViewVector;
+
+// The vector image settings of a layer's record, in the fixed order.
+void ApplyLayerStyle(MapTema& layer);
+// Points the label records of image layer 1 at the layer's label texts (again after the
+// layer record moved: the texts move with it).
+void LinkLabels(MapTema& layer);
 
 class CMapShp : public CMapVirtual {
 public:
@@ -58,6 +71,15 @@ public:
     // reader refuses is reported (caption "Shape") and passed over. The number of layers added.
     int FindThemeLayers(const std::string& root = {});
 
+    // After a change of the layers' records: their images take their styles and labels, their
+    // views show the layers that are active and shown, and the window is redrawn.
+    void RefreshLayers();
+    // The label texts of field TextValue, from the features or the table, onto label layer 1.
+    void ReadLabels(MapTema& layer);
+    // Takes the layer's view off the window and removes it.
+    void RemoveLayer(size_t index);
+    CViewVector* LayerView(const MapTema& layer) const;
+
     std::vector<MapTema>& Layers() { return m_layers; }
     const std::string& ProjectPath() const { return m_projectPath; }
     const std::string& ProjectName() const { return m_projectName; }
@@ -65,7 +87,9 @@ public:
     CShapeDlg* Dialog() const { return m_dialog.get(); }
 
 private:
-    bool ReadLayer(MapTema& layer, const std::string& path);
+    bool ReadLayer(MapTema& layer, const std::string& path, bool direct = false);
+    void CloseLayer(MapTema& layer);
+    void LinkAllLabels();
     void SetProject(std::string path);
 
     std::vector<MapTema> m_layers;

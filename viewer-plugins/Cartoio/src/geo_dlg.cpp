@@ -120,6 +120,7 @@ void CGeoDlg::Store() { SaveGridSettings(*m_settings); }
 void CGeoDlg::Redraw() {
     CViewRect* window = m_layer ? m_layer->GetViewRect() : nullptr;
     if (!window) return;
+    window->ClearRasterDataReady();
     window->Invalidate(TRUE);
     window->UpdateWindow();
 }
@@ -139,7 +140,8 @@ BOOL CGeoDlg::OnCommand(WPARAM wParam, LPARAM lParam) {
             if (m_layer && m_layer->SetPaintModes(m_settings->GridActive, m_settings->PointActive)) Redraw();
             return TRUE;
         case IDC_STYLE: {
-            CPointStyleDlg style(this, m_settings, m_layer ? m_layer->GetViewRect() : nullptr, nullptr);
+            CPointStyleDlg style(this, m_settings, m_layer ? m_layer->GetViewRect() : nullptr,
+                                 m_layer ? m_layer->StyleImage() : nullptr);
             if (style.DoModal() == IDOK) {
                 Invalidate();
                 Store();

@@ -6,10 +6,15 @@
 #include "MeterInfo.h"
 #include "ResourceStrings.h"
 #include "ShapeDlg.h"
-#include "ViewRect.h"
+#include "ShapeMifReader.h"
+#include "ShapeVectorSink.h"
 #include "ThemeLayers.h"
+#include "ViewRect.h"
+#include "ViewVector.h"
 #include "ViewVirtual.h"
 #include "plat/ui/msgbox.h"
+
+#include <cstring>
 
 namespace {
 
@@ -23,7 +28,34 @@ std::string ShapeBase(const std::string& path) {
     return at == std::string::npos ? path : path.substr(0, at);
 }
 
+LOGFONTA ToLogFont(const MapFont& font) {
+    static_assert(sizeof(LOGFONTA) == sizeof(MapFont));
+    LOGFONTA f;
+    std::memcpy(&f, &font, sizeof f);
+    return f;
+}
+
 }  // namespace
+
+void ApplyLayerStyle(MapTema& t) {
+    CVectorImage* image = t.image.get();
+    if (!image || image->GetNumLayer() < 2) return;
+    const LOGFONTA font = ToLogFont(t.Font);
+    image->SetPaintMode(1, 0);
+    image->SetStyle(0, t.Style);
+    image->SetColor(0, t.ColorAll);
+    image->SetColorLimits(0, t.ColorLimits);
+    image->SetPaintMode(t.TextActive ? 1 : 0, 1);
+    image->SetFont(1, &font);
+    image->SetColor(1, t.ColorFont);
+    image->SetColorBk(1, t.ColorBK);
+    image->SetTextAlign(1, (t.Background ? 0u : 65536u) | unsigned(t.VertPos) | unsigned(t.HorzPos));
+    image->SetSize(0, t.SizeAll);
+    image->SetHorzTab(1, t.SizeX);
+    image->SetVertTab(1, t.SizeY);
+    image->SetFont(1, &font);
+    image->RedrawRequired();
+}
 
 CMapShp::CMapShp(CMapManager* manager, CViewVirtual* view) : CMapVirtual(manager, view) {
     m_projectPath = NoMap();
@@ -64,17 +96,120 @@ int CMapShp::IsDefaultMapExist() {
     return IsFileExist(p.c_str()) ? 1 : 0;
 }
 
-bool CMapShp::ReadLayer(MapTema& layer, const std::string& path) {
+bool CMapShp::ReadLayer(MapTema& layer, const std::string& path, bool direct) {
     if (!m_pView) return false;
-    auto image = std::make_unique<ShapeGeometryRecord>();
-    int error = 0;
-    if (!ReadShapeGeometry(image.get(), &layer.recordNumbers, m_pView, ShapeBase(path).c_str(), &layer.shapeType,
-                           &error)) {
-        m_lastError = error;
-        return false;
+    CloseLayer(layer);
+    auto image = std::make_unique<CVectorImage>(nullptr, m_pView);
+    layer.features.clear();
+    layer.recordNumbers.RemoveAll();
+    layer.fromTable = direct;
+    if (direct) {
+        ShapeVectorSink sink(image.get());
+        int error = 0;
+        if (!ReadShapeGeometry(&sink, &layer.recordNumbers, m_pView, ShapeBase(path).c_str(), &layer.shapeType,
+                               &error)) {
+            m_lastError = error;
+            return false;
+        }
+    } else {
+        // The vector library opens any file it knows; a ".shp" is added to a bare name.
+        const std::string file = path.find(".shp") == std::string::npos ? path + ".shp" : path;
+        if (!IsFileExist(file.c_str())) {
+            m_lastError = kShapeErrorOpenShp;
+            return false;
+        }
+        int kind = 0;
+        if (!CShapeMifReader().ReadShapeToVectorImage(image.get(), file.c_str(), m_pView, nullptr, layer.features,
+                                                      kind, nullptr) ||
+            image->GetNumLayer() < 2) {
+            m_lastError = kShapeErrorNotShapefile;
+            return false;
+        }
+        layer.shapeType = kind;
     }
+    layer.hasAttributes = !layer.features.empty() || (direct && layer.recordNumbers.GetSize() > 0);
+    image->SetFeatures(layer.features);
     layer.image = std::move(image);
+    ReadLabels(layer);
+    ApplyLayerStyle(layer);
+    if (CViewRect* window = GetViewRect()) {
+        auto* view = new CViewVector;
+        view->Create(layer.image.get(), m_pView->ImageWidth(), m_pView->ImageHeight());
+        view->ActiveView(0);
+        if (window->LoadNewLayer(view, nullptr, 0) >= 0) layer.viewId = view->GetViewID();
+    }
     return true;
+}
+
+void CMapShp::CloseLayer(MapTema& layer) {
+    const int id = layer.viewId;
+    layer.viewId = -1;
+    CViewRect* window = GetViewRect();
+    if (window && id >= 0) {
+        const int index = window->GetViewIndex(id);
+        if (index >= 0) window->CloseView(index);
+    }
+    layer.image.reset();
+    layer.shown = false;
+}
+
+CViewVector* CMapShp::LayerView(const MapTema& layer) const {
+    CViewRect* window = GetViewRect();
+    if (!window || layer.viewId < 0) return nullptr;
+    return dynamic_cast<CViewVector*>(window->GetView(window->GetViewIndex(layer.viewId)));
+}
+
+void CMapShp::ReadLabels(MapTema& layer) {
+    layer.labels.clear();
+    if (layer.fromTable) {
+        layer.labels = ReadShapeLabels(ShapeBase(static_cast<const char*>(layer.path)) + ".dbf", layer.TextValue,
+                                       layer.recordNumbers);
+    } else if (!layer.features.empty() && layer.TextValue >= 0) {
+        // The fields in the order of the first feature's map, as the dialog lists them.
+        const ShapeAttributes& first = layer.features.front().attributes;
+        if (size_t(layer.TextValue) < first.size()) {
+            const CString field = std::next(first.begin(), layer.TextValue)->first;
+            for (sFeatureArray& f : layer.features) layer.labels.push_back({static_cast<const char*>(f.attributes[field]), 0});
+        }
+    }
+    LinkLabels(layer);
+}
+
+void LinkLabels(MapTema& layer) {
+    if (!layer.image || layer.image->GetNumLayer() < 2) return;
+    // Label i of layer 1 belongs to the i-th feature (or the i-th drawn table row); labels
+    // without text are skipped when drawn.
+    size_t i = 0;
+    for (Text* t = layer.image->SetFirstText(1); t; t = layer.image->GetNextText(), ++i) {
+        t->label = i < layer.labels.size() && !layer.labels[i].text.empty() ? layer.labels[i].text.c_str() : nullptr;
+        t->length = 0;
+        t->kind = i < layer.labels.size() ? layer.labels[i].kind : 0;
+    }
+    layer.image->RedrawRequired();
+}
+
+void CMapShp::LinkAllLabels() {
+    for (MapTema& layer : m_layers) LinkLabels(layer);
+}
+
+void CMapShp::RefreshLayers() {
+    for (MapTema& layer : m_layers) {
+        if (!layer.image) continue;
+        ApplyLayerStyle(layer);
+        if (CViewVector* view = LayerView(layer)) view->ActiveView(layer.shown && layer.Active ? 1 : 0);
+    }
+    if (CViewRect* window = GetViewRect()) {
+        window->ClearRasterDataReady();
+        window->Invalidate(TRUE);
+        window->UpdateWindow();
+    }
+}
+
+void CMapShp::RemoveLayer(size_t index) {
+    if (index >= m_layers.size()) return;
+    CloseLayer(m_layers[index]);
+    m_layers.erase(m_layers.begin() + std::ptrdiff_t(index));
+    LinkAllLabels();
 }
 
 int CMapShp::LoadMap(CString path, CViewRect*, CMeterInfoBase* progress) {
@@ -97,6 +232,8 @@ int CMapShp::LoadMap(CString path, CViewRect*, CMeterInfoBase* progress) {
         if (progress) progress->StepIt();
     }
     m_layers.push_back(std::move(layer));
+    LinkAllLabels();
+    if (CViewVector* view = LayerView(m_layers.back())) view->ActiveView(1);
     if (progress) progress->StepIt();
     return int(m_layers.size());
 }
@@ -111,23 +248,26 @@ int CMapShp::LoadDefaultMap(CMeterInfoBase* progress) {
     }
     int loaded = 0;
     for (MapTema& layer : m_layers) {
-        layer.image.reset();
-        layer.shown = false;
         loaded += ReadLayer(layer, static_cast<const char*>(layer.path));
         if (progress) progress->StepIt();
     }
     return loaded;
 }
 
-int CMapShp::GetVectorMap(CString&, CVectorImage*&, int) { return -1; }
+int CMapShp::GetVectorMap(CString& name, CVectorImage*& image, int index) {
+    if (index < 0 || size_t(index) >= m_layers.size()) return -1;
+    MapTema& layer = m_layers[size_t(index)];
+    if (!layer.image || !layer.Active) return -1;
+    image = layer.image.get();
+    name = layer.path;
+    return 1;
+}
 
+// The vector library makes no underlay view yet, and no caller asks for one.
 int CMapShp::CreateRasterUnderlay(CViewVirtual*, CString) { return 0; }
 
 int CMapShp::DestroyMap() {
-    for (MapTema& layer : m_layers) {
-        layer.image.reset();
-        layer.shown = false;
-    }
+    for (MapTema& layer : m_layers) CloseLayer(layer);
     return 1;
 }
 
@@ -142,6 +282,7 @@ int CMapShp::ShowMap(int show) {
     for (MapTema& layer : m_layers) {
         if (!layer.image) return 0;
         layer.shown = show && layer.Active;
+        if (CViewVector* view = LayerView(layer)) view->ActiveView(layer.shown ? 1 : 0);
     }
     return 1;
 }
@@ -187,15 +328,15 @@ int CMapShp::FindThemeLayers(const std::string& root) {
     int added = 0;
     for (const ThemeFile& file : FindThemeFiles(root.empty() ? ThemeLibraryRoot() : root, tile)) {
         MapTema layer;
-        if (!ReadLayer(layer, file.path)) {
+        layer.path = file.path.c_str();
+        if (!ReadLayer(layer, file.path, true)) {
             ShowShapeError(nullptr, m_lastError);
             continue;
         }
-        layer.path = file.path.c_str();
         layer.Theme = tile.c_str();
         layer.row = file.row;
-        layer.labels = ReadShapeLabels(file.path + ".dbf", layer.TextValue, layer.recordNumbers);
         m_layers.push_back(std::move(layer));
+        LinkAllLabels();
         ++added;
     }
     return added;

@@ -34,7 +34,7 @@ std::string FolderOf(const std::string& path) {
     return at == std::string::npos ? std::string() : path.substr(0, at);
 }
 
-std::string Text(int id) { return static_cast<const char*>(CartoioString(id)); }
+std::string UiText(int id) { return static_cast<const char*>(CartoioString(id)); }
 
 std::string WithoutShp(const std::string& path) {
     const auto at = path.rfind(".shp");
@@ -165,7 +165,7 @@ BOOL CShapeDlg::OnInitDialog() {
     m_meter.Create(&m_progress, GetDlgItem(IDC_PROGRESS_TEXT));
     FillProjectList();
     const std::string& project = m_owner->ProjectPath();
-    if (m_owner->Layers().empty() && !project.empty() && project != Text(kNoMap)) {
+    if (m_owner->Layers().empty() && !project.empty() && project != UiText(kNoMap)) {
         m_folder = FolderOf(project);
         m_owner->LoadProject(project.c_str());
     }
@@ -191,7 +191,7 @@ void CShapeDlg::FillRows() {
 
 void CShapeDlg::FillProjectList() {
     m_projects.ResetContent();
-    m_projectPaths.assign(1, Text(kNoMap));
+    m_projectPaths.assign(1, UiText(kNoMap));
     m_projects.SetItemData(m_projects.AddString(m_projectPaths[0].c_str()), 0);
     int chosen = m_owner->ProjectPath() == m_projectPaths[0] ? 0 : -1;
     std::vector<std::string> seen;
@@ -259,7 +259,10 @@ void CShapeDlg::ShowLayerStyle(int layer) {
     select(m_vert, t.VertPos);
     m_field.ResetContent();
     CDBFRead table;
-    if (table.Open((WithoutShp(static_cast<const char*>(t.path)) + ".dbf").c_str(), 1)) {
+    if (!t.fromTable && !t.features.empty()) {
+        // The attributes of the features, in the order of their map.
+        for (const auto& [name, value] : t.features.front().attributes) m_field.AddString(name);
+    } else if (table.Open((WithoutShp(static_cast<const char*>(t.path)) + ".dbf").c_str(), 1)) {
         for (int f = 0; f < table.GetNumFields(); ++f) {
             char name[16] = {};
             table.GetFieldName(f, name, sizeof name);
@@ -299,12 +302,7 @@ void CShapeDlg::UpdateStyleControls(int layer) {
     enable(IDC_DELETE, t != nullptr);
 }
 
-void CShapeDlg::Redraw() {
-    if (CViewRect* w = m_owner->GetViewRect()) {
-        w->Invalidate(TRUE);
-        w->UpdateWindow();
-    }
-}
+void CShapeDlg::Redraw() { m_owner->RefreshLayers(); }
 
 bool CShapeDlg::SameFolder(const std::string& folder) {
     if (m_owner->Layers().empty() || m_folder.empty() || m_folder == folder) return true;
@@ -345,7 +343,7 @@ void CShapeDlg::DeleteLayer() {
     auto& layers = m_owner->Layers();
     if (row < 0 || row >= int(layers.size())) return;
     const bool shown = layers[size_t(row)].Active && layers[size_t(row)].image;
-    layers.erase(layers.begin() + row);
+    m_owner->RemoveLayer(size_t(row));
     m_layers.DeleteItem(row);
     for (int r = 0; r < m_layers.GetItemCount(); ++r) m_layers.SetItemData(r, DWORD_PTR(r));
     if (shown) Redraw();
@@ -553,8 +551,7 @@ BOOL CShapeDlg::OnCommand(WPARAM wParam, LPARAM lParam) {
             if (id == IDC_VERT_POS) t->VertPos = data;
             if (id == IDC_FIELD) {
                 t->TextValue = c->GetCurSel();
-                t->labels = ReadShapeLabels(WithoutShp(static_cast<const char*>(t->path)) + ".dbf", t->TextValue,
-                                            t->recordNumbers);
+                m_owner->ReadLabels(*t);
             }
             Redraw();
             return TRUE;

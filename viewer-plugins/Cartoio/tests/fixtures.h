@@ -76,7 +76,7 @@ inline void WriteBytes(const std::string& path, const std::vector<uint8_t>& byte
 }
 
 // A shapefile written record by record: contents are built with the helpers, then Write puts
-// ".shp" and ".shx" at base.
+// ".shp", ".shx" and ".prj" at base.
 struct ShapeBuilder {
     int type;
     std::vector<std::vector<uint8_t>> contents;
@@ -161,6 +161,25 @@ struct ShapeBuilder {
         Big(h, 24, int32_t(bytes / 2));
         std::memcpy(&h[28], "\xE8\x03\0\0", 4);
         std::memcpy(&h[32], &type, 4);
+        // The bounding box of every record's own box (or point), as readers filter by it.
+        double box[4] = {1e300, 1e300, -1e300, -1e300};
+        for (const auto& c : contents) {
+            int32_t t = 0;
+            if (c.size() < 4) continue;
+            std::memcpy(&t, c.data(), 4);
+            double v[4];
+            if (t % 10 == 1 && c.size() >= 20) {
+                std::memcpy(v, c.data() + 4, 16);
+                v[2] = v[0], v[3] = v[1];
+            } else if (t != 0 && c.size() >= 36) {
+                std::memcpy(v, c.data() + 4, 32);
+            } else {
+                continue;
+            }
+            box[0] = std::min(box[0], v[0]), box[1] = std::min(box[1], v[1]);
+            box[2] = std::max(box[2], v[2]), box[3] = std::max(box[3], v[3]);
+        }
+        if (box[0] <= box[2]) std::memcpy(&h[36], box, 32);
         return h;
     }
     void Write(const std::string& base, std::vector<uint8_t>* shpOut = nullptr,
@@ -183,5 +202,9 @@ struct ShapeBuilder {
         if (shxOut) *shxOut = shx;
         WriteBytes(base + ".shp", shp);
         WriteBytes(base + ".shx", shx);
+        // Geographic WGS 84, as the coordinates are given.
+        std::ofstream(base + ".prj")
+            << "GEOGCS[\"GCS_WGS_1984\",DATUM[\"D_WGS_1984\",SPHEROID[\"WGS_1984\",6378137.0,298.257223563]],"
+               "PRIMEM[\"Greenwich\",0.0],UNIT[\"Degree\",0.0174532925199433]]";
     }
 };

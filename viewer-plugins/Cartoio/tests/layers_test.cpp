@@ -115,7 +115,7 @@ TEST_F(MapShpTest, LoadMapRefusesEmptyPathsAndUnreadableFiles) {
     EXPECT_EQ(1, layer.LoadMap((dir / "towns.shp").c_str(), nullptr, nullptr));
     ASSERT_EQ(1u, layer.Layers().size());
     EXPECT_STREQ("towns.shp", layer.Layers()[0].Theme);
-    EXPECT_EQ(2u, layer.Layers()[0].image->points.size());
+    EXPECT_EQ(2, layer.Layers()[0].image->GetImageHeader(0)->numPoints);
     EXPECT_EQ(1, layer.IsShowMap());
 }
 

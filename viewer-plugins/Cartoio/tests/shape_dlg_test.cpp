@@ -54,6 +54,7 @@ protected:
             pts.Add(p);
         }
         Points_to_shape((dir / rel).c_str(), 2, pts);
+        PrjFileGeneration((std::filesystem::path(dir / rel).replace_extension(".prj")).string().c_str());
         return dir / rel;
     }
     std::string Polygons(const std::string& rel) {
@@ -109,7 +110,8 @@ TEST_F(ShapeDlgTest, AddedLayersGetTheirRowsAndStyleLists) {
     EXPECT_EQ((std::vector<std::string>{"Point", "Circle", "Square", "Triangle", "Cross"}), Items(d, CShapeDlg::IDC_STYLE));
     EXPECT_EQ(0, layer.Layers()[0].Style);
     EXPECT_TRUE(d->GetDlgItem(CShapeDlg::IDC_SIZE)->IsWindowEnabled());
-    EXPECT_EQ((std::vector<std::string>{"Name", "Color", "file X", "file Y", "Longitude", "Latitude", "Feature"}),
+    // The features' attributes, in the order of their names.
+    EXPECT_EQ((std::vector<std::string>{"Color", "Feature", "Latitude", "Longitude", "Name", "file X", "file Y"}),
               Items(d, CShapeDlg::IDC_FIELD));
     EXPECT_EQ(dir / "a", d->LayerFolder());
     EXPECT_EQ(dir / "a", CShapeDlg::ReadLastDir());
@@ -129,8 +131,10 @@ TEST_F(ShapeDlgTest, LayersFromAnotherFolderAndUnreadableFilesAreRefused) {
     Add(d, {dir / "a/broken.shp"});
     EXPECT_EQ(1, List(d)->GetItemCount());
     EXPECT_EQ(1u, layer.Layers().size());
-    ASSERT_EQ(2u, boxes.size());
-    EXPECT_EQ("Error of openning map file !", boxes[1]);
+    // The reader's own message, then the dialog's.
+    ASSERT_EQ(3u, boxes.size());
+    EXPECT_NE(std::string::npos, boxes[1].find("Open failed"));
+    EXPECT_EQ("Error of openning map file !", boxes[2]);
     // With the last layer deleted another folder is allowed.
     d->SelectRow(0);
     Click(d, CShapeDlg::IDC_DELETE);
@@ -164,12 +168,22 @@ TEST_F(ShapeDlgTest, LabelFieldsFromTheTable) {
     Click(d, CShapeDlg::IDC_TEXT);
     EXPECT_EQ(1, layer.Layers()[0].TextActive);
     EXPECT_TRUE(d->GetDlgItem(CShapeDlg::IDC_FIELD)->IsWindowEnabled());
-    Combo(d, CShapeDlg::IDC_FIELD)->SetCurSel(0);
+    Combo(d, CShapeDlg::IDC_FIELD)->SetCurSel(4);  // "Name"
     d->SendMessage(WM_COMMAND, MAKEWPARAM(CShapeDlg::IDC_FIELD, CBN_SELCHANGE), 0);
+    EXPECT_EQ(4, layer.Layers()[0].TextValue);
     const auto& labels = layer.Layers()[0].labels;
     ASSERT_EQ(2u, labels.size());
-    EXPECT_EQ("One        ", labels[0].text);
-    EXPECT_EQ("Two        ", labels[1].text);
+    EXPECT_EQ("One", labels[0].text);
+    EXPECT_EQ("Two", labels[1].text);
+    // The label records of the image point at those texts.
+    CVectorImage* image = layer.Layers()[0].image.get();
+    ASSERT_NE(nullptr, image);
+    Text* t = image->SetFirstText(1);
+    ASSERT_NE(nullptr, t);
+    EXPECT_STREQ("One", t->label);
+    t = image->GetNextText();
+    ASSERT_NE(nullptr, t);
+    EXPECT_STREQ("Two", t->label);
     Combo(d, CShapeDlg::IDC_HORZ_POS)->SetCurSel(2);
     d->SendMessage(WM_COMMAND, MAKEWPARAM(CShapeDlg::IDC_HORZ_POS, CBN_SELCHANGE), 0);
     EXPECT_EQ(2, layer.Layers()[0].HorzPos);
@@ -230,9 +244,15 @@ TEST_F(ShapeDlgTest, SaveToFileWritesTheLayersThroughTheMultiLayerWriter) {
     GDALAllRegister();
     auto* ds = static_cast<GDALDataset*>(GDALOpenEx((dir / "out/joined.shp").c_str(), GDAL_OF_VECTOR, nullptr, nullptr, nullptr));
     ASSERT_NE(nullptr, ds);
-    // A ".shp" data source holds one layer: the writer keeps the first input's.
-    ASSERT_GE(ds->GetLayerCount(), 1);
+    // A ".shp" data source holds one layer: the second goes to a file of its own beside it.
+    ASSERT_EQ(1, ds->GetLayerCount());
     EXPECT_EQ(2, ds->GetLayer(0)->GetFeatureCount());
+    GDALClose(ds);
+    ds = static_cast<GDALDataset*>(
+        GDALOpenEx((dir / "out/joined_wells.shp").c_str(), GDAL_OF_VECTOR, nullptr, nullptr, nullptr));
+    ASSERT_NE(nullptr, ds);
+    EXPECT_EQ(2, ds->GetLayer(0)->GetFeatureCount());
+    EXPECT_GE(ds->GetLayer(0)->GetLayerDefn()->GetFieldIndex("Name"), 0);
     GDALClose(ds);
 }
 #endif

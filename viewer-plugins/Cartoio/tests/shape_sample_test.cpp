@@ -1,10 +1,12 @@
 // The real shapefile samples, made geographic by OGR, read by the direct reader and by OGR.
 #include <gtest/gtest.h>
 
+#include "MapShp.h"
 #include "Samples.h"
 #include "ShapeGeometry.h"
 #include "ShapeLabels.h"
 #include "fixtures.h"
+#include "plat/ui/msgbox.h"
 
 #ifdef DARUR_HAVE_GDAL
 #include <gdal_utils.h>
@@ -155,6 +157,64 @@ TEST_P(ShapeSampleTest, HalfTheExtentKeepsWhatTouchesIt) {
     std::vector<int> got;
     for (INT_PTR i = 0; i < numbers.GetSize(); ++i) got.push_back(numbers[i]);
     EXPECT_EQ(expected, got);
+}
+
+// The vector layer reads the sample as it stands (projected) through the vector library: every
+// feature, every ring and the attribute values OGR gives, as labels of each field in turn.
+TEST_P(ShapeSampleTest, TheVectorLayerReadsTheSampleAsOgrDoes) {
+    TempDir dir;
+    const std::string src = SamplePath(std::string("vector/shapefile/") + GetParam() + ".shp");
+    const std::string base = GeographicCopy(dir, GetParam());
+    if (base.empty()) GTEST_SKIP() << "sample " << GetParam() << " absent or not convertible";
+    OGREnvelope env;
+    const auto geographic = ReadWithOgr(base, env);
+    ASSERT_FALSE(geographic.empty());
+    std::vector<std::string> boxes;
+    plat::ui::SetMessageBoxHook([&](const plat::ui::MessageBoxRequest& r) {
+        boxes.push_back(r.text);
+        return plat::ui::DefaultMessageBoxAnswer(r.type);
+    });
+    const int size = 2001;
+    const double step = std::max(env.MaxX - env.MinX, env.MaxY - env.MinY) / (size - 3);
+    GridView view(size, size, env.MinX - step, env.MaxY + step, step);
+    CMapShp layer(nullptr, &view);
+    const int loaded = layer.LoadMap(src.c_str(), nullptr, nullptr);
+    plat::ui::SetMessageBoxHook({});
+    ASSERT_EQ(1, loaded);
+    EXPECT_TRUE(boxes.empty()) << boxes.front();
+
+    auto* ds = static_cast<GDALDataset*>(GDALOpenEx(src.c_str(), GDAL_OF_VECTOR, nullptr, nullptr, nullptr));
+    ASSERT_NE(nullptr, ds);
+    OGRLayer* ogr = ds->GetLayer(0);
+    std::map<std::string, std::vector<std::string>> values;  // by field name, in feature order
+    size_t rings = 0, count = 0;
+    for (auto& f : *ogr) {
+        ++count;
+        for (int i = 0; i < f->GetFieldCount() && i < 10; ++i)
+            values[f->GetFieldDefnRef(i)->GetNameRef()].push_back(f->GetFieldAsString(i));
+        const OGRGeometry* g = f->GetGeometryRef();
+        if (wkbFlatten(g->getGeometryType()) == wkbPolygon)
+            rings += 1 + size_t(g->toPolygon()->getNumInteriorRings());
+        else
+            for (const OGRPolygon* p : *g->toMultiPolygon()) rings += 1 + size_t(p->getNumInteriorRings());
+    }
+    GDALClose(ds);
+
+    MapTema& t = layer.Layers()[0];
+    EXPECT_EQ(5, t.shapeType);
+    ASSERT_EQ(count, t.features.size());
+    EXPECT_TRUE(t.hasAttributes);
+    ASSERT_NE(nullptr, t.image->ClosedLines(0));
+    EXPECT_EQ(rings, t.image->ClosedLines(0)->size());
+    EXPECT_EQ(int(count), t.image->GetImageHeader(1)->numTexts);
+    int index = 0;
+    for (const auto& [field, column] : values) {
+        SCOPED_TRACE(field);
+        t.TextValue = index++;
+        layer.ReadLabels(t);
+        ASSERT_EQ(count, t.labels.size());
+        for (size_t i = 0; i < count; ++i) EXPECT_EQ(column[i], t.labels[i].text) << i;
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Samples, ShapeSampleTest, ::testing::Values("poly", "Stacks"));

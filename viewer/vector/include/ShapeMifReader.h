@@ -47,9 +47,13 @@ public:
     // shapefile non-zero: "ESRI Shapefile", zero: "MapInfo File". The third argument is unused.
     bool WriteAOItoShapeFile(CString path, CArray<ShapeParam>& shapes, int unused,
                              CViewVirtual* view, int shapefile);
-    // Every layer of every input into one "ESRI Shapefile" data source at output: a layer of
-    // the same name, reference and geometry type, its features' geometries copied. An input
-    // that does not open, or a layer that cannot be created, is left out after a message.
+    // Every layer of every input into an "ESRI Shapefile" data source at output: a layer of
+    // the same name, reference, geometry type and attribute fields, its features copied. An
+    // output naming a ".shp" file holds one layer: each further layer is written beside it to
+    // "<output without .shp>_<layer name>.shp" (a number in place of the name when that file
+    // is already written). An input that does not open is left out after a message; a layer,
+    // field or feature that cannot be written is left out after a message and makes the
+    // result false.
     // Cancellation through progress (a CRDPExcept*) passes to the caller.
     bool WriteMultiLayeredShape(const std::vector<CString>& inputs, CString output,
                                 CMeterInfoBase* progress);

@@ -1,9 +1,12 @@
 // Areas of interest to shapefile or MapInfo polygons, and the merge of vector files.
+#include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <istream>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include <gdal_priv.h>
 #include <ogr_spatialref.h>
@@ -126,6 +129,28 @@ bool CShapeMifReader::WriteAOItoShapeFile(CString path, CArray<ShapeParam>& shap
     return true;
 }
 
+namespace {
+
+// A data source named by a ".shp" file holds one layer: the first layer goes there, every
+// further one to a file of its own beside it, "<name>_<layer>.shp" (a number when that is taken).
+std::string LayerFile(const std::string& output, const char* layerName, int index,
+                      const std::vector<std::string>& taken) {
+    const std::string stem = output.substr(0, output.size() - 4);
+    std::string name = stem + "_" + (layerName && *layerName ? layerName : "layer") + ".shp";
+    for (int n = index; std::find(taken.begin(), taken.end(), name) != taken.end(); ++n)
+        name = stem + "_" + std::to_string(n) + ".shp";
+    return name;
+}
+
+bool EndsWithShp(const std::string& p) {
+    if (p.size() < 4) return false;
+    std::string tail = p.substr(p.size() - 4);
+    for (char& c : tail) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return tail == ".shp";
+}
+
+}  // namespace
+
 bool CShapeMifReader::WriteMultiLayeredShape(const std::vector<CString>& inputs, CString output,
                                              CMeterInfoBase* progress) {
     GDALAllRegister();
@@ -134,11 +159,17 @@ bool CShapeMifReader::WriteMultiLayeredShape(const std::vector<CString>& inputs,
         Say("Driver not available.\n");
         return false;
     }
-    Dataset out(driver->Create(output.GetString(), 0, 0, 0, GDT_Unknown, nullptr));
+    const std::string outPath = output.GetString();
+    const bool oneLayerFile = EndsWithShp(outPath);
+    Dataset out(driver->Create(outPath.c_str(), 0, 0, 0, GDT_Unknown, nullptr));
     if (!out) {
         Say("Creation of output file failed");
         return false;
     }
+    std::vector<Dataset> extra;
+    std::vector<std::string> written{outPath};
+    bool complete = true;
+    int layers = 0;
     for (const CString& path : inputs) {
         Dataset in(static_cast<GDALDataset*>(
             GDALOpenEx(path.GetString(), GDAL_OF_VECTOR, nullptr, nullptr, nullptr)));
@@ -148,12 +179,26 @@ bool CShapeMifReader::WriteMultiLayeredShape(const std::vector<CString>& inputs,
         }
         for (int l = 0; l < in->GetLayerCount(); ++l) {
             OGRLayer* src = in->GetLayer(l);
-            OGRLayer* dst = out->CreateLayer(src->GetName(), src->GetSpatialRef(),
-                                             src->GetGeomType(), nullptr);
+            GDALDataset* target = out.get();
+            if (oneLayerFile && layers > 0) {
+                const std::string file = LayerFile(outPath, src->GetName(), layers, written);
+                extra.emplace_back(driver->Create(file.c_str(), 0, 0, 0, GDT_Unknown, nullptr));
+                target = extra.back().get();
+                written.push_back(file);
+            }
+            OGRLayer* dst = target ? target->CreateLayer(src->GetName(), src->GetSpatialRef(),
+                                                         src->GetGeomType(), nullptr)
+                                   : nullptr;
             if (!dst) {
                 Say("Layer creation failed");
+                complete = false;
                 continue;
             }
+            ++layers;
+            // The attribute fields come along with the geometries.
+            OGRFeatureDefn* fields = src->GetLayerDefn();
+            for (int f = 0; f < fields->GetFieldCount(); ++f)
+                if (dst->CreateField(fields->GetFieldDefn(f)) != OGRERR_NONE) complete = false;
             src->ResetReading();
             if (progress) {
                 progress->SetRange(0, static_cast<int>(src->GetFeatureCount()));
@@ -164,14 +209,16 @@ bool CShapeMifReader::WriteMultiLayeredShape(const std::vector<CString>& inputs,
                 copy->SetFrom(f.get(), TRUE);
                 if (dst->CreateFeature(copy.get()) != OGRERR_NONE) {
                     Say("Failed to create feature in shapefile.");
+                    complete = false;
                 } else if (progress) {
                     progress->StepIt();
                 }
             }
         }
     }
+    extra.clear();
     out.reset();
-    return true;
+    return complete;
 }
 
 bool CShapeMifReader::WriteTestSDhape(CString path, std::istream& in) {

@@ -57,9 +57,13 @@ int scaled(int size, const PrintOptions* options) {
 class Selection {
 public:
     explicit Selection(CDC* dc) : dc_(dc) {}
+    // A context that had no pen or brush selected gets a stock one back: it must not keep
+    // pointing at this part's own objects once they are gone.
     ~Selection() {
         if (oldPen_) dc_->SelectObject(oldPen_);
+        else if (penSelected_) dc_->SelectStockObject(BLACK_PEN);
         if (oldBrush_) dc_->SelectObject(oldBrush_);
+        else if (brushSelected_) dc_->SelectStockObject(WHITE_BRUSH);
         if (oldFont_) dc_->SelectObject(oldFont_);
     }
     Selection(const Selection&) = delete;
@@ -67,7 +71,8 @@ public:
     void pen(int style, int width, COLORREF colour) {
         pen_.CreatePen(style, width, colour);
         CPen* old = dc_->SelectObject(&pen_);
-        if (!oldPen_) oldPen_ = old;
+        if (!penSelected_) oldPen_ = old;
+        penSelected_ = true;
     }
     void brush(COLORREF colour) {
         brush_.CreateSolidBrush(colour);
@@ -79,7 +84,8 @@ public:
     }
     void hollow() {
         CBrush* old = static_cast<CBrush*>(dc_->SelectStockObject(NULL_BRUSH));
-        if (!oldBrush_) oldBrush_ = old;
+        if (!brushSelected_) oldBrush_ = old;
+        brushSelected_ = true;
     }
     void font(const LOGFONTA& record) {
         plat::ui::CreateFontIndirect(font_, record);
@@ -90,7 +96,8 @@ public:
 private:
     void selectBrush(CBrush* b) {
         CBrush* old = dc_->SelectObject(b);
-        if (!oldBrush_) oldBrush_ = old;
+        if (!brushSelected_) oldBrush_ = old;
+        brushSelected_ = true;
     }
     CDC* dc_;
     CPen pen_;
@@ -98,6 +105,7 @@ private:
     CFont font_;
     CPen* oldPen_ = nullptr;
     CBrush* oldBrush_ = nullptr;
+    bool penSelected_ = false, brushSelected_ = false;
     CFont* oldFont_ = nullptr;
 };
 

@@ -136,6 +136,43 @@ TEST(ShapeMifWrite, ASetupThatFailsGivesFalse) {
     EXPECT_FALSE(CShapeMifReader().WriteMultiLayeredShape({}, dir.File("no/dir/m").c_str(), nullptr));
 }
 
+// A ".shp" output holds one layer: the second input's layer used to be dropped with success
+// reported, and no attribute field was copied.
+TEST(ShapeMifWrite, MergingIntoAShpFileKeepsEveryLayerAndItsFields) {
+    TempDir dir;
+    CArray<ShapeParam> one, two;
+    one.Add(Rect("a", 0, 0, 10, 10));
+    one.Add(Rect("b", 5, 5, 10, 10));
+    two.Add(Ellipse(50, 50, 10, 10));
+    AffineView view;
+    const std::string a = dir.File("first.shp"), b = dir.File("second.shp");
+    ASSERT_TRUE(CShapeMifReader().WriteAOItoShapeFile(a.c_str(), one, 0, &view, 1));
+    ASSERT_TRUE(CShapeMifReader().WriteAOItoShapeFile(b.c_str(), two, 0, &view, 1));
+
+    const std::string out = dir.File("merged.shp");
+    ASSERT_TRUE(CShapeMifReader().WriteMultiLayeredShape({CString(a.c_str()), CString(b.c_str())}, out.c_str(),
+                                                         nullptr));
+    struct Expected {
+        std::string file;
+        int features;
+        const char* firstName;
+    };
+    for (const Expected& e : {Expected{out, 2, "a"}, Expected{dir.File("merged_second.shp"), 1, "ellipse"}}) {
+        SCOPED_TRACE(e.file);
+        Dataset ds = Open(e.file);
+        ASSERT_TRUE(ds);
+        ASSERT_EQ(ds->GetLayerCount(), 1);
+        OGRLayer* layer = ds->GetLayer(0);
+        EXPECT_EQ(layer->GetFeatureCount(), e.features);
+        ASSERT_GE(layer->GetLayerDefn()->GetFieldIndex("Name"), 0);
+        EXPECT_GE(layer->GetLayerDefn()->GetFieldIndex("Comment"), 0);
+        std::unique_ptr<OGRFeature> f(layer->GetNextFeature());
+        ASSERT_TRUE(f);
+        EXPECT_STREQ(f->GetFieldAsString("Name"), e.firstName);
+        EXPECT_GE(Ring(f.get())->getNumPoints(), 5);
+    }
+}
+
 TEST(ShapeMifWrite, MergingCopiesEveryLayerWithItsGeometry) {
     TempDir dir;
     CArray<ShapeParam> one, two;
