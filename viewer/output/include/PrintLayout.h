@@ -28,6 +28,21 @@ struct PrintBox {
 };
 PrintBox PrintPictureBox(int pageW, int pageH, int areaW, int areaH, const PrintBands& b);
 
+// What the page function paints around the picture, in page units from the top-left of
+// the printable area (X, Y): three white bands and the two text anchors.
+struct PrintRect {
+    int x = 0, y = 0, w = 0, h = 0;
+};
+struct PrintPage {
+    PrintRect picture;  // (0, header band, v, o)
+    PrintRect header;   // (0, 0, W, header band)
+    PrintRect bottom;   // (0, o, W, H - o): also covers the lowest header band of the picture
+    PrintRect right;    // (v, 0, W - v, H)
+    int headerTop = 0;        // top of the header text
+    int signatureBottom = 0;  // bottom of the signature text: o + text band
+};
+PrintPage PrintPageLayout(int pageW, int pageH, int areaW, int areaH, const PrintBands& b);
+
 // The preview picture inside a screen-sized bitmap: the area's proportions, as large as the
 // screen allows.
 struct PrintSize {

@@ -26,6 +26,18 @@ PrintBox PrintPictureBox(int pageW, int pageH, int areaW, int areaH, const Print
     return box;
 }
 
+PrintPage PrintPageLayout(int pageW, int pageH, int areaW, int areaH, const PrintBands& b) {
+    const PrintBox box = PrintPictureBox(pageW, pageH, areaW, areaH, b);
+    PrintPage p;
+    p.picture = {0, box.top, box.width, box.height};
+    p.header = {0, 0, pageW, b.header};
+    p.bottom = {0, box.height, pageW, pageH - box.height};
+    p.right = {box.width, 0, pageW - box.width, pageH};
+    p.headerTop = 0;
+    p.signatureBottom = box.height + b.text;
+    return p;
+}
+
 PrintSize PrintPreviewSize(int areaW, int areaH, int screenW, int screenH) {
     PrintSize p;
     if (areaW <= 0 || areaH <= 0) return p;
