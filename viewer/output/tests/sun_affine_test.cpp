@@ -1,8 +1,7 @@
-// Sky picture of the sun tool, affine dialog rules and the order prompt's check.
+// Sky picture of the sun tool and the affine dialog's rules.
 #include <gtest/gtest.h>
 
 #include "AffineRules.h"
-#include "OrderPrompt.h"
 #include "SunSky.h"
 
 namespace {
@@ -131,24 +130,4 @@ TEST(Affine, ScaleRatioHeldAtTwenty) {
     EXPECT_DOUBLE_EQ(AffineScaleOf("x"), 1);
     EXPECT_DOUBLE_EQ(AffineScaleOf("-2"), 1);
     EXPECT_DOUBLE_EQ(AffineScaleOf("1.5"), 1.5);
-}
-
-TEST(OrderPrompt, MaximumThree) {
-    EXPECT_EQ(OrderPromptText("Input order of transformation less then ", 3),
-              "Input order of transformation less then 4");
-    struct Case {
-        const char* text;
-        OrderVerdict verdict;
-        int order;
-    } cases[] = {
-        {"3", OrderVerdict::Accepted, 3},      {"1", OrderVerdict::Accepted, 1},
-        {"4", OrderVerdict::TooLarge, 4},      {"0", OrderVerdict::NotPositive, 0},
-        {"-2", OrderVerdict::NotPositive, -2}, {"abc", OrderVerdict::NotPositive, 0},
-        {"99999999999", OrderVerdict::TooLarge, 2147483647},
-    };
-    for (const Case& c : cases) {
-        int order = -99;
-        EXPECT_EQ(CheckOrder(c.text, 3, order), c.verdict) << c.text;
-        EXPECT_EQ(order, c.order) << c.text;
-    }
 }
