@@ -8,6 +8,7 @@
 // (x0 + w - 1, y0 + h - 1), (x0 + w - 1, y0), (x0, y0).
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -60,3 +61,11 @@ MapViewerLaunch MapViewerCommand(const std::string& libraryFolder, int architect
                                  const std::string& tiffPath);
 // The archive that must exist before the map viewer is started.
 std::string MapViewerArchive(const std::string& libraryFolder);
+// Starts the map viewer on the GeoTIFF through start (the platform's detached process
+// start: program, arguments, working folder; the process's own current folder stays) only
+// when the archive and the run time of the architecture exist. False when nothing started.
+using ProcessStarter = std::function<bool(const std::string& program,
+                                          const std::vector<std::string>& args,
+                                          const std::string& workingFolder)>;
+bool StartMapViewer(const std::string& libraryFolder, int architecture,
+                    const std::string& tiffPath, const ProcessStarter& start);

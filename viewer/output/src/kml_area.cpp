@@ -3,6 +3,8 @@
 
 #include <cmath>
 #include <cstdio>
+#include <filesystem>
+#include <system_error>
 
 std::array<KmlPixel, 4> KmlAreaCorners(int x0, int y0, int w, int h) {
     return {{{x0, y0 + h - 1}, {x0 + w - 1, y0 + h - 1}, {x0 + w - 1, y0}, {x0, y0}}};
@@ -104,4 +106,14 @@ MapViewerLaunch MapViewerCommand(const std::string& libraryFolder, int architect
     l.program = l.workingFolder + "/jre/" + runtime + "/bin/java";
     l.args = {"-jar", "tovrik-r-liteNew.jar", tiffPath};
     return l;
+}
+
+bool StartMapViewer(const std::string& libraryFolder, int architecture,
+                    const std::string& tiffPath, const ProcessStarter& start) {
+    std::error_code ec;
+    if (!start || !std::filesystem::is_regular_file(MapViewerArchive(libraryFolder), ec))
+        return false;
+    const MapViewerLaunch l = MapViewerCommand(libraryFolder, architecture, tiffPath);
+    if (l.empty() || !std::filesystem::is_regular_file(l.program, ec)) return false;
+    return start(l.program, l.args, l.workingFolder);
 }

@@ -1,7 +1,11 @@
 // Corners, centre, date, reduction, 8-bit stretch and map-viewer command of the KML export.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+
 #include "KmlArea.h"
+#include "TempDir.h"
 
 TEST(KmlArea, FrameFrom10_20To109_69GivesA100By50AreaInRingOrder) {
     const auto c = KmlAreaCorners(10, 20, 100, 50);
@@ -80,4 +84,29 @@ TEST(MapViewerFiles, CommandIsAnArgumentVectorWithItsOwnFolder) {
     EXPECT_EQ(MapViewerCommand("/opt/darur", 0, "x").program, "/opt/darur/Mapglance/jre/32/bin/java");
     EXPECT_TRUE(MapViewerCommand("/opt/darur", 12, "x").empty());
     EXPECT_EQ(MapViewerArchive("/opt/darur"), "/opt/darur/Mapglance/tovrik-r-liteNew.jar");
+}
+
+TEST(MapViewerFiles, StartsOnlyWhenTheArchiveAndTheRunTimeExist) {
+    TempDir dir;
+    const std::string lib = dir.File("lib");
+    int starts = 0;
+    std::string folder;
+    const ProcessStarter start = [&](const std::string&, const std::vector<std::string>&,
+                                     const std::string& wd) {
+        ++starts;
+        folder = wd;
+        return true;
+    };
+    const std::string cwd = std::filesystem::current_path().string();
+    EXPECT_FALSE(StartMapViewer(lib, 9, "/d/x.tif", start));
+    std::filesystem::create_directories(lib + "/Mapglance/jre/64/bin");
+    std::ofstream(MapViewerArchive(lib)) << "jar";
+    EXPECT_FALSE(StartMapViewer(lib, 9, "/d/x.tif", start));  // no run time yet
+    std::ofstream(lib + "/Mapglance/jre/64/bin/java") << "#!";
+    EXPECT_FALSE(StartMapViewer(lib, 0, "/d/x.tif", start));  // the 32-bit one is missing
+    EXPECT_EQ(starts, 0);
+    EXPECT_TRUE(StartMapViewer(lib, 9, "/d/x.tif", start));
+    EXPECT_EQ(starts, 1);
+    EXPECT_EQ(folder, lib + "/Mapglance");
+    EXPECT_EQ(std::filesystem::current_path().string(), cwd);
 }
