@@ -1,0 +1,69 @@
+// Drawing the printed page from a ready picture.
+#include "PrintPage.h"
+
+#include <cstring>
+
+#include "PrintLayout.h"
+#include "plat/ui/dc.h"
+#include "plat/ui/logfont.h"
+#include "plat/ui/print.h"
+
+namespace {
+constexpr COLORREF kWhite = RGB(255, 255, 255);
+}  // namespace
+
+void DrawPrintPage(CDC* dc, double a, int W, int H, int X, int Y, const PrintPageInput& in) {
+    if (!dc) return;
+    const PrintBands bands = PrintBandsForFont(in.fontHeight);
+    const PrintPage page = PrintPageLayout(W, H, in.areaW, in.areaH, bands);
+    const auto len = [a](int l) { return int(l * a); };
+    const auto down = [a](int p) { return -int(p * a); };
+
+    // The picture, stretched in device pixels so that its rows run down the page.
+    POINT box[2] = {{len(X + page.picture.x), down(Y + page.picture.y)},
+                    {len(X + page.picture.x + page.picture.w),
+                     down(Y + page.picture.y + page.picture.h)}};
+    dc->LPtoDP(box, 2);
+    const int mode = dc->SetMapMode(MM_TEXT);
+    if (in.picture && in.pictureW > 0 && in.pictureH > 0 && box[1].x > box[0].x &&
+        box[1].y > box[0].y)
+        dc->StretchBlt(box[0].x, box[0].y, box[1].x - box[0].x, box[1].y - box[0].y, in.picture,
+                       0, 0, in.pictureW, in.pictureH, SRCCOPY);
+    dc->SetMapMode(mode);
+
+    // White around it: the rectangles' bottoms are their y in a y-up mapping.
+    for (const PrintRect& r : {page.header, page.bottom, page.right})
+        if (r.w > 0 && r.h > 0)
+            dc->FillSolidRect(len(X + r.x), down(Y + r.y + r.h), len(r.w), len(r.h), kWhite);
+
+    // Texts, in device pixels: the header's top at the area's top, the signature's bottom
+    // a text band below the picture.
+    POINT anchors[3] = {{len(X), down(Y)},
+                        {len(X + W), down(Y + page.signatureBottom)},
+                        {0, down(bands.g)}};
+    POINT zero{0, 0};
+    dc->LPtoDP(anchors, 3);
+    dc->LPtoDP(&zero, 1);
+    const int fontPixels = anchors[2].y - zero.y;
+    dc->SetMapMode(MM_TEXT);
+    LOGFONTA lf;
+    std::memset(&lf, 0, sizeof lf);
+    lf.lfHeight = fontPixels > 0 ? fontPixels : 1;
+    lf.lfWeight = 400;
+    if (in.fontFace) std::strncpy(lf.lfFaceName, in.fontFace, sizeof lf.lfFaceName - 1);
+    CFont font;
+    plat::ui::CreateFontIndirect(font, lf);
+    CGdiObject* old = dc->SelectObject(static_cast<CGdiObject*>(&font));
+    dc->SetBkMode(TRANSPARENT);
+    dc->SetTextColor(RGB(0, 0, 0));
+    RECT top{anchors[0].x, anchors[0].y, anchors[1].x, anchors[0].y + 4 * lf.lfHeight};
+    if (!in.header.empty())
+        dc->DrawText(in.header.c_str(), int(in.header.size()), &top,
+                     DT_LEFT | DT_SINGLELINE);
+    RECT bottom{anchors[0].x, anchors[1].y - 4 * lf.lfHeight, anchors[1].x, anchors[1].y};
+    if (!in.signature.empty())
+        dc->DrawText(in.signature.c_str(), int(in.signature.size()), &bottom,
+                     DT_LEFT | DT_BOTTOM | DT_SINGLELINE);
+    if (old) dc->SelectObject(old);
+    dc->SetMapMode(mode);
+}
