@@ -8,7 +8,8 @@
 // A cancellation thrown by the writer (CRDPExcept with the cancel code) ends that task
 // only; any other exception ends the run, drops the tasks not yet done and is reported
 // through onError with its text. onIdle runs on the worker when the run ends, after the
-// queue was emptied.
+// queue was emptied. Append, RequestStop and the destructor belong to one thread (the
+// dialog's); the callbacks run on the worker.
 #include <atomic>
 #include <condition_variable>
 #include <cstdint>
