@@ -141,3 +141,39 @@ TEST(PrintPage, OnePagePrintedIntoAPdf) {
                                    std::filesystem::copy_options::overwrite_existing);
     std::remove(pdf.c_str());
 }
+
+TEST(PrintPage, TilesAtPrinterResolutionCoverTheBox) {
+    ASSERT_TRUE(plat::ui::EnsureApplication());
+    Canvas page(900, 1100, kBlack);
+    PrintPageInput in;
+    in.areaW = 3000;
+    in.areaH = 1500;
+    struct Call {
+        double k;
+        int x, y, w, h;
+    };
+    std::vector<Call> calls;
+    const PrintTileRenderer render = [&](double k, int x, int y, int w, int h, CDC* tile) {
+        calls.push_back({k, x, y, w, h});
+        tile->FillSolidRect(0, 0, w, h, calls.size() % 2 ? kRed : RGB(0, 0, 255));
+        return true;
+    };
+    page.dc.SetMapMode(MM_HIMETRIC);
+    DrawPrintPageTiled(&page.dc, 1.0, 18000, 25000, 0, 0, in, 600, 300, 100, 80, render);
+    page.dc.SetMapMode(MM_TEXT);
+    const PrintPage layout = PrintPageLayout(18000, 25000, 3000, 1500, PrintBandsForFont(10));
+    const int top = Pixels(page.dc, layout.picture.y);
+    const int wd = Pixels(page.dc, layout.picture.w);
+    const int hd = Pixels(page.dc, layout.picture.h) - 1;
+    ASSERT_FALSE(calls.empty());
+    // More source pixels than device pixels: k above 1, origin scaled by it.
+    EXPECT_GT(calls[0].k, 1);
+    EXPECT_EQ(calls[0].x, int(600 / calls[0].k));
+    EXPECT_EQ(calls[0].y, int(300 / calls[0].k));
+    // No pixel of the box is left unpainted by the tiles.
+    int unpainted = 0;
+    for (int y = top + 1; y < top + hd - Pixels(page.dc, 469) - 1; y += 3)
+        for (int x = 1; x < wd - 1; x += 3) unpainted += page.dc.GetPixel(x, y) == kBlack;
+    EXPECT_EQ(unpainted, 0);
+    EXPECT_EQ(page.dc.GetPixel(wd / 2, top / 2), kWhite);
+}
