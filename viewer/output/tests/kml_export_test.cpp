@@ -1,0 +1,136 @@
+// "contour.kml" of a georeferenced internal raster made from a real GeoTIFF, read back by
+// GDAL's own KML reader and compared with GDAL's corners of the GeoTIFF.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "GeoTiffPlugClass.h"
+#include "KmlArea.h"
+#include "KmlExport.h"
+#include "Samples.h"
+#include "TempDir.h"
+
+#ifdef DARUR_HAVE_GDAL
+#include <gdal.h>
+#include <ogr_api.h>
+#endif
+
+TEST(KmlExport, AreaRecordHoldsTheMappedCornersInRingOrder) {
+    const KmlMapper map = [](double x, double y, double& lat, double& lon) {
+        lat = 50 - y * 0.01;
+        lon = 10 + x * 0.02;
+        return true;
+    };
+    KMLData d;
+    ASSERT_TRUE(KmlDataForArea(10, 20, 100, 50, 60, 45, map, "0.0.0", d));
+    EXPECT_DOUBLE_EQ(d.aCorners[0].lat, 50 - 69 * 0.01);
+    EXPECT_DOUBLE_EQ(d.aCorners[0].lon, 10 + 10 * 0.02);
+    EXPECT_DOUBLE_EQ(d.aCorners[1].lon, 10 + 109 * 0.02);
+    EXPECT_DOUBLE_EQ(d.aCorners[2].lat, 50 - 20 * 0.01);
+    EXPECT_DOUBLE_EQ(d.ptCentre.lon, 10 + 60 * 0.02);
+    EXPECT_EQ(d.strDate, "0.0.0");
+    EXPECT_EQ(d.strSatellite, "Satellite");
+    const KmlMapper refuses = [](double, double, double&, double&) { return false; };
+    EXPECT_FALSE(KmlDataForArea(0, 0, 10, 10, 5, 5, refuses, "", d));
+}
+
+TEST(KmlExport, NothingWrittenIsReportedAndTheOldFileIsGone) {
+    TempDir dir;
+    // A folder that does not exist: the KML cannot be saved.
+    const std::string path = dir.File("missing/contour.kml");
+    KMLData d;
+    EXPECT_FALSE(WriteContourKml(path, d, false));
+    EXPECT_FALSE(std::filesystem::exists(path));
+    EXPECT_EQ(KmlContourPath("/data/run/scene.rdp"), "/data/run/contour.kml");
+}
+
+TEST(KmlExport, ContourOfTheSanAndreasDemMatchesGdalsCorners) {
+    const std::string tif = SamplePath("geotiff/SanAnd_dem.tif");
+    if (!std::filesystem::exists(tif)) GTEST_SKIP() << "sample absent: " << tif;
+    TempDir dir;
+    const std::string rdp = dir.File("dem.rdp");
+    {
+        gtiff::CGeoTiffClass g;
+        ASSERT_EQ(g.WriteTIFFtoRDP(tif.c_str(), rdp.c_str(), nullptr), 1);
+    }
+#ifndef DARUR_HAVE_GDAL
+    GTEST_SKIP() << "GDAL absent: the KML is not read back";
+#else
+    GDALAllRegister();
+    GDALDatasetH ds = GDALOpen(tif.c_str(), GA_ReadOnly);
+    ASSERT_NE(ds, nullptr);
+    const int w = GDALGetRasterXSize(ds), h = GDALGetRasterYSize(ds);
+    double gt[6];
+    ASSERT_EQ(GDALGetGeoTransform(ds, gt), CE_None);
+    GDALClose(ds);
+
+    const KmlMapper map = KmlCornerMapper(rdp, w, h);
+    ASSERT_TRUE(map) << "no corner record in the imported raster";
+    // The imported raster has no geocoding record: the dialog's text.
+    const std::string date = KmlDateOfRecord(KmlGeocodingDay(rdp));
+    EXPECT_EQ(date, "0.0.0");
+    const KmlPixel c = KmlImageCentre(w, h);
+    KMLData data;
+    ASSERT_TRUE(KmlDataForArea(0, 0, w, h, c.x, c.y, map, date, data));
+    const std::string kml = KmlContourPath(rdp);
+    ASSERT_TRUE(WriteContourKml(kml, data, false));
+
+    // The ring of four corners, not closed by a fifth.
+    std::stringstream text;
+    text << std::ifstream(kml).rdbuf();
+    const std::string s = text.str();
+    const auto open = s.find("<coordinates>", s.find("<LinearRing>"));
+    ASSERT_NE(open, std::string::npos);
+    const auto close = s.find("</coordinates>", open);
+    std::istringstream ring(s.substr(open + 13, close - open - 13));
+    int points = 0;
+    for (std::string p; ring >> p;) ++points;
+    EXPECT_EQ(points, 4);
+
+    // GDAL's corners (outer edges of the corner pixels) against the KML's (pixel centres):
+    // within one pixel.
+    const double px = std::fabs(gt[1]), py = std::fabs(gt[5]);
+    auto gdalAt = [&](double x, double y, double& lon, double& lat) {
+        lon = gt[0] + x * gt[1] + y * gt[2];
+        lat = gt[3] + x * gt[4] + y * gt[5];
+    };
+    // Ring order: lower-left, lower-right, upper-right, upper-left.
+    const double edges[4][2] = {{0, double(h)}, {double(w), double(h)}, {double(w), 0}, {0, 0}};
+
+    OGRDataSourceH src = OGROpen(kml.c_str(), 0, nullptr);
+    ASSERT_NE(src, nullptr) << "GDAL cannot read " << kml;
+    bool sawPolygon = false, sawPoint = false;
+    for (int l = 0; l < OGR_DS_GetLayerCount(src); ++l) {
+        OGRLayerH layer = OGR_DS_GetLayer(src, l);
+        OGR_L_ResetReading(layer);
+        while (OGRFeatureH f = OGR_L_GetNextFeature(layer)) {
+            OGRGeometryH g = OGR_F_GetGeometryRef(f);
+            const OGRwkbGeometryType t = g ? wkbFlatten(OGR_G_GetGeometryType(g)) : wkbUnknown;
+            if (t == wkbPolygon) {
+                sawPolygon = true;
+                OGRGeometryH r = OGR_G_GetGeometryRef(g, 0);
+                ASSERT_GE(OGR_G_GetPointCount(r), 4);
+                for (int i = 0; i < 4; ++i) {
+                    double lon, lat;
+                    gdalAt(edges[i][0], edges[i][1], lon, lat);
+                    EXPECT_NEAR(OGR_G_GetX(r, i), lon, px) << "corner " << i;
+                    EXPECT_NEAR(OGR_G_GetY(r, i), lat, py) << "corner " << i;
+                }
+            } else if (t == wkbPoint) {
+                sawPoint = true;
+                double lon, lat;
+                gdalAt(w / 2.0, h / 2.0, lon, lat);
+                EXPECT_NEAR(OGR_G_GetX(g, 0), lon, px);
+                EXPECT_NEAR(OGR_G_GetY(g, 0), lat, py);
+            }
+            OGR_F_Destroy(f);
+        }
+    }
+    OGR_DS_Destroy(src);
+    EXPECT_TRUE(sawPolygon);
+    EXPECT_TRUE(sawPoint);
+#endif
+}
