@@ -52,5 +52,3 @@ int LookStyleIndex(UINT look);
 
 // "<program folder>/On-line Help/ViewerHelpEng.chm" (or ...Rus.chm) for the program path.
 std::string HelpFilePath(const std::string& programPath, bool english);
-// The archive the outside map viewer runs from, under the library folder.
-std::string MapViewerArchive(const std::string& libraryFolder);

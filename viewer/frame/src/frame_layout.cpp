@@ -138,8 +138,3 @@ std::string HelpFilePath(const std::string& programPath, bool english) {
     return folder + (english ? "/On-line Help/ViewerHelpEng.chm" : "/On-line Help/ViewerHelpRus.chm");
 }
 
-std::string MapViewerArchive(const std::string& libraryFolder) {
-    std::string f = libraryFolder;
-    if (!f.empty() && f.back() != '/') f += '/';
-    return f + "Mapglance/tovrik-r-liteNew.jar";
-}

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "FrameLayout.h"
+#include "KmlArea.h"
 #include "FrameMenus.h"
 #include "FrameMessages.h"
 #include "FrameStrings.h"

@@ -6,6 +6,7 @@
 #include <fstream>
 
 #include "FrameLayout.h"
+#include "KmlArea.h"
 #include "GlobalSettings.h"
 #include "plat/settings.h"
 #include "plat/ui/msgbox.h"

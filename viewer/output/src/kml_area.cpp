@@ -94,7 +94,9 @@ std::string MapViewerTiffPath(const std::string& copyPath) {
 }
 
 std::string MapViewerArchive(const std::string& libraryFolder) {
-    return libraryFolder + "/Mapglance/tovrik-r-liteNew.jar";
+    std::string f = libraryFolder;
+    if (!f.empty() && f.back() != '/') f += '/';
+    return f + "Mapglance/tovrik-r-liteNew.jar";
 }
 
 MapViewerLaunch MapViewerCommand(const std::string& libraryFolder, int architecture,
