@@ -3,12 +3,12 @@
 
 #include <algorithm>
 
+#include "HelpSystem.h"
 #include "LibAllMgr.h"
 #include "ReliefStrings.h"
 #include "ResourceStrings.h"
 #include "plat/files.h"
 #include "plat/module.h"
-#include "plat/process.h"
 #include "plat/resources.h"
 #include "plat/ui/colordialog.h"
 #include "plat/ui/dc.h"
@@ -109,11 +109,7 @@ const DlgTemplate* Template() {
 }
 
 void OpenHelp(const std::string& file) {
-    if (!plat::FileExists(file)) return;
-    plat::Process viewer;
-    plat::ProcessOptions options;
-    options.captureStdout = false;
-    viewer.Start({"xdg-open", file}, options);
+    OpenHelpFile(file.c_str());
 }
 
 void PrepareHelp(CDialog& page, int button, std::string& help) {
