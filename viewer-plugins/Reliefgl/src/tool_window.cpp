@@ -340,6 +340,7 @@ BOOL CToolWinDlgBcGr::OnCommand(WPARAM wParam, LPARAM lParam) {
                 m_custom[static_cast<size_t>(slot)] = m_colour;
                 slot = (slot + 1) % 16;
                 CColorDialog dlg(m_colour, CC_FULLOPEN | CC_RGBINIT, this);
+                dlg.SetCustomColors(m_custom.data());
                 if (dlg.DoModal() == IDOK) {
                     m_colour = dlg.GetColor();
                     Invalidate(FALSE);
