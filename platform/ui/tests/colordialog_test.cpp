@@ -8,6 +8,7 @@
 #include <QTimer>
 #include <algorithm>
 #include <array>
+#include <cstdlib>
 
 #include "plat/ui/app.h"
 
@@ -27,6 +28,8 @@ void AnswerColorDialog(std::array<COLORREF, 16>& shown, QColor colour, bool acce
                                    QColorDialog::customColor(i).green(),
                                    QColorDialog::customColor(i).blue());
         d->setCurrentColor(colour);
+        if (const char* folder = std::getenv("DARUR_SHOTS"))
+            d->grab().save(QString(folder) + "/color_dialog_custom.png");
         for (auto* b : d->findChildren<QPushButton*>())
             if (b->text().contains("Custom")) b->click();
         accept ? d->accept() : d->reject();
