@@ -5,6 +5,7 @@
 #include <string>
 
 #include "GlobalSettings.h"
+#include "HelpSystem.h"
 #include "ResourceStrings.h"
 #include "plat/process.h"
 #include "plat/resources.h"
@@ -103,14 +104,17 @@ CString GetHelpFilePath() {
     return language;
 }
 
-int CallHelpSystem(CWnd*, unsigned long) {
-    // The desktop's handler opens the file; topics inside the file are not addressed.
-    const CString file = GetHelpFilePath();
-    if (file.IsEmpty() || !IsFileExist(file)) return 0;
+int OpenHelpFile(const char* file) {
+    if (!file || !*file || !IsFileExist(file)) return 0;
     plat::Process viewer;
     plat::ProcessOptions options;
     options.captureStdout = false;
-    return viewer.Start({"xdg-open", file.str()}, options) == plat::kOk ? 1 : 0;
+    return viewer.Start({"xdg-open", file}, options) == plat::kOk ? 1 : 0;
+}
+
+int CallHelpSystem(CWnd*, unsigned long) {
+    const CString file = GetHelpFilePath();
+    return OpenHelpFile(file.GetString());
 }
 
 void TraceChar(char, char, const char*) {}

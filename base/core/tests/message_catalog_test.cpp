@@ -4,6 +4,7 @@
 #include <string>
 
 #include "GlobalSettings.h"
+#include "HelpSystem.h"
 #include "ResourceStrings.h"
 #include "plat/ui/app.h"
 #include "plat/resources.h"
@@ -167,6 +168,9 @@ TEST_F(Catalogue, HelpFileChoice) {
                                           missing);
     EXPECT_STREQ(GetHelpFilePath(), missing.c_str());
     EXPECT_EQ(CallHelpSystem(nullptr, 5), 0);
+    // The one rule the tools' own help files go through too.
+    for (const char* file : {static_cast<const char*>(nullptr), "", missing.c_str()})
+        EXPECT_EQ(OpenHelpFile(file), 0) << (file ? file : "null");
 }
 
 }  // namespace

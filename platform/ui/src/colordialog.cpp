@@ -2,6 +2,7 @@
 
 #include <QColorDialog>
 
+#include <algorithm>
 #include <mutex>
 
 #include "internal.h"
@@ -35,9 +36,16 @@ INT_PTR CColorDialog::DoModal() {
     if (!plat::ui::EnsureApplication()) return IDCANCEL;
     INT_PTR result = IDCANCEL;
     plat::ui::RunOnUiThread([&] {
+        const int count = std::min(QColorDialog::customCount(), kCustomColors);
+        if (m_custom)
+            for (int i = 0; i < count; ++i)
+                QColorDialog::setCustomColor(i, plat::ui::toQColor(m_custom[i]));
         QColorDialog dlg(plat::ui::toQColor(m_color), plat::ui::widgetOf(m_parent));
         if (dlg.exec() != QDialog::Accepted) return;
         m_color = plat::ui::fromQColor(dlg.selectedColor());
+        if (m_custom)
+            for (int i = 0; i < count; ++i)
+                m_custom[i] = plat::ui::fromQColor(QColorDialog::customColor(i));
         result = IDOK;
     });
     return result;

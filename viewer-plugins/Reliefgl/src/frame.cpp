@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <sstream>
 
+#include "HelpSystem.h"
 #include "LibAllMgr.h"
 #include "ReliefStrings.h"
 #include "ResourceStrings.h"
@@ -14,7 +15,6 @@
 #include "reliefgl/view.h"
 #include "plat/files.h"
 #include "plat/module.h"
-#include "plat/process.h"
 #include "plat/resources.h"
 #include "plat/ui/controls.h"
 
@@ -294,11 +294,7 @@ void Frame::on_cursor_notify(std::size_t x, std::size_t y) {
 }
 
 void Frame::OnButtonHelp() {
-    if (!plat::FileExists(help_path_)) return;
-    plat::Process viewer;
-    plat::ProcessOptions options;
-    options.captureStdout = false;
-    viewer.Start({"xdg-open", help_path_}, options);
+    OpenHelpFile(help_path_.c_str());
 }
 
 void Frame::OnButtonHist() {

@@ -269,7 +269,9 @@ void COpenFileDlg::OnRgbFile() {
 }
 
 std::string COpenFileDlg::Browse() {
-    CInfoFileDialogEx chooser(1, nullptr, nullptr, OFN_HIDEREADONLY | kShareAware, nullptr, this, 0,
+    // Level 1: the formats that open, with the Mode page's component choice. Without a level
+    // the dialog recognised no file and every texture came back empty.
+    CInfoFileDialogEx chooser(1, nullptr, nullptr, OFN_HIDEREADONLY | kShareAware, nullptr, this, 1,
                               "\\Viewer", 0);
     if (chooser.DoModal() != IDOK) return {};
     const CreateViewStruct* view = chooser.GetCreateViewStruct();

@@ -3,12 +3,12 @@
 
 #include <algorithm>
 
+#include "HelpSystem.h"
 #include "LibAllMgr.h"
 #include "ReliefStrings.h"
 #include "ResourceStrings.h"
 #include "plat/files.h"
 #include "plat/module.h"
-#include "plat/process.h"
 #include "plat/resources.h"
 #include "plat/ui/colordialog.h"
 #include "plat/ui/dc.h"
@@ -109,11 +109,7 @@ const DlgTemplate* Template() {
 }
 
 void OpenHelp(const std::string& file) {
-    if (!plat::FileExists(file)) return;
-    plat::Process viewer;
-    plat::ProcessOptions options;
-    options.captureStdout = false;
-    viewer.Start({"xdg-open", file}, options);
+    OpenHelpFile(file.c_str());
 }
 
 void PrepareHelp(CDialog& page, int button, std::string& help) {
@@ -344,6 +340,7 @@ BOOL CToolWinDlgBcGr::OnCommand(WPARAM wParam, LPARAM lParam) {
                 m_custom[static_cast<size_t>(slot)] = m_colour;
                 slot = (slot + 1) % 16;
                 CColorDialog dlg(m_colour, CC_FULLOPEN | CC_RGBINIT, this);
+                dlg.SetCustomColors(m_custom.data());
                 if (dlg.DoModal() == IDOK) {
                     m_colour = dlg.GetColor();
                     Invalidate(FALSE);

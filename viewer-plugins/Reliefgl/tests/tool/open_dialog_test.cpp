@@ -3,17 +3,26 @@
 // included) until the results are complete.
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QLineEdit>
 #include <deque>
+#include <filesystem>
 
 #include "DialogLayout.h"
+#include "FormatSupport.h"
+#include "LibAllMgr.h"
+#include "Samples.h"
+#include "TabImageDlg.h"
+#include "plat/files.h"
+#include "plat/module.h"
 #include "TempDir.h"
 #include "plat/ui/app.h"
 #include "plat/ui/filedialog.h"
 #include "plat/ui/msgbox.h"
 #include "raster_fixture.h"
 #include "reliefgl/open_file_dlg.h"
+#include "reliefgl/tool_window.h"
 
 namespace {
 
@@ -188,6 +197,93 @@ TEST_F(OpenDialog, Layout) {
     dlg->CheckDlgButton(D::kRgb, 1);
     Click(D::kRgb);
     EXPECT_EQ(dialog_layout::CheckAndShoot(*dlg, "relief_open_rgb"), "");
+}
+
+// The format registry of this process from the module folder of the tool, made once.
+bool LoadFormats() {
+    static const bool done = [] {
+        HINSTANCE self = plat::ModuleFromAddress(reinterpret_cast<const void*>(&ReliefHelpFile));
+        if (!self) return false;
+        const std::string current = plat::CurrentFolder();
+        GetLibAllMgr()->LoadLibrarysFrom(std::filesystem::path(self->Path()).parent_path().string());
+        plat::SetCurrentFolder(current);
+        GetFormatSupport()->Init();
+        return true;
+    }();
+    return done;
+}
+
+// With the formats loaded: the texture file is recognised through the file dialog, and the
+// component chosen on its Mode page becomes the texture's component code.
+class OpenDialogWithFormats : public OpenDialog {
+protected:
+    static void SetUpTestSuite() {
+        OpenDialog::SetUpTestSuite();
+        ASSERT_TRUE(LoadFormats());
+    }
+    // Browses for the texture: the cursor on path, then the Mode page's radio (0: none) clicked
+    // as the user would, then the file accepted.
+    void BrowseTexture(const std::string& path, int modeRadio) {
+        CFileDialog::SetTestHook([&](CFileDialog::Request& r) -> INT_PTR {
+            if (r.select) r.select(path, r.chosenFilter);
+            for (int i = 0; i < 3; ++i) plat::ui::ProcessEvents(2);
+            if (modeRadio) {
+                QWidget* panel = r.panel ? r.panel->GetWidget() : nullptr;
+                auto* radio = panel ? panel->findChild<QAbstractButton*>(QString::number(modeRadio))
+                                    : nullptr;
+                EXPECT_NE(radio, nullptr) << modeRadio;
+                if (radio) {
+                    EXPECT_TRUE(radio->isEnabled()) << modeRadio;
+                    radio->click();
+                }
+            }
+            r.chosen = {path};
+            return IDOK;
+        });
+        Click(D::kTextureBrowse);
+        CFileDialog::SetTestHook({});
+    }
+};
+
+TEST_F(OpenDialogWithFormats, GeotiffAndInternalTexturesAndTheirComponents) {
+    TempDir files;
+    const std::string complex = files.File("complex.rdp");
+    WriteComplexRaster(complex, 40, 30);
+    const std::string tif = SamplePath("geotiff/byte.tif");
+    const bool haveTif = std::filesystem::exists(tif);
+    const struct {
+        std::string path;
+        int radio;
+        int component;
+        bool taken;
+    } cases[] = {
+        {dem, 0, 0, true},
+        {complex, IDC_MODE_PHASE, 1, true},
+        {complex, IDC_MODE_REAL, 2, true},
+        {complex, IDC_MODE_IMAGINARY, 3, true},
+        {complex, IDC_MODE_AMPLITUDE, 0, true},
+        // A GeoTIFF is an import source, not a format that opens at level 1: no record, no path.
+        {haveTif ? tif : std::string(), 0, -1, false},
+    };
+    // The registry is built once per process: after a test that built it without the formats
+    // (a whole-binary run) there is nothing to recognise. ctest runs each test alone.
+    if (GetFormatSupport()->FSGetNumFormat() == 0) GTEST_SKIP() << "format registry built empty";
+    ASSERT_GE(GetFormatSupport()->FSGetNumFormat(), 2);  // the internal format and GeoTIFF
+    ChooseRelief(dem);
+    dlg->CheckDlgButton(D::kTextureOn, 1);
+    Click(D::kTextureOn);
+    for (const auto& c : cases) {
+        if (c.path.empty()) continue;
+        SCOPED_TRACE(c.path + " " + std::to_string(c.radio));
+        dlg->m_texturePath.clear();
+        dlg->m_component = -1;
+        BrowseTexture(c.path, c.radio);
+        EXPECT_EQ(dlg->m_texturePath, c.taken ? c.path : "");
+        EXPECT_EQ(Text(D::kTexturePath), c.taken ? c.path : "");
+        EXPECT_EQ(dlg->m_component, c.component);
+    }
+    EXPECT_TRUE(boxes.empty()) << boxes.front();
+    if (!haveTif) GTEST_SKIP() << "sample missing: " << tif;
 }
 
 }  // namespace

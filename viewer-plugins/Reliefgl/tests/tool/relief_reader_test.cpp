@@ -15,6 +15,12 @@
 #include "RecordingMeter.h"
 #include "SrtmPlugin.h"
 #endif
+#ifdef DARUR_HAVE_GEOTIFF
+#include "FormatProtocol.h"
+#include "GeotiffPlugin.h"
+#include "RecordingMeter.h"
+#include "plat/ui/msgbox.h"
+#endif
 #ifdef DARUR_HAVE_GDAL
 #include <gdal.h>
 #endif
@@ -156,6 +162,64 @@ TEST(ReliefReader, SrtmTileThinnedAsGdalReadsIt) {
             differ += grid.heights[i * grid.width + j] != float(g == -32768 ? 0 : g);
         }
     EXPECT_EQ(differ, 0u);
+}
+#endif
+
+#if defined(DARUR_HAVE_GEOTIFF) && defined(DARUR_HAVE_GDAL)
+// Float heights in GeoTIFF, imported to the internal format and thinned: each node is GDAL's
+// sample at (column * step x, row * step y). The south-pole grid has NaN voids.
+TEST(ReliefReader, GeotiffHeightsThinnedAsGdalReadsThem) {
+    const struct {
+        const char* sample;
+        size_t sx, sy;
+    } cases[] = {{"geotiff/SanAnd_dem.tif", 3, 4}, {"geotiff/dem_south_pole.tif", 2, 5}};
+    GDALAllRegister();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.sample);
+        const std::string tif = SamplePath(c.sample);
+        if (!std::filesystem::exists(tif)) GTEST_SKIP() << "sample missing: " << tif;
+        TempDir dir;
+        const std::string rdp = dir.File("dem.rdp");
+        RecordingMeter meter;
+        ImportRequest request{rdp.c_str(), nullptr, &meter, 0};
+        std::string warning;
+        plat::ui::SetMessageBoxHook([&warning](const plat::ui::MessageBoxRequest& r) {
+            warning = r.text ? r.text : "";
+            return IDOK;
+        });
+        const unsigned long answer = GeotiffFormatInfo(0, tif.c_str(), kCmdImport, &request, 0);
+        plat::ui::SetMessageBoxHook({});
+        // The polar stereographic grid (EPSG 3031) is imported with a warning about its
+        // georeference; the heights are whole.
+        ASSERT_NE(answer, 0u) << warning;
+        GDALDatasetH ds = GDALOpen(tif.c_str(), GA_ReadOnly);
+        ASSERT_NE(ds, nullptr);
+        const int w = GDALGetRasterXSize(ds), h = GDALGetRasterYSize(ds);
+        std::vector<float> px(size_t(w) * h);
+        ASSERT_EQ(GDALRasterIO(GDALGetRasterBand(ds, 1), GF_Read, 0, 0, w, h, px.data(), w, h,
+                               GDT_Float32, 0, 0),
+                  CE_None);
+        GDALClose(ds);
+        HeightGrid grid;
+        ASSERT_EQ(ReadHeightGrid(rdp, c.sx, c.sy, grid), ReadStatus::ok);
+        ASSERT_EQ(grid.width, size_t(w) / c.sx);
+        ASSERT_EQ(grid.height, size_t(h) / c.sy);
+        size_t differ = 0, voids = 0, finite = 0;
+        for (size_t i = 0; i < grid.height; ++i)
+            for (size_t j = 0; j < grid.width; ++j) {
+                const float g = px[(i * c.sy) * size_t(w) + j * c.sx];
+                const float v = grid.heights[i * grid.width + j];
+                if (std::isnan(g)) {
+                    ++voids;
+                    differ += !std::isnan(v);
+                } else {
+                    ++finite;
+                    differ += v != g;
+                }
+            }
+        EXPECT_EQ(differ, 0u) << voids << " voids";
+        EXPECT_GT(finite, grid.width * grid.height / 2);
+    }
 }
 #endif
 

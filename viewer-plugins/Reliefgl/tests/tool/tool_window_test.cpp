@@ -4,7 +4,11 @@
 // slots, Close, and the layout of the pages.
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QColorDialog>
 #include <QSlider>
+#include <QTimer>
+#include <array>
 #include <cmath>
 
 #include "DialogLayout.h"
@@ -180,6 +184,35 @@ TEST_F(ToolWindow, BackgroundColourAndCustomSlots) {
     bg.SendMessage(WM_COMMAND, MAKEWPARAM(CToolWinDlgBcGr::kApply, BN_CLICKED), 0);
     EXPECT_EQ(view->get_bgColor(), 0u);  // black is a background like any other
     view->set_bgColor(0x7F7F7F);
+}
+
+// The real colour dialog shows the page's custom slots (the current colour stored at the
+// rotating slot just before) and its custom colours come back on OK.
+TEST_F(ToolWindow, TheColourDialogShowsTheCustomSlots) {
+    CToolWinDlgBcGr& bg = tools->Background();
+    const int slot = CToolWinDlgBcGr::CustomSlot();
+    std::array<QColor, 16> shown;
+    auto* timer = new QTimer(qApp);
+    QObject::connect(timer, &QTimer::timeout, timer, [timer, &shown] {
+        auto* d = qobject_cast<QColorDialog*>(QApplication::activeModalWidget());
+        if (!d || !d->isVisible()) return;
+        timer->stop();
+        timer->deleteLater();
+        for (int i = 0; i < 16; ++i) shown[size_t(i)] = QColorDialog::customColor(i);
+        d->setCurrentColor(QColor(0x10, 0x20, 0x30));
+        d->accept();
+    });
+    timer->start(20);
+    const COLORREF before = bg.Colour();
+    bg.SendMessage(WM_COMMAND, MAKEWPARAM(CToolWinDlgBcGr::kChoose, BN_CLICKED), 0);
+    EXPECT_EQ(bg.Colour(), RGB(0x10, 0x20, 0x30));
+    for (int i = 0; i < 16; ++i) {
+        const COLORREF c = bg.CustomColours()[size_t(i)];
+        EXPECT_EQ(shown[size_t(i)], QColor(GetRValue(c), GetGValue(c), GetBValue(c))) << i;
+    }
+    const COLORREF stored = bg.CustomColours()[size_t(slot)];
+    EXPECT_EQ(shown[size_t(slot)], QColor(GetRValue(before), GetGValue(before), GetBValue(before)));
+    EXPECT_EQ(stored, before);
 }
 
 TEST_F(ToolWindow, ClosingAPageHidesTheWindow) {
