@@ -266,13 +266,32 @@ RowParts ComplexParts(const BYTE* pixels, int step, int samples, uint32_t* bins,
 // sign of the first zero of the values, as one scan would, unless the held one was zero.
 void LaneExtremes(const double* v, int n, double& lo, double& hi) {
     const double lo0 = lo, hi0 = hi;
-    __m128d l = _mm_set1_pd(lo0), h = _mm_set1_pd(hi0);
+    // Four pairs of lanes, so that the lanes do not wait on each other; every lane starts at
+    // the held extremes and moves only past them, so any number of lanes ends alike.
+    __m128d l0 = _mm_set1_pd(lo0), l1 = l0, l2 = l0, l3 = l0;
+    __m128d h0 = _mm_set1_pd(hi0), h1 = h0, h2 = h0, h3 = h0;
     int i = 0;
+    for (; i + 8 <= n; i += 8) {
+        const __m128d x0 = _mm_loadu_pd(v + i), x1 = _mm_loadu_pd(v + i + 2);
+        const __m128d x2 = _mm_loadu_pd(v + i + 4), x3 = _mm_loadu_pd(v + i + 6);
+        l0 = _mm_min_pd(x0, l0);
+        l1 = _mm_min_pd(x1, l1);
+        l2 = _mm_min_pd(x2, l2);
+        l3 = _mm_min_pd(x3, l3);
+        h0 = _mm_max_pd(x0, h0);
+        h1 = _mm_max_pd(x1, h1);
+        h2 = _mm_max_pd(x2, h2);
+        h3 = _mm_max_pd(x3, h3);
+    }
     for (; i + 2 <= n; i += 2) {
         const __m128d x = _mm_loadu_pd(v + i);
-        l = _mm_min_pd(x, l);
-        h = _mm_max_pd(x, h);
+        l0 = _mm_min_pd(x, l0);
+        h0 = _mm_max_pd(x, h0);
     }
+    // A lane that moved holds a value below (above) the held one: the order of the lanes
+    // here does not matter.
+    const __m128d l = _mm_min_pd(_mm_min_pd(l0, l1), _mm_min_pd(l2, l3));
+    const __m128d h = _mm_max_pd(_mm_max_pd(h0, h1), _mm_max_pd(h2, h3));
     double mn = std::min(_mm_cvtsd_f64(l), _mm_cvtsd_f64(_mm_unpackhi_pd(l, l)));
     double mx = std::max(_mm_cvtsd_f64(h), _mm_cvtsd_f64(_mm_unpackhi_pd(h, h)));
     for (; i < n; ++i) {
@@ -587,9 +606,11 @@ void MappedPass(const CLayerPixels& pixels, int height, int step, int64_t lineBy
 // output row of the reduction is one task, which reduces its source rows and then counts
 // the sampled rows it owns (from its first source row to the next task's), mostly still in
 // the cache.
+// fused, when given (threads x 256 bins, step 1): the value bins of each owned row come from
+// the reduction's own values as it takes the row; work then counts only the rows it did not.
 template <class Work, class Done>
 void PreviewPass(const CLayerPixels& pixels, CFileLayer& layer, int step, Work&& work,
-                 Done&& rowsDone) {
+                 Done&& rowsDone, int64_t* fused = nullptr, double lo = 0, double scale = 0) {
     const int64_t H = layer.Height();
     const int64_t lineBytes = layer.LineSize();
     const double B = static_cast<double>(H - 1) / kRDPPreviewSide;
@@ -612,11 +633,23 @@ void PreviewPass(const CLayerPixels& pixels, CFileLayer& layer, int step, Work&&
             work(
                 j, i, i + 1, [&](int) { return row; }, t);
         };
-        ReducePreviewRows(layer, pixels, typed, j, j + 1, [&](int r, const BYTE* row) {
-            if (r % step != 0) return;
-            const int i = r / step;
-            if (i >= i0 && i < i1 && !counted[static_cast<size_t>(i - i0)]) count(i, row);
-        });
+        if (fused && step == 1) {
+            ReductionBins bins;
+            bins.lo = lo;
+            bins.scale = scale;
+            bins.into = [&](int r) -> int64_t* {
+                if (r < i0 || r >= i1 || counted[static_cast<size_t>(r - i0)]) return nullptr;
+                counted[static_cast<size_t>(r - i0)] = 1;
+                return fused + static_cast<size_t>(t) * 256;
+            };
+            ReducePreviewRows(layer, pixels, typed, j, j + 1, {}, &bins);
+        } else {
+            ReducePreviewRows(layer, pixels, typed, j, j + 1, [&](int r, const BYTE* row) {
+                if (r % step != 0) return;
+                const int i = r / step;
+                if (i >= i0 && i < i1 && !counted[static_cast<size_t>(i - i0)]) count(i, row);
+            });
+        }
         for (int i = i0; i < i1; ++i)
             if (!counted[static_cast<size_t>(i - i0)])
                 count(i, pixels.Row(i * step, buffer.data()));
@@ -941,6 +974,10 @@ void CFileLayer::HistPass(int step, const CLayerPixels* preview) {
     const std::unique_ptr<uint32_t[]> counted =
         m_iPhaseStep == step ? std::move(m_pPhaseBins) : nullptr;
     m_pPhaseBins.reset();
+    // Complex rows whose phase bins are counted already: the preview reduction takes their
+    // amplitudes once, for its cells and for the bins.
+    std::vector<int64_t> fused(
+        preview && counted && IsComplex() && step == 1 ? static_cast<size_t>(threads) * 256 : 0);
     pixtype::Visit(m_iType, [&](auto p) {
         using P = decltype(p);
         const auto work = [&](int, int i0, int i1, auto rowOf, int t) {
@@ -961,7 +998,8 @@ void CFileLayer::HistPass(int step, const CLayerPixels* preview) {
         const bool inBlocks = !preview && step == 1 && !P::kComplex && !RowLayout(m_pMgr.get()) &&
                               MapPixels(blocks, m_pMgr.get(), m_strPath, m_iHeight, m_iLineBytes);
         if (preview)
-            PreviewPass(*preview, *this, step, work, rowsDone);
+            PreviewPass(*preview, *this, step, work, rowsDone,
+                        fused.empty() ? nullptr : fused.data(), lo, scale);
         else if (!inBlocks ||
                  !bBlockCountPass(blocks, m_iHeight, m_iLineBytes, m_iPixelBytes, count, rowsDone))
             AnyPass(m_pMgr.get(), m_strPath, m_iWidth, m_iHeight, step, m_iLineBytes, work,
@@ -975,6 +1013,8 @@ void CFileLayer::HistPass(int step, const CLayerPixels* preview) {
                 const size_t at = static_cast<size_t>(t) * kBinsPerThread + size_t(c) * 256 + b;
                 (real || c < 4 ? m_stats.histogram : m_phaseStats.histogram)[b] += bins[at];
             }
+    for (size_t i = 0; i < fused.size(); ++i)
+        m_stats.histogram[i & 255] += static_cast<uint32_t>(fused[i]);
     if (counted)
         for (int b = 0; b < 256; ++b) m_phaseStats.histogram[b] = counted[b];
     progress.End();

@@ -305,6 +305,33 @@ void HistAndRowDegrade(double* out, void* rowPtr, int64_t outCount, int64_t inCo
     }
     if (!hist || binCount <= 0) return;
     const double top = static_cast<double>(binCount - 1);
+    const auto binOf = [&](double value) {
+        const double b = (value - histMin) * histScale;
+        int64_t bin = 0;
+        if (b >= top)
+            bin = binCount - 1;
+        else if (b > 0)
+            bin = static_cast<int64_t>(b);
+        return bin;
+    };
+    if (once && binCount <= 4096) {
+        // Four copies of the bins, so that runs of one bin do not wait on their own counts.
+        thread_local std::vector<int64_t> copies;
+        copies.assign(static_cast<size_t>(4 * binCount), 0);
+        int64_t* c = copies.data();
+        const double* v = values.data();
+        int64_t k = 0;
+        for (; k + 4 <= inCount; k += 4) {
+            ++c[binOf(v[k])];
+            ++c[binCount + binOf(v[k + 1])];
+            ++c[2 * binCount + binOf(v[k + 2])];
+            ++c[3 * binCount + binOf(v[k + 3])];
+        }
+        for (; k < inCount; ++k) ++c[binOf(v[k])];
+        for (int64_t b = 0; b < binCount; ++b)
+            hist[b] += c[b] + c[binCount + b] + c[2 * binCount + b] + c[3 * binCount + b];
+        return;
+    }
     for (int64_t k = 0; k < inCount; ++k) {
         const double b = ((once ? values[static_cast<size_t>(k)] : PixelValue<C, Cplx>(row, k)) -
                           histMin) *
