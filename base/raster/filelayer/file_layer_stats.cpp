@@ -309,6 +309,56 @@ void LaneExtremes(const double* v, int n, double& lo, double& hi) {
     hi = mx;
 }
 
+// The amplitudes and phases of n complex int16 pixels and the phase histogram (into bins,
+// may be null), as ComplexParts gives them, without the parts (re and im left null).
+RowParts Int16Parts(const BYTE* pixels, int n, uint32_t* bins) {
+    struct Buffers {
+        std::vector<double> amplitude, phase;
+        std::vector<uint32_t> bins = std::vector<uint32_t>(4 * 256);
+    };
+    thread_local Buffers b;
+    const size_t size = static_cast<size_t>(std::max(n, 0));
+    if (b.amplitude.size() < size) b.amplitude.resize(size), b.phase.resize(size);
+    if (bins) std::fill(b.bins.begin(), b.bins.end(), 0u);
+    phase::Int16Parts(pixels, n, b.amplitude.data(), b.phase.data(), bins ? b.bins.data() : nullptr);
+    if (bins)
+        for (int k = 0; k < 4; ++k)
+            for (int j = 0; j < 256; ++j) bins[j] += b.bins[k * 256 + j];
+    return {nullptr, nullptr, b.amplitude.data(), b.phase.data()};
+}
+
+// The extremes of the parts of n complex int16 pixels moved as LaneExtremes moves them: the
+// parts are integers (no NaN, no negative zero), so the smallest and largest ones, against
+// the held extremes, are all there is to it.
+void Int16Extremes(const BYTE* pixels, int n, Part& part) {
+    if (n <= 0) return;
+    __m128i lo = _mm_set1_epi16(INT16_MAX), hi = _mm_set1_epi16(INT16_MIN);
+    int i = 0;
+    for (; i + 4 <= n; i += 4) {
+        const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(pixels + int64_t{i} * 4));
+        lo = _mm_min_epi16(lo, x);
+        hi = _mm_max_epi16(hi, x);
+    }
+    alignas(16) int16_t l[8], h[8];
+    _mm_store_si128(reinterpret_cast<__m128i*>(l), lo);
+    _mm_store_si128(reinterpret_cast<__m128i*>(h), hi);
+    int reLo = INT16_MAX, reHi = INT16_MIN, imLo = INT16_MAX, imHi = INT16_MIN;
+    for (int k = 0; k < 8; k += 2) {
+        reLo = std::min<int>(reLo, l[k]), reHi = std::max<int>(reHi, h[k]);
+        imLo = std::min<int>(imLo, l[k + 1]), imHi = std::max<int>(imHi, h[k + 1]);
+    }
+    for (; i < n; ++i) {
+        int16_t v[2];
+        std::memcpy(v, pixels + int64_t{i} * 4, sizeof v);
+        reLo = std::min<int>(reLo, v[0]), reHi = std::max<int>(reHi, v[0]);
+        imLo = std::min<int>(imLo, v[1]), imHi = std::max<int>(imHi, v[1]);
+    }
+    part.reMin = std::min(part.reMin, static_cast<double>(reLo));
+    part.reMax = std::max(part.reMax, static_cast<double>(reHi));
+    part.imMin = std::min(part.imMin, static_cast<double>(imLo));
+    part.imMax = std::max(part.imMax, static_cast<double>(imHi));
+}
+
 // Adds count / step pixels, every step-th from the first, to part.
 template <class P>
 void AddSamples(const BYTE* pixels, int step, int count, Part& part,
@@ -320,10 +370,17 @@ void AddSamples(const BYTE* pixels, int step, int count, Part& part,
         // same samples as the histogram pass counts it; then the extremes, and the sums in
         // order, one pixel after the other.
         const int samples = count / step;
-        const RowParts row = ComplexParts<typename P::E>(pixels, step, samples, phaseBins);
+        RowParts row;
+        if (std::is_same_v<typename P::E, int16_t> && step == 1) {
+            // Whole rows of int16 parts in one pass; their extremes straight from the parts.
+            row = Int16Parts(pixels, samples, phaseBins);
+            Int16Extremes(pixels, samples, part);
+        } else {
+            row = ComplexParts<typename P::E>(pixels, step, samples, phaseBins);
+            LaneExtremes(row.re, samples, part.reMin, part.reMax);
+            LaneExtremes(row.im, samples, part.imMin, part.imMax);
+        }
         LaneExtremes(row.amplitude, samples, part.mn, part.mx);
-        LaneExtremes(row.re, samples, part.reMin, part.reMax);
-        LaneExtremes(row.im, samples, part.imMin, part.imMax);
         double sum = part.sum, sq = part.sq, ps = part.ps, psq = part.psq;
         int64_t skipped = part.skipped;
         const double c = part.shift, pc = part.pshift;
