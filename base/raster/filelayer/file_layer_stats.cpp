@@ -9,6 +9,7 @@
 #include <cstring>
 #include <exception>
 #include <memory>
+#include <mutex>
 #include <numbers>
 #include <type_traits>
 #include <vector>
@@ -16,6 +17,7 @@
 #include "ComplexRows.h"
 #include "FileLayer.h"
 #include "PhaseKernels.h"
+#include "RDPLayer.h"
 #include "FileMgrBlock.h"
 #include "InstructionSets.h"
 #include "LineStatistics.h"
@@ -788,6 +790,61 @@ int PassGroups(int height, int step, int64_t lineBytes) {
 
 }  // namespace
 
+// ---- statistics taken while the rows are written ---------------------------------------
+
+// The groups of the statistics pass of Close (every row, step 1), each started as the pass
+// starts it, and the phase bins the pass would count for the histogram pass after it.
+struct CRowSums {
+    PassShape shape;
+    Part start;
+    std::vector<Part> parts;
+    std::vector<char> done;
+    bool phase = false;
+    std::mutex binsLock;
+    std::vector<uint32_t> bins;
+    CRowSums(int height, int64_t lineBytes) : shape(height, 1, lineBytes) {}
+};
+
+bool CFileLayer::BeginRowSums(const BYTE* firstRow) {
+    m_pRowSums.reset();
+    m_bRowSumsBroken = false;
+    if (!IsOpen() || !firstRow || !(m_dwCloseFlags & (FL_CLOSE_STATS | FL_CLOSE_HIST)) ||
+        (m_dwCloseState & FL_STATE_RUNNING) || GetStatsStep(m_iWidth, m_iHeight) != 1)
+        return false;
+    auto sums = std::make_shared<CRowSums>(m_iHeight, m_iLineBytes);
+    if (sums->shape.groups <= 0) return false;
+    sums->start = StartedPart(m_iType, firstRow);
+    sums->parts.assign(static_cast<size_t>(sums->shape.groups), sums->start);
+    sums->done.assign(static_cast<size_t>(sums->shape.groups), 0);
+    sums->phase = IsComplex() && (m_dwCloseFlags & FL_CLOSE_HIST);
+    sums->bins.assign(sums->phase ? 256 : 0, 0u);
+    m_pRowSums = std::move(sums);
+    return true;
+}
+
+int CFileLayer::RowSumsGroup() const {
+    return m_pRowSums ? m_pRowSums->shape.groupRows : 0;
+}
+
+void CFileLayer::AddRowSums(int group, const BYTE* rows) {
+    CRowSums* sums = m_pRowSums.get();
+    if (!sums || !rows || group < 0 || group >= sums->shape.groups) return;
+    const int i0 = group * sums->shape.groupRows;
+    const int i1 = std::min(sums->shape.g, i0 + sums->shape.groupRows);
+    Part& part = sums->parts[static_cast<size_t>(group)];
+    uint32_t local[256] = {};
+    pixtype::Visit(m_iType, [&](auto p) {
+        for (int i = i0; i < i1; ++i)
+            AddSamples<decltype(p)>(rows + int64_t{i - i0} * m_iLineBytes, 1, m_iWidth, part,
+                                    sums->phase ? local : nullptr);
+    });
+    if (sums->phase) {
+        std::lock_guard<std::mutex> hold(sums->binsLock);
+        for (int b = 0; b < 256; ++b) sums->bins[static_cast<size_t>(b)] += local[b];
+    }
+    sums->done[static_cast<size_t>(group)] = 1;
+}
+
 // ---- statistics ------------------------------------------------------------------------
 
 void CFileLayer::StartExtremes(const BYTE* pixel) {
@@ -919,20 +976,35 @@ void CFileLayer::StatsCalc(int step, int force) {
         // Statistics that were to come from the written pixels come from every pixel of the
         // file, as they would have had each row been written once in order.
         if (!force && partial) step = 1;
-        std::vector<BYTE> row(static_cast<size_t>(m_iLineBytes));
-        if (!m_pMgr->ReadRow(row.data(), 0, 0, m_iWidth)) AfxThrowRDPExcept(kFileLayerWriteError);
-        StartExtremes(row.data());
         PassProgress progress(m_pMeterInfo, m_iHeight, step);
-        // Every group starts from the extremes of the first pixel, its sums about it; the
-        // groups' results are merged in order, as one scan would have taken them.
-        const Part start = StartedPart(m_iType, row.data());
-        std::vector<Part> parts(static_cast<size_t>(PassGroups(m_iHeight, step, m_iLineBytes)),
-                                start);
         // The phase histogram the histogram pass of Close will want, counted from the same
         // samples (its columns are this pass's when the step divides the width).
         const bool phase = IsComplex() && m_iPhaseStep == step && m_iWidth % step == 0;
-        std::vector<uint32_t> phaseBins(phase ? static_cast<size_t>(iGetMaxThreads()) * 256 : 0);
-        pixtype::Visit(m_iType, [&](auto p) {
+        // Sums taken from every row as it was written are the pass's own.
+        const std::shared_ptr<CRowSums> taken =
+            !running && !force && step == 1 && m_pRowSums && !m_bRowSumsBroken &&
+                    (!phase || m_pRowSums->phase) &&
+                    std::all_of(m_pRowSums->done.begin(), m_pRowSums->done.end(),
+                                [](char d) { return d != 0; })
+                ? m_pRowSums
+                : nullptr;
+        m_pRowSums.reset();
+        std::vector<BYTE> row(taken ? 0 : static_cast<size_t>(m_iLineBytes));
+        if (!taken && !m_pMgr->ReadRow(row.data(), 0, 0, m_iWidth))
+            AfxThrowRDPExcept(kFileLayerWriteError);
+        // Every group starts from the extremes of the first pixel, its sums about it; the
+        // groups' results are merged in order, as one scan would have taken them.
+        const Part start = taken ? taken->start : StartedPart(m_iType, row.data());
+        KeepPart(start, IsComplex(), m_stats, m_phaseStats, m_reIm,
+                 Held{m_dStatsShift, m_dPhaseShift, m_i64StatsSkipped});
+        std::vector<Part> parts =
+            taken ? taken->parts
+                  : std::vector<Part>(
+                        static_cast<size_t>(PassGroups(m_iHeight, step, m_iLineBytes)), start);
+        std::vector<uint32_t> phaseBins(
+            phase ? (taken ? size_t{256} : static_cast<size_t>(iGetMaxThreads()) * 256) : 0);
+        if (phase && taken) phaseBins = taken->bins;
+        if (!taken) pixtype::Visit(m_iType, [&](auto p) {
             using P = decltype(p);
             const auto work = [&](int group, int i0, int i1, auto rowOf, int t) {
                 Part& part = parts[static_cast<size_t>(group)];
@@ -1153,6 +1225,7 @@ void CFileLayer::ReadInterpValue(COMPLEX_FLOAT64* out, double& x, double& y) {
 
 void CFileLayer::SetZero() {
     if (!IsOpen()) return;
+    m_bRowSumsBroken = true;
     std::vector<BYTE> zeros(static_cast<size_t>(m_iWidth) * m_iPixelBytes, 0);
     for (int y = 0; y < m_iHeight; ++y) m_pMgr->WriteRow(zeros.data(), 0, y, m_iWidth);
     AddRunning(nullptr, 0, 0, m_iWidth, false, false);

@@ -1,12 +1,17 @@
 #include <tiffio.h>
 
+#include <omp.h>
+
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <exception>
+#include <vector>
 
 #include "FileLayer.h"
 #include "GeoTiffClass.h"
+#include "InstructionSets.h"
 #include "MeterInfo.h"
 #include "PluginStrings.h"
 #include "RDPTagFunctions.h"
@@ -457,21 +462,108 @@ void Deramp(uint8_t* row, int count, const sentinel::CDerampingInfo* d, int file
 }
 }  // namespace
 
+namespace {
+
+// Rows on their way to the layer, a band at a time: the layer takes the statistics of each
+// band's rows from the band (on the other threads while this one writes it, or group after
+// group on one thread while the rows are still in the cache), so that Close does not read
+// the file again for them.
+class RowBand {
+public:
+    RowBand(CFileLayer& layer, size_t rowBytes, int width, CMeterInfoBase* progress)
+        : m_layer(layer), m_rowBytes(rowBytes), m_width(width), m_progress(progress),
+          m_buffer(rowBytes) {}
+    // The buffer of the next row.
+    uint8_t* Row() { return m_buffer.data() + size_t(m_held) * m_rowBytes; }
+    // The row is filled.
+    void Commit() {
+        if (m_next == 0 && m_held == 0) Start();
+        if (++m_held == m_capacity) Write();
+    }
+    // Writes the rows held.
+    void Finish() {
+        if (m_held > 0) Write();
+    }
+
+private:
+    void Start() {
+        m_sums = m_layer.BeginRowSums(m_buffer.data());
+        const int group = m_sums ? m_layer.RowSumsGroup() : 1;
+        constexpr size_t kBandBytes = 8u << 20;
+        const size_t groups = std::max<size_t>(1, kBandBytes / (size_t(group) * m_rowBytes));
+        m_group = group;
+        m_capacity = int(groups) * group;
+        m_buffer.resize(size_t(m_capacity) * m_rowBytes);
+    }
+    const uint8_t* At(int i) const { return m_buffer.data() + size_t(i) * m_rowBytes; }
+    void WriteRows(int i0, int i1) {
+        for (int i = i0; i < i1; ++i) {
+            m_layer.WriteRow(const_cast<uint8_t*>(At(i)), 0, m_next + i, m_width, 0);
+            m_progress->StepIt();
+        }
+    }
+    void Write() {
+        const int n = m_held, first = m_next / m_group, groups = (n + m_group - 1) / m_group;
+        const int threads = m_sums ? std::max(1, std::min(iGetMaxThreads(), groups + 1)) : 1;
+        std::exception_ptr error;
+        const auto keep = [&] {
+#pragma omp critical(sentinel_row_band)
+            if (!error) error = std::current_exception();
+        };
+        if (threads == 1) {
+            // Each group's sums while its rows are in the cache.
+            for (int q = 0; q < groups; ++q) {
+                WriteRows(q * m_group, std::min(n, (q + 1) * m_group));
+                if (m_sums) m_layer.AddRowSums(first + q, At(q * m_group));
+            }
+        } else {
+#pragma omp parallel num_threads(threads)
+            {
+                const int t = omp_get_thread_num(), team = omp_get_num_threads();
+                try {
+                    if (t == 0)
+                        WriteRows(0, n);
+                    else
+                        for (int q = t - 1; q < groups; q += team - 1)
+                            m_layer.AddRowSums(first + q, At(q * m_group));
+                } catch (...) {
+                    keep();
+                }
+            }
+        }
+        m_next += n;
+        m_held = 0;
+        if (error) std::rethrow_exception(error);
+    }
+
+    CFileLayer& m_layer;
+    size_t m_rowBytes;
+    int m_width;
+    CMeterInfoBase* m_progress;
+    std::vector<uint8_t> m_buffer;
+    bool m_sums = false;
+    int m_group = 1, m_capacity = 1, m_held = 0, m_next = 0;
+};
+
+}  // namespace
+
 int CGeoTiffClass::CopyOwn(CFileLayer& layer, const Subset& w, const std::vector<int>& rows,
                            int B, const sentinel::CDerampingInfo* deramp,
                            CMeterInfoBase* progress) {
     const size_t rowBytes = size_t(w.width) * B;
-    std::vector<uint8_t> buf(rowBytes), full, packed;
+    std::vector<uint8_t> full, packed;
     std::vector<double> phase(deramp ? size_t(w.width) : 0);
     progress->SetRange(0, int(rows.size()));
     progress->SetPos(0);
     const uint64_t fileSize = FileSize();
+    RowBand band(layer, rowBytes, w.width, progress);
     for (size_t k = 0; k < rows.size(); ++k) {
+        uint8_t* const row = band.Row();
         const int r = rows[k];
         if (r < 0 || r >= m_height || size_t(r) >= m_stripOffsets.size()) return 28006;
         const uint64_t off = m_stripOffsets[size_t(r)];
         if (m_compression == 1) {
-            if (!ReadAt(off + uint64_t(w.x) * B, buf.data(), rowBytes)) return 28006;
+            if (!ReadAt(off + uint64_t(w.x) * B, row, rowBytes)) return 28006;
         } else {
             const uint64_t n = m_stripCounts[size_t(r)];
             if (off > fileSize || n > fileSize - off) return 28006;
@@ -479,15 +571,15 @@ int CGeoTiffClass::CopyOwn(CFileLayer& layer, const Subset& w, const std::vector
             if (!ReadAt(off, packed.data(), packed.size())) return 28006;
             full.assign(size_t(m_width) * B, 0);
             if (!UnpackBits(packed.data(), packed.size(), full)) return 28006;
-            std::memcpy(buf.data(), full.data() + size_t(w.x) * B, rowBytes);
+            std::memcpy(row, full.data() + size_t(w.x) * B, rowBytes);
         }
-        SwapData(buf.data(), B, w.width, m_bigEndian && B > 1 && !(m_sampleFormat == 5 || m_sampleFormat == 6));
+        SwapData(row, B, w.width, m_bigEndian && B > 1 && !(m_sampleFormat == 5 || m_sampleFormat == 6));
         if (m_bigEndian && (m_sampleFormat == 5 || m_sampleFormat == 6))
-            SwapData(buf.data(), B / 2, w.width * 2, 1);
-        if (deramp && B == 4) Deramp(buf.data(), w.width, deramp, r, w.x, phase);
-        layer.WriteRow(buf.data(), 0, int(k), w.width, 0);
-        progress->StepIt();
+            SwapData(row, B / 2, w.width * 2, 1);
+        if (deramp && B == 4) Deramp(row, w.width, deramp, r, w.x, phase);
+        band.Commit();
     }
+    band.Finish();
     return 0;
 }
 
@@ -514,11 +606,12 @@ int CGeoTiffClass::CopyLibtiff(CFileLayer& layer, const Subset& w, const std::ve
     constexpr uint64_t kMaxStripBytes = 256ull << 20;
     if (uint64_t(line) * rps > kMaxStripBytes) return 28006;
     std::vector<uint8_t> strip(size_t(line) * rps);
-    std::vector<uint8_t> buf(static_cast<size_t>(w.width) * B);
+    const size_t rowBytes = static_cast<size_t>(w.width) * B;
     std::vector<double> phase(deramp ? size_t(w.width) : 0);
     progress->SetRange(0, int(rows.size()));
     progress->SetPos(0);
     uint32_t held = UINT32_MAX;
+    RowBand band(layer, rowBytes, w.width, progress);
     for (size_t k = 0; k < rows.size(); ++k) {
         const int r = rows[k];
         if (r < 0 || r >= m_height) return 28006;
@@ -528,11 +621,12 @@ int CGeoTiffClass::CopyLibtiff(CFileLayer& layer, const Subset& w, const std::ve
             held = s;
         }
         const size_t in = size_t(uint32_t(r) % rps) * size_t(line) + size_t(w.x) * B;
-        std::memcpy(buf.data(), strip.data() + in, buf.size());
-        if (deramp && B == 4) Deramp(buf.data(), w.width, deramp, r, w.x, phase);
-        layer.WriteRow(buf.data(), 0, int(k), w.width, 0);
-        progress->StepIt();
+        uint8_t* const row = band.Row();
+        std::memcpy(row, strip.data() + in, rowBytes);
+        if (deramp && B == 4) Deramp(row, w.width, deramp, r, w.x, phase);
+        band.Commit();
     }
+    band.Finish();
     return 0;
 }
 
