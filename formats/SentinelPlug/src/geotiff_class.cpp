@@ -1,12 +1,9 @@
 #include <tiffio.h>
 
-#include <omp.h>
-
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
-#include <exception>
 #include <vector>
 
 #include "FileLayer.h"
@@ -464,10 +461,10 @@ void Deramp(uint8_t* row, int count, const sentinel::CDerampingInfo* d, int file
 
 namespace {
 
-// Rows on their way to the layer, a band at a time: the layer takes the statistics of each
-// band's rows from the band (on the other threads while this one writes it, or group after
-// group on one thread while the rows are still in the cache), so that Close does not read
-// the file again for them.
+// Rows on their way to the layer, a band at a time. On one thread the layer takes the
+// statistics of each group of rows while the group is still in the cache, so that Close does
+// not read the file again for them; with more threads Close shares its pass over the file out
+// among them, which measured faster than taking the sums beside the writes.
 class RowBand {
 public:
     RowBand(CFileLayer& layer, size_t rowBytes, int width, CMeterInfoBase* progress)
@@ -487,53 +484,27 @@ public:
 
 private:
     void Start() {
-        m_sums = m_layer.BeginRowSums(m_buffer.data());
-        const int group = m_sums ? m_layer.RowSumsGroup() : 1;
-        constexpr size_t kBandBytes = 8u << 20;
-        const size_t groups = std::max<size_t>(1, kBandBytes / (size_t(group) * m_rowBytes));
-        m_group = group;
-        m_capacity = int(groups) * group;
+        m_sums = iGetMaxThreads() == 1 && m_layer.BeginRowSums(m_buffer.data());
+        m_group = m_sums ? m_layer.RowSumsGroup() : 1;
+        // A few groups of rows, about 1 MiB.
+        constexpr size_t kBandBytes = 1u << 20;
+        const size_t groups = std::max<size_t>(1, kBandBytes / (size_t(m_group) * m_rowBytes));
+        m_capacity = int(groups) * m_group;
         m_buffer.resize(size_t(m_capacity) * m_rowBytes);
     }
     const uint8_t* At(int i) const { return m_buffer.data() + size_t(i) * m_rowBytes; }
-    void WriteRows(int i0, int i1) {
-        for (int i = i0; i < i1; ++i) {
-            m_layer.WriteRow(const_cast<uint8_t*>(At(i)), 0, m_next + i, m_width, 0);
-            m_progress->StepIt();
-        }
-    }
     void Write() {
-        const int n = m_held, first = m_next / m_group, groups = (n + m_group - 1) / m_group;
-        const int threads = m_sums ? std::max(1, std::min(iGetMaxThreads(), groups + 1)) : 1;
-        std::exception_ptr error;
-        const auto keep = [&] {
-#pragma omp critical(sentinel_row_band)
-            if (!error) error = std::current_exception();
-        };
-        if (threads == 1) {
-            // Each group's sums while its rows are in the cache.
-            for (int q = 0; q < groups; ++q) {
-                WriteRows(q * m_group, std::min(n, (q + 1) * m_group));
-                if (m_sums) m_layer.AddRowSums(first + q, At(q * m_group));
+        const int n = m_held, first = m_next / m_group;
+        for (int q = 0; q * m_group < n; ++q) {
+            const int i0 = q * m_group, i1 = std::min(n, i0 + m_group);
+            for (int i = i0; i < i1; ++i) {
+                m_layer.WriteRow(const_cast<uint8_t*>(At(i)), 0, m_next + i, m_width, 0);
+                m_progress->StepIt();
             }
-        } else {
-#pragma omp parallel num_threads(threads)
-            {
-                const int t = omp_get_thread_num(), team = omp_get_num_threads();
-                try {
-                    if (t == 0)
-                        WriteRows(0, n);
-                    else
-                        for (int q = t - 1; q < groups; q += team - 1)
-                            m_layer.AddRowSums(first + q, At(q * m_group));
-                } catch (...) {
-                    keep();
-                }
-            }
+            if (m_sums) m_layer.AddRowSums(first + q, At(i0));
         }
         m_next += n;
         m_held = 0;
-        if (error) std::rethrow_exception(error);
     }
 
     CFileLayer& m_layer;
