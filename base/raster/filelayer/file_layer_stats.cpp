@@ -311,24 +311,6 @@ void LaneExtremes(const double* v, int n, double& lo, double& hi) {
     hi = mx;
 }
 
-// The amplitudes and phases of n complex int16 pixels and the phase histogram (into bins,
-// may be null), as ComplexParts gives them, without the parts (re and im left null).
-RowParts Int16Parts(const BYTE* pixels, int n, uint32_t* bins) {
-    struct Buffers {
-        std::vector<double> amplitude, phase;
-        std::vector<uint32_t> bins = std::vector<uint32_t>(4 * 256);
-    };
-    thread_local Buffers b;
-    const size_t size = static_cast<size_t>(std::max(n, 0));
-    if (b.amplitude.size() < size) b.amplitude.resize(size), b.phase.resize(size);
-    if (bins) std::fill(b.bins.begin(), b.bins.end(), 0u);
-    phase::Int16Parts(pixels, n, b.amplitude.data(), b.phase.data(), bins ? b.bins.data() : nullptr);
-    if (bins)
-        for (int k = 0; k < 4; ++k)
-            for (int j = 0; j < 256; ++j) bins[j] += b.bins[k * 256 + j];
-    return {nullptr, nullptr, b.amplitude.data(), b.phase.data()};
-}
-
 // The extremes of the parts of n complex int16 pixels moved as LaneExtremes moves them: the
 // parts are integers (no NaN, no negative zero), so the smallest and largest ones, against
 // the held extremes, are all there is to it.
@@ -372,13 +354,11 @@ void AddSamples(const BYTE* pixels, int step, int count, Part& part,
         // same samples as the histogram pass counts it; then the extremes, and the sums in
         // order, one pixel after the other.
         const int samples = count / step;
-        RowParts row;
+        const RowParts row = ComplexParts<typename P::E>(pixels, step, samples, phaseBins);
         if (std::is_same_v<typename P::E, int16_t> && step == 1) {
-            // Whole rows of int16 parts in one pass; their extremes straight from the parts.
-            row = Int16Parts(pixels, samples, phaseBins);
+            // The extremes of int16 parts straight from the integers.
             Int16Extremes(pixels, samples, part);
         } else {
-            row = ComplexParts<typename P::E>(pixels, step, samples, phaseBins);
             LaneExtremes(row.re, samples, part.reMin, part.reMax);
             LaneExtremes(row.im, samples, part.imMin, part.imMax);
         }

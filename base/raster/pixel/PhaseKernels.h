@@ -49,14 +49,6 @@ void FloatValues(const double* re, const double* im, int n, double* out,
 bool FloatValuesWith(int isa, const double* re, const double* im, int n, double* out,
                      double* estimate = nullptr);
 
-// For n complex int16 pixels (machine byte order, any alignment) in one pass: amplitude[i]
-// = sqrt(re^2 + im^2), out[i] what Estimates gives, and bins (may be null) counted as Bins
-// counts them; the same values, bit for bit, as SplitInt16, Amplitudes, Estimates and Bins
-// one after the other.
-void Int16Parts(const unsigned char* row, int n, double* amplitude, double* out, uint32_t* bins);
-bool Int16PartsWith(int isa, const unsigned char* row, int n, double* amplitude, double* out,
-                    uint32_t* bins);
-
 // Bins of Double(re[i], im[i]) by Bin(p, 0, kByteScale), pixel i into copy i % 4 of 256,
 // given the estimates: those near a bin edge, or outside 0 .. 255, take the exact phase.
 void Bins(const double* re, const double* im, const double* estimate, int n, uint32_t* bins);

@@ -1,8 +1,6 @@
 // The phase rule of complex samples and its row kernels.
 #include "PhaseKernels.h"
 
-#include <immintrin.h>
-
 #include <cmath>
 #include <cstring>
 #include <type_traits>
@@ -226,93 +224,6 @@ void FloatBase(const double* re, const double* im, int n, double* out, double* e
     FloatBody<V>(re, im, n, out, estimate);
 }
 
-// Complex int16 pixels L at a time: the parts widened, the sum of their squares into
-// amplitude (the caller takes the roots), the estimates of EstimateBody and the bins of Bins
-// from them, the rest one by one. The squares of int16 parts and their sum are exact.
-template <class W>
-DARUR_INLINE void Int16Body(const unsigned char* row, int n, double* amplitude, double* out,
-                            uint32_t* bins) {
-    constexpr int L = sizeof(W) / sizeof(double);
-    static_assert(L == 4);
-    using VS = int16_t __attribute__((vector_size(16)));
-    const W scale = SPLAT(kByteScale), zero = SPLAT(0), top = SPLAT(255.0), one = SPLAT(1);
-    const W slope = SPLAT(2.01 * kTolerance), slack = SPLAT(1e-13);
-    const auto part = [row](int k) {
-        int16_t v;
-        std::memcpy(&v, row + static_cast<size_t>(k) * 2, sizeof v);
-        return static_cast<double>(v);
-    };
-    int i = 0;
-    for (; i + L <= n; i += L) {
-        VS x;
-        std::memcpy(&x, row + static_cast<size_t>(i) * 4, sizeof x);
-        const W r = __builtin_convertvector(__builtin_shufflevector(x, x, 0, 2, 4, 6), W);
-        const W m = __builtin_convertvector(__builtin_shufflevector(x, x, 1, 3, 5, 7), W);
-        const W squares = r * r + m * m;
-        std::memcpy(amplitude + i, &squares, sizeof squares);
-        W a;
-        const auto axis = (m == W{}) & (r == r);
-        if (ALL_LANES(axis)) {
-            std::remove_const_t<decltype(axis)> reSign;
-            std::memcpy(&reSign, &r, sizeof reSign);
-            a = reSign < decltype(reSign){} ? W{} + kPi : m;
-            std::memcpy(out + i, &a, sizeof a);
-        } else {
-            const Angles<W> g = FastAngles<W>(r, m);
-            a = g.s < W{} ? g.s + kTwoPi : g.s;
-            std::memcpy(out + i, &a, sizeof a);
-            if (!ALL_LANES(g.plain))
-                for (int j = 0; j < L; ++j)
-                    if (!g.plain[j]) out[i + j] = Double(part(2 * (i + j)), part(2 * (i + j) + 1));
-            std::memcpy(&a, out + i, sizeof a);
-        }
-        if (!bins) continue;
-        W y = a * scale;
-        const auto inside = (y >= zero) & (y < top);
-        y = inside ? y : zero;
-        const VI k = __builtin_convertvector(y, VI);
-        const W f = y - __builtin_convertvector(k, W), e = slope * y + slack;
-        const auto sure = (inside & (f > e) & (f < one - e)) | (y == zero);
-        if (ALL_LANES(sure)) {
-            ++bins[k[0]];
-            ++bins[256 + k[1]];
-            ++bins[512 + k[2]];
-            ++bins[768 + k[3]];
-            continue;
-        }
-        for (int j = 0; j < L; ++j) {
-            const unsigned b =
-                sure[j] ? static_cast<unsigned>(k[j])
-                        : Bin(Double(part(2 * (i + j)), part(2 * (i + j) + 1)), 0.0, kByteScale);
-            ++bins[j * 256 + b];
-        }
-    }
-    for (; i < n; ++i) {
-        const double re = part(2 * i), im = part(2 * i + 1);
-        amplitude[i] = re * re + im * im;
-        out[i] = Double(re, im);
-        if (bins) ++bins[(i & 3) * 256 + Bin(out[i], 0.0, kByteScale)];
-    }
-}
-
-__attribute__((target("avx2"))) void Int16Parts256(const unsigned char* row, int n,
-                                                     double* amplitude, double* out,
-                                                     uint32_t* bins) {
-    Int16Body<V>(row, n, amplitude, out, bins);
-    int i = 0;
-    for (; i + 4 <= n; i += 4)
-        _mm256_storeu_pd(amplitude + i, _mm256_sqrt_pd(_mm256_loadu_pd(amplitude + i)));
-    for (; i < n; ++i) amplitude[i] = std::sqrt(amplitude[i]);
-}
-void Int16PartsBase(const unsigned char* row, int n, double* amplitude, double* out,
-                    uint32_t* bins) {
-    Int16Body<V>(row, n, amplitude, out, bins);
-    int i = 0;
-    for (; i + 2 <= n; i += 2)
-        _mm_storeu_pd(amplitude + i, _mm_sqrt_pd(_mm_loadu_pd(amplitude + i)));
-    for (; i < n; ++i) amplitude[i] = std::sqrt(amplitude[i]);
-}
-
 int BestIsa() {
     __builtin_cpu_init();
     if (__builtin_cpu_supports("avx2")) return kIsaAvx2;
@@ -351,20 +262,6 @@ bool FloatValuesWith(int isa, const double* re, const double* im, int n, double*
 
 void FloatValues(const double* re, const double* im, int n, double* out, double* estimate) {
     FloatValuesWith(Best(), re, im, n, out, estimate);
-}
-
-bool Int16PartsWith(int isa, const unsigned char* row, int n, double* amplitude, double* out,
-                    uint32_t* bins) {
-    if (isa > Best()) return false;
-    if (isa == kIsaAvx2)
-        Int16Parts256(row, n, amplitude, out, bins);
-    else
-        Int16PartsBase(row, n, amplitude, out, bins);
-    return true;
-}
-
-void Int16Parts(const unsigned char* row, int n, double* amplitude, double* out, uint32_t* bins) {
-    Int16PartsWith(Best(), row, n, amplitude, out, bins);
 }
 
 DARUR_ROW_KERNEL

@@ -9,7 +9,6 @@
 #include <random>
 #include <vector>
 
-#include "ComplexRows.h"
 #include "PhaseKernels.h"
 #include "RDPPixelTypes.h"
 
@@ -242,49 +241,6 @@ TEST(PhaseRule, EstimatesOnTheRealAxisAreTheDoubleRule) {
                                                  : std::fabs(out[i] - want) <= phase::kTolerance * want)
                         << isa << " " << off << " " << i;
             }
-        }
-    }
-}
-
-// Complex int16 rows in one pass give what the split, the roots, the estimates and the bins
-// give one after the other, bit for bit: random parts over the whole range, the extremes of
-// int16, axis runs, rows of every length around the vector width and every start.
-TEST(PhaseRule, Int16PartsAreTheStepsInOne) {
-    std::mt19937_64 rng(11);
-    std::vector<int16_t> parts;
-    for (int i = 0; i < 20000; ++i) {
-        const int bits = 1 + static_cast<int>(rng() % 16);
-        const auto draw = [&] {
-            return static_cast<int16_t>(static_cast<int64_t>(rng() % (uint64_t{1} << bits)) -
-                                        (int64_t{1} << (bits - 1)));
-        };
-        parts.push_back(draw());
-        parts.push_back(draw());
-    }
-    const int16_t specials[] = {0, 1, -1, 2, -2, 32767, -32768, 0, 0, 0, 0, 0, 0, 0, 0, 0};
-    for (int16_t a : specials)
-        for (int16_t b : specials) parts.insert(parts.end(), {a, b, a, 0, a, 0, a, 0, b, 0});
-    const int total = static_cast<int>(parts.size() / 2);
-    const auto* bytes = reinterpret_cast<const unsigned char*>(parts.data());
-    for (int isa : {phase::kIsaBase, phase::kIsaAvx2}) {
-        for (const auto& [start, n] : {std::pair{0, total}, {1, total - 1}, {3, 9}, {2, 3},
-                                      {5, 4}, {7, 0}, {0, 1}}) {
-            SCOPED_TRACE(testing::Message() << isa << " " << start << " " << n);
-            std::vector<double> re(size_t(n) + 1), im(size_t(n) + 1), amp(size_t(n) + 1),
-                est(size_t(n) + 1), gotAmp(size_t(n) + 1, -1), gotEst(size_t(n) + 1, -1);
-            std::vector<uint32_t> want(1024, 0), got(1024, 0);
-            if (!phase::Int16PartsWith(isa, bytes + 4 * start, n, gotAmp.data(), gotEst.data(),
-                                       got.data()))
-                continue;
-            complexrows::SplitInt16(bytes + 4 * start, n, re.data(), im.data());
-            complexrows::Amplitudes(re.data(), im.data(), n, amp.data());
-            ASSERT_TRUE(phase::EstimatesWith(isa, re.data(), im.data(), n, est.data()));
-            phase::Bins(re.data(), im.data(), est.data(), n, want.data());
-            for (int i = 0; i < n; ++i) {
-                ASSERT_TRUE(Same(gotAmp[i], amp[i])) << i;
-                ASSERT_TRUE(Same(gotEst[i], est[i])) << i << " " << re[i] << " " << im[i];
-            }
-            EXPECT_EQ(got, want);
         }
     }
 }
