@@ -1,7 +1,9 @@
 // Times the row kernels of the histogram and preview pass of CFileLayer's Close on one
 // thread: the reduction of 8192-pixel rows to 200 outputs, and the histogram counting of the
 // same rows with each instruction set the processor runs. Prints the best of several runs in
-// nanoseconds per pixel.
+// nanoseconds per pixel. No target of its own: these kernels are parts of the close pass, whose
+// target (at least 10 x faster than gdalinfo -stats -hist of the same file) bench_filestats
+// measures on the whole pass; a share of it for each kernel would be a figure made up here.
 //
 //   bench_closepass
 #include <algorithm>
@@ -76,5 +78,7 @@ int main() {
     Report<float>("float32", 7, false);
     Report<double>("float64", 8, false);
     Report<float>("cfloat32", 9, true);
+    std::printf("no target of its own: the close pass these kernels serve has its target "
+                "(>= 10 x gdalinfo -stats -hist) in bench_filestats\n");
     return 0;
 }

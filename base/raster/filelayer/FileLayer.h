@@ -8,6 +8,7 @@
 // 8 temporary layer (removed at Close).
 // Close state: 1 running statistics started, 2 histogram filled by the caller, 4 previews
 // filled by the caller, 8 running statistics cover the whole image.
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -20,6 +21,7 @@
 #include "plat/wintypes.h"
 
 class CLayerPixels;
+struct CRowSums;
 class CMeterInfoBase;
 class CRDPLayer;
 class CRowPartner;
@@ -116,6 +118,19 @@ public:
     void SetCloseState(DWORD state) { m_dwCloseState = state; }
     DWORD dwGetCloseState() const { return m_dwCloseState; }
     DWORD dwGetCloseFlags() const { return m_dwCloseFlags; }
+
+    // ---- statistics of Close taken while the rows are written
+    // For a writer that writes every row once, whole, with WriteRow (statistics 0) and
+    // nothing else before Close: BeginRowSums(row 0) before the first sums; then AddRowSums
+    // for groups of RowSumsGroup() rows (the last one may be shorter), from any thread and in
+    // any order, each group once, with the pixels the file gets. Close then takes these sums
+    // instead of reading the file, as its statistics pass would have taken them from the
+    // file. False from BeginRowSums when Close would not use them (no statistics asked,
+    // running statistics, sampled statistics); any other write drops them.
+    bool BeginRowSums(const BYTE* firstRow);
+    int RowSumsGroup() const;
+    // Rows group x RowSumsGroup() .. of the group, LineSize() bytes apart from rows.
+    void AddRowSums(int group, const BYTE* rows);
 
     // ---- statistics, histogram, previews
     // Full pass over every step-th row and column when no running statistics cover the image
@@ -231,4 +246,8 @@ private:
     // to it while this thread writes the row.
     std::unique_ptr<CRunningPreview> m_pRunningPreview;
     std::unique_ptr<CRowPartner> m_pPreviewPartner;
+    // Sums of the statistics pass taken by AddRowSums, and whether a write other than whole
+    // rows came since BeginRowSums.
+    std::shared_ptr<CRowSums> m_pRowSums;
+    std::atomic<bool> m_bRowSumsBroken{false};
 };

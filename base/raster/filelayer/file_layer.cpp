@@ -195,6 +195,8 @@ void CFileLayer::ResetStats() {
     m_bRunningBroken = false;
     m_dStatsShift = m_dPhaseShift = 0;
     m_i64StatsSkipped = 0;
+    m_pRowSums.reset();
+    m_bRowSumsBroken = false;
 }
 
 void CFileLayer::DropManager() {
@@ -203,6 +205,7 @@ void CFileLayer::DropManager() {
     m_pPartner.reset();
     m_pRunningPreview.reset();
     m_pPreviewPartner.reset();
+    m_pRowSums.reset();
     m_iWindowCount = 0;
 }
 
@@ -626,6 +629,7 @@ void CFileLayer::ReadValue(void* buf, int x, int y) {
 }
 void CFileLayer::WriteValue(void* buf, int x, int y) {
     DropRunningPreview();
+    m_bRowSumsBroken = true;
     if (IsOpen()) m_pMgr->WriteValue(buf, x, y);
 }
 void CFileLayer::ReadNearValues(void* buf, int x, int y) {
@@ -633,12 +637,14 @@ void CFileLayer::ReadNearValues(void* buf, int x, int y) {
 }
 void CFileLayer::WriteNearValues(void* buf, int x, int y) {
     DropRunningPreview();
+    m_bRowSumsBroken = true;
     if (IsOpen()) m_pMgr->WriteNearValues(buf, x, y);
 }
 int CFileLayer::SetBlockMode(int mode, int x, int y, int count, int lines, int r) {
     if (!IsOpen()) return 0;
     // Windows give out the pixels to be changed in place.
     DropRunningPreview();
+    m_bRowSumsBroken = true;
     const int result = m_pMgr->SetBlockMode(mode, x, y, count, lines, r);
     const bool rowWindow = (m_pMgr->GetMode() & FMB_ROWS) != 0;
     m_iWindowCount = result && rowWindow ? std::min(count, m_iWidth - x) : 0;
@@ -656,6 +662,7 @@ int CFileLayer::SetFreeReadMode(int mode, int lines) {
     return IsOpen() ? m_pMgr->SetFreeReadMode(mode, lines) : 0;
 }
 void* CFileLayer::GetRowAddr(int line) {
+    m_bRowSumsBroken = true;
     return IsOpen() ? m_pMgr->GetRowAddr(line) : nullptr;
 }
 int64_t CFileLayer::GetDataOffset() const {
@@ -665,6 +672,7 @@ int64_t CFileLayer::GetDataOffset() const {
 int CFileLayer::WriteRow(BYTE* buf, int x, int y, int count, int statistics) {
     if (!IsOpen()) return 0;
     const bool on = statistics && (m_dwCloseFlags & 7);
+    if (on || x != 0 || count != m_iWidth || !buf) m_bRowSumsBroken = true;
     if (on && buf && count >= kOverlapPixels) return iWriteCountedRow(buf, x, y, count);
     DropRunningPreview();
     if (!m_pMgr->WriteRow(buf, x, y, count)) return 0;
@@ -673,6 +681,7 @@ int CFileLayer::WriteRow(BYTE* buf, int x, int y, int count, int statistics) {
 }
 
 int CFileLayer::WriteRow(int line, int statistics) {
+    m_bRowSumsBroken = true;
     if (!IsOpen() || !m_pMgr->WriteRow(line)) return 0;
     // The window line holds the pixels the window was laid out with.
     // Window lines are not followed to their rows: the sums are redone from the file.
@@ -684,6 +693,7 @@ int CFileLayer::WriteRow(int line, int statistics) {
 
 int CFileLayer::WriteCol(BYTE* buf, int y, int x, int count, int statistics) {
     DropRunningPreview();
+    m_bRowSumsBroken = true;
     if (!IsOpen() || !m_pMgr->WriteCol(buf, y, x, count)) return 0;
     AddRunning(buf, x, y, count, false, statistics != 0);
     return 1;

@@ -62,6 +62,7 @@ void CFileLayer::CopyRows(CFileLayer* source, int sx, int sy, int dx, int dy, in
 }
 
 int CFileLayer::ReadData(CFileLayer* source, CPoint from, CPoint to, CSize size) {
+    m_bRowSumsBroken = true;
     if (!IsOpen() || !source || !source->IsOpen()) AfxThrowRDPExcept(kRdpLayerNotOpen);
     const int columns = size.cx == -1 ? m_iWidth - to.x : size.cx;
     const int rows = size.cy == -1 ? m_iHeight - to.y : size.cy;
@@ -70,6 +71,7 @@ int CFileLayer::ReadData(CFileLayer* source, CPoint from, CPoint to, CSize size)
 }
 
 int CFileLayer::ReadData2(CFileLayer* source, CRect rect, CPoint to) {
+    m_bRowSumsBroken = true;
     if (!IsOpen() || !source || !source->IsOpen()) AfxThrowRDPExcept(kRdpLayerNotOpen);
     if (rect.IsRectEmpty()) rect.SetRect(0, 0, source->Width(), source->Height());
     CopyRows(source, rect.left, rect.top, to.x, to.y, rect.Width(), rect.Height());
@@ -77,6 +79,7 @@ int CFileLayer::ReadData2(CFileLayer* source, CRect rect, CPoint to) {
 }
 
 int CFileLayer::ReadRDPLayerData(CRDPLayer* source, CPoint from, CPoint to, CSize size) {
+    m_bRowSumsBroken = true;
     if (!IsOpen() || !source || source->m_bClosed) AfxThrowRDPExcept(kRdpLayerNotOpen);
     int sx = from.x, sy = from.y, dx = to.x, dy = to.y;
     int columns = size.cx == -1 ? m_iWidth - to.x : size.cx;

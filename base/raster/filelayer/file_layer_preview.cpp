@@ -36,9 +36,10 @@ std::vector<int> CellCentres(int64_t extent, int n) {
 // bytes apart, the recorded type: complex 64-bit is narrowed to complex 32-bit); each row
 // depends only on the source rows it covers.
 // rowAt(r, buffer) gives source row r, read into buffer or found elsewhere.
+// bins, when given, count the rows they name from the values reduced.
 template <class RowAt>
 void Reduce(const CFileLayer& layer, RowAt&& rowAt, unsigned char* typed, CMeterInfoBase* meter,
-            int j0, int j1) {
+            int j0, int j1, const ReductionBins* bins = nullptr) {
     const int type = layer.Type();
     const bool cplx = layer.IsComplex() != 0;
     const int64_t W = layer.Width(), H = layer.Height();
@@ -59,7 +60,10 @@ void Reduce(const CFileLayer& layer, RowAt&& rowAt, unsigned char* typed, CMeter
     auto add = [&](int64_t r, double w) {
         read(r);
         std::fill(reduced.begin(), reduced.end(), 0.0);
-        rowDegrade(reduced.data(), const_cast<unsigned char*>(row), kSide, W, s, nullptr, 0, 0, 0);
+        int64_t* counts =
+            bins ? bins->into(static_cast<int>(std::clamp<int64_t>(r, 0, H - 1))) : nullptr;
+        rowDegrade(reduced.data(), const_cast<unsigned char*>(row), kSide, W, s, counts,
+                   counts ? 256 : 0, bins ? bins->lo : 0, bins ? bins->scale : 0);
         for (int64_t c = 0; c < n; ++c)
             out[static_cast<size_t>(c)] += w * reduced[static_cast<size_t>(c)];
     };
@@ -201,7 +205,8 @@ void BytePlanes(PreViewExTag& ex, PreViewTag* preview, PreViewTagComplex* comple
 }  // namespace
 
 void ReducePreviewRows(const CFileLayer& layer, const CLayerPixels& pixels, unsigned char* typed,
-                       int j0, int j1, const std::function<void(int, const unsigned char*)>& seen) {
+                       int j0, int j1, const std::function<void(int, const unsigned char*)>& seen,
+                       const ReductionBins* bins) {
     Reduce(
         layer,
         [&](int r, unsigned char* buffer) {
@@ -209,7 +214,7 @@ void ReducePreviewRows(const CFileLayer& layer, const CLayerPixels& pixels, unsi
             if (seen) seen(r, row);
             return row;
         },
-        typed, nullptr, j0, j1);
+        typed, nullptr, j0, j1, bins);
 }
 
 void CFileLayer::ClearPreviews() {

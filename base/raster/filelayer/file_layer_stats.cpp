@@ -9,6 +9,7 @@
 #include <cstring>
 #include <exception>
 #include <memory>
+#include <mutex>
 #include <numbers>
 #include <type_traits>
 #include <vector>
@@ -16,6 +17,7 @@
 #include "ComplexRows.h"
 #include "FileLayer.h"
 #include "PhaseKernels.h"
+#include "RDPLayer.h"
 #include "FileMgrBlock.h"
 #include "InstructionSets.h"
 #include "LineStatistics.h"
@@ -266,13 +268,32 @@ RowParts ComplexParts(const BYTE* pixels, int step, int samples, uint32_t* bins,
 // sign of the first zero of the values, as one scan would, unless the held one was zero.
 void LaneExtremes(const double* v, int n, double& lo, double& hi) {
     const double lo0 = lo, hi0 = hi;
-    __m128d l = _mm_set1_pd(lo0), h = _mm_set1_pd(hi0);
+    // Four pairs of lanes, so that the lanes do not wait on each other; every lane starts at
+    // the held extremes and moves only past them, so any number of lanes ends alike.
+    __m128d l0 = _mm_set1_pd(lo0), l1 = l0, l2 = l0, l3 = l0;
+    __m128d h0 = _mm_set1_pd(hi0), h1 = h0, h2 = h0, h3 = h0;
     int i = 0;
+    for (; i + 8 <= n; i += 8) {
+        const __m128d x0 = _mm_loadu_pd(v + i), x1 = _mm_loadu_pd(v + i + 2);
+        const __m128d x2 = _mm_loadu_pd(v + i + 4), x3 = _mm_loadu_pd(v + i + 6);
+        l0 = _mm_min_pd(x0, l0);
+        l1 = _mm_min_pd(x1, l1);
+        l2 = _mm_min_pd(x2, l2);
+        l3 = _mm_min_pd(x3, l3);
+        h0 = _mm_max_pd(x0, h0);
+        h1 = _mm_max_pd(x1, h1);
+        h2 = _mm_max_pd(x2, h2);
+        h3 = _mm_max_pd(x3, h3);
+    }
     for (; i + 2 <= n; i += 2) {
         const __m128d x = _mm_loadu_pd(v + i);
-        l = _mm_min_pd(x, l);
-        h = _mm_max_pd(x, h);
+        l0 = _mm_min_pd(x, l0);
+        h0 = _mm_max_pd(x, h0);
     }
+    // A lane that moved holds a value below (above) the held one: the order of the lanes
+    // here does not matter.
+    const __m128d l = _mm_min_pd(_mm_min_pd(l0, l1), _mm_min_pd(l2, l3));
+    const __m128d h = _mm_max_pd(_mm_max_pd(h0, h1), _mm_max_pd(h2, h3));
     double mn = std::min(_mm_cvtsd_f64(l), _mm_cvtsd_f64(_mm_unpackhi_pd(l, l)));
     double mx = std::max(_mm_cvtsd_f64(h), _mm_cvtsd_f64(_mm_unpackhi_pd(h, h)));
     for (; i < n; ++i) {
@@ -290,6 +311,38 @@ void LaneExtremes(const double* v, int n, double& lo, double& hi) {
     hi = mx;
 }
 
+// The extremes of the parts of n complex int16 pixels moved as LaneExtremes moves them: the
+// parts are integers (no NaN, no negative zero), so the smallest and largest ones, against
+// the held extremes, are all there is to it.
+void Int16Extremes(const BYTE* pixels, int n, Part& part) {
+    if (n <= 0) return;
+    __m128i lo = _mm_set1_epi16(INT16_MAX), hi = _mm_set1_epi16(INT16_MIN);
+    int i = 0;
+    for (; i + 4 <= n; i += 4) {
+        const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(pixels + int64_t{i} * 4));
+        lo = _mm_min_epi16(lo, x);
+        hi = _mm_max_epi16(hi, x);
+    }
+    alignas(16) int16_t l[8], h[8];
+    _mm_store_si128(reinterpret_cast<__m128i*>(l), lo);
+    _mm_store_si128(reinterpret_cast<__m128i*>(h), hi);
+    int reLo = INT16_MAX, reHi = INT16_MIN, imLo = INT16_MAX, imHi = INT16_MIN;
+    for (int k = 0; k < 8; k += 2) {
+        reLo = std::min<int>(reLo, l[k]), reHi = std::max<int>(reHi, h[k]);
+        imLo = std::min<int>(imLo, l[k + 1]), imHi = std::max<int>(imHi, h[k + 1]);
+    }
+    for (; i < n; ++i) {
+        int16_t v[2];
+        std::memcpy(v, pixels + int64_t{i} * 4, sizeof v);
+        reLo = std::min<int>(reLo, v[0]), reHi = std::max<int>(reHi, v[0]);
+        imLo = std::min<int>(imLo, v[1]), imHi = std::max<int>(imHi, v[1]);
+    }
+    part.reMin = std::min(part.reMin, static_cast<double>(reLo));
+    part.reMax = std::max(part.reMax, static_cast<double>(reHi));
+    part.imMin = std::min(part.imMin, static_cast<double>(imLo));
+    part.imMax = std::max(part.imMax, static_cast<double>(imHi));
+}
+
 // Adds count / step pixels, every step-th from the first, to part.
 template <class P>
 void AddSamples(const BYTE* pixels, int step, int count, Part& part,
@@ -302,9 +355,14 @@ void AddSamples(const BYTE* pixels, int step, int count, Part& part,
         // order, one pixel after the other.
         const int samples = count / step;
         const RowParts row = ComplexParts<typename P::E>(pixels, step, samples, phaseBins);
+        if (std::is_same_v<typename P::E, int16_t> && step == 1) {
+            // The extremes of int16 parts straight from the integers.
+            Int16Extremes(pixels, samples, part);
+        } else {
+            LaneExtremes(row.re, samples, part.reMin, part.reMax);
+            LaneExtremes(row.im, samples, part.imMin, part.imMax);
+        }
         LaneExtremes(row.amplitude, samples, part.mn, part.mx);
-        LaneExtremes(row.re, samples, part.reMin, part.reMax);
-        LaneExtremes(row.im, samples, part.imMin, part.imMax);
         double sum = part.sum, sq = part.sq, ps = part.ps, psq = part.psq;
         int64_t skipped = part.skipped;
         const double c = part.shift, pc = part.pshift;
@@ -587,9 +645,11 @@ void MappedPass(const CLayerPixels& pixels, int height, int step, int64_t lineBy
 // output row of the reduction is one task, which reduces its source rows and then counts
 // the sampled rows it owns (from its first source row to the next task's), mostly still in
 // the cache.
+// fused, when given (threads x 256 bins, step 1): the value bins of each owned row come from
+// the reduction's own values as it takes the row; work then counts only the rows it did not.
 template <class Work, class Done>
 void PreviewPass(const CLayerPixels& pixels, CFileLayer& layer, int step, Work&& work,
-                 Done&& rowsDone) {
+                 Done&& rowsDone, int64_t* fused = nullptr, double lo = 0, double scale = 0) {
     const int64_t H = layer.Height();
     const int64_t lineBytes = layer.LineSize();
     const double B = static_cast<double>(H - 1) / kRDPPreviewSide;
@@ -612,11 +672,23 @@ void PreviewPass(const CLayerPixels& pixels, CFileLayer& layer, int step, Work&&
             work(
                 j, i, i + 1, [&](int) { return row; }, t);
         };
-        ReducePreviewRows(layer, pixels, typed, j, j + 1, [&](int r, const BYTE* row) {
-            if (r % step != 0) return;
-            const int i = r / step;
-            if (i >= i0 && i < i1 && !counted[static_cast<size_t>(i - i0)]) count(i, row);
-        });
+        if (fused && step == 1) {
+            ReductionBins bins;
+            bins.lo = lo;
+            bins.scale = scale;
+            bins.into = [&](int r) -> int64_t* {
+                if (r < i0 || r >= i1 || counted[static_cast<size_t>(r - i0)]) return nullptr;
+                counted[static_cast<size_t>(r - i0)] = 1;
+                return fused + static_cast<size_t>(t) * 256;
+            };
+            ReducePreviewRows(layer, pixels, typed, j, j + 1, {}, &bins);
+        } else {
+            ReducePreviewRows(layer, pixels, typed, j, j + 1, [&](int r, const BYTE* row) {
+                if (r % step != 0) return;
+                const int i = r / step;
+                if (i >= i0 && i < i1 && !counted[static_cast<size_t>(i - i0)]) count(i, row);
+            });
+        }
         for (int i = i0; i < i1; ++i)
             if (!counted[static_cast<size_t>(i - i0)])
                 count(i, pixels.Row(i * step, buffer.data()));
@@ -697,6 +769,61 @@ int PassGroups(int height, int step, int64_t lineBytes) {
 }
 
 }  // namespace
+
+// ---- statistics taken while the rows are written ---------------------------------------
+
+// The groups of the statistics pass of Close (every row, step 1), each started as the pass
+// starts it, and the phase bins the pass would count for the histogram pass after it.
+struct CRowSums {
+    PassShape shape;
+    Part start;
+    std::vector<Part> parts;
+    std::vector<char> done;
+    bool phase = false;
+    std::mutex binsLock;
+    std::vector<uint32_t> bins;
+    CRowSums(int height, int64_t lineBytes) : shape(height, 1, lineBytes) {}
+};
+
+bool CFileLayer::BeginRowSums(const BYTE* firstRow) {
+    m_pRowSums.reset();
+    m_bRowSumsBroken = false;
+    if (!IsOpen() || !firstRow || !(m_dwCloseFlags & (FL_CLOSE_STATS | FL_CLOSE_HIST)) ||
+        (m_dwCloseState & FL_STATE_RUNNING) || GetStatsStep(m_iWidth, m_iHeight) != 1)
+        return false;
+    auto sums = std::make_shared<CRowSums>(m_iHeight, m_iLineBytes);
+    if (sums->shape.groups <= 0) return false;
+    sums->start = StartedPart(m_iType, firstRow);
+    sums->parts.assign(static_cast<size_t>(sums->shape.groups), sums->start);
+    sums->done.assign(static_cast<size_t>(sums->shape.groups), 0);
+    sums->phase = IsComplex() && (m_dwCloseFlags & FL_CLOSE_HIST);
+    sums->bins.assign(sums->phase ? 256 : 0, 0u);
+    m_pRowSums = std::move(sums);
+    return true;
+}
+
+int CFileLayer::RowSumsGroup() const {
+    return m_pRowSums ? m_pRowSums->shape.groupRows : 0;
+}
+
+void CFileLayer::AddRowSums(int group, const BYTE* rows) {
+    CRowSums* sums = m_pRowSums.get();
+    if (!sums || !rows || group < 0 || group >= sums->shape.groups) return;
+    const int i0 = group * sums->shape.groupRows;
+    const int i1 = std::min(sums->shape.g, i0 + sums->shape.groupRows);
+    Part& part = sums->parts[static_cast<size_t>(group)];
+    uint32_t local[256] = {};
+    pixtype::Visit(m_iType, [&](auto p) {
+        for (int i = i0; i < i1; ++i)
+            AddSamples<decltype(p)>(rows + int64_t{i - i0} * m_iLineBytes, 1, m_iWidth, part,
+                                    sums->phase ? local : nullptr);
+    });
+    if (sums->phase) {
+        std::lock_guard<std::mutex> hold(sums->binsLock);
+        for (int b = 0; b < 256; ++b) sums->bins[static_cast<size_t>(b)] += local[b];
+    }
+    sums->done[static_cast<size_t>(group)] = 1;
+}
 
 // ---- statistics ------------------------------------------------------------------------
 
@@ -829,20 +956,35 @@ void CFileLayer::StatsCalc(int step, int force) {
         // Statistics that were to come from the written pixels come from every pixel of the
         // file, as they would have had each row been written once in order.
         if (!force && partial) step = 1;
-        std::vector<BYTE> row(static_cast<size_t>(m_iLineBytes));
-        if (!m_pMgr->ReadRow(row.data(), 0, 0, m_iWidth)) AfxThrowRDPExcept(kFileLayerWriteError);
-        StartExtremes(row.data());
         PassProgress progress(m_pMeterInfo, m_iHeight, step);
-        // Every group starts from the extremes of the first pixel, its sums about it; the
-        // groups' results are merged in order, as one scan would have taken them.
-        const Part start = StartedPart(m_iType, row.data());
-        std::vector<Part> parts(static_cast<size_t>(PassGroups(m_iHeight, step, m_iLineBytes)),
-                                start);
         // The phase histogram the histogram pass of Close will want, counted from the same
         // samples (its columns are this pass's when the step divides the width).
         const bool phase = IsComplex() && m_iPhaseStep == step && m_iWidth % step == 0;
-        std::vector<uint32_t> phaseBins(phase ? static_cast<size_t>(iGetMaxThreads()) * 256 : 0);
-        pixtype::Visit(m_iType, [&](auto p) {
+        // Sums taken from every row as it was written are the pass's own.
+        const std::shared_ptr<CRowSums> taken =
+            !running && !force && step == 1 && m_pRowSums && !m_bRowSumsBroken &&
+                    (!phase || m_pRowSums->phase) &&
+                    std::all_of(m_pRowSums->done.begin(), m_pRowSums->done.end(),
+                                [](char d) { return d != 0; })
+                ? m_pRowSums
+                : nullptr;
+        m_pRowSums.reset();
+        std::vector<BYTE> row(taken ? 0 : static_cast<size_t>(m_iLineBytes));
+        if (!taken && !m_pMgr->ReadRow(row.data(), 0, 0, m_iWidth))
+            AfxThrowRDPExcept(kFileLayerWriteError);
+        // Every group starts from the extremes of the first pixel, its sums about it; the
+        // groups' results are merged in order, as one scan would have taken them.
+        const Part start = taken ? taken->start : StartedPart(m_iType, row.data());
+        KeepPart(start, IsComplex(), m_stats, m_phaseStats, m_reIm,
+                 Held{m_dStatsShift, m_dPhaseShift, m_i64StatsSkipped});
+        std::vector<Part> parts =
+            taken ? taken->parts
+                  : std::vector<Part>(
+                        static_cast<size_t>(PassGroups(m_iHeight, step, m_iLineBytes)), start);
+        std::vector<uint32_t> phaseBins(
+            phase ? (taken ? size_t{256} : static_cast<size_t>(iGetMaxThreads()) * 256) : 0);
+        if (phase && taken) phaseBins = taken->bins;
+        if (!taken) pixtype::Visit(m_iType, [&](auto p) {
             using P = decltype(p);
             const auto work = [&](int group, int i0, int i1, auto rowOf, int t) {
                 Part& part = parts[static_cast<size_t>(group)];
@@ -941,6 +1083,10 @@ void CFileLayer::HistPass(int step, const CLayerPixels* preview) {
     const std::unique_ptr<uint32_t[]> counted =
         m_iPhaseStep == step ? std::move(m_pPhaseBins) : nullptr;
     m_pPhaseBins.reset();
+    // Complex rows whose phase bins are counted already: the preview reduction takes their
+    // amplitudes once, for its cells and for the bins.
+    std::vector<int64_t> fused(
+        preview && counted && IsComplex() && step == 1 ? static_cast<size_t>(threads) * 256 : 0);
     pixtype::Visit(m_iType, [&](auto p) {
         using P = decltype(p);
         const auto work = [&](int, int i0, int i1, auto rowOf, int t) {
@@ -961,7 +1107,8 @@ void CFileLayer::HistPass(int step, const CLayerPixels* preview) {
         const bool inBlocks = !preview && step == 1 && !P::kComplex && !RowLayout(m_pMgr.get()) &&
                               MapPixels(blocks, m_pMgr.get(), m_strPath, m_iHeight, m_iLineBytes);
         if (preview)
-            PreviewPass(*preview, *this, step, work, rowsDone);
+            PreviewPass(*preview, *this, step, work, rowsDone,
+                        fused.empty() ? nullptr : fused.data(), lo, scale);
         else if (!inBlocks ||
                  !bBlockCountPass(blocks, m_iHeight, m_iLineBytes, m_iPixelBytes, count, rowsDone))
             AnyPass(m_pMgr.get(), m_strPath, m_iWidth, m_iHeight, step, m_iLineBytes, work,
@@ -975,6 +1122,8 @@ void CFileLayer::HistPass(int step, const CLayerPixels* preview) {
                 const size_t at = static_cast<size_t>(t) * kBinsPerThread + size_t(c) * 256 + b;
                 (real || c < 4 ? m_stats.histogram : m_phaseStats.histogram)[b] += bins[at];
             }
+    for (size_t i = 0; i < fused.size(); ++i)
+        m_stats.histogram[i & 255] += static_cast<uint32_t>(fused[i]);
     if (counted)
         for (int b = 0; b < 256; ++b) m_phaseStats.histogram[b] = counted[b];
     progress.End();
@@ -1056,6 +1205,7 @@ void CFileLayer::ReadInterpValue(COMPLEX_FLOAT64* out, double& x, double& y) {
 
 void CFileLayer::SetZero() {
     if (!IsOpen()) return;
+    m_bRowSumsBroken = true;
     std::vector<BYTE> zeros(static_cast<size_t>(m_iWidth) * m_iPixelBytes, 0);
     for (int y = 0; y < m_iHeight; ++y) m_pMgr->WriteRow(zeros.data(), 0, y, m_iWidth);
     AddRunning(nullptr, 0, 0, m_iWidth, false, false);

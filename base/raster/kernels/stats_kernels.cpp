@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <type_traits>
 #include <vector>
 
@@ -280,7 +281,8 @@ void HistAndRowDegrade(double* out, void* rowPtr, int64_t outCount, int64_t inCo
                 const int n = static_cast<int>(std::min(kPiece, inCount - k0));
                 const unsigned char* from = row + k0 * 2 * static_cast<int64_t>(sizeof(C));
                 if constexpr (std::is_same_v<C, int16_t>) {
-                    complexrows::SplitInt16(from, n, re + k0, im + k0);
+                    complexrows::AmplitudesInt16(from, n, values.data() + k0);
+                    continue;
                 } else if constexpr (std::is_same_v<C, float>) {
                     complexrows::SplitFloat(from, n, re + k0, im + k0);
                 } else {
@@ -305,6 +307,44 @@ void HistAndRowDegrade(double* out, void* rowPtr, int64_t outCount, int64_t inCo
     }
     if (!hist || binCount <= 0) return;
     const double top = static_cast<double>(binCount - 1);
+    const auto binOf = [&](double value) {
+        const double b = (value - histMin) * histScale;
+        int64_t bin = 0;
+        if (b >= top)
+            bin = binCount - 1;
+        else if (b > 0)
+            bin = static_cast<int64_t>(b);
+        return bin;
+    };
+    if (once && binCount <= 4096) {
+        // Four copies of the bins, so that runs of one bin do not wait on their own counts.
+        thread_local std::vector<int64_t> copies;
+        copies.assign(static_cast<size_t>(4 * binCount), 0);
+        int64_t* c = copies.data();
+        const double* v = values.data();
+        int64_t k = 0;
+        // Four at a time by the same rule: limited to top, NaN and values below 0 to bin 0,
+        // truncated.
+        using V4 = double __attribute__((vector_size(32)));
+        using I4 = int __attribute__((vector_size(16)));
+        const V4 vlo = V4{} + histMin, vscale = V4{} + histScale, vtop = V4{} + top, zero = V4{};
+        for (; k + 4 <= inCount; k += 4) {
+            V4 x;
+            std::memcpy(&x, v + k, sizeof x);
+            x = (x - vlo) * vscale;
+            x = x >= vtop ? vtop : x;
+            x = x > zero ? x : zero;
+            const I4 b = __builtin_convertvector(x, I4);
+            ++c[b[0]];
+            ++c[binCount + b[1]];
+            ++c[2 * binCount + b[2]];
+            ++c[3 * binCount + b[3]];
+        }
+        for (; k < inCount; ++k) ++c[binOf(v[k])];
+        for (int64_t b = 0; b < binCount; ++b)
+            hist[b] += c[b] + c[binCount + b] + c[2 * binCount + b] + c[3 * binCount + b];
+        return;
+    }
     for (int64_t k = 0; k < inCount; ++k) {
         const double b = ((once ? values[static_cast<size_t>(k)] : PixelValue<C, Cplx>(row, k)) -
                           histMin) *

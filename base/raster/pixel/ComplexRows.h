@@ -12,4 +12,8 @@ void SplitFloat(const unsigned char* row, int n, double* re, double* im);
 // out[i] = sqrt(re[i]^2 + im[i]^2).
 void Amplitudes(const double* re, const double* im, int n, double* out);
 
+// The amplitudes of a row of n complex int16 pixels, as SplitInt16 and then Amplitudes give
+// them, in one pass.
+void AmplitudesInt16(const unsigned char* row, int n, double* out);
+
 }  // namespace complexrows

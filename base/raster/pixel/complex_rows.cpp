@@ -3,6 +3,7 @@
 
 #include <immintrin.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -85,6 +86,29 @@ void AmplitudesBase(const double* re, const double* im, int n, double* out) {
     for (; i < n; ++i) out[i] = std::sqrt(re[i] * re[i] + im[i] * im[i]);
 }
 
+// The squares of int16 parts and their sum are exact; the root is correctly rounded.
+__attribute__((target("avx2"))) void AmplitudesInt16_256(const unsigned char* row, int n,
+                                                           double* out) {
+    int i = 0;
+    for (; i + 4 <= n; i += 4) {
+        const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + size_t(i) * 4));
+        // The sum of the squares of each pixel's parts, as 32-bit integers (2^31 only for
+        // two parts of -32768, which wraps: taken back as unsigned below).
+        const __m128i s = _mm_madd_epi16(x, x);
+        const __m256d lo = _mm256_cvtepi32_pd(s);
+        // Wrapped sums (negative as signed) get 2^32 back.
+        const __m256d fix = _mm256_and_pd(_mm256_cmp_pd(lo, _mm256_setzero_pd(), _CMP_LT_OQ),
+                                          _mm256_set1_pd(4294967296.0));
+        _mm256_storeu_pd(out + i, _mm256_sqrt_pd(_mm256_add_pd(lo, fix)));
+    }
+    for (; i < n; ++i) {
+        int16_t p[2];
+        std::memcpy(p, row + size_t(i) * 4, sizeof p);
+        const double r = p[0], m = p[1];
+        out[i] = std::sqrt(r * r + m * m);
+    }
+}
+
 bool HasAvx2() {
     __builtin_cpu_init();
     return __builtin_cpu_supports("avx2");
@@ -100,5 +124,20 @@ void Amplitudes(const double* re, const double* im, int n, double* out) {
         AmplitudesBase(re, im, n, out);
 }
 
+void AmplitudesInt16(const unsigned char* row, int n, double* out) {
+    static const bool avx2 = HasAvx2();
+    if (avx2) {
+        AmplitudesInt16_256(row, n, out);
+        return;
+    }
+    // Other sets: the two steps in pieces that stay in the first-level cache.
+    constexpr int kPiece = 512;
+    double re[kPiece], im[kPiece];
+    for (int at = 0; at < n; at += kPiece) {
+        const int k = std::min(kPiece, n - at);
+        SplitInt16(row + size_t(at) * 4, k, re, im);
+        Amplitudes(re, im, k, out + at);
+    }
+}
 
 }  // namespace complexrows

@@ -3,6 +3,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <type_traits>
 
 // The vector helpers are inlined into their callers, which are built for one instruction
 // set each: the note that their return convention differs between sets does not apply.
@@ -149,6 +150,17 @@ DARUR_INLINE void EstimateBody(const double* re, const double* im, int n, double
         W r, m;
         std::memcpy(&r, re + i, sizeof r);
         std::memcpy(&m, im + i, sizeof m);
+        // Pixels on the real axis (blank rows, constant parts) have their angle without the
+        // arctangent: the one FastAngles would give them.
+        const auto axis = (m == W{}) & (r == r);
+        if (ALL_LANES(axis)) {
+            // Double's rule: pi where the real part's sign is set, else the zero itself.
+            std::remove_const_t<decltype(axis)> reSign;
+            std::memcpy(&reSign, &r, sizeof reSign);
+            const W a = reSign < decltype(reSign){} ? W{} + kPi : m;
+            std::memcpy(out + i, &a, sizeof a);
+            continue;
+        }
         const Angles<W> g = FastAngles<W>(r, m);
         const W a = g.s < W{} ? g.s + kTwoPi : g.s;
         std::memcpy(out + i, &a, sizeof a);

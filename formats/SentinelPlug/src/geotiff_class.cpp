@@ -4,9 +4,11 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <vector>
 
 #include "FileLayer.h"
 #include "GeoTiffClass.h"
+#include "InstructionSets.h"
 #include "MeterInfo.h"
 #include "PluginStrings.h"
 #include "RDPTagFunctions.h"
@@ -457,21 +459,82 @@ void Deramp(uint8_t* row, int count, const sentinel::CDerampingInfo* d, int file
 }
 }  // namespace
 
+namespace {
+
+// Rows on their way to the layer, a band at a time. On one thread the layer takes the
+// statistics of each group of rows while the group is still in the cache, so that Close does
+// not read the file again for them; with more threads Close shares its pass over the file out
+// among them, which measured faster than taking the sums beside the writes.
+class RowBand {
+public:
+    RowBand(CFileLayer& layer, size_t rowBytes, int width, CMeterInfoBase* progress)
+        : m_layer(layer), m_rowBytes(rowBytes), m_width(width), m_progress(progress),
+          m_buffer(rowBytes) {}
+    // The buffer of the next row.
+    uint8_t* Row() { return m_buffer.data() + size_t(m_held) * m_rowBytes; }
+    // The row is filled.
+    void Commit() {
+        if (m_next == 0 && m_held == 0) Start();
+        if (++m_held == m_capacity) Write();
+    }
+    // Writes the rows held.
+    void Finish() {
+        if (m_held > 0) Write();
+    }
+
+private:
+    void Start() {
+        m_sums = iGetMaxThreads() == 1 && m_layer.BeginRowSums(m_buffer.data());
+        m_group = m_sums ? m_layer.RowSumsGroup() : 1;
+        // A few groups of rows, about 1 MiB.
+        constexpr size_t kBandBytes = 1u << 20;
+        const size_t groups = std::max<size_t>(1, kBandBytes / (size_t(m_group) * m_rowBytes));
+        m_capacity = int(groups) * m_group;
+        m_buffer.resize(size_t(m_capacity) * m_rowBytes);
+    }
+    const uint8_t* At(int i) const { return m_buffer.data() + size_t(i) * m_rowBytes; }
+    void Write() {
+        const int n = m_held, first = m_next / m_group;
+        for (int q = 0; q * m_group < n; ++q) {
+            const int i0 = q * m_group, i1 = std::min(n, i0 + m_group);
+            for (int i = i0; i < i1; ++i) {
+                m_layer.WriteRow(const_cast<uint8_t*>(At(i)), 0, m_next + i, m_width, 0);
+                m_progress->StepIt();
+            }
+            if (m_sums) m_layer.AddRowSums(first + q, At(i0));
+        }
+        m_next += n;
+        m_held = 0;
+    }
+
+    CFileLayer& m_layer;
+    size_t m_rowBytes;
+    int m_width;
+    CMeterInfoBase* m_progress;
+    std::vector<uint8_t> m_buffer;
+    bool m_sums = false;
+    int m_group = 1, m_capacity = 1, m_held = 0, m_next = 0;
+};
+
+}  // namespace
+
 int CGeoTiffClass::CopyOwn(CFileLayer& layer, const Subset& w, const std::vector<int>& rows,
                            int B, const sentinel::CDerampingInfo* deramp,
                            CMeterInfoBase* progress) {
     const size_t rowBytes = size_t(w.width) * B;
-    std::vector<uint8_t> buf(rowBytes), full, packed;
+    std::vector<uint8_t> full, packed;
     std::vector<double> phase(deramp ? size_t(w.width) : 0);
     progress->SetRange(0, int(rows.size()));
     progress->SetPos(0);
     const uint64_t fileSize = FileSize();
+    RowBand band(layer, rowBytes, w.width, progress);
     for (size_t k = 0; k < rows.size(); ++k) {
+        uint8_t* const row = band.Row();
         const int r = rows[k];
         if (r < 0 || r >= m_height || size_t(r) >= m_stripOffsets.size()) return 28006;
         const uint64_t off = m_stripOffsets[size_t(r)];
         if (m_compression == 1) {
-            if (!ReadAt(off + uint64_t(w.x) * B, buf.data(), rowBytes)) return 28006;
+            if (!ReadAt(off + uint64_t(w.x) * B, row, rowBytes)) return 28006;
         } else {
             const uint64_t n = m_stripCounts[size_t(r)];
             if (off > fileSize || n > fileSize - off) return 28006;
@@ -479,15 +542,15 @@ int CGeoTiffClass::CopyOwn(CFileLayer& layer, const Subset& w, const std::vector
             if (!ReadAt(off, packed.data(), packed.size())) return 28006;
             full.assign(size_t(m_width) * B, 0);
             if (!UnpackBits(packed.data(), packed.size(), full)) return 28006;
-            std::memcpy(buf.data(), full.data() + size_t(w.x) * B, rowBytes);
+            std::memcpy(row, full.data() + size_t(w.x) * B, rowBytes);
         }
-        SwapData(buf.data(), B, w.width, m_bigEndian && B > 1 && !(m_sampleFormat == 5 || m_sampleFormat == 6));
+        SwapData(row, B, w.width, m_bigEndian && B > 1 && !(m_sampleFormat == 5 || m_sampleFormat == 6));
         if (m_bigEndian && (m_sampleFormat == 5 || m_sampleFormat == 6))
-            SwapData(buf.data(), B / 2, w.width * 2, 1);
-        if (deramp && B == 4) Deramp(buf.data(), w.width, deramp, r, w.x, phase);
-        layer.WriteRow(buf.data(), 0, int(k), w.width, 0);
-        progress->StepIt();
+            SwapData(row, B / 2, w.width * 2, 1);
+        if (deramp && B == 4) Deramp(row, w.width, deramp, r, w.x, phase);
+        band.Commit();
     }
+    band.Finish();
     return 0;
 }
 
@@ -514,11 +577,12 @@ int CGeoTiffClass::CopyLibtiff(CFileLayer& layer, const Subset& w, const std::ve
     constexpr uint64_t kMaxStripBytes = 256ull << 20;
     if (uint64_t(line) * rps > kMaxStripBytes) return 28006;
     std::vector<uint8_t> strip(size_t(line) * rps);
-    std::vector<uint8_t> buf(static_cast<size_t>(w.width) * B);
+    const size_t rowBytes = static_cast<size_t>(w.width) * B;
     std::vector<double> phase(deramp ? size_t(w.width) : 0);
     progress->SetRange(0, int(rows.size()));
     progress->SetPos(0);
     uint32_t held = UINT32_MAX;
+    RowBand band(layer, rowBytes, w.width, progress);
     for (size_t k = 0; k < rows.size(); ++k) {
         const int r = rows[k];
         if (r < 0 || r >= m_height) return 28006;
@@ -528,11 +592,12 @@ int CGeoTiffClass::CopyLibtiff(CFileLayer& layer, const Subset& w, const std::ve
             held = s;
         }
         const size_t in = size_t(uint32_t(r) % rps) * size_t(line) + size_t(w.x) * B;
-        std::memcpy(buf.data(), strip.data() + in, buf.size());
-        if (deramp && B == 4) Deramp(buf.data(), w.width, deramp, r, w.x, phase);
-        layer.WriteRow(buf.data(), 0, int(k), w.width, 0);
-        progress->StepIt();
+        uint8_t* const row = band.Row();
+        std::memcpy(row, strip.data() + in, rowBytes);
+        if (deramp && B == 4) Deramp(row, w.width, deramp, r, w.x, phase);
+        band.Commit();
     }
+    band.Finish();
     return 0;
 }
 

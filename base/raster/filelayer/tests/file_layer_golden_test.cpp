@@ -112,6 +112,12 @@ const GoldenCase kCases[] = {
     // Statistics and both histograms from the passes of Close.
     {"cint16_2100x90_in_place", 2100, 90, 14, 3, Order::InPlace, 758344u, 0x6e5523f9bb09c082ull,
      2228232u, 0x6c43682eeef3e6eeull},
+    // Taller than the preview: the histogram pass made with the preview reduction, the phase
+    // histogram from the statistics pass.
+    {"cint16_1030x450_in_place", 1030, 450, 14, 7, Order::InPlace, 2176400u, 0x163d79c4298b024eull,
+     2555912u, 0x428b7037021c6981ull},
+    {"cfloat_530x403_in_place", 530, 403, 9, 7, Order::InPlace, 2191120u, 0xa625fe5429e85aa2ull,
+     2752520u, 0x361199a27fdcc57eull},
 };
 
 class FileLayerGolden : public TempDirTest, public ::testing::WithParamInterface<GoldenCase> {};

@@ -134,6 +134,7 @@ TEST_F(FileLayerParallelTest, ClosePassesEqualOneScanOnAnyThreadCount) {
         {RDP_FLOAT32, 2001, 1100, 1, 1},  // several batches of rows
         {RDP_SINT16, 333, 517, 3, 0},    {RDP_FLOAT64, 97, 301, 2, 1},
         {RDP_CFLOAT32, 1001, 700, 1, 0}, {RDP_CSINT16, 251, 403, 3, 1},
+        {RDP_CSINT16, 251, 203, 1, 1},  // every pixel: the part extremes from the integers
         {RDP_CSINT32, 129, 257, 1, 1},
     };
     int n = 0;

@@ -126,6 +126,33 @@ TEST_P(EveryType, RowDegradeAveragesOverlappingCellsAndCountsEveryPixel) {
     EXPECT_EQ(hist[3], 1);
 }
 
+// The bins of the reduction at their edges, each value met in every lane and in the tail:
+// below the first bin, on an edge, just under the top, on it and beyond, infinite and NaN.
+TEST(RowDegradeBins, EdgesAndSpecialValuesInEveryPosition) {
+    struct Case {
+        double v;
+        int bin;  // bin (v - 1) x 0.5 of 4
+    };
+    const Case cases[] = {{0, 0},        {1, 0},  {2.9, 0}, {3, 1},      {6.99, 2},
+                          {7, 3},        {100, 3}, {INFINITY, 3}, {NAN, 0}};
+    constexpr int kCases = sizeof cases / sizeof cases[0];
+    for (int shift = 0; shift < kCases; ++shift) {
+        SCOPED_TRACE(shift);
+        kt::Raster r(RDP_CFLOAT32, kCases, 1);
+        int64_t want[4] = {0, 0, 0, 0};
+        for (int x = 0; x < kCases; ++x) {
+            const Case& c = cases[(x + shift) % kCases];
+            r.Set(x, 0, c.v, 0);
+            ++want[c.bin];
+        }
+        double out[4];
+        int64_t hist[4] = {0, 0, 0, 0};
+        CMemoryMapRDP::g_afunHistAndRowDegrade[RDP_CFLOAT32 - 1](out, r.rows[0], 2, kCases, 2.0,
+                                                                 hist, 4, 1.0, 0.5);
+        for (int b = 0; b < 4; ++b) EXPECT_EQ(hist[b], want[b]) << b;
+    }
+}
+
 TEST_P(EveryType, ConstantRasterCountsEveryPixelInBinZero) {
     const int type = GetParam();
     kt::Raster r(type, 3, 3);

@@ -50,6 +50,25 @@ TEST(ComplexRows, Int16RowsSplitAndRootAsThePlainLoop) {
     ExpectSplit(parts, complexrows::SplitInt16);
 }
 
+// The amplitudes of int16 rows in one pass, the two parts of -32768 included (the sum of
+// their squares is 2^31), at every length and alignment.
+TEST(ComplexRows, Int16AmplitudesInOnePassAsTheTwoSteps) {
+    std::vector<int16_t> parts = {-32768, -32768, 32767, -32768, 0, 0, -1, 1, 32767, 32767,
+                                  -32768, 0,      5,     -3,     0, -32768, 181, 181, -7, 0};
+    for (int i = 0; i < 200; ++i) parts.push_back(static_cast<int16_t>((i * 7919) % 65536 - 32768));
+    const std::vector<unsigned char> bytes = Bytes(parts);
+    const int pixels = static_cast<int>(parts.size() / 2);
+    for (int n = 0; n <= pixels; ++n) {
+        std::vector<double> re(size_t(n) + 1), im(size_t(n) + 1), want(size_t(n) + 1),
+            got(size_t(n) + 1, -7.0);
+        complexrows::SplitInt16(bytes.data() + 1, n, re.data(), im.data());
+        complexrows::Amplitudes(re.data(), im.data(), n, want.data());
+        complexrows::AmplitudesInt16(bytes.data() + 1, n, got.data());
+        for (int i = 0; i < n; ++i) ASSERT_TRUE(Same(got[i], want[i])) << n << " " << i;
+        EXPECT_EQ(got[size_t(n)], -7.0) << "wrote past the row";
+    }
+}
+
 TEST(ComplexRows, FloatRowsSplitAndRootAsThePlainLoop) {
     const float inf = std::numeric_limits<float>::infinity();
     const float nan = std::numeric_limits<float>::quiet_NaN();

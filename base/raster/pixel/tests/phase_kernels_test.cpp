@@ -204,4 +204,45 @@ TEST(PhaseRule, EstimatesAndBinsFollowTheDoubleRule) {
     EXPECT_EQ(bins, want);
 }
 
+// Runs of pixels on the real axis (blank or constant rows) take a shortcut in the row kernel:
+// every run, and runs broken by one pixel off the axis or a NaN real part, give exactly the
+// scalar rule, the sign of a zero angle included, on every instruction set.
+TEST(PhaseRule, EstimatesOnTheRealAxisAreTheDoubleRule) {
+    const double reals[] = {2.0,     -2.0,     0.0,       -0.0,  1e-300, -1e-300,
+                            32767.0, -32768.0, HUGE_VAL, -HUGE_VAL, 1e300};
+    std::vector<double> re, im;
+    for (double a : reals)
+        for (double b : {0.0, -0.0})
+            for (int k = 0; k < 8; ++k) {
+                re.push_back(a);
+                im.push_back(b);
+            }
+    // Lanes of mixed runs: off the axis, and a NaN real part with a zero imaginary one.
+    const size_t n0 = re.size();
+    for (size_t i = 0; i < n0; i += 12) {
+        re.push_back(re[i]);
+        im.push_back(i % 24 ? 1.0 : -0.0);
+        re.push_back(i % 24 ? re[i] : std::nan(""));
+        im.push_back(0.0);
+    }
+    const int n = static_cast<int>(re.size());
+    for (int isa : {phase::kIsaBase, phase::kIsaAvx2}) {
+        // Every offset, so that each pixel meets each lane of a vector.
+        for (int off = 0; off < 4; ++off) {
+            std::vector<double> out(re.size(), -1.0);
+            if (!phase::EstimatesWith(isa, re.data() + off, im.data() + off, n - off, out.data()))
+                continue;
+            for (int i = 0; i < n - off; ++i) {
+                const double want = phase::Double(re[off + i], im[off + i]);
+                if (im[off + i] == 0 && re[off + i] == re[off + i])
+                    ASSERT_TRUE(Same(out[i], want)) << isa << " " << off << " " << i;
+                else
+                    ASSERT_TRUE(std::isnan(want) ? std::isnan(out[i])
+                                                 : std::fabs(out[i] - want) <= phase::kTolerance * want)
+                        << isa << " " << off << " " << i;
+            }
+        }
+    }
+}
+
 }  // namespace
