@@ -12,6 +12,7 @@
 // close the dialog; "Close" and the close box do.
 #include <memory>
 
+#include "ListCtrlX.h"
 #include "ShapeVirtual.h"
 #include "plat/ui/controls.h"
 #include "plat/ui/dialog.h"
@@ -56,7 +57,7 @@ public:
     void ShowParameters(ShapeParam& description);
     void ChangeParametersAoi();
 
-    CListCtrl* PointsList() const { return m_points.get(); }
+    CListCtrlX* PointsList() const { return m_points.get(); }
     const ShapeParam& PixelDescription() const { return m_pixels; }
     const ShapeParam& MetreDescription() const { return m_metres; }
 
@@ -76,7 +77,7 @@ private:
     CComboBox m_units;
     CString m_first, m_second, m_description, m_fourth, m_third;
     double m_area = 0;
-    std::unique_ptr<CListCtrl> m_points;
+    std::unique_ptr<CListCtrlX> m_points;
     double m_perimeter = 0;
     bool m_attributesListed = false;
     ShapeParam m_pixels;

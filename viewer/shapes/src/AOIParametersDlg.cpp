@@ -166,7 +166,7 @@ BOOL CAOIParametersDlg::OnInitDialog() {
                     if (CWnd* w = GetDlgItem(static_cast<int>(kValueEdits[i]))) w->ShowWindow(SW_HIDE);
                     if (CWnd* w = GetDlgItem(static_cast<int>(kValueLabels[i]))) w->ShowWindow(SW_HIDE);
                 }
-                m_points = std::make_unique<CListCtrl>();
+                m_points = std::make_unique<CListCtrlX>();
                 m_points->Create(WS_CHILD | WS_VISIBLE | WS_BORDER, RECT{10, 45, 400, 145}, this,
                                  IDC_AOIP_POINTS);
                 m_points->SetExtendedStyle(LVS_EX_GRIDLINES | LVS_EX_FULLROWSELECT);
@@ -234,6 +234,7 @@ void CAOIParametersDlg::ShowParameters(ShapeParam& d) {
             m_points->DeleteColumn(1);
             m_points->InsertColumn(1, inMetres ? l.lat : l.x, LVCFMT_LEFT, 100);
             m_points->InsertColumn(2, inMetres ? l.lon : l.y, LVCFMT_LEFT, 100);
+            m_points->ReadOnly(0);
             if (apply) apply->EnableWindow(canApply);
             m_points->DeleteAllItems();
             CurveLineDescrit c;

@@ -13,6 +13,7 @@
 #include "ShapeCurveLine.h"
 #include "ShapeRectangle.h"
 #include "ShapeScene.h"
+#include "plat/ui/listcells.h"
 #include "plat/ui/msgbox.h"
 
 namespace {
@@ -430,7 +431,7 @@ TEST_F(ParametersFixture, CurveVerticesSwitchUnitsAndApplyInMetresAsDouble) {
     convertToMetres();
     CShapeCurveLine* c = addCurve(scene, {{100, 200}, {300, 200}, {300, 400}});
     open(c);
-    CListCtrl* list = dlg->PointsList();
+    CListCtrlX* list = dlg->PointsList();
     ASSERT_NE(list, nullptr);
     EXPECT_FALSE(dlg->GetDlgItem(IDC_AOIP_FIRST)->IsWindowVisible());
     ASSERT_EQ(list->GetItemCount(), 3);
@@ -438,6 +439,17 @@ TEST_F(ParametersFixture, CurveVerticesSwitchUnitsAndApplyInMetresAsDouble) {
     EXPECT_EQ(list->GetItemText(1, 1), CString("3.000000"));
     chooseUnits(*dlg, 1);
     EXPECT_EQ(list->GetItemText(1, 1), CString("300"));
+    // Cells are edited in place, and Apply in pixels moves the vertex.
+    ASSERT_TRUE(plat::ui::ClickListCell(*list, 1, 2, true));
+    ASSERT_NE(list->EditBox(), nullptr);
+    list->EditBox()->SetWindowText("250");
+    plat::ui::PressKey(*list->EditBox(), VK_RETURN);
+    static_cast<CButton*>(dlg->GetDlgItem(IDC_AOIP_APPLY))->Click();
+    ShapeParam now;
+    c->GetShapeParams(&now);
+    ASSERT_TRUE(now.curve);
+    EXPECT_EQ(now.curve->vertices[1].y, 250);
+    owner.wnd.messages.clear();
     chooseUnits(*dlg, 0);
     ASSERT_EQ(list->GetItemCount(), 3);
     EXPECT_EQ(list->GetItemText(2, 2), CString("4.000000"));
