@@ -70,11 +70,18 @@ public:
     static int StringToLongitudeDouble(const CString& text, int size, double& degrees);
 
 private:
+    // An edit of the dialog on which Enter and Esc do nothing.
+    class KeyGuardEdit : public CEdit {
+    public:
+        BOOL OnKeyMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
+    };
+
     bool metres() const;
     bool metreGeometry() const;  // the metre description holds its geometry
     void setLabels(const char* const labels[4], bool editable);
 
     CComboBox m_units;
+    KeyGuardEdit m_edits[7];
     CString m_first, m_second, m_description, m_fourth, m_third;
     double m_area = 0;
     std::unique_ptr<CListCtrlX> m_points;

@@ -114,6 +114,10 @@ CAOIParametersDlg::~CAOIParametersDlg() = default;
 void CAOIParametersDlg::DoDataExchange(CDataExchange* dx) {
     CDialog::DoDataExchange(dx);
     DDX_Control(dx, IDC_AOIP_UNITS, m_units);
+    constexpr int kEdits[7] = {IDC_AOIP_FIRST,  IDC_AOIP_SECOND,    IDC_AOIP_THIRD,
+                               IDC_AOIP_FOURTH, IDC_AOIP_DESCRIPTION, IDC_AOIP_PERIMETER,
+                               IDC_AOIP_AREA};
+    for (int i = 0; i < 7; ++i) DDX_Control(dx, kEdits[i], m_edits[i]);
     DDX_Text(dx, IDC_AOIP_FIRST, m_first);
     DDX_Text(dx, IDC_AOIP_SECOND, m_second);
     DDX_Text(dx, IDC_AOIP_DESCRIPTION, m_description);
@@ -339,6 +343,12 @@ BOOL CAOIParametersDlg::OnCommand(WPARAM wParam, LPARAM lParam) {
         return TRUE;
     }
     return CDialog::OnCommand(wParam, lParam);
+}
+
+BOOL CAOIParametersDlg::KeyGuardEdit::OnKeyMessage(UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_KEYDOWN && (wParam == 1 || wParam == VK_RETURN || wParam == VK_ESCAPE))
+        return TRUE;
+    return CEdit::OnKeyMessage(message, wParam, lParam);
 }
 
 BOOL CAOIParametersDlg::OnKeyMessage(UINT message, WPARAM wParam, LPARAM lParam) {

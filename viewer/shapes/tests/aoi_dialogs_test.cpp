@@ -402,6 +402,21 @@ TEST_F(ParametersFixture, RectangleInPixelsIsEditedAndApplied) {
     EXPECT_EQ(owner.wnd.messages.back().wParam, reinterpret_cast<WPARAM>(r));
 }
 
+TEST_F(ParametersFixture, EnterAndEscapeInAnEditDoNotClose) {
+    CShapeRectangle* r = addRect(scene, 10, 20, 30, 40);
+    open(r);
+    chooseUnits(*dlg, 1);
+    for (int id : {IDC_AOIP_FIRST, IDC_AOIP_DESCRIPTION}) {
+        for (UINT key : {VK_RETURN, VK_ESCAPE}) {
+            ASSERT_TRUE(plat::ui::PressKey(*dlg->GetDlgItem(id), key));
+            EXPECT_TRUE(dlg->IsWindowVisible()) << id << " " << key;
+        }
+    }
+    EXPECT_EQ(owner.wnd.count(WM_AOI_APPLIED), 0);
+    dlg->SendMessage(WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
+    EXPECT_FALSE(dlg->IsWindowVisible());
+}
+
 TEST_F(ParametersFixture, EllipseShowsItsCommentAndWidthHeightLabels) {
     CShapeCircle* c = addEllipse(scene, 50, 60, 20, 10);
     c->SetComment("pond");
