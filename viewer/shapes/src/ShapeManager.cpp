@@ -105,10 +105,16 @@ void CShapeManager::AddStaticShape(CShapeVirtual* s) {
 }
 
 void CShapeManager::paintAll(CDC* dc) {
+    // Shapes restore the pen and brush they found only when there was one; on a DC that had
+    // none the first shape's own (destroyed) pen would stay selected for the next shape.
+    CGdiObject* pen = dc ? dc->SelectStockObject(BLACK_PEN) : nullptr;
+    CGdiObject* brush = dc ? dc->SelectStockObject(NULL_BRUSH) : nullptr;
     for (CShapeVirtual* s : shapes)
         if (s) s->Paint(dc);
     for (CShapeVirtual* s : staticShapes)
         if (s) s->Paint(dc);
+    if (pen) dc->SelectObject(pen);
+    if (brush) dc->SelectObject(brush);
 }
 
 void CShapeManager::DeleteShape(CShapeVirtual* s) {

@@ -1,0 +1,171 @@
+// The image-type dialog run modally: it ends by itself once the choice is complete and
+// refuses a pair of different sizes. Files are given to the file controls as a browse would,
+// then the controls' change message is posted from inside the running dialog.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "DialogLayout.h"
+#include "RDPLayer.h"
+#include "TempDir.h"
+#include "TypeImageChoiseDlg.h"
+#include "plat/ui/app.h"
+#include "plat/ui/msgbox.h"
+
+namespace {
+
+std::string makeImage(TempDir& dir, const char* name, int w, int h) {
+    const std::string path = dir.File(name);
+    CRDPLayer layer;
+    EXPECT_NE(layer.CreateLayer(path.c_str(), w, h, 1, 0), nullptr);
+    layer.CloseLayer();
+    return path;
+}
+
+// Runs the steps inside the dialog once it is up.
+class DrivenChoice : public CTypeImageChoiseDlg {
+public:
+    using CTypeImageChoiseDlg::CTypeImageChoiseDlg;
+    BOOL OnInitDialog() override {
+        CTypeImageChoiseDlg::OnInitDialog();
+        if (steps) steps(*this);
+        return TRUE;
+    }
+    void choose(int group, const std::string& path) {
+        CInFileCtrl& c = FileControl(group);
+        c.SetPathName(path.c_str());
+        PostMessage(WM_INFILE_CHANGED, c.GetDlgCtrlID(), reinterpret_cast<LPARAM>(&c));
+    }
+    void click(UINT id) { static_cast<CButton*>(GetDlgItem(static_cast<int>(id)))->Click(); }
+    std::function<void(DrivenChoice&)> steps;
+};
+
+struct ChoiceFixture : ::testing::Test {
+    void SetUp() override {
+        ASSERT_TRUE(plat::ui::EnsureApplication());
+        plat::ui::SetMessageBoxHook([this](const plat::ui::MessageBoxRequest& r) {
+            boxes.push_back(r.text);
+            return IDOK;
+        });
+    }
+    void TearDown() override { plat::ui::SetMessageBoxHook({}); }
+    TempDir dir;
+    std::vector<std::string> boxes;
+};
+
+TEST_F(ChoiceFixture, ASingleFileEndsTheDialogAtOnce) {
+    const std::string a = makeImage(dir, "a.rdp", 20, 10);
+    DrivenChoice dlg(nullptr, nullptr);
+    dlg.steps = [&](DrivenChoice& d) {
+        EXPECT_FALSE(d.GetDlgItem(IDC_TIC_TMP_FILES)->IsWindowVisible());
+        d.choose(3, a);
+    };
+    EXPECT_EQ(dlg.DoModal(), IDOK);
+    EXPECT_EQ(dlg.m_imageType, kTypeSingle);
+    EXPECT_EQ(std::string(dlg.GetGroupPathName(3, 0)), a);
+    EXPECT_EQ(dlg.IsGroupRGB(3), 0);
+}
+
+TEST_F(ChoiceFixture, APairEndsOnceBothImagesAreChosen) {
+    const std::string a = makeImage(dir, "a.rdp", 20, 10);
+    const std::string b = makeImage(dir, "b.rdp", 20, 10);
+    DrivenChoice dlg(nullptr, nullptr);
+    dlg.steps = [&](DrivenChoice& d) {
+        d.click(IDC_TIC_SWIPE);
+        d.click(IDC_TIC_FIRST_RGB);
+        d.click(IDC_TIC_FIRST_RGB);  // on and off again
+        d.choose(1, a);
+        // One image alone does not end it; the second control looks in the same folder.
+        plat::ui::RunOnUiThread([] {});
+        d.choose(2, b);
+    };
+    EXPECT_EQ(dlg.DoModal(), IDOK);
+    EXPECT_EQ(dlg.m_imageType, kTypeSwipe);
+    EXPECT_EQ(std::string(dlg.GetGroupPathName(1, 0)), a);
+    EXPECT_EQ(std::string(dlg.GetGroupPathName(2, 0)), b);
+    EXPECT_EQ(std::string(dlg.GetGroupPathName(4, 0)), "");
+    EXPECT_TRUE(boxes.empty());
+}
+
+TEST_F(ChoiceFixture, TheFirstImageAloneMovesTheSecondControlToItsFolder) {
+    const std::string a = makeImage(dir, "a.rdp", 20, 10);
+    DrivenChoice dlg(nullptr, nullptr);
+    CString secondFolder;
+    dlg.steps = [&](DrivenChoice& d) {
+        d.click(IDC_TIC_BLEND);
+        d.choose(1, a);
+        d.PostMessage(WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
+    };
+    EXPECT_EQ(dlg.DoModal(), IDCANCEL);
+    EXPECT_EQ(std::string(dlg.FileControl(2).GetOnlyPath()), std::string(dlg.FileControl(1).GetOnlyPath()));
+    EXPECT_FALSE(std::string(dlg.FileControl(2).GetOnlyPath()).empty());
+}
+
+TEST_F(ChoiceFixture, APairOfDifferentSizesIsRefused) {
+    const std::string a = makeImage(dir, "a.rdp", 1000, 800);
+    const std::string b = makeImage(dir, "b.rdp", 1000, 801);
+    DrivenChoice dlg(nullptr, nullptr);
+    dlg.steps = [&](DrivenChoice& d) {
+        d.click(IDC_TIC_STEREO);
+        d.choose(1, a);
+        d.choose(2, b);
+    };
+    EXPECT_EQ(dlg.DoModal(), IDCANCEL);
+    EXPECT_EQ(boxes, (std::vector<std::string>{"Error! Different image pair sizes"}));
+}
+
+TEST_F(ChoiceFixture, ModesSetTheBoxesAndLabels) {
+    DrivenChoice dlg(nullptr, nullptr);
+    dlg.steps = [&](DrivenChoice& d) {
+        d.ShowWindow(SW_SHOW);
+        const auto enabled = [&](UINT id) { return d.GetDlgItem(static_cast<int>(id))->IsWindowEnabled() != 0; };
+        const auto shown = [&](UINT id) { return d.GetDlgItem(static_cast<int>(id))->IsWindowVisible() != 0; };
+        struct Case {
+            UINT mode;
+            bool singleRgb, pairRgb, labels;
+        };
+        const Case cases[] = {{IDC_TIC_SINGLE, true, false, false},
+                              {IDC_TIC_BLEND, false, true, false},
+                              {IDC_TIC_SWIPE, false, true, false},
+                              {IDC_TIC_STEREO, false, false, false},
+                              {IDC_TIC_ANAGLYPH, false, false, true}};
+        for (const Case& c : cases) {
+            d.click(c.mode);
+            for (UINT m : {IDC_TIC_SINGLE, IDC_TIC_BLEND, IDC_TIC_SWIPE, IDC_TIC_STEREO, IDC_TIC_ANAGLYPH})
+                EXPECT_EQ(static_cast<CButton*>(d.GetDlgItem(static_cast<int>(m)))->GetCheck(), m == c.mode ? 1 : 0);
+            EXPECT_EQ(enabled(IDC_TIC_SINGLE_RGB), c.singleRgb) << c.mode;
+            EXPECT_EQ(enabled(IDC_TIC_FIRST_RGB), c.pairRgb) << c.mode;
+            EXPECT_EQ(enabled(IDC_TIC_SECOND_RGB), c.pairRgb) << c.mode;
+            EXPECT_EQ(shown(IDC_TIC_DEM_LABEL), c.labels) << c.mode;
+            EXPECT_EQ(shown(IDC_TIC_TEXTURE_LABEL), c.labels) << c.mode;
+        }
+        d.PostMessage(WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
+    };
+    EXPECT_EQ(dlg.DoModal(), IDCANCEL);
+}
+
+class ChoiceLayout : public ::testing::TestWithParam<const char*> {
+protected:
+    void SetUp() override { setenv("DARUR_LANG", GetParam(), 1); }
+    void TearDown() override { setenv("DARUR_LANG", "1033", 1); }
+};
+
+TEST_P(ChoiceLayout, TextsFit) {
+    ASSERT_TRUE(plat::ui::EnsureApplication());
+    DrivenChoice dlg(nullptr, nullptr);
+    std::string faults;
+    dlg.steps = [&](DrivenChoice& d) {
+        d.ShowWindow(SW_SHOW);
+        d.click(IDC_TIC_ANAGLYPH);
+        faults = dialog_layout::CheckAndShoot(d, std::string("type_image_") + GetParam());
+        d.PostMessage(WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
+    };
+    dlg.DoModal();
+    EXPECT_EQ(faults, "");
+}
+
+INSTANTIATE_TEST_SUITE_P(BothLanguages, ChoiceLayout, ::testing::Values("1033", "1049"));
+
+}  // namespace
