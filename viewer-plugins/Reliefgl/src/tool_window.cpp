@@ -174,12 +174,12 @@ BOOL CToolWinDlgSun::OnInitDialog() {
     m_suppress = true;
     const std::pair<CSpinButtonCtrl32*, std::pair<int, int>> spins[] = {
         {&m_azimuth, {kAzimuthEdit, 360}}, {&m_zenith, {kZenithEdit, 90}}};
-    for (const auto& [spin, spec] : spins) {
+    for (const auto& [spin, range] : spins) {
         spin->Create(WS_CHILD | WS_VISIBLE | WS_BORDER | UDS_ALIGNRIGHT | UDS_SETBUDDYINT |
                          UDS_ARROWKEYS,
-                     CRect(0, 0, 10, 10), this, static_cast<UINT>(spec.first + 100));
-        spin->SetBuddy(GetDlgItem(spec.first));
-        spin->SetRange32(0, spec.second);
+                     CRect(0, 0, 10, 10), this, static_cast<UINT>(range.first + 100));
+        spin->SetBuddy(GetDlgItem(range.first));
+        spin->SetRange32(0, range.second);
         spin->SetPos(0);
     }
     Slider(kAzimuthSlider).SetRange(0, 360);
