@@ -129,6 +129,14 @@ TEST_F(Magnifier, FollowsTheFrameZoomsAndPaints) {
     // Hiding the selection frame hides the magnifier.
     image->ShowShapeFrame(0);
     ASSERT_TRUE(WaitFor([&] { return !magnifier->IsWindowVisible(); }));
+
+    // Shown again it starts at 100 % and brings the frame back; closing only hides it.
+    magnifier->ShowWindow(SW_SHOW);
+    ASSERT_TRUE(WaitFor([&] { return image->IsShapeFrameVisible() != 0; }));
+    EXPECT_EQ(magnifier->GetWindowText(), CString("100%"));
+    magnifier->SendMessage(WM_CLOSE, 0, 0);
+    EXPECT_FALSE(magnifier->IsWindowVisible());
+    EXPECT_TRUE(magnifier->GetSafeHwnd() != nullptr);
 }
 #else
 TEST(Magnifier, SkippedWithoutGdal) { GTEST_SKIP() << "GDAL is not available to this build"; }
