@@ -138,7 +138,12 @@ int CViewAnagliph::Create(CViewVirtual* left, CViewVirtual* right) {
         const char* names[3] = {"LeftEye", "RightEye", "Offset"};
         for (int i = 0; i < 3; ++i) {
             plat::SettingsValue v;
-            if (key.GetValue(names[i], v) == plat::kOk && v.data.size() == 4) std::memcpy(fields[i], v.data.data(), 4);
+            if (key.GetValue(names[i], v) != plat::kOk || v.data.size() != 4) continue;
+            int32_t value = 0;
+            std::memcpy(&value, v.data.data(), 4);
+            // An eye names a byte of the 24-bit pixel; any other stored number keeps the default.
+            if (i < 2 && (value < 0 || value > 2)) continue;
+            *fields[i] = value;
         }
     }
     return 1;

@@ -17,6 +17,16 @@ const plat::StringEntry kEnglish[] = {
     {1856, "Stereo"},
     {1857, "Swipe"},
     {1859, "Anaglyph"},
+    {211, "Error of data writing to register !"},
+    {1816, "Error of new image creation !"},
+    {2153, "Red"},
+    {2154, "Blue"},
+    {2155, "Green"},
+    {2161, "Left glass"},
+    {2162, "Right glass"},
+    {2163, "Exaggeration"},
+    {2164, "Apply"},
+    {2165, "Cancel"},
 };
 
 const plat::StringEntry kRussian[] = {
@@ -31,6 +41,16 @@ const plat::StringEntry kRussian[] = {
     {1856, "Стерео"},
     {1857, "Шторка"},
     {1859, "Анаглиф"},
+    {211, "Ошибка записи данных в реестр !"},
+    {1816, "Ошибка создания нового изображения !"},
+    {2153, "Красный"},
+    {2154, "Синий"},
+    {2155, "Зелёный"},
+    {2161, "Левое стекло"},
+    {2162, "Правое стекло"},
+    {2163, "Усиление рельефа"},
+    {2164, "Применить"},
+    {2165, "Отмена"},
 };
 
 const plat::ModuleAnnouncement kAnnounce(plat::ThisModule(),

@@ -122,6 +122,21 @@ TEST(AnaglyphView, StoredSettingsAndRefusedComponents) {
     EXPECT_EQ(v.Settings().rightEye, 1);
     EXPECT_EQ(v.Settings().offset, 40);
     EXPECT_STREQ(v.GetTitle(), "Anaglyph: plane, plane");
+    // Eyes outside the three bytes of a pixel keep the defaults; the offset is taken as stored.
+    const struct {
+        uint32_t left, right;
+        int32_t wantLeft, wantRight;
+    } eyes[] = {{3, 0, 2, 0}, {0, 7, 0, 1}, {0xFFFFFFFFu, 2, 2, 2}, {1, 0x80000000u, 1, 1}};
+    for (const auto& e : eyes) {
+        SCOPED_TRACE(e.left);
+        ASSERT_EQ(store.SetDword(key, "LeftEye", e.left), plat::kOk);
+        ASSERT_EQ(store.SetDword(key, "RightEye", e.right), plat::kOk);
+        CViewAnagliph w;
+        ASSERT_EQ(w.Create(new PlaneView(8, 8, Texture), new PlaneView(8, 8, Texture)), 1);
+        EXPECT_EQ(w.Settings().leftEye, e.wantLeft);
+        EXPECT_EQ(w.Settings().rightEye, e.wantRight);
+        EXPECT_EQ(w.Settings().offset, 40);
+    }
     store.DeleteKey(key);
     // A true-colour component is not single-channel.
     CViewTrueColor colour;

@@ -1,0 +1,143 @@
+// The magnifier over a viewer frame showing a real elevation tile (read by GDAL, scaled to
+// bytes): it follows the selection frame, zooms in and out about the frame's centre, hides
+// with the frame, and paints the frame's inside with the hatch to its right.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <functional>
+#include <vector>
+
+#include "DialogLayout.h"
+#include "FrameMessages.h"
+#include "FrameViewer.h"
+#include "MagnifFrame.h"
+#include "Samples.h"
+#include "ViewRaster.h"
+#include "plat/ui/app.h"
+
+#ifdef DARUR_HAVE_GDAL
+#include <gdal.h>
+
+namespace {
+
+bool WaitFor(const std::function<bool()>& done, int ms = 5000) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+    while (!done()) {
+        if (std::chrono::steady_clock::now() > end) return false;
+        plat::ui::ProcessEvents(10);
+    }
+    return true;
+}
+
+class Parent : public CWnd {
+public:
+    int ready = 0, closedMagnifier = 0;
+    LRESULT WindowProc(UINT m, WPARAM w, LPARAM l) override {
+        if (m == kMsgLayerState && l == kLayerReady) ++ready;
+        return CWnd::WindowProc(m, w, l);
+    }
+};
+
+// The tile's 400 x 300 north-west corner, 0 .. 2000 m as 0 .. 255.
+class Tile : public CViewRaster {
+public:
+    std::vector<uint8_t> px;
+    bool Load(const std::string& path) {
+        GDALDatasetH d = GDALOpen(path.c_str(), GA_ReadOnly);
+        if (!d) return false;
+        std::vector<int16_t> h(400 * 300);
+        const bool ok = GDALRasterIO(GDALGetRasterBand(d, 1), GF_Read, 0, 0, 400, 300, h.data(), 400, 300, GDT_Int16,
+                                     0, 0) == CE_None;
+        GDALClose(d);
+        px.resize(h.size());
+        for (size_t i = 0; i < h.size(); ++i) px[i] = static_cast<uint8_t>(std::clamp(h[i] * 255 / 2000, 0, 255));
+        return ok && Create("N43E007", px.data(), 400, 300, 1, 1, 0x8, nullptr, nullptr, 0, 255, 0, nullptr);
+    }
+};
+
+class Magnifier : public ::testing::Test {
+protected:
+    void SetUp() override {
+        const std::string tile = SamplePath("srtm_hgt/N43E007.hgt");
+        if (!std::filesystem::exists(tile)) GTEST_SKIP() << "sample missing: " << tile;
+        GDALAllRegister();
+        ASSERT_TRUE(plat::ui::EnsureApplication());
+        ASSERT_TRUE(parent.Create("MagnParent", "p", WS_OVERLAPPEDWINDOW, RECT{0, 0, 10, 10}, nullptr, 0));
+        frame = new CFrameViewer(true);
+        ASSERT_EQ(frame->Create(&parent, 3, 0, 2.0, 2, "", nullptr), 1);
+        auto* view = new Tile();
+        ASSERT_TRUE(view->Load(tile));
+        frame->LoadLayer(view, 1);
+        ASSERT_TRUE(WaitFor([&] { return parent.ready > 0; }));
+    }
+    void TearDown() override {
+        magnifier.reset();
+        if (frame && frame->GetSafeHwnd()) frame->DestroyWindow();
+        plat::ui::ProcessEvents(10);
+    }
+    RECT Frame() {
+        RECT r{};
+        frame->GetViewRect()->GetShapeFrameRect(&r);
+        return r;
+    }
+    SIZE Client() {
+        RECT c{};
+        magnifier->GetClientRect(&c);
+        return SIZE{c.right - c.left, c.bottom - c.top};
+    }
+    Parent parent;
+    CFrameViewer* frame = nullptr;
+    std::unique_ptr<CMagnifFrame> magnifier;
+};
+
+}  // namespace
+
+TEST_F(Magnifier, FollowsTheFrameZoomsAndPaints) {
+    CViewRect* image = frame->GetViewRect();
+    magnifier = std::make_unique<CMagnifFrame>(image);
+    ASSERT_TRUE(magnifier->CreateMagnifier());
+    ASSERT_TRUE(WaitFor([&] { return image->IsShapeFrameVisible() != 0; }));
+    plat::ui::ProcessEvents(50);
+    EXPECT_EQ(magnifier->GetWindowText(), CString("100%"));
+    // At 100 % the client area plus one covers the frame's inside pixel for pixel.
+    RECT in = magnif::InnerRect(Frame());
+    EXPECT_EQ(Client().cx + 1, in.right - in.left + 1);
+
+    const RECT before = Frame();
+    magnifier->SendMessage(WM_COMMAND, CMagnifFrame::kZoomIn, 0);
+    plat::ui::ProcessEvents(50);
+    EXPECT_EQ(magnifier->GetWindowText(), CString("200%"));
+    const RECT after = Frame();
+    EXPECT_GT(after.left, before.left);
+    EXPECT_LT(after.right, before.right);
+    in = magnif::InnerRect(after);
+    EXPECT_NEAR(Client().cx + 1, (in.right - in.left + 1) * 2, 2);
+    dialog_layout::Shot(*magnifier, "magnifier_200");
+
+    magnifier->SendMessage(WM_COMMAND, CMagnifFrame::kZoomOut, 0);
+    magnifier->SendMessage(WM_COMMAND, CMagnifFrame::kZoomOut, 0);
+    plat::ui::ProcessEvents(50);
+    EXPECT_EQ(magnifier->GetWindowText(), CString("50%"));
+
+    // A point of the magnifier lands in the frame's inside at the zoom's scale.
+    in = magnif::InnerRect(Frame());
+    const CPoint p = magnifier->ToImage(CPoint(10, 4));
+    EXPECT_EQ(p.x, in.left + 20);
+    EXPECT_EQ(p.y, in.top + 8);
+
+    // Hiding the selection frame hides the magnifier.
+    image->ShowShapeFrame(0);
+    ASSERT_TRUE(WaitFor([&] { return !magnifier->IsWindowVisible(); }));
+
+    // Shown again it starts at 100 % and brings the frame back; closing only hides it.
+    magnifier->ShowWindow(SW_SHOW);
+    ASSERT_TRUE(WaitFor([&] { return image->IsShapeFrameVisible() != 0; }));
+    EXPECT_EQ(magnifier->GetWindowText(), CString("100%"));
+    magnifier->SendMessage(WM_CLOSE, 0, 0);
+    EXPECT_FALSE(magnifier->IsWindowVisible());
+    EXPECT_TRUE(magnifier->GetSafeHwnd() != nullptr);
+}
+#else
+TEST(Magnifier, SkippedWithoutGdal) { GTEST_SKIP() << "GDAL is not available to this build"; }
+#endif
