@@ -7,6 +7,7 @@
 #include <string>
 
 #include "GlobalSettings.h"
+#include "ResourceStrings.h"
 #include "ViewStrings.h"
 #include "plat/settings.h"
 #include "plat/ui/controls.h"
@@ -207,8 +208,8 @@ void CAnagliphDlg::SaveSettings() {
     ok = ok && key.SetDword("RightEye", static_cast<uint32_t>(s.rightEye)) == plat::kOk;
     ok = ok && key.SetDword("Offset", static_cast<uint32_t>(s.offset)) == plat::kOk;
     if (!ok)
-        ::MessageBox(GetSafeHwnd(), ViewerString(kStrWriteError).c_str(), ViewerString(kStrViewer).c_str(),
-                             MB_OK);
+        ::MessageBox(GetSafeHwnd(), static_cast<const char*>(GetResourceString(kStrWriteError)),
+                     ViewerString(kStrViewer).c_str(), MB_OK);
 }
 
 void CAnagliphDlg::OnOK() {
