@@ -9,6 +9,7 @@
 #include "FrameMenus.h"
 #include "FrameMessages.h"
 #include "FrameStrings.h"
+#include "FrameTools.h"
 #include "LibAllMgr.h"
 #include "ShapeFrame.h"
 #include "plat/files.h"
@@ -271,7 +272,10 @@ CFrameViewer::ToolSlot* CFrameViewer::slot(uint32_t bit) {
         m_tools.push_back(std::make_unique<ToolSlot>(ToolSlot{bit, pseudo, std::move(tool)}));
         return m_tools.back().get();
     }
-    return nullptr;
+    std::unique_ptr<CFrameTool> tool = MakeBuiltinFrameTool(bit, pseudo, *this);
+    if (!tool) return nullptr;
+    m_tools.push_back(std::make_unique<ToolSlot>(ToolSlot{bit, pseudo, std::move(tool)}));
+    return m_tools.back().get();
 }
 
 CFrameTool* CFrameViewer::Tool(uint32_t bit, bool pseudoColour) {
