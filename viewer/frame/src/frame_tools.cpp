@@ -5,11 +5,13 @@
 #include "CommandStates.h"
 #include "FrameStrings.h"
 #include "FrameViewer.h"
+#include "GeometricTransformDlg.h"
 #include "HistDialogs.h"
 #include "LevelDlg.h"
 #include "PaletteExDlg.h"
 #include "SunDlg.h"
 #include "SunTool.h"
+#include "ViewRectAffine.h"
 #include "plat/ui/msgbox.h"
 
 namespace {
@@ -85,6 +87,28 @@ private:
     CSunDlg m_dlg;
 };
 
+// The affine-transform dialog: its transform goes through the frame, which updates its
+// menus and keeps the dialog's angle.
+class AffineFrameTool : public CFrameDialogTool, private ViewRectAffine {
+public:
+    explicit AffineFrameTool(CFrameViewer& frame)
+        : ViewRectAffine(*frame.GetViewRect()), m_frame(frame), m_dlg(*this, &frame) {}
+    void Show(bool show) override {
+        if (show && !m_dlg.GetSafeHwnd() && !m_dlg.Create(&m_frame)) return;
+        if (m_dlg.GetSafeHwnd()) m_dlg.Show(show);
+    }
+    bool IsShown() const override { return m_dlg.GetSafeHwnd() && m_dlg.IsWindowVisible(); }
+    CDialog* Window() override { return m_dlg.GetSafeHwnd() ? &m_dlg : nullptr; }
+
+private:
+    void SetAffineData(int on, int flipV, int flipH, double sx, double sy, double angle) override {
+        m_frame.SetAffineData(on, flipV, flipH, sx, sy, angle);
+    }
+
+    CFrameViewer& m_frame;
+    CGeometricTransformDlg m_dlg;
+};
+
 }  // namespace
 
 std::unique_ptr<CFrameTool> MakeBuiltinFrameTool(uint32_t bit, bool pseudoColour,
@@ -96,6 +120,7 @@ std::unique_ptr<CFrameTool> MakeBuiltinFrameTool(uint32_t bit, bool pseudoColour
             return std::make_unique<DisplayTool<CLevelDlg>>(frame);
         case kStStatistics: return std::make_unique<DisplayTool<CHistDialog>>(frame);
         case kStSun: return std::make_unique<SunFrameTool>(frame);
+        case kStAffine: return std::make_unique<AffineFrameTool>(frame);
         default: return nullptr;
     }
 }

@@ -10,6 +10,7 @@
 #include "FrameMessages.h"
 #include "FrameStrings.h"
 #include "FrameTools.h"
+#include "GeometricTransformDlg.h"
 #include "LibAllMgr.h"
 #include "ShapeFrame.h"
 #include "plat/files.h"
@@ -370,13 +371,28 @@ void CFrameViewer::SetMode(uint32_t mode) {
     UpdateMenuItems();  // may fall back to the pointer
 }
 
+namespace {
+
+CGeometricTransformDlg* affineDialog(CFrameTool* tool) {
+    auto* t = dynamic_cast<CFrameDialogTool*>(tool);
+    return t ? dynamic_cast<CGeometricTransformDlg*>(t->Window()) : nullptr;
+}
+
+}  // namespace
+
 void CFrameViewer::SetAffineData(int on, int flipV, int flipH, double sx, double sy, double angle) {
     m_view.SetAffineData(on, flipV, flipH, sx, sy, angle);
+    if (CGeometricTransformDlg* dlg = on ? affineDialog(Tool(kStAffine)) : nullptr) {
+        int v = 0, h = 0;
+        double x = 1, y = 1, a = 0;
+        if (m_view.GetAffineData(v, h, x, y, a) && a != dlg->GetAngle()) dlg->SetAngle(a);
+    }
     UpdateMenuItems();
 }
 
-void CFrameViewer::SetAngleToDlgWORotate(double) {
-    // The affine-transform dialog is not part of this build: nothing shows the angle.
+void CFrameViewer::SetAngleToDlgWORotate(double angle) {
+    if (CGeometricTransformDlg* dlg = affineDialog(Tool(kStAffine)))
+        if (angle != dlg->GetAngle()) dlg->SetAngle(angle);
 }
 
 void CFrameViewer::CenterOnPoint(CPoint p) {

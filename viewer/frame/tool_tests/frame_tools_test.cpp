@@ -15,6 +15,7 @@
 #include "FrameMessages.h"
 #include "FrameTools.h"
 #include "FrameViewer.h"
+#include "GeometricTransformDlg.h"
 #include "HistDialogs.h"
 #include "LevelDlg.h"
 #include "LibAllMgr.h"
@@ -221,4 +222,36 @@ TEST_F(FrameTools, ToolsAreShownOverTheirFrame) {
     ASSERT_NE(dlg, nullptr);
     dialog_layout::Shot(*frame, "frame_with_brightness");
     EXPECT_TRUE(dialog_layout::Faults(*dlg).empty());
+}
+
+TEST_F(FrameTools, AffineDialogTurnsTheDisplayAndTheFrameKeepsItsAngle) {
+    using D = CGeometricTransformDlg;
+    auto* dlg = dynamic_cast<D*>(Open(2269, kStAffine));
+    ASSERT_NE(dlg, nullptr);
+    EXPECT_NE(frame->GetConflictFVME(), 0u) << "the open dialog forbids its command groups";
+    CViewRect* view = frame->GetViewRect();
+    dlg->SendMessage(WM_COMMAND, MAKEWPARAM(D::IDC_ANGLE_90, BN_CLICKED), 0);
+    Click(dlg, IDOK);
+    ASSERT_TRUE(view->IsAffineActive());
+    EXPECT_EQ(view->AffineImageWidth(), 48);
+    EXPECT_EQ(view->AffineImageHeight(), 64);
+    EXPECT_NE(Drawn(), original);
+    // The frame sets the dialog's angle without turning the picture.
+    int v = 0, h = 0;
+    double sx = 0, sy = 0, before = 0, after = 0;
+    view->GetAffineData(v, h, sx, sy, before);
+    frame->SetAngleToDlgWORotate(30.0);
+    EXPECT_DOUBLE_EQ(dlg->GetAngle(), 30.0);
+    view->GetAffineData(v, h, sx, sy, after);
+    EXPECT_DOUBLE_EQ(after, before);
+    // A transform set through the frame shows in the open dialog.
+    frame->SetAffineData(1, 0, 0, 1.0, 1.0, 180.0);
+    view->GetAffineData(v, h, sx, sy, after);
+    EXPECT_DOUBLE_EQ(dlg->GetAngle(), after);
+    dlg->SendMessage(WM_COMMAND, MAKEWPARAM(D::IDC_INITIAL_STATE, BN_CLICKED), 0);
+    EXPECT_FALSE(view->IsAffineActive());
+    EXPECT_EQ(Drawn(), original);
+    Click(dlg, IDCANCEL);
+    EXPECT_FALSE(frame->GetState() & kStAffine);
+    EXPECT_EQ(frame->GetConflictFVME(), 0u);
 }
