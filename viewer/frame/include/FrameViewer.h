@@ -66,6 +66,14 @@ public:
     // The recent-file entry of the active layer ("'3'..." for three files).
     std::string LayerEntry();
 
+    // ---- Save As on a worker: the whole image (File menu 2262) or, in bitmap form only, the
+    // part under a visible selection frame (context menu 1882). The static form serves an
+    // image window outside a frame; notify, when given, leaves its progress layout at the end.
+    void OnMenuSaveas();
+    void OnVrCmSaveBox();
+    static void SaveAs(CViewRect* window, CMeterInfoBase* progress, CWnd* parent,
+                       CFrameViewer* notify);
+
     // ---- dialogs, modes and views
     void CloseAll();
     void CloseActiveDlg(uint32_t mask);

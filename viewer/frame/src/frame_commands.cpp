@@ -280,6 +280,8 @@ void CFrameViewer::runCommand(UINT id) {
         case 1898: openRgb(); break;
         case 2289: openVector(); break;
         case 2293: saveVector(); break;
+        case 2262: OnMenuSaveas(); break;
+        case 1882: OnVrCmSaveBox(); break;
         case 1900: SetMode(kModePointer); break;
         case 1893: SetMode(kModeHand); break;
         case 1902: SetMode(kModeZoomIn); break;

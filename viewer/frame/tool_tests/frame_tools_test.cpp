@@ -4,6 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <functional>
 #include <vector>
 
@@ -27,6 +30,7 @@
 #include "plat/settings.h"
 #include "plat/ui/app.h"
 #include "plat/ui/controls.h"
+#include "plat/ui/filedialog.h"
 #include "plat/ui/msgbox.h"
 #include "plat/ui/useractions.h"
 
@@ -254,4 +258,101 @@ TEST_F(FrameTools, AffineDialogTurnsTheDisplayAndTheFrameKeepsItsAngle) {
     Click(dlg, IDCANCEL);
     EXPECT_FALSE(frame->GetState() & kStAffine);
     EXPECT_EQ(frame->GetConflictFVME(), 0u);
+}
+
+namespace {
+
+// Width and height of a Windows Bitmap from its header (height negative when top-down).
+bool BitmapSize(const std::string& path, int& width, int& height) {
+    std::ifstream in(path, std::ios::binary);
+    unsigned char h[26] = {};
+    if (!in.read(reinterpret_cast<char*>(h), sizeof h) || h[0] != 'B' || h[1] != 'M') return false;
+    auto i32 = [&](int at) {
+        return static_cast<int32_t>(h[at] | (h[at + 1] << 8) | (h[at + 2] << 16) |
+                                    (static_cast<uint32_t>(h[at + 3]) << 24));
+    };
+    width = i32(18);
+    height = std::abs(i32(22));
+    return true;
+}
+
+}  // namespace
+
+class FrameSaveAs : public FrameTools {
+protected:
+    void TearDown() override {
+        CFileDialog::SetTestHook({});
+        FrameTools::TearDown();
+    }
+    // Answers the next file prompts with path; keeps the folders they opened in.
+    void Answer(const std::string& path) {
+        CFileDialog::SetTestHook([this, path](CFileDialog::Request& r) {
+            folders.push_back(r.initialDir);
+            filters.push_back(r.filters.size());
+            r.chosen = {path};
+            return static_cast<INT_PTR>(IDOK);
+        });
+    }
+    bool SavedAndDone(const std::string& path) {
+        return waitFor([&] {
+            return std::filesystem::exists(path) && !(frame->GetState() & kStProgress) &&
+                   frame->GetViewRect()->IsViewerFree();
+        });
+    }
+    std::vector<std::string> folders;
+    std::vector<size_t> filters;
+};
+
+TEST_F(FrameSaveAs, FileMenuWritesTheWholeImageByTheChosenExtension) {
+    const std::string bmp = dir.File("whole.bmp");
+    Answer(bmp);
+    frame->UpdateMenuItems();
+    ASSERT_TRUE(frame->IsCommandEnabled(2262));
+    frame->OnCommand(2262, 0);
+    ASSERT_TRUE(SavedAndDone(bmp));
+    int w = 0, h = 0;
+    ASSERT_TRUE(BitmapSize(bmp, w, h));
+    EXPECT_EQ(w, 64);
+    EXPECT_EQ(h, 48);
+    ASSERT_EQ(filters.size(), 1u);
+    EXPECT_EQ(filters[0], 2u) << "bitmap and internal raster";
+
+    const std::string rdp = dir.File("whole.rdp");
+    Answer(rdp);
+    frame->HandleKey('S', true, false);  // Ctrl+S
+    ASSERT_TRUE(SavedAndDone(rdp));
+    CFileLayer layer;
+    ASSERT_TRUE(layer.Open(rdp.c_str(), 1, 0, 0));
+    EXPECT_EQ(layer.Width(), 64);
+    EXPECT_EQ(layer.Height(), 48);
+    layer.Close();
+    ASSERT_EQ(folders.size(), 2u);
+    EXPECT_EQ(std::filesystem::path(folders[1]), std::filesystem::path(dir.File("")).parent_path())
+        << "the prompt opens in the last Save As folder";
+
+    const std::string other = dir.File("whole.txt");
+    Answer(other);
+    frame->OnCommand(2262, 0);
+    plat::ui::ProcessEvents(50);
+    EXPECT_FALSE(std::filesystem::exists(other));
+    EXPECT_FALSE(frame->GetState() & kStProgress);
+}
+
+TEST_F(FrameSaveAs, ContextFormWritesTheSelectionFrameAsABitmap) {
+    CViewRect* view = frame->GetViewRect();
+    frame->OnCommand(1921, 0);  // selection frame
+    ASSERT_TRUE(view->IsShapeFrameVisible());
+    RECT r{4, 6, 23, 15};
+    view->SetShapeFrameRect(&r);
+    RECT got{};
+    view->GetShapeFrameRect(&got);
+    Answer(dir.File("part.rdp"));  // bitmap whatever the name says
+    frame->OnCommand(1882, 0);
+    ASSERT_TRUE(SavedAndDone(dir.File("part.rdp")));
+    int w = 0, h = 0;
+    ASSERT_TRUE(BitmapSize(dir.File("part.rdp"), w, h));
+    EXPECT_EQ(w, got.right - got.left + 1);
+    EXPECT_EQ(h, got.bottom - got.top + 1);
+    ASSERT_EQ(filters.size(), 1u);
+    EXPECT_EQ(filters[0], 1u);
 }
