@@ -27,6 +27,8 @@
 #include "plat/ui/frame.h"
 
 class CViewVirtual;
+class CVectorImage;
+class CMeterInfoBase;
 class CFrameViewer;
 
 // A tool dialog of the frame, shown and hidden by its command.
@@ -58,6 +60,16 @@ public:
     int LoadLayer(const char* red, const char* green, const char* blue, CreateViewStruct* r,
                   CreateViewStruct* g, CreateViewStruct* b, int closeOthers);
     int LoadLayer(CViewVirtual* view, int closeOthers);
+    // One raster in memory (p alone) or three as a true-colour layer (p, q and r with their
+    // pyramid memories); the other arguments as CreateRasterView's. meter null: the frame's.
+    int LoadLayer(const char* name, void* p, void* q, void* r, int width, int height, int type,
+                  int pixelBytes, unsigned long options, unsigned char* pyramidP,
+                  unsigned char* pyramidQ, unsigned char* pyramidR, unsigned long* palette,
+                  double stretchMin, double stretchMax, int firstLevelApart,
+                  CMeterInfoBase* meter, unsigned char (*pixelToByte)(int, void*),
+                  int closeOthers);
+    // A vector image over the active image, prepared at once (the image stays the caller's).
+    int LoadLayer(CVectorImage* image, int closeOthers);
     // A recent true-colour entry "'3'red'green'blue", added to the views shown.
     int OpenRGBFile(const std::string& entry);
     void OpenFile(int entry);  // a recent entry, 0 .. 2
@@ -156,7 +168,8 @@ private:
     void applyProgressLayout(bool progress);
     void layoutStatusBar();
     void postParent(WPARAM wParam, LPARAM lParam);
-    int loadPrologueAndView(const std::function<CViewVirtual*()>& make, int closeOthers);
+    int loadPrologueAndView(const std::function<CViewVirtual*()>& make, int closeOthers,
+                            CMeterInfoBase* progress = nullptr);
     void openRgb();
     void openRaster();
     void openVector();

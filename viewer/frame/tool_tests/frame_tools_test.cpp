@@ -26,6 +26,11 @@
 #include "SunDlg.h"
 #include "SunTool.h"
 #include "TempDir.h"
+#include "VectorImage.h"
+#include "ViewRaster.h"
+#include "ViewTrueColor.h"
+#include "ViewVector.h"
+#include "ViewerEntry.h"
 #include "plat/files.h"
 #include "plat/settings.h"
 #include "plat/ui/app.h"
@@ -150,6 +155,7 @@ protected:
     std::vector<std::string> boxes;
     std::vector<int> original;
     bool pseudo = false;
+    std::unique_ptr<CVectorImage> vector;  // outlives the frame that shows it
 };
 
 }  // namespace
@@ -355,4 +361,109 @@ TEST_F(FrameSaveAs, ContextFormWritesTheSelectionFrameAsABitmap) {
     EXPECT_EQ(h, got.bottom - got.top + 1);
     ASSERT_EQ(filters.size(), 1u);
     EXPECT_EQ(filters[0], 1u);
+}
+
+namespace {
+
+std::vector<BYTE> Ramp(int w, int h, int step) {
+    std::vector<BYTE> px(static_cast<size_t>(w) * h);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) px[static_cast<size_t>(y) * w + x] = static_cast<BYTE>((x * step + y) & 255);
+    return px;
+}
+
+}  // namespace
+
+using FrameLoading = FrameTools;
+
+TEST_F(FrameLoading, OneRasterInMemoryBecomesTheLayer) {
+    std::vector<BYTE> px = Ramp(40, 20, 6);
+    const int index = frame->LoadLayer("memory", px.data(), nullptr, nullptr, 40, 20, 1, 1, 0x8,
+                                       nullptr, nullptr, nullptr, nullptr, 0, 255, 0, nullptr,
+                                       nullptr, 1);
+    ASSERT_GE(index, 0);
+    ASSERT_TRUE(waitFor([&] { return frame->GetViewRect()->GetNumPreparedLayer() == 0; }));
+    EXPECT_EQ(frame->GetNumView(), 1) << "the file layer was closed";
+    EXPECT_EQ(frame->GetViewRect()->ImageWidth(), 40);
+    EXPECT_EQ(frame->GetViewRect()->ImageHeight(), 20);
+    EXPECT_NE(dynamic_cast<CViewRaster*>(frame->GetViewRect()->GetActiveView()), nullptr);
+}
+
+TEST_F(FrameLoading, ThreeRastersInMemoryMakeATrueColourLayerOverTheOthers) {
+    std::vector<BYTE> red = Ramp(40, 20, 6), green(800, 0), blue(800, 255);
+    const int index = frame->LoadLayer("memory", red.data(), green.data(), blue.data(), 40, 20, 1,
+                                       1, 0x8, nullptr, nullptr, nullptr, nullptr, 0, 255, 0,
+                                       nullptr, nullptr, 0);
+    ASSERT_GE(index, 0);
+    ASSERT_TRUE(waitFor([&] { return frame->GetViewRect()->GetNumPreparedLayer() == 0; }));
+    EXPECT_EQ(frame->GetNumView(), 2) << "the file layer stays";
+    EXPECT_NE(dynamic_cast<CViewTrueColor*>(frame->GetViewRect()->GetActiveView()), nullptr);
+}
+
+TEST_F(FrameLoading, AMemoryRasterThatCannotBeMadeReportsTheFailure) {
+    EXPECT_EQ(frame->LoadLayer("memory", nullptr, nullptr, nullptr, 40, 20, 1, 1, 0x8, nullptr,
+                               nullptr, nullptr, nullptr, 0, 255, 0, nullptr, nullptr, 0),
+              -1);
+    std::vector<BYTE> px(16);
+    EXPECT_EQ(frame->LoadLayer("memory", px.data(), nullptr, nullptr, 0, 0, 1, 1, 0x8, nullptr,
+                               nullptr, nullptr, nullptr, 0, 255, 0, nullptr, nullptr, 0),
+              -1);
+    EXPECT_TRUE(waitFor([&] { return !boxes.empty(); }, 2000)) << "the frame tells of the failure";
+    EXPECT_EQ(frame->GetNumView(), 1);
+}
+
+TEST_F(FrameLoading, AVectorImageLiesOverTheActiveImage) {
+    CViewRect* window = frame->GetViewRect();
+    vector = std::make_unique<CVectorImage>(window, window->GetActiveView());
+    ASSERT_TRUE(vector->Create(4096));
+    const int index = frame->LoadLayer(vector.get(), 0);
+    ASSERT_GE(index, 0);
+    EXPECT_EQ(frame->GetNumView(), 2);
+    auto* view = dynamic_cast<CViewVector*>(window->GetView(index));
+    ASSERT_NE(view, nullptr);
+    EXPECT_EQ(view->GetVectorImage(), vector.get());
+    EXPECT_EQ(frame->LoadLayer(static_cast<CVectorImage*>(nullptr), 0), -1);
+}
+
+TEST(ViewFactories, AnyViewFromMemoryOneOrThreeChannels) {
+    std::vector<BYTE> a = Ramp(16, 8, 3), b = Ramp(16, 8, 5), c = Ramp(16, 8, 7);
+    CreateViewStruct options{};
+    options.uOptions = 0x8;
+    auto any = [&](void* p, void* q, void* r) {
+        return std::unique_ptr<CViewVirtual>(CreateAnyView("/no/such/file.rdp", p, q, r, 16, 8, 1,
+                                                           1, &options, nullptr, nullptr, nullptr,
+                                                           nullptr, 0, 255, 0, nullptr));
+    };
+    auto one = any(a.data(), nullptr, nullptr);
+    EXPECT_NE(dynamic_cast<CViewRaster*>(one.get()), nullptr);
+    auto two = any(a.data(), b.data(), nullptr);
+    EXPECT_NE(dynamic_cast<CViewRaster*>(two.get()), nullptr) << "two channels: the first alone";
+    auto three = any(a.data(), b.data(), c.data());
+    EXPECT_NE(dynamic_cast<CViewTrueColor*>(three.get()), nullptr);
+    EXPECT_EQ(any(nullptr, nullptr, nullptr), nullptr);
+    EXPECT_EQ(any(nullptr, b.data(), c.data()), nullptr) << "no first channel, no colour view";
+}
+
+TEST(ViewFactories, AnyViewOfAnExistingFileAsksItsPlugin) {
+    TempDir dir;
+    const std::string path = dir.File("chequer.rdp");
+    ASSERT_TRUE(MakeChequer(path));
+    std::vector<BYTE> a(16);
+    CreateViewStruct options{};  // no format record: no plug-in to ask, no view
+    EXPECT_EQ(CreateAnyView(path.c_str(), a.data(), nullptr, nullptr, 4, 4, 1, 1, &options,
+                            nullptr, nullptr, nullptr, nullptr, 0, 255, 0, nullptr),
+              nullptr);
+    EXPECT_EQ(CreateAnyView(path.c_str(), nullptr, nullptr, nullptr, 4, 4, 1, 1, &options,
+                            nullptr, nullptr, nullptr, nullptr, 0, 255, 0, nullptr),
+              nullptr);
+}
+
+TEST(ViewFactories, RasterViewFromMemory) {
+    std::vector<BYTE> a = Ramp(16, 8, 3);
+    std::unique_ptr<CViewVirtual> v(CreateRasterView("m", a.data(), 16, 8, 1, 1, 0x8, nullptr,
+                                                     nullptr, 0, 255, 0, nullptr));
+    ASSERT_NE(v, nullptr);
+    EXPECT_EQ(v->ImageWidth(), 16);
+    EXPECT_EQ(CreateRasterView("m", nullptr, 16, 8, 1, 1, 0x8, nullptr, nullptr, 0, 255, 0, nullptr),
+              nullptr);
 }
