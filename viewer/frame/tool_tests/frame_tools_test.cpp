@@ -467,3 +467,19 @@ TEST(ViewFactories, RasterViewFromMemory) {
     EXPECT_EQ(CreateRasterView("m", nullptr, 16, 8, 1, 1, 0x8, nullptr, nullptr, 0, 255, 0, nullptr),
               nullptr);
 }
+
+// The frame answers for its image window's active view.
+TEST_F(FrameTools, FrameAnswersForItsImageWindow) {
+    EXPECT_EQ(frame->ImageWidth(), 64);
+    EXPECT_EQ(frame->ImageHeight(), 48);
+    EXPECT_DOUBLE_EQ(frame->Min(1), 60.0);
+    EXPECT_DOUBLE_EQ(frame->Max(1), 180.0);
+    EXPECT_DOUBLE_EQ(frame->Mean(1), 120.0);
+    EXPECT_EQ(frame->GetInfoEx(), frame->GetViewRect()->GetInfoEx());
+    EXPECT_STREQ(frame->GetFileName(1), dir.File("chequer.rdp").c_str());
+    EXPECT_EQ(frame->GetViewIndex(frame->GetViewID(0)), 0);
+    EXPECT_TRUE(frame->IsViewerFree());
+    frame->FillShape(nullptr);  // nothing to fill
+    frame->ClearRasterDataBuffer();
+    EXPECT_FALSE(frame->GetViewRect()->IsRasterDataReady());
+}
