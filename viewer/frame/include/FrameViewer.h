@@ -139,6 +139,9 @@ public:
     const std::string& PlaceholderPath() const { return m_placeholder; }
     const std::string& HelpPath() const { return m_helpPath; }
     void RedrawView();
+    // Selects built-in palette kind value in the palette tool (made hidden if need be) when the
+    // active view shows its pseudo-colour palette.
+    void UpdateInterp(int value);
     void SetAffineData(int on, int flipV, int flipH, double sx, double sy, double angle);
     void SetAngleToDlgWORotate(double angle);
     void CenterOnPoint(CPoint p);

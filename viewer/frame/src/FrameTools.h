@@ -14,6 +14,8 @@ class CFrameDialogTool : public CFrameTool {
 public:
     // The dialog window; null before the first showing.
     virtual CDialog* Window() = 0;
+    // The dialog window, made hidden when it does not exist yet; null when it cannot be made.
+    virtual CDialog* Made() = 0;
 };
 
 // The built-in tool of a state bit, or null when this build has none for it.

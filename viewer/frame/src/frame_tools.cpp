@@ -42,8 +42,12 @@ class DisplayTool : public CFrameDialogTool {
 public:
     explicit DisplayTool(CFrameViewer& frame) : m_frame(frame), m_owner(frame), m_dlg(&m_owner) {}
     void Show(bool show) override {
-        if (show && !m_dlg.GetSafeHwnd() && !m_dlg.Create(&m_frame)) return;
+        if (show && !Made()) return;
         if (m_dlg.GetSafeHwnd()) m_dlg.ShowWindow(show ? SW_SHOW : SW_HIDE);
+    }
+    CDialog* Made() override {
+        if (!m_dlg.GetSafeHwnd() && !m_dlg.Create(&m_frame)) return nullptr;
+        return &m_dlg;
     }
     bool IsShown() const override { return m_dlg.GetSafeHwnd() && m_dlg.IsWindowVisible(); }
     void Refresh() override {
@@ -65,8 +69,12 @@ class SunFrameTool : public CFrameDialogTool, private SunOwner {
 public:
     explicit SunFrameTool(CFrameViewer& frame) : m_frame(frame), m_dlg(*this, &frame) {}
     void Show(bool show) override {
-        if (show && !m_dlg.GetSafeHwnd() && !m_dlg.Create(&m_frame)) return;
+        if (show && !Made()) return;
         if (m_dlg.GetSafeHwnd()) m_dlg.Show(show);
+    }
+    CDialog* Made() override {
+        if (!m_dlg.GetSafeHwnd() && !m_dlg.Create(&m_frame)) return nullptr;
+        return &m_dlg;
     }
     bool IsShown() const override { return m_dlg.GetSafeHwnd() && m_dlg.IsWindowVisible(); }
     CDialog* Window() override { return m_dlg.GetSafeHwnd() ? &m_dlg : nullptr; }
@@ -94,8 +102,12 @@ public:
     explicit AffineFrameTool(CFrameViewer& frame)
         : ViewRectAffine(*frame.GetViewRect()), m_frame(frame), m_dlg(*this, &frame) {}
     void Show(bool show) override {
-        if (show && !m_dlg.GetSafeHwnd() && !m_dlg.Create(&m_frame)) return;
+        if (show && !Made()) return;
         if (m_dlg.GetSafeHwnd()) m_dlg.Show(show);
+    }
+    CDialog* Made() override {
+        if (!m_dlg.GetSafeHwnd() && !m_dlg.Create(&m_frame)) return nullptr;
+        return &m_dlg;
     }
     bool IsShown() const override { return m_dlg.GetSafeHwnd() && m_dlg.IsWindowVisible(); }
     CDialog* Window() override { return m_dlg.GetSafeHwnd() ? &m_dlg : nullptr; }
@@ -123,4 +135,12 @@ std::unique_ptr<CFrameTool> MakeBuiltinFrameTool(uint32_t bit, bool pseudoColour
         case kStAffine: return std::make_unique<AffineFrameTool>(frame);
         default: return nullptr;
     }
+}
+
+void CFrameViewer::UpdateInterp(int value) {
+    if (!(m_view.GetInfoEx() & kInfoPseudoColour)) return;
+    if (!slot(kStPaletteLevels)) return;
+    auto* tool = dynamic_cast<CFrameDialogTool*>(Tool(kStPaletteLevels, true));
+    if (auto* palette = tool ? dynamic_cast<CPaletteExDlg*>(tool->Made()) : nullptr)
+        palette->SelectPalette(value);
 }

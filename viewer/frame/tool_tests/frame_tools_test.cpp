@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <set>
 #include <vector>
 
 #include "BrightExDlg.h"
@@ -121,6 +122,21 @@ protected:
                 out.push_back(bits[y * view->GetBitmapLineSize() + 3 * x]);
         return out;
     }
+    // The same pixels as whole colours (three bytes each).
+    std::vector<int> DrawnColours() {
+        CViewRect* view = frame->GetViewRect();
+        frame->RedrawView();
+        waitFor([&] { return view->IsRasterDataReady() != 0; }, 3000);
+        const unsigned char* bits = view->GetBitmapData();
+        if (!bits) return {};
+        std::vector<int> out;
+        for (int y = 0; y < 40; y += 3)
+            for (int x = 0; x < 60; x += 3) {
+                const unsigned char* p = bits + y * view->GetBitmapLineSize() + 3 * x;
+                out.push_back(p[0] | (p[1] << 8) | (p[2] << 16));
+            }
+        return out;
+    }
     // The command, enabled, opens its tool and checks itself.
     CDialog* Open(UINT id, uint32_t bit) {
         frame->UpdateMenuItems();
@@ -227,11 +243,24 @@ TEST_F(FrameTools, StatisticsShowsTheHistogramWindow) {
     EXPECT_FALSE(dlg->IsWindowVisible());
 }
 
-TEST_F(FrameTools, ToolsAreShownOverTheirFrame) {
-    CDialog* dlg = Open(1917, kStBrightness);
-    ASSERT_NE(dlg, nullptr);
-    dialog_layout::Shot(*frame, "frame_with_brightness");
-    EXPECT_TRUE(dialog_layout::Faults(*dlg).empty());
+TEST_F(FrameTools, ToolsOpenedByTheFrameAreLaidOutWhole) {
+    frame->MoveWindow(100, 100, 500, 400);
+    struct Case {
+        UINT id;
+        uint32_t bit;
+        const char* shot;
+    };
+    for (const Case& c : {Case{1917, kStBrightness, "frame_brightness"},
+                          Case{2272, kStSun, "frame_sun"}, Case{2269, kStAffine, "frame_affine"},
+                          Case{1906, kStStatistics, "frame_statistics"}}) {
+        CDialog* dlg = Open(c.id, c.bit);
+        ASSERT_NE(dlg, nullptr) << c.id;
+        plat::ui::ProcessEvents(20);
+        EXPECT_EQ(dialog_layout::CheckAndShoot(*dlg, c.shot), "") << c.id;
+        frame->OnCommand(c.id, 0);
+        EXPECT_FALSE(frame->GetState() & c.bit) << c.id;
+    }
+    dialog_layout::Shot(*frame, "frame_with_chequer");
 }
 
 TEST_F(FrameTools, AffineDialogTurnsTheDisplayAndTheFrameKeepsItsAngle) {
@@ -482,4 +511,32 @@ TEST_F(FrameTools, FrameAnswersForItsImageWindow) {
     frame->FillShape(nullptr);  // nothing to fill
     frame->ClearRasterDataBuffer();
     EXPECT_FALSE(frame->GetViewRect()->IsRasterDataReady());
+}
+
+TEST_F(FrameTools, UpdateInterpSelectsAPaletteOnlyInPseudoColour) {
+    frame->UpdateInterp(3);
+    EXPECT_EQ(frame->Tool(kStPaletteLevels, true), nullptr) << "a grey view has no palette tool";
+    EXPECT_EQ(Drawn(), original);
+    frame->OnCommand(2268, 0);  // pseudo-colour
+    const std::vector<int> grey = DrawnColours();
+    frame->UpdateInterp(3);
+    auto* tool = dynamic_cast<CFrameDialogTool*>(frame->Tool(kStPaletteLevels, true));
+    ASSERT_NE(tool, nullptr);
+    auto* palette = dynamic_cast<CPaletteExDlg*>(tool->Window());
+    ASSERT_NE(palette, nullptr);
+    EXPECT_FALSE(palette->IsWindowVisible()) << "made, not shown";
+    EXPECT_FALSE(frame->GetState() & kStPaletteLevels);
+    auto* combo = dynamic_cast<CComboBox*>(palette->GetDlgItem(CPaletteExDlg::kPaletteCombo));
+    ASSERT_NE(combo, nullptr);
+    EXPECT_EQ(combo->GetCurSel(), 3);
+    EXPECT_NE(DrawnColours(), grey);
+    // The palette went over the view's own ranges, which the tool shows when opened.
+    pseudo = true;
+    ASSERT_EQ(Open(1924, kStPaletteLevels), palette);
+    CString low, high;
+    palette->GetDlgItemText(CPaletteExDlg::kRangeStartEdit, low);
+    palette->GetDlgItemText(CPaletteExDlg::kRangeEndEdit, high);
+    EXPECT_EQ(std::string(low.GetString()), "0");
+    EXPECT_EQ(std::string(high.GetString()), "255");
+    EXPECT_EQ(combo->GetCurSel(), 3);
 }
