@@ -320,10 +320,18 @@ bool CMapShp::SaveProject(const char* path) {
 int CMapShp::FindThemeLayers(const std::string& root) {
     DestroyMap();
     m_layers.clear();
-    if (!m_pView) return 0;
+    // The top-left pixel of the image window (latitude in x, longitude in y); a layer outside
+    // a window takes its own view's.
     SPoint corner{0, 0};
-    if (!m_pView->FileToMap(corner, 0, false)) return 0;
-    const std::string tile = static_cast<const char*>(MapTileName(corner.y, corner.x));
+    if (CViewRect* window = GetViewRect()) {
+        SPoint last{0, 0};
+        if (!window->GetViewRectCoord(corner, last)) return 0;
+    } else {
+        SPoint pixel{0, 0};
+        if (!m_pView || !m_pView->FileToMap(pixel, 0, false)) return 0;
+        corner = SPoint{pixel.y, pixel.x};
+    }
+    const std::string tile = static_cast<const char*>(MapTileName(corner.x, corner.y));
     if (tile.empty()) return 0;
     int added = 0;
     for (const ThemeFile& file : FindThemeFiles(root.empty() ? ThemeLibraryRoot() : root, tile)) {

@@ -6,7 +6,10 @@
 #include "MapShp.h"
 #include "ModuleRegistry.h"
 #include "PointShapeExport.h"
+#include "MapManager.h"
 #include "RecordingMeter.h"
+#include "ViewRect.h"
+#include "plat/ui/app.h"
 #include "plat/ui/msgbox.h"
 #include "fixtures.h"
 
@@ -209,6 +212,44 @@ TEST_F(ThemeSearchTest, LayersOfTheTileWithLabelsFromTheirTables) {
     EXPECT_EQ("Moskva     ", labels[0].text);
     EXPECT_EQ("Khimki     ", labels[1].text);
     EXPECT_EQ('C', labels[0].kind);
+}
+
+// A grid view that an image window shows as its raster image.
+class RasterGridView : public GridView {
+public:
+    RasterGridView(double lon, double lat, bool georef) : GridView(200, 200, lon, lat, 0.001, georef) {
+        m_type = 1;
+    }
+};
+
+// The tile is that of the image window's top-left pixel: the window's active view decides,
+// not the view the layer was made for (here always referenced over QK23).
+TEST_F(ThemeSearchTest, TheTileComesFromTheImageWindow) {
+    ShapeBuilder(3).Poly(3, {{37.61, 55.29, 37.7, 55.2}}).Write(Theme("QK23/DNNET/line"));
+    ASSERT_TRUE(plat::ui::EnsureApplication());
+    CWnd parent;
+    ASSERT_TRUE(parent.Create("CartoioParent", "p", WS_OVERLAPPEDWINDOW, RECT{0, 0, 300, 300},
+                              nullptr, 0));
+    struct Case {
+        double lon, lat;
+        bool georef;
+        int found;
+    };
+    for (const Case& c : {Case{37.6, 55.3, true, 1}, Case{37.6, 55.3, false, 0},
+                          Case{100.0, 10.0, true, 0}}) {
+        CViewRect window;
+        ASSERT_TRUE(window.Create(&parent));
+        ASSERT_GE(window.LoadNewLayer(new RasterGridView(c.lon, c.lat, c.georef),
+                                      nullptr, 0),
+                  0);
+        window.SetActiveViewIndex(0, 1);
+        ASSERT_NE(window.GetActiveView(), nullptr);
+        CMapManager manager(&window);
+        CMapShp layer(&manager, &view);
+        EXPECT_EQ(c.found, layer.FindThemeLayers(dir.path.string()))
+            << c.lon << " " << c.lat << " " << c.georef;
+        window.CloseAllView();
+    }
 }
 
 }  // namespace

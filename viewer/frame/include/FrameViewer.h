@@ -27,6 +27,8 @@
 #include "plat/ui/frame.h"
 
 class CViewVirtual;
+class CVectorImage;
+class CMeterInfoBase;
 class CFrameViewer;
 
 // A tool dialog of the frame, shown and hidden by its command.
@@ -58,6 +60,16 @@ public:
     int LoadLayer(const char* red, const char* green, const char* blue, CreateViewStruct* r,
                   CreateViewStruct* g, CreateViewStruct* b, int closeOthers);
     int LoadLayer(CViewVirtual* view, int closeOthers);
+    // One raster in memory (p alone) or three as a true-colour layer (p, q and r with their
+    // pyramid memories); the other arguments as CreateRasterView's. meter null: the frame's.
+    int LoadLayer(const char* name, void* p, void* q, void* r, int width, int height, int type,
+                  int pixelBytes, unsigned long options, unsigned char* pyramidP,
+                  unsigned char* pyramidQ, unsigned char* pyramidR, unsigned long* palette,
+                  double stretchMin, double stretchMax, int firstLevelApart,
+                  CMeterInfoBase* meter, unsigned char (*pixelToByte)(int, void*),
+                  int closeOthers);
+    // A vector image over the active image, prepared at once (the image stays the caller's).
+    int LoadLayer(CVectorImage* image, int closeOthers);
     // A recent true-colour entry "'3'red'green'blue", added to the views shown.
     int OpenRGBFile(const std::string& entry);
     void OpenFile(int entry);  // a recent entry, 0 .. 2
@@ -65,6 +77,14 @@ public:
     RecentFiles& Recent() { return m_recent; }
     // The recent-file entry of the active layer ("'3'..." for three files).
     std::string LayerEntry();
+
+    // ---- Save As on a worker: the whole image (File menu 2262) or, in bitmap form only, the
+    // part under a visible selection frame (context menu 1882). The static form serves an
+    // image window outside a frame; notify, when given, leaves its progress layout at the end.
+    void OnMenuSaveas();
+    void OnVrCmSaveBox();
+    static void SaveAs(CViewRect* window, CMeterInfoBase* progress, CWnd* parent,
+                       CFrameViewer* notify);
 
     // ---- dialogs, modes and views
     void CloseAll();
@@ -119,9 +139,94 @@ public:
     const std::string& PlaceholderPath() const { return m_placeholder; }
     const std::string& HelpPath() const { return m_helpPath; }
     void RedrawView();
+    // Selects built-in palette kind value in the palette tool (made hidden if need be) when the
+    // active view shows its pseudo-colour palette.
+    void UpdateInterp(int value);
     void SetAffineData(int on, int flipV, int flipH, double sx, double sy, double angle);
     void SetAngleToDlgWORotate(double angle);
     void CenterOnPoint(CPoint p);
+
+    // ---- the image window's members, called on the frame (same arguments, same result)
+    CFrame* GetFrame() { return m_view.GetFrame(); }
+    int ViewWidth() const { return m_view.ViewWidth(); }
+    int ViewHeight() const { return m_view.ViewHeight(); }
+    unsigned char* GetBitmapData() const { return m_view.GetBitmapData(); }
+    int GetBitmapLineSize() const { return m_view.GetBitmapLineSize(); }
+    int GetRespondTable() { return 0; }
+    int SetRespondTable() { return 0; }
+    void AddShape(CShapeVirtual* shape) { m_view.AddShape(shape); }
+    void AddShapeFrameOwner(HWND owner) { m_view.AddShapeFrameOwner(owner); }
+    void DeleteShapeFrameOwner(HWND owner) { m_view.DeleteShapeFrameOwner(owner); }
+    void AffineDirect(SPoint& p, DWORD skip) { m_view.AffineDirect(p, skip); }
+    void AffineInverse(SPoint& p, DWORD skip) { m_view.AffineInverse(p, skip); }
+    int AffineImageWidth() { return m_view.AffineImageWidth(); }
+    int AffineImageHeight() { return m_view.AffineImageHeight(); }
+    void ClearRasterDataBuffer() { m_view.ClearRasterDataReady(); }
+    void DrawRect(HDC hdc, unsigned char* buffer, int lineSize, int x0, int y0, int hpos,
+                  int vpos, int width, int height, double scaleInverse, int noFileRead) {
+        m_view.DrawRect(hdc, buffer, lineSize, x0, y0, hpos, vpos, width, height, scaleInverse,
+                        noFileRead);
+    }
+    int FileToMap(SPoint& p, int channel, bool affine) { return m_view.FileToMap(p, channel, affine); }
+    void FillShape(CFillParameters* parameters) {
+        if (parameters) m_view.FillShape(parameters);
+    }
+    void FitImageToWindow() { m_view.FitImToWin(); }
+    int GeoTagExist(int channel) { return m_view.GeoTagExist(channel); }
+    CString GetActiveTitle() { return m_view.GetActiveTitle(); }
+    int GetAffineData(int& flipV, int& flipH, double& sx, double& sy, double& angle) {
+        return m_view.GetAffineData(flipV, flipH, sx, sy, angle);
+    }
+    int GetColorMode() { return m_view.GetColorMode(); }
+    double GetCurrentScaleDirect() const { return m_view.GetCurrentScaleDirect(); }
+    double GetCurrentScaleInverse() const { return m_view.GetCurrentScaleInverse(); }
+    int GetCursorType() const { return m_view.GetCursorType(); }
+    const char* GetFileName(int channel) { return m_view.GetFileName(channel); }
+    unsigned int* GetHistAddr(int channel) { return m_view.GetHistAddr(channel); }
+    int GetInfoEx() { return m_view.GetInfoEx(); }
+    int GetInfoEx(int index) { return m_view.GetInfoEx(index); }
+    int GetMinMaxGeoCoord(SPoint& min, SPoint& max, int channel) {
+        return m_view.GetMinMaxGeoCoord(min, max, channel);
+    }
+    int GetScrollPos(int bar) const { return m_view.GetScrollPos(bar); }
+    void GetShapeFrameRect(RECT* r) { m_view.GetShapeFrameRect(r); }
+    CString GetStringSizePixel(int c) { return m_view.GetStringSizePixel(c); }
+    CString GetStringTypeData(int c) { return m_view.GetStringTypeData(c); }
+    const char* GetTitle(int index) { return m_view.GetTitle(index); }
+    void GetValue(char* text, int size, int x, int y) { m_view.GetValue(text, size, x, y); }
+    int GetViewID(int index) const { return m_view.GetViewID(index); }
+    int GetViewIndex(int id) const { return m_view.GetViewIndex(id); }
+    int ImageWidth() { return m_view.ImageWidth(); }
+    int ImageHeight() { return m_view.ImageHeight(); }
+    int ImageToMap(SPoint& p, int channel) { return m_view.ImageToMap(p, channel); }
+    int MapToFile(SPoint& p, int channel) { return m_view.MapToFile(p, channel); }
+    int MapToImage(SPoint& p, int channel) { return m_view.MapToImage(p, channel); }
+    int IsAffineActive() { return m_view.IsAffineActive(); }
+    int IsShapeFrameVisible() const { return m_view.IsShapeFrameVisible(); }
+    int IsViewerFree() { return m_view.IsViewerFree(); }
+    int IsViewerFree(int index) { return m_view.IsViewerFree(index); }
+    int LockViewer() { return m_view.LockViewer(); }
+    int LockViewer(int index) { return m_view.LockViewer(index); }
+    void UnLockViewer() { m_view.UnLockViewer(); }
+    void UnLockViewer(int index) { m_view.UnLockViewer(index); }
+    int LButtonDownInWindow(unsigned int flags, CPoint p, CWnd* window, unsigned long keys) {
+        return m_view.LButtonDownInWindow(flags, p, window, keys);
+    }
+    void LButtonUpInWindow(unsigned int flags, CPoint p) { m_view.LButtonUpInWindow(flags, p); }
+    int MouseMoveInWindow(unsigned int flags, CPoint p, unsigned long keys) {
+        return m_view.MouseMoveInWindow(flags, p, keys);
+    }
+    double Min(int c) { return m_view.Min(c); }
+    double Max(int c) { return m_view.Max(c); }
+    double Mean(int c) { return m_view.Mean(c); }
+    double StDev(int c) { return m_view.StDev(c); }
+    void SetShapeFrameCenterView() { m_view.SetShapeFrameCenterView(); }
+    void SetShapeFrameMaxRect(RECT* r) { m_view.SetShapeFrameMaxRect(r); }
+    void SetShapeFrameRect(RECT* r) { m_view.SetShapeFrameRect(r); }
+    int UserViewProc(unsigned cmd, void* data, int64_t param) {
+        return m_view.UserViewProc(cmd, data, param);
+    }
+    int ViewProc(unsigned cmd, void* data, int64_t param) { return m_view.ViewProc(cmd, data, param); }
 
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
     BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
@@ -148,7 +253,8 @@ private:
     void applyProgressLayout(bool progress);
     void layoutStatusBar();
     void postParent(WPARAM wParam, LPARAM lParam);
-    int loadPrologueAndView(const std::function<CViewVirtual*()>& make, int closeOthers);
+    int loadPrologueAndView(const std::function<CViewVirtual*()>& make, int closeOthers,
+                            CMeterInfoBase* progress = nullptr);
     void openRgb();
     void openRaster();
     void openVector();

@@ -48,6 +48,23 @@ private:
 // plug-in (command 12); otherwise the file is read directly. Null on failure.
 CViewVirtual* CreateView(const char* path, CreateViewStruct* options);
 
+// A raster view over an image in memory (pixels, size, pixel type, bytes per pixel, option
+// bits, pyramid memory or null for none, 256-entry palette or null for grey, stretch range,
+// first-level-apart flag, pixel-to-byte function). Null on failure.
+CViewVirtual* CreateRasterView(const char* name, void* source, int width, int height, int type,
+                               int pixelBytes, unsigned long options,
+                               unsigned char* pyramidMemory, unsigned long* palette,
+                               double stretchMin, double stretchMax, int firstLevelApart,
+                               PixelToByteFn pixelToByte);
+// One view, or a true-colour view of three, of channel data 1 to 3: through the options'
+// format plug-in when path names an existing file, else from memory. Without channel data 2
+// or 3 the first view alone. Everything made is destroyed on failure.
+CViewVirtual* CreateAnyView(const char* path, void* data1, void* data2, void* data3, int width,
+                            int height, int type, int pixelBytes, CreateViewStruct* options,
+                            unsigned char* pyramid1, unsigned char* pyramid2,
+                            unsigned char* pyramid3, unsigned long* palette, double stretchMin,
+                            double stretchMax, int firstLevelApart, PixelToByteFn pixelToByte);
+
 // A true-colour view of three views (they belong to it on success, stay the caller's on
 // failure), or of three files with their options (everything made is destroyed on failure).
 CViewVirtual* CreateTrueColorView(CViewVirtual* red, CViewVirtual* green, CViewVirtual* blue);

@@ -12,6 +12,7 @@
 #include "ShapeManager.h"
 #include "ShapeMifReader.h"
 #include "TagInfoDlg.h"
+#include "ViewVector.h"
 #include "ViewerEntry.h"
 #include "plat/faultguard.h"
 #include "plat/files.h"
@@ -38,7 +39,7 @@ FormatItem* internalFormat() {
 // ---- loading
 
 int CFrameViewer::loadPrologueAndView(const std::function<CViewVirtual*()>& make,
-                                      int closeOthers) {
+                                      int closeOthers, CMeterInfoBase* progress) {
     if (closeOthers) m_view.CloseAllView();
     CloseActiveDlg(0xFFFFFFFF);
     SendMessage(kMsgProgressLayout, SW_SHOW, 0);
@@ -53,7 +54,7 @@ int CFrameViewer::loadPrologueAndView(const std::function<CViewVirtual*()>& make
                     PostMessage(kMsgLayerState, m_viewerId, kLayerFailed);
                     return;
                 }
-                result = m_view.LoadNewLayer(view, &m_meter);
+                result = m_view.LoadNewLayer(view, progress ? progress : &m_meter);
             } catch (CException* e) {
                 e->Delete();
                 thrown = true;
@@ -124,6 +125,39 @@ int CFrameViewer::LoadLayer(CViewVirtual* view, int closeOthers) {
     CloseActiveDlg(0xFFFFFFFF);
     SendMessage(kMsgProgressLayout, SW_SHOW, 0);
     return m_view.LoadNewLayer(view, &m_meter);
+}
+
+int CFrameViewer::LoadLayer(const char* name, void* p, void* q, void* r, int width, int height,
+                            int type, int pixelBytes, unsigned long options,
+                            unsigned char* pyramidP, unsigned char* pyramidQ,
+                            unsigned char* pyramidR, unsigned long* palette, double stretchMin,
+                            double stretchMax, int firstLevelApart, CMeterInfoBase* meter,
+                            unsigned char (*pixelToByte)(int, void*), int closeOthers) {
+    if (!p) return -1;
+    CMeterInfoBase* progress = meter ? meter : &m_meter;
+    auto make = [&]() -> CViewVirtual* {
+        auto one = [&](void* data, unsigned char* pyramid) {
+            return CreateRasterView(name, data, width, height, type, pixelBytes, options, pyramid,
+                                    palette, stretchMin, stretchMax, firstLevelApart, pixelToByte);
+        };
+        if (!q || !r) return one(p, pyramidP);
+        CViewVirtual* planes[3] = {one(p, pyramidP), one(q, pyramidQ), one(r, pyramidR)};
+        CViewVirtual* colour = (planes[0] && planes[1] && planes[2])
+                                   ? CreateTrueColorView(planes[0], planes[1], planes[2])
+                                   : nullptr;
+        if (!colour)
+            for (CViewVirtual* v : planes) delete v;
+        return colour;
+    };
+    return loadPrologueAndView(make, closeOthers, progress);
+}
+
+int CFrameViewer::LoadLayer(CVectorImage* image, int closeOthers) {
+    if (!image) return -1;
+    if (closeOthers) m_view.CloseAllView();
+    auto* view = new CViewVector();
+    view->Create(image, m_view.ImageWidth(), m_view.ImageHeight());
+    return m_view.LoadNewLayer(view, &m_meter, 0);
 }
 
 std::string CFrameViewer::LayerEntry() {
@@ -280,6 +314,8 @@ void CFrameViewer::runCommand(UINT id) {
         case 1898: openRgb(); break;
         case 2289: openVector(); break;
         case 2293: saveVector(); break;
+        case 2262: OnMenuSaveas(); break;
+        case 1882: OnVrCmSaveBox(); break;
         case 1900: SetMode(kModePointer); break;
         case 1893: SetMode(kModeHand); break;
         case 1902: SetMode(kModeZoomIn); break;

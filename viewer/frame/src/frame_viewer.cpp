@@ -9,6 +9,8 @@
 #include "FrameMenus.h"
 #include "FrameMessages.h"
 #include "FrameStrings.h"
+#include "FrameTools.h"
+#include "GeometricTransformDlg.h"
 #include "LibAllMgr.h"
 #include "ShapeFrame.h"
 #include "plat/files.h"
@@ -271,7 +273,10 @@ CFrameViewer::ToolSlot* CFrameViewer::slot(uint32_t bit) {
         m_tools.push_back(std::make_unique<ToolSlot>(ToolSlot{bit, pseudo, std::move(tool)}));
         return m_tools.back().get();
     }
-    return nullptr;
+    std::unique_ptr<CFrameTool> tool = MakeBuiltinFrameTool(bit, pseudo, *this);
+    if (!tool) return nullptr;
+    m_tools.push_back(std::make_unique<ToolSlot>(ToolSlot{bit, pseudo, std::move(tool)}));
+    return m_tools.back().get();
 }
 
 CFrameTool* CFrameViewer::Tool(uint32_t bit, bool pseudoColour) {
@@ -366,13 +371,28 @@ void CFrameViewer::SetMode(uint32_t mode) {
     UpdateMenuItems();  // may fall back to the pointer
 }
 
+namespace {
+
+CGeometricTransformDlg* affineDialog(CFrameTool* tool) {
+    auto* t = dynamic_cast<CFrameDialogTool*>(tool);
+    return t ? dynamic_cast<CGeometricTransformDlg*>(t->Window()) : nullptr;
+}
+
+}  // namespace
+
 void CFrameViewer::SetAffineData(int on, int flipV, int flipH, double sx, double sy, double angle) {
     m_view.SetAffineData(on, flipV, flipH, sx, sy, angle);
+    if (CGeometricTransformDlg* dlg = on ? affineDialog(Tool(kStAffine)) : nullptr) {
+        int v = 0, h = 0;
+        double x = 1, y = 1, a = 0;
+        if (m_view.GetAffineData(v, h, x, y, a) && a != dlg->GetAngle()) dlg->SetAngle(a);
+    }
     UpdateMenuItems();
 }
 
-void CFrameViewer::SetAngleToDlgWORotate(double) {
-    // The affine-transform dialog is not part of this build: nothing shows the angle.
+void CFrameViewer::SetAngleToDlgWORotate(double angle) {
+    if (CGeometricTransformDlg* dlg = affineDialog(Tool(kStAffine)))
+        if (angle != dlg->GetAngle()) dlg->SetAngle(angle);
 }
 
 void CFrameViewer::CenterOnPoint(CPoint p) {

@@ -240,8 +240,8 @@ TEST_F(FrameBehaviour, ToolCommandTogglesAndTheClosingMessageClearsItsBit) {
     frame->SendMessage(kMsgToolClosed, 2, 0);
     EXPECT_FALSE(frame->GetState() & kStBrightness);
     // A bit without a tool of this build opens nothing.
-    Command(1924);
-    EXPECT_FALSE(frame->GetState() & kStPaletteLevels);
+    Command(2242);
+    EXPECT_FALSE(frame->GetState() & kStAnaglyph);
 }
 
 TEST_F(FrameBehaviour, StatusBarFollows1527UnlessAJobRuns) {
