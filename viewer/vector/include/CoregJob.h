@@ -16,6 +16,7 @@
 // 6984 (1, 0) to the owner on the user-interface thread, the worker waiting for it.
 #include <string>
 
+#include "CoregGCP.h"
 #include "FrameCorners.h"
 #include "RasterTransform.h"
 #include "plat/wintypes.h"
@@ -38,6 +39,15 @@ struct CoregJobRecord {
     int* status1 = nullptr;
     int* status2 = nullptr;
 };
+
+// The "Coregistration" command: fits the complete pairs (FitCoregPairs); a refused fit shows
+// its reason (owner of the message box: dialog) and starts no job, so no 6984 ever carries the
+// polynomials of an earlier fit. Then an empty master path shows string 1201 and an empty slave
+// path string 1202. Otherwise the job is started on a worker thread (caption: the master path)
+// and 1 is returned; the fit result is left in fit when given.
+// The record is taken in every case (freed when no job starts).
+int StartCoregistration(CoregJobRecord* record, const GCPArrayEx& master, const GCPArrayEx& slave, int masterCount,
+                        int slaveCount, HWND dialog, GCPFitResult* fit = nullptr);
 
 // The worker's body (takes the record and frees it). Returns 1 when the results were stored.
 // A file that cannot be opened shows string 200 and stores nothing.

@@ -8,6 +8,9 @@
 #include "FileLayer.h"
 #include "MathRectif.h"
 #include "ResourceStrings.h"
+#include "ThreadList.h"
+#include "VectorStrings.h"
+#include "GCPToolDlgEx.h"
 #include "plat/ui/app.h"
 #include "plat/ui/msgbox.h"
 #include "plat/ui/wnd.h"
@@ -76,5 +79,36 @@ int CoregistrationJob(CoregJobRecord* raw) {
         *record->transform = transform;
         if (record->owner) ::SendMessage(record->owner, WM_COREG_DONE, 1, 0);
     });
+    return 1;
+}
+
+namespace {
+
+void runJob(void* data) { CoregistrationJob(static_cast<CoregJobRecord*>(data)); }
+
+}  // namespace
+
+int StartCoregistration(CoregJobRecord* raw, const GCPArrayEx& master, const GCPArrayEx& slave, int masterCount,
+                        int slaveCount, HWND dialog, GCPFitResult* fitOut) {
+    std::unique_ptr<CoregJobRecord> record(raw);
+    if (!record || !record->rectif) return 0;
+    const CString caption = GetResourceString(278);
+    GCPFitResult fit = FitCoregPairs(master, slave, masterCount, slaveCount, *record->rectif);
+    const int fitted = fit.fitted;
+    const int message = fit.message;
+    if (fitOut) *fitOut = std::move(fit);
+    if (!fitted) {
+        // The polynomials in the object are not those of these pairs: no job.
+        if (message) RMessageBox(dialog, VectorString(message).c_str(), caption.GetString(), MB_OK);
+        return 0;
+    }
+    if (record->owner) ::SendMessage(record->owner, WM_GCP_FITTED, 0, 0);
+    if (record->masterPath.empty() || record->slavePath.empty()) {
+        const int id = record->masterPath.empty() ? 1201 : 1202;
+        RMessageBox(dialog, VectorString(id).c_str(), caption.GetString(), MB_OK);
+        return 0;
+    }
+    const CString name(record->masterPath.c_str());
+    Run(name, runJob, record.release());
     return 1;
 }

@@ -5,12 +5,21 @@
 #include <gdal_alg.h>
 
 #include <algorithm>
+#include <chrono>
+#include <filesystem>
+#include <string>
 #include <cmath>
 #include <vector>
 
 #include "CoregGCP.h"
+#include "FileLayer.h"
+#include "GCPToolDlgEx.h"
+#include "plat/ui/app.h"
+#include "plat/ui/msgbox.h"
+#include "plat/ui/wnd.h"
 #include "CoregJob.h"
 #include "MathRectif.h"
+#include "WindowedTest.h"
 
 namespace {
 
@@ -162,6 +171,136 @@ TEST(CoregJob, MissingFileStoresNothing) {
     EXPECT_EQ(CoregistrationJob(job), 0);
     EXPECT_EQ(corners.c[3], 42);
     EXPECT_EQ(t.a11, 1);
+}
+
+}  // namespace
+
+namespace {
+
+// A window that keeps the fit and job reports it gets.
+class Owner : public CWnd {
+public:
+    int fitted = 0, done = 0;
+    Kadr_Corners_Struct* corners = nullptr;
+    double cornerAtDone = -1;
+    LRESULT WindowProc(UINT m, WPARAM w, LPARAM l) override {
+        if (m == WM_GCP_FITTED) ++fitted;
+        if (m == WM_COREG_DONE && w == 1) {
+            ++done;
+            cornerAtDone = corners ? corners->c[6] : -1;
+        }
+        return CWnd::WindowProc(m, w, l);
+    }
+};
+
+std::string blankRaster(const std::filesystem::path& dir, const char* name, int w, int h) {
+    const std::string path = (dir / name).string();
+    CFileLayer layer;
+    if (!layer.Create(path.c_str(), w, h, 1, 273, 7)) return {};
+    std::vector<BYTE> row(static_cast<size_t>(w), 100);
+    for (int y = 0; y < h; ++y) layer.WriteRow(row.data(), 0, y, w, 0);
+    layer.Close();
+    return path;
+}
+
+class CoregStart : public WindowedTest {
+protected:
+    void SetUp() override {
+        WindowedTest::SetUp();
+        if (HasFatalFailure()) return;
+        dir = std::filesystem::temp_directory_path() /
+              ("darur-coreg-job-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+        std::filesystem::create_directories(dir);
+        ASSERT_TRUE(owner.Create("CoregOwner", "owner", WS_OVERLAPPEDWINDOW, RECT{0, 0, 10, 10}, nullptr, 0));
+        owner.corners = &corners;
+        for (const Pair& p : tiePoints()) {
+            GCPDataEx m, s;
+            m.fileX = p.mx;
+            m.fileY = p.my;
+            s.fXMap = p.sx;
+            s.fYMap = p.sy;
+            master.Add(m);
+            slave.Add(s);
+        }
+        r.SetMaxI(1000);
+        r.SetMaxJ(1000);
+    }
+    void TearDown() override {
+        owner.DestroyWindow();
+        std::filesystem::remove_all(dir);
+        WindowedTest::TearDown();
+    }
+    CoregJobRecord* record(const std::string& m, const std::string& s) {
+        auto* rec = new CoregJobRecord;
+        rec->masterPath = m;
+        rec->slavePath = s;
+        rec->slaveWidth = 60;
+        rec->slaveHeight = 50;
+        rec->rectif = &r;
+        rec->corners = &corners;
+        rec->transform = &transform;
+        rec->owner = owner.GetSafeHwnd();
+        return rec;
+    }
+    bool waitDone() {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (owner.done == 0 && std::chrono::steady_clock::now() < end) plat::ui::ProcessEvents(10);
+        return owner.done > 0;
+    }
+    std::filesystem::path dir;
+    Owner owner;
+    GCPArrayEx master, slave;
+    CMathRectif r;
+    Kadr_Corners_Struct corners{};
+    TransformMatrix transform{1, 0, 0, 1, 0, 0};
+};
+
+TEST_F(CoregStart, AcceptedFitRunsTheJobWhichReportsOnceItsResultsAreStored) {
+    const std::string m = blankRaster(dir, "master.rdp", 400, 300), s = blankRaster(dir, "slave.rdp", 60, 50);
+    ASSERT_FALSE(m.empty());
+    ASSERT_FALSE(s.empty());
+    EXPECT_EQ(StartCoregistration(record(m, s), master, slave, 6, 6, nullptr), 1);
+    EXPECT_EQ(owner.fitted, 1);
+    ASSERT_TRUE(waitDone()) << (boxes.empty() ? "" : boxes[0]);
+    EXPECT_EQ(owner.done, 1);
+    // The corner record was complete when 6984 arrived: (60, 50) of the slave in the master.
+    EXPECT_NEAR(owner.cornerAtDone, r.GetFileY(60, 50), 1e-9);
+    EXPECT_NE(transform.a11, 1);
+    EXPECT_TRUE(boxes.empty());
+}
+
+// A refused fit after an accepted one: the object still holds the old polynomials, and no job
+// may report them as the coregistration of the new pairs.
+TEST_F(CoregStart, RefusedFitStartsNoJob) {
+    const std::string m = blankRaster(dir, "master.rdp", 400, 300), s = blankRaster(dir, "slave.rdp", 60, 50);
+    ASSERT_EQ(FitCoregPairs(master, slave, 6, 6, r).fitted, 1);
+    struct Case {
+        const char* what;
+        int masterCount;
+        double maxI;
+    } cases[] = {{"no pairs", 0, 1000}, {"two pairs", 2, 1000}, {"master column beyond the limit", 6, 100}};
+    for (const Case& c : cases) {
+        boxes.clear();
+        r.SetMaxI(c.maxI);
+        GCPFitResult fit;
+        EXPECT_EQ(StartCoregistration(record(m, s), master, slave, c.masterCount, 6, nullptr, &fit), 0) << c.what;
+        EXPECT_EQ(fit.fitted, 0) << c.what;
+        EXPECT_EQ(boxes.size(), 1u) << c.what;
+    }
+    plat::ui::ProcessEvents(200);
+    EXPECT_EQ(owner.done, 0);
+    EXPECT_EQ(owner.fitted, 0);
+    EXPECT_EQ(transform.a11, 1);
+}
+
+TEST_F(CoregStart, EmptyPathsAreRefusedAfterTheFit) {
+    EXPECT_EQ(StartCoregistration(record("", "slave.rdp"), master, slave, 6, 6, nullptr), 0);
+    EXPECT_EQ(StartCoregistration(record("master.rdp", ""), master, slave, 6, 6, nullptr), 0);
+    ASSERT_EQ(boxes.size(), 2u);
+    EXPECT_EQ(boxes[0], "Error !: Choose input filename!");
+    EXPECT_EQ(boxes[1], "Error !: Choose output filename!");
+    plat::ui::ProcessEvents(100);
+    EXPECT_EQ(owner.done, 0);
 }
 
 }  // namespace
