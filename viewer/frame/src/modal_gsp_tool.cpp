@@ -22,6 +22,8 @@ public:
     // The dialog is a child of the frame: it goes first, then the frame, so that the frame's
     // destruction never deletes the dialog while it is still closing.
     void OnCancel() override {
+        if (m_frameGone) return;  // the frame is taking the dialog with it
+        m_closing = true;
         CFrameViewer* frame = m_link->Frame();
         m_link->Detach();
         CGCPToolDlgEx::OnCancel();  // removes the point shapes while the frame lives
@@ -29,6 +31,13 @@ public:
         if (frame && frame->GetSafeHwnd()) frame->DestroyWindow();
     }
     void PostNcDestroy() override {
+        if (!m_closing) {
+            // The frame's window went first: its image window has deleted the point shapes
+            // already, which the dialog must forget without touching them.
+            m_frameGone = true;
+            m_link->Detach();
+            CGCPToolDlgEx::WindowProc(1524, static_cast<WPARAM>(-1), 1);
+        }
         CGCPToolDlgEx::PostNcDestroy();
         if (m_disabled && m_disabled->GetSafeHwnd()) m_disabled->EnableWindow(TRUE);
         delete m_link;
@@ -38,6 +47,7 @@ public:
 private:
     CFrameGCPLink* m_link;
     CWnd* m_disabled;
+    bool m_closing = false, m_frameGone = false;
 };
 
 }  // namespace

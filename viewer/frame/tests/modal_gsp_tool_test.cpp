@@ -81,3 +81,31 @@ TEST(ModalGSPTool, OpensTheFrameAndGivesTheOwnerBackOnClose) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(ModalGSPTool, ClosingTheFrameTakesTheDialogAndGivesTheOwnerBack) {
+    ASSERT_TRUE(plat::ui::EnsureApplication());
+    plat::ui::SetMessageBoxHook([](const plat::ui::MessageBoxRequest&) { return IDOK; });
+    CWnd owner, parent;
+    ASSERT_TRUE(owner.Create("GspOwner2", "owner", WS_OVERLAPPEDWINDOW, RECT{0, 0, 200, 200}, nullptr, 0));
+    ASSERT_TRUE(parent.Create("GspParent2", "parent", WS_CHILD, RECT{0, 0, 50, 50}, &owner, 0));
+    CMathRectif rectif;
+    RGBFilesStruct channels;  // no file: an empty frame
+    CFrameViewer* frame = nullptr;
+    EXPECT_EQ(ModalGSPTool(&parent, &channels, &frame, &rectif), 0);
+    ASSERT_NE(frame, nullptr);
+    ASSERT_NE(toolWindow(), nullptr);
+    QWidget* tool = toolWindow();
+    for (QAbstractButton* b : tool->findChildren<QAbstractButton*>())
+        if (b->text() == "Add") b->click();  // a point shape in the frame's image window
+    EXPECT_FALSE(owner.IsWindowEnabled());
+    frame->DestroyWindow();
+    EXPECT_TRUE(waitFor([&] { return toolWindow() == nullptr; }));
+    EXPECT_TRUE(owner.IsWindowEnabled());
+    parent.DestroyWindow();
+    owner.DestroyWindow();
+    plat::ui::SetMessageBoxHook({});
+}
+
+}  // namespace
