@@ -6,6 +6,7 @@
 #include "FrameLayout.h"
 #include "FrameMessages.h"
 #include "FrameStrings.h"
+#include "FrameVectorOpen.h"
 #include "FrameViewer.h"
 #include "InfoFileDialogEx.h"
 #include "PlaneChoiseDlg.h"
@@ -201,8 +202,7 @@ void CFrameViewer::openVector() {
     switch (VectorFileKindOf(path)) {
         case VectorFileKind::Shape:
         case VectorFileKind::MapInfo:
-            // Into an empty viewer the vector needs a raster underlay, which this build lacks.
-            if (m_view.GetNumView() > 0) m_view.LoadMap1(path.c_str(), &m_meter);
+            OpenVectorInFrame(*this, path.c_str());
             break;
         case VectorFileKind::MapProject:
             if (m_view.GetNumView() > 0) {

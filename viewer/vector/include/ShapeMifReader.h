@@ -44,6 +44,13 @@ public:
     bool ReadShapeToVectorImage(CVectorImage* image, CString path, CViewVirtual* view, CWnd* window,
                                 std::vector<sFeatureArray>& features, int& kind, CMeterInfoBase* progress);
 
+    // A new view of the raster, georeferenced so that it spans the extent of the vector file's
+    // first layer (in geographic coordinates when the layer is projected): its top-left pixel
+    // at (west, north), its width at east and its height at south. The caller owns the view.
+    // False, with view left as it was, when the file does not open (after a message), has no
+    // layer or no extent, or the raster gives no view.
+    bool CreateRasterUnderlay(CString vectorPath, CViewVirtual*& view, CString rasterPath);
+
     // shapefile non-zero: "ESRI Shapefile", zero: "MapInfo File". The third argument is unused.
     bool WriteAOItoShapeFile(CString path, CArray<ShapeParam>& shapes, int unused,
                              CViewVirtual* view, int shapefile);

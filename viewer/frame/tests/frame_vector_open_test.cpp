@@ -1,0 +1,92 @@
+// poly.shp opened into an empty viewer frame: the blank placeholder raster is written, made a
+// view spanning the file's extent, shown and made active, and the file goes to its map layers.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "DialogLayout.h"
+#include "FileLayer.h"
+#include "MapFormatSupport.h"
+#include "FrameVectorOpen.h"
+#include "FrameViewer.h"
+#include "Samples.h"
+#include "TempDir.h"
+#include "ViewVirtual.h"
+#include "ViewerEntry.h"
+#include "plat/ui/app.h"
+#include "plat/ui/msgbox.h"
+
+namespace {
+
+TEST(FrameVectorOpen, PlaceholderIsWhiteWithABlackLastPixel) {
+    TempDir dir;
+    const std::string path = dir.File("blank.rdp");
+    ASSERT_EQ(WritePlaceholderRaster(path.c_str()), 1);
+    CFileLayer in;
+    ASSERT_EQ(in.Open(path.c_str(), 0, 0, 0), 1);
+    ASSERT_EQ(in.Width(), 2048);
+    ASSERT_EQ(in.Height(), 1024);
+    ASSERT_EQ(in.PixelSize(), 1);
+    std::vector<unsigned char> row(2048);
+    for (int y : {0, 511, 1023}) {
+        ASSERT_EQ(in.ReadRow(row.data(), 0, y, 2048), 1) << y;
+        for (int x = 0; x < 2048; ++x) {
+            const int expected = (y == 1023 && x == 2047) ? 0 : 255;
+            ASSERT_EQ(row[static_cast<size_t>(x)], expected) << x << ", " << y;
+        }
+    }
+    EXPECT_EQ(WritePlaceholderRaster(dir.File("no/such/folder/blank.rdp").c_str()), 0);
+}
+
+TEST(FrameVectorOpen, PolyShapefileIntoAnEmptyViewerOverThePlaceholder) {
+    const std::string shp = SamplePath("vector/shapefile/poly.shp");
+    if (!std::filesystem::exists(shp)) GTEST_SKIP() << "sample missing: " << shp;
+    ASSERT_TRUE(plat::ui::EnsureApplication());
+    std::vector<std::string> boxes;
+    plat::ui::SetMessageBoxHook([&](const plat::ui::MessageBoxRequest& r) {
+        boxes.push_back(r.text ? r.text : "");
+        return IDOK;
+    });
+    // As at start-up: the map formats of the loaded modules (the map-layer plug-in among them).
+    if (GetMapFormatSupport()) GetMapFormatSupport()->Init();
+    ViewResultParam p;
+    p.viewerId = 3;
+    CFrameViewer* frame = ViewerCreate(&p, 1);
+    ASSERT_NE(frame, nullptr);
+    ASSERT_EQ(frame->GetNumView(), 0);
+    const int opened = OpenVectorInFrame(*frame, shp.c_str());
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while ((frame->GetViewRect()->GetNumPreparedLayer() != 0 || (frame->GetState() & kStProgress)) &&
+           std::chrono::steady_clock::now() < end)
+        plat::ui::ProcessEvents(10);
+    // The underlay first; the map-layer plug-in adds the file's vector view over it.
+    ASSERT_GE(frame->GetNumView(), 1) << (boxes.empty() ? "" : boxes[0]);
+    CViewVirtual* view = frame->GetViewRect()->GetView(0);
+    ASSERT_NE(view, nullptr);
+    EXPECT_EQ(view->ImageWidth(), 2048);
+    EXPECT_EQ(view->ImageHeight(), 1024);
+    EXPECT_TRUE(std::filesystem::exists(frame->PlaceholderPath()));
+    // gdaltransform -s_srs poly.PRJ -t_srs EPSG:4277 of ogrinfo's north-east extent corner.
+    SPoint ne{162.550921908543, 87.2536212537304};
+    ASSERT_TRUE(view->MapToFile(ne, 0, true));
+    EXPECT_NEAR(ne.x, 2048, 1e-2);
+    EXPECT_NEAR(ne.y, 0, 1e-2);
+    if (GetMapFormatSupport() && GetMapFormatSupport()->MFSGetNumMapFormat() > 0) {
+        EXPECT_EQ(opened, 1);
+        EXPECT_EQ(frame->GetNumView(), 2);
+    } else {
+        std::cout << "[ note ] no map-format module is loaded: the file's layers were not checked\n";
+    }
+    EXPECT_TRUE(boxes.empty()) << boxes[0];
+    frame->RedrawView();
+    plat::ui::ProcessEvents(50);
+    dialog_layout::Shot(*frame, "frame_poly_over_placeholder");
+    frame->DestroyWindow();
+    plat::ui::ProcessEvents(10);
+    plat::ui::SetMessageBoxHook({});
+}
+
+}  // namespace

@@ -1,0 +1,111 @@
+// ModalGSPTool over a real file: a frame with the control-point dialog, the owner window
+// disabled while the tool is open and enabled again when the dialog is closed.
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QWidget>
+
+#include <chrono>
+#include <filesystem>
+#include <string>
+
+#include "FrameViewer.h"
+#include "GeoTiffPlugClass.h"
+#include "MathRectif.h"
+#include "ModalTools.h"
+#include "RgbRectification.h"
+#include "Samples.h"
+#include "TempDir.h"
+#include "plat/ui/app.h"
+#include "plat/ui/msgbox.h"
+
+namespace {
+
+bool waitFor(const std::function<bool()>& done) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!done()) {
+        if (std::chrono::steady_clock::now() > end) return false;
+        plat::ui::ProcessEvents(10);
+    }
+    return true;
+}
+
+QWidget* toolWindow() {
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->isVisible() && w->windowTitle().startsWith("Control Points")) return w;
+    return nullptr;
+}
+
+TEST(ModalGSPTool, OpensTheFrameAndGivesTheOwnerBackOnClose) {
+    const std::string tif = SamplePath("geotiff/byte.tif");
+    if (!std::filesystem::exists(tif)) GTEST_SKIP() << "sample missing: " << tif;
+    ASSERT_TRUE(plat::ui::EnsureApplication());
+    plat::ui::SetMessageBoxHook([](const plat::ui::MessageBoxRequest&) { return IDOK; });
+    TempDir dir;
+    RGBFilesStruct channels;
+    channels.names[0] = dir.File("byte.rdp");
+    gtiff::CGeoTiffClass g;
+    ASSERT_EQ(g.WriteTIFFtoRDP(tif.c_str(), channels.names[0].c_str(), nullptr), 1);
+
+    CWnd owner, parent;
+    ASSERT_TRUE(owner.Create("GspOwner", "owner", WS_OVERLAPPEDWINDOW, RECT{0, 0, 200, 200}, nullptr, 0));
+    ASSERT_TRUE(parent.Create("GspParent", "parent", WS_CHILD, RECT{0, 0, 50, 50}, &owner, 0));
+    CMathRectif rectif;
+    CFrameViewer* frame = nullptr;
+    EXPECT_EQ(ModalGSPTool(&parent, &channels, &frame, &rectif), 0);
+    ASSERT_NE(frame, nullptr);
+    ASSERT_TRUE(waitFor([&] {
+        return frame->GetViewRect()->GetNumPreparedLayer() == 0 && !(frame->GetState() & kStProgress);
+    }));
+    EXPECT_EQ(frame->GetNumView(), 1);
+    EXPECT_EQ(frame->GetUserMenuMode(), 0x05FFFFFCu);
+    EXPECT_FALSE(owner.IsWindowEnabled());
+
+    const CString frameTitle = frame->GetWindowText();
+    ASSERT_NE(CWnd::FindWindow(nullptr, frameTitle.GetString()), nullptr);
+    QWidget* tool = toolWindow();
+    ASSERT_NE(tool, nullptr);
+    QAbstractButton* close = nullptr;
+    for (QAbstractButton* b : tool->findChildren<QAbstractButton*>())
+        if (b->text() == "Close") close = b;
+    ASSERT_NE(close, nullptr);
+    close->click();
+    EXPECT_TRUE(waitFor([&] { return toolWindow() == nullptr; }));
+    EXPECT_TRUE(owner.IsWindowEnabled());
+    // Closing the dialog closed the frame too.
+    EXPECT_TRUE(waitFor([&] { return CWnd::FindWindow(nullptr, frameTitle.GetString()) == nullptr; }));
+    parent.DestroyWindow();
+    owner.DestroyWindow();
+    plat::ui::SetMessageBoxHook({});
+}
+
+}  // namespace
+
+namespace {
+
+TEST(ModalGSPTool, ClosingTheFrameTakesTheDialogAndGivesTheOwnerBack) {
+    ASSERT_TRUE(plat::ui::EnsureApplication());
+    plat::ui::SetMessageBoxHook([](const plat::ui::MessageBoxRequest&) { return IDOK; });
+    CWnd owner, parent;
+    ASSERT_TRUE(owner.Create("GspOwner2", "owner", WS_OVERLAPPEDWINDOW, RECT{0, 0, 200, 200}, nullptr, 0));
+    ASSERT_TRUE(parent.Create("GspParent2", "parent", WS_CHILD, RECT{0, 0, 50, 50}, &owner, 0));
+    CMathRectif rectif;
+    RGBFilesStruct channels;  // no file: an empty frame
+    CFrameViewer* frame = nullptr;
+    EXPECT_EQ(ModalGSPTool(&parent, &channels, &frame, &rectif), 0);
+    ASSERT_NE(frame, nullptr);
+    ASSERT_NE(toolWindow(), nullptr);
+    QWidget* tool = toolWindow();
+    for (QAbstractButton* b : tool->findChildren<QAbstractButton*>())
+        if (b->text() == "Add") b->click();  // a point shape in the frame's image window
+    EXPECT_FALSE(owner.IsWindowEnabled());
+    frame->DestroyWindow();
+    EXPECT_TRUE(waitFor([&] { return toolWindow() == nullptr; }));
+    EXPECT_TRUE(owner.IsWindowEnabled());
+    parent.DestroyWindow();
+    owner.DestroyWindow();
+    plat::ui::SetMessageBoxHook({});
+}
+
+}  // namespace

@@ -1,0 +1,77 @@
+// A raster view placed under a vector file: georeferenced to the first layer's extent.
+#include <cmath>
+#include <memory>
+
+#include <gdal_priv.h>
+#include <ogr_spatialref.h>
+#include <ogrsf_frmts.h>
+
+#include "CreateViewStruct.h"
+#include "FormatSupport.h"
+#include "RasterTransform.h"
+#include "ResourceStrings.h"
+#include "ShapeMifReader.h"
+#include "ViewVirtual.h"
+#include "ViewerEntry.h"
+#include "plat/ui/msgbox.h"
+
+namespace {
+
+struct DatasetClose {
+    void operator()(GDALDataset* d) const { GDALClose(d); }
+};
+struct TransformFree {
+    void operator()(OGRCoordinateTransformation* t) const { OGRCoordinateTransformation::DestroyCT(t); }
+};
+
+}  // namespace
+
+bool CShapeMifReader::CreateRasterUnderlay(CString vectorPath, CViewVirtual*& view, CString rasterPath) {
+    GDALAllRegister();
+    std::unique_ptr<GDALDataset, DatasetClose> ds(
+        GDALDataset::Open(vectorPath.GetString(), GDAL_OF_VECTOR | GDAL_OF_READONLY, nullptr, nullptr, nullptr));
+    if (!ds) {
+        RMessageBox(static_cast<HWND>(nullptr), "Open failed", nullptr, MB_OK);
+        return false;
+    }
+    if (ds->GetLayerCount() < 1) return false;
+    OGRLayer* layer = ds->GetLayer(0);
+    OGREnvelope e;
+    if (layer->GetExtent(&e, TRUE) != OGRERR_NONE) return false;
+    double west = e.MinX, south = e.MinY, east = e.MaxX, north = e.MaxY;
+    if (const OGRSpatialReference* r = layer->GetSpatialRef(); r && !r->IsGeographic()) {
+        OGRSpatialReference reference(*r);
+        reference.SetAxisMappingStrategy(OAMS_TRADITIONAL_GIS_ORDER);
+        if (std::unique_ptr<OGRSpatialReference> geog{reference.CloneGeogCS()}) {
+            geog->SetAxisMappingStrategy(OAMS_TRADITIONAL_GIS_ORDER);
+            std::unique_ptr<OGRCoordinateTransformation, TransformFree> t(
+                OGRCreateCoordinateTransformation(&reference, geog.get()));
+            double ex = east, ny = north, wx = west, sy = south;
+            if (t && t->Transform(1, &ex, &ny) && t->Transform(1, &wx, &sy)) {
+                east = ex;
+                north = ny;
+                west = wx;
+                south = sy;
+            }
+        }
+    }
+    // A point or a straight line has no area to span: the georeference would be singular. (A
+    // projected extent near a pole may come out mirrored in longitude; that still maps.)
+    if (!std::isfinite(east - west) || !std::isfinite(north - south) || east == west || north == south) return false;
+    CFormatSupport* fs = GetFormatSupport();
+    if (!fs || fs->FSGetNumFormat() <= 0) return false;
+    CreateViewStruct options{};
+    options.pFormat = &fs->FSGetFormatItem(0);
+    options.uOptions = 0x108;
+    options.iStretchMode = 2;
+    options.dK = 2.0;
+    CViewVirtual* made = CreateView(rasterPath.GetString(), &options);
+    if (!made) return false;
+    SPoint p1{west, north}, p2{east, north}, p3{west, south};
+    SPoint q1{0, 0}, q2{static_cast<double>(made->ImageWidth()), 0}, q3{0, static_cast<double>(made->ImageHeight())};
+    TransformMatrix m{};
+    CalculationTransform(&p1, &p2, &p3, &q1, &q2, &q3, &m);
+    made->SetTransFormMatrix(m);
+    view = made;
+    return true;
+}
