@@ -982,6 +982,31 @@ private:
     mutable std::map<int, Row> m_rows;
 };
 
+// A right click on a list's rows: NM_RCLICK with the item under the release (-1 when none)
+// and the point in the list's client coordinates, as the system's list view sends it.
+class ListRightClick : public QObject {
+public:
+    explicit ListRightClick(QTreeWidget* list) : QObject(list), m_list(list) {}
+    bool eventFilter(QObject*, QEvent* e) override {
+        if (e->type() != QEvent::MouseButtonRelease) return false;
+        const auto* me = static_cast<QMouseEvent*>(e);
+        if (me->button() != Qt::RightButton) return false;
+        const QPoint at = me->position().toPoint();
+        QTreeWidgetItem* item = m_list->itemAt(at);
+        NMLISTVIEW nm{};
+        nm.hdr.code = NM_RCLICK;
+        nm.iItem = item ? m_list->indexOfTopLevelItem(item) : -1;
+        nm.iSubItem = item ? m_list->columnAt(at.x()) : 0;
+        const QPoint client = m_list->mapFromGlobal(me->globalPosition().toPoint());
+        nm.ptAction = POINT{client.x(), client.y()};
+        WindowState::notifyEx(m_list, &nm.hdr);
+        return false;
+    }
+
+private:
+    QTreeWidget* m_list;
+};
+
 }  // namespace
 
 // List control: a report view of rows (items) and columns (subitems).
@@ -1014,6 +1039,7 @@ BOOL CListCtrl::Create(DWORD style, const RECT& rect, CWnd* parent, UINT id) {
             };
             QObject::connect(t, &QTreeWidget::itemClicked, t, click(NM_CLICK));
             QObject::connect(t, &QTreeWidget::itemDoubleClicked, t, click(NM_DBLCLK));
+            t->viewport()->installEventFilter(new ListRightClick(t));
         });
 }
 

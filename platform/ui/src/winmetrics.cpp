@@ -96,6 +96,7 @@ Qt::CursorShape SystemShape(int id, bool& known) {
     known = true;
     switch (id) {
         case IDC_ARROW: return Qt::ArrowCursor;
+        case IDC_IBEAM: return Qt::IBeamCursor;
         case IDC_CROSS: return Qt::CrossCursor;
         case IDC_SIZENWSE: return Qt::SizeFDiagCursor;
         case IDC_SIZENESW: return Qt::SizeBDiagCursor;

@@ -1330,12 +1330,15 @@ BOOL SendMouseInput(CWnd* window, UINT message, CPoint client, UINT keyFlags) {
         } else if (message == WM_LBUTTONUP) {
             type = QEvent::MouseButtonRelease;
             button = Qt::LeftButton;
+        } else if (message == WM_RBUTTONDOWN || message == WM_RBUTTONUP) {
+            type = message == WM_RBUTTONDOWN ? QEvent::MouseButtonPress : QEvent::MouseButtonRelease;
+            button = Qt::RightButton;
         } else if (message != WM_MOUSEMOVE) {
             return;
         }
         Qt::MouseButtons buttons = (keyFlags & MK_LBUTTON) ? Qt::LeftButton : Qt::NoButton;
-        if (type == QEvent::MouseButtonPress) buttons |= Qt::LeftButton;
-        if (type == QEvent::MouseButtonRelease) buttons &= ~Qt::MouseButtons(Qt::LeftButton);
+        if (type == QEvent::MouseButtonPress) buttons |= button;
+        if (type == QEvent::MouseButtonRelease) buttons &= ~Qt::MouseButtons(button);
         Qt::KeyboardModifiers mods = Qt::NoModifier;
         if (keyFlags & MK_CONTROL) mods |= Qt::ControlModifier;
         if (keyFlags & MK_SHIFT) mods |= Qt::ShiftModifier;

@@ -148,17 +148,17 @@ BOOL CGraphManager::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* result) {
     const auto* h = reinterpret_cast<const NMHDR*>(lParam);
     if (h && h->idFrom == static_cast<UINT_PTR>(kList) && (h->code == NM_CLICK || h->code == NM_RCLICK)) {
         auto* list = dynamic_cast<CListCtrl*>(GetDlgItem(kList));
-        // The item under the press; the selection when the notice does not name one.
+        // The item under the press; for a left click, the selection when the notice names none.
         int item = reinterpret_cast<const NMLISTVIEW*>(h)->iItem;
-        if (item < 0 && list) item = list->GetNextItem(-1, LVNI_SELECTED);
+        if (item < 0 && list && h->code == NM_CLICK) item = list->GetNextItem(-1, LVNI_SELECTED);
         if (item >= 0 && item < GetCount()) {
             if (h->code == NM_CLICK) {
                 BringToTop(item);
             } else {
-                // At the list's top left: the layer reports no cursor position.
-                RECT lr;
-                list->GetWindowRect(&lr);
-                const UINT cmd = plat::ui::TrackPopupMenuAt(this, CPoint(lr.left + 8, lr.top + 8),
+                // At the click, in screen coordinates.
+                POINT at = reinterpret_cast<const NMLISTVIEW*>(h)->ptAction;
+                list->ClientToScreen(&at);
+                const UINT cmd = plat::ui::TrackPopupMenuAt(this, CPoint(at.x, at.y),
                                                             {{kCloseCommand, ToolString(kStrCloseGraph)}});
                 if (cmd == kCloseCommand) CloseItem(item);
             }

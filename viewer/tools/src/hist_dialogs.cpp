@@ -8,6 +8,7 @@
 #include "RDPPixelTypes.h"
 #include "ToolDialogs.h"
 #include "ToolStrings.h"
+#include "plat/ui/minsize.h"
 #include "plat/ui/controls.h"
 #include "plat/ui/dc.h"
 #include "plat/ui/drawing.h"
@@ -102,6 +103,8 @@ BOOL CHistogramWndBase::OnInitDialog() {
     GetClientRect(&c);
     m_prevCx = c.right;
     m_prevCy = c.bottom;
+    // Never smaller than at first.
+    plat::ui::SetMinimumClientSize(this, c.right, c.bottom);
     return TRUE;
 }
 

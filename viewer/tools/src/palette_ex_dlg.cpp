@@ -12,6 +12,7 @@
 #include "SpinButtonCtrl32.h"
 #include "ToolDialogs.h"
 #include "ToolStrings.h"
+#include "plat/ui/winmetrics.h"
 #include "plat/ui/colordialog.h"
 #include "plat/ui/controls.h"
 #include "plat/ui/dc.h"
@@ -333,7 +334,10 @@ void CPaletteExDlg::OnMouseMove(UINT flags, CPoint p) {
             default: PaintEntry(std::min(v, 255)); break;
         }
     } else {
-        m_overBar = InsideGrown(m_barWindow, 0, p) ? 1 : 0;
+        const int over = InsideGrown(m_barWindow, 0, p) ? 1 : 0;
+        // The I-beam over the bar, the arrow elsewhere; the shape stays until the flag changes.
+        if (over != m_overBar) SetWindowCursor(this, over ? LoadCursorById(IDC_IBEAM) : nullptr);
+        m_overBar = over;
     }
     CDialog::OnMouseMove(flags, p);
 }

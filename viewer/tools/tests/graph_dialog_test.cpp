@@ -18,6 +18,7 @@
 #include "plat/ui/filedialog.h"
 #include "plat/ui/msgbox.h"
 #include "plat/ui/popupmenu.h"
+#include "plat/ui/useractions.h"
 #ifdef DARUR_HAVE_GDAL
 #include <gdal.h>
 #endif
@@ -269,3 +270,67 @@ TEST_F(GraphDialogs, SrtmRowAndColumnProfilesAgainstGdal) {
     EXPECT_FALSE(IsWindow(remaining));
 }
 #endif
+
+// The wheel over a graph that has not the focus zooms that graph: the toolkit hands the wheel
+// to the window under the pointer, so no hook is needed.
+TEST_F(GraphDialogs, WheelOverAnUnfocusedGraphZoomsThatGraph) {
+    CGraphDialog* a = g_ShowGraph(Ramp("a"), false, false);
+    CGraphDialog* b = g_ShowGraph(Ramp("b"), false, false);
+    ASSERT_TRUE(a && b);
+    b->MoveWindow(700, 40, 400, 300);
+    a->MoveWindow(40, 40, 400, 300);
+    b->GetGraphWnd()->SetFocus();
+    CGraphWnd* g = a->GetGraphWnd();
+    ASSERT_NE(g, nullptr);
+    ASSERT_NE(CWnd::GetFocus(), g);
+    const RECT p = g->PlotRect();
+    POINT at{(p.left + p.right) / 2, (p.top + p.bottom) / 2};
+    g->ClientToScreen(&at);
+    double before[4], after[4], other[4], otherAfter[4];
+    g->GetViewRange(before);
+    b->GetGraphWnd()->GetViewRange(other);
+    ASSERT_TRUE(plat::ui::TurnWheelAt(at, 120));
+    g->GetViewRange(after);
+    b->GetGraphWnd()->GetViewRange(otherAfter);
+    EXPECT_NEAR(after[1] - after[0], (before[1] - before[0]) / 2, 1e-9);
+    EXPECT_NEAR(after[3] - after[2], (before[3] - before[2]) / 2, 1e-9);
+    for (int i = 0; i < 4; ++i) EXPECT_EQ(otherAfter[i], other[i]) << i;
+    a->DestroyWindow();
+    b->DestroyWindow();
+}
+
+// A right click on a listed graph offers "Close"; choosing it closes that graph, and a right
+// click below the rows offers nothing.
+TEST_F(GraphDialogs, ManagerRightClickOffersCloseForTheItemUnderIt) {
+    g_ShowGraph(Ramp("one"), false, true);
+    g_ShowGraph(Ramp("two"), false, true);
+    CGraphManager* m = CGraphManager::Instance();
+    ASSERT_NE(m, nullptr);
+    ASSERT_EQ(m->GetCount(), 2);
+    CWnd* list = m->GetDlgItem(CGraphManager::kList);
+    RECT lr;
+    list->GetWindowRect(&lr);
+    m->ScreenToClient(&lr);
+    int shown = 0;
+    std::vector<plat::ui::MenuItem> items;
+    plat::ui::SetPopupMenuTestHook([&](const std::vector<plat::ui::MenuItem>& it) {
+        ++shown;
+        items = it;
+        return UINT{CGraphManager::kCloseCommand};
+    });
+    // Below the last row: no item, no popup.
+    const CPoint empty(lr.left + 12, lr.bottom - 6);
+    plat::ui::SendMouseInput(m, WM_RBUTTONDOWN, empty);
+    plat::ui::SendMouseInput(m, WM_RBUTTONUP, empty);
+    EXPECT_EQ(shown, 0);
+    EXPECT_EQ(m->GetCount(), 2);
+    // On the first row: the popup, and its "Close" closes that graph only.
+    const CPoint first(lr.left + 12, lr.top + 8);
+    plat::ui::SendMouseInput(m, WM_RBUTTONDOWN, first);
+    plat::ui::SendMouseInput(m, WM_RBUTTONUP, first);
+    ASSERT_EQ(shown, 1);
+    ASSERT_EQ(items.size(), 1u);
+    EXPECT_EQ(items[0].command, UINT{CGraphManager::kCloseCommand});
+    ASSERT_EQ(m->GetCount(), 1);
+    EXPECT_EQ(m->GetItemText(0), CString("two"));
+}

@@ -8,6 +8,7 @@
 #include "GlobalSettings.h"
 #include "HistDialogs.h"
 #include "ToolFakes.h"
+#include "plat/ui/minsize.h"
 #include "plat/ui/app.h"
 #include "plat/ui/controls.h"
 #include "plat/ui/dc.h"
@@ -202,4 +203,27 @@ TEST_F(HistWindows, PicturesInBothLanguages) {
         for (CWnd* w : {static_cast<CWnd*>(&a), static_cast<CWnd*>(&b), static_cast<CWnd*>(&c)}) w->ShowWindow(SW_HIDE);
     }
     setenv("DARUR_LANG", "1033", 1);
+}
+
+// The window cannot be made smaller than it opened.
+TEST_F(HistWindows, NeverSmallerThanAtFirst) {
+    FakeView view(1, 0);
+    FakeOwner owner(&view);
+    RecordingParent parent;
+    CHistDialog dlg(&owner);
+    ASSERT_TRUE(dlg.Create(&parent));
+    RECT c;
+    dlg.GetClientRect(&c);
+    int cx = 0, cy = 0;
+    plat::ui::GetMinimumClientSize(&dlg, &cx, &cy);
+    EXPECT_EQ(cx, c.right);
+    EXPECT_EQ(cy, c.bottom);
+    EXPECT_GT(cx, 0);
+    RECT w;
+    dlg.GetWindowRect(&w);
+    dlg.MoveWindow(w.left, w.top, 40, 30);
+    RECT after;
+    dlg.GetClientRect(&after);
+    EXPECT_GE(after.right, c.right);
+    EXPECT_GE(after.bottom, c.bottom);
 }

@@ -12,6 +12,7 @@
 #include "Palettes.h"
 #include "TempDir.h"
 #include "ToolFakes.h"
+#include "plat/ui/cursor.h"
 #include "plat/ui/app.h"
 #include "plat/ui/colordialog.h"
 #include "plat/ui/controls.h"
@@ -197,4 +198,17 @@ TEST_F(PaletteTool, LayoutInBothLanguages) {
         d.ShowWindow(SW_HIDE);
     }
     setenv("DARUR_LANG", "1033", 1);
+}
+
+// The pointer over the palette bar is the I-beam, and the arrow again once it leaves.
+TEST_F(PaletteTool, IBeamOverThePaletteBar) {
+    const RECT bar = dlg.PaletteBar();
+    const auto moveTo = [&](int x, int y) { dlg.SendMessage(WM_MOUSEMOVE, 0, MAKELPARAM(x, y)); };
+    EXPECT_EQ(plat::ui::GetWindowCursor(&dlg), plat::ui::CursorShape::Arrow);
+    moveTo((bar.left + bar.right) / 2, (bar.top + bar.bottom) / 2);
+    EXPECT_EQ(plat::ui::GetWindowCursor(&dlg), plat::ui::CursorShape::IBeam);
+    moveTo((bar.left + bar.right) / 2 + 1, (bar.top + bar.bottom) / 2);
+    EXPECT_EQ(plat::ui::GetWindowCursor(&dlg), plat::ui::CursorShape::IBeam);
+    moveTo(2, 2);
+    EXPECT_EQ(plat::ui::GetWindowCursor(&dlg), plat::ui::CursorShape::Arrow);
 }

@@ -243,6 +243,7 @@ struct NMLISTVIEW {
     UINT uOldState;
     UINT uChanged;
     LPARAM lParam;
+    POINT ptAction{};  // NM_RCLICK: where the click was, in the list's client coordinates
 };
 using LPNMLISTVIEW = NMLISTVIEW*;
 

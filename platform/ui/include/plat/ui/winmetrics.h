@@ -34,6 +34,7 @@ BOOL GetPaintBox(CWnd* window, RECT* box);
 
 // System cursors.
 constexpr int IDC_ARROW = 32512;
+constexpr int IDC_IBEAM = 32513;
 constexpr int IDC_CROSS = 32515;
 constexpr int IDC_SIZENWSE = 32642;
 constexpr int IDC_SIZENESW = 32643;

@@ -216,7 +216,8 @@ BOOL ReleaseCapture();
 
 namespace plat::ui {
 // Mouse input as the user gives it, through the toolkit's event delivery: message
-// WM_LBUTTONDOWN, WM_LBUTTONUP or WM_MOUSEMOVE (keyFlags MK_LBUTTON while the button is held)
+// WM_LBUTTONDOWN, WM_LBUTTONUP, WM_RBUTTONDOWN, WM_RBUTTONUP or WM_MOUSEMOVE (keyFlags
+// MK_LBUTTON while the left button is held)
 // at a point of window's client area, to the child window under that point (the window itself
 // when none). While a window has the capture it receives the input, at the same screen
 // point. FALSE when window is no window.
