@@ -6,7 +6,8 @@
 // 1039 from a second start), opens the options sheet, the about box, help and the input-data
 // window, keeps its width and position in the settings store and runs the closing sequence:
 // the question first, then, after Yes, WM_COMMAND 0x00ADADAD to the program's viewers, the
-// worker threads stopped and the panel's loop ended.
+// worker threads stopped and the panel's loop ended. Its height is fixed by the rows; only
+// the width follows the user. Files dragged from the desktop arrive as WM_DROPFILES.
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -60,6 +61,10 @@ public:
     // The closing sequence; true when the panel ended.
     bool CloseSequence();
     bool SavePanelGeometry();
+    // "Main Dialog Initialized..." (kind 0) to the splash program, once: tried when the panel
+    // is shown and on each tick of its timer while no splash program listens. True once no
+    // more tries are due (sent, or a splash program that did not answer).
+    bool ReportReady();
     void RelayoutRows();
 
     const CToolModel& Model() const { return m_model; }
@@ -102,6 +107,7 @@ private:
     std::vector<std::string> m_pending;
     CWnd* m_hot = nullptr;
     bool m_built = false;
+    bool m_readySent = false;
 };
 
 // The built-in entries of the main group.

@@ -16,9 +16,12 @@
 #include "Texts.h"
 #include "ThreadList.h"
 #include "ViewerEntry.h"
+#include "plat/localmsg.h"
 #include "plat/ui/app.h"
 #include "plat/ui/controls.h"
 #include "plat/ui/cursorpos.h"
+#include "plat/ui/dropfiles.h"
+#include "plat/ui/fixedheight.h"
 #include "plat/ui/messages.h"
 #include "plat/ui/msgbox.h"
 #include "plat/ui/winmetrics.h"
@@ -28,6 +31,7 @@ namespace {
 CDarurDlg* g_panel = nullptr;
 constexpr char kGeometryKey[] = "SOFTWARE\\Quorvane Darur\\General\\MasterPanel";
 constexpr UINT kMsgOpenFile = 1039;
+constexpr char kSplashWindowClass[] = "Quorvane Darur Splash Window";
 constexpr UINT kIdleMessage = 0x036A;
 
 std::vector<FixedGroup> FixedMenu() {
@@ -206,7 +210,12 @@ BOOL CDarurDlg::buildWindow(int dpiX, int dpiY) {
     RECT free;
     GetFreeClientRect(&free);
     MoveWindow(place.clientX, place.clientY, m_sizeX, free.top + rowsHeight);
+    plat::ui::ProcessEvents();
+    // The rows set the height; only the side edges size the panel.
+    plat::ui::FixWindowHeight(this);
+    plat::ui::AcceptDroppedFiles(this);
     m_built = true;
+    ReportReady();
     RelayoutRows();
     SetTimer(1, 1000);
     return TRUE;
@@ -273,6 +282,18 @@ void CDarurDlg::OnDropFiles(const std::vector<std::string>& paths) {
     if (paths.empty()) return;
     const std::string& first = paths.front();
     if (first.size() > 4 && first.compare(first.size() - 4, 4, ".rdp") == 0) OpenInNewViewer(first);
+}
+
+bool CDarurDlg::ReportReady() {
+    if (m_readySent) return true;
+    // Kind 0 and the text. Only a missing splash program is looked for again: one that does not
+    // answer is not waited for on every tick.
+    std::string bytes(4, '\0');
+    bytes += "Main Dialog Initialized...";
+    int reply = 0;
+    const int rc = plat::SendLocalMessage(kSplashWindowClass, WM_COPYDATA, bytes, &reply, 2000);
+    m_readySent = rc != plat::kNotFound;
+    return m_readySent;
 }
 
 void CDarurDlg::selectGroup(int g) {
@@ -348,12 +369,17 @@ LRESULT CDarurDlg::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
         }
         case kIdleMessage:
             return 0;
+        case WM_DROPFILES:
+            if (wParam) OnDropFiles(*reinterpret_cast<const plat::ui::DroppedFiles*>(wParam));
+            return 0;
     }
     return CFrameWndEx::WindowProc(message, wParam, lParam);
 }
 
 void CDarurDlg::OnTimer(UINT_PTR id) {
-    if (id != 1 || !m_hot) return;
+    if (id != 1) return;
+    ReportReady();
+    if (!m_hot) return;
     // The cursor left the hot row: it is told to rest.
     if (!m_hot->IsWindow()) {
         m_hot = nullptr;

@@ -3,8 +3,17 @@
 // stored geometry.
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QDropEvent>
+#include <QMimeData>
+#include <QUrl>
+#include <QWidget>
+#include <atomic>
 #include <chrono>
+#include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <mutex>
 #include <memory>
 #include <thread>
 #include <string>
@@ -15,6 +24,7 @@
 #include "DialogLayout.h"
 #include "HandOver.h"
 #include "KZRegKey.h"
+#include "plat/localmsg.h"
 #include "plat/ui/app.h"
 #include "plat/ui/messages.h"
 #include "plat/ui/msgbox.h"
@@ -208,6 +218,116 @@ TEST(Panel, HandOverAndDroppedFilesOpenViewers) {
     EXPECT_EQ(p.opened.back(), "/x/e.rdp");
     EXPECT_EQ(p.opened.size(), 3u);
     EXPECT_EQ(p.dlg.ViewerCount(), 3);
+}
+
+namespace {
+
+// A drag from the desktop delivered to the panel's widget, entering and then, for Drop,
+// released; true when the panel took it.
+bool SendDrag(CDarurDlg& dlg, QEvent::Type type, const QList<QUrl>& urls, const QString& text = {}) {
+    QMimeData data;
+    if (!urls.isEmpty()) data.setUrls(urls);
+    if (!text.isEmpty()) data.setText(text);
+    QWidget* w = dlg.GetWidget();
+    const QPointF at(w->width() / 2.0, w->height() / 2.0);
+    QDragEnterEvent enter(at.toPoint(), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    enter.ignore();
+    QApplication::sendEvent(w, &enter);
+    if (type == QEvent::DragEnter || !enter.isAccepted()) return enter.isAccepted();
+    QDropEvent e(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    e.ignore();
+    QApplication::sendEvent(w, &e);
+    return e.isAccepted();
+}
+
+}  // namespace
+
+TEST(Panel, FilesDroppedFromTheDesktopOpenTheFirstRdp) {
+    Panel p({});
+    ASSERT_TRUE(p.dlg.GetWidget()->acceptDrops());
+    const QUrl rdp = QUrl::fromLocalFile("/data/scene one.rdp");
+    const QUrl tif = QUrl::fromLocalFile("/data/scene.tif");
+    EXPECT_TRUE(SendDrag(p.dlg, QEvent::DragEnter, {rdp}));
+    EXPECT_FALSE(SendDrag(p.dlg, QEvent::DragEnter, {}, "just text"));
+    EXPECT_FALSE(SendDrag(p.dlg, QEvent::DragEnter, {QUrl("https://example.org/a.rdp")}));
+
+    EXPECT_TRUE(SendDrag(p.dlg, QEvent::Drop, {rdp, QUrl::fromLocalFile("/data/b.rdp")}));
+    EXPECT_EQ(p.opened, (std::vector<std::string>{"/data/scene one.rdp"}));
+    // Only the first file counts: a first file that is no .rdp opens nothing.
+    EXPECT_TRUE(SendDrag(p.dlg, QEvent::Drop, {tif, rdp}));
+    EXPECT_FALSE(SendDrag(p.dlg, QEvent::Drop, {}, "/data/c.rdp"));
+    EXPECT_EQ(p.opened.size(), 1u);
+    EXPECT_EQ(p.dlg.ViewerCount(), 1);
+}
+
+TEST(Panel, ResizingKeepsTheHeightAndChangesTheWidth) {
+    Panel p({});
+    RECT before;
+    p.dlg.GetWindowRect(&before);
+    RECT client;
+    p.dlg.GetClientRect(&client);
+    QWidget* w = p.dlg.GetWidget();
+    // The lower edge dragged down and the side edge out, as the window manager asks.
+    w->resize(w->width() + 120, w->height() + 90);
+    plat::ui::ProcessEvents(20);
+    RECT after;
+    p.dlg.GetWindowRect(&after);
+    EXPECT_EQ(after.bottom - after.top, before.bottom - before.top);
+    EXPECT_EQ(after.right - after.left, before.right - before.left + 120);
+    // A program's own move keeps it too; the stored width follows the side edges.
+    p.dlg.MoveWindow(10, 10, client.right + 60, 400);
+    plat::ui::ProcessEvents(20);
+    p.dlg.GetWindowRect(&after);
+    EXPECT_EQ(after.bottom - after.top, before.bottom - before.top);
+    RECT c;
+    p.dlg.GetClientRect(&c);
+    EXPECT_EQ(c.right, client.right + 60);
+    // The rows still fill the client area below the menu bar.
+    RECT row;
+    p.dlg.ToolRow().GetWindowRect(&row);
+    EXPECT_LE(row.bottom, after.bottom);
+}
+
+TEST(Panel, ReadyReportGoesOnceToASplashProgramThatListens) {
+    namespace fs = std::filesystem;
+    const fs::path runtime = fs::temp_directory_path() / ("darur-splash-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "-" + std::to_string(std::chrono::steady_clock::now().time_since_epoch().count()));
+    fs::create_directories(runtime);
+    fs::permissions(runtime, fs::perms::owner_all);
+    const char* old = std::getenv("XDG_RUNTIME_DIR");
+    const std::string saved = old ? old : "";
+    setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
+    {
+        Panel p({});
+        EXPECT_FALSE(p.dlg.ReportReady());  // nobody listens: the panel runs on and tries again
+        std::mutex m;
+        std::vector<std::string> got;
+        plat::LocalListener splash;
+        ASSERT_EQ(splash.Listen("Quorvane Darur Splash Window",
+                                [&](uint32_t message, const std::string& bytes) {
+                                    std::lock_guard<std::mutex> lock(m);
+                                    if (message == WM_COPYDATA) got.push_back(bytes);
+                                    return 1;
+                                }),
+                  plat::kOk);
+        // The panel's timer looks again without being asked.
+        for (int i = 0; i < 60; ++i) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            plat::ui::ProcessEvents(50);
+            std::lock_guard<std::mutex> lock(m);
+            if (!got.empty()) break;
+        }
+        EXPECT_TRUE(p.dlg.ReportReady());
+        std::this_thread::sleep_for(std::chrono::milliseconds(1100));
+        plat::ui::ProcessEvents(50);
+        std::lock_guard<std::mutex> lock(m);
+        EXPECT_EQ(got, (std::vector<std::string>{std::string(4, '\0') + "Main Dialog Initialized..."}));
+    }
+    if (old)
+        setenv("XDG_RUNTIME_DIR", saved.c_str(), 1);
+    else
+        unsetenv("XDG_RUNTIME_DIR");
+    std::error_code ec;
+    fs::remove_all(runtime, ec);
 }
 
 TEST(Panel, CloseAsksFirstAndNoKeepsThePanel) {
