@@ -185,6 +185,8 @@ BOOL CDialog::buildWindow(CWnd* parent, bool modal) {
             w->setMinimumSize(size.right, size.bottom);
         else if (embedded)
             w->resize(size.right, size.bottom);
+        else if (t.style & WS_THICKFRAME)
+            w->resize(size.right, size.bottom);  // a sizing border: the user may resize it
         else
             w->setFixedSize(size.right, size.bottom);
         w->setWindowTitle(plat::ui::toQ(t.caption));

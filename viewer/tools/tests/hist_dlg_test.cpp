@@ -226,4 +226,10 @@ TEST_F(HistWindows, NeverSmallerThanAtFirst) {
     dlg.GetClientRect(&after);
     EXPECT_GE(after.right, c.right);
     EXPECT_GE(after.bottom, c.bottom);
+    // The sizing border lets it grow.
+    dlg.MoveWindow(w.left, w.top, (w.right - w.left) + 100, (w.bottom - w.top) + 80);
+    RECT grown;
+    dlg.GetClientRect(&grown);
+    EXPECT_GT(grown.right, c.right);
+    EXPECT_GT(grown.bottom, c.bottom);
 }
