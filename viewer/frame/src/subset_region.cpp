@@ -63,7 +63,9 @@ std::vector<ListedChannel> ListChannels(const std::vector<std::pair<std::string,
                                         std::vector<std::string>* files) {
     std::vector<ListedChannel> listed;
     std::vector<std::string> paths;
-    for (const auto& [name, path] : nameAndPath) {
+    for (const auto& entry : nameAndPath) {
+        const std::string& name = entry.first;
+        const std::string& path = entry.second;
         if (static_cast<int>(listed.size()) >= kMaxListedChannels) break;
         if (name.empty() || path.empty()) continue;
         const bool twice = std::any_of(listed.begin(), listed.end(),
