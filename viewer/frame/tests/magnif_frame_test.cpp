@@ -8,6 +8,12 @@
 #include <functional>
 #include <vector>
 
+#include <QApplication>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QTimer>
+#include <QWidget>
+
 #include "DialogLayout.h"
 #include "FrameMessages.h"
 #include "FrameViewer.h"
@@ -91,7 +97,87 @@ protected:
     std::unique_ptr<CMagnifFrame> magnifier;
 };
 
+// Once the next popup menu is up: its item texts, then the item called choice is chosen by
+// the keyboard (or the menu closed when none is called so).
+struct MenuAnswer {
+    std::vector<std::string> texts;
+    bool shown = false;
+};
+void AnswerNextMenu(MenuAnswer* answer, std::string choice) {
+    QTimer::singleShot(0, [answer, choice] {
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        if (!menu) return;
+        answer->shown = true;
+        QAction* pick = nullptr;
+        for (QAction* a : menu->actions()) {
+            answer->texts.push_back(a->text().toStdString());
+            if (a->text().toStdString() == choice) pick = a;
+        }
+        if (!pick) {
+            menu->close();
+            return;
+        }
+        menu->setActiveAction(pick);
+        QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+        QApplication::sendEvent(menu, &enter);
+    });
+}
+
 }  // namespace
+
+TEST_F(Magnifier, ContextMenuZoomsInAndOut) {
+    magnifier = std::make_unique<CMagnifFrame>(frame->GetViewRect());
+    ASSERT_TRUE(magnifier->CreateMagnifier());
+    ASSERT_TRUE(WaitFor([&] { return frame->GetViewRect()->IsShapeFrameVisible() != 0; }));
+    plat::ui::ProcessEvents(50);
+    struct Step {
+        const char* choice;
+        const char* title;
+    };
+    // In from 100 %, then back out and below 100 %; an empty choice closes the menu unchanged.
+    const Step steps[] = {{"Zoom In", "200%"}, {"Zoom In", "300%"}, {"", "300%"},
+                          {"Zoom Out", "200%"}, {"Zoom Out", "100%"}, {"Zoom Out", "50%"}};
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.title);
+        MenuAnswer answer;
+        AnswerNextMenu(&answer, step.choice);
+        plat::ui::SendMouseInput(magnifier->View(), WM_RBUTTONDOWN, CPoint(20, 20));
+        plat::ui::SendMouseInput(magnifier->View(), WM_RBUTTONUP, CPoint(20, 20));
+        plat::ui::ProcessEvents(20);
+        ASSERT_TRUE(answer.shown);
+        EXPECT_EQ(answer.texts, (std::vector<std::string>{"Zoom In", "Zoom Out"}));
+        EXPECT_EQ(magnifier->GetWindowText(), CString(step.title));
+    }
+}
+
+TEST_F(Magnifier, EnlargingTheWindowStopsTheFrameAtTheImageEdges) {
+    CViewRect* image = frame->GetViewRect();
+    magnifier = std::make_unique<CMagnifFrame>(image);
+    ASSERT_TRUE(magnifier->CreateMagnifier());
+    ASSERT_TRUE(WaitFor([&] { return image->IsShapeFrameVisible() != 0; }));
+    plat::ui::ProcessEvents(50);
+    for (bool zoomed : {false, true}) {
+        SCOPED_TRACE(zoomed ? "200 %" : "100 %");
+        if (zoomed) magnifier->SendMessage(WM_COMMAND, CMagnifFrame::kZoomIn, 0);
+        plat::ui::ProcessEvents(50);
+        const RECT start = magnif::InnerRect(Frame());
+        // The user drags the right and bottom borders far out (the toolkit's resize).
+        magnifier->GetWidget()->resize(760, 560);
+        plat::ui::ProcessEvents(50);
+        const RECT r = Frame();
+        const RECT in = magnif::InnerRect(r);
+        EXPECT_EQ(in.left, start.left);
+        EXPECT_EQ(in.top, start.top);
+        EXPECT_LE(in.right, 399) << "right edge past the image";
+        EXPECT_LE(in.bottom, 299) << "bottom edge past the image";
+        // The window was pulled back to what the frame shows.
+        const int zoom = zoomed ? 2 : 1;
+        EXPECT_LE(Client().cx + 1, (400 - in.left) * zoom);
+        EXPECT_LE(Client().cy + 1, (300 - in.top) * zoom);
+        EXPECT_GE(Client().cx + 1, (in.right - in.left + 1) * zoom - zoom);
+        EXPECT_GE(Client().cy + 1, (in.bottom - in.top + 1) * zoom - zoom);
+    }
+}
 
 TEST_F(Magnifier, FollowsTheFrameZoomsAndPaints) {
     CViewRect* image = frame->GetViewRect();
