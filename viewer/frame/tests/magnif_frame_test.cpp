@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <vector>
@@ -11,6 +12,7 @@
 #include <QApplication>
 #include <QKeyEvent>
 #include <QMenu>
+#include <QPixmap>
 #include <QTimer>
 #include <QWidget>
 
@@ -97,22 +99,25 @@ protected:
     std::unique_ptr<CMagnifFrame> magnifier;
 };
 
-// Once the next popup menu is up: its item texts, then the item called choice is chosen by
-// the keyboard (or the menu closed when none is called so).
+// Once the next popup menu is up: its item texts, then item choice is chosen by the keyboard
+// (or the menu closed when choice is -1).
 struct MenuAnswer {
     std::vector<std::string> texts;
     bool shown = false;
 };
-void AnswerNextMenu(MenuAnswer* answer, std::string choice) {
+void AnswerNextMenu(MenuAnswer* answer, int choice) {
     QTimer::singleShot(0, [answer, choice] {
         auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
         if (!menu) return;
         answer->shown = true;
-        QAction* pick = nullptr;
-        for (QAction* a : menu->actions()) {
-            answer->texts.push_back(a->text().toStdString());
-            if (a->text().toStdString() == choice) pick = a;
+        if (const char* shots = std::getenv("DARUR_SHOTS")) {  // a picture for a person to look at
+            const char* lang = std::getenv("DARUR_LANG");
+            menu->grab().save(QString("%1/magnifier_menu_%2.png").arg(shots, lang ? lang : "1033"));
         }
+        QAction* pick = nullptr;
+        const QList<QAction*> actions = menu->actions();
+        for (QAction* a : actions) answer->texts.push_back(a->text().toStdString());
+        if (choice >= 0 && choice < actions.size()) pick = actions[choice];
         if (!pick) {
             menu->close();
             return;
@@ -131,22 +136,28 @@ TEST_F(Magnifier, ContextMenuZoomsInAndOut) {
     ASSERT_TRUE(WaitFor([&] { return frame->GetViewRect()->IsShapeFrameVisible() != 0; }));
     plat::ui::ProcessEvents(50);
     struct Step {
-        const char* choice;
+        int choice;  // 0 zoom in, 1 zoom out, -1 none
         const char* title;
     };
-    // In from 100 %, then back out and below 100 %; an empty choice closes the menu unchanged.
-    const Step steps[] = {{"Zoom In", "200%"}, {"Zoom In", "300%"}, {"", "300%"},
-                          {"Zoom Out", "200%"}, {"Zoom Out", "100%"}, {"Zoom Out", "50%"}};
-    for (const Step& step : steps) {
-        SCOPED_TRACE(step.title);
-        MenuAnswer answer;
-        AnswerNextMenu(&answer, step.choice);
-        plat::ui::SendMouseInput(magnifier->View(), WM_RBUTTONDOWN, CPoint(20, 20));
-        plat::ui::SendMouseInput(magnifier->View(), WM_RBUTTONUP, CPoint(20, 20));
-        plat::ui::ProcessEvents(20);
-        ASSERT_TRUE(answer.shown);
-        EXPECT_EQ(answer.texts, (std::vector<std::string>{"Zoom In", "Zoom Out"}));
-        EXPECT_EQ(magnifier->GetWindowText(), CString(step.title));
+    // In from 100 %, then back out and below 100 %; a menu closed without a choice changes nothing.
+    const Step steps[] = {{0, "200%"}, {0, "300%"}, {-1, "300%"}, {1, "200%"}, {1, "100%"}, {1, "50%"}};
+    for (const char* lang : {"1049", "1033"}) {
+        setenv("DARUR_LANG", lang, 1);
+        const std::vector<std::string> items = std::string(lang) == "1049"
+                                                   ? std::vector<std::string>{"Увеличить", "Уменьшить"}
+                                                   : std::vector<std::string>{"Zoom In", "Zoom Out"};
+        for (const Step& step : steps) {
+            SCOPED_TRACE(std::string(lang) + " " + step.title);
+            MenuAnswer answer;
+            AnswerNextMenu(&answer, step.choice);
+            plat::ui::SendMouseInput(magnifier->View(), WM_RBUTTONDOWN, CPoint(20, 20));
+            plat::ui::SendMouseInput(magnifier->View(), WM_RBUTTONUP, CPoint(20, 20));
+            plat::ui::ProcessEvents(20);
+            ASSERT_TRUE(answer.shown);
+            EXPECT_EQ(answer.texts, items);
+            EXPECT_EQ(magnifier->GetWindowText(), CString(step.title));
+        }
+        magnifier->SendMessage(WM_COMMAND, CMagnifFrame::kZoomIn, 0);  // back to 100 %
     }
 }
 
