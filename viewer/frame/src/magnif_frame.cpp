@@ -9,6 +9,7 @@
 #include "plat/ui/dc.h"
 #include "plat/resources.h"
 #include "plat/ui/messages.h"
+#include "plat/ui/minsize.h"
 #include "plat/ui/popupmenu.h"
 #include "plat/ui/showevents.h"
 #include "plat/ui/winmetrics.h"
@@ -70,6 +71,10 @@ BOOL CMagnifFrame::CreateMagnifier() {
     m_metrics.minHeight = kMinHeight;
     m_metrics.maxWidth = GetSystemMetrics(SM_CXSCREEN) - 10;
     m_metrics.maxHeight = GetSystemMetrics(SM_CYSCREEN) - 10;
+    // The toolkit keeps the window at least that large, so a frame narrower than the smallest
+    // window leaves the hatched rest beside it (and the title stays readable).
+    plat::ui::SetMinimumClientSize(this, m_metrics.minWidth - m_metrics.borderWidth,
+                                   m_metrics.minHeight - m_metrics.borderHeight);
     if (m_image) m_image->AddShapeFrameOwner(GetSafeHwnd());
     plat::ui::SendShowMessages(this);
     ShowWindow(SW_SHOW);

@@ -10,6 +10,8 @@
 #include <vector>
 
 #include <QApplication>
+#include <QColor>
+#include <QImage>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QPixmap>
@@ -188,6 +190,35 @@ TEST_F(Magnifier, EnlargingTheWindowStopsTheFrameAtTheImageEdges) {
         EXPECT_GE(Client().cx + 1, (in.right - in.left + 1) * zoom - zoom);
         EXPECT_GE(Client().cy + 1, (in.bottom - in.top + 1) * zoom - zoom);
     }
+}
+
+TEST_F(Magnifier, ANarrowFrameAtTheImageEdgeLeavesTheRestHatched) {
+    CViewRect* image = frame->GetViewRect();
+    magnifier = std::make_unique<CMagnifFrame>(image);
+    ASSERT_TRUE(magnifier->CreateMagnifier());
+    ASSERT_TRUE(WaitFor([&] { return image->IsShapeFrameVisible() != 0; }));
+    plat::ui::ProcessEvents(50);
+    // Ten pixels wide against the image's right edge: the window cannot get that narrow and
+    // the frame cannot widen past the edge.
+    RECT r{389, 50, 399, 120};
+    image->SetShapeFrameRect(&r);
+    plat::ui::ProcessEvents(50);
+    const RECT in = magnif::InnerRect(Frame());
+    const int painted = in.right - in.left + 1;
+    ASSERT_LT(painted, 20);
+    ASSERT_GT(Client().cx, 3 * painted) << "the window keeps its smallest width";
+    const QImage shot = magnifier->View()->GetWidget()->grab().toImage();
+    ASSERT_FALSE(shot.isNull());
+    dialog_layout::Shot(*magnifier, "magnifier_hatched");
+    // Beside the image: black crossing lines with lighter gaps between them.
+    int black = 0, light = 0;
+    for (int y = 2; y < shot.height() - 2; ++y)
+        for (int x = painted + 3; x < shot.width() - 3; ++x) {
+            const QColor c = shot.pixelColor(x, y);
+            (c.lightness() < 40 ? black : light) += 1;
+        }
+    EXPECT_GT(black, light / 20) << "no hatch lines";
+    EXPECT_GT(light, black / 20) << "no gaps between the lines";
 }
 
 TEST_F(Magnifier, FollowsTheFrameZoomsAndPaints) {
