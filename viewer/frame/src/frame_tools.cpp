@@ -127,6 +127,8 @@ private:
 std::unique_ptr<CFrameTool> MakeBuiltinFrameTool(uint32_t bit, bool pseudoColour,
                                                  CFrameViewer& frame) {
     switch (bit) {
+        case kStMagnifier: return MakeMagnifierTool(frame);
+        case kStAnaglyph: return MakeAnaglyphTool(frame);
         case kStBrightness: return std::make_unique<DisplayTool<CBrightExDlg>>(frame);
         case kStPaletteLevels:
             if (pseudoColour) return std::make_unique<DisplayTool<CPaletteExDlg>>(frame);
@@ -134,8 +136,6 @@ std::unique_ptr<CFrameTool> MakeBuiltinFrameTool(uint32_t bit, bool pseudoColour
         case kStStatistics: return std::make_unique<DisplayTool<CHistDialog>>(frame);
         case kStSun: return std::make_unique<SunFrameTool>(frame);
         case kStAffine: return std::make_unique<AffineFrameTool>(frame);
-        case kStMagnifier: return MakeMagnifierTool(frame);
-        case kStAnaglyph: return MakeAnaglyphTool(frame);
         default: return nullptr;
     }
 }
