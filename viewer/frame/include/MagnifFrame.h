@@ -5,7 +5,9 @@
 // both always show the same area; mouse actions in the magnifier go to the image window in
 // image coordinates. Each showing starts at 100 %. The window registers itself for the
 // selection frame's change messages (1524, lParam 4); closing it hides it and sends 1525 with
-// code 13 to the image window's parent.
+// code 13 to the image window's parent. A right click outside a drag offers "Zoom In" and
+// "Zoom Out"; a size the user gives the window is pulled back at its right and bottom so that
+// the frame never reaches past the image's edges.
 #include <memory>
 
 #include "MagnifGeometry.h"
@@ -23,6 +25,7 @@ public:
     void OnLButtonDown(UINT flags, CPoint point) override;
     void OnLButtonUp(UINT flags, CPoint point) override;
     void OnMouseMove(UINT flags, CPoint point) override;
+    void OnRButtonUp(UINT flags, CPoint point) override;
 
 private:
     CMagnifFrame* m_frame;
@@ -52,6 +55,8 @@ public:
     CPoint ToImage(CPoint p) const;
     CViewRect* Image() const { return m_image; }
     CMagnifWnd* View() { return &m_view; }
+    // The context menu at a screen point; runs and returns the command chosen (0: none).
+    UINT ShowContextMenu(CPoint screen);
 
 private:
     void OnShow(bool shown);
@@ -59,6 +64,7 @@ private:
     bool FitToFrame();
     RECT Frame() const;
     void SetTitleFromZoom();
+    bool LimitSize();
 
     CMagnifWnd m_view{this};
     CViewRect* m_image;
@@ -69,4 +75,5 @@ private:
     std::unique_ptr<CBitmap> m_bitmap;
     unsigned char* m_bits = nullptr;
     int m_bitmapWidth = 0, m_bitmapHeight = 0, m_lineSize = 0;
+    bool m_limiting = false;
 };

@@ -3,6 +3,7 @@
 
 #include "BrightExDlg.h"
 #include "CommandStates.h"
+#include "FrameImageTools.h"
 #include "FrameStrings.h"
 #include "FrameViewer.h"
 #include "GeometricTransformDlg.h"
@@ -126,6 +127,8 @@ private:
 std::unique_ptr<CFrameTool> MakeBuiltinFrameTool(uint32_t bit, bool pseudoColour,
                                                  CFrameViewer& frame) {
     switch (bit) {
+        case kStMagnifier: return MakeMagnifierTool(frame);
+        case kStAnaglyph: return MakeAnaglyphTool(frame);
         case kStBrightness: return std::make_unique<DisplayTool<CBrightExDlg>>(frame);
         case kStPaletteLevels:
             if (pseudoColour) return std::make_unique<DisplayTool<CPaletteExDlg>>(frame);

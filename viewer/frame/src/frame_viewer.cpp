@@ -455,6 +455,8 @@ LRESULT CFrameViewer::onLayerState(WPARAM wParam, LPARAM lParam) {
             return 0;
         }
         case kLayerRepaintMagnifier:
+            if (m_state & kStMagnifier)
+                if (ToolSlot* s = slot(kStMagnifier)) s->tool->Refresh();
             return 0;
         case kLayerForward:
             m_view.SendMessage(kMsgLayerState, wParam, kLayerForward);

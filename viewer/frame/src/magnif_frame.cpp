@@ -7,7 +7,10 @@
 #include "ShapeVirtual.h"
 #include "ViewRect.h"
 #include "plat/ui/dc.h"
+#include "plat/resources.h"
 #include "plat/ui/messages.h"
+#include "plat/ui/minsize.h"
+#include "plat/ui/popupmenu.h"
 #include "plat/ui/showevents.h"
 #include "plat/ui/winmetrics.h"
 
@@ -38,6 +41,14 @@ void CMagnifWnd::OnMouseMove(UINT flags, CPoint p) {
     m_frame->Image()->MouseMoveInWindow(flags, m_frame->ToImage(p), 3);
 }
 
+void CMagnifWnd::OnRButtonUp(UINT flags, CPoint p) {
+    CWnd::OnRButtonUp(flags, p);
+    if (m_drag) return;  // the right button ends nothing while the frame is dragged
+    CPoint screen = p;
+    ClientToScreen(&screen);
+    m_frame->ShowContextMenu(screen);
+}
+
 CMagnifFrame::CMagnifFrame(CViewRect* image) : m_image(image) {}
 
 CMagnifFrame::~CMagnifFrame() {
@@ -60,6 +71,10 @@ BOOL CMagnifFrame::CreateMagnifier() {
     m_metrics.minHeight = kMinHeight;
     m_metrics.maxWidth = GetSystemMetrics(SM_CXSCREEN) - 10;
     m_metrics.maxHeight = GetSystemMetrics(SM_CYSCREEN) - 10;
+    // The toolkit keeps the window at least that large, so a frame narrower than the smallest
+    // window leaves the hatched rest beside it (and the title stays readable).
+    plat::ui::SetMinimumClientSize(this, m_metrics.minWidth - m_metrics.borderWidth,
+                                   m_metrics.minHeight - m_metrics.borderHeight);
     if (m_image) m_image->AddShapeFrameOwner(GetSafeHwnd());
     plat::ui::SendShowMessages(this);
     ShowWindow(SW_SHOW);
@@ -107,6 +122,14 @@ CPoint CMagnifFrame::ToImage(CPoint p) const {
     return CPoint(q.x, q.y);
 }
 
+UINT CMagnifFrame::ShowContextMenu(CPoint screen) {
+    const bool ru = plat::UiLanguage() == plat::kLangRussian;
+    const UINT chosen = plat::ui::TrackPopupMenuAt(
+        this, screen, {{kZoomIn, ru ? "Увеличить" : "Zoom In"}, {kZoomOut, ru ? "Уменьшить" : "Zoom Out"}});
+    if (chosen) SendMessage(WM_COMMAND, chosen, 0);
+    return chosen;
+}
+
 void CMagnifFrame::SetTitleFromZoom() { SetWindowText(magnif::Title(m_zoom.m).c_str()); }
 
 void CMagnifFrame::OnShow(bool shown) {
@@ -143,9 +166,32 @@ bool CMagnifFrame::FitToFrame() {
     return fit.repaint();
 }
 
+// A size that would take the frame past the image's right or bottom edge is pulled back
+// there; true when the window was resized (its own size message follows).
+bool CMagnifFrame::LimitSize() {
+    if (m_limiting || !m_image) return false;
+    RECT w{};
+    GetWindowRect(&w);
+    const RECT limited = magnif::LimitDraggedRect(w, Frame(), m_zoom, m_metrics, m_image->ImageWidth(),
+                                                  m_image->ImageHeight());
+    const int cx = std::max<int>(limited.right - limited.left, m_metrics.minWidth);
+    const int cy = std::max<int>(limited.bottom - limited.top, m_metrics.minHeight);
+    if (cx >= w.right - w.left && cy >= w.bottom - w.top) return false;
+    m_limiting = true;
+    SetWindowPos(nullptr, 0, 0, cx, cy, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    m_limiting = false;
+    return true;
+}
+
 void CMagnifFrame::OnSize(UINT type, int cx, int cy) {
     CWnd::OnSize(type, cx, cy);
     if (!m_shown || !m_view.GetSafeHwnd()) return;
+    if (LimitSize()) {
+        RECT c{};
+        GetClientRect(&c);
+        cx = c.right - c.left;
+        cy = c.bottom - c.top;
+    }
     m_view.SetWindowPos(nullptr, 0, 0, cx + 1, cy + 1, SWP_NOZORDER | SWP_NOACTIVATE);
     RECT r{};
     if (m_image && magnif::FrameForClient(Frame(), SIZE{cx, cy}, m_zoom.s, &r)) m_image->SetShapeFrameRect(&r);

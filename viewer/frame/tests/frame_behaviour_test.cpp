@@ -239,9 +239,9 @@ TEST_F(FrameBehaviour, ToolCommandTogglesAndTheClosingMessageClearsItsBit) {
     EXPECT_EQ(g_brightness.made, made + 1) << "the dialog object is reused";
     frame->SendMessage(kMsgToolClosed, 2, 0);
     EXPECT_FALSE(frame->GetState() & kStBrightness);
-    // A bit without a tool of this build opens nothing.
-    Command(2242);
-    EXPECT_FALSE(frame->GetState() & kStAnaglyph);
+    // A bit without a tool of this build opens nothing (0x100: no dialog of the frame's).
+    frame->ToggleTool(0x100);
+    EXPECT_FALSE(frame->GetState() & 0x100);
 }
 
 TEST_F(FrameBehaviour, StatusBarFollows1527UnlessAJobRuns) {

@@ -30,9 +30,10 @@ public:
     virtual int LoadLayer(const CString paths[3], CreateViewStruct options[3], int closeOthers) = 0;
     virtual int LoadLayer(CViewVirtual* view, int closeOthers) = 0;
     // The blend (2), swipe (3), stereo (4) or anaglyph (5) view of the files: first image's
-    // three channels, then the second's; null when it cannot be made.
-    virtual CViewVirtual* CreatePairView(int type, const CString paths[6],
-                                         CreateViewStruct options[6]) = 0;
+    // three channels, then the second's; null when it cannot be made. By default the
+    // two-image view factories over files make it: blend and swipe take all six (a side with
+    // a green path is a true-colour view), stereo and anaglyph the first path of each image.
+    virtual CViewVirtual* CreatePairView(int type, const CString paths[6], CreateViewStruct options[6]);
     virtual void CloseView(int index) = 0;
     virtual void SetActiveViewIndex(int index, int redraw) = 0;
     virtual int GetInfoEx(int index) = 0;  // the view's kind in the low four bits
