@@ -6,6 +6,7 @@
 #include "FormatSupport.h"
 #include "FrameMessages.h"
 #include "FrameViewer.h"
+#include "ResourceStrings.h"
 #include "ShapeManager.h"
 #include "ShapePoint.h"
 #include "VectorStrings.h"
@@ -124,9 +125,13 @@ BOOL CCoregGCPTool::OnInitDialog() {
     } columns[11] = {{0, 20},    {102, 60},  {1828, 50}, {311, 45},  {1947, 54}, {1948, 54},
                      {1949, 54}, {1950, 54}, {1943, 56}, {1944, 56}, {1945, 57}};
     for (int c = 0; c < 11; ++c) {
+        // "Name" and "Color" are the shared library's; the others the viewer's own.
+        const int id = columns[c].id;
         std::string name = "№";
-        if (c > 0 && !plat::FindResourceString(static_cast<unsigned>(columns[c].id), name))
-            name = VectorString(columns[c].id);
+        if (id == 102 || id == 311)
+            name = GetResourceString(id).str();
+        else if (id != 0)
+            name = VectorString(id);
         m_list.SetColName(c, name.c_str(), columns[c].width);
     }
     for (int c : {0, 1, 4, 5, 6, 7}) m_list.SetMask(c, 1, nullptr, nullptr, nullptr);

@@ -518,6 +518,47 @@ TEST_F(CoregToolTest, MessageLoadsTheTieFileGivenAtConstruction) {
     EXPECT_EQ(title.substr(title.size() - 13), " ). given.gcp");
 }
 
+// A larger window: the list takes the room, the buttons and the summary below it move down,
+// Close also to the right; the window cannot get smaller than it started.
+TEST_F(CoregToolTest, ResizingGrowsTheListAndKeepsTheRowBelowIt) {
+    open(false);
+    auto rectOf = [this](int id) {
+        RECT r;
+        (id == IDC_LIST ? static_cast<CWnd*>(&tool->List()) : tool->GetDlgItem(id))->GetWindowRect(&r);
+        tool->ScreenToClient(&r);
+        return r;
+    };
+    const RECT list = rectOf(IDC_LIST), close = rectOf(IDCANCEL), del = rectOf(IDC_DELETE),
+               summary = rectOf(IDC_SUMMARY);
+    RECT w, c0, c;
+    tool->GetWindowRect(&w);
+    tool->GetClientRect(&c0);
+    tool->MoveWindow(w.left, w.top, w.right - w.left + 60, w.bottom - w.top + 40);
+    plat::ui::ProcessEvents(20);
+    tool->GetClientRect(&c);
+    const RECT l2 = rectOf(IDC_LIST), close2 = rectOf(IDCANCEL), del2 = rectOf(IDC_DELETE),
+               summary2 = rectOf(IDC_SUMMARY);
+    const int dx = c.right - c0.right, dy = c.bottom - c0.bottom;
+    ASSERT_GT(dx, 0);
+    ASSERT_GT(dy, 0);
+    EXPECT_EQ(l2.left, list.left);
+    EXPECT_EQ(l2.bottom - l2.top, list.bottom - list.top + dy);
+    EXPECT_EQ(l2.right - l2.left, list.right - list.left + dx);
+    EXPECT_EQ(close2.left, close.left + dx);
+    EXPECT_EQ(close2.top, close.top + dy);
+    EXPECT_EQ(del2.left, del.left);
+    EXPECT_EQ(del2.top, del.top + dy);
+    EXPECT_EQ(summary2.top, summary.top + dy);
+    EXPECT_GT(summary2.top, l2.bottom);
+    // Smaller than at the start it does not go.
+    tool->MoveWindow(w.left, w.top, 100, 60);
+    plat::ui::ProcessEvents(20);
+    RECT small;
+    tool->GetWindowRect(&small);
+    EXPECT_GE(small.right - small.left, w.right - w.left);
+    EXPECT_GE(small.bottom - small.top, w.bottom - w.top);
+}
+
 class CoregToolLayout : public CoregToolTest, public ::testing::WithParamInterface<const char*> {
 protected:
     void SetUp() override {
