@@ -107,6 +107,7 @@ private:
     CShapePoint* newShape(int side, const GCPDataEx& p);
     void destroyShapes(int side);
     void forgetDeadShapes();
+    void dropGoneViewers();
     void closeViewer(int side);
     void fillRow(int row);
     void showPosition(int side, int row);
@@ -133,6 +134,7 @@ private:
     Kadr_Corners_Struct* m_corners;
     RGBFilesStruct* m_channels;
     CFrameViewer* m_viewer[2] = {nullptr, nullptr};
+    HWND m_viewerWnd[2] = {nullptr, nullptr};  // tells whether a frame is still there
     CListFrame m_list;
 };
 

@@ -65,6 +65,7 @@ int CCoregGCPTool::GetGCPDataEx(GCPDataEx& out, int row) const {
 }
 
 int CCoregGCPTool::SetGCPDataEx(const GCPDataEx& in, int row) {
+    dropGoneViewers();
     if (row < 0 || row >= m_side[0].count || row >= m_side[1].count) return 0;
     m_side[0].points[row] = in;
     GCPDataEx& s = m_side[1].points[row];
@@ -173,6 +174,7 @@ void CCoregGCPTool::onCenter() {
 }
 
 void CCoregGCPTool::centerOn(int side) {
+    dropGoneViewers();
     const int a = m_list.GetActiveIndex();
     const Side& s = m_side[side];
     if (a < 0 || a >= s.count || !m_viewer[side] || !s.shapes[static_cast<size_t>(a)]) return;
@@ -185,6 +187,7 @@ void CCoregGCPTool::SlaveCenterOnPoint() { centerOn(1); }
 
 void CCoregGCPTool::update() {
     if (!m_list.GetSafeHwnd()) return;
+    dropGoneViewers();
     for (int side = 0; side < 2; ++side) {
         Side& s = m_side[side];
         for (int i = 0; i < s.count; ++i) {

@@ -155,6 +155,7 @@ BOOL CCoregGCPTool::OnInitDialog() {
         }
         f->SetWindowPos(nullptr, k * w, 0, w, h > 0 ? h : 1, SWP_NOZORDER);
         m_viewer[k] = f;
+        m_viewerWnd[k] = f->GetSafeHwnd();
     }
     if (m_viewer[0] && !m_masterPath.IsEmpty()) {
         CreateViewStruct o = viewOptions();
@@ -208,6 +209,7 @@ BOOL CCoregGCPTool::OnCommand(WPARAM wParam, LPARAM lParam) {
 }
 
 LRESULT CCoregGCPTool::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
+    dropGoneViewers();
     switch (message) {
         case kMsgLayerState:
             onViewer(wParam, lParam);
@@ -288,7 +290,18 @@ void CCoregGCPTool::closeViewer(int side) {
     m_list.Invalidate();
 }
 
+// A frame destroyed before its report has arrived: the frame and its shapes are gone already.
+void CCoregGCPTool::dropGoneViewers() {
+    for (int k = 0; k < 2; ++k) {
+        if (!m_viewer[k] || ::IsWindow(m_viewerWnd[k])) continue;
+        m_viewer[k] = nullptr;
+        m_side[k].shapes.assign(m_side[k].shapes.size(), nullptr);
+        m_side[k].count = 0;
+    }
+}
+
 void CCoregGCPTool::forgetDeadShapes() {
+    dropGoneViewers();
     for (int k = 0; k < 2; ++k) {
         CShapeManager* manager = m_viewer[k] ? m_viewer[k]->GetViewRect()->GetManager() : nullptr;
         for (CShapePoint*& p : m_side[k].shapes) {

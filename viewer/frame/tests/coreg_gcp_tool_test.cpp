@@ -477,6 +477,21 @@ TEST_F(CoregToolTest, ClosingTheMasterFrameClosesTheSlaveFrameAndTheTool) {
     EXPECT_FALSE(tool->IsWindowVisible());
 }
 
+// The slave frame's image window drops its shapes (its image was closed): the tool closes, and
+// leaves the shapes already deleted alone.
+TEST_F(CoregToolTest, ShapesDroppedByAnImageWindowCloseTheTool) {
+    openReady();
+    click(IDC_ADD);
+    click(IDC_ADD_SLAVE);
+    click(IDC_ADD_SLAVE);
+    const HWND m = tool->MasterViewer()->GetSafeHwnd(), s = tool->SlaveViewer()->GetSafeHwnd();
+    tool->SlaveViewer()->CloseView(0);
+    ASSERT_EQ(shapes(tool->SlaveViewer()), 0);
+    ASSERT_TRUE(waitFor([&] { return !::IsWindow(m) && !::IsWindow(s); }));
+    EXPECT_EQ(tool->GetNumGCP(), 0);
+    EXPECT_FALSE(tool->IsWindowVisible());
+}
+
 TEST_F(CoregToolTest, ClosingTheToolRemovesItsShapesAndBothFrames) {
     openReady();
     click(IDC_ADD);
@@ -623,6 +638,47 @@ TEST(ModalCoregTool, OpensTheToolAndGivesTheOwnerBackOnClose) {
     EXPECT_TRUE(waitFor([&] { return !::IsWindow(toolWnd); }));
     EXPECT_FALSE(::IsWindow(masterWnd));
     EXPECT_TRUE(owner.IsWindowEnabled());
+    parent.DestroyWindow();
+    owner.DestroyWindow();
+    plat::ui::SetMessageBoxHook({});
+}
+
+}  // namespace
+
+namespace {
+
+// The self-deleting tool closed through its master frame: it goes, and so does the slave frame.
+TEST(ModalCoregTool, ClosingTheMasterFrameDeletesTheTool) {
+    ASSERT_TRUE(plat::ui::EnsureApplication());
+    plat::ui::SetMessageBoxHook([](const plat::ui::MessageBoxRequest&) { return IDOK; });
+    TempDir dir;
+    const std::string m = raster(dir, "m.rdp", 64, 48), s = raster(dir, "s.rdp", 60, 40);
+    CWnd owner;
+    ASSERT_TRUE(owner.Create("CoregEntryOwner2", "owner", WS_OVERLAPPEDWINDOW, RECT{0, 0, 200, 200}, nullptr, 0));
+    static const DlgTemplate parentTemplate = [] {
+        DlgTemplate t;
+        t.caption = "parent dialog 2";
+        t.cx = 60;
+        t.cy = 30;
+        return t;
+    }();
+    CDialog parent(&parentTemplate, &owner);
+    ASSERT_TRUE(parent.Create(&owner));
+    owner.EnableWindow(FALSE);
+    CMathRectif rectif;
+    ModalCoregTool(&parent, m.c_str(), s.c_str(), "", "", nullptr, &rectif, nullptr, nullptr, nullptr, nullptr);
+    auto* tool = dynamic_cast<CCoregGCPTool*>(CWnd::FindWindow(nullptr, "Tie Points"));
+    ASSERT_NE(tool, nullptr);
+    ASSERT_TRUE(waitFor([tool] {
+        return tool->SlaveViewer() && tool->SlaveViewer()->GetNumView() == 1 && settled(tool->SlaveViewer());
+    }));
+    dynamic_cast<CButton*>(tool->GetDlgItem(IDC_ADD))->Click();
+    dynamic_cast<CButton*>(tool->GetDlgItem(IDC_ADD_SLAVE))->Click();
+    const HWND toolWnd = tool->GetSafeHwnd(), slaveWnd = tool->SlaveViewer()->GetSafeHwnd();
+    tool->MasterViewer()->DestroyWindow();
+    EXPECT_TRUE(waitFor([&] { return !::IsWindow(toolWnd) && !::IsWindow(slaveWnd); }));
+    EXPECT_TRUE(owner.IsWindowEnabled());
+    plat::ui::ProcessEvents(50);
     parent.DestroyWindow();
     owner.DestroyWindow();
     plat::ui::SetMessageBoxHook({});
