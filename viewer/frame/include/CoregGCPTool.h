@@ -13,8 +13,10 @@
 // coregistration tie-point file (CoregGCP.h); loaded points are active.
 //
 // The frames report to the tool (1524: viewer id 1 master, 2 slave; -1 from a point shape).
-// A frame that fails to open its image is removed; closing a frame closes the tool. Closing the
-// tool destroys the shapes and both frames. The self-deleting form (CDialog* owner) deletes
+// A frame that fails to open its image is removed; closing a frame, or an image window dropping
+// the tool's shapes, closes the tool. Closing the tool destroys the shapes and both frames; no
+// frame reports to the tool once it has let it go. The job's slave-to-master transform goes to
+// the rectification object's affine record; the creator sets its limits (SetMaxI, SetMaxJ). The self-deleting form (CDialog* owner) deletes
 // itself after its window is gone; the caller-owned form (CWnd* owner) keeps its object.
 // User-interface thread only.
 #include <vector>

@@ -87,6 +87,7 @@ CCoregGCPTool::CCoregGCPTool(CWnd* owner, const char* masterPath, const char* sl
 
 CCoregGCPTool::~CCoregGCPTool() {
     if (GetSafeHwnd()) DestroyWindow();
+    dropGoneViewers();
     // Nothing left may report to this object.
     for (Side& s : m_side)
         for (CShapePoint* p : s.shapes)
