@@ -1,5 +1,6 @@
 // The "Tie Points" dialog: the pairs, their shapes and cells, the file, the fit and the job.
 #include <cmath>
+#include <iterator>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -257,6 +258,22 @@ void CCoregGCPTool::onListKey(WPARAM key) {
             const int col = m_list.GetLastActiveColIndex();
             if ((col == 1 || (col >= 4 && col <= 7)) && m_editCol >= 0) listEdit();
             if (col == 3) colourChange();
+            break;
+        }
+        case VK_LEFT:
+        case VK_RIGHT: {
+            // The previous or the next control of the dialog, in the order of the template.
+            static const int order[] = {IDC_LIST, IDC_ADD, IDC_ADD_SLAVE, IDC_DELETE, IDC_LOAD,
+                                        IDC_SAVE, IDC_CENTER, IDC_COREG, IDCANCEL};
+            constexpr int n = static_cast<int>(std::size(order));
+            const int step = key == VK_RIGHT ? 1 : n - 1;
+            for (int k = step; k != 0 && k < n; k = (k + step) % n) {
+                CWnd* w = order[k] == IDC_LIST ? &m_list : GetDlgItem(order[k]);
+                if (w && w->IsWindowEnabled()) {
+                    GotoDlgCtrl(w);
+                    break;
+                }
+            }
             break;
         }
         case VK_INSERT:

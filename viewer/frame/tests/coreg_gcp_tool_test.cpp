@@ -574,6 +574,25 @@ TEST_F(CoregToolTest, ResizingGrowsTheListAndKeepsTheRowBelowIt) {
     EXPECT_GE(small.bottom - small.top, w.bottom - w.top);
 }
 
+// The arrow keys leave the list for the neighbouring controls.
+TEST_F(CoregToolTest, ArrowKeysMoveTheFocusOutOfTheList) {
+    openReady();
+    tool->List().SetFocus();
+    tool->SendMessage(WM_LIST_NOTIFY, VK_RIGHT, 0);
+    plat::ui::ProcessEvents(20);
+    EXPECT_EQ(CWnd::GetFocus(), tool->GetDlgItem(IDC_ADD));
+    tool->List().SetFocus();
+    tool->SendMessage(WM_LIST_NOTIFY, VK_LEFT, 0);
+    plat::ui::ProcessEvents(20);
+    EXPECT_EQ(CWnd::GetFocus(), tool->GetDlgItem(IDCANCEL));
+    // A disabled neighbour is passed over.
+    tool->ModifyStyle(kNoAdd, 0);
+    tool->List().SetFocus();
+    tool->SendMessage(WM_LIST_NOTIFY, VK_RIGHT, 0);
+    plat::ui::ProcessEvents(20);
+    EXPECT_EQ(CWnd::GetFocus(), tool->GetDlgItem(IDC_ADD_SLAVE));
+}
+
 class CoregToolLayout : public CoregToolTest, public ::testing::WithParamInterface<const char*> {
 protected:
     void SetUp() override {
