@@ -611,6 +611,9 @@ TEST_P(CoregToolLayout, TextsFitTheirControls) {
     click(IDC_COREG);
     waitFor([&] { return owner.done > 0; });
     EXPECT_EQ(dialog_layout::CheckAndShoot(*tool, std::string("coreg_tool_") + GetParam()), "");
+    // The two images with their points, for a person to look at.
+    dialog_layout::Shot(*tool->MasterViewer(), std::string("coreg_master_") + GetParam());
+    dialog_layout::Shot(*tool->SlaveViewer(), std::string("coreg_slave_") + GetParam());
 }
 
 INSTANTIATE_TEST_SUITE_P(BothLanguages, CoregToolLayout, ::testing::Values("1033", "1049"));
