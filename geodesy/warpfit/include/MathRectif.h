@@ -14,6 +14,7 @@
 // The transformation member is for the owner's conversions; the fits never use it.
 // Not thread-safe.
 #include "GeoTransform.h"
+#include "RasterTransform.h"
 
 class CMathRectif {
 public:
@@ -60,6 +61,8 @@ public:
     double m_map[202]{};
     int m_order = 0;
     int m_maxOrder = 0;
+    // The affine transform record (slave to master pixels of a coregistration).
+    TransformMatrix m_affine{1, 0, 0, 1, 0, 0};
 
 private:
     void error(int count, int type, int order);

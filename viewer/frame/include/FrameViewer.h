@@ -134,6 +134,9 @@ public:
     CViewerMeterInfo* GetMeter() { return &m_meter; }
     int GetNumView() const { return m_view.GetNumView(); }
     int GetViewerId() const { return m_viewerId; }
+    // The window told about layers (message 1524); null: none.
+    void SetNotifyWindow(CWnd* window) { m_parent = window; }
+    CWnd* GetNotifyWindow() const { return m_parent; }
     UINT GetLookType() const { return m_lookType; }
     bool MapViewerPresent() const { return m_mapViewerPresent; }
     const std::string& PlaceholderPath() const { return m_placeholder; }

@@ -25,12 +25,16 @@ public:
         if (m_frameGone) return;  // the frame is taking the dialog with it
         m_closing = true;
         CFrameViewer* frame = m_link->Frame();
+        if (frame) frame->SetNotifyWindow(nullptr);  // this dialog is about to go
         m_link->Detach();
         CGCPToolDlgEx::OnCancel();  // removes the point shapes while the frame lives
         if (GetSafeHwnd()) DestroyWindow();  // deletes this
         if (frame && frame->GetSafeHwnd()) frame->DestroyWindow();
     }
     void PostNcDestroy() override {
+        // The frame outlives the dialog when it refused to close: it must not report to it.
+        if (CFrameViewer* frame = m_link->Frame())
+            if (frame->GetNotifyWindow() == this) frame->SetNotifyWindow(nullptr);
         if (!m_closing) {
             // The frame's window went first: its image window has deleted the point shapes
             // already, which the dialog must forget without touching them.
@@ -70,6 +74,9 @@ int ModalGSPTool(CWnd* parent, RGBFilesStruct* channels, CFrameViewer** out, CMa
         if (out) *out = frame;
         return 0;
     }
+    // The frame tells the dialog, not the caller, about its layers (the dialog fits the image
+    // into the frame when it is ready).
+    frame->SetNotifyWindow(dlg);
     if (owner) owner->EnableWindow(FALSE);
     RECT d{}, f{};
     dlg->GetWindowRect(&d);

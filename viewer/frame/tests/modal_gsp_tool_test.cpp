@@ -9,7 +9,9 @@
 #include <chrono>
 #include <filesystem>
 #include <string>
+#include <vector>
 
+#include "FileLayer.h"
 #include "FrameViewer.h"
 #include "GeoTiffPlugClass.h"
 #include "MathRectif.h"
@@ -101,6 +103,50 @@ TEST(ModalGSPTool, ClosingTheFrameTakesTheDialogAndGivesTheOwnerBack) {
         if (b->text() == "Add") b->click();  // a point shape in the frame's image window
     EXPECT_FALSE(owner.IsWindowEnabled());
     frame->DestroyWindow();
+    EXPECT_TRUE(waitFor([&] { return toolWindow() == nullptr; }));
+    EXPECT_TRUE(owner.IsWindowEnabled());
+    parent.DestroyWindow();
+    owner.DestroyWindow();
+    plat::ui::SetMessageBoxHook({});
+}
+
+}  // namespace
+
+namespace {
+
+// The dialog, not the caller's window, hears that the image is ready, and fits the image into
+// the frame: a raster larger than the screen is shown reduced.
+TEST(ModalGSPTool, FitsTheImageIntoTheFrameWhenReady) {
+    ASSERT_TRUE(plat::ui::EnsureApplication());
+    plat::ui::SetMessageBoxHook([](const plat::ui::MessageBoxRequest&) { return IDOK; });
+    TempDir dir;
+    RGBFilesStruct channels;
+    channels.names[0] = dir.File("large.rdp");
+    {
+        const int w = 2400, h = 1800;
+        CFileLayer layer;
+        ASSERT_TRUE(layer.Create(channels.names[0].c_str(), w, h, 1, 273, 7));
+        std::vector<BYTE> row(static_cast<size_t>(w), 90);
+        for (int y = 0; y < h; ++y) layer.WriteRow(row.data(), 0, y, w, 0);
+        layer.Close();
+    }
+    CWnd owner, parent;
+    ASSERT_TRUE(owner.Create("GspOwner3", "owner", WS_OVERLAPPEDWINDOW, RECT{0, 0, 200, 200}, nullptr, 0));
+    ASSERT_TRUE(parent.Create("GspParent3", "parent", WS_CHILD, RECT{0, 0, 50, 50}, &owner, 0));
+    CMathRectif rectif;
+    CFrameViewer* frame = nullptr;
+    ModalGSPTool(&parent, &channels, &frame, &rectif);
+    ASSERT_NE(frame, nullptr);
+    ASSERT_TRUE(waitFor([&] {
+        return frame->GetNumView() == 1 && frame->GetViewRect()->GetNumPreparedLayer() == 0 &&
+               !(frame->GetState() & kStProgress);
+    }));
+    plat::ui::ProcessEvents(100);
+    EXPECT_LT(frame->GetCurrentScaleDirect(), 0.9);
+    QWidget* tool = toolWindow();
+    ASSERT_NE(tool, nullptr);
+    for (QAbstractButton* b : tool->findChildren<QAbstractButton*>())
+        if (b->text() == "Close") b->click();
     EXPECT_TRUE(waitFor([&] { return toolWindow() == nullptr; }));
     EXPECT_TRUE(owner.IsWindowEnabled());
     parent.DestroyWindow();

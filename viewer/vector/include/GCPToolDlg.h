@@ -20,6 +20,9 @@
 
 class CShapePoint;
 class CShapeVirtual;
+namespace gcplist {
+struct Points;
+}
 
 // What the tool uses of its viewer frame; each operation works on the active view.
 class CGCPViewerLink {
@@ -84,9 +87,8 @@ private:
     void onListKey(WPARAM key);
     void setTitle(const CString& tail);
     void fillRow(int row);
-    void releaseShape(int index);
     void releaseAll();
-    CShapePoint* newShape(const GCPData& p);
+    gcplist::Points points();
 
     int m_owned;
     CGCPViewerLink* m_viewer;

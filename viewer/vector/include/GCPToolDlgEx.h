@@ -20,6 +20,9 @@
 
 class CMathRectif;
 class CShapePoint;
+namespace gcplist {
+struct Points;
+}
 
 // The frame of the extended tool also fits its image into its window and can be closed.
 class CGCPViewerLinkEx : public CGCPViewerLink {
@@ -97,7 +100,7 @@ private:
     void setColumns();
     void enableButtons();
     void releaseAll();
-    CShapePoint* newShape(const GCPData& p);
+    gcplist::Points points();
     bool geographic() const;
 
     DWORD m_disabled = 0;

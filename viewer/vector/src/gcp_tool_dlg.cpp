@@ -5,6 +5,7 @@
 #include <string>
 
 #include "CoordText.h"
+#include "GCPPointList.h"
 #include "GCPToolDlg.h"
 #include "RDPPixelTypes.h"
 #include "ShapePoint.h"
@@ -14,6 +15,8 @@
 #include "plat/ui/filedialog.h"
 
 using namespace gcptool;
+using gcplist::FileNameOf;
+using gcplist::ToolText;
 
 namespace {
 
@@ -44,18 +47,6 @@ DlgTemplate makeTemplate(const Captions& c) {
         {IDCANCEL, DlgCtl::Button, c.close, 295, 131, 85, 14},
     };
     return t;
-}
-
-std::string text(unsigned id) {
-    std::string s;
-    if (!plat::FindResourceString(id, s)) s = VectorString(static_cast<int>(id));
-    return s;
-}
-
-CString fileNameOf(const CString& path) {
-    const std::string p = path.str();
-    const size_t cut = p.find_last_of("/\\");
-    return CString(cut == std::string::npos ? p.c_str() : p.c_str() + cut + 1);
 }
 
 }  // namespace
@@ -105,7 +96,7 @@ BOOL CGCPToolDlg::OnInitDialog() {
     } columns[10] = {{0, 20}, {102, 60}, {1828, 56}, {311, 40}, {1830, 40},
                      {1833, 40}, {1835, 40}, {268, 100}, {267, 100}, {294, 50}};  // room for the whole texts
     for (int c = 0; c < 10; ++c)
-        m_list.SetColName(c, c == 0 ? "№" : text(columns[c].id).c_str(), columns[c].width);
+        m_list.SetColName(c, c == 0 ? "№" : ToolText(columns[c].id).c_str(), columns[c].width);
     m_list.SetSettingsPath("Vistakit", "GCPTool");
     for (int c : {1, 4, 5, 9}) m_list.SetMask(c, 1, nullptr, nullptr, nullptr);
     m_list.SetMask(7, 1, kCoordMask, kCoordLiteral, "NSns");
@@ -115,8 +106,8 @@ BOOL CGCPToolDlg::OnInitDialog() {
     m_clientW = client.right;
     m_clientH = client.bottom;
     m_caption = GetWindowText();
-    setTitle(CString(text(1810).c_str()));
-    if (!m_path.IsEmpty() && LoadGTPData(m_path.GetString(), 0)) setTitle(fileNameOf(m_path));
+    setTitle(CString(ToolText(1810).c_str()));
+    if (!m_path.IsEmpty() && LoadGTPData(m_path.GetString(), 0)) setTitle(FileNameOf(m_path));
     return TRUE;
 }
 
@@ -129,22 +120,14 @@ void CGCPToolDlg::setTitle(const CString& tail) {
     SetWindowText(title);
 }
 
-CShapePoint* CGCPToolDlg::newShape(const GCPData& p) {
-    auto* s = new CShapePoint(this);
-    if (m_viewer) m_viewer->AddShape(s);
-    s->SetText(CString(p.name.c_str()));
-    s->SetColor(p.color);
-    return s;
+gcplist::Points CGCPToolDlg::points() {
+    return {this, m_viewer, m_points, m_shapes, m_count, m_list};
 }
 
 void CGCPToolDlg::fillRow(int row) {
     const GCPData& p = m_points[row];
     char buffer[64];
-    std::snprintf(buffer, sizeof buffer, "%d", row + 1);
-    m_list.SetItem(0, row, buffer);
-    m_list.SetItem(1, row, p.name.c_str());
-    m_list.SetItem(2, row, p.active ? "v" : "");
-    m_list.SetItemColor(3, row, p.color);
+    gcplist::FillCommonCells(m_list, row, p);
     LatitudeDoubleToChar(buffer, sizeof buffer, p.coord2);
     m_list.SetItem(7, row, buffer);
     LongitudeDoubleToChar(buffer, sizeof buffer, p.coord1);
@@ -153,16 +136,8 @@ void CGCPToolDlg::fillRow(int row) {
     m_list.SetItem(9, row, buffer);
 }
 
-void CGCPToolDlg::releaseShape(int index) {
-    CShapePoint* s = m_shapes[static_cast<size_t>(index)];
-    if (!s) return;
-    s->SetParentDlg(nullptr);
-    s->Destroy();
-}
-
 void CGCPToolDlg::releaseAll() {
-    for (int k = 0; k < static_cast<int>(m_shapes.size()); ++k) releaseShape(k);
-    m_shapes.clear();
+    gcplist::ReleaseShapes(m_shapes);
 }
 
 int CGCPToolDlg::LoadGTPData(const char* path, int source) {
@@ -170,22 +145,8 @@ int CGCPToolDlg::LoadGTPData(const char* path, int source) {
     int n = 0;
     const int ok = source == 0 ? LoadGCPArray(loaded, &n, path) : LoadGCPArrayFromTag(loaded, &n, path);
     if (!ok) return 0;
-    releaseAll();
-    m_list.DeleteAllRows();
-    m_points.RemoveAll();
-    m_count = 0;
-    for (int k = 0; k < n; ++k) {
-        m_points.Add(loaded[k]);
-        m_shapes.push_back(newShape(loaded[k]));
-        m_list.AddRow();
-        fillRow(k);
-        m_count = k + 1;
-        SPoint d{double(loaded[k].fileX), double(loaded[k].fileY)};
-        if (m_viewer) m_viewer->AffineDirect(d, 0);
-        m_shapes.back()->SetPos(iRound(d.x), iRound(d.y));
-    }
+    gcplist::ReplacePoints(points(), loaded, n, [this](int row) { fillRow(row); });
     if (m_serial < m_count) m_serial = m_count;
-    m_list.Invalidate();
     update();
     return 1;
 }
@@ -198,7 +159,7 @@ void CGCPToolDlg::onAdd() {
     p.active = 1;
     p.color = 255;
     m_points.Add(p);
-    m_shapes.push_back(newShape(p));
+    m_shapes.push_back(gcplist::NewShape(this, m_viewer, p));
     m_list.AddRow();
     fillRow(n);
     m_list.SetActiveIndex(n);
@@ -208,19 +169,7 @@ void CGCPToolDlg::onAdd() {
 }
 
 void CGCPToolDlg::onDelete() {
-    const int a = m_list.GetActiveIndex();
-    if (a < 0 || a >= m_count) return;
-    releaseShape(a);
-    m_shapes.erase(m_shapes.begin() + a);
-    m_points.RemoveAt(a);
-    m_list.DeleteRow(a);
-    --m_count;
-    char buffer[16];
-    for (int k = 0; k < m_count; ++k) {
-        std::snprintf(buffer, sizeof buffer, "%d", k + 1);
-        m_list.SetItem(0, k, buffer);
-    }
-    m_list.Invalidate();
+    gcplist::DeleteActive(points());
 }
 
 void CGCPToolDlg::onCenter() {
@@ -231,53 +180,15 @@ void CGCPToolDlg::onCenter() {
 }
 
 void CGCPToolDlg::update() {
-    char buffer[256];
-    const int n = std::min(m_count, static_cast<int>(m_shapes.size()));
-    for (int k = 0; k < n; ++k) {
-        int px = 0, py = 0;
-        m_shapes[static_cast<size_t>(k)]->GetPos(&px, &py);
-        SPoint f{double(px), double(py)};
-        if (m_viewer) m_viewer->AffineInverse(f, 0);
-        GCPData& p = m_points[k];
-        p.fileX = iRound(f.x);
-        p.fileY = iRound(f.y);
-        std::snprintf(buffer, sizeof buffer, "%d", p.fileX);
-        m_list.SetItem(4, k, buffer);
-        std::snprintf(buffer, sizeof buffer, "%d", p.fileY);
-        m_list.SetItem(5, k, buffer);
-        buffer[0] = 0;
-        if (m_viewer) m_viewer->GetValue(buffer, 255, px, py);
-        m_list.SetItem(6, k, buffer);
-    }
-    m_list.Invalidate(FALSE);
+    gcplist::RefreshPositions(points());
 }
 
 void CGCPToolDlg::listEdit() {
     const int row = m_editRow, col = m_editCol;
-    if (row < 0 || row >= m_count) return;
+    if (row < 0 || row >= m_count || gcplist::EditNameOrPosition(points(), row, col)) return;
     GCPData& p = m_points[row];
     const CString cell = m_list.GetItem(col, row);
-    char buffer[64];
     switch (col) {
-        case 1:
-            p.name = cell.str();
-            m_shapes[static_cast<size_t>(row)]->SetText(cell);
-            break;
-        case 4:
-        case 5: {
-            const int x = std::atoi(m_list.GetItem(4, row).GetString());
-            const int y = std::atoi(m_list.GetItem(5, row).GetString());
-            SPoint d{double(x), double(y)};
-            if (m_viewer) m_viewer->AffineDirect(d, 0);
-            m_shapes[static_cast<size_t>(row)]->SetPos(iRound(d.x), iRound(d.y));
-            p.fileX = x;
-            p.fileY = y;
-            std::snprintf(buffer, sizeof buffer, "%d", x);
-            m_list.SetItem(4, row, buffer);
-            std::snprintf(buffer, sizeof buffer, "%d", y);
-            m_list.SetItem(5, row, buffer);
-            break;
-        }
         case 7:
             LatitudeCharToDouble(&p.coord2, cell.GetString());
             break;
@@ -293,14 +204,7 @@ void CGCPToolDlg::listEdit() {
 }
 
 void CGCPToolDlg::colourChange() {
-    const int a = m_list.GetActiveIndex();
-    if (a < 0 || a >= m_count) return;
-    CColorDialog chooser(m_points[a].color, CC_RGBINIT | CC_FULLOPEN, this);
-    if (chooser.DoModal() != IDOK) return;
-    m_points[a].color = chooser.GetColor();
-    m_shapes[static_cast<size_t>(a)]->SetColor(chooser.GetColor());
-    m_list.SetItemColor(3, a, chooser.GetColor());
-    m_list.SetActiveIndex(a);
+    gcplist::ChangeActiveColour(points());
 }
 
 void CGCPToolDlg::onListKey(WPARAM key) {

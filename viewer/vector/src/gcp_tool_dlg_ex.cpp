@@ -7,6 +7,7 @@
 
 #include "CoordText.h"
 #include "GCPFit.h"
+#include "GCPPointList.h"
 #include "GCPToolDlgEx.h"
 #include "MathRectif.h"
 #include "OrderDlg.h"
@@ -21,6 +22,8 @@
 #include "plat/ui/msgbox.h"
 
 using namespace gcptoolex;
+using gcplist::FileNameOf;
+using gcplist::ToolText;
 
 namespace {
 
@@ -54,18 +57,6 @@ DlgTemplate makeTemplate(const Captions& c) {
         {IDC_SUMMARY, DlgCtl::Static, "", 248, 131, 220, 8},
     };
     return t;
-}
-
-std::string text(unsigned id) {
-    std::string s;
-    if (!plat::FindResourceString(id, s)) s = VectorString(static_cast<int>(id));
-    return s;
-}
-
-CString fileNameOf(const CString& path) {
-    const std::string p = path.str();
-    const size_t cut = p.find_last_of("/\\");
-    return CString(cut == std::string::npos ? p.c_str() : p.c_str() + cut + 1);
 }
 
 // The file header's system and the parameter record of a coordinate system.
@@ -177,7 +168,7 @@ BOOL CGCPToolDlgEx::OnInitDialog() {
     } columns[12] = {{0, 20},    {102, 60},  {1828, 56}, {311, 40},  {1830, 40},  {1833, 40},
                      {1835, 40}, {268, 100}, {267, 100}, {1943, 50}, {1944, 50}, {1945, 60}};
     for (int c = 0; c < 12; ++c)
-        m_list.SetColName(c, c == 0 ? "№" : text(columns[c].id).c_str(), columns[c].width);
+        m_list.SetColName(c, c == 0 ? "№" : ToolText(columns[c].id).c_str(), columns[c].width);
     m_list.SetSettingsPath("Vistakit", "GCPTool");
     for (int c : {1, 4, 5}) m_list.SetMask(c, 1, nullptr, nullptr, nullptr);
     m_list.SetMask(7, 1, kGeoMask, kGeoLiteral, "NSns");
@@ -187,10 +178,10 @@ BOOL CGCPToolDlgEx::OnInitDialog() {
     m_clientW = client.right;
     m_clientH = client.bottom;
     m_caption = GetWindowText();
-    setTitle(CString(text(1810).c_str()));
+    setTitle(CString(ToolText(1810).c_str()));
     // The default system first, so that the system of an initial file stays.
     m_transform.SetDefault();
-    if (!m_path.IsEmpty() && LoadNewFile(m_path.GetString())) setTitle(fileNameOf(m_path));
+    if (!m_path.IsEmpty() && LoadNewFile(m_path.GetString())) setTitle(FileNameOf(m_path));
     enableButtons();
     showSystem();
     return TRUE;
@@ -215,8 +206,8 @@ void CGCPToolDlgEx::showSystem() {
 
 void CGCPToolDlgEx::setColumns() {
     const bool geo = geographic();
-    m_list.SetColName(7, text(geo ? 268 : 854).c_str(), 100);
-    m_list.SetColName(8, text(geo ? 267 : 855).c_str(), 100);
+    m_list.SetColName(7, ToolText(geo ? 268 : 854).c_str(), 100);
+    m_list.SetColName(8, ToolText(geo ? 267 : 855).c_str(), 100);
     PointSystem()->SetCoordFieldMaskNum(7, &m_list, 1);
     PointSystem()->SetCoordFieldMaskNum(8, &m_list, 0);
 }
@@ -238,31 +229,16 @@ void CGCPToolDlgEx::showCoords(int row) {
 }
 
 void CGCPToolDlgEx::fillRow(int row) {
-    const GCPData& p = m_points[row];
-    char buffer[32];
-    std::snprintf(buffer, sizeof buffer, "%d", row + 1);
-    m_list.SetItem(0, row, buffer);
-    m_list.SetItem(1, row, p.name.c_str());
-    m_list.SetItem(2, row, p.active ? "v" : "");
-    m_list.SetItemColor(3, row, p.color);
+    gcplist::FillCommonCells(m_list, row, m_points[row]);
     showCoords(row);
 }
 
-CShapePoint* CGCPToolDlgEx::newShape(const GCPData& p) {
-    auto* s = new CShapePoint(this);
-    if (m_viewer) m_viewer->AddShape(s);
-    s->SetText(CString(p.name.c_str()));
-    s->SetColor(p.color);
-    return s;
+gcplist::Points CGCPToolDlgEx::points() {
+    return {this, m_viewer, m_points, m_shapes, m_count, m_list};
 }
 
 void CGCPToolDlgEx::releaseAll() {
-    for (CShapePoint* s : m_shapes) {
-        if (!s) continue;
-        s->SetParentDlg(nullptr);
-        s->Destroy();
-    }
-    m_shapes.clear();
+    gcplist::ReleaseShapes(m_shapes);
 }
 
 int CGCPToolDlgEx::SaveGCPArray(const char* path, GCPArray& points, int count) {
@@ -282,23 +258,9 @@ int CGCPToolDlgEx::LoadNewFile(const char* path) {
     GCPArray loaded;
     int n = 0;
     if (!LoadGCPArray(loaded, &n, path)) return 0;
-    releaseAll();
-    m_list.DeleteAllRows();
-    m_points.RemoveAll();
-    m_count = 0;
     setColumns();
-    for (int k = 0; k < n; ++k) {
-        m_points.Add(loaded[k]);
-        m_shapes.push_back(newShape(loaded[k]));
-        m_list.AddRow();
-        fillRow(k);
-        m_count = k + 1;
-        SPoint d{double(loaded[k].fileX), double(loaded[k].fileY)};
-        if (m_viewer) m_viewer->AffineDirect(d, 0);
-        m_shapes.back()->SetPos(iRound(d.x), iRound(d.y));
-    }
+    gcplist::ReplacePoints(points(), loaded, n, [this](int row) { fillRow(row); });
     if (m_serial < m_count) m_serial = m_count;
-    m_list.Invalidate();
     showSystem();
     if (m_rectif) m_rectif->GetTransform()->SetReferenceDataSource(PointSystem());
     update();
@@ -314,7 +276,7 @@ void CGCPToolDlgEx::onAdd() {
     p.active = 1;
     p.color = 255;
     m_points.Add(p);
-    m_shapes.push_back(newShape(p));
+    m_shapes.push_back(gcplist::NewShape(this, m_viewer, p));
     m_list.AddRow();
     fillRow(n);
     if (!geographic()) {
@@ -330,22 +292,7 @@ void CGCPToolDlgEx::onAdd() {
 
 void CGCPToolDlgEx::onDelete() {
     if (m_disabled & kNoDelete) return;
-    const int a = m_list.GetActiveIndex();
-    if (a < 0 || a >= m_count || a >= static_cast<int>(m_shapes.size())) return;
-    if (CShapePoint* s = m_shapes[static_cast<size_t>(a)]) {
-        s->SetParentDlg(nullptr);
-        s->Destroy();
-    }
-    m_shapes.erase(m_shapes.begin() + a);
-    m_points.RemoveAt(a);
-    m_list.DeleteRow(a);
-    --m_count;
-    char buffer[16];
-    for (int k = 0; k < m_count; ++k) {
-        std::snprintf(buffer, sizeof buffer, "%d", k + 1);
-        m_list.SetItem(0, k, buffer);
-    }
-    m_list.Invalidate();
+    gcplist::DeleteActive(points());
 }
 
 void CGCPToolDlgEx::onCenter() {
@@ -356,53 +303,15 @@ void CGCPToolDlgEx::onCenter() {
 }
 
 void CGCPToolDlgEx::update() {
-    char buffer[256];
-    const int n = std::min(m_count, static_cast<int>(m_shapes.size()));
-    for (int k = 0; k < n; ++k) {
-        int px = 0, py = 0;
-        m_shapes[static_cast<size_t>(k)]->GetPos(&px, &py);
-        SPoint f{double(px), double(py)};
-        if (m_viewer) m_viewer->AffineInverse(f, 0);
-        GCPData& p = m_points[k];
-        p.fileX = iRound(f.x);
-        p.fileY = iRound(f.y);
-        std::snprintf(buffer, sizeof buffer, "%d", p.fileX);
-        m_list.SetItem(4, k, buffer);
-        std::snprintf(buffer, sizeof buffer, "%d", p.fileY);
-        m_list.SetItem(5, k, buffer);
-        buffer[0] = 0;
-        if (m_viewer) m_viewer->GetValue(buffer, 255, px, py);
-        m_list.SetItem(6, k, buffer);
-    }
-    m_list.Invalidate(FALSE);
+    gcplist::RefreshPositions(points());
 }
 
 void CGCPToolDlgEx::listEdit() {
     const int row = m_editRow, col = m_editCol;
-    if (row < 0 || row >= m_count || row >= static_cast<int>(m_shapes.size())) return;
+    if (row < 0 || row >= m_count || gcplist::EditNameOrPosition(points(), row, col)) return;
     GCPData& p = m_points[row];
     const CString cell = m_list.GetItem(col, row);
-    char buffer[32];
     switch (col) {
-        case 1:
-            p.name = cell.str();
-            m_shapes[static_cast<size_t>(row)]->SetText(cell);
-            break;
-        case 4:
-        case 5: {
-            const int x = std::atoi(m_list.GetItem(4, row).GetString());
-            const int y = std::atoi(m_list.GetItem(5, row).GetString());
-            SPoint d{double(x), double(y)};
-            if (m_viewer) m_viewer->AffineDirect(d, 0);
-            m_shapes[static_cast<size_t>(row)]->SetPos(iRound(d.x), iRound(d.y));
-            p.fileX = x;
-            p.fileY = y;
-            std::snprintf(buffer, sizeof buffer, "%d", x);
-            m_list.SetItem(4, row, buffer);
-            std::snprintf(buffer, sizeof buffer, "%d", y);
-            m_list.SetItem(5, row, buffer);
-            break;
-        }
         case 7:
             if (geographic())
                 LatitudeCharToDouble(&p.coord1, cell.GetString());
@@ -421,14 +330,7 @@ void CGCPToolDlgEx::listEdit() {
 }
 
 void CGCPToolDlgEx::colourChange() {
-    const int a = m_list.GetActiveIndex();
-    if (a < 0 || a >= m_count || a >= static_cast<int>(m_shapes.size())) return;
-    CColorDialog chooser(m_points[a].color, CC_RGBINIT | CC_FULLOPEN, this);
-    if (chooser.DoModal() != IDOK) return;
-    m_points[a].color = chooser.GetColor();
-    m_shapes[static_cast<size_t>(a)]->SetColor(chooser.GetColor());
-    m_list.SetItemColor(3, a, chooser.GetColor());
-    m_list.SetActiveIndex(a);
+    gcplist::ChangeActiveColour(points());
 }
 
 void CGCPToolDlgEx::onListKey(WPARAM key) {
