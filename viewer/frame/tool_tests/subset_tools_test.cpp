@@ -1,0 +1,648 @@
+// The load-subset and save-subset windows on a real frame over internal raster files the test
+// writes: opened by their commands, driven by control id through the real widgets, the new
+// viewers' regions and the saved files read back (pixels and adjusted tags).
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QWidget>
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <functional>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "CommandStates.h"
+#include "DialogLayout.h"
+#include "FileLayer.h"
+#include "FormatSupport.h"
+#include "FrameTools.h"
+#include "FrameViewer.h"
+#include "GlobalSettings.h"
+#include "LibAllMgr.h"
+#include "LoadSubsetDlg.h"
+#include "RDPLayer.h"
+#include "RDPTagFunctions.h"
+#include "RasterData.h"
+#include "SaveSubsetDlg.h"
+#include "TempDir.h"
+#include "ViewVirtual.h"
+#include "plat/files.h"
+#include "plat/settings.h"
+#include "plat/ui/app.h"
+#include "plat/ui/controls.h"
+#include "plat/ui/filedialog.h"
+#include "plat/ui/messages.h"
+#include "plat/ui/msgbox.h"
+
+namespace {
+
+bool waitFor(const std::function<bool()>& done, int ms = 10000) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+    while (!done()) {
+        if (std::chrono::steady_clock::now() > end) return false;
+        plat::ui::ProcessEvents(10);
+    }
+    return true;
+}
+
+bool LoadModules() {
+    static const bool loaded = [] {
+        const std::string current = plat::CurrentFolder();
+        GetLibAllMgr()->LoadLibrarysFrom(DARUR_BIN_DIR);
+        plat::SetCurrentFolder(current);
+        GetFormatSupport()->Init();
+        return GetFormatSupport()->FSGetNumFormat() > 0;
+    }();
+    return loaded;
+}
+
+constexpr int kFileW = 400, kFileH = 200;
+constexpr int kFrameSizeTag = 303, kGeocodingTag = 309, kGeocodingSize = 984;
+constexpr int kGeoRangeStart = 8 + 176, kGeoAzimuthStart = 8 + 192;
+
+BYTE PixelAt(int x, int y, int seed) { return static_cast<BYTE>((x * 7 + y * 3 + seed) & 255); }
+
+#pragma pack(push, 1)
+struct FrameSize {  // tag 303 as stored
+    int32_t length = 24, copy = 1, width = 0, height = 0, offsetX = 0, offsetY = 0;
+};
+#pragma pack(pop)
+
+// A 1-byte raster whose pixels tell their place, with a frame-size record and a geocoding
+// record whose subset starts SaveBox moves to the saved box.
+bool MakeRaster(const std::string& path, int seed) {
+    CRDPLayer layer;
+    void** rows = layer.CreateLayer(path.c_str(), kFileW, kFileH, 1, 7);
+    if (!rows) return false;
+    for (int y = 0; y < kFileH; ++y)
+        for (int x = 0; x < kFileW; ++x) static_cast<BYTE*>(rows[y])[x] = PixelAt(x, y, seed);
+    if (layer.CloseLayer() != 1) return false;
+    FrameSize size;
+    size.width = kFileW;
+    size.height = kFileH;
+    std::vector<unsigned char> geo(kGeocodingSize, 0);
+    const int32_t head[2] = {kGeocodingSize, 1};
+    std::memcpy(geo.data(), head, sizeof head);
+    const double starts[4] = {1000, 1399, 2000, 2199};
+    std::memcpy(geo.data() + kGeoRangeStart, starts, sizeof starts);
+    return SetTag(path.c_str(), 0, kFrameSizeTag, sizeof size, &size) == 1 &&
+           SetTag(path.c_str(), 0, kGeocodingTag, kGeocodingSize, geo.data()) == 1;
+}
+
+// Options of the internal format: a display of every 4th pixel from file column 100.
+CreateViewStruct Decimated() {
+    CreateViewStruct o{};
+    o.pFormat = &GetFormatSupport()->FSGetFormatItem(0);
+    o.uOptions = 0x88;
+    o.iStretchMode = -1;
+    o.iLeft = 100;
+    o.iTop = 0;
+    o.iWidth = 240;
+    o.iHeight = 200;
+    o.iStep = 4;
+    return o;
+}
+
+std::string Text(CWnd* dlg, int id) {
+    CString s;
+    dlg->GetDlgItemText(id, s);
+    return s.GetString();
+}
+int Number(CWnd* dlg, int id) { return std::atoi(Text(dlg, id).c_str()); }
+
+class SubsetTools : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(LoadModules());
+        ASSERT_TRUE(plat::ui::EnsureApplication());
+        plat::ui::SetMessageBoxHook([this](const plat::ui::MessageBoxRequest& r) {
+            boxes.push_back(r.text ? r.text : "");
+            return answer;
+        });
+        plat::SettingsStore::User().DeleteKey(CLoadSubsetDlg::SettingsKey());
+        for (int k = 0; k < 3; ++k) {
+            paths.push_back(dir.File("band" + std::to_string(k + 1) + ".rdp"));
+            ASSERT_TRUE(MakeRaster(paths.back(), 40 * k));
+        }
+        frame = new CFrameViewer(true);
+        ASSERT_EQ(frame->Create(nullptr, 1, 0, 2.0, 2, "", nullptr), 1);
+    }
+    void TearDown() override {
+        CFileDialog::SetTestHook({});
+        for (CFrameViewer* f : opened) Close(f);
+        if (frame) Close(frame);
+        plat::ui::ProcessEvents(10);
+        plat::ui::SetMessageBoxHook({});
+    }
+    void Close(CFrameViewer* f) {
+        waitFor([&] { return f->GetViewRect()->GetNumPreparedLayer() == 0 && f->GetViewRect()->IsViewerFree(); });
+        if (f->GetSafeHwnd()) f->DestroyWindow();
+    }
+    bool Prepared(CFrameViewer* f) {
+        return waitFor([&] { return f->GetViewRect()->GetNumPreparedLayer() == 0 && !(f->GetState() & kStProgress); });
+    }
+    // One band shown at step 4 from file column 100.
+    void ShowOne() {
+        CreateViewStruct o = Decimated();
+        ASSERT_GE(frame->LoadLayer(paths[0].c_str(), &o, 1), 0);
+        ASSERT_TRUE(Prepared(frame));
+        CViewVirtual* v = frame->GetViewRect()->GetActiveView();
+        ASSERT_NE(v, nullptr);
+        ASSERT_EQ(v->GetOffsetStep(), 4);
+        ASSERT_EQ(v->GetSubsetBegX(), 100);
+        ASSERT_EQ(v->ImageWidth(), 60);
+        ASSERT_EQ(v->ImageHeight(), 50);
+    }
+    // The three files as one true-colour view, every pixel shown.
+    void ShowColour() {
+        CreateViewStruct r{};
+        r.pFormat = &GetFormatSupport()->FSGetFormatItem(0);
+        r.uOptions = 0x88;
+        r.iStretchMode = -1;
+        CreateViewStruct g = r, b = r;
+        ASSERT_GE(frame->LoadLayer(paths[0].c_str(), paths[1].c_str(), paths[2].c_str(), &r, &g, &b, 1), 0);
+        ASSERT_TRUE(Prepared(frame));
+        ASSERT_EQ(frame->GetViewRect()->GetActiveView()->GetInfoEx() & 0xF, kViewKindTrueColor);
+    }
+    template <class Dlg>
+    Dlg* Open(UINT command, uint32_t bit) {
+        if (command == 2263) {  // a menu command; 1887 and 1889 are context-menu items
+            frame->UpdateMenuItems();
+            EXPECT_TRUE(frame->IsCommandEnabled(command));
+        }
+        frame->OnCommand(command, 0);
+        EXPECT_TRUE(frame->GetState() & bit) << command;
+        auto* tool = dynamic_cast<CFrameDialogTool*>(frame->Tool(bit, false));
+        if (!tool) return nullptr;
+        plat::ui::ProcessEvents(20);
+        return dynamic_cast<Dlg*>(tool->Window());
+    }
+    void SetFrame(RECT r) {
+        CViewRect* view = frame->GetViewRect();
+        if (!view->IsShapeFrameVisible()) frame->OnCommand(1921, 0);
+        view->SetShapeFrameRect(&r);
+        plat::ui::ProcessEvents(30);
+    }
+    RECT Frame() {
+        RECT r{};
+        frame->GetViewRect()->GetShapeFrameRect(&r);
+        return r;
+    }
+    void Click(CWnd* dlg, int id) {
+        auto* button = dynamic_cast<CButton*>(dlg->GetDlgItem(id));
+        ASSERT_NE(button, nullptr) << id;
+        button->Click();
+        plat::ui::ProcessEvents(20);
+    }
+    void Type(CWnd* dlg, int id, int value) {
+        dlg->SetDlgItemText(id, std::to_string(value).c_str());
+        plat::ui::ProcessEvents(30);
+    }
+    void DoubleClick(CWnd* dlg, int list, int line) {
+        auto* box = dynamic_cast<CListBox*>(dlg->GetDlgItem(list));
+        ASSERT_NE(box, nullptr);
+        box->SetCurSel(line);
+        dlg->SendMessage(WM_COMMAND, MAKEWPARAM(list, LBN_DBLCLK), 0);
+    }
+    std::vector<std::string> Lines(CWnd* dlg, int list) {
+        auto* box = dynamic_cast<CListBox*>(dlg->GetDlgItem(list));
+        std::vector<std::string> out;
+        for (int k = 0; box && k < box->GetCount(); ++k) {
+            CString s;
+            box->GetText(k, s);
+            out.push_back(s.GetString());
+        }
+        return out;
+    }
+    // Top-level windows now; the frames opened since are found by their windows.
+    std::set<QWidget*> Windows() {
+        const QList<QWidget*> all = QApplication::topLevelWidgets();
+        return {all.begin(), all.end()};
+    }
+    std::vector<CFrameViewer*> NewFrames(const std::set<QWidget*>& before) {
+        frame->SetWindowText("source frame");
+        std::vector<CFrameViewer*> found;
+        for (QWidget* w : QApplication::topLevelWidgets()) {
+            if (before.count(w) || !w->isVisible()) continue;
+            auto* f = dynamic_cast<CFrameViewer*>(CWnd::FindWindow(nullptr, w->windowTitle().toUtf8().constData()));
+            if (!f || f->GetWidget() != w) continue;
+            found.push_back(f);
+            opened.push_back(f);
+            f->SetWindowText(("opened " + std::to_string(opened.size())).c_str());
+            Prepared(f);
+        }
+        return found;
+    }
+
+    TempDir dir;
+    std::vector<std::string> paths;
+    CFrameViewer* frame = nullptr;
+    std::vector<CFrameViewer*> opened;
+    std::vector<std::string> boxes;
+    int answer = IDOK;
+};
+
+using D = CLoadSubsetDlg;
+
+}  // namespace
+
+TEST_F(SubsetTools, LoadFieldsFollowTheSelectionFrameInFilePixels) {
+    ShowOne();
+    SetFrame(RECT{10, 20, 19, 29});
+    auto* dlg = Open<CLoadSubsetDlg>(1887, kStLoadSubset);
+    ASSERT_NE(dlg, nullptr);
+    EXPECT_EQ(Number(dlg, D::IDC_X), 140);
+    EXPECT_EQ(Number(dlg, D::IDC_Y), 80);
+    EXPECT_EQ(Number(dlg, D::IDC_WIDTH), 40);
+    EXPECT_EQ(Number(dlg, D::IDC_HEIGHT), 40);
+    EXPECT_EQ(Number(dlg, D::IDC_SAMPLING), 1);
+
+    // The frame moved by the user comes back into the fields.
+    SetFrame(RECT{2, 3, 11, 7});
+    EXPECT_EQ(Number(dlg, D::IDC_X), 108);
+    EXPECT_EQ(Number(dlg, D::IDC_Y), 12);
+    EXPECT_EQ(Number(dlg, D::IDC_WIDTH), 40);
+    EXPECT_EQ(Number(dlg, D::IDC_HEIGHT), 20);
+
+    // Typed fields move and resize the frame in view pixels, keeping the size for X and Y.
+    Type(dlg, D::IDC_X, 180);
+    Type(dlg, D::IDC_Y, 40);
+    RECT r = Frame();
+    EXPECT_EQ(r.left, 20);
+    EXPECT_EQ(r.top, 10);
+    EXPECT_EQ(r.right - r.left, 9);
+    EXPECT_EQ(r.bottom - r.top, 4);
+    Type(dlg, D::IDC_WIDTH, 64);
+    r = Frame();
+    EXPECT_EQ(r.right, 20 + 64 / 4 - 1);
+    EXPECT_EQ(Number(dlg, D::IDC_X), 180) << "the dialog's own move does not rewrite the field";
+
+    // "Subset" off: the whole displayed image, the edits disabled.
+    Click(dlg, D::IDC_SUBSET);
+    EXPECT_EQ(Number(dlg, D::IDC_X), 100);
+    EXPECT_EQ(Number(dlg, D::IDC_Y), 0);
+    EXPECT_EQ(Number(dlg, D::IDC_WIDTH), 240);
+    EXPECT_EQ(Number(dlg, D::IDC_HEIGHT), 200);
+    EXPECT_FALSE(dlg->GetDlgItem(D::IDC_X)->IsWindowEnabled());
+    // Hiding the selection frame turns "Subset" off by itself.
+    Click(dlg, D::IDC_SUBSET);
+    ASSERT_TRUE(frame->GetViewRect()->IsShapeFrameVisible());
+    frame->GetViewRect()->ShowShapeFrame(0);
+    plat::ui::ProcessEvents(30);
+    EXPECT_FALSE(dlg->IsDlgButtonChecked(D::IDC_SUBSET));
+    EXPECT_EQ(Number(dlg, D::IDC_WIDTH), 240);
+}
+
+TEST_F(SubsetTools, LoadEstimateIsTheDisplayDataOfTheChosenChannels) {
+    ShowColour();
+    auto* dlg = Open<CLoadSubsetDlg>(1887, kStLoadSubset);
+    ASSERT_NE(dlg, nullptr);
+    EXPECT_EQ(Lines(dlg, D::IDC_LIST),
+              (std::vector<std::string>{"V  band1.rdp", "V  band2.rdp", "V  band3.rdp"}));
+    Click(dlg, D::IDC_SUBSET);  // the whole image: 400 x 200
+    Type(dlg, D::IDC_SAMPLING, 2);
+    const auto kb = [](int w, int h, int n) { return std::to_string(GetViewerTempSize(w, h, 0) * n / 1024); };
+    EXPECT_EQ(Text(dlg, D::IDC_SIZE), kb(200, 100, 3));
+    DoubleClick(dlg, D::IDC_LIST, 1);
+    EXPECT_EQ(Lines(dlg, D::IDC_LIST)[1], "    band2.rdp");
+    EXPECT_EQ(Text(dlg, D::IDC_SIZE), kb(200, 100, 2));
+    Click(dlg, D::IDC_RGB);
+    EXPECT_EQ(Text(dlg, D::IDC_SIZE), kb(200, 100, 3)) << "true colour: three channels";
+    EXPECT_FALSE(dlg->GetDlgItem(D::IDC_LIST)->IsWindowEnabled());
+    EXPECT_TRUE(dlg->GetDlgItem(D::IDC_RED)->IsWindowEnabled());
+    Click(dlg, D::IDC_CHANNELS);
+    Click(dlg, D::IDC_ALL);
+    EXPECT_EQ(Text(dlg, D::IDC_SIZE), kb(200, 100, 3));
+}
+
+TEST_F(SubsetTools, LoadRemembersModeChoiceAndColoursAcrossShowings) {
+    ShowColour();
+    auto* dlg = Open<CLoadSubsetDlg>(1887, kStLoadSubset);
+    ASSERT_NE(dlg, nullptr);
+    DoubleClick(dlg, D::IDC_LIST, 0);
+    dynamic_cast<CComboBox*>(dlg->GetDlgItem(D::IDC_RED))->SetCurSel(2);
+    Click(dlg, D::IDC_RGB);
+    frame->OnCommand(1887, 0);  // hidden: the settings are written
+    EXPECT_FALSE(frame->GetState() & kStLoadSubset);
+    uint32_t mask = 0, rgb = 0, red = 0;
+    plat::SettingsStore store = plat::SettingsStore::User();
+    ASSERT_EQ(store.GetDword(CLoadSubsetDlg::SettingsKey(), "ChoiseMask", mask), plat::kOk);
+    store.GetDword(CLoadSubsetDlg::SettingsKey(), "RGB", rgb);
+    store.GetDword(CLoadSubsetDlg::SettingsKey(), "Red", red);
+    EXPECT_EQ(mask, 6u);
+    EXPECT_EQ(rgb, 1u);
+    EXPECT_EQ(red, 2u);
+
+    EXPECT_EQ(Open<CLoadSubsetDlg>(1887, kStLoadSubset), dlg);
+    EXPECT_EQ(dlg->Choice(), 6u);
+    EXPECT_TRUE(dlg->IsDlgButtonChecked(D::IDC_RGB));
+    EXPECT_FALSE(dlg->IsDlgButtonChecked(D::IDC_CHANNELS));
+    EXPECT_EQ(dynamic_cast<CComboBox*>(dlg->GetDlgItem(D::IDC_RED))->GetCurSel(), 2);
+    Click(dlg, IDCANCEL);  // Close writes too and clears the command
+    EXPECT_FALSE(frame->GetState() & kStLoadSubset);
+
+    // A stored choice of nothing (or of channels not listed) chooses them all.
+    for (uint32_t stored : {0u, 8u}) {
+        store.SetDword(CLoadSubsetDlg::SettingsKey(), "ChoiseMask", stored);
+        Open<CLoadSubsetDlg>(1887, kStLoadSubset);
+        EXPECT_EQ(dlg->Choice(), 7u) << stored;
+        frame->OnCommand(1887, 0);
+    }
+}
+
+TEST_F(SubsetTools, LoadApplyOpensTheRegionInANewViewer) {
+    ShowOne();
+    SetFrame(RECT{10, 20, 19, 29});
+    auto* dlg = Open<CLoadSubsetDlg>(1887, kStLoadSubset);
+    ASSERT_NE(dlg, nullptr);
+    Type(dlg, D::IDC_SAMPLING, 2);
+    const std::set<QWidget*> before = Windows();
+    Click(dlg, IDOK);
+    const std::vector<CFrameViewer*> made = NewFrames(before);
+    ASSERT_EQ(made.size(), 1u) << (boxes.empty() ? "" : boxes[0]);
+    CViewVirtual* v = made[0]->GetViewRect()->GetActiveView();
+    ASSERT_NE(v, nullptr);
+    EXPECT_EQ(v->GetSubsetBegX(), 140);
+    EXPECT_EQ(v->GetSubsetBegY(), 80);
+    EXPECT_EQ(v->GetOffsetStep(), 2);
+    EXPECT_EQ(v->ImageWidth(), 20);
+    EXPECT_EQ(v->ImageHeight(), 20);
+    EXPECT_EQ(v->GetCreateOptions()->uOptions & 0x68u, 0u) << "pyramid and colour bits cleared";
+    EXPECT_TRUE(boxes.empty());
+}
+
+TEST_F(SubsetTools, LoadColourModeMakesOneTrueColourViewerOfTheChosenChannels) {
+    ShowColour();
+    SetFrame(RECT{50, 40, 89, 69});
+    auto* dlg = Open<CLoadSubsetDlg>(1887, kStLoadSubset);
+    ASSERT_NE(dlg, nullptr);
+    Click(dlg, D::IDC_RGB);
+    auto* blue = dynamic_cast<CComboBox*>(dlg->GetDlgItem(D::IDC_BLUE));
+    blue->SetCurSel(-1);  // a colour without a channel: Apply does nothing
+    std::set<QWidget*> before = Windows();
+    Click(dlg, IDOK);
+    EXPECT_TRUE(NewFrames(before).empty());
+
+    for (int k = 0; k < 3; ++k)
+        dynamic_cast<CComboBox*>(dlg->GetDlgItem(D::IDC_RED + k))->SetCurSel(2 - k);
+    before = Windows();
+    Click(dlg, IDOK);
+    const std::vector<CFrameViewer*> made = NewFrames(before);
+    ASSERT_EQ(made.size(), 1u);
+    CViewVirtual* v = made[0]->GetViewRect()->GetActiveView();
+    ASSERT_EQ(v->GetInfoEx() & 0xF, kViewKindTrueColor);
+    EXPECT_EQ(v->ImageWidth(), 40);
+    EXPECT_EQ(v->ImageHeight(), 30);
+    char path[1024] = {};
+    v->GetChannelPathName(path, 1023, 0);
+    EXPECT_EQ(std::filesystem::path(path), std::filesystem::path(paths[2])) << "red from the third channel";
+
+    // Channels mode: one viewer per chosen channel.
+    Click(dlg, D::IDC_CHANNELS);
+    DoubleClick(dlg, D::IDC_LIST, 1);
+    before = Windows();
+    Click(dlg, IDOK);
+    EXPECT_EQ(NewFrames(before).size(), 2u);
+}
+
+namespace {
+
+using S = CSaveSubsetDlg;
+
+class SubsetSave : public SubsetTools {
+protected:
+    // Answers the file prompts in turn; an empty answer cancels.
+    void Answer(std::vector<std::string> answers) {
+        queue = std::move(answers);
+        asked = 0;
+        CFileDialog::SetTestHook([this](CFileDialog::Request& r) {
+            folders.push_back(r.initialDir);
+            filters.push_back(r.filters.empty() ? "" : r.filters[0].first + "|" + r.filters[0].second);
+            if (asked >= queue.size() || queue[asked].empty()) {
+                ++asked;
+                return static_cast<INT_PTR>(IDCANCEL);
+            }
+            r.chosen = {queue[asked++]};
+            return static_cast<INT_PTR>(IDOK);
+        });
+    }
+    bool Idle(S* dlg) {
+        return waitFor([&] { return !dlg->Working() && Lines(dlg, S::IDC_TASKS).empty(); });
+    }
+    // Width, height and pixels of an internal raster file.
+    static bool Read(const std::string& path, int& w, int& h, std::vector<BYTE>& px) {
+        CFileLayer layer;
+        if (!layer.Open(path.c_str(), 1, 0, 0)) return false;
+        w = layer.Width();
+        h = layer.Height();
+        px.resize(static_cast<size_t>(w) * h);
+        for (int y = 0; y < h; ++y) layer.ReadRow(px.data() + static_cast<size_t>(y) * w, 0, y, w);
+        layer.Close();
+        return true;
+    }
+    std::vector<std::string> queue;
+    size_t asked = 0;
+    std::vector<std::string> folders, filters;
+};
+
+}  // namespace
+
+TEST_F(SubsetSave, ApplyWritesTheBoxOfTheSourceFileWithItsTagsMoved) {
+    ShowOne();
+    SetFrame(RECT{10, 20, 19, 29});
+    auto* dlg = Open<CSaveSubsetDlg>(2263, kStSaveSubset);
+    ASSERT_NE(dlg, nullptr);
+    EXPECT_EQ(Number(dlg, S::IDC_X), 140);
+    EXPECT_EQ(Number(dlg, S::IDC_Y), 80);
+    EXPECT_EQ(Number(dlg, S::IDC_WIDTH), 40);
+    EXPECT_EQ(Number(dlg, S::IDC_HEIGHT), 40);
+    EXPECT_EQ(Lines(dlg, S::IDC_CHANNELS), (std::vector<std::string>{"V  band1.rdp"}));
+    const std::string out = dir.File("out") + "/cut.rdp";
+    std::filesystem::create_directories(dir.File("out"));
+    Answer({out});
+    Click(dlg, IDOK);
+    ASSERT_TRUE(Idle(dlg));
+    ASSERT_EQ(filters.size(), 1u);
+    EXPECT_EQ(filters[0], "Internal format (*.rdp)|*.rdp");
+    int w = 0, h = 0;
+    std::vector<BYTE> px;
+    ASSERT_TRUE(Read(out, w, h, px)) << (boxes.empty() ? "" : boxes[0]);
+    ASSERT_EQ(w, 40);
+    ASSERT_EQ(h, 40);
+    int wrong = 0;
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) wrong += px[y * w + x] != PixelAt(140 + x, 80 + y, 0);
+    EXPECT_EQ(wrong, 0) << "file pixels (140, 80) .. (179, 119)";
+    FrameSize size;
+    ASSERT_EQ(GetTag(out.c_str(), 0, kFrameSizeTag, sizeof size, &size), 1);
+    EXPECT_EQ(size.width, 40);
+    EXPECT_EQ(size.height, 40);
+    std::vector<unsigned char> geo(kGeocodingSize);
+    ASSERT_EQ(GetTag(out.c_str(), 0, kGeocodingTag, kGeocodingSize, geo.data()), 1);
+    double starts[4];
+    std::memcpy(starts, geo.data() + kGeoRangeStart, sizeof starts);
+    EXPECT_DOUBLE_EQ(starts[0], 1140);
+    EXPECT_DOUBLE_EQ(starts[1], 1179);
+    std::memcpy(starts, geo.data() + kGeoAzimuthStart, 2 * sizeof(double));
+    EXPECT_DOUBLE_EQ(starts[0], 2080);
+    EXPECT_DOUBLE_EQ(starts[1], 2119);
+    EXPECT_EQ(Text(dlg, IDCANCEL), "Close");
+
+    // The next prompt opens in the folder just used.
+    Answer({""});
+    Click(dlg, IDOK);
+    ASSERT_EQ(folders.size(), 2u);
+    EXPECT_EQ(std::filesystem::path(folders[1]), std::filesystem::path(dir.File("out")));
+}
+
+TEST_F(SubsetSave, SizeEstimateCountsTheChosenChannelsOverTheSamplingSquare) {
+    ShowColour();
+    auto* dlg = Open<CSaveSubsetDlg>(2263, kStSaveSubset);
+    ASSERT_NE(dlg, nullptr);
+    Click(dlg, S::IDC_SUBSET);  // whole image: the edits are free to take any number
+    EXPECT_EQ(Number(dlg, S::IDC_WIDTH), 400);
+    Type(dlg, S::IDC_WIDTH, 1000);
+    Type(dlg, S::IDC_HEIGHT, 800);
+    Type(dlg, S::IDC_SAMPLING, 2);
+    EXPECT_EQ(Text(dlg, S::IDC_SIZE), "585");
+    DoubleClick(dlg, S::IDC_CHANNELS, 2);
+    EXPECT_EQ(Lines(dlg, S::IDC_CHANNELS)[2], "    band3.rdp");
+    EXPECT_EQ(Text(dlg, S::IDC_SIZE), "390");
+    Type(dlg, S::IDC_SAMPLING, 0);
+    EXPECT_EQ(Text(dlg, S::IDC_SIZE), "0");
+    Click(dlg, S::IDC_ALL);
+    Type(dlg, S::IDC_SAMPLING, 1);
+    EXPECT_EQ(Text(dlg, S::IDC_SIZE), "2343");
+}
+
+TEST_F(SubsetSave, ColourViewSavesOneFilePerSourceAndACancelDropsTheApply) {
+    ShowColour();
+    SetFrame(RECT{10, 20, 29, 49});
+    auto* dlg = Open<CSaveSubsetDlg>(1889, kStSaveSubset);
+    ASSERT_NE(dlg, nullptr);
+    const std::string a = dir.File("a.rdp"), b = dir.File("b.rdp"), c = dir.File("c.rdp");
+    Answer({a, "", c});
+    Click(dlg, IDOK);
+    EXPECT_EQ(asked, 2u) << "the cancelled prompt ends the Apply";
+    plat::ui::ProcessEvents(50);
+    EXPECT_FALSE(dlg->Working());
+    EXPECT_TRUE(Lines(dlg, S::IDC_TASKS).empty());
+    EXPECT_FALSE(std::filesystem::exists(a));
+
+    DoubleClick(dlg, S::IDC_CHANNELS, 1);  // no channel of the second file: no prompt for it
+    Answer({a, c});
+    Click(dlg, IDOK);
+    ASSERT_TRUE(Idle(dlg));
+    EXPECT_EQ(asked, 2u);
+    EXPECT_TRUE(std::filesystem::exists(a));
+    EXPECT_FALSE(std::filesystem::exists(b));
+    int w = 0, h = 0;
+    std::vector<BYTE> px;
+    ASSERT_TRUE(Read(c, w, h, px));
+    EXPECT_EQ(w, 20);
+    EXPECT_EQ(h, 30);
+    EXPECT_EQ(px[0], PixelAt(10, 20, 80)) << "the third file's own pixels";
+}
+
+TEST_F(SubsetSave, APathLongerThanTheTaskRecordIsRefusedAndAskedAgain) {
+    ShowOne();
+    auto* dlg = Open<CSaveSubsetDlg>(2263, kStSaveSubset);
+    ASSERT_NE(dlg, nullptr);
+    const std::string longPath = dir.File(std::string(2100, 'n') + ".rdp");
+    const std::string fits = dir.File("fits.rdp");
+    Answer({longPath, fits});
+    Click(dlg, IDOK);
+    ASSERT_TRUE(Idle(dlg));
+    EXPECT_EQ(asked, 2u);
+    ASSERT_FALSE(boxes.empty());
+    EXPECT_NE(boxes[0].find("2047"), std::string::npos) << boxes[0];
+    EXPECT_TRUE(std::filesystem::exists(fits));
+}
+
+TEST_F(SubsetSave, ApplyWhileWorkingJoinsTheRunAndStopEndsEveryTask) {
+    ShowOne();
+    auto* dlg = Open<CSaveSubsetDlg>(2263, kStSaveSubset);
+    ASSERT_NE(dlg, nullptr);
+    // The worker reports its progress through this thread: it waits until events are handled.
+    const std::string one = dir.File("one.rdp"), two = dir.File("two.rdp");
+    Answer({one});
+    dynamic_cast<CButton*>(dlg->GetDlgItem(IDOK))->Click();
+    EXPECT_TRUE(dlg->Working());
+    EXPECT_EQ(Text(dlg, IDCANCEL), "Stop");
+    Answer({two});
+    dynamic_cast<CButton*>(dlg->GetDlgItem(IDOK))->Click();
+    EXPECT_EQ(Lines(dlg, S::IDC_TASKS), (std::vector<std::string>{"one.rdp", "two.rdp"}));
+    ASSERT_TRUE(Idle(dlg));
+    EXPECT_TRUE(std::filesystem::exists(one));
+    EXPECT_TRUE(std::filesystem::exists(two));
+    EXPECT_EQ(Text(dlg, IDCANCEL), "Close");
+    EXPECT_TRUE(frame->GetViewRect()->IsViewerFree()) << "the view is unlocked at the end";
+
+    const std::string three = dir.File("three.rdp"), four = dir.File("four.rdp");
+    Answer({three});
+    dynamic_cast<CButton*>(dlg->GetDlgItem(IDOK))->Click();
+    Answer({four});
+    dynamic_cast<CButton*>(dlg->GetDlgItem(IDOK))->Click();
+    answer = IDYES;
+    dynamic_cast<CButton*>(dlg->GetDlgItem(IDCANCEL))->Click();  // Stop, confirmed
+    ASSERT_FALSE(boxes.empty());
+    EXPECT_EQ(boxes.back(), "Do you really termanate the process?");
+    EXPECT_TRUE(frame->GetState() & kStSaveSubset) << "the window stays while the queue stops";
+    ASSERT_TRUE(Idle(dlg));
+    EXPECT_FALSE(std::filesystem::exists(three));
+    EXPECT_FALSE(std::filesystem::exists(four));
+    EXPECT_EQ(Text(dlg, IDCANCEL), "Close");
+
+    // The stop request ended with its run: the next one writes.
+    answer = IDOK;
+    Answer({three});
+    Click(dlg, IDOK);
+    ASSERT_TRUE(Idle(dlg));
+    EXPECT_TRUE(std::filesystem::exists(three));
+    Click(dlg, IDCANCEL);
+    EXPECT_FALSE(frame->GetState() & kStSaveSubset);
+    EXPECT_FALSE(dlg->IsWindowVisible());
+}
+
+namespace {
+
+class SubsetLayout : public SubsetTools, public ::testing::WithParamInterface<const char*> {
+protected:
+    void SetUp() override {
+        setenv("DARUR_LANG", GetParam(), 1);
+        SubsetTools::SetUp();
+    }
+    void TearDown() override {
+        SubsetTools::TearDown();
+        setenv("DARUR_LANG", "1033", 1);
+    }
+};
+
+}  // namespace
+
+TEST_P(SubsetLayout, BothWindowsAreLaidOutWhole) {
+    ShowColour();
+    SetFrame(RECT{10, 20, 29, 49});
+    const std::string lang = GetParam();
+    {
+        CLoadSubsetDlg load(frame->GetViewRect(), frame);
+        ASSERT_TRUE(load.Create(frame));
+        load.ShowWindow(SW_SHOW);
+        plat::ui::ProcessEvents(30);
+        EXPECT_EQ(dialog_layout::CheckAndShoot(load, "load_subset_" + lang), "");
+        load.ShowWindow(SW_HIDE);
+    }
+    {
+        CSaveSubsetDlg save(frame->GetViewRect(), frame);
+        ASSERT_TRUE(save.Create(frame));
+        save.ShowWindow(SW_SHOW);
+        plat::ui::ProcessEvents(30);
+        EXPECT_EQ(dialog_layout::CheckAndShoot(save, "save_subset_" + lang), "");
+        save.ShowWindow(SW_HIDE);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(BothLanguages, SubsetLayout, ::testing::Values("1033", "1049"));
