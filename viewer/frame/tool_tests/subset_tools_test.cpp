@@ -224,15 +224,24 @@ protected:
     }
     std::vector<CFrameViewer*> NewFrames(const std::set<QWidget*>& before) {
         frame->SetWindowText("source frame");
+        std::set<QWidget*> left;
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (!before.count(w) && w->isVisible()) left.insert(w);
+        // Frames of the same title are told apart by renaming each one found.
         std::vector<CFrameViewer*> found;
-        for (QWidget* w : QApplication::topLevelWidgets()) {
-            if (before.count(w) || !w->isVisible()) continue;
-            auto* f = dynamic_cast<CFrameViewer*>(CWnd::FindWindow(nullptr, w->windowTitle().toUtf8().constData()));
-            if (!f || f->GetWidget() != w) continue;
-            found.push_back(f);
-            opened.push_back(f);
-            f->SetWindowText(("opened " + std::to_string(opened.size())).c_str());
-            Prepared(f);
+        for (bool progress = true; progress && !left.empty();) {
+            progress = false;
+            for (QWidget* w : std::set<QWidget*>(left)) {
+                auto* f = dynamic_cast<CFrameViewer*>(
+                    CWnd::FindWindow(nullptr, w->windowTitle().toUtf8().constData()));
+                if (!f || !left.count(f->GetWidget())) continue;
+                left.erase(f->GetWidget());
+                found.push_back(f);
+                opened.push_back(f);
+                f->SetWindowText(("opened " + std::to_string(opened.size())).c_str());
+                Prepared(f);
+                progress = true;
+            }
         }
         return found;
     }
