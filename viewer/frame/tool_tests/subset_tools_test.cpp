@@ -27,6 +27,7 @@
 #include "RDPTagFunctions.h"
 #include "RasterData.h"
 #include "SaveSubsetDlg.h"
+#include "SpinButtonCtrl32.h"
 #include "TempDir.h"
 #include "ViewVirtual.h"
 #include "plat/files.h"
@@ -268,6 +269,19 @@ TEST_F(SubsetTools, LoadFieldsFollowTheSelectionFrameInFilePixels) {
     EXPECT_EQ(Number(dlg, D::IDC_WIDTH), 40);
     EXPECT_EQ(Number(dlg, D::IDC_HEIGHT), 40);
     EXPECT_EQ(Number(dlg, D::IDC_SAMPLING), 1);
+    // The spins' ranges keep the frame inside the 60 x 50 display.
+    const struct {
+        int spin, lo, hi;
+    } ranges[] = {{0, 100, 100 + (60 - 9 - 1) * 4}, {1, 0, (50 - 9 - 1) * 4},
+                  {2, 1, (60 - 10) * 4}, {3, 1, (50 - 20) * 4}, {4, 1, 9 * 4}};
+    for (const auto& c : ranges) {
+        auto* spin = dynamic_cast<CSpinButtonCtrl32*>(dlg->GetDlgItem(D::IDC_SPIN_FIRST + c.spin));
+        ASSERT_NE(spin, nullptr) << c.spin;
+        int lo = 0, hi = 0;
+        spin->GetRange32(lo, hi);
+        EXPECT_EQ(lo, c.lo) << c.spin;
+        EXPECT_EQ(hi, c.hi) << c.spin;
+    }
 
     // The frame moved by the user comes back into the fields.
     SetFrame(RECT{2, 3, 11, 7});
@@ -509,8 +523,16 @@ TEST_F(SubsetSave, ApplyWritesTheBoxOfTheSourceFileWithItsTagsMoved) {
 
 TEST_F(SubsetSave, SizeEstimateCountsTheChosenChannelsOverTheSamplingSquare) {
     ShowColour();
+    ASSERT_FALSE(frame->GetViewRect()->IsShapeFrameVisible());
     auto* dlg = Open<CSaveSubsetDlg>(2263, kStSaveSubset);
     ASSERT_NE(dlg, nullptr);
+    // "Subset" shows the selection frame through the frame, whose command follows it; the
+    // frame's report fills the fields.
+    EXPECT_TRUE(frame->GetViewRect()->IsShapeFrameVisible());
+    EXPECT_TRUE(frame->GetState() & kStSelectionFrame);
+    const RECT r = Frame();
+    EXPECT_EQ(Number(dlg, S::IDC_X), r.left);
+    EXPECT_EQ(Number(dlg, S::IDC_WIDTH), r.right - r.left + 1);
     Click(dlg, S::IDC_SUBSET);  // whole image: the edits are free to take any number
     EXPECT_EQ(Number(dlg, S::IDC_WIDTH), 400);
     Type(dlg, S::IDC_WIDTH, 1000);
@@ -614,6 +636,68 @@ TEST_F(SubsetSave, ApplyWhileWorkingJoinsTheRunAndStopEndsEveryTask) {
     Click(dlg, IDCANCEL);
     EXPECT_FALSE(frame->GetState() & kStSaveSubset);
     EXPECT_FALSE(dlg->IsWindowVisible());
+}
+
+TEST_F(SubsetSave, FrameButtonsStepTheBoxAndFullSpansTheDisplay) {
+    ShowOne();
+    SetFrame(RECT{10, 20, 19, 29});
+    auto* dlg = Open<CSaveSubsetDlg>(2263, kStSaveSubset);
+    ASSERT_NE(dlg, nullptr);
+    Click(dlg, S::IDC_RIGHT);
+    EXPECT_EQ(Number(dlg, S::IDC_X), 180);
+    RECT r = Frame();
+    EXPECT_EQ(r.left, 20);
+    EXPECT_EQ(r.right, 29);
+    Click(dlg, S::IDC_DOWN);
+    r = Frame();
+    EXPECT_EQ(r.top, 30);
+    EXPECT_EQ(r.bottom, 39);
+    Click(dlg, S::IDC_LEFT);
+    Click(dlg, S::IDC_UP);
+    r = Frame();
+    EXPECT_EQ(r.left, 10);
+    EXPECT_EQ(r.top, 20);
+    Click(dlg, S::IDC_FULL_WIDTH);
+    EXPECT_EQ(Number(dlg, S::IDC_X), 100);
+    EXPECT_EQ(Number(dlg, S::IDC_WIDTH), 240);
+    r = Frame();
+    EXPECT_EQ(r.left, 0);
+    EXPECT_EQ(r.right, 59);
+    Click(dlg, S::IDC_FULL_HEIGHT);
+    r = Frame();
+    EXPECT_EQ(r.top, 0);
+    EXPECT_EQ(r.bottom, 49);
+    EXPECT_EQ(Number(dlg, S::IDC_HEIGHT), 200);
+
+    // Without "Subset": the whole display in file pixels, the frame's controls disabled.
+    SetFrame(RECT{10, 20, 19, 29});
+    Click(dlg, S::IDC_SUBSET);
+    EXPECT_EQ(Number(dlg, S::IDC_X), 100);
+    EXPECT_EQ(Number(dlg, S::IDC_Y), 0);
+    EXPECT_EQ(Number(dlg, S::IDC_WIDTH), 240);
+    EXPECT_EQ(Number(dlg, S::IDC_HEIGHT), 200);
+    for (int id : {S::IDC_X, S::IDC_HEIGHT, S::IDC_UP, S::IDC_FULL_WIDTH})
+        EXPECT_FALSE(dlg->GetDlgItem(id)->IsWindowEnabled()) << id;
+    EXPECT_TRUE(dlg->GetDlgItem(S::IDC_SAMPLING)->IsWindowEnabled());
+    Type(dlg, S::IDC_X, 120);
+    r = Frame();
+    EXPECT_EQ(r.left, 10) << "the whole image does not move the frame";
+
+    // Both commands toggle the one window.
+    frame->OnCommand(1889, 0);
+    EXPECT_FALSE(frame->GetState() & kStSaveSubset);
+    EXPECT_FALSE(dlg->IsWindowVisible());
+}
+
+TEST_F(SubsetTools, WindowsOverAFrameWithoutImageCloseThemselves) {
+    for (const auto& [command, bit] : {std::pair<UINT, uint32_t>{1887, kStLoadSubset}, {2263, kStSaveSubset}}) {
+        frame->OnCommand(command, 0);
+        plat::ui::ProcessEvents(30);
+        EXPECT_FALSE(frame->GetState() & bit) << command;
+        auto* tool = dynamic_cast<CFrameDialogTool*>(frame->Tool(bit, false));
+        ASSERT_NE(tool, nullptr);
+        EXPECT_FALSE(tool->IsShown()) << command;
+    }
 }
 
 namespace {

@@ -7,6 +7,7 @@
 
 #include "FrameViewer.h"
 #include "GlobalSettings.h"
+#include "SelectionFrame.h"
 #include "ShapeVirtual.h"
 #include "SpinButtonCtrl32.h"
 #include "ViewRect.h"
@@ -227,7 +228,7 @@ void CLoadSubsetDlg::ApplySubset() {
     for (int id : kRegionEdits)
         if (CWnd* edit = GetDlgItem(id)) edit->EnableWindow(on);
     if (on && !FrameShown()) {
-        if (m_window) m_window->ShowShapeFrame(1);  // the frame then reports itself
+        ShowSelectionFrame(m_window, m_pParentWnd);  // the frame then reports itself
         return;
     }
     if (on) {
