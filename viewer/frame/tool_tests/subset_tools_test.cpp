@@ -5,7 +5,11 @@
 
 #include <QApplication>
 #include <QWidget>
+#include <atomic>
 #include <chrono>
+#include <cstdio>
+#include <mutex>
+#include <stdexcept>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -29,6 +33,7 @@
 #include "SaveSubsetDlg.h"
 #include "SpinButtonCtrl32.h"
 #include "TempDir.h"
+#include "ViewRaster.h"
 #include "ViewVirtual.h"
 #include "plat/files.h"
 #include "plat/settings.h"
@@ -698,6 +703,139 @@ TEST_F(SubsetTools, WindowsOverAFrameWithoutImageCloseThemselves) {
         ASSERT_NE(tool, nullptr);
         EXPECT_FALSE(tool->IsShown()) << command;
     }
+}
+
+namespace {
+
+// A view over many source files, as a composite view reports them: channel k named "c<k>"
+// from file "/src/f<file>.tif", each its own channel view at step 2 from (6, 4); SaveBox
+// records what it is asked (or fails when told to).
+class ManyFilesView : public CViewRaster {
+public:
+    explicit ManyFilesView(std::vector<int> fileOf) : m_fileOf(std::move(fileOf)) {
+        Create("many", m_px.data(), 32, 32, 1, 1, 0x8, nullptr, nullptr, 0, 255, 0, nullptr);
+        m_offsetStep = 2;
+        m_subsetX = 6;
+        m_subsetY = 4;
+    }
+    int GetInfoEx() override { return CViewRaster::GetInfoEx() | 0x10000; }
+    const char* GetFileFormatName() override { return "Test format"; }
+    const char* GetFileFormatExt() override { return "tst"; }
+    int GetNumChannel() override { return static_cast<int>(m_fileOf.size()); }
+    void GetChannelName(char* text, int len, int channel) override {
+        std::snprintf(text, len, "c%d", channel);
+    }
+    void GetChannelPathName(char* text, int len, int channel) override {
+        std::snprintf(text, len, "/src/f%d.tif", m_fileOf[channel]);
+    }
+    int GetChannelPixelType(int) override { return 3; }  // 2 bytes
+    CViewVirtual* GetChannelView(int) override { return this; }
+    void SaveBox(const char* path, RECT& box, int step, int channel, unsigned long mask,
+                 CMeterInfoBase*) override {
+        ++calls;
+        if (fail) throw std::runtime_error("disk full");
+        std::lock_guard<std::mutex> lock(m);
+        saved.push_back({path, box, step, channel, static_cast<uint32_t>(mask)});
+    }
+    struct Saved {
+        std::string path;
+        RECT box;
+        int step, channel;
+        uint32_t mask;
+    };
+    std::mutex m;
+    std::vector<Saved> saved;
+    std::atomic<bool> fail{false};
+    std::atomic<int> calls{0};
+
+private:
+    std::vector<uint8_t> m_px = std::vector<uint8_t>(32 * 32, 9);
+    std::vector<int> m_fileOf;
+};
+
+class SubsetSaveMany : public SubsetSave {
+protected:
+    ManyFilesView* Show(std::vector<int> fileOf) {
+        auto* v = new ManyFilesView(std::move(fileOf));
+        EXPECT_GE(frame->LoadLayer(v, 1), 0);
+        EXPECT_TRUE(Prepared(frame));
+        return v;
+    }
+};
+
+}  // namespace
+
+TEST_F(SubsetSaveMany, OneMultiBandFileIsOnePromptWithTheMaskOfItsChosenBands) {
+    ManyFilesView* view = Show({0, 0, 0, 1});
+    SetFrame(RECT{3, 5, 12, 9});
+    auto* dlg = Open<CSaveSubsetDlg>(1889, kStSaveSubset);
+    ASSERT_NE(dlg, nullptr);
+    EXPECT_EQ(Lines(dlg, S::IDC_CHANNELS),
+              (std::vector<std::string>{"V  c0", "V  c1", "V  c2", "V  c3"}));
+    DoubleClick(dlg, S::IDC_CHANNELS, 1);
+    Type(dlg, S::IDC_SAMPLING, 3);
+    Answer({dir.File("first.tst"), dir.File("second.tst")});
+    Click(dlg, IDOK);
+    ASSERT_TRUE(Idle(dlg));
+    EXPECT_EQ(filters[0], "Test format (*.tst)|*.tst");
+    std::lock_guard<std::mutex> lock(view->m);
+    ASSERT_EQ(view->saved.size(), 2u);
+    const auto& a = view->saved[0];
+    EXPECT_EQ(a.path, dir.File("first.tst"));
+    EXPECT_EQ(a.mask, 0b101u) << "bands 1 and 3 of the first file";
+    EXPECT_EQ(a.channel, 0);
+    EXPECT_EQ(a.step, 3);
+    // Fields X = 6 + 2 * 3, Y = 4 + 2 * 5, 20 x 10; the channel view has the same origin.
+    EXPECT_EQ(a.box.left, 12);
+    EXPECT_EQ(a.box.top, 14);
+    EXPECT_EQ(a.box.right, 31);
+    EXPECT_EQ(a.box.bottom, 23);
+    EXPECT_EQ(view->saved[1].mask, 0b1u);
+    EXPECT_EQ(view->saved[1].channel, 3);
+    // Three chosen 2-byte channels over the whole 64 x 64 file area.
+    Click(dlg, S::IDC_SUBSET);
+    Type(dlg, S::IDC_SAMPLING, 1);
+    EXPECT_EQ(Text(dlg, S::IDC_SIZE), std::to_string(3 * 2 * 64 * 64 / 1024));
+}
+
+TEST_F(SubsetSaveMany, TwentyFilesAreOfferedAndTheRestTold) {
+    std::vector<int> files(23);
+    for (int k = 0; k < 23; ++k) files[k] = k;
+    ManyFilesView* view = Show(files);
+    auto* dlg = Open<CSaveSubsetDlg>(1889, kStSaveSubset);
+    ASSERT_NE(dlg, nullptr);
+    std::vector<std::string> answers;
+    for (int k = 0; k < 23; ++k) answers.push_back(dir.File("s" + std::to_string(k) + ".tst"));
+    Answer(answers);
+    Click(dlg, IDOK);
+    ASSERT_TRUE(Idle(dlg));
+    EXPECT_EQ(asked, 20u);
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_NE(boxes[0].find("20"), std::string::npos) << boxes[0];
+    EXPECT_NE(boxes[0].find("3"), std::string::npos) << boxes[0];
+    std::lock_guard<std::mutex> lock(view->m);
+    ASSERT_EQ(view->saved.size(), 20u);
+    EXPECT_EQ(view->saved[19].channel, 19);
+}
+
+TEST_F(SubsetSaveMany, AFailedTaskIsShownAndDropsTheRestOfTheRun) {
+    ManyFilesView* view = Show({0, 1, 2});
+    auto* dlg = Open<CSaveSubsetDlg>(1889, kStSaveSubset);
+    ASSERT_NE(dlg, nullptr);
+    view->fail = true;
+    Answer({dir.File("a.tst"), dir.File("b.tst"), dir.File("c.tst")});
+    Click(dlg, IDOK);
+    ASSERT_TRUE(Idle(dlg));
+    ASSERT_TRUE(waitFor([&] { return !boxes.empty(); }, 3000));
+    EXPECT_EQ(boxes[0], "disk full");
+    EXPECT_EQ(view->calls, 1) << "the tasks after the failed one are dropped";
+    EXPECT_EQ(Text(dlg, IDCANCEL), "Close");
+    view->fail = false;
+    Answer({dir.File("a.tst"), dir.File("b.tst"), dir.File("c.tst")});
+    Click(dlg, IDOK);
+    ASSERT_TRUE(Idle(dlg));
+    std::lock_guard<std::mutex> lock(view->m);
+    EXPECT_EQ(view->saved.size(), 3u) << "the queue works again after a failed run";
 }
 
 namespace {
