@@ -596,6 +596,15 @@ TEST_F(SubsetSave, APathLongerThanTheTaskRecordIsRefusedAndAskedAgain) {
     ASSERT_FALSE(boxes.empty());
     EXPECT_NE(boxes[0].find("2047"), std::string::npos) << boxes[0];
     EXPECT_TRUE(std::filesystem::exists(fits));
+
+    // The Russian user is told in Russian.
+    setenv("DARUR_LANG", "1049", 1);
+    boxes.clear();
+    Answer({longPath, ""});
+    Click(dlg, IDOK);
+    setenv("DARUR_LANG", "1033", 1);
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].rfind("Путь к файлу длиннее 2047", 0), 0u) << boxes[0];
 }
 
 TEST_F(SubsetSave, ApplyWhileWorkingJoinsTheRunAndStopEndsEveryTask) {
