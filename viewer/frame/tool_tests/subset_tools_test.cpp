@@ -531,8 +531,8 @@ TEST_F(SubsetSave, SizeEstimateCountsTheChosenChannelsOverTheSamplingSquare) {
     ASSERT_FALSE(frame->GetViewRect()->IsShapeFrameVisible());
     auto* dlg = Open<CSaveSubsetDlg>(2263, kStSaveSubset);
     ASSERT_NE(dlg, nullptr);
-    // "Subset" shows the selection frame through the frame, whose command follows it; the
-    // frame's report fills the fields.
+    // "Subset" shows the selection frame, the frame's command follows it, and the frame's
+    // report fills the fields.
     EXPECT_TRUE(frame->GetViewRect()->IsShapeFrameVisible());
     EXPECT_TRUE(frame->GetState() & kStSelectionFrame);
     const RECT r = Frame();

@@ -7,7 +7,6 @@
 
 #include "FrameViewer.h"
 #include "GlobalSettings.h"
-#include "SelectionFrame.h"
 #include "ShapeVirtual.h"
 #include "SpinButtonCtrl32.h"
 #include "ViewRect.h"
@@ -228,7 +227,7 @@ void CLoadSubsetDlg::ApplySubset() {
     for (int id : kRegionEdits)
         if (CWnd* edit = GetDlgItem(id)) edit->EnableWindow(on);
     if (on && !FrameShown()) {
-        ShowSelectionFrame(m_window, m_pParentWnd);  // the frame then reports itself
+        if (m_window) m_window->ShowShapeFrame(1);  // the frame then reports itself
         return;
     }
     if (on) {

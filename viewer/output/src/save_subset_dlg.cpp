@@ -6,7 +6,6 @@
 #include <cstdlib>
 
 #include "RecentFiles.h"
-#include "SelectionFrame.h"
 #include "ShapeVirtual.h"
 #include "SpinButtonCtrl32.h"
 #include "ViewRect.h"
@@ -246,7 +245,7 @@ void CSaveSubsetDlg::ApplySubset() {
         if (CWnd* w = GetDlgItem(id)) w->EnableWindow(on);
     if (on && !FrameShown()) {
         m_updating = false;
-        ShowSelectionFrame(m_window, m_pParentWnd);  // the frame then reports itself
+        if (m_window) m_window->ShowShapeFrame(1);  // the frame then reports itself
         return;
     }
     if (on) {
