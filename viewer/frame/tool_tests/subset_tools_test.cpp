@@ -714,6 +714,28 @@ TEST_F(SubsetTools, WindowsOverAFrameWithoutImageCloseThemselves) {
     }
 }
 
+TEST_F(SubsetSave, ApplyAfterTheShownImageWasReplacedReadsTheNewOne) {
+    ShowOne();
+    auto* load = Open<CLoadSubsetDlg>(1887, kStLoadSubset);
+    auto* save = Open<CSaveSubsetDlg>(2263, kStSaveSubset);
+    ASSERT_NE(load, nullptr);
+    ASSERT_NE(save, nullptr);
+    CreateViewStruct o = Decimated();
+    ASSERT_GE(frame->LoadLayer(paths[1].c_str(), &o, 1), 0);  // the first view is gone
+    ASSERT_TRUE(Prepared(frame));
+    ASSERT_EQ(frame->GetNumView(), 1);
+    const std::set<QWidget*> before = Windows();
+    Click(load, IDOK);
+    EXPECT_TRUE(NewFrames(before).empty()) << "the first Apply reads the new image";
+    EXPECT_EQ(Lines(load, D::IDC_LIST), (std::vector<std::string>{"V  band2.rdp"}));
+    Answer({dir.File("never.rdp")});
+    Click(save, IDOK);
+    EXPECT_EQ(asked, 0u);
+    EXPECT_EQ(Lines(save, S::IDC_CHANNELS), (std::vector<std::string>{"V  band2.rdp"}));
+    Click(load, IDOK);
+    EXPECT_EQ(NewFrames(before).size(), 1u);
+}
+
 namespace {
 
 // A view over many source files, as a composite view reports them: channel k named "c<k>"

@@ -7,7 +7,8 @@
 // and the frame's moves (message 1524, lParam 4) come back into them. The size of the display
 // data the new viewers need is shown in kilobytes.
 //
-// Each showing reads the active view again; hiding writes the mode, the channel choice and
+// Each showing reads the active view again (so does Apply when the view read before is no
+// longer the active one, and then loads nothing); hiding writes the mode, the channel choice and
 // the three colour positions under AppRegKey + "\Viewer\LoadSubset". Close tells the parent
 // (1525, wParam 9). A region view takes the band of its own channel's creation options unless
 // the channel view answers view procedure code 23 with another.

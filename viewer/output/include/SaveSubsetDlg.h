@@ -10,7 +10,9 @@
 // selection frame (message 1524, lParam 4) and move it as they are typed. While the queue
 // works, Close reads "Stop" and asks before stopping the running and the remaining tasks;
 // otherwise it hides the window and tells the parent (1525, wParam 8). The active view is
-// locked from the first task of a run to its end. The worker reports to this window with
+// locked from the first task of a run to its end. Each showing reads the active view again
+// unless the queue works; so does an Apply with an idle queue when the view read before is
+// no longer the active one, and it then queues nothing. The worker reports to this window with
 // posted messages, so the list and the buttons change only on the window's own thread.
 #include <cstdint>
 #include <memory>

@@ -402,6 +402,10 @@ void CLoadSubsetDlg::LoadChannels(const RECT& r) {
 
 void CLoadSubsetDlg::OnOK() {
     if (!m_view || !m_initialised) return;
+    if (!m_window || m_window->GetActiveView() != m_view) {
+        Fill();  // the view shown when the window was filled is gone: read the new one
+        return;
+    }
     const RECT r = Region();
     if (IsDlgButtonChecked(IDC_RGB) == BST_CHECKED)
         LoadColour(r);

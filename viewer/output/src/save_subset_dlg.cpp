@@ -371,6 +371,10 @@ void CSaveSubsetDlg::OnOK() {
     const bool working = m_queue.Running();
     if (!working && m_window && !m_window->IsViewerFree()) return;
     if (!m_view) return;
+    if (!working && (!m_window || m_window->GetActiveView() != m_view)) {
+        Init();  // the view shown when the window was filled is gone: read the new one
+        return;
+    }
     SubsetFields fields;
     fields.x = Field(IDC_X);
     fields.y = Field(IDC_Y);
