@@ -235,8 +235,8 @@ protected:
             if (!before.count(w) && w->isVisible()) left.insert(w);
         // Frames of the same title are told apart by renaming each one found.
         std::vector<CFrameViewer*> found;
-        for (bool progress = true; progress && !left.empty();) {
-            progress = false;
+        for (int pass = 0; pass < 50 && !left.empty(); ++pass) {
+            bool progress = false;
             for (QWidget* w : std::set<QWidget*>(left)) {
                 auto* f = dynamic_cast<CFrameViewer*>(
                     CWnd::FindWindow(nullptr, w->windowTitle().toUtf8().constData()));
@@ -244,10 +244,11 @@ protected:
                 left.erase(f->GetWidget());
                 found.push_back(f);
                 opened.push_back(f);
+                Prepared(f);  // its title is the layer's once ready: rename it after
                 f->SetWindowText(("opened " + std::to_string(opened.size())).c_str());
-                Prepared(f);
                 progress = true;
             }
+            if (!progress) plat::ui::ProcessEvents(20);  // a new title may not be shown yet
         }
         return found;
     }
@@ -734,6 +735,88 @@ TEST_F(SubsetSave, ApplyAfterTheShownImageWasReplacedReadsTheNewOne) {
     EXPECT_EQ(Lines(save, S::IDC_CHANNELS), (std::vector<std::string>{"V  band2.rdp"}));
     Click(load, IDOK);
     EXPECT_EQ(NewFrames(before).size(), 1u);
+}
+
+namespace {
+
+// Options each region view was asked with, through a recording format record.
+std::vector<CreateViewStruct> g_asked;
+std::vector<uint8_t> g_regionPixels(16, 3);
+unsigned long RecordingFormat(int, const char* path, int command, void* data, int64_t param, void*, int) {
+    if (command != 12) return 0;
+    g_asked.push_back(*static_cast<CreateViewStruct*>(data));
+    auto* made = new CViewRaster();
+    made->Create(path, g_regionPixels.data(), 4, 4, 1, 1, 0x8, nullptr, nullptr, 0, 255, 0, nullptr);
+    *reinterpret_cast<CViewVirtual**>(param) = made;
+    return 1;
+}
+
+// A channel of a multi-band file: its own options name its band; a view that knows the
+// file's bands answers code 23 with band 100 + the channels of its file before it.
+class BandChannel : public CViewRaster {
+public:
+    BandChannel(std::string path, int band, bool knowsBands, FormatItem* format)
+        : m_path(std::move(path)), m_knows(knowsBands) {
+        Create(m_path.c_str(), m_px.data(), 16, 16, 1, 1, 0x8, nullptr, nullptr, 0, 255, 0, nullptr);
+        m_createOptions.pFormat = format;
+        m_createOptions.aiBand[0] = band;
+    }
+    const char* GetFileName(int) override { return m_path.c_str(); }
+    int ViewProc(unsigned code, void* data, int64_t param) override {
+        if (code != 23) return CViewRaster::ViewProc(code, data, param);
+        if (!m_knows) return 0;
+        *static_cast<int*>(data) = 100 + static_cast<int>(param);
+        return 1;
+    }
+    const std::string& Path() const { return m_path; }
+
+private:
+    std::string m_path;
+    bool m_knows;
+    std::vector<uint8_t> m_px = std::vector<uint8_t>(256, 5);
+};
+
+class BandsView : public CViewRaster {
+public:
+    BandsView() { Create("bands", m_px.data(), 16, 16, 1, 1, 0x8, nullptr, nullptr, 0, 255, 0, nullptr); }
+    std::vector<std::unique_ptr<BandChannel>> channels;
+    int GetNumChannel() override { return static_cast<int>(channels.size()); }
+    void GetChannelName(char* text, int len, int k) override { std::snprintf(text, len, "b%d", k); }
+    void GetChannelPathName(char* text, int len, int k) override {
+        std::snprintf(text, len, "%s", channels[k]->Path().c_str());
+    }
+    CViewVirtual* GetChannelView(int k) override {
+        return k >= 0 && k < GetNumChannel() ? channels[k].get() : nullptr;
+    }
+
+private:
+    std::vector<uint8_t> m_px = std::vector<uint8_t>(256, 7);
+};
+
+}  // namespace
+
+TEST_F(SubsetTools, EachRegionViewReadsTheBandOfItsOwnChannel) {
+    FormatItem format;
+    format.info = RecordingFormat;
+    g_asked.clear();
+    auto* view = new BandsView;
+    view->channels.push_back(std::make_unique<BandChannel>("/data/a.img", 3, true, &format));
+    view->channels.push_back(std::make_unique<BandChannel>("/data/a.img", 4, true, &format));
+    view->channels.push_back(std::make_unique<BandChannel>("/data/b.img", 2, false, &format));
+    view->channels.push_back(std::make_unique<BandChannel>("/data/b.img", 5, false, &format));
+    ASSERT_GE(frame->LoadLayer(view, 1), 0);
+    ASSERT_TRUE(Prepared(frame));
+    auto* dlg = Open<CLoadSubsetDlg>(1887, kStLoadSubset);
+    ASSERT_NE(dlg, nullptr);
+    ASSERT_EQ(dlg->Channels().size(), 4u);
+    const std::set<QWidget*> before = Windows();
+    Click(dlg, IDOK);
+    EXPECT_EQ(NewFrames(before).size(), 4u);
+    ASSERT_EQ(g_asked.size(), 4u);
+    // Bands 100 and 101 as the first file's views tell; the second file's views do not
+    // answer, so each keeps the band of its own options.
+    const int want[] = {100, 101, 2, 5};
+    for (int k = 0; k < 4; ++k) EXPECT_EQ(g_asked[k].aiBand[0], want[k]) << k;
 }
 
 namespace {
