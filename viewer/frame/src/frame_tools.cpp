@@ -10,6 +10,7 @@
 #include "HistDialogs.h"
 #include "LevelDlg.h"
 #include "PaletteExDlg.h"
+#include "SubsetTools.h"
 #include "SunDlg.h"
 #include "SunTool.h"
 #include "ViewRectAffine.h"
@@ -136,6 +137,8 @@ std::unique_ptr<CFrameTool> MakeBuiltinFrameTool(uint32_t bit, bool pseudoColour
         case kStStatistics: return std::make_unique<DisplayTool<CHistDialog>>(frame);
         case kStSun: return std::make_unique<SunFrameTool>(frame);
         case kStAffine: return std::make_unique<AffineFrameTool>(frame);
+        case kStLoadSubset: return MakeLoadSubsetTool(frame);
+        case kStSaveSubset: return MakeSaveSubsetTool(frame);
         default: return nullptr;
     }
 }

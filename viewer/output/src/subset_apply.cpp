@@ -3,16 +3,33 @@
 
 #include <algorithm>
 
+#include "plat/resources.h"
+
 namespace {
+bool Russian() { return plat::UiLanguage() == plat::kLangRussian; }
+
+std::string PathTooLongText() {
+    const std::string room = std::to_string(kSubsetPathRoom);
+    return Russian() ? "Путь к файлу длиннее " + room + " символов. Выберите более короткий."
+                     : "The file path is longer than " + room + " characters. Choose a shorter one.";
+}
+
+std::string NotOfferedText(int files, int notOffered) {
+    const std::string first = std::to_string(kSubsetFilesPerApply), all = std::to_string(files),
+                      rest = std::to_string(notOffered);
+    return Russian() ? "За одно применение сохраняются только первые " + first + " из " + all +
+                           " исходных файлов; примените ещё раз для остальных " + rest + "."
+                     : "Only the first " + first + " of " + all +
+                           " source files are saved by one Apply; apply again for the other " + rest + ".";
+}
+
 // The prompt until it gives a path that fits the task's field, or Cancel.
 std::optional<std::string> AskFittingPath(const SubsetCallbacks& cb, const SubsetPrompt& p) {
     for (;;) {
         std::optional<std::string> path = cb.askPath(p);
         if (!path) return std::nullopt;
         if (OutputPathFits(*path, kSubsetPathRoom)) return path;
-        if (cb.tell)
-            cb.tell("The file path is longer than " + std::to_string(kSubsetPathRoom) +
-                    " characters. Choose a shorter one.");
+        if (cb.tell) cb.tell(PathTooLongText());
     }
 }
 
@@ -37,10 +54,7 @@ SubsetPlanResult PlanSubsetApply(const SubsetSources& sources, uint32_t selectio
     const int files = int(sources.files.size());
     const int offered = std::min(files, kSubsetFilesPerApply);
     out.notOffered = files - offered;
-    if (out.notOffered > 0 && cb.tell)
-        cb.tell("Only the first " + std::to_string(kSubsetFilesPerApply) + " of " +
-                std::to_string(files) + " source files are saved by one Apply; apply again for the other " +
-                std::to_string(out.notOffered) + ".");
+    if (out.notOffered > 0 && cb.tell) cb.tell(NotOfferedText(files, out.notOffered));
     for (int f = 0; f < offered; ++f) {
         const std::vector<int> listed = sources.ChannelsOf(f);
         if (listed.empty()) continue;
