@@ -289,6 +289,37 @@ TEST_F(FrameManager, AFailedLoadAddsNoLine) {
     EXPECT_EQ(Lines().size(), 2u);
 }
 
+TEST_F(FrameManager, AfterAFailedAdditionTheFramesNextLayerIsListedByItsOwnView) {
+    // An empty frame whose first addition fails; the frame then opens a file by itself, and
+    // the manager adds one more.
+    Command(kManagerCommand);
+    const std::string broken = dir.File("broken.rdp");
+    {
+        FILE* f = std::fopen(broken.c_str(), "wb");
+        ASSERT_NE(f, nullptr);
+        std::fputs("not a raster", f);
+        std::fclose(f);
+    }
+    const int failedBefore = parent.failed;
+    AddThroughManager(broken);
+    ASSERT_TRUE(WaitFor([&] { return parent.failed > failedBefore; }));
+    plat::ui::ProcessEvents(20);
+    ASSERT_TRUE(OpenInFrame(files[0], 1));
+    ASSERT_TRUE(AddThroughManager(files[1]));
+    CViewerManagerDlg* m = frame->ViewerManager();
+    ASSERT_EQ(m->Count(), 2);
+    EXPECT_EQ(m->Entries()[0].view, 0) << "the frame's own layer is its view 0";
+    EXPECT_EQ(Lines(), (std::vector<std::string>{Title(0), Title(1)}));
+    // Deleting that line closes that view, and the other line follows.
+    List()->SetCurSel(0);
+    m->SendMessage(WM_COMMAND, MAKEWPARAM(IDC_VM_LIST, LBN_SELCHANGE), 0);
+    const std::string second = Title(1);
+    static_cast<CButton*>(m->GetDlgItem(IDC_VM_DELETE))->Click();
+    plat::ui::ProcessEvents(10);
+    EXPECT_EQ(frame->GetNumView(), 1);
+    EXPECT_EQ(Lines(), std::vector<std::string>{second});
+}
+
 TEST_F(FrameManager, ClosingTheFrameTakesTheManager) {
     ASSERT_TRUE(OpenInFrame(files[0], 1));
     Command(kManagerCommand);
