@@ -43,6 +43,12 @@ void SetWindowCursor(CWnd* window, CursorShape shape) {
         case CursorShape::IBeam: w->setCursor(Qt::IBeamCursor); break;
         case CursorShape::Cross: w->setCursor(Qt::CrossCursor); break;
         case CursorShape::Wait: w->setCursor(Qt::WaitCursor); break;
+        case CursorShape::SizeNS: w->setCursor(Qt::SizeVerCursor); break;
+        case CursorShape::SizeWE: w->setCursor(Qt::SizeHorCursor); break;
+        case CursorShape::SizeNWSE: w->setCursor(Qt::SizeFDiagCursor); break;
+        case CursorShape::SizeNESW: w->setCursor(Qt::SizeBDiagCursor); break;
+        case CursorShape::SizeAll: w->setCursor(Qt::SizeAllCursor); break;
+        case CursorShape::Drawn: break;
     }
 }
 
@@ -53,6 +59,12 @@ CursorShape GetWindowCursor(const CWnd* window) {
         case Qt::IBeamCursor: return CursorShape::IBeam;
         case Qt::CrossCursor: return CursorShape::Cross;
         case Qt::WaitCursor: return CursorShape::Wait;
+        case Qt::SizeVerCursor: return CursorShape::SizeNS;
+        case Qt::SizeHorCursor: return CursorShape::SizeWE;
+        case Qt::SizeFDiagCursor: return CursorShape::SizeNWSE;
+        case Qt::SizeBDiagCursor: return CursorShape::SizeNESW;
+        case Qt::SizeAllCursor: return CursorShape::SizeAll;
+        case Qt::BitmapCursor: return CursorShape::Drawn;
         default: return CursorShape::Arrow;
     }
 }

@@ -30,6 +30,8 @@ class CViewVirtual;
 class CVectorImage;
 class CMeterInfoBase;
 class CFrameViewer;
+class CFrameViewerManager;
+class CViewerManagerDlg;
 
 // A tool dialog of the frame, shown and hidden by its command.
 class CFrameTool {
@@ -96,6 +98,9 @@ public:
     CFrameTool* Tool(uint32_t bit, bool pseudoColour = false);
     void SetMode(uint32_t mode);
     void ShowShapeFrame(int show);
+    // The viewer manager over the frame (command 2261); null until its window was made.
+    void ShowViewerManager();
+    CViewerManagerDlg* ViewerManager();
 
     // ---- layout and status bar
     void FitWindowToImage(int keepInside);
@@ -268,6 +273,9 @@ private:
     void openHelp();
     bool closeAllowed();
     ToolSlot* slot(uint32_t bit);
+    CFrameViewerManager* manager();
+    void tellManager(bool loaded);  // a layer's outcome
+    void closeAllViews();           // the manager's list emptied too
 
     CWnd* m_parent = nullptr;
     int m_viewerId = 0;
@@ -291,4 +299,5 @@ private:
     bool m_destroying = false;
     bool m_inUpdate = false;
     std::vector<std::unique_ptr<ToolSlot>> m_tools;
+    std::unique_ptr<CFrameViewerManager> m_manager;
 };

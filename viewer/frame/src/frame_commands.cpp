@@ -41,7 +41,7 @@ FormatItem* internalFormat() {
 
 int CFrameViewer::loadPrologueAndView(const std::function<CViewVirtual*()>& make,
                                       int closeOthers, CMeterInfoBase* progress) {
-    if (closeOthers) m_view.CloseAllView();
+    if (closeOthers) closeAllViews();
     CloseActiveDlg(0xFFFFFFFF);
     SendMessage(kMsgProgressLayout, SW_SHOW, 0);
     int result = -1;
@@ -104,7 +104,7 @@ void CFrameViewer::openRgb() {
     if (!m_view.IsViewerFree()) return;
     CPlaneChoiseDlg dlg(this, 1);
     if (dlg.DoModal() != IDOK) return;
-    m_view.CloseAllView();
+    closeAllViews();
     CreateViewStruct o[3] = {};
     for (int i = 0; i < 3; ++i) dlg.Channel(i).GetCreateViewStruct(&o[i]);
     LoadLayer(dlg.GetRedPath(), dlg.GetGreenPath(), dlg.GetBluePath(), &o[0], &o[1], &o[2], 1);
@@ -122,7 +122,7 @@ int CFrameViewer::LoadLayer(const char* path, int option, double k, int stretchM
 
 int CFrameViewer::LoadLayer(CViewVirtual* view, int closeOthers) {
     if (!view) return -1;
-    if (closeOthers) m_view.CloseAllView();
+    if (closeOthers) closeAllViews();
     CloseActiveDlg(0xFFFFFFFF);
     SendMessage(kMsgProgressLayout, SW_SHOW, 0);
     return m_view.LoadNewLayer(view, &m_meter);
@@ -155,7 +155,7 @@ int CFrameViewer::LoadLayer(const char* name, void* p, void* q, void* r, int wid
 
 int CFrameViewer::LoadLayer(CVectorImage* image, int closeOthers) {
     if (!image) return -1;
-    if (closeOthers) m_view.CloseAllView();
+    if (closeOthers) closeAllViews();
     auto* view = new CViewVector();
     view->Create(image, m_view.ImageWidth(), m_view.ImageHeight());
     return m_view.LoadNewLayer(view, &m_meter, 0);
@@ -312,6 +312,7 @@ void CFrameViewer::runCommand(UINT id) {
         case 11: case 12: case 13: OpenFile(static_cast<int>(id) - 11); break;
         case 1912: openRaster(); break;
         case 1898: openRgb(); break;
+        case 2261: ShowViewerManager(); break;
         case 2289: openVector(); break;
         case 2293: saveVector(); break;
         case 2262: OnMenuSaveas(); break;

@@ -10,6 +10,7 @@
 #include "FrameMessages.h"
 #include "FrameStrings.h"
 #include "FrameTools.h"
+#include "FrameViewerManager.h"
 #include "GeometricTransformDlg.h"
 #include "LibAllMgr.h"
 #include "ShapeFrame.h"
@@ -340,7 +341,7 @@ void CFrameViewer::ShowShapeFrame(int show) {
 
 void CFrameViewer::CloseAll() {
     CloseActiveDlg(0xFFFFFFFF);
-    if (m_view.GetSafeHwnd()) m_view.CloseAllView();
+    if (m_view.GetSafeHwnd()) closeAllViews();
     for (int pane = 0; pane < 4; ++pane) StatusBarSetText("", pane);
     DestroyUserMenu();
     m_menuMode = m_userMenuMode & 1;
@@ -421,6 +422,7 @@ LRESULT CFrameViewer::onLayerState(WPARAM wParam, LPARAM lParam) {
             StatusBarSetText("100 %", 0);
             SetWindowText(m_view.GetActiveTitle());
             if (m_view.GetNumView() == 1) FitWindowToImage(1);
+            tellManager(true);
             postParent(m_viewerId, kLayerReady);
             m_recent.Save(LayerEntry());
             UpdateMenuItems();
@@ -433,6 +435,7 @@ LRESULT CFrameViewer::onLayerState(WPARAM wParam, LPARAM lParam) {
             SendMessage(kMsgProgressLayout, 0, 0);
             if (lParam == kLayerFailed)
                 ::MessageBox(GetSafeHwnd(), FrameString(kStrFileOpenError).c_str(), nullptr, MB_OK);
+            tellManager(false);
             postParent(m_viewerId, kLayerFailed);
             return 0;
         case kLayerChanged:

@@ -18,6 +18,20 @@ namespace {
 // The smallest window the window manager keeps (the usual system minimum).
 constexpr int kMinWidth = 112, kMinHeight = 27;
 constexpr UINT kToolClosed = 1525;
+
+// The cursor over the view area follows the image window's cursor type: the sizing arrows
+// while the selection frame's border or inside is under the pointer, the magnifier's own
+// small cross otherwise.
+HCURSOR cursorOfType(int type) {
+    switch (type) {
+        case 7: return LoadCursorById(IDC_SIZEALL);
+        case 8: return LoadCursorById(IDC_SIZENS);
+        case 9: return LoadCursorById(IDC_SIZEWE);
+        case 10: return LoadCursorById(IDC_SIZENWSE);
+        case 11: return LoadCursorById(IDC_SIZENESW);
+        default: return LoadCursorById(1868);
+    }
+}
 }  // namespace
 
 void CMagnifWnd::OnPaint() {
@@ -39,6 +53,7 @@ void CMagnifWnd::OnLButtonUp(UINT flags, CPoint p) {
 void CMagnifWnd::OnMouseMove(UINT flags, CPoint p) {
     CWnd::OnMouseMove(flags, p);
     m_frame->Image()->MouseMoveInWindow(flags, m_frame->ToImage(p), 3);
+    SetWindowCursor(this, cursorOfType(m_frame->Image()->GetCursorType()));
 }
 
 void CMagnifWnd::OnRButtonUp(UINT flags, CPoint p) {
@@ -61,6 +76,7 @@ BOOL CMagnifFrame::CreateMagnifier() {
     if (!Create(nullptr, "100%", WS_CAPTION | WS_SYSMENU | WS_THICKFRAME, CRect(0, 0, 256, 256), m_image, 0))
         return FALSE;
     if (!m_view.Create(nullptr, "", WS_CHILD | WS_VISIBLE | WS_BORDER, CRect(0, 0, 0, 0), this, 0)) return FALSE;
+    SetWindowCursor(&m_view, cursorOfType(0));
     SetWindowPos(nullptr, 0, 0, 256, 256, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
     RECT w{}, c{};
     GetWindowRect(&w);

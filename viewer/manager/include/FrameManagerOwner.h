@@ -15,6 +15,7 @@ public:
     int LoadLayer(CViewVirtual* view, int closeOthers) override;
     void CloseView(int index) override;
     void SetActiveViewIndex(int index, int redraw) override;
+    int LastViewIndex() override;
     int GetInfoEx(int index) override;
     CString GetTitle(int index) override;
     int ImageWidth() override;

@@ -9,7 +9,8 @@
 // come from it too. Every change of a position ends in "apply": view code 17 (blend weight) or
 // 18 (swipe position) to the active view, a redraw, and message 1524 (0, 9) posted to the
 // frame window. While an addition is pending every handler but LayerLoaded, ResetList and
-// message 1599 does nothing. The animation frequency is kept to 1..1000 steps a second.
+// message 1599 does nothing. The animation frequency is kept to 1..1000 steps a second. The
+// first layer the frame loads by itself into an empty list enters it as the frame's last view.
 #include <memory>
 #include <vector>
 
@@ -36,6 +37,8 @@ public:
     virtual CViewVirtual* CreatePairView(int type, const CString paths[6], CreateViewStruct options[6]);
     virtual void CloseView(int index) = 0;
     virtual void SetActiveViewIndex(int index, int redraw) = 0;
+    // The index of the frame's last view (the layer it loaded last); -1 when it has none.
+    virtual int LastViewIndex() = 0;
     virtual int GetInfoEx(int index) = 0;  // the view's kind in the low four bits
     virtual CString GetTitle(int index) = 0;
     virtual int ImageWidth() = 0;

@@ -21,6 +21,8 @@ void CFrameManagerOwner::CloseView(int index) { m_frame.CloseView(index); }
 
 void CFrameManagerOwner::SetActiveViewIndex(int index, int redraw) { m_frame.SetActiveViewIndex(index, redraw); }
 
+int CFrameManagerOwner::LastViewIndex() { return m_frame.GetNumView() - 1; }
+
 int CFrameManagerOwner::GetInfoEx(int index) { return m_frame.GetInfoEx(index); }
 
 CString CFrameManagerOwner::GetTitle(int index) {

@@ -195,10 +195,14 @@ void CViewerManagerDlg::add() {
 
 void CViewerManagerDlg::LayerLoaded(bool loaded) {
     if (!m_pending && m_count != 0) return;
+    const bool added = m_pending != 0;
     m_pending = 0;
     if (!loaded || !m_owner || !m_hWnd) return;
     if (static_cast<int>(m_entries.size()) <= m_count) m_entries.resize(static_cast<size_t>(m_count) + 5);
     Entry& e = m_entries[static_cast<size_t>(m_count)];
+    // A layer the frame loaded by itself is its newest view; the entry may still hold the
+    // index of an earlier addition that failed.
+    if (!added) e.view = m_owner->LastViewIndex();
     const int kind = m_owner->GetInfoEx(e.view) & 0xF;
     m_width = m_owner->ImageWidth();
     m_height = m_owner->ImageHeight();

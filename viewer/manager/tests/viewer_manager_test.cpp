@@ -27,6 +27,7 @@ public:
         kinds.erase(kinds.begin() + index);
     }
     void SetActiveViewIndex(int index, int) override { active = index; }
+    int LastViewIndex() override { return static_cast<int>(kinds.size()) - 1; }
     int GetInfoEx(int index) override {
         return index >= 0 && index < static_cast<int>(kinds.size()) ? kinds[static_cast<size_t>(index)] : 0;
     }

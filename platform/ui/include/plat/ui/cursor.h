@@ -14,8 +14,11 @@ int ShowCursor(BOOL show);
 short GetKeyState(int virtualKey);  // VK_SHIFT, VK_CONTROL, VK_MENU
 
 namespace plat::ui {
-// The pointer's shape over a window (and its children that keep their own default).
-enum class CursorShape { Arrow, IBeam, Cross, Wait };
+// The pointer's shape over a window (and its children that keep their own default): the
+// sizing arrows point north-south, west-east, north-west to south-east, north-east to
+// south-west, and all four ways. Drawn is a picture of the viewer's own (winmetrics.h); it is
+// only reported, never set by shape.
+enum class CursorShape { Arrow, IBeam, Cross, Wait, SizeNS, SizeWE, SizeNWSE, SizeNESW, SizeAll, Drawn };
 void SetWindowCursor(CWnd* window, CursorShape shape);
 CursorShape GetWindowCursor(const CWnd* window);
 }  // namespace plat::ui
