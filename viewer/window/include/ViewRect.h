@@ -208,6 +208,9 @@ public:
     void ShapeSetBegPoint();
     void SetZoomAtPoint(int on, int mouseX, int mouseY);
     int GetCursorType() const { return m_CursorType; }
+    // The rubber band of the zoom tools, drawn inverted over the picture while it is dragged.
+    bool IsBandShown() const { return m_bBand != 0; }
+    RECT GetBand() const { return m_Band; }
     void SetCursorType(int type);
     // The cursor of a type (null where the type keeps the cursor as it is); drawn on first use.
     HCURSOR CursorOfType(int type) const;
@@ -363,8 +366,13 @@ private:
     int m_RotateWidth = 0, m_RotateHeight = 0;
     int m_CursorType = 0;
     HCURSOR m_hUserCursor = nullptr;
+    // the zoom tools' rubber band while the button is held (client pixels, normalised)
+    int m_bBand = 0;
+    RECT m_Band{};
     // the mouse tools (view_rect_mouse.cpp)
     void snapToPixel(int& x, int& y) const;
     void panTo(CPoint p);
+    void setBand(bool shown, CPoint to);
+    void invertBand(unsigned char* bits, int stride, int width, int height) const;
     void scrollBy(int bar, int delta);
 };
