@@ -261,6 +261,7 @@ private:
     void saveVector();
     void grayOrPseudo(bool gray);
     void showMap();
+    void onMapsLoaded(int outcome);
     void toggleFileInfo();
     void openHelp();
     bool closeAllowed();
@@ -286,6 +287,7 @@ private:
     std::vector<int> m_contextViews;  // the same for the context menu
     int m_sizing = 0;
     bool m_destroying = false;
+    bool m_mapJob = false;  // the default maps are being read
     bool m_inUpdate = false;
     std::vector<std::unique_ptr<ToolSlot>> m_tools;
 };

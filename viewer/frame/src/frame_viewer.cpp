@@ -146,6 +146,7 @@ BOOL CFrameViewer::DestroyWindow() {
 }
 
 bool CFrameViewer::closeAllowed() {
+    if (m_mapJob) return false;  // its worker reads the image window's view
     return m_view.GetSafeHwnd() == nullptr || m_view.CanClose();
 }
 
@@ -527,7 +528,11 @@ LRESULT CFrameViewer::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
             ShowContextMenu(CPoint(static_cast<int>(wParam), static_cast<int>(lParam)));
             return 0;
         case kMsgWorkerKilled:
+            m_mapJob = false;  // a map job that died posts nothing else
             SendMessage(kMsgProgressLayout, 0, 0);
+            return 0;
+        case kMsgMapsLoaded:
+            onMapsLoaded(static_cast<int>(wParam));
             return 0;
         case 0x1401:
             SetMode(kModePointer);

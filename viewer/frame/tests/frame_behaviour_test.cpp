@@ -19,6 +19,7 @@
 #include "FrameMessages.h"
 #include "FrameViewer.h"
 #include "GlobalSettings.h"
+#include "MapManager.h"
 #include "ViewerEntry.h"
 #include "plat/files.h"
 #include "plat/settings.h"
@@ -494,6 +495,96 @@ TEST_F(FrameBehaviour, ToolbarButtonStylesByCommand) {
     frame->ToolBarPressButton(1912, 1);  // first of the main bar: the first map button too
     EXPECT_EQ(frame->GetButtonStyle(2298, 1877) & 0x20000u, 0x20000u);
     EXPECT_EQ(frame->ToolBarCommands(1829).size(), 24u);
+}
+
+}  // namespace
+
+namespace {
+
+// A map format whose default maps take as long as the test wants; it notes the threads.
+struct MapLog {
+    std::atomic<bool> release{false};
+    int defaultResult = 1;
+    std::thread::id loadThread, showThread;
+};
+class SlowMapLayer : public CMapVirtual {
+public:
+    SlowMapLayer(CMapManager* m, CViewVirtual* v, MapLog* log) : CMapVirtual(m, v), m_log(log) {}
+    void ShowOptionsDlg(CViewRect*, int) override {}
+    int IsOptionsDlgShown() override { return 0; }
+    int IsDefaultMapExist() override { return 1; }
+    int LoadMap(CString, CViewRect*, CMeterInfoBase*) override { return -1; }
+    int LoadDefaultMap(CMeterInfoBase*) override {
+        m_log->loadThread = std::this_thread::get_id();
+        while (!m_log->release.load()) std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        m_loaded = m_log->defaultResult >= 0;
+        return m_log->defaultResult;
+    }
+    int GetVectorMap(CString&, CVectorImage*&, int) override { return -1; }
+    int CreateRasterUnderlay(CViewVirtual*, CString) override { return 0; }
+    int DestroyMap() override { m_loaded = 0; return 1; }
+    int IsLoadMap() override { return m_loaded; }
+    int ShowMap(int show) override {
+        m_log->showThread = std::this_thread::get_id();
+        if (!m_loaded) return 0;
+        m_shown = show;
+        return 1;
+    }
+    int IsShowMap() override { return m_shown; }
+    void LoadProject(const char*) override {}
+
+private:
+    MapLog* m_log;
+    int m_loaded = 0, m_shown = 0;
+};
+
+void useSlowMaps(CFrameViewer* frame, MapLog* log) {
+    CViewRect* w = frame->GetViewRect();
+    w->ReplaceMapManager(new CMapManager(w, 1, [log](int, CMapManager* m, CViewVirtual* v) {
+        return new SlowMapLayer(m, v, log);
+    }));
+}
+
+TEST_F(FrameBehaviour, ShowMapReadsTheDefaultMapsOnAWorkerAndShowsThemOnTheWindowThread) {
+    Load(kRasterInfo);
+    MapLog log;
+    useSlowMaps(frame, &log);
+    Command(2274);
+    // The command returned while the maps are still being read: the frame is in its progress
+    // layout, takes its messages and refuses to close under the worker.
+    EXPECT_TRUE(frame->GetState() & kStProgress);
+    EXPECT_FALSE(frame->GetViewRect()->IsShowMap());
+    frame->SendMessage(kMsgStatusText, reinterpret_cast<WPARAM>("reading maps"), 0);
+    plat::ui::ProcessEvents(20);
+    EXPECT_STREQ(frame->GetStatusPaneText(1), "reading maps");
+    EXPECT_FALSE(frame->DestroyWindow());
+    ASSERT_NE(frame->GetSafeHwnd(), nullptr);
+    Command(2274);  // a second request while the first runs starts nothing
+    log.release = true;
+    ASSERT_TRUE(waitFor([&] { return !(frame->GetState() & kStProgress); }));
+    EXPECT_NE(log.loadThread, std::this_thread::get_id());
+    EXPECT_EQ(log.showThread, std::this_thread::get_id());
+    EXPECT_TRUE(frame->GetViewRect()->IsShowMap());
+    EXPECT_TRUE(boxes.empty());
+    EXPECT_TRUE(frame->GetViewRect()->IsViewerFree()) << "the worker unlocked the view";
+    // Loaded maps are hidden and shown again at once, without a worker.
+    Command(2274);
+    EXPECT_FALSE(frame->GetViewRect()->IsShowMap());
+    EXPECT_FALSE(frame->GetState() & kStProgress);
+}
+
+TEST_F(FrameBehaviour, ShowMapWithoutAMapForTheAreaSaysSoAndLeavesTheProgressLayout) {
+    Load(kRasterInfo);
+    MapLog log;
+    log.defaultResult = -1;
+    log.release = true;
+    useSlowMaps(frame, &log);
+    Command(2274);
+    ASSERT_TRUE(waitFor([&] { return !(frame->GetState() & kStProgress); }));
+    EXPECT_EQ(boxes, std::vector<std::string>{"No map for this area !"});
+    EXPECT_FALSE(frame->GetViewRect()->IsShowMap());
+    EXPECT_TRUE(frame->DestroyWindow());
+    frame = nullptr;
 }
 
 }  // namespace

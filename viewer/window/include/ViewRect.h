@@ -65,6 +65,8 @@ public:
     CFrame* GetFrame() { return m_pFrame; }
     CShapeManager* GetManager() { return m_pShapeManager; }
     CMapManager* GetMapManager() { return m_pMapManager; }
+    // Puts another map-layer manager in place of the window's own (deleted with its layers).
+    void ReplaceMapManager(CMapManager* manager);
     CGeoTransform& GetGeoTransform() { return m_GeoTransform; }
 
     // ---- views and layers
