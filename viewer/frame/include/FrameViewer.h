@@ -83,6 +83,11 @@ public:
     // image window outside a frame; notify, when given, leaves its progress layout at the end.
     void OnMenuSaveas();
     void OnVrCmSaveBox();
+    // "Save frame": the selection frame's rectangle out of every source file of the active
+    // view, one prompt per file (a cancelled prompt passes over that file), on a worker. The
+    // static form serves an image window outside a frame.
+    void OnCmenuSaveSubset();
+    static void SaveSubset(CViewRect* window, CWnd* parent, CMeterInfoBase* progress);
     static void SaveAs(CViewRect* window, CMeterInfoBase* progress, CWnd* parent,
                        CFrameViewer* notify);
 
@@ -262,6 +267,8 @@ private:
     void grayOrPseudo(bool gray);
     void showMap();
     void onMapsLoaded(int outcome);
+    static void saveFrame(CViewRect* window, CWnd* parent, CMeterInfoBase* progress,
+                          CFrameViewer* notify);
     void toggleFileInfo();
     void openHelp();
     bool closeAllowed();

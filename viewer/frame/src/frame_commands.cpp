@@ -344,6 +344,7 @@ void CFrameViewer::runCommand(UINT id) {
         case 2293: saveVector(); break;
         case 2262: OnMenuSaveas(); break;
         case 1882: OnVrCmSaveBox(); break;
+        case 1885: OnCmenuSaveSubset(); break;
         case 1900: SetMode(kModePointer); break;
         case 1893: SetMode(kModeHand); break;
         case 1902: SetMode(kModeZoomIn); break;

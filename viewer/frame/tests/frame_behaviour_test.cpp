@@ -17,6 +17,9 @@
 #include <thread>
 
 #include "FrameMessages.h"
+#include "FrameSaveFrame.h"
+#include "RecentFiles.h"
+#include "plat/ui/filedialog.h"
 #include "FrameViewer.h"
 #include "GlobalSettings.h"
 #include "MapManager.h"
@@ -585,6 +588,107 @@ TEST_F(FrameBehaviour, ShowMapWithoutAMapForTheAreaSaysSoAndLeavesTheProgressLay
     EXPECT_FALSE(frame->GetViewRect()->IsShowMap());
     EXPECT_TRUE(frame->DestroyWindow());
     frame = nullptr;
+}
+
+}  // namespace
+
+namespace {
+
+// A view of three files' channels: "red" and "green" of a.rdp, "red" of a.rdp again, and
+// "blue" of b.rdp; each channel view shows every second pixel from (10, 20).
+class ChannelsView : public TestView {
+public:
+    ChannelsView() : TestView(kRasterInfo) {
+        m_channel.SetScale(1);
+        m_channel.Step(2, 10, 20);
+    }
+    int GetNumChannel() override { return 5; }
+    void GetChannelName(char* b, int n, int c) override { std::snprintf(b, n, "%s", kNames[c]); }
+    void GetChannelPathName(char* b, int n, int c) override { std::snprintf(b, n, "%s", kPaths[c]); }
+    CViewVirtual* GetChannelView(int) override { return &m_channel; }
+    void SaveBox(const char* path, RECT& box, int step, int channel, unsigned long mask,
+                 CMeterInfoBase*) override {
+        saved.push_back({path, box, step, channel, static_cast<uint32_t>(mask)});
+        saveThread = std::this_thread::get_id();
+    }
+    struct Saved {
+        std::string path;
+        RECT box;
+        int step, channel;
+        uint32_t mask;
+    };
+    std::vector<Saved> saved;
+    std::thread::id saveThread;
+
+private:
+    struct Channel : TestView {
+        Channel() : TestView(kRasterInfo) {}
+        void Step(int s, int x, int y) {
+            m_offsetStep = s;
+            m_subsetX = x;
+            m_subsetY = y;
+        }
+        const char* GetFileFormatName() override { return "RDP"; }
+        const char* GetFileFormatExt() override { return "rdp"; }
+    } m_channel;
+    static constexpr const char* kNames[5] = {"red", "green", "red", "", "blue"};
+    static constexpr const char* kPaths[5] = {"/d/a.rdp", "/d/a.rdp", "/d/a.rdp", "/d/c.rdp", "/d/b.rdp"};
+};
+
+TEST(SourceFiles, RepeatedAndEmptyChannelsAreLeftOut) {
+    const std::vector<SourceFile> files = GroupSourceFiles(
+        {{"red", "/d/a.rdp"}, {"green", "/d/a.rdp"}, {"red", "/d/a.rdp"}, {"", "/d/c.rdp"},
+         {"blue", "/d/b.rdp"}, {"red", "/d/e.rdp"}, {"x", ""}});
+    ASSERT_EQ(files.size(), 3u);
+    EXPECT_EQ(files[0].path, "/d/a.rdp");
+    EXPECT_EQ(files[0].Mask(), 0x3u);
+    EXPECT_EQ(files[1].path, "/d/b.rdp");
+    EXPECT_EQ(files[1].firstChannel, 4);
+    // A known name in a new file is a channel of that file.
+    EXPECT_EQ(files[2].path, "/d/e.rdp");
+    EXPECT_EQ(files[2].firstChannel, 5);
+    EXPECT_EQ(files[2].Mask(), 0x1u);
+}
+
+TEST_F(FrameBehaviour, SaveFrameCutsTheFrameOutOfEveryFileOnAWorker) {
+    auto* view = new ChannelsView;
+    frame->LoadLayer(view, 1);
+    ASSERT_TRUE(waitFor([&] { return parent.Count(kLayerReady) > 0; }));
+    RECT whole{0, 0, 299, 199}, r{5, 6, 14, 25};
+    frame->GetViewRect()->SetShapeFrameMaxRect(&whole);
+    frame->GetViewRect()->SetShapeFrameRect(&r);
+    RECT set{};
+    frame->GetViewRect()->GetShapeFrameRect(&set);
+    ASSERT_EQ(set.right, 14);
+    std::vector<std::string> filters;
+    int prompt = 0;
+    CFileDialog::SetTestHook([&](CFileDialog::Request& q) -> INT_PTR {
+        filters.push_back(q.filters.empty() ? "" : q.filters[0].first + "|" + q.filters[0].second);
+        if (++prompt == 1) {
+            q.chosen = {"/out/a_part.rdp"};
+            return IDOK;
+        }
+        return IDCANCEL;  // the second file is passed over
+    });
+    Command(1885);
+    CFileDialog::SetTestHook({});
+    ASSERT_TRUE(waitFor([&] { return !(frame->GetState() & kStProgress); }));
+    EXPECT_EQ(prompt, 2);
+    EXPECT_EQ(filters[0], "RDP (*.rdp)|*.rdp");
+    ASSERT_EQ(view->saved.size(), 1u);
+    const ChannelsView::Saved& s = view->saved[0];
+    EXPECT_EQ(s.path, "/out/a_part.rdp");
+    // Display (5, 6)-(14, 25) at step 2 from (10, 20): file (20, 32)-(39, 71).
+    EXPECT_EQ(s.box.left, 20);
+    EXPECT_EQ(s.box.top, 32);
+    EXPECT_EQ(s.box.right, 39);
+    EXPECT_EQ(s.box.bottom, 71);
+    EXPECT_EQ(s.step, 1);
+    EXPECT_EQ(s.channel, 0);
+    EXPECT_EQ(s.mask, 0x3u);
+    EXPECT_NE(view->saveThread, std::this_thread::get_id());
+    EXPECT_EQ(GetLastDir("Subset\\RDP"), "/out");
+    EXPECT_TRUE(frame->GetViewRect()->IsViewerFree());
 }
 
 }  // namespace
