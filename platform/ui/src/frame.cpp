@@ -46,6 +46,11 @@ protected:
             case QEvent::Close:
                 if (forwardEvent(this, e)) return true;
                 break;
+            case QEvent::Resize:
+                // A size the window manager gave: the user drags the border.
+                if (e->spontaneous())
+                    if (CWnd* w = WindowState::of(this)) w->WindowProc(WM_SIZING, 0, 0);
+                break;
             default:
                 break;
         }

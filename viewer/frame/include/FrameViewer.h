@@ -108,6 +108,9 @@ public:
     void StatusBarSetParts(int count, const int* widths);
     void StatusBarSetText(const char* text, int pane, int = 0);
     void ShowProgressBar(int show);
+    // Set while the user drags the frame's border; closing notices of tools (1525) wait
+    // until it ends, when the image is redrawn in full once.
+    int IsSizing() const { return m_sizing; }
     CProgressCtrl* ProgressBar() { return &m_progress; }
     CButton* CancelButton() { return &m_cancel; }
 
@@ -293,6 +296,8 @@ private:
     std::vector<int> m_menuViews;     // view index per per-view popup of the frame menu
     std::vector<int> m_contextViews;  // the same for the context menu
     int m_sizing = 0;
+    std::vector<WPARAM> m_closedWhileSizing;  // 1525 codes kept for the end of the drag
+    void endSizing();
     bool m_destroying = false;
     bool m_mapJob = false;  // the default maps are being read
     bool m_inUpdate = false;

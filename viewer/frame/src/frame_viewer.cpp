@@ -230,9 +230,7 @@ void CFrameViewer::FitWindowToImage(int keepInside) {
         const int h = static_cast<int>(in.imageHeight * in.zoom + 0.5);
         if (keepInside || fit.clipped || now.bottom - now.top >= h) break;
     }
-    m_sizing = 0;
-    m_view.ClearRasterDataReady();
-    RedrawView();
+    endSizing();
 }
 
 int CFrameViewer::ms_iMainDlgBottom = 0;
@@ -467,8 +465,26 @@ LRESULT CFrameViewer::onLayerState(WPARAM wParam, LPARAM lParam) {
     }
 }
 
+namespace {
+constexpr UINT_PTR kSizingTimer = 0x5A1;
+constexpr UINT kSizingQuietMs = 250;  // no new size for this long ends the drag
+}  // namespace
+
+void CFrameViewer::endSizing() {
+    KillTimer(kSizingTimer);
+    m_sizing = 0;
+    m_view.ClearRasterDataReady();
+    RedrawView();
+    std::vector<WPARAM> closed;
+    closed.swap(m_closedWhileSizing);
+    for (WPARAM code : closed) onToolClosed(code);
+}
+
 LRESULT CFrameViewer::onToolClosed(WPARAM wParam) {
-    if (m_sizing) return 0;
+    if (m_sizing) {
+        m_closedWhileSizing.push_back(wParam);
+        return 0;
+    }
     uint32_t clear = 0;
     switch (static_cast<int>(wParam)) {
         case 1: case 3: clear = kStPaletteLevels; break;
@@ -562,6 +578,16 @@ LRESULT CFrameViewer::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
             return CFrameWndEx::WindowProc(message, wParam, lParam);
         case WM_SIZE:
             AdjustDockingLayout();
+            return CFrameWndEx::WindowProc(message, wParam, lParam);
+        case WM_SIZING:
+            m_sizing = 1;
+            SetTimer(kSizingTimer, kSizingQuietMs);
+            return TRUE;
+        case WM_TIMER:
+            if (wParam == kSizingTimer) {
+                endSizing();
+                return 0;
+            }
             return CFrameWndEx::WindowProc(message, wParam, lParam);
         default:
             return CFrameWndEx::WindowProc(message, wParam, lParam);

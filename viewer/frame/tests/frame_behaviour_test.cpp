@@ -61,8 +61,11 @@ public:
     const char* GetFileName(int) override { return "/data/test.rdp"; }
     int GetSizePixel() override { return 1; }
     int GetNumRasterOperation() override { return 1; }
-    void DrawRect(HDC, unsigned char*, int, int, int, int, int, int, int, double, int, int,
-                  int) override {}
+    void DrawRect(HDC, unsigned char*, int, int, int, int, int, int, int, double, int,
+                  int reread, int) override {
+        if (reread) ++fullDraws;
+    }
+    int fullDraws = 0;
     void SetScale(double s) override { m_scale = s; }
     // Its popup for the frame menu (command 4): "Layer" with items 5001, 5002; chosen items
     // and display blocks are recorded.
@@ -689,6 +692,31 @@ TEST_F(FrameBehaviour, SaveFrameCutsTheFrameOutOfEveryFileOnAWorker) {
     EXPECT_NE(view->saveThread, std::this_thread::get_id());
     EXPECT_EQ(GetLastDir("Subset\\RDP"), "/out");
     EXPECT_TRUE(frame->GetViewRect()->IsViewerFree());
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(FrameBehaviour, ToolNoticesWaitForTheEndOfABorderDragWhichRedrawsOnce) {
+    auto* view = new TestView(kRasterInfo);
+    frame->LoadLayer(view, 1);
+    ASSERT_TRUE(waitFor([&] { return parent.Count(kLayerReady) > 0; }));
+    Command(1917);
+    ASSERT_TRUE(frame->GetState() & kStBrightness);
+    plat::ui::ProcessEvents(20);
+    frame->SendMessage(WM_SIZING, 0, 0);
+    EXPECT_EQ(frame->IsSizing(), 1);
+    // The brightness dialog closes during the drag: the notice is answered 0 and kept.
+    EXPECT_EQ(frame->SendMessage(kMsgToolClosed, 2, 0), 0);
+    EXPECT_TRUE(frame->GetState() & kStBrightness);
+    frame->SendMessage(WM_SIZING, 0, 0);
+    const int before = view->fullDraws;
+    ASSERT_TRUE(waitFor([&] { return frame->IsSizing() == 0; }, 3000));
+    plat::ui::ProcessEvents(20);
+    EXPECT_FALSE(frame->GetState() & kStBrightness) << "the kept notice took effect";
+    EXPECT_EQ(view->fullDraws, before + 1);
+    EXPECT_EQ(frame->SendMessage(kMsgToolClosed, 2, 0), 1);
 }
 
 }  // namespace
