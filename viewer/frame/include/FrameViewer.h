@@ -139,6 +139,8 @@ public:
 
     // ---- accessors
     CViewRect* GetViewRect() { return &m_view; }
+    CMenu* GetMenu() { return &m_menu; }
+    CMFCRibbonBar* GetRibbonBar() { return &m_ribbon; }
     CViewerMeterInfo* GetMeter() { return &m_meter; }
     int GetNumView() const { return m_view.GetNumView(); }
     int GetViewerId() const { return m_viewerId; }
@@ -170,6 +172,12 @@ public:
     int AffineImageWidth() { return m_view.AffineImageWidth(); }
     int AffineImageHeight() { return m_view.AffineImageHeight(); }
     void ClearRasterDataBuffer() { m_view.ClearRasterDataReady(); }
+    void DrawRect(int index, HDC hdc, unsigned char* buffer, int lineSize, int x0, int y0,
+                  int hpos, int vpos, int width, int height, double scaleInverse, int noFileRead,
+                  int reread, int external) {
+        m_view.DrawRect(index, hdc, buffer, lineSize, x0, y0, hpos, vpos, width, height,
+                        scaleInverse, noFileRead, reread, external);
+    }
     void DrawRect(HDC hdc, unsigned char* buffer, int lineSize, int x0, int y0, int hpos,
                   int vpos, int width, int height, double scaleInverse, int noFileRead) {
         m_view.DrawRect(hdc, buffer, lineSize, x0, y0, hpos, vpos, width, height, scaleInverse,
@@ -235,6 +243,12 @@ public:
         return m_view.UserViewProc(cmd, data, param);
     }
     int ViewProc(unsigned cmd, void* data, int64_t param) { return m_view.ViewProc(cmd, data, param); }
+    int ViewProc(int index, unsigned cmd, void* data, int64_t param) {
+        return m_view.ViewProc(index, cmd, data, param);
+    }
+    int UserViewProc(int index, unsigned cmd, void* data, int64_t param) {
+        return m_view.UserViewProc(index, cmd, data, param);
+    }
 
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
     BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
@@ -287,6 +301,8 @@ private:
     CProgressCtrl m_progress;
     CButton m_cancel;
     CViewRect m_view;
+    CMenu m_menu{this};
+    CMFCRibbonBar m_ribbon;
     CViewerMeterInfo m_meter;
     RecentFiles m_recent;
     uint32_t m_state = 0;

@@ -99,6 +99,7 @@ void CFrameViewer::applyLook(UINT look) {
     m_lookType = look;
     const int style = LookStyleIndex(look);
     if (style >= 0) CFrameWndEx::ApplyStyle(style);
+    if (style >= 0) m_ribbon.SetWindows7Look(look == 2288);
 }
 
 int CFrameViewer::onCreate() {
@@ -546,6 +547,11 @@ LRESULT CFrameViewer::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
         case kMsgWorkerKilled:
             m_mapJob = false;  // a map job that died posts nothing else
             SendMessage(kMsgProgressLayout, 0, 0);
+            return 0;
+        case viewmsg::kRotateRequest:
+            return TestOpenDlgAndCloseConflict(0x80000) ? 0 : 1;
+        case viewmsg::kRotateAngle:
+            if (lParam) SetAngleToDlgWORotate(*reinterpret_cast<const double*>(lParam));
             return 0;
         case kMsgMapsLoaded:
             onMapsLoaded(static_cast<int>(wParam));

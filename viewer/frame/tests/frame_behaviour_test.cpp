@@ -720,3 +720,64 @@ TEST_F(FrameBehaviour, ToolNoticesWaitForTheEndOfABorderDragWhichRedrawsOnce) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(FrameBehaviour, RotationByDraggingAsksTheFrameAboutConflictingDialogs) {
+    Load(kRasterInfo);
+    Command(1926);
+    ASSERT_TRUE(frame->GetState() & kStMagnifier);
+    CViewRect* w = frame->GetViewRect();
+    answer = IDNO;
+    w->PawRotateModeBegin(CPoint(40, 40));
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0], "Some dialogs are needs to close !\n\tContinue ?");
+    EXPECT_FALSE(w->IsRotating());
+    EXPECT_TRUE(frame->GetState() & kStMagnifier);
+    answer = IDYES;
+    w->PawRotateModeBegin(CPoint(40, 40));
+    EXPECT_TRUE(w->IsRotating());
+    EXPECT_FALSE(frame->GetState() & kStMagnifier);
+    w->PawRotateModeEnd(CPoint(40, 40));
+    EXPECT_FALSE(w->IsRotating());
+    // In the progress layout the affine display is not allowed: no question, no rotation.
+    boxes.clear();
+    frame->ShowProgressBar(SW_SHOW);
+    w->PawRotateModeBegin(CPoint(40, 40));
+    EXPECT_FALSE(w->IsRotating());
+    EXPECT_TRUE(boxes.empty());
+    frame->ShowProgressBar(SW_HIDE);
+}
+
+TEST_F(FrameBehaviour, MenuRibbonAndTheIndexFormsOfTheViewCalls) {
+    CMenu* menu = frame->GetMenu();
+    ASSERT_NE(menu, nullptr);
+    EXPECT_EQ(menu->GetMenuItemCount(), 7u);  // File ... View
+    frame->UpdateMenuItems();
+    EXPECT_EQ(menu->GetMenuState(1920) & MF_GRAYED, MF_GRAYED);  // close needs an image
+    auto* view = new TestView(kRasterInfo);
+    frame->LoadLayer(view, 1);
+    ASSERT_TRUE(waitFor([&] { return parent.Count(kLayerReady) > 0; }));
+    EXPECT_EQ(menu->GetMenuState(1920) & MF_GRAYED, 0u);
+    Command(1900);
+    EXPECT_EQ(menu->GetMenuState(1900) & MF_CHECKED, MF_CHECKED);
+
+    Command(2288);
+    EXPECT_TRUE(frame->GetRibbonBar()->IsWindows7Look());
+    Command(2251);
+    EXPECT_FALSE(frame->GetRibbonBar()->IsWindows7Look());
+
+    view->calls.clear();
+    frame->ViewProc(0, 20, nullptr, 7);
+    frame->UserViewProc(0, 21, nullptr, 1);
+    EXPECT_EQ(frame->ViewProc(1, 20, nullptr, 7), 0);  // no view 1
+    ASSERT_EQ(view->calls.size(), 1u);
+    EXPECT_EQ(view->calls[0], (std::pair<unsigned, int64_t>{20, 7}));
+    const int draws = view->fullDraws;
+    std::vector<unsigned char> buffer(3 * 16 * 8);
+    frame->DrawRect(0, nullptr, buffer.data(), 48, 0, 0, 0, 0, 16, 8, 1.0, 0, 1, 1);
+    frame->DrawRect(5, nullptr, buffer.data(), 48, 0, 0, 0, 0, 16, 8, 1.0, 0, 1, 1);
+    EXPECT_EQ(view->fullDraws, draws + 1);
+}
+
+}  // namespace

@@ -262,6 +262,7 @@ public:
                      double& distance);
     int TransvertToMeter(ShapeParam* in, ShapeParam* out);
     void PawRotateModeBegin(CPoint p);
+    bool IsRotating() const { return m_bRotateMode != 0; }
     void PawRotateModeMove(CPoint p);
     void PawRotateModeEnd(CPoint p);
     void ChangeProjection();

@@ -382,6 +382,9 @@ double angleAbout(CPoint p, int cx, int cy) {
 
 void CViewRect::PawRotateModeBegin(CPoint p) {
     if (!IsViewerFree()) return;
+    // The frame closes the dialogs that conflict with the affine display, or refuses.
+    if (CWnd* parent = GetParent())
+        if (parent->SendMessage(viewmsg::kRotateRequest, 0, 0) != 0) return;
     RECT c{};
     GetClientRect(&c);
     const int cw = c.right - c.left, ch = c.bottom - c.top;
@@ -404,6 +407,11 @@ void CViewRect::PawRotateModeMove(CPoint p) {
     if (!m_bRotateMode) return;
     const int cx = m_RotateWidth / 2, cy = m_RotateHeight / 2;
     const double d = angleAbout(p, cx, cy) - angleAbout(CPoint(m_DragX, m_DragY), cx, cy);
+    int flipV = 0, flipH = 0;
+    double sx = 1, sy = 1, angle = 0;
+    GetAffineData(flipV, flipH, sx, sy, angle);
+    double shown = angle - d * 180.0 / M_PI;
+    SendToParent(viewmsg::kRotateAngle, 0, reinterpret_cast<LPARAM>(&shown));
     RECT c{};
     GetClientRect(&c);
     const double co = std::cos(d), si = std::sin(d);
