@@ -314,6 +314,7 @@ private:
     int m_sizing = 0;
     std::vector<WPARAM> m_closedWhileSizing;  // 1525 codes kept for the end of the drag
     void endSizing();
+    int minimumFrameWidth() const;
     bool m_destroying = false;
     bool m_mapJob = false;  // the default maps are being read
     bool m_inUpdate = false;

@@ -16,6 +16,7 @@
 #include "plat/files.h"
 #include "plat/process.h"
 #include "plat/ui/app.h"
+#include "plat/ui/minsize.h"
 #include "plat/ui/msgbox.h"
 #include "plat/ui/winmetrics.h"
 
@@ -110,6 +111,8 @@ int CFrameViewer::onCreate() {
                [](UINT id) { return std::string(ToolBarTip(id)); });
     AddToolBar(2298, "GeoKMLToolBar", MapToolBarCommands(), DrawToolBarButton,
                [](UINT id) { return std::string(ToolBarTip(id)); });
+    // Never narrower than the menu bar needs, whatever the image (a 24 x 16 one included).
+    plat::ui::SetMinimumClientSize(this, MenuBarWidthHint(), 0);
     m_mapViewerPresent = plat::FileSize(MapViewerArchive(libraryFolder())) >= 0;
     CWnd* bar = StatusBar();
     if (!bar) return -1;
@@ -183,7 +186,12 @@ void CFrameViewer::applyProgressLayout(bool progress) {
         m_progress.MoveWindow(&l.bar);
         m_cancel.MoveWindow(&l.cancel);
     } else {
-        const std::vector<int> w = NormalStatusWidths(width);
+        int texts[4];
+        for (int pane = 0; pane < 4; ++pane) {
+            const CString text = GetStatusPaneText(pane + 1);
+            texts[pane] = text.IsEmpty() ? 0 : StatusTextWidth(text.GetString());
+        }
+        const std::vector<int> w = NormalStatusWidths(width, texts);
         StatusBarSetParts(4, w.data() + 1);
     }
 }
@@ -221,6 +229,7 @@ void CFrameViewer::FitWindowToImage(int keepInside) {
         in.hScrollHeight = GetSystemMetrics(SM_CYHSCROLL);
         in.vScrollWidth = GetSystemMetrics(SM_CXVSCROLL);
         in.keepInside = keepInside != 0;
+        in.minWidth = minimumFrameWidth();
         const FitResult fit = ComputeFitWindow(in);
         if (!fit.changed) break;
         SetWindowPos(nullptr, fit.frame.left, fit.frame.top, fit.frame.right - fit.frame.left,
@@ -232,6 +241,14 @@ void CFrameViewer::FitWindowToImage(int keepInside) {
         if (keepInside || fit.clipped || now.bottom - now.top >= h) break;
     }
     endSizing();
+}
+
+int CFrameViewer::minimumFrameWidth() const {
+    RECT frame{}, free{};
+    GetWindowRect(&frame);
+    GetFreeClientRect(&free);
+    const int decoration = std::max<int>(0, (frame.right - frame.left) - (free.right - free.left));
+    return MenuBarWidthHint() + decoration;
 }
 
 int CFrameViewer::ms_iMainDlgBottom = 0;
@@ -410,6 +427,7 @@ void CFrameViewer::refreshStatus() {
     StatusBarSetText(position, 1);
     StatusBarSetText(value, 2);
     StatusBarSetText(geo, 3);
+    layoutStatusBar();  // the panes follow their texts
 }
 
 LRESULT CFrameViewer::onLayerState(WPARAM wParam, LPARAM lParam) {

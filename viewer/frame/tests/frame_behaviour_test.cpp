@@ -781,3 +781,52 @@ TEST_F(FrameBehaviour, MenuRibbonAndTheIndexFormsOfTheViewCalls) {
 }
 
 }  // namespace
+
+namespace {
+
+class TinyView : public TestView {
+public:
+    TinyView() : TestView(kRasterInfo) {
+        m_width = 24;
+        m_height = 16;
+    }
+};
+
+TEST_F(FrameBehaviour, AFrameOnATinyImageStillShowsItsWholeMenuBar) {
+    frame->LoadLayer(new TinyView, 1);
+    ASSERT_TRUE(waitFor([&] { return parent.Count(kLayerReady) > 0; }));
+    Command(1895);  // fit the window to the image
+    plat::ui::ProcessEvents(50);
+    auto* mw = qobject_cast<QMainWindow*>(frame->GetWidget());
+    ASSERT_NE(mw, nullptr);
+    QMenuBar* bar = mw->menuBar();
+    ASSERT_EQ(bar->actions().size(), 7);
+    for (QAction* a : bar->actions()) {
+        const QRect g = bar->actionGeometry(a);
+        EXPECT_TRUE(!g.isEmpty() && bar->rect().contains(g)) << a->text().toStdString();
+    }
+    RECT r{};
+    frame->GetViewRect()->GetClientRect(&r);
+    EXPECT_GE(r.right - r.left, 24);
+}
+
+TEST_F(FrameBehaviour, TheGeographicTextIsWholeInANarrowFrame) {
+    Load(kRasterInfo);
+    frame->MoveWindow(100, 100, 480, 300);
+    plat::ui::ProcessEvents(50);
+    const char* geo = "B=55 45'12.35\" N  L=37 37'08.10\" E  H=156 m";
+    frame->StatusBarSetText("100 %", 0);
+    frame->StatusBarSetText("10, 20", 1);
+    frame->StatusBarSetText("117", 2);
+    frame->StatusBarSetText(geo, 3);
+    frame->AdjustDockingLayout();
+    plat::ui::ProcessEvents(50);
+    RECT client{};
+    frame->GetFreeClientRect(&client);
+    int used = 0;
+    for (int pane = 1; pane <= 3; ++pane) used += frame->StatusPaneWidth(pane);
+    EXPECT_LE(used + frame->StatusTextWidth(geo), client.right - client.left);
+    EXPECT_GE(frame->StatusPaneWidth(2), frame->StatusTextWidth("10, 20"));
+}
+
+}  // namespace

@@ -78,6 +78,8 @@ public:
     // Menu bar from a table of top-level popups; replaces the previous one.
     void SetMenuBar(const std::vector<MenuItem>& popups);
     int MenuBarCount() const;  // top-level items
+    // The width the menu bar needs to show all its top-level items on one line.
+    int MenuBarWidthHint() const;
     // Appends a top-level popup; returns its position.
     int AppendMenuPopup(const char* caption, const std::vector<MenuItem>& items);
     // Removes the top-level items from position `first` on.
@@ -106,6 +108,8 @@ public:
     int StatusPaneWidth(int pane) const;
     void SetStatusPaneText(int pane, const char* text);
     CString GetStatusPaneText(int pane) const;
+    // Width a pane needs to show text whole (its frame included).
+    int StatusTextWidth(const char* text) const;
 
     // Makes `window` (a child of this frame) fill the area left by the bars.
     void SetClientWindow(CWnd* window);
