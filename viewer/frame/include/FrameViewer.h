@@ -317,6 +317,7 @@ private:
     int minimumFrameWidth() const;
     bool m_destroying = false;
     bool m_mapJob = false;  // the default maps are being read
+    bool m_mapResetPending = false;
     bool m_inUpdate = false;
     std::vector<std::unique_ptr<ToolSlot>> m_tools;
 };

@@ -316,6 +316,10 @@ void CFrameViewer::onMapsLoaded(int outcome) {
     m_view.ShowMap(1);
     SendMessage(kMsgProgressLayout, 0, 0);
     RedrawView();
+    if (m_mapResetPending) {
+        m_mapResetPending = false;
+        SendMessage(kMsgLayerState, 0, kLayerMapReset);
+    }
 }
 
 void CFrameViewer::toggleFileInfo() {

@@ -467,6 +467,10 @@ LRESULT CFrameViewer::onLayerState(WPARAM wParam, LPARAM lParam) {
             UpdateMenuItems();
             return 0;
         case kLayerMapReset: {
+            if (m_mapJob) {  // the worker holds the map layers: reset when it reports
+                m_mapResetPending = true;
+                return 0;
+            }
             const bool shown = m_view.IsShowMap() != 0;
             m_view.DestroyMap();
             if (shown) showMap();

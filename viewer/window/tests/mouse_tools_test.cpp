@@ -324,3 +324,31 @@ TEST(MouseTools, TheZoomBandShowsWhileDraggedAndLeavesNothingBehind) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(MouseTools, TheMeasuringLineShowsWhileDraggedAndGoesWithTheRelease) {
+    ByteImage img(400, 300, [](int, int) { return 90; });
+    Tool t;
+    t.Load(img.MakeView());
+    WindowRig::Pump();
+    const Shot plain = Render(t.window, 100, 80);
+    t.Press(12, CPoint(10, 10));
+    t.window.OnMouseMove(MK_LBUTTON, CPoint(70, 50));
+    WindowRig::Pump();
+    const Shot dragged = Render(t.window, 100, 80);
+    // Somewhere along the line from (10, 10) to (70, 50) the picture changed.
+    int changed = 0;
+    for (int k = 0; k <= 60; ++k) {
+        const int x = 10 + k, y = 10 + (k * 40) / 60;
+        for (int dy = -1; dy <= 1; ++dy) changed += dragged.At(x, y + dy) != plain.At(x, y + dy);
+    }
+    EXPECT_GT(changed, 30);
+    EXPECT_EQ(dragged.At(90, 10), plain.At(90, 10));  // far from it nothing changed
+    t.window.OnLButtonUp(0, CPoint(70, 50));
+    WindowRig::Pump();
+    const Shot after = Render(t.window, 100, 80);
+    EXPECT_TRUE(Differences(after, plain).empty());
+}
+
+}  // namespace
