@@ -219,6 +219,23 @@ TEST_P(FrameOnFile, PictureOfAFrameOnATinyImage) {
     dialog_layout::Shot(*frame, std::string("frame_tiny_") + (GetParam() ? "block" : "row"));
 }
 
+// A picture of the zoom band being dragged over a real image (DARUR_SHOTS).
+TEST_P(FrameOnFile, PictureOfTheZoomBand) {
+    const char* shots = std::getenv("DARUR_SHOTS");
+    if (!shots || !*shots) GTEST_SKIP() << "pictures only: set DARUR_SHOTS";
+    if (!std::filesystem::exists(SamplePath("geotiff/SanAnd_dem.tif"))) GTEST_SKIP() << "sample missing";
+    const std::string path = Rdp("SanAnd_dem.tif");
+    ASSERT_FALSE(path.empty());
+    ASSERT_TRUE(Open(path));
+    frame->OnCommand(1902, 0);  // zoom in
+    CViewRect* view = frame->GetViewRect();
+    view->OnLButtonDown(MK_LBUTTON, CPoint(20, 30));
+    view->OnMouseMove(MK_LBUTTON, CPoint(90, 140));
+    plat::ui::ProcessEvents(50);
+    dialog_layout::Shot(*frame, std::string("frame_zoom_band_") + (GetParam() ? "block" : "row"));
+    view->OnLButtonUp(0, CPoint(90, 140));
+}
+
 TEST_P(FrameOnFile, StatusCoordinatesMatchGdal) {
 #ifndef DARUR_HAVE_GDAL
     GTEST_SKIP() << "GDAL is not available to this build";
