@@ -1,6 +1,7 @@
 #include "plat/ui/frame.h"
 
 #include <QAction>
+#include <QFontMetrics>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QKeyEvent>
@@ -45,6 +46,11 @@ protected:
             case QEvent::KeyRelease:
             case QEvent::Close:
                 if (forwardEvent(this, e)) return true;
+                break;
+            case QEvent::Resize:
+                // A size the window manager gave: the user drags the border.
+                if (e->spontaneous())
+                    if (CWnd* w = WindowState::of(this)) w->WindowProc(WM_SIZING, 0, 0);
                 break;
             default:
                 break;
@@ -261,6 +267,27 @@ void CFrameWndEx::SetMenuBar(const std::vector<MenuItem>& popups) {
         }
         m_impl->frame->setMenuBar(bar);
     });
+}
+
+int CFrameWndEx::MenuBarWidthHint() const {
+    int w = 0;
+    plat::ui::RunOnUiThread([&] {
+        if (m_impl->frame && m_impl->frame->menuBar()) w = m_impl->frame->menuBar()->sizeHint().width();
+    });
+    return w;
+}
+
+int CFrameWndEx::StatusTextWidth(const char* text) const {
+    const QString t = toQ(text ? text : "");
+    int w = 0;
+    plat::ui::RunOnUiThread([&] {
+        if (!m_impl->frame) return;
+        const QStatusBar* sb = m_impl->frame->statusBar();
+        const QFontMetrics fm(sb->font());
+        // text, the sunken frame and the label's margins on both sides
+        w = fm.horizontalAdvance(t) + 2 * sb->style()->pixelMetric(QStyle::PM_DefaultFrameWidth) + 8;
+    });
+    return w;
 }
 
 int CFrameWndEx::MenuBarCount() const {

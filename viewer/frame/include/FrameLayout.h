@@ -9,8 +9,10 @@
 #include "plat/mfc/geometry.h"
 #include "plat/wintypes.h"
 
-// Pane widths of the normal layout for a client width W: 0, 50, 200, 300, W.
-std::vector<int> NormalStatusWidths(int clientWidth);
+// Pane widths of the normal layout for a client width W: 0, 50, 200, 300, W. With the widths
+// the four texts need (scale, position, value, geographic), a window too narrow for the
+// geographic text after the first three gets those three only as wide as their texts.
+std::vector<int> NormalStatusWidths(int clientWidth, const int* textWidths = nullptr);
 
 struct ProgressLayout {
     std::vector<int> widths;  // 0, c, 2c, 3c with c = client width / 3
@@ -28,6 +30,7 @@ struct FitInput {
     int screenWidth, screenHeight;
     int hScrollHeight, vScrollWidth;
     bool keepInside;
+    int minWidth = 0;  // the frame is never made narrower (what its menu bar needs)
 };
 struct FitResult {
     RECT frame;

@@ -11,6 +11,8 @@ constexpr UINT kMsgStatusRefresh = 1527;   // wParam 1: view changed
 constexpr UINT kMsgContextMenu = 1532;     // wParam x, lParam y in screen pixels
 constexpr UINT kMsgMouseDown = 1533;
 constexpr UINT kMsgWorkerKilled = 1599;
+// The default maps' job ended: wParam 1 maps found, 0 none, 2 interrupted.
+constexpr UINT kMsgMapsLoaded = 1600;
 
 // lParam values of 1524.
 enum LayerState : int {

@@ -85,6 +85,11 @@ public:
     // image window outside a frame; notify, when given, leaves its progress layout at the end.
     void OnMenuSaveas();
     void OnVrCmSaveBox();
+    // "Save frame": the selection frame's rectangle out of every source file of the active
+    // view, one prompt per file (a cancelled prompt passes over that file), on a worker. The
+    // static form serves an image window outside a frame.
+    void OnCmenuSaveSubset();
+    static void SaveSubset(CViewRect* window, CWnd* parent, CMeterInfoBase* progress);
     static void SaveAs(CViewRect* window, CMeterInfoBase* progress, CWnd* parent,
                        CFrameViewer* notify);
 
@@ -108,6 +113,9 @@ public:
     void StatusBarSetParts(int count, const int* widths);
     void StatusBarSetText(const char* text, int pane, int = 0);
     void ShowProgressBar(int show);
+    // Set while the user drags the frame's border; closing notices of tools (1525) wait
+    // until it ends, when the image is redrawn in full once.
+    int IsSizing() const { return m_sizing; }
     CProgressCtrl* ProgressBar() { return &m_progress; }
     CButton* CancelButton() { return &m_cancel; }
 
@@ -136,6 +144,8 @@ public:
 
     // ---- accessors
     CViewRect* GetViewRect() { return &m_view; }
+    CMenu* GetMenu() { return &m_menu; }
+    CMFCRibbonBar* GetRibbonBar() { return &m_ribbon; }
     CViewerMeterInfo* GetMeter() { return &m_meter; }
     int GetNumView() const { return m_view.GetNumView(); }
     int GetViewerId() const { return m_viewerId; }
@@ -170,6 +180,12 @@ public:
     int AffineImageWidth() { return m_view.AffineImageWidth(); }
     int AffineImageHeight() { return m_view.AffineImageHeight(); }
     void ClearRasterDataBuffer() { m_view.ClearRasterDataReady(); }
+    void DrawRect(int index, HDC hdc, unsigned char* buffer, int lineSize, int x0, int y0,
+                  int hpos, int vpos, int width, int height, double scaleInverse, int noFileRead,
+                  int reread, int external) {
+        m_view.DrawRect(index, hdc, buffer, lineSize, x0, y0, hpos, vpos, width, height,
+                        scaleInverse, noFileRead, reread, external);
+    }
     void DrawRect(HDC hdc, unsigned char* buffer, int lineSize, int x0, int y0, int hpos,
                   int vpos, int width, int height, double scaleInverse, int noFileRead) {
         m_view.DrawRect(hdc, buffer, lineSize, x0, y0, hpos, vpos, width, height, scaleInverse,
@@ -235,6 +251,12 @@ public:
         return m_view.UserViewProc(cmd, data, param);
     }
     int ViewProc(unsigned cmd, void* data, int64_t param) { return m_view.ViewProc(cmd, data, param); }
+    int ViewProc(int index, unsigned cmd, void* data, int64_t param) {
+        return m_view.ViewProc(index, cmd, data, param);
+    }
+    int UserViewProc(int index, unsigned cmd, void* data, int64_t param) {
+        return m_view.UserViewProc(index, cmd, data, param);
+    }
 
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
     BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
@@ -269,6 +291,9 @@ private:
     void saveVector();
     void grayOrPseudo(bool gray);
     void showMap();
+    void onMapsLoaded(int outcome);
+    static void saveFrame(CViewRect* window, CWnd* parent, CMeterInfoBase* progress,
+                          CFrameViewer* notify);
     void toggleFileInfo();
     void openHelp();
     bool closeAllowed();
@@ -287,6 +312,8 @@ private:
     CProgressCtrl m_progress;
     CButton m_cancel;
     CViewRect m_view;
+    CMenu m_menu{this};
+    CMFCRibbonBar m_ribbon;
     CViewerMeterInfo m_meter;
     RecentFiles m_recent;
     uint32_t m_state = 0;
@@ -296,7 +323,12 @@ private:
     std::vector<int> m_menuViews;     // view index per per-view popup of the frame menu
     std::vector<int> m_contextViews;  // the same for the context menu
     int m_sizing = 0;
+    std::vector<WPARAM> m_closedWhileSizing;  // 1525 codes kept for the end of the drag
+    void endSizing();
+    int minimumFrameWidth() const;
     bool m_destroying = false;
+    bool m_mapJob = false;  // the default maps are being read
+    bool m_mapResetPending = false;
     bool m_inUpdate = false;
     std::vector<std::unique_ptr<ToolSlot>> m_tools;
     std::unique_ptr<CFrameViewerManager> m_manager;

@@ -28,7 +28,10 @@ bool SetLastDir(const char* folder, const char* name);
 
 bool IsRgbEntry(const std::string& entry);
 std::string MakeRgbEntry(const std::string& red, const std::string& green, const std::string& blue);
-// The three paths of a true-colour entry; false when it has fewer than four quotes.
+// An entry that starts with "'3'". Its three paths; false when it is no true-colour entry or
+// has fewer than two quotes after the mark. A path may itself hold quotes: the cut whose
+// three files exist is taken, else the one whose parts all start like the first (absolute
+// paths), else the first two quotes.
 bool SplitRgbEntry(const std::string& entry, std::string& red, std::string& green,
                    std::string& blue);
 // Text of the File-menu item: the red path + "->RGB" for a true-colour entry, else the entry.

@@ -1,5 +1,6 @@
 // The frame's commands, its Control-key shortcuts and the loading of layers.
 #include <cstring>
+#include <memory>
 
 #include "FormatSupport.h"
 #include "FrameKeys.h"
@@ -14,6 +15,7 @@
 #include "ShapeMifReader.h"
 #include "TagInfoDlg.h"
 #include "ViewVector.h"
+#include "ThreadList.h"
 #include "ViewerEntry.h"
 #include "plat/faultguard.h"
 #include "plat/files.h"
@@ -265,29 +267,59 @@ void CFrameViewer::grayOrPseudo(bool gray) {
     UpdateMenuItems();
 }
 
+namespace {
+
+// The default maps of the active view are read on a worker under the view's lock; the
+// frame learns the outcome by a posted message and shows the maps on its own thread.
+struct MapJob {
+    CViewRect* window;
+    CMeterInfoBase* progress;
+    HWND frame;
+};
+
+void mapJob(void* data, CMeterInfoBase*, HWND) {
+    std::unique_ptr<MapJob> job(static_cast<MapJob*>(data));
+    job->window->LockViewer();
+    WPARAM outcome = 0;
+    try {
+        outcome = job->window->LoadMap(job->progress) > 0 ? 1 : 0;
+    } catch (CException* e) {  // cancelled or failed: the maps read so far are shown
+        e->Delete();
+        outcome = 2;
+    }
+    job->window->UnLockViewer();
+    ::PostMessage(job->frame, kMsgMapsLoaded, outcome, 0);
+}
+
+}  // namespace
+
 void CFrameViewer::showMap() {
-    if (!m_view.IsViewerFree()) return;
+    if (m_mapJob || !m_view.IsViewerFree()) return;
     if (m_view.IsShowMap()) {
         m_view.ShowMap(0);
     } else if (m_view.IsLoadMap()) {
         m_view.ShowMap(1);
     } else {
         SendMessage(kMsgProgressLayout, SW_SHOW, 0);
-        m_view.LockViewer();
-        int loaded = 0;
-        try {
-            loaded = m_view.LoadMap(&m_meter);
-        } catch (CException* e) {
-            e->Delete();
-        }
-        if (!loaded)
-            ::MessageBox(m_view.GetSafeHwnd(), FrameString(kStrNoMap).c_str(),
-                         FrameString(kStrViewer).c_str(), MB_OK);
-        m_view.UnLockViewer();
-        m_view.ShowMap(1);
-        SendMessage(kMsgProgressLayout, 0, 0);
+        m_mapJob = true;
+        Run("", mapJob, new MapJob{&m_view, &m_meter, GetSafeHwnd()}, &m_meter, GetSafeHwnd());
+        return;
     }
     UpdateMenuItems();
+}
+
+void CFrameViewer::onMapsLoaded(int outcome) {
+    m_mapJob = false;
+    if (outcome == 0)
+        ::MessageBox(m_view.GetSafeHwnd(), FrameString(kStrNoMap).c_str(),
+                     FrameString(kStrViewer).c_str(), MB_OK);
+    m_view.ShowMap(1);
+    SendMessage(kMsgProgressLayout, 0, 0);
+    RedrawView();
+    if (m_mapResetPending) {
+        m_mapResetPending = false;
+        SendMessage(kMsgLayerState, 0, kLayerMapReset);
+    }
 }
 
 void CFrameViewer::toggleFileInfo() {
@@ -317,6 +349,7 @@ void CFrameViewer::runCommand(UINT id) {
         case 2293: saveVector(); break;
         case 2262: OnMenuSaveas(); break;
         case 1882: OnVrCmSaveBox(); break;
+        case 1885: OnCmenuSaveSubset(); break;
         case 1900: SetMode(kModePointer); break;
         case 1893: SetMode(kModeHand); break;
         case 1902: SetMode(kModeZoomIn); break;

@@ -11,8 +11,12 @@
 #include "plat/settings.h"
 #include "plat/ui/msgbox.h"
 
-std::vector<int> NormalStatusWidths(int clientWidth) {
-    return {0, 50, 200, 300, clientWidth};
+std::vector<int> NormalStatusWidths(int clientWidth, const int* textWidths) {
+    std::vector<int> w{0, 50, 200, 300, clientWidth};
+    if (!textWidths) return w;
+    if (textWidths[3] <= 0 || clientWidth - (w[1] + w[2] + w[3]) >= textWidths[3]) return w;
+    for (int i = 1; i <= 3; ++i) w[static_cast<size_t>(i)] = std::min(w[static_cast<size_t>(i)], std::max(textWidths[i - 1], 0));
+    return w;
 }
 
 ProgressLayout ComputeProgressLayout(int clientWidth, int statusHeight) {
@@ -49,6 +53,9 @@ FitResult ComputeFitWindow(const FitInput& in) {
             H = in.screenHeight;
             r.clipped = true;
         }
+    }
+    W = std::max(W, std::min(in.minWidth, in.screenWidth > 0 ? in.screenWidth : in.minWidth));
+    if (!in.keepInside) {
         x -= std::max(0, x + W - in.screenWidth);
         y -= std::max(0, y + H - in.screenHeight);
     }

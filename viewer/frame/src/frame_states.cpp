@@ -77,7 +77,9 @@ CommandInputs CFrameViewer::CurrentInputs() {
     in.geoTags = m_view.GetActiveView() && m_view.GeoTagExist(0);
     in.mapViewerPresent = m_mapViewerPresent;
     in.mapFormats = m_view.GetNumMapFormat();
-    if (m_view.GetActiveView()) {
+    // While the default maps are read on a worker the map layers are its own (and every
+    // command is off in the progress layout anyway).
+    if (m_view.GetActiveView() && !m_mapJob) {
         in.mapsLoaded = m_view.IsLoadMap() != 0;
         in.mapsShown = m_view.IsShowMap() != 0;
         in.defaultMapExists = in.mapFormats > 0 && !in.mapsLoaded && m_view.IsDefaultMapExist();

@@ -17,6 +17,7 @@
 #include "plat/files.h"
 #include "plat/process.h"
 #include "plat/ui/app.h"
+#include "plat/ui/minsize.h"
 #include "plat/ui/msgbox.h"
 #include "plat/ui/winmetrics.h"
 
@@ -100,6 +101,7 @@ void CFrameViewer::applyLook(UINT look) {
     m_lookType = look;
     const int style = LookStyleIndex(look);
     if (style >= 0) CFrameWndEx::ApplyStyle(style);
+    if (style >= 0) m_ribbon.SetWindows7Look(look == 2288);
 }
 
 int CFrameViewer::onCreate() {
@@ -110,6 +112,8 @@ int CFrameViewer::onCreate() {
                [](UINT id) { return std::string(ToolBarTip(id)); });
     AddToolBar(2298, "GeoKMLToolBar", MapToolBarCommands(), DrawToolBarButton,
                [](UINT id) { return std::string(ToolBarTip(id)); });
+    // Never narrower than the menu bar needs, whatever the image (a 24 x 16 one included).
+    plat::ui::SetMinimumClientSize(this, MenuBarWidthHint(), 0);
     m_mapViewerPresent = plat::FileSize(MapViewerArchive(libraryFolder())) >= 0;
     CWnd* bar = StatusBar();
     if (!bar) return -1;
@@ -147,6 +151,7 @@ BOOL CFrameViewer::DestroyWindow() {
 }
 
 bool CFrameViewer::closeAllowed() {
+    if (m_mapJob) return false;  // its worker reads the image window's view
     return m_view.GetSafeHwnd() == nullptr || m_view.CanClose();
 }
 
@@ -182,7 +187,12 @@ void CFrameViewer::applyProgressLayout(bool progress) {
         m_progress.MoveWindow(&l.bar);
         m_cancel.MoveWindow(&l.cancel);
     } else {
-        const std::vector<int> w = NormalStatusWidths(width);
+        int texts[4];
+        for (int pane = 0; pane < 4; ++pane) {
+            const CString text = GetStatusPaneText(pane + 1);
+            texts[pane] = text.IsEmpty() ? 0 : StatusTextWidth(text.GetString());
+        }
+        const std::vector<int> w = NormalStatusWidths(width, texts);
         StatusBarSetParts(4, w.data() + 1);
     }
 }
@@ -220,6 +230,7 @@ void CFrameViewer::FitWindowToImage(int keepInside) {
         in.hScrollHeight = GetSystemMetrics(SM_CYHSCROLL);
         in.vScrollWidth = GetSystemMetrics(SM_CXVSCROLL);
         in.keepInside = keepInside != 0;
+        in.minWidth = minimumFrameWidth();
         const FitResult fit = ComputeFitWindow(in);
         if (!fit.changed) break;
         SetWindowPos(nullptr, fit.frame.left, fit.frame.top, fit.frame.right - fit.frame.left,
@@ -230,9 +241,15 @@ void CFrameViewer::FitWindowToImage(int keepInside) {
         const int h = static_cast<int>(in.imageHeight * in.zoom + 0.5);
         if (keepInside || fit.clipped || now.bottom - now.top >= h) break;
     }
-    m_sizing = 0;
-    m_view.ClearRasterDataReady();
-    RedrawView();
+    endSizing();
+}
+
+int CFrameViewer::minimumFrameWidth() const {
+    RECT frame{}, free{};
+    GetWindowRect(&frame);
+    GetFreeClientRect(&free);
+    const int decoration = std::max<int>(0, (frame.right - frame.left) - (free.right - free.left));
+    return MenuBarWidthHint() + decoration;
 }
 
 int CFrameViewer::ms_iMainDlgBottom = 0;
@@ -411,6 +428,7 @@ void CFrameViewer::refreshStatus() {
     StatusBarSetText(position, 1);
     StatusBarSetText(value, 2);
     StatusBarSetText(geo, 3);
+    layoutStatusBar();  // the panes follow their texts
 }
 
 LRESULT CFrameViewer::onLayerState(WPARAM wParam, LPARAM lParam) {
@@ -452,6 +470,10 @@ LRESULT CFrameViewer::onLayerState(WPARAM wParam, LPARAM lParam) {
             UpdateMenuItems();
             return 0;
         case kLayerMapReset: {
+            if (m_mapJob) {  // the worker holds the map layers: reset when it reports
+                m_mapResetPending = true;
+                return 0;
+            }
             const bool shown = m_view.IsShowMap() != 0;
             m_view.DestroyMap();
             if (shown) showMap();
@@ -471,8 +493,26 @@ LRESULT CFrameViewer::onLayerState(WPARAM wParam, LPARAM lParam) {
     }
 }
 
+namespace {
+constexpr UINT_PTR kSizingTimer = 0x5A1;
+constexpr UINT kSizingQuietMs = 250;  // no new size for this long ends the drag
+}  // namespace
+
+void CFrameViewer::endSizing() {
+    KillTimer(kSizingTimer);
+    m_sizing = 0;
+    m_view.ClearRasterDataReady();
+    RedrawView();
+    std::vector<WPARAM> closed;
+    closed.swap(m_closedWhileSizing);
+    for (WPARAM code : closed) onToolClosed(code);
+}
+
 LRESULT CFrameViewer::onToolClosed(WPARAM wParam) {
-    if (m_sizing) return 0;
+    if (m_sizing) {
+        m_closedWhileSizing.push_back(wParam);
+        return 0;
+    }
     uint32_t clear = 0;
     switch (static_cast<int>(wParam)) {
         case 1: case 3: clear = kStPaletteLevels; break;
@@ -532,7 +572,16 @@ LRESULT CFrameViewer::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
             ShowContextMenu(CPoint(static_cast<int>(wParam), static_cast<int>(lParam)));
             return 0;
         case kMsgWorkerKilled:
+            m_mapJob = false;  // a map job that died posts nothing else
             SendMessage(kMsgProgressLayout, 0, 0);
+            return 0;
+        case viewmsg::kRotateRequest:
+            return TestOpenDlgAndCloseConflict(0x80000) ? 0 : 1;
+        case viewmsg::kRotateAngle:
+            if (lParam) SetAngleToDlgWORotate(*reinterpret_cast<const double*>(lParam));
+            return 0;
+        case kMsgMapsLoaded:
+            onMapsLoaded(static_cast<int>(wParam));
             return 0;
         case 0x1401:
             SetMode(kModePointer);
@@ -562,6 +611,16 @@ LRESULT CFrameViewer::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
             return CFrameWndEx::WindowProc(message, wParam, lParam);
         case WM_SIZE:
             AdjustDockingLayout();
+            return CFrameWndEx::WindowProc(message, wParam, lParam);
+        case WM_SIZING:
+            m_sizing = 1;
+            SetTimer(kSizingTimer, kSizingQuietMs);
+            return TRUE;
+        case WM_TIMER:
+            if (wParam == kSizingTimer) {
+                endSizing();
+                return 0;
+            }
             return CFrameWndEx::WindowProc(message, wParam, lParam);
         default:
             return CFrameWndEx::WindowProc(message, wParam, lParam);

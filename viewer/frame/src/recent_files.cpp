@@ -1,7 +1,11 @@
 #include "RecentFiles.h"
 
+#include <array>
+#include <vector>
+
 #include "FrameStrings.h"
 #include "GlobalSettings.h"
+#include "plat/files.h"
 #include "plat/settings.h"
 #include "plat/ui/msgbox.h"
 
@@ -79,7 +83,8 @@ bool SetLastDir(const char* folder, const char* name) {
 }
 
 bool IsRgbEntry(const std::string& entry) {
-    return entry.find("'3'") != std::string::npos;
+    // The mark leads the entry; a single path may hold "'3'" anywhere else.
+    return entry.rfind("'3'", 0) == 0;
 }
 
 std::string MakeRgbEntry(const std::string& red, const std::string& green,
@@ -89,16 +94,39 @@ std::string MakeRgbEntry(const std::string& red, const std::string& green,
 
 bool SplitRgbEntry(const std::string& entry, std::string& red, std::string& green,
                    std::string& blue) {
-    size_t q[4];
-    size_t from = 0;
-    for (size_t& p : q) {
-        p = entry.find('\'', from);
-        if (p == std::string::npos) return false;
-        from = p + 1;
-    }
-    red = entry.substr(q[1] + 1, q[2] - q[1] - 1);
-    green = entry.substr(q[2] + 1, q[3] - q[2] - 1);
-    blue = entry.substr(q[3] + 1);
+    if (!IsRgbEntry(entry)) return false;
+    const std::string body = entry.substr(3);
+    std::vector<size_t> quotes;
+    for (size_t p = body.find('\''); p != std::string::npos; p = body.find('\'', p + 1))
+        quotes.push_back(p);
+    if (quotes.size() < 2) return false;
+    // Paths may hold quotes themselves: of the ways to cut the entry in three, the one whose
+    // three files exist wins, then the one whose three parts start alike (absolute paths),
+    // then the first two quotes.
+    const auto parts = [&](size_t i, size_t j) {
+        return std::array<std::string, 3>{body.substr(0, quotes[i]),
+                                          body.substr(quotes[i] + 1, quotes[j] - quotes[i] - 1),
+                                          body.substr(quotes[j] + 1)};
+    };
+    const auto exists = [](const std::string& p) { return !p.empty() && plat::FileSize(p) >= 0; };
+    const auto alike = [](const std::array<std::string, 3>& c) {
+        return !c[0].empty() && (c[0][0] == '/' || c[0][0] == '\\') && !c[1].empty() &&
+               !c[2].empty() && c[1][0] == c[0][0] && c[2][0] == c[0][0];
+    };
+    std::array<std::string, 3> chosen = parts(0, 1);
+    bool found = false;
+    for (int pass = 0; pass < 2 && !found; ++pass)
+        for (size_t i = 0; i + 1 < quotes.size() && !found; ++i)
+            for (size_t j = i + 1; j < quotes.size() && !found; ++j) {
+                const std::array<std::string, 3> c = parts(i, j);
+                if (pass == 0 ? (exists(c[0]) && exists(c[1]) && exists(c[2])) : alike(c)) {
+                    chosen = c;
+                    found = true;
+                }
+            }
+    red = chosen[0];
+    green = chosen[1];
+    blue = chosen[2];
     return true;
 }
 

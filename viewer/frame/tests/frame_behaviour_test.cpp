@@ -17,8 +17,12 @@
 #include <thread>
 
 #include "FrameMessages.h"
+#include "FrameSaveFrame.h"
+#include "RecentFiles.h"
+#include "plat/ui/filedialog.h"
 #include "FrameViewer.h"
 #include "GlobalSettings.h"
+#include "MapManager.h"
 #include "ViewerEntry.h"
 #include "plat/files.h"
 #include "plat/settings.h"
@@ -57,8 +61,11 @@ public:
     const char* GetFileName(int) override { return "/data/test.rdp"; }
     int GetSizePixel() override { return 1; }
     int GetNumRasterOperation() override { return 1; }
-    void DrawRect(HDC, unsigned char*, int, int, int, int, int, int, int, double, int, int,
-                  int) override {}
+    void DrawRect(HDC, unsigned char*, int, int, int, int, int, int, int, double, int,
+                  int reread, int) override {
+        if (reread) ++fullDraws;
+    }
+    int fullDraws = 0;
     void SetScale(double s) override { m_scale = s; }
     // Its popup for the frame menu (command 4): "Layer" with items 5001, 5002; chosen items
     // and display blocks are recorded.
@@ -494,6 +501,332 @@ TEST_F(FrameBehaviour, ToolbarButtonStylesByCommand) {
     frame->ToolBarPressButton(1912, 1);  // first of the main bar: the first map button too
     EXPECT_EQ(frame->GetButtonStyle(2298, 1877) & 0x20000u, 0x20000u);
     EXPECT_EQ(frame->ToolBarCommands(1829).size(), 24u);
+}
+
+}  // namespace
+
+namespace {
+
+// A map format whose default maps take as long as the test wants; it notes the threads.
+struct MapLog {
+    std::atomic<bool> release{false};
+    int defaultResult = 1;
+    std::thread::id loadThread, showThread;
+};
+class SlowMapLayer : public CMapVirtual {
+public:
+    SlowMapLayer(CMapManager* m, CViewVirtual* v, MapLog* log) : CMapVirtual(m, v), m_log(log) {}
+    void ShowOptionsDlg(CViewRect*, int) override {}
+    int IsOptionsDlgShown() override { return 0; }
+    int IsDefaultMapExist() override { return 1; }
+    int LoadMap(CString, CViewRect*, CMeterInfoBase*) override { return -1; }
+    int LoadDefaultMap(CMeterInfoBase*) override {
+        m_log->loadThread = std::this_thread::get_id();
+        while (!m_log->release.load()) std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        m_loaded = m_log->defaultResult >= 0;
+        return m_log->defaultResult;
+    }
+    int GetVectorMap(CString&, CVectorImage*&, int) override { return -1; }
+    int CreateRasterUnderlay(CViewVirtual*, CString) override { return 0; }
+    int DestroyMap() override { m_loaded = 0; return 1; }
+    int IsLoadMap() override { return m_loaded; }
+    int ShowMap(int show) override {
+        m_log->showThread = std::this_thread::get_id();
+        if (!m_loaded) return 0;
+        m_shown = show;
+        return 1;
+    }
+    int IsShowMap() override { return m_shown; }
+    void LoadProject(const char*) override {}
+
+private:
+    MapLog* m_log;
+    int m_loaded = 0, m_shown = 0;
+};
+
+void useSlowMaps(CFrameViewer* frame, MapLog* log) {
+    CViewRect* w = frame->GetViewRect();
+    w->ReplaceMapManager(new CMapManager(w, 1, [log](int, CMapManager* m, CViewVirtual* v) {
+        return new SlowMapLayer(m, v, log);
+    }));
+}
+
+TEST_F(FrameBehaviour, ShowMapReadsTheDefaultMapsOnAWorkerAndShowsThemOnTheWindowThread) {
+    Load(kRasterInfo);
+    MapLog log;
+    useSlowMaps(frame, &log);
+    Command(2274);
+    // The command returned while the maps are still being read: the frame is in its progress
+    // layout, takes its messages and refuses to close under the worker.
+    EXPECT_TRUE(frame->GetState() & kStProgress);
+    EXPECT_FALSE(frame->GetViewRect()->IsShowMap());
+    frame->SendMessage(kMsgStatusText, reinterpret_cast<WPARAM>("reading maps"), 0);
+    plat::ui::ProcessEvents(20);
+    EXPECT_STREQ(frame->GetStatusPaneText(1), "reading maps");
+    EXPECT_FALSE(frame->DestroyWindow());
+    ASSERT_NE(frame->GetSafeHwnd(), nullptr);
+    Command(2274);  // a second request while the first runs starts nothing
+    log.release = true;
+    ASSERT_TRUE(waitFor([&] { return !(frame->GetState() & kStProgress); }));
+    EXPECT_NE(log.loadThread, std::this_thread::get_id());
+    EXPECT_EQ(log.showThread, std::this_thread::get_id());
+    EXPECT_TRUE(frame->GetViewRect()->IsShowMap());
+    EXPECT_TRUE(boxes.empty());
+    EXPECT_TRUE(frame->GetViewRect()->IsViewerFree()) << "the worker unlocked the view";
+    // Loaded maps are hidden and shown again at once, without a worker.
+    Command(2274);
+    EXPECT_FALSE(frame->GetViewRect()->IsShowMap());
+    EXPECT_FALSE(frame->GetState() & kStProgress);
+}
+
+TEST_F(FrameBehaviour, ShowMapWithoutAMapForTheAreaSaysSoAndLeavesTheProgressLayout) {
+    Load(kRasterInfo);
+    MapLog log;
+    log.defaultResult = -1;
+    log.release = true;
+    useSlowMaps(frame, &log);
+    Command(2274);
+    ASSERT_TRUE(waitFor([&] { return !(frame->GetState() & kStProgress); }));
+    EXPECT_EQ(boxes, std::vector<std::string>{"No map for this area !"});
+    EXPECT_FALSE(frame->GetViewRect()->IsShowMap());
+    EXPECT_TRUE(frame->DestroyWindow());
+    frame = nullptr;
+}
+
+}  // namespace
+
+namespace {
+
+// A view of three files' channels: "red" and "green" of a.rdp, "red" of a.rdp again, and
+// "blue" of b.rdp; each channel view shows every second pixel from (10, 20).
+class ChannelsView : public TestView {
+public:
+    ChannelsView() : TestView(kRasterInfo) {
+        m_channel.SetScale(1);
+        m_channel.Step(2, 10, 20);
+    }
+    int GetNumChannel() override { return 5; }
+    void GetChannelName(char* b, int n, int c) override { std::snprintf(b, n, "%s", kNames[c]); }
+    void GetChannelPathName(char* b, int n, int c) override { std::snprintf(b, n, "%s", kPaths[c]); }
+    CViewVirtual* GetChannelView(int) override { return &m_channel; }
+    void SaveBox(const char* path, RECT& box, int step, int channel, unsigned long mask,
+                 CMeterInfoBase*) override {
+        saved.push_back({path, box, step, channel, static_cast<uint32_t>(mask)});
+        saveThread = std::this_thread::get_id();
+    }
+    struct Saved {
+        std::string path;
+        RECT box;
+        int step, channel;
+        uint32_t mask;
+    };
+    std::vector<Saved> saved;
+    std::thread::id saveThread;
+
+private:
+    struct Channel : TestView {
+        Channel() : TestView(kRasterInfo) {}
+        void Step(int s, int x, int y) {
+            m_offsetStep = s;
+            m_subsetX = x;
+            m_subsetY = y;
+        }
+        const char* GetFileFormatName() override { return "RDP"; }
+        const char* GetFileFormatExt() override { return "rdp"; }
+    } m_channel;
+    static constexpr const char* kNames[5] = {"red", "green", "red", "", "blue"};
+    static constexpr const char* kPaths[5] = {"/d/a.rdp", "/d/a.rdp", "/d/a.rdp", "/d/c.rdp", "/d/b.rdp"};
+};
+
+TEST(SourceFiles, RepeatedAndEmptyChannelsAreLeftOut) {
+    const std::vector<SourceFile> files = GroupSourceFiles(
+        {{"red", "/d/a.rdp"}, {"green", "/d/a.rdp"}, {"red", "/d/a.rdp"}, {"", "/d/c.rdp"},
+         {"blue", "/d/b.rdp"}, {"red", "/d/e.rdp"}, {"x", ""}});
+    ASSERT_EQ(files.size(), 3u);
+    EXPECT_EQ(files[0].path, "/d/a.rdp");
+    EXPECT_EQ(files[0].Mask(), 0x3u);
+    EXPECT_EQ(files[1].path, "/d/b.rdp");
+    EXPECT_EQ(files[1].firstChannel, 4);
+    // A known name in a new file is a channel of that file.
+    EXPECT_EQ(files[2].path, "/d/e.rdp");
+    EXPECT_EQ(files[2].firstChannel, 5);
+    EXPECT_EQ(files[2].Mask(), 0x1u);
+}
+
+TEST_F(FrameBehaviour, SaveFrameCutsTheFrameOutOfEveryFileOnAWorker) {
+    auto* view = new ChannelsView;
+    frame->LoadLayer(view, 1);
+    ASSERT_TRUE(waitFor([&] { return parent.Count(kLayerReady) > 0; }));
+    RECT whole{0, 0, 299, 199}, r{5, 6, 14, 25};
+    frame->GetViewRect()->SetShapeFrameMaxRect(&whole);
+    frame->GetViewRect()->SetShapeFrameRect(&r);
+    RECT set{};
+    frame->GetViewRect()->GetShapeFrameRect(&set);
+    ASSERT_EQ(set.right, 14);
+    std::vector<std::string> filters;
+    int prompt = 0;
+    CFileDialog::SetTestHook([&](CFileDialog::Request& q) -> INT_PTR {
+        filters.push_back(q.filters.empty() ? "" : q.filters[0].first + "|" + q.filters[0].second);
+        if (++prompt == 1) {
+            q.chosen = {"/out/a_part.rdp"};
+            return IDOK;
+        }
+        return IDCANCEL;  // the second file is passed over
+    });
+    Command(1885);
+    CFileDialog::SetTestHook({});
+    ASSERT_TRUE(waitFor([&] { return !(frame->GetState() & kStProgress); }));
+    EXPECT_EQ(prompt, 2);
+    EXPECT_EQ(filters[0], "RDP (*.rdp)|*.rdp");
+    ASSERT_EQ(view->saved.size(), 1u);
+    const ChannelsView::Saved& s = view->saved[0];
+    EXPECT_EQ(s.path, "/out/a_part.rdp");
+    // Display (5, 6)-(14, 25) at step 2 from (10, 20): file (20, 32)-(39, 71).
+    EXPECT_EQ(s.box.left, 20);
+    EXPECT_EQ(s.box.top, 32);
+    EXPECT_EQ(s.box.right, 39);
+    EXPECT_EQ(s.box.bottom, 71);
+    EXPECT_EQ(s.step, 1);
+    EXPECT_EQ(s.channel, 0);
+    EXPECT_EQ(s.mask, 0x3u);
+    EXPECT_NE(view->saveThread, std::this_thread::get_id());
+    EXPECT_EQ(GetLastDir("Subset\\RDP"), "/out");
+    EXPECT_TRUE(frame->GetViewRect()->IsViewerFree());
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(FrameBehaviour, ToolNoticesWaitForTheEndOfABorderDragWhichRedrawsOnce) {
+    auto* view = new TestView(kRasterInfo);
+    frame->LoadLayer(view, 1);
+    ASSERT_TRUE(waitFor([&] { return parent.Count(kLayerReady) > 0; }));
+    Command(1917);
+    ASSERT_TRUE(frame->GetState() & kStBrightness);
+    plat::ui::ProcessEvents(20);
+    frame->SendMessage(WM_SIZING, 0, 0);
+    EXPECT_EQ(frame->IsSizing(), 1);
+    // The brightness dialog closes during the drag: the notice is answered 0 and kept.
+    EXPECT_EQ(frame->SendMessage(kMsgToolClosed, 2, 0), 0);
+    EXPECT_TRUE(frame->GetState() & kStBrightness);
+    frame->SendMessage(WM_SIZING, 0, 0);
+    const int before = view->fullDraws;
+    ASSERT_TRUE(waitFor([&] { return frame->IsSizing() == 0; }, 3000));
+    plat::ui::ProcessEvents(20);
+    EXPECT_FALSE(frame->GetState() & kStBrightness) << "the kept notice took effect";
+    EXPECT_EQ(view->fullDraws, before + 1);
+    EXPECT_EQ(frame->SendMessage(kMsgToolClosed, 2, 0), 1);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(FrameBehaviour, RotationByDraggingAsksTheFrameAboutConflictingDialogs) {
+    Load(kRasterInfo);
+    Command(1926);
+    ASSERT_TRUE(frame->GetState() & kStMagnifier);
+    CViewRect* w = frame->GetViewRect();
+    answer = IDNO;
+    w->PawRotateModeBegin(CPoint(40, 40));
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0], "Some dialogs are needs to close !\n\tContinue ?");
+    EXPECT_FALSE(w->IsRotating());
+    EXPECT_TRUE(frame->GetState() & kStMagnifier);
+    answer = IDYES;
+    w->PawRotateModeBegin(CPoint(40, 40));
+    EXPECT_TRUE(w->IsRotating());
+    EXPECT_FALSE(frame->GetState() & kStMagnifier);
+    w->PawRotateModeEnd(CPoint(40, 40));
+    EXPECT_FALSE(w->IsRotating());
+    // In the progress layout the affine display is not allowed: no question, no rotation.
+    boxes.clear();
+    frame->ShowProgressBar(SW_SHOW);
+    w->PawRotateModeBegin(CPoint(40, 40));
+    EXPECT_FALSE(w->IsRotating());
+    EXPECT_TRUE(boxes.empty());
+    frame->ShowProgressBar(SW_HIDE);
+}
+
+TEST_F(FrameBehaviour, MenuRibbonAndTheIndexFormsOfTheViewCalls) {
+    CMenu* menu = frame->GetMenu();
+    ASSERT_NE(menu, nullptr);
+    EXPECT_EQ(menu->GetMenuItemCount(), 7u);  // File ... View
+    frame->UpdateMenuItems();
+    EXPECT_EQ(menu->GetMenuState(1920) & MF_GRAYED, MF_GRAYED);  // close needs an image
+    auto* view = new TestView(kRasterInfo);
+    frame->LoadLayer(view, 1);
+    ASSERT_TRUE(waitFor([&] { return parent.Count(kLayerReady) > 0; }));
+    EXPECT_EQ(menu->GetMenuState(1920) & MF_GRAYED, 0u);
+    Command(1900);
+    EXPECT_EQ(menu->GetMenuState(1900) & MF_CHECKED, MF_CHECKED);
+
+    Command(2288);
+    EXPECT_TRUE(frame->GetRibbonBar()->IsWindows7Look());
+    Command(2251);
+    EXPECT_FALSE(frame->GetRibbonBar()->IsWindows7Look());
+
+    view->calls.clear();
+    frame->ViewProc(0, 20, nullptr, 7);
+    frame->UserViewProc(0, 21, nullptr, 1);
+    EXPECT_EQ(frame->ViewProc(1, 20, nullptr, 7), 0);  // no view 1
+    ASSERT_EQ(view->calls.size(), 1u);
+    EXPECT_EQ(view->calls[0], (std::pair<unsigned, int64_t>{20, 7}));
+    const int draws = view->fullDraws;
+    std::vector<unsigned char> buffer(3 * 16 * 8);
+    frame->DrawRect(0, nullptr, buffer.data(), 48, 0, 0, 0, 0, 16, 8, 1.0, 0, 1, 1);
+    frame->DrawRect(5, nullptr, buffer.data(), 48, 0, 0, 0, 0, 16, 8, 1.0, 0, 1, 1);
+    EXPECT_EQ(view->fullDraws, draws + 1);
+}
+
+}  // namespace
+
+namespace {
+
+class TinyView : public TestView {
+public:
+    TinyView() : TestView(kRasterInfo) {
+        m_width = 24;
+        m_height = 16;
+    }
+};
+
+TEST_F(FrameBehaviour, AFrameOnATinyImageStillShowsItsWholeMenuBar) {
+    frame->LoadLayer(new TinyView, 1);
+    ASSERT_TRUE(waitFor([&] { return parent.Count(kLayerReady) > 0; }));
+    Command(1895);  // fit the window to the image
+    plat::ui::ProcessEvents(50);
+    auto* mw = qobject_cast<QMainWindow*>(frame->GetWidget());
+    ASSERT_NE(mw, nullptr);
+    QMenuBar* bar = mw->menuBar();
+    ASSERT_EQ(bar->actions().size(), 7);
+    for (QAction* a : bar->actions()) {
+        const QRect g = bar->actionGeometry(a);
+        EXPECT_TRUE(!g.isEmpty() && bar->rect().contains(g)) << a->text().toStdString();
+    }
+    RECT r{};
+    frame->GetViewRect()->GetClientRect(&r);
+    EXPECT_GE(r.right - r.left, 24);
+}
+
+TEST_F(FrameBehaviour, TheGeographicTextIsWholeInANarrowFrame) {
+    Load(kRasterInfo);
+    frame->MoveWindow(100, 100, 480, 300);
+    plat::ui::ProcessEvents(50);
+    const char* geo = "B=55 45'12.35\" N  L=37 37'08.10\" E  H=156 m";
+    frame->StatusBarSetText("100 %", 0);
+    frame->StatusBarSetText("10, 20", 1);
+    frame->StatusBarSetText("117", 2);
+    frame->StatusBarSetText(geo, 3);
+    frame->AdjustDockingLayout();
+    plat::ui::ProcessEvents(50);
+    RECT client{};
+    frame->GetFreeClientRect(&client);
+    int used = 0;
+    for (int pane = 1; pane <= 3; ++pane) used += frame->StatusPaneWidth(pane);
+    EXPECT_LE(used + frame->StatusTextWidth(geo), client.right - client.left);
+    EXPECT_GE(frame->StatusPaneWidth(2), frame->StatusTextWidth("10, 20"));
 }
 
 }  // namespace

@@ -29,6 +29,23 @@ TEST(StatusLayouts, NormalAndProgress) {
     EXPECT_EQ(narrow.cancel.right - narrow.cancel.left, 82);
 }
 
+TEST(StatusLayouts, NarrowWindowsGiveTheGeographicTextItsRoom) {
+    struct Case {
+        const char* what;
+        int width;
+        std::vector<int> texts, expected;
+    };
+    const std::vector<Case> cases = {
+        {"wide: the usual widths", 900, {40, 120, 90, 260}, {0, 50, 200, 300, 900}},
+        {"just room for the geographic text", 810, {40, 120, 90, 260}, {0, 50, 200, 300, 810}},
+        {"narrow: the first three as wide as their texts", 600, {40, 120, 90, 260}, {0, 40, 120, 90, 600}},
+        {"a text wider than its usual pane keeps that pane", 500, {40, 260, 90, 200}, {0, 40, 200, 90, 500}},
+        {"no texts yet", 400, {0, 0, 0, 0}, {0, 50, 200, 300, 400}},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(NormalStatusWidths(c.width, c.texts.data()), c.expected) << c.what;
+}
+
 FitInput fitBase() {
     FitInput in{};
     in.imageWidth = 500;
@@ -59,6 +76,16 @@ TEST(FitWindow, FitsTheImageAndStaysOnTheScreen) {
     EXPECT_EQ(r.frame.bottom - r.frame.top, 1080);
     EXPECT_EQ(r.frame.left, 0);  // shifted back onto the screen
     EXPECT_EQ(r.frame.top, 0);
+    FitInput tiny = fitBase();
+    tiny.imageWidth = 24;
+    tiny.imageHeight = 16;
+    tiny.minWidth = 450;
+    for (bool keep : {false, true}) {
+        tiny.keepInside = keep;
+        r = ComputeFitWindow(tiny);
+        EXPECT_EQ(r.frame.right - r.frame.left, 450) << "never narrower than the menu bar needs";
+        EXPECT_EQ(r.frame.bottom - r.frame.top, 16 + 2 + 80);
+    }
     big.keepInside = true;
     r = ComputeFitWindow(big);
     EXPECT_EQ(r.frame.right - r.frame.left, 640);

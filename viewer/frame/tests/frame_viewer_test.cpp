@@ -199,6 +199,43 @@ TEST_P(FrameOnFile, OpensPaintsAndReportsTheLayer) {
     dialog_layout::Shot(*frame, std::string("frame_sanand_wide_") + (GetParam() ? "block" : "row"));
 }
 
+// Pictures for a person to look at (DARUR_SHOTS): a frame on a 24 x 16 cut of a real image,
+// fitted to it, with its status texts.
+TEST_P(FrameOnFile, PictureOfAFrameOnATinyImage) {
+    const char* shots = std::getenv("DARUR_SHOTS");
+    if (!shots || !*shots) GTEST_SKIP() << "pictures only: set DARUR_SHOTS";
+    const std::string tif = SamplePath("geotiff/SanAnd_dem.tif");
+    if (!std::filesystem::exists(tif)) GTEST_SKIP() << "sample missing";
+    if (std::system("gdal_translate --version > /dev/null 2>&1") != 0) GTEST_SKIP() << "no gdal_translate";
+    const std::string cut = dir.File("tiny.tif"), rdp = dir.File("tiny.rdp");
+    ASSERT_EQ(std::system(("gdal_translate -q -srcwin 30 100 24 16 '" + tif + "' '" + cut + "'").c_str()), 0);
+    ASSERT_TRUE(MakeRowRdp(cut, rdp));
+    ASSERT_TRUE(Open(rdp));
+    ASSERT_EQ(frame->GetNumView(), 1);
+    frame->OnCommand(1895, 0);
+    frame->GetViewRect()->SendMessage(WM_MOUSEMOVE, 0, MAKELPARAM(10, 8));
+    frame->SendMessage(kMsgStatusRefresh, 1, 0);
+    plat::ui::ProcessEvents(100);
+    dialog_layout::Shot(*frame, std::string("frame_tiny_") + (GetParam() ? "block" : "row"));
+}
+
+// A picture of the zoom band being dragged over a real image (DARUR_SHOTS).
+TEST_P(FrameOnFile, PictureOfTheZoomBand) {
+    const char* shots = std::getenv("DARUR_SHOTS");
+    if (!shots || !*shots) GTEST_SKIP() << "pictures only: set DARUR_SHOTS";
+    if (!std::filesystem::exists(SamplePath("geotiff/SanAnd_dem.tif"))) GTEST_SKIP() << "sample missing";
+    const std::string path = Rdp("SanAnd_dem.tif");
+    ASSERT_FALSE(path.empty());
+    ASSERT_TRUE(Open(path));
+    frame->OnCommand(1902, 0);  // zoom in
+    CViewRect* view = frame->GetViewRect();
+    view->OnLButtonDown(MK_LBUTTON, CPoint(20, 30));
+    view->OnMouseMove(MK_LBUTTON, CPoint(90, 140));
+    plat::ui::ProcessEvents(50);
+    dialog_layout::Shot(*frame, std::string("frame_zoom_band_") + (GetParam() ? "block" : "row"));
+    view->OnLButtonUp(0, CPoint(90, 140));
+}
+
 TEST_P(FrameOnFile, StatusCoordinatesMatchGdal) {
 #ifndef DARUR_HAVE_GDAL
     GTEST_SKIP() << "GDAL is not available to this build";

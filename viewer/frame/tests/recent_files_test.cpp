@@ -1,6 +1,11 @@
 // The three most recent files: their order, the stored values and the true-colour entries.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+
 #include "GlobalSettings.h"
 #include "RecentFiles.h"
 #include "plat/settings.h"
@@ -59,6 +64,35 @@ TEST(RecentFiles, TrueColourEntries) {
     EXPECT_EQ(StringToMenuFile("/d/one.rdp"), "/d/one.rdp");
     EXPECT_FALSE(SplitRgbEntry("'3'/only", r, g, b));
     EXPECT_EQ(StringToMenuFile("'3'/only"), "'3'/only");
+}
+
+TEST(RecentFiles, PathsWithQuotes) {
+    const std::string folder = std::filesystem::temp_directory_path() /
+                               ("o'brien_" + std::to_string(::getpid()));
+    std::filesystem::create_directories(folder);
+    for (const char* n : {"r'1.rdp", "g.rdp", "b.rdp"}) std::ofstream(folder + "/" + n) << "x";
+    struct Case {
+        const char* what;
+        std::string red, green, blue;
+    };
+    const std::vector<Case> cases = {
+        {"existing files", folder + "/r'1.rdp", folder + "/g.rdp", folder + "/b.rdp"},
+        {"absent files, absolute paths", "/d/o'neil/r.rdp", "/d/o'neil/g.rdp", "/d/it's/b.rdp"},
+    };
+    for (const Case& c : cases) {
+        const std::string e = MakeRgbEntry(c.red, c.green, c.blue);
+        ASSERT_TRUE(IsRgbEntry(e)) << c.what;
+        std::string r, g, b;
+        ASSERT_TRUE(SplitRgbEntry(e, r, g, b)) << c.what;
+        EXPECT_EQ(r, c.red) << c.what;
+        EXPECT_EQ(g, c.green) << c.what;
+        EXPECT_EQ(b, c.blue) << c.what;
+        EXPECT_EQ(StringToMenuFile(e), c.red + "->RGB") << c.what;
+    }
+    // A single path that happens to hold the mark is one file.
+    EXPECT_FALSE(IsRgbEntry("/data/run'3'/scene.rdp"));
+    EXPECT_EQ(StringToMenuFile("/data/run'3'/scene.rdp"), "/data/run'3'/scene.rdp");
+    std::filesystem::remove_all(folder);
 }
 
 TEST(LastDir, PerSettingsWord) {

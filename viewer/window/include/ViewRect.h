@@ -65,6 +65,8 @@ public:
     CFrame* GetFrame() { return m_pFrame; }
     CShapeManager* GetManager() { return m_pShapeManager; }
     CMapManager* GetMapManager() { return m_pMapManager; }
+    // Puts another map-layer manager in place of the window's own (deleted with its layers).
+    void ReplaceMapManager(CMapManager* manager);
     CGeoTransform& GetGeoTransform() { return m_GeoTransform; }
 
     // ---- views and layers
@@ -208,6 +210,9 @@ public:
     void ShapeSetBegPoint();
     void SetZoomAtPoint(int on, int mouseX, int mouseY);
     int GetCursorType() const { return m_CursorType; }
+    // The rubber band of the zoom tools, drawn inverted over the picture while it is dragged.
+    bool IsBandShown() const { return m_bBand != 0; }
+    RECT GetBand() const { return m_Band; }
     void SetCursorType(int type);
     // The cursor of a type (null where the type keeps the cursor as it is); drawn on first use.
     HCURSOR CursorOfType(int type) const;
@@ -257,6 +262,7 @@ public:
                      double& distance);
     int TransvertToMeter(ShapeParam* in, ShapeParam* out);
     void PawRotateModeBegin(CPoint p);
+    bool IsRotating() const { return m_bRotateMode != 0; }
     void PawRotateModeMove(CPoint p);
     void PawRotateModeEnd(CPoint p);
     void ChangeProjection();
@@ -363,8 +369,13 @@ private:
     int m_RotateWidth = 0, m_RotateHeight = 0;
     int m_CursorType = 0;
     HCURSOR m_hUserCursor = nullptr;
+    // the zoom tools' rubber band while the button is held (client pixels, normalised)
+    int m_bBand = 0;
+    RECT m_Band{};
     // the mouse tools (view_rect_mouse.cpp)
     void snapToPixel(int& x, int& y) const;
     void panTo(CPoint p);
+    void setBand(bool shown, CPoint to);
+    void invertBand(unsigned char* bits, int stride, int width, int height) const;
     void scrollBy(int bar, int delta);
 };

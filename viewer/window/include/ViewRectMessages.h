@@ -19,6 +19,12 @@ constexpr UINT kRButtonUp = 1536;
 constexpr UINT kLButtonDblClk = 1537;
 constexpr UINT kRButtonDblClk = 1538;
 constexpr UINT kMouseMove = 1539;
+// Sent to the parent before a rotation by dragging begins: a nonzero answer refuses it (a
+// parent that does not know the message answers 0).
+constexpr UINT kRotateRequest = 1540;
+// Sent to the parent while the display is rotated by dragging: lParam points to the angle in
+// degrees that the display will have (a double of the sender's thread).
+constexpr UINT kRotateAngle = 1541;
 constexpr UINT kWorkerStopped = 1599;
 constexpr UINT kAoiProperties = 2048;
 constexpr UINT kAoiListChanged = 9216;

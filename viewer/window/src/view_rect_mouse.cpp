@@ -190,6 +190,37 @@ void CViewRect::panTo(CPoint p) {
     m_DragY = y + m_VScroll.nPos;
 }
 
+// The band runs from the press to the mouse; it is shown over the picture by the next paint
+// and goes with the paint after it is hidden (the back buffer never holds it).
+void CViewRect::setBand(bool shown, CPoint to) {
+    const RECT band = shown ? RECT{std::min<int>(m_DragX, to.x), std::min<int>(m_DragY, to.y),
+                                   std::max<int>(m_DragX, to.x), std::max<int>(m_DragY, to.y)}
+                            : RECT{};
+    if (!shown && !m_bBand) return;
+    m_bBand = shown ? 1 : 0;
+    m_Band = band;
+    Invalidate(FALSE);
+    UpdateWindow();
+}
+
+void CViewRect::invertBand(unsigned char* bits, int stride, int width, int height) const {
+    if (!m_bBand || !bits) return;
+    const auto invert = [&](int x, int y) {
+        if (x < 0 || y < 0 || x >= width || y >= height) return;
+        unsigned char* p = bits + static_cast<size_t>(y) * stride + static_cast<size_t>(x) * 3;
+        for (int c = 0; c < 3; ++c) p[c] = static_cast<unsigned char>(255 - p[c]);
+    };
+    const int l = m_Band.left, t = m_Band.top, r = m_Band.right, b = m_Band.bottom;
+    for (int x = l; x <= r; ++x) {
+        invert(x, t);
+        if (b != t) invert(x, b);
+    }
+    for (int y = t + 1; y < b; ++y) {
+        invert(l, y);
+        if (r != l) invert(r, y);
+    }
+}
+
 void CViewRect::OnMouseMove(UINT flags, CPoint point) {
     tellRestoreCursor(m_CursorType, m_pFrame, m_pShapeManager);
     if (m_CursorType != 0 && m_CursorType != 6 && m_CursorType < 15)
@@ -209,6 +240,9 @@ void CViewRect::OnMouseMove(UINT flags, CPoint point) {
                 case 13:
                     panTo(point);
                     return;
+                case 2: case 3:
+                    setBand(true, point);
+                    break;
                 default:
                     break;
             }
@@ -233,6 +267,7 @@ void CViewRect::OnLButtonUp(UINT flags, CPoint point) {
             m_bBufferValid = 0;
             Redraw();
         } else if (m_CursorType == 2 || m_CursorType == 3) {
+            setBand(false, point);
             RECT band{std::min<int>(m_DragX, point.x), std::min<int>(m_DragY, point.y),
                       std::max<int>(m_DragX, point.x), std::max<int>(m_DragY, point.y)};
             if (band.right - band.left > 10 || band.bottom - band.top > 10) {
@@ -347,6 +382,9 @@ double angleAbout(CPoint p, int cx, int cy) {
 
 void CViewRect::PawRotateModeBegin(CPoint p) {
     if (!IsViewerFree()) return;
+    // The frame closes the dialogs that conflict with the affine display, or refuses.
+    if (CWnd* parent = GetParent())
+        if (parent->SendMessage(viewmsg::kRotateRequest, 0, 0) != 0) return;
     RECT c{};
     GetClientRect(&c);
     const int cw = c.right - c.left, ch = c.bottom - c.top;
@@ -369,6 +407,11 @@ void CViewRect::PawRotateModeMove(CPoint p) {
     if (!m_bRotateMode) return;
     const int cx = m_RotateWidth / 2, cy = m_RotateHeight / 2;
     const double d = angleAbout(p, cx, cy) - angleAbout(CPoint(m_DragX, m_DragY), cx, cy);
+    int flipV = 0, flipH = 0;
+    double sx = 1, sy = 1, angle = 0;
+    GetAffineData(flipV, flipH, sx, sy, angle);
+    double shown = angle - d * 180.0 / M_PI;
+    SendToParent(viewmsg::kRotateAngle, 0, reinterpret_cast<LPARAM>(&shown));
     RECT c{};
     GetClientRect(&c);
     const double co = std::cos(d), si = std::sin(d);

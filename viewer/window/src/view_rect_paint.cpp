@@ -142,7 +142,8 @@ void CViewRect::OnPaint() {
         for (int i = 0; i < m_pShapeManager->NumStaticShape() && !shapesShown; ++i)
             shapesShown = m_pShapeManager->GetStaticShape(i)->IsShapeVisible();
     }
-    const bool overlays = !m_bThumbTracking && ((m_pFrame && m_pFrame->IsActive()) || shapesShown);
+    const bool overlays =
+        m_bBand || (!m_bThumbTracking && ((m_pFrame && m_pFrame->IsActive()) || shapesShown));
     if (cx > 0 && cy > 0 && !overlays) {
         // Nothing drawn over the image: the part of the buffer this paint shows goes to the
         // screen as it is.
@@ -161,6 +162,7 @@ void CViewRect::OnPaint() {
                 std::memcpy(bits + static_cast<size_t>(y) * stride,
                             m_pBitmapBits + static_cast<size_t>(y) * m_BitmapLineSize,
                             static_cast<size_t>(cx) * 3);
+            invertBand(bits, stride, cx, cy);
             CDC compDC;
             compDC.CreateCompatibleDC(&dc);
             compDC.SelectObject(&comp);

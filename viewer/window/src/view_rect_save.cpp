@@ -444,6 +444,12 @@ void CViewRect::SetMapFormatMenuID(int f, int id) {
     if (m_pMapManager) m_pMapManager->SetMapFormatMenuID(f, id);
 }
 int CViewRect::IsDefaultMapExist() { return m_pMapManager ? m_pMapManager->IsDefaultMapExist() : 0; }
+void CViewRect::ReplaceMapManager(CMapManager* manager) {
+    if (manager == m_pMapManager) return;
+    delete m_pMapManager;
+    m_pMapManager = manager;
+}
+
 int CViewRect::LoadMap(CMeterInfoBase* progress) {
     CViewVirtual* v = GetActiveView();
     return v && m_pMapManager ? m_pMapManager->LoadMap(v, progress) : -1;

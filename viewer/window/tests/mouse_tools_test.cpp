@@ -276,3 +276,79 @@ TEST(MouseTools, RightButtonAsksTheParentForTheContextMenu) {
 }
 
 }  // namespace
+
+namespace {
+
+// Pixels of a shot that differ from another shot of the same size.
+std::vector<std::pair<int, int>> Differences(const Shot& a, const Shot& b) {
+    std::vector<std::pair<int, int>> d;
+    for (int y = 0; y < a.h; ++y)
+        for (int x = 0; x < a.w; ++x)
+            if (a.At(x, y) != b.At(x, y)) d.emplace_back(x, y);
+    return d;
+}
+
+TEST(MouseTools, TheZoomBandShowsWhileDraggedAndLeavesNothingBehind) {
+    ByteImage img(400, 300, Pattern);
+    for (int type : {2, 3}) {
+        Tool t;
+        t.Load(img.MakeView());
+        WindowRig::Pump();
+        const Shot plain = Render(t.window, 100, 80);
+        t.Press(type, CPoint(60, 50));
+        t.window.OnMouseMove(MK_LBUTTON, CPoint(20, 15));  // dragged up and left: inverted band
+        const Shot dragged = Render(t.window, 100, 80);
+        // The outline of (20, 15)-(60, 50) is inverted, and nothing else changed.
+        const auto diff = Differences(plain, dragged);
+        const size_t outline = 2 * (41 + 36) - 4;
+        EXPECT_EQ(diff.size(), outline) << "type " << type;
+        for (auto [x, y] : diff) {
+            EXPECT_TRUE(x == 20 || x == 60 || y == 15 || y == 50) << x << "," << y;
+            EXPECT_EQ(dragged.At(x, y), 0xFFFFFFu - plain.At(x, y));
+        }
+        EXPECT_EQ(dragged.At(40, 30), plain.At(40, 30));  // inside the band
+        // Moving on redraws the band in its new place only.
+        t.window.OnMouseMove(MK_LBUTTON, CPoint(70, 60));
+        const Shot moved = Render(t.window, 100, 80);
+        EXPECT_EQ(moved.At(20, 15), plain.At(20, 15));
+        EXPECT_NE(moved.At(70, 60), plain.At(70, 60));
+        // Released: a small band is a click; what shows then is what a full repaint draws.
+        t.window.OnLButtonUp(0, CPoint(65, 55));
+        EXPECT_FALSE(t.window.IsBandShown());
+        const Shot after = Render(t.window, 100, 80);
+        t.window.ClearRasterDataReady();
+        t.window.Invalidate(TRUE);
+        const Shot repaint = Render(t.window, 100, 80);
+        EXPECT_TRUE(Differences(after, repaint).empty()) << "type " << type;
+    }
+}
+
+}  // namespace
+
+namespace {
+
+TEST(MouseTools, TheMeasuringLineShowsWhileDraggedAndGoesWithTheRelease) {
+    ByteImage img(400, 300, [](int, int) { return 90; });
+    Tool t;
+    t.Load(img.MakeView());
+    WindowRig::Pump();
+    const Shot plain = Render(t.window, 100, 80);
+    t.Press(12, CPoint(10, 10));
+    t.window.OnMouseMove(MK_LBUTTON, CPoint(70, 50));
+    WindowRig::Pump();
+    const Shot dragged = Render(t.window, 100, 80);
+    // Somewhere along the line from (10, 10) to (70, 50) the picture changed.
+    int changed = 0;
+    for (int k = 0; k <= 60; ++k) {
+        const int x = 10 + k, y = 10 + (k * 40) / 60;
+        for (int dy = -1; dy <= 1; ++dy) changed += dragged.At(x, y + dy) != plain.At(x, y + dy);
+    }
+    EXPECT_GT(changed, 30);
+    EXPECT_EQ(dragged.At(90, 10), plain.At(90, 10));  // far from it nothing changed
+    t.window.OnLButtonUp(0, CPoint(70, 50));
+    WindowRig::Pump();
+    const Shot after = Render(t.window, 100, 80);
+    EXPECT_TRUE(Differences(after, plain).empty());
+}
+
+}  // namespace

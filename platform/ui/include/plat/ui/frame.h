@@ -78,6 +78,8 @@ public:
     // Menu bar from a table of top-level popups; replaces the previous one.
     void SetMenuBar(const std::vector<MenuItem>& popups);
     int MenuBarCount() const;  // top-level items
+    // The width the menu bar needs to show all its top-level items on one line.
+    int MenuBarWidthHint() const;
     // Appends a top-level popup; returns its position.
     int AppendMenuPopup(const char* caption, const std::vector<MenuItem>& items);
     // Removes the top-level items from position `first` on.
@@ -106,6 +108,8 @@ public:
     int StatusPaneWidth(int pane) const;
     void SetStatusPaneText(int pane, const char* text);
     CString GetStatusPaneText(int pane) const;
+    // Width a pane needs to show text whole (its frame included).
+    int StatusTextWidth(const char* text) const;
 
     // Makes `window` (a child of this frame) fill the area left by the bars.
     void SetClientWindow(CWnd* window);
@@ -138,6 +142,42 @@ protected:
 private:
     struct Impl;
     std::unique_ptr<Impl> m_impl;
+};
+
+// Flags of CMenu::GetMenuState.
+constexpr UINT MF_BYCOMMAND = 0x0000;
+constexpr UINT MF_GRAYED = 0x0001;
+constexpr UINT MF_CHECKED = 0x0008;
+
+// The menu bar of a frame seen as a menu: its top-level items and the state of a command as
+// the frame last applied it. It holds the frame, not a copy; a null frame has no items.
+class CMenu {
+public:
+    explicit CMenu(CFrameWndEx* frame = nullptr) : m_frame(frame) {}
+    UINT GetMenuItemCount() const {
+        return m_frame ? static_cast<UINT>(m_frame->MenuBarCount()) : 0u;
+    }
+    // MF_GRAYED and MF_CHECKED of a command of the menu bar (flags MF_BYCOMMAND).
+    UINT GetMenuState(UINT id, UINT flags = MF_BYCOMMAND) const {
+        (void)flags;
+        if (!m_frame) return 0;
+        return (m_frame->IsCommandEnabled(id) ? 0u : MF_GRAYED) |
+               (m_frame->IsCommandChecked(id) ? MF_CHECKED : 0u);
+    }
+    CFrameWndEx* Frame() const { return m_frame; }
+
+private:
+    CFrameWndEx* m_frame;
+};
+
+// The ribbon of a frame: made, never shown as a window; it keeps the look it was given.
+class CMFCRibbonBar {
+public:
+    void SetWindows7Look(BOOL on) { m_windows7 = on != 0; }
+    BOOL IsWindows7Look() const { return m_windows7 ? TRUE : FALSE; }
+
+private:
+    bool m_windows7 = false;
 };
 
 namespace plat::ui {

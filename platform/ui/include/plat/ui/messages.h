@@ -35,6 +35,8 @@ constexpr UINT WM_RBUTTONUP = 0x0205;
 constexpr UINT WM_MBUTTONDOWN = 0x0207;
 constexpr UINT WM_MBUTTONUP = 0x0208;
 constexpr UINT WM_MOUSEWHEEL = 0x020A;
+// The user is dragging a top-level window's border (sent on each size the drag gives).
+constexpr UINT WM_SIZING = 0x0214;
 
 // Mouse key state bits of mouse messages.
 constexpr UINT MK_LBUTTON = 0x0001;
