@@ -3,6 +3,7 @@
 
 #include "BrightExDlg.h"
 #include "CommandStates.h"
+#include "FrameOutputTools.h"
 #include "FrameStrings.h"
 #include "FrameViewer.h"
 #include "GeometricTransformDlg.h"
@@ -133,6 +134,7 @@ std::unique_ptr<CFrameTool> MakeBuiltinFrameTool(uint32_t bit, bool pseudoColour
         case kStStatistics: return std::make_unique<DisplayTool<CHistDialog>>(frame);
         case kStSun: return std::make_unique<SunFrameTool>(frame);
         case kStAffine: return std::make_unique<AffineFrameTool>(frame);
+        case kStKml: return MakeKmlFrameTool(frame);
         default: return nullptr;
     }
 }
