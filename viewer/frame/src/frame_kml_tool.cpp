@@ -1,5 +1,6 @@
 // The KML window over the frame: its areas come from the image window, its run cuts, reduces
 // and writes the files of the frame's file with the frame's progress bar and viewer lock.
+#include <algorithm>
 #include <string>
 
 #include "FrameOutputTools.h"
@@ -38,6 +39,9 @@ public:
         y = static_cast<int>(view->GetScrollPos(SB_VERT) / k);
         width = static_cast<int>((r.right - r.left) / k);
         height = static_cast<int>((r.bottom - r.top) / k);
+        // A window larger than the image shows no pixels beyond it.
+        width = std::max(0, std::min(width, ImageWidth() - x));
+        height = std::max(0, std::min(height, ImageHeight() - y));
     }
     bool SelectionFrame(int& left, int& top, int& right, int& bottom) override {
         if (!m_frame.IsShapeFrameVisible()) return false;
