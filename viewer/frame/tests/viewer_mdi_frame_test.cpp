@@ -210,3 +210,19 @@ TEST_F(ViewerMDIFrameTest, AGreyViewGetsTheLevelsDialogInPlaceOfThePaletteEditor
     frame->ShowPaletteDlg(false);
     EXPECT_FALSE(frame->IsPaletteDlgVisible());
 }
+
+TEST_F(ViewerMDIFrameTest, TheAOIToolsSetTheImageWindowsCursor) {
+    const std::pair<UINT, int> cases[] = {{5121, 1}, {17409, 15}, {25601, 18}, {33793, 17}};
+    for (const auto& [message, cursor] : cases) {
+        frame->GetView()->SetCursorType(0);
+        EXPECT_EQ(frame->SendMessage(message, 1, 0), 1) << message;
+        EXPECT_EQ(frame->GetView()->GetCursorType(), cursor) << message;
+    }
+    // Statistics of no shape: refused, and no histogram window made.
+    EXPECT_EQ(frame->SendMessage(37889, 0, 0), 0);
+    EXPECT_EQ(frame->AOIHistogram(), nullptr);
+    // The fill-shape window on request.
+    frame->SendMessage(29697, 1, 0);
+    ASSERT_NE(frame->FillShape(), nullptr);
+    EXPECT_TRUE(frame->FillShape()->IsWindowVisible());
+}

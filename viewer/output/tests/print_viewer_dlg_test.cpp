@@ -306,3 +306,13 @@ TEST_F(PrintViewerDlgTest, PrintWritesOnePageAndLeavesTheWindowOpen) {
     EXPECT_TRUE(Whitish(at(left + width / 2, top + height + 20)));
     EXPECT_TRUE(Whitish(at(left / 2, top + height / 3)));  // the margin
 }
+
+TEST_F(PrintViewerDlgTest, TheScreenChoiceCopiesTheWholeScreenAndShowsTheWindowAgain) {
+    Open();
+    Click(CPrintViewerDlg::IDC_SCREEN);
+    dlg->DrawPreviewPicture();
+    EXPECT_EQ(dlg->PictureWidth(), GetSystemMetrics(SM_CXSCREEN));
+    EXPECT_EQ(dlg->PictureHeight(), GetSystemMetrics(SM_CYSCREEN));
+    EXPECT_TRUE(dlg->IsWindowVisible());
+    EXPECT_TRUE(boxes.empty());
+}
