@@ -6,6 +6,7 @@
 #include "FrameKeys.h"
 #include "FrameLayout.h"
 #include "FrameMessages.h"
+#include "FrameOutputTools.h"
 #include "FrameStrings.h"
 #include "FrameVectorOpen.h"
 #include "FrameViewer.h"
@@ -379,6 +380,7 @@ void CFrameViewer::runCommand(UINT id) {
         case 2272: ToggleTool(kStSun); break;
         case 2242: ToggleTool(kStAnaglyph); break;
         case 2216: ToggleTool(kStKml); break;
+        case 2264: RunFramePrint(*this); break;
         case 2192:
             if (m_view.GetActiveView()) ModalTagInfoDlg(this, m_view.GetFileName(1));
             break;

@@ -4,6 +4,7 @@
 #include "BrightExDlg.h"
 #include "CommandStates.h"
 #include "FrameImageTools.h"
+#include "FrameOutputTools.h"
 #include "FrameStrings.h"
 #include "FrameViewer.h"
 #include "GeometricTransformDlg.h"
@@ -139,6 +140,7 @@ std::unique_ptr<CFrameTool> MakeBuiltinFrameTool(uint32_t bit, bool pseudoColour
         case kStAffine: return std::make_unique<AffineFrameTool>(frame);
         case kStLoadSubset: return MakeLoadSubsetTool(frame);
         case kStSaveSubset: return MakeSaveSubsetTool(frame);
+        case kStKml: return MakeKmlFrameTool(frame);
         default: return nullptr;
     }
 }

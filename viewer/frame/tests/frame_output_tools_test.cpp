@@ -1,0 +1,284 @@
+// The frame's KML window (2216) and print window (2264) on a georeferenced internal raster file
+// made from the SanAnd_dem GeoTIFF sample: the commands open them over the frame's image, the
+// KML outline of the whole image lies on the GeoTIFF's corners as GDAL reads them, and the
+// print window prints the frame's file name and picture.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QDialog>
+#include <QTimer>
+#include <algorithm>
+#include <atomic>
+#include <thread>
+#include <chrono>
+#include <cmath>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "CommandStates.h"
+#include "DialogLayout.h"
+#include "FormatSupport.h"
+#include "FrameTools.h"
+#include "FrameViewer.h"
+#include "GeoTiffPlugClass.h"
+#include "GoogleEarthDlg.h"
+#include "LibAllMgr.h"
+#include "PrintViewerDlg.h"
+#include "Samples.h"
+#include "TempDir.h"
+#include "ViewerEntry.h"
+#include "plat/files.h"
+#include "plat/settings.h"
+#include "plat/ui/app.h"
+#include "plat/ui/desktop.h"
+#include "plat/ui/messages.h"
+#include "plat/ui/msgbox.h"
+#include "plat/ui/winmetrics.h"
+#ifdef DARUR_HAVE_GDAL
+#include <gdal.h>
+#include <ogr_api.h>
+#endif
+
+namespace {
+
+bool waitFor(const std::function<bool()>& done, int ms = 10000) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+    while (!done()) {
+        if (std::chrono::steady_clock::now() > end) return false;
+        plat::ui::ProcessEvents(10);
+    }
+    return true;
+}
+
+bool LoadFormats() {
+    static const bool loaded = [] {
+        const std::string current = plat::CurrentFolder();
+        GetLibAllMgr()->LoadLibrarysFrom(DARUR_BIN_DIR);
+        plat::SetCurrentFolder(current);
+        GetFormatSupport()->Init();
+        return GetFormatSupport()->FSGetNumFormat() > 0;
+    }();
+    return loaded;
+}
+
+// Answers the next modal window that comes up: its title is kept, then it is cancelled.
+struct ModalWatch {
+    std::string title;
+    bool seen = false;
+    QTimer timer;
+    explicit ModalWatch(std::function<void(QDialog*)> also = {}) {
+        QObject::connect(&timer, &QTimer::timeout, [this, also] {
+            auto* d = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+            if (!d || !d->isVisible() || seen) return;
+            seen = true;
+            title = d->windowTitle().toStdString();
+            if (also) also(d);
+            d->reject();
+        });
+        timer.start(30);
+    }
+};
+
+class FrameOutputTools : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(LoadFormats());
+        ASSERT_TRUE(plat::ui::EnsureApplication());
+        tif = SamplePath("geotiff/SanAnd_dem.tif");
+        if (!std::filesystem::exists(tif)) GTEST_SKIP() << "sample missing: " << tif;
+        plat::ui::SetMessageBoxHook([this](const plat::ui::MessageBoxRequest& r) {
+            boxes.push_back(r.text ? r.text : "");
+            return IDOK;
+        });
+        plat::ui::SetDesktopOpenHook([this](const std::string& p) {
+            opened.push_back(p);
+            return true;
+        });
+        plat::SettingsStore::User().DeleteKey(CPrintViewerDlg::SettingsKey());
+        rdp = dir.File("dem.rdp");
+        gtiff::CGeoTiffClass g;
+        ASSERT_EQ(g.WriteTIFFtoRDP(tif.c_str(), rdp.c_str(), nullptr), 1);
+        ViewResultParam p;
+        p.viewerId = 5;
+        p.stretchMode = 2;
+        p.path = rdp.c_str();
+        frame = ViewerCreate(&p, 1);
+        ASSERT_NE(frame, nullptr);
+        ASSERT_TRUE(waitFor([&] {
+            return frame->GetViewRect()->GetNumPreparedLayer() == 0 &&
+                   !(frame->GetState() & kStProgress);
+        }));
+        ASSERT_EQ(frame->GetNumView(), 1) << (boxes.empty() ? "" : boxes[0]);
+        frame->UpdateMenuItems();
+    }
+    void TearDown() override {
+        if (frame && frame->GetSafeHwnd()) frame->DestroyWindow();
+        plat::ui::ProcessEvents(10);
+        plat::ui::SetMessageBoxHook({});
+        plat::ui::SetDesktopOpenHook({});
+    }
+    CGoogleEarthDlg* KmlWindow() {
+        auto* tool = dynamic_cast<CFrameDialogTool*>(frame->Tool(kStKml));
+        return tool ? dynamic_cast<CGoogleEarthDlg*>(tool->Window()) : nullptr;
+    }
+    TempDir dir;
+    std::string tif, rdp;
+    CFrameViewer* frame = nullptr;
+    std::vector<std::string> boxes, opened;
+};
+
+std::string Text(CWnd* w, int id) {
+    CString t;
+    w->GetDlgItemText(id, t);
+    return t.GetString();
+}
+
+}  // namespace
+
+TEST_F(FrameOutputTools, CommandKmlShowsTheWindowOverTheWholeImageAndHidesItAgain) {
+    ASSERT_TRUE(frame->IsCommandEnabled(2216));
+    frame->OnCommand(2216, 0);
+    CGoogleEarthDlg* kml = KmlWindow();
+    ASSERT_NE(kml, nullptr);
+    EXPECT_TRUE(kml->IsWindowVisible());
+    EXPECT_TRUE(frame->GetState() & kStKml);
+    EXPECT_TRUE(frame->IsCommandChecked(2216));
+    EXPECT_EQ(std::vector<std::string>({Text(kml, CGoogleEarthDlg::IDC_X), Text(kml, CGoogleEarthDlg::IDC_Y),
+                                        Text(kml, CGoogleEarthDlg::IDC_WIDTH),
+                                        Text(kml, CGoogleEarthDlg::IDC_HEIGHT)}),
+              std::vector<std::string>({" 0", " 0", " 108", " 252"}));
+    // "From window": the part of the image the window shows, within the image.
+    kml->SendMessage(WM_COMMAND, MAKEWPARAM(CGoogleEarthDlg::IDC_FROM_WINDOW, BN_CLICKED), 0);
+    const KmlRunRequest shown = kml->Request();
+    EXPECT_GE(shown.x, 0);
+    EXPECT_GT(shown.width, 0);
+    EXPECT_LE(shown.x + shown.width, 108) << "no pixels beyond the image";
+    EXPECT_LE(shown.y + shown.height, 252);
+    frame->OnCommand(2216, 0);
+    EXPECT_FALSE(kml->IsWindowVisible());
+    EXPECT_FALSE(frame->GetState() & kStKml);
+    // Its own Close clears the frame's check mark too.
+    frame->OnCommand(2216, 0);
+    ASSERT_TRUE(kml->IsWindowVisible());
+    kml->SendMessage(WM_COMMAND, MAKEWPARAM(CGoogleEarthDlg::IDC_CLOSE, BN_CLICKED), 0);
+    plat::ui::ProcessEvents(10);
+    EXPECT_FALSE(frame->GetState() & kStKml);
+    EXPECT_FALSE(frame->IsCommandChecked(2216));
+}
+
+TEST_F(FrameOutputTools, TheOutlineOfTheWholeImageLiesOnTheGeoTiffCorners) {
+#ifndef DARUR_HAVE_GDAL
+    GTEST_SKIP() << "GDAL is not available to this build";
+#else
+    frame->OnCommand(2216, 0);
+    CGoogleEarthDlg* kml = KmlWindow();
+    ASSERT_NE(kml, nullptr);
+    kml->SendMessage(WM_COMMAND, MAKEWPARAM(CGoogleEarthDlg::IDC_FRAME, BN_CLICKED), 0);
+    kml->SendMessage(WM_COMMAND, MAKEWPARAM(CGoogleEarthDlg::IDC_RUN, BN_CLICKED), 0);
+    const std::string written = dir.File("contour.kml");
+    ASSERT_EQ(opened, std::vector<std::string>({written})) << (boxes.empty() ? "" : boxes[0]);
+    EXPECT_TRUE(frame->IsViewerFree()) << "the run leaves the viewer free";
+
+    GDALAllRegister();
+    GDALDatasetH raster = GDALOpen(tif.c_str(), GA_ReadOnly);
+    ASSERT_NE(raster, nullptr);
+    double gt[6];
+    ASSERT_EQ(GDALGetGeoTransform(raster, gt), CE_None);
+    GDALClose(raster);
+    GDALDatasetH vector = GDALOpenEx(written.c_str(), GDAL_OF_VECTOR, nullptr, nullptr, nullptr);
+    ASSERT_NE(vector, nullptr) << "KML not readable by OGR";
+    OGREnvelope ring{};
+    bool found = false;
+    for (int l = 0; l < GDALDatasetGetLayerCount(vector) && !found; ++l) {
+        OGRLayerH layer = GDALDatasetGetLayer(vector, l);
+        OGR_L_ResetReading(layer);
+        while (OGRFeatureH f = OGR_L_GetNextFeature(layer)) {
+            OGRGeometryH g = OGR_F_GetGeometryRef(f);
+            if (g && wkbFlatten(OGR_G_GetGeometryType(g)) == wkbPolygon) {
+                OGR_G_GetEnvelope(g, &ring);
+                found = true;
+            }
+            OGR_F_Destroy(f);
+            if (found) break;
+        }
+    }
+    GDALClose(vector);
+    ASSERT_TRUE(found) << "no outline in " << written;
+    // Corner pixels (0, 0) .. (107, 251): within a pixel of GDAL's outer corners.
+    const double west = gt[0], east = gt[0] + 108 * gt[1];
+    const double north = gt[3], south = gt[3] + 252 * gt[5];
+    EXPECT_NEAR(ring.MinX, west, 1.01 * std::fabs(gt[1]));
+    EXPECT_NEAR(ring.MaxX, east, 1.01 * std::fabs(gt[1]));
+    EXPECT_NEAR(ring.MaxY, north, 1.01 * std::fabs(gt[5]));
+    EXPECT_NEAR(ring.MinY, south, 1.01 * std::fabs(gt[5]));
+#endif
+}
+
+TEST_F(FrameOutputTools, CommandPrintOpensThePrintWindowOnlyWhenTheViewerIsFree) {
+    ASSERT_TRUE(frame->IsCommandEnabled(2264));
+    {
+        ModalWatch watch;
+        frame->OnCommand(2264, 0);
+        EXPECT_TRUE(watch.seen);
+        EXPECT_EQ(watch.title, "Print");
+    }
+    // A worker holds the viewer (the lock is re-entrant on the thread that holds it).
+    std::atomic<int> phase{0};
+    std::thread worker([&] {
+        frame->GetViewRect()->LockViewer();
+        phase = 1;
+        while (phase != 2) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        frame->GetViewRect()->UnLockViewer();
+    });
+    ASSERT_TRUE(waitFor([&] { return phase == 1; }));
+    {
+        ModalWatch watch;
+        frame->OnCommand(2264, 0);
+        plat::ui::ProcessEvents(200);
+        EXPECT_FALSE(watch.seen) << "a busy viewer opens no print window";
+    }
+    phase = 2;
+    worker.join();
+}
+
+TEST_F(FrameOutputTools, ThePrintWindowNamesTheFramesFileAndDrawsItsPicture) {
+    CPrintViewerDlg dlg(frame, frame->GetViewRect());
+    ASSERT_TRUE(dlg.Create(frame));
+    dlg.SetDlgItemText(CPrintViewerDlg::IDC_HEADER, "/f, /");
+    EXPECT_EQ(dlg.HeaderText(), "dem.rdp, /");
+    dlg.DrawPreviewPicture();
+    // The picture is the DEM's grey relief: more than a few greys, none of them coloured.
+    CDC* p = dlg.PreviewDC();
+    std::vector<int> greys;
+    for (int y = 2; y < dlg.PictureHeight() - 2; y += dlg.PictureHeight() / 40) {
+        const COLORREF c = p->GetPixel(dlg.PictureWidth() / 2, y);
+        EXPECT_EQ(GetRValue(c), GetBValue(c));
+        greys.push_back(GetRValue(c));
+    }
+    std::sort(greys.begin(), greys.end());
+    greys.erase(std::unique(greys.begin(), greys.end()), greys.end());
+    EXPECT_GT(greys.size(), 5u);
+    dlg.DestroyWindow();
+}
+
+// Pictures of the print window and of its preview over the DEM, in both languages, for a
+// person to look at (DARUR_SHOTS); the window's layout is checked in both.
+TEST_F(FrameOutputTools, PrintWindowAndPreviewInBothLanguages) {
+    for (const char* lang : {"1033", "1049"}) {
+        setenv("DARUR_LANG", lang, 1);
+        CPrintViewerDlg dlg(frame, frame->GetViewRect());
+        ASSERT_TRUE(dlg.Create(frame));
+        dlg.SetDlgItemText(CPrintViewerDlg::IDC_HEADER, "/f /d");
+        dlg.SetDlgItemText(CPrintViewerDlg::IDC_SIGNATURE, "Darur");
+        dlg.Printer().SetPaper(21000, 29700, {1500, 1500, 1500, 1500});  // no printer here
+        dlg.ShowWindow(SW_SHOW);
+        plat::ui::ProcessEvents(50);
+        EXPECT_EQ(dialog_layout::CheckAndShoot(dlg, std::string("print_window_") + lang), "") << lang;
+        if (dialog_layout::ShootNextModal(std::string("print_preview_") + lang))
+            dlg.SendMessage(WM_COMMAND, MAKEWPARAM(CPrintViewerDlg::IDC_PREVIEW, BN_CLICKED), 0);
+        dlg.DestroyWindow();
+    }
+    setenv("DARUR_LANG", "1033", 1);
+}
