@@ -3,6 +3,7 @@
 // only when added through the manager, deleting a line renumbers the rest against the frame's
 // views, the frame's own Close and a load that replaces the views empty the list, and closing
 // the frame takes the manager's window with it.
+#include "UiWait.h"
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -29,15 +30,6 @@
 namespace {
 
 constexpr UINT kManagerCommand = 2261, kCloseCommand = 1920;
-
-bool WaitFor(const std::function<bool()>& done, int ms = 10000) {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
-    while (!done()) {
-        if (std::chrono::steady_clock::now() > end) return false;
-        plat::ui::ProcessEvents(10);
-    }
-    return true;
-}
 
 // A byte raster of the internal format: value (x * a + y * b) & 255.
 bool WriteRaster(const std::string& path, int w, int h, int a, int b) {

@@ -1,6 +1,7 @@
 // The magnifier over a viewer frame showing a real elevation tile (read by GDAL, scaled to
 // bytes): it follows the selection frame, zooms in and out about the frame's centre, hides
 // with the frame, and paints the frame's inside with the hatch to its right.
+#include "UiWait.h"
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -30,15 +31,6 @@
 #include <gdal.h>
 
 namespace {
-
-bool WaitFor(const std::function<bool()>& done, int ms = 5000) {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
-    while (!done()) {
-        if (std::chrono::steady_clock::now() > end) return false;
-        plat::ui::ProcessEvents(10);
-    }
-    return true;
-}
 
 class Parent : public CWnd {
 public:

@@ -1,6 +1,7 @@
 // The magnifier (command 1926) and the anaglyph settings window (command 2242) as tools of a
 // real frame: the command shows and hides the window and its check mark follows, the window's
 // own closing clears the mark, and destroying the frame takes both windows with it.
+#include "UiWait.h"
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -27,15 +28,6 @@
 namespace {
 
 constexpr UINT kMagnifierCommand = 1926, kAnaglyphCommand = 2242, kSelectionFrameCommand = 1921;
-
-bool WaitFor(const std::function<bool()>& done, int ms = 5000) {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
-    while (!done()) {
-        if (std::chrono::steady_clock::now() > end) return false;
-        plat::ui::ProcessEvents(10);
-    }
-    return true;
-}
 
 // A 160 x 120 byte raster in memory (the pixels outlive the view).
 CViewRaster* Raster(std::vector<uint8_t>& px, const char* name) {

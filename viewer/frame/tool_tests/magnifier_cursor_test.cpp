@@ -2,6 +2,7 @@
 // pointer on a border or a corner of the selection frame in the image window gives the sizing
 // arrow of that border, and the next move in the magnifier shows the same arrow there; away
 // from the frame the magnifier shows its own small cross.
+#include "UiWait.h"
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -20,15 +21,6 @@
 namespace {
 
 using plat::ui::CursorShape;
-
-bool WaitFor(const std::function<bool()>& done, int ms = 5000) {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
-    while (!done()) {
-        if (std::chrono::steady_clock::now() > end) return false;
-        plat::ui::ProcessEvents(10);
-    }
-    return true;
-}
 
 class MagnifierCursor : public ::testing::Test {
 protected:

@@ -1,6 +1,7 @@
 // The load-subset and save-subset windows on a real frame over internal raster files the test
 // writes: opened by their commands, driven by control id through the real widgets, the new
 // viewers' regions and the saved files read back (pixels and adjusted tags).
+#include "UiWait.h"
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -535,7 +536,7 @@ TEST_F(SubsetSave, SizeEstimateCountsTheChosenChannelsOverTheSamplingSquare) {
     // "Subset" shows the selection frame, the frame's command follows it, and the frame's
     // report fills the fields.
     EXPECT_TRUE(frame->GetViewRect()->IsShapeFrameVisible());
-    EXPECT_TRUE(frame->GetState() & kStSelectionFrame);
+    EXPECT_TRUE(WaitFor([&] { return (frame->GetState() & kStSelectionFrame) != 0; }));
     const RECT r = Frame();
     EXPECT_EQ(Number(dlg, S::IDC_X), r.left);
     EXPECT_EQ(Number(dlg, S::IDC_WIDTH), r.right - r.left + 1);

@@ -1,6 +1,7 @@
 // The viewer manager over a real frame: pairs of a real elevation tile (N43E007.hgt scaled to
 // bytes) and its hillshade (GDAL's hillshade of the tile), both as internal raster files,
 // chosen in the image-type dialog and added as blend, swipe, stereo and anaglyph layers.
+#include "UiWait.h"
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -35,15 +36,6 @@
 #include <gdal_utils.h>
 
 namespace {
-
-bool WaitFor(const std::function<bool()>& done, int ms = 20000) {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
-    while (!done()) {
-        if (std::chrono::steady_clock::now() > end) return false;
-        plat::ui::ProcessEvents(10);
-    }
-    return true;
-}
 
 bool LoadModules() {
     static const bool loaded = [] {
