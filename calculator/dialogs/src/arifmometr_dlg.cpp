@@ -10,6 +10,7 @@
 #include "CalculationJob.h"
 #include "CalculatorStrings.h"
 #include "FileDialogSettings.h"
+#include "HelpSystem.h"
 #include "InfoFileDialogEx.h"
 #include "KZRegKey.h"
 #include "LibAllMgr.h"
@@ -22,7 +23,6 @@
 #include "ThreadList.h"
 #include "plat/files.h"
 #include "plat/module.h"
-#include "plat/process.h"
 #include "plat/resources.h"
 #include "plat/ui/msgbox.h"
 
@@ -292,11 +292,7 @@ void CArifmometrDlg::OnOutputTypeChange() {
 }
 
 void CArifmometrDlg::OnHelp() {
-    if (!plat::FileExists(m_helpFile)) return;
-    plat::Process viewer;
-    plat::ProcessOptions options;
-    options.captureStdout = false;
-    viewer.Start({"xdg-open", m_helpFile}, options);
+    OpenHelpFile(m_helpFile.c_str());
 }
 
 void CArifmometrDlg::OnOK() {

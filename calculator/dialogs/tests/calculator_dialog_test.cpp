@@ -14,6 +14,7 @@
 #include <cstring>
 #include <deque>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <string>
 #include <thread>
@@ -24,6 +25,7 @@
 #include "DialogLayout.h"
 #include "FileDialogSettings.h"
 #include "FileLayer.h"
+#include "LibAllMgr.h"
 #include "ModuleRegistry.h"
 #include "ResultViewer.h"
 #include "SelectSizeDlg.h"
@@ -32,6 +34,7 @@
 #include "plat/module.h"
 #include "plat/settings.h"
 #include "plat/ui/app.h"
+#include "plat/ui/desktop.h"
 #include "plat/ui/filedialog.h"
 #include "plat/ui/msgbox.h"
 
@@ -496,6 +499,44 @@ TEST(CalculatorTool, RegistersOneGeneralUtilitiesTool) {
 TEST(CalculatorTool, HelpFileByLanguage) {
     EXPECT_EQ(D::HelpFileFor("/opt/\"darur\"", "Eng"), "/opt/darur/On-line Help/GenUtilitiesHelpEng.chm");
     EXPECT_EQ(D::HelpFileFor("/opt/darur", "Rus"), "/opt/darur/On-line Help/GenUtilitiesHelpRus.chm");
+}
+
+// The Help button hands the tool's help file to the one help rule, which gives it to the
+// desktop's opener.
+TEST_F(CalculatorDialog, HelpButtonOpensTheToolsHelpFile) {
+    char folder[4096];
+    ASSERT_EQ(GetAppDir(sizeof folder, folder), 1);
+    const fs::path helpDir = fs::path(folder) / "On-line Help";
+    const bool madeDir = !fs::exists(helpDir);
+    std::vector<std::string> made;
+    for (const char* language : {"Eng", "Rus"}) {
+        const std::string file = D::HelpFileFor(folder, language);
+        if (fs::exists(file)) continue;
+        fs::create_directories(helpDir);
+        std::ofstream(file) << "ITSF";
+        made.push_back(file);
+    }
+    std::vector<std::string> opened;
+    plat::ui::SetDesktopOpenHook([&](const std::string& p) {
+        opened.push_back(p);
+        return true;
+    });
+    D& d = Open();
+    d.ShowWindow(SW_SHOW);
+    QWidget* window = nullptr;
+    for (QWidget* top : QApplication::topLevelWidgets())
+        if (top->isVisible() && top->windowTitle() == "File Calculator") window = top;
+    ASSERT_NE(window, nullptr);
+    QPushButton* help = Child<QPushButton>(*window, D::kHelp);
+    ASSERT_NE(help, nullptr);
+    EXPECT_TRUE(help->isEnabled());
+    help->click();
+    plat::ui::SetDesktopOpenHook({});
+    std::error_code ec;
+    for (const std::string& file : made) fs::remove(file, ec);
+    if (madeDir) fs::remove(helpDir, ec);
+    ASSERT_EQ(opened.size(), 1u);
+    EXPECT_TRUE(opened[0] == D::HelpFileFor(folder, "Eng") || opened[0] == D::HelpFileFor(folder, "Rus")) << opened[0];
 }
 
 TEST_F(CalculatorDialog, Layout) {
