@@ -24,6 +24,7 @@
 #include "plat/files.h"
 #include "plat/module.h"
 #include "plat/resources.h"
+#include "plat/ui/buttonpictures.h"
 #include "plat/ui/msgbox.h"
 
 using namespace calcui;
@@ -188,14 +189,12 @@ BOOL CArifmometrDlg::OnInitDialog() {
     Combo(kComponent).SetCurSel(2);
     OnOutputTypeChange();
 
-    const std::pair<int, unsigned> images[] = {{IDOK, kImageRun},
-                                               {kHelp, kImageHelp},
-                                               {IDCANCEL, kImageClose},
-                                               {kAdd, kImageAdd},
-                                               {kDelete, kImageDelete}};
-    for (const auto& [id, image] : images)
-        if (HICON icon = LoadIcon(plat::ThisModule(), "PNG", image))
-            static_cast<CButton*>(GetDlgItem(id))->SetIcon(icon);
+    const plat::ui::ButtonPicture images[] = {{IDOK, kImageRun},
+                                              {kHelp, kImageHelp},
+                                              {IDCANCEL, kImageClose},
+                                              {kAdd, kImageAdd},
+                                              {kDelete, kImageDelete}};
+    plat::ui::SetButtonPictures(this, plat::ThisModule(), "PNG", images);
     return TRUE;
 }
 

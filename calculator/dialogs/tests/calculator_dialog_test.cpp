@@ -217,6 +217,15 @@ TEST_F(CalculatorDialog, OpensWithComplexOutputAndTheComponentListOff) {
     EXPECT_FALSE(Enabled(d, D::kComponent));
     EXPECT_FALSE(Enabled(d, D::kDelete));
     EXPECT_EQ(Text(d, D::kInfo), "Data are unavailable");
+    // Each push button shows its own picture.
+    HINSTANCE module = plat::ModuleFromAddress(reinterpret_cast<const void*>(&EvaluteExpression_Files));
+    const std::pair<int, unsigned> pictures[] = {
+        {IDOK, 3523}, {D::kHelp, 3524}, {IDCANCEL, 3525}, {D::kAdd, 3526}, {D::kDelete, 3528}};
+    for (const auto& [id, picture] : pictures) {
+        HICON icon = static_cast<CButton*>(d.GetDlgItem(id))->GetIcon();
+        EXPECT_NE(icon, nullptr) << id;
+        EXPECT_EQ(icon, LoadIcon(module, "PNG", picture)) << id;
+    }
     // The output type decides the component list: real codes below 9 only.
     const struct {
         int index;
