@@ -14,7 +14,6 @@
 #include <cstring>
 #include <deque>
 #include <filesystem>
-#include <fstream>
 #include <functional>
 #include <string>
 #include <thread>
@@ -28,6 +27,7 @@
 #include "LibAllMgr.h"
 #include "ModuleRegistry.h"
 #include "ResultViewer.h"
+#include "ScopedFiles.h"
 #include "SelectSizeDlg.h"
 #include "TempDir.h"
 #include "ThreadList.h"
@@ -515,16 +515,7 @@ TEST(CalculatorTool, HelpFileByLanguage) {
 TEST_F(CalculatorDialog, HelpButtonOpensTheToolsHelpFile) {
     char folder[4096];
     ASSERT_EQ(GetAppDir(sizeof folder, folder), 1);
-    const fs::path helpDir = fs::path(folder) / "On-line Help";
-    const bool madeDir = !fs::exists(helpDir);
-    std::vector<std::string> made;
-    for (const char* language : {"Eng", "Rus"}) {
-        const std::string file = D::HelpFileFor(folder, language);
-        if (fs::exists(file)) continue;
-        fs::create_directories(helpDir);
-        std::ofstream(file) << "ITSF";
-        made.push_back(file);
-    }
+    const ScopedFiles helpFiles({D::HelpFileFor(folder, "Eng"), D::HelpFileFor(folder, "Rus")});
     std::vector<std::string> opened;
     plat::ui::SetDesktopOpenHook([&](const std::string& p) {
         opened.push_back(p);
@@ -541,9 +532,6 @@ TEST_F(CalculatorDialog, HelpButtonOpensTheToolsHelpFile) {
     EXPECT_TRUE(help->isEnabled());
     help->click();
     plat::ui::SetDesktopOpenHook({});
-    std::error_code ec;
-    for (const std::string& file : made) fs::remove(file, ec);
-    if (madeDir) fs::remove(helpDir, ec);
     ASSERT_EQ(opened.size(), 1u);
     EXPECT_TRUE(opened[0] == D::HelpFileFor(folder, "Eng") || opened[0] == D::HelpFileFor(folder, "Rus")) << opened[0];
 }
