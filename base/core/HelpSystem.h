@@ -1,6 +1,6 @@
 #pragma once
-// Help files are opened in one place: the desktop's handler gets the file (topics inside the
-// file are not addressed). CallHelpSystem opens the system's help file through this; tools
+// Help files are opened in one place: the desktop's handler gets the file through the
+// platform's opener (plat::ui::OpenWithDesktop; topics inside the file are not addressed). CallHelpSystem opens the system's help file through this; tools
 // with their own help file call it with that file.
 
 // 1 when file exists and was handed to the handler, 0 otherwise.

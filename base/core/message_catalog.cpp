@@ -7,10 +7,10 @@
 #include "GlobalSettings.h"
 #include "HelpSystem.h"
 #include "ResourceStrings.h"
-#include "plat/process.h"
 #include "plat/resources.h"
 #include "plat/settings.h"
 #include "plat/ui/app.h"
+#include "plat/ui/desktop.h"
 
 namespace {
 
@@ -106,10 +106,7 @@ CString GetHelpFilePath() {
 
 int OpenHelpFile(const char* file) {
     if (!file || !*file || !IsFileExist(file)) return 0;
-    plat::Process viewer;
-    plat::ProcessOptions options;
-    options.captureStdout = false;
-    return viewer.Start({"xdg-open", file}, options) == plat::kOk ? 1 : 0;
+    return plat::ui::OpenWithDesktop(file) ? 1 : 0;
 }
 
 int CallHelpSystem(CWnd*, unsigned long) {

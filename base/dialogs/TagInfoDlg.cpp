@@ -5,7 +5,6 @@
 
 #include <algorithm>
 #include <climits>
-#include <cmath>
 #include <cstdio>
 #include <cstdarg>
 #include <cstring>
@@ -34,7 +33,7 @@ constexpr int kXmlTag2 = 1000001;
 constexpr int kXmlNodeEvery = 2000;
 
 DlgTemplate makeTemplate(const char* caption, const char* layer, const char* tag,
-                         const char* info) {
+                         const char* info, const char* ok) {
     DlgTemplate t;
     t.caption = caption;
     t.cx = 400;
@@ -48,7 +47,7 @@ DlgTemplate makeTemplate(const char* caption, const char* layer, const char* tag
         {IDC_TAGINFO_TAGS, DlgCtl::TreeCtrl, "", 6, 24, 138, 140, tree},
         {IDC_TAGINFO_TAG_NAME, DlgCtl::Static, tag, 148, 12, 180, 8},
         {IDC_TAGINFO_FIELDS, DlgCtl::TreeCtrl, "", 147, 24, 245, 140, tree},
-        {IDOK, DlgCtl::DefButton, "OK", 175, 172, 50, 12, WS_TABSTOP},
+        {IDOK, DlgCtl::DefButton, ok, 175, 172, 50, 12, WS_TABSTOP},
         {IDC_TAGINFO_GROUP, DlgCtl::GroupBox, info, 8, 0, 486, 168},
         {IDC_TAGINFO_LIST, DlgCtl::ListBox, "", 441, 180, 8, 9},
         {IDC_TAGINFO_EDIT, DlgCtl::Edit, "", 459, 177, 6, 12},
@@ -58,9 +57,9 @@ DlgTemplate makeTemplate(const char* caption, const char* layer, const char* tag
 
 const DlgTemplate* tagTemplate() {
     static const DlgTemplate en =
-        makeTemplate("View Parameters", "Layer Name", "Tag Name", "File Information");
+        makeTemplate("View Parameters", "Layer Name", "Tag Name", "File Information", "OK");
     static const DlgTemplate ru =
-        makeTemplate("Просмотр параметров", "Имя слоя", "Имя тега", "Информация о файле");
+        makeTemplate("Просмотр параметров", "Имя слоя", "Имя тега", "Информация о файле", "ОК");
     return plat::UiLanguage() == plat::kLangRussian ? &ru : &en;
 }
 
@@ -82,11 +81,12 @@ std::string format(const char* fmt, ...) {
     return buf;
 }
 
+// A shown value: one form for every magnitude, so that the fields of a tag (a minimum of 0
+// beside a maximum of 255) read alike, with the digits the stored type holds. The fixed form
+// is kept for the descriptions.
 std::string realText(double v, bool alwaysFixed, bool single) {
-    const double a = std::fabs(v);
-    const double low = single ? static_cast<double>(0.00001f) : 0.00001;
-    if (alwaysFixed || (a > low && a < 99999)) return format(" %f ", v);
-    return format(" %g ", v);
+    if (alwaysFixed) return format(" %f ", v);
+    return single ? format(" %.7g ", v) : format(" %.15g ", v);
 }
 
 }  // namespace

@@ -2,11 +2,13 @@
 
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "GlobalSettings.h"
 #include "HelpSystem.h"
 #include "ResourceStrings.h"
 #include "plat/ui/app.h"
+#include "plat/ui/desktop.h"
 #include "plat/resources.h"
 #include "plat/settings.h"
 #include "TempDir.h"
@@ -171,6 +173,45 @@ TEST_F(Catalogue, HelpFileChoice) {
     // The one rule the tools' own help files go through too.
     for (const char* file : {static_cast<const char*>(nullptr), "", missing.c_str()})
         EXPECT_EQ(OpenHelpFile(file), 0) << (file ? file : "null");
+}
+
+// The desktop's opener gets exactly the help file, and only one that exists; the answer
+// follows the opener's.
+TEST_F(Catalogue, HelpFileGoesToTheDesktopOpener) {
+    ScopedSettingsHome home;
+    const std::string present = home.Dir().Write("On-line Help/tool help.chm", "ITSF");
+    const std::string missing = home.Dir().File("On-line Help/none.chm");
+    std::vector<std::string> opened;
+    bool answer = true;
+    plat::ui::SetDesktopOpenHook([&](const std::string& path) {
+        opened.push_back(path);
+        return answer;
+    });
+    struct Case {
+        const char* file;
+        bool desktopAccepts;
+        int want;
+        std::vector<std::string> opened;
+    } cases[] = {
+        {nullptr, true, 0, {}},
+        {"", true, 0, {}},
+        {missing.c_str(), true, 0, {}},
+        {present.c_str(), true, 1, {present}},
+        {present.c_str(), false, 0, {present}},
+    };
+    for (const Case& c : cases) {
+        opened.clear();
+        answer = c.desktopAccepts;
+        EXPECT_EQ(OpenHelpFile(c.file), c.want) << (c.file ? c.file : "null");
+        EXPECT_EQ(opened, c.opened) << (c.file ? c.file : "null");
+    }
+    // The system's own help file takes the same way.
+    plat::SettingsStore::User().SetString(std::string(AppRegKey) + "\\General", "HelpFile", present);
+    opened.clear();
+    answer = true;
+    EXPECT_EQ(CallHelpSystem(nullptr, 0), 1);
+    EXPECT_EQ(opened, std::vector<std::string>{present});
+    plat::ui::SetDesktopOpenHook({});
 }
 
 }  // namespace

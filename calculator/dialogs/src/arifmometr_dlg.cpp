@@ -10,6 +10,7 @@
 #include "CalculationJob.h"
 #include "CalculatorStrings.h"
 #include "FileDialogSettings.h"
+#include "HelpSystem.h"
 #include "InfoFileDialogEx.h"
 #include "KZRegKey.h"
 #include "LibAllMgr.h"
@@ -22,8 +23,8 @@
 #include "ThreadList.h"
 #include "plat/files.h"
 #include "plat/module.h"
-#include "plat/process.h"
 #include "plat/resources.h"
+#include "plat/ui/buttonpictures.h"
 #include "plat/ui/msgbox.h"
 
 using namespace calcui;
@@ -188,14 +189,12 @@ BOOL CArifmometrDlg::OnInitDialog() {
     Combo(kComponent).SetCurSel(2);
     OnOutputTypeChange();
 
-    const std::pair<int, unsigned> images[] = {{IDOK, kImageRun},
-                                               {kHelp, kImageHelp},
-                                               {IDCANCEL, kImageClose},
-                                               {kAdd, kImageAdd},
-                                               {kDelete, kImageDelete}};
-    for (const auto& [id, image] : images)
-        if (HICON icon = LoadIcon(plat::ThisModule(), "PNG", image))
-            static_cast<CButton*>(GetDlgItem(id))->SetIcon(icon);
+    const plat::ui::ButtonPicture images[] = {{IDOK, kImageRun},
+                                              {kHelp, kImageHelp},
+                                              {IDCANCEL, kImageClose},
+                                              {kAdd, kImageAdd},
+                                              {kDelete, kImageDelete}};
+    plat::ui::SetButtonPictures(this, plat::ThisModule(), "PNG", images);
     return TRUE;
 }
 
@@ -292,11 +291,7 @@ void CArifmometrDlg::OnOutputTypeChange() {
 }
 
 void CArifmometrDlg::OnHelp() {
-    if (!plat::FileExists(m_helpFile)) return;
-    plat::Process viewer;
-    plat::ProcessOptions options;
-    options.captureStdout = false;
-    viewer.Start({"xdg-open", m_helpFile}, options);
+    OpenHelpFile(m_helpFile.c_str());
 }
 
 void CArifmometrDlg::OnOK() {

@@ -24,14 +24,17 @@
 #include "DialogLayout.h"
 #include "FileDialogSettings.h"
 #include "FileLayer.h"
+#include "LibAllMgr.h"
 #include "ModuleRegistry.h"
 #include "ResultViewer.h"
+#include "ScopedFiles.h"
 #include "SelectSizeDlg.h"
 #include "TempDir.h"
 #include "ThreadList.h"
 #include "plat/module.h"
 #include "plat/settings.h"
 #include "plat/ui/app.h"
+#include "plat/ui/desktop.h"
 #include "plat/ui/filedialog.h"
 #include "plat/ui/msgbox.h"
 
@@ -214,6 +217,15 @@ TEST_F(CalculatorDialog, OpensWithComplexOutputAndTheComponentListOff) {
     EXPECT_FALSE(Enabled(d, D::kComponent));
     EXPECT_FALSE(Enabled(d, D::kDelete));
     EXPECT_EQ(Text(d, D::kInfo), "Data are unavailable");
+    // Each push button shows its own picture.
+    HINSTANCE module = plat::ModuleFromAddress(reinterpret_cast<const void*>(&EvaluteExpression_Files));
+    const std::pair<int, unsigned> pictures[] = {
+        {IDOK, 3523}, {D::kHelp, 3524}, {IDCANCEL, 3525}, {D::kAdd, 3526}, {D::kDelete, 3528}};
+    for (const auto& [id, picture] : pictures) {
+        HICON icon = static_cast<CButton*>(d.GetDlgItem(id))->GetIcon();
+        EXPECT_NE(icon, nullptr) << id;
+        EXPECT_EQ(icon, LoadIcon(module, "PNG", picture)) << id;
+    }
     // The output type decides the component list: real codes below 9 only.
     const struct {
         int index;
@@ -496,6 +508,32 @@ TEST(CalculatorTool, RegistersOneGeneralUtilitiesTool) {
 TEST(CalculatorTool, HelpFileByLanguage) {
     EXPECT_EQ(D::HelpFileFor("/opt/\"darur\"", "Eng"), "/opt/darur/On-line Help/GenUtilitiesHelpEng.chm");
     EXPECT_EQ(D::HelpFileFor("/opt/darur", "Rus"), "/opt/darur/On-line Help/GenUtilitiesHelpRus.chm");
+}
+
+// The Help button hands the tool's help file to the one help rule, which gives it to the
+// desktop's opener.
+TEST_F(CalculatorDialog, HelpButtonOpensTheToolsHelpFile) {
+    char folder[4096];
+    ASSERT_EQ(GetAppDir(sizeof folder, folder), 1);
+    const ScopedFiles helpFiles({D::HelpFileFor(folder, "Eng"), D::HelpFileFor(folder, "Rus")});
+    std::vector<std::string> opened;
+    plat::ui::SetDesktopOpenHook([&](const std::string& p) {
+        opened.push_back(p);
+        return true;
+    });
+    D& d = Open();
+    d.ShowWindow(SW_SHOW);
+    QWidget* window = nullptr;
+    for (QWidget* top : QApplication::topLevelWidgets())
+        if (top->isVisible() && top->windowTitle() == "File Calculator") window = top;
+    ASSERT_NE(window, nullptr);
+    QPushButton* help = Child<QPushButton>(*window, D::kHelp);
+    ASSERT_NE(help, nullptr);
+    EXPECT_TRUE(help->isEnabled());
+    help->click();
+    plat::ui::SetDesktopOpenHook({});
+    ASSERT_EQ(opened.size(), 1u);
+    EXPECT_TRUE(opened[0] == D::HelpFileFor(folder, "Eng") || opened[0] == D::HelpFileFor(folder, "Rus")) << opened[0];
 }
 
 TEST_F(CalculatorDialog, Layout) {

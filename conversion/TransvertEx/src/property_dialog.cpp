@@ -1,12 +1,12 @@
 // CPropertyDlg with its Parameters and Information pages.
 #include <algorithm>
 
+#include "HelpSystem.h"
 #include "LibAllMgr.h"
 #include "ImportPropertyDlg.h"
 #include "ResourceStrings.h"
 #include "TransvertExStrings.h"
 #include "plat/files.h"
-#include "plat/process.h"
 #include "plat/resources.h"
 #include "plat/ui/clipboard.h"
 
@@ -376,12 +376,7 @@ std::string CPropertyDlg::HelpAddress() const {
 BOOL CPropertyDlg::OnCommand(WPARAM wParam, LPARAM lParam) {
     if (LOWORD(wParam) == kHelp && HIWORD(wParam) == BN_CLICKED) {
         // The desktop's handler opens the file; topics inside it cannot be addressed there.
-        if (plat::FileExists(m_helpFile)) {
-            plat::Process viewer;
-            plat::ProcessOptions options;
-            options.captureStdout = false;
-            viewer.Start({"xdg-open", m_helpFile}, options);
-        }
+        OpenHelpFile(m_helpFile.c_str());
         return TRUE;
     }
     return CDialog::OnCommand(wParam, lParam);

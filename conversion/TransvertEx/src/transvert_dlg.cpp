@@ -9,6 +9,7 @@
 #include "FileDialogSettings.h"
 #include "FormatProtocol.h"
 #include "FormatSupport.h"
+#include "HelpSystem.h"
 #include "ImportRequest.h"
 #include "KZRegKey.h"
 #include "LibAllMgr.h"
@@ -19,7 +20,6 @@
 #include "TransvertExStrings.h"
 #include "plat/files.h"
 #include "plat/module.h"
-#include "plat/process.h"
 #include "plat/resources.h"
 #include "plat/settings.h"
 #include "plat/ui/msgbox.h"
@@ -376,12 +376,7 @@ BOOL CTransvertDlg::OnCommand(WPARAM wParam, LPARAM lParam) {
         return TRUE;
     }
     if (code == BN_CLICKED && id == kHelp) {
-        if (plat::FileExists(m_helpFile)) {
-            plat::Process viewer;
-            plat::ProcessOptions options;
-            options.captureStdout = false;
-            viewer.Start({"xdg-open", m_helpFile}, options);
-        }
+        OpenHelpFile(m_helpFile.c_str());
         return TRUE;
     }
     return CDialog::OnCommand(wParam, lParam);

@@ -2,6 +2,7 @@
 #include <algorithm>
 
 #include "BXMLElement.h"
+#include "HelpSystem.h"
 #include "LibAllMgr.h"
 #include "ProductPicture.h"
 #include "ResourceStrings.h"
@@ -12,7 +13,6 @@
 #include "TransvertExStrings.h"
 #include "plat/module.h"
 #include "plat/files.h"
-#include "plat/process.h"
 #include "plat/resources.h"
 
 using namespace transvertex;
@@ -437,12 +437,7 @@ std::string CTransvertExDlg::HelpAddress() const {
 BOOL CTransvertExDlg::OnCommand(WPARAM wParam, LPARAM lParam) {
     if (LOWORD(wParam) == IDOK && HIWORD(wParam) == BN_CLICKED) m_out->Collect();
     if (LOWORD(wParam) == kHelp && HIWORD(wParam) == BN_CLICKED) {
-        if (plat::FileExists(m_helpFile)) {
-            plat::Process viewer;
-            plat::ProcessOptions options;
-            options.captureStdout = false;
-            viewer.Start({"xdg-open", m_helpFile}, options);
-        }
+        OpenHelpFile(m_helpFile.c_str());
         return TRUE;
     }
     return CDialog::OnCommand(wParam, lParam);

@@ -3,16 +3,23 @@
 // hands on; the worker's request to a format; the tool registration; the layout.
 #include <gtest/gtest.h>
 
+#include <QPushButton>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
 
 #include "BitmapFormat.h"
 #include "DialogLayout.h"
 #include "FileDialogSettings.h"
 #include "FormatProtocol.h"
 #include "FormatSupport.h"
+#include "ImportPropertyDlg.h"
 #include "LibAllMgr.h"
 #include "ModuleRegistry.h"
+#include "ScopedFiles.h"
 #include "TempDir.h"
 #include "TransvertDlg.h"
 #include "bitmap_fixture.h"
@@ -21,6 +28,7 @@
 #include "plat/module.h"
 #include "plat/settings.h"
 #include "plat/ui/app.h"
+#include "plat/ui/desktop.h"
 #include "raster_fixture.h"
 
 namespace {
@@ -222,6 +230,60 @@ TEST_F(ToolDialog, WorkerSendsCommand13Or14) {
     BitmapHeader h;
     ASSERT_TRUE(bReadBitmapHeader(back.outputPath.c_str(), h));
     EXPECT_EQ(h.width, 4);
+}
+
+// A format of the test that offers the size of its products, so that its properties can be shown.
+struct FixedSize final : IImageSize {
+    void GetImageSize(const char*, int size[2]) override {
+        size[0] = 100;
+        size[1] = 50;
+    }
+} g_fixedSize;
+unsigned long SizedFormat(int, const char*, int command, void* data, int64_t, void*, int) {
+    if (command == 17) *static_cast<IImageSize**>(data) = &g_fixedSize;
+    return 0;
+}
+
+// Each dialog's Help button hands the import/export help file to the one help rule, which
+// gives it to the desktop's opener.
+TEST_F(ToolDialog, HelpButtonsReachTheHelpRule) {
+    char folder[4096];
+    ASSERT_EQ(GetAppDir(sizeof folder, folder), 1);
+    const std::string eng = std::string(folder) + "/On-line Help/ImportExportHelpEng.chm";
+    const std::string rus = std::string(folder) + "/On-line Help/ImportExportHelpRus.chm";
+    const ScopedFiles helpFiles({eng, rus});
+    std::vector<std::string> opened;
+    plat::ui::SetDesktopOpenHook([&](const std::string& p) {
+        opened.push_back(p);
+        return true;
+    });
+    std::unique_ptr<CPropertyDlg> properties;
+    const struct {
+        const char* dialog;
+        std::function<CDialog*()> open;
+        int help;
+    } cases[] = {
+        {"import/export tool", [&]() -> CDialog* { return &Open(); }, CTransvertDlg::kHelp},
+        {"import properties",
+         [&]() -> CDialog* {
+             properties = std::make_unique<CPropertyDlg>(SizedFormat, 0, "/data/product.N1", nullptr);
+             if (!properties->AskFormat() || !properties->Create(static_cast<CWnd*>(nullptr))) return nullptr;
+             return properties.get();
+         },
+         CPropertyDlg::kHelp},
+    };
+    for (const auto& c : cases) {
+        opened.clear();
+        CDialog* d = c.open();
+        ASSERT_NE(d, nullptr) << c.dialog;
+        auto* button = d->GetWidget()->findChild<QPushButton*>(QString::number(c.help));
+        ASSERT_NE(button, nullptr) << c.dialog;
+        ASSERT_TRUE(button->isEnabled()) << c.dialog;
+        button->click();
+        ASSERT_EQ(opened.size(), 1u) << c.dialog;
+        EXPECT_TRUE(opened[0] == eng || opened[0] == rus) << c.dialog << ": " << opened[0];
+    }
+    plat::ui::SetDesktopOpenHook({});
 }
 
 TEST(ToolModule, RegistersOneTool) {

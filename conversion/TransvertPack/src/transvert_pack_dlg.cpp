@@ -9,6 +9,7 @@
 #include "FileDialogSettings.h"
 #include "FormatRecords.h"
 #include "FormatSupport.h"
+#include "HelpSystem.h"
 #include "InfoFileDialogEx.h"
 #include "KZRegKey.h"
 #include "LibAllMgr.h"
@@ -418,12 +419,7 @@ BOOL CTransvertPackDlg::OnCommand(WPARAM wParam, LPARAM lParam) {
             SaveProject(m_projectPath);
             return TRUE;
         case kHelp:
-            if (plat::FileExists(m_helpFile)) {
-                plat::Process viewer;
-                plat::ProcessOptions options;
-                options.captureStdout = false;
-                viewer.Start({"xdg-open", m_helpFile}, options);
-            }
+            OpenHelpFile(m_helpFile.c_str());
             return TRUE;
         default:
             return CDialog::OnCommand(wParam, lParam);

@@ -3,11 +3,11 @@
 #include <cmath>
 #include <cstring>
 
+#include "HelpSystem.h"
 #include "ImportSheet.h"
 #include "ProductPicture.h"
 #include "ResourceStrings.h"
 #include "plat/files.h"
-#include "plat/process.h"
 #include "plat/resources.h"
 
 namespace {
@@ -458,9 +458,5 @@ std::string Dlg_property::HelpAddress() const {
 
 void Dlg_property::OnHelp() {
     // The desktop's viewer opens the file; topics inside it cannot be addressed.
-    if (!plat::FileExists(m_helpFile)) return;
-    plat::Process viewer;
-    plat::ProcessOptions options;
-    options.captureStdout = false;
-    viewer.Start({"xdg-open", m_helpFile}, options);
+    OpenHelpFile(m_helpFile.c_str());
 }

@@ -1,6 +1,7 @@
 // The import sheet: pages in a tab control, tab pictures, image buttons and help.
 #include <algorithm>
 
+#include "HelpSystem.h"
 #include "ImportPagesB.h"
 #include "PropertyDlg.h"
 #include "ResourceStrings.h"
@@ -8,7 +9,6 @@
 #include "SheetRulesB.h"
 #include "plat/files.h"
 #include "plat/module.h"
-#include "plat/process.h"
 #include "plat/resources.h"
 
 namespace frontb {
@@ -179,11 +179,7 @@ std::string CPropertyDlg::HelpAddress() const {
 
 void CPropertyDlg::OnHelp() {
     // The desktop's viewer opens the file; topics inside it cannot be addressed.
-    if (!plat::FileExists(m_helpFile)) return;
-    plat::Process viewer;
-    plat::ProcessOptions options;
-    options.captureStdout = false;
-    viewer.Start({"xdg-open", m_helpFile}, options);
+    OpenHelpFile(m_helpFile.c_str());
 }
 
 }  // namespace frontb

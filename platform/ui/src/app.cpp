@@ -21,17 +21,32 @@ int g_argc = 1;
 char g_arg0[] = "Darur";
 char* g_argv[] = {g_arg0, nullptr};
 
-// Qt's own texts (standard buttons, the file dialog) in Russian when the user interface is,
-// from the translations the system installed beside Qt; none found leaves them English.
-void installQtTranslations(QApplication& app) {
-    if (UiLanguage() != kLangRussian) return;
-    auto* qt = new QTranslator(&app);
-    if (qt->load(QStringLiteral("qtbase_ru"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
-        QCoreApplication::installTranslator(qt);
-    else
-        delete qt;
-}
+// The translator of Qt's own texts into Russian while it is installed (UI thread only).
+QTranslator* g_qtRussian = nullptr;
 }  // namespace
+
+// Qt's own texts (standard buttons, the colour and file dialogs) in Russian while the user
+// interface is, from the translations the system installed beside Qt; none found leaves them
+// English.
+void followUiLanguage() {
+    auto* app = QCoreApplication::instance();
+    if (!app) return;
+    const bool russian = UiLanguage() == kLangRussian;
+    if (russian == (g_qtRussian != nullptr)) return;
+    if (!russian) {
+        QCoreApplication::removeTranslator(g_qtRussian);
+        delete g_qtRussian;
+        g_qtRussian = nullptr;
+        return;
+    }
+    auto* qt = new QTranslator(app);
+    if (qt->load(QStringLiteral("qtbase_ru"), QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+        QCoreApplication::installTranslator(qt);
+        g_qtRussian = qt;
+    } else {
+        delete qt;
+    }
+}
 
 int ApplicationType() {
     return g_type.load();
@@ -57,8 +72,8 @@ bool EnsureApplication() {
     static std::once_flag once;
     std::call_once(once, [] {
         if (!QCoreApplication::instance()) {
-            auto* app = new QApplication(g_argc, g_argv);  // lives for the process
-            installQtTranslations(*app);
+            new QApplication(g_argc, g_argv);  // lives for the process
+            followUiLanguage();
         }
     });
     return qobject_cast<QApplication*>(QCoreApplication::instance()) != nullptr;

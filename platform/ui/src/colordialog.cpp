@@ -36,6 +36,7 @@ INT_PTR CColorDialog::DoModal() {
     if (!plat::ui::EnsureApplication()) return IDCANCEL;
     INT_PTR result = IDCANCEL;
     plat::ui::RunOnUiThread([&] {
+        plat::ui::followUiLanguage();
         const int count = std::min(QColorDialog::customCount(), kCustomColors);
         if (m_custom)
             for (int i = 0; i < count; ++i)

@@ -152,6 +152,17 @@ BYTE* CBitmap::GetBits() const {
 }
 
 namespace {
+// What a DC draws with before anything is selected: a black pen one device pixel wide (in any
+// mapping) and a white brush.
+QPen DefaultPen() {
+    QPen pen(Qt::black);
+    pen.setCosmetic(true);
+    return pen;
+}
+QBrush DefaultBrush() {
+    return QBrush(Qt::white);
+}
+
 BOOL loadPicture(std::unique_ptr<GdiData>& data, HINSTANCE module, const char* type, UINT id) {
     const plat::BinaryResource* res =
         module ? module->FindResource(type, id) : plat::FindResourceData(type, id);
@@ -240,11 +251,8 @@ void CDC::beginOn(QPaintDevice* device) {
         return;
     }
     m_s->image = device->devType() == QInternal::Image ? static_cast<QImage*>(device) : nullptr;
-    QPen defaultPen(Qt::black);
-    defaultPen.setCosmetic(true);  // the default pen is one device pixel wide
-    m_s->painter->setPen(m_s->pen && m_s->pen->data() ? m_s->pen->data()->pen : defaultPen);
-    m_s->painter->setBrush(m_s->brush && m_s->brush->data() ? m_s->brush->data()->brush
-                                                            : QBrush(Qt::white));
+    m_s->painter->setPen(m_s->pen && m_s->pen->data() ? m_s->pen->data()->pen : DefaultPen());
+    m_s->painter->setBrush(m_s->brush && m_s->brush->data() ? m_s->brush->data()->brush : DefaultBrush());
     m_s->painter->setFont(plat::ui::fontOf(m_s->font));
     if (m_s->mapMode != 1) {
         const int mode = m_s->mapMode;
@@ -274,43 +282,56 @@ BOOL CDC::DeleteDC() {
 }
 
 CGdiObject* CDC::SelectObject(CGdiObject* object) {
-    if (!object || !object->data()) {
-        if (m_s->memory && !object) {
-            CBitmap* old = m_s->bitmap;
-            m_s->bitmap = nullptr;
-            endPainting();
-            return old;
-        }
-        return nullptr;
-    }
-    QPainter* p = painter();
+    if (!object) return SelectObject(static_cast<CBitmap*>(nullptr));
+    if (!object->data()) return nullptr;
     switch (object->data()->kind) {
-        case GdiData::Pen: {
-            CPen* old = m_s->pen;
-            m_s->pen = static_cast<CPen*>(object);
-            if (p) p->setPen(object->data()->pen);
-            return old;
-        }
-        case GdiData::Brush: {
-            CBrush* old = m_s->brush;
-            m_s->brush = static_cast<CBrush*>(object);
-            if (p) p->setBrush(object->data()->brush);
-            return old;
-        }
-        case GdiData::Font: {
-            CFont* old = m_s->font;
-            m_s->font = static_cast<CFont*>(object);
-            if (p) p->setFont(object->data()->font);
-            return old;
-        }
-        case GdiData::Bitmap: {
-            CBitmap* old = m_s->bitmap;
-            m_s->bitmap = static_cast<CBitmap*>(object);
-            beginOn(&object->data()->image);
-            return old;
-        }
+        case GdiData::Pen: return SelectObject(static_cast<CPen*>(object));
+        case GdiData::Brush: return SelectObject(static_cast<CBrush*>(object));
+        case GdiData::Font: return SelectObject(static_cast<CFont*>(object));
+        case GdiData::Bitmap: return SelectObject(static_cast<CBitmap*>(object));
     }
     return nullptr;
+}
+
+namespace {
+// An object of the expected kind, or null as the request to go back to the default.
+bool Selectable(const CGdiObject* object, GdiData::Kind kind) {
+    return !object || (object->data() && object->data()->kind == kind);
+}
+}  // namespace
+
+CPen* CDC::SelectObject(CPen* pen) {
+    if (!Selectable(pen, GdiData::Pen)) return nullptr;
+    CPen* old = std::exchange(m_s->pen, pen);
+    if (QPainter* p = painter()) p->setPen(pen ? pen->data()->pen : DefaultPen());
+    return old;
+}
+
+CBrush* CDC::SelectObject(CBrush* brush) {
+    if (!Selectable(brush, GdiData::Brush)) return nullptr;
+    CBrush* old = std::exchange(m_s->brush, brush);
+    if (QPainter* p = painter()) p->setBrush(brush ? brush->data()->brush : DefaultBrush());
+    return old;
+}
+
+CFont* CDC::SelectObject(CFont* font) {
+    if (!Selectable(font, GdiData::Font)) return nullptr;
+    CFont* old = std::exchange(m_s->font, font);
+    if (QPainter* p = painter()) p->setFont(plat::ui::fontOf(font));
+    return old;
+}
+
+CBitmap* CDC::SelectObject(CBitmap* bitmap) {
+    if (!bitmap) {
+        if (!m_s->memory) return nullptr;
+        CBitmap* old = std::exchange(m_s->bitmap, nullptr);
+        endPainting();
+        return old;
+    }
+    if (!Selectable(bitmap, GdiData::Bitmap)) return nullptr;
+    CBitmap* old = std::exchange(m_s->bitmap, bitmap);
+    beginOn(&bitmap->data()->image);
+    return old;
 }
 
 CGdiObject* CDC::SelectStockObject(int index) {

@@ -87,5 +87,8 @@ const QImage* bitmapImage(const CBitmap* bitmap);
 
 // Pumps events of the UI thread including deferred deletions.
 void flushDeferredDeletes();
+// Installs or removes the translation of Qt's own texts to match the interface language of
+// the moment (UI thread); the standard dialogs call it before they are shown.
+void followUiLanguage();
 
 }  // namespace plat::ui

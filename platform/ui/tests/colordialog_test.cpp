@@ -9,7 +9,13 @@
 #include <algorithm>
 #include <array>
 #include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
 
+#include <QLibraryInfo>
+
+#include "ScopedEnv.h"
 #include "plat/ui/app.h"
 
 namespace {
@@ -89,6 +95,46 @@ TEST(ColorDialog, TheHookAnswersAndOnlyOkChangesTheColour) {
     EXPECT_EQ(other.DoModal(), IDCANCEL);
     EXPECT_EQ(other.GetColor(), RGB(4, 5, 6));
     CColorDialog::SetTestHook({});
+}
+
+// The texts of the buttons of the next colour dialog, which is then cancelled.
+void ReadButtons(std::vector<std::string>& texts) {
+    auto* timer = new QTimer(qApp);
+    QObject::connect(timer, &QTimer::timeout, timer, [timer, &texts] {
+        auto* d = qobject_cast<QColorDialog*>(QApplication::activeModalWidget());
+        if (!d || !d->isVisible()) return;
+        timer->stop();
+        timer->deleteLater();
+        for (auto* b : d->findChildren<QPushButton*>()) texts.push_back(b->text().toStdString());
+        d->reject();
+    });
+    timer->start(20);
+}
+
+bool Has(const std::vector<std::string>& texts, const std::string& text) {
+    for (const std::string& t : texts)
+        if (t == text) return true;
+    return false;
+}
+
+// The language chosen after the application started holds for the dialog, both ways.
+TEST(ColorDialog, FollowsTheLanguageOfTheMoment) {
+    const QString qm = QLibraryInfo::path(QLibraryInfo::TranslationsPath) + "/qtbase_ru.qm";
+    if (!std::filesystem::exists(qm.toStdString()))
+        GTEST_SKIP() << "Qt's translations (qt6-translations-l10n) are not installed";
+    ASSERT_TRUE(plat::ui::EnsureApplication());
+    const struct {
+        const char* language;
+        const char* cancel;
+    } cases[] = {{"1049", "Отмена"}, {"1033", "Cancel"}};
+    for (const auto& c : cases) {
+        ScopedEnv language("DARUR_LANG", c.language);
+        std::vector<std::string> texts;
+        ReadButtons(texts);
+        CColorDialog dlg(RGB(10, 20, 30), CC_FULLOPEN);
+        EXPECT_EQ(dlg.DoModal(), IDCANCEL);
+        EXPECT_TRUE(Has(texts, c.cancel)) << c.language;
+    }
 }
 
 }  // namespace

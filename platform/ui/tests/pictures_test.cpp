@@ -12,6 +12,7 @@
 #include "plat/module.h"
 #include "plat/resources.h"
 #include "plat/ui/app.h"
+#include "plat/ui/buttonpictures.h"
 #include "plat/ui/controls.h"
 #include "plat/ui/dialog.h"
 
@@ -34,6 +35,7 @@ const bool g_registered = [] {
         {"BITMAP", 9101, 0, kStrip, sizeof kStrip},
         {"PNG", 9102, 0, kStrip, sizeof kStrip},
         {"BITMAP", 9103, 0, kNoPicture, sizeof kNoPicture},
+        {"ICON", 9104, 0, kStrip, sizeof kStrip},
     };
     plat::RegisterResources(plat::ThisModule(), entries);
     return true;
@@ -185,6 +187,39 @@ TEST_F(Pictures, ButtonsShowTheHighlightedImageWhileTheMouseIsOver) {
     QApplication::sendEvent(q, &enter);
     EXPECT_EQ(colourShown(), qRgb(0, 0, 255));
     EXPECT_EQ(button.GetHighlightIcon(), nullptr);
+    parent.DestroyWindow();
+}
+
+// Button pictures by control id: each push button takes its picture; a missing picture, a
+// missing control and a control that is no button are passed over.
+TEST_F(Pictures, ButtonsTakeTheirPicturesByControlId) {
+    CWnd parent;
+    ASSERT_TRUE(parent.Create("DarurPictureParent", "p", WS_POPUP, CRect(0, 0, 300, 100), nullptr, 0));
+    CButton run, help, plain;
+    ASSERT_TRUE(run.Create("Run", WS_CHILD | WS_VISIBLE, CRect(0, 0, 80, 24), &parent, 21));
+    ASSERT_TRUE(help.Create("Help", WS_CHILD | WS_VISIBLE, CRect(90, 0, 80, 24), &parent, 22));
+    ASSERT_TRUE(plain.Create("Close", WS_CHILD | WS_VISIBLE, CRect(180, 0, 80, 24), &parent, 23));
+    CStatic label;
+    ASSERT_TRUE(label.Create("text", WS_CHILD | WS_VISIBLE, CRect(0, 40, 50, 20), &parent, 24));
+    const struct {
+        const char* type;
+        unsigned picture;
+    } kinds[] = {{"PNG", 9102}, {nullptr, 9104}};  // a "PNG" resource, an "ICON" one
+    for (const auto& k : kinds) {
+        run.SetIcon(nullptr);
+        help.SetIcon(nullptr);
+        const plat::ui::ButtonPicture pictures[] = {
+            {21, k.picture}, {22, k.picture}, {23, 9199}, {24, k.picture}, {99, k.picture}};
+        EXPECT_EQ(plat::ui::SetButtonPictures(&parent, plat::ThisModule(), k.type, pictures), 2);
+        HICON icon = k.type ? LoadIcon(plat::ThisModule(), k.type, k.picture) : LoadIcon(plat::ThisModule(), k.picture);
+        ASSERT_NE(icon, nullptr);
+        EXPECT_EQ(run.GetIcon(), icon);
+        EXPECT_EQ(help.GetIcon(), icon);
+        EXPECT_EQ(plain.GetIcon(), nullptr);
+        EXPECT_FALSE(static_cast<QPushButton*>(run.GetWidget())->icon().isNull());
+        EXPECT_TRUE(static_cast<QPushButton*>(plain.GetWidget())->icon().isNull());
+    }
+    EXPECT_EQ(plat::ui::SetButtonPictures(nullptr, plat::ThisModule(), "PNG", {}), 0);
     parent.DestroyWindow();
 }
 

@@ -12,6 +12,7 @@
 #include "ResourceStrings.h"
 #include "plat/module.h"
 #include "plat/resources.h"
+#include "plat/ui/buttonpictures.h"
 #include "plat/ui/msgbox.h"
 
 using namespace reliefgl;
@@ -88,10 +89,10 @@ bool Nonzero(const CString& text) {
     return std::sscanf(text.GetString(), "%lg", &v) == 1 && v != 0;
 }
 
-const std::pair<int, unsigned> kBrowseIcons[] = {{COpenFileDlg::kTextureBrowse, kIconTexture},
-                                                 {COpenFileDlg::kRedBrowse, kIconRed},
-                                                 {COpenFileDlg::kGreenBrowse, kIconGreen},
-                                                 {COpenFileDlg::kBlueBrowse, kIconBlue}};
+const plat::ui::ButtonPicture kBrowseIcons[] = {{COpenFileDlg::kTextureBrowse, kIconTexture},
+                                                {COpenFileDlg::kRedBrowse, kIconRed},
+                                                {COpenFileDlg::kGreenBrowse, kIconGreen},
+                                                {COpenFileDlg::kBlueBrowse, kIconBlue}};
 const int kRgbControls[] = {COpenFileDlg::kRedPath,   COpenFileDlg::kRedBrowse,
                             COpenFileDlg::kGreenPath, COpenFileDlg::kGreenBrowse,
                             COpenFileDlg::kBluePath,  COpenFileDlg::kBlueBrowse};
@@ -118,8 +119,7 @@ BOOL COpenFileDlg::OnInitDialog() {
     CheckDlgButton(kTextureOn, 0);
     CheckDlgButton(kRgb, 0);
     for (int id : kRgbControls) GetDlgItem(id)->ShowWindow(SW_HIDE);
-    for (const auto& [id, icon] : kBrowseIcons)
-        if (HICON h = LoadIcon(plat::ThisModule(), icon)) static_cast<CButton*>(GetDlgItem(id))->SetIcon(h);
+    plat::ui::SetButtonPictures(this, plat::ThisModule(), nullptr, kBrowseIcons);
     m_relief.Create(1, nullptr, nullptr, 8, "\\Processing");
     if (!m_reliefPath.empty()) m_relief.SetPathName(m_reliefPath.c_str());
     WriteSizeText();

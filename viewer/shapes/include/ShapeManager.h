@@ -48,7 +48,7 @@ ShapeParam* MakeModifyRecord(const ShapeParam& p);
 class CShapeManager {
 public:
     explicit CShapeManager(CWnd* window);
-    ~CShapeManager();
+    virtual ~CShapeManager();
     CShapeManager(const CShapeManager&) = delete;
     CShapeManager& operator=(const CShapeManager&) = delete;
 

@@ -487,6 +487,8 @@ void CShapeCurveLine::applyCurve(const CurveLineDescrit& c, const ShapeParam& fl
     deleted = flags.deleted;
     fillColour = flags.fillColour;
     filled = flags.filled;
+    // A closed line's region follows its new vertices at once (hit tests, the area, the fill).
+    if (complete) UpdateShapeRegion();
 }
 
 int CShapeCurveLine::SetShapeModify(ShapeParam* d) {

@@ -8,8 +8,8 @@
 
 namespace {
 // The image window's "Closed line" gesture: a click per vertex, a double-click on the last.
-CShapeCurveLine* draw(Scene& s, const std::vector<CPoint>& pts) {
-    auto* c = new CShapeCurveLine(nullptr);
+CShapeCurveLine* draw(Scene& s, const std::vector<CPoint>& pts, CShapeCurveLine* c = nullptr) {
+    if (!c) c = new CShapeCurveLine(nullptr);
     s.manager->AddShape(c);
     s.manager->SetCaprture(c);
     for (size_t i = 0; i + 1 < pts.size(); ++i) {
@@ -128,6 +128,27 @@ TEST(ShapeCurveLine, BoxIsKeptOnTheImageOnBothSides) {
     EXPECT_EQ(b.top, 0);
     EXPECT_EQ(b.right, 99);
     EXPECT_EQ(b.bottom, 79);
+}
+
+// A closed line that takes new vertices from a description (undo, the parameters dialog)
+// answers for its new outline at once, not only after the next grab.
+TEST(ShapeCurveLine, DescribedGeometryRebuildsTheRegion) {
+    struct Probe : CShapeCurveLine {
+        Probe() : CShapeCurveLine(nullptr) {}
+        using CShapeCurveLine::IfCursorInRegion;
+    };
+    Scene s;
+    auto* l = static_cast<Probe*>(draw(s, {{10, 10}, {40, 10}, {40, 40}, {10, 40}}, new Probe));
+    ASSERT_TRUE(l->IsComplete());
+    ASSERT_EQ(l->IfCursorInRegion(CPoint(20, 20)), 1);
+    ShapeParam p(TypeCurveLine, 1);
+    CurveLineDescrit c;
+    for (SPoint v : {SPoint{100, 50}, SPoint{160, 50}, SPoint{160, 90}, SPoint{100, 90}}) c.vertices.Add(v);
+    p.SetParameters(&c);
+    ASSERT_EQ(l->SetShapeModify(&p), 1);
+    EXPECT_EQ(l->IfCursorInRegion(CPoint(20, 20)), 0);   // the old square
+    EXPECT_EQ(l->IfCursorInRegion(CPoint(130, 70)), 1);  // the new one
+    EXPECT_EQ(describe(l).area, 60 * 40);
 }
 
 TEST(ShapeCurveLine, FillLeavesOutPixelsOutsideThePolygon) {

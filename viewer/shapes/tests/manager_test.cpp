@@ -250,3 +250,24 @@ TEST(ShapeManager, DeleteByNumOfTheFirstSelectsTheNextLiveArea) {
     s.manager->DeleteShapeByNum(5);  // out of range: nothing
     EXPECT_FALSE(b->IsShapeDelete());
 }
+
+// A manager of a derived kind (the image windows keep theirs through the base) is destroyed
+// whole through a base pointer.
+TEST(ShapeManager, DerivedManagerIsDestroyedThroughTheBase) {
+    struct Counting : CShapeManager {
+        explicit Counting(CWnd* w, int* destroyed) : CShapeManager(w), destroyed(destroyed) {}
+        ~Counting() { ++*destroyed; }
+        int* destroyed;
+        std::vector<int> extra = std::vector<int>(64, 1);  // a member of its own to free
+    };
+    EXPECT_TRUE(plat::ui::EnsureApplication());
+    RecordingWnd wnd;
+    ASSERT_TRUE(wnd.Create("ShapeTestWindow", "shapes", 0, RECT{0, 0, 100, 100}, nullptr, 0));
+    int destroyed = 0;
+    CShapeManager* manager = new Counting(&wnd, &destroyed);
+    manager->Create();
+    manager->SetImageSize(50, 50);
+    delete manager;
+    EXPECT_EQ(destroyed, 1);
+    plat::ui::ProcessEvents();
+}

@@ -91,3 +91,21 @@ void CombineHistograms(uint32_t* master, const uint32_t* const* channels, const 
 // Which of two level markers a press at value v takes: 0 low, 1 high. Low when it is
 // strictly nearer, or when both sit on one value and v lies below it.
 int PickLevelMarker(int v, int low, int high);
+
+// A level marker dragged along its strip. The strip holds the pair of markers low and high
+// (indices into the dialog's marker values). A press takes the nearer (PickLevelMarker); each
+// position gives the value the held marker takes: within 0..255 and, for an ordered pair, not
+// past its partner (low <= high). An unordered pair (output levels, which may cross) is
+// clamped to 0..255 before the pick.
+struct LevelMarkerDrag {
+    int strip = 0;   // the dialog's number of the strip held; 0 none
+    int marker = 0;  // index of the held marker
+    int low = 0, high = 1;
+    bool ordered = true;
+
+    // Takes the marker nearer to v on the strip and returns the value it takes there.
+    int Press(int stripNumber, int v, const int* markers, int lowIndex, int highIndex, bool isOrdered);
+    // The value of the held marker at v.
+    int Value(int v, const int* markers) const;
+    void Release() { strip = 0; }
+};

@@ -11,6 +11,7 @@
 // On Apply and Cancel the parent gets message 1525 with wParam 1.
 #include <memory>
 
+#include "DisplayTables.h"
 #include "DisplayToolOwner.h"
 #include "ViewRaster.h"
 #include "plat/ui/dialog.h"
@@ -75,7 +76,6 @@ private:
     void DrawMarkers(CDC* dc);
     void DrawOutputBar(CDC* dc);
     void DrawHistograms(CDC* dc);
-    void PressValue(int v, bool output);
     int Selected() const { return m_channel < 0 ? 0 : m_channel; }
 
     IDisplayToolOwner* m_owner;
@@ -88,7 +88,7 @@ private:
     int m_displayAvailable = 0, m_imageAvailable = 0;
     int m_trueColour = 0, m_channel = -1, m_updating = 0;
     int m_levels[4] = {0, 255, 0, 255};
-    int m_drag = 0, m_dragged = 0;
+    LevelMarkerDrag m_drag;  // strip 1 input, 2 output
     double m_scale = 1;
     RECT m_area{}, m_barWindow{}, m_barClient{}, m_inStrip{}, m_outStrip{};
     CSpinButtonCtrl32* m_spins[4] = {};

@@ -9,6 +9,7 @@
 // On Apply and Cancel the parent gets message 1525 with wParam 3.
 #include <memory>
 
+#include "DisplayTables.h"
 #include "DisplayToolOwner.h"
 #include "ViewRaster.h"
 #include "plat/ui/dialog.h"
@@ -79,7 +80,6 @@ private:
     void OnLoad();
     void OnSave();
     void LoadHistograms();
-    void PickMarker(int v, int low, int high);
 
     IDisplayToolOwner* m_owner;
     CString m_caption;
@@ -90,7 +90,8 @@ private:
     uint32_t m_imageCounts[256]{}, m_displayCounts[256]{};
     int m_imageBars[256]{}, m_displayBars[256]{};
     int m_displayAvailable = 0;
-    int m_drag = 0, m_dragged = 0, m_overBar = 0;
+    LevelMarkerDrag m_drag;  // strip 1 input, 2 output, 3 range; 4 painting the bar
+    int m_overBar = 0;
     double m_scale = 1;
     RECT m_area{}, m_colourBox{}, m_barWindow{}, m_barClient{}, m_inStrip{}, m_outStrip{}, m_rangeStrip{};
     CSpinButtonCtrl32* m_spins[7] = {};

@@ -192,3 +192,19 @@ int PickLevelMarker(int v, int low, int high) {
     if (low == high && v < low) return 0;
     return 1;
 }
+
+int LevelMarkerDrag::Press(int stripNumber, int v, const int* markers, int lowIndex, int highIndex, bool isOrdered) {
+    strip = stripNumber;
+    low = lowIndex;
+    high = highIndex;
+    ordered = isOrdered;
+    if (!ordered) v = std::clamp(v, 0, 255);
+    marker = PickLevelMarker(v, markers[low], markers[high]) == 0 ? low : high;
+    return Value(v, markers);
+}
+
+int LevelMarkerDrag::Value(int v, const int* markers) const {
+    if (!ordered) return std::clamp(v, 0, 255);
+    if (marker == low) return std::min(std::max(v, 0), markers[high]);
+    return std::min(std::max(v, markers[low]), 255);
+}

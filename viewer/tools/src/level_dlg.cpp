@@ -308,58 +308,27 @@ void CLevelDlg::OnPaint() {
 
 // ---- markers by mouse --------------------------------------------------------------------
 
-void CLevelDlg::PressValue(int v, bool output) {
-    if (!output) {
-        const int which = PickLevelMarker(v, m_levels[kInLow], m_levels[kInHigh]) == 0 ? kInLow : kInHigh;
-        m_dragged = which;
-        if (which == kInLow)
-            SetLevel(kInLow, std::min(std::max(v, 0), m_levels[kInHigh]));
-        else
-            SetLevel(kInHigh, std::min(std::max(v, m_levels[kInLow]), 255));
-    } else {
-        v = std::clamp(v, 0, 255);
-        const int which = PickLevelMarker(v, m_levels[kOutLow], m_levels[kOutHigh]) == 0 ? kOutLow : kOutHigh;
-        m_dragged = which;
-        SetLevel(which, v);
-    }
-}
-
 void CLevelDlg::OnLButtonDown(UINT flags, CPoint p) {
-    const int v = static_cast<int>((p.x - m_inStrip.left) * m_scale);
-    if (InsideGrown(m_inStrip, 6, p)) {
-        if (m_owner->IsViewerFree()) {
-            PressValue(v, false);
-            m_drag = 1;
-            SetCapture();
-        }
-    } else if (InsideGrown(m_outStrip, 6, p)) {
-        if (m_owner->IsViewerFree()) {
-            PressValue(static_cast<int>((p.x - m_outStrip.left) * m_scale), true);
-            m_drag = 2;
-            SetCapture();
-        }
+    const bool input = InsideGrown(m_inStrip, 6, p);
+    if ((input || InsideGrown(m_outStrip, 6, p)) && m_owner->IsViewerFree()) {
+        const int v = static_cast<int>((p.x - (input ? m_inStrip : m_outStrip).left) * m_scale);
+        // Input levels keep low <= high; output levels may cross.
+        const int value = input ? m_drag.Press(1, v, m_levels, kInLow, kInHigh, true)
+                                : m_drag.Press(2, v, m_levels, kOutLow, kOutHigh, false);
+        SetLevel(m_drag.marker, value);
+        SetCapture();
     }
     CDialog::OnLButtonDown(flags, p);
 }
 
 void CLevelDlg::OnMouseMove(UINT flags, CPoint p) {
-    if (m_drag) {
-        const int v = static_cast<int>((p.x - m_inStrip.left) * m_scale);
-        if (m_drag == 1) {
-            if (m_dragged == kInLow)
-                SetLevel(kInLow, std::min(std::max(v, 0), m_levels[kInHigh]));
-            else
-                SetLevel(kInHigh, std::min(std::max(v, m_levels[kInLow]), 255));
-        } else {
-            SetLevel(m_dragged, std::clamp(v, 0, 255));
-        }
-    }
+    if (m_drag.strip) SetLevel(m_drag.marker, m_drag.Value(static_cast<int>((p.x - m_inStrip.left) * m_scale), m_levels));
     CDialog::OnMouseMove(flags, p);
 }
 
 void CLevelDlg::OnLButtonUp(UINT flags, CPoint p) {
-    if (m_drag) {
-        m_drag = 0;
+    if (m_drag.strip) {
+        m_drag.Release();
         ReleaseCapture();
     }
     CDialog::OnLButtonUp(flags, p);

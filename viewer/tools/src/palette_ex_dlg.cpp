@@ -265,41 +265,22 @@ void CPaletteExDlg::PaintEntry(int index) {
 
 // ---- mouse -------------------------------------------------------------------------------
 
-void CPaletteExDlg::PickMarker(int v, int low, int high) {
-    const bool lowPicked = PickLevelMarker(v, m_markers[low], m_markers[high]) == 0;
-    m_dragged = lowPicked ? low : high;
-}
-
 void CPaletteExDlg::OnLButtonDown(UINT flags, CPoint p) {
     const int v = static_cast<int>((p.x - m_outStrip.left) * m_scale);
     const RECT& o = m_outStrip;
     const RECT& r = m_rangeStrip;
-    if (InsideGrown(m_inStrip, 6, p)) {
-        if (m_owner->IsViewerFree()) {
-            PickMarker(v, kInLow, kInHigh);
-            if (m_dragged == kInLow)
-                SetMarkerValue(kInLow, std::min(std::max(v, 0), m_markers[kInHigh]));
-            else
-                SetMarkerValue(kInHigh, std::min(std::max(v, m_markers[kInLow]), 255));
-            m_drag = 1;
-            SetCapture();
-        }
-    } else if (p.x >= o.left - 6 && p.x < o.right + 6 && p.y >= o.top && p.y < o.bottom + 6) {
-        if (m_owner->IsViewerFree()) {
-            const int c = std::clamp(v, 0, 255);
-            PickMarker(c, kOutLow, kOutHigh);
-            SetMarkerValue(m_dragged, c);
-            m_drag = 2;
-            SetCapture();
-        }
-    } else if (p.x >= r.left - 6 && p.x < r.right + 6 && p.y >= r.top - 6 && p.y < r.bottom) {
-        PickMarker(v, kRangeStart, kRangeEnd);
-        if (m_dragged == kRangeStart)
-            SetMarkerValue(kRangeStart, std::min(std::max(v, 0), m_markers[kRangeEnd]));
-        else
-            SetMarkerValue(kRangeEnd, std::min(std::max(v, m_markers[kRangeStart]), 255));
-        m_drag = 3;
+    // Input levels and the range keep low <= high; output levels may cross.
+    auto press = [&](int strip, int low, int high, bool ordered) {
+        const int value = m_drag.Press(strip, v, m_markers, low, high, ordered);
+        SetMarkerValue(m_drag.marker, value);
         SetCapture();
+    };
+    if (InsideGrown(m_inStrip, 6, p)) {
+        if (m_owner->IsViewerFree()) press(1, kInLow, kInHigh, true);
+    } else if (p.x >= o.left - 6 && p.x < o.right + 6 && p.y >= o.top && p.y < o.bottom + 6) {
+        if (m_owner->IsViewerFree()) press(2, kOutLow, kOutHigh, false);
+    } else if (p.x >= r.left - 6 && p.x < r.right + 6 && p.y >= r.top - 6 && p.y < r.bottom) {
+        press(3, kRangeStart, kRangeEnd, true);
     } else if ((p.y < m_barWindow.top || p.y >= m_barWindow.bottom) && InsideGrown(m_colourBox, 0, p)) {
         CColorDialog dlg(m_colour, CC_FULLOPEN, this);
         if (dlg.DoModal() == IDOK) {
@@ -308,31 +289,19 @@ void CPaletteExDlg::OnLButtonDown(UINT flags, CPoint p) {
         }
     } else if (InsideGrown(m_barWindow, 0, p) && m_owner->IsViewerFree()) {
         PaintEntry(static_cast<int>((p.x - m_rangeStrip.left) * m_scale));
-        m_drag = 4;
+        m_drag.strip = 4;
         SetCapture();
     }
     CDialog::OnLButtonDown(flags, p);
 }
 
 void CPaletteExDlg::OnMouseMove(UINT flags, CPoint p) {
-    if (m_drag) {
-        const int v = std::max(0, static_cast<int>((p.x - m_inStrip.left) * m_scale));
-        switch (m_drag) {
-            case 1:
-                if (m_dragged == kInLow)
-                    SetMarkerValue(kInLow, std::min(v, m_markers[kInHigh]));
-                else
-                    SetMarkerValue(kInHigh, std::min(std::max(v, m_markers[kInLow]), 255));
-                break;
-            case 3:
-                if (m_dragged == kRangeStart)
-                    SetMarkerValue(kRangeStart, std::min(v, m_markers[kRangeEnd]));
-                else
-                    SetMarkerValue(kRangeEnd, std::min(std::max(v, m_markers[kRangeStart]), 255));
-                break;
-            case 2: SetMarkerValue(m_dragged, std::min(v, 255)); break;
-            default: PaintEntry(std::min(v, 255)); break;
-        }
+    if (m_drag.strip) {
+        const int v = static_cast<int>((p.x - m_inStrip.left) * m_scale);
+        if (m_drag.strip == 4)
+            PaintEntry(std::clamp(v, 0, 255));
+        else
+            SetMarkerValue(m_drag.marker, m_drag.Value(v, m_markers));
     } else {
         const int over = InsideGrown(m_barWindow, 0, p) ? 1 : 0;
         // The I-beam over the bar, the arrow elsewhere; the shape stays until the flag changes.
@@ -343,8 +312,8 @@ void CPaletteExDlg::OnMouseMove(UINT flags, CPoint p) {
 }
 
 void CPaletteExDlg::OnLButtonUp(UINT flags, CPoint p) {
-    if (m_drag) {
-        m_drag = 0;
+    if (m_drag.strip) {
+        m_drag.Release();
         ReleaseCapture();
     }
     CDialog::OnLButtonUp(flags, p);

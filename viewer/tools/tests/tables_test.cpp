@@ -260,3 +260,34 @@ TEST(Markers, NearerMarkerIsPicked) {
     };
     for (const Case& c : cases) EXPECT_EQ(PickLevelMarker(c.v, c.low, c.high), c.want) << c.v;
 }
+
+// A press takes the nearer marker and places it; a drag moves it within 0..255 and, for an
+// ordered pair, never past its partner.
+TEST(Markers, DraggedMarkerStaysWithinItsBounds) {
+    struct Case {
+        const char* what;
+        int markers[2];
+        bool ordered;
+        int press, held, pressed;  // press position, marker index taken, its value
+        int to, moved;             // drag position, the value it takes
+    } cases[] = {
+        {"low pressed, dragged past high", {40, 200}, true, 50, 0, 50, 230, 200},
+        {"high pressed, dragged below low", {40, 200}, true, 180, 1, 180, 10, 40},
+        {"low pressed left of the strip", {40, 200}, true, -30, 0, 0, -90, 0},
+        {"high dragged right of the strip", {40, 200}, true, 190, 1, 190, 400, 255},
+        {"crossed pair, low dragged past high", {40, 200}, false, 60, 0, 60, 230, 230},
+        {"crossed pair, press clamped before the pick", {250, 0}, false, 300, 0, 255, -5, 0},
+    };
+    for (const Case& c : cases) {
+        int markers[2] = {c.markers[0], c.markers[1]};
+        LevelMarkerDrag drag;
+        const int pressed = drag.Press(3, c.press, markers, 0, 1, c.ordered);
+        EXPECT_EQ(drag.strip, 3) << c.what;
+        EXPECT_EQ(drag.marker, c.held) << c.what;
+        EXPECT_EQ(pressed, c.pressed) << c.what;
+        markers[drag.marker] = pressed;
+        EXPECT_EQ(drag.Value(c.to, markers), c.moved) << c.what;
+        drag.Release();
+        EXPECT_EQ(drag.strip, 0) << c.what;
+    }
+}

@@ -13,13 +13,13 @@
 // parity) is even, the right view's in the red byte of the others, so that each image pixel
 // keeps its eye while scrolling.
 //
-// Channels are numbered through the first view's, then the second's.
+// The rest of the interface is the pair's (ViewPair.h); the anaglyph's speaker is its texture.
 #include <cstdint>
 #include <string>
 #include <vector>
 
+#include "ViewPair.h"
 #include "ViewRaster.h"
-#include "ViewVirtual.h"
 
 struct AnagliphSettings {
     int32_t leftEye = 2;   // byte of the pixel for the shifted texture (0 blue, 1 green, 2 red)
@@ -28,30 +28,11 @@ struct AnagliphSettings {
 };
 static_assert(sizeof(AnagliphSettings) == 12);
 
-// What both views share: two owned single-channel components and the interface's requests.
-class CViewStereoBase : public CViewVirtual {
-public:
-    ~CViewStereoBase() override;
-    int IsViewerFree() override;
-    int LockViewer() override;
-    void UnLockViewer() override;
-    int PrepareImage(CWnd* window, CMeterInfoBase* progress) override;
-    const char* GetTitle() override { return m_title.c_str(); }
-    void GetValue(char* text, int len, int x, int y) override;
-    int GetSizePixel() override { return 3; }
-    void SetScale(double scale) override;
-    int GetNumChannel() override;
-    void GetChannelName(char* text, int len, int channel) override;
-    void GetChannelPathName(char* text, int len, int channel) override;
-    int GetChannelPixelType(int channel) override;
-    CViewVirtual* GetChannelView(int channel) override;
-    void SaveBox(const char* path, RECT& box, int a, int channel, unsigned long options,
-                 CMeterInfoBase* progress) override;
-    virtual void SetActive(RECT*) {}
-    int IsBusy() const { return m_busy; }
-
+// What both views share: two single-channel components read as planes.
+class CViewStereoBase : public CViewPair {
 protected:
-    // Takes two single-channel views; 0 (nothing taken) otherwise.
+    explicit CViewStereoBase(int speaker) : CViewPair(speaker) {}
+    // Takes two single-channel views titled "title: first, second"; 0 (nothing taken) otherwise.
     int TakeViews(CViewVirtual* first, CViewVirtual* second, const std::string& title);
     // Reads both planes (pixel step 1) at (dstX, dstY) of planes rowBytes wide, zeroing the
     // rectangle of a plane whose view cannot deliver it (or of both with noFileRead).
@@ -59,10 +40,7 @@ protected:
                     int width, int height, double scale, int noFileRead, int zeroOnly, int bottomUp,
                     CMeterInfoBase* progress);
 
-    CViewVirtual* m_views[2] = {nullptr, nullptr};
     std::vector<unsigned char> m_block;
-    int m_busy = 0;
-    std::string m_title;
 };
 
 class CViewAnagliph : public CViewStereoBase {
@@ -74,7 +52,6 @@ public:
     unsigned int* GetHistAddr(int channel) override;
     int GetInfoEx() override;
     int ViewProc(unsigned cmd, void* data, int64_t param) override;
-    int UserViewProc(unsigned cmd, void* data, int64_t param) override;
     double Min(int c) override;
     double Max(int c) override;
     double Mean(int c) override;
@@ -83,11 +60,6 @@ public:
     double GetPseudoMax(int c) override;
     CString GetStringSizePixel(int c) override;
     CString GetStringTypeData(int c) override;
-    int GeoTagExist(int channel) override;
-    int ImageToMap(SPoint& p, int channel) override;
-    int MapToImage(SPoint& p, int channel) override;
-    int FileToMap(SPoint& p, int channel, bool affine) override;
-    int MapToFile(SPoint& p, int channel, bool affine) override;
     int IsRedrawRequired() override { return m_planesStale || m_redrawPending; }
     int GetNumRasterOperation() override;
     void GetTrueColorData(unsigned char* dst, int rowBytes, int dstX, int dstY, int srcX, int srcY,
@@ -96,7 +68,6 @@ public:
     void DrawRect(HDC hdc, unsigned char* dib, int rowBytes, int dstX, int dstY, int srcX,
                   int srcY, int width, int height, double scale, int noFileRead, int reread,
                   int external) override;
-    void ShowView(int show) override;
 
     const AnagliphSettings& Settings() const { return m_settings; }
 
@@ -117,19 +88,6 @@ public:
     int Create(CViewVirtual* left, CViewVirtual* right);
 
     int GetInfoEx() override;
-    int ViewProc(unsigned cmd, void* data, int64_t param) override;
-    int UserViewProc(unsigned cmd, void* data, int64_t param) override;
-    double Min(int) override { return -1; }
-    double Max(int) override { return -1; }
-    double Mean(int) override { return -1; }
-    double StDev(int) override { return -1; }
-    double GetPseudoMin(int) override { return -1; }
-    double GetPseudoMax(int) override { return -1; }
-    int GeoTagExist(int channel) override;
-    int ImageToMap(SPoint& p, int channel) override;
-    int MapToImage(SPoint& p, int channel) override;
-    int FileToMap(SPoint& p, int channel, bool affine) override;
-    int MapToFile(SPoint& p, int channel, bool affine) override;
     int GetNumRasterOperation() override;
     void GetTrueColorData(unsigned char* dst, int rowBytes, int dstX, int dstY, int srcX, int srcY,
                           int width, int height, double scale, int noFileRead, int bottomUp,
@@ -137,7 +95,6 @@ public:
     void DrawRect(HDC hdc, unsigned char* dib, int rowBytes, int dstX, int dstY, int srcX,
                   int srcY, int width, int height, double scale, int noFileRead, int reread,
                   int external) override;
-    void ShowView(int show) override;
 
 private:
     // planes[k] + row * planeRow + column: the plane pixel of rectangle pixel (column, row),

@@ -12,7 +12,6 @@
 #include "ViewPairParts.h"
 #include "ViewStrings.h"
 #include "plat/ui/msgbox.h"
-#include "plat/ui/wnd.h"
 
 CViewBlend::CViewBlend() {
     m_type = 1;
@@ -20,36 +19,9 @@ CViewBlend::CViewBlend() {
     m_className = "CViewBlend";
 }
 
-CViewBlend::~CViewBlend() {
-    for (CViewVirtual*& v : m_views) {
-        delete v;
-        v = nullptr;
-    }
-}
-
 int CViewBlend::Create(CViewVirtual* first, CViewVirtual* second) {
-    m_busy = 0;
-    if (!first || !second) return 0;
-    m_views[0] = first;
-    m_views[1] = second;
-    m_offsetStep = first->GetOffsetStep();
-    m_subsetX = first->GetSubsetBegX();
-    m_subsetY = first->GetSubsetBegY();
+    if (!TakeViews(first, second, false)) return 0;
     m_title = ViewerString(1849) + ": (" + first->GetTitle() + "), (" + second->GetTitle() + ")";
-    return 1;
-}
-
-int CViewBlend::IsViewerFree() { return vk::PairIsFree(m_views); }
-int CViewBlend::LockViewer() { return vk::PairLock(m_views); }
-void CViewBlend::UnLockViewer() { vk::PairUnlock(m_views); }
-
-int CViewBlend::PrepareImage(CWnd* window, CMeterInfoBase* progress) {
-    m_busy = 1;
-    m_window = window ? window->GetSafeHwnd() : nullptr;
-    if (!vk::PairPrepare(m_views, window, progress)) return 0;
-    m_width = m_views[0]->ImageWidth();
-    m_height = m_views[0]->ImageHeight();
-    m_busy = 0;
     return 1;
 }
 
@@ -61,14 +33,8 @@ int CViewBlend::ViewProc(unsigned cmd, void* data, int64_t param) {
         m_redrawPending = 1;
         return 1;
     }
-    return m_views[0] ? m_views[0]->ViewProc(cmd, data, param) : 0;
+    return CViewPair::ViewProc(cmd, data, param);
 }
-
-int CViewBlend::UserViewProc(unsigned cmd, void* data, int64_t param) {
-    return m_views[0] ? m_views[0]->UserViewProc(cmd, data, param) : 0;
-}
-
-void CViewBlend::GetValue(char* text, int len, int x, int y) { vk::PairValue(m_views, text, len, x, y); }
 
 void CViewBlend::GetPixelBright(unsigned char* bgr, int x, int y, int) {
     if (!bgr || !m_views[0] || !m_views[1]) return;
@@ -78,60 +44,7 @@ void CViewBlend::GetPixelBright(unsigned char* bgr, int x, int y, int) {
     for (int k = 0; k < 3; ++k) bgr[k] = static_cast<unsigned char>((m_weight * a[k] + (128 - m_weight) * b[k]) >> 7);
 }
 
-int CViewBlend::GeoTagExist(int c) { return m_views[0] ? m_views[0]->GeoTagExist(c) : 0; }
-int CViewBlend::ImageToMap(SPoint& p, int c) { return m_views[0] ? m_views[0]->ImageToMap(p, c) : 0; }
-int CViewBlend::MapToImage(SPoint& p, int c) { return m_views[0] ? m_views[0]->MapToImage(p, c) : 0; }
-int CViewBlend::FileToMap(SPoint& p, int c, bool a) { return m_views[0] ? m_views[0]->FileToMap(p, c, a) : 0; }
-int CViewBlend::MapToFile(SPoint& p, int c, bool a) { return m_views[0] ? m_views[0]->MapToFile(p, c, a) : 0; }
-
-int CViewBlend::GetNumRasterOperation() {
-    int n = 1;
-    for (CViewVirtual* v : m_views)
-        if (v) n += v->GetNumRasterOperation();
-    return n;
-}
-
-void CViewBlend::SetScale(double scale) {
-    m_scale = scale;
-    for (CViewVirtual* v : m_views)
-        if (v) v->SetScale(scale);
-}
-
-void CViewBlend::ShowView(int show) {
-    if (m_views[0]) m_views[0]->ShowView(show);
-}
-int CViewBlend::IsAffineActive() { return m_views[0] ? m_views[0]->IsAffineActive() : 0; }
-int CViewBlend::AffineImageWidth() { return m_views[0] ? m_views[0]->AffineImageWidth() : m_width; }
-int CViewBlend::AffineImageHeight() { return m_views[0] ? m_views[0]->AffineImageHeight() : m_height; }
-void CViewBlend::AffineDirect(SPoint& p, unsigned long skip) {
-    if (m_views[0]) m_views[0]->AffineDirect(p, skip);
-}
-void CViewBlend::AffineInverse(SPoint& p, unsigned long skip) {
-    if (m_views[0]) m_views[0]->AffineInverse(p, skip);
-}
-void CViewBlend::SetAffineData(int on, int flipV, int flipH, double sx, double sy, double angle) {
-    for (CViewVirtual* v : m_views)
-        if (v) v->SetAffineData(on, flipV, flipH, sx, sy, angle);
-}
-int CViewBlend::GetAffineData(int& flipV, int& flipH, double& sx, double& sy, double& angle) {
-    return m_views[0] ? m_views[0]->GetAffineData(flipV, flipH, sx, sy, angle)
-                      : CViewVirtual::GetAffineData(flipV, flipH, sx, sy, angle);
-}
-
-int CViewBlend::GetNumChannel() { return vk::PairChannelCount(m_views); }
-void CViewBlend::GetChannelName(char* t, int len, int c) { vk::PairChannelName(m_views, t, len, c, false); }
-void CViewBlend::GetChannelPathName(char* t, int len, int c) { vk::PairChannelName(m_views, t, len, c, true); }
-int CViewBlend::GetChannelPixelType(int c) {
-    CViewVirtual* v = vk::PairChannel(m_views, c);
-    return v ? v->GetChannelPixelType(c) : 0;
-}
-CViewVirtual* CViewBlend::GetChannelView(int c) {
-    CViewVirtual* v = vk::PairChannel(m_views, c);
-    return v ? v->GetChannelView(c) : nullptr;
-}
-void CViewBlend::SaveBox(const char* path, RECT& box, int a, int c, unsigned long options, CMeterInfoBase* progress) {
-    if (CViewVirtual* v = vk::PairChannel(m_views, c)) v->SaveBox(path, box, a, c, options, progress);
-}
+int CViewBlend::GetNumRasterOperation() { return RasterOperations(1); }
 
 // ---- drawing -----------------------------------------------------------------------------
 

@@ -16,7 +16,6 @@
 #include "ViewStrings.h"
 #include "plat/settings.h"
 #include "plat/ui/msgbox.h"
-#include "plat/ui/wnd.h"
 
 namespace {
 
@@ -53,61 +52,10 @@ void ClearRect(unsigned char* dst, int rowBytes, int dstX, int dstY, int width, 
 
 // ---- shared ------------------------------------------------------------------------------
 
-CViewStereoBase::~CViewStereoBase() {
-    for (CViewVirtual*& v : m_views) {
-        delete v;
-        v = nullptr;
-    }
-}
-
 int CViewStereoBase::TakeViews(CViewVirtual* first, CViewVirtual* second, const std::string& title) {
-    m_busy = 0;
-    if (!first || !second || first->GetColorMode() != 1 || second->GetColorMode() != 1) return 0;
-    m_views[0] = first;
-    m_views[1] = second;
-    m_offsetStep = first->GetOffsetStep();
-    m_subsetX = first->GetSubsetBegX();
-    m_subsetY = first->GetSubsetBegY();
+    if (!CViewPair::TakeViews(first, second, true)) return 0;
     m_title = title + ": " + first->GetTitle() + ", " + second->GetTitle();
     return 1;
-}
-
-int CViewStereoBase::IsViewerFree() { return vk::PairIsFree(m_views); }
-int CViewStereoBase::LockViewer() { return vk::PairLock(m_views); }
-void CViewStereoBase::UnLockViewer() { vk::PairUnlock(m_views); }
-
-int CViewStereoBase::PrepareImage(CWnd* window, CMeterInfoBase* progress) {
-    m_busy = 1;
-    m_window = window ? window->GetSafeHwnd() : nullptr;
-    if (!vk::PairPrepare(m_views, window, progress)) return 0;
-    m_width = m_views[0]->ImageWidth();
-    m_height = m_views[0]->ImageHeight();
-    m_busy = 0;
-    return 1;
-}
-
-void CViewStereoBase::GetValue(char* text, int len, int x, int y) { vk::PairValue(m_views, text, len, x, y); }
-
-void CViewStereoBase::SetScale(double scale) {
-    m_scale = scale;
-    for (CViewVirtual* v : m_views)
-        if (v) v->SetScale(scale);
-}
-
-int CViewStereoBase::GetNumChannel() { return vk::PairChannelCount(m_views); }
-void CViewStereoBase::GetChannelName(char* t, int len, int c) { vk::PairChannelName(m_views, t, len, c, false); }
-void CViewStereoBase::GetChannelPathName(char* t, int len, int c) { vk::PairChannelName(m_views, t, len, c, true); }
-int CViewStereoBase::GetChannelPixelType(int c) {
-    CViewVirtual* v = vk::PairChannel(m_views, c);
-    return v ? v->GetChannelPixelType(c) : 0;
-}
-CViewVirtual* CViewStereoBase::GetChannelView(int c) {
-    CViewVirtual* v = vk::PairChannel(m_views, c);
-    return v ? v->GetChannelView(c) : nullptr;
-}
-void CViewStereoBase::SaveBox(const char* path, RECT& box, int a, int c, unsigned long options,
-                              CMeterInfoBase* progress) {
-    if (CViewVirtual* v = vk::PairChannel(m_views, c)) v->SaveBox(path, box, a, c, options, progress);
 }
 
 void CViewStereoBase::ReadPlanes(unsigned char* planes[2], int planeRow, int dstX, int dstY, int srcX, int srcY,
@@ -123,7 +71,7 @@ void CViewStereoBase::ReadPlanes(unsigned char* planes[2], int planeRow, int dst
 
 // ---- anaglyph ----------------------------------------------------------------------------
 
-CViewAnagliph::CViewAnagliph() {
+CViewAnagliph::CViewAnagliph() : CViewStereoBase(1) {
     m_type = 1;
     m_colorMode = 6;
     m_className = "CViewAnagliph";
@@ -165,11 +113,7 @@ int CViewAnagliph::ViewProc(unsigned cmd, void* data, int64_t param) {
         }
         return 1;
     }
-    return m_views[1] ? m_views[1]->ViewProc(cmd, data, param) : 0;
-}
-
-int CViewAnagliph::UserViewProc(unsigned cmd, void* data, int64_t param) {
-    return m_views[1] ? m_views[1]->UserViewProc(cmd, data, param) : 0;
+    return CViewPair::ViewProc(cmd, data, param);
 }
 
 #define ANAGLIPH_SECOND(type, name, fallback)    \
@@ -184,23 +128,9 @@ ANAGLIPH_SECOND(double, GetPseudoMin, -1.0)
 ANAGLIPH_SECOND(double, GetPseudoMax, -1.0)
 ANAGLIPH_SECOND(CString, GetStringSizePixel, CString())
 ANAGLIPH_SECOND(CString, GetStringTypeData, CString())
-ANAGLIPH_SECOND(int, GeoTagExist, 0)
 #undef ANAGLIPH_SECOND
 
-int CViewAnagliph::ImageToMap(SPoint& p, int c) { return m_views[1] ? m_views[1]->ImageToMap(p, c) : 0; }
-int CViewAnagliph::MapToImage(SPoint& p, int c) { return m_views[1] ? m_views[1]->MapToImage(p, c) : 0; }
-int CViewAnagliph::FileToMap(SPoint& p, int c, bool a) { return m_views[1] ? m_views[1]->FileToMap(p, c, a) : 0; }
-int CViewAnagliph::MapToFile(SPoint& p, int c, bool a) { return m_views[1] ? m_views[1]->MapToFile(p, c, a) : 0; }
-void CViewAnagliph::ShowView(int show) {
-    if (m_views[1]) m_views[1]->ShowView(show);
-}
-
-int CViewAnagliph::GetNumRasterOperation() {
-    int n = 1;
-    for (CViewVirtual* v : m_views)
-        if (v) n += v->GetNumRasterOperation();
-    return n;
-}
+int CViewAnagliph::GetNumRasterOperation() { return RasterOperations(1); }
 
 void CViewAnagliph::Compose(unsigned char* dst, int rowBytes, const unsigned char* elevation,
                             const unsigned char* texture, int planeRow, int dstX, int dstY, int width, int height,
@@ -261,7 +191,7 @@ void CViewAnagliph::GetTrueColorData(unsigned char* dst, int rowBytes, int dstX,
 
 // ---- stereo ------------------------------------------------------------------------------
 
-CViewStereo::CViewStereo() {
+CViewStereo::CViewStereo() : CViewStereoBase(0) {
     m_type = 1;
     m_colorMode = 6;
     m_className = "CViewStereo";
@@ -270,27 +200,7 @@ CViewStereo::CViewStereo() {
 int CViewStereo::Create(CViewVirtual* left, CViewVirtual* right) { return TakeViews(left, right, ViewerString(1856)); }
 
 int CViewStereo::GetInfoEx() { return ((m_views[0] ? m_views[0]->GetInfoEx() : 0) & 0x1D8000) | 0x6006; }
-int CViewStereo::ViewProc(unsigned cmd, void* data, int64_t param) {
-    return m_views[0] ? m_views[0]->ViewProc(cmd, data, param) : 0;
-}
-int CViewStereo::UserViewProc(unsigned cmd, void* data, int64_t param) {
-    return m_views[0] ? m_views[0]->UserViewProc(cmd, data, param) : 0;
-}
-int CViewStereo::GeoTagExist(int c) { return m_views[0] ? m_views[0]->GeoTagExist(c) : 0; }
-int CViewStereo::ImageToMap(SPoint& p, int c) { return m_views[0] ? m_views[0]->ImageToMap(p, c) : 0; }
-int CViewStereo::MapToImage(SPoint& p, int c) { return m_views[0] ? m_views[0]->MapToImage(p, c) : 0; }
-int CViewStereo::FileToMap(SPoint& p, int c, bool a) { return m_views[0] ? m_views[0]->FileToMap(p, c, a) : 0; }
-int CViewStereo::MapToFile(SPoint& p, int c, bool a) { return m_views[0] ? m_views[0]->MapToFile(p, c, a) : 0; }
-void CViewStereo::ShowView(int show) {
-    if (m_views[0]) m_views[0]->ShowView(show);
-}
-
-int CViewStereo::GetNumRasterOperation() {
-    int n = 3;
-    for (CViewVirtual* v : m_views)
-        if (v) n += v->GetNumRasterOperation();
-    return n;
-}
+int CViewStereo::GetNumRasterOperation() { return RasterOperations(3); }
 
 void CViewStereo::Compose(unsigned char* dst, int rowBytes, const unsigned char* left, const unsigned char* right,
                           int planeRow, int dstX, int dstY, int width, int height, int px, int py,

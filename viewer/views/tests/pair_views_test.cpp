@@ -3,11 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "ViewBlend.h"
 #include "ViewRaster.h"
+#include "ViewStereoPair.h"
 #include "ViewSwipe.h"
 
 namespace {
@@ -189,4 +192,73 @@ TEST(PairViews, ValueTextJoinsBothAndIsTerminated) {
     v.GetValue(shortText, 4, 2, 3);
     EXPECT_EQ(std::string(shortText), expect.substr(0, 3));
     EXPECT_EQ(shortText[4], 'X');
+}
+
+namespace {
+
+// A component that answers every forwarded request with its own number and counts the
+// requests that answer nothing.
+class SpeakingView : public MemoryView {
+public:
+    int id, shown = 0, affineSet = 0;
+    SpeakingView(int id, int seed) : MemoryView(8, 6, seed), id(id) {}
+    int GeoTagExist(int) override { return id; }
+    int ImageToMap(SPoint& p, int) override { return p.x = id, id; }
+    int MapToFile(SPoint& p, int, bool) override { return p.y = id, id; }
+    int UserViewProc(unsigned, void*, int64_t) override { return id; }
+    int ViewProc(unsigned cmd, void* data, int64_t param) override {
+        return cmd == 99 ? id : MemoryView::ViewProc(cmd, data, param);
+    }
+    void ShowView(int) override { ++shown; }
+    int IsAffineActive() override { return id; }
+    void SetAffineData(int, int, int, double, double, double) override { ++affineSet; }
+};
+
+}  // namespace
+
+// Which component answers for each two-image view: the georeference, the user and other
+// commands and ShowView go to the anaglyph's texture and to the first component of the
+// others; blend and swipe take the affine settings from the first and give new ones to both.
+TEST(PairViews, RequestsGoToTheComponentThatSpeaksForThePair) {
+    using Factory = std::function<std::unique_ptr<CViewVirtual>(CViewVirtual*, CViewVirtual*)>;
+    auto make = [](auto* view) {
+        return [view](CViewVirtual* a, CViewVirtual* b) {
+            std::unique_ptr<CViewVirtual> owned(view);
+            EXPECT_EQ(view->Create(a, b), 1);
+            return owned;
+        };
+    };
+    const struct {
+        const char* kind;
+        Factory make;
+        int speaker;      // 0 the first component, 1 the second
+        bool layered;     // affine settings through the components
+    } cases[] = {
+        {"anaglyph", make(new CViewAnagliph), 1, false},
+        {"blend", make(new CViewBlend), 0, true},
+        {"stereo", make(new CViewStereo), 0, false},
+        {"swipe", make(new CViewSwipe), 0, true},
+    };
+    for (const auto& c : cases) {
+        auto* first = new SpeakingView(11, 1);
+        auto* second = new SpeakingView(22, 4);
+        const std::unique_ptr<CViewVirtual> v = c.make(first, second);
+        SpeakingView* speaker = c.speaker ? second : first;
+        SpeakingView* other = c.speaker ? first : second;
+        EXPECT_EQ(v->GeoTagExist(0), speaker->id) << c.kind;
+        SPoint p{0, 0};
+        EXPECT_EQ(v->ImageToMap(p, 0), speaker->id) << c.kind;
+        EXPECT_EQ(p.x, speaker->id) << c.kind;
+        EXPECT_EQ(v->MapToFile(p, 0, false), speaker->id) << c.kind;
+        EXPECT_EQ(v->UserViewProc(5, nullptr, 0), speaker->id) << c.kind;
+        EXPECT_EQ(v->ViewProc(99, nullptr, 0), speaker->id) << c.kind;
+        v->ShowView(1);
+        EXPECT_EQ(speaker->shown, 1) << c.kind;
+        EXPECT_EQ(other->shown, 0) << c.kind;
+        EXPECT_EQ(v->IsAffineActive(), c.layered ? first->id : 0) << c.kind;
+        v->SetAffineData(1, 0, 0, 2, 2, 0);
+        EXPECT_EQ(first->affineSet, c.layered ? 1 : 0) << c.kind;
+        EXPECT_EQ(second->affineSet, c.layered ? 1 : 0) << c.kind;
+        EXPECT_EQ(v->GetSizePixel(), 3) << c.kind;
+    }
 }

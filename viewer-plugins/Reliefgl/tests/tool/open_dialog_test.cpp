@@ -21,6 +21,7 @@
 #include "plat/ui/filedialog.h"
 #include "plat/ui/msgbox.h"
 #include "raster_fixture.h"
+#include "reliefgl/frame.h"
 #include "reliefgl/open_file_dlg.h"
 #include "reliefgl/tool_window.h"
 
@@ -88,6 +89,18 @@ protected:
     std::vector<std::string> boxes;
     bool ended = false;
 };
+
+TEST_F(OpenDialog, BrowseButtonsShowTheirPictures) {
+    HINSTANCE module = plat::ModuleFromAddress(reinterpret_cast<const void*>(&lib3d::Open3DViewer));
+    ASSERT_NE(module, nullptr);
+    const std::pair<int, unsigned> pictures[] = {
+        {D::kTextureBrowse, 2763}, {D::kRedBrowse, 2760}, {D::kGreenBrowse, 2756}, {D::kBlueBrowse, 2754}};
+    for (const auto& [id, picture] : pictures) {
+        HICON icon = static_cast<CButton*>(dlg->GetDlgItem(id))->GetIcon();
+        EXPECT_NE(icon, nullptr) << id;
+        EXPECT_EQ(icon, LoadIcon(module, picture)) << id;
+    }
+}
 
 TEST_F(OpenDialog, OkIsRefusedUntilAReliefWasAccepted) {
     EXPECT_FALSE(Enabled(D::kOpen));

@@ -147,19 +147,16 @@ public:
     BOOL CreateCompatibleDC(CDC* dc);
     BOOL DeleteDC();
 
+    // Pen, brush, font and bitmap each keep their own selection: selecting one returns the one
+    // of its kind it replaces (null for the DC's default). A null pen, brush or font goes back
+    // to the default and leaves the bitmap alone, so that the old selection can always be put
+    // back; a null bitmap (or a null object) takes the bitmap out of a memory DC. An object
+    // that was never created changes nothing and gives null.
     CGdiObject* SelectObject(CGdiObject* object);
-    CPen* SelectObject(CPen* pen) {
-        return static_cast<CPen*>(SelectObject(static_cast<CGdiObject*>(pen)));
-    }
-    CBrush* SelectObject(CBrush* b) {
-        return static_cast<CBrush*>(SelectObject(static_cast<CGdiObject*>(b)));
-    }
-    CFont* SelectObject(CFont* f) {
-        return static_cast<CFont*>(SelectObject(static_cast<CGdiObject*>(f)));
-    }
-    CBitmap* SelectObject(CBitmap* b) {
-        return static_cast<CBitmap*>(SelectObject(static_cast<CGdiObject*>(b)));
-    }
+    CPen* SelectObject(CPen* pen);
+    CBrush* SelectObject(CBrush* b);
+    CFont* SelectObject(CFont* f);
+    CBitmap* SelectObject(CBitmap* b);
     CGdiObject* SelectStockObject(int index);
 
     COLORREF SetTextColor(COLORREF c);
