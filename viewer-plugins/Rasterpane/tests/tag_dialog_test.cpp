@@ -83,11 +83,11 @@ TEST_P(TagDialog, Command10ListsTheTagsAndShowsTheirValues) {
     // Pixel x + 1000 y on 8 x 6: 0 to 5007, mean 2503.5.
     const std::vector<std::string> expected =
         ru ? std::vector<std::string>{"Длина тега    1064 ", "Статистика вычислена    1 ",
-                                      "Минимум    0 ", "Максимум    5007 ",
-                                      "Среднее    2503.5 "}
+                                      "Минимум    0 ", "Максимум    5007.000000 ",
+                                      "Среднее    2503.500000 "}
            : std::vector<std::string>{"Tag length    1064 ", "Statistics was calculated    1 ",
-                                      "Minimum    0 ", "Maximum    5007 ",
-                                      "Mean    2503.5 "};
+                                      "Minimum    0 ", "Maximum    5007.000000 ",
+                                      "Mean    2503.500000 "};
     ASSERT_GE(fields.size(), expected.size());
     EXPECT_EQ(std::vector<std::string>(fields.begin(), fields.begin() + expected.size()), expected);
 }
