@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <climits>
 #include <cstdio>
+#include <cmath>
 #include <cstdarg>
 #include <cstring>
 #include <fstream>
@@ -81,12 +82,11 @@ std::string format(const char* fmt, ...) {
     return buf;
 }
 
-// A shown value: one form for every magnitude, so that the fields of a tag (a minimum of 0
-// beside a maximum of 255) read alike, with the digits the stored type holds. The fixed form
-// is kept for the descriptions.
 std::string realText(double v, bool alwaysFixed, bool single) {
-    if (alwaysFixed) return format(" %f ", v);
-    return single ? format(" %.7g ", v) : format(" %.15g ", v);
+    const double a = std::fabs(v);
+    const double low = single ? static_cast<double>(0.00001f) : 0.00001;
+    if (alwaysFixed || (a > low && a < 99999)) return format(" %f ", v);
+    return format(" %g ", v);
 }
 
 }  // namespace
