@@ -24,7 +24,9 @@
 #include "CoregGCP.h"
 #include "FrameCorners.h"
 #include "ListFrame.h"
+#include "plat/ui/controls.h"
 #include "plat/ui/dialog.h"
+#include "plat/ui/tooltip.h"
 
 class CFrameViewer;
 class CMathRectif;
@@ -47,6 +49,7 @@ enum : int {
 // Disabled-button bits.
 enum : DWORD { kNoLoad = 1, kNoSave = 2, kNoAdd = 4, kNoDelete = 8 };
 constexpr UINT WM_LOAD_TIE_FILE = 6977;
+constexpr unsigned long kHelpTopic = 278;  // help topic of the add-on-master button
 constexpr double kBlankCoordinate = 1e16;  // shown as a blank cell
 }  // namespace coregtool
 
@@ -86,6 +89,12 @@ public:
     void OnSize(UINT type, int cx, int cy) override;
 
 private:
+    // The add-on-master button: F1 on it opens the help.
+    class HelpButton : public CButton {
+    public:
+        BOOL OnKeyMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
+    };
+
     // One side: the master (0) or the slave (1).
     struct Side {
         std::vector<CShapePoint*> shapes;
@@ -138,6 +147,8 @@ private:
     CFrameViewer* m_viewer[2] = {nullptr, nullptr};
     HWND m_viewerWnd[2] = {nullptr, nullptr};  // tells whether a frame is still there
     CListFrame m_list;
+    CToolTipCtrl m_tips;
+    HelpButton m_addMaster;
 };
 
 const DlgTemplate* CoregToolTemplate(int language = 0);
