@@ -18,7 +18,8 @@
 // frame reports to the tool once it has let it go. The job's slave-to-master transform goes to
 // the rectification object's affine record; the creator sets its limits (SetMaxI, SetMaxJ). The self-deleting form (CDialog* owner) deletes
 // itself after its window is gone; the caller-owned form (CWnd* owner) keeps its object.
-// User-interface thread only.
+// The two add buttons, Load and Save carry tips in the interface language; F1 on the
+// add-on-master button opens the system's help file. User-interface thread only.
 #include <vector>
 
 #include "CoregGCP.h"
