@@ -18,13 +18,16 @@
 // frame reports to the tool once it has let it go. The job's slave-to-master transform goes to
 // the rectification object's affine record; the creator sets its limits (SetMaxI, SetMaxJ). The self-deleting form (CDialog* owner) deletes
 // itself after its window is gone; the caller-owned form (CWnd* owner) keeps its object.
-// User-interface thread only.
+// The two add buttons, Load and Save carry tips in the interface language; F1 on the
+// add-on-master button opens the system's help file. User-interface thread only.
 #include <vector>
 
 #include "CoregGCP.h"
 #include "FrameCorners.h"
 #include "ListFrame.h"
+#include "plat/ui/controls.h"
 #include "plat/ui/dialog.h"
+#include "plat/ui/tooltip.h"
 
 class CFrameViewer;
 class CMathRectif;
@@ -47,6 +50,7 @@ enum : int {
 // Disabled-button bits.
 enum : DWORD { kNoLoad = 1, kNoSave = 2, kNoAdd = 4, kNoDelete = 8 };
 constexpr UINT WM_LOAD_TIE_FILE = 6977;
+constexpr unsigned long kHelpTopic = 278;  // help topic of the add-on-master button
 constexpr double kBlankCoordinate = 1e16;  // shown as a blank cell
 }  // namespace coregtool
 
@@ -86,6 +90,12 @@ public:
     void OnSize(UINT type, int cx, int cy) override;
 
 private:
+    // The add-on-master button: F1 on it opens the help.
+    class HelpButton : public CButton {
+    public:
+        BOOL OnKeyMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
+    };
+
     // One side: the master (0) or the slave (1).
     struct Side {
         std::vector<CShapePoint*> shapes;
@@ -138,6 +148,8 @@ private:
     CFrameViewer* m_viewer[2] = {nullptr, nullptr};
     HWND m_viewerWnd[2] = {nullptr, nullptr};  // tells whether a frame is still there
     CListFrame m_list;
+    CToolTipCtrl m_tips;
+    HelpButton m_addMaster;
 };
 
 const DlgTemplate* CoregToolTemplate(int language = 0);

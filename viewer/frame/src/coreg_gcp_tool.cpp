@@ -136,6 +136,13 @@ BOOL CCoregGCPTool::OnInitDialog() {
         m_list.SetColName(c, name.c_str(), columns[c].width);
     }
     for (int c : {0, 1, 4, 5, 6, 7}) m_list.SetMask(c, 1, nullptr, nullptr, nullptr);
+    m_addMaster.SubclassDlgItem(IDC_ADD, this);
+    m_tips.Create(this);
+    const struct {
+        int id, text;
+    } tips[] = {{IDC_ADD, 1960}, {IDC_ADD_SLAVE, 1961}, {IDC_LOAD, 1962}, {IDC_SAVE, 1963}};
+    for (const auto& t : tips) m_tips.AddTool(GetDlgItem(t.id), VectorString(t.text).c_str());
+    m_tips.Activate(TRUE);
 
     RECT client, window;
     GetClientRect(&client);
@@ -181,6 +188,14 @@ void CCoregGCPTool::setTitle(const CString& head, const CString& tail) {
 void CCoregGCPTool::ModifyStyle(DWORD add, DWORD remove) {
     m_disabled = (m_disabled | add) & ~remove;
     if (GetSafeHwnd()) enableButtons();
+}
+
+BOOL CCoregGCPTool::HelpButton::OnKeyMessage(UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_KEYDOWN && wParam == VK_F1) {
+        CallHelpSystem(GetParent(), kHelpTopic);
+        return TRUE;
+    }
+    return CButton::OnKeyMessage(message, wParam, lParam);
 }
 
 void CCoregGCPTool::enableButtons() {

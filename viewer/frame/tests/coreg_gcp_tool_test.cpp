@@ -1,5 +1,9 @@
 // The "Tie Points" dialog over two real viewer frames on small rasters the tests write: its
 // pairs, cells, file, fit and job, its frames' lifecycle, and its layout in both languages.
+#include <QApplication>
+#include <QKeyEvent>
+#include <QWidget>
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -19,12 +23,14 @@
 #include "FileLayer.h"
 #include "FrameViewer.h"
 #include "GCPToolDlgEx.h"
+#include "GlobalSettings.h"
 #include "MathRectif.h"
 #include "ModalTools.h"
 #include "ShapeManager.h"
 #include "ShapePoint.h"
 #include "TempDir.h"
 #include "plat/resources.h"
+#include "plat/settings.h"
 #include "plat/ui/app.h"
 #include "plat/ui/controls.h"
 #include "plat/ui/filedialog.h"
@@ -593,6 +599,42 @@ TEST_F(CoregToolTest, ArrowKeysMoveTheFocusOutOfTheList) {
     EXPECT_EQ(CWnd::GetFocus(), tool->GetDlgItem(IDC_ADD_SLAVE));
 }
 
+// F1 on the add-on-master button hands the system's help file to the desktop's opener (a
+// stand-in on PATH that writes down what it was given); the other buttons keep F1 to themselves.
+TEST_F(CoregToolTest, F1OnTheAddMasterButtonOpensTheHelpFile) {
+    const std::string bin = dir.File("bin"), marker = dir.File("opened.txt"), help = dir.File("help.chm");
+    std::filesystem::create_directories(bin);
+    std::ofstream(help) << "help";
+    {
+        std::ofstream script(bin + "/xdg-open");
+        script << "#!/bin/sh\nprintf '%s' \"$1\" > '" << marker << "'\n";
+    }
+    std::filesystem::permissions(bin + "/xdg-open", std::filesystem::perms::owner_all);
+    const char* oldPath = std::getenv("PATH");
+    const std::string savedPath = oldPath ? oldPath : "";
+    setenv("PATH", (bin + ":" + savedPath).c_str(), 1);
+    plat::SettingsStore::User().SetString(std::string(AppRegKey) + "\\General", "HelpFile", help);
+    open(false);
+    auto press = [&](int id) {
+        QWidget* w = tool->GetDlgItem(id)->GetWidget();
+        QKeyEvent down(QEvent::KeyPress, Qt::Key_F1, Qt::NoModifier);
+        QApplication::sendEvent(w, &down);
+        plat::ui::ProcessEvents(20);
+    };
+    press(IDC_ADD_SLAVE);
+    press(IDC_DELETE);
+    plat::ui::ProcessEvents(200);
+    EXPECT_FALSE(std::filesystem::exists(marker));
+    press(IDC_ADD);
+    EXPECT_TRUE(waitFor([&] { return std::filesystem::exists(marker) && std::filesystem::file_size(marker) > 0; }));
+    std::string opened;
+    std::getline(std::ifstream(marker), opened);
+    EXPECT_EQ(opened, help);
+    EXPECT_EQ(tool->GetSafeHwnd() != nullptr, true);
+    setenv("PATH", savedPath.c_str(), 1);
+    plat::SettingsStore::User().SetString(std::string(AppRegKey) + "\\General", "HelpFile", "");
+}
+
 class CoregToolLayout : public CoregToolTest, public ::testing::WithParamInterface<const char*> {
 protected:
     void SetUp() override {
@@ -614,6 +656,29 @@ TEST_P(CoregToolLayout, TextsFitTheirControls) {
     // The two images with their points, for a person to look at.
     dialog_layout::Shot(*tool->MasterViewer(), std::string("coreg_master_") + GetParam());
     dialog_layout::Shot(*tool->SlaveViewer(), std::string("coreg_slave_") + GetParam());
+}
+
+// The tips of the add, load and save buttons, read from the Qt widgets.
+TEST_P(CoregToolLayout, ButtonsCarryTheTipsOfTheirLanguage) {
+    open(false);
+    const bool russian = std::string(GetParam()) == "1049";
+    const struct {
+        int id;
+        const char *english, *russian;
+    } tips[] = {
+        {IDC_ADD, "Add new point on master image", "Добавить новую точку на опорном изображении"},
+        {IDC_ADD_SLAVE, "Add new point on slave image", "Добавить новую точку на ведомом изображении"},
+        {IDC_LOAD, "Load tie points file", "Загрузить файл соединительных точек"},
+        {IDC_SAVE, "Save tie points file", "Сохранить файл соединительных точек"},
+        {IDC_DELETE, "", ""},
+        {IDC_COREG, "", ""},
+    };
+    for (const auto& t : tips) {
+        CWnd* control = tool->GetDlgItem(t.id);
+        ASSERT_NE(control, nullptr) << t.id;
+        ASSERT_NE(control->GetWidget(), nullptr) << t.id;
+        EXPECT_EQ(control->GetWidget()->toolTip().toStdString(), russian ? t.russian : t.english) << t.id;
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(BothLanguages, CoregToolLayout, ::testing::Values("1033", "1049"));

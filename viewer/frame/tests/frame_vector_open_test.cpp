@@ -69,11 +69,18 @@ TEST(FrameVectorOpen, PolyShapefileIntoAnEmptyViewerOverThePlaceholder) {
     EXPECT_EQ(view->ImageWidth(), 2048);
     EXPECT_EQ(view->ImageHeight(), 1024);
     EXPECT_TRUE(std::filesystem::exists(frame->PlaceholderPath()));
-    // gdaltransform -s_srs poly.PRJ -t_srs EPSG:4277 of ogrinfo's north-east extent corner.
-    SPoint ne{162.550921908543, 87.2536212537304};
-    ASSERT_TRUE(view->MapToFile(ne, 0, true));
-    EXPECT_NEAR(ne.x, 2048, 1e-2);
-    EXPECT_NEAR(ne.y, 0, 1e-2);
+    // gdaltransform -s_srs poly.PRJ -t_srs EPSG:4277 of ogrinfo's extent corners: the westmost
+    // longitude (SE corner) with the northmost latitude (SW corner) is the top-left pixel, the
+    // eastmost (NW) with the southmost (NE) the bottom-right.
+    struct Corner {
+        double lon, lat, px, py;
+    } corners[] = {{162.413949932719, 87.2850376677612, 0, 0}, {163.152641266095, 87.2536212537304, 2048, 1024}};
+    for (const Corner& c : corners) {
+        SPoint p{c.lon, c.lat};
+        ASSERT_TRUE(view->MapToFile(p, 0, true));
+        EXPECT_NEAR(p.x, c.px, 1e-2);
+        EXPECT_NEAR(p.y, c.py, 1e-2);
+    }
     if (GetMapFormatSupport() && GetMapFormatSupport()->MFSGetNumMapFormat() > 0) {
         EXPECT_EQ(opened, 1);
         EXPECT_EQ(frame->GetNumView(), 2);

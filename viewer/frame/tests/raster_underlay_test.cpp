@@ -1,7 +1,9 @@
-// A raster placed under a vector file: the sample poly.shp (British National Grid) over a small
-// internal raster file, against gdaltransform's geographic corners of ogrinfo's extent.
+// A raster placed under a vector file: the sample poly.shp (British National Grid) and a polar
+// stereographic fixture over a small internal raster file, against gdaltransform's geographic
+// images of ogrinfo's extent.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -46,20 +48,26 @@ TEST_F(RasterUnderlay, PolyShapefileSpansTheRasterAndItsFeaturesLandOnIt) {
     ASSERT_NE(view, nullptr);
     ASSERT_EQ(view->ImageWidth(), 20);
     ASSERT_EQ(view->ImageHeight(), 20);
-    // ogrinfo -so poly.shp: Extent (478315.531250, 4762880.500000) - (481645.312500, 4765610.500000);
-    // gdaltransform -s_srs poly.PRJ -t_srs EPSG:4277 (its geographic system) of the north-east
-    // and south-west corners.
+    // ogrinfo -so poly.shp: Extent (478315.531250, 4762880.500000) - (481645.312500, 4765610.500000).
+    // gdaltransform -s_srs poly.PRJ -t_srs EPSG:4277 (its geographic system) of the four corners:
+    // NW (163.152641266095, 87.261406802927), NE (162.550921908543, 87.2536212537304),
+    // SW (163.020500006346, 87.2850376677612), SE (162.413949932719, 87.2771844496373). Past the
+    // pole the grid runs against longitude and latitude, so the bounds come from other corners than
+    // the grid's north-east and south-west: west from SE, east from NW, north from SW, south from NE.
+    const double west = 162.413949932719, east = 163.152641266095;
+    const double north = 87.2850376677612, south = 87.2536212537304;
     struct Corner {
         double lon, lat, px, py;
     } corners[] = {
-        {162.550921908543, 87.2536212537304, 20, 0},  // (east, north)
-        {163.020500006346, 87.2850376677612, 0, 20},  // (west, south)
+        {west, north, 0, 0},
+        {east, south, 20, 20},
+        {162.550921908543, 87.2536212537304, 20 * (162.550921908543 - west) / (east - west), 20},
     };
     for (const Corner& c : corners) {
         SPoint p{c.lon, c.lat};
         ASSERT_TRUE(view->MapToFile(p, 0, true));
-        EXPECT_NEAR(p.x, c.px, 1e-3);
-        EXPECT_NEAR(p.y, c.py, 1e-3);
+        EXPECT_NEAR(p.x, c.px, 1e-3) << c.lon << " " << c.lat;
+        EXPECT_NEAR(p.y, c.py, 1e-3) << c.lon << " " << c.lat;
     }
     // All ten polygons of the file (ogrinfo: Feature Count 10) are placed over the underlay.
     CVectorImage image(nullptr, view.get());
@@ -71,16 +79,56 @@ TEST_F(RasterUnderlay, PolyShapefileSpansTheRasterAndItsFeaturesLandOnIt) {
     EXPECT_EQ(kind, 5);
     ASSERT_NE(image.ClosedLines(0), nullptr);
     EXPECT_GE(image.ClosedLines(0)->size(), 10u);
-    // The underlay spans the geographic images of two corners only; near the pole the other
-    // edges of the projected extent bend, so vertices may pass the image edges a little, but
-    // all of them come onto the image's neighbourhood (untransformed grid metres would not).
+    // Every vertex lies on the underlay (ogr2ogr -t_srs EPSG:4277 of the file: longitudes
+    // 162.5104..163.1173, latitudes 87.2571..87.2814, well inside the bounds above).
     for (const auto& ring : *image.ClosedLines(0))
         for (const auto& v : ring) {
-            EXPECT_GE(v.x, -5);
-            EXPECT_LE(v.x, 25);
-            EXPECT_GE(v.y, -5);
-            EXPECT_LE(v.y, 25);
+            EXPECT_GE(v.x, 0);
+            EXPECT_LE(v.x, 20);
+            EXPECT_GE(v.y, 0);
+            EXPECT_LE(v.y, 20);
         }
+    EXPECT_TRUE(boxes.empty()) << boxes[0];
+}
+
+// Polar stereographic (EPSG:3413): the top edge of the projected extent bows towards the pole,
+// so its middle lies north of both top corners and only the converted outline bounds it.
+TEST_F(RasterUnderlay, ProjectedEdgeBowingPastItsCornersStaysOnTheView) {
+    if (rdp.empty()) GTEST_SKIP() << "sample missing: geotiff/byte.tif";
+    const std::string path = dir.File("polar.geojson");
+    {
+        std::FILE* f = std::fopen(path.c_str(), "w");
+        ASSERT_NE(f, nullptr);
+        std::fputs(R"({"type":"FeatureCollection","crs":{"type":"name","properties":)"
+                   R"({"name":"urn:ogc:def:crs:EPSG::3413"}},"features":[)"
+                   R"({"type":"Feature","properties":{},"geometry":{"type":"Point","coordinates":[-1000000,-2000000]}},)"
+                   R"({"type":"Feature","properties":{},"geometry":{"type":"Point","coordinates":[1000000,-1000000]}},)"
+                   R"({"type":"Feature","properties":{},"geometry":{"type":"Point","coordinates":[0,-1000000]}}]})",
+                   f);
+        std::fclose(f);
+    }
+    CViewVirtual* raw = nullptr;
+    ASSERT_TRUE(CShapeMifReader().CreateRasterUnderlay(CString(path.c_str()), raw, CString(rdp.c_str())));
+    std::unique_ptr<CViewVirtual> view(raw);
+    // gdaltransform -s_srs EPSG:3413 -t_srs EPSG:4326: (0,-1e6) -> (-45, 80.7878129711251) the
+    // northmost point; (-1e6,-1e6) -> (-90, 76.9988155316827) the westmost; (1e6,-1e6) -> (0, ...)
+    // the eastmost; (+-1e6,-2e6) -> latitude 69.5687657565587 the southmost; (1e6,-2e6) ->
+    // longitude -18.434948822922.
+    const double north = 80.7878129711251, south = 69.5687657565587;
+    struct Case {
+        double lon, lat, px, py;
+    } cases[] = {
+        {-45, north, 10, 0},
+        {-90, 76.9988155316827, 0, 20 * (north - 76.9988155316827) / (north - south)},
+        {0, 76.9988155316827, 20, 20 * (north - 76.9988155316827) / (north - south)},
+        {-18.434948822922, south, 20 * (90 - 18.434948822922) / 90, 20},
+    };
+    for (const Case& c : cases) {
+        SPoint p{c.lon, c.lat};
+        ASSERT_TRUE(view->MapToFile(p, 0, true));
+        EXPECT_NEAR(p.x, c.px, 1e-3) << c.lon << " " << c.lat;
+        EXPECT_NEAR(p.y, c.py, 1e-3) << c.lon << " " << c.lat;
+    }
     EXPECT_TRUE(boxes.empty()) << boxes[0];
 }
 

@@ -45,8 +45,11 @@ public:
                                 std::vector<sFeatureArray>& features, int& kind, CMeterInfoBase* progress);
 
     // A new view of the raster, georeferenced so that it spans the extent of the vector file's
-    // first layer (in geographic coordinates when the layer is projected): its top-left pixel
-    // at (west, north), its width at east and its height at south. The caller owns the view.
+    // first layer: its top-left pixel at (west, north), its width at east and its height at
+    // south. A projected layer's extent is taken to its own geographic system as the bounds of
+    // the converted outline (corners and points along the edges), so every feature lies over
+    // the view; when a point of the outline does not convert the extent is used unchanged.
+    // The caller owns the view.
     // False, with view left as it was, when the file does not open (after a message), has no
     // layer or no extent, or the raster gives no view.
     bool CreateRasterUnderlay(CString vectorPath, CViewVirtual*& view, CString rasterPath);

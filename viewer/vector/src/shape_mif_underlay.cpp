@@ -1,6 +1,8 @@
 // A raster view placed under a vector file: georeferenced to the first layer's extent.
+#include <algorithm>
 #include <cmath>
 #include <memory>
+#include <vector>
 
 #include <gdal_priv.h>
 #include <ogr_spatialref.h>
@@ -24,6 +26,34 @@ struct TransformFree {
     void operator()(OGRCoordinateTransformation* t) const { OGRCoordinateTransformation::DestroyCT(t); }
 };
 
+// The projected rectangle's edges bend in geographic coordinates, so its two corners alone do
+// not bound it: the bounds are those of the converted outline, corners and points along every
+// edge (an even step count keeps each edge's middle). When a point does not convert the bounds
+// are left as they are.
+void GeographicBounds(OGRCoordinateTransformation& t, double& west, double& south, double& east, double& north) {
+    constexpr int kSteps = 32;
+    std::vector<double> x, y;
+    x.reserve(4 * kSteps);
+    y.reserve(4 * kSteps);
+    for (int i = 0; i < kSteps; ++i) {
+        const double f = static_cast<double>(i) / kSteps;
+        const double alongX = west + (east - west) * f, alongY = south + (north - south) * f;
+        const double backX = east - (east - west) * f, backY = north - (north - south) * f;
+        x.insert(x.end(), {alongX, east, backX, west});
+        y.insert(y.end(), {south, alongY, north, backY});
+    }
+    std::vector<int> ok(x.size(), FALSE);
+    if (!t.Transform(static_cast<int>(x.size()), x.data(), y.data(), nullptr, ok.data())) return;
+    for (int converted : ok)
+        if (!converted) return;
+    const auto [minX, maxX] = std::minmax_element(x.begin(), x.end());
+    const auto [minY, maxY] = std::minmax_element(y.begin(), y.end());
+    west = *minX;
+    east = *maxX;
+    south = *minY;
+    north = *maxY;
+}
+
 }  // namespace
 
 bool CShapeMifReader::CreateRasterUnderlay(CString vectorPath, CViewVirtual*& view, CString rasterPath) {
@@ -46,17 +76,10 @@ bool CShapeMifReader::CreateRasterUnderlay(CString vectorPath, CViewVirtual*& vi
             geog->SetAxisMappingStrategy(OAMS_TRADITIONAL_GIS_ORDER);
             std::unique_ptr<OGRCoordinateTransformation, TransformFree> t(
                 OGRCreateCoordinateTransformation(&reference, geog.get()));
-            double ex = east, ny = north, wx = west, sy = south;
-            if (t && t->Transform(1, &ex, &ny) && t->Transform(1, &wx, &sy)) {
-                east = ex;
-                north = ny;
-                west = wx;
-                south = sy;
-            }
+            if (t) GeographicBounds(*t, west, south, east, north);
         }
     }
-    // A point or a straight line has no area to span: the georeference would be singular. (A
-    // projected extent near a pole may come out mirrored in longitude; that still maps.)
+    // A point or a straight line has no area to span: the georeference would be singular.
     if (!std::isfinite(east - west) || !std::isfinite(north - south) || east == west || north == south) return false;
     CFormatSupport* fs = GetFormatSupport();
     if (!fs || fs->FSGetNumFormat() <= 0) return false;
