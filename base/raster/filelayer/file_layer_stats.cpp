@@ -252,10 +252,9 @@ RowParts ComplexParts(const BYTE* pixels, int step, int samples, uint32_t* bins,
             for (int k = 0; k < samples; ++k)
                 ++bins[(k % copies) * 256 + phase::Bin(out[k], 0.0, phase::kByteScale)];
     } else {
-        phase::Estimates(re, im, samples, out);
+        if (bins) std::fill(b.bins.begin(), b.bins.end(), 0u);
+        phase::Estimates(re, im, samples, out, bins ? b.bins.data() : nullptr);
         if (bins) {
-            std::fill(b.bins.begin(), b.bins.end(), 0u);
-            phase::Bins(re, im, out, samples, b.bins.data());
             for (int k = 0; k < 4; ++k)
                 for (int j = 0; j < 256; ++j) bins[(k % copies) * 256 + j] += b.bins[k * 256 + j];
         }
