@@ -14,7 +14,9 @@
 // calling convention does not apply, nor the one on the undefined upper lanes the headers'
 // conversions start from.
 #pragma GCC diagnostic ignored "-Wpsabi"
+#if !defined(__clang__)
 #pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#endif
 
 #include <immintrin.h>
 
