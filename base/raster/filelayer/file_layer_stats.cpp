@@ -252,10 +252,9 @@ RowParts ComplexParts(const BYTE* pixels, int step, int samples, uint32_t* bins,
             for (int k = 0; k < samples; ++k)
                 ++bins[(k % copies) * 256 + phase::Bin(out[k], 0.0, phase::kByteScale)];
     } else {
-        phase::Estimates(re, im, samples, out);
+        if (bins) std::fill(b.bins.begin(), b.bins.end(), 0u);
+        phase::Estimates(re, im, samples, out, bins ? b.bins.data() : nullptr);
         if (bins) {
-            std::fill(b.bins.begin(), b.bins.end(), 0u);
-            phase::Bins(re, im, out, samples, b.bins.data());
             for (int k = 0; k < 4; ++k)
                 for (int j = 0; j < 256; ++j) bins[(k % copies) * 256 + j] += b.bins[k * 256 + j];
         }
@@ -363,6 +362,22 @@ void AddSamples(const BYTE* pixels, int step, int count, Part& part,
             LaneExtremes(row.im, samples, part.imMin, part.imMax);
         }
         LaneExtremes(row.amplitude, samples, part.mn, part.mx);
+        if constexpr (std::is_integral_v<typename P::E>) {
+            // Integer parts have no NaN amplitude: the value's and the phase's sums side by
+            // side in the two lanes of a vector, each lane the same steps as one by one.
+            const __m128d shift = _mm_set_pd(part.pshift, part.shift);
+            __m128d sums = _mm_set_pd(part.ps, part.sum), squares = _mm_set_pd(part.psq, part.sq);
+            for (int i = 0; i < samples; ++i) {
+                const __m128d d = _mm_sub_pd(_mm_set_pd(row.phase[i], row.amplitude[i]), shift);
+                sums = _mm_add_pd(sums, d);
+                squares = _mm_add_pd(squares, _mm_mul_pd(d, d));
+            }
+            part.sum = _mm_cvtsd_f64(sums);
+            part.ps = _mm_cvtsd_f64(_mm_unpackhi_pd(sums, sums));
+            part.sq = _mm_cvtsd_f64(squares);
+            part.psq = _mm_cvtsd_f64(_mm_unpackhi_pd(squares, squares));
+            return;
+        }
         double sum = part.sum, sq = part.sq, ps = part.ps, psq = part.psq;
         int64_t skipped = part.skipped;
         const double c = part.shift, pc = part.pshift;

@@ -398,16 +398,14 @@ void KernelRow(const unsigned char* row, int count, Quantities& q, unsigned need
             // conversion (the bins) takes it from the parts as doubles.
             if (wantPh) {
                 double* v = scratch.value.data();
-                phase::FloatValues(parts.re, parts.im, count, v, phaseBins ? estimate : nullptr);
+                phase::FloatValues(parts.re, parts.im, count, v, nullptr, phaseBins);
                 AddValues(v, count, q.phase);
-            } else if (phaseBins) {
-                phase::Estimates(parts.re, parts.im, count, estimate);
+            } else {
+                phase::Estimates(parts.re, parts.im, count, estimate, phaseBins);
             }
-            if (phaseBins) phase::Bins(parts.re, parts.im, estimate, count, phaseBins);
         } else {
-            phase::Estimates(parts.re, parts.im, count, estimate);
+            phase::Estimates(parts.re, parts.im, count, estimate, phaseBins);
             if (wantPh) PhaseValues(parts.re, parts.im, estimate, count, q.phase);
-            if (phaseBins) phase::Bins(parts.re, parts.im, estimate, count, phaseBins);
         }
     }
 }

@@ -11,8 +11,8 @@
 // exact one) and fall back to the scalar rule only where that error could matter: Estimates
 // serves sums, FloatValues gives Float exactly (the exact routine only where the estimate lies
 // within its bound of a float rounding boundary), Bins gives the bins of Double exactly (the
-// exact phase only near a bin edge). AVX2 is used when the processor has it; both sets do the
-// same operations, so the estimates do not depend on the processor.
+// exact phase only near a bin edge). AVX-512 or AVX2 is used when the processor has it; every
+// set does the same operations, so the estimates do not depend on the processor.
 #include <cstdint>
 
 namespace phase {
@@ -35,19 +35,22 @@ double Double(double re, double im);
 double Float(float re, float im);
 
 // out[i] within kTolerance of Double(re[i], im[i]) (exactly it for the pixels the fast
-// formula does not serve: zero, tiny, huge or non-finite parts).
-void Estimates(const double* re, const double* im, int n, double* out);
+// formula does not serve: zero, tiny, huge or non-finite parts); bins (may be null) counted as
+// Bins counts them from these estimates, in the same pass.
+void Estimates(const double* re, const double* im, int n, double* out, uint32_t* bins = nullptr);
 // The same in the vectors of one instruction set; false (out untouched) when the processor
 // lacks it.
-enum : int { kIsaBase = 0, kIsaAvx2 = 1 };
-bool EstimatesWith(int isa, const double* re, const double* im, int n, double* out);
+enum : int { kIsaBase = 0, kIsaAvx2 = 1, kIsaAvx512 = 2 };
+bool EstimatesWith(int isa, const double* re, const double* im, int n, double* out,
+                   uint32_t* bins = nullptr);
 
 // out[i] = Float(re[i], im[i]) for parts that are floats widened to double; estimate (may be
-// null) gets what Estimates gives, from the same arctangents.
+// null) gets what Estimates gives, from the same arctangents, and bins (may be null) what Bins
+// counts from them.
 void FloatValues(const double* re, const double* im, int n, double* out,
-                 double* estimate = nullptr);
+                 double* estimate = nullptr, uint32_t* bins = nullptr);
 bool FloatValuesWith(int isa, const double* re, const double* im, int n, double* out,
-                     double* estimate = nullptr);
+                     double* estimate = nullptr, uint32_t* bins = nullptr);
 
 // Bins of Double(re[i], im[i]) by Bin(p, 0, kByteScale), pixel i into copy i % 4 of 256,
 // given the estimates: those near a bin edge, or outside 0 .. 255, take the exact phase.

@@ -1,9 +1,13 @@
 // The phase rule of complex samples and its row kernels.
 #include "PhaseKernels.h"
 
+#include <algorithm>
+
 #include <cmath>
 #include <cstring>
 #include <type_traits>
+
+#include "phase_kernels_512.h"
 
 // The vector helpers are inlined into their callers, which are built for one instruction
 // set each: the note that their return convention differs between sets does not apply.
@@ -44,6 +48,8 @@ bool Settled(T x, T e, float& f) {
 
 }  // namespace
 
+const Turns kTurns = {0.41421356237309503, std::atan(0.41421356237309503), std::atan(1.0)};
+
 double Double(double re, double im) {
     // atan2 of a zero imaginary part is that zero (re at or above +0) or pi (re at or below
     // -0, where -pi moves to pi).
@@ -65,13 +71,6 @@ double Float(float re, float im) {
 }
 
 namespace {
-
-// The arctangents the reduction moves by, and their tangents.
-struct Turns {
-    double tan1 = 0.41421356237309503, atan1 = std::atan(0.41421356237309503);
-    double quarter = std::atan(1.0);
-};
-const Turns kTurns;
 
 // The signed angle of L pixels from re and im (in [-pi, pi]) by the fast formula, and which
 // lanes it serves: not zero, tiny, huge or non-finite parts, nor tiny ratios.
@@ -226,6 +225,7 @@ void FloatBase(const double* re, const double* im, int n, double* out, double* e
 
 int BestIsa() {
     __builtin_cpu_init();
+    if (avx512::Usable()) return kIsaAvx512;
     if (__builtin_cpu_supports("avx2")) return kIsaAvx2;
     return kIsaBase;
 }
@@ -237,31 +237,50 @@ int Best() {
 
 }  // namespace
 
-bool EstimatesWith(int isa, const double* re, const double* im, int n, double* out) {
+bool EstimatesWith(int isa, const double* re, const double* im, int n, double* out,
+                   uint32_t* bins) {
     if (isa > Best()) return false;
-    if (isa == kIsaAvx2)
+    // Eight-lane blocks first; the rest as the four-lane sets take it.
+    const int done = isa == kIsaAvx512 ? avx512::Estimates(re, im, n, out, bins) : 0;
+    re += done, im += done, out += done, n -= done;
+    if (isa >= kIsaAvx2)
         Estimate256(re, im, n, out);
     else
         EstimateBase(re, im, n, out);
+    if (bins) Bins(re, im, out, n, bins);
     return true;
 }
 
-void Estimates(const double* re, const double* im, int n, double* out) {
-    EstimatesWith(Best(), re, im, n, out);
+void Estimates(const double* re, const double* im, int n, double* out, uint32_t* bins) {
+    EstimatesWith(Best(), re, im, n, out, bins);
 }
 
 bool FloatValuesWith(int isa, const double* re, const double* im, int n, double* out,
-                     double* estimate) {
+                     double* estimate, uint32_t* bins) {
     if (isa > Best()) return false;
-    if (isa == kIsaAvx2)
-        Float256(re, im, n, out, estimate);
-    else
-        FloatBase(re, im, n, out, estimate);
+    const int done = isa == kIsaAvx512 ? avx512::FloatValues(re, im, n, out, estimate, bins) : 0;
+    re += done, im += done, out += done, n -= done;
+    if (estimate) estimate += done;
+    // Bins without an estimate row: the estimates of pieces of four hundred pixels (a multiple
+    // of four, so that every pixel keeps its copy).
+    constexpr int kPiece = 400;
+    double own[kPiece];
+    for (int at = 0; at < n;) {
+        const int k = bins && !estimate ? std::min(kPiece, n - at) : n - at;
+        double* e = estimate ? estimate + at : bins ? own : nullptr;
+        if (isa >= kIsaAvx2)
+            Float256(re + at, im + at, k, out + at, e);
+        else
+            FloatBase(re + at, im + at, k, out + at, e);
+        if (bins) Bins(re + at, im + at, e, k, bins);
+        at += k;
+    }
     return true;
 }
 
-void FloatValues(const double* re, const double* im, int n, double* out, double* estimate) {
-    FloatValuesWith(Best(), re, im, n, out, estimate);
+void FloatValues(const double* re, const double* im, int n, double* out, double* estimate,
+                 uint32_t* bins) {
+    FloatValuesWith(Best(), re, im, n, out, estimate, bins);
 }
 
 DARUR_ROW_KERNEL

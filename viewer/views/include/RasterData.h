@@ -22,6 +22,10 @@
 
 #include "MemoryMap.h"
 
+namespace vk {
+struct RowConverter;
+}
+
 class CMeterInfoBase;
 class CViewSourceFile;
 class CVectorImage;
@@ -162,6 +166,7 @@ public:
 private:
     int ConvertRow(unsigned char* dst, uint32_t* hist, unsigned char* src, int count) const;
     int BuildFirstLevel(CMeterInfoBase* progress);
+    int ConvertMappedFirstLevel(const vk::RowConverter& conv, int threads, CMeterInfoBase* progress);
     int FillBandOf(int tileRow, int firstRow, int rows);
     int BuildSecondLevelFromSource(CMeterInfoBase* progress);
     int BuildLevelFromLower(int k, CMeterInfoBase* progress);

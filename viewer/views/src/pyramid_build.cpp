@@ -4,6 +4,7 @@
 #include <omp.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 #include <future>
 #include <vector>
@@ -93,6 +94,7 @@ int CRasterData::BuildFirstLevel(CMeterInfoBase* progress) {
     // A mapped source with rows one after another is converted in place.
     const bool inPlace = !m_sourceBuffer && m_source && span == m_lineBytes &&
                          m_source->MappedAt(m_dataOffset, int64_t{m_height} * m_lineBytes) != nullptr;
+    if (inPlace && level.m_links.empty()) return ConvertMappedFirstLevel(conv, threads, progress);
     std::future<int> ahead;
     if (!inPlace) ahead = std::async(std::launch::async, [&] { return ReadSourceRows(0, bandRows(0), next); });
     for (int tr = 0; tr < level.m_tilesDown; ++tr) {
@@ -144,6 +146,54 @@ int CRasterData::BuildFirstLevel(CMeterInfoBase* progress) {
     }
     for (CRasterData* other : level.m_links)
         if (other->m_width == m_width && other->m_height == m_height) other->m_levels[0].m_filledElsewhere = 1;
+    return 1;
+}
+
+// Level 1 from a mapped source with rows one after another and no linked pyramid: parallel
+// passes over groups of bands, each row converted straight into its tiles; a band of tiles is
+// queued for writing back as soon as its last row is in. The meter moves between the groups,
+// outside the threads, so that a cancel thrown from it leaves no thread behind.
+int CRasterData::ConvertMappedFirstLevel(const vk::RowConverter& conv, int threads,
+                                         CMeterInfoBase* progress) {
+    constexpr int kBandsPerPass = 8;
+    CWindowConstScale& level = m_levels[0];
+    const int64_t span = int64_t{m_width - 1} * m_pixelBytes + ::GetSize(m_type);
+    const unsigned char* source =
+        m_source->MappedAt(m_dataOffset, int64_t{m_height - 1} * m_lineBytes + span);
+    if (!source) return 0;
+    const bool kept = KeptInFile();
+    const int useThreads = std::max(1, std::min(threads, m_height));
+    std::vector<uint32_t> threadHist(static_cast<size_t>(useThreads) * 256, 0u);
+    for (int band0 = 0; band0 < level.m_tilesDown; band0 += kBandsPerPass) {
+        const int band1 = std::min(level.m_tilesDown, band0 + kBandsPerPass);
+        const int y0 = band0 * kPyramidTileSide, y1 = std::min(m_height, band1 * kPyramidTileSide);
+        std::atomic<int> rowsLeft[kBandsPerPass];
+        for (int tr = band0; tr < band1; ++tr)
+            rowsLeft[tr - band0] = std::min(kPyramidTileSide, m_height - tr * kPyramidTileSide);
+        int failed = 0;
+#pragma omp parallel num_threads(useThreads) reduction(| : failed)
+        {
+            std::vector<unsigned char> scratch;
+            uint32_t* hist = threadHist.data() + static_cast<size_t>(omp_get_thread_num()) * 256;
+#pragma omp for schedule(dynamic, 8)
+            for (int y = y0; y < y1; ++y) {
+                const int tr = y / kPyramidTileSide, r = y % kPyramidTileSide;
+                const unsigned char* row = source + int64_t{y} * m_lineBytes;
+                for (int c = 0; c < level.m_tilesAcross && !failed; ++c) {
+                    const PyramidTile& t = level.Tile(tr, c);
+                    if (!conv.Convert(t.data + int64_t{r} * t.width, hist,
+                                      row + int64_t{c} * kPyramidTileSide * m_pixelBytes, t.width,
+                                      scratch))
+                        failed = 1;
+                }
+                if (rowsLeft[tr - band0].fetch_sub(1) == 1 && kept && !failed) FlushTileRow(level, tr, 1);
+            }
+        }
+        if (failed) return 0;
+        Step(progress, (band1 - band0) * (level.m_tilesAcross + 1));
+    }
+    for (int t = 0; t < useThreads; ++t)
+        for (int b = 0; b < 256; ++b) m_header->histogram[b] += threadHist[static_cast<size_t>(t) * 256 + b];
     return 1;
 }
 

@@ -263,6 +263,43 @@ TEST(PyramidCache, CacheCutShortBeforeReopeningToWriteIsRefused) {
     EXPECT_EQ(out[0], 0xEE);
 }
 
+// Level 1 and its histogram over images of more bands than one pass converts, with ragged
+// last bands and tiles, rows one after another (converted in place) or padded (read apart).
+TEST(PyramidCache, FirstLevelAndHistogramOverManyBands) {
+    struct Case {
+        int w, h, pad;
+    };
+    for (const Case& k : {Case{300, 2048, 0}, Case{300, 2049, 0}, Case{517, 2300, 0}, Case{300, 2300, 3}}) {
+        SCOPED_TRACE(testing::Message() << k.w << " x " << k.h << " pad " << k.pad);
+        TempDir dir;
+        const int line = k.w + k.pad;
+        std::vector<uint8_t> file(static_cast<size_t>(line) * k.h, 0xEE), img(static_cast<size_t>(k.w) * k.h);
+        for (int y = 0; y < k.h; ++y)
+            for (int x = 0; x < k.w; ++x)
+                img[static_cast<size_t>(y) * k.w + x] = file[static_cast<size_t>(y) * line + x] =
+                    static_cast<uint8_t>((x * 7 + y * 13) % 251);
+        const std::string path = WriteBytes(dir, "bands.raw", file.data(), file.size());
+        CViewSourceFile src;
+        ASSERT_EQ(src.Open(path), 1);
+        CRasterData p;
+        const std::string base = dir.File("bands");
+        ASSERT_EQ(p.Create(&src, 0, nullptr, nullptr, base.c_str(), k.w, k.h, line, 1, 1, 0, 0, 255, 0, 0, nullptr), 1);
+        ASSERT_EQ(p.PrepareData(nullptr), 1);
+        std::vector<uint8_t> row(static_cast<size_t>(k.w));
+        for (int y = 0; y < k.h; ++y) {
+            p.GetLine(row.data(), k.w, 1, y);
+            ASSERT_EQ(0, std::memcmp(row.data(), img.data() + static_cast<size_t>(y) * k.w, row.size())) << y;
+        }
+        std::vector<char> cache(std::filesystem::file_size(base + ".tmp"));
+        std::ifstream(base + ".tmp", std::ios::binary).read(cache.data(), static_cast<std::streamsize>(cache.size()));
+        PyramidCacheHeader hd;
+        std::memcpy(&hd, cache.data(), sizeof hd);
+        uint32_t hist[256] = {};
+        for (uint8_t v : img) ++hist[v];
+        EXPECT_EQ(0, std::memcmp(hist, hd.histogram, sizeof hist));
+    }
+}
+
 TEST(PyramidCache, CancelledBuildLeavesNoFile) {
     TempDir dir;
     const int w = 600, h = 600;

@@ -86,7 +86,7 @@ TEST(StatsRows, PhaseEstimatesStayWithinAQuarterOfTheTolerance) {
     const Pixels p = Hostile();
     const int n = static_cast<int>(p.re.size());
     std::vector<double> est(p.re.size());
-    for (int isa : {phase::kIsaBase, phase::kIsaAvx2}) {
+    for (int isa : {phase::kIsaBase, phase::kIsaAvx2, phase::kIsaAvx512}) {
     SCOPED_TRACE(isa);
     if (!phase::EstimatesWith(isa, p.re.data(), p.im.data(), n, est.data())) continue;
     for (int i = 0; i < n; ++i) {

@@ -158,7 +158,7 @@ TEST(PhaseRule, FloatValuesEqualTheScalarRuleOnEveryInstructionSet) {
     p.insert(p.end(), more.begin(), more.end());
     const Rows r = Widen(p);
     // Every length around the vector width, from every start.
-    for (int isa : {phase::kIsaBase, phase::kIsaAvx2}) {
+    for (int isa : {phase::kIsaBase, phase::kIsaAvx2, phase::kIsaAvx512}) {
         SCOPED_TRACE(isa);
         std::vector<double> out(p.size(), -1.0), est(p.size()), want(p.size());
         if (!phase::FloatValuesWith(isa, r.re.data(), r.im.data(), static_cast<int>(p.size()),
@@ -188,7 +188,7 @@ TEST(PhaseRule, EstimatesAndBinsFollowTheDoubleRule) {
     std::vector<double> est(p.size()), other(p.size());
     phase::Estimates(r.re.data(), r.im.data(), n, est.data());
     // Every instruction set gives the same estimates, bit for bit.
-    for (int isa : {phase::kIsaBase, phase::kIsaAvx2}) {
+    for (int isa : {phase::kIsaBase, phase::kIsaAvx2, phase::kIsaAvx512}) {
         if (!phase::EstimatesWith(isa, r.re.data(), r.im.data(), n, other.data())) continue;
         for (int i = 0; i < n; ++i) ASSERT_TRUE(Same(other[i], est[i])) << isa << " " << i;
     }
@@ -226,7 +226,7 @@ TEST(PhaseRule, EstimatesOnTheRealAxisAreTheDoubleRule) {
         im.push_back(0.0);
     }
     const int n = static_cast<int>(re.size());
-    for (int isa : {phase::kIsaBase, phase::kIsaAvx2}) {
+    for (int isa : {phase::kIsaBase, phase::kIsaAvx2, phase::kIsaAvx512}) {
         // Every offset, so that each pixel meets each lane of a vector.
         for (int off = 0; off < 4; ++off) {
             std::vector<double> out(re.size(), -1.0);
@@ -240,6 +240,43 @@ TEST(PhaseRule, EstimatesOnTheRealAxisAreTheDoubleRule) {
                     ASSERT_TRUE(std::isnan(want) ? std::isnan(out[i])
                                                  : std::fabs(out[i] - want) <= phase::kTolerance * want)
                         << isa << " " << off << " " << i;
+            }
+        }
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// Bins counted in the angle pass equal Bins over the estimates, copy by copy, on every set and
+// for every length around the vector widths: smooth runs in one bin broken by a pixel in
+// another, pixels next to a bin edge (exact phase), off the fast formula (zero, huge, NaN).
+TEST(PhaseRule, BinsCountedWithTheAnglesAreThoseOfBins) {
+    std::vector<double> re, im;
+    for (int k = 0; k < 300; ++k) {
+        // A run of one angle, then one pixel elsewhere, now and then one right at an edge.
+        const double a = 0.3 + 0.02 * (k % 7);
+        for (int j = 0; j < 8 + k % 13; ++j) re.push_back(std::cos(a) * 1000), im.push_back(std::sin(a) * 1000);
+        const double edge = (1 + k % 250) / phase::kByteScale;
+        re.push_back(std::cos(edge) * 7), im.push_back(std::sin(edge) * 7);
+    }
+    for (const Pair& x : HardPairs()) re.push_back(x.re), im.push_back(x.im);
+    for (const Pair& x : RandomPixels(7, 3000)) re.push_back(x.re), im.push_back(x.im);
+    const int n = static_cast<int>(re.size());
+    for (int isa : {phase::kIsaBase, phase::kIsaAvx2, phase::kIsaAvx512}) {
+        for (int len : {n, n - 1, 1, 3, 4, 7, 8, 9, 12, 15, 17}) {
+            SCOPED_TRACE(testing::Message() << isa << " " << len);
+            std::vector<double> est(re.size()), out(re.size());
+            std::vector<uint32_t> want(4 * 256, 0), got(4 * 256, 0);
+            if (!phase::EstimatesWith(isa, re.data() + 1, im.data() + 1, len, est.data(), got.data()))
+                continue;
+            phase::Bins(re.data() + 1, im.data() + 1, est.data(), len, want.data());
+            ASSERT_EQ(got, want);
+            for (double* e : {est.data(), static_cast<double*>(nullptr)}) {
+                std::fill(got.begin(), got.end(), 0u);
+                phase::FloatValuesWith(isa, re.data() + 1, im.data() + 1, len, out.data(), e, got.data());
+                ASSERT_EQ(got, want);
             }
         }
     }

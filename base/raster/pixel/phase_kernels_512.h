@@ -1,0 +1,31 @@
+#pragma once
+// The phase row kernels on eight lanes of AVX-512, for the pixel kernels only.
+//
+// They take the pixels in blocks of eight and leave the rest (fewer than eight) to the
+// caller, who gives it to the four-lane kernels: each block does the same operations in the
+// same order as two four-lane blocks (no fused multiply-add), so that estimates, values and
+// bins are those of the other sets, bit for bit.
+#include <cstdint>
+
+namespace phase {
+
+// The arctangents the fast formula's reduction moves by, and their tangents (one copy for
+// every set).
+struct Turns {
+    double tan1, atan1, quarter;
+};
+extern const Turns kTurns;
+
+namespace avx512 {
+
+// Whether the processor has AVX-512 F, DQ and VL.
+bool Usable();
+
+// Estimates and FloatValues (estimate may be null) of the first n - n % 8 pixels, and when
+// bins is not null the Bins of their estimates; the count of pixels done.
+int Estimates(const double* re, const double* im, int n, double* out, uint32_t* bins);
+int FloatValues(const double* re, const double* im, int n, double* out, double* estimate,
+                uint32_t* bins);
+
+}  // namespace avx512
+}  // namespace phase
