@@ -29,6 +29,7 @@
 #include "ShapeManager.h"
 #include "ShapePoint.h"
 #include "TempDir.h"
+#include "plat/ui/desktop.h"
 #include "plat/resources.h"
 #include "plat/settings.h"
 #include "plat/ui/app.h"
@@ -599,20 +600,16 @@ TEST_F(CoregToolTest, ArrowKeysMoveTheFocusOutOfTheList) {
     EXPECT_EQ(CWnd::GetFocus(), tool->GetDlgItem(IDC_ADD_SLAVE));
 }
 
-// F1 on the add-on-master button hands the system's help file to the desktop's opener (a
-// stand-in on PATH that writes down what it was given); the other buttons keep F1 to themselves.
+// F1 on the add-on-master button hands the system's help file to the desktop's opener; the
+// other buttons keep F1 to themselves.
 TEST_F(CoregToolTest, F1OnTheAddMasterButtonOpensTheHelpFile) {
-    const std::string bin = dir.File("bin"), marker = dir.File("opened.txt"), help = dir.File("help.chm");
-    std::filesystem::create_directories(bin);
+    const std::string help = dir.File("help.chm");
     std::ofstream(help) << "help";
-    {
-        std::ofstream script(bin + "/xdg-open");
-        script << "#!/bin/sh\nprintf '%s' \"$1\" > '" << marker << "'\n";
-    }
-    std::filesystem::permissions(bin + "/xdg-open", std::filesystem::perms::owner_all);
-    const char* oldPath = std::getenv("PATH");
-    const std::string savedPath = oldPath ? oldPath : "";
-    setenv("PATH", (bin + ":" + savedPath).c_str(), 1);
+    std::vector<std::string> opened;
+    plat::ui::SetDesktopOpenHook([&](const std::string& path) {
+        opened.push_back(path);
+        return true;
+    });
     plat::SettingsStore::User().SetString(std::string(AppRegKey) + "\\General", "HelpFile", help);
     open(false);
     auto press = [&](int id) {
@@ -624,14 +621,13 @@ TEST_F(CoregToolTest, F1OnTheAddMasterButtonOpensTheHelpFile) {
     press(IDC_ADD_SLAVE);
     press(IDC_DELETE);
     plat::ui::ProcessEvents(200);
-    EXPECT_FALSE(std::filesystem::exists(marker));
+    EXPECT_TRUE(opened.empty());
     press(IDC_ADD);
-    EXPECT_TRUE(waitFor([&] { return std::filesystem::exists(marker) && std::filesystem::file_size(marker) > 0; }));
-    std::string opened;
-    std::getline(std::ifstream(marker), opened);
-    EXPECT_EQ(opened, help);
+    EXPECT_TRUE(waitFor([&] { return !opened.empty(); }));
+    ASSERT_EQ(opened.size(), 1u);
+    EXPECT_EQ(opened[0], help);
     EXPECT_EQ(tool->GetSafeHwnd() != nullptr, true);
-    setenv("PATH", savedPath.c_str(), 1);
+    plat::ui::SetDesktopOpenHook(nullptr);
     plat::SettingsStore::User().SetString(std::string(AppRegKey) + "\\General", "HelpFile", "");
 }
 
