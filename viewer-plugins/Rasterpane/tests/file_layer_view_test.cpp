@@ -152,3 +152,48 @@ TEST(FileLayerView, SavedBoxOfABlockLayoutFileHoldsTheSourcePixels) {
         EXPECT_EQ(stats.stats_ready, 1);
     }
 }
+
+#ifdef DARUR_HAVE_GDAL
+#include <gdal.h>
+#include <gdal_utils.h>
+
+// The same pixels scaled by GDAL to the same limits: GDAL rounds to the nearest byte where the
+// view truncates, so its byte is the view's or one more, never anything else.
+TEST(FileLayerView, DrawnBytesAgainstGdalScaleOfTheSameLimits) {
+    TempDir dir;
+    const std::string path = dir.File("g.rdp");
+    ASSERT_TRUE(WriteLayer(path, 4, 0));
+    auto view = Open(path, 0x8);
+    ASSERT_TRUE(view);
+    const auto drawn = Draw(*view, kW, kH, 1.0);
+
+    GDALAllRegister();
+    GDALDriverH mem = GDALGetDriverByName("MEM");
+    ASSERT_NE(mem, nullptr);
+    GDALDatasetH src = GDALCreate(mem, "", kW, kH, 1, GDT_Int16, nullptr);
+    ASSERT_NE(src, nullptr);
+    std::vector<int16_t> values(static_cast<size_t>(kW) * kH);
+    for (int y = 0; y < kH; ++y)
+        for (int x = 0; x < kW; ++x) values[static_cast<size_t>(y) * kW + x] = static_cast<int16_t>(Value(4, x, y));
+    ASSERT_EQ(GDALRasterIO(GDALGetRasterBand(src, 1), GF_Write, 0, 0, kW, kH, values.data(), kW, kH, GDT_Int16, 0, 0),
+              CE_None);
+    const char* args[] = {"-of", "MEM", "-ot", "Byte", "-scale", "10", "200", "0", "255", nullptr};
+    GDALTranslateOptions* to = GDALTranslateOptionsNew(const_cast<char**>(args), nullptr);
+    GDALDatasetH out = GDALTranslate("", src, to, nullptr);
+    GDALTranslateOptionsFree(to);
+    ASSERT_NE(out, nullptr);
+    std::vector<uint8_t> gdal(values.size());
+    ASSERT_EQ(GDALRasterIO(GDALGetRasterBand(out, 1), GF_Read, 0, 0, kW, kH, gdal.data(), kW, kH, GDT_Byte, 0, 0),
+              CE_None);
+    GDALClose(out);
+    GDALClose(src);
+    int apart = 0, roundedUp = 0;
+    for (size_t i = 0; i < gdal.size(); ++i) {
+        const int d = gdal[i] - drawn[i * 3];
+        apart += d != 0 && d != 1;
+        roundedUp += d == 1;
+    }
+    EXPECT_EQ(apart, 0);
+    EXPECT_GT(roundedUp, 0);  // the two rules do differ on this image
+}
+#endif
