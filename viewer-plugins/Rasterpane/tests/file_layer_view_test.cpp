@@ -128,6 +128,32 @@ TEST(FileLayerView, DrawnPixelsAreTheStretchOfTheFilePixelsAtBothScales) {
     }
 }
 
+TEST(FileLayerView, SubsetAndDecimationOfABlockLayoutFile) {
+    TempDir dir;
+    const std::string path = dir.File("sub.rdp");
+    ASSERT_TRUE(WriteLayer(path, 4, 0));
+    auto view = std::make_unique<CViewRasterRDP>();
+    CreateViewStruct r{};
+    r.uOptions = 0x8;
+    r.iStretchMode = 4;
+    r.dLower = kLow;
+    r.dUpper = kHigh;
+    r.iLeft = 101;  // across the block column edges at bytes 256 and 512
+    r.iTop = 7;     // and the block row edge at row 256
+    r.iWidth = 190;
+    r.iHeight = 260;
+    r.iStep = 2;
+    ASSERT_EQ(view->Create(path.c_str(), &r, nullptr, 1), 1);
+    view->ActiveView(1);
+    const int w = 95, h = 130;
+    const auto dib = Draw(*view, w, h, 1.0);
+    int wrong = 0;
+    for (int j = 0; j < h; ++j)
+        for (int i = 0; i < w; ++i)
+            wrong += dib[(static_cast<size_t>(j) * w + i) * 3] != Stretched(Value(4, 101 + 2 * i, 7 + 2 * j));
+    EXPECT_EQ(wrong, 0);
+}
+
 TEST(FileLayerView, SavedBoxOfABlockLayoutFileHoldsTheSourcePixels) {
     TempDir dir;
     for (const Layout& c : {Layout{7, 0}, Layout{7, 1}}) {
