@@ -104,7 +104,8 @@ TEST(FileLayerView, DrawnPixelsAreTheStretchOfTheFilePixelsAtBothScales) {
         int wrong = 0;
         for (int y = 0; y < kH; ++y)
             for (int x = 0; x < kW; ++x)
-                wrong += full[(static_cast<size_t>(y) * kW + x) * 3] != Stretched(Value(c.type, x, y));
+                wrong +=
+                    full[(static_cast<size_t>(y) * kW + x) * 3] != Stretched(Value(c.type, x, y));
         EXPECT_EQ(wrong, 0) << name;
         // Both ends of the stretch are reached and held.
         EXPECT_EQ(full[0], 0) << name;
@@ -150,7 +151,8 @@ TEST(FileLayerView, SubsetAndDecimationOfABlockLayoutFile) {
     int wrong = 0;
     for (int j = 0; j < h; ++j)
         for (int i = 0; i < w; ++i)
-            wrong += dib[(static_cast<size_t>(j) * w + i) * 3] != Stretched(Value(4, 101 + 2 * i, 7 + 2 * j));
+            wrong += dib[(static_cast<size_t>(j) * w + i) * 3] !=
+                     Stretched(Value(4, 101 + 2 * i, 7 + 2 * j));
     EXPECT_EQ(wrong, 0);
 }
 
@@ -172,7 +174,8 @@ TEST(FileLayerView, SavedBoxOfABlockLayoutFileHoldsTheSourcePixels) {
         int wrong = 0;
         for (int y = 0; y < 66; ++y)
             for (int x = 0; x < 200; ++x)
-                wrong += rptest::PixelAt(out, x, y) != static_cast<float>(Value(7, 50 + x, 200 + y));
+                wrong +=
+                    rptest::PixelAt(out, x, y) != static_cast<float>(Value(7, 50 + x, 200 + y));
         EXPECT_EQ(wrong, 0) << name;
         const auto stats = rptest::Get<StatsTag>(out, kRDPTagStats);
         EXPECT_EQ(stats.stats_ready, 1);
@@ -200,8 +203,10 @@ TEST(FileLayerView, DrawnBytesAgainstGdalScaleOfTheSameLimits) {
     ASSERT_NE(src, nullptr);
     std::vector<int16_t> values(static_cast<size_t>(kW) * kH);
     for (int y = 0; y < kH; ++y)
-        for (int x = 0; x < kW; ++x) values[static_cast<size_t>(y) * kW + x] = static_cast<int16_t>(Value(4, x, y));
-    ASSERT_EQ(GDALRasterIO(GDALGetRasterBand(src, 1), GF_Write, 0, 0, kW, kH, values.data(), kW, kH, GDT_Int16, 0, 0),
+        for (int x = 0; x < kW; ++x)
+            values[static_cast<size_t>(y) * kW + x] = static_cast<int16_t>(Value(4, x, y));
+    ASSERT_EQ(GDALRasterIO(GDALGetRasterBand(src, 1), GF_Write, 0, 0, kW, kH, values.data(), kW, kH,
+                           GDT_Int16, 0, 0),
               CE_None);
     const char* args[] = {"-of", "MEM", "-ot", "Byte", "-scale", "10", "200", "0", "255", nullptr};
     GDALTranslateOptions* to = GDALTranslateOptionsNew(const_cast<char**>(args), nullptr);
@@ -209,7 +214,8 @@ TEST(FileLayerView, DrawnBytesAgainstGdalScaleOfTheSameLimits) {
     GDALTranslateOptionsFree(to);
     ASSERT_NE(out, nullptr);
     std::vector<uint8_t> gdal(values.size());
-    ASSERT_EQ(GDALRasterIO(GDALGetRasterBand(out, 1), GF_Read, 0, 0, kW, kH, gdal.data(), kW, kH, GDT_Byte, 0, 0),
+    ASSERT_EQ(GDALRasterIO(GDALGetRasterBand(out, 1), GF_Read, 0, 0, kW, kH, gdal.data(), kW, kH,
+                           GDT_Byte, 0, 0),
               CE_None);
     GDALClose(out);
     GDALClose(src);

@@ -13,19 +13,24 @@
 
 namespace {
 
-constexpr int64_t kFirst = 65536;  // the blocks start after one block of other bytes
+constexpr int64_t kFirst = 65536;            // the blocks start after one block of other bytes
 constexpr int64_t kLine = 600, kRows = 270;  // 3 block columns, 2 block rows
 
 // Byte b of row y in the blocks: its own value, from which the test tells where it came from.
-uint8_t Mark(int64_t y, int64_t b) { return static_cast<uint8_t>((y * 31 + b * 7) & 255); }
+uint8_t Mark(int64_t y, int64_t b) {
+    return static_cast<uint8_t>((y * 31 + b * 7) & 255);
+}
 
 std::string WriteBlocks(const TempDir& dir) {
     std::vector<uint8_t> file(static_cast<size_t>(kFirst + 3 * 2 * 65536), 0xAB);
     for (int64_t y = 0; y < kRows; ++y)
         for (int64_t b = 0; b < kLine; ++b)
-            file[static_cast<size_t>(kFirst + ((y / 256) * 3 + b / 256) * 65536 + (y % 256) * 256 + b % 256)] = Mark(y, b);
+            file[static_cast<size_t>(kFirst + ((y / 256) * 3 + b / 256) * 65536 + (y % 256) * 256 +
+                                     b % 256)] = Mark(y, b);
     const std::string path = dir.File("blocks.bin");
-    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(file.data()), static_cast<std::streamsize>(file.size()));
+    std::ofstream(path, std::ios::binary)
+        .write(reinterpret_cast<const char*>(file.data()),
+               static_cast<std::streamsize>(file.size()));
     return path;
 }
 
@@ -50,7 +55,8 @@ TEST(SourceFileBlocks, RowOffsetsReadAndWriteTheBlocks) {
     const int64_t start = 254 * kLine + 250;
     ASSERT_EQ(f.ReadAt(kFirst + start, run.data(), static_cast<int64_t>(run.size())), 1);
     int wrong = 0;
-    for (size_t i = 0; i < run.size(); ++i) wrong += run[i] != Mark((start + i) / kLine, (start + i) % kLine);
+    for (size_t i = 0; i < run.size(); ++i)
+        wrong += run[i] != Mark((start + i) / kLine, (start + i) % kLine);
     EXPECT_EQ(wrong, 0);
     // Bytes before the pixels keep their place; nothing is read past the end of the file.
     uint8_t head = 0;
@@ -70,7 +76,8 @@ TEST(SourceFileBlocks, WritesSplitAtBlockEdgesAndLayoutsTooBigAreRefused) {
         ASSERT_EQ(f.WriteAt(kFirst + 10 * kLine + 254, put, 4), 1);  // row 10, bytes 254..257
     }
     std::ifstream in(path, std::ios::binary);
-    std::vector<uint8_t> all((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::vector<uint8_t> all((std::istreambuf_iterator<char>(in)),
+                             std::istreambuf_iterator<char>());
     EXPECT_EQ(all[static_cast<size_t>(kFirst + 10 * 256 + 254)], 1);
     EXPECT_EQ(all[static_cast<size_t>(kFirst + 10 * 256 + 255)], 2);
     EXPECT_EQ(all[static_cast<size_t>(kFirst + 65536 + 10 * 256 + 0)], 3);

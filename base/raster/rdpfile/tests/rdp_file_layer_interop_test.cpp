@@ -15,7 +15,9 @@ namespace {
 
 constexpr int kW = 300, kH = 20;
 
-int16_t Value(int x, int y) { return static_cast<int16_t>(x * 3 - y * 50); }
+int16_t Value(int x, int y) {
+    return static_cast<int16_t>(x * 3 - y * 50);
+}
 
 bool WriteFileLayer(const std::string& path, DWORD mode) {
     CFileLayer layer;
@@ -45,7 +47,8 @@ TEST(RdpFileLayerInterop, FileLayerRowsOpenWithTheirPixelsAndStatistics) {
     ASSERT_NE(rows, nullptr);
     int wrong = 0;
     for (int y = 0; y < kH; ++y)
-        for (int x = 0; x < kW; ++x) wrong += static_cast<const int16_t*>(rows[y])[x] != Value(x, y);
+        for (int x = 0; x < kW; ++x)
+            wrong += static_cast<const int16_t*>(rows[y])[x] != Value(x, y);
     EXPECT_EQ(wrong, 0);
     EXPECT_DOUBLE_EQ(layer.Min(), Value(0, kH - 1));
     EXPECT_DOUBLE_EQ(layer.Max(), Value(kW - 1, 0));
