@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "GlobalSettings.h"
+#include "RDPFormat.h"
 #include "RDPTagFunctions.h"
 #include "RDPTags.h"
 #include "RdpRecords.h"
@@ -95,6 +96,15 @@ int CViewRasterRDP::FindPixelData(const char* path, int dataTag) {
     unsigned char head[sizeof(PixelDataHead)] = {};
     int count = 0;
     if (SetFilePointer(file, offset, 0) == offset) count = static_cast<int>(file.Read(head, sizeof head));
+    file.Close();
+    // The file layer's block layout is read through the blocks, rows as they lie; a tag that
+    // is neither is not shown.
+    const RDPPixelArrangement arrangement = RDPReadPixelArrangement(RDPFileSource(path), offset, m_rowBytes, m_height);
+    if (arrangement == kRDPPixelsUnknown) return 0;
+    if (arrangement == kRDPPixelsBlocks) {
+        m_dataOffset = offset + 4;
+        return m_file.SetBlockLayout(m_dataOffset, m_rowBytes, m_height);
+    }
     const PixelPlacement p = PlacePixels(offset, head, count, m_rowBytes);
     if (p.rowStride > INT32_MAX) return 0;
     m_dataOffset = p.first;

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <vector>
 
+#include "FileLayer.h"
 #include "RDPLayer.h"
 #include "RDPTagFunctions.h"
 #include "RDPTags.h"
@@ -19,6 +20,7 @@ using namespace rasterpane;
 namespace {
 
 constexpr int kCreateErrorString = 201;
+constexpr DWORD kSourceMode = 272;  // rows in order, read
 
 // The quadratic through (0, s), ((W - 1) / 2, m) and (W - 1, e) at x.
 double RowQuadratic(double s, double m, double e, double w1, double x) {
@@ -129,15 +131,35 @@ int CViewRasterRDP::WriteBox(const char* path, const RECT& box, int channel, CMe
     const int bw = box.right - box.left + 1, bh = box.bottom - box.top + 1;
     CRDPLayer in;
     CRDPLayer out(progress);
+    // A file in the file layer's block layout has no rows to point at: its window is read
+    // through the file layer instead.
+    CFileLayer blocks;
+    const auto closeBlocks = [&blocks] {
+        if (!blocks.IsOpen()) return;
+        try {
+            blocks.Close();
+        } catch (CException* e) {
+            e->Delete();
+        }
+    };
     int result = 1;
     try {
-        if (!in.OpenLayerEx(source, 0, 0)) return -1;
-        if (!out.CreateLayer(path, bw, bh, image.type_data, 7)) {
-            in.CloseLayer();
+        const bool rows = in.OpenLayerEx(source, 0, 0) != nullptr;
+        if (!rows && !blocks.Open(source, kSourceMode, 0, GENERIC_READ)) return -1;
+        void** target = out.CreateLayer(path, bw, bh, image.type_data, 7);
+        if (!target) {
+            if (rows) in.CloseLayer();
+            closeBlocks();
             return -1;
         }
-        if (!out.ReadData(&in, CPoint(box.left, box.top), CPoint(0, 0), CSize(bw, bh))) result = -1;
-        in.CloseLayer();
+        if (rows) {
+            if (!out.ReadData(&in, CPoint(box.left, box.top), CPoint(0, 0), CSize(bw, bh))) result = -1;
+            in.CloseLayer();
+        } else {
+            for (int y = 0; y < bh && result > 0; ++y)
+                if (!blocks.ReadRow(target[y], box.left, box.top + y, bw)) result = -1;
+            closeBlocks();
+        }
         if (result < 0) {
             out.DestroyLayer();
             return -1;
@@ -146,6 +168,7 @@ int CViewRasterRDP::WriteBox(const char* path, const RECT& box, int channel, CMe
     } catch (CException* e) {
         e->Delete();
         in.CloseLayer();
+        closeBlocks();
         out.DestroyLayer();
         std::remove(path);
         return -2;

@@ -4,6 +4,9 @@
 // not lie wholly inside the file is refused (nothing is read past the end). Reads come from a
 // read-only mapping of the file when it can be mapped, else from a stream under a lock. Writes go through
 // the same lock and are refused outside the file too.
+// A file whose pixels lie in blocks of 256 rows by 256 bytes (one row of blocks after the
+// other, from a first byte) is read and written as if its rows followed each other from that
+// byte: SetBlockLayout turns the row offsets into the blocks' offsets.
 #include <cstdint>
 #include <fstream>
 #include <mutex>
@@ -31,14 +34,30 @@ public:
     // 0 outside the file or on failure.
     int WriteAt(int64_t offset, const void* src, int64_t count);
 
+    // From now on the offsets [first, first + lineBytes x height) name row-ordered pixels
+    // stored in blocks from first; 0 (nothing changed) when the blocks do not fit in the file.
+    int SetBlockLayout(int64_t first, int64_t lineBytes, int64_t height);
+    bool BlockLayout() const { return m_blockLine > 0; }
+
     // The file's bytes [offset, offset + count) in place when the file is mapped and they lie
-    // inside it; null otherwise (then ReadAt serves).
+    // inside it and in the file's own order; null otherwise (then ReadAt serves).
     const unsigned char* MappedAt(int64_t offset, int64_t count) const;
 
     // Last-write time of the file as a FILETIME (100 ns since 1601), 0 when unknown.
     uint64_t LastWriteTime() const;
 
 private:
+    int ReadPlain(int64_t offset, void* dst, int64_t count);
+    int WritePlain(int64_t offset, const void* src, int64_t count);
+    // Calls f(file offset, position in the caller's buffer, length) for the pieces of the
+    // range, each inside one block row of 256 bytes; false as soon as f fails.
+    template <class F>
+    bool EachPiece(int64_t offset, int64_t count, F f) const;
+
+    int64_t m_blockFirst = 0;
+    int64_t m_blockLine = 0;  // 0: the file's own order
+    int64_t m_blockHeight = 0;
+    int64_t m_blockColumns = 0;
     std::mutex m_lock;
     plat::MappedFile m_map;  // reads come from the mapping when the file could be mapped
     std::ifstream m_in;
