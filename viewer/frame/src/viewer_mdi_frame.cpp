@@ -12,7 +12,7 @@
 #include "HistDialogs.h"
 #include "LevelDlg.h"
 #include "MagnifFrame.h"
-#include "MdiFillShape.h"
+#include "FillShapeDlg.h"
 #include "PaletteExDlg.h"
 #include "ShapeFill.h"
 #include "ShapeVirtual.h"
@@ -125,7 +125,7 @@ BOOL CViewerMDIFrame::Create(CWnd* parent, const RECT& rect, UINT id) {
     m_statistics = std::make_unique<CHistDialog>(m_owners.get());
     m_magnifier = std::make_unique<CMagnifFrame>(&m_view);
     m_sun = std::make_unique<CSunDlg>(*m_owners, this);
-    m_fillShape = MakeMdiFillShapeDlg(this);
+    m_fillShape = std::make_unique<CFillShapeDlg>(this);
     m_aoiManager = std::make_unique<CAOIManagerDlg>(m_view.GetManager());
     m_palette->Create(this);
     m_levels->Create(this);
