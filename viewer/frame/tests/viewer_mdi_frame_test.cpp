@@ -184,8 +184,8 @@ TEST_F(ViewerMDIFrameTest, EachToolIsShownAndHiddenByItsMember) {
         bool (CViewerMDIFrame::*visible)() const;
     };
     using F = CViewerMDIFrame;
-    // Called through a local: with g++ 12 and UBSan, (frame->*member)() on the fixture's
-    // member reports a misaligned fixture pointer after the first call.
+    // Called through a local: g++ 12's -fsanitize=vptr check of (frame->*member)(), frame
+    // being the fixture's member, misreads the fixture pointer (a false report).
     CViewerMDIFrame* const f = frame;
     const Tool tools[] = {
         {"load subset", &F::ShowLoadSubsetDlg, &F::IsLoadSubsetDlgVisible},
