@@ -197,11 +197,11 @@ void CFillShapeDlg::OnLButtonDown(UINT flags, CPoint point) {
 void CFillShapeDlg::OnApplyFill() {
     UpdateDialog();
     const int i = m_typeIndex >= 0 && m_typeIndex < 8 ? m_typeIndex : 0;
-    m_params->typeName = kTypeNames[i];
-    int* out[12] = {&m_params->red,    &m_params->green,    &m_params->blue,
-                    &m_params->redMax, &m_params->greenMax, &m_params->blueMax,
-                    &m_params->redMin, &m_params->greenMin, &m_params->blueMin,
-                    &m_params->outRed, &m_params->outGreen, &m_params->outBlue};
+    m_params->function = kTypeNames[i];
+    int32_t* out[12] = {&m_params->constRed,   &m_params->constGreen,   &m_params->constBlue,
+                        &m_params->upper[0],   &m_params->upper[1],     &m_params->upper[2],
+                        &m_params->lower[0],   &m_params->lower[1],     &m_params->lower[2],
+                        &m_params->outsideRed, &m_params->outsideGreen, &m_params->outsideBlue};
     for (int k = 0; k < 12; ++k) *out[k] = m_values[k];
     CWnd* owner = m_pParentWnd ? m_pParentWnd : GetParent();
     if (owner) owner->SendMessage(WM_FILL_PARAMETERS, 0, reinterpret_cast<LPARAM>(m_params));

@@ -9,25 +9,12 @@
 // "Perimeter Mean" (the mean of the values between the min and max limits). The names are
 // compared exactly by the receiver. The colour picker (a click on the preview) works
 // whenever "Constant" is selected.
+#include "FillParameters.h"
 #include "plat/mfc/cstring.h"
 #include "plat/ui/controls.h"
 #include "plat/ui/dialog.h"
 
 constexpr UINT WM_FILL_PARAMETERS = 8737;
-
-class CFillParameters {
-public:
-    CFillParameters() = default;
-    CFillParameters(const CFillParameters&) = default;
-    CFillParameters& operator=(const CFillParameters&) = default;
-    virtual ~CFillParameters() = default;
-
-    CString typeName;
-    int red = 0, green = 0, blue = 0;
-    int redMax = 0, greenMax = 0, blueMax = 0;
-    int redMin = 0, greenMin = 0, blueMin = 0;
-    int outRed = 0, outGreen = 0, outBlue = 0;
-};
 
 // Control ids of template 163.
 enum FillShapeIds {

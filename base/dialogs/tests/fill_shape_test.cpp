@@ -48,30 +48,30 @@ protected:
 
 TEST(FillParameters, StartsZeroedAndCopiesEverything) {
     CFillParameters p;
-    EXPECT_TRUE(p.typeName.IsEmpty());
-    EXPECT_EQ(p.red + p.green + p.blue + p.redMax + p.greenMax + p.blueMax + p.redMin + p.greenMin +
-                  p.blueMin + p.outRed + p.outGreen + p.outBlue,
+    EXPECT_TRUE(p.function.IsEmpty());
+    EXPECT_EQ(p.constRed + p.constGreen + p.constBlue + p.upper[0] + p.upper[1] + p.upper[2] + p.lower[0] + p.lower[1] +
+                  p.lower[2] + p.outsideRed + p.outsideGreen + p.outsideBlue,
               0);
-    p.typeName = "Mean";
-    p.greenMin = 7;
-    p.outBlue = 9;
+    p.function = "Mean";
+    p.lower[1] = 7;
+    p.outsideBlue = 9;
     CFillParameters q(p);
-    EXPECT_STREQ(q.typeName, "Mean");
-    EXPECT_EQ(q.greenMin, 7);
-    EXPECT_EQ(q.outBlue, 9);
+    EXPECT_STREQ(q.function, "Mean");
+    EXPECT_EQ(q.lower[1], 7);
+    EXPECT_EQ(q.outsideBlue, 9);
 }
 
 TEST_F(Fill, AFreshDialogSendsConstantWithItsDefaults) {
     Apply();
     ASSERT_EQ(owner.count, 1);
     const CFillParameters& p = owner.got;
-    EXPECT_STREQ(p.typeName, "Constant");
-    EXPECT_EQ(p.red, 0);
-    EXPECT_EQ(p.redMax, 255);
-    EXPECT_EQ(p.greenMax, 255);
-    EXPECT_EQ(p.blueMax, 255);
-    EXPECT_EQ(p.redMin, 0);
-    EXPECT_EQ(p.outRed + p.outGreen + p.outBlue, 0);
+    EXPECT_STREQ(p.function, "Constant");
+    EXPECT_EQ(p.constRed, 0);
+    EXPECT_EQ(p.upper[0], 255);
+    EXPECT_EQ(p.upper[1], 255);
+    EXPECT_EQ(p.upper[2], 255);
+    EXPECT_EQ(p.lower[0], 0);
+    EXPECT_EQ(p.outsideRed + p.outsideGreen + p.outsideBlue, 0);
     EXPECT_EQ(static_cast<CComboBox*>(dlg->GetDlgItem(IDC_FILL_TYPE))->GetCount(), 8);
     EXPECT_FALSE(dlg->GetDlgItem(IDC_FILL_PREVIEW)->IsWindowVisible());
 }
@@ -89,15 +89,15 @@ TEST_F(Fill, TheTypeDecidesWhichEditsAreEnabled) {
          {IDC_FILL_RED, IDC_FILL_GREEN, IDC_FILL_BLUE, IDC_FILL_RED_MAX, IDC_FILL_BLUE_MIN})
         EXPECT_FALSE(Enabled(id)) << id;
     Apply();
-    EXPECT_STREQ(owner.got.typeName, "Median");
+    EXPECT_STREQ(owner.got.function, "Median");
 }
 
 TEST_F(Fill, TypingChangesOnlyItsValue) {
     dlg->SetDlgItemText(IDC_FILL_GREEN_MAX, "128");
     Apply();
-    EXPECT_EQ(owner.got.greenMax, 128);
-    EXPECT_EQ(owner.got.redMax, 255);
-    EXPECT_EQ(owner.got.blueMax, 255);
+    EXPECT_EQ(owner.got.upper[1], 128);
+    EXPECT_EQ(owner.got.upper[0], 255);
+    EXPECT_EQ(owner.got.upper[2], 255);
 }
 
 TEST_F(Fill, TheOutsideColourNeedsOn) {
@@ -126,9 +126,9 @@ TEST_F(Fill, APickedColourSetsTheThreeValues) {
     EXPECT_EQ(dlg->PreviewColor(), RGB(10, 20, 30));
     EXPECT_STREQ(dlg->GetDlgItem(IDC_FILL_GREEN)->GetWindowText(), "20");
     Apply();
-    EXPECT_EQ(owner.got.red, 10);
-    EXPECT_EQ(owner.got.green, 20);
-    EXPECT_EQ(owner.got.blue, 30);
+    EXPECT_EQ(owner.got.constRed, 10);
+    EXPECT_EQ(owner.got.constGreen, 20);
+    EXPECT_EQ(owner.got.constBlue, 30);
 }
 
 TEST_F(Fill, ThePickerWorksAgainAfterReturningToConstant) {

@@ -1,13 +1,11 @@
 #pragma once
 // "Save frame" of the image window's context menu: the rectangle of the selection frame is
 // cut out of every source file of the active view, one output file per source file, on a
-// worker. This header keeps the decisions that need no window: which files feed a view and
-// which of its channels each carries, and the file rectangle of a frame rectangle.
-//
-// Source files: the channels in order, each with its name and the path of its file; a
-// channel with an empty name or path is skipped; the distinct paths, in order of first
-// appearance, are the files. A channel is dropped as a repetition when its path is already
-// a source file and its name is already among the names kept.
+// worker. The files, boxes and prompts are planned as the save-subset window's are
+// (PlanSubsetFrame, SubsetApply.h): a chosen path too long for its task is refused with a
+// message and the prompt asked again. This header gives the same rules in the frame's terms:
+// the source files of a view's channels (GroupSubsetSources) and the file rectangle of a
+// frame rectangle (SubsetFrameBox).
 #include <cstdint>
 #include <string>
 #include <utility>

@@ -1,8 +1,9 @@
 #pragma once
 // CViewerMDIFrame: the viewer as a child window of another program's multiple-document main
 // window. It carries an image window (CViewRect) filling its client area and the viewer's
-// modeless tool dialogs (palette, levels, brightness, affine transform, statistics,
-// magnifier, sun lighting, fill shape, AOI manager), but no menus, toolbars or status bar: the
+// modeless tool dialogs (load subset, save subset, palette, levels, brightness, affine
+// transform, statistics, magnifier, sun lighting, fill shape, AOI manager), but no menus,
+// toolbars or status bar: the
 // host drives it through the members below and hears from it through IViewerMDIMainFrame.
 // Every created frame is listed in mAllFrames until it closes.
 //
@@ -26,6 +27,8 @@ class CHistDialog;
 class CHistAoiDlg;
 class CMagnifFrame;
 class CSunDlg;
+class CLoadSubsetDlg;
+class CSaveSubsetDlg;
 class CDialog;
 class CAOIManagerDlg;
 class CAOIParametersDlg;
@@ -62,10 +65,16 @@ public:
     int LoadLayer(const char* path, CreateViewStruct* options);
     int LoadLayer(const char* red, const char* green, const char* blue, CreateViewStruct* r,
                   CreateViewStruct* g, CreateViewStruct* b);
+    // The selection frame's region of the active view in a new viewer frame.
+    void LoadSubset();
     void SaveAs();
+    // The selection frame's rectangle out of every source file of the active view.
+    void SaveSubset();
     void ChangeProjection();
     void ShowImageInfoDlg();
 
+    void ShowLoadSubsetDlg(bool show);
+    void ShowSaveSubsetDlg(bool show);
     void ShowAdjustDlg(bool show);
     void ShowTransformDlg(bool show);
     void ShowStatisticsDlg(bool show);
@@ -76,6 +85,8 @@ public:
     void ShowPaletteDlg(bool show);
     // The AOI manager, placed 5 pixels right of and 80 below the frame's corner, 175 x 270.
     void ShowAOIDlg(bool show);
+    bool IsLoadSubsetDlgVisible() const;
+    bool IsSaveSubsetDlgVisible() const;
     bool IsAdjustDlgVisible() const;
     bool IsTransformDlgVisible() const;
     bool IsStatisticsDlgVisible() const;
@@ -97,6 +108,8 @@ public:
     CDialog* FillShape() { return m_fillShape.get(); }
     CLevelDlg* Levels() { return m_levels.get(); }
     CPaletteExDlg* Palette() { return m_palette.get(); }
+    CLoadSubsetDlg* LoadSubsetDlg() { return m_loadSubset.get(); }
+    CSaveSubsetDlg* SaveSubsetDlg() { return m_saveSubset.get(); }
 
 private:
     class Owners;
@@ -110,6 +123,8 @@ private:
     bool m_loaded = false;
     bool m_listed = false;
     std::unique_ptr<Owners> m_owners;
+    std::unique_ptr<CLoadSubsetDlg> m_loadSubset;
+    std::unique_ptr<CSaveSubsetDlg> m_saveSubset;
     std::unique_ptr<CPaletteExDlg> m_palette;
     std::unique_ptr<CLevelDlg> m_levels;
     std::unique_ptr<CBrightExDlg> m_brightness;

@@ -3,58 +3,43 @@
 #include <algorithm>
 #include <cstdio>
 #include <memory>
+#include <optional>
 
 #include "FrameMessages.h"
 #include "FrameSaveFrame.h"
 #include "FrameViewer.h"
 #include "RecentFiles.h"
+#include "SubsetApply.h"
 #include "ThreadList.h"
+#include "ViewStrings.h"
+#include "ViewVirtual.h"
 #include "plat/ui/filedialog.h"
+#include "plat/ui/msgbox.h"
 
 std::vector<SourceFile> GroupSourceFiles(
     const std::vector<std::pair<std::string, std::string>>& nameAndPath) {
+    std::vector<SubsetChannel> channels;
+    for (const auto& [name, path] : nameAndPath) channels.push_back({name, path, 0});
+    const SubsetSources sources = GroupSubsetSources(channels);
     std::vector<SourceFile> files;
-    std::vector<std::string> names;
-    for (size_t i = 0; i < nameAndPath.size(); ++i) {
-        const std::string& name = nameAndPath[i].first;
-        const std::string& path = nameAndPath[i].second;
-        if (name.empty() || path.empty()) continue;
-        auto file = std::find_if(files.begin(), files.end(),
-                                 [&](const SourceFile& f) { return f.path == path; });
-        const bool nameKept = std::find(names.begin(), names.end(), name) != names.end();
-        if (file != files.end() && nameKept) continue;
-        names.push_back(name);
-        if (file == files.end()) {
-            files.push_back(SourceFile{path, static_cast<int>(i), 1});
-        } else {
-            ++file->channels;
-        }
+    for (std::size_t f = 0; f < sources.files.size(); ++f) {
+        const std::vector<int> listed = sources.ChannelsOf(int(f));
+        files.push_back(SourceFile{sources.files[f], listed.empty() ? 0 : sources.viewChannel[listed[0]],
+                                   int(listed.size())});
     }
     return files;
 }
 
 RECT FileBoxOfFrame(const RECT& frame, int step, int ox, int oy) {
-    const int s = std::max(step, 1);
-    RECT box;
-    box.left = s * frame.left + ox;
-    box.top = s * frame.top + oy;
-    box.right = box.left + (frame.right - frame.left + 1) * s - 1;
-    box.bottom = box.top + (frame.bottom - frame.top + 1) * s - 1;
-    return box;
+    const SubsetBox b = SubsetFrameBox(frame.left, frame.top, frame.right, frame.bottom, step, ox, oy);
+    return RECT{b.left, b.top, b.right, b.bottom};
 }
 
 namespace {
 
+constexpr int kStrViewer = 1800;
 constexpr DWORD kOfnShareAware = 0x00004000;
 constexpr DWORD kOfnNoReadOnlyReturn = 0x00008000;
-
-struct SubsetTask {
-    std::string path;
-    RECT box{};
-    int step = 1;
-    int channel = 0;
-    uint32_t mask = 0;
-};
 
 struct SubsetTaskList {
     std::vector<SubsetTask> tasks;
@@ -69,18 +54,15 @@ void saveFrameJob(void* data, CMeterInfoBase*, HWND) {
     try {
         if (CViewVirtual* view = list->window->GetActiveView())
             for (SubsetTask& t : list->tasks)
-                if (!t.path.empty())
-                    view->SaveBox(t.path.c_str(), t.box, t.step, t.channel, t.mask, list->progress);
+                if (!t.path.empty()) {
+                    RECT box{t.box.left, t.box.top, t.box.right, t.box.bottom};
+                    view->SaveBox(t.path.c_str(), box, t.step, t.channel, t.mask, list->progress);
+                }
     } catch (CException* e) {  // cancelled: the files written so far stay
         e->Delete();
     }
     if (list->notify) ::SendMessage(list->notify, kMsgProgressLayout, 0, 0);
     list->window->UnLockViewer();
-}
-
-std::string folderOf(const std::string& path) {
-    const size_t slash = path.find_last_of("/\\");
-    return slash == std::string::npos ? std::string() : path.substr(0, slash);
 }
 
 }  // namespace
@@ -100,44 +82,42 @@ void CFrameViewer::saveFrame(CViewRect* window, CWnd* parent, CMeterInfoBase* pr
     if (!view) return;
     RECT frame{};
     window->GetShapeFrameRect(&frame);
-    std::vector<std::pair<std::string, std::string>> channels;
+    std::vector<SubsetChannel> channels;
     for (int c = 0; c < view->GetNumChannel(); ++c) {
         char name[1024] = {}, path[1024] = {};
         view->GetChannelName(name, 1023, c);
         view->GetChannelPathName(path, 1023, c);
-        channels.emplace_back(name, path);
+        channels.push_back({name, path, 0});
     }
-    const std::vector<SourceFile> files = GroupSourceFiles(channels);
-    std::vector<CViewVirtual*> channelViews;
-    for (const SourceFile& f : files) {
-        CViewVirtual* cv = view->GetChannelView(f.firstChannel);
-        if (!cv) return;  // a file that cannot be cut abandons the command
-        channelViews.push_back(cv);
-    }
-    auto list = std::make_unique<SubsetTaskList>();
-    for (size_t i = 0; i < files.size(); ++i) {
-        CViewVirtual* cv = channelViews[i];
-        const char* ext = cv->GetFileFormatExt() ? cv->GetFileFormatExt() : "";
-        const char* format = cv->GetFileFormatName() ? cv->GetFileFormatName() : "";
-        char filter[512];
-        std::snprintf(filter, sizeof filter, "%s (*.%s)|*.%s|", format, ext, ext);
-        const std::string settings = std::string("Subset\\") + format;
+    SubsetCallbacks cb;
+    cb.channelView = [view](int channel) -> std::optional<SubsetChannelView> {
+        CViewVirtual* cv = view->GetChannelView(channel);
+        if (!cv) return std::nullopt;
+        return SubsetChannelView{cv->GetFileFormatName() ? cv->GetFileFormatName() : "",
+                                 cv->GetFileFormatExt() ? cv->GetFileFormatExt() : "",
+                                 cv->GetOffsetStep(), cv->GetSubsetBegX(), cv->GetSubsetBegY()};
+    };
+    cb.askPath = [parent](const SubsetPrompt& p) -> std::optional<std::string> {
+        const std::string settings = "Subset\\" + p.formatName;
         const std::string folder = GetLastDir(settings.c_str());
-        CFileDialog dlg(FALSE, ext, nullptr,
+        CFileDialog dlg(FALSE, p.defaultExt.c_str(), nullptr,
                         OFN_OVERWRITEPROMPT | OFN_HIDEREADONLY | kOfnShareAware | kOfnNoReadOnlyReturn,
-                        filter, parent);
+                        p.filter.c_str(), parent);
         if (!folder.empty()) dlg.m_ofn.lpstrInitialDir = folder.c_str();
-        if (dlg.DoModal() != IDOK) continue;  // this file only
+        if (dlg.DoModal() != IDOK) return std::nullopt;
         const std::string path = dlg.GetPathName().GetString();
-        SetLastDir(folderOf(path).c_str(), settings.c_str());
-        SubsetTask t;
-        t.path = path.substr(0, 2047);
-        t.box = FileBoxOfFrame(frame, cv->GetOffsetStep(), cv->GetSubsetBegX(), cv->GetSubsetBegY());
-        t.step = 1;
-        t.channel = files[i].firstChannel;
-        t.mask = files[i].Mask();
-        list->tasks.push_back(t);
-    }
+        SetLastDir(OutputFolderOf(path).c_str(), settings.c_str());
+        return path;
+    };
+    cb.tell = [parent](const std::string& text) {
+        ::MessageBox(parent ? parent->GetSafeHwnd() : nullptr, text.c_str(), ViewerString(kStrViewer).c_str(),
+                     MB_OK);
+    };
+    const SubsetPlanResult plan = PlanSubsetFrame(GroupSubsetSources(channels), frame.left, frame.top,
+                                                  frame.right, frame.bottom, cb);
+    if (plan.abandoned) return;  // a file that cannot be cut abandons the command
+    auto list = std::make_unique<SubsetTaskList>();
+    for (const SubsetTask& t : plan.tasks) list->tasks.push_back(t);
     list->notify = notify ? notify->GetSafeHwnd() : nullptr;
     list->window = window;
     list->progress = progress;

@@ -11,11 +11,14 @@
 #include "GeometricTransformDlg.h"
 #include "HistDialogs.h"
 #include "LevelDlg.h"
+#include "LoadSubsetDlg.h"
 #include "MagnifFrame.h"
-#include "MdiFillShape.h"
+#include "FillShapeDlg.h"
 #include "PaletteExDlg.h"
 #include "ShapeFill.h"
+#include "SaveSubsetDlg.h"
 #include "ShapeVirtual.h"
+#include "SubsetLoading.h"
 #include "SunDlg.h"
 #include "SunTool.h"
 #include "TagInfoDlg.h"
@@ -95,6 +98,8 @@ CViewerMDIFrame::~CViewerMDIFrame() {
     destroy(m_brightness);
     destroy(m_levels);
     destroy(m_palette);
+    destroy(m_saveSubset);  // stops its worker first
+    destroy(m_loadSubset);
     destroy(m_magnifier);
     if (m_view.GetSafeHwnd()) m_view.DestroyWindow();
 }
@@ -118,6 +123,8 @@ BOOL CViewerMDIFrame::Create(CWnd* parent, const RECT& rect, UINT id) {
     m_listed = true;
 
     m_owners = std::make_unique<Owners>(m_view);
+    m_loadSubset = std::make_unique<CLoadSubsetDlg>(&m_view, this);
+    m_saveSubset = std::make_unique<CSaveSubsetDlg>(&m_view, this);
     m_palette = std::make_unique<CPaletteExDlg>(m_owners.get());
     m_levels = std::make_unique<CLevelDlg>(m_owners.get());
     m_brightness = std::make_unique<CBrightExDlg>(m_owners.get());
@@ -125,8 +132,10 @@ BOOL CViewerMDIFrame::Create(CWnd* parent, const RECT& rect, UINT id) {
     m_statistics = std::make_unique<CHistDialog>(m_owners.get());
     m_magnifier = std::make_unique<CMagnifFrame>(&m_view);
     m_sun = std::make_unique<CSunDlg>(*m_owners, this);
-    m_fillShape = MakeMdiFillShapeDlg(this);
+    m_fillShape = std::make_unique<CFillShapeDlg>(this);
     m_aoiManager = std::make_unique<CAOIManagerDlg>(m_view.GetManager());
+    m_loadSubset->Create(this);
+    m_saveSubset->Create(this);
     m_palette->Create(this);
     m_levels->Create(this);
     m_brightness->Create(this);
@@ -136,7 +145,7 @@ BOOL CViewerMDIFrame::Create(CWnd* parent, const RECT& rect, UINT id) {
     m_sun->Create(this);
     m_fillShape->Create(this);
     m_aoiManager->Create(this);
-    for (CWnd* w : std::initializer_list<CWnd*>{m_palette.get(), m_levels.get(), m_brightness.get(),
+    for (CWnd* w : std::initializer_list<CWnd*>{m_loadSubset.get(), m_saveSubset.get(), m_palette.get(), m_levels.get(), m_brightness.get(),
                                                 m_transform.get(), m_statistics.get(), m_sun.get(),
                                                 m_fillShape.get(), m_aoiManager.get()})
         ShowIf(w, false);
@@ -172,7 +181,11 @@ int CViewerMDIFrame::LoadLayer(const char* red, const char* green, const char* b
     return -1;
 }
 
+void CViewerMDIFrame::LoadSubset() { LoadSubsetToNewViewer(&m_view, this); }
+
 void CViewerMDIFrame::SaveAs() { CFrameViewer::SaveAs(&m_view, m_progress, this, nullptr); }
+
+void CViewerMDIFrame::SaveSubset() { CFrameViewer::SaveSubset(&m_view, this, m_progress); }
 
 void CViewerMDIFrame::ChangeProjection() { m_view.ChangeProjection(); }
 
@@ -180,6 +193,8 @@ void CViewerMDIFrame::ShowImageInfoDlg() {
     if (m_view.GetActiveView()) ModalTagInfoDlg(this, m_view.GetFileName(1));
 }
 
+void CViewerMDIFrame::ShowLoadSubsetDlg(bool show) { ShowIf(m_loadSubset.get(), show); }
+void CViewerMDIFrame::ShowSaveSubsetDlg(bool show) { ShowIf(m_saveSubset.get(), show); }
 void CViewerMDIFrame::ShowAdjustDlg(bool show) { ShowIf(m_brightness.get(), show); }
 void CViewerMDIFrame::ShowTransformDlg(bool show) { ShowIf(m_transform.get(), show); }
 void CViewerMDIFrame::ShowStatisticsDlg(bool show) { ShowIf(m_statistics.get(), show); }
@@ -207,6 +222,8 @@ void CViewerMDIFrame::ShowAOIDlg(bool show) {
     m_aoiManager->SetWindowPos(nullptr, frame.left + 5, frame.top + 80, 175, 270, SWP_NOZORDER);
 }
 
+bool CViewerMDIFrame::IsLoadSubsetDlgVisible() const { return Visible(m_loadSubset.get()); }
+bool CViewerMDIFrame::IsSaveSubsetDlgVisible() const { return Visible(m_saveSubset.get()); }
 bool CViewerMDIFrame::IsAdjustDlgVisible() const { return Visible(m_brightness.get()); }
 bool CViewerMDIFrame::IsTransformDlgVisible() const { return Visible(m_transform.get()); }
 bool CViewerMDIFrame::IsStatisticsDlgVisible() const { return Visible(m_statistics.get()); }

@@ -694,6 +694,31 @@ TEST_F(FrameBehaviour, SaveFrameCutsTheFrameOutOfEveryFileOnAWorker) {
     EXPECT_TRUE(frame->GetViewRect()->IsViewerFree());
 }
 
+TEST_F(FrameBehaviour, SaveFrameRefusesAPathTooLongForItsTaskAndAsksAgain) {
+    auto* view = new ChannelsView;
+    frame->LoadLayer(view, 1);
+    ASSERT_TRUE(waitFor([&] { return parent.Count(kLayerReady) > 0; }));
+    RECT whole{0, 0, 299, 199}, r{5, 6, 14, 25};
+    frame->GetViewRect()->SetShapeFrameMaxRect(&whole);
+    frame->GetViewRect()->SetShapeFrameRect(&r);
+    const std::string tooLong = "/out/" + std::string(2100, 'a') + ".rdp";
+    std::vector<std::string> answers = {tooLong, "/out/a_part.rdp"};
+    size_t prompt = 0;
+    CFileDialog::SetTestHook([&](CFileDialog::Request& q) -> INT_PTR {
+        if (prompt >= answers.size()) return IDCANCEL;  // the second file is passed over
+        q.chosen = {answers[prompt++]};
+        return IDOK;
+    });
+    Command(1885);
+    CFileDialog::SetTestHook({});
+    ASSERT_TRUE(waitFor([&] { return !(frame->GetState() & kStProgress); }));
+    EXPECT_EQ(prompt, 2u) << "the first file is asked again";
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_NE(boxes[0].find("2047"), std::string::npos) << boxes[0];
+    ASSERT_EQ(view->saved.size(), 1u);
+    EXPECT_EQ(view->saved[0].path, "/out/a_part.rdp") << "nothing written under a cut name";
+}
+
 }  // namespace
 
 namespace {

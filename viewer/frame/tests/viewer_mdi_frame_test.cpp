@@ -5,17 +5,26 @@
 #include <chrono>
 #include <filesystem>
 #include <functional>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include <QApplication>
+#include <QWidget>
+
 #include "AOIManagerDlg.h"
+#include "FrameViewer.h"
+#include "ViewerEntry.h"
+#include "ViewVirtual.h"
+#include "plat/ui/filedialog.h"
 #include "LevelDlg.h"
 #include "PaletteExDlg.h"
 #include "FormatSupport.h"
 #include "FrameMessages.h"
 #include "GeoTiffPlugClass.h"
 #include "LibAllMgr.h"
+#include "NullMeter.h"
 #include "Samples.h"
 #include "TempDir.h"
 #include "ViewerMDIFrame.h"
@@ -171,27 +180,32 @@ TEST_F(ViewerMDIFrameTest, EachToolIsShownAndHiddenByItsMember) {
     if (!LoadDem()) GTEST_SKIP() << "sample missing";
     struct Tool {
         const char* name;
-        std::function<void(bool)> show;
-        std::function<bool()> visible;
+        void (CViewerMDIFrame::*show)(bool);
+        bool (CViewerMDIFrame::*visible)() const;
     };
-    CViewerMDIFrame* f = frame;
+    using F = CViewerMDIFrame;
+    // Called through a local: g++ 12's -fsanitize=vptr check of (frame->*member)(), frame
+    // being the fixture's member, misreads the fixture pointer (a false report).
+    CViewerMDIFrame* const f = frame;
     const Tool tools[] = {
-        {"adjust", [f](bool s) { f->ShowAdjustDlg(s); }, [f] { return f->IsAdjustDlgVisible(); }},
-        {"transform", [f](bool s) { f->ShowTransformDlg(s); }, [f] { return f->IsTransformDlgVisible(); }},
-        {"statistics", [f](bool s) { f->ShowStatisticsDlg(s); }, [f] { return f->IsStatisticsDlgVisible(); }},
-        {"magnifier", [f](bool s) { f->ShowMagnifyingDlg(s); }, [f] { return f->IsMagnifyingDlgVisible(); }},
-        {"sun", [f](bool s) { f->ShowSunDlg(s); }, [f] { return f->IsSunDlgVisible(); }},
-        {"palette", [f](bool s) { f->ShowPaletteDlg(s); }, [f] { return f->IsPaletteDlgVisible(); }},
+        {"load subset", &F::ShowLoadSubsetDlg, &F::IsLoadSubsetDlgVisible},
+        {"save subset", &F::ShowSaveSubsetDlg, &F::IsSaveSubsetDlgVisible},
+        {"adjust", &F::ShowAdjustDlg, &F::IsAdjustDlgVisible},
+        {"transform", &F::ShowTransformDlg, &F::IsTransformDlgVisible},
+        {"statistics", &F::ShowStatisticsDlg, &F::IsStatisticsDlgVisible},
+        {"magnifier", &F::ShowMagnifyingDlg, &F::IsMagnifyingDlgVisible},
+        {"sun", &F::ShowSunDlg, &F::IsSunDlgVisible},
+        {"palette", &F::ShowPaletteDlg, &F::IsPaletteDlgVisible},
     };
     for (const Tool& t : tools) {
         SCOPED_TRACE(t.name);
-        EXPECT_FALSE(t.visible());
-        t.show(true);
+        EXPECT_FALSE((f->*t.visible)());
+        (f->*t.show)(true);
         plat::ui::ProcessEvents(10);
-        EXPECT_TRUE(t.visible());
-        t.show(false);
+        EXPECT_TRUE((f->*t.visible)());
+        (f->*t.show)(false);
         plat::ui::ProcessEvents(10);
-        EXPECT_FALSE(t.visible());
+        EXPECT_FALSE((f->*t.visible)());
     }
     // A tool's own report of its closing hides the statistics window.
     frame->ShowStatisticsDlg(true);
@@ -225,4 +239,66 @@ TEST_F(ViewerMDIFrameTest, TheAOIToolsSetTheImageWindowsCursor) {
     frame->SendMessage(29697, 1, 0);
     ASSERT_NE(frame->FillShape(), nullptr);
     EXPECT_TRUE(frame->FillShape()->IsWindowVisible());
+}
+
+namespace {
+
+// The selection frame over the DEM at view pixels (10, 20)-(29, 39).
+void PlaceFrame(CViewRect* window) {
+    RECT whole{0, 0, 107, 107}, r{10, 20, 29, 39};
+    window->SetShapeFrameMaxRect(&whole);
+    window->SetShapeFrameRect(&r);
+}
+
+}  // namespace
+
+TEST_F(ViewerMDIFrameTest, LoadSubsetOpensTheFramesRegionInANewViewer) {
+    if (!LoadDem()) GTEST_SKIP() << "sample missing";
+    ASSERT_EQ(frame->GetView()->GetActiveView()->GetOffsetStep(), 1);
+    PlaceFrame(frame->GetView());
+    const QList<QWidget*> listed = QApplication::topLevelWidgets();
+    const std::set<QWidget*> before(listed.begin(), listed.end());
+    frame->LoadSubset();
+    std::vector<CFrameViewer*> made;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (!before.count(w) && w->isVisible())
+            if (auto* f = dynamic_cast<CFrameViewer*>(
+                    CWnd::FindWindow(nullptr, w->windowTitle().toUtf8().constData())))
+                made.push_back(f);
+    ASSERT_EQ(made.size(), 1u) << (boxes.empty() ? "" : boxes[0]);
+    CViewRect* opened = made[0]->GetViewRect();
+    ASSERT_TRUE(waitFor([&] { return opened->GetNumPreparedLayer() == 0 && opened->GetActiveView(); }));
+    CViewVirtual* v = opened->GetActiveView();
+    EXPECT_EQ(std::vector<int>({v->GetSubsetBegX(), v->GetSubsetBegY(), v->ImageWidth(), v->ImageHeight()}),
+              std::vector<int>({10, 20, 20, 20}));
+    EXPECT_TRUE(boxes.empty());
+    made[0]->DestroyWindow();
+}
+
+TEST_F(ViewerMDIFrameTest, SaveSubsetWritesTheFramesRectangleWithTheHostsProgress) {
+    if (!LoadDem()) GTEST_SKIP() << "sample missing";
+    PlaceFrame(frame->GetView());
+    NullMeter progress;
+    frame->Init(&progress, &callbacks);
+    const std::string out = dir.File("cut.rdp");
+    int prompts = 0;
+    CFileDialog::SetTestHook([&](CFileDialog::Request& q) -> INT_PTR {
+        ++prompts;
+        q.chosen = {out};
+        return IDOK;
+    });
+    frame->SaveSubset();
+    CFileDialog::SetTestHook({});
+    EXPECT_EQ(prompts, 1) << "one source file";
+    ASSERT_TRUE(waitFor([&] { return std::filesystem::exists(out) && frame->GetView()->IsViewerFree(); }));
+    // The polling above is told "Image locked !" while the worker writes; nothing else.
+    std::erase_if(boxes, [](const std::string& b) { return b.rfind("Image locked", 0) == 0; });
+    EXPECT_TRUE(boxes.empty()) << boxes[0];
+    CreateViewStruct o{};
+    o.pFormat = &GetFormatSupport()->FSGetFormatItem(0);
+    o.uOptions = 0x88;
+    CViewVirtual* back = CreateView(out.c_str(), &o);
+    ASSERT_NE(back, nullptr);
+    EXPECT_EQ(std::vector<int>({back->ImageWidth(), back->ImageHeight()}), std::vector<int>({20, 20}));
+    delete back;
 }

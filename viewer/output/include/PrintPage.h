@@ -23,8 +23,11 @@ void DrawPrintPage(CDC* dc, double scale, int W, int H, int X, int Y, const Prin
 // The same page with the picture drawn at printer resolution: the area (areaX, areaY,
 // in.areaW x in.areaH) is scaled by k source pixels per device pixel (at least 1) and cut
 // into screen-sized tiles; render draws the w x h scaled pixels from (x, y) at scale k into
-// the top-left of the tile DC and answers false to stop.
+// the top-left of the tile DC and answers false to stop. overlay, when given, draws onto dc
+// (back in MM_HIMETRIC) over the picture before the page is whitened around it, so nothing
+// it draws reaches the header, signature or right bands.
 using PrintTileRenderer = std::function<bool(double k, int x, int y, int w, int h, CDC* tile)>;
+using PrintOverlay = std::function<void(CDC* dc)>;
 void DrawPrintPageTiled(CDC* dc, double scale, int W, int H, int X, int Y,
                         const PrintPageInput& in, int areaX, int areaY, int screenW, int screenH,
-                        const PrintTileRenderer& render);
+                        const PrintTileRenderer& render, const PrintOverlay& overlay = {});

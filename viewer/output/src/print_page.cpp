@@ -83,7 +83,7 @@ void DrawPrintPage(CDC* dc, double a, int W, int H, int X, int Y, const PrintPag
 
 void DrawPrintPageTiled(CDC* dc, double a, int W, int H, int X, int Y,
                         const PrintPageInput& in, int areaX, int areaY, int screenW, int screenH,
-                        const PrintTileRenderer& render) {
+                        const PrintTileRenderer& render, const PrintOverlay& overlay) {
     if (!dc) return;
     const PrintBands bands = PrintBandsForFont(in.fontHeight);
     const PrintPage page = PrintPageLayout(W, H, in.areaW, in.areaH, bands);
@@ -107,5 +107,6 @@ void DrawPrintPageTiled(CDC* dc, double a, int W, int H, int X, int Y,
         }
     }
     dc->SetMapMode(mode);
+    if (overlay) overlay(dc);
     FinishPage(dc, a, W, X, Y, bands, page, in);
 }

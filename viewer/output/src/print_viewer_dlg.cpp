@@ -247,7 +247,7 @@ void CPrintViewerDlg::TellDrawingFault(const char* what) {
 void CPrintViewerDlg::PrintVectors(CDC* dc, int originX, int originY, int scrollX, int scrollY,
                                    int width, int height, double scale, int yDown, double factor) {
     if (!m_window) return;
-    for (int n = 0; n < m_window->GetNumActiveView(); ++n) {
+    for (int n = 1; n <= m_window->GetNumActiveView(); ++n) {  // counted from 1
         auto* vector = dynamic_cast<CViewVector*>(m_window->GetView(m_window->GetActiveViewIndex(n)));
         CVectorImage* image = vector ? vector->GetVectorImage() : nullptr;
         if (!image) continue;
@@ -365,16 +365,18 @@ void CPrintViewerDlg::DrawPage(CDC* dc, double a, int W, int H, int X, int Y) {
         DrawPrintPage(dc, a, W, H, X, Y, in);
         return;
     }
-    DrawPrintPageTiled(dc, a, W, H, X, Y, in, area.x, area.y, m_screenW, m_screenH,
-                       [this](double k, int x, int y, int w, int h, CDC* tile) {
-                           return RenderTile(k, x, y, w, h, tile);
-                       });
-    // The vector layers straight onto the page, over the picture box.
+    // The vector layers straight onto the page, over the picture box, before its bands.
     const PrintBox box = PrintPictureBox(W, H, area.w, area.h, PrintBandsForFont(in.fontHeight));
-    if (box.width <= 0) return;
-    const double S = double(area.w) / Magnitude(box.width);
-    PrintVectors(dc, Magnitude(X), Magnitude(Y + box.top), int(area.x / S), int(area.y / S),
-                 Magnitude(box.width), Magnitude(box.height), S, 0, S);
+    const auto vectors = [&](CDC* page) {
+        if (box.width <= 0) return;
+        const double S = double(area.w) / Magnitude(box.width);
+        PrintVectors(page, Magnitude(X), Magnitude(Y + box.top), int(area.x / S), int(area.y / S),
+                     Magnitude(box.width), Magnitude(box.height), S, 0, S);
+    };
+    DrawPrintPageTiled(
+        dc, a, W, H, X, Y, in, area.x, area.y, m_screenW, m_screenH,
+        [this](double k, int x, int y, int w, int h, CDC* tile) { return RenderTile(k, x, y, w, h, tile); },
+        vectors);
 }
 
 void CPrintViewerDlg::OnOK() {

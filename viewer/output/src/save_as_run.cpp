@@ -1,6 +1,7 @@
 // Save As: prompt, folder, writer.
 #include "SaveAsRun.h"
 
+#include "OutputStrings.h"
 #include "SubsetPlan.h"
 
 SaveAsResult RunSaveAs(SaveAsOwner& owner, const SaveAsBox& box, bool bitmapOnly) {
@@ -10,8 +11,7 @@ SaveAsResult RunSaveAs(SaveAsOwner& owner, const SaveAsBox& box, bool bitmapOnly
         path = owner.AskPath("bmp", bitmapOnly ? kSaveAsBitmapFilter : kSaveAsFilter);
         if (!path) return SaveAsResult::Cancelled;
         if (OutputPathFits(*path, kSaveAsPathRoom)) break;
-        owner.Tell("The file path is longer than " + std::to_string(kSaveAsPathRoom) +
-                   " characters. Choose a shorter one.");
+        owner.Tell(PathTooLongText(kSaveAsPathRoom));
     }
     owner.RememberFolder(OutputFolderOf(*path));
     const SaveAsKind kind = bitmapOnly ? SaveAsKind::Bitmap : SaveAsKindOf(*path);

@@ -3,16 +3,11 @@
 
 #include <algorithm>
 
+#include "OutputStrings.h"
 #include "plat/resources.h"
 
 namespace {
 bool Russian() { return plat::UiLanguage() == plat::kLangRussian; }
-
-std::string PathTooLongText() {
-    const std::string room = std::to_string(kSubsetPathRoom);
-    return Russian() ? "Путь к файлу длиннее " + room + " символов. Выберите более короткий."
-                     : "The file path is longer than " + room + " characters. Choose a shorter one.";
-}
 
 std::string NotOfferedText(int files, int notOffered) {
     const std::string first = std::to_string(kSubsetFilesPerApply), all = std::to_string(files),
@@ -29,7 +24,7 @@ std::optional<std::string> AskFittingPath(const SubsetCallbacks& cb, const Subse
         std::optional<std::string> path = cb.askPath(p);
         if (!path) return std::nullopt;
         if (OutputPathFits(*path, kSubsetPathRoom)) return path;
-        if (cb.tell) cb.tell(PathTooLongText());
+        if (cb.tell) cb.tell(PathTooLongText(kSubsetPathRoom));
     }
 }
 

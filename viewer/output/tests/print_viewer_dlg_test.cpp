@@ -20,6 +20,7 @@
 #include "PrintLayout.h"
 #include "PrintViewerDlg.h"
 #include "TempDir.h"
+#include "VectorImage.h"
 #include "plat/settings.h"
 #include "plat/ui/app.h"
 #include "plat/ui/fontdialog.h"
@@ -45,6 +46,7 @@ bool waitFor(const std::function<bool()>& done, int ms = 10000) {
 
 bool Reddish(COLORREF c) { return GetRValue(c) > 150 && GetGValue(c) < 80 && GetBValue(c) < 80; }
 bool Bluish(COLORREF c) { return GetBValue(c) > 150 && GetRValue(c) < 80 && GetGValue(c) < 80; }
+bool Greenish(COLORREF c) { return GetGValue(c) > 150 && GetRValue(c) < 80 && GetBValue(c) < 80; }
 bool Whitish(COLORREF c) { return GetRValue(c) > 240 && GetGValue(c) > 240 && GetBValue(c) > 240; }
 
 // A memory DC over a bitmap of one colour.
@@ -184,6 +186,38 @@ TEST_F(PrintViewerDlgTest, APrintedPageHasThePictureInItsBoxAndWhiteBands) {
     EXPECT_TRUE(Whitish(page.dc.GetPixel(v / 2, o + 3)));                    // below the box
     EXPECT_TRUE(Whitish(page.dc.GetPixel(v / 2, Pixels(page.dc, H) - 3)));  // page bottom
     EXPECT_EQ(page.dc.GetPixel(Pixels(page.dc, W) + 5, mid), kBlack);        // outside the area
+}
+
+TEST_F(PrintViewerDlgTest, AVectorLayerCrossingThePictureEdgeStaysOutOfTheBandBelow) {
+    // A filled disc centred on the image's bottom edge: its lower half lies outside the image.
+    CVectorImage image(nullptr, nullptr);
+    ASSERT_EQ(image.Create(4096), 1);
+    ASSERT_EQ(image.AddLayer(RGB(0, 255, 0)), 1);
+    Circle disc{kW / 4.0f, float(kH), kH / 2.0f, 1, nullptr};
+    ASSERT_EQ(image.Add(0, disc), 1);
+    image.SetPaintMode(1, 0);
+    const int index = frame->LoadLayer(&image, 0);
+    ASSERT_GE(index, 0);
+    frame->GetViewRect()->GetView(index)->ActiveView(1);
+    ASSERT_EQ(frame->GetViewRect()->GetNumActiveView(), 2);
+    Open();
+    Canvas page(900, 1100, kBlack);
+    const int W = 18000, H = 25000;
+    page.dc.SetMapMode(MM_HIMETRIC);
+    CPrintViewerDlg::PrintViewerPage(&page.dc, 0, 1.0, W, H, 0, 0, dlg.get());
+    page.dc.SetMapMode(MM_TEXT);
+    const PrintPage layout = PrintPageLayout(W, H, kW, kH, PrintBandsForFont(dlg->Font().lfHeight));
+    const int top = Pixels(page.dc, layout.picture.y);
+    const int o = Pixels(page.dc, layout.picture.h);
+    const int x = Pixels(page.dc, layout.picture.w) / 4;
+    int inPicture = 0, inBand = 0;
+    for (int y = (top + o) / 2; y < o; ++y) inPicture += Greenish(page.dc.GetPixel(x, y));
+    for (int y = o + 1; y < Pixels(page.dc, H) - 1; ++y) inBand += !Whitish(page.dc.GetPixel(x, y));
+    EXPECT_GT(inPicture, 0) << "the disc is printed over the picture";
+    EXPECT_EQ(inBand, 0) << "nothing of it below the picture";
+    dlg->DestroyWindow();
+    dlg.reset();
+    frame->GetViewRect()->CloseAllView();
 }
 
 TEST_F(PrintViewerDlgTest, CancelStoresTheChoicesAndTheNextOpeningReadsThem) {

@@ -1,6 +1,7 @@
 // Save As: which writer runs for which chosen name.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <vector>
 
 #include "SaveAsRun.h"
@@ -63,4 +64,23 @@ TEST(SaveAs, LongPathRefusedBusyViewerAndCancel) {
     Owner cancel;
     EXPECT_EQ(RunSaveAs(cancel, {}, false), SaveAsResult::Cancelled);
     EXPECT_TRUE(cancel.folders.empty());
+}
+
+TEST(SaveAs, TheLongPathMessageIsInTheLanguageOfTheInterface) {
+    struct Case {
+        const char* language;
+        const char* words;
+    };
+    const Case cases[] = {{"1033", "The file path is longer than 255 characters"},
+                          {"1049", "Путь к файлу длиннее 255 символов"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.language);
+        setenv("DARUR_LANG", c.language, 1);
+        Owner o;
+        o.answers = {"/o/" + std::string(300, 'a') + ".tif", std::nullopt};
+        EXPECT_EQ(RunSaveAs(o, {}, false), SaveAsResult::Cancelled);
+        ASSERT_EQ(o.told.size(), 1u);
+        EXPECT_NE(o.told[0].find(c.words), std::string::npos) << o.told[0];
+    }
+    setenv("DARUR_LANG", "1033", 1);
 }

@@ -4,26 +4,13 @@
 // the region (in block coordinates) holds it. The constant function yields an RGB colour,
 // every statistic a grey v * 0x010101.
 //
-// CFillParameters: the function name and the numbers of the "Fill AOI" dialog.
+// CFillParameters (FillParameters.h): the function name and the numbers of the "Fill AOI" dialog.
 // CAOIStatistic: the histogram of an area for tool modules.
 #include <cstdint>
 
+#include "FillParameters.h"
 #include "plat/mfc/cstring.h"
 #include "plat/ui/region.h"
-
-class CFillParameters {
-public:
-    CFillParameters() = default;
-    CFillParameters(const CFillParameters&) = default;
-    CFillParameters& operator=(const CFillParameters&) = default;
-    virtual ~CFillParameters() = default;
-
-    CString function;  // "Constant", "Majority", "Max", "Mean", "Median", "Min", "Minority", "Perimeter Mean"
-    int32_t constRed = 0, constGreen = 0, constBlue = 0;
-    int32_t upper[3] = {0, 0, 0};
-    int32_t lower[3] = {0, 0, 0};
-    int32_t outsideRed = 0, outsideGreen = 0, outsideBlue = 0;
-};
 
 class ShapeFillFunction {
 public:
