@@ -18,7 +18,9 @@ constexpr DWORD kBlockReadMode = 272;  // rows in order, read
 
 CLayerRowReader::CLayerRowReader(CMeterInfoBase* progress) : m_progress(progress) {}
 
-CLayerRowReader::~CLayerRowReader() { Close(); }
+CLayerRowReader::~CLayerRowReader() {
+    Close();
+}
 
 int CLayerRowReader::Open(const char* path) {
     Close();
@@ -75,9 +77,15 @@ void CLayerRowReader::Close() {
     m_width = m_height = m_type = m_pixelBytes = 0;
 }
 
-double CLayerRowReader::Min() const { return m_layer ? m_layer->Min() : m_blocks ? m_blocks->Min() : 0.0; }
-double CLayerRowReader::Max() const { return m_layer ? m_layer->Max() : m_blocks ? m_blocks->Max() : 0.0; }
-double CLayerRowReader::Mean() const { return m_layer ? m_layer->Mean() : m_blocks ? m_blocks->Mean() : 0.0; }
+double CLayerRowReader::Min() const {
+    return m_layer ? m_layer->Min() : m_blocks ? m_blocks->Min() : 0.0;
+}
+double CLayerRowReader::Max() const {
+    return m_layer ? m_layer->Max() : m_blocks ? m_blocks->Max() : 0.0;
+}
+double CLayerRowReader::Mean() const {
+    return m_layer ? m_layer->Mean() : m_blocks ? m_blocks->Mean() : 0.0;
+}
 double CLayerRowReader::StdDev() const {
     return m_layer ? m_layer->StdDev() : m_blocks ? m_blocks->StdDev() : 0.0;
 }
@@ -99,7 +107,8 @@ bool CLayerRowReader::Column(int x, void* out) {
     const size_t at = static_cast<size_t>(x) * static_cast<size_t>(m_pixelBytes);
     if (m_rows) {
         for (int y = 0; y < m_height; ++y, dst += m_pixelBytes)
-            std::memcpy(dst, static_cast<const unsigned char*>(m_rows[y]) + at, static_cast<size_t>(m_pixelBytes));
+            std::memcpy(dst, static_cast<const unsigned char*>(m_rows[y]) + at,
+                        static_cast<size_t>(m_pixelBytes));
         return true;
     }
     try {
@@ -120,11 +129,14 @@ bool CLayerRowReader::DoubleRow(int y, double* out, unsigned component) {
     return pixtype::DispatchComponent(m_type, [&]<class T>() {
         const size_t skip = pixtype::IsComplexType(m_type) && component == 2 ? sizeof(T) : 0;
         const uint8_t* p = src + skip;
-        for (int c = 0; c < m_width; ++c, p += m_pixelBytes) out[c] = static_cast<double>(pixtype::Load<T>(p));
+        for (int c = 0; c < m_width; ++c, p += m_pixelBytes)
+            out[c] = static_cast<double>(pixtype::Load<T>(p));
     });
 }
 
-int CLayerRowReader::TagLength(int id) const { return m_open ? GetSizeTag(m_path.c_str(), 0, id) : 0; }
+int CLayerRowReader::TagLength(int id) const {
+    return m_open ? GetSizeTag(m_path.c_str(), 0, id) : 0;
+}
 
 int CLayerRowReader::GetTag(int id, int size, void* buffer) const {
     return m_open ? ::GetTag(m_path.c_str(), 0, id, size, buffer) : 0;

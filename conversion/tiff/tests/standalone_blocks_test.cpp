@@ -19,7 +19,9 @@ namespace {
 // 300 x 270 unsigned 16-bit: a row spans three 256-byte block columns and the rows pass 256.
 constexpr int kW = 300, kH = 270;
 
-uint16_t Pixel(int x, int y) { return uint16_t(1000 + x * 31 + y * 17 + (x ^ y)); }
+uint16_t Pixel(int x, int y) {
+    return uint16_t(1000 + x * 31 + y * 17 + (x ^ y));
+}
 
 // A source in the given file layer mode (0 blocks, 1 rows), with its statistics.
 std::string WriteSource(const TempDir& dir, DWORD mode) {
@@ -86,8 +88,10 @@ TEST_P(StandaloneLayouts, GdalReadsTheSourcePixels) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Layouts, StandaloneLayouts,
-                         ::testing::Values(Case{0, 3, "BlocksAsTheyAre"}, Case{0, 1, "BlocksStretched"},
-                                           Case{1, 3, "RowsAsTheyAre"}, Case{1, 1, "RowsStretched"}),
+                         ::testing::Values(Case{0, 3, "BlocksAsTheyAre"},
+                                           Case{0, 1, "BlocksStretched"},
+                                           Case{1, 3, "RowsAsTheyAre"},
+                                           Case{1, 1, "RowsStretched"}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

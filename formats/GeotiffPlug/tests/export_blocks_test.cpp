@@ -24,7 +24,9 @@ namespace {
 // 300 x 270 unsigned 16-bit: a row spans three 256-byte block columns and the rows pass 256.
 constexpr int kW = 300, kH = 270;
 
-uint16_t Pixel(int x, int y) { return uint16_t(x * 31 + y * 17 + (x ^ y)); }
+uint16_t Pixel(int x, int y) {
+    return uint16_t(x * 31 + y * 17 + (x ^ y));
+}
 
 std::vector<uint16_t> SourceRow(int y) {
     std::vector<uint16_t> row(kW);
@@ -95,7 +97,8 @@ TEST_P(ExportLayouts, EveryPixelReachesTheTiff) {
               CE_None);
     GDALClose(ds);
     for (int y = 0; y < kH; ++y)
-        ASSERT_EQ(std::memcmp(px.data() + size_t(y) * kW, SourceRow(y).data(), kW * 2), 0) << "row " << y;
+        ASSERT_EQ(std::memcmp(px.data() + size_t(y) * kW, SourceRow(y).data(), kW * 2), 0)
+            << "row " << y;
 #else
     GTEST_SKIP() << "GDAL absent: the exported pixels are not read back";
 #endif

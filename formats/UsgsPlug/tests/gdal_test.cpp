@@ -194,11 +194,14 @@ TEST_P(UsgsGdalLayouts, GdalReadsEveryElevation) {
     ASSERT_FALSE(g.px.empty());
     for (int r = 0; r < H; ++r)
         for (int c = 0; c < W; ++c)
-            ASSERT_EQ(g.px[size_t(r) * W + size_t(c)], Pattern(r, c)) << "row " << r << " column " << c;
+            ASSERT_EQ(g.px[size_t(r) * W + size_t(c)], Pattern(r, c))
+                << "row " << r << " column " << c;
 }
 
 INSTANTIATE_TEST_SUITE_P(Layouts, UsgsGdalLayouts, ::testing::Values(false, true),
-                         [](const auto& info) { return std::string(info.param ? "Blocks" : "Rows"); });
+                         [](const auto& info) {
+                             return std::string(info.param ? "Blocks" : "Rows");
+                         });
 
 #else
 TEST(UsgsGdal, Skipped) { GTEST_SKIP() << "GDAL is not available: no independent reading"; }

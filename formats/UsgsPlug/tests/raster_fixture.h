@@ -34,7 +34,8 @@ inline bool WriteBlocks(const std::string& path, const RasterPlan& s) {
     for (int r = 0; r < s.height && ok; ++r) {
         pixtype::DispatchComponent(s.type, [&]<class T>() {
             for (int c = 0; c < s.width; ++c)
-                pixtype::Store(line.data() + size_t(c) * sizeof(T), pixtype::FromDouble<T>(s.value(r, c)));
+                pixtype::Store(line.data() + size_t(c) * sizeof(T),
+                               pixtype::FromDouble<T>(s.value(r, c)));
         });
         ok = layer.WriteRow(line.data(), 0, r, s.width, 1) != 0;
     }
