@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "LayerRowReader.h"
 #include "MeterInfo.h"
 #include "RDPLayer.h"
 #include "RDPPixelTypes.h"
@@ -151,15 +152,15 @@ uint16_t SampleFormatOf(int type) {
 }  // namespace
 
 int TransformRDPtoTIFF(TiffExpParam param, CMeterInfoBase* meter, CString& error) {
-    CRDPLayer layer(meter);
-    void** rows = layer.OpenLayer(param.m_strSource.GetString(), 0);
-    if (!rows) return Fail(error, 1396);
-    const int type = layer.m_iType, W = layer.m_iWidth, H = layer.m_iHeight;
+    // Rows of either layout: imports write the block layout, which has no mapped rows.
+    CLayerRowReader layer(meter);
+    if (!layer.Open(param.m_strSource.GetString())) return Fail(error, 1396);
+    const int type = layer.Type(), W = layer.Width(), H = layer.Height();
     const bool eight = param.m_nMode == 1;
     // What the writer cannot express is refused before a file exists.
     if ((param.m_nMode < 1 || param.m_nMode > 3) || (eight && param.m_nStretch != 0 && param.m_nStretch != 1) ||
         (!eight && (type < 1 || type > 8)) || W <= 0 || H <= 0) {
-        layer.CloseLayer();
+        layer.Close();
         return Fail(error, 1400);
     }
     const int b = eight ? 1 : GetRDPTypeSize(type);
@@ -167,7 +168,7 @@ int TransformRDPtoTIFF(TiffExpParam param, CMeterInfoBase* meter, CString& error
     uint64_t rps = e <= 64000 ? 64000 / e : 1;
     if (rps > uint64_t(H)) rps = H;
     const uint64_t strips = (H + rps - 1) / rps;
-    const bool palette = type == 1 && layer.GetTag(201) != nullptr;
+    const bool palette = type == 1 && layer.TagLength(201) > 0;
     const bool format = !eight && SampleFormatOf(type) != 1;
     const uint16_t count = static_cast<uint16_t>(10 + (palette ? 1 : 0) + (format ? 1 : 0));
     const uint64_t colourAt = 10 + 12 * uint64_t(count) + 4;
@@ -175,12 +176,12 @@ int TransformRDPtoTIFF(TiffExpParam param, CMeterInfoBase* meter, CString& error
     const uint64_t dataAt = D + (strips > 1 ? 8 * strips : 0);
     // Offsets are 32-bit: a file that would pass 4 GiB is refused.
     if (dataAt + e * H > 0xFFFFFFFFull) {
-        layer.CloseLayer();
+        layer.Close();
         return Fail(error, 1935);
     }
     FILE* out = std::fopen(param.m_strTarget.GetString(), "wb");
     if (!out) {
-        layer.CloseLayer();
+        layer.Close();
         return Fail(error, 1935);
     }
     if (meter) {
@@ -215,7 +216,7 @@ int TransformRDPtoTIFF(TiffExpParam param, CMeterInfoBase* meter, CString& error
     }
     Put32(head, 0);
     if (palette) {
-        uint8_t pal[1032];
+        uint8_t pal[1032] = {};
         layer.GetTag(201, 1032, pal);
         for (int c = 0; c < 3; ++c)
             for (int i = 0; i < 256; ++i) Put16(head, static_cast<uint16_t>(pal[8 + 4 * i + c] * 257));
@@ -240,7 +241,8 @@ int TransformRDPtoTIFF(TiffExpParam param, CMeterInfoBase* meter, CString& error
     }
     for (int r = 0; r < H && ok; ++r) {
         if (eight) {
-            layer.GetDoubleLine(r, line.data(), 1);
+            ok = layer.DoubleRow(r, line.data(), 1);
+            if (!ok) break;
             for (int i = 0; i < W; ++i) {
                 const double v = line[i];
                 // No width to stretch over: every sample is 0.
@@ -251,12 +253,13 @@ int TransformRDPtoTIFF(TiffExpParam param, CMeterInfoBase* meter, CString& error
             }
             ok = std::fwrite(bytes.data(), 1, W, out) == size_t(W);
         } else {
-            ok = std::fwrite(rows[r], 1, e, out) == e;
+            const void* row = layer.Row(r);
+            ok = row && std::fwrite(row, 1, e, out) == e;
         }
         if (meter) meter->SetPos(r);
     }
     ok = std::fclose(out) == 0 && ok;
-    layer.CloseLayer();
+    layer.Close();
     if (meter) meter->SetPos(0);
     if (!ok) {
         std::remove(param.m_strTarget.GetString());

@@ -12,7 +12,7 @@
 #include "MeterInfo.h"
 #include "PixelTypeTraits.h"
 #include "PlugStrings.h"
-#include "RDPLayer.h"
+#include "LayerRowReader.h"
 #include "plat/mfc/exceptions.h"
 
 namespace gtiff {
@@ -370,7 +370,9 @@ struct Exporter {
         std::vector<uint8_t> buffer(rowBytes);
         try {
             for (int r = 0; r < H; ++r) {
-                const void* row = Convert(rows(r), buffer);
+                const void* source = rows(r);
+                if (!source) return fail();  // a block the file layer could not read
+                const void* row = Convert(source, buffer);
                 if (!out.write(static_cast<const char*>(row), rowBytes)) return fail();
                 if (progress && r > 0 && r % s == 0) progress->StepIt();
             }
@@ -447,32 +449,28 @@ int CGeoTiffClass::WriteRDPtoTIFF(const char* rdpPath, CMemoryMapRDP* image, int
 
 int CGeoTiffClass::WriteRDPtoTIFF(const char* rdpPath, const char* tiffPath,
                                   CMeterInfoBase* progress, const char* text, int textMode) {
-    CRDPLayer layer;
-    void** rows = layer.OpenLayer(rdpPath ? rdpPath : "", 0);
-    if (!rows) {
+    // Rows of either layout: imports write the block layout, which has no mapped rows.
+    CLayerRowReader layer;
+    if (!layer.Open(rdpPath)) {
         ShowMessage(kStrCannotOpenRdp);
         if (progress) progress->DeleteOnClose();
         return 0;
     }
     Exporter x(*this);
-    x.W = layer.m_iWidth;
-    x.H = layer.m_iHeight;
-    x.T = layer.m_iType;
+    x.W = layer.Width();
+    x.H = layer.Height();
+    x.T = layer.Type();
     const int ok = x.Prepare([&](int id, int size, void* buffer) {
         // A record shorter than asked for is not the record.
-        const auto* record = static_cast<const int32_t*>(layer.GetTag(id));
-        if (!record) return false;
-        int32_t length;
-        std::memcpy(&length, record, 4);
-        if (length < size) return false;
-        return layer.GetTag(id, size, buffer) != nullptr;
+        if (layer.TagLength(id) < size) return false;
+        return layer.GetTag(id, size, buffer) != 0;
     });
     if (!ok) {
         if (progress) progress->DeleteOnClose();
         return 0;
     }
     return x.Write(
-        tiffPath, [&](int r) { return rows[r]; }, progress, text, textMode);
+        tiffPath, [&](int r) { return layer.Row(r); }, progress, text, textMode);
 }
 
 int CGeoTiffClass::s_iSaveCMemoryMapRDP2Tif(CMemoryMapRDP& image, int selector, const char* path,

@@ -12,7 +12,7 @@
 #include "DemTags.h"
 #include "GeoTransform.h"
 #include "MeterInfo.h"
-#include "RDPLayer.h"
+#include "LayerRowReader.h"
 #include "RDPPixelTypes.h"
 #include "RDPTagFunctions.h"
 #include "UsgsDem.h"
@@ -79,8 +79,9 @@ public:
             !ValidProjectionTag(&projection, sizeof projection) ||
             !ValidDatumTag(&datum, sizeof datum))
             return {kStrNoTags};
-        if (!m_layer.OpenLayer(in, 0)) return {kStrOpenError, true};
-        if (m_layer.m_iType < 1 || m_layer.m_iType > 8) return {kStrDataType};
+        // Rows of either layout: imports write the block layout, which has no mapped rows.
+        if (!m_layer.Open(in)) return {kStrOpenError, true};
+        if (m_layer.Type() < 1 || m_layer.Type() > 8) return {kStrDataType};
         const std::string name(projection.name);
         const bool geographic = name == "Geographic";
         if (!geographic && name != "UTM") return {kStrPlanimetric};
@@ -100,7 +101,7 @@ public:
         const bool closed = std::fclose(m_file) == 0;
         m_file = nullptr;
         if (!closed) return {kStrWriteError, true};
-        m_layer.CloseLayer();
+        m_layer.Close();
         return {kDone};
     }
 
@@ -120,7 +121,7 @@ private:
     void Close() {
         if (m_file) std::fclose(m_file);
         m_file = nullptr;
-        if (!m_layer.m_bClosed) m_layer.CloseLayer();
+        m_layer.Close();
     }
 
     bool Write(const Record& r) { return std::fwrite(r.Bytes(), 1, kRecordSize, m_file) == kRecordSize; }
@@ -160,7 +161,7 @@ private:
     }
 
     Failure WriteA(bool geographic, int zone) {
-        const int W = m_layer.m_iWidth, H = m_layer.m_iHeight;
+        const int W = m_layer.Width(), H = m_layer.Height();
         Record a;
         char name[160];
         std::snprintf(name, sizeof name, "%-40s", plat::PathStem(m_out).c_str());
@@ -200,15 +201,15 @@ private:
         return Write(a) ? Failure{} : Failure{kStrWriteError, true};
     }
 
-    double At(int row, int column) const {
-        const auto* p = static_cast<const uint8_t*>(m_layer.m_ppRows[row]) +
-                        static_cast<size_t>(column) * m_layer.m_iBytesPerPixel;
+    // Pixel `row` of the column last read into m_column.
+    double At(int row) const {
+        const uint8_t* p = m_column.data() + static_cast<size_t>(row) * m_layer.PixelBytes();
         auto load = [p]<class T>(T) {
             T v;
             std::memcpy(&v, p, sizeof v);
             return static_cast<double>(v);
         };
-        switch (m_layer.m_iType) {
+        switch (m_layer.Type()) {
             case 1: return load(uint8_t{});
             case 2: return load(int8_t{});
             case 3: return load(uint16_t{});
@@ -221,7 +222,8 @@ private:
     }
 
     Failure WriteProfiles() {
-        const int W = m_layer.m_iWidth, H = m_layer.m_iHeight;
+        const int W = m_layer.Width(), H = m_layer.Height();
+        m_column.assign(static_cast<size_t>(H) * m_layer.PixelBytes(), 0);
         if (m_progress) {
             m_progress->SetRange(0, W - 1);
             m_progress->SetText(PlugString(kStrCopyRaster).c_str());
@@ -229,9 +231,10 @@ private:
         std::vector<int> values(static_cast<size_t>(H));
         for (int j = 0; j < W; ++j) {
             if (m_progress) m_progress->SetPos(j);
+            if (!m_layer.Column(j, m_column.data())) return {kStrError, true};
             double lo = 0, hi = 0;
             for (int k = 0; k < H; ++k) {
-                const double v = At(H - 1 - k, j);
+                const double v = At(H - 1 - k);
                 if (k == 0 || v < lo) lo = v;
                 if (k == 0 || v > hi) hi = v;
                 if (!FitsI6(v, values[static_cast<size_t>(k)])) return {kStrNotDem};
@@ -267,7 +270,8 @@ private:
 
     std::string m_out, m_in;
     CMeterInfoBase* m_progress;
-    CRDPLayer m_layer;
+    CLayerRowReader m_layer;
+    std::vector<uint8_t> m_column;
     demtags::CornersTag m_corners;
     XY sw, nw, ne, se;
     std::FILE* m_file = nullptr;

@@ -5,7 +5,7 @@
 #include "ImportPlugin.h"
 #include "ImportRequest.h"
 #include "PluginRegistration.h"
-#include "RDPLayer.h"
+#include "LayerRowReader.h"
 #include "RDPPixelTypes.h"
 #include "UsgsDem.h"
 #include "UsgsPlugin.h"
@@ -23,10 +23,10 @@ bool Empty(const char* path) { return !path || !*path; }
 
 // The raster's maximum as an integer must fit four characters.
 bool MaximumFits(const char* raster) {
-    CRDPLayer layer;
-    if (!layer.OpenLayer(raster, 0)) return true;  // the export reports what it cannot open
+    CLayerRowReader layer;
+    if (!layer.Open(raster)) return true;  // the export reports what it cannot open
     const double max = layer.Max();
-    layer.CloseLayer();
+    layer.Close();
     char text[32];
     std::snprintf(text, sizeof text, "%d", iRound(max));
     return std::string(text).size() < 5;

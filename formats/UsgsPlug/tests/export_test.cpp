@@ -177,20 +177,24 @@ TEST_F(UsgsExport, TheExportCommandRefusesMaximaOfFiveCharacters) {
         double max;
         unsigned long answer;
     } cases[] = {{9999, 0x1C840u}, {10000, 0u}, {-9999, 0u}, {-999, 0x1C840u}};
-    for (const Case& c : cases) {
-        demfix::RasterPlan s;
-        s.type = 8;
-        s.value = [&](int r, int col) { return r == 0 && col == 0 ? c.max : c.max - 1; };
-        const std::string in = dir.File("cmd.rdp");
-        fs::remove(in);
-        ASSERT_TRUE(demfix::WriteRaster(in, s));
-        out = dir.File("cmd.dem");
-        fs::remove(out);
-        ImportRequest request{out.c_str(), nullptr, &meter, 0};
-        EXPECT_EQ(UsgsInfoProc(in.c_str(), kCmdExport, &request, 0), c.answer) << c.max;
-        EXPECT_EQ(fs::exists(out), c.answer != 0) << c.max;
-        if (!c.answer)
-            EXPECT_NE(demfix::LastMessage().find("This file is not DEM"), std::string::npos);
+    for (const bool blocks : {false, true}) {
+        for (const Case& c : cases) {
+            demfix::RasterPlan s;
+            s.type = 8;
+            s.blocks = blocks;
+            s.value = [&](int r, int col) { return r == 0 && col == 0 ? c.max : c.max - 1; };
+            const std::string in = dir.File("cmd.rdp");
+            fs::remove(in);
+            ASSERT_TRUE(demfix::WriteRaster(in, s));
+            out = dir.File("cmd.dem");
+            fs::remove(out);
+            ImportRequest request{out.c_str(), nullptr, &meter, 0};
+            EXPECT_EQ(UsgsInfoProc(in.c_str(), kCmdExport, &request, 0), c.answer)
+                << c.max << " blocks " << blocks;
+            EXPECT_EQ(fs::exists(out), c.answer != 0) << c.max << " blocks " << blocks;
+            if (!c.answer)
+                EXPECT_NE(demfix::LastMessage().find("This file is not DEM"), std::string::npos);
+        }
     }
 }
 

@@ -169,6 +169,40 @@ TEST(UsgsGdal, GdalReadsOurExport) {
     EXPECT_NEAR(g.gt[1], kRes, 1e-12);
 }
 
+// Both layouts of the source, 300 x 270: rows of 600 bytes span three block columns, and
+// the columns pass row 256.
+class UsgsGdalLayouts : public ::testing::TestWithParam<bool> {};
+
+TEST_P(UsgsGdalLayouts, GdalReadsEveryElevation) {
+    demfix::ConsoleRun console;
+    TempDir dir;
+    constexpr int W = 300, H = 270;
+    demfix::RasterPlan s;
+    s.width = W;
+    s.height = H;
+    s.blocks = GetParam();
+    s.value = [](int r, int c) { return Pattern(r, c); };
+    s.corners = demtags::MakeCorners(44, 44 - (H - 1) * kRes, 7, 7 + (W - 1) * kRes);
+    const std::string in = dir.File("in.rdp");
+    ASSERT_TRUE(demfix::WriteRaster(in, s));
+    const std::string dem = dir.File("ours.dem");
+    RecordingMeter meter;
+    ASSERT_EQ(usgs::RdpToUsgs(dem.c_str(), in.c_str(), &meter), 1) << demfix::LastMessage();
+    const GdalRead g = ReadWithGdal(dem);
+    ASSERT_EQ(g.width, W);
+    ASSERT_EQ(g.height, H);
+    ASSERT_FALSE(g.px.empty());
+    for (int r = 0; r < H; ++r)
+        for (int c = 0; c < W; ++c)
+            ASSERT_EQ(g.px[size_t(r) * W + size_t(c)], Pattern(r, c))
+                << "row " << r << " column " << c;
+}
+
+INSTANTIATE_TEST_SUITE_P(Layouts, UsgsGdalLayouts, ::testing::Values(false, true),
+                         [](const auto& info) {
+                             return std::string(info.param ? "Blocks" : "Rows");
+                         });
+
 #else
 TEST(UsgsGdal, Skipped) { GTEST_SKIP() << "GDAL is not available: no independent reading"; }
 #endif

@@ -5,7 +5,9 @@
 #include <string>
 
 #include "DemTags.h"
+#include "FileLayer.h"
 #include "GeoReferenceData.h"
+#include "PixelTypeTraits.h"
 #include "RDPLayer.h"
 #include "RDPTagFunctions.h"
 
@@ -19,18 +21,46 @@ struct RasterPlan {
     int zone = 0;
     const char* datum = "NAD 27";
     const char* ellipsoid = "Clarke 1866";
+    // The file layer's block layout (the imports' default) in place of mapped rows.
+    bool blocks = false;
 };
 
-inline bool WriteRaster(const std::string& path, const RasterPlan& s) {
-    CRDPLayer layer;
-    void** rows = layer.CreateLayer(path.c_str(), s.width, s.height, s.type, 7);
-    if (!rows) return false;
-    std::vector<double> line(size_t(s.width));
-    for (int r = 0; r < s.height; ++r) {
-        for (int c = 0; c < s.width; ++c) line[size_t(c)] = s.value(r, c);
-        layer.SetLineFromDouble(r, line.data(), 0);
+// The pixels in the file layer's block layout, with their statistics.
+inline bool WriteBlocks(const std::string& path, const RasterPlan& s) {
+    CFileLayer layer;
+    if (!layer.Create(path.c_str(), s.width, s.height, s.type, 0, FL_CLOSE_STATS)) return false;
+    std::vector<BYTE> line(size_t(s.width) * size_t(layer.PixelSize()));
+    bool ok = true;
+    for (int r = 0; r < s.height && ok; ++r) {
+        pixtype::DispatchComponent(s.type, [&]<class T>() {
+            for (int c = 0; c < s.width; ++c)
+                pixtype::Store(line.data() + size_t(c) * sizeof(T),
+                               pixtype::FromDouble<T>(s.value(r, c)));
+        });
+        ok = layer.WriteRow(line.data(), 0, r, s.width, 1) != 0;
     }
-    layer.CloseLayer();
+    if (!ok) {
+        layer.DestroyLayer();
+        return false;
+    }
+    layer.Close();
+    return true;
+}
+
+inline bool WriteRaster(const std::string& path, const RasterPlan& s) {
+    if (s.blocks) {
+        if (!WriteBlocks(path, s)) return false;
+    } else {
+        CRDPLayer layer;
+        void** rows = layer.CreateLayer(path.c_str(), s.width, s.height, s.type, 7);
+        if (!rows) return false;
+        std::vector<double> line(size_t(s.width));
+        for (int r = 0; r < s.height; ++r) {
+            for (int c = 0; c < s.width; ++c) line[size_t(c)] = s.value(r, c);
+            layer.SetLineFromDouble(r, line.data(), 0);
+        }
+        layer.CloseLayer();
+    }
     ProjectionParamTag p{};
     p.size = sizeof p;
     p.version = 1;
