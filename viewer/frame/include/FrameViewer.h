@@ -328,6 +328,9 @@ private:
     int minimumFrameWidth() const;
     bool m_destroying = false;
     bool m_mapJob = false;  // the default maps are being read
+    // The frame's own workers (Show map, Save frame) run under this name: they report to
+    // the frame's status-bar reporter until they leave the thread list.
+    std::string m_jobName;
     bool m_mapResetPending = false;
     bool m_inUpdate = false;
     std::vector<std::unique_ptr<ToolSlot>> m_tools;

@@ -303,7 +303,7 @@ void CFrameViewer::showMap() {
     } else {
         SendMessage(kMsgProgressLayout, SW_SHOW, 0);
         m_mapJob = true;
-        Run("", mapJob, new MapJob{&m_view, &m_meter, GetSafeHwnd()}, &m_meter, GetSafeHwnd());
+        Run(m_jobName.c_str(), mapJob, new MapJob{&m_view, &m_meter, GetSafeHwnd()}, &m_meter, GetSafeHwnd());
         return;
     }
     UpdateMenuItems();

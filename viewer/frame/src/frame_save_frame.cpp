@@ -61,8 +61,8 @@ void saveFrameJob(void* data, CMeterInfoBase*, HWND) {
     } catch (CException* e) {  // cancelled: the files written so far stay
         e->Delete();
     }
+    list->window->UnLockViewer();  // free before the frame leaves its progress layout
     if (list->notify) ::SendMessage(list->notify, kMsgProgressLayout, 0, 0);
-    list->window->UnLockViewer();
 }
 
 }  // namespace
@@ -122,6 +122,6 @@ void CFrameViewer::saveFrame(CViewRect* window, CWnd* parent, CMeterInfoBase* pr
     list->window = window;
     list->progress = progress;
     if (notify) notify->SendMessage(kMsgProgressLayout, SW_SHOW, 0);
-    Run("", saveFrameJob, list.release(), progress,
+    Run(notify ? notify->m_jobName.c_str() : "", saveFrameJob, list.release(), progress,
         notify ? notify->GetSafeHwnd() : (parent ? parent->GetSafeHwnd() : nullptr));
 }

@@ -2,6 +2,7 @@
 #include "FrameViewer.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 
 #include "FrameLayout.h"
@@ -14,6 +15,7 @@
 #include "GeometricTransformDlg.h"
 #include "LibAllMgr.h"
 #include "ShapeFrame.h"
+#include "ThreadList.h"
 #include "plat/files.h"
 #include "plat/process.h"
 #include "plat/ui/app.h"
@@ -72,6 +74,9 @@ CFrameViewer::CFrameViewer(bool applyLook) : m_applyLook(applyLook) {
     // The blank underlay for vector files lives in the temporary folder, never in whatever
     // folder the program was started from.
     m_placeholder = plat::TempFolder() + "/blank.rdp";
+    char name[48];
+    std::snprintf(name, sizeof name, "Viewer frame %p", static_cast<void*>(this));
+    m_jobName = name;
 }
 
 CFrameViewer::~CFrameViewer() {
@@ -152,6 +157,8 @@ BOOL CFrameViewer::DestroyWindow() {
 
 bool CFrameViewer::closeAllowed() {
     if (m_mapJob) return false;  // its worker reads the image window's view
+    // A worker of the frame ends by reporting to the frame's reporter, after its job.
+    if (GetThreadList()->GetIndex(m_jobName.c_str(), 1) >= 0) return false;
     return m_view.GetSafeHwnd() == nullptr || m_view.CanClose();
 }
 

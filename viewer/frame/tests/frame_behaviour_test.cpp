@@ -158,7 +158,7 @@ protected:
         release = true;
         if (frame && frame->GetSafeHwnd()) {
             waitFor([&] { return frame->GetViewRect()->GetNumPreparedLayer() == 0; });
-            frame->DestroyWindow();
+            waitFor([&] { return frame->DestroyWindow() != FALSE; });  // its workers end first
         }
         plat::ui::ProcessEvents(10);
         plat::ui::SetMessageBoxHook({});
@@ -589,7 +589,8 @@ TEST_F(FrameBehaviour, ShowMapWithoutAMapForTheAreaSaysSoAndLeavesTheProgressLay
     ASSERT_TRUE(waitFor([&] { return !(frame->GetState() & kStProgress); }));
     EXPECT_EQ(boxes, std::vector<std::string>{"No map for this area !"});
     EXPECT_FALSE(frame->GetViewRect()->IsShowMap());
-    EXPECT_TRUE(frame->DestroyWindow());
+    // The frame goes once its worker, which ends by reporting to the frame, has left.
+    EXPECT_TRUE(waitFor([&] { return frame->DestroyWindow() != FALSE; }));
     frame = nullptr;
 }
 
