@@ -1,6 +1,7 @@
 // The viewer manager over a real frame: pairs of a real elevation tile (N43E007.hgt scaled to
 // bytes) and its hillshade (GDAL's hillshade of the tile), both as internal raster files,
 // chosen in the image-type dialog and added as blend, swipe, stereo and anaglyph layers.
+#include "LoadFormats.h"
 #include "UiWait.h"
 #include <gtest/gtest.h>
 
@@ -36,17 +37,6 @@
 #include <gdal_utils.h>
 
 namespace {
-
-bool LoadModules() {
-    static const bool loaded = [] {
-        const std::string current = plat::CurrentFolder();
-        GetLibAllMgr()->LoadLibrarysFrom(DARUR_BIN_DIR);
-        plat::SetCurrentFolder(current);
-        GetFormatSupport()->Init();
-        return GetFormatSupport()->FSGetNumFormat() > 0;
-    }();
-    return loaded;
-}
 
 constexpr int kSize = 1201;
 
@@ -125,7 +115,7 @@ protected:
     void SetUp() override {
         if (!std::filesystem::exists(sample)) GTEST_SKIP() << "sample missing: " << sample;
         ASSERT_FALSE(tile.empty()) << "no elevation and hillshade files were made";
-        ASSERT_TRUE(LoadModules());
+        ASSERT_TRUE(LoadFormats());
         ASSERT_TRUE(plat::ui::EnsureApplication());
         plat::ui::SetMessageBoxHook([this](const plat::ui::MessageBoxRequest& r) {
             boxes.push_back(r.text ? r.text : "");
