@@ -3,6 +3,7 @@
 // only when added through the manager, deleting a line renumbers the rest against the frame's
 // views, the frame's own Close and a load that replaces the views empty the list, and closing
 // the frame takes the manager's window with it.
+#include "ByteRdp.h"
 #include "UiWait.h"
 #include <gtest/gtest.h>
 
@@ -33,20 +34,7 @@ constexpr UINT kManagerCommand = 2261, kCloseCommand = 1920;
 
 // A byte raster of the internal format: value (x * a + y * b) & 255.
 bool WriteRaster(const std::string& path, int w, int h, int a, int b) {
-    CFileLayer layer;
-    if (!layer.Create(path.c_str(), w, h, 1, 0, 7)) return false;
-    std::vector<BYTE> row(static_cast<size_t>(w));
-    for (int y = 0; y < h; ++y) {
-        for (int x = 0; x < w; ++x) row[static_cast<size_t>(x)] = static_cast<BYTE>((x * a + y * b) & 255);
-        layer.WriteRow(row.data(), 0, y, w, 1);
-    }
-    try {
-        layer.Close();
-    } catch (CException* e) {
-        e->Delete();
-        return false;
-    }
-    return true;
+    return WriteByteRdp(path, w, h, [a, b](int x, int y) { return static_cast<BYTE>((x * a + y * b) & 255); });
 }
 
 class Parent : public CWnd {

@@ -11,6 +11,7 @@
 #include <set>
 #include <vector>
 
+#include "ByteRdp.h"
 #include "LoadFormats.h"
 #include "UiWait.h"
 #include "BrightExDlg.h"
@@ -46,21 +47,7 @@ namespace {
 
 // A 1-byte raster of 8 x 8 squares, 60 and 180, with its statistics and previews.
 bool MakeChequer(const std::string& path) {
-    constexpr int w = 64, h = 48;
-    CFileLayer layer;
-    if (!layer.Create(path.c_str(), w, h, 1, 0, 7)) return false;
-    std::vector<BYTE> row(w);
-    for (int y = 0; y < h; ++y) {
-        for (int x = 0; x < w; ++x) row[x] = ((x / 8 + y / 8) % 2) ? 180 : 60;
-        layer.WriteRow(row.data(), 0, y, w, 1);
-    }
-    try {
-        layer.Close();
-    } catch (CException* e) {
-        e->Delete();
-        return false;
-    }
-    return true;
+    return WriteByteRdp(path, 64, 48, [](int x, int y) { return static_cast<BYTE>((x / 8 + y / 8) % 2 ? 180 : 60); });
 }
 
 class FrameTools : public ::testing::Test {

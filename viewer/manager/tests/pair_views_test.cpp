@@ -1,6 +1,7 @@
 // The viewer manager over a real frame: pairs of a real elevation tile (N43E007.hgt scaled to
 // bytes) and its hillshade (GDAL's hillshade of the tile), both as internal raster files,
 // chosen in the image-type dialog and added as blend, swipe, stereo and anaglyph layers.
+#include "ByteRdp.h"
 #include "LoadFormats.h"
 #include "UiWait.h"
 #include <gtest/gtest.h>
@@ -70,21 +71,9 @@ bool AsInternalRaster(const std::string& from, double top, const std::string& to
                                    GDT_Float64, 0, 0) == CE_None;
     GDALClose(d);
     if (!read) return false;
-    CFileLayer layer;
-    if (!layer.Create(to.c_str(), kSize, kSize, 1, 0, 7)) return false;
-    std::vector<BYTE> row(kSize);
-    for (int y = 0; y < kSize; ++y) {
-        for (int x = 0; x < kSize; ++x)
-            row[static_cast<size_t>(x)] = static_cast<BYTE>(std::clamp(px[static_cast<size_t>(y) * kSize + x] * 255 / top, 0.0, 255.0));
-        layer.WriteRow(row.data(), 0, y, kSize, 1);
-    }
-    try {
-        layer.Close();
-    } catch (CException* e) {
-        e->Delete();
-        return false;
-    }
-    return true;
+    return WriteByteRdp(to, kSize, kSize, [&](int x, int y) {
+        return static_cast<BYTE>(std::clamp(px[static_cast<size_t>(y) * kSize + x] * 255 / top, 0.0, 255.0));
+    });
 }
 
 // The frame's parent: counts the layers the frame reports ready.
