@@ -1,6 +1,7 @@
 // The viewer manager over a real frame: pairs of a real elevation tile (N43E007.hgt scaled to
 // bytes) and its hillshade (GDAL's hillshade of the tile), both as internal raster files,
 // chosen in the image-type dialog and added as blend, swipe, stereo and anaglyph layers.
+#include "LayerParent.h"
 #include "ByteRdp.h"
 #include "LoadFormats.h"
 #include "UiWait.h"
@@ -75,17 +76,6 @@ bool AsInternalRaster(const std::string& from, double top, const std::string& to
         return static_cast<BYTE>(std::clamp(px[static_cast<size_t>(y) * kSize + x] * 255 / top, 0.0, 255.0));
     });
 }
-
-// The frame's parent: counts the layers the frame reports ready.
-class Parent : public CWnd {
-public:
-    int ready = 0, failed = 0;
-    LRESULT WindowProc(UINT m, WPARAM w, LPARAM l) override {
-        if (m == kMsgLayerState && l == kLayerReady) ++ready;
-        if (m == kMsgLayerState && l == kLayerFailed) ++failed;
-        return CWnd::WindowProc(m, w, l);
-    }
-};
 
 class PairViews : public ::testing::Test {
 protected:
@@ -163,7 +153,7 @@ protected:
 
     static std::string sample, tile, shade;
     static std::unique_ptr<TempDir> dir;
-    Parent parent;
+    LayerParent parent;
     CFrameViewer* frame = nullptr;
     std::unique_ptr<CFrameManagerOwner> owner;
     std::unique_ptr<CViewerManagerDlg> manager;
