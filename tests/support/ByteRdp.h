@@ -8,7 +8,8 @@
 
 #include "FileLayer.h"
 
-inline bool WriteByteRdp(const std::string& path, int w, int h, const std::function<BYTE(int x, int y)>& pixel) {
+inline bool WriteByteRdp(const std::string& path, int w, int h,
+                         const std::function<BYTE(int x, int y)>& pixel) {
     CFileLayer layer;
     if (!layer.Create(path.c_str(), w, h, 1, 0, 7)) return false;
     std::vector<BYTE> row(static_cast<std::size_t>(w));

@@ -236,7 +236,8 @@ LRESULT CCoregGCPTool::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
             update();
             return 0;
         case WM_LOAD_TIE_FILE:
-            if (LoadNewFile(m_tieFile.GetString())) setTitle(m_tieFile, gcplist::FileNameOf(m_tieFile));
+            if (LoadNewFile(m_tieFile.GetString()))
+                setTitle(m_tieFile, gcplist::FileNameOf(m_tieFile));
             return 0;
         default:
             return CDialog::WindowProc(message, wParam, lParam);

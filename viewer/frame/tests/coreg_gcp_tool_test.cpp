@@ -452,7 +452,8 @@ TEST_F(CoregToolTest, CoregistrationRunsOnlyAfterAnAcceptedFit) {
 
 TEST_F(CoregToolTest, FailedMasterImageLeavesTheSlaveUnopenedAndTheToolOpen) {
     open(true, dir.File("missing.rdp"));
-    ASSERT_TRUE(WaitFor([this] { return tool->MasterViewer() == nullptr; })) << "the master frame stays";
+    ASSERT_TRUE(WaitFor([this] { return tool->MasterViewer() == nullptr; }))
+        << "the master frame stays";
     plat::ui::ProcessEvents(100);
     ASSERT_NE(tool->SlaveViewer(), nullptr);
     EXPECT_EQ(tool->SlaveViewer()->GetNumView(), 0);
@@ -523,7 +524,8 @@ TEST_F(CoregToolTest, DisabledButtonsIgnoreTheirCommands) {
 TEST_F(CoregToolTest, MessageLoadsTheTieFileGivenAtConstruction) {
     const std::string path = tieFile(pairsFile({{10, 20, 15, 25}, {30, 40, 35, 45}}), "given.gcp");
     open(false, "", path.c_str());
-    ASSERT_TRUE(WaitFor([this] { return tool->SlaveViewer() && tool->SlaveViewer()->GetNumView() == 1; }));
+    ASSERT_TRUE(
+        WaitFor([this] { return tool->SlaveViewer() && tool->SlaveViewer()->GetNumView() == 1; }));
     EXPECT_EQ(tool->GetNumGCP(), 0);
     tool->SendMessage(WM_LOAD_TIE_FILE, 0, 0);
     EXPECT_EQ(tool->GetNumGCP(), 2);

@@ -35,7 +35,8 @@ constexpr UINT kManagerCommand = 2261, kCloseCommand = 1920;
 
 // A byte raster of the internal format: value (x * a + y * b) & 255.
 bool WriteRaster(const std::string& path, int w, int h, int a, int b) {
-    return WriteByteRdp(path, w, h, [a, b](int x, int y) { return static_cast<BYTE>((x * a + y * b) & 255); });
+    return WriteByteRdp(path, w, h,
+                        [a, b](int x, int y) { return static_cast<BYTE>((x * a + y * b) & 255); });
 }
 
 class FrameManager : public ::testing::Test {

@@ -68,7 +68,8 @@ TEST(ModalGSPTool, OpensTheFrameAndGivesTheOwnerBackOnClose) {
     EXPECT_TRUE(WaitFor([&] { return toolWindow() == nullptr; }));
     EXPECT_TRUE(owner.IsWindowEnabled());
     // Closing the dialog closed the frame too.
-    EXPECT_TRUE(WaitFor([&] { return CWnd::FindWindow(nullptr, frameTitle.GetString()) == nullptr; }));
+    EXPECT_TRUE(
+        WaitFor([&] { return CWnd::FindWindow(nullptr, frameTitle.GetString()) == nullptr; }));
     parent.DestroyWindow();
     owner.DestroyWindow();
     plat::ui::SetMessageBoxHook({});

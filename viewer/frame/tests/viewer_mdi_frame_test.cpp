@@ -249,7 +249,8 @@ TEST_F(ViewerMDIFrameTest, LoadSubsetOpensTheFramesRegionInANewViewer) {
                 made.push_back(f);
     ASSERT_EQ(made.size(), 1u) << (boxes.empty() ? "" : boxes[0]);
     CViewRect* opened = made[0]->GetViewRect();
-    ASSERT_TRUE(WaitFor([&] { return opened->GetNumPreparedLayer() == 0 && opened->GetActiveView(); }));
+    ASSERT_TRUE(
+        WaitFor([&] { return opened->GetNumPreparedLayer() == 0 && opened->GetActiveView(); }));
     CViewVirtual* v = opened->GetActiveView();
     EXPECT_EQ(std::vector<int>({v->GetSubsetBegX(), v->GetSubsetBegY(), v->ImageWidth(), v->ImageHeight()}),
               std::vector<int>({10, 20, 20, 20}));
@@ -272,7 +273,8 @@ TEST_F(ViewerMDIFrameTest, SaveSubsetWritesTheFramesRectangleWithTheHostsProgres
     frame->SaveSubset();
     CFileDialog::SetTestHook({});
     EXPECT_EQ(prompts, 1) << "one source file";
-    ASSERT_TRUE(WaitFor([&] { return std::filesystem::exists(out) && frame->GetView()->IsViewerFree(); }));
+    ASSERT_TRUE(
+        WaitFor([&] { return std::filesystem::exists(out) && frame->GetView()->IsViewerFree(); }));
     // The polling above is told "Image locked !" while the worker writes; nothing else.
     std::erase_if(boxes, [](const std::string& b) { return b.rfind("Image locked", 0) == 0; });
     EXPECT_TRUE(boxes.empty()) << boxes[0];

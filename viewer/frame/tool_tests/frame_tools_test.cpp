@@ -47,7 +47,9 @@ namespace {
 
 // A 1-byte raster of 8 x 8 squares, 60 and 180, with its statistics and previews.
 bool MakeChequer(const std::string& path) {
-    return WriteByteRdp(path, 64, 48, [](int x, int y) { return static_cast<BYTE>((x / 8 + y / 8) % 2 ? 180 : 60); });
+    return WriteByteRdp(path, 64, 48, [](int x, int y) {
+        return static_cast<BYTE>((x / 8 + y / 8) % 2 ? 180 : 60);
+    });
 }
 
 class FrameTools : public ::testing::Test {

@@ -126,11 +126,18 @@ protected:
         plat::ui::SetMessageBoxHook({});
     }
     void Close(CFrameViewer* f) {
-        WaitFor([&] { return f->GetViewRect()->GetNumPreparedLayer() == 0 && f->GetViewRect()->IsViewerFree(); }, 10000);
+        WaitFor(
+            [&] {
+                return f->GetViewRect()->GetNumPreparedLayer() == 0 &&
+                       f->GetViewRect()->IsViewerFree();
+            },
+            10000);
         if (f->GetSafeHwnd()) f->DestroyWindow();
     }
     bool Prepared(CFrameViewer* f) {
-        return WaitFor([&] { return f->GetViewRect()->GetNumPreparedLayer() == 0 && !(f->GetState() & kStProgress); });
+        return WaitFor([&] {
+            return f->GetViewRect()->GetNumPreparedLayer() == 0 && !(f->GetState() & kStProgress);
+        });
     }
     // One band shown at step 4 from file column 100.
     void ShowOne() {

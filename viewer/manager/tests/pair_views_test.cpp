@@ -73,7 +73,8 @@ bool AsInternalRaster(const std::string& from, double top, const std::string& to
     GDALClose(d);
     if (!read) return false;
     return WriteByteRdp(to, kSize, kSize, [&](int x, int y) {
-        return static_cast<BYTE>(std::clamp(px[static_cast<size_t>(y) * kSize + x] * 255 / top, 0.0, 255.0));
+        return static_cast<BYTE>(
+            std::clamp(px[static_cast<size_t>(y) * kSize + x] * 255 / top, 0.0, 255.0));
     });
 }
 

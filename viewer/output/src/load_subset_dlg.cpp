@@ -111,7 +111,9 @@ BOOL CLoadSubsetDlg::OnInitDialog() {
     return TRUE;
 }
 
-int CLoadSubsetDlg::Field(int id) const { return subset_dlg::Field(*this, id); }
+int CLoadSubsetDlg::Field(int id) const {
+    return subset_dlg::Field(*this, id);
+}
 
 bool CLoadSubsetDlg::FrameShown() const { return m_window && m_window->IsShapeFrameVisible(); }
 
@@ -192,7 +194,8 @@ void CLoadSubsetDlg::ShowRegion(const subset::FileRegion& region, const subset::
                                 bool sampling) {
     const bool was = m_updating;
     m_updating = true;
-    const subset::Range* in[] = {&ranges.x, &ranges.y, &ranges.width, &ranges.height, &ranges.sampling};
+    const subset::Range* in[] = {&ranges.x, &ranges.y, &ranges.width, &ranges.height,
+                                 &ranges.sampling};
     subset_dlg::FieldRange r[5];
     for (int k = 0; k < 5; ++k) r[k] = {in[k]->low, in[k]->high};
     const int v[] = {region.x, region.y, region.width, region.height};
@@ -241,7 +244,8 @@ void CLoadSubsetDlg::RegionTyped(int id) {
     RECT r{};
     m_window->GetShapeFrameRect(&r);
     const int value = Field(id);
-    const int field = static_cast<int>(std::find(std::begin(kRegionEdits), std::end(kRegionEdits), id) - kRegionEdits);
+    const int field = static_cast<int>(
+        std::find(std::begin(kRegionEdits), std::end(kRegionEdits), id) - kRegionEdits);
     if (field == 4) return;
     RECT to = subset_dlg::FrameForField(field, value, r, m_step, m_x0, m_y0);
     if (to.left == r.left && to.top == r.top && to.right == r.right && to.bottom == r.bottom) return;

@@ -155,9 +155,13 @@ BOOL CSaveSubsetDlg::OnInitDialog() {
     return TRUE;
 }
 
-int CSaveSubsetDlg::Field(int id) const { return subset_dlg::Field(*this, id); }
+int CSaveSubsetDlg::Field(int id) const {
+    return subset_dlg::Field(*this, id);
+}
 
-void CSaveSubsetDlg::SetField(int id, int value) { subset_dlg::SetField(*this, id, value); }
+void CSaveSubsetDlg::SetField(int id, int value) {
+    subset_dlg::SetField(*this, id, value);
+}
 
 bool CSaveSubsetDlg::FrameShown() const { return m_window && m_window->IsShapeFrameVisible(); }
 bool CSaveSubsetDlg::Ticked() const { return IsDlgButtonChecked(IDC_SUBSET) == BST_CHECKED; }
@@ -254,9 +258,11 @@ void CSaveSubsetDlg::RegionTyped(int id) {
     RECT r{};
     m_window->GetShapeFrameRect(&r);
     const int value = Field(id);
-    const int field = static_cast<int>(std::find(std::begin(kRegionEdits), std::end(kRegionEdits), id) - kRegionEdits);
+    const int field = static_cast<int>(
+        std::find(std::begin(kRegionEdits), std::end(kRegionEdits), id) - kRegionEdits);
     if (field == 4) return;
-    RECT to = subset_dlg::FrameForField(field, value, r, m_display.step, m_display.ox, m_display.oy);
+    RECT to =
+        subset_dlg::FrameForField(field, value, r, m_display.step, m_display.ox, m_display.oy);
     if (to.left == r.left && to.top == r.top && to.right == r.right && to.bottom == r.bottom) return;
     m_frameMoved = true;
     m_window->SetShapeFrameRect(&to);

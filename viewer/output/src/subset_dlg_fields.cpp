@@ -19,7 +19,9 @@ std::string Text(int id) {
     return s;
 }
 
-std::string Marked(bool chosen, const std::string& name) { return (chosen ? kChosenMark : kUnchosenMark) + name; }
+std::string Marked(bool chosen, const std::string& name) {
+    return (chosen ? kChosenMark : kUnchosenMark) + name;
+}
 
 Spins CreateRegionSpins(CWnd& dlg, int first, const int (&buddies)[5]) {
     const DWORD style =
@@ -67,9 +69,14 @@ RECT FrameForField(int field, int value, const RECT& frame, int step, int x0, in
             to.top = (value - y0) / step;
             to.bottom = to.top + (frame.bottom - frame.top);
             break;
-        case 2: to.right = frame.left + value / step - 1; break;
-        case 3: to.bottom = frame.top + value / step - 1; break;
-        default: break;
+        case 2:
+            to.right = frame.left + value / step - 1;
+            break;
+        case 3:
+            to.bottom = frame.top + value / step - 1;
+            break;
+        default:
+            break;
     }
     return to;
 }

@@ -23,7 +23,8 @@ CString FileNameOf(const CString& path);
 
 // The list in the place of the dialog's placeholder control, which goes (at `fallback` when
 // there is none), with `columns` columns.
-void CreateListInPlace(CDialog& dlg, CListFrame& list, int placeholder, int id, const RECT& fallback, int columns);
+void CreateListInPlace(CDialog& dlg, CListFrame& list, int placeholder, int id,
+                       const RECT& fallback, int columns);
 
 CShapePoint* NewShape(CDialog* owner, CGCPViewerLink* viewer, const GCPData& p);
 // Destroys every shape and forgets them.

@@ -26,7 +26,8 @@ CString FileNameOf(const CString& path) {
     return CString(cut == std::string::npos ? p.c_str() : p.c_str() + cut + 1);
 }
 
-void CreateListInPlace(CDialog& dlg, CListFrame& list, int placeholder, int id, const RECT& fallback, int columns) {
+void CreateListInPlace(CDialog& dlg, CListFrame& list, int placeholder, int id,
+                       const RECT& fallback, int columns) {
     RECT r = fallback;
     if (CWnd* p = dlg.GetDlgItem(placeholder)) {
         p->GetWindowRect(&r);
