@@ -6,6 +6,7 @@
 #include "FormatSupport.h"
 #include "FrameMessages.h"
 #include "FrameViewer.h"
+#include "GCPPointList.h"
 #include "ResourceStrings.h"
 #include "ShapeManager.h"
 #include "ShapePoint.h"
@@ -112,14 +113,7 @@ CreateViewStruct viewOptions() {
 
 BOOL CCoregGCPTool::OnInitDialog() {
     CDialog::OnInitDialog();
-    RECT r{8, 4, 392, 108};
-    if (CWnd* p = GetDlgItem(IDC_LIST)) {
-        p->GetWindowRect(&r);
-        ScreenToClient(&r);
-        p->DestroyWindow();
-    }
-    m_list.Create(WS_CHILD | WS_VISIBLE | WS_BORDER, r, this, IDC_LIST);
-    m_list.InitList(this, 11, 0, 1);
+    gcplist::CreateListInPlace(*this, m_list, IDC_LIST, IDC_LIST, RECT{8, 4, 392, 108}, 11);
     const struct {
         int id;
         int width;
@@ -242,11 +236,8 @@ LRESULT CCoregGCPTool::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
             update();
             return 0;
         case WM_LOAD_TIE_FILE:
-            if (LoadNewFile(m_tieFile.GetString())) {
-                const std::string p = m_tieFile.str();
-                const size_t cut = p.find_last_of("/\\");
-                setTitle(m_tieFile, CString(cut == std::string::npos ? p.c_str() : p.c_str() + cut + 1));
-            }
+            if (LoadNewFile(m_tieFile.GetString()))
+                setTitle(m_tieFile, gcplist::FileNameOf(m_tieFile));
             return 0;
         default:
             return CDialog::WindowProc(message, wParam, lParam);

@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "UiWait.h"
 #include "CoregGCPTool.h"
 #include "CoregJob.h"
 #include "DialogLayout.h"
@@ -41,15 +42,6 @@
 namespace {
 
 using namespace coregtool;
-
-bool waitFor(const std::function<bool()>& done, int seconds = 10) {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
-    while (!done()) {
-        if (std::chrono::steady_clock::now() > end) return false;
-        plat::ui::ProcessEvents(10);
-    }
-    return true;
-}
 
 bool settled(CFrameViewer* f) {
     return f->GetViewRect()->GetNumPreparedLayer() == 0 && !(f->GetState() & kStProgress);
@@ -131,7 +123,7 @@ protected:
     void TearDown() override {
         if (tool && tool->GetSafeHwnd()) {
             for (CFrameViewer* f : {tool->MasterViewer(), tool->SlaveViewer()})
-                if (f) waitFor([f] { return settled(f); });
+                if (f) WaitFor([f] { return settled(f); }, 10000);
             tool->SendMessage(WM_COMMAND, IDCANCEL, 0);
         }
         plat::ui::ProcessEvents(20);
@@ -152,7 +144,7 @@ protected:
     }
     void openReady(bool withResult = true) {
         open(withResult);
-        ASSERT_TRUE(waitFor([this] {
+        ASSERT_TRUE(WaitFor([this] {
             CFrameViewer *m = tool->MasterViewer(), *s = tool->SlaveViewer();
             return m && s && m->GetNumView() == 1 && s->GetNumView() == 1 && settled(m) && settled(s);
         })) << (boxes.empty() ? "" : boxes[0]);
@@ -436,7 +428,7 @@ TEST_F(CoregToolTest, CoregistrationRunsOnlyAfterAnAcceptedFit) {
             EXPECT_EQ(cell(8, 0).find_first_not_of(' '), std::string::npos);
             continue;
         }
-        ASSERT_TRUE(waitFor([&] { return owner.done > 0; })) << (boxes.empty() ? "" : boxes[0]);
+        ASSERT_TRUE(WaitFor([&] { return owner.done > 0; })) << (boxes.empty() ? "" : boxes[0]);
         EXPECT_EQ(owner.fitted, 1);
         EXPECT_EQ(owner.done, 1);
         EXPECT_TRUE(boxes.empty());
@@ -460,7 +452,8 @@ TEST_F(CoregToolTest, CoregistrationRunsOnlyAfterAnAcceptedFit) {
 
 TEST_F(CoregToolTest, FailedMasterImageLeavesTheSlaveUnopenedAndTheToolOpen) {
     open(true, dir.File("missing.rdp"));
-    ASSERT_TRUE(waitFor([this] { return tool->MasterViewer() == nullptr; })) << "the master frame stays";
+    ASSERT_TRUE(WaitFor([this] { return tool->MasterViewer() == nullptr; }))
+        << "the master frame stays";
     plat::ui::ProcessEvents(100);
     ASSERT_NE(tool->SlaveViewer(), nullptr);
     EXPECT_EQ(tool->SlaveViewer()->GetNumView(), 0);
@@ -477,7 +470,7 @@ TEST_F(CoregToolTest, ClosingTheMasterFrameClosesTheSlaveFrameAndTheTool) {
     click(IDC_ADD_SLAVE);
     const HWND slaveWnd = tool->SlaveViewer()->GetSafeHwnd();
     tool->MasterViewer()->DestroyWindow();
-    ASSERT_TRUE(waitFor([&] { return !::IsWindow(slaveWnd); }));
+    ASSERT_TRUE(WaitFor([&] { return !::IsWindow(slaveWnd); }));
     EXPECT_EQ(tool->MasterViewer(), nullptr);
     EXPECT_EQ(tool->SlaveViewer(), nullptr);
     EXPECT_EQ(tool->GetNumGCP(), 0);
@@ -494,7 +487,7 @@ TEST_F(CoregToolTest, ShapesDroppedByAnImageWindowCloseTheTool) {
     const HWND m = tool->MasterViewer()->GetSafeHwnd(), s = tool->SlaveViewer()->GetSafeHwnd();
     tool->SlaveViewer()->CloseView(0);
     ASSERT_EQ(shapes(tool->SlaveViewer()), 0);
-    ASSERT_TRUE(waitFor([&] { return !::IsWindow(m) && !::IsWindow(s); }));
+    ASSERT_TRUE(WaitFor([&] { return !::IsWindow(m) && !::IsWindow(s); }));
     EXPECT_EQ(tool->GetNumGCP(), 0);
     EXPECT_FALSE(tool->IsWindowVisible());
 }
@@ -531,7 +524,8 @@ TEST_F(CoregToolTest, DisabledButtonsIgnoreTheirCommands) {
 TEST_F(CoregToolTest, MessageLoadsTheTieFileGivenAtConstruction) {
     const std::string path = tieFile(pairsFile({{10, 20, 15, 25}, {30, 40, 35, 45}}), "given.gcp");
     open(false, "", path.c_str());
-    ASSERT_TRUE(waitFor([this] { return tool->SlaveViewer() && tool->SlaveViewer()->GetNumView() == 1; }));
+    ASSERT_TRUE(
+        WaitFor([this] { return tool->SlaveViewer() && tool->SlaveViewer()->GetNumView() == 1; }));
     EXPECT_EQ(tool->GetNumGCP(), 0);
     tool->SendMessage(WM_LOAD_TIE_FILE, 0, 0);
     EXPECT_EQ(tool->GetNumGCP(), 2);
@@ -623,7 +617,7 @@ TEST_F(CoregToolTest, F1OnTheAddMasterButtonOpensTheHelpFile) {
     plat::ui::ProcessEvents(200);
     EXPECT_TRUE(opened.empty());
     press(IDC_ADD);
-    EXPECT_TRUE(waitFor([&] { return !opened.empty(); }));
+    EXPECT_TRUE(WaitFor([&] { return !opened.empty(); }));
     ASSERT_EQ(opened.size(), 1u);
     EXPECT_EQ(opened[0], help);
     EXPECT_EQ(tool->GetSafeHwnd() != nullptr, true);
@@ -647,7 +641,7 @@ TEST_P(CoregToolLayout, TextsFitTheirControls) {
     openReady();
     ASSERT_EQ(tool->LoadNewFile(tieFile(pairsFile(goodPairs())).c_str()), 1);
     click(IDC_COREG);
-    waitFor([&] { return owner.done > 0; });
+    WaitFor([&] { return owner.done > 0; }, 10000);
     EXPECT_EQ(dialog_layout::CheckAndShoot(*tool, std::string("coreg_tool_") + GetParam()), "");
     // The two images with their points, for a person to look at.
     dialog_layout::Shot(*tool->MasterViewer(), std::string("coreg_master_") + GetParam());
@@ -712,13 +706,13 @@ TEST(ModalCoregTool, OpensTheToolAndGivesTheOwnerBackOnClose) {
     tool->GetWindowRect(&r);
     EXPECT_EQ(r.left, 0);
     EXPECT_EQ(r.bottom, GetSystemMetrics(SM_CYSCREEN));
-    ASSERT_TRUE(waitFor([tool] {
+    ASSERT_TRUE(WaitFor([tool] {
         return tool->SlaveViewer() && tool->SlaveViewer()->GetNumView() == 1 && settled(tool->SlaveViewer());
     }));
     const HWND toolWnd = tool->GetSafeHwnd(), masterWnd = tool->MasterViewer()->GetSafeHwnd();
     EXPECT_FALSE(owner.IsWindowEnabled());
     dynamic_cast<CButton*>(tool->GetDlgItem(IDCANCEL))->Click();
-    EXPECT_TRUE(waitFor([&] { return !::IsWindow(toolWnd); }));
+    EXPECT_TRUE(WaitFor([&] { return !::IsWindow(toolWnd); }));
     EXPECT_FALSE(::IsWindow(masterWnd));
     EXPECT_TRUE(owner.IsWindowEnabled());
     parent.DestroyWindow();
@@ -752,14 +746,14 @@ TEST(ModalCoregTool, ClosingTheMasterFrameDeletesTheTool) {
     ModalCoregTool(&parent, m.c_str(), s.c_str(), "", "", nullptr, &rectif, nullptr, nullptr, nullptr, nullptr);
     auto* tool = dynamic_cast<CCoregGCPTool*>(CWnd::FindWindow(nullptr, "Tie Points"));
     ASSERT_NE(tool, nullptr);
-    ASSERT_TRUE(waitFor([tool] {
+    ASSERT_TRUE(WaitFor([tool] {
         return tool->SlaveViewer() && tool->SlaveViewer()->GetNumView() == 1 && settled(tool->SlaveViewer());
     }));
     dynamic_cast<CButton*>(tool->GetDlgItem(IDC_ADD))->Click();
     dynamic_cast<CButton*>(tool->GetDlgItem(IDC_ADD_SLAVE))->Click();
     const HWND toolWnd = tool->GetSafeHwnd(), slaveWnd = tool->SlaveViewer()->GetSafeHwnd();
     tool->MasterViewer()->DestroyWindow();
-    EXPECT_TRUE(waitFor([&] { return !::IsWindow(toolWnd) && !::IsWindow(slaveWnd); }));
+    EXPECT_TRUE(WaitFor([&] { return !::IsWindow(toolWnd) && !::IsWindow(slaveWnd); }));
     EXPECT_TRUE(owner.IsWindowEnabled());
     plat::ui::ProcessEvents(50);
     parent.DestroyWindow();

@@ -17,6 +17,8 @@
 #include <string>
 #include <vector>
 
+#include "LoadFormats.h"
+#include "UiWait.h"
 #include "CommandStates.h"
 #include "DialogLayout.h"
 #include "FormatSupport.h"
@@ -42,26 +44,6 @@
 #endif
 
 namespace {
-
-bool waitFor(const std::function<bool()>& done, int ms = 10000) {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
-    while (!done()) {
-        if (std::chrono::steady_clock::now() > end) return false;
-        plat::ui::ProcessEvents(10);
-    }
-    return true;
-}
-
-bool LoadFormats() {
-    static const bool loaded = [] {
-        const std::string current = plat::CurrentFolder();
-        GetLibAllMgr()->LoadLibrarysFrom(DARUR_BIN_DIR);
-        plat::SetCurrentFolder(current);
-        GetFormatSupport()->Init();
-        return GetFormatSupport()->FSGetNumFormat() > 0;
-    }();
-    return loaded;
-}
 
 // Answers the next modal window that comes up: its title is kept, then it is cancelled.
 struct ModalWatch {
@@ -106,7 +88,7 @@ protected:
         p.path = rdp.c_str();
         frame = ViewerCreate(&p, 1);
         ASSERT_NE(frame, nullptr);
-        ASSERT_TRUE(waitFor([&] {
+        ASSERT_TRUE(WaitFor([&] {
             return frame->GetViewRect()->GetNumPreparedLayer() == 0 &&
                    !(frame->GetState() & kStProgress);
         }));
@@ -232,7 +214,7 @@ TEST_F(FrameOutputTools, CommandPrintOpensThePrintWindowOnlyWhenTheViewerIsFree)
         while (phase != 2) std::this_thread::sleep_for(std::chrono::milliseconds(5));
         frame->GetViewRect()->UnLockViewer();
     });
-    ASSERT_TRUE(waitFor([&] { return phase == 1; }));
+    ASSERT_TRUE(WaitFor([&] { return phase == 1; }));
     {
         ModalWatch watch;
         frame->OnCommand(2264, 0);

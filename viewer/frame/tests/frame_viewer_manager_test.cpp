@@ -3,6 +3,8 @@
 // only when added through the manager, deleting a line renumbers the rest against the frame's
 // views, the frame's own Close and a load that replaces the views empty the list, and closing
 // the frame takes the manager's window with it.
+#include "LayerParent.h"
+#include "ByteRdp.h"
 #include "UiWait.h"
 #include <gtest/gtest.h>
 
@@ -33,31 +35,9 @@ constexpr UINT kManagerCommand = 2261, kCloseCommand = 1920;
 
 // A byte raster of the internal format: value (x * a + y * b) & 255.
 bool WriteRaster(const std::string& path, int w, int h, int a, int b) {
-    CFileLayer layer;
-    if (!layer.Create(path.c_str(), w, h, 1, 0, 7)) return false;
-    std::vector<BYTE> row(static_cast<size_t>(w));
-    for (int y = 0; y < h; ++y) {
-        for (int x = 0; x < w; ++x) row[static_cast<size_t>(x)] = static_cast<BYTE>((x * a + y * b) & 255);
-        layer.WriteRow(row.data(), 0, y, w, 1);
-    }
-    try {
-        layer.Close();
-    } catch (CException* e) {
-        e->Delete();
-        return false;
-    }
-    return true;
+    return WriteByteRdp(path, w, h,
+                        [a, b](int x, int y) { return static_cast<BYTE>((x * a + y * b) & 255); });
 }
-
-class Parent : public CWnd {
-public:
-    int ready = 0, failed = 0;
-    LRESULT WindowProc(UINT m, WPARAM w, LPARAM l) override {
-        if (m == kMsgLayerState && l == kLayerReady) ++ready;
-        if (m == kMsgLayerState && l == kLayerFailed) ++failed;
-        return CWnd::WindowProc(m, w, l);
-    }
-};
 
 class FrameManager : public ::testing::Test {
 protected:
@@ -155,7 +135,7 @@ protected:
 
     TempDir dir;
     std::vector<std::string> files;
-    Parent parent;
+    LayerParent parent;
     CFrameViewer* frame = nullptr;
     std::vector<std::string> boxes;
 };

@@ -16,6 +16,8 @@
 #include <set>
 #include <thread>
 
+#include "LoadFormats.h"
+#include "UiWait.h"
 #include "DialogLayout.h"
 #include "FileLayer.h"
 #include "FrameMessages.h"
@@ -41,15 +43,6 @@
 #endif
 
 namespace {
-
-bool waitFor(const std::function<bool()>& done, int ms = 10000) {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
-    while (!done()) {
-        if (std::chrono::steady_clock::now() > end) return false;
-        plat::ui::ProcessEvents(10);
-    }
-    return true;
-}
 
 // A parent window that keeps the 1524 reports it gets.
 class Parent : public CWnd {
@@ -100,21 +93,10 @@ bool MakeBlockRdp(const std::string& rowFile, const std::string& out) {
 
 // Every module of the build's module folder in the format registry, once: format 0 is then
 // the internal raster format, as in the program.
-bool LoadModules() {
-    static const bool loaded = [] {
-        const std::string current = plat::CurrentFolder();
-        GetLibAllMgr()->LoadLibrarysFrom(DARUR_BIN_DIR);
-        plat::SetCurrentFolder(current);
-        GetFormatSupport()->Init();
-        return GetFormatSupport()->FSGetNumFormat() > 0;
-    }();
-    return loaded;
-}
-
 // Before any test: the format registry is built once per process.
 class ModulesEnvironment : public ::testing::Environment {
 public:
-    void SetUp() override { LoadModules(); }
+    void SetUp() override { LoadFormats(); }
 };
 ::testing::Environment* const g_modules =
     ::testing::AddGlobalTestEnvironment(new ModulesEnvironment);
@@ -122,7 +104,7 @@ public:
 class FrameOnFile : public ::testing::TestWithParam<bool> {
 protected:
     void SetUp() override {
-        ASSERT_TRUE(LoadModules());
+        ASSERT_TRUE(LoadFormats());
         ASSERT_TRUE(plat::ui::EnsureApplication());
         plat::ui::SetMessageBoxHook([this](const plat::ui::MessageBoxRequest& r) {
             boxes.push_back(r.text ? r.text : "");
@@ -146,7 +128,7 @@ protected:
         p.path = path.c_str();
         frame = ViewerCreate(&p, 1);
         if (!frame) return false;
-        return waitFor([&] {
+        return WaitFor([&] {
             return frame->GetViewRect()->GetNumPreparedLayer() == 0 &&
                    !(frame->GetState() & kStProgress);
         });
@@ -185,7 +167,7 @@ TEST_P(FrameOnFile, OpensPaintsAndReportsTheLayer) {
     EXPECT_TRUE(frame->IsCommandChecked(1900));
     // The window painted the image: the back buffer holds more than one grey.
     view->UpdateWindow();
-    waitFor([&] { return view->IsRasterDataReady() != 0; }, 3000);
+    WaitFor([&] { return view->IsRasterDataReady() != 0; }, 3000);
     const unsigned char* bits = view->GetBitmapData();
     ASSERT_NE(bits, nullptr);
     std::set<int> greys;
@@ -309,7 +291,7 @@ TEST_P(FrameOnFile, ThreeFilesMakeATrueColourLayerAndARecentEntry) {
     ASSERT_NE(frame, nullptr);
     const std::string entry = MakeRgbEntry(planes[0], planes[1], planes[2]);
     frame->OpenRGBFile(entry);
-    ASSERT_TRUE(waitFor([&] {
+    ASSERT_TRUE(WaitFor([&] {
         return frame->GetNumView() == 1 && frame->GetViewRect()->GetNumPreparedLayer() == 0 &&
                !(frame->GetState() & kStProgress);
     }));

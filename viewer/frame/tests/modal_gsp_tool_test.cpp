@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "UiWait.h"
 #include "FileLayer.h"
 #include "FrameViewer.h"
 #include "GeoTiffPlugClass.h"
@@ -23,15 +24,6 @@
 #include "plat/ui/msgbox.h"
 
 namespace {
-
-bool waitFor(const std::function<bool()>& done) {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (!done()) {
-        if (std::chrono::steady_clock::now() > end) return false;
-        plat::ui::ProcessEvents(10);
-    }
-    return true;
-}
 
 QWidget* toolWindow() {
     for (QWidget* w : QApplication::topLevelWidgets())
@@ -57,7 +49,7 @@ TEST(ModalGSPTool, OpensTheFrameAndGivesTheOwnerBackOnClose) {
     CFrameViewer* frame = nullptr;
     EXPECT_EQ(ModalGSPTool(&parent, &channels, &frame, &rectif), 0);
     ASSERT_NE(frame, nullptr);
-    ASSERT_TRUE(waitFor([&] {
+    ASSERT_TRUE(WaitFor([&] {
         return frame->GetViewRect()->GetNumPreparedLayer() == 0 && !(frame->GetState() & kStProgress);
     }));
     EXPECT_EQ(frame->GetNumView(), 1);
@@ -73,10 +65,11 @@ TEST(ModalGSPTool, OpensTheFrameAndGivesTheOwnerBackOnClose) {
         if (b->text() == "Close") close = b;
     ASSERT_NE(close, nullptr);
     close->click();
-    EXPECT_TRUE(waitFor([&] { return toolWindow() == nullptr; }));
+    EXPECT_TRUE(WaitFor([&] { return toolWindow() == nullptr; }));
     EXPECT_TRUE(owner.IsWindowEnabled());
     // Closing the dialog closed the frame too.
-    EXPECT_TRUE(waitFor([&] { return CWnd::FindWindow(nullptr, frameTitle.GetString()) == nullptr; }));
+    EXPECT_TRUE(
+        WaitFor([&] { return CWnd::FindWindow(nullptr, frameTitle.GetString()) == nullptr; }));
     parent.DestroyWindow();
     owner.DestroyWindow();
     plat::ui::SetMessageBoxHook({});
@@ -103,7 +96,7 @@ TEST(ModalGSPTool, ClosingTheFrameTakesTheDialogAndGivesTheOwnerBack) {
         if (b->text() == "Add") b->click();  // a point shape in the frame's image window
     EXPECT_FALSE(owner.IsWindowEnabled());
     frame->DestroyWindow();
-    EXPECT_TRUE(waitFor([&] { return toolWindow() == nullptr; }));
+    EXPECT_TRUE(WaitFor([&] { return toolWindow() == nullptr; }));
     EXPECT_TRUE(owner.IsWindowEnabled());
     parent.DestroyWindow();
     owner.DestroyWindow();
@@ -137,7 +130,7 @@ TEST(ModalGSPTool, FitsTheImageIntoTheFrameWhenReady) {
     CFrameViewer* frame = nullptr;
     ModalGSPTool(&parent, &channels, &frame, &rectif);
     ASSERT_NE(frame, nullptr);
-    ASSERT_TRUE(waitFor([&] {
+    ASSERT_TRUE(WaitFor([&] {
         return frame->GetNumView() == 1 && frame->GetViewRect()->GetNumPreparedLayer() == 0 &&
                !(frame->GetState() & kStProgress);
     }));
@@ -147,7 +140,7 @@ TEST(ModalGSPTool, FitsTheImageIntoTheFrameWhenReady) {
     ASSERT_NE(tool, nullptr);
     for (QAbstractButton* b : tool->findChildren<QAbstractButton*>())
         if (b->text() == "Close") b->click();
-    EXPECT_TRUE(waitFor([&] { return toolWindow() == nullptr; }));
+    EXPECT_TRUE(WaitFor([&] { return toolWindow() == nullptr; }));
     EXPECT_TRUE(owner.IsWindowEnabled());
     parent.DestroyWindow();
     owner.DestroyWindow();

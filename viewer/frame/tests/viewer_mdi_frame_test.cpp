@@ -13,6 +13,8 @@
 #include <QApplication>
 #include <QWidget>
 
+#include "LoadFormats.h"
+#include "UiWait.h"
 #include "AOIManagerDlg.h"
 #include "FrameViewer.h"
 #include "ViewerEntry.h"
@@ -34,26 +36,6 @@
 #include "plat/ui/msgbox.h"
 
 namespace {
-
-bool waitFor(const std::function<bool()>& done, int ms = 10000) {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
-    while (!done()) {
-        if (std::chrono::steady_clock::now() > end) return false;
-        plat::ui::ProcessEvents(10);
-    }
-    return true;
-}
-
-bool LoadFormats() {
-    static const bool loaded = [] {
-        const std::string current = plat::CurrentFolder();
-        GetLibAllMgr()->LoadLibrarysFrom(DARUR_BIN_DIR);
-        plat::SetCurrentFolder(current);
-        GetFormatSupport()->Init();
-        return GetFormatSupport()->FSGetNumFormat() > 0;
-    }();
-    return loaded;
-}
 
 struct Host : IViewerMDIMainFrame {
     std::vector<bool> loads;
@@ -108,7 +90,7 @@ protected:
         o.iStretchMode = 2;
         o.dK = 2.0;
         if (frame->LoadLayer(rdp.c_str(), &o) < 0) return false;
-        return waitFor([&] { return !callbacks.loads.empty(); });
+        return WaitFor([&] { return !callbacks.loads.empty(); });
     }
     TempDir dir;
     std::string rdp;
@@ -267,7 +249,8 @@ TEST_F(ViewerMDIFrameTest, LoadSubsetOpensTheFramesRegionInANewViewer) {
                 made.push_back(f);
     ASSERT_EQ(made.size(), 1u) << (boxes.empty() ? "" : boxes[0]);
     CViewRect* opened = made[0]->GetViewRect();
-    ASSERT_TRUE(waitFor([&] { return opened->GetNumPreparedLayer() == 0 && opened->GetActiveView(); }));
+    ASSERT_TRUE(
+        WaitFor([&] { return opened->GetNumPreparedLayer() == 0 && opened->GetActiveView(); }));
     CViewVirtual* v = opened->GetActiveView();
     EXPECT_EQ(std::vector<int>({v->GetSubsetBegX(), v->GetSubsetBegY(), v->ImageWidth(), v->ImageHeight()}),
               std::vector<int>({10, 20, 20, 20}));
@@ -290,7 +273,8 @@ TEST_F(ViewerMDIFrameTest, SaveSubsetWritesTheFramesRectangleWithTheHostsProgres
     frame->SaveSubset();
     CFileDialog::SetTestHook({});
     EXPECT_EQ(prompts, 1) << "one source file";
-    ASSERT_TRUE(waitFor([&] { return std::filesystem::exists(out) && frame->GetView()->IsViewerFree(); }));
+    ASSERT_TRUE(
+        WaitFor([&] { return std::filesystem::exists(out) && frame->GetView()->IsViewerFree(); }));
     // The polling above is told "Image locked !" while the worker writes; nothing else.
     std::erase_if(boxes, [](const std::string& b) { return b.rfind("Image locked", 0) == 0; });
     EXPECT_TRUE(boxes.empty()) << boxes[0];

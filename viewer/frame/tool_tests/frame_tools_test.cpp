@@ -11,6 +11,9 @@
 #include <set>
 #include <vector>
 
+#include "ByteRdp.h"
+#include "LoadFormats.h"
+#include "UiWait.h"
 #include "BrightExDlg.h"
 #include "CommandStates.h"
 #include "DialogLayout.h"
@@ -42,49 +45,17 @@
 
 namespace {
 
-bool waitFor(const std::function<bool()>& done, int ms = 10000) {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
-    while (!done()) {
-        if (std::chrono::steady_clock::now() > end) return false;
-        plat::ui::ProcessEvents(10);
-    }
-    return true;
-}
-
-bool LoadModules() {
-    static const bool loaded = [] {
-        const std::string current = plat::CurrentFolder();
-        GetLibAllMgr()->LoadLibrarysFrom(DARUR_BIN_DIR);
-        plat::SetCurrentFolder(current);
-        GetFormatSupport()->Init();
-        return GetFormatSupport()->FSGetNumFormat() > 0;
-    }();
-    return loaded;
-}
-
 // A 1-byte raster of 8 x 8 squares, 60 and 180, with its statistics and previews.
 bool MakeChequer(const std::string& path) {
-    constexpr int w = 64, h = 48;
-    CFileLayer layer;
-    if (!layer.Create(path.c_str(), w, h, 1, 0, 7)) return false;
-    std::vector<BYTE> row(w);
-    for (int y = 0; y < h; ++y) {
-        for (int x = 0; x < w; ++x) row[x] = ((x / 8 + y / 8) % 2) ? 180 : 60;
-        layer.WriteRow(row.data(), 0, y, w, 1);
-    }
-    try {
-        layer.Close();
-    } catch (CException* e) {
-        e->Delete();
-        return false;
-    }
-    return true;
+    return WriteByteRdp(path, 64, 48, [](int x, int y) {
+        return static_cast<BYTE>((x / 8 + y / 8) % 2 ? 180 : 60);
+    });
 }
 
 class FrameTools : public ::testing::Test {
 protected:
     void SetUp() override {
-        ASSERT_TRUE(LoadModules());
+        ASSERT_TRUE(LoadFormats());
         ASSERT_TRUE(plat::ui::EnsureApplication());
         plat::ui::SetMessageBoxHook([this](const plat::ui::MessageBoxRequest& r) {
             boxes.push_back(r.text ? r.text : "");
@@ -96,7 +67,7 @@ protected:
         frame = new CFrameViewer(true);
         ASSERT_EQ(frame->Create(nullptr, 1, 0, 2.0, 2, "", nullptr), 1);
         frame->LoadLayer(path.c_str(), 0, 2.0, 2, 1);
-        ASSERT_TRUE(waitFor([&] {
+        ASSERT_TRUE(WaitFor([&] {
             return frame->GetViewRect()->GetNumPreparedLayer() == 0 &&
                    !(frame->GetState() & kStProgress);
         }));
@@ -113,7 +84,7 @@ protected:
     std::vector<int> Drawn() {
         CViewRect* view = frame->GetViewRect();
         frame->RedrawView();
-        waitFor([&] { return view->IsRasterDataReady() != 0; }, 3000);
+        WaitFor([&] { return view->IsRasterDataReady() != 0; }, 3000);
         const unsigned char* bits = view->GetBitmapData();
         if (!bits) return {};
         std::vector<int> out;
@@ -126,7 +97,7 @@ protected:
     std::vector<int> DrawnColours() {
         CViewRect* view = frame->GetViewRect();
         frame->RedrawView();
-        waitFor([&] { return view->IsRasterDataReady() != 0; }, 3000);
+        WaitFor([&] { return view->IsRasterDataReady() != 0; }, 3000);
         const unsigned char* bits = view->GetBitmapData();
         if (!bits) return {};
         std::vector<int> out;
@@ -329,7 +300,7 @@ protected:
         });
     }
     bool SavedAndDone(const std::string& path) {
-        return waitFor([&] {
+        return WaitFor([&] {
             return std::filesystem::exists(path) && !(frame->GetState() & kStProgress) &&
                    frame->GetViewRect()->IsViewerFree();
         });
@@ -411,7 +382,7 @@ TEST_F(FrameLoading, OneRasterInMemoryBecomesTheLayer) {
                                        nullptr, nullptr, nullptr, nullptr, 0, 255, 0, nullptr,
                                        nullptr, 1);
     ASSERT_GE(index, 0);
-    ASSERT_TRUE(waitFor([&] { return frame->GetViewRect()->GetNumPreparedLayer() == 0; }));
+    ASSERT_TRUE(WaitFor([&] { return frame->GetViewRect()->GetNumPreparedLayer() == 0; }));
     EXPECT_EQ(frame->GetNumView(), 1) << "the file layer was closed";
     EXPECT_EQ(frame->GetViewRect()->ImageWidth(), 40);
     EXPECT_EQ(frame->GetViewRect()->ImageHeight(), 20);
@@ -424,7 +395,7 @@ TEST_F(FrameLoading, ThreeRastersInMemoryMakeATrueColourLayerOverTheOthers) {
                                        1, 0x8, nullptr, nullptr, nullptr, nullptr, 0, 255, 0,
                                        nullptr, nullptr, 0);
     ASSERT_GE(index, 0);
-    ASSERT_TRUE(waitFor([&] { return frame->GetViewRect()->GetNumPreparedLayer() == 0; }));
+    ASSERT_TRUE(WaitFor([&] { return frame->GetViewRect()->GetNumPreparedLayer() == 0; }));
     EXPECT_EQ(frame->GetNumView(), 2) << "the file layer stays";
     EXPECT_NE(dynamic_cast<CViewTrueColor*>(frame->GetViewRect()->GetActiveView()), nullptr);
 }
@@ -437,7 +408,7 @@ TEST_F(FrameLoading, AMemoryRasterThatCannotBeMadeReportsTheFailure) {
     EXPECT_EQ(frame->LoadLayer("memory", px.data(), nullptr, nullptr, 0, 0, 1, 1, 0x8, nullptr,
                                nullptr, nullptr, nullptr, 0, 255, 0, nullptr, nullptr, 0),
               -1);
-    EXPECT_TRUE(waitFor([&] { return !boxes.empty(); }, 2000)) << "the frame tells of the failure";
+    EXPECT_TRUE(WaitFor([&] { return !boxes.empty(); }, 2000)) << "the frame tells of the failure";
     EXPECT_EQ(frame->GetNumView(), 1);
 }
 

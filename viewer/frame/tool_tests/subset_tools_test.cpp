@@ -1,6 +1,7 @@
 // The load-subset and save-subset windows on a real frame over internal raster files the test
 // writes: opened by their commands, driven by control id through the real widgets, the new
 // viewers' regions and the saved files read back (pixels and adjusted tags).
+#include "LoadFormats.h"
 #include "UiWait.h"
 #include <gtest/gtest.h>
 
@@ -45,26 +46,6 @@
 #include "plat/ui/msgbox.h"
 
 namespace {
-
-bool waitFor(const std::function<bool()>& done, int ms = 10000) {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
-    while (!done()) {
-        if (std::chrono::steady_clock::now() > end) return false;
-        plat::ui::ProcessEvents(10);
-    }
-    return true;
-}
-
-bool LoadModules() {
-    static const bool loaded = [] {
-        const std::string current = plat::CurrentFolder();
-        GetLibAllMgr()->LoadLibrarysFrom(DARUR_BIN_DIR);
-        plat::SetCurrentFolder(current);
-        GetFormatSupport()->Init();
-        return GetFormatSupport()->FSGetNumFormat() > 0;
-    }();
-    return loaded;
-}
 
 constexpr int kFileW = 400, kFileH = 200;
 constexpr int kFrameSizeTag = 303, kGeocodingTag = 309, kGeocodingSize = 984;
@@ -123,7 +104,7 @@ int Number(CWnd* dlg, int id) { return std::atoi(Text(dlg, id).c_str()); }
 class SubsetTools : public ::testing::Test {
 protected:
     void SetUp() override {
-        ASSERT_TRUE(LoadModules());
+        ASSERT_TRUE(LoadFormats());
         ASSERT_TRUE(plat::ui::EnsureApplication());
         plat::ui::SetMessageBoxHook([this](const plat::ui::MessageBoxRequest& r) {
             boxes.push_back(r.text ? r.text : "");
@@ -145,11 +126,18 @@ protected:
         plat::ui::SetMessageBoxHook({});
     }
     void Close(CFrameViewer* f) {
-        waitFor([&] { return f->GetViewRect()->GetNumPreparedLayer() == 0 && f->GetViewRect()->IsViewerFree(); });
+        WaitFor(
+            [&] {
+                return f->GetViewRect()->GetNumPreparedLayer() == 0 &&
+                       f->GetViewRect()->IsViewerFree();
+            },
+            10000);
         if (f->GetSafeHwnd()) f->DestroyWindow();
     }
     bool Prepared(CFrameViewer* f) {
-        return waitFor([&] { return f->GetViewRect()->GetNumPreparedLayer() == 0 && !(f->GetState() & kStProgress); });
+        return WaitFor([&] {
+            return f->GetViewRect()->GetNumPreparedLayer() == 0 && !(f->GetState() & kStProgress);
+        });
     }
     // One band shown at step 4 from file column 100.
     void ShowOne() {
@@ -460,7 +448,7 @@ protected:
         });
     }
     bool Idle(S* dlg) {
-        return waitFor([&] { return !dlg->Working() && Lines(dlg, S::IDC_TASKS).empty(); });
+        return WaitFor([&] { return !dlg->Working() && Lines(dlg, S::IDC_TASKS).empty(); });
     }
     // Width, height and pixels of an internal raster file.
     static bool Read(const std::string& path, int& w, int& h, std::vector<BYTE>& px) {
@@ -941,7 +929,7 @@ TEST_F(SubsetSaveMany, AFailedTaskIsShownAndDropsTheRestOfTheRun) {
     Answer({dir.File("a.tst"), dir.File("b.tst"), dir.File("c.tst")});
     Click(dlg, IDOK);
     ASSERT_TRUE(Idle(dlg));
-    ASSERT_TRUE(waitFor([&] { return !boxes.empty(); }, 3000));
+    ASSERT_TRUE(WaitFor([&] { return !boxes.empty(); }, 3000));
     EXPECT_EQ(boxes[0], "disk full");
     EXPECT_EQ(view->calls, 1) << "the tasks after the failed one are dropped";
     EXPECT_EQ(Text(dlg, IDCANCEL), "Close");

@@ -1,6 +1,9 @@
 // The viewer manager over a real frame: pairs of a real elevation tile (N43E007.hgt scaled to
 // bytes) and its hillshade (GDAL's hillshade of the tile), both as internal raster files,
 // chosen in the image-type dialog and added as blend, swipe, stereo and anaglyph layers.
+#include "LayerParent.h"
+#include "ByteRdp.h"
+#include "LoadFormats.h"
 #include "UiWait.h"
 #include <gtest/gtest.h>
 
@@ -37,17 +40,6 @@
 
 namespace {
 
-bool LoadModules() {
-    static const bool loaded = [] {
-        const std::string current = plat::CurrentFolder();
-        GetLibAllMgr()->LoadLibrarysFrom(DARUR_BIN_DIR);
-        plat::SetCurrentFolder(current);
-        GetFormatSupport()->Init();
-        return GetFormatSupport()->FSGetNumFormat() > 0;
-    }();
-    return loaded;
-}
-
 constexpr int kSize = 1201;
 
 // GDAL's hillshade of the tile (GeoTIFF, same size).
@@ -80,33 +72,11 @@ bool AsInternalRaster(const std::string& from, double top, const std::string& to
                                    GDT_Float64, 0, 0) == CE_None;
     GDALClose(d);
     if (!read) return false;
-    CFileLayer layer;
-    if (!layer.Create(to.c_str(), kSize, kSize, 1, 0, 7)) return false;
-    std::vector<BYTE> row(kSize);
-    for (int y = 0; y < kSize; ++y) {
-        for (int x = 0; x < kSize; ++x)
-            row[static_cast<size_t>(x)] = static_cast<BYTE>(std::clamp(px[static_cast<size_t>(y) * kSize + x] * 255 / top, 0.0, 255.0));
-        layer.WriteRow(row.data(), 0, y, kSize, 1);
-    }
-    try {
-        layer.Close();
-    } catch (CException* e) {
-        e->Delete();
-        return false;
-    }
-    return true;
+    return WriteByteRdp(to, kSize, kSize, [&](int x, int y) {
+        return static_cast<BYTE>(
+            std::clamp(px[static_cast<size_t>(y) * kSize + x] * 255 / top, 0.0, 255.0));
+    });
 }
-
-// The frame's parent: counts the layers the frame reports ready.
-class Parent : public CWnd {
-public:
-    int ready = 0, failed = 0;
-    LRESULT WindowProc(UINT m, WPARAM w, LPARAM l) override {
-        if (m == kMsgLayerState && l == kLayerReady) ++ready;
-        if (m == kMsgLayerState && l == kLayerFailed) ++failed;
-        return CWnd::WindowProc(m, w, l);
-    }
-};
 
 class PairViews : public ::testing::Test {
 protected:
@@ -125,7 +95,7 @@ protected:
     void SetUp() override {
         if (!std::filesystem::exists(sample)) GTEST_SKIP() << "sample missing: " << sample;
         ASSERT_FALSE(tile.empty()) << "no elevation and hillshade files were made";
-        ASSERT_TRUE(LoadModules());
+        ASSERT_TRUE(LoadFormats());
         ASSERT_TRUE(plat::ui::EnsureApplication());
         plat::ui::SetMessageBoxHook([this](const plat::ui::MessageBoxRequest& r) {
             boxes.push_back(r.text ? r.text : "");
@@ -184,7 +154,7 @@ protected:
 
     static std::string sample, tile, shade;
     static std::unique_ptr<TempDir> dir;
-    Parent parent;
+    LayerParent parent;
     CFrameViewer* frame = nullptr;
     std::unique_ptr<CFrameManagerOwner> owner;
     std::unique_ptr<CViewerManagerDlg> manager;

@@ -8,6 +8,7 @@
 #include "FrameViewer.h"
 #include "GlobalSettings.h"
 #include "ShapeVirtual.h"
+#include "SubsetDlgFields.h"
 #include "SpinButtonCtrl32.h"
 #include "ViewRect.h"
 #include "ViewVirtual.h"
@@ -29,14 +30,7 @@ constexpr int kRegionEdits[] = {D::IDC_X, D::IDC_Y, D::IDC_WIDTH, D::IDC_HEIGHT}
 constexpr int kSpinBuddies[] = {D::IDC_X, D::IDC_Y, D::IDC_WIDTH, D::IDC_HEIGHT, D::IDC_SAMPLING};
 constexpr int kColourLists[] = {D::IDC_RED, D::IDC_GREEN, D::IDC_BLUE};
 const char* const kColourNames[] = {"Red", "Green", "Blue"};
-constexpr const char* kChosenMark = "V  ";
-constexpr const char* kUnchosenMark = "    ";
-
-std::string Text(int id) {
-    std::string s;
-    plat::FindResourceString(static_cast<unsigned>(id), s);
-    return s;
-}
+using subset_dlg::Text;
 
 struct Texts {
     const char *caption, *subset, *width, *height, *sampling, *sizes, *channels, *all, *red,
@@ -108,15 +102,7 @@ BOOL CLoadSubsetDlg::OnInitDialog() {
     GetWindowText(m_caption);
     m_list.SubclassDlgItem(IDC_LIST, this);
     for (int k = 0; k < 3; ++k) m_colour[k].SubclassDlgItem(kColourLists[k], this);
-    const DWORD style =
-        WS_CHILD | WS_VISIBLE | WS_BORDER | UDS_SETBUDDYINT | UDS_ALIGNRIGHT | UDS_ARROWKEYS;
-    for (int k = 0; k < 5; ++k) {
-        auto spin = std::make_unique<CSpinButtonCtrl32>();
-        spin->Create(style, RECT{10, 10, 50, 50}, this, IDC_SPIN_FIRST + k);
-        spin->SetBuddy(GetDlgItem(kSpinBuddies[k]));
-        spin->SetRange32(k < 2 ? 0 : 1, 1);
-        m_spins.push_back(std::move(spin));
-    }
+    m_spins = subset_dlg::CreateRegionSpins(*this, IDC_SPIN_FIRST, kSpinBuddies);
     m_spins[4]->SetRange32(1, 1);
     SetDlgItemText(IDC_SAMPLING, "1");
     CheckDlgButton(IDC_SUBSET, BST_CHECKED);
@@ -126,9 +112,7 @@ BOOL CLoadSubsetDlg::OnInitDialog() {
 }
 
 int CLoadSubsetDlg::Field(int id) const {
-    CString text;
-    GetDlgItemText(id, text);
-    return std::atoi(text.GetString());
+    return subset_dlg::Field(*this, id);
 }
 
 bool CLoadSubsetDlg::FrameShown() const { return m_window && m_window->IsShapeFrameVisible(); }
@@ -169,7 +153,7 @@ void CLoadSubsetDlg::Fill() {
     m_list.ResetContent();
     for (CComboBox& c : m_colour) c.ResetContent();
     for (const subset::ListedChannel& c : m_channels) {
-        m_list.AddString((kChosenMark + c.name).c_str());
+        m_list.AddString(subset_dlg::Marked(true, c.name).c_str());
         for (CComboBox& colour : m_colour) colour.AddString(c.name.c_str());
     }
     const int n = static_cast<int>(m_channels.size());
@@ -210,15 +194,12 @@ void CLoadSubsetDlg::ShowRegion(const subset::FileRegion& region, const subset::
                                 bool sampling) {
     const bool was = m_updating;
     m_updating = true;
-    const subset::Range r[] = {ranges.x, ranges.y, ranges.width, ranges.height, ranges.sampling};
+    const subset::Range* in[] = {&ranges.x, &ranges.y, &ranges.width, &ranges.height,
+                                 &ranges.sampling};
+    subset_dlg::FieldRange r[5];
+    for (int k = 0; k < 5; ++k) r[k] = {in[k]->low, in[k]->high};
     const int v[] = {region.x, region.y, region.width, region.height};
-    for (int k = 0; k < 4; ++k) {
-        m_spins[k]->SetRange32(r[k].low, std::max(r[k].low, r[k].high));
-        char buf[16];
-        std::snprintf(buf, sizeof buf, "%d", v[k]);
-        SetDlgItemText(kRegionEdits[k], buf);
-    }
-    if (sampling) m_spins[4]->SetRange32(r[4].low, std::max(r[4].low, r[4].high));
+    subset_dlg::ShowRegionFields(*this, m_spins, kRegionEdits, v, r, sampling);
     m_updating = was;
 }
 
@@ -262,25 +243,11 @@ void CLoadSubsetDlg::RegionTyped(int id) {
         return;
     RECT r{};
     m_window->GetShapeFrameRect(&r);
-    RECT to = r;
     const int value = Field(id);
-    switch (id) {
-        case IDC_X: {
-            const int left = (value - m_x0) / m_step;
-            to.left = left;
-            to.right = left + (r.right - r.left);
-            break;
-        }
-        case IDC_Y: {
-            const int top = (value - m_y0) / m_step;
-            to.top = top;
-            to.bottom = top + (r.bottom - r.top);
-            break;
-        }
-        case IDC_WIDTH: to.right = r.left + value / m_step - 1; break;
-        case IDC_HEIGHT: to.bottom = r.top + value / m_step - 1; break;
-        default: return;
-    }
+    const int field = static_cast<int>(
+        std::find(std::begin(kRegionEdits), std::end(kRegionEdits), id) - kRegionEdits);
+    if (field == 4) return;
+    RECT to = subset_dlg::FrameForField(field, value, r, m_step, m_x0, m_y0);
     if (to.left == r.left && to.top == r.top && to.right == r.right && to.bottom == r.bottom) return;
     m_frameMoved = true;
     m_window->SetShapeFrameRect(&to);
@@ -299,7 +266,7 @@ void CLoadSubsetDlg::RedrawList() {
     const int sel = m_list.GetCurSel();
     m_list.ResetContent();
     for (std::size_t k = 0; k < m_channels.size(); ++k)
-        m_list.AddString(((m_choice >> k & 1u ? kChosenMark : kUnchosenMark) + m_channels[k].name).c_str());
+        m_list.AddString(subset_dlg::Marked(m_choice >> k & 1u, m_channels[k].name).c_str());
     m_list.SetCurSel(sel);
 }
 

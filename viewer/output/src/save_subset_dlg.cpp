@@ -7,6 +7,7 @@
 
 #include "RecentFiles.h"
 #include "ShapeVirtual.h"
+#include "SubsetDlgFields.h"
 #include "SpinButtonCtrl32.h"
 #include "ViewRect.h"
 #include "ViewVirtual.h"
@@ -34,14 +35,7 @@ constexpr int kRegionEdits[] = {D::IDC_X, D::IDC_Y, D::IDC_WIDTH, D::IDC_HEIGHT}
 constexpr int kSpinBuddies[] = {D::IDC_X, D::IDC_Y, D::IDC_WIDTH, D::IDC_HEIGHT, D::IDC_SAMPLING};
 constexpr int kFrameButtons[] = {D::IDC_UP,   D::IDC_RIGHT,      D::IDC_LEFT,
                                  D::IDC_DOWN, D::IDC_FULL_WIDTH, D::IDC_FULL_HEIGHT};
-constexpr const char* kChosenMark = "V  ";
-constexpr const char* kUnchosenMark = "    ";
-
-std::string Text(int id) {
-    std::string s;
-    plat::FindResourceString(static_cast<unsigned>(id), s);
-    return s;
-}
+using subset_dlg::Text;
 
 struct Texts {
     const char *caption, *subset, *width, *height, *sampling, *up, *right, *left, *down,
@@ -151,15 +145,7 @@ BOOL CSaveSubsetDlg::OnInitDialog() {
     m_channels.SubclassDlgItem(IDC_CHANNELS, this);
     m_tasks.SubclassDlgItem(IDC_TASKS, this);
     m_bar.SubclassDlgItem(IDC_PROGRESS, this);
-    const DWORD style =
-        WS_CHILD | WS_VISIBLE | WS_BORDER | UDS_SETBUDDYINT | UDS_ALIGNRIGHT | UDS_ARROWKEYS;
-    for (int k = 0; k < 5; ++k) {
-        auto spin = std::make_unique<CSpinButtonCtrl32>();
-        spin->Create(style, RECT{10, 10, 50, 50}, this, IDC_SPIN_FIRST + k);
-        spin->SetBuddy(GetDlgItem(kSpinBuddies[k]));
-        spin->SetRange32(k < 2 ? 0 : 1, 1);
-        m_spins.push_back(std::move(spin));
-    }
+    m_spins = subset_dlg::CreateRegionSpins(*this, IDC_SPIN_FIRST, kSpinBuddies);
     SetDlgItemText(IDC_SAMPLING, "1");
     m_meter.Create(&m_bar, GetDlgItem(IDC_PROGRESS_TEXT));
     m_meter.SetText("");
@@ -170,15 +156,11 @@ BOOL CSaveSubsetDlg::OnInitDialog() {
 }
 
 int CSaveSubsetDlg::Field(int id) const {
-    CString text;
-    GetDlgItemText(id, text);
-    return std::atoi(text.GetString());
+    return subset_dlg::Field(*this, id);
 }
 
 void CSaveSubsetDlg::SetField(int id, int value) {
-    char buf[16];
-    std::snprintf(buf, sizeof buf, "%d", value);
-    SetDlgItemText(id, buf);
+    subset_dlg::SetField(*this, id, value);
 }
 
 bool CSaveSubsetDlg::FrameShown() const { return m_window && m_window->IsShapeFrameVisible(); }
@@ -219,20 +201,18 @@ void CSaveSubsetDlg::RedrawChannels(int select) {
     m_channels.ResetContent();
     for (std::size_t k = 0; k < m_sources.names.size(); ++k)
         m_channels.AddString(
-            ((k < 32 && (m_selection >> k & 1u) ? kChosenMark : kUnchosenMark) + m_sources.names[k]).c_str());
+            subset_dlg::Marked(k < 32 && (m_selection >> k & 1u), m_sources.names[k]).c_str());
     m_channels.SetCurSel(select);
 }
 
 void CSaveSubsetDlg::ShowFields(const SubsetFields& f, bool sampling) {
     const bool was = m_updating;
     m_updating = true;
-    const SubsetRange r[] = {f.rx, f.ry, f.rw, f.rh, f.rstep};
+    const SubsetRange* in[] = {&f.rx, &f.ry, &f.rw, &f.rh, &f.rstep};
+    subset_dlg::FieldRange r[5];
+    for (int k = 0; k < 5; ++k) r[k] = {in[k]->lo, in[k]->hi};
     const int v[] = {f.x, f.y, f.width, f.height};
-    for (int k = 0; k < 4; ++k) {
-        m_spins[k]->SetRange32(r[k].lo, std::max(r[k].lo, r[k].hi));
-        SetField(kRegionEdits[k], v[k]);
-    }
-    if (sampling) m_spins[4]->SetRange32(r[4].lo, std::max(r[4].lo, r[4].hi));
+    subset_dlg::ShowRegionFields(*this, m_spins, kRegionEdits, v, r, sampling);
     m_updating = was;
 }
 
@@ -277,26 +257,12 @@ void CSaveSubsetDlg::RegionTyped(int id) {
     if (!m_shown || m_updating || !FrameShown() || !Ticked()) return;
     RECT r{};
     m_window->GetShapeFrameRect(&r);
-    RECT to = r;
-    const int s = m_display.step;
     const int value = Field(id);
-    switch (id) {
-        case IDC_X: {
-            const int u = (value - m_display.ox) / s;
-            to.left = u;
-            to.right = r.right + (u - r.left);
-            break;
-        }
-        case IDC_Y: {
-            const int v = (value - m_display.oy) / s;
-            to.top = v;
-            to.bottom = r.bottom + (v - r.top);
-            break;
-        }
-        case IDC_WIDTH: to.right = r.left + value / s - 1; break;
-        case IDC_HEIGHT: to.bottom = r.top + value / s - 1; break;
-        default: return;
-    }
+    const int field = static_cast<int>(
+        std::find(std::begin(kRegionEdits), std::end(kRegionEdits), id) - kRegionEdits);
+    if (field == 4) return;
+    RECT to =
+        subset_dlg::FrameForField(field, value, r, m_display.step, m_display.ox, m_display.oy);
     if (to.left == r.left && to.top == r.top && to.right == r.right && to.bottom == r.bottom) return;
     m_frameMoved = true;
     m_window->SetShapeFrameRect(&to);

@@ -14,6 +14,7 @@
 #include <functional>
 #include <vector>
 
+#include "UiWait.h"
 #include "DialogLayout.h"
 #include "FrameViewer.h"
 #include "GlobalSettings.h"
@@ -34,15 +35,6 @@ namespace {
 constexpr int kW = 120, kH = 60;
 constexpr COLORREF kBlack = RGB(0, 0, 0);
 constexpr COLORREF kWhite = RGB(255, 255, 255);
-
-bool waitFor(const std::function<bool()>& done, int ms = 10000) {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
-    while (!done()) {
-        if (std::chrono::steady_clock::now() > end) return false;
-        plat::ui::ProcessEvents(10);
-    }
-    return true;
-}
 
 bool Reddish(COLORREF c) { return GetRValue(c) > 150 && GetGValue(c) < 80 && GetBValue(c) < 80; }
 bool Bluish(COLORREF c) { return GetBValue(c) > 150 && GetRValue(c) < 80 && GetGValue(c) < 80; }
@@ -90,7 +82,7 @@ protected:
                                    0x8, nullptr, nullptr, nullptr, nullptr, 0, 255, 0, nullptr,
                                    nullptr, 1),
                   0);
-        ASSERT_TRUE(waitFor([&] { return frame->GetViewRect()->GetNumPreparedLayer() == 0; }));
+        ASSERT_TRUE(WaitFor([&] { return frame->GetViewRect()->GetNumPreparedLayer() == 0; }));
         ASSERT_NE(frame->GetViewRect()->GetActiveView(), nullptr);
     }
     void TearDown() override {

@@ -21,6 +21,11 @@ std::string ToolText(unsigned id);
 // The name of the file without its folder.
 CString FileNameOf(const CString& path);
 
+// The list in the place of the dialog's placeholder control, which goes (at `fallback` when
+// there is none), with `columns` columns.
+void CreateListInPlace(CDialog& dlg, CListFrame& list, int placeholder, int id,
+                       const RECT& fallback, int columns);
+
 CShapePoint* NewShape(CDialog* owner, CGCPViewerLink* viewer, const GCPData& p);
 // Destroys every shape and forgets them.
 void ReleaseShapes(std::vector<CShapePoint*>& shapes);

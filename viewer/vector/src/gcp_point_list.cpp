@@ -26,6 +26,18 @@ CString FileNameOf(const CString& path) {
     return CString(cut == std::string::npos ? p.c_str() : p.c_str() + cut + 1);
 }
 
+void CreateListInPlace(CDialog& dlg, CListFrame& list, int placeholder, int id,
+                       const RECT& fallback, int columns) {
+    RECT r = fallback;
+    if (CWnd* p = dlg.GetDlgItem(placeholder)) {
+        p->GetWindowRect(&r);
+        dlg.ScreenToClient(&r);
+        p->DestroyWindow();
+    }
+    list.Create(WS_CHILD | WS_VISIBLE | WS_BORDER, r, &dlg, id);
+    list.InitList(&dlg, columns, 0, 1);
+}
+
 CShapePoint* NewShape(CDialog* owner, CGCPViewerLink* viewer, const GCPData& p) {
     auto* s = new CShapePoint(owner);
     if (viewer) viewer->AddShape(s);

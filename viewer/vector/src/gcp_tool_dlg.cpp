@@ -82,14 +82,7 @@ int CGCPToolDlg::GetGCPdata(GCPData& out, int index) const {
 
 BOOL CGCPToolDlg::OnInitDialog() {
     CDialog::OnInitDialog();
-    RECT r{4, 4, 380, 108};
-    if (CWnd* p = GetDlgItem(kPlaceholder)) {
-        p->GetWindowRect(&r);
-        ScreenToClient(&r);
-        p->DestroyWindow();
-    }
-    m_list.Create(WS_CHILD | WS_VISIBLE | WS_BORDER, r, this, IDC_LIST);
-    m_list.InitList(this, 10, 0, 1);
+    gcplist::CreateListInPlace(*this, m_list, kPlaceholder, IDC_LIST, RECT{4, 4, 380, 108}, 10);
     const struct {
         unsigned id;
         int width;

@@ -154,14 +154,7 @@ void CGCPToolDlgEx::enableButtons() {
 
 BOOL CGCPToolDlgEx::OnInitDialog() {
     CDialog::OnInitDialog();
-    RECT r{4, 4, 472, 108};
-    if (CWnd* p = GetDlgItem(IDC_LIST)) {
-        p->GetWindowRect(&r);
-        ScreenToClient(&r);
-        p->DestroyWindow();
-    }
-    m_list.Create(WS_CHILD | WS_VISIBLE | WS_BORDER, r, this, IDC_LIST);
-    m_list.InitList(this, 12, 0, 1);
+    gcplist::CreateListInPlace(*this, m_list, IDC_LIST, IDC_LIST, RECT{4, 4, 472, 108}, 12);
     const struct {
         unsigned id;
         int width;
