@@ -153,7 +153,11 @@ void CThread::RunJob() {
                 CMeterInfoBase* meter = m_pMeter;
                 m_pMeter = nullptr;
                 const bool offerResult = m_pResult != nullptr;
-                plat::ui::RunOnUiThread([meter, offerResult] {
+                const HWND window = meter->GetHWND();
+                plat::ui::RunOnUiThread([meter, offerResult, window] {
+                    // A reporter that is part of a window (a viewer's status bar) goes with
+                    // that window, which may have closed while this call waited its turn.
+                    if (!::IsWindow(window)) return;
                     try {
                         meter->SetPos(meter->Max());
                     } catch (CRDPExcept* e) {  // cancelled at the last moment
@@ -168,6 +172,8 @@ void CThread::RunJob() {
                 });
             }
         }
+    } else if (m_pWindowJob) {
+        m_pWindowJob(m_pData, nullptr, m_hOwner);  // a host that shows no progress
     } else if (m_pPlainJob) {
         m_pPlainJob(m_pData);
     }

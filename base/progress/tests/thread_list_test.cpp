@@ -87,6 +87,33 @@ protected:
     CThreadList list_;
 };
 
+// A window job that records on which thread it ran and which reporter it got.
+struct QuietRun {
+    std::atomic<int> runs{0};
+    std::atomic<bool> hadReporter{false};
+    std::atomic<bool> onWorker{false};
+    plat::ThreadId caller = plat::CurrentThreadId();
+};
+void QuietWindowJob(void* p, CMeterInfoBase* meter, HWND) {
+    auto* q = static_cast<QuietRun*>(p);
+    q->hadReporter = meter != nullptr;
+    q->onWorker = plat::CurrentThreadId() != q->caller;
+    ++q->runs;
+}
+
+// A window job started without a reporter (a host that shows no progress) still runs, once,
+// on a worker; it was dropped without a word.
+TEST_F(ThreadListTest, WindowJobWithoutAReporterRuns) {
+    QuietRun q;
+    ASSERT_EQ(list_.RunThread("Quiet", &QuietWindowJob, &q, static_cast<CMeterInfoBase*>(nullptr),
+                              static_cast<HWND>(nullptr), 1),
+              1);
+    ASSERT_TRUE(WaitForEnd());
+    EXPECT_EQ(q.runs, 1);
+    EXPECT_FALSE(q.hadReporter);
+    EXPECT_TRUE(q.onWorker);
+}
+
 TEST_F(ThreadListTest, FinishedJobLeavesItsWindowCompleted) {
     JobData d;
     ASSERT_EQ(list_.RunThread("Import", &QuickJob, &d, nullptr, nullptr, nullptr, 1), 1);

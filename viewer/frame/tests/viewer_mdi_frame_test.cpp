@@ -258,31 +258,37 @@ TEST_F(ViewerMDIFrameTest, LoadSubsetOpensTheFramesRegionInANewViewer) {
     made[0]->DestroyWindow();
 }
 
+// With the host's reporter and without one (a host that shows no progress: the worker ran
+// nothing before).
 TEST_F(ViewerMDIFrameTest, SaveSubsetWritesTheFramesRectangleWithTheHostsProgress) {
     if (!LoadDem()) GTEST_SKIP() << "sample missing";
     PlaceFrame(frame->GetView());
     NullMeter progress;
-    frame->Init(&progress, &callbacks);
-    const std::string out = dir.File("cut.rdp");
-    int prompts = 0;
-    CFileDialog::SetTestHook([&](CFileDialog::Request& q) -> INT_PTR {
-        ++prompts;
-        q.chosen = {out};
-        return IDOK;
-    });
-    frame->SaveSubset();
-    CFileDialog::SetTestHook({});
-    EXPECT_EQ(prompts, 1) << "one source file";
-    ASSERT_TRUE(
-        WaitFor([&] { return std::filesystem::exists(out) && frame->GetView()->IsViewerFree(); }));
-    // The polling above is told "Image locked !" while the worker writes; nothing else.
-    std::erase_if(boxes, [](const std::string& b) { return b.rfind("Image locked", 0) == 0; });
-    EXPECT_TRUE(boxes.empty()) << boxes[0];
-    CreateViewStruct o{};
-    o.pFormat = &GetFormatSupport()->FSGetFormatItem(0);
-    o.uOptions = 0x88;
-    CViewVirtual* back = CreateView(out.c_str(), &o);
-    ASSERT_NE(back, nullptr);
-    EXPECT_EQ(std::vector<int>({back->ImageWidth(), back->ImageHeight()}), std::vector<int>({20, 20}));
-    delete back;
+    CMeterInfoBase* const reporters[] = {&progress, nullptr};
+    for (CMeterInfoBase* reporter : reporters) {
+        SCOPED_TRACE(reporter ? "host reporter" : "no reporter");
+        frame->Init(reporter, &callbacks);
+        const std::string out = dir.File(reporter ? "cut.rdp" : "cut_quiet.rdp");
+        int prompts = 0;
+        CFileDialog::SetTestHook([&](CFileDialog::Request& q) -> INT_PTR {
+            ++prompts;
+            q.chosen = {out};
+            return IDOK;
+        });
+        frame->SaveSubset();
+        CFileDialog::SetTestHook({});
+        EXPECT_EQ(prompts, 1) << "one source file";
+        ASSERT_TRUE(
+            WaitFor([&] { return std::filesystem::exists(out) && frame->GetView()->IsViewerFree(); }));
+        // The polling above is told "Image locked !" while the worker writes; nothing else.
+        std::erase_if(boxes, [](const std::string& b) { return b.rfind("Image locked", 0) == 0; });
+        EXPECT_TRUE(boxes.empty()) << boxes[0];
+        CreateViewStruct o{};
+        o.pFormat = &GetFormatSupport()->FSGetFormatItem(0);
+        o.uOptions = 0x88;
+        CViewVirtual* back = CreateView(out.c_str(), &o);
+        ASSERT_NE(back, nullptr);
+        EXPECT_EQ(std::vector<int>({back->ImageWidth(), back->ImageHeight()}), std::vector<int>({20, 20}));
+        delete back;
+    }
 }
