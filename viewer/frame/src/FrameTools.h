@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <memory>
 
+#include "DisplayToolOwner.h"
 #include "FrameViewer.h"
 
 class CDialog;
@@ -16,6 +17,25 @@ public:
     virtual CDialog* Window() = 0;
     // The dialog window, made hidden when it does not exist yet; null when it cannot be made.
     virtual CDialog* Made() = 0;
+};
+
+// What the display tools need of the frame: its image window and its active view.
+class FrameDisplayOwner : public IDisplayToolOwner {
+public:
+    explicit FrameDisplayOwner(CFrameViewer& frame) : m_frame(frame) {}
+    CViewVirtual* GetActiveView() override { return m_frame.GetViewRect()->GetActiveView(); }
+    CString GetActiveTitle() override { return m_frame.GetViewRect()->GetActiveTitle(); }
+    int IsViewerFree() override { return m_frame.GetViewRect()->IsViewerFree(); }
+    void RedrawNow() override { m_frame.RedrawView(); }
+    void GetClientSize(int& width, int& height) override {
+        RECT r{};
+        m_frame.GetViewRect()->GetClientRect(&r);
+        width = r.right - r.left;
+        height = r.bottom - r.top;
+    }
+
+private:
+    CFrameViewer& m_frame;
 };
 
 // The built-in tool of a state bit, or null when this build has none for it.

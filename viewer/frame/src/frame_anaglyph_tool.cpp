@@ -1,28 +1,10 @@
 // The anaglyph settings window over the frame's active view.
 #include "AnagliphDlg.h"
 #include "FrameImageTools.h"
+#include "FrameTools.h"
 #include "FrameViewer.h"
 
 namespace {
-
-// What the settings window needs of the frame: its active view and its image window.
-class AnaglyphOwner : public IDisplayToolOwner {
-public:
-    explicit AnaglyphOwner(CFrameViewer& frame) : m_frame(frame) {}
-    CViewVirtual* GetActiveView() override { return m_frame.GetViewRect()->GetActiveView(); }
-    CString GetActiveTitle() override { return m_frame.GetViewRect()->GetActiveTitle(); }
-    int IsViewerFree() override { return m_frame.GetViewRect()->IsViewerFree(); }
-    void RedrawNow() override { m_frame.RedrawView(); }
-    void GetClientSize(int& width, int& height) override {
-        RECT r{};
-        m_frame.GetViewRect()->GetClientRect(&r);
-        width = r.right - r.left;
-        height = r.bottom - r.top;
-    }
-
-private:
-    CFrameViewer& m_frame;
-};
 
 // Made once with the frame as parent, so that its 1525 reports reach the frame.
 class AnaglyphTool : public CFrameDialogTool {
@@ -41,7 +23,7 @@ public:
 
 private:
     CFrameViewer& m_frame;
-    AnaglyphOwner m_owner;
+    FrameDisplayOwner m_owner;
     CAnagliphDlg m_dlg;
 };
 

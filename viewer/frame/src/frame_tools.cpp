@@ -19,25 +19,6 @@
 
 namespace {
 
-// What the display tools need of the frame: its image window and its active view.
-class FrameDisplayOwner : public IDisplayToolOwner {
-public:
-    explicit FrameDisplayOwner(CFrameViewer& frame) : m_frame(frame) {}
-    CViewVirtual* GetActiveView() override { return m_frame.GetViewRect()->GetActiveView(); }
-    CString GetActiveTitle() override { return m_frame.GetViewRect()->GetActiveTitle(); }
-    int IsViewerFree() override { return m_frame.GetViewRect()->IsViewerFree(); }
-    void RedrawNow() override { m_frame.RedrawView(); }
-    void GetClientSize(int& width, int& height) override {
-        RECT r{};
-        m_frame.GetViewRect()->GetClientRect(&r);
-        width = r.right - r.left;
-        height = r.bottom - r.top;
-    }
-
-private:
-    CFrameViewer& m_frame;
-};
-
 // A modeless dialog of the display tools, made on first showing with the frame as parent
 // (its 1525 reports reach the frame).
 template <class Dlg>
