@@ -253,7 +253,10 @@ RowParts ComplexParts(const BYTE* pixels, int step, int samples, uint32_t* bins,
                 ++bins[(k % copies) * 256 + phase::Bin(out[k], 0.0, phase::kByteScale)];
     } else {
         if (bins) std::fill(b.bins.begin(), b.bins.end(), 0u);
-        phase::Estimates(re, im, samples, out, bins ? b.bins.data() : nullptr);
+        if constexpr (std::is_integral_v<E>)
+            phase::IntegerEstimates(re, im, samples, out, bins ? b.bins.data() : nullptr);
+        else
+            phase::Estimates(re, im, samples, out, bins ? b.bins.data() : nullptr);
         if (bins) {
             for (int k = 0; k < 4; ++k)
                 for (int j = 0; j < 256; ++j) bins[(k % copies) * 256 + j] += b.bins[k * 256 + j];

@@ -62,7 +62,10 @@ void StatsCalcFast(unsigned char* line, int type, int step, int count, double& m
             rstats::AddValues(v.data(), taken, a);
             rstats::AddValues(re.data(), taken, r);
             rstats::AddValues(im.data(), taken, m);
-            phase::Estimates(re.data(), im.data(), taken, v.data());
+            if constexpr (std::is_integral_v<C>)
+                phase::IntegerEstimates(re.data(), im.data(), taken, v.data());
+            else
+                phase::Estimates(re.data(), im.data(), taken, v.data());
             rstats::AddValues(v.data(), taken, p);
             Fold(a, minimum, maximum);
             Fold(r, realMinimum, realMaximum);

@@ -404,7 +404,10 @@ void KernelRow(const unsigned char* row, int count, Quantities& q, unsigned need
                 phase::Estimates(parts.re, parts.im, count, estimate, phaseBins);
             }
         } else {
-            phase::Estimates(parts.re, parts.im, count, estimate, phaseBins);
+            if constexpr (std::is_integral_v<C>)
+                phase::IntegerEstimates(parts.re, parts.im, count, estimate, phaseBins);
+            else
+                phase::Estimates(parts.re, parts.im, count, estimate, phaseBins);
             if (wantPh) PhaseValues(parts.re, parts.im, estimate, count, q.phase);
         }
     }
@@ -434,7 +437,12 @@ void HistRow(const unsigned char* row, int count, std::span<const HistRequest> r
                     v = s.value.data();
                     break;
                 case RDP_COMP_PHASE:
-                    if (!estimated) phase::Estimates(parts.re, parts.im, count, s.phase.data());
+                    if (!estimated) {
+                        if constexpr (std::is_integral_v<C>)
+                            phase::IntegerEstimates(parts.re, parts.im, count, s.phase.data());
+                        else
+                            phase::Estimates(parts.re, parts.im, count, s.phase.data());
+                    }
                     estimated = true;
                     if (q.offset == 0.0 && q.scale == kPhaseScale) {
                         phase::Bins(parts.re, parts.im, s.phase.data(), count, bins + k * kCopy);

@@ -43,6 +43,12 @@ void Estimates(const double* re, const double* im, int n, double* out, uint32_t*
 enum : int { kIsaBase = 0, kIsaAvx2 = 1, kIsaAvx512 = 2 };
 bool EstimatesWith(int isa, const double* re, const double* im, int n, double* out,
                    uint32_t* bins = nullptr);
+// Estimates of parts that are integers (integer pixel types widened), bit for bit, with fewer
+// checks per pixel.
+void IntegerEstimates(const double* re, const double* im, int n, double* out,
+                      uint32_t* bins = nullptr);
+bool IntegerEstimatesWith(int isa, const double* re, const double* im, int n, double* out,
+                          uint32_t* bins = nullptr);
 
 // out[i] = Float(re[i], im[i]) for parts that are floats widened to double; estimate (may be
 // null) gets what Estimates gives, from the same arctangents, and bins (may be null) what Bins

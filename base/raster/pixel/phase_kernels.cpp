@@ -237,11 +237,16 @@ int Best() {
 
 }  // namespace
 
-bool EstimatesWith(int isa, const double* re, const double* im, int n, double* out,
-                   uint32_t* bins) {
+namespace {
+
+bool EstimatesOf(int isa, bool integral, const double* re, const double* im, int n, double* out,
+                 uint32_t* bins) {
     if (isa > Best()) return false;
     // Eight-lane blocks first; the rest as the four-lane sets take it.
-    const int done = isa == kIsaAvx512 ? avx512::Estimates(re, im, n, out, bins) : 0;
+    int done = 0;
+    if (isa == kIsaAvx512)
+        done = integral ? avx512::IntegerEstimates(re, im, n, out, bins)
+                        : avx512::Estimates(re, im, n, out, bins);
     re += done, im += done, out += done, n -= done;
     if (isa >= kIsaAvx2)
         Estimate256(re, im, n, out);
@@ -251,8 +256,24 @@ bool EstimatesWith(int isa, const double* re, const double* im, int n, double* o
     return true;
 }
 
+}  // namespace
+
+bool EstimatesWith(int isa, const double* re, const double* im, int n, double* out,
+                   uint32_t* bins) {
+    return EstimatesOf(isa, false, re, im, n, out, bins);
+}
+
 void Estimates(const double* re, const double* im, int n, double* out, uint32_t* bins) {
-    EstimatesWith(Best(), re, im, n, out, bins);
+    EstimatesOf(Best(), false, re, im, n, out, bins);
+}
+
+bool IntegerEstimatesWith(int isa, const double* re, const double* im, int n, double* out,
+                          uint32_t* bins) {
+    return EstimatesOf(isa, true, re, im, n, out, bins);
+}
+
+void IntegerEstimates(const double* re, const double* im, int n, double* out, uint32_t* bins) {
+    EstimatesOf(Best(), true, re, im, n, out, bins);
 }
 
 bool FloatValuesWith(int isa, const double* re, const double* im, int n, double* out,

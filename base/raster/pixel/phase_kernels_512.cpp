@@ -20,6 +20,8 @@
 
 #include <immintrin.h>
 
+#include <cstring>
+
 #include "PhaseKernels.h"
 
 #define DARUR_512 __attribute__((target("avx512f,avx512dq,avx512vl")))
@@ -41,11 +43,15 @@ struct Angles {
 };
 
 // The signed angle of eight pixels and the lanes the fast formula serves (FastAngles).
+// Integral: parts that are integers widened to double, where the fast formula serves every
+// lane without a zero part (the others, the real axis among them, are left to the exact
+// rule, which gives them what the general kernel gives).
+template <bool Integral>
 DARUR_512_INLINE Angles FastAngles(__m512d r, __m512d m) {
     const __m512d zero = _mm512_setzero_pd(), one = _mm512_set1_pd(1), sign = _mm512_set1_pd(-0.0);
     const __mmask8 rNeg = _mm512_cmp_pd_mask(r, zero, _CMP_LT_OQ);
     const __mmask8 mNeg = _mm512_cmp_pd_mask(m, zero, _CMP_LT_OQ);
-    const __m512d ax = _mm512_mask_xor_pd(r, rNeg, r, sign), ay = _mm512_mask_xor_pd(m, mNeg, m, sign);
+    const __m512d ax = _mm512_abs_pd(r), ay = _mm512_abs_pd(m);
     const __mmask8 swap = _mm512_cmp_pd_mask(ay, ax, _CMP_GT_OQ);
     const __m512d lo = _mm512_mask_blend_pd(swap, ay, ax), hi = _mm512_mask_blend_pd(swap, ax, ay);
     const __mmask8 mid =
@@ -68,6 +74,10 @@ DARUR_512_INLINE Angles FastAngles(__m512d r, __m512d m) {
     a = _mm512_mask_sub_pd(a, rNeg, _mm512_set1_pd(kPi), a);
     Angles out;
     out.s = _mm512_mask_xor_pd(a, mNeg, a, sign);
+    if constexpr (Integral) {
+        out.plain = _mm512_cmp_pd_mask(lo, zero, _CMP_GT_OQ);
+        return out;
+    }
     out.plain = _mm512_cmp_pd_mask(lo, _mm512_set1_pd(1e-290), _CMP_GE_OQ) &
                 _mm512_cmp_pd_mask(hi, _mm512_set1_pd(1e290), _CMP_LE_OQ) &
                 _mm512_cmp_pd_mask(lo, _mm512_mul_pd(hi, _mm512_set1_pd(1e-280)), _CMP_GE_OQ);
@@ -88,61 +98,68 @@ DARUR_512_INLINE __m512d Wrapped(__m512d s) {
                               _mm512_set1_pd(kTwoPi));
 }
 
-// Bins of blocks of eight pixels (pixel j of a block into copy j % 4). Smooth phases put
-// block after block into one bin: such a run is counted in a register and added once, not
-// through the same four counters in memory at every block.
-struct BinRun {
+// Bins of blocks of eight pixels. Over a long row lane j counts into its own copy of 256 (no
+// lane waits on another's counter), folded at the end into the caller's copies; a short row
+// counts straight into them. Either way pixel j of a block ends in copy j % 4.
+struct LaneBins {
+    static constexpr int kOwnFrom = 2048;  // pixels from which the own copies pay
     uint32_t* bins;
-    int32_t bin = -1;
-    uint32_t perCopy = 0;
+    uint32_t* into;
+    __m256i offsets;
+    alignas(64) uint32_t own[8 * 256];
+    DARUR_512 LaneBins(uint32_t* b, int n) : bins(b), into(b) {
+        if (bins && n >= kOwnFrom) {
+            std::memset(own, 0, sizeof own);
+            into = own;
+            offsets = _mm256_setr_epi32(0, 256, 512, 768, 1024, 1280, 1536, 1792);
+        } else {
+            offsets = _mm256_setr_epi32(0, 256, 512, 768, 0, 256, 512, 768);
+        }
+    }
     void Flush() {
-        if (perCopy)
-            for (int j = 0; j < 4; ++j) bins[j * 256 + bin] += perCopy;
-        perCopy = 0;
-        bin = -1;
+        if (into != own) return;
+        for (int j = 0; j < 4; ++j)
+            for (int b = 0; b < 256; ++b) bins[j * 256 + b] += own[j * 256 + b] + own[(j + 4) * 256 + b];
     }
 };
 
-DARUR_512_INLINE void BinsOf(__m512d e, const double* re, const double* im, BinRun& run) {
-    const __m512d zero = _mm512_setzero_pd(), one = _mm512_set1_pd(1);
-    __m512d x = _mm512_mul_pd(e, _mm512_set1_pd(kByteScale));
-    const __mmask8 inside = _mm512_cmp_pd_mask(x, zero, _CMP_GE_OQ) &
-                            _mm512_cmp_pd_mask(x, _mm512_set1_pd(255.0), _CMP_LT_OQ);
-    x = _mm512_maskz_mov_pd(inside, x);
+// How far an estimate's bin position (estimate x kByteScale, at most 255) can lie from the
+// exact phase's: 2.01 kTolerance x 255 + 1e-13, rounded up.
+constexpr double kBinReach = 3e-11;
+
+DARUR_512_INLINE void BinsOf(__m512d e, const double* re, const double* im, LaneBins& run) {
+    // Sure where the position lies farther than the reach from an integer, or is zero (a
+    // zero estimate is the exact phase zero); NaN is never sure.
+    const __m512d x = _mm512_mul_pd(e, _mm512_set1_pd(kByteScale));
     const __m256i k = _mm512_cvttpd_epi32(x);
     const __m512d f = _mm512_sub_pd(x, _mm512_cvtepi32_pd(k));
-    const __m512d m = _mm512_add_pd(_mm512_mul_pd(_mm512_set1_pd(2.01 * kTolerance), x),
-                                    _mm512_set1_pd(1e-13));
-    const __mmask8 sure = (inside & _mm512_cmp_pd_mask(f, m, _CMP_GT_OQ) &
-                           _mm512_cmp_pd_mask(f, _mm512_sub_pd(one, m), _CMP_LT_OQ)) |
-                          _mm512_cmp_pd_mask(x, zero, _CMP_EQ_OQ);
-    if (sure == 0xFF && run.perCopy &&
-        _mm256_cmpeq_epi32_mask(k, _mm256_set1_epi32(run.bin)) == 0xFF) {
-        run.perCopy += 2;
+    const __m512d d = _mm512_abs_pd(_mm512_sub_pd(f, _mm512_set1_pd(0.5)));
+    const __mmask8 sure = _mm512_cmp_pd_mask(d, _mm512_set1_pd(0.5 - kBinReach), _CMP_LT_OQ) |
+                          _mm512_cmp_pd_mask(x, _mm512_setzero_pd(), _CMP_EQ_OQ);
+    const __m256i kk = _mm256_add_epi32(k, run.offsets);
+    uint32_t* into = run.into;
+    if (__builtin_expect(sure == 0xFF, 1)) {
+        // The counter offsets straight from the vector, two to a general register.
+        const __m128i l = _mm256_castsi256_si128(kk), h = _mm256_extracti128_si256(kk, 1);
+        const uint64_t q0 = _mm_cvtsi128_si64(l), q1 = _mm_extract_epi64(l, 1);
+        const uint64_t q2 = _mm_cvtsi128_si64(h), q3 = _mm_extract_epi64(h, 1);
+        ++into[static_cast<uint32_t>(q0)];
+        ++into[q0 >> 32];
+        ++into[static_cast<uint32_t>(q1)];
+        ++into[q1 >> 32];
+        ++into[static_cast<uint32_t>(q2)];
+        ++into[q2 >> 32];
+        ++into[static_cast<uint32_t>(q3)];
+        ++into[q3 >> 32];
         return;
     }
-    run.Flush();
-    alignas(32) int32_t b[8];
-    _mm256_store_si256(reinterpret_cast<__m256i*>(b), k);
-    if (sure == 0xFF) {
-        if (_mm256_cmpeq_epi32_mask(k, _mm256_set1_epi32(b[0])) == 0xFF) {
-            run.bin = b[0];
-            run.perCopy = 2;
-            return;
-        }
-    } else {
-        for (int j = 0; j < 8; ++j)
-            if (!((sure >> j) & 1)) b[j] = static_cast<int32_t>(Bin(Double(re[j], im[j]), 0.0, kByteScale));
-    }
-    uint32_t* bins = run.bins;
-    ++bins[b[0]];
-    ++bins[256 + b[1]];
-    ++bins[512 + b[2]];
-    ++bins[768 + b[3]];
-    ++bins[b[4]];
-    ++bins[256 + b[5]];
-    ++bins[512 + b[6]];
-    ++bins[768 + b[7]];
+    alignas(32) int32_t b[8], at[8];
+    _mm256_store_si256(reinterpret_cast<__m256i*>(b), kk);
+    _mm256_store_si256(reinterpret_cast<__m256i*>(at), run.offsets);
+    for (int j = 0; j < 8; ++j)
+        if (!((sure >> j) & 1))
+            b[j] = at[j] + static_cast<int32_t>(Bin(Double(re[j], im[j]), 0.0, kByteScale));
+    for (int j = 0; j < 8; ++j) ++into[b[j]];
 }
 
 }  // namespace
@@ -153,8 +170,12 @@ bool Usable() {
            __builtin_cpu_supports("avx512vl");
 }
 
-DARUR_512 int Estimates(const double* re, const double* im, int n, double* out, uint32_t* bins) {
-    BinRun run{bins};
+namespace {
+
+template <bool Integral>
+DARUR_512_INLINE int EstimateRows(const double* re, const double* im, int n, double* out,
+                                  uint32_t* bins) {
+    LaneBins run(bins, n);
     int i = 0;
     for (; i + 8 <= n; i += 8) {
         const __m512d r = _mm512_loadu_pd(re + i), m = _mm512_loadu_pd(im + i);
@@ -168,7 +189,7 @@ DARUR_512 int Estimates(const double* re, const double* im, int n, double* out, 
             a = _mm512_mask_mov_pd(m, reSign, _mm512_set1_pd(kPi));
             _mm512_storeu_pd(out + i, a);
         } else {
-            const Angles g = FastAngles(r, m);
+            const Angles g = FastAngles<Integral>(r, m);
             a = Wrapped(g.s);
             _mm512_storeu_pd(out + i, a);
             if (g.plain != 0xFF) {
@@ -179,19 +200,30 @@ DARUR_512 int Estimates(const double* re, const double* im, int n, double* out, 
         }
         if (bins) BinsOf(a, re + i, im + i, run);
     }
-    if (bins) run.Flush();
+    run.Flush();
     return i;
+}
+
+}  // namespace
+
+DARUR_512 int Estimates(const double* re, const double* im, int n, double* out, uint32_t* bins) {
+    return EstimateRows<false>(re, im, n, out, bins);
+}
+
+DARUR_512 int IntegerEstimates(const double* re, const double* im, int n, double* out,
+                               uint32_t* bins) {
+    return EstimateRows<true>(re, im, n, out, bins);
 }
 
 DARUR_512 int FloatValues(const double* re, const double* im, int n, double* out,
                           double* estimate, uint32_t* bins) {
     const __m512d zero = _mm512_setzero_pd(), sign = _mm512_set1_pd(-0.0);
     alignas(64) double own[8];
-    BinRun run{bins};
+    LaneBins run(bins, n);
     int i = 0;
     for (; i + 8 <= n; i += 8) {
         const __m512d r = _mm512_loadu_pd(re + i), m = _mm512_loadu_pd(im + i);
-        const Angles g = FastAngles(r, m);
+        const Angles g = FastAngles<false>(r, m);
         // Every angle within the bound of the estimate rounds to the same float: that is the
         // float of the exact one.
         const __mmask8 neg = _mm512_cmp_pd_mask(g.s, zero, _CMP_LT_OQ);
@@ -213,7 +245,7 @@ DARUR_512 int FloatValues(const double* re, const double* im, int n, double* out
                 if (!((sure >> j) & 1))
                     out[i + j] = Float(static_cast<float>(re[i + j]), static_cast<float>(im[i + j]));
     }
-    if (bins) run.Flush();
+    run.Flush();
     return i;
 }
 

@@ -24,6 +24,8 @@ bool Usable();
 // Estimates and FloatValues (estimate may be null) of the first n - n % 8 pixels, and when
 // bins is not null the Bins of their estimates; the count of pixels done.
 int Estimates(const double* re, const double* im, int n, double* out, uint32_t* bins);
+// Estimates of parts that are integers.
+int IntegerEstimates(const double* re, const double* im, int n, double* out, uint32_t* bins);
 int FloatValues(const double* re, const double* im, int n, double* out, double* estimate,
                 uint32_t* bins);
 

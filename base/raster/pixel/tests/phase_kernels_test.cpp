@@ -283,3 +283,38 @@ TEST(PhaseRule, BinsCountedWithTheAnglesAreThoseOfBins) {
 }
 
 }  // namespace
+
+namespace {
+
+// Integer parts (the integer complex types widened) skip the checks for tiny, huge and
+// non-finite parts: their estimates and bins are those of the general kernel bit for bit,
+// zeros in any lane (the real axis, the imaginary one, blank runs) and the type limits included.
+TEST(PhaseRule, IntegerEstimatesAreTheGeneralOnes) {
+    std::vector<double> re, im;
+    const double limits[] = {0, 1, -1, 2, 32767, -32768, 65535, 2147483647.0, -2147483648.0,
+                             4294967295.0};
+    for (double a : limits)
+        for (double b : limits) re.push_back(a), im.push_back(b);
+    // A blank run, then runs with a zero in one lane.
+    for (int k = 0; k < 16; ++k) re.push_back(0), im.push_back(0);
+    for (int k = 0; k < 40; ++k) re.push_back(k % 9 ? 5 - k : 0), im.push_back(k % 7 ? k - 20 : 0);
+    std::mt19937 rng(11);
+    std::uniform_int_distribution<int> small(-32768, 32767);
+    for (int k = 0; k < 5000; ++k) re.push_back(small(rng)), im.push_back(small(rng));
+    const int n = static_cast<int>(re.size());
+    for (int isa : {phase::kIsaBase, phase::kIsaAvx2, phase::kIsaAvx512}) {
+        for (int len : {n, n - 3, 1, 7, 8, 9, 17}) {
+            SCOPED_TRACE(testing::Message() << isa << " " << len);
+            std::vector<double> want(re.size(), -1.0), got(re.size(), -1.0);
+            std::vector<uint32_t> wantBins(4 * 256, 0), gotBins(4 * 256, 0);
+            if (!phase::EstimatesWith(isa, re.data(), im.data(), len, want.data(), wantBins.data()))
+                continue;
+            ASSERT_TRUE(phase::IntegerEstimatesWith(isa, re.data(), im.data(), len, got.data(),
+                                                    gotBins.data()));
+            for (int i = 0; i < n; ++i) ASSERT_TRUE(Same(got[i], want[i])) << i;
+            ASSERT_EQ(gotBins, wantBins);
+        }
+    }
+}
+
+}  // namespace
