@@ -20,6 +20,7 @@
 
 #include <immintrin.h>
 
+#include <algorithm>
 #include <cstring>
 
 #include "PhaseKernels.h"
@@ -172,35 +173,38 @@ bool Usable() {
 
 namespace {
 
+// Bins of the estimates of pixels 0 .. n - 1 (n a multiple of eight). The bins take a sweep
+// of their own after the angles: in the angle sweep each block's chain from its parts to its
+// counters is so long that fewer blocks overlap.
+DARUR_512_INLINE void CountBins(const double* estimate, const double* re, const double* im, int n,
+                                uint32_t* bins) {
+    LaneBins run(bins, n);
+    for (int k = 0; k < n; k += 8) BinsOf(_mm512_loadu_pd(estimate + k), re + k, im + k, run);
+    run.Flush();
+}
+
 template <bool Integral>
 DARUR_512_INLINE int EstimateRows(const double* re, const double* im, int n, double* out,
                                   uint32_t* bins) {
-    LaneBins run(bins, n);
     int i = 0;
     for (; i + 8 <= n; i += 8) {
         const __m512d r = _mm512_loadu_pd(re + i), m = _mm512_loadu_pd(im + i);
         const __mmask8 axis =
             _mm512_cmp_pd_mask(m, _mm512_setzero_pd(), _CMP_EQ_OQ) & _mm512_cmp_pd_mask(r, r, _CMP_ORD_Q);
-        __m512d a;
         if (axis == 0xFF) {
             // Double's rule on the real axis: pi where the real part's sign is set, else the
             // zero itself.
             const __mmask8 reSign = _mm512_movepi64_mask(_mm512_castpd_si512(r));
-            a = _mm512_mask_mov_pd(m, reSign, _mm512_set1_pd(kPi));
-            _mm512_storeu_pd(out + i, a);
-        } else {
-            const Angles g = FastAngles<Integral>(r, m);
-            a = Wrapped(g.s);
-            _mm512_storeu_pd(out + i, a);
-            if (g.plain != 0xFF) {
-                for (int j = 0; j < 8; ++j)
-                    if (!((g.plain >> j) & 1)) out[i + j] = Double(re[i + j], im[i + j]);
-                a = _mm512_loadu_pd(out + i);
-            }
+            _mm512_storeu_pd(out + i, _mm512_mask_mov_pd(m, reSign, _mm512_set1_pd(kPi)));
+            continue;
         }
-        if (bins) BinsOf(a, re + i, im + i, run);
+        const Angles g = FastAngles<Integral>(r, m);
+        _mm512_storeu_pd(out + i, Wrapped(g.s));
+        if (g.plain != 0xFF)
+            for (int j = 0; j < 8; ++j)
+                if (!((g.plain >> j) & 1)) out[i + j] = Double(re[i + j], im[i + j]);
     }
-    run.Flush();
+    if (bins) CountBins(out, re, im, i, bins);
     return i;
 }
 
@@ -218,35 +222,44 @@ DARUR_512 int IntegerEstimates(const double* re, const double* im, int n, double
 DARUR_512 int FloatValues(const double* re, const double* im, int n, double* out,
                           double* estimate, uint32_t* bins) {
     const __m512d zero = _mm512_setzero_pd(), sign = _mm512_set1_pd(-0.0);
-    alignas(64) double own[8];
+    // Without an estimate row the bins take theirs from a piece of the row at a time.
+    constexpr int kPiece = 512;
+    alignas(64) double own[kPiece];
     LaneBins run(bins, n);
-    int i = 0;
-    for (; i + 8 <= n; i += 8) {
-        const __m512d r = _mm512_loadu_pd(re + i), m = _mm512_loadu_pd(im + i);
-        const Angles g = FastAngles<false>(r, m);
-        // Every angle within the bound of the estimate rounds to the same float: that is the
-        // float of the exact one.
-        const __mmask8 neg = _mm512_cmp_pd_mask(g.s, zero, _CMP_LT_OQ);
-        const __m512d e = _mm512_mul_pd(_mm512_mask_xor_pd(g.s, neg, g.s, sign), _mm512_set1_pd(kTolerance));
-        const __m256 f = _mm512_cvtpd_ps(g.s);
-        const __m256 lo = _mm512_cvtpd_ps(_mm512_sub_pd(g.s, e)), hi = _mm512_cvtpd_ps(_mm512_add_pd(g.s, e));
-        _mm512_storeu_pd(out + i, Wrapped(_mm512_cvtps_pd(f)));
-        if (estimate || bins) {
-            double* d = estimate ? estimate + i : own;
-            _mm512_storeu_pd(d, _mm512_mask_add_pd(g.s, neg, g.s, _mm512_set1_pd(kTwoPi)));
-            if (g.plain != 0xFF)
+    const int blocks = n - n % 8;
+    for (int at = 0; at < blocks; at += kPiece) {
+        const int end = std::min(blocks, at + kPiece);
+        double* d0 = estimate ? estimate + at : own;
+        for (int i = at; i < end; i += 8) {
+            const __m512d r = _mm512_loadu_pd(re + i), m = _mm512_loadu_pd(im + i);
+            const Angles g = FastAngles<false>(r, m);
+            // Every angle within the bound of the estimate rounds to the same float: that is
+            // the float of the exact one.
+            const __mmask8 neg = _mm512_cmp_pd_mask(g.s, zero, _CMP_LT_OQ);
+            const __m512d e =
+                _mm512_mul_pd(_mm512_mask_xor_pd(g.s, neg, g.s, sign), _mm512_set1_pd(kTolerance));
+            const __m256 f = _mm512_cvtpd_ps(g.s);
+            const __m256 lo = _mm512_cvtpd_ps(_mm512_sub_pd(g.s, e)),
+                         hi = _mm512_cvtpd_ps(_mm512_add_pd(g.s, e));
+            _mm512_storeu_pd(out + i, Wrapped(_mm512_cvtps_pd(f)));
+            if (estimate || bins) {
+                double* d = d0 + (i - at);
+                _mm512_storeu_pd(d, _mm512_mask_add_pd(g.s, neg, g.s, _mm512_set1_pd(kTwoPi)));
+                if (g.plain != 0xFF)
+                    for (int j = 0; j < 8; ++j)
+                        if (!((g.plain >> j) & 1)) d[j] = Double(re[i + j], im[i + j]);
+            }
+            const __mmask8 sure = g.plain & _mm256_cmp_ps_mask(lo, hi, _CMP_EQ_OQ);
+            if (sure != 0xFF)
                 for (int j = 0; j < 8; ++j)
-                    if (!((g.plain >> j) & 1)) d[j] = Double(re[i + j], im[i + j]);
-            if (bins) BinsOf(_mm512_loadu_pd(d), re + i, im + i, run);
+                    if (!((sure >> j) & 1))
+                        out[i + j] = Float(static_cast<float>(re[i + j]), static_cast<float>(im[i + j]));
         }
-        const __mmask8 sure = g.plain & _mm256_cmp_ps_mask(lo, hi, _CMP_EQ_OQ);
-        if (sure != 0xFF)
-            for (int j = 0; j < 8; ++j)
-                if (!((sure >> j) & 1))
-                    out[i + j] = Float(static_cast<float>(re[i + j]), static_cast<float>(im[i + j]));
+        if (bins)
+            for (int k = at; k < end; k += 8) BinsOf(_mm512_loadu_pd(d0 + (k - at)), re + k, im + k, run);
     }
     run.Flush();
-    return i;
+    return blocks;
 }
 
 }  // namespace phase::avx512
