@@ -9,6 +9,7 @@
 #include "ComplexRows.h"
 #include "KernelTables.h"
 #include "MemoryMapRDP.h"
+#include "ValueBins.h"
 #include "RasterStats.h"
 #include "SampleMoments.h"
 #include "raster/pixel/PixelTypeTraits.h"
@@ -316,6 +317,10 @@ void HistAndRowDegrade(double* out, void* rowPtr, int64_t outCount, int64_t inCo
             bin = static_cast<int64_t>(b);
         return bin;
     };
+    if (once && binCount == 256) {
+        valuebins::Count256(values.data(), inCount, histMin, histScale, hist);
+        return;
+    }
     if (once && binCount <= 4096) {
         // Four copies of the bins, so that runs of one bin do not wait on their own counts.
         thread_local std::vector<int64_t> copies;

@@ -1,0 +1,103 @@
+// Value bins: four counter copies in the base build, eight lanes with a copy each on AVX-512.
+#include "ValueBins.h"
+
+#include <immintrin.h>
+
+#include <algorithm>
+#include <cstring>
+
+#pragma GCC diagnostic ignored "-Wpsabi"
+
+namespace valuebins {
+
+namespace {
+
+inline unsigned Bin(double v, double lo, double scale) {
+    double x = (v - lo) * scale;
+    x = x >= 255.0 ? 255.0 : x;
+    x = x > 0 ? x : 0.0;
+    return static_cast<unsigned>(static_cast<int32_t>(x));
+}
+
+void CountBase(const double* v, int64_t n, double lo, double scale, int64_t* bins) {
+    // Four copies, so that runs of one bin do not wait on their own counts.
+    int64_t c[4][256] = {};
+    int64_t k = 0;
+    for (; k + 4 <= n; k += 4) {
+        ++c[0][Bin(v[k], lo, scale)];
+        ++c[1][Bin(v[k + 1], lo, scale)];
+        ++c[2][Bin(v[k + 2], lo, scale)];
+        ++c[3][Bin(v[k + 3], lo, scale)];
+    }
+    for (; k < n; ++k) ++c[0][Bin(v[k], lo, scale)];
+    for (int b = 0; b < 256; ++b) bins[b] += (c[0][b] + c[1][b]) + (c[2][b] + c[3][b]);
+}
+
+#define DARUR_512 __attribute__((target("avx512f,avx512dq,avx512vl")))
+
+bool Has512() {
+    __builtin_cpu_init();
+    static const bool has = __builtin_cpu_supports("avx512f") &&
+                            __builtin_cpu_supports("avx512dq") && __builtin_cpu_supports("avx512vl");
+    return has;
+}
+
+DARUR_512 void Count512(const double* v, int64_t n, double lo, double scale, int64_t* bins) {
+    // Lane j counts into copy j; 32-bit counters, folded after every piece.
+    constexpr int64_t kPiece = int64_t{1} << 24;
+    alignas(64) uint32_t own[8 * 256];
+    const __m512d vlo = _mm512_set1_pd(lo), vscale = _mm512_set1_pd(scale);
+    const __m512d top = _mm512_set1_pd(255.0), zero = _mm512_setzero_pd();
+    const __m256i offsets = _mm256_setr_epi32(0, 256, 512, 768, 1024, 1280, 1536, 1792);
+    int64_t k = 0;
+    while (k + 8 <= n) {
+        std::memset(own, 0, sizeof own);
+        const int64_t end = k + std::min(kPiece, (n - k) & ~int64_t{7});
+        for (; k < end; k += 8) {
+            __m512d x = _mm512_mul_pd(_mm512_sub_pd(_mm512_loadu_pd(v + k), vlo), vscale);
+            // The maximum first: it gives its second operand, 0, for NaN, as Bin does.
+            x = _mm512_min_pd(_mm512_max_pd(x, zero), top);
+            const __m256i b = _mm256_add_epi32(_mm512_cvttpd_epi32(x), offsets);
+            const __m128i l = _mm256_castsi256_si128(b), h = _mm256_extracti128_si256(b, 1);
+            const uint64_t q0 = _mm_cvtsi128_si64(l), q1 = _mm_extract_epi64(l, 1);
+            const uint64_t q2 = _mm_cvtsi128_si64(h), q3 = _mm_extract_epi64(h, 1);
+            ++own[static_cast<uint32_t>(q0)];
+            ++own[q0 >> 32];
+            ++own[static_cast<uint32_t>(q1)];
+            ++own[q1 >> 32];
+            ++own[static_cast<uint32_t>(q2)];
+            ++own[q2 >> 32];
+            ++own[static_cast<uint32_t>(q3)];
+            ++own[q3 >> 32];
+        }
+        for (int b = 0; b < 256; ++b) {
+            int64_t s = 0;
+            for (int j = 0; j < 8; ++j) s += own[j * 256 + b];
+            bins[b] += s;
+        }
+    }
+    for (; k < n; ++k) ++bins[Bin(v[k], lo, scale)];
+}
+
+}  // namespace
+
+bool Count256With(int isa, const double* v, int64_t n, double lo, double scale, int64_t* bins) {
+    if (isa == 2) {
+        if (!Has512()) return false;
+        // A short row does not pay for the copies.
+        if (n >= 1024) {
+            Count512(v, n, lo, scale, bins);
+            return true;
+        }
+    } else if (isa != 0) {
+        return false;
+    }
+    CountBase(v, n, lo, scale, bins);
+    return true;
+}
+
+void Count256(const double* v, int64_t n, double lo, double scale, int64_t* bins) {
+    Count256With(Has512() ? 2 : 0, v, n, lo, scale, bins);
+}
+
+}  // namespace valuebins
