@@ -73,10 +73,16 @@ bool Find(const std::string& safe, const fs::path& work, Swath& s) {
     return s.unit != nullptr;
 }
 
+// The written pages of the runs before reach the disk first, so that no run pays for
+// another's write-back.
+bool Settle() {
+    return std::system("sync") == 0;
+}
+
 // Our import on n threads; NaN when it fails.
 double Ours(const std::string& safe, const fs::path& work, int n, uint64_t& bytes) {
     Swath s;
-    if (!Find(safe, work, s)) return NAN;
+    if (!Find(safe, work, s) || !Settle()) return NAN;
     omp_set_num_threads(n);
     BenchMeter meter;
     s.unit->SetDeburst(1);
@@ -93,6 +99,7 @@ double Ours(const std::string& safe, const fs::path& work, int n, uint64_t& byte
 // gdal_translate of the measurement to GTiff on n threads; NaN when it fails.
 double Gdal(const std::string& tiff, const fs::path& work, int n, uint64_t& bytes) {
     CPLSetConfigOption("GDAL_NUM_THREADS", std::to_string(n).c_str());
+    if (!Settle()) return NAN;
     const std::string out = (work / "swath_gdal.tif").string();
     const auto t0 = Clock::now();
     GDALDatasetH src = GDALOpen(tiff.c_str(), GA_ReadOnly);
