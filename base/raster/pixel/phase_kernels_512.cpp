@@ -43,11 +43,16 @@ struct Angles {
     __mmask8 plain;
 };
 
-// The signed angle of eight pixels and the lanes the fast formula serves (FastAngles).
-// Integral: parts that are integers widened to double, where the fast formula serves every
+// What the parts are known to be: any doubles, integers or floats widened.
+enum class Parts { kAny, kInteger, kFloat };
+
+// The signed angle of eight pixels and the lanes the fast formula serves (FastAngles). The
+// lanes served are the same whatever the parts are known to be: integer parts serve every
 // lane without a zero part (the others, the real axis among them, are left to the exact
-// rule, which gives them what the general kernel gives).
-template <bool Integral>
+// rule, which gives them what the general kernel gives); float parts every lane with a
+// nonzero smaller part and a finite larger one (no ratio of floats is too small), and the
+// real axis.
+template <Parts Known>
 DARUR_512_INLINE Angles FastAngles(__m512d r, __m512d m) {
     const __m512d zero = _mm512_setzero_pd(), one = _mm512_set1_pd(1), sign = _mm512_set1_pd(-0.0);
     const __mmask8 rNeg = _mm512_cmp_pd_mask(r, zero, _CMP_LT_OQ);
@@ -75,13 +80,17 @@ DARUR_512_INLINE Angles FastAngles(__m512d r, __m512d m) {
     a = _mm512_mask_sub_pd(a, rNeg, _mm512_set1_pd(kPi), a);
     Angles out;
     out.s = _mm512_mask_xor_pd(a, mNeg, a, sign);
-    if constexpr (Integral) {
+    if constexpr (Known == Parts::kInteger) {
         out.plain = _mm512_cmp_pd_mask(lo, zero, _CMP_GT_OQ);
         return out;
     }
-    out.plain = _mm512_cmp_pd_mask(lo, _mm512_set1_pd(1e-290), _CMP_GE_OQ) &
-                _mm512_cmp_pd_mask(hi, _mm512_set1_pd(1e290), _CMP_LE_OQ) &
-                _mm512_cmp_pd_mask(lo, _mm512_mul_pd(hi, _mm512_set1_pd(1e-280)), _CMP_GE_OQ);
+    if constexpr (Known == Parts::kFloat)
+        out.plain = _mm512_cmp_pd_mask(lo, zero, _CMP_GT_OQ) &
+                    _mm512_cmp_pd_mask(hi, _mm512_set1_pd(3.4028234663852886e38), _CMP_LE_OQ);
+    else
+        out.plain = _mm512_cmp_pd_mask(lo, _mm512_set1_pd(1e-290), _CMP_GE_OQ) &
+                    _mm512_cmp_pd_mask(hi, _mm512_set1_pd(1e290), _CMP_LE_OQ) &
+                    _mm512_cmp_pd_mask(lo, _mm512_mul_pd(hi, _mm512_set1_pd(1e-280)), _CMP_GE_OQ);
     // The real axis: that zero, or pi with the imaginary part's sign for a real part whose
     // sign is set.
     const __mmask8 reSign = _mm512_movepi64_mask(_mm512_castpd_si512(r));
@@ -183,7 +192,7 @@ DARUR_512_INLINE void CountBins(const double* estimate, const double* re, const 
     run.Flush();
 }
 
-template <bool Integral>
+template <Parts Known>
 DARUR_512_INLINE int EstimateRows(const double* re, const double* im, int n, double* out,
                                   uint32_t* bins) {
     int i = 0;
@@ -198,7 +207,7 @@ DARUR_512_INLINE int EstimateRows(const double* re, const double* im, int n, dou
             _mm512_storeu_pd(out + i, _mm512_mask_mov_pd(m, reSign, _mm512_set1_pd(kPi)));
             continue;
         }
-        const Angles g = FastAngles<Integral>(r, m);
+        const Angles g = FastAngles<Known>(r, m);
         _mm512_storeu_pd(out + i, Wrapped(g.s));
         if (g.plain != 0xFF)
             for (int j = 0; j < 8; ++j)
@@ -211,45 +220,50 @@ DARUR_512_INLINE int EstimateRows(const double* re, const double* im, int n, dou
 }  // namespace
 
 DARUR_512 int Estimates(const double* re, const double* im, int n, double* out, uint32_t* bins) {
-    return EstimateRows<false>(re, im, n, out, bins);
+    return EstimateRows<Parts::kAny>(re, im, n, out, bins);
 }
 
 DARUR_512 int IntegerEstimates(const double* re, const double* im, int n, double* out,
                                uint32_t* bins) {
-    return EstimateRows<true>(re, im, n, out, bins);
+    return EstimateRows<Parts::kInteger>(re, im, n, out, bins);
 }
 
 DARUR_512 int FloatValues(const double* re, const double* im, int n, double* out,
                           double* estimate, uint32_t* bins) {
     const __m512d zero = _mm512_setzero_pd(), sign = _mm512_set1_pd(-0.0);
-    // Without an estimate row the bins take theirs from a piece of the row at a time.
+    // A piece of the row at a time: the signed angles first, then their floats, estimates
+    // and bins (each sweep's chain per block is short enough for several blocks to overlap).
     constexpr int kPiece = 512;
-    alignas(64) double own[kPiece];
+    alignas(64) double angle[kPiece], own[kPiece];
+    alignas(64) uint8_t plain[kPiece / 8];
     LaneBins run(bins, n);
     const int blocks = n - n % 8;
     for (int at = 0; at < blocks; at += kPiece) {
         const int end = std::min(blocks, at + kPiece);
+        for (int i = at; i < end; i += 8) {
+            const Angles g = FastAngles<Parts::kFloat>(_mm512_loadu_pd(re + i), _mm512_loadu_pd(im + i));
+            _mm512_store_pd(angle + (i - at), g.s);
+            plain[(i - at) / 8] = g.plain;
+        }
         double* d0 = estimate ? estimate + at : own;
         for (int i = at; i < end; i += 8) {
-            const __m512d r = _mm512_loadu_pd(re + i), m = _mm512_loadu_pd(im + i);
-            const Angles g = FastAngles<false>(r, m);
+            const __m512d s = _mm512_load_pd(angle + (i - at));
+            const __mmask8 p = plain[(i - at) / 8];
             // Every angle within the bound of the estimate rounds to the same float: that is
             // the float of the exact one.
-            const __mmask8 neg = _mm512_cmp_pd_mask(g.s, zero, _CMP_LT_OQ);
-            const __m512d e =
-                _mm512_mul_pd(_mm512_mask_xor_pd(g.s, neg, g.s, sign), _mm512_set1_pd(kTolerance));
-            const __m256 f = _mm512_cvtpd_ps(g.s);
-            const __m256 lo = _mm512_cvtpd_ps(_mm512_sub_pd(g.s, e)),
-                         hi = _mm512_cvtpd_ps(_mm512_add_pd(g.s, e));
+            const __mmask8 neg = _mm512_cmp_pd_mask(s, zero, _CMP_LT_OQ);
+            const __m512d e = _mm512_mul_pd(_mm512_mask_xor_pd(s, neg, s, sign), _mm512_set1_pd(kTolerance));
+            const __m256 f = _mm512_cvtpd_ps(s);
+            const __m256 lo = _mm512_cvtpd_ps(_mm512_sub_pd(s, e)), hi = _mm512_cvtpd_ps(_mm512_add_pd(s, e));
             _mm512_storeu_pd(out + i, Wrapped(_mm512_cvtps_pd(f)));
             if (estimate || bins) {
                 double* d = d0 + (i - at);
-                _mm512_storeu_pd(d, _mm512_mask_add_pd(g.s, neg, g.s, _mm512_set1_pd(kTwoPi)));
-                if (g.plain != 0xFF)
+                _mm512_storeu_pd(d, _mm512_mask_add_pd(s, neg, s, _mm512_set1_pd(kTwoPi)));
+                if (p != 0xFF)
                     for (int j = 0; j < 8; ++j)
-                        if (!((g.plain >> j) & 1)) d[j] = Double(re[i + j], im[i + j]);
+                        if (!((p >> j) & 1)) d[j] = Double(re[i + j], im[i + j]);
             }
-            const __mmask8 sure = g.plain & _mm256_cmp_ps_mask(lo, hi, _CMP_EQ_OQ);
+            const __mmask8 sure = p & _mm256_cmp_ps_mask(lo, hi, _CMP_EQ_OQ);
             if (sure != 0xFF)
                 for (int j = 0; j < 8; ++j)
                     if (!((sure >> j) & 1))
