@@ -1,6 +1,8 @@
 // Row kernels of the statistics passes: four values at a time in vector registers.
 #include "raster/fileops/stats_rows.h"
 
+#include "ValueBins.h"
+
 #include <cmath>
 #include <cstring>
 
@@ -204,6 +206,14 @@ void PhaseValues(const double* re, const double* im, const double* estimate, int
 
 DARUR_ROW_KERNEL
 void BinValues(const double* v, int n, double addend, double scale, uint32_t* bins) {
+    // A long row through the eight-lane counts where the processor has them: the copies are
+    // summed in the end, so all may go to the first (v - (-addend) is v + addend exactly).
+    if (n >= 1024 && valuebins::Wide()) {
+        int64_t counts[256] = {};
+        valuebins::Count256(v, n, -addend, scale, counts);
+        for (int b = 0; b < 256; ++b) bins[b] += static_cast<uint32_t>(counts[b]);
+        return;
+    }
     const V a = SPLAT(addend), s = SPLAT(scale), top = SPLAT(255.0), zero = SPLAT(0);
     int i = 0;
     for (; i + kLanes <= n; i += kLanes) {

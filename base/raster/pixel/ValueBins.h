@@ -6,6 +6,9 @@
 
 namespace valuebins {
 
+// Whether Count256 counts long rows on eight lanes (the processor has AVX-512).
+bool Wide();
+
 // Adds the counts of v[0 .. n) to bins[0 .. 256).
 void Count256(const double* v, int64_t n, double lo, double scale, int64_t* bins);
 

@@ -81,6 +81,10 @@ DARUR_512 void Count512(const double* v, int64_t n, double lo, double scale, int
 
 }  // namespace
 
+bool Wide() {
+    return Has512();
+}
+
 bool Count256With(int isa, const double* v, int64_t n, double lo, double scale, int64_t* bins) {
     if (isa == 2) {
         if (!Has512()) return false;
