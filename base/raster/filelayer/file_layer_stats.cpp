@@ -318,27 +318,8 @@ void LaneExtremes(const double* v, int n, double& lo, double& hi) {
 // the held extremes, are all there is to it.
 void Int16Extremes(const BYTE* pixels, int n, Part& part) {
     if (n <= 0) return;
-    __m128i lo = _mm_set1_epi16(INT16_MAX), hi = _mm_set1_epi16(INT16_MIN);
-    int i = 0;
-    for (; i + 4 <= n; i += 4) {
-        const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(pixels + int64_t{i} * 4));
-        lo = _mm_min_epi16(lo, x);
-        hi = _mm_max_epi16(hi, x);
-    }
-    alignas(16) int16_t l[8], h[8];
-    _mm_store_si128(reinterpret_cast<__m128i*>(l), lo);
-    _mm_store_si128(reinterpret_cast<__m128i*>(h), hi);
     int reLo = INT16_MAX, reHi = INT16_MIN, imLo = INT16_MAX, imHi = INT16_MIN;
-    for (int k = 0; k < 8; k += 2) {
-        reLo = std::min<int>(reLo, l[k]), reHi = std::max<int>(reHi, h[k]);
-        imLo = std::min<int>(imLo, l[k + 1]), imHi = std::max<int>(imHi, h[k + 1]);
-    }
-    for (; i < n; ++i) {
-        int16_t v[2];
-        std::memcpy(v, pixels + int64_t{i} * 4, sizeof v);
-        reLo = std::min<int>(reLo, v[0]), reHi = std::max<int>(reHi, v[0]);
-        imLo = std::min<int>(imLo, v[1]), imHi = std::max<int>(imHi, v[1]);
-    }
+    complexrows::Int16Extremes(pixels, n, reLo, reHi, imLo, imHi);
     part.reMin = std::min(part.reMin, static_cast<double>(reLo));
     part.reMax = std::max(part.reMax, static_cast<double>(reHi));
     part.imMin = std::min(part.imMin, static_cast<double>(imLo));

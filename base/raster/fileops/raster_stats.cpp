@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <exception>
 #include <fstream>
@@ -11,6 +12,7 @@
 #include <type_traits>
 
 #include "ByteOrder.h"
+#include "ComplexRows.h"
 #include "DisplayConvert.h"
 #include "FileStatistics.h"
 #include "InstructionSets.h"
@@ -378,13 +380,28 @@ void KernelRow(const unsigned char* row, int count, Quantities& q, unsigned need
         q.real.Merge(r);
     } else {
         const Split parts = SplitRow<C>(row, count, scratch);
+        // The bounds of int16 parts straight from the integers (no NaN, no negative zero).
+        const bool intBounds = std::is_same_v<C, int16_t> && !(need & (kQReal | kQImag)) &&
+                               (need & (kQRealBounds | kQImagBounds));
+        if (intBounds) {
+            int reLo = INT16_MAX, reHi = INT16_MIN, imLo = INT16_MAX, imHi = INT16_MIN;
+            complexrows::Int16Extremes(row, count, reLo, reHi, imLo, imHi);
+            if (need & kQRealBounds) {
+                q.real.minimum = std::min(q.real.minimum, static_cast<double>(reLo));
+                q.real.maximum = std::max(q.real.maximum, static_cast<double>(reHi));
+            }
+            if (need & kQImagBounds) {
+                q.imag.minimum = std::min(q.imag.minimum, static_cast<double>(imLo));
+                q.imag.maximum = std::max(q.imag.maximum, static_cast<double>(imHi));
+            }
+        }
         if (need & kQReal)
             AddValues(parts.re, count, q.real);
-        else if (need & kQRealBounds)
+        else if ((need & kQRealBounds) && !intBounds)
             AddExtremes(parts.re, count, q.real);
         if (need & kQImag)
             AddValues(parts.im, count, q.imag);
-        else if (need & kQImagBounds)
+        else if ((need & kQImagBounds) && !intBounds)
             AddExtremes(parts.im, count, q.imag);
         if (need & kQAmplitude) {
             Amplitudes(parts.re, parts.im, count, scratch.value.data());

@@ -16,4 +16,8 @@ void Amplitudes(const double* re, const double* im, int n, double* out);
 // them, in one pass.
 void AmplitudesInt16(const unsigned char* row, int n, double* out);
 
+// The smallest and largest real and imaginary parts of a row of n > 0 complex int16 pixels,
+// put where they are beyond the values held in reLo .. imHi.
+void Int16Extremes(const unsigned char* row, int n, int& reLo, int& reHi, int& imLo, int& imHi);
+
 }  // namespace complexrows

@@ -140,4 +140,28 @@ void AmplitudesInt16(const unsigned char* row, int n, double* out) {
     }
 }
 
+void Int16Extremes(const unsigned char* row, int n, int& reLo, int& reHi, int& imLo, int& imHi) {
+    // Two pixels (four parts) a vector: even lanes real, odd ones imaginary.
+    __m128i lo = _mm_set1_epi16(INT16_MAX), hi = _mm_set1_epi16(INT16_MIN);
+    int i = 0;
+    for (; i + 4 <= n; i += 4) {
+        const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + int64_t{i} * 4));
+        lo = _mm_min_epi16(lo, x);
+        hi = _mm_max_epi16(hi, x);
+    }
+    alignas(16) int16_t l[8], h[8];
+    _mm_store_si128(reinterpret_cast<__m128i*>(l), lo);
+    _mm_store_si128(reinterpret_cast<__m128i*>(h), hi);
+    for (int k = 0; k < 8; k += 2) {
+        reLo = std::min<int>(reLo, l[k]), reHi = std::max<int>(reHi, h[k]);
+        imLo = std::min<int>(imLo, l[k + 1]), imHi = std::max<int>(imHi, h[k + 1]);
+    }
+    for (; i < n; ++i) {
+        int16_t v[2];
+        std::memcpy(v, row + int64_t{i} * 4, sizeof v);
+        reLo = std::min<int>(reLo, v[0]), reHi = std::max<int>(reHi, v[0]);
+        imLo = std::min<int>(imLo, v[1]), imHi = std::max<int>(imHi, v[1]);
+    }
+}
+
 }  // namespace complexrows
