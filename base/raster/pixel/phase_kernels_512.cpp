@@ -24,6 +24,7 @@
 #include <cstring>
 
 #include "PhaseKernels.h"
+#include "lane_counts_512.h"
 
 #define DARUR_512 __attribute__((target("avx512f,avx512dq,avx512vl")))
 #define DARUR_512_INLINE DARUR_512 inline __attribute__((always_inline))
@@ -149,18 +150,7 @@ DARUR_512_INLINE void BinsOf(__m512d e, const double* re, const double* im, Lane
     const __m256i kk = _mm256_add_epi32(k, run.offsets);
     uint32_t* into = run.into;
     if (__builtin_expect(sure == 0xFF, 1)) {
-        // The counter offsets straight from the vector, two to a general register.
-        const __m128i l = _mm256_castsi256_si128(kk), h = _mm256_extracti128_si256(kk, 1);
-        const uint64_t q0 = _mm_cvtsi128_si64(l), q1 = _mm_extract_epi64(l, 1);
-        const uint64_t q2 = _mm_cvtsi128_si64(h), q3 = _mm_extract_epi64(h, 1);
-        ++into[static_cast<uint32_t>(q0)];
-        ++into[q0 >> 32];
-        ++into[static_cast<uint32_t>(q1)];
-        ++into[q1 >> 32];
-        ++into[static_cast<uint32_t>(q2)];
-        ++into[q2 >> 32];
-        ++into[static_cast<uint32_t>(q3)];
-        ++into[q3 >> 32];
+        lanecounts::Count8(kk, into);
         return;
     }
     alignas(32) int32_t b[8], at[8];

@@ -1,6 +1,8 @@
 // Value bins: four counter copies in the base build, eight lanes with a copy each on AVX-512.
 #include "ValueBins.h"
 
+#include "lane_counts_512.h"
+
 #include <immintrin.h>
 
 #include <algorithm>
@@ -58,17 +60,7 @@ DARUR_512 void Count512(const double* v, int64_t n, double lo, double scale, int
             // The maximum first: it gives its second operand, 0, for NaN, as Bin does.
             x = _mm512_min_pd(_mm512_max_pd(x, zero), top);
             const __m256i b = _mm256_add_epi32(_mm512_cvttpd_epi32(x), offsets);
-            const __m128i l = _mm256_castsi256_si128(b), h = _mm256_extracti128_si256(b, 1);
-            const uint64_t q0 = _mm_cvtsi128_si64(l), q1 = _mm_extract_epi64(l, 1);
-            const uint64_t q2 = _mm_cvtsi128_si64(h), q3 = _mm_extract_epi64(h, 1);
-            ++own[static_cast<uint32_t>(q0)];
-            ++own[q0 >> 32];
-            ++own[static_cast<uint32_t>(q1)];
-            ++own[q1 >> 32];
-            ++own[static_cast<uint32_t>(q2)];
-            ++own[q2 >> 32];
-            ++own[static_cast<uint32_t>(q3)];
-            ++own[q3 >> 32];
+            lanecounts::Count8(b, own);
         }
         for (int b = 0; b < 256; ++b) {
             int64_t s = 0;
