@@ -8,7 +8,8 @@
 // The build is paired fairly: each pair runs both sides, the side that goes first alternates,
 // each side starts the same way (written data synced, free memory warm: SameStart) and GDAL's
 // .ovr is removed before and after its run, as our temporary cache is deleted after ours,
-// outside the clock. The figure is the median of the pairs' ratios.
+// outside the clock. A first pair warms both and is not counted. The figure is the median of
+// the pairs' ratios.
 // Usage: bench_vistakit [work folder] [side (16384)] [parts (pyramid,reuse,draw,direct)]
 //        [pairs (5)]
 #include <cpl_conv.h>
@@ -162,6 +163,9 @@ int main(int argc, char** argv) {
             fs::remove(ovr, ec);
             return t;
         };
+        // A first pair warms both sides (the source's mapping, GDAL's drivers) and is not counted.
+        oursRun();
+        gdalRun();
         std::vector<double> ours, gdal, ratio;
         for (int run = 0; run < pairs; ++run) {
             double a, b;
