@@ -7,7 +7,6 @@
 #include <atomic>
 #include <cstring>
 #include <future>
-#include <utility>
 #include <vector>
 
 #include "DisplayByte.h"
@@ -53,22 +52,6 @@ void FlushTileRow(const CWindowConstScale& level, int tr, int priority) {
         at += part;
         bytes -= part;
     }
-}
-
-// Writes a zero into each page of [begin, end): on a new cache file, whose bytes are all zero,
-// this changes nothing but takes the page faults of the range ahead of the converters.
-void FaultInZeroPages(unsigned char* begin, unsigned char* end) {
-    constexpr uintptr_t kPage = 4096;
-    for (unsigned char* p = begin; p < end;) {
-        *reinterpret_cast<volatile unsigned char*>(p) = 0;
-        p += kPage - (reinterpret_cast<uintptr_t>(p) & (kPage - 1));
-    }
-}
-
-// The bytes of tile rows first .. last - 1 of a level (one after another in its storage).
-std::pair<unsigned char*, unsigned char*> TileRowBytes(const CWindowConstScale& level, int first, int last) {
-    const PyramidTile& end = level.Tile(last - 1, level.m_tilesAcross - 1);
-    return {level.Tile(first, 0).data, end.data + end.bytes};
 }
 
 int BuildThreads() {
@@ -181,27 +164,8 @@ int CRasterData::ConvertMappedFirstLevel(const vk::RowConverter& conv, int threa
     const bool kept = KeptInFile();
     const int useThreads = std::max(1, std::min(threads, m_height));
     std::vector<uint32_t> threadHist(static_cast<size_t>(useThreads) * 256, 0u);
-    // On a cache file just made, a helper faults in the pages of the next pass's bands (and,
-    // during the first pass, those of the levels above) while this pass converts; nothing
-    // else touches them until it is done (its future waits on every way out).
-    const bool newFile = !m_pyramidMemory && m_needsBuilding && !m_readOnly;
     for (int band0 = 0; band0 < level.m_tilesDown; band0 += kBandsPerPass) {
         const int band1 = std::min(level.m_tilesDown, band0 + kBandsPerPass);
-        std::future<void> ahead;
-        if (newFile) {
-            const int next1 = std::min(level.m_tilesDown, band1 + kBandsPerPass);
-            std::pair<unsigned char*, unsigned char*> bands{nullptr, nullptr}, above{nullptr, nullptr};
-            if (band1 < next1) bands = TileRowBytes(level, band1, next1);
-            if (band0 == 0 && LevelCount() > 1) {
-                const CWindowConstScale& top = m_levels.back();
-                above = {TileRowBytes(m_levels[1], 0, 1).first, TileRowBytes(top, 0, top.m_tilesDown).second};
-            }
-            if (bands.first || above.first)
-                ahead = std::async(std::launch::async, [bands, above] {
-                    FaultInZeroPages(above.first, above.second);
-                    FaultInZeroPages(bands.first, bands.second);
-                });
-        }
         const int y0 = band0 * kPyramidTileSide, y1 = std::min(m_height, band1 * kPyramidTileSide);
         std::atomic<int> rowsLeft[kBandsPerPass];
         for (int tr = band0; tr < band1; ++tr)
@@ -225,7 +189,6 @@ int CRasterData::ConvertMappedFirstLevel(const vk::RowConverter& conv, int threa
                 if (rowsLeft[tr - band0].fetch_sub(1) == 1 && kept && !failed) FlushTileRow(level, tr, 1);
             }
         }
-        if (ahead.valid()) ahead.get();
         if (failed) return 0;
         Step(progress, (band1 - band0) * (level.m_tilesAcross + 1));
     }

@@ -181,8 +181,8 @@ TEST(PyramidCache, BuildWritesHeaderAndLevels) {
 }
 
 TEST(PyramidCache, BuildInPassesIntoANewFileEqualsTheBuildInMemory) {
-    // 11 tile rows of a mapped source: level 1 is converted in two passes, the pages of the
-    // second pass and of the levels above taken ahead while the first runs.
+    // 11 tile rows of a mapped source: level 1 is converted in two passes of bands into a
+    // cache file made for the build (its space taken at creation).
     TempDir dir;
     const int w = 300, h = 2600;
     const auto img = Ramp8(w, h);
