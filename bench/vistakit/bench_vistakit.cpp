@@ -6,7 +6,7 @@
 // the load before and after.
 //
 // The build is paired fairly: each pair runs both sides, the side that goes first alternates,
-// each side starts the same way (written data synced, free memory warm: SameStart) and GDAL's
+// each side starts the same way (written data synced: SameStart) and GDAL's
 // .ovr is removed before and after its run, as our temporary cache is deleted after ours,
 // outside the clock. A first pair warms both and is not counted. The figure is the median of
 // the pairs' ratios.
@@ -60,16 +60,12 @@ std::string Load() {
     return a + " " + b + " " + c;
 }
 
-// The same start for each timed side: written data on disk, and free memory the system has
-// just used. (Under a hypervisor that takes back pages left free for a few seconds, the first
-// touch of each such page costs a fault in the host; without this the side that runs after
-// the other's large free pays for it: about 0.5 s for the pyramid's 358 MB after gdaladdo.)
+// The same start for each timed side: written data on disk. (No memory is touched and freed
+// to "warm" it: under this machine's hypervisor a large free hands pages back to the host, and
+// the first touch of each costs a host fault, which slowed the pyramid's 358 MB of new cache
+// pages by up to 0.5 s while GDAL gained a little.)
 void SameStart() {
     if (std::system("sync") != 0) std::fprintf(stderr, "sync failed\n");
-    std::vector<char> touched(size_t{2} << 30);
-    for (size_t i = 0; i < touched.size(); i += 4096) touched[i] = 1;
-    volatile char keep = touched[4096];
-    (void)keep;
 }
 
 void WriteImage(const fs::path& raw, int side) {
