@@ -9,6 +9,31 @@
 #include "RasterData.h"
 #include "ViewSourceFile.h"
 #include "plat/files.h"
+#include "plat/mfc/file.h"
+
+namespace {
+
+// Takes the disk space of a cache file just made at its size (its bytes are all zero and not
+// yet touched through the mapping): a full disk shows here and not as a failed page write in
+// the middle of a build, and pages of allocated space are faulted in far faster than those of
+// a hole. False when the file could not be allocated; a file system that cannot allocate
+// ahead keeps its length and passes.
+bool AllocateCacheSpace(const std::string& name, int64_t size) {
+    CFile f;
+    if (!f.Open(name.c_str(), CFile::modeReadWrite | CFile::shareDenyNone)) return false;
+    try {
+        f.SetLength(0);
+        f.SetLengthAllocated(static_cast<ULONGLONG>(size));
+        f.Close();
+        return true;
+    } catch (CException* e) {
+        e->Delete();
+    }
+    f.Abort();
+    return false;
+}
+
+}  // namespace
 
 int PyramidCacheReusable(const unsigned char* data, int64_t length, const PyramidReuseKey& key) {
     if (!data || key.width <= 0 || key.height <= 0) return 0;
@@ -67,8 +92,20 @@ int CRasterData::OpenCache(const PyramidReuseKey& key, int64_t size, int tempora
         }
         m_map.Close();
     }
+    // A made file whose space cannot be had is given up like one that could not be made.
+    auto make = [&](const std::string& name, int temporary) -> void* {
+        void* made = m_map.Create(name, size, temporary);
+        if (made && !AllocateCacheSpace(m_map.GetFileName(), size)) {
+            const bool remove = !temporary;
+            m_map.Close();
+            std::error_code ec;
+            if (remove) std::filesystem::remove(name, ec);
+            made = nullptr;
+        }
+        return made;
+    };
     void* data = nullptr;
-    if (!temporaryOnly) data = m_map.Create(m_cacheName, size, 0);
+    if (!temporaryOnly) data = make(m_cacheName, 0);
     if (!data) {
         m_temporary = 1;
         const std::string folder = plat::PathFolder(plat::NormalizePath(m_cacheName));
@@ -83,7 +120,7 @@ int CRasterData::OpenCache(const PyramidReuseKey& key, int64_t size, int tempora
             else if (!systemTemp.empty())
                 n = GetNotExistFileName(systemTemp.c_str()).GetString();
             if (n.empty()) continue;
-            data = m_map.Create(n, size, 1);
+            data = make(n, 1);
             if (!data) {
                 std::error_code ec;
                 std::filesystem::remove(n, ec);

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "DisplayByte.h"
+#include "PyramidRows.h"
 #include "RDPPixelTypes.h"
 #include "RasterData.h"
 
@@ -16,19 +17,6 @@ struct Axis {
     std::vector<int> index;       // level pixel
     std::vector<uint32_t> frac;   // 32-bit fraction toward index + 1 (interpolation only)
 };
-
-// One level row spread across the output columns: r[x] (1 - f) + r[x + 1] f in 16.16, x the
-// column's level pixel (relative to r) and f its 16-bit weight.
-void SpreadRow(const unsigned char* r, const int* x, const uint32_t* weight, int width, uint32_t* out) {
-    for (int i = 0; i < width; ++i) out[i] = r[x[i]] * (65536 - weight[i]) + r[x[i] + 1] * weight[i];
-}
-
-// Two spread rows blended with the 16-bit weight fy of the second, to bytes.
-void BlendRows(const uint32_t* h0, const uint32_t* h1, uint32_t fy, int width, unsigned char* out) {
-    const uint32_t gy = 65536 - fy;
-    for (int i = 0; i < width; ++i)
-        out[i] = static_cast<unsigned char>((uint64_t{h0[i]} * gy + uint64_t{h1[i]} * fy) >> 32);
-}
 
 }  // namespace
 
@@ -102,20 +90,20 @@ int CRasterData::GetViewData(unsigned char* dst, int dstRowBytes, int dstX, int 
     };
     // Contiguous spans of level rows for interpolation: columns spanFirst .. spanLast + 1.
     int spanFirst = 0, spanLast = 0;
-    std::vector<uint32_t> weight;
-    std::vector<int> spanIndex;
+    vk::SpreadPlan plan;
     std::vector<unsigned char> spans[2];
     int spanRow[2] = {-1, -1};
     if (mode == kLinear) {
         spanFirst = *std::min_element(ax.index.begin(), ax.index.end());
         spanLast = *std::max_element(ax.index.begin(), ax.index.end());
-        weight.resize(static_cast<size_t>(width));
-        spanIndex.resize(static_cast<size_t>(width));
+        std::vector<uint32_t> weight(static_cast<size_t>(width));
+        std::vector<int> spanIndex(static_cast<size_t>(width));
         for (int i = 0; i < width; ++i) {
             weight[i] = ax.frac[i] >> 16;
             spanIndex[i] = ax.index[i] - spanFirst;
         }
-        for (auto& sp : spans) sp.resize(static_cast<size_t>(spanLast - spanFirst + 2));
+        vk::PlanSpread(spanIndex.data(), weight.data(), width, plan);
+        for (auto& sp : spans) sp.resize(static_cast<size_t>(spanLast - spanFirst + 2 + vk::kSpreadRowPadding));
     }
     // The span of level row y; a row already gathered is reused, and the slot of `keep` is
     // never overwritten.
@@ -155,7 +143,7 @@ int CRasterData::GetViewData(unsigned char* dst, int dstRowBytes, int dstX, int 
         const unsigned char* r = gatherRow(y, -1);
         std::vector<uint32_t>& h = spread[slot];
         h.resize(static_cast<size_t>(width));
-        SpreadRow(r, spanIndex.data(), weight.data(), width, h.data());
+        vk::SpreadRow(r, plan, h.data());
         spreadOf[slot] = y;
         return h.data();
     };
@@ -178,7 +166,7 @@ int CRasterData::GetViewData(unsigned char* dst, int dstRowBytes, int dstX, int 
         const uint32_t* h1 = spreadRow(y1, y0);
         const uint32_t fy = ay.frac[j] >> 16, gy = 65536 - fy;
         if (dstPixelBytes == 1) {
-            BlendRows(h0, h1, fy, width, out);
+            vk::BlendRows(h0, h1, fy, width, out);
         } else {
             for (int i = 0; i < width; ++i)
                 out[int64_t{i} * dstPixelBytes] =

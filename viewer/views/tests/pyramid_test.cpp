@@ -180,6 +180,39 @@ TEST(PyramidCache, BuildWritesHeaderAndLevels) {
     EXPECT_EQ(0, std::memcmp(file.data() + 2052, img.data(), 256));
 }
 
+TEST(PyramidCache, BuildInPassesIntoANewFileEqualsTheBuildInMemory) {
+    // 11 tile rows of a mapped source: level 1 is converted in two passes of bands into a
+    // cache file made for the build (its space taken at creation).
+    TempDir dir;
+    const int w = 300, h = 2600;
+    const auto img = Ramp8(w, h);
+    const std::string path = WriteBytes(dir, "tall.raw", img.data(), img.size());
+    CViewSourceFile src;
+    ASSERT_EQ(src.Open(path), 1);
+    const std::string base = dir.File("tall");
+    const int64_t levelBytes = GetViewerTempSize(w, h, 0);
+    {
+        CRasterData p;
+        ASSERT_EQ(p.Create(&src, 0, nullptr, nullptr, base.c_str(), w, h, w, 1, 1, 0, 0, 255, 0, 0, nullptr), 1);
+        ASSERT_EQ(p.NeedsBuilding(), 1);
+        ASSERT_EQ(p.PrepareData(nullptr), 1);
+    }
+    std::vector<unsigned char> mem(static_cast<size_t>(levelBytes + 2056), 0);
+    CRasterData q;
+    ASSERT_EQ(q.Create(nullptr, 0, mem.data(), const_cast<uint8_t*>(img.data()), nullptr, w, h, w, 1, 1, 0, 0, 255, 0, 0,
+                       nullptr),
+              1);
+    ASSERT_EQ(q.PrepareData(nullptr), 1);
+    std::vector<char> file(static_cast<size_t>(levelBytes + 2056));
+    std::ifstream(base + ".tmp", std::ios::binary).read(file.data(), static_cast<std::streamsize>(file.size()));
+    // Histogram and levels; the source time differs (none for memory).
+    EXPECT_EQ(0, std::memcmp(file.data(), mem.data(), 1024));
+    for (int64_t i = 2052; i < 2052 + levelBytes; ++i)
+        ASSERT_EQ(static_cast<unsigned char>(file[static_cast<size_t>(i)]), mem[static_cast<size_t>(i)]) << "byte " << i;
+    // Level 1's last row is the image's.
+    EXPECT_EQ(q.GetConstScaleLayer(0)->Pixel(w - 1, h - 1), img.back());
+}
+
 TEST(PyramidCache, ReuseTestBothWays) {
     TempDir dir;
     const int w = 260, h = 40;
