@@ -2,8 +2,10 @@
 // maximum, histograms with a linear bin mapping.
 #include <cmath>
 #include <cstdint>
+#include <type_traits>
 
 #include "LineKernels.h"
+#include "StretchRows.h"
 #include "raster/pixel/PixelTypeTraits.h"
 
 using namespace pixtype;
@@ -50,6 +52,12 @@ void ReadLineToByte(unsigned char* dst, const unsigned char* src, int count, dou
 template <class C>
 void ReadLineToByteAndAddHist(unsigned char* dst, uint32_t* hist, const unsigned char* src,
                               int count, double minimum, double scale) {
+    // Float rows four doubles at a time where the processor can (the same bytes), the rest
+    // one by one.
+    if constexpr (std::is_same_v<C, float>) {
+        const int done = stretchrows::FloatRowToBytes(dst, hist, src, count, minimum, scale);
+        dst += done, src += int64_t{done} * 4, count -= done;
+    }
     ToBytes<C, false>(dst, hist, src, count, 0, minimum, scale);
 }
 

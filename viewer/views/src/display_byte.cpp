@@ -6,7 +6,6 @@
 #include "ByteOrder.h"
 #include "LineKernels.h"
 #include "RDPPixelTypes.h"
-#include "StretchRows.h"
 
 namespace vk {
 
@@ -97,7 +96,6 @@ bool RowConverter::Convert(unsigned char* dst, uint32_t* hist, const unsigned ch
         for (int i = 0; i < count; ++i) ++h[dst[i]];
         return true;
     }
-    if (type == 7 && StretchFloatRow(dst, h, p, count, pseudoMin, gain)) return true;
     if (type >= 1 && type <= 8) {
         auto k = g_afunReadLineToByteAndAddHist[type - 1];
         if (!k) return false;

@@ -7,16 +7,18 @@
 
 #include <cstring>
 
-namespace vk {
+namespace stretchrows {
 namespace {
 
 __attribute__((target("avx2"))) inline __m128i Bytes4(__m128 f, __m256d lo, __m256d k) {
     const __m256d s = _mm256_mul_pd(_mm256_sub_pd(_mm256_cvtps_pd(f), lo), k);
-    return _mm256_cvttpd_epi32(_mm256_min_pd(_mm256_max_pd(s, _mm256_setzero_pd()), _mm256_set1_pd(255.0)));
+    return _mm256_cvttpd_epi32(
+        _mm256_min_pd(_mm256_max_pd(s, _mm256_setzero_pd()), _mm256_set1_pd(255.0)));
 }
 
-__attribute__((target("avx2"))) void Stretch256(unsigned char* dst, uint32_t* hist, const unsigned char* src,
-                                                int count, double minimum, double gain) {
+__attribute__((target("avx2"))) int Stretch256(unsigned char* dst, uint32_t* hist,
+                                               const unsigned char* src, int count, double minimum,
+                                               double gain) {
     const __m256d lo = _mm256_set1_pd(minimum), k = _mm256_set1_pd(gain);
     int i = 0;
     for (; i + 8 <= count; i += 8) {
@@ -26,13 +28,8 @@ __attribute__((target("avx2"))) void Stretch256(unsigned char* dst, uint32_t* hi
         const __m128i b = _mm_packus_epi16(w, w);
         _mm_storel_epi64(reinterpret_cast<__m128i*>(dst + i), b);
     }
-    for (; i < count; ++i) {
-        float f;
-        std::memcpy(&f, src + size_t{4} * i, 4);
-        const double s = (static_cast<double>(f) - minimum) * gain;
-        dst[i] = s > 255.0 ? 255 : s >= 0.0 ? static_cast<unsigned char>(s) : 0;
-    }
-    for (int j = 0; j < count; ++j) ++hist[dst[j]];
+    for (int j = 0; j < i; ++j) ++hist[dst[j]];
+    return i;
 }
 
 bool HasAvx2() {
@@ -45,11 +42,9 @@ bool HasAvx2() {
 
 }  // namespace
 
-bool StretchFloatRow(unsigned char* dst, uint32_t* hist, const unsigned char* src, int count, double minimum,
-                     double gain) {
-    if (!HasAvx2()) return false;
-    Stretch256(dst, hist, src, count, minimum, gain);
-    return true;
+int FloatRowToBytes(unsigned char* dst, uint32_t* hist, const unsigned char* src, int count,
+                    double minimum, double gain) {
+    return HasAvx2() ? Stretch256(dst, hist, src, count, minimum, gain) : 0;
 }
 
-}  // namespace vk
+}  // namespace stretchrows

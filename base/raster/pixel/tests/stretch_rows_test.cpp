@@ -1,5 +1,6 @@
-// The vector stretch of float32 rows gives the bytes and histogram of the line kernel, at the
-// clamps, for NaN and infinities, at the byte boundaries and across the vector tails.
+// The float32 stretch (in vectors where the processor has AVX2) gives the bytes and histogram
+// of the float64 one over the same values widened, at the clamps, for NaN and infinities, at
+// the byte boundaries and across the vector tails.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -10,7 +11,6 @@
 
 #include "LineKernels.h"
 #include "RDPPixelTypes.h"
-#include "StretchRows.h"
 
 TEST(StretchRows, FloatRowsGiveTheLineKernelsBytesAndHistogram) {
     const float inf = std::numeric_limits<float>::infinity(), nan = std::numeric_limits<float>::quiet_NaN();
@@ -36,10 +36,12 @@ TEST(StretchRows, FloatRowsGiveTheLineKernelsBytesAndHistogram) {
             const auto* src = reinterpret_cast<const unsigned char*>(v.data());
             std::vector<unsigned char> expected(count + 1, 0x5A), got(count + 1, 0x5A);
             uint32_t expectedHist[256] = {}, gotHist[256] = {};
-            g_afunReadLineToByteAndAddHist[RDP_FLOAT32 - 1](expected.data(), expectedHist, src, count, l.minimum,
-                                                            l.gain);
-            if (!vk::StretchFloatRow(got.data(), gotHist, src, count, l.minimum, l.gain))
-                GTEST_SKIP() << "no AVX2 on this processor";
+            const std::vector<double> wide(v.begin(), v.end());
+            g_afunReadLineToByteAndAddHist[RDP_FLOAT64 - 1](
+                expected.data(), expectedHist, reinterpret_cast<const unsigned char*>(wide.data()),
+                count, l.minimum, l.gain);
+            g_afunReadLineToByteAndAddHist[RDP_FLOAT32 - 1](got.data(), gotHist, src, count,
+                                                            l.minimum, l.gain);
             ASSERT_EQ(got, expected) << "minimum " << l.minimum << " gain " << l.gain << " count " << count;
             ASSERT_EQ(0, std::memcmp(gotHist, expectedHist, sizeof gotHist)) << "count " << count;
         }
