@@ -7,6 +7,8 @@
 
 #include <cstring>
 
+#include "InstructionSets.h"
+
 namespace stretchrows {
 namespace {
 
@@ -32,11 +34,9 @@ __attribute__((target("avx2"))) int Stretch256(unsigned char* dst, uint32_t* his
     return i;
 }
 
+// The processor has AVX2 and the installation permits it.
 bool HasAvx2() {
-    static const bool has = [] {
-        __builtin_cpu_init();
-        return __builtin_cpu_supports("avx2") != 0;
-    }();
+    static const bool has = bUseInstructionSets(kISetAVX2);
     return has;
 }
 

@@ -8,6 +8,8 @@
 
 #include <cstring>
 
+#include "InstructionSets.h"
+
 namespace vk {
 namespace {
 
@@ -69,11 +71,9 @@ __attribute__((target("avx2"))) void BlendRows256(const uint32_t* h0, const uint
     BlendRowsBase(h0 + i, h1 + i, fy, width - i, out + i);
 }
 
+// The processor has AVX2 and the installation permits it.
 bool HasAvx2() {
-    static const bool has = [] {
-        __builtin_cpu_init();
-        return __builtin_cpu_supports("avx2") != 0;
-    }();
+    static const bool has = bUseInstructionSets(kISetAVX2);
     return has;
 }
 
