@@ -109,24 +109,65 @@ __attribute__((target("avx2"))) void AmplitudesInt16_256(const unsigned char* ro
     }
 }
 
+#define DARUR_512 __attribute__((target("avx512f,avx512dq,avx512vl")))
+
+// Eight pixels a vector; the rest as the four-lane kernels take them.
+DARUR_512 void Amplitudes512(const double* re, const double* im, int n, double* out) {
+    int i = 0;
+    for (; i + 8 <= n; i += 8) {
+        const __m512d r = _mm512_loadu_pd(re + i), m = _mm512_loadu_pd(im + i);
+        _mm512_storeu_pd(out + i,
+                         _mm512_sqrt_pd(_mm512_add_pd(_mm512_mul_pd(r, r), _mm512_mul_pd(m, m))));
+    }
+    Amplitudes256(re + i, im + i, n - i, out + i);
+}
+
+DARUR_512 void AmplitudesInt16_512(const unsigned char* row, int n, double* out) {
+    int i = 0;
+    for (; i + 8 <= n; i += 8) {
+        const __m256i x = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(row + size_t(i) * 4));
+        const __m512d sum = _mm512_cvtepi32_pd(_mm256_madd_epi16(x, x));
+        // Wrapped sums (negative as signed) get 2^32 back.
+        const __mmask8 wrapped = _mm512_cmp_pd_mask(sum, _mm512_setzero_pd(), _CMP_LT_OQ);
+        _mm512_storeu_pd(out + i, _mm512_sqrt_pd(_mm512_mask_add_pd(
+                                      sum, wrapped, sum, _mm512_set1_pd(4294967296.0))));
+    }
+    AmplitudesInt16_256(row + size_t(i) * 4, n - i, out + i);
+}
+
 bool HasAvx2() {
     __builtin_cpu_init();
     return __builtin_cpu_supports("avx2");
 }
 
+// 2: AVX-512 F, DQ and VL; 1: AVX2; 0: neither.
+int Best() {
+    __builtin_cpu_init();
+    if (__builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512dq") &&
+        __builtin_cpu_supports("avx512vl"))
+        return 2;
+    return HasAvx2() ? 1 : 0;
+}
+
 }  // namespace
 
 void Amplitudes(const double* re, const double* im, int n, double* out) {
-    static const bool avx2 = HasAvx2();
-    if (avx2)
+    static const int best = Best();
+    if (best == 2)
+        Amplitudes512(re, im, n, out);
+    else if (best == 1)
         Amplitudes256(re, im, n, out);
     else
         AmplitudesBase(re, im, n, out);
 }
 
 void AmplitudesInt16(const unsigned char* row, int n, double* out) {
-    static const bool avx2 = HasAvx2();
-    if (avx2) {
+    static const int best = Best();
+    if (best == 2) {
+        AmplitudesInt16_512(row, n, out);
+        return;
+    }
+    if (best == 1) {
         AmplitudesInt16_256(row, n, out);
         return;
     }
