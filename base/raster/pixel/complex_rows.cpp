@@ -11,6 +11,11 @@
 // The vector helpers are inlined into their callers, which are built for one instruction
 // set each: the note that their return convention differs between sets does not apply.
 #pragma GCC diagnostic ignored "-Wpsabi"
+// Nor, for the AVX-512 kernels, the one on the undefined upper lanes the headers' conversions
+// and roots start from.
+#if !defined(__clang__)
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#endif
 
 #define DARUR_ROW_KERNEL __attribute__((target_clones("avx2", "default")))
 #define DARUR_INLINE inline __attribute__((always_inline))

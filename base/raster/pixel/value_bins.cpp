@@ -8,7 +8,12 @@
 #include <algorithm>
 #include <cstring>
 
+// The kernels are built for AVX-512 alone: the notes on the vector calling convention and on
+// the undefined upper lanes the headers' conversions start from do not apply.
 #pragma GCC diagnostic ignored "-Wpsabi"
+#if !defined(__clang__)
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#endif
 
 namespace valuebins {
 
