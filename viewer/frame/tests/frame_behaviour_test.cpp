@@ -654,13 +654,21 @@ TEST(SourceFiles, RepeatedAndEmptyChannelsAreLeftOut) {
     EXPECT_EQ(files[2].Mask(), 0x1u);
 }
 
-TEST_F(FrameBehaviour, SaveFrameCutsTheFrameOutOfEveryFileOnAWorker) {
+// The channels view loaded into frame (its report awaited from parent), with the frame shape
+// (5, 6)-(14, 25) inside 300 x 200 display pixels; null when the frame did not report it.
+ChannelsView* LoadChannelsWithFrame(CFrameViewer* frame, Parent& parent) {
     auto* view = new ChannelsView;
     frame->LoadLayer(view, 1);
-    ASSERT_TRUE(waitFor([&] { return parent.Count(kLayerReady) > 0; }));
+    if (!waitFor([&] { return parent.Count(kLayerReady) > 0; })) return nullptr;
     RECT whole{0, 0, 299, 199}, r{5, 6, 14, 25};
     frame->GetViewRect()->SetShapeFrameMaxRect(&whole);
     frame->GetViewRect()->SetShapeFrameRect(&r);
+    return view;
+}
+
+TEST_F(FrameBehaviour, SaveFrameCutsTheFrameOutOfEveryFileOnAWorker) {
+    ChannelsView* view = LoadChannelsWithFrame(frame, parent);
+    ASSERT_NE(view, nullptr);
     RECT set{};
     frame->GetViewRect()->GetShapeFrameRect(&set);
     ASSERT_EQ(set.right, 14);
@@ -696,12 +704,8 @@ TEST_F(FrameBehaviour, SaveFrameCutsTheFrameOutOfEveryFileOnAWorker) {
 }
 
 TEST_F(FrameBehaviour, SaveFrameRefusesAPathTooLongForItsTaskAndAsksAgain) {
-    auto* view = new ChannelsView;
-    frame->LoadLayer(view, 1);
-    ASSERT_TRUE(waitFor([&] { return parent.Count(kLayerReady) > 0; }));
-    RECT whole{0, 0, 299, 199}, r{5, 6, 14, 25};
-    frame->GetViewRect()->SetShapeFrameMaxRect(&whole);
-    frame->GetViewRect()->SetShapeFrameRect(&r);
+    ChannelsView* view = LoadChannelsWithFrame(frame, parent);
+    ASSERT_NE(view, nullptr);
     const std::string tooLong = "/out/" + std::string(2100, 'a') + ".rdp";
     std::vector<std::string> answers = {tooLong, "/out/a_part.rdp"};
     size_t prompt = 0;

@@ -100,6 +100,21 @@ protected:
         dlg->ShowWindow(SW_SHOW);
         plat::ui::ProcessEvents(10);
     }
+    // The page printed on an 18 x 25 cm area of page, and where its picture box lands, in
+    // pixels of page.
+    static constexpr int kAreaW = 18000, kAreaH = 25000;
+    struct PictureBox {
+        int top, bottom, width;
+    };
+    PictureBox PrintOn(Canvas& page) {
+        page.dc.SetMapMode(MM_HIMETRIC);
+        CPrintViewerDlg::PrintViewerPage(&page.dc, 0, 1.0, kAreaW, kAreaH, 0, 0, dlg.get());
+        page.dc.SetMapMode(MM_TEXT);
+        const PrintPage layout =
+            PrintPageLayout(kAreaW, kAreaH, kW, kH, PrintBandsForFont(dlg->Font().lfHeight));
+        return {Pixels(page.dc, layout.picture.y), Pixels(page.dc, layout.picture.h),
+                Pixels(page.dc, layout.picture.w)};
+    }
     void Click(int id) { dlg->SendMessage(WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), 0); }
     bool Checked(int id) { return dlg->IsDlgButtonChecked(id) == BST_CHECKED; }
     std::vector<BYTE> red, green, blue;
@@ -163,14 +178,9 @@ TEST_F(PrintViewerDlgTest, TheSubsetIsThePartUnderTheSelectionFrame) {
 TEST_F(PrintViewerDlgTest, APrintedPageHasThePictureInItsBoxAndWhiteBands) {
     Open();
     Canvas page(900, 1100, kBlack);
-    const int W = 18000, H = 25000;
-    page.dc.SetMapMode(MM_HIMETRIC);
-    CPrintViewerDlg::PrintViewerPage(&page.dc, 0, 1.0, W, H, 0, 0, dlg.get());
-    page.dc.SetMapMode(MM_TEXT);
-    const PrintPage layout = PrintPageLayout(W, H, kW, kH, PrintBandsForFont(dlg->Font().lfHeight));
-    const int top = Pixels(page.dc, layout.picture.y);
-    const int o = Pixels(page.dc, layout.picture.h);
-    const int v = Pixels(page.dc, layout.picture.w);
+    const int W = kAreaW, H = kAreaH;
+    const PictureBox box = PrintOn(page);
+    const int top = box.top, o = box.bottom, v = box.width;
     const int mid = (top + o) / 2;
     EXPECT_TRUE(Whitish(page.dc.GetPixel(v / 2, top / 2)));                  // header band
     EXPECT_TRUE(Reddish(page.dc.GetPixel(v / 4, mid)));                      // left half
@@ -194,14 +204,9 @@ TEST_F(PrintViewerDlgTest, AVectorLayerCrossingThePictureEdgeStaysOutOfTheBandBe
     ASSERT_EQ(frame->GetViewRect()->GetNumActiveView(), 2);
     Open();
     Canvas page(900, 1100, kBlack);
-    const int W = 18000, H = 25000;
-    page.dc.SetMapMode(MM_HIMETRIC);
-    CPrintViewerDlg::PrintViewerPage(&page.dc, 0, 1.0, W, H, 0, 0, dlg.get());
-    page.dc.SetMapMode(MM_TEXT);
-    const PrintPage layout = PrintPageLayout(W, H, kW, kH, PrintBandsForFont(dlg->Font().lfHeight));
-    const int top = Pixels(page.dc, layout.picture.y);
-    const int o = Pixels(page.dc, layout.picture.h);
-    const int x = Pixels(page.dc, layout.picture.w) / 4;
+    const int H = kAreaH;
+    const PictureBox box = PrintOn(page);
+    const int top = box.top, o = box.bottom, x = box.width / 4;
     int inPicture = 0, inBand = 0;
     for (int y = (top + o) / 2; y < o; ++y) inPicture += Greenish(page.dc.GetPixel(x, y));
     for (int y = o + 1; y < Pixels(page.dc, H) - 1; ++y) inBand += !Whitish(page.dc.GetPixel(x, y));
