@@ -4,6 +4,7 @@
 #include <immintrin.h>
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -57,11 +58,6 @@ DARUR_INLINE void SplitBody(const unsigned char* row, int n, double* re, double*
 }
 
 }  // namespace
-
-DARUR_ROW_KERNEL
-void SplitInt16(const unsigned char* row, int n, double* re, double* im) {
-    SplitBody<int16_t, int16_t __attribute__((vector_size(16)))>(row, n, re, im);
-}
 
 DARUR_ROW_KERNEL
 void SplitFloat(const unsigned char* row, int n, double* re, double* im) {
@@ -140,6 +136,40 @@ DARUR_512 void AmplitudesInt16_512(const unsigned char* row, int n, double* out)
     AmplitudesInt16_256(row + size_t(i) * 4, n - i, out + i);
 }
 
+// The parts of int16 pixels: each pixel a 32-bit word with the real part in its low half
+// (little-endian), both halves sign-extended by shifts and widened exactly.
+static_assert(std::endian::native == std::endian::little);
+
+__attribute__((target("avx2"))) void SplitInt16_256(const unsigned char* row, int n, double* re,
+                                                      double* im) {
+    int i = 0;
+    for (; i + 8 <= n; i += 8) {
+        const __m256i x = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(row + size_t(i) * 4));
+        const __m256i r = _mm256_srai_epi32(_mm256_slli_epi32(x, 16), 16);
+        const __m256i m = _mm256_srai_epi32(x, 16);
+        _mm256_storeu_pd(re + i, _mm256_cvtepi32_pd(_mm256_castsi256_si128(r)));
+        _mm256_storeu_pd(re + i + 4, _mm256_cvtepi32_pd(_mm256_extracti128_si256(r, 1)));
+        _mm256_storeu_pd(im + i, _mm256_cvtepi32_pd(_mm256_castsi256_si128(m)));
+        _mm256_storeu_pd(im + i + 4, _mm256_cvtepi32_pd(_mm256_extracti128_si256(m, 1)));
+    }
+    SplitBody<int16_t, int16_t __attribute__((vector_size(16)))>(row + size_t(i) * 4, n - i,
+                                                                 re + i, im + i);
+}
+
+DARUR_512 void SplitInt16_512(const unsigned char* row, int n, double* re, double* im) {
+    int i = 0;
+    for (; i + 16 <= n; i += 16) {
+        const __m512i x = _mm512_loadu_si512(row + size_t(i) * 4);
+        const __m512i r = _mm512_srai_epi32(_mm512_slli_epi32(x, 16), 16);
+        const __m512i m = _mm512_srai_epi32(x, 16);
+        _mm512_storeu_pd(re + i, _mm512_cvtepi32_pd(_mm512_castsi512_si256(r)));
+        _mm512_storeu_pd(re + i + 8, _mm512_cvtepi32_pd(_mm512_extracti64x4_epi64(r, 1)));
+        _mm512_storeu_pd(im + i, _mm512_cvtepi32_pd(_mm512_castsi512_si256(m)));
+        _mm512_storeu_pd(im + i + 8, _mm512_cvtepi32_pd(_mm512_extracti64x4_epi64(m, 1)));
+    }
+    SplitInt16_256(row + size_t(i) * 4, n - i, re + i, im + i);
+}
+
 bool HasAvx2() {
     __builtin_cpu_init();
     return __builtin_cpu_supports("avx2");
@@ -155,6 +185,16 @@ int Best() {
 }
 
 }  // namespace
+
+void SplitInt16(const unsigned char* row, int n, double* re, double* im) {
+    static const int best = Best();
+    if (best == 2)
+        SplitInt16_512(row, n, re, im);
+    else if (best == 1)
+        SplitInt16_256(row, n, re, im);
+    else
+        SplitBody<int16_t, int16_t __attribute__((vector_size(16)))>(row, n, re, im);
+}
 
 void Amplitudes(const double* re, const double* im, int n, double* out) {
     static const int best = Best();

@@ -47,6 +47,8 @@ void ExpectSplit(const std::vector<C>& parts,
 TEST(ComplexRows, Int16RowsSplitAndRootAsThePlainLoop) {
     std::vector<int16_t> parts = {-32768, 32767, 0, -1, 1, -32768, 32767, 32767, -5, 3,
                                   7,      0,     -1, -1, 12, 13,    0,     0,     -32768, -32768};
+    // Long enough for the widest vectors (sixteen pixels) and their tails.
+    for (int i = 0; i < 80; ++i) parts.push_back(static_cast<int16_t>((i * 7919) % 65536 - 32768));
     ExpectSplit(parts, complexrows::SplitInt16);
 }
 
