@@ -243,7 +243,10 @@ RowParts ComplexParts(const BYTE* pixels, int step, int samples, uint32_t* bins,
             im[i] = static_cast<double>(pixtype::Load<E>(q + sizeof(E)));
         }
     }
-    complexrows::Amplitudes(re, im, samples, amplitude);
+    if (step == 1 && std::is_same_v<E, int16_t>)
+        complexrows::AmplitudesInt16(pixels, samples, amplitude);
+    else
+        complexrows::Amplitudes(re, im, samples, amplitude);
     double* out = b.phase.data();
     if (!phases) return {re, im, amplitude, nullptr};
     if constexpr (std::is_same_v<E, float>) {
@@ -313,17 +316,21 @@ void LaneExtremes(const double* v, int n, double& lo, double& hi) {
     hi = mx;
 }
 
-// The extremes of the parts of n complex int16 pixels moved as LaneExtremes moves them: the
-// parts are integers (no NaN, no negative zero), so the smallest and largest ones, against
-// the held extremes, are all there is to it.
+// The extremes of the parts and amplitudes of n complex int16 pixels moved as LaneExtremes
+// moves them: the parts are integers and the amplitudes roots of integers (no NaN, no
+// negative zero), and the root of the smallest or largest re^2 + im^2 is the smallest or
+// largest amplitude, so the integer extremes against the held ones are all there is to it.
 void Int16Extremes(const BYTE* pixels, int n, Part& part) {
     if (n <= 0) return;
     int reLo = INT16_MAX, reHi = INT16_MIN, imLo = INT16_MAX, imHi = INT16_MIN;
-    complexrows::Int16Extremes(pixels, n, reLo, reHi, imLo, imHi);
+    uint32_t powLo = UINT32_MAX, powHi = 0;
+    complexrows::Int16Extremes(pixels, n, reLo, reHi, imLo, imHi, &powLo, &powHi);
     part.reMin = std::min(part.reMin, static_cast<double>(reLo));
     part.reMax = std::max(part.reMax, static_cast<double>(reHi));
     part.imMin = std::min(part.imMin, static_cast<double>(imLo));
     part.imMax = std::max(part.imMax, static_cast<double>(imHi));
+    part.mn = std::min(part.mn, std::sqrt(static_cast<double>(powLo)));
+    part.mx = std::max(part.mx, std::sqrt(static_cast<double>(powHi)));
 }
 
 // Adds count / step pixels, every step-th from the first, to part.
@@ -339,13 +346,13 @@ void AddSamples(const BYTE* pixels, int step, int count, Part& part,
         const int samples = count / step;
         const RowParts row = ComplexParts<typename P::E>(pixels, step, samples, phaseBins);
         if (std::is_same_v<typename P::E, int16_t> && step == 1) {
-            // The extremes of int16 parts straight from the integers.
+            // The extremes of int16 rows straight from the integers.
             Int16Extremes(pixels, samples, part);
         } else {
             LaneExtremes(row.re, samples, part.reMin, part.reMax);
             LaneExtremes(row.im, samples, part.imMin, part.imMax);
+            LaneExtremes(row.amplitude, samples, part.mn, part.mx);
         }
-        LaneExtremes(row.amplitude, samples, part.mn, part.mx);
         if constexpr (std::is_integral_v<typename P::E>) {
             // Integer parts have no NaN amplitude: the value's and the phase's sums side by
             // side in the two lanes of a vector, each lane the same steps as one by one.

@@ -2,6 +2,8 @@
 // Rows of complex pixels as arrays of doubles: the parts split and widened, and the
 // amplitudes, many pixels at a time (AVX2 when the processor has it). The results are those
 // of the plain loops, bit for bit: conversions and correctly rounded roots only.
+#include <cstdint>
+
 namespace complexrows {
 
 // re[i], im[i]: the parts of pixel i of a row of n complex int16 or float pixels (machine
@@ -17,7 +19,9 @@ void Amplitudes(const double* re, const double* im, int n, double* out);
 void AmplitudesInt16(const unsigned char* row, int n, double* out);
 
 // The smallest and largest real and imaginary parts of a row of n > 0 complex int16 pixels,
-// put where they are beyond the values held in reLo .. imHi.
-void Int16Extremes(const unsigned char* row, int n, int& reLo, int& reHi, int& imLo, int& imHi);
+// put where they are beyond the values held in reLo .. imHi; with powLo and powHi also those
+// of re^2 + im^2 (exact, at most 2^31), whose roots are the extreme amplitudes.
+void Int16Extremes(const unsigned char* row, int n, int& reLo, int& reHi, int& imLo, int& imHi,
+                   uint32_t* powLo = nullptr, uint32_t* powHi = nullptr);
 
 }  // namespace complexrows

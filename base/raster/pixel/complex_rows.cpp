@@ -16,6 +16,7 @@
 // and roots start from.
 #if !defined(__clang__)
 #pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#pragma GCC diagnostic ignored "-Wuninitialized"
 #endif
 
 #define DARUR_ROW_KERNEL __attribute__((target_clones("avx2", "default")))
@@ -226,7 +227,36 @@ void AmplitudesInt16(const unsigned char* row, int n, double* out) {
     }
 }
 
-void Int16Extremes(const unsigned char* row, int n, int& reLo, int& reHi, int& imLo, int& imHi) {
+namespace {
+
+// Sixteen pixels a vector: even 16-bit lanes real, odd ones imaginary; the sums of squares
+// as unsigned 32-bit words (2^31 for two parts of -32768).
+__attribute__((target("avx512f,avx512bw,avx512dq,avx512vl"))) int Int16Extremes512(const unsigned char* row, int n, int16_t l[8], int16_t h[8],
+                               uint32_t& powLo, uint32_t& powHi) {
+    __m512i lo = _mm512_set1_epi16(INT16_MAX), hi = _mm512_set1_epi16(INT16_MIN);
+    __m512i pLo = _mm512_set1_epi32(-1), pHi = _mm512_setzero_si512();
+    int i = 0;
+    for (; i + 16 <= n; i += 16) {
+        const __m512i x = _mm512_loadu_si512(row + int64_t{i} * 4);
+        lo = _mm512_min_epi16(lo, x);
+        hi = _mm512_max_epi16(hi, x);
+        const __m512i p = _mm512_madd_epi16(x, x);
+        pLo = _mm512_min_epu32(pLo, p);
+        pHi = _mm512_max_epu32(pHi, p);
+    }
+    // Down to one 128-bit vector of each: lanes keep their parity.
+    const __m256i lo2 = _mm256_min_epi16(_mm512_castsi512_si256(lo), _mm512_extracti64x4_epi64(lo, 1));
+    const __m256i hi2 = _mm256_max_epi16(_mm512_castsi512_si256(hi), _mm512_extracti64x4_epi64(hi, 1));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(l), _mm_min_epi16(_mm256_castsi256_si128(lo2),
+                                                                  _mm256_extracti128_si256(lo2, 1)));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(h), _mm_max_epi16(_mm256_castsi256_si128(hi2),
+                                                                  _mm256_extracti128_si256(hi2, 1)));
+    powLo = std::min(powLo, _mm512_reduce_min_epu32(pLo));
+    powHi = std::max(powHi, _mm512_reduce_max_epu32(pHi));
+    return i;
+}
+
+int Int16ExtremesBase(const unsigned char* row, int n, int16_t l[8], int16_t h[8]) {
     // Two pixels (four parts) a vector: even lanes real, odd ones imaginary.
     __m128i lo = _mm_set1_epi16(INT16_MAX), hi = _mm_set1_epi16(INT16_MIN);
     int i = 0;
@@ -235,9 +265,35 @@ void Int16Extremes(const unsigned char* row, int n, int& reLo, int& reHi, int& i
         lo = _mm_min_epi16(lo, x);
         hi = _mm_max_epi16(hi, x);
     }
-    alignas(16) int16_t l[8], h[8];
-    _mm_store_si128(reinterpret_cast<__m128i*>(l), lo);
-    _mm_store_si128(reinterpret_cast<__m128i*>(h), hi);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(l), lo);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(h), hi);
+    return i;
+}
+
+uint32_t Power(const int16_t v[2]) {
+    return static_cast<uint32_t>(int32_t{v[0]} * v[0]) + static_cast<uint32_t>(int32_t{v[1]} * v[1]);
+}
+
+}  // namespace
+
+void Int16Extremes(const unsigned char* row, int n, int& reLo, int& reHi, int& imLo, int& imHi,
+                   uint32_t* powLo, uint32_t* powHi) {
+    // The 16-bit lanes of the wide kernel want AVX-512 BW besides.
+    static const bool wide = Best() == 2 && __builtin_cpu_supports("avx512bw");
+    int16_t l[8], h[8];
+    uint32_t pLo = UINT32_MAX, pHi = 0;
+    const bool power = powLo && powHi;
+    int i = 0;
+    if (wide) {
+        i = Int16Extremes512(row, n, l, h, pLo, pHi);
+    } else {
+        i = Int16ExtremesBase(row, n, l, h);
+        for (int k = 0; power && k < i; ++k) {
+            int16_t v[2];
+            std::memcpy(v, row + int64_t{k} * 4, sizeof v);
+            pLo = std::min(pLo, Power(v)), pHi = std::max(pHi, Power(v));
+        }
+    }
     for (int k = 0; k < 8; k += 2) {
         reLo = std::min<int>(reLo, l[k]), reHi = std::max<int>(reHi, h[k]);
         imLo = std::min<int>(imLo, l[k + 1]), imHi = std::max<int>(imHi, h[k + 1]);
@@ -247,6 +303,11 @@ void Int16Extremes(const unsigned char* row, int n, int& reLo, int& reHi, int& i
         std::memcpy(v, row + int64_t{i} * 4, sizeof v);
         reLo = std::min<int>(reLo, v[0]), reHi = std::max<int>(reHi, v[0]);
         imLo = std::min<int>(imLo, v[1]), imHi = std::max<int>(imHi, v[1]);
+        pLo = std::min(pLo, Power(v)), pHi = std::max(pHi, Power(v));
+    }
+    if (power) {
+        *powLo = std::min(*powLo, pLo);
+        *powHi = std::max(*powHi, pHi);
     }
 }
 
