@@ -28,6 +28,7 @@
 
 #define DARUR_512 __attribute__((target("avx512f,avx512dq,avx512vl")))
 #define DARUR_512_INLINE DARUR_512 inline __attribute__((always_inline))
+#define DARUR_512_INLINE_LAMBDA __attribute__((target("avx512f,avx512dq,avx512vl"), always_inline))
 
 namespace phase::avx512 {
 
@@ -138,7 +139,8 @@ struct LaneBins {
 // exact phase's: 2.01 kTolerance x 255 + 1e-13, rounded up.
 constexpr double kBinReach = 3e-11;
 
-DARUR_512_INLINE void BinsOf(__m512d e, const double* re, const double* im, LaneBins& run) {
+// The bins (0 .. 255) of a block of eight estimates.
+DARUR_512_INLINE __m256i BlockBins(__m512d e, const double* re, const double* im) {
     // Sure where the position lies farther than the reach from an integer, or is zero (a
     // zero estimate is the exact phase zero); NaN is never sure.
     const __m512d x = _mm512_mul_pd(e, _mm512_set1_pd(kByteScale));
@@ -147,19 +149,16 @@ DARUR_512_INLINE void BinsOf(__m512d e, const double* re, const double* im, Lane
     const __m512d d = _mm512_abs_pd(_mm512_sub_pd(f, _mm512_set1_pd(0.5)));
     const __mmask8 sure = _mm512_cmp_pd_mask(d, _mm512_set1_pd(0.5 - kBinReach), _CMP_LT_OQ) |
                           _mm512_cmp_pd_mask(x, _mm512_setzero_pd(), _CMP_EQ_OQ);
-    const __m256i kk = _mm256_add_epi32(k, run.offsets);
-    uint32_t* into = run.into;
-    if (__builtin_expect(sure == 0xFF, 1)) {
-        lanecounts::Count8(kk, into);
-        return;
-    }
-    alignas(32) int32_t b[8], at[8];
-    _mm256_store_si256(reinterpret_cast<__m256i*>(b), kk);
-    _mm256_store_si256(reinterpret_cast<__m256i*>(at), run.offsets);
+    if (__builtin_expect(sure == 0xFF, 1)) return k;
+    alignas(32) int32_t b[8];
+    _mm256_store_si256(reinterpret_cast<__m256i*>(b), k);
     for (int j = 0; j < 8; ++j)
-        if (!((sure >> j) & 1))
-            b[j] = at[j] + static_cast<int32_t>(Bin(Double(re[j], im[j]), 0.0, kByteScale));
-    for (int j = 0; j < 8; ++j) ++into[b[j]];
+        if (!((sure >> j) & 1)) b[j] = static_cast<int32_t>(Bin(Double(re[j], im[j]), 0.0, kByteScale));
+    return _mm256_load_si256(reinterpret_cast<const __m256i*>(b));
+}
+
+DARUR_512_INLINE void BinsOf(__m512d e, const double* re, const double* im, LaneBins& run) {
+    lanecounts::Count8(_mm256_add_epi32(BlockBins(e, re, im), run.offsets), run.into);
 }
 
 }  // namespace
@@ -178,7 +177,15 @@ namespace {
 DARUR_512_INLINE void CountBins(const double* estimate, const double* re, const double* im, int n,
                                 uint32_t* bins) {
     LaneBins run(bins, n);
-    for (int k = 0; k < n; k += 8) BinsOf(_mm512_loadu_pd(estimate + k), re + k, im + k, run);
+    if (run.into == run.own) {
+        // A long row: the bins that crowd are counted in registers.
+        lanecounts::CountHot(run.own, n / 8, [&](int64_t b) DARUR_512_INLINE_LAMBDA {
+            const int k = static_cast<int>(b) * 8;
+            return BlockBins(_mm512_loadu_pd(estimate + k), re + k, im + k);
+        });
+    } else {
+        for (int k = 0; k < n; k += 8) BinsOf(_mm512_loadu_pd(estimate + k), re + k, im + k, run);
+    }
     run.Flush();
 }
 

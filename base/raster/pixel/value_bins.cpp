@@ -55,18 +55,18 @@ DARUR_512 void Count512(const double* v, int64_t n, double lo, double scale, int
     alignas(64) uint32_t own[8 * 256];
     const __m512d vlo = _mm512_set1_pd(lo), vscale = _mm512_set1_pd(scale);
     const __m512d top = _mm512_set1_pd(255.0), zero = _mm512_setzero_pd();
-    const __m256i offsets = _mm256_setr_epi32(0, 256, 512, 768, 1024, 1280, 1536, 1792);
     int64_t k = 0;
     while (k + 8 <= n) {
         std::memset(own, 0, sizeof own);
-        const int64_t end = k + std::min(kPiece, (n - k) & ~int64_t{7});
-        for (; k < end; k += 8) {
-            __m512d x = _mm512_mul_pd(_mm512_sub_pd(_mm512_loadu_pd(v + k), vlo), vscale);
+        const int64_t vectors = std::min(kPiece, (n - k) & ~int64_t{7}) / 8;
+        const double* at = v + k;
+        lanecounts::CountHot(own, vectors, [&](int64_t i) DARUR_512 {
+            __m512d x = _mm512_mul_pd(_mm512_sub_pd(_mm512_loadu_pd(at + 8 * i), vlo), vscale);
             // The maximum first: it gives its second operand, 0, for NaN, as Bin does.
             x = _mm512_min_pd(_mm512_max_pd(x, zero), top);
-            const __m256i b = _mm256_add_epi32(_mm512_cvttpd_epi32(x), offsets);
-            lanecounts::Count8(b, own);
-        }
+            return _mm512_cvttpd_epi32(x);
+        });
+        k += vectors * 8;
         for (int b = 0; b < 256; ++b) {
             int64_t s = 0;
             for (int j = 0; j < 8; ++j) s += own[j * 256 + b];

@@ -49,4 +49,38 @@ TEST(ValueBins, EveryLengthAndSetCountsByTheRule) {
     }
 }
 
+// Long stretches that crowd into one or two bins and stretches spread over all of them, in
+// turn: the wide counts keep the crowded bins apart and change course between stretches.
+TEST(ValueBins, CrowdedAndSpreadStretchesCountByTheRule) {
+    const double lo = 0, scale = 1;
+    std::vector<double> v;
+    std::mt19937 rng(11);
+    std::uniform_int_distribution<int> any(0, 255), pick(0, 9);
+    const auto crowd = [&](int a, int b, int n) {
+        // Mostly a and b, now and then another bin.
+        for (int k = 0; k < n; ++k) {
+            const int p = pick(rng);
+            v.push_back(p < 5 ? a + 0.5 : p < 9 ? b + 0.25 : any(rng));
+        }
+    };
+    const auto spread = [&](int n) {
+        for (int k = 0; k < n; ++k) v.push_back(any(rng) + 0.5);
+    };
+    for (int k = 0; k < 40000; ++k) v.push_back(7.5);
+    spread(40000);
+    crowd(200, 3, 50000);
+    for (int k = 0; k < 30000; ++k) v.push_back(0.0);
+    spread(20000);
+    crowd(255, 254, 40000);
+    const int64_t n = static_cast<int64_t>(v.size());
+    for (int64_t len : {n, n - 3, int64_t{70000}}) {
+        SCOPED_TRACE(len);
+        std::vector<int64_t> want(256, 0), got(256, 0);
+        for (int64_t k = 0; k < len; ++k) ++want[static_cast<size_t>(Expected(v[k], lo, scale))];
+        if (!valuebins::Count256With(2, v.data(), len, lo, scale, got.data()))
+            GTEST_SKIP() << "no AVX-512 here";
+        ASSERT_EQ(got, want);
+    }
+}
+
 }  // namespace
