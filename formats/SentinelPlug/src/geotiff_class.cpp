@@ -4,9 +4,11 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <vector>
 
 #include "FileLayer.h"
+#include "RowSumsTeam.h"
 #include "GeoTiffClass.h"
 #include "InstructionSets.h"
 #include "MeterInfo.h"
@@ -461,38 +463,57 @@ void Deramp(uint8_t* row, int count, const sentinel::CDerampingInfo* d, int file
 
 namespace {
 
-// Rows on their way to the layer, a band at a time. On one thread the layer takes the
-// statistics of each group of rows while the group is still in the cache, so that Close does
-// not read the file again for them; with more threads Close shares its pass over the file out
-// among them, which measured faster than taking the sums beside the writes.
+// Rows on their way to the layer, a band at a time. The layer takes the statistics of each
+// group of rows while the group is still in memory, so that Close does not read the file
+// again for them: on one thread right after the group's rows are written, with more threads
+// on helpers while the next bands are read and written (the writes themselves keep one
+// core busy, and the others would wait).
 class RowBand {
 public:
     RowBand(CFileLayer& layer, size_t rowBytes, int width, CMeterInfoBase* progress)
         : m_layer(layer), m_rowBytes(rowBytes), m_width(width), m_progress(progress),
-          m_buffer(rowBytes) {}
+          m_buffers(1, std::vector<uint8_t>(rowBytes)) {}
     // The buffer of the next row.
-    uint8_t* Row() { return m_buffer.data() + size_t(m_held) * m_rowBytes; }
+    uint8_t* Row() { return m_buffers[m_cur].data() + size_t(m_held) * m_rowBytes; }
     // The row is filled.
     void Commit() {
         if (m_next == 0 && m_held == 0) Start();
         if (++m_held == m_capacity) Write();
     }
-    // Writes the rows held.
+    // Writes the rows held, and waits for their sums.
     void Finish() {
         if (m_held > 0) Write();
+        m_team.reset();
     }
 
 private:
     void Start() {
-        m_sums = iGetMaxThreads() == 1 && m_layer.BeginRowSums(m_buffer.data());
+        // Helpers beside the writer and the layer's write thread (two threads share Close's
+        // pass instead); more than four slowed the writes down on eight cores, the rows of
+        // all of them going through the same memory.
+        const int threads = iGetMaxThreads();
+        const int helpers = threads > 2 ? std::min(4, threads - 2) : 0;
+        m_sums = (threads <= 1 || helpers > 0) && m_layer.BeginRowSums(m_buffers[0].data());
         m_group = m_sums ? m_layer.RowSumsGroup() : 1;
-        // A few groups of rows, about 1 MiB.
-        constexpr size_t kBandBytes = 1u << 20;
-        const size_t groups = std::max<size_t>(1, kBandBytes / (size_t(m_group) * m_rowBytes));
+        // A few groups of rows, about 1 MiB; with helpers, four bands in turn of about
+        // 4 MiB each (a band is filled again only once its sums are done).
+        const size_t bandBytes = m_sums && helpers > 0 ? size_t{4} << 20 : size_t{1} << 20;
+        const size_t groups = std::max<size_t>(1, bandBytes / (size_t(m_group) * m_rowBytes));
         m_capacity = int(groups) * m_group;
-        m_buffer.resize(size_t(m_capacity) * m_rowBytes);
+        std::vector<uint8_t> first = std::move(m_buffers[0]);
+        first.resize(size_t(m_capacity) * m_rowBytes);
+        m_buffers.clear();
+        m_buffers.push_back(std::move(first));
+        if (m_sums && helpers > 0) {
+            m_team = std::make_unique<CRowSumsTeam>(m_layer, helpers);
+            if (m_team->bRunning())
+                for (int b = 1; b < kBands; ++b)
+                    m_buffers.emplace_back(size_t(m_capacity) * m_rowBytes);
+            else
+                m_team.reset();
+        }
     }
-    const uint8_t* At(int i) const { return m_buffer.data() + size_t(i) * m_rowBytes; }
+    const uint8_t* At(int i) const { return m_buffers[m_cur].data() + size_t(i) * m_rowBytes; }
     void Write() {
         const int n = m_held, first = m_next / m_group;
         for (int q = 0; q * m_group < n; ++q) {
@@ -501,19 +522,30 @@ private:
                 m_layer.WriteRow(const_cast<uint8_t*>(At(i)), 0, m_next + i, m_width, 0);
                 m_progress->StepIt();
             }
-            if (m_sums) m_layer.AddRowSums(first + q, At(i0));
+            if (m_team)
+                m_team->Add(int(m_cur), first + q, At(i0));
+            else if (m_sums)
+                m_layer.AddRowSums(first + q, At(i0));
         }
         m_next += n;
         m_held = 0;
+        if (m_team) {
+            m_cur = (m_cur + 1) % m_buffers.size();
+            m_team->Wait(int(m_cur));
+        }
     }
 
+    static constexpr int kBands = 4;
     CFileLayer& m_layer;
     size_t m_rowBytes;
     int m_width;
     CMeterInfoBase* m_progress;
-    std::vector<uint8_t> m_buffer;
+    std::vector<std::vector<uint8_t>> m_buffers;
+    size_t m_cur = 0;
     bool m_sums = false;
     int m_group = 1, m_capacity = 1, m_held = 0, m_next = 0;
+    // Last: it ends (waiting for the sums of the bands above) before they go.
+    std::unique_ptr<CRowSumsTeam> m_team;
 };
 
 }  // namespace

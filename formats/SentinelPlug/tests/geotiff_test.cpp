@@ -2,8 +2,15 @@
 // GeoTIFF keys, deramping of complex samples, and hostile files.
 #include <gtest/gtest.h>
 
+#include <omp.h>
+
 #include <cmath>
+#include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
 
 #include "GeoTiffClass.h"
 #include "NullMeter.h"
@@ -287,4 +294,30 @@ TEST(GeoTiffKeys, IntegersOfRealEntriesStayInRange) {
         std::memcpy(k.values.data(), &c.value, 8);
         EXPECT_EQ(k.Int(), c.want) << c.value;
     }
+}
+
+// Rows enough for several bands of rows: the statistics the helpers take beside the writes on
+// many threads are those of one thread, and the file the same byte for byte.
+TEST(GeoTiffRead, OneThreadAndManyWriteTheSameFile) {
+    TempDir dir;
+    constexpr int W = 3001, H = 1500;
+    const auto bytes = safegen::TiffBytes(W, H, 4, 5, 1, false, [](int r, uint8_t* out) {
+        for (int c = 0; c < W; ++c) {
+            const int16_t v[2] = {int16_t((r * 37 + c * 11) % 2001 - 1000), int16_t((r ^ c) % 300 - 150)};
+            std::memcpy(out + 4 * c, v, 4);
+        }
+    });
+    const std::string t = WriteTiff(dir, "big.tif", bytes);
+    const int threads = omp_get_max_threads();
+    std::vector<std::vector<uint8_t>> files;
+    for (int n : {1, 8}) {
+        omp_set_num_threads(n);
+        const std::string out = dir.File("big" + std::to_string(n) + ".rdp");
+        ASSERT_EQ(Convert(t, out), 1) << n;
+        std::ifstream in(out, std::ios::binary);
+        files.emplace_back(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+    omp_set_num_threads(threads);
+    EXPECT_GT(files[0].size(), size_t(W) * H * 4);
+    EXPECT_TRUE(files[1] == files[0]) << "8 threads";
 }

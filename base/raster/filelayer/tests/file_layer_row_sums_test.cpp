@@ -4,15 +4,17 @@
 // group never given, leaves the statistics to the pass over the file.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <vector>
 
+#include "RowSumsTeam.h"
 #include "file_layer_fixture.h"
 
 namespace flt {
 namespace {
 
-enum class Sums { None, All, OtherPixels, AllButOne };
+enum class Sums { None, All, OtherPixels, AllButOne, Team };
 
 struct Shape {
     const char* name;
@@ -31,6 +33,27 @@ std::vector<uint8_t> Write(const std::string& path, const Shape& c, Sums sums, b
         image.insert(image.end(), row.begin(), row.end());
     }
     const size_t line = size_t(c.width) * P;
+    if (sums == Sums::Team) {
+        // Groups handed to helpers as they are written, from a copy of the rows under two
+        // tags, overwritten as soon as Wait says their sums are done.
+        EXPECT_TRUE(layer.BeginRowSums(image.data()));
+        const int group = layer.RowSumsGroup();
+        std::vector<uint8_t> staged = image;
+        {
+            CRowSumsTeam team(layer, 3);
+            EXPECT_TRUE(team.bRunning());
+            for (int y0 = 0, q = 0; y0 < c.height; y0 += group, ++q) {
+                for (int y = y0; y < std::min(c.height, y0 + group); ++y)
+                    EXPECT_EQ(layer.WriteRow(image.data() + y * line, 0, y, c.width, 0), 1);
+                team.Add(q % 2, q, staged.data() + size_t(y0) * line);
+            }
+            team.Wait(0);
+            team.Wait(1);
+            std::fill(staged.begin(), staged.end(), uint8_t{0x5a});
+        }
+        layer.Close();
+        return ReadBytes(path);
+    }
     if (sums != Sums::None) {
         EXPECT_TRUE(layer.BeginRowSums(image.data()));
         const int group = layer.RowSumsGroup();
@@ -67,6 +90,7 @@ TEST_P(RowSums, FileIsTheOneTheCloseReadingBackWrites) {
     const Shape& c = GetParam();
     const auto plain = Write(Path("plain.rdp"), c, Sums::None);
     EXPECT_EQ(Write(Path("sums.rdp"), c, Sums::All), plain);
+    EXPECT_EQ(Write(Path("team.rdp"), c, Sums::Team), plain);
     // Sums of other pixels are what the tags then hold: Close took them.
     EXPECT_NE(Write(Path("other.rdp"), c, Sums::OtherPixels), plain);
     // A group missing: the pass over the file, whatever the sums of the others.
