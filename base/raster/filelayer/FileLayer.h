@@ -129,8 +129,9 @@ public:
     // running statistics, sampled statistics); any other write drops them.
     bool BeginRowSums(const BYTE* firstRow);
     int RowSumsGroup() const;
-    // Rows group x RowSumsGroup() .. of the group, LineSize() bytes apart from rows.
-    void AddRowSums(int group, const BYTE* rows);
+    // Rows group x RowSumsGroup() .. of the group, LineSize() bytes apart from rows; with
+    // groups > 1, that many groups from group on, their rows back to back.
+    void AddRowSums(int group, const BYTE* rows, int groups = 1);
 
     // ---- statistics, histogram, previews
     // Full pass over every step-th row and column when no running statistics cover the image

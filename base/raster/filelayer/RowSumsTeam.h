@@ -19,8 +19,8 @@ public:
 
     // Whether the helpers run; when not, the writer takes the sums itself.
     bool bRunning() const;
-    // Queues AddRowSums(group, rows) under tag (0 .. 63, the writer's buffer number).
-    void Add(int tag, int group, const BYTE* rows);
+    // Queues AddRowSums(group, rows, groups) under tag (0 .. 63, the writer's buffer number).
+    void Add(int tag, int group, const BYTE* rows, int groups = 1);
     // Returns once every group queued under tag is done.
     void Wait(int tag);
 

@@ -1,5 +1,5 @@
 // CFileLayer: running and full-pass statistics, histograms, interpolated reads, zero fill.
-#include <emmintrin.h>
+#include <immintrin.h>
 #include <omp.h>
 
 #include <algorithm>
@@ -215,12 +215,14 @@ struct RowParts {
 
 template <class E>
 RowParts ComplexParts(const BYTE* pixels, int step, int samples, uint32_t* bins, int copies = 1,
-                      bool phases = true) {
+                      bool phases = true, int slot = 0) {
     struct Buffers {
         std::vector<double> re, im, amplitude, phase;
         std::vector<uint32_t> bins = std::vector<uint32_t>(4 * 256);
     };
-    thread_local Buffers b;
+    // Two sets, so that two rows can be taken side by side.
+    thread_local Buffers sets[2];
+    Buffers& b = sets[slot & 1];
     const size_t n = static_cast<size_t>(std::max(samples, 0));
     if (b.re.size() < n) b.re.resize(n), b.im.resize(n), b.amplitude.resize(n), b.phase.resize(n);
     constexpr int64_t kBytes = 2 * sizeof(E);
@@ -388,6 +390,53 @@ void AddSamples(const BYTE* pixels, int step, int count, Part& part,
         part.psq = psq;
         part.skipped = skipped;
     }
+}
+
+// Two rows of n complex int16 pixels, each added to its own part as AddSamples adds it: the
+// sums of both side by side in the lanes of one vector, each lane the steps of its row alone
+// (no fused multiply-add in this set), so that neither waits on the other's additions.
+__attribute__((target("avx2"))) void AddInt16Pair(const BYTE* a, const BYTE* b, int n, Part& pa,
+                                                    Part& pb, uint32_t* phaseBins) {
+    const RowParts ra = ComplexParts<int16_t>(a, 1, n, phaseBins, 1, true, 0);
+    const RowParts rb = ComplexParts<int16_t>(b, 1, n, phaseBins, 1, true, 1);
+    Int16Extremes(a, n, pa);
+    Int16Extremes(b, n, pb);
+    const __m256d shift = _mm256_set_pd(pb.pshift, pb.shift, pa.pshift, pa.shift);
+    __m256d sums = _mm256_set_pd(pb.ps, pb.sum, pa.ps, pa.sum);
+    __m256d squares = _mm256_set_pd(pb.psq, pb.sq, pa.psq, pa.sq);
+#define DARUR_PAIR_STEP(v)                                        \
+    do {                                                          \
+        const __m256d d_ = _mm256_sub_pd((v), shift);             \
+        sums = _mm256_add_pd(sums, d_);                           \
+        squares = _mm256_add_pd(squares, _mm256_mul_pd(d_, d_));  \
+    } while (0)
+    int i = 0;
+    for (; i + 4 <= n; i += 4) {
+        // Four pixels of each row turned into four vectors (amplitude a, phase a, amplitude b,
+        // phase b), one a pixel.
+        const __m256d am = _mm256_loadu_pd(ra.amplitude + i), ph = _mm256_loadu_pd(ra.phase + i);
+        const __m256d bm = _mm256_loadu_pd(rb.amplitude + i), bh = _mm256_loadu_pd(rb.phase + i);
+        const __m256d lo0 = _mm256_unpacklo_pd(am, ph), hi0 = _mm256_unpackhi_pd(am, ph);
+        const __m256d lo1 = _mm256_unpacklo_pd(bm, bh), hi1 = _mm256_unpackhi_pd(bm, bh);
+        DARUR_PAIR_STEP(_mm256_permute2f128_pd(lo0, lo1, 0x20));
+        DARUR_PAIR_STEP(_mm256_permute2f128_pd(hi0, hi1, 0x20));
+        DARUR_PAIR_STEP(_mm256_permute2f128_pd(lo0, lo1, 0x31));
+        DARUR_PAIR_STEP(_mm256_permute2f128_pd(hi0, hi1, 0x31));
+    }
+    for (; i < n; ++i)
+        DARUR_PAIR_STEP(_mm256_set_pd(rb.phase[i], rb.amplitude[i], ra.phase[i], ra.amplitude[i]));
+#undef DARUR_PAIR_STEP
+    alignas(32) double s[4], q[4];
+    _mm256_store_pd(s, sums);
+    _mm256_store_pd(q, squares);
+    pa.sum = s[0], pa.ps = s[1], pb.sum = s[2], pb.ps = s[3];
+    pa.sq = q[0], pa.psq = q[1], pb.sq = q[2], pb.psq = q[3];
+}
+
+// As the layer's other row kernels, where the processor has the set.
+bool PairsInt16Rows() {
+    static const bool avx2 = bCpuHasInstructionSets(kISetAVX | kISetAVX2);
+    return avx2;
 }
 
 // Counts every step-th pixel of a row of width pixels into the bins of the value, (v - lo) x
@@ -812,23 +861,40 @@ int CFileLayer::RowSumsGroup() const {
     return m_pRowSums ? m_pRowSums->shape.groupRows : 0;
 }
 
-void CFileLayer::AddRowSums(int group, const BYTE* rows) {
+void CFileLayer::AddRowSums(int group, const BYTE* rows, int groups) {
     CRowSums* sums = m_pRowSums.get();
-    if (!sums || !rows || group < 0 || group >= sums->shape.groups) return;
-    const int i0 = group * sums->shape.groupRows;
-    const int i1 = std::min(sums->shape.g, i0 + sums->shape.groupRows);
-    Part& part = sums->parts[static_cast<size_t>(group)];
+    if (!sums || !rows || groups < 1 || group < 0 || groups > sums->shape.groups - group) return;
+    const int R = sums->shape.groupRows, g = sums->shape.g;
+    const auto rowsOf = [&](int q) { return std::min(g, (q + 1) * R) - q * R; };
     uint32_t local[256] = {};
-    pixtype::Visit(m_iType, [&](auto p) {
-        for (int i = i0; i < i1; ++i)
-            AddSamples<decltype(p)>(rows + int64_t{i - i0} * m_iLineBytes, 1, m_iWidth, part,
-                                    sums->phase ? local : nullptr);
-    });
+    uint32_t* bins = sums->phase ? local : nullptr;
+    int q = 0;
+    // Complex int16 groups two at a time, their sums side by side.
+    if (m_iType == RDP_CSINT16 && PairsInt16Rows())
+        for (; q + 1 < groups && rowsOf(group + q) == rowsOf(group + q + 1); q += 2) {
+            const BYTE* a = rows + int64_t{q} * R * m_iLineBytes;
+            const BYTE* b = a + int64_t{R} * m_iLineBytes;
+            Part& pa = sums->parts[static_cast<size_t>(group + q)];
+            Part& pb = sums->parts[static_cast<size_t>(group + q + 1)];
+            for (int k = 0; k < rowsOf(group + q); ++k)
+                AddInt16Pair(a + int64_t{k} * m_iLineBytes, b + int64_t{k} * m_iLineBytes, m_iWidth,
+                             pa, pb, bins);
+            sums->done[static_cast<size_t>(group + q)] = 1;
+            sums->done[static_cast<size_t>(group + q + 1)] = 1;
+        }
+    for (; q < groups; ++q) {
+        const BYTE* at = rows + int64_t{q} * R * m_iLineBytes;
+        Part& part = sums->parts[static_cast<size_t>(group + q)];
+        pixtype::Visit(m_iType, [&](auto p) {
+            for (int i = 0; i < rowsOf(group + q); ++i)
+                AddSamples<decltype(p)>(at + int64_t{i} * m_iLineBytes, 1, m_iWidth, part, bins);
+        });
+        sums->done[static_cast<size_t>(group + q)] = 1;
+    }
     if (sums->phase) {
         std::lock_guard<std::mutex> hold(sums->binsLock);
         for (int b = 0; b < 256; ++b) sums->bins[static_cast<size_t>(b)] += local[b];
     }
-    sums->done[static_cast<size_t>(group)] = 1;
 }
 
 // ---- statistics ------------------------------------------------------------------------

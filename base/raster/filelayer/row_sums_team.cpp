@@ -10,7 +10,7 @@
 
 struct CRowSumsTeam::State {
     struct Job {
-        int tag, group;
+        int tag, group, groups;
         const BYTE* rows;
     };
     CFileLayer& layer;
@@ -32,7 +32,7 @@ struct CRowSumsTeam::State {
             jobs.pop_front();
             hold.unlock();
             try {
-                layer.AddRowSums(job.group, job.rows);
+                layer.AddRowSums(job.group, job.rows, job.groups);
             } catch (...) {
                 // The group stays undone: Close takes the statistics from the file.
             }
@@ -63,15 +63,15 @@ bool CRowSumsTeam::bRunning() const {
     return !m_p->threads.empty();
 }
 
-void CRowSumsTeam::Add(int tag, int group, const BYTE* rows) {
+void CRowSumsTeam::Add(int tag, int group, const BYTE* rows, int groups) {
     if (tag < 0 || tag >= 64) return;
     if (!bRunning()) {
-        m_p->layer.AddRowSums(group, rows);
+        m_p->layer.AddRowSums(group, rows, groups);
         return;
     }
     {
         std::lock_guard<std::mutex> hold(m_p->lock);
-        m_p->jobs.push_back({tag, group, rows});
+        m_p->jobs.push_back({tag, group, groups, rows});
         ++m_p->pending[tag];
     }
     m_p->work.notify_one();

@@ -516,16 +516,18 @@ private:
     const uint8_t* At(int i) const { return m_buffers[m_cur].data() + size_t(i) * m_rowBytes; }
     void Write() {
         const int n = m_held, first = m_next / m_group;
-        for (int q = 0; q * m_group < n; ++q) {
-            const int i0 = q * m_group, i1 = std::min(n, i0 + m_group);
-            for (int i = i0; i < i1; ++i) {
-                m_layer.WriteRow(const_cast<uint8_t*>(At(i)), 0, m_next + i, m_width, 0);
-                m_progress->StepIt();
-            }
+        const int groups = (n + m_group - 1) / m_group;
+        for (int i = 0; i < n; ++i) {
+            m_layer.WriteRow(const_cast<uint8_t*>(At(i)), 0, m_next + i, m_width, 0);
+            m_progress->StepIt();
+        }
+        // Two groups at a time: the layer takes the sums of two side by side.
+        for (int q = 0; m_sums && q < groups; q += 2) {
+            const int k = std::min(2, groups - q);
             if (m_team)
-                m_team->Add(int(m_cur), first + q, At(i0));
-            else if (m_sums)
-                m_layer.AddRowSums(first + q, At(i0));
+                m_team->Add(int(m_cur), first + q, At(q * m_group), k);
+            else
+                m_layer.AddRowSums(first + q, At(q * m_group), k);
         }
         m_next += n;
         m_held = 0;

@@ -14,7 +14,7 @@
 namespace flt {
 namespace {
 
-enum class Sums { None, All, OtherPixels, AllButOne, Team };
+enum class Sums { None, All, OtherPixels, AllButOne, Team, Runs };
 
 struct Shape {
     const char* name;
@@ -45,8 +45,12 @@ std::vector<uint8_t> Write(const std::string& path, const Shape& c, Sums sums, b
             for (int y0 = 0, q = 0; y0 < c.height; y0 += group, ++q) {
                 for (int y = y0; y < std::min(c.height, y0 + group); ++y)
                     EXPECT_EQ(layer.WriteRow(image.data() + y * line, 0, y, c.width, 0), 1);
-                team.Add(q % 2, q, staged.data() + size_t(y0) * line);
+                // Two groups to a job where two are written, the first of them waiting.
+                if (q % 2 == 1) team.Add(q % 4 / 2, q - 1, staged.data() + size_t(y0 - group) * line, 2);
             }
+            const int groups = (c.height + group - 1) / group;
+            if (groups % 2 == 1)
+                team.Add(0, groups - 1, staged.data() + size_t(groups - 1) * group * line);
             team.Wait(0);
             team.Wait(1);
             std::fill(staged.begin(), staged.end(), uint8_t{0x5a});
@@ -63,11 +67,23 @@ std::vector<uint8_t> Write(const std::string& path, const Shape& c, Sums sums, b
         if (sums == Sums::OtherPixels || sums == Sums::AllButOne)
             for (size_t i = line; i < other.size(); i += 7) other[i] ^= 0x5a;
         const uint8_t* from = sums == Sums::All ? image.data() : other.data();
-        // Last group first, from several threads.
+        if (sums == Sums::Runs) {
+            // The first group alone, then runs of three groups from the second on (the last
+            // run shorter, a pair whose second group is short among them), last run first,
+            // from several threads.
+            layer.AddRowSums(0, from);
+            const int runs = (groups - 1 + 2) / 3;
 #pragma omp parallel for schedule(dynamic, 1) num_threads(4)
-        for (int q = groups - 1; q >= 0; --q)
-            if (!(sums == Sums::AllButOne && q == groups / 2))
-                layer.AddRowSums(q, from + size_t(q) * group * line);
+            for (int r = runs - 1; r >= 0; --r)
+                layer.AddRowSums(1 + 3 * r, from + size_t(1 + 3 * r) * group * line,
+                                 std::min(3, groups - 1 - 3 * r));
+        } else {
+            // Last group first, from several threads.
+#pragma omp parallel for schedule(dynamic, 1) num_threads(4)
+            for (int q = groups - 1; q >= 0; --q)
+                if (!(sums == Sums::AllButOne && q == groups / 2))
+                    layer.AddRowSums(q, from + size_t(q) * group * line);
+        }
     }
     for (int y = 0; y < c.height; ++y)
         EXPECT_EQ(layer.WriteRow(image.data() + y * line, 0, y, c.width, 0), 1);
@@ -91,6 +107,7 @@ TEST_P(RowSums, FileIsTheOneTheCloseReadingBackWrites) {
     const auto plain = Write(Path("plain.rdp"), c, Sums::None);
     EXPECT_EQ(Write(Path("sums.rdp"), c, Sums::All), plain);
     EXPECT_EQ(Write(Path("team.rdp"), c, Sums::Team), plain);
+    EXPECT_EQ(Write(Path("runs.rdp"), c, Sums::Runs), plain);
     // Sums of other pixels are what the tags then hold: Close took them.
     EXPECT_NE(Write(Path("other.rdp"), c, Sums::OtherPixels), plain);
     // A group missing: the pass over the file, whatever the sums of the others.
