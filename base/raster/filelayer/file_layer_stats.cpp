@@ -206,9 +206,10 @@ void AddRealSamples(const BYTE* pixels, int step, int count, Part& part) {
 // The parts of samples pixels[i x step], i < samples, of complex pixels with components of
 // type E as doubles, their amplitudes (as pixtype::Value has them) and phases: for float
 // components the float rule's, exact; for the others the estimates of the double rule,
-// which only the sums take (no phases when phases is false). Bins (copies of 256, pixel i
-// into copy i % copies; may be null) get the phase histogram of the exact phases. The arrays
-// live in the calling thread's buffers until its next call.
+// which only the sums take (no phases when phases is false, nor parts for int16 rows at step
+// 1 then). Bins (copies of 256, pixel i into copy i % copies; may be null) get the phase
+// histogram of the exact phases. The arrays live in the calling thread's buffers until its
+// next call.
 struct RowParts {
     const double *re, *im, *amplitude, *phase;
 };
@@ -228,6 +229,9 @@ RowParts ComplexParts(const BYTE* pixels, int step, int samples, uint32_t* bins,
     constexpr int64_t kBytes = 2 * sizeof(E);
     double *re = b.re.data(), *im = b.im.data(), *amplitude = b.amplitude.data();
     if (step == 1 && std::is_same_v<E, int16_t>) {
+        // The amplitudes straight from the row; the parts only for the phases.
+        complexrows::AmplitudesInt16(pixels, samples, amplitude);
+        if (!phases) return {nullptr, nullptr, amplitude, nullptr};
         complexrows::SplitInt16(pixels, samples, re, im);
     } else if (step == 1 && std::is_same_v<E, float>) {
         complexrows::SplitFloat(pixels, samples, re, im);
@@ -245,10 +249,7 @@ RowParts ComplexParts(const BYTE* pixels, int step, int samples, uint32_t* bins,
             im[i] = static_cast<double>(pixtype::Load<E>(q + sizeof(E)));
         }
     }
-    if (step == 1 && std::is_same_v<E, int16_t>)
-        complexrows::AmplitudesInt16(pixels, samples, amplitude);
-    else
-        complexrows::Amplitudes(re, im, samples, amplitude);
+    if (!(step == 1 && std::is_same_v<E, int16_t>)) complexrows::Amplitudes(re, im, samples, amplitude);
     double* out = b.phase.data();
     if (!phases) return {re, im, amplitude, nullptr};
     if constexpr (std::is_same_v<E, float>) {

@@ -464,10 +464,10 @@ void Deramp(uint8_t* row, int count, const sentinel::CDerampingInfo* d, int file
 namespace {
 
 // Rows on their way to the layer, a band at a time. The layer takes the statistics of each
-// group of rows while the group is still in memory, so that Close does not read the file
-// again for them: on one thread right after the group's rows are written, with more threads
-// on helpers while the next bands are read and written (the writes themselves keep one
-// core busy, and the others would wait).
+// band's groups of rows while the band is still in memory, so that Close does not read the
+// file again for them: on one thread right after the band's rows are written, with more
+// threads on helpers while the next bands are read and written (the writes themselves keep
+// one core busy, and the others would wait).
 class RowBand {
 public:
     RowBand(CFileLayer& layer, size_t rowBytes, int width, CMeterInfoBase* progress)
