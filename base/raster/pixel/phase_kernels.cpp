@@ -80,6 +80,16 @@ struct Angles {
     decltype(W{} < W{}) plain;
 };
 
+// a x b + c with one rounding, lane by lane: the processor's multiply-add in the AVX2 build,
+// the C library's (exact in software where the processor has none) in the baseline one.
+template <class W>
+DARUR_INLINE W Fused(W a, W b, W c) {
+    W r;
+    for (int j = 0; j < static_cast<int>(sizeof(W) / sizeof(double)); ++j)
+        r[j] = __builtin_fma(a[j], b[j], c[j]);
+    return r;
+}
+
 template <class W>
 DARUR_INLINE Angles<W> FastAngles(W r, W m) {
     // atan(t), 0 <= t <= 1, as atan(c) + atan(u), u = (t - c) / (1 + t c), for c = 0,
@@ -98,14 +108,14 @@ DARUR_INLINE Angles<W> FastAngles(W r, W m) {
     const W ax = r < zero ? -r : r, ay = m < zero ? -m : m;
     const auto swap = ay > ax;
     const W lo = swap ? ax : ay, hi = swap ? ay : ax;
-    // t = lo / hi; u in one division.
+    // t = lo / hi; u in one division. The multiply-adds marked are fused (one rounding).
     const auto mid = lo > lowEdge * hi, high = lo > highEdge * hi;
     const W cc = high ? one : mid ? tan1 : zero;
     const W base = high ? quarter : mid ? atan1 : zero;
-    const W u = (lo - cc * hi) / (hi + cc * lo);
+    const W u = Fused(-cc, hi, lo) / Fused(cc, lo, hi);
     const W z = u * u, z2 = z * z, z4 = z2 * z2;
-    const W p = (c0 + c1 * z) + z2 * (c2 + c3 * z) + z4 * ((c4 + c5 * z) + z2 * c6);
-    W a = base + u * p;
+    const W p = Fused(z4, Fused(z2, c6, Fused(c5, z, c4)), Fused(z2, Fused(c3, z, c2), Fused(c1, z, c0)));
+    W a = Fused(u, p, base);
     a = swap ? splat(kHalfPi) - a : a;
     a = r < zero ? splat(kPi) - a : a;
     Angles<W> out;
@@ -208,14 +218,14 @@ DARUR_INLINE void FloatBody(const double* re, const double* im, int n, double* o
     }
 }
 
-__attribute__((target("avx2"))) void Estimate256(const double* re, const double* im, int n,
+__attribute__((target("avx2,fma"))) void Estimate256(const double* re, const double* im, int n,
                                                        double* out) {
     EstimateBody<V>(re, im, n, out);
 }
 void EstimateBase(const double* re, const double* im, int n, double* out) {
     EstimateBody<V>(re, im, n, out);
 }
-__attribute__((target("avx2"))) void Float256(const double* re, const double* im, int n,
+__attribute__((target("avx2,fma"))) void Float256(const double* re, const double* im, int n,
                                                 double* out, double* estimate) {
     FloatBody<V>(re, im, n, out, estimate);
 }
@@ -226,7 +236,7 @@ void FloatBase(const double* re, const double* im, int n, double* out, double* e
 int BestIsa() {
     __builtin_cpu_init();
     if (avx512::Usable()) return kIsaAvx512;
-    if (__builtin_cpu_supports("avx2")) return kIsaAvx2;
+    if (__builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma")) return kIsaAvx2;
     return kIsaBase;
 }
 

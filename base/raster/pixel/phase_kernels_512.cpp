@@ -1,7 +1,8 @@
 // The phase row kernels on eight lanes of AVX-512: the operations of the four-lane kernels
 // (phase_kernels.cpp), in the same order, with masks for the selections.
 
-// No multiply-add may be fused: the estimates must be those of the sets without it.
+// The multiply-adds are fused where the code says so and nowhere else: the estimates must be
+// those of the other sets, which fuse the same ones.
 #if defined(__clang__)
 #pragma clang fp contract(off)
 #else
@@ -27,6 +28,9 @@
 #include "lane_counts_512.h"
 
 #define DARUR_512 __attribute__((target("avx512f,avx512dq,avx512vl")))
+// The arctangents and the kernels that take them, with the multiply-add.
+#define DARUR_512_FMA __attribute__((target("avx512f,avx512dq,avx512vl,fma")))
+#define DARUR_512_FMA_INLINE DARUR_512_FMA inline __attribute__((always_inline))
 #define DARUR_512_INLINE DARUR_512 inline __attribute__((always_inline))
 #define DARUR_512_INLINE_LAMBDA __attribute__((target("avx512f,avx512dq,avx512vl"), always_inline))
 
@@ -48,14 +52,14 @@ struct Angles {
 // What the parts are known to be: any doubles, integers or floats widened.
 enum class Parts { kAny, kInteger, kFloat };
 
-// The signed angle of eight pixels and the lanes the fast formula serves (FastAngles). The
-// lanes served are the same whatever the parts are known to be: integer parts serve every
-// lane without a zero part (the others, the real axis among them, are left to the exact
-// rule, which gives them what the general kernel gives); float parts every lane with a
-// nonzero smaller part and a finite larger one (no ratio of floats is too small), and the
-// real axis.
-template <Parts Known>
-DARUR_512_INLINE Angles FastAngles(__m512d r, __m512d m) {
+// The angle of eight pixels, signed or (Wrap) moved into [0, 2 pi), and the lanes the fast
+// formula serves (FastAngles). Integer parts serve every lane: a zero part gives the formula
+// the exact angle of the axis (0, pi / 2 or pi, as atan2 has them), and both parts zero give
+// zero. Float parts serve every lane with a nonzero smaller part and a finite larger one (no
+// ratio of floats is too small), and the real axis; any parts those of FastAngles. Moved into
+// [0, 2 pi) a negative angle -a becomes 2 pi - a, which is -a + 2 pi.
+template <Parts Known, bool Wrap = false>
+DARUR_512_FMA_INLINE Angles FastAngles(__m512d r, __m512d m) {
     const __m512d zero = _mm512_setzero_pd(), one = _mm512_set1_pd(1), sign = _mm512_set1_pd(-0.0);
     const __mmask8 rNeg = _mm512_cmp_pd_mask(r, zero, _CMP_LT_OQ);
     const __mmask8 mNeg = _mm512_cmp_pd_mask(m, zero, _CMP_LT_OQ);
@@ -69,21 +73,25 @@ DARUR_512_INLINE Angles FastAngles(__m512d r, __m512d m) {
     const __m512d cc = _mm512_mask_mov_pd(_mm512_maskz_mov_pd(mid, _mm512_set1_pd(kTurns.tan1)), high, one);
     const __m512d base = _mm512_mask_mov_pd(_mm512_maskz_mov_pd(mid, _mm512_set1_pd(kTurns.atan1)),
                                             high, _mm512_set1_pd(kTurns.quarter));
-    const __m512d u = _mm512_div_pd(_mm512_sub_pd(lo, _mm512_mul_pd(cc, hi)),
-                                    _mm512_add_pd(hi, _mm512_mul_pd(cc, lo)));
+    const __m512d u = _mm512_div_pd(_mm512_fnmadd_pd(cc, hi, lo), _mm512_fmadd_pd(cc, lo, hi));
     const __m512d z = _mm512_mul_pd(u, u), z2 = _mm512_mul_pd(z, z), z4 = _mm512_mul_pd(z2, z2);
-    const __m512d p01 = _mm512_add_pd(C8(0.9999999999999989049), _mm512_mul_pd(C8(-0.33333333333061996359), z));
-    const __m512d p23 = _mm512_add_pd(C8(0.19999999890075047857), _mm512_mul_pd(C8(-0.14285697555574201202), z));
-    const __m512d p45 = _mm512_add_pd(C8(0.11109895251229584793), _mm512_mul_pd(C8(-0.090453138287951254866), z));
-    const __m512d p456 = _mm512_add_pd(p45, _mm512_mul_pd(z2, C8(0.068337253186678817879)));
-    const __m512d p = _mm512_add_pd(_mm512_add_pd(p01, _mm512_mul_pd(z2, p23)), _mm512_mul_pd(z4, p456));
-    __m512d a = _mm512_add_pd(base, _mm512_mul_pd(u, p));
+    const __m512d p01 = _mm512_fmadd_pd(C8(-0.33333333333061996359), z, C8(0.9999999999999989049));
+    const __m512d p23 = _mm512_fmadd_pd(C8(-0.14285697555574201202), z, C8(0.19999999890075047857));
+    const __m512d p45 = _mm512_fmadd_pd(C8(-0.090453138287951254866), z, C8(0.11109895251229584793));
+    const __m512d p456 = _mm512_fmadd_pd(z2, C8(0.068337253186678817879), p45);
+    const __m512d p = _mm512_fmadd_pd(z4, p456, _mm512_fmadd_pd(z2, p23, p01));
+    __m512d a = _mm512_fmadd_pd(u, p, base);
     a = _mm512_mask_sub_pd(a, swap, _mm512_set1_pd(kHalfPi), a);
     a = _mm512_mask_sub_pd(a, rNeg, _mm512_set1_pd(kPi), a);
     Angles out;
-    out.s = _mm512_mask_xor_pd(a, mNeg, a, sign);
+    if constexpr (Wrap)
+        out.s = _mm512_mask_sub_pd(a, mNeg, _mm512_set1_pd(kTwoPi), a);
+    else
+        out.s = _mm512_mask_xor_pd(a, mNeg, a, sign);
     if constexpr (Known == Parts::kInteger) {
-        out.plain = _mm512_cmp_pd_mask(lo, zero, _CMP_GT_OQ);
+        // Both parts zero: zero (the formula's 0 / 0 is not).
+        out.s = _mm512_maskz_mov_pd(_mm512_cmp_pd_mask(hi, zero, _CMP_GT_OQ), out.s);
+        out.plain = 0xFF;
         return out;
     }
     if constexpr (Known == Parts::kFloat)
@@ -98,7 +106,8 @@ DARUR_512_INLINE Angles FastAngles(__m512d r, __m512d m) {
     const __mmask8 reSign = _mm512_movepi64_mask(_mm512_castpd_si512(r));
     const __mmask8 imSign = _mm512_movepi64_mask(_mm512_castpd_si512(m));
     const __mmask8 axis = _mm512_cmp_pd_mask(m, zero, _CMP_EQ_OQ) & _mm512_cmp_pd_mask(r, r, _CMP_ORD_Q);
-    const __m512d pi = _mm512_mask_mov_pd(_mm512_set1_pd(kPi), imSign, _mm512_set1_pd(-kPi));
+    const __m512d pi = Wrap ? _mm512_set1_pd(kPi)
+                            : _mm512_mask_mov_pd(_mm512_set1_pd(kPi), imSign, _mm512_set1_pd(-kPi));
     out.s = _mm512_mask_mov_pd(out.s, axis, _mm512_mask_mov_pd(m, reSign, pi));
     out.plain |= axis;
     return out;
@@ -166,7 +175,7 @@ DARUR_512_INLINE void BinsOf(__m512d e, const double* re, const double* im, Lane
 bool Usable() {
     __builtin_cpu_init();
     return __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512dq") &&
-           __builtin_cpu_supports("avx512vl");
+           __builtin_cpu_supports("avx512vl") && __builtin_cpu_supports("fma");
 }
 
 namespace {
@@ -178,11 +187,12 @@ DARUR_512_INLINE void CountBins(const double* estimate, const double* re, const 
                                 uint32_t* bins) {
     LaneBins run(bins, n);
     if (run.into == run.own) {
-        // A long row: the bins that crowd are counted in registers.
+        // A long row: the bins that crowd are counted in registers (phases seldom crowd
+        // into bins 0 and 1: the first stretch goes plain).
         lanecounts::CountHot(run.own, n / 8, [&](int64_t b) DARUR_512_INLINE_LAMBDA {
             const int k = static_cast<int>(b) * 8;
             return BlockBins(_mm512_loadu_pd(estimate + k), re + k, im + k);
-        });
+        }, true);
     } else {
         for (int k = 0; k < n; k += 8) BinsOf(_mm512_loadu_pd(estimate + k), re + k, im + k, run);
     }
@@ -190,13 +200,15 @@ DARUR_512_INLINE void CountBins(const double* estimate, const double* re, const 
 }
 
 template <Parts Known>
-DARUR_512_INLINE int EstimateRows(const double* re, const double* im, int n, double* out,
-                                  uint32_t* bins) {
+DARUR_512_FMA_INLINE int EstimateRows(const double* re, const double* im, int n, double* out,
+                                      uint32_t* bins) {
     int i = 0;
     for (; i + 8 <= n; i += 8) {
         const __m512d r = _mm512_loadu_pd(re + i), m = _mm512_loadu_pd(im + i);
+        // (Integer parts are never NaN.)
         const __mmask8 axis =
-            _mm512_cmp_pd_mask(m, _mm512_setzero_pd(), _CMP_EQ_OQ) & _mm512_cmp_pd_mask(r, r, _CMP_ORD_Q);
+            _mm512_cmp_pd_mask(m, _mm512_setzero_pd(), _CMP_EQ_OQ) &
+            (Known == Parts::kInteger ? __mmask8{0xFF} : _mm512_cmp_pd_mask(r, r, _CMP_ORD_Q));
         if (axis == 0xFF) {
             // Double's rule on the real axis: pi where the real part's sign is set, else the
             // zero itself.
@@ -204,9 +216,9 @@ DARUR_512_INLINE int EstimateRows(const double* re, const double* im, int n, dou
             _mm512_storeu_pd(out + i, _mm512_mask_mov_pd(m, reSign, _mm512_set1_pd(kPi)));
             continue;
         }
-        const Angles g = FastAngles<Known>(r, m);
-        _mm512_storeu_pd(out + i, Wrapped(g.s));
-        if (g.plain != 0xFF)
+        const Angles g = FastAngles<Known, true>(r, m);
+        _mm512_storeu_pd(out + i, g.s);
+        if (Known != Parts::kInteger && g.plain != 0xFF)
             for (int j = 0; j < 8; ++j)
                 if (!((g.plain >> j) & 1)) out[i + j] = Double(re[i + j], im[i + j]);
     }
@@ -216,16 +228,16 @@ DARUR_512_INLINE int EstimateRows(const double* re, const double* im, int n, dou
 
 }  // namespace
 
-DARUR_512 int Estimates(const double* re, const double* im, int n, double* out, uint32_t* bins) {
+DARUR_512_FMA int Estimates(const double* re, const double* im, int n, double* out, uint32_t* bins) {
     return EstimateRows<Parts::kAny>(re, im, n, out, bins);
 }
 
-DARUR_512 int IntegerEstimates(const double* re, const double* im, int n, double* out,
-                               uint32_t* bins) {
+DARUR_512_FMA int IntegerEstimates(const double* re, const double* im, int n, double* out,
+                                   uint32_t* bins) {
     return EstimateRows<Parts::kInteger>(re, im, n, out, bins);
 }
 
-DARUR_512 int FloatValues(const double* re, const double* im, int n, double* out,
+DARUR_512_FMA int FloatValues(const double* re, const double* im, int n, double* out,
                           double* estimate, uint32_t* bins) {
     const __m512d zero = _mm512_setzero_pd(), sign = _mm512_set1_pd(-0.0);
     // A piece of the row at a time: the signed angles first, then their floats, estimates

@@ -3,8 +3,8 @@
 //
 // They take the pixels in blocks of eight and leave the rest (fewer than eight) to the
 // caller, who gives it to the four-lane kernels: each block does the same operations in the
-// same order as two four-lane blocks (no fused multiply-add), so that estimates, values and
-// bins are those of the other sets, bit for bit.
+// same order as two four-lane blocks (the same multiply-adds fused), so that estimates, values
+// and bins are those of the other sets, bit for bit.
 #include <cstdint>
 
 namespace phase {
@@ -18,7 +18,7 @@ extern const Turns kTurns;
 
 namespace avx512 {
 
-// Whether the processor has AVX-512 F, DQ and VL.
+// Whether the processor has AVX-512 F, DQ and VL, and FMA.
 bool Usable();
 
 // Estimates and FloatValues (estimate may be null) of the first n - n % 8 pixels, and when
