@@ -416,7 +416,7 @@ void KernelRow(const unsigned char* row, int count, Quantities& q, unsigned need
             if (wantPh) {
                 double* v = scratch.value.data();
                 phase::FloatValues(parts.re, parts.im, count, v, nullptr, phaseBins);
-                AddValues(v, count, q.phase);
+                AddPhases(v, count, q.phase);
             } else {
                 phase::Estimates(parts.re, parts.im, count, estimate, phaseBins);
             }

@@ -95,12 +95,71 @@ DARUR_INLINE Sweep SweepValues(const double* v, int n, double shift) {
     return w;
 }
 
+// The sweep of the phase estimates: pixel i in lane i % 16, in two vectors of eight lanes
+// (each lane's sums in order, the lanes added in a fixed tree at the end).
+using V8 = double __attribute__((vector_size(64)));
+using VL8 = long long __attribute__((vector_size(64)));
+constexpr int kWide = 8;
+
+DARUR_INLINE Sweep PhaseSweep(const double* v, int n, double shift) {
+    V8 mn[2], mx[2], s[2], q[2];
+    VL8 nan[2];
+    const V8 c = V8{} + shift, zero = V8{};
+    for (int g = 0; g < 2; ++g) {
+        mn[g] = V8{} + kMax;
+        mx[g] = V8{} - kMax;
+        s[g] = q[g] = V8{};
+        nan[g] = VL8{};
+    }
+    int i = 0;
+    for (; i + 2 * kWide <= n; i += 2 * kWide) {
+        for (int g = 0; g < 2; ++g) {
+            V8 x;
+            std::memcpy(&x, v + i + g * kWide, sizeof x);
+            mn[g] = x < mn[g] ? x : mn[g];
+            mx[g] = x > mx[g] ? x : mx[g];
+            const auto number = x == x;
+            const V8 d = number ? x - c : zero;
+            s[g] += d;
+            q[g] += d * d;
+            nan[g] -= x != x;
+        }
+    }
+    for (int j = 0; i < n; ++i, ++j) {
+        const int g = j / kWide, k = j % kWide;
+        const double x = v[i];
+        mn[g][k] = x < mn[g][k] ? x : mn[g][k];
+        mx[g][k] = x > mx[g][k] ? x : mx[g][k];
+        const bool number = x == x;
+        const double d = number ? x - shift : 0.0;
+        s[g][k] += d;
+        q[g][k] += d * d;
+        nan[g][k] += !number;
+    }
+    const V8 sum = s[0] + s[1], squares = q[0] + q[1];
+    const VL8 nans = nan[0] + nan[1];
+    Sweep w;
+    for (int g = 0; g < 2; ++g)
+        for (int k = 0; k < kWide; ++k) {
+            w.minimum = mn[g][k] < w.minimum ? mn[g][k] : w.minimum;
+            w.maximum = mx[g][k] > w.maximum ? mx[g][k] : w.maximum;
+        }
+    w.sum = ((sum[0] + sum[1]) + (sum[2] + sum[3])) + ((sum[4] + sum[5]) + (sum[6] + sum[7]));
+    w.sumOfSquares = ((squares[0] + squares[1]) + (squares[2] + squares[3])) +
+                     ((squares[4] + squares[5]) + (squares[6] + squares[7]));
+    w.nan = ((nans[0] + nans[1]) + (nans[2] + nans[3])) + ((nans[4] + nans[5]) + (nans[6] + nans[7]));
+    return w;
+}
+
 }  // namespace
 
-DARUR_ROW_KERNEL
-void AddValues(const double* v, int n, Acc& acc) {
+namespace {
+
+// acc.Merge of the values, their sums in four lanes or (Wide) in sixteen.
+template <bool Wide>
+DARUR_INLINE void AddValuesIn(const double* v, int n, Acc& acc) {
     if (n <= 0) return;
-    const Sweep w = SweepValues(v, n, acc.shift);
+    const Sweep w = Wide ? PhaseSweep(v, n, acc.shift) : SweepValues(v, n, acc.shift);
     Acc r;
     r.count = n;
     r.skipped = w.nan;
@@ -138,6 +197,18 @@ void AddValues(const double* v, int n, Acc& acc) {
     acc.Merge(r);
 }
 
+}  // namespace
+
+DARUR_ROW_KERNEL
+void AddValues(const double* v, int n, Acc& acc) {
+    AddValuesIn<false>(v, n, acc);
+}
+
+__attribute__((target_clones("avx512f", "avx2", "default")))
+void AddPhases(const double* v, int n, Acc& acc) {
+    AddValuesIn<true>(v, n, acc);
+}
+
 DARUR_ROW_KERNEL
 void AddExtremes(const double* v, int n, Acc& acc) {
     if (n <= 0) return;
@@ -170,10 +241,11 @@ void AddExtremes(const double* v, int n, Acc& acc) {
     if (hi > acc.maximum) acc.maximum = hi;
 }
 
-DARUR_ROW_KERNEL
+// Eight-lane vectors where the processor has them: the lanes are the same in every build.
+__attribute__((target_clones("avx512f", "avx2", "default")))
 void PhaseValues(const double* re, const double* im, const double* estimate, int n, Acc& acc) {
     if (n <= 0) return;
-    const Sweep w = SweepValues(estimate, n, acc.shift);
+    const Sweep w = PhaseSweep(estimate, n, acc.shift);
     Acc r;
     r.count = n;
     r.skipped = w.nan;
@@ -184,7 +256,6 @@ void PhaseValues(const double* re, const double* im, const double* estimate, int
     // minimum, and likewise at the maximum: only those take the exact phase, in order.
     const double belowMin = w.minimum + Margin(w.minimum);
     const double aboveMax = w.maximum - Margin(w.maximum);
-    const V vBelow = SPLAT(belowMin), vAbove = SPLAT(aboveMax);
     const auto candidates = [&](int k) {
         const double e = estimate[k];
         const bool nearMin = e <= belowMin, nearMax = e >= aboveMax;
@@ -193,6 +264,7 @@ void PhaseValues(const double* re, const double* im, const double* estimate, int
         if (nearMin) StepMin(x, r.minimum, r.minCount);
         if (nearMax) StepMax(x, r.maximum, r.maxCount);
     };
+    const V vBelow = SPLAT(belowMin), vAbove = SPLAT(aboveMax);
     int i = 0;
     for (; i + 2 * kLanes <= n; i += 2 * kLanes) {
         const V e0 = LOADV(estimate + i), e1 = LOADV(estimate + i + kLanes);

@@ -25,6 +25,9 @@ using complexrows::SplitInt16;
 // acc.Merge of the values v[0 .. n - 1] taken one by one (sums about acc.shift).
 void AddValues(const double* v, int n, Acc& acc);
 
+// AddValues of phases: the sums in sixteen lanes (the phase estimates' as well, PhaseValues).
+void AddPhases(const double* v, int n, Acc& acc);
+
 // The extremes of acc after the values v[0 .. n - 1] taken one by one, as AddValues leaves
 // them; counts and sums untouched (for a record of extremes only).
 void AddExtremes(const double* v, int n, Acc& acc);

@@ -135,7 +135,11 @@ void ExpectSameAcc(const Acc& got, const Acc& want) {
 TEST(StatsRows, ValuesAndPhasesEqualOneScan) {
     // Rows of every length around the vector width, extremes repeated, signed zeros first
     // and second, NaN and infinities.
+    std::vector<double> longRow;
+    for (int k = 0; k < 37; ++k)
+        longRow.push_back(k % 11 == 3 ? kNaN : k % 7 == 0 ? -0.0 : k % 5 == 0 ? 9.5 : 0.25 * (k % 13) - 1.0);
     const std::vector<std::vector<double>> rows = {
+        longRow,
         {},
         {3.0},
         {-0.0, 0.0, 1.0, 0.0, -0.0},
@@ -154,10 +158,12 @@ TEST(StatsRows, ValuesAndPhasesEqualOneScan) {
         for (const double shift : {0.0, row.size() > 1 ? row[1] : 0.0}) {
             SCOPED_TRACE(testing::Message() << row.size() << " values about " << shift);
             if (!std::isfinite(shift)) continue;
-            Acc got;
-            got.shift = shift;
+            Acc got, phases;
+            got.shift = phases.shift = shift;
             AddValues(row.data(), static_cast<int>(row.size()), got);
             ExpectSameAcc(got, Scan(row, shift));
+            AddPhases(row.data(), static_cast<int>(row.size()), phases);
+            ExpectSameAcc(phases, Scan(row, shift));
             // The extremes alone, after a held pair and after an empty one.
             for (const double held : {0.0, 1.5, 1e301}) {
                 Acc bounds, want;
@@ -179,7 +185,7 @@ TEST(StatsRows, ValuesAndPhasesEqualOneScan) {
     std::vector<double> est(p.re.size()), exact(p.re.size());
     phase::Estimates(p.re.data(), p.im.data(), n, est.data());
     for (int i = 0; i < n; ++i) exact[static_cast<size_t>(i)] = phase::Double(p.re[i], p.im[i]);
-    for (int len : {1, 3, 4, 7, 64, n}) {
+    for (int len : {1, 3, 4, 7, 15, 16, 17, 33, 64, n}) {
         for (int start = 0; start + len <= n; start += std::max(len, n / 7)) {
             Acc got;
             got.shift = 3.0;
