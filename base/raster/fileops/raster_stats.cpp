@@ -383,6 +383,12 @@ void KernelRow(const unsigned char* row, int count, Quantities& q, unsigned need
         // The bounds of int16 parts straight from the integers (no NaN, no negative zero).
         const bool intBounds = std::is_same_v<C, int16_t> && !(need & (kQReal | kQImag)) &&
                                (need & (kQRealBounds | kQImagBounds));
+        // Those of float parts straight from the floats, in one sweep for both.
+        const bool floatBounds = std::is_same_v<C, float> && !(need & (kQReal | kQImag)) &&
+                                 (need & kQRealBounds) && (need & kQImagBounds);
+        if (floatBounds)
+            complexrows::FloatExtremes(row, count, q.real.minimum, q.real.maximum, q.imag.minimum,
+                                       q.imag.maximum);
         if (intBounds) {
             int reLo = INT16_MAX, reHi = INT16_MIN, imLo = INT16_MAX, imHi = INT16_MIN;
             complexrows::Int16Extremes(row, count, reLo, reHi, imLo, imHi);
@@ -397,11 +403,11 @@ void KernelRow(const unsigned char* row, int count, Quantities& q, unsigned need
         }
         if (need & kQReal)
             AddValues(parts.re, count, q.real);
-        else if ((need & kQRealBounds) && !intBounds)
+        else if ((need & kQRealBounds) && !intBounds && !floatBounds)
             AddExtremes(parts.re, count, q.real);
         if (need & kQImag)
             AddValues(parts.im, count, q.imag);
-        else if ((need & kQImagBounds) && !intBounds)
+        else if ((need & kQImagBounds) && !intBounds && !floatBounds)
             AddExtremes(parts.im, count, q.imag);
         if (need & kQAmplitude) {
             Amplitudes(parts.re, parts.im, count, scratch.value.data());

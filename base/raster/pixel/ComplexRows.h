@@ -24,4 +24,10 @@ void AmplitudesInt16(const unsigned char* row, int n, double* out);
 void Int16Extremes(const unsigned char* row, int n, int& reLo, int& reHi, int& imLo, int& imHi,
                    uint32_t* powLo = nullptr, uint32_t* powHi = nullptr);
 
+// The real and imaginary extremes of a row of n complex float pixels moved as a scan of the
+// parts widened moves held ones: NaN never wins, and a zero extreme of the row takes the
+// sign of its first zero (a held zero stays).
+void FloatExtremes(const unsigned char* row, int n, double& reLo, double& reHi, double& imLo,
+                   double& imHi);
+
 }  // namespace complexrows

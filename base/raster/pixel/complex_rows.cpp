@@ -311,4 +311,72 @@ void Int16Extremes(const unsigned char* row, int n, int& reLo, int& reHi, int& i
     }
 }
 
+namespace {
+
+// Eight pixels a vector: even float lanes real, odd ones imaginary. NaN never wins.
+__attribute__((target("avx512f,avx512dq"))) int FloatExtremes512(const unsigned char* row, int n, float l[4],
+                                                        float h[4]) {
+    __m512 lo = _mm512_set1_ps(INFINITY), hi = _mm512_set1_ps(-INFINITY);
+    int i = 0;
+    for (; i + 8 <= n; i += 8) {
+        const __m512 x = _mm512_loadu_ps(row + int64_t{i} * 8);
+        lo = _mm512_min_ps(x, lo);
+        hi = _mm512_max_ps(x, hi);
+    }
+    const __m256 lo2 = _mm256_min_ps(_mm512_castps512_ps256(lo), _mm512_extractf32x8_ps(lo, 1));
+    const __m256 hi2 = _mm256_max_ps(_mm512_castps512_ps256(hi), _mm512_extractf32x8_ps(hi, 1));
+    _mm_storeu_ps(l, _mm_min_ps(_mm256_castps256_ps128(lo2), _mm256_extractf128_ps(lo2, 1)));
+    _mm_storeu_ps(h, _mm_max_ps(_mm256_castps256_ps128(hi2), _mm256_extractf128_ps(hi2, 1)));
+    return i;
+}
+
+int FloatExtremesBase(const unsigned char* row, int n, float l[4], float h[4]) {
+    __m128 lo = _mm_set1_ps(INFINITY), hi = _mm_set1_ps(-INFINITY);
+    int i = 0;
+    for (; i + 2 <= n; i += 2) {
+        const __m128 x = _mm_loadu_ps(reinterpret_cast<const float*>(row + int64_t{i} * 8));
+        lo = _mm_min_ps(x, lo);
+        hi = _mm_max_ps(x, hi);
+    }
+    _mm_storeu_ps(l, lo);
+    _mm_storeu_ps(h, hi);
+    return i;
+}
+
+}  // namespace
+
+void FloatExtremes(const unsigned char* row, int n, double& reLo, double& reHi, double& imLo,
+                   double& imHi) {
+    if (n <= 0) return;
+    static const bool wide = Best() == 2;
+    float l[4], h[4];
+    const int done = wide ? FloatExtremes512(row, n, l, h) : FloatExtremesBase(row, n, l, h);
+    // The four lanes in one (lanes 0 and 2 real, 1 and 3 imaginary), then the rest of the row.
+    const auto least = [](float a, float b) { return b < a ? b : a; };
+    const auto most = [](float a, float b) { return b > a ? b : a; };
+    float rl = least(l[0], l[2]), rh = most(h[0], h[2]), il = least(l[1], l[3]), ih = most(h[1], h[3]);
+    for (int i = done; i < n; ++i) {
+        float v[2];
+        std::memcpy(v, row + int64_t{i} * 8, sizeof v);
+        rl = least(rl, v[0]), rh = most(rh, v[0]), il = least(il, v[1]), ih = most(ih, v[1]);
+    }
+    // A zero extreme takes the sign of the part's first zero, as one scan would.
+    const auto firstZero = [&](int part) {
+        for (int i = 0; i < n; ++i) {
+            float v[2];
+            std::memcpy(v, row + int64_t{i} * 8, sizeof v);
+            if (v[part] == 0) return v[part];
+        }
+        return 0.0f;
+    };
+    if (rl == 0) rl = firstZero(0);
+    if (rh == 0) rh = firstZero(0);
+    if (il == 0) il = firstZero(1);
+    if (ih == 0) ih = firstZero(1);
+    if (rl < reLo) reLo = rl;
+    if (rh > reHi) reHi = rh;
+    if (il < imLo) imLo = il;
+    if (ih > imHi) imHi = ih;
+}
+
 }  // namespace complexrows

@@ -113,3 +113,40 @@ TEST(ComplexRows, Int16ExtremesAsOneScan) {
             ASSERT_EQ(pHi, wPHi) << from << " " << n;
         }
 }
+
+namespace {
+
+// The float extremes move held ones as a scan of the widened parts does: NaN skipped, the
+// first of equal zeros kept (a held zero stays), infinities beyond every held value, at every
+// offset and length around the vector widths.
+TEST(ComplexRows, FloatExtremesAsOneScan) {
+    const float nan = std::numeric_limits<float>::quiet_NaN(), inf = std::numeric_limits<float>::infinity();
+    std::vector<float> parts = {nan, 0.0f, -0.0f, nan, 0.0f, -0.0f, -0.0f, 0.0f, 3.5f, -inf};
+    for (int i = 0; i < 70; ++i)
+        parts.push_back(i % 17 == 5 ? nan : i % 23 == 9 ? inf : static_cast<float>((i * 37) % 41) - 20.5f);
+    parts.insert(parts.end(), {-0.0f, 0.0f, 0.0f, -0.0f});
+    const std::vector<unsigned char> bytes = Bytes(parts);
+    const int pixels = static_cast<int>(parts.size() / 2);
+    const double kMax = 1.7976931348623157e308;
+    const double held[][4] = {{kMax, -kMax, kMax, -kMax}, {0.0, 0.0, -0.0, -0.0}, {-1.0, 2.0, 1e300, -1e300}};
+    for (const auto& h : held)
+        for (int from = 0; from < 4; ++from)
+            for (int n = 0; from + n <= pixels; ++n) {
+                double reLo = h[0], reHi = h[1], imLo = h[2], imHi = h[3];
+                double w[4] = {h[0], h[1], h[2], h[3]};
+                for (int i = from; i < from + n; ++i) {
+                    const double r = parts[2 * i], m = parts[2 * i + 1];
+                    if (r < w[0]) w[0] = r;
+                    if (r > w[1]) w[1] = r;
+                    if (m < w[2]) w[2] = m;
+                    if (m > w[3]) w[3] = m;
+                }
+                complexrows::FloatExtremes(bytes.data() + 1 + 8 * from, n, reLo, reHi, imLo, imHi);
+                ASSERT_TRUE(Same(reLo, w[0])) << from << " " << n << " " << reLo;
+                ASSERT_TRUE(Same(reHi, w[1])) << from << " " << n << " " << reHi;
+                ASSERT_TRUE(Same(imLo, w[2])) << from << " " << n << " " << imLo;
+                ASSERT_TRUE(Same(imHi, w[3])) << from << " " << n << " " << imHi;
+            }
+}
+
+}  // namespace
