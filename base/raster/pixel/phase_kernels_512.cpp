@@ -154,9 +154,10 @@ DARUR_512_INLINE __m256i BlockBins(__m512d e, const double* re, const double* im
     // zero estimate is the exact phase zero); NaN is never sure.
     const __m512d x = _mm512_mul_pd(e, _mm512_set1_pd(kByteScale));
     const __m256i k = _mm512_cvttpd_epi32(x);
-    const __m512d f = _mm512_sub_pd(x, _mm512_cvtepi32_pd(k));
-    const __m512d d = _mm512_abs_pd(_mm512_sub_pd(f, _mm512_set1_pd(0.5)));
-    const __mmask8 sure = _mm512_cmp_pd_mask(d, _mm512_set1_pd(0.5 - kBinReach), _CMP_LT_OQ) |
+    // The fraction x - trunc(x) in one step (exact).
+    const __m512d f = _mm512_reduce_pd(x, _MM_FROUND_TO_ZERO);
+    const __mmask8 sure = (_mm512_cmp_pd_mask(f, _mm512_set1_pd(kBinReach), _CMP_GT_OQ) &
+                           _mm512_cmp_pd_mask(f, _mm512_set1_pd(1 - kBinReach), _CMP_LT_OQ)) |
                           _mm512_cmp_pd_mask(x, _mm512_setzero_pd(), _CMP_EQ_OQ);
     if (__builtin_expect(sure == 0xFF, 1)) return k;
     alignas(32) int32_t b[8];
