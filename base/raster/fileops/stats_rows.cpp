@@ -1,4 +1,4 @@
-// Row kernels of the statistics passes: four values at a time in vector registers.
+// Row kernels of the statistics passes: four values a vector at a time (phases sixteen).
 #include "raster/fileops/stats_rows.h"
 
 #include "ValueBins.h"
@@ -95,8 +95,8 @@ DARUR_INLINE Sweep SweepValues(const double* v, int n, double shift) {
     return w;
 }
 
-// The sweep of the phase estimates: pixel i in lane i % 16, in two vectors of eight lanes
-// (each lane's sums in order, the lanes added in a fixed tree at the end).
+// The sweep of phases (estimates or values): pixel i in lane i % 16, in two vectors of eight
+// lanes (each lane's sums in order, the lanes added in a fixed tree at the end).
 using V8 = double __attribute__((vector_size(64)));
 using VL8 = long long __attribute__((vector_size(64)));
 constexpr int kWide = 8;
@@ -150,10 +150,6 @@ DARUR_INLINE Sweep PhaseSweep(const double* v, int n, double shift) {
     w.nan = ((nans[0] + nans[1]) + (nans[2] + nans[3])) + ((nans[4] + nans[5]) + (nans[6] + nans[7]));
     return w;
 }
-
-}  // namespace
-
-namespace {
 
 // acc.Merge of the values, their sums in four lanes or (Wide) in sixteen.
 template <bool Wide>
@@ -256,6 +252,7 @@ void PhaseValues(const double* re, const double* im, const double* estimate, int
     // minimum, and likewise at the maximum: only those take the exact phase, in order.
     const double belowMin = w.minimum + Margin(w.minimum);
     const double aboveMax = w.maximum - Margin(w.maximum);
+    const V vBelow = SPLAT(belowMin), vAbove = SPLAT(aboveMax);
     const auto candidates = [&](int k) {
         const double e = estimate[k];
         const bool nearMin = e <= belowMin, nearMax = e >= aboveMax;
@@ -264,7 +261,6 @@ void PhaseValues(const double* re, const double* im, const double* estimate, int
         if (nearMin) StepMin(x, r.minimum, r.minCount);
         if (nearMax) StepMax(x, r.maximum, r.maxCount);
     };
-    const V vBelow = SPLAT(belowMin), vAbove = SPLAT(aboveMax);
     int i = 0;
     for (; i + 2 * kLanes <= n; i += 2 * kLanes) {
         const V e0 = LOADV(estimate + i), e1 = LOADV(estimate + i + kLanes);

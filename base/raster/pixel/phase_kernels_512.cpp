@@ -56,8 +56,8 @@ enum class Parts { kAny, kInteger, kFloat };
 // formula serves (FastAngles). Integer parts serve every lane: a zero part gives the formula
 // the exact angle of the axis (0, pi / 2 or pi, as atan2 has them), and both parts zero give
 // zero. Float parts serve every lane with a nonzero smaller part and a finite larger one (no
-// ratio of floats is too small), and the real axis; any parts those of FastAngles. Moved into
-// [0, 2 pi) a negative angle -a becomes 2 pi - a, which is -a + 2 pi.
+// ratio of floats is too small), and the real axis; other parts the lanes the four-lane
+// kernel serves. Moved into [0, 2 pi) a negative angle -a becomes 2 pi - a, which is -a + 2 pi.
 template <Parts Known, bool Wrap = false>
 DARUR_512_FMA_INLINE Angles FastAngles(__m512d r, __m512d m) {
     const __m512d zero = _mm512_setzero_pd(), one = _mm512_set1_pd(1), sign = _mm512_set1_pd(-0.0);
