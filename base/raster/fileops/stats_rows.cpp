@@ -101,7 +101,11 @@ using V8 = double __attribute__((vector_size(64)));
 using VL8 = long long __attribute__((vector_size(64)));
 constexpr int kWide = 8;
 
-DARUR_INLINE Sweep PhaseSweep(const double* v, int n, double shift) {
+constexpr int kPhaseLanes = 16;
+
+// lanes (may be null): each lane's extremes, minima then maxima.
+DARUR_INLINE Sweep PhaseSweep(const double* v, int n, double shift,
+                              double (*lanes)[kPhaseLanes] = nullptr) {
     V8 mn[2], mx[2], s[2], q[2];
     VL8 nan[2];
     const V8 c = V8{} + shift, zero = V8{};
@@ -143,6 +147,10 @@ DARUR_INLINE Sweep PhaseSweep(const double* v, int n, double shift) {
         for (int k = 0; k < kWide; ++k) {
             w.minimum = mn[g][k] < w.minimum ? mn[g][k] : w.minimum;
             w.maximum = mx[g][k] > w.maximum ? mx[g][k] : w.maximum;
+            if (lanes) {
+                lanes[0][g * kWide + k] = mn[g][k];
+                lanes[1][g * kWide + k] = mx[g][k];
+            }
         }
     w.sum = ((sum[0] + sum[1]) + (sum[2] + sum[3])) + ((sum[4] + sum[5]) + (sum[6] + sum[7]));
     w.sumOfSquares = ((squares[0] + squares[1]) + (squares[2] + squares[3])) +
@@ -241,7 +249,8 @@ void AddExtremes(const double* v, int n, Acc& acc) {
 __attribute__((target_clones("avx512f", "avx2", "default")))
 void PhaseValues(const double* re, const double* im, const double* estimate, int n, Acc& acc) {
     if (n <= 0) return;
-    const Sweep w = PhaseSweep(estimate, n, acc.shift);
+    double lanes[2][kPhaseLanes];
+    const Sweep w = PhaseSweep(estimate, n, acc.shift, lanes);
     Acc r;
     r.count = n;
     r.skipped = w.nan;
@@ -261,6 +270,17 @@ void PhaseValues(const double* re, const double* im, const double* estimate, int
         if (nearMin) StepMin(x, r.minimum, r.minCount);
         if (nearMax) StepMax(x, r.maximum, r.maxCount);
     };
+    // Only lanes whose own extremes reach the margins hold candidates: a few of them are
+    // walked together, block by block and in lane order, which is the order of the row.
+    int reach[kPhaseLanes], reaching = 0;
+    for (int k = 0; k < kPhaseLanes; ++k)
+        if (lanes[0][k] <= belowMin || lanes[1][k] >= aboveMax) reach[reaching++] = k;
+    if (reaching <= 4) {
+        for (int i = 0; i < n; i += kPhaseLanes)
+            for (int j = 0; j < reaching && i + reach[j] < n; ++j) candidates(i + reach[j]);
+        acc.Merge(r);
+        return;
+    }
     int i = 0;
     for (; i + 2 * kLanes <= n; i += 2 * kLanes) {
         const V e0 = LOADV(estimate + i), e1 = LOADV(estimate + i + kLanes);

@@ -48,8 +48,6 @@ bool Settled(T x, T e, float& f) {
 
 }  // namespace
 
-const Turns kTurns = {0.41421356237309503, std::atan(0.41421356237309503), std::atan(1.0)};
-
 double Double(double re, double im) {
     // atan2 of a zero imaginary part is that zero (re at or above +0) or pi (re at or below
     // -0, where -pi moves to pi).

@@ -14,7 +14,9 @@ namespace phase {
 struct Turns {
     double tan1, atan1, quarter;
 };
-extern const Turns kTurns;
+// tan(pi / 8) rounded, and the arctangents of it and of 1 (pi / 8 and pi / 4 rounded, as atan
+// gives them): constants, so that the kernels take them as operands.
+inline constexpr Turns kTurns = {0x1.a827999fcef32p-2, 0x1.921fb54442d18p-2, 0x1.921fb54442d18p-1};
 
 namespace avx512 {
 
