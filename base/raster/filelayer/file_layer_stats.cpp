@@ -31,6 +31,7 @@
 #include "plat/mfc/file.h"
 #include "RDPTags.h"
 #include "SampleMoments.h"
+#include "ValueBins.h"
 #include "raster/pixel/PixelTypeTraits.h"
 
 namespace {
@@ -207,12 +208,23 @@ void AddRealSamples(const BYTE* pixels, int step, int count, Part& part) {
 // type E as doubles, their amplitudes (as pixtype::Value has them) and phases: for float
 // components the float rule's, exact; for the others the estimates of the double rule,
 // which only the sums take (no phases when phases is false, nor parts for int16 rows at step
-// 1 then). Bins (copies of 256, pixel i into copy i % copies; may be null) get the phase
-// histogram of the exact phases. The arrays live in the calling thread's buffers until its
+// 1 then). Bins (copies of 256, pixel i into copy i % copies, or all into the first as
+// WideBins counts them; may be null) get the phase histogram of the exact phases. The arrays live in the calling thread's buffers until its
 // next call.
 struct RowParts {
     const double *re, *im, *amplitude, *phase;
 };
+
+// The bins of (v - lo) x scale (limited to 0 .. 255 and truncated, NaN in 0) of a long row,
+// on eight lanes, all into the first copy (the copies are added up in the end); false where
+// the row is short or the processor lacks the lanes, and nothing counted.
+bool WideBins(const double* v, int n, double lo, double scale, uint32_t* bins) {
+    if (n < 1024 || !valuebins::Wide()) return false;
+    int64_t counts[256] = {};
+    valuebins::Count256(v, n, lo, scale, counts);
+    for (int b = 0; b < 256; ++b) bins[b] += static_cast<uint32_t>(counts[b]);
+    return true;
+}
 
 template <class E>
 RowParts ComplexParts(const BYTE* pixels, int step, int samples, uint32_t* bins, int copies = 1,
@@ -254,7 +266,7 @@ RowParts ComplexParts(const BYTE* pixels, int step, int samples, uint32_t* bins,
     if (!phases) return {re, im, amplitude, nullptr};
     if constexpr (std::is_same_v<E, float>) {
         phase::FloatValues(re, im, samples, out);
-        if (bins)
+        if (bins && !WideBins(out, samples, -0.0, phase::kByteScale, bins))
             for (int k = 0; k < samples; ++k)
                 ++bins[(k % copies) * 256 + phase::Bin(out[k], 0.0, phase::kByteScale)];
     } else {
@@ -444,7 +456,8 @@ bool PairsInt16Rows() {
 // scale truncated (NaN and values below lo in bin 0, the top at 255), and of complex pixels
 // also the phase's. Copies of each histogram, so that runs of one bin do not wait on their
 // own increments: eight of the value's for real pixels (hist[0 .. 2047]), four of the
-// value's and four of the phase's (phase = hist + 1024) for complex ones.
+// value's and four of the phase's (phase = hist + 1024) for complex ones (long complex rows
+// count on eight lanes into the first copy of each).
 template <class P>
 void CountRow(int type, const BYTE* row, int width, int step, double lo, double scale,
               uint32_t* hist, uint32_t* phase) {
@@ -457,6 +470,7 @@ void CountRow(int type, const BYTE* row, int width, int step, double lo, double 
     if constexpr (P::kComplex) {
         const RowParts parts =
             ComplexParts<typename P::E>(row, step, samples, phase, 4, phase != nullptr);
+        if (WideBins(parts.amplitude, samples, lo, scale, hist)) return;
         // Four at a time: (v - lo) x scale limited to 0 .. 255 and truncated, NaN in bin 0
         // (the rule of the loop below).
         using V4 = double __attribute__((vector_size(32)));
