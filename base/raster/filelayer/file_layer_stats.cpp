@@ -363,6 +363,11 @@ void AddSamples(const BYTE* pixels, int step, int count, Part& part,
         if (std::is_same_v<typename P::E, int16_t> && step == 1) {
             // The extremes of int16 rows straight from the integers.
             Int16Extremes(pixels, samples, part);
+        } else if (std::is_same_v<typename P::E, float> && step == 1) {
+            // Those of float parts in one sweep of the floats.
+            complexrows::FloatExtremes(pixels, samples, part.reMin, part.reMax, part.imMin,
+                                       part.imMax);
+            LaneExtremes(row.amplitude, samples, part.mn, part.mx);
         } else {
             LaneExtremes(row.re, samples, part.reMin, part.reMax);
             LaneExtremes(row.im, samples, part.imMin, part.imMax);
