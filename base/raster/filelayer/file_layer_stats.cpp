@@ -209,8 +209,8 @@ void AddRealSamples(const BYTE* pixels, int step, int count, Part& part) {
 // components the float rule's, exact; for the others the estimates of the double rule,
 // which only the sums take (no phases when phases is false, nor parts for int16 rows at step
 // 1 then). Bins (copies of 256, pixel i into copy i % copies, or all into the first as
-// WideBins counts them; may be null) get the phase histogram of the exact phases. The arrays live in the calling thread's buffers until its
-// next call.
+// WideBins counts them; may be null) get the phase histogram of the exact phases. The arrays
+// live in the calling thread's buffers until its next call.
 struct RowParts {
     const double *re, *im, *amplitude, *phase;
 };
