@@ -58,79 +58,48 @@ struct Sweep {
     int64_t nan = 0;
 };
 
-DARUR_INLINE Sweep SweepValues(const double* v, int n, double shift) {
-    using VL = long long __attribute__((vector_size(32)));
-    V mn = SPLAT(kMax), mx = SPLAT(-kMax), s = SPLAT(0), q = SPLAT(0);
-    const V c = SPLAT(shift), zero = SPLAT(0);
-    VL nan = {0, 0, 0, 0};
-    int i = 0;
-    for (; i + kLanes <= n; i += kLanes) {
-        const V x = LOADV(v + i);
-        mn = x < mn ? x : mn;
-        mx = x > mx ? x : mx;
-        const auto number = x == x;
-        const V d = number ? x - c : zero;
-        s += d;
-        q += d * d;
-        nan -= x != x;
-    }
-    for (int j = 0; i < n; ++i, ++j) {
-        const double x = v[i];
-        mn[j] = x < mn[j] ? x : mn[j];
-        mx[j] = x > mx[j] ? x : mx[j];
-        const bool number = x == x;
-        const double d = number ? x - shift : 0.0;
-        s[j] += d;
-        q[j] += d * d;
-        nan[j] += !number;
-    }
-    Sweep w;
-    for (int j = 0; j < kLanes; ++j) {
-        w.minimum = mn[j] < w.minimum ? mn[j] : w.minimum;
-        w.maximum = mx[j] > w.maximum ? mx[j] : w.maximum;
-    }
-    w.sum = (s[0] + s[1]) + (s[2] + s[3]);
-    w.sumOfSquares = (q[0] + q[1]) + (q[2] + q[3]);
-    w.nan = (nan[0] + nan[1]) + (nan[2] + nan[3]);
-    return w;
+// Lanes added pairwise: ((a0 + a1) + (a2 + a3)) + ... for a power of two of them.
+template <int N, class T>
+inline T Tree(const T* a) {
+    if constexpr (N == 1)
+        return a[0];
+    else
+        return Tree<N / 2>(a) + Tree<N / 2>(a + N / 2);
 }
 
-// The sweep of phases (estimates or values): pixel i in lane i % 16, in two vectors of eight
-// lanes (each lane's sums in order, the lanes added in a fixed tree at the end).
-using V8 = double __attribute__((vector_size(64)));
-using VL8 = long long __attribute__((vector_size(64)));
-constexpr int kWide = 8;
-
-constexpr int kPhaseLanes = 16;
-
-// lanes (may be null): each lane's extremes, minima then maxima.
-DARUR_INLINE Sweep PhaseSweep(const double* v, int n, double shift,
-                              double (*lanes)[kPhaseLanes] = nullptr) {
-    V8 mn[2], mx[2], s[2], q[2];
-    VL8 nan[2];
-    const V8 c = V8{} + shift, zero = V8{};
-    for (int g = 0; g < 2; ++g) {
-        mn[g] = V8{} + kMax;
-        mx[g] = V8{} - kMax;
-        s[g] = q[g] = V8{};
-        nan[g] = VL8{};
+// The sweep in Groups vectors W of doubles (WL of 64-bit counts): pixel i in lane i % lanes,
+// lanes = Groups x the width of W, each lane's sums in order; the groups then added lane by
+// lane in order, the lanes in a pairwise tree. laneMin and laneMax (may be null) get each
+// lane's extremes.
+template <class W, class WL, int Groups>
+DARUR_INLINE Sweep LaneSweep(const double* v, int n, double shift, double* laneMin = nullptr,
+                             double* laneMax = nullptr) {
+    constexpr int kWidth = sizeof(W) / sizeof(double);
+    W mn[Groups], mx[Groups], s[Groups], q[Groups];
+    WL nan[Groups];
+    const W c = W{} + shift, zero = W{};
+    for (int g = 0; g < Groups; ++g) {
+        mn[g] = W{} + kMax;
+        mx[g] = W{} - kMax;
+        s[g] = q[g] = W{};
+        nan[g] = WL{};
     }
     int i = 0;
-    for (; i + 2 * kWide <= n; i += 2 * kWide) {
-        for (int g = 0; g < 2; ++g) {
-            V8 x;
-            std::memcpy(&x, v + i + g * kWide, sizeof x);
+    for (; i + Groups * kWidth <= n; i += Groups * kWidth) {
+        for (int g = 0; g < Groups; ++g) {
+            W x;
+            std::memcpy(&x, v + i + g * kWidth, sizeof x);
             mn[g] = x < mn[g] ? x : mn[g];
             mx[g] = x > mx[g] ? x : mx[g];
             const auto number = x == x;
-            const V8 d = number ? x - c : zero;
+            const W d = number ? x - c : zero;
             s[g] += d;
             q[g] += d * d;
             nan[g] -= x != x;
         }
     }
     for (int j = 0; i < n; ++i, ++j) {
-        const int g = j / kWide, k = j % kWide;
+        const int g = j / kWidth, k = j % kWidth;
         const double x = v[i];
         mn[g][k] = x < mn[g][k] ? x : mn[g][k];
         mx[g][k] = x > mx[g][k] ? x : mx[g][k];
@@ -140,23 +109,41 @@ DARUR_INLINE Sweep PhaseSweep(const double* v, int n, double shift,
         q[g][k] += d * d;
         nan[g][k] += !number;
     }
-    const V8 sum = s[0] + s[1], squares = q[0] + q[1];
-    const VL8 nans = nan[0] + nan[1];
     Sweep w;
-    for (int g = 0; g < 2; ++g)
-        for (int k = 0; k < kWide; ++k) {
+    for (int g = 0; g < Groups; ++g)
+        for (int k = 0; k < kWidth; ++k) {
             w.minimum = mn[g][k] < w.minimum ? mn[g][k] : w.minimum;
             w.maximum = mx[g][k] > w.maximum ? mx[g][k] : w.maximum;
-            if (lanes) {
-                lanes[0][g * kWide + k] = mn[g][k];
-                lanes[1][g * kWide + k] = mx[g][k];
-            }
+            if (laneMin) laneMin[g * kWidth + k] = mn[g][k];
+            if (laneMax) laneMax[g * kWidth + k] = mx[g][k];
         }
-    w.sum = ((sum[0] + sum[1]) + (sum[2] + sum[3])) + ((sum[4] + sum[5]) + (sum[6] + sum[7]));
-    w.sumOfSquares = ((squares[0] + squares[1]) + (squares[2] + squares[3])) +
-                     ((squares[4] + squares[5]) + (squares[6] + squares[7]));
-    w.nan = ((nans[0] + nans[1]) + (nans[2] + nans[3])) + ((nans[4] + nans[5]) + (nans[6] + nans[7]));
+    for (int g = 1; g < Groups; ++g) {
+        s[0] += s[g];
+        q[0] += q[g];
+        nan[0] += nan[g];
+    }
+    double sums[kWidth], squares[kWidth];
+    int64_t nans[kWidth];
+    for (int k = 0; k < kWidth; ++k) sums[k] = s[0][k], squares[k] = q[0][k], nans[k] = nan[0][k];
+    w.sum = Tree<kWidth>(sums);
+    w.sumOfSquares = Tree<kWidth>(squares);
+    w.nan = Tree<kWidth>(nans);
     return w;
+}
+
+DARUR_INLINE Sweep SweepValues(const double* v, int n, double shift) {
+    using VL = long long __attribute__((vector_size(32)));
+    return LaneSweep<V, VL, 1>(v, n, shift);
+}
+
+// The sweep of phases (estimates or values): in two vectors of eight lanes.
+using V8 = double __attribute__((vector_size(64)));
+using VL8 = long long __attribute__((vector_size(64)));
+constexpr int kPhaseLanes = 16;
+
+DARUR_INLINE Sweep PhaseSweep(const double* v, int n, double shift, double* laneMin = nullptr,
+                              double* laneMax = nullptr) {
+    return LaneSweep<V8, VL8, 2>(v, n, shift, laneMin, laneMax);
 }
 
 // acc.Merge of the values, their sums in four lanes or (Wide) in sixteen.
@@ -249,8 +236,8 @@ void AddExtremes(const double* v, int n, Acc& acc) {
 __attribute__((target_clones("avx512f", "avx2", "default")))
 void PhaseValues(const double* re, const double* im, const double* estimate, int n, Acc& acc) {
     if (n <= 0) return;
-    double lanes[2][kPhaseLanes];
-    const Sweep w = PhaseSweep(estimate, n, acc.shift, lanes);
+    double laneMin[kPhaseLanes], laneMax[kPhaseLanes];
+    const Sweep w = PhaseSweep(estimate, n, acc.shift, laneMin, laneMax);
     Acc r;
     r.count = n;
     r.skipped = w.nan;
@@ -274,7 +261,7 @@ void PhaseValues(const double* re, const double* im, const double* estimate, int
     // walked together, block by block and in lane order, which is the order of the row.
     int reach[kPhaseLanes], reaching = 0;
     for (int k = 0; k < kPhaseLanes; ++k)
-        if (lanes[0][k] <= belowMin || lanes[1][k] >= aboveMax) reach[reaching++] = k;
+        if (laneMin[k] <= belowMin || laneMax[k] >= aboveMax) reach[reaching++] = k;
     if (reaching <= 4) {
         for (int i = 0; i < n; i += kPhaseLanes)
             for (int j = 0; j < reaching && i + reach[j] < n; ++j) candidates(i + reach[j]);

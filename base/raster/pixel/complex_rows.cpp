@@ -314,8 +314,8 @@ void Int16Extremes(const unsigned char* row, int n, int& reLo, int& reHi, int& i
 namespace {
 
 // Eight pixels a vector: even float lanes real, odd ones imaginary. NaN never wins.
-__attribute__((target("avx512f,avx512dq"))) int FloatExtremes512(const unsigned char* row, int n, float l[4],
-                                                        float h[4]) {
+__attribute__((target("avx512f,avx512dq"))) int FloatExtremes512(const unsigned char* row, int n,
+                                                                 float l[4], float h[4]) {
     __m512 lo = _mm512_set1_ps(INFINITY), hi = _mm512_set1_ps(-INFINITY);
     int i = 0;
     for (; i + 8 <= n; i += 8) {
@@ -354,7 +354,8 @@ void FloatExtremes(const unsigned char* row, int n, double& reLo, double& reHi, 
     // The four lanes in one (lanes 0 and 2 real, 1 and 3 imaginary), then the rest of the row.
     const auto least = [](float a, float b) { return b < a ? b : a; };
     const auto most = [](float a, float b) { return b > a ? b : a; };
-    float rl = least(l[0], l[2]), rh = most(h[0], h[2]), il = least(l[1], l[3]), ih = most(h[1], h[3]);
+    float rl = least(l[0], l[2]), rh = most(h[0], h[2]);
+    float il = least(l[1], l[3]), ih = most(h[1], h[3]);
     for (int i = done; i < n; ++i) {
         float v[2];
         std::memcpy(v, row + int64_t{i} * 8, sizeof v);

@@ -106,13 +106,14 @@ DARUR_INLINE Angles<W> FastAngles(W r, W m) {
     const W ax = r < zero ? -r : r, ay = m < zero ? -m : m;
     const auto swap = ay > ax;
     const W lo = swap ? ax : ay, hi = swap ? ay : ax;
-    // t = lo / hi; u in one division. The multiply-adds marked are fused (one rounding).
+    // t = lo / hi; u in one division. Fused: a multiply-add with one rounding.
     const auto mid = lo > lowEdge * hi, high = lo > highEdge * hi;
     const W cc = high ? one : mid ? tan1 : zero;
     const W base = high ? quarter : mid ? atan1 : zero;
     const W u = Fused(-cc, hi, lo) / Fused(cc, lo, hi);
     const W z = u * u, z2 = z * z, z4 = z2 * z2;
-    const W p = Fused(z4, Fused(z2, c6, Fused(c5, z, c4)), Fused(z2, Fused(c3, z, c2), Fused(c1, z, c0)));
+    const W p = Fused(z4, Fused(z2, c6, Fused(c5, z, c4)),
+                      Fused(z2, Fused(c3, z, c2), Fused(c1, z, c0)));
     W a = Fused(u, p, base);
     a = swap ? splat(kHalfPi) - a : a;
     a = r < zero ? splat(kPi) - a : a;

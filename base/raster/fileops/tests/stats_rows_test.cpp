@@ -137,7 +137,10 @@ TEST(StatsRows, ValuesAndPhasesEqualOneScan) {
     // and second, NaN and infinities.
     std::vector<double> longRow;
     for (int k = 0; k < 37; ++k)
-        longRow.push_back(k % 11 == 3 ? kNaN : k % 7 == 0 ? -0.0 : k % 5 == 0 ? 9.5 : 0.25 * (k % 13) - 1.0);
+        longRow.push_back(k % 11 == 3  ? kNaN
+                          : k % 7 == 0 ? -0.0
+                          : k % 5 == 0 ? 9.5
+                                       : 0.25 * (k % 13) - 1.0);
     const std::vector<std::vector<double>> rows = {
         longRow,
         {},

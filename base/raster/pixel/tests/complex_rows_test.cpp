@@ -120,15 +120,19 @@ namespace {
 // first of equal zeros kept (a held zero stays), infinities beyond every held value, at every
 // offset and length around the vector widths.
 TEST(ComplexRows, FloatExtremesAsOneScan) {
-    const float nan = std::numeric_limits<float>::quiet_NaN(), inf = std::numeric_limits<float>::infinity();
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float inf = std::numeric_limits<float>::infinity();
     std::vector<float> parts = {nan, 0.0f, -0.0f, nan, 0.0f, -0.0f, -0.0f, 0.0f, 3.5f, -inf};
     for (int i = 0; i < 70; ++i)
-        parts.push_back(i % 17 == 5 ? nan : i % 23 == 9 ? inf : static_cast<float>((i * 37) % 41) - 20.5f);
+        parts.push_back(i % 17 == 5   ? nan
+                        : i % 23 == 9 ? inf
+                                      : static_cast<float>((i * 37) % 41) - 20.5f);
     parts.insert(parts.end(), {-0.0f, 0.0f, 0.0f, -0.0f});
     const std::vector<unsigned char> bytes = Bytes(parts);
     const int pixels = static_cast<int>(parts.size() / 2);
     const double kMax = 1.7976931348623157e308;
-    const double held[][4] = {{kMax, -kMax, kMax, -kMax}, {0.0, 0.0, -0.0, -0.0}, {-1.0, 2.0, 1e300, -1e300}};
+    const double held[][4] = {
+        {kMax, -kMax, kMax, -kMax}, {0.0, 0.0, -0.0, -0.0}, {-1.0, 2.0, 1e300, -1e300}};
     for (const auto& h : held)
         for (int from = 0; from < 4; ++from)
             for (int n = 0; from + n <= pixels; ++n) {
