@@ -431,7 +431,7 @@ void KernelRow(const unsigned char* row, int count, Quantities& q, unsigned need
                 phase::IntegerEstimates(parts.re, parts.im, count, estimate, phaseBins);
             else
                 phase::Estimates(parts.re, parts.im, count, estimate, phaseBins);
-            if (wantPh) PhaseValues(parts.re, parts.im, estimate, count, q.phase);
+            if (wantPh) PhaseValues(parts.re, parts.im, estimate, count, q.phase, std::is_integral_v<C>);
         }
     }
 }

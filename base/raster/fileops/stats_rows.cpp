@@ -70,8 +70,8 @@ inline T Tree(const T* a) {
 // The sweep in Groups vectors W of doubles (WL of 64-bit counts): pixel i in lane i % lanes,
 // lanes = Groups x the width of W, each lane's sums in order; the groups then added lane by
 // lane in order, the lanes in a pairwise tree. laneMin and laneMax (may be null) get each
-// lane's extremes.
-template <class W, class WL, int Groups>
+// lane's extremes. Values known not to be NaN (Numbers) skip its checks.
+template <class W, class WL, int Groups, bool Numbers = false>
 DARUR_INLINE Sweep LaneSweep(const double* v, int n, double shift, double* laneMin = nullptr,
                              double* laneMax = nullptr) {
     constexpr int kWidth = sizeof(W) / sizeof(double);
@@ -91,11 +91,17 @@ DARUR_INLINE Sweep LaneSweep(const double* v, int n, double shift, double* laneM
             std::memcpy(&x, v + i + g * kWidth, sizeof x);
             mn[g] = x < mn[g] ? x : mn[g];
             mx[g] = x > mx[g] ? x : mx[g];
-            const auto number = x == x;
-            const W d = number ? x - c : zero;
-            s[g] += d;
-            q[g] += d * d;
-            nan[g] -= x != x;
+            if constexpr (Numbers) {
+                const W d = x - c;
+                s[g] += d;
+                q[g] += d * d;
+            } else {
+                const auto number = x == x;
+                const W d = number ? x - c : zero;
+                s[g] += d;
+                q[g] += d * d;
+                nan[g] -= x != x;
+            }
         }
     }
     for (int j = 0; i < n; ++i, ++j) {
@@ -141,9 +147,10 @@ using V8 = double __attribute__((vector_size(64)));
 using VL8 = long long __attribute__((vector_size(64)));
 constexpr int kPhaseLanes = 16;
 
+template <bool Numbers = false>
 DARUR_INLINE Sweep PhaseSweep(const double* v, int n, double shift, double* laneMin = nullptr,
                               double* laneMax = nullptr) {
-    return LaneSweep<V8, VL8, 2>(v, n, shift, laneMin, laneMax);
+    return LaneSweep<V8, VL8, 2, Numbers>(v, n, shift, laneMin, laneMax);
 }
 
 // acc.Merge of the values, their sums in four lanes or (Wide) in sixteen.
@@ -234,10 +241,12 @@ void AddExtremes(const double* v, int n, Acc& acc) {
 
 // Eight-lane vectors where the processor has them: the lanes are the same in every build.
 __attribute__((target_clones("avx512f", "avx2", "default")))
-void PhaseValues(const double* re, const double* im, const double* estimate, int n, Acc& acc) {
+void PhaseValues(const double* re, const double* im, const double* estimate, int n, Acc& acc,
+                 bool integral) {
     if (n <= 0) return;
     double laneMin[kPhaseLanes], laneMax[kPhaseLanes];
-    const Sweep w = PhaseSweep(estimate, n, acc.shift, laneMin, laneMax);
+    const Sweep w = integral ? PhaseSweep<true>(estimate, n, acc.shift, laneMin, laneMax)
+                             : PhaseSweep(estimate, n, acc.shift, laneMin, laneMax);
     Acc r;
     r.count = n;
     r.skipped = w.nan;

@@ -34,8 +34,9 @@ void AddExtremes(const double* v, int n, Acc& acc);
 
 // acc.Merge of the phases (phase::Double) of the n pixels, given their estimates: the sums of the
 // estimates about acc.shift, the extremes and counts of the exact phases (computed only near the
-// extremes).
-void PhaseValues(const double* re, const double* im, const double* estimate, int n, Acc& acc);
+// extremes). Integral: the parts are integers (their estimates are never NaN).
+void PhaseValues(const double* re, const double* im, const double* estimate, int n, Acc& acc,
+                 bool integral = false);
 
 // Bins by the rule of Bin(v, addend, scale) of the values, pixel i into copy i % 4 of 256.
 void BinValues(const double* v, int n, double addend, double scale, uint32_t* bins);

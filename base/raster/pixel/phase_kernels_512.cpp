@@ -25,7 +25,6 @@
 #include <cstring>
 
 #include "PhaseKernels.h"
-#include "lane_counts_512.h"
 
 #define DARUR_512 __attribute__((target("avx512f,avx512dq,avx512vl")))
 // The arctangents and the kernels that take them, with the multiply-add.
@@ -121,23 +120,40 @@ DARUR_512_INLINE __m512d Wrapped(__m512d s) {
 
 // Bins of blocks of eight pixels. Over a long row lane j counts into its own copy of 256 (no
 // lane waits on another's counter), folded at the end into the caller's copies; a short row
-// counts straight into them. Either way pixel j of a block ends in copy j % 4.
+// counts straight into them. Either way pixel j of a block ends in copy j % 4. A block's
+// counter offsets wait in a ring and are counted from general registers kLag blocks later:
+// the counting overlaps the vector work of the blocks between, and takes no vector port.
 struct LaneBins {
     static constexpr int kOwnFrom = 2048;  // pixels from which the own copies pay
+    static constexpr unsigned kLag = 8;
     uint32_t* bins;
     uint32_t* into;
-    __m256i offsets;
+    __m512i offsets;
+    unsigned added = 0;
+    alignas(64) uint64_t ring[kLag * 8];
     alignas(64) uint32_t own[8 * 256];
     DARUR_512 LaneBins(uint32_t* b, int n) : bins(b), into(b) {
         if (bins && n >= kOwnFrom) {
             std::memset(own, 0, sizeof own);
             into = own;
-            offsets = _mm256_setr_epi32(0, 256, 512, 768, 1024, 1280, 1536, 1792);
+            offsets = _mm512_setr_epi64(0, 256, 512, 768, 1024, 1280, 1536, 1792);
         } else {
-            offsets = _mm256_setr_epi32(0, 256, 512, 768, 0, 256, 512, 768);
+            offsets = _mm512_setr_epi64(0, 256, 512, 768, 0, 256, 512, 768);
         }
     }
+    static void Count(const uint64_t* q, uint32_t* counts) {
+        for (int j = 0; j < 8; ++j) ++counts[q[j]];
+    }
+    // The bins (0 .. 255) of the next block.
+    DARUR_512 void Add(__m512i k) {
+        uint64_t* slot = ring + (added % kLag) * 8;
+        if (added >= kLag) Count(slot, into);
+        _mm512_store_si512(slot, _mm512_add_epi64(k, offsets));
+        ++added;
+    }
     void Flush() {
+        for (unsigned k = added < kLag ? 0 : added - kLag; k < added; ++k) Count(ring + (k % kLag) * 8, into);
+        added = 0;
         if (into != own) return;
         for (int j = 0; j < 4; ++j)
             for (int b = 0; b < 256; ++b) bins[j * 256 + b] += own[j * 256 + b] + own[(j + 4) * 256 + b];
@@ -149,26 +165,21 @@ struct LaneBins {
 constexpr double kBinReach = 3e-11;
 
 // The bins (0 .. 255) of a block of eight estimates.
-DARUR_512_INLINE __m256i BlockBins(__m512d e, const double* re, const double* im) {
-    // Sure where the position lies farther than the reach from an integer, or is zero (a
-    // zero estimate is the exact phase zero); NaN is never sure.
-    const __m512d x = _mm512_mul_pd(e, _mm512_set1_pd(kByteScale));
-    const __m256i k = _mm512_cvttpd_epi32(x);
-    // The fraction x - trunc(x) in one step (exact).
-    const __m512d f = _mm512_reduce_pd(x, _MM_FROUND_TO_ZERO);
-    const __mmask8 sure = (_mm512_cmp_pd_mask(f, _mm512_set1_pd(kBinReach), _CMP_GT_OQ) &
-                           _mm512_cmp_pd_mask(f, _mm512_set1_pd(1 - kBinReach), _CMP_LT_OQ)) |
-                          _mm512_cmp_pd_mask(x, _mm512_setzero_pd(), _CMP_EQ_OQ);
+DARUR_512_FMA_INLINE __m512i BlockBins(__m512d e, const double* re, const double* im) {
+    const __m512d scale = _mm512_set1_pd(kByteScale), reach = _mm512_set1_pd(kBinReach);
+    const __m512i below = _mm512_cvttpd_epi64(_mm512_fmsub_pd(e, scale, reach));
+    const __m512i k = _mm512_cvttpd_epi64(_mm512_fmadd_pd(e, scale, reach));
+    const __mmask8 sure = _mm512_cmpeq_epi64_mask(below, k) & _mm512_cmple_epu64_mask(k, _mm512_set1_epi64(255));
     if (__builtin_expect(sure == 0xFF, 1)) return k;
-    alignas(32) int32_t b[8];
-    _mm256_store_si256(reinterpret_cast<__m256i*>(b), k);
+    alignas(64) int64_t b[8];
+    _mm512_store_si512(b, k);
     for (int j = 0; j < 8; ++j)
-        if (!((sure >> j) & 1)) b[j] = static_cast<int32_t>(Bin(Double(re[j], im[j]), 0.0, kByteScale));
-    return _mm256_load_si256(reinterpret_cast<const __m256i*>(b));
+        if (!((sure >> j) & 1)) b[j] = Bin(Double(re[j], im[j]), 0.0, kByteScale);
+    return _mm512_load_si512(b);
 }
 
-DARUR_512_INLINE void BinsOf(__m512d e, const double* re, const double* im, LaneBins& run) {
-    lanecounts::Count8(_mm256_add_epi32(BlockBins(e, re, im), run.offsets), run.into);
+DARUR_512_FMA_INLINE void BinsOf(__m512d e, const double* re, const double* im, LaneBins& run) {
+    run.Add(BlockBins(e, re, im));
 }
 
 }  // namespace
@@ -181,28 +192,10 @@ bool Usable() {
 
 namespace {
 
-// Bins of the estimates of pixels 0 .. n - 1 (n a multiple of eight). The bins take a sweep
-// of their own after the angles: in the angle sweep each block's chain from its parts to its
-// counters is so long that fewer blocks overlap.
-DARUR_512_INLINE void CountBins(const double* estimate, const double* re, const double* im, int n,
-                                uint32_t* bins) {
-    LaneBins run(bins, n);
-    if (run.into == run.own) {
-        // A long row: the bins that crowd are counted in registers (phases seldom crowd
-        // into bins 0 and 1: the first stretch goes plain).
-        lanecounts::CountHot(run.own, n / 8, [&](int64_t b) DARUR_512_INLINE_LAMBDA {
-            const int k = static_cast<int>(b) * 8;
-            return BlockBins(_mm512_loadu_pd(estimate + k), re + k, im + k);
-        }, true);
-    } else {
-        for (int k = 0; k < n; k += 8) BinsOf(_mm512_loadu_pd(estimate + k), re + k, im + k, run);
-    }
-    run.Flush();
-}
-
 template <Parts Known>
 DARUR_512_FMA_INLINE int EstimateRows(const double* re, const double* im, int n, double* out,
                                       uint32_t* bins) {
+    LaneBins run(bins, n);
     int i = 0;
     for (; i + 8 <= n; i += 8) {
         const __m512d r = _mm512_loadu_pd(re + i), m = _mm512_loadu_pd(im + i);
@@ -210,20 +203,27 @@ DARUR_512_FMA_INLINE int EstimateRows(const double* re, const double* im, int n,
         const __mmask8 axis =
             _mm512_cmp_pd_mask(m, _mm512_setzero_pd(), _CMP_EQ_OQ) &
             (Known == Parts::kInteger ? __mmask8{0xFF} : _mm512_cmp_pd_mask(r, r, _CMP_ORD_Q));
+        __m512d e;
         if (axis == 0xFF) {
             // Double's rule on the real axis: pi where the real part's sign is set, else the
             // zero itself.
             const __mmask8 reSign = _mm512_movepi64_mask(_mm512_castpd_si512(r));
-            _mm512_storeu_pd(out + i, _mm512_mask_mov_pd(m, reSign, _mm512_set1_pd(kPi)));
-            continue;
+            e = _mm512_mask_mov_pd(m, reSign, _mm512_set1_pd(kPi));
+        } else {
+            const Angles g = FastAngles<Known, true>(r, m);
+            e = g.s;
+            if (Known != Parts::kInteger && g.plain != 0xFF) {
+                alignas(64) double exact[8];
+                _mm512_store_pd(exact, e);
+                for (int j = 0; j < 8; ++j)
+                    if (!((g.plain >> j) & 1)) exact[j] = Double(re[i + j], im[i + j]);
+                e = _mm512_load_pd(exact);
+            }
         }
-        const Angles g = FastAngles<Known, true>(r, m);
-        _mm512_storeu_pd(out + i, g.s);
-        if (Known != Parts::kInteger && g.plain != 0xFF)
-            for (int j = 0; j < 8; ++j)
-                if (!((g.plain >> j) & 1)) out[i + j] = Double(re[i + j], im[i + j]);
+        _mm512_storeu_pd(out + i, e);
+        if (bins) BinsOf(e, re + i, im + i, run);
     }
-    if (bins) CountBins(out, re, im, i, bins);
+    if (bins) run.Flush();
     return i;
 }
 

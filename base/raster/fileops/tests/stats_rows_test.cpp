@@ -198,6 +198,37 @@ TEST(StatsRows, ValuesAndPhasesEqualOneScan) {
     }
 }
 
+// Integer parts have no NaN estimate: their sums skip the checks and come out the same, bit
+// for bit, with zeros, the int16 corners and pixels sharing the extremes.
+TEST(StatsRows, IntegerPhasesSkipTheNaNChecksAlike) {
+    Pixels p;
+    std::mt19937 rng(9);
+    std::uniform_int_distribution<int> part(-32768, 32767);
+    for (int i = 0; i < 3000; ++i) {
+        if (i % 97 == 0) p.Add(0.0, 0.0), p.Add(-5.0, 0.0), p.Add(3.0, -1.0), p.Add(1.0, 0.0);
+        p.Add(part(rng), part(rng));
+    }
+    p.Add(-32768.0, -1.0), p.Add(-32768.0, 0.0), p.Add(32767.0, -32768.0);
+    const int n = static_cast<int>(p.re.size());
+    std::vector<double> est(p.re.size()), exact(p.re.size());
+    phase::IntegerEstimates(p.re.data(), p.im.data(), n, est.data());
+    for (int i = 0; i < n; ++i) exact[static_cast<size_t>(i)] = phase::Double(p.re[i], p.im[i]);
+    for (int len : {1, 15, 16, 17, 33, n}) {
+        for (int start : {0, 5, n - len}) {
+            if (start + len > n) continue;
+            SCOPED_TRACE(testing::Message() << len << " from " << start);
+            Acc integral, general;
+            integral.shift = general.shift = 3.0;
+            PhaseValues(p.re.data() + start, p.im.data() + start, est.data() + start, len, integral, true);
+            PhaseValues(p.re.data() + start, p.im.data() + start, est.data() + start, len, general);
+            EXPECT_EQ(integral.sum, general.sum);
+            EXPECT_EQ(integral.sumOfSquares, general.sumOfSquares);
+            ExpectSameAcc(integral, general);
+            ExpectSameAcc(integral, Scan({exact.begin() + start, exact.begin() + start + len}, 3.0));
+        }
+    }
+}
+
 TEST(StatsRows, BinsEqualTheBinRuleOnEveryEdge) {
     // Values on and beside every bin edge of a range, outside it, NaN and infinities.
     const double offset = -3.5, scale = 255.0 / 7.25;
