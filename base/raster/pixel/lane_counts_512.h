@@ -74,15 +74,14 @@ __attribute__((noinline)) inline void Retune(HotChoice& c, const uint32_t* count
 
 // Counts the bins of vectors 0 .. n - 1, at(i) giving vector i's eight (each 0 .. 255, lane j
 // for copy j), into counts (8 x 256, lane j's at j x 256, added to). The first stretch takes
-// bins 0 and 1 for the hot ones, or (startPlain: values that seldom crowd there) goes plain.
+// bins 0 and 1 for the hot ones.
 template <class At>
-DARUR_LANES_512 void CountHot(uint32_t* counts, int64_t n, At&& at, bool startPlain = false) {
+DARUR_LANES_512 void CountHot(uint32_t* counts, int64_t n, At&& at) {
     constexpr int64_t kFirst = 64;    // vectors before the first choice of hot bins
     constexpr int64_t kPiece = 2048;  // vectors between later choices
     const __m256i offsets = _mm256_setr_epi32(0, 256, 512, 768, 1024, 1280, 1536, 1792);
     const __m256i one = _mm256_set1_epi32(1);
     HotChoice c;
-    c.plain = startPlain;
     int64_t i = 0;
     for (int64_t stretch = kFirst; i < n; stretch = kPiece) {
         const int64_t end = n - i < stretch ? n : i + stretch;

@@ -51,6 +51,32 @@ struct Angles {
 // What the parts are known to be: any doubles, integers or floats widened.
 enum class Parts { kAny, kInteger, kFloat };
 
+// The reduction of t = lo / hi (0 .. 1): u = (lo - c hi) / (hi + c lo) for c = 0, tan(pi / 8)
+// or 1 by where t lies, and the turn atan(c) into base.
+DARUR_512_FMA_INLINE __m512d Reduced(__m512d lo, __m512d hi, __m512d& base) {
+    const __m512d one = _mm512_set1_pd(1);
+    const __mmask8 mid =
+        _mm512_cmp_pd_mask(lo, _mm512_mul_pd(_mm512_set1_pd(0.19891236737965800), hi), _CMP_GT_OQ);
+    const __mmask8 high =
+        _mm512_cmp_pd_mask(lo, _mm512_mul_pd(_mm512_set1_pd(0.66817863791929891), hi), _CMP_GT_OQ);
+    const __m512d cc = _mm512_mask_mov_pd(_mm512_maskz_mov_pd(mid, _mm512_set1_pd(kTurns.tan1)), high, one);
+    base = _mm512_mask_mov_pd(_mm512_maskz_mov_pd(mid, _mm512_set1_pd(kTurns.atan1)), high,
+                              _mm512_set1_pd(kTurns.quarter));
+    return _mm512_div_pd(_mm512_fnmadd_pd(cc, hi, lo), _mm512_fmadd_pd(cc, lo, hi));
+}
+
+// atan(c) + atan(u) from u and the turn atan(c): u g(u^2), g the polynomial of the four-lane
+// kernels with the same steps.
+DARUR_512_FMA_INLINE __m512d Arctangent(__m512d u, __m512d base) {
+    const __m512d z = _mm512_mul_pd(u, u), z2 = _mm512_mul_pd(z, z), z4 = _mm512_mul_pd(z2, z2);
+    const __m512d p01 = _mm512_fmadd_pd(C8(-0.33333333333061996359), z, C8(0.9999999999999989049));
+    const __m512d p23 = _mm512_fmadd_pd(C8(-0.14285697555574201202), z, C8(0.19999999890075047857));
+    const __m512d p45 = _mm512_fmadd_pd(C8(-0.090453138287951254866), z, C8(0.11109895251229584793));
+    const __m512d p456 = _mm512_fmadd_pd(z2, C8(0.068337253186678817879), p45);
+    const __m512d p = _mm512_fmadd_pd(z4, p456, _mm512_fmadd_pd(z2, p23, p01));
+    return _mm512_fmadd_pd(u, p, base);
+}
+
 // The angle of eight pixels, signed or (Wrap) moved into [0, 2 pi), and the lanes the fast
 // formula serves (FastAngles). Integer parts serve every lane: a zero part gives the formula
 // the exact angle of the axis (0, pi / 2 or pi, as atan2 has them), and both parts zero give
@@ -59,27 +85,15 @@ enum class Parts { kAny, kInteger, kFloat };
 // kernel serves. Moved into [0, 2 pi) a negative angle -a becomes 2 pi - a, which is -a + 2 pi.
 template <Parts Known, bool Wrap = false>
 DARUR_512_FMA_INLINE Angles FastAngles(__m512d r, __m512d m) {
-    const __m512d zero = _mm512_setzero_pd(), one = _mm512_set1_pd(1), sign = _mm512_set1_pd(-0.0);
+    const __m512d zero = _mm512_setzero_pd(), sign = _mm512_set1_pd(-0.0);
     const __mmask8 rNeg = _mm512_cmp_pd_mask(r, zero, _CMP_LT_OQ);
     const __mmask8 mNeg = _mm512_cmp_pd_mask(m, zero, _CMP_LT_OQ);
     const __m512d ax = _mm512_abs_pd(r), ay = _mm512_abs_pd(m);
     const __mmask8 swap = _mm512_cmp_pd_mask(ay, ax, _CMP_GT_OQ);
     const __m512d lo = _mm512_mask_blend_pd(swap, ay, ax), hi = _mm512_mask_blend_pd(swap, ax, ay);
-    const __mmask8 mid =
-        _mm512_cmp_pd_mask(lo, _mm512_mul_pd(_mm512_set1_pd(0.19891236737965800), hi), _CMP_GT_OQ);
-    const __mmask8 high =
-        _mm512_cmp_pd_mask(lo, _mm512_mul_pd(_mm512_set1_pd(0.66817863791929891), hi), _CMP_GT_OQ);
-    const __m512d cc = _mm512_mask_mov_pd(_mm512_maskz_mov_pd(mid, _mm512_set1_pd(kTurns.tan1)), high, one);
-    const __m512d base = _mm512_mask_mov_pd(_mm512_maskz_mov_pd(mid, _mm512_set1_pd(kTurns.atan1)),
-                                            high, _mm512_set1_pd(kTurns.quarter));
-    const __m512d u = _mm512_div_pd(_mm512_fnmadd_pd(cc, hi, lo), _mm512_fmadd_pd(cc, lo, hi));
-    const __m512d z = _mm512_mul_pd(u, u), z2 = _mm512_mul_pd(z, z), z4 = _mm512_mul_pd(z2, z2);
-    const __m512d p01 = _mm512_fmadd_pd(C8(-0.33333333333061996359), z, C8(0.9999999999999989049));
-    const __m512d p23 = _mm512_fmadd_pd(C8(-0.14285697555574201202), z, C8(0.19999999890075047857));
-    const __m512d p45 = _mm512_fmadd_pd(C8(-0.090453138287951254866), z, C8(0.11109895251229584793));
-    const __m512d p456 = _mm512_fmadd_pd(z2, C8(0.068337253186678817879), p45);
-    const __m512d p = _mm512_fmadd_pd(z4, p456, _mm512_fmadd_pd(z2, p23, p01));
-    __m512d a = _mm512_fmadd_pd(u, p, base);
+    __m512d base;
+    const __m512d u = Reduced(lo, hi, base);
+    __m512d a = Arctangent(u, base);
     a = _mm512_mask_sub_pd(a, swap, _mm512_set1_pd(kHalfPi), a);
     a = _mm512_mask_sub_pd(a, rNeg, _mm512_set1_pd(kPi), a);
     Angles out;
@@ -227,6 +241,51 @@ DARUR_512_FMA_INLINE int EstimateRows(const double* re, const double* im, int n,
     return i;
 }
 
+// Integer parts in two sweeps over pieces of the row: the reductions and their divisions, then
+// the arctangents, the octants and the bins (each sweep's chain per block is short enough for
+// more blocks to overlap). The formula is exact on the axes: blank runs take it too.
+DARUR_512_FMA_INLINE int IntegerRows(const double* re, const double* im, int n, double* out,
+                                     uint32_t* bins) {
+    constexpr int kPiece = 256;
+    alignas(64) double us[kPiece], bases[kPiece];
+    // Per block: the swap, sign and nonzero masks, a byte each.
+    alignas(64) uint32_t masks[kPiece / 8];
+    const __m512d zero = _mm512_setzero_pd();
+    LaneBins run(bins, n);
+    const int blocks = n - n % 8;
+    for (int at = 0; at < blocks; at += kPiece) {
+        const int end = std::min(blocks, at + kPiece);
+        for (int i = at; i < end; i += 8) {
+            const __m512d r = _mm512_loadu_pd(re + i), m = _mm512_loadu_pd(im + i);
+            const __mmask8 rNeg = _mm512_cmp_pd_mask(r, zero, _CMP_LT_OQ);
+            const __mmask8 mNeg = _mm512_cmp_pd_mask(m, zero, _CMP_LT_OQ);
+            const __m512d ax = _mm512_abs_pd(r), ay = _mm512_abs_pd(m);
+            const __mmask8 swap = _mm512_cmp_pd_mask(ay, ax, _CMP_GT_OQ);
+            const __m512d lo = _mm512_mask_blend_pd(swap, ay, ax), hi = _mm512_mask_blend_pd(swap, ax, ay);
+            __m512d base;
+            _mm512_store_pd(us + (i - at), Reduced(lo, hi, base));
+            _mm512_store_pd(bases + (i - at), base);
+            const __mmask8 live = _mm512_cmp_pd_mask(hi, zero, _CMP_GT_OQ);
+            masks[(i - at) / 8] = _cvtmask8_u32(swap) | (_cvtmask8_u32(rNeg) << 8) |
+                                  (_cvtmask8_u32(mNeg) << 16) | (_cvtmask8_u32(live) << 24);
+        }
+        for (int i = at; i < end; i += 8) {
+            const uint32_t f = masks[(i - at) / 8];
+            const __m512d u = _mm512_load_pd(us + (i - at));
+            const __m512d a = Arctangent(u, _mm512_load_pd(bases + (i - at)));
+            __m512d e = _mm512_mask_sub_pd(a, _cvtu32_mask8(f), _mm512_set1_pd(kHalfPi), a);
+            e = _mm512_mask_sub_pd(e, _cvtu32_mask8(f >> 8), _mm512_set1_pd(kPi), e);
+            e = _mm512_mask_sub_pd(e, _cvtu32_mask8(f >> 16), _mm512_set1_pd(kTwoPi), e);
+            // Both parts zero: zero (the formula's 0 / 0 is not).
+            e = _mm512_maskz_mov_pd(_cvtu32_mask8(f >> 24), e);
+            _mm512_storeu_pd(out + i, e);
+            if (bins) BinsOf(e, re + i, im + i, run);
+        }
+    }
+    if (bins) run.Flush();
+    return blocks;
+}
+
 }  // namespace
 
 DARUR_512_FMA int Estimates(const double* re, const double* im, int n, double* out, uint32_t* bins) {
@@ -235,14 +294,15 @@ DARUR_512_FMA int Estimates(const double* re, const double* im, int n, double* o
 
 DARUR_512_FMA int IntegerEstimates(const double* re, const double* im, int n, double* out,
                                    uint32_t* bins) {
-    return EstimateRows<Parts::kInteger>(re, im, n, out, bins);
+    return IntegerRows(re, im, n, out, bins);
 }
 
 DARUR_512_FMA int FloatValues(const double* re, const double* im, int n, double* out,
                           double* estimate, uint32_t* bins) {
     const __m512d zero = _mm512_setzero_pd(), sign = _mm512_set1_pd(-0.0);
     // A piece of the row at a time: the signed angles first, then their floats, estimates
-    // and bins (each sweep's chain per block is short enough for several blocks to overlap).
+    // and bins (each sweep's chain per block is short enough for several blocks to overlap;
+    // the bins are counted a few blocks behind).
     constexpr int kPiece = 512;
     alignas(64) double angle[kPiece], own[kPiece];
     alignas(64) uint8_t plain[kPiece / 8];
@@ -268,10 +328,14 @@ DARUR_512_FMA int FloatValues(const double* re, const double* im, int n, double*
             _mm512_storeu_pd(out + i, Wrapped(_mm512_cvtps_pd(f)));
             if (estimate || bins) {
                 double* d = d0 + (i - at);
-                _mm512_storeu_pd(d, _mm512_mask_add_pd(s, neg, s, _mm512_set1_pd(kTwoPi)));
-                if (p != 0xFF)
+                __m512d w = _mm512_mask_add_pd(s, neg, s, _mm512_set1_pd(kTwoPi));
+                _mm512_storeu_pd(d, w);
+                if (p != 0xFF) {
                     for (int j = 0; j < 8; ++j)
                         if (!((p >> j) & 1)) d[j] = Double(re[i + j], im[i + j]);
+                    w = _mm512_loadu_pd(d);
+                }
+                if (bins) BinsOf(w, re + i, im + i, run);
             }
             const __mmask8 sure = p & _mm256_cmp_ps_mask(lo, hi, _CMP_EQ_OQ);
             if (sure != 0xFF)
@@ -279,8 +343,6 @@ DARUR_512_FMA int FloatValues(const double* re, const double* im, int n, double*
                     if (!((sure >> j) & 1))
                         out[i + j] = Float(static_cast<float>(re[i + j]), static_cast<float>(im[i + j]));
         }
-        if (bins)
-            for (int k = at; k < end; k += 8) BinsOf(_mm512_loadu_pd(d0 + (k - at)), re + k, im + k, run);
     }
     run.Flush();
     return blocks;
