@@ -51,6 +51,25 @@ struct Angles {
 // What the parts are known to be: any doubles, integers or floats widened.
 enum class Parts { kAny, kInteger, kFloat };
 
+// The pixels folded into the first octant: the smaller and the larger of |re| and |im|, and
+// the masks that unfold the angle (the parts swapped, each part's sign).
+struct Folded {
+    __m512d lo, hi;
+    __mmask8 swap, rNeg, mNeg;
+};
+
+DARUR_512_INLINE Folded Fold(__m512d r, __m512d m) {
+    const __m512d zero = _mm512_setzero_pd();
+    Folded o;
+    o.rNeg = _mm512_cmp_pd_mask(r, zero, _CMP_LT_OQ);
+    o.mNeg = _mm512_cmp_pd_mask(m, zero, _CMP_LT_OQ);
+    const __m512d ax = _mm512_abs_pd(r), ay = _mm512_abs_pd(m);
+    o.swap = _mm512_cmp_pd_mask(ay, ax, _CMP_GT_OQ);
+    o.lo = _mm512_mask_blend_pd(o.swap, ay, ax);
+    o.hi = _mm512_mask_blend_pd(o.swap, ax, ay);
+    return o;
+}
+
 // The reduction of t = lo / hi (0 .. 1): u = (lo - c hi) / (hi + c lo) for c = 0, tan(pi / 8)
 // or 1 by where t lies, and the turn atan(c) into base.
 DARUR_512_FMA_INLINE __m512d Reduced(__m512d lo, __m512d hi, __m512d& base) {
@@ -86,16 +105,14 @@ DARUR_512_FMA_INLINE __m512d Arctangent(__m512d u, __m512d base) {
 template <Parts Known, bool Wrap = false>
 DARUR_512_FMA_INLINE Angles FastAngles(__m512d r, __m512d m) {
     const __m512d zero = _mm512_setzero_pd(), sign = _mm512_set1_pd(-0.0);
-    const __mmask8 rNeg = _mm512_cmp_pd_mask(r, zero, _CMP_LT_OQ);
-    const __mmask8 mNeg = _mm512_cmp_pd_mask(m, zero, _CMP_LT_OQ);
-    const __m512d ax = _mm512_abs_pd(r), ay = _mm512_abs_pd(m);
-    const __mmask8 swap = _mm512_cmp_pd_mask(ay, ax, _CMP_GT_OQ);
-    const __m512d lo = _mm512_mask_blend_pd(swap, ay, ax), hi = _mm512_mask_blend_pd(swap, ax, ay);
+    const Folded o = Fold(r, m);
+    const __m512d lo = o.lo, hi = o.hi;
+    const __mmask8 mNeg = o.mNeg;
     __m512d base;
     const __m512d u = Reduced(lo, hi, base);
     __m512d a = Arctangent(u, base);
-    a = _mm512_mask_sub_pd(a, swap, _mm512_set1_pd(kHalfPi), a);
-    a = _mm512_mask_sub_pd(a, rNeg, _mm512_set1_pd(kPi), a);
+    a = _mm512_mask_sub_pd(a, o.swap, _mm512_set1_pd(kHalfPi), a);
+    a = _mm512_mask_sub_pd(a, o.rNeg, _mm512_set1_pd(kPi), a);
     Angles out;
     if constexpr (Wrap)
         out.s = _mm512_mask_sub_pd(a, mNeg, _mm512_set1_pd(kTwoPi), a);
@@ -256,18 +273,13 @@ DARUR_512_FMA_INLINE int IntegerRows(const double* re, const double* im, int n, 
     for (int at = 0; at < blocks; at += kPiece) {
         const int end = std::min(blocks, at + kPiece);
         for (int i = at; i < end; i += 8) {
-            const __m512d r = _mm512_loadu_pd(re + i), m = _mm512_loadu_pd(im + i);
-            const __mmask8 rNeg = _mm512_cmp_pd_mask(r, zero, _CMP_LT_OQ);
-            const __mmask8 mNeg = _mm512_cmp_pd_mask(m, zero, _CMP_LT_OQ);
-            const __m512d ax = _mm512_abs_pd(r), ay = _mm512_abs_pd(m);
-            const __mmask8 swap = _mm512_cmp_pd_mask(ay, ax, _CMP_GT_OQ);
-            const __m512d lo = _mm512_mask_blend_pd(swap, ay, ax), hi = _mm512_mask_blend_pd(swap, ax, ay);
+            const Folded o = Fold(_mm512_loadu_pd(re + i), _mm512_loadu_pd(im + i));
             __m512d base;
-            _mm512_store_pd(us + (i - at), Reduced(lo, hi, base));
+            _mm512_store_pd(us + (i - at), Reduced(o.lo, o.hi, base));
             _mm512_store_pd(bases + (i - at), base);
-            const __mmask8 live = _mm512_cmp_pd_mask(hi, zero, _CMP_GT_OQ);
-            masks[(i - at) / 8] = _cvtmask8_u32(swap) | (_cvtmask8_u32(rNeg) << 8) |
-                                  (_cvtmask8_u32(mNeg) << 16) | (_cvtmask8_u32(live) << 24);
+            const __mmask8 live = _mm512_cmp_pd_mask(o.hi, zero, _CMP_GT_OQ);
+            masks[(i - at) / 8] = _cvtmask8_u32(o.swap) | (_cvtmask8_u32(o.rNeg) << 8) |
+                                  (_cvtmask8_u32(o.mNeg) << 16) | (_cvtmask8_u32(live) << 24);
         }
         for (int i = at; i < end; i += 8) {
             const uint32_t f = masks[(i - at) / 8];
