@@ -274,3 +274,53 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
+
+namespace {
+
+// A header that claims rows far wider than the file could hold: the reader refuses the layout
+// before it takes a buffer for one row (a strip row of 256 MiB here, from a file of a few
+// KiB), stored or compressed, and the import leaves no file.
+TEST(BandReader, RowsWiderThanTheFileAreRefused) {
+    for (const uint16_t compression : {uint16_t{COMPRESSION_NONE}, uint16_t{COMPRESSION_LZW}}) {
+        SCOPED_TRACE(compression);
+        TempDir dir;
+        const std::string tif = dir.File("wide.tif"), rdp = dir.File("wide.rdp");
+        PageRecipe page = Strips(Page(16, 4, 32, SAMPLEFORMAT_IEEEFP), 1);
+        page.compression = compression;
+        ASSERT_TRUE(WriteFixture(tif, {page}));
+        std::string b = Bytes(tif);
+        auto u16 = [&](size_t at) { uint16_t v; std::memcpy(&v, b.data() + at, 2); return v; };
+        uint32_t ifd;
+        std::memcpy(&ifd, b.data() + 4, 4);
+        constexpr uint32_t kWidth = 1u << 26;
+        bool changed = false;
+        for (size_t e = 0; e < u16(ifd); ++e) {
+            const size_t at = ifd + 2 + 12 * e;
+            if (u16(at) != TIFFTAG_IMAGEWIDTH) continue;
+            const uint16_t type = TIFF_LONG;
+            const uint32_t count = 1;
+            std::memcpy(b.data() + at + 2, &type, 2);
+            std::memcpy(b.data() + at + 4, &count, 4);
+            std::memcpy(b.data() + at + 8, &kWidth, 4);
+            changed = true;
+        }
+        ASSERT_TRUE(changed);
+        std::ofstream(tif, std::ios::binary | std::ios::trunc) << b;
+
+        TIFF* t = TIFFOpen(tif.c_str(), "r");
+        ASSERT_NE(t, nullptr);
+        ASSERT_GE(TIFFScanlineSize(t), tmsize_t{4} * kWidth);
+        TiffBandLayout l;
+        l.W = kWidth, l.H = 4, l.rps = 1, l.pixelBytes = 4;
+        l.width = 16, l.height = 4;
+        TiffBandReader reader(t, 0, l, int64_t{64} << 20, 1);
+        EXPECT_FALSE(reader.bUsable());
+        TIFFClose(t);
+
+        Subset window{0, 0, 16, 4};
+        EXPECT_EQ(0, TIFFImpExp_new::iTIFF2RDP(tif.c_str(), rdp.c_str(), nullptr, &window, false, 0));
+        EXPECT_FALSE(TiffFileExists(rdp));
+    }
+}
+
+}  // namespace
