@@ -161,6 +161,8 @@ struct LaneBins {
     uint32_t* into;
     __m512i offsets;
     unsigned added = 0;
+    // Blocks whose eight bins are all 0 (blank runs), counted at the end.
+    int64_t blank = 0;
     alignas(64) uint64_t ring[kLag * 8];
     alignas(64) uint32_t own[8 * 256];
     DARUR_512 LaneBins(uint32_t* b, int n) : bins(b), into(b) {
@@ -182,9 +184,15 @@ struct LaneBins {
         _mm512_store_si512(slot, _mm512_add_epi64(k, offsets));
         ++added;
     }
-    void Flush() {
+    DARUR_512 void Flush() {
         for (unsigned k = added < kLag ? 0 : added - kLag; k < added; ++k) Count(ring + (k % kLag) * 8, into);
         added = 0;
+        if (blank) {
+            alignas(64) uint64_t at[8];
+            _mm512_store_si512(at, offsets);
+            for (int j = 0; j < 8; ++j) into[at[j]] += static_cast<uint32_t>(blank);
+            blank = 0;
+        }
         if (into != own) return;
         for (int j = 0; j < 4; ++j)
             for (int b = 0; b < 256; ++b) bins[j * 256 + b] += own[j * 256 + b] + own[(j + 4) * 256 + b];
@@ -237,9 +245,14 @@ DARUR_512_FMA_INLINE int EstimateRows(const double* re, const double* im, int n,
         __m512d e;
         if (axis == 0xFF) {
             // Double's rule on the real axis: pi where the real part's sign is set, else the
-            // zero itself.
+            // zero itself (a blank run: every bin 0).
             const __mmask8 reSign = _mm512_movepi64_mask(_mm512_castpd_si512(r));
             e = _mm512_mask_mov_pd(m, reSign, _mm512_set1_pd(kPi));
+            if (reSign == 0) {
+                _mm512_storeu_pd(out + i, e);
+                ++run.blank;
+                continue;
+            }
         } else {
             const Angles g = FastAngles<Known, true>(r, m);
             e = g.s;
@@ -258,46 +271,6 @@ DARUR_512_FMA_INLINE int EstimateRows(const double* re, const double* im, int n,
     return i;
 }
 
-// Integer parts in two sweeps over pieces of the row: the reductions and their divisions, then
-// the arctangents, the octants and the bins (each sweep's chain per block is short enough for
-// more blocks to overlap). The formula is exact on the axes: blank runs take it too.
-DARUR_512_FMA_INLINE int IntegerRows(const double* re, const double* im, int n, double* out,
-                                     uint32_t* bins) {
-    constexpr int kPiece = 256;
-    alignas(64) double us[kPiece], bases[kPiece];
-    // Per block: the swap, sign and nonzero masks, a byte each.
-    alignas(64) uint32_t masks[kPiece / 8];
-    const __m512d zero = _mm512_setzero_pd();
-    LaneBins run(bins, n);
-    const int blocks = n - n % 8;
-    for (int at = 0; at < blocks; at += kPiece) {
-        const int end = std::min(blocks, at + kPiece);
-        for (int i = at; i < end; i += 8) {
-            const Folded o = Fold(_mm512_loadu_pd(re + i), _mm512_loadu_pd(im + i));
-            __m512d base;
-            _mm512_store_pd(us + (i - at), Reduced(o.lo, o.hi, base));
-            _mm512_store_pd(bases + (i - at), base);
-            const __mmask8 live = _mm512_cmp_pd_mask(o.hi, zero, _CMP_GT_OQ);
-            masks[(i - at) / 8] = _cvtmask8_u32(o.swap) | (_cvtmask8_u32(o.rNeg) << 8) |
-                                  (_cvtmask8_u32(o.mNeg) << 16) | (_cvtmask8_u32(live) << 24);
-        }
-        for (int i = at; i < end; i += 8) {
-            const uint32_t f = masks[(i - at) / 8];
-            const __m512d u = _mm512_load_pd(us + (i - at));
-            const __m512d a = Arctangent(u, _mm512_load_pd(bases + (i - at)));
-            __m512d e = _mm512_mask_sub_pd(a, _cvtu32_mask8(f), _mm512_set1_pd(kHalfPi), a);
-            e = _mm512_mask_sub_pd(e, _cvtu32_mask8(f >> 8), _mm512_set1_pd(kPi), e);
-            e = _mm512_mask_sub_pd(e, _cvtu32_mask8(f >> 16), _mm512_set1_pd(kTwoPi), e);
-            // Both parts zero: zero (the formula's 0 / 0 is not).
-            e = _mm512_maskz_mov_pd(_cvtu32_mask8(f >> 24), e);
-            _mm512_storeu_pd(out + i, e);
-            if (bins) BinsOf(e, re + i, im + i, run);
-        }
-    }
-    if (bins) run.Flush();
-    return blocks;
-}
-
 }  // namespace
 
 DARUR_512_FMA int Estimates(const double* re, const double* im, int n, double* out, uint32_t* bins) {
@@ -306,7 +279,7 @@ DARUR_512_FMA int Estimates(const double* re, const double* im, int n, double* o
 
 DARUR_512_FMA int IntegerEstimates(const double* re, const double* im, int n, double* out,
                                    uint32_t* bins) {
-    return IntegerRows(re, im, n, out, bins);
+    return EstimateRows<Parts::kInteger>(re, im, n, out, bins);
 }
 
 DARUR_512_FMA int FloatValues(const double* re, const double* im, int n, double* out,

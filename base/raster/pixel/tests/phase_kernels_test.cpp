@@ -262,6 +262,10 @@ TEST(PhaseRule, BinsCountedWithTheAnglesAreThoseOfBins) {
         re.push_back(std::cos(edge) * 7), im.push_back(std::sin(edge) * 7);
     }
     for (const Pair& x : HardPairs()) re.push_back(x.re), im.push_back(x.im);
+    // Blank runs (every bin 0) and runs on the negative real axis (bin 127), of lengths
+    // around the vector widths.
+    for (int k = 0; k < 40; ++k)
+        for (int j = 0; j < 3 + 3 * (k % 11); ++j) re.push_back(k % 3 ? 0.0 : -4.0), im.push_back(0.0);
     for (const Pair& x : RandomPixels(7, 3000)) re.push_back(x.re), im.push_back(x.im);
     const int n = static_cast<int>(re.size());
     for (int isa : {phase::kIsaBase, phase::kIsaAvx2, phase::kIsaAvx512}) {
@@ -313,6 +317,9 @@ TEST(PhaseRule, IntegerEstimatesAreTheGeneralOnes) {
                                                     gotBins.data()));
             for (int i = 0; i < n; ++i) ASSERT_TRUE(Same(got[i], want[i])) << i;
             ASSERT_EQ(gotBins, wantBins);
+            std::vector<uint32_t> reference(4 * 256, 0);
+            phase::Bins(re.data(), im.data(), want.data(), len, reference.data());
+            ASSERT_EQ(gotBins, reference);
         }
     }
 }
