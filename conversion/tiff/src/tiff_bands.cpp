@@ -71,6 +71,16 @@ void SetTiffImportBudget(int64_t bytes) {
     g_budget.store(bytes > 0 ? bytes : kDefaultBudget);
 }
 
+bool FileCanHold(TIFF* tif, int64_t bytes) {
+    if (bytes < 0) return false;
+    uint16_t compression = COMPRESSION_NONE;
+    TIFFGetFieldDefaulted(tif, TIFFTAG_COMPRESSION, &compression);
+    constexpr uint64_t kExpansion = 4096;
+    const uint64_t file = static_cast<uint64_t>(TIFFGetSizeProc(tif)(TIFFClientdata(tif)));
+    const uint64_t most = compression == COMPRESSION_NONE ? file : file * kExpansion;
+    return static_cast<uint64_t>(bytes) <= most;
+}
+
 struct TiffBandReader::Handle {
     TIFF* tif = nullptr;
     bool own = false;
@@ -121,16 +131,7 @@ TiffBandReader::TiffBandReader(TIFF* tif, int directory, const TiffBandLayout& l
         const int64_t items = ((rows + m_itemRows - 1) / m_itemRows + 1) * cols;
         n = static_cast<int>(std::clamp<int64_t>(std::min(half / m_itemBytes, items), 1, n));
     }
-    // One strip row or tile beyond the budget must be what the file can hold: no more than
-    // its stored bytes, or, compressed, a few thousand times them (deflate, LZW and PackBits
-    // give a few thousand bytes for one at most). A header that claims more is refused before
-    // any buffer is taken.
-    if (m_itemBytes > half) {
-        constexpr uint64_t kExpansion = 4096;
-        const uint64_t file = static_cast<uint64_t>(TIFFGetSizeProc(tif)(TIFFClientdata(tif)));
-        const uint64_t most = m_uncompressed ? file : file * kExpansion;
-        if (static_cast<uint64_t>(m_itemBytes) > most) return;
-    }
+    if (!FileCanHold(tif, m_itemBytes)) return;
     for (int i = 0; i < n; ++i) {
         TIFF* t = Sibling(tif, directory);
         if (!t) break;

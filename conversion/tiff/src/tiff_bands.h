@@ -14,6 +14,11 @@
 int64_t TiffImportBudget();
 void SetTiffImportBudget(int64_t bytes);
 
+// Whether the file of tif can hold one decoded strip, strip row or tile of `bytes`: no more than
+// its size stored, or, compressed, 4096 times it (deflate, LZW and PackBits give a few thousand
+// bytes for one at most). A header that claims more is refused before any buffer is taken.
+bool FileCanHold(TIFF* tif, int64_t bytes);
+
 namespace tiffimport_detail {
 // Set: every raster of the import goes through memory, as before the bands (the form the
 // banded import must equal byte for byte); for the tests.

@@ -23,9 +23,11 @@ namespace {
 const char kStripText[] = "Запись полос TIFF-файла ";
 const char kTileText[] = "Запись тайлов TIFF-файла ";
 
+// A buffer for one strip or tile of tif: none where the file cannot hold one (FileCanHold).
 struct Buffer {
-    explicit Buffer(tmsize_t n)
-        : size(n), p(n > 0 ? static_cast<uint8_t*>(_TIFFmalloc(n)) : nullptr) {}
+    Buffer(TIFF* tif, tmsize_t n)
+        : size(n),
+          p(n > 0 && FileCanHold(tif, n) ? static_cast<uint8_t*>(_TIFFmalloc(n)) : nullptr) {}
     ~Buffer() {
         if (p) _TIFFfree(p);
     }
@@ -125,7 +127,7 @@ bool TileWindow(TIFF* tif, const Dir& d, const Subset& s, CMemoryMapRDP& out,
     const int64_t pb = d.sb;
     const tmsize_t ts = TIFFTileSize(tif);
     if (ts != static_cast<tmsize_t>(d.tw) * d.th * pb) return false;
-    Buffer buf(ts);
+    Buffer buf(tif, ts);
     if (!buf.p) return false;
     if (!Allocate(out, d.P, s.width, s.height)) return false;
     const int64_t across = (d.W + d.tw - 1) / d.tw;
@@ -161,7 +163,7 @@ bool TilePlane(TIFF* tif, const Dir& d, int plane, CMemoryMapRDP& out, CMeterInf
     const int64_t pb = d.sb;
     const tmsize_t ts = TIFFTileSize(tif);
     if (ts != static_cast<tmsize_t>(d.tw) * d.th * pb) return false;
-    Buffer buf(ts);
+    Buffer buf(tif, ts);
     if (!buf.p) return false;
     if (!Allocate(out, d.P, d.W, d.H)) return false;
     const int64_t across = (d.W + d.tw - 1) / d.tw, down = (d.H + d.th - 1) / d.th;
@@ -192,7 +194,7 @@ bool StripWindow(TIFF* tif, const Dir& d, const Subset& s, CMemoryMapRDP& out,
     const int64_t pb = d.sb;
     const tmsize_t ss = TIFFStripSize(tif);
     if (ss < static_cast<tmsize_t>(d.rps) * d.W * pb) return false;
-    Buffer buf(ss);
+    Buffer buf(tif, ss);
     if (!buf.p) return false;
     if (!Allocate(out, d.P, s.width, s.height)) return false;
     const int64_t s0 = s.y / d.rps, s1 = (s.y + s.height + d.rps - 1) / d.rps;
@@ -247,7 +249,7 @@ bool StripPairs(TIFF* tif, const Dir& d, CMemoryMapRDP& out, CMeterInfoBase* met
     const int64_t rowBytes = int64_t(d.W) * 2 * d.sb;
     const tmsize_t ss = TIFFStripSize(tif);
     if (ss < static_cast<tmsize_t>(d.rps) * rowBytes) return false;
-    Buffer buf(ss);
+    Buffer buf(tif, ss);
     if (!buf.p) return false;
     if (!Allocate(out, type, d.W, d.H)) return false;
     const int64_t S = TIFFNumberOfStrips(tif);
@@ -271,7 +273,7 @@ bool Channels(TIFF* tif, const Dir& d, CMemoryMapRDP* ch, CMeterInfoBase* meter)
     if (d.tiled) {
         const tmsize_t ts = TIFFTileSize(tif);
         if (ts != static_cast<tmsize_t>(d.tw) * d.th * sb * spp) return false;
-        Buffer buf(ts);
+        Buffer buf(tif, ts);
         if (!buf.p) return false;
         const int64_t across = (d.W + d.tw - 1) / d.tw, down = (d.H + d.th - 1) / d.th;
         const int64_t N = TIFFNumberOfTiles(tif);
@@ -298,7 +300,7 @@ bool Channels(TIFF* tif, const Dir& d, CMemoryMapRDP* ch, CMeterInfoBase* meter)
         return true;
     }
     const tmsize_t ss = TIFFStripSize(tif);
-    Buffer buf(ss);
+    Buffer buf(tif, ss);
     if (!buf.p) return false;
     const int64_t S = TIFFNumberOfStrips(tif);
     const bool planar = d.planar == PLANARCONFIG_SEPARATE;
@@ -339,7 +341,7 @@ bool RgbaChannels(TIFF* tif, const Dir& d, CMemoryMapRDP* ch, CMeterInfoBase* me
     if (d.P != 1 || d.spp != 3 || !TIFFRGBAImageOK(tif, error)) return false;
     const uint64_t n = uint64_t(d.W) * d.H;
     if (n > (uint64_t(1) << 28)) return false;  // more than 1 GiB of RGBA values
-    Buffer rgba(static_cast<tmsize_t>(n * 4));
+    Buffer rgba(tif, static_cast<tmsize_t>(n * 4));
     if (!rgba.p) return false;
     auto* px = reinterpret_cast<uint32_t*>(rgba.p);
     if (!TIFFReadRGBAImageOriented(tif, d.W, d.H, px, ORIENTATION_TOPLEFT, 0)) return false;
