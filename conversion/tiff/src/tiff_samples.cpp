@@ -23,11 +23,13 @@ namespace {
 const char kStripText[] = "Запись полос TIFF-файла ";
 const char kTileText[] = "Запись тайлов TIFF-файла ";
 
-// A buffer for one strip or tile of tif: none where the file cannot hold one (FileCanHold).
+// A buffer for one strip or tile of tif: none where the file cannot hold one (FileCanHold). A
+// buffer of values derived from the whole image (tif null) is bounded by its caller.
 struct Buffer {
     Buffer(TIFF* tif, tmsize_t n)
         : size(n),
-          p(n > 0 && FileCanHold(tif, n) ? static_cast<uint8_t*>(_TIFFmalloc(n)) : nullptr) {}
+          p(n > 0 && (!tif || FileCanHold(tif, n)) ? static_cast<uint8_t*>(_TIFFmalloc(n))
+                                                   : nullptr) {}
     ~Buffer() {
         if (p) _TIFFfree(p);
     }
@@ -341,7 +343,8 @@ bool RgbaChannels(TIFF* tif, const Dir& d, CMemoryMapRDP* ch, CMeterInfoBase* me
     if (d.P != 1 || d.spp != 3 || !TIFFRGBAImageOK(tif, error)) return false;
     const uint64_t n = uint64_t(d.W) * d.H;
     if (n > (uint64_t(1) << 28)) return false;  // more than 1 GiB of RGBA values
-    Buffer rgba(tif, static_cast<tmsize_t>(n * 4));
+    // Four bytes a pixel, more than an uncompressed YCbCr file stores: not a strip of it.
+    Buffer rgba(nullptr, static_cast<tmsize_t>(n * 4));
     if (!rgba.p) return false;
     auto* px = reinterpret_cast<uint32_t*>(rgba.p);
     if (!TIFFReadRGBAImageOriented(tif, d.W, d.H, px, ORIENTATION_TOPLEFT, 0)) return false;
