@@ -610,8 +610,10 @@ int CGeoTiffClass::CopyLibtiff(CFileLayer& layer, const Subset& w, const std::ve
     // strip's size comes from the file's own figures and is bounded.
     constexpr uint64_t kMaxStripBytes = 256ull << 20;
     if (uint64_t(line) * rps > kMaxStripBytes) return 28006;
-    std::vector<uint8_t> strip(size_t(line) * rps);
     const size_t rowBytes = static_cast<size_t>(w.width) * B;
+    // A strip of one whole row is decoded straight into the band.
+    const bool inPlace = rps == 1 && size_t(line) == rowBytes;
+    std::vector<uint8_t> strip(inPlace ? 0 : size_t(line) * rps);
     std::vector<double> phase(deramp ? size_t(w.width) : 0);
     progress->SetRange(0, int(rows.size()));
     progress->SetPos(0);
@@ -620,14 +622,19 @@ int CGeoTiffClass::CopyLibtiff(CFileLayer& layer, const Subset& w, const std::ve
     for (size_t k = 0; k < rows.size(); ++k) {
         const int r = rows[k];
         if (r < 0 || r >= m_height) return 28006;
-        const uint32_t s = TIFFComputeStrip(t, uint32_t(r), 0);
-        if (s != held) {
-            if (TIFFReadEncodedStrip(t, s, strip.data(), tmsize_t(strip.size())) < 0) return 28006;
-            held = s;
-        }
-        const size_t in = size_t(uint32_t(r) % rps) * size_t(line) + size_t(w.x) * B;
         uint8_t* const row = band.Row();
-        std::memcpy(row, strip.data() + in, rowBytes);
+        if (inPlace) {
+            if (TIFFReadEncodedStrip(t, TIFFComputeStrip(t, uint32_t(r), 0), row, line) != line)
+                return 28006;
+        } else {
+            const uint32_t s = TIFFComputeStrip(t, uint32_t(r), 0);
+            if (s != held) {
+                if (TIFFReadEncodedStrip(t, s, strip.data(), tmsize_t(strip.size())) < 0) return 28006;
+                held = s;
+            }
+            const size_t in = size_t(uint32_t(r) % rps) * size_t(line) + size_t(w.x) * B;
+            std::memcpy(row, strip.data() + in, rowBytes);
+        }
         if (deramp && B == 4) Deramp(row, w.width, deramp, r, w.x, phase);
         band.Commit();
     }

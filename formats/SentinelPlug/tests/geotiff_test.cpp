@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <omp.h>
+#include <tiffio.h>
 
 #include <cmath>
 #include <cstring>
@@ -75,6 +76,60 @@ TEST(GeoTiffRead, WholeImageWindowAndRowListInEveryLayout) {
         const auto proj = Tag(out, 1000, 170);
         EXPECT_EQ(TextAt(proj, 8, 50), "Geographic");
         EXPECT_EQ(TextAt(Tag(out, 1001, 136), 8, 50), "WGS 84");
+    }
+}
+
+// Strips libtiff decodes (deflate): one row a strip, decoded straight into the rows written,
+// and three rows a strip, shared by the rows of a list; whole, as a window and a row list. A
+// strip that does not decode fails the file.
+TEST(GeoTiffRead, DeflateStripsOfOneAndOfThreeRows) {
+    TempDir dir;
+    for (uint32_t rps : {1u, 3u}) {
+        const std::string t = dir.File("z" + std::to_string(rps) + ".tif");
+        TIFF* o = TIFFOpen(t.c_str(), "w");
+        ASSERT_NE(o, nullptr);
+        TIFFSetField(o, TIFFTAG_IMAGEWIDTH, uint32_t(kW));
+        TIFFSetField(o, TIFFTAG_IMAGELENGTH, uint32_t(kH));
+        TIFFSetField(o, TIFFTAG_BITSPERSAMPLE, uint16_t(32));
+        TIFFSetField(o, TIFFTAG_SAMPLESPERPIXEL, uint16_t(1));
+        TIFFSetField(o, TIFFTAG_SAMPLEFORMAT, uint16_t(SAMPLEFORMAT_COMPLEXINT));
+        TIFFSetField(o, TIFFTAG_PHOTOMETRIC, uint16_t(PHOTOMETRIC_MINISBLACK));
+        TIFFSetField(o, TIFFTAG_PLANARCONFIG, uint16_t(PLANARCONFIG_CONTIG));
+        TIFFSetField(o, TIFFTAG_COMPRESSION, uint16_t(COMPRESSION_ADOBE_DEFLATE));
+        TIFFSetField(o, TIFFTAG_ROWSPERSTRIP, rps);
+        std::vector<uint32_t> row(kW);
+        for (int r = 0; r < kH; ++r) {
+            for (int c = 0; c < kW; ++c) row[size_t(c)] = Value(r, c);
+            ASSERT_EQ(TIFFWriteScanline(o, row.data(), uint32_t(r), 0), 1);
+        }
+        TIFFClose(o);
+        const std::string out = dir.File("z.rdp");
+        ASSERT_EQ(Convert(t, out), 1) << rps;
+        Raster got = ReadRaster(out);
+        ASSERT_EQ(got.width, kW);
+        ASSERT_EQ(got.height, kH);
+        for (int r = 0; r < kH; ++r)
+            for (int c = 0; c < kW; ++c) ASSERT_EQ(got.Sample32(r, c), Value(r, c)) << rps << " " << r << " " << c;
+        ASSERT_EQ(Convert(t, out, {100, 0, 50, 3}, {10, 11, 2}), 1);
+        got = ReadRaster(out);
+        ASSERT_EQ(got.width, 50);
+        ASSERT_EQ(got.height, 3);
+        EXPECT_EQ(got.Sample32(0, 0), Value(10, 100)) << rps;
+        EXPECT_EQ(got.Sample32(1, 7), Value(11, 107)) << rps;
+        EXPECT_EQ(got.Sample32(2, 49), Value(2, 149)) << rps;
+        // The last strip's deflate stream spoiled.
+        std::ifstream in(t, std::ios::binary);
+        std::string bytes((std::istreambuf_iterator<char>(in)), {});
+        TIFF* i = TIFFOpen(t.c_str(), "r");
+        ASSERT_NE(i, nullptr);
+        const uint32_t last = TIFFNumberOfStrips(i) - 1;
+        const uint64_t at = TIFFGetStrileOffset(i, last), n = TIFFGetStrileByteCount(i, last);
+        TIFFClose(i);
+        ASSERT_LE(at + n, bytes.size());
+        std::fill(bytes.begin() + long(at), bytes.begin() + long(at + n), '\xff');
+        const std::string c = dir.Write("bad.tif", bytes);
+        EXPECT_EQ(Convert(c, dir.File("bad.rdp")), 0) << rps;
+        EXPECT_FALSE(std::filesystem::exists(dir.File("bad.rdp")));
     }
 }
 
