@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <limits>
 
 // The vector helpers are inlined into their callers, which are built for one instruction
 // set each: the note that their return convention differs between sets does not apply.
@@ -254,9 +255,14 @@ void PhaseValues(const double* re, const double* im, const double* estimate, int
     r.sum = w.sum;
     r.sumOfSquares = w.sumOfSquares;
     // Every pixel at the exact minimum has its estimate within the margin of the estimates'
-    // minimum, and likewise at the maximum: only those take the exact phase, in order.
-    const double belowMin = w.minimum + Margin(w.minimum);
-    const double aboveMax = w.maximum - Margin(w.maximum);
+    // minimum, and likewise at the maximum: only those take the exact phase, in order. A side
+    // whose every exact phase lies past the extreme acc holds already (the estimates' extreme
+    // beyond it by more than the margin) leaves acc as it is, and is not looked at.
+    const double kInf = std::numeric_limits<double>::infinity();
+    const bool minHeld = w.minimum - Margin(w.minimum) > acc.minimum;
+    const bool maxHeld = w.maximum + Margin(w.maximum) < acc.maximum;
+    const double belowMin = minHeld ? -kInf : w.minimum + Margin(w.minimum);
+    const double aboveMax = maxHeld ? kInf : w.maximum - Margin(w.maximum);
     const V vBelow = SPLAT(belowMin), vAbove = SPLAT(aboveMax);
     const auto candidates = [&](int k) {
         const double e = estimate[k];
@@ -271,6 +277,10 @@ void PhaseValues(const double* re, const double* im, const double* estimate, int
     int reach[kPhaseLanes], reaching = 0;
     for (int k = 0; k < kPhaseLanes; ++k)
         if (laneMin[k] <= belowMin || laneMax[k] >= aboveMax) reach[reaching++] = k;
+    if (reaching == 0) {
+        acc.Merge(r);
+        return;
+    }
     if (reaching <= 4) {
         for (int i = 0; i < n; i += kPhaseLanes)
             for (int j = 0; j < reaching && i + reach[j] < n; ++j) candidates(i + reach[j]);

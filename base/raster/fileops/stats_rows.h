@@ -34,7 +34,8 @@ void AddExtremes(const double* v, int n, Acc& acc);
 
 // acc.Merge of the phases (phase::Double) of the n pixels, given their estimates: the sums of the
 // estimates about acc.shift, the extremes and counts of the exact phases (computed only near the
-// extremes). Integral: the parts are integers (their estimates are never NaN).
+// row's extremes, and only where they can reach those acc holds). Integral: the parts are
+// integers (their estimates are never NaN).
 void PhaseValues(const double* re, const double* im, const double* estimate, int n, Acc& acc,
                  bool integral = false);
 

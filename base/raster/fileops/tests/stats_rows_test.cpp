@@ -229,6 +229,51 @@ TEST(StatsRows, IntegerPhasesSkipTheNaNChecksAlike) {
     }
 }
 
+// Rows merged one after another into one accumulator, as a pass takes them: a row whose
+// phases cannot reach the extremes held is not looked at for them, and every extreme and
+// count still equals one scan of all the exact phases. The rows share extremes with the
+// ones before, lie just inside them, and move them.
+TEST(StatsRows, PhasesOfRowsAfterHeldExtremesEqualOneScan) {
+    Pixels p;
+    std::mt19937 rng(4);
+    std::uniform_int_distribution<int> part(-300, 300);
+    // Rows of 40 pixels: 1, 0 (phase 0, the lowest) in the first and the sixth row; -1, -1
+    // (5 pi / 4) and -3, -3 (the same exact phase) in the third and the fifth; -1000, -1
+    // (just below 2 pi, the highest) from the seventh on.
+    for (int row = 0; row < 9; ++row)
+        for (int i = 0; i < 40; ++i) {
+            if ((row == 0 || row == 5) && i % 13 == 4)
+                p.Add(1.0, 0.0);
+            else if ((row == 2 || row == 4) && i % 9 == 1)
+                p.Add(row == 2 ? -1.0 : -3.0, row == 2 ? -1.0 : -3.0);
+            else if (row >= 6 && i % 11 == 7)
+                p.Add(-1000.0, -1.0);
+            else
+                p.Add(part(rng) | 1, part(rng) | 1);  // never on an axis
+        }
+    const int n = static_cast<int>(p.re.size());
+    std::vector<double> est(p.re.size()), exact(p.re.size());
+    phase::IntegerEstimates(p.re.data(), p.im.data(), n, est.data());
+    for (int i = 0; i < n; ++i) exact[static_cast<size_t>(i)] = phase::Double(p.re[i], p.im[i]);
+    for (const bool integral : {true, false})
+        for (int len : {1, 17, 40, 120}) {
+            SCOPED_TRACE(testing::Message() << "rows of " << len << (integral ? " integral" : ""));
+            Acc got;
+            got.shift = 3.0;
+            for (int start = 0; start < n; start += len) {
+                const int k = std::min(len, n - start);
+                PhaseValues(p.re.data() + start, p.im.data() + start, est.data() + start, k, got,
+                            integral);
+                const Acc want = Scan({exact.begin(), exact.begin() + start + k}, 3.0);
+                ASSERT_TRUE(Same(got.minimum, want.minimum)) << start;
+                ASSERT_TRUE(Same(got.maximum, want.maximum)) << start;
+                ASSERT_EQ(got.minCount, want.minCount) << start;
+                ASSERT_EQ(got.maxCount, want.maxCount) << start;
+            }
+            ExpectSameAcc(got, Scan(exact, 3.0));
+        }
+}
+
 TEST(StatsRows, BinsEqualTheBinRuleOnEveryEdge) {
     // Values on and beside every bin edge of a range, outside it, NaN and infinities.
     const double offset = -3.5, scale = 255.0 / 7.25;
