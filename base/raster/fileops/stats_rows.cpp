@@ -240,6 +240,23 @@ void AddExtremes(const double* v, int n, Acc& acc) {
     if (hi > acc.maximum) acc.maximum = hi;
 }
 
+// How many of the n values are zero.
+DARUR_INLINE int64_t Zeros(const double* v, int n) {
+    VL8 count[2] = {};
+    const V8 zero = {};
+    int i = 0;
+    for (; i + 16 <= n; i += 16)
+        for (int g = 0; g < 2; ++g) {
+            V8 x;
+            std::memcpy(&x, v + i + 8 * g, sizeof x);
+            count[g] -= x == zero;
+        }
+    int64_t total = 0;
+    for (int k = 0; k < 8; ++k) total += count[0][k] + count[1][k];
+    for (; i < n; ++i) total += v[i] == 0;
+    return total;
+}
+
 // Eight-lane vectors where the processor has them: the lanes are the same in every build.
 __attribute__((target_clones("avx512f", "avx2", "default")))
 void PhaseValues(const double* re, const double* im, const double* estimate, int n, Acc& acc,
@@ -259,8 +276,22 @@ void PhaseValues(const double* re, const double* im, const double* estimate, int
     // whose every exact phase lies past the extreme acc holds already (the estimates' extreme
     // beyond it by more than the margin) leaves acc as it is, and is not looked at.
     const double kInf = std::numeric_limits<double>::infinity();
-    const bool minHeld = w.minimum - Margin(w.minimum) > acc.minimum;
-    const bool maxHeld = w.maximum + Margin(w.maximum) < acc.maximum;
+    bool minHeld = w.minimum - Margin(w.minimum) > acc.minimum;
+    bool maxHeld = w.maximum + Margin(w.maximum) < acc.maximum;
+    if (integral && w.minimum == 0) {
+        // Integer parts: an estimate of 0 is the exact phase 0 (every other pixel's phase lies
+        // 3e-5 or more from it), so the zeros are the minimum and its count (and the maximum's
+        // too in a row of zeros).
+        const int64_t zeros = Zeros(estimate, n);
+        r.minimum = 0;
+        r.minCount = zeros;
+        minHeld = true;
+        if (w.maximum == 0) {
+            r.maximum = 0;
+            r.maxCount = zeros;
+            maxHeld = true;
+        }
+    }
     const double belowMin = minHeld ? -kInf : w.minimum + Margin(w.minimum);
     const double aboveMax = maxHeld ? kInf : w.maximum - Margin(w.maximum);
     const V vBelow = SPLAT(belowMin), vAbove = SPLAT(aboveMax);

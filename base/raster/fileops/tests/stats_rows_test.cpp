@@ -237,12 +237,15 @@ TEST(StatsRows, PhasesOfRowsAfterHeldExtremesEqualOneScan) {
     Pixels p;
     std::mt19937 rng(4);
     std::uniform_int_distribution<int> part(-300, 300);
-    // Rows of 40 pixels: 1, 0 (phase 0, the lowest) in the first and the sixth row; -1, -1
-    // (5 pi / 4) and -3, -3 (the same exact phase) in the third and the fifth; -1000, -1
-    // (just below 2 pi, the highest) from the seventh on.
+    // Rows of 40 pixels: blank ones (0, 0 and 7, 0: phase 0) first and fourth; 1, 0 (phase 0,
+    // the lowest) in the second and the sixth row; -1, -1 (5 pi / 4) and -3, -3 (the same
+    // exact phase) in the third and the fifth; -1000, -1 (just below 2 pi, the highest) from
+    // the seventh on.
     for (int row = 0; row < 9; ++row)
         for (int i = 0; i < 40; ++i) {
-            if ((row == 0 || row == 5) && i % 13 == 4)
+            if (row == 0 || row == 3)
+                p.Add(i % 3 ? 0.0 : 7.0, 0.0);
+            else if ((row == 1 || row == 5) && i % 13 == 4)
                 p.Add(1.0, 0.0);
             else if ((row == 2 || row == 4) && i % 9 == 1)
                 p.Add(row == 2 ? -1.0 : -3.0, row == 2 ? -1.0 : -3.0);
