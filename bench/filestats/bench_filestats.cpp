@@ -6,7 +6,8 @@
 // int16, which ENVI has no code for). Each line: the median over paired rounds of our time and
 // of gdalinfo's time over ours, its range, and whether the pass is at least 10 x faster; the
 // lines that do gdalinfo's work and those that add the phase are marked, and what the phase
-// adds to the same pass is printed against its target (at most half). Then how far the mean
+// adds to the same pass (the median over the rounds of the pair's ratio, and its range) is
+// printed against its target (at most half). Then how far the mean
 // and deviation of the passes lie from exact sums over the pixels (and a naive sum in file
 // order).
 //
@@ -197,7 +198,7 @@ double LayerClose(const Kind& k, const std::vector<unsigned char>& all, const fs
     return t;
 }
 
-constexpr int kRounds = 5;
+constexpr int kRounds = 7;
 
 // One line of the table: the median over the rounds of gdalinfo's time over ours, with its
 // range; whether the line is gdalinfo's own work or adds the phase.
@@ -355,12 +356,21 @@ int main(int argc, char** argv) {
             // What the phase adds to the same pass: at most half of it.
             for (size_t base = 0; base < lines.size(); base += passes.size())
                 for (int j = 0; j < 2; ++j) {
-                    const double without = Median(lines[base + j].ours);
-                    const double with = Median(lines[base + 2 + j].ours);
-                    const double added = with / without - 1;
-                    std::printf("  the phase adds %4.0f %% to %s on %d thr (target <= 50 %%: %s)\n",
-                                100 * added, lines[base + j].what.c_str(), lines[base].threads,
-                                added <= 0.5 ? "met" : "NOT met");
+                    // Paired: the pass with the phase over the same pass without it in each
+                    // round (both in the same round, so that the machine's load changes
+                    // between rounds weigh on neither alone).
+                    const std::vector<double>& without = lines[base + j].ours;
+                    const std::vector<double>& with = lines[base + 2 + j].ours;
+                    std::vector<double> adds;
+                    for (size_t r = 0; r < with.size() && r < without.size(); ++r)
+                        adds.push_back(with[r] / without[r] - 1);
+                    std::sort(adds.begin(), adds.end());
+                    const double added = Median(adds);
+                    std::printf(
+                        "  the phase adds %4.0f %% (%.0f-%.0f) to %s on %d thr (target <= 50 %%: %s)\n",
+                        100 * added, 100 * adds.front(), 100 * adds.back(),
+                        lines[base + j].what.c_str(), lines[base].threads,
+                        added <= 0.5 ? "met" : "NOT met");
                     if (lines[base].threads == 8) phaseCheap = phaseCheap && added <= 0.5;
                 }
         }
