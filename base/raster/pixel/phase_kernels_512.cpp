@@ -48,8 +48,9 @@ struct Angles {
     __mmask8 plain;
 };
 
-// What the parts are known to be: any doubles, integers or floats widened.
-enum class Parts { kAny, kInteger, kFloat };
+// What the parts are known to be: any doubles, or floats widened (integer parts have
+// IntegerRows).
+enum class Parts { kAny, kFloat };
 
 // The pixels folded into the first octant: the smaller and the larger of |re| and |im|, and
 // the masks that unfold the angle (the parts swapped, each part's sign).
@@ -71,8 +72,8 @@ DARUR_512_INLINE Folded Fold(__m512d r, __m512d m) {
 }
 
 // The reduction of t = lo / hi (0 .. 1): u = (lo - c hi) / (hi + c lo) for c = 0, tan(pi / 8)
-// or 1 by where t lies, and the turn atan(c) into base.
-DARUR_512_FMA_INLINE __m512d Reduced(__m512d lo, __m512d hi, __m512d& base) {
+// or 1 by where t lies, as its numerator and denominator, and the turn atan(c) into base.
+DARUR_512_FMA_INLINE __m512d ReducedParts(__m512d lo, __m512d hi, __m512d& base, __m512d& den) {
     const __m512d one = _mm512_set1_pd(1);
     const __mmask8 mid =
         _mm512_cmp_pd_mask(lo, _mm512_mul_pd(_mm512_set1_pd(0.19891236737965800), hi), _CMP_GT_OQ);
@@ -81,7 +82,15 @@ DARUR_512_FMA_INLINE __m512d Reduced(__m512d lo, __m512d hi, __m512d& base) {
     const __m512d cc = _mm512_mask_mov_pd(_mm512_maskz_mov_pd(mid, _mm512_set1_pd(kTurns.tan1)), high, one);
     base = _mm512_mask_mov_pd(_mm512_maskz_mov_pd(mid, _mm512_set1_pd(kTurns.atan1)), high,
                               _mm512_set1_pd(kTurns.quarter));
-    return _mm512_div_pd(_mm512_fnmadd_pd(cc, hi, lo), _mm512_fmadd_pd(cc, lo, hi));
+    den = _mm512_fmadd_pd(cc, lo, hi);
+    return _mm512_fnmadd_pd(cc, hi, lo);
+}
+
+// u of ReducedParts.
+DARUR_512_FMA_INLINE __m512d Reduced(__m512d lo, __m512d hi, __m512d& base) {
+    __m512d den;
+    const __m512d num = ReducedParts(lo, hi, base, den);
+    return _mm512_div_pd(num, den);
 }
 
 // atan(c) + atan(u) from u and the turn atan(c): u g(u^2), g the polynomial of the four-lane
@@ -97,11 +106,10 @@ DARUR_512_FMA_INLINE __m512d Arctangent(__m512d u, __m512d base) {
 }
 
 // The angle of eight pixels, signed or (Wrap) moved into [0, 2 pi), and the lanes the fast
-// formula serves (FastAngles). Integer parts serve every lane: a zero part gives the formula
-// the exact angle of the axis (0, pi / 2 or pi, as atan2 has them), and both parts zero give
-// zero. Float parts serve every lane with a nonzero smaller part and a finite larger one (no
-// ratio of floats is too small), and the real axis; other parts the lanes the four-lane
-// kernel serves. Moved into [0, 2 pi) a negative angle -a becomes 2 pi - a, which is -a + 2 pi.
+// formula serves (FastAngles). Float parts serve every lane with a nonzero smaller part and a
+// finite larger one (no ratio of floats is too small), and the real axis; other parts the
+// lanes the four-lane kernel serves. Moved into [0, 2 pi) a negative angle -a becomes 2 pi - a,
+// which is -a + 2 pi.
 template <Parts Known, bool Wrap = false>
 DARUR_512_FMA_INLINE Angles FastAngles(__m512d r, __m512d m) {
     const __m512d zero = _mm512_setzero_pd(), sign = _mm512_set1_pd(-0.0);
@@ -118,12 +126,6 @@ DARUR_512_FMA_INLINE Angles FastAngles(__m512d r, __m512d m) {
         out.s = _mm512_mask_sub_pd(a, mNeg, _mm512_set1_pd(kTwoPi), a);
     else
         out.s = _mm512_mask_xor_pd(a, mNeg, a, sign);
-    if constexpr (Known == Parts::kInteger) {
-        // Both parts zero: zero (the formula's 0 / 0 is not).
-        out.s = _mm512_maskz_mov_pd(_mm512_cmp_pd_mask(hi, zero, _CMP_GT_OQ), out.s);
-        out.plain = 0xFF;
-        return out;
-    }
     if constexpr (Known == Parts::kFloat)
         out.plain = _mm512_cmp_pd_mask(lo, zero, _CMP_GT_OQ) &
                     _mm512_cmp_pd_mask(hi, _mm512_set1_pd(3.4028234663852886e38), _CMP_LE_OQ);
@@ -238,10 +240,8 @@ DARUR_512_FMA_INLINE int EstimateRows(const double* re, const double* im, int n,
     int i = 0;
     for (; i + 8 <= n; i += 8) {
         const __m512d r = _mm512_loadu_pd(re + i), m = _mm512_loadu_pd(im + i);
-        // (Integer parts are never NaN.)
-        const __mmask8 axis =
-            _mm512_cmp_pd_mask(m, _mm512_setzero_pd(), _CMP_EQ_OQ) &
-            (Known == Parts::kInteger ? __mmask8{0xFF} : _mm512_cmp_pd_mask(r, r, _CMP_ORD_Q));
+        const __mmask8 axis = _mm512_cmp_pd_mask(m, _mm512_setzero_pd(), _CMP_EQ_OQ) &
+                              _mm512_cmp_pd_mask(r, r, _CMP_ORD_Q);
         __m512d e;
         if (axis == 0xFF) {
             // Double's rule on the real axis: pi where the real part's sign is set, else the
@@ -256,7 +256,7 @@ DARUR_512_FMA_INLINE int EstimateRows(const double* re, const double* im, int n,
         } else {
             const Angles g = FastAngles<Known, true>(r, m);
             e = g.s;
-            if (Known != Parts::kInteger && g.plain != 0xFF) {
+            if (g.plain != 0xFF) {
                 alignas(64) double exact[8];
                 _mm512_store_pd(exact, e);
                 for (int j = 0; j < 8; ++j)
@@ -271,6 +271,87 @@ DARUR_512_FMA_INLINE int EstimateRows(const double* re, const double* im, int n,
     return i;
 }
 
+// The angle in [0, 2 pi) of a block of integer parts, the formula of FastAngles<kAny, true>
+// serving every lane: a zero part gives it the exact angle of the axis (0, pi / 2 or pi, as
+// atan2 has them), and both parts zero give zero. In three steps, cut before the division and
+// before the unfolding: each block's first step is taken beside the second of the block before
+// and the third of the one before that, so that the operations waiting in the processor hang
+// on a third of one block's chain.
+struct IntegerSteps {
+    __m512d a, den, base;
+    __mmask8 swap, rNeg, mNeg, some;
+    int at;
+};
+
+// The fold and the reduction's parts (a the numerator).
+DARUR_512_FMA_INLINE IntegerSteps IntegerFirst(__m512d r, __m512d m, int at) {
+    const Folded o = Fold(r, m);
+    IntegerSteps h;
+    h.a = ReducedParts(o.lo, o.hi, h.base, h.den);
+    h.swap = o.swap;
+    h.rNeg = o.rNeg;
+    h.mNeg = o.mNeg;
+    // Both parts zero: zero (the formula's 0 / 0 is not).
+    h.some = _mm512_cmp_pd_mask(o.hi, _mm512_setzero_pd(), _CMP_GT_OQ);
+    h.at = at;
+    return h;
+}
+
+// The arctangent of the first octant.
+DARUR_512_FMA_INLINE void IntegerSecond(IntegerSteps& h) {
+    h.a = Arctangent(_mm512_div_pd(h.a, h.den), h.base);
+}
+
+// Unfolded into [0, 2 pi), stored and binned.
+DARUR_512_FMA_INLINE void IntegerThird(const IntegerSteps& h, const double* re, const double* im,
+                                       double* out, uint32_t* bins, LaneBins& run) {
+    __m512d a = h.a;
+    a = _mm512_mask_sub_pd(a, h.swap, _mm512_set1_pd(kHalfPi), a);
+    a = _mm512_mask_sub_pd(a, h.rNeg, _mm512_set1_pd(kPi), a);
+    a = _mm512_mask_sub_pd(a, h.mNeg, _mm512_set1_pd(kTwoPi), a);
+    a = _mm512_maskz_mov_pd(h.some, a);
+    _mm512_storeu_pd(out + h.at, a);
+    if (bins) BinsOf(a, re + h.at, im + h.at, run);
+}
+
+DARUR_512_FMA_INLINE int IntegerRows(const double* re, const double* im, int n, double* out,
+                                     uint32_t* bins) {
+    LaneBins run(bins, n);
+    // The blocks between their steps: first done (one), second done (two).
+    IntegerSteps one{}, two{};
+    int held = 0;
+    int i = 0;
+    for (; i + 8 <= n; i += 8) {
+        const __m512d r = _mm512_loadu_pd(re + i), m = _mm512_loadu_pd(im + i);
+        if (_mm512_cmp_pd_mask(m, _mm512_setzero_pd(), _CMP_EQ_OQ) == 0xFF) {
+            // The real axis as EstimateRows takes it.
+            const __mmask8 reSign = _mm512_movepi64_mask(_mm512_castpd_si512(r));
+            const __m512d e = _mm512_mask_mov_pd(m, reSign, _mm512_set1_pd(kPi));
+            _mm512_storeu_pd(out + i, e);
+            if (reSign == 0)
+                ++run.blank;
+            else if (bins)
+                BinsOf(e, re + i, im + i, run);
+            continue;
+        }
+        const IntegerSteps next = IntegerFirst(r, m, i);
+        if (held == 2) IntegerThird(two, re, im, out, bins, run);
+        if (held >= 1) {
+            IntegerSecond(one);
+            two = one;
+        }
+        one = next;
+        held = std::min(held + 1, 2);
+    }
+    if (held == 2) IntegerThird(two, re, im, out, bins, run);
+    if (held >= 1) {
+        IntegerSecond(one);
+        IntegerThird(one, re, im, out, bins, run);
+    }
+    if (bins) run.Flush();
+    return i;
+}
+
 }  // namespace
 
 DARUR_512_FMA int Estimates(const double* re, const double* im, int n, double* out, uint32_t* bins) {
@@ -279,7 +360,7 @@ DARUR_512_FMA int Estimates(const double* re, const double* im, int n, double* o
 
 DARUR_512_FMA int IntegerEstimates(const double* re, const double* im, int n, double* out,
                                    uint32_t* bins) {
-    return EstimateRows<Parts::kInteger>(re, im, n, out, bins);
+    return IntegerRows(re, im, n, out, bins);
 }
 
 DARUR_512_FMA int FloatValues(const double* re, const double* im, int n, double* out,
