@@ -276,24 +276,24 @@ void PhaseValues(const double* re, const double* im, const double* estimate, int
     // whose every exact phase lies past the extreme acc holds already (the estimates' extreme
     // beyond it by more than the margin) leaves acc as it is, and is not looked at.
     const double kInf = std::numeric_limits<double>::infinity();
-    bool minHeld = w.minimum - Margin(w.minimum) > acc.minimum;
-    bool maxHeld = w.maximum + Margin(w.maximum) < acc.maximum;
+    bool minDone = w.minimum - Margin(w.minimum) > acc.minimum;
+    bool maxDone = w.maximum + Margin(w.maximum) < acc.maximum;
     if (integral && w.minimum == 0) {
-        // Integer parts: an estimate of 0 is the exact phase 0 (every other pixel's phase lies
-        // 3e-5 or more from it), so the zeros are the minimum and its count (and the maximum's
-        // too in a row of zeros).
+        // Integer parts: an estimate of 0 is the exact phase 0 (any other pixel's phase is at
+        // least atan(1 / 2^31), far beyond the estimate's error), so the zeros are the minimum
+        // and its count (and the maximum's too in a row of zeros).
         const int64_t zeros = Zeros(estimate, n);
         r.minimum = 0;
         r.minCount = zeros;
-        minHeld = true;
+        minDone = true;
         if (w.maximum == 0) {
             r.maximum = 0;
             r.maxCount = zeros;
-            maxHeld = true;
+            maxDone = true;
         }
     }
-    const double belowMin = minHeld ? -kInf : w.minimum + Margin(w.minimum);
-    const double aboveMax = maxHeld ? kInf : w.maximum - Margin(w.maximum);
+    const double belowMin = minDone ? -kInf : w.minimum + Margin(w.minimum);
+    const double aboveMax = maxDone ? kInf : w.maximum - Margin(w.maximum);
     const V vBelow = SPLAT(belowMin), vAbove = SPLAT(aboveMax);
     const auto candidates = [&](int k) {
         const double e = estimate[k];
