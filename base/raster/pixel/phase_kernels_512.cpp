@@ -367,20 +367,30 @@ DARUR_512_FMA int FloatValues(const double* re, const double* im, int n, double*
                           double* estimate, uint32_t* bins) {
     const __m512d zero = _mm512_setzero_pd(), sign = _mm512_set1_pd(-0.0);
     // A piece of the row at a time: the signed angles first, then their floats, estimates
-    // and bins (each sweep's chain per block is short enough for several blocks to overlap;
-    // the bins are counted a few blocks behind).
+    // and bins (each sweep's chain per block is short enough for several blocks to overlap).
+    // A piece's bins are counted from general registers in the next piece's angle sweep,
+    // beside its vector work.
     constexpr int kPiece = 512;
     alignas(64) double angle[kPiece], own[kPiece];
     alignas(64) uint8_t plain[kPiece / 8];
+    alignas(64) uint64_t held[kPiece];
+    int holding = 0;
     LaneBins run(bins, n);
     const int blocks = n - n % 8;
     for (int at = 0; at < blocks; at += kPiece) {
         const int end = std::min(blocks, at + kPiece);
+        int counted = 0;
         for (int i = at; i < end; i += 8) {
             const Angles g = FastAngles<Parts::kFloat>(_mm512_loadu_pd(re + i), _mm512_loadu_pd(im + i));
             _mm512_store_pd(angle + (i - at), g.s);
             plain[(i - at) / 8] = g.plain;
+            if (counted < holding) {
+                LaneBins::Count(held + counted, run.into);
+                counted += 8;
+            }
         }
+        for (; counted < holding; counted += 8) LaneBins::Count(held + counted, run.into);
+        holding = 0;
         double* d0 = estimate ? estimate + at : own;
         for (int i = at; i < end; i += 8) {
             const __m512d s = _mm512_load_pd(angle + (i - at));
@@ -401,7 +411,11 @@ DARUR_512_FMA int FloatValues(const double* re, const double* im, int n, double*
                         if (!((p >> j) & 1)) d[j] = Double(re[i + j], im[i + j]);
                     w = _mm512_loadu_pd(d);
                 }
-                if (bins) BinsOf(w, re + i, im + i, run);
+                if (bins) {
+                    const __m512i k = BlockBins(w, re + i, im + i);
+                    _mm512_store_si512(held + (i - at), _mm512_add_epi64(k, run.offsets));
+                    holding = i - at + 8;
+                }
             }
             const __mmask8 sure = p & _mm256_cmp_ps_mask(lo, hi, _CMP_EQ_OQ);
             if (sure != 0xFF)
@@ -410,6 +424,7 @@ DARUR_512_FMA int FloatValues(const double* re, const double* im, int n, double*
                         out[i + j] = Float(static_cast<float>(re[i + j]), static_cast<float>(im[i + j]));
         }
     }
+    for (int k = 0; k < holding; k += 8) LaneBins::Count(held + k, run.into);
     run.Flush();
     return blocks;
 }
