@@ -7,9 +7,8 @@
 // of gdalinfo's time over ours, its range, and whether the pass is at least 10 x faster; the
 // lines that do gdalinfo's work and those that add the phase are marked, and what the phase
 // adds to the same pass (the median over the rounds of the pair's ratio, and its range) is
-// printed against its target (at most half). Then how far the mean
-// and deviation of the passes lie from exact sums over the pixels (and a naive sum in file
-// order).
+// printed against its target (at most half). Then how far the mean and deviation of the
+// passes lie from exact sums over the pixels (and a naive sum in file order).
 //
 //   bench_filestats [folder]     (default: the current folder)
 #include <omp.h>

@@ -105,27 +105,31 @@ DARUR_512_FMA_INLINE __m512d Arctangent(__m512d u, __m512d base) {
     return _mm512_fmadd_pd(u, p, base);
 }
 
+// The angle of the first octant unfolded by the masks of Fold: signed, or (Wrap) moved into
+// [0, 2 pi), where a negative angle -a becomes 2 pi - a, which is -a + 2 pi.
+template <bool Wrap>
+DARUR_512_INLINE __m512d Unfolded(__m512d a, __mmask8 swap, __mmask8 rNeg, __mmask8 mNeg) {
+    a = _mm512_mask_sub_pd(a, swap, _mm512_set1_pd(kHalfPi), a);
+    a = _mm512_mask_sub_pd(a, rNeg, _mm512_set1_pd(kPi), a);
+    if constexpr (Wrap)
+        return _mm512_mask_sub_pd(a, mNeg, _mm512_set1_pd(kTwoPi), a);
+    else
+        return _mm512_mask_xor_pd(a, mNeg, a, _mm512_set1_pd(-0.0));
+}
+
 // The angle of eight pixels, signed or (Wrap) moved into [0, 2 pi), and the lanes the fast
 // formula serves (FastAngles). Float parts serve every lane with a nonzero smaller part and a
 // finite larger one (no ratio of floats is too small), and the real axis; other parts the
-// lanes the four-lane kernel serves. Moved into [0, 2 pi) a negative angle -a becomes 2 pi - a,
-// which is -a + 2 pi.
+// lanes the four-lane kernel serves.
 template <Parts Known, bool Wrap = false>
 DARUR_512_FMA_INLINE Angles FastAngles(__m512d r, __m512d m) {
-    const __m512d zero = _mm512_setzero_pd(), sign = _mm512_set1_pd(-0.0);
+    const __m512d zero = _mm512_setzero_pd();
     const Folded o = Fold(r, m);
     const __m512d lo = o.lo, hi = o.hi;
-    const __mmask8 mNeg = o.mNeg;
     __m512d base;
     const __m512d u = Reduced(lo, hi, base);
-    __m512d a = Arctangent(u, base);
-    a = _mm512_mask_sub_pd(a, o.swap, _mm512_set1_pd(kHalfPi), a);
-    a = _mm512_mask_sub_pd(a, o.rNeg, _mm512_set1_pd(kPi), a);
     Angles out;
-    if constexpr (Wrap)
-        out.s = _mm512_mask_sub_pd(a, mNeg, _mm512_set1_pd(kTwoPi), a);
-    else
-        out.s = _mm512_mask_xor_pd(a, mNeg, a, sign);
+    out.s = Unfolded<Wrap>(Arctangent(u, base), o.swap, o.rNeg, o.mNeg);
     if constexpr (Known == Parts::kFloat)
         out.plain = _mm512_cmp_pd_mask(lo, zero, _CMP_GT_OQ) &
                     _mm512_cmp_pd_mask(hi, _mm512_set1_pd(3.4028234663852886e38), _CMP_LE_OQ);
@@ -233,6 +237,20 @@ bool Usable() {
 
 namespace {
 
+// A block on the real axis (every imaginary part zero, no real part NaN) by Double's rule: pi
+// where the real part's sign is set, else the zero itself. Stored and binned; a blank run (every
+// bin 0) is counted once at the row's end.
+DARUR_512_FMA_INLINE void RealAxis(__m512d r, __m512d m, const double* re, const double* im,
+                                   double* out, uint32_t* bins, LaneBins& run) {
+    const __mmask8 reSign = _mm512_movepi64_mask(_mm512_castpd_si512(r));
+    const __m512d e = _mm512_mask_mov_pd(m, reSign, _mm512_set1_pd(kPi));
+    _mm512_storeu_pd(out, e);
+    if (reSign == 0)
+        ++run.blank;
+    else if (bins)
+        BinsOf(e, re, im, run);
+}
+
 template <Parts Known>
 DARUR_512_FMA_INLINE int EstimateRows(const double* re, const double* im, int n, double* out,
                                       uint32_t* bins) {
@@ -242,27 +260,18 @@ DARUR_512_FMA_INLINE int EstimateRows(const double* re, const double* im, int n,
         const __m512d r = _mm512_loadu_pd(re + i), m = _mm512_loadu_pd(im + i);
         const __mmask8 axis = _mm512_cmp_pd_mask(m, _mm512_setzero_pd(), _CMP_EQ_OQ) &
                               _mm512_cmp_pd_mask(r, r, _CMP_ORD_Q);
-        __m512d e;
         if (axis == 0xFF) {
-            // Double's rule on the real axis: pi where the real part's sign is set, else the
-            // zero itself (a blank run: every bin 0).
-            const __mmask8 reSign = _mm512_movepi64_mask(_mm512_castpd_si512(r));
-            e = _mm512_mask_mov_pd(m, reSign, _mm512_set1_pd(kPi));
-            if (reSign == 0) {
-                _mm512_storeu_pd(out + i, e);
-                ++run.blank;
-                continue;
-            }
-        } else {
-            const Angles g = FastAngles<Known, true>(r, m);
-            e = g.s;
-            if (g.plain != 0xFF) {
-                alignas(64) double exact[8];
-                _mm512_store_pd(exact, e);
-                for (int j = 0; j < 8; ++j)
-                    if (!((g.plain >> j) & 1)) exact[j] = Double(re[i + j], im[i + j]);
-                e = _mm512_load_pd(exact);
-            }
+            RealAxis(r, m, re + i, im + i, out + i, bins, run);
+            continue;
+        }
+        const Angles g = FastAngles<Known, true>(r, m);
+        __m512d e = g.s;
+        if (g.plain != 0xFF) {
+            alignas(64) double exact[8];
+            _mm512_store_pd(exact, e);
+            for (int j = 0; j < 8; ++j)
+                if (!((g.plain >> j) & 1)) exact[j] = Double(re[i + j], im[i + j]);
+            e = _mm512_load_pd(exact);
         }
         _mm512_storeu_pd(out + i, e);
         if (bins) BinsOf(e, re + i, im + i, run);
@@ -305,11 +314,7 @@ DARUR_512_FMA_INLINE void IntegerSecond(IntegerSteps& h) {
 // Unfolded into [0, 2 pi), stored and binned.
 DARUR_512_FMA_INLINE void IntegerThird(const IntegerSteps& h, const double* re, const double* im,
                                        double* out, uint32_t* bins, LaneBins& run) {
-    __m512d a = h.a;
-    a = _mm512_mask_sub_pd(a, h.swap, _mm512_set1_pd(kHalfPi), a);
-    a = _mm512_mask_sub_pd(a, h.rNeg, _mm512_set1_pd(kPi), a);
-    a = _mm512_mask_sub_pd(a, h.mNeg, _mm512_set1_pd(kTwoPi), a);
-    a = _mm512_maskz_mov_pd(h.some, a);
+    const __m512d a = _mm512_maskz_mov_pd(h.some, Unfolded<true>(h.a, h.swap, h.rNeg, h.mNeg));
     _mm512_storeu_pd(out + h.at, a);
     if (bins) BinsOf(a, re + h.at, im + h.at, run);
 }
@@ -323,15 +328,9 @@ DARUR_512_FMA_INLINE int IntegerRows(const double* re, const double* im, int n, 
     int i = 0;
     for (; i + 8 <= n; i += 8) {
         const __m512d r = _mm512_loadu_pd(re + i), m = _mm512_loadu_pd(im + i);
+        // (Integer parts are never NaN.)
         if (_mm512_cmp_pd_mask(m, _mm512_setzero_pd(), _CMP_EQ_OQ) == 0xFF) {
-            // The real axis as EstimateRows takes it.
-            const __mmask8 reSign = _mm512_movepi64_mask(_mm512_castpd_si512(r));
-            const __m512d e = _mm512_mask_mov_pd(m, reSign, _mm512_set1_pd(kPi));
-            _mm512_storeu_pd(out + i, e);
-            if (reSign == 0)
-                ++run.blank;
-            else if (bins)
-                BinsOf(e, re + i, im + i, run);
+            RealAxis(r, m, re + i, im + i, out + i, bins, run);
             continue;
         }
         const IntegerSteps next = IntegerFirst(r, m, i);
