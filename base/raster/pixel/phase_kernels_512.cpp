@@ -209,12 +209,18 @@ struct LaneBins {
 // exact phase's: 2.01 kTolerance x 255 + 1e-13, rounded up.
 constexpr double kBinReach = 3e-11;
 
-// The bins (0 .. 255) of a block of eight estimates.
-DARUR_512_FMA_INLINE __m512i BlockBins(__m512d e, const double* re, const double* im) {
+// The bins (0 .. 255) of a block of eight estimates. Ranged: only the lanes of known are
+// taken from the estimates, which lie in [0, 2 pi] there (so that their bins cannot leave
+// 0 .. 255); the others take the exact phase.
+template <bool Ranged = false>
+DARUR_512_FMA_INLINE __m512i BlockBins(__m512d e, const double* re, const double* im,
+                                       __mmask8 known = 0xFF) {
     const __m512d scale = _mm512_set1_pd(kByteScale), reach = _mm512_set1_pd(kBinReach);
     const __m512i below = _mm512_cvttpd_epi64(_mm512_fmsub_pd(e, scale, reach));
     const __m512i k = _mm512_cvttpd_epi64(_mm512_fmadd_pd(e, scale, reach));
-    const __mmask8 sure = _mm512_cmpeq_epi64_mask(below, k) & _mm512_cmple_epu64_mask(k, _mm512_set1_epi64(255));
+    const __mmask8 sure =
+        Ranged ? _mm512_mask_cmpeq_epi64_mask(known, below, k)
+               : _mm512_cmpeq_epi64_mask(below, k) & _mm512_cmple_epu64_mask(k, _mm512_set1_epi64(255));
     if (__builtin_expect(sure == 0xFF, 1)) return k;
     alignas(64) int64_t b[8];
     _mm512_store_si512(b, k);
@@ -223,8 +229,9 @@ DARUR_512_FMA_INLINE __m512i BlockBins(__m512d e, const double* re, const double
     return _mm512_load_si512(b);
 }
 
+template <bool Ranged = false>
 DARUR_512_FMA_INLINE void BinsOf(__m512d e, const double* re, const double* im, LaneBins& run) {
-    run.Add(BlockBins(e, re, im));
+    run.Add(BlockBins<Ranged>(e, re, im));
 }
 
 }  // namespace
@@ -248,7 +255,7 @@ DARUR_512_FMA_INLINE void RealAxis(__m512d r, __m512d m, const double* re, const
     if (reSign == 0)
         ++run.blank;
     else if (bins)
-        BinsOf(e, re, im, run);
+        BinsOf<true>(e, re, im, run);
 }
 
 template <Parts Known>
@@ -288,7 +295,7 @@ DARUR_512_FMA_INLINE int EstimateRows(const double* re, const double* im, int n,
 // on a third of one block's chain.
 struct IntegerSteps {
     __m512d a, den, base;
-    __mmask8 swap, rNeg, mNeg, some;
+    __mmask8 swap, rNeg, mNeg;
     int at;
 };
 
@@ -300,8 +307,9 @@ DARUR_512_FMA_INLINE IntegerSteps IntegerFirst(__m512d r, __m512d m, int at) {
     h.swap = o.swap;
     h.rNeg = o.rNeg;
     h.mNeg = o.mNeg;
-    // Both parts zero: zero (the formula's 0 / 0 is not).
-    h.some = _mm512_cmp_pd_mask(o.hi, _mm512_setzero_pd(), _CMP_GT_OQ);
+    // Both parts zero: 0 / 2^-1000, whose angle is zero (the formula's 0 / 0 is not); any other
+    // denominator is at least 1.
+    h.den = _mm512_max_pd(h.den, _mm512_set1_pd(0x1p-1000));
     h.at = at;
     return h;
 }
@@ -314,9 +322,9 @@ DARUR_512_FMA_INLINE void IntegerSecond(IntegerSteps& h) {
 // Unfolded into [0, 2 pi), stored and binned.
 DARUR_512_FMA_INLINE void IntegerThird(const IntegerSteps& h, const double* re, const double* im,
                                        double* out, uint32_t* bins, LaneBins& run) {
-    const __m512d a = _mm512_maskz_mov_pd(h.some, Unfolded<true>(h.a, h.swap, h.rNeg, h.mNeg));
+    const __m512d a = Unfolded<true>(h.a, h.swap, h.rNeg, h.mNeg);
     _mm512_storeu_pd(out + h.at, a);
-    if (bins) BinsOf(a, re + h.at, im + h.at, run);
+    if (bins) BinsOf<true>(a, re + h.at, im + h.at, run);
 }
 
 DARUR_512_FMA_INLINE int IntegerRows(const double* re, const double* im, int n, double* out,
@@ -411,7 +419,8 @@ DARUR_512_FMA int FloatValues(const double* re, const double* im, int n, double*
                     w = _mm512_loadu_pd(d);
                 }
                 if (bins) {
-                    const __m512i k = BlockBins(w, re + i, im + i);
+                    // The plain lanes' estimates lie in [0, 2 pi].
+                    const __m512i k = BlockBins<true>(w, re + i, im + i, p);
                     _mm512_store_si512(held + (i - at), _mm512_add_epi64(k, run.offsets));
                     holding = i - at + 8;
                 }
