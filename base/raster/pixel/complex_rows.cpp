@@ -229,8 +229,9 @@ void AmplitudesInt16(const unsigned char* row, int n, double* out) {
 
 namespace {
 
-// Sixteen pixels a vector: even 16-bit lanes real, odd ones imaginary; the sums of squares
-// as unsigned 32-bit words (2^31 for two parts of -32768).
+// Sixteen pixels a vector: even 16-bit lanes real, odd ones imaginary; with Power the sums of
+// squares as unsigned 32-bit words (2^31 for two parts of -32768).
+template <bool Power>
 __attribute__((target("avx512f,avx512bw,avx512dq,avx512vl"))) int Int16Extremes512(const unsigned char* row, int n, int16_t l[8], int16_t h[8],
                                uint32_t& powLo, uint32_t& powHi) {
     __m512i lo = _mm512_set1_epi16(INT16_MAX), hi = _mm512_set1_epi16(INT16_MIN);
@@ -240,9 +241,11 @@ __attribute__((target("avx512f,avx512bw,avx512dq,avx512vl"))) int Int16Extremes5
         const __m512i x = _mm512_loadu_si512(row + int64_t{i} * 4);
         lo = _mm512_min_epi16(lo, x);
         hi = _mm512_max_epi16(hi, x);
-        const __m512i p = _mm512_madd_epi16(x, x);
-        pLo = _mm512_min_epu32(pLo, p);
-        pHi = _mm512_max_epu32(pHi, p);
+        if constexpr (Power) {
+            const __m512i p = _mm512_madd_epi16(x, x);
+            pLo = _mm512_min_epu32(pLo, p);
+            pHi = _mm512_max_epu32(pHi, p);
+        }
     }
     // Down to one 128-bit vector of each: lanes keep their parity.
     const __m256i lo2 = _mm256_min_epi16(_mm512_castsi512_si256(lo), _mm512_extracti64x4_epi64(lo, 1));
@@ -251,8 +254,10 @@ __attribute__((target("avx512f,avx512bw,avx512dq,avx512vl"))) int Int16Extremes5
                                                                   _mm256_extracti128_si256(lo2, 1)));
     _mm_storeu_si128(reinterpret_cast<__m128i*>(h), _mm_max_epi16(_mm256_castsi256_si128(hi2),
                                                                   _mm256_extracti128_si256(hi2, 1)));
-    powLo = std::min(powLo, _mm512_reduce_min_epu32(pLo));
-    powHi = std::max(powHi, _mm512_reduce_max_epu32(pHi));
+    if constexpr (Power) {
+        powLo = std::min(powLo, _mm512_reduce_min_epu32(pLo));
+        powHi = std::max(powHi, _mm512_reduce_max_epu32(pHi));
+    }
     return i;
 }
 
@@ -285,7 +290,8 @@ void Int16Extremes(const unsigned char* row, int n, int& reLo, int& reHi, int& i
     const bool power = powLo && powHi;
     int i = 0;
     if (wide) {
-        i = Int16Extremes512(row, n, l, h, pLo, pHi);
+        i = power ? Int16Extremes512<true>(row, n, l, h, pLo, pHi)
+                  : Int16Extremes512<false>(row, n, l, h, pLo, pHi);
     } else {
         i = Int16ExtremesBase(row, n, l, h);
         for (int k = 0; power && k < i; ++k) {

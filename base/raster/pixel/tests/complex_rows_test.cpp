@@ -103,6 +103,13 @@ TEST(ComplexRows, Int16ExtremesAsOneScan) {
                 wImLo = std::min(wImLo, m), wImHi = std::max(wImHi, m);
                 wPLo = std::min(wPLo, p), wPHi = std::max(wPHi, p);
             }
+            // The parts alone (no powers asked) take the same extremes.
+            int aReLo = reLo, aReHi = reHi, aImLo = imLo, aImHi = imHi;
+            complexrows::Int16Extremes(bytes.data() + 1 + 4 * from, n, aReLo, aReHi, aImLo, aImHi);
+            ASSERT_EQ(aReLo, wReLo) << from << " " << n;
+            ASSERT_EQ(aReHi, wReHi) << from << " " << n;
+            ASSERT_EQ(aImLo, wImLo) << from << " " << n;
+            ASSERT_EQ(aImHi, wImHi) << from << " " << n;
             complexrows::Int16Extremes(bytes.data() + 1 + 4 * from, n, reLo, reHi, imLo, imHi,
                                        &pLo, &pHi);
             ASSERT_EQ(reLo, wReLo) << from << " " << n;
