@@ -151,7 +151,35 @@ constexpr int kPhaseLanes = 16;
 template <bool Numbers = false>
 DARUR_INLINE Sweep PhaseSweep(const double* v, int n, double shift, double* laneMin = nullptr,
                               double* laneMax = nullptr) {
+    if constexpr (!Numbers) {
+        // Without the checks first: a NaN makes the sums NaN, and so does nothing else that
+        // the checks would change (their values are the same otherwise); then again with them.
+        const Sweep w = LaneSweep<V8, VL8, 2, true>(v, n, shift, laneMin, laneMax);
+        if (w.sum == w.sum && w.sumOfSquares == w.sumOfSquares) return w;
+    }
     return LaneSweep<V8, VL8, 2, Numbers>(v, n, shift, laneMin, laneMax);
+}
+
+// How many of the n values equal lo, and how many hi, in vectors W (WL of 64-bit counts).
+template <class W, class WL>
+DARUR_INLINE void CountEqual(const double* v, int n, double lo, double hi, int64_t& nLo,
+                             int64_t& nHi) {
+    constexpr int kWidth = sizeof(W) / sizeof(double);
+    WL cLo = {}, cHi = {};
+    const W m0 = W{} + lo, m1 = W{} + hi;
+    int i = 0;
+    for (; i + kWidth <= n; i += kWidth) {
+        W x;
+        std::memcpy(&x, v + i, sizeof x);
+        cLo -= x == m0;
+        cHi -= x == m1;
+    }
+    nLo = nHi = 0;
+    for (int k = 0; k < kWidth; ++k) nLo += cLo[k], nHi += cHi[k];
+    for (; i < n; ++i) {
+        nLo += v[i] == lo;
+        nHi += v[i] == hi;
+    }
 }
 
 // acc.Merge of the values, their sums in four lanes or (Wide) in sixteen.
@@ -168,22 +196,10 @@ DARUR_INLINE void AddValuesIn(const double* v, int n, Acc& acc) {
     r.sum = w.sum;
     r.sumOfSquares = w.sumOfSquares;
     using VL = long long __attribute__((vector_size(32)));
-    VL cMin = {0, 0, 0, 0}, cMax = {0, 0, 0, 0};
-    const V m0 = SPLAT(r.minimum), m1 = SPLAT(r.maximum);
-    int i = 0;
-    for (; i + kLanes <= n; i += kLanes) {
-        const V x = LOADV(v + i);
-        cMin -= x == m0;
-        cMax -= x == m1;
-    }
-    int64_t nMin = (cMin[0] + cMin[1]) + (cMin[2] + cMin[3]);
-    int64_t nMax = (cMax[0] + cMax[1]) + (cMax[2] + cMax[3]);
-    for (; i < n; ++i) {
-        nMin += v[i] == r.minimum;
-        nMax += v[i] == r.maximum;
-    }
-    r.minCount = nMin;
-    r.maxCount = nMax;
+    if constexpr (Wide)
+        CountEqual<V8, VL8>(v, n, r.minimum, r.maximum, r.minCount, r.maxCount);
+    else
+        CountEqual<V, VL>(v, n, r.minimum, r.maximum, r.minCount, r.maxCount);
     // Of equal extremes (0 and -0) one scan keeps the first.
     if (r.minimum == 0 || r.maximum == 0) {
         bool minDone = r.minimum != 0, maxDone = r.maximum != 0;

@@ -137,6 +137,8 @@ DARUR_512_FMA_INLINE Angles FastAngles(__m512d r, __m512d m) {
         out.plain = _mm512_cmp_pd_mask(lo, _mm512_set1_pd(1e-290), _CMP_GE_OQ) &
                     _mm512_cmp_pd_mask(hi, _mm512_set1_pd(1e290), _CMP_LE_OQ) &
                     _mm512_cmp_pd_mask(lo, _mm512_mul_pd(hi, _mm512_set1_pd(1e-280)), _CMP_GE_OQ);
+    // A lane on the real axis has a zero smaller part, which no plain lane has.
+    if (__builtin_expect(out.plain == 0xFF, 1)) return out;
     // The real axis: that zero, or pi with the imaginary part's sign for a real part whose
     // sign is set.
     const __mmask8 reSign = _mm512_movepi64_mask(_mm512_castpd_si512(r));

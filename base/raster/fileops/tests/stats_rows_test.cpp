@@ -155,6 +155,8 @@ TEST(StatsRows, ValuesAndPhasesEqualOneScan) {
         {0.1, 0.1, 0.1, 0.1, 0.1, 0.1, 0.1},
         {kNaN, 0.1, kNaN, 0.1, 0.1, kNaN, 0.1, 0.1, 0.1},
         {-7.5, kNaN, 2.25, kNaN, kNaN, kNaN, kNaN, 1e9, 3.0},
+        // Infinities of both signs among the first sixteen (their sums NaN, no value NaN).
+        {1.0, kInf, 2.0, 2.0, -kInf, 3.0, 0.5, 0.5, 1.0, 1.0, 4.0, 4.0, 1.0, 1.0, 1.0, 1.0, 2.0, 7.0},
     };
     // The sums about 0 and about a value of the row, as the passes take them.
     for (const auto& row : rows)
