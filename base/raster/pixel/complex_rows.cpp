@@ -319,11 +319,25 @@ void Int16Extremes(const unsigned char* row, int n, int& reLo, int& reHi, int& i
 
 namespace {
 
-// Eight pixels a vector: even float lanes real, odd ones imaginary. NaN never wins.
+// Eight pixels a vector: even float lanes real, odd ones imaginary. NaN never wins (and
+// which of equal zeros wins does not matter: the caller gives a zero extreme its sign), so
+// four pairs of vectors take turns, none waiting on another.
 __attribute__((target("avx512f,avx512dq"))) int FloatExtremes512(const unsigned char* row, int n,
                                                                  float l[4], float h[4]) {
     __m512 lo = _mm512_set1_ps(INFINITY), hi = _mm512_set1_ps(-INFINITY);
+    __m512 loB = lo, loC = lo, loD = lo, hiB = hi, hiC = hi, hiD = hi;
     int i = 0;
+    for (; i + 32 <= n; i += 32) {
+        const unsigned char* p = row + int64_t{i} * 8;
+        const __m512 x0 = _mm512_loadu_ps(p), x1 = _mm512_loadu_ps(p + 64);
+        const __m512 x2 = _mm512_loadu_ps(p + 128), x3 = _mm512_loadu_ps(p + 192);
+        lo = _mm512_min_ps(x0, lo), hi = _mm512_max_ps(x0, hi);
+        loB = _mm512_min_ps(x1, loB), hiB = _mm512_max_ps(x1, hiB);
+        loC = _mm512_min_ps(x2, loC), hiC = _mm512_max_ps(x2, hiC);
+        loD = _mm512_min_ps(x3, loD), hiD = _mm512_max_ps(x3, hiD);
+    }
+    lo = _mm512_min_ps(_mm512_min_ps(loB, lo), _mm512_min_ps(loD, loC));
+    hi = _mm512_max_ps(_mm512_max_ps(hiB, hi), _mm512_max_ps(hiD, hiC));
     for (; i + 8 <= n; i += 8) {
         const __m512 x = _mm512_loadu_ps(row + int64_t{i} * 8);
         lo = _mm512_min_ps(x, lo);
