@@ -152,8 +152,9 @@ template <bool Numbers = false>
 DARUR_INLINE Sweep PhaseSweep(const double* v, int n, double shift, double* laneMin = nullptr,
                               double* laneMax = nullptr) {
     if constexpr (!Numbers) {
-        // Without the checks first: a NaN makes the sums NaN, and so does nothing else that
-        // the checks would change (their values are the same otherwise); then again with them.
+        // First without the NaN checks: where no value is NaN the sums come out the same, and
+        // a NaN makes them NaN. Sums that come out NaN (a NaN, or infinities of both signs) are
+        // taken again with the checks.
         const Sweep w = LaneSweep<V8, VL8, 2, true>(v, n, shift, laneMin, laneMax);
         if (w.sum == w.sum && w.sumOfSquares == w.sumOfSquares) return w;
     }
