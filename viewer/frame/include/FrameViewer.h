@@ -154,7 +154,9 @@ public:
     CWnd* GetNotifyWindow() const { return m_parent; }
     UINT GetLookType() const { return m_lookType; }
     bool MapViewerPresent() const { return m_mapViewerPresent; }
-    const std::string& PlaceholderPath() const { return m_placeholder; }
+    // The blank underlay for vector files: a file of this frame's own in the temporary folder,
+    // made new on the first call and removed with the frame (empty when it cannot be made).
+    const std::string& PlaceholderPath();
     const std::string& HelpPath() const { return m_helpPath; }
     void RedrawView();
     // Selects built-in palette kind value in the palette tool (made hidden if need be) when the

@@ -29,7 +29,7 @@ int OpenVectorInFrame(CFrameViewer& frame, const char* path) {
     CViewRect* rect = frame.GetViewRect();
     if (rect->GetNumView() > 0) return rect->LoadMap1(path, frame.GetMeter()) >= 0 ? 1 : 0;
     const std::string& placeholder = frame.PlaceholderPath();
-    if (!WritePlaceholderRaster(placeholder.c_str())) return 0;
+    if (placeholder.empty() || !WritePlaceholderRaster(placeholder.c_str())) return 0;
     CViewVirtual* view = nullptr;
     if (!CShapeMifReader().CreateRasterUnderlay(CString(path), view, CString(placeholder.c_str())) || !view) return 0;
     if (frame.LoadLayer(view, 0) < 0) return 0;  // the image window owns the view from here

@@ -71,9 +71,6 @@ struct CFrameViewer::ToolSlot {
 };
 
 CFrameViewer::CFrameViewer(bool applyLook) : m_applyLook(applyLook) {
-    // The blank underlay for vector files lives in the temporary folder, never in whatever
-    // folder the program was started from.
-    m_placeholder = plat::TempFolder() + "/blank.rdp";
     char name[48];
     std::snprintf(name, sizeof name, "Viewer frame %p", static_cast<void*>(this));
     m_jobName = name;
@@ -83,6 +80,17 @@ CFrameViewer::~CFrameViewer() {
     m_destroying = true;
     m_tools.clear();
     m_view.CloseAllView();  // the image window's destructor leaves its views to the frame
+    if (!m_placeholder.empty()) std::remove(m_placeholder.c_str());
+}
+
+const std::string& CFrameViewer::PlaceholderPath() {
+    // Made new in the temporary folder (never in whatever folder the program was started from,
+    // never a file another frame, program or user holds under a name known beforehand).
+    if (m_placeholder.empty()) {
+        std::string path;
+        if (plat::CreateTempFile(path, "blank-", ".rdp") == plat::kOk) m_placeholder = path;
+    }
+    return m_placeholder;
 }
 
 CFrameViewer* CFrameViewer::FromWindow(CWnd* window) {

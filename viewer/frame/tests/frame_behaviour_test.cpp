@@ -195,7 +195,7 @@ TEST_F(FrameBehaviour, NewFrameHasItsDefaultsAndNoFile) {
     EXPECT_FALSE(frame->IsCommandEnabled(1876));  // no help file installed
     EXPECT_EQ(frame->StatusPaneCount(), 5);
     EXPECT_EQ(frame->StatusPaneWidth(2), 200);
-    EXPECT_EQ(std::string(frame->PlaceholderPath()).rfind(plat::TempFolder(), 0), 0u);
+    EXPECT_EQ(frame->PlaceholderPath().rfind(plat::TempFolder(), 0), 0u);
 }
 
 TEST_F(FrameBehaviour, CloseIsRefusedWhileALayerIsPrepared) {

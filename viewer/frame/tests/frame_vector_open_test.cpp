@@ -57,11 +57,16 @@ TEST(FrameVectorOpen, PolyShapefileIntoAnEmptyViewerOverThePlaceholder) {
     CFrameViewer* frame = ViewerCreate(&p, 1);
     ASSERT_NE(frame, nullptr);
     ASSERT_EQ(frame->GetNumView(), 0);
+    const bool maps = GetMapFormatSupport() && GetMapFormatSupport()->MFSGetNumMapFormat() > 0;
     const int opened = OpenVectorInFrame(*frame, shp.c_str());
+    // Until the views are in and nothing is being prepared: on a loaded machine a view can still
+    // be on its way while nothing counts as being prepared.
+    const auto busy = [&] {
+        return frame->GetViewRect()->GetNumPreparedLayer() != 0 || (frame->GetState() & kStProgress) ||
+               frame->GetNumView() < (maps ? 2 : 1);
+    };
     const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while ((frame->GetViewRect()->GetNumPreparedLayer() != 0 || (frame->GetState() & kStProgress)) &&
-           std::chrono::steady_clock::now() < end)
-        plat::ui::ProcessEvents(10);
+    while (busy() && std::chrono::steady_clock::now() < end) plat::ui::ProcessEvents(10);
     // The underlay first; the map-layer plug-in adds the file's vector view over it.
     ASSERT_GE(frame->GetNumView(), 1) << (boxes.empty() ? "" : boxes[0]);
     CViewVirtual* view = frame->GetViewRect()->GetView(0);
@@ -81,7 +86,7 @@ TEST(FrameVectorOpen, PolyShapefileIntoAnEmptyViewerOverThePlaceholder) {
         EXPECT_NEAR(p.x, c.px, 1e-2);
         EXPECT_NEAR(p.y, c.py, 1e-2);
     }
-    if (GetMapFormatSupport() && GetMapFormatSupport()->MFSGetNumMapFormat() > 0) {
+    if (maps) {
         EXPECT_EQ(opened, 1);
         EXPECT_EQ(frame->GetNumView(), 2);
     } else {
@@ -91,8 +96,15 @@ TEST(FrameVectorOpen, PolyShapefileIntoAnEmptyViewerOverThePlaceholder) {
     frame->RedrawView();
     plat::ui::ProcessEvents(50);
     dialog_layout::Shot(*frame, "frame_poly_over_placeholder");
+    // The underlay is the frame's own: another frame has another, and it goes with the frame.
+    const std::string placeholder = frame->PlaceholderPath();
+    {
+        CFrameViewer other;
+        EXPECT_NE(other.PlaceholderPath(), placeholder);
+    }
     frame->DestroyWindow();
     plat::ui::ProcessEvents(10);
+    EXPECT_FALSE(std::filesystem::exists(placeholder));
     plat::ui::SetMessageBoxHook({});
 }
 
