@@ -15,3 +15,11 @@ inline bool WaitFor(const std::function<bool()>& done, int ms = 20000) {
     }
     return true;
 }
+
+// The events waiting now, those their handlers post in turn, and a little more time: a time
+// budget alone can end after the first round of events on a loaded machine, before a message
+// that round posted.
+inline void Settle() {
+    for (int k = 0; k < 8; ++k) plat::ui::ProcessEvents();
+    plat::ui::ProcessEvents(20);
+}

@@ -43,13 +43,6 @@ namespace {
 
 using namespace coregtool;
 
-// The messages the last step posted, and those their handlers post in turn, all handled, then
-// a little more time: a time budget alone can run out before them on a loaded machine.
-void settle() {
-    for (int k = 0; k < 8; ++k) plat::ui::ProcessEvents();
-    plat::ui::ProcessEvents(20);
-}
-
 bool settled(CFrameViewer* f) {
     return f->GetViewRect()->GetNumPreparedLayer() == 0 && !(f->GetState() & kStProgress);
 }
@@ -133,7 +126,7 @@ protected:
                 if (f) WaitFor([f] { return settled(f); }, 10000);
             tool->SendMessage(WM_COMMAND, IDCANCEL, 0);
         }
-        settle();
+        Settle();
         tool.reset();
         owner.DestroyWindow();
         plat::ui::SetMessageBoxHook({});
@@ -155,11 +148,11 @@ protected:
             CFrameViewer *m = tool->MasterViewer(), *s = tool->SlaveViewer();
             return m && s && m->GetNumView() == 1 && s->GetNumView() == 1 && settled(m) && settled(s);
         })) << (boxes.empty() ? "" : boxes[0]);
-        settle();
+        Settle();
     }
     void click(int id) {
         dynamic_cast<CButton*>(tool->GetDlgItem(id))->Click();
-        settle();
+        Settle();
     }
     std::string cell(int col, int row) { return tool->List().GetItem(col, row).str(); }
     std::string tieFile(const std::string& text, const char* name = "pairs.gcp") {
@@ -180,7 +173,7 @@ protected:
         plat::ui::SendMouseInput(&l, WM_LBUTTONDOWN, p, MK_LBUTTON);
         plat::ui::SendMouseInput(&l, WM_LBUTTONUP, p);
         l.OnLButtonDblClk(0, p);
-        settle();
+        Settle();
         int c = -1, r = -1;
         ASSERT_TRUE(l.GetEditItem(&c, &r)) << "no editor on " << col << ", " << row;
         ASSERT_EQ(c, col);
@@ -188,13 +181,13 @@ protected:
         const CPoint away = cellPoint(2, row);  // a column without editor
         plat::ui::SendMouseInput(&l, WM_LBUTTONDOWN, away, MK_LBUTTON);
         plat::ui::SendMouseInput(&l, WM_LBUTTONUP, away);
-        settle();
+        Settle();
     }
     void selectRow(int row) {
         const CPoint p = cellPoint(1, row);
         plat::ui::SendMouseInput(&tool->List(), WM_LBUTTONDOWN, p, MK_LBUTTON);
         plat::ui::SendMouseInput(&tool->List(), WM_LBUTTONUP, p);
-        settle();
+        Settle();
     }
     CShapePoint* shape(CFrameViewer* f, int i) {
         CShapeManager* m = f->GetViewRect()->GetManager();
@@ -303,7 +296,7 @@ TEST_F(CoregToolTest, DeletingTheMiddlePairShiftsBothSidesAndRenumbers) {
 TEST_F(CoregToolTest, TypedPositionWithinAPixelKeepsItsFractionAndDoesNotMoveTheShape) {
     openReady();
     ASSERT_EQ(tool->LoadNewFile(tieFile(pairsFile({{10, 20, 15, 25}})).c_str()), 1);
-    settle();
+    Settle();
     typeInto(4, 0, "10.4");
     int x = -1, y = -1;
     shape(tool->MasterViewer(), 0)->GetPos(&x, &y);
@@ -557,7 +550,7 @@ TEST_F(CoregToolTest, ResizingGrowsTheListAndKeepsTheRowBelowIt) {
     tool->GetWindowRect(&w);
     tool->GetClientRect(&c0);
     tool->MoveWindow(w.left, w.top, w.right - w.left + 60, w.bottom - w.top + 40);
-    settle();
+    Settle();
     tool->GetClientRect(&c);
     const RECT l2 = rectOf(IDC_LIST), close2 = rectOf(IDCANCEL), del2 = rectOf(IDC_DELETE),
                summary2 = rectOf(IDC_SUMMARY);
@@ -575,7 +568,7 @@ TEST_F(CoregToolTest, ResizingGrowsTheListAndKeepsTheRowBelowIt) {
     EXPECT_GT(summary2.top, l2.bottom);
     // Smaller than at the start it does not go.
     tool->MoveWindow(w.left, w.top, 100, 60);
-    settle();
+    Settle();
     RECT small;
     tool->GetWindowRect(&small);
     EXPECT_GE(small.right - small.left, w.right - w.left);
@@ -587,17 +580,17 @@ TEST_F(CoregToolTest, ArrowKeysMoveTheFocusOutOfTheList) {
     openReady();
     tool->List().SetFocus();
     tool->SendMessage(WM_LIST_NOTIFY, VK_RIGHT, 0);
-    settle();
+    Settle();
     EXPECT_EQ(CWnd::GetFocus(), tool->GetDlgItem(IDC_ADD));
     tool->List().SetFocus();
     tool->SendMessage(WM_LIST_NOTIFY, VK_LEFT, 0);
-    settle();
+    Settle();
     EXPECT_EQ(CWnd::GetFocus(), tool->GetDlgItem(IDCANCEL));
     // A disabled neighbour is passed over.
     tool->ModifyStyle(kNoAdd, 0);
     tool->List().SetFocus();
     tool->SendMessage(WM_LIST_NOTIFY, VK_RIGHT, 0);
-    settle();
+    Settle();
     EXPECT_EQ(CWnd::GetFocus(), tool->GetDlgItem(IDC_ADD_SLAVE));
 }
 
@@ -617,7 +610,7 @@ TEST_F(CoregToolTest, F1OnTheAddMasterButtonOpensTheHelpFile) {
         QWidget* w = tool->GetDlgItem(id)->GetWidget();
         QKeyEvent down(QEvent::KeyPress, Qt::Key_F1, Qt::NoModifier);
         QApplication::sendEvent(w, &down);
-        settle();
+        Settle();
     };
     press(IDC_ADD_SLAVE);
     press(IDC_DELETE);

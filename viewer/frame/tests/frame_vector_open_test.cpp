@@ -2,7 +2,6 @@
 // view spanning the file's extent, shown and made active, and the file goes to its map layers.
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -14,6 +13,7 @@
 #include "FrameViewer.h"
 #include "Samples.h"
 #include "TempDir.h"
+#include "UiWait.h"
 #include "ViewVirtual.h"
 #include "ViewerEntry.h"
 #include "plat/ui/app.h"
@@ -65,8 +65,7 @@ TEST(FrameVectorOpen, PolyShapefileIntoAnEmptyViewerOverThePlaceholder) {
         return frame->GetViewRect()->GetNumPreparedLayer() != 0 || (frame->GetState() & kStProgress) ||
                frame->GetNumView() < (maps ? 2 : 1);
     };
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (busy() && std::chrono::steady_clock::now() < end) plat::ui::ProcessEvents(10);
+    WaitFor([&] { return !busy(); }, 10000);
     // The underlay first; the map-layer plug-in adds the file's vector view over it.
     ASSERT_GE(frame->GetNumView(), 1) << (boxes.empty() ? "" : boxes[0]);
     CViewVirtual* view = frame->GetViewRect()->GetView(0);
