@@ -161,25 +161,25 @@ DARUR_INLINE Sweep PhaseSweep(const double* v, int n, double shift, double* lane
     return LaneSweep<V8, VL8, 2, Numbers>(v, n, shift, laneMin, laneMax);
 }
 
-// How many of the n values equal lo, and how many hi, in vectors W (WL of 64-bit counts).
-template <class W, class WL>
-DARUR_INLINE void CountEqual(const double* v, int n, double lo, double hi, int64_t& nLo,
-                             int64_t& nHi) {
+// How many of the n values equal each of the N values x, in vectors W (WL of 64-bit counts),
+// two at a time into counts of their own.
+template <class W, class WL, int N>
+DARUR_INLINE void CountEqual(const double* v, int n, const double (&x)[N], int64_t (&count)[N]) {
     constexpr int kWidth = sizeof(W) / sizeof(double);
-    WL cLo = {}, cHi = {};
-    const W m0 = W{} + lo, m1 = W{} + hi;
+    WL c[2][N] = {};
+    W m[N];
+    for (int t = 0; t < N; ++t) m[t] = W{} + x[t];
     int i = 0;
-    for (; i + kWidth <= n; i += kWidth) {
-        W x;
-        std::memcpy(&x, v + i, sizeof x);
-        cLo -= x == m0;
-        cHi -= x == m1;
-    }
-    nLo = nHi = 0;
-    for (int k = 0; k < kWidth; ++k) nLo += cLo[k], nHi += cHi[k];
-    for (; i < n; ++i) {
-        nLo += v[i] == lo;
-        nHi += v[i] == hi;
+    for (; i + 2 * kWidth <= n; i += 2 * kWidth)
+        for (int g = 0; g < 2; ++g) {
+            W y;
+            std::memcpy(&y, v + i + g * kWidth, sizeof y);
+            for (int t = 0; t < N; ++t) c[g][t] -= y == m[t];
+        }
+    for (int t = 0; t < N; ++t) {
+        count[t] = 0;
+        for (int k = 0; k < kWidth; ++k) count[t] += c[0][t][k] + c[1][t][k];
+        for (int j = i; j < n; ++j) count[t] += v[j] == x[t];
     }
 }
 
@@ -197,10 +197,14 @@ DARUR_INLINE void AddValuesIn(const double* v, int n, Acc& acc) {
     r.sum = w.sum;
     r.sumOfSquares = w.sumOfSquares;
     using VL = long long __attribute__((vector_size(32)));
+    const double extremes[2] = {r.minimum, r.maximum};
+    int64_t counts[2];
     if constexpr (Wide)
-        CountEqual<V8, VL8>(v, n, r.minimum, r.maximum, r.minCount, r.maxCount);
+        CountEqual<V8, VL8>(v, n, extremes, counts);
     else
-        CountEqual<V, VL>(v, n, r.minimum, r.maximum, r.minCount, r.maxCount);
+        CountEqual<V, VL>(v, n, extremes, counts);
+    r.minCount = counts[0];
+    r.maxCount = counts[1];
     // Of equal extremes (0 and -0) one scan keeps the first.
     if (r.minimum == 0 || r.maximum == 0) {
         bool minDone = r.minimum != 0, maxDone = r.maximum != 0;
@@ -259,19 +263,10 @@ void AddExtremes(const double* v, int n, Acc& acc) {
 
 // How many of the n values are zero.
 DARUR_INLINE int64_t Zeros(const double* v, int n) {
-    VL8 count[2] = {};
-    const V8 zero = {};
-    int i = 0;
-    for (; i + 16 <= n; i += 16)
-        for (int g = 0; g < 2; ++g) {
-            V8 x;
-            std::memcpy(&x, v + i + 8 * g, sizeof x);
-            count[g] -= x == zero;
-        }
-    int64_t total = 0;
-    for (int k = 0; k < 8; ++k) total += count[0][k] + count[1][k];
-    for (; i < n; ++i) total += v[i] == 0;
-    return total;
+    const double zero[1] = {0.0};
+    int64_t count[1];
+    CountEqual<V8, VL8>(v, n, zero, count);
+    return count[0];
 }
 
 // Eight-lane vectors where the processor has them: the lanes are the same in every build.
