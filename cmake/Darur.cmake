@@ -71,8 +71,8 @@ function(darur_test target)
   endif()
   add_executable(${target} ${srcs})
   # OpenMP for every test binary, so that all of them share one precompiled header.
-  target_link_libraries(${target} PRIVATE ${T_LIBS} GTest::gtest GTest::gmock Threads::Threads
-                        OpenMP::OpenMP_CXX)
+  target_link_libraries(${target} PRIVATE ${T_LIBS} Platform GTest::gtest GTest::gmock
+                        Threads::Threads OpenMP::OpenMP_CXX)
   # Test code itself is built without optimisation, which halves its compile time; the code under
   # test keeps the flags of its own library. The test framework's headers come precompiled.
   set_target_properties(${target} PROPERTIES POSITION_INDEPENDENT_CODE OFF)
@@ -138,5 +138,6 @@ function(darur_fuzz_targets)
     add_dependencies(fuzz_targets ${targets})
   else()
     add_custom_target(fuzz_targets DEPENDS ${targets})
+    add_dependencies(fuzz_targets instruction_sets_beside_tests)
   endif()
 endfunction()

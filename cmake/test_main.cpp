@@ -11,6 +11,8 @@
 #include <string>
 #include <system_error>
 
+#include "plat/leak_check.h"
+
 int main(int argc, char** argv) {
     namespace fs = std::filesystem;
     std::random_device rd;
@@ -25,10 +27,15 @@ int main(int argc, char** argv) {
     setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
     setenv("QT_QPA_PLATFORM", "offscreen", 1);
     setenv("DARUR_LANG", "1033", 0);
+    // GDAL writes no side files (".aux.xml") beside what a test reads, samples included.
+    setenv("GDAL_PAM_ENABLED", "NO", 1);
     ::testing::InitGoogleTest(&argc, argv);
     const int rc = RUN_ALL_TESTS();
     std::error_code ec;
     fs::remove_all(home, ec);
     fs::remove_all(runtime, ec);
+    // The leak check of sanitizer builds, here where the tests' threads are idle rather than
+    // among the libraries' clean-up at exit.
+    plat::CheckLeaksNow();
     return rc;
 }

@@ -16,7 +16,7 @@ packages=(
   libdevil-dev libxml2-dev
   unixodbc unixodbc-dev libsqliteodbc
   libfftw3-dev
-  hashdeep xvfb xauth tzdata xdg-utils
+  hashdeep xvfb xauth tzdata xdg-utils poppler-utils
   ccache mold
 )
 

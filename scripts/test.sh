@@ -33,6 +33,8 @@ bash scripts/install-deps.sh
 phase_done "install packages"
 
 export QT_QPA_PLATFORM=offscreen
+# GDAL writes no side files (".aux.xml") beside what the tests and fuzz targets read.
+export GDAL_PAM_ENABLED=NO
 scratch="$(mktemp -d)"
 cleanup() {
   [ -n "${fuzz_pid:-}" ] && kill "$fuzz_pid" 2>/dev/null || true
@@ -50,12 +52,18 @@ export CCACHE_BASEDIR="$PWD" CCACHE_NOHASHDIR=true
 export CCACHE_SLOPPINESS=pch_defines,time_macros,include_file_mtime,include_file_ctime
 jobs="$(nproc)"
 
-cmake --preset test
+# DARUR_LOWEST_SETS=ON: every program of both builds permits its kernels only SSE and SSE2,
+# so that the whole suite and the fuzz targets run the narrowest paths.
+lowest="${DARUR_LOWEST_SETS:-OFF}"
+cmake --preset test -DDARUR_LOWEST_SETS="$lowest"
 have_clang=0
 if command -v clang++ >/dev/null 2>&1 && command -v clang >/dev/null 2>&1; then
   have_clang=1
-  cmake --preset fuzz >/dev/null
+  cmake --preset fuzz -DDARUR_LOWEST_SETS="$lowest" >/dev/null
 fi
+# Nothing outside the clone changes: the samples beside it are read, never written.
+shared="$(cd .. && pwd)/shared"
+touch "$scratch/start"
 phase_done "configure"
 
 fuzz_log="$scratch/fuzz-build.log"
@@ -92,3 +100,12 @@ if [ "$have_clang" -eq 1 ]; then
 fi
 bash scripts/fuzz.sh
 phase_done "fuzz runs"
+
+if [ -d "$shared" ]; then
+  touched="$(find "$shared" -newer "$scratch/start" 2>/dev/null | head -20)"
+  if [ -n "$touched" ]; then
+    echo "test.sh: the run wrote outside the clone, under $shared:"
+    echo "$touched"
+    exit 1
+  fi
+fi

@@ -44,6 +44,20 @@ bool bCpuHasInstructionSets(int64_t sets);
 bool bInstructionSetsUsable(int64_t sets, int64_t flags);
 bool bUseInstructionSets(int64_t sets);
 
+// The vector paths of the raster kernels, widest last. Every kernel that picks its path by
+// itself picks it through iVectorLevel, never through the compiler's own dispatch (function
+// clones resolve by the processor alone, and not alike under every compiler).
+enum : int { kVectorBase = 0, kVectorAvx2 = 1, kVectorAvx512 = 2 };
+// iCpuVectorLevel: the widest path the processor runs: kVectorAvx2 with AVX2 and FMA,
+// kVectorAvx512 with AVX-512 F, DQ and VL besides. iVectorLevel: the same capped by the
+// installation's flags (AVX and AVX2 permit both wide paths; without them, kVectorBase).
+// iVectorLevelUsable: the same capped by the given flags. bVectorAvx512Bw: iVectorLevel is
+// kVectorAvx512 and the processor has AVX-512 BW too.
+int iCpuVectorLevel();
+int iVectorLevelUsable(int64_t flags);
+int iVectorLevel();
+bool bVectorAvx512Bw();
+
 // Threads a parallel region gets by default.
 int iGetMaxThreads();
 // wanted below 1: the maximum; else the smaller of wanted and the maximum.

@@ -91,3 +91,34 @@ bool bInstructionSetsUsable(int64_t sets, int64_t flags) {
 bool bUseInstructionSets(int64_t sets) {
     return bInstructionSetsUsable(sets, getFlagsProgrammInstructionsSet());
 }
+
+int iCpuVectorLevel() {
+    static const int level = [] {
+        __builtin_cpu_init();
+        if (!bCpuHasInstructionSets(kISetAVX | kISetAVX2) || !__builtin_cpu_supports("fma"))
+            return int{kVectorBase};
+        if (__builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512dq") &&
+            __builtin_cpu_supports("avx512vl"))
+            return int{kVectorAvx512};
+        return int{kVectorAvx2};
+    }();
+    return level;
+}
+
+int iVectorLevelUsable(int64_t flags) {
+    return bInstructionSetsUsable(kISetAVX | kISetAVX2, flags) ? iCpuVectorLevel()
+                                                               : int{kVectorBase};
+}
+
+int iVectorLevel() {
+    static const int level = iVectorLevelUsable(getFlagsProgrammInstructionsSet());
+    return level;
+}
+
+bool bVectorAvx512Bw() {
+    static const bool has = [] {
+        __builtin_cpu_init();
+        return iVectorLevel() == kVectorAvx512 && __builtin_cpu_supports("avx512bw") != 0;
+    }();
+    return has;
+}

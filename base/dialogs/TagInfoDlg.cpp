@@ -279,7 +279,7 @@ void CTagInfoDlg::ProcessTag(int tagId) {
 
 void CTagInfoDlg::ProcessField(HTREEITEM item, int depth, const uint8_t* bytes, int64_t size,
                                HTREEITEM parent) {
-    if (depth > kTreeTextMaxDepth) return;
+    if (static_cast<size_t>(depth) > kTreeTextMaxDepth) return;
     int64_t length = 0, offset = 0;
     int type = 0;
     bool haveLength = false, haveType = false, haveOffset = false;

@@ -18,7 +18,7 @@
 
 #include "FormatProtocol.h"
 #include "Gtopo30Plugin.h"
-#include "NullMeterBench.h"
+#include "NullMeter.h"
 #include "ResourceStrings.h"
 #include "SrtmPlugin.h"
 
@@ -95,7 +95,7 @@ int main(int argc, char** argv) {
            "Units         DD\nSpheroid      WGS84\nXshift        0.0000000000\n"
            "Yshift        0.0000000000\n";
 
-    BenchMeter meter;
+    NullMeter meter;
     auto import = [&](unsigned long (*proc)(const char*, int, void*, int64_t), unsigned long caps,
                       const fs::path& in, const fs::path& out) {
         ImportRequest request{out.c_str(), nullptr, &meter, 0};

@@ -20,7 +20,7 @@
 #include "AsarConvert.h"
 #include "CreateViewStruct.h"
 #include "LsmConvert.h"
-#include "NullMeterBench.h"
+#include "NullMeter.h"
 #include "ResourceStrings.h"
 
 namespace fs = std::filesystem;
@@ -135,7 +135,7 @@ int main(int argc, char** argv) {
     uintmax_t oursBytes = 0, gdalBytes = 0;
     for (int i = 0; i < runs; ++i) {
         const fs::path out = work / "scene.rdp";
-        BenchMeter meter;
+        NullMeter meter;
         auto t0 = std::chrono::steady_clock::now();
         const int files = envisat::AsarToRdp(out.string().c_str(), n1.string().c_str(), 1, nullptr,
                                              choices, &meter);
@@ -177,7 +177,7 @@ int main(int argc, char** argv) {
     // The source image alone, for the share of the calibrated outputs.
     {
         envisat::NoughtChoices only;
-        BenchMeter meter;
+        NullMeter meter;
         const fs::path out = work / "source.rdp";
         const auto t0 = std::chrono::steady_clock::now();
         envisat::AsarToRdp(out.string().c_str(), n1.string().c_str(), 1, nullptr, only, &meter);
@@ -190,7 +190,7 @@ int main(int argc, char** argv) {
     std::vector<double> lsm;
     for (int i = 0; i < runs; ++i) {
         const fs::path out = work / "mask.rdp";
-        BenchMeter meter;
+        NullMeter meter;
         const auto t0 = std::chrono::steady_clock::now();
         const int ok = envisat::AuxLsmToRdp(out.string().c_str(), mask.string().c_str(), nullptr, &meter);
         lsm.push_back(seconds(t0));

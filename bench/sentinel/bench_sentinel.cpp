@@ -22,7 +22,7 @@
 #include <string>
 #include <vector>
 
-#include "NullMeterBench.h"
+#include "NullMeter.h"
 #include "ResourceStrings.h"
 #include "SentinelReader.h"
 
@@ -84,7 +84,7 @@ double Ours(const std::string& safe, const fs::path& work, int n, uint64_t& byte
     Swath s;
     if (!Find(safe, work, s) || !Settle()) return NAN;
     omp_set_num_threads(n);
-    BenchMeter meter;
+    NullMeter meter;
     s.unit->SetDeburst(1);
     const auto t0 = Clock::now();
     const bool ok = s.unit->Convert({0, 0, 0, 0}, &meter);

@@ -53,7 +53,35 @@ TEST(InstructionSets, UsableNeedsTheProcessorAndThePermission) {
                   bInstructionSetsUsable(set, getFlagsProgrammInstructionsSet()));
     }
     // AVX2 processors have AVX.
-    if (bCpuHasInstructionSets(kISetAVX2)) EXPECT_TRUE(bCpuHasInstructionSets(kISetAVX));
+    if (bCpuHasInstructionSets(kISetAVX2)) {
+        EXPECT_TRUE(bCpuHasInstructionSets(kISetAVX));
+    }
+}
+
+// The kernels' vector paths follow the installation's flags, never the processor alone.
+TEST(InstructionSets, VectorPathsNeedAvxAndAvx2Permitted) {
+    const int cpu = iCpuVectorLevel();
+    ASSERT_GE(cpu, kVectorBase);
+    ASSERT_LE(cpu, kVectorAvx512);
+    EXPECT_EQ(cpu > kVectorBase, bCpuHasInstructionSets(kISetAVX | kISetAVX2) &&
+                                     __builtin_cpu_supports("fma"));
+    const struct {
+        int64_t flags;
+        bool wide;
+    } cases[] = {{0, false},
+                 {kISetSSE | kISetSSE2, false},
+                 {255 & ~kISetAVX2, false},
+                 {255 & ~kISetAVX, false},
+                 {kISetAVX | kISetAVX2, true},
+                 {255 | kISetFileRead, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.flags);
+        EXPECT_EQ(iVectorLevelUsable(c.flags), c.wide ? cpu : int{kVectorBase});
+    }
+    EXPECT_EQ(iVectorLevel(), iVectorLevelUsable(getFlagsProgrammInstructionsSet()));
+    if (bVectorAvx512Bw()) {
+        EXPECT_EQ(iVectorLevel(), kVectorAvx512);
+    }
 }
 
 TEST(InstructionSets, ThreadCounts) {

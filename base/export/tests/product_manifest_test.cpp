@@ -10,6 +10,7 @@
 #include "ProductManifest.h"
 #include "ResourceStrings.h"
 #include "XMLDocument.h"
+#include "Needs.h"
 
 namespace {
 
@@ -123,7 +124,7 @@ TEST_F(Manifest, ChecksumsFromMd5deep) {
     auto e = Entries(doc);
     ASSERT_EQ(e.size(), 2u);
     if (e[0].name != "a.txt") std::swap(e[0], e[1]);
-    if (e[0].md5.empty()) GTEST_SKIP() << "md5deep (Debian package hashdeep) is not installed";
+    DARUR_NEEDS_INSTALLED(!e[0].md5.empty(), "md5deep (Debian package hashdeep) is not installed");
     EXPECT_EQ(e[0].md5, "900150983cd24fb0d6963f7d28e17f72");
     EXPECT_EQ(e[1].folder, "deep/er");
     EXPECT_EQ(e[1].md5, "d41d8cd98f00b204e9800998ecf8427e");

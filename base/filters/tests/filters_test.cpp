@@ -224,7 +224,9 @@ TEST(Despeckle, EveryKindMethodAndTypeMatchesThePlainComputation) {
                                     ASSERT_EQ(got, want) << where;
                                 else
                                     ASSERT_NEAR(got, want, Tolerance(t, want)) << where;
-                                if (scene == Scene::Constant) ASSERT_EQ(got, 60) << where;
+                                if (scene == Scene::Constant) {
+                                    ASSERT_EQ(got, 60) << where;
+                                }
                             }
                 }
             }

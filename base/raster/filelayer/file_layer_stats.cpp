@@ -453,7 +453,7 @@ __attribute__((target("avx2"))) void AddInt16Pair(const BYTE* a, const BYTE* b, 
 
 // As the layer's other row kernels, where the processor has the set.
 bool PairsInt16Rows() {
-    static const bool avx2 = bCpuHasInstructionSets(kISetAVX | kISetAVX2);
+    static const bool avx2 = iVectorLevel() >= kVectorAvx2;
     return avx2;
 }
 

@@ -232,7 +232,7 @@ bool CountBinsWith(int isa, int type, const unsigned char* row, int n, int step,
 bool CountBins(int type, const unsigned char* row, int n, int step, double lo, double scale,
                uint32_t* bins) {
     // The installation may forbid the wider set.
-    static const int best = bUseInstructionSets(kISetAVX2) ? kIsaAvx2 : kIsaBase;
+    static const int best = iVectorLevel() >= kVectorAvx2 ? kIsaAvx2 : kIsaBase;
     return best == kIsaAvx2 ? Count256(type, row, n, step, lo, scale, bins)
                             : CountBase(type, row, n, step, lo, scale, bins);
 }

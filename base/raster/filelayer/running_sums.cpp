@@ -398,7 +398,7 @@ bool AddWith(int isa, const unsigned char* pixels, int n, double& sum, double& s
 void Add(const unsigned char* pixels, int n, double& sum, double& sq, float* rowMin,
          float* rowMax, double shift, int64_t* skipped) {
     // The installation may forbid the wider set.
-    static const bool avx2 = bUseInstructionSets(kISetAVX2);
+    static const bool avx2 = iVectorLevel() >= kVectorAvx2;
     int64_t nan = 0;
     if (avx2)
         avx2::Row(pixels, n, sum, sq, rowMin, rowMax, shift, nan);

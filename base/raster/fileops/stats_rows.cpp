@@ -2,6 +2,7 @@
 #include "raster/fileops/stats_rows.h"
 
 #include "ValueBins.h"
+#include "VectorKernels.h"
 
 #include <cmath>
 #include <cstring>
@@ -12,7 +13,6 @@
 #pragma GCC diagnostic ignored "-Wpsabi"
 
 // The kernels come in an AVX2 build and a baseline one, chosen when the library loads.
-#define DARUR_ROW_KERNEL __attribute__((target_clones("avx2", "default")))
 #define DARUR_INLINE inline __attribute__((always_inline))
 
 namespace rstats {
@@ -219,18 +219,19 @@ DARUR_INLINE void AddValuesIn(const double* v, int n, Acc& acc) {
 
 }  // namespace
 
-DARUR_ROW_KERNEL
-void AddValues(const double* v, int n, Acc& acc) {
+static DARUR_INLINE void AddValuesBody(const double* v, int n, Acc& acc) {
     AddValuesIn<false>(v, n, acc);
 }
+DARUR_VECTOR_KERNEL(AddValues, (const double* v, int n, Acc& acc), (v, n, acc))
 
-__attribute__((target_clones("avx512f", "avx2", "default")))
-void AddPhases(const double* v, int n, Acc& acc) {
+
+static DARUR_INLINE void AddPhasesBody(const double* v, int n, Acc& acc) {
     AddValuesIn<true>(v, n, acc);
 }
+DARUR_VECTOR_KERNEL_512(AddPhases, (const double* v, int n, Acc& acc), (v, n, acc))
 
-DARUR_ROW_KERNEL
-void AddExtremes(const double* v, int n, Acc& acc) {
+
+static DARUR_INLINE void AddExtremesBody(const double* v, int n, Acc& acc) {
     if (n <= 0) return;
     V mn = SPLAT(kMax), mx = SPLAT(-kMax);
     int i = 0;
@@ -260,6 +261,8 @@ void AddExtremes(const double* v, int n, Acc& acc) {
     if (lo < acc.minimum) acc.minimum = lo;
     if (hi > acc.maximum) acc.maximum = hi;
 }
+DARUR_VECTOR_KERNEL(AddExtremes, (const double* v, int n, Acc& acc), (v, n, acc))
+
 
 // How many of the n values are zero.
 DARUR_INLINE int64_t Zeros(const double* v, int n) {
@@ -270,8 +273,7 @@ DARUR_INLINE int64_t Zeros(const double* v, int n) {
 }
 
 // Eight-lane vectors where the processor has them: the lanes are the same in every build.
-__attribute__((target_clones("avx512f", "avx2", "default")))
-void PhaseValues(const double* re, const double* im, const double* estimate, int n, Acc& acc,
+static DARUR_INLINE void PhaseValuesBody(const double* re, const double* im, const double* estimate, int n, Acc& acc,
                  bool integral) {
     if (n <= 0) return;
     double laneMin[kPhaseLanes], laneMax[kPhaseLanes];
@@ -340,9 +342,10 @@ void PhaseValues(const double* re, const double* im, const double* estimate, int
     for (; i < n; ++i) candidates(i);
     acc.Merge(r);
 }
+DARUR_VECTOR_KERNEL_512(PhaseValues, (const double* re, const double* im, const double* estimate, int n, Acc& acc, bool integral), (re, im, estimate, n, acc, integral))
 
-DARUR_ROW_KERNEL
-void BinValues(const double* v, int n, double addend, double scale, uint32_t* bins) {
+
+static DARUR_INLINE void BinValuesBody(const double* v, int n, double addend, double scale, uint32_t* bins) {
     // A long row through the eight-lane counts where the processor has them: the copies are
     // summed in the end, so all may go to the first (v - (-addend) is v + addend exactly).
     if (n >= 1024 && valuebins::Wide()) {
@@ -366,5 +369,7 @@ void BinValues(const double* v, int n, double addend, double scale, uint32_t* bi
     }
     for (; i < n; ++i) ++bins[(i & 3) * 256 + Bin(v[i], addend, scale)];
 }
+DARUR_VECTOR_KERNEL(BinValues, (const double* v, int n, double addend, double scale, uint32_t* bins), (v, n, addend, scale, bins))
+
 
 }  // namespace rstats

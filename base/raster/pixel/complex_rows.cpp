@@ -1,6 +1,9 @@
 // Complex rows split, widened and rooted in vector registers.
 #include "ComplexRows.h"
 
+#include "InstructionSets.h"
+#include "VectorKernels.h"
+
 #include <immintrin.h>
 
 #include <algorithm>
@@ -19,7 +22,6 @@
 #pragma GCC diagnostic ignored "-Wuninitialized"
 #endif
 
-#define DARUR_ROW_KERNEL __attribute__((target_clones("avx2", "default")))
 #define DARUR_INLINE inline __attribute__((always_inline))
 
 namespace complexrows {
@@ -60,10 +62,11 @@ DARUR_INLINE void SplitBody(const unsigned char* row, int n, double* re, double*
 
 }  // namespace
 
-DARUR_ROW_KERNEL
-void SplitFloat(const unsigned char* row, int n, double* re, double* im) {
+static DARUR_INLINE void SplitFloatBody(const unsigned char* row, int n, double* re, double* im) {
     SplitBody<float, float __attribute__((vector_size(32)))>(row, n, re, im);
 }
+DARUR_VECTOR_KERNEL(SplitFloat, (const unsigned char* row, int n, double* re, double* im), (row, n, re, im))
+
 
 namespace {
 
@@ -171,18 +174,9 @@ DARUR_512 void SplitInt16_512(const unsigned char* row, int n, double* re, doubl
     SplitInt16_256(row + size_t(i) * 4, n - i, re + i, im + i);
 }
 
-bool HasAvx2() {
-    __builtin_cpu_init();
-    return __builtin_cpu_supports("avx2");
-}
-
-// 2: AVX-512 F, DQ and VL; 1: AVX2; 0: neither.
+// 2: AVX-512 F, DQ and VL; 1: AVX2; 0: neither (the installation permitting).
 int Best() {
-    __builtin_cpu_init();
-    if (__builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512dq") &&
-        __builtin_cpu_supports("avx512vl"))
-        return 2;
-    return HasAvx2() ? 1 : 0;
+    return iVectorLevel();
 }
 
 }  // namespace
@@ -284,7 +278,7 @@ uint32_t Power(const int16_t v[2]) {
 void Int16Extremes(const unsigned char* row, int n, int& reLo, int& reHi, int& imLo, int& imHi,
                    uint32_t* powLo, uint32_t* powHi) {
     // The 16-bit lanes of the wide kernel want AVX-512 BW besides.
-    static const bool wide = Best() == 2 && __builtin_cpu_supports("avx512bw");
+    static const bool wide = bVectorAvx512Bw();
     int16_t l[8], h[8];
     uint32_t pLo = UINT32_MAX, pHi = 0;
     const bool power = powLo && powHi;

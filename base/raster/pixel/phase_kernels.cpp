@@ -7,13 +7,14 @@
 #include <cstring>
 #include <type_traits>
 
+#include "InstructionSets.h"
+#include "VectorKernels.h"
 #include "phase_kernels_512.h"
 
 // The vector helpers are inlined into their callers, which are built for one instruction
 // set each: the note that their return convention differs between sets does not apply.
 #pragma GCC diagnostic ignored "-Wpsabi"
 
-#define DARUR_ROW_KERNEL __attribute__((target_clones("avx2", "default")))
 #define DARUR_INLINE inline __attribute__((always_inline))
 
 // The binary128 arctangent of libquadmath (declared here: clang does not ship its header).
@@ -232,16 +233,16 @@ void FloatBase(const double* re, const double* im, int n, double* out, double* e
     FloatBody<V>(re, im, n, out, estimate);
 }
 
-int BestIsa() {
-    __builtin_cpu_init();
-    if (avx512::Usable()) return kIsaAvx512;
-    if (__builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma")) return kIsaAvx2;
-    return kIsaBase;
-}
+static_assert(int{kIsaBase} == int{kVectorBase} && int{kIsaAvx2} == int{kVectorAvx2} &&
+              int{kIsaAvx512} == int{kVectorAvx512});
 
+// The widest set the processor runs (for a set named by the caller) and the one the
+// installation permits (for the kernels' own choice).
+int Runs() {
+    return iCpuVectorLevel();
+}
 int Best() {
-    static const int best = BestIsa();
-    return best;
+    return iVectorLevel();
 }
 
 }  // namespace
@@ -250,7 +251,7 @@ namespace {
 
 bool EstimatesOf(int isa, bool integral, const double* re, const double* im, int n, double* out,
                  uint32_t* bins) {
-    if (isa > Best()) return false;
+    if (isa > Runs()) return false;
     // Eight-lane blocks first; the rest as the four-lane sets take it.
     int done = 0;
     if (isa == kIsaAvx512)
@@ -287,7 +288,7 @@ void IntegerEstimates(const double* re, const double* im, int n, double* out, ui
 
 bool FloatValuesWith(int isa, const double* re, const double* im, int n, double* out,
                      double* estimate, uint32_t* bins) {
-    if (isa > Best()) return false;
+    if (isa > Runs()) return false;
     const int done = isa == kIsaAvx512 ? avx512::FloatValues(re, im, n, out, estimate, bins) : 0;
     re += done, im += done, out += done, n -= done;
     if (estimate) estimate += done;
@@ -313,8 +314,7 @@ void FloatValues(const double* re, const double* im, int n, double* out, double*
     FloatValuesWith(Best(), re, im, n, out, estimate, bins);
 }
 
-DARUR_ROW_KERNEL
-void Bins(const double* re, const double* im, const double* estimate, int n, uint32_t* bins) {
+static DARUR_INLINE void BinsBody(const double* re, const double* im, const double* estimate, int n, uint32_t* bins) {
     // The bin changes only across an integer: estimates that close to one, and those outside
     // 0 .. 255, take the exact phase.
     const V scale = SPLAT(kByteScale), zero = SPLAT(0), top = SPLAT(255.0), one = SPLAT(1);
@@ -343,5 +343,7 @@ void Bins(const double* re, const double* im, const double* estimate, int n, uin
     }
     for (; i < n; ++i) ++bins[(i & 3) * 256 + Bin(Double(re[i], im[i]), 0.0, kByteScale)];
 }
+DARUR_VECTOR_KERNEL(Bins, (const double* re, const double* im, const double* estimate, int n, uint32_t* bins), (re, im, estimate, n, bins))
+
 
 }  // namespace phase

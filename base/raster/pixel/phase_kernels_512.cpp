@@ -238,12 +238,6 @@ DARUR_512_FMA_INLINE void BinsOf(__m512d e, const double* re, const double* im, 
 
 }  // namespace
 
-bool Usable() {
-    __builtin_cpu_init();
-    return __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512dq") &&
-           __builtin_cpu_supports("avx512vl") && __builtin_cpu_supports("fma");
-}
-
 namespace {
 
 // A block on the real axis (every imaginary part zero, no real part NaN) by Double's rule: pi

@@ -20,9 +20,6 @@ inline constexpr Turns kTurns = {0x1.a827999fcef32p-2, 0x1.921fb54442d18p-2, 0x1
 
 namespace avx512 {
 
-// Whether the processor has AVX-512 F, DQ and VL, and FMA.
-bool Usable();
-
 // Estimates and FloatValues (estimate may be null) of the first n - n % 8 pixels, and when
 // bins is not null the Bins of their estimates; the count of pixels done.
 int Estimates(const double* re, const double* im, int n, double* out, uint32_t* bins);

@@ -36,7 +36,7 @@ __attribute__((target("avx2"))) int Stretch256(unsigned char* dst, uint32_t* his
 
 // The processor has AVX2 and the installation permits it.
 bool HasAvx2() {
-    static const bool has = bUseInstructionSets(kISetAVX2);
+    static const bool has = iVectorLevel() >= kVectorAvx2;
     return has;
 }
 

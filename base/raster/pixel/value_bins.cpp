@@ -3,6 +3,8 @@
 
 #include "lane_counts_512.h"
 
+#include "InstructionSets.h"
+
 #include <immintrin.h>
 
 #include <algorithm>
@@ -42,11 +44,13 @@ void CountBase(const double* v, int64_t n, double lo, double scale, int64_t* bin
 
 #define DARUR_512 __attribute__((target("avx512f,avx512dq,avx512vl")))
 
+// The processor runs the eight-lane counts (for a set the caller names), and the
+// installation permits them (for the counts' own choice).
+bool Runs512() {
+    return iCpuVectorLevel() >= kVectorAvx512;
+}
 bool Has512() {
-    __builtin_cpu_init();
-    static const bool has = __builtin_cpu_supports("avx512f") &&
-                            __builtin_cpu_supports("avx512dq") && __builtin_cpu_supports("avx512vl");
-    return has;
+    return iVectorLevel() >= kVectorAvx512;
 }
 
 DARUR_512 void Count512(const double* v, int64_t n, double lo, double scale, int64_t* bins) {
@@ -84,7 +88,7 @@ bool Wide() {
 
 bool Count256With(int isa, const double* v, int64_t n, double lo, double scale, int64_t* bins) {
     if (isa == 2) {
-        if (!Has512()) return false;
+        if (!Runs512()) return false;
         // A short row does not pay for the copies.
         if (n >= 1024) {
             Count512(v, n, lo, scale, bins);

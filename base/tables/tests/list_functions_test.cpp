@@ -13,6 +13,7 @@
 #include "ListFunctions.h"
 #include "plat/ui/controls.h"
 #include "scratch_dir.h"
+#include "Needs.h"
 
 namespace {
 
@@ -66,7 +67,7 @@ TEST(ComboCopies, TextsAndItemData) {
     CComboBox a, b;
     if (!a.Create(WS_CHILD, RECT{0, 0, 100, 100}, nullptr, 1) ||
         !b.Create(WS_CHILD, RECT{0, 0, 100, 100}, nullptr, 2))
-        GTEST_SKIP() << "combo boxes cannot be created here";
+        DARUR_NEEDS_INSTALLED(false, "combo boxes cannot be created here");
     a.SetItemData(a.AddString("one"), 11);
     a.SetItemData(a.AddString(std::string(1500, 'x').c_str()), 22);
     b.AddString("old");
@@ -105,7 +106,7 @@ protected:
         for (const char* d : drivers)
             if (std::filesystem::exists(d)) driver = d;
         if (driver.empty())
-            GTEST_SKIP() << "the SQLite ODBC driver (libsqliteodbc) is not installed";
+            DARUR_NEEDS_INSTALLED(false, "the SQLite ODBC driver (libsqliteodbc) is not installed");
         std::ofstream(dir.File("odbcinst.ini")) << "[DarurSQLite]\nDriver=" << driver << "\n";
         std::ofstream(dir.File("odbc.ini")) << "";
         for (const char* v : {"ODBCSYSINI", "ODBCINI"}) {

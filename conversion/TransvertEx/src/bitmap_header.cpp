@@ -34,11 +34,14 @@ bool bReadBitmapHeader(const RDPByteSource& src, BitmapHeader& out) {
     if (h.compression != 0 && h.compression != 3) return false;
     if (h.infoSize < kBitmapInfoHeaderBytes || h.PaletteOffset() > h.fileSize) return false;
     if (h.width <= 0 || h.height == 0 || h.height == INT32_MIN) return false;
-    // Every row must lie inside the file (the last one without its padding).
+    // Every row must lie inside the file (the last one without its padding). The rows before
+    // the last are counted against the file first: their product may pass any 64-bit size.
     const int64_t rows = static_cast<int64_t>(h.AbsHeight());
+    if (h.dataOffset < h.PaletteOffset() || h.dataOffset > h.fileSize) return false;
+    if (rows - 1 > (h.fileSize - static_cast<int64_t>(h.dataOffset)) / h.RowLength()) return false;
     const int64_t end = static_cast<int64_t>(h.dataOffset) + (rows - 1) * h.RowLength() +
                         static_cast<int64_t>(h.width) * h.PixelBytes();
-    if (h.dataOffset < h.PaletteOffset() || end > h.fileSize) return false;
+    if (end > h.fileSize) return false;
     out = h;
     return true;
 }

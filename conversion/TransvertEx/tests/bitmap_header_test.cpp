@@ -45,6 +45,18 @@ TEST(BitmapHeader, RecognisesTheSupportedKindsOnly) {
          [](std::vector<unsigned char>& b) { bmpfix::Put(b, 10, 0xFFFFFFF0u, 4); }, false},
         {"huge width", [](bmpfix::Layout&) {},
          [](std::vector<unsigned char>& b) { bmpfix::Put(b, 18, 0x7FFFFFFF, 4); }, false},
+        // Rows x row length pass any 64-bit size (the fuzzer's input: 1735247101 rows of
+        // 2130706691 pixels of 32 bits).
+        {"rows whose product overflows",
+         [](bmpfix::Layout& s) {
+             s.bits = 32;
+             s.compression = 3;
+         },
+         [](std::vector<unsigned char>& b) {
+             bmpfix::Put(b, 18, 0x7F000103u, 4);
+             bmpfix::Put(b, 22, 0x676DC4FDu, 4);
+         },
+         false},
         {"height of INT_MIN", [](bmpfix::Layout&) {},
          [](std::vector<unsigned char>& b) { bmpfix::Put(b, 22, 0x80000000u, 4); }, false},
         {"short information header", [](bmpfix::Layout&) {},

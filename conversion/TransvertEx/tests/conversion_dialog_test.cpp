@@ -278,7 +278,9 @@ TEST_F(ConversionDialog, ThePreviewFillsTheFrameUnderTheSelection) {
             EXPECT_EQ(shot.At(f.x + 5, bottom - 5), ground);
             EXPECT_EQ(shot.At(sel.left - 5, sel.top + 5), ground);
             // Outside the frame the quick-look does not reach.
-            if (f.y > 1) EXPECT_NE(shot.At((f.x + right) / 2, f.y - 1), red);
+            if (f.y > 1) {
+                EXPECT_NE(shot.At((f.x + right) / 2, f.y - 1), red);
+            }
             if (withPreview) {
                 // The selection: a white outline and both diagonals, no fill.
                 EXPECT_EQ(shot.At(sel.left, (sel.top + sel.bottom) / 2), RGB(255, 255, 255));

@@ -17,6 +17,7 @@
 
 #ifdef DARUR_HAVE_GDAL
 #include <gdal.h>
+#include "Needs.h"
 #endif
 
 namespace {
@@ -326,7 +327,7 @@ TEST(CeosImport, RadarsatPixelsMatchGdal) {
     CEOS_SAMPLE(img, kR1Dir + "R1_26161_FN1_F164.D");
     CEOS_SAMPLE(lea, kR1Dir + "R1_26161_FN1_F164.L");
 #ifndef DARUR_HAVE_GDAL
-    GTEST_SKIP() << "GDAL is not available to this build";
+    DARUR_NEEDS_INSTALLED(false, "GDAL is not available to this build");
 #else
     const Probe p = RunProbe(img, kCeosRadarsat);
     ASSERT_EQ(p.ok, 1);

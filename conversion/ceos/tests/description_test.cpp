@@ -191,7 +191,9 @@ TEST(Description, FurtherShippedDescriptionsKeepTheirCountsAndSizes) {
         else
             EXPECT_LE(extent, r.dest) << r.id;
         CStructureDescriptionRW rw;
-        if (r.record > 0) EXPECT_EQ(rw.GetSourceLength(r.id, hTransvertInstance), r.record) << r.id;
+        if (r.record > 0) {
+            EXPECT_EQ(rw.GetSourceLength(r.id, hTransvertInstance), r.record) << r.id;
+        }
     }
     // Records of one layout share the text of their twin: trailer and Condor file
     // descriptors, the Condor quality summary and two-table histogram records.

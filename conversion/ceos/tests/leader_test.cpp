@@ -161,9 +161,10 @@ TEST(WholeRecords, ErsLeader) {
     EXPECT_EQ(std::vector<unsigned char>(t311.begin() + 332, t311.end()),
               std::vector<unsigned char>(620 - 332, 0));
     const auto t313 = Tag(rdp, 313);
-    if (!t313.empty())
+    if (!t313.empty()) {
         EXPECT_EQ(std::vector<unsigned char>(t313.begin() + 706, t313.end()),
                   std::vector<unsigned char>(944 - 706, 0));
+    }
     ASSERT_FALSE(t312.empty());
     EXPECT_EQ(Text(t312, 64, 32), "19951220024327962               ");
     EXPECT_DOUBLE_EQ(At<double>(t312, 112), 53.3527565);

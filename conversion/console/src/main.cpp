@@ -5,6 +5,7 @@
 #include "BatchRun.h"
 #include "ResourceStrings.h"
 #include "plat/command_line.h"
+#include "plat/leak_check.h"
 
 namespace {
 
@@ -12,9 +13,7 @@ constexpr const char* kUsage =
     "usage: TransvertPackConsole <settings.pac>\n"
     "Converts every input of the batch settings file into its output.\n";
 
-}  // namespace
-
-int main(int argc, char** argv) {
+int Convert(int argc, char** argv) {
     if (plat::AsksForHelp(argc, argv)) {
         plat::PrintUsage(kUsage);
         return 0;
@@ -36,4 +35,12 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "TransvertPackConsole: unexpected error\n");
     }
     return 1;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const int code = Convert(argc, argv);
+    plat::CheckLeaksNow();
+    return code;
 }

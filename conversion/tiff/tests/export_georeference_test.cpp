@@ -19,6 +19,7 @@
 #include "TIFFImpExp.h"
 #include "TempDir.h"
 #include "gdal_reference.h"
+#include "Needs.h"
 
 namespace fs = std::filesystem;
 
@@ -135,7 +136,7 @@ std::vector<std::string> Outputs(const std::string& tif, const std::string& rdp,
 
 // Every sample keeps its frame, control points, RPC coefficients and coordinate system.
 TEST(TiffExportGeoreference, EverySampleKeepsItsGeoreference) {
-    if (!GdalAvailable()) GTEST_SKIP() << "GDAL is not available to this build";
+    DARUR_NEEDS_INSTALLED(GdalAvailable(), "GDAL is not available to this build");
     std::vector<std::string> files;
     std::error_code ec;
     for (const auto& e : fs::directory_iterator(SamplePath("geotiff"), ec))
@@ -180,7 +181,7 @@ TEST(TiffExportGeoreference, EverySampleKeepsItsGeoreference) {
 // A frame turned against the map grid: the export writes ModelTransformation, not a
 // north-up frame through two of its corners.
 TEST(TiffExportGeoreference, RotatedFrameKeepsItsTransformation) {
-    if (!GdalAvailable()) GTEST_SKIP() << "GDAL is not available to this build";
+    DARUR_NEEDS_INSTALLED(GdalAvailable(), "GDAL is not available to this build");
     TempDir dir;
     const double c = 60 * std::cos(0.3), s = 60 * std::sin(0.3);
     GeoFixture f;
@@ -197,7 +198,7 @@ TEST(TiffExportGeoreference, RotatedFrameKeepsItsTransformation) {
 // Frames one pixel wide or high: the corners coincide in one direction, the pixel size
 // still goes out.
 TEST(TiffExportGeoreference, OnePixelFramesKeepTheirPixelSize) {
-    if (!GdalAvailable()) GTEST_SKIP() << "GDAL is not available to this build";
+    DARUR_NEEDS_INSTALLED(GdalAvailable(), "GDAL is not available to this build");
     TempDir dir;
     const std::pair<uint32_t, uint32_t> sizes[] = {{1, 1}, {1, 5}, {7, 1}};
     for (auto [w, h] : sizes) {
@@ -219,7 +220,7 @@ TEST(TiffExportGeoreference, OnePixelFramesKeepTheirPixelSize) {
 
 // Control points whose latitude grows downward go back as they came, with their system.
 TEST(TiffExportGeoreference, ControlPointsAreWrittenBack) {
-    if (!GdalAvailable()) GTEST_SKIP() << "GDAL is not available to this build";
+    DARUR_NEEDS_INSTALLED(GdalAvailable(), "GDAL is not available to this build");
     TempDir dir;
     GeoFixture f;
     f.w = 5;
@@ -285,7 +286,7 @@ TEST(TiffExportGeoreference, CoordinateSystemWithoutCodeIsReported) {
 // the projection engine where GDAL puts the source: the frame's corners go to the same
 // latitude and longitude.
 TEST(TiffExportGeoreference, ImportedPlaneSystemsLocateLikeGdal) {
-    if (!GdalAvailable()) GTEST_SKIP() << "GDAL is not available to this build";
+    DARUR_NEEDS_INSTALLED(GdalAvailable(), "GDAL is not available to this build");
     TempDir dir;
     for (const char* name : {"f2r23.tif", "dem_south_pole.tif"}) {
         SCOPED_TRACE(name);
@@ -332,7 +333,7 @@ TEST(TiffExportGeoreference, ImportedPlaneSystemsLocateLikeGdal) {
 // Transverse Mercator and polar stereographic systems given by their parameters (GeoTIFF
 // user-defined keys) go out with the same parameters: by code when catalogued, by keys else.
 TEST(TiffExportGeoreference, PlaneSystemsOfParametersKeepTheirSystem) {
-    if (!GdalAvailable()) GTEST_SKIP() << "GDAL is not available to this build";
+    DARUR_NEEDS_INSTALLED(GdalAvailable(), "GDAL is not available to this build");
     struct Case {
         const char* what;
         uint16_t geographic, transform;

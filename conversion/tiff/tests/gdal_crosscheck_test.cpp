@@ -13,6 +13,7 @@
 #include "TIFFImpExp.h"
 #include "TempDir.h"
 #include "gdal_reference.h"
+#include "Needs.h"
 
 namespace fs = std::filesystem;
 
@@ -153,7 +154,7 @@ std::vector<std::string> SampleTiffs() {
 }  // namespace
 
 TEST(TiffGdalCrossCheck, EverySampleImportsAsGdalReadsIt) {
-    if (!GdalAvailable()) GTEST_SKIP() << "GDAL is not available to this build";
+    DARUR_NEEDS_INSTALLED(GdalAvailable(), "GDAL is not available to this build");
     const auto files = SampleTiffs();
     if (files.empty()) GTEST_SKIP() << "no GeoTIFF samples under " << SamplePath("geotiff");
     TempDir dir;
@@ -181,7 +182,7 @@ TEST(TiffGdalCrossCheck, EverySampleImportsAsGdalReadsIt) {
 }
 
 TEST(TiffGdalCrossCheck, GetImageGivesTheSamePixelsAndTags) {
-    if (!GdalAvailable()) GTEST_SKIP() << "GDAL is not available to this build";
+    DARUR_NEEDS_INSTALLED(GdalAvailable(), "GDAL is not available to this build");
     const auto files = SampleTiffs();
     if (files.empty()) GTEST_SKIP() << "no GeoTIFF samples";
     for (const std::string& tif : files) {
@@ -198,7 +199,7 @@ TEST(TiffGdalCrossCheck, GetImageGivesTheSamePixelsAndTags) {
 
 // The Sentinel-1 measurement files are large and ZSTD-compressed: windows of them.
 TEST(TiffGdalCrossCheck, SentinelMeasurementWindowsMatchGdal) {
-    if (!GdalAvailable()) GTEST_SKIP() << "GDAL is not available to this build";
+    DARUR_NEEDS_INSTALLED(GdalAvailable(), "GDAL is not available to this build");
     std::vector<std::string> files;
     std::error_code ec;
     for (const auto& e : fs::recursive_directory_iterator(SamplePath("sentinel1"), ec))

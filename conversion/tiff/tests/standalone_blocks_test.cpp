@@ -13,6 +13,7 @@
 #include "TempDir.h"
 #include "TiffStandalone.h"
 #include "gdal_reference.h"
+#include "Needs.h"
 
 namespace {
 
@@ -46,7 +47,7 @@ struct Case {
 class StandaloneLayouts : public ::testing::TestWithParam<Case> {};
 
 TEST_P(StandaloneLayouts, GdalReadsTheSourcePixels) {
-    if (!GdalAvailable()) GTEST_SKIP() << "GDAL absent: no independent reading";
+    DARUR_NEEDS_INSTALLED(GdalAvailable(), "GDAL absent: no independent reading");
     TempDir dir;
     const Case c = GetParam();
     TiffExpParam p;

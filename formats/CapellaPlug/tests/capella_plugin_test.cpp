@@ -13,6 +13,7 @@
 #include "TempDir.h"
 #include "capella_fixture.h"
 #include "plat/ui/app.h"
+#include "Needs.h"
 
 namespace {
 struct AppType {
@@ -31,7 +32,7 @@ TEST(CapellaPlugin, RegistersOneFormatForJsonAndNitf) {
 }
 
 TEST(CapellaPlugin, SicdSheetShowsTheXmlUnderItsSicdElement) {
-    if (!plat::ui::EnsureApplication()) GTEST_SKIP() << "no windowing platform";
+    DARUR_NEEDS_INSTALLED(plat::ui::EnsureApplication(), "no windowing platform");
     TempDir dir;
     auto reader = capella::CreateFormat(dir.Write("scene.ntf", capfix::NitfBytes({})));
     ASSERT_TRUE(reader);
@@ -56,7 +57,7 @@ TEST(CapellaPlugin, SicdSheetShowsTheXmlUnderItsSicdElement) {
 }
 
 TEST(CapellaPlugin, JsonSheetShowsTheDocument) {
-    if (!plat::ui::EnsureApplication()) GTEST_SKIP() << "no windowing platform";
+    DARUR_NEEDS_INSTALLED(plat::ui::EnsureApplication(), "no windowing platform");
     TempDir dir;
     auto reader = capella::CreateFormat(dir.Write("J_extended.json", R"({"b": 1, "a": {"c": true}})"));
     ASSERT_TRUE(reader);

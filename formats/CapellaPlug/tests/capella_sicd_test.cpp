@@ -20,6 +20,7 @@
 
 #ifdef DARUR_HAVE_GDAL
 #include <gdal.h>
+#include "Needs.h"
 #endif
 
 using capella::Product;
@@ -349,7 +350,7 @@ void CheckSampleAgainstGdal(const std::string& name, int wantType) {
     std::vector<double> g;
     int gw, gh;
     std::string skip;
-    if (!GdalComplex(path, g, gw, gh, skip)) GTEST_SKIP() << skip;
+    DARUR_NEEDS_INSTALLED(GdalComplex(path, g, gw, gh, skip), skip);
     // GDAL's x is the SICD column, its y the SICD row; ours are turned.
     ASSERT_EQ(w, gh);
     ASSERT_EQ(h, gw);
@@ -406,7 +407,9 @@ TEST(CapellaNitf, EveryTruncatedFileIsRefusedOrConvertsSafely) {
         EXPECT_GT(n, 929u + 48u) << n;
         const std::string out = dir.File("cut.rdp");
         const auto r = ConvertFirst(*p, out);
-        if (r.status != capella::kConvertDone) EXPECT_FALSE(std::filesystem::exists(out)) << n;
+        if (r.status != capella::kConvertDone) {
+            EXPECT_FALSE(std::filesystem::exists(out)) << n;
+        }
         std::filesystem::remove(out);
     }
 }

@@ -16,6 +16,7 @@
 
 #ifdef DARUR_HAVE_GDAL
 #include <gdal.h>
+#include "Needs.h"
 #endif
 
 using h5prod::Product;
@@ -73,7 +74,7 @@ bool GdalPixels(const std::string& file, const std::string& dataset, std::vector
 void ExpectPixelsAsGdal(const std::string& h5, const std::string& dataset, const std::string& rdp) {
     std::vector<uint16_t> want;
     std::string skip;
-    if (!GdalPixels(h5, dataset, want, skip)) GTEST_SKIP() << skip;
+    DARUR_NEEDS_INSTALLED(GdalPixels(h5, dataset, want, skip), skip);
     std::vector<uint8_t> bytes;
     int w, h, type;
     ASSERT_TRUE(fixture::ReadRaster(rdp, bytes, w, h, type));

@@ -17,6 +17,7 @@
 
 #ifdef DARUR_HAVE_GDAL
 #include <gdal.h>
+#include "Needs.h"
 #endif
 
 namespace {
@@ -100,7 +101,7 @@ TEST_P(ExportLayouts, EveryPixelReachesTheTiff) {
         ASSERT_EQ(std::memcmp(px.data() + size_t(y) * kW, SourceRow(y).data(), kW * 2), 0)
             << "row " << y;
 #else
-    GTEST_SKIP() << "GDAL absent: the exported pixels are not read back";
+    DARUR_NEEDS_INSTALLED(false, "GDAL absent: the exported pixels are not read back");
 #endif
 }
 

@@ -17,6 +17,7 @@
 #include "RDPTagFunctions.h"
 #include "RecordingMeter.h"
 #include "tile_fixture.h"
+#include "Needs.h"
 
 namespace fs = std::filesystem;
 
@@ -164,5 +165,5 @@ TEST(Gtopo30Gdal, PolarCopyKeepsTheHeadersMapCoordinates) {
 }
 
 #else
-TEST(Gtopo30Gdal, Skipped) { GTEST_SKIP() << "GDAL is not available: no independent reading"; }
+TEST(Gtopo30Gdal, Skipped) { DARUR_NEEDS_INSTALLED(false, "GDAL is not available: no independent reading"); }
 #endif

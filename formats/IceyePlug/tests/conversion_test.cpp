@@ -12,6 +12,7 @@
 
 #ifdef DARUR_HAVE_GDAL
 #include <gdal.h>
+#include "Needs.h"
 #endif
 
 using namespace iceye;
@@ -203,10 +204,10 @@ std::vector<float> GdalSet(const std::string& set) {
 
 TEST_F(Conversion, PixelsMatchGdalsReadingOfTheDataSets) {
 #ifndef DARUR_HAVE_GDAL
-    GTEST_SKIP() << "GDAL is not installed: the pixels are not compared";
+    DARUR_NEEDS_INSTALLED(false, "GDAL is not installed: the pixels are not compared");
 #else
     const std::vector<float> i = GdalSet("s_i"), q = GdalSet("s_q");
-    if (i.empty() || q.empty()) GTEST_SKIP() << "GDAL cannot read the HDF5 data sets";
+    DARUR_NEEDS_INSTALLED(!(i.empty() || q.empty()), "GDAL cannot read the HDF5 data sets");
     const std::string image = Convert("image", Subset{0, 0, 0, 0});
     const std::string beta = Convert("beta", Subset{0, 0, 0, 0});
     const std::string sigma = Convert("sigma", Subset{0, 0, 0, 0});

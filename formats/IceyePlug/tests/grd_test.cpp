@@ -11,6 +11,7 @@
 
 #ifdef DARUR_HAVE_GDAL
 #include <gdal.h>
+#include "Needs.h"
 #endif
 
 using namespace iceye;
@@ -89,10 +90,10 @@ std::vector<double> GdalPixels(const std::string& path) {
 
 TEST_F(Grd, PixelsOfTheWindowAndTheirRadiometryMatchGdalsReading) {
 #ifndef DARUR_HAVE_GDAL
-    GTEST_SKIP() << "GDAL is not installed: the pixels are not compared";
+    DARUR_NEEDS_INSTALLED(false, "GDAL is not installed: the pixels are not compared");
 #else
     const std::vector<double> v = GdalPixels(tif);
-    if (v.empty()) GTEST_SKIP() << "GDAL cannot read the GeoTIFF";
+    DARUR_NEEDS_INSTALLED(!v.empty(), "GDAL cannot read the GeoTIFF");
     const Subset window{2, 1, 6, 7};
     const std::string image = Convert("image", window);
     if (!std::filesystem::exists(image)) GTEST_SKIP() << "built without the TIFF converter";

@@ -14,6 +14,7 @@
 #include "TempDir.h"
 #include "hdf5_fixture.h"
 #include "plat/ui/app.h"
+#include "Needs.h"
 
 namespace {
 
@@ -58,7 +59,7 @@ TEST(Kompsat5Plugin, SizeCommandReadsABareNameFromTheCurrentFolder) {
 }
 
 TEST(Kompsat5Plugin, SheetGetsTheTableRowsAndTheHdf5Tree) {
-    if (!plat::ui::EnsureApplication()) GTEST_SKIP() << "no windowing platform";
+    DARUR_NEEDS_INSTALLED(plat::ui::EnsureApplication(), "no windowing platform");
     TempDir dir;
     const std::string path = fixture::WriteProduct(dir.File("k5.h5"), {});
     auto reader = kompsat5::CreateFormat(path);

@@ -265,7 +265,9 @@ TEST(Kompsat5Reader, TruncatedFilesAreRefusedOrReadSafely) {
         NullMeter m;
         const std::string out = dir.File("cut.rdp");
         const auto r = p->Convert({"u", true, out, "/S01", "SBI"}, {}, &m, kompsat5::ProductVariant());
-        if (r.status != h5prod::kConvertDone) EXPECT_FALSE(std::filesystem::exists(out)) << n;
+        if (r.status != h5prod::kConvertDone) {
+            EXPECT_FALSE(std::filesystem::exists(out)) << n;
+        }
         std::filesystem::remove(out);
     }
 }

@@ -16,6 +16,7 @@
 
 #ifdef DARUR_HAVE_GDAL
 #include <gdal.h>
+#include "Needs.h"
 #endif
 
 using namespace rsatfix;
@@ -91,7 +92,7 @@ TEST(RadarsatConvert, SgfPixelsAndLineCoordinatesMatchGdal) {
     const std::string img = SamplePath(kR1 + "ottawa_patch.img");
     if (!std::ifstream(img)) GTEST_SKIP() << "sample missing: " << img;
 #ifndef DARUR_HAVE_GDAL
-    GTEST_SKIP() << "GDAL is not available to this build";
+    DARUR_NEEDS_INSTALLED(false, "GDAL is not available to this build");
 #else
     TempDir dir;
     const std::string copy = FourLineCopy(dir, img), out = dir.File("four.rdp");

@@ -31,6 +31,7 @@
 #include <cpl_string.h>
 #include <cpl_vsi.h>
 #include <gdal.h>
+#include "Needs.h"
 #endif
 
 namespace fs = std::filesystem;
@@ -437,7 +438,7 @@ TEST(SentinelSamples, GdalSafeReadingOfTheSmallProductIsThePixelOracle) {
                       "<?xml version=\"1.0\"?><calibration><calibrationVectorList count=\"0\"/></calibration>");
     GDALAllRegister();
     GDALDatasetH ds = GDALOpen((copy / "manifest.safe").c_str(), GA_ReadOnly);
-    if (!ds) GTEST_SKIP() << "GDAL cannot open the SAFE copy";
+    DARUR_NEEDS_INSTALLED(ds, "GDAL cannot open the SAFE copy");
     auto reader = ReadSafeManifest((copy / "manifest.safe").string());
     ASSERT_TRUE(reader);
     SentinelProduct p;

@@ -250,7 +250,9 @@ TEST(SpacetyCorners, GroundRangeCornersTakeEachLinesPolynomial) {
     auto corner = [&](bool withList, int k) {
         COrthogen o;
         o.InitLagrange(0, g);
-        if (withList) EXPECT_EQ(o.LoadGroundSlantTag(rdp.c_str(), 0), 1);
+        if (withList) {
+            EXPECT_EQ(o.LoadGroundSlantTag(rdp.c_str(), 0), 1);
+        }
         const double t = o.time_line(k < 2 ? 0 : g.num_lines, &g);
         const fVector st = o.m_kepleria.Lagrange(&t, 7);
         double M[3][3];

@@ -17,6 +17,7 @@
 #include "Samples.h"
 #include "SrtmPlugin.h"
 #include "TempDir.h"
+#include "Needs.h"
 
 namespace fs = std::filesystem;
 
@@ -88,7 +89,7 @@ TEST(SrtmSamples, ZippedSouthernTileMatchesGdal) {
     const std::string tile = dir.File("S29W072.hgt");
     {
         VSILFILE* in = VSIFOpenL(("/vsizip/" + zip + "/S29W072.hgt").c_str(), "rb");
-        if (!in) GTEST_SKIP() << "GDAL cannot unpack " << zip;
+        DARUR_NEEDS_INSTALLED(in, "GDAL cannot unpack " << zip);
         std::ofstream os(tile, std::ios::binary);
         char buf[65536];
         for (size_t k; (k = VSIFReadL(buf, 1, sizeof buf, in)) > 0;)
@@ -107,5 +108,5 @@ TEST(SrtmSamples, ZippedSouthernTileMatchesGdal) {
 }
 
 #else
-TEST(SrtmSamples, Skipped) { GTEST_SKIP() << "GDAL is not available: no independent reading"; }
+TEST(SrtmSamples, Skipped) { DARUR_NEEDS_INSTALLED(false, "GDAL is not available: no independent reading"); }
 #endif

@@ -18,6 +18,7 @@
 #include "UsgsPlugin.h"
 #include "dem_fixture.h"
 #include "raster_fixture.h"
+#include "Needs.h"
 
 namespace {
 
@@ -204,5 +205,5 @@ INSTANTIATE_TEST_SUITE_P(Layouts, UsgsGdalLayouts, ::testing::Values(false, true
                          });
 
 #else
-TEST(UsgsGdal, Skipped) { GTEST_SKIP() << "GDAL is not available: no independent reading"; }
+TEST(UsgsGdal, Skipped) { DARUR_NEEDS_INSTALLED(false, "GDAL is not available: no independent reading"); }
 #endif

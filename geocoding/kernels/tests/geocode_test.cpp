@@ -339,6 +339,8 @@ TEST_F(Geocode, ComplexSamplesUnderTheBackgroundRule) {
             outside += isOut && !isIn;
         }
         EXPECT_GT(inside, 0);
-        if (c.outRe != c.inRe || c.outIm != c.inIm) EXPECT_GT(outside, 0);
+        if (c.outRe != c.inRe || c.outIm != c.inIm) {
+            EXPECT_GT(outside, 0);
+        }
     }
 }

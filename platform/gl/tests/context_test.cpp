@@ -8,6 +8,7 @@
 #include "plat/ui/dc.h"
 #include "plat/ui/messages.h"
 #include "plat/ui/wnd.h"
+#include "Needs.h"
 
 namespace {
 
@@ -26,7 +27,7 @@ void DrawQuarter() {
 
 TEST(GlContext, FramesReadBackTopRowFirst) {
     plat::gl::Context c;
-    if (!c.Create()) GTEST_SKIP() << "no OpenGL context (run under a display, e.g. Xvfb)";
+    DARUR_NEEDS_INSTALLED(c.Create(), "no OpenGL context (run under a display, e.g. Xvfb)");
     ASSERT_TRUE(c.SetFrameSize(4, 6));
     EXPECT_EQ(c.FrameWidth(), 4);
     EXPECT_EQ(c.FrameHeight(), 6);
@@ -60,7 +61,7 @@ TEST(GlContext, WithoutCreateEverythingAnswersFalse) {
 
 TEST(GlContext, PresentDrawsIntoTheWindowsPicture) {
     plat::gl::Context c;
-    if (!c.Create()) GTEST_SKIP() << "no OpenGL context (run under a display, e.g. Xvfb)";
+    DARUR_NEEDS_INSTALLED(c.Create(), "no OpenGL context (run under a display, e.g. Xvfb)");
     CWnd wnd;
     ASSERT_TRUE(wnd.Create(nullptr, "gl", WS_OVERLAPPEDWINDOW, CRect(0, 0, 4, 6), nullptr, 0));
     ASSERT_TRUE(c.SetFrameSize(4, 6));

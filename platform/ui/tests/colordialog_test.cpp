@@ -17,6 +17,7 @@
 
 #include "ScopedEnv.h"
 #include "plat/ui/app.h"
+#include "Needs.h"
 
 namespace {
 
@@ -121,7 +122,7 @@ bool Has(const std::vector<std::string>& texts, const std::string& text) {
 TEST(ColorDialog, FollowsTheLanguageOfTheMoment) {
     const QString qm = QLibraryInfo::path(QLibraryInfo::TranslationsPath) + "/qtbase_ru.qm";
     if (!std::filesystem::exists(qm.toStdString()))
-        GTEST_SKIP() << "Qt's translations (qt6-translations-l10n) are not installed";
+        DARUR_NEEDS_INSTALLED(false, "Qt's translations (qt6-translations-l10n) are not installed");
     ASSERT_TRUE(plat::ui::EnsureApplication());
     const struct {
         const char* language;

@@ -8,6 +8,7 @@
 #include <filesystem>
 
 #include "plat/ui/app.h"
+#include "Needs.h"
 
 namespace {
 
@@ -22,7 +23,7 @@ int CancelIsTranslated(const char* language) {
 TEST(QtTranslations, QtsOwnTextsAreRussianInARussianInterfaceOnly) {
     const QString qm = QLibraryInfo::path(QLibraryInfo::TranslationsPath) + "/qtbase_ru.qm";
     if (!std::filesystem::exists(qm.toStdString()))
-        GTEST_SKIP() << "Qt's translations (qt6-translations-l10n) are not installed";
+        DARUR_NEEDS_INSTALLED(false, "Qt's translations (qt6-translations-l10n) are not installed");
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_EXIT(std::exit(CancelIsTranslated("1049")), ::testing::ExitedWithCode(1), "");
     EXPECT_EXIT(std::exit(CancelIsTranslated("1033")), ::testing::ExitedWithCode(0), "");

@@ -86,7 +86,9 @@ TEST(WindowScrollBar, ThePageSizesTheThumbAndLimitsThePosition) {
         EXPECT_EQ(back.nMax, c.max);
         EXPECT_EQ(back.nPage, std::min<UINT>(c.page, static_cast<UINT>(c.max - c.min + 1)));
         EXPECT_EQ(back.nPos, c.expectPos);
-        if (c.page > 0 && c.expectShown) EXPECT_EQ(bar->pageStep(), static_cast<int>(c.page));
+        if (c.page > 0 && c.expectShown) {
+            EXPECT_EQ(bar->pageStep(), static_cast<int>(c.page));
+        }
     }
     // Greyed instead of hidden when asked.
     SCROLLINFO si{};

@@ -9,6 +9,7 @@
 #include "plat/ui/app.h"
 #include "reliefgl/palette_state.h"
 #include "view_fixture.h"
+#include "Needs.h"
 
 using namespace lib3d;
 
@@ -63,8 +64,7 @@ protected:
     static int col_of(double c) { return int(50 + 10 * c); }
 };
 
-#define NEED_GL(v) \
-    if (!(v)) GTEST_SKIP() << "no OpenGL context (run under a display, e.g. Xvfb)"
+#define NEED_GL(v) DARUR_NEEDS_INSTALLED(v, "no OpenGL context (run under a display, e.g. Xvfb)")
 
 }  // namespace
 

@@ -17,6 +17,7 @@
 #ifdef DARUR_HAVE_GDAL
 #include <gdal.h>
 #include <gdal_utils.h>
+#include "Needs.h"
 
 namespace {
 
@@ -128,5 +129,5 @@ TEST(CompositeSamples, AnaglyphAndStereoOverFilesOfARealTile) {
     }
 }
 #else
-TEST(CompositeSamples, SkippedWithoutGdal) { GTEST_SKIP() << "GDAL is not available to this build"; }
+TEST(CompositeSamples, SkippedWithoutGdal) { DARUR_NEEDS_INSTALLED(false, "GDAL is not available to this build"); }
 #endif

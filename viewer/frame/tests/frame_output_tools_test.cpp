@@ -41,6 +41,7 @@
 #ifdef DARUR_HAVE_GDAL
 #include <gdal.h>
 #include <ogr_api.h>
+#include "Needs.h"
 #endif
 
 namespace {
@@ -152,7 +153,7 @@ TEST_F(FrameOutputTools, CommandKmlShowsTheWindowOverTheWholeImageAndHidesItAgai
 
 TEST_F(FrameOutputTools, TheOutlineOfTheWholeImageLiesOnTheGeoTiffCorners) {
 #ifndef DARUR_HAVE_GDAL
-    GTEST_SKIP() << "GDAL is not available to this build";
+    DARUR_NEEDS_INSTALLED(false, "GDAL is not available to this build");
 #else
     frame->OnCommand(2216, 0);
     CGoogleEarthDlg* kml = KmlWindow();

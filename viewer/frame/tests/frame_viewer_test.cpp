@@ -40,6 +40,7 @@
 
 #ifdef DARUR_HAVE_GDAL
 #include <gdal.h>
+#include "Needs.h"
 #endif
 
 namespace {
@@ -188,7 +189,7 @@ TEST_P(FrameOnFile, PictureOfAFrameOnATinyImage) {
     if (!shots || !*shots) GTEST_SKIP() << "pictures only: set DARUR_SHOTS";
     const std::string tif = SamplePath("geotiff/SanAnd_dem.tif");
     if (!std::filesystem::exists(tif)) GTEST_SKIP() << "sample missing";
-    if (std::system("gdal_translate --version > /dev/null 2>&1") != 0) GTEST_SKIP() << "no gdal_translate";
+    DARUR_NEEDS_INSTALLED(std::system("gdal_translate --version > /dev/null 2>&1") == 0, "no gdal_translate");
     const std::string cut = dir.File("tiny.tif"), rdp = dir.File("tiny.rdp");
     ASSERT_EQ(std::system(("gdal_translate -q -srcwin 30 100 24 16 '" + tif + "' '" + cut + "'").c_str()), 0);
     ASSERT_TRUE(MakeRowRdp(cut, rdp));
@@ -220,7 +221,7 @@ TEST_P(FrameOnFile, PictureOfTheZoomBand) {
 
 TEST_P(FrameOnFile, StatusCoordinatesMatchGdal) {
 #ifndef DARUR_HAVE_GDAL
-    GTEST_SKIP() << "GDAL is not available to this build";
+    DARUR_NEEDS_INSTALLED(false, "GDAL is not available to this build");
 #else
     const std::string tif = SamplePath("geotiff/SanAnd_dem.tif");
     if (!std::filesystem::exists(tif)) GTEST_SKIP() << "sample missing";

@@ -29,6 +29,7 @@
 
 #ifdef DARUR_HAVE_GDAL
 #include <gdal.h>
+#include "Needs.h"
 
 namespace {
 
@@ -259,5 +260,5 @@ TEST_F(Magnifier, FollowsTheFrameZoomsAndPaints) {
     EXPECT_TRUE(magnifier->GetSafeHwnd() != nullptr);
 }
 #else
-TEST(Magnifier, SkippedWithoutGdal) { GTEST_SKIP() << "GDAL is not available to this build"; }
+TEST(Magnifier, SkippedWithoutGdal) { DARUR_NEEDS_INSTALLED(false, "GDAL is not available to this build"); }
 #endif

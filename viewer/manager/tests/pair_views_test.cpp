@@ -37,6 +37,7 @@
 #ifdef DARUR_HAVE_GDAL
 #include <gdal.h>
 #include <gdal_utils.h>
+#include "Needs.h"
 
 namespace {
 
@@ -256,5 +257,5 @@ TEST_F(PairViews, PairViewsByTypeCode) {
     }
 }
 #else
-TEST(PairViews, SkippedWithoutGdal) { GTEST_SKIP() << "GDAL is not available to this build"; }
+TEST(PairViews, SkippedWithoutGdal) { DARUR_NEEDS_INSTALLED(false, "GDAL is not available to this build"); }
 #endif

@@ -16,6 +16,7 @@
 #ifdef DARUR_HAVE_GDAL
 #include <gdal.h>
 #include <ogr_api.h>
+#include "Needs.h"
 #endif
 
 TEST(KmlExport, AreaRecordHoldsTheMappedCornersInRingOrder) {
@@ -57,7 +58,7 @@ TEST(KmlExport, ContourOfTheSanAndreasDemMatchesGdalsCorners) {
         ASSERT_EQ(g.WriteTIFFtoRDP(tif.c_str(), rdp.c_str(), nullptr), 1);
     }
 #ifndef DARUR_HAVE_GDAL
-    GTEST_SKIP() << "GDAL absent: the KML is not read back";
+    DARUR_NEEDS_INSTALLED(false, "GDAL absent: the KML is not read back");
 #else
     GDALAllRegister();
     GDALDatasetH ds = GDALOpen(tif.c_str(), GA_ReadOnly);

@@ -29,6 +29,7 @@
 #include "plat/ui/msgbox.h"
 #include "plat/ui/print.h"
 #include "plat/ui/winmetrics.h"
+#include "Needs.h"
 
 namespace {
 
@@ -319,7 +320,7 @@ TEST_F(PrintViewerDlgTest, PrintWritesOnePageAndLeavesTheWindowOpen) {
     // An independent reading of the page: the PDF turned into a picture by poppler.
     const std::string stem = dir.File("page");
     const std::string command = "pdftoppm -r 40 -png -singlefile '" + pdf + "' '" + stem + "' 2>/dev/null";
-    if (std::system(command.c_str()) != 0) GTEST_SKIP() << "pdftoppm is not installed";
+    DARUR_NEEDS_INSTALLED(std::system(command.c_str()) == 0, "pdftoppm is not installed");
     QImage png(QString::fromStdString(stem + ".png"));
     ASSERT_FALSE(png.isNull());
     // A4 at 40 dpi; margins 15 mm; the picture is 18000 wide, so 2:1 gives 9000 high below a

@@ -15,6 +15,7 @@
 #include "plat/ui/dc.h"
 #ifdef DARUR_HAVE_GDAL
 #include <gdal.h>
+#include "Needs.h"
 
 TEST(RealInput, ByteTiffHistogramAgainstGdal) {
     const std::string path = SamplePath("geotiff/byte.tif");
@@ -95,5 +96,5 @@ TEST(RealInput, ByteTiffHistogramAgainstGdal) {
     dlg.ShowWindow(SW_HIDE);
 }
 #else
-TEST(RealInput, SkippedWithoutGdal) { GTEST_SKIP() << "GDAL is not available to this build"; }
+TEST(RealInput, SkippedWithoutGdal) { DARUR_NEEDS_INSTALLED(false, "GDAL is not available to this build"); }
 #endif

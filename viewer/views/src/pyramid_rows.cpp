@@ -73,7 +73,7 @@ __attribute__((target("avx2"))) void BlendRows256(const uint32_t* h0, const uint
 
 // The processor has AVX2 and the installation permits it.
 bool HasAvx2() {
-    static const bool has = bUseInstructionSets(kISetAVX2);
+    static const bool has = iVectorLevel() >= kVectorAvx2;
     return has;
 }
 

@@ -15,6 +15,7 @@
 #ifdef DARUR_HAVE_GDAL
 #include <gdal.h>
 #include <gdal_utils.h>
+#include "Needs.h"
 
 namespace {
 
@@ -142,5 +143,5 @@ TEST(RealInput, ComplexSamplesWrittenRawAgainstGdal) {
     }
 }
 #else
-TEST(RealInput, SkippedWithoutGdal) { GTEST_SKIP() << "GDAL is not available to this build"; }
+TEST(RealInput, SkippedWithoutGdal) { DARUR_NEEDS_INSTALLED(false, "GDAL is not available to this build"); }
 #endif

@@ -16,6 +16,7 @@
 #ifdef DARUR_HAVE_GDAL
 #include <gdal.h>
 #include <gdal_utils.h>
+#include "Needs.h"
 
 namespace {
 
@@ -105,5 +106,5 @@ TEST(RealInput, TrueColorOfRgbByteEqualsGdalPixels) {
     }
 }
 #else
-TEST(RealInput, TrueColorSkippedWithoutGdal) { GTEST_SKIP() << "GDAL is not available to this build"; }
+TEST(RealInput, TrueColorSkippedWithoutGdal) { DARUR_NEEDS_INSTALLED(false, "GDAL is not available to this build"); }
 #endif

@@ -10,6 +10,7 @@
 #include "ViewTrueColor.h"
 #include "WindowFixture.h"
 #include "plat/resources.h"
+#include "Needs.h"
 
 using namespace wintest;
 
@@ -20,7 +21,7 @@ TEST(WindowPicture, ARealTrueColourImageWithTheFrameOverlay) {
     if (!shots || !*shots) GTEST_SKIP() << "pictures only: set DARUR_SHOTS";
     const std::string sample = SamplePath("geotiff/RGB.byte.tif");
     if (!std::filesystem::exists(sample)) GTEST_SKIP() << "sample absent: " << sample;
-    if (std::system("gdal_translate --version > /dev/null 2>&1") != 0) GTEST_SKIP() << "no gdal_translate";
+    DARUR_NEEDS_INSTALLED(std::system("gdal_translate --version > /dev/null 2>&1") == 0, "no gdal_translate");
     TempDir dir;
     const std::string raw = dir.File("rgb.raw");
     ASSERT_EQ(std::system(("gdal_translate -q -of ENVI -co INTERLEAVE=BIP '" + sample + "' '" + raw + "'").c_str()), 0);

@@ -20,6 +20,7 @@
 
 #ifdef DARUR_HAVE_GDAL
 #include <gdal_priv.h>
+#include "Needs.h"
 #endif
 
 using namespace wintest;
@@ -318,7 +319,7 @@ TEST(WindowAoi, AFillReadsTheViewsBottomUpRowsAndNeverAFailedRead) {
 TEST(WindowSave, ABitmapOfARealBandReadsBackAsGdalReadsTheSample) {
     const std::string sample = SamplePath("geotiff/RGB.byte.tif");
     if (!std::filesystem::exists(sample)) GTEST_SKIP() << "sample absent: " << sample;
-    if (std::system("gdal_translate --version > /dev/null 2>&1") != 0) GTEST_SKIP() << "no gdal_translate";
+    DARUR_NEEDS_INSTALLED(std::system("gdal_translate --version > /dev/null 2>&1") == 0, "no gdal_translate");
     TempDir dir;
     const std::string raw = dir.File("band1.raw");
     const std::string cmd = "gdal_translate -q -of ENVI -b 1 '" + sample + "' '" + raw + "'";
@@ -364,7 +365,7 @@ TEST(WindowSave, ABitmapOfARealBandReadsBackAsGdalReadsTheSample) {
 TEST(WindowSave, ATrueColourBitmapReadsBackAsGdalReadsTheSample) {
     const std::string sample = SamplePath("geotiff/RGB.byte.tif");
     if (!std::filesystem::exists(sample)) GTEST_SKIP() << "sample absent: " << sample;
-    if (std::system("gdal_translate --version > /dev/null 2>&1") != 0) GTEST_SKIP() << "no gdal_translate";
+    DARUR_NEEDS_INSTALLED(std::system("gdal_translate --version > /dev/null 2>&1") == 0, "no gdal_translate");
     TempDir dir;
     const std::string raw = dir.File("rgb.raw");
     ASSERT_EQ(std::system(("gdal_translate -q -of ENVI -co INTERLEAVE=BIP '" + sample + "' '" + raw + "'").c_str()), 0);

@@ -195,7 +195,7 @@ INSTANTIATE_TEST_SUITE_P(Types, RunningStatsTest, ::testing::Values(RDP_FLOAT32,
 // A constant float image: its value as mean and deviation 0, whatever the size.
 TEST(RunningStatsFloat, ConstantFloatImagesHaveTheirValueAndNoDeviation) {
     TempDir dir;
-    for (const auto [w, h] : {std::pair(1, 1), std::pair(37, 23)}) {
+    for (const auto& [w, h] : {std::pair(1, 1), std::pair(37, 23)}) {
         SCOPED_TRACE(w);
         Raster r{w, h, RDP_FLOAT32, std::vector<uint8_t>(size_t(w) * h * 4)};
         for (int i = 0; i < w * h; ++i) Put(r.bytes.data() + 4 * i, RDP_FLOAT32, 1234.567, 0);

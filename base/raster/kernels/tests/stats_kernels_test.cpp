@@ -382,7 +382,9 @@ TEST(RasterStatistics, ConstantRastersHaveTheirValueAsMeanAndNoDeviation) {
             const double value = type == 7 || type == 9 ? double(float(v)) : v;
             EXPECT_EQ(rec.stats.mean, type >= 9 ? std::fabs(value) : value);  // amplitude
             EXPECT_EQ(rec.stats.dev, 0.0);
-            if (type >= 9) EXPECT_EQ(rec.phase.dev, 0.0);
+            if (type >= 9) {
+                EXPECT_EQ(rec.phase.dev, 0.0);
+            }
         }
 }
 

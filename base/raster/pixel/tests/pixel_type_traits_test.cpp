@@ -50,7 +50,9 @@ TEST(PixelTypeTraits, CodesAgreeEverywhere) {
         EXPECT_EQ(iRDPBytesPerPixel(code), visitedBytes);
         EXPECT_EQ(IsRDPTypeComplex(code) != 0, pixtype::IsComplexType(code));
         EXPECT_EQ(bRDPIsComplexType(code), pixtype::IsComplexType(code));
-        if (known) EXPECT_EQ(pixtype::ComponentCode(code), GetRDPTypeComponent(code));
+        if (known) {
+            EXPECT_EQ(pixtype::ComponentCode(code), GetRDPTypeComponent(code));
+        }
     }
 }
 

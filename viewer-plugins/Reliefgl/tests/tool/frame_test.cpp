@@ -29,6 +29,7 @@
 #include "raster_fixture.h"
 #include "reliefgl/frame.h"
 #include "reliefgl/view.h"
+#include "Needs.h"
 
 using namespace lib3d;
 
@@ -158,7 +159,7 @@ TEST_F(ReliefFrame, TexturesOfAnotherSizeAreRefusedOrDropped) {
 TEST_F(ReliefFrame, ClosingHidesAndDropsTheSurface) {
     Load(4, 3);
     frame->ShowWindow(SW_SHOW);
-    if (!frame->view()->has_context()) GTEST_SKIP() << "no OpenGL context here";
+    DARUR_NEEDS_INSTALLED(frame->view()->has_context(), "no OpenGL context here");
     EXPECT_TRUE(frame->view()->has_surface());
     frame->SendMessage(WM_CLOSE);
     EXPECT_FALSE(frame->IsWindowVisible());
@@ -186,7 +187,7 @@ TEST_F(ReliefFrame, RealReliefWithATexture) {
     EXPECT_EQ(frame->view()->get_height(), 300u);
     ASSERT_EQ(frame->set_color_matrix(rdp, rdp, rdp, 4, 4, 0), reliefgl::ReadStatus::ok);
     frame->ShowWindow(SW_SHOW);
-    if (!frame->view()->has_context()) GTEST_SKIP() << "no OpenGL context here";
+    DARUR_NEEDS_INSTALLED(frame->view()->has_context(), "no OpenGL context here");
     for (int i = 0; i < 10; ++i) plat::ui::ProcessEvents(5);
     frame->view()->SendMessage(WM_PAINT);
     int w = 0, h = 0;

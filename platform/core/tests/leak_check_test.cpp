@@ -1,0 +1,70 @@
+// The leak check run from the end of main: a leak still ends the process with the checker's
+// report, and a process whose threads are alive but idle passes.
+#include <gtest/gtest.h>
+
+#include <condition_variable>
+#include <cstdlib>
+#include <mutex>
+#include <thread>
+
+#include "plat/leak_check.h"
+
+#if defined(__SANITIZE_ADDRESS__)
+#define LEAK_CHECKER 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define LEAK_CHECKER 1
+#endif
+#endif
+
+namespace {
+
+#ifdef LEAK_CHECKER
+
+[[gnu::noinline]] void Lose() {
+    char* lost = new char[4096];
+    lost[0] = 1;
+}
+
+TEST(LeakCheck, ALeakEndsTheProcessWithTheReport) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            Lose();
+            plat::CheckLeaksNow();
+            std::exit(0);
+        },
+        [](int status) { return WIFEXITED(status) && WEXITSTATUS(status) != 0; },
+        "detected memory leaks");
+}
+
+TEST(LeakCheck, IdleThreadsAndNoLeakPass) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            // Never destroyed: the threads wait on them until the process ends.
+            auto* m = new std::mutex;
+            auto* cv = new std::condition_variable;
+            for (int i = 0; i < 8; ++i)
+                std::thread([m, cv] {
+                    std::unique_lock lock(*m);
+                    cv->wait(lock, [] { return false; });
+                }).detach();
+            plat::CheckLeaksNow();
+            // The check at exit is not run again.
+            Lose();
+            std::exit(0);
+        },
+        ::testing::ExitedWithCode(0), "");
+}
+
+#else
+
+TEST(LeakCheck, DoesNothingWithoutTheChecker) {
+    plat::CheckLeaksNow();
+    SUCCEED();
+}
+
+#endif
+
+}  // namespace
