@@ -309,3 +309,45 @@ TEST(TilefetchWms, NoServerSetContactsNothing) {
     EXPECT_EQ(q.status(), 2);
     EXPECT_EQ(trace.Count("GetMap warning: loadTile: error no WMS server is set"), 1);
 }
+
+TEST(TilefetchWms, TileOffsetsRoundToTheNearestPixel) {
+    // Raster pixels take the tile pixel under their centre, also where an edge difference in
+    // degrees comes out a hair below a whole pixel count (0.18 * 1200 = 215.99999...).
+    WmsServer server;
+    {
+        // Height type 1: one tile, north 45.25, west 10.0, 1200 per degree; each value names its
+        // tile row and column (low 8 bits of each).
+        server.height = [](const std::string&) {
+            return HeightTile([](int x, int y) { return (y & 0xFF) << 8 | (x & 0xFF); });
+        };
+        Request q(10.07, 10.2, 45.07, 45.0);
+        TfHeightRaster* h = q.loader->loadHeightRaster(q.rect, 1, nullptr);
+        ASSERT_TRUE(h);
+        ASSERT_EQ(h->width(), 156);
+        ASSERT_EQ(h->height(), 84);
+        // Raster row 0 is 0.18 degrees = 216 tile rows south of the tile's north edge, column 0
+        // 0.07 degrees = 84 tile columns east of its west edge.
+        for (auto [row, col] : {std::pair{0, 0}, {1, 1}, {40, 70}, {83, 155}}) {
+            const int want = ((216 + row) & 0xFF) << 8 | ((84 + col) & 0xFF);
+            EXPECT_EQ(static_cast<uint16_t>(h->heights()[row * h->width() + col]), want)
+                << "row " << row << " col " << col << ": tile row "
+                << (static_cast<uint16_t>(h->heights()[row * h->width() + col]) >> 8);
+        }
+        h->releaseRef();
+    }
+    {
+        // Colour type 3 from west 10.00006: the eastern tiles start 511.51 raster columns in,
+        // so column 511 (centre 10.0624990) is still western and 512 eastern.
+        server.colour = [](const std::string& q) {
+            return q.find("bbox=10.0625") != std::string::npos ? ColourTile(200, 128, 250) : ColourTile(40, 128, 10);
+        };
+        Request q(10.00006, 10.1, 45.1, 45.0);
+        TfColorRaster* r = q.loader->loadColorRaster(q.rect, 3, nullptr);
+        ASSERT_TRUE(r);
+        for (int row : {0, 400}) {
+            EXPECT_NEAR(r->red()[row * r->width() + 511], 40, 3) << "column 511 lies west of 10.0625";
+            EXPECT_NEAR(r->red()[row * r->width() + 512], 200, 3);
+        }
+        r->releaseRef();
+    }
+}
