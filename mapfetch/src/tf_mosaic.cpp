@@ -38,7 +38,7 @@ void RegisterGdal() {
     (void)registered;
 }
 
-// An ".ecw" file, where GDAL reads no ECW (a file GDAL opened is not asked about).
+// An ".ecw" name, where GDAL reads no ECW (asked only of files GDAL could not open).
 bool EcwUnsupported(const std::string& path) {
     RegisterGdal();
     return plat::WildcardMatch("*.ecw", fs::path(path).filename().string(), true) &&
@@ -58,6 +58,7 @@ public:
         ds_ = GDALOpen(path.c_str(), GA_ReadOnly);
         CPLPopErrorHandler();
         if (!ds_) return;
+        opened_ = true;
         double gt[6];
         const bool ok = GDALGetRasterCount(ds_) == 3 && GDALGetGeoTransform(ds_, gt) == CE_None && gt[2] == 0 &&
                         gt[4] == 0 && gt[1] > 0 && gt[5] < 0 && KindOk();
@@ -74,6 +75,7 @@ public:
     MosaicFile(const MosaicFile&) = delete;
     MosaicFile& operator=(const MosaicFile&) = delete;
     bool ok() const { return ds_ != nullptr; }
+    bool opened() const { return opened_; }  // GDAL read it, accepted or not
     const FileInfo& info() const { return info_; }
     GDALDatasetH handle() const { return ds_; }
 
@@ -88,6 +90,7 @@ private:
         return true;
     }
     GDALDatasetH ds_ = nullptr;
+    bool opened_ = false;
     FileInfo info_;
 };
 
@@ -167,6 +170,8 @@ public:
                         }
                     }
                     Trace("TfECWERDASDriver::prepareRaster: file has been open and closed");
+                } else if (f.opened()) {
+                    reason = std::string(d_.extent.path()) + ": not a north-up mosaic of 8-bit red, green and blue";
                 } else if (EcwUnsupported(path)) {
                     d_.status = 6;
                     reason = EcwReason(d_.extent.path());
@@ -195,7 +200,7 @@ public:
                     if (!plat::WildcardMatch("*.ecw", fs::path(file).filename().string(), true)) continue;
                     MosaicFile f(file);
                     if (!f.ok()) {
-                        if (unsupported.empty() && EcwUnsupported(file)) unsupported = file;
+                        if (unsupported.empty() && !f.opened() && EcwUnsupported(file)) unsupported = file;
                         continue;
                     }
                     ExtentFromFileInfo(f.info(), d_.extent);

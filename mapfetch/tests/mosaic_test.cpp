@@ -271,6 +271,18 @@ TEST(TilefetchMosaic, EcwWithoutAnEcwDriverIsRefusedAsUnsupported) {
         r->releaseRef();
     }
     {
+        // A file GDAL reads but does not accept is no ECW question: data not found, and why.
+        Mosaic m;
+        WriteMosaic(m.File1(), 10, 46, 0.01, 50, 50, [](int, int, int) { return 5; }, 4);
+        EXPECT_EQ(m.Load(1, 10, 10.2, 46, 45.8), nullptr);
+        EXPECT_EQ(m.status(), 2);
+        EXPECT_EQ(text(m), m.File1().string() + ": not a north-up mosaic of 8-bit red, green and blue");
+        fs::remove_all(m.Folder());
+        WriteMosaic(m.Folder() / "a" / "four.ecw", 10, 46, 0.01, 50, 50, [](int, int, int) { return 5; }, 4);
+        EXPECT_EQ(m.Load(0, 10, 10.2, 46, 45.8), nullptr);
+        EXPECT_EQ(m.status(), 2);
+    }
+    {
         // Not an ECW name: an unreadable JPEG 2000 file is still data not found.
         Mosaic m;
         junk(m.File2());
