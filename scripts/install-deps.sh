@@ -13,7 +13,7 @@ packages=(
   libhdf5-dev hdf5-tools
   libtiff-dev libtiff-tools libgeotiff-dev geotiff-bin
   zlib1g-dev libpng-dev nlohmann-json3-dev libboost-dev
-  libdevil-dev libxml2-dev
+  libdevil-dev libxml2-dev libcurl4-openssl-dev openssl
   unixodbc unixodbc-dev libsqliteodbc
   libfftw3-dev
   hashdeep xvfb xauth tzdata xdg-utils poppler-utils

@@ -3,6 +3,7 @@
 // and the colour and height roles with their type and target raster. Drivers hold their loader,
 // client and target without a reference; their parts they own.
 #include <deque>
+#include <string>
 
 #include "tf_objects.h"
 
@@ -69,6 +70,14 @@ public:
 private:
     int heightType_ = 0;
     TfHeightRaster* heightRaster_ = nullptr;
+};
+
+// The reason a driver gives for its last refusal or failed part, in words for the user; the
+// loader reports it (lastErrorText) and clears it before each load. Empty: no reason of its own.
+class TfDriverReason {
+public:
+    virtual ~TfDriverReason() = default;
+    std::string reason;
 };
 
 // Both roles over one parts list, loader, client and count.

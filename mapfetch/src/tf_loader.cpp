@@ -85,6 +85,7 @@ public:
         if (raster_) raster_->releaseRef();
     }
     int lastError() const override { return status_; }
+    const char* lastErrorText() const override { return text_.c_str(); }
     TfColorRasterDriver* colorDriver(int type) const override { return Find(color_, type); }
     TfHeightRasterDriver* heightDriver(int type) const override { return Find(height_, type); }
     void setColorDriver(TfColorRasterDriver* d, int type) override { Set(color_, d, type); }
@@ -92,6 +93,7 @@ public:
 
     TfColorRaster* loadColorRaster(const TfRectangle* rect, int type, TfClient* client) override {
         status_ = 0;
+        text_.clear();
         if (!rect) return Fail<TfColorRaster>(1);
         TfColorRasterDriver* d = colorDriver(type);
         if (!d) return Fail<TfColorRaster>(5);
@@ -116,6 +118,7 @@ public:
 
     TfHeightRaster* loadHeightRaster(const TfRectangle* rect, int type, TfClient* client) override {
         status_ = 0;
+        text_.clear();
         if (!rect) return Fail<TfHeightRaster>(1);
         TfHeightRasterDriver* d = heightDriver(type);
         if (!d) return Fail<TfHeightRaster>(5);
@@ -140,7 +143,29 @@ private:
     template <class R>
     R* Fail(int code) {
         status_ = code;
+        text_ = StatusText(code);
         return nullptr;
+    }
+
+    static const char* StatusText(int code) {
+        switch (code) {
+            case 0: return "";
+            case 1: return "no request, an empty one, or one outside the data's coverage";
+            case 2: return "no data found for the request";
+            case 3: return "some parts of the raster could not be read";
+            case 4: return "a needed object is missing";
+            case 5: return "no driver for the raster type";
+            case 6: return "the data's format is not supported on this system";
+            default: return "the raster could not be loaded";
+        }
+    }
+
+    // The load's result in words: the driver's own reason when it gives one.
+    void Explain(TfRasterDriver& d) {
+        const auto* r = dynamic_cast<const TfDriverReason*>(&d);
+        if (status_ == 0 || !r || r->reason.empty()) text_ = StatusText(status_);
+        else if (status_ == 3) text_ = std::string(StatusText(3)) + " (last: " + r->reason + ")";
+        else text_ = r->reason;
     }
 
     template <class D>
@@ -166,6 +191,13 @@ private:
     }
 
     bool loadRaster(TfRasterDriver& d, const TfRectangle* rect) {
+        if (auto* r = dynamic_cast<TfDriverReason*>(&d)) r->reason.clear();
+        const bool ok = loadParts(d, rect);
+        Explain(d);
+        return ok;
+    }
+
+    bool loadParts(TfRasterDriver& d, const TfRectangle* rect) {
         int a = d.prepareRaster(rect);
         if (a != 0 && a != 3) {
             status_ = a;
@@ -212,6 +244,7 @@ private:
     std::map<int, TfColorRasterDriver*> color_;
     std::map<int, TfHeightRasterDriver*> height_;
     int status_ = 0;
+    std::string text_;
     TfRaster* raster_ = nullptr;
     TfClientDev client_;
 };

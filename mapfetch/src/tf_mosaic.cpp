@@ -2,7 +2,8 @@
 // GDAL at the mosaic's own resolution. Type 0 is a folder of tile files in sub-folders (one
 // level), types 1 and 2 one file each. Accepted files have 3 bands of 8-bit red, green and blue,
 // a north-up geotransform without rotation, and coordinates in degrees. GDAL stands in for the
-// ECW/JPEG 2000 SDK: where GDAL has no ECW driver the ECW places find no readable file.
+// ECW/JPEG 2000 SDK. Where GDAL has no ECW driver, an ".ecw" file that GDAL cannot open is
+// refused with status 6 and a reason that says so, not taken for missing data.
 //
 // Only a pixel whose three bands are all 0 is no-data. Single-file parts are clipped to the
 // file, and a request across 180 degrees is read as two pieces placed side by side.
@@ -29,19 +30,35 @@ struct FileInfo {
     int64_t sizeX = 0, sizeY = 0;
 };
 
+void RegisterGdal() {
+    static const bool registered = [] {
+        GDALAllRegister();
+        return true;
+    }();
+    (void)registered;
+}
+
+// An ".ecw" name, where GDAL reads no ECW (asked only of files GDAL could not open).
+bool EcwUnsupported(const std::string& path) {
+    RegisterGdal();
+    return plat::WildcardMatch("*.ecw", fs::path(path).filename().string(), true) &&
+           GDALGetDriverByName("ECW") == nullptr;
+}
+
+std::string EcwReason(const std::string& path) {
+    return "ECW is not supported on this system (GDAL has no ECW driver): " + path;
+}
+
 // An open, accepted mosaic file.
 class MosaicFile {
 public:
     explicit MosaicFile(const std::string& path) {
-        static const bool registered = [] {
-            GDALAllRegister();
-            return true;
-        }();
-        (void)registered;
+        RegisterGdal();
         CPLPushErrorHandler(CPLQuietErrorHandler);
         ds_ = GDALOpen(path.c_str(), GA_ReadOnly);
         CPLPopErrorHandler();
         if (!ds_) return;
+        opened_ = true;
         double gt[6];
         const bool ok = GDALGetRasterCount(ds_) == 3 && GDALGetGeoTransform(ds_, gt) == CE_None && gt[2] == 0 &&
                         gt[4] == 0 && gt[1] > 0 && gt[5] < 0 && KindOk();
@@ -58,6 +75,7 @@ public:
     MosaicFile(const MosaicFile&) = delete;
     MosaicFile& operator=(const MosaicFile&) = delete;
     bool ok() const { return ds_ != nullptr; }
+    bool opened() const { return opened_; }  // GDAL read it, accepted or not
     const FileInfo& info() const { return info_; }
     GDALDatasetH handle() const { return ds_; }
 
@@ -72,6 +90,7 @@ private:
         return true;
     }
     GDALDatasetH ds_ = nullptr;
+    bool opened_ = false;
     FileInfo info_;
 };
 
@@ -111,7 +130,8 @@ struct TfERDASDriverData {
     RasterPartImpl extent;
 };
 
-class MosaicDriver final : public TfColorRasterDriverT<TfRasterDriverT<TfMemoryT<TfColorRasterDriver>>> {
+class MosaicDriver final : public TfColorRasterDriverT<TfRasterDriverT<TfMemoryT<TfColorRasterDriver>>>,
+                           public TfDriverReason {
 public:
     int prepareRaster(const TfRectangle* rect) override {
         TfColorRaster* t = colorRaster();
@@ -150,6 +170,11 @@ public:
                         }
                     }
                     Trace("TfECWERDASDriver::prepareRaster: file has been open and closed");
+                } else if (f.opened()) {
+                    reason = std::string(d_.extent.path()) + ": not a north-up mosaic of 8-bit red, green and blue";
+                } else if (EcwUnsupported(path)) {
+                    d_.status = 6;
+                    reason = EcwReason(d_.extent.path());
                 }
             }
         }
@@ -169,11 +194,15 @@ public:
             const std::string dir = source(0);
             if (!fs::is_directory(dir)) return d_.status;
             d_.status = 0;
+            std::string unsupported;  // the first ECW file refused for want of a driver
             for (const auto& sub : SortedEntries(dir, true)) {
                 for (const auto& file : SortedEntries(sub, false)) {
                     if (!plat::WildcardMatch("*.ecw", fs::path(file).filename().string(), true)) continue;
                     MosaicFile f(file);
-                    if (!f.ok()) continue;
+                    if (!f.ok()) {
+                        if (unsupported.empty() && !f.opened() && EcwUnsupported(file)) unsupported = file;
+                        continue;
+                    }
                     ExtentFromFileInfo(f.info(), d_.extent);
                     const int r = IntersectRectangle(t, &d_.extent, &part);
                     if (r != 0 && r != 3) continue;
@@ -184,7 +213,11 @@ public:
                     addRasterPart(&part);
                 }
             }
-            if (partsCount() == 0) return d_.status = 2;
+            if (partsCount() == 0) {
+                if (unsupported.empty()) return d_.status = 2;
+                reason = EcwReason(unsupported);
+                return d_.status = 6;
+            }
             // Each part is sized at the finest resolution found.
             for (unsigned i = 0; i < partsCount(); ++i) {
                 TfRasterPart* p = rasterPart(i);

@@ -3,6 +3,7 @@
 #include <IL/il.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 
 #include "tf_trace.h"
@@ -124,8 +125,10 @@ bool CopyTile(const DecodedTile& tile, const TfRasterPart& part, const TileTarge
         return false;
     }
     const TfRaster& r = *t.raster;
-    const int64_t dx = static_cast<int64_t>((part.left() - r.left()) * t.pixelsPerDegree);
-    const int64_t dy = static_cast<int64_t>((part.top() - r.top()) * t.pixelsPerDegree);
+    // Offsets to the nearest pixel: edges in degrees carry rounding noise (0.18 * 1200 is
+    // 215.99999...), and a raster pixel takes the tile pixel under its centre.
+    const int64_t dx = std::llround((part.left() - r.left()) * t.pixelsPerDegree);
+    const int64_t dy = std::llround((part.top() - r.top()) * t.pixelsPerDegree);
     const int64_t tW = tile.width, tH = tile.height, rW = r.width(), rH = r.height();
     const int64_t cols = dx < 0 ? std::min(rW, tW + dx) : std::min(rW - dx, tW);
     const int64_t rows = dy < 0 ? std::min(rH + dy, tH) : std::min(rH, tH - dy);

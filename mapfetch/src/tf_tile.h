@@ -35,7 +35,8 @@ struct TileTarget {
     bool feet = false;                 // heights in feet, stored as metres
 };
 
-// Copies the overlap of a tile placed at the part's north-west corner. false when the tile's
+// Copies the overlap of a tile placed at the part's north-west corner, rounded to the nearest
+// raster pixel. false when the tile's
 // size is not the part's, or its kind has no target raster (with a trace).
 bool CopyTile(const DecodedTile& tile, const TfRasterPart& part, const TileTarget& target);
 

@@ -1,8 +1,10 @@
 // The WMS tile driver: a fixed tile grid per layer, tiles kept as files in a cache folder below
-// the loader's root, downloaded when no cached copy is young enough. The server address and
-// the download time limit are settings ("SOFTWARE\Quorvane Darur\Tilefetch": "WMS Server",
-// e.g. "http://host:port", no default; "WMS Timeout", milliseconds, default 30000). A tile
-// enters the cache only once it decoded to the layer's size and kind.
+// the loader's root, downloaded when no cached copy is young enough. Settings of the key
+// "SOFTWARE\Quorvane Darur\Tilefetch": "WMS Server" (e.g. "https://host:port" or with a path
+// before "/wms.cgi", no default: nothing is downloaded without it), "WMS Timeout" (milliseconds
+// per tile, redirects included; 0 or unset: 30000), "WMS CA File" (PEM certificates trusted in
+// place of the system's) and "WMS Proxy" (e.g. "http://proxy:3128"; unset: the environment's).
+// A tile enters the cache only once it decoded to the layer's size and kind.
 #include <charconv>
 #include <chrono>
 #include <cmath>
@@ -13,9 +15,9 @@
 #include <string>
 #include <system_error>
 
-#include "plat/http.h"
 #include "plat/settings.h"
 #include "tf_driver.h"
+#include "tf_http.h"
 #include "tf_tile.h"
 
 namespace tilefetch {
@@ -89,7 +91,8 @@ class TfWMSNasaDriverBase {};
 
 class WmsDriver final
     : public TfColorRasterDriverT<TfHeightRasterDriverT<TfRasterDriverT<TfMemoryT<TfWMSNasaDriverMultiBase>>>>,
-      public TfWMSNasaDriverBase {
+      public TfWMSNasaDriverBase,
+      public TfDriverReason {
 public:
     WmsDriver() { Trace("+ TfWMSNasaDriver: constructor"); }
     ~WmsDriver() override { Trace("- TfWMSNasaDriver: destructor"); }
@@ -185,10 +188,15 @@ public:
         std::string bytes;
         bool downloaded = false;
         if (!loadTile(*part, bytes, downloaded)) return d_.status;
+        const std::string name = "WMS tile " + fs::path(part->path()).filename().string() + ": ";
         DecodedTile tile;
-        if (!DecodeTile(bytes, d_.extension == ".png" ? TileFormat::Png : TileFormat::Jpeg, tile)) return d_.status;
+        if (!DecodeTile(bytes, d_.extension == ".png" ? TileFormat::Png : TileFormat::Jpeg, tile)) {
+            reason = name + "not a tile image of the layer";
+            return d_.status;
+        }
         if (tile.width != part->width() || tile.height != part->height()) {
             Trace("GetMap debug: readTile: size error");
+            reason = name + "not a tile image of the layer";
             return d_.status;
         }
         TileTarget target;
@@ -199,9 +207,13 @@ public:
         target.feet = d_.feet;
         if (tile.bytesPerPixel == 2 ? !target.height : !target.color) {
             Trace("GetMap debug: readTile: bits error: bpp =", tile.bytesPerPixel);
+            reason = name + "not a tile image of the layer";
             return d_.status;
         }
-        if (downloaded && !store(part->path(), bytes)) return d_.status;
+        if (downloaded && !store(part->path(), bytes)) {
+            reason = name + "cannot write the cache file";
+            return d_.status;
+        }
         if (!CopyTile(tile, *part, target)) return d_.status;
         return d_.status = 0;
     }
@@ -253,16 +265,23 @@ private:
             }
         }
         if (!*part.url()) {
-            Trace("GetMap warning: loadTile: error", "no WMS server is set");
+            reason = "no WMS server is set";
+            Trace("GetMap warning: loadTile: error", reason);
             return false;
         }
-        uint32_t timeout = kDefaultTimeoutMs;
-        plat::SettingsStore::User().GetDword(kSettingsKey, "WMS Timeout", timeout);
-        plat::HttpResponse reply;
-        const int rc = plat::HttpGet(part.url(), reply, timeout, kMaxTileBytes);
-        if (rc != plat::kOk || reply.status != 200) {
-            Trace("GetMap warning: loadTile: error", rc != plat::kOk ? "code " + std::to_string(rc)
-                                                                   : "HTTP " + std::to_string(reply.status));
+        const auto settings = plat::SettingsStore::User();
+        FetchOptions o;
+        o.maxBytes = kMaxTileBytes;
+        uint32_t timeout = 0;
+        o.timeoutMs = settings.GetDword(kSettingsKey, "WMS Timeout", timeout) == plat::kOk && timeout != 0
+                          ? timeout
+                          : kDefaultTimeoutMs;
+        settings.GetString(kSettingsKey, "WMS CA File", o.caFile);
+        settings.GetString(kSettingsKey, "WMS Proxy", o.proxy);
+        FetchResult reply = HttpFetch(part.url(), o);
+        if (reply.error != FetchError::None || reply.status != 200) {
+            reason = "WMS tile " + fs::path(path).filename().string() + ": " + FetchText(reply);
+            Trace("GetMap warning: loadTile: error", FetchText(reply));
             return false;
         }
         bytes = std::move(reply.body);

@@ -5,6 +5,7 @@
 #include <ogr_srs_api.h>
 
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <random>
 
@@ -35,7 +36,9 @@ void WriteMosaic(const fs::path& path, double west, double north, double cell, i
     for (int b = 0; b < bands; ++b)
         for (int y = 0; y < h; ++y) {
             for (int x = 0; x < w; ++x) row[x] = static_cast<uint16_t>(f(b, x, y));
-            (void)GDALRasterIO(GDALGetRasterBand(ds, b + 1), GF_Write, 0, y, w, 1, row.data(), w, 1, GDT_UInt16, 0, 0);
+            if (GDALRasterIO(GDALGetRasterBand(ds, b + 1), GF_Write, 0, y, w, 1, row.data(), w, 1, GDT_UInt16, 0, 0) !=
+                CE_None)
+                ADD_FAILURE() << "writing " << path;
         }
     GDALClose(ds);
 }
@@ -234,4 +237,57 @@ TEST(TilefetchMosaic, Jpeg2000MatchesGdalReadingOfTheSameWindow) {
     EXPECT_GT(compared, w * h / 2);
     EXPECT_EQ(differing, 0);
     r->releaseRef();
+}
+
+TEST(TilefetchMosaic, EcwWithoutAnEcwDriverIsRefusedAsUnsupported) {
+    GDALAllRegister();
+    if (GDALGetDriverByName("ECW")) GTEST_SKIP() << "GDAL here reads ECW: nothing is refused";
+    auto junk = [](const fs::path& p) {
+        fs::create_directories(p.parent_path());
+        std::ofstream(p, std::ios::binary) << std::string("\x02\x01\x00\x10 not readable here", 22);
+    };
+    auto text = [](const Mosaic& m) { return std::string(static_cast<TfRasterLoaderDev*>(m.loader)->lastErrorText()); };
+    const std::string why = "ECW is not supported on this system (GDAL has no ECW driver): ";
+    {
+        Mosaic m;
+        junk(m.File1());
+        EXPECT_EQ(m.Load(1, 10, 11, 46, 45), nullptr);
+        EXPECT_EQ(m.status(), 6);
+        EXPECT_EQ(text(m), why + m.File1().string());
+    }
+    {
+        Mosaic m;
+        junk(m.Folder() / "b" / "tile.ECW");
+        junk(m.Folder() / "a" / "tile.ecw");
+        EXPECT_EQ(m.Load(0, 10, 11, 46, 45), nullptr);
+        EXPECT_EQ(m.status(), 6);
+        EXPECT_EQ(text(m), why + (m.Folder() / "a" / "tile.ecw").string()) << "the first refused file is named";
+        // A readable file beside them is read; the refused ones do not fail the load.
+        WriteMosaic(m.Folder() / "c" / "t.ecw", 10.0, 46.0, 0.01, 100, 100, [](int, int, int) { return 9; });
+        TfColorRaster* r = m.Load(0, 10, 11, 46, 45);
+        ASSERT_TRUE(r);
+        EXPECT_EQ(m.status(), 0);
+        EXPECT_EQ(text(m), "");
+        r->releaseRef();
+    }
+    {
+        // A file GDAL reads but does not accept is no ECW question: data not found, and why.
+        Mosaic m;
+        WriteMosaic(m.File1(), 10, 46, 0.01, 50, 50, [](int, int, int) { return 5; }, 4);
+        EXPECT_EQ(m.Load(1, 10, 10.2, 46, 45.8), nullptr);
+        EXPECT_EQ(m.status(), 2);
+        EXPECT_EQ(text(m), m.File1().string() + ": not a north-up mosaic of 8-bit red, green and blue");
+        fs::remove_all(m.Folder());
+        WriteMosaic(m.Folder() / "a" / "four.ecw", 10, 46, 0.01, 50, 50, [](int, int, int) { return 5; }, 4);
+        EXPECT_EQ(m.Load(0, 10, 10.2, 46, 45.8), nullptr);
+        EXPECT_EQ(m.status(), 2);
+    }
+    {
+        // Not an ECW name: an unreadable JPEG 2000 file is still data not found.
+        Mosaic m;
+        junk(m.File2());
+        EXPECT_EQ(m.Load(2, 10, 11, 46, 45), nullptr);
+        EXPECT_EQ(m.status(), 2);
+        EXPECT_EQ(text(m), "no data found for the request");
+    }
 }

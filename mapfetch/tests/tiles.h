@@ -18,8 +18,11 @@ inline std::string MakeImage(const char* driver, GDALDataType type, int bands, i
     for (int b = 0; b < bands; ++b)
         for (int y = 0; y < height; ++y) {
             for (int x = 0; x < width; ++x) row[x] = static_cast<uint16_t>(f(b, x, y));
-            (void)GDALRasterIO(GDALGetRasterBand(ds, b + 1), GF_Write, 0, y, width, 1, row.data(), width, 1,
-                               GDT_UInt16, 0, 0);
+            if (GDALRasterIO(GDALGetRasterBand(ds, b + 1), GF_Write, 0, y, width, 1, row.data(), width, 1,
+                             GDT_UInt16, 0, 0) != CE_None) {
+                GDALClose(ds);
+                return {};  // no tile: the test sees empty bytes
+            }
         }
     const std::string name = "/vsimem/tile_" + std::to_string(reinterpret_cast<uintptr_t>(ds));
     char* opts[] = {const_cast<char*>("QUALITY=100"), nullptr};

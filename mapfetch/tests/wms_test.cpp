@@ -11,6 +11,7 @@
 #include "plat/settings.h"
 #include "tiles.h"
 #include "tilefetch/tilefetch.h"
+#include "tls_server.h"
 #include "trace_capture.h"
 
 namespace fs = std::filesystem;
@@ -93,6 +94,7 @@ struct Request {
         fs::remove_all(root);
     }
     int status() const { return static_cast<TfRasterLoaderDev*>(loader)->lastError(); }
+    std::string text() const { return static_cast<TfRasterLoaderDev*>(loader)->lastErrorText(); }
 };
 
 }  // namespace
@@ -285,6 +287,8 @@ TEST(TilefetchWms, OneBadTileOfFourGivesPartialRaster) {
     ASSERT_TRUE(r);
     EXPECT_EQ(q.status(), 3);
     EXPECT_EQ(trace.Count("GetMap debug: readTile: bits error: bpp = 1"), 1);
+    EXPECT_EQ(q.text(), "some parts of the raster could not be read (last: WMS tile r722c161.jpeg: not a tile image "
+                        "of the layer)");
     EXPECT_EQ(r->red()[818], 0) << "the failed tile's area stays zero";
     EXPECT_NEAR(r->red()[0], 200, 3);
     r->releaseRef();
@@ -294,11 +298,14 @@ TEST(TilefetchWms, DownloadsAreBoundedInTime) {
     WmsServer server;
     server.mode = Mode::Stall;
     plat::SettingsStore::User().SetDword(kKey, "WMS Timeout", 300);
+    TraceCapture trace;
     Request q(10.0, 10.05, 45.1, 45.07);
     const auto t0 = std::chrono::steady_clock::now();
     EXPECT_EQ(q.loader->loadColorRaster(q.rect, 3, nullptr), nullptr);
     EXPECT_EQ(q.status(), 2);
     EXPECT_LT(std::chrono::steady_clock::now() - t0, std::chrono::seconds(20));
+    EXPECT_EQ(trace.Count("GetMap warning: loadTile: error timed out"), 1);
+    EXPECT_EQ(q.text(), "WMS tile r722c160.jpeg: timed out");
 }
 
 TEST(TilefetchWms, NoServerSetContactsNothing) {
@@ -308,4 +315,91 @@ TEST(TilefetchWms, NoServerSetContactsNothing) {
     EXPECT_EQ(q.loader->loadColorRaster(q.rect, 3, nullptr), nullptr);
     EXPECT_EQ(q.status(), 2);
     EXPECT_EQ(trace.Count("GetMap warning: loadTile: error no WMS server is set"), 1);
+    EXPECT_EQ(q.text(), "no WMS server is set");
+}
+
+TEST(TilefetchWms, TilesOverHttpsChunkedAndRedirected) {
+    const std::string tile = ColourTile(200, 100, 50);
+    TLS_SERVER_OR_SKIP(server, tile);
+    auto settings = plat::SettingsStore::User();
+    settings.SetString(kKey, "WMS CA File", server.Cert());
+    struct Case {
+        const char* prefix;
+        std::vector<std::string> requests;
+    } cases[] = {
+        {"/chunked", {"/chunked/wms.cgi?"}},
+        {"/redirect/", {"/redirect/wms.cgi?", "/chunked/wms.cgi?"}},  // a trailing '/' is dropped
+    };
+    size_t seen = 0;
+    for (const auto& c : cases) {
+        settings.SetString(kKey, "WMS Server", server.Base() + c.prefix);
+        Request q(10.0, 10.05, 45.1, 45.07);  // one tile
+        TfColorRaster* r = q.loader->loadColorRaster(q.rect, 3, nullptr);
+        ASSERT_TRUE(r) << c.prefix << ": " << q.text();
+        EXPECT_EQ(q.status(), 0) << c.prefix;
+        EXPECT_EQ(q.text(), "") << c.prefix;
+        EXPECT_NEAR(r->red()[0], 200, 3) << c.prefix;
+        EXPECT_NEAR(r->blue()[r->width() * r->height() - 1], 50, 3) << c.prefix;
+        r->releaseRef();
+        const fs::path cached = q.root / "Cache" / "Landsat15" / "r722c160.jpeg";
+        ASSERT_TRUE(fs::is_regular_file(cached)) << c.prefix;
+        EXPECT_EQ(fs::file_size(cached), tile.size()) << c.prefix << ": the decoded body is cached";
+        const auto all = server.Requests();
+        ASSERT_EQ(all.size(), seen + c.requests.size()) << c.prefix;
+        for (size_t i = 0; i < c.requests.size(); ++i) {
+            EXPECT_EQ(all[seen + i].rfind(c.requests[i], 0), 0u) << all[seen + i];
+            EXPECT_NE(all[seen + i].find("&bbox=10,45.0625,10.0625,45.125"), std::string::npos) << all[seen + i];
+        }
+        seen = all.size();
+    }
+    // Without the test's certificate the server is not trusted, and the reason says so.
+    settings.DeleteValue(kKey, "WMS CA File");
+    settings.SetString(kKey, "WMS Server", server.Base() + "/plain");
+    Request q(10.0, 10.05, 45.1, 45.07);
+    EXPECT_EQ(q.loader->loadColorRaster(q.rect, 3, nullptr), nullptr);
+    EXPECT_EQ(q.status(), 2);
+    EXPECT_EQ(q.text(), "WMS tile r722c160.jpeg: server certificate not trusted");
+    EXPECT_TRUE(fs::is_empty(q.root / "Cache" / "Landsat15"));
+}
+
+TEST(TilefetchWms, TileOffsetsRoundToTheNearestPixel) {
+    // Raster pixels take the tile pixel under their centre, also where an edge difference in
+    // degrees comes out a hair below a whole pixel count (0.18 * 1200 = 215.99999...).
+    WmsServer server;
+    {
+        // Height type 1: one tile, north 45.25, west 10.0, 1200 per degree; each value names its
+        // tile row and column (low 8 bits of each).
+        server.height = [](const std::string&) {
+            return HeightTile([](int x, int y) { return (y & 0xFF) << 8 | (x & 0xFF); });
+        };
+        Request q(10.07, 10.2, 45.07, 45.0);
+        TfHeightRaster* h = q.loader->loadHeightRaster(q.rect, 1, nullptr);
+        ASSERT_TRUE(h);
+        ASSERT_EQ(h->width(), 156);
+        ASSERT_EQ(h->height(), 84);
+        // Raster row 0 is 0.18 degrees = 216 tile rows south of the tile's north edge, column 0
+        // 0.07 degrees = 84 tile columns east of its west edge.
+        for (auto [row, col] : {std::pair{0, 0}, {1, 1}, {40, 70}, {83, 155}}) {
+            const int want = ((216 + row) & 0xFF) << 8 | ((84 + col) & 0xFF);
+            EXPECT_EQ(static_cast<uint16_t>(h->heights()[row * h->width() + col]), want)
+                << "row " << row << " col " << col << ": tile row "
+                << (static_cast<uint16_t>(h->heights()[row * h->width() + col]) >> 8);
+        }
+        h->releaseRef();
+    }
+    {
+        // Colour type 3 from west 10.00006: the eastern tiles start 511.51 raster columns in,
+        // so column 511 (centre 10.0624990) is still western and 512 eastern.
+        server.colour = [](const std::string& q) {
+            return q.find("bbox=10.0625") != std::string::npos ? ColourTile(200, 128, 250) : ColourTile(40, 128, 10);
+        };
+        Request q(10.00006, 10.1, 45.1, 45.0);
+        TfColorRaster* r = q.loader->loadColorRaster(q.rect, 3, nullptr);
+        ASSERT_TRUE(r);
+        for (int row : {0, 400}) {
+            EXPECT_NEAR(r->red()[row * r->width() + 511], 40, 3) << "column 511 lies west of 10.0625";
+            EXPECT_NEAR(r->red()[row * r->width() + 512], 200, 3);
+        }
+        r->releaseRef();
+    }
 }

@@ -12,7 +12,9 @@
 // raster of a type, reads the result and lastError, and releases all three.
 //
 // Status codes of loads and drivers: 0 done; 1 no, empty or uncovered request; 2 data not found;
-// 3 partly done; 4 a needed object missing; 5 no driver for the type.
+// 3 partly done; 4 a needed object missing; 5 no driver for the type; 6 the data's format is not
+// supported on this system (an ECW mosaic where GDAL has no ECW driver). lastErrorText gives the
+// reason of the last load in words ("" after a whole load).
 #include <cstdint>
 
 class TfMemory {
@@ -94,6 +96,8 @@ public:
     virtual void setColorDriver(TfColorRasterDriver* driver, int type) = 0;
     virtual TfHeightRasterDriver* heightDriver(int type) const = 0;
     virtual void setHeightDriver(TfHeightRasterDriver* driver, int type) = 0;
+    // Valid until the next load or the loader's release.
+    virtual const char* lastErrorText() const = 0;
 };
 
 class TfRasterDriver : public TfMemory {
