@@ -1,5 +1,10 @@
-// The calculation worker: inputs to complex rows, one program run per pixel, complex rows to
-// the output type.
+// The calculation worker: bands of rows read on the calling thread, shared among the
+// processors for conversion to complex rows, evaluation a row at a time and conversion to the
+// output type, and written back in order on the calling thread, which alone reports progress.
+#include <omp.h>
+
+#include <algorithm>
+#include <atomic>
 #include <exception>
 #include <memory>
 #include <new>
@@ -9,10 +14,12 @@
 
 #include "CalculationJob.h"
 #include "FileLayer.h"
+#include "InstructionSets.h"
 #include "MeterInfo.h"
 #include "ResourceStrings.h"
 #include "calc/Compiler.h"
 #include "calc/Converter.h"
+#include "calc/RowProgram.h"
 #include "plat/module.h"
 #include "plat/resources.h"
 
@@ -74,10 +81,27 @@ struct Failure {
 
 struct Input {
     std::unique_ptr<CFileLayer> layer;
-    std::vector<unsigned char> line;
-    std::vector<calc::Complex> row;
+    std::vector<unsigned char> lines;  // the rows of a band, LineSize() bytes apart
+    std::size_t line_size = 0;
     std::unique_ptr<templates::Converter> converter;
 };
+
+// What one thread of the band loop works with.
+struct Lane {
+    explicit Lane(const calc::Row_program& p) : program(p) {}
+    calc::Row_program program;
+    std::vector<std::vector<calc::Complex>> rows;  // per input
+    std::vector<calc::Complex> out_row;
+};
+
+// Rows of a band: about 32 MiB of input and output lines in whole groups of the output's row
+// sums, never fewer than one group.
+int BandRows(std::size_t row_bytes, int group, int height) {
+    constexpr std::size_t kBandBytes = std::size_t{32} << 20;
+    const auto rows = static_cast<int>(std::clamp<std::size_t>(
+        kBandBytes / std::max<std::size_t>(row_bytes, 1), 1, static_cast<std::size_t>(height)));
+    return std::max(group, rows / group * group);
+}
 
 void calculate(const CalculationJob& job, CMeterInfoBase* progress, CFileLayer& output) {
     if (job.input_paths.size() > kMaxInputs) fail(IDS_TOO_MANY);
@@ -98,8 +122,7 @@ void calculate(const CalculationJob& job, CMeterInfoBase* progress, CFileLayer& 
         if (k > 0 && (in.layer->Width() != inputs[0].layer->Width() ||
                       in.layer->Height() != inputs[0].layer->Height()))
             fail(IDS_INPUT_SIZE, path);
-        in.line.resize(static_cast<std::size_t>(in.layer->LineSize()));
-        in.row.resize(static_cast<std::size_t>(in.layer->Width()));
+        in.line_size = static_cast<std::size_t>(in.layer->LineSize());
     }
     const int width = inputs.empty() ? job.width : inputs[0].layer->Width();
     const int height = inputs.empty() ? job.height : inputs[0].layer->Height();
@@ -107,8 +130,7 @@ void calculate(const CalculationJob& job, CMeterInfoBase* progress, CFileLayer& 
 
     if (output.Create(job.output_path.c_str(), width, height, job.output_type, 273, 7) != 1)
         fail(IDS_CREATE_OUTPUT, job.output_path);
-    std::vector<unsigned char> out_line(static_cast<std::size_t>(output.LineSize()));
-    std::vector<calc::Complex> out_row(static_cast<std::size_t>(width));
+    const auto out_line_size = static_cast<std::size_t>(output.LineSize());
 
     calc::Symbol_tables tables;
     calc::add_operators(tables);
@@ -130,24 +152,93 @@ void calculate(const CalculationJob& job, CMeterInfoBase* progress, CFileLayer& 
     program.set_variable(vars.at("pi"), {3.141592653589793, 0});
     const uint32_t var_x = n, var_y = n + 1;
 
+    // Column numbers, the values of x in every row.
+    std::vector<calc::Complex> columns(static_cast<std::size_t>(width));
+    for (int c = 0; c < width; ++c) columns[static_cast<std::size_t>(c)] = {static_cast<double>(c), 0};
+    const calc::Row_program rows_program(
+        program, bUseInstructionSets(kISetAVX2) ? calc::Row_isa::avx2 : calc::Row_isa::base);
+    const int threads = iGetMaxThreads();
+    std::vector<std::unique_ptr<Lane>> lanes;
+    for (int t = 0; t < threads; ++t) {
+        auto lane = std::make_unique<Lane>(rows_program);
+        lane->rows.assign(n, std::vector<calc::Complex>(static_cast<std::size_t>(width)));
+        lane->out_row.resize(static_cast<std::size_t>(width));
+        lane->program.set_row(var_x, columns.data());
+        for (uint32_t k = 0; k < n; ++k) lane->program.set_row(k, lane->rows[k].data());
+        lanes.push_back(std::move(lane));
+    }
+
+    std::size_t row_bytes = out_line_size;
+    for (const Input& in : inputs) row_bytes += in.line_size;
+    std::vector<unsigned char> out_lines;
+    const auto size_band = [&](int band_rows) {
+        for (Input& in : inputs) in.lines.resize(in.line_size * static_cast<std::size_t>(band_rows));
+        out_lines.resize(out_line_size * static_cast<std::size_t>(band_rows));
+    };
+    const auto read = [&](int r, int j) {
+        for (Input& in : inputs)
+            if (in.layer->ReadRow(in.lines.data() + in.line_size * j, 0, r, width) <= 0)
+                fail(IDS_READ_WRITE);
+    };
+    // Rows r0 .. r0 + rows - 1 of the band read into the input lines, evaluated into the
+    // output lines on every thread.
+    const auto evaluate = [&](int r0, int rows) {
+        std::exception_ptr error;
+        std::atomic<bool> stop{false};
+#pragma omp parallel for schedule(static) num_threads(threads)
+        for (int j = 0; j < rows; ++j) {
+            if (stop) continue;
+            try {
+                Lane& lane = *lanes[static_cast<std::size_t>(omp_get_thread_num())];
+                for (uint32_t k = 0; k < n; ++k)
+                    inputs[k].converter->convert(inputs[k].lines.data() + inputs[k].line_size * j,
+                                                 lane.rows[k].data(), lane.rows[k].size());
+                lane.program.set_variable(var_y, {static_cast<double>(r0 + j), 0});
+                lane.program.run(lane.out_row.size(), lane.out_row.data());
+                out_converter->convert(lane.out_row.data(), out_lines.data() + out_line_size * j,
+                                       lane.out_row.size());
+            } catch (...) {
+#pragma omp critical(calculation_error)
+                if (!error) error = std::current_exception();
+                stop = true;
+            }
+        }
+        if (error) std::rethrow_exception(error);
+    };
+
+    // The output's row sums are taken from the bands in memory, so that closing the output
+    // does not read it again. Its first row starts them and gives their group of rows; the
+    // bands hold whole groups.
+    size_band(1);
+    read(0, 0);
+    evaluate(0, 1);
+    const bool sums = output.BeginRowSums(out_lines.data());
+    const int group = sums ? output.RowSumsGroup() : 1;
+    const int band_rows = BandRows(row_bytes, group, height);
+    size_band(band_rows);
+
     if (progress) {
         progress->SetText(GetResourceString(IDS_PROGRESS).GetString());
         progress->SetRange(0, height);
     }
-    for (int r = 0; r < height; ++r) {
-        if (progress) progress->SetPos(r);
-        for (Input& in : inputs) {
-            if (in.layer->ReadRow(in.line.data(), 0, r, width) <= 0) fail(IDS_READ_WRITE);
-            in.converter->convert(in.line.data(), in.row.data(), in.row.size());
+    for (int r0 = 0; r0 < height; r0 += band_rows) {
+        const int rows = std::min(band_rows, height - r0);
+        // Reads and progress on this thread: a cancellation leaves from here.
+        for (int j = 0; j < rows; ++j) {
+            if (progress) progress->SetPos(r0 + j);
+            read(r0 + j, j);
         }
-        program.set_variable(var_y, {static_cast<double>(r), 0});
-        for (int c = 0; c < width; ++c) {
-            program.set_variable(var_x, {static_cast<double>(c), 0});
-            for (uint32_t k = 0; k < n; ++k) program.set_variable(k, inputs[k].row[c]);
-            out_row[c] = program.run();
+        evaluate(r0, rows);
+        for (int j = 0; j < rows; ++j)
+            if (output.WriteRow(out_lines.data() + out_line_size * j, 0, r0 + j, width, 0) <= 0)
+                fail(IDS_READ_WRITE);
+        if (sums) {
+            const int groups = (rows + group - 1) / group;
+            const int first = r0 / group;
+#pragma omp parallel for schedule(static) num_threads(std::max(1, std::min(threads, groups)))
+            for (int q = 0; q < groups; ++q)
+                output.AddRowSums(first + q, out_lines.data() + out_line_size * group * q);
         }
-        out_converter->convert(out_row.data(), out_line.data(), out_row.size());
-        if (output.WriteRow(out_line.data(), 0, r, width, 0) <= 0) fail(IDS_READ_WRITE);
     }
     for (Input& in : inputs) in.layer->Close();
     output.Close();
