@@ -81,7 +81,7 @@ struct Failure {
 
 struct Input {
     std::unique_ptr<CFileLayer> layer;
-    std::vector<unsigned char> lines;  // the rows of a band, LineSize() bytes apart
+    std::vector<unsigned char> lines[2];  // the rows of two bands, LineSize() bytes apart
     std::size_t line_size = 0;
     std::unique_ptr<templates::Converter> converter;
 };
@@ -94,10 +94,10 @@ struct Lane {
     std::vector<calc::Complex> out_row;
 };
 
-// Rows of a band: about 32 MiB of input and output lines in whole groups of the output's row
+// Rows of a band: about 16 MiB of input and output lines in whole groups of the output's row
 // sums, never fewer than one group.
 int BandRows(std::size_t row_bytes, int group, int height) {
-    constexpr std::size_t kBandBytes = std::size_t{32} << 20;
+    constexpr std::size_t kBandBytes = std::size_t{16} << 20;
     const auto rows = static_cast<int>(std::clamp<std::size_t>(
         kBandBytes / std::max<std::size_t>(row_bytes, 1), 1, static_cast<std::size_t>(height)));
     return std::max(group, rows / group * group);
@@ -170,75 +170,104 @@ void calculate(const CalculationJob& job, CMeterInfoBase* progress, CFileLayer& 
 
     std::size_t row_bytes = out_line_size;
     for (const Input& in : inputs) row_bytes += in.line_size;
-    std::vector<unsigned char> out_lines;
-    const auto size_band = [&](int band_rows) {
-        for (Input& in : inputs) in.lines.resize(in.line_size * static_cast<std::size_t>(band_rows));
-        out_lines.resize(out_line_size * static_cast<std::size_t>(band_rows));
-    };
-    const auto read = [&](int r, int j) {
+    // Two bands in turn: one is read (and the one before written) while the other is
+    // evaluated.
+    std::vector<unsigned char> out_lines[2];
+    const auto size_bands = [&](int band_rows) {
         for (Input& in : inputs)
-            if (in.layer->ReadRow(in.lines.data() + in.line_size * j, 0, r, width) <= 0)
+            for (auto& lines : in.lines) lines.resize(in.line_size * static_cast<std::size_t>(band_rows));
+        for (auto& lines : out_lines) lines.resize(out_line_size * static_cast<std::size_t>(band_rows));
+    };
+    const auto read = [&](int r, int j, int buffer) {
+        for (Input& in : inputs)
+            if (in.layer->ReadRow(in.lines[buffer].data() + in.line_size * j, 0, r, width) <= 0)
                 fail(IDS_READ_WRITE);
     };
-    // Rows r0 .. r0 + rows - 1 of the band read into the input lines, evaluated into the
-    // output lines on every thread.
-    const auto evaluate = [&](int r0, int rows) {
-        std::exception_ptr error;
-        std::atomic<bool> stop{false};
-#pragma omp parallel for schedule(static) num_threads(threads)
-        for (int j = 0; j < rows; ++j) {
-            if (stop) continue;
-            try {
-                Lane& lane = *lanes[static_cast<std::size_t>(omp_get_thread_num())];
-                for (uint32_t k = 0; k < n; ++k)
-                    inputs[k].converter->convert(inputs[k].lines.data() + inputs[k].line_size * j,
-                                                 lane.rows[k].data(), lane.rows[k].size());
-                lane.program.set_variable(var_y, {static_cast<double>(r0 + j), 0});
-                lane.program.run(lane.out_row.size(), lane.out_row.data());
-                out_converter->convert(lane.out_row.data(), out_lines.data() + out_line_size * j,
-                                       lane.out_row.size());
-            } catch (...) {
-#pragma omp critical(calculation_error)
-                if (!error) error = std::current_exception();
-                stop = true;
-            }
-        }
-        if (error) std::rethrow_exception(error);
+    // Row r, line j of the band in buffer, from the input lines into the output lines.
+    const auto evaluate = [&](int r, int j, int buffer, Lane& lane) {
+        for (uint32_t k = 0; k < n; ++k)
+            inputs[k].converter->convert(inputs[k].lines[buffer].data() + inputs[k].line_size * j,
+                                         lane.rows[k].data(), lane.rows[k].size());
+        lane.program.set_variable(var_y, {static_cast<double>(r), 0});
+        lane.program.run(lane.out_row.size(), lane.out_row.data());
+        out_converter->convert(lane.out_row.data(), out_lines[buffer].data() + out_line_size * j,
+                               lane.out_row.size());
     };
 
     // The output's row sums are taken from the bands in memory, so that closing the output
     // does not read it again. Its first row starts them and gives their group of rows; the
     // bands hold whole groups.
-    size_band(1);
-    read(0, 0);
-    evaluate(0, 1);
-    const bool sums = output.BeginRowSums(out_lines.data());
+    size_bands(1);
+    read(0, 0, 0);
+    evaluate(0, 0, 0, *lanes[0]);
+    const bool sums = output.BeginRowSums(out_lines[0].data());
     const int group = sums ? output.RowSumsGroup() : 1;
     const int band_rows = BandRows(row_bytes, group, height);
-    size_band(band_rows);
+    const int bands = (height + band_rows - 1) / band_rows;
+    size_bands(band_rows);
+    const auto rows_of = [&](int band) { return std::min(band_rows, height - band * band_rows); };
 
     if (progress) {
         progress->SetText(GetResourceString(IDS_PROGRESS).GetString());
         progress->SetRange(0, height);
     }
-    for (int r0 = 0; r0 < height; r0 += band_rows) {
-        const int rows = std::min(band_rows, height - r0);
-        // Reads and progress on this thread: a cancellation leaves from here.
-        for (int j = 0; j < rows; ++j) {
-            if (progress) progress->SetPos(r0 + j);
-            read(r0 + j, j);
+    // Reads, writes and progress stay on one thread: a cancellation leaves from there.
+    const auto read_band = [&](int band) {
+        for (int j = 0; j < rows_of(band); ++j) {
+            if (progress) progress->SetPos(band * band_rows + j);
+            read(band * band_rows + j, j, band % 2);
         }
-        evaluate(r0, rows);
-        for (int j = 0; j < rows; ++j)
-            if (output.WriteRow(out_lines.data() + out_line_size * j, 0, r0 + j, width, 0) <= 0)
+    };
+    const auto write_band = [&](int band) {
+        const std::vector<unsigned char>& lines = out_lines[band % 2];
+        for (int j = 0; j < rows_of(band); ++j)
+            if (output.WriteRow(const_cast<unsigned char*>(lines.data()) + out_line_size * j, 0,
+                                band * band_rows + j, width, 0) <= 0)
                 fail(IDS_READ_WRITE);
-        if (sums) {
-            const int groups = (rows + group - 1) / group;
-            const int first = r0 / group;
-#pragma omp parallel for schedule(static) num_threads(std::max(1, std::min(threads, groups)))
-            for (int q = 0; q < groups; ++q)
-                output.AddRowSums(first + q, out_lines.data() + out_line_size * group * q);
+    };
+    read_band(0);
+    // Step b evaluates band b and sums band b - 1 on every thread, while one of them writes
+    // band b - 1 and reads band b + 1.
+    for (int b = 0; b <= bands; ++b) {
+        const int rows = b < bands ? rows_of(b) : 0;
+        const int groups = b > 0 && sums ? (rows_of(b - 1) + group - 1) / group : 0;
+        std::exception_ptr error;
+        std::atomic<bool> stop{false};
+        const auto failed = [&] {
+#pragma omp critical(calculation_error)
+            if (!error) error = std::current_exception();
+            stop = true;
+        };
+#pragma omp parallel num_threads(threads)
+        {
+#pragma omp single nowait
+            {
+                try {
+                    if (b > 0) write_band(b - 1);
+                    if (b + 1 < bands && !stop) read_band(b + 1);
+                } catch (...) {
+                    failed();
+                }
+            }
+            Lane& lane = *lanes[static_cast<std::size_t>(omp_get_thread_num())];
+#pragma omp for schedule(dynamic, 1)
+            for (int item = 0; item < groups + rows; ++item) {
+                if (stop) continue;
+                try {
+                    if (item < groups) {
+                        const int q = item;
+                        output.AddRowSums((b - 1) * band_rows / group + q,
+                                          out_lines[(b - 1) % 2].data() + out_line_size * group * q);
+                    } else {
+                        const int j = item - groups;
+                        evaluate(b * band_rows + j, j, b % 2, lane);
+                    }
+                } catch (...) {
+                    failed();
+                }
+            }
         }
+        if (error) std::rethrow_exception(error);
     }
     for (Input& in : inputs) in.layer->Close();
     output.Close();
