@@ -6,6 +6,7 @@
 #include <boost/math/complex/acos.hpp>
 #include <boost/math/complex/asin.hpp>
 #include <boost/math/complex/atan.hpp>
+#include <cfloat>
 #include <cmath>
 
 namespace calc {
@@ -134,10 +135,13 @@ void fn_exp_rows(double* re, double* im, std::size_t count) {
 
 namespace {
 
-// fn_ln, where atan2(+-0, x > 0) is +-0 and hypot(x, +-0) is x, exactly.
+// fn_ln, where atan2(+-0, x > 0) is +-0 and hypot(x, +-0) is x, exactly. Of the library's
+// complex logarithm there only ln x is left where it neither scales x (near the ends of the
+// range) nor goes through log1p (from 0.5 to 2); the row tests hold both to the same bits.
 Complex ln_row_value(double x, double y) {
     if (y == 0 && x > 0) {
         if (std::isinf(x)) return {HUGE_VAL, y};
+        if ((x >= 2 && x <= DBL_MAX / 2) || (x >= DBL_MIN && x < 0.5)) return {std::log(x), y};
         return {std::log(Complex(x, y)).real(), y};
     }
     return fn_ln(Complex(x, y));

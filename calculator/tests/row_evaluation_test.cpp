@@ -234,6 +234,22 @@ TEST(CalcRowEvaluation, RowFormsOfFunctionsKeepTheBitsOfRealValues) {
         re.push_back(from_bits(bits));  // every exponent, NaN and infinity included
         im.push_back(k % 2 ? 0.0 : -0.0);
     }
+    // Ordinary magnitudes, and a few values on either side of 0.5, 1, 2, the smallest normal
+    // and half the largest value.
+    std::uniform_real_distribution<double> u(0, 10);
+    for (int k = 0; k < 20000; ++k) {
+        re.push_back(u(rng));
+        im.push_back(0.0);
+    }
+    for (double edge : {0.5, 1.0, 2.0, 2.2250738585072014e-308, 8.988465674311579e307}) {
+        double below = edge, above = edge;
+        for (int k = 0; k < 8; ++k) {
+            re.insert(re.end(), {below, above, -below});
+            im.insert(im.end(), {0.0, -0.0, 0.0});
+            below = std::nextafter(below, 0.0);
+            above = std::nextafter(above, HUGE_VAL);
+        }
+    }
     const struct {
         const char* name;
         Complex (*one)(const Complex&);

@@ -226,8 +226,9 @@ void calculate(const CalculationJob& job, CMeterInfoBase* progress, CFileLayer& 
                 fail(IDS_READ_WRITE);
     };
     read_band(0);
-    // Step b evaluates band b and sums band b - 1 on every thread, while one of them writes
-    // band b - 1 and reads band b + 1.
+    // Step b evaluates band b and sums band b - 1 on every thread, while one of them first
+    // writes band b - 1 and reads band b + 1 (hence rows handed out one by one: that thread
+    // joins late).
     for (int b = 0; b <= bands; ++b) {
         const int rows = b < bands ? rows_of(b) : 0;
         const int groups = b > 0 && sums ? (rows_of(b - 1) + group - 1) / group : 0;
