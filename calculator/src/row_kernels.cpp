@@ -4,6 +4,7 @@
 // result; the last values that fill no whole vector go through the scalar functor itself.
 // One template, built for 128-bit vectors (SSE2, every x86-64) and for 256-bit vectors in
 // functions compiled for AVX2 (without FMA: a fused multiply-add rounds once, not twice).
+#include <cmath>
 #include <cstring>
 
 #include "calc/Operations.h"
@@ -144,6 +145,56 @@ __attribute__((target("avx2"))) std::size_t negate_avx2(double* re, double* im,
     return negate_body<4>(re, im, count);
 }
 
+// The two branches of the division by one divisor with real factors r and d:
+// first ((a1 + a2 r) / d, (a2 - a1 r) / d), else ((a1 r + a2) / d, (a2 r - a1) / d).
+template <int N, bool First>
+[[gnu::always_inline]] inline std::size_t divide_by_body(double* __restrict ar,
+                                                         double* __restrict ai, double r, double d,
+                                                         std::size_t count) {
+    using D = typename Lanes<N>::D;
+    D rv, dv;
+    for (int j = 0; j < N; ++j) {
+        rv[j] = r;
+        dv[j] = d;
+    }
+    std::size_t k = 0;
+    for (; k + N <= count; k += N) {
+        D a1, a2;
+        CALC_LOAD(a1, ar + k);
+        CALC_LOAD(a2, ai + k);
+        D re, im;
+        if constexpr (First) {
+            re = (a1 + a2 * rv) / dv;
+            im = (a2 - a1 * rv) / dv;
+        } else {
+            re = (a1 * rv + a2) / dv;
+            im = (a2 * rv - a1) / dv;
+        }
+        CALC_STORE(ar + k, re);
+        CALC_STORE(ai + k, im);
+    }
+    for (; k < count; ++k) {
+        const double a1 = ar[k], a2 = ai[k];
+        if constexpr (First) {
+            ar[k] = (a1 + a2 * r) / d;
+            ai[k] = (a2 - a1 * r) / d;
+        } else {
+            ar[k] = (a1 * r + a2) / d;
+            ai[k] = (a2 * r - a1) / d;
+        }
+    }
+    return k;
+}
+
+void divide_by_base(bool first, double* ar, double* ai, double r, double d, std::size_t count) {
+    first ? divide_by_body<2, true>(ar, ai, r, d, count) : divide_by_body<2, false>(ar, ai, r, d, count);
+}
+
+__attribute__((target("avx2"))) void divide_by_avx2(bool first, double* ar, double* ai, double r,
+                                                     double d, std::size_t count) {
+    first ? divide_by_body<4, true>(ar, ai, r, d, count) : divide_by_body<4, false>(ar, ai, r, d, count);
+}
+
 #undef CALC_LOAD
 #undef CALC_STORE
 
@@ -159,6 +210,30 @@ void binary(Kind kind, Row_isa isa, double* ar, double* ai, const double* br, co
         case Kind::multiply: scalar_tail<Multiply>(ar, ai, br, bi, done, count); break;
         case Kind::divide: scalar_tail<Divide>(ar, ai, br, bi, done, count); break;
     }
+}
+
+void divide_by(Row_isa isa, double* ar, double* ai, const Complex& b, std::size_t count) {
+    // The steps of Divide with the divisor's part once.
+    const double b1 = b.real(), b2 = b.imag();
+    bool fails = std::isnan(b1) || std::isnan(b2);
+    const bool first = std::fabs(b1) > std::fabs(b2);
+    double r = 0, d = 0;
+    if (!fails && first) {
+        r = b2 / b1;
+        d = b1 + r * b2;
+    } else if (!fails && b2 != 0) {
+        r = b1 / b2;
+        d = b2 + r * b1;
+    } else {
+        fails = true;
+    }
+    if (fails || std::isnan(d) || d == 0) {
+        const double nan = quiet_nan();
+        for (std::size_t k = 0; k < count; ++k) ar[k] = ai[k] = nan;
+        return;
+    }
+    isa == Row_isa::avx2 ? divide_by_avx2(first, ar, ai, r, d, count)
+                         : divide_by_base(first, ar, ai, r, d, count);
 }
 
 void negate(Row_isa isa, double* re, double* im, std::size_t count) {

@@ -163,7 +163,10 @@ TEST(CalcRowEvaluation, EveryOperationGivesThePerPixelBits) {
     for (const char* text :
          {"#1+#2", "#1-#2", "#1*#2", "#1/#2", "#2/#1", "-(0)*#1", "#1*2+#2", "2*#1", "#1/0", "0/#1",
           "1/(1e-300*i)+#1", "#1*i-pi", "height*pi+x/#2", "(#1*#2+exp(ln(abs(#1))/2))/2",
-          "abs(#1+#2*i)", "log(im(#2)*x)", "#1-#1", "#1/#1", "(#1+1)*(#2-1)/(#1*#2+i)"})
+          "abs(#1+#2*i)", "log(im(#2)*x)", "#1-#1", "#1/#1", "(#1+1)*(#2-1)/(#1*#2+i)",
+          // One divisor for every pixel: each branch of the division and its failures.
+          "#1/2", "#1/(4-3*i)", "#1/(3-4*i)", "#1/(1e-300*i)", "#1/(0/0)", "#1/(0*i)",
+          "#1/(1e308*10)", "#2/-(0)"})
         expect_same(text, row, false);
 }
 

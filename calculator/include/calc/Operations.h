@@ -56,6 +56,8 @@ enum class Kind { add, subtract, multiply, divide };
 void binary(Kind kind, Row_isa isa, double* ar, double* ai, const double* br, const double* bi,
             std::size_t count);
 void negate(Row_isa isa, double* re, double* im, std::size_t count);
+// Division of a by one divisor for every value: the branch and its factors taken once.
+void divide_by(Row_isa isa, double* ar, double* ai, const Complex& b, std::size_t count);
 }  // namespace row_kernels
 
 class Abstract_operation {
@@ -112,6 +114,12 @@ public:
         if (a.uniform && b.uniform) {
             a.value = F{}(a.value, b.value);
             return;
+        }
+        if constexpr (requires { F::row_kind; }) {
+            if (F::row_kind == row_kernels::Kind::divide && b.uniform) {
+                row_kernels::divide_by(pass.isa, a.re, a.im, b.value, pass.count);
+                return;
+            }
         }
         if (a.uniform) a.spread(pass.count);
         if (b.uniform) b.spread(pass.count);
