@@ -157,7 +157,7 @@ void calculate(const CalculationJob& job, CMeterInfoBase* progress, CFileLayer& 
     for (int c = 0; c < width; ++c) columns[static_cast<std::size_t>(c)] = {static_cast<double>(c), 0};
     const calc::Row_program rows_program(
         program, bUseInstructionSets(kISetAVX2) ? calc::Row_isa::avx2 : calc::Row_isa::base);
-    const int threads = iGetMaxThreads();
+    const int threads = std::min(iGetMaxThreads(), height);
     std::vector<std::unique_ptr<Lane>> lanes;
     for (int t = 0; t < threads; ++t) {
         auto lane = std::make_unique<Lane>(rows_program);
