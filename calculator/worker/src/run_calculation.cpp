@@ -211,7 +211,7 @@ void calculate(const CalculationJob& job, CMeterInfoBase* progress, CFileLayer& 
         progress->SetText(GetResourceString(IDS_PROGRESS).GetString());
         progress->SetRange(0, height);
     }
-    // Reads, writes and progress stay on one thread: a cancellation leaves from there.
+    // Reads, writes and progress stay on the calling thread: a cancellation leaves from there.
     const auto read_band = [&](int band) {
         for (int j = 0; j < rows_of(band); ++j) {
             if (progress) progress->SetPos(band * band_rows + j);
@@ -226,9 +226,9 @@ void calculate(const CalculationJob& job, CMeterInfoBase* progress, CFileLayer& 
                 fail(IDS_READ_WRITE);
     };
     read_band(0);
-    // Step b evaluates band b and sums band b - 1 on every thread, while one of them first
-    // writes band b - 1 and reads band b + 1 (hence rows handed out one by one: that thread
-    // joins late).
+    // Step b evaluates band b and sums band b - 1 on every thread, while the calling thread
+    // first writes band b - 1 and reads band b + 1 (hence rows handed out one by one: that
+    // thread joins late).
     for (int b = 0; b <= bands; ++b) {
         const int rows = b < bands ? rows_of(b) : 0;
         const int groups = b > 0 && sums ? (rows_of(b - 1) + group - 1) / group : 0;
@@ -241,7 +241,7 @@ void calculate(const CalculationJob& job, CMeterInfoBase* progress, CFileLayer& 
         };
 #pragma omp parallel num_threads(threads)
         {
-#pragma omp single nowait
+#pragma omp master
             {
                 try {
                     if (b > 0) write_band(b - 1);

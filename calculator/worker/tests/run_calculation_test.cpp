@@ -4,14 +4,15 @@
 
 #include <algorithm>
 #include <bit>
-#include <random>
 #include <cmath>
 #include <complex>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <limits>
+#include <random>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "CalculationJob.h"
@@ -38,6 +39,7 @@ public:
     }
     void SetPos(int p) override {
         positions.push_back(p);
+        if (std::this_thread::get_id() != owner) other_thread = true;
         if (cancel_at >= 0 && p >= cancel_at) AfxThrowRDPExcept(kRdpCancel);
     }
     void DeleteOnClose() override { deleted_on_close = true; }
@@ -46,6 +48,8 @@ public:
     std::vector<int> positions;
     int cancel_at = -1;
     bool deleted_on_close = false;
+    std::thread::id owner = std::this_thread::get_id();
+    bool other_thread = false;  // a position came from another thread than the meter's
 };
 
 // Console application type for the test: the error box becomes a recorded line.
@@ -373,6 +377,7 @@ TEST_F(CalcRun, RowsOfEveryInputTypeGiveThePerPixelResult) {
     for (int r = 0; r < height; ++r) rows[r] = r;
     ASSERT_GE(run.meter.positions.size(), rows.size());
     EXPECT_TRUE(std::equal(rows.begin(), rows.end(), run.meter.positions.begin()));
+    EXPECT_FALSE(run.meter.other_thread);
     int w = 0, h = 0;
     const auto got = ReadRaster<C>(job.output_path, 10, w, h);
     ASSERT_EQ(got.size(), count);
@@ -463,6 +468,7 @@ TEST_F(CalcRun, CancellationStopsAtTheRowItTookEffect) {
         std::vector<int> rows(cancel_at + 1);
         for (int r = 0; r <= cancel_at; ++r) rows[r] = r;
         EXPECT_EQ(meter.positions, rows) << cancel_at;
+        EXPECT_FALSE(meter.other_thread) << cancel_at;
         EXPECT_FALSE(fs::exists(job.output_path)) << cancel_at;
     }
 }
