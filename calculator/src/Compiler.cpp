@@ -22,8 +22,9 @@ void add_operators(Symbol_tables& t) {
     t.unary["-"] = std::make_shared<Unary_operation<Negate>>();
 }
 
-void add_function(Symbol_tables& t, const std::string& name, Function_wrapper::Function f) {
-    t.functions[name] = std::make_shared<Function_wrapper>(f);
+void add_function(Symbol_tables& t, const std::string& name, Function_wrapper::Function f,
+                  Function_wrapper::Row_function rows) {
+    t.functions[name] = std::make_shared<Function_wrapper>(f, rows);
 }
 
 void add_standard_functions(Symbol_tables& t) {
@@ -33,16 +34,16 @@ void add_standard_functions(Symbol_tables& t) {
     add_function(t, "cos", fn_cos);
     add_function(t, "sin", fn_sin);
     add_function(t, "tg", fn_tg);
-    add_function(t, "exp", fn_exp);
-    add_function(t, "ln", fn_ln);
-    add_function(t, "log", fn_log);
+    add_function(t, "exp", fn_exp, fn_exp_rows);
+    add_function(t, "ln", fn_ln, fn_ln_rows);
+    add_function(t, "log", fn_log, fn_log_rows);
 }
 
 void add_value_functions(Symbol_tables& t) {
     add_function(t, "arg", fn_arg);
-    add_function(t, "abs", fn_abs);
-    add_function(t, "re", fn_re);
-    add_function(t, "im", fn_im);
+    add_function(t, "abs", fn_abs, fn_abs_rows);
+    add_function(t, "re", fn_re, fn_re_rows);
+    add_function(t, "im", fn_im, fn_im_rows);
 }
 
 namespace {

@@ -6,6 +6,7 @@
 #include <boost/math/complex/acos.hpp>
 #include <boost/math/complex/asin.hpp>
 #include <boost/math/complex/atan.hpp>
+#include <cfloat>
 #include <cmath>
 
 namespace calc {
@@ -13,6 +14,8 @@ namespace {
 
 // Largest argument whose exponential is finite.
 constexpr double exp_limit = 709.0;
+
+constexpr double log10_e = 0.4342944819032518;
 
 // e^x * f, finite whenever the product is.
 double exp_times(double x, double f) {
@@ -65,7 +68,6 @@ Complex fn_ln(const Complex& z) {
 
 Complex fn_log(const Complex& z) {
     const Complex l = fn_ln(z);
-    constexpr double log10_e = 0.4342944819032518;
     return {l.real() * log10_e, l.imag() * log10_e};
 }
 
@@ -98,6 +100,70 @@ Complex fn_tg(const Complex& z) {
 }
 
 Complex fn_arccos(const Complex& z) { return boost::math::acos(z); }
+
+void fn_abs_rows(double* re, double* im, std::size_t count) {
+    for (std::size_t k = 0; k < count; ++k) {
+        // hypot(x, +-0) is |x|, exactly.
+        re[k] = im[k] == 0 && !std::isnan(re[k]) ? std::fabs(re[k]) : std::hypot(re[k], im[k]);
+        im[k] = 0.0;
+    }
+}
+
+void fn_re_rows(double*, double* im, std::size_t count) {
+    for (std::size_t k = 0; k < count; ++k) im[k] = 0.0;
+}
+
+void fn_im_rows(double* re, double* im, std::size_t count) {
+    for (std::size_t k = 0; k < count; ++k) {
+        re[k] = im[k];
+        im[k] = 0.0;
+    }
+}
+
+void fn_exp_rows(double* re, double* im, std::size_t count) {
+    for (std::size_t k = 0; k < count; ++k) {
+        const double x = re[k], y = im[k];
+        if (y == 0) {
+            // cos(+-0) is 1 and sin(+-0) is +-0, which the product keeps.
+            re[k] = exp_times(x, 1.0);
+        } else {
+            re[k] = exp_times(x, std::cos(y));
+            im[k] = exp_times(x, std::sin(y));
+        }
+    }
+}
+
+namespace {
+
+// fn_ln, where atan2(+-0, x > 0) is +-0 and hypot(x, +-0) is x, exactly. Of the library's
+// complex logarithm there only ln x is left where it neither scales x (near the ends of the
+// range) nor goes through log1p (from 0.5 to 2); the row tests hold both to the same bits.
+Complex ln_row_value(double x, double y) {
+    if (y == 0 && x > 0) {
+        if (std::isinf(x)) return {HUGE_VAL, y};
+        if ((x >= 2 && x <= DBL_MAX / 2) || (x >= DBL_MIN && x < 0.5)) return {std::log(x), y};
+        return {std::log(Complex(x, y)).real(), y};
+    }
+    return fn_ln(Complex(x, y));
+}
+
+}  // namespace
+
+void fn_ln_rows(double* re, double* im, std::size_t count) {
+    for (std::size_t k = 0; k < count; ++k) {
+        const Complex l = ln_row_value(re[k], im[k]);
+        re[k] = l.real();
+        im[k] = l.imag();
+    }
+}
+
+void fn_log_rows(double* re, double* im, std::size_t count) {
+    for (std::size_t k = 0; k < count; ++k) {
+        const Complex l = ln_row_value(re[k], im[k]);
+        re[k] = l.real() * log10_e;
+        im[k] = l.imag() * log10_e;
+    }
+}
 
 Complex fn_arcsin(const Complex& z) { return boost::math::asin(z); }
 

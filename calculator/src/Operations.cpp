@@ -43,3 +43,31 @@ Complex Divide::operator()(const Complex& a, const Complex& b) const {
 Complex Negate::operator()(const Complex& a) const { return {-a.real(), -a.imag()}; }
 
 }  // namespace calc
+
+namespace calc {
+
+void Row_entry::spread(std::size_t count) {
+    const double r = value.real(), i = value.imag();
+    for (std::size_t k = 0; k < count; ++k) {
+        re[k] = r;
+        im[k] = i;
+    }
+    uniform = false;
+}
+
+void Function_wrapper::evaluate_rows(Row_entry*& sp, const Row_pass& pass) const {
+    Row_entry& a = sp[-1];
+    if (a.uniform) {
+        a.value = f_(a.value);
+    } else if (rows_) {
+        rows_(a.re, a.im, pass.count);
+    } else {
+        for (std::size_t k = 0; k < pass.count; ++k) {
+            const Complex r = f_(Complex(a.re[k], a.im[k]));
+            a.re[k] = r.real();
+            a.im[k] = r.imag();
+        }
+    }
+}
+
+}  // namespace calc

@@ -458,8 +458,11 @@ TEST_F(CalculatorDialog, FailedRunOffersNoViewerAndLeavesNoOutput) {
     EXPECT_FALSE(fs::exists(out));
     ASSERT_FALSE(boxes.texts.empty());
     EXPECT_EQ(boxes.texts.back(), "Error in expression ");
-    for (QWidget* top : QApplication::topLevelWidgets())
-        if (auto* b = top->findChild<QPushButton*>("423")) EXPECT_FALSE(b->isVisible());
+    for (QWidget* top : QApplication::topLevelWidgets()) {
+        if (auto* b = top->findChild<QPushButton*>("423")) {
+            EXPECT_FALSE(b->isVisible());
+        }
+    }
     EXPECT_TRUE(g_viewed.empty());
 }
 

@@ -20,7 +20,9 @@ namespace calc {
 inline constexpr int max_nesting = 200;
 
 void add_operators(Symbol_tables& tables);
-void add_function(Symbol_tables& tables, const std::string& name, Function_wrapper::Function f);
+// rows: the function's row form, or null to call f on every value of a row.
+void add_function(Symbol_tables& tables, const std::string& name, Function_wrapper::Function f,
+                  Function_wrapper::Row_function rows = nullptr);
 // "arccos", "arcsin", "arctg", "cos", "sin", "tg", "exp", "ln", "log".
 void add_standard_functions(Symbol_tables& tables);
 // The worker's functions "arg", "abs", "re", "im".

@@ -3,7 +3,13 @@
 // abs, arg, re and im give real results; exp, ln, log, cos, sin and tg keep their products
 // finite whenever the result is representable; arccos, arcsin and arctg are the principal
 // branches of Boost.Math, whose errors come as exceptions of the standard family.
+//
+// The *_rows forms apply their function in place to `count` values given as separate real and
+// imaginary parts, with the bits of the one-value form on every value; where the imaginary
+// part is zero (real pixels) they skip the calls whose results are exact there.
 #pragma once
+
+#include <cstddef>
 
 #include "calc/Operations.h"
 
@@ -22,5 +28,12 @@ Complex fn_tg(const Complex& z);
 Complex fn_arccos(const Complex& z);
 Complex fn_arcsin(const Complex& z);
 Complex fn_arctg(const Complex& z);
+
+void fn_abs_rows(double* re, double* im, std::size_t count);
+void fn_re_rows(double* re, double* im, std::size_t count);
+void fn_im_rows(double* re, double* im, std::size_t count);
+void fn_exp_rows(double* re, double* im, std::size_t count);
+void fn_ln_rows(double* re, double* im, std::size_t count);
+void fn_log_rows(double* re, double* im, std::size_t count);
 
 }  // namespace calc

@@ -5,10 +5,14 @@
 // deletes it on every path. It opens the inputs (layer 0, read access), refuses inputs of a
 // type it cannot convert or of another size than input 1, creates the output as a row-ordered
 // file whose statistics, histogram and preview are made at close, compiles the expression and
-// evaluates it for every pixel, row by row. On failure it removes the output it created, marks
-// the progress window to close by itself and shows one error box naming the cause: string
-// 3518 "Error in expression " only for an expression that does not compile. A cancellation
-// (CRDPExcept* from the progress object) removes the output and propagates to the caller.
+// evaluates it for every pixel, row by row: bands of rows are read, reported to the progress
+// object and written on the calling thread while every thread (iGetMaxThreads) evaluates the
+// band before, a row at a time with the vector instructions that bUseInstructionSets permits;
+// each pixel gets the bits of the per-pixel program run. On failure it removes the output it
+// created, marks the progress window to close by itself and shows one error box naming the
+// cause: string 3518 "Error in expression " only for an expression that does not compile. A
+// cancellation (CRDPExcept* from the progress object) removes the output and propagates to the
+// caller.
 #pragma once
 
 #include <cstdint>

@@ -1,5 +1,10 @@
-// The calculation worker: inputs to complex rows, one program run per pixel, complex rows to
-// the output type.
+// The calculation worker: bands of rows read on the calling thread, shared among the
+// processors for conversion to complex rows, evaluation a row at a time and conversion to the
+// output type, and written back in order on the calling thread, which alone reports progress.
+#include <omp.h>
+
+#include <algorithm>
+#include <atomic>
 #include <exception>
 #include <memory>
 #include <new>
@@ -9,10 +14,12 @@
 
 #include "CalculationJob.h"
 #include "FileLayer.h"
+#include "InstructionSets.h"
 #include "MeterInfo.h"
 #include "ResourceStrings.h"
 #include "calc/Compiler.h"
 #include "calc/Converter.h"
+#include "calc/RowProgram.h"
 #include "plat/module.h"
 #include "plat/resources.h"
 
@@ -74,10 +81,27 @@ struct Failure {
 
 struct Input {
     std::unique_ptr<CFileLayer> layer;
-    std::vector<unsigned char> line;
-    std::vector<calc::Complex> row;
+    std::vector<unsigned char> lines[2];  // the rows of two bands, LineSize() bytes apart
+    std::size_t line_size = 0;
     std::unique_ptr<templates::Converter> converter;
 };
+
+// What one thread of the band loop works with.
+struct Lane {
+    explicit Lane(const calc::Row_program& p) : program(p) {}
+    calc::Row_program program;
+    std::vector<std::vector<calc::Complex>> rows;  // per input
+    std::vector<calc::Complex> out_row;
+};
+
+// Rows of a band: about 16 MiB of input and output lines in whole groups of the output's row
+// sums, never fewer than one group.
+int BandRows(std::size_t row_bytes, int group, int height) {
+    constexpr std::size_t kBandBytes = std::size_t{16} << 20;
+    const auto rows = static_cast<int>(std::clamp<std::size_t>(
+        kBandBytes / std::max<std::size_t>(row_bytes, 1), 1, static_cast<std::size_t>(height)));
+    return std::max(group, rows / group * group);
+}
 
 void calculate(const CalculationJob& job, CMeterInfoBase* progress, CFileLayer& output) {
     if (job.input_paths.size() > kMaxInputs) fail(IDS_TOO_MANY);
@@ -98,8 +122,7 @@ void calculate(const CalculationJob& job, CMeterInfoBase* progress, CFileLayer& 
         if (k > 0 && (in.layer->Width() != inputs[0].layer->Width() ||
                       in.layer->Height() != inputs[0].layer->Height()))
             fail(IDS_INPUT_SIZE, path);
-        in.line.resize(static_cast<std::size_t>(in.layer->LineSize()));
-        in.row.resize(static_cast<std::size_t>(in.layer->Width()));
+        in.line_size = static_cast<std::size_t>(in.layer->LineSize());
     }
     const int width = inputs.empty() ? job.width : inputs[0].layer->Width();
     const int height = inputs.empty() ? job.height : inputs[0].layer->Height();
@@ -107,8 +130,7 @@ void calculate(const CalculationJob& job, CMeterInfoBase* progress, CFileLayer& 
 
     if (output.Create(job.output_path.c_str(), width, height, job.output_type, 273, 7) != 1)
         fail(IDS_CREATE_OUTPUT, job.output_path);
-    std::vector<unsigned char> out_line(static_cast<std::size_t>(output.LineSize()));
-    std::vector<calc::Complex> out_row(static_cast<std::size_t>(width));
+    const auto out_line_size = static_cast<std::size_t>(output.LineSize());
 
     calc::Symbol_tables tables;
     calc::add_operators(tables);
@@ -130,24 +152,123 @@ void calculate(const CalculationJob& job, CMeterInfoBase* progress, CFileLayer& 
     program.set_variable(vars.at("pi"), {3.141592653589793, 0});
     const uint32_t var_x = n, var_y = n + 1;
 
+    // Column numbers, the values of x in every row.
+    std::vector<calc::Complex> columns(static_cast<std::size_t>(width));
+    for (int c = 0; c < width; ++c) columns[static_cast<std::size_t>(c)] = {static_cast<double>(c), 0};
+    const calc::Row_program rows_program(
+        program, bUseInstructionSets(kISetAVX2) ? calc::Row_isa::avx2 : calc::Row_isa::base);
+    const int threads = std::min(iGetMaxThreads(), height);
+    std::vector<std::unique_ptr<Lane>> lanes;
+    for (int t = 0; t < threads; ++t) {
+        auto lane = std::make_unique<Lane>(rows_program);
+        lane->rows.assign(n, std::vector<calc::Complex>(static_cast<std::size_t>(width)));
+        lane->out_row.resize(static_cast<std::size_t>(width));
+        lane->program.set_row(var_x, columns.data());
+        for (uint32_t k = 0; k < n; ++k) lane->program.set_row(k, lane->rows[k].data());
+        lanes.push_back(std::move(lane));
+    }
+
+    std::size_t row_bytes = out_line_size;
+    for (const Input& in : inputs) row_bytes += in.line_size;
+    // Two bands in turn: one is read (and the one before written) while the other is
+    // evaluated.
+    std::vector<unsigned char> out_lines[2];
+    const auto size_bands = [&](int band_rows) {
+        for (Input& in : inputs)
+            for (auto& lines : in.lines) lines.resize(in.line_size * static_cast<std::size_t>(band_rows));
+        for (auto& lines : out_lines) lines.resize(out_line_size * static_cast<std::size_t>(band_rows));
+    };
+    const auto read = [&](int r, int j, int buffer) {
+        for (Input& in : inputs)
+            if (in.layer->ReadRow(in.lines[buffer].data() + in.line_size * j, 0, r, width) <= 0)
+                fail(IDS_READ_WRITE);
+    };
+    // Row r, line j of the band in buffer, from the input lines into the output lines.
+    const auto evaluate = [&](int r, int j, int buffer, Lane& lane) {
+        for (uint32_t k = 0; k < n; ++k)
+            inputs[k].converter->convert(inputs[k].lines[buffer].data() + inputs[k].line_size * j,
+                                         lane.rows[k].data(), lane.rows[k].size());
+        lane.program.set_variable(var_y, {static_cast<double>(r), 0});
+        lane.program.run(lane.out_row.size(), lane.out_row.data());
+        out_converter->convert(lane.out_row.data(), out_lines[buffer].data() + out_line_size * j,
+                               lane.out_row.size());
+    };
+
+    // The output's row sums are taken from the bands in memory, so that closing the output
+    // does not read it again. Its first row starts them and gives their group of rows; the
+    // bands hold whole groups.
+    size_bands(1);
+    read(0, 0, 0);
+    evaluate(0, 0, 0, *lanes[0]);
+    const bool sums = output.BeginRowSums(out_lines[0].data());
+    const int group = sums ? output.RowSumsGroup() : 1;
+    const int band_rows = BandRows(row_bytes, group, height);
+    const int bands = (height + band_rows - 1) / band_rows;
+    size_bands(band_rows);
+    const auto rows_of = [&](int band) { return std::min(band_rows, height - band * band_rows); };
+
     if (progress) {
         progress->SetText(GetResourceString(IDS_PROGRESS).GetString());
         progress->SetRange(0, height);
     }
-    for (int r = 0; r < height; ++r) {
-        if (progress) progress->SetPos(r);
-        for (Input& in : inputs) {
-            if (in.layer->ReadRow(in.line.data(), 0, r, width) <= 0) fail(IDS_READ_WRITE);
-            in.converter->convert(in.line.data(), in.row.data(), in.row.size());
+    // Reads, writes and progress stay on the calling thread: a cancellation leaves from there.
+    const auto read_band = [&](int band) {
+        for (int j = 0; j < rows_of(band); ++j) {
+            if (progress) progress->SetPos(band * band_rows + j);
+            read(band * band_rows + j, j, band % 2);
         }
-        program.set_variable(var_y, {static_cast<double>(r), 0});
-        for (int c = 0; c < width; ++c) {
-            program.set_variable(var_x, {static_cast<double>(c), 0});
-            for (uint32_t k = 0; k < n; ++k) program.set_variable(k, inputs[k].row[c]);
-            out_row[c] = program.run();
+    };
+    const auto write_band = [&](int band) {
+        const std::vector<unsigned char>& lines = out_lines[band % 2];
+        for (int j = 0; j < rows_of(band); ++j)
+            if (output.WriteRow(const_cast<unsigned char*>(lines.data()) + out_line_size * j, 0,
+                                band * band_rows + j, width, 0) <= 0)
+                fail(IDS_READ_WRITE);
+    };
+    read_band(0);
+    // Step b evaluates band b and sums band b - 1 on every thread, while the calling thread
+    // first writes band b - 1 and reads band b + 1 (hence rows handed out one by one: that
+    // thread joins late).
+    for (int b = 0; b <= bands; ++b) {
+        const int rows = b < bands ? rows_of(b) : 0;
+        const int groups = b > 0 && sums ? (rows_of(b - 1) + group - 1) / group : 0;
+        std::exception_ptr error;
+        std::atomic<bool> stop{false};
+        const auto failed = [&] {
+#pragma omp critical(calculation_error)
+            if (!error) error = std::current_exception();
+            stop = true;
+        };
+#pragma omp parallel num_threads(threads)
+        {
+#pragma omp master
+            {
+                try {
+                    if (b > 0) write_band(b - 1);
+                    if (b + 1 < bands && !stop) read_band(b + 1);
+                } catch (...) {
+                    failed();
+                }
+            }
+            Lane& lane = *lanes[static_cast<std::size_t>(omp_get_thread_num())];
+#pragma omp for schedule(dynamic, 1)
+            for (int item = 0; item < groups + rows; ++item) {
+                if (stop) continue;
+                try {
+                    if (item < groups) {
+                        const int q = item;
+                        output.AddRowSums((b - 1) * band_rows / group + q,
+                                          out_lines[(b - 1) % 2].data() + out_line_size * group * q);
+                    } else {
+                        const int j = item - groups;
+                        evaluate(b * band_rows + j, j, b % 2, lane);
+                    }
+                } catch (...) {
+                    failed();
+                }
+            }
         }
-        out_converter->convert(out_row.data(), out_line.data(), out_row.size());
-        if (output.WriteRow(out_line.data(), 0, r, width, 0) <= 0) fail(IDS_READ_WRITE);
+        if (error) std::rethrow_exception(error);
     }
     for (Input& in : inputs) in.layer->Close();
     output.Close();

@@ -3,13 +3,16 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <complex>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <limits>
+#include <random>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "CalculationJob.h"
@@ -18,6 +21,8 @@
 #include "NullMeter.h"
 #include "ResourceStrings.h"
 #include "TempDir.h"
+#include "calc/Compiler.h"
+#include "calc/Converter.h"
 
 namespace {
 
@@ -34,6 +39,7 @@ public:
     }
     void SetPos(int p) override {
         positions.push_back(p);
+        if (std::this_thread::get_id() != owner) other_thread = true;
         if (cancel_at >= 0 && p >= cancel_at) AfxThrowRDPExcept(kRdpCancel);
     }
     void DeleteOnClose() override { deleted_on_close = true; }
@@ -42,6 +48,8 @@ public:
     std::vector<int> positions;
     int cancel_at = -1;
     bool deleted_on_close = false;
+    std::thread::id owner = std::this_thread::get_id();
+    bool other_thread = false;  // a position came from another thread than the meter's
 };
 
 // Console application type for the test: the error box becomes a recorded line.
@@ -277,6 +285,192 @@ TEST_F(CalcRun, CancellationLeavesNoOutput) {
     }
     EXPECT_TRUE(cancelled);
     EXPECT_FALSE(fs::exists(job.output_path));
+}
+
+// Pixels of an input of the given type as bytes: ordinary values with the type's extremes
+// and, for float types, NaN, infinities and signed zeros.
+template <class E>
+std::vector<unsigned char> TypePixels(size_t values, std::mt19937& rng) {
+    std::vector<E> v(values);
+    std::uniform_real_distribution<double> u(-300, 300);
+    for (size_t k = 0; k < values; ++k) {
+        if constexpr (std::is_floating_point_v<E>) {
+            const E special[] = {std::numeric_limits<E>::quiet_NaN(), std::numeric_limits<E>::infinity(),
+                                 -std::numeric_limits<E>::infinity(), E(0), -E(0),
+                                 std::numeric_limits<E>::max(), std::numeric_limits<E>::denorm_min()};
+            v[k] = k % 13 < 7 ? special[k % 13] : static_cast<E>(u(rng));
+        } else {
+            const E special[] = {std::numeric_limits<E>::min(), std::numeric_limits<E>::max(), E(0), E(1)};
+            v[k] = k % 11 < 4 ? special[k % 11] : static_cast<E>(static_cast<long long>(u(rng)));
+        }
+    }
+    std::vector<unsigned char> bytes(values * sizeof(E));
+    std::memcpy(bytes.data(), v.data(), bytes.size());
+    return bytes;
+}
+
+bool SameOrNan(double a, double b) {
+    return std::isnan(b) ? std::isnan(a) : std::bit_cast<uint64_t>(a) == std::bit_cast<uint64_t>(b);
+}
+
+TEST_F(CalcRun, RowsOfEveryInputTypeGiveThePerPixelResult) {
+    // Wide enough for several passes of the steps and a short last one, tall enough for
+    // several bands of rows and a short last one.
+    const int width = 700, height = 900;
+    const size_t count = size_t(width) * height;
+    std::mt19937 rng(5);
+    const struct {
+        int type;
+        std::vector<unsigned char> bytes;
+    } inputs[] = {
+        {1, TypePixels<uint8_t>(count, rng)},      {4, TypePixels<int16_t>(count, rng)},
+        {5, TypePixels<uint32_t>(count, rng)},     {7, TypePixels<float>(count, rng)},
+        {9, TypePixels<float>(2 * count, rng)},    {14, TypePixels<int16_t>(2 * count, rng)},
+    };
+    std::vector<std::string> paths;
+    for (const auto& in : inputs) {
+        paths.push_back(Path("in" + std::to_string(in.type) + ".rdp"));
+        const size_t bytes = in.bytes.size() / height;
+        CFileLayer layer;
+        ASSERT_EQ(layer.Create(paths.back().c_str(), width, height, in.type, 273, 0), 1);
+        for (int r = 0; r < height; ++r)
+            ASSERT_GT(layer.WriteRow(const_cast<BYTE*>(in.bytes.data() + bytes * r), 0, r, width, 0), 0);
+        layer.Close();
+    }
+    const std::string expression = "#1*#2-#3/#4+ln(#5)*#6-abs(#4)+exp(#1/100)*x-y/(#2-i)";
+
+    // The per-pixel interpreter over the same converted values.
+    calc::Symbol_tables tables;
+    calc::add_operators(tables);
+    calc::add_standard_functions(tables);
+    calc::add_value_functions(tables);
+    for (int k = 1; k <= 6; ++k) tables.add_variable("#" + std::to_string(k));
+    for (const char* name : {"x", "y", "i", "width", "height", "pi"}) tables.add_variable(name);
+    calc::Program program = calc::compile_expression(tables, expression);
+    program.set_variable(8, {0, 1});
+    program.set_variable(9, {double(width), 0});
+    program.set_variable(10, {double(height), 0});
+    program.set_variable(11, {3.141592653589793, 0});
+    std::vector<std::vector<C>> values;
+    for (const auto& in : inputs) {
+        values.emplace_back(count);
+        templates::create_converter(in.type, 10)->convert(in.bytes.data(), values.back().data(), count);
+    }
+    std::vector<C> want(count);
+    for (size_t p = 0; p < count; ++p) {
+        for (int k = 0; k < 6; ++k) program.set_variable(k, values[k][p]);
+        program.set_variable(6, {double(p % width), 0});
+        program.set_variable(7, {double(p / width), 0});
+        want[p] = program.run();
+    }
+
+    CalculationJob job;
+    job.input_paths = paths;
+    job.expression = expression;
+    job.output_path = Path("out.rdp");
+    job.output_type = 10;
+    RunRecord run;
+    Calculate(job, run);
+    ASSERT_EQ(run.message, "");
+    // Every row reported once, in order (closing the output reports positions of its own).
+    std::vector<int> rows(height);
+    for (int r = 0; r < height; ++r) rows[r] = r;
+    ASSERT_GE(run.meter.positions.size(), rows.size());
+    EXPECT_TRUE(std::equal(rows.begin(), rows.end(), run.meter.positions.begin()));
+    EXPECT_FALSE(run.meter.other_thread);
+    int w = 0, h = 0;
+    const auto got = ReadRaster<C>(job.output_path, 10, w, h);
+    ASSERT_EQ(got.size(), count);
+    int shown = 0;
+    for (size_t p = 0; p < count && shown < 5; ++p) {
+        if (SameOrNan(got[p].real(), want[p].real()) && SameOrNan(got[p].imag(), want[p].imag())) continue;
+        ++shown;
+        ADD_FAILURE() << "pixel " << p % width << "," << p / width << ": " << got[p] << " want " << want[p];
+    }
+
+}
+
+TEST_F(CalcRun, StatisticsFromTheRowsAreThoseOfAPassOverTheFile) {
+    // Several bands; real and complex outputs. The same pixels written by a plain writer get
+    // their statistics from the file when it closes.
+    const int width = 1000, height = 3000;
+    std::vector<int16_t> a(size_t(width) * height);
+    std::mt19937 rng(3);
+    std::uniform_int_distribution<int> u(-3000, 3000);
+    for (auto& v : a) v = static_cast<int16_t>(u(rng));
+    WriteRaster(Path("a.rdp"), 4, width, height, a);
+    for (int type : {7, 9}) {
+        CalculationJob job;
+        job.input_paths = {Path("a.rdp")};
+        job.expression = "#1*x/100+y*i";
+        job.output_path = Path("out.rdp");
+        job.output_type = type;
+        job.complex_component = 2;
+        RunRecord run;
+        Calculate(job, run);
+        ASSERT_EQ(run.message, "");
+        const std::string plain = Path("plain.rdp");
+        {
+            CFileLayer in, out;
+            ASSERT_EQ(in.Open(job.output_path.c_str(), 272, 0, 0x80000000), 1);
+            ASSERT_EQ(out.Create(plain.c_str(), width, height, type, 273, 7), 1);
+            std::vector<BYTE> line(static_cast<size_t>(in.LineSize()));
+            for (int r = 0; r < height; ++r) {
+                in.ReadRow(line.data(), 0, r, width);
+                ASSERT_GT(out.WriteRow(line.data(), 0, r, width, 0), 0);
+            }
+            in.Close();
+            out.Close();
+        }
+        CFileLayer ours, theirs;
+        ASSERT_EQ(ours.Open(job.output_path.c_str(), 272, 0, 0x80000000), 1);
+        ASSERT_EQ(theirs.Open(plain.c_str(), 272, 0, 0x80000000), 1);
+        for (auto tag : {&CFileLayer::rGetStatsTag, &CFileLayer::rGetPhaseStats}) {
+            const StatsTag& s1 = (ours.*tag)();
+            const StatsTag& s2 = (theirs.*tag)();
+            EXPECT_EQ(s1.stats_ready, s2.stats_ready) << type;
+            EXPECT_EQ(s1.min, s2.min) << type;
+            EXPECT_EQ(s1.max, s2.max) << type;
+            EXPECT_EQ(s1.mean, s2.mean) << type;
+            EXPECT_EQ(s1.dev, s2.dev) << type;
+            EXPECT_TRUE(std::equal(std::begin(s1.histogram), std::end(s1.histogram),
+                                   std::begin(s2.histogram)))
+                << type;
+        }
+        EXPECT_LT(ours.rGetStatsTag().min, ours.rGetStatsTag().max) << type;
+        ours.Close();
+        theirs.Close();
+    }
+}
+
+TEST_F(CalcRun, CancellationStopsAtTheRowItTookEffect) {
+    // Two bands of rows: the cancellation comes while the first one is evaluated and the
+    // second one read.
+    const int width = 2048, height = 2000;
+    WriteRaster(Path("a.rdp"), 7, width, height, std::vector<float>(size_t(width) * height, 1.5f));
+    for (int cancel_at : {3, 1500}) {
+        CalculationJob job;
+        job.input_paths = {Path("a.rdp")};
+        job.output_path = Path("c.rdp");
+        job.expression = "ln(#1)*x";
+        job.output_type = 7;
+        job.complex_component = 2;
+        RecordingMeter meter;
+        meter.cancel_at = cancel_at;
+        bool cancelled = false;
+        try {
+            run_calculation(new CalculationJob(job), &meter);
+        } catch (CRDPExcept* e) {
+            cancelled = e->IsCancel();
+            e->Delete();
+        }
+        EXPECT_TRUE(cancelled) << cancel_at;
+        std::vector<int> rows(cancel_at + 1);
+        for (int r = 0; r <= cancel_at; ++r) rows[r] = r;
+        EXPECT_EQ(meter.positions, rows) << cancel_at;
+        EXPECT_FALSE(meter.other_thread) << cancel_at;
+        EXPECT_FALSE(fs::exists(job.output_path)) << cancel_at;
+    }
 }
 
 }  // namespace
