@@ -3,12 +3,9 @@
 // and longitude in degrees, north-west, north-east, south-west, south-east), 303 (the size),
 // 1000 ("Geographic") and 1001 (WGS 84, semi-major axis in kilometres). Shared by the SRTM and
 // GTOPO30 readers; every other tag of the raster is removed first by the caller.
-#include <cstdint>
+#include "ElevationNoData.h"
 
 class CMemoryMapRDP;
-
-// The height of an elevation cut where there is none (a void of the tiles, no tile).
-constexpr int16_t kElevationNoData = -32768;
 
 void SetElevationCutTags(CMemoryMapRDP& raster, double north, double west, double south, double east, int width,
                          int height);

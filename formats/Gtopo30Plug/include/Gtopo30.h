@@ -14,15 +14,16 @@
 #include <string>
 #include <string_view>
 
+#include "ElevationNoData.h"
+
 struct CreateViewStruct;
 
 namespace gtopo30 {
 
 constexpr size_t kMaxLine = 124;
 constexpr int64_t kMaxCompanion = 64 * 1024;
+// A void of the tile; the converted raster holds kElevationNoData there.
 constexpr int16_t kVoid = -9999;
-// The value a void has in the converted raster: its no-data value.
-constexpr int16_t kRasterNoData = -32768;
 
 struct Gtopo30Header {
     std::string byteOrder, layout;

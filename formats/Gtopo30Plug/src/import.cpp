@@ -157,7 +157,7 @@ int Gtopo30ToRdp(const char* outputPath, const char* inputPath, const CreateView
                 const uint8_t* s = raw.data() + size_t(c) * step;
                 const uint16_t u = w.swap ? uint16_t(s[0] << 8 | s[1]) : uint16_t(s[1] << 8 | s[0]);
                 const auto v = static_cast<int16_t>(u);
-                row[c] = v == kVoid ? kRasterNoData : v;
+                row[c] = v == kVoid ? kElevationNoData : v;
             }
             if (progress) progress->SetPos(r);
         }
