@@ -1,13 +1,15 @@
 #pragma once
 // DemGTOPO30: cuts elevation rasters from the 33 tiles of the GTOPO30 model (".DEM" files of
 // signed 16-bit big-endian samples, rows from north to south, with ".HDR" headers; -9999 = no
-// data, read as 0). The tile folder is the DEMpath key of [Format 0] in "GeospatialData.ini".
+// data). The tile folder is the DEMpath key of [Format 0] in "GeospatialData.ini".
 // The first use of a folder writes the index "gtopo30.map": 33 DataGTOPO30 records of 84
 // little-endian bytes, then the zero-terminated relative paths of the tiles. The index and the
 // tiles are outside input: a record whose name lies outside the index or leaves the folder, or
-// whose NROWS x TOTALROWBYTES and NCOLS do not fit its tile file, is skipped (zeros), as is a
-// tile that no longer maps. The tags of a cut are those of DemSRTM. One object serves one
-// thread at a time.
+// whose NROWS x TOTALROWBYTES and NCOLS do not fit its tile file, is skipped, as is a tile that
+// no longer maps. A cut holds kElevationNoData (-32768) for the tile's no-data samples and
+// wherever no tile gives a sample. Its samples are those of the tiles' grid of sample centres
+// (-180 + (i + 1/2) s, 90 - (j + 1/2) s), and its tags are those of DemSRTM: tag 302 holds the
+// centres of the corner samples. One object serves one thread at a time.
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -56,7 +58,8 @@ public:
     int iCreateFileList();
     // The tile's first sample, or null.
     const int16_t* pGetDemData(const std::string& relativePath);
-    // 0, or -10 without an index. Flag 1 releases the tile cache before and after.
+    // 0, or -10 without an index or with a corner that is not a finite number. Flag 1
+    // releases the tile cache before and after.
     int iGetDem(const double* corners, CMemoryMapRDP& out, int flags);
     void FreeMapFiles();
 
@@ -67,7 +70,6 @@ private:
     CMemoryMap m_Index;
     bool m_bIndex = false;
     std::map<std::string, std::unique_ptr<CMemoryMap>> m_Tiles;
-    int m_iOffsetX = 1, m_iOffsetY = 1;
     double m_dStep = 0.00833333333333;
     int16_t m_sNoData = -9999;
 };

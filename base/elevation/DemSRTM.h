@@ -9,7 +9,8 @@
 // else the file offset of the tile's relative path), then the zero-terminated paths. The index
 // is read as outside input: an entry, a path or a terminator outside the file, and a path that
 // leaves the tile folder, give no tile. A tile is used only when it holds exactly rows x columns
-// samples; tile names must read [NS]dd[EW]ddd. A cell without a usable tile reads as no data.
+// samples; tile names must read [NS]dd[EW]ddd. A cut that needs a cell without a usable tile
+// fails (-200), but for the one edge row or column that the tile beside it shares.
 // Tiles are mapped read-only on first use and cached until FreeMapFiles. One object serves one
 // thread at a time.
 #include <cstdint>
@@ -32,7 +33,7 @@ enum dem_type : int {
 enum : int {
     kDemReleaseTiles = 1,  // empty the tile cache before and after the cut
     kDemClearNoData = 2,   // fill no-data runs along the rows afterwards
-    kDemUseFill = 4,       // no data and missing tiles get the caller's fill (flag 2 ignored)
+    kDemUseFill = 4,       // no-data samples get the caller's fill (flag 2 ignored)
 };
 
 class DemSRTM {
@@ -65,9 +66,10 @@ public:
     // 0, or -200 without the tile. Targets outside out are skipped.
     int iSetDemData(int tileColumn, int x0, int x1, int tileRow, int y0, int y1, CMemoryMapRDP& out,
                     int outColumn, int outRow, short fill);
-    // Cuts the region of four (longitude, latitude) corners: 0, or -10 without an index or
-    // with a corner that is not a finite number. The frame of tag 302 gives the positions of
-    // the corner samples. A region too large for memory raises CreateData's CMemoryException*.
+    // Cuts the region of four (longitude, latitude) corners: 0; -10 without an index or with a
+    // corner that is not a finite number; -200 when a tile the region needs is missing (the
+    // raster then holds no tags). The frame of tag 302 gives the positions of the corner
+    // samples. A region too large for memory raises CreateData's CMemoryException*.
     int iGetDem(const double* corners, CMemoryMapRDP& out, int flags, short fill);
     static void s_ClearNoData(CMemoryMapRDP& raster);
     // position: tile column, tile row, column and row in the tile. -32767 without a tile,

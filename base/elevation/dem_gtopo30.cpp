@@ -203,8 +203,11 @@ int DemGTOPO30::iGetDem(const double* corners, CMemoryMapRDP& out, int flags) {
     out.clearMap(1);
     out.bSetType(RDP_SINT16);
     out.CreateData(width, height, 2, 5, 1, nullptr);
-    out.SetValue(0);
+    out.SetValue(kElevationNoData);
 
+    // Output sample (i, j) is the sample of global column x0 + i and row y0 + j, whose centre
+    // lies at longitude -180 + (x0 + i + 1/2) s and latitude 90 - (y0 + j + 1/2) s. A tile's
+    // first sample is the global sample of its record's grid position less one half.
     const auto* index = static_cast<const uint8_t*>(m_Index.AdresData());
     const int64_t length = m_Index.Length();
     const int64_t wrapTurn = static_cast<int64_t>(std::trunc(360 / s));
@@ -219,13 +222,12 @@ int DemGTOPO30::iGetDem(const double* corners, CMemoryMapRDP& out, int flags) {
                    static_cast<const uint8_t*>(end) - (index + rec.nameOffset));
         if (rec.nrows <= 0 || rec.ncols <= 0 || int64_t(rec.ncols) * 2 > rec.totalRowBytes) continue;
         // Grid positions come from the index file: a tile far outside any grid is skipped
-        // before its offsets are taken as integers.
-        const double dy = std::trunc(fy0 - rec.gridRow), dx = std::trunc(fx0 - rec.gridColumn);
-        if (!(std::fabs(dy) < 1e12) || !(std::fabs(dx) < 1e12)) continue;
-        const int64_t r0 = int64_t(dy) - m_iOffsetY;
+        // before they are taken as integers.
+        if (!(std::fabs(rec.gridRow) < 1e12) || !(std::fabs(rec.gridColumn) < 1e12)) continue;
+        const int64_t r0 = int64_t(y0) - std::llround(rec.gridRow - 0.5);
         const int64_t ra = std::max<int64_t>(r0, 0), rb = std::min<int64_t>(r0 + height - 1, rec.nrows - 1);
         if (ra > rb) continue;
-        const int64_t c0 = int64_t(dx) - m_iOffsetX;
+        const int64_t c0 = int64_t(x0) - std::llround(rec.gridColumn - 0.5);
         int64_t wrap = 0;
         int64_t ca = std::max<int64_t>(c0, 0), cb = std::min<int64_t>(c0 + width - 1, rec.ncols - 1);
         if (ca > cb) {
@@ -235,7 +237,7 @@ int DemGTOPO30::iGetDem(const double* corners, CMemoryMapRDP& out, int flags) {
             if (ca > cb) continue;
         }
         const int16_t* samples = pGetDemData(rel);
-        if (!samples) continue;  // no longer maps: zeros
+        if (!samples) continue;  // no longer maps: no data
         const int64_t fileBytes = m_Tiles[rel]->Length();
         if (int64_t(rec.nrows) * rec.totalRowBytes > fileBytes) continue;
         const auto* bytes = reinterpret_cast<const uint8_t*>(samples);
@@ -245,13 +247,13 @@ int DemGTOPO30::iGetDem(const double* corners, CMemoryMapRDP& out, int flags) {
             for (int64_t x = ca; x <= cb; ++x) {
                 const uint8_t* p = src + (x - wrap) * 2;
                 const int16_t v = static_cast<int16_t>(static_cast<uint16_t>(p[0] << 8 | p[1]));
-                row[x - c0] = v == m_sNoData ? 0 : v;
+                row[x - c0] = v == m_sNoData ? kElevationNoData : v;
             }
         }
     }
-    double e = x1 * s - 180;
+    double e = (x1 + 0.5) * s - 180;
     if (e > 180) e -= 360;
-    SetElevationCutTags(out, 90 - y0 * s, x0 * s - 180, 90 - y1 * s, e, width, height);
+    SetElevationCutTags(out, 90 - (y0 + 0.5) * s, (x0 + 0.5) * s - 180, 90 - (y1 + 0.5) * s, e, width, height);
     if (flags & 1) FreeMapFiles();
     return 0;
 }

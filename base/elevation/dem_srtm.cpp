@@ -206,13 +206,23 @@ int DemSRTM::iGetDem(const double* corners, CMemoryMapRDP& out, int flags, short
     const int stepX = m_iCols - m_iOverlapX, stepY = m_iRows - m_iOverlapY;
     const int tx0 = (x0 - m_iOffsetX) / stepX, tx1 = (x1 - m_iOffsetX) / stepX;
     const int ty0 = (y0 - m_iOffsetY) / stepY, ty1 = (y1 - m_iOffsetY) / stepY;
-    // A cell without a tile keeps the fill (an ocean cell, say).
+    // A window of a missing tile is served only when all of it is an edge the western or
+    // northern tile of the cut shares with it (and has read already); else the cut fails.
+    auto present = [&](int tx, int ty) { return pGetDemData(tx, ty) != nullptr; };
     for (int ty = ty0; ty <= ty1; ++ty) {
         const int wy0 = ty == ty0 ? y0 : ty * stepY + m_iOffsetY;
         const int wy1 = ty == ty1 ? y1 : (ty + 1) * stepY + m_iOffsetY - 1;
         for (int tx = tx0; tx <= tx1; ++tx) {
             const int wx0 = tx == tx0 ? x0 : tx * stepX + m_iOffsetX;
             const int wx1 = tx == tx1 ? x1 : (tx + 1) * stepX + m_iOffsetX - 1;
+            if (!present(tx, ty)) {
+                const bool westEdge = tx > tx0 && wx0 == wx1 && present(tx - 1, ty);
+                const bool northEdge = ty > ty0 && wy0 == wy1 && present(tx, ty - 1);
+                const bool corner = tx > tx0 && ty > ty0 && wx0 == wx1 && wy0 == wy1 && present(tx - 1, ty - 1);
+                if (westEdge || northEdge || corner) continue;
+                if (flags & kDemReleaseTiles) FreeMapFiles();
+                return -200;
+            }
             // The shared east and south edges are read here too; the later tile, when it
             // exists, overwrites them, so they survive a missing neighbour.
             const int ex1 = tx == tx1 ? wx1 : std::min(wx1 + 1, x1), ey1 = ty == ty1 ? wy1 : std::min(wy1 + 1, y1);

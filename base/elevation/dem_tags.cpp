@@ -47,18 +47,17 @@ void SetElevationCutTags(CMemoryMapRDP& raster, double north, double west, doubl
 
 void ClearElevationNoData(CMemoryMapRDP& raster) {
     if (raster.iGetType() != RDP_SINT16 || !raster.ppGetData()) return;
-    constexpr int16_t kNoData = -32768;
     const int64_t w = raster.i64GetW();
     for (int64_t r = 0; r < raster.i64GetH(); ++r) {
         int16_t* row = static_cast<int16_t*>(raster.pGetRow(r));
         int64_t c = 0;
         while (c < w) {
-            if (row[c] != kNoData) {
+            if (row[c] != kElevationNoData) {
                 ++c;
                 continue;
             }
             const int64_t start = c;
-            while (c < w && row[c] == kNoData) ++c;
+            while (c < w && row[c] == kElevationNoData) ++c;
             const int64_t n = c - start;
             if (start == 0 && c == w) {
                 for (int64_t i = 0; i < w; ++i) row[i] = 0;

@@ -70,7 +70,7 @@ struct Geocod_Data_Struct {
     int32_t coord_sistem;
     int32_t pad_coord_sistem;
     double dop_xy[10];  // dop1 .. dop10
-    int32_t reserved_int[2];
+    int32_t reserved_int[2];  // [1]: the list mark below, never stored
     double reserved_double[4];
 
     Geocod_Data_Struct();
@@ -79,6 +79,11 @@ struct Geocod_Data_Struct {
 
     // Time of the first line, s.
     double StartTime() const { return (image_start_day - 1.0) * 86400.0 + image_start_sec; }
+    // The mark of a ground-range record whose ground-to-slant relation is a per-line list
+    // (tag 304) that the sensor model loaded with it: functions that see only the record
+    // cannot take it, and refuse. The tag readers and writers keep it out of tag 309.
+    bool HasGroundSlantList() const { return reserved_int[1] == 1; }
+    void MarkGroundSlantList(bool on) { reserved_int[1] = on ? 1 : 0; }
     fVector* Ephemeris(int index);  // 1..6; null otherwise
 };
 

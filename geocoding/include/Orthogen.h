@@ -151,7 +151,8 @@ public:
     double SlantRangeAt(double pixel, double time, const Geocod_Data_Struct* data) const;
     // out[0] raster line, out[1] raster pixel of a slant range and a time; the ground distance
     // of the ground-range inversion is returned (0 for slant range) for the next call's start.
-    // A failed inversion writes (-1, -1) and returns start.
+    // A failed inversion writes (-1, -1) and returns start; so does a record that carries the
+    // mark of a per-line list (HasGroundSlantList), which only FileCoordAt can take.
     static double Calculate_File_Coord(double slantRange, double time,
                                        const Geocod_Data_Struct* data, double* out, double start);
     static double Calculate_File_CoordRelativelyTimeStart(double slantRange, double time,

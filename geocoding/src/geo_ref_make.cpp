@@ -376,7 +376,7 @@ int CGeoRef::Make_Ref(CFileLayer& in, CFileLayer& out, ImgFilesStruct& files,
                         keepT[3 * j + q] = t - tv;
                     }
                 double pos[2];
-                previous = COrthogen::Calculate_File_Coord(R, t, &d, pos, previous);
+                previous = o.FileCoordAt(R, t, &d, pos, previous);
                 const double y = pos[0], x = pos[1];
                 if (!(x > 3 && x < inW - 4 && y > 3 && y < inH - 4)) continue;
                 const double fx = x - std::trunc(x), fy = y - std::trunc(y);
@@ -542,8 +542,7 @@ int CGeoRef_Dem::Make_Ref_Dem(CFileLayer& in, CFileLayer& out, ImgFilesStruct& f
                 for (int a = 0; a < W; ++a) {
                     const double g = static_cast<float>(a) * pixelSpacing + minGround;
                     double pos[2];
-                    previous = COrthogen::Calculate_File_Coord(poly(slantOfGround, 5, g), T, &d,
-                                                               pos, previous);
+                    previous = o.FileCoordAt(poly(slantOfGround, 5, g), T, &d, pos, previous);
                     const double y = pos[0], x = pos[1];
                     if (!(x >= 0 && y >= 0 && x < inW - 1 && y < inH - 1)) continue;
                     const int c = static_cast<int>(x), r = static_cast<int>(y);

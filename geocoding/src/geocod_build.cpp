@@ -201,6 +201,7 @@ int COrthogen::Set_Geocod_Data_Struct(const char* path, CMemoryMapRDP* map, int 
         return 0;
     }
     if (stored) LoadGroundSlantTag(path, map, layer);
+    r.MarkGroundSlantList(GroundSlantOf(&r) != nullptr);
     *out = r;
     return src.Write309(r);
 }
@@ -227,6 +228,7 @@ int COrthogen::Get_Geocod_Data_Struct(const char* path, CMemoryMapRDP* map, int 
     }
     // The polynomials of tag 304 count their times from the first line of tag 309.
     if (stored) LoadGroundSlantTag(path, map, layer);
+    r.MarkGroundSlantList(GroundSlantOf(&r) != nullptr);
     *out = r;
     return 1;
 }

@@ -42,6 +42,7 @@ int GeocodingTagFromBytes(const void* bytes, size_t size, Geocod_Data_Struct* ou
     if (!bytes || !out || size != static_cast<size_t>(kGeocodingTagSize)) return 0;
     if (read_i32(bytes) != kGeocodingTagSize) return 0;
     std::memcpy(static_cast<void*>(out), static_cast<const char*>(bytes) + 8, sizeof *out);
+    out->MarkGroundSlantList(false);
     return 1;
 }
 
@@ -55,6 +56,7 @@ int RFMTagFromBytes(const void* bytes, size_t size, RFM_Struct* out) {
 void GeocodingTagToBytes(const Geocod_Data_Struct& record, void* bytes) {
     GeocodingTag tag;
     tag.data = record;
+    tag.data.MarkGroundSlantList(false);
     std::memcpy(bytes, &tag, sizeof tag);
 }
 

@@ -43,6 +43,12 @@ double file_coord(double R, double lineTime, const Geocod_Data_Struct* d, double
     return ground;
 }
 
+// The static forms see the record only: a record whose list the model holds is refused.
+double refuse_listed(double* out, double start) {
+    out[0] = out[1] = -1.0;
+    return start;
+}
+
 }  // namespace
 
 double COrthogen::time_line(double x, const Geocod_Data_Struct* d) const {
@@ -83,6 +89,7 @@ double COrthogen::SlantRangeAt(double p, double t, const Geocod_Data_Struct* d) 
 
 double COrthogen::Calculate_File_Coord(double R, double t, const Geocod_Data_Struct* d, double* out,
                                        double start) {
+    if (d->HasGroundSlantList()) return refuse_listed(out, start);
     return file_coord(R, t - d->StartTime(), d, out, start);
 }
 
@@ -94,6 +101,7 @@ double COrthogen::FileCoordAt(double R, double t, const Geocod_Data_Struct* d, d
 double COrthogen::Calculate_File_CoordRelativelyTimeStart(double R, double t,
                                                           const Geocod_Data_Struct* d, double* out,
                                                           double start) {
+    if (d->HasGroundSlantList()) return refuse_listed(out, start);
     return file_coord(R, t, d, out, start);
 }
 

@@ -273,3 +273,68 @@ TEST(GroundSlantFile, TheRecordOfARasterBringsItsList) {
     FileCoordToMap(only309.c_str(), 2500, 4000, &lat309, &lon309);
     EXPECT_GT(std::fabs(lon304 - lon309) * 111.0 * std::cos(45 * 3.14159265358979 / 180), 0.4);
 }
+
+// A record loaded with its raster's list carries the mark: the static file coordinates, which
+// see the record only, refuse it and the model's own form answers; without a list both agree.
+// The mark never reaches tag 309.
+TEST(GroundSlantFile, TheStaticFileCoordRefusesARecordWhoseListItCannotSee) {
+    TempDir dir;
+    auto raster = [&](const std::string& name, const Geocod_Data_Struct& record, bool with304) {
+        const std::string path = dir.File(name);
+        CFileLayer layer(nullptr);
+        EXPECT_NE(layer.Create(path.c_str(), 4, 4, 1, 273, 0), 0);
+        layer.Close();
+        COrthogen w;
+        EXPECT_EQ(w.SetGeocodDataTag(path.c_str(), 0, record), 1);
+        if (with304) {
+            EXPECT_EQ(COrthogen::SetGroundSlantTag(path.c_str(), 0, TwoPolynomials()), 1);
+        }
+        return path;
+    };
+    const double pixel = 4000;
+    struct Case {
+        const char* what;
+        std::string path;
+        bool listed;
+    } cases[] = {
+        {"ground range with list", raster("both.rdp", GroundRecord(), true), true},
+        {"ground range without list", raster("309.rdp", GroundRecord(), false), false},
+        {"slant range with list", raster("slant.rdp", SyntheticRecord(), true), false},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        COrthogen o;
+        Geocod_Data_Struct r;
+        ASSERT_EQ(o.Get_Geocod_Data_Struct(k.path.c_str(), 0, &r), 1);
+        EXPECT_EQ(r.HasGroundSlantList(), k.listed);
+        const double t = r.StartTime() + 2.5;
+        const double R = o.SlantRangeAt(pixel, t, &r);
+        double member[2], alone[2], relative[2];
+        o.FileCoordAt(R, t, &r, member, 0);
+        EXPECT_NEAR(member[0], 2500, 1e-6);
+        EXPECT_NEAR(member[1], pixel, 1e-6);
+        const double g = COrthogen::Calculate_File_Coord(R, t, &r, alone, 7);
+        COrthogen::Calculate_File_CoordRelativelyTimeStart(R, t - r.StartTime(), &r, relative, 7);
+        if (k.listed) {
+            EXPECT_EQ(g, 7);
+            EXPECT_EQ(alone[0], -1);
+            EXPECT_EQ(alone[1], -1);
+            EXPECT_EQ(relative[1], -1);
+        } else {
+            EXPECT_NEAR(alone[0], member[0], 1e-9);
+            EXPECT_NEAR(alone[1], member[1], 1e-9);
+            EXPECT_NEAR(relative[1], member[1], 1e-9);
+        }
+        // Written as tag 309 the record holds no mark, and a stored mark is not taken.
+        unsigned char stored[kGeocodingTagSize];
+        GeocodingTagToBytes(r, stored);
+        int32_t mark;
+        std::memcpy(&mark, stored + 8 + offsetof(Geocod_Data_Struct, reserved_int) + 4, 4);
+        EXPECT_EQ(mark, 0);
+        mark = 1;
+        std::memcpy(stored + 8 + offsetof(Geocod_Data_Struct, reserved_int) + 4, &mark, 4);
+        Geocod_Data_Struct read;
+        ASSERT_EQ(GeocodingTagFromBytes(stored, sizeof stored, &read), 1);
+        EXPECT_FALSE(read.HasGroundSlantList());
+    }
+}

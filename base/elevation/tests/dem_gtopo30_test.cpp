@@ -24,7 +24,7 @@ constexpr int kSide = 6;
 struct Stem {
     int lon, lat;
     std::string Name() const {
-        char b[16];
+        char b[32];
         std::snprintf(b, sizeof b, "%c%03d%c%02d", lon < 0 ? 'W' : 'E', std::abs(lon), lat < 0 ? 'S' : 'N', std::abs(lat));
         return b;
     }
@@ -38,24 +38,26 @@ std::vector<Stem> Stems() {
     return s;  // 33
 }
 
-std::string Header(const Stem& st, const std::string& ulx = "", bool nodata = true) {
+std::string Header(const Stem& st, const std::string& ulx = "", bool nodata = true, int ncols = kSide) {
+    char centre[32];
+    std::snprintf(centre, sizeof centre, "%.14f", st.lon + kS / 2);
     char b[512];
     std::snprintf(b, sizeof b,
                   "BYTEORDER      M\r\nLAYOUT       BIL\r\nNROWS         %d\r\nNCOLS         %d\r\nNBANDS        1\r\n"
                   "NBITS         16\r\nBANDROWBYTES         %d\r\nTOTALROWBYTES        %d\r\nBANDGAPBYTES         0\r\n"
                   "%sULXMAP        %s\r\nULYMAP        %.14f\r\nXDIM          0.00833333333333\r\n"
                   "YDIM          0.00833333333333\r\nPIXELTYPE SIGNEDINT\r\n",
-                  kSide, kSide, 2 * kSide, 2 * kSide, nodata ? "NODATA        -9999\r\n" : "",
-                  ulx.empty() ? std::to_string(st.lon + kS / 2).c_str() : ulx.c_str(), st.lat - kS / 2);
+                  kSide, ncols, 2 * ncols, 2 * ncols, nodata ? "NODATA        -9999\r\n" : "",
+                  ulx.empty() ? centre : ulx.c_str(), st.lat - kS / 2);
     return b;
 }
 
-// Sample (c, r) of tile t holds t * 100 + r * 10 + c; sample (0, 1) of every tile is no data.
-std::string Tile(int t) {
+// Sample (c, r) of tile t holds t * 100 + r * 10 + c % 10; sample (0, 1) of every tile is no data.
+std::string Tile(int t, int ncols = kSide) {
     std::string b;
     for (int r = 0; r < kSide; ++r)
-        for (int c = 0; c < kSide; ++c) {
-            const int16_t v = (r == 1 && c == 0) ? int16_t(-9999) : int16_t(t * 100 + r * 10 + c);
+        for (int c = 0; c < ncols; ++c) {
+            const int16_t v = (r == 1 && c == 0) ? int16_t(-9999) : int16_t(t * 100 + r * 10 + c % 10);
             b += char(uint16_t(v) >> 8);
             b += char(uint16_t(v) & 0xff);
         }
@@ -66,14 +68,15 @@ struct TileSet {
     TempDir dir;
     std::string folder = dir.File("gtopo") + "/";
     std::string ini = dir.Write("Auxiliary Data/GeospatialData.ini", "[Format 0]\nDEMpath=" + folder + "\n");
-    explicit TileSet(int count = 33) {
+    // wide: the tiles W020N40 and E020N40 are 40 degrees wide and so meet at longitude 20.
+    explicit TileSet(int count = 33, bool wide = false) {
         std::filesystem::create_directories(folder);
         const auto stems = Stems();
-        for (int t = 0; t < count; ++t) Put(stems[t], t);
+        for (int t = 0; t < count; ++t) Put(stems[t], t, "", wide && (t == 13 || t == 16) ? 4800 : kSide);
     }
-    void Put(const Stem& st, int t, const std::string& sub = "") const {
-        dir.Write("gtopo/" + sub + st.Name() + ".DEM", Tile(t));
-        dir.Write("gtopo/" + sub + st.Name() + ".HDR", Header(st));
+    void Put(const Stem& st, int t, const std::string& sub = "", int ncols = kSide) const {
+        dir.Write("gtopo/" + sub + st.Name() + ".DEM", Tile(t, ncols));
+        dir.Write("gtopo/" + sub + st.Name() + ".HDR", Header(st, "", true, ncols));
     }
 };
 
@@ -85,6 +88,17 @@ const double* Region(double w, double s, double e, double n) {
 }
 
 int16_t At(const CMemoryMapRDP& m, int x, int y) { return static_cast<const int16_t*>(m.pGetRow(y))[x]; }
+
+constexpr int16_t kVoid = -32768;
+
+// The corners of tag 302: north, west, north, east, south, west, south, east.
+std::vector<double> Frame(const CMemoryMapRDP& m) {
+    const auto* tag = static_cast<const uint8_t*>(m.GetTagData(0, 302, 72));
+    if (!tag) return {};
+    std::vector<double> f(8);
+    std::memcpy(f.data(), tag + 8, 64);
+    return f;
+}
 
 }  // namespace
 
@@ -141,56 +155,107 @@ TEST(DemGTOPO30, IndexNeedsExactlyThirtyThreeTiles) {
     EXPECT_EQ(DemGTOPO30().iGetDem(c, out, 0), -10);
 }
 
-// A region over the corner of W020N40: the tile's samples where it lies, zeros elsewhere and
-// for its no-data sample; each sample within one spacing of GDAL's position of it.
-TEST(DemGTOPO30, CutPlacesTheTileAndZeroesTheRest) {
+#ifdef DARUR_HAVE_GDAL
+namespace {
+
+// A tile as GDAL's EHdr driver reads it.
+struct GdalTile {
+    int w = 0, h = 0;
+    double gt[6] = {};
+    std::vector<int16_t> v;
+    bool Read(const std::string& path) {
+        GDALAllRegister();
+        GDALDatasetH ds = GDALOpen(path.c_str(), GA_ReadOnly);
+        if (!ds) return false;
+        w = GDALGetRasterXSize(ds);
+        h = GDALGetRasterYSize(ds);
+        v.resize(size_t(w) * h);
+        const bool ok = GDALGetGeoTransform(ds, gt) == CE_None &&
+                        GDALRasterIO(GDALGetRasterBand(ds, 1), GF_Read, 0, 0, w, h, v.data(), w, h, GDT_Int16, 0, 0) == CE_None;
+        GDALClose(ds);
+        return ok;
+    }
+    // The sample whose centre is (lon, lat), when the tile has one there.
+    bool At(double lon, double lat, int16_t& value) const {
+        const double c = (lon - gt[0]) / gt[1] - 0.5, r = (lat - gt[3]) / gt[5] - 0.5;
+        const long ci = std::lround(c), ri = std::lround(r);
+        if (ci < 0 || ri < 0 || ci >= w || ri >= h) return false;
+        EXPECT_NEAR(c, double(ci), 1e-6) << "between the tile's samples at " << lon;
+        EXPECT_NEAR(r, double(ri), 1e-6) << "between the tile's samples at " << lat;
+        value = v[size_t(ri) * w + ci];
+        return true;
+    }
+};
+
+// Every sample of the cut at the position tag 302 gives it holds GDAL's sample there, or no
+// data where GDAL has none or no tile; returns how many samples came from each tile.
+std::vector<int> CompareWithGdal(const CMemoryMapRDP& out, const std::vector<GdalTile>& tiles) {
+    const auto f = Frame(out);
+    EXPECT_EQ(f.size(), 8u);
+    if (f.size() != 8) return {};
+    const int W = out.iGetW(), H = out.iGetH();
+    const double dx = (f[3] - f[1]) / (W - 1), dy = (f[0] - f[4]) / (H - 1);
+    EXPECT_NEAR(dx, kS, 1e-12);
+    EXPECT_NEAR(dy, kS, 1e-12);
+    std::vector<int> from(tiles.size());
+    for (int j = 0; j < H; ++j)
+        for (int i = 0; i < W; ++i) {
+            const double lon = f[1] + i * kS, lat = f[0] - j * kS;
+            int16_t want = kVoid;
+            for (size_t t = 0; t < tiles.size(); ++t) {
+                int16_t g;
+                if (!tiles[t].At(lon, lat, g)) continue;
+                if (g != -9999) want = g;
+                ++from[t];
+            }
+            EXPECT_EQ(At(out, i, j), want) << i << "," << j;
+            if (At(out, i, j) != want) return from;
+        }
+    return from;
+}
+
+}  // namespace
+
+// A region over the corner of W020N40: the tile's samples where GDAL places them, no data
+// for its void sample and outside it.
+TEST(DemGTOPO30, CutPlacesTheTileSamplesWhereGdalHasThem) {
     TileSet set;
     DemGTOPO30 dem;
     ASSERT_EQ(dem.iInitDem(set.ini), 0);
-    const int t = 4 * 3 + 1;  // W020N40
+    std::vector<GdalTile> g(1);
+    ASSERT_TRUE(g[0].Read(set.folder + "W020N40.DEM"));
     CMemoryMapRDP out;
     ASSERT_EQ(dem.iGetDem(Region(-20.05, 39.95, -19.95, 40.05), out, 1), 0);
-    double frame[8];
-    const auto* tag = static_cast<const uint8_t*>(out.GetTagData(0, 302, 72));
-    ASSERT_NE(tag, nullptr);
-    std::memcpy(frame, tag + 8, 64);
-    const double north = frame[0], west = frame[1];
-#ifdef DARUR_HAVE_GDAL
-    GDALAllRegister();
-    GDALDatasetH ds = GDALOpen((set.folder + "W020N40.DEM").c_str(), GA_ReadOnly);
-    ASSERT_NE(ds, nullptr);
-    double gt[6];
-    ASSERT_EQ(GDALGetGeoTransform(ds, gt), CE_None);
-    std::vector<int16_t> g(kSide * kSide);
-    ASSERT_EQ(GDALRasterIO(GDALGetRasterBand(ds, 1), GF_Read, 0, 0, kSide, kSide, g.data(), kSide, kSide, GDT_Int16, 0, 0),
-              CE_None);
-    GDALClose(ds);
-#endif
-    int seen = 0;
-    for (int j = 0; j < out.iGetH(); ++j)
-        for (int i = 0; i < out.iGetW(); ++i) {
-            const int v = At(out, i, j);
-            if (v == 0) continue;
-            ASSERT_EQ(v / 100, t);
-            const int c = v % 10, r = (v / 10) % 10;
-            ++seen;
-#ifdef DARUR_HAVE_GDAL
-            ASSERT_EQ(g[r * kSide + c], v);
-            EXPECT_LE(std::fabs(west + i * kS - (gt[0] + (c + 0.5) * gt[1])), kS + 1e-9) << i;
-            EXPECT_LE(std::fabs(north - j * kS - (gt[3] + (r + 0.5) * gt[5])), kS + 1e-9) << j;
-#else
-            (void)c;
-            (void)r;
-            (void)north;
-            (void)west;
-#endif
-        }
-    EXPECT_EQ(seen, kSide * kSide - 1);  // every sample but the no-data one
+    EXPECT_EQ(CompareWithGdal(out, g), std::vector<int>{kSide * kSide});
+}
 
+// Two tiles meeting at longitude 20: each sample on both sides of the edge where GDAL reads it.
+TEST(DemGTOPO30, CutAcrossATileEdgeMatchesGdal) {
+    TileSet set(33, true);
+    DemGTOPO30 dem;
+    ASSERT_EQ(dem.iInitDem(set.ini), 0);
+    std::vector<GdalTile> g(2);
+    ASSERT_TRUE(g[0].Read(set.folder + "W020N40.DEM"));
+    ASSERT_TRUE(g[1].Read(set.folder + "E020N40.DEM"));
+    for (double west : {19.93, 19.9351, 19.9399}) {
+        CMemoryMapRDP out;
+        ASSERT_EQ(dem.iGetDem(Region(west, 39.97, 20.04, 39.99), out, 0), 0);
+        const auto from = CompareWithGdal(out, g);
+        ASSERT_EQ(from.size(), 2u);
+        EXPECT_GT(from[0], 0) << west;
+        EXPECT_GT(from[1], 0) << west;
+    }
+}
+#endif
+
+TEST(DemGTOPO30, RegionWithoutTileHoldsNoData) {
+    TileSet set;
+    DemGTOPO30 dem;
+    ASSERT_EQ(dem.iInitDem(set.ini), 0);
     CMemoryMapRDP ocean;
     ASSERT_EQ(dem.iGetDem(Region(-30.5, 20.5, -30.4, 20.6), ocean, 0), 0);
     for (int j = 0; j < ocean.iGetH(); ++j)
-        for (int i = 0; i < ocean.iGetW(); ++i) ASSERT_EQ(At(ocean, i, j), 0);
+        for (int i = 0; i < ocean.iGetW(); ++i) ASSERT_EQ(At(ocean, i, j), kVoid);
 }
 
 TEST(DemGTOPO30, AntimeridianRegionReadsTheWesternTileThroughTheWrap) {
@@ -210,8 +275,8 @@ TEST(DemGTOPO30, AntimeridianRegionReadsTheWesternTileThroughTheWrap) {
 }
 
 // Index records that point outside the index or the folder, or promise more rows than their
-// tile holds, and tiles that are gone, give zeros.
-TEST(DemGTOPO30, HostileRecordsAndLostTilesGiveZeros) {
+// tile holds, and tiles that are gone, give no data.
+TEST(DemGTOPO30, HostileRecordsAndLostTilesGiveNoData) {
     TileSet set;
     DemGTOPO30 first;
     ASSERT_EQ(first.iInitDem(set.ini), 0);
@@ -242,7 +307,7 @@ TEST(DemGTOPO30, HostileRecordsAndLostTilesGiveZeros) {
         CMemoryMapRDP out;
         ASSERT_EQ(dem.iGetDem(Region(-20.05, 39.95, -19.95, 40.05), out, 0), 0) << c.what;
         for (int j = 0; j < out.iGetH(); ++j)
-            for (int i = 0; i < out.iGetW(); ++i) ASSERT_EQ(At(out, i, j), 0) << c.what;
+            for (int i = 0; i < out.iGetW(); ++i) ASSERT_EQ(At(out, i, j), kVoid) << c.what;
     }
     // A path that leaves the folder.
     std::string escape = index + "../outside.DEM" + '\0';
@@ -256,7 +321,7 @@ TEST(DemGTOPO30, HostileRecordsAndLostTilesGiveZeros) {
     ASSERT_EQ(dem.iInitDem(set.ini), 0);
     CMemoryMapRDP out;
     ASSERT_EQ(dem.iGetDem(Region(-20.05, 39.95, -19.95, 40.05), out, 0), 0);
-    EXPECT_EQ(At(out, 6, 6), 0);
+    EXPECT_EQ(At(out, 6, 6), kVoid);
     // The index restored, the tile removed.
     set.dir.Write("gtopo/gtopo30.map", index);
     std::filesystem::remove(set.folder + "W020N40.DEM");
@@ -265,6 +330,6 @@ TEST(DemGTOPO30, HostileRecordsAndLostTilesGiveZeros) {
     CMemoryMapRDP zeros;
     ASSERT_EQ(lost.iGetDem(Region(-20.05, 39.95, -19.95, 40.05), zeros, 0), 0);
     for (int j = 0; j < zeros.iGetH(); ++j)
-        for (int i = 0; i < zeros.iGetW(); ++i) ASSERT_EQ(At(zeros, i, j), 0);
+        for (int i = 0; i < zeros.iGetW(); ++i) ASSERT_EQ(At(zeros, i, j), kVoid);
     (void)stems;
 }

@@ -122,8 +122,7 @@ TEST(DemSRTM, FolderWithoutAcceptedNamesGetsAnEmptyIndex) {
     ASSERT_EQ(dem.iInitDem(dem_type_srtm3, set.ini), 0);
     EXPECT_EQ(std::filesystem::file_size(set.folder + "srtm.map"), size_t(DemSRTM::kIndexTableBytes));
     CMemoryMapRDP out;
-    EXPECT_EQ(dem.iGetDem(Box(20.2, 10.2, 20.4, 10.4), out, 0, 0), 0);  // no tile: no data
-    EXPECT_EQ(At(out, 5, 5), -32768);
+    EXPECT_EQ(dem.iGetDem(Box(20.2, 10.2, 20.4, 10.4), out, 0, 0), -200);  // no tile
 }
 
 // Index entries that point outside the file, lose their terminator or leave the folder.
@@ -224,13 +223,16 @@ TEST(DemSRTM, AntimeridianRegionUsesBothEnds) {
     const auto f = Frame(out);
     EXPECT_NEAR(f[1], 179.5, 0.01);   // west
     EXPECT_NEAR(f[3], -179.5, 0.01);  // east, taken back below 180
-    // 540 reads as 180, 95 as 90.
+    // 540 reads as 180 (the tiles beside the antimeridian), 95 as 90 (no tile there).
+    CMemoryMapRDP turned;
+    ASSERT_EQ(dem.iGetDem(Box(539.6, 10.2, 540, 10.4), turned, 0, 0), 0);
+    EXPECT_NEAR(Frame(turned)[1], 179.6, 0.01);
+    EXPECT_EQ(At(turned, turned.iGetW() - 1, 5), -180);
     CMemoryMapRDP polar;
-    EXPECT_EQ(dem.iGetDem(Box(539.9, 89.9, 540, 95), polar, kDemUseFill, 7), 0);
-    EXPECT_EQ(At(polar, 0, 0), 7);
+    EXPECT_EQ(dem.iGetDem(Box(179.1, 89.9, 179.2, 95), polar, kDemUseFill, 7), -200);
 }
 
-TEST(DemSRTM, FlagsChooseTheFillOfVoidsAndMissingTiles) {
+TEST(DemSRTM, FlagsChooseTheFillOfVoids) {
     TileSet set;
     set.Put("N10E020.hgt", TileBytes([](int c, int) { return c >= 300 && c < 304 ? -32768 : 100 + (c >= 304 ? 10 : 0); }));
     DemSRTM dem;
@@ -245,15 +247,33 @@ TEST(DemSRTM, FlagsChooseTheFillOfVoidsAndMissingTiles) {
     for (int i = 0; i < 6; ++i) EXPECT_EQ(At(b, 299 - x0 + i, 3), want[i]) << i;
     ASSERT_EQ(dem.iGetDem(box, c, kDemUseFill | kDemClearNoData, 0), 0);
     EXPECT_EQ(At(c, 300 - x0, 3), 0);
-    // A region reaching into a cell without tile: that part holds the fill, the rest the tile.
-    CMemoryMapRDP d;
-    ASSERT_EQ(dem.iGetDem(Box(20.9, 10.5, 21.2, 10.6), d, kDemUseFill, -1), 0);
-    EXPECT_EQ(At(d, 0, 0), 110);
-    EXPECT_EQ(At(d, d.iGetW() - 1, 0), -1);
-    // The edge column shared with the missing cell keeps this tile's samples.
-    const int edge = 201 * 1200 - int((20.9 + 180 + kS / 2) / kS - 1);
-    EXPECT_EQ(At(d, edge, 0), 110);
-    EXPECT_EQ(At(d, edge + 1, 0), -1);
+}
+
+// A region reaching into a cell without tile fails whatever the flags; one that needs only the
+// edge row and column a missing neighbour would share with the tile is served by the tile.
+TEST(DemSRTM, MissingTilesFailTheCut) {
+    TileSet set;
+    set.Put("N10E020.hgt", TileBytes([](int c, int r) { return c + r; }));
+    DemSRTM dem;
+    ASSERT_EQ(dem.iInitDem(dem_type_srtm3, set.ini), 0);
+    const struct { const char* what; double w, s, e, n; int result; } cases[] = {
+        {"east into E021", 20.9, 10.5, 21.2, 10.6, -200},
+        {"south into N09", 20.5, 9.8, 20.6, 10.1, -200},
+        {"north into N11", 20.5, 10.9, 20.6, 11.3, -200},
+        {"west into E019", 19.5, 10.5, 20.1, 10.6, -200},
+        {"all of the cell", 20.001, 10.001, 20.999, 10.999, 0},
+    };
+    for (const auto& k : cases)
+        for (int flags : {0, int(kDemUseFill), kDemClearNoData | kDemReleaseTiles}) {
+            CMemoryMapRDP out;
+            ASSERT_EQ(dem.iGetDem(Box(k.w, k.s, k.e, k.n), out, flags, -1), k.result) << k.what << " " << flags;
+            EXPECT_EQ(out.GetTagData(0, 302, 72) != nullptr, k.result == 0) << k.what;
+            if (k.result != 0) continue;
+            // The last row and column are the tile's south and east edges (column and row 1200).
+            EXPECT_EQ(out.iGetW(), kN);
+            EXPECT_EQ(out.iGetH(), kN);
+            EXPECT_EQ(At(out, kN - 1, kN - 1), 2400);
+        }
 }
 
 TEST(DemSRTM, ClearNoDataFillsRunsAlongRows) {
@@ -318,7 +338,9 @@ TEST(DemSRTM, RealTilesAgreeWithGdal) {
         std::vector<int16_t> g;
         double gt[6];
         ASSERT_TRUE(GdalTile(set.folder + k.file, g, gt)) << k.file;
-        if (k.voids >= 0) EXPECT_EQ(std::count(g.begin(), g.end(), int16_t(-32768)), k.voids);
+        if (k.voids >= 0) {
+            EXPECT_EQ(std::count(g.begin(), g.end(), int16_t(-32768)), k.voids);
+        }
         CMemoryMapRDP out;
         ASSERT_EQ(dem.iGetDem(Box(k.lon + 0.001, k.lat + 0.001, k.lon + 0.999, k.lat + 0.999), out, 0, 0), 0) << k.file;
         const auto f = Frame(out);

@@ -14,12 +14,15 @@
 #include <string>
 #include <string_view>
 
+#include "ElevationNoData.h"
+
 struct CreateViewStruct;
 
 namespace gtopo30 {
 
 constexpr size_t kMaxLine = 124;
 constexpr int64_t kMaxCompanion = 64 * 1024;
+// A void of the tile; the converted raster holds kElevationNoData there.
 constexpr int16_t kVoid = -9999;
 
 struct Gtopo30Header {
@@ -61,6 +64,10 @@ int ReadGtopo30Header(const char* path, Gtopo30Header& header, Gtopo30Projection
 // The header's grid is usable and lies inside a data file of that size: NCOLS and NROWS
 // positive, NCOLS x NROWS x 2 bytes at most dataSize.
 bool GridFits(const Gtopo30Header& header, int64_t dataSize);
+// The header's georeference can place the grid: XDIM and YDIM positive; for a geographic
+// tile every sample centre on the Earth (latitudes -90..90, ULXMAP -180..180, at most one
+// turn of longitude), for a projected one map coordinates within 1e8 of the origin.
+bool GeoreferenceFits(const Gtopo30Header& header, const Gtopo30Projection& projection);
 
 // The in-place read fields of a view record for a tile (option word 1: the caller keeps its
 // window and decimation; any other: the whole tile or the caller's size, no decimation).

@@ -8,8 +8,9 @@
 //      samples) and answers 1; 0 as for command 1.
 //   13 converts the window of the request's view record (its in-place read fields, or the
 //      whole tile when they are not filled) into an internal raster file whose corner and
-//      frame tags describe that window; 0 for a target sub-format other than 0 or when
-//      nothing was written.
+//      frame tags describe that window; voids (-9999) become -32768, the raster's no-data
+//      value. 0 for a target sub-format other than 0 or when nothing was written (with a
+//      message for a grid that does not fit the data file and a georeference off the Earth).
 //   Every other command answers the capability word and touches nothing.
 // Nothing is kept between commands: each reads the companions again.
 #include <cstdint>
@@ -27,6 +28,7 @@ enum StringId : int {
     kStrName = 27508,
     kStrRecalculation = 27534,
     kStrRasterCopy = 27535,
+    kStrGeoreference = 27536,
 };
 
 std::string PlugString(int id);

@@ -156,4 +156,19 @@ bool GridFits(const Gtopo30Header& h, int64_t dataSize) {
     return int64_t(h.ncols) * h.nrows * 2 <= dataSize;
 }
 
+bool GeoreferenceFits(const Gtopo30Header& h, const Gtopo30Projection& p) {
+    if (!(h.xdim > 0) || !(h.ydim > 0) || h.ncols < 1 || h.nrows < 1) return false;
+    const double right = h.ulxmap + double(h.ncols - 1) * h.xdim;
+    const double bottom = h.ulymap - double(h.nrows - 1) * h.ydim;
+    if (!p.Geographic()) {
+        constexpr double kFar = 1e8;
+        return std::fabs(h.ulxmap) <= kFar && std::fabs(h.ulymap) <= kFar && std::fabs(right) <= kFar &&
+               std::fabs(bottom) <= kFar;
+    }
+    // Sample centres written with a few decimals may pass an edge by a little.
+    constexpr double kSlack = 1e-6;
+    return h.ulymap <= 90 + kSlack && bottom >= -90 - kSlack && h.ulxmap >= -180 - kSlack &&
+           h.ulxmap <= 180 + kSlack && right - h.ulxmap <= 360 + kSlack;
+}
+
 }  // namespace gtopo30

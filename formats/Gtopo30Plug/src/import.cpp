@@ -1,5 +1,5 @@
 // GTOPO30 tile (or a window of it) to internal raster: raw samples through the view record's
-// in-place read fields, voids to 0, then the georeference of the window.
+// in-place read fields, voids to the raster's no-data value, then the georeference of the window.
 #include <algorithm>
 #include <cstring>
 #include <filesystem>
@@ -124,6 +124,11 @@ int Gtopo30ToRdp(const char* outputPath, const char* inputPath, const CreateView
         if (progress) progress->DeleteOnClose();
         return 0;
     }
+    if (!GeoreferenceFits(h, p)) {
+        RMessageBox(static_cast<HWND>(nullptr), PlugString(kStrGeoreference).c_str(), caption.GetString(), MB_OK);
+        if (progress) progress->DeleteOnClose();
+        return 0;
+    }
 
     CRDPLayer layer(progress);
     auto fail = [&](int message, const CString& boxCaption) {
@@ -152,7 +157,7 @@ int Gtopo30ToRdp(const char* outputPath, const char* inputPath, const CreateView
                 const uint8_t* s = raw.data() + size_t(c) * step;
                 const uint16_t u = w.swap ? uint16_t(s[0] << 8 | s[1]) : uint16_t(s[1] << 8 | s[0]);
                 const auto v = static_cast<int16_t>(u);
-                row[c] = v == kVoid ? int16_t(0) : v;
+                row[c] = v == kVoid ? kElevationNoData : v;
             }
             if (progress) progress->SetPos(r);
         }

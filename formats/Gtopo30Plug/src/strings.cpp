@@ -17,6 +17,8 @@ std::vector<plat::StringEntry> Table(bool russian) {
         {kStrName, "GTOPO30"},
         {kStrRecalculation, russian ? "Пересчёт растра" : "Raster recalculation"},
         {kStrRasterCopy, russian ? "Копирование растра" : "Raster copy"},
+        {kStrGeoreference, russian ? "Привязка заголовка (ULXMAP, ULYMAP, XDIM, YDIM) не помещает растр на Землю !"
+                                   : "The header's georeference (ULXMAP, ULYMAP, XDIM, YDIM) does not place the grid on the Earth !"},
         {kStrGeographic, kGeographicText},
     };
     for (const Keyword& k : kHeaderKeywords) t.push_back({k.id, k.text});

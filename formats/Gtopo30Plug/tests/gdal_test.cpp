@@ -91,7 +91,7 @@ TEST(Gtopo30Gdal, ImportAgreesWithGdalsReadingOfTheSameTile) {
     for (int r = 0; r < kH; ++r)
         for (int c = 0; c < kW; ++c) {
             const int16_t g = px[size_t(r) * kW + size_t(c)];
-            differ += static_cast<int16_t*>(rows[r])[c] != (g == -9999 ? 0 : g);
+            differ += static_cast<int16_t*>(rows[r])[c] != (g == -9999 ? int16_t(-32768) : g);
         }
     layer.CloseLayer();
     EXPECT_EQ(differ, 0);

@@ -137,10 +137,10 @@ TEST(Gtopo30Plugin, ReadFieldsWhoseStridesOverflowAreRefused) {
     EXPECT_EQ(v.aiRawRowStride[0], 1166666666);
 }
 
-TEST_F(Gtopo30Import, VoidsBecomeZeroAndTheTagsDescribeTheTile) {
+TEST_F(Gtopo30Import, VoidsBecomeNoDataAndTheTagsDescribeTheTile) {
     tilefix::Tile t;
     ASSERT_EQ(Import(tilefix::Write(dir, t)), 0x5B08u);
-    EXPECT_EQ(Pixels(out), (std::vector<int16_t>{1, 0, -9998, 0, 300, -5}));
+    EXPECT_EQ(Pixels(out), (std::vector<int16_t>{1, -32768, -9998, 0, 300, -5}));
     const demtags::CornersTag c = Corners(out);
     EXPECT_DOUBLE_EQ(+c.leftUp.first, 50);
     EXPECT_DOUBLE_EQ(+c.leftUp.second, 10);
@@ -166,7 +166,7 @@ TEST_F(Gtopo30Import, BigEndianSamplesAreSwapped) {
     t.bigEndian = true;
     t.samples = {258, -2, 0x7F00, -9999, 1, 2};
     ASSERT_EQ(Import(tilefix::Write(dir, t)), 0x5B08u);
-    EXPECT_EQ(Pixels(out), (std::vector<int16_t>{258, -2, 0x7F00, 0, 1, 2}));
+    EXPECT_EQ(Pixels(out), (std::vector<int16_t>{258, -2, 0x7F00, -32768, 1, 2}));
 }
 
 TEST_F(Gtopo30Import, LongitudesWrapOnlyForGeographicTiles) {
@@ -241,6 +241,36 @@ TEST_F(Gtopo30Import, RefusalsWriteNothing) {
     TakeLastConsoleMessage();
     EXPECT_EQ(Import(data), 0u);
     EXPECT_TRUE(TakeLastConsoleMessage().IsEmpty());
+}
+
+// A header whose georeference cannot place the grid on the Earth is refused with a message.
+TEST_F(Gtopo30Import, GeoreferenceOffTheEarthIsRefused) {
+    const struct { const char* what; std::string lines; const char* projection; } cases[] = {
+        {"XDIM 0", "XDIM 0\n", "GEOGRAPHIC"},
+        {"XDIM NaN", "XDIM nan\n", "GEOGRAPHIC"},
+        {"YDIM negative", "YDIM -0.5\n", "GEOGRAPHIC"},
+        {"ULYMAP 1e308", "ULYMAP 1e308\n", "GEOGRAPHIC"},
+        {"ULYMAP 91", "ULYMAP 91.0\n", "GEOGRAPHIC"},
+        {"south of the pole", "ULYMAP -89.8\n", "GEOGRAPHIC"},
+        {"ULXMAP 400", "ULXMAP 400.0\n", "GEOGRAPHIC"},
+        {"more than a turn", "XDIM 200.0\n", "GEOGRAPHIC"},
+        {"projected 1e308", "ULXMAP 1e308\n", "POLAR"},
+    };
+    for (const auto& k : cases) {
+        tilefix::Tile t;
+        t.extraHeader = k.lines;  // later lines win
+        t.projection = k.projection;
+        TakeLastConsoleMessage();
+        EXPECT_EQ(Import(tilefix::Write(dir, t)), 0u) << k.what;
+        EXPECT_FALSE(fs::exists(out)) << k.what;
+        EXPECT_EQ(std::string(TakeLastConsoleMessage().GetString()),
+                  "The header's georeference (ULXMAP, ULYMAP, XDIM, YDIM) does not place the grid on the Earth !")
+            << k.what;
+    }
+    // The edges of the Earth themselves are fine.
+    tilefix::Tile edge;
+    edge.extraHeader = "ULYMAP 90.0\nULXMAP -180.0\n";
+    EXPECT_EQ(Import(tilefix::Write(dir, edge)), 0x5B08u);
 }
 
 TEST_F(Gtopo30Import, CancellationRemovesThePartialOutput) {

@@ -19,20 +19,33 @@ class CSRTMDEMClass {
 public:
     CSRTMDEMClass();
 
+    // Why the last test found no tile.
+    enum Refusal : int32_t {
+        kRefusalNone = 0,
+        kRefusalNoFile = 1,       // missing or unreadable
+        kRefusalZipped = 2,       // a zip archive (".zip"), such as a packed "N45E006.hgt.zip"
+        kRefusalName = 3,         // not a tile name
+        kRefusalPosition = 4,     // a tile name of a cell outside the Earth (N99E007, N43E999)
+        kRefusalLength = 5,       // neither 1201 x 1201 nor 3601 x 3601 samples
+    };
+
     // 1 when the file is a tile: a name (without folder and extension) of 7 characters,
-    // N or S with two digits of latitude and E or W with three of longitude, and a length
-    // of 1201 x 1201 or 3601 x 3601 samples. Stores size and corners in the object; width
-    // and height, when given, are set to 0 first and receive the size.
+    // N or S with two digits of latitude and E or W with three of longitude, naming a cell of
+    // the Earth (N00..N89 or S01..S90, E000..E179 or W001..W180; S00 and W000 read as N00
+    // and E000), and a length of 1201 x 1201 or 3601 x 3601 samples.
+    // Stores size and corners in the object; width and height, when given, are set to 0
+    // first and receive the size. m_iRefusal tells why a file is no tile.
     int TestSRTMDEMFile(const char* path, int* width, int* height);
 
     // Converts the tile last tested into an internal raster file of signed 16-bit heights
-    // (voids of -32768 become 0) with the image, projection (geographic), datum (WGS 84),
+    // (voids keep -32768, the raster's no-data value) with the image, projection (geographic), datum (WGS 84),
     // corner, frame-size and row-coordinate tags. 1 when file and tags were written; 0
     // otherwise, with a message box, the output removed and the progress object (may be
     // null) set to delete itself on close.
     int WriteSRTMDEMtoRDP(const char* inputPath, const char* outputPath, CMeterInfoBase* progress);
 
     int32_t m_iSwap;
+    int32_t m_iRefusal;
     int32_t m_iWidth;
     int32_t m_iHeight;
     DatumParamTag m_Datum;

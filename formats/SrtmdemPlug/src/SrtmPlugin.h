@@ -6,12 +6,14 @@
 //      or while a conversion runs (with the busy message).
 //   11 as command 1, then the in-place read fields of the caller's view record (big-endian
 //      16-bit samples); 1 for a tile, else 0.
-//   13 converts a tile; 0 for a target sub-format other than 0, a file that is no tile, while
-//      another conversion runs (with the busy message) and when the conversion failed.
+//   13 converts a tile; 0 for a target sub-format other than 0, a file that is no tile (with a
+//      message naming why: a zip archive, no tile name, a cell outside the Earth, the length),
+//      while another conversion runs (with the busy message) and when the conversion failed.
 //   Every other command answers the capability word and touches nothing.
 // The busy flag is the only state kept between commands.
 #include <cstdint>
 #include <string>
+#include <utility>
 
 namespace srtm {
 
@@ -23,7 +25,15 @@ enum StringId : int {
     kStrCaption = 26702,
     kStrTagError = 26703,
     kStrBusy = 26704,
+    kStrZipped = 26705,
+    kStrNotATileName = 26706,
+    kStrOutsideTheEarth = 26707,
+    kStrTileLength = 26708,
 };
+
+// The message that names why a file is no tile (a reason of CSRTMDEMClass::Refusal): the
+// string id, and whether it is the base library's; id 0 for no reason.
+std::pair<int, bool> RefusalMessage(int refusal);
 
 std::string PlugString(int id);
 // A message box captioned "SRTM DEM Import": the plug-in's string id, or the base library's.

@@ -62,7 +62,11 @@ protected:
         plugframe::BusyFlag::Scope busy(g_busy);
         const std::string input = FullPath(path);
         CSRTMDEMClass tile;
-        if (!tile.TestSRTMDEMFile(input.c_str(), nullptr, nullptr)) return 0;
+        if (!tile.TestSRTMDEMFile(input.c_str(), nullptr, nullptr)) {
+            const auto [message, base] = RefusalMessage(tile.m_iRefusal);
+            if (message) ShowMessage(message, base);
+            return 0;
+        }
         return tile.WriteSRTMDEMtoRDP(input.c_str(), request->outputPath, request->progress) ? caps
                                                                                               : 0;
     }

@@ -20,7 +20,6 @@ namespace {
 
 constexpr int64_t kLength1201 = 2884802;   // 1201 x 1201 x 2
 constexpr int64_t kLength3601 = 25934402;  // 3601 x 3601 x 2
-constexpr int16_t kVoid = -32768;
 constexpr int kStrOpenError = 200;
 constexpr int kStrCreateError = 201;
 constexpr int kStrReadError = 207;
@@ -35,7 +34,7 @@ bool Digits(const std::string& s, size_t from, size_t count) {
 }  // namespace
 
 CSRTMDEMClass::CSRTMDEMClass()
-    : m_iSwap(1), m_iWidth(0), m_iHeight(0), m_Datum{}, m_Frame{}, m_Corners{}, m_Image{},
+    : m_iSwap(1), m_iRefusal(kRefusalNone), m_iWidth(0), m_iHeight(0), m_Datum{}, m_Frame{}, m_Corners{}, m_Image{},
       m_Projection{} {
     m_Datum.size = sizeof m_Datum;
     m_Datum.version = 1;
@@ -51,9 +50,15 @@ CSRTMDEMClass::CSRTMDEMClass()
 int CSRTMDEMClass::TestSRTMDEMFile(const char* path, int* width, int* height) {
     if (width) *width = 0;
     if (height) *height = 0;
+    m_iRefusal = kRefusalNoFile;
     if (!path || !*path) return 0;
     const int64_t length = plat::FileSize(path);
     if (length < 0 || !RDPFileSource(path).bIsOpen()) return 0;
+    std::string extension = plat::PathFileName(path);
+    extension.erase(0, extension.size() < 4 ? extension.size() : extension.size() - 4);
+    for (char& c : extension) c = char(std::tolower(static_cast<unsigned char>(c)));
+    m_iRefusal = extension == ".zip" ? kRefusalZipped : kRefusalName;
+    if (m_iRefusal == kRefusalZipped) return 0;
     const std::string name = plat::PathStem(path);
     if (name.size() != 7) return 0;
     const bool north = name.find('N') != std::string::npos;
@@ -63,12 +68,17 @@ int CSRTMDEMClass::TestSRTMDEMFile(const char* path, int* width, int* height) {
     if (!(north || south) || !(east || west)) return 0;
     // The latitude's two digits and the longitude's three stand where the tile names put them.
     if (!Digits(name, 1, 2) || !Digits(name, 4, 3)) return 0;
+    const int lat = std::stoi(name.substr(1, 2)) * (south ? -1 : 1);
+    const int lon = std::stoi(name.substr(4, 3)) * (west ? -1 : 1);
+    // The cell lat..lat + 1, lon..lon + 1 lies on the Earth.
+    m_iRefusal = kRefusalPosition;
+    if (lat < -90 || lat > 89 || lon < -180 || lon > 179) return 0;
+    m_iRefusal = kRefusalLength;
     int side = 0;
     if (length == kLength1201) side = 1201;
     if (length == kLength3601) side = 3601;
     if (!side) return 0;
-    const int lat = std::stoi(name.substr(1, 2)) * (south ? -1 : 1);
-    const int lon = std::stoi(name.substr(4, 3)) * (west ? -1 : 1);
+    m_iRefusal = kRefusalNone;
     m_iWidth = m_iHeight = side;
     m_Corners = demtags::MakeCorners(lat + 1.0, lat, lon, lon + 1.0);
     // The hemisphere is the name's: S00 tiles lie south of the equator too.
@@ -109,8 +119,7 @@ int CSRTMDEMClass::WriteSRTMDEMtoRDP(const char* inputPath, const char* outputPa
             for (int c = 0; c < W; ++c) {
                 auto u = static_cast<uint16_t>(row[c]);
                 if (m_iSwap) u = uint16_t(u << 8 | u >> 8);
-                const auto v = static_cast<int16_t>(u);
-                row[c] = v == kVoid ? int16_t(0) : v;
+                row[c] = static_cast<int16_t>(u);  // voids stay -32768
             }
         }
         layer.CloseLayer();

@@ -56,7 +56,7 @@ Compared CompareWithGdal(const std::string& tile, const TempDir& dir) {
         for (int col = 0; col < w; ++col) {
             const int16_t g = px[size_t(r) * size_t(w) + size_t(col)];
             c.voids += g == -32768;
-            c.differ += static_cast<int16_t*>(rows[r])[col] != (g == -32768 ? 0 : g);
+            c.differ += static_cast<int16_t*>(rows[r])[col] != g;  // voids stay -32768
         }
     layer.CloseLayer();
     uint8_t tag[72];
@@ -86,6 +86,17 @@ TEST(SrtmSamples, ZippedSouthernTileMatchesGdal) {
     const std::string zip = SamplePath("srtm_hgt/S29W072.hgt.zip");
     if (!fs::exists(zip)) GTEST_SKIP() << "sample absent: " << zip;
     TempDir dir;
+    // The archive itself is refused with the reason.
+    {
+        const int previous = g_iSetTypeApp(1);
+        TakeLastConsoleMessage();
+        const std::string out = dir.File("zip.rdp");
+        ImportRequest request{out.c_str(), nullptr, nullptr, 0};
+        EXPECT_EQ(srtm::SrtmDemInfoProc(zip.c_str(), kCmdImport, &request, 0), 0u);
+        EXPECT_STREQ(TakeLastConsoleMessage().GetString(), "The file is a zip archive: unpack the .hgt tile from it first !");
+        EXPECT_FALSE(fs::exists(out));
+        g_iSetTypeApp(previous);
+    }
     const std::string tile = dir.File("S29W072.hgt");
     {
         VSILFILE* in = VSIFOpenL(("/vsizip/" + zip + "/S29W072.hgt").c_str(), "rb");

@@ -73,7 +73,9 @@ TEST(SrtmTile, OtherNamesAndLengthsAreNoTiles) {
     const std::pair<const char*, uintmax_t> cases[] = {
         {"N45E006.hgt", k1201 - 2}, {"N45E006.hgt", 1201 * 1201}, {"N45E06.hgt", k1201},
         {"N45E0060.hgt", k1201},    {"n45e006.hgt", k1201},       {"X45Y006.hgt", k1201},
-        {"N45N006.hgt", k1201},     {"NAAE006.hgt", k1201}};
+        {"N45N006.hgt", k1201},     {"NAAE006.hgt", k1201},       {"N99E007.hgt", k1201},
+        {"N43E999.hgt", k1201},     {"N90E007.hgt", k1201},       {"S91E007.hgt", k1201},
+        {"N43E180.hgt", k1201},     {"N43W181.hgt", k1201},       {"N45E006.hgt.zip", k1201}};
     for (auto [name, length] : cases) {
         fs::remove_all(dir.File("case"));
         fs::create_directories(dir.File("case"));
@@ -90,7 +92,46 @@ TEST(SrtmTile, OtherNamesAndLengthsAreNoTiles) {
     EXPECT_EQ(t.TestSRTMDEMFile(dir.File("N45E006.hgt").c_str(), nullptr, nullptr), 0);
 }
 
-TEST(SrtmTile, ConversionSwapsSamplesZeroesVoidsAndWritesTheTags) {
+// The cells at the ends of the ranges are tiles.
+TEST(SrtmTile, CellsAtTheEdgesOfTheEarthAreTiles) {
+    TempDir dir;
+    const struct { const char* name; double south, west; } cases[] = {
+        {"N89E179.hgt", 89, 179}, {"S90W180.hgt", -90, -180}, {"N00E000.hgt", 0, 0}};
+    for (const auto& k : cases) {
+        CSRTMDEMClass t;
+        ASSERT_EQ(t.TestSRTMDEMFile(MakeTile(dir, k.name, k1201).c_str(), nullptr, nullptr), 1) << k.name;
+        EXPECT_EQ(+t.m_Corners.leftDown.first, k.south) << k.name;
+        EXPECT_EQ(+t.m_Corners.rightUp.second, k.west + 1) << k.name;
+    }
+}
+
+// The import tool's request for a file that is no tile names the reason.
+TEST(SrtmPlugin, RefusedImportsNameTheirReason) {
+    ConsoleRun console;
+    TempDir dir;
+    const std::string zipped = dir.Write("S29W072.hgt.zip", std::string("PK\x03\x04", 4) + std::string(100, '\0'));
+    const struct { std::string path, message; } cases[] = {
+        {zipped, "The file is a zip archive: unpack the .hgt tile from it first !"},
+        {MakeTile(dir, "N99E007.hgt", k1201), "The tile name gives a cell outside the Earth"},
+        {MakeTile(dir, "N43E999.hgt", k1201), "The tile name gives a cell outside the Earth"},
+        {MakeTile(dir, "elevation.hgt", k1201), "The file name is not that of an SRTM tile"},
+        {MakeTile(dir, "N45E006.hgt", k1201 + 2), "The file length is not that of an SRTM tile"},
+        {dir.File("N45E007.hgt"), "Error of file opening !"},
+    };
+    for (const auto& k : cases) {
+        const std::string out = dir.File("out.rdp");
+        RecordingMeter meter;
+        ImportRequest request{out.c_str(), nullptr, &meter, 0};
+        EXPECT_EQ(SrtmDemInfoProc(k.path.c_str(), kCmdImport, &request, 0), 0u) << k.path;
+        EXPECT_EQ(std::string(TakeLastConsoleMessage().GetString()).rfind(k.message, 0), 0u) << k.path;
+        EXPECT_FALSE(fs::exists(out));
+    }
+    // The file test stays silent.
+    EXPECT_EQ(SrtmDemFileInfo(zipped.c_str()), 0);
+    EXPECT_EQ(std::string(TakeLastConsoleMessage().GetString()), "");
+}
+
+TEST(SrtmTile, ConversionSwapsSamplesKeepsVoidsAndWritesTheTags) {
     ConsoleRun console;
     TempDir dir;
     const std::string in =
@@ -105,7 +146,7 @@ TEST(SrtmTile, ConversionSwapsSamplesZeroesVoidsAndWritesTheTags) {
     CRDPLayer layer;
     void** rows = layer.OpenLayer(out.c_str(), 0);
     ASSERT_TRUE(rows);
-    EXPECT_EQ(static_cast<int16_t*>(rows[0])[0], 0);
+    EXPECT_EQ(static_cast<int16_t*>(rows[0])[0], -32768);  // a void stays no data
     EXPECT_EQ(static_cast<int16_t*>(rows[0])[1], 258);
     EXPECT_EQ(static_cast<int16_t*>(rows[1200])[1200], -2);
     EXPECT_EQ(static_cast<int16_t*>(rows[5])[7], -32767);

@@ -23,7 +23,7 @@ inline bool FillRawRead(CreateViewStruct& v, int mode, int ncols, int nrows, boo
     v.aiRawPixelStride[0] = 2;
     v.aiRawRowStride[0] = ncols * 2;
     v.ai64RawOffset[0] = 0;
-    const uint32_t order = bigEndian ? CVS_RAW_BIG_ENDIAN : 0;
+    const uint32_t order = bigEndian ? uint32_t(CVS_RAW_BIG_ENDIAN) : 0u;
     if (v.iWidth == 0) v.iWidth = ncols;
     if (v.iHeight == 0) v.iHeight = nrows;
     const int64_t first =

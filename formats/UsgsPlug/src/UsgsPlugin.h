@@ -34,6 +34,7 @@ enum StringId : int {
     kStrDataType = 26509,
     kStrNoTags = 26510,
     kStrNotDem = 26511,
+    kStrMissingProfiles = 26512,
 };
 
 std::string PlugString(int id);

@@ -2,6 +2,7 @@
 // column from the bottom row up, record C.
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <new>
@@ -93,7 +94,10 @@ public:
         const double e = geographic ? 3600.0 : 1.0;
         for (double* v : {&sw.x, &sw.y, &nw.x, &nw.y, &ne.x, &ne.y, &se.x, &se.y}) *v *= e;
 
-        if (Failure f = WriteA(geographic, projection.iparam2); f.message) return f;
+        // The file's zone is negative in the southern hemisphere.
+        const int zone = projection.iparam1 == -1 ? -std::abs(projection.iparam2) : std::abs(projection.iparam2);
+        if (!geographic && (zone == 0 || std::abs(zone) > 60)) return {kStrPlanimetric};
+        if (Failure f = WriteA(geographic, zone); f.message) return f;
         if (Failure f = WriteProfiles(); f.message) return f;
         Record c;
         for (int i = 0; i < 10; ++i) c.PutInt(6 * i, 0);

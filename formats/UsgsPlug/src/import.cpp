@@ -2,6 +2,7 @@
 // for the extent, then the copy of every profile into its column.
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <new>
@@ -48,6 +49,7 @@ constexpr Failure kSilentFailure{kShown, false};
 struct HeaderA {
     int planimetric = 0, zone = 0, groundUnit = 0, elevationUnit = 0, sides = 0, rows = 0;
     int datum = 0;
+    int columns = 0;  // profiles the file says it holds; 0 when the field is blank
     double dy = 0, dz = 0;
 };
 
@@ -64,6 +66,9 @@ Failure CheckRecordA(const char* a, HeaderA& h) {
     if (!intField(kOffSides, h.sides) || h.sides != 4) return {kStrSides, false};
     if (!intField(kOffProfileRows, h.rows) || h.rows != 1) return {kStrProfileRows, false};
     if (h.planimetric == 1 && !intField(kOffZone, h.zone)) return {kStrReadError, true};
+    // A UTM zone is 1..60, negative in the southern hemisphere.
+    if (h.planimetric == 1 && (h.zone == 0 || h.zone < -60 || h.zone > 60)) return {kStrPlanimetric, false};
+    if (!ParseInt(a + kOffProfileColumns, 6, h.columns) || h.columns < 0) h.columns = 0;
     // A blank or unreadable datum field is code 0, which reads as NAD 27.
     if (!ParseInt(a + kOffDatum, 6, h.datum)) h.datum = 0;
     // Elevations are placed by the spacing along the profile: it must be a positive number.
@@ -91,6 +96,8 @@ public:
         ProfileScan scan;
         if (!TestSource(m_src, scan)) return {kStrReadError, true};
         m_width = scan.width;
+        // A file cut after a whole profile still scans: it holds fewer than record A says.
+        if (m_h.columns > 0 && scan.width < m_h.columns) return {kStrMissingProfiles, false};
         m_unit = m_h.elevationUnit == 1 ? 0.3048 : 1.0;
         if (Failure f = Analyse(); f.message) return f;
         if (Failure f = Copy(); f.message) return f;
@@ -203,8 +210,9 @@ private:
         projection.version = 1;
         const CString name = GetResourceString(m_h.planimetric == 1 ? 840 : 839);
         std::strncpy(projection.name, name.GetString(), sizeof projection.name - 1);
-        projection.iparam1 = 1;
-        projection.iparam2 = m_h.planimetric == 1 ? m_h.zone : 0;
+        // UTM: the hemisphere (1 north, -1 south) and the zone number.
+        projection.iparam1 = m_h.zone < 0 ? -1 : 1;
+        projection.iparam2 = m_h.planimetric == 1 ? std::abs(m_h.zone) : 0;
         if (!SetTag(out, kProjectionParamTagId, sizeof projection, &projection)) return false;
 
         const DatumParamTag datum = DatumRecord(m_h.datum);

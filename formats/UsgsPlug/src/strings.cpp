@@ -20,6 +20,7 @@ const plat::StringEntry kEnglish[] = {
     {kStrDataType, "Unsupportable data type in export file"},
     {kStrNoTags, "Unable to find all necessary geographical tags in RDP file"},
     {kStrNotDem, "This file is not DEM and can not be conver to DEM format"},
+    {kStrMissingProfiles, "The file holds fewer profiles than its header says: it is cut short"},
 };
 
 const plat::StringEntry kRussian[] = {
@@ -34,6 +35,7 @@ const plat::StringEntry kRussian[] = {
     {kStrDataType, "Неподдерживаемый тип данных экспортируемого файла"},
     {kStrNoTags, "В файле RDP нет всех необходимых географических тегов"},
     {kStrNotDem, "Этот файл не является ЦМР и не может быть преобразован в формат ЦМР"},
+    {kStrMissingProfiles, "В файле меньше профилей, чем указано в заголовке: он обрезан"},
 };
 
 const plat::ModuleAnnouncement kAnnounce(plat::ThisModule(), {{plat::kLangEnglish, kEnglish},

@@ -84,7 +84,9 @@ TEST_F(UsgsExport, ProfilesRunFromTheBottomRowAndSplitIntoRecords) {
         EXPECT_EQ(Field(dem, 1024 + kOffValues), 0);  // bottom row first
         EXPECT_EQ(Field(dem, second + kOffColumnId), 2);
         EXPECT_EQ(Field(dem, second + kOffValues), 1000);
-        if (records > 1) EXPECT_EQ(Field(dem, 2048), 146);  // first continuation value
+        if (records > 1) {
+            EXPECT_EQ(Field(dem, 2048), 146);  // first continuation value
+        }
         EXPECT_DOUBLE_EQ(Real(dem, second + 96), 1000.0);
         EXPECT_DOUBLE_EQ(Real(dem, second + 120), 1000.0 + height - 1);
     }
@@ -192,8 +194,9 @@ TEST_F(UsgsExport, TheExportCommandRefusesMaximaOfFiveCharacters) {
             EXPECT_EQ(UsgsInfoProc(in.c_str(), kCmdExport, &request, 0), c.answer)
                 << c.max << " blocks " << blocks;
             EXPECT_EQ(fs::exists(out), c.answer != 0) << c.max << " blocks " << blocks;
-            if (!c.answer)
+            if (!c.answer) {
                 EXPECT_NE(demfix::LastMessage().find("This file is not DEM"), std::string::npos);
+            }
         }
     }
 }

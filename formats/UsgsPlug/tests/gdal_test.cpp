@@ -35,6 +35,7 @@ struct Grid {
 // 30 m, as USGS grids lie (GDAL reads UTM files onto such a grid).
 const Grid kGeographic{4326, 7, 44, kRes};
 const Grid kUtm{32617, 600000, 4400010, 30};
+const Grid kUtmSouth{32733, 500010, 6999990, 30};
 
 // A GeoTIFF of the pattern on the grid.
 std::string MakeSource(const TempDir& dir, const Grid& grid = kGeographic) {
@@ -76,6 +77,17 @@ struct GdalRead {
     int width = 0, height = 0;
     double gt[6] = {};
     std::vector<int16_t> px;
+    OGRSpatialReferenceH srs = nullptr;  // null for a file without one
+    GdalRead() = default;
+    GdalRead(const GdalRead&) = delete;
+    GdalRead& operator=(const GdalRead&) = delete;
+    GdalRead(GdalRead&& o) noexcept : width(o.width), height(o.height), px(std::move(o.px)), srs(o.srs) {
+        std::copy(o.gt, o.gt + 6, gt);
+        o.srs = nullptr;
+    }
+    ~GdalRead() {
+        if (srs) OSRDestroySpatialReference(srs);
+    }
 };
 
 GdalRead ReadWithGdal(const std::string& path) {
@@ -86,6 +98,14 @@ GdalRead ReadWithGdal(const std::string& path) {
     g.width = GDALGetRasterXSize(ds);
     g.height = GDALGetRasterYSize(ds);
     GDALGetGeoTransform(ds, g.gt);
+    if (const char* wkt = GDALGetProjectionRef(ds); wkt && *wkt) {
+        g.srs = OSRNewSpatialReference(nullptr);
+        char* text = const_cast<char*>(wkt);
+        if (OSRImportFromWkt(g.srs, &text) != OGRERR_NONE) {
+            OSRDestroySpatialReference(g.srs);
+            g.srs = nullptr;
+        }
+    }
     g.px.resize(size_t(g.width) * size_t(g.height));
     if (GDALRasterIO(GDALGetRasterBand(ds, 1), GF_Read, 0, 0, g.width, g.height, g.px.data(),
                      g.width, g.height, GDT_Int16, 0, 0) != CE_None)
@@ -139,12 +159,62 @@ TEST_P(UsgsGdalWriter, FilesOfGdalsWriterImportAsGdalReadsThem) {
     EXPECT_EQ(g.px[size_t(r0) * size_t(g.width) + size_t(c0)], Pattern(0, 0));
     EXPECT_NEAR(+t.rightDown.first - t.leftUp.first, (kH - 1) * g.gt[5], 1e-9);
     EXPECT_NEAR(+t.rightDown.second - t.leftUp.second, (kW - 1) * g.gt[1], 1e-9);
+    // The projection as GDAL reads the file: UTM hemisphere and zone.
+    ProjectionParamTag p{};
+    ASSERT_TRUE(GetTag(out.c_str(), 1000, sizeof p, &p));
+    if (GetParam().epsg != 4326) {
+        int north = -1;
+        const int zone = OSRGetUTMZone(g.srs, &north);
+        EXPECT_STREQ(p.name, "UTM");
+        EXPECT_EQ(+p.iparam2, zone);
+        EXPECT_EQ(+p.iparam1, north ? 1 : -1);
+        EXPECT_EQ(zone, GetParam().epsg % 100);
+    }
 }
 
-INSTANTIATE_TEST_SUITE_P(Grids, UsgsGdalWriter, ::testing::Values(kGeographic, kUtm),
+INSTANTIATE_TEST_SUITE_P(Grids, UsgsGdalWriter, ::testing::Values(kGeographic, kUtm, kUtmSouth),
                          [](const auto& info) {
-                             return std::string(info.param.epsg == 4326 ? "Geographic" : "Utm");
+                             return std::string(info.param.epsg == 4326    ? "Geographic"
+                                                : info.param.epsg == 32617 ? "Utm"
+                                                                           : "UtmSouth");
                          });
+
+// A southern UTM raster exported: GDAL reads it in its own zone and hemisphere.
+TEST(UsgsGdal, GdalReadsOurSouthernUtmExport) {
+    demfix::ConsoleRun console;
+    TempDir dir;
+    demfix::RasterPlan s;
+    s.width = 4;
+    s.height = 5;
+    s.projection = "UTM";
+    s.zone = 33;
+    s.hemisphere = -1;
+    s.corners = demtags::MakeCorners(6999990, 6999990 - 4 * 30, 500010, 500010 + 3 * 30);
+    const std::string in = dir.File("in.rdp");
+    ASSERT_TRUE(demfix::WriteRaster(in, s));
+    const std::string dem = dir.File("south.dem");
+    RecordingMeter meter;
+    ASSERT_EQ(usgs::RdpToUsgs(dem.c_str(), in.c_str(), &meter), 1) << demfix::LastMessage();
+    const GdalRead g = ReadWithGdal(dem);
+    ASSERT_NE(g.srs, nullptr);
+    int north = -1;
+    EXPECT_EQ(OSRGetUTMZone(g.srs, &north), 33);
+    EXPECT_EQ(north, 0);
+    EXPECT_NEAR(g.gt[0] + g.gt[1] / 2, 500010, 1e-6);
+    EXPECT_NEAR(g.gt[3] + g.gt[5] / 2, 6999990, 1e-6);
+    // 27 S, not 63 N: the north-west corner back to latitude and longitude.
+    OGRSpatialReferenceH wgs = OSRNewSpatialReference(nullptr);
+    OSRImportFromEPSG(wgs, 4326);
+    OSRSetAxisMappingStrategy(wgs, OAMS_TRADITIONAL_GIS_ORDER);
+    OSRSetAxisMappingStrategy(g.srs, OAMS_TRADITIONAL_GIS_ORDER);
+    OGRCoordinateTransformationH ct = OCTNewCoordinateTransformation(g.srs, wgs);
+    double x = 500010, y = 6999990;
+    ASSERT_TRUE(ct && OCTTransform(ct, 1, &x, &y, nullptr));
+    EXPECT_NEAR(y, -27.1, 0.1);
+    EXPECT_NEAR(x, 15.0, 0.01);
+    OCTDestroyCoordinateTransformation(ct);
+    OSRDestroySpatialReference(wgs);
+}
 
 TEST(UsgsGdal, GdalReadsOurExport) {
     demfix::ConsoleRun console;

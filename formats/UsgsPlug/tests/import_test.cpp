@@ -199,6 +199,51 @@ TEST_F(UsgsImport, DatumCodesName) {
     }
 }
 
+// The zone field of a UTM file: negative in the southern hemisphere; outside 1..60 refused.
+TEST_F(UsgsImport, UtmZoneGivesHemisphereAndZoneNumber) {
+    const struct { const char* zone; int hemisphere, number; } cases[] = {
+        {"    17", 1, 17}, {"   -33", -1, 33}, {"    60", 1, 60}, {"   -01", -1, 1},
+        {"     0", 0, 0}, {"    61", 0, 0}, {"   -61", 0, 0}};
+    for (const auto& k : cases) {
+        demfix::Dem d;
+        d.planimetric = "     1";
+        d.zone = k.zone;
+        d.ground = "     2";
+        d.dy = "3.000000E+01";
+        d.profiles = {{1, 500000, 7000000, 0, {1, 2}}, {2, 500030, 7000000, 0, {3, 4}}};
+        Import(d);
+        if (k.number == 0) {
+            EXPECT_EQ(result, 0) << k.zone;
+            EXPECT_NE(message.find("Unsupportable ground planimetric system"), std::string::npos) << k.zone;
+            EXPECT_FALSE(fs::exists(out)) << k.zone;
+            continue;
+        }
+        ASSERT_EQ(result, 1) << k.zone << ": " << message;
+        ProjectionParamTag p{};
+        ASSERT_TRUE(GetTag(out.c_str(), 1000, sizeof p, &p));
+        EXPECT_EQ(+p.iparam1, k.hemisphere) << k.zone;
+        EXPECT_EQ(+p.iparam2, k.number) << k.zone;
+        fs::remove(out);
+    }
+}
+
+// A file cut after a whole profile: fewer profiles than record A says are refused.
+TEST_F(UsgsImport, AFileCutBetweenProfilesIsRefused) {
+    demfix::Dem d;
+    for (int i = 0; i < 20; ++i) d.profiles.push_back({i + 1, 3.0 * i, 0, 0, {i, i + 1, i + 2}});
+    const std::string whole = demfix::Write(d);
+    // Record A and ten profile records, without the rest and record C.
+    const std::string in = dir.Write("half.dem", whole.substr(0, 1024 * 11));
+    out = dir.File("out.rdp");
+    EXPECT_EQ(UsgsToRdp(out.c_str(), in.c_str(), &meter), 0);
+    EXPECT_EQ(demfix::LastMessage(), "The file holds fewer profiles than its header says: it is cut short");
+    EXPECT_FALSE(fs::exists(out));
+    // The whole file converts.
+    const std::string all = dir.Write("all.dem", whole);
+    EXPECT_EQ(UsgsToRdp(out.c_str(), all.c_str(), &meter), 1) << demfix::LastMessage();
+    EXPECT_EQ(ReadRaster(out).width, 20);
+}
+
 TEST_F(UsgsImport, RecordAChecksRefuseWithTheirMessagesAndLeaveNoFile) {
     struct Case {
         std::string demfix::Dem::*field;

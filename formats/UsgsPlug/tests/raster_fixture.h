@@ -19,6 +19,7 @@ struct RasterPlan {
     demtags::CornersTag corners = demtags::MakeCorners(46, 45, 90, 91);
     const char* projection = "Geographic";
     int zone = 0;
+    int hemisphere = 1;  // of a UTM raster: 1 north, -1 south
     const char* datum = "NAD 27";
     const char* ellipsoid = "Clarke 1866";
     // The file layer's block layout (the imports' default) in place of mapped rows.
@@ -65,7 +66,7 @@ inline bool WriteRaster(const std::string& path, const RasterPlan& s) {
     p.size = sizeof p;
     p.version = 1;
     std::strcpy(p.name, s.projection);
-    p.iparam1 = 1;
+    p.iparam1 = s.hemisphere;
     p.iparam2 = s.zone;
     DatumParamTag d{};
     d.size = sizeof d;

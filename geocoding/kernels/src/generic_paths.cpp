@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "ElevationNoData.h"
 #include "FileLayer.h"
 #include "GeoKernels.h"
 #include "MeterInfo.h"
@@ -20,6 +21,22 @@
 #include "RasterTransform.h"
 
 namespace {
+
+// Whether a sample with weight in the bilinear height at (x, y) is the model's no data: such a
+// cell has no height, as one outside the model.
+bool VoidNear(const RasterBlock::IData& dem, int type, int64_t w, int64_t h, double x, double y) {
+    if (type != RDP_SINT16) return false;
+    const int64_t ix = static_cast<int64_t>(x), iy = static_cast<int64_t>(y);
+    const double fx = x - static_cast<double>(ix), fy = y - static_cast<double>(iy);
+    for (int k = 0; k < 4; ++k) {
+        const int dx = k & 1, dy = k >> 1;
+        if (!((dx ? fx : 1 - fx) > 0 && (dy ? fy : 1 - fy) > 0)) continue;
+        const int64_t cx = std::min(ix + dx, w - 1), cy = std::min(iy + dy, h - 1);
+        const double v = dem.GetValue(static_cast<double>(cx), static_cast<double>(cy)).real();
+        if (IsElevationNoData(type, v)) return true;
+    }
+    return false;
+}
 
 constexpr double kDegToRad = std::numbers::pi / 180.0;
 
@@ -155,7 +172,8 @@ int RunGeneric(COrthogen& model, CFileLayer& in, CFileLayer* dem, CFileLayer& ou
                 if (withDem) {
                     SPoint g{P.longitude, P.latitude}, q;
                     DirectTransformPoint(&demM, &g, &q);
-                    if (q.x >= 0 && q.x < Wdem && q.y >= 0 && q.y < Hdem) {
+                    if (q.x >= 0 && q.x < Wdem && q.y >= 0 && q.y < Hdem &&
+                        !VoidNear(*demView, dem->Type(), Wdem, Hdem, q.x, q.y)) {
                         const double h = demView->GetValue(q.x, q.y).real();
                         P.height += 0.001 * h;
                         if (withAux) {

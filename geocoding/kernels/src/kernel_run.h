@@ -4,7 +4,9 @@
 #include <cmath>
 #include <cstdint>
 #include <numbers>
+#include <type_traits>
 
+#include "ElevationNoData.h"
 #include "GeoKernels.h"
 #include "Orthogen.h"
 #include "PixelTypeTraits.h"
@@ -69,7 +71,8 @@ inline double Sample(const unsigned char* base, int64_t index) {
 }
 
 // Bilinear height of the elevation model at (x, y) inside it; neighbours beyond the last
-// column or row repeat the edge.
+// column or row repeat the edge. NaN when a neighbour that has weight is no data (a signed
+// 16-bit model's kElevationNoData).
 template <class T>
 inline double DemHeight(const KernelRun& r, double x, double y) {
     const int64_t ix = static_cast<int64_t>(x), iy = static_cast<int64_t>(y);
@@ -79,6 +82,12 @@ inline double DemHeight(const KernelRun& r, double x, double y) {
     const double z10 = Sample<T>(r.dem, iy * r.demStride + ix1);
     const double z01 = Sample<T>(r.dem, iy1 * r.demStride + ix);
     const double z11 = Sample<T>(r.dem, iy1 * r.demStride + ix1);
+    if constexpr (std::is_same_v<T, int16_t>) {
+        const double w[4] = {(1 - fx) * (1 - fy), fx * (1 - fy), (1 - fx) * fy, fx * fy};
+        const double z[4] = {z00, z10, z01, z11};
+        for (int k = 0; k < 4; ++k)
+            if (w[k] > 0 && IsElevationNoData(RDP_SINT16, z[k])) return std::nan("");
+    }
     return (z00 * (1 - fy) + z01 * fy) * (1 - fx) + (z10 * (1 - fy) + z11 * fy) * fx;
 }
 
@@ -105,10 +114,13 @@ inline Cell Locate(const KernelRun& r, KernelContext& ctx, int64_t k, double lat
         if (x >= 0 && x < static_cast<double>(r.demW) && y >= 0 &&
             y < static_cast<double>(r.demH)) {
             double h = DemHeight<TD>(r, x, y);
-            if (r.geoid) h += GeoidHeight(r, lat, r.lon0 + static_cast<double>(k) * r.lonStep);
-            ctx.demHeight = h;
-            hKm = h * 0.001;
-            cell.validHeight = true;
+            // A void of the model is a cell without height, as outside the model.
+            if (!std::isnan(h)) {
+                if (r.geoid) h += GeoidHeight(r, lat, r.lon0 + static_cast<double>(k) * r.lonStep);
+                ctx.demHeight = h;
+                hKm = h * 0.001;
+                cell.validHeight = true;
+            }
         }
     }
     ctx.geo.point.height = hKm;

@@ -131,6 +131,51 @@ TEST_F(Ortho, AuxiliaryOutputHoldsTheHeightsUnderTheScene) {
     EXPECT_TRUE(GetTag(dir.File("a.rdp").c_str(), kGeoCoordTagId, sizeof t, &t));
 }
 
+// A signed 16-bit model's voids (-32768) are cells without height, as outside the model:
+// they take the record's target height (0 here), so the scene over a model with a band of
+// voids in 0 m terrain is the scene over 0 m everywhere; the auxiliary output holds 0 there,
+// never a height of -32768 m. Both paths alike.
+TEST_F(Ortho, VoidsOfTheElevationModelAreMissingHeights) {
+    const std::string voids = WriteDem("voids.rdp", 4, [](int x, int) { return x >= 10 && x < 20 ? -32768.0 : 0.0; });
+    const std::string flat = WriteDem("flat.rdp", 4, [](int, int) { return 0.0; });
+    RasterRecipe recipe;
+    recipe.type = 7;
+    recipe.width = recipe.height = 201;
+    recipe.value = InputValue;
+    recipe.statsMin = 5;
+    const std::string inPath = WriteRaster(dir.File("in.rdp"), recipe);
+    for (int generic = 0; generic < 2; ++generic) {
+        SCOPED_TRACE(generic ? "generic path" : "table kernel");
+        RasterValues images[2], heights[2];
+        for (int k = 0; k < 2; ++k) {
+            CFileLayer in, d, out, aux;
+            ASSERT_TRUE(OpenLayer(in, inPath));
+            ASSERT_TRUE(OpenLayer(d, k ? flat : voids));
+            scene.files.output = dir.File("o" + std::to_string(k) + ".rdp");
+            const std::string auxPath = dir.File("a" + std::to_string(k) + ".rdp");
+            ASSERT_TRUE(CreateLayer(out, scene.files.output, scene.W, scene.H, 7));
+            ASSERT_TRUE(CreateLayer(aux, auxPath, scene.W, scene.H, 4));
+            CFileLayer none;
+            const int r = generic ? scene.model.Orthorectification_Ex_OpenMP_Src(
+                                        in, d, out, aux, none, scene.files, scene.datum, nullptr, 1)
+                                  : scene.Run(true, in, &d, out, &aux);
+            ASSERT_EQ(r, 1);
+            out.Close();
+            aux.Close();
+            images[k] = ReadValues(scene.files.output);
+            heights[k] = ReadValues(auxPath);
+        }
+        ASSERT_EQ(images[0].re.size(), images[1].re.size());
+        int background = 0;
+        for (size_t i = 0; i < images[0].re.size(); ++i) {
+            EXPECT_EQ(images[0].re[i], images[1].re[i]) << i;
+            EXPECT_EQ(heights[0].re[i], 0) << i;
+            background += images[1].re[i] == 0;
+        }
+        EXPECT_LT(background, int(images[1].re.size()) / 4);
+    }
+}
+
 TEST_F(Ortho, AuxiliaryOutputOfAnotherSizeIsRefused) {
     const std::string demPath = WriteDem("dem.rdp", 3, [](int, int) { return 100.0; });
     RasterRecipe recipe;

@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "DisplayConvert.h"
+#include "ElevationNoData.h"
 #include "FileLayer.h"
 #include "LineDoubleConvert.h"
 
@@ -66,12 +67,27 @@ ReadStatus ReadHeightGrid(const std::string& path, std::size_t stepX, std::size_
     grid.width = columns;
     grid.height = rows;
     grid.heights.resize(columns * rows);
+    std::vector<bool> missing;
+    float lowest = 0;
+    bool anyHeight = false;
     for (std::size_t i = 0; i < rows; ++i) {
         if (!ReadRowValues(*layer, static_cast<int>(i * stepY), 0, line, unused, values))
             return ReadStatus::read_error;
-        for (std::size_t j = 0; j < columns; ++j)
-            grid.heights[i * columns + j] = static_cast<float>(values[j * stepX]);
+        for (std::size_t j = 0; j < columns; ++j) {
+            const double v = values[j * stepX];
+            const std::size_t k = i * columns + j;
+            if (IsElevationNoData(type, v)) {
+                if (missing.empty()) missing.resize(columns * rows);
+                missing[k] = true;
+                continue;
+            }
+            grid.heights[k] = static_cast<float>(v);
+            if (!anyHeight || grid.heights[k] < lowest) lowest = grid.heights[k];
+            anyHeight = true;
+        }
     }
+    for (std::size_t k = 0; k < missing.size(); ++k)
+        if (missing[k]) grid.heights[k] = lowest;
     layer->Close();
     out = std::move(grid);
     return ReadStatus::ok;

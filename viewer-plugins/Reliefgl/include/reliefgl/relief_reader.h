@@ -4,7 +4,10 @@
 //
 // Each grid node takes the sample at the top-left corner of its stepX x stepY cell (raster
 // column j * stepX of raster row i * stepY; nothing averaged; the remainders of W / stepX and
-// H / stepY are dropped). Texture words are 0x00BBGGRR: channel k of node (i, j) is the byte
+// H / stepY are dropped). A node on a no-data sample of a signed 16-bit elevation raster
+// (-32768, a void) has no height: it lies at the lowest height of the grid's other nodes (0
+// when none has one), so voids neither pull the surface down nor stretch its height range.
+// Texture words are 0x00BBGGRR: channel k of node (i, j) is the byte
 // of (v - min) / (max - min) * 255 truncated, with min and max the channel raster's stored
 // statistics; values below the minimum give 0 and above the maximum 255, and a raster without
 // a range (min = max, or no statistics) gives 0 throughout.

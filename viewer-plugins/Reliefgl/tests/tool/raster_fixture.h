@@ -23,6 +23,18 @@ inline void WriteFloatRaster(const std::string& path, int width, int height,
     layer.Close();
 }
 
+// A signed 16-bit raster (type 4) of the values, row after row.
+inline void WriteInt16Raster(const std::string& path, int width, int height,
+                             const std::vector<int16_t>& values) {
+    CFileLayer layer;
+    ASSERT_EQ(layer.Create(path.c_str(), width, height, 4, 273, 7), 1) << path;
+    for (int r = 0; r < height; ++r) {
+        std::vector<int16_t> row(values.begin() + r * width, values.begin() + (r + 1) * width);
+        ASSERT_GT(layer.WriteRow(reinterpret_cast<BYTE*>(row.data()), 0, r, width, 0), 0);
+    }
+    layer.Close();
+}
+
 // A complex float32 raster (type 9).
 inline void WriteComplexRaster(const std::string& path, int width, int height) {
     CFileLayer layer;

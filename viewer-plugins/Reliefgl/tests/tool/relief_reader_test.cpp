@@ -49,6 +49,35 @@ TEST(ReliefReader, ThinsByTakingTheTopLeftSampleOfEachCell) {
     EXPECT_EQ(grid.heights[1000 + 7], float(7 + 1000 * 400));
 }
 
+// Voids of signed 16-bit heights lie at the lowest height of the other nodes; in a float
+// raster -32768 is a height like any other.
+TEST(ReliefReader, VoidsOfSixteenBitHeightsLieAtTheLowestHeight) {
+    TempDir dir;
+    constexpr int16_t V = -32768;
+    const struct {
+        const char* what;
+        std::vector<int16_t> values;
+        std::vector<float> want;
+    } cases[] = {
+        {"voids among heights", {100, V, 50, 70, V, V, -3, 8}, {100, -3, 50, 70, -3, -3, -3, 8}},
+        {"only voids", {V, V, V, V, V, V, V, V}, {0, 0, 0, 0, 0, 0, 0, 0}},
+        {"no void", {1, 2, 3, 4, 5, 6, 7, -32767}, {1, 2, 3, 4, 5, 6, 7, -32767}},
+    };
+    for (const auto& k : cases) {
+        const std::string path = dir.File("v.rdp");
+        std::filesystem::remove(path);
+        WriteInt16Raster(path, 4, 2, k.values);
+        HeightGrid grid;
+        ASSERT_EQ(ReadHeightGrid(path, 1, 1, grid), ReadStatus::ok) << k.what;
+        EXPECT_EQ(grid.heights, k.want) << k.what;
+    }
+    const std::string real = dir.File("f.rdp");
+    WriteFloatRaster(real, 2, 1, [](int c, int) { return c ? 5.0f : -32768.0f; });
+    HeightGrid grid;
+    ASSERT_EQ(ReadHeightGrid(real, 1, 1, grid), ReadStatus::ok);
+    EXPECT_EQ(grid.heights, (std::vector<float>{-32768, 5}));
+}
+
 TEST(ReliefReader, RefusesWhatCannotMakeAGrid) {
     TempDir dir;
     const std::string path = dir.File("small.rdp");
@@ -154,12 +183,23 @@ TEST(ReliefReader, SrtmTileThinnedAsGdalReadsIt) {
     ASSERT_EQ(ReadHeightGrid(rdp, 4, 5, grid), ReadStatus::ok);
     ASSERT_EQ(grid.width, size_t(w / 4));
     ASSERT_EQ(grid.height, size_t(h / 5));
+    // Voids (-32768) have no height: they lie at the lowest height of the other nodes.
+    int16_t lowest = INT16_MAX;
+    size_t voids = 0;
+    for (size_t i = 0; i < grid.height; ++i)
+        for (size_t j = 0; j < grid.width; ++j) {
+            const int16_t g = px[(i * 5) * size_t(w) + j * 4];
+            if (g == -32768)
+                ++voids;
+            else
+                lowest = std::min(lowest, g);
+        }
+    ASSERT_GT(voids, 0u);
     size_t differ = 0;
     for (size_t i = 0; i < grid.height; ++i)
         for (size_t j = 0; j < grid.width; ++j) {
             const int16_t g = px[(i * 5) * size_t(w) + j * 4];
-            // The importer stores voids (-32768) as 0.
-            differ += grid.heights[i * grid.width + j] != float(g == -32768 ? 0 : g);
+            differ += grid.heights[i * grid.width + j] != float(g == -32768 ? lowest : g);
         }
     EXPECT_EQ(differ, 0u);
 }
