@@ -48,6 +48,7 @@ declare -A runs_of=(
   [fuzz_hdf5_convert]=0 [fuzz_hdf5_product]=0 [fuzz_iceye_slc]=0 [fuzz_iceye_grd]=500
   [fuzz_nitf_sicd]=400 [fuzz_sentinel_product]=800 [fuzz_ceos_image]=3000
   [fuzz_usgs_records]=3000 [fuzz_srtm_hgt]=60 [fuzz_gtopo30_image]=4000
+  [fuzz_sirc_convert]=600 [fuzz_envisat_convert]=1000
 )
 runs_for() {
   local name="$1"

@@ -25,8 +25,9 @@
 //   11 option word 1 (a family with in-place reading): the in-place read fields of the
 //      caller's view; any other option word: the records prepared, the image size from the
 //      size query, the CEOS import dialog shown modally; 1 on OK, 0 on Cancel or failure.
-//   13 0 for a target sub-format other than 0, a missing input, a busy frame; a path other
-//      than the remembered one is prepared afresh with the whole image as window, the
+//   13 0 for a target sub-format other than 0, a missing input, a busy frame, and (after the
+//      reader's ExplainRefusal) an image file not of the family or whose size does not read;
+//      a path other than the remembered one is prepared afresh with the whole image as window, the
 //      remembered one converts with what the dialog left. The capability word when the
 //      reader wrote the output; its failure shows the family's "Unable create output file"
 //      and answers 0; an exception answers 0 without a message.

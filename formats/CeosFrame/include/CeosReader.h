@@ -14,7 +14,9 @@
 // output was written, 0 when it failed (after any message of its own). It may throw the
 // windowing library's exceptions (CException*, a cancellation among them); the frame
 // catches them. SceneGeoReference: command 0x40000; AfterDialog: what the family reads once
-// the user confirmed the dialog (false refuses the open).
+// the user confirmed the dialog (false refuses the open). ExplainRefusal: command 13 found
+// the image file not of the family or its size unreadable; the reader may say why in a
+// message of its own (the file test and the size query stay silent).
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -53,6 +55,7 @@ public:
     virtual void SceneGeoReference(const std::string& /*imagePath*/, void* /*request*/,
                                    int64_t /*param*/) {}
     virtual bool AfterDialog(CEOSImportStruct& /*record*/) { return true; }
+    virtual void ExplainRefusal(const std::string& /*imagePath*/) {}
 };
 
 using ReaderFactory = std::unique_ptr<CeosReader> (*)();

@@ -228,7 +228,10 @@ unsigned long CeosPlugin::Import(const char* path, ImportRequest* request) {
             ClearLocked();
             CeosFileInfo info;
             int type = 0;
-            if (!QueryInfo(image, info, &type, true)) return 0;
+            if (!QueryInfo(image, info, &type, true)) {
+                m_reader()->ExplainRefusal(image);
+                return 0;
+            }
             PrepareLocked(image, type);
             m_record.m_Width = info.width;
             m_record.m_Height = info.height;

@@ -31,6 +31,7 @@ const plat::StringEntry kEnglish[] = {
     {28423, "0"},
     {28424, "1A"},
     {28425, "1B"},
+    {28426, "The LEADER file gives no Earth ellipsoid: the product cannot be converted !"},
 };
 const plat::StringEntry kRussian[] = {
     {28401, "CEOS Кондор-ФКА"},
@@ -51,6 +52,7 @@ const plat::StringEntry kRussian[] = {
     {28423, "0"},
     {28424, "1A"},
     {28425, "1B"},
+    {28426, "Файл LEADER не содержит земного эллипсоида: продукт не может быть преобразован !"},
 };
 const plat::ModuleAnnouncement g_strings(plat::ThisModule(), {{plat::kLangEnglish, kEnglish},
                                                               {plat::kLangRussian, kRussian}});
@@ -59,7 +61,7 @@ const CondorName kNames[] = {{28422, 28423, 0}, {28422, 28424, 1}, {28422, 28425
 
 const CondorVariant& FkaVariant() {
     static const CondorVariant v{
-        plat::ThisModule(), {28402, 28403, 28404, 28405, 28406, 28407, 28409}, kNames, 3, true};
+        plat::ThisModule(), {28402, 28403, 28404, 28405, 28406, 28407, 28409, 28426}, kNames, 3, true};
     return v;
 }
 

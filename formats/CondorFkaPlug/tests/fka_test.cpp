@@ -90,6 +90,44 @@ TEST(CondorFka, ConversionNeedsLeaderAndTrailer) {
               1);
 }
 
+// The FKA geometry needs the leader's summary: a leader that is empty, unreadable or
+// without a summary is refused, naming the reason, and leaves no output.
+TEST(CondorFka, ALeaderWithoutAnEllipsoidIsRefused) {
+    TempDir dir;
+    Image im = SlcImage(true);
+    im.name = "SAR-1A";
+    Leader noSummary;
+    noSummary.dss = false;
+    const struct {
+        const char* name;
+        Bytes leader;
+    } cases[] = {{"empty", {}}, {"unreadable", Bytes(3000, 0xA5)},
+                 {"no summary", LeaderBytes(noSummary, true)}};
+    int n = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string folder = "r" + std::to_string(n++);
+        const std::string image = Write(dir, folder + "/DAT_01.001", ImageBytes(im));
+        const std::string lea = Write(dir, folder + "/LEA_01.001", c.leader);
+        const std::string tra = Write(dir, folder + "/TRA_01.001", TrailerBytes(Leader{}));
+        const std::string out = dir.File(folder + ".rdp");
+        CEOSImportStruct r;
+        ResetCEOSImportStruct(r);
+        r.m_LeaderFile = lea.c_str();
+        r.m_TrailerFile = tra.c_str();
+        CCondorFKAClass reader;
+        TakeLastConsoleMessage();
+        EXPECT_EQ(reader.WriteCondorToRDP(image.c_str(), nullptr, out.c_str(), nullptr, r, {},
+                                          nullptr),
+                  0);
+        EXPECT_STREQ(TakeLastConsoleMessage().GetString(),
+                     "The LEADER file gives no Earth ellipsoid: the product cannot be converted !");
+        EXPECT_FALSE(std::filesystem::exists(out));
+        EXPECT_EQ(Import(CondorFkaInfoProc, image, out), 0u);
+        EXPECT_FALSE(std::filesystem::exists(out));
+    }
+}
+
 Geo Converted(const TempDir& dir, const Leader& l, const std::string& name = "SAR-1A") {
     Image im = SlcImage(true);
     im.name = name;

@@ -15,7 +15,13 @@ namespace condorgeo {
 
 using condorio::Window;
 
-void Datum(const CCondorClass& c, unsigned char out[136]);
+// The data set summary's ellipsoid (semi-major axis in km, inverse flattening, 0 for a
+// sphere); false when it is no Earth ellipsoid (a missing, empty or unreadable summary
+// reads as zeros).
+bool DssEllipsoid(const CCondorClass& c, double& axisKm, double& inverseFlattening);
+// The datum record: WGS 84 by name, the summary's ellipsoid; WGS 84's own axes (and false)
+// when the summary gives no Earth ellipsoid.
+bool Datum(const CCondorClass& c, unsigned char out[136]);
 // The platform position record's points, at most the 15 it holds.
 int OrbitPoints(const CCondorClass& c);
 // The geocoding record for window s; false when the orbit starts more than 10 days from the

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "CondorClass.h"
+#include "CondorGeo.h"
 #include "CondorIo.h"
 #include "FileLayer.h"
 #include "MeterInfo.h"
@@ -129,6 +130,12 @@ int CCondorClass::WriteCondorToRDP(CString imagePath, CMemoryMapRDP* mapped, CSt
         return 0;
     if (!ReadFileDimentions(imagePath, mapped, record.m_LeaderFile, record.m_TrailerFile, type)) {
         Message(m_variant->texts.badParams);
+        return 0;
+    }
+    // The FKA geometry needs the leader's summary: an empty or unreadable leader is refused.
+    double axis = 0, inverseFlattening = 0;
+    if (m_variant->fka && !condorgeo::DssEllipsoid(*this, axis, inverseFlattening)) {
+        Message(m_variant->texts.noEllipsoid);
         return 0;
     }
     RDPFileSource image(imagePath.GetString());

@@ -43,11 +43,28 @@ bool Contains(const std::string& text, const char* word) {
 
 namespace condorgeo {
 
-void Datum(const CCondorClass& c, unsigned char out[136]) {
+bool DssEllipsoid(const CCondorClass& c, double& axisKm, double& inverseFlattening) {
     const CondorDss& d = c.Dss();
     const double a = d.Real(condordss::kSemiMajor), b = d.Real(condordss::kSemiMinor);
+    axisKm = a;
+    inverseFlattening = a > b && b > 0 ? a / (a - b) : 0;
+    // The Earth's equatorial radius within a few hundred km; a sphere or a flattening of a
+    // real ellipsoid (1/f 100 .. 1000).
+    const bool sphere = a == b;
+    return a >= 6000 && a <= 7000 &&
+           (sphere || (inverseFlattening >= 100 && inverseFlattening <= 1000));
+}
+
+bool Datum(const CCondorClass& c, unsigned char out[136]) {
+    double a = 0, f = 0;
+    const bool found = DssEllipsoid(c, a, f);
+    if (!found) {
+        a = 6378.137;
+        f = 298.257223563;
+    }
     // The shifts stay 0: the gravitational terms of the summary are no datum shifts.
-    importrec::MakeDatum(out, a, a > b && b > 0 ? a / (a - b) : 0);
+    importrec::MakeDatum(out, a, f);
+    return found;
 }
 
 int OrbitPoints(const CCondorClass& c) {
@@ -272,7 +289,8 @@ int CCondorClass::FillRDPTags(CString outputPath, CMemoryMapRDP*, CString, CMemo
     const importrec::ProductTypeTag product =
         importrec::MakeProductType("Condor", kLevel[f], kName[f]);
     unsigned char datum[136];
-    condorgeo::Datum(*this, datum);
+    // Without the summary's ellipsoid the datum is WGS 84's, and the user is told.
+    if (!condorgeo::Datum(*this, datum)) Message(m_variant->texts.noEllipsoid);
     if (!importrec::WriteImageTag(path, s.w, s.h, m_sampleFormat == 0 ? 12 : m_pixelType) ||
         !importrec::WriteRecord(path, 307, &product, sizeof product) ||
         !importrec::WriteRecord(path, 1001, datum, sizeof datum) ||

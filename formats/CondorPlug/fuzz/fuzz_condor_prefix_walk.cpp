@@ -24,8 +24,8 @@ const CondorName kCondor[] = {{10, 12, 0}, {11, 12, 0}, {10, 13, 1}, {11, 13, 1}
                               {10, 14, 2}, {11, 14, 2}, {10, 15, 2}, {11, 15, 2}};
 const CondorName kFka[] = {{20, 21, 0}, {20, 22, 1}, {20, 23, 2}};
 const CondorVariant kVariants[2] = {
-    {plat::ThisModule(), {1, 2, 2, 2, 2, 2, 2}, kCondor, 8, false},
-    {plat::ThisModule(), {1, 2, 2, 2, 2, 2, 2}, kFka, 3, true},
+    {plat::ThisModule(), {1, 2, 2, 2, 2, 2, 2, 2}, kCondor, 8, false},
+    {plat::ThisModule(), {1, 2, 2, 2, 2, 2, 2, 2}, kFka, 3, true},
 };
 const bool g_silent = (g_iSetTypeApp(2), true);
 

@@ -13,6 +13,8 @@
 //
 // Leader and trailer: chains of CEOS records, walked by each record's own length field; a
 // chain whose lengths do not add up to the file is not used, and its records stay zero.
+// Where the data set summary then gives no Earth ellipsoid, the datum record takes WGS 84's
+// axes with a warning; the FKA reader, whose geometry needs the summary, refuses the product.
 //
 // Every read is bounded by the file: a length or count taken from a file is checked
 // before it is used. Line records longer than the line buffer, and more line records than

@@ -13,6 +13,7 @@ struct CondorTexts {
     unsigned readError;  // "Error data read !"
     unsigned writing;    // progress text of the conversion
     unsigned indexing;   // "File indexing"
+    unsigned noEllipsoid;  // the leader and trailer give no Earth ellipsoid
 };
 
 // One recognised product name: two strings of the table put together, and its type code.

@@ -38,6 +38,7 @@ const plat::StringEntry kEnglish[] = {
     {27947, "14F133-1-SAR-"},
     {27948, "SCD  "},
     {27949, "1-SAR-"},
+    {27950, "The LEADER file gives no Earth ellipsoid: the datum is written as WGS 84 !"},
 };
 const plat::StringEntry kRussian[] = {
     {27901, "CEOS Кондор"},
@@ -66,6 +67,7 @@ const plat::StringEntry kRussian[] = {
     {27947, "14F133-1-SAR-"},
     {27948, "SCD  "},
     {27949, "1-SAR-"},
+    {27950, "Файл LEADER не содержит земного эллипсоида: датум записан как WGS 84 !"},
 };
 const plat::ModuleAnnouncement g_strings(plat::ThisModule(), {{plat::kLangEnglish, kEnglish},
                                                               {plat::kLangRussian, kRussian}});
@@ -78,7 +80,7 @@ const CondorName kNames[] = {
 
 const CondorVariant& PlugVariant() {
     static const CondorVariant v{
-        plat::ThisModule(), {27902, 27903, 27904, 27905, 27906, 27907, 27930}, kNames, 8, false};
+        plat::ThisModule(), {27902, 27903, 27904, 27905, 27906, 27907, 27930, 27950}, kNames, 8, false};
     return v;
 }
 

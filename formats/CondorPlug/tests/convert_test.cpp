@@ -7,6 +7,7 @@
 
 #include "CondorClass.h"
 #include "FileLayer.h"
+#include "GeoReferenceData.h"
 #include "GeocodData.h"
 #include "RDPTagFunctions.h"
 #include "ResourceStrings.h"
@@ -247,6 +248,57 @@ TEST(CondorTags, ProductDatumOrbitAndGeocoding) {
     EXPECT_EQ(GetSizeTag(out.c_str(), 0, 311), 620);
     EXPECT_EQ(GetSizeTag(out.c_str(), 0, 315), 8508);
     ASSERT_EQ(GetSizeTag(out.c_str(), 0, 321), 12 + 48 * 3);
+}
+
+// The datum comes from the data set summary; a leader that gives no Earth ellipsoid
+// (none, empty, unreadable, a summary of zeros or of metres) gets WGS 84's with a warning.
+TEST(CondorTags, DatumFromTheSummaryOrWgs84WithAWarning) {
+    TempDir dir;
+    const std::string image = Write(dir, "img.001", ImageBytes(SlcImage(true)));
+    Leader krassovsky;
+    krassovsky.semiMajor = 6378.245;
+    krassovsky.semiMinor = 6356.863019;
+    Leader zero, metres, noSummary;
+    zero.semiMajor = zero.semiMinor = 0;
+    metres.semiMajor = 6378137;
+    metres.semiMinor = 6356752.3142;
+    noSummary.dss = false;
+    const Bytes garbage(3000, 0xA5);
+    const struct {
+        const char* name;
+        double axis, inverseFlattening;
+        bool warned;
+    } cases[] = {
+        {"Krassovsky summary", 6378.245, 298.3, false},
+        {"no leader", 6378.137, 298.257223563, true},
+        {"empty leader", 6378.137, 298.257223563, true},
+        {"unreadable leader", 6378.137, 298.257223563, true},
+        {"summary of zeros", 6378.137, 298.257223563, true},
+        {"summary in metres", 6378.137, 298.257223563, true},
+        {"no summary", 6378.137, 298.257223563, true},
+    };
+    // In the order of the cases; the second is no leader chosen at all.
+    const Bytes leaders[] = {LeaderBytes(krassovsky, true), {}, {}, garbage,
+                             LeaderBytes(zero, true),       LeaderBytes(metres, true),
+                             LeaderBytes(noSummary, true)};
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        const auto& c = cases[i];
+        SCOPED_TRACE(c.name);
+        const std::string lea =
+            i == 1 ? "" : Write(dir, "LEA_" + std::to_string(i) + ".001", leaders[i]);
+        const std::string out = dir.File("d" + std::to_string(i) + ".rdp");
+        CCondorClass reader;
+        TakeLastConsoleMessage();
+        ASSERT_EQ(Convert(reader, image, out, Whole(image, lea)), 1);
+        const std::string said = TakeLastConsoleMessage().GetString();
+        EXPECT_EQ(said, c.warned ? "The LEADER file gives no Earth ellipsoid: the datum is "
+                                   "written as WGS 84 !"
+                                 : "");
+        const auto datum = Tag<DatumParamTag>(out, 1001);
+        EXPECT_STREQ(datum.datumName, "WGS 84");
+        EXPECT_NEAR(datum.axisKm, c.axis, 1e-9);
+        EXPECT_NEAR(datum.invFlattening, c.inverseFlattening, 1e-5);
+    }
 }
 
 TEST(CondorTags, OrbitStartFromTheTimeFieldsAndTies) {

@@ -72,7 +72,7 @@ Bytes DatumTagOf() {
     double values[2] = {6378.137, 298.257223563};
     short shifts[6] = {};
     transform.GetReferenceDataSource()->GetGeoInfoA(values, shifts);
-    put<double>(b, offsetof(DatumParamTag, axisKm), values[0]);
+    put<double>(b, offsetof(DatumParamTag, axisKm), values[0] / 1000);  // metres to km
     put<double>(b, offsetof(DatumParamTag, invFlattening), values[1]);
     std::memcpy(b.data() + offsetof(DatumParamTag, shift1), shifts, sizeof shifts);
     return b;

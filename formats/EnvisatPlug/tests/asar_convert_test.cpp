@@ -7,6 +7,7 @@
 
 #include "AsarConvert.h"
 #include "FileLayer.h"
+#include "GeoReferenceData.h"
 #include "GeocodData.h"
 #include "RecordingMeter.h"
 #include "TempDir.h"
@@ -187,7 +188,12 @@ TEST_F(AsarConvert, ThreeOutputsOfAWindowWithTheirTags) {
         EXPECT_DOUBLE_EQ(n1::At<double>(t302, 40), 42.1);
         EXPECT_DOUBLE_EQ(n1::At<double>(t302, 56), 42.0);
         EXPECT_EQ(n1::Tag(f, 1000).size(), 170u);
-        EXPECT_EQ(n1::Tag(f, 1001).size(), 136u);
+        const auto t1001 = n1::Tag(f, 1001);
+        ASSERT_EQ(t1001.size(), 136u);
+        // The datum record's axis is in kilometres like every other importer's.
+        EXPECT_DOUBLE_EQ(n1::At<double>(t1001, offsetof(DatumParamTag, axisKm)), 6378.137);
+        EXPECT_NEAR(n1::At<double>(t1001, offsetof(DatumParamTag, invFlattening)), 298.257223563,
+                    1e-6);
         EXPECT_EQ(n1::Tag(f, 307).size(), 168u);
         const auto t309 = n1::Tag(f, 309);
         ASSERT_EQ(t309.size(), 984u);

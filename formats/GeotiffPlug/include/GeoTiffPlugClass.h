@@ -4,9 +4,12 @@
 //
 // Reading: OpenGeoTiff loads the header and the first image directory of a classic TIFF file
 // ("II" or "MM", version 42; a BigTIFF, version 43, is refused) into memory in host byte
-// order. Every read goes through a byte source that refuses any byte outside the file: an
-// entry whose type is outside 1..12, whose count x size overflows or whose value lies past
-// the end, a directory chain that loops or leaves the file, all end the read with 0.
+// order (a rational as its two longs). Every read goes through a byte source that refuses
+// any byte outside the file: an entry whose count x size overflows or whose value lies past
+// the end, values of more than 64 MiB in all, a directory chain that loops or leaves the
+// file, all end the read with 0; an entry of a type outside 1..12 is passed over. The
+// source stays open for the pixels until CloseGeoTiff (Source). The Sentinel-1 plug-in's
+// measurement reader reads its header and directory through this class.
 // FillRDPParameters interprets the directory (image layout, GeoTIFF tags and GeoKeys),
 // FillGeographicalTags turns the georeference into the raster records 302, 1000, 1001, 0,
 // 303, 308 and 310. Tag 302 holds the centres of the corner pixels: a tiepoint with a pixel
@@ -135,6 +138,9 @@ struct Layout {
 
 // GeoKeys kept from the key directory: SHORT keys by value, DOUBLE keys from
 // GeoDoubleParams (a key whose index lies outside it is not kept).
+// Whether a GeoKey id is one of the SHORT keys, or of the DOUBLE keys, that are kept.
+bool IsShortGeoKey(uint16_t id);
+bool IsDoubleGeoKey(uint16_t id);
 struct GeoKeys {
     int modelType = 0, rasterType = 0, geographicType = 0, geodeticDatum = 0;
     int ellipsoid = 0, projectedCsType = 0, projection = 0;
@@ -207,6 +213,8 @@ public:
     const double* pdGetTag50844() const;
     unsigned uiGetStripOffsets(unsigned index) const;
 
+    // The bytes of the open file (null when none is open); they outlive no CloseGeoTiff.
+    const RDPByteSource* Source() const { return m_source.get(); }
     // The message id of a refusal that has its own message (a BigTIFF), else 0.
     int OpenError() const { return m_openError; }
     int BigEndian() const { return m_bigEndian; }

@@ -161,6 +161,10 @@ int CGeoTiffClass::ReadTiffHeaderAndKeys() {
     std::vector<uint8_t> entries(12 * size_t(n));
     if (!m_source->bReadAt(first + 2, entries.data(), entries.size())) return 0;
     m_directory.reserve(n);
+    // All the values together stay within a budget: a directory of many entries, each as
+    // large as the file, would otherwise ask for the file's size many times over.
+    constexpr uint64_t kMaxValueBytes = 64ull << 20;
+    uint64_t total = 0;
     for (uint16_t j = 0; j < n; ++j) {
         const uint8_t* e = entries.data() + 12 * size_t(j);
         Key k;
@@ -172,6 +176,8 @@ int CGeoTiffClass::ReadTiffHeaderAndKeys() {
         if (k.size == 0) continue;
         m_present[k.tag] = 1;
         const uint64_t bytes = uint64_t(k.count) * uint64_t(k.size);
+        total += bytes;
+        if (total > kMaxValueBytes) return 0;
         if (bytes <= 4) {
             k.value.assign(e + 8, e + 8 + bytes);
         } else {
@@ -180,7 +186,11 @@ int CGeoTiffClass::ReadTiffHeaderAndKeys() {
             k.value.resize(bytes);
             if (!m_source->bReadAt(offset, k.value.data(), k.value.size())) return 0;
         }
-        SwapData(k.value.data(), k.size, static_cast<int>(k.count), m_bigEndian);
+        // A rational is two longs, each in the file's order.
+        if (k.type == 5 || k.type == 10)
+            SwapData(k.value.data(), 4, static_cast<int>(2 * k.count), m_bigEndian);
+        else
+            SwapData(k.value.data(), k.size, static_cast<int>(k.count), m_bigEndian);
         m_directory.push_back(std::move(k));
     }
     return 1;

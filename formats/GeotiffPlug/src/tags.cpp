@@ -31,7 +31,9 @@ uint32_t Ceil(uint32_t a, uint32_t b) {
     return b ? static_cast<uint32_t>((uint64_t(a) + b - 1) / b) : 0;
 }
 
-bool IsShortKey(uint16_t id) {
+}  // namespace
+
+bool IsShortGeoKey(uint16_t id) {
     switch (id) {
         case 1024:
         case 1025:
@@ -55,12 +57,10 @@ bool IsShortKey(uint16_t id) {
     }
 }
 
-bool IsDoubleKey(uint16_t id) {
+bool IsDoubleGeoKey(uint16_t id) {
     return id == 2053 || id == 2055 || (id >= 2057 && id <= 2059) || id == 2061 ||
            (id >= 3077 && id <= 3095);
 }
-
-}  // namespace
 
 int CGeoTiffClass::PixelTypeOf(int bits, int format) {
     switch (bits) {
@@ -203,7 +203,7 @@ int CGeoTiffClass::GeoTiffTagRead(const Key& keys) {
     for (uint32_t i = 0; i < n; ++i) {
         const uint16_t id = static_cast<uint16_t>(keys.Unsigned(4 + 4 * size_t(i)));
         const uint32_t value = keys.Unsigned(7 + 4 * size_t(i));
-        if (IsShortKey(id)) {
+        if (IsShortGeoKey(id)) {
             const int v = static_cast<int>(value);
             m_keys.shortKeys.emplace_back(id, v);
             switch (id) {
@@ -232,7 +232,7 @@ int CGeoTiffClass::GeoTiffTagRead(const Key& keys) {
                     break;
             }
             m_present[id] = 1;
-        } else if (IsDoubleKey(id)) {
+        } else if (IsDoubleGeoKey(id)) {
             if (value >= m_layout.doubleParams.size()) continue;
             m_keys.doubleKeys.emplace_back(id, m_layout.doubleParams[value]);
             m_present[id] = 1;

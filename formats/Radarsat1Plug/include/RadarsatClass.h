@@ -21,7 +21,9 @@
 // record shorter than the samples a line needs gives zero samples, not a read beyond it.
 //
 // Messages: each failure shows one string of the plug-in's table (caption 27102) and records
-// its id in LastMessage(); 0 when nothing was shown.
+// its id in LastMessage(); 0 when nothing was shown. A file that is no RADARSAT-1 product is
+// refused by ExplainRefusal naming why (no file descriptor, or the file name it holds), and
+// an image file cut within a line record by the line and the count its descriptor announces.
 #include <cstdint>
 #include <cstdio>
 #include <memory>
@@ -80,12 +82,16 @@ enum RadarsatStringId : int {
     kRsatStrTrailer = 27144,
     kRsatStrVdf = 27145,
     kRsatStrRdpWriting = 27146,
+    kRsatStrCutRecord = 27147,
+    kRsatStrNoDescriptor = 27148,
+    kRsatStrNotRadarsat = 27149,
 };
 
 // The plug-in's string in the user's language.
 std::string RadarsatString(int id);
-// A message box of the plug-in (caption 27102).
+// A message box of the plug-in (caption 27102): the string of id, or a text.
 void RadarsatMessage(int id);
+void RadarsatMessageText(const std::string& text);
 
 // Day number of a year and day of year, 1 January 1900 being day 1; 0 for a year outside
 // 1 to 9999 (a field no product writes).
@@ -175,6 +181,10 @@ public:
     static void WriteAuxData(FILE* file, const RadarsatAuxData& aux, int row);
 
     int LastMessage() const { return m_message; }
+    // Why an image file does not import before its conversion starts: it does not open, has
+    // no file descriptor, names no RADARSAT-1 product, or (recognised) its size does not
+    // read. One message.
+    void ExplainRefusal(const char* imagePath);
 
     // Product and size.
     int m_byteOrder = 1;
@@ -204,6 +214,9 @@ public:
 
 private:
     void Fail(int id);
+    // The same with the string of id filled in (its one %d, %d or %s by the values given).
+    void Fail(int id, int a, int b);
+    void Fail(int id, const std::string& a);
     int IndexProcessed(const RDPByteSource& src, CMeterInfoBase* progress,
                        RadarsatLineIndex& index);
     int IndexRaw(const RDPByteSource& src, const CEOSImportStruct& record, CMeterInfoBase* progress,

@@ -80,6 +80,9 @@ public:
         height = r.m_lines;
         return true;
     }
+    void ExplainRefusal(const std::string& imagePath) override {
+        CRadarsatClass().ExplainRefusal(imagePath.c_str());
+    }
     int Convert(const std::string& imagePath, const ImportRequest& request,
                 const CEOSImportStruct& record, void* extra) override {
         static const RadarsatAdditionalImportStruct kNone{};

@@ -151,7 +151,7 @@ int CRadarsatClass::WriteRadarsatToRDP(const char* imagePath, const char* output
             // The rest of the record, read only when the file holds it.
             const int64_t restSize = std::max(0, i32(p, 8) - kRsatPrefixLength);
             if (at + kRsatPrefixLength + restSize > src.i64Size()) {
-                Fail(kRsatStrRead);
+                Fail(kRsatStrCutRecord, static_cast<int>(li) + 1, m_lines);
                 return 0;
             }
             rest.assign(static_cast<size_t>(restSize), 0);
@@ -208,7 +208,7 @@ int CRadarsatClass::WriteRadarsatToRDP(const char* imagePath, const char* output
             }
             const int64_t restSize = std::max<int64_t>(0, i32(p, 8) - (echoAt - at));
             if (echoAt + restSize > src.i64Size()) {
-                Fail(kRsatStrRead);
+                Fail(kRsatStrCutRecord, static_cast<int>(li) + 1, m_lines);
                 return 0;
             }
             rest.assign(static_cast<size_t>(restSize), 0);

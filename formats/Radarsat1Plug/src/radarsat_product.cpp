@@ -1,5 +1,7 @@
 // Recognition of RADARSAT-1 image files and the file parameters: byte order, size and the
 // decoded records of the leader and trailer.
+#include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -73,6 +75,50 @@ CRadarsatClass::~CRadarsatClass() = default;
 void CRadarsatClass::Fail(int id) {
     m_message = id;
     RadarsatMessage(id);
+}
+
+void CRadarsatClass::Fail(int id, int a, int b) {
+    const std::string format = RadarsatString(id);
+    const int n = std::snprintf(nullptr, 0, format.c_str(), a, b);
+    std::string text(static_cast<size_t>(std::max(n, 0)), '\0');
+    std::snprintf(text.data(), text.size() + 1, format.c_str(), a, b);
+    m_message = id;
+    RadarsatMessageText(text);
+}
+
+void CRadarsatClass::Fail(int id, const std::string& a) {
+    const std::string format = RadarsatString(id);
+    const int n = std::snprintf(nullptr, 0, format.c_str(), a.c_str());
+    std::string text(static_cast<size_t>(std::max(n, 0)), '\0');
+    std::snprintf(text.data(), text.size() + 1, format.c_str(), a.c_str());
+    m_message = id;
+    RadarsatMessageText(text);
+}
+
+void CRadarsatClass::ExplainRefusal(const char* imagePath) {
+    // A recognised product that gets here has a size that does not read.
+    if (GetProductType(imagePath) >= 0) {
+        Fail(kRsatStrParameters);
+        return;
+    }
+    RDPFileSource src(imagePath ? imagePath : "");
+    if (!src.bIsOpen()) {
+        Fail(kRsatStrOpen);
+        return;
+    }
+    // A descriptor is record 1 and lies in the file; then its name tells the product.
+    uint8_t head[12];
+    m_imageDescriptor->Clear();
+    if (!src.bReadAt(0, head, 12) || be32(head) != 1 || be32(head + 8) < 12 ||
+        be32(head + 8) > uint64_t(src.i64Size()) || !m_imageDescriptor->Read(src, 0, 1)) {
+        Fail(kRsatStrNoDescriptor);
+        return;
+    }
+    std::string name = m_imageDescriptor->Text("File name", 16);
+    while (!name.empty() && name.back() == ' ') name.pop_back();
+    for (char& c : name)
+        if (static_cast<unsigned char>(c) < 32 || static_cast<unsigned char>(c) > 126) c = '?';
+    Fail(kRsatStrNotRadarsat, name);
 }
 
 int CRadarsatClass::GetProductType(const char* imagePath) {

@@ -32,6 +32,11 @@ const plat::StringEntry kEnglish[] = {
     {kRsatStrTrailer, "Input correct TRAILER file name !"},
     {kRsatStrVdf, "Input correct VDF file name !"},
     {kRsatStrRdpWriting, "RDP file writing"},
+    {kRsatStrCutRecord,
+     "Error data read: the image file ends within line record %d of the %d its descriptor announces !"},
+    {kRsatStrNoDescriptor, "The image file begins with no CEOS file descriptor record !"},
+    {kRsatStrNotRadarsat,
+     "The image file is no RADARSAT-1 product: its descriptor names the file '%s', not RSAT-1-SAR- and a product code !"},
 };
 
 const plat::StringEntry kRussian[] = {
@@ -59,6 +64,11 @@ const plat::StringEntry kRussian[] = {
     {kRsatStrTrailer, "Укажите правильное имя файла TRAILER !"},
     {kRsatStrVdf, "Укажите правильное имя файла VDF !"},
     {kRsatStrRdpWriting, "Запись файла RDP"},
+    {kRsatStrCutRecord,
+     "Ошибка чтения данных: файл изображения обрывается в записи строки %d из %d, объявленных в его дескрипторе !"},
+    {kRsatStrNoDescriptor, "Файл изображения не начинается с записи дескриптора файла CEOS !"},
+    {kRsatStrNotRadarsat,
+     "Файл изображения не является продуктом RADARSAT-1: его дескриптор называет файл '%s', а не RSAT-1-SAR- с кодом продукта !"},
 };
 
 const plat::ModuleAnnouncement kAnnounce(plat::ThisModule(), {{plat::kLangEnglish, kEnglish},
@@ -71,6 +81,10 @@ std::string RadarsatString(int id) {
 }
 
 void RadarsatMessage(int id) {
-    RMessageBox(static_cast<HWND>(nullptr), RadarsatString(id).c_str(),
-                RadarsatString(kRsatStrCaption).c_str(), 0);
+    RadarsatMessageText(RadarsatString(id));
+}
+
+void RadarsatMessageText(const std::string& text) {
+    RMessageBox(static_cast<HWND>(nullptr), text.c_str(), RadarsatString(kRsatStrCaption).c_str(),
+                0);
 }

@@ -84,7 +84,7 @@ TEST(RadarsatConvert, CutLastRecordFailsWithoutOutput) {
     RadarSatReportOptions opt{};
     NullMeter meter;
     EXPECT_EQ(r.WriteRadarsatToRDP(img.c_str(), out.c_str(), Record(), opt, &meter), 0);
-    EXPECT_EQ(r.LastMessage(), kRsatStrRead);
+    EXPECT_EQ(r.LastMessage(), kRsatStrCutRecord);
     EXPECT_FALSE(std::filesystem::exists(out));
 }
 
@@ -602,10 +602,11 @@ TEST(RadarsatConvert, HostileRecordLengths) {
         const char* name;
         int32_t secondLength;
         bool raw;
+        int message;
     };
-    const Case cases[] = {{"processed zero", 0, false},
-                          {"processed huge", 0x7FFFFFF0, false},
-                          {"raw huge", 0x7FFFFFF0, true}};
+    const Case cases[] = {{"processed zero", 0, false, kRsatStrRead},
+                          {"processed huge", 0x7FFFFFF0, false, kRsatStrCutRecord},
+                          {"raw huge", 0x7FFFFFF0, true, kRsatStrCutRecord}};
     for (const Case& c : cases) {
         TempDir dir;
         Bytes f = Descriptor(c.raw ? "RAW" : "SGF", 2);
@@ -627,7 +628,7 @@ TEST(RadarsatConvert, HostileRecordLengths) {
         RadarSatReportOptions opt{};
         EXPECT_EQ(r.WriteRadarsatToRDP(img.c_str(), out.c_str(), Record(), opt, nullptr), 0)
             << c.name;
-        EXPECT_EQ(r.LastMessage(), kRsatStrRead) << c.name;
+        EXPECT_EQ(r.LastMessage(), c.message) << c.name;
         EXPECT_FALSE(std::filesystem::exists(out)) << c.name;
     }
 }

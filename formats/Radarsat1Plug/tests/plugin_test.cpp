@@ -132,8 +132,35 @@ TEST(RadarsatPlugin, ImportRefusalsAndFailure) {
     // The cut last record: the read message, then the import's own.
     EXPECT_EQ(Import(img, dir.File("b.rdp")), 0u);
     EXPECT_EQ(boxes.Take(),
-              (std::vector<std::string>{"Error data read !", "Unable create output file !"}));
+              (std::vector<std::string>{"Error data read: the image file ends within line record "
+                                        "5 of the 1827 its descriptor announces !",
+                                        "Unable create output file !"}));
     EXPECT_FALSE(std::filesystem::exists(dir.File("b.rdp")));
+}
+
+// A file the plug-in does not take says why at the import; the file test stays silent.
+TEST(RadarsatPlugin, AnImportRefusedBeforeTheConversionNamesItsReason) {
+    const std::string asf = SamplePath(kR1 + "R1_26161_FN1_F164.D");
+    if (!std::ifstream(asf)) GTEST_SKIP() << "sample missing: " << asf;
+    Boxes boxes;
+    TempDir dir;
+    const std::string blank = dir.File("blank.001");
+    Write(blank, Bytes(20000, 0));
+    const struct {
+        std::string path, said;
+    } cases[] = {
+        {asf, "The image file is no RADARSAT-1 product: its descriptor names the file "
+              "'R1_26161_FN1_F16', not RSAT-1-SAR- and a product code !"},
+        {blank, "The image file begins with no CEOS file descriptor record !"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path);
+        EXPECT_EQ(RadarsatPlugin().FormatTest(0, c.path.c_str()), 0);
+        EXPECT_TRUE(boxes.Take().empty());
+        EXPECT_EQ(Import(c.path, dir.File("r.rdp")), 0u);
+        EXPECT_EQ(boxes.Take(), std::vector<std::string>{c.said});
+        EXPECT_FALSE(std::filesystem::exists(dir.File("r.rdp")));
+    }
 }
 
 // An import of another product rebuilds the remembered record: the second product takes

@@ -10,8 +10,8 @@
 // present in the text is a fault.
 // CheckBurstList: the burst list of a swath fits its image, as merging the bursts needs:
 // a positive linesPerBurst, a burst count equal to the bursts listed, bursts x lines equal to
-// numberOfLines, one first and last valid sample per line of every burst and within the
-// width, burst times that are calendar dates and a burst spacing of 1 to linesPerBurst lines.
+// numberOfLines, one first and last valid sample per line of every burst, each -1 (an invalid
+// line) or within the width, burst times that are calendar dates and a burst spacing of 1 to linesPerBurst lines.
 // CheckDerampValues: the further terms of deramping (steering rate, Doppler-centroid and
 // FM-rate estimates, samplesPerBurst) are finite and fit the image.
 #include <optional>

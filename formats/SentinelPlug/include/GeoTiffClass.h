@@ -3,6 +3,10 @@
 // GeoTIFF keys and writes a window of it, rows chosen by a row list, into an internal raster
 // file, optionally multiplying each complex 16-bit sample by a deramping phase.
 //
+// The header and the directory are read by the GeoTIFF plug-in's reader (gtiff::CGeoTiffClass,
+// which also holds the open file), of classic TIFF files only (version 42); this class
+// interprets them for a measurement. The EPSG codes are the GeoTIFF plug-in's table.
+//
 // The class decodes uncompressed and PackBits images stored one row per strip itself, with
 // every read checked against the file's size; any other strip layout or compression (ZSTD,
 // Deflate, LZW, ...) is read through libtiff, and an image libtiff cannot decode is refused
@@ -13,6 +17,7 @@
 // as text (call them after FillRDPParameters); the projected system's name comes from the
 // plug-in's table of WGS 84 UTM zone codes.
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -25,6 +30,9 @@ class CMeterInfoBase;
 
 namespace sentinel {
 class CDerampingInfo;
+}
+namespace gtiff {
+class CGeoTiffClass;
 }
 
 class CGeoTiffClass {
@@ -42,7 +50,7 @@ public:
         double Real(uint32_t i = 0) const;
     };
 
-    CGeoTiffClass() = default;
+    CGeoTiffClass();
     ~CGeoTiffClass();
     CGeoTiffClass(const CGeoTiffClass&) = delete;
     CGeoTiffClass& operator=(const CGeoTiffClass&) = delete;
@@ -104,9 +112,7 @@ private:
                     int B, const sentinel::CDerampingInfo* deramp, CMeterInfoBase* progress);
 
     std::string m_path;
-    std::FILE* m_file = nullptr;
-    std::vector<uint8_t> m_memory;  // the file when opened from bytes
-    bool m_fromMemory = false;
+    std::unique_ptr<gtiff::CGeoTiffClass> m_tiff;  // the header, directory and bytes
     bool m_bigEndian = false;
     std::vector<Key> m_keys;
     int m_width = 0, m_height = 0;

@@ -6,9 +6,9 @@
 // path stands as it is); 8 one output format; 9 its name and extension; 11 nothing (answers
 // 1); 13 the import of a product: in a console program every enabled measurement converts
 // over the whole image without any window (deburst and deramp off), otherwise the import
-// sheet chooses. Command 13 answers 1 when every chosen measurement converted, 2 (IDCANCEL)
-// when the sheet was cancelled, 0 otherwise; a product without a usable measurement is
-// reported and answers 0. Every other command answers the capability word and touches
+// sheet chooses. Command 13 answers 1 when every chosen measurement converted, and 0
+// otherwise: a cancelled sheet, a conversion cancelled through the progress or one that
+// failed; a product without a usable measurement is reported and answers 0. Every other command answers the capability word and touches
 // nothing.
 #include <cstdint>
 

@@ -123,7 +123,8 @@ struct BurstLines {
 // firstColumn .. lastColumn and narrow to the valid samples.
 DeburstPlan PlanDeburst(int L, int S, const std::vector<BurstLines>& bursts, int firstColumn,
                         int lastColumn);
-// The same from an annotation; false when it has no burst list.
+// The same from an annotation; false when it has no burst list, or when bursts 0 and 1 are
+// sensed less than 1 or more than L lines apart.
 bool PlanDeburstFrom(const ManifestFileEntry& e, int firstColumn, int lastColumn, DeburstPlan& out);
 
 }  // namespace sentinel

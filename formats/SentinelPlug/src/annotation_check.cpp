@@ -288,8 +288,11 @@ std::optional<AnnotationFault> CheckBurstList(const ManifestFileEntry& e) {
             if (static_cast<long long>(v.size()) != L)
                 return Fault(p + "." + name,
                              std::to_string(v.size()) + " values for " + std::to_string(L) + " lines");
-            for (long long x : v)
+            for (long long x : v) {
                 if (x >= samples) return Fault(p + "." + name, std::to_string(x) + " beyond numberOfSamples");
+                // -1 marks an invalid line; nothing lies further left.
+                if (x < -1) return Fault(p + "." + name, std::to_string(x) + " below -1");
+            }
         }
         for (const char* name : {"azimuthTime", "sensingTime"})
             if (auto f = CheckDate(burst->pGetElByPath(name), p + "." + name)) return f;

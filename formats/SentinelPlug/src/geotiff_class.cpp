@@ -7,9 +7,13 @@
 #include <memory>
 #include <vector>
 
+#include "EpsgTables.h"
 #include "FileLayer.h"
-#include "RowSumsTeam.h"
 #include "GeoTiffClass.h"
+#include "GeoTiffPlugClass.h"
+#include "PackBits.h"
+#include "RDPFormat.h"
+#include "RowSumsTeam.h"
 #include "InstructionSets.h"
 #include "MeterInfo.h"
 #include "PluginStrings.h"
@@ -21,49 +25,6 @@
 #include "plat/ui/msgbox.h"
 
 namespace {
-
-constexpr uint32_t kMaxEntries = 4096;
-constexpr uint64_t kMaxKeyBytes = 64ull << 20;
-
-uint16_t Get16(const uint8_t* p, bool be) {
-    return be ? uint16_t(p[0] << 8 | p[1]) : uint16_t(p[1] << 8 | p[0]);
-}
-uint32_t Get32(const uint8_t* p, bool be) {
-    return be ? (uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | p[3])
-              : (uint32_t(p[3]) << 24 | uint32_t(p[2]) << 16 | uint32_t(p[1]) << 8 | p[0]);
-}
-
-struct GeographicRow {
-    int code;
-    const char* datum;
-};
-constexpr GeographicRow kGeographic[] = {
-    {4001, "Airy 1830"},      {4002, "Modified Airy"},   {4003, "Australian National"},
-    {4004, "Bessel 1841"},    {4006, "Bessel 1841 (Namibia)"}, {4008, "Clarke 1866"},
-    {4019, "GRS 80"},         {4020, "Helmert 1906"},    {4022, "International 1924"},
-    {4024, "Krassovsky 1940"}, {4205, "Afgooye"},        {4267, "NAD 27"},
-    {4322, "WGS 72"},         {4326, "WGS 84"}};
-
-struct UtmRow {
-    int first, last;
-    const char* datum;
-    int zoneBase;  // zone = code - zoneBase; 0: zone 1
-    int hemisphere;
-};
-constexpr UtmRow kUtm[] = {
-    {20538, 20539, "Afgooye", 20500, 1},
-    {26703, 26722, "NAD 27", 26700, 1},
-    {26903, 26923, "NAD 83", 26900, 1},
-    {32201, 32260, "WGS 72", 32200, 1},
-    {32301, 32360, "WGS 72", 32300, -1},
-    {32601, 32660, "WGS 84", 32600, 1},
-    {32701, 32760, "WGS 84", 32700, -1}};
-
-const char* GeographicDatum(int code) {
-    for (const auto& g : kGeographic)
-        if (g.code == code) return g.datum;
-    return nullptr;
-}
 
 void CopyText(char* dst, size_t n, const char* src) {
     std::memset(dst, 0, n);
@@ -117,16 +78,12 @@ double CGeoTiffClass::Key::Real(uint32_t i) const {
     }
 }
 
+CGeoTiffClass::CGeoTiffClass() : m_tiff(std::make_unique<gtiff::CGeoTiffClass>()) {}
+
 CGeoTiffClass::~CGeoTiffClass() { CloseGeoTiff(); }
 
 int CGeoTiffClass::SizeCalculate(uint16_t type) {
-    switch (type) {
-        case 1: case 2: case 6: case 7: return 1;
-        case 3: case 8: return 2;
-        case 4: case 9: case 11: return 4;
-        case 5: case 10: case 12: return 8;
-        default: return 0;
-    }
+    return gtiff::CGeoTiffClass::SizeCalculate(type);
 }
 
 void CGeoTiffClass::ReadKeyData(const void* source, void* destination, int type) {
@@ -135,55 +92,25 @@ void CGeoTiffClass::ReadKeyData(const void* source, void* destination, int type)
 }
 
 void CGeoTiffClass::SwapData(uint8_t* data, int sampleSize, int count, int flag) {
-    if (!flag || sampleSize < 2) return;
-    for (int i = 0; i < count; ++i) std::reverse(data + i * sampleSize, data + (i + 1) * sampleSize);
+    gtiff::CGeoTiffClass::SwapData(data, sampleSize, count, flag);
 }
 
 bool CGeoTiffClass::UnpackBits(const uint8_t* in, size_t inSize, std::vector<uint8_t>& out) {
-    size_t i = 0, o = 0;
-    while (o < out.size()) {
-        if (i >= inSize) return false;
-        const int8_t n = static_cast<int8_t>(in[i++]);
-        if (n >= 0) {
-            const size_t run = size_t(n) + 1;
-            if (i + run > inSize) return false;
-            const size_t take = std::min(run, out.size() - o);
-            std::memcpy(out.data() + o, in + i, take);
-            o += take;
-            i += run;
-        } else if (n != -128) {
-            if (i >= inSize) return false;
-            const size_t run = size_t(1 - n);
-            const size_t take = std::min(run, out.size() - o);
-            std::memset(out.data() + o, in[i++], take);
-            o += take;
-        }
-    }
-    return true;
+    return gtiff::UnpackBits(in, inSize, out.data(), out.size());
 }
 
 uint64_t CGeoTiffClass::FileSize() const {
-    if (m_fromMemory) return m_memory.size();
-    const int64_t s = plat::FileSize(m_path);
-    return s < 0 ? 0 : uint64_t(s);
+    const RDPByteSource* s = m_tiff->Source();
+    return s ? uint64_t(s->i64Size()) : 0;
 }
 
 bool CGeoTiffClass::ReadAt(uint64_t offset, void* dst, size_t n) const {
-    if (m_fromMemory) {
-        if (offset > m_memory.size() || n > m_memory.size() - offset) return false;
-        std::memcpy(dst, m_memory.data() + offset, n);
-        return true;
-    }
-    if (!m_file || offset > uint64_t(INT64_MAX)) return false;
-    if (fseeko(m_file, static_cast<off_t>(offset), SEEK_SET) != 0) return false;
-    return std::fread(dst, 1, n, m_file) == n;
+    const RDPByteSource* s = m_tiff->Source();
+    return s && offset <= uint64_t(INT64_MAX) && s->bReadAt(int64_t(offset), dst, n);
 }
 
 void CGeoTiffClass::CloseGeoTiff() {
-    if (m_file) std::fclose(m_file);
-    m_file = nullptr;
-    m_memory.clear();
-    m_fromMemory = false;
+    m_tiff->CloseGeoTiff();
     m_keys.clear();
     m_bits.clear();
     m_stripOffsets.clear();
@@ -209,62 +136,32 @@ int CGeoTiffClass::OpenGeoTiff(const char* path) {
     }
     CloseGeoTiff();
     if (!sentinel::IsRegularFile(m_path)) return 0;  // a FIFO would block the open
-    m_file = std::fopen(m_path.c_str(), "rb");
-    if (!m_file) return 0;
+    if (!m_tiff->OpenGeoTiff(m_path.c_str())) return 0;
     return ReadTiffHeaderAndKeys();
 }
 
 int CGeoTiffClass::OpenGeoTiffBytes(std::vector<uint8_t> bytes) {
     CloseGeoTiff();
-    m_memory = std::move(bytes);
-    m_fromMemory = true;
+    if (!m_tiff->OpenGeoTiffBytes(std::move(bytes))) return 0;
     return ReadTiffHeaderAndKeys();
 }
 
 int CGeoTiffClass::ReadTiffHeaderAndKeys() {
-    uint8_t head[8];
-    if (!ReadAt(0, head, 8)) return 0;
-    if (head[0] == 'I' && head[1] == 'I')
-        m_bigEndian = false;
-    else if (head[0] == 'M' && head[1] == 'M')
-        m_bigEndian = true;
-    else
-        return 0;
-    if (Get16(head + 2, m_bigEndian) != 42) return 0;
-    const uint64_t size = FileSize();
-    const uint32_t dir = Get32(head + 4, m_bigEndian);
-    uint8_t cnt[2];
-    if (!ReadAt(dir, cnt, 2)) return 0;
-    const uint32_t n = Get16(cnt, m_bigEndian);
-    if (n == 0 || n > kMaxEntries) return 0;
-    std::vector<uint8_t> entries(size_t(n) * 12);
-    if (!ReadAt(uint64_t(dir) + 2, entries.data(), entries.size())) return 0;
+    // The GeoTIFF reader has the header and the first directory, values in host order;
+    // a measurement is a classic TIFF of version 42.
     m_keys.clear();
-    uint64_t total = 0;  // all value blocks together stay within the same budget
-    for (uint32_t i = 0; i < n; ++i) {
-        const uint8_t* e = entries.data() + i * 12;
+    uint8_t head[4];
+    if (!ReadAt(0, head, sizeof head)) return 0;
+    m_bigEndian = m_tiff->BigEndian() != 0;
+    const int version = m_bigEndian ? head[2] << 8 | head[3] : head[3] << 8 | head[2];
+    if (version != 42) return 0;
+    for (const gtiff::Key& d : m_tiff->Directory()) {
         Key k;
-        k.tag = Get16(e, m_bigEndian);
-        k.type = Get16(e + 2, m_bigEndian);
-        k.count = Get32(e + 4, m_bigEndian);
-        k.size = SizeCalculate(k.type);
-        if (k.size == 0) continue;  // unknown type: skipped
-        const uint64_t bytes = uint64_t(k.count) * uint64_t(k.size);
-        total += bytes;
-        if (bytes > kMaxKeyBytes || bytes > size || total > kMaxKeyBytes) return 0;
-        k.values.resize(size_t(bytes));
-        if (bytes == 0) {
-            // An entry without values keeps an empty array.
-        } else if (bytes <= 4) {
-            std::memcpy(k.values.data(), e + 8, size_t(bytes));
-        } else if (!ReadAt(Get32(e + 8, m_bigEndian), k.values.data(), size_t(bytes))) {
-            return 0;
-        }
-        // Rationals are two longs each.
-        if (k.type == 5 || k.type == 10)
-            SwapData(k.values.data(), 4, int(k.count) * 2, m_bigEndian);
-        else
-            SwapData(k.values.data(), k.size, int(k.count), m_bigEndian);
+        k.tag = d.tag;
+        k.size = d.size;
+        k.type = d.type;
+        k.count = d.count;
+        k.values = d.value;
         m_keys.push_back(std::move(k));
     }
     return 1;
@@ -347,17 +244,15 @@ int CGeoTiffClass::GeoTiffTagRead(const Key& dir) {
     auto word = [&](uint32_t i) { return int(dir.Int(i)); };
     if (word(0) != 1) return 0;
     const uint32_t keys = uint32_t(word(3));
-    static constexpr int kShort[] = {1024, 1025, 2048, 2050, 2051, 2052, 2054, 2056,
-                                     2060, 3072, 3074, 3075, 3076, 4096, 4098, 4099};
     for (uint32_t i = 0; i < keys; ++i) {
         const uint32_t at = 4 + 4 * i;
         if (at + 3 >= dir.count) break;  // the key count is not trusted beyond the array
         const int id = word(at), count = word(at + 2), value = word(at + 3);
         (void)count;
-        if (std::find(std::begin(kShort), std::end(kShort), id) != std::end(kShort)) {
+        if (id < 0 || id > 0xFFFF) continue;
+        if (gtiff::IsShortGeoKey(uint16_t(id))) {
             m_geoKeys.emplace_back(id, value);
-        } else if ((id >= 2053 && id <= 2061 && id != 2054 && id != 2056 && id != 2060) ||
-                   (id >= 3077 && id <= 3095)) {
+        } else if (gtiff::IsDoubleGeoKey(uint16_t(id))) {
             const double v = size_t(value) < m_geoDoubles.size() ? m_geoDoubles[size_t(value)] : 0.0;
             m_geoKeys.emplace_back(id, v);
         }
@@ -402,22 +297,21 @@ int CGeoTiffClass::FillGeographicalTags() {
     if (HasKey(3072)) {
         const int code = ShortKey(3072);
         if (code == 32767) return 0;
-        for (const UtmRow& r : kUtm)
-            if (code >= r.first && code <= r.last) {
-                utm = true;
-                datum = r.datum;
-                CopyText(m_projection.name, sizeof m_projection.name, "UTM");
-                m_projection.iparam1 = r.hemisphere;
-                m_projection.iparam2 = code - r.zoneBase;
-            }
+        if (const gtiff::ProjectedRow* r = gtiff::FindProjectedRow(code)) {
+            utm = true;
+            datum = r->datum;
+            CopyText(m_projection.name, sizeof m_projection.name, "UTM");
+            m_projection.iparam1 = r->hemisphere;
+            m_projection.iparam2 = code - r->zoneBase;
+        }
     }
     if (!utm) {
         if (!HasKey(2048)) return 0;
-        if (!GeographicDatum(ShortKey(2048))) return 0;
+        if (!gtiff::GeographicDatum(ShortKey(2048))) return 0;
         CopyText(m_projection.name, sizeof m_projection.name, "Geographic");
     }
     if (HasKey(2048))
-        if (const char* g = GeographicDatum(ShortKey(2048))) datum = g;
+        if (const char* g = gtiff::GeographicDatum(ShortKey(2048))) datum = g;
     if (!datum) return 0;
     CopyText(m_datum.datumName, sizeof m_datum.datumName, datum);
     CGeoReferenceData ref;

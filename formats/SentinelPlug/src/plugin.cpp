@@ -56,7 +56,7 @@ unsigned long ImportProduct(const char* path, ImportRequest* request) {
         return unsigned(RunUnits(product, whole, IsIwSlc(product), false, request->progress));
     }
     SheetChoice choice = RunImportSheet(product);
-    if (!choice.ok) return IDCANCEL;  // cancelled: nothing converted
+    if (!choice.ok) return 0;  // cancelled: nothing converted, which is no success
     if (request->targetFormat > 0) return 0;
     if (!path || !*path) {
         request->outputPath = "";

@@ -222,8 +222,12 @@ bool PlanDeburstFrom(const ManifestFileEntry& e, int firstColumn, int lastColumn
         const BXMLElement* b0 = list->pGetEl("burst", 0);
         const BXMLElement* b1 = list->pGetEl("burst", 1);
         if (b0 && b1 && b0->iGetDate("sensingTime", d0, s0, 0) == 0 &&
-            b1->iGetDate("sensingTime", d1, s1, 0) == 0)
-            S = static_cast<int>((Seconds(d1, s1) - Seconds(d0, s0)) / dt);
+            b1->iGetDate("sensingTime", d1, s1, 0) == 0) {
+            // Bursts follow each other by 1 to L lines; any other spacing is no layout.
+            const double spacing = std::trunc((Seconds(d1, s1) - Seconds(d0, s0)) / dt);
+            if (!(spacing >= 1 && spacing <= L)) return false;
+            S = static_cast<int>(spacing);
+        }
     }
     std::vector<BurstLines> bursts(static_cast<size_t>(B));
     for (int b = 0; b < B; ++b) {

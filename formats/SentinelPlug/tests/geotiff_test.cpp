@@ -215,6 +215,55 @@ TEST(GeoTiffRead, HostileDirectoryValuesAreBounded) {
     }
 }
 
+// A rational is two longs, each in the file's byte order: 300 / 4 reads 75 either way.
+TEST(GeoTiffRead, RationalsReadInEitherByteOrder) {
+    using namespace tinytiff;
+    for (bool be : {false, true}) {
+        SCOPED_TRACE(be ? "big-endian" : "little-endian");
+        // Written as two LONGs, then made one RATIONAL: the same bytes a writer puts there.
+        auto b = TinyTiff({Long(282, {300, 4})}, be);
+        const size_t entry = 8 + 2;
+        b[entry + 2] = be ? 0 : 5;
+        b[entry + 3] = be ? 5 : 0;
+        for (int k = 0; k < 4; ++k) b[entry + 4 + size_t(k)] = uint8_t(k == (be ? 3 : 0));
+        CGeoTiffClass g;
+        ASSERT_EQ(g.OpenGeoTiffBytes(b), 1);
+        ASSERT_TRUE(g.FindKey(282));
+        EXPECT_EQ(g.FindKey(282)->count, 1u);
+        EXPECT_DOUBLE_EQ(g.FindKey(282)->Real(), 75.0);
+    }
+}
+
+// Values of more than 64 MiB in all are refused before they are read, however small the
+// file: 65 entries that each name the same 1 MiB block.
+TEST(GeoTiffRead, ValuesBeyondTheBudgetAreRefused) {
+    constexpr uint32_t kBlock = 1u << 20;
+    constexpr uint16_t kEntries = 65;
+    std::vector<uint8_t> b = {'I', 'I', 42, 0, 8, 0, 0, 0};
+    const uint32_t block = 8 + 2 + 12 * kEntries + 4;
+    auto put = [&](uint64_t v, int n) {
+        for (int k = 0; k < n; ++k) b.push_back(uint8_t(v >> (8 * k)));
+    };
+    put(kEntries, 2);
+    for (uint16_t i = 0; i < kEntries; ++i) {
+        put(40000 + i, 2);
+        put(1, 2);  // BYTE
+        put(kBlock, 4);
+        put(block, 4);
+    }
+    put(0, 4);
+    b.resize(size_t(block) + kBlock, 7);
+    CGeoTiffClass g;
+    EXPECT_EQ(g.OpenGeoTiffBytes(b), 0);
+    b[8] = 64;  // 64 entries: exactly the budget
+    b[8 + 2 + 12 * 64] = 0;
+    b[8 + 2 + 12 * 64 + 1] = 0;
+    b[8 + 2 + 12 * 64 + 2] = 0;
+    b[8 + 2 + 12 * 64 + 3] = 0;
+    EXPECT_EQ(g.OpenGeoTiffBytes(b), 1);
+    EXPECT_EQ(g.Keys().size(), 64u);
+}
+
 TEST(GeoTiffRead, AStripDeclaredBeyondReasonIsRefused) {
     // One strip said to hold 20000 rows of 20000 bytes; the file holds 16 bytes of it.
     using namespace tinytiff;

@@ -253,8 +253,9 @@ TEST(SentinelCommands, SheetCancelAndOtherTargetsConvertNothing) {
     TempDir dir;
     safegen::Recipe recipe;
     const std::string m = safegen::WriteSafe(dir.File("p.SAFE"), recipe);
+    // A cancelled sheet is no success for the caller.
     EXPECT_EQ(WindowedImport(m, dir.File("c.rdp"), [](frontb::CPropertyDlg& s) { s.EndDialog(IDCANCEL); }),
-              unsigned(IDCANCEL));
+              0u);
     EXPECT_FALSE(std::filesystem::exists(dir.File("c.rdp")));
     EXPECT_EQ(WindowedImport(m, dir.File("t.rdp"), [](frontb::CPropertyDlg& s) { s.EndDialog(IDOK); }, 1), 0u);
     EXPECT_FALSE(std::filesystem::exists(dir.File("t.rdp")));
@@ -277,4 +278,21 @@ TEST(SentinelCommands, CancelDuringThePixelsEndsTheUnitWithoutAFile) {
     EXPECT_FALSE(p.units[0]->Convert({0, 0, 0, 0}, &meter));
     EXPECT_GT(meter.steps, 10);
     EXPECT_EQ(GetSizeTag(dir.File("c.rdp").c_str(), 0, 309), 0);  // no georeference written
+}
+
+// The import as the console runs it answers 0 when the user cancels during the pixels.
+TEST(SentinelCommands, ACancelledImportAnswersFailure) {
+    TempDir dir;
+    safegen::Recipe recipe;
+    recipe.mode = "SM";
+    const std::string m = safegen::WriteSafe(dir.File("p.SAFE"), recipe);
+    RecordingMeter meter;
+    meter.cancelAfter = 10;
+    ConsoleApp console;
+    CreateViewStruct view{};
+    const std::string out = dir.File("c.rdp");
+    ImportRequest request{out.c_str(), &view, &meter, 0};
+    EXPECT_EQ(Command(m.c_str(), 13, &request), 0u);
+    EXPECT_GT(meter.steps, 10);
+    EXPECT_FALSE(std::filesystem::exists(out));
 }

@@ -207,3 +207,22 @@ TEST(Deburst, CountsFromTheTextAreBounded) {
     DerampInput in;
     EXPECT_FALSE(ReadDerampInput(e, in));
 }
+
+// Burst sensing times far apart give a spacing no int holds: no plan rather than a cast.
+TEST(Deburst, ASpacingBeyondTheBurstLengthGivesNoPlan) {
+    for (const char* second : {"2021-04-01T05:26:12.000000", "2021-04-01T05:26:10.000000",
+                               "9999-04-01T05:26:10.000000"}) {
+        SCOPED_TRACE(second);
+        ManifestFileEntry e;
+        const std::string xml =
+            std::string("<product><imageAnnotation><imageInformation><azimuthTimeInterval>1e-6"
+                        "</azimuthTimeInterval></imageInformation></imageAnnotation><swathTiming>"
+                        "<linesPerBurst>4</linesPerBurst><burstList count=\"2\"><burst><sensingTime>"
+                        "2021-04-01T05:26:10.000000</sensingTime></burst><burst><sensingTime>") +
+            second + "</sensingTime></burst></burstList></swathTiming></product>";
+        e.annotation = std::shared_ptr<BXMLElement>(ParseXmlText(xml).release());
+        DeburstPlan plan;
+        EXPECT_FALSE(PlanDeburstFrom(e, 0, 10, plan));
+        EXPECT_TRUE(plan.rows.empty());
+    }
+}

@@ -1,6 +1,7 @@
 #pragma once
-// The EPSG codes the GeoTIFF plug-in knows, one table for both directions: projected UTM
-// systems by datum name, zone and hemisphere, and geographic systems by datum name.
+// The EPSG codes the GeoTIFF readers know (the GeoTIFF plug-in's and the Sentinel-1
+// plug-in's measurement reader), one table for both directions: projected UTM systems by
+// datum name, zone and hemisphere, and geographic systems by datum name.
 #include <cstdint>
 #include <string>
 

@@ -1,5 +1,5 @@
 #pragma once
-// PackBits (TIFF compression 32773) decoding.
+// PackBits (TIFF compression 32773) decoding, for every TIFF reader of the tree.
 #include <cstddef>
 #include <cstdint>
 
