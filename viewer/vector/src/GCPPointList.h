@@ -2,7 +2,9 @@
 // The runs the two control-point dialogs share over their points: records, one point shape per
 // record in the viewer's image window (index = row), and the rows of the list. The shapes
 // report to the owner dialog; a released shape is cut from it before it is destroyed, so that
-// its destruction does not close the dialog. User-interface thread only.
+// its destruction does not close the dialog. The set-up, title, file choosers, button states,
+// resize layout and list messages below serve the co-registration tool of the viewer frame
+// as well. User-interface thread only.
 #include <functional>
 #include <initializer_list>
 #include <string>
