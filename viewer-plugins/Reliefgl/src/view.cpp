@@ -280,7 +280,10 @@ void View::render() {
     // A flat grid has no height range: it is drawn without exaggeration.
     const float kz = range > 0 ? scale_z_ / range : 1.0f;
     glTranslatef(0, 0, -0.5f);
-    glScalef(k, k, kz);
+    // Grid rows run southwards: row 0 (north) goes to the far side of the y axis, so the
+    // surface is not the mirror image of the grid.
+    glScalef(k, -k, kz);
+    glFrontFace(GL_CW);  // the y flip turns the strips' winding: keep their lit side up
     glTranslatef(-float(width_ > 0 ? width_ - 1 : 0) / 2, -float(height_ > 0 ? height_ - 1 : 0) / 2,
                  -minimum_);
 

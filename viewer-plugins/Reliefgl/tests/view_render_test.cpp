@@ -34,7 +34,7 @@ std::vector<unsigned long> SplitPalette(unsigned long low, unsigned long high) {
 class ViewRender : public ViewFixture {
 protected:
     // A 200 x 200 view looking straight down: the 11 x 11 grid covers pixels 50..150, one
-    // node every 10 pixels, row 0 at the bottom.
+    // node every 10 pixels, row 0 at the top and column 0 on the left, as an image shows.
     View* top_view(const std::vector<float>& heights) {
         View* v = make(heights, 11, 11, 200, 200);
         if (!v->has_context()) return nullptr;
@@ -60,7 +60,7 @@ protected:
         return i < f.size() ? f[i] : 0xDEADBEEF;
     }
     // Image row of a scene point at grid row r of the top view.
-    static int row_of(double r) { return 199 - int(50 + 10 * r); }
+    static int row_of(double r) { return int(50 + 10 * r); }
     static int col_of(double c) { return int(50 + 10 * c); }
 };
 
@@ -85,7 +85,35 @@ TEST_F(ViewRender, PaletteColoursByHeight) {
     const auto f = paint(v);
     EXPECT_EQ(at(f, col_of(1.5), row_of(5.5)), kRed);
     EXPECT_EQ(at(f, col_of(8.5), row_of(5.5)), kBlue);
-    EXPECT_EQ(at(f, col_of(8.5), row_of(11.5)), 0x7F7F7Fu);  // above the grid
+    EXPECT_EQ(at(f, col_of(8.5), row_of(11.5)), 0x7F7F7Fu);  // beyond the last row
+}
+
+// A raised 3 x 3 corner block at rows 0..2 and columns 0..2 (the north-west of the grid):
+// seen from above it lies top left as in the image, turned half round bottom right. A
+// mirrored surface would show it bottom left or top right, which no turn gives.
+TEST_F(ViewRender, SurfaceIsTheGridTheRightWayRound) {
+    std::vector<float> h(121, 0.0f);
+    for (size_t r = 0; r < 3; ++r)
+        for (size_t c = 0; c < 3; ++c) h[r * 11 + c] = 100.0f;
+    View* v = top_view(h);
+    NEED_GL(v);
+    v->set_palette(SplitPalette(kBlue, kRed));
+    struct Case {
+        double azimuth;
+        double c, r;  // grid position where the block shows
+    } cases[] = {{0, 1, 1}, {180, 9, 9}};
+    // The block's slopes are shaded: tell the colours by their stronger channel.
+    auto red = [](uint32_t p) { return (p & 0xFF) > 128 && (p >> 16 & 0xFF) < 64; };
+    auto blue = [](uint32_t p) { return (p >> 16 & 0xFF) > 128 && (p & 0xFF) < 64; };
+    for (const auto& k : cases) {
+        v->set_rotation(0, k.azimuth);
+        const auto f = paint(v);
+        SCOPED_TRACE(k.azimuth);
+        EXPECT_TRUE(red(at(f, col_of(k.c), row_of(k.r))));
+        EXPECT_TRUE(blue(at(f, col_of(10 - k.c), row_of(k.r))));
+        EXPECT_TRUE(blue(at(f, col_of(k.c), row_of(10 - k.r))));
+        EXPECT_TRUE(blue(at(f, col_of(10 - k.c), row_of(10 - k.r))));
+    }
 }
 
 TEST_F(ViewRender, FlatGridDrawsPaletteEntryZero) {
@@ -167,23 +195,23 @@ TEST_F(ViewRender, PointerPressPicksTheNodeUnderIt) {
     std::vector<std::pair<size_t, size_t>> seen;
     v->set_cursor_notify([&](size_t x, size_t y) { seen.emplace_back(x, y); });
     v->set_manipulator_type(pointer);
-    // Node (3, 7): window x 80, window y 120 from the bottom, client y 200 - 120 - 1.
-    v->OnLButtonDown(0, CPoint(80, 79));
+    // Node (3, 7): client x 80, client y 120 (row 0 at the top).
+    v->OnLButtonDown(0, CPoint(80, 120));
     size_t x, y;
     v->get_cursor(x, y);
     EXPECT_EQ(x, 3u);
     EXPECT_EQ(y, 7u);
     ASSERT_FALSE(seen.empty());
     EXPECT_EQ(seen.back(), std::make_pair(size_t(3), size_t(7)));
-    v->OnMouseMove(0, CPoint(140, 129));  // node (9, 2) while held
+    v->OnMouseMove(0, CPoint(140, 70));  // node (9, 2) while held
     v->get_cursor(x, y);
     EXPECT_EQ(x, 9u);
     EXPECT_EQ(y, 2u);
-    v->OnLButtonUp(0, CPoint(140, 129));
+    v->OnLButtonUp(0, CPoint(140, 70));
 
-    // Above the last row only the column changes.
+    // Beyond the last row only the column changes.
     v->set_cursor(1, 1);
-    v->OnLButtonDown(0, CPoint(80, 9));
+    v->OnLButtonDown(0, CPoint(80, 190));
     v->get_cursor(x, y);
     EXPECT_EQ(x, 3u);
     EXPECT_EQ(y, 1u);

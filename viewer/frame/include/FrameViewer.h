@@ -93,6 +93,23 @@ public:
     static void SaveAs(CViewRect* window, CMeterInfoBase* progress, CWnd* parent,
                        CFrameViewer* notify);
 
+    // ---- the outside programs on a map
+    // The whole image in one step: with a georeference, "contour.kml" beside the file, for an
+    // internal raster file with a quarter-size quick-look ("quicklook.bmp") laid over it,
+    // opened with the desktop's handler once written. Nothing without a georeference.
+    void OnButtonKML();
+    // Command 1877 (Ctrl+8): the 8-bit copy and GeoTIFF beside the file, and the map viewer
+    // started on the GeoTIFF. Where the viewer's archive or run time is missing the command
+    // says which file is missing and writes nothing; tags 302, 1000 and 1001 are required.
+    void OnButtonMapglance();
+    // The folder holding "Mapglance" (empty: the library folder, the default) and the start
+    // of its process (empty: a detached child process); for tests and installations.
+    void SetMapViewerFolder(const std::string& folder);
+    static void SetMapViewerStarter(
+        std::function<bool(const std::string& program, const std::vector<std::string>& args,
+                           const std::string& workingFolder)>
+            start);
+
     // ---- dialogs, modes and views
     void CloseAll();
     void CloseActiveDlg(uint32_t mask);
@@ -311,6 +328,7 @@ private:
     std::string m_placeholder;
     std::string m_helpPath;
     bool m_mapViewerPresent = false;
+    std::string m_mapViewerFolder;
     CProgressCtrl m_progress;
     CButton m_cancel;
     CViewRect m_view;

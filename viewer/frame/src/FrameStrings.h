@@ -12,6 +12,12 @@ enum FrameStringId : int {
     kStrNoMap = 1814,
     kStrNoFile = 1909,
     kStrHelpLanguage = 1964,  // "Eng" or "Rus"
+    kStrOptionsFileError = 2290,
+    kStrBmpWriting = 2295,
+    kStrTiffWriting = 2296,
+    kStrQuicklookCreation = 2297,
+    kStrMapViewerMissing = 2341,     // followed by the missing path
+    kStrMapViewerNotStarted = 2342,  // followed by the program
     kStrDistanceUnit = 2340,  // unit of the measured distance in the status text
 };
 

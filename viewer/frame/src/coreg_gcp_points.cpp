@@ -8,6 +8,7 @@
 #include "CoregGCPTool.h"
 #include "CoregJob.h"
 #include "FrameViewer.h"
+#include "GCPPointList.h"
 #include "GCPToolDlgEx.h"
 #include "MathRectif.h"
 #include "RDPPixelTypes.h"
@@ -21,8 +22,6 @@
 using namespace coregtool;
 
 namespace {
-
-constexpr const char* kFilter = "GCP (*.gcp)|*.gcp||";
 
 std::string coordText(double v) {
     if (v == kBlankCoordinate) return " ";
@@ -319,22 +318,22 @@ int CCoregGCPTool::LoadNewFile(const char* path) {
 
 void CCoregGCPTool::onLoad() {
     if (m_disabled & kNoLoad) return;
-    CFileDialog d(TRUE, "gcp", nullptr, OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT, kFilter, this);
-    if (d.DoModal() != IDOK) return;
-    if (LoadNewFile(d.GetPathName().GetString()) && m_result) setTitle(*m_result, d.GetFileName());
+    CString path, name;
+    if (gcplist::ChooseFile(this, true, OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT, path, name) &&
+        LoadNewFile(path.GetString()) && m_result)
+        setTitle(*m_result, name);
 }
 
 void CCoregGCPTool::onSave() {
     if (m_disabled & kNoSave) return;
-    CFileDialog d(FALSE, "gcp", nullptr, OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT, kFilter, this);
-    if (d.DoModal() != IDOK) return;
-    const CString path = d.GetPathName();
+    CString path, name;
+    if (!gcplist::ChooseFile(this, false, OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT, path, name)) return;
     if (!SaveCoregGCPArray(path.GetString(), m_side[0].points, m_side[1].points, m_side[0].count, m_side[1].count))
         return;
     m_tieFile = path;
     if (!m_result) return;
     if (!m_result->IsEmpty()) *m_result = path;
-    setTitle(*m_result, d.GetFileName());
+    setTitle(*m_result, name);
 }
 
 void CCoregGCPTool::showFit(const GCPFitResult& fit) {

@@ -171,12 +171,7 @@ BOOL CCoregGCPTool::OnInitDialog() {
 }
 
 void CCoregGCPTool::setTitle(const CString& head, const CString& tail) {
-    CString title = head;
-    title += " ( ";
-    if (m_viewer[0]) title += m_viewer[0]->GetActiveTitle();
-    title += " ). ";
-    title += tail;
-    SetWindowText(title);
+    SetWindowText(gcplist::ToolTitle(head, m_viewer[0] ? m_viewer[0]->GetActiveTitle() : CString(), tail));
 }
 
 void CCoregGCPTool::ModifyStyle(DWORD add, DWORD remove) {
@@ -193,12 +188,7 @@ BOOL CCoregGCPTool::HelpButton::OnKeyMessage(UINT message, WPARAM wParam, LPARAM
 }
 
 void CCoregGCPTool::enableButtons() {
-    const struct {
-        int id;
-        DWORD bit;
-    } buttons[] = {{IDC_LOAD, kNoLoad}, {IDC_SAVE, kNoSave}, {IDC_ADD, kNoAdd}, {IDC_DELETE, kNoDelete}};
-    for (const auto& b : buttons)
-        if (CWnd* w = GetDlgItem(b.id)) w->EnableWindow((m_disabled & b.bit) ? FALSE : TRUE);
+    gcplist::EnableButtons(*this, m_disabled, IDC_LOAD, IDC_SAVE, IDC_ADD, IDC_DELETE);
 }
 
 BOOL CCoregGCPTool::OnCommand(WPARAM wParam, LPARAM lParam) {
@@ -224,22 +214,18 @@ LRESULT CCoregGCPTool::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
         case kMsgLayerState:
             onViewer(wParam, lParam);
             return 0;
-        case WM_LIST_NOTIFY:
-            onListKey(wParam);
-            return 0;
-        case WM_LIST_EDIT_OPEN:
-            m_list.GetEditItem(&m_editCol, &m_editRow);
-            return 0;
-        case WM_LIST_EDIT_CLOSE:
-            listEdit();
-            m_editRow = m_editCol = -1;
-            update();
-            return 0;
         case WM_LOAD_TIE_FILE:
             if (LoadNewFile(m_tieFile.GetString()))
                 setTitle(m_tieFile, gcplist::FileNameOf(m_tieFile));
             return 0;
         default:
+            if (gcplist::ListMessage(message, wParam, m_list, m_editCol, m_editRow,
+                                     [this](WPARAM key) { onListKey(key); }, [this] {
+                                         listEdit();
+                                         m_editRow = m_editCol = -1;
+                                         update();
+                                     }))
+                return 0;
             return CDialog::WindowProc(message, wParam, lParam);
     }
 }
@@ -370,25 +356,11 @@ void CCoregGCPTool::PostNcDestroy() {
 
 void CCoregGCPTool::OnSize(UINT type, int cx, int cy) {
     CDialog::OnSize(type, cx, cy);
-    CWnd* close = GetDlgItem(IDCANCEL);
-    if (!close || m_clientW == 0) return;
-    const int dx = cx - m_clientW, dy = cy - m_clientH;
-    auto move = [&](CWnd* w, int mx, int my, int gx, int gy) {
-        if (!w) return;
-        RECT r;
-        w->GetWindowRect(&r);
-        ScreenToClient(&r);
-        w->MoveWindow(r.left + mx, r.top + my, r.right - r.left + gx, r.bottom - r.top + gy);
-    };
-    move(close, dx, dy, 0, 0);
     // The summary moves with the buttons, so that the growing list never covers it.
-    for (int id : {IDC_CENTER, IDC_SAVE, IDC_LOAD, IDC_DELETE, IDC_ADD, IDC_ADD_SLAVE, IDC_COREG, IDC_SUMMARY})
-        move(GetDlgItem(id), 0, dy, 0, 0);
-    if (m_list.GetSafeHwnd()) {
-        move(&m_list, 0, 0, dx, dy);
-        m_list.SendMessage(WM_LIST_SIZE_CHANGED, 0, 0);
-    }
-    m_clientW = cx;
-    m_clientH = cy;
+    if (!gcplist::FollowSize(*this, &m_list, m_clientW, m_clientH, cx, cy,
+                             {IDC_CENTER, IDC_SAVE, IDC_LOAD, IDC_DELETE, IDC_ADD, IDC_ADD_SLAVE, IDC_COREG,
+                              IDC_SUMMARY}))
+        return;
+    if (m_list.GetSafeHwnd()) m_list.SendMessage(WM_LIST_SIZE_CHANGED, 0, 0);
     update();
 }

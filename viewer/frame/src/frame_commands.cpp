@@ -380,6 +380,7 @@ void CFrameViewer::runCommand(UINT id) {
         case 2272: ToggleTool(kStSun); break;
         case 2242: ToggleTool(kStAnaglyph); break;
         case 2216: ToggleTool(kStKml); break;
+        case 1877: OnButtonMapglance(); break;
         case 2264: RunFramePrint(*this); break;
         case 2192:
             if (m_view.GetActiveView()) ModalTagInfoDlg(this, m_view.GetFileName(1));
@@ -415,7 +416,14 @@ void CFrameViewer::HandleKey(UINT vk, bool control, bool shift) {
             if (!(GetButtonStyle(1829, 1876) & 0x40000)) runCommand(1876);
             return;
         }
-        if (IsCommandEnabled(c.testItem)) runCommand(c.command);
+        if (IsCommandEnabled(c.testItem)) {
+            runCommand(c.command);
+        } else if (c.command == 1877 && !m_mapViewerPresent) {
+            // Off only for want of the map viewer: the command says what is missing.
+            CommandInputs in = CurrentInputs();
+            in.mapViewerPresent = true;
+            if (EvaluateCommand(1877, in).enabled) runCommand(1877);
+        }
         return;
     }
     if (vk == VK_ADD || vk == VK_SUBTRACT) {

@@ -8,14 +8,26 @@ const plat::StringEntry kEnglish[] = {
     {1814, "No map for this area !"},
     {1909, "Viewer: No file"},
     {1964, "Eng"},
+    {2290, "Error of options file opening!"},
+    {2295, "RDP to BMP file writing"},
+    {2296, "RDP to GeoTIFF file writing"},
+    {2297, "Quicklook creation"},
     {2340, "km"},
+    {2341, "The map viewer is not installed here; missing: "},
+    {2342, "The map viewer could not be started: "},
 };
 
 const plat::StringEntry kRussian[] = {
     {1814, "Нет карты для этого района !"},
     {1909, "Просмотр: нет файла"},
     {1964, "Rus"},
+    {2290, "Ошибка открытия файла параметров!"},
+    {2295, "Запись RDP в файл BMP"},
+    {2296, "Запись RDP в файл GeoTIFF"},
+    {2297, "Создание квиклука"},
     {2340, "км"},
+    {2341, "Просмотр карты здесь не установлен; нет: "},
+    {2342, "Не удалось запустить просмотр карты: "},
 };
 
 const bool g_registered = [] {

@@ -127,7 +127,8 @@ int CFrameViewer::onCreate() {
                [](UINT id) { return std::string(ToolBarTip(id)); });
     // Never narrower than the menu bar needs, whatever the image (a 24 x 16 one included).
     plat::ui::SetMinimumClientSize(this, MenuBarWidthHint(), 0);
-    m_mapViewerPresent = plat::FileSize(MapViewerArchive(libraryFolder())) >= 0;
+    m_mapViewerFolder = libraryFolder();
+    m_mapViewerPresent = plat::FileSize(MapViewerArchive(m_mapViewerFolder)) >= 0;
     CWnd* bar = StatusBar();
     if (!bar) return -1;
     m_progress.Create(WS_CHILD, RECT{200, 3, 400, 15}, bar, 0);

@@ -12,8 +12,13 @@
 #include <thread>
 #include <chrono>
 #include <cmath>
+#include <cstdio>
+#include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <functional>
+#include <iterator>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -264,4 +269,151 @@ TEST_F(FrameOutputTools, PrintWindowAndPreviewInBothLanguages) {
         dlg.DestroyWindow();
     }
     setenv("DARUR_LANG", "1033", 1);
+}
+
+namespace {
+
+struct StartedProcess {
+    std::string program;
+    std::vector<std::string> args;
+    std::string folder;
+};
+
+// A map viewer installation in a folder of the test: the archive and, when asked, the 64-bit
+// run time; the frame starts processes through a recorder instead of running them.
+class FrameMapViewer : public FrameOutputTools {
+protected:
+    void SetUp() override {
+        FrameOutputTools::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
+        lib = dir.File("lib");
+        CFrameViewer::SetMapViewerStarter([this](const std::string& program,
+                                                 const std::vector<std::string>& args,
+                                                 const std::string& folder) {
+            started.push_back({program, args, folder});
+            return startSucceeds;
+        });
+    }
+    void TearDown() override {
+        CFrameViewer::SetMapViewerStarter({});
+        FrameOutputTools::TearDown();
+    }
+    void Install(bool archive, bool runtime) {
+        std::filesystem::create_directories(lib + "/Mapglance/jre/64/bin");
+        if (archive) std::ofstream(lib + "/Mapglance/tovrik-r-liteNew.jar") << "PK";
+        if (runtime) std::ofstream(lib + "/Mapglance/jre/64/bin/java") << "#!";
+        frame->SetMapViewerFolder(lib);
+    }
+    bool Written() const {
+        return std::filesystem::exists(dir.File("dem_.rdp")) || std::filesystem::exists(dir.File("dem_.tif"));
+    }
+    std::string lib;
+    std::vector<StartedProcess> started;
+    bool startSucceeds = true;
+};
+
+}  // namespace
+
+TEST_F(FrameMapViewer, ControlEightWritesTheGeoTiffBesideTheImageAndStartsTheViewerOnIt) {
+    Install(true, true);
+    ASSERT_TRUE(frame->IsCommandEnabled(1877));
+    frame->HandleKey('8', true, false);
+    ASSERT_EQ(started.size(), 1u) << (boxes.empty() ? "" : boxes[0]);
+    EXPECT_TRUE(boxes.empty()) << boxes[0];
+    const std::string tiff = dir.File("dem_.tif");
+    EXPECT_EQ(started[0].program, lib + "/Mapglance/jre/64/bin/java");
+    EXPECT_EQ(started[0].args, (std::vector<std::string>{"-jar", "tovrik-r-liteNew.jar", tiff}));
+    EXPECT_EQ(started[0].folder, lib + "/Mapglance");
+    EXPECT_TRUE(std::filesystem::exists(dir.File("dem_.rdp"))) << "the 8-bit copy stays beside";
+#ifdef DARUR_HAVE_GDAL
+    // GDAL reads the viewer's GeoTIFF as an 8-bit image on the sample's grid.
+    GDALAllRegister();
+    GDALDatasetH source = GDALOpen(tif.c_str(), GA_ReadOnly), copy = GDALOpen(tiff.c_str(), GA_ReadOnly);
+    ASSERT_NE(source, nullptr);
+    ASSERT_NE(copy, nullptr);
+    EXPECT_EQ(GDALGetRasterXSize(copy), 108);
+    EXPECT_EQ(GDALGetRasterYSize(copy), 252);
+    EXPECT_EQ(GDALGetRasterDataType(GDALGetRasterBand(copy, 1)), GDT_Byte);
+    double a[6], b[6];
+    ASSERT_EQ(GDALGetGeoTransform(source, a), CE_None);
+    ASSERT_EQ(GDALGetGeoTransform(copy, b), CE_None);
+    for (int i = 0; i < 6; ++i) EXPECT_NEAR(b[i], a[i], 1e-3 * std::fabs(a[1])) << "coefficient " << i;
+    GDALClose(copy);
+    GDALClose(source);
+#endif
+}
+
+// Where the viewer cannot run, the command says which file is missing and writes nothing;
+// Control+8 reaches it although the button is off.
+TEST_F(FrameMapViewer, MissingInstallationIsNamedAndNothingIsWritten) {
+    struct Case {
+        bool archive, runtime;
+        std::string missing;
+    } cases[] = {{false, true, "/Mapglance/tovrik-r-liteNew.jar"}, {true, false, "/Mapglance/jre"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.missing);
+        std::filesystem::remove_all(lib);
+        boxes.clear();
+        Install(c.archive, c.runtime);
+        EXPECT_EQ(frame->IsCommandEnabled(1877), c.archive);
+        frame->HandleKey('8', true, false);
+        ASSERT_EQ(boxes.size(), 1u);
+        EXPECT_NE(boxes[0].find("not installed"), std::string::npos) << boxes[0];
+        EXPECT_NE(boxes[0].find(lib + c.missing), std::string::npos) << boxes[0];
+        EXPECT_TRUE(started.empty());
+        EXPECT_FALSE(Written());
+    }
+}
+
+TEST_F(FrameMapViewer, AViewerThatDoesNotStartIsReported) {
+    Install(true, true);
+    startSucceeds = false;
+    frame->OnCommand(1877, 0);
+    ASSERT_EQ(started.size(), 1u);
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_NE(boxes[0].find("could not be started"), std::string::npos) << boxes[0];
+    EXPECT_NE(boxes[0].find("jre/64/bin/java"), std::string::npos) << boxes[0];
+}
+
+// The one-step KML: a quarter-size quick-look of the whole image laid on the sample's corners.
+TEST_F(FrameOutputTools, OneStepKmlLaysAQuarterSizeQuickLookOnTheImage) {
+    frame->OnButtonKML();
+    const std::string kml = dir.File("contour.kml");
+    ASSERT_EQ(opened, std::vector<std::string>({kml})) << (boxes.empty() ? "" : boxes[0]);
+    EXPECT_FALSE(std::filesystem::exists(dir.File("quicklook.rdp"))) << "the reduced raster is removed";
+    EXPECT_TRUE(std::filesystem::exists(rdp)) << "the image stays";
+    std::ifstream in(kml);
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_NE(text.find("<href>quicklook.bmp</href>"), std::string::npos);
+#ifdef DARUR_HAVE_GDAL
+    GDALAllRegister();
+    GDALDatasetH bmp = GDALOpen(dir.File("quicklook.bmp").c_str(), GA_ReadOnly);
+    ASSERT_NE(bmp, nullptr);
+    EXPECT_EQ(GDALGetRasterXSize(bmp), 107 / 4);
+    EXPECT_EQ(GDALGetRasterYSize(bmp), 251 / 4);
+    GDALClose(bmp);
+    // The quad's first corner is the bottom-left pixel (0, 251), its third the top-right one.
+    GDALDatasetH source = GDALOpen(tif.c_str(), GA_ReadOnly);
+    ASSERT_NE(source, nullptr);
+    double gt[6];
+    ASSERT_EQ(GDALGetGeoTransform(source, gt), CE_None);
+    GDALClose(source);
+    const auto quad = text.find("<gx:LatLonQuad>");
+    ASSERT_NE(quad, std::string::npos);
+    const auto start = text.find("<coordinates>", quad) + std::strlen("<coordinates>");
+    std::istringstream coords(text.substr(start, text.find("</coordinates>", start) - start));
+    std::vector<std::array<double, 3>> points;
+    std::string group;
+    while (coords >> group) {
+        std::array<double, 3> p{};
+        ASSERT_EQ(std::sscanf(group.c_str(), "%lf,%lf,%lf", &p[0], &p[1], &p[2]), 3) << group;
+        points.push_back(p);
+    }
+    ASSERT_EQ(points.size(), 4u);
+    const double west = gt[0], north = gt[3], east = gt[0] + 108 * gt[1], south = gt[3] + 252 * gt[5];
+    EXPECT_NEAR(points[0][0], west, 1.01 * std::fabs(gt[1]));
+    EXPECT_NEAR(points[0][1], south, 1.01 * std::fabs(gt[5]));
+    EXPECT_NEAR(points[2][0], east, 1.01 * std::fabs(gt[1]));
+    EXPECT_NEAR(points[2][1], north, 1.01 * std::fabs(gt[5]));
+#endif
 }

@@ -66,7 +66,9 @@ TEST(MagnifierFit, WindowFollowsTheFrameAndTheFrameFollowsTheWindow) {
             // ... and its client area covers the frame as it is, so no size loop starts.
             const SIZE client{fit.window.cx - mt.borderWidth, fit.window.cy - mt.borderHeight};
             RECT moved{};
-            if (z.m >= 1) EXPECT_FALSE(FrameForClient(frame, client, z.s, &moved));
+            if (z.m >= 1) {
+                EXPECT_FALSE(FrameForClient(frame, client, z.s, &moved));
+            }
         }
     }
 }

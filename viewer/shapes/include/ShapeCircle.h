@@ -4,11 +4,9 @@
 // release at the other; then selected, moved, resized by the edges and corners of its box,
 // filled, deleted and restored, and described as an ElepticDescript (TypeEleptic: centre,
 // full extents, perimeter, area).
-#include <vector>
+#include "ShapeArea.h"
 
-#include "ShapeVirtual.h"
-
-class CShapeCircle : public CShapeVirtual {
+class CShapeCircle : public CShapeArea {
 public:
     explicit CShapeCircle(CDialog* owner);
     ~CShapeCircle() override;
@@ -16,37 +14,24 @@ public:
     // A zero-size circle at p (point features of a vector layer).
     void CreateCircle(CPoint p);
     int IsComplete() const { return complete; }
-    COLORREF GetFillColour() const { return fillColour; }
 
-    int Create() override { return 1; }
-    void ShowShape(int show) override;
     void Paint(CDC* dc) override;
     void Clear(CDC* dc, CWnd* window) override;
-    void SetBegPoint() override {}
-    void SetScale(double s) override { zoom = 1.0 / s; }
     int MouseMove(CPoint pt, unsigned long flags) override;
     int MouseUp(CPoint pt) override;
     int MouseDown(CPoint pt, CWnd* window, unsigned long flags) override;
     int MouseDbClk(CPoint pt, CWnd* window, unsigned long flags) override;
-    int RMouseDown() override { return 0; }
     int IsCursorInShapeRect(CPoint p) override;
-    int IsShapeSelected() override { return selected ? 1 : 0; }
-    CShapeVirtual* GetShapeOnCursor(CPoint windowPt) override;
     void FillShape(unsigned char* pixels, CFillParameters* p) override;
     void GetRect(RECT* out) override;
-    int IsFillShape() override { return filled ? 1 : 0; }
-    int IsShapeDelete() override { return deleted; }
     void GetShapeRegion(CRgn* out, unsigned long* fill) override;
     int SetShapeModify(ShapeParam* p) override;
     int SetShapeModifyMeter(ShapeParam* p) override;
-    void SetShapeDelete(int del) override;
-    void SetShapeSelect(int sel) override;
     void GetShapeParams(ShapeParam* out) override;
     void GetShapeParamsInMeters(ShapeParam* out) override;
 
 protected:
-    int CreateRegion();
-    void UpdateShapeRegion();
+    int CreateRegion() override;
     // In 64 bits: an area of a large scene passes the 32-bit range.
     int64_t ShapeArea() const;
     int64_t ShapePerimeter() const;
@@ -57,13 +42,5 @@ private:
     ElepticDescript pixelEllipse() const;
 
     int x1 = -1, y1 = -1, x2 = -1, y2 = -1;
-    int32_t moved = 0;
-    CPoint dragStart;
     int32_t complete = 0;
-    int32_t filled = 0;
-    int32_t selected = 0;
-    CPoint lastPointer;
-    CRgn region;
-    std::vector<unsigned char> fillPixels;
-    COLORREF fillColour = 0;
 };

@@ -11,9 +11,9 @@
 // those of the closed polygon (shoelace formula; the closing edge counts).
 #include <vector>
 
-#include "ShapeVirtual.h"
+#include "ShapeArea.h"
 
-class CShapeCurveLine : public CShapeVirtual {
+class CShapeCurveLine : public CShapeArea {
 public:
     explicit CShapeCurveLine(CDialog* owner);
     ~CShapeCurveLine() override;
@@ -27,39 +27,28 @@ public:
     // Open (0): the outline is not closed by an edge from the last vertex to the first.
     void SetClosed(int c) { closed = c; }
     int IsClosed() const { return closed; }
-    COLORREF GetFillColour() const { return fillColour; }
 
-    int Create() override { return 1; }
-    void ShowShape(int show) override;
     void Paint(CDC* dc) override;
     void Clear(CDC* dc, CWnd* window) override;
-    void SetBegPoint() override {}
-    void SetScale(double s) override { zoom = 1.0 / s; }
     int MouseMove(CPoint pt, unsigned long flags) override;
     int MouseUp(CPoint pt) override;
     int MouseDown(CPoint pt, CWnd* window, unsigned long flags) override;
     int MouseDbClk(CPoint pt, CWnd* window, unsigned long flags) override;
-    int RMouseDown() override { return 0; }
     int IsCursorInShapeRect(CPoint p) override;
-    int IsShapeSelected() override { return selected ? 1 : 0; }
-    CShapeVirtual* GetShapeOnCursor(CPoint windowPt) override;
     void FillShape(unsigned char* pixels, CFillParameters* p) override;
     void GetRect(RECT* out) override;
     void Release() override;
-    int IsFillShape() override { return filled ? 1 : 0; }
-    int IsShapeDelete() override { return deleted; }
     void GetShapeRegion(CRgn* out, unsigned long* fill) override;
     int SetShapeModify(ShapeParam* p) override;
     int SetShapeModifyMeter(ShapeParam* p) override;
-    void SetShapeDelete(int del) override;
+    // Also tells the owner dialog.
     void SetShapeSelect(int sel) override;
     void GetShapeParams(ShapeParam* out) override;
     void GetShapeParamsInMeters(ShapeParam* out) override;
 
 protected:
     void ResizeArea(int x, int y);
-    int CreateRegion();
-    void UpdateShapeRegion();
+    int CreateRegion() override;
     int IfCursorInRegion(CPoint windowPoint);
     // In 64 bits: an area of a large scene passes the 32-bit range.
     int64_t ShapeArea() const;
@@ -73,17 +62,9 @@ private:
 
     std::vector<CPoint> reference;
     std::vector<CPoint> current;
-    int32_t moved = 0;
     RECT refBox{0, 0, 0, 0};
     RECT box{-1, -1, -1, -1};
-    CPoint dragStart;
     int32_t closed = 1;
     int32_t complete = 0;
-    CPoint lastPointer;
-    CRgn region;
-    std::vector<unsigned char> fillPixels;
-    COLORREF fillColour = 0;
-    int32_t filled = 0;
-    int32_t selected = 0;
     int32_t fresh = 1;
 };

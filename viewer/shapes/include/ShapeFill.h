@@ -25,7 +25,8 @@ protected:
                       const CRgn* region);
     // The highest value among those with the largest count.
     int MaxHist(const int64_t* hist);
-    // The highest value among the values that occur with the smallest count; -1 when none occurs.
+    // The highest value among those with the smallest count; values that do not occur count 0
+    // and take part, so any absent level wins over every present one.
     int MinHist(const int64_t* hist);
     // The median level of the histogram; -1 for an empty one.
     int MedianHist(const int64_t* hist);

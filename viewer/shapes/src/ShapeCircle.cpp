@@ -4,8 +4,6 @@
 #include <cmath>
 #include <cstdlib>
 
-#include "ShapeFill.h"
-#include "ShapeHover.h"
 #include "ShapeManager.h"
 #include "plat/ui/dc.h"
 #include "plat/ui/wnd.h"
@@ -16,7 +14,7 @@ namespace {
 constexpr double kPi = 3.141592653589793;
 }
 
-CShapeCircle::CShapeCircle(CDialog* owner) : CShapeVirtual(owner) {
+CShapeCircle::CShapeCircle(CDialog* owner) : CShapeArea(owner) {
     colour = 0xFFFFFF;
 }
 
@@ -27,17 +25,8 @@ void CShapeCircle::CreateCircle(CPoint p) {
     y1 = y2 = p.y;
 }
 
-void CShapeCircle::ShowShape(int show) {
-    CShapeVirtual::ShowShape(show);
-    if (manager) Notify();
-}
-
 int CShapeCircle::IsCursorInShapeRect(CPoint p) {
     return x1 - 1 < p.x && p.x < x2 + 1 && y1 - 1 < p.y && p.y < y2 + 1 ? 1 : 0;
-}
-
-CShapeVirtual* CShapeCircle::GetShapeOnCursor(CPoint windowPt) {
-    return IsCursorInShapeRect(ToImage(windowPt)) ? this : nullptr;
 }
 
 void CShapeCircle::GetRect(RECT* out) {
@@ -46,11 +35,6 @@ void CShapeCircle::GetRect(RECT* out) {
 
 int CShapeCircle::CreateRegion() {
     return region.CreateEllipticRgn(x1, y1, x2, y2) ? 1 : 0;
-}
-
-void CShapeCircle::UpdateShapeRegion() {
-    region.DeleteObject();
-    CreateRegion();
 }
 
 int64_t CShapeCircle::ShapeArea() const {
@@ -84,11 +68,7 @@ void CShapeCircle::Paint(CDC* dc) {
     if (selected) {
         g->SelectObject(static_cast<CGdiObject*>(&blue));
         colour = 0xFF0000;
-        g->MoveTo(l, t);
-        g->LineTo(r, t);
-        g->LineTo(r, b);
-        g->LineTo(l, b);
-        g->LineTo(l, t);
+        DrawBox(g, l, t, r, b);
     }
     if (oldPen) g->SelectObject(oldPen);  // a null old pen would deselect the bitmap
 }
@@ -113,34 +93,13 @@ int CShapeCircle::MouseDown(CPoint pt, CWnd* window, unsigned long) {
         return 1;
     }
     const bool in = IsCursorInShapeRect(q) != 0;
-    if (in && complete && (c || free)) {
-        selected = 1;
-        lastPointer = q;
-        if (state & kEdges) {
-            dragStart = q;
-            state = (state & ~kModes) | ((state & kEdges) << kModeShift);
-            UpdateShapeRegion();
-            TakeMouse(window);
-            Refresh();
-            Notify();
-            manager->SelectShapeInManagerWnd(this);
-            return 1;
-        }
-    }
+    if (in && complete && (c || free) && PressOnEdges(q, window)) return 1;
     if (!in || !complete || c) {
         if (in || !complete) return 1;
-        state &= ~(kDragging | kEdges);
-        selected = 0;
-        Refresh();
-        Notify();
-        ReleaseCapture();
+        Unselect();
         return 0;
     }
-    state &= ~(kDragging | kEdges);
-    selected = 0;
-    ReleaseCapture();
-    Refresh();
-    Notify();
+    Unselect();
     return 1;
 }
 
@@ -159,52 +118,14 @@ int CShapeCircle::MouseMove(CPoint pt, unsigned long) {
         Notify();
         return 1;
     }
-    const uint32_t m = state & kModes;
-    if (m) {
-        const int dx = q.x - dragStart.x, dy = q.y - dragStart.y;
-        if (m == kMove) {
-            if (x1 + dx >= 0 && x2 + dx <= w) {
-                x1 += dx;
-                x2 += dx;
-                dragStart.x = q.x;
-            }
-            if (y1 + dy >= 0 && y2 + dy <= h) {
-                y1 += dy;
-                y2 += dy;
-                dragStart.y = q.y;
-            }
-        } else {
-            if ((m & (kLeft << kModeShift)) && x1 + dx >= 0) {
-                dragStart.x = q.x;
-                x1 = std::min(x1 + dx, x2);
-            }
-            if ((m & (kTop << kModeShift)) && y1 + dy >= 0) {
-                dragStart.y = q.y;
-                y1 = std::min(y1 + dy, y2);
-            }
-            if ((m & (kRight << kModeShift)) && x2 + dx < w) {
-                dragStart.x = q.x;
-                x2 = std::max(x2 + dx, x1);
-            }
-            if ((m & (kBottom << kModeShift)) && y2 + dy < h) {
-                y2 = std::max(y2 + dy, y1);
-                dragStart.y = q.y;
-            }
-        }
+    if (state & kModes) {
+        DragBox(x1, y1, x2, y2, q, w, h, true);
         UpdateShapeRegion();
         Refresh();
         Notify();
         return 1;
     }
-    if (!IsCursorInShapeRect(q)) {
-        state &= ~kEdges;
-        SetCursor(shapecursor::kRestore);
-        ReleaseCapture();
-        return 0;
-    }
-    state = (state & ~kEdges) | HoverEdges(q, box());
-    SetCursor(HoverCursor(state));
-    return 1;
+    return Hover(q, box());
 }
 
 int CShapeCircle::MouseUp(CPoint) {
@@ -231,15 +152,9 @@ int CShapeCircle::MouseUp(CPoint) {
         return 1;
     }
     if (!(state & kModes)) return 0;
-    if (moved) {
-        ShapeParam p;
-        GetShapeParams(&p);
-        manager->SetShapeModify(this, &p, 1);
-    }
-    manager->SelectShapeInManagerWnd(this);
-    DropMouse();
-    if (filled) UpdateShapeRegion();
-    moved = 0;
+    ShapeParam p;
+    if (moved) GetShapeParams(&p);
+    EndDrag(p);
     return 1;
 }
 
@@ -250,16 +165,7 @@ int CShapeCircle::MouseDbClk(CPoint pt, CWnd* window, unsigned long) {
     const bool c = IsCaptured(), free = NobodyCaptured();
     const bool in = IsCursorInShapeRect(q) != 0;
     if (in && complete && (c || free)) {
-        selected = 1;
-        lastPointer = q;
-        if (state & kEdges) {
-            state = (state & ~kModes) | ((state & kEdges) << kModeShift);
-            TakeMouse(window);
-            manager->SelectShapeInManagerWnd(this);
-            if (CWnd* w = Window(); w && w->GetSafeHwnd())
-                w->SendMessage(shapemsg::kProperties, 0, reinterpret_cast<LPARAM>(this));
-            return 1;
-        }
+        if (PropertiesOnEdges(q, window, false)) return 1;
     } else if (!in && complete) {
         state &= ~(kDragging | kEdges);
         selected = 0;
@@ -274,13 +180,7 @@ void CShapeCircle::FillShape(unsigned char* pixels, CFillParameters* p) {
     if (W < 0 || H < 0) return;
     CRgn shape;
     shape.CreateEllipticRgn(0, 0, W, H);
-    fillPixels.assign(pixels, pixels + static_cast<size_t>(W) * static_cast<size_t>(H));
-    unsigned long value = fillColour;
-    ShapeFillFunction().GetFillColor(fillPixels.data(), p, &shape, W, H, &value);
-    fillColour = static_cast<COLORREF>(value);
-    filled = 1;
-    PaintAll(nullptr);
-    Notify();
+    FillFrom(pixels, p, &shape, W, H);
 }
 
 void CShapeCircle::GetShapeRegion(CRgn* out, unsigned long* fill) {
@@ -300,9 +200,7 @@ void CShapeCircle::GetShapeParams(ShapeParam* out) {
     e.perimeter = ShapePerimeter();
     e.area = ShapeArea();
     p.SetParameters(&e);
-    p.deleted = deleted;
-    p.filled = filled;
-    p.fillColour = fillColour;
+    PutFlags(p);
     p.name = name;
     p.comment = comment;
     *out = p;
@@ -315,11 +213,7 @@ void CShapeCircle::GetShapeParamsInMeters(ShapeParam* out) {
     pixels.SetParameters(&e);
     pixels.name = name;
     pixels.comment = comment;
-    ShapeParam metres(TypeEleptic, 1);
-    if (CWnd* w = Window(); w && w->GetSafeHwnd())
-        w->SendMessage(shapemsg::kToMetres, reinterpret_cast<WPARAM>(&pixels),
-                       reinterpret_cast<LPARAM>(&metres));
-    *out = metres;
+    *out = InMetres(pixels, TypeEleptic);
 }
 
 void CShapeCircle::applyEllipse(const ElepticDescript& e) {
@@ -333,10 +227,7 @@ int CShapeCircle::SetShapeModify(ShapeParam* d) {
     if (!d) return 0;
     moved = 0;
     if (d->ellipse) applyEllipse(*d->ellipse);
-    selected = 0;
-    deleted = d->deleted;
-    filled = d->filled;
-    fillColour = d->fillColour;
+    TakeFlags(*d);
     Notify();
     Refresh();
     return 1;
@@ -346,37 +237,13 @@ int CShapeCircle::SetShapeModifyMeter(ShapeParam* d) {
     if (!d) return 0;
     moved = 0;
     if (d->ellipse) {
-        ShapeParam result(TypeEleptic, 3);
-        if (CWnd* w = Window(); w && w->GetSafeHwnd())
-            w->SendMessage(shapemsg::kToPixels, reinterpret_cast<WPARAM>(d),
-                           reinterpret_cast<LPARAM>(&result));
+        const ShapeParam result = InPixels(d, TypeEleptic);
         if (result.ellipse) {
             applyEllipse(*result.ellipse);
-            selected = 0;
-            deleted = d->deleted;
-            filled = d->filled;
-            fillColour = d->fillColour;
+            TakeFlags(*d);
         }
     }
     Notify();
     Refresh();
     return 1;
-}
-
-void CShapeCircle::SetShapeDelete(int del) {
-    deleted = del;
-    if (manager) {
-        ShapeParam p;
-        GetShapeParams(&p);
-        manager->SetShapeModify(this, &p, 0);
-    }
-    Refresh();
-    Notify();
-}
-
-void CShapeCircle::SetShapeSelect(int sel) {
-    if (deleted) return;
-    selected = sel;
-    Refresh();
-    Notify();
 }

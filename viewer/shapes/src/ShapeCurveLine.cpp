@@ -3,8 +3,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include "ShapeFill.h"
-#include "ShapeHover.h"
 #include "ShapeManager.h"
 #include "plat/ui/dc.h"
 #include "plat/ui/dialog.h"
@@ -21,7 +19,7 @@ std::vector<POINT> asPoints(const std::vector<CPoint>& v, int dx = 0, int dy = 0
 }
 }  // namespace
 
-CShapeCurveLine::CShapeCurveLine(CDialog* owner) : CShapeVirtual(owner) {
+CShapeCurveLine::CShapeCurveLine(CDialog* owner) : CShapeArea(owner) {
     colour = 0xFFFFFF;
 }
 
@@ -68,10 +66,6 @@ int CShapeCurveLine::IsCursorInShapeRect(CPoint p) {
     return box.left - 1 < p.x && p.x < box.right + 1 && box.top - 1 < p.y && p.y < box.bottom + 1 ? 1 : 0;
 }
 
-CShapeVirtual* CShapeCurveLine::GetShapeOnCursor(CPoint windowPt) {
-    return IsCursorInShapeRect(ToImage(windowPt)) ? this : nullptr;
-}
-
 void CShapeCurveLine::GetRect(RECT* out) {
     if (out) *out = box;
 }
@@ -79,11 +73,6 @@ void CShapeCurveLine::GetRect(RECT* out) {
 void CShapeCurveLine::Release() {
     state &= ~(kDragging | kEdges);
     selected = 1;
-}
-
-void CShapeCurveLine::ShowShape(int show) {
-    CShapeVirtual::ShowShape(show);
-    if (manager) Notify();
 }
 
 int CShapeCurveLine::CreateRegion() {
@@ -94,11 +83,6 @@ int CShapeCurveLine::CreateRegion() {
         return region.CreateRectRgn(pts[0].x, pts[0].y, pts[0].x, pts[0].y) ? 1 : 0;
     }
     return region.CreatePolygonRgn(pts.data(), static_cast<int>(pts.size()), WINDING) ? 1 : 0;
-}
-
-void CShapeCurveLine::UpdateShapeRegion() {
-    region.DeleteObject();
-    CreateRegion();
 }
 
 int CShapeCurveLine::IfCursorInRegion(CPoint windowPoint) {
@@ -166,11 +150,7 @@ void CShapeCurveLine::Paint(CDC* dc) {
         colour = 0xFF0000;
         const int l = ToWindowX(box.left), t = ToWindowY(box.top);
         const int r = ToWindowX(box.right), b = ToWindowY(box.bottom);
-        g->MoveTo(l, t);
-        g->LineTo(r, t);
-        g->LineTo(r, b);
-        g->LineTo(l, b);
-        g->LineTo(l, t);
+        DrawBox(g, l, t, r, b);
     }
     if (oldPen) g->SelectObject(oldPen);  // a null old pen would deselect the bitmap
 }
@@ -199,34 +179,13 @@ int CShapeCurveLine::MouseDown(CPoint pt, CWnd* window, unsigned long) {
     }
     if (!InImage(q)) return 0;
     const bool in = IsCursorInShapeRect(q) != 0;
-    if (in && complete && (c || free)) {
-        selected = 1;
-        lastPointer = q;
-        if (state & kEdges) {
-            dragStart = q;
-            state = (state & ~kModes) | ((state & kEdges) << kModeShift);
-            UpdateShapeRegion();
-            TakeMouse(window);
-            Refresh();
-            Notify();
-            manager->SelectShapeInManagerWnd(this);
-            return 1;
-        }
-    }
+    if (in && complete && (c || free) && PressOnEdges(q, window)) return 1;
     if (in && complete && !c) {
-        state &= ~(kDragging | kEdges);
-        selected = 0;
-        ReleaseCapture();
-        Refresh();
-        Notify();
+        Unselect();
         return 1;
     }
     if (!in && complete) {
-        state &= ~(kDragging | kEdges);
-        selected = 0;
-        Refresh();
-        Notify();
-        ReleaseCapture();
+        Unselect();
         return 0;
     }
     return 0;
@@ -267,64 +226,24 @@ int CShapeCurveLine::MouseMove(CPoint pt, unsigned long flags) {
         Notify();
         return 1;
     }
-    const uint32_t m = state & kModes;
-    if (m) {
-        const int dx = q.x - dragStart.x, dy = q.y - dragStart.y;
-        if (m == kMove) {
-            if (box.left + dx >= 0 && box.right + dx < w) {
-                box.left += dx;
-                box.right += dx;
-                for (CPoint& v : current) v.x += dx;
-                dragStart.x = q.x;
-            }
-            if (box.top + dy >= 0 && box.bottom + dy < h) {
-                box.top += dy;
-                box.bottom += dy;
-                for (CPoint& v : current) v.y += dy;
-                dragStart.y = q.y;
-            }
-        } else {
-            auto remapX = [&] {
-                for (size_t i = 0; i < current.size(); ++i) current[i].x = mapX(reference[i].x);
-            };
-            auto remapY = [&] {
-                for (size_t i = 0; i < current.size(); ++i) current[i].y = mapY(reference[i].y);
-            };
-            if ((m & (kLeft << kModeShift)) && box.left + dx >= 0) {
-                box.left += dx;
-                remapX();
-                dragStart.x = q.x;
-            }
-            if ((m & (kTop << kModeShift)) && box.top + dy >= 0) {
-                box.top += dy;
-                remapY();
-                dragStart.y = q.y;
-            }
-            if ((m & (kRight << kModeShift)) && box.right + dx < w) {
-                box.right += dx;
-                remapX();
-                dragStart.x = q.x;
-            }
-            if ((m & (kBottom << kModeShift)) && box.bottom + dy < h) {
-                box.bottom += dy;
-                remapY();
-                dragStart.y = q.y;
-            }
+    if (state & kModes) {
+        // A move shifts the vertices with the box (kept on the image); a resize maps the
+        // reference vertices onto the new box.
+        const DragStep s = DragBox(box.left, box.top, box.right, box.bottom, q, w - 1, h - 1, false);
+        for (CPoint& v : current) {
+            v.x += s.dx;
+            v.y += s.dy;
+        }
+        for (size_t i = 0; i < current.size(); ++i) {
+            if (s.xEdge) current[i].x = mapX(reference[i].x);
+            if (s.yEdge) current[i].y = mapY(reference[i].y);
         }
         UpdateShapeRegion();
         Refresh();
         Notify();
         return 1;
     }
-    if (!IsCursorInShapeRect(q)) {
-        state &= ~kEdges;
-        SetCursor(shapecursor::kRestore);
-        ReleaseCapture();
-        return 0;
-    }
-    state = (state & ~kEdges) | HoverEdges(q, box);
-    SetCursor(HoverCursor(state));
-    return 1;
+    return Hover(q, box);
 }
 
 ShapeParam CShapeCurveLine::describe(int withMeasures) const {
@@ -336,9 +255,7 @@ ShapeParam CShapeCurveLine::describe(int withMeasures) const {
         c.area = ShapeArea();
     }
     p.SetParameters(&c);
-    p.deleted = deleted;
-    p.filled = filled;
-    p.fillColour = fillColour;
+    PutFlags(p);
     return p;
 }
 
@@ -361,14 +278,7 @@ int CShapeCurveLine::MouseUp(CPoint pt) {
         std::swap(refBox.top, refBox.bottom);
     }
     if (!(state & kModes)) return 0;
-    if (moved) {
-        ShapeParam p = describe(0);
-        manager->SetShapeModify(this, &p, 1);
-    }
-    DropMouse();
-    if (filled) UpdateShapeRegion();
-    manager->SelectShapeInManagerWnd(this);
-    moved = 0;
+    EndDrag(moved ? describe(0) : ShapeParam());
     return 1;
 }
 
@@ -397,19 +307,7 @@ int CShapeCurveLine::MouseDbClk(CPoint pt, CWnd* window, unsigned long) {
         return 1;
     }
     const bool in = IsCursorInShapeRect(q) != 0;
-    if (in && complete && (c || free) && !fresh) {
-        selected = 1;
-        lastPointer = q;
-        if (state & kEdges) {
-            dragStart = q;
-            state = (state & ~kModes) | ((state & kEdges) << kModeShift);
-            TakeMouse(window);
-            manager->SelectShapeInManagerWnd(this);
-            if (CWnd* w = Window(); w && w->GetSafeHwnd())
-                w->SendMessage(shapemsg::kProperties, 0, reinterpret_cast<LPARAM>(this));
-            return 1;
-        }
-    }
+    if (in && complete && (c || free) && !fresh && PropertiesOnEdges(q, window, true)) return 1;
     if (!in && complete) {
         selected = 0;
         state &= ~(kDragging | kEdges);
@@ -425,19 +323,13 @@ void CShapeCurveLine::FillShape(unsigned char* pixels, CFillParameters* p) {
     if (!pixels || !p || !complete || !selected || !manager) return;
     const int W = box.right - box.left, H = box.bottom - box.top;
     if (W < 0 || H < 0) return;
-    filled = 1;
     CRgn shape;
     const std::vector<POINT> pts = asPoints(current, box.left, box.top);
     if (pts.size() >= 3) shape.CreatePolygonRgn(pts.data(), static_cast<int>(pts.size()), ALTERNATE);
-    fillPixels.assign(pixels, pixels + static_cast<size_t>(W) * static_cast<size_t>(H));
-    unsigned long value = fillColour;
     // A polygon of fewer than three vertices holds no pixel.
     CRgn none;
     none.CreateRectRgn(0, 0, 0, 0);
-    ShapeFillFunction().GetFillColor(fillPixels.data(), p, shape.IsCreated() ? &shape : &none, W, H, &value);
-    fillColour = static_cast<COLORREF>(value);
-    PaintAll(nullptr);
-    Notify();
+    FillFrom(pixels, p, shape.IsCreated() ? &shape : &none, W, H);
 }
 
 void CShapeCurveLine::GetShapeRegion(CRgn* out, unsigned long* fill) {
@@ -461,11 +353,7 @@ void CShapeCurveLine::GetShapeParamsInMeters(ShapeParam* out) {
     pixels.units = 3;
     pixels.name = name;
     pixels.comment = comment;
-    ShapeParam metres(TypeCurveLine, 1);
-    if (CWnd* w = Window(); w && w->GetSafeHwnd())
-        w->SendMessage(shapemsg::kToMetres, reinterpret_cast<WPARAM>(&pixels),
-                       reinterpret_cast<LPARAM>(&metres));
-    *out = metres;
+    *out = InMetres(pixels, TypeCurveLine);
     out->name = name;
     out->comment = comment;
 }
@@ -483,10 +371,7 @@ void CShapeCurveLine::applyCurve(const CurveLineDescrit& c, const ShapeParam& fl
     }
     reference = current;
     refBox = box;
-    selected = 0;
-    deleted = flags.deleted;
-    fillColour = flags.fillColour;
-    filled = flags.filled;
+    TakeFlags(flags);
     // A closed line's region follows its new vertices at once (hit tests, the area, the fill).
     if (complete) UpdateShapeRegion();
 }
@@ -502,26 +387,12 @@ int CShapeCurveLine::SetShapeModify(ShapeParam* d) {
 int CShapeCurveLine::SetShapeModifyMeter(ShapeParam* d) {
     if (!d) return 0;
     if (d->curve) {
-        ShapeParam result(TypeCurveLine, 3);
-        if (CWnd* w = Window(); w && w->GetSafeHwnd())
-            w->SendMessage(shapemsg::kToPixels, reinterpret_cast<WPARAM>(d),
-                           reinterpret_cast<LPARAM>(&result));
+        const ShapeParam result = InPixels(d, TypeCurveLine);
         if (result.curve) applyCurve(*result.curve, *d);
     }
     Notify();
     Refresh();
     return 1;
-}
-
-void CShapeCurveLine::SetShapeDelete(int del) {
-    deleted = del;
-    if (manager) {
-        ShapeParam p;
-        GetShapeParams(&p);
-        manager->SetShapeModify(this, &p, 0);
-    }
-    Refresh();
-    Notify();
 }
 
 void CShapeCurveLine::SetShapeSelect(int sel) {

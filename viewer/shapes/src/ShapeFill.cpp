@@ -37,14 +37,11 @@ int ShapeFillFunction::MaxHist(const int64_t* hist) {
 }
 
 int ShapeFillFunction::MinHist(const int64_t* hist) {
-    int result = -1;
-    int64_t smallest = 0;
+    int result = 0;
+    int64_t smallest = hist[0];
     for (int v = 0; v < 256; ++v) {
-        if (hist[v] == 0) continue;
-        if (result < 0 || hist[v] <= smallest) {
-            if (result < 0 || hist[v] < smallest) smallest = hist[v];
-            result = v;
-        }
+        if (hist[v] <= smallest) result = v;
+        if (hist[v] < smallest) smallest = hist[v];
     }
     return result;
 }
@@ -84,8 +81,7 @@ void ShapeFillFunction::GetFillColor(const unsigned char* pixels, const CFillPar
     if (f == "Majority") {
         *out = count ? grey(MaxHist(hist)) : grey(255);
     } else if (f == "Minority") {
-        const int v = MinHist(hist);
-        *out = grey(v < 0 ? 255 : v);
+        *out = grey(MinHist(hist));
     } else if (f == "Max") {
         int v = 0;
         for (int k = 0; k < 256; ++k)

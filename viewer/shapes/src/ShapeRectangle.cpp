@@ -3,26 +3,19 @@
 #include <algorithm>
 #include <cstdlib>
 
-#include "ShapeFill.h"
 #include "ShapeManager.h"
-#include "ShapeHover.h"
 #include "plat/ui/dc.h"
 #include "plat/ui/wnd.h"
 
 using namespace shapestate;
 
-CShapeRectangle::CShapeRectangle(CDialog* parent) : CShapeVirtual(parent) {
+CShapeRectangle::CShapeRectangle(CDialog* parent) : CShapeArea(parent) {
     colour = 0xFFFFFF;
 }
 
 CShapeRectangle::CShapeRectangle(const CShapeRectangle&) = default;
 CShapeRectangle& CShapeRectangle::operator=(const CShapeRectangle&) = default;
 CShapeRectangle::~CShapeRectangle() = default;
-
-void CShapeRectangle::ShowShape(int show) {
-    CShapeVirtual::ShowShape(show);
-    if (manager) Notify();
-}
 
 void CShapeRectangle::Paint(CDC* dc) {
     if (!IsShapeVisible() || deleted || !manager) return;
@@ -38,20 +31,12 @@ void CShapeRectangle::Paint(CDC* dc) {
     colour = selected ? 0xFF0000 : 0xFF;
     CPen pen(PS_SOLID, 1, colour);
     CGdiObject* old = d.get()->SelectObject(static_cast<CGdiObject*>(&pen));
-    d.get()->MoveTo(L, T);
-    d.get()->LineTo(R, T);
-    d.get()->LineTo(R, B);
-    d.get()->LineTo(L, B);
-    d.get()->LineTo(L, T);
+    DrawBox(d.get(), L, T, R, B);
     if (old) d.get()->SelectObject(old);  // a null old pen would deselect the bitmap
 }
 
 int CShapeRectangle::IsCursorInShapeRect(CPoint p) {
     return p.x >= rect.left && p.x <= rect.right && p.y >= rect.top && p.y <= rect.bottom ? 1 : 0;
-}
-
-CShapeVirtual* CShapeRectangle::GetShapeOnCursor(CPoint windowPt) {
-    return IsCursorInShapeRect(ToImage(windowPt)) ? this : nullptr;
 }
 
 void CShapeRectangle::GetRect(RECT* out) {
@@ -70,33 +55,15 @@ int CShapeRectangle::MouseDown(CPoint pt, CWnd* window, unsigned long) {
     }
     const bool inside = IsCursorInShapeRect(q) != 0;
     if (inside && created && (c || free)) {
-        selected = 1;
-        if (state & kEdges) {
-            dragPoint = q;
-            state = (state & ~kModes) | ((state & kEdges) << kModeShift) | kDragging;
-            UpdateShapeRegion();
-            if (window) window->SetCapture();
-            manager->SetCaprture(this);
-            Refresh();
-            Notify();
-            manager->SelectShapeInManagerWnd(this);
-        }
+        PressOnEdges(q, window);
         return 1;
     }
     if (inside && created && !c) {
-        state &= ~(kDragging | kEdges);
-        selected = 0;
-        ReleaseCapture();
-        Refresh();
-        Notify();
+        Unselect();
         return 1;
     }
     if (!inside && created) {
-        state &= ~(kDragging | kEdges);
-        selected = 0;
-        Refresh();
-        Notify();
-        ReleaseCapture();
+        Unselect();
         return 0;
     }
     return 0;
@@ -108,7 +75,7 @@ int CShapeRectangle::MouseMove(CPoint pt, unsigned long) {
     const bool c = IsCaptured();
     if (deleted) return 0;
     const CPoint q = ToImage(pt);
-    if (q.x != dragPoint.x || q.y != dragPoint.y) moved = 1;
+    if (q.x != dragStart.x || q.y != dragStart.y) moved = 1;
     const int w = ImageWidth(), h = ImageHeight();
     if (!created) {
         // The opposite corner follows the pointer within the image's columns and rows.
@@ -119,50 +86,13 @@ int CShapeRectangle::MouseMove(CPoint pt, unsigned long) {
         return 1;
     }
     if ((state & kModes) && c) {
-        const int dx = q.x - dragPoint.x, dy = q.y - dragPoint.y;
-        if ((state & kModes) == kMove) {
-            if (rect.left + dx >= 0 && rect.right + dx <= w) {
-                rect.left += dx;
-                rect.right += dx;
-                dragPoint.x = q.x;
-            }
-            if (rect.top + dy >= 0 && rect.bottom + dy <= h) {
-                rect.top += dy;
-                rect.bottom += dy;
-                dragPoint.y = q.y;
-            }
-        } else {
-            if ((state & (kLeft << kModeShift)) && rect.left + dx >= 0) {
-                dragPoint.x = q.x;
-                rect.left = std::min(rect.left + dx, static_cast<int>(rect.right));
-            }
-            if ((state & (kTop << kModeShift)) && rect.top + dy >= 0) {
-                dragPoint.y = q.y;
-                rect.top = std::min(rect.top + dy, static_cast<int>(rect.bottom));
-            }
-            if ((state & (kRight << kModeShift)) && rect.right + dx < w) {
-                dragPoint.x = q.x;
-                rect.right = std::max(rect.right + dx, static_cast<int>(rect.left));
-            }
-            if ((state & (kBottom << kModeShift)) && rect.bottom + dy < h) {
-                rect.bottom = std::max(rect.bottom + dy, static_cast<int>(rect.top));
-                dragPoint.y = q.y;
-            }
-        }
+        DragBox(rect.left, rect.top, rect.right, rect.bottom, q, w, h, true);
         UpdateShapeRegion();
         Refresh();
         Notify();
         return 1;
     }
-    if (!IsCursorInShapeRect(q)) {
-        state &= ~kEdges;
-        SetCursor(shapecursor::kRestore);
-        ReleaseCapture();
-        return 0;
-    }
-    state = (state & ~kEdges) | HoverEdges(q, rect);
-    SetCursor(HoverCursor(state));
-    return 1;
+    return Hover(q, rect);
 }
 
 int CShapeRectangle::MouseUp(CPoint) {
@@ -186,14 +116,9 @@ int CShapeRectangle::MouseUp(CPoint) {
         manager->SelectShapeInManagerWnd(this);
         CreateRegion();
     } else {
-        if (moved) {
-            ShapeParam p;
-            GetShapeParams(&p);
-            manager->SetShapeModify(this, &p, 1);
-        }
-        manager->SelectShapeInManagerWnd(this);
-        DropMouse();
-        if (filled) UpdateShapeRegion();
+        ShapeParam p;
+        if (moved) GetShapeParams(&p);
+        EndDrag(p);
     }
     moved = 0;
     return 1;
@@ -204,19 +129,7 @@ int CShapeRectangle::MouseDbClk(CPoint pt, CWnd* window, unsigned long) {
     const CPoint q = ToImage(pt);
     const bool c = IsCaptured(), free = NobodyCaptured();
     const bool inside = IsCursorInShapeRect(q) != 0;
-    if (inside && created && (c || free)) {
-        selected = 1;
-        if (state & kEdges) {
-            state = (state & ~kModes) | ((state & kEdges) << kModeShift) | kDragging;
-            if (window) window->SetCapture();
-            manager->SetCaprture(this);
-            manager->SelectShapeInManagerWnd(this);
-            if (CWnd* w = Window(); w && w->GetSafeHwnd())
-                w->SendMessage(shapemsg::kProperties, 0, reinterpret_cast<LPARAM>(this));
-            return 1;
-        }
-        return 0;
-    }
+    if (inside && created && (c || free)) return PropertiesOnEdges(q, window, false) ? 1 : 0;
     if (!inside && created) {
         state &= ~(kDragging | kEdges);
         selected = 0;
@@ -237,24 +150,13 @@ int CShapeRectangle::CreateRegion() {
     return region.CreateRectRgn(rect.left, rect.top, rect.right, rect.bottom) ? 1 : 0;
 }
 
-void CShapeRectangle::UpdateShapeRegion() {
-    region.DeleteObject();
-    CreateRegion();
-}
-
 void CShapeRectangle::FillShape(unsigned char* pixels, CFillParameters* p) {
     if (!pixels || !p || !created || !selected || !manager) return;
     const int w = rect.right - rect.left, h = rect.bottom - rect.top;
     if (w < 0 || h < 0) return;
-    fillPixels.assign(pixels, pixels + static_cast<size_t>(w) * static_cast<size_t>(h));
     CRgn block;
     block.CreateRectRgn(0, 0, w, h);
-    unsigned long value = fillColour;
-    ShapeFillFunction().GetFillColor(fillPixels.data(), p, &block, w, h, &value);
-    fillColour = static_cast<COLORREF>(value);
-    filled = 1;
-    PaintAll(nullptr);
-    Notify();
+    FillFrom(pixels, p, &block, w, h);
 }
 
 void CShapeRectangle::GetShapeRegion(CRgn* out, unsigned long* fill) {
@@ -269,9 +171,7 @@ void CShapeRectangle::GetShapeParams(ShapeParam* out) {
     RectDescript r{double(rect.left), double(rect.top), w, h, double(ShapePerimeter()),
                    double(ShapeArea())};
     p.SetParameters(&r);
-    p.deleted = deleted;
-    p.filled = filled;
-    p.fillColour = fillColour;
+    PutFlags(p);
     *out = p;
 }
 
@@ -281,11 +181,7 @@ void CShapeRectangle::GetShapeParamsInMeters(ShapeParam* out) {
     RectDescript r{double(rect.left), double(rect.top), double(rect.right - rect.left),
                    double(rect.bottom - rect.top), 0, 0};
     pixels.SetParameters(&r);
-    ShapeParam metres(TypeRect, 1);
-    if (CWnd* w = Window(); w && w->GetSafeHwnd())
-        w->SendMessage(shapemsg::kToMetres, reinterpret_cast<WPARAM>(&pixels),
-                       reinterpret_cast<LPARAM>(&metres));
-    *out = metres;
+    *out = InMetres(pixels, TypeRect);
 }
 
 void CShapeRectangle::ApplyRect(const RectDescript& r) {
@@ -300,10 +196,7 @@ int CShapeRectangle::SetShapeModify(ShapeParam* p) {
     if (!p) return 0;
     if (p->rect) {
         ApplyRect(*p->rect);
-        selected = 0;
-        deleted = p->deleted;
-        filled = p->filled;
-        fillColour = p->fillColour;
+        TakeFlags(*p);
     }
     Notify();
     Refresh();
@@ -314,37 +207,13 @@ int CShapeRectangle::SetShapeModifyMeter(ShapeParam* p) {
     moved = 0;
     if (!p) return 0;
     if (p->rect) {
-        ShapeParam result(TypeRect, 3);
-        if (CWnd* w = Window(); w && w->GetSafeHwnd())
-            w->SendMessage(shapemsg::kToPixels, reinterpret_cast<WPARAM>(p),
-                           reinterpret_cast<LPARAM>(&result));
+        const ShapeParam result = InPixels(p, TypeRect);
         if (result.rect) {
             ApplyRect(*result.rect);
-            selected = 0;
-            deleted = p->deleted;
-            filled = p->filled;
-            fillColour = p->fillColour;
+            TakeFlags(*p);
         }
     }
     Notify();
     Refresh();
     return 1;
-}
-
-void CShapeRectangle::SetShapeDelete(int del) {
-    deleted = del;
-    if (manager) {
-        ShapeParam p;
-        GetShapeParams(&p);
-        manager->SetShapeModify(this, &p, 0);
-    }
-    Refresh();
-    Notify();
-}
-
-void CShapeRectangle::SetShapeSelect(int sel) {
-    if (deleted) return;
-    selected = sel;
-    Refresh();
-    Notify();
 }

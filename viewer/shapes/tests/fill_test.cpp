@@ -24,7 +24,7 @@ TEST(ShapeFill, StatisticsOfABlock) {
         unsigned long value;
     } cases[] = {
         {"Majority", 0x141414},  // ties go to the higher value
-        {"Minority", 0x141414},  // among the values that occur
+        {"Minority", 0xFFFFFF},  // absent levels count 0; 255 is the highest of them
         {"Max", 0x141414},
         {"Min", 0x0A0A0A},
         {"Mean", 0x0F0F0F},
@@ -35,9 +35,23 @@ TEST(ShapeFill, StatisticsOfABlock) {
 
 TEST(ShapeFill, MinorityAndMedianOfUnevenCounts) {
     const std::vector<unsigned char> px = {5, 5, 5, 9, 200};
-    EXPECT_EQ(fill("Minority", px, 5, 1), 0xC8C8C8u);
+    EXPECT_EQ(fill("Minority", px, 5, 1), 0xFFFFFFu);
     EXPECT_EQ(fill("Median", px, 5, 1), 0x050505u);
     EXPECT_EQ(fill("Majority", px, 5, 1), 0x050505u);
+}
+
+TEST(ShapeFill, MinorityCountsTheLevelsThatDoNotOccur) {
+    // 255 occurs, so the highest absent level wins.
+    EXPECT_EQ(fill("Minority", {10, 10, 20, 255}, 4, 1), 0xFEFEFEu);
+    // Every level occurs: the highest of those seen once (200 and 255 are seen twice).
+    std::vector<unsigned char> all(256);
+    for (int v = 0; v < 256; ++v) all[static_cast<size_t>(v)] = static_cast<unsigned char>(v);
+    all.push_back(200);
+    all.push_back(255);
+    all.push_back(255);
+    EXPECT_EQ(fill("Minority", all, static_cast<int>(all.size()), 1), 0xFEFEFEu);
+    all.push_back(254);
+    EXPECT_EQ(fill("Minority", all, static_cast<int>(all.size()), 1), 0xFDFDFDu);
 }
 
 TEST(ShapeFill, PerimeterMeanUsesStrictBounds) {

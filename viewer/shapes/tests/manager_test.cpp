@@ -233,8 +233,11 @@ TEST(ShapeManager, DoubleClickOnAnEdgeAsksForTheProperties) {
     s.wnd.messages.clear();
     ASSERT_EQ(s.manager->MouseDbClk(CPoint(10, 20), &s.wnd, 0), 1);
     ASSERT_EQ(s.wnd.count(shapemsg::kProperties), 1);
-    for (const auto& m : s.wnd.messages)
-        if (m.message == shapemsg::kProperties) EXPECT_EQ(m.lParam, reinterpret_cast<LPARAM>(r));
+    for (const auto& m : s.wnd.messages) {
+        if (m.message == shapemsg::kProperties) {
+            EXPECT_EQ(m.lParam, reinterpret_cast<LPARAM>(r));
+        }
+    }
     EXPECT_EQ(s.wnd.count(shapemsg::kListChanged), 1);
     s.manager->MouseUp(CPoint(10, 20));
 }

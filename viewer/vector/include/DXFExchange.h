@@ -9,9 +9,9 @@
 // DXFToVector reads the POINT and LINE entities of the ENTITIES section into one layer of the
 // image, through a group-code parser (lines ending with LF or CR LF, codes and values as the
 // format pairs them; other entities, POLYLINE and LWPOLYLINE among them, and z values are
-// ignored; entity names in any letter case). The drawing's y is turned back into pixels with
-// the height of the header's $LIMMAX, so that a written file reads back the same; without
-// $LIMMAX y is taken as it is. The file is not changed.
+// ignored; entity names in any letter case). Coordinates are taken as the drawing has them
+// (y upwards; the header's limits are not used), so a written file reads back with y counted
+// from the bottom. The file is not changed.
 #include <cstddef>
 #include <string_view>
 

@@ -83,7 +83,6 @@ private:
     void onSaveTag();
     void update();
     void listEdit();
-    void colourChange();
     void onListKey(WPARAM key);
     void setTitle(const CString& tail);
     void fillRow(int row);

@@ -91,7 +91,6 @@ private:
     void onChooseSystem();
     void update();
     void listEdit();
-    void colourChange();
     void onListKey(WPARAM key);
     void setTitle(const CString& tail);
     void fillRow(int row);

@@ -76,15 +76,13 @@ int DXFTextToVector(CVectorImage* image, std::string_view text, int layer) {
     GroupReader reader(text);
     int code = 0;
     std::string_view value;
-    bool inEntities = false, sawEntities = false, expectSectionName = false, inLimMax = false;
-    std::optional<double> height;
+    bool inEntities = false, sawEntities = false, expectSectionName = false;
     std::vector<Entity> entities;
     Entity* current = nullptr;
     while (reader.next(code, value)) {
         if (code == 0) {
             current = nullptr;
             expectSectionName = same(value, "SECTION");
-            inLimMax = false;
             if (same(value, "ENDSEC")) inEntities = false;
             if (inEntities) {
                 entities.push_back({});
@@ -99,11 +97,6 @@ int DXFTextToVector(CVectorImage* image, std::string_view text, int layer) {
             if (same(value, "ENTITIES")) inEntities = sawEntities = true;
             continue;
         }
-        if (code == 9) {
-            inLimMax = same(value, "$LIMMAX");
-            continue;
-        }
-        if (inLimMax && code == 20) height = number(value);
         if (!current || current->kind == Entity::Other) continue;
         switch (code) {
             case 10: current->x1 = number(value); break;
@@ -115,12 +108,9 @@ int DXFTextToVector(CVectorImage* image, std::string_view text, int layer) {
     }
     if (!sawEntities) return 0;
     if (!image) return 1;
-    auto pixelY = [&](double y) {
-        return height ? static_cast<float>(*height) - static_cast<float>(y) : static_cast<float>(y);
-    };
     for (const Entity& e : entities) {
         if (e.kind != Entity::PointKind || !e.x1 || !e.y1) continue;
-        Point p{static_cast<float>(*e.x1), pixelY(*e.y1), nullptr};
+        Point p{static_cast<float>(*e.x1), static_cast<float>(*e.y1), nullptr};
         image->Add(layer, p);
     }
     for (const Entity& e : entities) {
@@ -128,7 +118,8 @@ int DXFTextToVector(CVectorImage* image, std::string_view text, int layer) {
         struct {
             Line head;
             float v[4];
-        } rec{{2, 0, nullptr}, {static_cast<float>(*e.x1), pixelY(*e.y1), static_cast<float>(*e.x2), pixelY(*e.y2)}};
+        } rec{{2, 0, nullptr}, {static_cast<float>(*e.x1), static_cast<float>(*e.y1), static_cast<float>(*e.x2),
+                                  static_cast<float>(*e.y2)}};
         static_assert(sizeof rec == 32);
         image->Add(layer, rec.head);
     }

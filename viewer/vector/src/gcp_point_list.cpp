@@ -11,6 +11,7 @@
 #include "plat/resources.h"
 #include "plat/ui/colordialog.h"
 #include "plat/ui/dialog.h"
+#include "plat/ui/filedialog.h"
 
 namespace gcplist {
 
@@ -24,6 +25,99 @@ CString FileNameOf(const CString& path) {
     const std::string p = path.str();
     const size_t cut = p.find_last_of("/\\");
     return CString(cut == std::string::npos ? p.c_str() : p.c_str() + cut + 1);
+}
+
+CString ToolTitle(const CString& caption, const CString& active, const CString& tail) {
+    CString title = caption;
+    title += " ( ";
+    title += active;
+    title += " ). ";
+    title += tail;
+    return title;
+}
+
+bool ChooseFile(CWnd* parent, bool open, DWORD flags, CString& path, CString& name) {
+    CFileDialog d(open ? TRUE : FALSE, "gcp", nullptr, flags, kFileFilter, parent);
+    if (d.DoModal() != IDOK) return false;
+    path = d.GetPathName();
+    name = d.GetFileName();
+    return true;
+}
+
+void EnableButtons(CDialog& dlg, DWORD disabled, int load, int save, int add, int del) {
+    const struct {
+        int id;
+        DWORD bit;
+    } buttons[] = {{load, 1}, {save, 2}, {add, 4}, {del, 8}};
+    for (const auto& b : buttons)
+        if (CWnd* w = dlg.GetDlgItem(b.id)) w->EnableWindow((disabled & b.bit) ? FALSE : TRUE);
+}
+
+bool FollowSize(CDialog& dlg, CWnd* list, int& clientW, int& clientH, int cx, int cy,
+                std::initializer_list<int> bottom) {
+    CWnd* close = dlg.GetDlgItem(IDCANCEL);
+    if (!close || clientW == 0) return false;
+    const int dx = cx - clientW, dy = cy - clientH;
+    auto move = [&](CWnd* w, int mx, int my, int gx, int gy) {
+        if (!w) return;
+        RECT r;
+        w->GetWindowRect(&r);
+        dlg.ScreenToClient(&r);
+        w->MoveWindow(r.left + mx, r.top + my, r.right - r.left + gx, r.bottom - r.top + gy);
+    };
+    move(close, dx, dy, 0, 0);
+    for (int id : bottom) move(dlg.GetDlgItem(id), 0, dy, 0, 0);
+    if (list && list->GetSafeHwnd()) move(list, 0, 0, dx, dy);
+    clientW = cx;
+    clientH = cy;
+    return true;
+}
+
+bool ListMessage(UINT message, WPARAM wParam, CListFrame& list, int& editCol, int& editRow,
+                 const std::function<void(WPARAM key)>& onKey, const std::function<void()>& onEdit) {
+    switch (message) {
+        case WM_LIST_NOTIFY:
+            onKey(wParam);
+            return true;
+        case WM_LIST_EDIT_OPEN:
+            list.GetEditItem(&editCol, &editRow);
+            return true;
+        case WM_LIST_EDIT_CLOSE:
+            onEdit();
+            editRow = editCol = -1;
+            return true;
+        default:
+            return false;
+    }
+}
+
+void SetUpList(CDialog& dlg, CListFrame& list, const Column* columns, int n,
+               std::initializer_list<int> plain, int& clientW, int& clientH, CString& caption) {
+    for (int c = 0; c < n; ++c)
+        list.SetColName(c, c == 0 ? "№" : ToolText(columns[c].id).c_str(), columns[c].width);
+    list.SetSettingsPath("Vistakit", "GCPTool");
+    for (int c : plain) list.SetMask(c, 1, nullptr, nullptr, nullptr);
+    list.SetMask(7, 1, kDmsMask, kDmsLiteral, "NSns");
+    list.SetMask(8, 1, kDmsMask, kDmsLiteral, "WEwe");
+    RECT client;
+    dlg.GetClientRect(&client);
+    clientW = client.right;
+    clientH = client.bottom;
+    caption = dlg.GetWindowText();
+}
+
+void Disown(std::vector<CShapePoint*>& shapes) {
+    for (CShapePoint* s : shapes)
+        if (s) s->SetParentDlg(nullptr);
+}
+
+GCPData NewPoint(int& serial, int count) {
+    GCPData p;
+    if (serial < count) serial = count;
+    p.name = "GCP " + std::to_string(++serial);
+    p.active = 1;
+    p.color = 255;
+    return p;
 }
 
 void CreateListInPlace(CDialog& dlg, CListFrame& list, int placeholder, int id,
@@ -148,6 +242,27 @@ void ChangeActiveColour(Points p) {
     p.shapes[static_cast<size_t>(a)]->SetColor(chooser.GetColor());
     p.list.SetItemColor(3, a, chooser.GetColor());
     p.list.SetActiveIndex(a);
+}
+
+void ListKey(Points p, WPARAM key, bool editing, const std::function<void()>& edit,
+             const std::function<void()>& add, const std::function<void()>& del) {
+    switch (key) {
+        case VK_RETURN: {
+            if (p.list.GetActiveIndex() < 0) return;
+            const int col = p.list.GetLastActiveColIndex();
+            if ((col == 1 || col == 4 || col == 5) && editing) edit();
+            if (col == 3) ChangeActiveColour(p);
+            break;
+        }
+        case VK_INSERT:
+            add();
+            break;
+        case VK_DELETE:
+            del();
+            break;
+        default:
+            break;
+    }
 }
 
 }  // namespace gcplist

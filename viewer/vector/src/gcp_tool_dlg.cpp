@@ -21,9 +21,6 @@ using gcplist::ToolText;
 namespace {
 
 constexpr int kPlaceholder = IDC_LIST;
-constexpr const char* kCoordMask = "900__90__90_00___$";
-constexpr const char* kCoordLiteral = "___° __' __.__'' _";
-constexpr const char* kFilter = "GCP (*.gcp)|*.gcp||";
 
 struct Captions {
     const char *title, *add, *del, *load, *save, *loadTag, *saveTag, *centre, *close;
@@ -69,8 +66,7 @@ CGCPToolDlg::CGCPToolDlg(CWnd* parent, CGCPViewerLink* viewer, const char* path)
 
 CGCPToolDlg::~CGCPToolDlg() {
     // The shapes outlive a caller-owned dialog in their manager: they must not report here.
-    for (CShapePoint* s : m_shapes)
-        if (s) s->SetParentDlg(nullptr);
+    gcplist::Disown(m_shapes);
 }
 
 int CGCPToolDlg::GetGCPdata(GCPData& out, int index) const {
@@ -83,34 +79,17 @@ int CGCPToolDlg::GetGCPdata(GCPData& out, int index) const {
 BOOL CGCPToolDlg::OnInitDialog() {
     CDialog::OnInitDialog();
     gcplist::CreateListInPlace(*this, m_list, kPlaceholder, IDC_LIST, RECT{4, 4, 380, 108}, 10);
-    const struct {
-        unsigned id;
-        int width;
-    } columns[10] = {{0, 20}, {102, 60}, {1828, 56}, {311, 40}, {1830, 40},
-                     {1833, 40}, {1835, 40}, {268, 100}, {267, 100}, {294, 50}};  // room for the whole texts
-    for (int c = 0; c < 10; ++c)
-        m_list.SetColName(c, c == 0 ? "№" : ToolText(columns[c].id).c_str(), columns[c].width);
-    m_list.SetSettingsPath("Vistakit", "GCPTool");
-    for (int c : {1, 4, 5, 9}) m_list.SetMask(c, 1, nullptr, nullptr, nullptr);
-    m_list.SetMask(7, 1, kCoordMask, kCoordLiteral, "NSns");
-    m_list.SetMask(8, 1, kCoordMask, kCoordLiteral, "WEwe");
-    RECT client;
-    GetClientRect(&client);
-    m_clientW = client.right;
-    m_clientH = client.bottom;
-    m_caption = GetWindowText();
+    // Widths with room for the whole texts.
+    const gcplist::Column columns[10] = {{0, 20},    {102, 60},  {1828, 56}, {311, 40},  {1830, 40},
+                                         {1833, 40}, {1835, 40}, {268, 100}, {267, 100}, {294, 50}};
+    gcplist::SetUpList(*this, m_list, columns, 10, {1, 4, 5, 9}, m_clientW, m_clientH, m_caption);
     setTitle(CString(ToolText(1810).c_str()));
     if (!m_path.IsEmpty() && LoadGTPData(m_path.GetString(), 0)) setTitle(FileNameOf(m_path));
     return TRUE;
 }
 
 void CGCPToolDlg::setTitle(const CString& tail) {
-    CString title = m_caption;
-    title += " ( ";
-    if (m_viewer) title += m_viewer->GetActiveTitle();
-    title += " ). ";
-    title += tail;
-    SetWindowText(title);
+    SetWindowText(gcplist::ToolTitle(m_caption, m_viewer ? m_viewer->GetActiveTitle() : CString(), tail));
 }
 
 gcplist::Points CGCPToolDlg::points() {
@@ -146,11 +125,7 @@ int CGCPToolDlg::LoadGTPData(const char* path, int source) {
 
 void CGCPToolDlg::onAdd() {
     const int n = m_count;
-    GCPData p;
-    if (m_serial < n) m_serial = n;
-    p.name = "GCP " + std::to_string(++m_serial);
-    p.active = 1;
-    p.color = 255;
+    const GCPData p = gcplist::NewPoint(m_serial, n);
     m_points.Add(p);
     m_shapes.push_back(gcplist::NewShape(this, m_viewer, p));
     m_list.AddRow();
@@ -196,40 +171,22 @@ void CGCPToolDlg::listEdit() {
     }
 }
 
-void CGCPToolDlg::colourChange() {
-    gcplist::ChangeActiveColour(points());
-}
-
 void CGCPToolDlg::onListKey(WPARAM key) {
-    switch (key) {
-        case VK_RETURN: {
-            if (m_list.GetActiveIndex() < 0) return;
-            const int col = m_list.GetLastActiveColIndex();
-            if ((col == 1 || col == 4 || col == 5) && m_editRow >= 0) listEdit();
-            if (col == 3) colourChange();
-            break;
-        }
-        case VK_INSERT:
-            onAdd();
-            break;
-        case VK_DELETE:
-            onDelete();
-            break;
-        default:
-            break;
-    }
+    gcplist::ListKey(points(), key, m_editRow >= 0, [this] { listEdit(); }, [this] { onAdd(); },
+                     [this] { onDelete(); });
 }
 
 void CGCPToolDlg::onLoadFile() {
-    CFileDialog d(TRUE, "gcp", nullptr, OFN_HIDEREADONLY, kFilter, this);
-    if (d.DoModal() != IDOK) return;
-    if (LoadGTPData(d.GetPathName().GetString(), 0)) setTitle(d.GetFileName());
+    CString path, name;
+    if (gcplist::ChooseFile(this, true, OFN_HIDEREADONLY, path, name) && LoadGTPData(path.GetString(), 0))
+        setTitle(name);
 }
 
 void CGCPToolDlg::onSaveFile() {
-    CFileDialog d(FALSE, "gcp", nullptr, OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT, kFilter, this);
-    if (d.DoModal() != IDOK) return;
-    if (SaveGCPArray(d.GetPathName().GetString(), m_points, m_count)) setTitle(d.GetFileName());
+    CString path, name;
+    if (gcplist::ChooseFile(this, false, OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT, path, name) &&
+        SaveGCPArray(path.GetString(), m_points, m_count))
+        setTitle(name);
 }
 
 void CGCPToolDlg::onLoadTag() {
@@ -270,39 +227,18 @@ LRESULT CGCPToolDlg::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
                 update();
             }
             return 0;
-        case WM_LIST_NOTIFY:
-            onListKey(wParam);
-            return 0;
-        case WM_LIST_EDIT_OPEN:
-            m_list.GetEditItem(&m_editCol, &m_editRow);
-            return 0;
-        case WM_LIST_EDIT_CLOSE:
-            listEdit();
-            m_editRow = m_editCol = -1;
-            return 0;
         default:
+            if (gcplist::ListMessage(message, wParam, m_list, m_editCol, m_editRow,
+                                     [this](WPARAM key) { onListKey(key); }, [this] { listEdit(); }))
+                return 0;
             return CDialog::WindowProc(message, wParam, lParam);
     }
 }
 
 void CGCPToolDlg::OnSize(UINT type, int cx, int cy) {
     CDialog::OnSize(type, cx, cy);
-    CWnd* close = GetDlgItem(IDCANCEL);
-    if (!close || m_clientW == 0) return;
-    const int dx = cx - m_clientW, dy = cy - m_clientH;
-    auto move = [&](CWnd* w, int mx, int my, int gx, int gy) {
-        if (!w) return;
-        RECT r;
-        w->GetWindowRect(&r);
-        ScreenToClient(&r);
-        w->MoveWindow(r.left + mx, r.top + my, r.right - r.left + gx, r.bottom - r.top + gy);
-    };
-    move(close, dx, dy, 0, 0);
-    for (int id : {IDC_CENTER, IDC_SAVE, IDC_LOAD, IDC_SAVE_TAG, IDC_LOAD_TAG, IDC_DELETE, IDC_ADD})
-        move(GetDlgItem(id), 0, dy, 0, 0);
-    move(&m_list, 0, 0, dx, dy);
-    m_clientW = cx;
-    m_clientH = cy;
+    gcplist::FollowSize(*this, &m_list, m_clientW, m_clientH, cx, cy,
+                        {IDC_CENTER, IDC_SAVE, IDC_LOAD, IDC_SAVE_TAG, IDC_LOAD_TAG, IDC_DELETE, IDC_ADD});
 }
 
 void CGCPToolDlg::OnCancel() {
@@ -315,8 +251,7 @@ void CGCPToolDlg::OnCancel() {
 }
 
 void CGCPToolDlg::PostNcDestroy() {
-    for (CShapePoint* s : m_shapes)
-        if (s) s->SetParentDlg(nullptr);
+    gcplist::Disown(m_shapes);
     m_shapes.clear();
     if (!m_owned) delete this;
 }

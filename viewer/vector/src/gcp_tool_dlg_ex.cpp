@@ -27,10 +27,6 @@ using gcplist::ToolText;
 
 namespace {
 
-constexpr const char* kGeoMask = "900__90__90_00___$";
-constexpr const char* kGeoLiteral = "___° __' __.__'' _";
-constexpr const char* kFilter = "GCP (*.gcp)|*.gcp||";
-
 struct Captions {
     const char *title, *add, *del, *load, *save, *centre, *projection, *polynom, *close;
 };
@@ -123,8 +119,7 @@ CGCPToolDlgEx::CGCPToolDlgEx(CDialog* owner, CGCPViewerLinkEx* viewer, const cha
 }
 
 CGCPToolDlgEx::~CGCPToolDlgEx() {
-    for (CShapePoint* s : m_shapes)
-        if (s) s->SetParentDlg(nullptr);
+    gcplist::Disown(m_shapes);
 }
 
 int CGCPToolDlgEx::GetGCPDataEx(GCPData& out, int index) const {
@@ -144,33 +139,16 @@ void CGCPToolDlgEx::ModifyStyle(DWORD set, DWORD clear) {
 }
 
 void CGCPToolDlgEx::enableButtons() {
-    const struct {
-        int id;
-        DWORD bit;
-    } buttons[] = {{IDC_LOAD, kNoLoad}, {IDC_SAVE, kNoSave}, {IDC_ADD, kNoAdd}, {IDC_DELETE, kNoDelete}};
-    for (const auto& b : buttons)
-        if (CWnd* w = GetDlgItem(b.id)) w->EnableWindow((m_disabled & b.bit) ? FALSE : TRUE);
+    gcplist::EnableButtons(*this, m_disabled, IDC_LOAD, IDC_SAVE, IDC_ADD, IDC_DELETE);
 }
 
 BOOL CGCPToolDlgEx::OnInitDialog() {
     CDialog::OnInitDialog();
     gcplist::CreateListInPlace(*this, m_list, IDC_LIST, IDC_LIST, RECT{4, 4, 472, 108}, 12);
-    const struct {
-        unsigned id;
-        int width;
-    } columns[12] = {{0, 20},    {102, 60},  {1828, 56}, {311, 40},  {1830, 40},  {1833, 40},
-                     {1835, 40}, {268, 100}, {267, 100}, {1943, 50}, {1944, 50}, {1945, 60}};
-    for (int c = 0; c < 12; ++c)
-        m_list.SetColName(c, c == 0 ? "№" : ToolText(columns[c].id).c_str(), columns[c].width);
-    m_list.SetSettingsPath("Vistakit", "GCPTool");
-    for (int c : {1, 4, 5}) m_list.SetMask(c, 1, nullptr, nullptr, nullptr);
-    m_list.SetMask(7, 1, kGeoMask, kGeoLiteral, "NSns");
-    m_list.SetMask(8, 1, kGeoMask, kGeoLiteral, "WEwe");
-    RECT client;
-    GetClientRect(&client);
-    m_clientW = client.right;
-    m_clientH = client.bottom;
-    m_caption = GetWindowText();
+    const gcplist::Column columns[12] = {{0, 20},    {102, 60},  {1828, 56}, {311, 40},
+                                         {1830, 40}, {1833, 40}, {1835, 40}, {268, 100},
+                                         {267, 100}, {1943, 50}, {1944, 50}, {1945, 60}};
+    gcplist::SetUpList(*this, m_list, columns, 12, {1, 4, 5}, m_clientW, m_clientH, m_caption);
     setTitle(CString(ToolText(1810).c_str()));
     // The default system first, so that the system of an initial file stays.
     m_transform.SetDefault();
@@ -181,12 +159,7 @@ BOOL CGCPToolDlgEx::OnInitDialog() {
 }
 
 void CGCPToolDlgEx::setTitle(const CString& tail) {
-    CString title = m_caption;
-    title += " ( ";
-    if (m_viewer) title += m_viewer->GetActiveTitle();
-    title += " ). ";
-    title += tail;
-    SetWindowText(title);
+    SetWindowText(gcplist::ToolTitle(m_caption, m_viewer ? m_viewer->GetActiveTitle() : CString(), tail));
 }
 
 void CGCPToolDlgEx::showSystem() {
@@ -263,11 +236,7 @@ int CGCPToolDlgEx::LoadNewFile(const char* path) {
 void CGCPToolDlgEx::onAdd() {
     if (m_disabled & kNoAdd) return;
     const int n = m_count;
-    GCPData p;
-    if (m_serial < n) m_serial = n;
-    p.name = "GCP " + std::to_string(++m_serial);
-    p.active = 1;
-    p.color = 255;
+    const GCPData p = gcplist::NewPoint(m_serial, n);
     m_points.Add(p);
     m_shapes.push_back(gcplist::NewShape(this, m_viewer, p));
     m_list.AddRow();
@@ -322,42 +291,24 @@ void CGCPToolDlgEx::listEdit() {
     }
 }
 
-void CGCPToolDlgEx::colourChange() {
-    gcplist::ChangeActiveColour(points());
-}
-
 void CGCPToolDlgEx::onListKey(WPARAM key) {
-    switch (key) {
-        case VK_RETURN: {
-            if (m_list.GetActiveIndex() < 0) return;
-            const int col = m_list.GetLastActiveColIndex();
-            if ((col == 1 || col == 4 || col == 5) && m_editRow >= 0) listEdit();
-            if (col == 3) colourChange();
-            break;
-        }
-        case VK_INSERT:
-            onAdd();
-            break;
-        case VK_DELETE:
-            onDelete();
-            break;
-        default:
-            break;
-    }
+    gcplist::ListKey(points(), key, m_editRow >= 0, [this] { listEdit(); }, [this] { onAdd(); },
+                     [this] { onDelete(); });
 }
 
 void CGCPToolDlgEx::onLoad() {
     if (m_disabled & kNoLoad) return;
-    CFileDialog d(TRUE, "gcp", nullptr, OFN_HIDEREADONLY, kFilter, this);
-    if (d.DoModal() != IDOK) return;
-    if (LoadNewFile(d.GetPathName().GetString())) setTitle(d.GetFileName());
+    CString path, name;
+    if (gcplist::ChooseFile(this, true, OFN_HIDEREADONLY, path, name) && LoadNewFile(path.GetString()))
+        setTitle(name);
 }
 
 void CGCPToolDlgEx::onSave() {
     if (m_disabled & kNoSave) return;
-    CFileDialog d(FALSE, "gcp", nullptr, OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT, kFilter, this);
-    if (d.DoModal() != IDOK) return;
-    if (SaveGCPArray(d.GetPathName().GetString(), m_points, m_count)) setTitle(d.GetFileName());
+    CString path, name;
+    if (gcplist::ChooseFile(this, false, OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT, path, name) &&
+        SaveGCPArray(path.GetString(), m_points, m_count))
+        setTitle(name);
 }
 
 void CGCPToolDlgEx::onChooseSystem() {
@@ -451,40 +402,19 @@ LRESULT CGCPToolDlgEx::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
         case WM_GCP_ORDER:
             m_order = static_cast<int>(wParam);
             return 0;
-        case WM_LIST_NOTIFY:
-            onListKey(wParam);
-            return 0;
-        case WM_LIST_EDIT_OPEN:
-            m_list.GetEditItem(&m_editCol, &m_editRow);
-            return 0;
-        case WM_LIST_EDIT_CLOSE:
-            listEdit();
-            m_editRow = m_editCol = -1;
-            return 0;
         default:
+            if (gcplist::ListMessage(message, wParam, m_list, m_editCol, m_editRow,
+                                     [this](WPARAM key) { onListKey(key); }, [this] { listEdit(); }))
+                return 0;
             return CDialog::WindowProc(message, wParam, lParam);
     }
 }
 
 void CGCPToolDlgEx::OnSize(UINT type, int cx, int cy) {
     CDialog::OnSize(type, cx, cy);
-    CWnd* close = GetDlgItem(IDCANCEL);
-    if (!close || m_clientW == 0) return;
-    const int dx = cx - m_clientW, dy = cy - m_clientH;
-    auto move = [&](CWnd* w, int mx, int my, int gx, int gy) {
-        if (!w) return;
-        RECT r;
-        w->GetWindowRect(&r);
-        ScreenToClient(&r);
-        w->MoveWindow(r.left + mx, r.top + my, r.right - r.left + gx, r.bottom - r.top + gy);
-    };
-    move(close, dx, dy, 0, 0);
-    for (int id : {IDC_CENTER, IDC_SAVE, IDC_LOAD, IDC_DELETE, IDC_ADD, IDC_PROJECTION, IDC_POLYNOM,
-                   IDC_PROJECTION_NAME, IDC_DATUM_NAME, IDC_SUMMARY})
-        move(GetDlgItem(id), 0, dy, 0, 0);
-    move(&m_list, 0, 0, dx, dy);
-    m_clientW = cx;
-    m_clientH = cy;
+    gcplist::FollowSize(*this, &m_list, m_clientW, m_clientH, cx, cy,
+                        {IDC_CENTER, IDC_SAVE, IDC_LOAD, IDC_DELETE, IDC_ADD, IDC_PROJECTION, IDC_POLYNOM,
+                         IDC_PROJECTION_NAME, IDC_DATUM_NAME, IDC_SUMMARY});
 }
 
 LRESULT CGCPToolDlgEx::OnDeltaClose(WPARAM, LPARAM) {

@@ -102,7 +102,9 @@ TEST(CoregJob, SlaveCornersAndTransformMatchGdalFirstOrderFit) {
     for (int k = 0; k < 4; ++k) {
         double x = sx[k], y = sy[k];
         gdal.map(x, y);
-        if (k < 2) EXPECT_LT(y, 0) << "the fixture maps the slave's first row above the master";
+        if (k < 2) {
+            EXPECT_LT(y, 0) << "the fixture maps the slave's first row above the master";
+        }
         x = std::clamp(x, 0.0, 1999.0);
         y = std::clamp(y, 0.0, 1999.0);
         EXPECT_NEAR(corners.c[2 * k], x, 1e-6) << "corner " << k << " column";

@@ -101,7 +101,7 @@ TEST_F(Dxf, SegmentsPointsLayerTableAndChosenLayer) {
     EXPECT_NE(text.find("  2\r\n6\r\n  70\r\n  0\r\n  62\r\n  7\r\n"), std::string::npos);
 }
 
-TEST_F(Dxf, WrittenFileReadsBackTheSame) {
+TEST_F(Dxf, WrittenFileReadsBackInDrawingCoordinates) {
     image.AddLayer(0);
     image.AddLayer(0);
     LineRecord l({{10.5f, 20.25f}, {30, 40}, {50, 60}});
@@ -113,18 +113,19 @@ TEST_F(Dxf, WrittenFileReadsBackTheSame) {
     const std::string before = slurp(out);
     ASSERT_EQ(DXFToVector(&image, out.c_str(), 1), 1);
     EXPECT_EQ(slurp(out), before);
+    // Drawing coordinates come in as they are: y counted from the bottom of the 100-row image.
     Point* r = image.SetFirstPoint(1);
     ASSERT_NE(r, nullptr);
     EXPECT_FLOAT_EQ(r->x, 12);
-    EXPECT_FLOAT_EQ(r->y, 34);
+    EXPECT_FLOAT_EQ(r->y, 66);
     std::vector<std::vector<float>> segments;
     for (Line* s = image.SetFirstLine(1); s; s = image.GetNextLine()) {
         ASSERT_EQ(s->n, 2);
         segments.push_back({s->Vertices()[0], s->Vertices()[1], s->Vertices()[2], s->Vertices()[3]});
     }
     ASSERT_EQ(segments.size(), 2u);
-    EXPECT_EQ(segments[0], (std::vector<float>{10.5f, 20.25f, 30, 40}));
-    EXPECT_EQ(segments[1], (std::vector<float>{30, 40, 50, 60}));
+    EXPECT_EQ(segments[0], (std::vector<float>{10.5f, 79.75f, 30, 60}));
+    EXPECT_EQ(segments[1], (std::vector<float>{30, 60, 50, 40}));
 }
 
 TEST_F(Dxf, GroupsAreReadWhateverTheLineEndsAndTheLastByteCounts) {
@@ -157,23 +158,39 @@ TEST_F(Dxf, OnlyPointAndLineEntitiesOfTheEntitiesSection) {
 }
 
 // assorted.dxf: one POINT and two LINE entities in its ENTITIES section, as ogrinfo lists them
-// (the other LINEs lie in block definitions). No $LIMMAX: y as written.
+// (the other LINEs lie in block definitions). It has paper limits only; the second copy also
+// carries drawing limits, which change nothing: y is taken as written either way.
 TEST_F(Dxf, SampleDrawingMatchesOgr) {
     const std::string sample = SamplePath("vector/dxf/assorted.dxf");
     if (!std::filesystem::exists(sample)) GTEST_SKIP() << "sample missing: " << sample;
-    image.AddLayer(0);
-    ASSERT_EQ(DXFToVector(&image, sample.c_str(), 0), 1);
-    ASSERT_EQ(image.GetImageHeader(0)->numPoints, 1);
-    EXPECT_FLOAT_EQ(image.SetFirstPoint(0)->x, 83.5f);
-    EXPECT_FLOAT_EQ(image.SetFirstPoint(0)->y, 160.0f);
-    ASSERT_EQ(image.GetImageHeader(0)->numLines, 2);
-    Line* l = image.SetFirstLine(0);
-    EXPECT_FLOAT_EQ(l->Vertices()[0], 97.0f);
-    EXPECT_FLOAT_EQ(l->Vertices()[1], 159.5f);
-    EXPECT_FLOAT_EQ(l->Vertices()[2], 108.5f);
-    EXPECT_FLOAT_EQ(l->Vertices()[3], 132.25f);
-    l = image.GetNextLine();
-    EXPECT_NEAR(l->Vertices()[2], 115.11118251928, 1e-4);
+    std::string text = slurp(sample);
+    const size_t name = text.find("\n$PLIMMAX");
+    ASSERT_NE(name, std::string::npos);
+    // Before the group code line of the paper limits.
+    text.insert(text.rfind('\n', name - 1) + 1, "  9\n$LIMMAX\n 10\n210.0\n 20\n297.0\n");
+    const std::string limited = path("limits.dxf");
+    std::ofstream(limited, std::ios::binary) << text;
+    for (const std::string& file : {sample, limited}) {
+        SCOPED_TRACE(file);
+        bool ogrHasPoint = false;
+        for (const auto& e : ogrEntities(file)) ogrHasPoint |= e.wkt == "POINT (83.5 160.0)";
+        EXPECT_TRUE(ogrHasPoint);
+        CVectorImage read{nullptr, nullptr};
+        ASSERT_EQ(read.Create(4096), 1);
+        read.AddLayer(0);
+        ASSERT_EQ(DXFToVector(&read, file.c_str(), 0), 1);
+        ASSERT_EQ(read.GetImageHeader(0)->numPoints, 1);
+        EXPECT_FLOAT_EQ(read.SetFirstPoint(0)->x, 83.5f);
+        EXPECT_FLOAT_EQ(read.SetFirstPoint(0)->y, 160.0f);
+        ASSERT_EQ(read.GetImageHeader(0)->numLines, 2);
+        Line* l = read.SetFirstLine(0);
+        EXPECT_FLOAT_EQ(l->Vertices()[0], 97.0f);
+        EXPECT_FLOAT_EQ(l->Vertices()[1], 159.5f);
+        EXPECT_FLOAT_EQ(l->Vertices()[2], 108.5f);
+        EXPECT_FLOAT_EQ(l->Vertices()[3], 132.25f);
+        l = read.GetNextLine();
+        EXPECT_NEAR(l->Vertices()[2], 115.11118251928, 1e-4);
+    }
 }
 
 }  // namespace

@@ -6,7 +6,9 @@
 // palette change; a paint replays the list under the camera (pan, tilt about x, azimuth
 // about z, orthographic extent from the zoom step) and draws the cursor lines. Scene units:
 // the grid's longer side spans one unit, its height range spans the vertical scale, from
-// -0.5 upwards. Mouse drags go through manipulators: left pans (navigate) or places the
+// -0.5 upwards; grid row 0 lies towards +y, so seen from above (tilt 0, azimuth 0) the grid
+// shows as an image does, row 0 at the top and column 0 on the left. Picking and the cursor
+// lines work in grid columns and rows. Mouse drags go through manipulators: left pans (navigate) or places the
 // cursor (pointer), right turns.
 //
 // Guards: an empty or short grid is not taken (the old one stays); a texture with fewer
