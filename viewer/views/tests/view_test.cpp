@@ -247,6 +247,35 @@ TEST(RasterView, NoPyramidMakesNoCacheFile) {
     EXPECT_TRUE(std::filesystem::exists(dir.File("np.tmp")));
 }
 
+TEST(RasterView, HistogramCountsTheDisplayBytesItsTablesIndex) {
+    // Speckle: exponential intensities with a long tail, so the automatic stretch ends far below
+    // the maximum and the raw-range histogram piles into its first bins.
+    TempDir dir;
+    const int w = 64, h = 48;
+    std::vector<float> px(static_cast<size_t>(w) * h);
+    uint32_t seed = 12345;
+    for (float& p : px) {
+        seed = seed * 1664525u + 1013904223u;
+        p = static_cast<float>(-100.0 * std::log((seed >> 8) / 16777216.0 + 1e-9));
+    }
+    const std::string path = WriteFile(dir, "speckle.raw", Bytes(px));
+    for (const unsigned extra : {0x8u, 0u}) {
+        SCOPED_TRACE(extra ? "no pyramid" : "pyramid");
+        auto o = Options(w, h, 7, 4, 0x100 | extra, 0);
+        CViewRaster v;
+        ASSERT_EQ(v.Create(path.c_str(), &o), 1);
+        ASSERT_EQ(v.PrepareImage(nullptr, nullptr), 1);
+        ASSERT_LT(v.GetPseudoMax(1), v.Max(1));
+        v.ActiveView(1);
+        const auto dib = Draw(v, w, h, 1.0);
+        uint32_t shown[256] = {};
+        for (size_t i = 0; i < dib.size(); i += 3) ++shown[dib[i]];
+        uint32_t hist[256];
+        ASSERT_EQ(v.ViewProc(1, hist, 1), 1);
+        for (int b = 0; b < 256; ++b) ASSERT_EQ(hist[b], shown[b]) << "bin " << b;
+    }
+}
+
 TEST(RasterView, LayoutOutsideTheFileIsRefused) {
     TempDir dir;
     std::vector<uint8_t> img(100, 1);
