@@ -11,6 +11,7 @@
 #include "DialogLayout.h"
 #include "GlobalSettings.h"
 #include "HistDialogs.h"
+#include "RawRaster.h"
 #include "TempDir.h"
 #include "ToolFakes.h"
 #include "ViewRaster.h"
@@ -262,15 +263,7 @@ TEST_F(HistWindows, SizeAndDataTypeOfARasterViewInBothLanguages) {
         const std::string path = dir.File("t" + std::to_string(c.type) + ".raw");
         std::vector<char> zeros(static_cast<size_t>(6 * 4 * c.bytes), 0);
         std::ofstream(path, std::ios::binary).write(zeros.data(), static_cast<std::streamsize>(zeros.size()));
-        CreateViewStruct o;
-        std::memset(&o, 0, sizeof o);
-        o.iWidth = 6;
-        o.iHeight = 4;
-        o.aiRawType[0] = c.type;
-        o.aiRawPixelStride[0] = c.bytes;
-        o.aiRawRowStride[0] = 6 * c.bytes;
-        o.uOptions = 0x8;
-        o.iStretchMode = 1;
+        CreateViewStruct o = RawRasterOptions(6, 4, c.type, c.bytes, 0x8, 1);
         CViewRaster view;
         ASSERT_EQ(view.Create(path.c_str(), &o), 1);
         ASSERT_EQ(view.PrepareImage(nullptr, nullptr), 1);

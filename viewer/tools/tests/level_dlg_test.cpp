@@ -11,6 +11,7 @@
 #include "DialogLayout.h"
 #include "GlobalSettings.h"
 #include "LevelDlg.h"
+#include "RawRaster.h"
 #include "TempDir.h"
 #include "ToolFakes.h"
 #include "ViewRaster.h"
@@ -172,24 +173,11 @@ TEST_F(LevelTool, EqualizationFlattensTheShownPictureOfASpeckleImage) {
     // A float image drawn straight from its file: exponential speckle, automatic stretch.
     TempDir dir;
     const int w = 96, h = 64;
-    std::vector<float> px(static_cast<size_t>(w) * h);
-    uint32_t seed = 777;
-    for (float& p : px) {
-        seed = seed * 1664525u + 1013904223u;
-        p = static_cast<float>(-50.0 * std::log((seed >> 8) / 16777216.0 + 1e-9));
-    }
+    const std::vector<float> px = SpeckleIntensities(size_t{w} * h, 50, 777);
     const std::string path = dir.File("speckle.raw");
     std::ofstream(path, std::ios::binary)
         .write(reinterpret_cast<const char*>(px.data()), static_cast<std::streamsize>(px.size() * sizeof(float)));
-    CreateViewStruct o;
-    std::memset(&o, 0, sizeof o);
-    o.iWidth = w;
-    o.iHeight = h;
-    o.aiRawType[0] = 7;
-    o.aiRawPixelStride[0] = 4;
-    o.aiRawRowStride[0] = w * 4;
-    o.uOptions = 0x8 | 0x100;
-    o.iStretchMode = 0;
+    CreateViewStruct o = RawRasterOptions(w, h, 7, 4, 0x8 | 0x100, 0);
     CViewRaster view;
     ASSERT_EQ(view.Create(path.c_str(), &o), 1);
     ASSERT_EQ(view.PrepareImage(nullptr, nullptr), 1);

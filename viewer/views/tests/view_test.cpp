@@ -10,6 +10,7 @@
 #include <thread>
 #include <vector>
 
+#include "RawRaster.h"
 #include "ResourceStrings.h"
 #include "TempDir.h"
 #include "ViewRaster.h"
@@ -52,16 +53,7 @@ std::string WriteFile(const TempDir& dir, const std::string& name, const std::ve
 }
 
 CreateViewStruct Options(int w, int h, int type, int pixelBytes, unsigned options, int mode = 1) {
-    CreateViewStruct o;
-    std::memset(&o, 0, sizeof o);
-    o.iWidth = w;
-    o.iHeight = h;
-    o.aiRawType[0] = type;
-    o.aiRawPixelStride[0] = pixelBytes;
-    o.aiRawRowStride[0] = w * pixelBytes;
-    o.uOptions = options;
-    o.iStretchMode = mode;
-    return o;
+    return RawRasterOptions(w, h, type, pixelBytes, options, mode);
 }
 
 template <class T>
@@ -252,13 +244,7 @@ TEST(RasterView, HistogramCountsTheDisplayBytesItsTablesIndex) {
     // the maximum and the raw-range histogram piles into its first bins.
     TempDir dir;
     const int w = 64, h = 48;
-    std::vector<float> px(static_cast<size_t>(w) * h);
-    uint32_t seed = 12345;
-    for (float& p : px) {
-        seed = seed * 1664525u + 1013904223u;
-        p = static_cast<float>(-100.0 * std::log((seed >> 8) / 16777216.0 + 1e-9));
-    }
-    const std::string path = WriteFile(dir, "speckle.raw", Bytes(px));
+    const std::string path = WriteFile(dir, "speckle.raw", Bytes(SpeckleIntensities(size_t{w} * h, 100, 12345)));
     for (const unsigned extra : {0x8u, 0u}) {
         SCOPED_TRACE(extra ? "no pyramid" : "pyramid");
         auto o = Options(w, h, 7, 4, 0x100 | extra, 0);
