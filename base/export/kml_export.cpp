@@ -14,6 +14,9 @@ std::string CornerList(const KMLData& d) {
     return s;
 }
 
+// A linear ring closes on its first point.
+std::string CornerRing(const KMLData& d) { return CornerList(d) + strKMLCoordinates(d.aCorners[0]); }
+
 // Description rows appended to the table: each a tr of two td (label, value). The corner
 // rows are labelled by the image corner each holds.
 void AddRows(CXMLDocument& doc, CXMLNode table, const KMLData& d) {
@@ -72,7 +75,7 @@ bool EditKMLFrom(const char* templatePath, const char* outPath, const KMLData& d
     CXMLNode first = folders.item(0);
     SetBelow(doc, first, "Placemark/name", data.strName);
     SetBelow(doc, first, "Placemark/Polygon/outerBoundaryIs/LinearRing/coordinates",
-             CornerList(data));
+             CornerRing(data));
     if (first) AddRows(doc, doc.GetNode(first, "Placemark/description/table"), data);
     FillCentre(doc, folders.item(1), data);
     return doc.Save(outPath);

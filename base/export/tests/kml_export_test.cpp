@@ -73,9 +73,10 @@ TEST_F(Kml, SceneOutlineFromTheShippedTemplate) {
     EXPECT_EQ(Value(doc, f, "Placemark/name"), "Scene 7");
     const std::string ring =
         Value(doc, f, "Placemark/Polygon/outerBoundaryIs/LinearRing/coordinates");
+    // The ring closes on its first corner.
     EXPECT_EQ(ring,
               "37.0000000,55.0000000,0.0 38.0000000,55.0000000,0.0 38.0000000,56.0000000,0.0 "
-              "37.0000000,56.0000000,0.0 ");
+              "37.0000000,56.0000000,0.0 37.0000000,55.0000000,0.0 ");
     const auto rows = Rows(doc, doc.GetNode(f, "Placemark/description/table"));
     ASSERT_EQ(rows.size(), 7u);
     EXPECT_EQ(rows[0], std::make_pair(std::string("Satellite"), std::string("Sat-1")));

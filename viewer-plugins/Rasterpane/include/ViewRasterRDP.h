@@ -31,14 +31,16 @@ public:
     void GetChannelPathName(char* buffer, int length, int channel) override;
     int GetChannelPixelType(int channel) override { return channel == 0 ? m_pixelType : 0; }
     CViewVirtual* GetChannelView(int channel) override { return channel == 0 ? this : nullptr; }
-    // Box corners inclusive. Nothing happens for a channel other than 0 or a null path. A
+    // Box corners inclusive; step s keeps columns and rows left + k s, top + k s inside the box
+    // (below 1: every pixel). Nothing happens for a channel other than 0 or a null path. A
     // failed creation or write shows "Error of file creating !"; a cancellation removes the
     // new file silently.
-    void SaveBox(const char* path, RECT& box, int, int channel, unsigned long,
+    void SaveBox(const char* path, RECT& box, int step, int channel, unsigned long,
                  CMeterInfoBase* progress) override;
     // SaveBox without the message: 1 written, 0 nothing asked or the box lies outside the
-    // image, -1 creation or write failed, -2 cancelled (the new file is then gone).
-    int WriteBox(const char* path, const RECT& box, int channel, CMeterInfoBase* progress);
+    // image, -1 creation or write failed, -2 cancelled (the new file is then gone). The
+    // georeferencing tags describe the sampled grid.
+    int WriteBox(const char* path, const RECT& box, int channel, CMeterInfoBase* progress, int step = 1);
 
     // What Create found, for the viewer and for checks.
     int ProjectionFlag() const { return m_projection; }

@@ -1,11 +1,14 @@
 // The view of an internal raster file: SaveBox, a box of the image as a new internal raster
 // file with its georeferencing tags adjusted to the box.
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <vector>
 
 #include "FileLayer.h"
+#include "MeterInfo.h"
 #include "RDPLayer.h"
+#include "RDPPixelTypes.h"
 #include "RDPTagFunctions.h"
 #include "RDPTags.h"
 #include "RdpRecords.h"
@@ -41,9 +44,14 @@ void SetField(unsigned char* p, T v) {
     std::memcpy(p, &v, sizeof v);
 }
 
-// The tag adjustments on the new file; sw, sh the source size.
-void AdjustTags(const char* path, const RECT& box, int sw, int sh) {
-    const int bw = box.right - box.left + 1, bh = box.bottom - box.top + 1;
+// Columns or rows kept from a box side of n pixels at step s.
+int SampledCount(int n, int s) { return (n + s - 1) / s; }
+
+// The tag adjustments on the new file; sw, sh the source size, s the sampling step. The new
+// file's pixel (x, y) is source pixel (left + x s, top + y s).
+void AdjustTags(const char* path, const RECT& box, int sw, int sh, int s) {
+    const int bw = SampledCount(box.right - box.left + 1, s), bh = SampledCount(box.bottom - box.top + 1, s);
+    const int lastX = box.left + (bw - 1) * s, lastY = box.top + (bh - 1) * s;
     FrameCornersTag frame;
     if (GetTag(path, 0, kTagFrameCorners, sizeof frame, &frame) && frame.length >= static_cast<int>(sizeof frame)) {
         SPoint image[4] = {{0, 0}, {sw - 1.0, 0}, {0, sh - 1.0}, {sw - 1.0, sh - 1.0}};
@@ -52,8 +60,8 @@ void AdjustTags(const char* path, const RECT& box, int sw, int sh) {
         BilinearInterpMatrix b;
         BilinearInterpolationCoefficients(&geo[0], &geo[1], &geo[2], &geo[3], &image[0], &image[1], &image[2],
                                           &image[3], &b);
-        SPoint corners[4] = {{double(box.left), double(box.top)}, {double(box.right), double(box.top)},
-                             {double(box.left), double(box.bottom)}, {double(box.right), double(box.bottom)}};
+        SPoint corners[4] = {{double(box.left), double(box.top)}, {double(lastX), double(box.top)},
+                             {double(box.left), double(lastY)}, {double(lastX), double(lastY)}};
         for (int i = 0; i < 4; ++i) {
             SPoint g;
             InverseTransformPoint2(&b, &corners[i], &g);
@@ -69,9 +77,9 @@ void AdjustTags(const char* path, const RECT& box, int sw, int sh) {
         const double rs = Field<double>(g + kGeoSubsetRangeStart), as = Field<double>(g + kGeoSubsetAzimuthStart);
         SetField<int32_t>(g + kGeoFlagImageSubset, 1);
         SetField<double>(g + kGeoSubsetRangeStart, rs + box.left);
-        SetField<double>(g + kGeoSubsetRangeEnd, rs + box.right);
+        SetField<double>(g + kGeoSubsetRangeEnd, rs + lastX);
         SetField<double>(g + kGeoSubsetAzimuthStart, as + box.top);
-        SetField<double>(g + kGeoSubsetAzimuthEnd, as + box.bottom);
+        SetField<double>(g + kGeoSubsetAzimuthEnd, as + lastY);
         SetTag(path, 0, kTagGeocoding, kGeocodingTagSize, g);
     }
     TransformTagRecord identity;
@@ -102,9 +110,9 @@ void AdjustTags(const char* path, const RECT& box, int sw, int sh) {
     const RowTableHeader outHead{static_cast<int32_t>(outBytes), 1, bh};
     std::memcpy(out.data(), &outHead, sizeof outHead);
     const double w1 = sw - 1.0;
-    const double xs[3] = {double(box.left), box.left + (box.right - box.left) * 0.5, double(box.right)};
+    const double xs[3] = {double(box.left), box.left + (lastX - box.left) * 0.5, double(lastX)};
     for (int k = 0; k < bh; ++k) {
-        const unsigned char* src = table.data() + 12 + size_t(box.top + k) * kRowTableRowBytes;
+        const unsigned char* src = table.data() + 12 + size_t(box.top + int64_t{k} * s) * kRowTableRowBytes;
         unsigned char* dst = out.data() + 12 + size_t(k) * kRowTableRowBytes;
         for (int t = 0; t < 2; ++t) {
             double v[3];
@@ -119,8 +127,9 @@ void AdjustTags(const char* path, const RECT& box, int sw, int sh) {
 
 }  // namespace
 
-int CViewRasterRDP::WriteBox(const char* path, const RECT& box, int channel, CMeterInfoBase* progress) {
+int CViewRasterRDP::WriteBox(const char* path, const RECT& box, int channel, CMeterInfoBase* progress, int step) {
     if (channel != 0 || !path) return 0;
+    const int s = std::max(1, step);
     const char* source = m_path.c_str();
     RDPImageTag image;
     if (m_path.empty() || !GetTag(source, 0, kRDPTagImage, sizeof image, &image)) return -1;
@@ -128,7 +137,8 @@ int CViewRasterRDP::WriteBox(const char* path, const RECT& box, int channel, CMe
     if (box.left < 0 || box.top < 0 || box.right < box.left || box.bottom < box.top || box.right >= sw ||
         box.bottom >= sh)
         return 0;
-    const int bw = box.right - box.left + 1, bh = box.bottom - box.top + 1;
+    const int fullWidth = box.right - box.left + 1;
+    const int bw = SampledCount(fullWidth, s), bh = SampledCount(box.bottom - box.top + 1, s);
     CRDPLayer in;
     CRDPLayer out(progress);
     // A file in the file layer's block layout has no rows to point at: its window is read
@@ -144,7 +154,8 @@ int CViewRasterRDP::WriteBox(const char* path, const RECT& box, int channel, CMe
     };
     int result = 1;
     try {
-        const bool rows = in.OpenLayerEx(source, 0, 0) != nullptr;
+        void** const sourceRows = in.OpenLayerEx(source, 0, 0);
+        const bool rows = sourceRows != nullptr;
         if (!rows && !blocks.Open(source, kSourceMode, 0, GENERIC_READ)) return -1;
         void** target = out.CreateLayer(path, bw, bh, image.type_data, 7);
         if (!target) {
@@ -152,7 +163,26 @@ int CViewRasterRDP::WriteBox(const char* path, const RECT& box, int channel, CMe
             closeBlocks();
             return -1;
         }
-        if (rows) {
+        if (s > 1) {
+            // Every s-th pixel of every s-th row, read whole across the box.
+            const int size = GetSize(image.type_data);
+            std::vector<unsigned char> row(rows ? 0 : static_cast<size_t>(fullWidth) * size);
+            if (progress) progress->SetRange(0, bh);
+            for (int y = 0; y < bh && result > 0; ++y) {
+                const int sy = box.top + y * s;
+                const unsigned char* from = rows ? static_cast<const unsigned char*>(sourceRows[sy]) + int64_t{box.left} * size
+                                                 : row.data();
+                if (!rows && !blocks.ReadRow(row.data(), box.left, sy, fullWidth)) result = -1;
+                auto* to = static_cast<unsigned char*>(target[y]);
+                for (int x = 0; x < bw && result > 0; ++x)
+                    std::memcpy(to + int64_t{x} * size, from + int64_t{x} * s * size, static_cast<size_t>(size));
+                if (progress) progress->SetPos(y);
+            }
+            if (rows)
+                in.CloseLayer();
+            else
+                closeBlocks();
+        } else if (rows) {
             if (!out.ReadData(&in, CPoint(box.left, box.top), CPoint(0, 0), CSize(bw, bh))) result = -1;
             in.CloseLayer();
         } else {
@@ -174,13 +204,13 @@ int CViewRasterRDP::WriteBox(const char* path, const RECT& box, int channel, CMe
         return -2;
     }
     CopyTag(path, source);
-    AdjustTags(path, box, sw, sh);
+    AdjustTags(path, box, sw, sh, s);
     return result;
 }
 
-void CViewRasterRDP::SaveBox(const char* path, RECT& box, int, int channel, unsigned long,
+void CViewRasterRDP::SaveBox(const char* path, RECT& box, int step, int channel, unsigned long,
                              CMeterInfoBase* progress) {
-    if (WriteBox(path, box, channel, progress) == -1)
+    if (WriteBox(path, box, channel, progress, step) == -1)
         RMessageBox(static_cast<HWND>(nullptr), static_cast<const char*>(GetResourceString(kCreateErrorString)), "",
                     MB_OK);
 }

@@ -179,6 +179,17 @@ TEST(FileLayerView, SavedBoxOfABlockLayoutFileHoldsTheSourcePixels) {
         EXPECT_EQ(wrong, 0) << name;
         const auto stats = rptest::Get<StatsTag>(out, kRDPTagStats);
         EXPECT_EQ(stats.stats_ready, 1);
+        // Every fourth pixel of every fourth row: 50 x 17.
+        const std::string sampled = dir.File(name + "_step.rdp");
+        ASSERT_EQ(view->WriteBox(sampled.c_str(), box, 0, nullptr, 4), 1) << name;
+        const auto small = rptest::Get<RDPImageTag>(sampled, kRDPTagImage);
+        ASSERT_EQ(small.width, 50);
+        ASSERT_EQ(small.height, 17);
+        wrong = 0;
+        for (int y = 0; y < 17; ++y)
+            for (int x = 0; x < 50; ++x)
+                wrong += rptest::PixelAt(sampled, x, y) != static_cast<float>(Value(7, 50 + 4 * x, 200 + 4 * y));
+        EXPECT_EQ(wrong, 0) << name;
     }
 }
 

@@ -142,6 +142,68 @@ TEST(RdpSaveBox, BoxWithAdjustedTags) {
     EXPECT_EQ(reopened->GeoTagExist(0), 1);
 }
 
+TEST(RdpSaveBox, SamplingStepKeepsEveryStepthPixelAndItsGrid) {
+    TempDir dir;
+    const std::string source = WriteSource(dir);
+    ASSERT_FALSE(source.empty());
+    auto view = View(source);
+    ASSERT_TRUE(view);
+    // 100 x 50 at step 3: columns 10, 13, ..., 109 and rows 10, 13, ..., 58.
+    const std::string out = dir.File("step.rdp");
+    RECT box{10, 10, 109, 59};
+    view->SaveBox(out.c_str(), box, 3, 0, 0, nullptr);
+    const auto image = rptest::Get<RDPImageTag>(out, kRDPTagImage);
+    ASSERT_EQ(image.width, 34);
+    ASSERT_EQ(image.height, 17);
+    for (auto [x, y] : {std::pair{0, 0}, {33, 16}, {7, 11}})
+        EXPECT_EQ(rptest::PixelAt(out, x, y), static_cast<float>(10 + 3 * x + 1000 * (10 + 3 * y))) << x << "," << y;
+    const auto size = rptest::Get<FrameSizeTag>(out, kTagFrameSize);
+    EXPECT_EQ(size.width, 34);
+    EXPECT_EQ(size.height, 17);
+
+    std::vector<unsigned char> g(kGeocodingTagSize);
+    ASSERT_TRUE(GetTag(out.c_str(), 0, kTagGeocoding, kGeocodingTagSize, g.data()));
+    double sub[4];
+    std::memcpy(sub, g.data() + kGeoSubsetRangeStart, sizeof sub);
+    EXPECT_DOUBLE_EQ(sub[0], 110);
+    EXPECT_DOUBLE_EQ(sub[1], 209);
+    EXPECT_DOUBLE_EQ(sub[2], 1010);
+    EXPECT_DOUBLE_EQ(sub[3], 1058);
+
+    // Corners at the first and last kept pixels.
+    const auto frame = rptest::Get<FrameCornersTag>(out, kTagFrameCorners);
+    const double bx[4] = {10, 109, 10, 109}, by[4] = {10, 10, 58, 58};
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_NEAR(frame.corner[i][0], 50 - by[i] / (kH - 1.0), 1e-9) << i;
+        EXPECT_NEAR(frame.corner[i][1], 10 + 2 * bx[i] / (kW - 1.0), 1e-9) << i;
+    }
+    // Row k of the table is source row 10 + 3 k.
+    RowTableHeader head;
+    ASSERT_TRUE(GetTag(out.c_str(), 0, kTagRowCoordinates, sizeof head, &head));
+    EXPECT_EQ(head.rows, 17);
+    std::vector<unsigned char> rows(size_t(12 + 48 * 17));
+    ASSERT_TRUE(GetTag(out.c_str(), 0, kTagRowCoordinates, static_cast<int>(rows.size()), rows.data()));
+    for (int k : {0, 16}) {
+        double v[6];
+        std::memcpy(v, rows.data() + 12 + 48 * k, sizeof v);
+        const double xs[3] = {10, 59.5, 109};
+        for (int i = 0; i < 3; ++i) {
+            EXPECT_NEAR(v[i], 50 - (10 + 3 * k) / 100.0 + xs[i] * xs[i] / 1e5, 1e-9) << k << " " << i;
+            EXPECT_NEAR(v[3 + i], 10 + xs[i] / 100, 1e-9) << k << " " << i;
+        }
+    }
+    // A step as wide as the box keeps its first pixel; a cancelled sampled copy leaves no file.
+    const std::string corner = dir.File("corner.rdp");
+    ASSERT_EQ(view->WriteBox(corner.c_str(), box, 0, nullptr, 100), 1);
+    EXPECT_EQ(rptest::Get<RDPImageTag>(corner, kRDPTagImage).width, 1);
+    EXPECT_EQ(rptest::PixelAt(corner, 0, 0), 10010.0f);
+    RecordingMeter meter;
+    meter.cancelAfter = 3;
+    const std::string cancelled = dir.File("cancelled.rdp");
+    EXPECT_EQ(view->WriteBox(cancelled.c_str(), box, 0, &meter, 2), -2);
+    EXPECT_FALSE(std::filesystem::exists(cancelled));
+}
+
 TEST(RdpSaveBox, NothingAskedOrRefused) {
     TempDir dir;
     const std::string source = WriteSource(dir);

@@ -516,6 +516,35 @@ TEST_F(SubsetSave, ApplyWritesTheBoxOfTheSourceFileWithItsTagsMoved) {
     EXPECT_EQ(std::filesystem::path(folders[1]), std::filesystem::path(dir.File("out")));
 }
 
+TEST_F(SubsetSave, ASamplingStepWritesEveryStepthPixelOfTheBox) {
+    ShowOne();
+    SetFrame(RECT{10, 20, 19, 29});
+    auto* dlg = Open<CSaveSubsetDlg>(2263, kStSaveSubset);
+    ASSERT_NE(dlg, nullptr);
+    Type(dlg, S::IDC_SAMPLING, 3);
+    const std::string out = dir.File("out") + "/step.rdp";
+    std::filesystem::create_directories(dir.File("out"));
+    Answer({out});
+    Click(dlg, IDOK);
+    ASSERT_TRUE(Idle(dlg));
+    int w = 0, h = 0;
+    std::vector<BYTE> px;
+    ASSERT_TRUE(Read(out, w, h, px));
+    // 40 x 40 file pixels from (140, 80) at step 3: columns and rows 0, 3, ..., 39.
+    ASSERT_EQ(w, 14);
+    ASSERT_EQ(h, 14);
+    int wrong = 0;
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) wrong += px[y * w + x] != PixelAt(140 + 3 * x, 80 + 3 * y, 0);
+    EXPECT_EQ(wrong, 0);
+    std::vector<unsigned char> geo(kGeocodingSize);
+    ASSERT_EQ(GetTag(out.c_str(), 0, kGeocodingTag, kGeocodingSize, geo.data()), 1);
+    double starts[2];
+    std::memcpy(starts, geo.data() + kGeoRangeStart, sizeof starts);
+    EXPECT_DOUBLE_EQ(starts[0], 1140);
+    EXPECT_DOUBLE_EQ(starts[1], 1140 + 13 * 3);
+}
+
 TEST_F(SubsetSave, SizeEstimateCountsTheChosenChannelsOverTheSamplingSquare) {
     ShowColour();
     ASSERT_FALSE(frame->GetViewRect()->IsShapeFrameVisible());

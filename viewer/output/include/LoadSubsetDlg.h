@@ -17,15 +17,11 @@
 #include <string>
 #include <vector>
 
+#include "SubsetDlgBase.h"
 #include "SubsetRegion.h"
 #include "plat/ui/controls.h"
-#include "plat/ui/dialog.h"
 
-class CViewRect;
-class CViewVirtual;
-class CSpinButtonCtrl32;
-
-class CLoadSubsetDlg : public CDialog {
+class CLoadSubsetDlg : public CSubsetDlgBase {
 public:
     enum {
         IDD = 1823,
@@ -49,7 +45,6 @@ public:
     static constexpr WPARAM kClosedCode = 9;
 
     CLoadSubsetDlg(CViewRect* window, CWnd* parent);
-    ~CLoadSubsetDlg() override;
 
     BOOL OnInitDialog() override;
     void OnOK() override;
@@ -62,17 +57,14 @@ public:
     const std::vector<subset::ListedChannel>& Channels() const { return m_channels; }
 
 private:
-    void Fill();
+    void ReadView(CViewVirtual* view) override;
     void WriteSettings();
-    void ApplySubset();
-    void FrameChanged();
-    void ShowRegion(const subset::FileRegion& region, const subset::FieldRanges& ranges, bool sampling);
-    void RegionTyped(int id);
+    void ShowFileRegion(const subset::FileRegion& region, const subset::FieldRanges& ranges, bool sampling);
+    void ShowFrameRegion(const RECT* frame, bool sampling) override;
+    void FrameGrid(int& step, int& x0, int& y0) const override;
     void ApplyMode(bool rgb);
     void RedrawList();
-    void ShowEstimate();
-    int Field(int id) const;
-    bool FrameShown() const;
+    void ShowEstimate() override;
     RECT Region() const;
     CViewVirtual* ChannelView(int listed) const;
     CreateViewStruct RegionOptionsOf(CViewVirtual* channel, int listed, const RECT& r) const;
@@ -80,18 +72,13 @@ private:
     void LoadChannels(const RECT& r);
     void TellCreationError();
 
-    CViewRect* m_window;
-    CViewVirtual* m_view = nullptr;
     int m_step = 1, m_x0 = 0, m_y0 = 0, m_width = 0, m_height = 0;
     std::vector<subset::ListedChannel> m_channels;
     std::vector<int> m_viewChannel;  // per listed channel: the view's channel index
     std::vector<std::string> m_files;
     uint32_t m_choice = 0;
-    bool m_initialised = false, m_updating = false, m_frameMoved = false;
-    CString m_caption;
     CListBox m_list;
     CComboBox m_colour[3];
-    std::vector<std::unique_ptr<CSpinButtonCtrl32>> m_spins;
 };
 
 const DlgTemplate* LoadSubsetTemplate(int language = 0);

@@ -36,7 +36,7 @@ struct PrintRect {
 struct PrintPage {
     PrintRect picture;  // (0, header band, v, o)
     PrintRect header;   // (0, 0, W, header band)
-    PrintRect bottom;   // (0, o, W, H - o): also covers the lowest header band of the picture
+    PrintRect bottom;   // (0, header band + o, W, H - header band - o): below the picture
     PrintRect right;    // (v, 0, W - v, H)
     int headerTop = 0;        // top of the header text
     int signatureBottom = 0;  // bottom of the signature text: o + text band

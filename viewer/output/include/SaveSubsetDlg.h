@@ -23,15 +23,11 @@
 #include "CustomMeterInfo.h"
 #include "SubsetApply.h"
 #include "SubsetPlan.h"
+#include "SubsetDlgBase.h"
 #include "SubsetQueue.h"
 #include "plat/ui/controls.h"
-#include "plat/ui/dialog.h"
 
-class CViewRect;
-class CViewVirtual;
-class CSpinButtonCtrl32;
-
-class CSaveSubsetDlg : public CDialog {
+class CSaveSubsetDlg : public CSubsetDlgBase {
 public:
     enum {
         IDD = 1820,
@@ -72,19 +68,15 @@ public:
     const SubsetSources& Sources() const { return m_sources; }
 
 private:
-    void Init();
-    void ApplySubset();
-    void FrameChanged();
+    void ReadView(CViewVirtual* view) override;
     void ShowFields(const SubsetFields& f, bool sampling);
-    void RegionTyped(int id);
+    void ShowFrameRegion(const RECT* frame, bool sampling) override;
+    void FrameGrid(int& step, int& x0, int& y0) const override;
+    void EnableRegion(bool on) override;
     void Shift(int id);
     void Full(bool width);
-    void ShowSize();
+    void ShowEstimate() override;
     void RedrawChannels(int select);
-    int Field(int id) const;
-    void SetField(int id, int value);
-    bool FrameShown() const;
-    bool Ticked() const;
     SubsetCallbacks Callbacks();
     void Write(const SubsetTask& task);
     void Tell(const std::string& text);
@@ -93,18 +85,13 @@ private:
     void RunEnded();
     void RunFailed();
 
-    CViewRect* m_window;
-    CViewVirtual* m_view = nullptr;
     SubsetDisplay m_display;
     SubsetSources m_sources;
     uint32_t m_selection = 0;
-    bool m_shown = false, m_updating = false, m_frameMoved = false;
     bool m_locked = false;  // the worker holds the view's lock
-    CString m_caption;
     CListBox m_channels, m_tasks;
     CProgressCtrl m_bar;
     CCustomMeterInfo m_meter;
-    std::vector<std::unique_ptr<CSpinButtonCtrl32>> m_spins;
     std::mutex m_failureLock;
     std::string m_failure;
     SubsetQueue m_queue;  // last: its worker stops before the rest goes

@@ -1,15 +1,28 @@
 #pragma once
-// What the load and save subset windows share: the string-table lookup, the marks of chosen
-// channels in their lists, and the region fields - X, Y, width, height and sampling edits, each
-// with a spin - with the rule by which a typed field moves the shape frame. The dialog
-// templates stay with each window.
+// What the load and save subset windows share: the top of their templates and the choice of
+// language, the string-table lookup, the marks of chosen channels in their lists, and the
+// region fields - X, Y, width, height and sampling edits, each with a spin - with the rule by
+// which a typed field moves the shape frame.
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "SpinButtonCtrl32.h"
+#include "SubsetDlgBase.h"
+#include "plat/ui/dialog.h"
 
 namespace subset_dlg {
+
+// A window's template of cx x cy dialog units that starts with the "Subset" box and the labels
+// and edits of X, Y, width, height and sampling, the edits editWidth wide; the window appends
+// its own controls.
+struct RegionTexts {
+    const char *caption, *subset, *width, *height, *sampling;
+};
+DlgTemplate RegionTemplate(int cx, int cy, const SubsetRegionIds& ids, const RegionTexts& texts, int editWidth);
+
+// The English or Russian template by the language (0: the UI language of the moment).
+const DlgTemplate* TemplateByLanguage(int language, const DlgTemplate& english, const DlgTemplate& russian);
 
 // A text of the string table in the UI language; empty when the table has none.
 std::string Text(int id);

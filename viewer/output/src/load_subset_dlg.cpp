@@ -7,7 +7,6 @@
 
 #include "FrameViewer.h"
 #include "GlobalSettings.h"
-#include "ShapeVirtual.h"
 #include "SubsetDlgFields.h"
 #include "SpinButtonCtrl32.h"
 #include "ViewRect.h"
@@ -26,11 +25,10 @@ using D = CLoadSubsetDlg;
 constexpr int kStrRegisterWriteError = 211;
 constexpr int kStrViewer = 1800;
 constexpr int kStrCreationError = 1816;
-constexpr int kRegionEdits[] = {D::IDC_X, D::IDC_Y, D::IDC_WIDTH, D::IDC_HEIGHT};
-constexpr int kSpinBuddies[] = {D::IDC_X, D::IDC_Y, D::IDC_WIDTH, D::IDC_HEIGHT, D::IDC_SAMPLING};
 constexpr int kColourLists[] = {D::IDC_RED, D::IDC_GREEN, D::IDC_BLUE};
 const char* const kColourNames[] = {"Red", "Green", "Blue"};
 using subset_dlg::Text;
+constexpr SubsetRegionIds kRegionIds = RegionIdsOf<D>();
 
 struct Texts {
     const char *caption, *subset, *width, *height, *sampling, *sizes, *channels, *all, *red,
@@ -38,22 +36,9 @@ struct Texts {
 };
 
 DlgTemplate MakeTemplate(const Texts& t) {
-    DlgTemplate d;
-    d.caption = t.caption;
-    d.cx = 266;
-    d.cy = 178;
-    d.items = {
-        {D::IDC_SUBSET, DlgCtl::CheckBox, t.subset, 6, 4, 100, 12},
-        {-1, DlgCtl::Static, "X", 6, 22, 44, 10},
-        {D::IDC_X, DlgCtl::Edit, "0", 52, 20, 66, 13, ES_NUMBER},
-        {-1, DlgCtl::Static, "Y", 6, 38, 44, 10},
-        {D::IDC_Y, DlgCtl::Edit, "0", 52, 36, 66, 13, ES_NUMBER},
-        {-1, DlgCtl::Static, t.width, 6, 54, 44, 10},
-        {D::IDC_WIDTH, DlgCtl::Edit, "1", 52, 52, 66, 13, ES_NUMBER},
-        {-1, DlgCtl::Static, t.height, 6, 70, 44, 10},
-        {D::IDC_HEIGHT, DlgCtl::Edit, "1", 52, 68, 66, 13, ES_NUMBER},
-        {-1, DlgCtl::Static, t.sampling, 6, 90, 44, 10},
-        {D::IDC_SAMPLING, DlgCtl::Edit, "1", 52, 88, 66, 13, ES_NUMBER},
+    DlgTemplate d =
+        subset_dlg::RegionTemplate(266, 178, kRegionIds, {t.caption, t.subset, t.width, t.height, t.sampling}, 66);
+    d.items.insert(d.items.end(), {
         {-1, DlgCtl::Static, t.sizes, 6, 112, 84, 10},
         {D::IDC_SIZE, DlgCtl::Static, "0", 92, 112, 30, 10},
         {D::IDC_CHANNELS, DlgCtl::CheckBox, t.channels, 126, 4, 136, 12},
@@ -68,7 +53,7 @@ DlgTemplate MakeTemplate(const Texts& t) {
         {D::IDC_BLUE, DlgCtl::DropList, "", 172, 140, 90, 60},
         {IDOK, DlgCtl::DefButton, t.apply, 150, 160, 54, 14},
         {IDCANCEL, DlgCtl::Button, t.close, 208, 160, 54, 14},
-    };
+    });
     return d;
 }
 
@@ -81,67 +66,34 @@ const DlgTemplate* LoadSubsetTemplate(int language) {
     static const DlgTemplate russian = MakeTemplate(
         {"Загрузка", "Фрагмент", "Ширина", "Высота", "Шаг", "Размер файлов (кБ) : ",
          "Каналы (раздельно)", "Все", "Красный", "Зелёный", "Синий", "Применить", "Закрыть"});
-    if (language == 0) language = plat::UiLanguage();
-    return language == plat::kLangRussian ? &russian : &english;
+    return subset_dlg::TemplateByLanguage(language, english, russian);
 }
 
 std::string CLoadSubsetDlg::SettingsKey() { return std::string(AppRegKey) + "\\Viewer\\LoadSubset"; }
 
 CLoadSubsetDlg::CLoadSubsetDlg(CViewRect* window, CWnd* parent)
-    : CDialog(LoadSubsetTemplate(), parent), m_window(window) {}
-
-CLoadSubsetDlg::~CLoadSubsetDlg() {
-    if (m_window && GetSafeHwnd() && m_window->GetSafeHwnd())
-        m_window->DeleteShapeFrameOwner(GetSafeHwnd());
-}
+    : CSubsetDlgBase(LoadSubsetTemplate(), parent, window, kRegionIds) {}
 
 BOOL CLoadSubsetDlg::OnInitDialog() {
     CDialog::OnInitDialog();
     m_updating = true;
-    if (m_window) m_window->AddShapeFrameOwner(GetSafeHwnd());
-    GetWindowText(m_caption);
+    InitRegionControls();
     m_list.SubclassDlgItem(IDC_LIST, this);
     for (int k = 0; k < 3; ++k) m_colour[k].SubclassDlgItem(kColourLists[k], this);
-    m_spins = subset_dlg::CreateRegionSpins(*this, IDC_SPIN_FIRST, kSpinBuddies);
-    m_spins[4]->SetRange32(1, 1);
-    SetDlgItemText(IDC_SAMPLING, "1");
-    CheckDlgButton(IDC_SUBSET, BST_CHECKED);
     plat::ui::SendShowMessages(this);
     m_updating = false;
     return TRUE;
 }
 
-int CLoadSubsetDlg::Field(int id) const {
-    return subset_dlg::Field(*this, id);
-}
-
-bool CLoadSubsetDlg::FrameShown() const { return m_window && m_window->IsShapeFrameVisible(); }
-
-void CLoadSubsetDlg::Fill() {
-    SetWindowText((std::string(m_caption.GetString()) + " ( " +
-                   (m_window ? m_window->GetActiveTitle().GetString() : "") + " )")
-                      .c_str());
-    CViewVirtual* view = nullptr;
-    if (m_window) m_window->SendMessage(1530, 1, reinterpret_cast<LPARAM>(&view));
-    if (!view) {
-        OnCancel();
-        return;
-    }
-    m_view = view;
-    m_updating = true;
+void CLoadSubsetDlg::ReadView(CViewVirtual* view) {
     m_step = std::max(view->GetOffsetStep(), 1);
     m_x0 = view->GetSubsetBegX();
     m_y0 = view->GetSubsetBegY();
     m_width = view->ImageWidth();
     m_height = view->ImageHeight();
     std::vector<std::pair<std::string, std::string>> named;
-    const int count = view->GetNumChannel();
-    for (int k = 0; k < count; ++k) {
-        char name[1024] = {}, path[1024] = {};
-        view->GetChannelName(name, 1023, k);
-        view->GetChannelPathName(path, 1023, k);
-        named.emplace_back(name, path);
-    }
+    for (const ViewChannel& c : ChannelsOf(view)) named.emplace_back(c.name, c.path);
+    const int count = static_cast<int>(named.size());
     m_channels = subset::ListChannels(named, &m_files);
     m_viewChannel.clear();
     for (const subset::ListedChannel& c : m_channels)  // the first view channel of that name and path
@@ -173,9 +125,6 @@ void CLoadSubsetDlg::Fill() {
     uint32_t rgb = 0;
     store.GetDword(SettingsKey(), "RGB", rgb);
     ApplyMode(rgb != 0);
-    m_updating = false;
-    m_initialised = true;
-    ApplySubset();
 }
 
 void CLoadSubsetDlg::WriteSettings() {
@@ -190,67 +139,29 @@ void CLoadSubsetDlg::WriteSettings() {
         ::MessageBox(GetSafeHwnd(), Text(kStrRegisterWriteError).c_str(), Text(kStrViewer).c_str(), MB_OK);
 }
 
-void CLoadSubsetDlg::ShowRegion(const subset::FileRegion& region, const subset::FieldRanges& ranges,
-                                bool sampling) {
-    const bool was = m_updating;
-    m_updating = true;
+void CLoadSubsetDlg::ShowFileRegion(const subset::FileRegion& region, const subset::FieldRanges& ranges,
+                                    bool sampling) {
     const subset::Range* in[] = {&ranges.x, &ranges.y, &ranges.width, &ranges.height,
                                  &ranges.sampling};
-    subset_dlg::FieldRange r[5];
+    Range r[5];
     for (int k = 0; k < 5; ++k) r[k] = {in[k]->low, in[k]->high};
     const int v[] = {region.x, region.y, region.width, region.height};
-    subset_dlg::ShowRegionFields(*this, m_spins, kRegionEdits, v, r, sampling);
-    m_updating = was;
+    ShowRegion(v, r, sampling);
 }
 
-void CLoadSubsetDlg::ApplySubset() {
-    const bool on = IsDlgButtonChecked(IDC_SUBSET) == BST_CHECKED;
-    for (int id : kRegionEdits)
-        if (CWnd* edit = GetDlgItem(id)) edit->EnableWindow(on);
-    if (on && !FrameShown()) {
-        if (m_window) m_window->ShowShapeFrame(1);  // the frame then reports itself
-        return;
-    }
-    if (on) {
-        RECT r{};
-        m_window->GetShapeFrameRect(&r);
-        ShowRegion(subset::RegionOfRect(r, m_step, m_x0, m_y0),
-                   subset::RegionRanges(m_step, m_x0, m_y0, m_width, m_height, &r), true);
-    } else {
-        ShowRegion({m_x0, m_y0, m_width * m_step, m_height * m_step},
-                   subset::RegionRanges(m_step, m_x0, m_y0, m_width, m_height, nullptr), true);
-    }
-    ShowEstimate();
+void CLoadSubsetDlg::ShowFrameRegion(const RECT* frame, bool sampling) {
+    if (frame)
+        ShowFileRegion(subset::RegionOfRect(*frame, m_step, m_x0, m_y0),
+                       subset::RegionRanges(m_step, m_x0, m_y0, m_width, m_height, frame), sampling);
+    else
+        ShowFileRegion({m_x0, m_y0, m_width * m_step, m_height * m_step},
+                       subset::RegionRanges(m_step, m_x0, m_y0, m_width, m_height, nullptr), sampling);
 }
 
-void CLoadSubsetDlg::FrameChanged() {
-    if (!m_initialised || IsDlgButtonChecked(IDC_SUBSET) != BST_CHECKED) return;
-    if (!FrameShown()) {
-        CheckDlgButton(IDC_SUBSET, BST_UNCHECKED);
-        ApplySubset();
-    } else if (!m_frameMoved) {
-        RECT r{};
-        m_window->GetShapeFrameRect(&r);
-        ShowRegion(subset::RegionOfRect(r, m_step, m_x0, m_y0),
-                   subset::RegionRanges(m_step, m_x0, m_y0, m_width, m_height, &r), false);
-        ShowEstimate();
-    }
-    m_frameMoved = false;
-}
-
-void CLoadSubsetDlg::RegionTyped(int id) {
-    if (m_updating || !m_initialised || !FrameShown() || IsDlgButtonChecked(IDC_SUBSET) != BST_CHECKED)
-        return;
-    RECT r{};
-    m_window->GetShapeFrameRect(&r);
-    const int value = Field(id);
-    const int field = static_cast<int>(
-        std::find(std::begin(kRegionEdits), std::end(kRegionEdits), id) - kRegionEdits);
-    if (field == 4) return;
-    RECT to = subset_dlg::FrameForField(field, value, r, m_step, m_x0, m_y0);
-    if (to.left == r.left && to.top == r.top && to.right == r.right && to.bottom == r.bottom) return;
-    m_frameMoved = true;
-    m_window->SetShapeFrameRect(&to);
+void CLoadSubsetDlg::FrameGrid(int& step, int& x0, int& y0) const {
+    step = m_step;
+    x0 = m_x0;
+    y0 = m_y0;
 }
 
 void CLoadSubsetDlg::ApplyMode(bool rgb) {
@@ -271,20 +182,18 @@ void CLoadSubsetDlg::RedrawList() {
 }
 
 void CLoadSubsetDlg::ShowEstimate() {
-    if (m_updating || !m_initialised) return;
+    if (m_updating || !m_filled) return;
     const bool rgb = IsDlgButtonChecked(IDC_RGB) == BST_CHECKED;
     int chosen = 0;
     for (std::size_t k = 0; k < m_channels.size(); ++k) chosen += (m_choice >> k) & 1u;
     const uint64_t kb = subset::SizeEstimateKB(Field(IDC_WIDTH), Field(IDC_HEIGHT),
                                                std::max(Field(IDC_SAMPLING), 1), rgb, chosen);
-    char buf[32];
-    std::snprintf(buf, sizeof buf, "%u", static_cast<unsigned>(kb));
-    SetDlgItemText(IDC_SIZE, buf);
+    ShowKilobytes(IDC_SIZE, static_cast<int64_t>(kb));
 }
 
 RECT CLoadSubsetDlg::Region() const {
     RECT r{0, 0, m_width - 1, m_height - 1};
-    if (IsDlgButtonChecked(IDC_SUBSET) == BST_CHECKED && m_window) m_window->GetShapeFrameRect(&r);
+    if (Ticked() && m_window) m_window->GetShapeFrameRect(&r);
     return r;
 }
 
@@ -368,9 +277,9 @@ void CLoadSubsetDlg::LoadChannels(const RECT& r) {
 }
 
 void CLoadSubsetDlg::OnOK() {
-    if (!m_view || !m_initialised) return;
+    if (!m_view || !m_filled) return;
     if (!m_window || m_window->GetActiveView() != m_view) {
-        Fill();  // the view shown when the window was filled is gone: read the new one
+        FillFromView();  // the view shown when the window was filled is gone: read the new one
         return;
     }
     const RECT r = Region();
@@ -382,7 +291,7 @@ void CLoadSubsetDlg::OnOK() {
 
 void CLoadSubsetDlg::OnCancel() {
     if (m_pParentWnd) m_pParentWnd->SendMessage(kClosedMessage, kClosedCode, 0);
-    m_initialised = false;
+    m_filled = false;
     WriteSettings();
     EndDialog(IDCANCEL);
 }
@@ -401,21 +310,9 @@ BOOL CLoadSubsetDlg::OnCommand(WPARAM wParam, LPARAM lParam) {
             case IDC_RGB:
                 ApplyMode(id == IDC_RGB);
                 return TRUE;
-            case IDC_SUBSET:
-                ApplySubset();
-                return TRUE;
             default:
                 break;
         }
-    } else if (code == EN_CHANGE && id >= IDC_X && id <= IDC_SAMPLING) {
-        if (id == IDC_SAMPLING)
-            ShowEstimate();
-        else
-            RegionTyped(id);
-        return TRUE;
-    } else if (code == EN_KILLFOCUS && id >= IDC_X && id <= IDC_HEIGHT) {
-        FrameChanged();
-        return TRUE;
     } else if (code == LBN_DBLCLK && id == IDC_LIST) {
         const int sel = m_list.GetCurSel();
         if (sel >= 0 && sel < static_cast<int>(m_channels.size()) && sel < 32) {
@@ -425,21 +322,17 @@ BOOL CLoadSubsetDlg::OnCommand(WPARAM wParam, LPARAM lParam) {
         }
         return TRUE;
     }
-    return CDialog::OnCommand(wParam, lParam);
+    return CSubsetDlgBase::OnCommand(wParam, lParam);
 }
 
 LRESULT CLoadSubsetDlg::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
     if (message == WM_SHOWWINDOW) {
-        const LRESULT r = CDialog::WindowProc(message, wParam, lParam);
+        const LRESULT r = CSubsetDlgBase::WindowProc(message, wParam, lParam);
         if (wParam)
-            Fill();
+            FillFromView();
         else
             WriteSettings();
         return r;
     }
-    if (message == shapemsg::kChanged) {
-        if (lParam == shapemsg::kChangedShape) FrameChanged();
-        return 0;
-    }
-    return CDialog::WindowProc(message, wParam, lParam);
+    return CSubsetDlgBase::WindowProc(message, wParam, lParam);
 }

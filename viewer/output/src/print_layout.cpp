@@ -31,7 +31,8 @@ PrintPage PrintPageLayout(int pageW, int pageH, int areaW, int areaH, const Prin
     PrintPage p;
     p.picture = {0, box.top, box.width, box.height};
     p.header = {0, 0, pageW, b.header};
-    p.bottom = {0, box.height, pageW, pageH - box.height};
+    const int pictureBottom = box.top + box.height;
+    p.bottom = {0, pictureBottom, pageW, pageH - pictureBottom};
     p.right = {box.width, 0, pageW - box.width, pageH};
     p.headerTop = 0;
     p.signatureBottom = box.height + b.text;

@@ -6,7 +6,6 @@
 #include <cstdlib>
 
 #include "RecentFiles.h"
-#include "ShapeVirtual.h"
 #include "SubsetDlgFields.h"
 #include "SpinButtonCtrl32.h"
 #include "ViewRect.h"
@@ -31,11 +30,10 @@ constexpr UINT kMsgTaskDone = WM_USER + 601;
 constexpr UINT kMsgRunEnded = WM_USER + 602;
 constexpr UINT kMsgRunFailed = WM_USER + 603;
 
-constexpr int kRegionEdits[] = {D::IDC_X, D::IDC_Y, D::IDC_WIDTH, D::IDC_HEIGHT};
-constexpr int kSpinBuddies[] = {D::IDC_X, D::IDC_Y, D::IDC_WIDTH, D::IDC_HEIGHT, D::IDC_SAMPLING};
 constexpr int kFrameButtons[] = {D::IDC_UP,   D::IDC_RIGHT,      D::IDC_LEFT,
                                  D::IDC_DOWN, D::IDC_FULL_WIDTH, D::IDC_FULL_HEIGHT};
 using subset_dlg::Text;
+constexpr SubsetRegionIds kRegionIds = RegionIdsOf<D>();
 
 struct Texts {
     const char *caption, *subset, *width, *height, *sampling, *up, *right, *left, *down,
@@ -43,22 +41,9 @@ struct Texts {
 };
 
 DlgTemplate MakeTemplate(const Texts& t) {
-    DlgTemplate d;
-    d.caption = t.caption;
-    d.cx = 328;
-    d.cy = 218;
-    d.items = {
-        {D::IDC_SUBSET, DlgCtl::CheckBox, t.subset, 6, 4, 100, 12},
-        {-1, DlgCtl::Static, "X", 6, 22, 44, 10},
-        {D::IDC_X, DlgCtl::Edit, "0", 52, 20, 62, 13, ES_NUMBER},
-        {-1, DlgCtl::Static, "Y", 6, 38, 44, 10},
-        {D::IDC_Y, DlgCtl::Edit, "0", 52, 36, 62, 13, ES_NUMBER},
-        {-1, DlgCtl::Static, t.width, 6, 54, 44, 10},
-        {D::IDC_WIDTH, DlgCtl::Edit, "1", 52, 52, 62, 13, ES_NUMBER},
-        {-1, DlgCtl::Static, t.height, 6, 70, 44, 10},
-        {D::IDC_HEIGHT, DlgCtl::Edit, "1", 52, 68, 62, 13, ES_NUMBER},
-        {-1, DlgCtl::Static, t.sampling, 6, 90, 44, 10},
-        {D::IDC_SAMPLING, DlgCtl::Edit, "1", 52, 88, 62, 13, ES_NUMBER},
+    DlgTemplate d =
+        subset_dlg::RegionTemplate(328, 218, kRegionIds, {t.caption, t.subset, t.width, t.height, t.sampling}, 62);
+    d.items.insert(d.items.end(), {
         {D::IDC_UP, DlgCtl::Button, t.up, 152, 18, 34, 14},
         {D::IDC_LEFT, DlgCtl::Button, t.left, 120, 34, 34, 14},
         {D::IDC_RIGHT, DlgCtl::Button, t.right, 188, 34, 34, 14},
@@ -76,7 +61,7 @@ DlgTemplate MakeTemplate(const Texts& t) {
         {D::IDC_PROGRESS, DlgCtl::Progress, "", 6, 186, 316, 10},
         {IDOK, DlgCtl::DefButton, t.apply, 210, 200, 54, 14},
         {IDCANCEL, DlgCtl::Button, t.close, 268, 200, 54, 14},
-    };
+    });
     return d;
 }
 
@@ -91,13 +76,11 @@ const DlgTemplate* SaveSubsetTemplate(int language) {
         {"Сохранение фрагмента", "Фрагмент", "Ширина", "Высота", "Шаг", "Вверх", "Вправо",
          "Влево", "Вниз", "Вся ширина", "Вся высота", "Каналы", "Все", "Размер файла (кБ) : ",
          "Задания", "Применить", "Закрыть"});
-    if (language == 0) language = plat::UiLanguage();
-    return language == plat::kLangRussian ? &russian : &english;
+    return subset_dlg::TemplateByLanguage(language, english, russian);
 }
 
 CSaveSubsetDlg::CSaveSubsetDlg(CViewRect* window, CWnd* parent)
-    : CDialog(SaveSubsetTemplate(), parent),
-      m_window(window),
+    : CSubsetDlgBase(SaveSubsetTemplate(), parent, window, kRegionIds),
       m_queue([this](const SubsetTask& task, const std::atomic<bool>&) { Write(task); }) {
     m_queue.onDone = [this](const SubsetTask&) { PostMessage(kMsgTaskDone); };
     m_queue.onError = [this](const std::string& text) {
@@ -123,8 +106,6 @@ CSaveSubsetDlg::~CSaveSubsetDlg() {
         m_meter.Stop(1);
         while (m_queue.Running()) plat::ui::ProcessEvents(10);
     }
-    if (m_window && GetSafeHwnd() && m_window->GetSafeHwnd())
-        m_window->DeleteShapeFrameOwner(GetSafeHwnd());
 }
 
 void CSaveSubsetDlg::Write(const SubsetTask& task) {
@@ -140,61 +121,26 @@ void CSaveSubsetDlg::Write(const SubsetTask& task) {
 BOOL CSaveSubsetDlg::OnInitDialog() {
     CDialog::OnInitDialog();
     m_updating = true;
-    if (m_window) m_window->AddShapeFrameOwner(GetSafeHwnd());
-    GetWindowText(m_caption);
+    InitRegionControls();
     m_channels.SubclassDlgItem(IDC_CHANNELS, this);
     m_tasks.SubclassDlgItem(IDC_TASKS, this);
     m_bar.SubclassDlgItem(IDC_PROGRESS, this);
-    m_spins = subset_dlg::CreateRegionSpins(*this, IDC_SPIN_FIRST, kSpinBuddies);
-    SetDlgItemText(IDC_SAMPLING, "1");
     m_meter.Create(&m_bar, GetDlgItem(IDC_PROGRESS_TEXT));
     m_meter.SetText("");
-    CheckDlgButton(IDC_SUBSET, BST_CHECKED);
     plat::ui::SendShowMessages(this);
     m_updating = false;
     return TRUE;
 }
 
-int CSaveSubsetDlg::Field(int id) const {
-    return subset_dlg::Field(*this, id);
-}
-
-void CSaveSubsetDlg::SetField(int id, int value) {
-    subset_dlg::SetField(*this, id, value);
-}
-
-bool CSaveSubsetDlg::FrameShown() const { return m_window && m_window->IsShapeFrameVisible(); }
-bool CSaveSubsetDlg::Ticked() const { return IsDlgButtonChecked(IDC_SUBSET) == BST_CHECKED; }
-
-void CSaveSubsetDlg::Init() {
-    SetWindowText((std::string(m_caption.GetString()) + " ( " +
-                   (m_window ? m_window->GetActiveTitle().GetString() : "") + " )")
-                      .c_str());
-    CViewVirtual* view = nullptr;
-    if (m_window) m_window->SendMessage(1530, 1, reinterpret_cast<LPARAM>(&view));
-    if (!view) {
-        OnCancel();
-        return;
-    }
-    m_view = view;
-    m_updating = true;
+void CSaveSubsetDlg::ReadView(CViewVirtual* view) {
     m_display = {std::max(view->GetOffsetStep(), 1), view->GetSubsetBegX(), view->GetSubsetBegY(),
                  view->ImageWidth(), view->ImageHeight()};
     std::vector<SubsetChannel> channels;
-    const int count = view->GetNumChannel();
-    for (int k = 0; k < count; ++k) {
-        char name[1024] = {}, path[1024] = {};
-        view->GetChannelName(name, 1023, k);
-        view->GetChannelPathName(path, 1023, k);
-        channels.push_back({name, path, view->GetChannelPixelType(k)});
-    }
+    for (const ViewChannel& c : ChannelsOf(view)) channels.push_back({c.name, c.path, c.pixelType});
     m_sources = GroupSubsetSources(channels);
     const std::size_t n = m_sources.names.size();
     m_selection = n >= 32 ? 0xFFFFFFFFu : (1u << n) - 1u;
     RedrawChannels(0);
-    m_updating = false;
-    m_shown = true;
-    ApplySubset();
 }
 
 void CSaveSubsetDlg::RedrawChannels(int select) {
@@ -206,66 +152,29 @@ void CSaveSubsetDlg::RedrawChannels(int select) {
 }
 
 void CSaveSubsetDlg::ShowFields(const SubsetFields& f, bool sampling) {
-    const bool was = m_updating;
-    m_updating = true;
     const SubsetRange* in[] = {&f.rx, &f.ry, &f.rw, &f.rh, &f.rstep};
-    subset_dlg::FieldRange r[5];
+    Range r[5];
     for (int k = 0; k < 5; ++k) r[k] = {in[k]->lo, in[k]->hi};
     const int v[] = {f.x, f.y, f.width, f.height};
-    subset_dlg::ShowRegionFields(*this, m_spins, kRegionEdits, v, r, sampling);
-    m_updating = was;
+    ShowRegion(v, r, sampling);
 }
 
-void CSaveSubsetDlg::ApplySubset() {
-    const bool on = Ticked();
-    m_updating = true;
-    for (int id : kRegionEdits)
-        if (CWnd* w = GetDlgItem(id)) w->EnableWindow(on);
+void CSaveSubsetDlg::EnableRegion(bool on) {
+    EnableRegionEdits(on);
     for (int id : kFrameButtons)
         if (CWnd* w = GetDlgItem(id)) w->EnableWindow(on);
-    if (on && !FrameShown()) {
-        m_updating = false;
-        if (m_window) m_window->ShowShapeFrame(1);  // the frame then reports itself
-        return;
-    }
-    if (on) {
-        RECT r{};
-        m_window->GetShapeFrameRect(&r);
-        ShowFields(SubsetFieldsFromFrame(m_display, r.left, r.top, r.right, r.bottom), true);
-    } else {
-        ShowFields(SubsetFieldsWhole(m_display), true);
-    }
-    m_updating = false;
-    ShowSize();
 }
 
-void CSaveSubsetDlg::FrameChanged() {
-    if (!m_shown || !Ticked()) return;
-    if (!FrameShown()) {
-        CheckDlgButton(IDC_SUBSET, BST_UNCHECKED);
-        ApplySubset();
-    } else if (!m_frameMoved) {
-        RECT r{};
-        m_window->GetShapeFrameRect(&r);
-        ShowFields(SubsetFieldsFromFrame(m_display, r.left, r.top, r.right, r.bottom), false);
-        ShowSize();
-    }
-    m_frameMoved = false;
+void CSaveSubsetDlg::ShowFrameRegion(const RECT* frame, bool sampling) {
+    ShowFields(frame ? SubsetFieldsFromFrame(m_display, frame->left, frame->top, frame->right, frame->bottom)
+                     : SubsetFieldsWhole(m_display),
+               sampling);
 }
 
-void CSaveSubsetDlg::RegionTyped(int id) {
-    if (!m_shown || m_updating || !FrameShown() || !Ticked()) return;
-    RECT r{};
-    m_window->GetShapeFrameRect(&r);
-    const int value = Field(id);
-    const int field = static_cast<int>(
-        std::find(std::begin(kRegionEdits), std::end(kRegionEdits), id) - kRegionEdits);
-    if (field == 4) return;
-    RECT to =
-        subset_dlg::FrameForField(field, value, r, m_display.step, m_display.ox, m_display.oy);
-    if (to.left == r.left && to.top == r.top && to.right == r.right && to.bottom == r.bottom) return;
-    m_frameMoved = true;
-    m_window->SetShapeFrameRect(&to);
+void CSaveSubsetDlg::FrameGrid(int& step, int& x0, int& y0) const {
+    step = m_display.step;
+    x0 = m_display.ox;
+    y0 = m_display.oy;
 }
 
 void CSaveSubsetDlg::Shift(int id) {
@@ -292,15 +201,13 @@ void CSaveSubsetDlg::Full(bool width) {
     }
 }
 
-void CSaveSubsetDlg::ShowSize() {
-    if (m_updating || !m_shown) return;
+void CSaveSubsetDlg::ShowEstimate() {
+    if (m_updating || !m_filled) return;
     int64_t bytes = 0;
     for (std::size_t k = 0; k < m_sources.pixelBytes.size() && k < 32; ++k)
         if (m_selection >> k & 1u) bytes += m_sources.pixelBytes[k];
     const int64_t kb = SubsetSizeKB(bytes, Field(IDC_WIDTH), Field(IDC_HEIGHT), Field(IDC_SAMPLING));
-    char buf[32];
-    std::snprintf(buf, sizeof buf, "%u", static_cast<unsigned>(kb));
-    SetDlgItemText(IDC_SIZE, buf);
+    ShowKilobytes(IDC_SIZE, kb);
 }
 
 void CSaveSubsetDlg::Tell(const std::string& text) {
@@ -338,7 +245,7 @@ void CSaveSubsetDlg::OnOK() {
     if (!working && m_window && !m_window->IsViewerFree()) return;
     if (!m_view) return;
     if (!working && (!m_window || m_window->GetActiveView() != m_view)) {
-        Init();  // the view shown when the window was filled is gone: read the new one
+        FillFromView();  // the view shown when the window was filled is gone: read the new one
         return;
     }
     SubsetFields fields;
@@ -367,7 +274,7 @@ void CSaveSubsetDlg::OnCancel() {
         return;
     }
     if (m_pParentWnd) m_pParentWnd->SendMessage(kClosedMessage, kClosedCode, 0);
-    m_shown = false;
+    m_filled = false;
     EndDialog(IDCANCEL);
 }
 
@@ -398,12 +305,11 @@ BOOL CSaveSubsetDlg::OnCommand(WPARAM wParam, LPARAM lParam) {
     const int id = LOWORD(wParam);
     if (code == BN_CLICKED) {
         switch (id) {
-            case IDC_SUBSET: ApplySubset(); return TRUE;
             case IDC_ALL: {
                 const std::size_t n = m_sources.names.size();
                 m_selection = n >= 32 ? 0xFFFFFFFFu : (1u << n) - 1u;
                 RedrawChannels(0);
-                ShowSize();
+                ShowEstimate();
                 return TRUE;
             }
             case IDC_LEFT:
@@ -414,43 +320,29 @@ BOOL CSaveSubsetDlg::OnCommand(WPARAM wParam, LPARAM lParam) {
             case IDC_FULL_HEIGHT: Full(false); return TRUE;
             default: break;
         }
-    } else if (code == EN_CHANGE && (id == IDC_X || id == IDC_Y || id == IDC_WIDTH ||
-                                     id == IDC_HEIGHT || id == IDC_SAMPLING)) {
-        if (id == IDC_SAMPLING)
-            ShowSize();
-        else
-            RegionTyped(id);
-        return TRUE;
-    } else if (code == EN_KILLFOCUS &&
-               (id == IDC_X || id == IDC_Y || id == IDC_WIDTH || id == IDC_HEIGHT)) {
-        FrameChanged();
-        return TRUE;
     } else if (code == LBN_DBLCLK && id == IDC_CHANNELS) {
         const int sel = m_channels.GetCurSel();
         if (sel >= 0 && sel < 32 && sel < static_cast<int>(m_sources.names.size())) {
             m_selection ^= 1u << sel;
             RedrawChannels(sel);
-            ShowSize();
+            ShowEstimate();
         }
         return TRUE;
     }
-    return CDialog::OnCommand(wParam, lParam);
+    return CSubsetDlgBase::OnCommand(wParam, lParam);
 }
 
 LRESULT CSaveSubsetDlg::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
         case WM_SHOWWINDOW: {
-            const LRESULT r = CDialog::WindowProc(message, wParam, lParam);
-            if (wParam && !m_queue.Running()) Init();
-            m_shown = wParam != 0 && m_view != nullptr;
+            const LRESULT r = CSubsetDlgBase::WindowProc(message, wParam, lParam);
+            if (wParam && !m_queue.Running()) FillFromView();
+            m_filled = wParam != 0 && m_view != nullptr;
             return r;
         }
-        case shapemsg::kChanged:
-            if (lParam == shapemsg::kChangedShape) FrameChanged();
-            return 0;
         case kMsgTaskDone: TaskDone(); return 0;
         case kMsgRunEnded: RunEnded(); return 0;
         case kMsgRunFailed: RunFailed(); return 0;
-        default: return CDialog::WindowProc(message, wParam, lParam);
+        default: return CSubsetDlgBase::WindowProc(message, wParam, lParam);
     }
 }

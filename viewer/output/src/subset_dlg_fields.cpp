@@ -13,6 +13,33 @@ constexpr const char* kChosenMark = "V  ";
 constexpr const char* kUnchosenMark = "    ";
 }  // namespace
 
+DlgTemplate RegionTemplate(int cx, int cy, const SubsetRegionIds& ids, const RegionTexts& t, int editWidth) {
+    const int w = editWidth;
+    DlgTemplate d;
+    d.caption = t.caption;
+    d.cx = cx;
+    d.cy = cy;
+    d.items = {
+        {ids.subset, DlgCtl::CheckBox, t.subset, 6, 4, 100, 12},
+        {-1, DlgCtl::Static, "X", 6, 22, 44, 10},
+        {ids.x, DlgCtl::Edit, "0", 52, 20, w, 13, ES_NUMBER},
+        {-1, DlgCtl::Static, "Y", 6, 38, 44, 10},
+        {ids.y, DlgCtl::Edit, "0", 52, 36, w, 13, ES_NUMBER},
+        {-1, DlgCtl::Static, t.width, 6, 54, 44, 10},
+        {ids.width, DlgCtl::Edit, "1", 52, 52, w, 13, ES_NUMBER},
+        {-1, DlgCtl::Static, t.height, 6, 70, 44, 10},
+        {ids.height, DlgCtl::Edit, "1", 52, 68, w, 13, ES_NUMBER},
+        {-1, DlgCtl::Static, t.sampling, 6, 90, 44, 10},
+        {ids.sampling, DlgCtl::Edit, "1", 52, 88, w, 13, ES_NUMBER},
+    };
+    return d;
+}
+
+const DlgTemplate* TemplateByLanguage(int language, const DlgTemplate& english, const DlgTemplate& russian) {
+    if (language == 0) language = plat::UiLanguage();
+    return language == plat::kLangRussian ? &russian : &english;
+}
+
 std::string Text(int id) {
     std::string s;
     plat::FindResourceString(static_cast<unsigned>(id), s);

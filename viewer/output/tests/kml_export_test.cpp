@@ -3,9 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <string>
+#include <vector>
 
 #include "GeoTiffPlugClass.h"
 #include "KmlArea.h"
@@ -79,7 +82,7 @@ TEST(KmlExport, ContourOfTheSanAndreasDemMatchesGdalsCorners) {
     const std::string kml = KmlContourPath(rdp);
     ASSERT_TRUE(WriteContourKml(kml, data, false));
 
-    // The ring of four corners, not closed by a fifth.
+    // The ring of four corners, closed by the first again.
     std::stringstream text;
     text << std::ifstream(kml).rdbuf();
     const std::string s = text.str();
@@ -87,9 +90,10 @@ TEST(KmlExport, ContourOfTheSanAndreasDemMatchesGdalsCorners) {
     ASSERT_NE(open, std::string::npos);
     const auto close = s.find("</coordinates>", open);
     std::istringstream ring(s.substr(open + 13, close - open - 13));
-    int points = 0;
-    for (std::string p; ring >> p;) ++points;
-    EXPECT_EQ(points, 4);
+    std::vector<std::string> points;
+    for (std::string p; ring >> p;) points.push_back(p);
+    ASSERT_EQ(points.size(), 5u);
+    EXPECT_EQ(points[4], points[0]);
 
     // GDAL's corners (outer edges of the corner pixels) against the KML's (pixel centres):
     // within one pixel.
@@ -113,7 +117,7 @@ TEST(KmlExport, ContourOfTheSanAndreasDemMatchesGdalsCorners) {
             if (t == wkbPolygon) {
                 sawPolygon = true;
                 OGRGeometryH r = OGR_G_GetGeometryRef(g, 0);
-                ASSERT_GE(OGR_G_GetPointCount(r), 4);
+                ASSERT_EQ(OGR_G_GetPointCount(r), 5);
                 for (int i = 0; i < 4; ++i) {
                     double lon, lat;
                     gdalAt(edges[i][0], edges[i][1], lon, lat);
@@ -133,5 +137,23 @@ TEST(KmlExport, ContourOfTheSanAndreasDemMatchesGdalsCorners) {
     OGR_DS_Destroy(src);
     EXPECT_TRUE(sawPolygon);
     EXPECT_TRUE(sawPoint);
+
+    // Each row of the description table names the image corner whose place it holds.
+    const struct {
+        const char* label;
+        double x, y;
+    } rows[] = {{"Left Upper", 0, 0}, {"Right Upper", double(w), 0}, {"Left Lower", 0, double(h)},
+                {"Right Lower", double(w), double(h)}};
+    for (const auto& r : rows) {
+        const std::string cell = std::string("<td>") + r.label + "</td>";
+        const auto at = s.find(cell);
+        ASSERT_NE(at, std::string::npos) << r.label;
+        const auto value = s.find("<td>", at + cell.size()) + 4;
+        double lon = 0, lat = 0, gx, gy;
+        ASSERT_EQ(std::sscanf(s.c_str() + value, "%lf,%lf", &lon, &lat), 2) << r.label;
+        gdalAt(r.x, r.y, gx, gy);
+        EXPECT_NEAR(lon, gx, px) << r.label;
+        EXPECT_NEAR(lat, gy, py) << r.label;
+    }
 #endif
 }

@@ -37,19 +37,20 @@ TEST(PrintPage, WhiteBandsLeaveOnlyThePictureBetweenHeaderAndSignature) {
     EXPECT_EQ(p.picture.w, 18000);
     EXPECT_EQ(p.picture.h, 9000);
     EXPECT_EQ(p.header.h, 469);
-    EXPECT_EQ(p.bottom.y, 9000);
+    EXPECT_EQ(p.bottom.y, 469 + 9000);  // the picture's bottom
     EXPECT_EQ(p.bottom.y + p.bottom.h, 25000);
     EXPECT_EQ(p.right.x, 18000);
     EXPECT_EQ(p.right.w, 0);
     EXPECT_EQ(p.signatureBottom, 9938);
-    // Every point of the page outside the bands lies in the picture.
+    // Every point of the page outside the bands lies in the picture,
     auto in = [](const PrintRect& r, int x, int y) {
         return x >= r.x && x < r.x + r.w && y >= r.y && y < r.y + r.h;
     };
-    for (int y = 0; y < 25000; y += 250)
+    // and no band covers any of the picture.
+    for (int y = 0; y < 25000; y += 50)
         for (int x = 0; x < 18000; x += 250) {
             const bool white = in(p.header, x, y) || in(p.bottom, x, y) || in(p.right, x, y);
-            if (!white) EXPECT_TRUE(in(p.picture, x, y)) << x << "," << y;
+            EXPECT_NE(white, in(p.picture, x, y)) << x << "," << y;
         }
     // Tall area: a white band to the right of the picture.
     const PrintPage t = PrintPageLayout(18000, 25000, 100, 1000, b);

@@ -65,14 +65,14 @@ TEST(PrintPage, PictureBoxAndWhiteBandsByPixels) {
     const PrintPage layout = PrintPageLayout(W, H, 1000, 500, PrintBandsForFont(10));
     const int top = Pixels(page.dc, layout.picture.y);
     const int bottom = Pixels(page.dc, layout.picture.y + layout.picture.h);
-    // The header band is white, then the picture runs the whole width; the band from the
-    // picture's box bottom minus the header band (o) down is white again.
+    // The header band is white, then the picture runs the whole width down to its box's
+    // bottom; below it the page is white again.
     EXPECT_EQ(page.dc.GetPixel(pw / 2, top / 2), kWhite);
     EXPECT_EQ(page.dc.GetPixel(pw / 2, (top + bottom) / 2), kRed);
     EXPECT_EQ(page.dc.GetPixel(2, top + 3), kRed);
     EXPECT_EQ(page.dc.GetPixel(pw - 3, top + 3), kRed);
-    const int o = Pixels(page.dc, layout.picture.h);
-    EXPECT_EQ(page.dc.GetPixel(pw / 2, o + 3), kWhite);
+    EXPECT_EQ(page.dc.GetPixel(pw / 2, bottom - 2), kRed);
+    EXPECT_EQ(page.dc.GetPixel(pw / 2, bottom + 2), kWhite);
     EXPECT_EQ(page.dc.GetPixel(pw / 2, ph - 3), kWhite);
     // Nothing is drawn outside the printable area.
     EXPECT_EQ(page.dc.GetPixel(pw + 5, ph / 2), kBlack);

@@ -113,7 +113,7 @@ protected:
         page.dc.SetMapMode(MM_TEXT);
         const PrintPage layout =
             PrintPageLayout(kAreaW, kAreaH, kW, kH, PrintBandsForFont(dlg->Font().lfHeight));
-        return {Pixels(page.dc, layout.picture.y), Pixels(page.dc, layout.picture.h),
+        return {Pixels(page.dc, layout.picture.y), Pixels(page.dc, layout.picture.y + layout.picture.h),
                 Pixels(page.dc, layout.picture.w)};
     }
     void Click(int id) { dlg->SendMessage(WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), 0); }
@@ -183,6 +183,7 @@ TEST_F(PrintViewerDlgTest, APrintedPageHasThePictureInItsBoxAndWhiteBands) {
     const PictureBox box = PrintOn(page);
     const int top = box.top, o = box.bottom, v = box.width;
     const int mid = (top + o) / 2;
+    EXPECT_TRUE(Bluish(page.dc.GetPixel(3 * v / 4, o - 2)));                 // the picture's last rows
     EXPECT_TRUE(Whitish(page.dc.GetPixel(v / 2, top / 2)));                  // header band
     EXPECT_TRUE(Reddish(page.dc.GetPixel(v / 4, mid)));                      // left half
     EXPECT_TRUE(Bluish(page.dc.GetPixel(3 * v / 4, mid)));                   // right half

@@ -8,16 +8,10 @@
 //
 // The owner creates it once with Create(parent) and shows or hides it; each showing reads
 // the view's blocks again. On Apply and Cancel the parent gets message 1525 with wParam 2.
-#include "DisplayToolOwner.h"
+#include "DisplayToolDlg.h"
 #include "ViewRaster.h"
-#include "plat/ui/dialog.h"
 
-#include <memory>
-
-class CSpinButtonCtrl32;
-struct ToolTemplate;
-
-class CBrightExDlg : public CDialog {
+class CBrightExDlg : public CDisplayToolDlg {
 public:
     enum : int {
         IDD = 1813,
@@ -31,34 +25,24 @@ public:
     explicit CBrightExDlg(IDisplayToolOwner* owner);
     ~CBrightExDlg() override;
 
-    BOOL Create(CWnd* parent) override;
     BOOL OnInitDialog() override;
-    void OnOK() override;
-    void OnCancel() override;
-    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
     void OnHScroll(UINT code, UINT pos, CWnd* scrollBar) override;
 
-    int IsModified() const { return m_modified; }
     int CurrentBrightness() const { return m_brightness; }
     int CurrentContrast() const { return m_contrast; }
 
 private:
-    void RefreshFromView();
-    void RestoreView();
+    void RefreshFromView() override;
+    void RestoreView() override;
     void OnSelchangeChannel();
     void OnChangeEdit(bool brightness);
     void SetSliderValue(int value, bool brightness);
     void ApplyTables();
     void BuildCurves();
 
-    IDisplayToolOwner* m_owner;
-    CString m_caption;
-    int m_modified = 0;
     BrightnessBlock m_saved[4]{}, m_work[4]{};
     PaletteBlock m_savedPalette{}, m_workPalette{};
     unsigned char m_curves[4][256]{};
     int m_trueColour = 0, m_pseudo = 0, m_updating = 0, m_channel = -1;
     int m_brightness = 0, m_contrast = 0;
-    CSpinButtonCtrl32* m_spins[2] = {nullptr, nullptr};
-    std::unique_ptr<ToolTemplate> m_dlgTemplate;
 };

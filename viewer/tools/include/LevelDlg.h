@@ -9,17 +9,11 @@
 // window restores what the view had when the window was shown.
 //
 // On Apply and Cancel the parent gets message 1525 with wParam 1.
-#include <memory>
-
 #include "DisplayTables.h"
-#include "DisplayToolOwner.h"
+#include "DisplayToolDlg.h"
 #include "ViewRaster.h"
-#include "plat/ui/dialog.h"
 
-class CSpinButtonCtrl32;
-struct ToolTemplate;
-
-class CLevelDlg : public CDialog {
+class CLevelDlg : public CDisplayToolDlg {
 public:
     enum : int {
         IDD = 1811,
@@ -38,11 +32,7 @@ public:
     explicit CLevelDlg(IDisplayToolOwner* owner);
     ~CLevelDlg() override;
 
-    BOOL Create(CWnd* parent) override;
     BOOL OnInitDialog() override;
-    void OnOK() override;
-    void OnCancel() override;
-    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
     void OnPaint() override;
     void OnLButtonDown(UINT flags, CPoint point) override;
     void OnMouseMove(UINT flags, CPoint point) override;
@@ -52,7 +42,6 @@ public:
     void RefreshDisplayHistogram();
 
     int GetLevel(int which) const { return m_levels[which]; }
-    int IsModified() const { return m_modified; }
     // Client x of a level value on both strips; the strips' top edges.
     int MarkerX(int value) const;
     const RECT& InputStrip() const { return m_inStrip; }
@@ -62,8 +51,8 @@ public:
     const int* ImageBars(int channel) const { return m_imageBars[channel]; }
 
 private:
-    void RefreshFromView();
-    void RestoreView();
+    void RefreshFromView() override;
+    void RestoreView() override;
     void OnSelchangeChannel();
     void OnCurveSwitch(bool equalization);
     void OnChangeEdit(int which);
@@ -78,9 +67,6 @@ private:
     void DrawHistograms(CDC* dc);
     int Selected() const { return m_channel < 0 ? 0 : m_channel; }
 
-    IDisplayToolOwner* m_owner;
-    CString m_caption;
-    int m_modified = 0;
     BrightnessBlock m_saved[4]{}, m_work[4]{};
     unsigned char m_curves[4][256]{};
     uint32_t m_imageCounts[4][256]{}, m_displayCounts[4][256]{};
@@ -91,6 +77,4 @@ private:
     LevelMarkerDrag m_drag;  // strip 1 input, 2 output
     double m_scale = 1;
     RECT m_area{}, m_barWindow{}, m_barClient{}, m_inStrip{}, m_outStrip{};
-    CSpinButtonCtrl32* m_spins[4] = {};
-    std::unique_ptr<ToolTemplate> m_dlgTemplate;
 };

@@ -7,17 +7,11 @@
 // hiding the window restores the block the view had when the window was shown.
 //
 // On Apply and Cancel the parent gets message 1525 with wParam 3.
-#include <memory>
-
 #include "DisplayTables.h"
-#include "DisplayToolOwner.h"
+#include "DisplayToolDlg.h"
 #include "ViewRaster.h"
-#include "plat/ui/dialog.h"
 
-class CSpinButtonCtrl32;
-struct ToolTemplate;
-
-class CPaletteExDlg : public CDialog {
+class CPaletteExDlg : public CDisplayToolDlg {
 public:
     enum : int {
         IDD = 1815,
@@ -44,11 +38,7 @@ public:
     explicit CPaletteExDlg(IDisplayToolOwner* owner);
     ~CPaletteExDlg() override;
 
-    BOOL Create(CWnd* parent) override;
     BOOL OnInitDialog() override;
-    void OnOK() override;
-    void OnCancel() override;
-    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
     void OnPaint() override;
     void OnLButtonDown(UINT flags, CPoint point) override;
     void OnMouseMove(UINT flags, CPoint point) override;
@@ -61,7 +51,6 @@ public:
     int GetMarker(int which) const { return m_markers[which]; }
     COLORREF CurrentColour() const { return m_colour; }
     const PaletteBlock& WorkingBlock() const { return m_work; }
-    int IsModified() const { return m_modified; }
     int MarkerX(int value) const;
     const RECT& InputStrip() const { return m_inStrip; }
     const RECT& OutputStrip() const { return m_outStrip; }
@@ -70,8 +59,8 @@ public:
     const RECT& ColourBox() const { return m_colourBox; }
 
 private:
-    void RefreshFromView();
-    void RestoreView();
+    void RefreshFromView() override;
+    void RestoreView() override;
     void GeneratePalette();
     void ApplyTables();
     void SetMarkerValue(int which, int value);
@@ -81,9 +70,7 @@ private:
     void OnSave();
     void LoadHistograms();
 
-    IDisplayToolOwner* m_owner;
-    CString m_caption;
-    int m_modified = 0, m_updating = 0;
+    int m_updating = 0;
     PaletteBlock m_saved{}, m_work{};
     int m_markers[6] = {0, 255, 0, 255, 0, 255};
     COLORREF m_colour = 0x0000FF;
@@ -94,6 +81,4 @@ private:
     int m_overBar = 0;
     double m_scale = 1;
     RECT m_area{}, m_colourBox{}, m_barWindow{}, m_barClient{}, m_inStrip{}, m_outStrip{}, m_rangeStrip{};
-    CSpinButtonCtrl32* m_spins[7] = {};
-    std::unique_ptr<ToolTemplate> m_dlgTemplate;
 };

@@ -39,6 +39,13 @@ struct ToolTemplate {
     DlgTemplate t;
 };
 
+#include <memory>
+
+// Creates the dialog's window from a template filled now by fill and kept in keep for the
+// window's life, then sends it the show messages of a newly created window.
+BOOL CreateFromToolTemplate(CDialog& dialog, CWnd* parent, std::unique_ptr<ToolTemplate>& keep,
+                            void (*fill)(ToolTemplate&));
+
 #include "plat/mfc/geometry.h"
 #include "plat/wintypes.h"
 

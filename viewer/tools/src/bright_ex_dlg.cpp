@@ -1,6 +1,5 @@
 #include <algorithm>
 #include <cstring>
-#include <memory>
 
 #include "BrightExDlg.h"
 #include "DisplayTables.h"
@@ -8,7 +7,6 @@
 #include "ToolDialogs.h"
 #include "ToolStrings.h"
 #include "plat/ui/controls.h"
-#include "plat/ui/showevents.h"
 
 namespace {
 
@@ -42,39 +40,18 @@ CComboBox* Combo(CWnd* d, int id) { return dynamic_cast<CComboBox*>(d->GetDlgIte
 
 }  // namespace
 
-CBrightExDlg::CBrightExDlg(IDisplayToolOwner* owner) : m_owner(owner) {
+CBrightExDlg::CBrightExDlg(IDisplayToolOwner* owner) : CDisplayToolDlg(owner, kToolBrightness, FillTemplate) {
     InitBrightnessSet(m_saved);
     InitBrightnessSet(m_work);
     InitPaletteBlock(m_savedPalette);
     InitPaletteBlock(m_workPalette);
 }
 
-CBrightExDlg::~CBrightExDlg() {
-    DestroyWindow();
-    for (CSpinButtonCtrl32* s : m_spins) delete s;
-}
-
-BOOL CBrightExDlg::Create(CWnd* parent) {
-    // The template in the language of the moment, kept for the window's life.
-    m_dlgTemplate = std::make_unique<ToolTemplate>();
-    FillTemplate(*m_dlgTemplate);
-    SetTemplate(&m_dlgTemplate->t);
-    if (!CDialog::Create(parent)) return FALSE;
-    plat::ui::SendShowMessages(this);
-    return TRUE;
-}
+CBrightExDlg::~CBrightExDlg() { DestroyWindow(); }
 
 BOOL CBrightExDlg::OnInitDialog() {
-    CDialog::OnInitDialog();
-    m_caption = GetWindowText();
-    const int edits[2] = {kBrightnessEdit, kContrastEdit};
-    for (int i = 0; i < 2; ++i) {
-        m_spins[i] = new CSpinButtonCtrl32;
-        m_spins[i]->Create(WS_CHILD | WS_VISIBLE | WS_BORDER | UDS_ALIGNRIGHT | UDS_SETBUDDYINT | UDS_ARROWKEYS,
-                           CRect(0, 0, 12, 12), this, 0);
-        m_spins[i]->SetBuddy(GetDlgItem(edits[i]));
-        m_spins[i]->SetRange32(-kSliderRange, kSliderRange);
-    }
+    CDisplayToolDlg::OnInitDialog();
+    for (int edit : {kBrightnessEdit, kContrastEdit}) AddSpin(edit, -kSliderRange, kSliderRange);
     for (int id : {kBrightnessSlider, kContrastSlider})
         if (CSliderCtrl* s = Slider(this, id)) {
             s->SetRange(-kSliderRange, kSliderRange);
@@ -84,18 +61,6 @@ BOOL CBrightExDlg::OnInitDialog() {
     OnCommandId(kBrightnessEdit, EN_CHANGE, [this] { OnChangeEdit(true); });
     OnCommandId(kContrastEdit, EN_CHANGE, [this] { OnChangeEdit(false); });
     return TRUE;
-}
-
-LRESULT CBrightExDlg::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
-    if (message == WM_SHOWWINDOW) {
-        const LRESULT r = CDialog::WindowProc(message, wParam, lParam);
-        if (wParam)
-            RefreshFromView();
-        else if (m_modified && m_owner->IsViewerFree())
-            RestoreView();
-        return r;
-    }
-    return CDialog::WindowProc(message, wParam, lParam);
 }
 
 void CBrightExDlg::RefreshFromView() {
@@ -214,17 +179,4 @@ void CBrightExDlg::ApplyTables() {
         view->ViewProc(0, m_work, 0);
     }
     m_owner->RedrawNow();
-}
-
-void CBrightExDlg::OnOK() {
-    if (CWnd* p = GetParent()) p->SendMessage(kToolClosedMessage, kToolBrightness, 0);
-    // The applied tables stay: hiding the window must not put the saved ones back.
-    m_modified = 0;
-    CDialog::OnOK();
-}
-
-void CBrightExDlg::OnCancel() {
-    if (m_modified && m_owner->IsViewerFree()) RestoreView();
-    if (CWnd* p = GetParent()) p->SendMessage(kToolClosedMessage, kToolBrightness, 0);
-    CDialog::OnCancel();
 }

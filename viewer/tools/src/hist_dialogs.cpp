@@ -12,7 +12,6 @@
 #include "plat/ui/controls.h"
 #include "plat/ui/dc.h"
 #include "plat/ui/drawing.h"
-#include "plat/ui/showevents.h"
 
 namespace {
 
@@ -68,14 +67,7 @@ std::string Format1(double v) {
 CHistogramWndBase::CHistogramWndBase(IDisplayToolOwner* owner) : m_owner(owner) {}
 CHistogramWndBase::~CHistogramWndBase() { DestroyWindow(); }
 
-BOOL CHistogramWndBase::Create(CWnd* parent) {
-    m_dlgTemplate = std::make_unique<ToolTemplate>();
-    FillTemplate(*m_dlgTemplate);
-    SetTemplate(&m_dlgTemplate->t);
-    if (!CDialog::Create(parent)) return FALSE;
-    plat::ui::SendShowMessages(this);
-    return TRUE;
-}
+BOOL CHistogramWndBase::Create(CWnd* parent) { return CreateFromToolTemplate(*this, parent, m_dlgTemplate, FillTemplate); }
 
 BOOL CHistogramWndBase::OnInitDialog() {
     CDialog::OnInitDialog();

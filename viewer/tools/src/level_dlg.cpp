@@ -9,7 +9,6 @@
 #include "ToolStrings.h"
 #include "plat/ui/controls.h"
 #include "plat/ui/dc.h"
-#include "plat/ui/showevents.h"
 
 namespace {
 
@@ -41,28 +40,15 @@ CComboBox* Combo(CWnd* d) { return dynamic_cast<CComboBox*>(d->GetDlgItem(CLevel
 
 }  // namespace
 
-CLevelDlg::CLevelDlg(IDisplayToolOwner* owner) : m_owner(owner) {
+CLevelDlg::CLevelDlg(IDisplayToolOwner* owner) : CDisplayToolDlg(owner, kToolLevels, FillTemplate) {
     InitBrightnessSet(m_saved);
     InitBrightnessSet(m_work);
 }
 
-CLevelDlg::~CLevelDlg() {
-    DestroyWindow();
-    for (CSpinButtonCtrl32* s : m_spins) delete s;
-}
-
-BOOL CLevelDlg::Create(CWnd* parent) {
-    m_dlgTemplate = std::make_unique<ToolTemplate>();
-    FillTemplate(*m_dlgTemplate);
-    SetTemplate(&m_dlgTemplate->t);
-    if (!CDialog::Create(parent)) return FALSE;
-    plat::ui::SendShowMessages(this);
-    return TRUE;
-}
+CLevelDlg::~CLevelDlg() { DestroyWindow(); }
 
 BOOL CLevelDlg::OnInitDialog() {
-    CDialog::OnInitDialog();
-    m_caption = GetWindowText();
+    CDisplayToolDlg::OnInitDialog();
     m_levels[kInLow] = m_levels[kOutLow] = 0;
     m_levels[kInHigh] = m_levels[kOutHigh] = 255;
     GetDlgItem(kHistogramArea)->GetWindowRect(&m_area);
@@ -78,30 +64,13 @@ BOOL CLevelDlg::OnInitDialog() {
     const int edits[4] = {kInputLowEdit, kInputHighEdit, kOutputLowEdit, kOutputHighEdit};
     for (int i = 0; i < 4; ++i) {
         SetEditNumber(this, edits[i], m_levels[i]);
-        m_spins[i] = new CSpinButtonCtrl32;
-        m_spins[i]->Create(WS_CHILD | WS_VISIBLE | WS_BORDER | UDS_ALIGNRIGHT | UDS_SETBUDDYINT | UDS_ARROWKEYS,
-                           CRect(0, 0, 12, 12), this, 0);
-        m_spins[i]->SetBuddy(GetDlgItem(edits[i]));
-        m_spins[i]->SetRange32(0, 255);
-        m_spins[i]->SetPos(m_levels[i]);
+        AddSpin(edits[i], 0, 255)->SetPos(m_levels[i]);
         OnCommandId(edits[i], EN_CHANGE, [this, i] { OnChangeEdit(i); });
     }
     OnCommandId(kChannelCombo, CBN_SELCHANGE, [this] { OnSelchangeChannel(); });
     OnCommandId(kEqualization, BN_CLICKED, [this] { OnCurveSwitch(true); });
     OnCommandId(kLogarithmic, BN_CLICKED, [this] { OnCurveSwitch(false); });
     return TRUE;
-}
-
-LRESULT CLevelDlg::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
-    if (message == WM_SHOWWINDOW) {
-        const LRESULT r = CDialog::WindowProc(message, wParam, lParam);
-        if (wParam)
-            RefreshFromView();
-        else if (m_modified && m_owner->IsViewerFree())
-            RestoreView();
-        return r;
-    }
-    return CDialog::WindowProc(message, wParam, lParam);
 }
 
 int CLevelDlg::MarkerX(int value) const { return m_inStrip.left + static_cast<int>(value / m_scale); }
@@ -332,16 +301,4 @@ void CLevelDlg::OnLButtonUp(UINT flags, CPoint p) {
         ReleaseCapture();
     }
     CDialog::OnLButtonUp(flags, p);
-}
-
-void CLevelDlg::OnOK() {
-    if (CWnd* p = GetParent()) p->SendMessage(kToolClosedMessage, kToolLevels, 0);
-    m_modified = 0;  // the applied tables stay
-    CDialog::OnOK();
-}
-
-void CLevelDlg::OnCancel() {
-    if (m_modified && m_owner->IsViewerFree()) RestoreView();
-    if (CWnd* p = GetParent()) p->SendMessage(kToolClosedMessage, kToolLevels, 0);
-    CDialog::OnCancel();
 }

@@ -18,7 +18,6 @@
 #include "plat/ui/dc.h"
 #include "plat/ui/filedialog.h"
 #include "plat/ui/msgbox.h"
-#include "plat/ui/showevents.h"
 
 namespace {
 
@@ -78,28 +77,15 @@ std::string FolderOf(const std::string& path) {
 
 }  // namespace
 
-CPaletteExDlg::CPaletteExDlg(IDisplayToolOwner* owner) : m_owner(owner) {
+CPaletteExDlg::CPaletteExDlg(IDisplayToolOwner* owner) : CDisplayToolDlg(owner, kToolPalette, FillTemplate) {
     InitPaletteBlock(m_saved);
     InitPaletteBlock(m_work);
 }
 
-CPaletteExDlg::~CPaletteExDlg() {
-    DestroyWindow();
-    for (CSpinButtonCtrl32* s : m_spins) delete s;
-}
-
-BOOL CPaletteExDlg::Create(CWnd* parent) {
-    m_dlgTemplate = std::make_unique<ToolTemplate>();
-    FillTemplate(*m_dlgTemplate);
-    SetTemplate(&m_dlgTemplate->t);
-    if (!CDialog::Create(parent)) return FALSE;
-    plat::ui::SendShowMessages(this);
-    return TRUE;
-}
+CPaletteExDlg::~CPaletteExDlg() { DestroyWindow(); }
 
 BOOL CPaletteExDlg::OnInitDialog() {
-    CDialog::OnInitDialog();
-    m_caption = GetWindowText();
+    CDisplayToolDlg::OnInitDialog();
     const int initial[6] = {0, 255, 0, 255, 0, 255};
     std::copy(initial, initial + 6, m_markers);
     m_area = ChildRect(this, kHistogramArea);
@@ -114,12 +100,7 @@ BOOL CPaletteExDlg::OnInitDialog() {
     for (int i = 0; i < 7; ++i) {
         const int edit = i < 6 ? kEdits[i] : kBinsEdit;
         SetEditNumber(this, edit, i < 6 ? m_markers[i] : 255);
-        m_spins[i] = new CSpinButtonCtrl32;
-        m_spins[i]->Create(WS_CHILD | WS_VISIBLE | WS_BORDER | UDS_ALIGNRIGHT | UDS_SETBUDDYINT | UDS_ARROWKEYS,
-                           CRect(0, 0, 12, 12), this, 0);
-        m_spins[i]->SetBuddy(GetDlgItem(edit));
-        m_spins[i]->SetRange32(i < 6 ? 0 : 1, 255);
-        m_spins[i]->SetPos(i < 6 ? m_markers[i] : 255);
+        AddSpin(edit, i < 6 ? 0 : 1, 255)->SetPos(i < 6 ? m_markers[i] : 255);
         if (i < 6) OnCommandId(edit, EN_CHANGE, [this, i] { OnChangeEdit(i); });
     }
     CComboBox* combo = Combo(this);
@@ -137,18 +118,6 @@ BOOL CPaletteExDlg::OnInitDialog() {
         if (m_owner->IsViewerFree()) PaintEntry(m_markers[kRangeEnd]);
     });
     return TRUE;
-}
-
-LRESULT CPaletteExDlg::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
-    if (message == WM_SHOWWINDOW) {
-        const LRESULT r = CDialog::WindowProc(message, wParam, lParam);
-        if (wParam)
-            RefreshFromView();
-        else if (m_modified && m_owner->IsViewerFree())
-            RestoreView();
-        return r;
-    }
-    return CDialog::WindowProc(message, wParam, lParam);
 }
 
 int CPaletteExDlg::MarkerX(int value) const { return m_inStrip.left + static_cast<int>(value / m_scale); }
@@ -387,16 +356,4 @@ void CPaletteExDlg::OnPaint() {
     DrawHistogramPlot(&dc, m_area, m_scale, m_imageBars, m_displayAvailable ? m_displayBars : nullptr, 0xFFFFFF);
     dc.FillSolidRect(&m_colourBox, m_colour);
     SunkenEdge(&dc, m_colourBox);
-}
-
-void CPaletteExDlg::OnOK() {
-    if (CWnd* p = GetParent()) p->SendMessage(kToolClosedMessage, kToolPalette, 0);
-    m_modified = 0;  // the applied block stays
-    CDialog::OnOK();
-}
-
-void CPaletteExDlg::OnCancel() {
-    if (m_modified && m_owner->IsViewerFree()) RestoreView();
-    if (CWnd* p = GetParent()) p->SendMessage(kToolClosedMessage, kToolPalette, 0);
-    CDialog::OnCancel();
 }

@@ -35,9 +35,20 @@ std::string CaptionWithTitle(const char* caption, const char* title) {
 #include "ToolStrings.h"
 #include "plat/ui/controls.h"
 #include "plat/ui/dc.h"
+#include "plat/ui/showevents.h"
 #include <vector>
 
 const char* TemplateTexts::operator()(int id) { return Keep(ToolString(id)); }
+
+BOOL CreateFromToolTemplate(CDialog& dialog, CWnd* parent, std::unique_ptr<ToolTemplate>& keep,
+                            void (*fill)(ToolTemplate&)) {
+    keep = std::make_unique<ToolTemplate>();
+    fill(*keep);
+    dialog.SetTemplate(&keep->t);
+    if (!dialog.CDialog::Create(parent)) return FALSE;
+    plat::ui::SendShowMessages(&dialog);
+    return TRUE;
+}
 
 const char* TemplateTexts::Keep(std::string text) {
     m_texts.push_back(std::move(text));

@@ -3,11 +3,18 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <string>
+#include <vector>
 
 #include "DialogLayout.h"
 #include "GlobalSettings.h"
 #include "HistDialogs.h"
+#include "RawRaster.h"
+#include "TempDir.h"
 #include "ToolFakes.h"
+#include "ViewRaster.h"
 #include "plat/ui/minsize.h"
 #include "plat/ui/app.h"
 #include "plat/ui/controls.h"
@@ -232,4 +239,42 @@ TEST_F(HistWindows, NeverSmallerThanAtFirst) {
     dlg.GetClientRect(&grown);
     EXPECT_GT(grown.right, c.right);
     EXPECT_GT(grown.bottom, c.bottom);
+}
+
+TEST_F(HistWindows, SizeAndDataTypeOfARasterViewInBothLanguages) {
+    struct Case {
+        const char* lang;
+        int type, bytes;
+        const char *size, *dataType;
+    };
+    const Case cases[] = {
+        {"1033", 1, 1, " 6 x 4 x 8 bit", " unsigned integer"},
+        {"1033", 4, 2, " 6 x 4 x 16 bit", " signed integer"},
+        {"1033", 7, 4, " 6 x 4 x 32 bit", " float"},
+        {"1033", 10, 16, " 6 x 4 x 128 bit", " complex float"},
+        {"1033", 14, 4, " 6 x 4 x 32 bit", " complex signed integer"},
+        {"1049", 8, 8, " 6 x 4 x 64 бит", " вещественное"},
+        {"1049", 11, 2, " 6 x 4 x 16 бит", " комплексное беззнаковое целое"},
+    };
+    TempDir dir;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.type) + " " + c.lang);
+        setenv("DARUR_LANG", c.lang, 1);
+        const std::string path = dir.File("t" + std::to_string(c.type) + ".raw");
+        std::vector<char> zeros(static_cast<size_t>(6 * 4 * c.bytes), 0);
+        std::ofstream(path, std::ios::binary).write(zeros.data(), static_cast<std::streamsize>(zeros.size()));
+        CreateViewStruct o = RawRasterOptions(6, 4, c.type, c.bytes, 0x8, 1);
+        CViewRaster view;
+        ASSERT_EQ(view.Create(path.c_str(), &o), 1);
+        ASSERT_EQ(view.PrepareImage(nullptr, nullptr), 1);
+        FakeOwner owner(&view);
+        RecordingParent parent;
+        CHistDialog dlg(&owner);
+        ASSERT_TRUE(dlg.Create(&parent));
+        dlg.ShowWindow(SW_SHOW);
+        EXPECT_EQ(Text(dlg, CHistogramWndBase::kSize).str(), c.size);
+        EXPECT_EQ(Text(dlg, CHistogramWndBase::kDataType).str(), c.dataType);
+        dlg.ShowWindow(SW_HIDE);
+    }
+    setenv("DARUR_LANG", "1033", 1);
 }

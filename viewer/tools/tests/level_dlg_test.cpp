@@ -2,12 +2,19 @@
 // tables follow the levels and curve switches, the plots show the histograms and the curve.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <vector>
 
 #include "DialogLayout.h"
 #include "GlobalSettings.h"
 #include "LevelDlg.h"
+#include "RawRaster.h"
+#include "TempDir.h"
 #include "ToolFakes.h"
+#include "ViewRaster.h"
 #include "plat/ui/app.h"
 #include "plat/ui/controls.h"
 #include "plat/ui/dc.h"
@@ -160,6 +167,41 @@ TEST_F(LevelTool, CurveSwitchesAreExclusiveAndShowInTheOutputBar) {
     dlg.ShowWindow(SW_HIDE);  // hiding restores
     EXPECT_EQ(view.set[0].settings[kBrEqualize], 0);
     EXPECT_EQ(view.set[0].table[16], 16);
+}
+
+TEST_F(LevelTool, EqualizationFlattensTheShownPictureOfASpeckleImage) {
+    // A float image drawn straight from its file: exponential speckle, automatic stretch.
+    TempDir dir;
+    const int w = 96, h = 64;
+    const std::vector<float> px = SpeckleIntensities(size_t{w} * h, 50, 777);
+    const std::string path = dir.File("speckle.raw");
+    std::ofstream(path, std::ios::binary)
+        .write(reinterpret_cast<const char*>(px.data()), static_cast<std::streamsize>(px.size() * sizeof(float)));
+    CreateViewStruct o = RawRasterOptions(w, h, 7, 4, 0x8 | 0x100, 0);
+    CViewRaster view;
+    ASSERT_EQ(view.Create(path.c_str(), &o), 1);
+    ASSERT_EQ(view.PrepareImage(nullptr, nullptr), 1);
+    view.ActiveView(1);
+    FakeOwner owner(&view);
+    RecordingParent parent;
+    CLevelDlg dlg(&owner);
+    ASSERT_TRUE(dlg.Create(&parent));
+    dlg.ShowWindow(SW_SHOW);
+    ASSERT_TRUE(dlg.GetDlgItem(CLevelDlg::kEqualization)->IsWindowEnabled());
+    ClickControl(dlg, CLevelDlg::kEqualization);
+    ASSERT_TRUE(dlg.IsDlgButtonChecked(CLevelDlg::kEqualization));
+    std::vector<uint8_t> dib(static_cast<size_t>(w) * h * 3);
+    view.DrawRect(nullptr, dib.data(), w * 3, 0, 0, 0, 0, w, h, 1.0, 0, 1, 0);
+    double sum = 0;
+    int white = 0;
+    for (size_t i = 0; i < dib.size(); i += 3) {
+        sum += dib[i];
+        white += dib[i] == 255;
+    }
+    const int n = w * h;
+    // An equalized picture spreads evenly over 0..255: mean near the middle, few pixels white.
+    EXPECT_NEAR(sum / n, 127.5, 8.0);
+    EXPECT_LT(white, n / 20);
 }
 
 TEST_F(LevelTool, TrueColourMasterLevelsHalveTheChannelsAndDisableTheSwitches) {

@@ -160,6 +160,10 @@ public:
     int QuickCalcHist(CMeterInfoBase* progress, int rowStep);
     // Adds the display bytes of one row to the histogram; 0 when the row cannot be read.
     int LinkQuickCalcHist(int row);
+    // Replaces the histogram by the display bytes of rows 0, s, 2s, ... (each counted s times).
+    void CountDisplayHistogram(int rowStep);
+    // The pyramid's build gives the histogram (not for a phase view without option 0x100).
+    bool PyramidCountsHistogram() const;
     int LinkedPlaneFilled() const { return m_linkedPlaneFilled; }
 
     // Direct reads of display bytes (s > 1 shrinks, s < 1 magnifies).

@@ -295,7 +295,10 @@ int CViewRaster::PrepareImage(CWnd*, CMeterInfoBase* progress) {
             m_pyramid.SetPseudoMin(m_pseudoMin);
             m_pyramid.SetPseudoMax(m_pseudoMax);
             m_statsReady = 1;
-            if (mode == 0) std::memcpy(m_hist, st.histogram, sizeof m_hist);
+            // The view's histogram counts display bytes, the values the display tables index; the
+            // statistics histogram spans the raw range and only feeds the stretch. A pyramid counts
+            // them as it is built; without one every g-th row is counted here.
+            if (!PyramidCountsHistogram()) CountDisplayHistogram(g);
         }
         if (progress) {
             progress->SetText(static_cast<const char*>(savedText));
@@ -314,13 +317,17 @@ int CViewRaster::PrepareImage(CWnd*, CMeterInfoBase* progress) {
         throw;
     }
     if (result) {
-        if (!((m_options & 0x1) && !(m_options & 0x100)) && m_pyramid.GetHistData())
+        if (PyramidCountsHistogram() && m_pyramid.GetHistData())
             std::memcpy(m_hist, m_pyramid.GetHistData(), sizeof m_hist);
         m_statsReady = 1;
     }
     m_preparing = 0;
     m_dataChanged = 1;
     return result;
+}
+
+bool CViewRaster::PyramidCountsHistogram() const {
+    return !m_noPyramid && !((m_options & 0x1) && !(m_options & 0x100));
 }
 
 unsigned int* CViewRaster::GetHistAddr(int channel) { return channel == 1 ? m_hist : nullptr; }

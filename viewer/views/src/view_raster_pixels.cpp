@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <iterator>
 
 #include "ByteOrder.h"
 #include "DisplayByte.h"
@@ -309,6 +310,14 @@ int CViewRaster::LinkQuickCalcHist(int row) {
         return 0;
     for (unsigned char b : bytes) ++m_hist[b];
     return 1;
+}
+
+void CViewRaster::CountDisplayHistogram(int rowStep) {
+    rowStep = std::max(1, rowStep);
+    std::fill(std::begin(m_hist), std::end(m_hist), 0u);
+    const int rows = std::max(1, m_height / rowStep);
+    for (int i = 0; i < rows; ++i) LinkQuickCalcHist(i * rowStep);
+    for (auto& b : m_hist) b *= static_cast<uint32_t>(rowStep);
 }
 
 int CViewRaster::QuickCalcHist(CMeterInfoBase* progress, int rowStep) {

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <vector>
 
+#include "RawRaster.h"
 #include "Samples.h"
 #include "TempDir.h"
 #include "ViewRaster.h"
@@ -20,16 +21,7 @@
 namespace {
 
 CreateViewStruct RawOptions(int w, int h, int type, int pixelBytes, unsigned options, int mode) {
-    CreateViewStruct o;
-    std::memset(&o, 0, sizeof o);
-    o.iWidth = w;
-    o.iHeight = h;
-    o.aiRawType[0] = type;
-    o.aiRawPixelStride[0] = pixelBytes;
-    o.aiRawRowStride[0] = w * pixelBytes;
-    o.uOptions = options;
-    o.iStretchMode = mode;
-    return o;
+    return RawRasterOptions(w, h, type, pixelBytes, options, mode);
 }
 
 double ViewValue(CViewRaster& v, int x, int y) {

@@ -10,6 +10,7 @@
 #include <thread>
 #include <vector>
 
+#include "RawRaster.h"
 #include "ResourceStrings.h"
 #include "TempDir.h"
 #include "ViewRaster.h"
@@ -52,16 +53,7 @@ std::string WriteFile(const TempDir& dir, const std::string& name, const std::ve
 }
 
 CreateViewStruct Options(int w, int h, int type, int pixelBytes, unsigned options, int mode = 1) {
-    CreateViewStruct o;
-    std::memset(&o, 0, sizeof o);
-    o.iWidth = w;
-    o.iHeight = h;
-    o.aiRawType[0] = type;
-    o.aiRawPixelStride[0] = pixelBytes;
-    o.aiRawRowStride[0] = w * pixelBytes;
-    o.uOptions = options;
-    o.iStretchMode = mode;
-    return o;
+    return RawRasterOptions(w, h, type, pixelBytes, options, mode);
 }
 
 template <class T>
@@ -245,6 +237,29 @@ TEST(RasterView, NoPyramidMakesNoCacheFile) {
         ASSERT_EQ(kept.PrepareImage(nullptr, nullptr), 1);
     }
     EXPECT_TRUE(std::filesystem::exists(dir.File("np.tmp")));
+}
+
+TEST(RasterView, HistogramCountsTheDisplayBytesItsTablesIndex) {
+    // Speckle: exponential intensities with a long tail, so the automatic stretch ends far below
+    // the maximum and the raw-range histogram piles into its first bins.
+    TempDir dir;
+    const int w = 64, h = 48;
+    const std::string path = WriteFile(dir, "speckle.raw", Bytes(SpeckleIntensities(size_t{w} * h, 100, 12345)));
+    for (const unsigned extra : {0x8u, 0u}) {
+        SCOPED_TRACE(extra ? "no pyramid" : "pyramid");
+        auto o = Options(w, h, 7, 4, 0x100 | extra, 0);
+        CViewRaster v;
+        ASSERT_EQ(v.Create(path.c_str(), &o), 1);
+        ASSERT_EQ(v.PrepareImage(nullptr, nullptr), 1);
+        ASSERT_LT(v.GetPseudoMax(1), v.Max(1));
+        v.ActiveView(1);
+        const auto dib = Draw(v, w, h, 1.0);
+        uint32_t shown[256] = {};
+        for (size_t i = 0; i < dib.size(); i += 3) ++shown[dib[i]];
+        uint32_t hist[256];
+        ASSERT_EQ(v.ViewProc(1, hist, 1), 1);
+        for (int b = 0; b < 256; ++b) ASSERT_EQ(hist[b], shown[b]) << "bin " << b;
+    }
 }
 
 TEST(RasterView, LayoutOutsideTheFileIsRefused) {

@@ -206,12 +206,14 @@ void CViewRect::DrawAffine(unsigned char* buffer, int lineSize, int x0, int y0, 
     const double a = 1.0 / sx, b = 1.0 / sy;
     const double fine = std::min(a, b), coarse = std::max(a, b), ratio = coarse / fine;
     double xmin = 1e300, ymin = 1e300, xmax = -1e300, ymax = -1e300;
+    // The view draws its flips itself (mirrored strides): the region and offsets are taken in
+    // the mirrored picture, so the flips are left out of the inverse.
     SPoint first{hpos * s, vpos * s};
-    v->AffineInverse(first, 0);
+    v->AffineInverse(first, 0x1);
     for (auto [cx, cy] : {std::pair{hpos, vpos}, {hpos + width, vpos}, {hpos, vpos + height},
                           {hpos + width, vpos + height}}) {
         SPoint p{cx * s, cy * s};
-        v->AffineInverse(p, 0);
+        v->AffineInverse(p, 0x1);
         xmin = std::min(xmin, p.x);
         ymin = std::min(ymin, p.y);
         xmax = std::max(xmax, p.x);
@@ -283,8 +285,11 @@ void CViewRect::AffineRotate(unsigned char* dst, int dstStep, int dstX, int dstY
     for (int i = 0; i < height; ++i) {
         unsigned char* row = dst + static_cast<int64_t>(dstY + i) * dstStep + int64_t{dstX} * 3;
         for (int j = 0; j < width; ++j) {
-            const int x = static_cast<int>(offX + srcX0 + i * sinA + j * cosA);
-            const int y = static_cast<int>(offY + srcY0 + i * cosA - j * sinA);
+            // The source pixel under the destination pixel's centre: a corner would sit on a
+            // source pixel edge at quarter turns, where rounding noise picks the neighbour.
+            const double ci = i + 0.5, cj = j + 0.5;
+            const int x = static_cast<int>(std::floor(offX + srcX0 + ci * sinA + cj * cosA));
+            const int y = static_cast<int>(std::floor(offY + srcY0 + ci * cosA - cj * sinA));
             unsigned char* d = row + j * 3;
             if (x >= srcX0 && x < srcX0 + srcWidth && y >= srcY0 && y < srcY0 + srcHeight) {
                 const unsigned char* s = src + static_cast<int64_t>(y) * srcStep + int64_t{x} * 3;

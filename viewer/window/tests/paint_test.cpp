@@ -105,6 +105,55 @@ TEST(WindowPaint, ARotatedDisplayIsBlackWhereTheSourceDoesNotReach) {
     EXPECT_TRUE(IsHatch(s.At(dw + 2, 5)));
 }
 
+TEST(WindowPaint, QuarterTurnsAndFlipsShowEachImagePixelOnce) {
+    // Neighbouring pixels differ along both axes, so a pixel taken from the next row or column
+    // shows. The window is smaller than the turned image and is also looked at scrolled.
+    const int W = 90, H = 70;
+    ByteImage img(W, H, [](int x, int y) { return (x + 7 * y) % 256; });
+    struct Case {
+        const char* name;
+        int flipV, flipH;
+        double angle;
+        int dw, dh;
+        int (*x)(int j, int i);  // image column shown at displayed pixel (j, i)
+        int (*y)(int j, int i);
+    };
+    const Case cases[] = {
+        {"90", 0, 0, 90, H, W, [](int, int i) { return W - 1 - i; }, [](int j, int) { return j; }},
+        {"180", 0, 0, 180, W, H, [](int j, int) { return W - 1 - j; }, [](int, int i) { return H - 1 - i; }},
+        {"270", 0, 0, 270, H, W, [](int, int i) { return i; }, [](int j, int) { return H - 1 - j; }},
+        {"flip h", 0, 1, 0, W, H, [](int j, int) { return W - 1 - j; }, [](int, int i) { return i; }},
+        {"flip v", 1, 0, 0, W, H, [](int j, int) { return j; }, [](int, int i) { return H - 1 - i; }},
+        {"flip both", 1, 1, 0, W, H, [](int j, int) { return W - 1 - j; }, [](int, int i) { return H - 1 - i; }},
+    };
+    const int client = 50;
+    for (const unsigned options : {0x8u, 0u}) {
+        for (const Case& c : cases)
+            for (const auto [hpos, vpos] : {std::pair{0, 0}, {9, 13}}) {
+                SCOPED_TRACE(std::string(c.name) + (options ? " direct" : " pyramid") + " scrolled " +
+                             std::to_string(hpos) + "," + std::to_string(vpos));
+                WindowRig rig(client, client);
+                rig.Load(img.MakeView(options));
+                rig.window.SetAffineData(1, c.flipV, c.flipH, 1.0, 1.0, c.angle);
+                ASSERT_EQ(rig.window.DisplayWidth(), c.dw);
+                ASSERT_EQ(rig.window.DisplayHeight(), c.dh);
+                rig.window.SetHScroolPos(hpos);
+                rig.window.SetVScroolPos(vpos);
+                ASSERT_EQ(rig.window.HScrollInfo().nPos, hpos);
+                ASSERT_EQ(rig.window.VScrollInfo().nPos, vpos);
+                rig.window.ClearRasterDataReady();
+                const Shot s = Render(rig.window, client, client);
+                CRect r;
+                rig.window.GetClientRect(&r);
+                int wrong = 0;
+                for (int i = 0; i < r.Height(); ++i)
+                    for (int j = 0; j < r.Width(); ++j)
+                        wrong += s.Grey(j, i) != img.At(c.x(hpos + j, vpos + i), c.y(hpos + j, vpos + i));
+                EXPECT_EQ(wrong, 0);
+            }
+    }
+}
+
 TEST(WindowPaint, TheFrameIsOnScreenButNeverInTheBackBuffer) {
     ByteImage img(200, 150, Pattern);
     WindowRig rig(120, 100);
@@ -233,13 +282,14 @@ TEST(WindowBuffer, TheBufferHoldsAtLeastWhatIsAskedAndRefusesTooMuch) {
 }
 
 TEST(WindowBuffer, AffineRotateByHand) {
-    // A 3 x 2 source turned a quarter: destination (i, j) takes (int(i sin + j cos), ...).
+    // A 3 x 2 source turned a quarter, the destination's corner on the source's bottom edge:
+    // destination (i, j) takes the source pixel under its centre.
     unsigned char src[2][9];
     for (int y = 0; y < 2; ++y)
         for (int x = 0; x < 3; ++x)
             for (int c = 0; c < 3; ++c) src[y][x * 3 + c] = static_cast<unsigned char>(10 * (y * 3 + x) + c + 1);
     unsigned char dst[3][9] = {};
-    CViewRect::AffineRotate(&dst[0][0], 9, 0, 0, 3, 3, &src[0][0], 9, 0, 0, 3, 2, 0.0, 1.0, 0.0, 1.0);
+    CViewRect::AffineRotate(&dst[0][0], 9, 0, 0, 3, 3, &src[0][0], 9, 0, 0, 3, 2, 0.0, 1.0, 0.0, 2.0);
     // x = i, y = 1 - j
     for (int i = 0; i < 3; ++i)
         for (int j = 0; j < 3; ++j) {
