@@ -50,14 +50,15 @@ inline bool InLibrary(const void* pc) {
            !std::strstr(info.dli_fname, "_cpp");
 }
 
-// The first caller outside the fuzzer's executable (which holds the sanitizer runtime) is the
-// library.
+// The first caller outside the fuzzer's executable (which holds the sanitizer runtime) and the
+// C library (the signal return, the string functions the library calls) is the library.
 inline bool CalledFromLibrary(void* const* frames, int n) {
     Dl_info self;
     if (dladdr(reinterpret_cast<const void*>(&InLibrary), &self) == 0) return false;
     for (int i = 0; i < n; ++i) {
         Dl_info info;
         if (dladdr(frames[i], &info) == 0 || info.dli_fbase == self.dli_fbase) continue;
+        if (info.dli_fname && std::strstr(info.dli_fname, "/libc.so")) continue;
         return InLibrary(frames[i]);
     }
     return false;
@@ -76,7 +77,8 @@ inline void OnReport() {
         void* trace[4] = {};
         int thread = 0;
         const size_t n = __asan_get_alloc_stack(address, trace, 4, &thread);
-        _exit(n >= 2 && InLibrary(trace[1]) ? kLibraryFault : kLibraryFault + 1);
+        if (n >= 2) _exit(InLibrary(trace[1]) ? kLibraryFault : kLibraryFault + 1);
+        // No block of the allocator there (a wild access): where the access was made decides.
     }
     void* frames[64];
     const int n = backtrace(frames, 64);

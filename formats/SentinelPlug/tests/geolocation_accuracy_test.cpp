@@ -48,7 +48,9 @@ TEST(GeolocationAccuracy, EverySampleAnnotationMeetsItsGoal) {
                 EXPECT_LE(r.toGround.worst, r.Goal());
                 EXPECT_LE(r.toImage.worst, r.Goal());
             }
-            if (r.groundRange) EXPECT_LE(r.Worst(), r.selfDisagreement + geoacc::kModelBudgetM);
+            if (r.groundRange) {
+                EXPECT_LE(r.Worst(), r.selfDisagreement + geoacc::kModelBudgetM);
+            }
         }
     }
     if (slc + grd == 0)

@@ -663,9 +663,11 @@ TEST_P(IwSlcSample, EachSwathMergesAtItsOwnSize) {
     const auto lat = a.All("//geolocationGridPoint/latitude");
     const auto corners = Tag(out, 302, 72);
     ASSERT_FALSE(corners.empty());
-    for (size_t i = 0; i < px.size(); ++i)
-        if (std::stoi(px[i]) == int(tw) - 1 && std::stoi(ln[i]) >= int(th) - 1)
+    for (size_t i = 0; i < px.size(); ++i) {
+        if (std::stoi(px[i]) == int(tw) - 1 && std::stoi(ln[i]) >= int(th) - 1) {
             EXPECT_DOUBLE_EQ(At<double>(corners, 56), std::stod(lat[i]));
+        }
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(SentinelSamples, IwSlcSample, ::testing::Values("001", "002", "004"));

@@ -88,7 +88,9 @@ TEST(FrameOverlay, HoverFindsCornersEdgesAndInsideWithTheirCursors) {
         rig.window.seen.clear();
         EXPECT_EQ(rig.frame.MouseMove(c.at), c.result) << c.at.x << "," << c.at.y;
         EXPECT_EQ(rig.frame.HoverKind(), c.hover) << c.at.x << "," << c.at.y;
-        if (c.stretch > 0) EXPECT_EQ(rig.frame.StretchKind(), c.stretch) << c.at.x << "," << c.at.y;
+        if (c.stretch > 0) {
+            EXPECT_EQ(rig.frame.StretchKind(), c.stretch) << c.at.x << "," << c.at.y;
+        }
         EXPECT_EQ(rig.frame.CursorCode(), static_cast<int>(c.cursor)) << c.at.x << "," << c.at.y;
     }
     // A cursor is asked for only when it changes.
@@ -173,7 +175,9 @@ TEST(FrameOverlay, OwnersAreToldOfEveryChange) {
     EXPECT_GE(owner.Count(viewmsg::kLayer, layerstate::kShapesChanged), 1);
     EXPECT_GE(rig.window.Count(viewmsg::kLayer, layerstate::kShapesChanged), 1);
     for (const auto& m : owner.seen)
-        if (m.message == viewmsg::kLayer) EXPECT_EQ(m.wParam, static_cast<WPARAM>(-1));
+        if (m.message == viewmsg::kLayer) {
+            EXPECT_EQ(m.wParam, static_cast<WPARAM>(-1));
+        }
     rig.frame.DeleteOwner(reinterpret_cast<HWND>(77));
     EXPECT_EQ(rig.frame.OwnerCount(), 1);
     owner.DestroyWindow();

@@ -129,7 +129,7 @@ TEST(WindowPaint, QuarterTurnsAndFlipsShowEachImagePixelOnce) {
     const int client = 50;
     for (const unsigned options : {0x8u, 0u}) {
         for (const Case& c : cases)
-            for (const auto [hpos, vpos] : {std::pair{0, 0}, {9, 13}}) {
+            for (const auto& [hpos, vpos] : {std::pair{0, 0}, {9, 13}}) {
                 SCOPED_TRACE(std::string(c.name) + (options ? " direct" : " pyramid") + " scrolled " +
                              std::to_string(hpos) + "," + std::to_string(vpos));
                 WindowRig rig(client, client);

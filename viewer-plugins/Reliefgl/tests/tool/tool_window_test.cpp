@@ -43,7 +43,9 @@ TEST(LightDial, DirectionsAtTheCentreTheCornerAndBelowTheRightHandLine) {
     for (const auto& c : cases) {
         const Direction d = DialDirection(g, c.px, c.py);
         EXPECT_EQ(d.azimuth, c.azimuth) << c.px << "," << c.py;
-        if (c.zenith) EXPECT_EQ(d.zenith, c.zenith) << c.px << "," << c.py;
+        if (c.zenith) {
+            EXPECT_EQ(d.zenith, c.zenith) << c.px << "," << c.py;
+        }
     }
     int x = 0, y = 0;
     DialMarker(g, 90, 90, x, y);
