@@ -126,12 +126,26 @@ bool FrameToRasterAffine(const double* corners, double fw, double fh, double x0,
     RasterAffine t;
     bool known = false;
     if (corners && fw >= 2 && fh >= 2) {
-        // Corners are the centres of the frame's corner pixels.
-        const double rp[8] = {-y0, -x0, -y0, fw - 1 - x0, fh - 1 - y0, -x0, fh - 1 - y0, fw - 1 - x0};
-        double f[6];
-        if (TiffDescription::FitAffineTransform(f, corners, rp, 4)) {
-            t = {f[0], f[1], f[2] - 0.5 * (f[0] + f[1]), f[3], f[4], f[5] - 0.5 * (f[3] + f[4])};
+        // Corners are the centres of the frame's corner pixels. Corners that form a
+        // parallelogram give the map exactly; others are fitted.
+        const double* v = corners;
+        const double a = (v[3] - v[1]) / (fw - 1), d = (v[2] - v[0]) / (fw - 1);
+        const double b = (v[5] - v[1]) / (fh - 1), e = (v[4] - v[0]) / (fh - 1);
+        const double extent = std::max({std::fabs(v[3] - v[1]), std::fabs(v[2] - v[0]),
+                                        std::fabs(v[5] - v[1]), std::fabs(v[4] - v[0])});
+        const double tolerance = 1e-9 * extent;
+        if (std::fabs(v[7] - (v[3] + v[5] - v[1])) <= tolerance &&
+            std::fabs(v[6] - (v[2] + v[4] - v[0])) <= tolerance) {
+            t = {a, b, v[1] + a * (x0 - 0.5) + b * (y0 - 0.5),
+                 d, e, v[0] + d * (x0 - 0.5) + e * (y0 - 0.5)};
             known = true;
+        } else {
+            const double rp[8] = {-y0, -x0, -y0, fw - 1 - x0, fh - 1 - y0, -x0, fh - 1 - y0, fw - 1 - x0};
+            double f[6];
+            if (TiffDescription::FitAffineTransform(f, corners, rp, 4)) {
+                t = {f[0], f[1], f[2] - 0.5 * (f[0] + f[1]), f[3], f[4], f[5] - 0.5 * (f[3] + f[4])};
+                known = true;
+            }
         }
     } else if (framePoints && framePoints->size() == 12) {
         // Outer corners (0, 0), (W, 0), (0, H) of a frame one pixel wide or high.

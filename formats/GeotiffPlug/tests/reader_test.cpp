@@ -214,7 +214,7 @@ TEST(TagInterpretation, PixelTypesOfBitsAndSampleFormat) {
     struct Case {
         int bits, format, type;
     };
-    for (Case c : {Case{8, 2, 1}, Case{16, 1, 3}, Case{16, 2, 4}, Case{32, 1, 5}, Case{32, 2, 6},
+    for (Case c : {Case{8, 1, 1}, Case{8, 2, 2}, Case{8, 3, 0}, Case{16, 1, 3}, Case{16, 2, 4}, Case{32, 1, 5}, Case{32, 2, 6},
                    Case{32, 3, 7}, Case{64, 3, 0}, Case{16, 3, 0}, Case{32, 5, 0}})
         EXPECT_EQ(CGeoTiffClass::PixelTypeOf(c.bits, c.format), c.type)
             << c.bits << " " << c.format;
@@ -303,6 +303,10 @@ TEST(Georeference, RefusedSystems) {
         tifftest::ProjectedKeys(3031),   // polar stereographic
         tifftest::GeographicKeys(4999),
         {1, 1, 0, 1, 1024, 0, 1, 1},  // no system at all
+        // User-defined transverse Mercator of its own parameters: the projection record
+        // cannot hold them.
+        {1, 1, 0, 4, 1024, 0, 1, 1, 2048, 0, 1, 4326, 3072, 0, 1, 32767, 3075, 0, 1, 1},
+        {1, 1, 0, 3, 1024, 0, 1, 1, 2048, 0, 1, 4326, 3072, 0, 1, 32767},
     };
     for (const auto& keys : refused) {
         Geo geo;
