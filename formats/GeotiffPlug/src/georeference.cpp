@@ -130,6 +130,9 @@ int CGeoTiffClass::FillGeographicalTags() {
         projected = true;
     }
     if (!projected) {
+        // The geographic system of a projected or user-defined model is only the base of a
+        // projection not recognised: its frame is not in degrees.
+        if (Present(1024) && m_keys.modelType != 2) return 0;
         if (!Present(2048) || !GeographicDatum(m_keys.geographicType)) return 0;
         SetName(projection.name, sizeof projection.name, "Geographic");
     }

@@ -307,6 +307,9 @@ TEST(Georeference, RefusedSystems) {
         // cannot hold them.
         {1, 1, 0, 4, 1024, 0, 1, 1, 2048, 0, 1, 4326, 3072, 0, 1, 32767, 3075, 0, 1, 1},
         {1, 1, 0, 3, 1024, 0, 1, 1, 2048, 0, 1, 4326, 3072, 0, 1, 32767},
+        // A geostationary or other projection of user-defined keys on WGS 84.
+        {1, 1, 0, 2, 1024, 0, 1, 32767, 2048, 0, 1, 4326},
+        {1, 1, 0, 2, 1024, 0, 1, 1, 2048, 0, 1, 4326},
     };
     for (const auto& keys : refused) {
         Geo geo;
