@@ -2,6 +2,7 @@
 #include <cmath>
 #include <cstring>
 #include <functional>
+#include <string>
 #include <tuple>
 
 #include "EpsgTables.h"
@@ -151,10 +152,17 @@ int CGeoTiffClass::FillGeographicalTags() {
             datumCode = DatumEpsgOf(0, m_keys.geographicType);
         }
     if (Present(2056) && m_keys.ellipsoid == 7019) {
-        datumName = "GRS80";
+        datumName = GeographicDatum(4019);  // "GRS 80", the name the export knows
         datumCode = 0;
     }
     if (!datumName) return 0;
+    // What is kept here the export writes back: a system it has no code for is not taken.
+    const std::string projectionName(projection.name,
+                                     strnlen(projection.name, sizeof projection.name));
+    if ((projected ? ProjectedCodeFor(datumName, projection.iparam2, projection.iparam1,
+                                      projectionName)
+                   : GeographicCodeFor(datumName)) == 0)
+        return 0;
 
     DatumParamTag datum{};
     datum.size = 136;

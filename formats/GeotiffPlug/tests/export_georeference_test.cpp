@@ -260,3 +260,69 @@ TEST(ExportGeoreference, RpcAloneIsKeptThroughImportAndExport) {
     std::printf("GDAL absent: the RPC model is read by our own reader only\n");
 #endif
 }
+
+// What the import keeps, the export writes: a system the export has no code for is not
+// imported, and one it has goes back under its code.
+TEST(ExportGeoreference, ImportedSystemsGoBackUnderTheirCode) {
+    TempDir dir;
+    const std::vector<double> matrix = {1e-3, 0, 0, 20, 0, -1e-3, 0, 50, 0, 0, 0, 0, 0, 0, 0, 1};
+    struct Case {
+        const char* what;
+        std::vector<uint16_t> keys;
+        int code;  // 0: not imported
+    };
+    const std::vector<Case> cases = {
+        {"geographic on the GRS 80 ellipsoid",
+         {1, 1, 0, 3, 1024, 0, 1, 2, 2048, 0, 1, 4326, 2056, 0, 1, 7019}, 4019},
+        {"geographic WGS 84", tifftest::GeographicKeys(4326), 4326},
+        {"UTM zone 33 on the GRS 80 ellipsoid",
+         {1, 1, 0, 3, 1024, 0, 1, 1, 3072, 0, 1, 32633, 2056, 0, 1, 7019}, 0},
+        {"user-defined UTM zone 33 south on NAD 27",
+         {1, 1, 0, 4, 1024, 0, 1, 1, 2048, 0, 1, 4267, 3072, 0, 1, 32767, 3074, 0, 1, 16133}, 0},
+        {"user-defined UTM zone 33 south on WGS 84",
+         {1, 1, 0, 4, 1024, 0, 1, 1, 2048, 0, 1, 4326, 3072, 0, 1, 32767, 3074, 0, 1, 16133},
+         32733},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TiffBuilder b;
+        b.Grey(4, 4, 8);
+        b.data.assign(16, 5);
+        b.Double(34264, matrix).Short(34735, c.keys);
+        const std::string in = dir.Write("in.tif", b.Build());
+        std::vector<CMemoryMapRDP*> images;
+        CGeoTiffClass reader;
+        MessageLog::Clear();
+        ASSERT_EQ(reader.WriteTIFFtoRDP(in.c_str(), images, nullptr), 1);
+        if (c.code == 0) {
+            EXPECT_EQ(MessageLog::Texts(), std::vector<std::string>{
+                                               "Unsupported geographical parameters in Geo TIFF file"});
+            ProjectionParamTag p;
+            EXPECT_FALSE(images[0]->GetTag(0, 1000, sizeof p, &p));
+            CGeoTiffClass::s_clearVectorCmmRDP(images);
+            continue;
+        }
+        EXPECT_TRUE(MessageLog::Texts().empty());
+        const std::string out = dir.File("out.tif");
+        EXPECT_EQ(Export(*images[0], out), 1);
+        EXPECT_TRUE(MessageLog::Texts().empty());
+        CGeoTiffClass::s_clearVectorCmmRDP(images);
+        CGeoTiffClass back;
+        ASSERT_TRUE(back.OpenGeoTiff(out.c_str()) && back.FillRDPParameters());
+        const gtiff::GeoKeys& k = back.Keys();
+        EXPECT_EQ(k.modelType == 2 ? k.geographicType : k.projectedCsType, c.code);
+#ifdef DARUR_HAVE_GDAL
+        GDALAllRegister();
+        CPLSetConfigOption("GDAL_PAM_ENABLED", "NO");
+        GDALDatasetH ds = GDALOpen(out.c_str(), GA_ReadOnly);
+        ASSERT_TRUE(ds);
+        const std::string wkt = GDALGetProjectionRef(ds);
+        // The system's own authority closes its definition.
+        const std::string own = "AUTHORITY[\"EPSG\",\"" + std::to_string(c.code) + "\"]]";
+        EXPECT_TRUE(wkt.size() >= own.size() &&
+                    wkt.compare(wkt.size() - own.size(), own.size(), own) == 0)
+            << wkt;
+        GDALClose(ds);
+#endif
+    }
+}

@@ -278,12 +278,12 @@ TEST(Georeference, ProjectedAndGeographicCodes) {
          -1,
          33},
         {tifftest::GeographicKeys(4326), "Geographic", "WGS 84", 0, 0},
-        {{1, 1, 0, 2, 2048, 0, 1, 4267, 2056, 0, 1, 7019}, "Geographic", "GRS80", 0, 0},
+        {{1, 1, 0, 2, 2048, 0, 1, 4267, 2056, 0, 1, 7019}, "Geographic", "GRS 80", 0, 0},
     };
     for (const Case& c : cases) {
         Geo geo;
         const int got = geo.Read(Scaled(4, 4, c.keys));
-        if (std::string(c.datum) == "GRS80") {
+        if (std::string(c.datum) == "GRS 80") {
             // GRS80 is not in the datum catalogue and there is no ModelTransformation.
             EXPECT_EQ(got, 0);
             continue;
