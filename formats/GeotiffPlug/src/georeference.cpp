@@ -79,21 +79,23 @@ int CGeoTiffClass::FillGeographicalTags() {
                 return model(col - 0.5 + c, row - 0.5 + c);
             });
     } else {
-        // Control points without a scale: only four standing at the raster's corners.
+        // Control points without a scale: only four standing at the raster's outer corners
+        // (PixelIsPoint counts them from the first pixel's centre, half a pixel further in).
         const double at[4][2] = {{0, 0}, {W, 0}, {0, H}, {W, H}};
+        const double shift = 0.5 - c;
         double px[4] = {}, py[4] = {};
         int found = 0;
         for (size_t i = 0; i < nTie; ++i)
             for (int k = 0; k < 4; ++k)
-                if (!(found & (1 << k)) && std::trunc(t[6 * i]) == at[k][0] &&
-                    std::trunc(t[6 * i + 1]) == at[k][1]) {
+                if (!(found & (1 << k)) && std::trunc(t[6 * i] + shift) == at[k][0] &&
+                    std::trunc(t[6 * i + 1] + shift) == at[k][1]) {
                     px[k] = t[6 * i + 3];
                     py[k] = t[6 * i + 4];
                     found |= 1 << k;
                 }
         if (found != 15 || W <= 0 || H <= 0) return 0;
         for (int k = 0; k < 4; ++k) {
-            const double u = cols[k] / W, v = rows[k] / H;
+            const double u = (cols[k] + shift) / W, v = (rows[k] + shift) / H;
             X[k] = (1 - u) * (1 - v) * px[0] + u * (1 - v) * px[1] + (1 - u) * v * px[2] +
                    u * v * px[3];
             Y[k] = (1 - u) * (1 - v) * py[0] + u * (1 - v) * py[1] + (1 - u) * v * py[2] +

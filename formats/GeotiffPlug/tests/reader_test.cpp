@@ -358,6 +358,17 @@ TEST(Georeference, TiepointsWithoutScaleOnlyAtTheRasterCorners) {
     EXPECT_DOUBLE_EQ(c.g.Frame().v[0], 50 - 0.05);
     EXPECT_DOUBLE_EQ(c.g.Frame().v[1], 10 + 0.05);
     EXPECT_DOUBLE_EQ(c.g.Frame().v[7], 12 - 0.05);
+
+    // The same corners of a PixelIsPoint file, half a pixel off its raster positions (as
+    // GDAL writes them): the same frame.
+    TiffBuilder point;
+    point.Grey(20, 10, 8)
+        .Double(33922, {-0.5, -0.5, 0, 10, 50, 0, 19.5, -0.5, 0, 12, 50, 0,
+                        -0.5, 9.5,  0, 10, 49, 0, 19.5, 9.5,  0, 12, 49, 0})
+        .Short(34735, {1, 1, 0, 3, 1024, 0, 1, 2, 1025, 0, 1, 2, 2048, 0, 1, 4326});
+    Geo d;
+    ASSERT_EQ(d.Read(point), 1);
+    for (int i = 0; i < 8; ++i) EXPECT_NEAR(d.g.Frame().v[i], c.g.Frame().v[i], 1e-12) << i;
 }
 
 TEST(Georeference, RpcCoefficientsAreCopiedWithTheGeoreference) {
