@@ -41,8 +41,9 @@ public:
     // TIFF cannot be created, 3 the pixel type has no TIFF form, 4 a write failed, 5 the
     // file was written but the georeference of the raster (frame or coordinate system) could
     // not be, with the reason in message.
-    // A file that cannot be read, or whose sample layout (1-bit, 12-bit, half float, ...) the
-    // converters do not take, gives 0 with the reason in message. Rasters written without the
+    // A file that cannot be read, whose sample layout (1-bit, 12-bit, half float, ...) the
+    // converters do not take, or whose header gives a size its uncompressed strips or tiles
+    // do not hold, gives 0 with the reason in message. Rasters written without the
     // file's coordinate system (parameters their projection record cannot hold) give their
     // count with the reason in message.
     static int iTIFF2RDP(const char* tiffPath, const char* rdpPath, CMeterInfoBase* meter,

@@ -20,6 +20,7 @@
 // The export writes them back.
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <map>
 #include <memory>
 #include <string>
@@ -180,6 +181,52 @@ enum TiffBlock {
 class CMemoryMapRDP;
 class CMeterInfoBase;
 typedef struct tiff TIFF;
+
+// x = a col + b row + c, y = d col + e row + f over a raster, columns and rows counted from
+// the outer corner of its first pixel.
+struct RasterAffine {
+    double a = 0, b = 0, c = 0, d = 0, e = 0, f = 0;
+    bool Finite() const;
+    // North up, columns eastward: a pixel scale and one tie point say it all.
+    bool NorthUp() const;
+};
+
+// The affine map of a raster that is a window of a frame of frameWidth x frameHeight pixels,
+// starting at column x0 and row y0 of the frame. corners are the centres of the frame's corner
+// pixels (tag 302 order: upper-left, upper-right, lower-left, lower-right, each Y then X);
+// framePoints, when not null, the points of tag 336 of kind kTiePointsFrame (column, row, X,
+// Y in frame positions), which give the map of a frame one pixel wide or high. False when
+// neither gives a regular, finite map.
+bool FrameToRasterAffine(const double* corners, double frameWidth, double frameHeight, double x0,
+                         double y0, const std::vector<double>* framePoints, RasterAffine* out);
+
+// The points of tag 336 as stored (column, row, X, Y each) with its header; empty when the
+// header's count is outside 1..kMaxTiePoints, the stored size does not hold the points or a
+// value is not finite.
+std::vector<double> TiePointsOfTag(const std::vector<uint8_t>& tag, TiffTiePointsHeader* head);
+
+// Tag 336 of kind kTiePointsFrame: the outer corners (0, 0), (W, 0) and (0, H) of a frame of
+// W x H pixels through map(column, row) -> (X, Y); empty when a value is not finite.
+template <class Map>
+std::vector<uint8_t> FrameTiePointsTag(double W, double H, Map map) {
+    std::vector<double> pts;
+    const double at[3][2] = {{0, 0}, {W, 0}, {0, H}};
+    for (const auto& p : at) {
+        const auto [x, y] = map(p[0], p[1]);
+        pts.insert(pts.end(), {p[0], p[1], x, y});
+    }
+    for (double v : pts)
+        if (!(v - v == 0)) return {};
+    TiffTiePointsHeader head;
+    head.count = 3;
+    head.kind = kTiePointsFrame;
+    head.length = static_cast<int32_t>(sizeof head + pts.size() * sizeof(double));
+    std::vector<uint8_t> tag(static_cast<size_t>(head.length));
+    std::memcpy(tag.data(), &head, sizeof head);
+    std::memcpy(tag.data() + sizeof head, pts.data(), pts.size() * sizeof(double));
+    return tag;
+}
+
 
 class TiffDescription {
 public:

@@ -2,7 +2,8 @@
 // Classic TIFF import and export without libtiff, for outside tools.
 //
 // TransformTIFFtoRDP reads the first directory of a classic TIFF file (uncompressed 1, 2 or 3
-// bytes per pixel, LZW with 1 or 2) into one internal raster, or three for split RGB; every
+// bytes per pixel, LZW with 1 or 2; signed 8 and 16-bit samples into signed rasters) into
+// one internal raster, or three for split RGB; every
 // read is bounded by the file. What it does not decode (other compressions, predictors,
 // tiles, BigTIFF, other sample sizes) is refused with -1 and a message, as are damaged
 // files. TransformRDPtoTIFF writes layer 0 of an internal raster file as an uncompressed

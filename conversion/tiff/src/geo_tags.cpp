@@ -146,7 +146,7 @@ void TiffDescription::TiePointsForExport(const Subset& window) {
 namespace {
 
 constexpr int kPoleScaleNotHeld = 1952, kFalseOriginNotWhole = 1953, kUnitNotMetre = 1954,
-              kEquatorialPole = 1955, kParameterOutOfRange = 1956;
+              kEquatorialPole = 1955, kParameterOutOfRange = 1956, kSystemNotHeld = 1957;
 
 // A transverse Mercator or polar stereographic system of user-defined keys: its parameters,
 // or 0 and the reason the projection record cannot hold them.
@@ -234,10 +234,13 @@ void TiffDescription::ProjectionAndDatum() {
     } else if (!projection.empty()) {
         SetName(m_Projection.name, sizeof m_Projection.name, projection);
     }
+    // The geographic system of a projected or user-defined model is only the base of a
+    // projection that was not recognised: the frame is not in degrees.
+    const bool geographicModel = !m_Seen[1024] || ShortKey(1024) == 2;
     if (m_Seen[2048]) {
         if (!projection.empty()) {
             m_Ready[kBlock1000] = 1;
-        } else if (IsKnownGeographicCode(ShortKey(2048))) {
+        } else if (geographicModel && IsKnownGeographicCode(ShortKey(2048))) {
             SetName(m_Projection.name, sizeof m_Projection.name, "Geographic");
             m_Ready[kBlock1000] = 1;
         }
@@ -253,7 +256,19 @@ void TiffDescription::ProjectionAndDatum() {
     GeoDatum g;
     if (m_Seen[2048] && DatumOfGeographicCode(ShortKey(2048), &g)) datum = g;
     if (m_Seen[2056] && ShortKey(2056) == 7019) datum = GeoDatum{0, kGrs80DatumName};
-    if (datum.name.empty()) return;
+    // A system the file names but the records do not hold is said to be dropped; a
+    // user-defined projection of other parameters keeps its name alone.
+    const bool named = pcsSeen || m_Seen[2048];
+    const bool nameOnly = projection == "User defined";
+    auto told = [&] {
+        if (named && !m_SystemProblem &&
+            (nameOnly || !(m_Ready[kBlock1000] && m_Ready[kBlock1001])))
+            m_SystemProblem = kSystemNotHeld;
+    };
+    if (datum.name.empty()) {
+        told();
+        return;
+    }
     // The catalogue entry of the datum's code gives the record its name and values.
     CGeoReferenceData catalogue;
     DatumParamTag rec{};
@@ -265,6 +280,7 @@ void TiffDescription::ProjectionAndDatum() {
         SetName(m_Datum.datum, sizeof m_Datum.datum, datum.name);
         m_Ready[kBlock1001] = m_Seen[34264] ? 1 : 0;
     }
+    told();
 }
 
 bool TiffDescription::ReadGeoTags(const Subset* window, CMeterInfoBase* meter) {

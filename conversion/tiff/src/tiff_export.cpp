@@ -111,25 +111,62 @@ bool TiffDescription::WriteTiffTags(const char* rdpPath, CMemoryMapRDP* image, i
     return ok;
 }
 
-namespace {
+bool RasterAffine::Finite() const {
+    return std::isfinite(a) && std::isfinite(b) && std::isfinite(c) && std::isfinite(d) &&
+           std::isfinite(e) && std::isfinite(f);
+}
 
-// x = a col + b row + c, y = d col + e row + f over the exported raster, columns and rows
-// counted from the outer corner of its first pixel.
-struct Affine {
-    double a, b, c, d, e, f;
-    bool Finite() const {
-        return std::isfinite(a) && std::isfinite(b) && std::isfinite(c) && std::isfinite(d) &&
-               std::isfinite(e) && std::isfinite(f);
-    }
-    // North up, columns eastward: a pixel scale and one tie point say it all.
-    bool NorthUp() const {
-        const double size = std::max(std::fabs(a), std::fabs(e));
-        return a > 0 && e < 0 && std::fabs(b) <= 1e-9 * size && std::fabs(d) <= 1e-9 * size;
-    }
-};
+bool RasterAffine::NorthUp() const {
+    const double size = std::max(std::fabs(a), std::fabs(e));
+    return a > 0 && e < 0 && std::fabs(b) <= 1e-9 * size && std::fabs(d) <= 1e-9 * size;
+}
 
-// Points of tag 336: count 4-double records after the header, when the stored size holds them.
-std::vector<double> TiePointValues(const std::vector<uint8_t>& tag, TiffTiePointsHeader* head) {
+bool FrameToRasterAffine(const double* corners, double fw, double fh, double x0, double y0,
+                         const std::vector<double>* framePoints, RasterAffine* out) {
+    RasterAffine t;
+    bool known = false;
+    if (corners && fw >= 2 && fh >= 2) {
+        // Corners are the centres of the frame's corner pixels. Corners that form a
+        // parallelogram give the map exactly; others are fitted.
+        const double* v = corners;
+        const double a = (v[3] - v[1]) / (fw - 1), d = (v[2] - v[0]) / (fw - 1);
+        const double b = (v[5] - v[1]) / (fh - 1), e = (v[4] - v[0]) / (fh - 1);
+        const double extent = std::max({std::fabs(v[3] - v[1]), std::fabs(v[2] - v[0]),
+                                        std::fabs(v[5] - v[1]), std::fabs(v[4] - v[0])});
+        const double tolerance = 1e-9 * extent;
+        if (std::fabs(v[7] - (v[3] + v[5] - v[1])) <= tolerance &&
+            std::fabs(v[6] - (v[2] + v[4] - v[0])) <= tolerance) {
+            t = {a, b, v[1] + a * (x0 - 0.5) + b * (y0 - 0.5),
+                 d, e, v[0] + d * (x0 - 0.5) + e * (y0 - 0.5)};
+            known = true;
+        } else {
+            const double rp[8] = {-y0, -x0, -y0, fw - 1 - x0, fh - 1 - y0, -x0, fh - 1 - y0, fw - 1 - x0};
+            double f[6];
+            if (TiffDescription::FitAffineTransform(f, corners, rp, 4)) {
+                t = {f[0], f[1], f[2] - 0.5 * (f[0] + f[1]), f[3], f[4], f[5] - 0.5 * (f[3] + f[4])};
+                known = true;
+            }
+        }
+    } else if (framePoints && framePoints->size() == 12) {
+        // Outer corners (0, 0), (W, 0), (0, H) of a frame one pixel wide or high.
+        const double* p = framePoints->data();
+        const double dc = p[4] - p[0], dr = p[9] - p[1];
+        if (dc != 0 && dr != 0) {
+            t.a = (p[6] - p[2]) / dc;
+            t.d = (p[7] - p[3]) / dc;
+            t.b = (p[10] - p[2]) / dr;
+            t.e = (p[11] - p[3]) / dr;
+            t.c = p[2] + t.a * (x0 - p[0]) + t.b * (y0 - p[1]);
+            t.f = p[3] + t.d * (x0 - p[0]) + t.e * (y0 - p[1]);
+            known = true;
+        }
+    }
+    if (!known || !t.Finite() || t.a * t.e - t.b * t.d == 0) return false;
+    *out = t;
+    return true;
+}
+
+std::vector<double> TiePointsOfTag(const std::vector<uint8_t>& tag, TiffTiePointsHeader* head) {
     if (tag.size() < sizeof *head) return {};
     std::memcpy(head, tag.data(), sizeof *head);
     if (head->count <= 0 || static_cast<size_t>(head->count) > kMaxTiePoints ||
@@ -141,8 +178,6 @@ std::vector<double> TiePointValues(const std::vector<uint8_t>& tag, TiffTiePoint
         if (!std::isfinite(x)) return {};
     return v;
 }
-
-}  // namespace
 
 // The frame goes out as ModelPixelScale and ModelTiepoint when it is north up, as
 // ModelTransformation otherwise (and for geocoded rasters); control points as ModelTiepoint.
@@ -159,7 +194,7 @@ bool TiffDescription::WriteGeoreference(CMemoryMapRDP* image, TIFF* tif, int64_t
             probe.length <= int32_t(sizeof probe + kMaxTiePoints * 32)) {
             m_TiePointsTag.assign(static_cast<size_t>(probe.length), 0);
             if (image->GetTag(0, 336, probe.length, m_TiePointsTag.data()))
-                points = TiePointValues(m_TiePointsTag, &head);
+                points = TiePointsOfTag(m_TiePointsTag, &head);
         }
     }
     if (!haveCorners && points.empty()) return false;  // no georeference given
@@ -188,35 +223,13 @@ bool TiffDescription::WriteGeoreference(CMemoryMapRDP* image, TIFF* tif, int64_t
         TIFFSetField(tif, TIFFTAG_GEOTIEPOINTS, static_cast<int>(m_TiePoints.size()), m_TiePoints.data());
         written = true;
     } else {
-        Affine t{};
-        bool known = false;
+        RasterAffine t;
         GeocodingTag geocoding;
         const bool geocoded = image->GetTag(0, 309, sizeof geocoding, &geocoding) != 0;
-        if (haveCorners && fw >= 2 && fh >= 2) {
-            // Corners are the centres of the frame's corner pixels.
-            const double mp[8] = {m_Corners.v[0], m_Corners.v[1], m_Corners.v[2], m_Corners.v[3],
-                                  m_Corners.v[4], m_Corners.v[5], m_Corners.v[6], m_Corners.v[7]};
-            const double rp[8] = {-y0, -x0, -y0, fw - 1 - x0, fh - 1 - y0, -x0, fh - 1 - y0, fw - 1 - x0};
-            double f[6];
-            if (FitAffineTransform(f, mp, rp, 4)) {
-                t = {f[0], f[1], f[2] - 0.5 * (f[0] + f[1]), f[3], f[4], f[5] - 0.5 * (f[3] + f[4])};
-                known = true;
-            }
-        } else if (points.size() == 12 && head.kind == kTiePointsFrame) {
-            // Outer corners (0, 0), (W, 0), (0, H) of a frame one pixel wide or high.
-            const double* p = points.data();
-            const double dc = p[4] - p[0], dr = p[9] - p[1];
-            if (dc != 0 && dr != 0) {
-                t.a = (p[6] - p[2]) / dc;
-                t.d = (p[7] - p[3]) / dc;
-                t.b = (p[10] - p[2]) / dr;
-                t.e = (p[11] - p[3]) / dr;
-                t.c = p[2] + t.a * (x0 - p[0]) + t.b * (y0 - p[1]);
-                t.f = p[3] + t.d * (x0 - p[0]) + t.e * (y0 - p[1]);
-                known = true;
-            }
-        }
-        if (known && t.Finite()) {
+        const bool framePoints = points.size() == 12 && head.kind == kTiePointsFrame;
+        const bool known = FrameToRasterAffine(haveCorners ? m_Corners.v : nullptr, fw, fh, x0, y0,
+                                               framePoints ? &points : nullptr, &t);
+        if (known) {
             if (!geocoded && t.NorthUp()) {
                 m_PixelScale[0] = t.a;
                 m_PixelScale[1] = -t.e;

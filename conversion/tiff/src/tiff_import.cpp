@@ -2,7 +2,10 @@
 #include <tiffio.h>
 #include <xtiffio.h>
 
+#include <algorithm>
+#include <filesystem>
 #include <stdexcept>
+#include <string>
 
 #include "MemoryMapRDP.h"
 #include "ResourceStrings.h"
@@ -41,9 +44,39 @@ int SampleBytes(TIFF* tif) {
     return type ? GetRDPTypeSize(type) : 0;
 }
 
+// Uncompressed strips or tiles of libtiff's current directory that its size puts past the
+// end of the file or that the file does not list (libtiff computes byte counts and strip
+// counts that do not fit from the size).
+bool PixelsPastTheFile(TIFF* tif, uint64_t fileSize) {
+    uint16_t compression = COMPRESSION_NONE;
+    TIFFGetFieldDefaulted(tif, TIFFTAG_COMPRESSION, &compression);
+    if (compression != COMPRESSION_NONE) return false;
+    const bool tiled = TIFFIsTiled(tif) != 0;
+    uint64_t* offsets = nullptr;
+    if (!TIFFGetField(tif, tiled ? TIFFTAG_TILEOFFSETS : TIFFTAG_STRIPOFFSETS, &offsets) ||
+        !offsets)
+        return false;
+    const uint32_t n = tiled ? TIFFNumberOfTiles(tif) : TIFFNumberOfStrips(tif);
+    uint32_t height = 0, rowsPerStrip = 0;
+    TIFFGetField(tif, TIFFTAG_IMAGELENGTH, &height);
+    TIFFGetFieldDefaulted(tif, TIFFTAG_ROWSPERSTRIP, &rowsPerStrip);
+    if (rowsPerStrip == 0 || rowsPerStrip > height) rowsPerStrip = height;
+    const uint32_t perPlane = rowsPerStrip ? (height + rowsPerStrip - 1) / rowsPerStrip : 0;
+    for (uint32_t i = 0; i < n; ++i) {
+        uint64_t bytes = 0;
+        if (tiled) {
+            bytes = TIFFTileSize64(tif);
+        } else if (perPlane) {
+            const uint32_t first = (i % perPlane) * rowsPerStrip;
+            bytes = TIFFVStripSize64(tif, std::min(rowsPerStrip, height - first));
+        }
+        // An offset inside the header stands for a strip the file does not list.
+        if (offsets[i] < 8 || offsets[i] > fileSize || bytes > fileSize - offsets[i]) return true;
+    }
+    return false;
+}
+
 }  // namespace
-
-
 
 int TIFFImpExp_new::iTIFF2RDP(const char* tiffPath, const char* rdpPath, CMeterInfoBase* meter,
                               const Subset* subset, bool allDirectories, int directory,
@@ -71,6 +104,17 @@ int TIFFImpExp_new::iTIFF2RDP(const char* tiffPath, const char* rdpPath, CMeterI
             const std::string refusal = TiffLayoutRefusal(h.tif);
             if (!refusal.empty()) {
                 if (message) *message = Text(1400) + " (" + refusal + ")";
+                return 0;
+            }
+            // A header whose size the file does not hold gives no raster of that size.
+            std::error_code ec;
+            const uint64_t fileSize = std::filesystem::file_size(tiffPath, ec);
+            if (!ec && PixelsPastTheFile(h.tif, fileSize)) {
+                uint32_t w = 0, hh = 0;
+                TIFFGetField(h.tif, TIFFTAG_IMAGEWIDTH, &w);
+                TIFFGetField(h.tif, TIFFTAG_IMAGELENGTH, &hh);
+                if (message)
+                    *message = Text(1958) + " (" + std::to_string(w) + " x " + std::to_string(hh) + ")";
                 return 0;
             }
         }

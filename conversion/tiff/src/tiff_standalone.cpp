@@ -35,14 +35,21 @@ void Progress(CMeterInfoBase* meter, int id) {
     if (meter) meter->SetText((Text(id) + "...").GetString());
 }
 
-// The rasters made are unsigned bytes, unsigned 16-bit integers or RGB bytes: other samples
-// of the same size (signed, floating, two bytes per pixel, YCbCr or CIELab colours) would
-// come out mistyped.
+// Whether one-sample pixels are signed integers (SampleFormat 2).
+bool Signed(const TiffImageInfo& info) {
+    return info.sampleFormat.size() == 1 && info.sampleFormat[0] == 2;
+}
+
+// The rasters made are 8 or 16-bit integers, signed or unsigned, or RGB bytes: other samples
+// of the same size (floating, two bytes per pixel, YCbCr or CIELab colours) would come out
+// mistyped.
 bool Typed(const TiffImageInfo& info, int bpp) {
+    const auto& bits = info.bitsPerSample;
+    const bool one = (bpp == 1 || bpp == 2) && info.samplesPerPixel == 1 && bits.size() == 1;
+    if (one && Signed(info)) return true;
     for (uint16_t f : info.sampleFormat)
         if (f != 1) return false;
-    const auto& bits = info.bitsPerSample;
-    if (bpp == 1 || bpp == 2) return info.samplesPerPixel == 1 && bits.size() == 1;
+    if (bpp == 1 || bpp == 2) return one;
     return info.samplesPerPixel == 3 && info.photometric <= 2 && bits.size() == 3 &&
            bits[0] == 8 && bits[1] == 8 && bits[2] == 8;
 }
@@ -92,7 +99,8 @@ int TransformTIFFtoRDPEx(const char* source, const char* target, bool split, CMe
     }
     const int outBpp = bpp == 3 ? 4 : bpp;
     CRDPLayer layer(meter);
-    void** rows = layer.CreateLayer(target, w, h, GetType(outBpp), 7);
+    const int type = Signed(info) ? (bpp == 1 ? 2 : 4) : GetType(outBpp);
+    void** rows = layer.CreateLayer(target, w, h, type, 7);
     if (!rows) return Fail(message, 1935);
     ok = info.ConvertRows(f, rows, meter, window, bpp, outBpp);
     if (!ok) {

@@ -22,6 +22,8 @@ const plat::StringEntry kEnglish[] = {
     {1954, "The projection record holds plane coordinates in metres only: the raster was written without its coordinate system"},
     {1955, "A polar stereographic projection needs a latitude of true scale off the equator: the raster was written without its coordinate system"},
     {1956, "The projection parameters of the file are out of range: the raster was written without its coordinate system"},
+    {1957, "The coordinate system of the file is not one the projection record holds: the raster was written without it"},
+    {1958, "The image size in the header does not fit the strips or tiles of the file"},
 };
 
 const plat::StringEntry kRussian[] = {
@@ -43,6 +45,8 @@ const plat::StringEntry kRussian[] = {
     {1954, "Запись проекции хранит плоские координаты только в метрах: растр записан без системы координат"},
     {1955, "Полярной стереографической проекции нужна широта истинного масштаба вне экватора: растр записан без системы координат"},
     {1956, "Параметры проекции в файле вне допустимых пределов: растр записан без системы координат"},
+    {1957, "Система координат файла не из тех, что хранит запись проекции: растр записан без неё"},
+    {1958, "Размер изображения в заголовке не соответствует полосам или плиткам файла"},
 };
 
 const plat::ModuleAnnouncement kAnnounce(plat::ThisModule(), {{plat::kLangEnglish, kEnglish},

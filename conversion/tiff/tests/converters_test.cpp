@@ -8,6 +8,7 @@
 #include "TIFFImpExp.h"
 #include "TempDir.h"
 #include "libtiff_fixture.h"
+#include "tiff_bytes.h"
 #include "tiff_convert.h"
 
 namespace {
@@ -343,5 +344,40 @@ TEST(TiffConverters, RefusedLayoutsSayWhy) {
                                                nullptr, false, 0, &message));
         EXPECT_NE(std::string::npos, message.find("Unsupported data type")) << message;
         EXPECT_NE(std::string::npos, message.find(c.says)) << message;
+    }
+}
+
+// A header whose size the file does not hold (65535 columns or rows over one strip of 20 x 20
+// bytes) makes no raster of that size: it is refused and says so.
+TEST(TiffConverters, HeaderSizesTheFileDoesNotHoldAreRefused) {
+    TempDir dir;
+    struct Case {
+        const char* what;
+        uint32_t w, h;
+        int written;
+    };
+    const Case cases[] = {{"fits", 20, 20, 1}, {"wide", 65535, 20, 0}, {"tall", 20, 65535, 0}};
+    const std::vector<uint8_t> pixels(400, 7);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string tif = dir.Write(
+            "size.tif",
+            TiffBytes(false, false)
+                .Build({{Long(256, {c.w}), Long(257, {c.h}), Short(258, {8}), Short(259, {1}),
+                         Short(262, {1}), Long(273, {8}), Short(277, {1}), Long(278, {20}),
+                         Long(279, {400})}},
+                       pixels));
+        const std::string rdp = dir.File(std::string(c.what) + ".rdp");
+        std::string message;
+        EXPECT_EQ(c.written, TIFFImpExp_new::iTIFF2RDP(tif.c_str(), rdp.c_str(), nullptr, nullptr,
+                                                       false, 0, &message));
+        if (c.written) {
+            EXPECT_TRUE(message.empty()) << message;
+            continue;
+        }
+        EXPECT_EQ("The image size in the header does not fit the strips or tiles of the file (" +
+                      std::to_string(c.w) + " x " + std::to_string(c.h) + ")",
+                  message);
+        EXPECT_FALSE(TiffFileExists(rdp));
     }
 }

@@ -417,3 +417,50 @@ TEST(TiffExportGeoreference, PlaneSystemsTheRecordCannotHoldAreReported) {
         EXPECT_NE(std::string::npos, exported.find("GeoTIFF")) << exported;
     }
 }
+
+// Coordinate systems of files GDAL writes: what the import keeps the export writes back as
+// the same system; what it does not keep, the import says so.
+TEST(TiffExportGeoreference, EverySystemComesBackOrTheImportSaysItDropsIt) {
+    if (!GdalAvailable()) GTEST_SKIP() << "GDAL is not available to this build";
+    TempDir dir;
+    struct Case {
+        const char* definition;
+        std::array<double, 6> gt;
+        bool kept;  // the records hold it
+    };
+    const Case cases[] = {
+        {"EPSG:32633", {500000, 10, 0, 4000000, 0, -10}, true},
+        {"EPSG:4326", {20, 0.001, 0, 50, 0, -0.001}, true},
+        {"+proj=tmerc +lat_0=0 +lon_0=21 +k=0.9996 +x_0=500000 +y_0=0 +datum=WGS84 +units=m",
+         {500000, 10, 0, 4000000, 0, -10}, true},
+        {"EPSG:3857", {1000000, 10, 0, 6000000, 0, -10}, false},
+        {"ESRI:102113", {1000000, 10, 0, 6000000, 0, -10}, false},
+        {"+proj=geos +h=35785831 +lon_0=0 +datum=WGS84 +units=m +no_defs",
+         {0, 3000, 0, 3000000, 0, -3000}, false},
+        {"EPSG:26746", {1600000, 50, 0, 500000, 0, -50}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.definition);
+        const std::string src = dir.File("src.tif"), rdp = dir.File("src.rdp"),
+                          back = dir.File("back.tif");
+        ASSERT_TRUE(GdalWriteGeoTiff(src, 20, 10, c.gt, c.definition));
+        std::string imported, exported;
+        ASSERT_EQ(1, TIFFImpExp_new::iTIFF2RDP(src.c_str(), rdp.c_str(), nullptr, nullptr, false,
+                                               0, &imported));
+        const int rc = TIFFImpExp_new::iRDP2TIFF(back.c_str(), rdp.c_str(), nullptr, &exported);
+        const GdalReference a = GdalOpen(src), b = GdalOpen(back);
+        ASSERT_TRUE(b.opened);
+        if (c.kept) {
+            EXPECT_TRUE(imported.empty()) << imported;
+            EXPECT_EQ(0, rc) << exported;
+            EXPECT_TRUE(GdalSameSystem(a.wkt, b.wkt)) << b.wkt;
+            for (int i = 0; i < 6; ++i) EXPECT_NEAR(a.gt[i], b.gt[i], 1e-6 * std::fabs(a.gt[1])) << i;
+        } else {
+            EXPECT_NE(std::string::npos, imported.find("coordinate system")) << imported;
+            // Written without it: never under another system.
+            EXPECT_TRUE(rc == 0 || rc == 5) << rc;
+            EXPECT_TRUE(b.wkt.empty()) << b.wkt;
+        }
+        std::filesystem::remove(rdp);
+    }
+}

@@ -93,6 +93,30 @@ bool GdalGeographicOf(const std::string& wkt, double x, double y, double* lat, d
     return ok;
 }
 
+bool GdalWriteGeoTiff(const std::string& path, int w, int h, const std::array<double, 6>& gt,
+                      const std::string& definition) {
+    GDALAllRegister();
+    CPLSetConfigOption("GDAL_PAM_ENABLED", "NO");
+    GDALDriverH driver = GDALGetDriverByName("GTiff");
+    OGRSpatialReferenceH srs = OSRNewSpatialReference(nullptr);
+    char* wkt = nullptr;
+    const bool known = driver && srs && OSRSetFromUserInput(srs, definition.c_str()) == OGRERR_NONE &&
+                       OSRExportToWkt(srs, &wkt) == OGRERR_NONE;
+    if (srs) OSRDestroySpatialReference(srs);
+    GDALDatasetH ds = known ? GDALCreate(driver, path.c_str(), w, h, 1, GDT_Byte, nullptr) : nullptr;
+    bool ok = false;
+    if (ds) {
+        std::array<double, 6> t = gt;
+        std::vector<uint8_t> px(size_t(w) * h, 9);
+        ok = GDALSetGeoTransform(ds, t.data()) == CE_None && GDALSetProjection(ds, wkt) == CE_None &&
+             GDALRasterIO(GDALGetRasterBand(ds, 1), GF_Write, 0, 0, w, h, px.data(), w, h, GDT_Byte,
+                          0, 0) == CE_None;
+        GDALClose(ds);
+    }
+    CPLFree(wkt);
+    return ok;
+}
+
 bool GdalSameSystem(const std::string& a, const std::string& b) {
     if (a.empty() || b.empty()) return a.empty() && b.empty();
     OGRSpatialReferenceH x = OSRNewSpatialReference(a.c_str());
@@ -120,6 +144,9 @@ std::vector<uint8_t> GdalReference::Read(const std::string& path, int band, int 
 bool GdalAvailable() { return false; }
 GdalReference GdalOpen(const std::string&) { return {}; }
 bool GdalSameSystem(const std::string& a, const std::string& b) { return a == b; }
+bool GdalWriteGeoTiff(const std::string&, int, int, const std::array<double, 6>&, const std::string&) {
+    return false;
+}
 bool GdalGeographicOf(const std::string&, double, double, double*, double*) { return false; }
 std::vector<uint8_t> GdalReference::Read(const std::string&, int, int, int, int, int) const { return {}; }
 #endif

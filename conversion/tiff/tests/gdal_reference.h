@@ -32,5 +32,10 @@ GdalReference GdalOpen(const std::string& path);
 // Latitude and longitude (degrees, on the system's own datum) of plane point x, y of a
 // projected system; false when GDAL cannot transform it.
 bool GdalGeographicOf(const std::string& wkt, double x, double y, double* lat, double* lon);
+// A GeoTIFF of w x h bytes written by GDAL with geotransform gt and the coordinate system of
+// definition (anything GDAL's user input takes: "EPSG:3857", a PROJ string, ...); false when
+// GDAL is absent or refuses it.
+bool GdalWriteGeoTiff(const std::string& path, int w, int h, const std::array<double, 6>& gt,
+                      const std::string& definition);
 // GDAL holds the two coordinate systems for the same (both empty counts as the same).
 bool GdalSameSystem(const std::string& wktA, const std::string& wktB);

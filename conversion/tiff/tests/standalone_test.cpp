@@ -168,7 +168,7 @@ TEST(StandaloneImportCases, WhatIsNotDecodedIsRefusedWithItsMessage) {
 }
 
 // Samples whose size fits but whose kind the rasters made cannot hold are refused, not
-// imported as unsigned integers.
+// imported as unsigned integers; signed integers go into signed rasters.
 TEST(StandaloneImportCases, SamplesItCannotTypeAreRefused) {
     TempDir dir;
     struct Case {
@@ -176,9 +176,7 @@ TEST(StandaloneImportCases, SamplesItCannotTypeAreRefused) {
         uint16_t spp, bits, photometric, format;
     };
     const Case cases[] = {
-        {"signed_bytes.tif", 1, 8, PHOTOMETRIC_MINISBLACK, SAMPLEFORMAT_INT},
         {"half_float.tif", 1, 16, PHOTOMETRIC_MINISBLACK, SAMPLEFORMAT_IEEEFP},
-        {"signed_16.tif", 1, 16, PHOTOMETRIC_MINISBLACK, SAMPLEFORMAT_INT},
         {"two_bytes.tif", 2, 8, PHOTOMETRIC_MINISBLACK, 0},
         {"ycbcr.tif", 3, 8, PHOTOMETRIC_YCBCR, 0},
     };
@@ -192,14 +190,25 @@ TEST(StandaloneImportCases, SamplesItCannotTypeAreRefused) {
         EXPECT_STREQ("Unsupported data type", m.GetString());
         EXPECT_FALSE(std::filesystem::exists(out));
     }
-    // Unsigned samples with the tag written are typed as before.
-    CString m;
-    const std::string tif = Write(dir, "u16.tif", 6, 4, 1, 16, COMPRESSION_NONE, false,
-                                  PHOTOMETRIC_MINISBLACK, 3, SAMPLEFORMAT_UINT);
-    EXPECT_EQ(0, TransformTIFFtoRDP(tif.c_str(), dir.File("u16.rdp").c_str(), nullptr, m));
-    int type = 0;
-    EXPECT_EQ(LibtiffRows(tif), RasterRows(dir.File("u16.rdp"), &type));
-    EXPECT_EQ(3, type);
+    // Integers with the tag written go into the type that holds them: signed stay signed.
+    struct Typed {
+        const char* name;
+        uint16_t bits, format;
+        int type;
+    };
+    for (const Typed& c : {Typed{"u16.tif", 16, SAMPLEFORMAT_UINT, 3},
+                           Typed{"s8.tif", 8, SAMPLEFORMAT_INT, 2},
+                           Typed{"s16.tif", 16, SAMPLEFORMAT_INT, 4}}) {
+        SCOPED_TRACE(c.name);
+        CString m;
+        const std::string tif = Write(dir, c.name, 6, 4, 1, c.bits, COMPRESSION_NONE, false,
+                                      PHOTOMETRIC_MINISBLACK, 3, c.format);
+        const std::string rdp = dir.File(std::string(c.name) + ".rdp");
+        EXPECT_EQ(0, TransformTIFFtoRDP(tif.c_str(), rdp.c_str(), nullptr, m));
+        int type = 0;
+        EXPECT_EQ(LibtiffRows(tif), RasterRows(rdp, &type));
+        EXPECT_EQ(c.type, type);
+    }
 }
 
 // The samples: what the reader accepts equals GDAL's reading; the rest is refused clearly.
@@ -232,7 +241,12 @@ TEST(StandaloneImportCases, SamplesMatchGdalOrAreRefused) {
         CMemoryMapRDP r;
         ASSERT_EQ(0, r.iRDPOpenAndLoad(out.c_str()));
         if (g.bands != 1 || g.pixelBytes != r.iGetBytesPerPixel()) continue;
-        EXPECT_EQ(g.typeName == "Byte" ? 1 : g.typeName == "UInt16" ? 3 : -1, r.iGetType()) << g.typeName;
+        const int type = g.typeName == "Byte"    ? 1
+                         : g.typeName == "Int8"  ? 2
+                         : g.typeName == "UInt16" ? 3
+                         : g.typeName == "Int16" ? 4
+                                                 : -1;
+        EXPECT_EQ(type, r.iGetType()) << g.typeName;
         const auto px = g.Read(tif, 1, 0, 0, g.width, g.height);
         const size_t row = size_t(g.width) * g.pixelBytes;
         for (int y = 0; y < g.height; ++y) ASSERT_EQ(0, std::memcmp(px.data() + y * row, r.pGetRow(y), row)) << y;

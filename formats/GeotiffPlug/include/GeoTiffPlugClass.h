@@ -12,19 +12,29 @@
 // measurement reader reads its header and directory through this class.
 // FillRDPParameters interprets the directory (image layout, GeoTIFF tags and GeoKeys),
 // FillGeographicalTags turns the georeference into the raster records 302, 1000, 1001, 0,
-// 303, 308 and 310. Tag 302 holds the centres of the corner pixels: a tiepoint with a pixel
+// 303, 308 and 310, and 336 (frame tie points) for a raster one pixel wide or high, whose
+// corners do not give its pixel size. Tag 302 holds the centres of the corner pixels: a tiepoint with a pixel
 // scale, a ModelTransformation or four tiepoints standing at the raster's corners give them,
 // with GTRasterType 2 (PixelIsPoint) putting raster position (0, 0) at the centre of the
 // first pixel and PixelIsArea (the default) at its outer corner. Tiepoints anywhere else
 // without a pixel scale give no georeference.
 //
+// Of the user-defined systems only UTM zones are taken: a projection of its own parameters
+// has no place in the projection record.
+//
 // WriteTIFFtoRDP imports the first image (grey, palette or RGB; uncompressed or PackBits
 // strips, uncompressed grey tiles) into an internal raster file (RGB: "_R", "_G", "_B") or
-// into in-memory images. Strip and tile offsets, counts and indexes are checked against the
-// file and the image: nothing is read or written outside them. WriteRDPtoTIFF writes one
-// internal raster as a little-endian, uncompressed, one-row-per-strip GeoTIFF. Failures show
-// one message box (captioned "Geo TIFF Import/Export") and answer 0; a failed or cancelled
-// conversion leaves no partial output (cancellation is passed on to the caller).
+// into in-memory images; signed 8-bit samples stay signed. Strip and tile offsets, counts and
+// indexes are checked against the file and the image: nothing is read or written outside
+// them, and a header whose size the strips or tiles do not hold is refused. A file whose only
+// georeference is an RPC model keeps the model (record 310). WriteRDPtoTIFF writes one
+// internal raster as a little-endian, uncompressed, one-row-per-strip GeoTIFF, signed samples
+// as signed: a pixel scale and tiepoint for a north-up frame, a ModelTransformation for a
+// rotated or sheared one and for geocoded rasters (record 309), each for the raster's own
+// place in a larger frame (records 303 and 308); a raster with an RPC model alone goes out
+// with the model alone. Failures show one message box (captioned "Geo TIFF Import/Export")
+// that names the TIFF value refused, and answer 0; a failed or cancelled conversion leaves no
+// partial output (cancellation is passed on to the caller).
 //
 // One object serves one conversion on one thread; objects are not copied.
 #include <cstdint>
@@ -61,6 +71,9 @@ enum StringId : int {
     kStrBigTiff = 27627,
     kStrSamplesPerPixel = 27628,
     kStrCannotReadRows = 27629,
+    kStrNoPixelSize = 27630,
+    kStrBitDepth = 27631,
+    kStrSizeMismatch = 27632,
 };
 
 #pragma pack(push, 1)
@@ -227,6 +240,8 @@ public:
     const ProjectionParamTag& Projection() const { return m_projection; }
     const DatumParamTag& Datum() const { return m_datum; }
     const RpcTag& Rpc() const { return m_rpc; }
+    // Tag 336 (frame tie points) of a raster one pixel wide or high; empty otherwise.
+    const std::vector<uint8_t>& FramePoints() const { return m_framePoints; }
     ProjectionParamTag& Projection() { return m_projection; }
     DatumParamTag& Datum() { return m_datum; }
 
@@ -258,6 +273,7 @@ private:
     WindowTag m_window;
     TransformTag m_transform;
     RpcTag m_rpc;
+    std::vector<uint8_t> m_framePoints;  // tag 336 of a raster one pixel wide or high, or empty
 };
 
 }  // namespace gtiff

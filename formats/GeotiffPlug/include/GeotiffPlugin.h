@@ -3,6 +3,8 @@
 // file filter alone. Its command function answers the capability word for every command it
 // does not serve and 0 for a sub-format index other than 0. Command 1 and command 11 probe
 // the file with the TIFF reader of the conversion library (0 when it refuses the file);
+// command 11 gives the in-place read fields only for uncompressed strips that follow each
+// other from the first one (other files answer 1 with the fields untouched, to be imported);
 // command 13 imports (0 when nothing was written or the target sub-format is not 0);
 // command 14 exports an internal raster file (0 when it cannot be mapped or the export
 // failed).

@@ -67,6 +67,7 @@ void CGeoTiffClass::ResetRecords() {
     m_window = WindowTag{};
     m_transform = TransformTag{};
     m_rpc = RpcTag{};
+    m_framePoints.clear();
 }
 
 int CGeoTiffClass::SizeCalculate(uint16_t type) {

@@ -13,6 +13,7 @@
 #include "PixelTypeTraits.h"
 #include "PlugStrings.h"
 #include "LayerRowReader.h"
+#include "TiffDescription.h"
 #include "plat/mfc/exceptions.h"
 
 namespace gtiff {
@@ -59,12 +60,6 @@ void ComplexRow(const void* src, int16_t* out, int width) {
     }
 }
 
-template <class T>
-void NoNegatives(const void* src, T* out, int width) {
-    const T* p = static_cast<const T*>(src);
-    for (int x = 0; x < width; ++x) out[x] = p[x] < 0 ? T(0) : p[x];
-}
-
 std::string ProgressText(const char* text, int textMode) {
     const std::string own = PlugString(kStrExportProgress);
     if (!text) return own;
@@ -93,9 +88,12 @@ struct Exporter {
         T = type;
         switch (type) {
             case 1:
-            case 2:
                 bits = 8;
                 format = 1;
+                break;
+            case 2:
+                bits = 8;
+                format = 2;
                 break;
             case 3:
                 bits = 16;
@@ -106,9 +104,12 @@ struct Exporter {
                 format = 2;
                 break;
             case 5:
-            case 6:
                 bits = 32;
                 format = 1;
+                break;
+            case 6:
+                bits = 32;
+                format = 2;
                 break;
             case 7:
             case 8:
@@ -131,10 +132,29 @@ struct Exporter {
     template <class GetTag>
     int Prepare(GetTag get) {
         if (!Describe(T)) return 0;
+        RpcTag rpcTag;
+        if (get(310, sizeof rpcTag, &rpcTag) && rpcTag.valid != 0)
+            rpc.assign(rpcTag.c, rpcTag.c + 92);
+        // A ColorMap has 2^bits entries per colour: the 256 of the palette fit 8-bit images.
+        // 255 goes out as 65535, so that readers dividing by 257 or shifting by 8 get it back.
+        RDPPaletteTag palette;
+        if (T == 1 && get(201, sizeof palette, &palette)) {
+            photometric = 3;
+            colorMap.resize(768);
+            for (int j = 0; j < 256; ++j)
+                for (int c = 0; c < 3; ++c)
+                    colorMap[size_t(c) * 256 + size_t(j)] = uint16_t(palette.entries[j][c] * 257);
+        }
+        rowBytes64 = uint64_t(bits) * samples / 8 * uint64_t(W);
+        rowBytes = static_cast<uint32_t>(rowBytes64);
+
         FrameTag frame;
         ProjectionParamTag projection{};
         DatumParamTag datum{};
-        if (!get(302, sizeof frame, &frame) || !get(1000, sizeof projection, &projection) ||
+        const bool haveFrame = get(302, sizeof frame, &frame);
+        // A raster whose only georeference is its RPC model goes out with the model alone.
+        if (!haveFrame && !rpc.empty()) return 1;
+        if (!haveFrame || !get(1000, sizeof projection, &projection) ||
             !get(1001, sizeof datum, &datum)) {
             ShowMessage(kStrNoRdpGeoTags);
             return 0;
@@ -142,41 +162,48 @@ struct Exporter {
         g.m_frame = frame;
         g.m_projection = projection;
         g.m_datum = datum;
+
+        // The frame may be larger than the raster: tag 303 gives its size, the offsets of
+        // tag 308 the raster's place in it.
         WindowTag window;
         double frameW = W, frameH = H;
-        if (get(303, sizeof window, &window)) {
+        if (get(303, sizeof window, &window) && window.width > 0 && window.height > 0) {
             frameW = window.width;
             frameH = window.height;
         }
         TransformTag transform;
         double xOffset = 0, yOffset = 0;
-        if (get(308, sizeof transform, &transform)) {
+        if (get(308, sizeof transform, &transform) && std::isfinite(transform.a[4]) &&
+            std::isfinite(transform.a[5])) {
             xOffset = std::trunc(std::fabs(transform.a[4]));
             yOffset = std::trunc(std::fabs(transform.a[5]));
         }
-        // Tag 302 holds the centres of the corner pixels: the scale spans frame - 1 pixels
-        // and the tiepoint names the outer corner of the first pixel (PixelIsArea).
-        const double* v = frame.v;
-        scale[0] = std::fabs(v[1] - v[3]) / std::max(frameW - 1, 1.0);
-        scale[1] = std::fabs(v[0] - v[4]) / std::max(frameH - 1, 1.0);
-        scale[2] = 0;
-        tiepoint[3] = v[1] + (xOffset - 0.5) * scale[0];
-        tiepoint[4] = v[0] - (yOffset - 0.5) * scale[1];
-
+        // The corners of a frame one pixel wide or high leave its pixel size open: the tie
+        // points of tag 336 keep it.
+        std::vector<double> points;
+        TiffTiePointsHeader head;
+        if (get(336, sizeof head, &head) && head.kind == kTiePointsFrame && head.count == 3 &&
+            head.length == int32_t(sizeof head + 3 * 32)) {
+            std::vector<uint8_t> tag(static_cast<size_t>(head.length));
+            if (get(336, head.length, tag.data())) points = TiePointsOfTag(tag, &head);
+        }
+        RasterAffine t;
+        if (!FrameToRasterAffine(frame.v, frameW, frameH, xOffset, yOffset,
+                                 points.empty() ? nullptr : &points, &t)) {
+            // A pixel scale of 0 would name no georeference: the pixels go out without one.
+            ShowMessage(kStrNoPixelSize);
+            return 1;
+        }
+        // Geocoded rasters and frames that are not north up go out as a ModelTransformation.
         std::vector<uint8_t> geocoding(984);
-        if (get(309, 984, geocoding.data())) {
-            double map[8], raster[8];
-            const double at[4][2] = {
-                {0.5, 0.5}, {0.5, W - 0.5}, {H - 0.5, 0.5}, {H - 0.5, W - 0.5}};
-            for (int k = 0; k < 4; ++k) {
-                map[2 * k] = v[2 * k];
-                map[2 * k + 1] = v[2 * k + 1];
-                raster[2 * k] = at[k][0];
-                raster[2 * k + 1] = at[k][1];
-            }
-            double c[6];
-            if (CGeoTiffClass::s_AffineTransformEstimation(c, map, raster, 4))
-                transformation = {c[0], c[1], 0, c[2], c[3], c[4], 0, c[5], 0, 0, 0, 0, 0, 0, 0, 1};
+        if (get(309, 984, geocoding.data()) || !t.NorthUp()) {
+            transformation = {t.a, t.b, 0, t.c, t.d, t.e, 0, t.f, 0, 0, 0, 0, 0, 0, 0, 1};
+        } else {
+            scale[0] = t.a;
+            scale[1] = -t.e;
+            scale[2] = 0;
+            tiepoint[3] = t.c;
+            tiepoint[4] = t.f;
         }
 
         const std::string name(projection.name, strnlen(projection.name, sizeof projection.name));
@@ -189,27 +216,14 @@ struct Exporter {
             ShowMessage(kStrNoDataInTag, " (OpenRDP)");
             return 0;
         }
+        // Without a code the keys would name no system or a wrong one.
         const uint16_t code = g.FillTag34735(model);
+        if (code == 0) return 0;
         if (model == 1)
             keys = {1, 1, 0, 3, 1024, 0, 1, 1, 1025, 0, 1, 1, 3072, 0, 1, code};
         else
             keys = {1,    1, 0, 5,    1024, 0, 1, 2,    1025, 0, 1, 1,
                     2048, 0, 1, code, 2052, 0, 1, 9001, 2054, 0, 1, 9102};
-
-        RpcTag rpcTag;
-        if (get(310, sizeof rpcTag, &rpcTag) && rpcTag.valid != 0)
-            rpc.assign(rpcTag.c, rpcTag.c + 92);
-        // A ColorMap has 2^bits entries per colour: the 256 of the palette fit 8-bit images.
-        RDPPaletteTag palette;
-        if (bits == 8 && samples == 1 && get(201, sizeof palette, &palette)) {
-            photometric = 3;
-            colorMap.resize(768);
-            for (int j = 0; j < 256; ++j)
-                for (int c = 0; c < 3; ++c)
-                    colorMap[size_t(c) * 256 + size_t(j)] = uint16_t(palette.entries[j][c] * 256);
-        }
-        rowBytes64 = uint64_t(bits) * samples / 8 * uint64_t(W);
-        rowBytes = static_cast<uint32_t>(rowBytes64);
         return 1;
     }
 
@@ -217,8 +231,10 @@ struct Exporter {
     std::vector<uint8_t> Head() const {
         const uint32_t m = static_cast<uint32_t>(H);
         const bool palette = photometric == 3, affine = !transformation.empty(),
-                   withRpc = !rpc.empty();
-        const uint32_t n = 15 + (palette ? 1 : 0) - (affine ? 1 : 0) + (withRpc ? 1 : 0);
+                   withRpc = !rpc.empty(), withKeys = !keys.empty();
+        const bool withScale = withKeys && !affine;
+        const uint32_t n = 12 + (palette ? 1 : 0) + (affine ? 1 : 0) + (withScale ? 2 : 0) +
+                           (withKeys ? 1 : 0) + (withRpc ? 1 : 0);
         uint32_t at = 14 + 12 * n;
         auto take = [&at](uint32_t size) {
             const uint32_t here = at;
@@ -230,9 +246,9 @@ struct Exporter {
         const uint32_t colorAt = palette ? take(1536) : 0;
         const uint32_t softwareAt = take(14);
         const uint32_t transformAt = affine ? take(128) : 0;
-        const uint32_t scaleAt = affine ? 0 : take(24);
-        const uint32_t tieAt = affine ? 0 : take(48);
-        const uint32_t keysAt = take(static_cast<uint32_t>(2 * keys.size()));
+        const uint32_t scaleAt = withScale ? take(24) : 0;
+        const uint32_t tieAt = withScale ? take(48) : 0;
+        const uint32_t keysAt = withKeys ? take(static_cast<uint32_t>(2 * keys.size())) : 0;
         const uint32_t rpcAt = withRpc ? take(736) : 0;
         const uint32_t pixels = at;
 
@@ -256,11 +272,11 @@ struct Exporter {
         e.push_back({339, 3, samples, twoFormats});
         if (affine) {
             e.push_back({34264, 12, 16, transformAt});
-        } else {
+        } else if (withScale) {
             e.push_back({33550, 12, 3, scaleAt});
             e.push_back({33922, 12, 6, tieAt});
         }
-        e.push_back({34735, 3, static_cast<uint32_t>(keys.size()), keysAt});
+        if (withKeys) e.push_back({34735, 3, static_cast<uint32_t>(keys.size()), keysAt});
         if (withRpc) e.push_back({50844, 12, 92, rpcAt});
 
         std::vector<uint8_t> b;
@@ -285,7 +301,7 @@ struct Exporter {
         b.insert(b.end(), kSoftware, kSoftware + 14);
         if (affine) {
             PutArray(b, transformation.data(), 16);
-        } else {
+        } else if (withScale) {
             PutArray(b, scale, 3);
             PutArray(b, tiepoint, 6);
         }
@@ -297,12 +313,6 @@ struct Exporter {
     // One output row from a source row; buffer holds rowBytes bytes.
     const void* Convert(const void* src, std::vector<uint8_t>& buffer) const {
         switch (T) {
-            case 2:
-                NoNegatives(src, reinterpret_cast<int8_t*>(buffer.data()), W);
-                return buffer.data();
-            case 6:
-                NoNegatives(src, reinterpret_cast<int32_t*>(buffer.data()), W);
-                return buffer.data();
             case 8: {
                 const auto* p = static_cast<const double*>(src);
                 auto* out = reinterpret_cast<float*>(buffer.data());
@@ -334,7 +344,7 @@ struct Exporter {
                 ComplexRow<int32_t>(src, reinterpret_cast<int16_t*>(buffer.data()), W);
                 return buffer.data();
             default:
-                return src;  // types 1, 3, 4, 5, 7 as they are
+                return src;  // types 1 to 7 as they are
         }
     }
 

@@ -1,10 +1,14 @@
 // The georeference of a GeoTIFF as raster records, and the EPSG code of one on writing.
 #include <cmath>
 #include <cstring>
+#include <functional>
+#include <string>
+#include <tuple>
 
 #include "EpsgTables.h"
 #include "GeoTiffPlugClass.h"
 #include "PlugStrings.h"
+#include "TiffDescription.h"
 
 namespace gtiff {
 
@@ -48,39 +52,50 @@ int CGeoTiffClass::FillGeographicalTags() {
     const double cols[4] = {c, W - 1 + c, c, W - 1 + c};
     const double rows[4] = {c, c, H - 1 + c, H - 1 + c};
     double X[4], Y[4];
+    // Map position of a raster position of the file (PixelIsPoint or PixelIsArea as it says).
+    std::function<std::pair<double, double>(double, double)> model;
     if (nTie > 0 && Present(33550)) {
         const double I = t[0], J = t[1], tx = t[3], ty = t[4];
         const double sx = L.pixelScale[0], sy = L.pixelScale[1];
-        for (int k = 0; k < 4; ++k) {
-            X[k] = tx + (cols[k] - I) * sx;
-            Y[k] = ty - (rows[k] - J) * sy;
-        }
+        model = [=](double col, double row) {
+            return std::pair<double, double>(tx + (col - I) * sx, ty - (row - J) * sy);
+        };
     } else if (transformation) {
         const std::vector<double>& m = L.modelTransformation;
-        for (int k = 0; k < 4; ++k) {
-            X[k] = m[0] * cols[k] + m[1] * rows[k] + m[3];
-            Y[k] = m[4] * cols[k] + m[5] * rows[k] + m[7];
-            if (m_keys.modelType == 2) {
-                X[k] = Fold180(X[k]);
-                Y[k] = Fold180(Y[k]);
-            }
-        }
+        const bool geographic = m_keys.modelType == 2;
+        model = [m, geographic](double col, double row) {
+            std::pair<double, double> p(m[0] * col + m[1] * row + m[3],
+                                        m[4] * col + m[5] * row + m[7]);
+            if (geographic) p = {Fold180(p.first), Fold180(p.second)};
+            return p;
+        };
+    }
+    std::vector<uint8_t> framePoints;
+    if (model) {
+        for (int k = 0; k < 4; ++k) std::tie(X[k], Y[k]) = model(cols[k], rows[k]);
+        // The corners of a raster one pixel wide or high do not give its pixel size.
+        if (L.width < 2 || L.height < 2)
+            framePoints = FrameTiePointsTag(W, H, [&](double col, double row) {
+                return model(col - 0.5 + c, row - 0.5 + c);
+            });
     } else {
-        // Control points without a scale: only four standing at the raster's corners.
+        // Control points without a scale: only four standing at the raster's outer corners
+        // (PixelIsPoint counts them from the first pixel's centre, half a pixel further in).
         const double at[4][2] = {{0, 0}, {W, 0}, {0, H}, {W, H}};
+        const double shift = 0.5 - c;
         double px[4] = {}, py[4] = {};
         int found = 0;
         for (size_t i = 0; i < nTie; ++i)
             for (int k = 0; k < 4; ++k)
-                if (!(found & (1 << k)) && std::trunc(t[6 * i]) == at[k][0] &&
-                    std::trunc(t[6 * i + 1]) == at[k][1]) {
+                if (!(found & (1 << k)) && std::trunc(t[6 * i] + shift) == at[k][0] &&
+                    std::trunc(t[6 * i + 1] + shift) == at[k][1]) {
                     px[k] = t[6 * i + 3];
                     py[k] = t[6 * i + 4];
                     found |= 1 << k;
                 }
         if (found != 15 || W <= 0 || H <= 0) return 0;
         for (int k = 0; k < 4; ++k) {
-            const double u = cols[k] / W, v = rows[k] / H;
+            const double u = (cols[k] + shift) / W, v = (rows[k] + shift) / H;
             X[k] = (1 - u) * (1 - v) * px[0] + u * (1 - v) * px[1] + (1 - u) * v * px[2] +
                    u * v * px[3];
             Y[k] = (1 - u) * (1 - v) * py[0] + u * (1 - v) * py[1] + (1 - u) * v * py[2] +
@@ -105,19 +120,22 @@ int CGeoTiffClass::FillGeographicalTags() {
     const int pcs = Present(3072) ? m_keys.projectedCsType : 0;
     bool projected = false;
     if (Present(3072) && pcs == 32767) {
-        SetName(projection.name, sizeof projection.name, "User defined");
-        projected = true;
+        // Of the user-defined systems only UTM zones fit the projection record (and the
+        // export's keys); the others are not taken.
         const int p = m_keys.projection;
-        if (m_keys.modelType == 1 && p >= 16001 && p <= 16199 && p != 16100) {
-            SetName(projection.name, sizeof projection.name, "UTM");
-            projection.iparam1 = p > 16099 ? -1 : 1;
-            projection.iparam2 = p > 16099 ? p - 16100 : p - 16000;
-        }
+        if (m_keys.modelType != 1 || p < 16001 || p > 16199 || p == 16100) return 0;
+        SetName(projection.name, sizeof projection.name, "UTM");
+        projected = true;
+        projection.iparam1 = p > 16099 ? -1 : 1;
+        projection.iparam2 = p > 16099 ? p - 16100 : p - 16000;
     } else if (Present(3072) && IsRecognisedUtmCode(pcs)) {
         SetName(projection.name, sizeof projection.name, "UTM");
         projected = true;
     }
     if (!projected) {
+        // The geographic system of a projected or user-defined model is only the base of a
+        // projection not recognised: its frame is not in degrees.
+        if (Present(1024) && m_keys.modelType != 2) return 0;
         if (!Present(2048) || !GeographicDatum(m_keys.geographicType)) return 0;
         SetName(projection.name, sizeof projection.name, "Geographic");
     }
@@ -136,10 +154,17 @@ int CGeoTiffClass::FillGeographicalTags() {
             datumCode = DatumEpsgOf(0, m_keys.geographicType);
         }
     if (Present(2056) && m_keys.ellipsoid == 7019) {
-        datumName = "GRS80";
+        datumName = GeographicDatum(4019);  // "GRS 80", the name the export knows
         datumCode = 0;
     }
     if (!datumName) return 0;
+    // What is kept here the export writes back: a system it has no code for is not taken.
+    const std::string projectionName(projection.name,
+                                     strnlen(projection.name, sizeof projection.name));
+    if ((projected ? ProjectedCodeFor(datumName, projection.iparam2, projection.iparam1,
+                                      projectionName)
+                   : GeographicCodeFor(datumName)) == 0)
+        return 0;
 
     DatumParamTag datum{};
     datum.size = 136;
@@ -170,6 +195,7 @@ int CGeoTiffClass::FillGeographicalTags() {
     m_window.width = static_cast<int32_t>(L.width);
     m_window.height = static_cast<int32_t>(L.height);
     m_transform = TransformTag{};
+    m_framePoints = std::move(framePoints);
     return 1;
 }
 

@@ -5,6 +5,7 @@
 #include <fstream>
 #include <memory>
 #include <new>
+#include <string>
 
 #include "GeoTiffPlugClass.h"
 #include "MemoryMapRDP.h"
@@ -132,10 +133,28 @@ struct Importer {
     Sink& sink;
     CMeterInfoBase* progress;
 
-    int Fail(int message) {
+    int Fail(int message, const std::string& suffix = "") {
         sink.Drop();
-        if (message) ShowMessage(message);
+        if (message) ShowMessage(message, suffix);
         return 0;
+    }
+
+    // Whether the strips or tiles hold every row the header gives (for uncompressed strips
+    // from their byte counts, which say how many rows are read).
+    bool LayoutHoldsTheImage(bool strips, bool tiles, uint64_t rowBytes) const {
+        const Layout& L = g.m_layout;
+        if (strips) {
+            const size_t n = std::min(L.stripOffsets.size(), L.stripByteCounts.size());
+            uint64_t rows = 0;
+            const uint64_t perStrip = L.rowsPerStrip ? L.rowsPerStrip : L.height;
+            for (size_t i = 0; i < n && rows < L.height; ++i)
+                rows += L.compression == 1 ? L.stripByteCounts[i] / rowBytes : perStrip;
+            return rows >= L.height;
+        }
+        if (tiles)
+            return L.tileWidth > 0 && L.tileLength > 0 &&
+                   L.tileOffsets.size() >= uint64_t(L.tilesAcross) * L.tilesDown;
+        return false;
     }
 
     void Step() {
@@ -215,24 +234,44 @@ struct Importer {
         }
         if (progress) progress->SetText(PlugString(kStrImportProgress).c_str());
         const int type = g.m_pixelType;
-        if (type == 0) return 0;
         const Layout& L = g.m_layout;
+        if (type == 0) {
+            const int bits = L.bitsPerSample.empty() ? 0 : L.bitsPerSample[0];
+            const int format = L.sampleFormat.empty() ? 1 : L.sampleFormat[0];
+            return Fail(kStrBitDepth, " (BitsPerSample " + std::to_string(bits) +
+                                          ", SampleFormat " + std::to_string(format) + ")");
+        }
 
-        if (L.compression != 1 && L.compression != 32773) return Fail(kStrCompression);
-        if (L.planar == 2 && L.samplesPerPixel > 1) return Fail(kStrPlanar);
+        // Each refusal names the TIFF value it is about.
+        auto value = [](const char* name, unsigned v) {
+            return std::string(" (") + name + " " + std::to_string(v) + ")";
+        };
+        if (L.compression != 1 && L.compression != 32773)
+            return Fail(kStrCompression, value("Compression", L.compression));
+        if (L.planar == 2 && L.samplesPerPixel > 1)
+            return Fail(kStrPlanar, value("PlanarConfiguration", L.planar));
+        const std::string photometric = value("PhotometricInterpretation", L.photometric);
         if (L.photometric != 1 && L.photometric != 2 && L.photometric != 3)
-            return Fail(kStrPhotometric);
+            return Fail(kStrPhotometric, photometric);
         const bool rgb = L.photometric == 2;
-        if (L.samplesPerPixel != (rgb ? 3 : 1)) return Fail(kStrSamplesPerPixel);
+        if (L.samplesPerPixel != (rgb ? 3 : 1))
+            return Fail(kStrSamplesPerPixel, value("SamplesPerPixel", L.samplesPerPixel));
         // RowsPerStrip may be left out: one strip then holds every row.
         const bool strips = g.Present(273) && g.Present(279);
         const bool tiles = !strips && g.Present(322) && g.Present(323) && g.Present(324);
-        if (tiles && L.compression != 1) return Fail(kStrCompression);
-        if (tiles && L.photometric != 1) return Fail(kStrPhotometric);
+        // Only uncompressed grey tiles are read.
+        if (tiles && L.compression != 1)
+            return Fail(kStrCompression, " (tiles, " + value("Compression", L.compression).substr(2));
+        if (tiles && L.photometric != 1)
+            return Fail(kStrPhotometric, " (tiles, " + photometric.substr(2));
         if (L.width == 0 || L.height == 0 || L.width > INT32_MAX || L.height > INT32_MAX)
             return Fail(kStrCannotCreateRdp);
 
         const int bytes = GetSize(type);
+        // A header whose size the strips or tiles do not hold makes no raster of that size.
+        if (!LayoutHoldsTheImage(strips, tiles, uint64_t(bytes) * L.samplesPerPixel * L.width))
+            return Fail(kStrSizeMismatch, " (" + std::to_string(L.width) + " x " +
+                                              std::to_string(L.height) + ")");
         const int W = static_cast<int>(L.width), H = static_cast<int>(L.height);
         if (auto* file = dynamic_cast<FileSink*>(&sink)) file->SetRgb(rgb);
         const int outputs = rgb ? 3 : 1;
@@ -292,11 +331,23 @@ struct Importer {
                         sink.SetTag(i, 201, sizeof L.palette, &L.palette);
                     sink.SetTag(i, 308, sizeof g.m_transform, &g.m_transform);
                     sink.SetTag(i, 310, sizeof g.m_rpc, &g.m_rpc);
+                    if (!g.m_framePoints.empty())
+                        sink.SetTag(i, 336, static_cast<int>(g.m_framePoints.size()),
+                                    g.m_framePoints.data());
                 }
             } else {
                 if (L.photometric == 3 && L.hasPalette)
                     sink.SetTag(0, 201, sizeof L.palette, &L.palette);
-                ShowMessage(kStrUnsupportedGeo);
+                // The RPC model stands without the rest of the georeference.
+                const bool rpc = L.rpc.size() == 92;
+                if (rpc) {
+                    RpcTag tag;
+                    std::memcpy(tag.c, L.rpc.data(), sizeof tag.c);
+                    tag.valid = 1;
+                    for (int i = 0; i < outputs; ++i) sink.SetTag(i, 310, sizeof tag, &tag);
+                }
+                if (!rpc || g.Present(33922) || g.Present(34264) || g.Present(34735))
+                    ShowMessage(kStrUnsupportedGeo);
             }
             if (!sink.Finish()) return Fail(kStrCannotCreateRdp);
         } catch (const std::bad_alloc&) {

@@ -29,6 +29,9 @@ const plat::StringEntry kEnglish[] = {
     {kStrBigTiff, "BigTIFF files are not read by the Geo TIFF format"},
     {kStrSamplesPerPixel, "Unsupportable number of samples per pixel"},
     {kStrCannotReadRows, "Unable read the image rows of the Geo TIFF file"},
+    {kStrNoPixelSize, "The pixel size of a raster one pixel wide or high is not known: the file is written without georeference"},
+    {kStrBitDepth, "Unsupportable bits per sample and sample format"},
+    {kStrSizeMismatch, "The image size in the Geo TIFF header does not fit its strips or tiles"},
 };
 
 const plat::StringEntry kRussian[] = {
@@ -50,6 +53,9 @@ const plat::StringEntry kRussian[] = {
     {kStrBigTiff, "Файлы BigTIFF не читаются форматом Geo TIFF"},
     {kStrSamplesPerPixel, "Неподдерживаемое число отсчётов на пиксель"},
     {kStrCannotReadRows, "Не удалось прочитать строки изображения файла Geo TIFF"},
+    {kStrNoPixelSize, "Размер пикселя растра шириной или высотой в один пиксель неизвестен: файл записан без географической привязки"},
+    {kStrBitDepth, "Неподдерживаемые разрядность и формат отсчётов"},
+    {kStrSizeMismatch, "Размер изображения в заголовке Geo TIFF не соответствует его полосам или плиткам"},
 };
 
 const plat::ModuleAnnouncement kAnnounce(plat::ThisModule(), {{plat::kLangEnglish, kEnglish},

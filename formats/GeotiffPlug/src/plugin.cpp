@@ -39,6 +39,21 @@ struct TiffProbe {
     }
 };
 
+// Whether the pixels lie uncompressed and contiguous from the first strip, one row after the
+// other (the in-place reading of command 11).
+bool ReadableInPlace(const char* path) {
+    CGeoTiffClass reader;
+    if (!reader.OpenGeoTiff(path) || !reader.FillRDPParameters()) return false;
+    const Layout& L = reader.Image();
+    if (L.compression != 1 || L.stripOffsets.empty() || L.planar == 2) return false;
+    const int bits = L.bitsPerSample.empty() ? 0 : L.bitsPerSample[0];
+    const uint64_t rowBytes = uint64_t(bits / 8) * L.samplesPerPixel * L.width;
+    const uint64_t perStrip = L.rowsPerStrip && L.rowsPerStrip < L.height ? L.rowsPerStrip : L.height;
+    for (size_t i = 1; i < L.stripOffsets.size(); ++i)
+        if (L.stripOffsets[i] != L.stripOffsets[0] + i * perStrip * rowBytes) return false;
+    return true;
+}
+
 class GeotiffPlugin final : public plugframe::ImportPlugin {
 public:
     GeotiffPlugin() : ImportPlugin(kGeotiffCapabilities) {
@@ -72,6 +87,9 @@ protected:
         if (!p.Read(path ? path : "")) return 0;
         auto* request = static_cast<OpenViewRequest*>(data);
         if (!request || request->mode != 1 || !request->view) return 1;
+        // The fields read the file in place: only uncompressed strips that follow each other
+        // from the first one can be read so; other files are imported.
+        if (!ReadableInPlace(path ? path : "")) return 1;
         CreateViewStruct& v = *request->view;
         v.aiRawType[0] = p.type;
         v.aiRawPixelStride[0] = static_cast<int32_t>(p.pixelBytes);

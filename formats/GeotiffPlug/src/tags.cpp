@@ -65,7 +65,7 @@ bool IsDoubleGeoKey(uint16_t id) {
 int CGeoTiffClass::PixelTypeOf(int bits, int format) {
     switch (bits) {
         case 8:
-            return 1;
+            return format == 2 ? 2 : format == 3 ? 0 : 1;
         case 16:
             return format == 1 ? 3 : format == 2 ? 4 : 0;
         case 32:

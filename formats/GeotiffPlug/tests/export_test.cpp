@@ -14,6 +14,7 @@
 #include "RDPTagFunctions.h"
 #include "RecordingMeter.h"
 #include "TempDir.h"
+#include "TiffDescription.h"
 
 #ifdef DARUR_HAVE_GDAL
 #include <gdal.h>
@@ -167,9 +168,11 @@ TEST(Export, PaletteEntriesInAscendingOrderWithValuesAsLaidOut) {
     EXPECT_EQ(find(320).value, 606u);
     EXPECT_EQ(find(320).count, 768u);
     EXPECT_EQ(find(305).value, 606u + 1536u);
-    EXPECT_EQ(U16(b, 606 + 2 * 10), 10 * 256);
-    EXPECT_EQ(U16(b, 606 + 2 * (256 + 10)), 245 * 256);
-    EXPECT_EQ(U16(b, 606 + 2 * (512 + 10)), 3 * 256);
+    // Components scaled by 257: 255 becomes 65535, read back as 255 by either convention.
+    EXPECT_EQ(U16(b, 606 + 2 * 10), 10 * 257);
+    EXPECT_EQ(U16(b, 606 + 2 * (256 + 10)), 245 * 257);
+    EXPECT_EQ(U16(b, 606 + 2 * (512 + 10)), 3 * 257);
+    EXPECT_EQ(U16(b, 606 + 2 * 255), 65535);
 
     // A 16-bit raster would need 65536 entries per colour: it goes out as grey.
     auto wide = Raster(10, 5, 3);
@@ -204,7 +207,7 @@ TEST(Export, RowConversions) {
         if (e.tag == 339) EXPECT_EQ(e.value, 2u | 2u << 16);
     }
 
-    // Signed 8-bit: negatives written as 0, the caller's image keeps its values.
+    // Signed 8 and 32-bit samples go out as they are, under SampleFormat 2.
     auto s = Raster(3, 1, 2);
     int8_t* v = static_cast<int8_t*>(s->pGetRow(0));
     v[0] = -5;
@@ -212,9 +215,19 @@ TEST(Export, RowConversions) {
     v[2] = -128;
     ASSERT_EQ(Export(*s, dir.File("s.tif")), 1);
     b = ReadBytes(dir.File("s.tif"));
-    EXPECT_EQ(std::vector<uint8_t>(b.end() - 3, b.end()), (std::vector<uint8_t>{0, 7, 0}));
-    EXPECT_EQ(v[0], -5);
-    EXPECT_EQ(v[2], -128);
+    EXPECT_EQ(std::vector<uint8_t>(b.end() - 3, b.end()), (std::vector<uint8_t>{251, 7, 128}));
+    for (const Entry& e : Entries(b))
+        if (e.tag == 339) EXPECT_EQ(e.value, 2u);
+    auto l = Raster(2, 1, 6);
+    int32_t* n = static_cast<int32_t*>(l->pGetRow(0));
+    n[0] = -70000;
+    n[1] = INT32_MIN;
+    ASSERT_EQ(Export(*l, dir.File("l.tif")), 1);
+    b = ReadBytes(dir.File("l.tif"));
+    EXPECT_EQ(int32_t(U32(b, b.size() - 8)), -70000);
+    EXPECT_EQ(int32_t(U32(b, b.size() - 4)), INT32_MIN);
+    for (const Entry& e : Entries(b))
+        if (e.tag == 339) EXPECT_EQ(e.value, 2u);
 
     // Signed 16-bit goes out unchanged under SampleFormat 2.
     auto w = Raster(2, 1, 4);
@@ -259,9 +272,11 @@ TEST(Export, Refusals) {
     d.version = 1;
     std::strcpy(d.datumName, "Pulkovo 1942");
     pulkovo->SetTag(0, 1001, sizeof d, &d);
-    EXPECT_EQ(Export(*pulkovo, dir.File("g.tif")), 1) << "the export goes on with code 0";
+    // Without its EPSG code the keys would name no system: refused.
+    EXPECT_EQ(Export(*pulkovo, dir.File("g.tif")), 0);
     EXPECT_EQ(MessageLog::Texts(),
               std::vector<std::string>{"Can not found data in tag (Tag34735)"});
+    EXPECT_FALSE(std::filesystem::exists(dir.File("g.tif")));
 
     CGeoTiffClass g;
     EXPECT_EQ(g.WriteRDPtoTIFF(dir.File("none.rdp").c_str(), dir.File("n.tif").c_str(), nullptr,
@@ -470,6 +485,11 @@ TEST(Export, WindowOfALargerFrameScalesByTheFrameAndShiftsTheTiepoint) {
 TEST(Export, OneRowHoldsItsStripInTheEntries) {
     TempDir dir;
     auto m = Raster(5, 1, 3);
+    // The height of its 10 m pixels, in tag 336 as the import keeps it.
+    const std::vector<uint8_t> points = FrameTiePointsTag(5, 1, [](double col, double row) {
+        return std::pair<double, double>(500000 + 10 * col, 4000000 - 10 * row);
+    });
+    m->SetTag(0, 336, static_cast<int>(points.size()), points.data());
     ASSERT_EQ(Export(*m, dir.File("one.tif")), 1);
     const std::vector<uint8_t> b = ReadBytes(dir.File("one.tif"));
     ASSERT_EQ(U16(b, 8), 15);
@@ -500,8 +520,8 @@ TEST(Export, OneRowHoldsItsStripInTheEntries) {
 // strip offsets.
 TEST(Export, RefusesAFileLargerThanClassicTiffOffsetsReach) {
     TempDir dir;
-    auto m = Raster(65536, 1, 1);
-    // 65537 rows that all show the one row held in memory.
+    auto m = Raster(65536, 2, 1);
+    // 65537 rows that all show the first row held in memory.
     std::vector<void*> rows(65537, m->pGetRow(0));
     void** own = m->m_ppRows;
     const int64_t height = m->m_i64H;

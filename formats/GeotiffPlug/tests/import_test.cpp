@@ -62,7 +62,7 @@ std::vector<uint8_t> PackBits(const std::vector<uint8_t>& in) {
 
 }  // namespace
 
-TEST(Import, GreyRowsLandAtTheStartOfAlignedRowsAndSignedBytesAreUnsigned) {
+TEST(Import, GreyRowsLandAtTheStartOfAlignedRowsAndSignedBytesStaySigned) {
     TempDir dir;
     TiffBuilder b;
     b.Grey(100, 3, 8, 2);
@@ -72,7 +72,7 @@ TEST(Import, GreyRowsLandAtTheStartOfAlignedRowsAndSignedBytesAreUnsigned) {
     ASSERT_EQ(im.result, 1);
     ASSERT_EQ(im.images.size(), 1u);
     CMemoryMapRDP& r = *im.images[0];
-    EXPECT_EQ(r.iGetType(), 1);
+    EXPECT_EQ(r.iGetType(), 2);
     EXPECT_EQ(r.i64GetStride(), 128);
     for (int y = 0; y < 3; ++y)
         EXPECT_EQ(std::memcmp(r.pGetRow(y), b.data.data() + 100 * y, 100), 0) << y;
@@ -198,26 +198,44 @@ TEST(Import, RefusalsWithTheirMessagesLeaveNoOutput) {
         return b;
     };
     cases.push_back(
-        {"LZW", grey().Set<uint16_t>(259, {5}), {"Unsupportable type of image compression"}});
+        {"LZW", grey().Set<uint16_t>(259, {5}), {"Unsupportable type of image compression (Compression 5)"}});
     cases.push_back(
         {"planar 2 RGB",
          grey().Set<uint16_t>(258, {8, 8, 8}).Set<uint16_t>(262, {2}).Set<uint16_t>(284, {2}),
-         {"Unsupportable planar configuration"}});
+         {"Unsupportable planar configuration (PlanarConfiguration 2)"}});
     cases.push_back({"white is zero",
                      grey().Set<uint16_t>(262, {0}),
-                     {"Unsupportable photometric interpretation"}});
+                     {"Unsupportable photometric interpretation (PhotometricInterpretation 0)"}});
     cases.push_back({"grey of three samples",
                      grey().Set<uint16_t>(258, {8, 8, 8}),
-                     {"Unsupportable number of samples per pixel"}});
+                     {"Unsupportable number of samples per pixel (SamplesPerPixel 3)"}});
     cases.push_back({"strip outside the file",
                      grey().Set<uint32_t>(273, {1u << 30}),
                      {"Unable read the image rows of the Geo TIFF file"}});
     cases.push_back({"strip count past the file",
                      grey().Set<uint32_t>(279, {0xFFFFFFF0u}).Set<uint16_t>(259, {32773}),
                      {"Unable read the image rows of the Geo TIFF file"}});
-    cases.push_back({"64-bit float", grey().Set<uint16_t>(258, {64}).Set<uint16_t>(339, {3}), {}});
-    cases.push_back(
-        {"complex integers", grey().Set<uint16_t>(258, {32}).Set<uint16_t>(339, {5}), {}});
+    cases.push_back({"64-bit float",
+                     grey().Set<uint16_t>(258, {64}).Set<uint16_t>(339, {3}),
+                     {"Unsupportable bits per sample and sample format (BitsPerSample 64, "
+                      "SampleFormat 3)"}});
+    cases.push_back({"complex integers",
+                     grey().Set<uint16_t>(258, {32}).Set<uint16_t>(339, {5}),
+                     {"Unsupportable bits per sample and sample format (BitsPerSample 32, "
+                      "SampleFormat 5)"}});
+    // The header says 65535 columns; the one strip holds 4 x 4 bytes.
+    cases.push_back({"width past the strips",
+                     grey().Set<uint32_t>(256, {65535}),
+                     {"The image size in the Geo TIFF header does not fit its strips or tiles "
+                      "(65535 x 4)"}});
+    cases.push_back({"height past the strips",
+                     grey().Set<uint32_t>(257, {65535}),
+                     {"The image size in the Geo TIFF header does not fit its strips or tiles "
+                      "(4 x 65535)"}});
+    cases.push_back({"packed strips short of the height",
+                     grey().Set<uint16_t>(259, {32773}).Set<uint32_t>(278, {2}),
+                     {"The image size in the Geo TIFF header does not fit its strips or tiles "
+                      "(4 x 4)"}});
     {
         TiffBuilder big;
         big.Grey(4, 4, 8);

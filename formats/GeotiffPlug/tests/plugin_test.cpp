@@ -131,6 +131,37 @@ TEST(GeotiffPlugin, InPlaceReadFields) {
     EXPECT_EQ(Command(0, dir.File("none.tif"), kCmdOpenView, &request), 0u);
 }
 
+// Compressed or scattered pixels cannot be read in place: no fields are given for them.
+TEST(GeotiffPlugin, InPlaceReadFieldsOnlyForUncompressedContiguousStrips) {
+    TempDir dir;
+    struct Case {
+        const char* what;
+        uint16_t compression;
+        std::vector<uint32_t> offsets;
+        bool filled;
+    };
+    const Case cases[] = {
+        {"uncompressed, two strips in a row", 1, {tifftest::kData, tifftest::kData + 8}, true},
+        {"uncompressed, second strip elsewhere", 1, {tifftest::kData + 8, tifftest::kData}, false},
+        {"PackBits", 32773, {tifftest::kData, tifftest::kData + 8}, false},
+        {"LZW", 5, {tifftest::kData, tifftest::kData + 8}, false},
+        {"Deflate", 8, {tifftest::kData, tifftest::kData + 8}, false},
+        {"JPEG", 7, {tifftest::kData, tifftest::kData + 8}, false},
+        {"ZSTD", 50000, {tifftest::kData, tifftest::kData + 8}, false},
+    };
+    for (const Case& c : cases) {
+        TiffBuilder b;
+        b.Grey(4, 4, 8).Set<uint16_t>(259, {c.compression}).Set<uint32_t>(278, {2});
+        b.Set<uint32_t>(273, c.offsets).Set<uint32_t>(279, {8, 8});
+        b.data.assign(16, 1);
+        CreateViewStruct v{};
+        OpenViewRequest request{1, &v};
+        EXPECT_EQ(Command(0, dir.Write("c.tif", b.Build()), kCmdOpenView, &request), 1u) << c.what;
+        EXPECT_EQ((v.uOptions & CVS_RAW_FILLED) != 0, c.filled) << c.what;
+        EXPECT_EQ(v.ai64RawOffset[0], c.filled ? int64_t(tifftest::kData) : 0) << c.what;
+    }
+}
+
 // Command 13 answers 0 whenever nothing was written.
 TEST(GeotiffPlugin, ImportAnswersZeroWhenNothingWasWritten) {
     TempDir dir;

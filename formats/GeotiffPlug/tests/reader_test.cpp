@@ -214,7 +214,7 @@ TEST(TagInterpretation, PixelTypesOfBitsAndSampleFormat) {
     struct Case {
         int bits, format, type;
     };
-    for (Case c : {Case{8, 2, 1}, Case{16, 1, 3}, Case{16, 2, 4}, Case{32, 1, 5}, Case{32, 2, 6},
+    for (Case c : {Case{8, 1, 1}, Case{8, 2, 2}, Case{8, 3, 0}, Case{16, 1, 3}, Case{16, 2, 4}, Case{32, 1, 5}, Case{32, 2, 6},
                    Case{32, 3, 7}, Case{64, 3, 0}, Case{16, 3, 0}, Case{32, 5, 0}})
         EXPECT_EQ(CGeoTiffClass::PixelTypeOf(c.bits, c.format), c.type)
             << c.bits << " " << c.format;
@@ -278,12 +278,12 @@ TEST(Georeference, ProjectedAndGeographicCodes) {
          -1,
          33},
         {tifftest::GeographicKeys(4326), "Geographic", "WGS 84", 0, 0},
-        {{1, 1, 0, 2, 2048, 0, 1, 4267, 2056, 0, 1, 7019}, "Geographic", "GRS80", 0, 0},
+        {{1, 1, 0, 2, 2048, 0, 1, 4267, 2056, 0, 1, 7019}, "Geographic", "GRS 80", 0, 0},
     };
     for (const Case& c : cases) {
         Geo geo;
         const int got = geo.Read(Scaled(4, 4, c.keys));
-        if (std::string(c.datum) == "GRS80") {
+        if (std::string(c.datum) == "GRS 80") {
             // GRS80 is not in the datum catalogue and there is no ModelTransformation.
             EXPECT_EQ(got, 0);
             continue;
@@ -303,6 +303,13 @@ TEST(Georeference, RefusedSystems) {
         tifftest::ProjectedKeys(3031),   // polar stereographic
         tifftest::GeographicKeys(4999),
         {1, 1, 0, 1, 1024, 0, 1, 1},  // no system at all
+        // User-defined transverse Mercator of its own parameters: the projection record
+        // cannot hold them.
+        {1, 1, 0, 4, 1024, 0, 1, 1, 2048, 0, 1, 4326, 3072, 0, 1, 32767, 3075, 0, 1, 1},
+        {1, 1, 0, 3, 1024, 0, 1, 1, 2048, 0, 1, 4326, 3072, 0, 1, 32767},
+        // A geostationary or other projection of user-defined keys on WGS 84.
+        {1, 1, 0, 2, 1024, 0, 1, 32767, 2048, 0, 1, 4326},
+        {1, 1, 0, 2, 1024, 0, 1, 1, 2048, 0, 1, 4326},
     };
     for (const auto& keys : refused) {
         Geo geo;
@@ -351,6 +358,17 @@ TEST(Georeference, TiepointsWithoutScaleOnlyAtTheRasterCorners) {
     EXPECT_DOUBLE_EQ(c.g.Frame().v[0], 50 - 0.05);
     EXPECT_DOUBLE_EQ(c.g.Frame().v[1], 10 + 0.05);
     EXPECT_DOUBLE_EQ(c.g.Frame().v[7], 12 - 0.05);
+
+    // The same corners of a PixelIsPoint file, half a pixel off its raster positions (as
+    // GDAL writes them): the same frame.
+    TiffBuilder point;
+    point.Grey(20, 10, 8)
+        .Double(33922, {-0.5, -0.5, 0, 10, 50, 0, 19.5, -0.5, 0, 12, 50, 0,
+                        -0.5, 9.5,  0, 10, 49, 0, 19.5, 9.5,  0, 12, 49, 0})
+        .Short(34735, {1, 1, 0, 3, 1024, 0, 1, 2, 1025, 0, 1, 2, 2048, 0, 1, 4326});
+    Geo d;
+    ASSERT_EQ(d.Read(point), 1);
+    for (int i = 0; i < 8; ++i) EXPECT_NEAR(d.g.Frame().v[i], c.g.Frame().v[i], 1e-12) << i;
 }
 
 TEST(Georeference, RpcCoefficientsAreCopiedWithTheGeoreference) {

@@ -52,6 +52,8 @@ struct Case {
     bool georeferenced;
     int utmZone;  // 0 geographic
     const char* datum;
+    bool rpcKept = false;  // without the rest of the georeference
+    bool told = true;      // that georeference was dropped, when not georeferenced
 };
 
 }  // namespace
@@ -68,8 +70,8 @@ TEST_P(SampleImport, PixelsAndGeoreferenceAsGdalReadsThem) {
     ASSERT_EQ(g.WriteTIFFtoRDP(path.c_str(), images, nullptr), 1);
     ASSERT_EQ(images.size(), size_t(c.bands));
     EXPECT_EQ(MessageLog::Texts(),
-              c.georeferenced ? std::vector<std::string>{}
-                              : std::vector<std::string>{
+              c.georeferenced || !c.told ? std::vector<std::string>{}
+                                         : std::vector<std::string>{
                                     "Unsupported geographical parameters in Geo TIFF file"});
     gtiff::FrameTag frame;
     ProjectionParamTag projection;
@@ -79,8 +81,9 @@ TEST_P(SampleImport, PixelsAndGeoreferenceAsGdalReadsThem) {
                       images[0]->GetTag(0, 1001, sizeof datum, &datum);
     EXPECT_EQ(tags, c.georeferenced);
     gtiff::RpcTag rpc;
-    EXPECT_EQ(images[0]->GetTag(0, 310, sizeof rpc, &rpc) != 0, c.georeferenced)
-        << "without georeference no RPC record either";
+    EXPECT_EQ(images[0]->GetTag(0, 310, sizeof rpc, &rpc) != 0, c.georeferenced || c.rpcKept)
+        << "without georeference the RPC record only when the file has RPC";
+    if (c.rpcKept) EXPECT_EQ(rpc.valid, 1);
     if (tags) {
         EXPECT_EQ(std::string(projection.name), c.utmZone ? "UTM" : "Geographic");
         EXPECT_EQ(int{projection.iparam2}, c.utmZone);
@@ -142,11 +145,11 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"dem_south_pole.tif", 1, false, 0, ""},
         // Two tiepoints and no scale: no corners.
         Case{"byte_gcp.tif", 1, false, 0, ""},
-        // RPC without a tiepoint: no georeference, the RPC goes with it.
-        Case{"byte_rpc.tif", 1, false, 0, ""},
-        // 810 control points down column 0, no scale.
+        // RPC and nothing else: the RPC model is kept, nothing is dropped.
+        Case{"byte_rpc.tif", 1, false, 0, "", true, false},
+        // 810 control points down column 0, no scale: dropped, the RPC model kept.
         Case{"iceye/ICEYE_GRD_54549_20210427T215124_hollow_10x10pixels_fake_0.tif", 1, false, 0,
-             ""}),
+             "", true, true}),
     [](const auto& info) {
         std::string n = std::filesystem::path(info.param.file).stem().string();
         for (char& ch : n)
@@ -156,19 +159,19 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(SampleRefusals, EachWithItsMessageAndNoOutput) {
     const std::pair<const char*, const char*> cases[] = {
-        {"byte_LZW_tiled.tif", "Unsupportable type of image compression"},
-        {"f2r23.tif", "Unsupportable type of image compression"},
-        {"separate_tiled.tif", "Unsupportable planar configuration"},
-        {"contig_tiled.tif", "Unsupportable type of image compression"},
+        {"byte_LZW_tiled.tif", "Unsupportable type of image compression (Compression 5)"},
+        {"f2r23.tif", "Unsupportable type of image compression (Compression 5)"},
+        {"separate_tiled.tif", "Unsupportable planar configuration (PlanarConfiguration 2)"},
+        {"contig_tiled.tif", "Unsupportable type of image compression (tiles, Compression 32773)"},
         {"bigtiff_four_strip_be_short.tif", "BigTIFF files are not read by the Geo TIFF format"},
         {"byte_bigtiff_strip5lines.tif", "BigTIFF files are not read by the Geo TIFF format"},
-        {"float64.tif", nullptr},
-        {"cfloat32.tif", nullptr},
-        {"cfloat64.tif", nullptr},
-        {"cint16.tif", nullptr},
-        {"cint32.tif", nullptr},
-        {"cint32_big_endian.tif", nullptr},
-        {"cint_sar.tif", nullptr},
+        {"float64.tif", "Unsupportable bits per sample and sample format (BitsPerSample 64, SampleFormat 3)"},
+        {"cfloat32.tif", "Unsupportable bits per sample and sample format (BitsPerSample 64, SampleFormat 6)"},
+        {"cfloat64.tif", "Unsupportable bits per sample and sample format (BitsPerSample 128, SampleFormat 6)"},
+        {"cint16.tif", "Unsupportable bits per sample and sample format (BitsPerSample 32, SampleFormat 5)"},
+        {"cint32.tif", "Unsupportable bits per sample and sample format (BitsPerSample 64, SampleFormat 5)"},
+        {"cint32_big_endian.tif", "Unsupportable bits per sample and sample format (BitsPerSample 64, SampleFormat 5)"},
+        {"cint_sar.tif", "Unsupportable bits per sample and sample format (BitsPerSample 32, SampleFormat 5)"},
     };
     TempDir dir;
     for (auto [file, message] : cases) {
