@@ -274,7 +274,7 @@ void TiffDescription::ProjectionAndDatum() {
     DatumParamTag rec{};
     std::memcpy(&rec, &m_Datum, sizeof rec);
     if (catalogue.GetDatumParamByCode(datum.code, &rec)) {
-        std::memcpy(&m_Datum, &rec, sizeof rec);
+        std::memcpy(static_cast<void*>(&m_Datum), &rec, sizeof rec);
         m_Ready[kBlock1001] = 1;
     } else {
         SetName(m_Datum.datum, sizeof m_Datum.datum, datum.name);
@@ -300,7 +300,7 @@ bool TiffDescription::ReadGeoTags(const Subset* window, CMeterInfoBase* meter) {
     step();
     if (m_Seen[50844] && m_RPC.size() == 92) {
         m_RFM = RFMTag{};
-        std::memcpy(&m_RFM.data, m_RPC.data(), 92 * sizeof(double));
+        std::memcpy(static_cast<void*>(&m_RFM.data), m_RPC.data(), 92 * sizeof(double));
         m_RFM.data.RFM_flag = 1;
         m_Ready[kBlock310] = 1;
     }

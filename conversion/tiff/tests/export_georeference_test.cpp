@@ -314,7 +314,7 @@ TEST(TiffExportGeoreference, ImportedPlaneSystemsLocateLikeGdal) {
         ASSERT_EQ(1, t.SetDatumDestFromTag(&datum));
         ASSERT_EQ(1, t.InitGeoParam());
         const auto& g = source.gt;
-        for (const auto [col, row] : {std::pair{0, 0}, {source.width, 0}, {0, source.height},
+        for (const auto& [col, row] : {std::pair{0, 0}, {source.width, 0}, {0, source.height},
                                       {source.width, source.height}}) {
             SCOPED_TRACE(std::to_string(col) + ", " + std::to_string(row));
             const double x = g[0] + col * g[1] + row * g[2], y = g[3] + col * g[4] + row * g[5];

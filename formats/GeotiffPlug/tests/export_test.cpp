@@ -182,7 +182,9 @@ TEST(Export, PaletteEntriesInAscendingOrderWithValuesAsLaidOut) {
     EXPECT_EQ(U16(w, 8), 15);
     for (const Entry& x : Entries(w)) {
         EXPECT_NE(x.tag, 320);
-        if (x.tag == 262) EXPECT_EQ(x.value, 1u);
+        if (x.tag == 262) {
+            EXPECT_EQ(x.value, 1u);
+        }
     }
 }
 
@@ -203,8 +205,12 @@ TEST(Export, RowConversions) {
     EXPECT_EQ(int16_t(U16(b, px + 4)), 32767);
     EXPECT_EQ(int16_t(U16(b, px + 6)), 0);
     for (const Entry& e : Entries(b)) {
-        if (e.tag == 258) EXPECT_EQ(e.value, 16u | 16u << 16);
-        if (e.tag == 339) EXPECT_EQ(e.value, 2u | 2u << 16);
+        if (e.tag == 258) {
+            EXPECT_EQ(e.value, 16u | 16u << 16);
+        }
+        if (e.tag == 339) {
+            EXPECT_EQ(e.value, 2u | 2u << 16);
+        }
     }
 
     // Signed 8 and 32-bit samples go out as they are, under SampleFormat 2.
@@ -217,7 +223,9 @@ TEST(Export, RowConversions) {
     b = ReadBytes(dir.File("s.tif"));
     EXPECT_EQ(std::vector<uint8_t>(b.end() - 3, b.end()), (std::vector<uint8_t>{251, 7, 128}));
     for (const Entry& e : Entries(b))
-        if (e.tag == 339) EXPECT_EQ(e.value, 2u);
+        if (e.tag == 339) {
+            EXPECT_EQ(e.value, 2u);
+        }
     auto l = Raster(2, 1, 6);
     int32_t* n = static_cast<int32_t*>(l->pGetRow(0));
     n[0] = -70000;
@@ -227,7 +235,9 @@ TEST(Export, RowConversions) {
     EXPECT_EQ(int32_t(U32(b, b.size() - 8)), -70000);
     EXPECT_EQ(int32_t(U32(b, b.size() - 4)), INT32_MIN);
     for (const Entry& e : Entries(b))
-        if (e.tag == 339) EXPECT_EQ(e.value, 2u);
+        if (e.tag == 339) {
+            EXPECT_EQ(e.value, 2u);
+        }
 
     // Signed 16-bit goes out unchanged under SampleFormat 2.
     auto w = Raster(2, 1, 4);
@@ -239,7 +249,9 @@ TEST(Export, RowConversions) {
     EXPECT_EQ(int16_t(U16(b, b.size() - 4)), -300);
     EXPECT_EQ(int16_t(U16(b, b.size() - 2)), 300);
     for (const Entry& e : Entries(b))
-        if (e.tag == 339) EXPECT_EQ(e.value, 2u);
+        if (e.tag == 339) {
+            EXPECT_EQ(e.value, 2u);
+        }
 
     // Doubles become floats.
     auto d = Raster(1, 1, 8);
@@ -496,9 +508,15 @@ TEST(Export, OneRowHoldsItsStripInTheEntries) {
     const uint32_t pixels = 14 + 12 * 15 + 14 + 24 + 48 + 32;
     ASSERT_EQ(b.size(), pixels + 10u);
     for (const Entry& e : Entries(b)) {
-        if (e.tag == 273) EXPECT_EQ(e.value, pixels);
-        if (e.tag == 279) EXPECT_EQ(e.value, 10u);
-        if (e.tag == 305) EXPECT_EQ(e.value, 194u);
+        if (e.tag == 273) {
+            EXPECT_EQ(e.value, pixels);
+        }
+        if (e.tag == 279) {
+            EXPECT_EQ(e.value, 10u);
+        }
+        if (e.tag == 305) {
+            EXPECT_EQ(e.value, 194u);
+        }
     }
     EXPECT_EQ(std::memcmp(b.data() + pixels, m->pGetRow(0), 10), 0);
 #ifdef DARUR_HAVE_GDAL

@@ -83,7 +83,9 @@ TEST_P(SampleImport, PixelsAndGeoreferenceAsGdalReadsThem) {
     gtiff::RpcTag rpc;
     EXPECT_EQ(images[0]->GetTag(0, 310, sizeof rpc, &rpc) != 0, c.georeferenced || c.rpcKept)
         << "without georeference the RPC record only when the file has RPC";
-    if (c.rpcKept) EXPECT_EQ(rpc.valid, 1);
+    if (c.rpcKept) {
+        EXPECT_EQ(rpc.valid, 1);
+    }
     if (tags) {
         EXPECT_EQ(std::string(projection.name), c.utmZone ? "UTM" : "Geographic");
         EXPECT_EQ(int{projection.iparam2}, c.utmZone);
@@ -123,7 +125,9 @@ TEST_P(SampleImport, PixelsAndGeoreferenceAsGdalReadsThem) {
         OGRSpatialReferenceH srs = OSRNewSpatialReference(GDALGetProjectionRef(ds));
         int north = 0;
         EXPECT_EQ(OSRGetUTMZone(srs, &north), c.utmZone);
-        if (c.utmZone) EXPECT_EQ(int{projection.iparam1}, north ? 1 : -1);
+        if (c.utmZone) {
+            EXPECT_EQ(int{projection.iparam1}, north ? 1 : -1);
+        }
         OSRDestroySpatialReference(srs);
     }
     GDALClose(ds);

@@ -19,7 +19,9 @@ TEST(UsgsFields, IntegersHoldOneNumberBetweenBlanks) {
     for (const Case& c : cases) {
         int v = 0;
         EXPECT_EQ(ParseInt(c.text, 6, v), c.ok) << c.text;
-        if (c.ok) EXPECT_EQ(v, c.value) << c.text;
+        if (c.ok) {
+            EXPECT_EQ(v, c.value) << c.text;
+        }
     }
 }
 
@@ -40,7 +42,9 @@ TEST(UsgsFields, RealsTakeDOrEAsExponentLetter) {
     for (const Case& c : cases) {
         double v = -1;
         EXPECT_EQ(ParseReal(c.text, 24, v), c.ok) << c.text;
-        if (c.ok) EXPECT_DOUBLE_EQ(v, c.value) << c.text;
+        if (c.ok) {
+            EXPECT_DOUBLE_EQ(v, c.value) << c.text;
+        }
     }
     double v = 0;
     ASSERT_TRUE(ParseReal("3.000000E+0 ", 12, v));
