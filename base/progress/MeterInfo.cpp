@@ -17,10 +17,14 @@ namespace {
 const plat::StringEntry kEnglish[] = {
     {IDS_METER_CONFIRM_ABORT, "Do you really termanate the process?"},
     {IDS_METER_COMPLETED, "Process is completed !"},
+    {IDS_METER_FAILED, "Process failed !"},
+    {IDS_METER_CANCELLED, "Process is cancelled !"},
 };
 const plat::StringEntry kRussian[] = {
     {IDS_METER_CONFIRM_ABORT, "Вы действительно хотите прервать процесс?"},
     {IDS_METER_COMPLETED, "Процесс завершён !"},
+    {IDS_METER_FAILED, "Процесс завершился с ошибкой !"},
+    {IDS_METER_CANCELLED, "Процесс прерван !"},
 };
 
 struct RegisterProgressStrings {
@@ -64,6 +68,31 @@ CString ProgressString(unsigned id) {
     std::string text;
     plat::FindModuleString(plat::ThisModule(), id, text);
     return CString(text);
+}
+
+void MeterReportOutcome(CMeterInfoBase* meter, MeterOutcome outcome) {
+    auto* m = dynamic_cast<CMeterInfo*>(meter);
+    if (!m) return;
+    int now = m->m_iOutcome.load();
+    while (now != static_cast<int>(MeterOutcome::kFailed) &&
+           !m->m_iOutcome.compare_exchange_weak(now, static_cast<int>(outcome))) {
+    }
+}
+
+MeterOutcome MeterOutcomeOf(CMeterInfoBase* meter) {
+    auto* m = dynamic_cast<CMeterInfo*>(meter);
+    return m ? static_cast<MeterOutcome>(m->m_iOutcome.load()) : MeterOutcome::kCompleted;
+}
+
+CString MeterOutcomeText(MeterOutcome outcome) {
+    switch (outcome) {
+        case MeterOutcome::kFailed:
+            return ProgressString(IDS_METER_FAILED);
+        case MeterOutcome::kCancelled:
+            return ProgressString(IDS_METER_CANCELLED);
+        default:
+            return ProgressString(IDS_METER_COMPLETED);
+    }
 }
 
 // --- the window ---------------------------------------------------------------------
@@ -241,16 +270,21 @@ void CMeterInfo::SetText(const char* text) {
     if (CWnd* w = m_pDlg->Item(IDC_METER_TEXT)) w->SetWindowText(text ? text : "");
 }
 
+void CMeterInfo::ThrowCancel() {
+    MeterReportOutcome(this, MeterOutcome::kCancelled);
+    AfxThrowRDPExcept(kRdpCancel);
+}
+
 void CMeterInfo::SetPos(int position) {
     m_pDlg->WaitWhileHeld();
-    if (m_pDlg->Cancelled()) AfxThrowRDPExcept(kRdpCancel);
+    if (m_pDlg->Cancelled()) ThrowCancel();
     m_pDlg->m_iPos = position;
     m_pDlg->ShowPos();
 }
 
 void CMeterInfo::StepIt() {
     m_pDlg->WaitWhileHeld();
-    if (m_pDlg->Cancelled()) AfxThrowRDPExcept(kRdpCancel);
+    if (m_pDlg->Cancelled()) ThrowCancel();
     // The position counts every step; the window shows it within the range.
     const int64_t next = static_cast<int64_t>(m_pDlg->m_iPos.load()) + m_pDlg->m_iStep.load();
     m_pDlg->m_iPos = static_cast<int>(std::clamp<int64_t>(next, INT32_MIN, INT32_MAX));

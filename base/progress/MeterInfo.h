@@ -5,6 +5,7 @@
 // A null CMeterInfoBase* means: no progress and no cancellation. Once cancellation is
 // pending, the next SetPos or StepIt throws a CRDPExcept* (thrown by pointer; the catcher
 // calls Delete()).
+#include <atomic>
 #include <cstdint>
 
 #include "plat/mfc/cstring.h"
@@ -97,6 +98,20 @@ int GetError(CException* e, CString& message);
 // True when the calling worker thread was asked to stop (its reporters then throw).
 bool MeterStopRequested();
 
+// How a job ended, for the last text of its progress window. A job that handles a failure
+// or a cancellation itself and returns tells the reporter so; a cancellation thrown by a
+// progress window's reporter is noted by the reporter itself. The window then shows the
+// failure or cancellation text, with OK, where the position stands (not at 100 %).
+enum class MeterOutcome : int { kCompleted = 0, kFailed = 1, kCancelled = 2 };
+// Reports the outcome to a progress window's reporter; other reporters (and null) ignore it.
+// A later report replaces an earlier one, except that nothing replaces a failure.
+void MeterReportOutcome(CMeterInfoBase* meter, MeterOutcome outcome);
+// What was reported; kCompleted for other reporters and when nothing was.
+MeterOutcome MeterOutcomeOf(CMeterInfoBase* meter);
+// The window's last text for the outcome: "Process is completed !", "Process failed !" or
+// "Process is cancelled !", in the language of the user interface.
+CString MeterOutcomeText(MeterOutcome outcome);
+
 // The progress window reporter. Its window (dialog 101) is created by Create(); once the
 // window has been destroyed it deletes this object.
 class CMeterInfo : public CMeterInfoBase {
@@ -143,7 +158,11 @@ public:
 
 private:
     friend class CMeterInfoDlg;
+    friend void MeterReportOutcome(CMeterInfoBase*, MeterOutcome);
+    friend MeterOutcome MeterOutcomeOf(CMeterInfoBase*);
+    [[noreturn]] void ThrowCancel();
     CMeterInfoDlg* m_pDlg = nullptr;
+    std::atomic<int> m_iOutcome{0};
     void (*m_pResult)(void*) = nullptr;
     void* m_pResultData = nullptr;
     int m_iOwnsResultData = 0;

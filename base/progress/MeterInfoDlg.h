@@ -19,6 +19,8 @@ enum : int {
 
 constexpr unsigned IDS_METER_CONFIRM_ABORT = 125;
 constexpr unsigned IDS_METER_COMPLETED = 127;
+constexpr unsigned IDS_METER_FAILED = 60127;
+constexpr unsigned IDS_METER_CANCELLED = 60128;
 
 // Text of a string of this library in the user's language.
 CString ProgressString(unsigned id);

@@ -154,12 +154,15 @@ void CThread::RunJob() {
                 m_pMeter = nullptr;
                 const bool offerResult = m_pResult != nullptr;
                 const HWND window = meter->GetHWND();
-                plat::ui::RunOnUiThread([meter, offerResult, window] {
+                const MeterOutcome outcome = MeterOutcomeOf(meter);
+                plat::ui::RunOnUiThread([meter, offerResult, window, outcome] {
                     // A reporter that is part of a window (a viewer's status bar) goes with
                     // that window, which may have closed while this call waited its turn.
                     if (!::IsWindow(window)) return;
+                    // A failed or cancelled job leaves the position where it stopped.
+                    const bool completed = outcome == MeterOutcome::kCompleted;
                     try {
-                        meter->SetPos(meter->Max());
+                        if (completed) meter->SetPos(meter->Max());
                     } catch (CRDPExcept* e) {  // cancelled at the last moment
                         e->Delete();
                         meter->SendMessageA(WM_METER_CLOSE);
@@ -167,8 +170,8 @@ void CThread::RunJob() {
                     }
                     meter->ShowCancel(SW_HIDE);
                     meter->ShowOK(SW_SHOW);
-                    meter->SetText(ProgressString(IDS_METER_COMPLETED));
-                    if (offerResult) meter->ShowResButton();
+                    meter->SetText(MeterOutcomeText(outcome));
+                    if (offerResult && completed) meter->ShowResButton();
                 });
             }
         }

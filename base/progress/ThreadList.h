@@ -5,6 +5,10 @@
 // Workers are never killed: stopping one asks it to stop (its progress calls then throw
 // the cancellation at their next call) and waits for it to end.
 //
+// A job that returns leaves its progress window open on the text of its outcome
+// (MeterReportOutcome): completed at 100 % (with View when there is a result), or failed or
+// cancelled where the position stopped, with OK.
+//
 // Code above this library level (the raster caches, mappings and file managers) registers its
 // teardown with RegisterThreadTeardown; the list calls it and knows nothing of what it frees.
 #include <atomic>

@@ -2,8 +2,9 @@
 // Hand-over of an internal raster file from a second start to the running program. The
 // running panel listens on the per-user local socket named after its title; a second start
 // sends the absolute path of its ".rdp" argument as message 1039 and ends when the panel
-// accepted it. The receiver takes only an absolute path of an existing regular file ending
-// in ".rdp", without zero bytes and at most kHandOverPathMax bytes long.
+// accepted it. The receiver takes only an absolute path ending in ".rdp", without zero bytes
+// and at most kHandOverPathMax bytes long, of a regular file that it can open for reading;
+// anything else is answered with the reason it was refused, which the second start tells.
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -17,19 +18,30 @@ inline constexpr char kPanelTitle[] = "  Quorvane Darur";
 inline constexpr uint32_t kOpenFileMessage = 1039;
 inline constexpr size_t kHandOverPathMax = 4096;
 
-// Reply codes of the running panel.
+// Reply codes of the running panel: accepted, or why the path was refused.
 inline constexpr int kHandOverAccepted = 0;
-inline constexpr int kHandOverRefused = 1;
+inline constexpr int kHandOverRefused = 1;      // not an absolute ".rdp" path, or not message 1039
+inline constexpr int kHandOverMissing = 2;      // nothing at the path
+inline constexpr int kHandOverNotRegular = 3;   // a folder, device, FIFO or socket
+inline constexpr int kHandOverUnreadable = 4;   // the user may not read the file
 
 // The first argument after the program name that ends in ".rdp", made absolute against the
 // current folder; empty when there is none.
 std::string RdpArgument(int argc, const char* const* argv);
 
+// kHandOverAccepted when bytes name a file the panel may open, else the reply code of the
+// reason. Never waits on the file (a FIFO is refused as it is).
+int CheckHandOver(std::string_view bytes);
+
 // The path a received message names, when it may be opened.
 std::optional<std::string> AcceptHandOver(std::string_view bytes);
 
+// Why path cannot be opened, for the user, in the language of the user interface; empty
+// for kHandOverAccepted. An unknown code (a newer panel) reads as a plain refusal.
+std::string HandOverRefusal(int code, const std::string& path);
+
 // Sends path to a running panel. kOk with *reply set when one answered; plat::kNotFound when
-// none runs.
+// none runs; plat::kTimeout or plat::kIoError when one runs but did not answer.
 int SendHandOver(const std::string& path, int* reply, uint32_t timeoutMs = 5000);
 
 // The panel's side: calls onFile (on the listener's thread) with each accepted path.

@@ -3,6 +3,10 @@
 #include <filesystem>
 #include <system_error>
 
+#include "Texts.h"
+#include "plat/file_checks.h"
+#include "plat/status.h"
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -26,14 +30,48 @@ std::string RdpArgument(int argc, const char* const* argv) {
     return {};
 }
 
-std::optional<std::string> AcceptHandOver(std::string_view bytes) {
-    if (bytes.empty() || bytes.size() > kHandOverPathMax) return std::nullopt;
-    if (bytes.find('\0') != std::string_view::npos) return std::nullopt;
-    if (bytes[0] != '/' || !EndsWithRdp(bytes)) return std::nullopt;
+int CheckHandOver(std::string_view bytes) {
+    if (bytes.empty() || bytes.size() > kHandOverPathMax) return kHandOverRefused;
+    if (bytes.find('\0') != std::string_view::npos) return kHandOverRefused;
+    if (bytes[0] != '/' || !EndsWithRdp(bytes)) return kHandOverRefused;
     const std::string path(bytes);
     std::error_code ec;
-    if (!fs::is_regular_file(fs::path(path), ec) || ec) return std::nullopt;
-    return path;
+    const fs::file_status st = fs::status(fs::path(path), ec);
+    if (st.type() == fs::file_type::not_found) return kHandOverMissing;
+    if (ec) return kHandOverUnreadable;  // a folder on the way that may not be searched
+    if (st.type() != fs::file_type::regular) return kHandOverNotRegular;
+    // Opened as the viewer will open it, which also never waits.
+    plat::InputFile file;
+    const int rc = file.Open(path);
+    return rc == plat::kOk ? kHandOverAccepted : rc == plat::kNotFound ? kHandOverMissing
+                                                                      : kHandOverUnreadable;
+}
+
+std::optional<std::string> AcceptHandOver(std::string_view bytes) {
+    if (CheckHandOver(bytes) != kHandOverAccepted) return std::nullopt;
+    return std::string(bytes);
+}
+
+std::string HandOverRefusal(int code, const std::string& path) {
+    const char* why;
+    switch (code) {
+        case kHandOverAccepted:
+            return {};
+        case kHandOverMissing:
+            why = Tr("the file does not exist", "файл не существует");
+            break;
+        case kHandOverNotRegular:
+            why = Tr("it is not a regular file", "это не обычный файл");
+            break;
+        case kHandOverUnreadable:
+            why = Tr("you have no permission to read it", "нет прав на чтение файла");
+            break;
+        default:
+            why = Tr("it is not an internal raster file (.rdp) named by its full path",
+                     "это не внутренний растровый файл (.rdp), заданный полным путём");
+            break;
+    }
+    return std::string(Tr("Cannot open ", "Невозможно открыть ")) + path + ": " + why;
 }
 
 int SendHandOver(const std::string& path, int* reply, uint32_t timeoutMs) {
@@ -44,9 +82,8 @@ int CHandOverListener::Listen(OnFile onFile, std::string_view name) {
     return m_listener.Listen(name, [onFile = std::move(onFile)](uint32_t message,
                                                                const std::string& bytes) {
         if (message != kOpenFileMessage) return kHandOverRefused;
-        const std::optional<std::string> path = AcceptHandOver(bytes);
-        if (!path) return kHandOverRefused;
-        onFile(*path);
-        return kHandOverAccepted;
+        const int code = CheckHandOver(bytes);
+        if (code == kHandOverAccepted) onFile(bytes);
+        return code;
     });
 }

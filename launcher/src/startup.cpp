@@ -49,7 +49,13 @@ int StartMasterPanel(const std::string& rdp) {
     // Another panel of this user already listens: this one runs on its own.
     listener.Listen([&panel](const std::string& path) { panel.QueueHandOver(path); });
     if (!rdp.empty()) {
-        if (const auto path = AcceptHandOver(rdp)) panel.OpenInNewViewer(*path);
+        if (const int code = CheckHandOver(rdp); code == kHandOverAccepted)
+            panel.OpenInNewViewer(rdp);
+        else {
+            const std::string why = HandOverRefusal(code, rdp);
+            std::fprintf(stderr, "Darur: %s\n", why.c_str());
+            ::MessageBox(nullptr, why.c_str(), AppName, MB_OK | MB_ICONERROR);
+        }
     }
     plat::ui::RunMessageLoop();
     listener.Stop();
@@ -62,10 +68,19 @@ int DarurMain(int argc, char** argv) {
     const std::string rdp = RdpArgument(argc, argv);
     if (!rdp.empty()) {
         int reply = -1;
-        if (SendHandOver(rdp, &reply) == plat::kOk) {
+        const int rc = SendHandOver(rdp, &reply);
+        if (rc == plat::kOk) {
             if (reply == kHandOverAccepted) return 0;
-            std::fprintf(stderr, "Darur: the running program did not take %s (not an existing .rdp file)\n",
-                         rdp.c_str());
+            std::fprintf(stderr, "Darur: %s\n", HandOverRefusal(reply, rdp).c_str());
+            return 1;
+        }
+        if (rc != plat::kNotFound) {
+            // A panel runs but did not answer: a second one is not started beside it.
+            std::fprintf(stderr, "Darur: %s\n",
+                         (std::string(Tr("The running Darur did not answer; the file was not handed over: ",
+                                         "Запущенная программа Darur не ответила; файл не передан: ")) +
+                          rdp)
+                             .c_str());
             return 1;
         }
     }

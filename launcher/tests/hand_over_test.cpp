@@ -10,6 +10,8 @@
 #include <thread>
 
 #include "HandOver.h"
+#include "unreadable_file.h"
+#include "ScopedEnv.h"
 #include "plat/status.h"
 
 namespace fs = std::filesystem;
@@ -88,9 +90,67 @@ TEST(HandOver, SecondStartReachesTheListener) {
     ASSERT_EQ(SendHandOver(rdp, &reply), plat::kOk);
     EXPECT_EQ(reply, kHandOverAccepted);
     ASSERT_EQ(SendHandOver(dir.path.string() + "/nothing.rdp", &reply), plat::kOk);
-    EXPECT_EQ(reply, kHandOverRefused);
+    EXPECT_EQ(reply, kHandOverMissing);
     ASSERT_EQ(plat::SendLocalMessage(kPanelTitle, 77, rdp, &reply), plat::kOk);
     EXPECT_EQ(reply, kHandOverRefused);
     std::lock_guard<std::mutex> lock(m);
     EXPECT_EQ(got, std::vector<std::string>{rdp});
+}
+
+
+// Each refusal has its own reply code, so that the second start can say why.
+TEST(HandOver, RefusalsNameTheirReason) {
+    TempDir dir;
+    const std::string rdp = dir.File("image.rdp");
+    fs::create_directories(dir.path / "folder.rdp");
+    fs::create_symlink(dir.path / "gone.rdp", dir.path / "dangling.rdp");
+    const struct {
+        std::string path;
+        int code;
+    } cases[] = {
+        {rdp, kHandOverAccepted},
+        {(dir.path / "missing.rdp").string(), kHandOverMissing},
+        {(dir.path / "dangling.rdp").string(), kHandOverMissing},
+        {(dir.path / "folder.rdp").string(), kHandOverNotRegular},
+        {"image.rdp", kHandOverRefused},
+        {dir.File("image.tif"), kHandOverRefused},
+    };
+    for (const auto& c : cases) EXPECT_EQ(CheckHandOver(c.path), c.code) << c.path;
+    if (fs::exists("/dev/null")) {
+        fs::create_symlink("/dev/null", dir.path / "device.rdp");
+        EXPECT_EQ(CheckHandOver((dir.path / "device.rdp").string()), kHandOverNotRegular);
+    }
+    const std::string locked = UnreadableFile(dir.path, "locked.rdp");
+    if (locked.empty()) GTEST_SKIP() << kNoUnreadableFile;
+    EXPECT_EQ(CheckHandOver(locked), kHandOverUnreadable);
+    EXPECT_FALSE(AcceptHandOver(locked));
+}
+
+TEST(HandOver, RefusalTextsNameThePathAndTheReason) {
+    ScopedEnv english("DARUR_LANG", "1033");
+    const std::string p = "/data/a.rdp";
+    EXPECT_EQ(HandOverRefusal(kHandOverAccepted, p), "");
+    EXPECT_EQ(HandOverRefusal(kHandOverMissing, p), "Cannot open /data/a.rdp: the file does not exist");
+    EXPECT_EQ(HandOverRefusal(kHandOverNotRegular, p), "Cannot open /data/a.rdp: it is not a regular file");
+    EXPECT_EQ(HandOverRefusal(kHandOverUnreadable, p),
+              "Cannot open /data/a.rdp: you have no permission to read it");
+    const std::string plain = "Cannot open /data/a.rdp: it is not an internal raster file (.rdp) named by its full path";
+    EXPECT_EQ(HandOverRefusal(kHandOverRefused, p), plain);
+    EXPECT_EQ(HandOverRefusal(99, p), plain);  // a code of a newer panel
+    ScopedEnv russian("DARUR_LANG", "1049");
+    EXPECT_EQ(HandOverRefusal(kHandOverUnreadable, p), "Невозможно открыть /data/a.rdp: нет прав на чтение файла");
+}
+
+// The running panel answers a file it cannot read with that reason and does not open it.
+TEST(HandOver, ListenerAnswersAnUnreadableFileWithItsReason) {
+    TempDir dir;
+    const std::string locked = UnreadableFile(dir.path, "locked.rdp");
+    if (locked.empty()) GTEST_SKIP() << kNoUnreadableFile;
+    std::atomic<int> opened{0};
+    CHandOverListener listener;
+    ASSERT_EQ(listener.Listen([&](const std::string&) { ++opened; }), plat::kOk);
+    int reply = -1;
+    ASSERT_EQ(SendHandOver(locked, &reply), plat::kOk);
+    EXPECT_EQ(reply, kHandOverUnreadable);
+    EXPECT_EQ(opened, 0);
 }

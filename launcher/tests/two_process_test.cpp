@@ -3,11 +3,17 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <atomic>
+#include <condition_variable>
 #include <filesystem>
+#include <fstream>
+#include <mutex>
 #include <string>
 #include <thread>
 
 #include "HandOver.h"
+#include "unreadable_file.h"
+#include "plat/status.h"
 #include "MemoryMapRDP.h"
 #include "ScopedEnv.h"
 #include "plat/localmsg.h"
@@ -77,4 +83,101 @@ TEST(TwoStarts, SecondStartHandsItsFileToTheFirst) {
     first.Terminate(2000);
     std::error_code ec;
     fs::remove_all(dir, ec);
+}
+
+namespace {
+
+plat::ProcessOptions Merged() {
+    plat::ProcessOptions o;
+    o.mergeStderr = true;
+    return o;
+}
+
+struct ScratchDir {
+    fs::path path = fs::temp_directory_path() /
+                    ("darur-two-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "-" +
+                     ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    ScratchDir() { fs::create_directories(path); }
+    ~ScratchDir() {
+        std::error_code ec;
+        fs::remove_all(path, ec);
+    }
+};
+
+}  // namespace
+
+// The running panel refuses a file the user cannot read; the second start names the reason.
+TEST(TwoStarts, SecondStartNamesWhyTheRunningPanelRefusedItsFile) {
+    ScratchDir dir;
+    ScopedEnv english("DARUR_LANG", "1033");
+    const std::string locked = UnreadableFile(dir.path, "locked.rdp");
+    if (locked.empty()) GTEST_SKIP() << kNoUnreadableFile;
+    CHandOverListener panel;  // the running panel's side, in this process
+    std::atomic<int> opened{0};
+    ASSERT_EQ(panel.Listen([&](const std::string&) { ++opened; }), plat::kOk);
+    std::string output;
+    int exitCode = -1;
+    ASSERT_EQ(plat::RunProcess({DARUR_PROGRAM, locked}, output, exitCode, 20000, Merged()), plat::kOk);
+    EXPECT_EQ(exitCode, 1) << output;
+    EXPECT_NE(output.find("Cannot open " + locked + ": you have no permission to read it"), std::string::npos)
+        << output;
+    EXPECT_EQ(opened, 0);
+}
+
+// A panel that runs but does not answer (its listener busy): the second start says so and ends
+// instead of opening a second panel beside it.
+TEST(TwoStarts, SecondStartDoesNotOpenASecondPanelWhenTheFirstDoesNotAnswer) {
+    ScratchDir dir;
+    ScopedEnv english("DARUR_LANG", "1033");
+    const std::string rdp = SmallRdp(dir.path);
+    std::mutex m;
+    std::condition_variable cv;
+    bool release = false;
+    plat::LocalListener stuck;
+    ASSERT_EQ(stuck.Listen(kPanelTitle,
+                           [&](uint32_t, const std::string&) {
+                               std::unique_lock<std::mutex> lock(m);
+                               cv.wait(lock, [&] { return release; });
+                               return kHandOverAccepted;
+                           }),
+              plat::kOk);
+    // One hand-over holds the listener; the program's is the next.
+    std::thread holder([&] {
+        int reply = -1;
+        SendHandOver(rdp, &reply, 60000);
+    });
+    std::string output;
+    int exitCode = -1;
+    ASSERT_EQ(plat::RunProcess({DARUR_PROGRAM, rdp}, output, exitCode, 60000, Merged()), plat::kOk);
+    {
+        std::lock_guard<std::mutex> lock(m);
+        release = true;
+    }
+    cv.notify_all();
+    holder.join();
+    EXPECT_EQ(exitCode, 1) << output;
+    EXPECT_NE(output.find("did not answer"), std::string::npos) << output;
+    EXPECT_TRUE(stuck.Listening());
+}
+
+// A first start whose file cannot be read names the reason instead of opening nothing silently.
+TEST(TwoStarts, FirstStartNamesWhyItCannotOpenItsFile) {
+    ScratchDir dir;
+    ScopedEnv english("DARUR_LANG", "1033");
+    const std::string locked = UnreadableFile(dir.path, "locked.rdp");
+    if (locked.empty()) GTEST_SKIP() << kNoUnreadableFile;
+    plat::ProcessOptions options;
+    options.captureStdout = true;
+    options.captureStderr = true;
+    plat::Process first;
+    ASSERT_EQ(first.Start({DARUR_PROGRAM, locked}, options), plat::kOk);
+    std::string errors;
+    const std::string expected = "Cannot open " + locked + ": you have no permission to read it";
+    for (int i = 0; i < 400 && errors.find(expected) == std::string::npos && first.Running(); ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        errors += first.TakeErrors();
+    }
+    errors += first.TakeErrors();
+    EXPECT_NE(errors.find(expected), std::string::npos) << errors;
+    first.Terminate(2000);
 }

@@ -19,6 +19,7 @@ struct JobData {
     std::atomic<int> steps{0};
     std::atomic<bool> cancelled{false};
     std::atomic<bool> deleteOnClose{false};
+    std::atomic<int> outcome{-1};  // reported by QuickJob when 0 or more
 };
 
 // Steps until released; ends on cancellation like the system's jobs do.
@@ -45,6 +46,7 @@ void QuickJob(void* p, CMeterInfoBase* meter) {
     d->window = meter->GetHWND();
     meter->SetRange(0, 10);
     meter->SetPos(3);
+    if (d->outcome >= 0) MeterReportOutcome(meter, static_cast<MeterOutcome>(d->outcome.load()));
     if (d->deleteOnClose) meter->DeleteOnClose();
 }
 
@@ -144,6 +146,78 @@ TEST_F(ThreadListTest, FinishedJobWithResultOffersView) {
     ClickButton(w, 423);
     EXPECT_EQ(views.load(), 1);
     EXPECT_FALSE(::IsWindow(d.window));
+}
+
+// A job that failed or was cancelled (and said so) leaves its window on that text, with OK,
+// where the position stopped, and offers no result to view; a report of success, or none,
+// leaves it completed.
+TEST_F(ThreadListTest, FinishedWindowShowsHowTheJobEnded) {
+    const struct {
+        int outcome;
+        const char* text;
+        const char* percent;
+        bool view;
+    } cases[] = {
+        {-1, "Process is completed !", "100.0%", true},
+        {int(MeterOutcome::kCompleted), "Process is completed !", "100.0%", true},
+        {int(MeterOutcome::kFailed), "Process failed !", "30.0%", false},
+        {int(MeterOutcome::kCancelled), "Process is cancelled !", "30.0%", false},
+    };
+    for (const auto& c : cases) {
+        JobData d;
+        d.outcome = c.outcome;
+        list_.RunThread(
+            "Import", &QuickJob, &d, [](void*) {}, nullptr, nullptr, 1);
+        ASSERT_TRUE(WaitForEnd());
+        CWnd* w = Window(d.window);
+        ASSERT_NE(w, nullptr) << c.text;
+        EXPECT_EQ(w->GetDlgItem(419)->GetWindowText(), c.text);
+        EXPECT_EQ(w->GetDlgItem(422)->GetWindowText(), c.percent) << c.text;
+        EXPECT_FALSE(w->GetDlgItem(420)->IsWindowVisible()) << c.text;
+        EXPECT_EQ(w->GetDlgItem(423)->IsWindowVisible(), c.view) << c.text;
+        EXPECT_TRUE(w->GetDlgItem(c.view ? 424 : 421)->IsWindowVisible()) << c.text;
+        ClickButton(w, c.view ? 424 : 421);
+        EXPECT_FALSE(::IsWindow(d.window)) << c.text;
+    }
+}
+
+// Nothing replaces a failure: a later report of success or cancellation leaves it.
+TEST(MeterOutcome, AFailureStaysAndOtherReportersIgnoreReports) {
+    CMeterInfo meter("Import");
+    EXPECT_EQ(MeterOutcomeOf(&meter), MeterOutcome::kCompleted);
+    MeterReportOutcome(&meter, MeterOutcome::kCancelled);
+    EXPECT_EQ(MeterOutcomeOf(&meter), MeterOutcome::kCancelled);
+    MeterReportOutcome(&meter, MeterOutcome::kFailed);
+    MeterReportOutcome(&meter, MeterOutcome::kCompleted);
+    MeterReportOutcome(&meter, MeterOutcome::kCancelled);
+    EXPECT_EQ(MeterOutcomeOf(&meter), MeterOutcome::kFailed);
+    MeterReportOutcome(nullptr, MeterOutcome::kFailed);
+    EXPECT_EQ(MeterOutcomeOf(nullptr), MeterOutcome::kCompleted);
+}
+
+TEST(MeterOutcome, TextsInBothLanguages) {
+    const struct {
+        const char* lang;
+        MeterOutcome outcome;
+        const char* text;
+    } cases[] = {
+        {"1033", MeterOutcome::kCompleted, "Process is completed !"},
+        {"1033", MeterOutcome::kFailed, "Process failed !"},
+        {"1033", MeterOutcome::kCancelled, "Process is cancelled !"},
+        {"1049", MeterOutcome::kCompleted, "Процесс завершён !"},
+        {"1049", MeterOutcome::kFailed, "Процесс завершился с ошибкой !"},
+        {"1049", MeterOutcome::kCancelled, "Процесс прерван !"},
+    };
+    const char* saved = std::getenv("DARUR_LANG");
+    const std::string keep = saved ? saved : "";
+    for (const auto& c : cases) {
+        setenv("DARUR_LANG", c.lang, 1);
+        EXPECT_EQ(std::string(MeterOutcomeText(c.outcome).GetString()), c.text) << c.lang;
+    }
+    if (saved)
+        setenv("DARUR_LANG", keep.c_str(), 1);
+    else
+        unsetenv("DARUR_LANG");
 }
 
 TEST_F(ThreadListTest, JobAskingDeleteOnCloseClosesItsWindow) {

@@ -15,6 +15,8 @@
 #include <string>
 #include <vector>
 
+#include "plat/file_checks.h"
+
 static_assert(std::endian::native == std::endian::little, "the .rdp layout is read in place");
 
 constexpr char kRDPMagic[4] = {'R', 'D', 'P', 'R'};
@@ -112,16 +114,16 @@ private:
     std::span<const uint8_t> m_bytes;
 };
 
+// A regular file only: a FIFO or device named here is not opened (nor waited on).
 class RDPFileSource final : public RDPByteSource {
 public:
     explicit RDPFileSource(const std::string& path);
-    bool bIsOpen() const { return m_size >= 0; }
-    int64_t i64Size() const override { return m_size; }
+    bool bIsOpen() const { return m_file.IsOpen(); }
+    int64_t i64Size() const override { return m_file.Size(); }
 
 private:
     bool bReadRaw(int64_t offset, void* dst, size_t n) const override;
-    mutable std::ifstream m_file;
-    int64_t m_size = -1;
+    plat::InputFile m_file;
 };
 
 // ---- finding layers and walking tag lists ---------------------------------------------

@@ -93,19 +93,12 @@ bool RDPMemorySource::bReadRaw(int64_t offset, void* dst, size_t n) const {
     return true;
 }
 
-RDPFileSource::RDPFileSource(const std::string& path) : m_file(path, std::ios::binary) {
-    if (!m_file.is_open()) return;
-    m_file.seekg(0, std::ios::end);
-    const auto end = m_file.tellg();
-    if (end < 0) return;
-    m_size = static_cast<int64_t>(end);
+RDPFileSource::RDPFileSource(const std::string& path) {
+    m_file.Open(path);
 }
 
 bool RDPFileSource::bReadRaw(int64_t offset, void* dst, size_t n) const {
-    m_file.clear();
-    m_file.seekg(offset);
-    m_file.read(static_cast<char*>(dst), static_cast<std::streamsize>(n));
-    return m_file.gcount() == static_cast<std::streamsize>(n);
+    return m_file.ReadAt(offset, dst, n) == static_cast<int64_t>(n);
 }
 
 // ---- finding layers and walking tag lists ---------------------------------------------

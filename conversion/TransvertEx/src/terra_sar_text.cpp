@@ -8,9 +8,10 @@
 #include "RDPTagFunctions.h"
 #include "TerraSarGeometry.h"
 #include "TerraSarTags.h"
+#include "plat/file_checks.h"
 
 int g_iSetTagXML(const char* xmlPath, const char* rasterPath, int tagId, int derive) {
-    if (!xmlPath || !rasterPath) return 1;
+    if (!xmlPath || !rasterPath || !plat::bRegularInput(xmlPath)) return 1;
     std::ifstream in(xmlPath, std::ios::binary | std::ios::ate);
     if (!in) return 1;
     const std::streamoff size = in.tellg();

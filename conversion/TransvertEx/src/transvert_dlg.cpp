@@ -176,14 +176,19 @@ void CTransvertDlg::RunJob(TransvertJob& job, CMeterInfoBase* progress) {
     try {
         if (job.isImport) {
             const FormatItem* f = job.view.pFormat;
-            if (f && f->info)
-                f->info(f->index, job.inputPath.c_str(), kCmdImport, &r, 0, nullptr, 1);
+            // 0: the import failed; IDCANCEL: the user cancelled it.
+            const unsigned long answer =
+                f && f->info ? f->info(f->index, job.inputPath.c_str(), kCmdImport, &r, 0, nullptr, 1) : 0;
+            if (answer == 0 || answer == IDCANCEL)
+                MeterReportOutcome(progress, answer ? MeterOutcome::kCancelled : MeterOutcome::kFailed);
         } else {
             GetFormatSupport()->FSGetFileInfo(job.formatIndex, job.inputPath.c_str(), kCmdExport,
                                               &r, 0);
         }
     } catch (CException* e) {
         // A cancellation ends the job; the format has cleaned up after itself.
+        const auto* rdp = dynamic_cast<CRDPExcept*>(e);
+        MeterReportOutcome(progress, rdp && rdp->IsCancel() ? MeterOutcome::kCancelled : MeterOutcome::kFailed);
         e->Delete();
     }
 }

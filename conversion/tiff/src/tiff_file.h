@@ -5,36 +5,32 @@
 #include <cstdio>
 #include <cstring>
 
+#include "plat/file_checks.h"
+#include "plat/status.h"
+
 class TiffFile {
 public:
+    // A regular file only: a FIFO or device is not opened (nor waited on).
     explicit TiffFile(const char* path) {
-        m_f = path ? std::fopen(path, "rb") : nullptr;
-        if (m_f && std::fseek(m_f, 0, SEEK_END) == 0) {
-            const long n = std::ftell(m_f);
-            m_size = n > 0 ? static_cast<uint64_t>(n) : 0;
-        }
-    }
-    ~TiffFile() {
-        if (m_f) std::fclose(m_f);
+        if (path && m_file.Open(path) == plat::kOk) m_size = static_cast<uint64_t>(m_file.Size());
     }
     TiffFile(const TiffFile&) = delete;
     TiffFile& operator=(const TiffFile&) = delete;
 
-    bool IsOpen() const { return m_f != nullptr; }
+    bool IsOpen() const { return m_file.IsOpen(); }
     uint64_t Size() const { return m_size; }
     bool Inside(uint64_t offset, uint64_t n) const {
         return offset <= m_size && n <= m_size - offset;
     }
-    // Reads n bytes at offset; false (buffer unchanged) when they do not lie in the file.
+    // Reads n bytes at offset; false when they do not lie in the file.
     bool Read(uint64_t offset, void* buffer, size_t n) {
-        if (!m_f || !Inside(offset, n)) return false;
+        if (!m_file.IsOpen() || !Inside(offset, n)) return false;
         if (n == 0) return true;
-        if (std::fseek(m_f, static_cast<long>(offset), SEEK_SET) != 0) return false;
-        return std::fread(buffer, 1, n, m_f) == n;
+        return m_file.ReadAt(static_cast<int64_t>(offset), buffer, n) == static_cast<int64_t>(n);
     }
 
 private:
-    FILE* m_f = nullptr;
+    plat::InputFile m_file;
     uint64_t m_size = 0;
 };
 

@@ -16,6 +16,7 @@
 #include "RDPFormat.h"
 #include "RDPLayer.h"
 #include "RDPTagFunctions.h"
+#include "plat/file_checks.h"
 #include "plat/mfc/exceptions.h"
 
 namespace gtiff {
@@ -384,7 +385,8 @@ void CGeoTiffClass::s_clearVectorCmmRDP(std::vector<CMemoryMapRDP*>& images) {
 }
 
 int CGeoTiffClass::iSetTagXML(const char* textPath, const char* rdpPath, int tagId) {
-    std::ifstream in(textPath ? textPath : "", std::ios::binary | std::ios::ate);
+    if (!textPath || !plat::bRegularInput(textPath)) return 1;
+    std::ifstream in(textPath, std::ios::binary | std::ios::ate);
     if (!in) return 1;
     const std::streamoff size = in.tellg();
     if (size <= 0) return 2;

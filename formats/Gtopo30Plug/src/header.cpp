@@ -5,6 +5,7 @@
 #include <fstream>
 
 #include "Gtopo30.h"
+#include "plat/file_checks.h"
 #include "plat/files.h"
 
 namespace gtopo30 {
@@ -132,7 +133,9 @@ std::string CompanionPath(const std::string& dataPath, const char* ext) {
 int TestGtopo30File(const char* path) {
     if (!path || !*path) return 0;
     for (const char* ext : {".HDR", ".PRJ"}) {
-        std::ifstream in(CompanionPath(path, ext), std::ios::binary);
+        const std::string companion = CompanionPath(path, ext);
+        if (!plat::bRegularInput(companion)) return 0;
+        std::ifstream in(companion, std::ios::binary);
         if (!in) return 0;
     }
     return 1;

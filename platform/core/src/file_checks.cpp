@@ -1,9 +1,14 @@
-// Kinds of the file at an output path, by stat(2).
+// Kinds of the file at an output path, by stat(2); inputs opened without waiting.
 #include "plat/file_checks.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
 
 #include "plat/files.h"
+#include "plat/status.h"
 
 namespace plat {
 
@@ -26,6 +31,66 @@ OutputTarget CheckOutputTarget(const std::string& path) {
     if (raw == OutputTarget::kRefused || normal == path) return raw;
     const OutputTarget other = KindAt(normal);
     return other == OutputTarget::kRefused ? other : raw;
+}
+
+bool bRegularInput(const std::string& path) {
+    struct stat st {};
+    return !path.empty() && ::stat(NormalizePath(path).c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+InputFile& InputFile::operator=(InputFile&& o) noexcept {
+    if (this != &o) {
+        Close();
+        fd_ = o.fd_;
+        size_ = o.size_;
+        o.fd_ = -1;
+        o.size_ = -1;
+    }
+    return *this;
+}
+
+int InputFile::Open(const std::string& path) {
+    Close();
+    if (path.empty()) return kNotFound;
+    // O_NONBLOCK: opening a FIFO without a writer returns at once instead of waiting for one.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0) {
+        return errno == ENOENT || errno == ENOTDIR ? kNotFound
+               : errno == EACCES || errno == EPERM ? kAccessDenied
+                                                   : kIoError;
+    }
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        return kAccessDenied;
+    }
+    // Regular files ignore the flag; it is cleared so that nothing later sees it.
+    const int flags = ::fcntl(fd, F_GETFL);
+    if (flags >= 0) ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
+    fd_ = fd;
+    size_ = static_cast<int64_t>(st.st_size);
+    return kOk;
+}
+
+void InputFile::Close() {
+    if (fd_ >= 0) ::close(fd_);
+    fd_ = -1;
+    size_ = -1;
+}
+
+int64_t InputFile::ReadAt(int64_t offset, void* dst, size_t n) const {
+    if (fd_ < 0 || offset < 0) return -1;
+    auto* p = static_cast<char*>(dst);
+    size_t done = 0;
+    while (done < n) {
+        const ssize_t r = ::pread(fd_, p + done, n - done, static_cast<off_t>(offset) +
+                                                               static_cast<off_t>(done));
+        if (r < 0 && errno == EINTR) continue;
+        if (r < 0) return -1;
+        if (r == 0) break;
+        done += static_cast<size_t>(r);
+    }
+    return static_cast<int64_t>(done);
 }
 
 }  // namespace plat

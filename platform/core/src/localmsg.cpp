@@ -1,16 +1,20 @@
 #include "plat/localmsg.h"
 
+#include <fcntl.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
 #include <unistd.h>
 
-#include <cerrno>
-#include <cstdlib>
+#include <algorithm>
 #include <cctype>
+#include <cerrno>
+#include <chrono>
+#include <cstdlib>
 #include <cstring>
-#include <fcntl.h>
+#include <thread>
+#include <vector>
 
 #include "plat/thread.h"
 
@@ -32,13 +36,22 @@ std::string RuntimeFolder() {
     return dir;
 }
 
+using Clock = std::chrono::steady_clock;
+
+// Time a connection may take from its accept to the listener's reply.
+constexpr auto kPeerTime = std::chrono::milliseconds(2000);
+// Connections served at once; a new one past this many ends the oldest.
+constexpr size_t kMaxPeers = 64;
+
 bool IoAll(int fd, void* buf, size_t n, bool write, int timeoutMs) {
     auto* p = static_cast<char*>(buf);
     while (n) {
         pollfd pf{fd, static_cast<short>(write ? POLLOUT : POLLIN), 0};
-        if (poll(&pf, 1, timeoutMs) <= 0) return false;
+        const int ready = poll(&pf, 1, timeoutMs);
+        if (ready < 0 && errno == EINTR) continue;
+        if (ready <= 0) return false;
         ssize_t r = write ? send(fd, p, n, MSG_NOSIGNAL) : recv(fd, p, n, 0);
-        if (r < 0 && errno == EINTR) continue;
+        if (r < 0 && (errno == EINTR || errno == EAGAIN)) continue;
         if (r <= 0) return false;
         p += r;
         n -= static_cast<size_t>(r);
@@ -46,17 +59,92 @@ bool IoAll(int fd, void* buf, size_t n, bool write, int timeoutMs) {
     return true;
 }
 
-int Connect(const std::string& path) {
-    int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    if (fd < 0) return -1;
-    sockaddr_un a{};
+void FillAddress(sockaddr_un& a, const std::string& path) {
+    a = sockaddr_un{};
     a.sun_family = AF_UNIX;
     std::strncpy(a.sun_path, path.c_str(), sizeof a.sun_path - 1);
+}
+
+// One attempt; the socket (non-blocking) or -1 with errno set. EAGAIN: a listener runs but
+// its queue of connections is full.
+int ConnectOnce(const std::string& path) {
+    int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+    if (fd < 0) return -1;
+    sockaddr_un a;
+    FillAddress(a, path);
     if (connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0) {
+        const int e = errno;
         close(fd);
+        errno = e;
         return -1;
     }
     return fd;
+}
+
+// Connects, trying again while the listener's queue is full until the deadline.
+int Connect(const std::string& path, Clock::time_point deadline) {
+    for (;;) {
+        const int fd = ConnectOnce(path);
+        if (fd >= 0 || errno != EAGAIN || Clock::now() >= deadline) return fd;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+}
+
+// A connection being served: its header and body as they arrive, then the reply going out.
+struct Peer {
+    int fd = -1;
+    Clock::time_point deadline;
+    uint32_t head[3] = {0, 0, 0};
+    size_t headBytes = 0;
+    std::string body;
+    int32_t reply = 0;
+    size_t replyBytes = 0;
+    bool replying = false;
+};
+
+// Reads what the peer sent; false when the connection is to be closed. Runs the handler
+// once the body is complete.
+template <class Handler>
+bool ReadFrom(Peer& c, const Handler& handler) {
+    for (;;) {
+        ssize_t r = 1;
+        if (c.headBytes < sizeof c.head) {
+            r = recv(c.fd, reinterpret_cast<char*>(c.head) + c.headBytes,
+                     sizeof c.head - c.headBytes, 0);
+            if (r > 0) {
+                c.headBytes += static_cast<size_t>(r);
+                if (c.headBytes == sizeof c.head &&
+                    (c.head[0] != kMagic || c.head[2] > kLocalMessageMax))
+                    return false;
+            }
+        } else if (c.body.size() < c.head[2]) {
+            char chunk[65536];
+            const size_t want = std::min<size_t>(sizeof chunk, c.head[2] - c.body.size());
+            r = recv(c.fd, chunk, want, 0);
+            if (r > 0) c.body.append(chunk, static_cast<size_t>(r));
+        }
+        if (r < 0 && errno == EINTR) continue;
+        if (r < 0) return errno == EAGAIN;
+        if (r == 0) return false;  // the peer gave up
+        if (c.headBytes == sizeof c.head && c.body.size() == c.head[2]) {
+            c.reply = handler ? handler(c.head[1], c.body) : 0;
+            c.body = std::string();
+            c.replying = true;
+            return true;
+        }
+    }
+}
+
+// Sends the reply; false when the connection is done (sent or failed).
+bool WriteTo(Peer& c) {
+    while (c.replyBytes < sizeof c.reply) {
+        const ssize_t r = send(c.fd, reinterpret_cast<const char*>(&c.reply) + c.replyBytes,
+                               sizeof c.reply - c.replyBytes, MSG_NOSIGNAL);
+        if (r < 0 && errno == EINTR) continue;
+        if (r < 0) return errno == EAGAIN;
+        c.replyBytes += static_cast<size_t>(r);
+    }
+    return false;
 }
 
 }  // namespace
@@ -67,6 +155,71 @@ struct LocalListener::Impl {
     int wake[2] = {-1, -1};
     Handler handler;
     Thread thread;
+
+    // Serves every connection at once from one thread: a peer that sends nothing holds only
+    // its own slot, for at most kPeerTime.
+    void Serve() {
+        std::vector<Peer> peers;
+        std::vector<pollfd> fds;
+        for (;;) {
+            const auto now = Clock::now();
+            int timeout = -1;
+            for (const Peer& c : peers) {
+                const auto left =
+                    std::chrono::duration_cast<std::chrono::milliseconds>(c.deadline - now).count();
+                const int ms = left < 0 ? 0 : static_cast<int>(left) + 1;
+                timeout = timeout < 0 ? ms : std::min(timeout, ms);
+            }
+            fds.assign({{fd, POLLIN, 0}, {wake[0], POLLIN, 0}});
+            for (const Peer& c : peers)
+                fds.push_back({c.fd, static_cast<short>(c.replying ? POLLOUT : POLLIN), 0});
+            if (poll(fds.data(), fds.size(), timeout) < 0 && errno != EINTR) break;
+            if (fds[1].revents) break;
+            const auto after = Clock::now();
+            for (size_t i = 0; i < peers.size(); ++i) {
+                Peer& c = peers[i];
+                const short ev = fds[i + 2].revents;
+                bool keep = after < c.deadline;
+                if (keep && ev) {
+                    if (!c.replying) keep = ReadFrom(c, handler);
+                    if (keep && c.replying) keep = WriteTo(c);
+                }
+                if (!keep) {
+                    close(c.fd);
+                    c.fd = -1;
+                }
+            }
+            std::erase_if(peers, [](const Peer& c) { return c.fd < 0; });
+            if (fds[0].revents & POLLIN) Accept(peers, after);
+        }
+        for (Peer& c : peers) close(c.fd);
+    }
+
+    void Accept(std::vector<Peer>& peers, Clock::time_point now) {
+        for (;;) {
+            const int c = accept4(fd, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
+            if (c < 0) {
+                if (errno == EINTR || errno == ECONNABORTED) continue;
+                return;  // EAGAIN: the queue is empty; else try at the next wake-up
+            }
+            ucred cred{};
+            socklen_t len = sizeof cred;
+            if (getsockopt(c, SOL_SOCKET, SO_PEERCRED, &cred, &len) != 0 ||
+                cred.uid != geteuid()) {
+                close(c);
+                continue;
+            }
+            if (peers.size() >= kMaxPeers) {
+                // The oldest has had the longest time to speak.
+                close(peers.front().fd);
+                peers.erase(peers.begin());
+            }
+            Peer p;
+            p.fd = c;
+            p.deadline = now + kPeerTime;
+            peers.push_back(std::move(p));
+        }
+    }
 };
 
 std::string LocalEndpointPath(std::string_view windowClass) {
@@ -83,48 +236,28 @@ int LocalListener::Listen(std::string_view windowClass, Handler handler) {
     Stop();
     const std::string path = LocalEndpointPath(windowClass);
     if (path.empty()) return kAccessDenied;
-    if (int c = Connect(path); c >= 0) {
-        close(c);
+    if (int c = ConnectOnce(path); c >= 0 || errno == EAGAIN) {
+        // A live listener, idle or with its queue full.
+        if (c >= 0) close(c);
         return kAlreadyExists;
+    } else if (errno != ENOENT && errno != ECONNREFUSED) {
+        return kIoError;
     }
     unlink(path.c_str());  // stale socket of a process that is gone
     auto impl = std::make_shared<Impl>();
     impl->path = path;
     impl->handler = std::move(handler);
-    impl->fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    sockaddr_un a{};
-    a.sun_family = AF_UNIX;
-    std::strncpy(a.sun_path, path.c_str(), sizeof a.sun_path - 1);
+    impl->fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+    sockaddr_un a;
+    FillAddress(a, path);
     if (impl->fd < 0 || bind(impl->fd, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0 ||
-        chmod(path.c_str(), 0600) != 0 || listen(impl->fd, 8) != 0 ||
+        chmod(path.c_str(), 0600) != 0 || listen(impl->fd, SOMAXCONN) != 0 ||
         pipe2(impl->wake, O_CLOEXEC) != 0) {
         if (impl->fd >= 0) close(impl->fd);
         return kIoError;
     }
     Impl* s = impl.get();
-    impl->thread.Start("local listener", [s] {
-        for (;;) {
-            pollfd p[2] = {{s->fd, POLLIN, 0}, {s->wake[0], POLLIN, 0}};
-            if (poll(p, 2, -1) < 0 && errno != EINTR) return;
-            if (p[1].revents) return;
-            if (!(p[0].revents & POLLIN)) continue;
-            int c = accept4(s->fd, nullptr, nullptr, SOCK_CLOEXEC);
-            if (c < 0) continue;
-            ucred cred{};
-            socklen_t len = sizeof cred;
-            uint32_t head[3];
-            if (getsockopt(c, SOL_SOCKET, SO_PEERCRED, &cred, &len) == 0 && cred.uid == geteuid() &&
-                IoAll(c, head, sizeof head, false, 2000) && head[0] == kMagic &&
-                head[2] <= kLocalMessageMax) {
-                std::string body(head[2], '\0');
-                if (IoAll(c, body.data(), body.size(), false, 2000)) {
-                    int32_t reply = s->handler ? s->handler(head[1], body) : 0;
-                    IoAll(c, &reply, sizeof reply, true, 2000);
-                }
-            }
-            close(c);
-        }
-    });
+    impl->thread.Start("local listener", [s] { s->Serve(); });
     impl_ = std::move(impl);
     return kOk;
 }
@@ -146,8 +279,14 @@ int SendLocalMessage(std::string_view windowClass, uint32_t message, std::string
     if (bytes.size() > kLocalMessageMax) return kInvalidArgument;
     const std::string path = LocalEndpointPath(windowClass);
     if (path.empty()) return kNotFound;
-    int fd = Connect(path);
-    if (fd < 0) return errno == ENOENT || errno == ECONNREFUSED ? kNotFound : kIoError;
+    const auto deadline = timeoutMs == kInfinite ? Clock::time_point::max()
+                                                 : Clock::now() + std::chrono::milliseconds(timeoutMs);
+    int fd = Connect(path, deadline);
+    if (fd < 0) {
+        return errno == ENOENT || errno == ECONNREFUSED ? kNotFound
+               : errno == EAGAIN                        ? kTimeout
+                                                        : kIoError;
+    }
     const int t = timeoutMs == kInfinite ? -1 : static_cast<int>(timeoutMs);
     uint32_t head[3] = {kMagic, message, static_cast<uint32_t>(bytes.size())};
     std::string body(bytes);

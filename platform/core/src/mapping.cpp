@@ -113,7 +113,9 @@ int MappedFile::Open(const std::string& path, MapAccess access) {
     auto m = std::make_shared<Mapping>();
     m->path = abs;
     m->access = access;
-    m->fd = open(abs.c_str(), (access == MapAccess::ReadWrite ? O_RDWR : O_RDONLY) | O_CLOEXEC);
+    // Without waiting on a FIFO that has no writer: only a regular file is mapped.
+    m->fd = open(abs.c_str(),
+                 (access == MapAccess::ReadWrite ? O_RDWR : O_RDONLY) | O_NONBLOCK | O_CLOEXEC);
     if (m->fd < 0) return ErrnoStatus();
     struct stat st {};
     if (fstat(m->fd, &st) != 0 || !S_ISREG(st.st_mode)) return kAccessDenied;

@@ -16,7 +16,6 @@
 #include <mutex>
 #include <nlohmann/json.hpp>
 #include <set>
-#include <sstream>
 
 #include "plat/text.h"
 
@@ -228,6 +227,12 @@ bool ValueFromJson(const json& v, SettingsValue& sv) {
     return true;
 }
 
+const char* TooLarge() {
+    static const std::string what =
+        "larger than " + std::to_string(kSettingsMaxFileBytes >> 20) + " MiB";
+    return what.c_str();
+}
+
 const char* TooDeep() {
     static const std::string what =
         "keys nested more than " + std::to_string(kSettingsMaxKeyDepth) + " levels deep";
@@ -305,11 +310,17 @@ int ReadTree(const std::string& path, Node& root) {
     root = Node{};
     struct stat st {};
     if (stat(path.c_str(), &st) != 0) return errno == ENOENT ? kOk : kIoError;
+    if (st.st_size > static_cast<off_t>(kSettingsMaxFileBytes)) return Damaged(path, TooLarge());
     std::ifstream in(path, std::ios::binary);
     if (!in) return kIoError;
-    std::stringstream ss;
-    ss << in.rdbuf();
-    const std::string text = ss.str();
+    // Bounded even when another file took the name since the stat.
+    std::string text;
+    char chunk[65536];
+    while (in.read(chunk, sizeof chunk) || in.gcount() > 0) {
+        text.append(chunk, static_cast<size_t>(in.gcount()));
+        if (text.size() > kSettingsMaxFileBytes) return Damaged(path, TooLarge());
+    }
+    if (in.bad()) return kIoError;
     if (!NestedWithin(text, kMaxJsonDepth)) return Damaged(path, TooDeep());
     const json j = json::parse(text, nullptr, false);
     if (j.is_discarded()) return Damaged(path, "not JSON");
@@ -327,6 +338,12 @@ int WriteTree(const std::string& path, const Node& root) {
         json{{"format", "Quorvane Darur settings"}, {"version", 1}, {"root", ToJson(root)}}.dump(
             1) +
         "\n";
+    if (text.size() > kSettingsMaxFileBytes) {
+        t_lastError = "The settings would grow past " +
+                      std::to_string(kSettingsMaxFileBytes >> 20) + " MiB; the change to \"" +
+                      path + "\" was not written.";
+        return kInvalidArgument;
+    }
     const std::function<void()> hook =
         g_beforeRename ? std::function<void()>(g_beforeRename) : nullptr;
     return detail::WriteFileAtomically(path, text, 0600, hook) ? kOk : kIoError;

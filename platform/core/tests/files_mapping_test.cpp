@@ -1,8 +1,15 @@
 #include <gtest/gtest.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <chrono>
 #include <cstring>
 #include <fstream>
+#include <functional>
+#include <future>
 
+#include "plat/file_checks.h"
 #include "plat/files.h"
 #include "plat/mapping.h"
 #include "test_util.h"
@@ -168,6 +175,75 @@ TEST(Mapping, ReleasedViewKeepsTheFileBytes) {
     for (size_t i = 0; i < 100; ++i) ASSERT_EQ(v.Data()[i], static_cast<uint8_t>(255 - i));
     for (size_t i = 100; i < size - 5; ++i) ASSERT_EQ(v.Data()[i], static_cast<uint8_t>((i + 5) * 7));
     EXPECT_EQ(plat::MapView().Release(), plat::kInvalidArgument);
+}
+
+// Runs open in a thread; a call still waiting after a while is let go by a writer on the
+// FIFO, so that a regression fails instead of hanging. True when it returned by itself.
+bool OpensWithoutWaiting(const std::string& fifo, const std::function<int()>& open, int& rc) {
+    auto done = std::async(std::launch::async, open);
+    if (done.wait_for(std::chrono::seconds(10)) != std::future_status::ready) {
+        while (done.wait_for(std::chrono::milliseconds(100)) != std::future_status::ready)
+            if (int w = ::open(fifo.c_str(), O_WRONLY | O_NONBLOCK); w >= 0) ::close(w);
+        rc = done.get();
+        return false;
+    }
+    rc = done.get();
+    return true;
+}
+
+// Inputs are regular files only: a FIFO, a device and a folder are refused without being
+// waited on, by the input file and by the read-only mapping alike.
+TEST(InputFile, OnlyRegularFilesOpenAndNothingWaits) {
+    TempDir dir;
+    const std::string regular = dir / "a.bin";
+    Touch(regular, "0123456789");
+    const std::string fifo = dir / "pipe.bin";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    const struct {
+        std::string path;
+        int rc;
+    } cases[] = {
+        {regular, plat::kOk},
+        {dir / "missing.bin", plat::kNotFound},
+        {fifo, plat::kAccessDenied},
+        {"/dev/null", plat::kAccessDenied},
+        {dir.Path(), plat::kAccessDenied},
+        {"", plat::kNotFound},
+    };
+    for (const auto& c : cases) {
+        int rc = -1;
+        plat::InputFile f;
+        EXPECT_TRUE(OpensWithoutWaiting(fifo, [&] { return f.Open(c.path); }, rc)) << c.path;
+        EXPECT_EQ(rc, c.rc) << c.path;
+        EXPECT_EQ(f.IsOpen(), c.rc == plat::kOk) << c.path;
+        EXPECT_EQ(plat::bRegularInput(c.path), c.rc == plat::kOk) << c.path;
+    }
+    int rc = -1;
+    plat::MappedFile m;
+    EXPECT_TRUE(OpensWithoutWaiting(fifo, [&] { return m.Open(fifo, plat::MapAccess::ReadOnly); }, rc));
+    EXPECT_EQ(rc, plat::kAccessDenied);
+}
+
+TEST(InputFile, ReadsAtOffsetsAndStopsAtTheEnd) {
+    TempDir dir;
+    const std::string path = dir / "a.bin";
+    Touch(path, "0123456789");
+    plat::InputFile f;
+    ASSERT_EQ(f.Open(path), plat::kOk);
+    EXPECT_EQ(f.Size(), 10);
+    char buf[8] = {};
+    EXPECT_EQ(f.ReadAt(6, buf, 4), 4);
+    EXPECT_EQ(std::string(buf, 4), "6789");
+    EXPECT_EQ(f.ReadAt(8, buf, 8), 2);  // short at the end
+    EXPECT_EQ(f.ReadAt(10, buf, 1), 0);
+    EXPECT_EQ(f.ReadAt(-1, buf, 1), -1);
+    plat::InputFile moved(std::move(f));
+    EXPECT_FALSE(f.IsOpen());
+    EXPECT_EQ(moved.ReadAt(0, buf, 2), 2);
+    EXPECT_EQ(std::string(buf, 2), "01");
+    moved.Close();
+    EXPECT_EQ(moved.ReadAt(0, buf, 1), -1);
+    EXPECT_EQ(moved.Size(), -1);
 }
 
 }  // namespace

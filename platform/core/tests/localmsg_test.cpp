@@ -1,5 +1,14 @@
 #include <gtest/gtest.h>
+#include <poll.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+#include <cstring>
+#include <vector>
 
 #include "plat/localmsg.h"
 #include "plat/sync.h"
@@ -47,6 +56,117 @@ TEST(LocalMessage, SharedRuntimeFolderIsRefused) {
     plattest::ScopedEnv env("XDG_RUNTIME_DIR", dir.Path().c_str());
     plat::LocalListener l;
     EXPECT_EQ(l.Listen("X", nullptr), plat::kAccessDenied);
+}
+
+// A connection to path that sends nothing; -1 when the connect failed (errno set).
+int RawConnect(const std::string& path) {
+    const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+    sockaddr_un a{};
+    a.sun_family = AF_UNIX;
+    std::strncpy(a.sun_path, path.c_str(), sizeof a.sun_path - 1);
+    if (connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0) {
+        const int e = errno;
+        close(fd);
+        errno = e;
+        return -1;
+    }
+    return fd;
+}
+
+// True while the listener keeps the connection open (nothing to read, no end of stream).
+bool StillOpen(int fd) {
+    char c;
+    return recv(fd, &c, 1, MSG_DONTWAIT) < 0 && errno == EAGAIN;
+}
+
+// Idle peers (connected, silent) hold only their own slot: a message sent after four of them
+// is answered while they are all still waiting, and they are closed after their time.
+TEST(LocalMessage, IdleConnectionsDoNotHoldUpOthers) {
+    plattest::TempDir dir;
+    chmod(dir.Path().c_str(), 0700);
+    plattest::ScopedEnv env("XDG_RUNTIME_DIR", dir.Path().c_str());
+    std::atomic<int> served{0};
+    plat::LocalListener l;
+    ASSERT_EQ(l.Listen("Idle", [&](uint32_t, const std::string&) { return ++served; }), plat::kOk);
+    const std::string path = plat::LocalEndpointPath("Idle");
+    std::vector<int> idle;
+    for (int i = 0; i < 4; ++i) {
+        idle.push_back(RawConnect(path));
+        ASSERT_GE(idle.back(), 0) << std::strerror(errno);
+    }
+    int reply = 0;
+    ASSERT_EQ(plat::SendLocalMessage("Idle", 1039, "/a.rdp", &reply, 10000), plat::kOk);
+    EXPECT_EQ(reply, 1);
+    for (int fd : idle) EXPECT_TRUE(StillOpen(fd)) << "the answer waited for an idle peer";
+    // A peer that sends half a header is as idle as one that sends nothing.
+    const uint32_t half = 0x534D4C44;
+    ASSERT_EQ(send(idle[0], &half, sizeof half, MSG_NOSIGNAL), 4);
+    ASSERT_EQ(plat::SendLocalMessage("Idle", 1039, "/b.rdp", &reply, 10000), plat::kOk);
+    EXPECT_EQ(reply, 2);
+    // Each idle peer is let go in the end: its read sees the end of the stream.
+    for (int fd : idle) {
+        pollfd p{fd, POLLIN, 0};
+        EXPECT_EQ(poll(&p, 1, 10000), 1);
+        char c;
+        EXPECT_EQ(recv(fd, &c, 1, MSG_DONTWAIT), 0);
+        close(fd);
+    }
+}
+
+// More peers than the listener serves at once, all silent: the oldest make room and a
+// message still gets its answer.
+TEST(LocalMessage, ManySilentPeersLeaveRoomForAMessage) {
+    plattest::TempDir dir;
+    chmod(dir.Path().c_str(), 0700);
+    plattest::ScopedEnv env("XDG_RUNTIME_DIR", dir.Path().c_str());
+    plat::LocalListener l;
+    ASSERT_EQ(l.Listen("Crowd", [](uint32_t, const std::string& b) { return int(b.size()); }),
+              plat::kOk);
+    const std::string path = plat::LocalEndpointPath("Crowd");
+    std::vector<int> peers;
+    for (int i = 0; i < 300; ++i)
+        if (int fd = RawConnect(path); fd >= 0) peers.push_back(fd);
+    EXPECT_GT(peers.size(), 64u);
+    int reply = 0;
+    EXPECT_EQ(plat::SendLocalMessage("Crowd", 1, "12345", &reply, 10000), plat::kOk);
+    EXPECT_EQ(reply, 5);
+    for (int fd : peers) close(fd);
+}
+
+// A listener whose queue of connections is full is alive: a second Listen does not take its
+// name, and a sender is told that it did not answer rather than that none runs.
+TEST(LocalMessage, ListenerWithAFullQueueIsNotTakenForGone) {
+    plattest::TempDir dir;
+    chmod(dir.Path().c_str(), 0700);
+    plattest::ScopedEnv env("XDG_RUNTIME_DIR", dir.Path().c_str());
+    const std::string path = plat::LocalEndpointPath("Busy");
+    // A listener that never accepts, with the shortest queue.
+    const int busy = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_un a{};
+    a.sun_family = AF_UNIX;
+    std::strncpy(a.sun_path, path.c_str(), sizeof a.sun_path - 1);
+    ASSERT_EQ(bind(busy, reinterpret_cast<sockaddr*>(&a), sizeof a), 0);
+    ASSERT_EQ(listen(busy, 0), 0);
+    std::vector<int> queued;
+    for (int i = 0; i < 16; ++i) {
+        const int fd = RawConnect(path);
+        if (fd < 0) {
+            ASSERT_EQ(errno, EAGAIN) << std::strerror(errno);
+            break;
+        }
+        queued.push_back(fd);
+    }
+    ASSERT_LT(queued.size(), 16u) << "the queue did not fill";
+
+    plat::LocalListener second;
+    EXPECT_EQ(second.Listen("Busy", nullptr), plat::kAlreadyExists);
+    struct stat st {};
+    ASSERT_EQ(stat(path.c_str(), &st), 0);
+    EXPECT_TRUE(S_ISSOCK(st.st_mode));
+    int reply = 0;
+    EXPECT_EQ(plat::SendLocalMessage("Busy", 1039, "/a.rdp", &reply, 300), plat::kTimeout);
+    for (int fd : queued) close(fd);
+    close(busy);
 }
 
 }  // namespace

@@ -310,4 +310,67 @@ TEST(Settings, NamesThatAreNotUtf8AreRefused) {
     EXPECT_EQ(s.GetDword("SOFTWARE\\Test", "Kept", d), plat::kOk);
 }
 
+// A flat store of about bytes: one key holding the dword "V" = 7 and text values padding it
+// out with whitespace-free JSON.
+std::string FlatStore(size_t bytes) {
+    std::string text =
+        R"({"format":"Quorvane Darur settings","version":1,"root":{"name":"","keys":[{"name":"K","values":[{"name":"V","type":4,"dword":7})";
+    const std::string pad(1000, 'x');
+    for (size_t i = 0; text.size() + pad.size() + 64 < bytes; ++i)
+        text += R"(,{"name":"P)" + std::to_string(i) + R"(","type":1,"text":")" + pad + "\"}";
+    return text + "]}]}}";
+}
+
+// The file's size is capped as its depth is: a file past the cap is refused as damaged with
+// the reason named and kept; one just below it reads; a change that would grow the file
+// past the cap is refused and nothing written.
+TEST(Settings, FileSizeIsCappedOnReadAndWrite) {
+    const size_t cap = plat::kSettingsMaxFileBytes;
+    {
+        TempDir dir;
+        const std::string path = dir / "s.json";
+        WriteAll(path, FlatStore(cap - 4096));
+        ASSERT_LE(std::filesystem::file_size(path), cap);
+        uint32_t d = 0;
+        EXPECT_EQ(plat::SettingsStore(path).GetDword("K", "V", d), plat::kOk)
+            << plat::SettingsLastError();
+        EXPECT_EQ(d, 7u);
+    }
+    for (const size_t size : {cap + 1, cap + (cap >> 1)}) {
+        TempDir dir;
+        const std::string path = dir / "s.json";
+        std::string text = FlatStore(size);
+        text.append(size > text.size() ? size - text.size() : 0, ' ');  // exactly size bytes
+        WriteAll(path, text);
+        ASSERT_GT(std::filesystem::file_size(path), cap);
+        plat::SettingsStore s(path);
+        uint32_t d = 0;
+        ::testing::internal::CaptureStderr();
+        EXPECT_EQ(s.GetDword("K", "V", d), plat::kInvalidData);
+        const std::string logged = ::testing::internal::GetCapturedStderr();
+        EXPECT_NE(plat::SettingsLastError().find("\"" + path + "\" is damaged (larger than 8 MiB)"),
+                  std::string::npos)
+            << plat::SettingsLastError();
+        EXPECT_NE(logged.find("larger than 8 MiB"), std::string::npos) << logged;
+        EXPECT_EQ(s.SetDword("K", "V", 1), plat::kInvalidData);
+        EXPECT_TRUE(ReadAll(path) == text) << size;
+    }
+    {
+        TempDir dir;
+        const std::string path = dir / "s.json";
+        plat::SettingsStore s(path);
+        ASSERT_EQ(s.SetDword("K", "V", 7), plat::kOk);
+        const std::string before = ReadAll(path);
+        const std::vector<uint8_t> blob(cap / 2 + 1, 0xAB);  // twice as many hex digits
+        EXPECT_EQ(s.SetBinary("K", "Big", blob.data(), blob.size()), plat::kInvalidArgument);
+        EXPECT_NE(plat::SettingsLastError().find("was not written"), std::string::npos)
+            << plat::SettingsLastError();
+        EXPECT_EQ(ReadAll(path), before);
+        uint32_t d = 0;
+        EXPECT_EQ(s.GetDword("K", "V", d), plat::kOk);
+        EXPECT_EQ(d, 7u);
+    }
+}
+
 }  // namespace
+

@@ -18,7 +18,9 @@
 // nothing written) and a file that holds deeper keys is damaged, as is one whose numbers lie
 // outside their type (a negative or fractional "dword", one past 32 bits, a "qword" past 64).
 // Reading takes time and memory linear in the file's size whatever it holds, and a damaged
-// file is refused whole.
+// file is refused whole. The file holds at most kSettingsMaxFileBytes: a larger one is damaged
+// and refused before it is parsed (only that many bytes and one more are ever read), and a
+// change that would make the file larger is refused (kInvalidArgument, nothing written).
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -31,6 +33,9 @@ namespace plat {
 
 // Levels of keys below the root that the store reads and writes ("A\\B" is 2 levels).
 inline constexpr size_t kSettingsMaxKeyDepth = 64;
+// Bytes of the settings file that the store reads and writes; the settings of a user take a
+// few kilobytes.
+inline constexpr size_t kSettingsMaxFileBytes = 8u << 20;
 
 // Value types, numbered as the registry numbers them.
 enum class ValueType : uint32_t { None = 0, String = 1, Binary = 3, Dword = 4, Qword = 11 };
