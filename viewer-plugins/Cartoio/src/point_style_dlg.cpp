@@ -221,10 +221,10 @@ void CPointStyleDlg::ChooseFont() {
     GridSettings& s = *m_settings;
     FontRecord font;
     static_assert(sizeof font == sizeof s.Font);
-    std::memcpy(&font, &s.Font, sizeof font);
+    std::memcpy(static_cast<void*>(&font), &s.Font, sizeof font);
     CFontDialog dlg(font, CF_SCREENFONTS | CF_EFFECTS, s.ColorText, this);
     if (dlg.DoModal() != IDOK) return;
-    std::memcpy(&s.Font, &dlg.GetFont(), sizeof s.Font);
+    std::memcpy(static_cast<void*>(&s.Font), &dlg.GetFont(), sizeof s.Font);
     s.ColorText = dlg.GetColor();
     if (m_image) {
         m_image->SetColor(1, s.ColorText);

@@ -566,10 +566,10 @@ void CShapeDlg::ChooseFont() {
     if (!t) return;
     FontRecord font;
     static_assert(sizeof font == sizeof t->Font);
-    std::memcpy(&font, &t->Font, sizeof font);
+    std::memcpy(static_cast<void*>(&font), &t->Font, sizeof font);
     CFontDialog dlg(font, CF_SCREENFONTS | CF_EFFECTS, t->ColorFont, this);
     if (dlg.DoModal() != IDOK) return;
-    std::memcpy(&t->Font, &dlg.GetFont(), sizeof t->Font);
+    std::memcpy(static_cast<void*>(&t->Font), &dlg.GetFont(), sizeof t->Font);
     t->ColorFont = dlg.GetColor();
     Redraw();
     m_updating = true;

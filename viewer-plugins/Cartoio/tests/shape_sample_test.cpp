@@ -44,7 +44,7 @@ std::vector<OgrFeature> ReadWithOgr(const std::string& base, OGREnvelope& extent
     auto* ds = static_cast<GDALDataset*>(GDALOpenEx((base + ".shp").c_str(), GDAL_OF_VECTOR, nullptr, nullptr, nullptr));
     if (!ds) return features;
     OGRLayer* layer = ds->GetLayer(0);
-    layer->GetExtent(&extent);
+    EXPECT_EQ(layer->GetExtent(&extent), OGRERR_NONE);
     for (auto& f : *layer) {
         OgrFeature out;
         const OGRGeometry* g = f->GetGeometryRef();

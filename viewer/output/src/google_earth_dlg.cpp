@@ -72,7 +72,7 @@ BOOL CGoogleEarthDlg::OnInitDialog() {
     m_degrade.SubclassDlgItem(IDC_DEGRADE, this);
     m_degrade.ResetContent();
     for (int f = 1; f <= 512; f *= 2) {
-        char text[24];
+        char text[32];
         std::snprintf(text, sizeof text, "%d x %d", f, f);
         m_degrade.AddString(text);
     }
