@@ -67,9 +67,10 @@ std::vector<uint8_t> BuildSrtmIndex(const std::string& folder, const std::vector
         names.insert(names.end(), rel.begin(), rel.end());
         names.push_back(0);
     }
-    std::vector<uint8_t> out(static_cast<size_t>(kEntries) * 4);
-    std::memcpy(out.data(), table.data(), out.size());  // little-endian host
-    out.insert(out.end(), names.begin(), names.end());
+    const size_t tableBytes = static_cast<size_t>(kEntries) * 4;
+    std::vector<uint8_t> out(tableBytes + names.size());
+    std::memcpy(out.data(), table.data(), tableBytes);  // little-endian host
+    if (!names.empty()) std::memcpy(out.data() + tableBytes, names.data(), names.size());
     return out;
 }
 

@@ -48,7 +48,7 @@ void TiffDescription::CornersFromTiePoints(const Subset& window) {
         // Control points: the four at the image corners when present, else a plane through all.
         const double w = static_cast<double>(window.width), h = static_cast<double>(window.height);
         const double at[4][2] = {{0, 0}, {w, 0}, {0, h}, {w, h}};
-        double px[4], py[4];
+        double px[4] = {}, py[4] = {};
         int found = 0;
         for (size_t i = 0; i < nTie; ++i) {
             const double* t = &m_TiePoints[6 * i];

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -26,8 +27,10 @@ std::vector<uint8_t> Record(size_t size) {
     return r;
 }
 
+// A text in a field of n bytes: at most n - 1 of it, the rest of those zeros.
 void PutText(std::vector<uint8_t>& rec, size_t at, size_t n, const char* s) {
-    std::strncpy(reinterpret_cast<char*>(rec.data() + at), s, n - 1);
+    std::memset(rec.data() + at, 0, n - 1);
+    std::memcpy(rec.data() + at, s, std::min(std::strlen(s), n - 1));
 }
 
 // Ground-to-slant coefficients of an annotation entry, m of ground range in m, to km of km.

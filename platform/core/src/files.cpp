@@ -159,8 +159,14 @@ int CreateTempFile(std::string& path, std::string_view prefix, std::string_view 
     if (prefix.find_first_of("/\\") != std::string_view::npos ||
         suffix.find_first_of("/\\") != std::string_view::npos)
         return kInvalidArgument;
-    std::string t = JoinPath(folder.empty() ? TempFolder() : NormalizePath(folder),
-                             std::string(prefix) + "XXXXXX" + std::string(suffix));
+    const std::string dir = folder.empty() ? TempFolder() : NormalizePath(folder);
+    // A folder that grants writing to nobody is left alone, by the superuser too (who could
+    // write there): read-only data, such as a product folder, gets no temporary files.
+    struct stat st {};
+    if (stat(dir.empty() ? "." : dir.c_str(), &st) == 0 && S_ISDIR(st.st_mode) &&
+        (st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0)
+        return kAccessDenied;
+    std::string t = JoinPath(dir, std::string(prefix) + "XXXXXX" + std::string(suffix));
     int fd = mkstemps(t.data(), static_cast<int>(suffix.size()));  // O_EXCL, mode 0600
     if (fd < 0) return kIoError;
     close(fd);

@@ -102,6 +102,20 @@ TEST(Files, TempFilesAreCreatedUniquely) {
     EXPECT_EQ(plat::TempFolder(), dir.Path());
 }
 
+// A folder nobody may write to (a product folder laid read-only) gets no temporary file, even
+// from the superuser, whom the permissions would not stop.
+TEST(Files, TempFilesAreNotMadeInAFolderWithoutWriteBits) {
+    TempDir dir;
+    const std::string locked = dir / "locked";
+    ASSERT_EQ(mkdir(locked.c_str(), 0555), 0);
+    std::string path;
+    EXPECT_EQ(plat::CreateTempFile(path, "##TEMP", "##.000", locked), plat::kAccessDenied);
+    EXPECT_TRUE(plat::FindFiles(locked + "/*").empty());
+    ASSERT_EQ(chmod(locked.c_str(), 0700), 0);
+    EXPECT_EQ(plat::CreateTempFile(path, "##TEMP", "##.000", locked), plat::kOk);
+    EXPECT_EQ(plat::PathFolder(path), locked);
+}
+
 TEST(Mapping, SecondOpenerSeesTheSameBytes) {
     TempDir dir;
     const std::string path = dir / "m.bin";

@@ -1,4 +1,5 @@
 // ".map" layer projects: the INI sections of the layers, written through a temporary file.
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -68,7 +69,8 @@ void StoreValue(MapTemaStyle& t, int k, const char* text) {
     case Form::Byte: *static_cast<uint8_t*>(f) = uint8_t(std::strtol(text, nullptr, 10)); break;
     case Form::Face:
         std::memset(t.Font.faceName, 0, sizeof t.Font.faceName);
-        std::strncpy(t.Font.faceName, text, sizeof t.Font.faceName - 1);
+        std::memcpy(t.Font.faceName, text,
+                    std::min(std::strlen(text), sizeof t.Font.faceName - 1));
         break;
     }
 }

@@ -56,7 +56,8 @@ std::string CurrentFolder();
 int SetCurrentFolder(std::string_view folder);
 
 // Creates a new file "<folder>/<prefix>XXXXXX<suffix>" with O_EXCL (mode 0600) and returns
-// its path; the file exists and is empty. Folder empty: TempFolder().
+// its path; the file exists and is empty. Folder empty: TempFolder(). A folder without any
+// write permission bit is refused (kAccessDenied), whoever asks.
 int CreateTempFile(std::string& path, std::string_view prefix = "tmp", std::string_view suffix = "",
                    std::string_view folder = {});
 
