@@ -120,7 +120,10 @@ DARUR_INLINE Angles<W> FastAngles(W r, W m) {
     a = r < zero ? splat(kPi) - a : a;
     Angles<W> out;
     out.s = m < zero ? -a : a;
-    out.plain = (lo >= splat(1e-290)) & (hi <= splat(1e290)) & (lo >= hi * splat(1e-280));
+    // The imaginary axis (a zero real part, a nonzero finite imaginary one) has u = 0, so the
+    // formula gives its angle exactly: pi / 2 with the imaginary part's sign.
+    const auto imaginary = (r == zero) & (ay > zero) & (ay <= splat(1e290));
+    out.plain = ((lo >= splat(1e-290)) & (hi <= splat(1e290)) & (lo >= hi * splat(1e-280))) | imaginary;
     // A zero imaginary part (blank pixels are common): atan2 gives that zero, or pi with
     // its sign for a real part at or below -0.
     using M = decltype(out.plain);
