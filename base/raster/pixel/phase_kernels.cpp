@@ -31,6 +31,8 @@ constexpr int kLanes = 4;
 constexpr double kPi = 3.141592653589793;
 constexpr double kHalfPi = 1.5707963267948966;
 constexpr double kTwoPi = 6.283185307179586;
+// The wrapped angle of the negative imaginary axis, rounded as Double rounds it.
+constexpr double kThreeHalvesPi = -kHalfPi + kTwoPi;
 
 #define LOADV(p) __extension__({ V v_; std::memcpy(&v_, (p), sizeof v_); v_; })
 #define SPLAT(x) (V{(x), (x), (x), (x)})
@@ -170,6 +172,13 @@ DARUR_INLINE void EstimateBody(const double* re, const double* im, int n, double
             std::remove_const_t<decltype(axis)> reSign;
             std::memcpy(&reSign, &r, sizeof reSign);
             const W a = reSign < decltype(reSign){} ? W{} + kPi : m;
+            std::memcpy(out + i, &a, sizeof a);
+            continue;
+        }
+        // Pixels on the imaginary axis (a zero real part, an imaginary one neither zero nor
+        // NaN) likewise: pi / 2, or -pi / 2 moved by 2 pi, as atan2 has them.
+        if (ALL_LANES((r == W{}) & ((m < W{} ? -m : m) > W{}))) {
+            const W a = m < W{} ? W{} + kThreeHalvesPi : W{} + kHalfPi;
             std::memcpy(out + i, &a, sizeof a);
             continue;
         }
