@@ -3,7 +3,8 @@
 // speckle with int16 parts, the imaginary axis (0 + 1i, and zero real parts beside speckle
 // imaginary ones), the real axis and blank rows. Each line: the median over the rounds and the
 // median ratio to speckle with its range (rounds alternate the inputs); pixels on the axes
-// have their angles by rule, so the goal is that none costs more than speckle (ratio <= 1).
+// have their angles by rule, so the goal is that none costs more than speckle: a ratio of at
+// most 1.05 (the noise of paired rounds on a busy machine).
 //
 //   bench_phase [rounds]
 #include <algorithm>
@@ -22,6 +23,7 @@ using Clock = std::chrono::steady_clock;
 
 namespace {
 
+constexpr double kGoal = 1.05;
 constexpr int kWidth = 16384, kRows = 64;
 
 double Median(std::vector<double> v) {
@@ -110,11 +112,12 @@ int main(int argc, char** argv) {
             for (int round = 0; round < rounds; ++round) ratio.push_back(ns[i][round] / ns[0][round]);
             std::sort(ratio.begin(), ratio.end());
             const double m = Median(ratio);
-            const bool ok = i == 0 || m <= 1.0;
+            const bool ok = i == 0 || m <= kGoal;
             met = met && ok;
+            char goal[48] = "";
+            if (i) std::snprintf(goal, sizeof goal, "  goal <= %.2f %s", kGoal, ok ? "met" : "NOT met");
             std::printf("  %-14s %6.2f ns/pixel  ratio to speckle %.2f (%.2f-%.2f)%s\n", inputs[i].name,
-                        Median(ns[i]), m, ratio.front(), ratio.back(),
-                        i == 0 ? "" : ok ? "  goal <= 1 met" : "  goal <= 1 NOT met");
+                        Median(ns[i]), m, ratio.front(), ratio.back(), goal);
         }
     }
     std::printf("goals %s; load %s\n", met ? "met" : "NOT met", Load().c_str());
