@@ -1,12 +1,19 @@
-// Imports the IW1 VV swath of the IW SLC sample (21632 x 13509 complex 16-bit samples, ZSTD
-// strips) into an internal raster file with the bursts merged, and translates the same
-// measurement TIFF to GTiff with GDAL (the library form of gdal_translate; GTiff keeps the
-// complex 16-bit samples, as the import does), on 1 and on 8 threads (GDAL_NUM_THREADS for
-// GDAL). Rounds alternate ours and GDAL's; each line prints the median of the rounds' ratios
-// ours / GDAL with its range, the target (at most 1.0 on 1 thread, 0.3 on 8) and whether it
-// is met, and the load of the machine.
+// Imports Sentinel-1 products of speckle: the manifest and annotation of a real product with
+// every measurement TIFF replaced by one of the same size and type holding fully developed
+// speckle (complex Gaussian int16 for SLC, Rayleigh uint16 for GRD; a fixed seed per
+// measurement, one uncompressed row per strip, as the products are delivered). A real
+// sample's own pixels hold one value per measurement, which the compressed strips and the
+// constant rows favour; speckle does not.
 //
-//   bench_sentinel [SAFE folder] [work folder] [rounds]
+// Figures, each a median over rounds in which ours and the peer run alternately:
+// - IW SLC, every swath of the product imported with the bursts merged, on 1 and 7 threads,
+//   against the translation of the same measurements to GTiff by GDAL (the library form of
+//   gdal_translate; GDAL_NUM_THREADS for its threads): ratio ours / GDAL, goals 0.8 and 0.35.
+// - IW GRD, every measurement imported on 7 threads against the same: goal 0.35.
+// Each line prints our time and the peer's, the ratio's median and range, the goal and the
+// machine's load.
+//
+//   bench_sentinel [SLC SAFE folder] [GRD SAFE folder] [work folder] [rounds]
 #include <cpl_conv.h>
 #include <cpl_error.h>
 #include <gdal.h>
@@ -15,8 +22,10 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -24,6 +33,7 @@
 
 #include "NullMeter.h"
 #include "ResourceStrings.h"
+#include "SafeGenerator.h"
 #include "SentinelReader.h"
 
 namespace fs = std::filesystem;
@@ -48,29 +58,83 @@ std::string Load() {
     return a + " " + b + " " + c;
 }
 
-struct Swath {
+// The real product's folder copied to to, writable, each measurement TIFF written afresh with
+// speckle of its size and type; the measurements' sizes in bytes (0 on failure).
+uint64_t SpeckleProduct(const fs::path& real, const fs::path& to) {
+    std::error_code ec;
+    fs::remove_all(to, ec);
+    fs::create_directories(to);
+    for (const auto& e : fs::directory_iterator(real))
+        if (e.path().filename() != "measurement")
+            fs::copy(e.path(), to / e.path().filename(), fs::copy_options::recursive, ec);
+    fs::create_directories(to / "measurement");
+    for (const auto& e : fs::recursive_directory_iterator(to))
+        fs::permissions(e.path(), fs::perms::owner_read | fs::perms::owner_write | fs::perms::owner_exec,
+                        fs::perm_options::add, ec);
+    uint64_t total = 0;
+    uint64_t seed = 1;
+    for (const auto& e : fs::directory_iterator(real / "measurement")) {
+        GDALDatasetH ds = GDALOpen(e.path().c_str(), GA_ReadOnly);
+        if (!ds) return 0;
+        const int w = GDALGetRasterXSize(ds), h = GDALGetRasterYSize(ds);
+        const GDALDataType type = GDALGetRasterDataType(GDALGetRasterBand(ds, 1));
+        GDALClose(ds);
+        const bool complex = type == GDT_CInt16;
+        if (!complex && type != GDT_UInt16) return 0;
+        const int bps = complex ? 4 : 2;
+        // Amplitudes of a few hundred digital numbers, as a land scene of the products has.
+        const safegen::Speckle speckle{seed++, complex ? 120.0 : 180.0};
+        const fs::path out = to / "measurement" / e.path().filename();
+        // Rows in blocks, each block's rows on all threads.
+        constexpr int kBlock = 256;
+        std::vector<uint8_t> block(size_t(kBlock) * size_t(w) * size_t(bps));
+        int from = -kBlock;
+        const bool ok = safegen::WriteTiff(out.string(), w, h, bps, complex ? 5 : 1, 1, false,
+                                           [&](int row, uint8_t* px) {
+            if (row >= from + kBlock) {
+                from = row;
+                const int rows = std::min(kBlock, h - row);
+#pragma omp parallel for schedule(dynamic, 4)
+                for (int r = 0; r < rows; ++r)
+                    for (int c = 0; c < w; ++c) {
+                        const uint32_t v = complex ? speckle.Complex16(from + r, c)
+                                                   : speckle.Amplitude16(from + r, c);
+                        std::memcpy(block.data() + (size_t(r) * size_t(w) + size_t(c)) * size_t(bps), &v,
+                                    size_t(bps));
+                    }
+            }
+            std::memcpy(px, block.data() + size_t(row - from) * size_t(w) * size_t(bps),
+                        size_t(w) * size_t(bps));
+        });
+        if (!ok) return 0;
+        total += uint64_t(w) * uint64_t(h) * uint64_t(bps);
+    }
+    return total;
+}
+
+struct Product {
     // The units refer to their reader's product: it lives as long as they do.
     decltype(sentinel::ReadSafeManifest("")) reader;
     sentinel::SentinelProduct product;
-    std::shared_ptr<sentinel::IOutputUnit> unit;
-    std::string tiff, rdp;
+    std::vector<std::shared_ptr<sentinel::IOutputUnit>> units;
+    std::vector<std::string> tiffs;
 };
 
-// The IW1 VV unit of a product read afresh (each import writes its own file).
-bool Find(const std::string& safe, const fs::path& work, Swath& s) {
-    s.reader = sentinel::ReadSafeManifest(safe + "/manifest.safe");
+// Every unit of a product read afresh that has its measurement (each import writes its own
+// files).
+bool Find(const fs::path& safe, const fs::path& work, Product& s) {
+    s.reader = sentinel::ReadSafeManifest((safe / "manifest.safe").string());
     if (!s.reader) return false;
     sentinel::SentinelProduct& p = s.product;
-    s.reader->FillProduct(p, (work / "swath.rdp").string());
+    s.reader->FillProduct(p, (work / "import.rdp").string());
     const auto& entries = static_cast<sentinel::SentinelPlug*>(s.reader.get())->Manifest().entries;
     for (const auto& u : p.units)
         for (const auto& e : entries)
-            if (e.id == u->GetName() && e.measurementPath.find("iw1-slc-vv") != std::string::npos &&
-                fs::exists(e.measurementPath)) {
-                s.unit = u;
-                s.tiff = e.measurementPath;
+            if (e.id == u->GetName() && !e.measurementPath.empty() && fs::exists(e.measurementPath)) {
+                s.units.push_back(u);
+                s.tiffs.push_back(e.measurementPath);
             }
-    return s.unit != nullptr;
+    return !s.units.empty();
 }
 
 // The written pages of the runs before reach the disk first, so that no run pays for
@@ -79,97 +143,144 @@ bool Settle() {
     return std::system("sync") == 0;
 }
 
-// Our import on n threads; NaN when it fails.
-double Ours(const std::string& safe, const fs::path& work, int n, uint64_t& bytes) {
-    Swath s;
+// Our import of every measurement on n threads; NaN when one fails.
+double Ours(const fs::path& safe, const fs::path& work, int n, bool deburst, uint64_t& bytes) {
+    Product s;
     if (!Find(safe, work, s) || !Settle()) return NAN;
     omp_set_num_threads(n);
     NullMeter meter;
-    s.unit->SetDeburst(1);
-    const auto t0 = Clock::now();
-    const bool ok = s.unit->Convert({0, 0, 0, 0}, &meter);
-    const double t = Seconds(t0);
-    if (!ok) return NAN;
-    bytes = fs::file_size(s.unit->GetFileName());
-    std::error_code ec;
-    fs::remove(s.unit->GetFileName(), ec);
+    bytes = 0;
+    double t = 0;
+    for (const auto& u : s.units) {
+        if (deburst) u->SetDeburst(1);
+        const auto t0 = Clock::now();
+        const bool ok = u->Convert({0, 0, 0, 0}, &meter);
+        t += Seconds(t0);
+        if (!ok) return NAN;
+        bytes += fs::file_size(u->GetFileName());
+        std::error_code ec;
+        fs::remove(u->GetFileName(), ec);
+    }
     return t;
 }
 
-// gdal_translate of the measurement to GTiff on n threads; NaN when it fails.
-double Gdal(const std::string& tiff, const fs::path& work, int n, uint64_t& bytes) {
+// gdal_translate of every measurement to GTiff on n threads; NaN when one fails.
+double Gdal(const std::vector<std::string>& tiffs, const fs::path& work, int n, uint64_t& bytes) {
     CPLSetConfigOption("GDAL_NUM_THREADS", std::to_string(n).c_str());
     if (!Settle()) return NAN;
-    const std::string out = (work / "swath_gdal.tif").string();
-    const auto t0 = Clock::now();
-    GDALDatasetH src = GDALOpen(tiff.c_str(), GA_ReadOnly);
-    if (!src) return NAN;
-    const char* args[] = {"-of", "GTiff", nullptr};
-    GDALTranslateOptions* opt = GDALTranslateOptionsNew(const_cast<char**>(args), nullptr);
-    int usageError = 0;
-    CPLErrorReset();
-    GDALDatasetH dst = GDALTranslate(out.c_str(), src, opt, &usageError);
-    if (dst) GDALClose(dst);
-    const bool failed = !dst || CPLGetLastErrorType() >= CE_Failure;
-    GDALTranslateOptionsFree(opt);
-    GDALClose(src);
-    const double t = Seconds(t0);
-    if (failed) return NAN;
-    bytes = fs::file_size(out);
-    std::error_code ec;
-    fs::remove(out, ec);
+    bytes = 0;
+    double t = 0;
+    for (const std::string& tiff : tiffs) {
+        const std::string out = (work / "translated.tif").string();
+        const auto t0 = Clock::now();
+        GDALDatasetH src = GDALOpen(tiff.c_str(), GA_ReadOnly);
+        if (!src) return NAN;
+        const char* args[] = {"-of", "GTiff", nullptr};
+        GDALTranslateOptions* opt = GDALTranslateOptionsNew(const_cast<char**>(args), nullptr);
+        int usageError = 0;
+        CPLErrorReset();
+        GDALDatasetH dst = GDALTranslate(out.c_str(), src, opt, &usageError);
+        if (dst) GDALClose(dst);
+        const bool failed = !dst || CPLGetLastErrorType() >= CE_Failure;
+        GDALTranslateOptionsFree(opt);
+        GDALClose(src);
+        t += Seconds(t0);
+        if (failed) return NAN;
+        bytes += fs::file_size(out);
+        std::error_code ec;
+        fs::remove(out, ec);
+    }
     return t;
 }
 
-}  // namespace
+struct Figure {
+    const char* what;
+    int threads;
+    double goal;
+};
 
-int main(int argc, char** argv) {
-    const std::string safe =
-        argc > 1 ? argv[1]
-                 : std::string(DARUR_SAMPLES) +
-                       "/sentinel1/S1B_IW_SLC__1SDV_20210401T052622_20210401T052650_026269_032297_EFA4.SAFE";
-    const fs::path work =
-        argc > 2 ? fs::path(argv[2]) : fs::temp_directory_path() / "darur-bench-sentinel";
-    const int rounds = argc > 3 ? std::max(1, std::atoi(argv[3])) : 5;
-    fs::create_directories(work);
-    std::setvbuf(stdout, nullptr, _IOLBF, 0);
-    g_iSetTypeApp(1);
-    GDALAllRegister();
-    Swath s;
+// One product's figures; false when a goal is not met or a run fails.
+bool Measure(const char* name, const fs::path& safe, const fs::path& work, bool deburst,
+             const std::vector<Figure>& figures, int rounds) {
+    Product s;
     if (!Find(safe, work, s)) {
-        std::fprintf(stderr, "no IW1 VV measurement in %s\n", safe.c_str());
-        return 1;
+        std::fprintf(stderr, "no measurement in %s\n", safe.c_str());
+        return false;
     }
-    std::printf("IW1 VV swath of %s\n%s\n%d cores, load %s; %d rounds, page cache warm\n",
-                safe.c_str(), s.tiff.c_str(), omp_get_num_procs(), Load().c_str(), rounds);
+    std::printf("%s: %zu measurement%s of speckle in %s; load %s\n", name, s.units.size(),
+                s.units.size() > 1 ? "s" : "", safe.c_str(), Load().c_str());
     uint64_t oursBytes = 0, gdalBytes = 0;
-    // One import and one translation first: the page cache holds the measurement after them.
-    if (std::isnan(Ours(safe, work, 8, oursBytes)) || std::isnan(Gdal(s.tiff, work, 8, gdalBytes))) {
+    // One import and one translation first: the page cache holds the measurements after them.
+    if (std::isnan(Ours(safe, work, 7, deburst, oursBytes)) || std::isnan(Gdal(s.tiffs, work, 7, gdalBytes))) {
         std::fprintf(stderr, "import or translation failed\n");
-        return 1;
+        return false;
     }
     bool allMet = true;
-    for (const auto& [n, target] : {std::pair{1, 1.0}, std::pair{8, 0.3}}) {
+    for (const Figure& f : figures) {
         std::vector<double> ours, gdal, ratio;
         for (int r = 0; r < rounds; ++r) {
-            const double a = Ours(safe, work, n, oursBytes);
-            const double b = Gdal(s.tiff, work, n, gdalBytes);
+            const double a = Ours(safe, work, f.threads, deburst, oursBytes);
+            const double b = Gdal(s.tiffs, work, f.threads, gdalBytes);
             ours.push_back(a);
             gdal.push_back(b);
             ratio.push_back(a / b);
         }
         std::sort(ratio.begin(), ratio.end());
         const double m = Median(ratio);
-        const bool met = m <= target;
+        const bool met = m <= f.goal;
         allMet = allMet && met;
-        std::printf(
-            "%d thread%s: import with deburst %.2f s (%.0f MB), gdal_translate GTiff %.2f s "
-            "(%.0f MB), ratio %.2f (%.2f-%.2f), target <= %.1f %s; load %s\n",
-            n, n > 1 ? "s" : " ", Median(ours), double(oursBytes) / 1e6, Median(gdal),
-            double(gdalBytes) / 1e6, m, ratio.front(), ratio.back(), target,
-            met ? "met" : "NOT met", Load().c_str());
+        std::printf("  %-28s %d thr: ours %6.2f s (%5.0f MB), gdal_translate %6.2f s (%5.0f MB), "
+                    "ratio %.2f (%.2f-%.2f), goal <= %.2f %s; load %s\n",
+                    f.what, f.threads, Median(ours), double(oursBytes) / 1e6, Median(gdal),
+                    double(gdalBytes) / 1e6, m, ratio.front(), ratio.back(), f.goal,
+                    met ? "met" : "NOT met", Load().c_str());
     }
-    std::printf("targets %s\n", allMet ? "met" : "NOT met");
+    return allMet;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const std::string samples = std::string(DARUR_SAMPLES) + "/sentinel1/";
+    // An empty argument takes the default.
+    const auto arg = [&](int i, const std::string& fallback) {
+        return fs::path(argc > i && *argv[i] ? std::string(argv[i]) : fallback);
+    };
+    const fs::path slc = arg(1, samples + "S1B_IW_SLC__1SDV_20210401T052622_20210401T052650_026269_032297_EFA4.SAFE");
+    const fs::path grd = arg(2, samples + "S1B_IW_GRDH_1SDV_20210401T052623_20210401T052648_026269_032297_ECC8.SAFE");
+    const fs::path work = arg(3, (fs::temp_directory_path() / "darur-bench-sentinel").string());
+    const int rounds = argc > 4 ? std::max(1, std::atoi(argv[4])) : 5;
+    fs::create_directories(work);
+    std::setvbuf(stdout, nullptr, _IOLBF, 0);
+    g_iSetTypeApp(1);
+    GDALAllRegister();
+    std::printf("%d cores, load %s; %d rounds, page cache warm\n", omp_get_num_procs(), Load().c_str(),
+                rounds);
+    bool allMet = true;
+    const struct {
+        const char* name;
+        fs::path real;
+        bool deburst;
+        std::vector<Figure> figures;
+    } products[] = {
+        {"IW SLC", slc, true, {{"all swaths, bursts merged", 1, 0.8}, {"all swaths, bursts merged", 7, 0.35}}},
+        {"IW GRD", grd, false, {{"all measurements", 7, 0.35}}},
+    };
+    for (const auto& p : products) {
+        const fs::path safe = work / p.real.filename();
+        const auto t0 = Clock::now();
+        const uint64_t bytes = SpeckleProduct(p.real, safe);
+        if (!bytes) {
+            std::fprintf(stderr, "could not write speckle beside the annotation of %s\n", p.real.c_str());
+            return 1;
+        }
+        std::printf("speckle of %s written: %.0f MB in %.1f s\n", p.real.filename().c_str(),
+                    double(bytes) / 1e6, Seconds(t0));
+        allMet = Measure(p.name, safe, work, p.deburst, p.figures, rounds) && allMet;
+        std::error_code ec;
+        fs::remove_all(safe, ec);
+    }
+    std::printf("goals %s\n", allMet ? "met" : "NOT met");
     std::error_code ec;
     fs::remove_all(work, ec);
     return 0;

@@ -1,9 +1,12 @@
 #include "SafeGenerator.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <limits>
 #include <sstream>
 
 namespace safegen {
@@ -95,10 +98,20 @@ std::vector<uint8_t> PackBits(const uint8_t* data, size_t n) {
     return out;
 }
 
-std::vector<uint8_t> TiffBytes(int width, int height, int bps, int sampleFormat, int compression,
-                               bool be, const std::function<void(int, uint8_t*)>& rowFn,
-                               int photometric) {
-    std::vector<std::vector<uint8_t>> strips(static_cast<size_t>(height));
+namespace {
+
+// The measurement's bytes in file order through put (header, strips, offset and count arrays,
+// geo arrays, directory); the directory offset is patched into the header by the caller.
+// Strip offsets are 32-bit: false when the file would pass 4 GiB.
+bool Layout(int width, int height, int bps, int sampleFormat, int compression, bool be,
+            const std::function<void(int, uint8_t*)>& rowFn, int photometric,
+            const std::function<void(const uint8_t*, size_t)>& put, uint32_t& dirAt) {
+    std::vector<uint8_t> b(8, 0);
+    b[0] = b[1] = be ? 'M' : 'I';
+    Put16(b, 2, 42, be);
+    put(b.data(), b.size());
+    uint64_t size = b.size();
+    std::vector<uint32_t> offsets, counts;
     std::vector<uint8_t> row(static_cast<size_t>(width) * bps);
     for (int r = 0; r < height; ++r) {
         rowFn(r, row.data());
@@ -112,43 +125,48 @@ std::vector<uint8_t> TiffBytes(int width, int height, int bps, int sampleFormat,
                     for (int k = 0; k < bps / 2; ++k) std::swap(s[k], s[bps - 1 - k]);
                 }
             }
-        strips[size_t(r)] = compression == 32773 ? PackBits(row.data(), row.size()) : row;
+        const std::vector<uint8_t> packed =
+            compression == 32773 ? PackBits(row.data(), row.size()) : std::vector<uint8_t>{};
+        const uint8_t* data = compression == 32773 ? packed.data() : row.data();
+        const size_t n = compression == 32773 ? packed.size() : row.size();
+        if (size + n > 0xFFFF0000u) return false;
+        offsets.push_back(uint32_t(size));
+        counts.push_back(uint32_t(n));
+        put(data, n);
+        size += n;
     }
-    // Layout: header, strip data, offset and count arrays, geo arrays, directory.
-    std::vector<uint8_t> b(8, 0);
-    b[0] = b[1] = be ? 'M' : 'I';
-    Put16(b, 2, 42, be);
-    std::vector<uint32_t> offsets, counts;
-    for (auto& s : strips) {
-        offsets.push_back(uint32_t(b.size()));
-        counts.push_back(uint32_t(s.size()));
-        b.insert(b.end(), s.begin(), s.end());
-    }
+    // The tail, its offsets counted from the end of the strips.
+    const uint64_t base = size;
+    b.clear();
+    auto at = [&] { return uint32_t(base + b.size()); };
     auto array32 = [&](const std::vector<uint32_t>& v) {
-        const uint32_t at = uint32_t(b.size());
+        const uint32_t where = at();
+        const size_t from = b.size();
         b.resize(b.size() + v.size() * 4);
-        for (size_t i = 0; i < v.size(); ++i) Put32(b, at + 4 * i, v[i], be);
-        return at;
+        for (size_t i = 0; i < v.size(); ++i) Put32(b, from + 4 * i, v[i], be);
+        return where;
     };
     const uint32_t offAt = array32(offsets), cntAt = array32(counts);
     // Tie point (0,0,0, 10,50,0) and pixel scale, geographic WGS 84.
     const double tie[6] = {0, 0, 0, 10.0, 50.0, 0}, scale[3] = {0.001, 0.001, 0};
     auto arrayD = [&](const double* v, int n) {
-        const uint32_t at = uint32_t(b.size());
+        const uint32_t where = at();
+        const size_t from = b.size();
         b.resize(b.size() + size_t(n) * 8);
         for (int i = 0; i < n; ++i) {
             uint64_t x;
             std::memcpy(&x, &v[i], 8);
-            for (int k = 0; k < 8; ++k) b[at + 8 * i + k] = uint8_t(x >> (be ? 56 - 8 * k : 8 * k));
+            for (int k = 0; k < 8; ++k) b[from + 8 * i + k] = uint8_t(x >> (be ? 56 - 8 * k : 8 * k));
         }
-        return at;
+        return where;
     };
     const uint32_t tieAt = arrayD(tie, 6), scaleAt = arrayD(scale, 3);
     const uint16_t keys[] = {1, 1, 0, 3, 1024, 0, 1, 2, 1025, 0, 1, 1, 2048, 0, 1, 4326};
-    const uint32_t keyAt = uint32_t(b.size());
+    const uint32_t keyAt = at();
+    const size_t keyFrom = b.size();
     b.resize(b.size() + sizeof keys);
-    for (size_t i = 0; i < 16; ++i) Put16(b, keyAt + 2 * i, keys[i], be);
-    if (b.size() % 2) b.push_back(0);
+    for (size_t i = 0; i < 16; ++i) Put16(b, keyFrom + 2 * i, keys[i], be);
+    if ((base + b.size()) % 2) b.push_back(0);
     struct E {
         uint16_t tag, type;
         uint32_t count, value;
@@ -167,21 +185,107 @@ std::vector<uint8_t> TiffBytes(int width, int height, int bps, int sampleFormat,
                         {33550, 12, 3, scaleAt},
                         {33922, 12, 6, tieAt},
                         {34735, 3, 16, keyAt}};
-    const uint32_t dirAt = uint32_t(b.size());
-    Put32(b, 4, dirAt, be);
+    dirAt = at();
+    const size_t dirFrom = b.size();
     b.resize(b.size() + 2 + e.size() * 12 + 4, 0);
-    Put16(b, dirAt, uint16_t(e.size()), be);
+    Put16(b, dirFrom, uint16_t(e.size()), be);
     for (size_t i = 0; i < e.size(); ++i) {
-        const size_t at = dirAt + 2 + 12 * i;
-        Put16(b, at, e[i].tag, be);
-        Put16(b, at + 2, e[i].type, be);
-        Put32(b, at + 4, e[i].count, be);
+        const size_t where = dirFrom + 2 + 12 * i;
+        Put16(b, where, e[i].tag, be);
+        Put16(b, where + 2, e[i].type, be);
+        Put32(b, where + 4, e[i].count, be);
         if (e[i].type == 3 && e[i].count == 1)
-            Put16(b, at + 8, uint16_t(e[i].value), be);
+            Put16(b, where + 8, uint16_t(e[i].value), be);
         else
-            Put32(b, at + 8, e[i].value, be);
+            Put32(b, where + 8, e[i].value, be);
     }
+    put(b.data(), b.size());
+    return true;
+}
+
+}  // namespace
+
+std::vector<uint8_t> TiffBytes(int width, int height, int bps, int sampleFormat, int compression,
+                               bool be, const std::function<void(int, uint8_t*)>& rowFn,
+                               int photometric) {
+    std::vector<uint8_t> b;
+    uint32_t dirAt = 0;
+    if (!Layout(width, height, bps, sampleFormat, compression, be, rowFn, photometric,
+                [&](const uint8_t* p, size_t n) { b.insert(b.end(), p, p + n); }, dirAt))
+        return {};
+    Put32(b, 4, dirAt, be);
     return b;
+}
+
+bool WriteTiff(const std::string& path, int width, int height, int bps, int sampleFormat,
+               int compression, bool be, const std::function<void(int, uint8_t*)>& rowFn,
+               int photometric) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    if (!out) return false;
+    uint32_t dirAt = 0;
+    if (!Layout(width, height, bps, sampleFormat, compression, be, rowFn, photometric,
+                [&](const uint8_t* p, size_t n) {
+                    out.write(reinterpret_cast<const char*>(p), std::streamsize(n));
+                },
+                dirAt))
+        return false;
+    std::vector<uint8_t> at(4);
+    Put32(at, 0, dirAt, be);
+    out.seekp(4);
+    out.write(reinterpret_cast<const char*>(at.data()), 4);
+    return bool(out.flush());
+}
+
+namespace {
+
+// splitmix64: a well-mixed 64-bit value of any 64-bit input.
+uint64_t Mix(uint64_t x) {
+    x += 0x9E3779B97F4A7C15ull;
+    x = (x ^ (x >> 30)) * 0xBF58476D1CE4E5B9ull;
+    x = (x ^ (x >> 27)) * 0x94D049BB133111EBull;
+    return x ^ (x >> 31);
+}
+
+// A uniform in (0, 1]: 53 bits, never zero (its logarithm is taken).
+double Uniform(uint64_t bits) {
+    return double((bits >> 11) + 1) * 0x1p-53;
+}
+
+}  // namespace
+
+void Speckle::Parts(int row, int column, double& i, double& q) const {
+    const uint64_t key = Mix(seed ^ Mix((uint64_t(uint32_t(row)) << 32) | uint32_t(column)));
+    // Box-Muller: the amplitude is Rayleigh, the phase uniform, the parts independent normals.
+    const double amplitude = sigma * std::sqrt(-2.0 * std::log(Uniform(key)));
+    const double turn = 6.283185307179586 * Uniform(Mix(key));
+    i = amplitude * std::cos(turn);
+    q = amplitude * std::sin(turn);
+}
+
+double Speckle::Amplitude(int row, int column) const {
+    double i, q;
+    Parts(row, column, i, q);
+    return std::hypot(i, q);
+}
+
+namespace {
+
+template <class T>
+T Rounded(double v) {
+    const double lo = double(std::numeric_limits<T>::min()), hi = double(std::numeric_limits<T>::max());
+    return T(std::clamp(std::nearbyint(v), lo, hi));
+}
+
+}  // namespace
+
+uint32_t Speckle::Complex16(int row, int column) const {
+    double i, q;
+    Parts(row, column, i, q);
+    return uint32_t(uint16_t(Rounded<int16_t>(i))) | uint32_t(uint16_t(Rounded<int16_t>(q))) << 16;
+}
+
+uint32_t Speckle::Amplitude16(int row, int column) const {
+    return Rounded<uint16_t>(Amplitude(row, column));
 }
 
 std::string WriteSafe(const std::string& folderText, const Recipe& recipe) {
@@ -274,15 +378,13 @@ std::string WriteSafe(const std::string& folderText, const Recipe& recipe) {
         // Measurement.
         const int bps = s.complex ? 4 : 2;
         auto pixel = s.pixel ? s.pixel : [](int r, int c) { return uint32_t((r * 7 + c * 3) & 0x7fff); };
-        const auto bytes = TiffBytes(s.width, s.height, bps, s.complex ? 5 : 1, s.compression,
-                                     s.bigEndian, [&](int r, uint8_t* out) {
-                                         for (int c = 0; c < s.width; ++c) {
-                                             const uint32_t v = pixel(r, c);
-                                             std::memcpy(out + size_t(c) * bps, &v, size_t(bps));
-                                         }
-                                     });
-        std::ofstream(folder / "measurement" / (stem + ".tiff"), std::ios::binary)
-            .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+        WriteTiff((folder / "measurement" / (stem + ".tiff")).string(), s.width, s.height, bps,
+                  s.complex ? 5 : 1, s.compression, s.bigEndian, [&](int r, uint8_t* out) {
+                      for (int c = 0; c < s.width; ++c) {
+                          const uint32_t v = pixel(r, c);
+                          std::memcpy(out + size_t(c) * bps, &v, size_t(bps));
+                      }
+                  });
         objects << "<dataObject ID=\"product" << id << "\" repID=\"s1Level1ProductSchema\">"
                 << "<byteStream mimeType=\"text/xml\"><fileLocation locatorType=\"URL\" href=\"./annotation/"
                 << stem << ".xml\"/></byteStream></dataObject>\n"

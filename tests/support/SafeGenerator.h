@@ -6,7 +6,8 @@
 // and Q in the high 16 bits of each sample. IW SLC products get a burst list with valid
 // sample ranges, Doppler-centroid and FM-rate estimates and an orbit list. Each measurement
 // may take its own size and burst layout, and its annotation text may be edited before it is
-// written (damaged products for the hostile-input tests).
+// written (damaged products for the hostile-input tests). Measurements stream to their files,
+// so products of a real size fit; Speckle gives their pixels the statistics of real scenes.
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -53,6 +54,26 @@ std::vector<uint8_t> TiffBytes(int width, int height, int bytesPerSample, int sa
                                int compression, bool bigEndian,
                                const std::function<void(int row, uint8_t* out)>& row,
                                int photometric = 1);
+
+// The same written straight to a file (products of a real size); false when it cannot be
+// written or would pass 4 GiB.
+bool WriteTiff(const std::string& path, int width, int height, int bytesPerSample, int sampleFormat,
+               int compression, bool bigEndian, const std::function<void(int row, uint8_t* out)>& row,
+               int photometric = 1);
+
+// Fully developed speckle: every pixel a function of the seed, its row and its column alone
+// (any order of rows, any thread gives the same image). The parts are independent normals of
+// deviation sigma, so the amplitude is Rayleigh of scale sigma and the phase uniform.
+struct Speckle {
+    uint64_t seed = 1;
+    double sigma = 100.0;
+    void Parts(int row, int column, double& i, double& q) const;
+    double Amplitude(int row, int column) const;
+    // A complex 16-bit sample (I | Q << 16), the parts rounded and held to int16.
+    uint32_t Complex16(int row, int column) const;
+    // A detected 16-bit sample: the amplitude rounded and held to uint16.
+    uint32_t Amplitude16(int row, int column) const;
+};
 
 std::vector<uint8_t> PackBits(const uint8_t* data, size_t n);
 

@@ -31,6 +31,8 @@ constexpr int kLanes = 4;
 constexpr double kPi = 3.141592653589793;
 constexpr double kHalfPi = 1.5707963267948966;
 constexpr double kTwoPi = 6.283185307179586;
+// The wrapped angle of the negative imaginary axis, rounded as Double rounds it.
+constexpr double kThreeHalvesPi = -kHalfPi + kTwoPi;
 
 #define LOADV(p) __extension__({ V v_; std::memcpy(&v_, (p), sizeof v_); v_; })
 #define SPLAT(x) (V{(x), (x), (x), (x)})
@@ -120,7 +122,10 @@ DARUR_INLINE Angles<W> FastAngles(W r, W m) {
     a = r < zero ? splat(kPi) - a : a;
     Angles<W> out;
     out.s = m < zero ? -a : a;
-    out.plain = (lo >= splat(1e-290)) & (hi <= splat(1e290)) & (lo >= hi * splat(1e-280));
+    // The imaginary axis (a zero real part, a nonzero finite imaginary one) has u = 0, so the
+    // formula gives its angle exactly: pi / 2 with the imaginary part's sign.
+    const auto imaginary = (r == zero) & (ay > zero) & (ay <= splat(1e290));
+    out.plain = ((lo >= splat(1e-290)) & (hi <= splat(1e290)) & (lo >= hi * splat(1e-280))) | imaginary;
     // A zero imaginary part (blank pixels are common): atan2 gives that zero, or pi with
     // its sign for a real part at or below -0.
     using M = decltype(out.plain);
@@ -167,6 +172,13 @@ DARUR_INLINE void EstimateBody(const double* re, const double* im, int n, double
             std::remove_const_t<decltype(axis)> reSign;
             std::memcpy(&reSign, &r, sizeof reSign);
             const W a = reSign < decltype(reSign){} ? W{} + kPi : m;
+            std::memcpy(out + i, &a, sizeof a);
+            continue;
+        }
+        // Pixels on the imaginary axis (a zero real part, an imaginary one neither zero nor
+        // NaN) likewise: pi / 2, or -pi / 2 moved by 2 pi, as atan2 has them.
+        if (ALL_LANES((r == W{}) & ((m < W{} ? -m : m) > W{}))) {
+            const W a = m < W{} ? W{} + kThreeHalvesPi : W{} + kHalfPi;
             std::memcpy(out + i, &a, sizeof a);
             continue;
         }

@@ -137,6 +137,11 @@ DARUR_512_FMA_INLINE Angles FastAngles(__m512d r, __m512d m) {
         out.plain = _mm512_cmp_pd_mask(lo, _mm512_set1_pd(1e-290), _CMP_GE_OQ) &
                     _mm512_cmp_pd_mask(hi, _mm512_set1_pd(1e290), _CMP_LE_OQ) &
                     _mm512_cmp_pd_mask(lo, _mm512_mul_pd(hi, _mm512_set1_pd(1e-280)), _CMP_GE_OQ);
+    // The imaginary axis (a zero real part, a nonzero finite imaginary one, then the larger
+    // part) has u = 0: the formula gives pi / 2 with the imaginary part's sign exactly, as the
+    // four-lane kernels take it.
+    out.plain |= _mm512_cmp_pd_mask(r, zero, _CMP_EQ_OQ) & _mm512_cmp_pd_mask(hi, zero, _CMP_GT_OQ) &
+                 _mm512_cmp_pd_mask(hi, _mm512_set1_pd(1e290), _CMP_LE_OQ);
     // A lane on the real axis has a zero smaller part, which no plain lane has.
     if (__builtin_expect(out.plain == 0xFF, 1)) return out;
     // The real axis: that zero, or pi with the imaginary part's sign for a real part whose

@@ -186,6 +186,8 @@ TEST(StatsRows, ValuesAndPhasesEqualOneScan) {
     // Phases, in rows of the hostile pixels and of pixels sharing one exact phase.
     Pixels p = Hostile();
     for (int i = 0; i < 40; ++i) p.Add(3.0, -0.0), p.Add(-5.0, 0.0), p.Add(1e9, -1.0);
+    // Runs on the imaginary axis, whole vectors of them (pi / 2, then 3 pi / 2).
+    for (int i = 0; i < 48; ++i) p.Add(i % 2 ? -0.0 : 0.0, i < 24 ? 9.0 : -32768.0);
     const int n = static_cast<int>(p.re.size());
     std::vector<double> est(p.re.size()), exact(p.re.size());
     phase::Estimates(p.re.data(), p.im.data(), n, est.data());

@@ -325,3 +325,65 @@ TEST(PhaseRule, IntegerEstimatesAreTheGeneralOnes) {
 }
 
 }  // namespace
+
+namespace {
+
+// Pixels on the imaginary axis (a zero real part of either sign) take the fast formula, whose
+// reduced ratio is zero there: their estimates are the scalar rule bit for bit, pi / 2 or
+// 3 pi / 2, and so are their floats and bins, in runs and mixed with speckle, on every set.
+// A NaN or infinite imaginary part, and both parts zero, stay with the scalar rule.
+TEST(PhaseRule, TheImaginaryAxisIsTheScalarRuleBitForBit) {
+    std::vector<double> re, im;
+    const double parts[] = {1.0, -1.0, 32767.0, -32768.0, 1e-300, -1e-300, 5e-324,
+                            1e290, -1e300, HUGE_VAL, -HUGE_VAL, std::nan(""), 0.0, -0.0};
+    for (double b : parts)
+        for (double a : {0.0, -0.0})
+            for (int k = 0; k < 9; ++k) re.push_back(a), im.push_back(b);
+    std::mt19937 rng(21);
+    std::normal_distribution<double> g(0.0, 300.0);
+    for (int k = 0; k < 4000; ++k) {
+        const bool axis = k % 3 != 0;
+        re.push_back(axis ? (k % 2 ? -0.0 : 0.0) : std::round(g(rng)));
+        im.push_back(std::round(g(rng)));
+    }
+    const int n = static_cast<int>(re.size());
+    for (int isa : {phase::kIsaBase, phase::kIsaAvx2, phase::kIsaAvx512}) {
+        for (int off : {0, 1, 3}) {
+            SCOPED_TRACE(testing::Message() << isa << " from " << off);
+            const int len = n - off;
+            std::vector<double> est(re.size(), -1.0), ints(re.size(), -1.0), flt(re.size(), -1.0),
+                fest(re.size(), -1.0);
+            std::vector<uint32_t> bins(4 * 256, 0), want(4 * 256, 0);
+            if (!phase::EstimatesWith(isa, re.data() + off, im.data() + off, len, est.data(), bins.data()))
+                continue;
+            phase::FloatValuesWith(isa, re.data() + off, im.data() + off, len, flt.data(), fest.data());
+            for (int i = 0; i < len; ++i) {
+                const double x = re[off + i], y = im[off + i];
+                ++want[(i & 3) * 256 + phase::Bin(phase::Double(x, y), 0.0, phase::kByteScale)];
+                const double exact = phase::Double(x, y);
+                if (x == 0) {
+                    ASSERT_TRUE(Same(est[i], exact)) << x << " " << y;
+                } else {
+                    ASSERT_LE(std::fabs(est[i] - exact), phase::kTolerance * exact) << x << " " << y;
+                }
+                // The float kernel takes floats widened; its estimates are those of Estimates.
+                const bool floats = std::isnan(y) || static_cast<float>(y) == y;
+                if (floats) {
+                    ASSERT_TRUE(Same(fest[i], est[i])) << x << " " << y;
+                    ASSERT_TRUE(Same(flt[i], phase::Float(static_cast<float>(x), static_cast<float>(y))))
+                        << x << " " << y;
+                }
+            }
+            EXPECT_EQ(bins, want);
+            // Integer parts (the finite integral rows only).
+            const int whole = 2 * 9 * 4 - off;
+            std::vector<uint32_t> ibins(4 * 256, 0);
+            ASSERT_TRUE(phase::IntegerEstimatesWith(isa, re.data() + off, im.data() + off, whole,
+                                                    ints.data(), ibins.data()));
+            for (int i = 0; i < whole; ++i)
+                ASSERT_TRUE(Same(ints[i], phase::Double(re[off + i], im[off + i]))) << i;
+        }
+    }
+}
+
+}  // namespace
