@@ -354,6 +354,7 @@ TEST_P(FrameOnFile, AProfileDrawnOnAnOpenedFileHoldsTheFilesValues) {
         double at = -1;
         EXPECT_EQ(series->v_dGetXYValue(x, &at, 0), pixel(x, row)) << x;
     }
+    dialog_layout::Shot(*graph, "frame_profile");
     graph->DestroyWindow();
 }
 
