@@ -133,17 +133,19 @@ void CInFileCtrl::layout() {
     m_rcBottom = CRect(0, edit.cy, w, all.cy);
 }
 
-void CInFileCtrl::refresh() {
-    if (m_openMode && !m_rgbMode) {
-        if (m_type[0]) {
-            char buf[256];
-            std::snprintf(buf, sizeof buf, "%s, %dx%d", TellTypeInfo(m_type[0], 0).c_str(), m_width,
-                          m_height);
-            m_infoText = buf;
-        } else {
-            m_infoText = "";
-        }
+void CInFileCtrl::describeInput() {
+    if (m_type[0]) {
+        char buf[256];
+        std::snprintf(buf, sizeof buf, "%s, %dx%d", TellTypeInfo(m_type[0], 0).c_str(), m_width,
+                      m_height);
+        m_infoText = buf;
+    } else {
+        m_infoText = "";
     }
+}
+
+void CInFileCtrl::refresh() {
+    if (m_openMode && !m_rgbMode) describeInput();
     if (m_edit.GetSafeHwnd()) {
         const bool was = m_inCreate;
         m_inCreate = 1;  // our own text is no user edit
@@ -282,13 +284,16 @@ CString CInFileCtrl::GetPathName(int index) const {
     if (!m_dataReady || index < 0 || index > 2) return CString();
     if (index > 0 && !m_rgbMode) return CString();
     if (m_openMode || m_rgbMode) return m_pathName[index];
-    const std::string t = m_fileName[0].GetString();
-    if (t.empty()) return CString();
+    return CString(resolveName(m_fileName[0].GetString()));
+}
+
+std::string CInFileCtrl::resolveName(const std::string& t) const {
+    if (t.empty()) return std::string();
     const size_t colon = t.rfind(':');
-    if (colon != std::string::npos) return colon == 1 ? CString(t) : CString();
+    if (colon != std::string::npos) return colon == 1 ? t : std::string();
     // Absolute paths (one or two leading separators) stand as they are.
-    if (isSep(t[0])) return CString(t);
-    return m_folder + t.c_str();
+    if (isSep(t[0])) return t;
+    return std::string(m_folder.GetString()) + t;
 }
 
 CString CInFileCtrl::GetFileName(int index) const {
@@ -490,8 +495,42 @@ void CInFileCtrl::OnButton() {
         runFileDialog();
 }
 
+void CInFileCtrl::AllowTypedInput() {
+    m_typedInput = true;
+    if (m_openMode && m_edit.GetSafeHwnd()) m_edit.SetReadOnly(FALSE);
+}
+
+void CInFileCtrl::takeTypedInput() {
+    // The typed or pasted text stays as it is; the choice follows it: an existing file is
+    // chosen, anything else leaves the control without one.
+    const std::string path = resolveName(m_edit.GetWindowText().GetString());
+    m_dataReady = 0;
+    m_pathName[0] = "";
+    m_fileName[0] = "";
+    m_type[0] = 0;
+    m_width = m_height = 0;
+    std::memset(&m_view[0], 0, sizeof m_view[0]);
+    if (!path.empty() && plat::FileExists(path) && !plat::IsDirectory(path)) {
+        std::string folder, name;
+        SplitPath(path, folder, name);
+        m_pathName[0] = path.c_str();
+        m_fileName[0] = name.c_str();
+        m_dataReady = 1;
+        readImageTag(path.c_str(), 0);
+    }
+    describeInput();
+    if (m_bottom.GetSafeHwnd()) m_bottom.SetWindowText(m_infoText.GetString());
+    if (CWnd* p = GetParent())
+        p->SendMessage(WM_INFILE_EDITED, static_cast<WPARAM>(GetDlgCtrlID()),
+                       reinterpret_cast<LPARAM>(this));
+}
+
 void CInFileCtrl::OnChangeEdit() {
-    if (m_openMode || m_rgbMode || m_inCreate) return;
+    if (m_rgbMode || m_inCreate) return;
+    if (m_openMode) {
+        if (m_typedInput) takeTypedInput();
+        return;
+    }
     m_fileName[0] = m_edit.GetWindowText();
     m_dataReady = NameUsable(m_fileName[0]) ? 1 : 0;
     if (CWnd* p = GetParent())
@@ -524,7 +563,7 @@ void CInFileCtrl::setButtonIcon() {
 int CInFileCtrl::SetOpenMode(int openMode) {
     m_inCreate = 1;
     m_openMode = openMode;
-    if (m_edit.GetSafeHwnd()) m_edit.SetReadOnly(openMode ? TRUE : FALSE);
+    if (m_edit.GetSafeHwnd()) m_edit.SetReadOnly(openMode && !m_typedInput ? TRUE : FALSE);
     setButtonIcon();
     if (openMode) {
         if (!m_bottom.GetSafeHwnd() && GetSafeHwnd()) {

@@ -7,7 +7,7 @@
 // (three-file mode, mode bit 0x4000).
 //
 // The parent dialog gets message 1594 (posted) after every accepted browse dialog and
-// 1595 (sent) after the user edits an output name; wParam is the control's id, lParam the
+// 1595 (sent) after the user edits an output name (or a typed input name); wParam is the control's id, lParam the
 // control. Almost every getter answers empty or 0 until the control holds a choice
 // (DataReady). Folders end with a separator; '\\' and '/' both separate.
 //
@@ -56,6 +56,9 @@ public:
     void SetDefaultFilter(int index) { m_defaultFilter = index; }
     void SetFileFilter(const char* filter) { m_filter = filter ? filter : ""; }
     void SetTransvertOtherFormatIndex(int index) { m_otherFormatIndex = index; }
+    // Input names may also be typed or pasted into the edit (resolved like output names);
+    // the control then holds the file while the text names an existing one.
+    void AllowTypedInput();
     int EnableWindow(int enable);
 
     void SetPathName(const char* path);
@@ -118,8 +121,14 @@ private:
     void runChannelDialog();
     void runFileDialog();
     bool folderExists(const std::string& folder) const;
+    // A typed name against the folder (the rule of output names); empty when it gives no path.
+    std::string resolveName(const std::string& text) const;
+    void takeTypedInput();
+    // The input's info line ("type, WxH") from the pixel type and size.
+    void describeInput();
 
     int m_dataReady = 0;
+    bool m_typedInput = false;
     int m_inCreate = 1;
     int m_rgbMode = 0;
     unsigned m_mode = 0;

@@ -97,8 +97,7 @@ int CMaskEdit::CheckChar(unsigned int c) {
     const int len = m_mask.GetLength();
     if (p >= len) return 0;
     if (!m_literalChars.empty() && m_literalChars[static_cast<size_t>(p)] != "_") {
-        const std::string& lit = m_literalChars[static_cast<size_t>(p)];
-        SendChar(static_cast<unsigned char>(lit[0]));
+        typeLiteral(m_literalChars[static_cast<size_t>(p)]);
         p = caret();
         if (p >= len) return 0;
     }
@@ -130,8 +129,16 @@ void CMaskEdit::OnChar(UINT ch, UINT, UINT flags) {
         const int p = caret();
         if (p < static_cast<int>(m_literalChars.size()) &&
             m_literalChars[static_cast<size_t>(p)] != "_")
-            SendChar(static_cast<unsigned char>(m_literalChars[static_cast<size_t>(p)][0]));
+            typeLiteral(m_literalChars[static_cast<size_t>(p)]);
     }
+}
+
+void CMaskEdit::typeLiteral(const std::string& literal) {
+    // The whole character, which may take several bytes ("°"), overwrites the one at the caret.
+    int s = 0, e = 0;
+    GetSel(s, e);
+    SetSel(s, s + 1);
+    ReplaceSel(literal.c_str());
 }
 
 int CMaskEdit::resetRange(std::vector<std::string>& t, int s, int e) const {

@@ -11,8 +11,8 @@
 // (UTF-8) window text.
 //
 // OnChar and OnKeyDown are the control's character and key handling; a character whose
-// flags word is 0 is ignored (SendChar sends such characters, so literals are not typed
-// automatically: the user moves over them).
+// flags word is 0 is ignored (SendChar sends such characters). A literal character at the
+// caret is stepped over as a whole character, before a typed character and after one.
 #include <string>
 #include <vector>
 
@@ -32,7 +32,8 @@ public:
     const CString& GetLiteral() const { return m_literal; }
     const CString& GetValidChars() const { return m_valid; }
 
-    // Nonzero when c may be typed at the caret (collapses the selection to its start).
+    // Nonzero when c may be typed at the caret (collapses the selection to its start; a
+    // literal at the caret is stepped over first).
     int CheckChar(unsigned int c);
     void SendChar(unsigned int c);
     void ModifyStyleEx(int remove, int add) { m_styleWord = add | (m_styleWord & ~remove); }
@@ -50,6 +51,8 @@ public:
 
 private:
     int caret() const;
+    // Puts the literal character over the one at the caret, which moves past it.
+    void typeLiteral(const std::string& literal);
     // Resets positions [s, e) of text by their mask characters; returns the new end.
     int resetRange(std::vector<std::string>& text, int s, int e) const;
 

@@ -23,7 +23,8 @@ public:
     virtual ~CLibAllMgr();  // FreeLibrarys
 
     // Loads the libraries of the folder of libSarcore.so, libRasterpane.so first; that
-    // folder becomes the current directory. Returns 1.
+    // folder is the current directory while they load, and the caller's current directory
+    // is restored afterwards. Returns 1.
     int LoadLibrarys();
     // The same for the given absolute folder (tests and tools that carry their own folder).
     int LoadLibrarysFrom(const std::string& folder);

@@ -58,10 +58,14 @@ int CLibAllMgr::LoadLibrarys() {
 int CLibAllMgr::LoadLibrarysFrom(const std::string& folder) {
     m_aLibs.SetSize(0, 10);
     m_iCount = 0;
-    // Relative paths of the system ("Auxiliary Data", help) resolve against this folder.
+    // A library's load-time code resolves relative paths against its own folder; the
+    // caller's working directory is given back afterwards, so that relative output of a
+    // tool lands where the user started it, not in a program folder that may be read-only.
+    const std::string callerFolder = plat::CurrentFolder();
     plat::SetCurrentFolder(folder);
     plat::LoadReport report;
     plat::LoadModulesFromFolder(folder, report, {plat::DllNameToSoName("Rasterpane.dll")});
+    if (!callerFolder.empty()) plat::SetCurrentFolder(callerFolder);
     ReportRefused(folder, report);
     for (const auto& m : report.loaded) {
         m_aLibs.Add(LibraryState{m.module, 0, CString(m.fileName)});

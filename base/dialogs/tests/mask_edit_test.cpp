@@ -74,16 +74,33 @@ TEST_F(Mask, TypingOverwritesAndRefusesWhatTheMaskForbids) {
     EXPECT_STREQ(Text(), "52");
 }
 
-TEST_F(Mask, ALiteralPositionRefusesTyping) {
+// Typing at a literal steps over it: the character goes to the next typed position, where
+// the mask still decides.
+TEST_F(Mask, TypingAtALiteralStepsOverIt) {
     edit.SetMask("99_99", "__:__", nullptr);
     edit.SetWindowText("12:34");
     Caret(2);
-    Type('5');
+    Type('x');
     EXPECT_STREQ(Text(), "12:34");
-    EXPECT_EQ(CaretPos(), 2);
-    EXPECT_EQ(edit.CheckChar('5'), 0);
-    Caret(3);
-    EXPECT_NE(edit.CheckChar('5'), 0);
+    EXPECT_EQ(CaretPos(), 3);
+    Caret(2);
+    Type('5');
+    EXPECT_STREQ(Text(), "12:54");
+    EXPECT_EQ(CaretPos(), 4);
+}
+
+// Digits typed straight through a coordinate: the caret steps over the two-byte degree sign
+// and the other literals as whole characters, and the text keeps them.
+TEST_F(Mask, DigitsTypedStraightThroughStepOverTheDegreeSign) {
+    edit.SetMask("900__90__90_00___$", "___\xC2\xB0 __' __.__'' _", "NSns");
+    edit.SetWindowText("000\xC2\xB0 00' 00.00'' N");
+    Caret(0);
+    for (char c : std::string("1234567")) Type(c);
+    EXPECT_STREQ(Text(), "123\xC2\xB0 45' 67.00'' N");
+    EXPECT_EQ(CaretPos(), 12);  // past the '.' after the last digit
+    Type('8');
+    Type('9');
+    EXPECT_STREQ(Text(), "123\xC2\xB0 45' 67.89'' N");
 }
 
 TEST_F(Mask, CharactersWithoutFlagsAreIgnored) {

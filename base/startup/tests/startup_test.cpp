@@ -134,7 +134,20 @@ TEST_F(Startup, LoaderRecordsOnlyTheLibrariesWithRasterpaneFirstAndOnce) {
     // The folder's own libSarcore.so is the library already in the process.
     EXPECT_EQ(Handle(loader, "libSarcore.so"), SarcoreModule());
     for (int i = 0; i < loader.GetNumLib(); ++i) EXPECT_NE(loader.GetLibrary(i), nullptr) << i;
-    EXPECT_EQ(fs::canonical(plat::CurrentFolder()).string(), folder_);
+}
+
+// Relative output of a tool lands where the user started it, not in the module folder.
+TEST_F(Startup, LoaderGivesBackTheCallersWorkingDirectory) {
+    TempDir work;
+    const std::string start = fs::canonical(work.Path()).string();
+    ASSERT_EQ(plat::SetCurrentFolder(start), plat::kOk);
+    Load();
+    EXPECT_EQ(fs::canonical(plat::CurrentFolder()).string(), start);
+    FILE* f = std::fopen("out.txt", "w");
+    ASSERT_NE(f, nullptr);
+    std::fclose(f);
+    EXPECT_TRUE(fs::exists(work.Path() / "out.txt"));
+    EXPECT_FALSE(fs::exists(fs::path(folder_) / "out.txt"));
 }
 
 TEST_F(Startup, EveryRefusedLibraryIsNamedWithItsReasonOnStderrAndInTheEventLog) {
@@ -484,7 +497,7 @@ TEST(InitAllStructs, LoadsTheLibraryFolderAndCutsTheApplicationName) {
     for (int i = 0; i < loader->GetNumLib(); ++i)
         sarcore |= std::strcmp(loader->GetFileName(i), "libSarcore.so") == 0;
     EXPECT_TRUE(sarcore);
-    EXPECT_EQ(fs::canonical(plat::CurrentFolder()).string(), CanonicalBinDir());
+    EXPECT_EQ(plat::CurrentFolder(), cwd);
     EXPECT_TRUE(CFileMgrBlockMapCashe::Instance().bRunning());
 
     // A name is not cut inside a character: 48 bytes and a two-byte letter give 48 bytes.

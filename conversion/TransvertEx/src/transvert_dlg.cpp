@@ -225,6 +225,7 @@ BOOL CTransvertDlg::OnInitDialog() {
     ShowLogo(0, 1512);
     ShowLogo(1, 1512);
     m_input.Create(1, nullptr, nullptr, 4, kKey);
+    m_input.AllowTypedInput();
     m_output.Create(0, nullptr, nullptr, 20, kKey);
     FillSource();
     auto* source = static_cast<CComboBox*>(GetDlgItem(kSource));
@@ -350,13 +351,15 @@ LRESULT CTransvertDlg::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
         auto* control = reinterpret_cast<CInFileCtrl*>(lParam);
         if (control == &m_input) {
             auto* source = static_cast<CComboBox*>(GetDlgItem(kSource));
+            const int before = source->GetCurSel();
             m_sourceIndex = std::max(m_input.GetSelectedFilter() - 1, 0);
             source->SetCurSel(std::min(m_sourceIndex, source->GetCount() - 1));
             m_input.SetDefaultFilter(m_sourceIndex + 1);
             const int sel = source->GetCurSel();
             if (sel >= 0)
                 m_output.SetTransvertOtherFormatIndex(static_cast<int>(source->GetItemData(sel)));
-            FillTarget();
+            // The target the user chose stays while the input's format is the same.
+            if (sel != before) FillTarget();
         } else if (control == &m_output) {
             auto* list = static_cast<CComboBox*>(GetDlgItem(kTarget));
             m_targetIndex = std::max(m_output.GetSelectedFilter() - 1, 0);

@@ -3,6 +3,7 @@
 // hands on; the worker's request to a format; the tool registration; the layout.
 #include <gtest/gtest.h>
 
+#include <QLineEdit>
 #include <QPushButton>
 #include <cstdlib>
 #include <filesystem>
@@ -202,6 +203,49 @@ TEST_F(ToolDialog, RunHandsTheJobOnAndClearsTheOutput) {
     ASSERT_NE(g_jobs[0]->view.pFormat, nullptr);
     EXPECT_STREQ(g_jobs[0]->view.pFormat->name, "Windows Bitmap");
     EXPECT_FALSE(d.Output().DataReady());
+}
+
+// The input name may be typed or pasted: the control then holds the file it names, and Run
+// takes it as it takes a browsed one.
+TEST_F(ToolDialog, ATypedInputNameIsTheInput) {
+    CTransvertDlg& d = Open();
+    Choose(d, CTransvertDlg::kSource, Position(d, CTransvertDlg::kSource, "Windows Bitmap (*.bmp)"));
+    CEdit* edit = d.Input().NameEdit();
+    ASSERT_NE(edit, nullptr);
+    auto* line = qobject_cast<QLineEdit*>(edit->GetWidget());
+    ASSERT_NE(line, nullptr);
+    EXPECT_FALSE(line->isReadOnly());
+    const std::string input = bmpfix::Write(dir, "typed.bmp", bmpfix::Layout{});
+    edit->SetWindowText((input + ".x").c_str());  // no such file yet
+    EXPECT_FALSE(d.Input().DataReady());
+    edit->SetWindowText(input.c_str());
+    EXPECT_TRUE(d.Input().DataReady());
+    EXPECT_EQ(std::string(d.Input().GetPathName().GetString()), input);
+    EXPECT_EQ(std::string(edit->GetWindowText().GetString()), input);  // the text as typed
+    edit->SetWindowText(dir.Path().string().c_str());                   // a folder is no input
+    EXPECT_FALSE(d.Input().DataReady());
+    edit->SetWindowText(input.c_str());
+    d.Output().SetPathName(dir.File("typed.rdp").c_str());
+    BoxRecorder boxes;
+    d.SendMessage(WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
+    EXPECT_TRUE(boxes.texts.empty());
+    ASSERT_EQ(g_jobs.size(), 1u);
+    EXPECT_EQ(g_jobs[0]->inputPath, input);
+}
+
+// Choosing the input keeps the target format the user picked while the source stays.
+TEST_F(ToolDialog, ChoosingTheInputKeepsTheTarget) {
+    CTransvertDlg& d = Open();
+    ASSERT_EQ(List(d, CTransvertDlg::kSource).GetCurSel(), 0);  // the internal format
+    ASSERT_GE(List(d, CTransvertDlg::kTarget).GetCount(), 2);
+    const int target = List(d, CTransvertDlg::kTarget).GetCount() - 1;
+    Choose(d, CTransvertDlg::kTarget, target);
+    const int logo = d.TargetLogoShown();
+    d.Input().SetPathName(dir.Write("in.rdp", "x").c_str());
+    // What the control tells its dialog after an accepted browse dialog.
+    d.SendMessage(WM_INFILE_CHANGED, CTransvertDlg::kInput, reinterpret_cast<LPARAM>(&d.Input()));
+    EXPECT_EQ(List(d, CTransvertDlg::kTarget).GetCurSel(), target);
+    EXPECT_EQ(d.TargetLogoShown(), logo);
 }
 
 TEST_F(ToolDialog, WorkerSendsCommand13Or14) {

@@ -381,8 +381,12 @@ BOOL CTransvertPackDlg::OnCommand(WPARAM wParam, LPARAM lParam) {
     switch (id) {
         case kAddInput:
         case kAddOutput: {
-            const std::string filter = id == kAddInput ? FilterOfType() : std::string();
-            CInfoFileDialogEx dlg(TRUE, nullptr, nullptr, 0x4004,
+            // An output is a name to be written: a save-style dialog takes a new one and asks
+            // before an existing file is chosen to be replaced.
+            const bool input = id == kAddInput;
+            const std::string filter = input ? FilterOfType() : std::string();
+            CInfoFileDialogEx dlg(input ? TRUE : FALSE, nullptr, nullptr,
+                                  input ? 0x4004 : 0x4004 | OFN_OVERWRITEPROMPT,
                                   filter.empty() ? nullptr : filter.c_str(), this, 1,
                                   id == kAddInput ? "\\PackageImport" : "\\Products", 0);
             if (dlg.DoModal() == IDOK) {

@@ -22,6 +22,7 @@
 #include "plat/process.h"
 #include "plat/settings.h"
 #include "plat/ui/app.h"
+#include "plat/ui/filedialog.h"
 #include "plat/ui/msgbox.h"
 
 namespace fs = std::filesystem;
@@ -131,6 +132,24 @@ TEST_F(BatchDialog, AMissingInputStopsTheRunBeforeAnyOutputIsDeleted) {
     EXPECT_EQ(boxes.texts[0], "Cannot find input file");
     EXPECT_TRUE(fs::exists(old));
     EXPECT_EQ(d.Console(), nullptr);
+}
+
+// The output "+" takes a name that does not exist yet, as a save dialog does.
+TEST_F(BatchDialog, OutputPlusTakesANewName) {
+    CTransvertPackDlg& d = Open();
+    const std::string wanted = dir.File("out/new.rdp");
+    std::vector<bool> openModes;
+    CFileDialog::SetTestHook([&](CFileDialog::Request& r) -> INT_PTR {
+        openModes.push_back(r.open);
+        if (openModes.size() > 1) return IDCANCEL;  // the name was refused: give up
+        r.chosen = {wanted};
+        return IDOK;
+    });
+    d.SendMessage(WM_COMMAND, MAKEWPARAM(CTransvertPackDlg::kAddOutput, BN_CLICKED), 0);
+    CFileDialog::SetTestHook({});
+    ASSERT_EQ(openModes, std::vector<bool>{false});
+    EXPECT_EQ(d.Outputs(), std::vector<std::string>{wanted});
+    EXPECT_FALSE(fs::exists(wanted));
 }
 
 TEST_F(BatchDialog, OpeningAProjectWithAMissingInputKeepsTheOutputs) {

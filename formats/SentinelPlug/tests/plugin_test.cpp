@@ -261,6 +261,44 @@ TEST(SentinelCommands, SheetCancelAndOtherTargetsConvertNothing) {
     EXPECT_FALSE(std::filesystem::exists(dir.File("t.rdp")));
 }
 
+#include "ScopedEnv.h"
+#include "plat/ui/dc.h"
+
+// Each name of the parameter table fits its column, in both languages: the text with the
+// margins an item view keeps on either side.
+TEST(SentinelCommands, TheTableNamesFitTheirColumnInBothLanguages) {
+    TempDir dir;
+    safegen::Recipe recipe;
+    const std::string m = safegen::WriteSafe(dir.File("p.SAFE"), recipe);
+    for (const char* lang : {"1033", "1049"}) {
+        ScopedEnv language("DARUR_LANG", lang);
+        int rows = 0;
+        std::string cut;
+        WindowedImport(m, dir.File("n.rdp"), [&](frontb::CPropertyDlg& s) {
+            frontb::CPropList* table = s.FindPage<frontb::CPropList>();
+            if (table) {
+                CGridEdit& grid = table->Grid();
+                const int column = grid.GetColumnWidth(0);
+                CDC* dc = grid.GetDC();
+                CFont* old = dc->SelectObject(grid.GetFont());
+                rows = grid.GetItemCount();
+                for (int i = 0; i < rows; ++i) {
+                    const CString name = grid.GetItemText(i, 0);
+                    const int need = dc->GetTextExtent(name).cx + 6;
+                    if (need > column)
+                        cut += std::string(name.GetString()) + " (" + std::to_string(need) + " > " +
+                               std::to_string(column) + ")\n";
+                }
+                if (old) dc->SelectObject(old);
+                grid.ReleaseDC(dc);
+            }
+            s.EndDialog(IDCANCEL);
+        });
+        EXPECT_EQ(rows, 15) << lang;
+        EXPECT_EQ(cut, "") << lang;
+    }
+}
+
 #include "RecordingMeter.h"
 #include "SentinelReader.h"
 

@@ -1,10 +1,14 @@
 #include "plat/ui/filedialog.h"
 
 #include <QComboBox>
+#include <QDateTime>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QFileSystemModel>
 #include <QGridLayout>
+#include <QIdentityProxyModel>
 #include <QLineEdit>
+#include <QLocale>
 #include <QShowEvent>
 #include <QTimer>
 
@@ -12,6 +16,7 @@
 #include <mutex>
 
 #include "internal.h"
+#include "plat/resources.h"
 #include "plat/ui/app.h"
 
 namespace plat::ui {
@@ -23,6 +28,46 @@ CFileDialog::Hook currentHook() {
     std::lock_guard lock(g_hookMutex);
     return g_hook;
 }
+
+// Size, kind and date of the dialog's file list in Russian. Qt words them itself: its
+// Russian translations lack the kinds ("Folder") and the size units ("KiB"), and it writes
+// dates in the process's locale ("28 Dec 2026").
+class RussianFileColumns : public QIdentityProxyModel {
+public:
+    using QIdentityProxyModel::QIdentityProxyModel;
+
+    // Sizes as Qt gives them (binary units, two decimals from a kibibyte on), in Russian.
+    static QString Size(qint64 bytes) {
+        const QLocale ru(QLocale::Russian, QLocale::Russia);
+        if (bytes < 1024) return ru.toString(bytes) + QString::fromUtf8(" байт");
+        static const char* const units[] = {"КиБ", "МиБ", "ГиБ", "ТиБ", "ПиБ"};
+        double value = static_cast<double>(bytes) / 1024;
+        size_t unit = 0;
+        while (value >= 1024 && unit + 1 < std::size(units)) {
+            value /= 1024;
+            ++unit;
+        }
+        return ru.toString(value, 'f', 2) + ' ' + QString::fromUtf8(units[unit]);
+    }
+
+    QVariant data(const QModelIndex& index, int role) const override {
+        auto* files = qobject_cast<QFileSystemModel*>(sourceModel());
+        if (!files || role != Qt::DisplayRole || index.column() < 1 || index.column() > 3)
+            return QIdentityProxyModel::data(index, role);
+        const QModelIndex source = mapToSource(index);
+        const QFileInfo info = files->fileInfo(source);
+        switch (index.column()) {
+            case 1: return info.isDir() ? QString() : Size(files->size(source));
+            case 2:
+                if (info.isDir()) return QString::fromUtf8("Папка");
+                return info.suffix().isEmpty() ? QString::fromUtf8("Файл")
+                                               : QString::fromUtf8("Файл ") + info.suffix();
+            default:
+                return QLocale(QLocale::Russian, QLocale::Russia)
+                    .toString(files->lastModified(source), QLocale::ShortFormat);
+        }
+    }
+};
 
 // The file dialog with a side panel: it asks before it accepts.
 class PanelFileDialog : public QFileDialog {
@@ -149,6 +194,8 @@ INT_PTR CFileDialog::DoModal() {
     // The test hook answers in place of the user, through the same dialog.
     const Hook hook = plat::ui::currentHook();
     plat::ui::RunOnUiThread([&] {
+        // Qt's own texts (buttons, column names) in the interface language of the moment.
+        plat::ui::followUiLanguage();
         plat::ui::PanelFileDialog dlg(plat::ui::widgetOf(m_parent),
                                       QString::fromStdString(req.title),
                                       QString::fromStdString(req.initialDir));
@@ -160,6 +207,8 @@ INT_PTR CFileDialog::DoModal() {
         // The panel needs the layer's own dialog (the native one takes no extra widget), and so
         // does the hook, which works its widgets.
         if (withPanel || hook) dlg.setOption(QFileDialog::DontUseNativeDialog);
+        if (plat::UiLanguage() == plat::kLangRussian)
+            dlg.setProxyModel(new plat::ui::RussianFileColumns(&dlg));
         QStringList names;
         for (const auto& [name, patterns] : req.filters) {
             QString pat = QString::fromStdString(patterns).replace(';', ' ');
@@ -299,6 +348,7 @@ INT_PTR CFolderPickerDialog::DoModal() {
     } else {
         if (!plat::ui::EnsureApplication()) return IDCANCEL;
         plat::ui::RunOnUiThread([&] {
+            plat::ui::followUiLanguage();
             const QString dir = QFileDialog::getExistingDirectory(
                 plat::ui::widgetOf(m_parent), plat::ui::toQ(m_title), plat::ui::toQ(m_folder));
             if (dir.isEmpty()) return;

@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <QAbstractItemModel>
 #include <QApplication>
+#include <QLibraryInfo>
+#include <QTreeView>
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QFileDialog>
@@ -11,11 +14,14 @@
 #include <QListView>
 #include <QPushButton>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
 
+#include "Needs.h"
+#include "ScopedEnv.h"
 #include "plat/ui/app.h"
 #include "plat/ui/controls.h"
 
@@ -222,6 +228,65 @@ TEST(FileDialogFilters, SeveralChosenFilesComeBackInTheirOrder) {
     std::vector<std::string> got;
     for (POSITION pos = dlg.GetStartPosition(); pos;) got.push_back(dlg.GetNextPathName(pos).str());
     EXPECT_EQ(got, (std::vector<std::string>{"/data/b.img", "/data/a.img"}));
+}
+
+// The words of the file list follow the interface language of the moment: the column names,
+// the kind of a folder, the size units and the month of a date.
+TEST(FileDialogLanguage, TheFileListSpeaksTheInterfaceLanguage) {
+    const QString qm = QLibraryInfo::path(QLibraryInfo::TranslationsPath) + "/qtbase_ru.qm";
+    if (!std::filesystem::exists(qm.toStdString()))
+        DARUR_NEEDS_INSTALLED(false, "Qt's translations (qt6-translations-l10n) are not installed");
+    ASSERT_TRUE(plat::ui::EnsureApplication());
+    TempFolder folder;
+    std::filesystem::create_directory(folder.Path() + "/scenes");
+    std::ofstream(folder.Path() + "/big.img") << std::string(3 * 1024 + 512, 'x');
+    const auto stamp = std::filesystem::file_time_type::clock::now() - std::chrono::hours(24 * 40);
+    std::filesystem::last_write_time(folder.Path() + "/big.img", stamp);
+    const struct {
+        const char* language;
+        const char* name;   // header of the first column
+        const char* kind;   // the folder's kind
+        const char* size;   // the file's size
+        bool englishMonth;  // a date such as "28 Dec 2026"
+    } cases[] = {
+        {"1049", "Имя", "Папка", "3,50 КиБ", false},
+        {"1033", "Name", "Folder", "3.50 KiB", true},
+    };
+    for (const auto& c : cases) {
+        ScopedEnv language("DARUR_LANG", c.language);
+        std::vector<std::string> row[2];
+        std::string header;
+        CFileDialog::SetTestHook([&](CFileDialog::Request&) -> INT_PTR {
+            QFileDialog* d = OpenDialog();
+            auto* tree = d ? d->findChild<QTreeView*>("treeView") : nullptr;
+            if (!tree) return IDCANCEL;
+            QAbstractItemModel* model = tree->model();
+            const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+            while (model->rowCount(tree->rootIndex()) < 2 && std::chrono::steady_clock::now() < end)
+                QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+            header = model->headerData(0, Qt::Horizontal).toString().toStdString();
+            for (int r = 0; r < model->rowCount(tree->rootIndex()) && r < 2; ++r)
+                for (int col = 0; col < 4; ++col)
+                    row[r].push_back(
+                        model->index(r, col, tree->rootIndex()).data().toString().toStdString());
+            return IDCANCEL;
+        });
+        CFileDialog dlg(TRUE);
+        dlg.m_ofn.lpstrInitialDir = folder.Path().c_str();
+        dlg.DoModal();
+        CFileDialog::SetTestHook({});
+        ASSERT_EQ(row[0].size(), 4u) << c.language;
+        ASSERT_EQ(row[1].size(), 4u) << c.language;
+        // Folders first, then files.
+        EXPECT_EQ(row[0][0], "scenes") << c.language;
+        EXPECT_EQ(row[1][0], "big.img") << c.language;
+        EXPECT_EQ(header, c.name) << c.language;
+        EXPECT_EQ(row[0][2], c.kind) << c.language;
+        EXPECT_EQ(row[1][1], c.size) << c.language;
+        const std::string date = row[1][3];
+        const bool english = date.find_first_of("ADFJMNOS") != std::string::npos;
+        EXPECT_EQ(english, c.englishMonth) << c.language << ": " << date;
+    }
 }
 
 }  // namespace

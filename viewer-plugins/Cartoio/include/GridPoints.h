@@ -20,7 +20,8 @@ std::string FormatPointValue(const PunktRecord& point);
 // the text before the blank that precedes "<" (empty when "<" starts the value).
 bool ParsePointValue(const char* value, PunktRecord& point);
 
-// Path of "Points.txt" in the base library's folder; empty when that folder is unknown.
+// Path of "Points.txt" in the folder of the user's settings store, which is created when
+// missing.
 std::string PointListPath();
 // Keys point_0, point_1, ... until one is missing or empty; values that hold no position are
 // passed over. A missing file gives an empty list.

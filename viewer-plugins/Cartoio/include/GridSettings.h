@@ -7,6 +7,10 @@
 #include "MapProject.h"
 #include "plat/wintypes.h"
 
+// Label colour until the user picks one: yellow, which reads on the black label box of the
+// default style and on dark radar images.
+inline constexpr COLORREF kDefaultLabelColour = RGB(255, 255, 0);
+
 struct GridSettings {
     int32_t GridActive = 0;    // grid lines shown
     int32_t PointActive = 0;   // points and labels shown
@@ -14,7 +18,7 @@ struct GridSettings {
     int32_t StepGridCode = 0;  // spacing code (GridStepDegrees)
     COLORREF ColorPointer = 0;
     COLORREF ColorBk = 0;
-    COLORREF ColorText = 0;
+    COLORREF ColorText = kDefaultLabelColour;  // readable on a dark image and on a black box
     int32_t StylePointer = 0;  // 0 point, 1 circle, 2 square, 3 triangle, 4 cross
     int32_t SizePointer = 0;
     int32_t SizeText = 0;
@@ -29,7 +33,8 @@ struct GridSettings {
 };
 static_assert(sizeof(GridSettings) == 15 * 4 + 60);
 
-// Missing key or values give 0 (the font all zero).
+// A missing key or value keeps the field's default (0, the label colour yellow, the font
+// all zero); a value that is stored, black included, is taken.
 GridSettings LoadGridSettings();
 // False after the "MAP" message when the key or a value cannot be written.
 bool SaveGridSettings(const GridSettings& settings);

@@ -71,7 +71,7 @@ public:
     // Paint modes of a built grid; false when there is none.
     bool SetPaintModes(bool grid, bool points);
     CGeoDlg* Dialog() const { return m_dialog.get(); }
-    // "Points.txt" beside the base library unless set otherwise.
+    // "Points.txt" of the user's settings folder unless set otherwise.
     void SetPointListPath(const std::string& path) { m_pointsPath = path; }
     const std::string& PointListPath() const { return m_pointsPath; }
 

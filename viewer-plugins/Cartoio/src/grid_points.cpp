@@ -3,10 +3,13 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 
 #include "GlobalSettings.h"
 #include "GridPoints.h"
+#include "plat/files.h"
 #include "plat/module.h"
+#include "plat/settings.h"
 #include "plat/profile.h"
 
 namespace {
@@ -66,8 +69,12 @@ bool ParsePointValue(const char* value, PunktRecord& point) {
 }
 
 std::string PointListPath() {
-    const std::string folder = plat::FolderOfAddress(&AppRegKey);
-    return folder.empty() ? std::string() : folder + "/Points.txt";
+    // Per-user data beside the user's settings: the program folder may be read-only.
+    const std::string folder = plat::PathFolder(plat::SettingsStore::UserStorePath());
+    if (folder.empty()) return std::string();
+    std::error_code ec;
+    std::filesystem::create_directories(folder, ec);
+    return folder + "/Points.txt";
 }
 
 std::vector<PunktRecord> ReadPointList(const std::string& path) {

@@ -29,7 +29,7 @@ GridSettings LoadGridSettings() {
     if (!key.Open(HKEY_CURRENT_USER, KeyPath().c_str())) return s;
     for (int i = 0; i < 15; ++i) {
         DWORD* v = key.GetDWORDValue(kNames[i]);
-        Fields(s)[i] = v ? uint32_t(*v) : 0;
+        if (v) Fields(s)[i] = uint32_t(*v);
         delete[] v;
     }
     // The font only when the value holds exactly its 60 bytes.

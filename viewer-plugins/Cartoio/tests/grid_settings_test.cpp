@@ -4,14 +4,32 @@
 #include "GlobalSettings.h"
 #include "GridSettings.h"
 #include "KZRegKey.h"
+#include "TempDir.h"
 
 namespace {
 
-TEST(GridSettingsTest, MissingKeyGivesZeros) {
+TEST(GridSettingsTest, MissingKeyGivesZerosAndAReadableLabelColour) {
     const GridSettings s = LoadGridSettings();
     EXPECT_EQ(0, s.GridActive);
     EXPECT_EQ(0, s.Transparent);
     EXPECT_EQ(0, s.Font.height);
+    // Labels are drawn on a black box by default: black text would not be seen.
+    EXPECT_EQ(RGB(255, 255, 0), s.ColorText);
+    EXPECT_EQ(0u, s.ColorBk);
+}
+
+TEST(GridSettingsTest, LabelColourKeepsItsDefaultOnlyWhileNotStored) {
+    ScopedSettingsHome home;
+    CKZRegKey key;
+    ASSERT_TRUE(key.Create(HKEY_CURRENT_USER, (std::string(AppRegKey) + "\\Viewer\\Map\\Grid").c_str()));
+    DWORD one = 1;
+    ASSERT_TRUE(key.SetDWORDValue(&one, "GridActive"));
+    EXPECT_EQ(RGB(255, 255, 0), LoadGridSettings().ColorText);
+    EXPECT_EQ(1, LoadGridSettings().GridActive);
+    DWORD black = 0;
+    ASSERT_TRUE(key.SetDWORDValue(&black, "ColorText"));
+    key.Close();
+    EXPECT_EQ(0u, LoadGridSettings().ColorText);  // a black the user chose stays black
 }
 
 TEST(GridSettingsTest, SavedAndLoadedBack) {

@@ -1,10 +1,14 @@
 // Grid spacing, grid line sampling and the point list file.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "GridLines.h"
 #include "GridPoints.h"
 #include "fixtures.h"
 #include "plat/profile.h"
+#include "ScopedEnv.h"
+#include "plat/settings.h"
 
 namespace {
 
@@ -147,6 +151,20 @@ TEST(PointListTest, WrittenAndReadBack) {
     ASSERT_EQ(2u, back.size());
     EXPECT_STREQ("Delta", static_cast<const char*>(back[1].name));
     EXPECT_FALSE(WritePointList(dir / "no/such/Points.txt", points));
+}
+
+// The list is per-user data: it lives beside the user's settings, never in the program
+// folder, and a first write succeeds on a fresh account.
+TEST(PointListTest, PathIsInTheUsersSettingsFolder) {
+    TempDir home;
+    ScopedEnv settings("XDG_CONFIG_HOME", home.path.c_str());
+    const std::string path = PointListPath();
+    EXPECT_EQ(std::filesystem::path(path).parent_path(),
+              std::filesystem::path(plat::SettingsStore::UserStorePath()).parent_path());
+    EXPECT_EQ(0u, path.rfind(home.path.string(), 0)) << path;
+    EXPECT_EQ("Points.txt", std::filesystem::path(path).filename());
+    ASSERT_TRUE(WritePointList(path, {{"P", 1, 2}}));
+    EXPECT_EQ(1u, ReadPointList(path).size());
 }
 
 }  // namespace

@@ -58,6 +58,9 @@ public:
 
     // ---- layers
     int LoadLayer(const char* path, CreateViewStruct* options, int closeOthers);
+    // Options of the frame's own openings (a path, a recent file, three channel files):
+    // scrolling without reading, and a display pyramid, which profiles need.
+    static constexpr uint32_t kOwnOpenOptions = CVS_SCROLL_WO_READ;
     int LoadLayer(const char* path, int option, double k, int stretchMode, int closeOthers);
     int LoadLayer(const char* red, const char* green, const char* blue, CreateViewStruct* r,
                   CreateViewStruct* g, CreateViewStruct* b, int closeOthers);

@@ -96,7 +96,7 @@ int CFrameViewer::OpenRGBFile(const std::string& entry) {
     if (!SplitRgbEntry(entry, red, green, blue)) return -1;
     CreateViewStruct o{};
     o.pFormat = internalFormat();
-    o.uOptions = 0x88;
+    o.uOptions = kOwnOpenOptions;
     o.iStretchMode = -1;
     o.dK = 0.0;
     CreateViewStruct g = o, b = o;
@@ -117,7 +117,7 @@ int CFrameViewer::LoadLayer(const char* path, int option, double k, int stretchM
                             int closeOthers) {
     CreateViewStruct o{};
     o.pFormat = internalFormat();
-    o.uOptions = 0x88 | (option ? 0x01u : 0u);
+    o.uOptions = kOwnOpenOptions | (option ? uint32_t(CVS_PHASE) : 0u);
     o.iStretchMode = stretchMode;
     o.dK = k;
     return LoadLayer(path, &o, closeOthers);

@@ -91,7 +91,7 @@ int ModalGSPTool(CWnd* parent, RGBFilesStruct* channels, CFrameViewer** out, CMa
             CreateViewStruct o[3]{};
             for (CreateViewStruct& c : o) {
                 c.pFormat = GetFormatSupport()->FSGetNumFormat() > 0 ? &GetFormatSupport()->FSGetFormatItem(0) : nullptr;
-                c.uOptions = 0x88;
+                c.uOptions = CFrameViewer::kOwnOpenOptions;
                 c.iStretchMode = 2;
                 c.dK = 2.0;
             }

@@ -24,6 +24,8 @@
 #include "FrameViewer.h"
 #include "GeoTiffPlugClass.h"
 #include "GeoTransform.h"
+#include "GraphDialog.h"
+#include "RDPPixelTypes.h"
 #include "MemoryMapRDP.h"
 #include "RecentFiles.h"
 #include "FormatSupport.h"
@@ -304,6 +306,56 @@ TEST_P(FrameOnFile, ThreeFilesMakeATrueColourLayerAndARecentEntry) {
     frame->MoveWindow(60, 60, 700, 520);
     plat::ui::ProcessEvents(50);
     dialog_layout::Shot(*frame, "frame_rgb");
+}
+
+// A file opened in the frame offers the profile tools; a profile drawn with the mouse holds
+// the file's values along the row under the cursor.
+TEST_P(FrameOnFile, AProfileDrawnOnAnOpenedFileHoldsTheFilesValues) {
+    if (GetParam()) GTEST_SKIP() << "one layout is enough";
+    constexpr int w = 40, h = 30;
+    const auto pixel = [](int x, int y) { return int16_t(x * 7 - y * 100); };
+    const std::string path = dir.File("ramp.rdp");
+    {
+        CFileLayer layer;
+        ASSERT_TRUE(layer.Create(path.c_str(), w, h, RDP_SINT16, 0, 7));
+        std::vector<int16_t> row(w);
+        for (int y = 0; y < h; ++y) {
+            for (int x = 0; x < w; ++x) row[size_t(x)] = pixel(x, y);
+            layer.WriteRow(reinterpret_cast<BYTE*>(row.data()), 0, y, w, 1);
+        }
+        layer.Close();
+    }
+    ASSERT_TRUE(Open(path));
+    ASSERT_EQ(frame->GetNumView(), 1) << (boxes.empty() ? "" : boxes[0]);
+    frame->UpdateMenuItems();
+    ASSERT_TRUE(frame->IsCommandEnabled(1916));
+    ASSERT_TRUE(frame->IsCommandEnabled(1919));
+    frame->OnCommand(1916, 0);
+    ASSERT_EQ(frame->GetState() & kStModeMask, kModeProfileX);
+    CViewRect* view = frame->GetViewRect();
+    view->OnMouseMove(0, CPoint(3, 6));
+    view->OnLButtonDown(MK_LBUTTON, CPoint(3, 6));
+    view->OnLButtonUp(0, CPoint(3, 6));
+    CGraphDialog* graph = nullptr;
+    WaitFor([&] { return (graph = dynamic_cast<CGraphDialog*>(CWnd::FindWindow(nullptr, "Graph"))); },
+            3000);
+    ASSERT_NE(graph, nullptr);
+    ASSERT_NE(graph->GetGraphWnd(), nullptr);
+    CGraphWnd::SGraphData* series = graph->GetGraphWnd()->GetGraphData();
+    ASSERT_NE(series, nullptr);
+    const std::string name = series->v_stGetGraphName(0).GetString();
+    const std::string lead = "Profile along X axis under Y=";
+    ASSERT_EQ(name.rfind(lead, 0), 0u) << name;
+    const int row = std::atoi(name.c_str() + lead.size());
+    ASSERT_GE(row, 0);
+    ASSERT_LT(row, h);
+    ASSERT_EQ(series->v_iGetValueCnt(0), w);
+    for (int x = 0; x < w; ++x) {
+        double at = -1;
+        EXPECT_EQ(series->v_dGetXYValue(x, &at, 0), pixel(x, row)) << x;
+    }
+    dialog_layout::Shot(*graph, "frame_profile");
+    graph->DestroyWindow();
 }
 
 INSTANTIATE_TEST_SUITE_P(Layouts, FrameOnFile, ::testing::Values(false, true),
