@@ -45,7 +45,7 @@ TEST(TwoStarts, SecondStartHandsItsFileToTheFirst) {
     options.captureStderr = true;
     plat::Process first;
     ASSERT_EQ(first.Start({DARUR_PROGRAM}, options), plat::kOk);
-    const std::string endpoint = plat::LocalEndpointPath(kPanelTitle);
+    const std::string endpoint = plat::LocalEndpointPath(HandOverEndpoint());
     bool up = false;
     for (int i = 0; i < 400 && !up && first.Running(); ++i) {
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
@@ -134,7 +134,7 @@ TEST(TwoStarts, SecondStartDoesNotOpenASecondPanelWhenTheFirstDoesNotAnswer) {
     std::condition_variable cv;
     bool release = false;
     plat::LocalListener stuck;
-    ASSERT_EQ(stuck.Listen(kPanelTitle,
+    ASSERT_EQ(stuck.Listen(HandOverEndpoint(),
                            [&](uint32_t, const std::string&) {
                                std::unique_lock<std::mutex> lock(m);
                                cv.wait(lock, [&] { return release; });
