@@ -119,6 +119,9 @@ private:
     bool m_readySent = false;
 };
 
+// The panel's own viewer opener: a frame of the viewer library showing path.
+CWnd* OpenWithViewerLibrary(const std::string& path, int ordinal);
+
 // The built-in entries of the main group.
 void BuiltInViewerEntry();
 void BuiltInExitEntry();

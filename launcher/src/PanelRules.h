@@ -38,13 +38,6 @@ PanelPlacement PlacePanel(int32_t sizeX, int32_t posX, int32_t posY, int menuBar
 // of it, the size kept; back at the screen's top-left corner when it would leave the screen.
 Rect4 CascadeViewer(const Rect4& previous, const Rect4& next, int step, const Rect4& screen);
 
-// The smallest frame a viewer opens with, so that its tool bars and the image show, and the
-// size a frame of (width, height) is given: at least that, at most the screen.
-constexpr int kViewerMinWidth = 640, kViewerMinHeight = 480;
-struct Size2 {
-    int cx, cy;
-};
-Size2 ViewerOpeningSize(int width, int height, const Rect4& screen);
 
 // Options sheet values.
 // "Percent of pixels": the text as an unsigned decimal (0 when not a number) limited to 10..90.

@@ -73,6 +73,8 @@ Rect4 ScreenRect() { return {0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetri
 // How far each viewer opens right of and below the one before: about a caption's height.
 constexpr int kCascadeStep = 24;
 
+}  // namespace
+
 CWnd* OpenWithViewerLibrary(const std::string& path, int ordinal) {
     ViewResultParam param;
     param.viewerId = ordinal;
@@ -87,14 +89,10 @@ CWnd* OpenWithViewerLibrary(const std::string& path, int ordinal) {
     options.iStretchMode = -1;
     options.dK = 0.0;
     frame->LoadLayer(path.c_str(), &options, 0);  // a failure is reported by the viewer
-    // A frame fitted to a small image would hide its tools and most of the image.
-    RECT r;
-    frame->GetWindowRect(&r);
-    const Size2 size = ViewerOpeningSize(r.right - r.left, r.bottom - r.top, ScreenRect());
-    if (size.cx != r.right - r.left || size.cy != r.bottom - r.top)
-        frame->SetWindowPos(nullptr, 0, 0, size.cx, size.cy, SWP_NOMOVE | SWP_NOZORDER);
     return frame;
 }
+
+namespace {
 
 std::string StripAmpersand(const std::string& s) {
     std::string out;

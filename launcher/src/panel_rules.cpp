@@ -41,11 +41,6 @@ Rect4 CascadeViewer(const Rect4& previous, const Rect4& next, int step, const Re
     return {x, y, x + w, y + h};
 }
 
-Size2 ViewerOpeningSize(int width, int height, const Rect4& screen) {
-    const int sw = screen.right - screen.left, sh = screen.bottom - screen.top;
-    return {std::max(width, std::min(kViewerMinWidth, sw)), std::max(height, std::min(kViewerMinHeight, sh))};
-}
-
 namespace {
 
 bool ParseUnsigned(std::string_view text, uint64_t& v) {

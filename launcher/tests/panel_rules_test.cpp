@@ -84,23 +84,6 @@ TEST(PanelRules, ViewersCascadeAndStayOnTheScreen) {
     EXPECT_EQ(b.bottom - b.top, 480);
 }
 
-TEST(PanelRules, ViewerOpeningSize) {
-    const Rect4 screen{0, 0, 1024, 768};
-    const std::pair<Size2, Size2> cases[] = {
-        {{380, 87}, {640, 480}},    // a small product: room for the tools and the image
-        {{800, 87}, {800, 480}},
-        {{900, 700}, {900, 700}},   // a frame that fits its image already
-    };
-    for (auto [in, want] : cases) {
-        const Size2 s = ViewerOpeningSize(in.cx, in.cy, screen);
-        EXPECT_EQ(s.cx, want.cx) << in.cx << "x" << in.cy;
-        EXPECT_EQ(s.cy, want.cy) << in.cx << "x" << in.cy;
-    }
-    const Size2 tiny = ViewerOpeningSize(100, 50, Rect4{0, 0, 600, 400});
-    EXPECT_EQ(tiny.cx, 600);
-    EXPECT_EQ(tiny.cy, 400);
-}
-
 TEST(PanelRules, PercentOfPixelsIsLimited) {
     const std::pair<const char*, int> cases[] = {{"5", 10}, {"95", 90}, {"50", 50}, {"10", 10},
                                                  {"90", 90}, {"", 10},  {"x", 10},  {"-3", 10},

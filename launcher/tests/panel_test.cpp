@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QPixmap>
 #include <algorithm>
 #include <QDropEvent>
 #include <QMimeData>
@@ -25,11 +26,18 @@
 #include "DialogLayout.h"
 #include "HandOver.h"
 #include "KZRegKey.h"
+#include "LoadFormats.h"
+#include "MemoryMapRDP.h"
+#include "FrameLayout.h"
+#include "PanelRules.h"
 #include "ThreadList.h"
 #include "plat/localmsg.h"
 #include "plat/ui/app.h"
 #include "plat/ui/messages.h"
 #include "plat/ui/msgbox.h"
+#include "plat/ui/winmetrics.h"
+
+namespace fs = std::filesystem;
 
 namespace {
 
@@ -520,4 +528,45 @@ TEST(Panel, InstallerCloseAsksOnlyWhileTasksRun) {
     EXPECT_TRUE(any.texts.empty()) << any.texts[0];
     EXPECT_FALSE(p.dlg.IsWindowVisible());
     EXPECT_EQ(p.windows[0]->notices, 1);
+}
+
+// A small product (16 x 12 pixels) opened by the panel's own opener in a real viewer frame:
+// the frame is not shrunk to the image but leaves room for its tool bars and the image.
+TEST(Panel, SmallProductOpensInAViewerLargeEnoughForItsTools) {
+    const fs::path dir = fs::temp_directory_path() /
+                         ("darur-panel-small-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()));
+    fs::create_directories(dir);
+    const std::string rdp = (dir / "small.rdp").string();
+    {
+        CMemoryMapRDP m;
+        ASSERT_EQ(m.bCreateDataOfType(16, 12, 1, 6), 1);
+        for (int y = 0; y < 12; ++y)
+            for (int x = 0; x < 16; ++x) static_cast<uint8_t*>(m.pGetRow(y))[x] = static_cast<uint8_t>(x * 16 + y);
+        ASSERT_EQ(m.iWriteRDP(rdp.c_str()), 0);
+    }
+    ASSERT_TRUE(LoadFormats()) << "no raster formats registered";
+    BoxAnswer boxes(IDOK);
+    Panel p({});
+    CWnd* viewer = nullptr;
+    p.dlg.SetViewerOpener([&](const std::string& path, int ordinal) {
+        viewer = OpenWithViewerLibrary(path, ordinal);
+        return viewer;
+    });
+    ASSERT_TRUE(p.dlg.OpenInNewViewer(rdp));
+    ASSERT_NE(viewer, nullptr);
+    plat::ui::ProcessEvents(500);
+    EXPECT_TRUE(boxes.texts.empty()) << boxes.texts[0];
+    RECT r;
+    viewer->GetWindowRect(&r);
+    const int sw = GetSystemMetrics(SM_CXSCREEN), sh = GetSystemMetrics(SM_CYSCREEN);
+    EXPECT_GE(r.right - r.left, std::min(kFitMinWidth, sw)) << r.right - r.left << " x " << r.bottom - r.top;
+    EXPECT_GE(r.bottom - r.top, std::min(kFitMinHeight, sh)) << r.right - r.left << " x " << r.bottom - r.top;
+    if (const char* shots = std::getenv("DARUR_SHOTS"); shots && *shots) {
+        viewer->GetWidget()->window()->grab().save(QString::fromStdString(std::string(shots) + "/viewer-small.png"));
+        p.dlg.GetWidget()->window()->grab().save(QString::fromStdString(std::string(shots) + "/panel.png"));
+    }
+    viewer->SendMessage(WM_CLOSE);
+    plat::ui::ProcessEvents(50);
+    std::error_code ec;
+    fs::remove_all(dir, ec);
 }
