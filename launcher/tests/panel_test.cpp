@@ -462,6 +462,8 @@ TEST(Panel, FirstStartShowsTheWholeToolRow) {
     RECT origin{0, 0, 0, 0};
     p.dlg.ClientToScreen(&origin);
     EXPECT_LE(last.right - origin.left, panel.right) << "the Exit button is cut off";
+    if (const char* shots = std::getenv("DARUR_SHOTS"); shots && *shots)
+        p.dlg.GetWidget()->window()->grab().save(QString::fromStdString(std::string(shots) + "/panel-first-start.png"));
 }
 
 // Viewers opened one after another are cascaded: none opens exactly on top of the one before,
