@@ -6,7 +6,9 @@
 // 1039 from a second start), opens the options sheet, the about box, help and the input-data
 // window, keeps its width and position in the settings store and runs the closing sequence:
 // the question first, then, after Yes, WM_COMMAND 0x00ADADAD to the program's viewers, the
-// worker threads stopped and the panel's loop ended. Its height is fixed by the rows; only
+// worker threads stopped and the panel's loop ended. The installer's close signal runs the
+// same end, asking only when tasks are still running. Each viewer opens cascaded from the one
+// before. Its height is fixed by the rows; only
 // the width follows the user. Files dragged from the desktop arrive as WM_DROPFILES.
 #include <functional>
 #include <memory>
@@ -60,6 +62,12 @@ public:
     void OnDropFiles(const std::vector<std::string>& paths);
     // The closing sequence; true when the panel ended.
     bool CloseSequence();
+    // From any thread: the installer asks the program to close (its close signal). On the UI
+    // thread the panel closes without the usual question; only when tasks are still running
+    // (their results not yet written) it asks whether to close all the same.
+    void QueueCloseRequest();
+    // The installer's close on the UI thread; true when the panel ended.
+    bool CloseOnRequest();
     bool SavePanelGeometry();
     // "Main Dialog Initialized..." (kind 0) to the splash program, once: tried when the panel
     // is shown and on each tick of its timer while no splash program listens. True once no
@@ -88,6 +96,7 @@ private:
     BOOL buildWindow(int dpiX, int dpiY);
     void selectGroup(int g);
     void readGeometry();
+    void endPanel(bool tasksRunning);
 
     CToolModel m_model;
     std::unique_ptr<CWnd> m_client;
@@ -109,6 +118,9 @@ private:
     bool m_built = false;
     bool m_readySent = false;
 };
+
+// The panel's own viewer opener: a frame of the viewer library showing path.
+CWnd* OpenWithViewerLibrary(const std::string& path, int ordinal);
 
 // The built-in entries of the main group.
 void BuiltInViewerEntry();

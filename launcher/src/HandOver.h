@@ -1,6 +1,7 @@
 #pragma once
 // Hand-over of an internal raster file from a second start to the running program. The
-// running panel listens on the per-user local socket named after its title; a second start
+// running panel listens on the local socket of its user and display, named after its title
+// and the display (a start on another display runs a panel of its own); a second start
 // sends the absolute path of its ".rdp" argument as message 1039 and ends when the panel
 // accepted it. The receiver takes only an absolute path ending in ".rdp", without zero bytes
 // and at most kHandOverPathMax bytes long, of a regular file that it can open for reading;
@@ -24,6 +25,10 @@ inline constexpr int kHandOverRefused = 1;      // not an absolute ".rdp" path, 
 inline constexpr int kHandOverMissing = 2;      // nothing at the path
 inline constexpr int kHandOverNotRegular = 3;   // a folder, device, FIFO or socket
 inline constexpr int kHandOverUnreadable = 4;   // the user may not read the file
+
+// The hand-over's endpoint for the display of this process (plat::DisplayKey): the title,
+// then the display; a long display name is shortened with a hash of the whole.
+std::string HandOverEndpoint();
 
 // The first argument after the program name that ends in ".rdp", made absolute against the
 // current folder; empty when there is none.
@@ -49,7 +54,8 @@ class CHandOverListener {
 public:
     using OnFile = std::function<void(const std::string& path)>;
     // plat::kOk; kAlreadyExists when another program listens already.
-    int Listen(OnFile onFile, std::string_view name = kPanelTitle);
+    int Listen(OnFile onFile) { return Listen(std::move(onFile), HandOverEndpoint()); }
+    int Listen(OnFile onFile, std::string_view name);
     void Stop() { m_listener.Stop(); }
     bool Listening() const { return m_listener.Listening(); }
 

@@ -1,19 +1,23 @@
 #pragma once
-// The options sheet: "General" (working folders, help file, viewer flags, statistics, log
-// file), "Geo data" (the folder of binary files) and "Programming" (core count 1..64 and
+// The options sheet: "General" (working folders and the help file, each with its browse
+// button, viewer flags, statistics, log file, the current projection with its choice), "Geo data" (the folder of binary files) and "Programming" (core count 1..64 and
 // instruction set of the geocoding processor and of the mean and median speckle filters),
 // and the program's look ("Styles"). Values live in the per-user settings store under
 // "SOFTWARE\Quorvane Darur". Apply saves the pages that were shown; a failed write is
 // reported. The instruction choice is stored as a code that does not depend on the language.
 #include <string>
 
+#include "GeoReferenceData.h"
 #include "plat/ui/dialog.h"
 
 // Control ids.
 enum : int {
     kOptTempDir = 2919,
+    kOptBrowseTemp = 2920,
     kOptHelpFile = 2921,
+    kOptBrowseHelp = 2922,
     kOptWorkDir = 2923,
+    kOptBrowseWork = 2924,
     kOptNoFirstLevel = 2925,
     kOptScrollWORead = 2926,
     kOptBackgroundCheck = 2927,
@@ -21,7 +25,10 @@ enum : int {
     kOptShowPixel = 2929,
     kOptPercentCheck = 2930,
     kOptPercentEdit = 2932,
+    kOptProjection = 2933,        // the current projection's name, read-only
+    kOptChooseProjection = 2934,
     kOptShapefilesDir = 2935,
+    kOptBrowseShapefiles = 2936,
     kOptCreateLog = 3006,
     kOptLogFile = 3009,
     kOptStyles = 2949,
@@ -35,10 +42,15 @@ public:
     CPage1();
     BOOL OnInitDialog() override;
     BOOL OnApply() override;
+    // The browse buttons put a chosen folder or help file beside them; the projection button
+    // runs the projection choice on the page's coordinate system.
+    BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
     bool SaveSettings();
 
 private:
+    void showProjection();
     DlgTemplate m_tmpl;
+    CGeoReferenceData m_geo;  // the current projection, under "Viewer\Projection"
 };
 
 class CPage2 : public CPropertyPage {

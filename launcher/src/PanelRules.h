@@ -23,7 +23,8 @@ struct Rect4 {
 };
 
 // The stored geometry as the panel uses it. sizeX below 100 or not below the screen width
-// becomes menuBarWidth + 4. The panel's client area goes back to (posX, posY) when that point
+// becomes the default width: menuBarWidth + 4, or rowsWidth when the widest button row needs
+// more (so that no row starts behind a scroll arrow), at most the screen's width. The panel's client area goes back to (posX, posY) when that point
 // lies on the screen (stored); otherwise the window goes to the screen's top-left corner.
 struct PanelPlacement {
     int sizeX;
@@ -31,7 +32,12 @@ struct PanelPlacement {
     int clientX, clientY;
 };
 PanelPlacement PlacePanel(int32_t sizeX, int32_t posX, int32_t posY, int menuBarWidth,
-                          const Rect4& screen);
+                          const Rect4& screen, int rowsWidth = 0);
+
+// Where a new viewer goes when the previous one lies at `previous`: one step right and down
+// of it, the size kept; back at the screen's top-left corner when it would leave the screen.
+Rect4 CascadeViewer(const Rect4& previous, const Rect4& next, int step, const Rect4& screen);
+
 
 // Options sheet values.
 // "Percent of pixels": the text as an unsigned decimal (0 when not a number) limited to 10..90.

@@ -6,7 +6,8 @@
 // open a second panel. A first start that cannot open its file names the reason in a message
 // box (and on standard error) and runs the panel without it.
 // Otherwise the base library loads every module, import format 0 must be the internal raster
-// format, and the master panel runs until it is closed; the panel listens for later starts.
+// format, and the master panel runs until it is closed; the panel listens for later starts of
+// its display and for the installer's close signal of the program's folder.
 // A hardware fault below the start-up is reported by name, then the workers are stopped.
 #include <string>
 

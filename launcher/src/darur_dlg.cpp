@@ -31,6 +31,7 @@ namespace {
 CDarurDlg* g_panel = nullptr;
 constexpr char kGeometryKey[] = "SOFTWARE\\Quorvane Darur\\General\\MasterPanel";
 constexpr UINT kMsgOpenFile = 1039;
+constexpr UINT kMsgCloseRequest = 1040;
 constexpr char kSplashWindowClass[] = "Quorvane Darur Splash Window";
 constexpr UINT kIdleMessage = 0x036A;
 
@@ -67,6 +68,13 @@ private:
     CDarurDlg* m_owner;
 };
 
+Rect4 ScreenRect() { return {0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)}; }
+
+// How far each viewer opens right of and below the one before: about a caption's height.
+constexpr int kCascadeStep = 24;
+
+}  // namespace
+
 CWnd* OpenWithViewerLibrary(const std::string& path, int ordinal) {
     ViewResultParam param;
     param.viewerId = ordinal;
@@ -83,6 +91,8 @@ CWnd* OpenWithViewerLibrary(const std::string& path, int ordinal) {
     frame->LoadLayer(path.c_str(), &options, 0);  // a failure is reported by the viewer
     return frame;
 }
+
+namespace {
 
 std::string StripAmpersand(const std::string& s) {
     std::string out;
@@ -201,8 +211,11 @@ BOOL CDarurDlg::buildWindow(int dpiX, int dpiY) {
     // Geometry: the rows below the menu bar, whose height is known once the window shows.
     readGeometry();
     const int rowsHeight = groupH + toolH - 2;
-    const Rect4 screen{0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
-    const PanelPlacement place = PlacePanel(m_sizeX, m_posX, m_posY, m_menuBarWidth, screen);
+    // A row shows whole when the panel is its buttons' width and the two margins wider.
+    int rowsWidth = m_groups.ContentWidth();
+    for (const auto& row : m_tools) rowsWidth = std::max(rowsWidth, row->ContentWidth());
+    rowsWidth += 4;
+    const PanelPlacement place = PlacePanel(m_sizeX, m_posX, m_posY, m_menuBarWidth, ScreenRect(), rowsWidth);
     m_sizeX = place.sizeX;
     MoveWindow(place.clientX, place.clientY, m_sizeX, rowsHeight + 30);
     ShowWindow(SW_SHOW);
@@ -266,6 +279,18 @@ bool CDarurDlg::SavePanelGeometry() {
 bool CDarurDlg::OpenInNewViewer(const std::string& path) {
     ++m_viewerCount;
     CWnd* frame = m_opener ? m_opener(path, m_viewerCount) : nullptr;
+    // Cascaded from the newest viewer still open, so that none opens exactly on another.
+    CWnd* previous = nullptr;
+    for (auto it = m_viewers.rbegin(); frame && !previous && it != m_viewers.rend(); ++it)
+        if (*it && ::IsWindow(*it)) previous = CWnd::FromHandle(*it);
+    if (previous && previous != frame) {
+        RECT p, n;
+        previous->GetWindowRect(&p);
+        frame->GetWindowRect(&n);
+        const Rect4 at = CascadeViewer({p.left, p.top, p.right, p.bottom}, {n.left, n.top, n.right, n.bottom},
+                                       kCascadeStep, ScreenRect());
+        frame->SetWindowPos(nullptr, at.left, at.top, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
+    }
     m_viewers.push_back(frame ? frame->GetSafeHwnd() : nullptr);
     return frame != nullptr;
 }
@@ -361,6 +386,9 @@ LRESULT CDarurDlg::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
             }
             return 0;
         }
+        case kMsgCloseRequest:
+            CloseOnRequest();
+            return 0;
         case kMsgHot: {
             CWnd* next = reinterpret_cast<CWnd*>(lParam);
             if (m_hot && m_hot != next && m_hot->IsWindow()) m_hot->SendMessage(kMsgMouseLeft);
@@ -408,11 +436,33 @@ bool CDarurDlg::CloseSequence() {
     if (running) text = std::string(Tr("Some tasks are not completed !", "Некоторые задачи не завершены !")) + "\n";
     text += Tr("Do you really want to close application ?", "Вы действительно хотите закрыть приложение ?");
     if (MessageBox(text.c_str(), AppName, MB_YESNO | MB_ICONEXCLAMATION) != IDYES) return false;
+    endPanel(running);
+    return true;
+}
+
+void CDarurDlg::QueueCloseRequest() { PostMessage(kMsgCloseRequest, 0, 0); }
+
+bool CDarurDlg::CloseOnRequest() {
+    const bool running = GetThreadList()->GetCount() > 0;
+    if (running) {
+        const std::string text =
+            std::string(Tr("The installer asks to close the application.",
+                           "Программа установки просит закрыть приложение.")) +
+            "\n" + Tr("Some tasks are not completed !", "Некоторые задачи не завершены !") + "\n" +
+            Tr("Their results are not saved. Close the application all the same ?",
+               "Их результаты не сохранены. Всё равно закрыть приложение ?");
+        if (MessageBox(text.c_str(), AppName, MB_YESNO | MB_ICONEXCLAMATION) != IDYES) return false;
+    }
+    std::fprintf(stderr, "Darur: closing at the installer's request\n");
+    endPanel(running);
+    return true;
+}
+
+void CDarurDlg::endPanel(bool running) {
     // Frames delete themselves with their windows: only live windows are told.
     for (HWND v : m_viewers)
         if (v && ::IsWindow(v)) ::SendMessage(v, WM_COMMAND, kCmdCloseNotice, 0);
     if (running) TerminateAllThreads();
     ShowWindow(SW_HIDE);
     plat::ui::QuitMessageLoop(0);
-    return true;
 }

@@ -1,5 +1,6 @@
 #include "HandOver.h"
 
+#include <cstdio>
 #include <filesystem>
 #include <system_error>
 
@@ -16,6 +17,20 @@ bool EndsWithRdp(std::string_view s) {
 }
 
 }  // namespace
+
+std::string HandOverEndpoint() {
+    std::string display = plat::DisplayKey();
+    if (display.empty()) return kPanelTitle;
+    if (display.size() > 20) {
+        // Socket names are short: the tail and an FNV-1a hash keep long names apart.
+        uint32_t h = 2166136261u;
+        for (unsigned char c : display) h = (h ^ c) * 16777619u;
+        char hex[12];
+        std::snprintf(hex, sizeof hex, "%08x", static_cast<unsigned>(h));
+        display = display.substr(display.size() - 8) + "-" + hex;
+    }
+    return std::string(kPanelTitle) + " on " + display;
+}
 
 std::string RdpArgument(int argc, const char* const* argv) {
     for (int i = 1; i < argc; ++i) {
@@ -75,7 +90,7 @@ std::string HandOverRefusal(int code, const std::string& path) {
 }
 
 int SendHandOver(const std::string& path, int* reply, uint32_t timeoutMs) {
-    return plat::SendLocalMessage(kPanelTitle, kOpenFileMessage, path, reply, timeoutMs);
+    return plat::SendLocalMessage(HandOverEndpoint(), kOpenFileMessage, path, reply, timeoutMs);
 }
 
 int CHandOverListener::Listen(OnFile onFile, std::string_view name) {

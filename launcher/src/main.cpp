@@ -2,6 +2,11 @@
 #include "Startup.h"
 #include "plat/leak_check.h"
 
+#if defined(__SANITIZE_ADDRESS__)
+// Sanitised builds: the font library keeps its caches until exit; they are not this program's.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig\n"; }
+#endif
+
 int main(int argc, char** argv) {
     const int code = DarurMain(argc, argv);
     plat::CheckLeaksNow();

@@ -6,7 +6,9 @@
 #include "KZRegKey.h"
 #include "PanelRules.h"
 #include "Texts.h"
+#include "PrChooseDlg.h"
 #include "plat/ui/controls.h"
+#include "plat/ui/filedialog.h"
 #include "plat/ui/frame.h"
 #include "plat/ui/messages.h"
 #include "plat/ui/msgbox.h"
@@ -15,6 +17,7 @@ namespace {
 
 constexpr char kGeneralKey[] = "SOFTWARE\\Quorvane Darur\\General";
 constexpr char kViewerKey[] = "SOFTWARE\\Quorvane Darur\\Viewer";
+constexpr char kProjectionKey[] = "SOFTWARE\\Quorvane Darur\\Viewer\\Projection";
 constexpr char kGeoKey[] = "SOFTWARE\\Quorvane Darur\\Darur\\Geospatial Data";
 constexpr char kSoftwareKey[] = "SOFTWARE\\Quorvane Darur\\Darur\\Software";
 constexpr const char* kAlgorithms[3] = {"Geocoding", "SpeckleFilters.MeanFilter",
@@ -77,31 +80,38 @@ int StyleLookIndex(int styleId) {
 
 CPage1::CPage1() : CPropertyPage(nullptr, Tr("General", "Общие")) {
     m_tmpl.cx = 330;
-    m_tmpl.cy = 226;
+    m_tmpl.cy = 244;
     m_tmpl.style = WS_CHILD | WS_VISIBLE;
     m_tmpl.items = {
         {0, DlgCtl::Static, Tr("Temporal folder", "Временная папка"), 7, 9, 90, 8},
-        {kOptTempDir, DlgCtl::Edit, "", 100, 7, 222, 13},
+        {kOptTempDir, DlgCtl::Edit, "", 100, 7, 200, 13},
+        {kOptBrowseTemp, DlgCtl::Button, "...", 303, 7, 19, 13},
         {0, DlgCtl::Static, Tr("Work folder", "Рабочая папка"), 7, 27, 90, 8},
-        {kOptWorkDir, DlgCtl::Edit, "", 100, 25, 222, 13},
+        {kOptWorkDir, DlgCtl::Edit, "", 100, 25, 200, 13},
+        {kOptBrowseWork, DlgCtl::Button, "...", 303, 25, 19, 13},
         {0, DlgCtl::Static, Tr("Help file", "Файл справки"), 7, 45, 90, 8},
-        {kOptHelpFile, DlgCtl::Edit, "", 100, 43, 222, 13},
+        {kOptHelpFile, DlgCtl::Edit, "", 100, 43, 200, 13},
+        {kOptBrowseHelp, DlgCtl::Button, "...", 303, 43, 19, 13},
         {0, DlgCtl::Static, Tr("ShapeFiles Folder", "Папка шейп-файлов"), 7, 63, 90, 8},
-        {kOptShapefilesDir, DlgCtl::Edit, "", 100, 61, 222, 13},
+        {kOptShapefilesDir, DlgCtl::Edit, "", 100, 61, 200, 13},
+        {kOptBrowseShapefiles, DlgCtl::Button, "...", 303, 61, 19, 13},
         {0, DlgCtl::Static, Tr("Log file passname", "Путь к файлу журнала"), 7, 81, 90, 8},
         {kOptLogFile, DlgCtl::Edit, "", 100, 79, 222, 13},
+        {0, DlgCtl::Static, Tr("Current projection", "Текущая проекция"), 7, 99, 90, 8},
+        {kOptProjection, DlgCtl::Edit, "", 100, 97, 200, 13, ES_READONLY},
+        {kOptChooseProjection, DlgCtl::Button, "...", 303, 97, 19, 13},
         {kOptScrollWORead, DlgCtl::CheckBox,
          Tr("Display image by scroller when temporal file does not exist",
-            "Показывать изображение прокруткой, если нет временного файла"), 7, 100, 315, 10},
-        {kOptNoFirstLevel, DlgCtl::CheckBox, Tr("Build the first pyramid level", "Строить первый уровень пирамиды"), 7, 114, 315, 10},
-        {kOptShowPixel, DlgCtl::CheckBox, Tr("Show pixel values", "Показывать значения пикселов"), 7, 128, 315, 10},
-        {kOptCreateLog, DlgCtl::CheckBox, Tr("Create event log", "Вести журнал событий"), 7, 142, 315, 10},
-        {kOptBackgroundCheck, DlgCtl::CheckBox, Tr("Histogram background index", "Индекс фона гистограммы"), 7, 160, 200, 10},
-        {kOptBackgroundEdit, DlgCtl::Edit, "", 260, 158, 62, 13},
-        {kOptPercentCheck, DlgCtl::CheckBox, Tr("Percent of pixels", "Процент пикселов"), 7, 178, 200, 10},
-        {kOptPercentEdit, DlgCtl::Edit, "", 260, 176, 62, 13},
-        {0, DlgCtl::Static, Tr("Styles", "Стили"), 7, 200, 90, 8},
-        {kOptStyles, DlgCtl::DropList, "", 100, 198, 222, 120},
+            "Показывать изображение прокруткой, если нет временного файла"), 7, 118, 315, 10},
+        {kOptNoFirstLevel, DlgCtl::CheckBox, Tr("Build the first pyramid level", "Строить первый уровень пирамиды"), 7, 132, 315, 10},
+        {kOptShowPixel, DlgCtl::CheckBox, Tr("Show pixel values", "Показывать значения пикселов"), 7, 146, 315, 10},
+        {kOptCreateLog, DlgCtl::CheckBox, Tr("Create event log", "Вести журнал событий"), 7, 160, 315, 10},
+        {kOptBackgroundCheck, DlgCtl::CheckBox, Tr("Histogram background index", "Индекс фона гистограммы"), 7, 178, 200, 10},
+        {kOptBackgroundEdit, DlgCtl::Edit, "", 260, 176, 62, 13},
+        {kOptPercentCheck, DlgCtl::CheckBox, Tr("Percent of pixels", "Процент пикселов"), 7, 196, 200, 10},
+        {kOptPercentEdit, DlgCtl::Edit, "", 260, 194, 62, 13},
+        {0, DlgCtl::Static, Tr("Styles", "Стили"), 7, 218, 90, 8},
+        {kOptStyles, DlgCtl::DropList, "", 100, 216, 222, 120},
     };
     SetTemplate(&m_tmpl);
 }
@@ -128,8 +138,45 @@ BOOL CPage1::OnInitDialog() {
         auto* sheet = static_cast<TuningPropSheet*>(GetSheet());
         styles->SetCurSel((sheet ? sheet->StyleId() : 2961) - 2951);
     }
+    m_geo.LoadData(CString(kProjectionKey));
+    showProjection();
     SetModified(TRUE);
     return TRUE;
+}
+
+void CPage1::showProjection() {
+    CString name;
+    m_geo.GetProjectionName(name);
+    SetDlgItemText(kOptProjection, name);
+}
+
+BOOL CPage1::OnCommand(WPARAM wParam, LPARAM lParam) {
+    const int id = LOWORD(wParam);
+    if (HIWORD(wParam) == 0) {
+        int target = 0;
+        switch (id) {
+            case kOptBrowseTemp: target = kOptTempDir; break;
+            case kOptBrowseWork: target = kOptWorkDir; break;
+            case kOptBrowseShapefiles: target = kOptShapefilesDir; break;
+            default: break;
+        }
+        if (target) {
+            CFolderPickerDialog dlg(nullptr, 0, this);
+            if (dlg.DoModal() == IDOK) SetDlgItemText(target, TrimFolder(dlg.GetFolderPath().GetString()).c_str());
+            return TRUE;
+        }
+        if (id == kOptBrowseHelp) {
+            const std::string filter = std::string(Tr("Help files", "Файлы справки")) + " *.chm|*.chm||";
+            CFileDialog dlg(TRUE, nullptr, nullptr, OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT, filter.c_str(), this);
+            if (dlg.DoModal() == IDOK) SetDlgItemText(kOptHelpFile, dlg.GetPathName());
+            return TRUE;
+        }
+        if (id == kOptChooseProjection) {
+            if (ModalPrChooseDlg(this, &m_geo, nullptr) != 2) showProjection();
+            return TRUE;
+        }
+    }
+    return CPropertyPage::OnCommand(wParam, lParam);
 }
 
 BOOL CPage1::OnApply() { return SaveSettings() ? TRUE : FALSE; }
@@ -171,6 +218,8 @@ bool CPage1::SaveSettings() {
     if (CComboBox* styles = Combo(this, kOptStyles); styles && styles->GetCurSel() >= 0)
         if (auto* sheet = static_cast<TuningPropSheet*>(GetSheet()))
             ok = sheet->ApplyStyle(2951 + styles->GetCurSel()) && ok;
+    // The coordinate system reports its own failed write.
+    m_geo.SaveData(CString(kProjectionKey));
     if (!ok) ReportWriteFailure();
     return ok;
 }

@@ -20,15 +20,25 @@ PanelRows ComputePanelRows(int dpiX, int dpiY, int systemMenuHeight) {
 }
 
 PanelPlacement PlacePanel(int32_t sizeX, int32_t posX, int32_t posY, int menuBarWidth,
-                          const Rect4& screen) {
+                          const Rect4& screen, int rowsWidth) {
     PanelPlacement p{};
     const int width = screen.right - screen.left;
-    p.sizeX = (sizeX < 100 || sizeX >= width) ? menuBarWidth + 4 : sizeX;
+    p.sizeX = (sizeX < 100 || sizeX >= width) ? std::min(std::max(menuBarWidth + 4, rowsWidth), width) : sizeX;
     p.stored = posX >= screen.left && posX < screen.right && posY >= screen.top &&
                posY < screen.bottom && (posX > 0 || posY > 0);
     p.clientX = p.stored ? posX : screen.left;
     p.clientY = p.stored ? posY : screen.top;
     return p;
+}
+
+Rect4 CascadeViewer(const Rect4& previous, const Rect4& next, int step, const Rect4& screen) {
+    const int w = next.right - next.left, h = next.bottom - next.top;
+    int x = previous.left + step, y = previous.top + step;
+    if (x + w > screen.right || y + h > screen.bottom) {
+        x = screen.left;
+        y = screen.top;
+    }
+    return {x, y, x + w, y + h};
 }
 
 namespace {

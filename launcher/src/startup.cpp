@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "CloseSignal.h"
 #include "DarurDlg.h"
 #include "FormatSupport.h"
 #include "GlobalSettings.h"
@@ -48,6 +49,9 @@ int StartMasterPanel(const std::string& rdp) {
     CHandOverListener listener;
     // Another panel of this user already listens: this one runs on its own.
     listener.Listen([&panel](const std::string& path) { panel.QueueHandOver(path); });
+    // The installer's close signal for the folder this program is installed in.
+    CCloseSignalListener closeSignal;
+    closeSignal.Listen([&panel] { panel.QueueCloseRequest(); });
     if (!rdp.empty()) {
         if (const int code = CheckHandOver(rdp); code == kHandOverAccepted)
             panel.OpenInNewViewer(rdp);
@@ -58,6 +62,7 @@ int StartMasterPanel(const std::string& rdp) {
         }
     }
     plat::ui::RunMessageLoop();
+    closeSignal.Stop();
     listener.Stop();
     return 0;
 }

@@ -12,6 +12,7 @@
 #include "HandOver.h"
 #include "unreadable_file.h"
 #include "ScopedEnv.h"
+#include "plat/localmsg.h"
 #include "plat/status.h"
 
 namespace fs = std::filesystem;
@@ -91,7 +92,7 @@ TEST(HandOver, SecondStartReachesTheListener) {
     EXPECT_EQ(reply, kHandOverAccepted);
     ASSERT_EQ(SendHandOver(dir.path.string() + "/nothing.rdp", &reply), plat::kOk);
     EXPECT_EQ(reply, kHandOverMissing);
-    ASSERT_EQ(plat::SendLocalMessage(kPanelTitle, 77, rdp, &reply), plat::kOk);
+    ASSERT_EQ(plat::SendLocalMessage(HandOverEndpoint(), 77, rdp, &reply), plat::kOk);
     EXPECT_EQ(reply, kHandOverRefused);
     std::lock_guard<std::mutex> lock(m);
     EXPECT_EQ(got, std::vector<std::string>{rdp});
@@ -153,4 +154,63 @@ TEST(HandOver, ListenerAnswersAnUnreadableFileWithItsReason) {
     ASSERT_EQ(SendHandOver(locked, &reply), plat::kOk);
     EXPECT_EQ(reply, kHandOverUnreadable);
     EXPECT_EQ(opened, 0);
+}
+
+// A second start hands its file to the panel of its own display only; the screens of one
+// X display and the same display named again share it.
+TEST(HandOver, EachDisplayHasItsOwnPanel) {
+    TempDir dir;
+    const std::string rdp = dir.File("a.rdp");
+    ScopedEnv wayland("WAYLAND_DISPLAY", nullptr);
+    std::atomic<int> got{0};
+    CHandOverListener first;
+    {
+        ScopedEnv display("DISPLAY", ":91");
+        ASSERT_EQ(first.Listen([&](const std::string&) { ++got; }), plat::kOk);
+    }
+    struct Case {
+        const char* display;
+        const char* wayland;
+        int rc;
+    } cases[] = {
+        {":91", nullptr, plat::kOk},
+        {":91.1", nullptr, plat::kOk},
+        {":92", nullptr, plat::kNotFound},
+        {"otherhost:91", nullptr, plat::kNotFound},
+        {nullptr, nullptr, plat::kNotFound},
+        {":91", "wayland-91", plat::kNotFound},  // a Wayland session is told by its own name
+    };
+    int expected = 0;
+    for (const Case& c : cases) {
+        ScopedEnv display("DISPLAY", c.display);
+        ScopedEnv way("WAYLAND_DISPLAY", c.wayland);
+        int reply = -1;
+        EXPECT_EQ(SendHandOver(rdp, &reply, 2000), c.rc) << (c.display ? c.display : "no DISPLAY");
+        if (c.rc == plat::kOk) {
+            EXPECT_EQ(reply, kHandOverAccepted);
+            ++expected;
+        }
+    }
+    // A panel on another display starts beside the first.
+    {
+        ScopedEnv display("DISPLAY", ":92");
+        CHandOverListener second;
+        EXPECT_EQ(second.Listen([](const std::string&) {}), plat::kOk);
+    }
+    EXPECT_EQ(got, expected);
+}
+
+TEST(HandOver, LongDisplayNamesStayApart) {
+    ScopedEnv display("DISPLAY", nullptr);
+    std::string a, b;
+    {
+        ScopedEnv way("WAYLAND_DISPLAY", "/run/user/1000/a-very-long-compositor-socket-0");
+        a = HandOverEndpoint();
+    }
+    {
+        ScopedEnv way("WAYLAND_DISPLAY", "/run/user/1000/b-very-long-compositor-socket-0");
+        b = HandOverEndpoint();
+    }
+    EXPECT_NE(plat::LocalEndpointPath(a), plat::LocalEndpointPath(b));
+    EXPECT_FALSE(plat::LocalEndpointPath(a).empty());
 }

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "AboutDlg.h"
 #include "DialogLayout.h"
@@ -10,6 +11,7 @@
 #include "OptionsSheet.h"
 #include "plat/ui/app.h"
 #include "plat/ui/controls.h"
+#include "plat/ui/filedialog.h"
 #include "plat/ui/messages.h"
 #include "plat/ui/msgbox.h"
 
@@ -174,4 +176,76 @@ TEST(Options, MissingCoreNumberIsOneAndInstructionCodesAreRead) {
     EXPECT_EQ(static_cast<CComboBox*>(page.GetDlgItem(kOptInstrFirst + 1))->GetCurSel(), 0);
     ASSERT_TRUE(s.sheet.Apply());
     EXPECT_EQ(std::string(getRegistryStrKey("Darur\\Software", "SpeckleFilters.MeanFilter.Instructions").GetString()), "none");
+}
+
+// The first page shows as the sheet opens, with its browse buttons beside the folders and the
+// help file and the current projection with its button; every control lies inside the page.
+TEST(Options, GeneralPageShowsOnOpeningWithItsButtons) {
+    Sheet s;
+    CPropertyPage* page = s.sheet.GetPage(0);
+    ASSERT_NE(page, nullptr);
+    ASSERT_TRUE(page->GetSafeHwnd());
+    EXPECT_TRUE(page->IsWindowVisible());
+    RECT pr;
+    page->GetWindowRect(&pr);
+    EXPECT_GT(pr.right - pr.left, 100);
+    EXPECT_GT(pr.bottom - pr.top, 100);
+    for (int id : {kOptTempDir, kOptBrowseTemp, kOptWorkDir, kOptBrowseWork, kOptHelpFile, kOptBrowseHelp,
+                   kOptShapefilesDir, kOptBrowseShapefiles, kOptProjection, kOptChooseProjection}) {
+        CWnd* c = page->GetDlgItem(id);
+        ASSERT_NE(c, nullptr) << id;
+        EXPECT_TRUE(c->IsWindowVisible()) << id;
+        RECT r;
+        c->GetWindowRect(&r);
+        EXPECT_GT(r.right - r.left, 0) << id;
+        EXPECT_GE(r.left, pr.left) << id;
+        EXPECT_LE(r.right, pr.right) << id;
+        EXPECT_LE(r.bottom, pr.bottom) << id;
+    }
+    // The current projection is shown, read-only.
+    EXPECT_FALSE(Text(*page, kOptProjection).empty());
+    if (const char* shots = std::getenv("DARUR_SHOTS"); shots && *shots)
+        dialog_layout::Shot(s.sheet, "options-opened");
+}
+
+// The browse buttons: a chosen folder goes into the edit beside its button without a trailing
+// separator, the help file dialog lists help files, and a cancelled choice changes nothing.
+TEST(Options, BrowseButtonsFillTheirFields) {
+    Sheet s;
+    CPropertyPage* page = s.sheet.GetPage(0);
+    std::vector<CFileDialog::Request> seen;
+    INT_PTR answer = IDOK;
+    std::string chosen;
+    CFileDialog::SetTestHook([&](CFileDialog::Request& r) {
+        seen.push_back(r);
+        r.chosen = {chosen};
+        return answer;
+    });
+    const struct {
+        int button, edit;
+        const char* chosen;
+        const char* shown;
+    } cases[] = {
+        {kOptBrowseTemp, kOptTempDir, "/data/tmp/", "/data/tmp"},
+        {kOptBrowseWork, kOptWorkDir, "/data/work", "/data/work"},
+        {kOptBrowseShapefiles, kOptShapefilesDir, "/", "/"},
+        {kOptBrowseHelp, kOptHelpFile, "/opt/help/Darur.chm", "/opt/help/Darur.chm"},
+    };
+    for (const auto& c : cases) {
+        chosen = c.chosen;
+        page->SendMessage(WM_COMMAND, static_cast<WPARAM>(c.button), 0);
+        plat::ui::ProcessEvents(10);
+        EXPECT_EQ(Text(*page, c.edit), c.shown) << c.button;
+    }
+    ASSERT_FALSE(seen.empty());
+    const auto& help = seen.back();
+    EXPECT_TRUE(help.open);
+    ASSERT_FALSE(help.filters.empty());
+    EXPECT_EQ(help.filters[0].second, "*.chm");
+    answer = IDCANCEL;
+    chosen = "/elsewhere";
+    page->SendMessage(WM_COMMAND, static_cast<WPARAM>(kOptBrowseWork), 0);
+    plat::ui::ProcessEvents(10);
+    EXPECT_EQ(Text(*page, kOptWorkDir), "/data/work");
+    CFileDialog::SetTestHook({});
 }

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QPixmap>
+#include <algorithm>
 #include <QDropEvent>
 #include <QMimeData>
 #include <QUrl>
@@ -24,10 +26,18 @@
 #include "DialogLayout.h"
 #include "HandOver.h"
 #include "KZRegKey.h"
+#include "LoadFormats.h"
+#include "MemoryMapRDP.h"
+#include "FrameLayout.h"
+#include "PanelRules.h"
+#include "ThreadList.h"
 #include "plat/localmsg.h"
 #include "plat/ui/app.h"
 #include "plat/ui/messages.h"
 #include "plat/ui/msgbox.h"
+#include "plat/ui/winmetrics.h"
+
+namespace fs = std::filesystem;
 
 namespace {
 
@@ -99,6 +109,14 @@ struct BoxAnswer {
     }
     ~BoxAnswer() { plat::ui::SetMessageBoxHook({}); }
 };
+
+// What earlier panels stored is forgotten: the next panel is a first start.
+void ForgetPanelWidth() {
+    CKZRegKey key;
+    ASSERT_TRUE(key.Create(HKEY_CURRENT_USER, "SOFTWARE\\Quorvane Darur\\General\\MasterPanel"));
+    DWORD none = 0;
+    ASSERT_TRUE(key.SetDWORDValue(&none, "SizeX"));
+}
 
 std::vector<FakeTool> ManyTools(int n) {
     std::vector<FakeTool> t;
@@ -356,13 +374,18 @@ TEST(Panel, CloseAsksFirstAndNoKeepsThePanel) {
 }
 
 TEST(Panel, GeometryIsStoredAndWidthRestored) {
+    ForgetPanelWidth();
     {
         Panel p({});
         RECT c;
         p.dlg.GetClientRect(&c);
-        // Nothing stored yet: as wide as the menu bar (the toolkit may need a few pixels more).
-        EXPECT_GE(c.right, p.dlg.MenuBarWidth() + 4);
-        EXPECT_LT(c.right, 400);
+        // Nothing stored yet: as wide as the menu bar or the widest row, whichever is wider
+        // (the toolkit may need a few pixels more).
+        int rows = p.dlg.GroupButtons().ContentWidth();
+        for (int g = 0; p.dlg.GroupTools(g); ++g) rows = std::max(rows, p.dlg.GroupTools(g)->ContentWidth());
+        const int want = std::max(p.dlg.MenuBarWidth() + 4, rows + 4);
+        EXPECT_GE(c.right, want);
+        EXPECT_LT(c.right, want + 40);
         p.dlg.MoveWindow(40, 50, 500, 200);
         plat::ui::ProcessEvents(20);
     }
@@ -417,4 +440,135 @@ TEST(Panel, InputDataCommandKeepsOneWindow) {
     p.dlg.SendMessage(WM_COMMAND, kCmdInputData, 0);
     EXPECT_EQ(p.dlg.InputData(), first);
     EXPECT_TRUE(first->IsWindowVisible());
+}
+
+// At its first start (nothing stored) the panel is wide enough for its widest row: the main
+// group's last tools are not behind a scroll arrow.
+TEST(Panel, FirstStartShowsTheWholeToolRow) {
+    ForgetPanelWidth();
+    // The main group of an installation: the viewer, the import tools and Exit, wider
+    // together than the menu bar.
+    Panel p({{"Import SAR", 0}, {"Import Optical", 0}, {"Export", 0}, {"Package Import", 0}, {"Calc", 1}});
+    ASSERT_GT(p.dlg.GroupTools(0)->ContentWidth() + 4, p.dlg.MenuBarWidth() + 4);
+    plat::ui::ProcessEvents(20);
+    EXPECT_FALSE(p.dlg.ToolRow().RightShown());
+    EXPECT_FALSE(p.dlg.GroupRow().RightShown());
+    CToolDlg* main = p.dlg.GroupTools(0);
+    ASSERT_NE(main, nullptr);
+    ASSERT_EQ(main->Count(), 6);  // Viewer, the four tools, Exit
+    RECT panel, last;
+    p.dlg.GetClientRect(&panel);
+    main->Button(main->Count() - 1)->GetWindowRect(&last);
+    RECT origin{0, 0, 0, 0};
+    p.dlg.ClientToScreen(&origin);
+    EXPECT_LE(last.right - origin.left, panel.right) << "the Exit button is cut off";
+    if (const char* shots = std::getenv("DARUR_SHOTS"); shots && *shots)
+        p.dlg.GetWidget()->window()->grab().save(QString::fromStdString(std::string(shots) + "/panel-first-start.png"));
+}
+
+// Viewers opened one after another are cascaded: none opens exactly on top of the one before,
+// and a closed viewer is not the one the next is placed from.
+TEST(Panel, ViewersOpenCascaded) {
+    Panel p({});
+    p.dlg.QueueHandOver("/data/a.rdp");
+    p.dlg.QueueHandOver("/data/b.rdp");
+    plat::ui::ProcessEvents(50);
+    ASSERT_EQ(p.windows.size(), 2u);
+    RECT a, b;
+    p.windows[0]->GetWindowRect(&a);
+    p.windows[1]->GetWindowRect(&b);
+    EXPECT_GT(b.left, a.left);
+    EXPECT_GT(b.top, a.top);
+    EXPECT_EQ(b.right - b.left, a.right - a.left);  // the size is the viewer's own
+    EXPECT_EQ(b.bottom - b.top, a.bottom - a.top);
+    p.windows[1]->DestroyWindow();
+    p.dlg.OpenInNewViewer("/data/c.rdp");
+    ASSERT_EQ(p.windows.size(), 3u);
+    RECT c;
+    p.windows[2]->GetWindowRect(&c);
+    EXPECT_EQ(c.left - a.left, b.left - a.left) << "placed from the newest viewer still open";
+    EXPECT_EQ(c.top - a.top, b.top - a.top);
+}
+
+namespace {
+
+std::atomic<bool> g_release{false};
+void WaitingTask(void*) {
+    while (!g_release) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+}
+
+}  // namespace
+
+// The installer's close request: no question when nothing is running; with a task running the
+// user is asked, and No keeps the panel.
+TEST(Panel, InstallerCloseAsksOnlyWhileTasksRun) {
+    Panel p({});
+    p.dlg.OpenInNewViewer("");
+    g_release = false;
+    ::Run(CString("waiting"), &WaitingTask, nullptr);
+    for (int i = 0; i < 200 && GetThreadList()->GetCount() == 0; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    ASSERT_GT(GetThreadList()->GetCount(), 0);
+    {
+        BoxAnswer no(IDNO);
+        p.dlg.QueueCloseRequest();
+        plat::ui::ProcessEvents(50);
+        ASSERT_EQ(no.texts.size(), 1u);
+        EXPECT_NE(no.texts[0].find("Some tasks are not completed !"), std::string::npos) << no.texts[0];
+        EXPECT_NE(no.texts[0].find("installer"), std::string::npos) << no.texts[0];
+        EXPECT_TRUE(p.dlg.IsWindowVisible());
+        EXPECT_EQ(p.windows[0]->notices, 0);
+    }
+    g_release = true;
+    for (int i = 0; i < 400 && GetThreadList()->GetCount() > 0; ++i) {
+        plat::ui::ProcessEvents(5);
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    ASSERT_EQ(GetThreadList()->GetCount(), 0);
+    BoxAnswer any(IDNO);
+    EXPECT_TRUE(p.dlg.CloseOnRequest());
+    EXPECT_TRUE(any.texts.empty()) << any.texts[0];
+    EXPECT_FALSE(p.dlg.IsWindowVisible());
+    EXPECT_EQ(p.windows[0]->notices, 1);
+}
+
+// A small product (16 x 12 pixels) opened by the panel's own opener in a real viewer frame:
+// the frame is not shrunk to the image but leaves room for its tool bars and the image.
+TEST(Panel, SmallProductOpensInAViewerLargeEnoughForItsTools) {
+    const fs::path dir = fs::temp_directory_path() /
+                         ("darur-panel-small-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()));
+    fs::create_directories(dir);
+    const std::string rdp = (dir / "small.rdp").string();
+    {
+        CMemoryMapRDP m;
+        ASSERT_EQ(m.bCreateDataOfType(16, 12, 1, 6), 1);
+        for (int y = 0; y < 12; ++y)
+            for (int x = 0; x < 16; ++x) static_cast<uint8_t*>(m.pGetRow(y))[x] = static_cast<uint8_t>(x * 16 + y);
+        ASSERT_EQ(m.iWriteRDP(rdp.c_str()), 0);
+    }
+    ASSERT_TRUE(LoadFormats()) << "no raster formats registered";
+    BoxAnswer boxes(IDOK);
+    Panel p({});
+    CWnd* viewer = nullptr;
+    p.dlg.SetViewerOpener([&](const std::string& path, int ordinal) {
+        viewer = OpenWithViewerLibrary(path, ordinal);
+        return viewer;
+    });
+    ASSERT_TRUE(p.dlg.OpenInNewViewer(rdp));
+    ASSERT_NE(viewer, nullptr);
+    plat::ui::ProcessEvents(500);
+    EXPECT_TRUE(boxes.texts.empty()) << boxes.texts[0];
+    RECT r;
+    viewer->GetWindowRect(&r);
+    const int sw = GetSystemMetrics(SM_CXSCREEN), sh = GetSystemMetrics(SM_CYSCREEN);
+    EXPECT_GE(r.right - r.left, std::min(kFitMinWidth, sw)) << r.right - r.left << " x " << r.bottom - r.top;
+    EXPECT_GE(r.bottom - r.top, std::min(kFitMinHeight, sh)) << r.right - r.left << " x " << r.bottom - r.top;
+    if (const char* shots = std::getenv("DARUR_SHOTS"); shots && *shots) {
+        viewer->GetWidget()->window()->grab().save(QString::fromStdString(std::string(shots) + "/viewer-small.png"));
+        p.dlg.GetWidget()->window()->grab().save(QString::fromStdString(std::string(shots) + "/panel.png"));
+    }
+    viewer->SendMessage(WM_CLOSE);
+    plat::ui::ProcessEvents(50);
+    std::error_code ec;
+    fs::remove_all(dir, ec);
 }

@@ -45,7 +45,7 @@ TEST(TwoStarts, SecondStartHandsItsFileToTheFirst) {
     options.captureStderr = true;
     plat::Process first;
     ASSERT_EQ(first.Start({DARUR_PROGRAM}, options), plat::kOk);
-    const std::string endpoint = plat::LocalEndpointPath(kPanelTitle);
+    const std::string endpoint = plat::LocalEndpointPath(HandOverEndpoint());
     bool up = false;
     for (int i = 0; i < 400 && !up && first.Running(); ++i) {
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
@@ -134,7 +134,7 @@ TEST(TwoStarts, SecondStartDoesNotOpenASecondPanelWhenTheFirstDoesNotAnswer) {
     std::condition_variable cv;
     bool release = false;
     plat::LocalListener stuck;
-    ASSERT_EQ(stuck.Listen(kPanelTitle,
+    ASSERT_EQ(stuck.Listen(HandOverEndpoint(),
                            [&](uint32_t, const std::string&) {
                                std::unique_lock<std::mutex> lock(m);
                                cv.wait(lock, [&] { return release; });
@@ -179,5 +179,42 @@ TEST(TwoStarts, FirstStartNamesWhyItCannotOpenItsFile) {
     }
     errors += first.TakeErrors();
     EXPECT_NE(errors.find(expected), std::string::npos) << errors;
+    first.Terminate(2000);
+}
+
+// A second start on another display keeps its file: it runs a panel of its own there instead
+// of handing the file to the first display's panel.
+TEST(TwoStarts, AStartOnAnotherDisplayRunsItsOwnPanel) {
+    ScratchDir dir;
+    const std::string rdp = SmallRdp(dir.path);
+    ScopedEnv wayland("WAYLAND_DISPLAY", nullptr);
+    plat::ProcessOptions options;
+    options.captureStdout = true;
+    options.captureStderr = true;
+    auto waitFor = [](const std::string& endpoint, plat::Process& p) {
+        for (int i = 0; i < 400 && p.Running(); ++i) {
+            if (fs::exists(endpoint)) return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+        return false;
+    };
+    plat::Process first, second;
+    std::string firstEndpoint, secondEndpoint;
+    {
+        ScopedEnv display("DISPLAY", ":91");
+        firstEndpoint = plat::LocalEndpointPath(HandOverEndpoint());
+        ASSERT_EQ(first.Start({DARUR_PROGRAM}, options), plat::kOk);
+    }
+    ASSERT_TRUE(waitFor(firstEndpoint, first)) << first.TakeErrors();
+    {
+        ScopedEnv display("DISPLAY", ":92");
+        secondEndpoint = plat::LocalEndpointPath(HandOverEndpoint());
+        ASSERT_EQ(second.Start({DARUR_PROGRAM, rdp}, options), plat::kOk);
+    }
+    ASSERT_NE(firstEndpoint, secondEndpoint);
+    EXPECT_TRUE(waitFor(secondEndpoint, second)) << second.TakeErrors();
+    EXPECT_TRUE(second.Running()) << "the second start ended: " << second.TakeErrors();
+    EXPECT_EQ(first.TakeErrors().find("from another start"), std::string::npos);
+    second.Terminate(2000);
     first.Terminate(2000);
 }

@@ -222,6 +222,17 @@ struct LocalListener::Impl {
     }
 };
 
+std::string DisplayKey() {
+    if (const char* w = std::getenv("WAYLAND_DISPLAY"); w && *w) return w;
+    const char* x = std::getenv("DISPLAY");
+    if (!x || !*x) return {};
+    std::string d(x);
+    // host:display.screen: the screens of one display share the program.
+    if (const size_t colon = d.rfind(':'); colon != std::string::npos)
+        if (const size_t dot = d.find('.', colon); dot != std::string::npos) d.resize(dot);
+    return d;
+}
+
 std::string LocalEndpointPath(std::string_view windowClass) {
     const std::string dir = RuntimeFolder();
     if (!PrivateFolder(dir)) return {};

@@ -483,6 +483,9 @@ bool CPropertySheet::activate(int index) {
     m_active = index;
     const QSignalBlocker block(tabs);
     tabs->setCurrentIndex(index);
+    // The tab widget leaves the first page's holder hidden when the page is built before the
+    // sheet shows; the current page is shown whatever the order.
+    if (QWidget* holder = tabs->widget(index)) holder->setVisible(true);
     return true;
 }
 

@@ -31,7 +31,10 @@ struct FitInput {
     int hScrollHeight, vScrollWidth;
     bool keepInside;
     int minWidth = 0;  // the frame is never made narrower (what its menu bar needs)
+    int minHeight = 0;  // nor lower; both at most the screen
 };
+// The smallest frame a viewer fits to its image: room for its tool bars and a small image.
+constexpr int kFitMinWidth = 800, kFitMinHeight = 480;
 struct FitResult {
     RECT frame;
     bool clipped = false;

@@ -55,6 +55,7 @@ FitResult ComputeFitWindow(const FitInput& in) {
         }
     }
     W = std::max(W, std::min(in.minWidth, in.screenWidth > 0 ? in.screenWidth : in.minWidth));
+    H = std::max(H, std::min(in.minHeight, in.screenHeight > 0 ? in.screenHeight : in.minHeight));
     if (!in.keepInside) {
         x -= std::max(0, x + W - in.screenWidth);
         y -= std::max(0, y + H - in.screenHeight);

@@ -246,7 +246,8 @@ void CFrameViewer::FitWindowToImage(int keepInside) {
         in.hScrollHeight = GetSystemMetrics(SM_CYHSCROLL);
         in.vScrollWidth = GetSystemMetrics(SM_CXVSCROLL);
         in.keepInside = keepInside != 0;
-        in.minWidth = minimumFrameWidth();
+        in.minWidth = std::max(minimumFrameWidth(), kFitMinWidth);
+        in.minHeight = kFitMinHeight;
         const FitResult fit = ComputeFitWindow(in);
         if (!fit.changed) break;
         SetWindowPos(nullptr, fit.frame.left, fit.frame.top, fit.frame.right - fit.frame.left,

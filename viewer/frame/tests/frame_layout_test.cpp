@@ -86,6 +86,15 @@ TEST(FitWindow, FitsTheImageAndStaysOnTheScreen) {
         EXPECT_EQ(r.frame.right - r.frame.left, 450) << "never narrower than the menu bar needs";
         EXPECT_EQ(r.frame.bottom - r.frame.top, 16 + 2 + 80);
     }
+    // A lowest frame too, never past the screen.
+    tiny.keepInside = false;
+    tiny.minHeight = 480;
+    r = ComputeFitWindow(tiny);
+    EXPECT_EQ(r.frame.bottom - r.frame.top, 480);
+    tiny.screenHeight = 300;
+    tiny.frame = RECT{0, 0, 640, 300};
+    r = ComputeFitWindow(tiny);
+    EXPECT_EQ(r.frame.bottom - r.frame.top, 300);
     big.keepInside = true;
     r = ComputeFitWindow(big);
     EXPECT_EQ(r.frame.right - r.frame.left, 640);

@@ -16,6 +16,11 @@ namespace plat {
 // Largest message body accepted.
 constexpr uint32_t kLocalMessageMax = 16u << 20;
 
+// The display this process shows on, for listeners that are per user and display:
+// WAYLAND_DISPLAY when set, else DISPLAY without its screen number (":0.1" is ":0"); empty
+// when neither is set.
+std::string DisplayKey();
+
 // Socket path of a window class; the class is turned into a safe file name. Empty when no
 // private folder can be had.
 std::string LocalEndpointPath(std::string_view windowClass);
