@@ -12,6 +12,7 @@
 #include "KZRegKey.h"
 #include "LibAllMgr.h"
 #include "OptionsSheet.h"
+#include "ProgramPictures.h"
 #include "ResourceStrings.h"
 #include "Texts.h"
 #include "ThreadList.h"
@@ -41,6 +42,16 @@ std::vector<FixedGroup> FixedMenu() {
             {Tr("  &General   Utilities", "  &Утилиты"), {}},
             {Tr("I&mage Enhancement", "&Улучшение изображений"), {}},
             {Tr("&Features Extraction", "&Выделение признаков"), {}}};
+}
+
+// The four fixed groups with their pictures, and the pictures of Viewer and Exit.
+void BuildFixedGroups(CToolModel& model) {
+    std::vector<HICON> groups;
+    for (const char* name : {"group-main", "group-utilities", "group-enhancement", "group-features"})
+        groups.push_back(ProgramPicture(name));
+    model.BuildFixedGroups(FixedMenu(), {kCmdOptions, kCmdHelp, kCmdAbout}, groups,
+                           {ProgramPicture("viewer"), ProgramPicture("exit")},
+                           {ProgramPicture("viewer", true), ProgramPicture("exit", true)});
 }
 
 std::vector<MenuBarPopup> ShortMenu() {
@@ -116,7 +127,7 @@ CDarurDlg::~CDarurDlg() {
 }
 
 BOOL CDarurDlg::CreatePanel(int dpiX, int dpiY) {
-    m_model.BuildFixedGroups(FixedMenu(), {kCmdOptions, kCmdHelp, kCmdAbout});
+    BuildFixedGroups(m_model);
     CLibAllMgr* libs = GetLibAllMgr();
     for (int c = 0; c < libs->GetNumLib(); ++c) {
         BGlobalMapModuls* reg = BGlobalMapModuls::Find(libs->GetLibrary(c));
@@ -130,7 +141,7 @@ BOOL CDarurDlg::CreatePanel(int dpiX, int dpiY) {
 }
 
 BOOL CDarurDlg::CreatePanel(const std::vector<const BGlobalMapModuls*>& modules, int dpiX, int dpiY) {
-    m_model.BuildFixedGroups(FixedMenu(), {kCmdOptions, kCmdHelp, kCmdAbout});
+    BuildFixedGroups(m_model);
     for (const BGlobalMapModuls* m : modules)
         if (m) m_model.AddModule(*m);
     m_model.Finish();

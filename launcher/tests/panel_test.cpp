@@ -24,6 +24,7 @@
 #include "DialogLayout.h"
 #include "HandOver.h"
 #include "KZRegKey.h"
+#include "ProgramPictures.h"
 #include "plat/localmsg.h"
 #include "plat/ui/app.h"
 #include "plat/ui/messages.h"
@@ -126,6 +127,28 @@ TEST(Panel, RowsAndButtonsAt96Dpi) {
     EXPECT_EQ(main->Button(2)->GetDlgCtrlID(), kCmdExit);  // Exit stays last
     EXPECT_EQ(main->Button(1)->GetDlgCtrlID(), 3035);
     dialog_layout::Shot(p.dlg, "panel");
+}
+
+// The fixed groups, Viewer and Exit draw the program's own pictures: colour when hot, grey at
+// rest; a module's tool keeps the picture its module gives (none here).
+TEST(Panel, GroupsViewerAndExitCarryTheProgramsPictures) {
+    Panel p({{"Convert", 0}, {"Calc", 1}, {"Sharpen", 2}, {"Edges", 3}});
+    const CToolModel& m = p.dlg.Model();
+    const char* groups[] = {"group-main", "group-utilities", "group-enhancement", "group-features"};
+    ASSERT_EQ(m.Headings().size(), 4u);
+    for (size_t g = 0; g < 4; ++g) EXPECT_EQ(m.Headings()[g]->colourIcon, ProgramPicture(groups[g])) << g;
+    struct Case {
+        int id;
+        const char* picture;
+    } cases[] = {{kCmdViewer, "viewer"}, {kCmdExit, "exit"}};
+    for (const Case& c : cases) {
+        const MenuAndBottonData* r = m.Find(c.id);
+        ASSERT_NE(r, nullptr) << c.picture;
+        EXPECT_EQ(r->colourIcon, ProgramPicture(c.picture)) << c.picture;
+        EXPECT_EQ(r->greyIcon, ProgramPicture(c.picture, true)) << c.picture;
+        EXPECT_NE(r->colourIcon, nullptr) << c.picture;
+    }
+    for (const MenuAndBottonData* t : m.ToolsOf(1, nullptr)) EXPECT_EQ(t->colourIcon, nullptr);
 }
 
 TEST(Panel, ClicksLaunchToolsAndSwitchGroups) {
