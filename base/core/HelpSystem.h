@@ -12,6 +12,7 @@
 
 namespace help {
 inline constexpr char kMasterPanel[] = "master-panel";
+inline constexpr char kViewer[] = "viewer";
 inline constexpr char kCalculator[] = "calculator";
 inline constexpr char kImportExport[] = "import-export";
 inline constexpr char kConversion[] = "conversion";

@@ -112,7 +112,7 @@ CString GetHelpFilePath() {
 
 const std::vector<std::string>& HelpTopics() {
     static const std::vector<std::string> topics = {
-        help::kMasterPanel,      help::kCalculator,       help::kConversion,
+        help::kMasterPanel,      help::kViewer,           help::kCalculator,       help::kConversion,
         help::kImportProperties, help::kImportExport,   help::kBatchImport,
         help::kFormatProperties, help::kFormatImportSheet};
     return topics;
