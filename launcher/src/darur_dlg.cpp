@@ -220,7 +220,11 @@ BOOL CDarurDlg::buildWindow(int dpiX, int dpiY) {
     plat::ui::ProcessEvents();
     RECT free;
     GetFreeClientRect(&free);
-    MoveWindow(place.clientX, place.clientY, m_sizeX, free.top + rowsHeight);
+    RECT client;
+    GetClientRect(&client);
+    // Bars above the rows (the menu bar) and below them take their own height.
+    MoveWindow(place.clientX, place.clientY, m_sizeX,
+               free.top + rowsHeight + (client.bottom - free.bottom));
     plat::ui::ProcessEvents();
     // The rows set the height; only the side edges size the panel.
     plat::ui::FixWindowHeight(this);

@@ -151,6 +151,21 @@ TEST(Panel, GroupsViewerAndExitCarryTheProgramsPictures) {
     for (const MenuAndBottonData* t : m.ToolsOf(1, nullptr)) EXPECT_EQ(t->colourIcon, nullptr);
 }
 
+// The bars below the rows take their own height: a tool button with a two-line caption shows
+// whole inside the panel's free area.
+TEST(Panel, ToolButtonsAreNotCutByTheBarsBelow) {
+    Panel p({{"File Calculator", 0}});
+    CToolDlg* main = p.dlg.GroupTools(0);
+    ASSERT_NE(main, nullptr);
+    RECT button;
+    main->Button(1)->GetWindowRect(&button);
+    RECT free;
+    p.dlg.GetFreeClientRect(&free);
+    POINT bottom{free.right, free.bottom};
+    p.dlg.ClientToScreen(&bottom);
+    EXPECT_LE(button.bottom, bottom.y);
+}
+
 TEST(Panel, ClicksLaunchToolsAndSwitchGroups) {
     Panel p({{"Convert", 0}, {"Calc", 1}});
     g_toolRuns = 0;
