@@ -31,11 +31,11 @@ int RConsoleMessageBox(const char* text, const char* caption, UINT type);
 // then forgotten; empty when none was printed. Console programs name a failure's reason by it.
 CString TakeLastConsoleMessage();
 
-// The help file: <AppRegKey>\General\HelpFile, else by string 387 "On-line Help/..." of
-// the current directory.
+// The help file: <AppRegKey>\General\HelpFile, else the master panel's help page in the
+// language of string 387 (HelpSystem.h).
 CString GetHelpFilePath();
-// Opens the help file with the desktop's handler; 1 when it was handed over, 0 otherwise
-// (the file or the handler is missing).
+// Opens that file with the desktop's handler; 1 when it was handed over, 0 otherwise (the file
+// or the handler is missing; a missing help page is reported to the user).
 int CallHelpSystem(CWnd* window, unsigned long topic);
 
 // Trace hooks: they do nothing.

@@ -7,10 +7,12 @@
 #include "GlobalSettings.h"
 #include "HelpSystem.h"
 #include "ResourceStrings.h"
+#include "plat/files.h"
 #include "plat/resources.h"
 #include "plat/settings.h"
 #include "plat/ui/app.h"
 #include "plat/ui/desktop.h"
+#include "plat/ui/msgbox.h"
 
 namespace {
 
@@ -91,17 +93,53 @@ CString TakeLastConsoleMessage() {
     return text;
 }
 
-CString GetHelpFilePath() {
+// The help file the options name; empty when none is set.
+static std::string UserHelpFile() {
     std::string file;
     plat::SettingsKey general;
     if (general.Open(plat::SettingsStore::User(), std::string(AppRegKey) + "\\General") ==
             plat::kOk &&
         general.GetString("HelpFile", file) == plat::kOk && !file.empty())
-        return CString(file);
-    const CString language = GetResourceString(387);
-    if (language == "Eng") return "On-line Help/ZorovAzedIru.chm";
-    if (language == "Rus") return "On-line Help/ZozozUzevIve.chm";
-    return language;
+        return file;
+    return {};
+}
+
+CString GetHelpFilePath() {
+    const std::string file = UserHelpFile();
+    if (!file.empty()) return CString(file);
+    return CString(HelpPagePath(help::kMasterPanel, GetResourceString(387).GetString()));
+}
+
+const std::vector<std::string>& HelpTopics() {
+    static const std::vector<std::string> topics = {
+        help::kMasterPanel,      help::kViewer,           help::kCalculator,       help::kConversion,
+        help::kImportProperties, help::kImportExport,   help::kBatchImport,
+        help::kFormatProperties, help::kFormatImportSheet};
+    return topics;
+}
+
+std::string HelpPagePath(const std::string& topic, const std::string& language,
+                         const std::string& folder) {
+    const std::string base = folder.empty() ? plat::ProgramFolder() : folder;
+    return base + "/Auxiliary Data/Help/" + (language == "Rus" ? "Rus" : "Eng") + "/" + topic +
+           ".html";
+}
+
+int OpenHelpPage(const char* topic) {
+    if (!topic || !*topic) return 0;
+    return ShowHelpPage(HelpPagePath(topic, GetResourceString(387).GetString()));
+}
+
+int ShowHelpPage(const std::string& page) {
+    if (!plat::FileExists(page)) {
+        const bool ru = GetResourceString(387) == "Rus";
+        const std::string text = std::string(ru ? "Страница справки не найдена:\n"
+                                                : "The help page is missing:\n") + page;
+        RMessageBox(static_cast<CWnd*>(nullptr), text.c_str(), ru ? "Справка" : "Help",
+                    MB_OK | MB_ICONEXCLAMATION);
+        return 0;
+    }
+    return OpenHelpFile(page.c_str());
 }
 
 int OpenHelpFile(const char* file) {
@@ -109,9 +147,11 @@ int OpenHelpFile(const char* file) {
     return plat::ui::OpenWithDesktop(file) ? 1 : 0;
 }
 
+// The help file set in the options when there is one, else the master panel's page.
 int CallHelpSystem(CWnd*, unsigned long) {
-    const CString file = GetHelpFilePath();
-    return OpenHelpFile(file.GetString());
+    const std::string file = UserHelpFile();
+    if (!file.empty()) return OpenHelpFile(file.c_str());
+    return OpenHelpPage(help::kMasterPanel);
 }
 
 void TraceChar(char, char, const char*) {}

@@ -1,11 +1,14 @@
 #include "AboutDlg.h"
 
+#include "ProgramPictures.h"
 #include "Texts.h"
+#include "plat/ui/controls.h"
 #include "plat/ui/messages.h"
 
 namespace {
 constexpr char kVersion[] = "1.0";
 constexpr char kBuild[] = "50";
+constexpr int kAboutPictureSize = 48;
 }  // namespace
 
 std::string CAboutDlg::AboutText() {
@@ -29,6 +32,8 @@ CAboutDlg::CAboutDlg() {
 BOOL CAboutDlg::OnInitDialog() {
     CDialog::OnInitDialog();
     SetDlgItemText(kAboutText, AboutText().c_str());
+    if (auto* picture = static_cast<CStatic*>(GetDlgItem(kAboutPicture)))
+        picture->SetIcon(ProgramPicture("about", false, kAboutPictureSize));
     return TRUE;
 }
 

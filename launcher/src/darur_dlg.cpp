@@ -12,6 +12,7 @@
 #include "KZRegKey.h"
 #include "LibAllMgr.h"
 #include "OptionsSheet.h"
+#include "ProgramPictures.h"
 #include "ResourceStrings.h"
 #include "Texts.h"
 #include "ThreadList.h"
@@ -42,6 +43,16 @@ std::vector<FixedGroup> FixedMenu() {
             {Tr("  &General   Utilities", "  &Утилиты"), {}},
             {Tr("I&mage Enhancement", "&Улучшение изображений"), {}},
             {Tr("&Features Extraction", "&Выделение признаков"), {}}};
+}
+
+// The four fixed groups with their pictures, and the pictures of Viewer and Exit.
+void BuildFixedGroups(CToolModel& model) {
+    std::vector<HICON> groups;
+    for (const char* name : {"group-main", "group-utilities", "group-enhancement", "group-features"})
+        groups.push_back(ProgramPicture(name));
+    model.BuildFixedGroups(FixedMenu(), {kCmdOptions, kCmdHelp, kCmdAbout}, groups,
+                           {ProgramPicture("viewer"), ProgramPicture("exit")},
+                           {ProgramPicture("viewer", true), ProgramPicture("exit", true)});
 }
 
 std::vector<MenuBarPopup> ShortMenu() {
@@ -126,7 +137,7 @@ CDarurDlg::~CDarurDlg() {
 }
 
 BOOL CDarurDlg::CreatePanel(int dpiX, int dpiY) {
-    m_model.BuildFixedGroups(FixedMenu(), {kCmdOptions, kCmdHelp, kCmdAbout});
+    BuildFixedGroups(m_model);
     CLibAllMgr* libs = GetLibAllMgr();
     for (int c = 0; c < libs->GetNumLib(); ++c) {
         BGlobalMapModuls* reg = BGlobalMapModuls::Find(libs->GetLibrary(c));
@@ -140,7 +151,7 @@ BOOL CDarurDlg::CreatePanel(int dpiX, int dpiY) {
 }
 
 BOOL CDarurDlg::CreatePanel(const std::vector<const BGlobalMapModuls*>& modules, int dpiX, int dpiY) {
-    m_model.BuildFixedGroups(FixedMenu(), {kCmdOptions, kCmdHelp, kCmdAbout});
+    BuildFixedGroups(m_model);
     for (const BGlobalMapModuls* m : modules)
         if (m) m_model.AddModule(*m);
     m_model.Finish();
@@ -222,7 +233,11 @@ BOOL CDarurDlg::buildWindow(int dpiX, int dpiY) {
     plat::ui::ProcessEvents();
     RECT free;
     GetFreeClientRect(&free);
-    MoveWindow(place.clientX, place.clientY, m_sizeX, free.top + rowsHeight);
+    RECT client;
+    GetClientRect(&client);
+    // Bars above the rows (the menu bar) and below them take their own height.
+    MoveWindow(place.clientX, place.clientY, m_sizeX,
+               free.top + rowsHeight + (client.bottom - free.bottom));
     plat::ui::ProcessEvents();
     // The rows set the height; only the side edges size the panel.
     plat::ui::FixWindowHeight(this);

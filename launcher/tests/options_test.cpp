@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "AboutDlg.h"
+#include "ProgramPictures.h"
 #include "DialogLayout.h"
 #include "GlobalSettings.h"
 #include "KZRegKey.h"
@@ -149,6 +150,15 @@ TEST(Options, Pictures) {
 TEST(AboutAndInput, TextsAndOneInputWindow) {
     plat::ui::EnsureApplication();
     EXPECT_NE(CAboutDlg::AboutText().find("Quorvane Darur, Version "), std::string::npos);
+    {
+        CAboutDlg about;
+        ASSERT_TRUE(about.Create(static_cast<CWnd*>(nullptr)));
+        auto* picture = static_cast<CStatic*>(about.GetDlgItem(kAboutPicture));
+        ASSERT_NE(picture, nullptr);
+        EXPECT_NE(picture->GetIcon(), nullptr);  // the program's About picture
+        EXPECT_EQ(picture->GetIcon(), ProgramPicture("about", false, 48));
+        about.DestroyWindow();
+    }
     ConInDlg input;
     ASSERT_TRUE(input.Create(static_cast<CWnd*>(nullptr)));
     EXPECT_EQ(Text(input, kInputDataText), "");

@@ -31,6 +31,7 @@
 #include "FrameLayout.h"
 #include "PanelRules.h"
 #include "ThreadList.h"
+#include "ProgramPictures.h"
 #include "plat/localmsg.h"
 #include "plat/ui/app.h"
 #include "plat/ui/messages.h"
@@ -144,6 +145,43 @@ TEST(Panel, RowsAndButtonsAt96Dpi) {
     EXPECT_EQ(main->Button(2)->GetDlgCtrlID(), kCmdExit);  // Exit stays last
     EXPECT_EQ(main->Button(1)->GetDlgCtrlID(), 3035);
     dialog_layout::Shot(p.dlg, "panel");
+}
+
+// The fixed groups, Viewer and Exit draw the program's own pictures: colour when hot, grey at
+// rest; a module's tool keeps the picture its module gives (none here).
+TEST(Panel, GroupsViewerAndExitCarryTheProgramsPictures) {
+    Panel p({{"Convert", 0}, {"Calc", 1}, {"Sharpen", 2}, {"Edges", 3}});
+    const CToolModel& m = p.dlg.Model();
+    const char* groups[] = {"group-main", "group-utilities", "group-enhancement", "group-features"};
+    ASSERT_EQ(m.Headings().size(), 4u);
+    for (size_t g = 0; g < 4; ++g) EXPECT_EQ(m.Headings()[g]->colourIcon, ProgramPicture(groups[g])) << g;
+    struct Case {
+        int id;
+        const char* picture;
+    } cases[] = {{kCmdViewer, "viewer"}, {kCmdExit, "exit"}};
+    for (const Case& c : cases) {
+        const MenuAndBottonData* r = m.Find(c.id);
+        ASSERT_NE(r, nullptr) << c.picture;
+        EXPECT_EQ(r->colourIcon, ProgramPicture(c.picture)) << c.picture;
+        EXPECT_EQ(r->greyIcon, ProgramPicture(c.picture, true)) << c.picture;
+        EXPECT_NE(r->colourIcon, nullptr) << c.picture;
+    }
+    for (const MenuAndBottonData* t : m.ToolsOf(1, nullptr)) EXPECT_EQ(t->colourIcon, nullptr);
+}
+
+// The bars below the rows take their own height: a tool button with a two-line caption shows
+// whole inside the panel's free area.
+TEST(Panel, ToolButtonsAreNotCutByTheBarsBelow) {
+    Panel p({{"File Calculator", 0}});
+    CToolDlg* main = p.dlg.GroupTools(0);
+    ASSERT_NE(main, nullptr);
+    RECT button;
+    main->Button(1)->GetWindowRect(&button);
+    RECT free;
+    p.dlg.GetFreeClientRect(&free);
+    POINT bottom{free.right, free.bottom};
+    p.dlg.ClientToScreen(&bottom);
+    EXPECT_LE(button.bottom, bottom.y);
 }
 
 TEST(Panel, ClicksLaunchToolsAndSwitchGroups) {

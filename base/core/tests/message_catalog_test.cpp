@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -9,7 +12,9 @@
 #include "ResourceStrings.h"
 #include "plat/ui/app.h"
 #include "plat/ui/desktop.h"
+#include "plat/files.h"
 #include "plat/resources.h"
+#include "plat/ui/msgbox.h"
 #include "plat/settings.h"
 #include "TempDir.h"
 
@@ -159,11 +164,11 @@ TEST(MessageBoxes, ApplicationType) {
 TEST_F(Catalogue, HelpFileChoice) {
     ScopedSettingsHome home;
     setenv("DARUR_LANG", "1033", 1);
-    EXPECT_STREQ(GetHelpFilePath(), "On-line Help/ZorovAzedIru.chm");
+    EXPECT_EQ(std::string(GetHelpFilePath()),
+              plat::ProgramFolder() + "/Auxiliary Data/Help/Eng/master-panel.html");
     setenv("DARUR_LANG", "1049", 1);
-    EXPECT_STREQ(GetHelpFilePath(), "On-line Help/ZozozUzevIve.chm");
-    // Neither file lies in the current directory of the tests.
-    EXPECT_EQ(CallHelpSystem(nullptr, 0), 0);
+    EXPECT_EQ(std::string(GetHelpFilePath()),
+              plat::ProgramFolder() + "/Auxiliary Data/Help/Rus/master-panel.html");
 
     const std::string missing = home.Dir().File("help/none.chm");
     plat::SettingsStore::User().SetString(std::string(AppRegKey) + "\\General", "HelpFile",
@@ -212,6 +217,93 @@ TEST_F(Catalogue, HelpFileGoesToTheDesktopOpener) {
     EXPECT_EQ(CallHelpSystem(nullptr, 0), 1);
     EXPECT_EQ(opened, std::vector<std::string>{present});
     plat::ui::SetDesktopOpenHook({});
+}
+
+// Every window's help topic has its page beside the program in both languages, and the page is
+// the program's own (an HTML document with a title), not an empty placeholder.
+TEST(HelpPages, EveryTopicHasAPageInBothLanguages) {
+    ASSERT_FALSE(HelpTopics().empty());
+    const std::set<std::string> distinct(HelpTopics().begin(), HelpTopics().end());
+    EXPECT_EQ(distinct.size(), HelpTopics().size());
+    for (const std::string& topic : HelpTopics())
+        for (const char* language : {"Eng", "Rus"}) {
+            const std::string page = HelpPagePath(topic, language);
+            std::ifstream in(page, std::ios::binary);
+            ASSERT_TRUE(in) << page;
+            const std::string text((std::istreambuf_iterator<char>(in)), {});
+            EXPECT_NE(text.find("<title>"), std::string::npos) << page;
+            EXPECT_NE(text.find("<h1>"), std::string::npos) << page;
+            EXPECT_NE(text.find(std::string("lang=\"") + (language[0] == 'R' ? "ru" : "en")),
+                      std::string::npos)
+                << page;
+        }
+}
+
+TEST(HelpPages, PathByLanguageAndFolder) {
+    struct Case {
+        const char* language;
+        const char* folder;
+        std::string want;
+    } cases[] = {
+        {"Eng", "/opt/darur", "/opt/darur/Auxiliary Data/Help/Eng/calculator.html"},
+        {"Rus", "/opt/darur", "/opt/darur/Auxiliary Data/Help/Rus/calculator.html"},
+        {"", "/opt/darur", "/opt/darur/Auxiliary Data/Help/Eng/calculator.html"},
+        {"Rus", "", plat::ProgramFolder() + "/Auxiliary Data/Help/Rus/calculator.html"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(HelpPagePath(help::kCalculator, c.language, c.folder), c.want) << c.language;
+}
+
+// The opener gets the page of the interface language; a missing page reaches no opener and the
+// user is told its path.
+TEST_F(Catalogue, HelpPageGoesToTheOpenerOrIsReportedMissing) {
+    ScopedSettingsHome home;
+    std::vector<std::string> opened;
+    plat::ui::SetDesktopOpenHook([&](const std::string& path) {
+        opened.push_back(path);
+        return true;
+    });
+    std::vector<std::string> boxes;
+    plat::ui::SetMessageBoxHook([&](const plat::ui::MessageBoxRequest& r) {
+        boxes.push_back(r.text ? r.text : "");
+        return IDOK;
+    });
+    struct Case {
+        const char* lang;
+        const char* topic;
+        int want;
+        const char* folder;
+    } cases[] = {
+        {"1033", help::kBatchImport, 1, "Eng"},
+        {"1049", help::kBatchImport, 1, "Rus"},
+        {"1049", help::kMasterPanel, 1, "Rus"},
+        {"1033", "no-such-window", 0, "Eng"},
+        {"1049", "no-such-window", 0, "Rus"},
+    };
+    for (const Case& c : cases) {
+        setenv("DARUR_LANG", c.lang, 1);
+        opened.clear();
+        boxes.clear();
+        const std::string page = plat::ProgramFolder() + "/Auxiliary Data/Help/" + c.folder + "/" +
+                                 c.topic + ".html";
+        EXPECT_EQ(OpenHelpPage(c.topic), c.want) << c.topic;
+        if (c.want) {
+            EXPECT_EQ(opened, std::vector<std::string>{page});
+            EXPECT_TRUE(boxes.empty());
+        } else {
+            EXPECT_TRUE(opened.empty());
+            ASSERT_EQ(boxes.size(), 1u);
+            EXPECT_NE(boxes[0].find(page), std::string::npos) << boxes[0];
+        }
+    }
+    // Help > Help without a help file of the user's own: the master panel's page.
+    setenv("DARUR_LANG", "1033", 1);
+    opened.clear();
+    EXPECT_EQ(CallHelpSystem(nullptr, 0), 1);
+    EXPECT_EQ(opened, std::vector<std::string>{plat::ProgramFolder() +
+                                               "/Auxiliary Data/Help/Eng/master-panel.html"});
+    plat::ui::SetDesktopOpenHook({});
+    plat::ui::SetMessageBoxHook({});
 }
 
 }  // namespace

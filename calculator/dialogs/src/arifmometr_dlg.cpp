@@ -145,10 +145,9 @@ std::string CArifmometrDlg::LineText(int number, const std::string& title) {
 }
 
 std::string CArifmometrDlg::HelpFileFor(const std::string& folder, const std::string& language) {
-    std::string path = folder + (language == "Eng" ? "/On-line Help/GenUtilitiesHelpEng.chm"
-                                                   : "/On-line Help/GenUtilitiesHelpRus.chm");
-    path.erase(std::remove(path.begin(), path.end(), '"'), path.end());
-    return path;
+    std::string plain = folder;
+    plain.erase(std::remove(plain.begin(), plain.end(), '"'), plain.end());
+    return HelpPagePath(help::kCalculator, language, plain);
 }
 
 CArifmometrDlg::CArifmometrDlg() : CDialog(Template(), nullptr), m_output(new CInFileCtrl) {}
@@ -180,7 +179,6 @@ BOOL CArifmometrDlg::OnInitDialog() {
     char dir[4096];
     const std::string folder = GetAppDir(sizeof dir, dir) ? dir : plat::ProgramFolder();
     m_helpFile = HelpFileFor(folder, Str(kStrLanguage).GetString());
-    GetDlgItem(kHelp)->EnableWindow(plat::FileExists(m_helpFile));
 
     const bool ru = plat::UiLanguage() == plat::kLangRussian;
     for (const char* text : ru ? kTypesRu : kTypesEn) Combo(kOutputType).AddString(text);
@@ -291,7 +289,7 @@ void CArifmometrDlg::OnOutputTypeChange() {
 }
 
 void CArifmometrDlg::OnHelp() {
-    OpenHelpFile(m_helpFile.c_str());
+    ShowHelpPage(m_helpFile);
 }
 
 void CArifmometrDlg::OnOK() {

@@ -8,6 +8,7 @@
 #include "CalculatorStrings.h"
 #include "LibAllMgr.h"
 #include "ModuleRegistry.h"
+#include "ProgramPictures.h"
 #include "ResourceStrings.h"
 #include "plat/module.h"
 #include "plat/resources.h"
@@ -45,8 +46,7 @@ int ToolInfo(int i, int code, void* buffer, int64_t length) {
     switch (code) {
         case 1:
         case 2:
-            *static_cast<HICON*>(buffer) =
-                LoadIcon(plat::ThisModule(), code == 1 ? kIconTool : kIconTool256);
+            *static_cast<HICON*>(buffer) = ProgramPicture("calculator", code == 2);
             return 1;
         case 3:
         case 5: {

@@ -27,7 +27,7 @@
 #include "LibAllMgr.h"
 #include "ModuleRegistry.h"
 #include "ResultViewer.h"
-#include "ScopedFiles.h"
+#include "plat/files.h"
 #include "SelectSizeDlg.h"
 #include "TempDir.h"
 #include "ThreadList.h"
@@ -509,16 +509,15 @@ TEST(CalculatorTool, RegistersOneGeneralUtilitiesTool) {
 }
 
 TEST(CalculatorTool, HelpFileByLanguage) {
-    EXPECT_EQ(D::HelpFileFor("/opt/\"darur\"", "Eng"), "/opt/darur/On-line Help/GenUtilitiesHelpEng.chm");
-    EXPECT_EQ(D::HelpFileFor("/opt/darur", "Rus"), "/opt/darur/On-line Help/GenUtilitiesHelpRus.chm");
+    EXPECT_EQ(D::HelpFileFor("/opt/\"darur\"", "Eng"), "/opt/darur/Auxiliary Data/Help/Eng/calculator.html");
+    EXPECT_EQ(D::HelpFileFor("/opt/darur", "Rus"), "/opt/darur/Auxiliary Data/Help/Rus/calculator.html");
 }
 
-// The Help button hands the tool's help file to the one help rule, which gives it to the
-// desktop's opener.
-TEST_F(CalculatorDialog, HelpButtonOpensTheToolsHelpFile) {
+// The Help button hands the tool's page, shipped beside the program, to the one help rule,
+// which gives it to the desktop's opener.
+TEST_F(CalculatorDialog, HelpButtonOpensTheToolsHelpPage) {
     char folder[4096];
     ASSERT_EQ(GetAppDir(sizeof folder, folder), 1);
-    const ScopedFiles helpFiles({D::HelpFileFor(folder, "Eng"), D::HelpFileFor(folder, "Rus")});
     std::vector<std::string> opened;
     plat::ui::SetDesktopOpenHook([&](const std::string& p) {
         opened.push_back(p);
@@ -537,6 +536,7 @@ TEST_F(CalculatorDialog, HelpButtonOpensTheToolsHelpFile) {
     plat::ui::SetDesktopOpenHook({});
     ASSERT_EQ(opened.size(), 1u);
     EXPECT_TRUE(opened[0] == D::HelpFileFor(folder, "Eng") || opened[0] == D::HelpFileFor(folder, "Rus")) << opened[0];
+    EXPECT_TRUE(plat::FileExists(opened[0])) << opened[0];
 }
 
 TEST_F(CalculatorDialog, Layout) {

@@ -312,13 +312,7 @@ BOOL CPropertyDlg::OnInitDialog() {
     m_tab.SetCurSel(0);
     InterfaceTransvert face(*this);
     if (m_proc) m_proc(m_index, m_path.c_str(), 16, static_cast<ITransvert*>(&face), 0, nullptr, 1);
-    char dir[4096];
-    std::string folder = GetAppDir(sizeof dir, dir) ? dir : plat::ProgramFolder();
-    const bool english = GetResourceString(kStrHelpLanguage) == "eng";
-    m_helpFile = folder + (english ? "/On-line Help/ImportExportHelpEng.chm"
-                                   : "/On-line Help/ImportExportHelpRus.chm");
-    m_helpFile.erase(std::remove(m_helpFile.begin(), m_helpFile.end(), '"'), m_helpFile.end());
-    GetDlgItem(kHelp)->EnableWindow(plat::FileExists(m_helpFile));
+    m_helpFile = HelpPagePath(help::kImportProperties, GetResourceString(387).GetString());
     return TRUE;
 }
 
@@ -375,8 +369,7 @@ std::string CPropertyDlg::HelpAddress() const {
 
 BOOL CPropertyDlg::OnCommand(WPARAM wParam, LPARAM lParam) {
     if (LOWORD(wParam) == kHelp && HIWORD(wParam) == BN_CLICKED) {
-        // The desktop's handler opens the file; topics inside it cannot be addressed there.
-        OpenHelpFile(m_helpFile.c_str());
+        ShowHelpPage(m_helpFile);
         return TRUE;
     }
     return CDialog::OnCommand(wParam, lParam);

@@ -120,15 +120,7 @@ CString Str(int id) {
 }
 
 std::string HelpFileOf() {
-    char dir[4096];
-    std::string folder = GetAppDir(sizeof dir, dir) ? dir : plat::ProgramFolder();
-    const bool english = Str(kStrHelpLanguage) == "eng";
-    std::string path = folder + (english ? "/On-line Help/ImportExportHelpEng.chm"
-                                         : "/On-line Help/ImportExportHelpRus.chm");
-    path.erase(
-        std::remove_if(path.begin(), path.end(), [](char c) { return c == '"' || c == '*'; }),
-        path.end());
-    return path;
+    return HelpPagePath(help::kImportExport, GetResourceString(387).GetString());
 }
 
 // The worker owns the job: when the format's command has returned (also after a
@@ -243,7 +235,6 @@ BOOL CTransvertDlg::OnInitDialog() {
     if (source->GetCount() > 0)
         m_output.SetTransvertOtherFormatIndex(static_cast<int>(source->GetItemData(m_sourceIndex)));
     m_helpFile = HelpFileOf();
-    GetDlgItem(kHelp)->EnableWindow(plat::FileExists(m_helpFile));
     const struct {
         int id;
         UINT image;
@@ -384,7 +375,7 @@ BOOL CTransvertDlg::OnCommand(WPARAM wParam, LPARAM lParam) {
         return TRUE;
     }
     if (code == BN_CLICKED && id == kHelp) {
-        OpenHelpFile(m_helpFile.c_str());
+        ShowHelpPage(m_helpFile);
         return TRUE;
     }
     return CDialog::OnCommand(wParam, lParam);

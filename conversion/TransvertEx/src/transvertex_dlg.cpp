@@ -384,13 +384,7 @@ BOOL CTransvertExDlg::OnInitDialog() {
                              LoadIcon(plat::ThisModule(), "PNG", 1670 + i));
         buttons[i]->SetFaceColor(m_face);
     }
-    char dir[4096];
-    const std::string folder = GetAppDir(sizeof dir, dir) ? dir : plat::ProgramFolder();
-    m_helpFile = folder + (GetResourceString(kStrHelpLanguage) == "eng"
-                               ? "/On-line Help/ImportExportHelpEng.chm"
-                               : "/On-line Help/ImportExportHelpRus.chm");
-    m_helpFile.erase(std::remove(m_helpFile.begin(), m_helpFile.end(), '"'), m_helpFile.end());
-    GetDlgItem(kHelp)->EnableWindow(plat::FileExists(m_helpFile));
+    m_helpFile = HelpPagePath(help::kConversion, GetResourceString(387).GetString());
     SelectTab(0);
     if (Hook hook = TestHook()) {
         const INT_PTR answer = hook(*this);
@@ -437,7 +431,7 @@ std::string CTransvertExDlg::HelpAddress() const {
 BOOL CTransvertExDlg::OnCommand(WPARAM wParam, LPARAM lParam) {
     if (LOWORD(wParam) == IDOK && HIWORD(wParam) == BN_CLICKED) m_out->Collect();
     if (LOWORD(wParam) == kHelp && HIWORD(wParam) == BN_CLICKED) {
-        OpenHelpFile(m_helpFile.c_str());
+        ShowHelpPage(m_helpFile);
         return TRUE;
     }
     return CDialog::OnCommand(wParam, lParam);

@@ -9,6 +9,7 @@
 #include "BitmapFormat.h"
 #include "LibAllMgr.h"
 #include "ModuleRegistry.h"
+#include "ProgramPictures.h"
 #include "ResourceStrings.h"
 #include "TransvertExPictures.h"
 #include "TransvertDlg.h"
@@ -121,7 +122,7 @@ int ToolInfo(int i, int code, void* buffer, int64_t length) {
     switch (code) {
         case 1:
         case 2:
-            *static_cast<HICON*>(buffer) = LoadIcon(nullptr, code == 1 ? 1500u : 1501u);
+            *static_cast<HICON*>(buffer) = ProgramPicture("import-export", code == 2);
             return 1;
         case 3:
         case 5: {

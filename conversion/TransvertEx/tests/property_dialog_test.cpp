@@ -108,7 +108,7 @@ TEST_F(PropertyDialog, HelpTopicFollowsTheTab) {
     EXPECT_EQ(d.HelpAddress(), d.HelpFile() + "::/eng/AUX_MPHTab.htm");
     d.SelectTab(4);
     EXPECT_EQ(d.HelpAddress(), d.HelpFile());
-    EXPECT_NE(d.HelpFile().find("ImportExportHelpEng.chm"), std::string::npos);
+    EXPECT_NE(d.HelpFile().find("/Auxiliary Data/Help/Eng/import-properties.html"), std::string::npos);
 }
 
 TEST_F(PropertyDialog, SubsetEditsAreClampedToTheImage) {

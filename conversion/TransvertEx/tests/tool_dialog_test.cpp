@@ -17,9 +17,11 @@
 #include "FileDialogSettings.h"
 #include "FormatProtocol.h"
 #include "FormatSupport.h"
+#include "HelpSystem.h"
 #include "ImportPropertyDlg.h"
 #include "LibAllMgr.h"
 #include "ModuleRegistry.h"
+#include "ResourceStrings.h"
 #include "ScopedFiles.h"
 #include "TempDir.h"
 #include "TransvertDlg.h"
@@ -291,11 +293,6 @@ unsigned long SizedFormat(int, const char*, int command, void* data, int64_t, vo
 // Each dialog's Help button hands the import/export help file to the one help rule, which
 // gives it to the desktop's opener.
 TEST_F(ToolDialog, HelpButtonsReachTheHelpRule) {
-    char folder[4096];
-    ASSERT_EQ(GetAppDir(sizeof folder, folder), 1);
-    const std::string eng = std::string(folder) + "/On-line Help/ImportExportHelpEng.chm";
-    const std::string rus = std::string(folder) + "/On-line Help/ImportExportHelpRus.chm";
-    const ScopedFiles helpFiles({eng, rus});
     std::vector<std::string> opened;
     plat::ui::SetDesktopOpenHook([&](const std::string& p) {
         opened.push_back(p);
@@ -306,15 +303,17 @@ TEST_F(ToolDialog, HelpButtonsReachTheHelpRule) {
         const char* dialog;
         std::function<CDialog*()> open;
         int help;
+        const char* topic;
     } cases[] = {
-        {"import/export tool", [&]() -> CDialog* { return &Open(); }, CTransvertDlg::kHelp},
+        {"import/export tool", [&]() -> CDialog* { return &Open(); }, CTransvertDlg::kHelp,
+         help::kImportExport},
         {"import properties",
          [&]() -> CDialog* {
              properties = std::make_unique<CPropertyDlg>(SizedFormat, 0, "/data/product.N1", nullptr);
              if (!properties->AskFormat() || !properties->Create(static_cast<CWnd*>(nullptr))) return nullptr;
              return properties.get();
          },
-         CPropertyDlg::kHelp},
+         CPropertyDlg::kHelp, help::kImportProperties},
     };
     for (const auto& c : cases) {
         opened.clear();
@@ -325,7 +324,9 @@ TEST_F(ToolDialog, HelpButtonsReachTheHelpRule) {
         ASSERT_TRUE(button->isEnabled()) << c.dialog;
         button->click();
         ASSERT_EQ(opened.size(), 1u) << c.dialog;
-        EXPECT_TRUE(opened[0] == eng || opened[0] == rus) << c.dialog << ": " << opened[0];
+        // The page of the interface language, as shipped beside the program.
+        EXPECT_EQ(opened[0], HelpPagePath(c.topic, GetResourceString(387).GetString())) << c.dialog;
+        EXPECT_TRUE(plat::FileExists(opened[0])) << opened[0];
     }
     plat::ui::SetDesktopOpenHook({});
 }

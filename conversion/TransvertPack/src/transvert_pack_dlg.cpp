@@ -157,12 +157,7 @@ BOOL CTransvertPackDlg::OnInitDialog() {
         ShowPicture(0, InputPicture(text.GetString()));
     }
     FillOutputTypes();
-    char dir[4096];
-    const std::string folder = GetAppDir(sizeof dir, dir) ? dir : plat::ProgramFolder();
-    m_helpFile = folder + (Str(12014) == "eng" ? "/On-line Help/ImportExportHelpEng.chm"
-                                               : "/On-line Help/ImportExportHelpRus.chm");
-    m_helpFile.erase(std::remove(m_helpFile.begin(), m_helpFile.end(), '"'), m_helpFile.end());
-    GetDlgItem(kHelp)->EnableWindow(plat::FileExists(m_helpFile));
+    m_helpFile = HelpPagePath(help::kBatchImport, GetResourceString(387).GetString());
     for (int id : {static_cast<int>(kInputList), static_cast<int>(kOutputList)}) {
         CListCtrl& list = ListOf(*this, id);
         while (list.DeleteColumn(0)) {
@@ -423,7 +418,7 @@ BOOL CTransvertPackDlg::OnCommand(WPARAM wParam, LPARAM lParam) {
             SaveProject(m_projectPath);
             return TRUE;
         case kHelp:
-            OpenHelpFile(m_helpFile.c_str());
+            ShowHelpPage(m_helpFile);
             return TRUE;
         default:
             return CDialog::OnCommand(wParam, lParam);

@@ -4,6 +4,7 @@
 
 #include "LibAllMgr.h"
 #include "ModuleRegistry.h"
+#include "ProgramPictures.h"
 #include "ResourceStrings.h"
 #include "TransvertPackDlg.h"
 #include "TransvertPackPictures.h"
@@ -39,8 +40,7 @@ int Info(int i, int code, void* buffer, int64_t length) {
     switch (code) {
         case 1:
         case 2:
-            *static_cast<HICON*>(buffer) =
-                LoadIcon(plat::ThisModule(), code == 1 ? 12001u : 12002u);
+            *static_cast<HICON*>(buffer) = ProgramPicture("batch-import", code == 2);
             return 1;
         case 3:
         case 5: {

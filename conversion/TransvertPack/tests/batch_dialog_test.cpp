@@ -6,14 +6,18 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <string>
 #include <thread>
+#include <vector>
 
 #include "BatchSettings.h"
 #include "DialogLayout.h"
 #include "FileDialogSettings.h"
 #include "FormatSupport.h"
+#include "HelpSystem.h"
 #include "LibAllMgr.h"
 #include "MeterConsoleDialog.h"
+#include "ResourceStrings.h"
 #include "SafeGenerator.h"
 #include "TempDir.h"
 #include "TransvertPackDlg.h"
@@ -23,6 +27,7 @@
 #include "plat/settings.h"
 #include "plat/ui/app.h"
 #include "plat/ui/filedialog.h"
+#include "plat/ui/desktop.h"
 #include "plat/ui/msgbox.h"
 
 namespace fs = std::filesystem;
@@ -105,6 +110,23 @@ protected:
     TempDir dir;
     std::unique_ptr<CTransvertPackDlg> dlg;
 };
+
+// Help is enabled and hands the batch dialog's page, shipped beside the program, to the opener.
+TEST_F(BatchDialog, HelpOpensTheDialogsPage) {
+    CTransvertPackDlg& d = Open();
+    std::vector<std::string> opened;
+    plat::ui::SetDesktopOpenHook([&](const std::string& path) {
+        opened.push_back(path);
+        return true;
+    });
+    EXPECT_TRUE(d.GetDlgItem(CTransvertPackDlg::kHelp)->IsWindowEnabled());
+    d.SendMessage(WM_COMMAND, MAKEWPARAM(CTransvertPackDlg::kHelp, BN_CLICKED), 0);
+    plat::ui::SetDesktopOpenHook({});
+    ASSERT_EQ(opened.size(), 1u);
+    EXPECT_EQ(opened[0], d.HelpFile());
+    EXPECT_EQ(opened[0], HelpPagePath(help::kBatchImport, GetResourceString(387).GetString()));
+    EXPECT_TRUE(plat::FileExists(opened[0])) << opened[0];
+}
 
 TEST_F(BatchDialog, UnequalListsRunNothing) {
     CTransvertPackDlg& d = Open();

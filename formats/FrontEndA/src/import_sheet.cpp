@@ -407,13 +407,11 @@ BOOL Dlg_property::OnInitDialog() {
             }
         }
     }
-    // The help file lies in "On-line Help" beside the program.
-    std::string folder = programFolder().empty() ? plat::ProgramFolder() : programFolder();
+    std::string folder = programFolder();
     folder.erase(std::remove(folder.begin(), folder.end(), '"'), folder.end());
-    const bool english = GetResourceString(m_ids.strLanguage) == "Eng";
-    m_helpFile = folder + (english ? "/On-line Help/ImportExportHelpEng.chm"
-                                   : "/On-line Help/ImportExportHelpRus.chm");
-    if (CWnd* help = GetDlgItem(IDHELP)) help->EnableWindow(plat::FileExists(m_helpFile));
+    // The page of this sheet in "Auxiliary Data/Help" beside the program.
+    m_helpFile =
+        HelpPagePath(help::kFormatImportSheet, GetResourceString(387).GetString(), folder);
     if (startHook()) startHook()(*this);
     return TRUE;
 }
@@ -457,6 +455,5 @@ std::string Dlg_property::HelpAddress() const {
 }
 
 void Dlg_property::OnHelp() {
-    // The desktop's viewer opens the file; topics inside it cannot be addressed.
-    OpenHelpFile(m_helpFile.c_str());
+    ShowHelpPage(m_helpFile);
 }

@@ -217,9 +217,11 @@ TEST_F(Import, TheTablePageGetsTheReadersRowsAndTheHelpFollowsTheLanguageString)
         ASSERT_NE(table, nullptr);
         ASSERT_EQ(table->Grid().GetItemCount(), 1);
         EXPECT_EQ(table->Grid().Row(0)->colour, kRowHeadingColour);
-        EXPECT_NE(s.HelpFile().find("/On-line Help/ImportExportHelpEng.chm"), std::string::npos);
+        EXPECT_NE(s.HelpFile().find("/Auxiliary Data/Help/Eng/format-import-sheet.html"),
+                  std::string::npos);
         EXPECT_NE(s.HelpAddress().find("::/Eng/ICEYE_FormatTableTab.htm"), std::string::npos);
-        EXPECT_FALSE(s.GetDlgItem(IDHELP)->IsWindowEnabled());  // no help file here
+        // Enabled also where the page is missing: the click says so.
+        EXPECT_TRUE(s.GetDlgItem(IDHELP)->IsWindowEnabled());
         s.EndDialog(IDCANCEL);
     });
 }

@@ -5,9 +5,9 @@
 //
 // Its start moves every page into the page area and shows the first; the tabs show the
 // pictures of the tab strip (chosen by the desktop's button-face colour), and the tab image
-// of each position follows the selection (TabImage). Help opens the help file beside the
-// program ("On-line Help"), with the topic of the selected tab in its address; without the
-// file the Help button is disabled.
+// of each position follows the selection (TabImage). Help opens the sheet's page in
+// "Auxiliary Data/Help" beside the program (HelpSystem.h), or says that it is missing;
+// HelpAddress adds the topic of the selected tab to the page's path.
 #include <functional>
 #include <string>
 #include <vector>

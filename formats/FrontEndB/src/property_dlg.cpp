@@ -115,12 +115,11 @@ BOOL CPropertyDlg::OnInitDialog() {
         b.button.SetFaceColor(m_face);
     }
 
-    // The help file lies in "On-line Help" beside the program.
-    std::string folder = programFolder().empty() ? plat::ProgramFolder() : programFolder();
+    std::string folder = programFolder();
     folder.erase(std::remove(folder.begin(), folder.end(), '"'), folder.end());
-    m_helpFile = folder + (Str(IDS_LANGUAGE) == "Eng" ? "/On-line Help/ImportExportHelpEng.chm"
-                                                       : "/On-line Help/ImportExportHelpRus.chm");
-    m_help.EnableWindow(plat::FileExists(m_helpFile));
+    // The page of this sheet in "Auxiliary Data/Help" beside the program.
+    m_helpFile =
+        HelpPagePath(help::kFormatProperties, GetResourceString(387).GetString(), folder);
 
     if (m_tab.GetItemCount() > 0) m_tab.SetCurSel(0);
     SelectTab(0);
@@ -178,8 +177,7 @@ std::string CPropertyDlg::HelpAddress() const {
 }
 
 void CPropertyDlg::OnHelp() {
-    // The desktop's viewer opens the file; topics inside it cannot be addressed.
-    OpenHelpFile(m_helpFile.c_str());
+    ShowHelpPage(m_helpFile);
 }
 
 }  // namespace frontb

@@ -310,15 +310,17 @@ TEST_F(Sheet, HelpAddressesTheTopicOfTheSelectedTab) {
         p.xmlPages.emplace_back("x" + std::to_string(i), dir.Write("x" + std::to_string(i) + ".xml", "<x/>"));
     for (bool withFile : {false, true}) {
         TempDir program;
-        if (withFile) program.Write("On-line Help/ImportExportHelpEng.chm", "help");
+        const char* page = "Auxiliary Data/Help/Eng/format-properties.html";
+        if (withFile) program.Write(page, "<title>help</title>");
         CPropertyDlg::SetProgramFolder(program.Path().string());
         bool ran = false;
         CPropertyDlg::SetTestHook([&](CPropertyDlg& s) {
             ran = true;
             ASSERT_EQ(s.Pages().size(), 6u);
-            const std::string file = program.File("On-line Help/ImportExportHelpEng.chm");
+            const std::string file = program.File(page);
             EXPECT_EQ(s.HelpFile(), file);
-            EXPECT_EQ(s.GetDlgItem(IDHELP)->IsWindowEnabled() != FALSE, withFile);
+            // Enabled also without the page: the click tells the user it is missing.
+            EXPECT_TRUE(s.GetDlgItem(IDHELP)->IsWindowEnabled());
             EXPECT_EQ(s.HelpAddress(), file + "::/Eng/Sentinel-1_MainTab.htm");
             s.SelectTab(3);
             EXPECT_EQ(s.HelpAddress(), file + "::/Eng/Sentinel-1_FileNTab.htm");

@@ -6,6 +6,8 @@
 #include <QPalette>
 #include <QPainter>
 #include <QPixmap>
+#include <QSvgRenderer>
+#include <QImage>
 #include <QPointer>
 #include <QStyle>
 #include <QComboBox>
@@ -34,6 +36,9 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <string>
+#include <string_view>
+#include <tuple>
 
 #include "internal.h"
 #include "plat/module.h"
@@ -236,6 +241,37 @@ HICON LoadIcon(HINSTANCE module, const char* type, UINT id) {
     return slot.get();
 }
 
+HICON IconFromSvg(std::string_view svg, int size, bool grey) {
+    static std::mutex mutex;
+    static std::map<std::tuple<std::string, int, bool>, std::unique_ptr<HICON__>> cache;
+    if (svg.empty() || size <= 0 || size > 1024) return nullptr;
+    std::lock_guard lock(mutex);
+    auto& slot = cache[{std::string(svg), size, grey}];
+    if (!slot) {
+        QSvgRenderer renderer(QByteArray(svg.data(), static_cast<qsizetype>(svg.size())));
+        if (!renderer.isValid()) return nullptr;
+        QImage image(size, size, QImage::Format_ARGB32);
+        image.fill(Qt::transparent);
+        {
+            QPainter painter(&image);
+            painter.setRenderHint(QPainter::Antialiasing);
+            renderer.render(&painter);
+        }
+        if (grey)
+            for (int y = 0; y < size; ++y) {
+                auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
+                for (int x = 0; x < size; ++x) {
+                    const int g = qGray(line[x]);
+                    line[x] = qRgba(g, g, g, qAlpha(line[x]));
+                }
+            }
+        slot = std::make_unique<HICON__>();
+        slot->icon = QIcon(QPixmap::fromImage(image));
+        slot->width = slot->height = size;
+    }
+    return slot.get();
+}
+
 QIcon plat::ui::iconOf(HICON icon) {
     return icon ? icon->icon : QIcon();
 }
@@ -252,6 +288,26 @@ BOOL DrawIcon(CDC* dc, int x, int y, HICON icon) {
     if (!painter || !icon) return FALSE;
     painter->drawPixmap(x, y, icon->icon.pixmap(icon->width, icon->height));
     return TRUE;
+}
+
+HICON CStatic::SetIcon(HICON icon) {
+    return with<QLabel>(this, HICON{nullptr}, [icon](QLabel* l) {
+        auto* previous = static_cast<HICON>(l->property("darurIcon").value<void*>());
+        if (icon) {
+            l->setAlignment(Qt::AlignCenter);
+            l->setPixmap(icon->icon.pixmap(icon->width, icon->height));
+        } else {
+            l->setPixmap(QPixmap());
+        }
+        l->setProperty("darurIcon", QVariant::fromValue(static_cast<void*>(icon)));
+        return previous;
+    });
+}
+
+HICON CStatic::GetIcon() const {
+    return with<QLabel>(this, HICON{nullptr}, [](QLabel* l) {
+        return static_cast<HICON>(l->property("darurIcon").value<void*>());
+    });
 }
 
 CImageList::CImageList() = default;

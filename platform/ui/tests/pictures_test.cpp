@@ -242,3 +242,45 @@ TEST_F(Pictures, WindowsKeepABigAndASmallIcon) {
 }
 
 }  // namespace
+
+// An SVG drawing becomes an icon of the size asked; the grey face keeps the shape and its
+// transparency and loses the colour. Text that is no drawing gives no icon.
+TEST_F(Pictures, SvgTextIsDrawnAsAnIconInColourAndInGrey) {
+    const std::string svg =
+        R"(<svg xmlns="http://www.w3.org/2000/svg" width="8" height="8" viewBox="0 0 8 8">)"
+        R"(<rect x="2" y="2" width="4" height="4" fill="#ff0000"/></svg>)";
+    HICON colour = IconFromSvg(svg, 16);
+    HICON grey = IconFromSvg(svg, 16, true);
+    ASSERT_NE(colour, nullptr);
+    ASSERT_NE(grey, nullptr);
+    EXPECT_NE(colour, grey);
+    EXPECT_EQ(IconFromSvg(svg, 16), colour);  // one handle per drawing, size and face
+    EXPECT_NE(IconFromSvg(svg, 24), colour);
+    int w = 0, h = 0;
+    ASSERT_TRUE(GetIconSize(colour, w, h));
+    EXPECT_EQ(w, 16);
+    EXPECT_EQ(h, 16);
+    for (const auto& [text, size] : {std::pair<std::string, int>{"", 16}, {"not a picture", 16},
+                                     {"<svg", 16}, {svg, 0}, {svg, -3}})
+        EXPECT_EQ(IconFromSvg(text, size), nullptr) << text << " " << size;
+
+    CWnd parent;
+    ASSERT_TRUE(parent.Create("DarurPictureParent", "p", WS_POPUP, CRect(0, 0, 100, 100), nullptr, 0));
+    CStatic s;
+    ASSERT_TRUE(s.Create("text", WS_CHILD | WS_VISIBLE, CRect(0, 0, 16, 16), &parent, 77));
+    auto* label = static_cast<QLabel*>(s.GetWidget());
+    EXPECT_EQ(s.SetIcon(colour), nullptr);
+    EXPECT_EQ(s.GetIcon(), colour);
+    QImage image = label->pixmap().toImage();
+    ASSERT_EQ(image.width(), 16);
+    EXPECT_EQ(image.pixelColor(8, 8).rgba(), qRgba(255, 0, 0, 255));  // the square, scaled by 2
+    EXPECT_EQ(image.pixelColor(1, 1).alpha(), 0);                      // its transparent margin
+    EXPECT_EQ(s.SetIcon(grey), colour);
+    image = label->pixmap().toImage();
+    EXPECT_EQ(image.pixelColor(8, 8).rgba(), qRgba(qGray(qRgb(255, 0, 0)), qGray(qRgb(255, 0, 0)),
+                                                   qGray(qRgb(255, 0, 0)), 255));
+    EXPECT_EQ(image.pixelColor(1, 1).alpha(), 0);
+    EXPECT_EQ(s.SetIcon(nullptr), grey);
+    EXPECT_TRUE(label->pixmap().isNull());
+    parent.DestroyWindow();
+}

@@ -4,6 +4,7 @@
 
 #include "LibAllMgr.h"
 #include "ModuleRegistry.h"
+#include "ProgramPictures.h"
 #include "ReliefPictures.h"
 #include "ReliefStrings.h"
 #include "ResourceStrings.h"
@@ -44,7 +45,7 @@ int ToolInfo(int i, int code, void* buffer, int64_t length) {
     switch (code) {
         case 1:
         case 2:
-            *static_cast<HICON*>(buffer) = LoadIcon(plat::ThisModule(), code == 1 ? kIconTool : kIconTool256);
+            *static_cast<HICON*>(buffer) = ProgramPicture("viewer-3d", code == 2);
             return 1;
         case 3:
         case 5: {

@@ -56,5 +56,6 @@ bool StoreLookType(UINT look);
 // Style of the windowing layer for a look; -1 for an id that names no look.
 int LookStyleIndex(UINT look);
 
-// "<program folder>/On-line Help/ViewerHelpEng.chm" (or ...Rus.chm) for the program path.
+// The viewer's help page beside the program (HelpSystem.h), English or Russian, for the
+// program path.
 std::string HelpFilePath(const std::string& programPath, bool english);

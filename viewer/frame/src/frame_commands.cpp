@@ -10,6 +10,7 @@
 #include "FrameStrings.h"
 #include "FrameVectorOpen.h"
 #include "FrameViewer.h"
+#include "HelpSystem.h"
 #include "InfoFileDialogEx.h"
 #include "PlaneChoiseDlg.h"
 #include "ShapeManager.h"
@@ -330,8 +331,7 @@ void CFrameViewer::toggleFileInfo() {
 }
 
 void CFrameViewer::openHelp() {
-    if (plat::FileSize(m_helpPath) < 0) return;
-    plat::ui::OpenWithDesktop(m_helpPath);
+    ShowHelpPage(m_helpPath);
 }
 
 void CFrameViewer::runCommand(UINT id) {

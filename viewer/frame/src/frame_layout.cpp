@@ -6,6 +6,7 @@
 
 #include "FrameStrings.h"
 #include "GlobalSettings.h"
+#include "HelpSystem.h"
 #include "plat/files.h"
 #include "plat/profile.h"
 #include "plat/settings.h"
@@ -143,6 +144,6 @@ std::string HelpFilePath(const std::string& programPath, bool english) {
     p.erase(std::remove(p.begin(), p.end(), '"'), p.end());
     const size_t slash = p.find_last_of("/\\");
     const std::string folder = slash == std::string::npos ? "" : p.substr(0, slash);
-    return folder + (english ? "/On-line Help/ViewerHelpEng.chm" : "/On-line Help/ViewerHelpRus.chm");
+    return HelpPagePath(help::kViewer, english ? "Eng" : "Rus", folder);
 }
 

@@ -98,8 +98,8 @@ void CFrameViewer::OnUpdateCmdUI(CCmdUI* cmd) {
         cmd->SetRadio(id == m_lookType);
         return;
     }
-    if (id == 1876) {
-        cmd->Enable(plat::FileSize(m_helpPath) >= 0);
+    if (id == 1876) {  // help: a missing page is reported when asked for
+        cmd->Enable(TRUE);
         return;
     }
     const CommandInputs in = CurrentInputs();

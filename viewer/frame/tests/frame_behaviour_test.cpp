@@ -192,7 +192,7 @@ TEST_F(FrameBehaviour, NewFrameHasItsDefaultsAndNoFile) {
     frame->UpdateMenuItems();
     EXPECT_TRUE(frame->IsCommandEnabled(1912));   // open
     EXPECT_FALSE(frame->IsCommandEnabled(1920));  // close needs an image
-    EXPECT_FALSE(frame->IsCommandEnabled(1876));  // no help file installed
+    EXPECT_TRUE(frame->IsCommandEnabled(1876));  // help, also where its page is missing
     EXPECT_EQ(frame->StatusPaneCount(), 5);
     EXPECT_EQ(frame->StatusPaneWidth(2), 200);
     EXPECT_EQ(frame->PlaceholderPath().rfind(plat::TempFolder(), 0), 0u);
@@ -441,25 +441,21 @@ TEST_F(FrameBehaviour, PerViewPopupReachesItsView) {
     EXPECT_EQ(frame->MenuBarCount(), fixed);
 }
 
-TEST_F(FrameBehaviour, HelpOpensTheInstalledFileWithTheDesktop) {
-    const std::filesystem::path help =
-        std::filesystem::path(plat::ProgramFolder()) / "On-line Help" / "ViewerHelpEng.chm";
+// Ctrl+Z hands the viewer's page, shipped beside the program, to the desktop.
+TEST_F(FrameBehaviour, HelpOpensTheViewersPageWithTheDesktop) {
     std::vector<std::string> opened;
     plat::ui::SetDesktopOpenHook([&](const std::string& p) {
         opened.push_back(p);
         return true;
     });
-    frame->HandleKey('Z', true, false);
-    EXPECT_TRUE(opened.empty()) << "no help file: the button is disabled";
-    std::filesystem::create_directories(help.parent_path());
-    { FILE* f = std::fopen(help.c_str(), "w"); if (f) std::fclose(f); }
     frame->UpdateMenuItems();
     EXPECT_TRUE(frame->IsCommandEnabled(1876));
     frame->HandleKey('Z', true, false);
-    std::filesystem::remove_all(help.parent_path());
     plat::ui::SetDesktopOpenHook({});
     ASSERT_EQ(opened.size(), 1u);
     EXPECT_EQ(opened[0], frame->HelpPath());
+    EXPECT_NE(opened[0].find("/Auxiliary Data/Help/"), std::string::npos) << opened[0];
+    EXPECT_TRUE(plat::FileExists(opened[0])) << opened[0];
 }
 
 TEST(ViewResultFunction, OpensAFrameAndFreesTheRecord) {

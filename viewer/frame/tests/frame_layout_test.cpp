@@ -152,9 +152,9 @@ TEST(Looks, StoredTypeAndStyles) {
 
 TEST(Paths, HelpAndMapViewer) {
     EXPECT_EQ(HelpFilePath("\"/opt/darur/bin/Darur\"", true),
-              "/opt/darur/bin/On-line Help/ViewerHelpEng.chm");
+              "/opt/darur/bin/Auxiliary Data/Help/Eng/viewer.html");
     EXPECT_EQ(HelpFilePath("/opt/darur/bin/Darur", false),
-              "/opt/darur/bin/On-line Help/ViewerHelpRus.chm");
+              "/opt/darur/bin/Auxiliary Data/Help/Rus/viewer.html");
     EXPECT_EQ(MapViewerArchive("/opt/darur/bin"), "/opt/darur/bin/Mapglance/tovrik-r-liteNew.jar");
 }
 

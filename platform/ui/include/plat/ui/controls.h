@@ -3,6 +3,7 @@
 // found with GetDlgItem or bound with DDX_Control/SubclassDlgItem), or by Create.
 // Notifications go to the parent as WM_COMMAND (id, code) or WM_NOTIFY.
 #include <memory>
+#include <string_view>
 #include <vector>
 
 #include "plat/ui/dc.h"
@@ -38,6 +39,10 @@ constexpr DWORD LVS_EX_FULLROWSELECT = 0x0020;
 HICON LoadIcon(HINSTANCE module, UINT id);
 // The same for a resource of another type holding PNG bytes ("PNG").
 HICON LoadIcon(HINSTANCE module, const char* type, UINT id);
+// An icon drawn from SVG text at size x size pixels; grey gives the resting face (each pixel's
+// grey value, its transparency kept). Null when the text is no SVG picture or size is not
+// positive. The same text, size and face give the same handle for the life of the process.
+HICON IconFromSvg(std::string_view svg, int size, bool grey = false);
 // Width and height of the icon's picture; false for a null handle.
 bool GetIconSize(HICON icon, int& width, int& height);
 // Draws the icon at its own size with its upper-left corner at (x, y); FALSE without a
@@ -104,6 +109,10 @@ public:
     // shown and the answer is null.
     HBITMAP SetBitmap(HBITMAP bitmap);
     HBITMAP GetBitmap() const;
+    // Any static shows the icon at its own size, centred, instead of its text; null removes
+    // it. Returns the previous icon.
+    HICON SetIcon(HICON icon);
+    HICON GetIcon() const;
 };
 
 class CButton : public CWnd {
