@@ -8,6 +8,7 @@
 // Control ids are those of the dialog resource (see kBinary* below and BinaryFormat.h).
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "BinaryFormat.h"
@@ -15,6 +16,11 @@
 #include "plat/ui/dialog.h"
 
 struct OpenViewRequest;
+
+// The presets of a "BinaryFormats.ini": number and name of every section "Format <n>" with
+// 1 <= n <= General\LastFormatIndex that has a FormatName, by increasing n. Only the sections
+// the file holds are looked at, so a huge LastFormatIndex costs nothing.
+std::vector<std::pair<int, std::string>> BinaryPresets(const std::string& ini);
 
 class CBinaryDlg : public CDialog {
 public:

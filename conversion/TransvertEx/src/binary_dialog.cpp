@@ -1,5 +1,7 @@
 // CBinaryDlg: the raw binary file's description, its presets and its checks.
 #include <algorithm>
+#include <cctype>
+#include <string_view>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -280,15 +282,38 @@ void CBinaryDlg::BuildPresetList() {
     m_presetIds.clear();
     list->AddString(Str(kStrUser));
     m_presetIds.push_back(0);
-    const int last = plat::GetProfileInt("General", "LastFormatIndex", 0, m_ini.c_str());
-    for (int n = 1; n <= last; ++n) {
-        const std::string name =
-            plat::ReadProfileString(m_ini, "Format " + std::to_string(n), "FormatName", kAbsent);
-        if (name == kAbsent) continue;
+    for (const auto& [n, name] : BinaryPresets(m_ini)) {
         list->AddString(name.c_str());
         m_presetIds.push_back(n);
     }
     --m_busy;
+}
+
+std::vector<std::pair<int, std::string>> BinaryPresets(const std::string& ini) {
+    const int last = plat::GetProfileInt("General", "LastFormatIndex", 0, ini.c_str());
+    std::vector<int> numbers;
+    constexpr std::string_view kPrefix = "format ";
+    for (const std::string& section : plat::ProfileSectionNames(ini)) {
+        if (section.size() <= kPrefix.size() || section.size() > kPrefix.size() + 10) continue;
+        bool prefix = true;
+        for (size_t i = 0; i < kPrefix.size() && prefix; ++i)
+            prefix = std::tolower(static_cast<unsigned char>(section[i])) == kPrefix[i];
+        if (!prefix) continue;
+        const std::string digits = section.substr(kPrefix.size());
+        if (digits.find_first_not_of("0123456789") != std::string::npos || digits[0] == '0')
+            continue;
+        const long long n = std::atoll(digits.c_str());
+        if (n >= 1 && n <= last) numbers.push_back(static_cast<int>(n));
+    }
+    std::sort(numbers.begin(), numbers.end());
+    numbers.erase(std::unique(numbers.begin(), numbers.end()), numbers.end());
+    std::vector<std::pair<int, std::string>> presets;
+    for (int n : numbers) {
+        std::string name =
+            plat::ReadProfileString(ini, "Format " + std::to_string(n), "FormatName", kAbsent);
+        if (name != kAbsent) presets.emplace_back(n, std::move(name));
+    }
+    return presets;
 }
 
 void CBinaryDlg::LoadPreset(int i) {

@@ -212,6 +212,25 @@ TEST_F(BinaryDialog, ChangedPresetAsksBeforeAnotherIsLoaded) {
     EXPECT_EQ(plat::ReadProfileString(ini, "Format 1", "LineSize"), "300");
 }
 
+// The preset list is what the file holds, in order, whatever count its header claims (a
+// count of two thousand million was walked one section read at a time).
+TEST(BinaryPresets, AreTheFilesNumberedSectionsUpToTheLastIndex) {
+    TempDir dir;
+    const std::string ini = dir.Write("BinaryFormats.ini",
+                                      "[General]\nLastFormatIndex=2000000000\n"
+                                      "[Format 5]\nFormatName=five\n"
+                                      "[format 2]\nFormatName=two\n"
+                                      "[Format 3]\nWidth=7\n"
+                                      "[Format 07]\nFormatName=leading zero\n"
+                                      "[Format 9x]\nFormatName=not a number\n"
+                                      "[Format 99999999999]\nFormatName=past the range\n");
+    const std::vector<std::pair<int, std::string>> want = {{2, "two"}, {5, "five"}};
+    EXPECT_EQ(BinaryPresets(ini), want);
+    plat::WriteProfileString("General", "LastFormatIndex", "4", ini.c_str());
+    EXPECT_EQ(BinaryPresets(ini), (std::vector<std::pair<int, std::string>>{{2, "two"}}));
+    EXPECT_TRUE(BinaryPresets(dir.File("missing.ini")).empty());
+}
+
 TEST_F(BinaryDialog, ViewModeControlsOnlyInViewMode) {
     auto plain = Open(0);
     EXPECT_FALSE(plain->GetDlgItem(CBinaryDlg::kStretch)->IsWindowVisible());
