@@ -1,0 +1,78 @@
+#pragma once
+// The creation or replacement of an output file as one step. Open makes a new file beside the
+// target (same folder, a unique hidden name ".<name>.XXXXXX.part", created exclusively, with the
+// mode the target would get: that of the file it replaces, else 0666 less the umask). The
+// writer writes and seeks in it through the descriptor, a stdio stream or its own open of
+// TempPath(). Commit syncs it and renames it over the target, then syncs the folder; Abort, a
+// failed Commit or destruction without Commit removes the temporary. So a kill, a crash or a
+// full disk leaves the old file or nothing under the target's name, never a torn one. While
+// open, the temporary is registered for removal on SIGINT/SIGTERM/SIGHUP (plat/termination.h);
+// a SIGKILL leaves it behind, hidden, never under the target's name.
+//
+// StagedSet does the same for files that belong together (a shapefile's .shp/.shx/.dbf):
+// each member is staged beside its target and all are renamed only once every one is written.
+// Only a regular file or nothing at the target is replaced (plat::CheckOutputTarget).
+#include <cstdio>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace plat {
+
+class StagedFile {
+public:
+    StagedFile() = default;
+    ~StagedFile() { Abort(); }
+    StagedFile(const StagedFile&) = delete;
+    StagedFile& operator=(const StagedFile&) = delete;
+    StagedFile(StagedFile&& o) noexcept;
+    StagedFile& operator=(StagedFile&& o) noexcept;
+
+    // kOk; kAccessDenied when the target is not a regular file or absent, or the folder is
+    // not writable; kNotFound when the folder is missing; kIoError otherwise.
+    int Open(const std::string& target);
+    bool IsOpen() const { return fd_ >= 0 || !temp_.empty(); }
+    const std::string& Target() const { return target_; }
+    const std::string& TempPath() const { return temp_; }
+    int Descriptor() const { return fd_; }
+    // A stream on the descriptor ("w+b"), made on first use and owned here; null when not open.
+    FILE* Stream();
+    // Closes the descriptor and the stream (flushing it) but keeps the temporary, for writers
+    // that reopen TempPath() themselves. False when the flush or close failed.
+    bool CloseDescriptor();
+    // Flush, fsync, rename over the target, fsync of the folder. kOk; kIoError when a step
+    // failed (the temporary is removed and the target is as it was).
+    int Commit();
+    // Removes the temporary; the target is untouched. Nothing when not open.
+    void Abort();
+
+    // Runs in Commit after the sync, before the rename (tests die or fail there).
+    static void SetBeforeRenameHook(std::function<bool(const std::string& target)> hook);
+
+private:
+    friend class StagedSet;
+    int Sync();    // flush, fsync and close; the temporary stays
+    int Rename();  // the hook, the rename and the folder's sync
+    bool failed_ = false;
+    int fd_ = -1;
+    int termination_ = -1;
+    FILE* stream_ = nullptr;
+    std::string target_, temp_;
+};
+
+class StagedSet {
+public:
+    // Stages target (an error of StagedFile::Open when it cannot be).
+    int Add(const std::string& target, StagedFile** staged = nullptr);
+    StagedFile* Find(const std::string& target);
+    // Renames every member over its target once all are synced: kOk, or kIoError with every
+    // temporary not yet renamed removed.
+    int Commit();
+    void Abort();
+
+private:
+    std::vector<std::unique_ptr<StagedFile>> files_;
+};
+
+}  // namespace plat
