@@ -3,6 +3,9 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <atomic>
+#include <filesystem>
+#include <map>
 #include <fcntl.h>
 #include <fstream>
 #include <mutex>
@@ -21,12 +24,27 @@ namespace {
 std::mutex g_hookMutex;
 std::function<bool(const std::string&)> g_beforeRename;
 
+// Published staged files: absolute target -> temporary.
+std::mutex g_publishedMutex;
+std::map<std::string, std::string> g_published;
+std::atomic<int> g_publishedCount{0};
+
+std::string Key(const std::string& path) {
+    std::error_code ec;
+    std::string p = path;
+    for (char& c : p)
+        if (c == '\\') c = '/';
+    const auto abs = std::filesystem::absolute(p, ec);
+    return ec ? p : abs.lexically_normal().string();
+}
+
 // The umask, read without changing it (umask(2) would race other threads).
 mode_t CurrentUmask() {
     std::ifstream status("/proc/self/status");
     std::string line;
     while (std::getline(status, line))
-        if (line.rfind("Umask:", 0) == 0) return static_cast<mode_t>(std::strtoul(line.c_str() + 6, nullptr, 8));
+        if (line.rfind("Umask:", 0) == 0)
+            return static_cast<mode_t>(std::strtoul(line.c_str() + 6, nullptr, 8));
     return 022;
 }
 
@@ -52,8 +70,12 @@ int StatusOf(int error) {
 }  // namespace
 
 StagedFile::StagedFile(StagedFile&& o) noexcept
-    : failed_(o.failed_), fd_(std::exchange(o.fd_, -1)), termination_(std::exchange(o.termination_, -1)),
-      stream_(std::exchange(o.stream_, nullptr)), target_(std::move(o.target_)),
+    : failed_(o.failed_),
+      published_(std::exchange(o.published_, false)),
+      fd_(std::exchange(o.fd_, -1)),
+      termination_(std::exchange(o.termination_, -1)),
+      stream_(std::exchange(o.stream_, nullptr)),
+      target_(std::move(o.target_)),
       temp_(std::move(o.temp_)) {
     o.temp_.clear();
 }
@@ -62,6 +84,7 @@ StagedFile& StagedFile::operator=(StagedFile&& o) noexcept {
     if (this != &o) {
         Abort();
         failed_ = o.failed_;
+        published_ = std::exchange(o.published_, false);
         fd_ = std::exchange(o.fd_, -1);
         termination_ = std::exchange(o.termination_, -1);
         stream_ = std::exchange(o.stream_, nullptr);
@@ -88,7 +111,8 @@ int StagedFile::Open(const std::string& target) {
     }
     const size_t slash = target.find_last_of('/');
     const std::string name = slash == std::string::npos ? target : target.substr(slash + 1);
-    const std::string prefix = slash == std::string::npos ? std::string() : target.substr(0, slash + 1);
+    const std::string prefix =
+        slash == std::string::npos ? std::string() : target.substr(0, slash + 1);
     std::string temp = prefix + "." + name + ".XXXXXX.part";
     const int fd = mkostemps(temp.data(), 5, O_CLOEXEC);
     if (fd < 0) return StatusOf(errno);
@@ -142,6 +166,7 @@ int StagedFile::Rename() {
     if (hook && !hook(target_)) return kIoError;
     if (CheckOutputTarget(target_) == OutputTarget::kRefused) return kAccessDenied;
     if (rename(temp_.c_str(), target_.c_str()) != 0) return StatusOf(errno);
+    Unpublish();
     KeepOnTermination(std::exchange(termination_, -1));
     temp_.clear();
     SyncFolder(target_);
@@ -156,6 +181,7 @@ int StagedFile::Commit() {
 }
 
 void StagedFile::Abort() {
+    Unpublish();
     if (stream_) {
         std::fclose(stream_);
         stream_ = nullptr;
@@ -169,6 +195,30 @@ void StagedFile::Abort() {
         temp_.clear();
     }
     KeepOnTermination(std::exchange(termination_, -1));
+}
+
+void StagedFile::Publish() {
+    if (temp_.empty() || published_) return;
+    std::lock_guard lock(g_publishedMutex);
+    g_published[Key(target_)] = temp_;
+    published_ = true;
+    g_publishedCount.fetch_add(1);
+}
+
+void StagedFile::Unpublish() {
+    if (!published_) return;
+    std::lock_guard lock(g_publishedMutex);
+    g_published.erase(Key(target_));
+    published_ = false;
+    g_publishedCount.fetch_sub(1);
+}
+
+std::string StagedName(const std::string& path) {
+    if (g_publishedCount.load() == 0 || path.empty()) return path;
+    const std::string key = Key(path);
+    std::lock_guard lock(g_publishedMutex);
+    const auto it = g_published.find(key);
+    return it == g_published.end() ? path : it->second;
 }
 
 void StagedFile::SetBeforeRenameHook(std::function<bool(const std::string&)> hook) {

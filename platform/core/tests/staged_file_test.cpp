@@ -31,7 +31,8 @@ std::string Slurp(const std::string& path) {
 
 std::vector<std::string> Names(const std::string& folder) {
     std::vector<std::string> names;
-    for (const auto& e : fs::directory_iterator(folder)) names.push_back(e.path().filename().string());
+    for (const auto& e : fs::directory_iterator(folder))
+        names.push_back(e.path().filename().string());
     std::sort(names.begin(), names.end());
     return names;
 }
@@ -146,7 +147,8 @@ TEST(StagedFile, AKillMidWriteLeavesTheOldFileAndATermLeavesNoTemporary) {
 TEST(StagedFile, ASetIsRenamedOnlyWhenEveryMemberIsWritten) {
     plattest::TempDir dir;
     HookReset reset;
-    const std::vector<std::string> parts = {dir / "roads.shp", dir / "roads.shx", dir / "roads.dbf"};
+    const std::vector<std::string> parts = {dir / "roads.shp", dir / "roads.shx",
+                                            dir / "roads.dbf"};
     for (const auto& p : parts) std::ofstream(p) << "old";
     {
         plat::StagedSet set;

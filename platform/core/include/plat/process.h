@@ -69,7 +69,8 @@ int RunProcess(const std::vector<std::string>& argv, std::string& output, int& e
 
 // Runs body in a forked copy of this process and waits for it (tests: a writer killed while it
 // writes). The copy exits with code 0 once body returns, running no exit handlers. Returns the
-// signal that ended the copy, 0 when it exited, -1 when it could not be started.
+// signal that ended the copy, 0 when it exited, -1 when it could not be started. The copy
+// runs one thread: body should not start a thread team (an OpenMP one fails there).
 int RunForked(const std::function<void()>& body);
 // Ends this process at once by SIGKILL, as an outside kill would: no handler, no cleanup.
 [[noreturn]] void KillThisProcess();

@@ -12,6 +12,11 @@
 // StagedSet does the same for files that belong together (a shapefile's .shp/.shx/.dbf):
 // each member is staged beside its target and all are renamed only once every one is written.
 // Only a regular file or nothing at the target is replaced (plat::CheckOutputTarget).
+//
+// A file written over a long time and read back by its name meanwhile (an .rdp whose tags are
+// set while its rows go in) is published: within this process, StagedName of the target (as
+// CFile, InputFile and MappedFile resolve it) names the staged file until Commit or Abort;
+// other processes see the old file or nothing.
 #include <cstdio>
 #include <functional>
 #include <memory>
@@ -46,6 +51,8 @@ public:
     int Commit();
     // Removes the temporary; the target is untouched. Nothing when not open.
     void Abort();
+    // Makes StagedName(Target()) name the temporary in this process until Commit or Abort.
+    void Publish();
 
     // Runs in Commit after the sync, before the rename (tests die or fail there).
     static void SetBeforeRenameHook(std::function<bool(const std::string& target)> hook);
@@ -54,12 +61,17 @@ private:
     friend class StagedSet;
     int Sync();    // flush, fsync and close; the temporary stays
     int Rename();  // the hook, the rename and the folder's sync
+    void Unpublish();
     bool failed_ = false;
+    bool published_ = false;
     int fd_ = -1;
     int termination_ = -1;
     FILE* stream_ = nullptr;
     std::string target_, temp_;
 };
+
+// The staged file published for path (any spelling of it), else path as it is.
+std::string StagedName(const std::string& path);
 
 class StagedSet {
 public:
