@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "MemoryMapRDP.h"
-#include "NullMeter.h"
+#include "KillingMeter.h"
 #include "RDPWrite.h"
 #include "TempDir.h"
 #include "plat/process.h"
@@ -157,17 +157,6 @@ TEST_F(RDPWriteFaults, MissingStatisticsAndFailedPreviews) {
 
 namespace {
 
-// Ends the process in the middle of the pixel rows.
-class KillingMeter : public NullMeter {
-public:
-    void StepIt() override {
-        if (++steps_ == 40) plat::KillThisProcess();
-    }
-
-private:
-    int steps_ = 0;
-};
-
 std::string Contents(const std::string& path) {
     std::ifstream f(path, std::ios::binary);
     return {std::istreambuf_iterator<char>(f), {}};
@@ -210,7 +199,7 @@ TEST_F(RDPWriteFaults, AFailedOrKilledWriteLeavesTheOldFile) {
         }
         SCOPED_TRACE(::testing::Message() << "mapping " << mapping << ", killed");
         EXPECT_EQ(plat::RunForked([&] {
-                      KillingMeter meter;
+                      KillingMeter meter(40);
                       m.iWriteRDP(path.c_str(), mapping, 1, 1, 0, nullptr, &meter);
                   }),
                   SIGKILL);
