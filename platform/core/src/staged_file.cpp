@@ -12,6 +12,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 #include <utility>
+#include <vector>
 
 #include "plat/file_checks.h"
 #include "plat/status.h"
@@ -255,6 +256,72 @@ int StagedSet::Commit() {
 void StagedSet::Abort() {
     for (auto& f : files_) f->Abort();
     files_.clear();
+}
+
+int StagedFolder::Open(const std::string& target) {
+    Abort();
+    if (target.empty()) return kInvalidArgument;
+    if (CheckOutputTarget(target) == OutputTarget::kRefused) return kAccessDenied;
+    const size_t slash = target.find_last_of('/');
+    const std::string name = slash == std::string::npos ? target : target.substr(slash + 1);
+    const std::string prefix =
+        slash == std::string::npos ? std::string() : target.substr(0, slash + 1);
+    std::string folder = prefix + "." + name + ".XXXXXX";
+    if (!mkdtemp(folder.data())) return StatusOf(errno);
+    target_ = target;
+    folder_ = folder;
+    termination_ = RemoveOnTermination(folder_);
+    return kOk;
+}
+
+std::string StagedFolder::File() const {
+    const size_t slash = target_.find_last_of('/');
+    return folder_ + "/" + (slash == std::string::npos ? target_ : target_.substr(slash + 1));
+}
+
+int StagedFolder::Commit() {
+    if (folder_.empty()) return kInvalidArgument;
+    const std::string into = FolderOf(target_);
+    std::vector<std::string> names;
+    std::error_code ec;
+    for (std::filesystem::directory_iterator it(folder_, ec), end; !ec && it != end;
+         it.increment(ec))
+        if (it->is_regular_file()) names.push_back(it->path().filename().string());
+    int rc = ec ? kIoError : kOk;
+    for (const auto& n : names) {
+        const std::string from = folder_ + "/" + n;
+        const int fd = open(from.c_str(), O_RDONLY | O_CLOEXEC);
+        const bool synced = fd >= 0 && fsync(fd) == 0;
+        if (fd >= 0) close(fd);
+        if (!synced) rc = kIoError;
+    }
+    if (rc == kOk) {
+        std::function<bool(const std::string&)> hook;
+        {
+            std::lock_guard lock(g_hookMutex);
+            hook = g_beforeRename;
+        }
+        if (hook && !hook(target_)) rc = kIoError;
+    }
+    for (const auto& n : names) {
+        if (rc != kOk) break;
+        const std::string to = into + "/" + n;
+        if (CheckOutputTarget(to) == OutputTarget::kRefused ||
+            rename((folder_ + "/" + n).c_str(), to.c_str()) != 0)
+            rc = kIoError;
+    }
+    if (rc == kOk) SyncFolder(target_);
+    Abort();
+    return rc;
+}
+
+void StagedFolder::Abort() {
+    if (!folder_.empty()) {
+        std::error_code ec;
+        std::filesystem::remove_all(folder_, ec);
+        folder_.clear();
+    }
+    KeepOnTermination(std::exchange(termination_, -1));
 }
 
 }  // namespace plat

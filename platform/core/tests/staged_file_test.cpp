@@ -174,3 +174,37 @@ TEST(StagedFile, ASetIsRenamedOnlyWhenEveryMemberIsWritten) {
     for (const auto& p : parts) EXPECT_EQ(Slurp(p), "new");
     EXPECT_EQ(Names(dir.Path()).size(), parts.size());
 }
+
+TEST(StagedFolder, FilesMadeInItReplaceTheirNamesakesOnlyAtCommit) {
+    plattest::TempDir dir;
+    HookReset reset;
+    std::ofstream(dir / "roads.shp") << "old shp";
+    std::ofstream(dir / "roads.dbf") << "old dbf";
+    const std::vector<std::string> before = Names(dir.Path());
+    for (const bool commit : {false, true}) {
+        SCOPED_TRACE(commit);
+        plat::StagedFolder staged;
+        ASSERT_EQ(staged.Open(dir / "roads.shp"), plat::kOk);
+        EXPECT_EQ(plat::PathFolder(staged.Folder()), dir.Path());
+        EXPECT_EQ(plat::PathFileName(staged.File()), "roads.shp");
+        std::ofstream(staged.File()) << "new shp";
+        std::ofstream(staged.Folder() + "/roads.dbf") << "new dbf";
+        std::ofstream(staged.Folder() + "/roads.prj") << "new prj";
+        if (!commit) {
+            // The disk fills before the set is moved: nothing is.
+            plat::StagedFile::SetBeforeRenameHook([](const std::string&) { return false; });
+            EXPECT_EQ(staged.Commit(), plat::kIoError);
+            plat::StagedFile::SetBeforeRenameHook({});
+            EXPECT_EQ(Slurp(dir / "roads.shp"), "old shp");
+            EXPECT_EQ(Names(dir.Path()), before);
+            continue;
+        }
+        ASSERT_EQ(staged.Commit(), plat::kOk);
+        EXPECT_EQ(Slurp(dir / "roads.shp"), "new shp");
+        EXPECT_EQ(Slurp(dir / "roads.dbf"), "new dbf");
+        EXPECT_EQ(Names(dir.Path()),
+                  (std::vector<std::string>{"roads.dbf", "roads.prj", "roads.shp"}));
+    }
+    plat::StagedFolder refused;
+    EXPECT_EQ(refused.Open("/dev/null"), plat::kAccessDenied);
+}

@@ -87,4 +87,32 @@ private:
     std::vector<std::unique_ptr<StagedFile>> files_;
 };
 
+// For writers that make their own set of files from one name (a library writing a shapefile's
+// .shp, .shx, .dbf, .prj): a hidden folder beside target ("." name ".XXXXXX") in which the
+// writer creates File() (target's name in it). Commit renames every regular file of the folder
+// into target's folder, over any file of the same name, then removes the folder; Abort or
+// destruction without Commit removes the folder with what it holds. Registered for removal on
+// SIGINT/SIGTERM/SIGHUP while it exists.
+class StagedFolder {
+public:
+    StagedFolder() = default;
+    ~StagedFolder() { Abort(); }
+    StagedFolder(const StagedFolder&) = delete;
+    StagedFolder& operator=(const StagedFolder&) = delete;
+
+    // kOk; kAccessDenied when something not a regular file stands at target; kNotFound when
+    // its folder is missing; kIoError otherwise.
+    int Open(const std::string& target);
+    bool IsOpen() const { return !folder_.empty(); }
+    const std::string& Folder() const { return folder_; }
+    std::string File() const;  // the target's name in the folder
+    // kOk, or kIoError when a file could not be synced or renamed (those renamed stay).
+    int Commit();
+    void Abort();
+
+private:
+    std::string target_, folder_;
+    int termination_ = -1;
+};
+
 }  // namespace plat
