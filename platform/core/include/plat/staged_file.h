@@ -25,6 +25,11 @@
 
 namespace plat {
 
+namespace detail {
+bool WriteFileAtomically(const std::string& path, const std::string& text, unsigned mode,
+                         const std::function<void()>& beforeRename);
+}
+
 class StagedFile {
 public:
     StagedFile() = default;
@@ -59,6 +64,8 @@ public:
 
 private:
     friend class StagedSet;
+    friend bool detail::WriteFileAtomically(const std::string&, const std::string&, unsigned,
+                                            const std::function<void()>&);
     int Sync();    // flush, fsync and close; the temporary stays
     int Rename();  // the hook, the rename and the folder's sync
     void Unpublish();
