@@ -18,6 +18,7 @@
 #include "RDPPixelTypes.h"
 #include "RDPTags.h"
 #include "plat/mfc/geometry.h"
+#include "plat/staged_file.h"
 #include "plat/wintypes.h"
 
 class CLayerPixels;
@@ -102,7 +103,10 @@ public:
     int IsComplex() const { return pixtype::IsComplexType(m_iType); }
     int IsOpen() const { return m_pMgr && m_pMgr->IsOpen(); }
     int GetLayer() const { return m_iLayer; }
-    const char* GetFileName() const { return m_strPath.c_str(); }
+    // The file's name; a new file keeps it while it is written beside it (plat::StagedName).
+    const char* GetFileName() const {
+        return m_staged.IsOpen() ? m_staged.Target().c_str() : m_strPath.c_str();
+    }
     double Min() const { return m_stats.min; }
     double Max() const { return m_stats.max; }
     double Mean() const { return m_stats.mean; }
@@ -197,8 +201,10 @@ private:
     // Whether the running statistics hold exactly the pixels of the file.
     bool bRunningCoversFile() const;
     int iStoreStatsTags();
+    // Writes the header of a new file for path: a staged file beside it (a temporary layer:
+    // path itself), whose name goes to written.
     int iCreateFile(const char* path, DWORD mode, const ExtraTag* extra, int extraCount,
-                    int64_t& dataOffset);
+                    int64_t& dataOffset, std::string& written);
     int iAppendLayer(const char* path, int n);
     int iOpenManager(bool rows, int64_t dataOffset, DWORD mode, DWORD access);
     // Reads the four neighbours, repeating the edge pixels for the missing ones.
@@ -207,7 +213,9 @@ private:
 
     std::unique_ptr<CFileMgrBase> m_pMgr;
     DWORD m_dwCloseState = 0;
-    std::string m_strPath;
+    std::string m_strPath;  // the file written: while a new file is written, its staged name
+    // A new file is written beside its target and renamed over it by a Close without error.
+    plat::StagedFile m_staged;
     CMeterInfoBase* m_pMeterInfo = nullptr;
     int m_iLayer = 0;
     int m_iWidth = 0;

@@ -242,14 +242,30 @@ PreViewTagComplex* CFileLayer::pGetTagComplex() {
 
 // ---- Create ----------------------------------------------------------------------------
 
-int CFileLayer::iCreateFile(const char* path, DWORD mode, const ExtraTag* extra, int extraCount,
-                            int64_t& dataOffset) {
+int CFileLayer::iCreateFile(const char* target, DWORD mode, const ExtraTag* extra, int extraCount,
+                            int64_t& dataOffset, std::string& written) {
     const bool rows = (mode & 1) != 0;
-    // The file is removed and made anew: only a regular file may stand there.
-    if (!plat::bOutputTargetAllowed(path)) return 0;
-    RemoveFile(path);
+    // Only a regular file may stand at the target. A file that outlives this layer is made
+    // beside it and replaces it at Close; a temporary one is made in place.
+    if (!plat::bOutputTargetAllowed(target)) return 0;
+    if (m_dwCloseFlags & FL_CLOSE_TEMP) {
+        RemoveFile(target);
+        written = target;
+    } else {
+        if (m_staged.Open(target) != plat::kOk || !m_staged.CloseDescriptor()) {
+            m_staged.Abort();
+            return 0;
+        }
+        // Tags are set and read by the target's name while the rows go in.
+        m_staged.Publish();
+        written = m_staged.TempPath();
+    }
+    const char* path = written.c_str();
     CFile f;
-    if (!f.Open(path, CFile::modeCreate | CFile::modeReadWrite | CFile::shareExclusive)) return 0;
+    if (!f.Open(path, CFile::modeCreate | CFile::modeReadWrite | CFile::shareExclusive)) {
+        m_staged.Abort();
+        return 0;
+    }
 
     Writer b(f, 0);
     b.PutRaw(kRDPMagic, 4);
@@ -267,6 +283,7 @@ int CFileLayer::iCreateFile(const char* path, DWORD mode, const ExtraTag* extra,
         if (extra[i].size < 0 || (extra[i].size > 0 && !extra[i].data)) {
             f.Abort();
             RemoveFile(path);
+            m_staged.Abort();
             return 0;
         }
         b.Tag(extra[i].id, extra[i].data, extra[i].size);
@@ -283,6 +300,7 @@ int CFileLayer::iCreateFile(const char* path, DWORD mode, const ExtraTag* extra,
     if (!b.bOk()) {
         f.Abort();
         RemoveFile(path);
+        m_staged.Abort();
         return 0;
     }
     // The pixels' space is taken now: a full disk shows here, and the rows written later
@@ -294,18 +312,20 @@ int CFileLayer::iCreateFile(const char* path, DWORD mode, const ExtraTag* extra,
             std::snprintf(size, sizeof size, " \n%.0f Mb", static_cast<double>((S + 4) / 1048576));
             CString text = GetResourceString(386);
             if (text.IsEmpty()) text = "There is not enough free space\nFile size: ";
-            text += path;
+            text += target;
             text += size;
             RMessageBox(HWND{}, text, GetResourceString(kTextFileCaption), 0);
         }
         f.Abort();
         RemoveFile(path);
+        m_staged.Abort();
         return 0;
     }
     const int64_t tagData = GetTagOffset(f, 0, kRDPTagData);
     f.Close();
     if (tagData != D) {
         RemoveFile(path);
+        m_staged.Abort();
         return 0;
     }
     dataOffset = D + 4;
@@ -342,10 +362,12 @@ int CFileLayer::Create(const char* path, int width, int height, int type, DWORD 
     text.SetText(GetResourceString(kTextFileCreating));
 
     int64_t dataOffset = 0;
-    if (!iCreateFile(path, mode, extra, extraCount, dataOffset)) return 0;
-    m_strPath = path;
+    std::string written;
+    if (!iCreateFile(path, mode, extra, extraCount, dataOffset, written)) return 0;
+    m_strPath = written;
     if (!iOpenManager((mode & 1) != 0, dataOffset, mode, GENERIC_READ | GENERIC_WRITE)) {
-        RemoveFile(path);
+        RemoveFile(written);
+        m_staged.Abort();
         m_strPath.clear();
         return 0;
     }
@@ -574,6 +596,13 @@ void CFileLayer::Close() {
         if (m_pMgr) DropManager();
         if (m_pMeterInfo) m_pMeterInfo->SetText(GetResourceString(kTextFileSaving));
         m_strPath.clear();
+        // A new file replaces its target only when complete; else the old one stays.
+        if (m_staged.IsOpen()) {
+            if (error)
+                m_staged.Abort();
+            else if (m_staged.Commit() != plat::kOk)
+                error = kFileLayerWriteError;
+        }
     }
     if (error) AfxThrowRDPExcept(error);
 }
@@ -583,6 +612,11 @@ void CFileLayer::DestroyLayer() {
     DropManager();
     const std::string path = m_strPath;
     m_strPath.clear();
+    if (m_staged.IsOpen()) {
+        // A new file holds this one layer: the target stays as it was.
+        m_staged.Abort();
+        return;
+    }
     const int n = GetNumLayer(path.c_str());
     if (n <= 1) {
         RemoveFile(path);

@@ -2,6 +2,7 @@
 #include "RDPFormat.h"
 
 #include "PixelTypeTraits.h"
+#include "plat/staged_file.h"
 
 #include <algorithm>
 #include <atomic>
@@ -304,8 +305,9 @@ bool RDPVectorSink::bWriteAt(int64_t offset, const void* src, size_t n) {
 }
 
 RDPFileSink::RDPFileSink(const std::string& path, bool create)
-    : m_file(path, create ? std::ios::binary | std::ios::in | std::ios::out | std::ios::trunc
-                          : std::ios::binary | std::ios::in | std::ios::out) {}
+    : m_file(plat::StagedName(path),
+             create ? std::ios::binary | std::ios::in | std::ios::out | std::ios::trunc
+                    : std::ios::binary | std::ios::in | std::ios::out) {}
 
 bool RDPFileSink::bWriteAt(int64_t offset, const void* src, size_t n) {
     if (!m_file.is_open() || offset < 0) return false;

@@ -15,6 +15,7 @@
 #include "plat/mapping.h"
 #include "plat/ui/msgbox.h"
 #include "plat/resources.h"
+#include "plat/staged_file.h"
 
 CListVoid CMemoryMap::m_FileOpenList;
 
@@ -207,7 +208,7 @@ void* CMemoryMap::Create(const std::string& path, int64_t size, int temporary) {
 void* CMemoryMap::Open(const std::string& path, int64_t maximumSize, int mode) {
     DeleteData();
     m_iDeleteOnClose = m_iHeapBlock = m_iForeignBlock = 0;
-    const std::string full = AbsolutePath(path);
+    const std::string full = AbsolutePath(plat::StagedName(path));
     if (full.empty() || plat::FileSize(full) < 0) return nullptr;
     mode = mode ? 1 : 0;
     std::lock_guard lock(ListLock());

@@ -10,6 +10,7 @@
 #include "MeterInfo.h"
 #include "RDPTags.h"
 #include "ResourceStrings.h"
+#include "plat/staged_file.h"
 
 namespace {
 
@@ -91,7 +92,7 @@ void RDPReader::Close() {
 int RDPReader::iOpen(const char* path) {
     Close();
     if (!path) return 1;
-    FILE* file = std::fopen(path, "rb");
+    FILE* file = std::fopen(plat::StagedName(path).c_str(), "rb");
     if (!file) return 1;
     m_pFile = file;
     m_strPath = path;

@@ -14,6 +14,8 @@
 #include "RasterStats.h"
 #include "rdp_write_internal.h"
 #include "plat/file_checks.h"
+#include "plat/staged_file.h"
+#include "plat/status.h"
 #include "plat/text.h"
 
 std::multimap<std::string, CMemoryMapRDP::SaveFun> CMemoryMapRDP::ms_mapFunSave;
@@ -242,33 +244,34 @@ int iWriteTo(FILE* stream, unsigned char* buffer, int64_t capacity, int64_t* pos
     return rc;
 }
 
-// Stream ("wb") or a mapping of the exact size (after a count pass).
+// Stream or a mapping of the exact size (after a count pass), into a file beside path that
+// replaces it only once written whole.
 int iWriteFile(const char* path, int useMapping, CMemoryMapRDP& r, int index,
                const FixedRecords& fixed, const std::vector<TagMemInfo>& further,
                const WriteCodes& codes, CMeterInfoBase* progress) {
-    // Only a regular file is replaced: "wb" would write into a device or wait on a FIFO.
+    // Only a regular file is replaced: a device or a FIFO is never written into.
     if (!path || !plat::bOutputTargetAllowed(path)) return kRDPWriteCreate;
+    plat::StagedFile staged;
+    if (staged.Open(path) != plat::kOk) return kRDPWriteCreate;
+    int rc;
     if (!useMapping) {
-        FILE* f = std::fopen(path, "wb");
+        FILE* f = staged.Stream();
         if (!f) return kRDPWriteCreate;
-        int rc;
-        try {
-            rc = iWriteTo(f, nullptr, 0, nullptr, r, index, fixed, further, codes, progress);
-        } catch (...) {
-            std::fclose(f);
-            throw;
-        }
-        if (std::fclose(f) != 0 && rc == 0) rc = codes.header;
-        return rc;
+        rc = iWriteTo(f, nullptr, 0, nullptr, r, index, fixed, further, codes, progress);
+        if (!staged.CloseDescriptor() && rc == 0) rc = codes.header;
+    } else {
+        int64_t size = 0;
+        rc = iWriteTo(nullptr, nullptr, 0, &size, r, index, fixed, further, codes, nullptr);
+        if (rc) return rc;
+        if (!staged.CloseDescriptor()) return kRDPWriteCreate;
+        CMemoryMap map;
+        auto* bytes = static_cast<unsigned char*>(map.Create(staged.TempPath(), size, 0));
+        if (!bytes) return kRDPWriteCreate;
+        int64_t pos = 0;
+        rc = iWriteTo(nullptr, bytes, size, &pos, r, index, fixed, further, codes, progress);
     }
-    int64_t size = 0;
-    int rc = iWriteTo(nullptr, nullptr, 0, &size, r, index, fixed, further, codes, nullptr);
-    if (rc) return rc;
-    CMemoryMap map;
-    auto* bytes = static_cast<unsigned char*>(map.Create(path, size, 0));
-    if (!bytes) return kRDPWriteCreate;
-    int64_t pos = 0;
-    return iWriteTo(nullptr, bytes, size, &pos, r, index, fixed, further, codes, progress);
+    if (rc == 0 && staged.Commit() != plat::kOk) rc = codes.header;
+    return rc;
 }
 
 // Histogram of stats and both previews of the window; rasters of one row or column are
@@ -472,11 +475,11 @@ void CMemoryMapRDP::writeData(FILE* stream, int withPadding) {
 }
 
 void CMemoryMapRDP::writeData(const char* path, int withPadding) {
-    if (!path || !plat::bOutputTargetAllowed(path)) return;
-    FILE* f = std::fopen(path, "wb");
-    if (!f) return;
-    writeData(f, withPadding);
-    std::fclose(f);
+    if (!path) return;
+    plat::StagedFile staged;
+    if (staged.Open(path) != plat::kOk || !staged.Stream()) return;
+    writeData(staged.Stream(), withPadding);
+    if (!std::ferror(staged.Stream())) staged.Commit();
 }
 
 std::wstring CMemoryMapRDP::wstrGetXmlInfo(const wchar_t* element, int indent) {

@@ -15,15 +15,12 @@
 #include "StridedCopy.h"
 #include "TerraSarTags.h"
 #include "TransvertExStrings.h"
+#include "plat/staged_file.h"
+#include "plat/status.h"
 
 using namespace transvertex;
 
 namespace {
-
-void RemoveOutput(const char* path) {
-    std::error_code ec;
-    std::filesystem::remove(path, ec);
-}
 
 void Import(const char* path, ImportRequest& r) {
     if (!r.view || !r.outputPath || !path) return;
@@ -66,7 +63,11 @@ void Export(const char* path, ImportRequest& r) {
     }
     const int width = layer.Width(), height = layer.Height(), pixel = layer.PixelSize();
     std::vector<unsigned char> row(static_cast<size_t>(width) * static_cast<size_t>(pixel));
-    std::ofstream out(r.outputPath, std::ios::binary | std::ios::trunc);
+    // Written beside the output and renamed over it once complete.
+    plat::StagedFile staged;
+    std::ofstream out;
+    if (staged.Open(r.outputPath) == plat::kOk && staged.CloseDescriptor())
+        out.open(staged.TempPath(), std::ios::binary | std::ios::trunc);
     bool ok = static_cast<bool>(out);
     try {
         StartRows(r.progress, height);
@@ -80,13 +81,13 @@ void Export(const char* path, ImportRequest& r) {
     } catch (CException* e) {
         e->Delete();
         out.close();
-        RemoveOutput(r.outputPath);
+        staged.Abort();
         CloseProgress(r.progress);
         return;
     }
     out.close();
-    if (!ok || !out) {
-        RemoveOutput(r.outputPath);
+    if (!ok || !out || staged.Commit() != plat::kOk) {
+        staged.Abort();
         ReportFailure(r.progress, kSarError);
     }
 }

@@ -18,6 +18,8 @@
 #include "RDPTags.h"
 #include "Report.h"
 #include "TransvertExStrings.h"
+#include "plat/staged_file.h"
+#include "plat/status.h"
 
 using namespace transvertex;
 
@@ -57,11 +59,6 @@ bool Stretch(CFileLayer& layer, const char* rdpPath, const CreateViewStruct& v, 
     return true;
 }
 
-void RemoveOutput(const char* path) {
-    std::error_code ec;
-    std::filesystem::remove(path, ec);
-}
-
 }  // namespace
 
 void RDPtoBMP(const char* bitmapPath, const char* rdpPath, CreateViewStruct* view,
@@ -85,7 +82,11 @@ void RDPtoBMP(const char* bitmapPath, const char* rdpPath, CreateViewStruct* vie
         ReportFailure(progress, kSarFileCreating);
         return;
     }
-    std::ofstream out(bitmapPath, std::ios::binary | std::ios::trunc);
+    // Written beside the bitmap's path and renamed over it once complete.
+    plat::StagedFile staged;
+    std::ofstream out;
+    if (staged.Open(bitmapPath) == plat::kOk && staged.CloseDescriptor())
+        out.open(staged.TempPath(), std::ios::binary | std::ios::trunc);
     if (!out) {
         ReportFailure(progress, kSarFileCreating);
         return;
@@ -134,7 +135,7 @@ void RDPtoBMP(const char* bitmapPath, const char* rdpPath, CreateViewStruct* vie
     } catch (CException* e) {
         e->Delete();
         out.close();
-        RemoveOutput(bitmapPath);
+        staged.Abort();
         CloseProgress(progress);
         return;
     }
@@ -142,8 +143,8 @@ void RDPtoBMP(const char* bitmapPath, const char* rdpPath, CreateViewStruct* vie
         out.write(reinterpret_cast<const char*>(rows.data()),
                   static_cast<std::streamsize>(rows.size()));
     out.close();
-    if (!ok || !out) {
-        RemoveOutput(bitmapPath);
+    if (!ok || !out || staged.Commit() != plat::kOk) {
+        staged.Abort();
         ReportFailure(progress, kSarFileCreating);
     }
 }

@@ -23,6 +23,8 @@
 #include "RasterStats.h"
 #include "plat/file_checks.h"
 #include "plat/mapping.h"
+#include "plat/staged_file.h"
+#include "plat/status.h"
 
 namespace {
 
@@ -129,11 +131,6 @@ struct Records {
     std::unique_ptr<PreViewTagComplex> preview = std::make_unique<PreViewTagComplex>();
     std::unique_ptr<PreViewExTag> previewEx = std::make_unique<PreViewExTag>();
 };
-
-void RemoveFile(const char* path) {
-    std::error_code ec;
-    std::filesystem::remove(path, ec);
-}
 
 // Header, layer, fixed tags (their records as placeholders), pixels, further tags; the
 // places of the fixed records and of the first pixel row. 0, -1 when the source failed, or
@@ -279,17 +276,12 @@ int WriteRdpFromBands(const char* path, const RdpBandSource& s, const CMemoryMap
     if (!pixtype::IsPixelType(s.type)) return kRDPWriteBadType;
     if (s.width < 2 || s.height < 2 || !s.fill || !s.bandEnd) return kRDPWriteBadIndex;
     if (!path || !plat::bOutputTargetAllowed(path)) return kRDPWriteCreate;
-    FILE* f = std::fopen(path, "w+b");
+    // Written beside path and renamed over it once complete; a failure or an exception
+    // removes the staged file and leaves an old one as it was.
+    plat::StagedFile staged;
+    FILE* f = staged.Open(path) == plat::kOk ? staged.Stream() : nullptr;
     if (!f) return kRDPWriteCreate;
-    int rc;
-    try {
-        rc = WriteAndMeasure(f, path, s, tags, threads, bandBytes, meter);
-    } catch (...) {
-        std::fclose(f);
-        RemoveFile(path);
-        throw;
-    }
-    if (std::fclose(f) != 0 && rc == 0) rc = kRDPWriteHeader;
-    if (rc != 0) RemoveFile(path);
+    int rc = WriteAndMeasure(f, staged.TempPath().c_str(), s, tags, threads, bandBytes, meter);
+    if (rc == 0 && staged.Commit() != plat::kOk) rc = kRDPWriteHeader;
     return rc;
 }

@@ -11,6 +11,8 @@
 #include "MemoryMapRDP.h"
 #include "ResourceStrings.h"
 #include "plat/resources.h"
+#include "plat/staged_file.h"
+#include "plat/status.h"
 #include "MeterInfo.h"
 #include "RDPPixelTypes.h"
 #include "GeoReferenceData.h"
@@ -289,7 +291,10 @@ int TIFFImpExp_new::iRDP2TIFF(const char* tiffPath, const char* rdpPath, CMeterI
     const int64_t W = image.i64GetW(), H = image.i64GetH();
     const int bytes = GetRDPTypeSize(type);
     RegisterTiffTagExtension();
-    TIFF* tif = XTIFFOpen(tiffPath, NeedsBigTiff(W, H, bytes) ? "w8" : "w");
+    // Written beside tiffPath and renamed over it once complete.
+    plat::StagedFile staged;
+    if (staged.Open(tiffPath) != plat::kOk || !staged.CloseDescriptor()) return 2;
+    TIFF* tif = XTIFFOpen(staged.TempPath().c_str(), NeedsBigTiff(W, H, bytes) ? "w8" : "w");
     if (!tif) return 2;
     int geoProblem = 0;
     {
@@ -312,10 +317,8 @@ int TIFFImpExp_new::iRDP2TIFF(const char* tiffPath, const char* rdpPath, CMeterI
         if (meter) meter->StepIt();
     }
     XTIFFClose(tif);
-    if (rc) {
-        std::remove(tiffPath);
-        return rc;
-    }
+    if (rc) return rc;  // the staged file goes; an old file stays
+    if (staged.Commit() != plat::kOk) return 4;
     // The pixels are kept; the caller learns that the georeference is not in the file.
     if (geoProblem) {
         if (message) *message = GetResourceString(plat::ThisModule(), geoProblem).GetString();

@@ -14,6 +14,8 @@
 #include "TiffStandalone.h"
 #include "classic_tiff.h"
 #include "plat/module.h"
+#include "plat/staged_file.h"
+#include "plat/status.h"
 
 namespace {
 
@@ -187,7 +189,9 @@ int TransformRDPtoTIFF(TiffExpParam param, CMeterInfoBase* meter, CString& error
         layer.Close();
         return Fail(error, 1935);
     }
-    FILE* out = std::fopen(param.m_strTarget.GetString(), "wb");
+    // Written beside the target and renamed over it once complete.
+    plat::StagedFile staged;
+    FILE* out = staged.Open(param.m_strTarget.GetString()) == plat::kOk ? staged.Stream() : nullptr;
     if (!out) {
         layer.Close();
         return Fail(error, 1935);
@@ -266,12 +270,10 @@ int TransformRDPtoTIFF(TiffExpParam param, CMeterInfoBase* meter, CString& error
         }
         if (meter) meter->SetPos(r);
     }
-    ok = std::fclose(out) == 0 && ok;
+    ok = ok && staged.Commit() == plat::kOk;
+    staged.Abort();
     layer.Close();
     if (meter) meter->SetPos(0);
-    if (!ok) {
-        std::remove(param.m_strTarget.GetString());
-        return Fail(error, 1935);
-    }
+    if (!ok) return Fail(error, 1935);
     return 0;
 }

@@ -1,6 +1,7 @@
 // Internal raster to GeoTIFF: one little-endian, uncompressed, one-row-per-strip image.
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -15,6 +16,8 @@
 #include "LayerRowReader.h"
 #include "TiffDescription.h"
 #include "plat/mfc/exceptions.h"
+#include "plat/staged_file.h"
+#include "plat/status.h"
 
 namespace gtiff {
 
@@ -354,12 +357,11 @@ struct Exporter {
               int textMode) {
         if (progress) progress->SetText(ProgressText(text, textMode).c_str());
         const std::string path = tiffPath ? tiffPath : "";
-        std::ofstream out;
-        bool created = false;
+        // Written beside the path and renamed over it once complete: a kill, a full disk or a
+        // cancel leaves the old file or nothing.
+        plat::StagedFile out;
         auto fail = [&]() {
-            out.close();
-            std::error_code ec;
-            if (created) std::filesystem::remove(path, ec);
+            out.Abort();
             ShowMessage(kStrCannotWriteTiff);
             if (progress) progress->DeleteOnClose();
             return 0;
@@ -367,11 +369,9 @@ struct Exporter {
         // Classic TIFF offsets are 32-bit: a file past 4 GiB cannot be written.
         const std::vector<uint8_t> head = Head();
         if (head.size() + uint64_t(H) * rowBytes64 > UINT32_MAX) return fail();
-        out.open(path, std::ios::binary | std::ios::trunc);
-        if (!out) return fail();
-        created = true;
-        if (!out.write(reinterpret_cast<const char*>(head.data()), std::streamsize(head.size())))
-            return fail();
+        if (out.Open(path) != plat::kOk || !out.Stream()) return fail();
+        FILE* f = out.Stream();
+        if (std::fwrite(head.data(), 1, head.size(), f) != head.size()) return fail();
         const int s = std::max(H / 100, 1);
         if (progress) {
             progress->SetRange(0, H / s);
@@ -383,16 +383,13 @@ struct Exporter {
                 const void* source = rows(r);
                 if (!source) return fail();  // a block the file layer could not read
                 const void* row = Convert(source, buffer);
-                if (!out.write(static_cast<const char*>(row), rowBytes)) return fail();
+                if (std::fwrite(row, 1, rowBytes, f) != rowBytes) return fail();
                 if (progress && r > 0 && r % s == 0) progress->StepIt();
             }
-            out.close();
-            if (!out) return fail();
+            if (out.Commit() != plat::kOk) return fail();
         } catch (CException*) {
             // Cancelled: the half-written file does not stay.
-            out.close();
-            std::error_code ec;
-            std::filesystem::remove(path, ec);
+            out.Abort();
             throw;
         }
         return 1;

@@ -6,9 +6,13 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <csignal>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 
 #include "GeoTiffPlugClass.h"
+#include "KillingMeter.h"
 #include "MemoryMapRDP.h"
 #include "MessageLog.h"
 #include "RDPTagFunctions.h"
@@ -552,4 +556,54 @@ TEST(Export, RefusesAFileLargerThanClassicTiffOffsetsReach) {
     EXPECT_EQ(result, 0);
     EXPECT_EQ(MessageLog::Texts(), std::vector<std::string>{"Unable write Geo TIFF file"});
     EXPECT_FALSE(std::filesystem::exists(dir.File("big.tif")));
+}
+
+namespace {
+
+std::string FileText(const std::string& path) {
+    std::ifstream f(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(f), {}};
+}
+
+// Names in the folder, the hidden ones (a killed writer's temporary) removed.
+std::vector<std::string> VisibleNames(const std::string& folder) {
+    std::vector<std::string> names;
+    for (const auto& e : std::filesystem::directory_iterator(folder)) {
+        const std::string n = e.path().filename().string();
+        if (n.front() == '.')
+            std::filesystem::remove(e.path());
+        else
+            names.push_back(n);
+    }
+    return names;
+}
+
+}  // namespace
+
+// An export killed or cancelled mid-write leaves the file it would have replaced as it was.
+TEST(Export, AKilledOrCancelledExportLeavesTheOldFile) {
+    TempDir dir;
+    const std::string path = dir.File("c.tif");
+    const std::string old(30000, 'o');
+    std::ofstream(path, std::ios::binary) << old;
+    auto m = Raster(10, 400, 1);
+    EXPECT_EQ(plat::RunForked([&] {
+                  KillingMeter meter(20);
+                  Export(*m, path, &meter);
+              }),
+              SIGKILL);
+    EXPECT_TRUE(FileText(path) == old);
+    EXPECT_EQ(VisibleNames(dir.Path().string()), std::vector<std::string>{"c.tif"});
+    RecordingMeter meter;
+    meter.cancelAfter = 3;
+    try {
+        Export(*m, path, &meter);
+        ADD_FAILURE() << "not cancelled";
+    } catch (CException* e) {
+        e->Delete();
+    }
+    EXPECT_TRUE(FileText(path) == old);
+    EXPECT_EQ(VisibleNames(dir.Path().string()), std::vector<std::string>{"c.tif"});
+    ASSERT_EQ(Export(*m, path), 1);
+    EXPECT_EQ(FileText(path).substr(0, 2), "II");
 }

@@ -19,6 +19,8 @@
 #include "UsgsDem.h"
 #include "UsgsPlugin.h"
 #include "plat/files.h"
+#include "plat/staged_file.h"
+#include "plat/status.h"
 
 namespace usgs {
 
@@ -86,9 +88,9 @@ public:
         const std::string name(projection.name);
         const bool geographic = name == "Geographic";
         if (!geographic && name != "UTM") return {kStrPlanimetric};
-        m_file = std::fopen(m_out.c_str(), "wb");
-        if (!m_file) return {kStrOpenError, true};
-        m_created = true;
+        // Written beside the output and renamed over it once complete.
+        if (m_staged.Open(m_out) != plat::kOk || !(m_file = m_staged.Stream()))
+            return {kStrOpenError, true};
 
         if (!ToNad27(projection, datum)) return {kStrError, true};
         const double e = geographic ? 3600.0 : 1.0;
@@ -102,20 +104,14 @@ public:
         Record c;
         for (int i = 0; i < 10; ++i) c.PutInt(6 * i, 0);
         if (!Write(c)) return {kStrWriteError, true};
-        const bool closed = std::fclose(m_file) == 0;
         m_file = nullptr;
-        if (!closed) return {kStrWriteError, true};
+        if (m_staged.Commit() != plat::kOk) return {kStrWriteError, true};
         m_layer.Close();
         return {kDone};
     }
 
-    void Abandon() {
-        Close();
-        if (m_created) {
-            std::error_code ec;
-            std::filesystem::remove(m_out, ec);
-        }
-    }
+    // The old output stays; the staged one is removed.
+    void Abandon() { Close(); }
 
 private:
     struct XY {
@@ -123,8 +119,8 @@ private:
     };
 
     void Close() {
-        if (m_file) std::fclose(m_file);
         m_file = nullptr;
+        m_staged.Abort();
         m_layer.Close();
     }
 
@@ -278,8 +274,8 @@ private:
     std::vector<uint8_t> m_column;
     demtags::CornersTag m_corners;
     XY sw, nw, ne, se;
-    std::FILE* m_file = nullptr;
-    bool m_created = false;
+    plat::StagedFile m_staged;
+    std::FILE* m_file = nullptr;  // m_staged's stream
 };
 
 }  // namespace

@@ -1,9 +1,13 @@
 // Export of internal rasters as USGS DEM files, read back by the import.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <csignal>
 #include <filesystem>
+#include <fstream>
 
 #include "FormatProtocol.h"
+#include "KillingMeter.h"
 #include "RDPLayer.h"
 #include "RecordingMeter.h"
 #include "TempDir.h"
@@ -223,4 +227,39 @@ TEST_F(UsgsExport, ASingleColumnOrRowExportsAndReadsBack) {
         EXPECT_EQ(static_cast<int16_t*>(rows[h - 1])[w - 1], 10 * (h - 1) + (w - 1));
         layer.CloseLayer();
     }
+}
+
+// An export killed mid-write leaves the file it would have replaced as it was, and no other
+// file under its name.
+TEST_F(UsgsExport, AKilledExportLeavesTheOldFile) {
+    demfix::RasterPlan s;
+    s.width = 300;
+    s.height = 40;
+    const std::string in = dir.File("in.rdp");
+    ASSERT_TRUE(demfix::WriteRaster(in, s));
+    out = dir.File("out.dem");
+    const std::string old(20000, 'o');
+    std::ofstream(out, std::ios::binary) << old;
+    auto visible = [&] {
+        std::vector<std::string> names;
+        for (const auto& e : fs::directory_iterator(dir.Path())) {
+            const std::string n = e.path().filename().string();
+            if (n.front() == '.')
+                fs::remove(e.path());
+            else
+                names.push_back(n);
+        }
+        std::sort(names.begin(), names.end());
+        return names;
+    };
+    const std::vector<std::string> expected{"in.rdp", "out.dem"};
+    EXPECT_EQ(plat::RunForked([&] {
+                  KillingMeter killing(100);
+                  RdpToUsgs(out.c_str(), in.c_str(), &killing);
+              }),
+              SIGKILL);
+    EXPECT_TRUE(ReadFile(out) == old);
+    EXPECT_EQ(visible(), expected);
+    ASSERT_EQ(RdpToUsgs(out.c_str(), in.c_str(), &meter), 1) << demfix::LastMessage();
+    EXPECT_NE(ReadFile(out), old);
 }

@@ -1,6 +1,7 @@
 // Orthorectification over synthetic elevation models: the table kernels against the generic
 // path for a table of pixel types, the auxiliary elevation output, and the additional maps
 // of a plane of known slope against their closed forms.
+#include <cstring>
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -365,6 +366,15 @@ TEST(ExtraMaps, AnyFailedSaveIsReported) {
     std::filesystem::create_directories(dir.File("o_slope.rdp"));
     OutputGeoTags tags{};
     DatumParamTag datum{};
+    // Records that carry their lengths, as the geocoding fills them: a save may complete.
+    auto length = [](auto& record) {
+        const int32_t n = sizeof record;
+        std::memcpy(static_cast<void*>(&record), &n, sizeof n);
+    };
+    length(tags.t302);
+    length(tags.t303);
+    length(tags.t1000);
+    length(datum);
     KernelContext ctx;
     CMemoryMapRDP h, r, l, d;
     for (CMemoryMapRDP* m : {&h, &r, &l, &d}) {

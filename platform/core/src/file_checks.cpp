@@ -8,6 +8,7 @@
 #include <cerrno>
 
 #include "plat/files.h"
+#include "plat/staged_file.h"
 #include "plat/status.h"
 
 namespace plat {
@@ -53,7 +54,7 @@ int InputFile::Open(const std::string& path) {
     Close();
     if (path.empty()) return kNotFound;
     // O_NONBLOCK: opening a FIFO without a writer returns at once instead of waiting for one.
-    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    const int fd = ::open(StagedName(path).c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
     if (fd < 0) {
         return errno == ENOENT || errno == ENOTDIR ? kNotFound
                : errno == EACCES || errno == EPERM ? kAccessDenied

@@ -13,6 +13,8 @@
 #include <utility>
 #include <vector>
 
+#include "plat/staged_file.h"
+
 namespace plat {
 
 struct MappedFile::Mapping {
@@ -104,7 +106,7 @@ size_t AllocationGranularity() {
 
 int MappedFile::Open(const std::string& path, MapAccess access) {
     Close();
-    const std::string abs = Absolute(path);
+    const std::string abs = Absolute(StagedName(path));
     std::lock_guard lock(TableLock());
     if (auto m = FindLive(abs, access)) {
         m_ = m;

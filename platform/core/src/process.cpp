@@ -237,4 +237,21 @@ int RunProcess(const std::vector<std::string>& argv, std::string& output, int& e
     return rc;
 }
 
+int RunForked(const std::function<void()>& body) {
+    const pid_t pid = fork();
+    if (pid < 0) return -1;
+    if (pid == 0) {
+        body();
+        _exit(0);
+    }
+    int status = 0;
+    while (waitpid(pid, &status, 0) < 0)
+        if (errno != EINTR) return -1;
+    return WIFSIGNALED(status) ? WTERMSIG(status) : 0;
+}
+
+void KillThisProcess() {
+    for (;;) kill(getpid(), SIGKILL);
+}
+
 }  // namespace plat

@@ -83,7 +83,11 @@ bool RemoveEntries(int dirFd, int depth) {
 
 void RemoveFolder(const char* path) {
     const int fd = open(path, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-    if (fd < 0) return;
+    if (fd < 0) {
+        // A registered file (a staged output) is removed as it is.
+        if (errno == ENOTDIR) unlink(path);
+        return;
+    }
     RemoveEntries(fd, 0);
     close(fd);
     rmdir(path);

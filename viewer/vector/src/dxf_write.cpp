@@ -5,12 +5,10 @@
 
 #include "DXFExchange.h"
 #include "VectorImage.h"
+#include "plat/staged_file.h"
+#include "plat/status.h"
 
 namespace {
-
-struct FileClose {
-    void operator()(std::FILE* f) const { std::fclose(f); }
-};
 
 // Writes text with every \n as CR LF.
 class DxfOut {
@@ -40,9 +38,11 @@ float drawingY(int height, float y) { return static_cast<float>(height) - y; }
 
 int VectorToDXF(const char* path, CVectorImage* image, int width, int height, int layer) {
     if (!path || !image) return 0;
-    std::unique_ptr<std::FILE, FileClose> file(std::fopen(path, "wb"));
+    // Written beside path and renamed over it once complete.
+    plat::StagedFile staged;
+    std::FILE* file = staged.Open(path) == plat::kOk ? staged.Stream() : nullptr;
     if (!file) return 0;
-    DxfOut out(file.get());
+    DxfOut out(file);
     out.put("  0\nSECTION\n  2\nHEADER\n");
     out.put("  9\n$ACADVER\n  1\nAC1006\n");
     out.put("  9\n$ANGBASE\n  50\n0.0\n");
@@ -75,5 +75,5 @@ int VectorToDXF(const char* path, CVectorImage* image, int width, int height, in
     }
     out.put("  0\nENDSEC\n  0\nEOF\n");
     if (!out.ok()) return 0;
-    return std::fclose(file.release()) == 0 ? 1 : 0;
+    return staged.Commit() == plat::kOk ? 1 : 0;
 }

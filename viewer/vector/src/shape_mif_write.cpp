@@ -17,6 +17,9 @@
 #include "ShapeMifReader.h"
 #include "VectorStrings.h"
 #include "ViewVirtual.h"
+#include "plat/files.h"
+#include "plat/staged_file.h"
+#include "plat/status.h"
 #include "plat/ui/msgbox.h"
 
 namespace {
@@ -71,6 +74,27 @@ bool bAddTextField(OGRLayer* layer, const char* name) {
     return layer->CreateField(&field, TRUE) == OGRERR_NONE;
 }
 
+// A data source named by a file (".shp", ".mif", ".tab") is made in a hidden folder beside it,
+// under the same name, and its files are moved over the old ones once it is closed: a kill or
+// a failure leaves the old files. One named by a folder is written in place.
+class StagedOutput {
+public:
+    explicit StagedOutput(const std::string& path) {
+        if (!plat::PathExtension(path).empty())
+            m_name = m_folder.Open(path) == plat::kOk ? m_folder.File() : std::string();
+        else
+            m_name = path;
+    }
+    // The name to create the data source under; empty when it cannot be staged.
+    const std::string& Name() const { return m_name; }
+    // Moves the closed data source's files into place.
+    bool Commit() { return !m_folder.IsOpen() || m_folder.Commit() == plat::kOk; }
+
+private:
+    plat::StagedFolder m_folder;
+    std::string m_name;
+};
+
 }  // namespace
 
 bool CShapeMifReader::WriteAOItoShapeFile(CString path, CArray<ShapeParam>& shapes, int,
@@ -82,7 +106,10 @@ bool CShapeMifReader::WriteAOItoShapeFile(CString path, CArray<ShapeParam>& shap
         Say("Driver not available.\n");
         return false;
     }
-    Dataset out(driver->Create(path.GetString(), 0, 0, 0, GDT_Unknown, nullptr));
+    StagedOutput staged(path.GetString());
+    Dataset out(staged.Name().empty()
+                    ? nullptr
+                    : driver->Create(staged.Name().c_str(), 0, 0, 0, GDT_Unknown, nullptr));
     if (!out) {
         Say("Creation of output file failed");
         return false;
@@ -126,7 +153,7 @@ bool CShapeMifReader::WriteAOItoShapeFile(CString path, CArray<ShapeParam>& shap
         if (layer->CreateFeature(f.get()) != OGRERR_NONE) Say("Failed to create feature in shapefile.");
     }
     out.reset();
-    return true;
+    return staged.Commit();
 }
 
 namespace {
@@ -159,9 +186,11 @@ bool CShapeMifReader::WriteMultiLayeredShape(const std::vector<CString>& inputs,
         Say("Driver not available.\n");
         return false;
     }
-    const std::string outPath = output.GetString();
+    StagedOutput staged(output.GetString());
+    const std::string outPath = staged.Name();
     const bool oneLayerFile = EndsWithShp(outPath);
-    Dataset out(driver->Create(outPath.c_str(), 0, 0, 0, GDT_Unknown, nullptr));
+    Dataset out(outPath.empty() ? nullptr
+                                : driver->Create(outPath.c_str(), 0, 0, 0, GDT_Unknown, nullptr));
     if (!out) {
         Say("Creation of output file failed");
         return false;
@@ -218,7 +247,7 @@ bool CShapeMifReader::WriteMultiLayeredShape(const std::vector<CString>& inputs,
     }
     extra.clear();
     out.reset();
-    return complete;
+    return staged.Commit() && complete;
 }
 
 bool CShapeMifReader::WriteTestSDhape(CString path, std::istream& in) {
@@ -228,7 +257,10 @@ bool CShapeMifReader::WriteTestSDhape(CString path, std::istream& in) {
         Say("Driver not available.\n");
         return false;
     }
-    Dataset out(driver->Create(path.GetString(), 0, 0, 0, GDT_Unknown, nullptr));
+    StagedOutput staged(path.GetString());
+    Dataset out(staged.Name().empty()
+                    ? nullptr
+                    : driver->Create(staged.Name().c_str(), 0, 0, 0, GDT_Unknown, nullptr));
     if (!out) return false;
     OGRLayer* layer = out->CreateLayer("point_out", nullptr, wkbPoint, nullptr);
     if (!layer) {
@@ -255,5 +287,5 @@ bool CShapeMifReader::WriteTestSDhape(CString path, std::istream& in) {
         }
     }
     out.reset();
-    return true;
+    return staged.Commit();
 }

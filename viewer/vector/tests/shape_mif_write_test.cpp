@@ -1,7 +1,10 @@
 // Areas of interest and merged layers as GDAL/OGR reads them back.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <csignal>
+#include <filesystem>
 #include <memory>
 #include <sstream>
 
@@ -10,6 +13,7 @@
 
 #include "ShapeMifReader.h"
 #include "TempDir.h"
+#include "plat/process.h"
 #include "ViewVirtual.h"
 
 namespace {
@@ -228,4 +232,69 @@ TEST(ShapeMifWrite, SamplePointsUntilTheFirstLineThatDoesNotMatch) {
 
     std::istringstream none("");
     EXPECT_FALSE(CShapeMifReader().WriteTestSDhape(dir.File("no/dir/p.shp").c_str(), none));
+}
+
+namespace {
+
+// Kills its process at the given point converted: the writer has written part of the set.
+class KillingView : public AffineView {
+public:
+    int FileToMap(SPoint& p, int channel, bool affine) override {
+        if (++m_calls == 200) plat::KillThisProcess();
+        return AffineView::FileToMap(p, channel, affine);
+    }
+
+private:
+    int m_calls = 0;
+};
+
+std::vector<std::string> VisibleNames(const std::string& folder) {
+    std::vector<std::string> names;
+    for (const auto& e : std::filesystem::directory_iterator(folder)) {
+        const std::string n = e.path().filename().string();
+        if (n.front() == '.')
+            std::filesystem::remove_all(e.path());
+        else
+            names.push_back(n);
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+}  // namespace
+
+// A shapefile or MIF export killed mid-write leaves the old set of files as it was.
+TEST(ShapeMifWrite, AKilledExportLeavesTheOldFiles) {
+    for (int shapefile : {1, 0}) {
+        SCOPED_TRACE(shapefile ? "shapefile" : "MIF");
+        TempDir dir;
+        const std::string path = dir.File(shapefile ? "aoi.shp" : "aoi.mif");
+        CArray<ShapeParam> one;
+        one.Add(Rect("old", 2, 3, 10, 5));
+        AffineView view;
+        ASSERT_TRUE(CShapeMifReader().WriteAOItoShapeFile(path.c_str(), one, 0, &view, shapefile));
+        const std::vector<std::string> names = VisibleNames(dir.Path().string());
+        ASSERT_GE(names.size(), 2u);
+        CArray<ShapeParam> many;
+        for (int i = 0; i < 10; ++i) many.Add(Ellipse(100 + i, 200, 40, 20));
+        EXPECT_EQ(plat::RunForked([&] {
+                      KillingView killing;
+                      CShapeMifReader().WriteAOItoShapeFile(path.c_str(), many, 0, &killing,
+                                                            shapefile);
+                  }),
+                  SIGKILL);
+        EXPECT_EQ(VisibleNames(dir.Path().string()), names);
+        Dataset ds = Open(path);
+        ASSERT_TRUE(ds);
+        ASSERT_EQ(ds->GetLayer(0)->GetFeatureCount(), 1);
+        std::unique_ptr<OGRFeature> f(ds->GetLayer(0)->GetNextFeature());
+        EXPECT_STREQ(f->GetFieldAsString("Name"), "old");
+        ds.reset();
+        // A complete export replaces the set.
+        ASSERT_TRUE(CShapeMifReader().WriteAOItoShapeFile(path.c_str(), many, 0, &view, shapefile));
+        ds = Open(path);
+        ASSERT_TRUE(ds);
+        EXPECT_EQ(ds->GetLayer(0)->GetFeatureCount(), 10);
+        EXPECT_EQ(VisibleNames(dir.Path().string()), names);
+    }
 }

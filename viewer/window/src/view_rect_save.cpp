@@ -21,6 +21,8 @@
 #include "ViewRaster.h"
 #include "ViewRect.h"
 #include "plat/mfc/exceptions.h"
+#include "plat/staged_file.h"
+#include "plat/status.h"
 #include "plat/ui/msgbox.h"
 
 namespace {
@@ -177,19 +179,18 @@ bool CViewRect::SaveAsBMP(VRExportImageStruct* rec) {
                     for (int i = 0; i < 256; ++i) pal[i * 4] = pal[i * 4 + 1] = pal[i * 4 + 2] = table[i];
             }
         }
-        std::ofstream out(rec->path, std::ios::binary | std::ios::trunc);
-        if (!out) {
+        // Written beside the path and renamed over it once complete: an old file stays
+        // until then, and stays when the write fails.
+        plat::StagedFile staged;
+        if (staged.Open(rec->path) != plat::kOk || !staged.Stream()) {
             MessageBox(GetResourceString(201), nullptr, MB_OK);
             AfxThrowRDPExcept(kRdpCancel);
         }
-        out.write(reinterpret_cast<const char*>(file.data()), static_cast<std::streamsize>(file.size()));
-        out.close();
-        ok = !out.fail();
-        if (!ok) std::remove(rec->path);
+        ok = std::fwrite(file.data(), 1, file.size(), staged.Stream()) == file.size() &&
+             staged.Commit() == plat::kOk;
         if (rec->progress) rec->progress->DeleteOnClose();
     } catch (CException* e) {
         e->Delete();
-        std::remove(rec->path);
         ok = false;
     } catch (const std::bad_alloc&) {
         ok = false;

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "FileLayer.h"
+#include "plat/staged_file.h"
 #include "MemoryMapRDP.h"
 #include "RDPFormat.h"
 #include "RDPLayer.h"
@@ -69,7 +70,7 @@ std::string Make(const TempDir& dir, const Large& c, int64_t* tag) {
     // Before any row is written: the bytes behind the field are the zeros of the first pixels
     // (an eight-byte length would put its high half, 1 past 4 GiB, there).
     *tag = TagData(path, kRDPTagData);
-    std::ifstream in(path, std::ios::binary);
+    std::ifstream in(plat::StagedName(path), std::ios::binary);  // the file being written
     in.seekg(*tag + 4);
     uint8_t behind[4] = {1, 1, 1, 1};
     in.read(reinterpret_cast<char*>(behind), sizeof behind);

@@ -71,6 +71,7 @@ TEST_F(FileLayerTest, FixedAndExtraTagsComeInOrderBeforeThePixels) {
     } a{12, 1, 111}, b{12, 1, 222};
     CFileLayer::ExtraTag extra[] = {{1000, sizeof a, &a}, {700, sizeof b, &b}};
     for (DWORD mode : {kRows, kBlocks}) {
+        fs::remove(path);  // a new layer destroyed leaves the file it would have replaced
         {
             CFileLayer layer;
             ASSERT_EQ(

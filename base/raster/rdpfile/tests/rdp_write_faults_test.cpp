@@ -1,12 +1,18 @@
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
 #include "MemoryMapRDP.h"
+#include "KillingMeter.h"
 #include "RDPWrite.h"
 #include "TempDir.h"
+#include "plat/process.h"
 #include "rdp_write_internal.h"
 
 namespace {
@@ -148,3 +154,60 @@ TEST_F(RDPWriteFaults, MissingStatisticsAndFailedPreviews) {
 }
 
 }  // namespace
+
+namespace {
+
+std::string Contents(const std::string& path) {
+    std::ifstream f(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(f), {}};
+}
+
+// Names in the folder; hidden ones (a killed writer's temporary) are removed when asked.
+std::vector<std::string> Names(const std::string& folder, bool removeHidden) {
+    std::vector<std::string> names;
+    for (const auto& e : std::filesystem::directory_iterator(folder)) {
+        const std::string n = e.path().filename().string();
+        if (removeHidden && n.front() == '.')
+            std::filesystem::remove(e.path());
+        else
+            names.push_back(n);
+    }
+    return names;
+}
+
+}  // namespace
+
+// A write that fails (a full disk) or is killed leaves the old file as it was, and under the
+// file's name nothing else.
+TEST_F(RDPWriteFaults, AFailedOrKilledWriteLeavesTheOldFile) {
+    const std::string path = m_tmp.File("a.rdp");
+    const std::string old(50000, 'o');
+    std::ofstream(path, std::ios::binary) << old;
+    CMemoryMapRDP m;
+    Fill(m, 1, 64, 200);
+    m.CreateSubData(0, 64, 0, 200);
+    m.copyMap_0_to_1();
+    for (int mapping : {0, 1}) {
+        for (int64_t failAt : {0, 5, 14}) {
+            SCOPED_TRACE(::testing::Message()
+                         << "mapping " << mapping << ", failing write " << failAt);
+            SetWriteFaults(WriteFaults{failAt});
+            EXPECT_NE(m.iWriteRDP(path.c_str(), mapping, 0, 1, 0, nullptr, nullptr), 0);
+            SetWriteFaults(WriteFaults{});
+            EXPECT_TRUE(Contents(path) == old);
+            EXPECT_EQ(Names(m_tmp.Path().string(), false), std::vector<std::string>{"a.rdp"});
+        }
+        SCOPED_TRACE(::testing::Message() << "mapping " << mapping << ", killed");
+        EXPECT_EQ(plat::RunForked([&] {
+                      KillingMeter meter(40);
+                      m.iWriteRDP(path.c_str(), mapping, 1, 1, 0, nullptr, &meter);
+                  }),
+                  SIGKILL);
+        EXPECT_TRUE(Contents(path) == old);
+        EXPECT_EQ(Names(m_tmp.Path().string(), true), std::vector<std::string>{"a.rdp"});
+    }
+    // A write that completes replaces the file.
+    ASSERT_EQ(m.iWriteRDP(path.c_str(), 0, 0, 1, 0, nullptr, nullptr), 0);
+    EXPECT_EQ(Contents(path).substr(0, 4), "RDPR");
+    EXPECT_EQ(Names(m_tmp.Path().string(), false), std::vector<std::string>{"a.rdp"});
+}

@@ -3,6 +3,7 @@
 // standard output and error read through pipes by a monitor thread, so that nothing written
 // before the child ended is lost and a full pipe never stalls the child.
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -65,5 +66,13 @@ private:
 // returned), collecting standard output (with error merged when asked).
 int RunProcess(const std::vector<std::string>& argv, std::string& output, int& exitCode,
                uint32_t timeoutMs = kInfinite, const ProcessOptions& options = {});
+
+// Runs body in a forked copy of this process and waits for it (tests: a writer killed while it
+// writes). The copy exits with code 0 once body returns, running no exit handlers. Returns the
+// signal that ended the copy, 0 when it exited, -1 when it could not be started. The copy
+// runs one thread: body should not start a thread team (an OpenMP one fails there).
+int RunForked(const std::function<void()>& body);
+// Ends this process at once by SIGKILL, as an outside kill would: no handler, no cleanup.
+[[noreturn]] void KillThisProcess();
 
 }  // namespace plat

@@ -1,7 +1,8 @@
 #pragma once
 // Folders that must not outlive their process. When the process is ended by SIGINT, SIGTERM or
-// SIGHUP, every folder registered here is removed with all it holds, and the process then ends
-// by that same signal, as it would have without the handler (a shell sees 128 + the signal).
+// SIGHUP, every folder registered here is removed with all it holds (a registered file is
+// removed itself), and the process then ends by that same signal, as it would have without
+// the handler (a shell sees 128 + the signal).
 // The handler is async-signal-safe: it runs only system calls (open, getdents64, unlinkat,
 // close, raise) on paths copied in at registration, and allocates nothing. A signal that the
 // process ignores when the first folder is registered (nohup, a background job) stays ignored.

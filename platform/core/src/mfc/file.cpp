@@ -7,6 +7,9 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <string>
+
+#include "plat/staged_file.h"
 
 namespace {
 // Writes count bytes through write(from, n, done) -> the system's result, going on after
@@ -64,7 +67,8 @@ CFile::~CFile() {
 
 BOOL CFile::Open(const char* fileName, UINT mode, CFileException* error) {
     if (m_hFile >= 0) Abort();
-    const int fd = fileName && *fileName ? ::open(fileName, openFlags(mode), 0666) : -1;
+    const std::string name = fileName && *fileName ? plat::StagedName(fileName) : std::string();
+    const int fd = !name.empty() ? ::open(name.c_str(), openFlags(mode), 0666) : -1;
     if (fd < 0) {
         const int err = (fileName && *fileName) ? errno : ENOENT;
         if (error) {

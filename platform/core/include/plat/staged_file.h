@@ -1,0 +1,125 @@
+#pragma once
+// The creation or replacement of an output file as one step. Open makes a new file beside the
+// target (same folder, a unique hidden name ".<name>.XXXXXX.part", created exclusively, with the
+// mode the target would get: that of the file it replaces, else 0666 less the umask). The
+// writer writes and seeks in it through the descriptor, a stdio stream or its own open of
+// TempPath(). Commit syncs it and renames it over the target, then syncs the folder; Abort, a
+// failed Commit or destruction without Commit removes the temporary. So a kill, a crash or a
+// full disk leaves the old file or nothing under the target's name, never a torn one. While
+// open, the temporary is registered for removal on SIGINT/SIGTERM/SIGHUP (plat/termination.h);
+// a SIGKILL leaves it behind, hidden, never under the target's name.
+//
+// StagedSet does the same for files that belong together (a shapefile's .shp/.shx/.dbf):
+// each member is staged beside its target and all are renamed only once every one is written.
+// Only a regular file or nothing at the target is replaced (plat::CheckOutputTarget).
+//
+// A file written over a long time and read back by its name meanwhile (an .rdp whose tags are
+// set while its rows go in) is published: within this process, StagedName of the target (as
+// CFile, InputFile and MappedFile resolve it) names the staged file until Commit or Abort;
+// other processes see the old file or nothing.
+#include <cstdio>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace plat {
+
+namespace detail {
+bool WriteFileAtomically(const std::string& path, const std::string& text, unsigned mode,
+                         const std::function<void()>& beforeRename);
+}
+
+class StagedFile {
+public:
+    StagedFile() = default;
+    ~StagedFile() { Abort(); }
+    StagedFile(const StagedFile&) = delete;
+    StagedFile& operator=(const StagedFile&) = delete;
+    StagedFile(StagedFile&& o) noexcept;
+    StagedFile& operator=(StagedFile&& o) noexcept;
+
+    // kOk; kAccessDenied when the target is not a regular file or absent, or the folder is
+    // not writable; kNotFound when the folder is missing; kIoError otherwise.
+    int Open(const std::string& target);
+    bool IsOpen() const { return fd_ >= 0 || !temp_.empty(); }
+    const std::string& Target() const { return target_; }
+    const std::string& TempPath() const { return temp_; }
+    int Descriptor() const { return fd_; }
+    // A stream on the descriptor ("w+b"), made on first use and owned here; null when not open.
+    FILE* Stream();
+    // Closes the descriptor and the stream (flushing it) but keeps the temporary, for writers
+    // that reopen TempPath() themselves. False when the flush or close failed.
+    bool CloseDescriptor();
+    // Flush, fsync, rename over the target, fsync of the folder. kOk; kIoError when a step
+    // failed (the temporary is removed and the target is as it was).
+    int Commit();
+    // Removes the temporary; the target is untouched. Nothing when not open.
+    void Abort();
+    // Makes StagedName(Target()) name the temporary in this process until Commit or Abort.
+    void Publish();
+
+    // Runs in Commit after the sync, before the rename (tests die or fail there).
+    static void SetBeforeRenameHook(std::function<bool(const std::string& target)> hook);
+
+private:
+    friend class StagedSet;
+    friend bool detail::WriteFileAtomically(const std::string&, const std::string&, unsigned,
+                                            const std::function<void()>&);
+    int Sync();    // flush, fsync and close; the temporary stays
+    int Rename();  // the hook, the rename and the folder's sync
+    void Unpublish();
+    bool failed_ = false;
+    bool published_ = false;
+    int fd_ = -1;
+    int termination_ = -1;
+    FILE* stream_ = nullptr;
+    std::string target_, temp_;
+};
+
+// The staged file published for path (any spelling of it), else path as it is.
+std::string StagedName(const std::string& path);
+
+class StagedSet {
+public:
+    // Stages target (an error of StagedFile::Open when it cannot be).
+    int Add(const std::string& target, StagedFile** staged = nullptr);
+    StagedFile* Find(const std::string& target);
+    // Renames every member over its target once all are synced: kOk, or kIoError with every
+    // temporary not yet renamed removed.
+    int Commit();
+    void Abort();
+
+private:
+    std::vector<std::unique_ptr<StagedFile>> files_;
+};
+
+// For writers that make their own set of files from one name (a library writing a shapefile's
+// .shp, .shx, .dbf, .prj): a hidden folder beside target ("." name ".XXXXXX") in which the
+// writer creates File() (target's name in it). Commit renames every regular file of the folder
+// into target's folder, over any file of the same name, then removes the folder; Abort or
+// destruction without Commit removes the folder with what it holds. Registered for removal on
+// SIGINT/SIGTERM/SIGHUP while it exists.
+class StagedFolder {
+public:
+    StagedFolder() = default;
+    ~StagedFolder() { Abort(); }
+    StagedFolder(const StagedFolder&) = delete;
+    StagedFolder& operator=(const StagedFolder&) = delete;
+
+    // kOk; kAccessDenied when something not a regular file stands at target; kNotFound when
+    // its folder is missing; kIoError otherwise.
+    int Open(const std::string& target);
+    bool IsOpen() const { return !folder_.empty(); }
+    const std::string& Folder() const { return folder_; }
+    std::string File() const;  // the target's name in the folder
+    // kOk, or kIoError when a file could not be synced or renamed (those renamed stay).
+    int Commit();
+    void Abort();
+
+private:
+    std::string target_, folder_;
+    int termination_ = -1;
+};
+
+}  // namespace plat
