@@ -7,7 +7,7 @@ packages=(
   build-essential g++ clang libclang-rt-dev libomp-dev cmake ninja-build pkg-config
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   qt6-base-dev qt6-base-dev-tools libqt6opengl6-dev libqt6openglwidgets6 qt6-translations-l10n
-  libqt6svg6-dev
+  qt6-svg-dev
   libgl1-mesa-dev libglu1-mesa-dev libgl1-mesa-dri
   libgdal-dev gdal-bin libproj-dev proj-bin
   python3-gdal python3-numpy
