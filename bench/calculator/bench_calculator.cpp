@@ -27,6 +27,7 @@
 #include "CalculationJob.h"
 #include "FileLayer.h"
 #include "plat/process.h"
+#include "../BenchStats.h"
 
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
@@ -44,18 +45,6 @@ constexpr double kGoalGdal = 0.5, kGoalNumpy = 1.0;
 
 double Seconds(Clock::time_point t0) {
     return std::chrono::duration<double>(Clock::now() - t0).count();
-}
-
-std::string Load() {
-    std::ifstream in("/proc/loadavg");
-    std::string a, b, c;
-    in >> a >> b >> c;
-    return a + " " + b + " " + c;
-}
-
-double Median(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    return v.empty() ? NAN : v.size() % 2 ? v[v.size() / 2] : (v[v.size() / 2 - 1] + v[v.size() / 2]) / 2;
 }
 
 // Speckle: gamma-distributed intensities (4 looks, mean 100), each row from its own seed.

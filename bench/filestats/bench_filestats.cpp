@@ -33,6 +33,7 @@
 #include "FileStatistics.h"
 #include "RDPPixelTypes.h"
 #include "SafeGenerator.h"
+#include "../BenchStats.h"
 
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
@@ -146,12 +147,6 @@ double Once(int n, const std::function<void()>& f) {
     const auto t0 = Clock::now();
     f();
     return Seconds(t0);
-}
-
-double Median(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    const size_t m = v.size() / 2;
-    return v.size() % 2 ? v[m] : 0.5 * (v[m - 1] + v[m]);
 }
 
 struct Result {
@@ -286,13 +281,6 @@ double Relative(double a, double b) {
 }
 
 }  // namespace
-
-std::string Load() {
-    std::ifstream in("/proc/loadavg");
-    std::string a, b, c;
-    in >> a >> b >> c;
-    return a + " " + b + " " + c;
-}
 
 int main(int argc, char** argv) {
     const fs::path dir = argc > 1 && *argv[1] ? fs::path(argv[1]) : fs::current_path();

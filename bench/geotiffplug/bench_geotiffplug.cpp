@@ -20,6 +20,7 @@
 #include "GeoTiffPlugClass.h"
 #include "MemoryMapRDP.h"
 #include "ResourceStrings.h"
+#include "../BenchStats.h"
 
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
@@ -42,13 +43,6 @@ double Median(std::vector<double> v) {
     std::sort(v.begin(), v.end());
     const size_t n = v.size();
     return n == 0 ? NAN : n % 2 ? v[n / 2] : 0.5 * (v[n / 2 - 1] + v[n / 2]);
-}
-
-std::string Load() {
-    std::ifstream in("/proc/loadavg");
-    std::string a, b, c;
-    in >> a >> b >> c;
-    return a + " " + b + " " + c;
 }
 
 void Row(const char* what, const std::vector<double>& ours, const char* other,

@@ -18,6 +18,7 @@
 
 #include "PhaseKernels.h"
 #include "SafeGenerator.h"
+#include "../BenchStats.h"
 
 using Clock = std::chrono::steady_clock;
 
@@ -25,19 +26,6 @@ namespace {
 
 constexpr double kGoal = 1.05;
 constexpr int kWidth = 16384, kRows = 64;
-
-double Median(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    const size_t m = v.size() / 2;
-    return v.size() % 2 ? v[m] : 0.5 * (v[m - 1] + v[m]);
-}
-
-std::string Load() {
-    std::ifstream in("/proc/loadavg");
-    std::string a, b, c;
-    in >> a >> b >> c;
-    return a + " " + b + " " + c;
-}
 
 struct Input {
     const char* name;

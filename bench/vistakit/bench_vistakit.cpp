@@ -29,6 +29,7 @@
 #include "RasterData.h"
 #include "ViewRaster.h"
 #include "ViewSourceFile.h"
+#include "../BenchStats.h"
 
 namespace fs = std::filesystem;
 
@@ -40,24 +41,11 @@ double Seconds(const std::function<void()>& f) {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
 }
 
-double Median(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    const size_t m = v.size() / 2;
-    return v.size() % 2 ? v[m] : 0.5 * (v[m - 1] + v[m]);
-}
-
 std::string Range(const std::vector<double>& v, double unit, const char* format) {
     char text[64];
     const auto [lo, hi] = std::minmax_element(v.begin(), v.end());
     std::snprintf(text, sizeof text, format, *lo * unit, *hi * unit);
     return text;
-}
-
-std::string Load() {
-    std::ifstream in("/proc/loadavg");
-    std::string a, b, c;
-    in >> a >> b >> c;
-    return a + " " + b + " " + c;
 }
 
 // The same start for each timed side: written data on disk. (No memory is touched and freed
