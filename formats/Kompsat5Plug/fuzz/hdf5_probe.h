@@ -2,8 +2,9 @@
 // Faults of the HDF5 library itself, kept apart from the readers' own.
 //
 // LibrarySurvives: the reader runs first in a child process; when it dies there of a fault
-// signal whose instruction lies in libhdf5, of a bad access to a block libhdf5 allocated, or
-// of an allocation libhdf5 asked for, the fuzz target passes over the file. Any other end of
+// signal whose instruction lies in libhdf5 or in a C library function that libhdf5 called
+// (a memcpy of a length from the damaged file), of a bad access to a block libhdf5
+// allocated, or of an allocation libhdf5 asked for, the fuzz target passes over the file. Any other end of
 // the child (its own return, a fault in the readers' code or on their memory) lets the
 // reader run in the fuzzer's process, where the fault is found as usual. The installed
 // libhdf5 (1.10) has such faults on damaged files, among them a null attribute dereferenced
@@ -64,10 +65,15 @@ inline bool CalledFromLibrary(void* const* frames, int n) {
     return false;
 }
 
+// The faulting instruction is the library's, or lies in a C library function (memcpy) or an
+// interceptor that the library called.
 inline void OnFault(int, siginfo_t*, void* context) {
     const auto* uc = static_cast<const ucontext_t*>(context);
-    _exit(InLibrary(reinterpret_cast<const void*>(uc->uc_mcontext.gregs[REG_RIP])) ? kLibraryFault
-                                                                                   : kLibraryFault + 1);
+    if (InLibrary(reinterpret_cast<const void*>(uc->uc_mcontext.gregs[REG_RIP])))
+        _exit(kLibraryFault);
+    void* frames[64];
+    const int n = backtrace(frames, 64);
+    _exit(CalledFromLibrary(frames, n) ? kLibraryFault : kLibraryFault + 1);
 }
 
 // A sanitizer report: a bad access to a block the library allocated, or an allocation the
