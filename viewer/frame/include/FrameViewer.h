@@ -349,6 +349,13 @@ private:
     std::vector<WPARAM> m_closedWhileSizing;  // 1525 codes kept for the end of the drag
     void endSizing();
     int minimumFrameWidth() const;
+    // What the frame fits itself to: the image after the affine transform, at its zoom.
+    struct FitExtent {
+        int width = 0, height = 0;
+        double zoom = 1.0;  // screen pixels per image pixel
+    };
+    static FitExtent extentOf(CViewVirtual& view);
+    void fitFrame(const FitExtent& extent, int keepInside);
     bool m_destroying = false;
     bool m_mapJob = false;  // the default maps are being read
     // The frame's own workers (Show map, Save frame) run under this name: they report to

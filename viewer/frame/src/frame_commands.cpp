@@ -50,6 +50,8 @@ int CFrameViewer::loadPrologueAndView(const std::function<CViewVirtual*()>& make
     SendMessage(kMsgProgressLayout, SW_SHOW, 0);
     int result = -1;
     bool thrown = false;
+    const bool first = m_view.GetNumView() == 0;
+    FitExtent extent;
     plat::FaultInfo fault;
     const bool clean = plat::RunGuarded(
         [&] {
@@ -59,6 +61,7 @@ int CFrameViewer::loadPrologueAndView(const std::function<CViewVirtual*()>& make
                     PostMessage(kMsgLayerState, m_viewerId, kLayerFailed);
                     return;
                 }
+                if (first) extent = extentOf(*view);  // read before its worker starts
                 result = m_view.LoadNewLayer(view, progress ? progress : &m_meter);
             } catch (CException* e) {
                 e->Delete();
@@ -74,6 +77,9 @@ int CFrameViewer::loadPrologueAndView(const std::function<CViewVirtual*()>& make
                      MB_OK | MB_SYSTEMMODAL);
         return -1;
     }
+    // The frame takes its size for the image now, while the layer is prepared, as it does
+    // again when the layer is ready: a layer whose preparation takes long opens no smaller.
+    if (first && result >= 0) fitFrame(extent, 1);
     return result;
 }
 
@@ -129,7 +135,11 @@ int CFrameViewer::LoadLayer(CViewVirtual* view, int closeOthers) {
     if (closeOthers) closeAllViews();
     CloseActiveDlg(0xFFFFFFFF);
     SendMessage(kMsgProgressLayout, SW_SHOW, 0);
-    return m_view.LoadNewLayer(view, &m_meter);
+    const bool first = m_view.GetNumView() == 0;
+    const FitExtent extent = first ? extentOf(*view) : FitExtent{};
+    const int result = m_view.LoadNewLayer(view, &m_meter);
+    if (first && result >= 0) fitFrame(extent, 1);
+    return result;
 }
 
 int CFrameViewer::LoadLayer(const char* name, void* p, void* q, void* r, int width, int height,

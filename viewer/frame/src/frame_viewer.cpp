@@ -230,11 +230,22 @@ void CFrameViewer::ShowProgressBar(int show) {
 
 void CFrameViewer::FitWindowToImage(int keepInside) {
     if (m_view.GetNumView() == 0) return;
+    fitFrame({m_view.AffineImageWidth(), m_view.AffineImageHeight(), m_view.GetCurrentScaleDirect()},
+             keepInside);
+}
+
+// The zoom the image window takes from a view it makes active.
+CFrameViewer::FitExtent CFrameViewer::extentOf(CViewVirtual& view) {
+    const double inverse = view.GetScale();
+    return {view.AffineImageWidth(), view.AffineImageHeight(), inverse > 0 ? 1.0 / inverse : 1.0};
+}
+
+void CFrameViewer::fitFrame(const FitExtent& extent, int keepInside) {
     for (int pass = 0; pass < 2; ++pass) {
         FitInput in{};
-        in.imageWidth = m_view.AffineImageWidth();
-        in.imageHeight = m_view.AffineImageHeight();
-        in.zoom = m_view.GetCurrentScaleDirect();
+        in.imageWidth = extent.width;
+        in.imageHeight = extent.height;
+        in.zoom = extent.zoom;
         GetWindowRect(&in.frame);
         m_view.GetWindowRect(&in.client);
         RECT inner{};

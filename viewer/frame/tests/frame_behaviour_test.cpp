@@ -16,6 +16,7 @@
 #include <chrono>
 #include <thread>
 
+#include "FrameLayout.h"
 #include "FrameMessages.h"
 #include "FrameSaveFrame.h"
 #include "RecentFiles.h"
@@ -51,6 +52,11 @@ public:
         m_width = 300;
         m_height = 200;
         m_colorMode = 1;
+    }
+    TestView* Sized(int width, int height) {
+        m_width = width;
+        m_height = height;
+        return this;
     }
     int PrepareImage(CWnd*, CMeterInfoBase*) override {
         while (m_release && !m_release->load()) std::this_thread::sleep_for(std::chrono::milliseconds(2));
@@ -216,6 +222,34 @@ TEST_F(FrameBehaviour, CloseIsRefusedWhileALayerIsPrepared) {
     frame = nullptr;  // deleted with its window
     waitFor([&] { return parent.Count(kLayerClosed) == 1; }, 1000);
     EXPECT_EQ(parent.Count(kLayerClosed), 1);
+}
+
+// The frame takes the size its image asks for when the layer starts being prepared, not only
+// once it is ready, and readiness keeps that size: a slow preparation opens no smaller frame.
+TEST_F(FrameBehaviour, FrameFitsItsImageWhileTheLayerIsPrepared) {
+    const int sw = GetSystemMetrics(SM_CXSCREEN), sh = GetSystemMetrics(SM_CYSCREEN);
+    for (const auto& [w, h] : {std::pair{300, 200}, std::pair{5000, 4000}}) {
+        SCOPED_TRACE(std::to_string(w) + " x " + std::to_string(h));
+        frame->CloseAll();
+        frame->MoveWindow(400, 400, 640, 480);
+        plat::ui::ProcessEvents(20);
+        release = false;
+        const int readyBefore = parent.Count(kLayerReady);
+        frame->LoadLayer((new TestView(kRasterInfo, true, &release))->Sized(w, h), 1);
+        ASSERT_TRUE(frame->GetState() & kStProgress) << "the layer is still being prepared";
+        RECT preparing{};
+        frame->GetWindowRect(&preparing);
+        const int pw = preparing.right - preparing.left, ph = preparing.bottom - preparing.top;
+        EXPECT_GE(pw, std::min(kFitMinWidth, sw));
+        EXPECT_GE(ph, std::min(kFitMinHeight, sh));
+        release = true;
+        ASSERT_TRUE(waitFor([&] { return parent.Count(kLayerReady) == readyBefore + 1; }));
+        plat::ui::ProcessEvents(20);
+        RECT ready{};
+        frame->GetWindowRect(&ready);
+        EXPECT_EQ(ready.right - ready.left, pw);
+        EXPECT_EQ(ready.bottom - ready.top, ph);
+    }
 }
 
 TEST_F(FrameBehaviour, FailedLayerReportsAndLeavesAnEmptyFrame) {
