@@ -96,7 +96,7 @@ CWnd* OpenWithViewerLibrary(const std::string& path, int ordinal) {
     CreateViewStruct options{};
     CFormatSupport* formats = GetFormatSupport();
     if (formats->FSGetNumFormat() > 0) options.pFormat = &formats->FSGetFormatItem(0);
-    options.uOptions = 8;
+    options.uOptions = CFrameViewer::kOwnOpenOptions;
     options.iStretchMode = -1;
     options.dK = 0.0;
     frame->LoadLayer(path.c_str(), &options, 0);  // a failure is reported by the viewer

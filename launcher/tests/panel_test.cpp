@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QGuiApplication>
 #include <QPixmap>
+#include <QScreen>
 #include <algorithm>
 #include <QDropEvent>
 #include <QMimeData>
@@ -28,7 +30,12 @@
 #include "KZRegKey.h"
 #include "LoadFormats.h"
 #include "MemoryMapRDP.h"
+#include "FileLayer.h"
 #include "FrameLayout.h"
+#include "FrameViewer.h"
+#include "GraphDialog.h"
+#include "RDPPixelTypes.h"
+#include "UiWait.h"
 #include "PanelRules.h"
 #include "ThreadList.h"
 #include "ProgramPictures.h"
@@ -604,6 +611,112 @@ TEST(Panel, SmallProductOpensInAViewerLargeEnoughForItsTools) {
     if (const char* shots = std::getenv("DARUR_SHOTS"); shots && *shots) {
         viewer->GetWidget()->window()->grab().save(QString::fromStdString(std::string(shots) + "/viewer-small.png"));
         p.dlg.GetWidget()->window()->grab().save(QString::fromStdString(std::string(shots) + "/panel.png"));
+    }
+    viewer->SendMessage(WM_CLOSE);
+    plat::ui::ProcessEvents(50);
+    std::error_code ec;
+    fs::remove_all(dir, ec);
+}
+
+// A product opened from the panel offers the profiles; a profile drawn on it holds the values
+// of the file's row or column under the cursor, as the file's rows read here give them.
+TEST(Panel, ProfileDrawnInAViewerOpenedByThePanelHoldsTheFilesValues) {
+    const fs::path dir = fs::temp_directory_path() /
+                         ("darur-panel-profile-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()));
+    fs::create_directories(dir);
+    const std::string rdp = (dir / "ramp.rdp").string();
+    constexpr int w = 23, h = 17;  // odd sizes, signed values
+    {
+        CMemoryMapRDP m;
+        ASSERT_EQ(m.bCreateDataOfType(w, h, RDP_SINT16, 6), 1);
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) static_cast<int16_t*>(m.pGetRow(y))[x] = int16_t(x * 37 - y * 211 + 5);
+        ASSERT_EQ(m.iWriteRDP(rdp.c_str()), 0);
+    }
+    std::vector<std::vector<int16_t>> rows(h, std::vector<int16_t>(w));
+    {
+        CFileLayer file;
+        ASSERT_TRUE(file.Open(rdp.c_str(), 1, 0, 0));
+        ASSERT_EQ(file.Width(), w);
+        ASSERT_EQ(file.Height(), h);
+        for (int y = 0; y < h; ++y) file.ReadRow(rows[size_t(y)].data(), 0, y, w);
+        file.Close();
+    }
+    ASSERT_TRUE(LoadFormats()) << "no raster formats registered";
+    BoxAnswer boxes(IDOK);
+    Panel p({});
+    CFrameViewer* viewer = nullptr;
+    p.dlg.SetViewerOpener([&](const std::string& path, int ordinal) {
+        CWnd* opened = OpenWithViewerLibrary(path, ordinal);
+        viewer = dynamic_cast<CFrameViewer*>(opened);
+        return opened;
+    });
+    ASSERT_TRUE(p.dlg.OpenInNewViewer(rdp));
+    ASSERT_NE(viewer, nullptr);
+    ASSERT_TRUE(WaitFor([&] {
+        return viewer->GetNumView() == 1 && viewer->GetViewRect()->GetNumPreparedLayer() == 0 &&
+               !(viewer->GetState() & kStProgress);
+    }));
+    ASSERT_TRUE(boxes.texts.empty()) << boxes.texts[0];
+    CViewRect* view = viewer->GetViewRect();
+    view->RealScale();
+    view->SetHScroolPos(0);
+    view->SetVScroolPos(0);
+    struct Case {
+        UINT command;
+        uint32_t mode;
+        CPoint at;
+        bool alongX;
+    };
+    for (const Case& c : {Case{1916, kModeProfileX, {5, 9}, true}, Case{1919, kModeProfileY, {14, 3}, false}}) {
+        SCOPED_TRACE(c.command);
+        viewer->UpdateMenuItems();
+        ASSERT_TRUE(viewer->IsCommandEnabled(c.command));
+        viewer->OnCommand(c.command, 0);
+        ASSERT_EQ(viewer->GetState() & kStModeMask, c.mode);
+        view->OnMouseMove(0, c.at);
+        char scale[64], pos[64], value[64], geo[256];
+        view->GetStatusString(scale, 64, pos, 64, value, 64, geo, 256);
+        int px = -1, py = -1;
+        ASSERT_EQ(std::sscanf(pos, "%d, %d", &px, &py), 2) << pos;
+        ASSERT_TRUE(px >= 0 && px < w && py >= 0 && py < h) << pos;
+        view->OnLButtonDown(MK_LBUTTON, c.at);
+        view->OnLButtonUp(0, c.at);
+        CGraphDialog* graph = nullptr;
+        WaitFor([&] {
+            for (const char* caption : {"Graph", "График"})
+                if (!graph) graph = dynamic_cast<CGraphDialog*>(CWnd::FindWindow(nullptr, caption));
+            return graph != nullptr;
+        }, 5000);
+        ASSERT_NE(graph, nullptr);
+        ASSERT_NE(graph->GetGraphWnd(), nullptr);
+        CGraphWnd::SGraphData* series = graph->GetGraphWnd()->GetGraphData();
+        ASSERT_NE(series, nullptr);
+        // The name ends with the row (along X) or the column (along Y) under the cursor.
+        const std::string name = series->v_stGetGraphName(0).GetString();
+        const size_t digits = name.find_last_not_of("0123456789");
+        ASSERT_NE(digits, std::string::npos) << name;
+        ASSERT_LT(digits + 1, name.size()) << name;
+        EXPECT_EQ(std::atoi(name.c_str() + digits + 1), c.alongX ? py : px) << name;
+        const int n = c.alongX ? w : h;
+        ASSERT_EQ(series->v_iGetValueCnt(0), n);
+        for (int i = 0; i < n; ++i) {
+            const int16_t expected = c.alongX ? rows[size_t(py)][size_t(i)] : rows[size_t(i)][size_t(px)];
+            double at = -1;
+            EXPECT_EQ(series->v_dGetXYValue(i, &at, 0), expected) << i;
+        }
+        if (std::getenv("DARUR_SHOTS")) {
+            viewer->SetWindowPos(nullptr, 40, 40, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
+            graph->SetWindowPos(nullptr, 520, 300, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
+            plat::ui::ProcessEvents(100);
+            dialog_layout::Shot(*viewer, std::string("viewer-profile-") + (c.alongX ? "x" : "y"));
+            dialog_layout::Shot(*graph, std::string("profile-") + (c.alongX ? "x" : "y"));
+            if (QScreen* screen = QGuiApplication::primaryScreen())  // both windows together
+                screen->grabWindow(0).save(QString::fromStdString(std::string(std::getenv("DARUR_SHOTS")) +
+                                                                  "/screen-profile-" + (c.alongX ? "x" : "y") + ".png"));
+        }
+        graph->DestroyWindow();
+        plat::ui::ProcessEvents(20);
     }
     viewer->SendMessage(WM_CLOSE);
     plat::ui::ProcessEvents(50);
