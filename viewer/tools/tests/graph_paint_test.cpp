@@ -167,6 +167,40 @@ TEST(GraphPainting, ControlPointLabelBoxPlacement) {
     EXPECT_GE(bottom, py - 5);
 }
 
+// A profile's X axis starts at the plot's left edge, three pixels inside the window: its
+// first label shows whole, from the window's edge on, and each label stays under its tick.
+TEST(GraphPainting, FirstXLabelLiesWholeInsideTheWindow) {
+    for (const int width : {887, 420}) {
+        SCOPED_TRACE(width);
+        std::vector<double> y(23);
+        for (size_t i = 0; i < y.size(); ++i) y[i] = -1900.0 + 37.0 * double(i);
+        EXPECT_TRUE(plat::ui::EnsureApplication());
+        auto g = std::make_unique<CGraphWnd>();
+        g->SetFlags(GWF_INTEGER_X, GWF_INTEGER_X);
+        g->SetGraphData(Linear::FromFLOAT64(y.data(), int(y.size()), "p"));
+        g->Layout(width, 400, nullptr);
+        double v[4];
+        g->GetViewRange(v);
+        ASSERT_EQ(v[0], 0.0) << "a tick and its label at the left edge";
+        Picture pic(*g);
+        ASSERT_TRUE(pic.ok);
+        const RECT p = g->PlotRect();
+        // The columns of the label band under the plot that hold text, from the window's edge.
+        const auto inked = [&](int x) {
+            for (int yy = p.bottom + 1; yy < p.bottom + 16; ++yy)
+                if (pic.At(x, yy) != 0xFFFFFF) return true;
+            return false;
+        };
+        int first = 0;
+        while (first < 40 && !inked(first)) ++first;
+        ASSERT_LT(first, 40) << "the first label is drawn by its tick";
+        EXPECT_GE(first, 1) << "nothing of it cut off by the window's edge";
+        int end = first;
+        while (end < first + 40 && (inked(end) || inked(end + 1) || inked(end + 2))) ++end;
+        EXPECT_LT(end, p.left + 40) << "one short label, by its tick";
+    }
+}
+
 TEST(GraphLayout, IntegerXShowsAtMostOnePointPerPixel) {
     ASSERT_TRUE(plat::ui::EnsureApplication());
     std::vector<double> y(1000);
