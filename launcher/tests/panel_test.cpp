@@ -625,7 +625,7 @@ TEST(Panel, ProfileDrawnInAViewerOpenedByThePanelHoldsTheFilesValues) {
                          ("darur-panel-profile-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()));
     fs::create_directories(dir);
     const std::string rdp = (dir / "ramp.rdp").string();
-    constexpr int w = 23, h = 17;  // odd sizes, signed values
+    constexpr int w = 161, h = 97;  // odd sizes, signed values
     {
         CMemoryMapRDP m;
         ASSERT_EQ(m.bCreateDataOfType(w, h, RDP_SINT16, 6), 1);
@@ -668,7 +668,7 @@ TEST(Panel, ProfileDrawnInAViewerOpenedByThePanelHoldsTheFilesValues) {
         CPoint at;
         bool alongX;
     };
-    for (const Case& c : {Case{1916, kModeProfileX, {5, 9}, true}, Case{1919, kModeProfileY, {14, 3}, false}}) {
+    for (const Case& c : {Case{1916, kModeProfileX, {120, 61}, true}, Case{1919, kModeProfileY, {37, 8}, false}}) {
         SCOPED_TRACE(c.command);
         viewer->UpdateMenuItems();
         ASSERT_TRUE(viewer->IsCommandEnabled(c.command));
@@ -706,8 +706,8 @@ TEST(Panel, ProfileDrawnInAViewerOpenedByThePanelHoldsTheFilesValues) {
             EXPECT_EQ(series->v_dGetXYValue(i, &at, 0), expected) << i;
         }
         if (std::getenv("DARUR_SHOTS")) {
-            viewer->SetWindowPos(nullptr, 40, 40, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
-            graph->SetWindowPos(nullptr, 520, 300, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
+            viewer->SetWindowPos(nullptr, 0, 0, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
+            graph->SetWindowPos(nullptr, 200, 250, 600, 380, SWP_NOZORDER);
             plat::ui::ProcessEvents(100);
             dialog_layout::Shot(*viewer, std::string("viewer-profile-") + (c.alongX ? "x" : "y"));
             dialog_layout::Shot(*graph, std::string("profile-") + (c.alongX ? "x" : "y"));
