@@ -5,7 +5,9 @@
 // image window, turns menu, toolbar, context-menu and Control-key commands into actions,
 // enables and checks its commands from the menu mode, its state word and the active view's
 // information word (CommandStates.h), keeps the modeless tool dialogs, and tells its parent
-// window about layers (message 1524 with the viewer id).
+// window about layers (message 1524 with the viewer id). The frame fits itself to the image of
+// its first layer by one rule (ComputeFitWindow), when the layer starts being prepared and
+// again when it is ready, however long the preparation takes.
 //
 // The frame object belongs to its window: it deletes itself when the window is destroyed.
 // Closing is refused while a layer is being prepared or a view is locked (the image window
@@ -58,8 +60,8 @@ public:
 
     // ---- layers
     int LoadLayer(const char* path, CreateViewStruct* options, int closeOthers);
-    // Options of the frame's own openings (a path, a recent file, three channel files):
-    // scrolling without reading, and a display pyramid, which profiles need.
+    // Options of the frame's own openings (a path, a recent file, three channel files) and of
+    // the master panel's: scrolling without reading, and a display pyramid, which profiles need.
     static constexpr uint32_t kOwnOpenOptions = CVS_SCROLL_WO_READ;
     int LoadLayer(const char* path, int option, double k, int stretchMode, int closeOthers);
     int LoadLayer(const char* red, const char* green, const char* blue, CreateViewStruct* r,
