@@ -62,3 +62,8 @@ bool bVectorAvx512Bw();
 int iGetMaxThreads();
 // wanted below 1: the maximum; else the smaller of wanted and the maximum.
 int iGetMaxThreads(int wanted);
+// Threads worth starting for a pass over `bytes` of pixels: one per kBytesPerThread begun, at
+// least one and at most iGetMaxThreads(). A team of threads costs more to start than a small
+// raster costs to pass over on one.
+constexpr int64_t kBytesPerThread = int64_t{1} << 20;
+int iThreadsForBytes(int64_t bytes);

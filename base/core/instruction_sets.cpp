@@ -53,6 +53,13 @@ int iGetMaxThreads(int wanted) {
     return wanted < 1 ? most : std::min(wanted, most);
 }
 
+int iThreadsForBytes(int64_t bytes) {
+    const int most = iGetMaxThreads();
+    if (bytes <= kBytesPerThread) return 1;
+    const int64_t wanted = (bytes - 1) / kBytesPerThread + 1;
+    return static_cast<int>(std::min<int64_t>(wanted, most));
+}
+
 namespace {
 
 // kISet* bits the processor runs, asked once.

@@ -94,4 +94,23 @@ TEST(InstructionSets, ThreadCounts) {
     EXPECT_EQ(iGetMaxThreads(2), std::min(2, most));
 }
 
+TEST(InstructionSets, ThreadsForBytes) {
+    const int most = iGetMaxThreads();
+    const struct {
+        int64_t bytes;
+        int threads;
+    } cases[] = {
+        {-1, 1},
+        {0, 1},
+        {1, 1},
+        {kBytesPerThread, 1},
+        {kBytesPerThread + 1, std::min(2, most)},
+        {3 * kBytesPerThread, std::min(3, most)},
+        {3 * kBytesPerThread + 1, std::min(4, most)},
+        {int64_t{1} << 40, most},
+        {INT64_MAX, most},
+    };
+    for (const auto& c : cases) EXPECT_EQ(iThreadsForBytes(c.bytes), c.threads) << c.bytes;
+}
+
 }  // namespace

@@ -115,7 +115,8 @@ void ReduceFromFile(CFileLayer& layer, unsigned char* typed, CMeterInfoBase* met
 // mapped file; the progress moves after the last one.
 void ReduceMapped(CFileLayer& layer, const CLayerPixels& pixels, unsigned char* typed,
                   CMeterInfoBase* meter) {
-    const int threads = std::min(iGetMaxThreads(), kSide);
+    const int threads =
+        std::min(iThreadsForBytes(int64_t{layer.Height()} * layer.LineSize()), kSide);
     ParallelRows(0, threads, threads, [&](int64_t t, int) {
         const int j0 = static_cast<int>(kSide * t / threads);
         const int j1 = static_cast<int>(kSide * (t + 1) / threads);
@@ -131,7 +132,7 @@ void ReduceMapped(CFileLayer& layer, const CLayerPixels& pixels, unsigned char* 
 // layer of its own opened on the file. Any failure of a thread leaves every row to the
 // calling thread's layer.
 void ReduceInParallel(CFileLayer& layer, unsigned char* typed, CMeterInfoBase* meter) {
-    const int threads = iGetMaxThreads();
+    const int threads = iThreadsForBytes(int64_t{layer.Height()} * layer.LineSize());
     const std::string path = layer.GetFileName();
     const int number = layer.GetLayer();
     bool done = false;

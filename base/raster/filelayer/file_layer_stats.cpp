@@ -769,7 +769,7 @@ void PreviewPass(const CLayerPixels& pixels, CFileLayer& layer, int step, Work&&
                 count(i, pixels.Row(i * step, buffer.data()));
         return i1 - i0;
     };
-    const int threads = std::max(1, std::min(iGetMaxThreads(), int(kRDPPreviewSide)));
+    const int threads = std::min(iThreadsForBytes(H * lineBytes), int(kRDPPreviewSide));
     TeamPass(kRDPPreviewSide, sampled(int(H)), threads, make, task, rowsDone);
 }
 

@@ -11,6 +11,7 @@
 #include <climits>
 #include <cstdlib>
 #include <cstring>
+#include <map>
 
 #include "module_registry.h"
 #include "plat/elf_dynamic.h"
@@ -240,11 +241,29 @@ std::string OriginFolder(const std::string& entry, const std::string& origin) {
 
 constexpr int kMaxNeededDepth = 16;
 
+// A needed library judged safe earlier in the same folder load, and its dynamic section: the
+// next module that needs it takes the section from here while the file is still the one
+// judged (same device, inode, mode, owner, size and times), and only its folder is judged again.
+struct JudgedLibrary {
+    struct stat id {};
+    ElfDynamicInfo dyn;
+};
+using JudgedLibraries = std::map<std::string, JudgedLibrary>;
+
+bool SameFile(const struct stat& a, const struct stat& b) {
+    return a.st_dev == b.st_dev && a.st_ino == b.st_ino && a.st_mode == b.st_mode &&
+           a.st_uid == b.st_uid && a.st_size == b.st_size &&
+           a.st_mtim.tv_sec == b.st_mtim.tv_sec && a.st_mtim.tv_nsec == b.st_mtim.tv_nsec &&
+           a.st_ctim.tv_sec == b.st_ctim.tv_sec && a.st_ctim.tv_nsec == b.st_ctim.tv_nsec;
+}
+
 // The libraries that the object of dyn (at path) needs through its $ORIGIN run path, and
 // theirs in turn, each checked as a module file is. On failure, fault is the file name of the
-// first library that fails and why its reason.
+// first library that fails and why its reason. judged, when given, keeps the verdicts of
+// the libraries found safe.
 int CheckNeeded(const std::string& path, const ElfDynamicInfo& dyn, int depth,
-                std::vector<std::string>& seen, std::string& fault, std::string& why) {
+                std::vector<std::string>& seen, std::string& fault, std::string& why,
+                JudgedLibraries* judged) {
     const std::string origin = FolderOf(path);
     for (const auto& entry : dyn.runPath) {
         const std::string folder = OriginFolder(entry, origin);
@@ -256,23 +275,46 @@ int CheckNeeded(const std::string& path, const ElfDynamicInfo& dyn, int depth,
             if (lstat(dep.c_str(), &st) != 0) continue;  // not there: found elsewhere or not at all
             if (std::find(seen.begin(), seen.end(), dep) != seen.end()) continue;
             seen.push_back(dep);
-            const char* checkWhy = "";
-            int fd = -1;
-            int r = CheckModulePath(dep, &checkWhy, nullptr, &fd);
             fault = name;
-            why = checkWhy;
-            if (r != kOk) return kAccessDenied;
-            ElfDynamicInfo inner;
-            r = ReadElfDynamic(ElfFileSource(fd), inner, nullptr, &why);
-            close(fd);
-            if (r != kOk) return kAccessDenied;
+            const ElfDynamicInfo* inner = nullptr;
+            ElfDynamicInfo read;
+            auto known = judged ? judged->find(dep) : JudgedLibraries::iterator{};
+            if (judged && known != judged->end() && SameFile(known->second.id, st)) {
+                const char* checkWhy = "";
+                if (CheckModuleFolder(dep, &checkWhy) != kOk) return why = checkWhy, kAccessDenied;
+                inner = &known->second.dyn;
+            } else {
+                const char* checkWhy = "";
+                int fd = -1;
+                struct stat id {};
+                int r = CheckModulePath(dep, &checkWhy, &id, &fd);
+                why = checkWhy;
+                if (r != kOk) return kAccessDenied;
+                r = ReadElfDynamic(ElfFileSource(fd), read, nullptr, &why);
+                close(fd);
+                if (r != kOk) return kAccessDenied;
+                inner = &read;
+                if (judged && SameFile(id, st)) {
+                    JudgedLibrary& j = (*judged)[dep];
+                    j.id = id;
+                    j.dyn = read;
+                    inner = &j.dyn;
+                }
+            }
             if (depth + 1 >= kMaxNeededDepth)
                 return why = "libraries needed too deep", kAccessDenied;
-            if (CheckNeeded(dep, inner, depth + 1, seen, fault, why) != kOk) return kAccessDenied;
+            if (CheckNeeded(dep, *inner, depth + 1, seen, fault, why, judged) != kOk) {
+                // A library is safe only with all it needs.
+                if (judged) judged->erase(dep);
+                return kAccessDenied;
+            }
         }
     }
     return kOk;
 }
+
+HINSTANCE Load(const std::string& path, int* status, std::string* reason,
+               JudgedLibraries* judged);
 
 }  // namespace
 
@@ -284,6 +326,13 @@ int CheckModuleFile(const std::string& path, std::string* reason) {
 }
 
 HINSTANCE LoadModule(const std::string& path, int* status, std::string* reason) {
+    return Load(path, status, reason, nullptr);
+}
+
+namespace {
+
+HINSTANCE Load(const std::string& path, int* status, std::string* reason,
+               JudgedLibraries* judged) {
     std::string why;
     const char* checkWhy = "";
     struct stat checked {};
@@ -298,7 +347,7 @@ HINSTANCE LoadModule(const std::string& path, int* status, std::string* reason) 
         if (st == kOk && !dyn.definesSymbol) st = kInvalidData, why = "no module entry point";
         std::vector<std::string> seen{path};
         std::string fault, faultWhy;
-        if (st == kOk && (st = CheckNeeded(path, dyn, 0, seen, fault, faultWhy)) != kOk)
+        if (st == kOk && (st = CheckNeeded(path, dyn, 0, seen, fault, faultWhy, judged)) != kOk)
             why = "needs " + fault + ": " + faultWhy;
     }
     void* h = nullptr;
@@ -346,6 +395,8 @@ HINSTANCE LoadModule(const std::string& path, int* status, std::string* reason) 
     return m;
 }
 
+}  // namespace
+
 int LoadModulesFromFolder(const std::string& folder, LoadReport& report,
                           const std::vector<std::string>& first) {
     if (folder.empty() || folder[0] != '/') return kInvalidArgument;
@@ -368,11 +419,12 @@ int LoadModulesFromFolder(const std::string& folder, LoadReport& report,
         if (std::find(order.begin(), order.end(), n) == order.end()) order.push_back(n);
 
     const std::string base = folder.back() == '/' ? folder : folder + "/";
+    JudgedLibraries judged;
     for (const auto& n : order) {
         const std::string path = base + n;
         int st = kOk;
         std::string why;
-        if (HINSTANCE m = LoadModule(path, &st, &why))
+        if (HINSTANCE m = Load(path, &st, &why, &judged))
             report.loaded.push_back({m, n, path});
         else
             report.skipped.push_back({n, st, why});

@@ -287,6 +287,58 @@ TEST_F(Loader, OpensNoForeignLibraryAndNoModuleThatNeedsAnUnsafeOne) {
     EXPECT_TRUE(depLoaded);
 }
 
+TEST_F(Loader, ModulesThatNeedTheSameLibraryAreEachJudgedWithIt) {
+    for (const char* p : {"dep", "needy", "needier"}) {
+        const std::string name = std::string("libplattest_") + p + ".so";
+        std::filesystem::copy_file(std::string(PLAT_TEST_PLUGIN_DIR) + "/" + name, dir / name);
+        chmod((dir / name).c_str(), 0755);
+    }
+    using Refusal = std::tuple<std::string, int, std::string>;  // file, status, reason
+    const auto refusals = [&] {
+        std::vector<Refusal> skipped;
+        for (auto& s : report.skipped) skipped.push_back({s.fileName, s.status, s.reason});
+        return skipped;
+    };
+    // Unsafe: every module that needs it is refused for it, none opened.
+    chmod((dir / "libplattest_dep.so").c_str(), 0775);
+    ASSERT_EQ(plat::LoadModulesFromFolder(dir.Path(), report), plat::kOk);
+    for (auto& m : report.loaded) plat::UnloadModule(m.module);
+    EXPECT_EQ(refusals(), (std::vector<Refusal>{
+                              {"libplattest_dep.so", plat::kAccessDenied, "group-writable"},
+                              {"libplattest_needier.so", plat::kAccessDenied,
+                               "needs libplattest_dep.so: group-writable"},
+                              {"libplattest_needy.so", plat::kAccessDenied,
+                               "needs libplattest_dep.so: group-writable"}}));
+    // (an earlier test may have left its own copy of dep in the process, from another folder)
+    for (auto& m : plat::LoadedModules())
+        for (const char* p : {"dep", "needy", "needier"})
+            EXPECT_FALSE(plat::ModuleFolder(m) == dir.Path() &&
+                         m->FileName() == std::string("libplattest_") + p + ".so")
+                << m->Path();
+
+    // Safe: both load with it.
+    chmod((dir / "libplattest_dep.so").c_str(), 0755);
+    report = {};
+    ASSERT_EQ(plat::LoadModulesFromFolder(dir.Path(), report), plat::kOk);
+    EXPECT_EQ(refusals(), std::vector<Refusal>{});
+    EXPECT_EQ(LoadedNames(),
+              (std::vector<std::string>{"libplattest_alpha.so", "libplattest_beta.so",
+                                        "libplattest_dep.so", "libplattest_gamma.so",
+                                        "libplattest_needier.so", "libplattest_needy.so"}));
+    for (auto& m : report.loaded) plat::UnloadModule(m.module);
+    report = {};
+
+    // A verdict lasts one folder load: unsafe again, the next load refuses both once more.
+    chmod((dir / "libplattest_dep.so").c_str(), 0775);
+    ASSERT_EQ(plat::LoadModulesFromFolder(dir.Path(), report), plat::kOk);
+    EXPECT_EQ(refusals().size(), 3u);
+    for (const auto& [file, status, reason] : refusals()) {
+        if (file != "libplattest_dep.so") {
+            EXPECT_EQ(reason, "needs libplattest_dep.so: group-writable") << file;
+        }
+    }
+}
+
 TEST_F(Loader, ANeededLibraryThatIsASymbolicLinkIsRefused) {
     // needy finds dep through $ORIGIN; there, dep is a link to a good copy elsewhere.
     std::filesystem::copy_file(std::string(PLAT_TEST_PLUGIN_DIR) + "/libplattest_needy.so",
