@@ -204,7 +204,7 @@ int main(int argc, char** argv) {
                50, "ms");
     }
 
-    // 3. One screen from the pyramid (the kept cache) at several scales, one thread.
+    // 3. One screen from the pyramid (the kept cache) at several scales.
     const int sw = 1920, sh = 1080;
     std::vector<unsigned char> screen(static_cast<size_t>(sw) * sh * 3);
     if (draw) {

@@ -274,7 +274,7 @@ TEST(RasterDraw, PaintEqualsThePlainPyramidThroughTheTable) {
     for (int i = 0; i < 256; ++i) table.table[i] = static_cast<unsigned char>((i * 7 + 3) & 255);
     ASSERT_EQ(v.ViewProc(0, &table, 0), 1);
     const auto levels = plainpyr::Build(first, v.GetRasterData()->LevelCount());
-    const int dw = 420, dh = 300, dx = 3, dy = 2, ww = 390, wh = 270, rowBytes = dw * 3 + 4;
+    const int dw = 740, dh = 430, dx = 3, dy = 2, ww = 700, wh = 400, rowBytes = dw * 3 + 4;
     int flipped = 0;  // bit 0 vertical, bit 1 horizontal
     for (int flips = 0; flips < 4; ++flips) {
         if ((flips ^ flipped) & 1) v.InvertImageVert(0);

@@ -591,23 +591,32 @@ TEST(PyramidRead, ViewDataEqualsThePlainReadAtEveryScaleAndFlip) {
     ASSERT_EQ(p.Create(nullptr, 0, mem.data(), first.px.data(), nullptr, w, h, w, 1, 1, 0, 0, 255, 0, 0, nullptr), 1);
     ASSERT_EQ(p.PrepareData(nullptr), 1);
     const auto levels = plainpyr::Build(first, p.LevelCount());
-    const int bw = 211, bh = 173;
-    for (double s : {0.5, 1.0 / 3, 0.7, 1.0, 1.25, 1.5, 2.0, 3.0, 4.0, 5.3, 8.0, 64.0})
-        for (int at = 0; at < 2; ++at)
-            for (int flips = 0; flips < 4; ++flips)
-                for (int bottomUp = 0; bottomUp < 2; ++bottomUp)
-                    for (int pb : {1, 3}) {
-                        const bool fv = flips & 1, fh = flips & 2;
-                        // From the start, or ending 40 window pixels past the far edges.
-                        const int sx = at ? std::max(1, static_cast<int>(w / s) - bw + 40) : 0;
-                        const int sy = at ? std::max(1, static_cast<int>(h / s) - bh + 40) : 0;
-                        const int rowBytes = bw * pb + 5;
-                        std::vector<uint8_t> got(static_cast<size_t>(rowBytes) * bh, 0xEE), want = got;
-                        p.GetViewData(got.data(), rowBytes, 0, 0, sx, sy, bw, bh, s, pb, bottomUp, fv, fh, nullptr);
-                        plainpyr::ViewData(levels, want.data(), rowBytes, sx, sy, bw, bh, s, pb, bottomUp, fv, fh);
-                        size_t bad = 0;
-                        while (bad < got.size() && got[bad] == want[bad]) ++bad;
-                        ASSERT_EQ(bad, got.size()) << "scale " << s << " at " << sx << "," << sy << " flips " << flips
-                                                   << " bottom-up " << bottomUp << " step " << pb << ": byte " << bad;
-                    }
+    // A small block on every case; a large one (read in bands on several threads) on a few.
+    struct Block {
+        int w, h;
+        bool every;
+    };
+    for (const Block blk : {Block{211, 173, true}, Block{700, 400, false}})
+        for (double s : {0.5, 1.0 / 3, 0.7, 1.0, 1.25, 1.5, 2.0, 3.0, 4.0, 5.3, 8.0, 64.0})
+            for (int at = 0; at < 2; ++at)
+                for (int flips = 0; flips < 4; ++flips)
+                    for (int bottomUp = 0; bottomUp < 2; ++bottomUp)
+                        for (int pb : {1, 3}) {
+                            if (!blk.every && (pb == 3 || at == 0 || (s != 0.7 && s != 1.0 && s != 1.5 && s != 3.0)))
+                                continue;
+                            const int bw = blk.w, bh = blk.h;
+                            const bool fv = flips & 1, fh = flips & 2;
+                            // From the start, or ending 40 window pixels past the far edges.
+                            const int sx = at ? std::max(1, static_cast<int>(w / s) - bw + 40) : 0;
+                            const int sy = at ? std::max(1, static_cast<int>(h / s) - bh + 40) : 0;
+                            const int rowBytes = bw * pb + 5;
+                            std::vector<uint8_t> got(static_cast<size_t>(rowBytes) * bh, 0xEE), want = got;
+                            p.GetViewData(got.data(), rowBytes, 0, 0, sx, sy, bw, bh, s, pb, bottomUp, fv, fh, nullptr);
+                            plainpyr::ViewData(levels, want.data(), rowBytes, sx, sy, bw, bh, s, pb, bottomUp, fv, fh);
+                            size_t bad = 0;
+                            while (bad < got.size() && got[bad] == want[bad]) ++bad;
+                            ASSERT_EQ(bad, got.size()) << bw << " x " << bh << " at scale " << s << " from " << sx << ","
+                                                       << sy << " flips " << flips << " bottom-up " << bottomUp << " step "
+                                                       << pb << ": byte " << bad;
+                        }
 }
