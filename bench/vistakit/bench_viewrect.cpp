@@ -38,8 +38,10 @@ void Report(const char* what, const std::vector<double>& v, double target) {
                 m <= target ? "met" : "NOT met", Load().c_str());
 }
 
-// Full paints of a window showing a float32 speckle image larger than it at scale s.
-std::vector<double> SpecklePaints(CWnd& parent, const fs::path& dir, int cw, int ch, double s) {
+// Full paints of a window showing a float32 speckle image larger than it at scale s, and
+// paints that only compose the current buffer (in `compose`).
+std::vector<double> SpecklePaints(CWnd& parent, const fs::path& dir, int cw, int ch, double s,
+                                  std::vector<double>& compose) {
     const int W = 6000, H = 3400;
     const fs::path raw = dir / "speckle.raw";
     if (!fs::exists(raw)) {
@@ -73,6 +75,7 @@ std::vector<double> SpecklePaints(CWnd& parent, const fs::path& dir, int cw, int
     for (int i = 0; i < 15; ++i) {
         window.ClearRasterDataReady();
         t.push_back(Millis([&] { window.Invalidate(FALSE); window.UpdateWindow(); }));
+        compose.push_back(Millis([&] { window.Invalidate(FALSE); window.UpdateWindow(); }));
     }
     window.CloseAllView();
     window.DestroyWindow();
@@ -139,7 +142,11 @@ int main(int argc, char** argv) {
     for (double s : {1.5, 3.0}) {
         char what[64];
         std::snprintf(what, sizeof what, "full paint of float32 speckle at scale %g", s);
-        Report(what, SpecklePaints(parent, dir, cw + GetSystemMetrics(SM_CXVSCROLL), ch, s), 8.0);
+        std::vector<double> compose;
+        Report(what, SpecklePaints(parent, dir, cw + GetSystemMetrics(SM_CXVSCROLL), ch, s, compose), 8.0);
+        const auto [lo, hi] = std::minmax_element(compose.begin(), compose.end());
+        std::printf("  of which the composition of the buffer (a paint that composes only): %.2f ms (%.2f-%.2f)\n",
+                    Median(compose), *lo, *hi);
     }
     parent.DestroyWindow();
     fs::remove_all(dir);

@@ -7,17 +7,11 @@
 #include <vector>
 
 #include "DisplayByte.h"
-#include "InstructionSets.h"
 #include "PyramidRows.h"
 #include "RDPPixelTypes.h"
 #include "RasterData.h"
 
 namespace {
-
-// Blocks of at least this many pixels are read on several threads.
-constexpr int64_t kParallelPixels = int64_t{1} << 18;
-
-int ReadThreads() { return std::max(1, std::min(4, iGetMaxThreads())); }
 
 struct Axis {
     std::vector<int> index;       // level pixel
@@ -86,6 +80,7 @@ int CRasterData::GetViewData(unsigned char* dst, int dstRowBytes, int dstX, int 
         const int x0 = flipX(ax.index[i]), x1 = flipX(std::min(ax.index[i] + 1, lw - 1));
         cols[i] = {x0 / kPyramidTileSide, x0 % kPyramidTileSide, x1 / kPyramidTileSide, x1 % kPyramidTileSide};
     }
+    std::vector<const unsigned char*> row0(static_cast<size_t>(across)), row1(static_cast<size_t>(across));
     auto rowStarts = [&](int y, std::vector<const unsigned char*>& out) {
         const int tr = y / kPyramidTileSide, yy = y % kPyramidTileSide;
         for (int c = 0; c < across; ++c) {
@@ -96,6 +91,8 @@ int CRasterData::GetViewData(unsigned char* dst, int dstRowBytes, int dstX, int 
     // Contiguous spans of level rows for interpolation: columns spanFirst .. spanLast + 1.
     int spanFirst = 0, spanLast = 0;
     vk::SpreadPlan plan;
+    std::vector<unsigned char> spans[2];
+    int spanRow[2] = {-1, -1};
     if (mode == kLinear) {
         spanFirst = *std::min_element(ax.index.begin(), ax.index.end());
         spanLast = *std::max_element(ax.index.begin(), ax.index.end());
@@ -106,92 +103,75 @@ int CRasterData::GetViewData(unsigned char* dst, int dstRowBytes, int dstX, int 
             spanIndex[i] = ax.index[i] - spanFirst;
         }
         vk::PlanSpread(spanIndex.data(), weight.data(), width, plan);
+        for (auto& sp : spans) sp.resize(static_cast<size_t>(spanLast - spanFirst + 2 + vk::kSpreadRowPadding));
     }
-    // Output rows j0 .. j1 - 1, with their own gathered and spread level rows.
-    auto band = [&](int j0, int j1) {
-        std::vector<const unsigned char*> row0(static_cast<size_t>(across)), row1(static_cast<size_t>(across));
-        std::vector<unsigned char> spans[2];
-        int spanRow[2] = {-1, -1};
-        if (mode == kLinear)
-            for (auto& sp : spans) sp.resize(static_cast<size_t>(spanLast - spanFirst + 2 + vk::kSpreadRowPadding));
-        // The span of level row y; a row already gathered is reused, and the slot of `keep` is
-        // never overwritten.
-        auto gatherRow = [&](int y, int keep) -> const unsigned char* {
-            for (int k = 0; k < 2; ++k)
-                if (spanRow[k] == y) return spans[k].data();
-            const int slot = spanRow[0] == keep ? 1 : 0;
-            std::vector<const unsigned char*>& starts = row1;
-            rowStarts(flipY(y), starts);
-            unsigned char* d = spans[slot].data();
-            const int lastX = std::min(spanLast + 1, lw - 1);
-            if (!flipHorizontal) {
-                for (int x = spanFirst; x <= lastX;) {
-                    const int tile = x / kPyramidTileSide, off = x % kPyramidTileSide;
-                    const int n = std::min(kPyramidTileSide - off, lastX - x + 1);
-                    std::memcpy(d + (x - spanFirst), starts[tile] + off, static_cast<size_t>(n));
-                    x += n;
-                }
-            } else {
-                for (int x = spanFirst; x <= lastX; ++x) {
-                    const int lx = lw - 1 - x;
-                    d[x - spanFirst] = starts[lx / kPyramidTileSide][lx % kPyramidTileSide];
-                }
+    // The span of level row y; a row already gathered is reused, and the slot of `keep` is
+    // never overwritten.
+    auto gatherRow = [&](int y, int keep) -> const unsigned char* {
+        for (int k = 0; k < 2; ++k)
+            if (spanRow[k] == y) return spans[k].data();
+        const int slot = spanRow[0] == keep ? 1 : 0;
+        std::vector<const unsigned char*>& starts = row1;
+        rowStarts(flipY(y), starts);
+        unsigned char* d = spans[slot].data();
+        const int lastX = std::min(spanLast + 1, lw - 1);
+        if (!flipHorizontal) {
+            for (int x = spanFirst; x <= lastX;) {
+                const int tile = x / kPyramidTileSide, off = x % kPyramidTileSide;
+                const int n = std::min(kPyramidTileSide - off, lastX - x + 1);
+                std::memcpy(d + (x - spanFirst), starts[tile] + off, static_cast<size_t>(n));
+                x += n;
             }
-            if (spanLast + 1 > lastX) d[spanLast + 1 - spanFirst] = d[lastX - spanFirst];
-            spanRow[slot] = y;
-            return d;
-        };
-        // Level row y interpolated across the output columns (r[x] (1 - fx) + r[x + 1] fx in
-        // 16.16), kept in two slots; the slot of `keep` is never overwritten.
-        std::vector<uint32_t> spread[2];
-        int spreadOf[2] = {-1, -1};
-        auto spreadRow = [&](int y, int keep) -> const uint32_t* {
-            for (int k = 0; k < 2; ++k)
-                if (spreadOf[k] == y) return spread[k].data();
-            const int slot = spreadOf[0] == keep ? 1 : 0;
-            const unsigned char* r = gatherRow(y, -1);
-            std::vector<uint32_t>& h = spread[slot];
-            h.resize(static_cast<size_t>(width));
-            vk::SpreadRow(r, plan, h.data());
-            spreadOf[slot] = y;
-            return h.data();
-        };
-        for (int j = j0; j < j1; ++j) {
-            const int row = bottomUp ? height - 1 - j : j;
-            unsigned char* out = dst + int64_t{dstY + row} * dstRowBytes + int64_t{dstX} * dstPixelBytes;
-            if (mode != kLinear) {
-                rowStarts(flipY(ay.index[j]), row0);
-                if (dstPixelBytes == 1)
-                    for (int i = 0; i < width; ++i) out[i] = row0[cols[i].tile0][cols[i].offset0];
-                else
-                    for (int i = 0; i < width; ++i) out[int64_t{i} * dstPixelBytes] = row0[cols[i].tile0][cols[i].offset0];
-                continue;
-            }
-            // Interpolation blends two level rows, each interpolated across once (consecutive
-            // output rows mostly share them) into 16.16 values; the vertical blend then runs over
-            // contiguous values.
-            const int y0 = ay.index[j], y1 = std::min(ay.index[j] + 1, lh - 1);
-            const uint32_t* h0 = spreadRow(y0, -1);
-            const uint32_t* h1 = spreadRow(y1, y0);
-            const uint32_t fy = ay.frac[j] >> 16, gy = 65536 - fy;
-            if (dstPixelBytes == 1) {
-                vk::BlendRows(h0, h1, fy, width, out);
-            } else {
-                for (int i = 0; i < width; ++i)
-                    out[int64_t{i} * dstPixelBytes] =
-                        static_cast<unsigned char>((uint64_t{h0[i]} * gy + uint64_t{h1[i]} * fy) >> 32);
+        } else {
+            for (int x = spanFirst; x <= lastX; ++x) {
+                const int lx = lw - 1 - x;
+                d[x - spanFirst] = starts[lx / kPyramidTileSide][lx % kPyramidTileSide];
             }
         }
+        if (spanLast + 1 > lastX) d[spanLast + 1 - spanFirst] = d[lastX - spanFirst];
+        spanRow[slot] = y;
+        return d;
     };
-    // A large block is read in bands of rows on a few threads (each output row is the same
-    // whichever band reads it); bands outnumber the threads, so a thread that the system
-    // holds back delays little.
-    const int bands = int64_t{width} * height >= kParallelPixels ? std::min(32, height / 16) : 1;
-    if (bands > 1) {
-#pragma omp parallel for schedule(dynamic) num_threads(ReadThreads())
-        for (int b = 0; b < bands; ++b) band(static_cast<int>(int64_t{height} * b / bands), static_cast<int>(int64_t{height} * (b + 1) / bands));
-    } else {
-        band(0, height);
+    // Level row y interpolated across the output columns (r[x] (1 - fx) + r[x + 1] fx in
+    // 16.16), kept in two slots; the slot of `keep` is never overwritten.
+    std::vector<uint32_t> spread[2];
+    int spreadOf[2] = {-1, -1};
+    auto spreadRow = [&](int y, int keep) -> const uint32_t* {
+        for (int k = 0; k < 2; ++k)
+            if (spreadOf[k] == y) return spread[k].data();
+        const int slot = spreadOf[0] == keep ? 1 : 0;
+        const unsigned char* r = gatherRow(y, -1);
+        std::vector<uint32_t>& h = spread[slot];
+        h.resize(static_cast<size_t>(width));
+        vk::SpreadRow(r, plan, h.data());
+        spreadOf[slot] = y;
+        return h.data();
+    };
+    for (int j = 0; j < height; ++j) {
+        const int row = bottomUp ? height - 1 - j : j;
+        unsigned char* out = dst + int64_t{dstY + row} * dstRowBytes + int64_t{dstX} * dstPixelBytes;
+        if (mode != kLinear) {
+            rowStarts(flipY(ay.index[j]), row0);
+            if (dstPixelBytes == 1)
+                for (int i = 0; i < width; ++i) out[i] = row0[cols[i].tile0][cols[i].offset0];
+            else
+                for (int i = 0; i < width; ++i) out[int64_t{i} * dstPixelBytes] = row0[cols[i].tile0][cols[i].offset0];
+            continue;
+        }
+        // Interpolation blends two level rows, each interpolated across once (consecutive
+        // output rows mostly share them) into 16.16 values; the vertical blend then runs over
+        // contiguous values.
+        const int y0 = ay.index[j], y1 = std::min(ay.index[j] + 1, lh - 1);
+        const uint32_t* h0 = spreadRow(y0, -1);
+        const uint32_t* h1 = spreadRow(y1, y0);
+        const uint32_t fy = ay.frac[j] >> 16, gy = 65536 - fy;
+        if (dstPixelBytes == 1) {
+            vk::BlendRows(h0, h1, fy, width, out);
+        } else {
+            for (int i = 0; i < width; ++i)
+                out[int64_t{i} * dstPixelBytes] =
+                    static_cast<unsigned char>((uint64_t{h0[i]} * gy + uint64_t{h1[i]} * fy) >> 32);
+        }
     }
     return 1;
 }

@@ -6,7 +6,6 @@
 
 #include "DisplayByte.h"
 #include "FormatSupport.h"
-#include "InstructionSets.h"
 #include "ResourceStrings.h"
 #include "RDPPixelTypes.h"
 #include "ViewRaster.h"
@@ -67,9 +66,6 @@ void CViewRaster::BrightCount(unsigned char* dst, int dstRowBytes, const unsigne
         // next pixel, which overwrites it; the row's last pixel is written byte by byte.
         uint32_t words[256];
         for (int v = 0; v < 256; ++v) words[v] = lut[v][0] | (lut[v][1] << 8) | (uint32_t{lut[v][2]} << 16);
-        // A screenful is coloured on a few threads, rows shared out in runs.
-        const bool parallel = int64_t{width} * height >= (int64_t{1} << 18);
-#pragma omp parallel for schedule(dynamic, 16) num_threads(std::max(1, std::min(4, iGetMaxThreads()))) if (parallel)
         for (int y = 0; y < height; ++y) {
             const unsigned char* s = src + int64_t{y} * srcRowBytes;
             unsigned char* d = dst + int64_t{y} * dstRowBytes;

@@ -591,7 +591,7 @@ TEST(PyramidRead, ViewDataEqualsThePlainReadAtEveryScaleAndFlip) {
     ASSERT_EQ(p.Create(nullptr, 0, mem.data(), first.px.data(), nullptr, w, h, w, 1, 1, 0, 0, 255, 0, 0, nullptr), 1);
     ASSERT_EQ(p.PrepareData(nullptr), 1);
     const auto levels = plainpyr::Build(first, p.LevelCount());
-    // A small block on every case; a large one (read in bands on several threads) on a few.
+    // A small block on every case; a screen-sized one on a few.
     struct Block {
         int w, h;
         bool every;
