@@ -33,26 +33,12 @@ std::vector<uint8_t> Ramp8(int w, int h) {
     return v;
 }
 
-// Pixel of an independent 2 x 2 mean pyramid of bytes (the odd-edge rules).
+// The next level of a w x h byte image by the plain pyramid's 2 x 2 means.
 std::vector<uint8_t> Halve(const std::vector<uint8_t>& src, int w, int h, int& ow, int& oh) {
-    ow = (w + 1) / 2;
-    oh = (h + 1) / 2;
-    std::vector<uint8_t> out(static_cast<size_t>(ow) * oh);
-    for (int y = 0; y < oh; ++y)
-        for (int x = 0; x < ow; ++x) {
-            const int x0 = 2 * x, y0 = 2 * y;
-            const bool r = x0 + 1 < w, d = y0 + 1 < h;
-            auto p = [&](int xx, int yy) { return int{src[static_cast<size_t>(yy) * w + xx]}; };
-            int v = p(x0, y0);
-            if (r && d)
-                v = (v + p(x0 + 1, y0) + p(x0, y0 + 1) + p(x0 + 1, y0 + 1)) >> 2;
-            else if (d)
-                v = (v + p(x0, y0 + 1)) >> 1;
-            else if (r)
-                v = (v + p(x0 + 1, y0)) >> 1;
-            out[static_cast<size_t>(y) * ow + x] = static_cast<uint8_t>(v);
-        }
-    return out;
+    const plainpyr::Level next = plainpyr::Halve(plainpyr::Level{w, h, src});
+    ow = next.w;
+    oh = next.h;
+    return next.px;
 }
 
 class CancelAfter : public NullMeter {
