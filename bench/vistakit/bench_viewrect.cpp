@@ -1,7 +1,9 @@
 // The image window at screen size: a full paint of a 1920 x 1080 client (the view drawn into
 // the back buffer, the composition copy, the hatch beside and below the image), a paint
 // that only composes a current buffer, and a 100-pixel thumb drag (the strip drawn, the
-// buffer moved, the composition shown). Offscreen; prints each figure with its target.
+// buffer moved, the composition shown); then full paints of a float32 speckle image that
+// fills the client at scales 1.5 and 3 (read between pyramid levels). Offscreen; prints each
+// figure with its goal and the load.
 // Usage: bench_viewrect [work folder]
 #include <algorithm>
 #include <chrono>
@@ -13,6 +15,8 @@
 #include <functional>
 #include <vector>
 
+#include "../BenchStats.h"
+#include "SafeGenerator.h"
 #include "ViewRaster.h"
 #include "ViewRect.h"
 #include "plat/ui/app.h"
@@ -27,14 +31,55 @@ double Millis(const std::function<void()>& f) {
     return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
 }
 
-double Median(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
+void Report(const char* what, const std::vector<double>& v, double target) {
+    const auto [lo, hi] = std::minmax_element(v.begin(), v.end());
+    const double m = Median(v);
+    std::printf("%-52s %8.2f ms (%.2f-%.2f)  goal <= %.1f ms  %-7s load %s\n", what, m, *lo, *hi, target,
+                m <= target ? "met" : "NOT met", Load().c_str());
 }
 
-void Report(const char* what, double value, double target) {
-    std::printf("%-52s %8.2f ms  (target <= %.1f ms)  %s\n", what, value, target,
-                value <= target ? "ok" : "SLOW");
+// Full paints of a window showing a float32 speckle image larger than it at scale s, and
+// paints that only compose the current buffer (in `compose`).
+std::vector<double> SpecklePaints(CWnd& parent, const fs::path& dir, int cw, int ch, double s,
+                                  std::vector<double>& compose) {
+    const int W = 6000, H = 3400;
+    const fs::path raw = dir / "speckle.raw";
+    if (!fs::exists(raw)) {
+        const safegen::Speckle speckle{5, 120.0};
+        std::vector<float> row(W);
+        std::ofstream out(raw, std::ios::binary);
+        for (int y = 0; y < H; ++y) {
+            for (int x = 0; x < W; ++x) row[x] = static_cast<float>(speckle.Amplitude(y, x));
+            out.write(reinterpret_cast<const char*>(row.data()), static_cast<std::streamsize>(row.size() * 4));
+        }
+    }
+    CViewRect window;
+    window.Create(&parent);
+    window.MoveWindow(0, 0, cw, ch);
+    CreateViewStruct o;
+    std::memset(&o, 0, sizeof o);
+    o.iWidth = W;
+    o.iHeight = H;
+    o.aiRawType[0] = 7;
+    o.aiRawPixelStride[0] = 4;
+    o.aiRawRowStride[0] = W * 4;
+    o.iStretchMode = 4;
+    o.dLower = 0;
+    o.dUpper = 480;
+    auto* view = new CViewRaster;
+    std::vector<double> t;
+    if (view->Create(raw.string().c_str(), &o) != 1) return t;
+    window.LoadNewLayer(view, nullptr, 0);
+    window.SetScaleInverse(s);
+    for (int i = 0; i < 3; ++i) plat::ui::ProcessEvents();
+    for (int i = 0; i < 15; ++i) {
+        window.ClearRasterDataReady();
+        t.push_back(Millis([&] { window.Invalidate(FALSE); window.UpdateWindow(); }));
+        compose.push_back(Millis([&] { window.Invalidate(FALSE); window.UpdateWindow(); }));
+    }
+    window.CloseAllView();
+    window.DestroyWindow();
+    return t;
 }
 
 }  // namespace
@@ -87,11 +132,22 @@ int main(int argc, char** argv) {
         scroll.push_back(Millis([&] { window.SendMessage(WM_HSCROLL, MAKEWPARAM(SB_THUMBTRACK, pos), 0); }));
     }
     window.SendMessage(WM_HSCROLL, MAKEWPARAM(SB_ENDSCROLL, 0), 0);
-    Report("full paint, 1920 x 1080 (view, composition, hatch)", Median(full), 16.7);
-    Report("paint of a current buffer (composition, hatch)", Median(compose), 16.7);
-    Report("100-pixel thumb drag (strip, move, composition)", Median(scroll), 4.0);
+    Report("full paint, 1920 x 1080 (view, composition, hatch)", full, 16.7);
+    Report("paint of a current buffer (composition, hatch)", compose, 16.7);
+    Report("100-pixel thumb drag (strip, move, composition)", scroll, 4.0);
     window.CloseAllView();
     window.DestroyWindow();
+    // Both bars shown: the client is 1920 x 1080 again.
+    parent.MoveWindow(0, 0, cw + GetSystemMetrics(SM_CXVSCROLL), ch);
+    for (double s : {1.5, 3.0}) {
+        char what[64];
+        std::snprintf(what, sizeof what, "full paint of float32 speckle at scale %g", s);
+        std::vector<double> compose;
+        Report(what, SpecklePaints(parent, dir, cw + GetSystemMetrics(SM_CXVSCROLL), ch, s, compose), 8.0);
+        const auto [lo, hi] = std::minmax_element(compose.begin(), compose.end());
+        std::printf("  of which the composition of the buffer (a paint that composes only): %.2f ms (%.2f-%.2f)\n",
+                    Median(compose), *lo, *hi);
+    }
     parent.DestroyWindow();
     fs::remove_all(dir);
     return 0;

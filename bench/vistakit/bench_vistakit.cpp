@@ -1,9 +1,9 @@
-// The display pyramid of a 16384 x 16384 float32 image (raw rows, with an ENVI header so that
-// GDAL reads the same pixels): building all seven levels beside GDAL's averaged overviews
-// 2 .. 64 in the same run, setting up and "building" over a kept cache that is reused, and
-// drawing one 1920 x 1080 screen from the pyramid at several scales and straight from the
-// source at the fit-to-window scale. Prints each figure (median, range) with its target, and
-// the load before and after.
+// The display pyramid of a 16384 x 16384 float32 image of speckle (Rayleigh amplitudes, a
+// fixed seed; raw rows with an ENVI header so that GDAL reads the same pixels): building all
+// seven levels beside GDAL's averaged overviews 2 .. 64 in the same run, setting up and
+// "building" over a kept cache that is reused, and drawing one 1920 x 1080 screen from the
+// pyramid at several scales and straight from the source at the fit-to-window scale. Each
+// line gives the median with its range, the goal, whether it is met and the load average.
 //
 // The build is paired fairly: each pair runs both sides, the side that goes first alternates,
 // each side starts the same way (written data synced: SameStart) and GDAL's
@@ -27,6 +27,7 @@
 #include <vector>
 
 #include "RasterData.h"
+#include "SafeGenerator.h"
 #include "ViewRaster.h"
 #include "ViewSourceFile.h"
 #include "../BenchStats.h"
@@ -56,12 +57,21 @@ void SameStart() {
     if (std::system("sync") != 0) std::fprintf(stderr, "sync failed\n");
 }
 
+// Stretch limits of the display bytes: 0 .. 4 sigma of the amplitudes.
+constexpr double kSigma = 120.0, kLower = 0.0, kUpper = 4 * kSigma;
+
 void WriteImage(const fs::path& raw, int side) {
+    const safegen::Speckle speckle{11, kSigma};
     std::ofstream out(raw, std::ios::binary);
-    std::vector<float> row(static_cast<size_t>(side));
-    for (int y = 0; y < side; ++y) {
-        for (int x = 0; x < side; ++x) row[x] = static_cast<float>((x * 7 + y * 3) % 5000) * 0.25f - 100.0f;
-        out.write(reinterpret_cast<const char*>(row.data()), static_cast<std::streamsize>(row.size() * 4));
+    constexpr int kBlock = 256;
+    std::vector<float> block(static_cast<size_t>(kBlock) * side);
+    for (int y0 = 0; y0 < side; y0 += kBlock) {
+        const int rows = std::min(kBlock, side - y0);
+#pragma omp parallel for schedule(dynamic, 4)
+        for (int r = 0; r < rows; ++r)
+            for (int x = 0; x < side; ++x)
+                block[static_cast<size_t>(r) * side + x] = static_cast<float>(speckle.Amplitude(y0 + r, x));
+        out.write(reinterpret_cast<const char*>(block.data()), static_cast<std::streamsize>(size_t{4} * side * rows));
     }
     std::ofstream hdr(fs::path(raw).replace_extension(".hdr"));
     hdr << "ENVI\nsamples = " << side << "\nlines = " << side
@@ -77,8 +87,8 @@ CreateViewStruct Options(int side, unsigned options) {
     o.aiRawRowStride[0] = side * 4;
     o.uOptions = options;
     o.iStretchMode = 4;
-    o.dLower = -100;
-    o.dUpper = 1150;
+    o.dLower = kLower;
+    o.dUpper = kUpper;
     return o;
 }
 
@@ -86,8 +96,8 @@ int failures = 0;
 void Report(const char* what, double value, const std::string& range, double target, const char* unit) {
     const bool ok = value <= target;
     if (!ok) ++failures;
-    std::printf("%-48s %8.3f %-2s %-20s (target <= %g)  %s\n", what, value, unit, range.c_str(), target,
-                ok ? "met" : "NOT MET");
+    std::printf("%-48s %8.3f %-2s %-20s goal <= %g  %-7s load %s\n", what, value, unit, range.c_str(), target,
+                ok ? "met" : "NOT met", Load().c_str());
 }
 
 bool Wanted(const std::string& parts, const char* part) {
@@ -102,9 +112,9 @@ int main(int argc, char** argv) {
     const std::string parts = argc > 3 ? argv[3] : "";
     const int pairs = argc > 4 ? std::max(1, std::atoi(argv[4])) : 5;
     fs::create_directories(work);
-    const fs::path raw = work / "image.raw";
+    const fs::path raw = work / "speckle.raw";
     if (!fs::exists(raw) || fs::file_size(raw) != static_cast<uintmax_t>(side) * side * 4) WriteImage(raw, side);
-    const std::string base = (work / "image").string();
+    const std::string base = (work / "speckle").string();
     const fs::path ovr = fs::path(raw).concat(".ovr");
     std::error_code ec;
     fs::remove(ovr, ec);
@@ -117,7 +127,7 @@ int main(int argc, char** argv) {
         while (in.read(buf.data(), static_cast<std::streamsize>(buf.size())) || in.gcount() > 0) {
         }
     }
-    std::printf("%d x %d float32, load before: %s\n", side, side, Load().c_str());
+    std::printf("%d x %d float32 speckle, load before: %s\n", side, side, Load().c_str());
 
     // 1. All seven levels, beside GDAL's averaged overviews of the same pixels.
     if (Wanted(parts, "pyramid")) {
@@ -129,7 +139,7 @@ int main(int argc, char** argv) {
             SameStart();
             CRasterData p;
             return Seconds([&] {
-                p.Create(&src, 0, nullptr, nullptr, base.c_str(), side, side, side * 4, 4, 7, 0, -100, 1150, 1, 0,
+                p.Create(&src, 0, nullptr, nullptr, base.c_str(), side, side, side * 4, 4, 7, 0, kLower, kUpper, 1, 0,
                          nullptr);
                 if (!p.PrepareData(nullptr)) ++failures;
             });
@@ -168,7 +178,9 @@ int main(int argc, char** argv) {
         }
         std::printf("pyramid %.3f s (%s), gdaladdo -r average 2..64 %.3f s (%s), %d pairs\n", Median(ours),
                     Range(ours, 1, "%.3f-%.3f").c_str(), Median(gdal), Range(gdal, 1, "%.3f-%.3f").c_str(), pairs);
-        Report("PrepareData / gdaladdo", Median(ratio), Range(ratio, 1, "(%.3f-%.3f)"), 0.5, "x");
+        char what[80];
+        std::snprintf(what, sizeof what, "pyramid %.3f s / gdaladdo %.3f s", Median(ours), Median(gdal));
+        Report(what, Median(ratio), Range(ratio, 1, "(%.3f-%.3f)"), 0.5, "x");
     }
 
     // 2. A kept cache: built once, then set up again and reused.
@@ -176,7 +188,7 @@ int main(int argc, char** argv) {
     if (Wanted(parts, "reuse") || draw) {
         {
             CRasterData p;
-            p.Create(&src, 0, nullptr, nullptr, base.c_str(), side, side, side * 4, 4, 7, 0, -100, 1150, 0, 0, nullptr);
+            p.Create(&src, 0, nullptr, nullptr, base.c_str(), side, side, side * 4, 4, 7, 0, kLower, kUpper, 0, 0, nullptr);
             p.PrepareData(nullptr);
         }
         SameStart();
@@ -184,7 +196,7 @@ int main(int argc, char** argv) {
         for (int run = 0; run < 5; ++run)
             reuse.push_back(Seconds([&] {
                 CRasterData p;
-                p.Create(&src, 0, nullptr, nullptr, base.c_str(), side, side, side * 4, 4, 7, 0, -100, 1150, 0, 0,
+                p.Create(&src, 0, nullptr, nullptr, base.c_str(), side, side, side * 4, 4, 7, 0, kLower, kUpper, 0, 0,
                          nullptr);
                 if (!p.IsReadOnly() || !p.PrepareData(nullptr)) ++failures;
             }));
@@ -192,7 +204,7 @@ int main(int argc, char** argv) {
                50, "ms");
     }
 
-    // 3. One screen from the pyramid (the kept cache) at several scales, one thread.
+    // 3. One screen from the pyramid (the kept cache) at several scales.
     const int sw = 1920, sh = 1080;
     std::vector<unsigned char> screen(static_cast<size_t>(sw) * sh * 3);
     if (draw) {

@@ -169,7 +169,7 @@ private:
     int ConvertMappedFirstLevel(const vk::RowConverter& conv, int threads, CMeterInfoBase* progress);
     int FillBandOf(int tileRow, int firstRow, int rows);
     int BuildSecondLevelFromSource(CMeterInfoBase* progress);
-    int BuildLevelFromLower(int k, CMeterInfoBase* progress);
+    int BuildLevelsFromLower(int first, int last, CMeterInfoBase* progress);
     int ReadSourceRows(int firstRow, int rows, std::vector<unsigned char>& band);
     int OpenCache(const PyramidReuseKey& key, int64_t size, int temporaryOnly);
     // The levels lie in a kept cache file, whose written bands are flushed in the background

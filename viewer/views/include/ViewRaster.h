@@ -213,6 +213,9 @@ public:
 
 protected:
     bool ReadPixel(int x, int y, unsigned char* bytes, int& count);
+    // (x, y) of the transformed picture to the pixel that every read takes there: the pixel's
+    // centre back through the turn and the scale; the flips are the mirrored strides' own.
+    void ShownToFilePixel(int& x, int& y);
     bool DirectRead() const;
     int ReadRowSpan(int row, int firstColumn, int count, std::vector<unsigned char>& out);
     void LoadTexts();

@@ -1,7 +1,8 @@
 #pragma once
 // Row kernels of the pyramid's linear resampling, in 16.16 fixed point: a level row spread
-// across the output columns, and two spread rows blended to bytes. Each has a vector form
-// for processors with AVX2, picked at first use; every form gives the same bytes.
+// across the output columns, and two spread rows blended to bytes; and the grey colouring of
+// display bytes. Each has a vector form for processors with AVX2, picked at first use; every
+// form gives the same bytes.
 #include <cstdint>
 #include <vector>
 
@@ -26,5 +27,8 @@ constexpr int kSpreadRowPadding = 16;
 // out[i] = (h0[i] (65536 - fy) + h1[i] fy) >> 32 for spread values h below 2^24 and fy at
 // most 65535.
 void BlendRows(const uint32_t* h0, const uint32_t* h1, uint32_t fy, int width, unsigned char* out);
+
+// dst[3 i], dst[3 i + 1], dst[3 i + 2] = table[src[i]] for width pixels; nothing past them.
+void GreyRow(const unsigned char* table, const unsigned char* src, int width, unsigned char* dst);
 
 }  // namespace vk

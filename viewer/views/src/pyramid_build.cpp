@@ -1,6 +1,7 @@
 // Building the display pyramid: level 1 from the source in bands of 256 rows (rows converted
 // in parallel, one histogram per thread), level 2 straight from the source by 2 x 2 means when
-// level 1 is stored apart, and every further level from the one below by 2 x 2 means.
+// level 1 is stored apart, and every further level from the one below by 2 x 2 means, a few
+// levels at a time.
 #include <omp.h>
 
 #include <algorithm>
@@ -286,29 +287,51 @@ static void ReduceTile(const PyramidTile& s, unsigned char* dst, int dstRow) {
     }
 }
 
-int CRasterData::BuildLevelFromLower(int k, CMeterInfoBase* progress) {
-    CWindowConstScale& level = m_levels[k - 1];
-    const CWindowConstScale& lower = m_levels[k - 2];
-    if (level.m_filledElsewhere) return 1;
-    // One parallel pass over every tile of the level (few, long regions keep idle threads
-    // from spinning against the reader).
-    const int tiles = level.m_tilesAcross * level.m_tilesDown;
-#pragma omp parallel for schedule(dynamic)
-    for (int i = 0; i < tiles; ++i) {
-        const int tr = i / level.m_tilesAcross, c = i % level.m_tilesAcross;
-        const PyramidTile& t = level.Tile(tr, c);
-        for (int dr = 0; dr < 2; ++dr)
-            for (int dc = 0; dc < 2; ++dc) {
-                const int sr = 2 * tr + dr, sc = 2 * c + dc;
-                if (sr >= lower.m_tilesDown || sc >= lower.m_tilesAcross) continue;
-                ReduceTile(lower.Tile(sr, sc), t.data + int64_t{dr * 128} * t.width + dc * 128, t.width);
+// Tile (tr, c) of a level from the up to four lower tiles it covers.
+static void ReduceLevelTile(const CWindowConstScale& level, const CWindowConstScale& lower, int tr, int c) {
+    const PyramidTile& t = level.Tile(tr, c);
+    for (int dr = 0; dr < 2; ++dr)
+        for (int dc = 0; dc < 2; ++dc) {
+            const int sr = 2 * tr + dr, sc = 2 * c + dc;
+            if (sr >= lower.m_tilesDown || sc >= lower.m_tilesAcross) continue;
+            ReduceTile(lower.Tile(sr, sc), t.data + int64_t{dr * 128} * t.width + dc * 128, t.width);
+        }
+}
+
+// Levels first .. last from the ones below, in groups of three levels: each task of a group
+// takes one tile of the group's top level and reduces the lower tiles under it level by level,
+// so that each block is read again while it is still in the cache. A group with little work
+// or a single task runs on the calling thread (waking the team costs more than it does).
+int CRasterData::BuildLevelsFromLower(int first, int last, CMeterInfoBase* progress) {
+    constexpr int kGroupLevels = 3;
+    constexpr int64_t kParallelPixels = int64_t{1} << 20;
+    for (int bottom = first; bottom <= last; bottom += kGroupLevels) {
+        const int top = std::min(last, bottom + kGroupLevels - 1);
+        const CWindowConstScale& upper = m_levels[top - 1];
+        const int tasks = upper.m_tilesAcross * upper.m_tilesDown;
+        const bool parallel = tasks > 1 && int64_t{m_levels[bottom - 1].m_width} * m_levels[bottom - 1].m_height >= kParallelPixels;
+#pragma omp parallel for schedule(dynamic) if (parallel)
+        for (int i = 0; i < tasks; ++i) {
+            const int tr = i / upper.m_tilesAcross, c = i % upper.m_tilesAcross;
+            for (int k = bottom; k <= top; ++k) {
+                const CWindowConstScale& level = m_levels[k - 1];
+                if (level.m_filledElsewhere) continue;
+                const int span = 1 << (top - k);  // tiles of level k under the task's tile, each way
+                const int r1 = std::min(level.m_tilesDown, (tr + 1) * span), c1 = std::min(level.m_tilesAcross, (c + 1) * span);
+                for (int r = tr * span; r < r1; ++r)
+                    for (int cc = c * span; cc < c1; ++cc) ReduceLevelTile(level, m_levels[k - 2], r, cc);
             }
+        }
+        int tiles = 0;
+        for (int k = bottom; k <= top; ++k) {
+            const CWindowConstScale& level = m_levels[k - 1];
+            tiles += level.m_tilesAcross * level.m_tilesDown;
+            if (!KeptInFile() || level.m_filledElsewhere) continue;
+            const int priority = int64_t{m_width} * m_height < 15000001 ? -1 : 0;
+            for (int tr = 0; tr < level.m_tilesDown; ++tr) FlushTileRow(level, tr, priority);
+        }
+        Step(progress, tiles);
     }
-    if (KeptInFile()) {
-        const int priority = int64_t{m_width} * m_height < 15000001 ? -1 : 0;
-        for (int tr = 0; tr < level.m_tilesDown; ++tr) FlushTileRow(level, tr, priority);
-    }
-    Step(progress, tiles);
     return 1;
 }
 
@@ -331,24 +354,23 @@ int CRasterData::PrepareData(CMeterInfoBase* progress) {
         }
         if (!BuildFirstLevel(progress)) return 0;
     }
-    bool fromLowerStarted = false;
-    for (int k = 2; k <= levels; ++k) {
-        if (m_firstLevelApart && k == 2) {
-            if (progress) {
-                progress->SetRange(0, tiles(2) + m_levels[1].m_tilesDown);
-                progress->SetText(ViewerString(1845).c_str());
-            }
-            if (!BuildSecondLevelFromSource(progress)) return 0;
-            continue;
+    int from = 2;
+    if (m_firstLevelApart && levels >= 2) {
+        if (progress) {
+            progress->SetRange(0, tiles(2) + m_levels[1].m_tilesDown);
+            progress->SetText(ViewerString(1845).c_str());
         }
-        if (!fromLowerStarted && progress) {
+        if (!BuildSecondLevelFromSource(progress)) return 0;
+        from = 3;
+    }
+    if (from <= levels) {
+        if (progress) {
             int total = 0;
-            for (int j = k; j <= levels; ++j) total += tiles(j);
+            for (int j = from; j <= levels; ++j) total += tiles(j);
             progress->SetRange(0, total);
             progress->SetText(ViewerString(1847).c_str());
         }
-        fromLowerStarted = true;
-        if (!BuildLevelFromLower(k, progress)) return 0;
+        if (!BuildLevelsFromLower(from, levels, progress)) return 0;
     }
     m_header->flags = static_cast<uint32_t>(m_firstLevelApart) << 5;
     m_header->width = m_width;
@@ -377,7 +399,7 @@ int CRasterData::UpdateLayers(CMeterInfoBase* progress) {
         }
         const int keep = m_levels[k - 1].m_filledElsewhere;
         m_levels[k - 1].m_filledElsewhere = 0;
-        BuildLevelFromLower(k, progress);
+        BuildLevelsFromLower(k, k, progress);
         m_levels[k - 1].m_filledElsewhere = keep;
     }
     m_firstLevelReady = 1;

@@ -71,6 +71,42 @@ __attribute__((target("avx2"))) void BlendRows256(const uint32_t* h0, const uint
     BlendRowsBase(h0 + i, h1 + i, fy, width - i, out + i);
 }
 
+void GreyRowBase(const unsigned char* table, const unsigned char* src, int width, unsigned char* dst) {
+    for (int i = 0; i < width; ++i) dst[3 * i] = dst[3 * i + 1] = dst[3 * i + 2] = table[src[i]];
+}
+
+// 32 pixels at a time: the table as 16 runs of 16 bytes, each looked up by the low half of
+// every byte and kept where the high half names the run; each grey byte then three times.
+__attribute__((target("avx2"))) void GreyRow256(const unsigned char* table, const unsigned char* src, int width,
+                                                unsigned char* dst) {
+    __m256i runs[16];
+    for (int k = 0; k < 16; ++k)
+        runs[k] = _mm256_broadcastsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(table + 16 * k)));
+    const __m256i nibble = _mm256_set1_epi8(0x0F);
+    const __m128i three0 = _mm_setr_epi8(0, 0, 0, 1, 1, 1, 2, 2, 2, 3, 3, 3, 4, 4, 4, 5);
+    const __m128i three1 = _mm_setr_epi8(5, 5, 6, 6, 6, 7, 7, 7, 8, 8, 8, 9, 9, 9, 10, 10);
+    const __m128i three2 = _mm_setr_epi8(10, 11, 11, 11, 12, 12, 12, 13, 13, 13, 14, 14, 14, 15, 15, 15);
+    int i = 0;
+    for (; i + 32 <= width; i += 32) {
+        const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(src + i));
+        const __m256i low = _mm256_and_si256(v, nibble);
+        const __m256i high = _mm256_and_si256(_mm256_srli_epi16(v, 4), nibble);
+        __m256i g = _mm256_setzero_si256();
+        for (int k = 0; k < 16; ++k) {
+            const __m256i hit = _mm256_cmpeq_epi8(high, _mm256_set1_epi8(static_cast<char>(k)));
+            g = _mm256_or_si256(g, _mm256_and_si256(hit, _mm256_shuffle_epi8(runs[k], low)));
+        }
+        unsigned char* d = dst + size_t{3} * i;
+        for (int half = 0; half < 2; ++half) {
+            const __m128i h = half ? _mm256_extracti128_si256(g, 1) : _mm256_castsi256_si128(g);
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(d + 48 * half), _mm_shuffle_epi8(h, three0));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(d + 48 * half + 16), _mm_shuffle_epi8(h, three1));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(d + 48 * half + 32), _mm_shuffle_epi8(h, three2));
+        }
+    }
+    GreyRowBase(table, src + i, width - i, dst + size_t{3} * i);
+}
+
 // The processor has AVX2 and the installation permits it.
 bool HasAvx2() {
     static const bool has = iVectorLevel() >= kVectorAvx2;
@@ -108,6 +144,13 @@ void SpreadRow(const unsigned char* r, const SpreadPlan& plan, uint32_t* out) {
         SpreadRow256(r, plan, out);
     else
         SpreadRowBase(r, plan.x.data(), plan.weight.data(), static_cast<int>(plan.x.size()), out);
+}
+
+void GreyRow(const unsigned char* table, const unsigned char* src, int width, unsigned char* dst) {
+    if (HasAvx2())
+        GreyRow256(table, src, width, dst);
+    else
+        GreyRowBase(table, src, width, dst);
 }
 
 void BlendRows(const uint32_t* h0, const uint32_t* h1, uint32_t fy, int width, unsigned char* out) {

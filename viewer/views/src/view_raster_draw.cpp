@@ -6,6 +6,7 @@
 
 #include "DisplayByte.h"
 #include "FormatSupport.h"
+#include "PyramidRows.h"
 #include "ResourceStrings.h"
 #include "RDPPixelTypes.h"
 #include "ViewRaster.h"
@@ -60,6 +61,11 @@ void CViewRaster::BrightCount(unsigned char* dst, int dstRowBytes, const unsigne
             lut[v][1] = (c >> 8) & 0xFF;
             lut[v][2] = c & 0xFF;
         }
+    }
+    if (!relief && m_grey) {
+        for (int y = 0; y < height; ++y)
+            vk::GreyRow(m_bright.table, src + int64_t{y} * srcRowBytes, width, dst + int64_t{y} * dstRowBytes);
+        return;
     }
     if (!relief) {
         // Each colour as one word: the 4-byte store of a pixel's three bytes spills into the

@@ -81,13 +81,16 @@ bool CViewRaster::ReadPixel(int x, int y, unsigned char* bytes, int& count) {
     return m_file.ReadAt(m_dataOffset + at, bytes, count) != 0;
 }
 
+void CViewRaster::ShownToFilePixel(int& x, int& y) {
+    if (!m_affine.active) return;
+    SPoint p{x + 0.5, y + 0.5};
+    AffineInverse(p, 0x1);
+    x = static_cast<int>(std::floor(p.x));
+    y = static_cast<int>(std::floor(p.y));
+}
+
 void CViewRaster::GetComplexValue(double& re, double& im, int x, int y) {
-    if (m_affine.active) {
-        SPoint p{double(x), double(y)};
-        AffineInverse(p, 0);
-        x = Round(p.x);
-        y = Round(p.y);
-    }
+    ShownToFilePixel(x, y);
     if (m_preparing || x < 0 || y < 0 || x >= m_width || y >= m_height) return;
     unsigned char bytes[256];
     int n = 0;
@@ -102,12 +105,7 @@ void CViewRaster::GetComplexValue(double& re, double& im, int x, int y) {
 void CViewRaster::GetValue(char* text, int len, int x, int y) {
     if (!text || len <= 0) return;
     double value = 0;
-    if (m_affine.active) {
-        SPoint p{double(x), double(y)};
-        AffineInverse(p, 0);
-        x = Round(p.x);
-        y = Round(p.y);
-    }
+    ShownToFilePixel(x, y);
     if (!m_preparing && x >= 0 && y >= 0 && x < m_width && y < m_height) {
         unsigned char bytes[256];
         int n = 0;

@@ -9,6 +9,7 @@
 #include <thread>
 #include <vector>
 
+#include "PlainPyramid.h"
 #include "TempDir.h"
 #include "ViewRaster.h"
 
@@ -246,4 +247,55 @@ TEST(RasterDraw, LinkedViewsShareTheFirstLevelPass) {
     const auto* l2 = second.GetRasterData()->GetConstScaleLayer(1);
     const int m = (px[1] + px[3] + px[2 * w + 1] + px[2 * w + 3]) >> 2;
     EXPECT_EQ(l2->Pixel(0, 0), m);
+}
+
+// A paint at a window offset, from a scroll position, at scales between levels and at a
+// level's own, with each flip: every painted pixel is the brightness table's value of the
+// plain pyramid's byte in all three colours, and nothing outside the painted rectangle moves.
+TEST(RasterDraw, PaintEqualsThePlainPyramidThroughTheTable) {
+    TempDir dir;
+    const int w = 1301, h = 917;
+    plainpyr::Level first;
+    first.w = w;
+    first.h = h;
+    first.px.resize(static_cast<size_t>(w) * h);
+    for (size_t i = 0; i < first.px.size(); ++i) first.px[i] = static_cast<uint8_t>((i * 2654435761u) >> 11);
+    const std::string path = dir.File("img.raw");
+    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(first.px.data()), static_cast<std::streamsize>(first.px.size()));
+    auto o = Opts(w, h, 0);
+    o.iStretchMode = 4;
+    o.dLower = 0;
+    o.dUpper = 255;
+    CViewRaster v;
+    ASSERT_EQ(v.Create(path.c_str(), &o), 1);
+    ASSERT_EQ(v.PrepareImage(nullptr, nullptr), 1);
+    v.ActiveView(1);
+    BrightnessBlock table{};
+    for (int i = 0; i < 256; ++i) table.table[i] = static_cast<unsigned char>((i * 7 + 3) & 255);
+    ASSERT_EQ(v.ViewProc(0, &table, 0), 1);
+    const auto levels = plainpyr::Build(first, v.GetRasterData()->LevelCount());
+    const int dw = 740, dh = 430, dx = 3, dy = 2, ww = 700, wh = 400, rowBytes = dw * 3 + 4;
+    int flipped = 0;  // bit 0 vertical, bit 1 horizontal
+    for (int flips = 0; flips < 4; ++flips) {
+        if ((flips ^ flipped) & 1) v.InvertImageVert(0);
+        if ((flips ^ flipped) & 2) v.InvertImageHorz(0);
+        flipped = flips;
+        for (double s : {1.0, 1.5, 2.0, 3.0})
+            for (int at = 0; at < 2; ++at) {
+                const int sx = at ? static_cast<int>(w / s) - ww + 25 : 0, sy = at ? 17 : 0;
+                std::vector<uint8_t> dib(static_cast<size_t>(rowBytes) * dh, 0xEE);
+                v.DrawRect(nullptr, dib.data() + dy * rowBytes + dx * 3, rowBytes, 0, 0, sx, sy, ww, wh, s, 0, 1, 0);
+                const int vw = std::min(ww, static_cast<int>(w / s)), vh = std::min(wh, static_cast<int>(h / s));
+                std::vector<uint8_t> bytes(static_cast<size_t>(vw) * vh);
+                plainpyr::ViewData(levels, bytes.data(), vw, sx, sy, vw, vh, s, 1, false, flips & 1, flips & 2);
+                for (int y = 0; y < dh; ++y)
+                    for (int x = 0; x < dw; ++x) {
+                        const bool in = x >= dx && x < dx + vw && y >= dy && y < dy + vh;
+                        const int want = in ? table.table[bytes[static_cast<size_t>(y - dy) * vw + (x - dx)]] : 0xEE;
+                        for (int c = 0; c < 3; ++c)
+                            ASSERT_EQ(dib[static_cast<size_t>(y) * rowBytes + x * 3 + c], want)
+                                << "scale " << s << " flips " << flips << " at " << sx << "," << sy << ": " << x << "," << y;
+                    }
+            }
+    }
 }

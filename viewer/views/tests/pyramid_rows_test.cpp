@@ -1,5 +1,6 @@
 // The resampling row kernels against their 16.16 definitions, across the widths where the
-// vector forms hand over to their tails and at the extremes of values and weights.
+// vector forms hand over to their tails and at the extremes of values and weights; the grey
+// colouring against its table.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -57,4 +58,19 @@ TEST(PyramidRows, SpreadMatchesItsDefinitionAndReadsOnlyItsPadding) {
                     << "step " << step << " width " << width << " i " << i;
             EXPECT_EQ(out[width], 0xDEADBEEFu);
         }
+}
+
+TEST(PyramidRows, GreyRowGivesEachPixelItsTableValueThreeTimes) {
+    std::mt19937 rng(5);
+    unsigned char table[256];
+    for (auto& t : table) t = static_cast<unsigned char>(rng());
+    for (int width = 0; width <= 100; ++width) {
+        std::vector<unsigned char> src(width);
+        for (int i = 0; i < width; ++i) src[i] = static_cast<unsigned char>(i < 8 ? 255 * (i % 2) : rng());
+        std::vector<unsigned char> out(static_cast<size_t>(width) * 3 + 1, 0xAB);
+        vk::GreyRow(table, src.data(), width, out.data());
+        for (int i = 0; i < width; ++i)
+            for (int c = 0; c < 3; ++c) ASSERT_EQ(out[3 * i + c], table[src[i]]) << "width " << width << " i " << i;
+        EXPECT_EQ(out[static_cast<size_t>(width) * 3], 0xAB) << "written past the row, width " << width;
+    }
 }

@@ -2,6 +2,8 @@
 // against values worked out independently, cancellation and the temporary fallback.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstddef>
 #include <cstring>
 #include <filesystem>
@@ -10,6 +12,7 @@
 
 #include "MeterInfo.h"
 #include "NullMeter.h"
+#include "PlainPyramid.h"
 #include "RasterData.h"
 #include "TempDir.h"
 #include "ViewSourceFile.h"
@@ -30,26 +33,12 @@ std::vector<uint8_t> Ramp8(int w, int h) {
     return v;
 }
 
-// Pixel of an independent 2 x 2 mean pyramid of bytes (the odd-edge rules).
+// The next level of a w x h byte image by the plain pyramid's 2 x 2 means.
 std::vector<uint8_t> Halve(const std::vector<uint8_t>& src, int w, int h, int& ow, int& oh) {
-    ow = (w + 1) / 2;
-    oh = (h + 1) / 2;
-    std::vector<uint8_t> out(static_cast<size_t>(ow) * oh);
-    for (int y = 0; y < oh; ++y)
-        for (int x = 0; x < ow; ++x) {
-            const int x0 = 2 * x, y0 = 2 * y;
-            const bool r = x0 + 1 < w, d = y0 + 1 < h;
-            auto p = [&](int xx, int yy) { return int{src[static_cast<size_t>(yy) * w + xx]}; };
-            int v = p(x0, y0);
-            if (r && d)
-                v = (v + p(x0 + 1, y0) + p(x0, y0 + 1) + p(x0 + 1, y0 + 1)) >> 2;
-            else if (d)
-                v = (v + p(x0, y0 + 1)) >> 1;
-            else if (r)
-                v = (v + p(x0 + 1, y0)) >> 1;
-            out[static_cast<size_t>(y) * ow + x] = static_cast<uint8_t>(v);
-        }
-    return out;
+    const plainpyr::Level next = plainpyr::Halve(plainpyr::Level{w, h, src});
+    ow = next.w;
+    oh = next.h;
+    return next.px;
 }
 
 class CancelAfter : public NullMeter {
@@ -495,4 +484,125 @@ TEST(PyramidRead, LinearInterpolationBetweenLevelPixels) {
             worst = std::max(worst, std::abs(int(out[static_cast<size_t>(j) * ow + i]) - int(std::floor(e))));
         }
     EXPECT_LE(worst, 1);
+}
+
+namespace {
+
+// A float32 image whose values pass both stretch limits, with NaN and infinities among them.
+std::vector<float> FloatImage(int w, int h) {
+    std::vector<float> v(static_cast<size_t>(w) * h);
+    for (size_t i = 0; i < v.size(); ++i) {
+        const uint32_t k = static_cast<uint32_t>(i) * 2654435761u;
+        v[i] = static_cast<float>((k >> 8) % 7000) * 0.25f - 300.0f;
+        if (i % 97 == 5) v[i] = NAN;
+    }
+    v[v.size() / 2] = INFINITY;
+    v[v.size() / 3] = -INFINITY;
+    return v;
+}
+
+}  // namespace
+
+// Every level of float images of odd sizes equals the plain pyramid of the stretched bytes,
+// whichever way level 1 is read: a mapped file (rows one after another, converted in place),
+// a file with padded rows (read apart), or the caller's memory.
+TEST(PyramidCache, LevelsOfFloatImagesEqualThePlainPyramid) {
+    const double mn = -100, mx = 1150, gain = 255.0 / (mx - mn);
+    struct Size {
+        int w, h;
+    };
+    for (const Size sz : {Size{2049, 1283}, Size{4097, 515}, Size{300, 4101}, Size{513, 2050}, Size{257, 257},
+                          Size{1, 700}, Size{1000, 1}}) {
+        const int w = sz.w, h = sz.h;
+        const auto img = FloatImage(w, h);
+        plainpyr::Level first;
+        first.w = w;
+        first.h = h;
+        for (float f : img) first.px.push_back(plainpyr::StretchFloat(f, mn, gain));
+        const auto want = plainpyr::Build(first, PyramidLevelCount(w, h));
+        uint32_t hist[256] = {};
+        for (uint8_t b : first.px) ++hist[b];
+        TempDir dir;
+        const std::string flat = WriteBytes(dir, "flat.raw", img.data(), img.size() * 4);
+        const int padded = w * 4 + 12;
+        std::vector<unsigned char> rows(static_cast<size_t>(padded) * h, 0xAB);
+        for (int y = 0; y < h; ++y) std::memcpy(rows.data() + static_cast<size_t>(y) * padded, img.data() + static_cast<size_t>(y) * w, static_cast<size_t>(w) * 4);
+        const std::string pad = WriteBytes(dir, "padded.raw", rows.data(), rows.size());
+        for (int source = 0; source < 3; ++source) {
+            SCOPED_TRACE(testing::Message() << w << " x " << h << ", source " << source);
+            CViewSourceFile src;
+            std::vector<unsigned char> mem;
+            CRasterData p;
+            if (source < 2) {
+                ASSERT_EQ(src.Open(source == 0 ? flat : pad), 1);
+                const std::string base = dir.File(source == 0 ? "flat" : "padded");
+                ASSERT_EQ(p.Create(&src, 0, nullptr, nullptr, base.c_str(), w, h, source == 0 ? w * 4 : padded, 4, 7, 0,
+                                   mn, mx, 1, 0, nullptr),
+                          1);
+            } else {
+                mem.assign(static_cast<size_t>(GetViewerTempSize(w, h, 0) + 2056), 0);
+                ASSERT_EQ(p.Create(nullptr, 0, mem.data(), const_cast<float*>(img.data()), nullptr, w, h, w * 4, 4, 7, 0,
+                                   mn, mx, 0, 0, nullptr),
+                          1);
+            }
+            ASSERT_EQ(p.PrepareData(nullptr), 1);
+            ASSERT_EQ(p.LevelCount(), static_cast<int>(want.size()));
+            EXPECT_EQ(0, std::memcmp(p.GetHistData(), hist, sizeof hist));
+            for (int k = 0; k < p.LevelCount(); ++k) {
+                const CWindowConstScale* level = p.GetConstScaleLayer(k);
+                const plainpyr::Level& l = want[static_cast<size_t>(k)];
+                ASSERT_EQ(level->m_width, l.w);
+                ASSERT_EQ(level->m_height, l.h);
+                for (int y = 0; y < l.h; ++y)
+                    for (int x = 0; x < l.w; ++x)
+                        ASSERT_EQ(level->Pixel(x, y), l.At(x, y)) << "level " << k + 1 << " at " << x << "," << y;
+            }
+        }
+    }
+}
+
+// Blocks read at every kind of scale (magnified, a level's own resolution, between levels,
+// past the top level), flipped either way, bottom-up or not, into single bytes or every third
+// byte, from the image's start and across its far edges, equal the plain read byte for byte;
+// the bytes between the written ones stay as they were.
+TEST(PyramidRead, ViewDataEqualsThePlainReadAtEveryScaleAndFlip) {
+    const int w = 1301, h = 1157;
+    plainpyr::Level first;
+    first.w = w;
+    first.h = h;
+    first.px.resize(static_cast<size_t>(w) * h);
+    for (size_t i = 0; i < first.px.size(); ++i) first.px[i] = static_cast<uint8_t>((i * 2654435761u) >> 13);
+    std::vector<unsigned char> mem(static_cast<size_t>(GetViewerTempSize(w, h, 0) + 2056), 0);
+    CRasterData p;
+    ASSERT_EQ(p.Create(nullptr, 0, mem.data(), first.px.data(), nullptr, w, h, w, 1, 1, 0, 0, 255, 0, 0, nullptr), 1);
+    ASSERT_EQ(p.PrepareData(nullptr), 1);
+    const auto levels = plainpyr::Build(first, p.LevelCount());
+    // A small block on every case; a screen-sized one on a few.
+    struct Block {
+        int w, h;
+        bool every;
+    };
+    for (const Block blk : {Block{211, 173, true}, Block{700, 400, false}})
+        for (double s : {0.5, 1.0 / 3, 0.7, 1.0, 1.25, 1.5, 2.0, 3.0, 4.0, 5.3, 8.0, 64.0})
+            for (int at = 0; at < 2; ++at)
+                for (int flips = 0; flips < 4; ++flips)
+                    for (int bottomUp = 0; bottomUp < 2; ++bottomUp)
+                        for (int pb : {1, 3}) {
+                            if (!blk.every && (pb == 3 || at == 0 || (s != 0.7 && s != 1.0 && s != 1.5 && s != 3.0)))
+                                continue;
+                            const int bw = blk.w, bh = blk.h;
+                            const bool fv = flips & 1, fh = flips & 2;
+                            // From the start, or ending 40 window pixels past the far edges.
+                            const int sx = at ? std::max(1, static_cast<int>(w / s) - bw + 40) : 0;
+                            const int sy = at ? std::max(1, static_cast<int>(h / s) - bh + 40) : 0;
+                            const int rowBytes = bw * pb + 5;
+                            std::vector<uint8_t> got(static_cast<size_t>(rowBytes) * bh, 0xEE), want = got;
+                            p.GetViewData(got.data(), rowBytes, 0, 0, sx, sy, bw, bh, s, pb, bottomUp, fv, fh, nullptr);
+                            plainpyr::ViewData(levels, want.data(), rowBytes, sx, sy, bw, bh, s, pb, bottomUp, fv, fh);
+                            size_t bad = 0;
+                            while (bad < got.size() && got[bad] == want[bad]) ++bad;
+                            ASSERT_EQ(bad, got.size()) << bw << " x " << bh << " at scale " << s << " from " << sx << ","
+                                                       << sy << " flips " << flips << " bottom-up " << bottomUp << " step "
+                                                       << pb << ": byte " << bad;
+                        }
 }

@@ -381,14 +381,15 @@ TEST(RasterView, RotationByNinetyDegreesReadsThePixelUnderTheCursor) {
     EXPECT_DOUBLE_EQ(a, 90);
     EXPECT_EQ(v.AffineImageWidth(), h);
     EXPECT_EQ(v.AffineImageHeight(), w);
-    // Image (x, y) shows at (y, W - x).
+    // Image point (x, y) goes to (y, W - x), so pixel (x, y), the square from that corner,
+    // shows as the pixel at (y, W - 1 - x).
     for (int y = 0; y < h; ++y)
-        for (int x = 1; x < w; ++x) {
+        for (int x = 0; x < w; ++x) {
             SPoint p{double(x), double(y)};
             v.AffineDirect(p, 0);
             EXPECT_NEAR(p.x, y, 1e-9);
             EXPECT_NEAR(p.y, w - x, 1e-9);
-            EXPECT_EQ(Value(v, y, w - x), std::to_string(img[y * w + x]));
+            EXPECT_EQ(Value(v, y, w - 1 - x), std::to_string(img[y * w + x]));
         }
 }
 
@@ -411,4 +412,34 @@ TEST(RasterView, WritingBackOnlyIntoEightBitFiles) {
     ASSERT_EQ(v.Create(p16.c_str(), &o), 1);
     EXPECT_EQ(v.SetFileData(const_cast<uint8_t*>(src), 2, 1, 1, 0, 0, 2, 1), 0);
     EXPECT_EQ(Value(v, 1, 1), std::to_string(0x1111));
+}
+
+// The value under the cursor is the value of the pixel shown there, for each flip and quarter
+// turn of the display transform: every pixel of a small image holds its own value, and each is
+// looked up where the transform shows it (flips mirror the file, then the picture turns
+// counter-clockwise: 90 degrees shows file column x on row W - 1 - x).
+TEST(ViewRaster, ValueUnderTheCursorFollowsFlipsAndQuarterTurns) {
+    TempDir dir;
+    const int w = 7, h = 5;
+    std::vector<uint8_t> img(static_cast<size_t>(w) * h);
+    for (int i = 0; i < w * h; ++i) img[static_cast<size_t>(i)] = static_cast<uint8_t>(i + 1);
+    const std::string path = WriteFile(dir, "unique.raw", img);
+    auto o = Options(w, h, 1, 1, 0x8);
+    CViewRaster v;
+    ASSERT_EQ(v.Create(path.c_str(), &o), 1);
+    for (int flipV = 0; flipV < 2; ++flipV)
+        for (int flipH = 0; flipH < 2; ++flipH)
+            for (int turn = 0; turn < 4; ++turn) {
+                v.SetAffineData(1, flipV, flipH, 1, 1, 90.0 * turn);
+                for (int y = 0; y < h; ++y)
+                    for (int x = 0; x < w; ++x) {
+                        const int mx = flipH ? w - 1 - x : x, my = flipV ? h - 1 - y : y;
+                        const int shown[4][2] = {{mx, my}, {my, w - 1 - mx}, {w - 1 - mx, h - 1 - my}, {h - 1 - my, mx}};
+                        ASSERT_EQ(Value(v, shown[turn][0], shown[turn][1]), std::to_string(y * w + x + 1))
+                            << "flips " << flipV << flipH << ", " << 90 * turn << " degrees, pixel " << x << "," << y;
+                        double re = -1, im = -1;
+                        v.GetComplexValue(re, im, shown[turn][0], shown[turn][1]);
+                        ASSERT_EQ(re, y * w + x + 1);
+                    }
+            }
 }
