@@ -12,6 +12,7 @@
 #include "CreateViewStruct.h"
 #include "FormatProtocol.h"
 #include "TempDir.h"
+#include "ThreadCount.h"
 #include "VisibleFiles.h"
 #include "bitmap_fixture.h"
 #include "plat/process.h"
@@ -67,7 +68,7 @@ const Conversion kConversions[] = {
 
 }  // namespace
 
-TEST(KilledConversion, LeavesTheOldOutputAndTheNextOneWritesItWhole) {
+TEST(KilledBitmapOrRawConversion, LeavesTheOldOutputAndTheNextOneWritesItWhole) {
     for (const Conversion& c : kConversions) {
         SCOPED_TRACE(c.name);
         TempDir dir;
@@ -79,7 +80,12 @@ TEST(KilledConversion, LeavesTheOldOutputAndTheNextOneWritesItWhole) {
         bmpfix::Write(dir, "src.bmp", s);
         const std::string out = dir.Write(c.output, std::string(5000, 'o'));
         const auto before = VisibleFiles(dir.Path());
-        EXPECT_EQ(plat::RunForkedKilledAfter(kW * kH / 2, [&] { c.run(dir, out); }), SIGKILL);
+        EXPECT_EQ(plat::RunForkedKilledAfter(kW * kH / 2,
+                                             [&] {
+                                                 ThreadCount one(1);  // no thread team in the copy
+                                                 c.run(dir, out);
+                                             }),
+                  SIGKILL);
         EXPECT_EQ(VisibleFiles(dir.Path()), before);
         ASSERT_TRUE(c.run(dir, out));
         EXPECT_GE(std::filesystem::file_size(out), std::uintmax_t(kW) * kH);

@@ -14,6 +14,7 @@
 #include "MemoryMapRDP.h"
 #include "TIFFImpExp.h"
 #include "TempDir.h"
+#include "ThreadCount.h"
 #include "TiffStandalone.h"
 #include "VisibleFiles.h"
 #include "plat/process.h"
@@ -98,7 +99,7 @@ const Conversion kConversions[] = {
 
 }  // namespace
 
-TEST(KilledConversion, LeavesTheOldOutputAndTheNextOneWritesItWhole) {
+TEST(KilledTiffConversion, LeavesTheOldOutputAndTheNextOneWritesItWhole) {
     for (const Conversion& c : kConversions) {
         SCOPED_TRACE(c.name);
         TempDir dir;
@@ -110,10 +111,14 @@ TEST(KilledConversion, LeavesTheOldOutputAndTheNextOneWritesItWhole) {
         const auto before = VisibleFiles(dir.Path());
         const int ended =
             c.killAtStep ? plat::RunForked([&] {
+                ThreadCount one(1);  // the copy cannot start a thread team
                 KillingMeter meter(c.killAtStep);
                 c.run(dir, &meter);
             })
-                         : plat::RunForkedKilledAfter(kW * kH, [&] { c.run(dir, nullptr); });
+                         : plat::RunForkedKilledAfter(kW * kH, [&] {
+                               ThreadCount one(1);
+                               c.run(dir, nullptr);
+                           });
         EXPECT_EQ(ended, SIGKILL);
         EXPECT_EQ(VisibleFiles(dir.Path()), before);
         ASSERT_TRUE(c.run(dir, nullptr));
