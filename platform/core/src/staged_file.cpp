@@ -2,7 +2,6 @@
 
 #include <dirent.h>
 #include <fcntl.h>
-#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -115,7 +114,7 @@ bool LeftByEndedProcess(const std::string& path, int pid, bool folder) {
     struct stat st {};
     if (pid == getpid() || lstat(path.c_str(), &st) != 0 || st.st_uid != geteuid()) return false;
     if (folder ? !S_ISDIR(st.st_mode) : !S_ISREG(st.st_mode)) return false;
-    return kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH;
+    return !ProcessRunning(pid);
 }
 
 std::vector<std::string> FolderEntries(const std::string& folder) {
