@@ -6,7 +6,8 @@
 // filled passes through unchanged; a value whose node the template lacks is skipped.
 //
 // Both functions return false when the template cannot be loaded (no output is written) or
-// the output cannot be saved, true otherwise.
+// the output cannot be saved, true otherwise. The output is written beside its name and
+// renamed over it once complete: a kill or a failed save leaves the old file or nothing.
 #include <string>
 
 struct KMLPoint {

@@ -5,6 +5,8 @@
 
 #include "XMLDocument.h"
 #include "plat/module.h"
+#include "plat/staged_file.h"
+#include "plat/status.h"
 
 namespace {
 
@@ -47,6 +49,14 @@ void FillCentre(CXMLDocument& doc, CXMLNode folder, const KMLData& d) {
     SetBelow(doc, folder, "Placemark/Point/coordinates", strKMLCoordinates(d.ptCentre));
 }
 
+// Saved beside outPath and renamed over it once complete: a kill or a failed save leaves the
+// old file or nothing under the name.
+bool SaveStaged(CXMLDocument& doc, const char* outPath) {
+    plat::StagedFile staged;
+    return staged.Open(outPath) == plat::kOk && staged.CloseDescriptor() &&
+           doc.Save(staged.TempPath().c_str()) && staged.Commit() == plat::kOk;
+}
+
 }  // namespace
 
 std::string strKMLCoordinates(const KMLPoint& p) {
@@ -78,7 +88,7 @@ bool EditKMLFrom(const char* templatePath, const char* outPath, const KMLData& d
              CornerRing(data));
     if (first) AddRows(doc, doc.GetNode(first, "Placemark/description/table"), data);
     FillCentre(doc, folders.item(1), data);
-    return doc.Save(outPath);
+    return SaveStaged(doc, outPath);
 }
 
 bool EditKML_qlFrom(const char* templatePath, const char* outPath, const char* quickLook,
@@ -93,5 +103,5 @@ bool EditKML_qlFrom(const char* templatePath, const char* outPath, const char* q
     for (long n = doc.GetNodes(rowsPath).length(); n > 0; --n) doc.RemoveNode(rowsPath);
     if (overlay) AddRows(doc, doc.GetNode(overlay, "description/table"), data);
     FillCentre(doc, doc.GetNodes("kml/Document/Folder").item(0), data);
-    return doc.Save(outPath);
+    return SaveStaged(doc, outPath);
 }

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <csignal>
+
 #include <filesystem>
 #include <fstream>
 #include <random>
@@ -8,7 +10,9 @@
 #include <vector>
 
 #include "KMLExport.h"
+#include "VisibleFiles.h"
 #include "XMLDocument.h"
+#include "plat/process.h"
 
 namespace {
 
@@ -154,6 +158,30 @@ TEST_F(Kml, FailuresAreReported) {
     EXPECT_FALSE(std::filesystem::exists(out));
     EXPECT_FALSE(EditKML(Path("no/such/folder/out.kml").c_str(), Scene()));
     EXPECT_FALSE(EditKML_ql(Path("no/such/folder/out.kml").c_str(), nullptr, Scene()));
+}
+
+// Both writers killed mid-save leave the old file; the next save writes the whole document.
+TEST_F(Kml, AKilledSaveLeavesTheOldFile) {
+    struct Case {
+        const char* name;
+        bool (*write)(const char* out);
+    };
+    const Case cases[] = {
+        {"outline", [](const char* out) { return EditKML(out, Scene()); }},
+        {"ground overlay", [](const char* out) { return EditKML_ql(out, "ql.bmp", Scene()); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string out = Path("contour.kml");
+        std::ofstream(out, std::ios::binary) << std::string(3000, 'o');
+        const auto before = VisibleFiles(dir);
+        EXPECT_EQ(plat::RunForkedKilledAfter(100, [&] { c.write(out.c_str()); }), SIGKILL);
+        EXPECT_EQ(VisibleFiles(dir), before);
+        ASSERT_TRUE(c.write(out.c_str()));
+        CXMLDocument doc;
+        EXPECT_TRUE(doc.Load(out.c_str()));
+        EXPECT_EQ(HiddenCount(dir), 0);
+    }
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -56,6 +57,17 @@ bool Typed(const TiffImageInfo& info, int bpp) {
            bits[0] == 8 && bits[1] == 8 && bits[2] == 8;
 }
 
+// A layer made under the staged name. CreateLayer makes its file anew, so the mode the staged
+// file was given (that of the file it replaces) is carried over.
+void** CreateStagedLayer(CRDPLayer& layer, plat::StagedFile& staged, int w, int h, int type) {
+    if (!staged.CloseDescriptor()) return nullptr;
+    std::error_code ec;
+    const auto mode = std::filesystem::status(staged.TempPath(), ec).permissions();
+    void** rows = layer.CreateLayer(staged.TempPath().c_str(), w, h, type, 7);
+    if (rows && !ec) std::filesystem::permissions(staged.TempPath(), mode, ec);
+    return rows;
+}
+
 }  // namespace
 
 int TransformTIFFtoRDPEx(const char* source, const char* target, bool split, CMeterInfoBase* meter,
@@ -82,9 +94,14 @@ int TransformTIFFtoRDPEx(const char* source, const char* target, bool split, CMe
     if (split && bpp == 3) {
         const std::string names[3] = {ChannelName(target, "_R"), ChannelName(target, "_G"), ChannelName(target, "_B")};
         CRDPLayer layers[3] = {CRDPLayer(meter), CRDPLayer(meter), CRDPLayer(meter)};
+        // The three are written beside their names and renamed over them together.
+        plat::StagedSet staged;
         void** rows[3];
         for (int c = 0; c < 3; ++c) {
-            rows[c] = layers[c].CreateLayer(names[c].c_str(), w, h, 1, 7);
+            plat::StagedFile* file = nullptr;
+            rows[c] = staged.Add(names[c], &file) == plat::kOk
+                          ? CreateStagedLayer(layers[c], *file, w, h, 1)
+                          : nullptr;
             if (!rows[c]) {
                 for (int k = 0; k < c; ++k) layers[k].DestroyLayer();
                 return Fail(message, 1935);
@@ -97,12 +114,15 @@ int TransformTIFFtoRDPEx(const char* source, const char* target, bool split, CMe
             return Fail(message, 1401);
         }
         for (auto& l : layers) l.CloseLayer();
-        return 0;
+        return staged.Commit() == plat::kOk ? 0 : Fail(message, 1935);
     }
     const int outBpp = bpp == 3 ? 4 : bpp;
     CRDPLayer layer(meter);
     const int type = Signed(info) ? (bpp == 1 ? 2 : 4) : GetType(outBpp);
-    void** rows = layer.CreateLayer(target, w, h, type, 7);
+    // Written beside target and renamed over it once complete.
+    plat::StagedFile staged;
+    void** rows =
+        staged.Open(target) == plat::kOk ? CreateStagedLayer(layer, staged, w, h, type) : nullptr;
     if (!rows) return Fail(message, 1935);
     ok = info.ConvertRows(f, rows, meter, window, bpp, outBpp);
     if (!ok) {
@@ -126,9 +146,9 @@ int TransformTIFFtoRDPEx(const char* source, const char* target, bool split, CMe
             pal.rgbx[i][2] = static_cast<uint8_t>(info.colourMap[2 * info.colourEntries + i] >> 8);
             if (meter) meter->SetPos(static_cast<int>(i));
         }
-        SetTag(target, 201, 1032, &pal);
+        SetTag(staged.TempPath().c_str(), 201, 1032, &pal);
     }
-    return 0;
+    return staged.Commit() == plat::kOk ? 0 : Fail(message, 1935);
 }
 
 int TransformTIFFtoRDP(CString source, CString target, CMeterInfoBase* meter, CString& message) {

@@ -4,6 +4,7 @@
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -248,6 +249,23 @@ int RunForked(const std::function<void()>& body) {
     while (waitpid(pid, &status, 0) < 0)
         if (errno != EINTR) return -1;
     return WIFSIGNALED(status) ? WTERMSIG(status) : 0;
+}
+
+namespace {
+void KillOnFileLimit(int) { kill(getpid(), SIGKILL); }
+}  // namespace
+
+int RunForkedKilledAfter(uint64_t bytes, const std::function<void()>& body) {
+    return RunForked([&] {
+        struct sigaction sa {};
+        sa.sa_handler = KillOnFileLimit;
+        sigemptyset(&sa.sa_mask);
+        struct rlimit limit {};
+        if (sigaction(SIGXFSZ, &sa, nullptr) != 0 || getrlimit(RLIMIT_FSIZE, &limit) != 0) _exit(2);
+        limit.rlim_cur = static_cast<rlim_t>(bytes);
+        if (setrlimit(RLIMIT_FSIZE, &limit) != 0) _exit(2);
+        body();
+    });
 }
 
 void KillThisProcess() {

@@ -1,16 +1,19 @@
 #include "plat/staged_file.h"
 
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cctype>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
-#include <atomic>
 #include <filesystem>
-#include <map>
-#include <fcntl.h>
 #include <fstream>
+#include <map>
 #include <mutex>
-#include <sys/stat.h>
-#include <unistd.h>
 #include <utility>
 #include <vector>
 
@@ -68,7 +71,245 @@ int StatusOf(int error) {
     return kIoError;
 }
 
+
+std::string NameOf(const std::string& path) {
+    const size_t slash = path.find_last_of('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+std::string PrefixOf(const std::string& path) {
+    const size_t slash = path.find_last_of('/');
+    return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+}
+
+// The hidden name ".<name>.<pid>.XXXXXX" (XXXXXX as mkstemp fills it) for this process.
+std::string HiddenPattern(const std::string& name) {
+    return "." + name + "." + std::to_string(getpid()) + ".XXXXXX";
+}
+
+// Reads entry as ".<name>.<pid>.XXXXXX<suffix>": the name and the pid, or false when entry is
+// not exactly of that form.
+bool ParseHidden(const std::string& entry, const std::string& suffix, std::string& name,
+                 int& pid) {
+    if (entry.size() < 1 + 1 + 1 + 1 + 1 + 6 + suffix.size() || entry.front() != '.' ||
+        entry.compare(entry.size() - suffix.size(), suffix.size(), suffix) != 0)
+        return false;
+    size_t end = entry.size() - suffix.size();  // one past the random letters
+    for (size_t i = end - 6; i < end; ++i)
+        if (!std::isalnum(static_cast<unsigned char>(entry[i]))) return false;
+    end -= 6;
+    if (entry[end - 1] != '.') return false;
+    size_t digits = end - 1;
+    size_t first = digits;
+    while (first > 0 && std::isdigit(static_cast<unsigned char>(entry[first - 1]))) --first;
+    if (first == digits || digits - first > 9 || first < 3 || entry[first - 1] != '.')
+        return false;
+    pid = std::atoi(entry.substr(first, digits - first).c_str());
+    name = entry.substr(1, first - 2);
+    return pid > 0 && !name.empty();
+}
+
+// A file this user owns that a process which has ended left behind.
+bool LeftByEndedProcess(const std::string& path, int pid, bool folder) {
+    struct stat st {};
+    if (pid == getpid() || lstat(path.c_str(), &st) != 0 || st.st_uid != geteuid()) return false;
+    if (folder ? !S_ISDIR(st.st_mode) : !S_ISREG(st.st_mode)) return false;
+    return !ProcessRunning(pid);
+}
+
+std::vector<std::string> FolderEntries(const std::string& folder) {
+    std::vector<std::string> names;
+    DIR* d = opendir(folder.c_str());
+    if (!d) return names;
+    while (const dirent* e = readdir(d))
+        if (e->d_name[0] == '.' && std::strcmp(e->d_name, ".") != 0 &&
+            std::strcmp(e->d_name, "..") != 0)
+            names.emplace_back(e->d_name);
+    closedir(d);
+    return names;
+}
+
+// The journal of a set's renames, "<folder>/.<first name>.<pid>.XXXXXX.journal": written and
+// synced once every member is synced, removed once every member is renamed. Its lines name
+// the members relative to the folder (a member staged in a hidden folder of it as
+// "<hidden folder>/<name>"), with '%', ' ' and newline escaped:
+//   staged set
+//   rename <staged member> <target name>     (one per member)
+//   remove <hidden folder>                   (at most one)
+//   end
+// Without the last line the journal is torn and no rename had begun.
+constexpr const char* kJournalSuffix = ".journal";
+
+std::string Escape(const std::string& s) {
+    std::string out;
+    for (const char c : s) {
+        if (c == '%') out += "%25";
+        else if (c == ' ') out += "%20";
+        else if (c == '\n') out += "%0A";
+        else out += c;
+    }
+    return out;
+}
+
+bool Unescape(const std::string& s, std::string& out) {
+    out.clear();
+    for (size_t i = 0; i < s.size(); ++i) {
+        if (s[i] != '%') {
+            out += s[i];
+            continue;
+        }
+        const std::string code = s.substr(i + 1, 2);
+        if (code == "25") out += '%';
+        else if (code == "20") out += ' ';
+        else if (code == "0A") out += '\n';
+        else return false;
+        i += 2;
+    }
+    return !out.empty();
+}
+
+struct JournalEntry {
+    std::string staged, target;  // relative to the journal's folder
+};
+
+bool WriteAll(int fd, const std::string& text) {
+    size_t done = 0;
+    while (done < text.size()) {
+        const ssize_t n = write(fd, text.data() + done, text.size() - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return false;
+        done += static_cast<size_t>(n);
+    }
+    return true;
+}
+
+// Writes and syncs the journal in folder; its path, or empty when it could not be written.
+std::string WriteJournal(const std::string& folder, const std::vector<JournalEntry>& entries,
+                         const std::string& hiddenFolder) {
+    std::string text = "staged set\n";
+    for (const auto& e : entries) text += "rename " + Escape(e.staged) + " " + Escape(e.target) + "\n";
+    if (!hiddenFolder.empty()) text += "remove " + Escape(hiddenFolder) + "\n";
+    text += "end\n";
+    std::string path = folder + "/" + HiddenPattern(entries.front().target) + kJournalSuffix;
+    const int fd = mkostemps(path.data(), static_cast<int>(std::strlen(kJournalSuffix)), O_CLOEXEC);
+    if (fd < 0) return {};
+    const bool ok = WriteAll(fd, text) && fsync(fd) == 0;
+    if (close(fd) != 0 || !ok) {
+        unlink(path.c_str());
+        return {};
+    }
+    SyncFolder(path);
+    return path;
+}
+
+void RemoveJournal(const std::string& path) {
+    if (path.empty()) return;
+    unlink(path.c_str());
+    SyncFolder(path);
+}
+
+// A hidden folder of the journal's writer: one name, of the staged-folder form, same pid.
+bool OwnHiddenFolder(const std::string& name, int pid) {
+    std::string base;
+    int p = 0;
+    return name.find('/') == std::string::npos && ParseHidden(name, "", base, p) && p == pid;
+}
+
+// Rolls the set of one journal forward. False when the journal is not one of ours (it is
+// left alone) or a rename failed (it stays for the next attempt).
+bool FinishJournal(const std::string& folder, const std::string& journal, int pid) {
+    std::ifstream in(folder + "/" + journal);
+    std::string line;
+    if (!std::getline(in, line) || line != "staged set") return false;
+    std::vector<JournalEntry> entries;
+    std::string hidden;
+    bool complete = false;
+    while (std::getline(in, line)) {
+        if (line == "end") {
+            complete = true;
+            break;
+        }
+        const size_t space = line.find(' ');
+        const std::string verb = line.substr(0, space);
+        const std::string rest = space == std::string::npos ? std::string() : line.substr(space + 1);
+        if (verb == "rename") {
+            const size_t sep = rest.find(' ');
+            JournalEntry e;
+            if (sep == std::string::npos || !Unescape(rest.substr(0, sep), e.staged) ||
+                !Unescape(rest.substr(sep + 1), e.target) ||
+                e.target.find('/') != std::string::npos)
+                return false;
+            // The member is the target's own staged file, or the target's name in a hidden
+            // folder of the same writer.
+            std::string name;
+            int p = 0;
+            const size_t slash = e.staged.find('/');
+            const bool valid =
+                slash == std::string::npos
+                    ? ParseHidden(e.staged, ".part", name, p) && p == pid && name == e.target
+                    : OwnHiddenFolder(e.staged.substr(0, slash), pid) &&
+                          e.staged.substr(slash + 1) == e.target;
+            if (!valid) return false;
+            entries.push_back(std::move(e));
+        } else if (verb == "remove") {
+            if (!Unescape(rest, hidden) || !OwnHiddenFolder(hidden, pid)) return false;
+        } else {
+            return false;
+        }
+    }
+    in.close();
+    if (complete) {
+        for (const auto& e : entries) {
+            const std::string from = folder + "/" + e.staged, to = folder + "/" + e.target;
+            struct stat st {};
+            if (lstat(from.c_str(), &st) != 0) continue;  // renamed before the writer ended
+            if (!S_ISREG(st.st_mode) || CheckOutputTarget(to) == OutputTarget::kRefused ||
+                rename(from.c_str(), to.c_str()) != 0)
+                return false;
+        }
+        if (!hidden.empty() && LeftByEndedProcess(folder + "/" + hidden, pid, true)) {
+            std::error_code ec;
+            std::filesystem::remove_all(folder + "/" + hidden, ec);
+        }
+        SyncFolder(folder + "/" + journal);
+    }
+    // A torn journal: no rename had begun, the old set stands; the members are left to the
+    // sweep of stale temporaries.
+    RemoveJournal(folder + "/" + journal);
+    return true;
+}
+
+// Finishes the journals in folder of writers that have ended, then removes what such writers
+// left staged for target (its name in folder; nothing when empty): its temporaries, or its
+// hidden folders when folders. The number of sets finished.
+int Sweep(const std::string& folder, const std::string& target, bool folders) {
+    const std::vector<std::string> entries = FolderEntries(folder);
+    int finished = 0;
+    std::string name;
+    int pid = 0;
+    for (const auto& e : entries)
+        if (ParseHidden(e, kJournalSuffix, name, pid) &&
+            LeftByEndedProcess(folder + "/" + e, pid, false) && FinishJournal(folder, e, pid))
+            ++finished;
+    if (target.empty()) return finished;
+    for (const auto& e : entries) {
+        if (!ParseHidden(e, folders ? "" : ".part", name, pid) || name != target ||
+            !LeftByEndedProcess(folder + "/" + e, pid, folders))
+            continue;
+        std::error_code ec;
+        if (folders)
+            std::filesystem::remove_all(folder + "/" + e, ec);
+        else
+            unlink((folder + "/" + e).c_str());
+    }
+    return finished;
+}
+
 }  // namespace
+
+int FinishStagedSets(const std::string& folder) {
+    return Sweep(folder.empty() ? std::string(".") : folder, std::string(), false);
+}
 
 StagedFile::StagedFile(StagedFile&& o) noexcept
     : failed_(o.failed_),
@@ -110,11 +351,8 @@ int StagedFile::Open(const std::string& target) {
         case OutputTarget::kAbsent:
             break;
     }
-    const size_t slash = target.find_last_of('/');
-    const std::string name = slash == std::string::npos ? target : target.substr(slash + 1);
-    const std::string prefix =
-        slash == std::string::npos ? std::string() : target.substr(0, slash + 1);
-    std::string temp = prefix + "." + name + ".XXXXXX.part";
+    Sweep(FolderOf(target), NameOf(target), false);
+    std::string temp = PrefixOf(target) + HiddenPattern(NameOf(target)) + ".part";
     const int fd = mkostemps(temp.data(), 5, O_CLOEXEC);
     if (fd < 0) return StatusOf(errno);
     fchmod(fd, mode);
@@ -228,6 +466,7 @@ void StagedFile::SetBeforeRenameHook(std::function<bool(const std::string&)> hoo
 }
 
 int StagedSet::Add(const std::string& target, StagedFile** staged) {
+    // StagedFile::Open finishes the sets that writers which ended left in target's folder.
     auto file = std::make_unique<StagedFile>();
     const int rc = file->Open(target);
     if (rc != kOk) return rc;
@@ -246,9 +485,24 @@ int StagedSet::Commit() {
     int rc = kOk;
     for (auto& f : files_)
         if (rc == kOk) rc = f->Sync();
+    // Members of one folder are renamed under a journal: a writer that ends between two
+    // renames leaves the rest to whoever stages in that folder next.
+    std::string journal;
+    if (rc == kOk && files_.size() > 1) {
+        const std::string folder = FolderOf(files_.front()->Target());
+        std::vector<JournalEntry> entries;
+        for (const auto& f : files_)
+            if (FolderOf(f->Target()) == folder && FolderOf(f->TempPath()) == folder)
+                entries.push_back({NameOf(f->TempPath()), NameOf(f->Target())});
+        if (entries.size() == files_.size()) {
+            journal = WriteJournal(folder, entries, std::string());
+            if (journal.empty()) rc = kIoError;
+        }
+    }
     for (auto& f : files_)
         if (rc == kOk) rc = f->Rename();
     if (rc != kOk) Abort();
+    RemoveJournal(journal);
     files_.clear();
     return rc;
 }
@@ -262,11 +516,8 @@ int StagedFolder::Open(const std::string& target) {
     Abort();
     if (target.empty()) return kInvalidArgument;
     if (CheckOutputTarget(target) == OutputTarget::kRefused) return kAccessDenied;
-    const size_t slash = target.find_last_of('/');
-    const std::string name = slash == std::string::npos ? target : target.substr(slash + 1);
-    const std::string prefix =
-        slash == std::string::npos ? std::string() : target.substr(0, slash + 1);
-    std::string folder = prefix + "." + name + ".XXXXXX";
+    Sweep(FolderOf(target), NameOf(target), true);
+    std::string folder = PrefixOf(target) + HiddenPattern(NameOf(target));
     if (!mkdtemp(folder.data())) return StatusOf(errno);
     target_ = target;
     folder_ = folder;
@@ -295,23 +546,29 @@ int StagedFolder::Commit() {
         if (fd >= 0) close(fd);
         if (!synced) rc = kIoError;
     }
-    if (rc == kOk) {
-        std::function<bool(const std::string&)> hook;
-        {
-            std::lock_guard lock(g_hookMutex);
-            hook = g_beforeRename;
-        }
-        if (hook && !hook(target_)) rc = kIoError;
+    std::function<bool(const std::string&)> hook;
+    {
+        std::lock_guard lock(g_hookMutex);
+        hook = g_beforeRename;
+    }
+    std::string journal;
+    if (rc == kOk && names.size() > 1) {
+        std::vector<JournalEntry> entries;
+        const std::string hidden = NameOf(folder_);
+        for (const auto& n : names) entries.push_back({hidden + "/" + n, n});
+        journal = WriteJournal(into, entries, hidden);
+        if (journal.empty()) rc = kIoError;
     }
     for (const auto& n : names) {
         if (rc != kOk) break;
         const std::string to = into + "/" + n;
-        if (CheckOutputTarget(to) == OutputTarget::kRefused ||
+        if ((hook && !hook(to)) || CheckOutputTarget(to) == OutputTarget::kRefused ||
             rename((folder_ + "/" + n).c_str(), to.c_str()) != 0)
             rc = kIoError;
     }
     if (rc == kOk) SyncFolder(target_);
     Abort();
+    RemoveJournal(journal);
     return rc;
 }
 

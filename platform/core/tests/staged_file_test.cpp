@@ -208,3 +208,180 @@ TEST(StagedFolder, FilesMadeInItReplaceTheirNamesakesOnlyAtCommit) {
     plat::StagedFolder refused;
     EXPECT_EQ(refused.Open("/dev/null"), plat::kAccessDenied);
 }
+
+namespace {
+
+// Stages "new" + member name for every member of dir, dying at the rename of member dieAt
+// (after the renames before it); dieAt beyond the set: commits.
+void WriteSetAndDie(const std::vector<std::string>& parts, size_t dieAt) {
+    plat::StagedFile::SetBeforeRenameHook([&](const std::string& target) {
+        if (target == parts[std::min(dieAt, parts.size() - 1)] && dieAt < parts.size())
+            plat::KillThisProcess();
+        return true;
+    });
+    plat::StagedSet set;
+    for (const auto& p : parts) {
+        plat::StagedFile* f = nullptr;
+        if (set.Add(p, &f) != plat::kOk) _exit(3);
+        std::fputs(("new " + plat::PathFileName(p)).c_str(), f->Stream());
+    }
+    set.Commit();
+}
+
+std::vector<std::string> Journals(const std::string& folder) {
+    std::vector<std::string> found;
+    for (const auto& n : Names(folder))
+        if (n.size() > 8 && n.compare(n.size() - 8, 8, ".journal") == 0) found.push_back(n);
+    return found;
+}
+
+}  // namespace
+
+// A writer killed between the renames of a set: whoever stages in the folder next, or a
+// reader finishing the folder's sets, completes them, so the new set stands whole.
+TEST(StagedSet, AKillBetweenRenamesIsCompletedByTheNextWriterOrTheSweep) {
+    for (const size_t dieAt : {size_t(0), size_t(1), size_t(2)}) {
+        for (const bool bySweep : {false, true}) {
+            SCOPED_TRACE(std::to_string(dieAt) + (bySweep ? " sweep" : " next writer"));
+            plattest::TempDir dir;
+            const std::vector<std::string> parts = {dir / "roads.shp", dir / "roads.shx",
+                                                    dir / "roads.dbf"};
+            for (const auto& p : parts) std::ofstream(p) << "old";
+            EXPECT_EQ(plat::RunForked([&] { WriteSetAndDie(parts, dieAt); }), SIGKILL);
+            for (size_t i = 0; i < parts.size(); ++i)
+                EXPECT_EQ(Slurp(parts[i]), i < dieAt ? "new " + plat::PathFileName(parts[i])
+                                                     : std::string("old"));
+            ASSERT_EQ(Journals(dir.Path()).size(), 1u);
+            if (bySweep) {
+                EXPECT_EQ(plat::FinishStagedSets(dir.Path()), 1);
+            } else {
+                plat::StagedSet next;
+                ASSERT_EQ(next.Add(dir / "roads.prj"), plat::kOk);
+                next.Abort();
+            }
+            for (const auto& p : parts) EXPECT_EQ(Slurp(p), "new " + plat::PathFileName(p));
+            EXPECT_EQ(Names(dir.Path()), (std::vector<std::string>{"roads.dbf", "roads.shp",
+                                                                   "roads.shx"}));
+        }
+    }
+}
+
+TEST(StagedSet, AKillBeforeTheJournalLeavesTheOldSetAndItsTemporariesAreSwept) {
+    plattest::TempDir dir;
+    const std::vector<std::string> parts = {dir / "a.shp", dir / "a.dbf"};
+    for (const auto& p : parts) std::ofstream(p) << "old";
+    EXPECT_EQ(plat::RunForked([&] {
+                  plat::StagedSet set;
+                  for (const auto& p : parts) {
+                      plat::StagedFile* f = nullptr;
+                      if (set.Add(p, &f) != plat::kOk) _exit(3);
+                      std::fputs("torn", f->Stream());
+                      std::fflush(f->Stream());
+                  }
+                  plat::KillThisProcess();
+              }),
+              SIGKILL);
+    EXPECT_EQ(Names(dir.Path()).size(), 4u);  // two hidden temporaries, no journal
+    EXPECT_EQ(plat::FinishStagedSets(dir.Path()), 0);
+    for (const auto& p : parts) EXPECT_EQ(Slurp(p), "old");
+    plat::StagedSet next;
+    for (const auto& p : parts) ASSERT_EQ(next.Add(p), plat::kOk);
+    next.Abort();
+    EXPECT_EQ(Names(dir.Path()), (std::vector<std::string>{"a.dbf", "a.shp"}));
+}
+
+// A journal that lacks its last line was torn before any rename: it goes, nothing moves. One
+// naming a file that is not a staged member is not this program's: it is left alone.
+TEST(StagedSet, ATornJournalIsDroppedAndAForeignOneIsLeftAlone) {
+    for (const bool torn : {true, false}) {
+        SCOPED_TRACE(torn ? "torn" : "foreign");
+        plattest::TempDir dir;
+        const std::vector<std::string> parts = {dir / "r.shp", dir / "r.dbf"};
+        for (const auto& p : parts) std::ofstream(p) << "old";
+        std::ofstream(dir / "other") << "other";
+        EXPECT_EQ(plat::RunForked([&] { WriteSetAndDie(parts, 0); }), SIGKILL);
+        const std::vector<std::string> journals = Journals(dir.Path());
+        ASSERT_EQ(journals.size(), 1u);
+        const std::string journal = dir / journals[0];
+        std::string text = Slurp(journal);
+        ASSERT_EQ(text.substr(text.size() - 4), "end\n");
+        if (torn) {
+            text.resize(text.size() - 4);
+        } else {
+            const size_t member = text.find("rename ") + 7;
+            text.replace(member, text.find(' ', member) - member, "other");
+        }
+        std::ofstream(journal, std::ios::trunc) << text;
+        EXPECT_EQ(plat::FinishStagedSets(dir.Path()), torn ? 1 : 0);
+        for (const auto& p : parts) EXPECT_EQ(Slurp(p), "old");
+        EXPECT_EQ(Slurp(dir / "other"), "other");
+        EXPECT_EQ(Journals(dir.Path()).size(), torn ? 0u : 1u);
+    }
+}
+
+TEST(StagedFolder, AKillBetweenRenamesIsCompletedByTheNextOpen) {
+    plattest::TempDir dir;
+    std::ofstream(dir / "roads.shp") << "old";
+    std::ofstream(dir / "roads.dbf") << "old";
+    EXPECT_EQ(plat::RunForked([&] {
+                  int renames = 0;
+                  plat::StagedFile::SetBeforeRenameHook([&](const std::string&) {
+                      if (++renames == 2) plat::KillThisProcess();
+                      return true;
+                  });
+                  plat::StagedFolder staged;
+                  if (staged.Open(dir / "roads.shp") != plat::kOk) _exit(3);
+                  std::ofstream(staged.File()) << "new";
+                  std::ofstream(staged.Folder() + "/roads.dbf") << "new";
+                  staged.Commit();
+              }),
+              SIGKILL);
+    EXPECT_NE(Slurp(dir / "roads.shp"), Slurp(dir / "roads.dbf"));  // one renamed, one not
+    plat::StagedFolder next;
+    ASSERT_EQ(next.Open(dir / "roads.shp"), plat::kOk);
+    next.Abort();
+    EXPECT_EQ(Slurp(dir / "roads.shp"), "new");
+    EXPECT_EQ(Slurp(dir / "roads.dbf"), "new");
+    EXPECT_EQ(Names(dir.Path()), (std::vector<std::string>{"roads.dbf", "roads.shp"}));
+}
+
+// The temporary a killed writer left is removed by the next Open of the same target; that of
+// a running writer, another target's, and a file merely like a temporary stay.
+TEST(StagedFile, OpenRemovesTheTemporariesOfEndedWritersOfTheSameTargetOnly) {
+    plattest::TempDir dir;
+    const std::string target = dir / "scene.tif";
+    std::ofstream(target) << "old";
+    std::string left;
+    EXPECT_EQ(plat::RunForked([&] {
+                  plat::StagedFile f;
+                  if (f.Open(target) != plat::kOk) _exit(3);
+                  std::fputs("torn", f.Stream());
+                  std::fflush(f.Stream());
+                  plat::KillThisProcess();
+              }),
+              SIGKILL);
+    for (const auto& n : Names(dir.Path()))
+        if (n != "scene.tif") left = n;
+    ASSERT_FALSE(left.empty());
+    const std::string pid = left.substr(11, left.size() - 11 - 12);  // ".scene.tif.<pid>.XXXXXX.part"
+    ASSERT_EQ(left, ".scene.tif." + pid + left.substr(left.size() - 12));
+    ASSERT_NE(pid, std::to_string(getpid()));
+    const std::vector<std::string> kept = {
+        ".other.tif." + pid + ".abcdef.part",  // another target
+        ".scene.tif." + pid + ".abcde.part",   // not six letters
+        ".scene.tif." + pid + ".abcdef.prt",   // another suffix
+        "scene.tif." + pid + ".abcdef.part",   // not hidden
+    };
+    for (const auto& k : kept) std::ofstream(dir / k) << "keep";
+    plat::StagedFile running;
+    ASSERT_EQ(running.Open(target), plat::kOk);
+    plat::StagedFile next;
+    ASSERT_EQ(next.Open(target), plat::kOk);
+    std::vector<std::string> expect = kept;
+    expect.push_back("scene.tif");
+    expect.push_back(plat::PathFileName(running.TempPath()));
+    expect.push_back(plat::PathFileName(next.TempPath()));
+    std::sort(expect.begin(), expect.end());
+    EXPECT_EQ(Names(dir.Path()), expect);
+    EXPECT_EQ(Slurp(target), "old");
+}

@@ -1,8 +1,12 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <string>
 
 #include "plat/process.h"
 #include "plat/sync.h"
@@ -147,3 +151,23 @@ TEST(Process, StartFailuresAndWorkingFolder) {
 }
 
 }  // namespace
+
+// The copy dies by SIGKILL at the write that would pass the limit, the bytes before it on disk;
+// one that stays below the limit ends as usual.
+TEST(Process, ForkedCopyIsKilledByTheWriteThatPassesTheLimit) {
+    plattest::TempDir dir;
+    const std::string path = dir / "out.bin";
+    for (const size_t size : {size_t(50000), size_t(300000)}) {
+        SCOPED_TRACE(size);
+        const int ended = plat::RunForkedKilledAfter(100000, [&] {
+            std::FILE* f = std::fopen(path.c_str(), "wb");
+            if (!f) _exit(3);
+            const std::string chunk(4096, 'x');
+            for (size_t done = 0; done < size; done += chunk.size())
+                std::fwrite(chunk.data(), 1, std::min(chunk.size(), size - done), f);
+            std::fclose(f);
+        });
+        EXPECT_EQ(ended, size > 100000 ? SIGKILL : 0);
+        EXPECT_EQ(std::filesystem::file_size(path), std::min<size_t>(size, 100000));
+    }
+}

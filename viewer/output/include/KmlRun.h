@@ -3,8 +3,10 @@
 // ("contour.kml" from "template.kml") or a quick-look bitmap laid over the area
 // ("quicklook.bmp" and "contour.kml" from "template_ql.kml"), all in the image's folder. A
 // part of the image is cut out first ("subset.rdp"); a reduction of it writes
-// "quicklook.rdp". The raster that fed the bitmap is deleted once it is written, unless it is
-// the image itself.
+// "quicklook.rdp", a temporary). The raster that fed the bitmap is deleted once it is written,
+// unless it is the image itself. The reduced copy, the bitmap and the KML are made in a hidden
+// folder beside the image and the bitmap and the KML moved into place together at the end: a
+// kill or a failure leaves the old pair (or nothing) and no temporary under a visible name.
 // The KML is handed to the owner's opener only when it was written.
 #include <string>
 

@@ -7,8 +7,6 @@
 
 #include "KmlArea.h"
 #include "RDPTagFunctions.h"
-#include "plat/staged_file.h"
-#include "plat/status.h"
 
 bool KmlDataForArea(int x0, int y0, int w, int h, int centreX, int centreY,
                     const KmlMapper& map, const std::string& date, KMLData& out) {
@@ -69,10 +67,6 @@ std::string KmlContourPath(const std::string& imagePath) {
 }
 
 bool WriteContourKml(const std::string& path, const KMLData& data, bool groundOverlay) {
-    // Saved beside path and renamed over it once complete: a failed save keeps an old file.
-    plat::StagedFile staged;
-    if (staged.Open(path) != plat::kOk || !staged.CloseDescriptor()) return false;
-    const char* temp = staged.TempPath().c_str();
-    const bool ok = groundOverlay ? EditKML_ql(temp, nullptr, data) : EditKML(temp, data);
-    return ok && staged.Commit() == plat::kOk;
+    // Both save beside path and rename over it once complete: a failed save keeps an old file.
+    return groundOverlay ? EditKML_ql(path.c_str(), nullptr, data) : EditKML(path.c_str(), data);
 }

@@ -9,6 +9,8 @@
 #include "CreateViewStruct.h"
 #include "KmlArea.h"
 #include "ReducedCopy.h"
+#include "plat/staged_file.h"
+#include "plat/status.h"
 
 namespace {
 bool EndsWithRdp(const std::string& p) { return p.size() >= 3 && p.compare(p.size() - 3, 3, "rdp") == 0; }
@@ -51,33 +53,38 @@ KmlRunResult RunKmlExport(KmlRunOwner& owner, const KmlRunRequest& r) {
         source = subset;
     }
     std::string temporary = whole ? std::string() : source;
+    const auto missing = [&owner] {
+        owner.Busy(false);
+        owner.Tell("Error of file opening !");
+        return KmlRunResult::MissingSource;
+    };
+    if (!Exists(source)) return missing();
+    // The reduced copy, the bitmap and the KML are made in a hidden folder beside the image,
+    // and the bitmap and the KML that lays it over the area are moved into place together.
+    plat::StagedFolder staged;
+    if (staged.Open(kml) != plat::kOk) {
+        owner.Busy(false);
+        return KmlRunResult::NotWritten;
+    }
     if (r.reduction > 1) {
-        if (!Exists(source)) {
-            owner.Busy(false);
-            owner.Tell("Error of file opening !");
-            return KmlRunResult::MissingSource;
-        }
-        const std::string reduced = folder + "/quicklook.rdp";
+        const std::string reduced = staged.Folder() + "/quicklook.rdp";
         Degrade(reduced.c_str(), source.c_str(), r.width / r.reduction, r.height / r.reduction,
                 owner.Progress());
         source = reduced;
         temporary = reduced;
-    }
-    if (!Exists(source)) {
-        owner.Busy(false);
-        owner.Tell("Error of file opening !");
-        return KmlRunResult::MissingSource;
+        if (!Exists(source)) return missing();
     }
     CreateViewStruct view;
     std::memset(&view, 0, sizeof view);
     view.iStretchMode = 3;
     view.dK = 2.0;
     view.uOptions = 16;
-    const std::string bitmap = folder + "/quicklook.bmp";
+    const std::string bitmap = staged.Folder() + "/quicklook.bmp";
     RDPtoBMP(bitmap.c_str(), source.c_str(), &view, owner.Progress());
     std::error_code ec;
     if (!temporary.empty() && temporary != image) std::filesystem::remove(temporary, ec);
-    const bool written = Exists(bitmap) && WriteContourKml(kml, data, true);
+    const bool written = Exists(bitmap) && WriteContourKml(staged.File(), data, true) &&
+                         staged.Commit() == plat::kOk;
     owner.Busy(false);
     if (!written) return KmlRunResult::NotWritten;
     owner.Open(kml);

@@ -1,8 +1,6 @@
 // The 8-bit copy and the GeoTIFF of the map viewer.
 #include "MapViewerCopy.h"
 
-#include <filesystem>
-#include <system_error>
 #include <vector>
 
 #include "FileLayer.h"
@@ -11,6 +9,8 @@
 #include "LineDoubleConvert.h"
 #include "MeterInfo.h"
 #include "RDPTagFunctions.h"
+#include "plat/staged_file.h"
+#include "plat/status.h"
 
 namespace {
 
@@ -48,21 +48,23 @@ MapViewerFiles WriteMapViewerFiles(const std::string& imagePath, CMeterInfoBase*
                                    std::string& tiffPath) {
     if (!HasGeoreference(imagePath.c_str())) return MapViewerFiles::MissingTags;
     const std::string copy = MapViewerCopyPath(imagePath);
+    // Both files are made in a hidden folder beside the image and moved into place together:
+    // a kill or a failure leaves the old pair (or nothing).
+    plat::StagedFolder staged;
+    if (staged.Open(copy) != plat::kOk) return MapViewerFiles::CopyFailed;
     bool ok = false;
     try {
-        ok = WriteCopy(imagePath, copy, progress);
+        ok = WriteCopy(imagePath, staged.File(), progress);
     } catch (CRDPExcept* e) {
         e->Delete();
         ok = false;
     }
-    std::error_code ec;
-    if (!ok) {
-        std::filesystem::remove(copy, ec);
-        return MapViewerFiles::CopyFailed;
-    }
-    tiffPath = MapViewerTiffPath(copy);
+    if (!ok) return MapViewerFiles::CopyFailed;
     gtiff::CGeoTiffClass g;
-    if (g.WriteRDPtoTIFF(copy.c_str(), tiffPath.c_str(), progress, nullptr, 0) != 1)
+    if (g.WriteRDPtoTIFF(staged.File().c_str(), MapViewerTiffPath(staged.File()).c_str(),
+                         progress, nullptr, 0) != 1)
         return MapViewerFiles::TiffFailed;
+    if (staged.Commit() != plat::kOk) return MapViewerFiles::CopyFailed;
+    tiffPath = MapViewerTiffPath(copy);
     return MapViewerFiles::Written;
 }

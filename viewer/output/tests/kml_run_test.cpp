@@ -1,7 +1,9 @@
 // The KML export's Run on an internal raster made from a real DEM, the outputs read by GDAL.
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <filesystem>
+#include <map>
 #include <vector>
 
 #include "FileLayer.h"
@@ -9,6 +11,10 @@
 #include "KmlRun.h"
 #include "Samples.h"
 #include "TempDir.h"
+#include "ThreadCount.h"
+#include "VisibleFiles.h"
+#include "plat/process.h"
+#include "plat/staged_file.h"
 
 #ifdef DARUR_HAVE_GDAL
 #include <gdal.h>
@@ -122,4 +128,62 @@ TEST(KmlRun, NothingOpensWhenNothingWasWritten) {
     o.file = dir.File("scene.tif");
     EXPECT_EQ(RunKmlExport(o, {0, 0, 10, 10, false, 1}), KmlRunResult::NotRaster);
     EXPECT_EQ(o.told.back(), "Select file of type  RDP");
+}
+
+namespace {
+
+// The bitmap and the KML of a folder, by name with their bytes.
+std::map<std::string, std::string> Pair(const TempDir& dir) {
+    std::map<std::string, std::string> pair;
+    for (const auto& [name, bytes] : VisibleFiles(dir.Path()))
+        if (name == "contour.kml" || name == "quicklook.bmp") pair[name] = bytes;
+    return pair;
+}
+
+}  // namespace
+
+// A run killed at each point where one of its files is renamed into place: the folder shows
+// the old bitmap and KML until the run's last steps, and once the sets that were left are
+// finished it shows either the old pair or the new one, never a mix; the next run leaves no
+// temporary behind.
+TEST(KmlRun, AKillAtAnyRenameLeavesTheOldPairOrTheNewOne) {
+    TempDir dir;
+    Owner o;
+    o.file = dir.File("dem.rdp");
+    if (!ImportDem(o.file)) GTEST_SKIP() << "sample absent";
+    o.w = 108;
+    o.h = 252;
+    const KmlRunRequest request{0, 0, 108, 252, true, 2};
+    ASSERT_EQ(RunKmlExport(o, request), KmlRunResult::Opened);
+    const auto fresh = Pair(dir);
+    ASSERT_EQ(fresh.size(), 2u);
+    int killedAt = 0, mixedAt = 0;
+    for (int n = 1; n < 20; ++n) {
+        SCOPED_TRACE(n);
+        dir.Write("contour.kml", "old kml");
+        dir.Write("quicklook.bmp", "old bitmap");
+        const auto old = Pair(dir);
+        const int ended = plat::RunForked([&] {
+            ThreadCount one(1);  // the copy cannot start a thread team
+            int renames = 0;
+            plat::StagedFile::SetBeforeRenameHook([&](const std::string&) {
+                if (++renames == n) plat::KillThisProcess();
+                return true;
+            });
+            RunKmlExport(o, request);
+        });
+        if (ended == 0) break;
+        ASSERT_EQ(ended, SIGKILL);
+        killedAt = n;
+        if (Pair(dir) != old) mixedAt = n;
+        plat::FinishStagedSets(dir.Path().string());
+        const auto finished = Pair(dir);
+        EXPECT_TRUE(finished == old || finished == fresh);
+    }
+    EXPECT_GE(killedAt, 4);  // the copy, the bitmap, the KML, the pair's two renames
+    // Only a kill between the pair's two renames shows anything new before it is finished.
+    EXPECT_EQ(mixedAt, killedAt);
+    EXPECT_EQ(RunKmlExport(o, request), KmlRunResult::Opened);
+    EXPECT_EQ(Pair(dir), fresh);
+    EXPECT_EQ(HiddenCount(dir.Path()), 0);
 }

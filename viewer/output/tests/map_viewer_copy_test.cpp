@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <csignal>
 #include <filesystem>
 
 #include "FileLayer.h"
@@ -10,6 +11,10 @@
 #include "RDPTagFunctions.h"
 #include "Samples.h"
 #include "TempDir.h"
+#include "ThreadCount.h"
+#include "VisibleFiles.h"
+#include "plat/process.h"
+#include "plat/staged_file.h"
 
 #ifdef DARUR_HAVE_GDAL
 #include <gdal.h>
@@ -67,4 +72,50 @@ TEST(MapViewerCopy, SanAndreasDemGivesAStretchedGeoTiffWithItsGeoreference) {
     GDALClose(a);
     GDALClose(b);
 #endif
+}
+
+// Killed at each point where one of its files is renamed into place, the copy and its GeoTIFF
+// are the old pair until the pair's own renames, and the old or the new pair once the sets left
+// behind are finished.
+TEST(MapViewerCopy, AKillAtAnyRenameLeavesTheOldPairOrTheNewOne) {
+    const std::string src = SamplePath("geotiff/SanAnd_dem.tif");
+    if (!std::filesystem::exists(src)) GTEST_SKIP() << "sample absent: " << src;
+    TempDir dir;
+    const std::string rdp = dir.File("dem.rdp");
+    {
+        gtiff::CGeoTiffClass g;
+        ASSERT_EQ(g.WriteTIFFtoRDP(src.c_str(), rdp.c_str(), nullptr), 1);
+    }
+    std::string tif;
+    ASSERT_EQ(WriteMapViewerFiles(rdp, nullptr, tif), MapViewerFiles::Written);
+    const auto fresh = VisibleFiles(dir.Path());
+    int killedAt = 0, changedAt = 0;
+    for (int n = 1; n < 20; ++n) {
+        SCOPED_TRACE(n);
+        dir.Write("dem_.rdp", "old copy");
+        dir.Write("dem_.tif", "old tiff");
+        const auto old = VisibleFiles(dir.Path());
+        const int ended = plat::RunForked([&] {
+            ThreadCount one(1);  // the copy cannot start a thread team
+            int renames = 0;
+            plat::StagedFile::SetBeforeRenameHook([&](const std::string&) {
+                if (++renames == n) plat::KillThisProcess();
+                return true;
+            });
+            std::string t;
+            WriteMapViewerFiles(rdp, nullptr, t);
+        });
+        if (ended == 0) break;
+        ASSERT_EQ(ended, SIGKILL);
+        killedAt = n;
+        if (VisibleFiles(dir.Path()) != old) changedAt = n;
+        plat::FinishStagedSets(dir.Path().string());
+        const auto finished = VisibleFiles(dir.Path());
+        EXPECT_TRUE(finished == old || finished == fresh);
+    }
+    EXPECT_GE(killedAt, 3);  // the copy, the GeoTIFF, the pair's two renames
+    EXPECT_EQ(changedAt, killedAt);
+    ASSERT_EQ(WriteMapViewerFiles(rdp, nullptr, tif), MapViewerFiles::Written);
+    EXPECT_EQ(VisibleFiles(dir.Path()), fresh);
+    EXPECT_EQ(HiddenCount(dir.Path()), 0);
 }

@@ -12,7 +12,9 @@
 #include "VectorImage.h"
 #include "VectorStrings.h"
 #include "ViewVirtual.h"
+#include "plat/files.h"
 #include "plat/mfc/exceptions.h"
+#include "plat/staged_file.h"
 #include "plat/ui/msgbox.h"
 
 namespace {
@@ -156,6 +158,8 @@ bool CShapeMifReader::ReadShapeToVectorImage(CVectorImage* image, CString path, 
                                              std::vector<sFeatureArray>& features, int& kind,
                                              CMeterInfoBase* progress) {
     GDALAllRegister();
+    // A set whose export ended between the renames of its files is completed first.
+    plat::FinishStagedSets(plat::PathFolder(path.GetString()));
     Dataset ds(static_cast<GDALDataset*>(
         GDALOpenEx(path.GetString(), GDAL_OF_VECTOR | GDAL_OF_READONLY, nullptr, nullptr, nullptr)));
     if (!ds) {

@@ -15,6 +15,8 @@
 #include "ShapeMifReader.h"
 #include "ViewVirtual.h"
 #include "ViewerEntry.h"
+#include "plat/files.h"
+#include "plat/staged_file.h"
 #include "plat/ui/msgbox.h"
 
 namespace {
@@ -58,6 +60,7 @@ void GeographicBounds(OGRCoordinateTransformation& t, double& west, double& sout
 
 bool CShapeMifReader::CreateRasterUnderlay(CString vectorPath, CViewVirtual*& view, CString rasterPath) {
     GDALAllRegister();
+    plat::FinishStagedSets(plat::PathFolder(vectorPath.GetString()));
     std::unique_ptr<GDALDataset, DatasetClose> ds(
         GDALDataset::Open(vectorPath.GetString(), GDAL_OF_VECTOR | GDAL_OF_READONLY, nullptr, nullptr, nullptr));
     if (!ds) {

@@ -1,6 +1,8 @@
 // DXF drawings written from vector images (read back by OGR's DXF driver) and read into them.
 #include <gtest/gtest.h>
 
+#include <csignal>
+
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -14,6 +16,7 @@
 #include "Samples.h"
 #include "VectorImage.h"
 #include "VectorRecords.h"
+#include "plat/process.h"
 
 namespace {
 
@@ -194,3 +197,25 @@ TEST_F(Dxf, SampleDrawingMatchesOgr) {
 }
 
 }  // namespace
+
+// A drawing killed mid-write leaves the old file byte for byte; the next export removes what
+// the killed one left hidden beside it.
+TEST_F(Dxf, AKilledExportLeavesTheOldFileAndTheNextOneSweepsItsTemporary) {
+    image.AddLayer(0);
+    for (int i = 0; i < 2000; ++i) {
+        LineRecord l({{float(i), 1}, {float(i), 100}, {float(i) + 1, 200}});
+        image.Add(0, l.line());
+    }
+    const std::string out = path("big.dxf");
+    std::ofstream(out, std::ios::binary) << "old drawing";
+    EXPECT_EQ(plat::RunForkedKilledAfter(50000, [&] { VectorToDXF(out.c_str(), &image, 4000, 300, -1); }),
+              SIGKILL);
+    EXPECT_EQ(slurp(out), "old drawing");
+    std::vector<std::string> names;
+    for (const auto& e : std::filesystem::directory_iterator(dir)) names.push_back(e.path().filename().string());
+    ASSERT_EQ(names.size(), 2u);
+    for (const auto& n : names) EXPECT_TRUE(n == "big.dxf" || n.front() == '.') << n;
+    ASSERT_EQ(VectorToDXF(out.c_str(), &image, 4000, 300, -1), 1);
+    EXPECT_EQ(ogrEntities(out).size(), 4000u);
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir), std::filesystem::directory_iterator()), 1);
+}

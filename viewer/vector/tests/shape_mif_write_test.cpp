@@ -13,7 +13,9 @@
 
 #include "ShapeMifReader.h"
 #include "TempDir.h"
+#include "VectorImage.h"
 #include "plat/process.h"
+#include "plat/staged_file.h"
 #include "ViewVirtual.h"
 
 namespace {
@@ -297,4 +299,41 @@ TEST(ShapeMifWrite, AKilledExportLeavesTheOldFiles) {
         EXPECT_EQ(ds->GetLayer(0)->GetFeatureCount(), 10);
         EXPECT_EQ(VisibleNames(dir.Path().string()), names);
     }
+}
+
+// An export killed between the renames of its files leaves a mixed set; opening it completes
+// the new one first.
+TEST(ShapeMifWrite, ASetKilledBetweenItsRenamesIsCompletedWhenRead) {
+    TempDir dir;
+    const std::string path = dir.File("aoi.shp");
+    CArray<ShapeParam> one;
+    one.Add(Rect("old", 2, 3, 10, 5));
+    AffineView view;
+    ASSERT_TRUE(CShapeMifReader().WriteAOItoShapeFile(path.c_str(), one, 0, &view, 1));
+    CArray<ShapeParam> many;
+    for (int i = 0; i < 10; ++i) many.Add(Ellipse(100 + i, 200, 40, 20));
+    EXPECT_EQ(plat::RunForked([&] {
+                  int renames = 0;
+                  plat::StagedFile::SetBeforeRenameHook([&](const std::string&) {
+                      if (++renames == 2) plat::KillThisProcess();
+                      return true;
+                  });
+                  CShapeMifReader().WriteAOItoShapeFile(path.c_str(), many, 0, &view, 1);
+              }),
+              SIGKILL);
+    CVectorImage image(nullptr, &view);
+    std::vector<sFeatureArray> features;
+    int kind = 0;
+    ASSERT_TRUE(CShapeMifReader().ReadShapeToVectorImage(&image, CString(path.c_str()), &view,
+                                                         nullptr, features, kind, nullptr));
+    Dataset ds = Open(path);
+    ASSERT_TRUE(ds);
+    OGRLayer* layer = ds->GetLayer(0);
+    ASSERT_EQ(layer->GetFeatureCount(), 10);
+    for (auto& f : *layer) {
+        EXPECT_STREQ(f->GetFieldAsString("Name"), "ellipse");
+        EXPECT_GT(Ring(f.get())->getNumPoints(), 5);
+    }
+    for (const auto& e : std::filesystem::directory_iterator(dir.Path()))
+        EXPECT_NE(e.path().filename().string().front(), '.') << e.path();
 }

@@ -72,6 +72,9 @@ int RunProcess(const std::vector<std::string>& argv, std::string& output, int& e
 // signal that ended the copy, 0 when it exited, -1 when it could not be started. The copy
 // runs one thread: body should not start a thread team (an OpenMP one fails there).
 int RunForked(const std::function<void()>& body);
+// RunForked, the copy ended by SIGKILL as soon as a write of it would take any file past bytes
+// (the bytes before that point are written): a writer killed mid-write, wherever it writes.
+int RunForkedKilledAfter(uint64_t bytes, const std::function<void()>& body);
 // Ends this process at once by SIGKILL, as an outside kill would: no handler, no cleanup.
 [[noreturn]] void KillThisProcess();
 

@@ -1,16 +1,23 @@
 #pragma once
 // The creation or replacement of an output file as one step. Open makes a new file beside the
-// target (same folder, a unique hidden name ".<name>.XXXXXX.part", created exclusively, with the
-// mode the target would get: that of the file it replaces, else 0666 less the umask). The
+// target (same folder, a unique hidden name ".<name>.<pid>.XXXXXX.part" with the writer's
+// process id, created exclusively, with the mode the target would get: that of the file it
+// replaces, else 0666 less the umask). The
 // writer writes and seeks in it through the descriptor, a stdio stream or its own open of
 // TempPath(). Commit syncs it and renames it over the target, then syncs the folder; Abort, a
 // failed Commit or destruction without Commit removes the temporary. So a kill, a crash or a
 // full disk leaves the old file or nothing under the target's name, never a torn one. While
 // open, the temporary is registered for removal on SIGINT/SIGTERM/SIGHUP (plat/termination.h);
-// a SIGKILL leaves it behind, hidden, never under the target's name.
+// a SIGKILL leaves it behind, hidden, never under the target's name, and the next Open of the
+// same target (in any process) removes it once no process of that id runs: only files of this
+// user of exactly that form, never one of a running process.
 //
 // StagedSet does the same for files that belong together (a shapefile's .shp/.shx/.dbf):
 // each member is staged beside its target and all are renamed only once every one is written.
+// Members of one folder are renamed under a journal, a hidden file beside them
+// (".<first name>.<pid>.XXXXXX.journal", synced before the first rename, removed after the
+// last): when the writer ends between two renames, the next Open in that folder (or
+// FinishStagedSets) completes the renames, so the folder holds the old set or the new one.
 // Only a regular file or nothing at the target is replaced (plat::CheckOutputTarget).
 //
 // A file written over a long time and read back by its name meanwhile (an .rdp whose tags are
@@ -59,7 +66,8 @@ public:
     // Makes StagedName(Target()) name the temporary in this process until Commit or Abort.
     void Publish();
 
-    // Runs in Commit after the sync, before the rename (tests die or fail there).
+    // Runs in Commit after the sync, before each rename, with the path renamed to (tests die
+    // or fail there).
     static void SetBeforeRenameHook(std::function<bool(const std::string& target)> hook);
 
 private:
@@ -76,6 +84,12 @@ private:
     FILE* stream_ = nullptr;
     std::string target_, temp_;
 };
+
+// Completes the renames of the sets whose writers ended in folder between two renames, and
+// removes their journals (a torn journal, written when no rename had begun, is removed alone).
+// The number of sets completed. StagedFile::Open and StagedFolder::Open do this for the
+// target's folder; readers of a set call it before opening one.
+int FinishStagedSets(const std::string& folder);
 
 // The staged file published for path (any spelling of it), else path as it is.
 std::string StagedName(const std::string& path);
@@ -95,9 +109,11 @@ private:
 };
 
 // For writers that make their own set of files from one name (a library writing a shapefile's
-// .shp, .shx, .dbf, .prj): a hidden folder beside target ("." name ".XXXXXX") in which the
-// writer creates File() (target's name in it). Commit renames every regular file of the folder
-// into target's folder, over any file of the same name, then removes the folder; Abort or
+// .shp, .shx, .dbf, .prj): a hidden folder beside target ("." name "." pid ".XXXXXX") in which
+// the writer creates File() (target's name in it). Commit renames every regular file of the
+// folder into target's folder, over any file of the same name, under a journal as a StagedSet
+// does, then removes the folder; Open removes the folders of the same target that writers
+// which ended left behind; Abort or
 // destruction without Commit removes the folder with what it holds. Registered for removal on
 // SIGINT/SIGTERM/SIGHUP while it exists.
 class StagedFolder {
