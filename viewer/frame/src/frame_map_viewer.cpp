@@ -16,6 +16,7 @@
 #include "MapViewerCopy.h"
 #include "ReducedCopy.h"
 #include "RasterTransform.h"
+#include "plat/staged_file.h"
 #include "plat/process.h"
 #include "plat/ui/desktop.h"
 #include "plat/ui/msgbox.h"
@@ -29,11 +30,6 @@ bool IsFile(const std::string& p) {
 
 bool EndsWithRdp(const std::string& p) {
     return p.size() >= 3 && p.compare(p.size() - 3, 3, "rdp") == 0;
-}
-
-std::string FolderOf(const std::string& path) {
-    const auto p = path.find_last_of("\\/");
-    return p == std::string::npos ? std::string(".") : path.substr(0, p);
 }
 
 // Started and left to run: the monitor of plat::Process reaps it.
@@ -99,9 +95,13 @@ void CFrameViewer::OnButtonKML() {
         if (WriteContourKml(kml, data, false)) plat::ui::OpenWithDesktop(kml);
         return;
     }
-    // A quarter-size quick-look laid over the image, in the image's folder.
-    const std::string folder = FolderOf(image);
-    const std::string reduced = folder + "/quicklook.rdp", bitmap = folder + "/quicklook.bmp";
+    // A quarter-size quick-look laid over the image, in the image's folder. The reduced copy,
+    // the bitmap and the KML are made in a hidden folder beside it; the bitmap and the KML go
+    // into place together, so a kill or a failure leaves the old pair or nothing.
+    plat::StagedFolder staged;
+    if (staged.Open(kml) != plat::kOk) return;
+    const std::string reduced = staged.Folder() + "/quicklook.rdp";
+    const std::string bitmap = staged.Folder() + "/quicklook.bmp";
     ShowProgressBar(5);
     StatusBarSetText(FrameString(kStrQuicklookCreation).c_str(), 1);
     Degrade(reduced.c_str(), image.c_str(), (w - 1) / 4, (h - 1) / 4, &m_meter);
@@ -116,7 +116,8 @@ void CFrameViewer::OnButtonKML() {
         RDPtoBMP(bitmap.c_str(), reduced.c_str(), &view, &m_meter);
         std::error_code ec;
         std::filesystem::remove(reduced, ec);
-        written = IsFile(bitmap) && WriteContourKml(kml, data, true);
+        written = IsFile(bitmap) && WriteContourKml(staged.File(), data, true) &&
+                  staged.Commit() == plat::kOk;
     }
     ShowProgressBar(0);
     if (written) plat::ui::OpenWithDesktop(kml);

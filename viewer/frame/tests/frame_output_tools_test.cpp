@@ -18,10 +18,13 @@
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <map>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "VisibleFiles.h"
+#include "plat/staged_file.h"
 #include "LoadFormats.h"
 #include "UiWait.h"
 #include "CommandStates.h"
@@ -416,4 +419,39 @@ TEST_F(FrameOutputTools, OneStepKmlLaysAQuarterSizeQuickLookOnTheImage) {
     EXPECT_NEAR(points[2][0], east, 1.01 * std::fabs(gt[1]));
     EXPECT_NEAR(points[2][1], north, 1.01 * std::fabs(gt[5]));
 #endif
+}
+
+// The one-step KML whose files cannot be put in place (a full disk, a failing rename): the old
+// bitmap and KML stay as they were, no reduced copy or temporary is left, nothing is opened;
+// the next run puts the new pair in place. (A forked copy of this process cannot paint, so the
+// kill at each rename is tested on the KML run, which shares the staging.)
+TEST_F(FrameOutputTools, OneStepKmlThatCannotPutItsFilesInPlaceKeepsTheOldPair) {
+    const auto pair = [&] {
+        std::map<std::string, std::string> files;
+        for (const auto& [name, bytes] : VisibleFiles(dir.Path()))
+            if (name == "contour.kml" || name == "quicklook.bmp" || name == "quicklook.rdp")
+                files[name] = bytes;
+        return files;
+    };
+    dir.Write("contour.kml", "old kml");
+    dir.Write("quicklook.bmp", "old bitmap");
+    const auto old = pair();
+    int renames = 0;
+    plat::StagedFile::SetBeforeRenameHook([&](const std::string&) {
+        ++renames;
+        return false;
+    });
+    frame->OnButtonKML();
+    plat::StagedFile::SetBeforeRenameHook({});
+    EXPECT_GE(renames, 1);
+    EXPECT_EQ(pair(), old);
+    EXPECT_TRUE(opened.empty());
+    EXPECT_EQ(HiddenCount(dir.Path()), 0);
+    frame->OnButtonKML();
+    EXPECT_EQ(opened.size(), 1u);
+    const auto fresh = pair();
+    ASSERT_EQ(fresh.size(), 2u);
+    EXPECT_NE(fresh.at("contour.kml"), old.at("contour.kml"));
+    EXPECT_NE(fresh.at("quicklook.bmp"), old.at("quicklook.bmp"));
+    EXPECT_EQ(HiddenCount(dir.Path()), 0);
 }
