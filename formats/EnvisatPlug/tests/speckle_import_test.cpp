@@ -93,8 +93,8 @@ TEST(SpeckleImport, SourceMatchesGdalAndOutputsKeepTheirBytes) {
     ASSERT_NE(ds, nullptr);
     ASSERT_EQ(GDALGetRasterXSize(ds), kWidth);
     std::vector<int16_t> gdal(size_t(2) * kWidth * kLines);
-    const CPLErr e = GDALRasterIO(GDALGetRasterBand(ds, 1), GF_Read, 0, 0, kWidth, kLines, gdal.data(),
-                                  kWidth, kLines, GDT_CInt16, 0, 0);
+    const CPLErr e = GDALRasterIO(GDALGetRasterBand(ds, 1), GF_Read, 0, 0, kWidth, kLines,
+                                  gdal.data(), kWidth, kLines, GDT_CInt16, 0, 0);
     GDALClose(ds);
     ASSERT_EQ(e, CE_None);
     CFileLayer l;
