@@ -438,7 +438,8 @@ int CRDPLayer::CloseLayer() {
         FlushStats();
         if (m_bWritten) {
             ShowText(m_pMeterInfo, kStrSaving);
-            if (const auto* f = m_map.GetFileHandle()) f->Flush();
+            // The view's flush starts the write-back; closing does not wait for the disk.
+            if (const auto* f = m_map.GetFileHandle()) f->Flush(0, 0, false);
         }
         m_rows.clear();
         ShowText(m_pMeterInfo, kStrSaving);
@@ -493,7 +494,7 @@ int CRDPLayer::iCloseWritten() {
                                nullptr);
 
         ShowText(m_pMeterInfo, kStrSaving);
-        if (const auto* f = m_map.GetFileHandle()) f->Flush();
+        if (const auto* f = m_map.GetFileHandle()) f->Flush(0, 0, false);
         m_rows.clear();
         m_map.Close();
         if (step > 1 && wantHist) {
