@@ -1,8 +1,10 @@
-// Imports a 3601 x 3601 SRTM tile and a 4800 x 6000 GTOPO30 tile (both made here, with voids)
-// through their plug-ins' command functions, and translates the same files to ENVI with GDAL
-// (the library form of gdal_translate). Each pair runs several times, one after the other;
-// the program prints the median times and the median of the per-pair ratios.
-// Usage: bench_dem [runs (5)] [work folder]
+// Imports a 3601 x 3601 SRTM tile and a 4800 x 6000 GTOPO30 tile (both made here: rough
+// terrain, noise on a slope, with voids) through their plug-ins' command functions, and
+// translates the same files to ENVI with GDAL (the library form of gdal_translate), after one
+// warm-up of each, in rounds that alternate which goes first. Each line prints both medians,
+// the ratio's median and range, the goal where there is one (SRTM: ratio <= 1.0) and the load.
+// Usage: bench_dem [rounds (5)] [work folder]
+#include <cpl_conv.h>
 #include <cpl_error.h>
 #include <gdal.h>
 #include <gdal_utils.h>
@@ -16,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "../BenchStats.h"
 #include "FormatProtocol.h"
 #include "Gtopo30Plugin.h"
 #include "NullMeter.h"
@@ -26,14 +29,20 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// Big- or little-endian 16-bit samples of a smooth surface with a void every 997 samples.
+// Big- or little-endian 16-bit samples of rough terrain (a slope with noise of a fixed seed
+// on it) with a void every 997 samples.
 void WriteGrid(const fs::path& path, int width, int height, bool bigEndian, int16_t voidValue) {
     std::ofstream out(path, std::ios::binary);
     std::vector<char> row(size_t(width) * 2);
+    uint64_t x = 0x2545F4914F6CDD1Dull;
     for (int r = 0; r < height; ++r) {
         for (int c = 0; c < width; ++c) {
             const long i = long(r) * width + c;
-            const int16_t v = i % 997 == 0 ? voidValue : int16_t((r * 3 + c * 7) % 4000 - 200);
+            x ^= x << 13;
+            x ^= x >> 7;
+            x ^= x << 17;
+            const int noise = int(x >> 55) - 256;  // -256 .. 255
+            const int16_t v = i % 997 == 0 ? voidValue : int16_t((r + c) % 3000 + noise);
             const auto u = static_cast<uint16_t>(v);
             row[size_t(c) * 2] = char(bigEndian ? u >> 8 : u & 0xFF);
             row[size_t(c) * 2 + 1] = char(bigEndian ? u & 0xFF : u >> 8);
@@ -60,24 +69,22 @@ bool GdalToEnvi(const fs::path& from, const fs::path& to) {
     return dst && CPLGetLastErrorType() < CE_Failure;
 }
 
-double Median(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    return v.size() % 2 ? v[v.size() / 2] : (v[v.size() / 2 - 1] + v[v.size() / 2]) / 2;
-}
-
 struct Case {
     const char* name;
     fs::path input;
     std::function<bool(const fs::path&)> ours;
+    double goal;  // 0: none
 };
 
 }  // namespace
 
 int main(int argc, char** argv) {
     const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 5;
-    const fs::path work = argc > 2 ? fs::path(argv[2]) : fs::temp_directory_path() / "darur-bench-dem";
+    const fs::path work =
+        argc > 2 ? fs::path(argv[2]) : fs::temp_directory_path() / "darur-bench-dem";
     fs::create_directories(work);
     g_iSetTypeApp(1);
+    CPLSetConfigOption("GDAL_PAM_ENABLED", "NO");  // no .aux.xml beside the outputs
     GDALAllRegister();
 
     const fs::path hgt = work / "N45E006.hgt";
@@ -103,23 +110,42 @@ int main(int argc, char** argv) {
     };
     const Case cases[] = {
         {"SRTM 3601 x 3601", hgt,
-         [&](const fs::path& out) { return import(srtm::SrtmDemInfoProc, srtm::kCapabilities, hgt, out); }},
+         [&](const fs::path& out) {
+             return import(srtm::SrtmDemInfoProc, srtm::kCapabilities, hgt, out);
+         },
+         1.0},
         {"GTOPO30 4800 x 6000", dem,
          [&](const fs::path& out) {
              return import(gtopo30::Gtopo30InfoProc, gtopo30::kCapabilities, dem, out);
-         }},
+         },
+         0},
     };
-    std::printf("%d paired runs, median times\n", runs);
+    std::printf("%d rounds after one warm-up, page cache warm; load %s\n", runs, Load().c_str());
     int failed = 0;
+    bool allMet = true;
     for (const Case& c : cases) {
         std::vector<double> ours, gdal, ratio;
         bool ok = true;
-        for (int i = 0; i < runs; ++i) {
-            const fs::path rdp = work / "out.rdp", envi = work / "out.envi";
+        const fs::path rdp = work / "out.rdp", envi = work / "out.envi";
+        const auto runOurs = [&] {
             fs::remove(rdp);
+            return Seconds([&] { return c.ours(rdp); }, ok);
+        };
+        const auto runGdal = [&] {
             fs::remove(envi);
-            const double a = Seconds([&] { return c.ours(rdp); }, ok);
-            const double b = Seconds([&] { return GdalToEnvi(c.input, envi); }, ok);
+            return Seconds([&] { return GdalToEnvi(c.input, envi); }, ok);
+        };
+        runOurs();
+        runGdal();
+        for (int i = 0; i < runs; ++i) {
+            double a, b;
+            if (i % 2 == 0) {
+                a = runOurs();
+                b = runGdal();
+            } else {
+                b = runGdal();
+                a = runOurs();
+            }
             ours.push_back(a);
             gdal.push_back(b);
             ratio.push_back(a / b);
@@ -129,9 +155,21 @@ int main(int argc, char** argv) {
             ++failed;
             continue;
         }
-        std::printf("%-20s import %.3f s   gdal_translate ENVI %.3f s   ratio %.2f\n", c.name,
-                    Median(ours), Median(gdal), Median(ratio));
+        std::sort(ratio.begin(), ratio.end());
+        const double m = Median(ratio);
+        char goal[64] = "no goal";
+        if (c.goal > 0) {
+            std::snprintf(goal, sizeof goal, "goal <= %.1f %s", c.goal,
+                          m <= c.goal ? "met" : "NOT met");
+            allMet = allMet && m <= c.goal;
+        }
+        std::printf(
+            "%-20s import %.3f s, gdal_translate ENVI %.3f s, ratio %.2f (%.2f-%.2f), %s; "
+            "load %s\n",
+            c.name, Median(ours), Median(gdal), m, ratio.front(), ratio.back(), goal,
+            Load().c_str());
     }
+    std::printf("goals %s\n", allMet ? "met" : "NOT met");
     std::error_code ec;
     fs::remove_all(work, ec);
     return failed ? 1 : 0;

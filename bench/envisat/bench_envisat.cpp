@@ -1,12 +1,14 @@
-// Converts the ASAR IMS sample's header with a full synthetic MDS1 (5177 x 30308 complex
-// 16-bit samples, 628 MB) into the source image, sigma nought and gamma nought, then
-// translates the same N1 to ENVI (complex float32) with GDAL (the library form of
-// gdal_translate), in paired runs, and prints the median of each and their ratio. Then
-// expands a whole-globe land/sea mask (36000 x 18000 cells at 0.01 degree) and prints its
-// median time.
-// Usage: bench_envisat [runs (3)] [work folder]
+// Converts the ASAR IMS sample's header with a full MDS1 of speckle (5177 x 30308 complex
+// 16-bit samples, Gaussian parts of a fixed seed, 628 MB) into the source image, sigma nought
+// and gamma nought, and translates the same N1 to ENVI (complex float32) with GDAL (the
+// library form of gdal_translate), in alternating rounds after one warm-up of each. Prints
+// both medians, the ratio's median and range beside the goal (ratio <= 1.0), and the load.
+// Then the source image alone, and the expansion of a whole-globe land/sea mask (36000 x
+// 18000 cells at 0.01 degree), with their median times.
+// Usage: bench_envisat [rounds (3)] [work folder]
 #include <gdal.h>
 #include <gdal_utils.h>
+#include <cpl_conv.h>
 
 #include <algorithm>
 #include <chrono>
@@ -18,6 +20,7 @@
 #include <vector>
 
 #include "AsarConvert.h"
+#include "../BenchStats.h"
 #include "CreateViewStruct.h"
 #include "LsmConvert.h"
 #include "NullMeter.h"
@@ -35,11 +38,6 @@ double seconds(std::chrono::steady_clock::time_point t0) {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
 }
 
-double median(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
-
 void put16(std::vector<char>& b, size_t at, int v) {
     b[at] = static_cast<char>((v >> 8) & 0xFF);
     b[at + 1] = static_cast<char>(v & 0xFF);
@@ -51,11 +49,23 @@ bool makeProduct(const std::string& sample, const fs::path& out) {
     if (head.size() != 25896) return false;
     std::ofstream f(out, std::ios::binary);
     f.write(head.data(), static_cast<std::streamsize>(head.size()));
+    // Speckle: each part the sum of four uniform draws (near Gaussian), deviation about 300.
     std::vector<char> rec(kRecord, 0);
+    uint64_t x = 0x9E3779B97F4A7C15ull;
+    const auto part = [&] {
+        int sum = 0;
+        for (int k = 0; k < 4; ++k) {
+            x ^= x << 13;
+            x ^= x >> 7;
+            x ^= x << 17;
+            sum += static_cast<int>(x >> 54);  // 0 .. 1023
+        }
+        return (sum - 2046) * 300 / 591;
+    };
     for (int r = 0; r < kLines; ++r) {
         for (int c = 0; c < kWidth; ++c) {
-            put16(rec, 17 + 4 * c, (c * 7 + r * 3) % 2001 - 1000);
-            put16(rec, 19 + 4 * c, (c * 5 + r * 11) % 1501 - 750);
+            put16(rec, 17 + 4 * c, part());
+            put16(rec, 19 + 4 * c, part());
         }
         f.write(rec.data(), kRecord);
     }
@@ -76,9 +86,11 @@ bool makeMask(const fs::path& out) {
     const int cols = 360, rows = 180, tenth = 3, bits = 2;
     std::string grid, blocks, records;
     for (int r = 0; r < rows; ++r)
-        for (int c = 0; c < cols; ++c) be16(grid, (c + r) % 5 == 0 ? 1 + (c % tenth) : (c % 2 ? -1 : -2));
+        for (int c = 0; c < cols; ++c)
+            be16(grid, (c + r) % 5 == 0 ? 1 + (c % tenth) : (c % 2 ? -1 : -2));
     for (int b = 0; b < tenth; ++b)
-        for (int k = 0; k < 100; ++k) be32(blocks, k % 3 == 0 ? 1 + (k + b) % bits : (k % 2 ? -1 : -2));
+        for (int k = 0; k < 100; ++k)
+            be32(blocks, k % 3 == 0 ? 1 + (k + b) % bits : (k % 2 ? -1 : -2));
     for (int b = 0; b < bits; ++b)
         for (int k = 0; k < 13; ++k) records += static_cast<char>(b ? 0x5A : 0xC3);
     struct Set {
@@ -105,7 +117,8 @@ bool makeMask(const fs::path& out) {
     };
     const size_t sphSize = dsds(0).size();
     char mph[64];
-    std::snprintf(mph, sizeof mph, "PRODUCT=\"AUX_LSM_AXVIEC\"\nSPH_SIZE=+%010zu<bytes>\n", sphSize);
+    std::snprintf(mph, sizeof mph, "PRODUCT=\"AUX_LSM_AXVIEC\"\nSPH_SIZE=+%010zu<bytes>\n",
+                  sphSize);
     std::string m = mph;
     m.resize(1246, ' ');
     m += '\n';
@@ -118,7 +131,8 @@ bool makeMask(const fs::path& out) {
 
 int main(int argc, char** argv) {
     const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 3;
-    const fs::path work = argc > 2 ? fs::path(argv[2]) : fs::temp_directory_path() / "darur-bench-envisat";
+    const fs::path work =
+        argc > 2 ? fs::path(argv[2]) : fs::temp_directory_path() / "darur-bench-envisat";
     fs::create_directories(work);
     g_iSetTypeApp(2);  // no trace lines, no message boxes
     const fs::path n1 = work / "ASA_IMS_full.N1";
@@ -126,53 +140,74 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "cannot make the product from the sample %s\n", kIms);
         return 1;
     }
+    CPLSetConfigOption("GDAL_PAM_ENABLED", "NO");  // no .aux.xml beside the outputs
     GDALAllRegister();
     envisat::NoughtChoices choices;
     choices.source = choices.sigma = choices.gamma = 1;
     choices.linear = 1;
     choices.factor[0] = 32284.94f;
-    std::vector<double> ours, gdal;
+    constexpr double kGoal = 1.0;
     uintmax_t oursBytes = 0, gdalBytes = 0;
-    for (int i = 0; i < runs; ++i) {
+    const auto runOurs = [&]() -> double {
         const fs::path out = work / "scene.rdp";
         NullMeter meter;
-        auto t0 = std::chrono::steady_clock::now();
+        const auto t0 = std::chrono::steady_clock::now();
         const int files = envisat::AsarToRdp(out.string().c_str(), n1.string().c_str(), 1, nullptr,
                                              choices, &meter);
-        ours.push_back(seconds(t0));
-        if (files != 3) {
-            std::fprintf(stderr, "import failed (%d files)\n", files);
-            return 1;
-        }
+        const double t = seconds(t0);
+        if (files != 3) return -1;
         oursBytes = fs::file_size(out) + fs::file_size(work / "scene(sigma).rdp") +
                     fs::file_size(work / "scene(gamma).rdp");
-        for (const char* f : {"scene.rdp", "scene(sigma).rdp", "scene(gamma).rdp"}) fs::remove(work / f);
-
+        for (const char* f : {"scene.rdp", "scene(sigma).rdp", "scene(gamma).rdp"})
+            fs::remove(work / f);
+        return t;
+    };
+    const auto runGdal = [&]() -> double {
         const fs::path envi = work / "scene.envi";
-        t0 = std::chrono::steady_clock::now();
+        const auto t0 = std::chrono::steady_clock::now();
         GDALDatasetH src = GDALOpen(n1.string().c_str(), GA_ReadOnly);
         // ENVI has no complex 16-bit type: its complex samples are 32-bit floats.
-        char* args[] = {const_cast<char*>("-of"), const_cast<char*>("ENVI"), const_cast<char*>("-ot"),
-                        const_cast<char*>("CFloat32"), nullptr};
+        char* args[] = {const_cast<char*>("-of"), const_cast<char*>("ENVI"),
+                        const_cast<char*>("-ot"), const_cast<char*>("CFloat32"), nullptr};
         GDALTranslateOptions* opt = GDALTranslateOptionsNew(args, nullptr);
         GDALDatasetH dst = src ? GDALTranslate(envi.string().c_str(), src, opt, nullptr) : nullptr;
         GDALTranslateOptionsFree(opt);
         if (dst) GDALClose(dst);
         if (src) GDALClose(src);
-        gdal.push_back(seconds(t0));
-        if (!dst) {
-            std::fprintf(stderr, "gdal_translate failed\n");
-            return 1;
-        }
+        const double t = seconds(t0);
+        if (!dst) return -1;
         gdalBytes = fs::file_size(envi);
         fs::remove(envi);
         fs::remove(work / "scene.hdr");
-        std::printf("run %d: ours %.2f s, gdal_translate %.2f s\n", i + 1, ours.back(), gdal.back());
+        return t;
+    };
+    // One of each first: the page cache holds the product after them.
+    if (runOurs() < 0 || runGdal() < 0) {
+        std::fprintf(stderr, "import or gdal_translate failed\n");
+        return 1;
     }
-    std::printf("ASAR IMS 5177 x 30308 CInt16: ours (source + sigma + gamma, %.0f MB) %.2f s; "
-                "gdal_translate to ENVI (%.0f MB) %.2f s; ratio ours / gdal %.2f (median of %d)\n",
-                oursBytes / 1e6, median(ours), gdalBytes / 1e6, median(gdal),
-                median(ours) / median(gdal), runs);
+    std::vector<double> ours, gdal, ratio;
+    for (int i = 0; i < runs; ++i) {
+        const bool oursFirst = i % 2 == 0;
+        const double a = oursFirst ? runOurs() : runGdal();
+        const double b = oursFirst ? runGdal() : runOurs();
+        const double o = oursFirst ? a : b, g = oursFirst ? b : a;
+        if (o < 0 || g < 0) {
+            std::fprintf(stderr, "import or gdal_translate failed\n");
+            return 1;
+        }
+        ours.push_back(o);
+        gdal.push_back(g);
+        ratio.push_back(o / g);
+    }
+    std::sort(ratio.begin(), ratio.end());
+    const double m = Median(ratio);
+    std::printf(
+        "ASAR IMS 5177 x 30308 CInt16 speckle: ours (source + sigma + gamma, %.0f MB) %.2f s, "
+        "gdal_translate to ENVI (%.0f MB) %.2f s, ratio %.2f (%.2f-%.2f), goal <= %.1f %s; "
+        "%d rounds; load %s\n",
+        oursBytes / 1e6, Median(ours), gdalBytes / 1e6, Median(gdal), m, ratio.front(),
+        ratio.back(), kGoal, m <= kGoal ? "met" : "NOT met", runs, Load().c_str());
 
     // The source image alone, for the share of the calibrated outputs.
     {
@@ -181,7 +216,8 @@ int main(int argc, char** argv) {
         const fs::path out = work / "source.rdp";
         const auto t0 = std::chrono::steady_clock::now();
         envisat::AsarToRdp(out.string().c_str(), n1.string().c_str(), 1, nullptr, only, &meter);
-        std::printf("source image alone (%.0f MB): %.2f s\n", fs::file_size(out) / 1e6, seconds(t0));
+        std::printf("source image alone (%.0f MB): %.2f s\n", fs::file_size(out) / 1e6,
+                    seconds(t0));
         fs::remove(out);
     }
 
@@ -192,7 +228,8 @@ int main(int argc, char** argv) {
         const fs::path out = work / "mask.rdp";
         NullMeter meter;
         const auto t0 = std::chrono::steady_clock::now();
-        const int ok = envisat::AuxLsmToRdp(out.string().c_str(), mask.string().c_str(), nullptr, &meter);
+        const int ok =
+            envisat::AuxLsmToRdp(out.string().c_str(), mask.string().c_str(), nullptr, &meter);
         lsm.push_back(seconds(t0));
         if (!ok) {
             std::fprintf(stderr, "mask conversion failed\n");
@@ -200,7 +237,8 @@ int main(int argc, char** argv) {
         }
         fs::remove(out);
     }
-    std::printf("AUX_LSM whole globe 36000 x 18000: %.2f s (median of %d)\n", median(lsm), runs);
+    std::printf("AUX_LSM whole globe 36000 x 18000: %.2f s (median of %d); load %s\n", Median(lsm),
+                runs, Load().c_str());
     fs::remove(n1);
     fs::remove(mask);
     return 0;

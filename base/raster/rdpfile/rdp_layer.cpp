@@ -27,8 +27,53 @@
 #include "ResourceStrings.h"
 #include "plat/file_checks.h"
 #include "plat/files.h"
+#include "plat/mfc/file.h"
 
 namespace {
+
+// A sink that passes every write on but the zeros of the pixel rows: from the first write of
+// the zero row on, writes of zeros are left to the file's extension (i64End: the length the
+// file then needs).
+class RowZerosLeftOut final : public RDPByteSink {
+public:
+    explicit RowZerosLeftOut(const void* zeroRow) : m_zeroRow(zeroRow) {}
+    void Into(RDPByteSink& to) { m_to = &to; }
+    bool bWriteAt(int64_t offset, const void* src, size_t n) override {
+        if (src == m_zeroRow && m_rows < 0) m_rows = offset;
+        if (m_rows >= 0 && offset >= m_rows && (src == m_zeroRow || bZeros(src, n))) {
+            m_end = std::max(m_end, offset + static_cast<int64_t>(n));
+            return true;
+        }
+        return m_to && m_to->bWriteAt(offset, src, n);
+    }
+    int64_t i64End() const { return m_end; }
+
+private:
+    static bool bZeros(const void* src, size_t n) {
+        const auto* p = static_cast<const uint8_t*>(src);
+        return std::all_of(p, p + n, [](uint8_t b) { return b == 0; });
+    }
+    RDPByteSink* m_to = nullptr;
+    const void* m_zeroRow;
+    int64_t m_rows = -1;
+    int64_t m_end = 0;
+};
+
+// Extends the file to length (never shortens it), the space of the new zeros taken at once
+// where the file system can: a full disk shows here, not in a write through the mapping.
+bool bExtendAllocated(const std::string& path, int64_t length) {
+    try {
+        CFile f;
+        if (!f.Open(path.c_str(), CFile::modeReadWrite | CFile::shareDenyNone)) return false;
+        if (static_cast<int64_t>(f.GetLength()) < length)
+            f.SetLengthAllocated(static_cast<ULONGLONG>(length));
+        f.Close();
+        return true;
+    } catch (CException* e) {
+        e->Delete();
+        return false;
+    }
+}
 
 constexpr int kStrStatistics = 129;
 constexpr int kStrSaving = 234;
@@ -211,10 +256,13 @@ void** CRDPLayer::CreateLayer(const char* path, int width, int height, int type,
     }
     RemoveFile(file);
     bool written = false;
+    const std::vector<uint8_t> zero(static_cast<size_t>(width) * m_iBytesPerPixel);
+    RowZerosLeftOut rowsLeftOut(zero.data());
     {
         RDPFileSink sink(file, true);
         if (sink.bIsOpen()) {
-            RDPLayoutWriter w(sink);
+            rowsLeftOut.Into(sink);
+            RDPLayoutWriter w(rowsLeftOut);
             const bool complex = bRDPIsComplexType(type);
             NewRecords rec;
             RDPImageTag image;
@@ -241,13 +289,13 @@ void** CRDPLayer::CreateLayer(const char* path, int width, int height, int type,
                 std::memset(m_pPreViewEx->data, 0, sizeof m_pPreViewEx->data);
                 w.bAddTag(kRDPTagPreviewEx, m_pPreViewEx.get(), m_pPreViewEx->length);
             }
-            const std::vector<uint8_t> zero(static_cast<size_t>(width) * m_iBytesPerPixel);
             w.bAddPixelTag(kRDPTagData, kAlignPower, static_cast<int64_t>(zero.size()), height,
                            [&](int64_t) { return zero.data(); });
             w.bEndList();
             written = !w.bFailed() && sink.bFlush();
         }
     }
+    written = written && bExtendAllocated(file, rowsLeftOut.i64End());
     if (!written || !m_map.Open(file, 0, 1) || !bBindMappedLayer(0)) {
         m_map.Close();
         RemoveFile(file);
@@ -438,7 +486,8 @@ int CRDPLayer::CloseLayer() {
         FlushStats();
         if (m_bWritten) {
             ShowText(m_pMeterInfo, kStrSaving);
-            if (const auto* f = m_map.GetFileHandle()) f->Flush();
+            // The view's flush starts the write-back; closing does not wait for the disk.
+            if (const auto* f = m_map.GetFileHandle()) f->Flush(0, 0, false);
         }
         m_rows.clear();
         ShowText(m_pMeterInfo, kStrSaving);
@@ -493,7 +542,7 @@ int CRDPLayer::iCloseWritten() {
                                nullptr);
 
         ShowText(m_pMeterInfo, kStrSaving);
-        if (const auto* f = m_map.GetFileHandle()) f->Flush();
+        if (const auto* f = m_map.GetFileHandle()) f->Flush(0, 0, false);
         m_rows.clear();
         m_map.Close();
         if (step > 1 && wantHist) {

@@ -1,9 +1,13 @@
 // The conversion of one measurement data set of an ASAR product.
+#include <algorithm>
 #include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <exception>
 #include <memory>
+#include <mutex>
+#include <vector>
 
 #include "AsarConvert.h"
 #include "AsarScene.h"
@@ -35,6 +39,61 @@ void destroyAll(std::vector<Output>& outputs) {
     for (Output& o : outputs)
         if (o.layer) o.layer->DestroyLayer();
 }
+
+// The records of a band of rows and, for the calibrated outputs, their samples' power and
+// incidence angles.
+struct Band {
+    int first = 0, rows = 0;
+    std::vector<uint8_t> records;
+    std::vector<float> power, angle;
+    uint8_t* Pixels(int i, int64_t recordSize, size_t first) {
+        return records.data() + static_cast<size_t>(i) * static_cast<size_t>(recordSize) + first;
+    }
+    const uint8_t* Pixels(int i, int64_t recordSize, size_t first) const {
+        return records.data() + static_cast<size_t>(i) * static_cast<size_t>(recordSize) + first;
+    }
+};
+
+void SwapPairs(uint8_t* p, size_t bytes) {
+    for (size_t b = 0; b + 1 < bytes; b += 2) {
+        const uint8_t t = p[b];
+        p[b] = p[b + 1];
+        p[b + 1] = t;
+    }
+}
+
+// The first exception of the tasks of a parallel loop, thrown again once the loop is over.
+class TaskFault {
+public:
+    template <class F>
+    void Run(F&& f) {
+        try {
+            f();
+        } catch (CException* e) {
+            Keep(e, nullptr);
+        } catch (...) {
+            Keep(nullptr, std::current_exception());
+        }
+    }
+    void Rethrow() {
+        if (m_mfc) throw m_mfc;
+        if (m_other) std::rethrow_exception(m_other);
+    }
+
+private:
+    void Keep(CException* e, std::exception_ptr other) {
+        std::lock_guard<std::mutex> hold(m_lock);
+        if (m_mfc || m_other) {
+            if (e) e->Delete();
+            return;
+        }
+        m_mfc = e;
+        m_other = other;
+    }
+    std::mutex m_lock;
+    CException* m_mfc = nullptr;
+    std::exception_ptr m_other;
+};
 
 }  // namespace
 
@@ -188,40 +247,109 @@ int AsarToRdp(const char* outputPath, const char* inputPath, int n, const Create
             progress->SetText(text);
             progress->SetRange(0, s.h);
         }
-        std::vector<uint8_t> rec(static_cast<size_t>(recordSize));
-        std::vector<float> power, angle, sigmaRow, gammaRow;
-        if (sig || gam) {
-            power.resize(static_cast<size_t>(s.w));
-            angle.resize(static_cast<size_t>(s.w));
-            if (sig) sigmaRow.resize(static_cast<size_t>(s.w));
-            if (gam) gammaRow.resize(static_cast<size_t>(s.w));
-        }
+        // Bands of records: while one task reads, swaps and prepares the next band, one task
+        // per output writes the rows of the current band. Each output's rows reach its layer
+        // in order from a single thread, which takes their running statistics itself.
+        const int bandRows =
+            static_cast<int>(std::clamp<int64_t>((int64_t{1} << 20) / recordSize, 1, 256));
         const size_t first = static_cast<size_t>(kMdsRecordHeader + x0 * ss);
         const size_t span = static_cast<size_t>(w * ss);
-        for (int r = 0; r < s.h; ++r) {
-            if (!file.bReadAt(mds->offset + (y0 + r) * recordSize, rec.data(), rec.size())) {
+        const size_t cols = static_cast<size_t>(s.w);
+        const bool calibrate = sig || gam;
+        Band bands[2];
+        for (Band& b : bands) {
+            b.records.resize(static_cast<size_t>(bandRows) * static_cast<size_t>(recordSize));
+            if (calibrate) {
+                b.power.resize(static_cast<size_t>(bandRows) * cols);
+                b.angle.resize(static_cast<size_t>(bandRows) * cols);
+            }
+        }
+        std::vector<float> sigmaRow(sig ? cols : 0), gammaRow(gam ? cols : 0);
+        // Reads rows r0 .. r0 + n - 1 of the window into b; false when the file fails.
+        const auto load = [&](Band& b, int r0, int n) {
+            b.first = r0;
+            b.rows = n;
+            if (n <= 0) return true;
+            if (!file.bReadAt(mds->offset + (y0 + r0) * recordSize, b.records.data(),
+                              static_cast<size_t>(n) * static_cast<size_t>(recordSize)))
+                return false;
+            for (int i = 0; i < n; ++i) {
+                uint8_t* px = b.Pixels(i, recordSize, first);
+                if (swap) SwapPairs(px, span);
+                if (calibrate) {
+                    SamplePower(px, info.pixelType, s.w, b.power.data() + size_t(i) * cols);
+                    incidence.InterpolateRow(
+                        b.angle.data() + size_t(i) * cols, s.w, static_cast<float>(x0),
+                        static_cast<float>(y0 + r0 + i), static_cast<float>(w));
+                }
+            }
+            return true;
+        };
+        // Task 0 reads the next band; tasks 1.. write the current one to their outputs.
+        const auto write = [&](int task, const Band& b) {
+            for (int i = 0; i < b.rows; ++i) {
+                const int r = b.first + i;
+                const float* power = calibrate ? b.power.data() + size_t(i) * cols : nullptr;
+                const float* angle = calibrate ? b.angle.data() + size_t(i) * cols : nullptr;
+                if (task == 1) {
+                    src->layer->WriteRow(const_cast<uint8_t*>(b.Pixels(i, recordSize, first)), 0, r,
+                                         s.w, 1);
+                } else if (task == 2) {
+                    CalibrateRow(power, angle, s.w, k, linear, sigmaRow.data(), nullptr);
+                    sig->layer->WriteRow(reinterpret_cast<BYTE*>(sigmaRow.data()), 0, r, s.w, 1);
+                } else {
+                    CalibrateRow(power, angle, s.w, k, linear, nullptr, gammaRow.data());
+                    gam->layer->WriteRow(reinterpret_cast<BYTE*>(gammaRow.data()), 0, r, s.w, 1);
+                }
+            }
+        };
+        int tasks[4] = {0};
+        int taskCount = 1;
+        if (src) tasks[taskCount++] = 1;
+        if (sig) tasks[taskCount++] = 2;
+        if (gam) tasks[taskCount++] = 3;
+        if (!load(bands[0], 0, std::min(bandRows, s.h))) {
+            destroyAll(outputs);
+            EnvisatMessage(kStrDamaged, false);
+            return 0;
+        }
+        for (int at = 0, cur = 0; at < s.h; at += bandRows, cur ^= 1) {
+            const Band& now = bands[cur];
+            const int next = at + bandRows;
+            bool readOk = true;
+            TaskFault fault;
+#pragma omp parallel for num_threads(taskCount) schedule(static, 1)
+            for (int t = 0; t < taskCount; ++t) {
+                fault.Run([&] {
+                    if (tasks[t] == 0)
+                        readOk = load(bands[cur ^ 1], next, std::min(bandRows, s.h - next));
+                    else
+                        write(tasks[t], now);
+                });
+            }
+            fault.Rethrow();
+            if (progress)
+                for (int i = 0; i < now.rows; ++i) progress->StepIt();
+            if (!readOk) {
                 destroyAll(outputs);
                 EnvisatMessage(kStrDamaged, false);
                 return 0;
             }
-            uint8_t* px = rec.data() + first;
-            if (swap)
-                for (size_t b = 0; b + 1 < span; b += 2) std::swap(px[b], px[b + 1]);
-            if (src) src->layer->WriteRow(px, 0, r, s.w, 1);
-            if (sig || gam) {
-                SamplePower(px, info.pixelType, s.w, power.data());
-                incidence.InterpolateRow(angle.data(), s.w, static_cast<float>(x0),
-                                         static_cast<float>(y0 + r), static_cast<float>(w));
-                CalibrateRow(power.data(), angle.data(), s.w, k, linear,
-                             sig ? sigmaRow.data() : nullptr, gam ? gammaRow.data() : nullptr);
-                if (sig) sig->layer->WriteRow(reinterpret_cast<BYTE*>(sigmaRow.data()), 0, r, s.w, 1);
-                if (gam) gam->layer->WriteRow(reinterpret_cast<BYTE*>(gammaRow.data()), 0, r, s.w, 1);
-            }
-            if (progress) progress->StepIt();
         }
-        for (Output& o : outputs) {
-            o.layer->Close();
-            o.layer.reset();
+        {
+            TaskFault fault;
+            const int n = static_cast<int>(outputs.size());
+            // The outputs finish side by side; the progress, which serves one thread, follows
+            // the first of them (its cancellation removes them all).
+            for (int i = 1; i < n; ++i) outputs[size_t(i)].layer->ClearMeterInfo();
+#pragma omp parallel for num_threads(n) schedule(static, 1)
+            for (int i = 0; i < n; ++i)
+                fault.Run([&] {
+                    // Let go once closed: a fault of another output then removes this file by name.
+                    outputs[size_t(i)].layer->Close();
+                    outputs[size_t(i)].layer.reset();
+                });
+            fault.Rethrow();
         }
     } catch (CException* e) {
         e->Delete();

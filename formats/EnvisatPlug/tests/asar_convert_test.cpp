@@ -2,6 +2,7 @@
 // calibration, the window, the tags, and the refusals of damaged input.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 
@@ -329,6 +330,27 @@ TEST_F(AsarConvert, ACancelledProgressRemovesEveryOutput) {
     EXPECT_EQ(AsarToRdp(Out().c_str(), in.c_str(), 1, nullptr, All(), &meter), 0);
     for (const char* name : {"scene.rdp", "scene(sigma).rdp", "scene(gamma).rdp"})
         EXPECT_FALSE(std::filesystem::exists(Out(name))) << name;
+}
+
+
+// A cancellation at any step, while the rows are written or while an output is finished,
+// leaves none of the three files.
+TEST_F(AsarConvert, ACancellationAtAnyStepRemovesEveryOutput) {
+    const std::string in = Product(Options{});
+    RecordingMeter whole;
+    ASSERT_EQ(AsarToRdp(Out().c_str(), in.c_str(), 1, nullptr, All(), &whole), 3);
+    ASSERT_GT(whole.steps, 6);  // the rows' steps and then those of finishing
+    for (const char* name : {"scene.rdp", "scene(sigma).rdp", "scene(gamma).rdp"})
+        std::filesystem::remove(Out(name));
+    // Every one of the first steps, then about 30 spread over the rest.
+    for (int after = 0; after < whole.steps;
+         after += after < 10 ? 1 : std::max(1, whole.steps / 30)) {
+        RecordingMeter meter;
+        meter.cancelAfter = after;
+        EXPECT_EQ(AsarToRdp(Out().c_str(), in.c_str(), 1, nullptr, All(), &meter), 0) << after;
+        for (const char* name : {"scene.rdp", "scene(sigma).rdp", "scene(gamma).rdp"})
+            EXPECT_FALSE(std::filesystem::exists(Out(name))) << name << " after " << after;
+    }
 }
 
 }  // namespace

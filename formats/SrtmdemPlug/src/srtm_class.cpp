@@ -1,4 +1,5 @@
 // SRTM tile test and conversion.
+#include <algorithm>
 #include <cctype>
 #include <cstring>
 #include <filesystem>
@@ -104,22 +105,29 @@ int CSRTMDEMClass::WriteSRTMDEMtoRDP(const char* inputPath, const char* outputPa
     try {
         void** rows = layer.CreateLayer(outputPath, W, H, RDP_SINT16, 7);
         if (!rows) return fail(kStrCreateError, true);
-        layer.SetZero(nullptr);
+        // The new file's rows and their padding are zeros already, and every row is written.
         RDPFileSource input(inputPath);
         if (!input.bIsOpen()) return fail(kStrOpenError, true);
         if (progress) {
             progress->SetText(srtm::PlugString(srtm::kStrWriting).c_str());
             progress->SetPos(0);
         }
+        // Bands of rows of about 1 MiB, read at once and swapped into the rows.
         const size_t rowBytes = size_t(W) * 2;
-        for (int r = 0; r < H; ++r) {
-            auto* row = static_cast<int16_t*>(rows[r]);
-            if (!input.bReadAt(int64_t(r) * int64_t(rowBytes), row, rowBytes))
+        const int bandRows = std::max(1, int((size_t{1} << 20) / rowBytes));
+        std::vector<uint16_t> band(size_t(bandRows) * size_t(W));
+        for (int r0 = 0; r0 < H; r0 += bandRows) {
+            const int n = std::min(bandRows, H - r0);
+            if (!input.bReadAt(int64_t(r0) * int64_t(rowBytes), band.data(), size_t(n) * rowBytes))
                 return fail(kStrReadError, true);
-            for (int c = 0; c < W; ++c) {
-                auto u = static_cast<uint16_t>(row[c]);
-                if (m_iSwap) u = uint16_t(u << 8 | u >> 8);
-                row[c] = static_cast<int16_t>(u);  // voids stay -32768
+            for (int i = 0; i < n; ++i) {
+                const uint16_t* from = band.data() + size_t(i) * size_t(W);
+                auto* row = static_cast<uint16_t*>(rows[r0 + i]);
+                // Voids stay -32768.
+                if (m_iSwap)
+                    for (int c = 0; c < W; ++c) row[c] = uint16_t(from[c] << 8 | from[c] >> 8);
+                else
+                    std::memcpy(row, from, rowBytes);
             }
         }
         layer.CloseLayer();

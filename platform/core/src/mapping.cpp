@@ -168,13 +168,15 @@ uint8_t* MappedFile::Data() const {
     return m_ && !m_->closed ? m_->base : nullptr;
 }
 
-int MappedFile::Flush(uint64_t offset, uint64_t length) const {
+int MappedFile::Flush(uint64_t offset, uint64_t length, bool wait) const {
     if (!m_ || m_->closed) return kInvalidArgument;
     if (!m_->base || m_->access != MapAccess::ReadWrite) return kOk;
     if (offset >= m_->size) return offset == 0 ? kOk : kInvalidArgument;
     if (length == 0 || length > m_->size - offset) length = m_->size - offset;
     const uint64_t start = offset - offset % AllocationGranularity();
-    return msync(m_->base + start, length + (offset - start), MS_SYNC) == 0 ? kOk : kIoError;
+    return msync(m_->base + start, length + (offset - start), wait ? MS_SYNC : MS_ASYNC) == 0
+               ? kOk
+               : kIoError;
 }
 
 int MappedFile::View(uint64_t offset, size_t length, MapView& view) const {

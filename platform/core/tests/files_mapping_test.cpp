@@ -136,6 +136,8 @@ TEST(Mapping, SecondOpenerSeesTheSameBytes) {
     EXPECT_EQ(v.Flush(), plat::kOk);
     EXPECT_EQ(w.View(w.Size() - 1, 2, v), plat::kInvalidArgument);
     EXPECT_EQ(w.Flush(), plat::kOk);
+    std::memcpy(w.Data() + w.Size() - 3, "end", 3);
+    EXPECT_EQ(w.Flush(0, 0, false), plat::kOk);
     plat::MappedFile other;
     EXPECT_EQ(other.Create(path, 10), plat::kAlreadyExists);
     w.Close();
@@ -145,6 +147,7 @@ TEST(Mapping, SecondOpenerSeesTheSameBytes) {
     EXPECT_EQ(bytes.size(), 3 * plat::AllocationGranularity() + 10);
     EXPECT_EQ(bytes.substr(5, 3), "abc");
     EXPECT_EQ(bytes.substr(off, 3), "xyz");
+    EXPECT_EQ(bytes.substr(bytes.size() - 3), "end");  // a flush that did not wait
 }
 
 TEST(Mapping, ReadWriteOpenDoesNotShareAReadOnlyMapping) {

@@ -1,10 +1,12 @@
 // Creating, appending, opening, closing and removing layers; temporary layers.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cfloat>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <vector>
 
 #include "KZRegKey.h"
@@ -93,6 +95,35 @@ TEST(RDPLayer, CreateLaysOutAlignedRowsEndingAtTheLastPadding) {
     ASSERT_NE(back, nullptr);
     EXPECT_EQ(static_cast<uint8_t*>(back[49])[99], (99 + 49) % 256);
     EXPECT_EQ(again.Max(), 148);
+}
+
+// A new layer's file as read from the disk: its tags, and zeros from the first row to the
+// last row's padding, for rows with and without padding, real and complex.
+TEST(RDPLayer, ANewLayerReadsAsZeroRowsToItsEnd) {
+    struct Case {
+        int width, height, type, flags;
+    };
+    const Case cases[] = {{100, 50, 1, 7}, {33, 7, 14, 7}, {8, 3, 9, 3}, {1, 1, 4, 7}, {3601, 5, 4, 7}};
+    TempFolder dir;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.width);
+        const std::string path = dir.File("z.rdp");
+        CRDPLayer layer;
+        void** rows = layer.CreateLayer(path.c_str(), c.width, c.height, c.type, c.flags);
+        ASSERT_NE(rows, nullptr);
+        const int64_t data = layer.m_pData - layer.m_pBase;
+        EXPECT_EQ(FileSize(path), data + layer.m_i64RowBytes * c.height);
+        std::ifstream in(path, std::ios::binary);
+        const std::vector<char> bytes((std::istreambuf_iterator<char>(in)), {});
+        ASSERT_EQ(int64_t(bytes.size()), FileSize(path));
+        EXPECT_TRUE(std::all_of(bytes.begin() + data, bytes.end(), [](char b) { return b == 0; }));
+        RDPImageTag image;
+        ASSERT_TRUE(GetTag(path.c_str(), 0, kRDPTagImage, sizeof image, &image));
+        EXPECT_EQ(image.width, c.width);
+        EXPECT_EQ(image.height, c.height);
+        EXPECT_EQ(image.type_data, c.type);
+        layer.DestroyLayer();
+    }
 }
 
 TEST(RDPLayer, FlagsWithoutPreviewWriteNoPreviewTags) {

@@ -43,8 +43,10 @@ public:
 
     // The whole file; null for an empty file.
     uint8_t* Data() const;
-    // Writes changed pages of [offset, offset + length) (everything when length 0) to disk.
-    int Flush(uint64_t offset = 0, uint64_t length = 0) const;
+    // Writes changed pages of [offset, offset + length) (everything when length 0) to disk;
+    // wait false only starts the write-back (as the system's own view flush does) and returns
+    // at once.
+    int Flush(uint64_t offset = 0, uint64_t length = 0, bool wait = true) const;
     // A separate view of part of the file; offset need not be aligned (the view maps from the
     // granule below it). kInvalidArgument beyond the end.
     int View(uint64_t offset, size_t length, MapView& view) const;
