@@ -53,6 +53,21 @@ bool CPieceWriter::bTakeFailure() {
     return failed;
 }
 
+void CPieceWriter::Written(int64_t pos, size_t n) {
+    if (pos != m_llRunTo) {
+        if (m_llRunTo > m_llRunFrom)
+            m_file.StartWriteBack(static_cast<ULONGLONG>(m_llRunFrom),
+                                  static_cast<ULONGLONG>(m_llRunTo - m_llRunFrom));
+        m_llRunFrom = pos;
+    }
+    m_llRunTo = pos + static_cast<int64_t>(n);
+    if (m_llRunTo - m_llRunFrom >= kWriteBackBytes) {
+        m_file.StartWriteBack(static_cast<ULONGLONG>(m_llRunFrom),
+                              static_cast<ULONGLONG>(m_llRunTo - m_llRunFrom));
+        m_llRunFrom = m_llRunTo;
+    }
+}
+
 void CPieceWriter::Loop() {
     for (;;) {
         Posted p{};
@@ -67,6 +82,7 @@ void CPieceWriter::Loop() {
         if (ok) {
             try {
                 m_file.WriteAt(static_cast<ULONGLONG>(p.pos), p.piece, static_cast<UINT>(p.n));
+                Written(p.pos, p.n);
             } catch (CException* e) {
                 e->Delete();
                 ok = false;

@@ -5,7 +5,9 @@
 // own transfers of other bytes may run meanwhile). At most kPieces pieces of kPieceBytes exist;
 // pTake waits for one when all are on their way. A piece that fails to reach the file is
 // counted; bTakeFailure answers the failures counted so far, once. The destructor waits for
-// every posted piece and ends the thread.
+// every posted piece and ends the thread. The thread also starts the disk writes of each run
+// of about kWriteBackBytes written back to back, so that the sync of a finished file waits
+// only for its last bytes.
 #include <condition_variable>
 #include <cstddef>
 #include <cstdint>
@@ -22,6 +24,7 @@ class CPieceWriter {
 public:
     static constexpr size_t kPieceBytes = size_t{1} << 20;
     static constexpr int kPieces = 4;
+    static constexpr int64_t kWriteBackBytes = int64_t{8} << 20;
 
     // fail() is asked before each write; true fails it (for tests).
     CPieceWriter(CFile& file, bool (*fail)());
@@ -46,6 +49,8 @@ private:
         size_t n;
     };
     void Loop();
+    // Counts a written piece into the run of bytes not yet sent to the disk.
+    void Written(int64_t pos, size_t n);
 
     CFile& m_file;
     bool (*m_fail)();
@@ -56,6 +61,8 @@ private:
     std::deque<Posted> m_queue;
     int m_iBusy = 0;  // pieces posted and not yet written
     int m_iFailures = 0;
+    // The thread's run of written bytes whose disk writes are not started yet.
+    int64_t m_llRunFrom = 0, m_llRunTo = 0;
     bool m_bQuit = false;
     std::mutex m_lock;
     std::condition_variable m_work;  // to the thread: a piece is posted, or quit

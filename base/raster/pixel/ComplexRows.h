@@ -1,6 +1,6 @@
 #pragma once
 // Rows of complex pixels as arrays of doubles: the parts split and widened, and the
-// amplitudes, many pixels at a time (AVX2 when the processor has it). The results are those
+// amplitudes, many pixels at a time (AVX2 or AVX-512 when the processor has it). The results are those
 // of the plain loops, bit for bit: conversions and correctly rounded roots only.
 #include <cstdint>
 
@@ -23,6 +23,10 @@ void AmplitudesInt16(const unsigned char* row, int n, double* out);
 // of re^2 + im^2 (exact, at most 2^31), whose roots are the extreme amplitudes.
 void Int16Extremes(const unsigned char* row, int n, int& reLo, int& reHi, int& imLo, int& imHi,
                    uint32_t* powLo = nullptr, uint32_t* powHi = nullptr);
+// The same with the vectors of one set (0 base, 1 AVX2, 2 AVX-512 with BW); false (nothing
+// moved) when the processor lacks it.
+bool Int16ExtremesWith(int isa, const unsigned char* row, int n, int& reLo, int& reHi, int& imLo,
+                       int& imHi, uint32_t* powLo = nullptr, uint32_t* powHi = nullptr);
 
 // The real and imaginary extremes of a row of n complex float pixels moved as a scan of the
 // parts widened moves held ones: NaN never wins, and a zero extreme of the row takes the

@@ -255,6 +255,36 @@ __attribute__((target("avx512f,avx512bw,avx512dq,avx512vl"))) int Int16Extremes5
     return i;
 }
 
+// Eight pixels a vector, as the wide kernel takes sixteen.
+template <bool Power>
+__attribute__((target("avx2"))) int Int16Extremes256(const unsigned char* row, int n, int16_t l[8],
+                                                     int16_t h[8], uint32_t& powLo, uint32_t& powHi) {
+    __m256i lo = _mm256_set1_epi16(INT16_MAX), hi = _mm256_set1_epi16(INT16_MIN);
+    __m256i pLo = _mm256_set1_epi32(-1), pHi = _mm256_setzero_si256();
+    int i = 0;
+    for (; i + 8 <= n; i += 8) {
+        const __m256i x = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(row + int64_t{i} * 4));
+        lo = _mm256_min_epi16(lo, x);
+        hi = _mm256_max_epi16(hi, x);
+        if constexpr (Power) {
+            const __m256i p = _mm256_madd_epi16(x, x);
+            pLo = _mm256_min_epu32(pLo, p);
+            pHi = _mm256_max_epu32(pHi, p);
+        }
+    }
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(l), _mm_min_epi16(_mm256_castsi256_si128(lo),
+                                                                  _mm256_extracti128_si256(lo, 1)));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(h), _mm_max_epi16(_mm256_castsi256_si128(hi),
+                                                                  _mm256_extracti128_si256(hi, 1)));
+    if constexpr (Power) {
+        alignas(32) uint32_t a[8], b[8];
+        _mm256_store_si256(reinterpret_cast<__m256i*>(a), pLo);
+        _mm256_store_si256(reinterpret_cast<__m256i*>(b), pHi);
+        for (int k = 0; k < 8; ++k) powLo = std::min(powLo, a[k]), powHi = std::max(powHi, b[k]);
+    }
+    return i;
+}
+
 int Int16ExtremesBase(const unsigned char* row, int n, int16_t l[8], int16_t h[8]) {
     // Two pixels (four parts) a vector: even lanes real, odd ones imaginary.
     __m128i lo = _mm_set1_epi16(INT16_MAX), hi = _mm_set1_epi16(INT16_MIN);
@@ -275,17 +305,27 @@ uint32_t Power(const int16_t v[2]) {
 
 }  // namespace
 
-void Int16Extremes(const unsigned char* row, int n, int& reLo, int& reHi, int& imLo, int& imHi,
-                   uint32_t* powLo, uint32_t* powHi) {
+bool Int16ExtremesWith(int isa, const unsigned char* row, int n, int& reLo, int& reHi, int& imLo,
+                       int& imHi, uint32_t* powLo, uint32_t* powHi) {
+    if (isa < 0 || isa > 2) return false;
     // The 16-bit lanes of the wide kernel want AVX-512 BW besides.
-    static const bool wide = bVectorAvx512Bw();
+    static const bool bw = [] {
+        __builtin_cpu_init();
+        return iCpuVectorLevel() >= kVectorAvx512 && __builtin_cpu_supports("avx512bw") != 0;
+    }();
+    if (isa == 2 && !bw) return false;
+    if (isa == 1 && iCpuVectorLevel() < kVectorAvx2) return false;
+    if (n <= 0) return true;
     int16_t l[8], h[8];
     uint32_t pLo = UINT32_MAX, pHi = 0;
     const bool power = powLo && powHi;
     int i = 0;
-    if (wide) {
+    if (isa == 2) {
         i = power ? Int16Extremes512<true>(row, n, l, h, pLo, pHi)
                   : Int16Extremes512<false>(row, n, l, h, pLo, pHi);
+    } else if (isa == 1) {
+        i = power ? Int16Extremes256<true>(row, n, l, h, pLo, pHi)
+                  : Int16Extremes256<false>(row, n, l, h, pLo, pHi);
     } else {
         i = Int16ExtremesBase(row, n, l, h);
         for (int k = 0; power && k < i; ++k) {
@@ -309,6 +349,13 @@ void Int16Extremes(const unsigned char* row, int n, int& reLo, int& reHi, int& i
         *powLo = std::min(*powLo, pLo);
         *powHi = std::max(*powHi, pHi);
     }
+    return true;
+}
+
+void Int16Extremes(const unsigned char* row, int n, int& reLo, int& reHi, int& imLo, int& imHi,
+                   uint32_t* powLo, uint32_t* powHi) {
+    static const int isa = bVectorAvx512Bw() ? 2 : iVectorLevel() >= kVectorAvx2 ? 1 : 0;
+    Int16ExtremesWith(isa, row, n, reLo, reHi, imLo, imHi, powLo, powHi);
 }
 
 namespace {

@@ -1,4 +1,5 @@
-// Value bins: four counter copies in the base build, eight lanes with a copy each on AVX-512.
+// Value bins: four counter copies in the base build and on AVX2 (the bins four at a time),
+// eight lanes with a copy each on AVX-512.
 #include "ValueBins.h"
 
 #include "lane_counts_512.h"
@@ -40,6 +41,35 @@ void CountBase(const double* v, int64_t n, double lo, double scale, int64_t* bin
     }
     for (; k < n; ++k) ++c[0][Bin(v[k], lo, scale)];
     for (int b = 0; b < 256; ++b) bins[b] += (c[0][b] + c[1][b]) + (c[2][b] + c[3][b]);
+}
+
+// The bins of four values a vector, counted into four copies of 32-bit counters folded
+// after every piece.
+__attribute__((target("avx2"))) void Count4Lanes(const double* v, int64_t n, double lo,
+                                                 double scale, int64_t* bins) {
+    constexpr int64_t kPiece = int64_t{1} << 24;
+    alignas(32) uint32_t c[4][256];
+    const __m256d vlo = _mm256_set1_pd(lo), vscale = _mm256_set1_pd(scale);
+    const __m256d top = _mm256_set1_pd(255.0), zero = _mm256_setzero_pd();
+    int64_t k = 0;
+    while (k + 4 <= n) {
+        std::memset(c, 0, sizeof c);
+        const int64_t end = k + std::min(kPiece, (n - k) & ~int64_t{3});
+        for (; k < end; k += 4) {
+            __m256d x = _mm256_mul_pd(_mm256_sub_pd(_mm256_loadu_pd(v + k), vlo), vscale);
+            // The maximum first: it gives its second operand, 0, for NaN, as Bin does.
+            x = _mm256_min_pd(_mm256_max_pd(x, zero), top);
+            alignas(16) int32_t b[4];
+            _mm_store_si128(reinterpret_cast<__m128i*>(b), _mm256_cvttpd_epi32(x));
+            ++c[0][b[0]];
+            ++c[1][b[1]];
+            ++c[2][b[2]];
+            ++c[3][b[3]];
+        }
+        for (int b = 0; b < 256; ++b)
+            bins[b] += (int64_t{c[0][b]} + c[1][b]) + (int64_t{c[2][b]} + c[3][b]);
+    }
+    for (; k < n; ++k) ++bins[Bin(v[k], lo, scale)];
 }
 
 #define DARUR_512 __attribute__((target("avx512f,avx512dq,avx512vl")))
@@ -94,6 +124,10 @@ bool Count256With(int isa, const double* v, int64_t n, double lo, double scale, 
             Count512(v, n, lo, scale, bins);
             return true;
         }
+    } else if (isa == 1) {
+        if (iCpuVectorLevel() < kVectorAvx2) return false;
+        Count4Lanes(v, n, lo, scale, bins);
+        return true;
     } else if (isa != 0) {
         return false;
     }
@@ -102,7 +136,8 @@ bool Count256With(int isa, const double* v, int64_t n, double lo, double scale, 
 }
 
 void Count256(const double* v, int64_t n, double lo, double scale, int64_t* bins) {
-    Count256With(Has512() ? 2 : 0, v, n, lo, scale, bins);
+    static const int level = iVectorLevel();
+    Count256With(level >= kVectorAvx512 ? 2 : level >= kVectorAvx2 ? 1 : 0, v, n, lo, scale, bins);
 }
 
 }  // namespace valuebins

@@ -5,6 +5,7 @@
 #include <omp.h>
 #include <tiffio.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <filesystem>
@@ -424,4 +425,61 @@ TEST(GeoTiffRead, OneThreadAndManyWriteTheSameFile) {
     omp_set_num_threads(threads);
     EXPECT_GT(files[0].size(), size_t(W) * H * 4);
     EXPECT_TRUE(files[1] == files[0]) << "8 threads";
+}
+
+// Speckle of a width no vector divides, with the extreme int16 pixels in it: the amplitude
+// extremes, histogram and part extremes stored are those of the pixels, counted one by one.
+TEST(GeoTiffRead, SpeckleOfAnOddWidthHasTheStatisticsOfItsPixels) {
+    TempDir dir;
+    constexpr int W = 1237, H = 61;
+    const safegen::Speckle speckle{7, 120.0};
+    const auto pixel = [&](int r, int c) -> uint32_t {
+        if (r == 3 && c == W - 1) return 0x80008000u;  // -32768 - 32768i: re^2 + im^2 = 2^31
+        if (r == H - 1 && c == 5) return 0;
+        if (r == 10 && c == 0) return 0x7FFF0001u;  // 1 + 32767i
+        return speckle.Complex16(r, c);
+    };
+    const auto bytes = safegen::TiffBytes(W, H, 4, 5, 1, false, [&](int r, uint8_t* out) {
+        for (int c = 0; c < W; ++c) {
+            const uint32_t v = pixel(r, c);
+            std::memcpy(out + 4 * c, &v, 4);
+        }
+    });
+    const std::string out = dir.File("speckle.rdp");
+    ASSERT_EQ(Convert(WriteTiff(dir, "speckle.tif", bytes), out), 1);
+    std::vector<double> amplitude;
+    double reLo = 1e9, reHi = -1e9, imLo = 1e9, imHi = -1e9;
+    for (int r = 0; r < H; ++r)
+        for (int c = 0; c < W; ++c) {
+            const uint32_t v = pixel(r, c);
+            const double re = int16_t(v & 0xFFFF), im = int16_t(v >> 16);
+            amplitude.push_back(std::sqrt(re * re + im * im));
+            reLo = std::min(reLo, re), reHi = std::max(reHi, re);
+            imLo = std::min(imLo, im), imHi = std::max(imHi, im);
+        }
+    const double lo = *std::min_element(amplitude.begin(), amplitude.end());
+    const double hi = *std::max_element(amplitude.begin(), amplitude.end());
+    ASSERT_EQ(lo, 0.0);
+    ASSERT_EQ(hi, std::sqrt(2147483648.0));
+    const double scale = 255.0 / (hi - lo);
+    std::vector<uint32_t> want(256, 0);
+    for (double a : amplitude) {
+        const double b = (a - lo) * scale;
+        ++want[b >= 255 ? 255 : b > 0 ? size_t(b) : 0];
+    }
+    const std::vector<uint8_t> stats = Tag(out, kRDPTagStats, sizeof(StatsTag));
+    ASSERT_EQ(stats.size(), sizeof(StatsTag));
+    StatsTag s;
+    std::memcpy(&s, stats.data(), sizeof s);
+    EXPECT_EQ(s.min, lo);
+    EXPECT_EQ(s.max, hi);
+    EXPECT_EQ(std::vector<uint32_t>(std::begin(s.histogram), std::end(s.histogram)), want);
+    const std::vector<uint8_t> parts = Tag(out, kRDPTagRealImagMinMax, sizeof(RealImagMinMaxTag));
+    ASSERT_EQ(parts.size(), sizeof(RealImagMinMaxTag));
+    RealImagMinMaxTag p;
+    std::memcpy(&p, parts.data(), sizeof p);
+    EXPECT_EQ(p.real_min, reLo);
+    EXPECT_EQ(p.real_max, reHi);
+    EXPECT_EQ(p.imag_min, imLo);
+    EXPECT_EQ(p.imag_max, imHi);
 }

@@ -126,6 +126,31 @@ TEST_F(CFileTest, WriteAtLeavesThePositionAlone) {
               CFileException::accessDenied);
 }
 
+// Starting the disk writes of a range is a hint: the bytes read back as written, and a range
+// beyond the file or beyond the positions, or a closed file, is no error.
+TEST_F(CFileTest, StartWriteBackLeavesTheBytesAndThePosition) {
+    const std::string path = dir + "/back.bin";
+    CFile f;
+    f.StartWriteBack(0, 100);  // not open
+    ASSERT_TRUE(f.Open(path.c_str(), CFile::modeCreate | CFile::modeReadWrite));
+    std::string text;
+    for (int i = 0; i < 5000; ++i) text += static_cast<char>('a' + i % 26);
+    f.Write(text.data(), static_cast<UINT>(text.size()));
+    f.Seek(7, CFile::begin);
+    f.StartWriteBack(0, text.size());
+    f.StartWriteBack(4096, 1 << 20);
+    f.StartWriteBack(0, 0);
+    f.StartWriteBack(~0ull - 5, 100);
+    f.StartWriteBack(5, ~0ull);
+    EXPECT_EQ(f.GetPosition(), 7u);
+    EXPECT_EQ(f.GetLength(), text.size());
+    f.Close();
+    CFile r(path.c_str(), CFile::modeRead);
+    std::string back(text.size(), '\0');
+    EXPECT_EQ(r.Read(back.data(), static_cast<UINT>(back.size())), text.size());
+    EXPECT_EQ(back, text);
+}
+
 TEST_F(CFileTest, FailureCauses) {
     CFileException e;
     CFile f;

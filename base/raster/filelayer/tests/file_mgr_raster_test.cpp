@@ -364,6 +364,8 @@ const HeldCase kHeldCases[] = {
     {"RowsOfSeveralUnits", {kUnit / 2 + 1000, 4, 8, 3}, 4 * kUnit + 9000},
     // Rows that fill several pieces of the writer thread.
     {"RowsOverPieces", {30001, 48, 4, kUnit / 4 + 250}, 120004},
+    // Rows past the writer's runs of disk writes started behind it.
+    {"RowsOverWriteBackRuns", {30001, 80, 4, kUnit / 4 + 250}, 120004},
 };
 
 }  // namespace

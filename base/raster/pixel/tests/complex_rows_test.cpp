@@ -84,41 +84,46 @@ TEST(ComplexRows, FloatRowsSplitAndRootAsThePlainLoop) {
 }  // namespace
 
 // The part and power extremes of int16 rows against one scan, at every length and with held
-// values on either side of the row's.
+// values on either side of the row's, on every instruction set.
 TEST(ComplexRows, Int16ExtremesAsOneScan) {
     std::vector<int16_t> parts = {-32768, -32768, 3, 4, 0, 0, 32767, -1, -7, 32767, 1, -32768};
     for (int i = 0; i < 120; ++i) parts.push_back(static_cast<int16_t>((i * 4099) % 2001 - 1000));
     const std::vector<unsigned char> bytes = Bytes(parts);
     const int pixels = static_cast<int>(parts.size() / 2);
-    for (int from = 0; from < 4; ++from)
-        for (int n = 1; from + n <= pixels; ++n) {
-            int reLo = 500, reHi = -500, imLo = 20, imHi = 30;
-            uint32_t pLo = 1000, pHi = 2000;
-            int wReLo = reLo, wReHi = reHi, wImLo = imLo, wImHi = imHi;
-            uint32_t wPLo = pLo, wPHi = pHi;
-            for (int i = from; i < from + n; ++i) {
-                const int r = parts[2 * i], m = parts[2 * i + 1];
-                const uint32_t p = static_cast<uint32_t>(r * r) + static_cast<uint32_t>(m * m);
-                wReLo = std::min(wReLo, r), wReHi = std::max(wReHi, r);
-                wImLo = std::min(wImLo, m), wImHi = std::max(wImHi, m);
-                wPLo = std::min(wPLo, p), wPHi = std::max(wPHi, p);
+    for (int isa : {0, 1, 2}) {
+        for (int from = 0; from < 4; ++from)
+            for (int n = 1; from + n <= pixels; ++n) {
+                int reLo = 500, reHi = -500, imLo = 20, imHi = 30;
+                uint32_t pLo = 1000, pHi = 2000;
+                int wReLo = reLo, wReHi = reHi, wImLo = imLo, wImHi = imHi;
+                uint32_t wPLo = pLo, wPHi = pHi;
+                for (int i = from; i < from + n; ++i) {
+                    const int r = parts[2 * i], m = parts[2 * i + 1];
+                    const uint32_t p = static_cast<uint32_t>(r * r) + static_cast<uint32_t>(m * m);
+                    wReLo = std::min(wReLo, r), wReHi = std::max(wReHi, r);
+                    wImLo = std::min(wImLo, m), wImHi = std::max(wImHi, m);
+                    wPLo = std::min(wPLo, p), wPHi = std::max(wPHi, p);
+                }
+                // The parts alone (no powers asked) take the same extremes.
+                int aReLo = reLo, aReHi = reHi, aImLo = imLo, aImHi = imHi;
+                if (!complexrows::Int16ExtremesWith(isa, bytes.data() + 1 + 4 * from, n, aReLo, aReHi,
+                                                    aImLo, aImHi))
+                    continue;
+                SCOPED_TRACE(isa);
+                ASSERT_EQ(aReLo, wReLo) << from << " " << n;
+                ASSERT_EQ(aReHi, wReHi) << from << " " << n;
+                ASSERT_EQ(aImLo, wImLo) << from << " " << n;
+                ASSERT_EQ(aImHi, wImHi) << from << " " << n;
+                complexrows::Int16ExtremesWith(isa, bytes.data() + 1 + 4 * from, n, reLo, reHi, imLo,
+                                               imHi, &pLo, &pHi);
+                ASSERT_EQ(reLo, wReLo) << from << " " << n;
+                ASSERT_EQ(reHi, wReHi) << from << " " << n;
+                ASSERT_EQ(imLo, wImLo) << from << " " << n;
+                ASSERT_EQ(imHi, wImHi) << from << " " << n;
+                ASSERT_EQ(pLo, wPLo) << from << " " << n;
+                ASSERT_EQ(pHi, wPHi) << from << " " << n;
             }
-            // The parts alone (no powers asked) take the same extremes.
-            int aReLo = reLo, aReHi = reHi, aImLo = imLo, aImHi = imHi;
-            complexrows::Int16Extremes(bytes.data() + 1 + 4 * from, n, aReLo, aReHi, aImLo, aImHi);
-            ASSERT_EQ(aReLo, wReLo) << from << " " << n;
-            ASSERT_EQ(aReHi, wReHi) << from << " " << n;
-            ASSERT_EQ(aImLo, wImLo) << from << " " << n;
-            ASSERT_EQ(aImHi, wImHi) << from << " " << n;
-            complexrows::Int16Extremes(bytes.data() + 1 + 4 * from, n, reLo, reHi, imLo, imHi,
-                                       &pLo, &pHi);
-            ASSERT_EQ(reLo, wReLo) << from << " " << n;
-            ASSERT_EQ(reHi, wReHi) << from << " " << n;
-            ASSERT_EQ(imLo, wImLo) << from << " " << n;
-            ASSERT_EQ(imHi, wImHi) << from << " " << n;
-            ASSERT_EQ(pLo, wPLo) << from << " " << n;
-            ASSERT_EQ(pHi, wPHi) << from << " " << n;
-        }
+    }
 }
 
 namespace {

@@ -36,7 +36,7 @@ TEST(ValueBins, EveryLengthAndSetCountsByTheRule) {
     std::uniform_real_distribution<double> d(-5, 8);
     for (int k = 0; k < 5000; ++k) v.push_back(d(rng));
     const int64_t n = static_cast<int64_t>(v.size());
-    for (int isa : {0, 2}) {
+    for (int isa : {0, 1, 2}) {
         for (int64_t len : {n, n - 5, int64_t{0}, int64_t{1}, int64_t{7}, int64_t{8}, int64_t{1023},
                             int64_t{1024}, int64_t{1031}}) {
             SCOPED_TRACE(testing::Message() << isa << " " << len);
@@ -73,14 +73,17 @@ TEST(ValueBins, CrowdedAndSpreadStretchesCountByTheRule) {
     spread(20000);
     crowd(255, 254, 40000);
     const int64_t n = static_cast<int64_t>(v.size());
-    for (int64_t len : {n, n - 3, int64_t{70000}}) {
-        SCOPED_TRACE(len);
-        std::vector<int64_t> want(256, 0), got(256, 0);
-        for (int64_t k = 0; k < len; ++k) ++want[static_cast<size_t>(Expected(v[k], lo, scale))];
-        if (!valuebins::Count256With(2, v.data(), len, lo, scale, got.data()))
-            GTEST_SKIP() << "no AVX-512 here";
-        ASSERT_EQ(got, want);
-    }
+    int counted = 0;
+    for (int isa : {1, 2})
+        for (int64_t len : {n, n - 3, int64_t{70000}}) {
+            SCOPED_TRACE(testing::Message() << isa << " " << len);
+            std::vector<int64_t> want(256, 0), got(256, 0);
+            for (int64_t k = 0; k < len; ++k) ++want[static_cast<size_t>(Expected(v[k], lo, scale))];
+            if (!valuebins::Count256With(isa, v.data(), len, lo, scale, got.data())) continue;
+            ++counted;
+            ASSERT_EQ(got, want);
+        }
+    if (counted == 0) GTEST_SKIP() << "neither AVX2 nor AVX-512 here";
 }
 
 }  // namespace

@@ -157,6 +157,19 @@ void CFile::WriteAt(ULONGLONG pos, const void* buffer, UINT count) {
         fail(err);
 }
 
+void CFile::StartWriteBack(ULONGLONG pos, ULONGLONG count) const {
+#if defined(__linux__)
+    if (m_hFile < 0 || count == 0 || pos > static_cast<ULONGLONG>(INT64_MAX) ||
+        count > static_cast<ULONGLONG>(INT64_MAX) - pos)
+        return;
+    (void)::sync_file_range(m_hFile, static_cast<off_t>(pos), static_cast<off_t>(count),
+                            SYNC_FILE_RANGE_WRITE);
+#else
+    (void)pos;
+    (void)count;
+#endif
+}
+
 ULONGLONG CFile::Seek(LONGLONG offset, UINT from) {
     if (m_hFile < 0) fail(EBADF);
     const int whence = from == current ? SEEK_CUR : from == end ? SEEK_END : SEEK_SET;

@@ -50,6 +50,11 @@ public:
     // Writes count bytes at file position pos without using or moving the current position,
     // so that another thread may do so while it runs (an extension of this layer).
     void WriteAt(ULONGLONG pos, const void* buffer, UINT count);
+    // Starts writing the bytes pos .. pos + count - 1 that are in memory to the disk and
+    // returns without waiting for them (an extension of this layer): a later sync of the file
+    // then has less left to wait for. A hint: nothing happens where the system has no such
+    // call, on a closed file or when it fails.
+    void StartWriteBack(ULONGLONG pos, ULONGLONG count) const;
     virtual ULONGLONG Seek(LONGLONG offset, UINT from);
     void SeekToBegin() { Seek(0, begin); }
     ULONGLONG SeekToEnd() { return Seek(0, end); }
