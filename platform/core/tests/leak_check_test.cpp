@@ -1,7 +1,8 @@
 // The leak check run from the end of main: a leak still ends the process with the checker's
-// report, and a process whose threads are alive but idle passes.
+// report, and a process whose threads are alive but idle, or ending, passes.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <condition_variable>
 #include <cstdlib>
 #include <mutex>
@@ -53,6 +54,21 @@ TEST(LeakCheck, IdleThreadsAndNoLeakPass) {
             plat::CheckLeaksNow();
             // The check at exit is not run again.
             Lose();
+            std::exit(0);
+        },
+        ::testing::ExitedWithCode(0), "");
+}
+
+// Threads that end one after another around the check (as a closed GL context's do): the
+// check waits until they have settled and passes.
+TEST(LeakCheck, ThreadsEndingAroundTheCheckPass) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            for (int i = 0; i < 16; ++i)
+                std::thread([i] { std::this_thread::sleep_for(std::chrono::milliseconds(5 * i)); })
+                    .detach();
+            plat::CheckLeaksNow();
             std::exit(0);
         },
         ::testing::ExitedWithCode(0), "");

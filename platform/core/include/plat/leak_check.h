@@ -2,9 +2,10 @@
 // The leak checker of sanitizer builds, run where the process is quiet. Its own check at exit
 // runs after the libraries' clean-up has begun, among threads being taken down (Mesa's, Qt's,
 // a module's workers), and its tracer can crash on one of them: a fatal error of the checker
-// with no verdict. CheckLeaksNow runs the same check at once, from the end of main while every
-// thread is idle, and skips the one at exit: a leak still ends the process with the checker's
-// report and exit code. Without the checker (a plain build) it does nothing.
+// with no verdict. CheckLeaksNow runs the same check from the end of main, once no thread has
+// started or ended for a moment (a closed GL context's threads end after it returns), and
+// skips the one at exit: a leak still ends the process with the checker's report and exit
+// code. Without the checker (a plain build) it does nothing.
 namespace plat {
 
 void CheckLeaksNow();
