@@ -1,6 +1,9 @@
 #include "DialogLayout.h"
 
 #include <QAbstractButton>
+#include <QAbstractScrollArea>
+#include <QAbstractSlider>
+#include <QAbstractSpinBox>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
@@ -8,10 +11,15 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenuBar>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollArea>
+#include <QStatusBar>
 #include <QStyle>
 #include <QTabBar>
+#include <QToolBar>
 #include <QApplication>
 #include <QDialog>
 #include <QTimer>
@@ -110,20 +118,36 @@ void checkText(const QWidget* w, std::vector<std::string>& out) {
     if (need > w->height()) out.push_back(name(w) + ": height" + size(need, w->height()));
 }
 
-}  // namespace
+// Controls whose children are their own parts (an edit inside a spin box, the viewport and
+// bars of a list): the checker looks at them as one control and does not go inside.
+bool whole(const QWidget* w) {
+    return qobject_cast<const QAbstractButton*>(w) || qobject_cast<const QLabel*>(w) ||
+           qobject_cast<const QLineEdit*>(w) || qobject_cast<const QComboBox*>(w) ||
+           qobject_cast<const QAbstractSpinBox*>(w) || qobject_cast<const QTabBar*>(w) ||
+           qobject_cast<const QAbstractSlider*>(w) || qobject_cast<const QProgressBar*>(w) ||
+           qobject_cast<const QMenuBar*>(w) || qobject_cast<const QToolBar*>(w) ||
+           qobject_cast<const QStatusBar*>(w) ||
+           (qobject_cast<const QAbstractScrollArea*>(w) && !qobject_cast<const QScrollArea*>(w));
+}
 
-std::vector<std::string> Faults(const CWnd& window) {
-    std::vector<std::string> out;
-    QWidget* root = window.GetWidget();
-    if (!root) return {"no window"};
-    root->ensurePolished();
-    std::vector<QWidget*> controls;
-    for (QWidget* c : root->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+std::vector<QWidget*> shownChildren(QWidget* parent) {
+    std::vector<QWidget*> out;
+    for (QWidget* c : parent->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
         if (c->isHidden() || c->isWindow()) continue;
         c->ensurePolished();
-        controls.push_back(c);
-        checkText(c, out);
+        out.push_back(c);
     }
+    return out;
+}
+
+// The controls of one parent, in the parent's coordinates: each text must fit its control,
+// each control its parent, and siblings must not cover each other. Then the same inside
+// every child that holds controls of its own. `where` names the enclosing controls.
+void checkLevel(QWidget* parent, const std::string& where, bool clipsToParent,
+                std::vector<std::string>& out) {
+    const std::vector<QWidget*> controls = shownChildren(parent);
+    std::vector<std::string> found;
+    for (QWidget* c : controls) checkText(c, found);
     // Group boxes and tab controls enclose other controls by design; an empty frame marks
     // the place of what is put inside it.
     const auto container = [](QWidget* w) {
@@ -133,18 +157,41 @@ std::vector<std::string> Faults(const CWnd& window) {
         auto* l = qobject_cast<QLabel*>(frame);
         return l && l->text().isEmpty() && l->geometry().contains(inner->geometry());
     };
-    const QRect inside = root->rect();
+    const QRect inside = parent->rect();
     for (size_t i = 0; i < controls.size(); ++i) {
         QWidget* a = controls[i];
-        if (!inside.contains(a->geometry())) out.push_back(name(a) + ": outside the window");
+        if (clipsToParent && !inside.contains(a->geometry()))
+            found.push_back(name(a) + ": outside the window");
         if (container(a)) continue;
         for (size_t j = i + 1; j < controls.size(); ++j) {
             QWidget* b = controls[j];
             if (container(b) || holds(a, b) || holds(b, a)) continue;
             if (a->geometry().intersects(b->geometry()))
-                out.push_back(name(a) + " overlaps " + name(b));
+                found.push_back(name(a) + " overlaps " + name(b));
         }
     }
+    for (std::string& f : found) out.push_back(where + f);
+    for (QWidget* c : controls) {
+        if (whole(c)) continue;
+        const std::string in = where + name(c) + " > ";
+        if (auto* s = qobject_cast<QScrollArea*>(c)) {
+            // The scrolled widget may be larger than its view: its controls must fit it.
+            if (s->widget() && !s->widget()->isHidden())
+                checkLevel(s->widget(), in + name(s->widget()) + " > ", true, out);
+            continue;
+        }
+        checkLevel(c, in, true, out);
+    }
+}
+
+}  // namespace
+
+std::vector<std::string> Faults(const CWnd& window) {
+    std::vector<std::string> out;
+    QWidget* root = window.GetWidget();
+    if (!root) return {"no window"};
+    root->ensurePolished();
+    checkLevel(root, std::string(), true, out);
     return out;
 }
 
