@@ -11,6 +11,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPixmap>
 #include <QMenuBar>
 #include <QProgressBar>
 #include <QPushButton>
@@ -56,6 +57,15 @@ std::string name(const QWidget* w) {
     return (QString::fromLatin1(w->metaObject()->className()) + " " + id +
             (text.isEmpty() ? QString() : " \"" + shown(text) + "\""))
         .toStdString();
+}
+
+// " at x,y w x h in w x h": where a control lies in its parent.
+std::string placed(const QWidget* w) {
+    const QRect g = w->geometry();
+    const QSize in = w->parentWidget() ? w->parentWidget()->size() : QSize();
+    return " at " + std::to_string(g.x()) + "," + std::to_string(g.y()) + " " +
+           std::to_string(g.width()) + " x " + std::to_string(g.height()) + " in " +
+           std::to_string(in.width()) + " x " + std::to_string(in.height());
 }
 
 std::string size(int need, int have) {
@@ -161,7 +171,7 @@ void checkLevel(QWidget* parent, const std::string& where, bool clipsToParent,
     for (size_t i = 0; i < controls.size(); ++i) {
         QWidget* a = controls[i];
         if (clipsToParent && !inside.contains(a->geometry()))
-            found.push_back(name(a) + ": outside the window");
+            found.push_back(name(a) + ": outside the window" + placed(a));
         if (container(a)) continue;
         for (size_t j = i + 1; j < controls.size(); ++j) {
             QWidget* b = controls[j];
@@ -191,6 +201,10 @@ std::vector<std::string> Faults(const CWnd& window) {
     QWidget* root = window.GetWidget();
     if (!root) return {"no window"};
     root->ensurePolished();
+    // Drawing a window that is not shown yet lays it out first (layouts, pending resizes):
+    // the controls are measured where the picture and the screen show them.
+    QPixmap one(1, 1);
+    root->render(&one, QPoint(), QRegion(0, 0, 1, 1));
     checkLevel(root, std::string(), true, out);
     return out;
 }
