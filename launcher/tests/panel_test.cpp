@@ -23,6 +23,7 @@
 
 #include "AboutDlg.h"
 #include "DarurDlg.h"
+#include "plat/ui/dc.h"
 #include "DialogLayout.h"
 #include "HandOver.h"
 #include "KZRegKey.h"
@@ -167,6 +168,31 @@ TEST(Panel, GroupsViewerAndExitCarryTheProgramsPictures) {
         EXPECT_NE(r->colourIcon, nullptr) << c.picture;
     }
     for (const MenuAndBottonData* t : m.ToolsOf(1, nullptr)) EXPECT_EQ(t->colourIcon, nullptr);
+}
+
+// A button is as wide as its caption's widest word needs (captions wrap at spaces), and the
+// buttons after it move along; a short caption keeps the row's width.
+TEST(Panel, ToolButtonsAreAsWideAsTheirCaptions) {
+    Panel p({{"Файловый калькулятор", 0}, {"Tool", 0}});
+    CToolDlg* main = p.dlg.GroupTools(0);
+    ASSERT_NE(main, nullptr);
+    ASSERT_EQ(main->Count(), 4);  // Viewer, the two tools, Exit
+    std::vector<RECT> at(4);
+    for (int i = 0; i < 4; ++i) {
+        main->Button(i)->GetWindowRect(&at[static_cast<size_t>(i)]);
+        main->ScreenToClient(&at[static_cast<size_t>(i)]);
+    }
+    CPnlButton* calc = main->Button(1);
+    CClientDC dc(calc);
+    ASSERT_NE(calc->CaptionFont(), nullptr);
+    dc.SelectObject(calc->CaptionFont());
+    const std::string word = "калькулятор";
+    const int need = dc.GetTextExtent(word.c_str(), static_cast<int>(word.size())).cx;
+    ASSERT_GT(need, 74 - 6) << "the word fits a standard button: nothing to show";
+    EXPECT_GE(at[1].right - at[1].left - 6, need);
+    EXPECT_EQ(at[2].right - at[2].left, 74);
+    for (size_t i = 1; i < at.size(); ++i) EXPECT_EQ(at[i].left, at[i - 1].right) << i;
+    EXPECT_EQ(main->ContentWidth(), at.back().right);
 }
 
 // The bars below the rows take their own height: a tool button with a two-line caption shows
