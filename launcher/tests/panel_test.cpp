@@ -23,6 +23,7 @@
 
 #include "AboutDlg.h"
 #include "DarurDlg.h"
+#include "ScopedEnv.h"
 #include "plat/ui/dc.h"
 #include "DialogLayout.h"
 #include "HandOver.h"
@@ -193,6 +194,29 @@ TEST(Panel, ToolButtonsAreAsWideAsTheirCaptions) {
     EXPECT_EQ(at[2].right - at[2].left, 74);
     for (size_t i = 1; i < at.size(); ++i) EXPECT_EQ(at[i].left, at[i - 1].right) << i;
     EXPECT_EQ(main->ContentWidth(), at.back().right);
+}
+
+// The panel in both languages: its captions (the program's own and a module's) fit their
+// buttons.
+TEST(Panel, LaidOutInBothLanguages) {
+    for (const char* lang : {"1033", "1049"}) {
+        ScopedEnv language("DARUR_LANG", lang);
+        Panel p({{"File Calculator", 0}, {"Файловый калькулятор", 0}});
+        std::string faults = dialog_layout::CheckAndShoot(p.dlg, std::string("panel_") + lang);
+        // The two rows overlap by two pixels on purpose: their edges make one line.
+        const std::string rows = "QWidget  > QWidget  overlaps QWidget \n";
+        if (const size_t at = faults.find(rows); at != std::string::npos) faults.erase(at, rows.size());
+        EXPECT_EQ(faults, "") << lang;
+        for (CToolDlg* row : {&p.dlg.GroupButtons(), p.dlg.GroupTools(0)}) {
+            ASSERT_NE(row, nullptr);
+            for (int i = 0; i < row->Count(); ++i) {
+                RECT r;
+                row->Button(i)->GetWindowRect(&r);
+                EXPECT_GE(r.right - r.left, row->Button(i)->CaptionWidth())
+                    << lang << " " << row->Button(i)->GetWindowText().GetString();
+            }
+        }
+    }
 }
 
 // The bars below the rows take their own height: a tool button with a two-line caption shows
