@@ -3,6 +3,8 @@
 // ".pal" file, and what Apply and Cancel leave in the view.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 #include <QLineEdit>
 #include <fstream>
 
@@ -195,9 +197,23 @@ TEST_F(PaletteEditor, LoadedFileSetsLevelsAndTable) {
     EXPECT_EQ(back->table, table);
 }
 
-TEST_F(PaletteEditor, Layout) {
+// The same window in each interface language.
+class PaletteEditorInLanguage : public PaletteEditor, public ::testing::WithParamInterface<const char*> {
+protected:
+    void SetUp() override {
+        setenv("DARUR_LANG", GetParam(), 1);
+        PaletteEditor::SetUp();
+    }
+    void TearDown() override {
+        PaletteEditor::TearDown();
+        setenv("DARUR_LANG", "1033", 1);
+    }
+};
+
+TEST_P(PaletteEditorInLanguage, Layout) {
     frame->OnButtonHist();
-    EXPECT_EQ(dialog_layout::CheckAndShoot(*editor, "relief_palette"), "");
+    EXPECT_EQ(dialog_layout::CheckAndShoot(*editor, std::string("relief_palette_") + GetParam()), "");
 }
+INSTANTIATE_TEST_SUITE_P(BothLanguages, PaletteEditorInLanguage, ::testing::Values("1033", "1049"));
 
 }  // namespace

@@ -4,6 +4,8 @@
 // slots, Close, and the layout of the pages.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 #include <QApplication>
 #include <QColorDialog>
 #include <QSlider>
@@ -224,14 +226,28 @@ TEST_F(ToolWindow, ClosingAPageHidesTheWindow) {
     EXPECT_TRUE(tools->IsWindowVisible());
 }
 
-TEST_F(ToolWindow, Layout) {
+// The same window in each interface language.
+class ToolWindowInLanguage : public ToolWindow, public ::testing::WithParamInterface<const char*> {
+protected:
+    void SetUp() override {
+        setenv("DARUR_LANG", GetParam(), 1);
+        ToolWindow::SetUp();
+    }
+    void TearDown() override {
+        ToolWindow::TearDown();
+        setenv("DARUR_LANG", "1033", 1);
+    }
+};
+
+TEST_P(ToolWindowInLanguage, Layout) {
     const char* names[] = {"relief_tools_scale", "relief_tools_light", "relief_tools_background"};
     for (int i = 0; i < 3; ++i) {
         tools->ShowPage(i);
         EXPECT_EQ(dialog_layout::Faults(*tools->Page(i)), std::vector<std::string>{}) << names[i];
-        dialog_layout::Shot(*tools, names[i]);
+        dialog_layout::Shot(*tools, std::string(names[i]) + "_" + GetParam());
     }
     tools->ShowPage(0);
 }
+INSTANTIATE_TEST_SUITE_P(BothLanguages, ToolWindowInLanguage, ::testing::Values("1033", "1049"));
 
 }  // namespace
