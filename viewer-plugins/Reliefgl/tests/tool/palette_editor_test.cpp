@@ -211,8 +211,12 @@ protected:
 };
 
 TEST_P(PaletteEditorInLanguage, Layout) {
-    frame->OnButtonHist();
-    EXPECT_EQ(dialog_layout::CheckAndShoot(*editor, std::string("relief_palette_") + GetParam()), "");
+    // The viewer's own editor was made in the language of its first opening: a new one.
+    C3DPaletteExDlg own(frame, view);
+    ASSERT_TRUE(own.Create(frame));
+    own.Show();
+    EXPECT_EQ(dialog_layout::CheckAndShoot(own, std::string("relief_palette_") + GetParam()), "");
+    own.DestroyWindow();
 }
 INSTANTIATE_TEST_SUITE_P(BothLanguages, PaletteEditorInLanguage, ::testing::Values("1033", "1049"));
 

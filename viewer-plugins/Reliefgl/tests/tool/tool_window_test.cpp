@@ -240,13 +240,18 @@ protected:
 };
 
 TEST_P(ToolWindowInLanguage, Layout) {
+    // The viewer's own window was made in the language of its first opening: a new one.
+    CToolWinDlg own(frame, view);
+    ASSERT_TRUE(own.Create(frame));
+    own.ShowWindow(SW_SHOW);
     const char* names[] = {"relief_tools_scale", "relief_tools_light", "relief_tools_background"};
     for (int i = 0; i < 3; ++i) {
-        tools->ShowPage(i);
-        EXPECT_EQ(dialog_layout::Faults(*tools->Page(i)), std::vector<std::string>{}) << names[i];
-        dialog_layout::Shot(*tools, std::string(names[i]) + "_" + GetParam());
+        own.ShowPage(i);
+        plat::ui::ProcessEvents();
+        const std::string name = std::string(names[i]) + "_" + GetParam();
+        EXPECT_EQ(dialog_layout::CheckAndShoot(own, name), "") << name;
     }
-    tools->ShowPage(0);
+    own.DestroyWindow();
 }
 INSTANTIATE_TEST_SUITE_P(BothLanguages, ToolWindowInLanguage, ::testing::Values("1033", "1049"));
 
