@@ -200,7 +200,9 @@ bool CGraphWnd::DrawAxes(CDC* dc, bool) {
             if (t < L || t > R) continue;
             dc->MoveTo(t, T);
             dc->LineTo(t, B);
-            RECT lb{t - half, B, t + half, B + 16};
+            // A label at the plot's left edge moves right rather than be cut by the window.
+            const int left = std::max(0, t - half);
+            RECT lb{left, B, left + 2 * half, B + 16};
             dc->DrawText(Printf(fx, v), &lb, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
         }
     }
