@@ -292,7 +292,8 @@ TEST(FileDialogLanguage, TheFileListSpeaksTheInterfaceLanguage) {
 // The places at the left of the dialog show their names whole in both languages.
 TEST(FileDialogLanguage, ThePlacesShowTheirNamesWhole) {
     ASSERT_TRUE(plat::ui::EnsureApplication());
-    for (const char* language : {"1033", "1049"}) {
+    // English last: the dialog leaves Qt's translations of the last language installed.
+    for (const char* language : {"1049", "1033"}) {
         ScopedEnv lang("DARUR_LANG", language);
         std::vector<std::string> cut;
         int rows = 0;
