@@ -1,6 +1,7 @@
 #include "DialogLayout.h"
 
 #include <QAbstractButton>
+#include <QAbstractItemView>
 #include <QAbstractScrollArea>
 #include <QAbstractSlider>
 #include <QAbstractSpinBox>
@@ -9,6 +10,7 @@
 #include <QDir>
 #include <QFontMetrics>
 #include <QGroupBox>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPixmap>
@@ -20,7 +22,9 @@
 #include <QStatusBar>
 #include <QStyle>
 #include <QTabBar>
+#include <QTableView>
 #include <QToolBar>
+#include <QTreeView>
 #include <QApplication>
 #include <QDialog>
 #include <QTimer>
@@ -128,6 +132,54 @@ void checkText(const QWidget* w, std::vector<std::string>& out) {
     if (need > w->height()) out.push_back(name(w) + ": height" + size(need, w->height()));
 }
 
+// The rows of a list, tree or table that show now: an item whose text needs more room than
+// its cell is drawn cut ("..."), and so is a header section narrower than its title.
+void checkItems(const QAbstractItemView* v, std::vector<std::string>& out) {
+    const QAbstractItemModel* m = v->model();
+    if (!m || v->textElideMode() == Qt::ElideNone) return;
+    const QRect view = v->viewport()->rect();
+    const std::string where = name(v) + ": ";
+    const auto check = [&](const QModelIndex& i) {
+        const QRect cell = v->visualRect(i);
+        if (!cell.isValid() || !view.intersects(cell)) return;
+        const QString text = i.data(Qt::DisplayRole).toString();
+        if (text.isEmpty()) return;
+        const int need = v->sizeHintForIndex(i).width();
+        if (need > cell.width())
+            out.push_back(where + "item \"" + text.toStdString() + "\"" + size(need, cell.width()));
+    };
+    const int columns = m->columnCount(v->rootIndex());
+    if (auto* t = qobject_cast<const QTreeView*>(v)) {
+        int seen = 0;
+        for (QModelIndex i = t->indexAt(QPoint(1, 1)); i.isValid() && seen < 500;
+             i = t->indexBelow(i), ++seen)
+            for (int c = 0; c < columns; ++c)
+                if (!t->isColumnHidden(c)) check(i.siblingAtColumn(c));
+    } else {
+        const int rows = std::min(m->rowCount(v->rootIndex()), 500);
+        for (int r = 0; r < rows; ++r)
+            for (int c = 0; c < columns; ++c) check(m->index(r, c, v->rootIndex()));
+    }
+    const QHeaderView* headers[] = {
+        qobject_cast<const QTreeView*>(v) ? qobject_cast<const QTreeView*>(v)->header() : nullptr,
+        qobject_cast<const QTableView*>(v) ? qobject_cast<const QTableView*>(v)->horizontalHeader()
+                                           : nullptr};
+    for (const QHeaderView* h : headers) {
+        if (!h || h->isHidden()) continue;
+        const QFontMetrics fm(h->font());
+        for (int c = 0; c < h->count(); ++c) {
+            if (h->isSectionHidden(c) || h->sectionSize(c) == 0) continue;
+            const QString title = m->headerData(c, h->orientation()).toString();
+            if (title.isEmpty()) continue;
+            const int need = fm.horizontalAdvance(title) +
+                             2 * h->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, h);
+            if (need > h->sectionSize(c))
+                out.push_back(where + "heading \"" + title.toStdString() + "\"" +
+                              size(need, h->sectionSize(c)));
+        }
+    }
+}
+
 // Controls whose children are their own parts (an edit inside a spin box, the viewport and
 // bars of a list): the checker looks at them as one control and does not go inside.
 bool whole(const QWidget* w) {
@@ -157,7 +209,10 @@ void checkLevel(QWidget* parent, const std::string& where, bool clipsToParent,
                 std::vector<std::string>& out) {
     const std::vector<QWidget*> controls = shownChildren(parent);
     std::vector<std::string> found;
-    for (QWidget* c : controls) checkText(c, found);
+    for (QWidget* c : controls) {
+        checkText(c, found);
+        if (auto* v = qobject_cast<QAbstractItemView*>(c)) checkItems(v, found);
+    }
     // Group boxes and tab controls enclose other controls by design; an empty frame marks
     // the place of what is put inside it.
     const auto container = [](QWidget* w) {

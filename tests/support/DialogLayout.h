@@ -9,7 +9,9 @@
 // cover each other). Group boxes and tab controls may enclose other controls (their titles
 // and tabs must fit), and so may an empty frame, which marks the place of a page or a
 // picture. A nested fault names its enclosing controls first ("QGroupBox \"g\" > QLabel ...").
-// Compound controls (spin boxes, lists, combo boxes) count as one control. Shot() writes
+// Compound controls (spin boxes, lists, combo boxes) count as one control; in a list, tree or
+// table the rows in view and the column titles must fit their columns, as they would be cut
+// ("...") otherwise. Shot() writes
 // <folder>/<name>.png when DARUR_SHOTS names a folder and does nothing otherwise.
 #include <string>
 #include <vector>

@@ -9,6 +9,8 @@
 #include <QScrollArea>
 #include <QStackedWidget>
 #include <QTabWidget>
+#include <QHeaderView>
+#include <QTreeWidget>
 #include <QWidget>
 
 #include <gtest/gtest.h>
@@ -107,6 +109,34 @@ TEST_F(Checker, ScrolledContentMayBeLargerThanItsView) {
     const std::string r = Report();
     EXPECT_EQ(r.find("Far down"), std::string::npos) << r;
     EXPECT_NE(r.find("Clipped inside the scrolled content\": text"), std::string::npos) << r;
+}
+
+// A tree's rows and its column titles are drawn cut ("...") when their column is narrower
+// than they need; rows that fit, and rows scrolled out of view, are not reported.
+TEST_F(Checker, CutTreeItemsAndHeadingsAreReported) {
+    auto* tree = new QTreeWidget(top.get());
+    tree->setGeometry(0, 0, 300, 120);
+    tree->setColumnCount(2);
+    tree->setHeaderLabels({"Name", "A heading much wider than its column"});
+    tree->header()->setStretchLastSection(false);
+    tree->setColumnWidth(0, 120);
+    tree->setColumnWidth(1, 60);
+    new QTreeWidgetItem(tree, QStringList{"Short"});
+    new QTreeWidgetItem(tree, QStringList{"A row text that is far too long for the column"});
+    top->show();
+    const std::string r = Report();
+    EXPECT_NE(r.find("item \"A row text that is far too long for the column\" needs"),
+              std::string::npos)
+        << r;
+    EXPECT_NE(r.find("heading \"A heading much wider than its column\" needs"), std::string::npos)
+        << r;
+    EXPECT_EQ(r.find("\"Short\""), std::string::npos) << r;
+    EXPECT_EQ(r.find("\"Name\""), std::string::npos) << r;
+    top->resize(900, 300);
+    tree->setGeometry(0, 0, 880, 120);
+    tree->setColumnWidth(0, 420);
+    tree->setColumnWidth(1, 420);
+    EXPECT_EQ(Report(), "");
 }
 
 }  // namespace
