@@ -24,6 +24,10 @@ public:
     BOOL CreateIconButton(const char* caption, const RECT& rect, CWnd* parent, UINT id, HICON colour,
                           HICON grey, CFont* font);
     int State() const { return m_state; }  // 1 rest, 2 highlighted, 3 pressed
+    CFont* CaptionFont() const { return m_font; }
+    // The width the caption needs: its widest word (captions wrap at spaces) and the face's
+    // margins, also when pressed.
+    int CaptionWidth();
 
     void OnPaint() override;
     void OnMouseMove(UINT flags, CPoint point) override;
@@ -79,7 +83,8 @@ private:
 class CToolDlg : public CWnd {
 public:
     BOOL CreateContent(CWnd* frame);
-    // Buttons are placed side by side from x 0; the content grows with them.
+    // Buttons are placed side by side from x 0; the content grows with them. A button is w
+    // wide, or wider when its caption needs it.
     CPnlButton* AddToolButton(const char* caption, UINT id, HICON colour, HICON grey, int w, int h,
                               CFont* font);
     CPnlPressButton* AddPressButton(const char* caption, UINT id, HICON colour, HICON grey, int w,
@@ -95,6 +100,8 @@ public:
     void OnMouseMove(UINT flags, CPoint point) override;
 
 private:
+    // Gives the new last button its width and moves the content's end past it.
+    void Place(CPnlButton& b, int w, int h);
     std::vector<std::unique_ptr<CPnlButton>> m_buttons;
     int m_width = 0;
     int m_x = 2;

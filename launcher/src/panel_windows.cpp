@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "plat/ui/controls.h"
+#include "plat/ui/dc.h"
 #include "plat/ui/messages.h"
 
 namespace {
@@ -75,6 +76,23 @@ bool CPnlButton::Inside(CPoint p) const {
     RECT r;
     GetClientRect(&r);
     return p.x >= r.left && p.x < r.right && p.y >= r.top && p.y < r.bottom;
+}
+
+int CPnlButton::CaptionWidth() {
+    CClientDC dc(this);
+    if (m_font) dc.SelectObject(m_font);
+    int widest = 0;
+    size_t start = 0;
+    while (start <= m_caption.size()) {
+        size_t end = m_caption.find_first_of(" \n", start);
+        if (end == std::string::npos) end = m_caption.size();
+        if (end > start)
+            widest = std::max<int>(
+                widest, dc.GetTextExtent(m_caption.c_str() + start, static_cast<int>(end - start)).cx);
+        start = end + 1;
+    }
+    // 3 px each side of the text and the 2 px a pressed face moves it.
+    return widest + 8;
 }
 
 void CPnlButton::SetState(int state) {
@@ -275,23 +293,28 @@ BOOL CToolDlg::CreateContent(CWnd* frame) {
 CPnlButton* CToolDlg::AddToolButton(const char* caption, UINT id, HICON colour, HICON grey, int w,
                                     int h, CFont* font) {
     auto b = std::make_unique<CPnlButton>();
-    const int i = Count();
-    RECT r{i * w, 0, (i + 1) * w, h};
+    RECT r{m_width, 0, m_width + w, h};
     if (!b->CreateIconButton(caption, r, this, id, colour, grey, font)) return nullptr;
-    m_width = (i + 1) * w;
+    Place(*b, w, h);
     m_buttons.push_back(std::move(b));
     return m_buttons.back().get();
+}
+
+void CToolDlg::Place(CPnlButton& b, int w, int h) {
+    const int width = std::max(w, b.CaptionWidth());
+    b.MoveWindow(m_width, 0, width, h);
+    m_width += width;
 }
 
 CPnlPressButton* CToolDlg::AddPressButton(const char* caption, UINT id, HICON colour, HICON grey,
                                           int w, int h, CFont* font) {
     auto b = std::make_unique<CPnlPressButton>();
     const int i = Count();
-    RECT r{i * w, 0, (i + 1) * w, h};
+    RECT r{m_width, 0, m_width + w, h};
     if (!b->CreateIconButton(caption, r, this, id, colour, grey, font)) return nullptr;
     b->SetIndex(i);
     if (i == 0) b->SetPressed(true);
-    m_width = (i + 1) * w;
+    Place(*b, w, h);
     CPnlPressButton* raw = b.get();
     m_buttons.push_back(std::move(b));
     return raw;

@@ -7,6 +7,7 @@
 #include "AboutDlg.h"
 #include "ProgramPictures.h"
 #include "DialogLayout.h"
+#include "ScopedEnv.h"
 #include "GlobalSettings.h"
 #include "KZRegKey.h"
 #include "OptionsSheet.h"
@@ -124,27 +125,27 @@ TEST(Options, ProgrammingPageIsSavedOnlyOnceShown) {
     EXPECT_EQ(Dword(kSoftware, "Geocoding.CoreNumber"), 8u);
 }
 
-TEST(Options, Pictures) {
-    if (!std::getenv("DARUR_SHOTS")) GTEST_SKIP() << "DARUR_SHOTS not set";
-    Sheet s;
-    for (int i = 2; i >= 0; --i) s.sheet.SetActivePage(i);
-    for (int i = 0; i < 3; ++i) {
-        s.sheet.SetActivePage(i);
+// Every page of the options sheet and the about box in both languages: each text fits its
+// control, no two controls cover each other.
+TEST(Options, LaidOutInBothLanguages) {
+    for (const char* lang : {"1033", "1049"}) {
+        ScopedEnv language("DARUR_LANG", lang);
+        Sheet s;
+        for (int i = 0; i < 3; ++i) {
+            s.sheet.SetActivePage(i);
+            plat::ui::ProcessEvents(30);
+            EXPECT_EQ(dialog_layout::CheckAndShoot(
+                          s.sheet, "options_" + std::to_string(i + 1) + "_" + lang),
+                      "")
+                << lang << " page " << i + 1;
+        }
+        CAboutDlg about;
+        about.Create(static_cast<CWnd*>(nullptr));
+        about.ShowWindow(SW_SHOW);
         plat::ui::ProcessEvents(30);
-        dialog_layout::Shot(s.sheet, "options-" + std::to_string(i + 1));
-        CPropertyPage* page = s.sheet.GetPage(i);
-        RECT r;
-        page->GetWindowRect(&r);
-
-        std::printf("page %d: %ld %ld %ld %ld visible %d\n", i, (long)r.left, (long)r.top, (long)r.right, (long)r.bottom, (int)page->IsWindowVisible());
-        dialog_layout::Shot(*page, "page-" + std::to_string(i + 1));
+        EXPECT_EQ(dialog_layout::CheckAndShoot(about, std::string("about_") + lang), "") << lang;
+        about.DestroyWindow();
     }
-    CAboutDlg about;
-    about.Create(static_cast<CWnd*>(nullptr));
-    about.ShowWindow(SW_SHOW);
-    plat::ui::ProcessEvents(30);
-    EXPECT_EQ(dialog_layout::CheckAndShoot(about, "about"), "");
-    about.DestroyWindow();
 }
 
 TEST(AboutAndInput, TextsAndOneInputWindow) {

@@ -25,6 +25,8 @@
 
 #include "AboutDlg.h"
 #include "DarurDlg.h"
+#include "ScopedEnv.h"
+#include "plat/ui/dc.h"
 #include "DialogLayout.h"
 #include "HandOver.h"
 #include "KZRegKey.h"
@@ -174,6 +176,54 @@ TEST(Panel, GroupsViewerAndExitCarryTheProgramsPictures) {
         EXPECT_NE(r->colourIcon, nullptr) << c.picture;
     }
     for (const MenuAndBottonData* t : m.ToolsOf(1, nullptr)) EXPECT_EQ(t->colourIcon, nullptr);
+}
+
+// A button is as wide as its caption's widest word needs (captions wrap at spaces), and the
+// buttons after it move along; a short caption keeps the row's width.
+TEST(Panel, ToolButtonsAreAsWideAsTheirCaptions) {
+    Panel p({{"Файловый калькулятор", 0}, {"Tool", 0}});
+    CToolDlg* main = p.dlg.GroupTools(0);
+    ASSERT_NE(main, nullptr);
+    ASSERT_EQ(main->Count(), 4);  // Viewer, the two tools, Exit
+    std::vector<RECT> at(4);
+    for (int i = 0; i < 4; ++i) {
+        main->Button(i)->GetWindowRect(&at[static_cast<size_t>(i)]);
+        main->ScreenToClient(&at[static_cast<size_t>(i)]);
+    }
+    CPnlButton* calc = main->Button(1);
+    CClientDC dc(calc);
+    ASSERT_NE(calc->CaptionFont(), nullptr);
+    dc.SelectObject(calc->CaptionFont());
+    const std::string word = "калькулятор";
+    const int need = dc.GetTextExtent(word.c_str(), static_cast<int>(word.size())).cx;
+    ASSERT_GT(need, 74 - 6) << "the word fits a standard button: nothing to show";
+    EXPECT_GE(at[1].right - at[1].left - 6, need);
+    EXPECT_EQ(at[2].right - at[2].left, 74);
+    for (size_t i = 1; i < at.size(); ++i) EXPECT_EQ(at[i].left, at[i - 1].right) << i;
+    EXPECT_EQ(main->ContentWidth(), at.back().right);
+}
+
+// The panel in both languages: its captions (the program's own and a module's) fit their
+// buttons.
+TEST(Panel, LaidOutInBothLanguages) {
+    for (const char* lang : {"1033", "1049"}) {
+        ScopedEnv language("DARUR_LANG", lang);
+        Panel p({{"File Calculator", 0}, {"Файловый калькулятор", 0}});
+        std::string faults = dialog_layout::CheckAndShoot(p.dlg, std::string("panel_") + lang);
+        // The two rows overlap by two pixels on purpose: their edges make one line.
+        const std::string rows = "QWidget  > QWidget  overlaps QWidget \n";
+        if (const size_t at = faults.find(rows); at != std::string::npos) faults.erase(at, rows.size());
+        EXPECT_EQ(faults, "") << lang;
+        for (CToolDlg* row : {&p.dlg.GroupButtons(), p.dlg.GroupTools(0)}) {
+            ASSERT_NE(row, nullptr);
+            for (int i = 0; i < row->Count(); ++i) {
+                RECT r;
+                row->Button(i)->GetWindowRect(&r);
+                EXPECT_GE(r.right - r.left, row->Button(i)->CaptionWidth())
+                    << lang << " " << row->Button(i)->GetWindowText().GetString();
+            }
+        }
+    }
 }
 
 // The bars below the rows take their own height: a tool button with a two-line caption shows

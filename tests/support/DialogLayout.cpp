@@ -1,17 +1,30 @@
 #include "DialogLayout.h"
 
 #include <QAbstractButton>
+#include <QAbstractItemView>
+#include <QAbstractScrollArea>
+#include <QAbstractSlider>
+#include <QAbstractSpinBox>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
 #include <QFontMetrics>
 #include <QGroupBox>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPixmap>
+#include <QMenuBar>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollArea>
+#include <QStatusBar>
 #include <QStyle>
 #include <QTabBar>
+#include <QTableView>
+#include <QToolBar>
+#include <QTreeView>
 #include <QApplication>
 #include <QDialog>
 #include <QTimer>
@@ -48,6 +61,15 @@ std::string name(const QWidget* w) {
     return (QString::fromLatin1(w->metaObject()->className()) + " " + id +
             (text.isEmpty() ? QString() : " \"" + shown(text) + "\""))
         .toStdString();
+}
+
+// " at x,y w x h in w x h": where a control lies in its parent.
+std::string placed(const QWidget* w) {
+    const QRect g = w->geometry();
+    const QSize in = w->parentWidget() ? w->parentWidget()->size() : QSize();
+    return " at " + std::to_string(g.x()) + "," + std::to_string(g.y()) + " " +
+           std::to_string(g.width()) + " x " + std::to_string(g.height()) + " in " +
+           std::to_string(in.width()) + " x " + std::to_string(in.height());
 }
 
 std::string size(int need, int have) {
@@ -110,19 +132,86 @@ void checkText(const QWidget* w, std::vector<std::string>& out) {
     if (need > w->height()) out.push_back(name(w) + ": height" + size(need, w->height()));
 }
 
-}  // namespace
+// The rows of a list, tree or table that show now: an item whose text needs more room than
+// its cell is drawn cut ("..."), and so is a header section narrower than its title.
+void checkItems(const QAbstractItemView* v, std::vector<std::string>& out) {
+    const QAbstractItemModel* m = v->model();
+    if (!m || v->textElideMode() == Qt::ElideNone) return;
+    const QRect view = v->viewport()->rect();
+    const std::string where = name(v) + ": ";
+    const auto check = [&](const QModelIndex& i) {
+        const QRect cell = v->visualRect(i);
+        if (!cell.isValid() || !view.intersects(cell)) return;
+        const QString text = i.data(Qt::DisplayRole).toString();
+        if (text.isEmpty()) return;
+        const int need = v->sizeHintForIndex(i).width();
+        if (need > cell.width())
+            out.push_back(where + "item \"" + text.toStdString() + "\"" + size(need, cell.width()));
+    };
+    const int columns = m->columnCount(v->rootIndex());
+    if (auto* t = qobject_cast<const QTreeView*>(v)) {
+        int seen = 0;
+        for (QModelIndex i = t->indexAt(QPoint(1, 1)); i.isValid() && seen < 500;
+             i = t->indexBelow(i), ++seen)
+            for (int c = 0; c < columns; ++c)
+                if (!t->isColumnHidden(c)) check(i.siblingAtColumn(c));
+    } else {
+        const int rows = std::min(m->rowCount(v->rootIndex()), 500);
+        for (int r = 0; r < rows; ++r)
+            for (int c = 0; c < columns; ++c) check(m->index(r, c, v->rootIndex()));
+    }
+    const QHeaderView* headers[] = {
+        qobject_cast<const QTreeView*>(v) ? qobject_cast<const QTreeView*>(v)->header() : nullptr,
+        qobject_cast<const QTableView*>(v) ? qobject_cast<const QTableView*>(v)->horizontalHeader()
+                                           : nullptr};
+    for (const QHeaderView* h : headers) {
+        if (!h || h->isHidden()) continue;
+        const QFontMetrics fm(h->font());
+        for (int c = 0; c < h->count(); ++c) {
+            if (h->isSectionHidden(c) || h->sectionSize(c) == 0) continue;
+            const QString title = m->headerData(c, h->orientation()).toString();
+            if (title.isEmpty()) continue;
+            const int need = fm.horizontalAdvance(title) +
+                             2 * h->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, h);
+            if (need > h->sectionSize(c))
+                out.push_back(where + "heading \"" + title.toStdString() + "\"" +
+                              size(need, h->sectionSize(c)));
+        }
+    }
+}
 
-std::vector<std::string> Faults(const CWnd& window) {
-    std::vector<std::string> out;
-    QWidget* root = window.GetWidget();
-    if (!root) return {"no window"};
-    root->ensurePolished();
-    std::vector<QWidget*> controls;
-    for (QWidget* c : root->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+// Controls whose children are their own parts (an edit inside a spin box, the viewport and
+// bars of a list): the checker looks at them as one control and does not go inside.
+bool whole(const QWidget* w) {
+    return qobject_cast<const QAbstractButton*>(w) || qobject_cast<const QLabel*>(w) ||
+           qobject_cast<const QLineEdit*>(w) || qobject_cast<const QComboBox*>(w) ||
+           qobject_cast<const QAbstractSpinBox*>(w) || qobject_cast<const QTabBar*>(w) ||
+           qobject_cast<const QAbstractSlider*>(w) || qobject_cast<const QProgressBar*>(w) ||
+           qobject_cast<const QMenuBar*>(w) || qobject_cast<const QToolBar*>(w) ||
+           qobject_cast<const QStatusBar*>(w) ||
+           (qobject_cast<const QAbstractScrollArea*>(w) && !qobject_cast<const QScrollArea*>(w));
+}
+
+std::vector<QWidget*> shownChildren(QWidget* parent) {
+    std::vector<QWidget*> out;
+    for (QWidget* c : parent->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
         if (c->isHidden() || c->isWindow()) continue;
         c->ensurePolished();
-        controls.push_back(c);
-        checkText(c, out);
+        out.push_back(c);
+    }
+    return out;
+}
+
+// The controls of one parent, in the parent's coordinates: each text must fit its control,
+// each control its parent, and siblings must not cover each other. Then the same inside
+// every child that holds controls of its own. `where` names the enclosing controls.
+void checkLevel(QWidget* parent, const std::string& where, bool clipsToParent,
+                std::vector<std::string>& out) {
+    const std::vector<QWidget*> controls = shownChildren(parent);
+    std::vector<std::string> found;
+    for (QWidget* c : controls) {
+        checkText(c, found);
+        if (auto* v = qobject_cast<QAbstractItemView*>(c)) checkItems(v, found);
     }
     // Group boxes and tab controls enclose other controls by design; an empty frame marks
     // the place of what is put inside it.
@@ -133,18 +222,45 @@ std::vector<std::string> Faults(const CWnd& window) {
         auto* l = qobject_cast<QLabel*>(frame);
         return l && l->text().isEmpty() && l->geometry().contains(inner->geometry());
     };
-    const QRect inside = root->rect();
+    const QRect inside = parent->rect();
     for (size_t i = 0; i < controls.size(); ++i) {
         QWidget* a = controls[i];
-        if (!inside.contains(a->geometry())) out.push_back(name(a) + ": outside the window");
+        if (clipsToParent && !inside.contains(a->geometry()))
+            found.push_back(name(a) + ": outside the window" + placed(a));
         if (container(a)) continue;
         for (size_t j = i + 1; j < controls.size(); ++j) {
             QWidget* b = controls[j];
             if (container(b) || holds(a, b) || holds(b, a)) continue;
             if (a->geometry().intersects(b->geometry()))
-                out.push_back(name(a) + " overlaps " + name(b));
+                found.push_back(name(a) + " overlaps " + name(b));
         }
     }
+    for (std::string& f : found) out.push_back(where + f);
+    for (QWidget* c : controls) {
+        if (whole(c)) continue;
+        const std::string in = where + name(c) + " > ";
+        if (auto* s = qobject_cast<QScrollArea*>(c)) {
+            // The scrolled widget may be larger than its view: its controls must fit it.
+            if (s->widget() && !s->widget()->isHidden())
+                checkLevel(s->widget(), in + name(s->widget()) + " > ", true, out);
+            continue;
+        }
+        checkLevel(c, in, true, out);
+    }
+}
+
+}  // namespace
+
+std::vector<std::string> Faults(const CWnd& window) {
+    std::vector<std::string> out;
+    QWidget* root = window.GetWidget();
+    if (!root) return {"no window"};
+    root->ensurePolished();
+    // Drawing a window that is not shown yet lays it out first (layouts, pending resizes):
+    // the controls are measured where the picture and the screen show them.
+    QPixmap one(1, 1);
+    root->render(&one, QPoint(), QRegion(0, 0, 1, 1));
+    checkLevel(root, std::string(), true, out);
     return out;
 }
 

@@ -3,9 +3,15 @@
 // fields lower than their font needs, and controls that cover each other; and pictures of
 // windows for a person to look at.
 //
-// Faults() looks at the visible direct children of the window's widget. Group boxes and tab
-// controls may enclose other controls (their titles and tabs must fit), and so may an empty
-// frame, which marks the place of a page or a picture. Shot() writes
+// Faults() looks at every visible control of the window: the direct children and, inside
+// them, the controls of group boxes, tab pages, stacked pages, scroll areas and nested frames,
+// each level with the same rules (a control must lie inside its parent, siblings must not
+// cover each other). Group boxes and tab controls may enclose other controls (their titles
+// and tabs must fit), and so may an empty frame, which marks the place of a page or a
+// picture. A nested fault names its enclosing controls first ("QGroupBox \"g\" > QLabel ...").
+// Compound controls (spin boxes, lists, combo boxes) count as one control; in a list, tree or
+// table the rows in view and the column titles must fit their columns, as they would be cut
+// ("...") otherwise. Shot() writes
 // <folder>/<name>.png when DARUR_SHOTS names a folder and does nothing otherwise.
 #include <string>
 #include <vector>

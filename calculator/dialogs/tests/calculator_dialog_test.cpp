@@ -28,6 +28,7 @@
 #include "ModuleRegistry.h"
 #include "ResultViewer.h"
 #include "plat/files.h"
+#include "ScopedEnv.h"
 #include "SelectSizeDlg.h"
 #include "TempDir.h"
 #include "ThreadList.h"
@@ -540,18 +541,23 @@ TEST_F(CalculatorDialog, HelpButtonOpensTheToolsHelpPage) {
 }
 
 TEST_F(CalculatorDialog, Layout) {
-    D& d = Open();
-    d.ShowWindow(SW_SHOW);
-    FileAnswers files;
-    files.answers = {small};
-    Click(d, D::kAdd);
-    d.GetDlgItem(D::kExpression)->SetWindowText("abs(#1)*2");
-    EXPECT_EQ(dialog_layout::CheckAndShoot(d, "calculator"), "");
-    CSelectSizeDlg size(&d);
-    ASSERT_TRUE(size.Create(&d));
-    size.ShowWindow(SW_SHOW);
-    EXPECT_EQ(dialog_layout::CheckAndShoot(size, "calculator_size"), "");
-    size.DestroyWindow();
+    for (const char* lang : {"1033", "1049"}) {
+        ScopedEnv language("DARUR_LANG", lang);
+        D& d = Open();
+        d.ShowWindow(SW_SHOW);
+        FileAnswers files;
+        files.answers = {small};
+        Click(d, D::kAdd);
+        d.GetDlgItem(D::kExpression)->SetWindowText("abs(#1)*2");
+        EXPECT_EQ(dialog_layout::CheckAndShoot(d, std::string("calculator_") + lang), "") << lang;
+        CSelectSizeDlg size(&d);
+        ASSERT_TRUE(size.Create(&d));
+        size.ShowWindow(SW_SHOW);
+        EXPECT_EQ(dialog_layout::CheckAndShoot(size, std::string("calculator_size_") + lang), "")
+            << lang;
+        size.DestroyWindow();
+        d.DestroyWindow();
+    }
 }
 
 }  // namespace

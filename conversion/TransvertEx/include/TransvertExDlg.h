@@ -64,7 +64,6 @@ public:
     BOOL OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* result) override;
     BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
     void SelectTab(int index);
-    std::string HelpAddress() const;
 
     CTabCtrl& Tabs() { return m_tab; }
     const CImageList& TabImages() const { return m_images; }

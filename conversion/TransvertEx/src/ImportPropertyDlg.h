@@ -105,7 +105,6 @@ public:
     // A page a format gave through ITransvert: deleted with the dialog.
     void TakePage(CWnd* page);
     void SelectTab(int index);
-    std::string HelpAddress() const;
     const std::string& HelpFile() const { return m_helpFile; }
     CParamDlg& Parameters() { return *m_params; }
     CPropList& Information() { return *m_info; }

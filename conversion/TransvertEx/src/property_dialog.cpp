@@ -359,14 +359,6 @@ BOOL CPropertyDlg::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* result) {
     return CDialog::OnNotify(wParam, lParam, result);
 }
 
-std::string CPropertyDlg::HelpAddress() const {
-    static const char* const kTopics[] = {"/AUX_ParametersTab.htm", "/AUX_InformationTab.htm",
-                                          "/AUX_MPHTab.htm", "/AUX_SPHTab.htm"};
-    const int tab = m_tab.GetCurSel();
-    if (tab < 0 || tab > 3) return m_helpFile;
-    return m_helpFile + "::/" + GetResourceString(kStrHelpLanguage).GetString() + kTopics[tab];
-}
-
 BOOL CPropertyDlg::OnCommand(WPARAM wParam, LPARAM lParam) {
     if (LOWORD(wParam) == kHelp && HIWORD(wParam) == BN_CLICKED) {
         ShowHelpPage(m_helpFile);

@@ -102,12 +102,8 @@ TEST_F(PropertyDialog, PagesOfTheFormatDieWithTheDialog) {
     EXPECT_EQ(g_alive, 0);
 }
 
-TEST_F(PropertyDialog, HelpTopicFollowsTheTab) {
+TEST_F(PropertyDialog, HelpIsThePageOfTheWindow) {
     CPropertyDlg& d = Open();
-    d.SelectTab(2);
-    EXPECT_EQ(d.HelpAddress(), d.HelpFile() + "::/eng/AUX_MPHTab.htm");
-    d.SelectTab(4);
-    EXPECT_EQ(d.HelpAddress(), d.HelpFile());
     EXPECT_NE(d.HelpFile().find("/Auxiliary Data/Help/Eng/import-properties.html"), std::string::npos);
 }
 

@@ -120,8 +120,7 @@ public:
     void SelectTab(int index);
     CDialog* ShownPage() const { return m_shown; }
     const std::string& HelpFile() const { return m_helpFile; }
-    // The address Help opens for the selected tab.
-    std::string HelpAddress() const;
+    // Opens the sheet's help page (or says it is missing).
     void OnHelp();
 
     // Called at the end of every sheet's start (tests drive the sheet from here).

@@ -445,15 +445,6 @@ BOOL Dlg_property::OnCommand(WPARAM wParam, LPARAM lParam) {
     return CDialog::OnCommand(wParam, lParam);
 }
 
-std::string Dlg_property::HelpAddress() const {
-    const char* const topics[] = {"MainTab.htm", "FormatTableTab.htm", "OutputTab.htm",
-                                  m_ids.treeTopic};
-    const int tab = m_tab.m_hWnd ? m_tab.GetCurSel() : -1;
-    if (tab < 0 || tab > 3) return m_helpFile;
-    return m_helpFile + "::/" + std::string(GetResourceString(m_ids.strLanguage).GetString()) +
-           "/" + m_ids.helpPrefix + topics[tab];
-}
-
 void Dlg_property::OnHelp() {
     ShowHelpPage(m_helpFile);
 }

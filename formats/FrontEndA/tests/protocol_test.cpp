@@ -219,30 +219,10 @@ TEST_F(Import, TheTablePageGetsTheReadersRowsAndTheHelpFollowsTheLanguageString)
         EXPECT_EQ(table->Grid().Row(0)->colour, kRowHeadingColour);
         EXPECT_NE(s.HelpFile().find("/Auxiliary Data/Help/Eng/format-import-sheet.html"),
                   std::string::npos);
-        EXPECT_NE(s.HelpAddress().find("::/Eng/ICEYE_FormatTableTab.htm"), std::string::npos);
         // Enabled also where the page is missing: the click says so.
         EXPECT_TRUE(s.GetDlgItem(IDHELP)->IsWindowEnabled());
         s.EndDialog(IDCANCEL);
     });
-}
-
-TEST_F(Import, HelpTopicsFollowTheTabAndThePlugInsTreeTopic) {
-    const FrontEndIds ids = FrontEndIds::StandardWithHelp("CSM_", "HDF5TreeTab.htm");
-    plugin.ids = &ids;
-    withTree = true;
-    std::vector<std::string> addresses;
-    Run([&](Dlg_property& s) {
-        for (int tab = 0; tab < 4; ++tab) {
-            s.SelectTab(tab);
-            addresses.push_back(s.HelpAddress().substr(s.HelpFile().size()));
-        }
-        s.EndDialog(IDCANCEL);
-    });
-    plugin.ids = &FrontEndIds::Standard();
-    EXPECT_EQ(addresses,
-              (std::vector<std::string>{"::/Eng/CSM_MainTab.htm", "::/Eng/CSM_FormatTableTab.htm",
-                                        "::/Eng/CSM_OutputTab.htm", "::/Eng/CSM_HDF5TreeTab.htm"}));
-    EXPECT_STREQ(FrontEndIds::Standard().treeTopic, "XMLTreeTab.htm");
 }
 
 }  // namespace

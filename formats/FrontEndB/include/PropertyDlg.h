@@ -6,8 +6,7 @@
 // Its start moves every page into the page area and shows the first; the tabs show the
 // pictures of the tab strip (chosen by the desktop's button-face colour), and the tab image
 // of each position follows the selection (TabImage). Help opens the sheet's page in
-// "Auxiliary Data/Help" beside the program (HelpSystem.h), or says that it is missing;
-// HelpAddress adds the topic of the selected tab to the page's path.
+// "Auxiliary Data/Help" beside the program (HelpSystem.h), or says that it is missing.
 #include <functional>
 #include <string>
 #include <vector>
@@ -50,7 +49,6 @@ public:
     COLORREF ButtonFace() const { return m_face; }
     const std::string& HelpFile() const { return m_helpFile; }
     // The address Help opens for the selected tab.
-    std::string HelpAddress() const;
     void OnHelp();
 
     // Runs once the modal sheet is up, its first page shown (tests drive the sheet from here

@@ -25,10 +25,6 @@ std::string& programFolder() {
     return folder;
 }
 
-std::string Str(int id) {
-    return static_cast<const char*>(GetResourceString(plat::ThisModule(), id));
-}
-
 constexpr UINT kRunTestHook = WM_USER + 0x7A1;
 
 }  // namespace
@@ -167,13 +163,6 @@ BOOL CPropertyDlg::OnCommand(WPARAM wParam, LPARAM lParam) {
         return TRUE;
     }
     return CDialog::OnCommand(wParam, lParam);
-}
-
-std::string CPropertyDlg::HelpAddress() const {
-    const int tab = m_tab.m_hWnd ? m_tab.GetCurSel() : -1;
-    const std::string topic = HelpTopic(tab, static_cast<int>(m_pages.size()));
-    if (topic.empty()) return m_helpFile;
-    return m_helpFile + "::/" + Str(IDS_LANGUAGE) + topic;
 }
 
 void CPropertyDlg::OnHelp() {

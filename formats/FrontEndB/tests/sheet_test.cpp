@@ -303,7 +303,7 @@ TEST_F(Sheet, TabImagesFollowTheSelectionOfTheTabControl) {
     EXPECT_TRUE(ran);
 }
 
-TEST_F(Sheet, HelpAddressesTheTopicOfTheSelectedTab) {
+TEST_F(Sheet, HelpIsThePageOfTheSheet) {
     TempDir dir;
     auto p = Product("SM", "SLC");
     for (int i = 0; i < 3; ++i)
@@ -321,11 +321,6 @@ TEST_F(Sheet, HelpAddressesTheTopicOfTheSelectedTab) {
             EXPECT_EQ(s.HelpFile(), file);
             // Enabled also without the page: the click tells the user it is missing.
             EXPECT_TRUE(s.GetDlgItem(IDHELP)->IsWindowEnabled());
-            EXPECT_EQ(s.HelpAddress(), file + "::/Eng/Sentinel-1_MainTab.htm");
-            s.SelectTab(3);
-            EXPECT_EQ(s.HelpAddress(), file + "::/Eng/Sentinel-1_FileNTab.htm");
-            s.SelectTab(5);
-            EXPECT_EQ(s.HelpAddress(), file + "::/Eng/Sentinel-1_OutputTab.htm");
             s.EndDialog(IDCANCEL);
         });
         RunImportSheet(p);

@@ -299,6 +299,35 @@ TEST(SentinelCommands, TheTableNamesFitTheirColumnInBothLanguages) {
     }
 }
 
+#include "DialogLayout.h"
+#include "plat/ui/app.h"
+
+// Every page of the import sheet laid out in both languages, on a generated product.
+TEST(SentinelCommands, EveryPageOfTheSheetFitsItsTextsInBothLanguages) {
+    TempDir dir;
+    safegen::Recipe recipe;
+    recipe.measurements = 2;
+    const std::string m = safegen::WriteSafe(dir.File("p.SAFE"), recipe);
+    for (const char* lang : {"1033", "1049"}) {
+        ScopedEnv language("DARUR_LANG", lang);
+        size_t pages = 0;
+        std::string faults;
+        WindowedImport(m, dir.File("n.rdp"), [&](frontb::CPropertyDlg& s) {
+            pages = s.Pages().size();
+            for (size_t i = 0; i < pages; ++i) {
+                s.SelectTab(static_cast<int>(i));
+                plat::ui::ProcessEvents(5);
+                const std::string name = "sentinel_sheet_" + std::to_string(i) + "_" + lang;
+                const std::string f = dialog_layout::CheckAndShoot(s, name);
+                if (!f.empty()) faults += name + ":\n" + f;
+            }
+            s.EndDialog(IDCANCEL);
+        });
+        EXPECT_GE(pages, 4u) << lang;
+        EXPECT_EQ(faults, "") << lang;
+    }
+}
+
 #include "RecordingMeter.h"
 #include "SentinelReader.h"
 

@@ -8,6 +8,9 @@
 #include <QGridLayout>
 #include <QIdentityProxyModel>
 #include <QLineEdit>
+#include <QListView>
+#include <QScrollBar>
+#include <QSplitter>
 #include <QLocale>
 #include <QShowEvent>
 #include <QTimer>
@@ -128,6 +131,21 @@ protected:
             }
         }
         QFileDialog::showEvent(event);
+        fitSidebar();
+    }
+    // The places at the left show their names whole ("Компьютер" is wider than Qt's default).
+    void fitSidebar() {
+        auto* places = findChild<QListView*>(QStringLiteral("sidebar"));
+        auto* splitter = findChild<QSplitter*>(QStringLiteral("splitter"));
+        if (!places || !splitter || splitter->count() < 2 || !places->model()) return;
+        const int need = places->sizeHintForColumn(0) + 2 * places->frameWidth() +
+                         places->verticalScrollBar()->sizeHint().width();
+        QList<int> sizes = splitter->sizes();
+        if (sizes[0] >= need) return;
+        const int total = sizes[0] + sizes[1];
+        sizes[1] = std::max(0, total - need);
+        sizes[0] = total - sizes[1];
+        splitter->setSizes(sizes);
     }
     void accept() override {
         const QStringList files = selectedFiles();

@@ -289,4 +289,34 @@ TEST(FileDialogLanguage, TheFileListSpeaksTheInterfaceLanguage) {
     }
 }
 
+// The places at the left of the dialog show their names whole in both languages.
+TEST(FileDialogLanguage, ThePlacesShowTheirNamesWhole) {
+    ASSERT_TRUE(plat::ui::EnsureApplication());
+    // English last: the dialog leaves Qt's translations of the last language installed.
+    for (const char* language : {"1049", "1033"}) {
+        ScopedEnv lang("DARUR_LANG", language);
+        std::vector<std::string> cut;
+        int rows = 0;
+        CFileDialog::SetTestHook([&](CFileDialog::Request&) -> INT_PTR {
+            QFileDialog* d = OpenDialog();
+            auto* places = d ? d->findChild<QListView*>("sidebar") : nullptr;
+            if (!places) return IDCANCEL;
+            QCoreApplication::processEvents();
+            QAbstractItemModel* model = places->model();
+            rows = model->rowCount();
+            for (int r = 0; r < rows; ++r) {
+                const QModelIndex i = model->index(r, 0);
+                if (places->sizeHintForIndex(i).width() > places->viewport()->width())
+                    cut.push_back(i.data().toString().toStdString());
+            }
+            return IDCANCEL;
+        });
+        CFileDialog dlg(TRUE);
+        dlg.DoModal();
+        CFileDialog::SetTestHook({});
+        EXPECT_GT(rows, 0) << language;
+        EXPECT_EQ(cut, std::vector<std::string>{}) << language;
+    }
+}
+
 }  // namespace

@@ -10,6 +10,7 @@
 #include <functional>
 
 #include "DialogLayout.h"
+#include "ScopedEnv.h"
 #include "GeoDlg.h"
 #include "GridLines.h"
 #include "MapGeo.h"
@@ -108,6 +109,21 @@ TEST_F(GeoDlgTest, OpensWithTheSettingsAndThePointFile) {
     EXPECT_EQ("", dialog_layout::CheckAndShoot(*d, "grid_options"));
     Click(d, IDCANCEL);
     EXPECT_EQ(0, layer.IsOptionsDlgShown());
+}
+
+TEST_F(GeoDlgTest, LaidOutInBothLanguages) {
+    WritePointList(points, {{"Zeta", 50.1, 10.8}, {"Alpha", 50.2, 10.9}});
+    for (const char* lang : {"1033", "1049"}) {
+        ScopedEnv language("DARUR_LANG", lang);
+        // The layer keeps its window: a new layer for each language.
+        CMapGeo own(nullptr, &view);
+        own.SetPointListPath(points);
+        own.ShowOptionsDlg(nullptr, 1);
+        CGeoDlg* d = own.Dialog();
+        ASSERT_NE(nullptr, d);
+        EXPECT_EQ("", dialog_layout::CheckAndShoot(*d, std::string("grid_options_") + lang)) << lang;
+        Click(d, IDCANCEL);
+    }
 }
 
 TEST_F(GeoDlgTest, UnlistedStepSelectsNothing) {

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "DialogLayout.h"
+#include "ScopedEnv.h"
 #include "PointEditDlg.h"
 #include "plat/ui/app.h"
 
@@ -31,6 +32,18 @@ TEST_F(PointEditDlgTest, ShowsThePointInDegreesMinutesSeconds) {
     EXPECT_STREQ("Close", Text(d, IDCANCEL));
     EXPECT_EQ("", dialog_layout::CheckAndShoot(d, "point_edit"));
     d.DestroyWindow();
+}
+
+TEST_F(PointEditDlgTest, LaidOutInBothLanguages) {
+    for (const char* lang : {"1033", "1049"}) {
+        ScopedEnv language("DARUR_LANG", lang);
+        CString name = "Alpha";
+        double lon = -37.25, lat = 55.5;
+        CPointEditDlg d(nullptr, &name, &lon, &lat);
+        ASSERT_TRUE(d.Create());
+        EXPECT_EQ("", dialog_layout::CheckAndShoot(d, std::string("point_edit_") + lang)) << lang;
+        d.DestroyWindow();
+    }
 }
 
 TEST_F(PointEditDlgTest, SaveKeepsUneditedCoordinatesAndParsesEditedOnes) {

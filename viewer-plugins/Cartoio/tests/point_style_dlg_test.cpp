@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "DialogLayout.h"
+#include "ScopedEnv.h"
 #include "PointStyleDlg.h"
 #include "plat/ui/app.h"
 #include "plat/ui/colordialog.h"
@@ -84,6 +85,17 @@ TEST_F(PointStyleDlgTest, OpensWithTheRecordAndItsLists) {
     EXPECT_FALSE(d.PointerSwatch().IsRectEmpty());
     EXPECT_EQ("", dialog_layout::CheckAndShoot(d, "point_style"));
     d.DestroyWindow();
+}
+
+TEST_F(PointStyleDlgTest, LaidOutInBothLanguages) {
+    for (const char* lang : {"1033", "1049"}) {
+        ScopedEnv language("DARUR_LANG", lang);
+        GridSettings s = Typical();
+        CPointStyleDlg d(nullptr, &s, nullptr, nullptr);
+        ASSERT_TRUE(d.Create());
+        EXPECT_EQ("", dialog_layout::CheckAndShoot(d, std::string("point_style_") + lang)) << lang;
+        d.DestroyWindow();
+    }
 }
 
 TEST_F(PointStyleDlgTest, UnofferedValuesAreNormalisedAndCancelRestoresThem) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "DialogLayout.h"
+#include "ScopedEnv.h"
 #include "MapShp.h"
 #include "PointShapeExport.h"
 #include "ShapeDlg.h"
@@ -116,6 +117,18 @@ TEST_F(ShapeDlgTest, AddedLayersGetTheirRowsAndStyleLists) {
     EXPECT_EQ(dir / "a", d->LayerFolder());
     EXPECT_EQ(dir / "a", CShapeDlg::ReadLastDir());
     EXPECT_EQ("", dialog_layout::CheckAndShoot(*d, "vector_layer"));
+}
+
+TEST_F(ShapeDlgTest, LaidOutInBothLanguages) {
+    for (const char* lang : {"1033", "1049"}) {
+        ScopedEnv language("DARUR_LANG", lang);
+        CMapShp layer(nullptr, &view);
+        CShapeDlg* d = Open(layer);
+        ASSERT_NE(nullptr, d);
+        Add(d, {Points("a/towns.shp"), Polygons("a/lakes")});
+        d->SelectRow(0);
+        EXPECT_EQ("", dialog_layout::CheckAndShoot(*d, std::string("vector_layer_") + lang)) << lang;
+    }
 }
 
 TEST_F(ShapeDlgTest, LayersFromAnotherFolderAndUnreadableFilesAreRefused) {

@@ -105,7 +105,8 @@ BOOL CAOIManagerDlg::OnInitDialog() {
         m_images.Add(&icons, kAOIToolMask);
     }
     m_tree.SetImageList(&m_images, TVSIL_NORMAL);
-    m_tree.MoveWindow(5, 10, 160, 150);
+    // Wide enough for the default names ("Closed curve line AOI 12") below their buttons.
+    m_tree.MoveWindow(5, 10, 205, 150);
     m_tree.ShowWindow(SW_SHOW);
 
     CRect client;

@@ -48,6 +48,8 @@ public:
     // The frame in dialog client coordinates and the plot inside it (frame coordinates).
     const RECT& FrameRect() const { return m_frame; }
     RECT PlotRect() const;
+    // The font of the picture's numbers and axis titles.
+    static void CreateAxisFont(CFont& font);
     int MaximumCount() const { return m_maxCount; }
     // Draws the histogram picture into dc at the frame's own coordinates (0, 0 = frame top left).
     void DrawPicture(CDC* dc);

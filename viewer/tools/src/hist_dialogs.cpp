@@ -25,7 +25,7 @@ void FillTemplate(ToolTemplate& tt) {
     DlgTemplate& t = tt.t;
     t.caption = x(kStrStatistics);
     t.cx = 272;
-    t.cy = 222;
+    t.cy = 240;
     t.style = WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_THICKFRAME;
     const DWORD ro = ES_READONLY;
     t.items = {
@@ -52,7 +52,8 @@ void FillTemplate(ToolTemplate& tt) {
         {CHistogramWndBase::kLevel, DlgCtl::Edit, "", 194, 86, 68, 12, ro},
         {CHistogramWndBase::kFill, DlgCtl::CheckBox, x(kStrFill), 6, 110, 70, 10, WS_TABSTOP},
         {CHistogramWndBase::kChannel, DlgCtl::DropList, "", 140, 108, 124, 60, WS_TABSTOP},
-        {CHistogramWndBase::kFrame, DlgCtl::Frame, "", 6, 125, 258, 88},
+        // Tall enough for the turned axis title between the count labels in both languages.
+        {CHistogramWndBase::kFrame, DlgCtl::Frame, "", 6, 125, 258, 106},
     };
 }
 
@@ -115,6 +116,10 @@ void CHistogramWndBase::SetText(int id, const char* format, double v) {
     SetDlgItemText(id, b);
 }
 
+void CHistogramWndBase::CreateAxisFont(CFont& font) {
+    font.CreateFont(13, 0, 0, 0, 300, 0, 0, 0, 204, 0, 0, 0, 0, "Tahoma");
+}
+
 RECT CHistogramWndBase::PlotRect() const {
     const int fw = m_frame.right - m_frame.left, fh = m_frame.bottom - m_frame.top;
     return RECT{60, 10, fw - 10, fh - 36};
@@ -146,7 +151,7 @@ void CHistogramWndBase::DrawPicture(CDC* dc) {
     for (int y = B - m_gridStep; y >= T; y -= m_gridStep)
         for (int x = L; x <= R; x += 4) dc->SetPixel(x, y, kCyan);
     CFont font;
-    font.CreateFont(13, 0, 0, 0, 300, 0, 0, 0, 204, 0, 0, 0, 0, "Tahoma");
+    CreateAxisFont(font);
     CGdiObject* oldFont = dc->SelectObject(&font);
 
     CViewVirtual* view = m_owner->GetActiveView();

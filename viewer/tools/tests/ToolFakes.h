@@ -6,6 +6,7 @@
 
 #include "DisplayTables.h"
 #include "DisplayToolOwner.h"
+#include "ResourceStrings.h"
 #include "ViewRaster.h"
 #include "plat/ui/wnd.h"
 
@@ -40,8 +41,9 @@ public:
     double StDev(int) override { return 2.25; }
     double GetPseudoMin(int c) override { return c == 1 ? 0 : c; }
     double GetPseudoMax(int c) override { return c == 1 ? 256 : 100 + c; }
-    CString GetStringSizePixel(int) override { return "1 byte"; }
-    CString GetStringTypeData(int) override { return "Byte"; }
+    // The texts a view of unsigned 8-bit pixels shows, in the interface language.
+    CString GetStringSizePixel(int) override { return GetResourceString(377); }
+    CString GetStringTypeData(int) override { return GetResourceString(371); }
     int ViewProc(unsigned cmd, void* data, int64_t value) override {
         const size_t setBytes = sizeof(BrightnessBlock) * (m_colorMode == 2 ? 4 : 1);
         switch (cmd) {

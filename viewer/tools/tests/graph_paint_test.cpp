@@ -87,6 +87,34 @@ TEST(GraphPainting, PlotRectangleMarginsAndFrame) {
     EXPECT_EQ(pic.At(1, 1), 0xFFFFFFu);
 }
 
+// A long profile: its first tick sits close to the plot's left edge.
+class LongProfile : public ThreeCurves {
+public:
+    double v_dGetMaxXValue(int, bool) override { return 300; }
+    double v_dGetMinYValue(int, bool) override { return 300; }
+    double v_dGetMaxYValue(int, bool) override { return 1100; }
+    int v_iGetValueCnt(int) override { return 301; }
+    int v_iGetGraphCnt() override { return 1; }
+    double v_dGetXYValue(int i, double* x, int) override {
+        if (x) *x = i;
+        return 700 + 400 * std::sin(i / 20.0);
+    }
+};
+
+// The tick labels under the plot lie inside the window: none is cut at its left edge.
+TEST(GraphPainting, TickLabelsStayInsideTheWindow) {
+    for (int width : {400, 700, 1000}) {
+        auto g = Graph(new LongProfile, width, 400);
+        g->SetViewRange(0, 300, 300, 1100);  // a tick at the left edge of the plot
+        const RECT p = g->PlotRect();
+        Picture pic(*g);
+        ASSERT_TRUE(pic.ok);
+        // The text of a label cut by the window's edge touches its first column.
+        const RECT edge{0, p.bottom + 2, 2, p.bottom + 16};
+        EXPECT_EQ(pic.Count(0xFFFFFFu, edge), 2 * (edge.bottom - edge.top)) << width;
+    }
+}
+
 TEST(GraphPainting, CurveColoursFollowTheTableAndLegendMarkersShowVisibility) {
     auto* s = new ThreeCurves;
     auto g = Graph(s, 400, 300);

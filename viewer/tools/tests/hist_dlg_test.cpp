@@ -14,6 +14,7 @@
 #include "RawRaster.h"
 #include "TempDir.h"
 #include "ToolFakes.h"
+#include "ToolStrings.h"
 #include "ViewRaster.h"
 #include "plat/ui/minsize.h"
 #include "plat/ui/app.h"
@@ -65,7 +66,7 @@ TEST_F(HistWindows, SingleBandScalesWithoutTheBackgroundBinAndReadsOut) {
     ASSERT_TRUE(dlg.Create(&parent));
     dlg.ShowWindow(SW_SHOW);
     EXPECT_EQ(dlg.GetWindowText(), CString("Statistics ( scene.tif )"));
-    EXPECT_EQ(Text(dlg, CHistogramWndBase::kSize), CString(" 16 x 16 x 1 byte"));
+    EXPECT_EQ(Text(dlg, CHistogramWndBase::kSize), CString(" 16 x 16 x 8 bit"));
     EXPECT_EQ(Text(dlg, CHistogramWndBase::kMin), CString(" -5.000000"));
     Picture pic(dlg);
     EXPECT_EQ(dlg.MaximumCount(), 64);
@@ -131,7 +132,7 @@ TEST_F(HistWindows, AllChannelsMergeAdditivelyAndEmptyTheStatistics) {
     EXPECT_EQ(green.At(column(50), mid), 0x00FF00u);
     EXPECT_EQ(green.At(column(150), mid), 0u);
     EXPECT_EQ(Text(dlg, CHistogramWndBase::kMin), CString(" 4.000000"));
-    EXPECT_EQ(Text(dlg, CHistogramWndBase::kSize), CString(" 16 x 16 x 1 byte"));
+    EXPECT_EQ(Text(dlg, CHistogramWndBase::kSize), CString(" 16 x 16 x 8 bit"));
     // Outline instead of filled columns.
     dlg.CheckDlgButton(CHistogramWndBase::kFill, 0);
     dlg.SendMessage(WM_COMMAND, MAKEWPARAM(CHistogramWndBase::kFill, BN_CLICKED), 0);
@@ -159,7 +160,7 @@ TEST_F(HistWindows, AoiWindowUsesItsRecordAndAnEmptyHistogramStaysDefined) {
     other.width = 99;
     dlg.SetStatisticInfo(&other);  // later calls change nothing
     dlg.ShowWindow(SW_SHOW);
-    EXPECT_EQ(Text(dlg, CHistogramWndBase::kSize), CString(" 10 x 6 x 1 byte"));
+    EXPECT_EQ(Text(dlg, CHistogramWndBase::kSize), CString(" 10 x 6 x 8 bit"));
     EXPECT_EQ(Text(dlg, CHistogramWndBase::kMean), CString(" 3.500000"));
     Picture pic(dlg);
     EXPECT_EQ(dlg.MaximumCount(), 30);
@@ -197,6 +198,20 @@ TEST_F(HistWindows, PicturesInBothLanguages) {
         a.ShowWindow(SW_SHOW);
         b.ShowWindow(SW_SHOW);
         EXPECT_EQ(dialog_layout::CheckAndShoot(a, std::string("histogram_") + lang), "") << lang;
+        {
+            // The turned title of the count axis fits between the largest count at the top of
+            // the axis and the zero at its bottom.
+            CClientDC dc(&a);
+            CFont font;
+            CHistogramWndBase::CreateAxisFont(font);
+            CGdiObject* old = dc.SelectObject(&font);
+            const std::string title = ToolString(kStrRepetitionAxis);
+            const CSize text = dc.GetTextExtent(title.c_str(), static_cast<int>(title.size()));
+            const CSize digit = dc.GetTextExtent("0", 1);
+            dc.SelectObject(old);
+            const RECT plot = a.PlotRect();
+            EXPECT_LE(text.cx, plot.bottom - plot.top - 2 * digit.cy) << lang << " " << title;
+        }
         EXPECT_EQ(dialog_layout::CheckAndShoot(b, std::string("histogram_rgb_") + lang), "") << lang;
         AOIStatisticInfo info{};
         for (int i = 0; i < 256; ++i) info.channel[0].hist[i] = (i * 7) % 50;

@@ -184,11 +184,25 @@ TEST_F(GCPToolTest, ClosingDestroysTheShapesAndAShapeLostByTheImageClosesTheTool
     EXPECT_FALSE(::IsWindow(toolWnd));
 }
 
-TEST_F(GCPToolTest, LayoutFitsItsTexts) {
+// The same window in each interface language.
+class GCPToolTestInLanguage : public GCPToolTest, public ::testing::WithParamInterface<const char*> {
+protected:
+    void SetUp() override {
+        setenv("DARUR_LANG", GetParam(), 1);
+        GCPToolTest::SetUp();
+    }
+    void TearDown() override {
+        GCPToolTest::TearDown();
+        setenv("DARUR_LANG", "1033", 1);
+    }
+};
+
+TEST_P(GCPToolTestInLanguage, LayoutFitsItsTexts) {
     open();
     click(IDC_ADD);
     const std::string lang = std::to_string(plat::UiLanguage());
     EXPECT_EQ(dialog_layout::CheckAndShoot(*tool, "gcp_tool_" + lang), "");
 }
+INSTANTIATE_TEST_SUITE_P(BothLanguages, GCPToolTestInLanguage, ::testing::Values("1033", "1049"));
 
 }  // namespace

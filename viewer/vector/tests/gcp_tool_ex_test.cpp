@@ -225,7 +225,20 @@ TEST_F(GCPToolExTest, ClosingClosesTheViewerAndReportsNoPoints) {
     EXPECT_EQ(frame->manager->NumShape(), 0);
 }
 
-TEST_F(GCPToolExTest, LayoutFitsItsTexts) {
+// The same window in each interface language.
+class GCPToolExTestInLanguage : public GCPToolExTest, public ::testing::WithParamInterface<const char*> {
+protected:
+    void SetUp() override {
+        setenv("DARUR_LANG", GetParam(), 1);
+        GCPToolExTest::SetUp();
+    }
+    void TearDown() override {
+        GCPToolExTest::TearDown();
+        setenv("DARUR_LANG", "1033", 1);
+    }
+};
+
+TEST_P(GCPToolExTestInLanguage, LayoutFitsItsTexts) {
     open();
     click(IDC_ADD);
     const std::string lang = std::to_string(plat::UiLanguage());
@@ -237,5 +250,6 @@ TEST_F(GCPToolExTest, LayoutFitsItsTexts) {
     EXPECT_EQ(dialog_layout::CheckAndShoot(order, "order_dlg_" + lang), "");
     order.DestroyWindow();
 }
+INSTANTIATE_TEST_SUITE_P(BothLanguages, GCPToolExTestInLanguage, ::testing::Values("1033", "1049"));
 
 }  // namespace

@@ -317,7 +317,20 @@ TEST_F(PointerDlgTest, SpinArrowsMoveThePointerAndReachNegativeColumns) {
 }
 
 // The layout in both languages, and pictures for looking at when DARUR_SHOTS names a folder.
-TEST_F(PointerDlgTest, LayoutFitsItsTexts) {
+// The same window in each interface language.
+class PointerDlgTestInLanguage : public PointerDlgTest, public ::testing::WithParamInterface<const char*> {
+protected:
+    void SetUp() override {
+        setenv("DARUR_LANG", GetParam(), 1);
+        PointerDlgTest::SetUp();
+    }
+    void TearDown() override {
+        PointerDlgTest::TearDown();
+        setenv("DARUR_LANG", "1033", 1);
+    }
+};
+
+TEST_P(PointerDlgTestInLanguage, LayoutFitsItsTexts) {
     CPointerEXDlg* d1 = open(window(true));
     CPointerEXDlg* d2 = open(window(true, 5));
     link(d1, d2);
@@ -325,5 +338,6 @@ TEST_F(PointerDlgTest, LayoutFitsItsTexts) {
     EXPECT_EQ(dialog_layout::CheckAndShoot(*d1, "pointer_dlg_" + lang + "_1"), "");
     EXPECT_EQ(dialog_layout::CheckAndShoot(*d2, "pointer_dlg_" + lang + "_2"), "");
 }
+INSTANTIATE_TEST_SUITE_P(BothLanguages, PointerDlgTestInLanguage, ::testing::Values("1033", "1049"));
 
 }  // namespace

@@ -3,6 +3,8 @@
 // included) until the results are complete.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 #include <QAbstractButton>
 #include <QApplication>
 #include <QLineEdit>
@@ -201,16 +203,30 @@ TEST_F(OpenDialog, TextureBrowseWithoutAKnownFormatGivesNoPath) {
     EXPECT_EQ(Text(D::kTexturePath), "");
 }
 
-TEST_F(OpenDialog, Layout) {
+// The same window in each interface language.
+class OpenDialogInLanguage : public OpenDialog, public ::testing::WithParamInterface<const char*> {
+protected:
+    void SetUp() override {
+        setenv("DARUR_LANG", GetParam(), 1);
+        OpenDialog::SetUp();
+    }
+    void TearDown() override {
+        OpenDialog::TearDown();
+        setenv("DARUR_LANG", "1033", 1);
+    }
+};
+
+TEST_P(OpenDialogInLanguage, Layout) {
     ChooseRelief(dem);
     dlg->ShowWindow(SW_SHOW);
-    EXPECT_EQ(dialog_layout::CheckAndShoot(*dlg, "relief_open"), "");
+    EXPECT_EQ(dialog_layout::CheckAndShoot(*dlg, std::string("relief_open_") + GetParam()), "");
     dlg->CheckDlgButton(D::kTextureOn, 1);
     Click(D::kTextureOn);
     dlg->CheckDlgButton(D::kRgb, 1);
     Click(D::kRgb);
-    EXPECT_EQ(dialog_layout::CheckAndShoot(*dlg, "relief_open_rgb"), "");
+    EXPECT_EQ(dialog_layout::CheckAndShoot(*dlg, std::string("relief_open_rgb_") + GetParam()), "");
 }
+INSTANTIATE_TEST_SUITE_P(BothLanguages, OpenDialogInLanguage, ::testing::Values("1033", "1049"));
 
 // The format registry of this process from the module folder of the tool, made once.
 bool LoadFormats() {

@@ -3,6 +3,8 @@
 // ".pal" file, and what Apply and Cancel leave in the view.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 #include <QLineEdit>
 #include <fstream>
 
@@ -195,9 +197,27 @@ TEST_F(PaletteEditor, LoadedFileSetsLevelsAndTable) {
     EXPECT_EQ(back->table, table);
 }
 
-TEST_F(PaletteEditor, Layout) {
-    frame->OnButtonHist();
-    EXPECT_EQ(dialog_layout::CheckAndShoot(*editor, "relief_palette"), "");
+// The same window in each interface language.
+class PaletteEditorInLanguage : public PaletteEditor, public ::testing::WithParamInterface<const char*> {
+protected:
+    void SetUp() override {
+        setenv("DARUR_LANG", GetParam(), 1);
+        PaletteEditor::SetUp();
+    }
+    void TearDown() override {
+        PaletteEditor::TearDown();
+        setenv("DARUR_LANG", "1033", 1);
+    }
+};
+
+TEST_P(PaletteEditorInLanguage, Layout) {
+    // The viewer's own editor was made in the language of its first opening: a new one.
+    C3DPaletteExDlg own(frame, view);
+    ASSERT_TRUE(own.Create(frame));
+    own.Show();
+    EXPECT_EQ(dialog_layout::CheckAndShoot(own, std::string("relief_palette_") + GetParam()), "");
+    own.DestroyWindow();
 }
+INSTANTIATE_TEST_SUITE_P(BothLanguages, PaletteEditorInLanguage, ::testing::Values("1033", "1049"));
 
 }  // namespace

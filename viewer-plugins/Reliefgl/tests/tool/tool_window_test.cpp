@@ -4,6 +4,8 @@
 // slots, Close, and the layout of the pages.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 #include <QApplication>
 #include <QColorDialog>
 #include <QSlider>
@@ -224,14 +226,33 @@ TEST_F(ToolWindow, ClosingAPageHidesTheWindow) {
     EXPECT_TRUE(tools->IsWindowVisible());
 }
 
-TEST_F(ToolWindow, Layout) {
+// The same window in each interface language.
+class ToolWindowInLanguage : public ToolWindow, public ::testing::WithParamInterface<const char*> {
+protected:
+    void SetUp() override {
+        setenv("DARUR_LANG", GetParam(), 1);
+        ToolWindow::SetUp();
+    }
+    void TearDown() override {
+        ToolWindow::TearDown();
+        setenv("DARUR_LANG", "1033", 1);
+    }
+};
+
+TEST_P(ToolWindowInLanguage, Layout) {
+    // The viewer's own window was made in the language of its first opening: a new one.
+    CToolWinDlg own(frame, view);
+    ASSERT_TRUE(own.Create(frame));
+    own.ShowWindow(SW_SHOW);
     const char* names[] = {"relief_tools_scale", "relief_tools_light", "relief_tools_background"};
     for (int i = 0; i < 3; ++i) {
-        tools->ShowPage(i);
-        EXPECT_EQ(dialog_layout::Faults(*tools->Page(i)), std::vector<std::string>{}) << names[i];
-        dialog_layout::Shot(*tools, names[i]);
+        own.ShowPage(i);
+        plat::ui::ProcessEvents();
+        const std::string name = std::string(names[i]) + "_" + GetParam();
+        EXPECT_EQ(dialog_layout::CheckAndShoot(own, name), "") << name;
     }
-    tools->ShowPage(0);
+    own.DestroyWindow();
 }
+INSTANTIATE_TEST_SUITE_P(BothLanguages, ToolWindowInLanguage, ::testing::Values("1033", "1049"));
 
 }  // namespace
