@@ -10,6 +10,7 @@
 #include <omp.h>
 
 #include <algorithm>
+#include <climits>
 #include <atomic>
 #include <cmath>
 #include <cstring>
@@ -21,6 +22,7 @@
 
 #include "SarFilters.h"
 #include "InstructionSets.h"
+#include "MedianRows.h"
 #include "MeterInfo.h"
 #include "SortedColumnWindow.h"
 #include "FilterOrder.h"
@@ -75,6 +77,9 @@ public:
         frostDamping_ = static_cast<A>(4) / (static_cast<A>(p.window) * coef_);
         t_ = iGetMaxThreads(std::max(1, threads));
     }
+
+    // false: the sorted-column medians slide their lists over every row (the same values).
+    void SetVectorMedian(bool on) { vectorMedian_ = on; }
 
     void Run() {
         if (meter_) meter_->SetRange(half_, h_ - half_);
@@ -475,37 +480,7 @@ private:
         }
         if constexpr (NC == 1) {
             if (method == 0 || method == 8) {
-                const int r0 = fb_ && method == 0 ? 0 : half_, r1 = fb_ && method == 0 ? h_ : h_ - half_;
-                const int c0 = fb_ && method == 0 ? 0 : half_, c1 = fb_ && method == 0 ? w_ : w_ - half_;
-                std::vector<SortedColumnWindow<C>> windows(t_);
-                for (auto& win : windows) win.Init(p_.window);
-                RunRows(r0, r1, [&](int id, int r) {
-                    SortedColumnWindow<C>& win = windows[id];
-                    win.Reset();
-                    auto column = [&](int x) {
-                        C* slot = win.Incoming();
-                        const int xm = speckle::Mirror(x, w_);
-                        for (int d = -half_; d <= half_; ++d) slot[d + half_] = In(speckle::Mirror(r + d, h_))[xm];
-                    };
-                    for (int x = c0 - half_; x < c0 + half_; ++x) {
-                        column(x);
-                        win.InsertColumn();
-                        win.Advance();
-                    }
-                    column(c0 + half_);
-                    Out(r)[c0] = win.InsertColumnRank(areaHalf_);
-                    win.Advance();
-                    for (int c = c0 + 1; c < c1; ++c) {
-                        column(c + half_);
-                        if (method == 0) {
-                            Out(r)[c] = win.ReplaceColumnRank(areaHalf_);
-                        } else {
-                            win.RemoveOutgoing();
-                            Out(r)[c] = win.InsertColumnRank(areaHalf_);
-                        }
-                        win.Advance();
-                    }
-                });
+                SortedColumnsMedian(method);
                 return fb_ && method == 0;
             }
         }
@@ -532,12 +507,109 @@ private:
         return false;
     }
 
+    // Columns [c0, c1) of row r from a sorted-column window sliding along the row (reads mirrored).
+    void SortedColumnsRow(SortedColumnWindow<C>& win, int method, int r, int c0, int c1) const {
+        win.Reset();
+        auto column = [&](int x) {
+            C* slot = win.Incoming();
+            const int xm = speckle::Mirror(x, w_);
+            for (int d = -half_; d <= half_; ++d) slot[d + half_] = In(speckle::Mirror(r + d, h_))[xm];
+        };
+        for (int x = c0 - half_; x < c0 + half_; ++x) {
+            column(x);
+            win.InsertColumn();
+            win.Advance();
+        }
+        column(c0 + half_);
+        Out(r)[c0] = win.InsertColumnRank(areaHalf_);
+        win.Advance();
+        for (int c = c0 + 1; c < c1; ++c) {
+            column(c + half_);
+            if (method == 0) {
+                Out(r)[c] = win.ReplaceColumnRank(areaHalf_);
+            } else {
+                win.RemoveOutgoing();
+                Out(r)[c] = win.InsertColumnRank(areaHalf_);
+            }
+            win.Advance();
+        }
+    }
+
+    // Which rows a team member has looked at for values the ordinary less-than cannot rank
+    // alone (NaN, negative zero).
+    struct RowScan {
+        int next = -1;              // the row after the last one looked at
+        int lastFlagged = INT_MIN;  // the last row found holding such values
+    };
+
+    // The sorted-column medians (methods 0 and 8). Interior rows go through the vector kernels
+    // where one serves the type and window and the rows rank by the ordinary less-than (then
+    // every window's median is one value, whatever the method); the rest slide the lists.
+    void SortedColumnsMedian(int method) {
+        const bool borders = fb_ && method == 0;
+        const int r0 = borders ? 0 : half_, r1 = borders ? h_ : h_ - half_;
+        const int c0 = borders ? 0 : half_, c1 = borders ? w_ : w_ - half_;
+        std::vector<SortedColumnWindow<C>> windows(t_);
+        for (auto& win : windows) win.Init(p_.window);
+        const bool network = vectorMedian_ && p_.window <= 5;
+        constexpr bool kBytes = std::is_same_v<C, uint8_t>;
+        const bool histogram = vectorMedian_ && kBytes && !network;
+        std::vector<ByteHistogramMedian> histograms(histogram ? t_ : 0);
+        for (auto& hist : histograms) hist.Init(w_, p_.window);
+        std::vector<const C*> inputRows(histogram ? h_ : 0);
+        for (size_t y = 0; y < inputRows.size(); ++y) inputRows[y] = In(static_cast<int>(y));
+        std::vector<RowScan> scans(t_);
+        std::vector<const C*> rowSets(static_cast<size_t>(t_) * p_.window);
+        RunRows(r0, r1, [&](int id, int r) {
+            SortedColumnWindow<C>& win = windows[id];
+            bool done = false;
+            if ((network || histogram) && r >= half_ && r < h_ - half_ && Orderable(scans[id], r)) {
+                if constexpr (kBytes) {
+                    if (histogram) {
+                        histograms[id].Row(inputRows.data(), r, Out(r));
+                        done = true;
+                    }
+                }
+                if (!done) {
+                    const C** rows = &rowSets[static_cast<size_t>(id) * p_.window];
+                    for (int d = -half_; d <= half_; ++d) rows[d + half_] = In(r + d);
+                    done = MedianRow(rows, Out(r), w_, p_.window);
+                }
+            }
+            if (!done) {
+                SortedColumnsRow(win, method, r, c0, c1);
+            } else if (borders) {
+                SortedColumnsRow(win, method, r, 0, half_);
+                SortedColumnsRow(win, method, r, w_ - half_, w_);
+            }
+        });
+    }
+
+    // true when the window rows of interior row r hold no NaN and no negative zero; rows go
+    // down one at a time, so each row is looked at once per team member's run.
+    bool Orderable(RowScan& scan, int r) const {
+        if constexpr (std::is_floating_point_v<C>) {
+            const bool following = scan.next == r;
+            if (!following) scan.lastFlagged = INT_MIN;
+            const int first = following ? r + half_ : r - half_;
+            for (int y = first; y <= r + half_; ++y)
+                if (RowNeedsTotalOrder(In(y), w_)) scan.lastFlagged = y;
+            scan.next = r + 1;
+            return scan.lastFlagged < r - half_;
+        } else {
+            (void)scan;
+            (void)r;
+            return true;
+        }
+    }
+
     DespeckleParams p_;
     int w_, h_;
     CMeterInfoBase* meter_;
     void** in_;
     void** out_;
     bool fb_;
+    bool vectorMedian_ = true;
     int half_ = 1, area_ = 9, areaHalf_ = 4, t_ = 1;
     A areaF_ = 9, coef_ = 0, frostDamping_ = 0;
 };

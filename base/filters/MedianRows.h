@@ -1,0 +1,46 @@
+#pragma once
+// Row kernels of the real median filter's interior (internal to this folder).
+//
+// MedianRow: the medians of one output row for window 3 or 5. rows holds the window's input
+// rows (rows[0] is the top one); columns half..width-half-1 of out are written, nothing else.
+// The windows are ranked by the ordinary less-than, so for floating values the caller passes
+// rows free of NaN and of negative zero (RowNeedsTotalOrder says which rows hold them), where
+// ties between different bits would make the choice of the returned value matter. false when
+// there is no kernel for the window; nothing is written then.
+//
+// ByteHistogramMedian: the medians of 8-bit rows for windows 3..17 from column histograms kept
+// while the rows go down (coarse 16-bin and fine 256-bin levels): O(1) steps per pixel. Row(r)
+// writes columns half..width-half-1 of output row r (half <= r < height - half); consecutive
+// rows reuse the histograms, any other row rebuilds them. Nothing is allocated after Init.
+//
+// The kernels pick their instruction set by iVectorLevel; every path gives the same values.
+#include <cstdint>
+#include <vector>
+
+namespace speckle {
+
+bool MedianRow(const uint8_t* const* rows, uint8_t* out, int width, int window);
+bool MedianRow(const int8_t* const* rows, int8_t* out, int width, int window);
+bool MedianRow(const uint16_t* const* rows, uint16_t* out, int width, int window);
+bool MedianRow(const int16_t* const* rows, int16_t* out, int width, int window);
+bool MedianRow(const uint32_t* const* rows, uint32_t* out, int width, int window);
+bool MedianRow(const int32_t* const* rows, int32_t* out, int width, int window);
+bool MedianRow(const float* const* rows, float* out, int width, int window);
+bool MedianRow(const double* const* rows, double* out, int width, int window);
+
+// true when the row holds a NaN or a negative zero.
+bool RowNeedsTotalOrder(const float* row, int width);
+bool RowNeedsTotalOrder(const double* row, int width);
+
+class ByteHistogramMedian {
+public:
+    void Init(int width, int window);
+    void Row(const uint8_t* const* inputRows, int r, uint8_t* out);
+
+private:
+    int w_ = 0, n_ = 0, half_ = 0, next_ = -1;
+    std::vector<uint16_t> coarse_;  // 16 per column
+    std::vector<uint16_t> fine_;    // 256 per column
+};
+
+}  // namespace speckle
