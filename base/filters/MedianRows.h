@@ -8,6 +8,10 @@
 // ties between different bits would make the choice of the returned value matter. false when
 // there is no kernel for the window; nothing is written then.
 //
+// MedianRowPair: the same for output rows r and r + 1 at once, from rows[0..window]
+// (r - half .. r + 1 + half); windows 5 only (false otherwise), where the two windows' shared
+// rows are ranked once.
+//
 // ByteHistogramMedian: the medians of 8-bit rows for windows 3..17 from column histograms kept
 // while the rows go down (coarse 16-bin and fine 256-bin levels): O(1) steps per pixel. Row(r)
 // writes columns half..width-half-1 of output row r (half <= r < height - half); consecutive
@@ -20,13 +24,21 @@
 namespace speckle {
 
 bool MedianRow(const uint8_t* const* rows, uint8_t* out, int width, int window);
+bool MedianRowPair(const uint8_t* const* rows, uint8_t* out0, uint8_t* out1, int width, int window);
 bool MedianRow(const int8_t* const* rows, int8_t* out, int width, int window);
+bool MedianRowPair(const int8_t* const* rows, int8_t* out0, int8_t* out1, int width, int window);
 bool MedianRow(const uint16_t* const* rows, uint16_t* out, int width, int window);
+bool MedianRowPair(const uint16_t* const* rows, uint16_t* out0, uint16_t* out1, int width, int window);
 bool MedianRow(const int16_t* const* rows, int16_t* out, int width, int window);
+bool MedianRowPair(const int16_t* const* rows, int16_t* out0, int16_t* out1, int width, int window);
 bool MedianRow(const uint32_t* const* rows, uint32_t* out, int width, int window);
+bool MedianRowPair(const uint32_t* const* rows, uint32_t* out0, uint32_t* out1, int width, int window);
 bool MedianRow(const int32_t* const* rows, int32_t* out, int width, int window);
+bool MedianRowPair(const int32_t* const* rows, int32_t* out0, int32_t* out1, int width, int window);
 bool MedianRow(const float* const* rows, float* out, int width, int window);
+bool MedianRowPair(const float* const* rows, float* out0, float* out1, int width, int window);
 bool MedianRow(const double* const* rows, double* out, int width, int window);
+bool MedianRowPair(const double* const* rows, double* out0, double* out1, int width, int window);
 
 // true when the row holds a NaN or a negative zero.
 bool RowNeedsTotalOrder(const float* row, int width);

@@ -147,7 +147,8 @@ private:
 
     // ---- schemes -------------------------------------------------------------------------
 
-    // Rows [r0, r1) shared out in contiguous runs; body(team member, row).
+    // Rows [r0, r1) shared out in contiguous runs; body(team member, row), or
+    // body(team member, row, end of the member's run).
     template <class Body>
     void RunRows(int r0, int r1, Body body) {
         const int rows = r1 - r0;
@@ -165,7 +166,10 @@ private:
             const int e = r0 + static_cast<int>(static_cast<int64_t>(rows) * (id + 1) / n);
             try {
                 for (int r = b; r < e && !error.Stopped(); ++r) {
-                    body(id, r);
+                    if constexpr (std::is_invocable_v<Body, int, int, int>)
+                        body(id, r, e);
+                    else
+                        body(id, r);
                     if (id == 0 && meter_ && (r - b + 1) % step == 0) meter_->StepIt();
                 }
             } catch (...) {
@@ -559,11 +563,14 @@ private:
         std::vector<const C*> inputRows(histogram ? h_ : 0);
         for (size_t y = 0; y < inputRows.size(); ++y) inputRows[y] = In(static_cast<int>(y));
         std::vector<RowScan> scans(t_);
-        std::vector<const C*> rowSets(static_cast<size_t>(t_) * p_.window);
-        RunRows(r0, r1, [&](int id, int r) {
+        std::vector<int> written(t_, -1);  // a row the member wrote with the one before
+        const size_t slot = static_cast<size_t>(p_.window) + 1;
+        std::vector<const C*> rowSets(static_cast<size_t>(t_) * slot);
+        RunRows(r0, r1, [&](int id, int r, int end) {
             SortedColumnWindow<C>& win = windows[id];
-            bool done = false;
-            if ((network || histogram) && r >= half_ && r < h_ - half_ && Orderable(scans[id], r)) {
+            bool done = written[id] == r;
+            const bool interior = r >= half_ && r < h_ - half_;
+            if (!done && (network || histogram) && interior && Orderable(scans[id], r)) {
                 if constexpr (kBytes) {
                     if (histogram) {
                         histograms[id].Row(inputRows.data(), r, Out(r));
@@ -571,9 +578,15 @@ private:
                     }
                 }
                 if (!done) {
-                    const C** rows = &rowSets[static_cast<size_t>(id) * p_.window];
-                    for (int d = -half_; d <= half_; ++d) rows[d + half_] = In(r + d);
-                    done = MedianRow(rows, Out(r), w_, p_.window);
+                    const C** rows = &rowSets[static_cast<size_t>(id) * slot];
+                    for (int d = -half_; d <= half_ + 1; ++d) rows[d + half_] = In(std::min(r + d, h_ - 1));
+                    if (r + 1 < end && r + 1 < h_ - half_ && Orderable(scans[id], r + 1) &&
+                        MedianRowPair(rows, Out(r), Out(r + 1), w_, p_.window)) {
+                        written[id] = r + 1;
+                        done = true;
+                    } else {
+                        done = MedianRow(rows, Out(r), w_, p_.window);
+                    }
                 }
             }
             if (!done) {

@@ -61,6 +61,7 @@ struct Exchange {
 
 // The full sorts of a column of 3 and of 5 values.
 constexpr Exchange kSort3[] = {{0, 1, 3}, {1, 2, 3}, {0, 1, 3}};
+constexpr Exchange kSort4[] = {{0, 1, 3}, {2, 3, 3}, {0, 2, 3}, {1, 3, 3}, {1, 2, 3}};
 constexpr Exchange kSort5[] = {{0, 1, 3}, {3, 4, 3}, {2, 4, 3}, {2, 3, 3}, {0, 3, 3},
                                {0, 2, 3}, {1, 4, 3}, {1, 3, 3}, {1, 2, 3}};
 
@@ -76,30 +77,35 @@ constexpr bool SortsEveryBinaryInput(const Exchange (&net)[S], int n) {
     }
     return true;
 }
-static_assert(SortsEveryBinaryInput(kSort3, 3) && SortsEveryBinaryInput(kSort5, 5));
+static_assert(SortsEveryBinaryInput(kSort3, 3) && SortsEveryBinaryInput(kSort4, 4) &&
+              SortsEveryBinaryInput(kSort5, 5));
 
-// The median of an n x n window whose n columns are sorted: Batcher's odd-even merge sort
-// over the wires (column-major, wire = column * n + rank), without the exchanges whose
-// outcome the known order already fixes (an exchange of ordered wires does nothing, one of
-// reverse-ordered wires only renames them), then without those the median does not read.
-template <int N>
-struct MedianNetwork {
-    static constexpr int kWires = N * N;
+// Selection networks over runs of sorted values: Batcher's odd-even merge sort over the wires
+// (run after run, wire = run start + rank), without the exchanges whose outcome the known
+// order already fixes (an exchange of ordered wires does nothing, one of reverse-ordered
+// wires only renames them), then without those no wanted rank reads.
+template <int W>
+struct Selection {
     std::array<Exchange, 512> ops{};
     int count = 0;
-    std::array<bool, kWires> input{};  // wires the network reads
-    int out = 0;
+    std::array<bool, W> input{};  // wires the network reads
+    std::array<int, W> at{};      // the wire holding each rank (of the wanted ones)
 };
 
-template <int N>
-constexpr MedianNetwork<N> MakeMedianNetwork() {
-    constexpr int W = N * N;
+template <int W, size_t G>
+constexpr Selection<W> MakeSelection(const std::array<int, G>& runs, int first, int last) {
     int P = 1;
     while (P < W) P *= 2;
+    int run[W] = {}, rank[W] = {};
+    for (int g = 0, w = 0; g < static_cast<int>(G); ++g)
+        for (int k = 0; k < runs[g]; ++k, ++w) {
+            run[w] = g;
+            rank[w] = k;
+        }
     // le[a][b]: the value on a is known to be at most the value on b.
     bool le[W][W] = {};
     for (int a = 0; a < W; ++a)
-        for (int b = 0; b < W; ++b) le[a][b] = a / N == b / N && a % N <= b % N;
+        for (int b = 0; b < W; ++b) le[a][b] = run[a] == run[b] && rank[a] <= rank[b];
     int wire[W] = {};  // where each sorting position's value is
     for (int i = 0; i < W; ++i) wire[i] = i;
     std::array<Exchange, 512> forward{};
@@ -136,10 +142,10 @@ constexpr MedianNetwork<N> MakeMedianNetwork() {
                     le[b][a] = false;
                     forward[nf++] = Exchange{static_cast<signed char>(a), static_cast<signed char>(b), 3};
                 }
-    MedianNetwork<N> net;
-    net.out = wire[W / 2];
+    Selection<W> net;
     bool live[W] = {};
-    live[net.out] = true;
+    for (int i = 0; i < W; ++i) net.at[i] = wire[i];
+    for (int i = first; i <= last; ++i) live[wire[i]] = true;
     std::array<Exchange, 512> kept{};
     int nk = 0;
     for (int o = nf; o-- > 0;) {
@@ -156,7 +162,13 @@ constexpr MedianNetwork<N> MakeMedianNetwork() {
     return net;
 }
 
-constexpr MedianNetwork<5> kMedian5 = MakeMedianNetwork<5>();
+// Window 5, one row: the median of five sorted columns.
+constexpr Selection<25> kMedian5 = MakeSelection<25>(std::array<int, 5>{5, 5, 5, 5, 5}, 12, 12);
+// Window 5, two rows: ranks 7..12 of the twenty values the rows share (five sorted columns of
+// four), then the median of those six and the five values of the row only one window holds
+// (the twenty's other ranks lie below or above it).
+constexpr Selection<20> kShared5 = MakeSelection<20>(std::array<int, 5>{4, 4, 4, 4, 4}, 7, 12);
+constexpr Selection<11> kFinish5 = MakeSelection<11>(std::array<int, 6>{6, 1, 1, 1, 1, 1}, 5, 5);
 
 template <class V, const Exchange& e>
 DARUR_INLINE void Apply(V* v) {
@@ -175,13 +187,20 @@ template <class V, size_t... I>
 DARUR_INLINE void ApplySort3(V* v, std::index_sequence<I...>) { (Apply<V, kSort3[I]>(v), ...); }
 template <class V, size_t... I>
 DARUR_INLINE void ApplySort5(V* v, std::index_sequence<I...>) { (Apply<V, kSort5[I]>(v), ...); }
+template <class V, const auto& net, size_t... I>
+DARUR_INLINE void ApplyNet(V* v, std::index_sequence<I...>) { (Apply<V, net.ops[I]>(v), ...); }
+template <class V, const auto& net>
+DARUR_INLINE void ApplyNet(V* v) { ApplyNet<V, net>(v, std::make_index_sequence<net.count>{}); }
+
 template <class V, size_t... I>
-DARUR_INLINE void ApplyMedian5(V* v, std::index_sequence<I...>) { (Apply<V, kMedian5.ops[I]>(v), ...); }
+DARUR_INLINE void ApplySort4(V* v, std::index_sequence<I...>) { (Apply<V, kSort4[I]>(v), ...); }
 
 template <class V, int N>
 DARUR_INLINE void SortColumn(V* v) {
     if constexpr (N == 3)
         ApplySort3(v, std::make_index_sequence<std::size(kSort3)>{});
+    else if constexpr (N == 4)
+        ApplySort4(v, std::make_index_sequence<std::size(kSort4)>{});
     else
         ApplySort5(v, std::make_index_sequence<std::size(kSort5)>{});
 }
@@ -217,8 +236,8 @@ DARUR_INLINE V Medians(const Sorted<T, N>& s, int i) {
         V v[N * N];
         for (int w = 0; w < N * N; ++w)
             if (kMedian5.input[w]) v[w] = Load<V>(&s[w % N][i + w / N]);
-        ApplyMedian5(v, std::make_index_sequence<kMedian5.count>{});
-        return v[kMedian5.out];
+        ApplyNet<V, kMedian5>(v);
+        return v[kMedian5.at[12]];
     }
 }
 
@@ -248,6 +267,49 @@ DARUR_INLINE void NetworkRow(const T* const* rows, T* out, int width) {
     }
 }
 
+// Window 5 over two output rows: rows[0..5] are the input rows of both windows.
+template <class T, class V>
+DARUR_INLINE void Medians5Pair(const T* const* rows, const Sorted<T, 4>& s, int x, int i, T* out0, T* out1) {
+    V v[20];
+    for (int w = 0; w < 20; ++w)
+        if (kShared5.input[w]) v[w] = Load<V>(&s[w % 4][i + w / 4]);
+    ApplyNet<V, kShared5>(v);
+    V u[11], d[11];
+    for (int k = 0; k < 6; ++k) u[k] = d[k] = v[kShared5.at[7 + k]];
+    for (int dx = 0; dx < 5; ++dx) {
+        u[6 + dx] = Load<V>(rows[0] + x - 2 + dx);
+        d[6 + dx] = Load<V>(rows[5] + x - 2 + dx);
+    }
+    ApplyNet<V, kFinish5>(u);
+    ApplyNet<V, kFinish5>(d);
+    Store(out0 + x, u[kFinish5.at[5]]);
+    Store(out1 + x, d[kFinish5.at[5]]);
+}
+
+template <class T, class V>
+DARUR_INLINE void NetworkRowPair5(const T* const* rows, T* out0, T* out1, int width) {
+    constexpr int L = static_cast<int>(sizeof(V) / sizeof(T));
+    alignas(64) Sorted<T, 4> s;
+    for (int x0 = 2; x0 < width - 2; x0 += kBlock<T>) {
+        const int m = std::min(kBlock<T>, width - 2 - x0);
+        const int cols = m + 4, base = x0 - 2;
+        if (cols >= L) {
+            int j = 0;
+            for (; j + L <= cols; j += L) SortColumns<T, V, 4>(rows + 1, base + j, s, j);
+            if (j < cols) SortColumns<T, V, 4>(rows + 1, base + cols - L, s, cols - L);
+        } else {
+            for (int j = 0; j < cols; ++j) SortColumns<T, T, 4>(rows + 1, base + j, s, j);
+        }
+        if (m >= L) {
+            int i = 0;
+            for (; i + L <= m; i += L) Medians5Pair<T, V>(rows, s, x0 + i, i, out0, out1);
+            if (i < m) Medians5Pair<T, V>(rows, s, x0 + m - L, m - L, out0, out1);
+        } else {
+            for (int i = 0; i < m; ++i) Medians5Pair<T, T>(rows, s, x0 + i, i, out0, out1);
+        }
+    }
+}
+
 #define DARUR_MEDIAN_ROWS(T, Tag)                                                                     \
     DARUR_INLINE void Median3##Tag##Body(const T* const* rows, T* out, int width) {                   \
         NetworkRow<T, VecOf<T>::type, 3>(rows, out, width);                                           \
@@ -255,8 +317,13 @@ DARUR_INLINE void NetworkRow(const T* const* rows, T* out, int width) {
     DARUR_INLINE void Median5##Tag##Body(const T* const* rows, T* out, int width) {                   \
         NetworkRow<T, VecOf<T>::type, 5>(rows, out, width);                                           \
     }                                                                                                 \
+    DARUR_INLINE void Median5Pair##Tag##Body(const T* const* rows, T* out0, T* out1, int width) {     \
+        NetworkRowPair5<T, VecOf<T>::type>(rows, out0, out1, width);                                  \
+    }                                                                                                 \
     DARUR_VECTOR_KERNEL(Median3##Tag, (const T* const* rows, T* out, int width), (rows, out, width)) \
-    DARUR_VECTOR_KERNEL(Median5##Tag, (const T* const* rows, T* out, int width), (rows, out, width))
+    DARUR_VECTOR_KERNEL(Median5##Tag, (const T* const* rows, T* out, int width), (rows, out, width)) \
+    DARUR_VECTOR_KERNEL(Median5Pair##Tag, (const T* const* rows, T* out0, T* out1, int width),       \
+                        (rows, out0, out1, width))
 
 DARUR_MEDIAN_ROWS(uint8_t, U8)
 DARUR_MEDIAN_ROWS(int8_t, S8)
@@ -368,6 +435,11 @@ DARUR_VECTOR_KERNEL(HistogramRow,
             return true;                                                           \
         }                                                                          \
         return false;                                                              \
+    }                                                                              \
+    bool MedianRowPair(const T* const* rows, T* out0, T* out1, int width, int window) { \
+        if (window != 5) return false;                                             \
+        Median5Pair##Tag(rows, out0, out1, width);                                 \
+        return true;                                                               \
     }
 
 DARUR_MEDIAN_ROW(uint8_t, U8)

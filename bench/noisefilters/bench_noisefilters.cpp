@@ -7,7 +7,7 @@
 // data, where the two round differently). The exit status is 1 when an interior differs or
 // a goal is not met.
 //
-//   bench_noisefilters [side] [rounds]
+//   bench_noisefilters [side] [rounds] [only]   (only: the lines whose label holds this text)
 #include <omp.h>
 
 #include <algorithm>
@@ -19,6 +19,7 @@
 #include <opencv2/core.hpp>
 #include <opencv2/imgproc.hpp>
 #include <random>
+#include <string>
 #include <vector>
 
 #include "../BenchStats.h"
@@ -51,8 +52,13 @@ double InteriorDiff(const cv::Mat& a, const cv::Mat& b, int half) {
 }
 
 // goal 0: the line has none.
+const char* g_only = "";
+
 bool Run(const char* what, int type, int kind, int method, int window, cv::Mat& in, int threads, double tolerance,
          double goal, int rounds) {
+    const std::string label = std::string(what) + " window " + std::to_string(window) + " threads " +
+                              std::to_string(threads);
+    if (label.find(g_only) == std::string::npos) return true;
     cv::Mat ours(in.size(), in.type()), theirs(in.size(), in.type());
     auto inRows = Rows(in), outRows = Rows(ours);
     const auto runOurs = [&] {
@@ -104,6 +110,7 @@ bool Run(const char* what, int type, int kind, int method, int window, cv::Mat& 
 int main(int argc, char** argv) {
     const int side = argc > 1 ? std::atoi(argv[1]) : 8192;
     const int rounds = argc > 2 ? std::max(1, std::atoi(argv[2])) : 5;
+    if (argc > 3) g_only = argv[3];
     std::mt19937 rng(1);
     std::gamma_distribution<float> speckle(4.0f, 25.0f);
     cv::Mat u8(side, side, CV_8U), f32(side, side, CV_32F);

@@ -61,7 +61,8 @@ Image<C> Make(int w, int h, bool fewValues, unsigned seed) {
     return img;
 }
 
-// Rows 1 and h - 2 get NaNs of two payloads, -0, +0 and infinities; the others stay plain.
+// Rows 1 and h - 2 get NaNs of two payloads, -0, +0 and infinities, and the middle row zeros
+// of both signs; the others stay plain.
 template <class C>
 void AddSpecials(Image<C>& img) {
     const bool single = std::is_same_v<C, float>;
@@ -75,7 +76,6 @@ void AddSpecials(Image<C>& img) {
     };
     for (int r : {1, img.h - 2})
         for (int c = 0; c < img.w; c += 3) img.At(r, c) = specials[(r + c) % 6];
-    // A run of zeros of both signs the plain rows share.
     for (int c = 0; c < img.w; ++c)
         if (img.h > 6) img.At(img.h / 2, c) = c % 2 ? C(-0.0) : C(0.0);
 }
@@ -107,7 +107,7 @@ void CheckType(int type, const std::vector<int>& windows) {
     const int widths[] = {1, 2, 31, 33, 257};
     for (int window : windows)
         for (int w : widths)
-            for (int h : {window - 1, window, window + 7})
+            for (int h : {window - 1, window, window + 7, 40})
                 for (bool few : {false, true}) {
                     Image<C> in = Make<C>(w, h, few, unsigned(w * 131 + h * 7 + window));
                     if constexpr (std::is_floating_point_v<C>) AddSpecials(in);
