@@ -539,12 +539,31 @@ private:
         }
     }
 
-    // Which rows a team member has looked at for values the ordinary less-than cannot rank
-    // alone (NaN, negative zero).
+    // The rows a team member has looked at for values the ordinary less-than cannot rank
+    // alone (NaN, negative zero): from..to, the last of them holding such values at lastFlagged.
     struct RowScan {
-        int next = -1;              // the row after the last one looked at
-        int lastFlagged = INT_MIN;  // the last row found holding such values
+        int from = 0, to = -1;
+        int lastFlagged = INT_MIN;
     };
+    // Looks at the rows of lo..hi not looked at yet (floating types; integers rank alone).
+    void LookAt(RowScan& scan, int lo, int hi) const {
+        if constexpr (std::is_floating_point_v<C>) {
+            if (lo < scan.from || lo > scan.to + 1) scan = RowScan{lo, lo - 1, INT_MIN};
+            for (int y = scan.to + 1; y <= hi; ++y) {
+                if (RowNeedsTotalOrder(In(y), w_)) scan.lastFlagged = y;
+                scan.to = y;
+            }
+        } else {
+            (void)scan;
+            (void)lo;
+            (void)hi;
+        }
+    }
+    // Row y, the one after the last looked at, as a kernel found it.
+    static void Note(RowScan& scan, int y, bool flagged) {
+        if (flagged) scan.lastFlagged = std::max(scan.lastFlagged, y);
+        if (y == scan.to + 1) scan.to = y;
+    }
 
     // The sorted-column medians (methods 0 and 8). Interior rows go through the vector kernels
     // where one serves the type and window and the rows rank by the ordinary less-than (then
@@ -570,22 +589,26 @@ private:
             SortedColumnWindow<C>& win = windows[id];
             bool done = written[id] == r;
             const bool interior = r >= half_ && r < h_ - half_;
-            if (!done && (network || histogram) && interior && Orderable(scans[id], r)) {
-                if constexpr (kBytes) {
-                    if (histogram) {
-                        histograms[id].Row(inputRows.data(), r, Out(r));
-                        done = true;
-                    }
-                }
-                if (!done) {
+            if (!done && interior && histogram) {
+                if constexpr (kBytes) histograms[id].Row(inputRows.data(), r, Out(r));
+                done = true;
+            } else if (!done && interior && network) {
+                // The kernels look at the rows they add last; the others are looked at here.
+                RowScan& scan = scans[id];
+                LookAt(scan, r - half_, r + half_ - 1);
+                if (scan.lastFlagged < r - half_) {
                     const C** rows = &rowSets[static_cast<size_t>(id) * slot];
                     for (int d = -half_; d <= half_ + 1; ++d) rows[d + half_] = In(std::min(r + d, h_ - 1));
-                    if (r + 1 < end && r + 1 < h_ - half_ && Orderable(scans[id], r + 1) &&
-                        MedianRowPair(rows, Out(r), Out(r + 1), w_, p_.window)) {
-                        written[id] = r + 1;
-                        done = true;
-                    } else {
-                        done = MedianRow(rows, Out(r), w_, p_.window);
+                    bool flagged[2] = {};
+                    if (r + 1 < end && r + 1 < h_ - half_ &&
+                        MedianRowPair(rows, Out(r), Out(r + 1), w_, p_.window, flagged)) {
+                        Note(scan, r + half_, flagged[0]);
+                        Note(scan, r + half_ + 1, flagged[1]);
+                        done = !flagged[0];
+                        if (done && !flagged[1]) written[id] = r + 1;
+                    } else if (MedianRow(rows, Out(r), w_, p_.window, flagged)) {
+                        Note(scan, r + half_, flagged[0]);
+                        done = !flagged[0];
                     }
                 }
             }
@@ -596,24 +619,6 @@ private:
                 SortedColumnsRow(win, method, r, w_ - half_, w_);
             }
         });
-    }
-
-    // true when the window rows of interior row r hold no NaN and no negative zero; rows go
-    // down one at a time, so each row is looked at once per team member's run.
-    bool Orderable(RowScan& scan, int r) const {
-        if constexpr (std::is_floating_point_v<C>) {
-            const bool following = scan.next == r;
-            if (!following) scan.lastFlagged = INT_MIN;
-            const int first = following ? r + half_ : r - half_;
-            for (int y = first; y <= r + half_; ++y)
-                if (RowNeedsTotalOrder(In(y), w_)) scan.lastFlagged = y;
-            scan.next = r + 1;
-            return scan.lastFlagged < r - half_;
-        } else {
-            (void)scan;
-            (void)r;
-            return true;
-        }
     }
 
     DespeckleParams p_;

@@ -212,11 +212,43 @@ constexpr int kBlock = 2048 / static_cast<int>(sizeof(T));
 template <class T, int N>
 using Sorted = T[N][kBlock<T> + N];
 
+// Whether the floating values given to Add held a NaN or a negative zero (nothing for integers).
+template <class T, class V>
+struct Seen {
+    using E = std::conditional_t<sizeof(T) == 4, int32_t, int64_t>;
+    using I = std::conditional_t<std::is_same_v<V, T>, E, typename VecOf<E>::type>;
+    I any{};
+    DARUR_INLINE void Add(V v) {
+        if constexpr (std::is_floating_point_v<T>) {
+            I u;
+            std::memcpy(&u, &v, sizeof u);
+            constexpr E sign = std::numeric_limits<E>::min(), magnitude = std::numeric_limits<E>::max();
+            constexpr E inf = static_cast<E>(sizeof(T) == 4 ? 0x7f800000ll : 0x7ff0000000000000ll);
+            any |= static_cast<I>((u & magnitude) > inf) | static_cast<I>(u == sign);
+        } else {
+            (void)v;
+        }
+    }
+    DARUR_INLINE bool Any() const {
+        if constexpr (!std::is_floating_point_v<T>) {
+            return false;
+        } else if constexpr (std::is_same_v<V, T>) {
+            return any != 0;
+        } else {
+            E all = 0;
+            for (size_t k = 0; k < sizeof(I) / sizeof(E); ++k) all |= any[k];
+            return all != 0;
+        }
+    }
+};
+
 // Sorts the columns x .. x + lanes - 1 of the window rows into s[.][j ..].
+// newest sees the last row's values.
 template <class T, class V, int N>
-DARUR_INLINE void SortColumns(const T* const* rows, int x, Sorted<T, N>& s, int j) {
+DARUR_INLINE void SortColumns(const T* const* rows, int x, Sorted<T, N>& s, int j, Seen<T, V>& newest) {
     V v[N];
     for (int k = 0; k < N; ++k) v[k] = Load<V>(rows[k] + x);
+    newest.Add(v[N - 1]);
     SortColumn<V, N>(v);
     for (int k = 0; k < N; ++k) Store(&s[k][j], v[k]);
 }
@@ -242,20 +274,22 @@ DARUR_INLINE V Medians(const Sorted<T, N>& s, int i) {
 }
 
 template <class T, class V, int N>
-DARUR_INLINE void NetworkRow(const T* const* rows, T* out, int width) {
+DARUR_INLINE void NetworkRow(const T* const* rows, T* out, int width, bool* lastRowFlagged) {
     constexpr int H = N / 2;
     constexpr int L = static_cast<int>(sizeof(V) / sizeof(T));
     alignas(64) Sorted<T, N> s;
+    Seen<T, V> seen;
+    Seen<T, T> seenOne;
     for (int x0 = H; x0 < width - H; x0 += kBlock<T>) {
         const int m = std::min(kBlock<T>, width - H - x0);
         const int cols = m + 2 * H, base = x0 - H;
         // The last vector of a run ends at the run's end, overlapping the one before.
         if (cols >= L) {
             int j = 0;
-            for (; j + L <= cols; j += L) SortColumns<T, V, N>(rows, base + j, s, j);
-            if (j < cols) SortColumns<T, V, N>(rows, base + cols - L, s, cols - L);
+            for (; j + L <= cols; j += L) SortColumns<T, V, N>(rows, base + j, s, j, seen);
+            if (j < cols) SortColumns<T, V, N>(rows, base + cols - L, s, cols - L, seen);
         } else {
-            for (int j = 0; j < cols; ++j) SortColumns<T, T, N>(rows, base + j, s, j);
+            for (int j = 0; j < cols; ++j) SortColumns<T, T, N>(rows, base + j, s, j, seenOne);
         }
         if (m >= L) {
             int i = 0;
@@ -265,11 +299,13 @@ DARUR_INLINE void NetworkRow(const T* const* rows, T* out, int width) {
             for (int i = 0; i < m; ++i) out[x0 + i] = Medians<T, T, N>(s, i);
         }
     }
+    *lastRowFlagged = seen.Any() || seenOne.Any();
 }
 
 // Window 5 over two output rows: rows[0..5] are the input rows of both windows.
 template <class T, class V>
-DARUR_INLINE void Medians5Pair(const T* const* rows, const Sorted<T, 4>& s, int x, int i, T* out0, T* out1) {
+DARUR_INLINE void Medians5Pair(const T* const* rows, const Sorted<T, 4>& s, int x, int i, T* out0, T* out1,
+                               Seen<T, V>& bottom) {
     V v[20];
     for (int w = 0; w < 20; ++w)
         if (kShared5.input[w]) v[w] = Load<V>(&s[w % 4][i + w / 4]);
@@ -280,6 +316,9 @@ DARUR_INLINE void Medians5Pair(const T* const* rows, const Sorted<T, 4>& s, int 
         u[6 + dx] = Load<V>(rows[0] + x - 2 + dx);
         d[6 + dx] = Load<V>(rows[5] + x - 2 + dx);
     }
+    // Columns x - 2 and x + 2 over every x cover the row.
+    bottom.Add(d[6]);
+    bottom.Add(d[10]);
     ApplyNet<V, kFinish5>(u);
     ApplyNet<V, kFinish5>(d);
     Store(out0 + x, u[kFinish5.at[5]]);
@@ -287,43 +326,50 @@ DARUR_INLINE void Medians5Pair(const T* const* rows, const Sorted<T, 4>& s, int 
 }
 
 template <class T, class V>
-DARUR_INLINE void NetworkRowPair5(const T* const* rows, T* out0, T* out1, int width) {
+DARUR_INLINE void NetworkRowPair5(const T* const* rows, T* out0, T* out1, int width, bool* flagged) {
     constexpr int L = static_cast<int>(sizeof(V) / sizeof(T));
     alignas(64) Sorted<T, 4> s;
+    Seen<T, V> seen4, seen5;
+    Seen<T, T> seenOne4, seenOne5;
     for (int x0 = 2; x0 < width - 2; x0 += kBlock<T>) {
         const int m = std::min(kBlock<T>, width - 2 - x0);
         const int cols = m + 4, base = x0 - 2;
         if (cols >= L) {
             int j = 0;
-            for (; j + L <= cols; j += L) SortColumns<T, V, 4>(rows + 1, base + j, s, j);
-            if (j < cols) SortColumns<T, V, 4>(rows + 1, base + cols - L, s, cols - L);
+            for (; j + L <= cols; j += L) SortColumns<T, V, 4>(rows + 1, base + j, s, j, seen4);
+            if (j < cols) SortColumns<T, V, 4>(rows + 1, base + cols - L, s, cols - L, seen4);
         } else {
-            for (int j = 0; j < cols; ++j) SortColumns<T, T, 4>(rows + 1, base + j, s, j);
+            for (int j = 0; j < cols; ++j) SortColumns<T, T, 4>(rows + 1, base + j, s, j, seenOne4);
         }
         if (m >= L) {
             int i = 0;
-            for (; i + L <= m; i += L) Medians5Pair<T, V>(rows, s, x0 + i, i, out0, out1);
-            if (i < m) Medians5Pair<T, V>(rows, s, x0 + m - L, m - L, out0, out1);
+            for (; i + L <= m; i += L) Medians5Pair<T, V>(rows, s, x0 + i, i, out0, out1, seen5);
+            if (i < m) Medians5Pair<T, V>(rows, s, x0 + m - L, m - L, out0, out1, seen5);
         } else {
-            for (int i = 0; i < m; ++i) Medians5Pair<T, T>(rows, s, x0 + i, i, out0, out1);
+            for (int i = 0; i < m; ++i) Medians5Pair<T, T>(rows, s, x0 + i, i, out0, out1, seenOne5);
         }
     }
+    flagged[0] = seen4.Any() || seenOne4.Any();
+    flagged[1] = seen5.Any() || seenOne5.Any();
 }
 
-#define DARUR_MEDIAN_ROWS(T, Tag)                                                                     \
-    DARUR_INLINE void Median3##Tag##Body(const T* const* rows, T* out, int width) {                   \
-        NetworkRow<T, VecOf<T>::type, 3>(rows, out, width);                                           \
-    }                                                                                                 \
-    DARUR_INLINE void Median5##Tag##Body(const T* const* rows, T* out, int width) {                   \
-        NetworkRow<T, VecOf<T>::type, 5>(rows, out, width);                                           \
-    }                                                                                                 \
-    DARUR_INLINE void Median5Pair##Tag##Body(const T* const* rows, T* out0, T* out1, int width) {     \
-        NetworkRowPair5<T, VecOf<T>::type>(rows, out0, out1, width);                                  \
-    }                                                                                                 \
-    DARUR_VECTOR_KERNEL(Median3##Tag, (const T* const* rows, T* out, int width), (rows, out, width)) \
-    DARUR_VECTOR_KERNEL(Median5##Tag, (const T* const* rows, T* out, int width), (rows, out, width)) \
-    DARUR_VECTOR_KERNEL(Median5Pair##Tag, (const T* const* rows, T* out0, T* out1, int width),       \
-                        (rows, out0, out1, width))
+#define DARUR_MEDIAN_ROWS(T, Tag)                                                                       \
+    DARUR_INLINE void Median3##Tag##Body(const T* const* rows, T* out, int width, bool* flagged) {      \
+        NetworkRow<T, VecOf<T>::type, 3>(rows, out, width, flagged);                                    \
+    }                                                                                                   \
+    DARUR_INLINE void Median5##Tag##Body(const T* const* rows, T* out, int width, bool* flagged) {      \
+        NetworkRow<T, VecOf<T>::type, 5>(rows, out, width, flagged);                                    \
+    }                                                                                                   \
+    DARUR_INLINE void Median5Pair##Tag##Body(const T* const* rows, T* out0, T* out1, int width,         \
+                                             bool* flagged) {                                           \
+        NetworkRowPair5<T, VecOf<T>::type>(rows, out0, out1, width, flagged);                           \
+    }                                                                                                   \
+    DARUR_VECTOR_KERNEL(Median3##Tag, (const T* const* rows, T* out, int width, bool* flagged),        \
+                        (rows, out, width, flagged))                                                    \
+    DARUR_VECTOR_KERNEL(Median5##Tag, (const T* const* rows, T* out, int width, bool* flagged),        \
+                        (rows, out, width, flagged))                                                    \
+    DARUR_VECTOR_KERNEL(Median5Pair##Tag, (const T* const* rows, T* out0, T* out1, int width, bool* flagged), \
+                        (rows, out0, out1, width, flagged))
 
 DARUR_MEDIAN_ROWS(uint8_t, U8)
 DARUR_MEDIAN_ROWS(int8_t, S8)
@@ -424,22 +470,22 @@ DARUR_VECTOR_KERNEL(HistogramRow,
 
 }  // namespace
 
-#define DARUR_MEDIAN_ROW(T, Tag)                                                   \
-    bool MedianRow(const T* const* rows, T* out, int width, int window) {          \
-        if (window == 3) {                                                         \
-            Median3##Tag(rows, out, width);                                        \
-            return true;                                                           \
-        }                                                                          \
-        if (window == 5) {                                                         \
-            Median5##Tag(rows, out, width);                                        \
-            return true;                                                           \
-        }                                                                          \
-        return false;                                                              \
-    }                                                                              \
-    bool MedianRowPair(const T* const* rows, T* out0, T* out1, int width, int window) { \
-        if (window != 5) return false;                                             \
-        Median5Pair##Tag(rows, out0, out1, width);                                 \
-        return true;                                                               \
+#define DARUR_MEDIAN_ROW(T, Tag)                                                                    \
+    bool MedianRow(const T* const* rows, T* out, int width, int window, bool* lastRowFlagged) {     \
+        if (window == 3) {                                                                          \
+            Median3##Tag(rows, out, width, lastRowFlagged);                                         \
+            return true;                                                                            \
+        }                                                                                           \
+        if (window == 5) {                                                                          \
+            Median5##Tag(rows, out, width, lastRowFlagged);                                         \
+            return true;                                                                            \
+        }                                                                                           \
+        return false;                                                                               \
+    }                                                                                               \
+    bool MedianRowPair(const T* const* rows, T* out0, T* out1, int width, int window, bool* flagged) { \
+        if (window != 5) return false;                                                              \
+        Median5Pair##Tag(rows, out0, out1, width, flagged);                                         \
+        return true;                                                                                \
     }
 
 DARUR_MEDIAN_ROW(uint8_t, U8)
