@@ -10,7 +10,7 @@
 // is set). false when there is no kernel for the window; nothing is written then.
 //
 // MedianRowPair: the same for output rows r and r + 1 at once, from rows[0..window]
-// (r - half .. r + 1 + half); windows 5 only (false otherwise), where the two windows' shared
+// (r - half .. r + 1 + half); windows 3 and 5 (false otherwise), where the two windows' shared
 // rows are ranked once. flagged[0] and flagged[1] tell of rows[window - 1] (both rows written
 // are void when it is set) and rows[window] (the second row is).
 //

@@ -60,6 +60,7 @@ struct Exchange {
 };
 
 // The full sorts of a column of 3 and of 5 values.
+constexpr Exchange kSort2[] = {{0, 1, 3}};
 constexpr Exchange kSort3[] = {{0, 1, 3}, {1, 2, 3}, {0, 1, 3}};
 constexpr Exchange kSort4[] = {{0, 1, 3}, {2, 3, 3}, {0, 2, 3}, {1, 3, 3}, {1, 2, 3}};
 constexpr Exchange kSort5[] = {{0, 1, 3}, {3, 4, 3}, {2, 4, 3}, {2, 3, 3}, {0, 3, 3},
@@ -164,11 +165,26 @@ constexpr Selection<W> MakeSelection(const std::array<int, G>& runs, int first, 
 
 // Window 5, one row: the median of five sorted columns.
 constexpr Selection<25> kMedian5 = MakeSelection<25>(std::array<int, 5>{5, 5, 5, 5, 5}, 12, 12);
-// Window 5, two rows: ranks 7..12 of the twenty values the rows share (five sorted columns of
-// four), then the median of those six and the five values of the row only one window holds
-// (the twenty's other ranks lie below or above it).
-constexpr Selection<20> kShared5 = MakeSelection<20>(std::array<int, 5>{4, 4, 4, 4, 4}, 7, 12);
-constexpr Selection<11> kFinish5 = MakeSelection<11>(std::array<int, 6>{6, 1, 1, 1, 1, 1}, 5, 5);
+// Two rows, window n, median rank m = n * n / 2: ranks m - n .. m of the n (n - 1) values the
+// windows share (n sorted columns of n - 1), then the median of those n + 1 and the n values
+// of the row only one window holds (the shared values' other ranks lie below or above it).
+template <int N>
+constexpr auto SharedRuns() {
+    std::array<int, N> runs{};
+    for (int& r : runs) r = N - 1;
+    return runs;
+}
+template <int N>
+constexpr auto FinishRuns() {
+    std::array<int, N + 1> runs{};
+    for (int& r : runs) r = 1;
+    runs[0] = N + 1;
+    return runs;
+}
+template <int N>
+constexpr Selection<N*(N - 1)> kShared = MakeSelection<N*(N - 1)>(SharedRuns<N>(), N* N / 2 - N, N* N / 2);
+template <int N>
+constexpr Selection<2 * N + 1> kFinish = MakeSelection<2 * N + 1>(FinishRuns<N>(), N, N);
 
 template <class V, const Exchange& e>
 DARUR_INLINE void Apply(V* v) {
@@ -193,11 +209,15 @@ template <class V, const auto& net>
 DARUR_INLINE void ApplyNet(V* v) { ApplyNet<V, net>(v, std::make_index_sequence<net.count>{}); }
 
 template <class V, size_t... I>
+DARUR_INLINE void ApplySort2(V* v, std::index_sequence<I...>) { (Apply<V, kSort2[I]>(v), ...); }
+template <class V, size_t... I>
 DARUR_INLINE void ApplySort4(V* v, std::index_sequence<I...>) { (Apply<V, kSort4[I]>(v), ...); }
 
 template <class V, int N>
 DARUR_INLINE void SortColumn(V* v) {
-    if constexpr (N == 3)
+    if constexpr (N == 2)
+        ApplySort2(v, std::make_index_sequence<std::size(kSort2)>{});
+    else if constexpr (N == 3)
         ApplySort3(v, std::make_index_sequence<std::size(kSort3)>{});
     else if constexpr (N == 4)
         ApplySort4(v, std::make_index_sequence<std::size(kSort4)>{});
@@ -302,55 +322,59 @@ DARUR_INLINE void NetworkRow(const T* const* rows, T* out, int width, bool* last
     *lastRowFlagged = seen.Any() || seenOne.Any();
 }
 
-// Window 5 over two output rows: rows[0..5] are the input rows of both windows.
-template <class T, class V>
-DARUR_INLINE void Medians5Pair(const T* const* rows, const Sorted<T, 4>& s, int x, int i, T* out0, T* out1,
-                               Seen<T, V>& bottom) {
-    V v[20];
-    for (int w = 0; w < 20; ++w)
-        if (kShared5.input[w]) v[w] = Load<V>(&s[w % 4][i + w / 4]);
-    ApplyNet<V, kShared5>(v);
-    V u[11], d[11];
-    for (int k = 0; k < 6; ++k) u[k] = d[k] = v[kShared5.at[7 + k]];
-    for (int dx = 0; dx < 5; ++dx) {
-        u[6 + dx] = Load<V>(rows[0] + x - 2 + dx);
-        d[6 + dx] = Load<V>(rows[5] + x - 2 + dx);
+// Two output rows: rows[0..n] are the input rows of both windows.
+template <class T, class V, int N>
+DARUR_INLINE void MediansPair(const T* const* rows, const Sorted<T, N - 1>& s, int x, int i, T* out0, T* out1,
+                              Seen<T, V>& bottom) {
+    constexpr int H = N / 2, M = N * N / 2;
+    constexpr auto& shared = kShared<N>;
+    constexpr auto& finish = kFinish<N>;
+    V v[N * (N - 1)];
+    for (int w = 0; w < N * (N - 1); ++w)
+        if (shared.input[w]) v[w] = Load<V>(&s[w % (N - 1)][i + w / (N - 1)]);
+    ApplyNet<V, shared>(v);
+    V u[2 * N + 1], d[2 * N + 1];
+    for (int k = 0; k <= N; ++k) u[k] = d[k] = v[shared.at[M - N + k]];
+    for (int dx = 0; dx < N; ++dx) {
+        u[N + 1 + dx] = Load<V>(rows[0] + x - H + dx);
+        d[N + 1 + dx] = Load<V>(rows[N] + x - H + dx);
     }
-    // Columns x - 2 and x + 2 over every x cover the row.
-    bottom.Add(d[6]);
-    bottom.Add(d[10]);
-    ApplyNet<V, kFinish5>(u);
-    ApplyNet<V, kFinish5>(d);
-    Store(out0 + x, u[kFinish5.at[5]]);
-    Store(out1 + x, d[kFinish5.at[5]]);
+    // Columns x - half and x + half over every x cover the row.
+    bottom.Add(d[N + 1]);
+    bottom.Add(d[2 * N]);
+    ApplyNet<V, finish>(u);
+    ApplyNet<V, finish>(d);
+    Store(out0 + x, u[finish.at[N]]);
+    Store(out1 + x, d[finish.at[N]]);
 }
 
-template <class T, class V>
-DARUR_INLINE void NetworkRowPair5(const T* const* rows, T* out0, T* out1, int width, bool* flagged) {
+template <class T, class V, int N>
+DARUR_INLINE void NetworkRowPair(const T* const* rows, T* out0, T* out1, int width, bool* flagged) {
+    constexpr int H = N / 2;
     constexpr int L = static_cast<int>(sizeof(V) / sizeof(T));
-    alignas(64) Sorted<T, 4> s;
-    Seen<T, V> seen4, seen5;
-    Seen<T, T> seenOne4, seenOne5;
-    for (int x0 = 2; x0 < width - 2; x0 += kBlock<T>) {
-        const int m = std::min(kBlock<T>, width - 2 - x0);
-        const int cols = m + 4, base = x0 - 2;
+    alignas(64) Sorted<T, N - 1> s;
+    Seen<T, V> seenLast, seenBelow;
+    Seen<T, T> seenOneLast, seenOneBelow;
+    for (int x0 = H; x0 < width - H; x0 += kBlock<T>) {
+        const int m = std::min(kBlock<T>, width - H - x0);
+        const int cols = m + 2 * H, base = x0 - H;
         if (cols >= L) {
             int j = 0;
-            for (; j + L <= cols; j += L) SortColumns<T, V, 4>(rows + 1, base + j, s, j, seen4);
-            if (j < cols) SortColumns<T, V, 4>(rows + 1, base + cols - L, s, cols - L, seen4);
+            for (; j + L <= cols; j += L) SortColumns<T, V, N - 1>(rows + 1, base + j, s, j, seenLast);
+            if (j < cols) SortColumns<T, V, N - 1>(rows + 1, base + cols - L, s, cols - L, seenLast);
         } else {
-            for (int j = 0; j < cols; ++j) SortColumns<T, T, 4>(rows + 1, base + j, s, j, seenOne4);
+            for (int j = 0; j < cols; ++j) SortColumns<T, T, N - 1>(rows + 1, base + j, s, j, seenOneLast);
         }
         if (m >= L) {
             int i = 0;
-            for (; i + L <= m; i += L) Medians5Pair<T, V>(rows, s, x0 + i, i, out0, out1, seen5);
-            if (i < m) Medians5Pair<T, V>(rows, s, x0 + m - L, m - L, out0, out1, seen5);
+            for (; i + L <= m; i += L) MediansPair<T, V, N>(rows, s, x0 + i, i, out0, out1, seenBelow);
+            if (i < m) MediansPair<T, V, N>(rows, s, x0 + m - L, m - L, out0, out1, seenBelow);
         } else {
-            for (int i = 0; i < m; ++i) Medians5Pair<T, T>(rows, s, x0 + i, i, out0, out1, seenOne5);
+            for (int i = 0; i < m; ++i) MediansPair<T, T, N>(rows, s, x0 + i, i, out0, out1, seenOneBelow);
         }
     }
-    flagged[0] = seen4.Any() || seenOne4.Any();
-    flagged[1] = seen5.Any() || seenOne5.Any();
+    flagged[0] = seenLast.Any() || seenOneLast.Any();
+    flagged[1] = seenBelow.Any() || seenOneBelow.Any();
 }
 
 #define DARUR_MEDIAN_ROWS(T, Tag)                                                                       \
@@ -360,10 +384,16 @@ DARUR_INLINE void NetworkRowPair5(const T* const* rows, T* out0, T* out1, int wi
     DARUR_INLINE void Median5##Tag##Body(const T* const* rows, T* out, int width, bool* flagged) {      \
         NetworkRow<T, VecOf<T>::type, 5>(rows, out, width, flagged);                                    \
     }                                                                                                   \
+    DARUR_INLINE void Median3Pair##Tag##Body(const T* const* rows, T* out0, T* out1, int width,         \
+                                             bool* flagged) {                                           \
+        NetworkRowPair<T, VecOf<T>::type, 3>(rows, out0, out1, width, flagged);                         \
+    }                                                                                                   \
     DARUR_INLINE void Median5Pair##Tag##Body(const T* const* rows, T* out0, T* out1, int width,         \
                                              bool* flagged) {                                           \
-        NetworkRowPair5<T, VecOf<T>::type>(rows, out0, out1, width, flagged);                           \
+        NetworkRowPair<T, VecOf<T>::type, 5>(rows, out0, out1, width, flagged);                         \
     }                                                                                                   \
+    DARUR_VECTOR_KERNEL(Median3Pair##Tag, (const T* const* rows, T* out0, T* out1, int width, bool* flagged), \
+                        (rows, out0, out1, width, flagged))                                             \
     DARUR_VECTOR_KERNEL(Median3##Tag, (const T* const* rows, T* out, int width, bool* flagged),        \
                         (rows, out, width, flagged))                                                    \
     DARUR_VECTOR_KERNEL(Median5##Tag, (const T* const* rows, T* out, int width, bool* flagged),        \
@@ -483,9 +513,15 @@ DARUR_VECTOR_KERNEL(HistogramRow,
         return false;                                                                               \
     }                                                                                               \
     bool MedianRowPair(const T* const* rows, T* out0, T* out1, int width, int window, bool* flagged) { \
-        if (window != 5) return false;                                                              \
-        Median5Pair##Tag(rows, out0, out1, width, flagged);                                         \
-        return true;                                                                                \
+        if (window == 3) {                                                                          \
+            Median3Pair##Tag(rows, out0, out1, width, flagged);                                     \
+            return true;                                                                            \
+        }                                                                                           \
+        if (window == 5) {                                                                          \
+            Median5Pair##Tag(rows, out0, out1, width, flagged);                                     \
+            return true;                                                                            \
+        }                                                                                           \
+        return false;                                                                               \
     }
 
 DARUR_MEDIAN_ROW(uint8_t, U8)
