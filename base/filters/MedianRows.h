@@ -15,11 +15,14 @@
 // are void when it is set) and rows[window] (the second row is).
 //
 // ByteHistogramMedian: the medians of 8-bit rows for windows 3..17 from column histograms kept
-// while the rows go down (coarse 16-bin and fine 256-bin levels): O(1) steps per pixel. Row(r)
-// writes columns half..width-half-1 of output row r (half <= r < height - half); consecutive
-// rows reuse the histograms, any other row rebuilds them. Nothing is allocated after Init.
+// while the rows go down (coarse 16-bin and fine 256-bin levels): O(1) steps per pixel.
+// Rows(r0, r1) writes columns half..width-half-1 of the output rows r0..r1-1 (half <= r0,
+// r1 <= height - half), stripe of columns after stripe, so that a stripe's histograms stay in
+// the cache while it goes down the rows; a call that starts at the row after the last call's
+// reuses the histograms, any other rebuilds them. Nothing is allocated after Init.
 //
 // The kernels pick their instruction set by iVectorLevel; every path gives the same values.
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -49,12 +52,18 @@ bool RowNeedsTotalOrder(const double* row, int width);
 class ByteHistogramMedian {
 public:
     void Init(int width, int window);
-    void Row(const uint8_t* const* inputRows, int r, uint8_t* out);
+    void Rows(const uint8_t* const* inputRows, int r0, int r1, uint8_t* const* outputRows);
 
 private:
-    int w_ = 0, n_ = 0, half_ = 0, next_ = -1;
-    std::vector<uint16_t> coarse_;  // 16 per column
-    std::vector<uint16_t> fine_;    // 256 per column
+    static constexpr int kStripe = 256;  // output columns per stripe
+    struct Stripe {
+        int x0, columns;  // the input columns the stripe's windows read
+        std::size_t offset;  // its first column in the histograms
+    };
+    int n_ = 0, half_ = 0, next_ = -1;
+    std::vector<Stripe> stripes_;
+    std::vector<uint16_t> coarse_;  // 16 per column of each stripe
+    std::vector<uint16_t> fine_;    // 256 per column of each stripe
 };
 
 }  // namespace speckle

@@ -580,17 +580,24 @@ private:
         std::vector<ByteHistogramMedian> histograms(histogram ? t_ : 0);
         for (auto& hist : histograms) hist.Init(w_, p_.window);
         std::vector<const C*> inputRows(histogram ? h_ : 0);
-        for (size_t y = 0; y < inputRows.size(); ++y) inputRows[y] = In(static_cast<int>(y));
+        std::vector<C*> outputRows(histogram ? h_ : 0);
+        for (size_t y = 0; y < inputRows.size(); ++y) {
+            inputRows[y] = In(static_cast<int>(y));
+            outputRows[y] = Out(static_cast<int>(y));
+        }
         std::vector<RowScan> scans(t_);
-        std::vector<int> written(t_, -1);  // a row the member wrote with the one before
+        std::vector<int> written(t_, -1);  // the member wrote the rows up to this one ahead
         const size_t slot = static_cast<size_t>(p_.window) + 1;
         std::vector<const C*> rowSets(static_cast<size_t>(t_) * slot);
         RunRows(r0, r1, [&](int id, int r, int end) {
             SortedColumnWindow<C>& win = windows[id];
-            bool done = written[id] == r;
+            bool done = r <= written[id];
             const bool interior = r >= half_ && r < h_ - half_;
             if (!done && interior && histogram) {
-                if constexpr (kBytes) histograms[id].Row(inputRows.data(), r, Out(r));
+                // Blocks of rows, so that the histograms go down a block stripe by stripe.
+                const int last = std::min({r + kHistogramRows, end, h_ - half_});
+                if constexpr (kBytes) histograms[id].Rows(inputRows.data(), r, last, outputRows.data());
+                written[id] = last - 1;
                 done = true;
             } else if (!done && interior && network) {
                 // The kernels look at the rows they add last; the others are looked at here.
@@ -620,6 +627,8 @@ private:
             }
         });
     }
+
+    static constexpr int kHistogramRows = 32;
 
     DespeckleParams p_;
     int w_, h_;

@@ -445,22 +445,25 @@ DARUR_INLINE Bins LoadBins(const uint16_t* p) {
     return b;
 }
 
-DARUR_INLINE void HistogramRowBody(const uint8_t* const* in, int r, int w, int n, uint16_t* coarse, uint16_t* fine,
-                                   bool rebuild, uint8_t* out) {
+// Row r over the columns x0 .. x0 + w - 1 (the histograms' columns), writing the outputs
+// x0 + half .. x0 + w - half - 1.
+DARUR_INLINE void HistogramRowBody(const uint8_t* const* in, int r, int x0, int w, int n, uint16_t* coarse,
+                                   uint16_t* fine, bool rebuild, uint8_t* out) {
     const int h = n / 2;
+    out += x0;
     if (rebuild) {
         std::fill(coarse, coarse + static_cast<size_t>(w) * 16, uint16_t{0});
         std::fill(fine, fine + static_cast<size_t>(w) * 256, uint16_t{0});
         for (int y = r - h; y <= r + h; ++y) {
-            const uint8_t* row = in[y];
+            const uint8_t* row = in[y] + x0;
             for (int x = 0; x < w; ++x) {
                 ++coarse[x * 16 + (row[x] >> 4)];
                 ++fine[x * 256 + row[x]];
             }
         }
     } else {
-        const uint8_t* add = in[r + h];
-        const uint8_t* sub = in[r - h - 1];
+        const uint8_t* add = in[r + h] + x0;
+        const uint8_t* sub = in[r - h - 1] + x0;
         for (int x = 0; x < w; ++x) {
             ++coarse[x * 16 + (add[x] >> 4)];
             --coarse[x * 16 + (sub[x] >> 4)];
@@ -494,9 +497,9 @@ DARUR_INLINE void HistogramRowBody(const uint8_t* const* in, int r, int w, int n
     }
 }
 DARUR_VECTOR_KERNEL(HistogramRow,
-                    (const uint8_t* const* in, int r, int w, int n, uint16_t* coarse, uint16_t* fine, bool rebuild,
-                     uint8_t* out),
-                    (in, r, w, n, coarse, fine, rebuild, out))
+                    (const uint8_t* const* in, int r, int x0, int w, int n, uint16_t* coarse, uint16_t* fine,
+                     bool rebuild, uint8_t* out),
+                    (in, r, x0, w, n, coarse, fine, rebuild, out))
 
 }  // namespace
 
@@ -545,17 +548,26 @@ bool RowNeedsTotalOrder(const double* row, int width) {
 }
 
 void ByteHistogramMedian::Init(int width, int window) {
-    w_ = width;
     n_ = window;
     half_ = window / 2;
     next_ = -1;
-    coarse_.assign(static_cast<size_t>(width) * 16, 0);
-    fine_.assign(static_cast<size_t>(width) * 256, 0);
+    stripes_.clear();
+    size_t columns = 0;
+    for (int c = half_; c < width - half_; c += kStripe) {
+        const int last = std::min(c + kStripe, width - half_);
+        stripes_.push_back({c - half_, last - c + 2 * half_, columns});
+        columns += static_cast<size_t>(last - c + 2 * half_);
+    }
+    coarse_.assign(columns * 16, 0);
+    fine_.assign(columns * 256, 0);
 }
 
-void ByteHistogramMedian::Row(const uint8_t* const* inputRows, int r, uint8_t* out) {
-    HistogramRow(inputRows, r, w_, n_, coarse_.data(), fine_.data(), r != next_, out);
-    next_ = r + 1;
+void ByteHistogramMedian::Rows(const uint8_t* const* inputRows, int r0, int r1, uint8_t* const* outputRows) {
+    for (const Stripe& st : stripes_)
+        for (int r = r0; r < r1; ++r)
+            HistogramRow(inputRows, r, st.x0, st.columns, n_, &coarse_[st.offset * 16], &fine_[st.offset * 256],
+                         r == r0 && r0 != next_, outputRows[r]);
+    next_ = r1;
 }
 
 }  // namespace speckle
