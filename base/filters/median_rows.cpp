@@ -186,32 +186,42 @@ constexpr Selection<N*(N - 1)> kShared = MakeSelection<N*(N - 1)>(SharedRuns<N>(
 template <int N>
 constexpr Selection<2 * N + 1> kFinish = MakeSelection<2 * N + 1>(FinishRuns<N>(), N, N);
 
-template <class V, const Exchange& e>
+template <class V, int a, int b, int kind>
 DARUR_INLINE void Apply(V* v) {
-    if constexpr (e.kind == 3) {
-        const V lo = Lo(v[e.a], v[e.b]);
-        v[e.b] = Hi(v[e.a], v[e.b]);
-        v[e.a] = lo;
-    } else if constexpr (e.kind == 1) {
-        v[e.a] = Lo(v[e.a], v[e.b]);
+    if constexpr (kind == 3) {
+        const V lo = Lo(v[a], v[b]);
+        v[b] = Hi(v[a], v[b]);
+        v[a] = lo;
+    } else if constexpr (kind == 1) {
+        v[a] = Lo(v[a], v[b]);
     } else {
-        v[e.b] = Hi(v[e.a], v[e.b]);
+        v[b] = Hi(v[a], v[b]);
     }
 }
 
 template <class V, size_t... I>
-DARUR_INLINE void ApplySort3(V* v, std::index_sequence<I...>) { (Apply<V, kSort3[I]>(v), ...); }
+DARUR_INLINE void ApplySort3(V* v, std::index_sequence<I...>) {
+    (Apply<V, kSort3[I].a, kSort3[I].b, kSort3[I].kind>(v), ...);
+}
 template <class V, size_t... I>
-DARUR_INLINE void ApplySort5(V* v, std::index_sequence<I...>) { (Apply<V, kSort5[I]>(v), ...); }
+DARUR_INLINE void ApplySort5(V* v, std::index_sequence<I...>) {
+    (Apply<V, kSort5[I].a, kSort5[I].b, kSort5[I].kind>(v), ...);
+}
 template <class V, const auto& net, size_t... I>
-DARUR_INLINE void ApplyNet(V* v, std::index_sequence<I...>) { (Apply<V, net.ops[I]>(v), ...); }
+DARUR_INLINE void ApplyNet(V* v, std::index_sequence<I...>) {
+    (Apply<V, net.ops[I].a, net.ops[I].b, net.ops[I].kind>(v), ...);
+}
 template <class V, const auto& net>
 DARUR_INLINE void ApplyNet(V* v) { ApplyNet<V, net>(v, std::make_index_sequence<net.count>{}); }
 
 template <class V, size_t... I>
-DARUR_INLINE void ApplySort2(V* v, std::index_sequence<I...>) { (Apply<V, kSort2[I]>(v), ...); }
+DARUR_INLINE void ApplySort2(V* v, std::index_sequence<I...>) {
+    (Apply<V, kSort2[I].a, kSort2[I].b, kSort2[I].kind>(v), ...);
+}
 template <class V, size_t... I>
-DARUR_INLINE void ApplySort4(V* v, std::index_sequence<I...>) { (Apply<V, kSort4[I]>(v), ...); }
+DARUR_INLINE void ApplySort4(V* v, std::index_sequence<I...>) {
+    (Apply<V, kSort4[I].a, kSort4[I].b, kSort4[I].kind>(v), ...);
+}
 
 template <class V, int N>
 DARUR_INLINE void SortColumn(V* v) {

@@ -122,9 +122,11 @@ int main(int argc, char** argv) {
         }
     bool ok = true;
     for (int threads : {1, 8}) {
-        for (int window : {3, 5, 7, 17}) ok &= Run("median uint8 (sorted columns)", 1, 1, 0, window, u8, threads, 0, 1.0, rounds);
+        for (int window : {3, 5, 7, 17})
+            ok &= Run("median uint8 (sorted columns)", 1, 1, 0, window, u8, threads, 0, 1.0, rounds);
         // OpenCV's float median takes windows 3 and 5 only.
-        for (int window : {3, 5}) ok &= Run("median float32 (sorted columns)", 7, 1, 0, window, f32, threads, 0, 1.0, rounds);
+        for (int window : {3, 5})
+            ok &= Run("median float32 (sorted columns)", 7, 1, 0, window, f32, threads, 0, 1.0, rounds);
         for (int window : {3, 5, 7}) ok &= Run("mean uint8 (bands)", 1, 0, 0, window, u8, threads, 1, 0, rounds);
         for (int window : {3, 5, 7}) ok &= Run("mean float32 (bands)", 7, 0, 0, window, f32, threads, 1e-3, 0, rounds);
     }
