@@ -1,7 +1,7 @@
 #pragma once
 // Row kernels of the real median filter's interior (internal to this folder).
 //
-// MedianRow: the medians of one output row for window 3 or 5. rows holds the window's input
+// MedianRow: the medians of one output row for window 3, 5 or 7. rows holds the window's input
 // rows (rows[0] is the top one); columns half..width-half-1 of out are written, nothing else.
 // The windows are ranked by the ordinary less-than, so floating rows must be free of NaN and
 // of negative zero, where ties between different bits would make the choice of the returned
@@ -10,11 +10,11 @@
 // is set). false when there is no kernel for the window; nothing is written then.
 //
 // MedianRowPair: the same for output rows r and r + 1 at once, from rows[0..window]
-// (r - half .. r + 1 + half); windows 3 and 5 (false otherwise), where the two windows' shared
+// (r - half .. r + 1 + half); windows 3, 5 and 7 (false otherwise), where the two windows' shared
 // rows are ranked once. flagged[0] and flagged[1] tell of rows[window - 1] (both rows written
 // are void when it is set) and rows[window] (the second row is).
 //
-// ByteHistogramMedian: the medians of 8-bit rows for windows 3..17 from column histograms kept
+// ByteHistogramMedian: the medians of 8-bit rows for windows 3..17 (used beyond 7) from column histograms kept
 // while the rows go down (coarse 16-bin and fine 256-bin levels): O(1) steps per pixel.
 // Rows(r0, r1) writes columns half..width-half-1 of the output rows r0..r1-1 (half <= r0,
 // r1 <= height - half), stripe of columns after stripe, so that a stripe's histograms stay in

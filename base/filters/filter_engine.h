@@ -574,7 +574,7 @@ private:
         const int c0 = borders ? 0 : half_, c1 = borders ? w_ : w_ - half_;
         std::vector<SortedColumnWindow<C>> windows(t_);
         for (auto& win : windows) win.Init(p_.window);
-        const bool network = vectorMedian_ && p_.window <= 5;
+        const bool network = vectorMedian_ && p_.window <= 7;
         constexpr bool kBytes = std::is_same_v<C, uint8_t>;
         const bool histogram = vectorMedian_ && kBytes && !network;
         std::vector<ByteHistogramMedian> histograms(histogram ? t_ : 0);

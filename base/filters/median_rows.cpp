@@ -87,7 +87,7 @@ static_assert(SortsEveryBinaryInput(kSort3, 3) && SortsEveryBinaryInput(kSort4, 
 // wires only renames them), then without those no wanted rank reads.
 template <int W>
 struct Selection {
-    std::array<Exchange, 512> ops{};
+    std::array<Exchange, 1024> ops{};
     int count = 0;
     std::array<bool, W> input{};  // wires the network reads
     std::array<int, W> at{};      // the wire holding each rank (of the wanted ones)
@@ -109,7 +109,7 @@ constexpr Selection<W> MakeSelection(const std::array<int, G>& runs, int first, 
         for (int b = 0; b < W; ++b) le[a][b] = run[a] == run[b] && rank[a] <= rank[b];
     int wire[W] = {};  // where each sorting position's value is
     for (int i = 0; i < W; ++i) wire[i] = i;
-    std::array<Exchange, 512> forward{};
+    std::array<Exchange, 1024> forward{};
     int nf = 0;
     for (int p = 1; p < P; p += p)
         for (int k = p; k > 0; k /= 2)
@@ -147,7 +147,7 @@ constexpr Selection<W> MakeSelection(const std::array<int, G>& runs, int first, 
     bool live[W] = {};
     for (int i = 0; i < W; ++i) net.at[i] = wire[i];
     for (int i = first; i <= last; ++i) live[wire[i]] = true;
-    std::array<Exchange, 512> kept{};
+    std::array<Exchange, 1024> kept{};
     int nk = 0;
     for (int o = nf; o-- > 0;) {
         Exchange e = forward[o];
@@ -164,7 +164,18 @@ constexpr Selection<W> MakeSelection(const std::array<int, G>& runs, int first, 
 }
 
 // Window 5, one row: the median of five sorted columns.
-constexpr Selection<25> kMedian5 = MakeSelection<25>(std::array<int, 5>{5, 5, 5, 5, 5}, 12, 12);
+template <int N>
+constexpr auto Runs(int size) {
+    std::array<int, N> runs{};
+    for (int& r : runs) r = size;
+    return runs;
+}
+// One row: the median of n sorted columns.
+template <int N>
+constexpr Selection<N * N> kMedian = MakeSelection<N * N>(Runs<N>(N), N * N / 2, N * N / 2);
+// The full sort of a column of 6 or 7 (the sorted values at at[0..]).
+template <int N>
+constexpr Selection<N> kFullSort = MakeSelection<N>(Runs<N>(1), 0, N - 1);
 // Two rows, window n, median rank m = n * n / 2: ranks m - n .. m of the n (n - 1) values the
 // windows share (n sorted columns of n - 1), then the median of those n + 1 and the n values
 // of the row only one window holds (the shared values' other ranks lie below or above it).
@@ -279,8 +290,13 @@ DARUR_INLINE void SortColumns(const T* const* rows, int x, Sorted<T, N>& s, int 
     V v[N];
     for (int k = 0; k < N; ++k) v[k] = Load<V>(rows[k] + x);
     newest.Add(v[N - 1]);
-    SortColumn<V, N>(v);
-    for (int k = 0; k < N; ++k) Store(&s[k][j], v[k]);
+    if constexpr (N >= 6) {
+        ApplyNet<V, kFullSort<N>>(v);
+        for (int k = 0; k < N; ++k) Store(&s[k][j], v[kFullSort<N>.at[k]]);
+    } else {
+        SortColumn<V, N>(v);
+        for (int k = 0; k < N; ++k) Store(&s[k][j], v[k]);
+    }
 }
 
 // The medians whose windows start at the sorted columns i .. i + lanes - 1.
@@ -297,9 +313,9 @@ DARUR_INLINE V Medians(const Sorted<T, N>& s, int i) {
     } else {
         V v[N * N];
         for (int w = 0; w < N * N; ++w)
-            if (kMedian5.input[w]) v[w] = Load<V>(&s[w % N][i + w / N]);
-        ApplyNet<V, kMedian5>(v);
-        return v[kMedian5.at[12]];
+            if (kMedian<N>.input[w]) v[w] = Load<V>(&s[w % N][i + w / N]);
+        ApplyNet<V, kMedian<N>>(v);
+        return v[kMedian<N>.at[N * N / 2]];
     }
 }
 
@@ -403,6 +419,17 @@ DARUR_INLINE void NetworkRowPair(const T* const* rows, T* out0, T* out1, int wid
         NetworkRowPair<T, VecOf<T>::type, 5>(rows, out0, out1, width, flagged);                         \
     }                                                                                                   \
     DARUR_VECTOR_KERNEL(Median3Pair##Tag, (const T* const* rows, T* out0, T* out1, int width, bool* flagged), \
+                        (rows, out0, out1, width, flagged))                                             \
+    DARUR_INLINE void Median7##Tag##Body(const T* const* rows, T* out, int width, bool* flagged) {      \
+        NetworkRow<T, VecOf<T>::type, 7>(rows, out, width, flagged);                                    \
+    }                                                                                                   \
+    DARUR_INLINE void Median7Pair##Tag##Body(const T* const* rows, T* out0, T* out1, int width,         \
+                                             bool* flagged) {                                           \
+        NetworkRowPair<T, VecOf<T>::type, 7>(rows, out0, out1, width, flagged);                         \
+    }                                                                                                   \
+    DARUR_VECTOR_KERNEL(Median7##Tag, (const T* const* rows, T* out, int width, bool* flagged),        \
+                        (rows, out, width, flagged))                                                    \
+    DARUR_VECTOR_KERNEL(Median7Pair##Tag, (const T* const* rows, T* out0, T* out1, int width, bool* flagged), \
                         (rows, out0, out1, width, flagged))                                             \
     DARUR_VECTOR_KERNEL(Median3##Tag, (const T* const* rows, T* out, int width, bool* flagged),        \
                         (rows, out, width, flagged))                                                    \
@@ -523,6 +550,10 @@ DARUR_VECTOR_KERNEL(HistogramRow,
             Median5##Tag(rows, out, width, lastRowFlagged);                                         \
             return true;                                                                            \
         }                                                                                           \
+        if (window == 7) {                                                                          \
+            Median7##Tag(rows, out, width, lastRowFlagged);                                         \
+            return true;                                                                            \
+        }                                                                                           \
         return false;                                                                               \
     }                                                                                               \
     bool MedianRowPair(const T* const* rows, T* out0, T* out1, int width, int window, bool* flagged) { \
@@ -532,6 +563,10 @@ DARUR_VECTOR_KERNEL(HistogramRow,
         }                                                                                           \
         if (window == 5) {                                                                          \
             Median5Pair##Tag(rows, out0, out1, width, flagged);                                     \
+            return true;                                                                            \
+        }                                                                                           \
+        if (window == 7) {                                                                          \
+            Median7Pair##Tag(rows, out0, out1, width, flagged);                                     \
             return true;                                                                            \
         }                                                                                           \
         return false;                                                                               \
