@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <climits>
 #include <cmath>
 #include <cstring>
 #include <exception>
@@ -21,6 +22,7 @@
 
 #include "SarFilters.h"
 #include "InstructionSets.h"
+#include "MedianRows.h"
 #include "MeterInfo.h"
 #include "SortedColumnWindow.h"
 #include "FilterOrder.h"
@@ -75,6 +77,9 @@ public:
         frostDamping_ = static_cast<A>(4) / (static_cast<A>(p.window) * coef_);
         t_ = iGetMaxThreads(std::max(1, threads));
     }
+
+    // false: the sorted-column medians slide their lists over every row (the same values).
+    void SetVectorMedian(bool on) { vectorMedian_ = on; }
 
     void Run() {
         if (meter_) meter_->SetRange(half_, h_ - half_);
@@ -142,7 +147,8 @@ private:
 
     // ---- schemes -------------------------------------------------------------------------
 
-    // Rows [r0, r1) shared out in contiguous runs; body(team member, row).
+    // Rows [r0, r1) shared out in contiguous runs; body(team member, row), or
+    // body(team member, row, end of the member's run).
     template <class Body>
     void RunRows(int r0, int r1, Body body) {
         const int rows = r1 - r0;
@@ -160,7 +166,10 @@ private:
             const int e = r0 + static_cast<int>(static_cast<int64_t>(rows) * (id + 1) / n);
             try {
                 for (int r = b; r < e && !error.Stopped(); ++r) {
-                    body(id, r);
+                    if constexpr (std::is_invocable_v<Body, int, int, int>)
+                        body(id, r, e);
+                    else
+                        body(id, r);
                     if (id == 0 && meter_ && (r - b + 1) % step == 0) meter_->StepIt();
                 }
             } catch (...) {
@@ -475,37 +484,7 @@ private:
         }
         if constexpr (NC == 1) {
             if (method == 0 || method == 8) {
-                const int r0 = fb_ && method == 0 ? 0 : half_, r1 = fb_ && method == 0 ? h_ : h_ - half_;
-                const int c0 = fb_ && method == 0 ? 0 : half_, c1 = fb_ && method == 0 ? w_ : w_ - half_;
-                std::vector<SortedColumnWindow<C>> windows(t_);
-                for (auto& win : windows) win.Init(p_.window);
-                RunRows(r0, r1, [&](int id, int r) {
-                    SortedColumnWindow<C>& win = windows[id];
-                    win.Reset();
-                    auto column = [&](int x) {
-                        C* slot = win.Incoming();
-                        const int xm = speckle::Mirror(x, w_);
-                        for (int d = -half_; d <= half_; ++d) slot[d + half_] = In(speckle::Mirror(r + d, h_))[xm];
-                    };
-                    for (int x = c0 - half_; x < c0 + half_; ++x) {
-                        column(x);
-                        win.InsertColumn();
-                        win.Advance();
-                    }
-                    column(c0 + half_);
-                    Out(r)[c0] = win.InsertColumnRank(areaHalf_);
-                    win.Advance();
-                    for (int c = c0 + 1; c < c1; ++c) {
-                        column(c + half_);
-                        if (method == 0) {
-                            Out(r)[c] = win.ReplaceColumnRank(areaHalf_);
-                        } else {
-                            win.RemoveOutgoing();
-                            Out(r)[c] = win.InsertColumnRank(areaHalf_);
-                        }
-                        win.Advance();
-                    }
-                });
+                SortedColumnsMedian(method);
                 return fb_ && method == 0;
             }
         }
@@ -532,12 +511,132 @@ private:
         return false;
     }
 
+    // Columns [c0, c1) of row r from a sorted-column window sliding along the row (reads mirrored).
+    void SortedColumnsRow(SortedColumnWindow<C>& win, int method, int r, int c0, int c1) const {
+        win.Reset();
+        auto column = [&](int x) {
+            C* slot = win.Incoming();
+            const int xm = speckle::Mirror(x, w_);
+            for (int d = -half_; d <= half_; ++d) slot[d + half_] = In(speckle::Mirror(r + d, h_))[xm];
+        };
+        for (int x = c0 - half_; x < c0 + half_; ++x) {
+            column(x);
+            win.InsertColumn();
+            win.Advance();
+        }
+        column(c0 + half_);
+        Out(r)[c0] = win.InsertColumnRank(areaHalf_);
+        win.Advance();
+        for (int c = c0 + 1; c < c1; ++c) {
+            column(c + half_);
+            if (method == 0) {
+                Out(r)[c] = win.ReplaceColumnRank(areaHalf_);
+            } else {
+                win.RemoveOutgoing();
+                Out(r)[c] = win.InsertColumnRank(areaHalf_);
+            }
+            win.Advance();
+        }
+    }
+
+    // The rows a team member has looked at for values the ordinary less-than cannot rank
+    // alone (NaN, negative zero): from..to, the last of them holding such values at lastFlagged.
+    struct RowScan {
+        int from = 0, to = -1;
+        int lastFlagged = INT_MIN;
+    };
+    // Looks at the rows of lo..hi not looked at yet (floating types; integers rank alone).
+    void LookAt(RowScan& scan, int lo, int hi) const {
+        if constexpr (std::is_floating_point_v<C>) {
+            if (lo < scan.from || lo > scan.to + 1) scan = RowScan{lo, lo - 1, INT_MIN};
+            for (int y = scan.to + 1; y <= hi; ++y) {
+                if (RowNeedsTotalOrder(In(y), w_)) scan.lastFlagged = y;
+                scan.to = y;
+            }
+        } else {
+            (void)scan;
+            (void)lo;
+            (void)hi;
+        }
+    }
+    // Row y, the one after the last looked at, as a kernel found it.
+    static void Note(RowScan& scan, int y, bool flagged) {
+        if (flagged) scan.lastFlagged = std::max(scan.lastFlagged, y);
+        if (y == scan.to + 1) scan.to = y;
+    }
+
+    // The sorted-column medians (methods 0 and 8). Interior rows go through the vector kernels
+    // where one serves the type and window and the rows rank by the ordinary less-than (then
+    // every window's median is one value, whatever the method); the rest slide the lists.
+    void SortedColumnsMedian(int method) {
+        const bool borders = fb_ && method == 0;
+        const int r0 = borders ? 0 : half_, r1 = borders ? h_ : h_ - half_;
+        const int c0 = borders ? 0 : half_, c1 = borders ? w_ : w_ - half_;
+        std::vector<SortedColumnWindow<C>> windows(t_);
+        for (auto& win : windows) win.Init(p_.window);
+        const bool network = vectorMedian_ && p_.window <= 7;
+        constexpr bool kBytes = std::is_same_v<C, uint8_t>;
+        const bool histogram = vectorMedian_ && kBytes && !network;
+        std::vector<ByteHistogramMedian> histograms(histogram ? t_ : 0);
+        for (auto& hist : histograms) hist.Init(w_, p_.window);
+        std::vector<const C*> inputRows(histogram ? h_ : 0);
+        std::vector<C*> outputRows(histogram ? h_ : 0);
+        for (size_t y = 0; y < inputRows.size(); ++y) {
+            inputRows[y] = In(static_cast<int>(y));
+            outputRows[y] = Out(static_cast<int>(y));
+        }
+        std::vector<RowScan> scans(t_);
+        std::vector<int> written(t_, -1);  // the member wrote the rows up to this one ahead
+        const size_t slot = static_cast<size_t>(p_.window) + 1;
+        std::vector<const C*> rowSets(static_cast<size_t>(t_) * slot);
+        RunRows(r0, r1, [&](int id, int r, int end) {
+            SortedColumnWindow<C>& win = windows[id];
+            bool done = r <= written[id];
+            const bool interior = r >= half_ && r < h_ - half_;
+            if (!done && interior && histogram) {
+                // Blocks of rows, so that the histograms go down a block stripe by stripe.
+                const int last = std::min({r + kHistogramRows, end, h_ - half_});
+                if constexpr (kBytes) histograms[id].Rows(inputRows.data(), r, last, outputRows.data());
+                written[id] = last - 1;
+                done = true;
+            } else if (!done && interior && network) {
+                // The kernels look at the rows they add last; the others are looked at here.
+                RowScan& scan = scans[id];
+                LookAt(scan, r - half_, r + half_ - 1);
+                if (scan.lastFlagged < r - half_) {
+                    const C** rows = &rowSets[static_cast<size_t>(id) * slot];
+                    for (int d = -half_; d <= half_ + 1; ++d) rows[d + half_] = In(std::min(r + d, h_ - 1));
+                    bool flagged[2] = {};
+                    if (r + 1 < end && r + 1 < h_ - half_ &&
+                        MedianRowPair(rows, Out(r), Out(r + 1), w_, p_.window, flagged)) {
+                        Note(scan, r + half_, flagged[0]);
+                        Note(scan, r + half_ + 1, flagged[1]);
+                        done = !flagged[0];
+                        if (done && !flagged[1]) written[id] = r + 1;
+                    } else if (MedianRow(rows, Out(r), w_, p_.window, flagged)) {
+                        Note(scan, r + half_, flagged[0]);
+                        done = !flagged[0];
+                    }
+                }
+            }
+            if (!done) {
+                SortedColumnsRow(win, method, r, c0, c1);
+            } else if (borders) {
+                SortedColumnsRow(win, method, r, 0, half_);
+                SortedColumnsRow(win, method, r, w_ - half_, w_);
+            }
+        });
+    }
+
+    static constexpr int kHistogramRows = 32;
+
     DespeckleParams p_;
     int w_, h_;
     CMeterInfoBase* meter_;
     void** in_;
     void** out_;
     bool fb_;
+    bool vectorMedian_ = true;
     int half_ = 1, area_ = 9, areaHalf_ = 4, t_ = 1;
     A areaF_ = 9, coef_ = 0, frostDamping_ = 0;
 };
