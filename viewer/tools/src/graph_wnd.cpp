@@ -201,13 +201,13 @@ bool CGraphWnd::DrawAxes(CDC* dc, bool) {
             dc->MoveTo(t, T);
             dc->LineTo(t, B);
             // Centred under its tick, but whole inside the window: the plot starts only three
-            // pixels in, so the first label is moved right as far as it would stick out.
-            const CString text = Printf(fx, v);
-            const int tw = dc->GetTextExtent(text).cx;
-            int shift = std::max(0, static_cast<int>(m_client.left) + 1 - (t - tw / 2));
-            if (shift == 0) shift = -std::max(0, t - tw / 2 + tw - (static_cast<int>(m_client.right) - 1));
-            RECT lb{t - half + shift, B, t + half + shift, B + 16};
-            dc->DrawText(text, &lb, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
+            // pixels in, so a label box that would start left of the window starts at its edge,
+            // and one that would end past its right edge ends there.
+            int left = std::max(static_cast<int>(m_client.left), t - half);
+            left = std::min(left, static_cast<int>(m_client.right) - 2 * half);
+            if (left < m_client.left) left = t - half;  // a window narrower than one label
+            RECT lb{left, B, left + 2 * half, B + 16};
+            dc->DrawText(Printf(fx, v), &lb, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
         }
     }
     // Y axis.
