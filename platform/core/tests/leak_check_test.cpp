@@ -22,9 +22,13 @@ namespace {
 
 #ifdef LEAK_CHECKER
 
-[[gnu::noinline]] void Lose() {
-    char* lost = new char[4096];
-    lost[0] = 1;
+// Loses a block on a thread of its own, joined before the check: no stack slot or register of
+// a live thread can still hold its address, so the checker cannot take it for reachable.
+void Lose() {
+    std::thread([] {
+        char* lost = new char[4096];
+        lost[0] = 1;
+    }).join();
 }
 
 TEST(LeakCheck, ALeakEndsTheProcessWithTheReport) {
