@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "plat/time.h"
 #include "MeterInfo.h"
 #include "RpcFit.h"
 
@@ -133,7 +134,7 @@ void RpcConjugateDirection(double* out, const double* oldDir, const double* newG
 
 void RpcFitConjugateGradient(double* rec, int n, const double* start, double* result,
                              double tolAlpha, double tolF, double limit, int period) {
-    const double t0 = omp_get_wtime();
+    const double t0 = plat::ThreadCpuSeconds();
     double x[80], g[80], g2[80], d[80], d2[80], x2[80];
     double F = RpcObjective(rec, n, start, g);
     std::memcpy(d, g, sizeof d);
@@ -141,7 +142,7 @@ void RpcFitConjugateGradient(double* rec, int n, const double* start, double* re
     int m = 1, stall = 0;
     for (;;) {
         if (m % 2 == 0 && period > 0 && m % period == 0 && limit > 0 &&
-            omp_get_wtime() - t0 >= limit)
+            plat::ThreadCpuSeconds() - t0 >= limit)
             break;
         const double F2 = RpcObjective(rec, n, x, g2);
         stall = std::fabs(F2 - F) <= tolF ? stall + 1 : 0;

@@ -164,6 +164,12 @@ uint64_t HighResFrequency() {
     return 1000000000ULL;
 }
 
+double ThreadCpuSeconds() {
+    timespec ts{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+    return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) * 1e-9;
+}
+
 Uuid NewUuid() {
     Uuid u{};
     size_t got = 0;

@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <ctime>
+#include <thread>
 
 #include "plat/text.h"
 #include "plat/time.h"
@@ -96,6 +98,23 @@ TEST(Time, UuidsAreVersion4AndDistinct) {
     EXPECT_EQ(sa[14], '4');
     EXPECT_TRUE(sa[19] == '8' || sa[19] == '9' || sa[19] == 'a' || sa[19] == 'b');
     EXPECT_NE(sa, plat::UuidToString(b));
+}
+
+// The thread's processor time grows with its work, not while it sleeps or another thread works.
+TEST(Time, ThreadCpuSecondsCountOnlyTheThreadsOwnWork) {
+    const double t0 = plat::ThreadCpuSeconds();
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    std::thread([] {
+        volatile double x = 0;
+        const double start = plat::ThreadCpuSeconds();
+        while (plat::ThreadCpuSeconds() - start < 0.1) x = x + 1;
+    }).join();
+    const double slept = plat::ThreadCpuSeconds() - t0;
+    EXPECT_GE(slept, 0.0);
+    EXPECT_LT(slept, 0.05);
+    volatile double y = 0;
+    while (plat::ThreadCpuSeconds() - t0 < 0.1) y = y + 1;
+    EXPECT_GE(plat::ThreadCpuSeconds() - t0, 0.1);
 }
 
 }  // namespace

@@ -44,6 +44,9 @@ std::string ZoneName(int64_t unixMs);
 // Monotonic high-resolution counter and its frequency in ticks per second.
 uint64_t HighResCounter();
 uint64_t HighResFrequency();
+// Processor time the calling thread has used, in seconds: a time limit on it is the same
+// amount of work however busy the machine is.
+double ThreadCpuSeconds();
 
 // A random (version 4) UUID: 16 bytes, and its text form in lower case
 // "xxxxxxxx-xxxx-4xxx-yxxx-xxxxxxxxxxxx".
