@@ -102,9 +102,10 @@ TEST_F(ImageTools, MagnifierCommandShowsHidesAndReusesItsWindow) {
     ASSERT_NE(window, nullptr);
     EXPECT_TRUE(window->IsWindowVisible());
     EXPECT_TRUE(frame->IsCommandChecked(kMagnifierCommand));
-    // The magnifier brings the selection frame, and the frame's own mark follows.
+    // The magnifier brings the selection frame, and the frame's own mark follows (when the
+    // window's layer-changed message arrives).
     ASSERT_TRUE(WaitFor([&] { return frame->GetViewRect()->IsShapeFrameVisible() != 0; }));
-    EXPECT_TRUE(frame->GetState() & kStSelectionFrame);
+    EXPECT_TRUE(WaitFor([&] { return (frame->GetState() & kStSelectionFrame) != 0; }));
 
     Command(kMagnifierCommand);
     EXPECT_FALSE(window->IsWindowVisible());
