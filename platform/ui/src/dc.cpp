@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "internal.h"
+#include "pixelrows.h"
 #include "plat/module.h"
 #include "plat/resources.h"
 #include "window_widgets.h"
@@ -523,6 +524,41 @@ void CDC::FrameRect(LPCRECT r, CBrush* brush) {
     p->fillRect(QRect(r->right - 1, r->top, 1, h), b);
 }
 
+namespace {
+// SRCCOPY of a 24-bit DIB onto a 32-bit image at the same size, the pixels converted straight
+// into the destination's rows (Qt's own path converts each span twice). False when the
+// painter's state (a scale, opacity, a source part outside the bitmap ...) needs Qt's path;
+// nothing is drawn then.
+bool CopyDibRows(QPainter& p, const QRect& target, const QImage& src, const QRect& from) {
+    QPaintDevice* device = p.device();
+    if (!device || device->devType() != QInternal::Image) return false;
+    auto& dst = *static_cast<QImage*>(device);
+    const QImage::Format f = dst.format();
+    if (src.format() != QImage::Format_BGR888 ||
+        (f != QImage::Format_RGB32 && f != QImage::Format_ARGB32 &&
+         f != QImage::Format_ARGB32_Premultiplied))
+        return false;
+    if (target.isEmpty() || target.size() != from.size() || !src.rect().contains(from) || p.opacity() != 1.0 ||
+        src.devicePixelRatio() != 1.0 || dst.devicePixelRatio() != 1.0 || !dst.isDetached())
+        return false;
+    const QTransform t = p.combinedTransform();
+    if (t.type() > QTransform::TxTranslate) return false;
+    const int dx = static_cast<int>(t.dx()), dy = static_cast<int>(t.dy());
+    if (dx != t.dx() || dy != t.dy()) return false;
+    QRegion area(target);
+    if (p.hasClipping()) area &= p.clipRegion();
+    area = area.translated(dx, dy) & dst.rect();
+    // Device pixel (x, y) takes source pixel (x + sx, y + sy).
+    const int sx = from.x() - target.x() - dx, sy = from.y() - target.y() - dy;
+    for (const QRect& r : area)
+        for (int y = r.top(); y <= r.bottom(); ++y)
+            plat::ui::Bgr24ToRgb32(src.constScanLine(y + sy) + 3 * (r.left() + sx),
+                                   reinterpret_cast<uint32_t*>(dst.scanLine(y)) + r.left(),
+                                   r.width());
+    return true;
+}
+}  // namespace
+
 BOOL CDC::BitBlt(int x, int y, int width, int height, CDC* src, int xSrc, int ySrc, DWORD rop) {
     return StretchBlt(x, y, width, height, src, xSrc, ySrc, width, height, rop);
 }
@@ -538,6 +574,8 @@ BOOL CDC::StretchBlt(int x, int y, int width, int height, CDC* src, int xSrc, in
     }
     const QImage* img = src ? src->surfaceImage() : nullptr;
     if (!img) return FALSE;
+    if (rop == SRCCOPY && CopyDibRows(*p, target, *img, QRect(xSrc, ySrc, srcWidth, srcHeight)))
+        return TRUE;
     const auto mode = p->compositionMode();
     switch (rop) {
         case SRCINVERT:
