@@ -154,6 +154,13 @@ BOOL ScrollWindowContent(CWnd* window, int dx, int dy, const RECT& area) {
     return TRUE;
 }
 
+BOOL SetOpaquePaint(CWnd* window) {
+    QWidget* w = window && window->IsWindow() ? window->GetWidget() : nullptr;
+    if (!w) return FALSE;
+    w->setAttribute(Qt::WA_OpaquePaintEvent);
+    return TRUE;
+}
+
 BOOL GetPaintBox(CWnd* window, RECT* box) {
     QWidget* w = window && window->IsWindow() ? window->GetWidget() : nullptr;
     if (!w || !box) return FALSE;

@@ -321,6 +321,12 @@ QSize barExtents(const QWidget* w) {
                  h && !h->isHidden() ? h->sizeHint().height() : 0);
 }
 
+// The client area: the widget less its bars (widget pixels).
+QRect clientArea(const QWidget* w) {
+    const QSize s = w->size() - barExtents(w);
+    return QRect(0, 0, std::max(0, s.width()), std::max(0, s.height()));
+}
+
 void layoutBars(QWidget* w) {
     const QSize e = barExtents(w);
     if (QScrollBar* v = windowBar(w, SB_VERT))
@@ -429,9 +435,17 @@ bool forwardEvent(QWidget* self, QEvent* e) {
                 st.surface = QImage(size, QImage::Format_RGB32);
                 st.surface.fill(background);
             } else {
-                QPainter fill(&st.surface);
-                fill.setClipRegion(region);
-                fill.fillRect(st.surface.rect(), background);
+                // An opaque window paints every pixel of its client area itself: only what lies
+                // outside it (the corner between the bars) is cleared.
+                const QRegion clear =
+                    self->testAttribute(Qt::WA_OpaquePaintEvent)
+                        ? region - QRegion(clientArea(self))
+                        : region;
+                if (!clear.isEmpty()) {
+                    QPainter fill(&st.surface);
+                    fill.setClipRegion(clear);
+                    fill.fillRect(st.surface.rect(), background);
+                }
             }
             st.inPaint = true;
             st.paintRegion = region;
@@ -861,9 +875,8 @@ void CWnd::GetClientRect(LPRECT rect) const {
     *rect = RECT{0, 0, 0, 0};
     plat::ui::RunOnUiThread([&] {
         if (QWidget* w = GetWidget()) {
-            const QSize e = plat::ui::barExtents(w);
-            *rect = RECT{0, 0, std::max(0, w->width() - e.width()),
-                         std::max(0, w->height() - e.height())};
+            const QRect r = plat::ui::clientArea(w);
+            *rect = RECT{0, 0, r.width(), r.height()};
         }
     });
 }
@@ -1022,9 +1035,11 @@ void CWnd::ScreenToClient(LPRECT r) const {
     ScreenToClient(reinterpret_cast<LPPOINT>(&r->right));
 }
 
+// The bars are widgets of their own that repaint when they change: invalidating and updating
+// a window covers its client area only.
 void CWnd::Invalidate(BOOL) {
     plat::ui::RunOnUiThread([&] {
-        if (QWidget* w = GetWidget()) w->update();
+        if (QWidget* w = GetWidget()) w->update(plat::ui::clientArea(w));
     });
 }
 
@@ -1038,7 +1053,7 @@ void CWnd::InvalidateRect(LPCRECT r, BOOL erase) {
 
 void CWnd::UpdateWindow() {
     plat::ui::RunOnUiThread([&] {
-        if (QWidget* w = GetWidget(); w && !m_state->inPaint) w->repaint();
+        if (QWidget* w = GetWidget(); w && !m_state->inPaint) w->repaint(plat::ui::clientArea(w));
     });
 }
 

@@ -1,5 +1,9 @@
-// Bar sizes, scrolling a window's picture with a paint of the uncovered part only, and
+// Bar sizes, what invalidating a window with bars repaints, opaque windows, scrolling a window's picture with a paint of the uncovered part only, and
 // cursors by id.
+#include <QEvent>
+#include <QScrollBar>
+#include <QWidget>
+
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -42,6 +46,106 @@ TEST(WindowMetrics, BarSizesAreThoseTheWindowsGive) {
     EXPECT_GT(GetSystemMetrics(SM_CXSCREEN), 0);
     EXPECT_EQ(GetSystemMetrics(99), 0);
     wnd.DestroyWindow();
+}
+
+// Counts the paints its object gets.
+class PaintCounter : public QObject {
+public:
+    int paints = 0;
+    bool eventFilter(QObject*, QEvent* e) override {
+        paints += e->type() == QEvent::Paint;
+        return false;
+    }
+};
+
+// Paints red over everything (its bars' corner too) while `red`, else nothing.
+class RedOnce : public CWnd {
+public:
+    bool red = true;
+    void OnPaint() override {
+        CPaintDC dc(this);
+        if (red) dc.FillSolidRect(0, 0, 400, 400, RGB(255, 0, 0));
+    }
+};
+
+void ShowBoth(CWnd& wnd) {
+    SCROLLINFO si{};
+    si.cbSize = sizeof si;
+    si.fMask = SIF_ALL;
+    si.nMax = 1000;
+    si.nPage = 10;
+    wnd.SetScrollInfo(SB_VERT, &si);
+    wnd.SetScrollInfo(SB_HORZ, &si);
+}
+
+TEST(WindowMetrics, AnUpdateRepaintsTheClientAreaNotTheBars) {
+    ASSERT_TRUE(plat::ui::EnsureApplication());
+    BoxRecorder wnd;
+    ASSERT_TRUE(wnd.Create("DarurBarsPaint", "b", WS_POPUP | WS_VISIBLE | WS_VSCROLL | WS_HSCROLL,
+                           CRect(0, 0, 200, 100), nullptr, 0));
+    ShowBoth(wnd);
+    wnd.UpdateWindow();
+    plat::ui::ProcessEvents();
+    PaintCounter bars;
+    const auto found = wnd.GetWidget()->findChildren<QScrollBar*>();
+    ASSERT_EQ(found.size(), 2);
+    for (QScrollBar* b : found) b->installEventFilter(&bars);
+    CRect c;
+    wnd.GetClientRect(&c);
+    for (const bool opaque : {false, true}) {
+        SCOPED_TRACE(opaque ? "opaque" : "plain");
+        if (opaque) {
+            ASSERT_TRUE(SetOpaquePaint(&wnd));
+        }
+        wnd.boxes.clear();
+        wnd.Invalidate(FALSE);
+        wnd.UpdateWindow();
+        ASSERT_EQ(wnd.boxes.size(), 1u);
+        EXPECT_EQ(wnd.boxes[0].left, 0);
+        EXPECT_EQ(wnd.boxes[0].top, 0);
+        EXPECT_EQ(wnd.boxes[0].right, c.right);
+        EXPECT_EQ(wnd.boxes[0].bottom, c.bottom);
+        plat::ui::ProcessEvents();
+        EXPECT_EQ(bars.paints, 0);
+    }
+    for (QScrollBar* b : found) b->removeEventFilter(&bars);
+    CWnd none;
+    EXPECT_FALSE(SetOpaquePaint(&none));
+    wnd.DestroyWindow();
+}
+
+TEST(WindowMetrics, AnOpaqueWindowKeepsItsPicturePlainOnesAreClearedFirst) {
+    ASSERT_TRUE(plat::ui::EnsureApplication());
+    for (const bool opaque : {false, true}) {
+        SCOPED_TRACE(opaque ? "opaque" : "plain");
+        RedOnce wnd;
+        ASSERT_TRUE(wnd.Create("DarurOpaque", "o", WS_POPUP | WS_VISIBLE | WS_VSCROLL | WS_HSCROLL,
+                               CRect(0, 0, 120, 90), nullptr, 0));
+        ShowBoth(wnd);
+        plat::ui::ProcessEvents();
+        if (opaque) {
+            ASSERT_TRUE(SetOpaquePaint(&wnd));
+        }
+        wnd.Invalidate(FALSE);
+        wnd.UpdateWindow();
+        wnd.red = false;
+        CBitmap shot;
+        ASSERT_TRUE(shot.CreateCompatibleBitmap(nullptr, 120, 90));
+        CDC dc;
+        dc.CreateCompatibleDC(nullptr);
+        dc.SelectObject(&shot);
+        ASSERT_TRUE(wnd.PrintClient(&dc));
+        dc.SelectObject(static_cast<CGdiObject*>(nullptr));
+        CRect c;
+        wnd.GetClientRect(&c);
+        ASSERT_LT(c.right, 118);
+        ASSERT_LT(c.bottom, 88);
+        const COLORREF red = RGB(255, 0, 0);
+        EXPECT_EQ(shot.GetPixel(3, 3) == red, opaque);
+        EXPECT_EQ(shot.GetPixel(c.right - 1, c.bottom - 1) == red, opaque);
+        EXPECT_NE(shot.GetPixel(119, 89), red);  // the corner between the bars is cleared
+        wnd.DestroyWindow();
+    }
 }
 
 TEST(WindowMetrics, ScrollingPaintsOnlyTheUncoveredStrip) {

@@ -28,6 +28,10 @@ BOOL RedrawWindow(CWnd* window, UINT flags);
 // every pixel of their client area (the window is marked opaque). FALSE when it is no window.
 BOOL ScrollWindowContent(CWnd* window, int dx, int dy, const RECT& area);
 
+// Marks a window that paints every pixel of what each paint shows: its paint is not cleared
+// to the background first, and what lies under it is not painted. FALSE when it is no window.
+BOOL SetOpaquePaint(CWnd* window);
+
 // Inside OnPaint: the box of what this paint shows (client pixels), as the system's update
 // rectangle; the client rectangle outside a paint. FALSE when it is no window.
 BOOL GetPaintBox(CWnd* window, RECT* box);
