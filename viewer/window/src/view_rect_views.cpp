@@ -102,6 +102,8 @@ CViewRect::~CViewRect() {
 int CViewRect::Create(CWnd* parent) {
     const BOOL ok = CWnd::Create("CViewRect", "", WS_CHILD | WS_VISIBLE | WS_BORDER | WS_HSCROLL | WS_VSCROLL,
                                  CRect(0, 0, 0, 0), parent, 0);
+    // OnPaint covers the whole client area: the picture, the hatch beside and below it.
+    if (ok) SetOpaquePaint(this);
     m_hHatchBrush = new CBrush(HS_DIAGCROSS, RGB(0, 0, 0));
     m_hBlackBrush = new CBrush(RGB(0, 0, 0));
     m_pShapeManager = new CShapeManager(this);

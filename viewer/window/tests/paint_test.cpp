@@ -89,6 +89,79 @@ TEST(WindowPaint, AThumbDragRedrawsOnlyStripsYetShowsWhatAFullPaintShows) {
     EXPECT_EQ(dragged.window.HScrollInfo().nPos, 29);
 }
 
+// A picture of its own colours: blue, green and red differ from pixel to pixel and from each
+// other, so a swapped or shifted byte shows.
+class ColourView : public FakeView {
+public:
+    ColourView(int w, int h) : FakeView(1, w, h) {}
+    static uint32_t Colour(int x, int y) {  // 0xRRGGBB
+        return uint32_t((x * 37 + y) & 255) | uint32_t((x * 5 + y * 101) & 255) << 8 |
+               uint32_t((255 - x * 13 - y * 7) & 255) << 16;
+    }
+    void DrawRect(HDC, unsigned char* buffer, int lineSize, int x0, int y0, int hpos, int vpos,
+                  int width, int height, double, int, int, int) override {
+        if (!buffer) return;
+        for (int i = 0; i < height; ++i)
+            for (int j = 0; j < width; ++j) {
+                unsigned char* p = buffer + static_cast<size_t>(y0 + i) * lineSize + static_cast<size_t>(x0 + j) * 3;
+                const uint32_t c = Colour(hpos + j, vpos + i);
+                p[0] = static_cast<unsigned char>(c);
+                p[1] = static_cast<unsigned char>(c >> 8);
+                p[2] = static_cast<unsigned char>(c >> 16);
+            }
+    }
+};
+
+TEST(WindowPaint, TheScreenShowsTheBuffersColoursByteForByte) {
+    // Full paints, paints after strips drawn by a thumb drag, and the composition copy under a
+    // frame: every client pixel outside the frame is the view's own colour.
+    struct Case {
+        const char* name;
+        int hpos, vpos;
+        bool drag, frame;
+    };
+    const Case cases[] = {
+        {"at the origin", 0, 0, false, false},
+        {"scrolled", 17, 9, false, false},
+        {"dragged", 31, 12, true, false},
+        {"under a frame", 5, 3, false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        WindowRig rig(101, 77);
+        rig.Load(new ColourView(300, 200));
+        Render(rig.window, 101, 77);
+        if (c.drag) {
+            rig.window.SendMessage(WM_HSCROLL, MAKEWPARAM(SB_THUMBTRACK, c.hpos), 0);
+            rig.window.SendMessage(WM_VSCROLL, MAKEWPARAM(SB_THUMBTRACK, c.vpos), 0);
+        } else {
+            rig.window.SetHScroolPos(c.hpos);
+            rig.window.SetVScroolPos(c.vpos);
+            rig.window.ClearRasterDataReady();
+        }
+        if (c.frame) rig.window.ShowBox(1);
+        ASSERT_EQ(rig.window.HScrollInfo().nPos, c.hpos);
+        ASSERT_EQ(rig.window.VScrollInfo().nPos, c.vpos);
+        const Shot s = Render(rig.window, 101, 77);
+        CRect client;
+        rig.window.GetClientRect(&client);
+        ASSERT_GT(client.Width(), 60);
+        int wrong = 0, framed = 0;
+        for (int y = 0; y < client.Height(); ++y)
+            for (int x = 0; x < client.Width(); ++x) {
+                const uint32_t got = s.At(x, y);
+                if (c.frame && got == 0xFF0000) {
+                    ++framed;
+                    continue;
+                }
+                if (got != ColourView::Colour(x + c.hpos, y + c.vpos) && wrong++ < 3)
+                    ADD_FAILURE() << x << "," << y << " " << std::hex << got;
+            }
+        EXPECT_EQ(wrong, 0);
+        EXPECT_EQ(framed > 0, c.frame);
+    }
+}
+
 TEST(WindowPaint, ARotatedDisplayIsBlackWhereTheSourceDoesNotReach) {
     ByteImage img(40, 40, [](int, int) { return 150; });
     WindowRig rig(120, 120);
