@@ -38,6 +38,40 @@ void Report(const char* what, const std::vector<double>& v, double target) {
                 m <= target ? "met" : "NOT met", Load().c_str());
 }
 
+// A raw file of one band without a header, and how the view stretches it.
+struct RawImage {
+    fs::path file;
+    int width, height;
+    int type;           // the view's raw type code
+    int bytes;          // per pixel
+    int stretch;        // the view's stretch mode
+    double lower, upper;  // the stretch's range, where the mode takes one
+};
+
+// Makes `window` a cw x ch child of parent at its corner showing `image`; false when the view
+// cannot open it.
+bool ShowRaw(CViewRect& window, CWnd& parent, int cw, int ch, const RawImage& image) {
+    window.Create(&parent);
+    window.MoveWindow(0, 0, cw, ch);
+    CreateViewStruct o;
+    std::memset(&o, 0, sizeof o);
+    o.iWidth = image.width;
+    o.iHeight = image.height;
+    o.aiRawType[0] = image.type;
+    o.aiRawPixelStride[0] = image.bytes;
+    o.aiRawRowStride[0] = image.width * image.bytes;
+    o.iStretchMode = image.stretch;
+    o.dLower = image.lower;
+    o.dUpper = image.upper;
+    auto* view = new CViewRaster;
+    if (view->Create(image.file.string().c_str(), &o) != 1) {
+        delete view;
+        return false;
+    }
+    window.LoadNewLayer(view, nullptr, 0);
+    return true;
+}
+
 // Full paints of a window showing a float32 speckle image larger than it at scale s, and
 // paints that only compose the current buffer (in `compose`).
 std::vector<double> SpecklePaints(CWnd& parent, const fs::path& dir, int cw, int ch, double s,
@@ -54,22 +88,8 @@ std::vector<double> SpecklePaints(CWnd& parent, const fs::path& dir, int cw, int
         }
     }
     CViewRect window;
-    window.Create(&parent);
-    window.MoveWindow(0, 0, cw, ch);
-    CreateViewStruct o;
-    std::memset(&o, 0, sizeof o);
-    o.iWidth = W;
-    o.iHeight = H;
-    o.aiRawType[0] = 7;
-    o.aiRawPixelStride[0] = 4;
-    o.aiRawRowStride[0] = W * 4;
-    o.iStretchMode = 4;
-    o.dLower = 0;
-    o.dUpper = 480;
-    auto* view = new CViewRaster;
     std::vector<double> t;
-    if (view->Create(raw.string().c_str(), &o) != 1) return t;
-    window.LoadNewLayer(view, nullptr, 0);
+    if (!ShowRaw(window, parent, cw, ch, RawImage{raw, W, H, 7, 4, 4, 0, 480})) return t;
     window.SetScaleInverse(s);
     for (int i = 0; i < 3; ++i) plat::ui::ProcessEvents();
     for (int i = 0; i < 15; ++i) {
@@ -104,19 +124,7 @@ int main(int argc, char** argv) {
     const int cw = 1920, ch = 1080 + GetSystemMetrics(SM_CYHSCROLL);  // no vertical bar: the image is lower
     parent.Create("BenchParent", "bench", WS_POPUP | WS_VISIBLE, CRect(0, 0, cw, ch), nullptr, 0);
     CViewRect window;
-    window.Create(&parent);
-    window.MoveWindow(0, 0, cw, ch);
-    CreateViewStruct o;
-    std::memset(&o, 0, sizeof o);
-    o.iWidth = W;
-    o.iHeight = H;
-    o.aiRawType[0] = 1;
-    o.aiRawPixelStride[0] = 1;
-    o.aiRawRowStride[0] = W;
-    o.iStretchMode = 1;
-    auto* view = new CViewRaster;
-    if (view->Create(raw.string().c_str(), &o) != 1) return 1;
-    window.LoadNewLayer(view, nullptr, 0);
+    if (!ShowRaw(window, parent, cw, ch, RawImage{raw, W, H, 1, 1, 1, 0, 0})) return 1;
     for (int i = 0; i < 3; ++i) plat::ui::ProcessEvents();
     std::printf("client %d x %d, image %d x %d\n", window.ViewWidth(), window.ViewHeight(), W, H);
 
