@@ -307,7 +307,7 @@ TEST(PhaseRule, IntegerEstimatesAreTheGeneralOnes) {
     for (int k = 0; k < 5000; ++k) re.push_back(small(rng)), im.push_back(small(rng));
     const int n = static_cast<int>(re.size());
     for (int isa : {phase::kIsaBase, phase::kIsaAvx2, phase::kIsaAvx512}) {
-        for (int len : {n, n - 3, 1, 7, 8, 9, 17}) {
+        for (int len : {n, n - 3, 1, 7, 8, 9, 12, 15, 17}) {
             SCOPED_TRACE(testing::Message() << isa << " " << len);
             std::vector<double> want(re.size(), -1.0), got(re.size(), -1.0);
             std::vector<uint32_t> wantBins(4 * 256, 0), gotBins(4 * 256, 0);
