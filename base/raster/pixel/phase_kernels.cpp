@@ -245,40 +245,11 @@ void FloatBase(const double* re, const double* im, int n, double* out, double* e
     FloatBody<V>(re, im, n, out, estimate);
 }
 
-// The bins of four estimates e of pixels re[0 .. 3], im[0 .. 3], lane j into copy j. The bin
-// changes only across an integer: estimates that close to one, and those outside 0 .. 255,
-// take the exact phase.
-static DARUR_INLINE void BlockBins(V e, const double* re, const double* im, uint32_t* bins) {
-    const V scale = SPLAT(kByteScale), zero = SPLAT(0), top = SPLAT(255.0), one = SPLAT(1);
-    const V slope = SPLAT(2.01 * kTolerance), slack = SPLAT(1e-13);
-    V x = e * scale;
-    const auto inside = (x >= zero) & (x < top);
-    x = inside ? x : zero;
-    const VI k = __builtin_convertvector(x, VI);
-    const V f = x - __builtin_convertvector(k, V), m = slope * x + slack;
-    // An estimate of exactly zero is the exact phase zero.
-    const auto sure = (inside & (f > m) & (f < one - m)) | (x == zero);
-    if (ALL_LANES(sure)) {
-        ++bins[k[0]];
-        ++bins[256 + k[1]];
-        ++bins[512 + k[2]];
-        ++bins[768 + k[3]];
-        return;
-    }
-    for (int j = 0; j < kLanes; ++j) {
-        const unsigned b = sure[j] ? static_cast<unsigned>(k[j])
-                                   : Bin(Double(re[j], im[j]), 0.0, kByteScale);
-        ++bins[j * 256 + b];
-    }
-}
-
-// Estimates of integer parts (integer pixel types widened) and their bins, as Estimates and
-// Bins give them. The fast formula serves every such pixel: a zero part puts it on an axis,
-// whose angle FastAngles gives exactly (both parts zero too), and no ratio of integer parts is
-// small or large enough to leave its range. So the blocks need neither the exact fallback nor
-// the axis shortcuts of EstimateBody, and each block's bins are counted from its estimates
-// while they are in the registers.
-// The wrapped angles of pixels at .. at + 3, stored in out.
+// Estimates of integer parts (integer pixel types widened), as Estimates gives them. The fast
+// formula serves every such pixel: a zero part puts it on an axis, whose angle FastAngles gives
+// exactly (both parts zero too), and no ratio of integer parts is small or large enough to
+// leave its range. So the blocks need neither the exact fallback nor the axis shortcuts of
+// EstimateBody; two blocks at a time, so that the second one's division need not wait.
 static DARUR_INLINE V IntegerAngles(const double* re, const double* im, double* out, int at) {
     const V s = FastAngles<V>(LOADV(re + at), LOADV(im + at)).s;
     const V a = s < V{} ? s + kTwoPi : s;
@@ -286,31 +257,19 @@ static DARUR_INLINE V IntegerAngles(const double* re, const double* im, double* 
     return a;
 }
 
-static DARUR_INLINE void IntegerBody(const double* re, const double* im, int n, double* out,
-                                     uint32_t* bins) {
+static DARUR_INLINE void IntegerBody(const double* re, const double* im, int n, double* out) {
     int i = 0;
-    // Two blocks side by side: the second one's arctangent does not wait on the first one's
-    // counts.
     for (; i + 2 * kLanes <= n; i += 2 * kLanes) {
-        const V a = IntegerAngles(re, im, out, i), b = IntegerAngles(re, im, out, i + kLanes);
-        if (bins) {
-            BlockBins(a, re + i, im + i, bins);
-            BlockBins(b, re + i + kLanes, im + i + kLanes, bins);
-        }
+        IntegerAngles(re, im, out, i);
+        IntegerAngles(re, im, out, i + kLanes);
     }
-    for (; i + kLanes <= n; i += kLanes) {
-        const V a = IntegerAngles(re, im, out, i);
-        if (bins) BlockBins(a, re + i, im + i, bins);
-    }
-    for (; i < n; ++i) {
-        out[i] = Double(re[i], im[i]);
-        if (bins) ++bins[(i & 3) * 256 + Bin(out[i], 0.0, kByteScale)];
-    }
+    for (; i + kLanes <= n; i += kLanes) IntegerAngles(re, im, out, i);
+    for (; i < n; ++i) out[i] = Double(re[i], im[i]);
 }
 
 __attribute__((target("avx2,fma"))) void Integer256(const double* re, const double* im, int n,
-                                                  double* out, uint32_t* bins) {
-    IntegerBody(re, im, n, out, bins);
+                                                  double* out) {
+    IntegerBody(re, im, n, out);
 }
 
 static_assert(int{kIsaBase} == int{kVectorBase} && int{kIsaAvx2} == int{kVectorAvx2} &&
@@ -338,11 +297,9 @@ bool EstimatesOf(int isa, bool integral, const double* re, const double* im, int
         done = integral ? avx512::IntegerEstimates(re, im, n, out, bins)
                         : avx512::Estimates(re, im, n, out, bins);
     re += done, im += done, out += done, n -= done;
-    if (integral && isa >= kIsaAvx2) {
-        Integer256(re, im, n, out, bins);
-        return true;
-    }
-    if (isa >= kIsaAvx2)
+    if (integral && isa >= kIsaAvx2)
+        Integer256(re, im, n, out);
+    else if (isa >= kIsaAvx2)
         Estimate256(re, im, n, out);
     else
         EstimateBase(re, im, n, out);
@@ -399,8 +356,32 @@ void FloatValues(const double* re, const double* im, int n, double* out, double*
 }
 
 static DARUR_INLINE void BinsBody(const double* re, const double* im, const double* estimate, int n, uint32_t* bins) {
+    // The bin changes only across an integer: estimates that close to one, and those outside
+    // 0 .. 255, take the exact phase.
+    const V scale = SPLAT(kByteScale), zero = SPLAT(0), top = SPLAT(255.0), one = SPLAT(1);
+    const V slope = SPLAT(2.01 * kTolerance), slack = SPLAT(1e-13);
     int i = 0;
-    for (; i + kLanes <= n; i += kLanes) BlockBins(LOADV(estimate + i), re + i, im + i, bins);
+    for (; i + kLanes <= n; i += kLanes) {
+        V x = LOADV(estimate + i) * scale;
+        const auto inside = (x >= zero) & (x < top);
+        x = inside ? x : zero;
+        const VI k = __builtin_convertvector(x, VI);
+        const V f = x - __builtin_convertvector(k, V), m = slope * x + slack;
+        // An estimate of exactly zero is the exact phase zero.
+        const auto sure = (inside & (f > m) & (f < one - m)) | (x == zero);
+        if (ALL_LANES(sure)) {
+            ++bins[k[0]];
+            ++bins[256 + k[1]];
+            ++bins[512 + k[2]];
+            ++bins[768 + k[3]];
+            continue;
+        }
+        for (int j = 0; j < kLanes; ++j) {
+            const unsigned b = sure[j] ? static_cast<unsigned>(k[j])
+                                       : Bin(Double(re[i + j], im[i + j]), 0.0, kByteScale);
+            ++bins[j * 256 + b];
+        }
+    }
     for (; i < n; ++i) ++bins[(i & 3) * 256 + Bin(Double(re[i], im[i]), 0.0, kByteScale)];
 }
 DARUR_VECTOR_KERNEL(Bins, (const double* re, const double* im, const double* estimate, int n, uint32_t* bins), (re, im, estimate, n, bins))
