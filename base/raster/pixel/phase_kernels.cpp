@@ -249,12 +249,11 @@ void FloatBase(const double* re, const double* im, int n, double* out, double* e
 // formula serves every such pixel: a zero part puts it on an axis, whose angle FastAngles gives
 // exactly (both parts zero too), and no ratio of integer parts is small or large enough to
 // leave its range. So the blocks need neither the exact fallback nor the axis shortcuts of
-// EstimateBody; two blocks at a time, so that the second one's division need not wait.
-static DARUR_INLINE V IntegerAngles(const double* re, const double* im, double* out, int at) {
+// EstimateBody; two blocks to a turn of the loop, their divisions side by side.
+static DARUR_INLINE void IntegerAngles(const double* re, const double* im, double* out, int at) {
     const V s = FastAngles<V>(LOADV(re + at), LOADV(im + at)).s;
     const V a = s < V{} ? s + kTwoPi : s;
     std::memcpy(out + at, &a, sizeof a);
-    return a;
 }
 
 static DARUR_INLINE void IntegerBody(const double* re, const double* im, int n, double* out) {
