@@ -2,7 +2,9 @@
 // 16384; complex float32 and complex int16 parts, complex Gaussian, 8192 x 8192; a fixed
 // seed): statistics and the 256-bin histogram (for complex files also the phase statistics
 // and histogram and the real/imaginary extremes) through CalcStatistics, CalcStatisticsFast,
-// CalcStatisticsOfComplexImage and the close pass of CFileLayer, on 1 and 4 threads, beside
+// CalcStatisticsOfComplexImage and the close pass of CFileLayer (also once more with the rows
+// synced to the disk before it, which leaves the passes without the wait for the disk that
+// ends a Close of a freshly written file), on 1 and 4 threads, beside
 // gdalinfo -stats -hist of the same bytes (an ENVI header beside them; a VRT for complex
 // int16, which ENVI has no code for), run in the same rounds. Each line: the median of our
 // times and of gdalinfo's, the median over the paired rounds of our time over gdalinfo's, its
@@ -188,9 +190,11 @@ void RunComplexImage(const Kind& k, const std::string& raw) {
 }
 
 // An internal raster file of the same pixels, written without statistics; the close pass
-// alone is timed (statistics and histogram, no previews).
+// alone is timed (statistics and histogram, no previews). Close ends with the sync of the new
+// file before it takes its name, which waits for the rows still on their way to the disk:
+// settled first syncs what was written (untimed), so that the time is the passes' own.
 double LayerClose(const Kind& k, const std::vector<unsigned char>& all, const fs::path& dir,
-                  int threads) {
+                  int threads, bool settled = false) {
     const int side = k.side;
     const std::string path = (dir / "bench_filestats_layer.rdp").string();
     omp_set_num_threads(threads);
@@ -200,6 +204,7 @@ double LayerClose(const Kind& k, const std::vector<unsigned char>& all, const fs
     for (int y = 0; y < side; ++y)
         layer.WriteRow(const_cast<unsigned char*>(all.data()) + size_t(y) * side * k.bpp, 0, y,
                        side, 0);
+    if (settled && std::system("sync") != 0) return NAN;
     const auto t0 = Clock::now();
     layer.Close();
     const double t = Seconds(t0);
@@ -320,6 +325,7 @@ int main(int argc, char** argv) {
             bool phase;
             std::function<void()> run;
             bool layer = false;
+            bool settled = false;
         };
         std::vector<Pass> passes = {
             {"CalcStatistics", false, [&] { RunCalcStatistics(k, raw); }},
@@ -332,6 +338,7 @@ int main(int argc, char** argv) {
         }
         // The close pass of a complex layer always takes the phase as well.
         passes.push_back({"CFileLayer close pass", cplx, nullptr, true});
+        passes.push_back({"CFileLayer close pass, rows on disk", cplx, nullptr, true, true});
         std::vector<Timed> lines;
         for (int n : {1, kGoalThreads})
             for (const Pass& p : passes) lines.push_back({p.what, n, p.phase, {}, {}});
@@ -343,7 +350,8 @@ int main(int argc, char** argv) {
             size_t i = 0;
             for (int n : {1, kGoalThreads})
                 for (const Pass& p : passes) {
-                    const double t = p.layer ? LayerClose(k, pixels, dir, n) : Once(n, p.run);
+                    const double t =
+                        p.layer ? LayerClose(k, pixels, dir, n, p.settled) : Once(n, p.run);
                     lines[i].ours.push_back(t);
                     lines[i].ratio.push_back(t / g);
                     ++i;

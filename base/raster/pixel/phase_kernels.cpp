@@ -245,6 +245,32 @@ void FloatBase(const double* re, const double* im, int n, double* out, double* e
     FloatBody<V>(re, im, n, out, estimate);
 }
 
+// Estimates of integer parts (integer pixel types widened), as Estimates gives them. The fast
+// formula serves every such pixel: a zero part puts it on an axis, whose angle FastAngles gives
+// exactly (both parts zero too), and no ratio of integer parts is small or large enough to
+// leave its range. So the blocks need neither the exact fallback nor the axis shortcuts of
+// EstimateBody; two blocks to a turn of the loop, their divisions side by side.
+static DARUR_INLINE void IntegerAngles(const double* re, const double* im, double* out, int at) {
+    const V s = FastAngles<V>(LOADV(re + at), LOADV(im + at)).s;
+    const V a = s < V{} ? s + kTwoPi : s;
+    std::memcpy(out + at, &a, sizeof a);
+}
+
+static DARUR_INLINE void IntegerBody(const double* re, const double* im, int n, double* out) {
+    int i = 0;
+    for (; i + 2 * kLanes <= n; i += 2 * kLanes) {
+        IntegerAngles(re, im, out, i);
+        IntegerAngles(re, im, out, i + kLanes);
+    }
+    for (; i + kLanes <= n; i += kLanes) IntegerAngles(re, im, out, i);
+    for (; i < n; ++i) out[i] = Double(re[i], im[i]);
+}
+
+__attribute__((target("avx2,fma"))) void Integer256(const double* re, const double* im, int n,
+                                                  double* out) {
+    IntegerBody(re, im, n, out);
+}
+
 static_assert(int{kIsaBase} == int{kVectorBase} && int{kIsaAvx2} == int{kVectorAvx2} &&
               int{kIsaAvx512} == int{kVectorAvx512});
 
@@ -270,7 +296,9 @@ bool EstimatesOf(int isa, bool integral, const double* re, const double* im, int
         done = integral ? avx512::IntegerEstimates(re, im, n, out, bins)
                         : avx512::Estimates(re, im, n, out, bins);
     re += done, im += done, out += done, n -= done;
-    if (isa >= kIsaAvx2)
+    if (integral && isa >= kIsaAvx2)
+        Integer256(re, im, n, out);
+    else if (isa >= kIsaAvx2)
         Estimate256(re, im, n, out);
     else
         EstimateBase(re, im, n, out);

@@ -307,7 +307,7 @@ TEST(PhaseRule, IntegerEstimatesAreTheGeneralOnes) {
     for (int k = 0; k < 5000; ++k) re.push_back(small(rng)), im.push_back(small(rng));
     const int n = static_cast<int>(re.size());
     for (int isa : {phase::kIsaBase, phase::kIsaAvx2, phase::kIsaAvx512}) {
-        for (int len : {n, n - 3, 1, 7, 8, 9, 17}) {
+        for (int len : {n, n - 3, 1, 7, 8, 9, 12, 15, 17}) {
             SCOPED_TRACE(testing::Message() << isa << " " << len);
             std::vector<double> want(re.size(), -1.0), got(re.size(), -1.0);
             std::vector<uint32_t> wantBins(4 * 256, 0), gotBins(4 * 256, 0);
@@ -327,6 +327,62 @@ TEST(PhaseRule, IntegerEstimatesAreTheGeneralOnes) {
 }  // namespace
 
 namespace {
+
+// Integer pairs whose phase lies close to a bin edge, in every quadrant: int16 pairs within a
+// millionth of a bin, and int32 pairs so close (1e-11 of a bin) that the estimate alone cannot
+// place them and their bins rest on the exact phase. The bins of the integer kernel are the
+// scalar rule's, pixel by pixel, and its estimates the general ones.
+TEST(PhaseRule, IntegerPairsAtBinEdgesTakeTheScalarBin) {
+    std::vector<double> re, im;
+    int closest = 0;
+    for (int b = 1; b < 256; ++b) {
+        const double edge = b / phase::kByteScale;
+        const auto near = [&](double radius, double within) {
+            const double x = std::round(radius * std::cos(edge)), y = std::round(radius * std::sin(edge));
+            const double at = phase::Double(x, y) * phase::kByteScale;
+            if (!(std::fabs(at - std::round(at)) < within)) return false;
+            re.push_back(x), im.push_back(y);
+            return true;
+        };
+        int kept = 0;
+        for (int r = 32767; r > 100 && kept < 3; --r) kept += near(r, 1e-6);
+        for (int k = 0; k < 40000; ++k)
+            if (near(2147483647.0 - 53731.0 * k, 1e-11)) {
+                ++closest;
+                break;
+            }
+    }
+    ASSERT_GT(re.size(), 300u);
+    ASSERT_GT(closest, 20);
+    // Mixed with ordinary speckle, so that edge pixels fall in every lane of a block.
+    std::mt19937 rng(5);
+    std::normal_distribution<double> g(0.0, 120.0);
+    const size_t edges = re.size();
+    for (size_t k = 0; k < edges * 3; ++k) {
+        const size_t at = rng() % re.size();
+        re.insert(re.begin() + static_cast<std::ptrdiff_t>(at), std::round(g(rng)));
+        im.insert(im.begin() + static_cast<std::ptrdiff_t>(at), std::round(g(rng)));
+    }
+    const int n = static_cast<int>(re.size());
+    for (int isa : {phase::kIsaBase, phase::kIsaAvx2, phase::kIsaAvx512}) {
+        for (int off : {0, 1, 2, 3}) {
+            SCOPED_TRACE(testing::Message() << isa << " from " << off);
+            const int len = n - off;
+            std::vector<double> got(re.size()), general(re.size());
+            std::vector<uint32_t> bins(4 * 256, 0), want(4 * 256, 0);
+            if (!phase::IntegerEstimatesWith(isa, re.data() + off, im.data() + off, len, got.data(),
+                                             bins.data()))
+                continue;
+            ASSERT_TRUE(phase::EstimatesWith(isa, re.data() + off, im.data() + off, len, general.data()));
+            for (int i = 0; i < len; ++i) {
+                ASSERT_TRUE(Same(got[i], general[i])) << re[off + i] << " " << im[off + i];
+                ++want[(i & 3) * 256 +
+                       phase::Bin(phase::Double(re[off + i], im[off + i]), 0.0, phase::kByteScale)];
+            }
+            ASSERT_EQ(bins, want);
+        }
+    }
+}
 
 // Pixels on the imaginary axis (a zero real part of either sign) take the fast formula, whose
 // reduced ratio is zero there: their estimates are the scalar rule bit for bit, pi / 2 or
