@@ -73,7 +73,7 @@ bool addGeometry(CVectorImage& image, int layer, const Placer& placer, OGRGeomet
         return rings;
     };
     const int parts = std::max(g.OGR_G_GetGeometryCount(geom), 0);
-    switch (wkbFlatten(g.OGR_G_GetGeometryType(geom))) {
+    switch (g.OGR_GT_Flatten(g.OGR_G_GetGeometryType(geom))) {
         case wkbPoint: {
             kind = 1;
             FloatPoint p;
@@ -209,7 +209,7 @@ bool CShapeMifReader::ReadShapeToVectorImage(CVectorImage* image, CString path, 
                     record.attributes[CString(g.OGR_Fld_GetNameRef(g.OGR_FD_GetFieldDefn(defn, k)))] =
                         CString(g.OGR_F_GetFieldAsString(f.get(), k));
                 double lx, ly;
-                if (wkbFlatten(g.OGR_G_GetGeometryType(geom)) == wkbPoint) {
+                if (g.OGR_GT_Flatten(g.OGR_G_GetGeometryType(geom)) == wkbPoint) {
                     lx = g.OGR_G_GetX(geom, 0);
                     ly = g.OGR_G_GetY(geom, 0);
                 } else {

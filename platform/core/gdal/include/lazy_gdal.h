@@ -35,7 +35,7 @@
     X(OGR_G_CreateGeometry) X(OGR_G_DestroyGeometry) X(OGR_G_GetGeometryType) X(OGR_G_GetX)       \
     X(OGR_G_GetY) X(OGR_G_GetPointCount) X(OGR_G_GetGeometryCount) X(OGR_G_GetGeometryRef)        \
     X(OGR_G_GetEnvelope) X(OGR_G_AddPoint_2D) X(OGR_G_SetPoint_2D) X(OGR_G_CloseRings)            \
-    X(OGR_G_AddGeometry)                                                                          \
+    X(OGR_G_AddGeometry) X(OGR_GT_Flatten)                                                        \
     X(OSRNewSpatialReference) X(OSRClone) X(OSRRelease) X(OSRSetWellKnownGeogCS)                  \
     X(OSRSetAxisMappingStrategy) X(OSRIsGeographic) X(OSRCloneGeogCS)                             \
     X(OCTNewCoordinateTransformation) X(OCTDestroyCoordinateTransformation) X(OCTTransform)       \
