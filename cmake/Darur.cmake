@@ -9,6 +9,8 @@ set(DARUR_MODULE_ENTRY_SOURCE "${CMAKE_CURRENT_LIST_DIR}/../platform/core/entry/
 # file and its folder, whatever the umask: the loader refuses a library that others than
 # its owner may write, or that lies in such a folder. GLOB_DIRS adds every *.cpp under the
 # given folders (relative to the current source dir), skipping their tests/ sub-folders.
+# The library binds its own functions locally (darur_bind_locally) and joins the global
+# property DARUR_MODULES, the list of the module folder's libraries.
 function(darur_module name)
   cmake_parse_arguments(M "" "" "SOURCES;GLOB_DIRS;LIBS;PRIVATE_LIBS;INCLUDE_DIRS" ${ARGN})
   set(srcs ${M_SOURCES})
@@ -33,6 +35,17 @@ function(darur_module name)
     target_include_directories(${name} PRIVATE ${M_INCLUDE_DIRS})
   endif()
   target_link_libraries(${name} PUBLIC ${M_LIBS} PRIVATE ${M_PRIVATE_LIBS})
+  darur_bind_locally(${name})
+  set_property(GLOBAL APPEND PROPERTY DARUR_MODULES ${name})
+endfunction()
+
+# A library's references to its own functions (calls, addresses of functions and of template
+# instances in dispatch tables) are bound when it is linked, not looked up by name in every
+# loaded object each time a program starts: the loader's symbol look-ups were most of the
+# cost of opening the modules. Data symbols stay shared, so one object (a function's static,
+# a class's static member) is still one object in the process.
+function(darur_bind_locally name)
+  target_link_options(${name} PRIVATE "LINKER:-Bsymbolic-functions")
 endfunction()
 
 # The precompiled header that every test binary reuses: the test framework and the standard

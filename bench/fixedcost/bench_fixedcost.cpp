@@ -10,7 +10,8 @@
 // Printed: each phase's median, ours and the peer's time, the ratio ours / gdal_translate as
 // median and range, the goal (<= 1.0) and whether it is met, and the machine's load.
 //
-//   bench_fixedcost [console program] [work folder] [rounds]
+//   bench_fixedcost [console program] [work folder] [rounds] [keep]
+// "keep" leaves the work folder (product and settings) for profiling the runs by hand.
 #include <algorithm>
 #include <chrono>
 #include <cmath>
@@ -141,6 +142,6 @@ int main(int argc, char** argv) {
                 Median(a), Median(b), q.median, q.lo, q.hi, kGoal, met ? "met" : "NOT met",
                 Load().c_str());
     std::printf("goals %s\n", met ? "met" : "NOT met");
-    fs::remove_all(work, ec);
+    if (arg(4, "") != "keep") fs::remove_all(work, ec);
     return 0;
 }

@@ -1,16 +1,11 @@
 #include "tf_http.h"
 
-#include <curl/curl.h>
-
 #include <memory>
+
+#include "tf_libs.h"
 
 namespace tilefetch {
 namespace {
-
-bool GlobalInit() {
-    static const bool ok = curl_global_init(CURL_GLOBAL_DEFAULT) == CURLE_OK;
-    return ok;
-}
 
 struct Sink {
     std::string* body;
@@ -68,36 +63,37 @@ FetchResult HttpFetch(const std::string& url, const FetchOptions& o) {
         out.error = FetchError::BadAddress;
         return out;
     }
-    if (!GlobalInit()) return out;
-    std::unique_ptr<CURL, void (*)(CURL*)> h(curl_easy_init(), curl_easy_cleanup);
+    const CurlFunctions* curl = Curl();
+    if (!curl) return out;
+    std::unique_ptr<CURL, void (*)(CURL*)> h(curl->curl_easy_init(), curl->curl_easy_cleanup);
     if (!h) return out;
     CURL* c = h.get();
     Sink sink{&out.body, o.maxBytes};
     const long timeout = o.timeoutMs == 0 ? 1L : static_cast<long>(o.timeoutMs);
-    bool set = curl_easy_setopt(c, CURLOPT_URL, url.c_str()) == CURLE_OK;
-    set = set && curl_easy_setopt(c, CURLOPT_PROTOCOLS_STR, "http,https") == CURLE_OK;
-    set = set && curl_easy_setopt(c, CURLOPT_REDIR_PROTOCOLS_STR, https ? "https" : "http,https") == CURLE_OK;
-    set = set && curl_easy_setopt(c, CURLOPT_FOLLOWLOCATION, 1L) == CURLE_OK;
-    set = set && curl_easy_setopt(c, CURLOPT_MAXREDIRS, kMaxRedirects) == CURLE_OK;
-    set = set && curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L) == CURLE_OK;
-    set = set && curl_easy_setopt(c, CURLOPT_TIMEOUT_MS, timeout) == CURLE_OK;
-    set = set && curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT_MS, timeout) == CURLE_OK;
-    set = set && curl_easy_setopt(c, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(o.maxBytes)) == CURLE_OK;
-    set = set && curl_easy_setopt(c, CURLOPT_ACCEPT_ENCODING, "") == CURLE_OK;
-    set = set && curl_easy_setopt(c, CURLOPT_USERAGENT, "Darur-Tilefetch") == CURLE_OK;
-    set = set && curl_easy_setopt(c, CURLOPT_SSL_VERIFYPEER, 1L) == CURLE_OK;
-    set = set && curl_easy_setopt(c, CURLOPT_SSL_VERIFYHOST, 2L) == CURLE_OK;
-    set = set && curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, Write) == CURLE_OK;
-    set = set && curl_easy_setopt(c, CURLOPT_WRITEDATA, &sink) == CURLE_OK;
+    bool set = curl->curl_easy_setopt(c, CURLOPT_URL, url.c_str()) == CURLE_OK;
+    set = set && curl->curl_easy_setopt(c, CURLOPT_PROTOCOLS_STR, "http,https") == CURLE_OK;
+    set = set && curl->curl_easy_setopt(c, CURLOPT_REDIR_PROTOCOLS_STR, https ? "https" : "http,https") == CURLE_OK;
+    set = set && curl->curl_easy_setopt(c, CURLOPT_FOLLOWLOCATION, 1L) == CURLE_OK;
+    set = set && curl->curl_easy_setopt(c, CURLOPT_MAXREDIRS, kMaxRedirects) == CURLE_OK;
+    set = set && curl->curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L) == CURLE_OK;
+    set = set && curl->curl_easy_setopt(c, CURLOPT_TIMEOUT_MS, timeout) == CURLE_OK;
+    set = set && curl->curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT_MS, timeout) == CURLE_OK;
+    set = set && curl->curl_easy_setopt(c, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(o.maxBytes)) == CURLE_OK;
+    set = set && curl->curl_easy_setopt(c, CURLOPT_ACCEPT_ENCODING, "") == CURLE_OK;
+    set = set && curl->curl_easy_setopt(c, CURLOPT_USERAGENT, "Darur-Tilefetch") == CURLE_OK;
+    set = set && curl->curl_easy_setopt(c, CURLOPT_SSL_VERIFYPEER, 1L) == CURLE_OK;
+    set = set && curl->curl_easy_setopt(c, CURLOPT_SSL_VERIFYHOST, 2L) == CURLE_OK;
+    set = set && curl->curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, Write) == CURLE_OK;
+    set = set && curl->curl_easy_setopt(c, CURLOPT_WRITEDATA, &sink) == CURLE_OK;
     if (!o.caFile.empty()) {
-        set = set && curl_easy_setopt(c, CURLOPT_CAINFO, o.caFile.c_str()) == CURLE_OK;
-        set = set && curl_easy_setopt(c, CURLOPT_CAPATH, nullptr) == CURLE_OK;
+        set = set && curl->curl_easy_setopt(c, CURLOPT_CAINFO, o.caFile.c_str()) == CURLE_OK;
+        set = set && curl->curl_easy_setopt(c, CURLOPT_CAPATH, nullptr) == CURLE_OK;
     }
-    if (!o.proxy.empty()) set = set && curl_easy_setopt(c, CURLOPT_PROXY, o.proxy.c_str()) == CURLE_OK;
+    if (!o.proxy.empty()) set = set && curl->curl_easy_setopt(c, CURLOPT_PROXY, o.proxy.c_str()) == CURLE_OK;
     if (!set) return out;
-    const CURLcode rc = curl_easy_perform(c);
+    const CURLcode rc = curl->curl_easy_perform(c);
     long status = 0;
-    curl_easy_getinfo(c, CURLINFO_RESPONSE_CODE, &status);
+    curl->curl_easy_getinfo(c, CURLINFO_RESPONSE_CODE, &status);
     out.status = static_cast<int>(status);
     out.error = Classify(rc, sink.tooLarge);
     if (out.error != FetchError::None) out.body.clear();

@@ -7,8 +7,9 @@
 //
 // Only a pixel whose three bands are all 0 is no-data. Single-file parts are clipped to the
 // file, and a request across 180 degrees is read as two pieces placed side by side.
-#include <gdal.h>
-
+//
+// GDAL is opened on first use; where it cannot be, a request is refused with status 6 and the
+// reason.
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
@@ -17,6 +18,7 @@
 #include <system_error>
 #include <vector>
 
+#include "lazy_gdal.h"
 #include "plat/files.h"
 #include "tf_driver.h"
 
@@ -30,19 +32,13 @@ struct FileInfo {
     int64_t sizeX = 0, sizeY = 0;
 };
 
-void RegisterGdal() {
-    static const bool registered = [] {
-        GDALAllRegister();
-        return true;
-    }();
-    (void)registered;
-}
+using lazygdal::Functions;
 
 // An ".ecw" name, where GDAL reads no ECW (asked only of files GDAL could not open).
 bool EcwUnsupported(const std::string& path) {
-    RegisterGdal();
-    return plat::WildcardMatch("*.ecw", fs::path(path).filename().string(), true) &&
-           GDALGetDriverByName("ECW") == nullptr;
+    const Functions* g = lazygdal::Table();
+    return g && plat::WildcardMatch("*.ecw", fs::path(path).filename().string(), true) &&
+           g->GDALGetDriverByName("ECW") == nullptr;
 }
 
 std::string EcwReason(const std::string& path) {
@@ -52,25 +48,25 @@ std::string EcwReason(const std::string& path) {
 // An open, accepted mosaic file.
 class MosaicFile {
 public:
-    explicit MosaicFile(const std::string& path) {
-        RegisterGdal();
-        CPLPushErrorHandler(CPLQuietErrorHandler);
-        ds_ = GDALOpen(path.c_str(), GA_ReadOnly);
-        CPLPopErrorHandler();
+    explicit MosaicFile(const std::string& path) : g_(lazygdal::Table()) {
+        if (!g_) return;
+        g_->CPLPushErrorHandler(g_->CPLQuietErrorHandler);
+        ds_ = g_->GDALOpen(path.c_str(), GA_ReadOnly);
+        g_->CPLPopErrorHandler();
         if (!ds_) return;
         opened_ = true;
         double gt[6];
-        const bool ok = GDALGetRasterCount(ds_) == 3 && GDALGetGeoTransform(ds_, gt) == CE_None && gt[2] == 0 &&
-                        gt[4] == 0 && gt[1] > 0 && gt[5] < 0 && KindOk();
+        const bool ok = g_->GDALGetRasterCount(ds_) == 3 && g_->GDALGetGeoTransform(ds_, gt) == CE_None &&
+                        gt[2] == 0 && gt[4] == 0 && gt[1] > 0 && gt[5] < 0 && KindOk();
         if (!ok) {
-            GDALClose(ds_);
+            g_->GDALClose(ds_);
             ds_ = nullptr;
             return;
         }
-        info_ = {gt[0], gt[3], gt[1], gt[5], GDALGetRasterXSize(ds_), GDALGetRasterYSize(ds_)};
+        info_ = {gt[0], gt[3], gt[1], gt[5], g_->GDALGetRasterXSize(ds_), g_->GDALGetRasterYSize(ds_)};
     }
     ~MosaicFile() {
-        if (ds_) GDALClose(ds_);
+        if (ds_) g_->GDALClose(ds_);
     }
     MosaicFile(const MosaicFile&) = delete;
     MosaicFile& operator=(const MosaicFile&) = delete;
@@ -78,17 +74,19 @@ public:
     bool opened() const { return opened_; }  // GDAL read it, accepted or not
     const FileInfo& info() const { return info_; }
     GDALDatasetH handle() const { return ds_; }
+    const Functions& gdal() const { return *g_; }  // only while ok()
 
 private:
     bool KindOk() const {
         const GDALColorInterp want[3] = {GCI_RedBand, GCI_GreenBand, GCI_BlueBand};
         for (int b = 0; b < 3; ++b) {
-            GDALRasterBandH band = GDALGetRasterBand(ds_, b + 1);
-            if (GDALGetRasterDataType(band) != GDT_Byte || GDALGetRasterColorInterpretation(band) != want[b])
+            GDALRasterBandH band = g_->GDALGetRasterBand(ds_, b + 1);
+            if (g_->GDALGetRasterDataType(band) != GDT_Byte || g_->GDALGetRasterColorInterpretation(band) != want[b])
                 return false;
         }
         return true;
     }
+    const Functions* g_;
     GDALDatasetH ds_ = nullptr;
     bool opened_ = false;
     FileInfo info_;
@@ -137,6 +135,7 @@ public:
         TfColorRaster* t = colorRaster();
         if (!loader() || !t) return 4;
         if (!rect) return d_.status = 1;
+        if (!GdalReady()) return d_.status = 6;
         d_.status = 2;
         d_.xres = d_.yres = 0;
         const int type = colorType();
@@ -186,6 +185,7 @@ public:
     int updateRasterParts() override {
         TfColorRaster* t = colorRaster();
         if (!loader() || !t) return 4;
+        if (!GdalReady()) return d_.status = 6;
         d_.status = 2;
         clearRasterParts();
         RasterPartImpl part;
@@ -309,7 +309,7 @@ public:
                                                    static_cast<int>(fi.sizeX) - xoff));
             const int ysize = std::max(1, std::min(static_cast<int>(std::ceil(extra.dfYOff + extra.dfYSize)) - yoff,
                                                    static_cast<int>(fi.sizeY) - yoff));
-            if (GDALDatasetRasterIOEx(f.handle(), GF_Read, xoff, yoff, xsize, ysize, buf.data(),
+            if (f.gdal().GDALDatasetRasterIOEx(f.handle(), GF_Read, xoff, yoff, xsize, ysize, buf.data(),
                                       static_cast<int>(colsOut), static_cast<int>(n), GDT_Byte, 3, bands, 1,
                                       colsOut, colsOut * n, &extra) != CE_None) {
                 d_.status = 3;
@@ -342,6 +342,14 @@ public:
     }
 
 private:
+    // GDAL can be used; otherwise the reason is set.
+    bool GdalReady() {
+        std::string why;
+        if (lazygdal::Table(&why)) return true;
+        reason = why;
+        return false;
+    }
+
     std::string source(int type) const {
         static const char* const names[3] = {"/Landsat 7 TM 15m", "/Landsat 4_5 TM 30m/Landsat742.ecw",
                                              "/Landsat_world_250m/BMNG_t_200408.jp2"};

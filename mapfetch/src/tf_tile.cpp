@@ -1,27 +1,16 @@
 #include "tf_tile.h"
 
-#include <IL/il.h>
-
 #include <algorithm>
 #include <cmath>
 #include <cstring>
 
+#include "tf_libs.h"
 #include "tf_trace.h"
 
 namespace tilefetch {
 namespace {
 
 constexpr int kMaxTileSide = 4096;
-
-void InitDevil() {
-    static const bool done = [] {
-        ilInit();
-        ilEnable(IL_ORIGIN_SET);
-        ilOriginFunc(IL_ORIGIN_UPPER_LEFT);
-        return true;
-    }();
-    (void)done;
-}
 
 uint32_t Be16(const unsigned char* p) { return uint32_t(p[0]) << 8 | p[1]; }
 uint32_t Be32(const unsigned char* p) { return Be16(p) << 16 | Be16(p + 2); }
@@ -72,22 +61,27 @@ bool DecodeTile(const std::string& bytes, TileFormat format, DecodedTile& out) {
         Trace("GetMap debug: readTile: loading error");
         return false;
     }
-    InitDevil();
-    const ILuint image = ilGenImage();
-    ilBindImage(image);
-    bool ok = ilLoadL(format == TileFormat::Jpeg ? IL_JPG : IL_PNG, bytes.data(),
+    const DevilFunctions* devil = Devil();
+    if (!devil) {
+        Trace("GetMap debug: readTile: no decoder");
+        return false;
+    }
+    const DevilFunctions& il = *devil;
+    const ILuint image = il.ilGenImage();
+    il.ilBindImage(image);
+    bool ok = il.ilLoadL(format == TileFormat::Jpeg ? IL_JPG : IL_PNG, bytes.data(),
                       static_cast<ILuint>(bytes.size())) == IL_TRUE;
     if (!ok) {
         Trace("GetMap debug: readTile: loading error");
     } else {
-        const int w = ilGetInteger(IL_IMAGE_WIDTH);
-        const int h = ilGetInteger(IL_IMAGE_HEIGHT);
-        const int bpp = ilGetInteger(IL_IMAGE_BYTES_PER_PIXEL);
-        const ILenum fmt = static_cast<ILenum>(ilGetInteger(IL_IMAGE_FORMAT));
-        const ILenum type = static_cast<ILenum>(ilGetInteger(IL_IMAGE_TYPE));
+        const int w = il.ilGetInteger(IL_IMAGE_WIDTH);
+        const int h = il.ilGetInteger(IL_IMAGE_HEIGHT);
+        const int bpp = il.ilGetInteger(IL_IMAGE_BYTES_PER_PIXEL);
+        const ILenum fmt = static_cast<ILenum>(il.ilGetInteger(IL_IMAGE_FORMAT));
+        const ILenum type = static_cast<ILenum>(il.ilGetInteger(IL_IMAGE_TYPE));
         const bool heights = bpp == 2 && fmt == IL_LUMINANCE && type == IL_UNSIGNED_SHORT;
         bool colour = bpp == 3 && type == IL_UNSIGNED_BYTE && (fmt == IL_RGB || fmt == IL_BGR);
-        if (colour && fmt == IL_BGR) colour = ilConvertImage(IL_RGB, IL_UNSIGNED_BYTE) == IL_TRUE;
+        if (colour && fmt == IL_BGR) colour = il.ilConvertImage(IL_RGB, IL_UNSIGNED_BYTE) == IL_TRUE;
         if (w <= 0 || h <= 0 || w > kMaxTileSide || h > kMaxTileSide) {
             Trace("GetMap debug: readTile: loading error");
             ok = false;
@@ -99,8 +93,8 @@ bool DecodeTile(const std::string& bytes, TileFormat format, DecodedTile& out) {
             out.height = h;
             out.bytesPerPixel = bpp;
             const size_t n = size_t(w) * size_t(h) * size_t(bpp);
-            const ILubyte* data = ilGetData();
-            if (!data || static_cast<size_t>(ilGetInteger(IL_IMAGE_SIZE_OF_DATA)) < n) {
+            const ILubyte* data = il.ilGetData();
+            if (!data || static_cast<size_t>(il.ilGetInteger(IL_IMAGE_SIZE_OF_DATA)) < n) {
                 ok = false;
                 out = {};
             } else {
@@ -108,8 +102,8 @@ bool DecodeTile(const std::string& bytes, TileFormat format, DecodedTile& out) {
             }
         }
     }
-    ilBindImage(0);
-    ilDeleteImage(image);
+    il.ilBindImage(0);
+    il.ilDeleteImage(image);
     return ok;
 }
 

@@ -6,6 +6,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "plat/elf_dynamic.h"
 #include "plat/module.h"
@@ -24,6 +26,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             if (p.empty() || p.find(':') != std::string::npos) std::abort();
     } else if (why.empty() || info.definesSymbol) {
         std::abort();  // a refusal always says why and finds nothing
+    }
+    std::vector<std::string> undefined;
+    if (plat::ReadElfUndefinedSymbols(source, undefined, &why) == plat::kOk) {
+        for (const auto& n : undefined)
+            if (n.empty()) std::abort();
+    } else if (!undefined.empty()) {
+        std::abort();  // a refusal lists nothing
     }
     return 0;
 }

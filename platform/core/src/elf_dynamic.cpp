@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cstring>
+#include <string_view>
 
 namespace plat {
 namespace {
@@ -90,10 +91,10 @@ void SplitPath(const std::string& text, std::vector<std::string>& out) {
     }
 }
 
-bool DefinesSymbol(const ElfSource& src, const std::vector<Shdr>& sections, const char* name,
-                   bool& found) {
-    found = false;
-    const size_t nameLength = std::strlen(name);
+// Calls visit(name, defined) for each global or weak symbol of the dynamic symbol table whose
+// name lies inside the string table; false when the table is damaged.
+template <class Visit>
+bool VisitDynamicSymbols(const ElfSource& src, const std::vector<Shdr>& sections, Visit visit) {
     for (const Shdr& s : sections) {
         if (s.sh_type != SHT_DYNSYM) continue;
         if (s.sh_entsize != sizeof(Sym)) return false;
@@ -106,16 +107,28 @@ bool DefinesSymbol(const ElfSource& src, const std::vector<Shdr>& sections, cons
             Sym sym;
             std::memcpy(&sym, syms.data() + i * sizeof(Sym), sizeof sym);
             const int bind = ELF64_ST_BIND(sym.st_info);  // the same for both classes
-            if (sym.st_shndx == SHN_UNDEF || (bind != STB_GLOBAL && bind != STB_WEAK)) continue;
-            if (sym.st_name >= text.size() || text.size() - sym.st_name < nameLength + 1) continue;
-            if (std::memcmp(text.data() + sym.st_name, name, nameLength + 1) == 0) {
-                found = true;
-                return true;
-            }
+            if (bind != STB_GLOBAL && bind != STB_WEAK) continue;
+            if (sym.st_name >= text.size()) continue;
+            const auto* name = text.data() + sym.st_name;
+            const void* end = std::memchr(name, 0, text.size() - sym.st_name);
+            if (!end) continue;
+            const std::string_view n(reinterpret_cast<const char*>(name),
+                                     static_cast<const unsigned char*>(end) - name);
+            if (visit(n, sym.st_shndx != SHN_UNDEF)) return true;
         }
         return true;  // one dynamic symbol table per file
     }
-    return true;  // none: nothing defined
+    return true;  // none: nothing defined or used
+}
+
+bool DefinesSymbol(const ElfSource& src, const std::vector<Shdr>& sections, const char* name,
+                   bool& found) {
+    found = false;
+    const std::string_view wanted(name);
+    return VisitDynamicSymbols(src, sections, [&](std::string_view n, bool defined) {
+        found = defined && n == wanted;
+        return found;
+    });
 }
 
 }  // namespace
@@ -144,9 +157,10 @@ bool ElfFileSource::Read(uint64_t offset, void* out, size_t count) const {
     return true;
 }
 
-int ReadElfDynamic(const ElfSource& src, ElfDynamicInfo& info, const char* symbol,
-                   std::string* why) {
-    info = {};
+namespace {
+
+// The section table of a shared object of this machine; kOk or kInvalidData with why.
+int ReadSections(const ElfSource& src, std::vector<Shdr>& sections, std::string* why) {
     Ehdr eh;
     if (!src.Read(0, &eh, sizeof eh) || std::memcmp(eh.e_ident, ELFMAG, SELFMAG) != 0)
         return Refuse(why, "not an ELF file");
@@ -158,9 +172,35 @@ int ReadElfDynamic(const ElfSource& src, ElfDynamicInfo& info, const char* symbo
     if (eh.e_shnum == 0 || eh.e_shentsize != sizeof(Shdr) ||
         !Inside(eh.e_shoff, uint64_t(eh.e_shnum) * sizeof(Shdr), src.Size()))
         return Refuse(why, "damaged section table");
-    std::vector<Shdr> sections(eh.e_shnum);
+    sections.resize(eh.e_shnum);
     if (!src.Read(eh.e_shoff, sections.data(), sections.size() * sizeof(Shdr)))
         return Refuse(why, "damaged section table");
+    return kOk;
+}
+
+}  // namespace
+
+int ReadElfUndefinedSymbols(const ElfSource& src, std::vector<std::string>& names,
+                            std::string* why) {
+    names.clear();
+    std::vector<Shdr> sections;
+    if (const int st = ReadSections(src, sections, why); st != kOk) return st;
+    const bool ok = VisitDynamicSymbols(src, sections, [&](std::string_view n, bool defined) {
+        if (!defined && !n.empty()) names.emplace_back(n);
+        return false;
+    });
+    if (!ok) {
+        names.clear();
+        return Refuse(why, "damaged dynamic symbol table");
+    }
+    return kOk;
+}
+
+int ReadElfDynamic(const ElfSource& src, ElfDynamicInfo& info, const char* symbol,
+                   std::string* why) {
+    info = {};
+    std::vector<Shdr> sections;
+    if (const int st = ReadSections(src, sections, why); st != kOk) return st;
 
     const Shdr* dynamic = nullptr;
     for (const Shdr& s : sections)

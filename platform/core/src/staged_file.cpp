@@ -369,16 +369,17 @@ FILE* StagedFile::Stream() {
     return stream_;
 }
 
+// No fsync here: Sync syncs the file through a descriptor of its own whoever wrote it last,
+// so a sync here would only repeat it (or, for a writer that reopens the file, sync it empty).
 bool StagedFile::CloseDescriptor() {
     bool ok = true;
     if (stream_) {
-        ok = std::fflush(stream_) == 0 && fsync(fd_) == 0;
+        ok = std::fflush(stream_) == 0;
         ok = std::fclose(stream_) == 0 && ok;
         stream_ = nullptr;
         fd_ = -1;
     } else if (fd_ >= 0) {
-        ok = fsync(fd_) == 0;
-        ok = close(fd_) == 0 && ok;
+        ok = close(fd_) == 0;
         fd_ = -1;
     }
     if (!ok) failed_ = true;
@@ -388,7 +389,7 @@ bool StagedFile::CloseDescriptor() {
 int StagedFile::Sync() {
     if (temp_.empty()) return kInvalidArgument;
     if (!CloseDescriptor() || failed_) return kIoError;
-    // A writer that reopened the temporary closed it already; its data is synced here.
+    // Whether written here or by a writer that reopened the temporary, its data is synced here.
     const int fd = open(temp_.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) return kIoError;
     const bool synced = fsync(fd) == 0;

@@ -48,6 +48,29 @@ TEST(ElfDynamic, ReadsNeededRunPathAndTheEntryOfABuiltModule) {
     EXPECT_FALSE(info.definesSymbol);  // refers to nothing of the kind either
 }
 
+std::vector<std::string> Undefined(const std::vector<unsigned char>& bytes, int* status = nullptr) {
+    std::unique_ptr<unsigned char[]> exact(new unsigned char[bytes.size() + 1]);
+    if (!bytes.empty()) std::memcpy(exact.get(), bytes.data(), bytes.size());
+    std::vector<std::string> names{"left over"};
+    const int st = plat::ReadElfUndefinedSymbols(plat::ElfMemorySource(exact.get(), bytes.size()), names);
+    if (status) *status = st;
+    if (st != plat::kOk) {
+        EXPECT_TRUE(names.empty());
+    }
+    return names;
+}
+
+TEST(ElfDynamic, UndefinedSymbolsAreThoseTakenFromOtherObjects) {
+    int st = -1;
+    const auto names = Undefined(ReadAll(kPlugins + "/libplattest_needy.so"), &st);
+    ASSERT_EQ(st, plat::kOk);
+    const auto has = [&](const std::string& n) { return std::find(names.begin(), names.end(), n) != names.end(); };
+    EXPECT_TRUE(has("_ZN4plat17ModuleFromAddressEPKv"));  // from libPlatform.so
+    EXPECT_FALSE(has("PluginName"));                      // its own
+    EXPECT_FALSE(has(plat::kModuleEntryName));
+    EXPECT_FALSE(has(""));
+}
+
 TEST(ElfDynamic, EveryModuleOfTheBuildCarriesTheEntry) {
     const int fd = open(DARUR_BIN_DIR "/libPlatform.so", O_RDONLY | O_CLOEXEC);
     ASSERT_GE(fd, 0);
@@ -123,12 +146,14 @@ TEST(ElfDynamic, DamagedFilesAreRefusedWithoutReadingOutside) {
         EXPECT_EQ(Read(f, info, &why), plat::kInvalidData) << d.name;
         EXPECT_FALSE(why.empty()) << d.name;
         EXPECT_FALSE(info.definesSymbol) << d.name;
+        Undefined(f);  // refused (nothing listed) or read, never outside
     }
     // Every cut of the file: refused or read, never read past the cut.
     for (size_t n :
          {size_t(0), size_t(3), size_t(63), size_t(64), good.size() / 2, good.size() - 1}) {
         plat::ElfDynamicInfo info;
         Read(std::vector<unsigned char>(good.begin(), good.begin() + static_cast<long>(n)), info);
+        Undefined(std::vector<unsigned char>(good.begin(), good.begin() + static_cast<long>(n)));
     }
     plat::ElfDynamicInfo info;
     std::string why;

@@ -1,10 +1,7 @@
 // Shapefiles and MapInfo files read into a vector image over a georeferenced view.
+#include <algorithm>
 #include <memory>
 #include <string>
-
-#include <gdal_priv.h>
-#include <ogr_spatialref.h>
-#include <ogrsf_frmts.h>
 
 #include "MeterInfo.h"
 #include "ResourceStrings.h"
@@ -12,6 +9,7 @@
 #include "VectorImage.h"
 #include "VectorStrings.h"
 #include "ViewVirtual.h"
+#include "lazy_gdal.h"
 #include "plat/files.h"
 #include "plat/mfc/exceptions.h"
 #include "plat/staged_file.h"
@@ -19,18 +17,7 @@
 
 namespace {
 
-struct DatasetClose {
-    void operator()(GDALDataset* d) const { GDALClose(d); }
-};
-using Dataset = std::unique_ptr<GDALDataset, DatasetClose>;
-struct FeatureFree {
-    void operator()(OGRFeature* f) const { OGRFeature::DestroyFeature(f); }
-};
-using Feature = std::unique_ptr<OGRFeature, FeatureFree>;
-struct TransformFree {
-    void operator()(OGRCoordinateTransformation* t) const { OGRCoordinateTransformation::DestroyCT(t); }
-};
-using Transform = std::unique_ptr<OGRCoordinateTransformation, TransformFree>;
+using lazygdal::Functions;
 
 constexpr int kMaxFields = 10;
 constexpr int kBlockBytes = 0x100000;
@@ -39,12 +26,13 @@ void Say(const char* text) { RMessageBox(static_cast<HWND>(nullptr), text, nullp
 
 // Coordinates of one source layer to image pixels.
 struct Placer {
+    const Functions& g;
     CViewVirtual* view;
-    OGRCoordinateTransformation* transform;  // null: coordinates used as they are
+    OGRCoordinateTransformationH transform;  // null: coordinates used as they are
     bool geographic;                         // longitudes to bring into -180..180
 
     bool place(double x, double y, FloatPoint& out) const {
-        if (transform && !transform->Transform(1, &x, &y)) return false;
+        if (transform && !g.OCTTransform(transform, 1, &x, &y, nullptr)) return false;
         if (geographic && x > 180) x -= 360;
         SPoint p{x, y};
         if (!view || !view->MapToFile(p, 0, true)) return false;
@@ -52,11 +40,12 @@ struct Placer {
         return true;
     }
     // A ring or line string; vertices that do not convert are left out.
-    VectorisedPolyLine line(const OGRSimpleCurve& curve, bool floatPrecision) const {
+    VectorisedPolyLine line(OGRGeometryH curve, bool floatPrecision) const {
         VectorisedPolyLine out;
-        out.reserve(static_cast<size_t>(curve.getNumPoints()));
-        for (int i = 0; i < curve.getNumPoints(); ++i) {
-            double x = curve.getX(i), y = curve.getY(i);
+        const int n = g.OGR_G_GetPointCount(curve);
+        out.reserve(static_cast<size_t>(std::max(n, 0)));
+        for (int i = 0; i < n; ++i) {
+            double x = g.OGR_G_GetX(curve, i), y = g.OGR_G_GetY(curve, i);
             if (floatPrecision) {
                 x = static_cast<float>(x);
                 y = static_cast<float>(y);
@@ -74,26 +63,22 @@ struct LayerCounters {
 
 // The records of one feature's geometry; false when the feature is left out (a point
 // outside the image) or its geometry is of none of the six kinds.
-bool addGeometry(CVectorImage& image, int layer, const Placer& placer, const OGRGeometry& g,
+bool addGeometry(CVectorImage& image, int layer, const Placer& placer, OGRGeometryH geom,
                  LayerCounters& n, sFeatureArray& record, int& kind) {
-    auto addPolygon = [&](const OGRPolygon& poly) {
-        int rings = 0;
-        if (const OGRLinearRing* ext = poly.getExteriorRing()) {
-            image.Add(layer, placer.line(*ext, true), 1);
-            ++rings;
-        }
-        for (int r = 0; r < poly.getNumInteriorRings(); ++r) {
-            image.Add(layer, placer.line(*poly.getInteriorRing(r), true), 1);
-            ++rings;
-        }
+    const Functions& g = placer.g;
+    // A polygon's first ring is its exterior, the others its holes.
+    auto addPolygon = [&](OGRGeometryH poly) {
+        const int rings = std::max(g.OGR_G_GetGeometryCount(poly), 0);
+        for (int r = 0; r < rings; ++r) image.Add(layer, placer.line(g.OGR_G_GetGeometryRef(poly, r), true), 1);
         return rings;
     };
-    switch (wkbFlatten(g.getGeometryType())) {
+    const int parts = std::max(g.OGR_G_GetGeometryCount(geom), 0);
+    switch (g.OGR_GT_Flatten(g.OGR_G_GetGeometryType(geom))) {
         case wkbPoint: {
             kind = 1;
-            const auto& pt = static_cast<const OGRPoint&>(g);
             FloatPoint p;
-            if (!placer.place(static_cast<float>(pt.getX()), static_cast<float>(pt.getY()), p)) return false;
+            if (!placer.place(static_cast<float>(g.OGR_G_GetX(geom, 0)), static_cast<float>(g.OGR_G_GetY(geom, 0)), p))
+                return false;
             Point rec{p.x, p.y, nullptr};
             image.Add(layer, rec);
             record.kind = "Point";
@@ -105,9 +90,11 @@ bool addGeometry(CVectorImage& image, int layer, const Placer& placer, const OGR
             kind = 8;
             record.kind = "MultiPoint";
             record.first = n.points;
-            for (const OGRPoint* pt : static_cast<const OGRMultiPoint&>(g)) {
+            for (int i = 0; i < parts; ++i) {
+                OGRGeometryH pt = g.OGR_G_GetGeometryRef(geom, i);
                 FloatPoint p;
-                if (!placer.place(static_cast<float>(pt->getX()), static_cast<float>(pt->getY()), p)) continue;
+                if (!placer.place(static_cast<float>(g.OGR_G_GetX(pt, 0)), static_cast<float>(g.OGR_G_GetY(pt, 0)), p))
+                    continue;
                 Point rec{p.x, p.y, nullptr};
                 image.Add(layer, rec);
                 ++n.points;
@@ -117,7 +104,7 @@ bool addGeometry(CVectorImage& image, int layer, const Placer& placer, const OGR
         }
         case wkbLineString:
             kind = 3;
-            image.Add(layer, placer.line(static_cast<const OGRLineString&>(g), false), 0);
+            image.Add(layer, placer.line(geom, false), 0);
             record.kind = "Line";
             record.first = n.lines++;
             record.count = 1;
@@ -126,8 +113,8 @@ bool addGeometry(CVectorImage& image, int layer, const Placer& placer, const OGR
             kind = 3;
             record.kind = "MultiLine";
             record.first = n.lines;
-            for (const OGRLineString* l : static_cast<const OGRMultiLineString&>(g)) {
-                image.Add(layer, placer.line(*l, false), 0);
+            for (int i = 0; i < parts; ++i) {
+                image.Add(layer, placer.line(g.OGR_G_GetGeometryRef(geom, i), false), 0);
                 ++n.lines;
             }
             record.count = n.lines - record.first;
@@ -137,14 +124,14 @@ bool addGeometry(CVectorImage& image, int layer, const Placer& placer, const OGR
             kind = 5;
             record.kind = "Polygon";
             record.first = n.rings;
-            n.rings += addPolygon(static_cast<const OGRPolygon&>(g));
+            n.rings += addPolygon(geom);
             record.count = n.rings - record.first;
             return true;
         case wkbMultiPolygon:
             kind = 5;
             record.kind = "MultiPolygon";
             record.first = n.rings;
-            for (const OGRPolygon* p : static_cast<const OGRMultiPolygon&>(g)) n.rings += addPolygon(*p);
+            for (int i = 0; i < parts; ++i) n.rings += addPolygon(g.OGR_G_GetGeometryRef(geom, i));
             record.count = n.rings - record.first;
             return true;
         default:
@@ -157,11 +144,16 @@ bool addGeometry(CVectorImage& image, int layer, const Placer& placer, const OGR
 bool CShapeMifReader::ReadShapeToVectorImage(CVectorImage* image, CString path, CViewVirtual* view, CWnd*,
                                              std::vector<sFeatureArray>& features, int& kind,
                                              CMeterInfoBase* progress) {
-    GDALAllRegister();
+    std::string why;
+    const Functions* gdal = lazygdal::Table(&why);
+    if (!gdal) {
+        Say(why.c_str());
+        return false;
+    }
+    const Functions& g = *gdal;
     // A set whose export ended between the renames of its files is completed first.
     plat::FinishStagedSets(plat::PathFolder(path.GetString()));
-    Dataset ds(static_cast<GDALDataset*>(
-        GDALOpenEx(path.GetString(), GDAL_OF_VECTOR | GDAL_OF_READONLY, nullptr, nullptr, nullptr)));
+    lazygdal::Dataset ds(g.GDALOpenEx(path.GetString(), GDAL_OF_VECTOR | GDAL_OF_READONLY, nullptr, nullptr, nullptr));
     if (!ds) {
         Say("Open failed");
         return false;
@@ -171,55 +163,58 @@ bool CShapeMifReader::ReadShapeToVectorImage(CVectorImage* image, CString path, 
     image->Create(kBlockBytes);
     const int base = image->GetNumLayer();
     try {
-        for (int i = 0; i < ds->GetLayerCount(); ++i) {
-            OGRLayer* layer = ds->GetLayer(i);
-            OGRSpatialReference reference;
-            if (const OGRSpatialReference* r = layer->GetSpatialRef()) {
-                reference = *r;
+        for (int i = 0; i < g.GDALDatasetGetLayerCount(ds.get()); ++i) {
+            OGRLayerH layer = g.GDALDatasetGetLayer(ds.get(), i);
+            lazygdal::SpatialRef reference;
+            if (OGRSpatialReferenceH r = g.OGR_L_GetSpatialRef(layer)) {
+                reference.reset(g.OSRClone(r));
             } else {
                 Say("Coordinate Reference Incorrect!\n Open default coordinates in WGS84.");
-                reference.SetWellKnownGeogCS("WGS84");
+                reference.reset(g.OSRNewSpatialReference(nullptr));
+                if (reference) g.OSRSetWellKnownGeogCS(reference.get(), "WGS84");
             }
-            reference.SetAxisMappingStrategy(OAMS_TRADITIONAL_GIS_ORDER);
-            Transform transform;
-            bool geographic = reference.IsGeographic() != 0;
+            if (!reference) continue;
+            g.OSRSetAxisMappingStrategy(reference.get(), OAMS_TRADITIONAL_GIS_ORDER);
+            lazygdal::Transform transform;
+            bool geographic = g.OSRIsGeographic(reference.get()) != 0;
             if (geographic) {
                 SPoint lo, hi;
                 if (view && view->GetMinMaxGeoCoord(lo, hi, 0, true) && hi.x > lo.x && hi.y > lo.y)
-                    layer->SetSpatialFilterRect(lo.x, lo.y, hi.x, hi.y);
-            } else if (std::unique_ptr<OGRSpatialReference> geog{reference.CloneGeogCS()}) {
-                geog->SetAxisMappingStrategy(OAMS_TRADITIONAL_GIS_ORDER);
-                transform.reset(OGRCreateCoordinateTransformation(&reference, geog.get()));
+                    g.OGR_L_SetSpatialFilterRect(layer, lo.x, lo.y, hi.x, hi.y);
+            } else if (lazygdal::SpatialRef geog{g.OSRCloneGeogCS(reference.get())}) {
+                g.OSRSetAxisMappingStrategy(geog.get(), OAMS_TRADITIONAL_GIS_ORDER);
+                transform.reset(g.OCTNewCoordinateTransformation(reference.get(), geog.get()));
                 geographic = transform != nullptr;
             }
             const int geometryLayer = base + 2 * i, labelLayer = geometryLayer + 1;
             image->AddLayer(0xFFFF11);
             image->AddLayer(0xFFFFFF);
-            layer->ResetReading();
+            g.OGR_L_ResetReading(layer);
             if (progress) {
-                progress->SetRange(0, static_cast<int>(layer->GetFeatureCount()));
+                progress->SetRange(0, static_cast<int>(g.OGR_L_GetFeatureCount(layer, TRUE)));
                 progress->SetText(VectorString(1822).c_str());
             }
-            const Placer placer{view, transform.get(), geographic};
+            const Placer placer{g, view, transform.get(), geographic};
             LayerCounters counters;
-            OGRFeatureDefn* defn = layer->GetLayerDefn();
-            const int fields = std::min(defn->GetFieldCount(), kMaxFields);
-            for (Feature f(layer->GetNextFeature()); f; f.reset(layer->GetNextFeature())) {
+            OGRFeatureDefnH defn = g.OGR_L_GetLayerDefn(layer);
+            const int fields = std::min(g.OGR_FD_GetFieldCount(defn), kMaxFields);
+            for (lazygdal::Feature f(g.OGR_L_GetNextFeature(layer)); f; f.reset(g.OGR_L_GetNextFeature(layer))) {
                 if (progress) progress->StepIt();
-                const OGRGeometry* g = f->GetGeometryRef();
-                if (!g) continue;
+                OGRGeometryH geom = g.OGR_F_GetGeometryRef(f.get());
+                if (!geom) continue;
                 sFeatureArray record;
-                if (!addGeometry(*image, geometryLayer, placer, *g, counters, record, kind)) continue;
+                if (!addGeometry(*image, geometryLayer, placer, geom, counters, record, kind)) continue;
                 record.number = counters.features++;
                 for (int k = 0; k < fields; ++k)
-                    record.attributes[CString(defn->GetFieldDefn(k)->GetNameRef())] = CString(f->GetFieldAsString(k));
+                    record.attributes[CString(g.OGR_Fld_GetNameRef(g.OGR_FD_GetFieldDefn(defn, k)))] =
+                        CString(g.OGR_F_GetFieldAsString(f.get(), k));
                 double lx, ly;
-                if (wkbFlatten(g->getGeometryType()) == wkbPoint) {
-                    lx = static_cast<const OGRPoint*>(g)->getX();
-                    ly = static_cast<const OGRPoint*>(g)->getY();
+                if (g.OGR_GT_Flatten(g.OGR_G_GetGeometryType(geom)) == wkbPoint) {
+                    lx = g.OGR_G_GetX(geom, 0);
+                    ly = g.OGR_G_GetY(geom, 0);
                 } else {
                     OGREnvelope e;
-                    g->getEnvelope(&e);
+                    g.OGR_G_GetEnvelope(geom, &e);
                     lx = (e.MinX + e.MaxX) / 2;
                     ly = (e.MinY + e.MaxY) / 2;
                 }

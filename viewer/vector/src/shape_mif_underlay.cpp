@@ -2,11 +2,8 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <string>
 #include <vector>
-
-#include <gdal_priv.h>
-#include <ogr_spatialref.h>
-#include <ogrsf_frmts.h>
 
 #include "CreateViewStruct.h"
 #include "FormatSupport.h"
@@ -15,24 +12,20 @@
 #include "ShapeMifReader.h"
 #include "ViewVirtual.h"
 #include "ViewerEntry.h"
+#include "lazy_gdal.h"
 #include "plat/files.h"
 #include "plat/staged_file.h"
 #include "plat/ui/msgbox.h"
 
 namespace {
 
-struct DatasetClose {
-    void operator()(GDALDataset* d) const { GDALClose(d); }
-};
-struct TransformFree {
-    void operator()(OGRCoordinateTransformation* t) const { OGRCoordinateTransformation::DestroyCT(t); }
-};
+using lazygdal::Functions;
 
 // The projected rectangle's edges bend in geographic coordinates, so its two corners alone do
 // not bound it: the bounds are those of the converted outline, corners and points along every
 // edge (an even step count keeps each edge's middle). When a point does not convert the bounds
 // are left as they are.
-void GeographicBounds(OGRCoordinateTransformation& t, double& west, double& south, double& east, double& north) {
+void GeographicBounds(const Functions& g, OGRCoordinateTransformationH t, double& west, double& south, double& east, double& north) {
     constexpr int kSteps = 32;
     std::vector<double> x, y;
     x.reserve(4 * kSteps);
@@ -45,7 +38,7 @@ void GeographicBounds(OGRCoordinateTransformation& t, double& west, double& sout
         y.insert(y.end(), {south, alongY, north, backY});
     }
     std::vector<int> ok(x.size(), FALSE);
-    if (!t.Transform(static_cast<int>(x.size()), x.data(), y.data(), nullptr, ok.data())) return;
+    if (!g.OCTTransformEx(t, static_cast<int>(x.size()), x.data(), y.data(), nullptr, ok.data())) return;
     for (int converted : ok)
         if (!converted) return;
     const auto [minX, maxX] = std::minmax_element(x.begin(), x.end());
@@ -59,27 +52,31 @@ void GeographicBounds(OGRCoordinateTransformation& t, double& west, double& sout
 }  // namespace
 
 bool CShapeMifReader::CreateRasterUnderlay(CString vectorPath, CViewVirtual*& view, CString rasterPath) {
-    GDALAllRegister();
+    std::string why;
+    const Functions* gdal = lazygdal::Table(&why);
+    if (!gdal) {
+        RMessageBox(static_cast<HWND>(nullptr), why.c_str(), nullptr, MB_OK);
+        return false;
+    }
+    const Functions& g = *gdal;
     plat::FinishStagedSets(plat::PathFolder(vectorPath.GetString()));
-    std::unique_ptr<GDALDataset, DatasetClose> ds(
-        GDALDataset::Open(vectorPath.GetString(), GDAL_OF_VECTOR | GDAL_OF_READONLY, nullptr, nullptr, nullptr));
+    lazygdal::Dataset ds(g.GDALOpenEx(vectorPath.GetString(), GDAL_OF_VECTOR | GDAL_OF_READONLY, nullptr, nullptr, nullptr));
     if (!ds) {
         RMessageBox(static_cast<HWND>(nullptr), "Open failed", nullptr, MB_OK);
         return false;
     }
-    if (ds->GetLayerCount() < 1) return false;
-    OGRLayer* layer = ds->GetLayer(0);
+    if (g.GDALDatasetGetLayerCount(ds.get()) < 1) return false;
+    OGRLayerH layer = g.GDALDatasetGetLayer(ds.get(), 0);
     OGREnvelope e;
-    if (layer->GetExtent(&e, TRUE) != OGRERR_NONE) return false;
+    if (g.OGR_L_GetExtent(layer, &e, TRUE) != OGRERR_NONE) return false;
     double west = e.MinX, south = e.MinY, east = e.MaxX, north = e.MaxY;
-    if (const OGRSpatialReference* r = layer->GetSpatialRef(); r && !r->IsGeographic()) {
-        OGRSpatialReference reference(*r);
-        reference.SetAxisMappingStrategy(OAMS_TRADITIONAL_GIS_ORDER);
-        if (std::unique_ptr<OGRSpatialReference> geog{reference.CloneGeogCS()}) {
-            geog->SetAxisMappingStrategy(OAMS_TRADITIONAL_GIS_ORDER);
-            std::unique_ptr<OGRCoordinateTransformation, TransformFree> t(
-                OGRCreateCoordinateTransformation(&reference, geog.get()));
-            if (t) GeographicBounds(*t, west, south, east, north);
+    if (OGRSpatialReferenceH r = g.OGR_L_GetSpatialRef(layer); r && !g.OSRIsGeographic(r)) {
+        lazygdal::SpatialRef reference(g.OSRClone(r));
+        if (reference) g.OSRSetAxisMappingStrategy(reference.get(), OAMS_TRADITIONAL_GIS_ORDER);
+        if (lazygdal::SpatialRef geog{reference ? g.OSRCloneGeogCS(reference.get()) : nullptr}) {
+            g.OSRSetAxisMappingStrategy(geog.get(), OAMS_TRADITIONAL_GIS_ORDER);
+            lazygdal::Transform t(g.OCTNewCoordinateTransformation(reference.get(), geog.get()));
+            if (t) GeographicBounds(g, t.get(), west, south, east, north);
         }
     }
     // A point or a straight line has no area to span: the georeference would be singular.

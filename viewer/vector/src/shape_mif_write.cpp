@@ -8,15 +8,12 @@
 #include <string>
 #include <vector>
 
-#include <gdal_priv.h>
-#include <ogr_spatialref.h>
-#include <ogrsf_frmts.h>
-
 #include "MeterInfo.h"
 #include "ResourceStrings.h"
 #include "ShapeMifReader.h"
 #include "VectorStrings.h"
 #include "ViewVirtual.h"
+#include "lazy_gdal.h"
 #include "plat/files.h"
 #include "plat/staged_file.h"
 #include "plat/status.h"
@@ -24,15 +21,9 @@
 
 namespace {
 
-struct DatasetClose {
-    void operator()(GDALDataset* d) const { GDALClose(d); }
-};
-using Dataset = std::unique_ptr<GDALDataset, DatasetClose>;
-
-struct FeatureFree {
-    void operator()(OGRFeature* f) const { OGRFeature::DestroyFeature(f); }
-};
-using Feature = std::unique_ptr<OGRFeature, FeatureFree>;
+using lazygdal::Dataset;
+using lazygdal::Feature;
+using lazygdal::Functions;
 
 void Say(const char* text) {
     RMessageBox(static_cast<HWND>(nullptr), text, nullptr, MB_OK);
@@ -68,10 +59,25 @@ bool bOutline(const ShapeParam& s, std::vector<SPoint>& ring) {
     return false;
 }
 
-bool bAddTextField(OGRLayer* layer, const char* name) {
-    OGRFieldDefn field(name, OFTString);
-    field.SetWidth(255);
-    return layer->CreateField(&field, TRUE) == OGRERR_NONE;
+bool bAddTextField(const Functions& g, OGRLayerH layer, const char* name, int width) {
+    lazygdal::FieldDefn field(g.OGR_Fld_Create(name, OFTString));
+    if (!field) return false;
+    g.OGR_Fld_SetWidth(field.get(), width);
+    return g.OGR_L_CreateField(layer, field.get(), TRUE) == OGRERR_NONE;
+}
+
+// Sets a field by name; a name the layer does not have is passed over.
+void SetText(const Functions& g, OGRFeatureH f, const char* name, const char* value) {
+    const int i = g.OGR_F_GetFieldIndex(f, name);
+    if (i >= 0) g.OGR_F_SetFieldString(f, i, value);
+}
+
+// The table, or null once the reason was said.
+const Functions* Gdal() {
+    std::string why;
+    const Functions* g = lazygdal::Table(&why);
+    if (!g) Say(why.c_str());
+    return g;
 }
 
 // A data source named by a file (".shp", ".mif", ".tab") is made in a hidden folder beside it,
@@ -99,9 +105,10 @@ private:
 
 bool CShapeMifReader::WriteAOItoShapeFile(CString path, CArray<ShapeParam>& shapes, int,
                                           CViewVirtual* view, int shapefile) {
-    GDALAllRegister();
-    GDALDriver* driver =
-        GetGDALDriverManager()->GetDriverByName(shapefile ? "ESRI Shapefile" : "MapInfo File");
+    const Functions* gdal = Gdal();
+    if (!gdal) return false;
+    const Functions& g = *gdal;
+    GDALDriverH driver = g.GDALGetDriverByName(shapefile ? "ESRI Shapefile" : "MapInfo File");
     if (!driver) {
         Say("Driver not available.\n");
         return false;
@@ -109,23 +116,24 @@ bool CShapeMifReader::WriteAOItoShapeFile(CString path, CArray<ShapeParam>& shap
     StagedOutput staged(path.GetString());
     Dataset out(staged.Name().empty()
                     ? nullptr
-                    : driver->Create(staged.Name().c_str(), 0, 0, 0, GDT_Unknown, nullptr));
+                    : g.GDALCreate(driver, staged.Name().c_str(), 0, 0, 0, GDT_Unknown, nullptr));
     if (!out) {
         Say("Creation of output file failed");
         return false;
     }
-    OGRSpatialReference wgs84;
-    wgs84.SetWellKnownGeogCS("WGS84");
-    wgs84.SetAxisMappingStrategy(OAMS_TRADITIONAL_GIS_ORDER);
+    lazygdal::SpatialRef wgs84(g.OSRNewSpatialReference(nullptr));
+    if (!wgs84) return false;
+    g.OSRSetWellKnownGeogCS(wgs84.get(), "WGS84");
+    g.OSRSetAxisMappingStrategy(wgs84.get(), OAMS_TRADITIONAL_GIS_ORDER);
     // Names are UTF-8 text: the file says so, so that no reader takes them for Latin-1.
     char encoding[] = "ENCODING=UTF-8";
     char* options[] = {encoding, nullptr};
-    OGRLayer* layer = out->CreateLayer("AOI_array", &wgs84, wkbPolygon, options);
+    OGRLayerH layer = g.GDALDatasetCreateLayer(out.get(), "AOI_array", wgs84.get(), wkbPolygon, options);
     if (!layer) {
         Say("Layer creation failed");
         return false;
     }
-    if (!bAddTextField(layer, "Name") || !bAddTextField(layer, "Comment")) {
+    if (!bAddTextField(g, layer, "Name", 255) || !bAddTextField(g, layer, "Comment", 255)) {
         Say("Creating Name field failed.\n");
         return false;
     }
@@ -133,24 +141,25 @@ bool CShapeMifReader::WriteAOItoShapeFile(CString path, CArray<ShapeParam>& shap
     for (INT_PTR i = 0; i < shapes.GetSize(); ++i) {
         const ShapeParam& s = shapes[i];
         if (!bOutline(s, ring)) continue;
-        OGRLinearRing outline;
-        bool converted = view != nullptr;
+        lazygdal::Geometry outline(g.OGR_G_CreateGeometry(wkbLinearRing));
+        bool converted = view != nullptr && outline != nullptr;
         for (SPoint p : ring) {
             if (!converted || !view->FileToMap(p, 0, false)) {
                 converted = false;
                 break;
             }
-            outline.addPoint(p.x, p.y);
+            g.OGR_G_AddPoint_2D(outline.get(), p.x, p.y);
         }
         if (!converted) continue;
-        outline.closeRings();
-        OGRPolygon polygon;
-        polygon.addRing(&outline);
-        Feature f(OGRFeature::CreateFeature(layer->GetLayerDefn()));
-        f->SetField("Name", s.name.GetString());
-        f->SetField("Comment", s.comment.GetString());
-        f->SetGeometry(&polygon);
-        if (layer->CreateFeature(f.get()) != OGRERR_NONE) Say("Failed to create feature in shapefile.");
+        g.OGR_G_CloseRings(outline.get());
+        lazygdal::Geometry polygon(g.OGR_G_CreateGeometry(wkbPolygon));
+        Feature f(g.OGR_F_Create(g.OGR_L_GetLayerDefn(layer)));
+        if (!polygon || !f) continue;
+        g.OGR_G_AddGeometry(polygon.get(), outline.get());
+        SetText(g, f.get(), "Name", s.name.GetString());
+        SetText(g, f.get(), "Comment", s.comment.GetString());
+        g.OGR_F_SetGeometry(f.get(), polygon.get());
+        if (g.OGR_L_CreateFeature(layer, f.get()) != OGRERR_NONE) Say("Failed to create feature in shapefile.");
     }
     out.reset();
     return staged.Commit();
@@ -180,8 +189,10 @@ bool EndsWithShp(const std::string& p) {
 
 bool CShapeMifReader::WriteMultiLayeredShape(const std::vector<CString>& inputs, CString output,
                                              CMeterInfoBase* progress) {
-    GDALAllRegister();
-    GDALDriver* driver = GetGDALDriverManager()->GetDriverByName("ESRI Shapefile");
+    const Functions* gdal = Gdal();
+    if (!gdal) return false;
+    const Functions& g = *gdal;
+    GDALDriverH driver = g.GDALGetDriverByName("ESRI Shapefile");
     if (!driver) {
         Say("Driver not available.\n");
         return false;
@@ -190,7 +201,7 @@ bool CShapeMifReader::WriteMultiLayeredShape(const std::vector<CString>& inputs,
     const std::string outPath = staged.Name();
     const bool oneLayerFile = EndsWithShp(outPath);
     Dataset out(outPath.empty() ? nullptr
-                                : driver->Create(outPath.c_str(), 0, 0, 0, GDT_Unknown, nullptr));
+                                : g.GDALCreate(driver, outPath.c_str(), 0, 0, 0, GDT_Unknown, nullptr));
     if (!out) {
         Say("Creation of output file failed");
         return false;
@@ -200,23 +211,22 @@ bool CShapeMifReader::WriteMultiLayeredShape(const std::vector<CString>& inputs,
     bool complete = true;
     int layers = 0;
     for (const CString& path : inputs) {
-        Dataset in(static_cast<GDALDataset*>(
-            GDALOpenEx(path.GetString(), GDAL_OF_VECTOR, nullptr, nullptr, nullptr)));
+        Dataset in(g.GDALOpenEx(path.GetString(), GDAL_OF_VECTOR, nullptr, nullptr, nullptr));
         if (!in) {
             Say("Cannot open file!!");
             continue;
         }
-        for (int l = 0; l < in->GetLayerCount(); ++l) {
-            OGRLayer* src = in->GetLayer(l);
-            GDALDataset* target = out.get();
+        for (int l = 0; l < g.GDALDatasetGetLayerCount(in.get()); ++l) {
+            OGRLayerH src = g.GDALDatasetGetLayer(in.get(), l);
+            GDALDatasetH target = out.get();
             if (oneLayerFile && layers > 0) {
-                const std::string file = LayerFile(outPath, src->GetName(), layers, written);
-                extra.emplace_back(driver->Create(file.c_str(), 0, 0, 0, GDT_Unknown, nullptr));
+                const std::string file = LayerFile(outPath, g.OGR_L_GetName(src), layers, written);
+                extra.emplace_back(g.GDALCreate(driver, file.c_str(), 0, 0, 0, GDT_Unknown, nullptr));
                 target = extra.back().get();
                 written.push_back(file);
             }
-            OGRLayer* dst = target ? target->CreateLayer(src->GetName(), src->GetSpatialRef(),
-                                                         src->GetGeomType(), nullptr)
+            OGRLayerH dst = target ? g.GDALDatasetCreateLayer(target, g.OGR_L_GetName(src), g.OGR_L_GetSpatialRef(src),
+                                                              g.OGR_L_GetGeomType(src), nullptr)
                                    : nullptr;
             if (!dst) {
                 Say("Layer creation failed");
@@ -225,18 +235,18 @@ bool CShapeMifReader::WriteMultiLayeredShape(const std::vector<CString>& inputs,
             }
             ++layers;
             // The attribute fields come along with the geometries.
-            OGRFeatureDefn* fields = src->GetLayerDefn();
-            for (int f = 0; f < fields->GetFieldCount(); ++f)
-                if (dst->CreateField(fields->GetFieldDefn(f)) != OGRERR_NONE) complete = false;
-            src->ResetReading();
+            OGRFeatureDefnH fields = g.OGR_L_GetLayerDefn(src);
+            for (int f = 0; f < g.OGR_FD_GetFieldCount(fields); ++f)
+                if (g.OGR_L_CreateField(dst, g.OGR_FD_GetFieldDefn(fields, f), TRUE) != OGRERR_NONE) complete = false;
+            g.OGR_L_ResetReading(src);
             if (progress) {
-                progress->SetRange(0, static_cast<int>(src->GetFeatureCount()));
+                progress->SetRange(0, static_cast<int>(g.OGR_L_GetFeatureCount(src, TRUE)));
                 progress->SetText(VectorString(1822).c_str());
             }
-            for (Feature f(src->GetNextFeature()); f; f.reset(src->GetNextFeature())) {
-                Feature copy(OGRFeature::CreateFeature(dst->GetLayerDefn()));
-                copy->SetFrom(f.get(), TRUE);
-                if (dst->CreateFeature(copy.get()) != OGRERR_NONE) {
+            for (Feature f(g.OGR_L_GetNextFeature(src)); f; f.reset(g.OGR_L_GetNextFeature(src))) {
+                Feature copy(g.OGR_F_Create(g.OGR_L_GetLayerDefn(dst)));
+                if (copy) g.OGR_F_SetFrom(copy.get(), f.get(), TRUE);
+                if (!copy || g.OGR_L_CreateFeature(dst, copy.get()) != OGRERR_NONE) {
                     Say("Failed to create feature in shapefile.");
                     complete = false;
                 } else if (progress) {
@@ -251,8 +261,10 @@ bool CShapeMifReader::WriteMultiLayeredShape(const std::vector<CString>& inputs,
 }
 
 bool CShapeMifReader::WriteTestSDhape(CString path, std::istream& in) {
-    GDALAllRegister();
-    GDALDriver* driver = GetGDALDriverManager()->GetDriverByName("ESRI Shapefile");
+    const Functions* gdal = Gdal();
+    if (!gdal) return false;
+    const Functions& g = *gdal;
+    GDALDriverH driver = g.GDALGetDriverByName("ESRI Shapefile");
     if (!driver) {
         Say("Driver not available.\n");
         return false;
@@ -260,16 +272,14 @@ bool CShapeMifReader::WriteTestSDhape(CString path, std::istream& in) {
     StagedOutput staged(path.GetString());
     Dataset out(staged.Name().empty()
                     ? nullptr
-                    : driver->Create(staged.Name().c_str(), 0, 0, 0, GDT_Unknown, nullptr));
+                    : g.GDALCreate(driver, staged.Name().c_str(), 0, 0, 0, GDT_Unknown, nullptr));
     if (!out) return false;
-    OGRLayer* layer = out->CreateLayer("point_out", nullptr, wkbPoint, nullptr);
+    OGRLayerH layer = g.GDALDatasetCreateLayer(out.get(), "point_out", nullptr, wkbPoint, nullptr);
     if (!layer) {
         Say("Layer creation failed.\n");
         return false;
     }
-    OGRFieldDefn field("Name", OFTString);
-    field.SetWidth(32);
-    if (layer->CreateField(&field) != OGRERR_NONE) {
+    if (!bAddTextField(g, layer, "Name", 32)) {
         Say("Creating Name field failed.\n");
         return false;
     }
@@ -277,11 +287,13 @@ bool CShapeMifReader::WriteTestSDhape(CString path, std::istream& in) {
         double x = 0, y = 0;
         char name[33] = {};
         if (std::sscanf(line.c_str(), "%lf,%lf,%32s", &x, &y, name) != 3) break;
-        Feature f(OGRFeature::CreateFeature(layer->GetLayerDefn()));
-        f->SetField("Name", name);
-        OGRPoint point(x, y);
-        f->SetGeometry(&point);
-        if (layer->CreateFeature(f.get()) != OGRERR_NONE) {
+        Feature f(g.OGR_F_Create(g.OGR_L_GetLayerDefn(layer)));
+        lazygdal::Geometry point(g.OGR_G_CreateGeometry(wkbPoint));
+        if (!f || !point) return false;
+        SetText(g, f.get(), "Name", name);
+        g.OGR_G_SetPoint_2D(point.get(), 0, x, y);
+        g.OGR_F_SetGeometry(f.get(), point.get());
+        if (g.OGR_L_CreateFeature(layer, f.get()) != OGRERR_NONE) {
             Say("Failed to create feature in shapefile.\n");
             return false;
         }

@@ -56,4 +56,9 @@ struct ElfDynamicInfo {
 int ReadElfDynamic(const ElfSource& source, ElfDynamicInfo& info, const char* symbol = nullptr,
                    std::string* why = nullptr);
 
+// The global and weak dynamic symbols the file uses without defining them (those the dynamic
+// loader must find in other objects), in table order. kOk, or kInvalidData with a reason.
+int ReadElfUndefinedSymbols(const ElfSource& source, std::vector<std::string>& names,
+                            std::string* why = nullptr);
+
 }  // namespace plat

@@ -1,0 +1,22 @@
+# darur_soname(<var> <imported target or library file>)
+# Sets <var> to the SONAME of a shared library found at configure time (the name the dynamic
+# loader looks for, "libfoo.so.3"), read from the file's dynamic section, so that code that
+# opens the library on first use asks for the same library the build found.
+function(darur_soname out lib)
+  if(TARGET "${lib}")
+    get_target_property(file "${lib}" LOCATION)
+  else()
+    set(file "${lib}")
+  endif()
+  get_filename_component(file "${file}" REALPATH)
+  set(tool "${CMAKE_OBJDUMP}")
+  if(NOT tool)
+    find_program(tool objdump REQUIRED)
+  endif()
+  execute_process(COMMAND "${tool}" -p "${file}" OUTPUT_VARIABLE dump RESULT_VARIABLE rc ERROR_QUIET)
+  string(REGEX MATCH "SONAME[ \t]+([^ \t\r\n]+)" found "${dump}")
+  if(NOT rc EQUAL 0 OR NOT found)
+    message(FATAL_ERROR "no SONAME in ${file} (${lib})")
+  endif()
+  set(${out} "${CMAKE_MATCH_1}" PARENT_SCOPE)
+endfunction()
