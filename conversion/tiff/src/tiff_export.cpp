@@ -19,6 +19,7 @@
 #include "TIFFImpExp.h"
 #include "geokey_tables.h"
 #include "tiff_convert.h"
+#include "geotiff_open.h"
 
 namespace {
 
@@ -294,7 +295,7 @@ int TIFFImpExp_new::iRDP2TIFF(const char* tiffPath, const char* rdpPath, CMeterI
     // Written beside tiffPath and renamed over it once complete.
     plat::StagedFile staged;
     if (staged.Open(tiffPath) != plat::kOk || !staged.CloseDescriptor()) return 2;
-    TIFF* tif = XTIFFOpen(staged.TempPath().c_str(), NeedsBigTiff(W, H, bytes) ? "w8" : "w");
+    TIFF* tif = OpenGeoTiff(staged.TempPath().c_str(), NeedsBigTiff(W, H, bytes) ? "w8" : "w");
     if (!tif) return 2;
     int geoProblem = 0;
     {
@@ -316,7 +317,7 @@ int TIFFImpExp_new::iRDP2TIFF(const char* tiffPath, const char* rdpPath, CMeterI
         }
         if (meter) meter->StepIt();
     }
-    XTIFFClose(tif);
+    CloseGeoTiff(tif);
     if (rc) return rc;  // the staged file goes; an old file stays
     if (staged.Commit() != plat::kOk) return 4;
     // The pixels are kept; the caller learns that the georeference is not in the file.

@@ -13,6 +13,7 @@
 #include "RDPPixelTypes.h"
 #include "TIFFImpExp.h"
 #include "tiff_convert.h"
+#include "geotiff_open.h"
 
 namespace {
 
@@ -29,7 +30,7 @@ struct QuietTiff {
 struct TiffHandle {
     explicit TiffHandle(TIFF* t) : tif(t) {}
     ~TiffHandle() {
-        if (tif) XTIFFClose(tif);
+        CloseGeoTiff(tif);
     }
     TiffHandle(const TiffHandle&) = delete;
     TiffHandle& operator=(const TiffHandle&) = delete;
@@ -92,7 +93,7 @@ int TIFFImpExp_new::iTIFF2RDP(const char* tiffPath, const char* rdpPath, CMeterI
     // No window: each converted page whole.
     const Subset* window = subset;
     QuietTiff quiet;
-    TiffHandle h(XTIFFOpen(tiffPath, desc.m_BigTiff ? "r8" : "r"));
+    TiffHandle h(OpenGeoTiff(tiffPath, desc.m_BigTiff ? "r8" : "r"));
     if (!h.tif) {
         if (message) *message = Text(1401);
         return 0;
@@ -153,7 +154,7 @@ void TIFFImpExp_new::GetImage(const char* tiffPath, CMemoryMapRDP* image, CMeter
     // No window: each converted page whole.
     const Subset* window = subset;
     QuietTiff quiet;
-    TiffHandle h(XTIFFOpen(tiffPath, desc.m_BigTiff ? "r8" : "r"));
+    TiffHandle h(OpenGeoTiff(tiffPath, desc.m_BigTiff ? "r8" : "r"));
     if (!h.tif) return;
     const int type = GetTiffPixelType(h.tif);
     switch (SampleBytes(h.tif)) {
