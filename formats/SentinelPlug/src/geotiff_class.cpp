@@ -468,9 +468,15 @@ int CGeoTiffClass::CopyOwn(CFileLayer& layer, const Subset& w, const std::vector
             if (off > fileSize || n > fileSize - off) return 28006;
             packed.resize(size_t(n));
             if (!ReadAt(off, packed.data(), packed.size())) return 28006;
-            full.assign(size_t(m_width) * B, 0);
-            if (!UnpackBits(packed.data(), packed.size(), full)) return 28006;
-            std::memcpy(row, full.data() + size_t(w.x) * B, rowBytes);
+            // A whole row decodes straight into the band; a window's row through the full
+            // row (every byte of it is decoded, or the strip fails).
+            if (w.x == 0 && w.width == m_width) {
+                if (!gtiff::UnpackBits(packed.data(), packed.size(), row, rowBytes)) return 28006;
+            } else {
+                full.resize(size_t(m_width) * B);
+                if (!UnpackBits(packed.data(), packed.size(), full)) return 28006;
+                std::memcpy(row, full.data() + size_t(w.x) * B, rowBytes);
+            }
         }
         SwapData(row, B, w.width, m_bigEndian && B > 1 && !(m_sampleFormat == 5 || m_sampleFormat == 6));
         if (m_bigEndian && (m_sampleFormat == 5 || m_sampleFormat == 6))

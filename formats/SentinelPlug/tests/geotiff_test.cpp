@@ -65,6 +65,10 @@ TEST(GeoTiffRead, WholeImageWindowAndRowListInEveryLayout) {
         ASSERT_EQ(r.width, kW);
         ASSERT_EQ(r.height, kH);
         EXPECT_EQ(r.Sample32(7, 150), Value(7, 150)) << l.compression << l.be;
+        int wrong = 0;
+        for (int y = 0; y < kH; ++y)
+            for (int x = 0; x < kW; ++x) wrong += r.Sample32(y, x) != Value(y, x);
+        EXPECT_EQ(wrong, 0) << l.compression << l.be;
         // Rows 10, 11, 2 from column 100 (PackBits decodes from the row start).
         ASSERT_EQ(Convert(t, out, {100, 0, 50, 3}, {10, 11, 2}), 1);
         r = ReadRaster(out);
