@@ -131,25 +131,28 @@ bool Settle() {
     return std::system("sync") == 0;
 }
 
-// Our import of every measurement on n threads; NaN when one fails.
+// Our import of every measurement together on n threads; NaN when one fails.
 double Ours(const fs::path& safe, const fs::path& work, int n, bool deburst, uint64_t& bytes) {
     Product s;
     if (!Find(safe, work, s) || !Settle()) return NAN;
     omp_set_num_threads(n);
     NullMeter meter;
     bytes = 0;
-    double t = 0;
+    std::vector<sentinel::IOutputUnit*> units;
     for (const auto& u : s.units) {
         if (deburst) u->SetDeburst(1);
-        const auto t0 = Clock::now();
-        const bool ok = u->Convert({0, 0, 0, 0}, &meter);
-        t += Seconds(t0);
-        if (!ok) return NAN;
-        bytes += fs::file_size(u->GetFileName());
+        units.push_back(u.get());
+    }
+    // The product's units together, as the import converts them.
+    const auto t0 = Clock::now();
+    const bool ok = sentinel::ConvertUnits(units, {0, 0, 0, 0}, &meter);
+    const double t = Seconds(t0);
+    for (const auto& u : s.units) {
         std::error_code ec;
+        if (ok) bytes += fs::file_size(u->GetFileName());
         fs::remove(u->GetFileName(), ec);
     }
-    return t;
+    return ok ? t : NAN;
 }
 
 // gdal_translate of every measurement to GTiff on n threads; NaN when one fails.

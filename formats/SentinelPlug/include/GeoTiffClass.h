@@ -8,9 +8,10 @@
 // interprets them for a measurement. The EPSG codes are the GeoTIFF plug-in's table.
 //
 // The class decodes uncompressed and PackBits images stored one row per strip itself, with
-// every read checked against the file's size; any other strip layout or compression (ZSTD,
-// Deflate, LZW, ...) is read through libtiff, and an image libtiff cannot decode is refused
-// with "Unsupportable type of image compression". Every failure shows one message box
+// every read checked against the file's size (with two threads or more, uncompressed rows are
+// read ahead on a thread of their own while the rows before are written); any other strip
+// layout or compression (ZSTD, Deflate, LZW, ...) is read through libtiff, and an image
+// libtiff cannot decode is refused with "Unsupportable type of image compression". Every failure shows one message box
 // (printed in a console program) and makes WriteTIFFtoRDP answer 0.
 //
 // GetStringInfo and get_key_val describe the directory and the GeoTIFF keys of the open file

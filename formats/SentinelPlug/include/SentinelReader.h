@@ -1,6 +1,7 @@
 #pragma once
 // The Sentinel-1 reader behind sentinel::IFormat, its output unit (one measurement into one
-// internal raster file) and the georeference tags written after the pixels.
+// internal raster file), the conversion of a product's units together (several at once where
+// the threads allow) and the georeference tags written after the pixels.
 //
 // Output units refer to the reader's entries without owning them; they must be released
 // before the reader. A unit converts an IW SLC measurement whole, whatever the window; any
@@ -12,6 +13,7 @@
 // reduced to letters, digits, '-' and '_'.
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "ImportUnits.h"
 #include "SafeManifest.h"
@@ -76,6 +78,16 @@ struct WrittenRows {
 // without the four frame corners writes no corner tag.
 bool WriteSentinelGeoreference(const std::string& rdpPath, const GeoTiffSubset& subset,
                                const ManifestFileEntry& entry, const WrittenRows* rows = nullptr);
+
+// Converts the units with the window, each as its Convert does; false once one fails (the
+// units still running are then stopped, and none is started after it). With two units or
+// more and four threads or more, UnitWorkers(units, threads) units are converted at once, the
+// threads shared out among them; progress then shows the share of the units done, its text
+// the text of the first unit still running, and its cancellation stops them all. The files
+// written are the same bytes as when the units are converted one by one.
+bool ConvertUnits(const std::vector<IOutputUnit*>& units, const GeoTiffSubset& subset,
+                  CMeterInfoBase* progress);
+int UnitWorkers(int units, int threads);
 
 // Reduces text to letters, digits, '-' and '_'.
 std::string SafeNamePart(const std::string& text);

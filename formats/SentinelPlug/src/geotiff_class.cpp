@@ -3,8 +3,11 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <condition_variable>
 #include <cstring>
+#include <functional>
 #include <memory>
+#include <mutex>
 #include <vector>
 
 #include "EpsgTables.h"
@@ -22,6 +25,7 @@
 #include "SafeManifest.h"
 #include "Tops.h"
 #include "plat/files.h"
+#include "plat/thread.h"
 #include "plat/ui/msgbox.h"
 
 namespace {
@@ -446,6 +450,121 @@ private:
 
 }  // namespace
 
+namespace {
+
+// The rows of an uncompressed measurement read ahead on a thread of their own, a chunk of
+// rows at a time into a ring of chunks, while the writer writes the rows before: the reads
+// (from the disk or the page cache) overlap the writes and the statistics. Rows that follow
+// each other in the list and in the file are read with one read. The rows must lie in the
+// offsets' range.
+class RowPrefetch {
+public:
+    using Read = std::function<bool(uint64_t offset, void* dst, size_t n)>;
+    RowPrefetch(const std::vector<int>& rows, const std::vector<uint64_t>& offsets, uint64_t skip,
+                size_t rowBytes, Read read)
+        : m_rows(rows), m_offsets(offsets), m_skip(skip), m_rowBytes(rowBytes), m_read(std::move(read)),
+          m_chunkRows(std::max<size_t>(1, (size_t{1} << 20) / rowBytes)),
+          m_chunks((rows.size() + m_chunkRows - 1) / m_chunkRows),
+          m_ring(kSlots * m_chunkRows * rowBytes) {
+        m_running = m_thread.Start("measurement rows", [this] { Fill(); }) == plat::kOk;
+    }
+    ~RowPrefetch() {
+        {
+            const std::lock_guard<std::mutex> lock(m_mutex);
+            m_stop = true;
+        }
+        m_cv.notify_all();
+        if (m_running) m_thread.Join();
+    }
+    RowPrefetch(const RowPrefetch&) = delete;
+    RowPrefetch& operator=(const RowPrefetch&) = delete;
+    // False when the thread could not start (the caller then reads the rows itself).
+    bool Running() const { return m_running; }
+    // Row k of the list, asked for in order; nullptr when its chunk could not be read.
+    const uint8_t* Row(size_t k) {
+        const size_t chunk = k / m_chunkRows;
+        if (chunk != m_current) {
+            std::unique_lock<std::mutex> lock(m_mutex);
+            m_released = chunk;  // the chunks before are written
+            m_cv.notify_all();
+            m_cv.wait(lock, [&] { return m_filled > chunk; });
+            m_current = chunk;
+            m_currentFailed = chunk >= m_failed;
+        }
+        if (m_currentFailed) return nullptr;
+        return Slot(chunk) + (k % m_chunkRows) * m_rowBytes;
+    }
+
+private:
+    static constexpr size_t kSlots = 3;
+    uint8_t* Slot(size_t chunk) { return m_ring.data() + (chunk % kSlots) * m_chunkRows * m_rowBytes; }
+    void Fill() {
+        try {
+            FillChunks();
+        } catch (...) {
+            Fail(0);
+        }
+    }
+    // The chunks from c on are not read.
+    void Fail(size_t c) {
+        {
+            const std::lock_guard<std::mutex> lock(m_mutex);
+            m_failed = std::min(m_failed, c);
+            m_filled = m_chunks;
+        }
+        m_cv.notify_all();
+    }
+    void FillChunks() {
+        for (size_t c = 0; c < m_chunks; ++c) {
+            {
+                std::unique_lock<std::mutex> lock(m_mutex);
+                m_cv.wait(lock, [&] { return m_stop || c < m_released + kSlots; });
+                if (m_stop) return;
+            }
+            bool ok = true;
+            uint8_t* out = Slot(c);
+            const size_t last = std::min(m_rows.size(), (c + 1) * m_chunkRows);
+            for (size_t k = c * m_chunkRows; ok && k < last;) {
+                const uint64_t at = m_offsets[size_t(m_rows[k])] + m_skip;
+                size_t n = 1;
+                while (k + n < last && m_rows[k + n] == m_rows[k] + int(n) &&
+                       m_offsets[size_t(m_rows[k + n])] + m_skip == at + n * m_rowBytes)
+                    ++n;
+                ok = m_read(at, out, n * m_rowBytes);
+                out += n * m_rowBytes;
+                k += n;
+            }
+            if (!ok) {
+                Fail(c);
+                return;
+            }
+            {
+                const std::lock_guard<std::mutex> lock(m_mutex);
+                m_filled = c + 1;
+            }
+            m_cv.notify_all();
+        }
+    }
+
+    const std::vector<int>& m_rows;
+    const std::vector<uint64_t>& m_offsets;
+    const uint64_t m_skip;
+    const size_t m_rowBytes;
+    const Read m_read;
+    const size_t m_chunkRows, m_chunks;
+    std::vector<uint8_t> m_ring;
+    std::mutex m_mutex;
+    std::condition_variable m_cv;
+    size_t m_filled = 0, m_released = 0, m_failed = SIZE_MAX;
+    size_t m_current = SIZE_MAX;  // the writer's chunk, and whether it failed
+    bool m_currentFailed = false;
+    bool m_stop = false, m_running = false;
+    // Last: it ends before the members it reads go.
+    plat::Thread m_thread;
+};
+
+}  // namespace
+
 int CGeoTiffClass::CopyOwn(CFileLayer& layer, const Subset& w, const std::vector<int>& rows,
                            int B, const sentinel::CDerampingInfo* deramp,
                            CMeterInfoBase* progress) {
@@ -455,22 +574,42 @@ int CGeoTiffClass::CopyOwn(CFileLayer& layer, const Subset& w, const std::vector
     progress->SetRange(0, int(rows.size()));
     progress->SetPos(0);
     const uint64_t fileSize = FileSize();
+    for (const int r : rows)
+        if (r < 0 || r >= m_height || size_t(r) >= m_stripOffsets.size()) return 28006;
     RowBand band(layer, rowBytes, w.width, progress);
+    // With a thread to spare, uncompressed rows are read ahead.
+    std::unique_ptr<RowPrefetch> ahead;
+    if (m_compression == 1 && iGetMaxThreads() >= 2) {
+        ahead = std::make_unique<RowPrefetch>(rows, m_stripOffsets, uint64_t(w.x) * B, rowBytes,
+                                              [this](uint64_t at, void* dst, size_t n) {
+                                                  return ReadAt(at, dst, n);
+                                              });
+        if (!ahead->Running()) ahead.reset();
+    }
     for (size_t k = 0; k < rows.size(); ++k) {
         uint8_t* const row = band.Row();
         const int r = rows[k];
-        if (r < 0 || r >= m_height || size_t(r) >= m_stripOffsets.size()) return 28006;
         const uint64_t off = m_stripOffsets[size_t(r)];
-        if (m_compression == 1) {
+        if (ahead) {
+            const uint8_t* read = ahead->Row(k);
+            if (!read) return 28006;
+            std::memcpy(row, read, rowBytes);
+        } else if (m_compression == 1) {
             if (!ReadAt(off + uint64_t(w.x) * B, row, rowBytes)) return 28006;
         } else {
             const uint64_t n = m_stripCounts[size_t(r)];
             if (off > fileSize || n > fileSize - off) return 28006;
             packed.resize(size_t(n));
             if (!ReadAt(off, packed.data(), packed.size())) return 28006;
-            full.assign(size_t(m_width) * B, 0);
-            if (!UnpackBits(packed.data(), packed.size(), full)) return 28006;
-            std::memcpy(row, full.data() + size_t(w.x) * B, rowBytes);
+            // A whole row decodes straight into the band; a window's row through the full
+            // row (every byte of it is decoded, or the strip fails).
+            if (w.x == 0 && w.width == m_width) {
+                if (!gtiff::UnpackBits(packed.data(), packed.size(), row, rowBytes)) return 28006;
+            } else {
+                full.resize(size_t(m_width) * B);
+                if (!UnpackBits(packed.data(), packed.size(), full)) return 28006;
+                std::memcpy(row, full.data() + size_t(w.x) * B, rowBytes);
+            }
         }
         SwapData(row, B, w.width, m_bigEndian && B > 1 && !(m_sampleFormat == 5 || m_sampleFormat == 6));
         if (m_bigEndian && (m_sampleFormat == 5 || m_sampleFormat == 6))

@@ -1,4 +1,5 @@
 #include <string>
+#include <vector>
 
 #include "ImportRequest.h"
 #include "ImportSheetB.h"
@@ -22,13 +23,14 @@ void ShowUnusable() {
 
 int RunUnits(SentinelProduct& product, const GeoTiffSubset& subset, bool deburst, bool deramp,
              CMeterInfoBase* progress) {
+    std::vector<IOutputUnit*> chosen;
     for (const auto& unit : product.units) {
         if (!unit->GetState()) continue;
         unit->SetDeburst(deburst);
         unit->SetDeramp(deramp);
-        if (!unit->Convert(subset, progress)) return 0;
+        chosen.push_back(unit.get());
     }
-    return 1;
+    return ConvertUnits(chosen, subset, progress) ? 1 : 0;
 }
 
 unsigned long ImportProduct(const char* path, ImportRequest* request) {

@@ -65,6 +65,10 @@ TEST(GeoTiffRead, WholeImageWindowAndRowListInEveryLayout) {
         ASSERT_EQ(r.width, kW);
         ASSERT_EQ(r.height, kH);
         EXPECT_EQ(r.Sample32(7, 150), Value(7, 150)) << l.compression << l.be;
+        int wrong = 0;
+        for (int y = 0; y < kH; ++y)
+            for (int x = 0; x < kW; ++x) wrong += r.Sample32(y, x) != Value(y, x);
+        EXPECT_EQ(wrong, 0) << l.compression << l.be;
         // Rows 10, 11, 2 from column 100 (PackBits decodes from the row start).
         ASSERT_EQ(Convert(t, out, {100, 0, 50, 3}, {10, 11, 2}), 1);
         r = ReadRaster(out);
@@ -413,18 +417,80 @@ TEST(GeoTiffRead, OneThreadAndManyWriteTheSameFile) {
         }
     });
     const std::string t = WriteTiff(dir, "big.tif", bytes);
+    // Rows read ahead in chunks: whole rows (read together), a window, and a row list that
+    // jumps and repeats, as merged bursts do.
+    std::vector<int> jumps;
+    for (int r = 0; r < 600; ++r) jumps.push_back(r);
+    for (int r = 900; r < H; ++r) jumps.push_back(r);
+    for (int r : {5, 5, 4}) jumps.push_back(r);
+    const struct {
+        const char* name;
+        CGeoTiffClass::Subset window;
+        std::vector<int> rows;
+        int height;
+    } cases[] = {{"whole", {}, {}, H},
+                 {"window", {17, 100, 2001, 1300}, {}, 1300},
+                 {"row list", {17, 0, 2001, int(jumps.size())}, jumps, int(jumps.size())}};
     const int threads = omp_get_max_threads();
-    std::vector<std::vector<uint8_t>> files;
-    for (int n : {1, 8}) {
-        omp_set_num_threads(n);
-        const std::string out = dir.File("big" + std::to_string(n) + ".rdp");
-        ASSERT_EQ(Convert(t, out), 1) << n;
-        std::ifstream in(out, std::ios::binary);
-        files.emplace_back(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    for (const auto& c : cases) {
+        std::vector<std::vector<uint8_t>> files;
+        for (int n : {1, 8}) {
+            omp_set_num_threads(n);
+            const std::string out = dir.File("big" + std::to_string(n) + ".rdp");
+            ASSERT_EQ(Convert(t, out, c.window, c.rows), 1) << c.name << n;
+            std::ifstream in(out, std::ios::binary);
+            files.emplace_back(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+        }
+        omp_set_num_threads(threads);
+        const int width = c.window.width ? c.window.width : W;
+        EXPECT_GT(files[0].size(), size_t(width) * size_t(c.height) * 4) << c.name;
+        EXPECT_TRUE(files[1] == files[0]) << c.name << ", 8 threads";
+        omp_set_num_threads(8);
+        const Raster r = ReadRaster(dir.File("big8.rdp"));
+        omp_set_num_threads(threads);
+        ASSERT_EQ(r.height, c.height) << c.name;
+        const int last = c.height - 1;
+        const int x0 = c.window.x;
+        const int y = c.rows.empty() ? c.window.y + last : c.rows.back();
+        const int16_t v[2] = {int16_t((y * 37 + (x0 + 3) * 11) % 2001 - 1000), int16_t((y ^ (x0 + 3)) % 300 - 150)};
+        uint32_t want;
+        std::memcpy(&want, v, 4);
+        EXPECT_EQ(r.Sample32(last, 3), want) << c.name;
+    }
+}
+
+// Truncated in the middle of its rows: the rows read ahead fail the import at any threads.
+TEST(GeoTiffRead, RowsCutShortFailOnAnyThreads) {
+    TempDir dir;
+    constexpr int W = 1001, H = 900;
+    auto bytes = safegen::TiffBytes(W, H, 4, 5, 1, false, [](int r, uint8_t* out) {
+        std::memset(out, r & 0xFF, size_t(W) * 4);
+    });
+    // The directory stays readable: the strip of row 700 points past the end of the file.
+    CGeoTiffClass probe;
+    ASSERT_EQ(probe.OpenGeoTiffBytes(bytes), 1);
+    ASSERT_EQ(probe.FillRDPParameters(), 1);
+    const CGeoTiffClass::Key* offsets = probe.FindKey(273);
+    ASSERT_NE(offsets, nullptr);
+    const uint32_t dirAt = bytes[4] | bytes[5] << 8 | bytes[6] << 16 | uint32_t(bytes[7]) << 24;
+    const uint16_t n = uint16_t(bytes[dirAt] | bytes[dirAt + 1] << 8);
+    uint32_t array = 0;
+    for (uint16_t i = 0; i < n; ++i) {
+        const size_t at = dirAt + 2 + 12 * i;
+        if ((bytes[at] | bytes[at + 1] << 8) == 273) std::memcpy(&array, &bytes[at + 8], 4);
+    }
+    ASSERT_NE(array, 0u);
+    const uint32_t past = uint32_t(bytes.size()) + 10;
+    std::memcpy(&bytes[array + 4 * 700], &past, 4);
+    const std::string t = WriteTiff(dir, "cut.tif", bytes);
+    const int threads = omp_get_max_threads();
+    for (int threadsNow : {1, 8}) {
+        omp_set_num_threads(threadsNow);
+        const std::string out = dir.File("cut.rdp");
+        EXPECT_EQ(Convert(t, out), 0) << threadsNow;
+        EXPECT_FALSE(std::filesystem::exists(out)) << threadsNow;
     }
     omp_set_num_threads(threads);
-    EXPECT_GT(files[0].size(), size_t(W) * H * 4);
-    EXPECT_TRUE(files[1] == files[0]) << "8 threads";
 }
 
 // Speckle of a width no vector divides, with the extreme int16 pixels in it: the amplitude
