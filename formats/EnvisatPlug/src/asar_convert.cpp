@@ -60,9 +60,10 @@ struct Band {
 
 void SwapPairs(uint8_t* p, size_t bytes) {
     for (size_t b = 0; b + 1 < bytes; b += 2) {
-        const uint8_t t = p[b];
-        p[b] = p[b + 1];
-        p[b + 1] = t;
+        uint16_t v;
+        std::memcpy(&v, p + b, 2);
+        v = static_cast<uint16_t>(v << 8 | v >> 8);
+        std::memcpy(p + b, &v, 2);
     }
 }
 
@@ -253,12 +254,14 @@ int AsarToRdp(const char* outputPath, const char* inputPath, int n, const Create
             progress->SetText(text);
             progress->SetRange(0, s.h);
         }
-        // Bands of records in a ring of kSlots: one role reads, swaps and prepares the bands
-        // in order, one role per output writes them. A writer follows the reader, and the
-        // reader waits for the slot's band to be written by every writer. Each output's rows
-        // reach its layer in order from a single thread, which takes their running statistics
-        // itself; the calling thread reads and steps the progress.
-        constexpr int kSlots = 3;
+        // Bands of records in a ring of kSlots: one role reads and swaps the bands in order;
+        // for the calibrated outputs kPreps roles take the bands in turn and prepare their
+        // power and trigonometry; one role per output writes them. A writer follows the
+        // reader (and the preparation), and the reader waits for the slot's band to be
+        // written by every writer. Each output's rows reach its layer in order from a single
+        // thread, which takes their running statistics itself; the calling thread reads and
+        // steps the progress.
+        constexpr int kSlots = 4, kPreps = 2;
         const int bandRows =
             static_cast<int>(std::clamp<int64_t>((int64_t{1} << 20) / recordSize, 1, 256));
         const int bandCount = (s.h + bandRows - 1) / bandRows;
@@ -280,7 +283,8 @@ int AsarToRdp(const char* outputPath, const char* inputPath, int n, const Create
         const IncidenceGrid::Placement columns =
             calibrate ? incidence.PlaceColumns(s.w, static_cast<float>(x0), static_cast<float>(w))
                       : IncidenceGrid::Placement{};
-        std::vector<float> angleRow(calibrate ? cols : 0);
+        std::vector<float> angleRows[kPreps];
+        for (std::vector<float>& a : angleRows) a.resize(calibrate ? cols : 0);
         // Reads band `band` into its slot; false when the file fails.
         const auto load = [&](int band) {
             Band& b = bands[band % kSlots];
@@ -290,19 +294,21 @@ int AsarToRdp(const char* outputPath, const char* inputPath, int n, const Create
             if (!file.bReadAt(mds->offset + (y0 + r0) * recordSize, b.records.data(),
                               static_cast<size_t>(n) * static_cast<size_t>(recordSize)))
                 return false;
-            for (int i = 0; i < n; ++i) {
-                uint8_t* px = b.Pixels(i, recordSize, first);
-                if (swap) SwapPairs(px, span);
-                if (calibrate) {
-                    const size_t at = size_t(i) * cols;
-                    SamplePower(px, info.pixelType, s.w, b.power.data() + at);
-                    incidence.InterpolateRow(angleRow.data(), columns,
-                                             static_cast<float>(y0 + r0 + i));
-                    IncidenceTrig(angleRow.data(), s.w, b.sine.data() + at,
-                                  gam ? b.cosine.data() + at : nullptr);
-                }
-            }
+            if (swap)
+                for (int i = 0; i < n; ++i) SwapPairs(b.Pixels(i, recordSize, first), span);
             return true;
+        };
+        // The power, sine and cosine of a band read, by preparation role p.
+        const auto prepare = [&](int band, int p) {
+            Band& b = bands[band % kSlots];
+            float* angle = angleRows[p].data();
+            for (int i = 0; i < b.rows; ++i) {
+                const size_t at = size_t(i) * cols;
+                SamplePower(b.Pixels(i, recordSize, first), info.pixelType, s.w,
+                            b.power.data() + at);
+                incidence.InterpolateRow(angle, columns, static_cast<float>(y0 + b.first + i));
+                IncidenceTrig(angle, s.w, b.sine.data() + at, gam ? b.cosine.data() + at : nullptr);
+            }
         };
         const auto write = [&](int task, const Band& b) {
             for (int i = 0; i < b.rows; ++i) {
@@ -323,14 +329,24 @@ int AsarToRdp(const char* outputPath, const char* inputPath, int n, const Create
                 }
             }
         };
-        // Role 0 reads, roles 1.. write (tasks[role]: 1 source, 2 sigma, 3 gamma).
-        int tasks[4] = {0};
-        int roleCount = 1;
-        if (src) tasks[roleCount++] = 1;
-        if (sig) tasks[roleCount++] = 2;
-        if (gam) tasks[roleCount++] = 3;
-        // Bands each role has finished (read, written; role 0 also: bands stepped).
-        int done[4] = {0};
+        // Role 0 reads; then the preparations (their parity p takes bands p, p + kPreps ...);
+        // then the writers (task 1 source, 2 sigma, 3 gamma).
+        enum Kind { kRead, kPrepare, kWrite };
+        struct Role {
+            Kind kind;
+            int task;
+        };
+        Role roles[1 + kPreps + 3];
+        int roleCount = 0;
+        roles[roleCount++] = {kRead, 0};
+        if (calibrate)
+            for (int p = 0; p < kPreps; ++p) roles[roleCount++] = {kPrepare, p};
+        if (src) roles[roleCount++] = {kWrite, 1};
+        if (sig) roles[roleCount++] = {kWrite, 2};
+        if (gam) roles[roleCount++] = {kWrite, 3};
+        // Bands each role has finished (read; prepared of its parity; written), and the
+        // bands whose progress was stepped (role 0).
+        int done[1 + kPreps + 3] = {0};
         int stepped = 0;
         bool stop = false, readOk = true;
         std::mutex lock;
@@ -338,27 +354,41 @@ int AsarToRdp(const char* outputPath, const char* inputPath, int n, const Create
         TaskFault fault;
         const auto written = [&] {
             int least = bandCount;
-            for (int r = 1; r < roleCount; ++r) least = std::min(least, done[r]);
+            for (int r = 0; r < roleCount; ++r)
+                if (roles[r].kind == kWrite) least = std::min(least, done[r]);
             return least;
+        };
+        const auto prepared = [&](int band) {
+            return !calibrate || band / kPreps < done[1 + band % kPreps];
+        };
+        // The next band of role r.
+        const auto next = [&](int r) {
+            return roles[r].kind == kPrepare ? kPreps * done[r] + roles[r].task : done[r];
         };
         // The loop of thread t of `threads`: the roles r with r % threads == t.
         const auto work = [&](int t, int threads) {
             std::unique_lock<std::mutex> hold(lock);
             for (;;) {
                 if (stop) return;
-                int role = -1, job = 0;  // job 0 read / write band done[role], 1 step progress
-                bool left = false;
+                int role = -1;
+                bool step = false, left = false;
                 for (int r = t; r < roleCount && role < 0; r += threads) {
-                    if (r == 0) {
-                        if (stepped < written()) {
-                            role = 0, job = 1;
-                        } else if (done[0] < bandCount && done[0] - kSlots < written()) {
-                            role = 0;
-                        }
-                        left = left || done[0] < bandCount || stepped < bandCount;
-                    } else {
-                        if (done[r] < done[0]) role = r;
-                        left = left || done[r] < bandCount;
+                    const int b = next(r);
+                    left = left || b < bandCount || (r == 0 && stepped < bandCount);
+                    if (b >= bandCount && !(r == 0 && stepped < written())) continue;
+                    switch (roles[r].kind) {
+                        case kRead:
+                            if (stepped < written())
+                                role = 0, step = true;
+                            else if (b - kSlots < written())
+                                role = 0;
+                            break;
+                        case kPrepare:
+                            if (b < done[0]) role = r;
+                            break;
+                        case kWrite:
+                            if (b < done[0] && prepared(b)) role = r;
+                            break;
                     }
                 }
                 if (role < 0) {
@@ -366,22 +396,25 @@ int AsarToRdp(const char* outputPath, const char* inputPath, int n, const Create
                     changed.wait(hold);
                     continue;
                 }
-                const int band = job ? stepped : done[role];
+                const int band = step ? stepped : next(role);
                 hold.unlock();
                 bool ok = true;
                 const bool ran = fault.Run([&] {
-                    if (job)
-                        for (int i = 0; i < bands[band % kSlots].rows; ++i) progress->StepIt();
-                    else if (role == 0)
+                    if (step)
+                        for (int i = std::min(bandRows, s.h - band * bandRows); i > 0; --i)
+                            progress->StepIt();
+                    else if (roles[role].kind == kRead)
                         ok = load(band);
+                    else if (roles[role].kind == kPrepare)
+                        prepare(band, roles[role].task);
                     else
-                        write(tasks[role], bands[band % kSlots]);
+                        write(roles[role].task, bands[band % kSlots]);
                 });
                 hold.lock();
                 if (!ran || !ok) {
                     stop = true;
                     readOk = ok;
-                } else if (job) {
+                } else if (step) {
                     ++stepped;
                 } else {
                     ++done[role];
