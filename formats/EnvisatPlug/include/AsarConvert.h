@@ -56,16 +56,29 @@ std::string InsertMark(const std::string& path, const std::string& mark);
 // last granule. Linear between rows and between columns, extended linearly past the ends.
 class IncidenceGrid {
 public:
+    // The columns x0 + i * span / n of a window, i = 0 .. n - 1, placed once among the tie
+    // points: each one's interval and its fraction of it, the intervals in runs.
+    struct Placement {
+        std::vector<double> fraction;
+        int start[kTiePoints] = {};  // first column of interval k (start[k] .. start[k+1]-1)
+    };
+
     // False when the grid cannot interpolate (no granule, a granule of 0 lines, tie points
     // not in increasing columns).
     bool Build(const std::vector<GeoGranule>& granules);
     // out[i] = angle (degrees) of line y at column x0 + i * span / n.
     void InterpolateRow(float* out, int n, float x0, float y, float span) const;
+    // The same angles of every line from the columns placed once: equal bit for bit.
+    Placement PlaceColumns(int n, float x0, float span) const;
+    void InterpolateRow(float* out, const Placement& columns, float y) const;
 
     const std::vector<double>& RowLines() const { return m_rowLine; }
     const std::vector<double>& Columns() const { return m_column; }
 
 private:
+    // The tie-point values of line y, interpolated between its two grid rows.
+    void LineValues(float y, double* values) const;
+
     std::vector<double> m_rowLine;  // image line of each row
     std::vector<double> m_column;   // 0-based column of each tie point
     std::vector<float> m_values;    // rows x 11
@@ -79,6 +92,11 @@ float GammaNought(float power, float angleDegrees, float k, bool linear);
 // Both of n samples at once; a null output is not made.
 void CalibrateRow(const float* power, const float* angleDegrees, int n, float k, bool linear,
                   float* sigma, float* gamma);
+// The same in two steps, for a row whose angles serve both: the sine and cosine of each
+// angle (a null cosine is not made), then sigma and gamma from them (gamma needs cosine).
+void IncidenceTrig(const float* angleDegrees, int n, float* sine, float* cosine);
+void CalibrateTrigRow(const float* power, const float* sine, const float* cosine, int n, float k,
+                      bool linear, float* sigma, float* gamma);
 
 // The UTM zone of a longitude in 1e-6 degree, 1..60.
 int UtmZoneOfMicroDegrees(int64_t microDegrees);

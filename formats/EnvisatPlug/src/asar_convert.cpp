@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <condition_variable>
 #include <cstdio>
 #include <cstring>
 #include <exception>
@@ -9,12 +10,15 @@
 #include <mutex>
 #include <vector>
 
+#include <omp.h>
+
 #include "AsarConvert.h"
 #include "AsarScene.h"
 #include "CreateViewStruct.h"
 #include "EnvisatProduct.h"
 #include "EnvisatStrings.h"
 #include "FileLayer.h"
+#include "InstructionSets.h"
 #include "MeterInfo.h"
 #include "RDPFormat.h"
 
@@ -41,11 +45,11 @@ void destroyAll(std::vector<Output>& outputs) {
 }
 
 // The records of a band of rows and, for the calibrated outputs, their samples' power and
-// incidence angles.
+// the sine and cosine of their incidence angles (the cosine for gamma only).
 struct Band {
     int first = 0, rows = 0;
     std::vector<uint8_t> records;
-    std::vector<float> power, angle;
+    std::vector<float> power, sine, cosine;
     uint8_t* Pixels(int i, int64_t recordSize, size_t first) {
         return records.data() + static_cast<size_t>(i) * static_cast<size_t>(recordSize) + first;
     }
@@ -56,24 +60,28 @@ struct Band {
 
 void SwapPairs(uint8_t* p, size_t bytes) {
     for (size_t b = 0; b + 1 < bytes; b += 2) {
-        const uint8_t t = p[b];
-        p[b] = p[b + 1];
-        p[b + 1] = t;
+        uint16_t v;
+        std::memcpy(&v, p + b, 2);
+        v = static_cast<uint16_t>(v << 8 | v >> 8);
+        std::memcpy(p + b, &v, 2);
     }
 }
 
 // The first exception of the tasks of a parallel loop, thrown again once the loop is over.
 class TaskFault {
 public:
+    // False when f threw.
     template <class F>
-    void Run(F&& f) {
+    bool Run(F&& f) {
         try {
             f();
+            return true;
         } catch (CException* e) {
             Keep(e, nullptr);
         } catch (...) {
             Keep(nullptr, std::current_exception());
         }
+        return false;
     }
     void Rethrow() {
         if (m_mfc) throw m_mfc;
@@ -125,33 +133,32 @@ OutputNames MakeOutputNames(const std::string& path, int mdsCount, const std::st
     return n;
 }
 
-void SamplePower(const uint8_t* s, int type, int count, float* power) {
+namespace {
+
+// Power of count samples of T, parts parts each (1 real, 2 complex).
+template <class T, int parts>
+void PowerOf(const uint8_t* s, int count, float* power) {
     for (int i = 0; i < count; ++i) {
-        float re = 0, im = 0;
-        switch (type) {
-            case 1: re = s[i]; break;
-            case 2: re = static_cast<int8_t>(s[i]); break;
-            case 3: { uint16_t v; std::memcpy(&v, s + 2 * i, 2); re = v; break; }
-            case 4: { int16_t v; std::memcpy(&v, s + 2 * i, 2); re = v; break; }
-            case 11: re = s[2 * i]; im = s[2 * i + 1]; break;
-            case 12: re = static_cast<int8_t>(s[2 * i]); im = static_cast<int8_t>(s[2 * i + 1]); break;
-            case 13: {
-                uint16_t v[2];
-                std::memcpy(v, s + 4 * i, 4);
-                re = v[0];
-                im = v[1];
-                break;
-            }
-            case 14: {
-                int16_t v[2];
-                std::memcpy(v, s + 4 * i, 4);
-                re = v[0];
-                im = v[1];
-                break;
-            }
-            default: break;
-        }
+        T v[parts];
+        std::memcpy(v, s + sizeof v * static_cast<size_t>(i), sizeof v);
+        const float re = v[0], im = parts == 2 ? static_cast<float>(v[parts - 1]) : 0.0f;
         power[i] = re * re + im * im;
+    }
+}
+
+}  // namespace
+
+void SamplePower(const uint8_t* s, int type, int count, float* power) {
+    switch (type) {
+        case 1: return PowerOf<uint8_t, 1>(s, count, power);
+        case 2: return PowerOf<int8_t, 1>(s, count, power);
+        case 3: return PowerOf<uint16_t, 1>(s, count, power);
+        case 4: return PowerOf<int16_t, 1>(s, count, power);
+        case 11: return PowerOf<uint8_t, 2>(s, count, power);
+        case 12: return PowerOf<int8_t, 2>(s, count, power);
+        case 13: return PowerOf<uint16_t, 2>(s, count, power);
+        case 14: return PowerOf<int16_t, 2>(s, count, power);
+        default: std::fill(power, power + std::max(count, 0), 0.0f);
     }
 }
 
@@ -247,94 +254,184 @@ int AsarToRdp(const char* outputPath, const char* inputPath, int n, const Create
             progress->SetText(text);
             progress->SetRange(0, s.h);
         }
-        // Bands of records: while one task reads, swaps and prepares the next band, one task
-        // per output writes the rows of the current band. Each output's rows reach its layer
-        // in order from a single thread, which takes their running statistics itself.
+        // Bands of records in a ring of kSlots: one role reads and swaps the bands in order;
+        // for the calibrated outputs kPreps roles take the bands in turn and prepare their
+        // power and trigonometry; one role per output writes them. A writer follows the
+        // reader (and the preparation), and the reader waits for the slot's band to be
+        // written by every writer. Each output's rows reach its layer in order from a single
+        // thread, which takes their running statistics itself; the calling thread reads and
+        // steps the progress.
+        constexpr int kSlots = 4, kPreps = 2;
         const int bandRows =
             static_cast<int>(std::clamp<int64_t>((int64_t{1} << 20) / recordSize, 1, 256));
+        const int bandCount = (s.h + bandRows - 1) / bandRows;
         const size_t first = static_cast<size_t>(kMdsRecordHeader + x0 * ss);
         const size_t span = static_cast<size_t>(w * ss);
         const size_t cols = static_cast<size_t>(s.w);
         const bool calibrate = sig || gam;
-        Band bands[2];
+        Band bands[kSlots];
         for (Band& b : bands) {
             b.records.resize(static_cast<size_t>(bandRows) * static_cast<size_t>(recordSize));
             if (calibrate) {
                 b.power.resize(static_cast<size_t>(bandRows) * cols);
-                b.angle.resize(static_cast<size_t>(bandRows) * cols);
+                b.sine.resize(static_cast<size_t>(bandRows) * cols);
+                if (gam) b.cosine.resize(static_cast<size_t>(bandRows) * cols);
             }
         }
         std::vector<float> sigmaRow(sig ? cols : 0), gammaRow(gam ? cols : 0);
-        // Reads rows r0 .. r0 + n - 1 of the window into b; false when the file fails.
-        const auto load = [&](Band& b, int r0, int n) {
+        // The window's columns among the tie points, the same for every line.
+        const IncidenceGrid::Placement columns =
+            calibrate ? incidence.PlaceColumns(s.w, static_cast<float>(x0), static_cast<float>(w))
+                      : IncidenceGrid::Placement{};
+        std::vector<float> angleRows[kPreps];
+        for (std::vector<float>& a : angleRows) a.resize(calibrate ? cols : 0);
+        // Reads band `band` into its slot; false when the file fails.
+        const auto load = [&](int band) {
+            Band& b = bands[band % kSlots];
+            const int r0 = band * bandRows, n = std::min(bandRows, s.h - r0);
             b.first = r0;
             b.rows = n;
-            if (n <= 0) return true;
             if (!file.bReadAt(mds->offset + (y0 + r0) * recordSize, b.records.data(),
                               static_cast<size_t>(n) * static_cast<size_t>(recordSize)))
                 return false;
-            for (int i = 0; i < n; ++i) {
-                uint8_t* px = b.Pixels(i, recordSize, first);
-                if (swap) SwapPairs(px, span);
-                if (calibrate) {
-                    SamplePower(px, info.pixelType, s.w, b.power.data() + size_t(i) * cols);
-                    incidence.InterpolateRow(
-                        b.angle.data() + size_t(i) * cols, s.w, static_cast<float>(x0),
-                        static_cast<float>(y0 + r0 + i), static_cast<float>(w));
-                }
-            }
+            if (swap)
+                for (int i = 0; i < n; ++i) SwapPairs(b.Pixels(i, recordSize, first), span);
             return true;
         };
-        // Task 0 reads the next band; tasks 1.. write the current one to their outputs.
+        // The power, sine and cosine of a band read, by preparation role p.
+        const auto prepare = [&](int band, int p) {
+            Band& b = bands[band % kSlots];
+            float* angle = angleRows[p].data();
+            for (int i = 0; i < b.rows; ++i) {
+                const size_t at = size_t(i) * cols;
+                SamplePower(b.Pixels(i, recordSize, first), info.pixelType, s.w,
+                            b.power.data() + at);
+                incidence.InterpolateRow(angle, columns, static_cast<float>(y0 + b.first + i));
+                IncidenceTrig(angle, s.w, b.sine.data() + at, gam ? b.cosine.data() + at : nullptr);
+            }
+        };
         const auto write = [&](int task, const Band& b) {
             for (int i = 0; i < b.rows; ++i) {
                 const int r = b.first + i;
-                const float* power = calibrate ? b.power.data() + size_t(i) * cols : nullptr;
-                const float* angle = calibrate ? b.angle.data() + size_t(i) * cols : nullptr;
+                const size_t at = size_t(i) * cols;
+                const float* power = calibrate ? b.power.data() + at : nullptr;
+                const float* sine = calibrate ? b.sine.data() + at : nullptr;
+                const float* cosine = gam ? b.cosine.data() + at : nullptr;
                 if (task == 1) {
                     src->layer->WriteRow(const_cast<uint8_t*>(b.Pixels(i, recordSize, first)), 0, r,
                                          s.w, 1);
                 } else if (task == 2) {
-                    CalibrateRow(power, angle, s.w, k, linear, sigmaRow.data(), nullptr);
+                    CalibrateTrigRow(power, sine, nullptr, s.w, k, linear, sigmaRow.data(), nullptr);
                     sig->layer->WriteRow(reinterpret_cast<BYTE*>(sigmaRow.data()), 0, r, s.w, 1);
                 } else {
-                    CalibrateRow(power, angle, s.w, k, linear, nullptr, gammaRow.data());
+                    CalibrateTrigRow(power, sine, cosine, s.w, k, linear, nullptr, gammaRow.data());
                     gam->layer->WriteRow(reinterpret_cast<BYTE*>(gammaRow.data()), 0, r, s.w, 1);
                 }
             }
         };
-        int tasks[4] = {0};
-        int taskCount = 1;
-        if (src) tasks[taskCount++] = 1;
-        if (sig) tasks[taskCount++] = 2;
-        if (gam) tasks[taskCount++] = 3;
-        if (!load(bands[0], 0, std::min(bandRows, s.h))) {
+        // Role 0 reads; then the preparations (their parity p takes bands p, p + kPreps ...);
+        // then the writers (task 1 source, 2 sigma, 3 gamma).
+        enum Kind { kRead, kPrepare, kWrite };
+        struct Role {
+            Kind kind;
+            int task;
+        };
+        Role roles[1 + kPreps + 3];
+        int roleCount = 0;
+        roles[roleCount++] = {kRead, 0};
+        if (calibrate)
+            for (int p = 0; p < kPreps; ++p) roles[roleCount++] = {kPrepare, p};
+        if (src) roles[roleCount++] = {kWrite, 1};
+        if (sig) roles[roleCount++] = {kWrite, 2};
+        if (gam) roles[roleCount++] = {kWrite, 3};
+        // Bands each role has finished (read; prepared of its parity; written), and the
+        // bands whose progress was stepped (role 0).
+        int done[1 + kPreps + 3] = {0};
+        int stepped = 0;
+        bool stop = false, readOk = true;
+        std::mutex lock;
+        std::condition_variable changed;
+        TaskFault fault;
+        const auto written = [&] {
+            int least = bandCount;
+            for (int r = 0; r < roleCount; ++r)
+                if (roles[r].kind == kWrite) least = std::min(least, done[r]);
+            return least;
+        };
+        const auto prepared = [&](int band) {
+            return !calibrate || band / kPreps < done[1 + band % kPreps];
+        };
+        // The next band of role r.
+        const auto next = [&](int r) {
+            return roles[r].kind == kPrepare ? kPreps * done[r] + roles[r].task : done[r];
+        };
+        // The loop of thread t of `threads`: the roles r with r % threads == t.
+        const auto work = [&](int t, int threads) {
+            std::unique_lock<std::mutex> hold(lock);
+            for (;;) {
+                if (stop) return;
+                int role = -1;
+                bool step = false, left = false;
+                for (int r = t; r < roleCount && role < 0; r += threads) {
+                    const int b = next(r);
+                    left = left || b < bandCount || (r == 0 && stepped < bandCount);
+                    if (b >= bandCount && !(r == 0 && stepped < written())) continue;
+                    switch (roles[r].kind) {
+                        case kRead:
+                            if (stepped < written())
+                                role = 0, step = true;
+                            else if (b - kSlots < written())
+                                role = 0;
+                            break;
+                        case kPrepare:
+                            if (b < done[0]) role = r;
+                            break;
+                        case kWrite:
+                            if (b < done[0] && prepared(b)) role = r;
+                            break;
+                    }
+                }
+                if (role < 0) {
+                    if (!left) return;
+                    changed.wait(hold);
+                    continue;
+                }
+                const int band = step ? stepped : next(role);
+                hold.unlock();
+                bool ok = true;
+                const bool ran = fault.Run([&] {
+                    if (step)
+                        for (int i = std::min(bandRows, s.h - band * bandRows); i > 0; --i)
+                            progress->StepIt();
+                    else if (roles[role].kind == kRead)
+                        ok = load(band);
+                    else if (roles[role].kind == kPrepare)
+                        prepare(band, roles[role].task);
+                    else
+                        write(roles[role].task, bands[band % kSlots]);
+                });
+                hold.lock();
+                if (!ran || !ok) {
+                    stop = true;
+                    readOk = ok;
+                } else if (step) {
+                    ++stepped;
+                } else {
+                    ++done[role];
+                }
+                changed.notify_all();
+            }
+        };
+        // The progress is not stepped when there is none.
+        if (!progress) stepped = bandCount;
+        const int threads = std::max(1, std::min(roleCount, iGetMaxThreads()));
+#pragma omp parallel num_threads(threads)
+        work(omp_get_thread_num(), omp_get_num_threads());
+        fault.Rethrow();
+        if (!readOk) {
             destroyAll(outputs);
             EnvisatMessage(kStrDamaged, false);
             return 0;
-        }
-        for (int at = 0, cur = 0; at < s.h; at += bandRows, cur ^= 1) {
-            const Band& now = bands[cur];
-            const int next = at + bandRows;
-            bool readOk = true;
-            TaskFault fault;
-#pragma omp parallel for num_threads(taskCount) schedule(static, 1)
-            for (int t = 0; t < taskCount; ++t) {
-                fault.Run([&] {
-                    if (tasks[t] == 0)
-                        readOk = load(bands[cur ^ 1], next, std::min(bandRows, s.h - next));
-                    else
-                        write(tasks[t], now);
-                });
-            }
-            fault.Rethrow();
-            if (progress)
-                for (int i = 0; i < now.rows; ++i) progress->StepIt();
-            if (!readOk) {
-                destroyAll(outputs);
-                EnvisatMessage(kStrDamaged, false);
-                return 0;
-            }
         }
         {
             TaskFault fault;

@@ -28,17 +28,21 @@ bool IncidenceGrid::Build(const std::vector<GeoGranule>& granules) {
     return true;
 }
 
-void IncidenceGrid::InterpolateRow(float* out, int n, float x0, float y, float span) const {
-    if (n <= 0 || m_column.empty()) return;
+void IncidenceGrid::LineValues(float y, double* t) const {
     const size_t rows = m_rowLine.size();
     size_t d = 0;
     while (d + 2 < rows && y >= m_rowLine[d + 1]) ++d;
     const double fy = (y - m_rowLine[d]) / (m_rowLine[d + 1] - m_rowLine[d]);
-    double t[kTiePoints];
     for (int j = 0; j < kTiePoints; ++j) {
         const double lo = m_values[d * kTiePoints + j], hi = m_values[(d + 1) * kTiePoints + j];
         t[j] = lo + fy * (hi - lo);
     }
+}
+
+void IncidenceGrid::InterpolateRow(float* out, int n, float x0, float y, float span) const {
+    if (n <= 0 || m_column.empty()) return;
+    double t[kTiePoints];
+    LineValues(y, t);
     const double step = static_cast<double>(span) / n;
     size_t k = 0;
     for (int i = 0; i < n; ++i) {
@@ -46,6 +50,34 @@ void IncidenceGrid::InterpolateRow(float* out, int n, float x0, float y, float s
         while (k + 2 < m_column.size() && x >= m_column[k + 1]) ++k;
         const double fx = (x - m_column[k]) / (m_column[k + 1] - m_column[k]);
         out[i] = static_cast<float>(t[k] + fx * (t[k + 1] - t[k]));
+    }
+}
+
+IncidenceGrid::Placement IncidenceGrid::PlaceColumns(int n, float x0, float span) const {
+    Placement c;
+    if (n <= 0 || m_column.empty()) return c;
+    c.fraction.resize(static_cast<size_t>(n));
+    const double step = static_cast<double>(span) / n;
+    size_t k = 0;
+    for (int i = 0; i < n; ++i) {
+        const double x = x0 + i * step;
+        while (k + 2 < m_column.size() && x >= m_column[k + 1]) c.start[++k] = i;
+        c.fraction[size_t(i)] = (x - m_column[k]) / (m_column[k + 1] - m_column[k]);
+    }
+    while (++k < static_cast<size_t>(kTiePoints)) c.start[k] = n;
+    return c;
+}
+
+void IncidenceGrid::InterpolateRow(float* out, const Placement& columns, float y) const {
+    const int n = static_cast<int>(columns.fraction.size());
+    if (n <= 0 || m_column.empty()) return;
+    double t[kTiePoints];
+    LineValues(y, t);
+    const double* fx = columns.fraction.data();
+    for (int k = 0; k + 1 < kTiePoints; ++k) {
+        const double base = t[k], rise = t[k + 1] - t[k];
+        for (int i = columns.start[k]; i < columns.start[k + 1]; ++i)
+            out[i] = static_cast<float>(base + fx[i] * rise);
     }
 }
 
