@@ -97,10 +97,12 @@ DARUR_INLINE void HistogramRowBody(const uint8_t* const* in, int r, int x0, int 
         const uint8_t* add = in[r + h] + x0;
         const uint8_t* sub = in[r - h - 1] + x0;
         for (int x = 0; x < w; ++x) {
-            ++coarse[x * 16 + (add[x] >> 4)];
-            --coarse[x * 16 + (sub[x] >> 4)];
-            ++fine[FineBin(w, x, add[x])];
-            --fine[FineBin(w, x, sub[x])];
+            // Read once: the counts' stores could alias the bytes as far as the compiler knows.
+            const int a = add[x], s = sub[x];
+            ++coarse[x * 16 + (a >> 4)];
+            --coarse[x * 16 + (s >> 4)];
+            ++fine[FineBin(w, x, a)];
+            --fine[FineBin(w, x, s)];
         }
     }
     const int rank = n * n / 2;
