@@ -3,6 +3,8 @@
 // median_rows_*.cpp).
 #include "median_networks.h"
 
+#include <emmintrin.h>
+
 namespace speckle {
 
 namespace {
@@ -42,6 +44,39 @@ DARUR_INLINE Bins LoadBins(const uint16_t* p) {
     return b;
 }
 
+// The first of the 16 bins whose running sum from below (starting at *below) passes rank,
+// leaving in *below the sum of the bins before it; the last bin when none passes it before.
+// Branch-free: the sums of all bins at once, compared with rank at once.
+DARUR_INLINE int BinOfRank(Bins h, int rank, int* below) {
+    __m128i lo, hi;
+    std::memcpy(&lo, &h, 16);
+    std::memcpy(&hi, reinterpret_cast<const char*>(&h) + 16, 16);
+    lo = _mm_add_epi16(lo, _mm_slli_si128(lo, 2));
+    hi = _mm_add_epi16(hi, _mm_slli_si128(hi, 2));
+    lo = _mm_add_epi16(lo, _mm_slli_si128(lo, 4));
+    hi = _mm_add_epi16(hi, _mm_slli_si128(hi, 4));
+    lo = _mm_add_epi16(lo, _mm_slli_si128(lo, 8));
+    hi = _mm_add_epi16(hi, _mm_slli_si128(hi, 8));
+    // The low half's total under every bin of the high half.
+    hi = _mm_add_epi16(hi, _mm_unpackhi_epi64(_mm_shufflehi_epi16(lo, 0xff), _mm_shufflehi_epi16(lo, 0xff)));
+    // The sums stay below 2^15 (at most 17 * 17 values in all).
+    const __m128i limit = _mm_set1_epi16(static_cast<short>(rank - *below));
+    const int passed = _mm_movemask_epi8(_mm_packs_epi16(_mm_cmpgt_epi16(lo, limit), _mm_cmpgt_epi16(hi, limit)));
+    const int b = __builtin_ctz(static_cast<unsigned>(passed) | 0x8000u);
+    alignas(16) uint16_t sums[17];
+    sums[0] = 0;
+    std::memcpy(sums + 1, &lo, 16);
+    std::memcpy(sums + 9, &hi, 16);
+    *below += sums[b];
+    return b;
+}
+
+// The fine bins go coarse bin by coarse bin, column by column within one: the windows that
+// slide along a row read one coarse bin's 16 fine bins of neighbouring columns.
+DARUR_INLINE size_t FineBin(int w, int x, int value) {
+    return (static_cast<size_t>(value >> 4) * static_cast<size_t>(w) + static_cast<size_t>(x)) * 16 + (value & 15);
+}
+
 // Row r over the columns x0 .. x0 + w - 1 (the histograms' columns), writing the outputs
 // x0 + half .. x0 + w - half - 1.
 DARUR_INLINE void HistogramRowBody(const uint8_t* const* in, int r, int x0, int w, int n, uint16_t* coarse,
@@ -55,17 +90,19 @@ DARUR_INLINE void HistogramRowBody(const uint8_t* const* in, int r, int x0, int 
             const uint8_t* row = in[y] + x0;
             for (int x = 0; x < w; ++x) {
                 ++coarse[x * 16 + (row[x] >> 4)];
-                ++fine[x * 256 + row[x]];
+                ++fine[FineBin(w, x, row[x])];
             }
         }
     } else {
         const uint8_t* add = in[r + h] + x0;
         const uint8_t* sub = in[r - h - 1] + x0;
         for (int x = 0; x < w; ++x) {
-            ++coarse[x * 16 + (add[x] >> 4)];
-            --coarse[x * 16 + (sub[x] >> 4)];
-            ++fine[x * 256 + add[x]];
-            --fine[x * 256 + sub[x]];
+            // Read once: the counts' stores could alias the bytes as far as the compiler knows.
+            const int a = add[x], s = sub[x];
+            ++coarse[x * 16 + (a >> 4)];
+            --coarse[x * 16 + (s >> 4)];
+            ++fine[FineBin(w, x, a)];
+            --fine[FineBin(w, x, s)];
         }
     }
     const int rank = n * n / 2;
@@ -77,19 +114,18 @@ DARUR_INLINE void HistogramRowBody(const uint8_t* const* in, int r, int x0, int 
     for (int& a : at) a = INT_MIN / 2;
     for (int c = h; c < w - h; ++c) {
         if (c > h) H += LoadBins(coarse + (c + h) * 16) - LoadBins(coarse + (c - h - 1) * 16);
-        int b = 0, below = 0;
-        for (; b < 15 && below + H[b] <= rank; ++b) below += H[b];
+        int below = 0;
+        const int b = BinOfRank(H, rank, &below);
         Bins& f = F[b];
         if (c - at[b] >= n) {
             f = Bins{};
-            for (int x = c - h; x <= c + h; ++x) f += LoadBins(fine + x * 256 + b * 16);
+            for (int x = c - h; x <= c + h; ++x) f += LoadBins(fine + FineBin(w, x, b * 16));
         } else {
             for (int s = at[b] + 1; s <= c; ++s)
-                f += LoadBins(fine + (s + h) * 256 + b * 16) - LoadBins(fine + (s - h - 1) * 256 + b * 16);
+                f += LoadBins(fine + FineBin(w, s + h, b * 16)) - LoadBins(fine + FineBin(w, s - h - 1, b * 16));
         }
         at[b] = c;
-        int i = 0;
-        for (; i < 15 && below + f[i] <= rank; ++i) below += f[i];
+        const int i = BinOfRank(f, rank, &below);
         out[c] = static_cast<uint8_t>(b * 16 + i);
     }
 }
