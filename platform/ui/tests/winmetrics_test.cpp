@@ -27,11 +27,8 @@ public:
     }
 };
 
-TEST(WindowMetrics, BarSizesAreThoseTheWindowsGive) {
-    ASSERT_TRUE(plat::ui::EnsureApplication());
-    CWnd wnd;
-    ASSERT_TRUE(wnd.Create("DarurBars", "b", WS_POPUP | WS_VISIBLE | WS_VSCROLL | WS_HSCROLL,
-                           CRect(0, 0, 200, 100), nullptr, 0));
+// Both bars shown, with a range larger than a page.
+void ShowBoth(CWnd& wnd) {
     SCROLLINFO si{};
     si.cbSize = sizeof si;
     si.fMask = SIF_ALL;
@@ -39,6 +36,14 @@ TEST(WindowMetrics, BarSizesAreThoseTheWindowsGive) {
     si.nPage = 10;
     wnd.SetScrollInfo(SB_VERT, &si);
     wnd.SetScrollInfo(SB_HORZ, &si);
+}
+
+TEST(WindowMetrics, BarSizesAreThoseTheWindowsGive) {
+    ASSERT_TRUE(plat::ui::EnsureApplication());
+    CWnd wnd;
+    ASSERT_TRUE(wnd.Create("DarurBars", "b", WS_POPUP | WS_VISIBLE | WS_VSCROLL | WS_HSCROLL,
+                           CRect(0, 0, 200, 100), nullptr, 0));
+    ShowBoth(wnd);
     CRect c;
     wnd.GetClientRect(&c);
     EXPECT_EQ(200 - c.Width(), GetSystemMetrics(SM_CXVSCROLL));
@@ -68,15 +73,6 @@ public:
     }
 };
 
-void ShowBoth(CWnd& wnd) {
-    SCROLLINFO si{};
-    si.cbSize = sizeof si;
-    si.fMask = SIF_ALL;
-    si.nMax = 1000;
-    si.nPage = 10;
-    wnd.SetScrollInfo(SB_VERT, &si);
-    wnd.SetScrollInfo(SB_HORZ, &si);
-}
 
 TEST(WindowMetrics, AnUpdateRepaintsTheClientAreaNotTheBars) {
     ASSERT_TRUE(plat::ui::EnsureApplication());
