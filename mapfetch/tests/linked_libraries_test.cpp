@@ -8,8 +8,7 @@
 
 #include <gtest/gtest.h>
 
-#include "plat/elf_dynamic.h"
-#include "plat/mapping.h"
+#include "ElfLinkage.h"
 
 namespace {
 
@@ -20,19 +19,14 @@ bool FromOpenedOnUse(const std::string& symbol) {
 }
 
 TEST(TilefetchLinkage, OpensGdalCurlAndDevilOnFirstUse) {
-    plat::MappedFile file;
-    ASSERT_EQ(file.Open(DARUR_BIN_DIR "/libTilefetch.so", plat::MapAccess::ReadOnly), plat::kOk);
-    const plat::ElfMemorySource source(file.Data(), file.Size());
-    plat::ElfDynamicInfo info;
-    ASSERT_EQ(plat::ReadElfDynamic(source, info), plat::kOk);
-    EXPECT_NE(std::find(info.needed.begin(), info.needed.end(), "libPlatform.so"), info.needed.end());
-    for (const std::string& needed : info.needed)
+    ElfLinkage l;
+    ASSERT_TRUE(ReadLinkage(DARUR_BIN_DIR "/libTilefetch.so", l));
+    EXPECT_NE(std::find(l.needed.begin(), l.needed.end(), "libPlatform.so"), l.needed.end());
+    for (const std::string& needed : l.needed)
         for (const char* lib : {"libgdal", "libcurl", "libIL"})
             EXPECT_NE(needed.rfind(lib, 0), 0u) << "needs " << needed;
-    std::vector<std::string> undefined;
-    ASSERT_EQ(plat::ReadElfUndefinedSymbols(source, undefined), plat::kOk);
-    EXPECT_FALSE(undefined.empty());
-    for (const std::string& symbol : undefined) EXPECT_FALSE(FromOpenedOnUse(symbol)) << symbol;
+    EXPECT_FALSE(l.undefined.empty());
+    for (const std::string& symbol : l.undefined) EXPECT_FALSE(FromOpenedOnUse(symbol)) << symbol;
 }
 
 }  // namespace

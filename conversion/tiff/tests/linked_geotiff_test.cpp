@@ -9,23 +9,17 @@
 #include <vector>
 
 #include "geotiff_open.h"
-#include "plat/elf_dynamic.h"
-#include "plat/mapping.h"
+#include "ElfLinkage.h"
 
 namespace {
 
 TEST(TransvertLinkage, OpensGeotiffOnFirstUse) {
-    plat::MappedFile file;
-    ASSERT_EQ(file.Open(DARUR_BIN_DIR "/libTransvert.so", plat::MapAccess::ReadOnly), plat::kOk);
-    const plat::ElfMemorySource source(file.Data(), file.Size());
-    plat::ElfDynamicInfo info;
-    ASSERT_EQ(plat::ReadElfDynamic(source, info), plat::kOk);
-    EXPECT_NE(std::find(info.needed.begin(), info.needed.end(), "libSarcore.so"), info.needed.end());
-    for (const std::string& needed : info.needed) EXPECT_NE(needed.rfind("libgeotiff", 0), 0u) << needed;
-    std::vector<std::string> undefined;
-    ASSERT_EQ(plat::ReadElfUndefinedSymbols(source, undefined), plat::kOk);
-    EXPECT_FALSE(undefined.empty());
-    for (const std::string& symbol : undefined)
+    ElfLinkage l;
+    ASSERT_TRUE(ReadLinkage(DARUR_BIN_DIR "/libTransvert.so", l));
+    EXPECT_NE(std::find(l.needed.begin(), l.needed.end(), "libSarcore.so"), l.needed.end());
+    for (const std::string& needed : l.needed) EXPECT_NE(needed.rfind("libgeotiff", 0), 0u) << needed;
+    EXPECT_FALSE(l.undefined.empty());
+    for (const std::string& symbol : l.undefined)
         for (const char* prefix : {"XTIFF", "GTIF"}) EXPECT_NE(symbol.rfind(prefix, 0), 0u) << symbol;
 }
 

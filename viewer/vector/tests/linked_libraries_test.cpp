@@ -9,8 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "plat/elf_dynamic.h"
-#include "plat/mapping.h"
+#include "ElfLinkage.h"
 
 namespace {
 
@@ -28,18 +27,12 @@ TEST(LinkedLibraries, NoShippedBinaryNeedsGdal) {
         const std::string name = e.path().filename().string();
         // Benchmarks and fuzz targets are not shipped and may read through GDAL directly.
         if (!e.is_regular_file() || name.rfind("bench_", 0) == 0 || name.rfind("fuzz_", 0) == 0) continue;
-        plat::MappedFile file;
-        ASSERT_EQ(file.Open(e.path().string(), plat::MapAccess::ReadOnly), plat::kOk) << name;
-        if (!file.Data()) continue;
-        const plat::ElfMemorySource source(file.Data(), file.Size());
-        plat::ElfDynamicInfo info;
-        if (plat::ReadElfDynamic(source, info) != plat::kOk) continue;  // data, scripts
+        ElfLinkage l;
+        if (!ReadLinkage(e.path().string(), l)) continue;  // data, scripts
         checked.push_back(name);
-        for (const std::string& needed : info.needed)
+        for (const std::string& needed : l.needed)
             EXPECT_NE(needed.rfind("libgdal", 0), 0u) << name << " needs " << needed;
-        std::vector<std::string> undefined;
-        ASSERT_EQ(plat::ReadElfUndefinedSymbols(source, undefined), plat::kOk) << name;
-        for (const std::string& symbol : undefined)
+        for (const std::string& symbol : l.undefined)
             EXPECT_FALSE(IsGdalFunction(symbol)) << name << " takes " << symbol << " from the loader";
     }
     EXPECT_NE(std::find(checked.begin(), checked.end(), "libVistakit.so"), checked.end());
