@@ -247,6 +247,11 @@ private:
     // same samples counts on the way (0 outside Close), and those counts.
     int m_iPhaseStep = 0;
     std::unique_ptr<uint32_t[]> m_pPhaseBins;
+    // The phase histogram of complex rows counted while they were written (every pixel, as
+    // a histogram pass at step 1 counts it), and the rows it holds: the running rows from
+    // row 0, or -1 once a counted row may be in it twice or only in part.
+    std::unique_ptr<uint32_t[]> m_pRunningPhaseBins;
+    int m_iRunningBinRows = 0;
     // Close: the preview reduction was made with the histogram pass.
     bool m_bPreviewReduced = false;
     // Takes the running sums of a row while this thread writes it.

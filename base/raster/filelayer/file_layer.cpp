@@ -193,6 +193,8 @@ void CFileLayer::ResetStats() {
     m_reIm = RealImagMinMaxTag{};
     m_iRunningRows = 0;
     m_bRunningBroken = false;
+    m_pRunningPhaseBins.reset();
+    m_iRunningBinRows = 0;
     m_dStatsShift = m_dPhaseShift = 0;
     m_i64StatsSkipped = 0;
     m_pRowSums.reset();

@@ -966,17 +966,32 @@ int CFileLayer::iWriteCountedRow(BYTE* buf, int x, int y, int count) {
     const Held held{m_dStatsShift, m_dPhaseShift, m_i64StatsSkipped};
     Part part =
         started ? HeldPart(m_stats, m_phaseStats, m_reIm, held) : StartedPart(m_iType, buf);
+    // The phase histogram of Close's pass at step 1 comes with the sums of the next whole
+    // row, as long as every row before it came so.
+    const bool next = !m_bRunningBroken && x == 0 && count == m_iWidth && y == m_iRunningRows;
+    if (next && y == 0 && IsComplex() && (m_dwCloseFlags & FL_CLOSE_HIST) &&
+        GetStatsStep(m_iWidth, m_iHeight) == 1) {
+        m_pRunningPhaseBins = std::make_unique<uint32_t[]>(256);
+        m_iRunningBinRows = 0;
+    }
+    const int binRows = m_iRunningBinRows;
+    uint32_t* phaseBins =
+        next && m_pRunningPhaseBins && binRows == y ? m_pRunningPhaseBins.get() : nullptr;
+    // Until the row is written and taken, the bins may hold it or not.
+    if (phaseBins) m_iRunningBinRows = -1;
     struct Sums {
         int type;
         const BYTE* pixels;
         int count;
         Part* part;
+        uint32_t* phaseBins;
         static void Add(void* p) {
             const Sums& s = *static_cast<const Sums*>(p);
-            pixtype::Visit(
-                s.type, [&](auto px) { AddSamples<decltype(px)>(s.pixels, 1, s.count, *s.part); });
+            pixtype::Visit(s.type, [&](auto px) {
+                AddSamples<decltype(px)>(s.pixels, 1, s.count, *s.part, s.phaseBins);
+            });
         }
-    } sums{m_iType, buf, count, &part};
+    } sums{m_iType, buf, count, &part, phaseBins};
     // The preview takes the row when it is the next whole row.
     if (m_pRunningPreview && !(x == 0 && count == m_iWidth && y == m_pRunningPreview->Rows()))
         DropRunningPreview();
@@ -1024,10 +1039,11 @@ int CFileLayer::iWriteCountedRow(BYTE* buf, int x, int y, int count) {
         }
     }
     if (!written) return 0;
-    if (!m_bRunningBroken && x == 0 && count == m_iWidth && y == m_iRunningRows)
+    if (next)
         ++m_iRunningRows;
     else
         m_bRunningBroken = true;
+    if (phaseBins) m_iRunningBinRows = binRows + 1;
     if (!started) m_dwCloseState |= FL_STATE_RUNNING | FL_STATE_WHOLE;
     KeepPart(part, IsComplex(), m_stats, m_phaseStats, m_reIm, held);
     return 1;
@@ -1131,6 +1147,11 @@ void CFileLayer::StatsCalc(int step, int force) {
         n = static_cast<double>(m_iHeight) * m_iWidth;
         // The sums become mean and deviation once.
         m_dwCloseState &= ~DWORD{FL_STATE_WHOLE};
+        // The phase histogram of every row, counted as each was written, is the one the
+        // histogram pass of Close at step 1 would count.
+        if (IsComplex() && step == 1 && m_iPhaseStep == 1 && m_pRunningPhaseBins &&
+            m_iRunningBinRows == m_iHeight && m_iRunningRows == m_iHeight)
+            m_pPhaseBins = std::move(m_pRunningPhaseBins);
     } else {
         return;
     }
@@ -1154,6 +1175,8 @@ void CFileLayer::StatsCalc(int step, int force) {
     }
     m_dStatsShift = m_dPhaseShift = 0;
     m_i64StatsSkipped = 0;
+    m_pRunningPhaseBins.reset();
+    m_iRunningBinRows = 0;
 }
 
 void CFileLayer::HistCalc(int step) {

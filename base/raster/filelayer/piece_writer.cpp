@@ -4,14 +4,23 @@
 CPieceWriter::CPieceWriter(CFile& file, bool (*fail)()) : m_file(file), m_fail(fail) {}
 
 CPieceWriter::~CPieceWriter() {
-    if (!m_thread.Started()) return;
-    Wait();
-    {
-        std::lock_guard lock(m_lock);
-        m_bQuit = true;
+    if (m_thread.Started()) {
+        Wait();
+        {
+            std::lock_guard lock(m_lock);
+            m_bQuit = true;
+        }
+        m_work.notify_one();
+        m_thread.Join();
     }
-    m_work.notify_one();
-    m_thread.Join();
+    if (m_backThread.Started()) {
+        {
+            std::lock_guard lock(m_backLock);
+            m_bBackQuit = true;
+        }
+        m_backWork.notify_one();
+        m_backThread.Join();
+    }
 }
 
 BYTE* CPieceWriter::pTake() {
@@ -55,16 +64,46 @@ bool CPieceWriter::bTakeFailure() {
 
 void CPieceWriter::Written(int64_t pos, size_t n) {
     if (pos != m_llRunTo) {
-        if (m_llRunTo > m_llRunFrom)
-            m_file.StartWriteBack(static_cast<ULONGLONG>(m_llRunFrom),
-                                  static_cast<ULONGLONG>(m_llRunTo - m_llRunFrom));
+        if (m_llRunTo > m_llRunFrom) StartWriteBack(m_llRunFrom, m_llRunTo - m_llRunFrom);
         m_llRunFrom = pos;
     }
     m_llRunTo = pos + static_cast<int64_t>(n);
     if (m_llRunTo - m_llRunFrom >= kWriteBackBytes) {
-        m_file.StartWriteBack(static_cast<ULONGLONG>(m_llRunFrom),
-                              static_cast<ULONGLONG>(m_llRunTo - m_llRunFrom));
+        StartWriteBack(m_llRunFrom, m_llRunTo - m_llRunFrom);
         m_llRunFrom = m_llRunTo;
+    }
+}
+
+void CPieceWriter::StartWriteBack(int64_t pos, int64_t n) {
+    if (!m_bNoBackThread && !m_backThread.Started() &&
+        m_backThread.Start("PieceWriteBack", [this] { WriteBackLoop(); }) != plat::kOk)
+        m_bNoBackThread = true;
+    if (m_bNoBackThread) {
+        m_file.StartWriteBack(static_cast<ULONGLONG>(pos), static_cast<ULONGLONG>(n));
+        return;
+    }
+    {
+        std::lock_guard lock(m_backLock);
+        if (!m_backRuns.empty() && m_backRuns.back().second == pos)
+            m_backRuns.back().second = pos + n;
+        else
+            m_backRuns.emplace_back(pos, pos + n);
+    }
+    m_backWork.notify_one();
+}
+
+void CPieceWriter::WriteBackLoop() {
+    for (;;) {
+        std::pair<int64_t, int64_t> run;
+        {
+            std::unique_lock lock(m_backLock);
+            m_backWork.wait(lock, [&] { return m_bBackQuit || !m_backRuns.empty(); });
+            if (m_backRuns.empty()) return;
+            run = m_backRuns.front();
+            m_backRuns.pop_front();
+        }
+        m_file.StartWriteBack(static_cast<ULONGLONG>(run.first),
+                              static_cast<ULONGLONG>(run.second - run.first));
     }
 }
 

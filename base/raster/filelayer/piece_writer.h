@@ -5,15 +5,19 @@
 // own transfers of other bytes may run meanwhile). At most kPieces pieces of kPieceBytes exist;
 // pTake waits for one when all are on their way. A piece that fails to reach the file is
 // counted; bTakeFailure answers the failures counted so far, once. The destructor waits for
-// every posted piece and ends the thread. The thread also starts the disk writes of each run
-// of about kWriteBackBytes written back to back, so that the sync of a finished file waits
-// only for its last bytes.
+// every posted piece and ends the thread. The disk writes of each run of about
+// kWriteBackBytes written back to back are started too, so that the sync of a finished file
+// waits only for its last bytes: by a second thread, since starting them may wait for the
+// disk's queue, and the writes of the pieces (and the caller, once every piece is on its way)
+// would wait with it. Runs that wait for that thread join up when they touch; without it the
+// writer thread starts them itself. The destructor also waits until every run is started.
 #include <condition_variable>
 #include <cstddef>
 #include <cstdint>
 #include <deque>
 #include <memory>
 #include <mutex>
+#include <utility>
 #include <vector>
 
 #include "plat/mfc/file.h"
@@ -51,6 +55,9 @@ private:
     void Loop();
     // Counts a written piece into the run of bytes not yet sent to the disk.
     void Written(int64_t pos, size_t n);
+    // Has the disk writes of n bytes from pos started, by the write-back thread.
+    void StartWriteBack(int64_t pos, int64_t n);
+    void WriteBackLoop();
 
     CFile& m_file;
     bool (*m_fail)();
@@ -67,4 +74,11 @@ private:
     std::mutex m_lock;
     std::condition_variable m_work;  // to the thread: a piece is posted, or quit
     std::condition_variable m_done;  // to the caller: a piece is written
+    // Runs whose disk writes the write-back thread is to start, as (first byte, end).
+    plat::Thread m_backThread;
+    bool m_bNoBackThread = false;
+    bool m_bBackQuit = false;
+    std::deque<std::pair<int64_t, int64_t>> m_backRuns;
+    std::mutex m_backLock;
+    std::condition_variable m_backWork;
 };

@@ -218,3 +218,84 @@ TEST_F(FileLayerWideRowsTest, CloseOfComplexLayerStoresWhatTheSeparatePassesComp
                 a.DestroyLayer();
             }
 }
+
+// Complex rows written with their statistics: the phase histogram Close stores, counted as
+// the rows were written, and the value histogram beside it are those of the passes run over
+// the file, and every record is the one a histogram pass counting the phases again makes.
+TEST_F(FileLayerWideRowsTest, CloseOfCountedComplexRowsStoresWhatTheFilePassesCount) {
+    const int W = 2100, H = 37;
+    struct Writes {
+        const char* name;
+        // Writes img into the layer, its rows counted where the layer takes them so.
+        std::function<void(CFileLayer&, std::vector<uint8_t>&)> write;
+    };
+    const Writes kWrites[] = {
+        {"rows in order", [](CFileLayer& l, std::vector<uint8_t>& img) { WriteImage(l, img, 1); }},
+        {"a row written twice",
+         [](CFileLayer& l, std::vector<uint8_t>& img) {
+             const size_t line = size_t(l.Width()) * l.PixelSize();
+             for (int y = 0; y < l.Height(); ++y)
+                 for (int k = 0; k < (y == 5 ? 2 : 1); ++k)
+                     ASSERT_EQ(l.WriteRow(img.data() + y * line, 0, y, l.Width(), 1), 1);
+         }},
+        {"the last row not counted",
+         [](CFileLayer& l, std::vector<uint8_t>& img) {
+             const size_t line = size_t(l.Width()) * l.PixelSize();
+             for (int y = 0; y < l.Height(); ++y)
+                 ASSERT_EQ(l.WriteRow(img.data() + y * line, 0, y, l.Width(), y + 1 < l.Height()),
+                           1);
+         }},
+    };
+    int n = 0;
+    for (int type : {RDP_CSINT16, RDP_CFLOAT32})
+        for (const Writes& w : kWrites)
+            for (DWORD close : {DWORD{FL_CLOSE_STATS | FL_CLOSE_HIST},
+                                DWORD{FL_CLOSE_STATS | FL_CLOSE_HIST | FL_CLOSE_PREVIEW}})
+                for (int threads : {1, 3}) {
+                    SCOPED_TRACE(testing::Message() << "type " << type << ", " << w.name
+                                                    << ", close " << close << ", " << threads
+                                                    << " threads");
+                    ThreadCount count(threads);
+                    auto img = Image(W, H, type, [](int x, int y) {
+                        // A NaN part in the float rows, and pixels on the axes.
+                        if (x == 1500 && y == 4) return std::pair(kNaN, 1.0);
+                        if (x % 97 == 0) return std::pair(double(y % 3) - 1.0, 0.0);
+                        return std::pair(double((x * 37 + y * 11) % 601) - 300.0,
+                                         double((x * 13 + y * 29) % 487) - 243.0);
+                    });
+                    const std::string tag = std::to_string(n++);
+                    const std::string closed = Path("k" + tag + ".rdp");
+                    // The passes over a file written without statistics.
+                    CFileLayer a;
+                    ASSERT_EQ(a.Create(Path("p" + tag + ".rdp").c_str(), W, H, type, 1, 0), 1);
+                    WriteImage(a, img, 0);
+                    a.StatsCalc(1, 1);
+                    a.HistCalc(1);
+                    // The same writes, the histogram pass after them counting the phases.
+                    CFileLayer r;
+                    ASSERT_EQ(r.Create(Path("r" + tag + ".rdp").c_str(), W, H, type, 1, close), 1);
+                    w.write(r, img);
+                    r.StatsCalc(1, 0);
+                    r.HistCalc(1);
+                    CFileLayer c;
+                    ASSERT_EQ(c.Create(closed.c_str(), W, H, type, 1, close), 1);
+                    w.write(c, img);
+                    c.Close();
+                    StatsTag stats, phase;
+                    ASSERT_TRUE(GetTag(closed.c_str(), 0, kRDPTagStats, sizeof stats, &stats));
+                    ASSERT_TRUE(GetTag(closed.c_str(), 0, kRDPTagPhaseStats, sizeof phase, &phase));
+                    EXPECT_EQ(std::memcmp(stats.histogram, a.rGetStatsTag().histogram,
+                                          sizeof stats.histogram),
+                              0);
+                    EXPECT_EQ(std::memcmp(phase.histogram, a.rGetPhaseStats().histogram,
+                                          sizeof phase.histogram),
+                              0);
+                    EXPECT_EQ(std::memcmp(&stats, &r.rGetStatsTag(), sizeof stats), 0);
+                    EXPECT_EQ(std::memcmp(&phase, &r.rGetPhaseStats(), sizeof phase), 0);
+                    uint64_t total = 0;
+                    for (uint32_t b : phase.histogram) total += b;
+                    EXPECT_EQ(total, uint64_t(W) * H) << "every pixel's phase counted once";
+                    a.DestroyLayer();
+                    r.DestroyLayer();
+                }
+}

@@ -525,3 +525,37 @@ TEST_P(PieceFailureTest, APieceThatFailsBehindTheWriterIsReportedOnce) {
     m.Close();
     EXPECT_EQ(Load(path_), model_);
 }
+
+// Pieces posted in runs that break off, restart below what was written and cross the size
+// at which their disk writes are started: the file ends holding the last bytes posted for
+// each position, and the writer ends only after them, with no write left running.
+TEST_F(RasterTest, PieceWriterLeavesThePostedBytesAcrossBrokenRuns) {
+    const std::string path = Path("pieces.bin");
+    constexpr int64_t kPiece = int64_t(CPieceWriter::kPieceBytes);
+    const int64_t size = 3 * CPieceWriter::kWriteBackBytes + 5 * kPiece;
+    std::vector<uint8_t> want(static_cast<size_t>(size), 0);
+    {
+        CFile file(path.c_str(), CFile::modeCreate | CFile::modeReadWrite);
+        CPieceWriter writer(file, [] { return false; });
+        int round = 0;
+        const auto post = [&](int64_t pos, size_t n) {
+            BYTE* piece = writer.pTake();
+            ++round;
+            for (size_t i = 0; i < n; ++i) piece[i] = BYTE((pos + int64_t(i)) * 7 + round);
+            std::memcpy(want.data() + pos, piece, n);
+            ASSERT_TRUE(writer.bPost(piece, pos, n));
+        };
+        // One long run past two write-back sizes, a gap, a run from the start again over
+        // what is written, and short pieces at odd offsets to the end.
+        for (int64_t pos = 0; pos + kPiece <= 2 * CPieceWriter::kWriteBackBytes + kPiece;
+             pos += kPiece)
+            post(pos, size_t(kPiece));
+        for (int64_t pos = 0; pos < 3 * kPiece; pos += kPiece) post(pos + 11, size_t(kPiece) - 11);
+        for (int64_t pos = 2 * CPieceWriter::kWriteBackBytes + 3 * kPiece; pos < size;
+             pos += kPiece / 3)
+            post(pos, size_t(std::min(kPiece / 3, size - pos)));
+        writer.Wait();
+        EXPECT_FALSE(writer.bTakeFailure());
+    }
+    EXPECT_EQ(Load(path), want);
+}
