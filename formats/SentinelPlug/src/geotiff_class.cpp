@@ -365,12 +365,17 @@ namespace {
 // band's groups of rows while the band is still in memory, so that Close does not read the
 // file again for them: on one thread right after the band's rows are written, with more
 // threads on helpers while the next bands are read and written (the writes themselves keep
-// one core busy, and the others would wait).
+// one core busy, and the others would wait). Rows too few to be worth a thread
+// (iThreadsForBytes) are taken on one.
 class RowBand {
 public:
-    RowBand(CFileLayer& layer, size_t rowBytes, int width, CMeterInfoBase* progress)
-        : m_layer(layer), m_rowBytes(rowBytes), m_width(width), m_progress(progress),
-          m_buffers(1, std::vector<uint8_t>(rowBytes)) {}
+    // rows: how many rows will be written; they decide the threads worth starting.
+    RowBand(CFileLayer& layer, size_t rowBytes, int width, size_t rows, CMeterInfoBase* progress)
+        : m_layer(layer), m_rowBytes(rowBytes), m_width(width), m_rows(rows),
+          m_threads(iThreadsForBytes(int64_t(rows) * int64_t(rowBytes))),
+          m_progress(progress), m_buffers(1, std::vector<uint8_t>(rowBytes)) {}
+    // Threads worth having for these rows: the writer's, and those it may start beside it.
+    int Threads() const { return m_threads; }
     // The buffer of the next row.
     uint8_t* Row() { return m_buffers[m_cur].data() + size_t(m_held) * m_rowBytes; }
     // The row is filled.
@@ -386,17 +391,22 @@ public:
 
 private:
     void Start() {
-        // Helpers beside the writer and the layer's write thread (two threads share Close's
-        // pass instead); more than four slowed the writes down on eight cores, the rows of
-        // all of them going through the same memory.
-        const int threads = iGetMaxThreads();
+        // Helpers beside the writer and the layer's write thread. Two threads share Close's
+        // pass instead: with swaths imported side by side on 3 + 2 + 2 threads, that beat
+        // both one helper (a third busy thread on a swath's two) and the sums on the
+        // writer's thread. More than four helpers slowed the writes down on eight cores, the
+        // rows of all of them going through the same memory.
+        const int threads = m_threads;
         const int helpers = threads > 2 ? std::min(4, threads - 2) : 0;
         m_sums = (threads <= 1 || helpers > 0) && m_layer.BeginRowSums(m_buffers[0].data());
         m_group = m_sums ? m_layer.RowSumsGroup() : 1;
         // A few groups of rows, about 1 MiB; with helpers, four bands in turn of about
         // 4 MiB each (a band is filled again only once its sums are done).
         const size_t bandBytes = m_sums && helpers > 0 ? size_t{4} << 20 : size_t{1} << 20;
-        const size_t groups = std::max<size_t>(1, bandBytes / (size_t(m_group) * m_rowBytes));
+        // No more groups than the rows fill.
+        const size_t need = (m_rows + size_t(m_group) - 1) / size_t(m_group);
+        const size_t groups = std::max<size_t>(
+            1, std::min(need, bandBytes / (size_t(m_group) * m_rowBytes)));
         m_capacity = int(groups) * m_group;
         std::vector<uint8_t> first = std::move(m_buffers[0]);
         first.resize(size_t(m_capacity) * m_rowBytes);
@@ -439,6 +449,8 @@ private:
     CFileLayer& m_layer;
     size_t m_rowBytes;
     int m_width;
+    size_t m_rows;
+    int m_threads;
     CMeterInfoBase* m_progress;
     std::vector<std::vector<uint8_t>> m_buffers;
     size_t m_cur = 0;
@@ -576,10 +588,10 @@ int CGeoTiffClass::CopyOwn(CFileLayer& layer, const Subset& w, const std::vector
     const uint64_t fileSize = FileSize();
     for (const int r : rows)
         if (r < 0 || r >= m_height || size_t(r) >= m_stripOffsets.size()) return 28006;
-    RowBand band(layer, rowBytes, w.width, progress);
+    RowBand band(layer, rowBytes, w.width, rows.size(), progress);
     // With a thread to spare, uncompressed rows are read ahead.
     std::unique_ptr<RowPrefetch> ahead;
-    if (m_compression == 1 && iGetMaxThreads() >= 2) {
+    if (m_compression == 1 && band.Threads() >= 2) {
         ahead = std::make_unique<RowPrefetch>(rows, m_stripOffsets, uint64_t(w.x) * B, rowBytes,
                                               [this](uint64_t at, void* dst, size_t n) {
                                                   return ReadAt(at, dst, n);
@@ -651,7 +663,7 @@ int CGeoTiffClass::CopyLibtiff(CFileLayer& layer, const Subset& w, const std::ve
     progress->SetRange(0, int(rows.size()));
     progress->SetPos(0);
     uint32_t held = UINT32_MAX;
-    RowBand band(layer, rowBytes, w.width, progress);
+    RowBand band(layer, rowBytes, w.width, rows.size(), progress);
     for (size_t k = 0; k < rows.size(); ++k) {
         const int r = rows[k];
         if (r < 0 || r >= m_height) return 28006;

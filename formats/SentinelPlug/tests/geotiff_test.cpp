@@ -434,7 +434,8 @@ TEST(GeoTiffRead, OneThreadAndManyWriteTheSameFile) {
     const int threads = omp_get_max_threads();
     for (const auto& c : cases) {
         std::vector<std::vector<uint8_t>> files;
-        for (int n : {1, 8}) {
+        // 2 threads: the statistics from Close's pass over the file.
+        for (int n : {1, 2, 8}) {
             omp_set_num_threads(n);
             const std::string out = dir.File("big" + std::to_string(n) + ".rdp");
             ASSERT_EQ(Convert(t, out, c.window, c.rows), 1) << c.name << n;
@@ -444,7 +445,8 @@ TEST(GeoTiffRead, OneThreadAndManyWriteTheSameFile) {
         omp_set_num_threads(threads);
         const int width = c.window.width ? c.window.width : W;
         EXPECT_GT(files[0].size(), size_t(width) * size_t(c.height) * 4) << c.name;
-        EXPECT_TRUE(files[1] == files[0]) << c.name << ", 8 threads";
+        EXPECT_TRUE(files[1] == files[0]) << c.name << ", 2 threads";
+        EXPECT_TRUE(files[2] == files[0]) << c.name << ", 8 threads";
         omp_set_num_threads(8);
         const Raster r = ReadRaster(dir.File("big8.rdp"));
         omp_set_num_threads(threads);

@@ -106,18 +106,23 @@ TEST(SentinelUnits, ConvertedTogetherTheyWriteTheBytesOfOneByOne) {
         const std::string manifest = safegen::WriteSafe(dir.File("p.SAFE"), recipe);
         NullMeter meter;
         const Converted one = ConvertAll(manifest, dir.Path() / "one", slc, 1, meter);
-        const Converted together = ConvertAll(manifest, dir.Path() / "together", slc, 8, meter);
         ASSERT_TRUE(one.ok);
-        ASSERT_TRUE(together.ok);
         ASSERT_EQ(one.files.size(), 3u);
-        ASSERT_EQ(together.files.size(), 3u);
-        for (size_t i = 0; i < 3; ++i) {
-            const std::vector<uint8_t> a = Bytes(one.files[i]), b = Bytes(together.files[i]);
-            EXPECT_GT(a.size(), size_t(recipe.width) * 4) << one.files[i];
-            EXPECT_TRUE(a == b) << together.files[i];
+        // 2 threads: the units one after another on both; 7: three swaths on 3 + 2 + 2.
+        for (int threads : {2, 7, 8}) {
+            SCOPED_TRACE(threads);
+            const fs::path to = dir.Path() / ("together" + std::to_string(threads));
+            const Converted together = ConvertAll(manifest, to, slc, threads, meter);
+            ASSERT_TRUE(together.ok);
+            ASSERT_EQ(together.files.size(), 3u);
+            for (size_t i = 0; i < 3; ++i) {
+                const std::vector<uint8_t> a = Bytes(one.files[i]), b = Bytes(together.files[i]);
+                EXPECT_GT(a.size(), size_t(recipe.width) * 4) << one.files[i];
+                EXPECT_TRUE(a == b) << together.files[i];
+            }
+            // The swaths kept their own sizes.
+            EXPECT_EQ(ReadRaster(together.files[2]).width, slc ? 290 + 60 - 5 + 1 : 301 + 72);
         }
-        // The swaths kept their own sizes.
-        EXPECT_EQ(ReadRaster(together.files[2]).width, slc ? 290 + 60 - 5 + 1 : 301 + 72);
     }
 }
 
