@@ -23,11 +23,7 @@ bool Resolve(plat::LazyLibrary& lib, Table& t, Fill fill) {
 
 }  // namespace
 
-#define TF_RESOLVE(name)                                                          \
-    if (ok) {                                                                     \
-        t.name = reinterpret_cast<decltype(t.name)>(lib.Symbol(#name, &why));     \
-        ok = t.name != nullptr;                                                   \
-    }
+#define TF_RESOLVE(name) ok = ok && lib.Take(#name, t.name, &why);
 
 const CurlFunctions* Curl() {
     static const CurlFunctions* const table = []() -> const CurlFunctions* {

@@ -17,9 +17,8 @@ const GeoTiffFunctions* Functions(std::string* why) {
     static std::string failure;
     static const GeoTiffFunctions* const table = []() -> const GeoTiffFunctions* {
         static GeoTiffFunctions t;
-        t.open = reinterpret_cast<decltype(t.open)>(lib.Symbol("XTIFFOpen", &failure));
-        if (t.open) t.close = reinterpret_cast<decltype(t.close)>(lib.Symbol("XTIFFClose", &failure));
-        return t.open && t.close ? &t : nullptr;
+        const bool ok = lib.Take("XTIFFOpen", t.open, &failure) && lib.Take("XTIFFClose", t.close, &failure);
+        return ok ? &t : nullptr;
     }();
     if (!table && why) *why = failure;
     return table;

@@ -62,6 +62,14 @@ struct CancelledMeter : NullMeter {
     void StepIt() override { AfxThrowRDPExcept(kRdpCancel); }
 };
 
+// A stripmap product of three measurements in dir, "p.SAFE"; its manifest's path.
+std::string ThreeMeasurementProduct(TempDir& dir) {
+    safegen::Recipe recipe;
+    recipe.mode = "SM";
+    recipe.measurements = 3;
+    return safegen::WriteSafe(dir.File("p.SAFE"), recipe);
+}
+
 }  // namespace
 
 TEST(SentinelUnits, ConvertedTogetherTheyWriteTheBytesOfOneByOne) {
@@ -130,11 +138,8 @@ TEST(SentinelUnits, OneUnitFailingFailsTheConversionOnAnyThreads) {
     for (int threads : {1, 8}) {
         SCOPED_TRACE(threads);
         TempDir dir;
-        safegen::Recipe recipe;
-        recipe.mode = "SM";
-        recipe.measurements = 3;
+        const std::string manifest = ThreeMeasurementProduct(dir);
         // The second measurement's image file is cut short.
-        const std::string manifest = safegen::WriteSafe(dir.File("p.SAFE"), recipe);
         std::string cut;
         for (const auto& e : fs::directory_iterator(dir.Path() / "p.SAFE" / "measurement"))
             if (e.path().filename().string().find("-002") != std::string::npos) cut = e.path().string();
@@ -153,10 +158,7 @@ TEST(SentinelUnits, ACancelledMeterStopsEveryUnit) {
     for (int threads : {1, 8}) {
         SCOPED_TRACE(threads);
         TempDir dir;
-        safegen::Recipe recipe;
-        recipe.mode = "SM";
-        recipe.measurements = 3;
-        const std::string manifest = safegen::WriteSafe(dir.File("p.SAFE"), recipe);
+        const std::string manifest = ThreeMeasurementProduct(dir);
         CancelledMeter meter;
         const Converted c = ConvertAll(manifest, dir.Path() / "out", false, threads, meter);
         EXPECT_FALSE(c.ok);

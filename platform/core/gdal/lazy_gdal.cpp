@@ -21,11 +21,7 @@ const Loaded& Load() {
         Functions& f = loaded.functions;
         std::string why;
         bool ok = library.Load(&why);
-#define DARUR_GDAL_RESOLVE(name)                                                         \
-    if (ok) {                                                                            \
-        f.name = reinterpret_cast<decltype(f.name)>(library.Symbol(#name, &why));        \
-        ok = f.name != nullptr;                                                          \
-    }
+#define DARUR_GDAL_RESOLVE(name) ok = ok && library.Take(#name, f.name, &why);
         DARUR_GDAL_FUNCTIONS(DARUR_GDAL_RESOLVE)
 #undef DARUR_GDAL_RESOLVE
         if (!ok) {

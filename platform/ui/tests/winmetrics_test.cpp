@@ -73,7 +73,6 @@ public:
     }
 };
 
-
 TEST(WindowMetrics, AnUpdateRepaintsTheClientAreaNotTheBars) {
     ASSERT_TRUE(plat::ui::EnsureApplication());
     BoxRecorder wnd;

@@ -31,6 +31,12 @@ public:
     void* Handle();
     // Address of a defined symbol; null (with why) when the library or the symbol is missing.
     void* Symbol(const char* symbol, std::string* why = nullptr);
+    // Sets slot, a function pointer, to the symbol; false (with why) when it is missing.
+    template <class F>
+    bool Take(const char* symbol, F& slot, std::string* why = nullptr) {
+        slot = reinterpret_cast<F>(Symbol(symbol, why));
+        return slot != nullptr;
+    }
 
 private:
     std::string name_;
