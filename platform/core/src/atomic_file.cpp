@@ -11,7 +11,7 @@ namespace plat::detail {
 bool WriteFileAtomically(const std::string& path, const std::string& text, unsigned mode,
                          const std::function<void()>& beforeRename) {
     StagedFile staged;
-    if (staged.Open(path) != kOk) return false;
+    if (staged.Open(path, StagedKind::kKeptFile) != kOk) return false;
     const int fd = staged.Descriptor();
     fchmod(fd, static_cast<mode_t>(mode));
     size_t done = 0;

@@ -1,7 +1,8 @@
 #pragma once
 // Replaces a file's contents atomically: the text goes to a staged file beside it
-// (plat::StagedFile), is synced, and renamed over the file, so readers see the old or the new
-// file, never a torn one.
+// (plat::StagedFile, as a file the programs keep: always synced), and is renamed over the
+// file, so readers see the old or the new file, never a torn one, and a power cut loses no
+// setting that was written.
 #include <functional>
 #include <string>
 #include <sys/types.h>

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "plat/file_checks.h"
+#include "plat/settings.h"
 #include "plat/status.h"
 #include "plat/termination.h"
 
@@ -27,6 +28,10 @@ namespace {
 
 std::mutex g_hookMutex;
 std::function<bool(const std::string&)> g_beforeRename;
+std::function<void(const std::string&)> g_synced;
+
+// Durable outputs: -1 not yet read, else 0 or 1.
+std::atomic<int> g_durable{-1};
 
 // Published staged files: absolute target -> temporary.
 std::mutex g_publishedMutex;
@@ -58,11 +63,47 @@ std::string FolderOf(const std::string& path) {
     return slash == 0 ? "/" : path.substr(0, slash);
 }
 
-void SyncFolder(const std::string& path) {
-    const int fd = open(FolderOf(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0) return;
-    fsync(fd);
+std::function<bool(const std::string&)> BeforeRenameHook() {
+    std::lock_guard lock(g_hookMutex);
+    return g_beforeRename;
+}
+
+// fsync of fd, told to the tests' hook with the path synced.
+bool SyncDescriptor(int fd, const std::string& path) {
+    const bool ok = fsync(fd) == 0;
+    std::function<void(const std::string&)> hook;
+    {
+        std::lock_guard lock(g_hookMutex);
+        hook = g_synced;
+    }
+    if (hook) hook(path);
+    return ok;
+}
+
+bool SyncPath(const std::string& path) {
+    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return false;
+    const bool ok = SyncDescriptor(fd, path);
     close(fd);
+    return ok;
+}
+
+void SyncFolder(const std::string& path) {
+    const std::string folder = FolderOf(path);
+    const int fd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return;
+    SyncDescriptor(fd, folder);
+    close(fd);
+}
+
+// The sync rule: whether a file staged for target is synced before it takes target's name (and
+// the folder after). A kill or a crash of the process cannot tear a renamed file whether it
+// was synced or not; a sync only keeps a power cut from losing data. So a file the programs
+// keep is always synced, an output when it replaces a file (its old data is at stake), and a
+// new output only when the user asks for durable outputs.
+bool SyncsBeforeRename(StagedKind kind, const std::string& target) {
+    return kind == StagedKind::kKeptFile ||
+           CheckOutputTarget(target) == OutputTarget::kRegular || DurableOutputs();
 }
 
 int StatusOf(int error) {
@@ -193,26 +234,37 @@ std::string WriteJournal(const std::string& folder, const std::vector<JournalEnt
     std::string path = folder + "/" + HiddenPattern(entries.front().target) + kJournalSuffix;
     const int fd = mkostemps(path.data(), static_cast<int>(std::strlen(kJournalSuffix)), O_CLOEXEC);
     if (fd < 0) return {};
-    const bool ok = WriteAll(fd, text) && fsync(fd) == 0;
+    const bool sync = SyncsBeforeRename(StagedKind::kKeptFile, path);
+    const bool ok = WriteAll(fd, text) && (!sync || SyncDescriptor(fd, path));
     if (close(fd) != 0 || !ok) {
         unlink(path.c_str());
         return {};
     }
-    SyncFolder(path);
+    if (sync) SyncFolder(path);
     return path;
 }
 
+// No sync: a journal that outlives a power cut names renames that are done, or that its
+// completion does again.
 void RemoveJournal(const std::string& path) {
-    if (path.empty()) return;
-    unlink(path.c_str());
-    SyncFolder(path);
+    if (!path.empty()) unlink(path.c_str());
 }
 
-// A hidden folder of the journal's writer: one name, of the staged-folder form, same pid.
+// A hidden folder of the journal's writer: one hidden name that carries the writer's process
+// id as a whole number (".<name>.<pid>.XXXXXX" of StagedFolder, the console's
+// ".conversion-<pid>@...").
 bool OwnHiddenFolder(const std::string& name, int pid) {
-    std::string base;
-    int p = 0;
-    return name.find('/') == std::string::npos && ParseHidden(name, "", base, p) && p == pid;
+    if (name.size() < 2 || name.front() != '.' || name == ".." ||
+        name.find('/') != std::string::npos)
+        return false;
+    const std::string id = std::to_string(pid);
+    for (size_t at = name.find(id); at != std::string::npos; at = name.find(id, at + 1)) {
+        const size_t end = at + id.size();
+        if (!std::isdigit(static_cast<unsigned char>(name[at - 1])) &&
+            (end == name.size() || !std::isdigit(static_cast<unsigned char>(name[end]))))
+            return true;
+    }
+    return false;
 }
 
 // Rolls the set of one journal forward. False when the journal is not one of ours (it is
@@ -280,8 +332,9 @@ bool FinishJournal(const std::string& folder, const std::string& journal, int pi
 }
 
 // Finishes the journals in folder of writers that have ended, then removes what such writers
-// left staged for target (its name in folder; nothing when empty): its temporaries, or its
-// hidden folders when folders. The number of sets finished.
+// left staged there: the temporaries of every target (none when target is empty), and the
+// hidden folders of target when folders (only of that target: the folders' form is too loose
+// to tell them from a user's own hidden folders otherwise). The number of sets finished.
 int Sweep(const std::string& folder, const std::string& target, bool folders) {
     const std::vector<std::string> entries = FolderEntries(folder);
     int finished = 0;
@@ -293,14 +346,13 @@ int Sweep(const std::string& folder, const std::string& target, bool folders) {
             ++finished;
     if (target.empty()) return finished;
     for (const auto& e : entries) {
-        if (!ParseHidden(e, folders ? "" : ".part", name, pid) || name != target ||
-            !LeftByEndedProcess(folder + "/" + e, pid, folders))
-            continue;
-        std::error_code ec;
-        if (folders)
-            std::filesystem::remove_all(folder + "/" + e, ec);
-        else
+        if (ParseHidden(e, ".part", name, pid) && LeftByEndedProcess(folder + "/" + e, pid, false))
             unlink((folder + "/" + e).c_str());
+        else if (folders && ParseHidden(e, "", name, pid) && name == target &&
+                 LeftByEndedProcess(folder + "/" + e, pid, true)) {
+            std::error_code ec;
+            std::filesystem::remove_all(folder + "/" + e, ec);
+        }
     }
     return finished;
 }
@@ -311,8 +363,29 @@ int FinishStagedSets(const std::string& folder) {
     return Sweep(folder.empty() ? std::string(".") : folder, std::string(), false);
 }
 
+bool DurableOutputs() {
+    int durable = g_durable.load();
+    if (durable < 0) {
+        uint32_t v = 0;
+        const bool asked = SettingsStore::User().GetDword("SOFTWARE\\Quorvane Darur\\General",
+                                                          "DurableOutputs", v) == kOk &&
+                           v != 0;
+        // A setting made meanwhile (SetDurableOutputs) wins over the value read.
+        int unread = -1;
+        g_durable.compare_exchange_strong(unread, asked ? 1 : 0);
+        durable = g_durable.load();
+    }
+    return durable == 1;
+}
+
+void SetDurableOutputs(bool durable) {
+    g_durable.store(durable ? 1 : 0);
+}
+
 StagedFile::StagedFile(StagedFile&& o) noexcept
-    : failed_(o.failed_),
+    : kind_(o.kind_),
+      failed_(o.failed_),
+      synced_(o.synced_),
       published_(std::exchange(o.published_, false)),
       fd_(std::exchange(o.fd_, -1)),
       termination_(std::exchange(o.termination_, -1)),
@@ -325,7 +398,9 @@ StagedFile::StagedFile(StagedFile&& o) noexcept
 StagedFile& StagedFile::operator=(StagedFile&& o) noexcept {
     if (this != &o) {
         Abort();
+        kind_ = o.kind_;
         failed_ = o.failed_;
+        synced_ = o.synced_;
         published_ = std::exchange(o.published_, false);
         fd_ = std::exchange(o.fd_, -1);
         termination_ = std::exchange(o.termination_, -1);
@@ -337,7 +412,7 @@ StagedFile& StagedFile::operator=(StagedFile&& o) noexcept {
     return *this;
 }
 
-int StagedFile::Open(const std::string& target) {
+int StagedFile::Open(const std::string& target, StagedKind kind) {
     Abort();
     if (target.empty()) return kInvalidArgument;
     struct stat old {};
@@ -359,7 +434,9 @@ int StagedFile::Open(const std::string& target) {
     fd_ = fd;
     temp_ = temp;
     target_ = target;
+    kind_ = kind;
     failed_ = false;
+    synced_ = false;
     termination_ = RemoveOnTermination(temp_);
     return kOk;
 }
@@ -369,8 +446,9 @@ FILE* StagedFile::Stream() {
     return stream_;
 }
 
-// No fsync here: Sync syncs the file through a descriptor of its own whoever wrote it last,
-// so a sync here would only repeat it (or, for a writer that reopens the file, sync it empty).
+// No fsync here: Sync syncs the file (where the rule asks) through a descriptor of its own
+// whoever wrote it last, so a sync here would only repeat it (or, for a writer that reopens
+// the file, sync it empty).
 bool StagedFile::CloseDescriptor() {
     bool ok = true;
     if (stream_) {
@@ -389,27 +467,20 @@ bool StagedFile::CloseDescriptor() {
 int StagedFile::Sync() {
     if (temp_.empty()) return kInvalidArgument;
     if (!CloseDescriptor() || failed_) return kIoError;
+    synced_ = SyncsBeforeRename(kind_, target_);
     // Whether written here or by a writer that reopened the temporary, its data is synced here.
-    const int fd = open(temp_.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return kIoError;
-    const bool synced = fsync(fd) == 0;
-    close(fd);
-    return synced ? kOk : kIoError;
+    return !synced_ || SyncPath(temp_) ? kOk : kIoError;
 }
 
 int StagedFile::Rename() {
-    std::function<bool(const std::string&)> hook;
-    {
-        std::lock_guard lock(g_hookMutex);
-        hook = g_beforeRename;
-    }
+    const std::function<bool(const std::string&)> hook = BeforeRenameHook();
     if (hook && !hook(target_)) return kIoError;
     if (CheckOutputTarget(target_) == OutputTarget::kRefused) return kAccessDenied;
     if (rename(temp_.c_str(), target_.c_str()) != 0) return StatusOf(errno);
     Unpublish();
     KeepOnTermination(std::exchange(termination_, -1));
     temp_.clear();
-    SyncFolder(target_);
+    if (synced_) SyncFolder(target_);
     return kOk;
 }
 
@@ -464,6 +535,11 @@ std::string StagedName(const std::string& path) {
 void StagedFile::SetBeforeRenameHook(std::function<bool(const std::string&)> hook) {
     std::lock_guard lock(g_hookMutex);
     g_beforeRename = std::move(hook);
+}
+
+void StagedFile::SetSyncHook(std::function<void(const std::string&)> hook) {
+    std::lock_guard lock(g_hookMutex);
+    g_synced = std::move(hook);
 }
 
 int StagedSet::Add(const std::string& target, StagedFile** staged) {
@@ -531,46 +607,55 @@ std::string StagedFolder::File() const {
     return folder_ + "/" + (slash == std::string::npos ? target_ : target_.substr(slash + 1));
 }
 
+int CommitStagedFiles(const std::string& staging, const std::vector<std::string>& names) {
+    const std::string into = FolderOf(staging), hidden = NameOf(staging);
+    if (into == staging || !OwnHiddenFolder(hidden, getpid())) return kInvalidArgument;
+    // Every name is checked before anything moves.
+    for (const auto& n : names) {
+        struct stat st {};
+        if (n.empty() || n.find('/') != std::string::npos ||
+            lstat((staging + "/" + n).c_str(), &st) != 0 || !S_ISREG(st.st_mode))
+            return kInvalidArgument;
+        if (CheckOutputTarget(into + "/" + n) == OutputTarget::kRefused) return kAccessDenied;
+    }
+    bool synced = false;
+    for (const auto& n : names) {
+        if (!SyncsBeforeRename(StagedKind::kOutput, into + "/" + n)) continue;
+        if (!SyncPath(staging + "/" + n)) return kIoError;
+        synced = true;
+    }
+    std::string journal;
+    if (names.size() > 1) {
+        std::vector<JournalEntry> entries;
+        for (const auto& n : names) entries.push_back({hidden + "/" + n, n});
+        journal = WriteJournal(into, entries, hidden);
+        if (journal.empty()) return kIoError;
+    }
+    const std::function<bool(const std::string&)> hook = BeforeRenameHook();
+    int rc = kOk;
+    for (const auto& n : names) {
+        const std::string to = into + "/" + n;
+        if ((hook && !hook(to)) || CheckOutputTarget(to) == OutputTarget::kRefused ||
+            rename((staging + "/" + n).c_str(), to.c_str()) != 0) {
+            rc = kIoError;
+            break;
+        }
+    }
+    if (rc == kOk && synced) SyncFolder(staging);
+    RemoveJournal(journal);
+    return rc;
+}
+
 int StagedFolder::Commit() {
     if (folder_.empty()) return kInvalidArgument;
-    const std::string into = FolderOf(target_);
     std::vector<std::string> names;
     std::error_code ec;
     for (std::filesystem::directory_iterator it(folder_, ec), end; !ec && it != end;
          it.increment(ec))
         if (it->is_regular_file()) names.push_back(it->path().filename().string());
-    int rc = ec ? kIoError : kOk;
-    for (const auto& n : names) {
-        const std::string from = folder_ + "/" + n;
-        const int fd = open(from.c_str(), O_RDONLY | O_CLOEXEC);
-        const bool synced = fd >= 0 && fsync(fd) == 0;
-        if (fd >= 0) close(fd);
-        if (!synced) rc = kIoError;
-    }
-    std::function<bool(const std::string&)> hook;
-    {
-        std::lock_guard lock(g_hookMutex);
-        hook = g_beforeRename;
-    }
-    std::string journal;
-    if (rc == kOk && names.size() > 1) {
-        std::vector<JournalEntry> entries;
-        const std::string hidden = NameOf(folder_);
-        for (const auto& n : names) entries.push_back({hidden + "/" + n, n});
-        journal = WriteJournal(into, entries, hidden);
-        if (journal.empty()) rc = kIoError;
-    }
-    for (const auto& n : names) {
-        if (rc != kOk) break;
-        const std::string to = into + "/" + n;
-        if ((hook && !hook(to)) || CheckOutputTarget(to) == OutputTarget::kRefused ||
-            rename((folder_ + "/" + n).c_str(), to.c_str()) != 0)
-            rc = kIoError;
-    }
-    if (rc == kOk) SyncFolder(target_);
+    const int rc = ec ? kIoError : CommitStagedFiles(folder_, names);
     Abort();
-    RemoveJournal(journal);
-    return rc;
+    return rc == kOk ? kOk : kIoError;
 }
 
 void StagedFolder::Abort() {

@@ -8,12 +8,15 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "plat/files.h"
 #include "plat/process.h"
+#include "plat/profile.h"
+#include "plat/settings.h"
 #include "plat/staged_file.h"
 #include "plat/status.h"
 #include "test_util.h"
@@ -345,38 +348,42 @@ TEST(StagedFolder, AKillBetweenRenamesIsCompletedByTheNextOpen) {
     EXPECT_EQ(Names(dir.Path()), (std::vector<std::string>{"roads.dbf", "roads.shp"}));
 }
 
-// The temporary a killed writer left is removed by the next Open of the same target; that of
-// a running writer, another target's, and a file merely like a temporary stay.
-TEST(StagedFile, OpenRemovesTheTemporariesOfEndedWritersOfTheSameTargetOnly) {
+// The temporaries killed writers left in a folder are removed by the next Open there, whatever
+// target they staged (one never written again among them); that of a running writer of
+// another process, this process's own, and files merely like a temporary stay.
+TEST(StagedFile, OpenRemovesTheTemporariesOfEndedWritersOfAnyTargetInTheFolder) {
     plattest::TempDir dir;
     const std::string target = dir / "scene.tif";
     std::ofstream(target) << "old";
-    std::string left;
     EXPECT_EQ(plat::RunForked([&] {
-                  plat::StagedFile f;
-                  if (f.Open(target) != plat::kOk) _exit(3);
-                  std::fputs("torn", f.Stream());
-                  std::fflush(f.Stream());
+                  plat::StagedFile a, b;
+                  if (a.Open(target) != plat::kOk || b.Open(dir / "never.tif") != plat::kOk)
+                      _exit(3);
+                  std::fputs("torn", a.Stream());
+                  std::fflush(a.Stream());
                   plat::KillThisProcess();
               }),
               SIGKILL);
+    std::string left;
     for (const auto& n : Names(dir.Path()))
-        if (n != "scene.tif") left = n;
+        if (n.starts_with(".scene.tif.")) left = n;
     ASSERT_FALSE(left.empty());
+    ASSERT_EQ(Names(dir.Path()).size(), 3u);  // scene.tif and the two temporaries
     const std::string pid = left.substr(11, left.size() - 11 - 12);  // ".scene.tif.<pid>.XXXXXX.part"
     ASSERT_EQ(left, ".scene.tif." + pid + left.substr(left.size() - 12));
     ASSERT_NE(pid, std::to_string(getpid()));
+    const std::string live = std::to_string(getppid());  // runs as long as this test
     const std::vector<std::string> kept = {
-        ".other.tif." + pid + ".abcdef.part",  // another target
-        ".scene.tif." + pid + ".abcde.part",   // not six letters
-        ".scene.tif." + pid + ".abcdef.prt",   // another suffix
-        "scene.tif." + pid + ".abcdef.part",   // not hidden
+        ".other.tif." + live + ".abcdef.part",  // a running writer's
+        ".scene.tif." + pid + ".abcde.part",    // not six letters
+        ".scene.tif." + pid + ".abcdef.prt",    // another suffix
+        "scene.tif." + pid + ".abcdef.part",    // not hidden
     };
     for (const auto& k : kept) std::ofstream(dir / k) << "keep";
     plat::StagedFile running;
     ASSERT_EQ(running.Open(target), plat::kOk);
     plat::StagedFile next;
-    ASSERT_EQ(next.Open(target), plat::kOk);
+    ASSERT_EQ(next.Open(dir / "another.tif"), plat::kOk);
     std::vector<std::string> expect = kept;
     expect.push_back("scene.tif");
     expect.push_back(plat::PathFileName(running.TempPath()));
@@ -384,4 +391,137 @@ TEST(StagedFile, OpenRemovesTheTemporariesOfEndedWritersOfTheSameTargetOnly) {
     std::sort(expect.begin(), expect.end());
     EXPECT_EQ(Names(dir.Path()), expect);
     EXPECT_EQ(Slurp(target), "old");
+}
+
+namespace {
+
+// What the commits of one write synced and renamed, in order: "sync file", "sync journal",
+// "sync folder", "rename <name>".
+struct SyncLog {
+    std::vector<std::string> events;
+    SyncLog() {
+        plat::StagedFile::SetSyncHook([this](const std::string& path) {
+            const std::string name = plat::PathFileName(path);
+            events.push_back(fs::is_directory(path) ? "sync folder"
+                             : name.ends_with(".journal") ? "sync journal"
+                                                          : "sync file");
+        });
+        plat::StagedFile::SetBeforeRenameHook([this](const std::string& target) {
+            events.push_back("rename " + plat::PathFileName(target));
+            return true;
+        });
+    }
+    ~SyncLog() {
+        plat::StagedFile::SetSyncHook({});
+        plat::StagedFile::SetBeforeRenameHook({});
+        plat::SetDurableOutputs(false);
+    }
+};
+
+}  // namespace
+
+// The sync rule: an output that replaces a file is synced before its rename (and its folder
+// after), a new one is renamed without a sync unless durable outputs are asked for, the files
+// the programs keep and the journals are always synced.
+TEST(StagedFile, OnlyWhatReplacesAFileIsKeptOrIsAskedToBeDurableIsSynced) {
+    using Events = std::vector<std::string>;
+    const Events synced = {"sync file", "rename a.rdp", "sync folder"};
+    const Events journal = {"sync journal", "sync folder"};
+    auto plus = [](Events a, const Events& b) {
+        a.insert(a.end(), b.begin(), b.end());
+        return a;
+    };
+    const struct Case {
+        const char* what;
+        bool existing;  // a.rdp is there before
+        bool durable;
+        std::function<void(const std::string& dir)> write;
+        Events expected;
+    } cases[] = {
+        {"new output", false, false,
+         [](const std::string& d) {
+             plat::StagedFile f;
+             f.Open(d + "/a.rdp");
+             std::fputs("new", f.Stream());
+             f.Commit();
+         },
+         {"rename a.rdp"}},
+        {"replacing output", true, false,
+         [](const std::string& d) {
+             plat::StagedFile f;
+             f.Open(d + "/a.rdp");
+             std::fputs("new", f.Stream());
+             f.Commit();
+         },
+         synced},
+        {"new durable output", false, true,
+         [](const std::string& d) {
+             plat::StagedFile f;
+             f.Open(d + "/a.rdp");
+             std::fputs("new", f.Stream());
+             f.Commit();
+         },
+         synced},
+        {"new kept file", false, false,
+         [](const std::string& d) {
+             plat::StagedFile f;
+             f.Open(d + "/a.rdp", plat::StagedKind::kKeptFile);
+             f.Commit();
+         },
+         synced},
+        {"profile", false, false,
+         [](const std::string& d) {
+             plat::WriteProfileString("Section", "Key", "1", (d + "/a.rdp").c_str());
+         },
+         synced},
+        {"settings", false, false,
+         [](const std::string& d) {
+             plat::SettingsStore(d + "/a.rdp").SetDword("Key", "Value", 1);
+         },
+         synced},
+        {"new set", false, false,
+         [](const std::string& d) {
+             plat::StagedSet set;
+             set.Add(d + "/a.rdp");
+             set.Add(d + "/b.rdp");
+             set.Commit();
+         },
+         plus(journal, {"rename a.rdp", "rename b.rdp"})},
+        {"set replacing one member", true, false,
+         [](const std::string& d) {
+             plat::StagedSet set;
+             set.Add(d + "/a.rdp");
+             set.Add(d + "/b.rdp");
+             set.Commit();
+         },
+         plus(plus({"sync file"}, journal), {"rename a.rdp", "sync folder", "rename b.rdp"})},
+        {"new folder set", false, false,
+         [](const std::string& d) {
+             plat::StagedFolder folder;
+             folder.Open(d + "/a.rdp");
+             std::ofstream(folder.File()) << "new";
+             std::ofstream(folder.Folder() + "/b.rdp") << "new";
+             folder.Commit();
+         },
+         plus(journal, {"rename a.rdp", "rename b.rdp"})},
+        {"folder set replacing one member", true, false,
+         [](const std::string& d) {
+             plat::StagedFolder folder;
+             folder.Open(d + "/a.rdp");
+             std::ofstream(folder.File()) << "new";
+             std::ofstream(folder.Folder() + "/b.rdp") << "new";
+             folder.Commit();
+         },
+         plus(plus({"sync file"}, journal), {"rename a.rdp", "rename b.rdp", "sync folder"})},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        plattest::TempDir dir;
+        if (c.existing) std::ofstream(dir / "a.rdp") << "old";
+        SyncLog log;
+        plat::SetDurableOutputs(c.durable);
+        c.write(dir.Path());
+        EXPECT_EQ(log.events, c.expected);
+        EXPECT_TRUE(fs::is_regular_file(dir / "a.rdp"));
+    }
 }
