@@ -15,7 +15,11 @@
 // Every conversion writes into a fresh hidden folder beside its output (Staging.h); the files
 // it made move beside the output when it succeeds and are removed when it fails, so a failed
 // conversion leaves nothing behind, and a file that an earlier input of the run wrote is never
-// replaced. Relative paths are taken against the folder the program started in.
+// replaced. The files of one conversion take their names together (plat::CommitStagedFiles):
+// a run that ends between their renames leaves the rest to the next run into that folder,
+// which completes them before it removes the staging folders that ended runs left. A file is
+// synced before it takes its name by the rule of plat/staged_file.h (when it replaces one, or
+// for durable outputs). Relative paths are taken against the folder the program started in.
 #include <set>
 #include <string>
 #include <vector>

@@ -17,6 +17,8 @@
 #include "ResourceStrings.h"
 #include "Staging.h"
 #include "plat/console.h"
+#include "plat/staged_file.h"
+#include "plat/status.h"
 #include "plat/termination.h"
 #include "plat/thread.h"
 
@@ -88,15 +90,21 @@ std::string SharedOutput(const std::vector<std::string>& outputs) {
     return {};
 }
 
-// Removes what ended runs left in the outputs' folders.
+// Completes the outputs of conversions that ended between the renames of their files, then
+// removes what ended runs left in the outputs' folders.
 void SweepStaleStaging(const std::vector<std::string>& outputs) {
     std::set<fs::path> folders;
     for (const std::string& o : outputs) folders.insert(fs::path(o).parent_path());
-    for (const fs::path& f : folders)
+    for (const fs::path& f : folders) {
+        if (const int finished = plat::FinishStagedSets(f.string()); finished > 0)
+            Complain("Completed the renames of " + std::to_string(finished) +
+                     " conversion(s) that ended while placing their files in '" + f.string() +
+                     "'\n");
         RemoveStaleStaging(f, [](const std::string& path, int owner) {
             Complain("Removed '" + path + "', left by process " + std::to_string(owner) +
                      " that has ended\n");
         });
+    }
 }
 
 }  // namespace
@@ -147,19 +155,24 @@ ConversionOutcome ConvertStaged(FormatItem& format, const std::string& input,
             failure = "its file '" + dest + "' would replace the one an earlier input wrote";
     }
     if (failure.empty()) {
-        for (const fs::path& m : made) {
-            const fs::path dest = folder / m.filename();
-            fs::rename(m, dest, ec);
-            if (ec) {
-                failure = "cannot move '" + m.filename().string() + "' into '" + folder.string() +
-                          "': " + ec.message();
+        // The files take their names together, under a journal when there are several: a run
+        // that ends between two renames leaves the rest to the next one.
+        std::vector<std::string> names;
+        for (const fs::path& m : made) names.push_back(m.filename().string());
+        switch (plat::CommitStagedFiles(staging.string(), names)) {
+            case plat::kOk:
+                for (const std::string& n : names) outcome.outputs.push_back((folder / n).string());
                 break;
-            }
-            outcome.outputs.push_back(dest.string());
-        }
-        if (!failure.empty()) {
-            for (const std::string& moved : outcome.outputs) fs::remove_all(moved, ec);
-            outcome.outputs.clear();
+            case plat::kInvalidArgument:
+                failure = "it wrote something other than files";
+                break;
+            case plat::kAccessDenied:
+                failure = "a folder or a device in '" + folder.string() +
+                          "' has the name of one of its files";
+                break;
+            default:
+                failure = "cannot move its files into '" + folder.string() + "'";
+                break;
         }
     }
     fs::remove_all(staging, ec);

@@ -1,9 +1,15 @@
 // The converter of the build's module folder on generated Sentinel-1 products.
 #include <gtest/gtest.h>
 
+#include <signal.h>
+
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
+#include <map>
+#include <optional>
 #include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -11,8 +17,10 @@
 #include "RDPTagFunctions.h"
 #include "RDPTags.h"
 #include "SafeGenerator.h"
+#include "ScopedEnv.h"
 #include "TempDir.h"
 #include "plat/process.h"
+#include "plat/settings.h"
 
 namespace fs = std::filesystem;
 
@@ -54,9 +62,12 @@ protected:
 
     struct Result {
         int code = -1;
+        int signal = 0;
         std::string out, err;
     };
-    Result Run(const std::vector<std::string>& in, const std::vector<std::string>& out) const {
+    // options go before the settings file.
+    Result Run(const std::vector<std::string>& in, const std::vector<std::string>& out,
+               const std::vector<std::string>& options = {}) const {
         BatchSettings s;
         s.inputType = kBatchSentinel1;
         s.inputs = in;
@@ -68,9 +79,13 @@ protected:
         plat::ProcessOptions o;
         o.captureStderr = true;
         Result r;
-        if (p.Start({CONSOLE_PROGRAM, file}, o) != plat::kOk) return r;
+        std::vector<std::string> argv = {CONSOLE_PROGRAM};
+        argv.insert(argv.end(), options.begin(), options.end());
+        argv.push_back(file);
+        if (p.Start(argv, o) != plat::kOk) return r;
         p.Wait(120000);
         r.code = p.ExitCode();
+        r.signal = p.TermSignal();
         r.out = p.TakeOutput();
         r.err = p.TakeErrors();
         return r;
@@ -174,6 +189,101 @@ TEST_F(SentinelRun, DamagedAnnotationsAreRefusedOrWrittenUnmergedWithAWarning) {
     const RDPImageTag image = Image(Out("tall.rdp"));
     EXPECT_EQ(image.width, 64);  // the swath as stored
     EXPECT_EQ(image.height, 48);
+}
+
+// Runs of the converter with the file calls it makes watched (tests/plugins/file_calls_watch):
+// the log of its syncs and renames, and a kill at a chosen rename.
+struct Watched {
+    TempDir dir;
+    std::string log = dir.File("calls.log");
+    ScopedEnv preload{"LD_PRELOAD", CONSOLE_WATCH_LIBRARY};
+    // The watch comes before the sanitizer's runtime in the list of libraries.
+    ScopedEnv asan{"ASAN_OPTIONS", "verify_asan_link_order=0:detect_leaks=0"};
+    ScopedEnv logged{"DARUR_WATCH_LOG", log.c_str()};
+    std::optional<ScopedEnv> kill;
+    explicit Watched(const std::string& killAt = {}) {
+        if (!killAt.empty()) kill.emplace("DARUR_WATCH_KILL_AT", killAt.c_str());
+    }
+
+    // Whether the file that was renamed last to path had been synced before that rename.
+    bool SyncedBeforeItsName(const std::string& path) const {
+        std::ifstream in(log);
+        std::vector<std::string> lines;
+        for (std::string line; std::getline(in, line);) lines.push_back(line);
+        const std::string target = fs::weakly_canonical(path).string();
+        for (size_t i = lines.size(); i-- > 0;) {
+            std::istringstream words(lines[i]);
+            std::string verb, inode, to;
+            words >> verb >> inode >> to;
+            if (verb != "rename" || to != target) continue;
+            for (size_t j = 0; j < i; ++j)
+                if (lines[j] == "sync " + inode) return true;
+            return false;
+        }
+        ADD_FAILURE() << "nothing was renamed to " << path;
+        return false;
+    }
+};
+
+// The sync rule as the converter follows it: an output that replaces a file is synced before it
+// takes its name; a new one is not, unless durable outputs are asked for by --sync or by the
+// user's setting.
+TEST_F(SentinelRun, OnlyOutputsThatReplaceAFileOrAreAskedToBeDurableAreSynced) {
+    const std::string grd = Grd("grd.SAFE", 2);
+    const struct Case {
+        const char* what;
+        std::vector<std::string> options;
+        bool setting;
+        bool firstSynced, secondSynced;
+    } cases[] = {
+        {"default", {}, false, true, false},  // grd_001.rdp is there before, grd_002.rdp is new
+        {"--sync", {"--sync"}, false, true, true},
+        {"setting", {}, true, true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (const auto& e : fs::directory_iterator(dir_.Path() / "out")) fs::remove_all(e.path());
+        std::ofstream(Out("grd_001.rdp")) << "old";
+        TempDir config;
+        ScopedEnv home("XDG_CONFIG_HOME", config.Path().c_str());
+        if (c.setting) {
+            ASSERT_EQ(plat::SettingsStore::User().SetDword("SOFTWARE\\Quorvane Darur\\General",
+                                                           "DurableOutputs", 1),
+                      plat::kOk);
+        }
+        Watched watched;
+        const Result r = Run({grd}, {Out("grd.rdp")}, c.options);
+        ASSERT_EQ(r.code, 0) << r.out << r.err;
+        EXPECT_EQ(OutFolder(), (std::set<std::string>{"grd_001.rdp", "grd_002.rdp"}));
+        EXPECT_EQ(watched.SyncedBeforeItsName(Out("grd_001.rdp")), c.firstSynced);
+        EXPECT_EQ(watched.SyncedBeforeItsName(Out("grd_002.rdp")), c.secondSynced);
+        EXPECT_EQ(Image(Out("grd_001.rdp")).width, 24);
+    }
+}
+
+// A run killed between the renames of a conversion's two files leaves one new file and one old;
+// the next run into that folder completes the renames instead of removing the staged files.
+TEST_F(SentinelRun, ARunKilledBetweenTheRenamesOfAConversionIsCompletedByTheNextRun) {
+    const std::string grd = Grd("grd.SAFE", 2), slc = Slc("slc.SAFE");
+    for (const char* name : {"grd_001.rdp", "grd_002.rdp"}) std::ofstream(Out(name)) << "old";
+    {
+        Watched watched(Out("grd_002.rdp"));
+        const Result r = Run({grd}, {Out("grd.rdp")});
+        ASSERT_EQ(r.signal, SIGKILL) << r.code << r.out << r.err;
+    }
+    EXPECT_EQ(Image(Out("grd_001.rdp")).width, 24);  // renamed before the kill
+    EXPECT_EQ(fs::file_size(Out("grd_002.rdp")), 3u);  // still the old file
+
+    const Result r = Run({slc}, {Out("slc.rdp")});
+    EXPECT_EQ(r.code, 0) << r.out << r.err;
+    EXPECT_NE(r.err.find("Completed the renames of 1 conversion(s)"), std::string::npos) << r.err;
+    EXPECT_EQ(OutFolder(), (std::set<std::string>{"grd_001.rdp", "grd_002.rdp", "slc.rdp"}));
+    for (const char* name : {"grd_001.rdp", "grd_002.rdp"}) {
+        SCOPED_TRACE(name);
+        const RDPImageTag image = Image(Out(name));
+        EXPECT_EQ(image.width, 24);
+        EXPECT_EQ(image.height, 16);
+    }
 }
 
 }  // namespace
