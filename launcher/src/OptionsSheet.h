@@ -1,10 +1,13 @@
 #pragma once
 // The options sheet: "General" (working folders and the help file, each with its browse
-// button, viewer flags, statistics, log file, the current projection with its choice), "Geo data" (the folder of binary files) and "Programming" (core count 1..64 and
+// button, viewer flags, statistics, log file, the current projection with its choice, durable
+// outputs), "Geo data" (the folder of binary files) and "Programming" (core count 1..64 and
 // instruction set of the geocoding processor and of the mean and median speckle filters),
 // and the program's look ("Styles"). Values live in the per-user settings store under
 // "SOFTWARE\Quorvane Darur". Apply saves the pages that were shown; a failed write is
 // reported. The instruction choice is stored as a code that does not depend on the language.
+// Durable outputs ("General\DurableOutputs", a DWORD 0 or 1) take effect in this process at
+// Apply (plat::SetDurableOutputs) and in the others as they start.
 #include <string>
 
 #include "GeoReferenceData.h"
@@ -30,6 +33,7 @@ enum : int {
     kOptShapefilesDir = 2935,
     kOptBrowseShapefiles = 2936,
     kOptCreateLog = 3006,
+    kOptDurableOutputs = 3015,
     kOptLogFile = 3009,
     kOptStyles = 2949,
     kOptBinaryDir = 2968,

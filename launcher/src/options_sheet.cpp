@@ -11,6 +11,7 @@
 #include "plat/ui/filedialog.h"
 #include "plat/ui/frame.h"
 #include "plat/ui/messages.h"
+#include "plat/staged_file.h"
 #include "plat/ui/msgbox.h"
 
 namespace {
@@ -80,7 +81,7 @@ int StyleLookIndex(int styleId) {
 
 CPage1::CPage1() : CPropertyPage(nullptr, Tr("General", "Общие")) {
     m_tmpl.cx = 330;
-    m_tmpl.cy = 244;
+    m_tmpl.cy = 272;
     m_tmpl.style = WS_CHILD | WS_VISIBLE;
     m_tmpl.items = {
         {0, DlgCtl::Static, Tr("Temporal folder", "Временная папка"), 7, 9, 90, 8},
@@ -106,12 +107,19 @@ CPage1::CPage1() : CPropertyPage(nullptr, Tr("General", "Общие")) {
         {kOptNoFirstLevel, DlgCtl::CheckBox, Tr("Build the first pyramid level", "Строить первый уровень пирамиды"), 7, 132, 315, 10},
         {kOptShowPixel, DlgCtl::CheckBox, Tr("Show pixel values", "Показывать значения пикселов"), 7, 146, 315, 10},
         {kOptCreateLog, DlgCtl::CheckBox, Tr("Create event log", "Вести журнал событий"), 7, 160, 315, 10},
-        {kOptBackgroundCheck, DlgCtl::CheckBox, Tr("Histogram background index", "Индекс фона гистограммы"), 7, 178, 200, 10},
-        {kOptBackgroundEdit, DlgCtl::Edit, "", 260, 176, 62, 13},
-        {kOptPercentCheck, DlgCtl::CheckBox, Tr("Percent of pixels", "Процент пикселов"), 7, 196, 200, 10},
-        {kOptPercentEdit, DlgCtl::Edit, "", 260, 194, 62, 13},
-        {0, DlgCtl::Static, Tr("Styles", "Стили"), 7, 218, 90, 8},
-        {kOptStyles, DlgCtl::DropList, "", 100, 216, 222, 120},
+        {kOptDurableOutputs, DlgCtl::CheckBox,
+         Tr("Durable outputs: write each new file to the disk first (slower)",
+            "Надёжная запись: сначала сбрасывать новый файл на диск (медленнее)"), 7, 174, 315, 10},
+        {0, DlgCtl::Static,
+         Tr("Without it a power cut may leave a new file incomplete, never a replaced one.",
+            "Иначе сбой питания может оставить недописанным новый файл, но не заменённый."),
+         19, 187, 303, 8},
+        {kOptBackgroundCheck, DlgCtl::CheckBox, Tr("Histogram background index", "Индекс фона гистограммы"), 7, 206, 200, 10},
+        {kOptBackgroundEdit, DlgCtl::Edit, "", 260, 204, 62, 13},
+        {kOptPercentCheck, DlgCtl::CheckBox, Tr("Percent of pixels", "Процент пикселов"), 7, 224, 200, 10},
+        {kOptPercentEdit, DlgCtl::Edit, "", 260, 222, 62, 13},
+        {0, DlgCtl::Static, Tr("Styles", "Стили"), 7, 246, 90, 8},
+        {kOptStyles, DlgCtl::DropList, "", 100, 244, 222, 120},
     };
     SetTemplate(&m_tmpl);
 }
@@ -127,6 +135,9 @@ BOOL CPage1::OnInitDialog() {
     CheckDlgButton(kOptNoFirstLevel, NoFirstLavel() == 0);
     CheckDlgButton(kOptShowPixel, ShowPixel() == 1);
     CheckDlgButton(kOptCreateLog, CreateLog() == 1);
+    DWORD durable = 0;
+    ReadDword(kGeneralKey, "DurableOutputs", durable);
+    CheckDlgButton(kOptDurableOutputs, durable != 0);
     const int bg = HistBackgroundIndex();
     CheckDlgButton(kOptBackgroundCheck, bg >= 0);
     SetDlgItemInt(kOptBackgroundEdit, static_cast<UINT>(bg >= 0 ? bg : 0));
@@ -195,6 +206,10 @@ bool CPage1::SaveSettings() {
         SetDlgItemText(id, text.c_str());
         ok = ok && general.SetStringValue(text.c_str(), name);
     }
+    const bool durable = IsDlgButtonChecked(kOptDurableOutputs) != 0;
+    DWORD durableValue = durable ? 1 : 0;
+    ok = ok && general.SetDWORDValue(&durableValue, "DurableOutputs");
+    plat::SetDurableOutputs(durable);
     CKZRegKey viewer;
     ok = ok && viewer.Create(HKEY_CURRENT_USER, kViewerKey);
     auto put = [&](const char* name, int value, void (*setter)(int)) {

@@ -15,6 +15,7 @@
 #include "plat/ui/controls.h"
 #include "plat/ui/filedialog.h"
 #include "plat/ui/messages.h"
+#include "plat/staged_file.h"
 #include "plat/ui/msgbox.h"
 
 namespace {
@@ -74,6 +75,26 @@ TEST(Options, GeneralPageLimitsItsNumbers) {
     ASSERT_TRUE(s.sheet.Apply());
     EXPECT_EQ(Dword(kViewer, "ScrollWORead"), 1u);
     EXPECT_EQ(static_cast<int32_t>(Dword(kViewer, "HistBackgroundIndex")), -1);
+}
+
+// Durable outputs: off when never set; Apply stores the box under General and sets it for this
+// process at once; a sheet opened later shows what was stored.
+TEST(Options, DurableOutputsAreStoredAndTakeEffectAtApply) {
+    constexpr char kGeneral[] = "SOFTWARE\\Quorvane Darur\\General";
+    for (const bool durable : {true, false}) {
+        SCOPED_TRACE(durable);
+        {
+            Sheet s;
+            CPage1& page = s.sheet.m_page1;
+            EXPECT_EQ(page.IsDlgButtonChecked(kOptDurableOutputs) != 0, !durable);
+            page.CheckDlgButton(kOptDurableOutputs, durable ? 1 : 0);
+            ASSERT_TRUE(s.sheet.Apply());
+        }
+        EXPECT_EQ(Dword(kGeneral, "DurableOutputs"), durable ? 1u : 0u);
+        EXPECT_EQ(plat::DurableOutputs(), durable);
+        Sheet again;
+        EXPECT_EQ(again.sheet.m_page1.IsDlgButtonChecked(kOptDurableOutputs) != 0, durable);
+    }
 }
 
 TEST(Options, FoldersLoseTheirTrailingSeparator) {
