@@ -1,12 +1,11 @@
 // The converter of the build's module folder on generated Sentinel-1 products.
 #include <gtest/gtest.h>
 
-#include <signal.h>
-
 #include <algorithm>
+#include <csignal>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <map>
 #include <optional>
 #include <set>
 #include <sstream>
@@ -21,6 +20,7 @@
 #include "TempDir.h"
 #include "plat/process.h"
 #include "plat/settings.h"
+#include "plat/staged_file.h"
 
 namespace fs = std::filesystem;
 
@@ -191,7 +191,8 @@ TEST_F(SentinelRun, DamagedAnnotationsAreRefusedOrWrittenUnmergedWithAWarning) {
     EXPECT_EQ(image.height, 48);
 }
 
-// Runs of the converter with the file calls it makes watched (tests/plugins/file_calls_watch):
+// Runs of the converter with the file calls it makes watched (platform/core/tests/plugins/
+// file_calls_watch.cpp):
 // the log of its syncs and renames, and a kill at a chosen rename.
 struct Watched {
     TempDir dir;
@@ -266,6 +267,16 @@ TEST_F(SentinelRun, OnlyOutputsThatReplaceAFileOrAreAskedToBeDurableAreSynced) {
 TEST_F(SentinelRun, ARunKilledBetweenTheRenamesOfAConversionIsCompletedByTheNextRun) {
     const std::string grd = Grd("grd.SAFE", 2), slc = Slc("slc.SAFE");
     for (const char* name : {"grd_001.rdp", "grd_002.rdp"}) std::ofstream(Out(name)) << "old";
+    // A writer of another target killed in that folder: a conversion into it removes its
+    // temporary.
+    EXPECT_EQ(plat::RunForked([&] {
+                  plat::StagedFile f;
+                  if (f.Open(Out("never.rdp")) != plat::kOk) std::_Exit(3);
+                  std::fputs("torn", f.Stream());
+                  std::fflush(f.Stream());
+                  plat::KillThisProcess();
+              }),
+              SIGKILL);
     {
         Watched watched(Out("grd_002.rdp"));
         const Result r = Run({grd}, {Out("grd.rdp")});

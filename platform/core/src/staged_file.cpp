@@ -251,8 +251,7 @@ void RemoveJournal(const std::string& path) {
 }
 
 // A hidden folder of the journal's writer: one hidden name that carries the writer's process
-// id as a whole number (".<name>.<pid>.XXXXXX" of StagedFolder, the console's
-// ".conversion-<pid>@...").
+// id as a whole number (".<name>.<pid>.XXXXXX" of StagedFolder, or a caller's own form).
 bool OwnHiddenFolder(const std::string& name, int pid) {
     if (name.size() < 2 || name.front() != '.' || name == ".." ||
         name.find('/') != std::string::npos)
@@ -332,10 +331,10 @@ bool FinishJournal(const std::string& folder, const std::string& journal, int pi
 }
 
 // Finishes the journals in folder of writers that have ended, then removes what such writers
-// left staged there: the temporaries of every target (none when target is empty), and the
-// hidden folders of target when folders (only of that target: the folders' form is too loose
-// to tell them from a user's own hidden folders otherwise). The number of sets finished.
-int Sweep(const std::string& folder, const std::string& target, bool folders) {
+// left staged there: with temporaries, the temporaries of every target, and the hidden folders
+// of folderTarget when it is not empty (only of that target: the folders' form is too loose to
+// tell them from a user's own hidden folders otherwise). The number of sets finished.
+int Sweep(const std::string& folder, bool temporaries, const std::string& folderTarget) {
     const std::vector<std::string> entries = FolderEntries(folder);
     int finished = 0;
     std::string name;
@@ -344,11 +343,11 @@ int Sweep(const std::string& folder, const std::string& target, bool folders) {
         if (ParseHidden(e, kJournalSuffix, name, pid) &&
             LeftByEndedProcess(folder + "/" + e, pid, false) && FinishJournal(folder, e, pid))
             ++finished;
-    if (target.empty()) return finished;
+    if (!temporaries) return finished;
     for (const auto& e : entries) {
         if (ParseHidden(e, ".part", name, pid) && LeftByEndedProcess(folder + "/" + e, pid, false))
             unlink((folder + "/" + e).c_str());
-        else if (folders && ParseHidden(e, "", name, pid) && name == target &&
+        else if (!folderTarget.empty() && ParseHidden(e, "", name, pid) && name == folderTarget &&
                  LeftByEndedProcess(folder + "/" + e, pid, true)) {
             std::error_code ec;
             std::filesystem::remove_all(folder + "/" + e, ec);
@@ -360,7 +359,7 @@ int Sweep(const std::string& folder, const std::string& target, bool folders) {
 }  // namespace
 
 int FinishStagedSets(const std::string& folder) {
-    return Sweep(folder.empty() ? std::string(".") : folder, std::string(), false);
+    return Sweep(folder.empty() ? std::string(".") : folder, false, std::string());
 }
 
 bool DurableOutputs() {
@@ -426,7 +425,7 @@ int StagedFile::Open(const std::string& target, StagedKind kind) {
         case OutputTarget::kAbsent:
             break;
     }
-    Sweep(FolderOf(target), NameOf(target), false);
+    Sweep(FolderOf(target), true, std::string());
     std::string temp = PrefixOf(target) + HiddenPattern(NameOf(target)) + ".part";
     const int fd = mkostemps(temp.data(), 5, O_CLOEXEC);
     if (fd < 0) return StatusOf(errno);
@@ -593,7 +592,7 @@ int StagedFolder::Open(const std::string& target) {
     Abort();
     if (target.empty()) return kInvalidArgument;
     if (CheckOutputTarget(target) == OutputTarget::kRefused) return kAccessDenied;
-    Sweep(FolderOf(target), NameOf(target), true);
+    Sweep(FolderOf(target), true, NameOf(target));
     std::string folder = PrefixOf(target) + HiddenPattern(NameOf(target));
     if (!mkdtemp(folder.data())) return StatusOf(errno);
     target_ = target;
@@ -618,6 +617,7 @@ int CommitStagedFiles(const std::string& staging, const std::vector<std::string>
             return kInvalidArgument;
         if (CheckOutputTarget(into + "/" + n) == OutputTarget::kRefused) return kAccessDenied;
     }
+    Sweep(into, true, std::string());
     bool synced = false;
     for (const auto& n : names) {
         if (!SyncsBeforeRename(StagedKind::kOutput, into + "/" + n)) continue;

@@ -431,37 +431,36 @@ TEST(StagedFile, OnlyWhatReplacesAFileIsKeptOrIsAskedToBeDurableIsSynced) {
         a.insert(a.end(), b.begin(), b.end());
         return a;
     };
+    using Write = std::function<void(const std::string& dir)>;
+    const Write output = [](const std::string& d) {
+        plat::StagedFile f;
+        f.Open(d + "/a.rdp");
+        std::fputs("new", f.Stream());
+        f.Commit();
+    };
+    const Write set = [](const std::string& d) {
+        plat::StagedSet set;
+        set.Add(d + "/a.rdp");
+        set.Add(d + "/b.rdp");
+        set.Commit();
+    };
+    const Write folderSet = [](const std::string& d) {
+        plat::StagedFolder folder;
+        folder.Open(d + "/a.rdp");
+        std::ofstream(folder.File()) << "new";
+        std::ofstream(folder.Folder() + "/b.rdp") << "new";
+        folder.Commit();
+    };
     const struct Case {
         const char* what;
         bool existing;  // a.rdp is there before
         bool durable;
-        std::function<void(const std::string& dir)> write;
+        Write write;
         Events expected;
     } cases[] = {
-        {"new output", false, false,
-         [](const std::string& d) {
-             plat::StagedFile f;
-             f.Open(d + "/a.rdp");
-             std::fputs("new", f.Stream());
-             f.Commit();
-         },
-         {"rename a.rdp"}},
-        {"replacing output", true, false,
-         [](const std::string& d) {
-             plat::StagedFile f;
-             f.Open(d + "/a.rdp");
-             std::fputs("new", f.Stream());
-             f.Commit();
-         },
-         synced},
-        {"new durable output", false, true,
-         [](const std::string& d) {
-             plat::StagedFile f;
-             f.Open(d + "/a.rdp");
-             std::fputs("new", f.Stream());
-             f.Commit();
-         },
-         synced},
+        {"new output", false, false, output, {"rename a.rdp"}},
+        {"replacing output", true, false, output, synced},
+        {"new durable output", false, true, output, synced},
         {"new kept file", false, false,
          [](const std::string& d) {
              plat::StagedFile f;
@@ -475,44 +474,17 @@ TEST(StagedFile, OnlyWhatReplacesAFileIsKeptOrIsAskedToBeDurableIsSynced) {
          },
          synced},
         {"settings", false, false,
-         [](const std::string& d) {
-             plat::SettingsStore(d + "/a.rdp").SetDword("Key", "Value", 1);
-         },
+         [](const std::string& d) { plat::SettingsStore(d + "/a.rdp").SetDword("Key", "Value", 1); },
          synced},
-        {"new set", false, false,
-         [](const std::string& d) {
-             plat::StagedSet set;
-             set.Add(d + "/a.rdp");
-             set.Add(d + "/b.rdp");
-             set.Commit();
-         },
-         plus(journal, {"rename a.rdp", "rename b.rdp"})},
-        {"set replacing one member", true, false,
-         [](const std::string& d) {
-             plat::StagedSet set;
-             set.Add(d + "/a.rdp");
-             set.Add(d + "/b.rdp");
-             set.Commit();
-         },
+        {"new set", false, false, set, plus(journal, {"rename a.rdp", "rename b.rdp"})},
+        {"set replacing one member", true, false, set,
          plus(plus({"sync file"}, journal), {"rename a.rdp", "sync folder", "rename b.rdp"})},
-        {"new folder set", false, false,
-         [](const std::string& d) {
-             plat::StagedFolder folder;
-             folder.Open(d + "/a.rdp");
-             std::ofstream(folder.File()) << "new";
-             std::ofstream(folder.Folder() + "/b.rdp") << "new";
-             folder.Commit();
-         },
-         plus(journal, {"rename a.rdp", "rename b.rdp"})},
-        {"folder set replacing one member", true, false,
-         [](const std::string& d) {
-             plat::StagedFolder folder;
-             folder.Open(d + "/a.rdp");
-             std::ofstream(folder.File()) << "new";
-             std::ofstream(folder.Folder() + "/b.rdp") << "new";
-             folder.Commit();
-         },
+        {"new folder set", false, false, folderSet, plus(journal, {"rename a.rdp", "rename b.rdp"})},
+        {"folder set replacing one member", true, false, folderSet,
          plus(plus({"sync file"}, journal), {"rename a.rdp", "rename b.rdp", "sync folder"})},
+        {"new durable folder set", false, true, folderSet,
+         plus(plus({"sync file", "sync file"}, journal),
+              {"rename a.rdp", "rename b.rdp", "sync folder"})},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

@@ -120,13 +120,14 @@ int FinishStagedSets(const std::string& folder);
 
 // Renames names, regular files in staging, over their namesakes in the folder that holds
 // staging: a hidden folder of this process there whose name carries its process id (as
-// StagedFolder's and the console's staging folders do). Each file is synced first where the
+// StagedFolder's does). Each file is synced first where the
 // sync rule asks; several are renamed under a journal that also names staging for removal, so
 // that a writer ending between two renames leaves them to the next Open in that folder (or
-// FinishStagedSets). staging itself stays for the caller to remove. kOk; kInvalidArgument
-// when staging is not such a folder; kAccessDenied when something not a regular file stands
-// at a name (nothing is moved); kIoError when a file could not be synced or renamed (those
-// renamed stay).
+// FinishStagedSets). Like an Open, it first completes the sets and removes the temporaries
+// that ended writers left in that folder. staging itself stays for the caller to remove.
+// kOk; kInvalidArgument when staging is not such a folder or a name not a regular file in
+// it; kAccessDenied when something not a regular file stands at a name (nothing is moved in
+// either case); kIoError when a file could not be synced or renamed (those renamed stay).
 int CommitStagedFiles(const std::string& staging, const std::vector<std::string>& names);
 
 // The staged file published for path (any spelling of it), else path as it is.

@@ -1,4 +1,4 @@
-// Preloaded into the converter by the tests (LD_PRELOAD): the calls that sync files and those
+// Preloaded into a program under test (LD_PRELOAD): the calls that sync files and those
 // that give files their names, as the program really makes them.
 //   DARUR_WATCH_LOG=<file>          appends one line per call: "sync <inode>" for fsync and
 //                                   fdatasync, "rename <inode> <new path>" for rename
