@@ -3,18 +3,22 @@
 #include <memory>
 
 #include "FormatSupport.h"
+#include "FrameAoiTools.h"
 #include "FrameKeys.h"
 #include "FrameLayout.h"
+#include "FrameMenus.h"
 #include "FrameMessages.h"
 #include "FrameOutputTools.h"
 #include "FrameStrings.h"
 #include "FrameVectorOpen.h"
 #include "FrameViewer.h"
 #include "HelpSystem.h"
+#include "InFileCtrl.h"
 #include "InfoFileDialogEx.h"
 #include "PlaneChoiseDlg.h"
 #include "ShapeManager.h"
 #include "ShapeMifReader.h"
+#include "SubsetLoading.h"
 #include "TagInfoDlg.h"
 #include "ViewVector.h"
 #include "ThreadList.h"
@@ -197,20 +201,29 @@ void CFrameViewer::OpenFile(int entry) {
 
 void CFrameViewer::openRaster() {
     if (!m_view.IsViewerFree()) return;
+    // The formats that open images (level 1), as the viewer manager's Add offers them.
     CInfoFileDialogEx dlg(TRUE, nullptr, nullptr, OFN_HIDEREADONLY | kOfnShareAware, nullptr, this,
-                          0, "\\Viewer", -1);
+                          FDM_LEVEL1, "\\Viewer", -1);
     if (dlg.DoModal() != IDOK) return;
-    if (CreateViewStruct* o = dlg.GetCreateViewStruct()) {
-        CreateViewStruct copy = *o;
-        LoadLayer(dlg.GetPathName(), &copy, 1);
+    CreateViewStruct* o = dlg.GetCreateViewStruct();
+    if (!o) {  // no format knows the file: say so rather than close without a word
+        ::MessageBox(GetSafeHwnd(), FrameString(kStrUnknownFile).c_str(),
+                     FrameString(kStrViewer).c_str(), MB_OK | MB_ICONWARNING);
+        return;
     }
+    CreateViewStruct copy = *o;
+    LoadLayer(dlg.GetPathName(), &copy, 1);
 }
 
 void CFrameViewer::openVector() {
     if (!m_view.IsViewerFree()) return;
+    // The first entry shows every kind the command opens: a folder of shapefiles does not
+    // look empty.
+    const std::string filter = FrameString(kStrVectorLayers) +
+                               " (*.shp;*.mif;*.map)|*.shp;*.mif;*.map|MAP (*.map)|*.map|"
+                               "ESRI Shape Files (*.shp)|*.shp|MapInfo files (*.mif)|*.mif||";
     CFileDialog dlg(TRUE, "Viewer", nullptr, OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT | kOfnShareAware,
-                    "MAP (*.map)|*.map|ESRI Shape Files (*.shp)|*.shp|MapInfo files (*.mif)|*.mif|| ",
-                    this);
+                    filter.c_str(), this);
     if (dlg.DoModal() != IDOK) return;
     const std::string path = dlg.GetPathName().GetString();
     switch (VectorFileKindOf(path)) {
@@ -237,13 +250,21 @@ void CFrameViewer::saveVector() {
         ::MessageBox(GetSafeHwnd(), "There is No AOI", FrameString(kStrViewer).c_str(), MB_OK);
         return;
     }
+    // The areas are written in longitude and latitude: without a georeference there is no
+    // place to put them, and the file would hold nothing.
+    CViewVirtual* base = m_view.GetView(0);
+    if (!base || !base->GeoTagExist(0)) {
+        ::MessageBox(GetSafeHwnd(), DisabledReasonText(2293, DisabledCause::NoGeoref).c_str(),
+                     FrameString(kStrViewer).c_str(), MB_OK);
+        return;
+    }
     CFileDialog dlg(FALSE, "Shape", nullptr, OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT | kOfnShareAware,
                     "ESRI  (*.shp)|*.shp|MapInfo (*.mif)|*.mif||", this);
     if (dlg.DoModal() != IDOK) return;
     const CString path = dlg.GetPathName();
     CShapeMifReader writer;
     const bool mif = VectorFileKindOf(path.GetString()) == VectorFileKind::MapInfo;
-    writer.WriteAOItoShapeFile(path, list, 0, m_view.GetView(0), mif ? 0 : 1);
+    writer.WriteAOItoShapeFile(path, list, 0, base, mif ? 0 : 1);
 }
 
 void CFrameViewer::grayOrPseudo(bool gray) {
@@ -386,6 +407,15 @@ void CFrameViewer::runCommand(UINT id) {
         case 1926: ToggleTool(kStMagnifier); break;
         case 2263: case 1889: ToggleTool(kStSaveSubset); break;
         case 1887: ToggleTool(kStLoadSubset); break;
+        case 1883:
+            if (m_view.IsViewerFree()) LoadSubsetToNewViewer(&m_view, this);
+            break;
+        case 1967: case 2292: ShowAoiManager(); break;
+        case 2291:
+            m_view.MakeEditableVectorLayer(0);
+            ShowAoiManager();
+            break;
+        case 2276: OpenTiePointTool(*this); break;
         case 2269: ToggleTool(kStAffine); break;
         case 2272: ToggleTool(kStSun); break;
         case 2242: ToggleTool(kStAnaglyph); break;

@@ -2,7 +2,13 @@
 // view spanning the file's extent, shown and made active, and the file goes to its map layers.
 #include <gtest/gtest.h>
 
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QFileDialog>
+
 #include <filesystem>
+#include <algorithm>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -17,6 +23,7 @@
 #include "ViewVirtual.h"
 #include "ViewerEntry.h"
 #include "plat/ui/app.h"
+#include "plat/ui/filedialog.h"
 #include "plat/ui/msgbox.h"
 
 namespace {
@@ -105,6 +112,47 @@ TEST(FrameVectorOpen, PolyShapefileIntoAnEmptyViewerOverThePlaceholder) {
     plat::ui::ProcessEvents(10);
     EXPECT_FALSE(std::filesystem::exists(placeholder));
     plat::ui::SetMessageBoxHook({});
+}
+
+// Ctrl+K starts on an entry that shows the shapefiles, MapInfo files and map projects of a
+// folder, as the dialog itself lists them.
+TEST(FrameVectorOpen, OpenVectorLayerStartsOnAnEntryThatShowsShapefiles) {
+    ASSERT_TRUE(plat::ui::EnsureApplication());
+    TempDir dir;
+    for (const char* name : {"roads.shp", "lakes.mif", "project.map", "notes.txt"})
+        std::ofstream(dir.File(name)) << "x";
+    std::vector<std::pair<std::string, std::string>> filters;
+    int first = -1;
+    std::vector<std::string> listed;
+    CFileDialog::SetTestHook([&](CFileDialog::Request& r) -> INT_PTR {
+        filters = r.filters;
+        first = r.filterIndex;
+        auto* dlg = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        if (!dlg) return IDCANCEL;
+        dlg->setDirectory(QString::fromStdString(dir.Path().string()));
+        auto* view = dlg->findChild<QAbstractItemView*>(QStringLiteral("listView"));
+        if (!view || !view->model()) return IDCANCEL;
+        WaitFor([&] { return view->model()->rowCount(view->rootIndex()) >= 3; }, 5000);
+        for (int i = 0; i < view->model()->rowCount(view->rootIndex()); ++i)
+            listed.push_back(view->model()->index(i, 0, view->rootIndex()).data().toString().toStdString());
+        return IDCANCEL;
+    });
+    ViewResultParam p;
+    p.viewerId = 4;
+    CFrameViewer* frame = ViewerCreate(&p, 1);
+    ASSERT_NE(frame, nullptr);
+    frame->UpdateMenuItems();
+    frame->HandleKey('K', true, false);
+    CFileDialog::SetTestHook({});
+    frame->DestroyWindow();
+    ASSERT_GE(first, 0);
+    ASSERT_LT(first, static_cast<int>(filters.size()));
+    for (const char* kind : {"*.shp", "*.mif", "*.map"})
+        EXPECT_NE(filters[static_cast<size_t>(first)].second.find(kind), std::string::npos) << kind;
+    std::sort(listed.begin(), listed.end());
+    EXPECT_EQ(listed, (std::vector<std::string>{"lakes.mif", "project.map", "roads.shp"}));
+    // The kinds keep their own entries after it.
+    EXPECT_EQ(filters.size(), 4u);
 }
 
 }  // namespace
