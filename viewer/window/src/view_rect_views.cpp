@@ -408,6 +408,14 @@ LRESULT CViewRect::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
         case viewmsg::kImageInfo: return OnImageInfo(wParam, lParam);
         case viewmsg::kCursor: return OnCursorRequest(wParam);
         case viewmsg::kRestore: return OnRestore(lParam);
+        case viewmsg::kToMetres: {
+            if (!wParam && !lParam) return 0;
+            // Without a georeference the target stays empty: no place, no metres.
+            CViewVirtual* v = GetActiveView();
+            if (!v || !v->GeoTagExist(0)) return 1;
+            return TransvertToMeter(reinterpret_cast<ShapeParam*>(wParam),
+                                    reinterpret_cast<ShapeParam*>(lParam));
+        }
         default: return CWnd::WindowProc(message, wParam, lParam);
     }
 }
