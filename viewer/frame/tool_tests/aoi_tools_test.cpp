@@ -152,10 +152,8 @@ TEST_P(AoiTools, ManagerOpensFromItsKeyMenuAndButtonOverTheImagesShapes) {
         EXPECT_EQ(Manager(), dlg) << id;
         EXPECT_TRUE(dlg->IsWindowVisible()) << id;
     }
-    if (std::string(GetParam()) == "1033") {
-        frame->TriggerCommand(2292);
-        dialog_layout::Shot(*dlg, Shot("frame_vector_edit_toolbox"));
-    }
+    frame->TriggerCommand(2292);
+    dialog_layout::Shot(*dlg, Shot("frame_vector_edit_toolbox"));
     EXPECT_TRUE(boxes.empty()) << boxes[0];
 }
 
@@ -165,6 +163,7 @@ TEST_P(AoiTools, ARectangleDrawnWithTheManagersToolIsListedMeasuredAndDeleted) {
     DrawRectangle(CPoint(8, 8), CPoint(24, 16));
     ASSERT_EQ(Shapes()->NumEditableShape(), 1);
     ASSERT_EQ(TreeRoots(), std::vector<std::string>{"Rectangl AOI 0"});
+    EXPECT_EQ(dialog_layout::CheckAndShoot(*Manager(), Shot("frame_aoi_manager_with_area")), "");
     // The tree's values are the rectangle's own description.
     CArray<ShapeParam> info;
     ASSERT_TRUE(Shapes()->GetShapesInfo(info));
@@ -188,6 +187,32 @@ TEST_P(AoiTools, ARectangleDrawnWithTheManagersToolIsListedMeasuredAndDeleted) {
     EXPECT_TRUE(parameters->IsWindowVisible());
     EXPECT_EQ(parameters->GetParent(), frame);
     EXPECT_EQ(dialog_layout::CheckAndShoot(*parameters, Shot("frame_aoi_parameters")), "");
+    // In metres through the image's georeference: the corner in degrees and the sides as
+    // PROJ's geod measures them on the WGS 84 ellipsoid.
+    const ShapeParam& metres = parameters->MetreDescription();
+    RectDescript m{};
+    ASSERT_TRUE(metres.GetParameters(&m)) << "the image window gave no metres";
+    const double latA = 50 - r.y / 100, lonA = 10 + r.x / 100;
+    const double latB = 50 - (r.y + r.height) / 100, lonB = 10 + (r.x + r.width) / 100;
+    EXPECT_NEAR(m.x, latA, 1e-9);
+    EXPECT_NEAR(m.y, lonA, 1e-9);
+    const auto geod = [](double la1, double lo1, double la2, double lo2) {
+        char line[160];
+        std::snprintf(line, sizeof line, "echo '%.6f %.6f %.6f %.6f' | geod +ellps=WGS84 -I +units=m -f %%.3f",
+                      la1, lo1, la2, lo2);
+        const std::string out = Output(line);
+        double a = 0, b = 0, d = -1;
+        std::sscanf(out.c_str(), "%lf %lf %lf", &a, &b, &d);
+        return d;
+    };
+    const double width = geod(latA, lonA, latA, lonB), height = geod(latA, lonB, latB, lonB);
+    if (width > 0 && height > 0) {
+        EXPECT_NEAR(m.width, width, width * 0.005);
+        EXPECT_NEAR(m.height, height, height * 0.005);
+        EXPECT_NEAR(m.area, m.width * m.height, 1e-6 * m.area);
+    } else {
+        std::printf("[ note ] geod is not installed: the sides in metres were not checked\n");
+    }
 
     ASSERT_TRUE(Manager()->ToolBar().ClickButton(ID_AOI_STATISTIC));
     CHistAoiDlg* statistics = frame->AoiTools().Statistics();
@@ -276,7 +301,7 @@ TEST_P(AoiTools, SaveVectorFileAsOnAnImageWithoutGeoreferenceSaysWhy) {
 
 TEST_P(AoiTools, LoadFrameOpensTheSelectionFramesRegionInANewViewer) {
     frame->ShowShapeFrame(1);
-    RECT r{10, 20, 29, 29};
+    RECT r{4, 4, 51, 43};
     frame->SetShapeFrameRect(&r);
     Settle();
     RECT shown{};
@@ -306,9 +331,9 @@ TEST_P(AoiTools, LoadFrameOpensTheSelectionFramesRegionInANewViewer) {
     EXPECT_EQ(viewer->ImageWidth(), shown.right - shown.left + 1);
     EXPECT_EQ(viewer->ImageHeight(), shown.bottom - shown.top + 1);
     char value[32] = {};
-    viewer->GetValue(value, sizeof value, 0, 0);  // pixel (10, 20) of the chequer: 180
+    viewer->GetValue(value, sizeof value, 0, 0);  // the chequer's pixel at the region's corner
     EXPECT_EQ(std::atoi(value), ((shown.left / 8 + shown.top / 8) % 2) ? 180 : 60) << value;
-    if (std::string(GetParam()) == "1033") dialog_layout::Shot(*viewer, "frame_load_frame_viewer");
+    dialog_layout::Shot(*viewer, Shot("frame_load_frame_viewer"));
     viewer->DestroyWindow();
     EXPECT_TRUE(boxes.empty()) << boxes[0];
 }
