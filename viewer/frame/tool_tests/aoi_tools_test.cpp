@@ -9,6 +9,7 @@
 #include <QPointer>
 #include <QWidget>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
@@ -239,6 +240,45 @@ TEST_P(AoiTools, ARectangleDrawnWithTheManagersToolIsListedMeasuredAndDeleted) {
     EXPECT_TRUE(TreeRoots().empty());
     CArray<ShapeParam> left;
     EXPECT_EQ(Shapes()->GetShapesInfoLastVersion(left), 0);
+    EXPECT_TRUE(boxes.empty()) << boxes[0];
+}
+
+// Each drawing button of the manager puts the frame into its mode, the drawn shape is
+// listed under its kind, and the frame is back on the pointer, which the select button also
+// gives with the button shown pressed.
+TEST_P(AoiTools, EachDrawingToolOfTheManagerDrawsItsKindOfArea) {
+    frame->HandleKey('H', true, false);
+    ASSERT_NE(Manager(), nullptr);
+    CViewRect* view = frame->GetViewRect();
+    // A circle: press at the centre, drag out.
+    ASSERT_TRUE(Manager()->ToolBar().ClickButton(ID_AOI_CIRCLE));
+    EXPECT_EQ(frame->GetState() & kStModeMask, kModeCircle);
+    EXPECT_EQ(view->GetCursorType(), 17);
+    EXPECT_TRUE(Manager()->ToolBar().IsPressed(ID_AOI_CIRCLE));
+    view->OnLButtonDown(MK_LBUTTON, CPoint(30, 24));
+    view->OnMouseMove(MK_LBUTTON, CPoint(38, 30));
+    view->OnLButtonUp(0, CPoint(38, 30));
+    Settle();
+    // A closed line: three clicks and a double click.
+    ASSERT_TRUE(Manager()->ToolBar().ClickButton(ID_AOI_CURVE));
+    EXPECT_EQ(frame->GetState() & kStModeMask, kModePolyline);
+    EXPECT_EQ(view->GetCursorType(), 15);
+    for (CPoint p : {CPoint(4, 40), CPoint(20, 40), CPoint(12, 30)}) {
+        view->OnLButtonDown(MK_LBUTTON, p);
+        view->OnLButtonUp(0, p);
+    }
+    view->OnLButtonDblClk(MK_LBUTTON, CPoint(12, 30));
+    Settle();
+    EXPECT_EQ(view->GetCursorType(), 1);
+    std::vector<std::string> roots = TreeRoots();
+    std::sort(roots.begin(), roots.end());
+    EXPECT_EQ(roots, (std::vector<std::string>{"Closed curve line AOI 1", "Elleptic AOI 0"}));
+    // Select: the pointer, its button pressed.
+    frame->SetMode(kModeZoomIn);
+    EXPECT_FALSE(Manager()->ToolBar().IsPressed(ID_AOI_SELECT));
+    ASSERT_TRUE(Manager()->ToolBar().ClickButton(ID_AOI_SELECT));
+    EXPECT_EQ(frame->GetState() & kStModeMask, kModePointer);
+    EXPECT_TRUE(Manager()->ToolBar().IsPressed(ID_AOI_SELECT));
     EXPECT_TRUE(boxes.empty()) << boxes[0];
 }
 
