@@ -33,18 +33,12 @@
 #include "ShapeManager.h"
 #include "TempDir.h"
 #include "UiWait.h"
+#include "VisibleWindows.h"
 #include "plat/ui/app.h"
 #include "plat/ui/filedialog.h"
 #include "plat/ui/msgbox.h"
 
 namespace {
-
-std::set<QWidget*> VisibleWindows() {
-    std::set<QWidget*> s;
-    for (QWidget* w : QApplication::topLevelWidgets())
-        if (w->isVisible()) s.insert(w);
-    return s;
-}
 
 // The command's output (stdout), empty when it cannot run.
 std::string Output(const std::string& command) {
@@ -356,9 +350,7 @@ TEST_P(AoiTools, LoadFrameOpensTheSelectionFramesRegionInANewViewer) {
     EXPECT_EQ(frame->ShowContextMenu(CPoint(20, 20)), 1883u);
     plat::ui::SetPopupMenuHook({});
     Settle();
-    QWidget* opened = nullptr;
-    for (QWidget* w : VisibleWindows())
-        if (!before.count(w)) opened = w;
+    QWidget* opened = NewWindow(before);
     ASSERT_NE(opened, nullptr) << "no new viewer";
     auto* viewer = dynamic_cast<CFrameViewer*>(
         CWnd::FindWindow(nullptr, opened->windowTitle().toUtf8().constData()));
@@ -384,9 +376,7 @@ TEST_P(AoiTools, TiePointsOpenOverTheImageAndGoWithTheFrame) {
     const std::set<QWidget*> before = VisibleWindows();
     ASSERT_TRUE(frame->TriggerCommand(2276));
     Settle();
-    QWidget* opened = nullptr;
-    for (QWidget* w : VisibleWindows())
-        if (!before.count(w)) opened = w;
+    QWidget* opened = NewWindow(before);
     ASSERT_NE(opened, nullptr);
     auto* tool = dynamic_cast<CGCPToolDlg*>(
         CWnd::FindWindow(nullptr, opened->windowTitle().toUtf8().constData()));
@@ -426,9 +416,7 @@ TEST_P(AoiTools, TiePointsOpenOverTheImageAndGoWithTheFrame) {
     ASSERT_TRUE(Quiet());
     ASSERT_TRUE(frame->TriggerCommand(2276));
     Settle();
-    opened = nullptr;
-    for (QWidget* w : VisibleWindows())
-        if (!before.count(w)) opened = w;
+    opened = NewWindow(before);
     ASSERT_NE(opened, nullptr);
     // Closing the viewer closes its tools.
     QPointer<QWidget> alive(opened);

@@ -29,6 +29,7 @@
 #include "ShapeManager.h"
 #include "TempDir.h"
 #include "UiWait.h"
+#include "VisibleWindows.h"
 #include "plat/ui/app.h"
 #include "plat/ui/desktop.h"
 #include "plat/ui/filedialog.h"
@@ -133,13 +134,6 @@ struct Look {
 void Print(const char* format, const char* where, const std::string& what, const std::string& effect) {
     std::printf(format, where, what.c_str(), effect.c_str());
     std::fflush(stdout);
-}
-
-std::set<QWidget*> VisibleWindows() {
-    std::set<QWidget*> s;
-    for (QWidget* w : QApplication::topLevelWidgets())
-        if (w->isVisible()) s.insert(w);
-    return s;
 }
 
 void CollectIds(const std::vector<MenuItem>& items, std::vector<UINT>& out) {

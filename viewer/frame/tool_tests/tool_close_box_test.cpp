@@ -16,17 +16,11 @@
 #include "LoadFormats.h"
 #include "TempDir.h"
 #include "UiWait.h"
+#include "VisibleWindows.h"
 #include "plat/ui/app.h"
 #include "plat/ui/msgbox.h"
 
 namespace {
-
-std::set<QWidget*> VisibleWindows() {
-    std::set<QWidget*> s;
-    for (QWidget* w : QApplication::topLevelWidgets())
-        if (w->isVisible()) s.insert(w);
-    return s;
-}
 
 class ToolCloseBox : public ::testing::Test {
 protected:
@@ -66,10 +60,7 @@ protected:
         EXPECT_TRUE(frame->IsCommandEnabled(id)) << id << ": " << frame->CommandReason(id);
         frame->OnCommand(id, 0);
         Settle();
-        QWidget* shown = nullptr;
-        for (QWidget* w : VisibleWindows())
-            if (!before.count(w)) shown = w;
-        return shown;
+        return NewWindow(before);
     }
 
     TempDir dir;
