@@ -8,6 +8,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QPainter>
 #include <QPixmap>
 
@@ -36,12 +37,15 @@
 
 namespace {
 
-// The file dialog as the user saw it, with its list of formats opened below the list box
-// (DARUR_SHOTS only).
-void ShootFileDialog(const std::string& name) {
+// The file dialog as the user saw it, in the file's folder with the file selected and its
+// list of formats opened below the list box (DARUR_SHOTS only).
+void ShootFileDialog(const std::string& name, const std::string& file) {
     const char* folder = std::getenv("DARUR_SHOTS");
     auto* dlg = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
     if (!folder || !*folder || !dlg) return;
+    dlg->setDirectory(QFileInfo(QString::fromStdString(file)).absolutePath());
+    dlg->selectFile(QString::fromStdString(file));
+    plat::ui::ProcessEvents(200);  // the folder's list is read in the background
     QDir().mkpath(QString::fromUtf8(folder));
     const QString path = QString::fromUtf8(folder) + "/" + QString::fromStdString(name) + ".png";
     auto* combo = dlg->findChild<QComboBox*>(QStringLiteral("fileTypeCombo"));
@@ -97,7 +101,7 @@ protected:
             for (size_t i = 0; i < r.filters.size() && !entry.empty(); ++i)
                 if (r.filters[i].first.rfind(entry, 0) == 0) chosen = static_cast<int>(i);
             if (r.select) r.select(path, chosen);
-            if (!shot.empty()) ShootFileDialog(shot);
+            if (!shot.empty()) ShootFileDialog(shot, path);
             r.chosen = {path};
             r.chosenFilter = chosen;
             return IDOK;
