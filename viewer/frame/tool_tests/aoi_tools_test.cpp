@@ -276,6 +276,21 @@ TEST_P(AoiTools, EachDrawingToolOfTheManagerDrawsItsKindOfArea) {
     EXPECT_TRUE(boxes.empty()) << boxes[0];
 }
 
+// Closing the image takes its areas: the parameters window of one of them goes too.
+TEST_P(AoiTools, ClosingTheImageClosesTheParametersOfItsArea) {
+    frame->HandleKey('H', true, false);
+    DrawRectangle(CPoint(8, 8), CPoint(24, 16));
+    Manager()->Tree().SelectItem(Manager()->Tree().GetRootItem());
+    Settle();
+    ASSERT_TRUE(Manager()->ToolBar().ClickButton(ID_AOI_PROPERTIES));
+    ASSERT_NE(frame->AoiTools().Parameters(), nullptr);
+    frame->HandleKey('C', true, false);
+    Settle();
+    EXPECT_EQ(frame->GetNumView(), 0);
+    EXPECT_EQ(frame->AoiTools().Parameters(), nullptr);
+    EXPECT_TRUE(TreeRoots().empty());
+}
+
 TEST_P(AoiTools, SaveVectorFileAsWritesTheDrawnAreasWhereTheImageLies) {
     // Nothing drawn yet: the command says so and asks for no file.
     int prompts = 0;
