@@ -328,6 +328,8 @@ private:
     static void saveFrame(CViewRect* window, CWnd* parent, CMeterInfoBase* progress,
                           CFrameViewer* notify);
     void toggleFileInfo();
+    void mapFormatsPopup();
+    std::vector<MenuItem> mapFormatItems();  // one item per map format (1024 + i)
     void openHelp();
     bool closeAllowed();
     ToolSlot* slot(uint32_t bit);

@@ -26,6 +26,7 @@
 #include "plat/faultguard.h"
 #include "plat/files.h"
 #include "plat/ui/cursor.h"
+#include "plat/ui/cursorpos.h"
 #include "plat/ui/desktop.h"
 #include "plat/ui/filedialog.h"
 #include "plat/ui/msgbox.h"
@@ -355,6 +356,19 @@ void CFrameViewer::onMapsLoaded(int outcome) {
     }
 }
 
+// "Map options" chosen as a command (not through its submenu): the map formats at the mouse.
+void CFrameViewer::mapFormatsPopup() {
+    const std::vector<MenuItem> formats = mapFormatItems();
+    if (formats.empty()) return;
+    POINT at{};
+    GetCursorPos(&at);
+    const UINT chosen = TrackPopupMenu(formats, CPoint(at.x, at.y), [this](CCmdUI& ui) {
+        CCmdUI* p = &ui;
+        OnUpdateCmdUI(p);
+    });
+    if (chosen) OnCommand(chosen, 0);
+}
+
 void CFrameViewer::toggleFileInfo() {
     const int shown = m_view.ViewProc(20, nullptr, 7);
     m_view.ViewProc(20, nullptr, shown ? 6 : 5);
@@ -416,6 +430,7 @@ void CFrameViewer::runCommand(UINT id) {
             ShowAoiManager();
             break;
         case 2276: OpenTiePointTool(*this); break;
+        case 2273: mapFormatsPopup(); break;
         case 2269: ToggleTool(kStAffine); break;
         case 2272: ToggleTool(kStSun); break;
         case 2242: ToggleTool(kStAnaglyph); break;

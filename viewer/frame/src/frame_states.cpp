@@ -216,14 +216,16 @@ void CFrameViewer::OnShowPopupMenu(CMFCPopupMenu* popup) {
         }
         if (any) popup->InsertSeparatorBefore(2265);
     }
-    if (popup->HasItem(2273) && m_view.GetNumMapFormat() > 0) {
-        std::vector<MenuItem> formats;
-        for (int i = 0; i < m_view.GetNumMapFormat(); ++i) {
-            const char* name = GetMapFormatSupport()->MFSGetMapFormatName(i);
-            formats.emplace_back(static_cast<UINT>(m_view.GetMapFormatMenuID(i)), name ? name : "");
-        }
-        popup->SetSubMenu(2273, formats);
+    if (popup->HasItem(2273) && m_view.GetNumMapFormat() > 0) popup->SetSubMenu(2273, mapFormatItems());
+}
+
+std::vector<MenuItem> CFrameViewer::mapFormatItems() {
+    std::vector<MenuItem> formats;
+    for (int i = 0; i < m_view.GetNumMapFormat(); ++i) {
+        const char* name = GetMapFormatSupport()->MFSGetMapFormatName(i);
+        formats.emplace_back(static_cast<UINT>(m_view.GetMapFormatMenuID(i)), name ? name : "");
     }
+    return formats;
 }
 
 UINT CFrameViewer::ShowContextMenu(CPoint screen) {

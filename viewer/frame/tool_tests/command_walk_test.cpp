@@ -26,6 +26,7 @@
 #include "FrameMessages.h"
 #include "FrameViewer.h"
 #include "LoadFormats.h"
+#include "MapFormatSupport.h"
 #include "ShapeManager.h"
 #include "TempDir.h"
 #include "UiWait.h"
@@ -59,11 +60,7 @@ private:
 
 // What a command showed outside the frame.
 struct Outside {
-    std::vector<std::string> boxes, fileDialogs, modals, opened, started;
-    bool any() const {
-        return !boxes.empty() || !fileDialogs.empty() || !modals.empty() || !opened.empty() ||
-               !started.empty();
-    }
+    std::vector<std::string> boxes, fileDialogs, modals, opened, started, popups;
     std::string Describe() const {
         std::string s;
         for (const auto& b : boxes) s += " message \"" + b + "\"";
@@ -71,6 +68,7 @@ struct Outside {
         for (const auto& m : modals) s += " modal \"" + m + "\"";
         for (const auto& o : opened) s += " opened " + o;
         for (const auto& p : started) s += " started " + p;
+        for (const auto& p : popups) s += " popup menu of " + p;
         return s;
     }
 };
@@ -198,6 +196,8 @@ class CommandWalk : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(LoadFormats());
+        // As at start-up: the map formats of the loaded modules (the map-layer plug-in).
+        if (GetMapFormatSupport()) GetMapFormatSupport()->Init();
         ASSERT_TRUE(plat::ui::EnsureApplication());
         ASSERT_TRUE(parent.Create("WalkParent", "p", WS_OVERLAPPEDWINDOW, RECT{0, 0, 10, 10},
                                   nullptr, 0));
@@ -232,6 +232,11 @@ protected:
             d->reject();
         });
         closer->start(20);
+        // Menus at the mouse are noted and left without a choice.
+        plat::ui::SetPopupMenuHook([this](const plat::ui::PopupMenuRequest& r) -> UINT {
+            outside.popups.push_back(std::to_string(r.items.size()) + " items");
+            return 0;
+        });
     }
     void TearDown() override {
         Drop();
@@ -419,5 +424,26 @@ TEST_F(CommandWalk, EveryControlKey) {
             EXPECT_FALSE(effect.empty()) << name << " (" << where << ") does nothing";
             Print("[walk] %-5s %s: %s\n", where, name, effect);
         }
+    }
+}
+
+// The items of Vector > Map options, one per map format of the modules.
+TEST_F(CommandWalk, EveryMapFormatItem) {
+    Make(true);
+    const int formats = frame->GetViewRect()->GetNumMapFormat();
+    if (formats == 0) GTEST_SKIP() << "no map-format module is loaded";
+    for (int i = 0; i < formats; ++i) {
+        Make(true);
+        const UINT id = static_cast<UINT>(frame->GetViewRect()->GetMapFormatMenuID(i));
+        const CommandInputs in = frame->CurrentInputs();
+        if (!EvaluateCommand(id, in).enabled) {
+            const std::string why = DisabledReasonText(id, WhyDisabled(id, in));
+            EXPECT_FALSE(why.empty()) << id;
+            Print("[walk] %-5s %s: off: %s\n", "image", std::to_string(id), why);
+            continue;
+        }
+        const std::string effect = Effect([&] { frame->OnCommand(id, 0); });
+        EXPECT_FALSE(effect.empty()) << "map format item " << id << " does nothing";
+        Print("[walk] %-5s %s: %s\n", "image", std::to_string(id), effect);
     }
 }
