@@ -88,6 +88,7 @@ struct CFrameWndEx::Impl {
     std::vector<int> widths;
     std::map<UINT, bool> enabled;
     std::map<UINT, bool> checked;
+    std::map<UINT, std::string> reasons;
     CWnd statusWnd;
     CWnd* client = nullptr;
 };
@@ -106,6 +107,7 @@ QAction* makeAction(CFrameWndEx* owner, QObject* parent, UINT id, const std::str
 }
 
 void fillMenu(CFrameWndEx* owner, QMenu* menu, const std::vector<MenuItem>& items) {
+    menu->setToolTipsVisible(true);  // a disabled item tells why
     for (const MenuItem& it : items) {
         if (!it.popup.empty()) {
             QMenu* sub = menu->addMenu(toQ(it.text.c_str()));
@@ -520,10 +522,22 @@ void CFrameWndEx::UpdateCommandStates() {
             a->setEnabled(it->second.enabled());
             if (inToolbar || it->second.checked()) a->setCheckable(true);
             if (a->isCheckable()) a->setChecked(it->second.checked());
+            // The reason of a disabled command: the item's tip, after the button's own.
+            const QString why =
+                it->second.enabled() ? QString() : toQ(it->second.reason().c_str());
+            if (inToolbar) {
+                if (!a->property("darurTip").isValid()) a->setProperty("darurTip", a->toolTip());
+                const QString own = a->property("darurTip").toString();
+                a->setToolTip(why.isEmpty() ? own : own.isEmpty() ? why : own + "\n" + why);
+            } else {
+                a->setToolTip(why);
+            }
+            a->setStatusTip(why);
         }
         for (auto& [id, ui] : answers) {
             m_impl->enabled[id] = ui.enabled();
             m_impl->checked[id] = ui.checked();
+            m_impl->reasons[id] = ui.enabled() ? std::string() : ui.reason();
         }
     });
 }
@@ -531,6 +545,11 @@ void CFrameWndEx::UpdateCommandStates() {
 bool CFrameWndEx::IsCommandEnabled(UINT id) const {
     auto it = m_impl->enabled.find(id);
     return it != m_impl->enabled.end() && it->second;
+}
+
+std::string CFrameWndEx::CommandReason(UINT id) const {
+    auto it = m_impl->reasons.find(id);
+    return it == m_impl->reasons.end() ? std::string() : it->second;
 }
 
 bool CFrameWndEx::IsCommandChecked(UINT id) const {
@@ -558,6 +577,7 @@ UINT CFrameWndEx::TrackPopupMenu(const std::vector<MenuItem>& items, CPoint scre
     UINT chosen = 0;
     plat::ui::RunOnUiThread([&] {
         QMenu menu(m_impl->frame);
+        menu.setToolTipsVisible(true);
         // Items carry their id; choosing one does not send the command here.
         std::function<void(QMenu*, const std::vector<MenuItem>&, int,
                            std::vector<plat::ui::PopupItemState>&)>
@@ -575,11 +595,13 @@ UINT CFrameWndEx::TrackPopupMenu(const std::vector<MenuItem>& items, CPoint scre
                         QAction* a = m->addAction(toQ(it.text.c_str()));
                         a->setObjectName(QString::number(it.id));
                         a->setEnabled(ui.enabled());
+                        const std::string why = ui.enabled() ? std::string() : ui.reason();
+                        a->setToolTip(toQ(why.c_str()));
                         if (ui.checked()) {
                             a->setCheckable(true);
                             a->setChecked(true);
                         }
-                        states.push_back({it.id, it.text, ui.enabled(), ui.checked(), depth});
+                        states.push_back({it.id, it.text, ui.enabled(), ui.checked(), depth, why});
                     }
                 }
             };

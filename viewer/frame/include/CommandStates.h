@@ -73,3 +73,24 @@ CommandState EvaluateCommand(unsigned id, const CommandInputs& in);
 CommandState EvaluateContextItem(unsigned id, const CommandInputs& in);
 // True when the current interaction mode is no longer possible and pointer mode takes over.
 bool ModeMustFallBack(const CommandInputs& in);
+
+// Why a ruled command is disabled, found by asking the rules again with one input made
+// favourable at a time: a running job, the menu mode (no image yet, the affine display, or
+// the viewer's owner), the active view's abilities, its georeference, the outside map viewer,
+// the maps, or the dialog the command excludes. None when the command is enabled.
+enum class DisabledCause {
+    None,
+    Busy,         // progress layout
+    NoImage,      // nothing shown yet
+    NotHere,      // the viewer's owner does not offer the command
+    Affine,       // the affine transformations forbid it
+    ViewCannot,   // the active view does not offer it
+    NoGeoref,     // the image has no georeference
+    NoMapViewer,  // the outside map viewer is not installed
+    NoMap,        // no map format or no map for the image
+    OtherDialog,  // the dialog it excludes is open
+    NoSelection,  // the selection frame is not shown
+};
+DisabledCause WhyDisabled(unsigned id, const CommandInputs& in);
+// The same for the items of the image window's context menu.
+DisabledCause WhyContextItemDisabled(unsigned id, const CommandInputs& in);

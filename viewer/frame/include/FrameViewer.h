@@ -34,6 +34,8 @@ class CMeterInfoBase;
 class CFrameViewer;
 class CFrameViewerManager;
 class CViewerManagerDlg;
+class CShapeVirtual;
+class FrameAoiTools;
 
 // A tool dialog of the frame, shown and hidden by its command.
 class CFrameTool {
@@ -128,6 +130,13 @@ public:
     // The viewer manager over the frame (command 2261); null until its window was made.
     void ShowViewerManager();
     CViewerManagerDlg* ViewerManager();
+    // The areas of interest: the AOI manager (commands 1967, 2291, 2292), the parameters of
+    // an area, the fill dialog and the statistics of an area.
+    void ShowAoiManager();
+    void ShowAoiParameters(CShapeVirtual* shape);
+    void OnButtonFillShapeDlg();
+    void OnUpdateAoiManagerDlg();
+    FrameAoiTools& AoiTools();
 
     // ---- layout and status bar
     void FitWindowToImage(int keepInside);
@@ -319,6 +328,8 @@ private:
     static void saveFrame(CViewRect* window, CWnd* parent, CMeterInfoBase* progress,
                           CFrameViewer* notify);
     void toggleFileInfo();
+    void mapFormatsPopup();
+    std::vector<MenuItem> mapFormatItems();  // one item per map format (1024 + i)
     void openHelp();
     bool closeAllowed();
     ToolSlot* slot(uint32_t bit);
@@ -367,4 +378,5 @@ private:
     bool m_inUpdate = false;
     std::vector<std::unique_ptr<ToolSlot>> m_tools;
     std::unique_ptr<CFrameViewerManager> m_manager;
+    std::unique_ptr<FrameAoiTools> m_aoi;
 };

@@ -18,6 +18,8 @@ enum FrameStringId : int {
     kStrQuicklookCreation = 2297,
     kStrMapViewerMissing = 2341,     // followed by the missing path
     kStrMapViewerNotStarted = 2342,  // followed by the program
+    kStrUnknownFile = 2343,          // no format recognises the chosen file
+    kStrVectorLayers = 2344,         // the first entry of the vector layer dialog
     kStrDistanceUnit = 2340,  // unit of the measured distance in the status text
 };
 

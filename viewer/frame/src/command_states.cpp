@@ -1,5 +1,6 @@
 #include "CommandStates.h"
 
+#include <algorithm>
 #include <cstddef>
 
 namespace {
@@ -163,4 +164,74 @@ bool ModeMustFallBack(const CommandInputs& in) {
         case kModeProfileY: return progress || !has(M, 0x80) || !has(in.info, 0x1000);
         default: return false;
     }
+}
+
+DisabledCause WhyDisabled(unsigned id, const CommandInputs& in) {
+    if (!IsRuledCommand(id, in.mapFormats) || EvaluateCommand(id, in).enabled)
+        return DisabledCause::None;
+    if (any(in.state, kStProgress)) return DisabledCause::Busy;
+    auto enabledWith = [&](auto&& change) {
+        CommandInputs what = in;
+        change(what);
+        return EvaluateCommand(id, what).enabled;
+    };
+    // The menu mode: every group allowed, and no affine display.
+    if (enabledWith([](CommandInputs& w) {
+            w.menuMode = 0xFFFFFFFF;
+            w.state &= ~kStAffine;
+            w.affineActive = false;
+        })) {
+        if (in.numViews == 0) return DisabledCause::NoImage;
+        if (enabledWith([](CommandInputs& w) {
+                w.state &= ~kStAffine;
+                w.affineActive = false;
+            }))
+            return DisabledCause::Affine;
+        return DisabledCause::NotHere;
+    }
+    if (in.numViews == 0) return DisabledCause::NoImage;
+    if (enabledWith([](CommandInputs& w) { w.state &= ~(kStBrightness | kStPaletteLevels); }))
+        return DisabledCause::OtherDialog;
+    if (enabledWith([](CommandInputs& w) { w.info = 0xFFFFFFFF; })) return DisabledCause::ViewCannot;
+    if (enabledWith([](CommandInputs& w) { w.geoTags = true; })) return DisabledCause::NoGeoref;
+    if (enabledWith([](CommandInputs& w) { w.mapViewerPresent = true; }))
+        return DisabledCause::NoMapViewer;
+    if (enabledWith([](CommandInputs& w) {
+            w.mapFormats = std::max(w.mapFormats, 1);
+            w.defaultMapExists = true;
+        }))
+        return DisabledCause::NoMap;
+    if (enabledWith([](CommandInputs& w) {
+            w.geoTags = true;
+            w.mapFormats = std::max(w.mapFormats, 1);
+            w.defaultMapExists = true;
+        }))
+        return DisabledCause::NoGeoref;
+    return DisabledCause::ViewCannot;
+}
+
+DisabledCause WhyContextItemDisabled(unsigned id, const CommandInputs& in) {
+    if (any(in.state, kStProgress)) return DisabledCause::Busy;
+    if (EvaluateContextItem(id, in).enabled) return DisabledCause::None;
+    auto enabledWith = [&](auto&& change) {
+        CommandInputs what = in;
+        change(what);
+        return EvaluateContextItem(id, what).enabled;
+    };
+    if (in.numViews == 0) return DisabledCause::NoImage;
+    if (enabledWith([](CommandInputs& w) {
+            w.menuMode = 0xFFFFFFFF;
+            w.state &= ~kStAffine;
+            w.affineActive = false;
+        })) {
+        if (enabledWith([](CommandInputs& w) {
+                w.state &= ~kStAffine;
+                w.affineActive = false;
+            }))
+            return DisabledCause::Affine;
+        return DisabledCause::NotHere;
+    }
+    if (enabledWith([](CommandInputs& w) { w.selectionFrameVisible = true; }))
+        return DisabledCause::NoSelection;
+    return DisabledCause::ViewCannot;
 }

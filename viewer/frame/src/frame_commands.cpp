@@ -3,18 +3,22 @@
 #include <memory>
 
 #include "FormatSupport.h"
+#include "FrameAoiTools.h"
 #include "FrameKeys.h"
 #include "FrameLayout.h"
+#include "FrameMenus.h"
 #include "FrameMessages.h"
 #include "FrameOutputTools.h"
 #include "FrameStrings.h"
 #include "FrameVectorOpen.h"
 #include "FrameViewer.h"
 #include "HelpSystem.h"
+#include "InFileCtrl.h"
 #include "InfoFileDialogEx.h"
 #include "PlaneChoiseDlg.h"
 #include "ShapeManager.h"
 #include "ShapeMifReader.h"
+#include "SubsetLoading.h"
 #include "TagInfoDlg.h"
 #include "ViewVector.h"
 #include "ThreadList.h"
@@ -22,6 +26,7 @@
 #include "plat/faultguard.h"
 #include "plat/files.h"
 #include "plat/ui/cursor.h"
+#include "plat/ui/cursorpos.h"
 #include "plat/ui/desktop.h"
 #include "plat/ui/filedialog.h"
 #include "plat/ui/msgbox.h"
@@ -197,20 +202,29 @@ void CFrameViewer::OpenFile(int entry) {
 
 void CFrameViewer::openRaster() {
     if (!m_view.IsViewerFree()) return;
+    // The formats that open images (level 1), as the viewer manager's Add offers them.
     CInfoFileDialogEx dlg(TRUE, nullptr, nullptr, OFN_HIDEREADONLY | kOfnShareAware, nullptr, this,
-                          0, "\\Viewer", -1);
+                          FDM_LEVEL1, "\\Viewer", -1);
     if (dlg.DoModal() != IDOK) return;
-    if (CreateViewStruct* o = dlg.GetCreateViewStruct()) {
-        CreateViewStruct copy = *o;
-        LoadLayer(dlg.GetPathName(), &copy, 1);
+    CreateViewStruct* o = dlg.GetCreateViewStruct();
+    if (!o) {  // no format knows the file: say so rather than close without a word
+        ::MessageBox(GetSafeHwnd(), FrameString(kStrUnknownFile).c_str(),
+                     FrameString(kStrViewer).c_str(), MB_OK | MB_ICONWARNING);
+        return;
     }
+    CreateViewStruct copy = *o;
+    LoadLayer(dlg.GetPathName(), &copy, 1);
 }
 
 void CFrameViewer::openVector() {
     if (!m_view.IsViewerFree()) return;
+    // The first entry shows every kind the command opens: a folder of shapefiles does not
+    // look empty.
+    const std::string filter = FrameString(kStrVectorLayers) +
+                               " (*.shp;*.mif;*.map)|*.shp;*.mif;*.map|MAP (*.map)|*.map|"
+                               "ESRI Shape Files (*.shp)|*.shp|MapInfo files (*.mif)|*.mif||";
     CFileDialog dlg(TRUE, "Viewer", nullptr, OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT | kOfnShareAware,
-                    "MAP (*.map)|*.map|ESRI Shape Files (*.shp)|*.shp|MapInfo files (*.mif)|*.mif|| ",
-                    this);
+                    filter.c_str(), this);
     if (dlg.DoModal() != IDOK) return;
     const std::string path = dlg.GetPathName().GetString();
     switch (VectorFileKindOf(path)) {
@@ -237,13 +251,21 @@ void CFrameViewer::saveVector() {
         ::MessageBox(GetSafeHwnd(), "There is No AOI", FrameString(kStrViewer).c_str(), MB_OK);
         return;
     }
+    // The areas are written in longitude and latitude: without a georeference there is no
+    // place to put them, and the file would hold nothing.
+    CViewVirtual* base = m_view.GetView(0);
+    if (!base || !base->GeoTagExist(0)) {
+        ::MessageBox(GetSafeHwnd(), DisabledReasonText(2293, DisabledCause::NoGeoref).c_str(),
+                     FrameString(kStrViewer).c_str(), MB_OK);
+        return;
+    }
     CFileDialog dlg(FALSE, "Shape", nullptr, OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT | kOfnShareAware,
                     "ESRI  (*.shp)|*.shp|MapInfo (*.mif)|*.mif||", this);
     if (dlg.DoModal() != IDOK) return;
     const CString path = dlg.GetPathName();
     CShapeMifReader writer;
     const bool mif = VectorFileKindOf(path.GetString()) == VectorFileKind::MapInfo;
-    writer.WriteAOItoShapeFile(path, list, 0, m_view.GetView(0), mif ? 0 : 1);
+    writer.WriteAOItoShapeFile(path, list, 0, base, mif ? 0 : 1);
 }
 
 void CFrameViewer::grayOrPseudo(bool gray) {
@@ -334,6 +356,19 @@ void CFrameViewer::onMapsLoaded(int outcome) {
     }
 }
 
+// "Map options" chosen as a command (not through its submenu): the map formats at the mouse.
+void CFrameViewer::mapFormatsPopup() {
+    const std::vector<MenuItem> formats = mapFormatItems();
+    if (formats.empty()) return;
+    POINT at{};
+    GetCursorPos(&at);
+    const UINT chosen = TrackPopupMenu(formats, CPoint(at.x, at.y), [this](CCmdUI& ui) {
+        CCmdUI* p = &ui;
+        OnUpdateCmdUI(p);
+    });
+    if (chosen) OnCommand(chosen, 0);
+}
+
 void CFrameViewer::toggleFileInfo() {
     const int shown = m_view.ViewProc(20, nullptr, 7);
     m_view.ViewProc(20, nullptr, shown ? 6 : 5);
@@ -386,6 +421,16 @@ void CFrameViewer::runCommand(UINT id) {
         case 1926: ToggleTool(kStMagnifier); break;
         case 2263: case 1889: ToggleTool(kStSaveSubset); break;
         case 1887: ToggleTool(kStLoadSubset); break;
+        case 1883:
+            if (m_view.IsViewerFree()) LoadSubsetToNewViewer(&m_view, this);
+            break;
+        case 1967: case 2292: ShowAoiManager(); break;
+        case 2291:
+            m_view.MakeEditableVectorLayer(0);
+            ShowAoiManager();
+            break;
+        case 2276: OpenTiePointTool(*this); break;
+        case 2273: mapFormatsPopup(); break;
         case 2269: ToggleTool(kStAffine); break;
         case 2272: ToggleTool(kStSun); break;
         case 2242: ToggleTool(kStAnaglyph); break;

@@ -33,7 +33,8 @@ CtrlKeyCommand CtrlKeyCommandOf(unsigned vk, bool shift) {
         case 'T': return same(1906);
         case 'U': return same(2268);
         case 'V': return same(2272);
-        case 'W': return CtrlKeyCommand{1921, 1866, false};
+        // The selection frame's twin id 1866 is in no menu: the key asks the item it runs.
+        case 'W': return same(1921);
         case 'X': return same(1926);
         case 'Y': return same(2267);
         case 'Z': return CtrlKeyCommand{1876, 1876, true};

@@ -146,6 +146,55 @@ const char* ToolBarTip(UINT id) {
     }
 }
 
+std::string DisabledReasonText(UINT id, DisabledCause cause) {
+    const bool ru = russian();
+    switch (cause) {
+        case DisabledCause::None: return "";
+        case DisabledCause::Busy:
+            return ru ? "Подождите: выполняется задание" : "Wait: a job is running";
+        case DisabledCause::NoImage:
+            return ru ? "Сначала откройте изображение" : "Open an image first";
+        case DisabledCause::NotHere:
+            return ru ? "Недоступно в этом окне просмотра" : "Not offered in this viewer";
+        case DisabledCause::Affine:
+            return ru ? "Недоступно при аффинных преобразованиях"
+                      : "Not available while the affine transformations are on";
+        case DisabledCause::NoGeoref:
+            return ru ? "У изображения нет географической привязки"
+                      : "The image has no georeference";
+        case DisabledCause::NoMapViewer:
+            return ru ? "Просмотр карты не установлен" : "The map viewer is not installed";
+        case DisabledCause::NoMap:
+            return ru ? "Нет карты для этого изображения" : "No map covers this image";
+        case DisabledCause::OtherDialog:
+            if (id == 1917)
+                return ru ? "Сначала закройте гистограмму" : "Close the histogram first";
+            return ru ? "Сначала закройте «Яркость / контраст»"
+                      : "Close Brightness / Contrast first";
+        case DisabledCause::NoSelection:
+            return ru ? "Сначала выберите область интереса (Ctrl+W)"
+                      : "Select the area of interest first (Ctrl+W)";
+        case DisabledCause::ViewCannot:
+            break;
+    }
+    switch (id) {
+        case 1906:
+            return ru ? "Статистика изображения ещё не готова"
+                      : "The image statistics are not ready yet";
+        case 1916: case 1919:
+            return ru ? "У изображения нет пирамиды просмотра" : "The image has no display pyramid";
+        case 2242:
+            return ru ? "Изображение не является стереопарой" : "The image is not a stereo pair";
+        default:
+            return ru ? "Активное изображение этого не позволяет"
+                      : "The active image does not offer this";
+    }
+}
+
+std::string NoMapFormatsText() {
+    return russian() ? "Форматы карт не установлены" : "No map formats are installed";
+}
+
 void DrawToolBarButton(UINT id, CDC& dc, const RECT& box) {
     CBrush back(RGB(240, 240, 240));
     dc.FillRect(&box, &back);

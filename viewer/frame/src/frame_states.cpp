@@ -2,6 +2,7 @@
 // the recent files and map-format popup of its menu bar.
 #include <cstring>
 
+#include "FrameAoiTools.h"
 #include "FrameLayout.h"
 #include "FrameMenus.h"
 #include "FrameMessages.h"
@@ -103,6 +104,12 @@ void CFrameViewer::OnUpdateCmdUI(CCmdUI* cmd) {
         return;
     }
     const CommandInputs in = CurrentInputs();
+    if (id == 2273) {  // carries the map-format popup: gray without formats
+        cmd->Enable(in.mapFormats > 0 && !(m_state & kStProgress));
+        cmd->SetReason(in.mapFormats > 0 ? DisabledReasonText(id, DisabledCause::Busy)
+                                         : NoMapFormatsText());
+        return;
+    }
     if (!IsRuledCommand(id, in.mapFormats)) {
         cmd->Enable(TRUE);  // exit, help, vector and recent-file commands are never grayed
         return;
@@ -110,11 +117,17 @@ void CFrameViewer::OnUpdateCmdUI(CCmdUI* cmd) {
     const CommandState s = EvaluateCommand(id, in);
     cmd->Enable(s.enabled);
     cmd->SetCheck(s.checked ? 1 : 0);
+    if (!s.enabled) cmd->SetReason(DisabledReasonText(id, WhyDisabled(id, in)));
 }
 
 void CFrameViewer::UpdateMenuItems() {
     if (m_inUpdate || !GetSafeHwnd()) return;
     m_inUpdate = true;
+    if (m_aoi) {  // its drawing buttons show whether the shape tools are on
+        const uint32_t mode = m_state & kStModeMask;
+        m_aoi->ShowToolsActive(mode == kModePointer || mode == kModePolyline ||
+                               mode == kModeCircle || mode == kModeRectangle);
+    }
     for (int guard = 0; guard < 2; ++guard) {
         if (!ModeMustFallBack(CurrentInputs())) break;
         m_state = WithMode(m_state, kModePointer);
@@ -203,14 +216,16 @@ void CFrameViewer::OnShowPopupMenu(CMFCPopupMenu* popup) {
         }
         if (any) popup->InsertSeparatorBefore(2265);
     }
-    if (popup->HasItem(2273) && m_view.GetNumMapFormat() > 0) {
-        std::vector<MenuItem> formats;
-        for (int i = 0; i < m_view.GetNumMapFormat(); ++i) {
-            const char* name = GetMapFormatSupport()->MFSGetMapFormatName(i);
-            formats.emplace_back(static_cast<UINT>(m_view.GetMapFormatMenuID(i)), name ? name : "");
-        }
-        popup->SetSubMenu(2273, formats);
+    if (popup->HasItem(2273) && m_view.GetNumMapFormat() > 0) popup->SetSubMenu(2273, mapFormatItems());
+}
+
+std::vector<MenuItem> CFrameViewer::mapFormatItems() {
+    std::vector<MenuItem> formats;
+    for (int i = 0; i < m_view.GetNumMapFormat(); ++i) {
+        const char* name = GetMapFormatSupport()->MFSGetMapFormatName(i);
+        formats.emplace_back(static_cast<UINT>(m_view.GetMapFormatMenuID(i)), name ? name : "");
     }
+    return formats;
 }
 
 UINT CFrameViewer::ShowContextMenu(CPoint screen) {
@@ -236,6 +251,8 @@ UINT CFrameViewer::ShowContextMenu(CPoint screen) {
         const CommandState s = EvaluateContextItem(ui.m_nID, in);
         ui.Enable(s.enabled && !(m_state & kStProgress));
         ui.SetCheck(s.checked);
+        if (!ui.enabled())
+            ui.SetReason(DisabledReasonText(ui.m_nID, WhyContextItemDisabled(ui.m_nID, in)));
     });
     if (!chosen) return 0;
     for (const auto& [index, list] : viewItems) {

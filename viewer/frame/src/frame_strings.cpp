@@ -15,6 +15,8 @@ const plat::StringEntry kEnglish[] = {
     {2340, "km"},
     {2341, "The map viewer is not installed here; missing: "},
     {2342, "The map viewer could not be started: "},
+    {2343, "No format recognises this file. Choose its format in the list of file types."},
+    {2344, "Vector layers"},
 };
 
 const plat::StringEntry kRussian[] = {
@@ -28,6 +30,8 @@ const plat::StringEntry kRussian[] = {
     {2340, "км"},
     {2341, "Просмотр карты здесь не установлен; нет: "},
     {2342, "Не удалось запустить просмотр карты: "},
+    {2343, "Ни один формат не распознал этот файл. Выберите его формат в списке типов файлов."},
+    {2344, "Векторные слои"},
 };
 
 const bool g_registered = [] {

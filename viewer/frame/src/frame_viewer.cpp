@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "FrameAoiTools.h"
 #include "FrameLayout.h"
 #include "KmlArea.h"
 #include "FrameMenus.h"
@@ -78,6 +79,7 @@ CFrameViewer::CFrameViewer(bool applyLook) : m_applyLook(applyLook) {
 
 CFrameViewer::~CFrameViewer() {
     m_destroying = true;
+    m_aoi.reset();  // its windows read the image window's shapes
     m_tools.clear();
     m_view.CloseAllView();  // the image window's destructor leaves its views to the frame
     if (!m_placeholder.empty()) std::remove(m_placeholder.c_str());
@@ -380,6 +382,28 @@ int CFrameViewer::TestOpenDlgAndCloseConflict(unsigned long request) {
     return 1;
 }
 
+FrameAoiTools& CFrameViewer::AoiTools() {
+    if (!m_aoi) m_aoi = std::make_unique<FrameAoiTools>(*this);
+    return *m_aoi;
+}
+
+void CFrameViewer::ShowAoiManager() {
+    AoiTools().ShowManager();
+    UpdateMenuItems();
+}
+
+void CFrameViewer::ShowAoiParameters(CShapeVirtual* shape) {
+    AoiTools().ShowParameters(shape);
+}
+
+void CFrameViewer::OnButtonFillShapeDlg() {
+    AoiTools().ShowFill();
+}
+
+void CFrameViewer::OnUpdateAoiManagerDlg() {
+    if (m_aoi) m_aoi->UpdateTree();
+}
+
 void CFrameViewer::ShowShapeFrame(int show) {
     if ((show != 0) != ((m_state & kStSelectionFrame) != 0)) ToggleTool(kStSelectionFrame);
 }
@@ -627,10 +651,12 @@ LRESULT CFrameViewer::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
         case 0x2221:
             if (lParam) m_view.FillShape(reinterpret_cast<CFillParameters*>(lParam));
             return 1;
-        // The AOI manager and its parameter and statistics dialogs are not part of this
-        // build: their notifications are taken and answered.
-        case 0x0800: case 0x0801: case 0x2400: case 0x3400: case 0x10401:
-            return 1;
+        case 0x0800: case 0x0801: case 0x2400: case 0x3400: case 0x7401: case 0x9401:
+        case 0x10401: {
+            LRESULT r = 1;
+            AoiTools().OnMessage(message, wParam, lParam, r);
+            return r;
+        }
         case WM_CLOSE:
             DestroyWindow();
             return 0;

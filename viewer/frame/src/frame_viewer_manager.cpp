@@ -1,6 +1,7 @@
 // The viewer manager dialog of a viewer frame (command 2261, Ctrl+A).
 #include "FrameViewerManager.h"
 
+#include "FrameAoiTools.h"
 #include "FrameViewer.h"
 
 CFrameViewerManager::CFrameViewerManager(CFrameViewer& frame)
@@ -49,5 +50,7 @@ void CFrameViewer::tellManager(bool loaded) {
 
 void CFrameViewer::closeAllViews() {
     if (m_manager) m_manager->ResetList();
+    if (m_aoi) m_aoi->CloseParameters();  // the areas go with the views
     m_view.CloseAllView();
+    if (m_aoi) m_aoi->UpdateTree();
 }

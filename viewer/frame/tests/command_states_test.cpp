@@ -135,10 +135,69 @@ TEST(CtrlKeys, TableSelectsCommandsAndTheirTestedItems) {
     EXPECT_EQ(CtrlKeyCommandOf('T', false).command, 1906u);
     const CtrlKeyCommand w = CtrlKeyCommandOf('W', false);
     EXPECT_EQ(w.command, 1921u);
-    EXPECT_EQ(w.testItem, 1866u);
+    EXPECT_EQ(w.testItem, 1921u) << "the item of the Analysis menu (1866 is in no menu)";
     EXPECT_TRUE(CtrlKeyCommandOf('Z', false).helpButton);
     EXPECT_EQ(CtrlKeyCommandOf('Q', false).command, 0u);
     EXPECT_EQ(CtrlKeyCommandOf('0', false).command, 0u);
+}
+
+}  // namespace
+
+namespace {
+
+struct CauseCase {
+    const char* name;
+    unsigned id;
+    void (*change)(CommandInputs&);
+    DisabledCause cause;
+};
+
+// No image: the menu mode keeps only the open group, as the frame sets it.
+void noImage(CommandInputs& in) {
+    in.menuMode = 1;
+    in.numViews = 0;
+    in.info = 0;
+    in.geoTags = false;
+}
+
+const CauseCase kCauses[] = {
+    {"enabled", 1906, [](CommandInputs&) {}, DisabledCause::None},
+    {"a job runs", 1912, [](CommandInputs& in) { in.state |= kStProgress; }, DisabledCause::Busy},
+    {"nothing shown yet", 1906, noImage, DisabledCause::NoImage},
+    {"zoom needs a view", 2270, noImage, DisabledCause::NoImage},
+    {"the owner's tool set", 1912, [](CommandInputs& in) { in.menuMode = 0x5FFFFFC; }, DisabledCause::NotHere},
+    {"print under the affine dialog", 2264, [](CommandInputs& in) { in.state |= kStAffine; }, DisabledCause::Affine},
+    {"magnifier under the affine display", 1926, [](CommandInputs& in) { in.affineActive = true; }, DisabledCause::Affine},
+    {"statistics not ready", 1906, [](CommandInputs& in) { in.info &= ~0x400u; }, DisabledCause::ViewCannot},
+    {"distance without georeference", 1923, [](CommandInputs& in) { in.geoTags = false; }, DisabledCause::NoGeoref},
+    {"brightness while the levels are open", 1917, [](CommandInputs& in) { in.state |= kStPaletteLevels; }, DisabledCause::OtherDialog},
+    {"map viewer missing", 1877, [](CommandInputs& in) { in.mapViewerPresent = false; }, DisabledCause::NoMapViewer},
+    {"no map for the image", 2274, [](CommandInputs& in) { in.mapFormats = 1; }, DisabledCause::NoMap},
+    {"maps need a georeference first", 2274, [](CommandInputs& in) { in.geoTags = false; }, DisabledCause::NoGeoref},
+};
+
+class Causes : public ::testing::TestWithParam<CauseCase> {};
+
+TEST_P(Causes, TheFirstInputThatWouldEnableTheCommandIsItsCause) {
+    const CauseCase& c = GetParam();
+    CommandInputs in = shownImage();
+    c.change(in);
+    EXPECT_EQ(WhyDisabled(c.id, in), c.cause) << c.name;
+    EXPECT_EQ(EvaluateCommand(c.id, in).enabled, c.cause == DisabledCause::None) << c.name;
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, Causes, ::testing::ValuesIn(kCauses));
+
+TEST(Causes, ContextItemsNeedTheSelectionFrame) {
+    CommandInputs in = shownImage();
+    in.menuMode = 0xFFFFFFFF;
+    EXPECT_EQ(WhyContextItemDisabled(1883, in), DisabledCause::NoSelection);
+    in.selectionFrameVisible = true;
+    EXPECT_EQ(WhyContextItemDisabled(1883, in), DisabledCause::None);
+    in.state |= kStAffine;
+    EXPECT_EQ(WhyContextItemDisabled(1883, in), DisabledCause::Affine);
+    noImage(in);
+    EXPECT_EQ(WhyContextItemDisabled(1887, in), DisabledCause::NoImage);
 }
 
 }  // namespace

@@ -385,7 +385,7 @@ TEST_F(FrameBehaviour, ContextMenuStatesAndChoice) {
     auto state = [&](UINT id) {
         for (const auto& s : seen)
             if (s.id == id) return s;
-        return plat::ui::PopupItemState{0, "", false, false, 0};
+        return plat::ui::PopupItemState{0, "", false, false, 0, ""};
     };
     EXPECT_TRUE(state(1879).enabled);
     EXPECT_FALSE(state(1883).enabled) << "no selection frame shown";

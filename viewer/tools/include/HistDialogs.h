@@ -5,8 +5,8 @@
 // level. Colour views show one channel or all three at once, merged additively.
 //
 // Both are modeless windows of one image window (the owner interface of the tools). The
-// image histogram window does not close on its close box but asks its owner (message 1525,
-// wParam 4) to hide it.
+// image histogram window does not close on its close box (nor on Esc) but asks its owner
+// (message 1525, wParam 4) to hide it, so that the owner's statistics tool goes off with it.
 #include <memory>
 #include <string>
 
@@ -82,6 +82,7 @@ class CHistDialog : public CHistogramWndBase {
 public:
     explicit CHistDialog(IDisplayToolOwner* owner) : CHistogramWndBase(owner) {}
     void OnClose() override;
+    void OnCancel() override;  // the close box and Esc: as OnClose
 
 protected:
     const uint32_t* SingleHistogram(double& low, double& high) override;

@@ -318,6 +318,13 @@ void CHistDialog::OnClose() {
     if (owner) owner->SendMessage(kToolClosedMessage, 4, 0);
 }
 
+void CHistDialog::OnCancel() {
+    if (GetParent())
+        OnClose();  // the owner hides the window and turns its tool off
+    else
+        CHistogramWndBase::OnCancel();
+}
+
 const uint32_t* CHistDialog::SingleHistogram(double& low, double& high) {
     CViewVirtual* view = m_owner->GetActiveView();
     if (!view) return nullptr;

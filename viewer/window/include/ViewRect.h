@@ -123,7 +123,8 @@ public:
     void OnUpdateAoiManager();
     CShapeLine* GetMeasureLine() const { return m_pMeasureLine; }
     CShapeFrame* GetShapeFrame() const { return m_pShapeFrame; }
-    CShapePointer* GetPointerShape() const { return m_pPointerShape; }
+    // The pointer while its shape lives (the Pointer window's Close destroys it); null else.
+    CShapePointer* GetPointerShape() const;
     // The pointer dialog while its window lives (it deletes itself when closed).
     CPointerEXDlg* GetPointerDlg() const { return CWnd::FromHandle(m_hPointerDlg) ? m_pPointerDlg : nullptr; }
 

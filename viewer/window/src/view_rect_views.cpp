@@ -79,6 +79,7 @@ CViewRect::CViewRect() {
 
 CViewRect::~CViewRect() {
     if (CWnd* dlg = CWnd::FromHandle(m_hPointerDlg)) dlg->DestroyWindow();
+    CShapePointer* pointer = GetPointerShape();  // asked of the manager before it goes
     delete m_hHatchBrush;
     delete m_hBlackBrush;
     delete m_pShapeManager;
@@ -89,7 +90,7 @@ CViewRect::~CViewRect() {
     delete m_pAoiCurve;
     delete m_pAoiCircle;
     delete m_pAoiRect;
-    delete m_pPointerShape;
+    delete pointer;
     // The memory context lets go of the back buffer before the buffer goes.
     if (m_hMemDC) m_hMemDC->SelectObject(static_cast<CGdiObject*>(nullptr));
     m_hMemDC.reset();
@@ -407,6 +408,14 @@ LRESULT CViewRect::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
         case viewmsg::kImageInfo: return OnImageInfo(wParam, lParam);
         case viewmsg::kCursor: return OnCursorRequest(wParam);
         case viewmsg::kRestore: return OnRestore(lParam);
+        case viewmsg::kToMetres: {
+            if (!wParam && !lParam) return 0;
+            // Without a georeference the target stays empty: no place, no metres.
+            CViewVirtual* v = GetActiveView();
+            if (!v || !v->GeoTagExist(0)) return 1;
+            return TransvertToMeter(reinterpret_cast<ShapeParam*>(wParam),
+                                    reinterpret_cast<ShapeParam*>(lParam));
+        }
         default: return CWnd::WindowProc(message, wParam, lParam);
     }
 }
@@ -573,16 +582,22 @@ void CViewRect::ShowBox(int show) {
     else
         m_pFrame->ClearFrame();
 }
+CShapePointer* CViewRect::GetPointerShape() const {
+    if (!m_pPointerShape || !m_pShapeManager) return nullptr;
+    for (int i = 0; i < m_pShapeManager->NumStaticShape(); ++i)
+        if (m_pShapeManager->GetStaticShape(i) == m_pPointerShape) return m_pPointerShape;
+    return nullptr;
+}
+
 void CViewRect::ShowPointer(int show) {
     if (!show || !m_pShapeManager) return;
-    if (m_pPointerShape) {
-        // The old dialog goes first: it reads its pointer until it closes.
-        if (CWnd* old = CWnd::FromHandle(m_hPointerDlg)) old->DestroyWindow();
-        m_hPointerDlg = nullptr;
-        m_pPointerDlg = nullptr;
-        m_pShapeManager->DeleteShape(m_pPointerShape);
-        m_pPointerShape = nullptr;
-    }
+    // The old dialog goes first: it reads its pointer until it closes (its Close destroys
+    // the pointer too).
+    if (CWnd* old = CWnd::FromHandle(m_hPointerDlg)) old->DestroyWindow();
+    m_hPointerDlg = nullptr;
+    m_pPointerDlg = nullptr;
+    if (CShapePointer* old = GetPointerShape()) m_pShapeManager->DeleteShape(old);
+    m_pPointerShape = nullptr;
     m_pPointerShape = new CShapePointer(nullptr);
     m_pShapeManager->AddStaticShape(m_pPointerShape);
     // The dialog deletes itself with its window.

@@ -1,6 +1,8 @@
 // The image window's view array, preparation reports, activation, closing and messages.
 #include <gtest/gtest.h>
 
+#include <QWidget>
+
 #include <string>
 
 #include <cstdio>
@@ -333,6 +335,32 @@ TEST(WindowLayers, ShowPointerMakesAPointerShapeAndItsDialogOverTheWindow) {
     ASSERT_NE(rig.window.GetPointerDlg(), nullptr);
     EXPECT_EQ(rig.window.GetManager()->NumStaticShape(), statics + 1);
     EXPECT_NE(rig.window.GetPointerShape(), nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+// Closing the Pointer window removes its pointer: the window forgets it, a new press makes a
+// new one, and the window's own end deletes nothing twice.
+TEST(WindowLayers, PointerWindowClosedByItsCloseBoxTakesItsPointerWithIt) {
+    ByteImage img(60, 40, [](int x, int y) { return x + y; });
+    auto rig = std::make_unique<WindowRig>(200, 150);
+    rig->Load(img.MakeView());
+    const int statics = rig->window.GetManager()->NumStaticShape();
+    rig->window.ShowPointer(1);
+    ASSERT_NE(rig->window.GetPointerDlg(), nullptr);
+    rig->window.GetPointerDlg()->GetWidget()->close();  // the title bar's X
+    WindowRig::Pump();
+    EXPECT_EQ(rig->window.GetPointerDlg(), nullptr);
+    EXPECT_EQ(rig->window.GetPointerShape(), nullptr);
+    EXPECT_EQ(rig->window.GetManager()->NumStaticShape(), statics);
+    rig->window.ShowPointer(1);
+    EXPECT_NE(rig->window.GetPointerShape(), nullptr);
+    EXPECT_EQ(rig->window.GetManager()->NumStaticShape(), statics + 1);
+    rig->window.GetPointerDlg()->GetWidget()->close();
+    WindowRig::Pump();
+    rig.reset();  // no pointer left to delete
 }
 
 }  // namespace

@@ -33,19 +33,23 @@ struct MenuItem {
     bool separator() const { return id == 0 && text.empty() && popup.empty(); }
 };
 
-// The update request for one command.
+// The update request for one command. A disabled command may say why (SetReason): the text
+// becomes the tip of its menu item and is added to the tip of its toolbar button.
 class CCmdUI {
 public:
     UINT m_nID = 0;
     void Enable(BOOL on = TRUE) { m_enabled = on != 0; }
     void SetCheck(int check = 1) { m_checked = check != 0; }
     void SetRadio(BOOL on = TRUE) { m_checked = on != 0; }
+    void SetReason(std::string why) { m_reason = std::move(why); }
     bool enabled() const { return m_enabled; }
     bool checked() const { return m_checked; }
+    const std::string& reason() const { return m_reason; }
 
 private:
     bool m_enabled = true;
     bool m_checked = false;
+    std::string m_reason;
 };
 
 // A popup of the menu bar about to be shown: its items can be looked at and changed.
@@ -122,6 +126,8 @@ public:
     // Enabled and checked state as last applied (menu bar first, then toolbars).
     bool IsCommandEnabled(UINT id) const;
     bool IsCommandChecked(UINT id) const;
+    // Why the command is disabled, as last applied (empty when enabled or not said).
+    std::string CommandReason(UINT id) const;
     // Runs a command as the user would (FALSE when it is disabled or unknown).
     BOOL TriggerCommand(UINT id);
 
@@ -187,6 +193,7 @@ struct PopupItemState {
     bool enabled;
     bool checked;
     int depth;  // 0 top level of the popup, 1 in a submenu ...
+    std::string reason;  // why a disabled item is off (its tip)
 };
 struct PopupMenuRequest {
     CPoint screen;
