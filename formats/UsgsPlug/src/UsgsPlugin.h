@@ -35,6 +35,7 @@ enum StringId : int {
     kStrNoTags = 26510,
     kStrNotDem = 26511,
     kStrMissingProfiles = 26512,
+    kStrNotAlongAxes = 26513,
 };
 
 std::string PlugString(int id);
