@@ -114,6 +114,21 @@ GdalRead ReadWithGdal(const std::string& path) {
     return g;
 }
 
+// The raster of plan s exported by RdpToUsgs and read by GDAL (no pixels after a failed step).
+GdalRead ExportedAndRead(const TempDir& dir, const demfix::RasterPlan& s) {
+    const std::string in = dir.File("in.rdp"), dem = dir.File("ours.dem");
+    if (!demfix::WriteRaster(in, s)) {
+        ADD_FAILURE() << "the raster is not written";
+        return {};
+    }
+    RecordingMeter meter;
+    if (usgs::RdpToUsgs(dem.c_str(), in.c_str(), &meter) != 1) {
+        ADD_FAILURE() << "the export failed: " << demfix::LastMessage();
+        return {};
+    }
+    return ReadWithGdal(dem);
+}
+
 }  // namespace
 
 class UsgsGdalWriter : public ::testing::TestWithParam<Grid> {};
@@ -190,12 +205,7 @@ TEST(UsgsGdal, GdalReadsOurSouthernUtmExport) {
     s.zone = 33;
     s.hemisphere = -1;
     s.corners = demtags::MakeCorners(6999990, 6999990 - 4 * 30, 500010, 500010 + 3 * 30);
-    const std::string in = dir.File("in.rdp");
-    ASSERT_TRUE(demfix::WriteRaster(in, s));
-    const std::string dem = dir.File("south.dem");
-    RecordingMeter meter;
-    ASSERT_EQ(usgs::RdpToUsgs(dem.c_str(), in.c_str(), &meter), 1) << demfix::LastMessage();
-    const GdalRead g = ReadWithGdal(dem);
+    const GdalRead g = ExportedAndRead(dir, s);
     ASSERT_NE(g.srs, nullptr);
     int north = -1;
     EXPECT_EQ(OSRGetUTMZone(g.srs, &north), 33);
@@ -224,12 +234,7 @@ TEST(UsgsGdal, GdalReadsOurExport) {
     s.height = 160;
     s.value = [](int r, int c) { return Pattern(r, c); };
     s.corners = demtags::MakeCorners(44, 44 - 159 * kRes, 7, 7 + 3 * kRes);
-    const std::string in = dir.File("in.rdp");
-    ASSERT_TRUE(demfix::WriteRaster(in, s));
-    const std::string dem = dir.File("ours.dem");
-    RecordingMeter meter;
-    ASSERT_EQ(usgs::RdpToUsgs(dem.c_str(), in.c_str(), &meter), 1) << demfix::LastMessage();
-    const GdalRead g = ReadWithGdal(dem);
+    const GdalRead g = ExportedAndRead(dir, s);
     ASSERT_EQ(g.width, 4);
     ASSERT_EQ(g.height, 160);
     ASSERT_FALSE(g.px.empty());
@@ -254,12 +259,7 @@ TEST_P(UsgsGdalLayouts, GdalReadsEveryElevation) {
     s.blocks = GetParam();
     s.value = [](int r, int c) { return Pattern(r, c); };
     s.corners = demtags::MakeCorners(44, 44 - (H - 1) * kRes, 7, 7 + (W - 1) * kRes);
-    const std::string in = dir.File("in.rdp");
-    ASSERT_TRUE(demfix::WriteRaster(in, s));
-    const std::string dem = dir.File("ours.dem");
-    RecordingMeter meter;
-    ASSERT_EQ(usgs::RdpToUsgs(dem.c_str(), in.c_str(), &meter), 1) << demfix::LastMessage();
-    const GdalRead g = ReadWithGdal(dem);
+    const GdalRead g = ExportedAndRead(dir, s);
     ASSERT_EQ(g.width, W);
     ASSERT_EQ(g.height, H);
     ASSERT_FALSE(g.px.empty());
@@ -307,12 +307,7 @@ TEST_P(UsgsGdalOrientations, GdalReadsEveryElevationWhereTheSourceHasIt) {
         s.projection = "UTM";
         s.zone = 17;
     }
-    const std::string in = dir.File("in.rdp");
-    ASSERT_TRUE(demfix::WriteRaster(in, s));
-    const std::string dem = dir.File("ours.dem");
-    RecordingMeter meter;
-    ASSERT_EQ(usgs::RdpToUsgs(dem.c_str(), in.c_str(), &meter), 1) << demfix::LastMessage();
-    const GdalRead g = ReadWithGdal(dem);
+    const GdalRead g = ExportedAndRead(dir, s);
     ASSERT_EQ(g.width, W);
     ASSERT_EQ(g.height, H);
     ASSERT_FALSE(g.px.empty());
