@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 
 #include "plat/files.h"
@@ -92,6 +93,32 @@ int64_t InputFile::ReadAt(int64_t offset, void* dst, size_t n) const {
         done += static_cast<size_t>(r);
     }
     return static_cast<int64_t>(done);
+}
+
+int ReadInputFile(const std::string& path, size_t maxBytes, std::string& bytes) {
+    constexpr size_t kChunk = size_t(1) << 20;
+    bytes.clear();
+    InputFile f;
+    if (const int rc = f.Open(path); rc != kOk) return rc;
+    if (static_cast<uint64_t>(f.Size()) > maxBytes) return kMoreData;
+    // The size at the open is a hint only: the file may grow or shrink while it is read.
+    std::string text;
+    text.reserve(static_cast<size_t>(f.Size()) + 1);
+    size_t done = 0;
+    for (;;) {
+        // One byte past the bound is asked for, so that a larger file is known as such.
+        const size_t left = maxBytes - done;
+        const size_t want = left >= kChunk ? kChunk : left + 1;
+        text.resize(done + want);
+        const int64_t n = f.ReadAt(static_cast<int64_t>(done), text.data() + done, want);
+        if (n < 0) return kIoError;
+        done += static_cast<size_t>(n);
+        if (done > maxBytes) return kMoreData;
+        if (static_cast<size_t>(n) < want) break;
+    }
+    text.resize(done);
+    bytes = std::move(text);
+    return kOk;
 }
 
 }  // namespace plat

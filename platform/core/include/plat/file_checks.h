@@ -8,6 +8,8 @@
 // An input is read only from a regular file: a FIFO, device, socket or folder named as input
 // is refused without being waited on (the open never blocks, and the kind is checked on the
 // opened file, so nothing swapped in between a check and the open is read either).
+// ReadInputFile reads a whole small input (settings, catalogues, metadata) the same way, and
+// never more than its caller's bound of it.
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -57,5 +59,11 @@ private:
     int fd_ = -1;
     int64_t size_ = -1;
 };
+
+// The whole of the input file at path, opened as InputFile opens it. kOk with its bytes;
+// kNotFound; kAccessDenied when not a regular file or not readable; kMoreData when it holds
+// more than maxBytes (at most maxBytes + 1 bytes are read); kIoError. bytes is empty on
+// every failure.
+int ReadInputFile(const std::string& path, size_t maxBytes, std::string& bytes);
 
 }  // namespace plat
