@@ -51,24 +51,39 @@ InputFile& InputFile::operator=(InputFile&& o) noexcept {
     return *this;
 }
 
-int InputFile::Open(const std::string& path) {
-    Close();
-    if (path.empty()) return kNotFound;
+int OpenInputDescriptor(const std::string& path) {
+    if (path.empty()) {
+        errno = ENOENT;
+        return -1;
+    }
     // O_NONBLOCK: opening a FIFO without a writer returns at once instead of waiting for one.
     const int fd = ::open(StagedName(path).c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0) return -1;
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        errno = EACCES;
+        return -1;
+    }
+    // Regular files ignore the flag; it is cleared so that nothing later sees it.
+    const int flags = ::fcntl(fd, F_GETFL);
+    if (flags >= 0) ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
+    return fd;
+}
+
+int InputFile::Open(const std::string& path) {
+    Close();
+    const int fd = OpenInputDescriptor(path);
     if (fd < 0) {
         return errno == ENOENT || errno == ENOTDIR ? kNotFound
                : errno == EACCES || errno == EPERM ? kAccessDenied
                                                    : kIoError;
     }
     struct stat st {};
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    if (::fstat(fd, &st) != 0) {
         ::close(fd);
-        return kAccessDenied;
+        return kIoError;
     }
-    // Regular files ignore the flag; it is cleared so that nothing later sees it.
-    const int flags = ::fcntl(fd, F_GETFL);
-    if (flags >= 0) ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
     fd_ = fd;
     size_ = static_cast<int64_t>(st.st_size);
     return kOk;

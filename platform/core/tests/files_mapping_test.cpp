@@ -12,6 +12,7 @@
 #include "plat/file_checks.h"
 #include "plat/files.h"
 #include "plat/mapping.h"
+#include "plat/mfc/file.h"
 #include "test_util.h"
 
 namespace {
@@ -239,6 +240,20 @@ TEST(InputFile, OnlyRegularFilesOpenAndNothingWaits) {
     plat::MappedFile m;
     EXPECT_TRUE(OpensWithoutWaiting(fifo, [&] { return m.Open(fifo, plat::MapAccess::ReadOnly); }, rc));
     EXPECT_EQ(rc, plat::kAccessDenied);
+    // The class library's file, opened to be read, takes the same rule.
+    for (const std::string& path : {fifo, std::string("/dev/null"), dir.Path()}) {
+        CFile f;
+        CFileException e;
+        EXPECT_TRUE(OpensWithoutWaiting(
+            fifo, [&] { return f.Open(path.c_str(), CFile::modeRead | CFile::shareDenyNone, &e); }, rc))
+            << path;
+        EXPECT_EQ(rc, FALSE) << path;
+        EXPECT_EQ(e.m_cause, CFileException::accessDenied) << path;
+    }
+    CFile f;
+    EXPECT_TRUE(f.Open(regular.c_str(), CFile::modeRead));
+    char text[10];
+    EXPECT_EQ(f.Read(text, sizeof text), 10u);
 }
 
 TEST(InputFile, ReadsAtOffsetsAndStopsAtTheEnd) {

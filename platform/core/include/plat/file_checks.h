@@ -34,6 +34,11 @@ inline bool bOutputTargetAllowed(const std::string& path) {
 // that open with a library of their own. InputFile is the race-free form.
 bool bRegularInput(const std::string& path);
 
+// The descriptor of path opened read-only as InputFile opens it, for a caller that keeps the
+// descriptor itself (the class library's file); -1 with errno set otherwise, EACCES for a file
+// that is not a regular file. The path is used as given.
+int OpenInputDescriptor(const std::string& path);
+
 // A reader's input file, opened read-only; reads at offsets do not move any shared position,
 // so one object serves several threads.
 class InputFile {
