@@ -12,6 +12,7 @@
 #include "plat/file_checks.h"
 #include "plat/files.h"
 #include "plat/mapping.h"
+#include "plat/mfc/file.h"
 #include "test_util.h"
 
 namespace {
@@ -239,6 +240,20 @@ TEST(InputFile, OnlyRegularFilesOpenAndNothingWaits) {
     plat::MappedFile m;
     EXPECT_TRUE(OpensWithoutWaiting(fifo, [&] { return m.Open(fifo, plat::MapAccess::ReadOnly); }, rc));
     EXPECT_EQ(rc, plat::kAccessDenied);
+    // The class library's file, opened to be read, takes the same rule.
+    for (const std::string& path : {fifo, std::string("/dev/null"), dir.Path()}) {
+        CFile f;
+        CFileException e;
+        EXPECT_TRUE(OpensWithoutWaiting(
+            fifo, [&] { return f.Open(path.c_str(), CFile::modeRead | CFile::shareDenyNone, &e); }, rc))
+            << path;
+        EXPECT_EQ(rc, FALSE) << path;
+        EXPECT_EQ(e.m_cause, CFileException::accessDenied) << path;
+    }
+    CFile f;
+    EXPECT_TRUE(f.Open(regular.c_str(), CFile::modeRead));
+    char text[10];
+    EXPECT_EQ(f.Read(text, sizeof text), 10u);
 }
 
 TEST(InputFile, ReadsAtOffsetsAndStopsAtTheEnd) {
@@ -261,6 +276,43 @@ TEST(InputFile, ReadsAtOffsetsAndStopsAtTheEnd) {
     moved.Close();
     EXPECT_EQ(moved.ReadAt(0, buf, 1), -1);
     EXPECT_EQ(moved.Size(), -1);
+}
+
+// A whole small input: a file at the bound is read whole, one byte more is refused without
+// being cut, and a FIFO or device is refused without being waited on or read.
+TEST(InputFile, WholeFileReadsUpToTheBound) {
+    TempDir dir;
+    const std::string fifo = dir / "pipe.ini";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    const std::string big(3u << 20, 'x');  // several read chunks
+    Touch(dir / "ten", "0123456789");
+    Touch(dir / "empty");
+    Touch(dir / "big", big);
+    const struct {
+        std::string path;
+        size_t bound;
+        int rc;
+        std::string bytes;
+    } cases[] = {
+        {dir / "ten", 10, plat::kOk, "0123456789"},
+        {dir / "ten", 9, plat::kMoreData, ""},
+        {dir / "empty", 0, plat::kOk, ""},
+        {dir / "big", big.size(), plat::kOk, big},
+        {dir / "big", big.size() - 1, plat::kMoreData, ""},
+        {dir / "missing", 10, plat::kNotFound, ""},
+        {fifo, 10, plat::kAccessDenied, ""},
+        {"/dev/zero", size_t(1) << 30, plat::kAccessDenied, ""},
+        {dir.Path(), 10, plat::kAccessDenied, ""},
+    };
+    for (const auto& c : cases) {
+        std::string bytes = "left over";
+        int rc = -1;
+        EXPECT_TRUE(OpensWithoutWaiting(
+            fifo, [&] { return plat::ReadInputFile(c.path, c.bound, bytes); }, rc))
+            << c.path;
+        EXPECT_EQ(rc, c.rc) << c.path << " within " << c.bound;
+        EXPECT_TRUE(bytes == c.bytes) << c.path << " within " << c.bound << ": " << bytes.size();
+    }
 }
 
 }  // namespace
