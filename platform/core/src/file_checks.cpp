@@ -71,6 +71,18 @@ int OpenInputDescriptor(const std::string& path) {
     return fd;
 }
 
+std::FILE* OpenInputStream(const std::string& path) {
+    const int fd = OpenInputDescriptor(path);
+    if (fd < 0) return nullptr;
+    std::FILE* stream = ::fdopen(fd, "rb");
+    if (!stream) {
+        const int error = errno;
+        ::close(fd);
+        errno = error;
+    }
+    return stream;
+}
+
 int InputFile::Open(const std::string& path) {
     Close();
     const int fd = OpenInputDescriptor(path);

@@ -172,10 +172,15 @@ struct HttpServer::Impl {
     Handler handler;
     std::thread thread;
 
-    // Sleeps up to ms; false when woken by Stop.
+    // Sleeps up to ms; false when woken by Stop. A signal neither ends nor lengthens the nap.
     bool Nap(uint32_t ms) {
-        pollfd p{wake[0], POLLIN, 0};
-        return poll(&p, 1, static_cast<int>(ms)) == 0;
+        const auto end = Clock::now() + std::chrono::milliseconds(ms);
+        for (;;) {
+            pollfd p{wake[0], POLLIN, 0};
+            const int r = poll(&p, 1, Remaining(end));
+            if (r == 0) return true;
+            if (r > 0 || errno != EINTR) return false;
+        }
     }
 
     void Serve(int c) {
@@ -184,8 +189,11 @@ struct HttpServer::Impl {
         char buf[4096];
         while (req.find("\r\n\r\n") == std::string::npos && req.size() < 16384) {
             pollfd p[2] = {{c, POLLIN, 0}, {wake[0], POLLIN, 0}};
-            if (poll(p, 2, Remaining(end)) <= 0 || p[1].revents) return;
+            const int ready = poll(p, 2, Remaining(end));
+            if (ready < 0 && errno == EINTR) continue;  // a signal: the same deadline goes on
+            if (ready <= 0 || p[1].revents) return;
             const ssize_t n = recv(c, buf, sizeof buf, 0);
+            if (n < 0 && errno == EINTR) continue;
             if (n <= 0) return;
             req.append(buf, static_cast<size_t>(n));
         }

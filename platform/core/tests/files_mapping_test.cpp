@@ -235,7 +235,20 @@ TEST(InputFile, OnlyRegularFilesOpenAndNothingWaits) {
         EXPECT_EQ(rc, c.rc) << c.path;
         EXPECT_EQ(f.IsOpen(), c.rc == plat::kOk) << c.path;
         EXPECT_EQ(plat::bRegularInput(c.path), c.rc == plat::kOk) << c.path;
+        std::FILE* stream = nullptr;
+        EXPECT_TRUE(OpensWithoutWaiting(fifo, [&] {
+            stream = plat::OpenInputStream(c.path);
+            return stream ? plat::kOk : -1;
+        }, rc)) << c.path;
+        EXPECT_EQ(stream != nullptr, c.rc == plat::kOk) << c.path;
+        if (stream) std::fclose(stream);
     }
+    std::FILE* stream = plat::OpenInputStream(regular);
+    ASSERT_NE(stream, nullptr);
+    char first[4] = {};
+    EXPECT_EQ(std::fread(first, 1, 4, stream), 4u);
+    EXPECT_EQ(std::string(first, 4), "0123");
+    std::fclose(stream);
     int rc = -1;
     plat::MappedFile m;
     EXPECT_TRUE(OpensWithoutWaiting(fifo, [&] { return m.Open(fifo, plat::MapAccess::ReadOnly); }, rc));

@@ -12,6 +12,7 @@
 // never more than its caller's bound of it.
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <string>
 
 namespace plat {
@@ -38,6 +39,11 @@ bool bRegularInput(const std::string& path);
 // descriptor itself (the class library's file); -1 with errno set otherwise, EACCES for a file
 // that is not a regular file. The path is used as given.
 int OpenInputDescriptor(const std::string& path);
+
+// The same file as a read-only stdio stream ("rb"), for a reader that reads through stdio or
+// hands a stream to a library (libpng); the caller closes it with fclose. Null with errno set
+// otherwise, as OpenInputDescriptor.
+std::FILE* OpenInputStream(const std::string& path);
 
 // A reader's input file, opened read-only; reads at offsets do not move any shared position,
 // so one object serves several threads.
