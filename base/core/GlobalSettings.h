@@ -42,11 +42,13 @@ int IsFileExist(const char* path);
 
 // Size in bytes, -1 when the file cannot be opened (as a reader opens it: a regular file only).
 int64_t i64GetFileSize(const char* path);
-// Float-array file: int64 count, then count little-endian floats.
+// Float-array file: int64 count, then count little-endian floats, written beside path and
+// renamed over it once complete (a failure leaves the old file).
 // 0, -1 (cannot create), -10 (count not written), -20 (values not all written).
 int iWriteFloatArray(float* values, int64_t count, const char* path);
 // The count read; -1 (cannot open, or not a regular file), -10 (no count), -15 (count < 1 or > capacity,
 // nothing read), -20 (fewer values than the count).
 int iReadFloatArray(float* values, int64_t capacity, const char* path);
-// Writes (or appends) size bytes; false on null data, size 0 or a failed write.
+// Writes size bytes as a new file (staged, as above), or appends them to the file in place
+// (a FIFO or device refused); false on null data, size 0 or a failed write.
 bool bSaveTraceData(const char* path, bool append, void* data, uint64_t size);

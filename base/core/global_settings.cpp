@@ -1,6 +1,7 @@
 #include "GlobalSettings.h"
 
 #include <atomic>
+#include <cstdio>
 #include <cstring>
 #include <fstream>
 #include <string>
@@ -9,6 +10,7 @@
 #include "plat/file_checks.h"
 #include "plat/files.h"
 #include "plat/settings.h"
+#include "plat/staged_file.h"
 #include "plat/status.h"
 
 char AppRegKey[100] = "SOFTWARE\\Quorvane Darur";
@@ -168,13 +170,15 @@ int64_t i64GetFileSize(const char* path) {
 }
 
 int iWriteFloatArray(float* values, int64_t count, const char* path) {
-    std::ofstream out(NativePath(path), std::ios::binary | std::ios::trunc);
+    // Written beside the file and renamed over it once complete.
+    plat::StagedFile staged;
+    std::FILE* out = staged.Open(NativePath(path)) == plat::kOk ? staged.Stream() : nullptr;
     if (!out) return -1;
-    if (!out.write(reinterpret_cast<const char*>(&count), sizeof count)) return -10;
-    if (count > 0 && (!values || !out.write(reinterpret_cast<const char*>(values),
-                                            static_cast<std::streamsize>(count * sizeof(float)))))
+    if (std::fwrite(&count, sizeof count, 1, out) != 1) return -10;
+    if (count > 0 && (!values || std::fwrite(values, sizeof(float), static_cast<size_t>(count),
+                                             out) != static_cast<size_t>(count)))
         return -20;
-    return out.flush() ? 0 : -20;
+    return staged.Commit() == plat::kOk ? 0 : -20;
 }
 
 int iReadFloatArray(float* values, int64_t capacity, const char* path) {
@@ -191,8 +195,16 @@ int iReadFloatArray(float* values, int64_t capacity, const char* path) {
 
 bool bSaveTraceData(const char* path, bool append, void* data, uint64_t size) {
     if (!data || size == 0) return false;
-    std::ofstream out(NativePath(path),
-                      std::ios::binary | (append ? std::ios::app : std::ios::trunc));
+    const std::string file = NativePath(path);
+    if (!append) {
+        // A new trace replaces the file as one step.
+        plat::StagedFile staged;
+        std::FILE* out = staged.Open(file) == plat::kOk ? staged.Stream() : nullptr;
+        return out && std::fwrite(data, 1, size, out) == size && staged.Commit() == plat::kOk;
+    }
+    // A trace appended grows the file in place; a FIFO or device is refused, not waited on.
+    if (!plat::bOutputTargetAllowed(file)) return false;
+    std::ofstream out(file, std::ios::binary | std::ios::app);
     if (!out) return false;
     out.write(static_cast<const char*>(data), static_cast<std::streamsize>(size));
     return static_cast<bool>(out.flush());

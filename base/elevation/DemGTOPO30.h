@@ -33,7 +33,8 @@ struct DataGTOPO30 {
     int iInit(const std::string& hdrPath);
     // Lines "NAME value" (a trailing carriage return ignored): every value as text, integers
     // (digits and '-'), reals (with '.'), and other texts. A value of numeric form that does
-    // not convert is kept as text only.
+    // not convert is kept as text only. The file is read as option files are (OptionFiles.h):
+    // a FIFO, a device or a file past kMaxOptionFileBytes gives no values.
     static void s_ParseInput(const std::string& path, Options& result);
 };
 #pragma pack(pop)

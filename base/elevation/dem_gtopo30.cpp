@@ -4,7 +4,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstring>
-#include <fstream>
+#include <sstream>
 #include <regex>
 #include <vector>
 
@@ -13,11 +13,15 @@
 #include "MemoryMapRDP.h"
 #include "RDPPixelTypes.h"
 #include "dem_index.h"
+#include "plat/file_checks.h"
 #include "plat/files.h"
+#include "plat/status.h"
 
 void DataGTOPO30::s_ParseInput(const std::string& path, Options& result) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return;
+    // Read as an option file is: a FIFO, a device or a file past the bound reads as missing.
+    std::string text;
+    if (plat::ReadInputFile(path, kMaxOptionFileBytes, text) != plat::kOk) return;
+    std::istringstream in(text);
     static const std::regex anyValue(R"((\S+)[\t ]+(\S+)$)");
     static const std::regex intValue(R"((\S+)[\t ]+([\t 0-9\-]+)$)");
     static const std::regex realValue(R"((\S+)[\t ]+([\t 0-9.\-]+)$)");
@@ -155,9 +159,9 @@ int DemGTOPO30::iCreateFileList() {
         names.push_back(0);
     }
     if (records.size() != kTiles) return -13;
-    std::ofstream out(m_strFolder + "gtopo30.map", std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(records.data()), kRecordBytes);
-    out.write(reinterpret_cast<const char*>(names.data()), static_cast<std::streamsize>(names.size()));
+    // A failed write leaves the old index or none, which shows when the index is mapped.
+    dem_index::WriteIndex(m_strFolder + "gtopo30.map",
+                          {{records.data(), kRecordBytes}, {names.data(), names.size()}});
     return 0;
 }
 

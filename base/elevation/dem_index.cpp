@@ -1,8 +1,11 @@
 #include "dem_index.h"
 
+#include <cstdio>
 #include <cstring>
 
 #include "plat/files.h"
+#include "plat/staged_file.h"
+#include "plat/status.h"
 
 namespace dem_index {
 
@@ -83,6 +86,15 @@ bool EntryPath(const uint8_t* index, int64_t length, int entry, int64_t tableByt
     if (!end) return false;
     relative.assign(reinterpret_cast<const char*>(index + offset), static_cast<const uint8_t*>(end) - (index + offset));
     return InsideFolder(relative);
+}
+
+bool WriteIndex(const std::string& path, const std::vector<std::pair<const void*, size_t>>& parts) {
+    plat::StagedFile staged;
+    std::FILE* out = staged.Open(path) == plat::kOk ? staged.Stream() : nullptr;
+    if (!out) return false;
+    for (const auto& [bytes, size] : parts)
+        if (size && std::fwrite(bytes, 1, size, out) != size) return false;
+    return staged.Commit() == plat::kOk;
 }
 
 }  // namespace dem_index

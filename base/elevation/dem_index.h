@@ -1,8 +1,9 @@
 #pragma once
 // The tile indexes of the elevation readers (internal): the recursive file search, the SRTM
-// index builder, and the bounded reading of one index entry.
+// index builder, the writing of an index and the bounded reading of one index entry.
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace dem_index {
@@ -22,6 +23,10 @@ bool InsideFolder(const std::string& relative);
 // path must begin with folder; others and unnamed cells are skipped; a later tile of the same
 // cell replaces an earlier one).
 std::vector<uint8_t> BuildSrtmIndex(const std::string& folder, const std::vector<std::string>& paths);
+
+// Writes the index at path from its parts, one after the other, through a staged file: a kill
+// or a full disk leaves the old index or none, never a torn one. False when it was not written.
+bool WriteIndex(const std::string& path, const std::vector<std::pair<const void*, size_t>>& parts);
 
 // The relative path of entry (index into the int32 table of tableBytes bytes) of an index of
 // length bytes: false for 0, an offset below the table or beyond the file, a path without its

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
-#include <fstream>
 
 #include "DemTags.h"
 #include "MemoryMapRDP.h"
@@ -117,9 +116,9 @@ int DemSRTM::iCreateFileList() {
     s_SearchFiles((m_strFolder + "*.hgt").c_str(), found, 1);
     if (found.empty()) return -50;
     const std::vector<uint8_t> index = dem_index::BuildSrtmIndex(m_strFolder, found);
-    std::ofstream out(m_strFolder + "srtm.map", std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(index.data()), static_cast<std::streamsize>(index.size()));
-    return 0;  // a failed write shows when the index is mapped
+    // A failed write leaves the old index or none, which shows when the index is mapped.
+    dem_index::WriteIndex(m_strFolder + "srtm.map", {{index.data(), index.size()}});
+    return 0;
 }
 
 const int16_t* DemSRTM::pGetDemData(int tileColumn, int tileRow) {

@@ -19,11 +19,16 @@
 // Only the constructor throws (the C string "Unable to create XML parser object"); every
 // other operation reports failure through its result and leaves the document as it was.
 // Loading never fetches anything from the network and does not expand external entities.
+// Load reads only a regular file (a FIFO or device is refused without being waited on) of at
+// most kMaxXmlDocumentBytes; any other reads as a file that does not parse.
 #include <cstddef>
 #include <memory>
 #include <string>
 
 struct XMLDocumentState;
+
+// Largest file Load reads (the KML templates hold a few kilobytes).
+inline constexpr size_t kMaxXmlDocumentBytes = 64u << 20;
 
 // A handle to one node of a document; null when empty.
 class CXMLNode {

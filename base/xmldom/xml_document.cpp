@@ -8,6 +8,8 @@
 #include <cstring>
 #include <vector>
 
+#include "plat/file_checks.h"
+#include "plat/status.h"
 #include "plat/text.h"
 
 struct XMLDocumentState {
@@ -164,7 +166,13 @@ bool CXMLDocument::bOwns(const CXMLNode& node) const {
 
 bool CXMLDocument::Load(const char* path) {
     if (!m_doc || !path) return false;
-    xmlDocPtr d = xmlReadFile(path, nullptr, kParseOptions);
+    // The file is read as an input (a FIFO or device is refused, not waited on) and parsed
+    // from memory.
+    std::string text;
+    if (plat::ReadInputFile(path, kMaxXmlDocumentBytes, text) != plat::kOk || text.empty())
+        return false;
+    xmlDocPtr d = xmlReadMemory(text.data(), static_cast<int>(text.size()), path, nullptr,
+                                kParseOptions);
     if (!d) return false;
     m_doc->Replace(d);
     return true;

@@ -8,6 +8,8 @@
 
 #include "GlobalHeights.h"
 #include "LibAllMgr.h"
+#include "plat/file_checks.h"
+#include "plat/status.h"
 
 namespace {
 
@@ -28,15 +30,15 @@ std::string folder() {
 
 template <class T>
 bool read_all(const std::string& path, size_t count, std::vector<T>& out, std::string* error) {
-    std::FILE* f = std::fopen(path.c_str(), "rb");
-    if (!f) {
+    // A FIFO or device is refused as an unopenable file, never waited on.
+    plat::InputFile f;
+    if (f.Open(path) != plat::kOk) {
         if (error) *error = "Error of file opening ! " + path;
         return false;
     }
     std::vector<T> data(count);
-    const size_t got = std::fread(data.data(), sizeof(T), count, f);
-    std::fclose(f);
-    if (got != count) {
+    const int64_t bytes = static_cast<int64_t>(count * sizeof(T));
+    if (f.ReadAt(0, data.data(), count * sizeof(T)) != bytes) {
         if (error) *error = "Error of file reading ! " + path + " is shorter than its grid";
         return false;
     }

@@ -4,11 +4,11 @@
 // blocks fails the test instead of hanging it.
 //
 // The other openers of outside files (the settings store and the program start that reads it,
-// the log, the batch settings, the catalogues and option files of "Auxiliary Data", profiles,
-// the tile fetcher's CA file, the Capella thumbnail) are given a FIFO, and a link to /dev/zero,
-// in place of their file. A device is tried in a forked copy of this process whose memory and
-// time are bounded, so that an opener that reads it without end fails instead of exhausting
-// the machine.
+// the log, the batch settings, the catalogues, option files, templates and height grids of
+// "Auxiliary Data", profiles, the tile fetcher's CA file, quick-looks, palettes, drawings and
+// point lists) are given a FIFO, and a link to /dev/zero, in place of their file. A device is
+// tried in a forked copy of this process whose memory and time are bounded, so that an opener
+// that reads it without end fails instead of exhausting the machine (FifoGuard.h).
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -24,36 +24,51 @@
 #include <future>
 #include <string>
 
-#include "BLog.h"
 #include "BatchSettings.h"
+#include "BinaryFormat.h"
+#include "BLog.h"
 #include "CapellaFormat.h"
 #include "CapellaProduct.h"
 #include "Catalogue.h"
 #include "CeosFormats.h"
+#include "CeosPlugin.h"
 #include "CreateViewStruct.h"
+#include "DemGTOPO30.h"
+#include "DXFExchange.h"
 #include "EnvisatPlug.h"
 #include "EnvisatProduct.h"
+#include "FifoGuard.h"
+#include "FileStatistics.h"
 #include "FormatProtocol.h"
+#include "FrontEnd.h"
+#include "GCPData.h"
+#include "GeoReferenceData.h"
 #include "GeotiffPlugin.h"
-#include "RadarsatPlugin.h"
-#include "RecordingMeter.h"
-#include "ResourceStrings.h"
-#include "SircPlugin.h"
-#include "BinaryFormat.h"
-#include "CeosPlugin.h"
+#include "GlobalHeights.h"
+#include "GlobalSettings.h"
 #include "Gtopo30.h"
 #include "Gtopo30Plugin.h"
-#include "UsgsPlugin.h"
-#include "FrontEnd.h"
-#include "GeoReferenceData.h"
-#include "GlobalSettings.h"
+#include "IceyeFormat.h"
 #include "InstructionSets.h"
+#include "KMLExport.h"
 #include "OptionFiles.h"
+#include "PaletteFile.h"
+#include "RadarsatPlugin.h"
+#include "RDPLayer.h"
+#include "RDPRead.h"
+#include "RecordingMeter.h"
+#include "ResourceStrings.h"
 #include "ScopedEnv.h"
+#include "ShapeMifReader.h"
+#include "SircPlugin.h"
+#include "TransvertFormats.h"
+#include "UsgsPlugin.h"
+#include "VectorImage.h"
 #include "plat/http.h"
 #include "plat/process.h"
 #include "plat/profile.h"
 #include "plat/settings.h"
+#include "reliefgl/palette_file.h"
 #include "tf_http.h"
 
 extern "C" unsigned long CondorInfoProc(const char* path, int command, void* data, int64_t param);
@@ -122,41 +137,17 @@ const Reader kReaders[] = {
     {"Capella JSON", "scene_extended.json",
      [](const char* p) { capella::Plugin().FormatTest(0, p); },
      [](const char* p, int c, void* d) { FamilyInfoProc(capella::Plugin(), 0, p, c, d, 0); }},
+    {"TIFF converter", "in.tif", [](const char* p) { TestTiffFile(p); },
+     [](const char* p, int c, void* d) {
+         if (c != kCmdImport) {
+             TiffInfoProc(p, c, d, nullptr);
+             return;
+         }
+         const auto* r = static_cast<ImportRequest*>(d);
+         FormatImportRequest tiff{r->outputPath, r->view, r->progress, 0};
+         TiffInfoProc(p, c, &tiff, nullptr);
+     }},
 };
-
-// Runs call; true when it returned by itself. A call that has not returned after a while is
-// offered the FIFO's other end: a writer, taken only while someone holds the FIFO open for
-// reading (or waits in that open), and a reader, which lets a waiting writer go; false when
-// either was taken up (a reader was there, or bytes were written). A call that is merely slow
-// is waited for.
-bool ReturnsByItself(const std::string& fifo, const std::function<void()>& call) {
-    auto done = std::async(std::launch::async, call);
-    if (done.wait_for(std::chrono::seconds(10)) == std::future_status::ready) {
-        done.get();
-        return true;
-    }
-    bool released = false;
-    int reader = -1;
-    for (;;) {
-        if (reader < 0) {
-            const int w = ::open(fifo.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
-            if (w >= 0) {
-                released = true;
-                ::close(w);
-            } else {
-                reader = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-            }
-        }
-        char byte;
-        if (reader >= 0 && ::read(reader, &byte, 1) > 0) released = true;
-        if (done.wait_for(std::chrono::milliseconds(100)) == std::future_status::ready) break;
-    }
-    done.get();
-    char byte;
-    if (reader >= 0 && ::read(reader, &byte, 1) > 0) released = true;
-    if (reader >= 0) ::close(reader);
-    return !released;
-}
 
 void PrintTo(const Reader& r, std::ostream* os) {
     *os << r.name;
@@ -219,13 +210,6 @@ struct Opener {
 };
 
 constexpr const char* kUserStore = "Quorvane Darur/settings.json";
-
-// A shared input that the opener must not have replaced or removed.
-bool StillThere(const std::string& path, bool fifo) {
-    struct stat st {};
-    if (::lstat(path.c_str(), &st) != 0) return false;
-    return fifo ? S_ISFIFO(st.st_mode) : S_ISLNK(st.st_mode);
-}
 
 // A coordinate system's datum looked up in the catalogues of p's folder, the other catalogue
 // (other) a regular file of text.
@@ -334,28 +318,81 @@ const Opener kOpeners[] = {
          int w = 0, h = 0;
          EXPECT_NE(capella::ReadPngGrey(p.file, pixels, w, h, nullptr), 0);
      }},
+    {"ICEYE quick-look", "ICEYE_QUICKLOOK.png",
+     [](const Place& p) {
+         std::vector<unsigned char> pixels;
+         int w = 0, h = 0;
+         EXPECT_EQ(iceye::Format::ReadQuicklookPng(p.file, pixels, w, h, nullptr), 1);
+     }},
+    {"KML template", "Auxiliary Data/template.kml",
+     [](const Place& p) {
+         const std::string out = (p.dir / "contour.kml").string();
+         EXPECT_FALSE(EditKMLFrom(p.file.c_str(), out.c_str(), KMLData{}));
+         EXPECT_FALSE(fs::exists(out));
+     }},
+    {"global heights", "Auxiliary Data/ElevationModel",
+     [](const Place& p) {
+         SetGlobalHeightFolder(fs::path(p.file).parent_path().string());
+         std::string error;
+         EXPECT_EQ(LoadGlobalHeightModels(&error), 0);
+         EXPECT_EQ(error, "Error of file opening ! " + p.file);
+         UnloadGlobalHeightModels();
+         SetGlobalHeightFolder("");
+     }},
+    {"GTOPO30 header", "W020N90.HDR",
+     [](const Place& p) {
+         DataGTOPO30 header;
+         EXPECT_EQ(header.iInit(p.file), -10);  // no ULXMAP: nothing read
+     }},
+    {"statistics of a file", "in.raw",
+     [](const Place& p) {
+         // An empty geometry only checks that the file can be read.
+         EXPECT_EQ(CalcStatisticsSrc(p.file.c_str(), 0, 1, 0, 1, 0, 0, 0, 0, 0, 0, nullptr, nullptr,
+                                     nullptr, nullptr, nullptr, nullptr, nullptr, 0, nullptr,
+                                     nullptr),
+                   0);
+     }},
+    {"conversion flag", "img.tmp",
+     [](const Place& p) {
+         EXPECT_EQ(GetTMPFlag(CString((p.dir / "img.rdp").c_str())), 2.0f);
+     }},
+    {"raster reader", "img.rdp",
+     [](const Place& p) {
+         RDPReader reader;
+         EXPECT_EQ(reader.iOpen(p.file.c_str()), 1);
+     }},
+    {"DXF drawing", "drawing.dxf",
+     [](const Place& p) { EXPECT_EQ(DXFToVector(nullptr, p.file.c_str(), 0), 0); }},
+    {"control points", "points.gcp",
+     [](const Place& p) {
+         GCPArray points;
+         int n = -1;
+         EXPECT_EQ(LoadGCPArray(points, &n, p.file.c_str()), 0);
+         EXPECT_EQ(n, 0);
+     }},
+    {"vector file", "layer.shp",
+     [](const Place& p) {
+         CVectorImage image(nullptr, nullptr);
+         std::vector<sFeatureArray> features;
+         int kind = 0;
+         EXPECT_FALSE(CShapeMifReader().ReadShapeToVectorImage(&image, CString(p.file.c_str()),
+                                                              nullptr, nullptr, features, kind,
+                                                              nullptr));
+     }},
+    {"relief palette", "relief.pal",
+     [](const Place& p) { EXPECT_FALSE(reliefgl::LoadPaletteFile(p.file).has_value()); }},
+    {"palette", "grey.pal",
+     [](const Place& p) {
+         PaletteFileData data;
+         EXPECT_EQ(ReadPaletteFile(p.file, data), 0);
+     }},
+    // A trace appended to grows its file in place: anything but a regular file is refused.
+    {"trace appended", "trace.bin",
+     [](const Place& p) {
+         char bytes[4] = {1, 2, 3, 4};
+         EXPECT_FALSE(bSaveTraceData(p.file.c_str(), true, bytes, sizeof bytes));
+     }},
 };
-
-// Runs call in a forked copy of this process with half a gigabyte more memory than it has now
-// and two minutes; true when the copy returned by itself with no failed expectation.
-bool ReturnsWithinBounds(const std::function<void()>& call) {
-    const pid_t pid = ::fork();
-    if (pid < 0) return false;
-    if (pid == 0) {
-        long pages = 0;
-        std::ifstream("/proc/self/statm") >> pages;
-        const rlim_t now = static_cast<rlim_t>(pages) * static_cast<rlim_t>(::sysconf(_SC_PAGESIZE));
-        const rlimit memory{now + (rlim_t(512) << 20), now + (rlim_t(512) << 20)};
-        if (pages <= 0 || ::setrlimit(RLIMIT_AS, &memory) != 0) ::_exit(2);
-        ::alarm(120);
-        call();
-        ::_exit(::testing::Test::HasFailure() ? 3 : 0);
-    }
-    int status = 0;
-    while (::waitpid(pid, &status, 0) < 0)
-        if (errno != EINTR) return false;
-    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
-}
 
 void PrintTo(const Opener& o, std::ostream* os) {
     *os << o.name;
@@ -370,6 +407,7 @@ protected:
         fs::create_directories(fs::path(place_.file).parent_path());
     }
     void TearDown() override { fs::remove_all(place_.dir); }
+    ConsoleApp console_;  // refusals print their message boxes
     Place place_;
 };
 

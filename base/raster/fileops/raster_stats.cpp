@@ -7,7 +7,6 @@
 #include <cstdint>
 #include <cstring>
 #include <exception>
-#include <fstream>
 #include <limits>
 #include <type_traits>
 
@@ -23,7 +22,9 @@
 #include "RDPLayer.h"
 #include "RasterPreview.h"
 #include "RasterReduction.h"
+#include "plat/file_checks.h"
 #include "plat/mfc/file.h"
+#include "plat/status.h"
 #include "ResourceStrings.h"
 #include "raster/fileops/raster_stats_engine.h"
 #include "raster/fileops/stats_rows.h"
@@ -102,7 +103,7 @@ int FileBands::Open(const char* path, int rowStride, int pixelStride, int64_t da
                     int width, int rows, int swap) {
     SetGeometry(type, width, rows, swap);
     m_path = path;
-    if (width == 0 || rows == 0) return std::ifstream(path, std::ios::binary).is_open() ? 1 : 0;
+    if (width == 0 || rows == 0) return plat::InputFile().Open(path) == plat::kOk ? 1 : 0;
     constexpr int64_t kMax = std::numeric_limits<int32_t>::max();
     const int64_t rowBytes = int64_t{width} * m_bpp;
     const int64_t span = int64_t{width - 1} * pixelStride + m_bpp;

@@ -30,7 +30,7 @@ public:
     RDPReader& operator=(const RDPReader&) = delete;
 
     void Close();
-    // 0 open; 1 open failed, 2 seek to the end failed, 3 negative size, 4 tag list not
+    // 0 open; 1 open failed (not a regular file among the causes), 2 seek to the end failed, 3 negative size, 4 tag list not
     // recognised, 5 image tag unreadable, 6 pixel type outside 1..16 or a negative size,
     // 7 data tag missing, 8 data tag offset 0, 9 seek to the data failed, 10 data tag without
     // its length field, its pixels outside the file, or pixels that cannot be placed (a

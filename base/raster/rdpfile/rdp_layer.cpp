@@ -12,7 +12,6 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <limits>
 #include <new>
 
@@ -28,6 +27,7 @@
 #include "plat/file_checks.h"
 #include "plat/files.h"
 #include "plat/mfc/file.h"
+#include "plat/status.h"
 
 namespace {
 
@@ -710,8 +710,9 @@ float GetTMPFlag(CString path) {
     if (dot == std::string::npos) name = ".tmp";
     double value = 0;
     {
-        std::ifstream in(name, std::ios::binary);
-        if (in && in.read(reinterpret_cast<char*>(&value), sizeof value))
+        plat::InputFile in;  // a FIFO or device is refused, not waited on
+        if (in.Open(name) == plat::kOk &&
+            in.ReadAt(0, &value, sizeof value) == static_cast<int64_t>(sizeof value))
             return static_cast<float>(value);
     }
     CMemoryMap map;

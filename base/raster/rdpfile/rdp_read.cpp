@@ -10,7 +10,7 @@
 #include "MeterInfo.h"
 #include "RDPTags.h"
 #include "ResourceStrings.h"
-#include "plat/staged_file.h"
+#include "plat/file_checks.h"
 
 namespace {
 
@@ -92,7 +92,8 @@ void RDPReader::Close() {
 int RDPReader::iOpen(const char* path) {
     Close();
     if (!path) return 1;
-    FILE* file = std::fopen(plat::StagedName(path).c_str(), "rb");
+    // Opened as an input: a FIFO or device is refused, not waited on.
+    FILE* file = plat::OpenInputStream(path);
     if (!file) return 1;
     m_pFile = file;
     m_strPath = path;

@@ -10,6 +10,7 @@
 #include "TIFFImpExp.h"
 #include "TransvertFormats.h"
 #include "format_common.h"
+#include "plat/file_checks.h"
 #include "plat/ui/msgbox.h"
 
 namespace {
@@ -18,7 +19,8 @@ const TransvertFormatRegistrar kTiff({0, 1406, "tif; *.tiff", TestTiffFile, Tiff
 
 TIFF* OpenQuiet(const char* path) {
     const TIFFErrorHandler e = TIFFSetErrorHandler(nullptr), w = TIFFSetWarningHandler(nullptr);
-    TIFF* tif = path ? TIFFOpen(path, "r") : nullptr;
+    // libtiff opens the path itself: a FIFO or device is refused before it would wait on one.
+    TIFF* tif = path && plat::bRegularInput(path) ? TIFFOpen(path, "r") : nullptr;
     TIFFSetErrorHandler(e);
     TIFFSetWarningHandler(w);
     return tif;

@@ -8,8 +8,10 @@
 #include "BXMLText.h"
 #include "ImportPagesB.h"
 #include "ResourceStrings.h"
+#include "plat/file_checks.h"
 #include "plat/module.h"
 #include "plat/resources.h"
+#include "plat/status.h"
 
 namespace frontb {
 
@@ -100,28 +102,14 @@ BOOL CDlgTreeXML::OnCommand(WPARAM wParam, LPARAM lParam) {
 }
 
 int CDlgTreeXML::LoadFile(const std::string& path) {
-    std::FILE* f = std::fopen(path.c_str(), "rb");
-    if (!f) return 1;
-    long size = -1;
-    if (std::fseek(f, 0, SEEK_END) == 0) size = std::ftell(f);
-    if (size <= 0) {
-        std::fclose(f);
-        return 2;
-    }
-    if (size > kMaxXmlBytes) {
-        std::fclose(f);
-        return 3;
-    }
-    std::unique_ptr<char[]> text(new (std::nothrow) char[size_t(size) + 16]());
-    if (!text) {
-        std::fclose(f);
-        return 3;
-    }
-    std::rewind(f);
-    const size_t got = std::fread(text.get(), 1, size_t(size), f);
-    std::fclose(f);
+    // Read as an input: a FIFO or device is refused without being waited on.
+    std::string text;
+    const int rc = plat::ReadInputFile(path, kMaxXmlBytes, text);
+    if (rc == plat::kMoreData) return 3;
+    if (rc != plat::kOk) return 1;
+    if (text.empty()) return 2;
     BXMLElement root;
-    if (iParseXML(BFStringA(text.get(), int(got)), root) != 0) return 0;
+    if (iParseXML(BFStringA(text.data(), int(text.size())), root) != 0) return 0;
     m_tree.DeleteAllItems();
     FillXmlTree(m_tree, root, TVI_ROOT, 0);
     return 0;

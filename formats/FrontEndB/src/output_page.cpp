@@ -9,7 +9,9 @@
 #include "BXMLText.h"
 #include "ImportPagesB.h"
 #include "PathParts.h"
+#include "plat/file_checks.h"
 #include "plat/resources.h"
+#include "plat/status.h"
 
 namespace frontb {
 
@@ -61,24 +63,13 @@ BOOL Dlg_prop_out::OnInitDialog() {
     if (m_xmlFile.empty()) return TRUE;
 
     // The product's projection: corners can be recalculated for slant-range products only.
-    std::FILE* f = std::fopen(m_xmlFile.c_str(), "rb");
-    if (!f) return TRUE;
-    long size = -1;
-    if (std::fseek(f, 0, SEEK_END) == 0) size = std::ftell(f);
-    if (size <= 0 || size > kMaxXmlBytes) {
-        std::fclose(f);
-        return FALSE;
-    }
-    std::unique_ptr<char[]> text(new (std::nothrow) char[size_t(size) + 16]());
-    if (!text) {
-        std::fclose(f);
-        return FALSE;
-    }
-    std::rewind(f);
-    const size_t got = std::fread(text.get(), 1, size_t(size), f);
-    std::fclose(f);
+    // Read as an input: a FIFO or device is refused without being waited on.
+    std::string text;
+    const int rc = plat::ReadInputFile(m_xmlFile, kMaxXmlBytes, text);
+    if (rc == plat::kNotFound || rc == plat::kAccessDenied) return TRUE;
+    if (rc != plat::kOk || text.empty()) return FALSE;
     BXMLElement root;
-    if (iParseXML(BFStringA(text.get(), int(got)), root) != 0) return TRUE;
+    if (iParseXML(BFStringA(text.data(), int(text.size())), root) != 0) return TRUE;
     const BXMLElement* projection = root.pGetElByPath("level1Product.productInfo.productVariantInfo.projection");
     if (projection)
         m_recalc.EnableWindow(strcasecmp(static_cast<const char*>(projection->m_bfsaText), "SLANTRANGE") == 0);

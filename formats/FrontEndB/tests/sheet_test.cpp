@@ -1,10 +1,12 @@
 // The import sheet: its rules, and the sheet driven offscreen by control id.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <cstdlib>
 #include <string>
 
 #include "DialogLayout.h"
+#include "FifoGuard.h"
 #include "ImportPagesB.h"
 #include "TempDir.h"
 #include "plat/module.h"
@@ -651,6 +653,26 @@ TEST_F(Sheet, TreeLoadingAnswersWhatWentWrong) {
     EXPECT_EQ(std::string(page.Tree().GetItemText(page.Tree().GetRootItem())), "n");
     EXPECT_EQ(page.Tree().GetNextSiblingItem(page.Tree().GetRootItem()), nullptr);
     page.DestroyWindow();
+}
+
+// The pages read their XML files as inputs: a FIFO named as an XML page's file or as the
+// product's manifest is refused without being waited on.
+TEST_F(Sheet, AFifoForAnXmlFileIsNotWaitedOn) {
+    TempDir dir;
+    const std::string fifo = dir.File("manifest.safe");
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    FifoWatchdog watchdog(fifo);
+    CDlgTreeXML tree;
+    ASSERT_TRUE(tree.Create());
+    EXPECT_EQ(tree.LoadFile(fifo), 1);
+    EXPECT_EQ(tree.Tree().GetRootItem(), nullptr);
+    tree.DestroyWindow();
+    Dlg_prop_out out;
+    out.ShowRecalculate(true);
+    out.SetXmlFile(fifo);
+    ASSERT_TRUE(out.Create());
+    out.DestroyWindow();
+    EXPECT_FALSE(watchdog.Stop()) << "a page waited on the FIFO";
 }
 
 namespace {

@@ -2,11 +2,11 @@
 #include <charconv>
 #include <cmath>
 #include <cstdio>
-#include <fstream>
 
 #include "Gtopo30.h"
 #include "plat/file_checks.h"
 #include "plat/files.h"
+#include "plat/status.h"
 
 namespace gtopo30 {
 
@@ -66,14 +66,8 @@ void ForEachLine(std::string_view text, Store store) {
 }
 
 bool ReadCompanion(const std::string& path, std::string& text) {
-    const int64_t size = plat::FileSize(path);
-    if (size < 0 || size > kMaxCompanion) return false;
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return false;
-    text.assign(static_cast<size_t>(size), '\0');
-    in.read(text.data(), size);
-    text.resize(static_cast<size_t>(in.gcount()));
-    return true;
+    // A FIFO or device is refused, not waited on.
+    return plat::ReadInputFile(path, static_cast<size_t>(kMaxCompanion), text) == plat::kOk;
 }
 
 }  // namespace
@@ -134,9 +128,7 @@ int TestGtopo30File(const char* path) {
     if (!path || !*path) return 0;
     for (const char* ext : {".HDR", ".PRJ"}) {
         const std::string companion = CompanionPath(path, ext);
-        if (!plat::bRegularInput(companion)) return 0;
-        std::ifstream in(companion, std::ios::binary);
-        if (!in) return 0;
+        if (plat::InputFile().Open(companion) != plat::kOk) return 0;
     }
     return 1;
 }

@@ -36,7 +36,7 @@ public:
                     CMeterInfoBase* progress) override;
 
     static std::string MetadataKey(const std::string& label);
-    // 0 decoded; 1 no file, 2 and 3 no decoder, 4 a damaged picture.
+    // 0 decoded; 1 no file (or not a regular file), 2 and 3 no decoder, 4 a damaged picture.
     static int ReadQuicklookPng(const std::string& path, std::vector<unsigned char>& pixels,
                                 int& width, int& height, CMeterInfoBase* progress);
     // The quick-look beside the metadata file; empty when the name has no underscore.

@@ -1,14 +1,14 @@
 // Loading the metadata document and reading its values.
 #include <cmath>
 #include <cstdio>
-#include <fstream>
 #include <sstream>
 #include <stdexcept>
 
 #include "BXMLElement.h"
 #include "BXMLText.h"
 #include "IceyeMetadata.h"
-#include "plat/files.h"
+#include "plat/file_checks.h"
+#include "plat/status.h"
 
 namespace iceye {
 
@@ -21,15 +21,12 @@ MetadataDocument ParseMetadataText(const std::string& text, const std::string& p
 }
 
 MetadataDocument LoadMetadataDocument(const std::string& path) {
-    const int64_t size = plat::FileSize(path);
-    if (size <= 0) throw std::runtime_error("metadata file missing or empty");
-    if (size > kMaxMetadataBytes) throw std::runtime_error("metadata file too large");
-    std::ifstream in(path, std::ios::binary);
-    if (!in) throw std::runtime_error("metadata file cannot be opened");
-    std::string text(static_cast<size_t>(size), '\0');
-    in.read(text.data(), size);
-    text.resize(static_cast<size_t>(in.gcount()));
-    if (text.empty()) throw std::runtime_error("metadata file cannot be read");
+    std::string text;
+    const int rc = plat::ReadInputFile(path, static_cast<size_t>(kMaxMetadataBytes), text);
+    if (rc == plat::kMoreData) throw std::runtime_error("metadata file too large");
+    if (rc == plat::kNotFound) throw std::runtime_error("metadata file missing or empty");
+    if (rc != plat::kOk) throw std::runtime_error("metadata file cannot be opened");
+    if (text.empty()) throw std::runtime_error("metadata file missing or empty");
     return ParseMetadataText(text, path);
 }
 

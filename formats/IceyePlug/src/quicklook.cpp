@@ -7,6 +7,7 @@
 #include "IceyeFormat.h"
 #include "MeterInfo.h"
 #include "ResourceStrings.h"
+#include "plat/file_checks.h"
 
 namespace iceye {
 
@@ -28,7 +29,7 @@ struct PngFile {
 int Format::ReadQuicklookPng(const std::string& path, std::vector<unsigned char>& pixels,
                              int& width, int& height, CMeterInfoBase* progress) {
     PngFile p;
-    p.f = std::fopen(path.c_str(), "rb");
+    p.f = plat::OpenInputStream(path);  // a FIFO or device is refused, not waited on
     if (!p.f) return 1;
     p.png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
     if (!p.png) return 2;

@@ -12,6 +12,7 @@
 #include "plat/ui/cursor.h"
 #include "plat/ui/dc.h"
 #include "plat/ui/filedialog.h"
+#include "plat/ui/msgbox.h"
 #include "reliefgl/palette_file.h"
 #include "reliefgl/view.h"
 
@@ -275,8 +276,9 @@ BOOL C3DPaletteExDlg::OnCommand(WPARAM wParam, LPARAM lParam) {
                 SetLastDir(FolderOf(path).c_str(), kPaletteKey);
                 if (load)
                     LoadFile(path);
-                else
-                    SaveFile(path);
+                else if (!SaveFile(path))  // "Error of file writing !"
+                    RMessageBox(this, (GetResourceString(208) + "\n" + path.c_str()).GetString(),
+                                nullptr, MB_OK | MB_ICONERROR);
                 return TRUE;
             }
             default: break;

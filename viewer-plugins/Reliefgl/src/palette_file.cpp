@@ -3,8 +3,11 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <fstream>
 #include <sstream>
+
+#include "plat/file_checks.h"
+#include "plat/staged_file.h"
+#include "plat/status.h"
 
 namespace reliefgl {
 namespace {
@@ -78,8 +81,9 @@ std::optional<PaletteFileData> ParsePaletteFile(std::istream& in) {
 }
 
 std::optional<PaletteFileData> LoadPaletteFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return std::nullopt;
+    std::string text;
+    if (plat::ReadInputFile(path, kMaxPaletteFileBytes, text) != plat::kOk) return std::nullopt;
+    std::istringstream in(text);
     return ParsePaletteFile(in);
 }
 
@@ -106,11 +110,12 @@ std::string FormatPaletteFile(int inMin, int inMax, int outMin, int outMax,
 bool SavePaletteFile(const std::string& path, int inMin, int inMax, int outMin, int outMax,
                      const ColourTable& table) {
     const std::string text = FormatPaletteFile(inMin, inMax, outMin, outMax, table);
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    if (!out) return false;
-    out.write(text.data(), std::streamsize(text.size()));
-    out.close();
-    return bool(out);
+    // A file the user keeps: written beside path and renamed over it once complete.
+    plat::StagedFile staged;
+    std::FILE* out =
+        staged.Open(path, plat::StagedKind::kKeptFile) == plat::kOk ? staged.Stream() : nullptr;
+    return out && std::fwrite(text.data(), 1, text.size(), out) == text.size() &&
+           staged.Commit() == plat::kOk;
 }
 
 }  // namespace reliefgl

@@ -28,7 +28,9 @@ std::string FormatPaletteFile(const PaletteFileData& data);
 // 1 when text is a usable palette file; out is written only then.
 int ParsePaletteFile(std::string_view text, PaletteFileData& out);
 
-// 1 on success; 0 when the file cannot be read or is refused.
+// 1 on success; 0 when the file cannot be read or is refused (a FIFO or device is refused
+// without being waited on).
 int ReadPaletteFile(const std::string& path, PaletteFileData& out);
-// 1 when the whole file was written and closed.
+// 1 when the whole file was written beside path and renamed over it; 0 otherwise (a full disk
+// among the causes), the old file then kept as it was.
 int WritePaletteFile(const std::string& path, const PaletteFileData& data);

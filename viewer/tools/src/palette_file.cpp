@@ -2,8 +2,11 @@
 
 #include <cstdio>
 #include <cstring>
-#include <fstream>
 #include <sstream>
+
+#include "plat/file_checks.h"
+#include "plat/staged_file.h"
+#include "plat/status.h"
 
 namespace {
 
@@ -130,23 +133,19 @@ int ParsePaletteFile(std::string_view text, PaletteFileData& out) {
 }
 
 int ReadPaletteFile(const std::string& path, PaletteFileData& out) {
-    std::ifstream f(path, std::ios::binary);
-    if (!f) return 0;
     std::string text;
-    char buf[4096];
-    while (f.read(buf, sizeof buf) || f.gcount() > 0) {
-        text.append(buf, static_cast<size_t>(f.gcount()));
-        if (text.size() > kPaletteFileMax) return 0;
-    }
-    if (f.bad()) return 0;
+    if (plat::ReadInputFile(path, kPaletteFileMax, text) != plat::kOk) return 0;
     return ParsePaletteFile(text, out);
 }
 
 int WritePaletteFile(const std::string& path, const PaletteFileData& data) {
     const std::string text = FormatPaletteFile(data);
-    std::ofstream f(path, std::ios::binary | std::ios::trunc);
-    if (!f) return 0;
-    f.write(text.data(), static_cast<std::streamsize>(text.size()));
-    f.close();
-    return f ? 1 : 0;
+    // A file the user keeps: written beside path and renamed over it once complete.
+    plat::StagedFile staged;
+    std::FILE* f =
+        staged.Open(path, plat::StagedKind::kKeptFile) == plat::kOk ? staged.Stream() : nullptr;
+    return f && std::fwrite(text.data(), 1, text.size(), f) == text.size() &&
+                   staged.Commit() == plat::kOk
+               ? 1
+               : 0;
 }

@@ -13,11 +13,15 @@
 // DXFToVector reads the POINT and LINE entities of the ENTITIES section into one layer of the
 // image, through a group-code parser (lines ending with LF or CR LF, codes and values as the
 // format pairs them; other entities, POLYLINE and LWPOLYLINE among them, and z values are
-// ignored; entity names in any letter case). The file is not changed.
+// ignored; entity names in any letter case). The file is not changed. Only a regular file of
+// at most kMaxDxfBytes is read: a FIFO or device is refused without being waited on, a larger
+// file with a message naming the bound.
 #include <cstddef>
 #include <string_view>
 
 class CVectorImage;
+
+inline constexpr size_t kMaxDxfBytes = 256u << 20;
 
 // 1 when written, 0 (after a message) when the file cannot be made or written. layer -1: the
 // entities of every layer.

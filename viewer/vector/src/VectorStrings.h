@@ -1,5 +1,6 @@
 #pragma once
 // Strings of the vector part of the viewer library by id, in the user's language.
+#include <cstddef>
 #include <string>
 
 std::string VectorString(int id);
@@ -8,3 +9,5 @@ std::string VectorString(int id);
 // (the system's error osError says so) by its own text, any other failure as a failed write.
 std::string CreateFailureText(const std::string& path);
 std::string WriteFailureText(const std::string& path, int osError);
+// The refusal of an input file larger than the reader's bound, naming the file and the bound.
+std::string TooLargeText(const std::string& path, size_t maxBytes);

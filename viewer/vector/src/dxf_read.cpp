@@ -1,14 +1,17 @@
 // Points and lines of a text DXF drawing into one layer of a vector image.
 #include <charconv>
 #include <cmath>
-#include <fstream>
-#include <iterator>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "DXFExchange.h"
 #include "VectorImage.h"
+#include "ResourceStrings.h"
+#include "VectorStrings.h"
+#include "plat/file_checks.h"
+#include "plat/status.h"
+#include "plat/ui/msgbox.h"
 
 namespace {
 
@@ -128,8 +131,11 @@ int DXFTextToVector(CVectorImage* image, std::string_view text, int layer) {
 
 int DXFToVector(CVectorImage* image, const char* path, int layer) {
     if (!path) return 0;
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return 0;
-    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::string text;
+    const int rc = plat::ReadInputFile(path, kMaxDxfBytes, text);
+    if (rc == plat::kMoreData)
+        RMessageBox(static_cast<HWND>(nullptr), TooLargeText(path, kMaxDxfBytes).c_str(), nullptr,
+                    MB_OK | MB_ICONERROR);
+    if (rc != plat::kOk) return 0;
     return DXFTextToVector(image, text, layer);
 }

@@ -6,6 +6,12 @@
 #include <cstdlib>
 #include <limits>
 
+#include "ResourceStrings.h"
+#include "VectorStrings.h"
+#include "plat/file_checks.h"
+#include "plat/status.h"
+#include "plat/ui/msgbox.h"
+
 namespace gcptext {
 
 namespace {
@@ -15,6 +21,10 @@ std::string Trim(const std::string& s) {
     if (b == std::string::npos) return {};
     const auto e = s.find_last_not_of(" \t");
     return s.substr(b, e - b + 1);
+}
+
+void Say(const std::string& text) {
+    RMessageBox(static_cast<HWND>(nullptr), text.c_str(), nullptr, MB_OK | MB_ICONERROR);
 }
 
 }  // namespace
@@ -64,12 +74,18 @@ std::optional<COLORREF> ParseColor(const std::string& text) {
 }
 
 LineReader::LineReader(const char* path) {
-    if (path) m_in.open(path, std::ios::binary);
+    if (!path) return;
+    std::string text;
+    const int rc = plat::ReadInputFile(path, kMaxGCPFileBytes, text);
+    if (rc == plat::kMoreData) Say(TooLargeText(path, kMaxGCPFileBytes));
+    if (rc != plat::kOk) return;
+    m_in.str(std::move(text));
+    m_open = true;
 }
 
 bool LineReader::bNext(std::string& line) {
     line.clear();
-    if (!m_in.is_open()) return false;
+    if (!m_open) return false;
     bool any = false;
     for (int c; (c = m_in.get()) != EOF;) {
         any = true;
@@ -149,18 +165,31 @@ bool BlockReader::bNextBlock(Block& block) {
 }
 
 LineWriter::LineWriter(const char* path) {
-    if (path) m_out.open(path, std::ios::binary | std::ios::trunc);
+    if (!path) return;
+    m_path = path;
+    m_out = m_staged.Open(m_path, plat::StagedKind::kKeptFile) == plat::kOk ? m_staged.Stream() : nullptr;
+    if (!m_out) Say(CreateFailureText(m_path));
 }
 
 void LineWriter::Line(const std::string& text) {
-    m_out << text << "\r\n";
+    if (!m_out || m_error) return;
+    errno = 0;
+    if (std::fwrite(text.data(), 1, text.size(), m_out) != text.size() ||
+        std::fwrite("\r\n", 1, 2, m_out) != 2)
+        m_error = errno ? errno : EIO;
 }
 
 bool LineWriter::bClose() {
-    m_out.flush();
-    const bool ok = m_out.good();
-    m_out.close();
-    return ok;
+    if (!m_out) return false;
+    m_out = nullptr;
+    if (!m_error) {
+        errno = 0;
+        if (m_staged.Commit() == plat::kOk) return true;
+        m_error = errno ? errno : EIO;
+    }
+    m_staged.Abort();
+    Say(WriteFailureText(m_path, m_error));
+    return false;
 }
 
 std::string Format(const char* format, ...) {

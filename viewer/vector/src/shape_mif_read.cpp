@@ -10,6 +10,7 @@
 #include "VectorStrings.h"
 #include "ViewVirtual.h"
 #include "lazy_gdal.h"
+#include "plat/file_checks.h"
 #include "plat/files.h"
 #include "plat/mfc/exceptions.h"
 #include "plat/staged_file.h"
@@ -153,7 +154,10 @@ bool CShapeMifReader::ReadShapeToVectorImage(CVectorImage* image, CString path, 
     const Functions& g = *gdal;
     // A set whose export ended between the renames of its files is completed first.
     plat::FinishStagedSets(plat::PathFolder(path.GetString()));
-    lazygdal::Dataset ds(g.GDALOpenEx(path.GetString(), GDAL_OF_VECTOR | GDAL_OF_READONLY, nullptr, nullptr, nullptr));
+    // GDAL opens the file itself: a FIFO or device is refused before it would wait on one.
+    lazygdal::Dataset ds(plat::bRegularInput(path.GetString())
+                             ? g.GDALOpenEx(path.GetString(), GDAL_OF_VECTOR | GDAL_OF_READONLY, nullptr, nullptr, nullptr)
+                             : nullptr);
     if (!ds) {
         Say("Open failed");
         return false;

@@ -13,6 +13,7 @@
 #include "ViewVirtual.h"
 #include "ViewerEntry.h"
 #include "lazy_gdal.h"
+#include "plat/file_checks.h"
 #include "plat/files.h"
 #include "plat/staged_file.h"
 #include "plat/ui/msgbox.h"
@@ -60,7 +61,10 @@ bool CShapeMifReader::CreateRasterUnderlay(CString vectorPath, CViewVirtual*& vi
     }
     const Functions& g = *gdal;
     plat::FinishStagedSets(plat::PathFolder(vectorPath.GetString()));
-    lazygdal::Dataset ds(g.GDALOpenEx(vectorPath.GetString(), GDAL_OF_VECTOR | GDAL_OF_READONLY, nullptr, nullptr, nullptr));
+    // GDAL opens the file itself: a FIFO or device is refused before it would wait on one.
+    lazygdal::Dataset ds(plat::bRegularInput(vectorPath.GetString())
+                             ? g.GDALOpenEx(vectorPath.GetString(), GDAL_OF_VECTOR | GDAL_OF_READONLY, nullptr, nullptr, nullptr)
+                             : nullptr);
     if (!ds) {
         RMessageBox(static_cast<HWND>(nullptr), "Open failed", nullptr, MB_OK);
         return false;

@@ -1,5 +1,7 @@
 #include "VectorStrings.h"
 
+#include <cstdio>
+
 #include "ResourceStrings.h"
 #include "plat/mfc/exceptions.h"
 #include "plat/resources.h"
@@ -43,6 +45,7 @@ const plat::StringEntry kEnglish[] = {
     {2331, "Too many control points: at most 100 take part in a fit"},
     {2332, "Not enough active control points for the order of transformation"},
     {2333, "There is not enough free space on the disk: the file is not written"},
+    {2334, "The file is larger than %zu MiB: it is not read"},
 };
 
 const plat::StringEntry kRussian[] = {
@@ -82,6 +85,7 @@ const plat::StringEntry kRussian[] = {
     {2331, "Слишком много опорных точек: в расчёте участвуют не более 100"},
     {2332, "Недостаточно активных опорных точек для этого порядка преобразования"},
     {2333, "Недостаточно свободного места на диске: файл не записан"},
+    {2334, "Файл больше %zu МиБ: он не прочитан"},
 };
 
 // Added to the library's own tables (the views part announces the module).
@@ -104,4 +108,10 @@ std::string WriteFailureText(const std::string& path, int osError) {
     // 208: "Error of file writing !"
     const std::string text = full ? VectorString(2333) : std::string(GetResourceString(208).GetString());
     return text + "\n" + path;
+}
+
+std::string TooLargeText(const std::string& path, size_t maxBytes) {
+    char text[256];
+    std::snprintf(text, sizeof text, VectorString(2334).c_str(), maxBytes >> 20);
+    return std::string(text) + "\n" + path;
 }

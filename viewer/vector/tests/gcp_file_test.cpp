@@ -1,10 +1,16 @@
 // Control-point text files: round trips, the block rules and hostile names.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
 
+#include "CoregGCP.h"
+#include "FileSizeLimit.h"
 #include "GCPData.h"
+#include "GCPText.h"
+#include "ResourceStrings.h"
 #include "TempDir.h"
 
 namespace {
@@ -263,4 +269,53 @@ TEST(GCPFileEx, AMapBlockBeyondTheFileBlocksAddsAPoint) {
     EXPECT_EQ(a[2].fileY, 0);
     EXPECT_EQ(a[2].coord1, 70.0);
     EXPECT_EQ(a[2].height, 3.0);
+}
+
+// A list past the reader's bound is refused by a message naming the bound and the file.
+TEST(GCPFile, AFileLargerThanTheBoundIsRefusedWithTheBoundNamed) {
+    TempDir dir;
+    const std::string big = dir.File("big.gcp");
+    std::ofstream(big, std::ios::binary) << "[record 1]\r\nname = 'a'\r\n";
+    std::filesystem::resize_file(big, gcptext::kMaxGCPFileBytes + 1);  // sparse: nothing is read
+    GCPArray a;
+    int count = 7;
+    TakeLastConsoleMessage();
+    EXPECT_EQ(LoadGCPArray(a, &count, big.c_str()), 0);
+    EXPECT_EQ(count, 0);
+    const std::string message = TakeLastConsoleMessage().GetString();
+    EXPECT_NE(message.find("larger than 64 MiB"), std::string::npos) << message;
+    EXPECT_NE(message.find(big), std::string::npos) << message;
+}
+
+// A save that cannot be completed (a full disk) names the file and the cause, in each of the
+// three writers, and the old list stays as it was.
+TEST(GCPFile, AFullDiskIsNamedAndLeavesTheOldList) {
+    TempDir dir;
+    const std::string path = dir.File("full.gcp");
+    GCPArray a = Three();
+    GCPArrayEx master, slave;
+    master.Add(GCPDataEx{});
+    const std::function<int()> saves[] = {
+        [&] { return SaveGCPArray(path.c_str(), a, 3); },
+        [&] { return SaveGCPArrayEx(path.c_str(), GCPFileSystem{}, a, 3); },
+        [&] { return SaveCoregGCPArray(path.c_str(), master, slave, 1, 0); },
+    };
+    for (const auto& save : saves) {
+        std::ofstream(path, std::ios::binary) << "old list";
+        TakeLastConsoleMessage();
+        int written = -1;
+        {
+            FileSizeLimit limit(16);
+            ASSERT_TRUE(limit.Ok());
+            written = save();
+        }
+        const std::string message = TakeLastConsoleMessage().GetString();
+        EXPECT_EQ(written, 0);
+        EXPECT_NE(message.find("not enough free space on the disk"), std::string::npos) << message;
+        EXPECT_NE(message.find(path), std::string::npos) << message;
+        EXPECT_EQ(Slurp(path), "old list");
+        EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.Path()),
+                                std::filesystem::directory_iterator()),
+                  1);
+    }
 }

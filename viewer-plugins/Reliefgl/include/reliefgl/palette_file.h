@@ -8,7 +8,10 @@
 // lines. A missing key, a key line without its quotes or a number, an entry line with fewer
 // than four numbers, an index outside 0..255 or a file ending early is a failure, and the
 // caller's values stay as they were. An index given twice keeps its last colour; entries
-// the file does not assign are black. Components keep their low 8 bits.
+// the file does not assign are black. Components keep their low 8 bits. Only a regular file
+// of at most kMaxPaletteFileBytes is read (a FIFO or device is refused without being waited
+// on, a larger file as a failure).
+#include <cstddef>
 #include <istream>
 #include <optional>
 #include <string>
@@ -16,6 +19,9 @@
 #include "reliefgl/palette_state.h"
 
 namespace reliefgl {
+
+// A palette file holds some 4 KB; nothing larger is read.
+inline constexpr size_t kMaxPaletteFileBytes = 1u << 20;
 
 struct PaletteFileData {
     int inMin = 0;
@@ -31,8 +37,8 @@ std::optional<PaletteFileData> LoadPaletteFile(const std::string& path);
 // The file's text, CR LF line ends.
 std::string FormatPaletteFile(int inMin, int inMax, int outMin, int outMax,
                               const ColourTable& table);
-// Writes the file; false, with nothing written, when it cannot be created; false also when
-// writing fails part way.
+// Writes the file beside path and renames it over path once complete: false when it cannot be
+// created or written (a full disk among the causes), the old file then kept as it was.
 bool SavePaletteFile(const std::string& path, int inMin, int inMax, int outMin, int outMax,
                      const ColourTable& table);
 
