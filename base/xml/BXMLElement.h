@@ -148,6 +148,8 @@ public:
 
     int iGetSizeFile(int depth) const;
     int iToArray(ArrayWChar& out, int depth) const;
+    // The element as a UTF-8 XML file, written beside path and renamed over it once complete;
+    // 0, or 1 when it could not be written (the old file then stays).
     int iSaveToFileUTF8(const char* path) const;
 
     // Value formatting for XML. The clock time written is that of the zone the suffix names.

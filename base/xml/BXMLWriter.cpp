@@ -1,10 +1,12 @@
 // XML writers: narrow text of a BXMLElement tree, wide text and UTF-8 files of a BXMLElementW
 // tree; escaping and widening helpers. Nothing is escaped by the writers themselves.
 #include <climits>
-#include <fstream>
+#include <cstdio>
 #include <string_view>
 
 #include "BXMLText.h"
+#include "plat/staged_file.h"
+#include "plat/status.h"
 #include "plat/text.h"
 
 int BXMLElement::iToString(BFStringA& out, int depth) const {
@@ -113,11 +115,14 @@ int BXMLElementW::iSaveToFileUTF8(const char* path) const {
     const std::string utf8 =
         plat::WideToUtf8(std::wstring_view(buffer.GetData(), size_t(buffer.GetSize())));
     if (!path) return 1;
-    std::ofstream file(path, std::ios::binary | std::ios::trunc);
-    if (!file) return 1;
-    file.write(utf8.data(), std::streamsize(utf8.size()));
-    file.close();
-    return file ? 0 : 1;
+    // Written beside path and renamed over it once complete: a kill or a full disk leaves the
+    // old file or none.
+    plat::StagedFile staged;
+    std::FILE* file = staged.Open(path) == plat::kOk ? staged.Stream() : nullptr;
+    return file && std::fwrite(utf8.data(), 1, utf8.size(), file) == utf8.size() &&
+                   staged.Commit() == plat::kOk
+               ? 0
+               : 1;
 }
 
 namespace {

@@ -9,7 +9,6 @@
 #include <chrono>
 #include <cmath>
 #include <filesystem>
-#include <fstream>
 #include <iterator>
 #include <new>
 #include <string>
@@ -17,6 +16,7 @@
 
 #include "plat/file_checks.h"
 #include "plat/settings.h"
+#include "plat/staged_file.h"
 #include "plat/status.h"
 #include "tf_driver.h"
 #include "tf_http.h"
@@ -286,24 +286,14 @@ private:
         return true;
     }
 
-    // Replaces the cache file through a temporary file of its folder.
+    // Replaces the cache file through a staged file of its folder: a kill or a full disk leaves
+    // the old tile or none, and a FIFO or device at the name is refused, not waited on.
     static bool store(const std::string& path, const std::string& bytes) {
-        const std::string tmp = path + ".part";
-        {
-            std::ofstream f(tmp, std::ios::binary | std::ios::trunc);
-            if (f) f.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-            if (!f || !(f.flush())) {
-                Trace("GetMap warning: loadTile: can not open file:", path);
-                std::error_code ec;
-                fs::remove(tmp, ec);
-                return false;
-            }
-        }
-        std::error_code ec;
-        fs::rename(tmp, path, ec);
-        if (ec) {
+        plat::StagedFile staged;
+        std::FILE* f = staged.Open(path) == plat::kOk ? staged.Stream() : nullptr;
+        if (!f || std::fwrite(bytes.data(), 1, bytes.size(), f) != bytes.size() ||
+            staged.Commit() != plat::kOk) {
             Trace("GetMap warning: loadTile: can not open file:", path);
-            fs::remove(tmp, ec);
             return false;
         }
         return true;

@@ -1,6 +1,12 @@
 // The WMS driver against a local server of the test: tile grid, requests, cache, decoding.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <chrono>
 #include <filesystem>
+#include <functional>
+#include <future>
 #include <mutex>
 #include <random>
 #include <thread>
@@ -200,6 +206,44 @@ TEST(TilefetchWms, CacheAgeByFileTime) {
     ASSERT_TRUE(r);
     r->releaseRef();
     EXPECT_EQ(server.Queries().size(), 3u) << "age 0 always requests";
+}
+
+// A cached tile is written through a staged file of the cache folder: a FIFO at the name an
+// earlier cache used for its temporary is never opened (a writer there would wait for a
+// reader), and a FIFO at the tile's own name is refused without waiting and left alone.
+TEST(TilefetchWms, CacheWritesWaitOnNoFifo) {
+    WmsServer server;
+    Request q(10.0, 10.05, 45.1, 45.07);  // one tile
+    const fs::path cache = q.root / "Cache" / "Landsat15";
+    fs::create_directories(cache);
+    const fs::path tile = cache / "r722c160.jpeg", part = cache / "r722c160.jpeg.part";
+    ASSERT_EQ(mkfifo(part.c_str(), 0600), 0);
+    // Lets a writer that blocks on a FIFO go after a while, so that the test fails instead of
+    // hanging; true when it had to.
+    const auto released = [](const fs::path& fifo, const std::function<void()>& call) {
+        auto done = std::async(std::launch::async, call);
+        if (done.wait_for(std::chrono::seconds(10)) == std::future_status::ready) return false;
+        const int reader = open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
+        char drain[4096];
+        while (done.wait_for(std::chrono::milliseconds(10)) != std::future_status::ready)
+            if (reader >= 0) while (read(reader, drain, sizeof drain) > 0) {}
+        if (reader >= 0) close(reader);
+        return true;
+    };
+    TfColorRaster* r = nullptr;
+    EXPECT_FALSE(released(part, [&] { r = q.loader->loadColorRaster(q.rect, 3, nullptr); }));
+    ASSERT_TRUE(r);
+    r->releaseRef();
+    EXPECT_TRUE(fs::is_regular_file(tile));
+    EXPECT_TRUE(fs::is_fifo(part));
+
+    fs::remove(tile);
+    ASSERT_EQ(mkfifo(tile.c_str(), 0600), 0);
+    q.loader->setCacheAge(0);
+    EXPECT_FALSE(released(tile, [&] { r = q.loader->loadColorRaster(q.rect, 3, nullptr); }));
+    EXPECT_EQ(r, nullptr);
+    EXPECT_NE(q.text().find("cannot write the cache file"), std::string::npos) << q.text();
+    EXPECT_TRUE(fs::is_fifo(tile));
 }
 
 TEST(TilefetchWms, HeightsInFeetBecomeMetres) {

@@ -436,12 +436,14 @@ void CTransvertPackDlg::OnOK() {
     const int code = InputTypeCode();
     const BatchFormatTable table = BuildBatchFormatTable(*GetFormatSupport());
     if (code < 0 || !table.count(code)) return;
+    // The settings go first: when they cannot be written (the failure is shown) nothing is run
+    // and no output is removed.
+    const std::string settings = Folder(m_outputs[0]) + "/settings.pac";
+    if (!WriteSettings(settings)) return;
     for (const std::string& out : m_outputs) {
         std::error_code ec;
         if (plat::FileExists(out)) std::filesystem::remove(out, ec);
     }
-    const std::string settings = Folder(m_outputs[0]) + "/settings.pac";
-    WriteSettings(settings);
     std::string program = ConverterOverride();
     char dir[4096];
     if (program.empty() && GetAppDir(sizeof dir, dir))

@@ -237,6 +237,25 @@ TEST_F(BatchDialog, RunsTheConverterOnAGeneratedProduct) {
     EXPECT_TRUE(fs::exists(dir.File("elsewhere/b.rdp")));
 }
 
+// Settings that cannot be written (a folder that is not empty stands at their name) are named
+// in a message; nothing is run and no old output is removed.
+TEST_F(BatchDialog, SettingsThatCannotBeWrittenRunNothing) {
+    if (!HasSentinel()) GTEST_SKIP() << "the Sentinel-1 plug-in is not built";
+    CTransvertPackDlg& d = Open();
+    ChooseType("Sentinel-1 (*.safe)");
+    d.AddInput(Product("a.SAFE"));
+    const std::string first = dir.Write("out/a.rdp", "stale");
+    d.AddOutput(first);
+    dir.Write("out/settings.pac/kept", "x");
+    Boxes boxes;
+    Run();
+    ASSERT_EQ(boxes.texts.size(), 1u);
+    EXPECT_EQ(boxes.texts[0], "Settings not written: cannot create " + dir.File("out/settings.pac"));
+    EXPECT_EQ(d.Converter(), nullptr);
+    std::ifstream in(first, std::ios::binary);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "stale");
+}
+
 TEST_F(BatchDialog, SecondRunReplacesTheWindowAndTheFirstConverterFinishes) {
     if (!HasSentinel()) GTEST_SKIP() << "the Sentinel-1 plug-in is not built";
     CTransvertPackDlg& d = Open();

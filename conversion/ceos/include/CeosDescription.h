@@ -86,8 +86,9 @@ public:
     int iDecodeDataDSC(const void* data, long long size, bool variable);
     // Tolerant reading of the adopted text (never fails on content; -1 without text).
     int iDecodeTolerant(bool variable);
-    // Writes the parsed description as text; 0, -100 when the file cannot be created, -101
-    // when there is no field to write.
+    // Writes the parsed description as text, beside path and renamed over it once complete;
+    // 0, -100 when the file cannot be created or written (the old file then stays), -101 when
+    // there is no field to write.
     int iCreateFileDSC(const char* path, bool variable) const;
     // The same text in memory.
     std::string sCreateTextDSC(bool variable) const;

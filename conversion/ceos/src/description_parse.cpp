@@ -3,6 +3,8 @@
 #include <cstring>
 
 #include "CeosDescription.h"
+#include "plat/staged_file.h"
+#include "plat/status.h"
 
 const char* const BDecodeDataDSC::ms_pcVars[kDscFieldInts] = {
     "Name\t",      "\tType\t",    "\tNumber\t",   "\tLength\t",   "\tLengthEx\t",
@@ -277,10 +279,12 @@ std::string BDecodeDataDSC::sCreateTextDSC(bool variable) const {
 int BDecodeDataDSC::iCreateFileDSC(const char* path, bool variable) const {
     if (iGetCount() == 0) return -101;
     if (!path) return -100;
-    FILE* f = std::fopen(path, "wb");
+    // Written beside path and renamed over it once complete: a kill or a full disk leaves the
+    // old file or none.
+    plat::StagedFile staged;
+    FILE* f = staged.Open(path) == plat::kOk ? staged.Stream() : nullptr;
     if (!f) return -100;
     const std::string text = sCreateTextDSC(variable);
     const bool ok = std::fwrite(text.data(), 1, text.size(), f) == text.size();
-    const bool closed = std::fclose(f) == 0;
-    return ok && closed ? 0 : -100;
+    return ok && staged.Commit() == plat::kOk ? 0 : -100;
 }

@@ -79,8 +79,9 @@ BatchReadResult ReadBatchSettings(const std::string& file, BatchSettings& settin
 BatchReadResult ParseBatchSettings(const std::string& bytes, BatchSettings& settings,
                                    const std::function<bool(const std::string&)>& inputExists = {});
 
-// Writes the record: counts are the sizes of the two lists. Returns true when the whole file was
-// written; false with message when the record was refused (nothing written then) or a write
-// failed (what was written stays).
+// Writes the record: counts are the sizes of the two lists. The file is written beside its path
+// and renamed over it once complete. Returns true when the whole file was written; false with
+// message when the record was refused or a write failed (a full disk among the causes), the old
+// file then kept as it was.
 bool WriteBatchSettings(const std::string& file, const BatchSettings& settings,
                         std::string& message);

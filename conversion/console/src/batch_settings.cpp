@@ -1,13 +1,13 @@
 #include <climits>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <optional>
 
 #include "BatchSettings.h"
 #include "ProfileText.h"
 #include "ResourceStrings.h"
 #include "plat/file_checks.h"
+#include "plat/staged_file.h"
 #include "plat/status.h"
 
 const char* const kBatchSectionList = "FilesList";
@@ -210,18 +210,18 @@ bool WriteBatchSettings(const std::string& file, const BatchSettings& s, std::st
         }
     }
 
-    std::error_code ec;
-    std::filesystem::remove(file, ec);  // always written from scratch
-    std::ofstream out(file, std::ios::binary | std::ios::trunc);
+    // Always written from scratch, beside the file, and renamed over it once complete: a kill
+    // or a full disk leaves the old settings or none. A FIFO or device there is refused.
+    plat::StagedFile staged;
+    std::FILE* out = staged.Open(file, plat::StagedKind::kKeptFile) == plat::kOk ? staged.Stream() : nullptr;
     if (!out) return refuse("cannot create " + file);
+    const auto put = [&](const std::string& text) {
+        return std::fwrite(text.data(), 1, text.size(), out) == text.size();
+    };
     const auto line = [&](const std::string& key, const std::string& value) {
-        out << key << '=' << (NeedsQuotes(value) ? "\"" + value + "\"" : value) << '\n';
-        return static_cast<bool>(out);
+        return put(key + '=' + (NeedsQuotes(value) ? "\"" + value + "\"" : value) + '\n');
     };
-    const auto section = [&](const char* name) {
-        out << '[' << name << "]\n";
-        return static_cast<bool>(out);
-    };
+    const auto section = [&](const char* name) { return put(std::string("[") + name + "]\n"); };
     bool ok = section(kBatchSectionList) && line(kInputCountKey, std::to_string(s.inputs.size())) &&
               line(kOutputCountKey, std::to_string(s.outputs.size())) &&
               line(kInputTypeKey, std::to_string(s.inputType)) &&
@@ -232,10 +232,7 @@ bool WriteBatchSettings(const std::string& file, const BatchSettings& s, std::st
     if (ok && !s.outputs.empty()) ok = section(kBatchSectionOutputs);
     for (size_t i = 0; ok && i < s.outputs.size(); ++i)
         ok = line(BatchOutputKey(static_cast<int>(i)), s.outputs[i]);
-    if (ok) {
-        out.flush();
-        ok = static_cast<bool>(out);
-    }
+    ok = ok && staged.Commit() == plat::kOk;
     if (!ok) message = GetResourceString(206).str();  // "Error of project writing !"
     return ok;
 }

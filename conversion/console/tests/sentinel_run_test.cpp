@@ -72,7 +72,9 @@ protected:
         s.inputType = kBatchSentinel1;
         s.inputs = in;
         s.outputs = out;
-        const std::string file = Out("settings.pac");
+        // Beside the output folder, not in it: the settings' own staged write would complete
+        // what a killed run left there before the run under test could.
+        const std::string file = dir_.File("settings.pac");
         std::string message;
         EXPECT_TRUE(WriteBatchSettings(file, s, message)) << message;
         plat::Process p;

@@ -85,6 +85,7 @@ enum RadarsatStringId : int {
     kRsatStrCutRecord = 27147,
     kRsatStrNoDescriptor = 27148,
     kRsatStrNotRadarsat = 27149,
+    kRsatStrReport = 27150,
 };
 
 // The plug-in's string in the user's language.
@@ -168,7 +169,9 @@ public:
     // The same over the bytes of an image file (kind and byte order as set).
     int IndexFile(const RDPByteSource& image, const CEOSImportStruct& record,
                   CMeterInfoBase* progress, RadarsatLineIndex& index);
-    // 1 written, 0 failed (no main output left).
+    // 1 written, 0 failed (no main output left). The report of raw data (m_SaveAux) is
+    // written beside its path and renamed over it once complete; a report that cannot be
+    // written fails the conversion with kRsatStrReport naming it, the old report kept.
     int WriteRadarsatToRDP(const char* imagePath, const char* outputPath,
                            const CEOSImportStruct& record,
                            const RadarsatAdditionalImportStruct& options, CMeterInfoBase* progress);

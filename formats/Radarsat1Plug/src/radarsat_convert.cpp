@@ -16,6 +16,8 @@
 #include "RDPFormat.h"
 #include "RadarsatClass.h"
 #include "plat/mfc/exceptions.h"
+#include "plat/staged_file.h"
+#include "plat/status.h"
 
 namespace {
 
@@ -24,12 +26,6 @@ int32_t i32(const uint8_t* p, int at) {
     std::memcpy(&v, p + at, 4);
     return v;
 }
-
-struct FileCloser {
-    void operator()(FILE* f) const {
-        if (f) std::fclose(f);
-    }
-};
 
 // The replica raster of raw data, destroyed unless kept.
 struct ReplicaRaster {
@@ -93,7 +89,9 @@ int CRadarsatClass::WriteRadarsatToRDP(const char* imagePath, const char* output
 
     CMemoryMapRDP raster;
     ReplicaRaster replica;
-    std::unique_ptr<FILE, FileCloser> report;
+    // The report is written beside its path and renamed over it once complete.
+    plat::StagedFile reportFile;
+    FILE* report = nullptr;
     try {
         if (!raster.bCreateDataOfType(m_w, m_h, m_pixelType, 5)) {
             Fail(kRsatStrCreate);
@@ -117,8 +115,13 @@ int CRadarsatClass::WriteRadarsatToRDP(const char* imagePath, const char* output
         replica.open = true;
         replica.layer.SetBlockMode(256, 0, 0, index.replicaWidth, 1, 1);
     }
-    if (raw && options.m_SaveAux && !options.m_AuxFile.IsEmpty())
-        report.reset(std::fopen(reportPath.c_str(), "w"));
+    if (raw && options.m_SaveAux && !options.m_AuxFile.IsEmpty()) {
+        report = reportFile.Open(reportPath) == plat::kOk ? reportFile.Stream() : nullptr;
+        if (!report) {
+            Fail(kRsatStrReport, reportPath);
+            return 0;
+        }
+    }
 
     RDPFileSource src(imagePath);
     if (!src.bIsOpen()) {
@@ -196,7 +199,7 @@ int CRadarsatClass::WriteRadarsatToRDP(const char* imagePath, const char* output
             }
             RadarsatAuxData a;
             DecodeRadarsatAux(aux, a);
-            if (report) WriteAuxData(report.get(), a, static_cast<int>(row));
+            if (report) WriteAuxData(report, a, static_cast<int>(row));
             const int replicaLength =
                 a.m_IsReplica == 1 ? RadarsatReplicaLength(a.m_SampleRate) : 0;
             replicaBytes.assign(2 * static_cast<size_t>(replicaLength), 0);
@@ -235,7 +238,10 @@ int CRadarsatClass::WriteRadarsatToRDP(const char* imagePath, const char* output
             if (progress) progress->StepIt();
         }
     }
-    report.reset();
+    if (report && reportFile.Commit() != plat::kOk) {
+        Fail(kRsatStrReport, reportPath);
+        return 0;
+    }
     try {
         if (replica.open) {
             replica.layer.Close();

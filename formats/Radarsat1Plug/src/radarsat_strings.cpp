@@ -37,6 +37,7 @@ const plat::StringEntry kEnglish[] = {
     {kRsatStrNoDescriptor, "The image file begins with no CEOS file descriptor record !"},
     {kRsatStrNotRadarsat,
      "The image file is no RADARSAT-1 product: its descriptor names the file '%s', not RSAT-1-SAR- and a product code !"},
+    {kRsatStrReport, "Unable write the report file '%s' !"},
 };
 
 const plat::StringEntry kRussian[] = {
@@ -69,6 +70,7 @@ const plat::StringEntry kRussian[] = {
     {kRsatStrNoDescriptor, "Файл изображения не начинается с записи дескриптора файла CEOS !"},
     {kRsatStrNotRadarsat,
      "Файл изображения не является продуктом RADARSAT-1: его дескриптор называет файл '%s', а не RSAT-1-SAR- с кодом продукта !"},
+    {kRsatStrReport, "Не удалось записать файл отчёта '%s' !"},
 };
 
 const plat::ModuleAnnouncement kAnnounce(plat::ThisModule(), {{plat::kLangEnglish, kEnglish},

@@ -4,8 +4,12 @@
 
 #include <cmath>
 #include <filesystem>
+#include <fstream>
+#include <sys/stat.h>
 
+#include "FifoGuard.h"
 #include "FileLayer.h"
+#include "FileSizeLimit.h"
 #include "GeocodData.h"
 #include "NullMeter.h"
 #include "RDPTagFunctions.h"
@@ -336,6 +340,43 @@ TEST(RadarsatConvert, ReplicaRasterAndReport) {
     EXPECT_NE(text.find("m_RxAGCSetting = 21\t\t// Rx AGC Setting\n"), std::string::npos);
     EXPECT_NE(text.find("m_Attitude[5] = 0\t\t// Attitude\nm_AttitudeFlag[5] = 0\n"),
               std::string::npos);
+}
+
+// The report is an output of its own: written beside its name and renamed over it once
+// complete, a FIFO there is refused without being waited on, and one that cannot be written
+// (a full disk) fails the conversion with a message naming it, the old report kept.
+TEST(RadarsatConvert, AReportThatCannotBeWrittenFailsTheConversion) {
+    TempDir dir;
+    const std::string img = dir.File("raw.001"), out = dir.File("raw.rdp");
+    Write(img, RawProduct(true));
+    RadarSatReportOptions opt{};
+    opt.m_SaveAux = 1;
+    opt.m_AuxFile = dir.File("aux").c_str();
+    const std::string report = dir.File("aux.txt");
+    ASSERT_EQ(::mkfifo(report.c_str(), 0600), 0);
+    int written = -1;
+    CRadarsatClass fifo;
+    EXPECT_TRUE(ReturnsByItself(report, [&] {
+        written = fifo.WriteRadarsatToRDP(img.c_str(), out.c_str(), Record(), opt, nullptr);
+    }));
+    EXPECT_EQ(written, 0);
+    EXPECT_EQ(fifo.LastMessage(), kRsatStrReport);
+    EXPECT_EQ(RadarsatString(kRsatStrReport), "Unable write the report file '%s' !");
+    EXPECT_TRUE(std::filesystem::is_fifo(report));
+    EXPECT_FALSE(std::filesystem::exists(out));
+
+    std::filesystem::remove(report);
+    std::ofstream(report) << "old report";
+    CRadarsatClass full;
+    {
+        FileSizeLimit limit(64);
+        ASSERT_TRUE(limit.Ok());
+        written = full.WriteRadarsatToRDP(img.c_str(), out.c_str(), Record(), opt, nullptr);
+    }
+    EXPECT_EQ(written, 0);
+    EXPECT_EQ(full.LastMessage(), kRsatStrReport);
+    std::ifstream in(report);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "old report");
 }
 
 // A raster of no rows cannot be made: the window's import goes on without a replica file.

@@ -26,5 +26,7 @@ std::string PointListPath();
 // Keys point_0, point_1, ... until one is missing or empty; values that hold no position are
 // passed over. A missing file gives an empty list.
 std::vector<PunktRecord> ReadPointList(const std::string& path);
-// Replaces the section with the points in order; false when the file cannot be written.
+// Writes the file anew: the section with the points in order, written beside the file and
+// renamed over it once complete; false when it cannot be written (a full disk among the
+// causes), the old file then kept as it was.
 bool WritePointList(const std::string& path, const std::vector<PunktRecord>& points);

@@ -5,8 +5,9 @@
 //
 // The attribute fields are at least 11 characters wide and widened to the longest value, so
 // no value is cut; the numeric fields carry six decimals, as their "%lf" texts do.
-// Results: 1 on success, 0 when a file cannot be made or fully written (files written before
-// the failure remain).
+// Every file is written beside its name and renamed over it once complete (the three files of
+// a shapefile together): a kill or a full disk leaves the old files. Results: 1 on success, 0
+// when a file cannot be made or fully written (the old files then stay as they were).
 #include "plat/mfc/collections.h"
 #include "plat/mfc/cstring.h"
 #include "plat/wintypes.h"
@@ -23,7 +24,7 @@ struct PointObject {
 // extension followed by ".shp", ".shx" and ".dbf". An empty path, or a count larger than the
 // list or than a shapefile can hold, gives 0.
 int Points_to_shape(CString path, int count, CArray<PointObject>& points);
-// Creates or truncates path and writes the WGS 84 projection text.
+// Writes the WGS 84 projection text as the file path.
 int PrjFileGeneration(CString path);
 
 // The projection text, without a line break.

@@ -217,7 +217,9 @@ void CGeoDlg::WritePoints() {
         const size_t i = size_t(m_list.GetItemData(r));
         if (i < m_points.size()) ordered.push_back(m_points[i]);
     }
-    WritePointList(m_layer ? m_layer->PointListPath() : ::PointListPath(), ordered);
+    const std::string path = m_layer ? m_layer->PointListPath() : ::PointListPath();
+    if (!WritePointList(path, ordered))  // "Error of file writing !"
+        MessageBox((GetResourceString(208) + "\n" + path.c_str()).GetString(), "MAP", MB_OK | MB_ICONERROR);
     m_modified = false;
 }
 

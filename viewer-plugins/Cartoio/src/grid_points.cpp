@@ -9,8 +9,10 @@
 #include "GridPoints.h"
 #include "plat/files.h"
 #include "plat/module.h"
-#include "plat/settings.h"
 #include "plat/profile.h"
+#include "plat/settings.h"
+#include "plat/staged_file.h"
+#include "plat/status.h"
 
 namespace {
 
@@ -92,16 +94,14 @@ std::vector<PunktRecord> ReadPointList(const std::string& path) {
 
 bool WritePointList(const std::string& path, const std::vector<PunktRecord>& points) {
     if (path.empty()) return false;
-    if (!plat::WriteProfileString(kSection, nullptr, nullptr, path.c_str())) {
-        // A file that does not exist yet has no section to remove.
-        FILE* f = std::fopen(path.c_str(), "a");
-        if (!f) return false;
-        std::fclose(f);
-    }
-    for (size_t i = 0; i < points.size(); ++i) {
-        char key[32];
-        std::snprintf(key, sizeof key, "point_%zu", i);
-        if (!plat::WriteProfileString(kSection, key, FormatPointValue(points[i]).c_str(), path.c_str())) return false;
-    }
-    return true;
+    std::string text = std::string("[") + kSection + "]\n";
+    for (size_t i = 0; i < points.size(); ++i)
+        text += "point_" + std::to_string(i) + "=" + FormatPointValue(points[i]) + "\n";
+    // The whole list as one kept file: a kill or a full disk leaves the old list, and a FIFO or
+    // device at the name is refused without being waited on.
+    plat::StagedFile staged;
+    std::FILE* f =
+        staged.Open(path, plat::StagedKind::kKeptFile) == plat::kOk ? staged.Stream() : nullptr;
+    return f && std::fwrite(text.data(), 1, text.size(), f) == text.size() &&
+           staged.Commit() == plat::kOk;
 }

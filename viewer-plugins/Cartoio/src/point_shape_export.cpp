@@ -4,13 +4,14 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
-#include <fstream>
 #include <string>
 #include <vector>
 
 #include "DBFRead.h"
 #include "GlobalSettings.h"
 #include "PointShapeExport.h"
+#include "plat/staged_file.h"
+#include "plat/status.h"
 
 const char kWgs84PrjText[] =
     "GEOGCS[\"Geographic Coordinate System\",DATUM[\"D_WGS84\",SPHEROID[\"WGS84\",6378137,298.257223560493]],"
@@ -49,12 +50,11 @@ std::vector<uint8_t> Header(int64_t fileBytes, const Box& box) {
     return h;
 }
 
-bool WriteFile(const std::string& path, const std::vector<uint8_t>& bytes) {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    if (!out) return false;
-    out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
-    out.close();
-    return !out.fail();
+// Stages path as a member of set and writes bytes into it.
+bool WriteMember(plat::StagedSet& set, const std::string& path, const std::vector<uint8_t>& bytes) {
+    plat::StagedFile* staged = nullptr;
+    std::FILE* out = set.Add(path, &staged) == plat::kOk ? staged->Stream() : nullptr;
+    return out && std::fwrite(bytes.data(), 1, bytes.size(), out) == bytes.size();
 }
 
 std::string Text(const char* format, double v) {
@@ -93,7 +93,10 @@ int Points_to_shape(CString path, int count, CArray<PointObject>& points) {
         PutBig(shx, e, 14 * k + 36);
         PutBig(shx, e + 4, 10);
     }
-    if (!WriteFile(base + ".shp", shp) || !WriteFile(base + ".shx", shx)) return 0;
+    // The three files are staged beside their names and renamed together once all are
+    // written: a kill or a full disk leaves the old set.
+    plat::StagedSet set;
+    if (!WriteMember(set, base + ".shp", shp) || !WriteMember(set, base + ".shx", shx)) return 0;
 
     // The seven texts of every point, then fields as wide as their longest text.
     std::vector<std::array<std::string, 7>> rows(static_cast<size_t>(count));
@@ -116,9 +119,10 @@ int Points_to_shape(CString path, int count, CArray<PointObject>& points) {
         fields[f].length = uint8_t(std::min<size_t>(width, 254));
         fields[f].decimals = f < 2 ? 0 : 6;
     }
+    plat::StagedFile* dbf = nullptr;
+    if (set.Add(base + ".dbf", &dbf) != plat::kOk || !dbf->CloseDescriptor()) return 0;
     CDBFRead table;
-    const std::string dbfPath = base + ".dbf";
-    if (!table.Create(dbfPath.c_str(), fields, 7)) return 0;
+    if (!table.Create(dbf->TempPath().c_str(), fields, 7)) return 0;
     table.MoveBeg();
     for (const auto& row : rows) {
         for (int f = 0; f < 7; ++f) table.SetStringItem(row[size_t(f)].c_str(), f);
@@ -128,14 +132,13 @@ int Points_to_shape(CString path, int count, CArray<PointObject>& points) {
         }
     }
     table.Close();
-    return 1;
+    return set.Commit() == plat::kOk ? 1 : 0;
 }
 
 int PrjFileGeneration(CString path) {
     if (path.IsEmpty()) return 0;
-    std::ofstream out(static_cast<const char*>(path), std::ios::trunc);
-    if (!out) return 0;
-    out << kWgs84PrjText;
-    out.close();
-    return out.fail() ? 0 : 1;
+    plat::StagedFile staged;
+    std::FILE* out = staged.Open(path.GetString()) == plat::kOk ? staged.Stream() : nullptr;
+    const size_t n = sizeof kWgs84PrjText - 1;
+    return out && std::fwrite(kWgs84PrjText, 1, n, out) == n && staged.Commit() == plat::kOk ? 1 : 0;
 }

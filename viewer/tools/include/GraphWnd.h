@@ -187,7 +187,8 @@ public:
     void Layout(int width, int height, CDC* measure);
     // Draws the whole picture into a 24-bit picture of the client size.
     bool RenderTo(CBitmap& picture);
-    // Writes the picture as a 24-bit bottom-up BMP; 1 on success.
+    // Writes the picture as a 24-bit bottom-up BMP beside path and renames it over path; 1 on
+    // success, 0 with the old file kept.
     int SaveBitmap(const char* path);
 
     // The user's actions, also reachable without a window.

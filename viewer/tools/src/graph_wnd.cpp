@@ -5,6 +5,8 @@
 #include "GraphScale.h"
 #include "GraphWnd.h"
 #include "ToolStrings.h"
+#include "plat/staged_file.h"
+#include "plat/status.h"
 #include "plat/ui/cursor.h"
 #include "plat/ui/drawing.h"
 #include "plat/ui/filedialog.h"
@@ -469,7 +471,9 @@ bool CGraphWnd::RenderTo(CBitmap& picture) {
 }
 
 int CGraphWnd::SaveBitmap(const char* path) {
-    FILE* f = path ? std::fopen(path, "w+b") : nullptr;
+    // Written beside path and renamed over it once complete: a failure leaves the old file.
+    plat::StagedFile staged;
+    FILE* f = path && staged.Open(path) == plat::kOk ? staged.Stream() : nullptr;
     if (!f) return 0;
     CBitmap picture;
     bool ok = RenderTo(picture) && picture.GetBits();
@@ -499,8 +503,7 @@ int CGraphWnd::SaveBitmap(const char* path) {
             ok = std::fwrite(line.data(), 1, line.size(), f) == line.size();
         }
     }
-    if (std::fclose(f) != 0) ok = false;
-    return ok ? 1 : 0;
+    return ok && staged.Commit() == plat::kOk ? 1 : 0;
 }
 
 void CGraphWnd::WheelZoom(int delta, CPoint pt) {

@@ -9,10 +9,11 @@
 // Outlines keep their vertices, rectangles give their four corners, ellipses 72 points at
 // 5 degree steps; a shape of another kind, or one with a vertex that does not convert, is left
 // out. A driver, data source, layer or field that cannot be made gives false after a message;
-// the process is never ended. A data source named by a file is made in memory and its files
-// written beside it as one set, renamed over the old ones together: a kill leaves the old
-// set, and a set that cannot be written (a full disk among the causes) gives false after a
-// message naming the file and the cause, the old set kept.
+// the process is never ended. Every writer (areas of interest, merging, points) makes a data
+// source named by a file in memory and writes its files beside it as one set, renamed over the
+// old ones together: a kill leaves the old set, and a set that cannot be written (a full disk
+// among the causes) gives false after a message naming the file and the cause, the old set
+// kept. Inputs are opened only when they are regular files (a FIFO or device is not waited on).
 //
 // Reading puts every layer i of a vector file (source layers counted from 0) into two new
 // vector layers of the image: geometries into layer base + 2i, one label point per feature

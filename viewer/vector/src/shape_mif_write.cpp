@@ -16,6 +16,7 @@
 #include "VectorStrings.h"
 #include "ViewVirtual.h"
 #include "lazy_gdal.h"
+#include "plat/file_checks.h"
 #include "plat/files.h"
 #include "plat/staged_file.h"
 #include "plat/status.h"
@@ -82,27 +83,6 @@ const Functions* Gdal() {
     if (!g) Say(why.c_str());
     return g;
 }
-
-// A data source named by a file (".shp", ".mif", ".tab") is made in a hidden folder beside it,
-// under the same name, and its files are moved over the old ones once it is closed: a kill or
-// a failure leaves the old files. One named by a folder is written in place.
-class StagedOutput {
-public:
-    explicit StagedOutput(const std::string& path) {
-        if (!plat::PathExtension(path).empty())
-            m_name = m_folder.Open(path) == plat::kOk ? m_folder.File() : std::string();
-        else
-            m_name = path;
-    }
-    // The name to create the data source under; empty when it cannot be staged.
-    const std::string& Name() const { return m_name; }
-    // Moves the closed data source's files into place.
-    bool Commit() { return !m_folder.IsOpen() || m_folder.Commit() == plat::kOk; }
-
-private:
-    plat::StagedFolder m_folder;
-    std::string m_name;
-};
 
 // A data source named by a file is made in GDAL's memory under the file's name; once it is
 // closed its files are written beside the target as one staged set and renamed over the old
@@ -259,7 +239,7 @@ bool CShapeMifReader::WriteMultiLayeredShape(const std::vector<CString>& inputs,
         Say("Driver not available.\n");
         return false;
     }
-    StagedOutput staged(output.GetString());
+    MemoryOutput staged(g, output.GetString());
     const std::string outPath = staged.Name();
     const bool oneLayerFile = EndsWithShp(outPath);
     Dataset out(outPath.empty() ? nullptr
@@ -273,7 +253,10 @@ bool CShapeMifReader::WriteMultiLayeredShape(const std::vector<CString>& inputs,
     bool complete = true;
     int layers = 0;
     for (const CString& path : inputs) {
-        Dataset in(g.GDALOpenEx(path.GetString(), GDAL_OF_VECTOR, nullptr, nullptr, nullptr));
+        // GDAL opens the file itself: a FIFO or device is refused before it would wait on one.
+        Dataset in(plat::bRegularInput(path.GetString())
+                       ? g.GDALOpenEx(path.GetString(), GDAL_OF_VECTOR, nullptr, nullptr, nullptr)
+                       : nullptr);
         if (!in) {
             Say("Cannot open file!!");
             continue;
@@ -331,10 +314,8 @@ bool CShapeMifReader::WriteTestSDhape(CString path, std::istream& in) {
         Say("Driver not available.\n");
         return false;
     }
-    StagedOutput staged(path.GetString());
-    Dataset out(staged.Name().empty()
-                    ? nullptr
-                    : g.GDALCreate(driver, staged.Name().c_str(), 0, 0, 0, GDT_Unknown, nullptr));
+    MemoryOutput staged(g, path.GetString());
+    Dataset out(g.GDALCreate(driver, staged.Name().c_str(), 0, 0, 0, GDT_Unknown, nullptr));
     if (!out) return false;
     OGRLayerH layer = g.GDALDatasetCreateLayer(out.get(), "point_out", nullptr, wkbPoint, nullptr);
     if (!layer) {

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <csignal>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <sstream>
 
@@ -16,6 +17,7 @@
 #include "ShapeMifReader.h"
 #include "TempDir.h"
 #include "VectorImage.h"
+#include "plat/files.h"
 #include "plat/process.h"
 #include "plat/staged_file.h"
 #include "ViewVirtual.h"
@@ -350,24 +352,51 @@ TEST(ShapeMifWrite, ASetKilledBetweenItsRenamesIsCompletedWhenRead) {
         EXPECT_NE(e.path().filename().string().front(), '.') << e.path();
 }
 
-// A full disk while the set is written: false, a message naming the file and the cause, and
-// the old set as it was with nothing hidden left beside it.
+// A full disk while the set is written, by each writer: false, a message naming the file and
+// the cause, and the old set as it was with nothing hidden left beside it.
 TEST(ShapeMifWrite, AFullDiskIsReportedAndLeavesTheOldFiles) {
-    for (int shapefile : {0, 1}) {
-        SCOPED_TRACE(shapefile ? "shapefile" : "MIF");
-        TempDir dir;
-        const std::string path = dir.File(shapefile ? "aoi.shp" : "aoi.mif");
-        WriteOldSet(path, shapefile);
-        AffineView view;
-        const std::vector<std::string> names = VisibleNames(dir.Path().string());
+    // Areas enough to pass the limit, as MIF or shapefile.
+    const auto areas = [](const std::string& path, int shapefile) {
         CArray<ShapeParam> many;
         for (int i = 0; i < 200; ++i) many.Add(Ellipse(100 + i, 200, 40, 20));
+        AffineView view;
+        return CShapeMifReader().WriteAOItoShapeFile(path.c_str(), many, 0, &view, shapefile);
+    };
+    TempDir sources;
+    const std::string input = sources.File("many.shp");  // the layer the merge copies
+    ASSERT_TRUE(areas(input, 1));
+    const struct {
+        const char* name;
+        const char* file;
+        std::function<bool(const std::string& path)> write;
+    } writers[] = {
+        {"areas as MIF", "aoi.mif", [&](const std::string& path) { return areas(path, 0); }},
+        {"areas as a shapefile", "aoi.shp", [&](const std::string& path) { return areas(path, 1); }},
+        {"merged layers", "aoi.shp",
+         [&](const std::string& path) {
+             return CShapeMifReader().WriteMultiLayeredShape({CString(input.c_str())},
+                                                             path.c_str(), nullptr);
+         }},
+        {"points", "aoi.shp",
+         [](const std::string& path) {
+             std::string lines;
+             for (int i = 0; i < 2000; ++i) lines += std::to_string(i) + ",45.5,point\n";
+             std::istringstream in(lines);
+             return CShapeMifReader().WriteTestSDhape(path.c_str(), in);
+         }},
+    };
+    for (const auto& w : writers) {
+        SCOPED_TRACE(w.name);
+        TempDir dir;
+        const std::string path = dir.File(w.file);
+        WriteOldSet(path, plat::PathExtension(path) == "shp");
+        const std::vector<std::string> names = VisibleNames(dir.Path().string());
         TakeLastConsoleMessage();
         bool written = true;
         {
             FileSizeLimit limit(4000);
             ASSERT_TRUE(limit.Ok());
-            written = CShapeMifReader().WriteAOItoShapeFile(path.c_str(), many, 0, &view, shapefile);
+            written = w.write(path);
         }
         const std::string message = TakeLastConsoleMessage().GetString();
         EXPECT_FALSE(written);
