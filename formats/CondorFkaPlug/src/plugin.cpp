@@ -91,7 +91,7 @@ public:
         if (!Readable(record.m_LeaderFile.GetString(), kNoLeader) ||
             !Readable(record.m_TrailerFile.GetString(), kNoTrailer))
             return -1;
-        return CondorFrameReader::Convert(imagePath, request, record, extra) ? 1 : -1;
+        return CondorFrameReader::Convert(imagePath, request, record, extra) > 0 ? 1 : -1;
     }
 
 private:

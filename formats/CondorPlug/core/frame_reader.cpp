@@ -43,12 +43,16 @@ bool CondorFrameReader::ReadDimensions(const CEOSImportStruct& record, int& widt
 
 int CondorFrameReader::Convert(const std::string& imagePath, const ImportRequest& request,
                                const CEOSImportStruct& record, void* extra) {
+    // Past an output path and an image of the family, each failure of the conversion shows
+    // its own message naming the cause, so the frame adds no "Unable create output file !".
+    if (!request.outputPath || !*request.outputPath || ProductType(imagePath) < 0) return 0;
     CCondorClass c(m_variant);
     CondorAdditionalImportStruct more{};
     if (extra) more = *static_cast<CondorAdditionalImportStruct*>(extra);
-    return c.WriteCondorToRDP(imagePath.c_str(), nullptr,
-                              request.outputPath ? request.outputPath : "", request.view, record,
-                              more, request.progress);
+    return c.WriteCondorToRDP(imagePath.c_str(), nullptr, request.outputPath, request.view,
+                              record, more, request.progress)
+               ? 1
+               : -1;
 }
 
 void CondorFrameReader::SceneGeoReference(const std::string& imagePath, void* request,

@@ -136,3 +136,44 @@ TEST(CondorPlugin, SceneGeoReference) {
 }
 
 }  // namespace
+
+namespace {
+
+// Message boxes that command 13 showed (each a console line beginning "-->"), and the last.
+struct ShownMessages {
+    size_t boxes = 0;
+    std::string last;
+};
+
+ShownMessages Import(const std::string& image, const std::string& out, unsigned long& answer) {
+    CreateViewStruct view{};
+    ImportRequest r{out.c_str(), &view, nullptr, 0};
+    TakeLastConsoleMessage();
+    ::testing::internal::CaptureStderr();
+    answer = CondorInfoProc(image.c_str(), 13, &r, 0);
+    const std::string lines = ::testing::internal::GetCapturedStderr();
+    ShownMessages shown;
+    for (size_t at = lines.find("-->"); at != std::string::npos; at = lines.find("-->", at + 1))
+        ++shown.boxes;
+    shown.last = TakeLastConsoleMessage().GetString();
+    return shown;
+}
+
+}  // namespace
+
+// A conversion that fails after naming its cause shows that message alone, not followed by
+// "Unable create output file !".
+TEST(CondorPlugin, AFailureThatNamesItsCauseIsTheOnlyMessage) {
+    TempDir dir;
+    Bytes cut = ImageBytes(SlcImage(true));
+    cut.resize(cut.size() - 30);  // the image ends inside the prefix of its last line record
+    const std::string image = Write(dir, "c/DAT_01.001", cut);
+    Write(dir, "c/LEA_01.001", LeaderBytes(Leader{}, true));
+    const std::string out = dir.File("c.rdp");
+    unsigned long answer = 1;
+    const ShownMessages shown = Import(image, out, answer);
+    EXPECT_EQ(answer, 0u);
+    EXPECT_EQ(shown.boxes, 1u);
+    EXPECT_EQ(shown.last, "Error data read !");
+    EXPECT_FALSE(std::filesystem::exists(out));
+}

@@ -113,10 +113,11 @@ void CFrameViewer::OnButtonKML() {
         view.iStretchMode = 3;
         view.dK = 2.0;
         view.uOptions = 16;
-        RDPtoBMP(bitmap.c_str(), reduced.c_str(), &view, &m_meter);
+        // A bitmap that was not written (RDPtoBMP named the cause) fails the export.
+        const bool bitmapWritten = RDPtoBMP(bitmap.c_str(), reduced.c_str(), &view, &m_meter) == 1;
         std::error_code ec;
         std::filesystem::remove(reduced, ec);
-        written = IsFile(bitmap) && WriteContourKml(staged.File(), data, true) &&
+        written = bitmapWritten && WriteContourKml(staged.File(), data, true) &&
                   staged.Commit() == plat::kOk;
     }
     ShowProgressBar(0);

@@ -80,10 +80,11 @@ KmlRunResult RunKmlExport(KmlRunOwner& owner, const KmlRunRequest& r) {
     view.dK = 2.0;
     view.uOptions = 16;
     const std::string bitmap = staged.Folder() + "/quicklook.bmp";
-    RDPtoBMP(bitmap.c_str(), source.c_str(), &view, owner.Progress());
+    // A bitmap that was not written (RDPtoBMP named the cause) fails the run.
+    const bool bitmapWritten = RDPtoBMP(bitmap.c_str(), source.c_str(), &view, owner.Progress()) == 1;
     std::error_code ec;
     if (!temporary.empty() && temporary != image) std::filesystem::remove(temporary, ec);
-    const bool written = Exists(bitmap) && WriteContourKml(staged.File(), data, true) &&
+    const bool written = bitmapWritten && WriteContourKml(staged.File(), data, true) &&
                          staged.Commit() == plat::kOk;
     owner.Busy(false);
     if (!written) return KmlRunResult::NotWritten;
