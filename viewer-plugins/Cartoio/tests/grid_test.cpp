@@ -1,14 +1,17 @@
 // Grid spacing, grid line sampling and the point list file.
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <filesystem>
 
 #include "GridLines.h"
 #include "GridPoints.h"
 #include "fixtures.h"
+#include "plat/process.h"
 #include "plat/profile.h"
 #include "ScopedEnv.h"
 #include "plat/settings.h"
+#include "plat/staged_file.h"
 
 namespace {
 
@@ -151,6 +154,34 @@ TEST(PointListTest, WrittenAndReadBack) {
     ASSERT_EQ(2u, back.size());
     EXPECT_STREQ("Delta", static_cast<const char*>(back[1].name));
     EXPECT_FALSE(WritePointList(dir / "no/such/Points.txt", points));
+}
+
+// The list is one file: a write killed at any of its renames leaves the old list or the whole
+// new one, never a list cut short.
+TEST(PointListTest, AWriteKilledAtARenameLeavesTheOldListOrTheNewOne) {
+    const std::vector<PunktRecord> old = {{"Old", 1, 1}, {"Older", 2, 2}, {"Oldest", 3, 3}};
+    std::vector<PunktRecord> next;
+    for (int i = 0; i < 5; ++i) next.push_back({"New", 10.0 + i, 20});
+    for (int kill = 1; kill <= 3; ++kill) {
+        SCOPED_TRACE(kill);
+        TempDir dir;
+        const std::string path = dir / "Points.txt";
+        ASSERT_TRUE(WritePointList(path, old));
+        EXPECT_EQ(plat::RunForked([&] {
+                      int renames = 0;
+                      plat::StagedFile::SetBeforeRenameHook([&](const std::string&) {
+                          if (++renames == kill) plat::KillThisProcess();
+                          return true;
+                      });
+                      WritePointList(path, next);
+                  }) == SIGKILL,
+                  kill == 1)
+            << "one rename writes the list";
+        const auto back = ReadPointList(path);
+        const bool isOld = back.size() == 3 && back[0].name == "Old";
+        const bool isNew = back.size() == 5 && back[4].latitude == 14;
+        EXPECT_TRUE(isOld || isNew) << back.size() << " points";
+    }
 }
 
 // The list is per-user data: it lives beside the user's settings, never in the program
