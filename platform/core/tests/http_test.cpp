@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include "plat/http.h"
+#include "test_util.h"
 
 using plat::HttpGet;
 using plat::HttpResponse;
@@ -75,44 +76,6 @@ TEST(PlatHttp, SilentAndAbsentServers) {
     EXPECT_EQ(HttpGet(base + "/", out, 2000, 100), plat::kNotFound);
 }
 
-namespace {
-
-std::atomic<int> g_httpSignals{0};
-void CountHttpSignal(int) { ++g_httpSignals; }
-
-// A handler without SA_RESTART for SIGUSR2, so that each signal ends the wait it lands in.
-class ServerSignals {
-public:
-    ServerSignals() {
-        struct sigaction sa {};
-        sa.sa_handler = CountHttpSignal;
-        sigemptyset(&sa.sa_mask);
-        sigaction(SIGUSR2, &sa, &old_);
-        g_httpSignals = 0;
-    }
-    ~ServerSignals() { sigaction(SIGUSR2, &old_, nullptr); }
-
-    // Runs call on this thread while the server's thread is signalled every few milliseconds.
-    template <class Call>
-    void During(pthread_t server, Call call) {
-        std::atomic<bool> done{false};
-        std::thread signaller([&] {
-            while (!done) {
-                pthread_kill(server, SIGUSR2);
-                std::this_thread::sleep_for(std::chrono::milliseconds(3));
-            }
-        });
-        call();
-        done = true;
-        signaller.join();
-    }
-
-private:
-    struct sigaction old_ {};
-};
-
-}  // namespace
-
 // Signals that land in the server's waits (a profiler's or a fuzzer's timer) neither cut a
 // stalled reply short nor drop a request that arrives in pieces.
 TEST(PlatHttp, SignalsToTheServerEndNoWait) {
@@ -130,13 +93,14 @@ TEST(PlatHttp, SignalsToTheServerEndNoWait) {
     HttpResponse out;
     ASSERT_EQ(HttpGet(server.BaseUrl() + "/", out, 5000, 100), plat::kOk);
     ASSERT_TRUE(known);
-    ServerSignals signals;
+    plattest::Interruptions signals;
 
     int rc = -1;
-    signals.During(serverThread, [&] { rc = HttpGet(server.BaseUrl() + "/stall", out, 20000, 100); });
+    EXPECT_TRUE(signals.RunSignalling(
+        serverThread, [&] { rc = HttpGet(server.BaseUrl() + "/stall", out, 20000, 100); }));
     EXPECT_EQ(rc, plat::kOk) << "a signal ended the stall";
     EXPECT_EQ(out.body, "done");
-    EXPECT_GT(g_httpSignals, 0);
+    EXPECT_GT(plattest::Interruptions::Count(), 0);
 
     // A request written in two parts, with signals between them.
     const int c = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
@@ -148,12 +112,12 @@ TEST(PlatHttp, SignalsToTheServerEndNoWait) {
     ASSERT_EQ(connect(c, reinterpret_cast<sockaddr*>(&a), sizeof a), 0);
     const std::string head = "GET /x HTTP/1.0\r\n", rest = "\r\n";
     ASSERT_EQ(send(c, head.data(), head.size(), MSG_NOSIGNAL), ssize_t(head.size()));
-    g_httpSignals = 0;
-    signals.During(serverThread, [&] {
+    plattest::Interruptions::Count() = 0;
+    EXPECT_TRUE(signals.RunSignalling(serverThread, [] {
         const auto guard = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-        while (g_httpSignals < 20 && std::chrono::steady_clock::now() < guard)
+        while (plattest::Interruptions::Count() < 20 && std::chrono::steady_clock::now() < guard)
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    });
+    }));
     ASSERT_EQ(send(c, rest.data(), rest.size(), MSG_NOSIGNAL), ssize_t(rest.size()));
     std::string reply;
     char buf[512];

@@ -173,50 +173,11 @@ TEST(LocalMessage, ListenerWithAFullQueueIsNotTakenForGone) {
     close(busy);
 }
 
-// Signals that interrupt the sender's waits, as a profiler's or a fuzzer's timer does.
-std::atomic<int> g_interruptions{0};
-void CountInterruption(int) { ++g_interruptions; }
-
-class Interruptions {
-public:
-    // A handler without SA_RESTART, so that each signal ends the wait it lands in.
-    Interruptions() {
-        struct sigaction sa {};
-        sa.sa_handler = CountInterruption;
-        sigemptyset(&sa.sa_mask);
-        sigaction(SIGUSR2, &sa, &old_);
-        g_interruptions = 0;
-    }
-    ~Interruptions() { sigaction(SIGUSR2, &old_, nullptr); }
-
-    // Runs send on a thread of its own and signals that thread every few milliseconds until
-    // send returns or the guard has run out (40 s, far beyond any wait of these tests); false
-    // when the guard ran out.
-    template <class Send>
-    bool Run(Send send) {
-        std::atomic<bool> done{false};
-        std::thread sender([&] {
-            send();
-            done = true;
-        });
-        const auto guard = std::chrono::steady_clock::now() + std::chrono::seconds(40);
-        while (!done && std::chrono::steady_clock::now() < guard) {
-            pthread_kill(sender.native_handle(), SIGUSR2);
-            std::this_thread::sleep_for(std::chrono::milliseconds(3));  // a signal's pace
-        }
-        const bool inTime = done;
-        sender.join();
-        return inTime;
-    }
-
-private:
-    struct sigaction old_ {};
-};
-
 // A reply that comes while signals keep interrupting the sender's wait is still received, and
 // a listener that never replies is given up on at the time-out however often the wait was
 // interrupted.
 TEST(LocalMessage, SignalsDuringTheWaitNeitherEndNorStretchIt) {
+    std::atomic<int>& interruptions = plattest::Interruptions::Count();
     plattest::TempDir dir;
     chmod(dir.Path().c_str(), 0700);
     plattest::ScopedEnv env("XDG_RUNTIME_DIR", dir.Path().c_str());
@@ -226,7 +187,7 @@ TEST(LocalMessage, SignalsDuringTheWaitNeitherEndNorStretchIt) {
     ASSERT_EQ(l.Listen("Slow",
                        [&](uint32_t m, const std::string&) {
                            if (m == 1) {
-                               while (g_interruptions < 50 && release.Wait(1) == plat::kTimeout) {
+                               while (interruptions < 50 && release.Wait(1) == plat::kTimeout) {
                                }
                                return 11;
                            }
@@ -234,20 +195,20 @@ TEST(LocalMessage, SignalsDuringTheWaitNeitherEndNorStretchIt) {
                            return 12;
                        }),
               plat::kOk);
-    Interruptions signals;
+    plattest::Interruptions signals;
     int rc = -1, reply = 0;
     EXPECT_TRUE(signals.Run([&] { rc = plat::SendLocalMessage("Slow", 1, "a", &reply, 30000); }));
     EXPECT_EQ(rc, plat::kOk);
     EXPECT_EQ(reply, 11);
-    EXPECT_GE(g_interruptions, 50);
+    EXPECT_GE(interruptions, 50);
 
-    g_interruptions = 0;
+    interruptions = 0;
     reply = 0;
     EXPECT_TRUE(signals.Run([&] { rc = plat::SendLocalMessage("Slow", 2, "b", &reply, 300); }))
         << "interrupted waits started the time-out afresh";
     EXPECT_EQ(rc, plat::kTimeout);
     EXPECT_EQ(reply, 0);
-    EXPECT_GT(g_interruptions, 0);
+    EXPECT_GT(interruptions, 0);
     release.Set();
 }
 
