@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "MemoryMapRDP.h"
 #include "ResourceStrings.h"
@@ -16,6 +17,8 @@
 #include "MeterInfo.h"
 #include "RDPPixelTypes.h"
 #include "GeoReferenceData.h"
+#include "ImageGeolocation.h"
+#include "LocatedGeoreference.h"
 #include "TIFFImpExp.h"
 #include "geokey_tables.h"
 #include "tiff_convert.h"
@@ -200,7 +203,22 @@ bool TiffDescription::WriteGeoreference(CMemoryMapRDP* image, TIFF* tif, int64_t
                 points = TiePointsOfTag(m_TiePointsTag, &head);
         }
     }
-    if (!haveCorners && points.empty()) return false;  // no georeference given
+    // A SAR scene, or a window of one, goes where its own geolocation puts it: its rows or
+    // its sensor model, not the corners of the whole scene.
+    LocatedGeoreference located;
+    {
+        TiffProjectionBlock projection;
+        const bool named = image->GetTag(0, 1000, sizeof projection, &projection) != 0;
+        const std::string name =
+            named ? std::string(projection.name, strnlen(projection.name, sizeof projection.name)) : "";
+        CImageGeolocation locator;
+        if (locator.Load(image, 0) && locator.Width() == W && locator.Height() == H &&
+            UsesLocatedGeoreference(locator, name.c_str()))
+            LocateForExport(locator, &located);
+    }
+
+    if (!haveCorners && points.empty() && located.kind == LocatedGeoreference::kNone)
+        return false;  // no georeference given
 
     // Frame and the raster's place in it.
     double fw = double(W), fh = double(H), x0 = 0, y0 = 0;
@@ -217,7 +235,11 @@ bool TiffDescription::WriteGeoreference(CMemoryMapRDP* image, TIFF* tif, int64_t
     }
 
     bool written = false;
-    if (!points.empty() && head.kind == kTiePointsControl) {
+    if (located.kind == LocatedGeoreference::kTiePoints) {
+        m_TiePoints = located.tiePoints;
+        TIFFSetField(tif, TIFFTAG_GEOTIEPOINTS, static_cast<int>(m_TiePoints.size()), m_TiePoints.data());
+        written = true;
+    } else if (!points.empty() && head.kind == kTiePointsControl) {
         m_TiePoints.clear();
         for (int32_t i = 0; i < head.count; ++i) {
             const double* p = &points[4 * static_cast<size_t>(i)];
@@ -230,8 +252,12 @@ bool TiffDescription::WriteGeoreference(CMemoryMapRDP* image, TIFF* tif, int64_t
         GeocodingTag geocoding;
         const bool geocoded = image->GetTag(0, 309, sizeof geocoding, &geocoding) != 0;
         const bool framePoints = points.size() == 12 && head.kind == kTiePointsFrame;
-        const bool known = FrameToRasterAffine(haveCorners ? m_Corners.v : nullptr, fw, fh, x0, y0,
-                                               framePoints ? &points : nullptr, &t);
+        bool known = located.kind == LocatedGeoreference::kAffine;
+        if (known)
+            t = located.affine;
+        else
+            known = FrameToRasterAffine(haveCorners ? m_Corners.v : nullptr, fw, fh, x0, y0,
+                                        framePoints ? &points : nullptr, &t);
         if (known) {
             if (!geocoded && t.NorthUp()) {
                 m_PixelScale[0] = t.a;

@@ -29,10 +29,12 @@
 // them, and a header whose size the strips or tiles do not hold is refused. A file whose only
 // georeference is an RPC model keeps the model (record 310). WriteRDPtoTIFF writes one
 // internal raster as a little-endian, uncompressed, one-row-per-strip GeoTIFF, signed samples
-// as signed: a pixel scale and tiepoint for a north-up frame, a ModelTransformation for a
-// rotated or sheared one and for geocoded rasters (record 309), each for the raster's own
-// place in a larger frame (records 303 and 308); a raster with an RPC model alone goes out
-// with the model alone. Failures show one message box (captioned "Geo TIFF Import/Export")
+// as signed (a complex pixel as amplitude and phase, the phase an extra sample): a pixel scale
+// and tiepoint for a north-up frame, a ModelTransformation for a rotated or sheared one and for
+// geocoded rasters (record 309), each for the raster's own place in a larger frame (records
+// 303 and 308); a SAR scene or window of one that its own rows or sensor model place goes
+// where they put it, as one affine map or a grid of tie points (LocatedGeoreference.h); a
+// raster with an RPC model alone goes out with the model alone. Failures show one message box (captioned "Geo TIFF Import/Export")
 // that names the TIFF value refused, and answer 0; a failed or cancelled conversion leaves no
 // partial output (cancellation is passed on to the caller).
 //

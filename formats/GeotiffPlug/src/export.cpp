@@ -9,6 +9,8 @@
 
 #include "GeoTiffPlugClass.h"
 #include "GlobalSettings.h"
+#include "ImageGeolocation.h"
+#include "LocatedGeoreference.h"
 #include "MemoryMapRDP.h"
 #include "MeterInfo.h"
 #include "PixelTypeTraits.h"
@@ -82,6 +84,7 @@ struct Exporter {
     std::vector<uint16_t> colorMap;
     std::vector<double> transformation;  // 16 values, or empty
     double scale[3] = {}, tiepoint[6] = {};
+    std::vector<double> tiepoints;  // a grid of tie points (6 values each), or empty
     std::vector<uint16_t> keys;
     std::vector<double> rpc;
     uint32_t rowBytes = 0;
@@ -132,8 +135,9 @@ struct Exporter {
     }
 
     // Tag records of the raster; get(id, size, buffer) answers whether the record is there.
+    // locator: the raster's own geolocation, loaded (or null).
     template <class GetTag>
-    int Prepare(GetTag get) {
+    int Prepare(GetTag get, const CImageGeolocation* locator) {
         if (!Describe(T)) return 0;
         RpcTag rpcTag;
         if (get(310, sizeof rpcTag, &rpcTag) && rpcTag.valid != 0)
@@ -155,9 +159,16 @@ struct Exporter {
         ProjectionParamTag projection{};
         DatumParamTag datum{};
         const bool haveFrame = get(302, sizeof frame, &frame);
+        const bool haveSystem = get(1000, sizeof projection, &projection);
+        // A SAR scene, or a window of one, goes where its own geolocation puts it: its rows or
+        // its sensor model, not the corners of the whole scene.
+        LocatedGeoreference located;
+        if (locator && locator->Width() == W && locator->Height() == H &&
+            UsesLocatedGeoreference(*locator, haveSystem ? projection.name : ""))
+            LocateForExport(*locator, &located);
         // A raster whose only georeference is its RPC model goes out with the model alone.
-        if (!haveFrame && !rpc.empty()) return 1;
-        if (!haveFrame || !get(1000, sizeof projection, &projection) ||
+        if (!haveFrame && !rpc.empty() && located.kind == LocatedGeoreference::kNone) return 1;
+        if ((!haveFrame && located.kind == LocatedGeoreference::kNone) || !haveSystem ||
             !get(1001, sizeof datum, &datum)) {
             ShowMessage(kStrNoRdpGeoTags);
             return 0;
@@ -191,8 +202,14 @@ struct Exporter {
             if (get(336, head.length, tag.data())) points = TiePointsOfTag(tag, &head);
         }
         RasterAffine t;
-        if (!FrameToRasterAffine(frame.v, frameW, frameH, xOffset, yOffset,
-                                 points.empty() ? nullptr : &points, &t)) {
+        if (located.kind == LocatedGeoreference::kTiePoints) {
+            tiepoints = located.tiePoints;
+            return Keys(projection);
+        }
+        if (located.kind == LocatedGeoreference::kAffine) {
+            t = located.affine;
+        } else if (!FrameToRasterAffine(frame.v, frameW, frameH, xOffset, yOffset,
+                                        points.empty() ? nullptr : &points, &t)) {
             // A pixel scale of 0 would name no georeference: the pixels go out without one.
             ShowMessage(kStrNoPixelSize);
             return 1;
@@ -208,7 +225,11 @@ struct Exporter {
             tiepoint[3] = t.c;
             tiepoint[4] = t.f;
         }
+        return Keys(projection);
+    }
 
+    // The key directory of the projection record; 0 with a message when it cannot be written.
+    int Keys(const ProjectionParamTag& projection) {
         const std::string name(projection.name, strnlen(projection.name, sizeof projection.name));
         int model;
         if (name == "UTM" || name == "Gauss-Kruger")
@@ -235,9 +256,14 @@ struct Exporter {
         const uint32_t m = static_cast<uint32_t>(H);
         const bool palette = photometric == 3, affine = !transformation.empty(),
                    withRpc = !rpc.empty(), withKeys = !keys.empty();
-        const bool withScale = withKeys && !affine;
+        const bool grid = withKeys && !affine && !tiepoints.empty();
+        const bool withScale = withKeys && !affine && !grid;
+        // The second sample of a complex pixel (phase after amplitude) is an extra sample of a
+        // grey image: readers count one colour channel and one extra.
+        const bool extra = samples == 2;
         const uint32_t n = 12 + (palette ? 1 : 0) + (affine ? 1 : 0) + (withScale ? 2 : 0) +
-                           (withKeys ? 1 : 0) + (withRpc ? 1 : 0);
+                           (grid ? 1 : 0) + (withKeys ? 1 : 0) + (withRpc ? 1 : 0) +
+                           (extra ? 1 : 0);
         uint32_t at = 14 + 12 * n;
         auto take = [&at](uint32_t size) {
             const uint32_t here = at;
@@ -251,6 +277,7 @@ struct Exporter {
         const uint32_t transformAt = affine ? take(128) : 0;
         const uint32_t scaleAt = withScale ? take(24) : 0;
         const uint32_t tieAt = withScale ? take(48) : 0;
+        const uint32_t gridAt = grid ? take(static_cast<uint32_t>(8 * tiepoints.size())) : 0;
         const uint32_t keysAt = withKeys ? take(static_cast<uint32_t>(2 * keys.size())) : 0;
         const uint32_t rpcAt = withRpc ? take(736) : 0;
         const uint32_t pixels = at;
@@ -272,12 +299,15 @@ struct Exporter {
             {305, 2, 14, softwareAt},
         };
         if (palette) e.push_back({320, 3, 768, colorAt});
+        if (extra) e.push_back({338, 3, 1, 0});  // unspecified data
         e.push_back({339, 3, samples, twoFormats});
         if (affine) {
             e.push_back({34264, 12, 16, transformAt});
         } else if (withScale) {
             e.push_back({33550, 12, 3, scaleAt});
             e.push_back({33922, 12, 6, tieAt});
+        } else if (grid) {
+            e.push_back({33922, 12, static_cast<uint32_t>(tiepoints.size()), gridAt});
         }
         if (withKeys) e.push_back({34735, 3, static_cast<uint32_t>(keys.size()), keysAt});
         if (withRpc) e.push_back({50844, 12, 92, rpcAt});
@@ -307,6 +337,8 @@ struct Exporter {
         } else if (withScale) {
             PutArray(b, scale, 3);
             PutArray(b, tiepoint, 6);
+        } else if (grid) {
+            PutArray(b, tiepoints.data(), tiepoints.size());
         }
         PutArray(b, keys.data(), keys.size());
         if (withRpc) PutArray(b, rpc.data(), 92);
@@ -443,9 +475,11 @@ int CGeoTiffClass::WriteRDPtoTIFF(const char* rdpPath, CMemoryMapRDP* image, int
         if (progress) progress->DeleteOnClose();
         return 0;
     }
-    const int ok = x.Prepare([&](int id, int size, void* buffer) {
-        return image->GetTag(window, id, size, buffer) != 0;
-    });
+    CImageGeolocation locator;
+    locator.Load(image, window);
+    const int ok = x.Prepare(
+        [&](int id, int size, void* buffer) { return image->GetTag(window, id, size, buffer) != 0; },
+        &locator);
     if (!ok) {
         if (progress) progress->DeleteOnClose();
         return 0;
@@ -467,11 +501,15 @@ int CGeoTiffClass::WriteRDPtoTIFF(const char* rdpPath, const char* tiffPath,
     x.W = layer.Width();
     x.H = layer.Height();
     x.T = layer.Type();
-    const int ok = x.Prepare([&](int id, int size, void* buffer) {
-        // A record shorter than asked for is not the record.
-        if (layer.TagLength(id) < size) return false;
-        return layer.GetTag(id, size, buffer) != 0;
-    });
+    CImageGeolocation locator;
+    locator.Load(rdpPath, 0);
+    const int ok = x.Prepare(
+        [&](int id, int size, void* buffer) {
+            // A record shorter than asked for is not the record.
+            if (layer.TagLength(id) < size) return false;
+            return layer.GetTag(id, size, buffer) != 0;
+        },
+        &locator);
     if (!ok) {
         if (progress) progress->DeleteOnClose();
         return 0;
