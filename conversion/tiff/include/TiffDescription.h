@@ -290,7 +290,8 @@ public:
     // Export: why the georeference given could not be written (a string id); 0 when it was.
     int m_GeoProblem = 0;
     // Import: why the coordinate system of the file is not in the projection record (a string
-    // id); 0 when it is or when the file names none.
+    // id); 0 when it is or when the file names none. The frame (302) and tie points (336), in
+    // that system's units, are then not ready either.
     int m_SystemProblem = 0;
     std::vector<double> m_ModelTransform;
     std::vector<uint16_t> m_GeoKeyDir;

@@ -217,8 +217,11 @@ bool TiffDescription::WriteGeoreference(CMemoryMapRDP* image, TIFF* tif, int64_t
             LocateForExport(locator, &located);
     }
 
-    if (!haveCorners && points.empty() && located.kind == LocatedGeoreference::kNone)
-        return false;  // no georeference given
+    if (!haveCorners && points.empty() && located.kind == LocatedGeoreference::kNone) {
+        // No frame given; a system the raster names does not reach the file without one.
+        if (image->GetTag(0, 1000, sizeof m_Projection, &m_Projection)) m_GeoProblem = kNoFrame;
+        return false;
+    }
 
     // Frame and the raster's place in it.
     double fw = double(W), fh = double(H), x0 = 0, y0 = 0;
