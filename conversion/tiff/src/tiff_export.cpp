@@ -16,6 +16,7 @@
 #include "plat/status.h"
 #include "MeterInfo.h"
 #include "RDPPixelTypes.h"
+#include "ElevationNoData.h"
 #include "GeoReferenceData.h"
 #include "ImageGeolocation.h"
 #include "LocatedGeoreference.h"
@@ -42,7 +43,8 @@ bool NeedsBigTiff(int64_t w, int64_t h, int bytes) {
     return total >= 4294967295.0;
 }
 
-// libtiff knows the RPC coefficient tag by number only: it is added to every file opened.
+// libtiff knows the RPC coefficient and GDAL no-data tags by number only: they are added to
+// every file opened.
 TIFFExtendProc g_previousExtender = nullptr;
 
 void ExtendTags(TIFF* tif) {
@@ -50,6 +52,10 @@ void ExtendTags(TIFF* tif) {
         {TIFFTAG_RPCCOEFFICIENT, TIFF_VARIABLE2, TIFF_VARIABLE2, TIFF_DOUBLE, FIELD_CUSTOM, 1, 1,
          const_cast<char*>("RPCCoefficientTag")}};
     TIFFMergeFieldInfo(tif, kRpc, 1);
+    // GDAL's no-data value, as text.
+    static const TIFFFieldInfo kNoData[] = {{TIFFTAG_GDAL_NODATA, -1, -1, TIFF_ASCII, FIELD_CUSTOM,
+                                             1, 0, const_cast<char*>("GDALNoDataValue")}};
+    if (!TIFFFindField(tif, TIFFTAG_GDAL_NODATA, TIFF_ANY)) TIFFMergeFieldInfo(tif, kNoData, 1);
     if (g_previousExtender) g_previousExtender(tif);
 }
 
@@ -93,6 +99,10 @@ bool TiffDescription::WriteTiffTags(const char* rdpPath, CMemoryMapRDP* image, i
     TIFFSetField(tif, TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG);
     TIFFSetField(tif, TIFFTAG_SOFTWARE, "Quorvane Darur");
     TIFFSetField(tif, TIFFTAG_SAMPLEFORMAT, SampleFormatOf(type));
+    // The voids of an elevation raster: without GDAL's no-data tag every reader takes them as
+    // heights.
+    if (IsElevationNoData(type, kElevationNoData))
+        TIFFSetField(tif, TIFFTAG_GDAL_NODATA, std::to_string(kElevationNoData).c_str());
     step();
 
     // Palette and RPC first: they do not depend on the georeference. 255 is written as

@@ -34,7 +34,8 @@
 // geocoded rasters (record 309), each for the raster's own place in a larger frame (records
 // 303 and 308); a SAR scene or window of one that its own rows or sensor model place goes
 // where they put it, as one affine map or a grid of tie points (LocatedGeoreference.h); a
-// raster with an RPC model alone goes out with the model alone. Failures show one message box (captioned "Geo TIFF Import/Export")
+// raster with an RPC model alone goes out with the model alone. A signed 16-bit raster carries
+// GDAL's no-data tag (42113) of its elevation voids (ElevationNoData.h). Failures show one message box (captioned "Geo TIFF Import/Export")
 // that names the TIFF value refused, and answer 0; a failed or cancelled conversion leaves no
 // partial output (cancellation is passed on to the caller).
 //

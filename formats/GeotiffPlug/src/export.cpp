@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "GeoTiffPlugClass.h"
+#include "ElevationNoData.h"
 #include "GlobalSettings.h"
 #include "ImageGeolocation.h"
 #include "LocatedGeoreference.h"
@@ -85,6 +86,7 @@ struct Exporter {
     std::vector<double> transformation;  // 16 values, or empty
     double scale[3] = {}, tiepoint[6] = {};
     std::vector<double> tiepoints;  // a grid of tie points (6 values each), or empty
+    std::string noData;             // GDAL's no-data text of the raster's no-data value, or empty
     std::vector<uint16_t> keys;
     std::vector<double> rpc;
     uint32_t rowBytes = 0;
@@ -139,6 +141,9 @@ struct Exporter {
     template <class GetTag>
     int Prepare(GetTag get, const CImageGeolocation* locator) {
         if (!Describe(T)) return 0;
+        // The voids of an elevation raster: without GDAL's no-data tag every reader takes
+        // them as heights.
+        if (IsElevationNoData(T, kElevationNoData)) noData = std::to_string(kElevationNoData);
         RpcTag rpcTag;
         if (get(310, sizeof rpcTag, &rpcTag) && rpcTag.valid != 0)
             rpc.assign(rpcTag.c, rpcTag.c + 92);
@@ -263,7 +268,7 @@ struct Exporter {
         const bool extra = samples == 2;
         const uint32_t n = 12 + (palette ? 1 : 0) + (affine ? 1 : 0) + (withScale ? 2 : 0) +
                            (grid ? 1 : 0) + (withKeys ? 1 : 0) + (withRpc ? 1 : 0) +
-                           (extra ? 1 : 0);
+                           (extra ? 1 : 0) + (noData.empty() ? 0 : 1);
         uint32_t at = 14 + 12 * n;
         auto take = [&at](uint32_t size) {
             const uint32_t here = at;
@@ -279,6 +284,8 @@ struct Exporter {
         const uint32_t tieAt = withScale ? take(48) : 0;
         const uint32_t gridAt = grid ? take(static_cast<uint32_t>(8 * tiepoints.size())) : 0;
         const uint32_t keysAt = withKeys ? take(static_cast<uint32_t>(2 * keys.size())) : 0;
+        const uint32_t noDataBytes = static_cast<uint32_t>(noData.size() + 1);
+        const uint32_t noDataAt = !noData.empty() && noDataBytes > 4 ? take(noDataBytes) : 0;
         const uint32_t rpcAt = withRpc ? take(736) : 0;
         const uint32_t pixels = at;
 
@@ -310,6 +317,11 @@ struct Exporter {
             e.push_back({33922, 12, static_cast<uint32_t>(tiepoints.size()), gridAt});
         }
         if (withKeys) e.push_back({34735, 3, static_cast<uint32_t>(keys.size()), keysAt});
+        if (!noData.empty()) {
+            uint32_t inside = 0;
+            if (noDataBytes <= 4) std::memcpy(&inside, noData.c_str(), noDataBytes);
+            e.push_back({42113, 2, noDataBytes, noDataBytes <= 4 ? inside : noDataAt});
+        }
         if (withRpc) e.push_back({50844, 12, 92, rpcAt});
 
         std::vector<uint8_t> b;
@@ -341,6 +353,7 @@ struct Exporter {
             PutArray(b, tiepoints.data(), tiepoints.size());
         }
         PutArray(b, keys.data(), keys.size());
+        if (noDataAt) PutArray(b, noData.c_str(), noDataBytes);
         if (withRpc) PutArray(b, rpc.data(), 92);
         return b;
     }
