@@ -309,6 +309,14 @@ private:
     bool WriteGeoreference(CMemoryMapRDP* image, TIFF* tif, int64_t W, int64_t H);
 };
 
+// The GeoKey directory and GeoDoubleParams (tag 34736) of a raster's projection and datum
+// records, as the export writes them: UTM and Gauss-Kruger by their EPSG code, Geographic by
+// its datum's, transverse Mercator and polar stereographic records by their code or as a
+// user-defined system of their parameters. False (both empty) when the records name a system
+// that has no code or form here.
+bool GeoKeysOfRecords(const TiffProjectionBlock& projection, const TiffDatumBlock& datum,
+                      std::vector<uint16_t>* directory, std::vector<double>* doubles);
+
 // Pixel type code of libtiff's current directory from SampleFormat and BitsPerSample; 0
 // when no internal type holds it.
 uint16_t GetTiffPixelType(TIFF* tif);

@@ -293,24 +293,9 @@ bool TiffDescription::WriteGeoreference(CMemoryMapRDP* image, TIFF* tif, int64_t
     m_GeoKeyDir.clear();
     if (!image->GetTag(0, 1000, sizeof m_Projection, &m_Projection)) return false;
     m_GeoDoubles.clear();
-    if (image->GetTag(0, 1001, sizeof m_Datum, &m_Datum)) {
-        const std::string name(m_Projection.name, strnlen(m_Projection.name, sizeof m_Projection.name));
-        PlaneSystem plane;
-        if (PlaneOfRecord(m_Projection, &plane)) {
-            const std::string datum(m_Datum.datum, strnlen(m_Datum.datum, sizeof m_Datum.datum));
-            const int datumCode = CGeoReferenceData().GetDatumEpsgCode(datum.c_str());
-            if (!PlaneGeoKeys(datumCode, plane, &m_GeoKeyDir, &m_GeoDoubles)) m_GeoKeyDir.clear();
-        } else if (name == "UTM" || name == "Gauss-Kruger") {
-            m_GeoKeyDir = {1, 1, 0, 3, 1024, 0, 1, 1, 1025, 0, 1, 1, 3072, 0, 1, 0};
-        } else if (name == "Geographic") {
-            m_GeoKeyDir = {1, 1, 0, 5, 1024, 0, 1, 2, 1025, 0, 1, 1, 2048, 0, 1, 0,
-                           2052, 0, 1, 9001, 2054, 0, 1, 9102};
-        }
-        if (!m_GeoKeyDir.empty() && m_GeoKeyDir[15] == 0) m_GeoKeyDir[15] = FindEpsgCode();
-    }
     // No code for the system: keys would name a wrong one.
-    if (m_GeoKeyDir.empty() || m_GeoKeyDir[15] == 0) {
-        m_GeoKeyDir.clear();
+    if (!image->GetTag(0, 1001, sizeof m_Datum, &m_Datum) ||
+        !GeoKeysOfRecords(m_Projection, m_Datum, &m_GeoKeyDir, &m_GeoDoubles)) {
         if (!m_GeoProblem) m_GeoProblem = kNoCode;
         return false;
     }

@@ -34,7 +34,10 @@
 // geocoded rasters (record 309), each for the raster's own place in a larger frame (records
 // 303 and 308); a SAR scene or window of one that its own rows or sensor model place goes
 // where they put it, as one affine map or a grid of tie points (LocatedGeoreference.h); a
-// raster with an RPC model alone goes out with the model alone. A signed 16-bit raster carries
+// raster with an RPC model alone goes out with the model alone. The coordinate system goes out
+// by the plug-in's own EPSG code, else as the TIFF converter writes it (GeoKeysOfRecords:
+// transverse Mercator and polar stereographic systems among them); a system neither can write
+// is refused with a message that names it. A signed 16-bit raster carries
 // GDAL's no-data tag (42113) of its elevation voids (ElevationNoData.h). Failures show one message box (captioned "Geo TIFF Import/Export")
 // that names the TIFF value refused, and answer 0; a failed or cancelled conversion leaves no
 // partial output (cancellation is passed on to the caller).
@@ -77,6 +80,7 @@ enum StringId : int {
     kStrNoPixelSize = 27630,
     kStrBitDepth = 27631,
     kStrSizeMismatch = 27632,
+    kStrSystemNotWritten = 27633,
 };
 
 #pragma pack(push, 1)
@@ -216,8 +220,9 @@ public:
     // singular system.
     static int s_AffineTransformEstimation(double* coefficients, const double* mapPoints,
                                            const double* rasterPoints, int count);
-    // EPSG code of the projection and datum records (model type 2 geographic, 1 projected);
-    // 0 with a message when none fits.
+    // EPSG code of the projection and datum records (model type 2 geographic, 1 projected) by
+    // the plug-in's tables; 0 when none fits. FillTag34735 shows a message then.
+    uint16_t EpsgCode(int modelType) const;
     uint16_t FillTag34735(int modelType);
 
     // ---- parts and results ------------------------------------------------------------------

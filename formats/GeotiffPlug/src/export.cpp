@@ -88,6 +88,7 @@ struct Exporter {
     std::vector<double> tiepoints;  // a grid of tie points (6 values each), or empty
     std::string noData;             // GDAL's no-data text of the raster's no-data value, or empty
     std::vector<uint16_t> keys;
+    std::vector<double> doubles;  // GeoDoubleParams of the keys, or empty
     std::vector<double> rpc;
     uint32_t rowBytes = 0;
     uint64_t rowBytes64 = 0;
@@ -233,27 +234,31 @@ struct Exporter {
         return Keys(projection);
     }
 
-    // The key directory of the projection record; 0 with a message when it cannot be written.
+    // The key directory of the projection and datum records: the plug-in's own EPSG code of a
+    // UTM, Gauss-Kruger or geographic record, else the keys the TIFF converter writes for the
+    // records (EPSG codes of its tables, transverse Mercator and polar stereographic systems by
+    // their parameters). 0 with a message naming the system when neither can write it.
     int Keys(const ProjectionParamTag& projection) {
         const std::string name(projection.name, strnlen(projection.name, sizeof projection.name));
-        int model;
-        if (name == "UTM" || name == "Gauss-Kruger")
-            model = 1;
-        else if (name == "Geographic")
-            model = 2;
-        else {
-            ShowMessage(kStrNoDataInTag, " (OpenRDP)");
-            return 0;
+        const int model = name == "UTM" || name == "Gauss-Kruger" ? 1 : name == "Geographic" ? 2 : 0;
+        if (const uint16_t code = model ? g.EpsgCode(model) : 0) {
+            if (model == 1)
+                keys = {1, 1, 0, 3, 1024, 0, 1, 1, 1025, 0, 1, 1, 3072, 0, 1, code};
+            else
+                keys = {1,    1, 0, 5,    1024, 0, 1, 2,    1025, 0, 1, 1,
+                        2048, 0, 1, code, 2052, 0, 1, 9001, 2054, 0, 1, 9102};
+            return 1;
         }
+        TiffProjectionBlock p;
+        TiffDatumBlock d;
+        static_assert(sizeof p == sizeof projection && sizeof d == sizeof g.m_datum);
+        std::memcpy(static_cast<void*>(&p), &projection, sizeof p);
+        std::memcpy(static_cast<void*>(&d), &g.m_datum, sizeof d);
+        if (GeoKeysOfRecords(p, d, &keys, &doubles)) return 1;
         // Without a code the keys would name no system or a wrong one.
-        const uint16_t code = g.FillTag34735(model);
-        if (code == 0) return 0;
-        if (model == 1)
-            keys = {1, 1, 0, 3, 1024, 0, 1, 1, 1025, 0, 1, 1, 3072, 0, 1, code};
-        else
-            keys = {1,    1, 0, 5,    1024, 0, 1, 2,    1025, 0, 1, 1,
-                    2048, 0, 1, code, 2052, 0, 1, 9001, 2054, 0, 1, 9102};
-        return 1;
+        const std::string datum(d.datum, strnlen(d.datum, sizeof d.datum));
+        ShowMessage(kStrSystemNotWritten, ": " + name + (datum.empty() ? "" : ", " + datum));
+        return 0;
     }
 
     // Header, directory and values; the offset of the pixel rows in pixelStart.
@@ -262,13 +267,14 @@ struct Exporter {
         const bool palette = photometric == 3, affine = !transformation.empty(),
                    withRpc = !rpc.empty(), withKeys = !keys.empty();
         const bool grid = withKeys && !affine && !tiepoints.empty();
+        const bool withDoubles = withKeys && !doubles.empty();
         const bool withScale = withKeys && !affine && !grid;
         // The second sample of a complex pixel (phase after amplitude) is an extra sample of a
         // grey image: readers count one colour channel and one extra.
         const bool extra = samples == 2;
         const uint32_t n = 12 + (palette ? 1 : 0) + (affine ? 1 : 0) + (withScale ? 2 : 0) +
                            (grid ? 1 : 0) + (withKeys ? 1 : 0) + (withRpc ? 1 : 0) +
-                           (extra ? 1 : 0) + (noData.empty() ? 0 : 1);
+                           (extra ? 1 : 0) + (noData.empty() ? 0 : 1) + (withDoubles ? 1 : 0);
         uint32_t at = 14 + 12 * n;
         auto take = [&at](uint32_t size) {
             const uint32_t here = at;
@@ -284,6 +290,7 @@ struct Exporter {
         const uint32_t tieAt = withScale ? take(48) : 0;
         const uint32_t gridAt = grid ? take(static_cast<uint32_t>(8 * tiepoints.size())) : 0;
         const uint32_t keysAt = withKeys ? take(static_cast<uint32_t>(2 * keys.size())) : 0;
+        const uint32_t doublesAt = withDoubles ? take(static_cast<uint32_t>(8 * doubles.size())) : 0;
         const uint32_t noDataBytes = static_cast<uint32_t>(noData.size() + 1);
         const uint32_t noDataAt = !noData.empty() && noDataBytes > 4 ? take(noDataBytes) : 0;
         const uint32_t rpcAt = withRpc ? take(736) : 0;
@@ -317,6 +324,7 @@ struct Exporter {
             e.push_back({33922, 12, static_cast<uint32_t>(tiepoints.size()), gridAt});
         }
         if (withKeys) e.push_back({34735, 3, static_cast<uint32_t>(keys.size()), keysAt});
+        if (withDoubles) e.push_back({34736, 12, static_cast<uint32_t>(doubles.size()), doublesAt});
         if (!noData.empty()) {
             uint32_t inside = 0;
             if (noDataBytes <= 4) std::memcpy(&inside, noData.c_str(), noDataBytes);
@@ -353,6 +361,7 @@ struct Exporter {
             PutArray(b, tiepoints.data(), tiepoints.size());
         }
         PutArray(b, keys.data(), keys.size());
+        if (withDoubles) PutArray(b, doubles.data(), doubles.size());
         if (noDataAt) PutArray(b, noData.c_str(), noDataBytes);
         if (withRpc) PutArray(b, rpc.data(), 92);
         return b;

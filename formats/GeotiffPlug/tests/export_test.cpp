@@ -269,10 +269,13 @@ TEST(Export, RowConversions) {
 
 TEST(Export, Refusals) {
     TempDir dir;
+    // A system that has no GeoTIFF form here is named.
     MessageLog::Clear();
-    auto polar = Raster(4, 4, 1, "Polar Stereographic");
-    EXPECT_EQ(Export(*polar, dir.File("p.tif")), 0);
-    EXPECT_EQ(MessageLog::Texts(), std::vector<std::string>{"Can not found data in tag (OpenRDP)"});
+    auto mercator = Raster(4, 4, 1, "Mercator");
+    EXPECT_EQ(Export(*mercator, dir.File("p.tif")), 0);
+    EXPECT_EQ(MessageLog::Texts(),
+              std::vector<std::string>{
+                  "The coordinate system of the raster cannot be written to Geo TIFF: Mercator, WGS 84"});
     EXPECT_FALSE(std::filesystem::exists(dir.File("p.tif")));
 
     MessageLog::Clear();
@@ -288,10 +291,11 @@ TEST(Export, Refusals) {
     d.version = 1;
     std::strcpy(d.datumName, "Pulkovo 1942");
     pulkovo->SetTag(0, 1001, sizeof d, &d);
-    // Without its EPSG code the keys would name no system: refused.
+    // Without its EPSG code the keys would name no system: refused, and the system named.
     EXPECT_EQ(Export(*pulkovo, dir.File("g.tif")), 0);
     EXPECT_EQ(MessageLog::Texts(),
-              std::vector<std::string>{"Can not found data in tag (Tag34735)"});
+              std::vector<std::string>{"The coordinate system of the raster cannot be written to "
+                                       "Geo TIFF: Gauss-Kruger, Pulkovo 1942"});
     EXPECT_FALSE(std::filesystem::exists(dir.File("g.tif")));
 
     CGeoTiffClass g;
