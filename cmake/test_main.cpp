@@ -27,7 +27,10 @@ int main(int argc, char** argv) {
     setenv("XDG_CONFIG_HOME", (home / "config").c_str(), 1);
     setenv("XDG_CACHE_HOME", (home / "cache").c_str(), 1);
     setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
-    setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    // The headless platform; one given with its options (a screen of another size for
+    // pictures: "offscreen:configfile=...") is kept.
+    if (const char* qpa = std::getenv("QT_QPA_PLATFORM"); !qpa || std::string(qpa).rfind("offscreen:", 0) != 0)
+        setenv("QT_QPA_PLATFORM", "offscreen", 1);
     setenv("DARUR_LANG", "1033", 0);
     // GDAL writes no side files (".aux.xml") beside what a test reads, samples included.
     setenv("GDAL_PAM_ENABLED", "NO", 1);

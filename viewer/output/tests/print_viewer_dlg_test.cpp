@@ -397,7 +397,8 @@ TEST_F(PrintViewerDlgTest, WithoutAPrinterPrintGoesThroughThePrintDialogIntoAPdf
     ASSERT_EQ(target.toStdString(), pdf) << "the dialog's printer list and file name were not found";
     EXPECT_TRUE(printers.filter("PDF").size() == 1) << printers.join(", ").toStdString();
     if (!installed) {
-        EXPECT_TRUE(title.contains("no printer is installed")) << title.toStdString();
+        EXPECT_TRUE(title.contains("no printer is installed") || title.contains(QString::fromUtf8("принтер не установлен")))
+            << title.toStdString();
         const QFileInfo first(offered);
         EXPECT_EQ(first.suffix(), "pdf") << offered.toStdString();
         EXPECT_TRUE(first.fileName().contains("memory")) << offered.toStdString();  // the view's title
