@@ -14,6 +14,7 @@
 #include "NullMeter.h"
 #include "PlainPyramid.h"
 #include "RasterData.h"
+#include "ScopedEnv.h"
 #include "TempDir.h"
 #include "ViewSourceFile.h"
 #include "plat/termination.h"
@@ -393,7 +394,7 @@ std::vector<std::string> NamesIn(const std::filesystem::path& folder) {
 // id, and leaves with the pyramid.
 TEST(PyramidCache, ATemporaryCacheGoesToThePerUserFolderNeverBesideTheImage) {
     TempDir dir, cache;
-    ASSERT_EQ(setenv("XDG_CACHE_HOME", cache.Path().c_str(), 1), 0);
+    const ScopedEnv env("XDG_CACHE_HOME", cache.Path().c_str());
     const std::filesystem::path own = cache.Path() / "Quorvane Darur";
     const int w = 300, h = 200;
     auto img = Ramp8(w, h);
@@ -420,7 +421,6 @@ TEST(PyramidCache, ATemporaryCacheGoesToThePerUserFolderNeverBesideTheImage) {
         EXPECT_TRUE(NamesIn(own).empty()) << readOnly;
     }
     std::filesystem::permissions(dir.Path(), std::filesystem::perms::owner_all);
-    unsetenv("XDG_CACHE_HOME");
 }
 
 TEST(PyramidCache, StretchAndByteOrderOfSixteenBitSource) {
