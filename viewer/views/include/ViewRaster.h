@@ -10,6 +10,10 @@
 // cache, 0x20 level 1 apart, 0x80 black instead of a direct read when asked not to read,
 // 0x100 statistics at preparation for real types, 0x200 other byte order.
 //
+// The statistics that set the display stretch leave out the no-data value of a raster that
+// has one (the voids of a signed 16-bit elevation raster), so that a model with voids shows
+// its relief.
+//
 // Reads of the source go through CViewSourceFile: every read is positional and bounded, so
 // the window thread and the preparing worker never share a file position.
 #include <cstdint>
@@ -18,6 +22,7 @@
 #include <vector>
 
 #include "GeoTransform.h"
+#include "RDPTags.h"
 #include "RasterData.h"
 #include "ViewSourceFile.h"
 #include "ViewVirtual.h"
@@ -82,10 +87,12 @@ struct PseudoLimits {
     double pseudoMin = 0, pseudoMax = 0, k = 0, gain = 0;
     int directCopy = 0;
 };
-// mode -1 .. 4; other modes leave limits as given in `io`.
+// mode -1 .. 4; other modes leave limits as given in `io`. counted: the pixels the histogram
+// stands for when it leaves some out (the no-data pixels); -1 for width x height.
 void GetPseudoMinMax(PseudoLimits& io, int mode, int type, int width, int height, int options,
                      const uint32_t* histogram, double min, double max, double mean, double sd,
-                     double fixedMin, double fixedMax, double fixedK, int backgroundBin);
+                     double fixedMin, double fixedMax, double fixedK, int backgroundBin,
+                     int64_t counted = -1);
 
 class CViewRaster : public CViewVirtual {
 public:
@@ -221,6 +228,17 @@ protected:
     void LoadTexts();
     bool StatsAtPreparation() const;
     int CreatePyramid();
+    // The no-data value of the pixel type (an elevation void of signed 16-bit rasters); false
+    // when the type has none.
+    bool NoDataValue(double& value) const;
+    // Statistics of every g-th pixel of every g-th row with the no-data pixels left out, and
+    // their histogram between the extremes. The number of pixels counted; 0 (st untouched) when
+    // every pixel is no-data or a row cannot be read.
+    int64_t StatisticsWithoutNoData(int g, double noData, StatsTag& st, CMeterInfoBase* progress);
+
+    // Set by a derived view whose stored statistics counted the no-data pixels: the display
+    // statistics are then taken at preparation, without them.
+    int m_statsWithoutNoData = 0;
 
     ReliefBlock m_relief{0, 315, 45, 0, 1.0};
     int m_normalsStale[2] = {1, 1};
