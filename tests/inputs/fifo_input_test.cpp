@@ -15,11 +15,13 @@
 #include <string>
 
 #include "CeosFormats.h"
+#include "CosmoFormat.h"
 #include "CreateViewStruct.h"
 #include "EnvisatPlug.h"
 #include "EnvisatProduct.h"
 #include "FormatProtocol.h"
 #include "GeotiffPlugin.h"
+#include "Kompsat5Format.h"
 #include "RadarsatPlugin.h"
 #include "RecordingMeter.h"
 #include "ResourceStrings.h"
@@ -91,6 +93,10 @@ const Reader kReaders[] = {
      }},
     {"CEOS image", "dat_01.001", [](const char* p) { ProbeCeosFile(p, kCeosErs); },
      [](const char* p, int c, void* d) { CeosInfoProc(p, c, d, 0, kCeosErs); }},
+    {"KOMPSAT-5", "in.h5", [](const char* p) { kompsat5::Plugin().FormatTest(0, p); },
+     [](const char* p, int c, void* d) { FamilyInfoProc(kompsat5::Plugin(), 0, p, c, d, 0); }},
+    {"COSMO-SkyMed", "in.h5", [](const char* p) { cosmo::Plugin().FormatTest(0, p); },
+     [](const char* p, int c, void* d) { FamilyInfoProc(cosmo::Plugin(), 0, p, c, d, 0); }},
 };
 
 // Runs call; true when it returned by itself within the wait. A call still waiting is let
