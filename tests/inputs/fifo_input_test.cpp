@@ -19,6 +19,7 @@
 #include "CreateViewStruct.h"
 #include "EnvisatPlug.h"
 #include "EnvisatProduct.h"
+#include "FifoGuard.h"
 #include "FormatProtocol.h"
 #include "GeotiffPlugin.h"
 #include "Kompsat5Format.h"
@@ -98,24 +99,6 @@ const Reader kReaders[] = {
     {"COSMO-SkyMed", "in.h5", [](const char* p) { cosmo::Plugin().FormatTest(0, p); },
      [](const char* p, int c, void* d) { FamilyInfoProc(cosmo::Plugin(), 0, p, c, d, 0); }},
 };
-
-// Runs call; true when it returned by itself within the wait. A call still waiting is let
-// go by a writer on the FIFO, then waited for.
-bool ReturnsWithoutAWriter(const std::string& fifo, const std::function<void()>& call) {
-    auto done = std::async(std::launch::async, call);
-    if (done.wait_for(std::chrono::seconds(10)) == std::future_status::ready) {
-        done.get();
-        return true;
-    }
-    for (;;) {
-        // Succeeds only while a reader holds the FIFO open (or waits in open for a writer).
-        const int w = ::open(fifo.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
-        if (w >= 0) ::close(w);
-        if (done.wait_for(std::chrono::milliseconds(100)) == std::future_status::ready) break;
-    }
-    done.get();
-    return false;
-}
 
 void PrintTo(const Reader& r, std::ostream* os) {
     *os << r.name;

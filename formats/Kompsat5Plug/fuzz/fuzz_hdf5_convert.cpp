@@ -3,14 +3,14 @@
 // and the first quick look when it has at most 65536 pixels (it is always converted whole).
 // The variant (the missions' tags differ only in the platform) follows the input's size. A
 // failed unit must leave no file. A fault of the HDF5 library itself only refuses the file; any
-// other fault of a reader process stops the target (hdf5_probe.h).
+// other fault of a reader process stops the target (hdf5_reader_watch.h).
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
 #include <string>
 
 #include "Hdf5Product.h"
-#include "hdf5_probe.h"
+#include "hdf5_reader_watch.h"
 #include "hdf5_product_input.h"
 
 namespace {

@@ -2,7 +2,7 @@
 // quick-look preview, format table and tree in both missions' variants, the units, and the
 // rows of a window of at most 64 x 64 pixels of each unit's dataset. A fault of the HDF5 library
 // itself only refuses the file; any other fault of a reader process stops the target
-// (hdf5_probe.h). The conversion has its own target.
+// (hdf5_reader_watch.h). The conversion has its own target.
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "Hdf5Product.h"
-#include "hdf5_probe.h"
+#include "hdf5_reader_watch.h"
 #include "hdf5_product_input.h"
 
 namespace {

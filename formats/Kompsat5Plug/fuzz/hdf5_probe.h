@@ -1,100 +1,46 @@
 #pragma once
-// Faults of the HDF5 library itself, told apart from the readers' own. The product code reads
-// every file in reader processes of its own (hdf5_reader.h); a reader that dies leaves the
-// file refused, so the fuzz target watches the readers (h5prod::ObserveReaders): in each reader
-// a fault signal whose instruction lies in libhdf5 or in a C library function that libhdf5
-// called (a memcpy of a length from the damaged file), a bad access to a block libhdf5
-// allocated, an allocation libhdf5 asked for, or an abort from within the library ends the
-// reader with kLibraryFault; any other fault ends it with kReaderFault, and the fuzz target
-// then stops with the reader's report (kept in the scratch folder) on its standard error. The
-// installed libhdf5 (1.10) has such faults on damaged files, among them a null attribute
-// dereferenced when an attribute table cannot be built (HDFGroup/hdf5 issues 2649 and 2662,
-// mended in 1.14.4) and reads past an object header chunk in the attribute lookup.
-//
-// The coverage counters of the target's own code (the product code is linked in statically)
-// that a reader advanced come back to the fuzzer through a shared copy, taken as the reader
-// ends, so that its inputs are chosen by what the readers reach. Included by one source file
-// of each HDF5 fuzz target.
+// Faults of the HDF5 library itself, told apart from the readers' own, in a child process that
+// reads a file: a fault signal whose instruction lies in libhdf5 or in a C library function
+// that libhdf5 called (a memcpy of a length from the damaged file), a bad access to a block
+// libhdf5 allocated, an allocation libhdf5 asked for, or an abort from within the library ends
+// the child with kLibraryFault; any other fault with kReaderFault. The installed libhdf5
+// (1.10) has such faults on damaged files, among them a null attribute dereferenced when an
+// attribute table cannot be built (HDFGroup/hdf5 issues 2649 and 2662, mended in 1.14.4) and
+// reads past an object header chunk in the attribute lookup. Included by one source file of
+// each HDF5 fuzz target (through hdf5_reader_watch.h for the product targets).
 #include <dlfcn.h>
-#include <elf.h>
 #include <execinfo.h>
-#include <link.h>
 #include <fcntl.h>
 #include <sanitizer/asan_interface.h>
 #include <sanitizer/common_interface_defs.h>
 #include <signal.h>
-#include <sys/mman.h>
+#include <sys/wait.h>
 #include <ucontext.h>
 #include <unistd.h>
 
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
-#include <fstream>
-#include <iterator>
 #include <string>
 
-#include "Hdf5Product.h"
+// The library loses memory of its own on damaged object headers (an object header or message
+// read for a failed open) in the readers that run in the fuzzer's process. They hold no pointer
+// into the library's memory, only ids, and take none of its allocations to release, so an
+// allocation made by the library and lost is the library's; the readers' own allocations stay
+// checked.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libhdf5\n"; }
 
 // The C library takes sizes from the damaged file and asks malloc for them; a null answer is an
-// error it handles. The readers allocate with new, which still reports such a size.
-extern "C" const char* __asan_default_options() { return "allocator_may_return_null=1"; }
+// error it handles, and so is one for more than 2 GiB at once (the fuzzer's memory limit does
+// not watch the children). The readers allocate with new, which still reports such a size.
+extern "C" const char* __asan_default_options() {
+    return "allocator_may_return_null=1:max_allocation_size_mb=2048";
+}
 
 namespace hdf5probe {
 
-// The target's own counters (the section "__sancov_cntrs" of the executable, found through
-// its section headers) and their shared copy.
-inline uint8_t* g_own = nullptr;
-inline uint8_t* g_counters = nullptr;
-inline size_t g_counterBytes = 0;
-
-inline int MainProgramBias(dl_phdr_info* info, size_t, void* out) {
-    *static_cast<uintptr_t*>(out) = info->dlpi_addr;
-    return 1;  // the first entry is the program
-}
-
-inline bool FindOwnCounters(uint8_t*& start, size_t& bytes) {
-    std::ifstream in("/proc/self/exe", std::ios::binary);
-    const std::string elf((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    Elf64_Ehdr eh;
-    if (elf.size() < sizeof eh) return false;
-    std::memcpy(&eh, elf.data(), sizeof eh);
-    const uint64_t table = eh.e_shoff, count = eh.e_shnum;
-    if (eh.e_shentsize != sizeof(Elf64_Shdr) || table > elf.size() ||
-        count > (elf.size() - table) / sizeof(Elf64_Shdr) || eh.e_shstrndx >= count)
-        return false;
-    auto section = [&](uint64_t i) {
-        Elf64_Shdr sh;
-        std::memcpy(&sh, elf.data() + table + i * sizeof sh, sizeof sh);
-        return sh;
-    };
-    const Elf64_Shdr names = section(eh.e_shstrndx);
-    for (uint64_t i = 0; i < count; ++i) {
-        const Elf64_Shdr sh = section(i);
-        if (names.sh_offset + sh.sh_name >= elf.size()) continue;
-        if (std::strncmp(elf.data() + names.sh_offset + sh.sh_name, "__sancov_cntrs",
-                         elf.size() - names.sh_offset - sh.sh_name) != 0)
-            continue;
-        uintptr_t bias = 0;
-        dl_iterate_phdr(MainProgramBias, &bias);
-        start = reinterpret_cast<uint8_t*>(bias + sh.sh_addr);
-        bytes = sh.sh_size;
-        return bytes > 0;
-    }
-    return false;
-}
-
-inline void SaveCounters() {
-    if (g_counters) std::memcpy(g_counters, g_own, g_counterBytes);
-}
-
-// The counters a reader reached; the copy is cleared for the next reader.
-inline void TakeCounters() {
-    if (!g_counters) return;
-    for (size_t i = 0; i < g_counterBytes; ++i)
-        if (g_counters[i] > g_own[i]) g_own[i] = g_counters[i];
-    std::memset(g_counters, 0, g_counterBytes);
-}
+// Run by the fault handlers below before the child exits.
+inline void (*g_beforeExit)() = nullptr;
 
 // Exit code of a child that died of a fault inside libhdf5.
 constexpr int kLibraryFault = 93;
@@ -125,19 +71,22 @@ inline bool CalledFromLibrary(void* const* frames, int n) {
 // The faulting instruction is the library's, or lies in a C library function (memcpy) or an
 // interceptor that the library called.
 inline void OnFault(int, siginfo_t*, void* context) {
-    SaveCounters();
+    if (g_beforeExit) g_beforeExit();
     const auto* uc = static_cast<const ucontext_t*>(context);
     if (InLibrary(reinterpret_cast<const void*>(uc->uc_mcontext.gregs[REG_RIP])))
         _exit(kLibraryFault);
     void* frames[64];
     const int n = backtrace(frames, 64);
-    _exit(CalledFromLibrary(frames, n) ? kLibraryFault : kReaderFault);
+    if (CalledFromLibrary(frames, n)) _exit(kLibraryFault);
+    // The readers' own fault: where it happened, for the report.
+    backtrace_symbols_fd(frames, n, 2);
+    _exit(kReaderFault);
 }
 
 // A sanitizer report: a bad access to a block the library allocated, or an allocation the
 // library asked for (a size read from the damaged file), is the library's.
 inline void OnReport() {
-    SaveCounters();
+    if (g_beforeExit) g_beforeExit();
     if (void* address = __asan_get_report_address()) {
         void* trace[4] = {};
         int thread = 0;
@@ -150,16 +99,18 @@ inline void OnReport() {
     _exit(CalledFromLibrary(frames, n) ? kLibraryFault : kReaderFault);
 }
 
-// The report of the last reader, written in the scratch folder.
-inline std::string g_log;
+// ---- readers that run in the fuzzer's process (the ICEYE sets) ---------------------------
+//
+// LibrarySurvives: the reader runs first in a child process; when it dies there of a fault of
+// the library (as sorted above), the fuzz target passes over the file; any other end of the
+// child lets the reader run in the fuzzer's process, where the fault is found as usual. The
+// children are made by a helper process forked once at the fuzzer's start (StartHelper), so
+// that the fuzzer's own large, threaded process is never forked; the helper ends with the
+// fuzzer, when its request pipe closes.
 
-inline void ReaderStarted() {
+// Makes this (child) process end by the codes above on a sanitizer report or a fault signal.
+inline void SortFaults() {
     __sanitizer_set_death_callback(OnReport);
-    const int log = open(g_log.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-    if (log >= 0) {
-        dup2(log, 2);
-        close(log);
-    }
     static char stack[1 << 16];
     stack_t alt{};
     alt.ss_sp = stack;
@@ -171,33 +122,77 @@ inline void ReaderStarted() {
     for (int s : {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT}) sigaction(s, &action, nullptr);
 }
 
-// A reader that ended other than by its return or a fault of the library stops the target.
-inline void ReaderEnded(int exitCode, int signal) {
-    TakeCounters();
-    if (exitCode == 0 || exitCode == kLibraryFault) return;
-    std::fprintf(stderr, "an HDF5 reader process ended with code %d, signal %d; its report:\n",
-                 exitCode, signal);
-    if (FILE* f = std::fopen(g_log.c_str(), "r")) {
-        char buf[4096];
-        size_t n;
-        while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) std::fwrite(buf, 1, n, stderr);
-        std::fclose(f);
+using Reader = void (*)(const std::string& path);
+
+// The exit code of the reader run over path in a child.
+inline int ReadInChild(Reader read, const std::string& path, const std::string& scratch) {
+    const pid_t child = fork();
+    if (child < 0) return 0;
+    if (child == 0) {
+        if (chdir(scratch.c_str()) != 0) _exit(4);
+        SortFaults();
+        read(path);
+        _exit(0);
     }
-    __builtin_trap();
+    int status = 0;
+    if (waitpid(child, &status, 0) != child) return 0;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
 }
 
-// Watches the readers; scratch is the target's folder. To be called from LLVMFuzzerInitialize.
-inline void WatchReaders(const std::string& scratch) {
-    g_log = scratch + "/reader.log";
-    size_t bytes = 0;
-    if (FindOwnCounters(g_own, bytes)) {
-        void* shared = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0);
-        if (shared != MAP_FAILED) {
-            g_counters = static_cast<uint8_t*>(shared);
-            g_counterBytes = bytes;
-        }
+inline bool ReadAll(int fd, void* data, size_t size) {
+    auto* p = static_cast<char*>(data);
+    while (size > 0) {
+        const ssize_t n = read(fd, p, size);
+        if (n <= 0) return false;
+        p += n;
+        size -= size_t(n);
     }
-    h5prod::ObserveReaders({ReaderStarted, SaveCounters, ReaderEnded});
+    return true;
+}
+
+// The helper's request and answer pipes; -1 when it is not running.
+inline int g_request = -1, g_answer = -1;
+
+// Starts the helper; to be called from LLVMFuzzerInitialize, while the fuzzer has no other
+// thread (a process forked while another thread holds a lock would wait for it forever).
+// The helper runs read in a child for each request; its output goes nowhere, and what the
+// fuzzer's handlers still write of an input lands in scratch.
+inline void StartHelper(Reader read, const std::string& scratch) {
+    int in[2], out[2];
+    if (pipe(in) != 0 || pipe(out) != 0) return;
+    const pid_t helper = fork();
+    if (helper < 0) return;
+    if (helper == 0) {
+        close(in[1]);
+        close(out[0]);
+        const int null = open("/dev/null", O_WRONLY);
+        if (null >= 0) {
+            dup2(null, 1);
+            dup2(null, 2);
+        }
+        uint32_t size = 0;
+        while (ReadAll(in[0], &size, sizeof size)) {
+            std::string p(size, '\0');
+            if (!ReadAll(in[0], p.data(), size)) break;
+            const unsigned char code = ReadInChild(read, p, scratch) == kLibraryFault ? 1 : 0;
+            if (write(out[1], &code, 1) != 1) break;
+        }
+        _exit(0);
+    }
+    close(in[0]);
+    close(out[1]);
+    g_request = in[1];
+    g_answer = out[0];
+}
+
+// False when the helper's reader, run over the file at path, died of a fault inside libhdf5.
+inline bool LibrarySurvives(const std::string& path) {
+    const uint32_t size = uint32_t(path.size());
+    unsigned char code = 0;
+    if (g_request < 0 || write(g_request, &size, sizeof size) != sizeof size ||
+        write(g_request, path.data(), size) != ssize_t(size) || !ReadAll(g_answer, &code, 1))
+        return true;  // no helper: the reader runs unguarded
+    return code == 0;
 }
 
 }  // namespace hdf5probe

@@ -103,14 +103,19 @@ ReaderEnd RunReader(const std::string& path, const std::function<void(ReaderCall
         child.SendAnswer();
     });
     if (rc != plat::kOk) return ReaderEnd::kFailed;
-    bool answered = false, refused = false;
+    // stopped: the reader was stopped here (a refused row or a bad frame); otherwise it ended
+    // by itself, by its return or by a fault.
+    bool answered = false, refused = false, stopped = false;
     std::string payload;
     for (;;) {
         char head[5];
         if (!call.Read(head, sizeof head)) break;
         uint32_t length = 0;
         std::memcpy(&length, head + 1, sizeof length);
-        if (length > kMaxFrame) break;
+        if (length > kMaxFrame) {
+            stopped = true;
+            break;
+        }
         payload.resize(length);
         if (!call.Read(payload.data(), length)) break;
         if (head[0] == kAnswerFrame) {
@@ -119,20 +124,22 @@ ReaderEnd RunReader(const std::string& path, const std::function<void(ReaderCall
             break;
         }
         int32_t shape[2] = {0, 0};
-        if (head[0] != kRowFrame || length < sizeof shape) break;
-        std::memcpy(shape, payload.data(), sizeof shape);
-        if (shape[0] <= 0 || shape[0] > kMaxBytesPerPixel || shape[1] < 0 ||
-            length - sizeof shape != static_cast<size_t>(shape[0]) * static_cast<size_t>(shape[1]))
+        if (head[0] == kRowFrame && length >= sizeof shape)
+            std::memcpy(shape, payload.data(), sizeof shape);
+        if (head[0] != kRowFrame || length < sizeof shape || shape[0] <= 0 ||
+            shape[0] > kMaxBytesPerPixel || shape[1] < 0 ||
+            length - sizeof shape != static_cast<size_t>(shape[0]) * static_cast<size_t>(shape[1])) {
+            stopped = true;
             break;
+        }
         if (!rows || !rows->PutRow(reinterpret_cast<const uint8_t*>(payload.data()) + sizeof shape,
                                    shape[0], shape[1])) {
-            refused = true;
+            refused = stopped = true;
             break;
         }
     }
-    const bool kill = !answered;
-    const plat::ForkedCall::End end = call.Finish(kill);
-    if (!kill && g_observer.ended) g_observer.ended(end.exitCode, end.signal);
+    const plat::ForkedCall::End end = call.Finish(stopped);
+    if (!stopped && g_observer.ended) g_observer.ended(end.exitCode, end.signal);
     if (refused) return ReaderEnd::kRowRefused;
     return answered && end.Clean() ? ReaderEnd::kAnswered : ReaderEnd::kFailed;
 }
