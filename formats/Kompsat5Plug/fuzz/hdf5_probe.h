@@ -83,30 +83,27 @@ inline void OnFault(int, siginfo_t*, void* context) {
     _exit(kReaderFault);
 }
 
-// A sanitizer report: a bad access to a block the library allocated, or an allocation the
-// library asked for (a size read from the damaged file), is the library's.
+// A sanitizer report. A read made by the library is the library's wherever it lands: it reads
+// past its own blocks into whatever lies there, a block this program freed included (a reader
+// process inherits the caller's heap). Otherwise a bad access to a block the library allocated,
+// or an allocation the library asked for (a size read from the damaged file), is the
+// library's; a write by the library into a block of the readers (a buffer too small for what
+// they asked to read) is theirs.
 inline void OnReport() {
     if (g_beforeExit) g_beforeExit();
-    if (void* address = __asan_get_report_address()) {
-        void* trace[4] = {};
-        int thread = 0;
-        const size_t n = __asan_get_alloc_stack(address, trace, 4, &thread);
-        if (n >= 2) _exit(InLibrary(trace[1]) ? kLibraryFault : kReaderFault);
-        // No block of the allocator there (a wild access): where the access was made decides.
-    }
     void* frames[64];
     const int n = backtrace(frames, 64);
-    _exit(CalledFromLibrary(frames, n) ? kLibraryFault : kReaderFault);
+    const bool fromLibrary = CalledFromLibrary(frames, n);
+    if (void* address = __asan_get_report_address()) {
+        if (fromLibrary && __asan_get_report_access_type() == 0) _exit(kLibraryFault);
+        void* trace[4] = {};
+        int thread = 0;
+        const size_t k = __asan_get_alloc_stack(address, trace, 4, &thread);
+        if (k >= 2) _exit(InLibrary(trace[1]) ? kLibraryFault : kReaderFault);
+        // No block of the allocator there (a wild access): where the access was made decides.
+    }
+    _exit(fromLibrary ? kLibraryFault : kReaderFault);
 }
-
-// ---- readers that run in the fuzzer's process (the ICEYE sets) ---------------------------
-//
-// LibrarySurvives: the reader runs first in a child process; when it dies there of a fault of
-// the library (as sorted above), the fuzz target passes over the file; any other end of the
-// child lets the reader run in the fuzzer's process, where the fault is found as usual. The
-// children are made by a helper process forked once at the fuzzer's start (StartHelper), so
-// that the fuzzer's own large, threaded process is never forked; the helper ends with the
-// fuzzer, when its request pipe closes.
 
 // Makes this (child) process end by the codes above on a sanitizer report or a fault signal.
 inline void SortFaults() {
