@@ -32,14 +32,16 @@ void CViewRasterRDP::ReadGeoreference(const char* path) {
         DatumParamTag d;
         std::memcpy(&p, projection, sizeof p);
         std::memcpy(&d, datum, sizeof d);
+        // The corners are the file's own map points: the base's conversions take them to the
+        // default geographic system (forward) and back (reverse).
         m_projection = 1;
-        m_fromGeographic.SetDatumDestFromTag(&d);
-        m_fromGeographic.SetProjectionDestFromTag(&p);
-        m_fromGeographic.GetReferenceDataSource()->SetDefault();
-        m_toGeographic.SetDatumSourceFromTag(&d);
-        m_toGeographic.SetProjectionSourceFromTag(&p);
-        m_toGeographic.GetReferenceDataDest()->SetDefault();
-        for (CGeoTransform* t : {&m_fromGeographic, &m_toGeographic}) {
+        m_reverse.SetDatumDestFromTag(&d);
+        m_reverse.SetProjectionDestFromTag(&p);
+        m_reverse.GetReferenceDataSource()->SetDefault();
+        m_forward.SetDatumSourceFromTag(&d);
+        m_forward.SetProjectionSourceFromTag(&p);
+        m_forward.GetReferenceDataDest()->SetDefault();
+        for (CGeoTransform* t : {&m_reverse, &m_forward}) {
             t->SetReferenceDataDest(t->GetReferenceDataDest());
             t->SetReferenceDataSource(t->GetReferenceDataSource());
             t->InitGeoParam();
