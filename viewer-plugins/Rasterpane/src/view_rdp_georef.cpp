@@ -35,17 +35,7 @@ void CViewRasterRDP::ReadGeoreference(const char* path) {
         // The corners are the file's own map points: the base's conversions take them to the
         // default geographic system (forward) and back (reverse).
         m_projection = 1;
-        m_reverse.SetDatumDestFromTag(&d);
-        m_reverse.SetProjectionDestFromTag(&p);
-        m_reverse.GetReferenceDataSource()->SetDefault();
-        m_forward.SetDatumSourceFromTag(&d);
-        m_forward.SetProjectionSourceFromTag(&p);
-        m_forward.GetReferenceDataDest()->SetDefault();
-        for (CGeoTransform* t : {&m_reverse, &m_forward}) {
-            t->SetReferenceDataDest(t->GetReferenceDataDest());
-            t->SetReferenceDataSource(t->GetReferenceDataSource());
-            t->InitGeoParam();
-        }
+        FileSystemTransforms(p, d, m_forward, m_reverse);
         m_georef = 1;
     } else {
         m_georef = NormaliseFrame(frame.corner) ? 3 : 1;

@@ -19,6 +19,9 @@ enum FrameStringId : int {
     kStrMapViewerMissing = 2341,     // followed by the missing path
     kStrMapViewerNotStarted = 2342,  // followed by the program
     kStrDistanceUnit = 2340,  // unit of the measured distance in the status text
+    kStrNorthing = 2350,      // the information window's own coordinates of a projected file
+    kStrEasting = 2351,
+    kStrMetres = 2352,
 };
 
 std::string FrameString(int id);

@@ -15,7 +15,7 @@
 #include "PlaneChoiseDlg.h"
 #include "ShapeManager.h"
 #include "ShapeMifReader.h"
-#include "TagInfoDlg.h"
+#include "FrameImageInfo.h"
 #include "ViewVector.h"
 #include "ThreadList.h"
 #include "ViewerEntry.h"
@@ -393,7 +393,7 @@ void CFrameViewer::runCommand(UINT id) {
         case 1877: OnButtonMapglance(); break;
         case 2264: RunFramePrint(*this); break;
         case 2192:
-            if (m_view.GetActiveView()) ModalTagInfoDlg(this, m_view.GetFileName(1));
+            if (m_view.GetActiveView()) ShowImageInformation(this, m_view.GetFileName(1));
             break;
         case 2246: m_view.UnDoModify(); break;
         case 2247: m_view.ReDoModify(); break;

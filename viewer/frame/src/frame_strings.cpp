@@ -15,6 +15,9 @@ const plat::StringEntry kEnglish[] = {
     {2340, "km"},
     {2341, "The map viewer is not installed here; missing: "},
     {2342, "The map viewer could not be started: "},
+    {2350, "northing"},
+    {2351, "easting"},
+    {2352, "m"},
 };
 
 const plat::StringEntry kRussian[] = {
@@ -28,6 +31,9 @@ const plat::StringEntry kRussian[] = {
     {2340, "км"},
     {2341, "Просмотр карты здесь не установлен; нет: "},
     {2342, "Не удалось запустить просмотр карты: "},
+    {2350, "север"},
+    {2351, "восток"},
+    {2352, "м"},
 };
 
 const bool g_registered = [] {

@@ -87,6 +87,15 @@ void GetPseudoMinMax(PseudoLimits& io, int mode, int type, int width, int height
                      const uint32_t* histogram, double min, double max, double mean, double sd,
                      double fixedMin, double fixedMax, double fixedK, int backgroundBin);
 
+// The transforms between a file's coordinate system, as its projection and datum records
+// (tags 1000 and 1001) give it, and the default geographic system: toGeographic from the
+// file's system, fromGeographic to it. Both are initialised.
+void FileSystemTransforms(const ProjectionParamTag& projection, const DatumParamTag& datum,
+                          CGeoTransform& toGeographic, CGeoTransform& fromGeographic);
+// A map point (x east or longitude, y north or latitude) through t; false, p unchanged, when t
+// refuses it.
+bool MapPointThrough(CGeoTransform& t, SPoint& p);
+
 class CViewRaster : public CViewVirtual {
 public:
     CViewRaster();

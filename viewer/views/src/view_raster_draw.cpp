@@ -429,10 +429,8 @@ void CViewRaster::SetTransFormMatrix(TransformMatrix m) {
     m_georef = 1;
 }
 
-namespace {
-
-// (x, y) through t as (first = y, second = x, height 0); false when t refuses the point.
-bool ThroughTransform(CGeoTransform& t, SPoint& p) {
+bool MapPointThrough(CGeoTransform& t, SPoint& p) {
+    // (x, y) as (first = y, second = x, height 0).
     CoordStruct c{p.y, p.x, 0, 0};
     t.SetGeoCoord(&c);
     if (!t.GeoConvert()) return false;
@@ -442,7 +440,20 @@ bool ThroughTransform(CGeoTransform& t, SPoint& p) {
     return true;
 }
 
-}  // namespace
+void FileSystemTransforms(const ProjectionParamTag& projection, const DatumParamTag& datum,
+                          CGeoTransform& toGeographic, CGeoTransform& fromGeographic) {
+    fromGeographic.SetDatumDestFromTag(&datum);
+    fromGeographic.SetProjectionDestFromTag(&projection);
+    fromGeographic.GetReferenceDataSource()->SetDefault();
+    toGeographic.SetDatumSourceFromTag(&datum);
+    toGeographic.SetProjectionSourceFromTag(&projection);
+    toGeographic.GetReferenceDataDest()->SetDefault();
+    for (CGeoTransform* t : {&fromGeographic, &toGeographic}) {
+        t->SetReferenceDataDest(t->GetReferenceDataDest());
+        t->SetReferenceDataSource(t->GetReferenceDataSource());
+        t->InitGeoParam();
+    }
+}
 
 int CViewRaster::FileToMap(SPoint& p, int channel, bool affine) {
     if (!m_georef || channel != 0) return 0;
@@ -454,7 +465,7 @@ int CViewRaster::FileToMap(SPoint& p, int channel, bool affine) {
         InverseTransformPoint(&m_mapToFile, &f, &g);
     else
         InverseTransformPoint2(&m_corners, &f, &g);
-    if (m_projection && !ThroughTransform(m_forward, g)) return 0;
+    if (m_projection && !MapPointThrough(m_forward, g)) return 0;
     if (m_georef == 3 && g.x > 180) g.x -= 360;
     p = g;
     return 1;
@@ -464,7 +475,7 @@ int CViewRaster::MapToFile(SPoint& p, int channel, bool affine) {
     if (!m_georef || channel != 0) return 0;
     SPoint g = p;
     if (m_georef == 3 && g.x < 0) g.x += 360;
-    if (m_projection && !ThroughTransform(m_reverse, g)) return 0;
+    if (m_projection && !MapPointThrough(m_reverse, g)) return 0;
     SPoint f;
     if (HasRowModel()) {
         MapToRowCoordFile(&g, &f);
