@@ -386,13 +386,9 @@ class RdpProjected : public ::testing::TestWithParam<ProjectedCase> {};
 
 }  // namespace
 
-// A file in a projected system answers its map points in degrees (and takes degrees back), as
-// every view does: the corners of its frame are eastings and northings.
-TEST_P(RdpProjected, MapPointsAreDegrees) {
-    const ProjectedCase& c = GetParam();
-    TempDir dir;
-    const std::string path = dir.File("projected.rdp");
-    ASSERT_TRUE(rptest::WriteFloatImage(path, 101, 51));
+// A 101 x 51 float file with the frame and the coordinate system of the case.
+bool WriteProjected(const std::string& path, const ProjectedCase& c) {
+    if (!rptest::WriteFloatImage(path, 101, 51)) return false;
     FrameCornersTag frame;
     const double corners[4][2] = {{c.north0, c.east0}, {c.north0, c.east1}, {c.north1, c.east0}, {c.north1, c.east1}};
     std::memcpy(frame.corner, corners, sizeof corners);
@@ -415,10 +411,17 @@ TEST_P(RdpProjected, MapPointsAreDegrees) {
     datum.axisKm = c.axisKm;
     datum.invFlattening = c.invFlattening;
     std::memcpy(datum.shift1, c.shift, sizeof c.shift);
-    ASSERT_TRUE(rptest::Put(path, kTagFrameCorners, frame));
-    ASSERT_TRUE(rptest::Put(path, kTagFrameSize, size));
-    ASSERT_TRUE(rptest::Put(path, kTagProjection, projection));
-    ASSERT_TRUE(rptest::Put(path, kTagDatum, datum));
+    return rptest::Put(path, kTagFrameCorners, frame) && rptest::Put(path, kTagFrameSize, size) &&
+           rptest::Put(path, kTagProjection, projection) && rptest::Put(path, kTagDatum, datum);
+}
+
+// A file in a projected system answers its map points in degrees (and takes degrees back), as
+// every view does: the corners of its frame are eastings and northings.
+TEST_P(RdpProjected, MapPointsAreDegrees) {
+    const ProjectedCase& c = GetParam();
+    TempDir dir;
+    const std::string path = dir.File("projected.rdp");
+    ASSERT_TRUE(WriteProjected(path, c));
     int ok = 0;
     auto view = Open(path, NoPyramid(), &ok);
     ASSERT_EQ(ok, 1);
@@ -438,3 +441,31 @@ TEST_P(RdpProjected, MapPointsAreDegrees) {
 
 INSTANTIATE_TEST_SUITE_P(Systems, RdpProjected, ::testing::ValuesIn(kProjected),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// The geographic box of a projected file is that of its edges, which the projection bends,
+// and holds every longitude and the pole's latitude when the pole lies in the image
+// (gdaltransform EPSG:3413 to EPSG:4326).
+TEST(RdpView, ProjectedExtentFollowsTheEdgesAndHoldsThePole) {
+    TempDir dir;
+    int ok = 0;
+    ProjectedCase side = kProjected[2];  // top edge passes 500 km from the pole
+    ASSERT_STREQ(side.name, "PolarNorthWgs84");
+    ASSERT_TRUE(WriteProjected(dir.File("side.rdp"), side));
+    auto view = Open(dir.File("side.rdp"), NoPyramid(), &ok);
+    ASSERT_EQ(ok, 1);
+    SPoint lo, hi;
+    ASSERT_EQ(view->GetMinMaxGeoCoord(lo, hi, 0, false), 1);
+    EXPECT_NEAR(hi.y, 85.3867523218732, 1e-6);  // (0, -500000): the corners reach 84.2 only
+    EXPECT_NEAR(lo.y, 68.7077078409969, 1e-6);  // the left lower corner
+    EXPECT_NEAR(lo.x, -112.38013505196, 1e-6);
+    ProjectedCase around = side;
+    around.east0 = -1000000, around.north0 = 1000000, around.east1 = 1000000, around.north1 = -1000000;
+    ASSERT_TRUE(WriteProjected(dir.File("pole.rdp"), around));
+    view = Open(dir.File("pole.rdp"), NoPyramid(), &ok);
+    ASSERT_EQ(ok, 1);
+    ASSERT_EQ(view->GetMinMaxGeoCoord(lo, hi, 0, false), 1);
+    EXPECT_EQ(hi.y, 90);
+    EXPECT_EQ(lo.x, -180);
+    EXPECT_EQ(hi.x, 180);
+    EXPECT_NEAR(lo.y, 76.9988155316827, 1e-6);  // the corners
+}

@@ -13,14 +13,21 @@
 #include <cstdio>
 #include <filesystem>
 #include <regex>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "DialogLayout.h"
 #include "FrameMessages.h"
+#include "FrameVectorOpen.h"
 #include "FrameViewer.h"
 #include "GeoTransform.h"
+#include "GridLines.h"
 #include "LoadFormats.h"
+#include "MapFormatSupport.h"
+#include "MapManager.h"
+#include "VectorImage.h"
+#include "MapGeo.h"
 #include "Needs.h"
 #include "PointerEXDlg.h"
 #include "PrjCoordCtrl.h"
@@ -35,6 +42,7 @@
 
 #ifdef DARUR_HAVE_GDAL
 #include <gdal.h>
+#include <ogr_api.h>
 #include <ogr_srs_api.h>
 
 namespace {
@@ -46,30 +54,83 @@ struct GdalPoint {
     double east = 0, north = 0, lat = 0, lon = 0;
 };
 
-bool GdalAt(const std::string& tif, double x, double y, GdalPoint& out) {
+// A GeoTIFF opened by GDAL for reading many points.
+class GdalRaster {
+public:
+    explicit GdalRaster(const std::string& tif) {
+        GDALAllRegister();
+        GDALDatasetH ds = GDALOpen(tif.c_str(), GA_ReadOnly);
+        if (!ds) return;
+        OGRSpatialReferenceH own = GDALGetGeoTransform(ds, m_gt) == CE_None ? OSRClone(GDALGetSpatialRef(ds)) : nullptr;
+        GDALClose(ds);
+        if (!own) return;
+        OGRSpatialReferenceH wgs = OSRNewSpatialReference(nullptr);
+        OSRSetWellKnownGeogCS(wgs, "WGS84");
+        OSRSetAxisMappingStrategy(own, OAMS_TRADITIONAL_GIS_ORDER);
+        OSRSetAxisMappingStrategy(wgs, OAMS_TRADITIONAL_GIS_ORDER);
+        m_t = OCTNewCoordinateTransformation(own, wgs);
+        OSRDestroySpatialReference(wgs);
+        OSRDestroySpatialReference(own);
+    }
+    ~GdalRaster() {
+        if (m_t) OCTDestroyCoordinateTransformation(m_t);
+    }
+    GdalRaster(const GdalRaster&) = delete;
+    GdalRaster& operator=(const GdalRaster&) = delete;
+    bool At(double x, double y, GdalPoint& out) const {
+        if (!m_t) return false;
+        out.east = m_gt[0] + x * m_gt[1] + y * m_gt[2];
+        out.north = m_gt[3] + x * m_gt[4] + y * m_gt[5];
+        double lx = out.east, ly = out.north;
+        if (!OCTTransform(m_t, 1, &lx, &ly, nullptr)) return false;
+        out.lon = lx;
+        out.lat = ly;
+        return true;
+    }
+
+private:
+    double m_gt[6] = {};
+    OGRCoordinateTransformationH m_t = nullptr;
+};
+
+// A point shapefile in the system of an EPSG code (the driver writes its ".prj"), its points at
+// the WGS 84 positions given.
+bool WritePointShapefile(const std::string& path, int epsg, const std::vector<GdalPoint>& points) {
     GDALAllRegister();
-    GDALDatasetH ds = GDALOpen(tif.c_str(), GA_ReadOnly);
+    GDALDriverH driver = GDALGetDriverByName("ESRI Shapefile");
+    if (!driver) return false;
+    GDALDatasetH ds = GDALCreate(driver, path.c_str(), 0, 0, 0, GDT_Unknown, nullptr);
     if (!ds) return false;
-    double gt[6];
-    bool ok = GDALGetGeoTransform(ds, gt) == CE_None;
-    OGRSpatialReferenceH own = ok ? OSRClone(GDALGetSpatialRef(ds)) : nullptr;
-    GDALClose(ds);
-    if (!own) return false;
-    out.east = gt[0] + x * gt[1] + y * gt[2];
-    out.north = gt[3] + x * gt[4] + y * gt[5];
-    OGRSpatialReferenceH wgs = OSRNewSpatialReference(nullptr);
+    OGRSpatialReferenceH srs = OSRNewSpatialReference(nullptr), wgs = OSRNewSpatialReference(nullptr);
+    OSRImportFromEPSG(srs, epsg);
     OSRSetWellKnownGeogCS(wgs, "WGS84");
-    OSRSetAxisMappingStrategy(own, OAMS_TRADITIONAL_GIS_ORDER);
+    OSRSetAxisMappingStrategy(srs, OAMS_TRADITIONAL_GIS_ORDER);
     OSRSetAxisMappingStrategy(wgs, OAMS_TRADITIONAL_GIS_ORDER);
-    OGRCoordinateTransformationH t = OCTNewCoordinateTransformation(own, wgs);
-    double lx = out.east, ly = out.north;
-    ok = t && OCTTransform(t, 1, &lx, &ly, nullptr);
-    out.lon = lx;
-    out.lat = ly;
+    OGRCoordinateTransformationH t = OCTNewCoordinateTransformation(wgs, srs);
+    OGRLayerH layer = GDALDatasetCreateLayer(ds, "points", srs, wkbPoint, nullptr);
+    bool ok = t && layer;
+    for (const GdalPoint& p : points) {
+        double x = p.lon, y = p.lat;
+        if (!ok || !OCTTransform(t, 1, &x, &y, nullptr)) {
+            ok = false;
+            break;
+        }
+        OGRFeatureH f = OGR_F_Create(OGR_L_GetLayerDefn(layer));
+        OGRGeometryH g = OGR_G_CreateGeometry(wkbPoint);
+        OGR_G_SetPoint_2D(g, 0, x, y);
+        OGR_F_SetGeometryDirectly(f, g);
+        ok = OGR_L_CreateFeature(layer, f) == OGRERR_NONE;
+        OGR_F_Destroy(f);
+    }
     if (t) OCTDestroyCoordinateTransformation(t);
+    OSRDestroySpatialReference(srs);
     OSRDestroySpatialReference(wgs);
-    OSRDestroySpatialReference(own);
+    GDALClose(ds);
     return ok;
+}
+
+bool GdalAt(const std::string& tif, double x, double y, GdalPoint& out) {
+    return GdalRaster(tif).At(x, y, out);
 }
 
 bool GdalSize(const std::string& tif, int& width, int& height) {
@@ -125,16 +186,19 @@ struct RasterCase {
     double x, y;            // a pixel to look at
     bool utmStatus;         // the status bar follows the image to UTM
     double degrees;         // tolerance in degrees against GDAL (the datum shift is a model)
+    int gridCode;           // grid spacing asked for
+    int shapeEpsg;          // system of a shapefile drawn over it (UTM)
 };
 
 const RasterCase kRasters[] = {
-    {"UtmWgs84", "RGB.byte.tif", nullptr, "_R", 60, 300, true, 1e-6},  // west of 78 W: zone 17 by its longitude
-    {"UtmNad27", "byte.tif", nullptr, "", 10, 12, true, 5e-5},
+    {"UtmWgs84", "RGB.byte.tif", nullptr, "_R", 60, 300, true, 1e-6, 2, 32618},  // west of 78 W: zone 17 by its longitude
+    {"UtmNad27", "byte.tif", nullptr, "", 10, 12, true, 5e-5, 7, 26711},
     // The north polar stereographic grid of sea-ice products (EPSG:3413).
-    {"PolarNorth", "byte.tif", "-a_srs EPSG:3413 -a_ullr -1200000 -500000 400000 -2100000", "", 7, 13, false,
-     1e-6},
+    {"PolarNorth", "byte.tif", "-outsize 400 400 -a_srs EPSG:3413 -a_ullr -1200000 -500000 400000 -2100000", "",
+     140, 260, false, 1e-6, 0, 32623},
     // South polar stereographic where its northings are positive.
-    {"PolarSouth", "byte.tif", "-a_srs EPSG:3031 -a_ullr 170000 425660 590000 5660", "", 15, 4, false, 1e-6},
+    {"PolarSouth", "byte.tif", "-outsize 400 400 -a_srs EPSG:3031 -a_ullr 170000 425660 590000 5660", "", 300,
+     80, false, 1e-6, 2, 32742},
 };
 
 void PrintTo(const RasterCase& c, std::ostream* os) { *os << c.name; }
@@ -334,6 +398,128 @@ TEST_P(ProjectedFrame, InformationWindowShowsTheCornersInDegrees) {
         EXPECT_NEAR(north, g.north, 0.01) << lat;
         EXPECT_NEAR(east, g.east, 0.01) << lon;
     }
+}
+
+// The coordinate grid over the image: every line lies on its meridian or parallel as GDAL reads
+// the image, and every meridian and parallel of the spacing drawn that crosses the image is
+// there (the edges of a projected image bend: its corners alone miss the extent).
+TEST_P(ProjectedFrame, GridLinesLieOnTheirMeridiansAndParallels) {
+    const RasterCase& c = GetParam();
+    MAKE_AND_OPEN(c);
+    int w = 0, h = 0;
+    ASSERT_TRUE(GdalSize(tif, w, h));
+    CViewRect* window = frame->GetViewRect();
+    CMapGeo grid(window->GetMapManager(), window->GetActiveView());
+    grid.Settings() = GridSettings{};
+    grid.SetPointListPath(dir.File("Points.txt"));
+    grid.Settings().GridActive = 1;
+    grid.Settings().StepGridCode = c.gridCode;
+    grid.Settings().ColorGrid = 0x00FFFF;  // yellow, to be seen on the pictures
+    ASSERT_EQ(grid.LoadDefaultMap(nullptr), 2);
+    const GridImage* image = grid.Image();
+    ASSERT_NE(image, nullptr);
+    const double d = image->step;
+    ASSERT_GE(d, GridStepDegrees(c.gridCode) * (1 - 1e-12));
+    // The image's extent by GDAL: the border through its outer pixels' centres (the map points
+    // of the image are pixel centres), four samples a pixel.
+    const GdalRaster gdal(tif);
+    double lonMin = 1e9, lonMax = -1e9, latMin = 1e9, latMax = -1e9;
+    const double x0 = 0.5, y0 = 0.5, x1 = w - 0.5, y1 = h - 0.5;
+    for (int i = 0; i <= 4 * std::max(w, h); ++i) {
+        const double t = double(i) / (4 * std::max(w, h));
+        for (auto [x, y] : {std::pair{x0 + t * (x1 - x0), y0}, std::pair{x0 + t * (x1 - x0), y1},
+                            std::pair{x0, y0 + t * (y1 - y0)}, std::pair{x1, y0 + t * (y1 - y0)}}) {
+            GdalPoint g;
+            ASSERT_TRUE(gdal.At(x, y, g));
+            lonMin = std::min(lonMin, g.lon), lonMax = std::max(lonMax, g.lon);
+            latMin = std::min(latMin, g.lat), latMax = std::max(latMax, g.lat);
+        }
+    }
+    // Vertices are floats: a thousandth of a pixel is their precision some thousand pixels out.
+    GdalPoint a, b;
+    ASSERT_TRUE(gdal.At(w / 2.0, h / 2.0, a));
+    ASSERT_TRUE(gdal.At(w / 2.0 + 1, h / 2.0 + 1, b));
+    const double tol = c.degrees + 1e-6 + 1e-3 * std::max(std::fabs(b.lon - a.lon), std::fabs(b.lat - a.lat));
+    std::set<long> meridians, parallels;
+    for (const std::vector<float>& xy : image->lines) {
+        double lo[2] = {1e9, 1e9}, hi[2] = {-1e9, -1e9};
+        for (size_t k = 0; k + 1 < xy.size(); k += 2) {
+            GdalPoint g;
+            ASSERT_TRUE(gdal.At(xy[k] + 0.5, xy[k + 1] + 0.5, g));
+            lo[0] = std::min(lo[0], g.lon), hi[0] = std::max(hi[0], g.lon);
+            lo[1] = std::min(lo[1], g.lat), hi[1] = std::max(hi[1], g.lat);
+        }
+        const bool meridian = hi[0] - lo[0] < tol;
+        const double v = meridian ? lo[0] : lo[1];
+        ASSERT_TRUE(meridian || hi[1] - lo[1] < tol)
+            << "a line on neither a meridian nor a parallel: longitudes " << lo[0] << " .. " << hi[0]
+            << ", latitudes " << lo[1] << " .. " << hi[1];
+        EXPECT_NEAR(std::remainder(v, d), 0, tol) << (meridian ? "meridian " : "parallel ") << v;
+        (meridian ? meridians : parallels).insert(std::lround(v / d));
+    }
+    for (long k = long(std::ceil(lonMin / d + 1e-6)); k * d < lonMax - 1e-6; ++k)
+        EXPECT_TRUE(meridians.count(k)) << "meridian " << k * d << " missing";
+    for (long k = long(std::ceil(latMin / d + 1e-6)); k * d < latMax - 1e-6; ++k)
+        EXPECT_TRUE(parallels.count(k)) << "parallel " << k * d << " missing";
+    CRect client;
+    window->GetClientRect(&client);
+    EXPECT_LE(long(meridians.size()), client.Width());
+    EXPECT_LE(long(parallels.size()), client.Height());
+    ASSERT_EQ(grid.ShowMap(1), 1);
+    frame->RedrawView();
+    plat::ui::ProcessEvents(50);
+    dialog_layout::Shot(*frame, std::string("projected_grid_") + c.name);
+}
+
+// A UTM shapefile with its ".prj" opened over the image (Ctrl+K) is drawn: its points land on
+// the pixels whose centres GDAL puts them at.
+TEST_P(ProjectedFrame, UtmShapefileIsDrawnOnItsPixels) {
+    const RasterCase& c = GetParam();
+    if (GetMapFormatSupport()) GetMapFormatSupport()->Init();
+    MAKE_AND_OPEN(c);
+    int w = 0, h = 0;
+    ASSERT_TRUE(GdalSize(tif, w, h));
+    const std::vector<std::pair<int, int>> pixels = {{int(c.x), int(c.y)}, {w / 4, h / 4}, {3 * w / 4, 3 * h / 5}};
+    const GdalRaster gdal(tif);
+    std::vector<GdalPoint> points;
+    for (auto [x, y] : pixels) {
+        points.emplace_back();
+        ASSERT_TRUE(gdal.At(x + 0.5, y + 0.5, points.back()));
+    }
+    const std::string shp = dir.File("points.shp");
+    ASSERT_TRUE(WritePointShapefile(shp, c.shapeEpsg, points));
+    ASSERT_TRUE(std::filesystem::exists(dir.File("points.prj")));
+    if (!GetMapFormatSupport() || GetMapFormatSupport()->MFSGetNumMapFormat() < 2)
+        GTEST_SKIP() << "no map-layer module is loaded";
+    ASSERT_EQ(OpenVectorInFrame(*frame, shp.c_str()), 1) << (boxes.empty() ? "" : boxes[0]);
+    EXPECT_TRUE(boxes.empty()) << boxes[0];
+    CViewRect* window = frame->GetViewRect();
+    CVectorImage* image = nullptr;
+    CString name;
+    ASSERT_EQ(window->GetMapManager()->GetVectorMap(window->GetActiveView(), image, name, 0), 1);
+    ASSERT_NE(image, nullptr);
+    std::vector<std::pair<float, float>> drawn;
+    for (Point* p = image->SetFirstPoint(0); p; p = image->GetNextPoint()) drawn.emplace_back(p->x, p->y);
+    ASSERT_EQ(drawn.size(), pixels.size());
+    // Within a fiftieth of a pixel, and the difference of the two datum shift models (GDAL's
+    // and the view's) where the image's datum is not WGS 84.
+    GdalPoint a, b;
+    ASSERT_TRUE(gdal.At(w / 2.0, h / 2.0, a));
+    ASSERT_TRUE(gdal.At(w / 2.0 + 1, h / 2.0, b));
+    const double tol = 0.02 + c.degrees / std::hypot(b.lon - a.lon, b.lat - a.lat);
+    for (size_t i = 0; i < pixels.size(); ++i) {
+        EXPECT_NEAR(drawn[i].first, pixels[i].first, tol) << i;
+        EXPECT_NEAR(drawn[i].second, pixels[i].second, tol) << i;
+    }
+    // Large red squares on the picture.
+    image->SetStyle(0, 2);
+    image->SetSize(0, 9);
+    image->SetColor(0, 0x0000FF);
+    image->RedrawRequired();
+    window->ClearRasterDataReady();
+    frame->RedrawView();
+    plat::ui::ProcessEvents(50);
+    dialog_layout::Shot(*frame, std::string("projected_shapefile_") + c.name);
 }
 
 INSTANTIATE_TEST_SUITE_P(Systems, ProjectedFrame, ::testing::ValuesIn(kRasters),

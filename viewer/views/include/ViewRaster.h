@@ -124,12 +124,17 @@ public:
     CString GetStringSizePixel(int c) override;
     CString GetStringTypeData(int c) override;
     int GetSizePixel() override { return m_relief.on ? 3 : 1; }
+    // The map-to-file matrix (from longitude and latitude) as the only georeference.
     void SetTransFormMatrix(TransformMatrix m) override;
     int GeoTagExist(int channel) override { return channel == 0 ? m_georef : 0; }
     int ImageToMap(SPoint& p, int channel) override;
     int MapToImage(SPoint& p, int channel) override;
     int FileToMap(SPoint& p, int channel, bool affine) override;
     int MapToFile(SPoint& p, int channel, bool affine) override;
+    // With the projection flag the box of points along all four edges (a projection bends
+    // them), widened to every longitude and to the pole's latitude when a pole lies in the
+    // image; else the corners' box.
+    int GetMinMaxGeoCoord(SPoint& min, SPoint& max, int channel, bool affine) override;
     int IsRedrawRequired() override { return m_dataChanged | m_settingsChanged; }
     void RedrawRequired() override { m_dataChanged = 1; }
     int GetNumRasterOperation() override { return m_relief.on ? 3 : 2; }

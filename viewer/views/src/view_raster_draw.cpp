@@ -425,8 +425,14 @@ void CViewRaster::InvertImageVert(int keepFlag) {
 // ---- coordinates ---------------------------------------------------------------------------
 
 void CViewRaster::SetTransFormMatrix(TransformMatrix m) {
+    // The matrix (from degrees) becomes the whole georeference: a coordinate system, corners
+    // or rows the view was made with no longer stand between its map points and its pixels.
     m_mapToFile = m;
     m_georef = 1;
+    m_projection = 0;
+    m_corners = BilinearInterpMatrix{};
+    m_rowLat.clear();
+    m_rowLon.clear();
 }
 
 bool MapPointThrough(CGeoTransform& t, SPoint& p) {
@@ -489,6 +495,28 @@ int CViewRaster::MapToFile(SPoint& p, int channel, bool affine) {
         f.y = (f.y - m_subsetY) / m_offsetStep;
     }
     p = f;
+    return 1;
+}
+
+int CViewRaster::GetMinMaxGeoCoord(SPoint& min, SPoint& max, int channel, bool affine) {
+    if (!m_projection || channel != 0) return CViewVirtual::GetMinMaxGeoCoord(min, max, channel, affine);
+    constexpr int kSteps = 32;
+    const double w = m_width - 1, h = m_height - 1;
+    std::vector<SPoint> points;
+    points.reserve(4 * kSteps);
+    for (int i = 0; i < kSteps; ++i) {
+        const double t = double(i) / kSteps;
+        for (SPoint p : {SPoint{t * w, 0}, SPoint{w, t * h}, SPoint{w - t * w, h}, SPoint{0, h - t * h}})
+            if (FileToMap(p, 0, affine)) points.push_back(p);
+    }
+    if (!GeoBoxOf(points.data(), static_cast<int>(points.size()), min, max)) return 0;
+    for (const double pole : {90.0, -90.0}) {
+        SPoint p{0, pole};
+        if (!MapToFile(p, 0, affine) || p.x < 0 || p.x > w || p.y < 0 || p.y > h) continue;
+        min.x = -180;
+        max.x = 180;
+        (pole > 0 ? max.y : min.y) = pole;
+    }
     return 1;
 }
 
