@@ -11,6 +11,10 @@
 // take its map points to and from the default geographic system, so FileToMap and MapToFile
 // speak degrees for it as for every view.
 //
+// Where the file carries a finer geolocation than its corners (the rows of tag 321, the
+// sensor model of its geocoding record with tag 304's ground-to-slant polynomials), its image
+// locator (CImageGeolocation) gives the view's map points.
+//
 // Statistics count channels from 1, the channel operations from 0, as the base does.
 #include <cstdint>
 
@@ -66,4 +70,5 @@ private:
     void ReadPalette(const char* path);
     void ReadGeoreference(const char* path);
     void ReadRowCoordinates(const char* path, int height);
+    void ReadFinestGeolocation(const char* path);
 };

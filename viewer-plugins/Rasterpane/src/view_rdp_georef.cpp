@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "GeoReferenceData.h"
+#include "ImageGeolocation.h"
 #include "RDPTagFunctions.h"
 #include "RdpRecords.h"
 #include "ViewRasterRDP.h"
@@ -60,4 +61,13 @@ void CViewRasterRDP::ReadGeoreference(const char* path) {
     TransformMatrix geoToImage{};
     CalculationTransform(&geo[0], &geo[1], &geo[2], &image[0], &image[1], &image[2], &geoToImage);
     CalcMultiplicationTransform(&geoToImage, &transform.m, &m_mapToFile);
+}
+
+void CViewRasterRDP::ReadFinestGeolocation(const char* path) {
+    // Rows (tag 321) or the sensor model on the geocoding record: finer than the four corners.
+    auto locator = std::make_shared<CImageGeolocation>();
+    if (!locator->Load(path, 0)) return;
+    const int source = locator->Source();
+    if (source == CImageGeolocation::kRows || source == CImageGeolocation::kSensorModel)
+        SetImageGeolocation(std::move(locator));
 }

@@ -14,6 +14,7 @@
 // the window thread and the preparing worker never share a file position.
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -24,6 +25,7 @@
 
 struct FormatItem;
 class CGraphProfileList;
+class CImageGeolocation;
 
 // Format command 0x40000 (scene corners): the request, and the part of the reply that the
 // view reads. The row table is allocated by the format with new unsigned char[] and freed by
@@ -220,6 +222,14 @@ public:
     // Map points pass the forward transform after the file-to-map model (and the reverse one
     // before the map-to-file model) while the projection flag is set; derived views configure
     // both transforms. A point a transform refuses is not converted (result 0).
+    // A locator of the file's finest geolocation (its rows, its sensor model) takes the map
+    // points over from the rows, corners and projection: FileToMap answers the locator's
+    // point of the file pixel; MapToFile inverts a lattice of its points (nodes every
+    // kLocatorLatticeStep file pixels and at the last column and row, bilinear between them),
+    // which is made on first use. Null: the view's own models again.
+    void SetImageGeolocation(std::shared_ptr<const CImageGeolocation> locator);
+    const CImageGeolocation* GetImageGeolocation() const { return m_locator.get(); }
+    static constexpr int kLocatorLatticeStep = 256;
     void SetProjectionFlag(int on) { m_projection = on; }
     int GetProjectionFlag() const { return m_projection; }
     CGeoTransform* GetForwardTransform() { return &m_forward; }
@@ -273,5 +283,13 @@ protected:
     CViewRaster* m_links[2] = {nullptr, nullptr};
     int m_projection = 0;
     CGeoTransform m_forward, m_reverse;
+    // The locator's map points of the file pixels, and the lattice MapToFile inverts.
+    struct LocatorLattice;
+    bool LocatorToMap(SPoint& filePixel) const;
+    bool LocatorToFile(const SPoint& map, SPoint& filePixel, const SPoint& guess) const;
+    const LocatorLattice* Lattice() const;
+    std::shared_ptr<const CImageGeolocation> m_locator;
+    mutable std::shared_ptr<const LocatorLattice> m_lattice;
+    mutable std::unique_ptr<std::once_flag> m_latticeOnce;
     std::unique_ptr<CGraphProfileList> m_profiles;
 };

@@ -464,6 +464,11 @@ void FileSystemTransforms(const ProjectionParamTag& projection, const DatumParam
 int CViewRaster::FileToMap(SPoint& p, int channel, bool affine) {
     if (!m_georef || channel != 0) return 0;
     SPoint f{p.x * m_offsetStep + m_subsetX, p.y * m_offsetStep + m_subsetY};
+    if (m_locator) {
+        if (!LocatorToMap(f)) return 0;
+        p = f;
+        return 1;
+    }
     SPoint g;
     if (HasRowModel())
         RowCoordFileToMap(&f, &g);
@@ -479,6 +484,19 @@ int CViewRaster::FileToMap(SPoint& p, int channel, bool affine) {
 
 int CViewRaster::MapToFile(SPoint& p, int channel, bool affine) {
     if (!m_georef || channel != 0) return 0;
+    if (m_locator) {
+        // Started from the middle of the image; the lattice's bilinear cells are nearly planes.
+        SPoint f;
+        if (!LocatorToFile(p, f, SPoint{m_subsetX + m_offsetStep * (m_width - 1) / 2.0,
+                                        m_subsetY + m_offsetStep * (m_height - 1) / 2.0}))
+            return 0;
+        if (m_offsetStep) {
+            f.x = (f.x - m_subsetX) / m_offsetStep;
+            f.y = (f.y - m_subsetY) / m_offsetStep;
+        }
+        p = f;
+        return 1;
+    }
     SPoint g = p;
     if (m_georef == 3 && g.x < 0) g.x += 360;
     if (m_projection && !MapPointThrough(m_reverse, g)) return 0;
