@@ -484,29 +484,23 @@ int CViewRaster::FileToMap(SPoint& p, int channel, bool affine) {
 
 int CViewRaster::MapToFile(SPoint& p, int channel, bool affine) {
     if (!m_georef || channel != 0) return 0;
+    SPoint f;
     if (m_locator) {
         // Started from the middle of the image; the lattice's bilinear cells are nearly planes.
-        SPoint f;
-        if (!LocatorToFile(p, f, SPoint{m_subsetX + m_offsetStep * (m_width - 1) / 2.0,
-                                        m_subsetY + m_offsetStep * (m_height - 1) / 2.0}))
+        const SPoint middle{m_subsetX + m_offsetStep * (m_width - 1) / 2.0,
+                            m_subsetY + m_offsetStep * (m_height - 1) / 2.0};
+        if (!LocatorToFile(p, f, middle)) return 0;
+    } else {
+        SPoint g = p;
+        if (m_georef == 3 && g.x < 0) g.x += 360;
+        if (m_projection && !MapPointThrough(m_reverse, g)) return 0;
+        if (HasRowModel()) {
+            MapToRowCoordFile(&g, &f);
+        } else if (affine || m_corners.width == 0) {
+            DirectTransformPoint(&m_mapToFile, &g, &f);
+        } else if (!DirectTransformPoint2(&m_corners, &g, &f)) {
             return 0;
-        if (m_offsetStep) {
-            f.x = (f.x - m_subsetX) / m_offsetStep;
-            f.y = (f.y - m_subsetY) / m_offsetStep;
         }
-        p = f;
-        return 1;
-    }
-    SPoint g = p;
-    if (m_georef == 3 && g.x < 0) g.x += 360;
-    if (m_projection && !MapPointThrough(m_reverse, g)) return 0;
-    SPoint f;
-    if (HasRowModel()) {
-        MapToRowCoordFile(&g, &f);
-    } else if (affine || m_corners.width == 0) {
-        DirectTransformPoint(&m_mapToFile, &g, &f);
-    } else if (!DirectTransformPoint2(&m_corners, &g, &f)) {
-        return 0;
     }
     if (m_offsetStep) {
         f.x = (f.x - m_subsetX) / m_offsetStep;
