@@ -7,7 +7,9 @@
 #include <QAbstractSpinBox>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFontMetrics>
 #include <QGroupBox>
 #include <QHeaderView>
@@ -19,6 +21,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollArea>
+#include <QSizeGrip>
 #include <QStatusBar>
 #include <QStyle>
 #include <QTabBar>
@@ -215,8 +218,10 @@ void checkLevel(QWidget* parent, const std::string& where, bool clipsToParent,
     }
     // Group boxes and tab controls enclose other controls by design; an empty frame marks
     // the place of what is put inside it.
+    // A size grip lies over the corner of what it resizes.
     const auto container = [](QWidget* w) {
-        return qobject_cast<QGroupBox*>(w) || qobject_cast<QTabBar*>(w);
+        return qobject_cast<QGroupBox*>(w) || qobject_cast<QTabBar*>(w) ||
+               qobject_cast<QSizeGrip*>(w);
     };
     const auto holds = [](QWidget* frame, QWidget* inner) {
         auto* l = qobject_cast<QLabel*>(frame);
@@ -249,11 +254,8 @@ void checkLevel(QWidget* parent, const std::string& where, bool clipsToParent,
     }
 }
 
-}  // namespace
-
-std::vector<std::string> Faults(const CWnd& window) {
+std::vector<std::string> faultsOf(QWidget* root) {
     std::vector<std::string> out;
-    QWidget* root = window.GetWidget();
     if (!root) return {"no window"};
     root->ensurePolished();
     // Drawing a window that is not shown yet lays it out first (layouts, pending resizes):
@@ -264,12 +266,59 @@ std::vector<std::string> Faults(const CWnd& window) {
     return out;
 }
 
-void Shot(const CWnd& window, const std::string& name) {
+QWidget* windowOf(const CWnd& control) {
+    QWidget* w = control.GetWidget();
+    return w ? w->window() : nullptr;
+}
+
+void shot(QWidget* w, const std::string& name) {
     const char* folder = std::getenv("DARUR_SHOTS");
-    QWidget* w = window.GetWidget();
     if (!folder || !*folder || !w) return;
     QDir().mkpath(QString::fromUtf8(folder));
     w->grab().save(QString::fromUtf8(folder) + "/" + QString::fromStdString(name) + ".png");
+}
+
+std::string joined(const std::vector<std::string>& faults) {
+    std::string all;
+    for (const std::string& f : faults) all += f + "\n";
+    return all;
+}
+
+}  // namespace
+
+std::vector<std::string> Faults(const CWnd& window) {
+    return faultsOf(window.GetWidget());
+}
+
+std::vector<std::string> WindowFaults(const CWnd& control) {
+    return faultsOf(windowOf(control));
+}
+
+namespace {
+bool waitForRows(QWidget* window, int rows, int timeoutMs) {
+    if (!window) return false;
+    QElapsedTimer clock;
+    clock.start();
+    for (;;) {
+        for (QAbstractItemView* v : window->findChildren<QAbstractItemView*>())
+            if (v->isVisible() && v->model() && v->model()->rowCount(v->rootIndex()) >= rows)
+                return true;
+        if (clock.elapsed() > timeoutMs) return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    }
+}
+}  // namespace
+
+bool WaitForRows(const CWnd& control, int rows, int timeoutMs) {
+    return waitForRows(windowOf(control), rows, timeoutMs);
+}
+
+bool WaitForModalRows(int rows, int timeoutMs) {
+    return waitForRows(QApplication::activeModalWidget(), rows, timeoutMs);
+}
+
+void Shot(const CWnd& window, const std::string& name) {
+    shot(window.GetWidget(), name);
 }
 
 bool ShootNextModal(const std::string& name) {
@@ -293,9 +342,18 @@ bool ShootNextModal(const std::string& name) {
 
 std::string CheckAndShoot(const CWnd& window, const std::string& name) {
     Shot(window, name);
-    std::string all;
-    for (const std::string& f : Faults(window)) all += f + "\n";
-    return all;
+    return joined(Faults(window));
+}
+
+std::string CheckAndShootWindow(const CWnd& control, const std::string& name) {
+    shot(windowOf(control), name);
+    return joined(WindowFaults(control));
+}
+
+std::string CheckAndShootModal(const std::string& name) {
+    QWidget* window = QApplication::activeModalWidget();
+    shot(window, name);
+    return joined(faultsOf(window));
 }
 
 }  // namespace dialog_layout
