@@ -19,6 +19,7 @@ enum FrameStringId : int {
     kStrMapViewerMissing = 2341,     // followed by the missing path
     kStrMapViewerNotStarted = 2342,  // followed by the program
     kStrDistanceUnit = 2340,  // unit of the measured distance in the status text
+    kStrNoAoi = 2396,
 };
 
 std::string FrameString(int id);

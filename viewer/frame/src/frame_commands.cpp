@@ -234,7 +234,8 @@ void CFrameViewer::saveVector() {
     CShapeManager* shapes = m_view.GetManager();
     CArray<ShapeParam> list;
     if (!shapes || shapes->GetShapesInfoLastVersion(list) <= 0) {
-        ::MessageBox(GetSafeHwnd(), "There is No AOI", FrameString(kStrViewer).c_str(), MB_OK);
+        ::MessageBox(GetSafeHwnd(), FrameString(kStrNoAoi).c_str(), FrameString(kStrViewer).c_str(),
+                     MB_OK);
         return;
     }
     CFileDialog dlg(FALSE, "Shape", nullptr, OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT | kOfnShareAware,

@@ -15,6 +15,7 @@ const plat::StringEntry kEnglish[] = {
     {2340, "km"},
     {2341, "The map viewer is not installed here; missing: "},
     {2342, "The map viewer could not be started: "},
+    {2396, "There is No AOI"},
 };
 
 const plat::StringEntry kRussian[] = {
@@ -28,6 +29,7 @@ const plat::StringEntry kRussian[] = {
     {2340, "км"},
     {2341, "Просмотр карты здесь не установлен; нет: "},
     {2342, "Не удалось запустить просмотр карты: "},
+    {2396, "Нет областей интереса"},
 };
 
 const bool g_registered = [] {

@@ -41,6 +41,8 @@ const plat::StringEntry kEnglish[] = {
     {2322, "Tag TIE_POINTS_TAG not found!"},
     {2331, "Too many control points: at most 100 take part in a fit"},
     {2332, "Not enough active control points for the order of transformation"},
+    {2397, "Coordinate Reference Incorrect!\n Open default coordinates in WGS84."},
+    {2398, "Open failed"},
 };
 
 const plat::StringEntry kRussian[] = {
@@ -79,6 +81,8 @@ const plat::StringEntry kRussian[] = {
     {2322, "Тег TIE_POINTS_TAG не найден!"},
     {2331, "Слишком много опорных точек: в расчёте участвуют не более 100"},
     {2332, "Недостаточно активных опорных точек для этого порядка преобразования"},
+    {2397, "Система координат не задана или неверна!\n Открывается в координатах WGS84."},
+    {2398, "Не удалось открыть файл"},
 };
 
 // Added to the library's own tables (the views part announces the module).
