@@ -13,6 +13,7 @@
 #include <QFontMetrics>
 #include <QGroupBox>
 #include <QHeaderView>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPixmap>
@@ -195,6 +196,19 @@ bool whole(const QWidget* w) {
            (qobject_cast<const QAbstractScrollArea*>(w) && !qobject_cast<const QScrollArea*>(w));
 }
 
+// The row of a group box's top frame line as its style draws it, found in a picture of the
+// box alone near its right edge (clear of the title); -1 when none shows.
+int frameTopLine(QGroupBox* box) {
+    if (box->width() < 16 || box->height() < 4) return -1;
+    QImage picture(box->size(), QImage::Format_ARGB32_Premultiplied);
+    picture.fill(Qt::transparent);
+    box->render(&picture, QPoint(), QRegion(), QWidget::RenderFlags());
+    const int x = box->width() - 10;
+    for (int y = 0; y < picture.height(); ++y)
+        if (qAlpha(picture.pixel(x, y)) > 0) return y;
+    return -1;
+}
+
 std::vector<QWidget*> shownChildren(QWidget* parent) {
     std::vector<QWidget*> out;
     for (QWidget* c : parent->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
@@ -315,6 +329,33 @@ bool WaitForRows(const CWnd& control, int rows, int timeoutMs) {
 
 bool WaitForModalRows(int rows, int timeoutMs) {
     return waitForRows(QApplication::activeModalWidget(), rows, timeoutMs);
+}
+
+std::string FrameLineFaults(const CWnd& window, int controlId) {
+    QWidget* root = window.GetWidget();
+    if (!root) return "no window\n";
+    root->ensurePolished();
+    QPixmap one(1, 1);
+    root->render(&one, QPoint(), QRegion(0, 0, 1, 1));
+    std::string out;
+    for (QGroupBox* box : root->findChildren<QGroupBox*>()) {
+        if (!box->isVisibleTo(root) || !box->parentWidget()) continue;
+        const int line = frameTopLine(box);
+        if (line < 0) continue;
+        const int y = box->y() + line;
+        const QRect area = box->geometry();
+        for (QWidget* c : shownChildren(box->parentWidget())) {
+            if (c == box || qobject_cast<QGroupBox*>(c) || qobject_cast<QCheckBox*>(c) ||
+                qobject_cast<QRadioButton*>(c))
+                continue;
+            if (controlId && c->objectName() != QString::number(controlId)) continue;
+            const QRect r = c->geometry();
+            if (r.contains(area) || r.right() < area.left() || r.left() > area.right()) continue;
+            if (r.top() <= y && r.bottom() >= y)
+                out += name(c) + " covers the top line of " + name(box) + placed(c) + "\n";
+        }
+    }
+    return out;
 }
 
 void Shot(const CWnd& window, const std::string& name) {

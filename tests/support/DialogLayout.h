@@ -31,6 +31,12 @@ bool ShootNextModal(const std::string& name);
 // Both calls at once: the picture (when asked for) and the faults joined one a line.
 std::string CheckAndShoot(const CWnd& window, const std::string& name);
 
+// Controls of the window that lie across the top frame line of a group box they are in, as
+// its style draws the line (a file field's folder line over it, say), one a line. Check boxes
+// and radio buttons may: they are the caption of a group without a title of its own. A
+// nonzero controlId looks at that control only.
+std::string FrameLineFaults(const CWnd& window, int controlId = 0);
+
 // The same for the whole window that holds a control: a file dialog around its side panel,
 // its file list, folder and file name fields included.
 std::vector<std::string> WindowFaults(const CWnd& control);
