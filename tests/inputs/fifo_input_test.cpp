@@ -32,6 +32,7 @@
 #include "Catalogue.h"
 #include "CeosFormats.h"
 #include "CeosPlugin.h"
+#include "CosmoFormat.h"
 #include "CreateViewStruct.h"
 #include "DemGTOPO30.h"
 #include "DXFExchange.h"
@@ -51,6 +52,7 @@
 #include "IceyeFormat.h"
 #include "InstructionSets.h"
 #include "KMLExport.h"
+#include "Kompsat5Format.h"
 #include "OptionFiles.h"
 #include "PaletteFile.h"
 #include "RadarsatPlugin.h"
@@ -147,6 +149,10 @@ const Reader kReaders[] = {
          FormatImportRequest tiff{r->outputPath, r->view, r->progress, 0};
          TiffInfoProc(p, c, &tiff, nullptr);
      }},
+    {"KOMPSAT-5", "in.h5", [](const char* p) { kompsat5::Plugin().FormatTest(0, p); },
+     [](const char* p, int c, void* d) { FamilyInfoProc(kompsat5::Plugin(), 0, p, c, d, 0); }},
+    {"COSMO-SkyMed", "in.h5", [](const char* p) { cosmo::Plugin().FormatTest(0, p); },
+     [](const char* p, int c, void* d) { FamilyInfoProc(cosmo::Plugin(), 0, p, c, d, 0); }},
 };
 
 void PrintTo(const Reader& r, std::ostream* os) {

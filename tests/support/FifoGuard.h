@@ -1,8 +1,8 @@
 #pragma once
-// Guards for calls that must not wait on a FIFO or read a device without end: a call on a FIFO
-// that has not returned after a while is released from the FIFO's other end, so that a call
-// that blocks fails its test instead of hanging it; a call on a device runs in a forked copy of
-// the process whose memory and time are bounded.
+// Guards for calls that must not wait on a FIFO or read a device without end: a call given a
+// FIFO as its input or output that has not returned after a while is released from the FIFO's
+// other end, so that a call that blocks fails its test instead of hanging it; a call on a
+// device runs in a forked copy of the process whose memory and time are bounded.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/resource.h>

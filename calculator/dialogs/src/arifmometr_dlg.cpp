@@ -53,7 +53,8 @@ DlgTemplate MakeTemplate(bool ru) {
         {D::kDelete, DlgCtl::Button, ru ? "Удалить" : "Delete", 85, 83, 70, 14,
          WS_TABSTOP | WS_DISABLED},
         {-1, DlgCtl::GroupBox, ru ? "Выходной файл" : "Output File", 5, 107, 220, 77},
-        {D::kOutput, DlgCtl::Frame, "", 10, 117, 210, 27},
+        // Below the frame's top line, which the layer draws under the group's title.
+        {D::kOutput, DlgCtl::Frame, "", 10, 120, 210, 27},
         {-1, DlgCtl::GroupBox, ru ? "Выражение" : "Expression", 5, 187, 220, 30},
         {D::kExpression, DlgCtl::Edit, "", 10, 198, 210, 12, WS_TABSTOP | ES_AUTOHSCROLL},
         {D::kOutputType, DlgCtl::DropList, "", 10, 150, 212, 80, WS_TABSTOP | WS_VSCROLL},

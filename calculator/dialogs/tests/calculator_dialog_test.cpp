@@ -550,6 +550,8 @@ TEST_F(CalculatorDialog, Layout) {
         Click(d, D::kAdd);
         d.GetDlgItem(D::kExpression)->SetWindowText("abs(#1)*2");
         EXPECT_EQ(dialog_layout::CheckAndShoot(d, std::string("calculator_") + lang), "") << lang;
+        // The output file's folder line lies inside its group, below the frame's top line.
+        EXPECT_EQ(dialog_layout::FrameLineFaults(d, D::kOutput), "") << lang;
         CSelectSizeDlg size(&d);
         ASSERT_TRUE(size.Create(&d));
         size.ShowWindow(SW_SHOW);

@@ -96,6 +96,27 @@ const plat::StringEntry kRussian[] = {
     {28106, "Режим съёмки"},
 };
 
+// The enumerated values of the annotation that the format table shows (pass, projection,
+// pixel value, output pixels), in Russian.
+const struct {
+    const char* annotation;
+    const char* russian;
+} kAnnotationValues[] = {
+    {"Ascending", "Восходящий"},
+    {"Descending", "Нисходящий"},
+    {"Slant Range", "Наклонная дальность"},
+    {"Ground Range", "Наземная дальность"},
+    {"Complex", "Комплексное"},
+    {"Detected", "Детектированное"},
+    {"8 bit Unsigned Integer", "Целое без знака, 8 бит"},
+    {"16 bit Unsigned Integer", "Целое без знака, 16 бит"},
+    {"16 bit Signed Integer", "Целое со знаком, 16 бит"},
+    {"32 bit Unsigned Integer", "Целое без знака, 32 бит"},
+    {"32 bit Signed Integer", "Целое со знаком, 32 бит"},
+    {"32 bit Float", "Вещественное, 32 бит"},
+    {"64 bit Float", "Вещественное, 64 бит"},
+};
+
 // Names of the WGS 84 UTM zone codes, one "NAME= CODE" line each, north zones first.
 std::string UtmZoneTable() {
     std::string table;
@@ -122,6 +143,13 @@ const plat::ModuleAnnouncement kAnnounce(plat::ThisModule(),
 
 std::string PlugString(int id) {
     return static_cast<const char*>(GetResourceString(kAnnounce.Module(), id));
+}
+
+std::string PlugAnnotationValue(const std::string& text) {
+    if (plat::UiLanguage() != plat::kLangRussian) return text;
+    for (const auto& v : kAnnotationValues)
+        if (text == v.annotation) return v.russian;
+    return text;
 }
 
 std::string PlugResource(unsigned id) {

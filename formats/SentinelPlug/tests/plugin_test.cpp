@@ -299,6 +299,53 @@ TEST(SentinelCommands, TheTableNamesFitTheirColumnInBothLanguages) {
     }
 }
 
+// The values of the format table in the language of the interface: the enumerations of the
+// annotation (pass, projection, pixel value and type) are translated, codes and numbers are not.
+TEST(SentinelCommands, TheFormatTableValuesSpeakTheLanguageOfTheInterface) {
+    TempDir dir;
+    struct Product {
+        bool complex;
+        const char* projection;
+        const char* pass;
+    } const products[] = {{false, "Ground Range", "Descending"}, {true, "Slant Range", "Ascending"}};
+    struct Case {
+        const char* lang;
+        bool complex;
+        std::vector<std::pair<int, std::string>> rows;  // row, value
+    } const cases[] = {
+        {"1049", false, {{2, "IW"}, {7, "Нисходящий"}, {8, "Наземная дальность"},
+                         {11, "Детектированное"}, {12, "Целое без знака, 16 бит"}, {9, "64"}}},
+        {"1049", true, {{7, "Восходящий"}, {8, "Наклонная дальность"}, {11, "Комплексное"},
+                        {12, "Целое со знаком, 16 бит"}}},
+        {"1033", false, {{7, "Descending"}, {8, "Ground Range"}, {11, "Detected"},
+                         {12, "16 bit Unsigned Integer"}}},
+    };
+    for (const Case& c : cases) {
+        const Product& product = products[c.complex ? 1 : 0];
+        SCOPED_TRACE(std::string(c.lang) + " " + product.projection);
+        safegen::Recipe recipe;
+        recipe.complex = product.complex;
+        recipe.productType = product.complex ? "SLC" : "GRD";
+        recipe.mode = product.complex ? "SM" : "IW";
+        recipe.projection = product.projection;
+        recipe.pass = product.pass;
+        const std::string m =
+            safegen::WriteSafe(dir.File(std::string(c.lang) + (c.complex ? "c" : "d") + ".SAFE"), recipe);
+        ScopedEnv language("DARUR_LANG", c.lang);
+        std::vector<std::string> values;
+        WindowedImport(m, dir.File("v.rdp"), [&](frontb::CPropertyDlg& s) {
+            if (frontb::CPropList* table = s.FindPage<frontb::CPropList>()) {
+                CGridEdit& grid = table->Grid();
+                for (int i = 0; i < grid.GetItemCount(); ++i)
+                    values.emplace_back(grid.GetItemText(i, 1).GetString());
+            }
+            s.EndDialog(IDCANCEL);
+        });
+        ASSERT_EQ(values.size(), 15u);
+        for (const auto& [row, value] : c.rows) EXPECT_EQ(values[size_t(row)], value) << row;
+    }
+}
+
 #include "DialogLayout.h"
 #include "plat/ui/app.h"
 

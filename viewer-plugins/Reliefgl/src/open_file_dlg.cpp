@@ -31,7 +31,8 @@ DlgTemplate MakeTemplate(bool ru) {
     using D = COpenFileDlg;
     t.items = {
         {-1, DlgCtl::GroupBox, ru ? "Файл рельефа" : "Relief file", 5, 4, 220, 50},
-        {D::kRelief, DlgCtl::Frame, "", 10, 14, 210, 36},
+        // Below the frame's top line, which the layer draws under the group's title.
+        {D::kRelief, DlgCtl::Frame, "", 10, 17, 210, 35},
         {-1, DlgCtl::GroupBox, ru ? "Коэффициент сжатия на входе" : "Compression factor on input",
          5, 57, 220, 60},
         {-1, DlgCtl::Static, ru ? "Ось X" : "Size X", 12, 71, 30, 8},

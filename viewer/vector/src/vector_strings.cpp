@@ -46,6 +46,8 @@ const plat::StringEntry kEnglish[] = {
     {2332, "Not enough active control points for the order of transformation"},
     {2333, "There is not enough free space on the disk: the file is not written"},
     {2334, "The file is larger than %zu MiB: it is not read"},
+    {2397, "Coordinate Reference Incorrect!\n Open default coordinates in WGS84."},
+    {2398, "Open failed"},
 };
 
 const plat::StringEntry kRussian[] = {
@@ -86,6 +88,8 @@ const plat::StringEntry kRussian[] = {
     {2332, "Недостаточно активных опорных точек для этого порядка преобразования"},
     {2333, "Недостаточно свободного места на диске: файл не записан"},
     {2334, "Файл больше %zu МиБ: он не прочитан"},
+    {2397, "Система координат не задана или неверна!\n Открывается в координатах WGS84."},
+    {2398, "Не удалось открыть файл"},
 };
 
 // Added to the library's own tables (the views part announces the module).

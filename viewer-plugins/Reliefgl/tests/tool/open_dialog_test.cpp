@@ -220,6 +220,8 @@ TEST_P(OpenDialogInLanguage, Layout) {
     ChooseRelief(dem);
     dlg->ShowWindow(SW_SHOW);
     EXPECT_EQ(dialog_layout::CheckAndShoot(*dlg, std::string("relief_open_") + GetParam()), "");
+    // The relief file's folder line lies inside its group, below the frame's top line.
+    EXPECT_EQ(dialog_layout::FrameLineFaults(*dlg, D::kRelief), "");
     dlg->CheckDlgButton(D::kTextureOn, 1);
     Click(D::kTextureOn);
     dlg->CheckDlgButton(D::kRgb, 1);
