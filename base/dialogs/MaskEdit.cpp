@@ -2,6 +2,8 @@
 
 #include <cctype>
 
+#include "plat/text.h"
+
 namespace {
 
 constexpr UINT kVkBack = 8;
@@ -27,22 +29,6 @@ std::string join(const std::vector<std::string>& v) {
 
 bool printable(unsigned int c) {
     return c < 128 && std::isprint(static_cast<int>(c));
-}
-
-// The character as UTF-8, the form of the literal's characters.
-std::string utf8(unsigned int c) {
-    std::string s;
-    if (c < 0x80) {
-        s += static_cast<char>(c);
-    } else if (c < 0x800) {
-        s += static_cast<char>(0xC0 | (c >> 6));
-        s += static_cast<char>(0x80 | (c & 0x3F));
-    } else if (c < 0x10000) {
-        s += static_cast<char>(0xE0 | (c >> 12));
-        s += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        s += static_cast<char>(0x80 | (c & 0x3F));
-    }
-    return s;
 }
 
 }  // namespace
@@ -130,8 +116,8 @@ bool CMaskEdit::passLiteral(unsigned int ch) {
     const int stepped = m_stepped;
     m_stepped = -1;
     if (m_literalChars.empty()) return false;
-    const std::string typed = utf8(ch);
-    if (typed.empty()) return false;
+    // The character as UTF-8, the form of the literal's characters.
+    const std::string typed = plat::WideToUtf8(std::wstring(1, static_cast<wchar_t>(ch)));
     int s = 0, e = 0;
     GetSel(s, e);
     if (s != e) return false;
