@@ -179,6 +179,50 @@ TEST_F(ReliefFrame, ClosingHidesAndDropsTheSurface) {
 // N43E007 imported to the internal format, thinned by 4 and textured with its own heights:
 // the view draws the background around a grey surface (a texture from one file has equal
 // channels), and the picture is kept for a person to look at.
+// Help (the tool bar, Ctrl+Z and the Tools pages) opens the program's own HTML pages beside it,
+// in the language of the interface: the frame's page and the Tools window's page.
+TEST_F(ReliefFrame, HelpOpensTheHtmlPagesBesideTheProgram) {
+    const auto endsWith = [](const std::string& s, const std::string& tail) {
+        return s.size() >= tail.size() && s.compare(s.size() - tail.size(), tail.size(), tail) == 0;
+    };
+    EXPECT_TRUE(endsWith(frame->help_path(), "/Auxiliary Data/Help/Eng/viewer-3d.html"))
+        << frame->help_path();
+    ASSERT_TRUE(std::filesystem::exists(frame->help_path())) << frame->help_path();
+    auto* help = frame->GetWidget()->findChild<QToolButton*>("2752");
+    ASSERT_NE(help, nullptr);
+    EXPECT_TRUE(help->isEnabled());
+    std::vector<std::string> opened;
+    plat::ui::SetDesktopOpenHook([&](const std::string& path) {
+        opened.push_back(path);
+        return true;
+    });
+    Click(2752);
+    frame->SendMessage(WM_COMMAND, MAKEWPARAM(2752, 0), 0);  // what Ctrl+Z sends
+    auto* tools = dynamic_cast<CToolWinDlg*>(frame->tool_window());
+    ASSERT_NE(tools, nullptr);
+    CDialog* pages[] = {&tools->Scale(), &tools->Lighting(), &tools->Background()};
+    const int helps[] = {CToolWinDlgOffset::kHelp, CToolWinDlgSun::kHelp, CToolWinDlgBcGr::kHelp};
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_TRUE(pages[i]->GetDlgItem(helps[i])->IsWindowEnabled()) << i;
+        pages[i]->SendMessage(WM_COMMAND, MAKEWPARAM(helps[i], BN_CLICKED), 0);
+    }
+    plat::ui::SetDesktopOpenHook({});
+    ASSERT_EQ(opened.size(), 5u);
+    EXPECT_EQ(opened[0], frame->help_path());
+    EXPECT_EQ(opened[1], frame->help_path());
+    for (int i = 2; i < 5; ++i) {
+        EXPECT_TRUE(endsWith(opened[i], "/Auxiliary Data/Help/Eng/viewer-3d-tools.html")) << opened[i];
+        EXPECT_TRUE(std::filesystem::exists(opened[i])) << opened[i];
+    }
+    // The Russian interface takes the Russian pages.
+    ScopedEnv russian("DARUR_LANG", "1049");
+    for (const char* topic : {help::kViewer3D, help::kViewer3DTools}) {
+        const std::string page = ReliefHelpPage(topic);
+        EXPECT_TRUE(endsWith(page, std::string("/Auxiliary Data/Help/Rus/") + topic + ".html")) << page;
+        EXPECT_TRUE(std::filesystem::exists(page)) << page;
+    }
+}
+
 TEST_F(ReliefFrame, RealReliefWithATexture) {
     const std::string tile = SamplePath("srtm_hgt/N43E007.hgt");
     if (!std::filesystem::exists(tile)) GTEST_SKIP() << "sample missing: " << tile;
@@ -246,50 +290,6 @@ TEST_F(ReliefFrame, OpenCommandLoadsTheChosenRelief) {
     EXPECT_TRUE(worked);
     EXPECT_EQ(frame->view()->get_width(), 20u);
     EXPECT_EQ(frame->view()->get_height(), 15u);
-}
-
-// Help (the tool bar, Ctrl+Z and the Tools pages) opens the program's own HTML pages beside it,
-// in the language of the interface: the frame's page and the Tools window's page.
-TEST_F(ReliefFrame, HelpOpensTheHtmlPagesBesideTheProgram) {
-    const auto endsWith = [](const std::string& s, const std::string& tail) {
-        return s.size() >= tail.size() && s.compare(s.size() - tail.size(), tail.size(), tail) == 0;
-    };
-    EXPECT_TRUE(endsWith(frame->help_path(), "/Auxiliary Data/Help/Eng/viewer-3d.html"))
-        << frame->help_path();
-    ASSERT_TRUE(std::filesystem::exists(frame->help_path())) << frame->help_path();
-    auto* help = frame->GetWidget()->findChild<QToolButton*>("2752");
-    ASSERT_NE(help, nullptr);
-    EXPECT_TRUE(help->isEnabled());
-    std::vector<std::string> opened;
-    plat::ui::SetDesktopOpenHook([&](const std::string& path) {
-        opened.push_back(path);
-        return true;
-    });
-    Click(2752);
-    frame->SendMessage(WM_COMMAND, MAKEWPARAM(2752, 0), 0);  // what Ctrl+Z sends
-    auto* tools = dynamic_cast<CToolWinDlg*>(frame->tool_window());
-    ASSERT_NE(tools, nullptr);
-    CDialog* pages[] = {&tools->Scale(), &tools->Lighting(), &tools->Background()};
-    const int helps[] = {CToolWinDlgOffset::kHelp, CToolWinDlgSun::kHelp, CToolWinDlgBcGr::kHelp};
-    for (int i = 0; i < 3; ++i) {
-        EXPECT_TRUE(pages[i]->GetDlgItem(helps[i])->IsWindowEnabled()) << i;
-        pages[i]->SendMessage(WM_COMMAND, MAKEWPARAM(helps[i], BN_CLICKED), 0);
-    }
-    plat::ui::SetDesktopOpenHook({});
-    ASSERT_EQ(opened.size(), 5u);
-    EXPECT_EQ(opened[0], frame->help_path());
-    EXPECT_EQ(opened[1], frame->help_path());
-    for (int i = 2; i < 5; ++i) {
-        EXPECT_TRUE(endsWith(opened[i], "/Auxiliary Data/Help/Eng/viewer-3d-tools.html")) << opened[i];
-        EXPECT_TRUE(std::filesystem::exists(opened[i])) << opened[i];
-    }
-    // The Russian interface takes the Russian pages.
-    ScopedEnv russian("DARUR_LANG", "1049");
-    for (const char* topic : {help::kViewer3D, help::kViewer3DTools}) {
-        const std::string page = ReliefHelpPage(topic);
-        EXPECT_TRUE(endsWith(page, std::string("/Auxiliary Data/Help/Rus/") + topic + ".html")) << page;
-        EXPECT_TRUE(std::filesystem::exists(page)) << page;
-    }
 }
 
 TEST(ReliefTool, RegistersOneMainTool) {
