@@ -57,7 +57,9 @@ public:
     void SetFileFilter(const char* filter) { m_filter = filter ? filter : ""; }
     void SetTransvertOtherFormatIndex(int index) { m_otherFormatIndex = index; }
     // Input names may also be typed or pasted into the edit (resolved like output names);
-    // the control then holds the file while the text names an existing one.
+    // the control then holds the file while the text names an existing one, with the open
+    // description, size and type the file dialog of its level would give (1595 tells the
+    // parent of every typed change).
     void AllowTypedInput();
     int EnableWindow(int enable);
 
@@ -124,6 +126,7 @@ private:
     // A typed name against the folder (the rule of output names); empty when it gives no path.
     std::string resolveName(const std::string& text) const;
     void takeTypedInput();
+    void updateReadOnly();
     // The input's info line ("type, WxH") from the pixel type and size.
     void describeInput();
 
