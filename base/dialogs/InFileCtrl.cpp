@@ -570,6 +570,14 @@ BOOL CInFileCtrl::OnCommand(WPARAM wParam, LPARAM lParam) {
         OnChangeEdit();
         return TRUE;
     }
+    if (id == kIdEdit && code == EN_KILLFOCUS) {
+        if (m_openMode && m_typedInput && !m_rgbMode && m_dataReady)
+            if (CWnd* p = GetParent())
+                p->SendMessage(WM_INFILE_EDITED,
+                               MAKEWPARAM(static_cast<WORD>(GetDlgCtrlID()), kInFileTypingDone),
+                               reinterpret_cast<LPARAM>(this));
+        return TRUE;
+    }
     return CStatic::OnCommand(wParam, lParam);
 }
 

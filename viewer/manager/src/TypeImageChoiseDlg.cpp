@@ -177,10 +177,13 @@ void CTypeImageChoiseDlg::completed(CInFileCtrl* from, bool typed) {
 }
 
 LRESULT CTypeImageChoiseDlg::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
-    if (message == WM_INFILE_CHANGED || message == WM_INFILE_EDITED) {
+    // A typed name completes the choice once its typing has ended, never half typed.
+    if (message == WM_INFILE_CHANGED ||
+        (message == WM_INFILE_EDITED && HIWORD(wParam) == kInFileTypingDone)) {
         completed(reinterpret_cast<CInFileCtrl*>(lParam), message == WM_INFILE_EDITED);
         return 0;
     }
+    if (message == WM_INFILE_EDITED) return 0;
     if (message == WM_TYPE_CHOICE_DONE) {
         int code = 0;
         for (int i = 0; i < 5; ++i) code += (i + 1) * box(this, kModes[i])->GetCheck();

@@ -41,19 +41,25 @@ public:
         PostMessage(WM_INFILE_CHANGED, c.GetDlgCtrlID(), reinterpret_cast<LPARAM>(&c));
     }
     void click(UINT id) { static_cast<CButton*>(GetDlgItem(static_cast<int>(id)))->Click(); }
-    // Types text into a group's name field once the dialog runs, as the keyboard would.
-    // One name after the other, each while the dialog still runs.
-    void type(int group, const std::string& text) {
-        typing.push_back({group, text});
+    // Types text into a group's name field once the dialog runs, as the keyboard would, and
+    // with done leaves the field (Enter or Tab). One name after the other, each while the
+    // dialog still runs.
+    void type(int group, const std::string& text, bool done = true) {
+        typing.push_back({group, text, done});
         if (typing.size() == 1) PostMessage(kTypeNext, 0, 0);
     }
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override {
         if (message == kTypeNext) {
             if (typing.empty() || !IsWindowVisible()) return 0;
-            const auto [group, text] = typing.front();
+            const Typed t = typing.front();
             typing.erase(typing.begin());
-            FileControl(group).NameEdit()->SetWindowText(text.c_str());
-            typedNames.push_back(text);
+            CInFileCtrl& c = FileControl(t.group);
+            CEdit* edit = c.NameEdit();
+            edit->SetWindowText(t.text.c_str());
+            if (t.done)
+                c.SendMessage(WM_COMMAND, MAKEWPARAM(static_cast<WORD>(edit->GetDlgCtrlID()), EN_KILLFOCUS),
+                              reinterpret_cast<LPARAM>(edit->GetSafeHwnd()));
+            typedNames.push_back(t.text);
             // Still running after the last name: Cancel, so that the test cannot hang.
             PostMessage(kTypeNext, 0, 0);
             if (typing.empty()) PostMessage(WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
@@ -63,7 +69,12 @@ public:
     }
     std::function<void(DrivenChoice&)> steps;
     static constexpr UINT kTypeNext = WM_USER + 7007;
-    std::vector<std::pair<int, std::string>> typing;
+    struct Typed {
+        int group;
+        std::string text;
+        bool done;
+    };
+    std::vector<Typed> typing;
     std::vector<std::string> typedNames;  // what was typed before the dialog ended
 };
 
@@ -141,24 +152,27 @@ TEST_F(ChoiceFixture, APairOfDifferentSizesIsRefused) {
     EXPECT_EQ(boxes, (std::vector<std::string>{"Error! Different image pair sizes"}));
 }
 
-// Names typed into the fields: the dialog ends once they name the files of a complete choice,
-// with the open description the browse dialog would give; a name still being typed does not
-// end it, nor move the other field's folder.
+// Names typed into the fields: the dialog ends once their typing has ended on the files of a
+// complete choice, with the open description the browse dialog would give; a name still being
+// typed does not end it (not even where its beginning names a file), nor move the other
+// field's folder.
 TEST_F(ChoiceFixture, TypedNamesCompleteTheChoiceOnceTheyNameFiles) {
     ASSERT_TRUE(LoadFormats());
     const std::string a = makeImage(dir, "a.rdp", 20, 10);
     const std::string b = makeImage(dir, "b.rdp", 20, 10);
+    const std::string longer = makeImage(dir, "a.rdp.rdp", 20, 10);  // a.rdp typed on
     {
         DrivenChoice dlg(nullptr, nullptr);
         dlg.steps = [&](DrivenChoice& d) {
             d.type(3, a.substr(0, a.size() - 1));
-            d.type(3, a);
+            d.type(3, a, false);  // still typing: its beginning names a.rdp
+            d.type(3, longer);
             d.type(3, b);  // never reached: the dialog has ended
         };
         EXPECT_EQ(dlg.DoModal(), IDOK);
-        EXPECT_EQ(dlg.typedNames.size(), 2u);
+        EXPECT_EQ(dlg.typedNames.size(), 3u);
         EXPECT_EQ(dlg.m_imageType, kTypeSingle);
-        EXPECT_EQ(std::string(dlg.GetGroupPathName(3, 0)), a);
+        EXPECT_EQ(std::string(dlg.GetGroupPathName(3, 0)), longer);
         CreateViewStruct view{};
         dlg.GetGroupCreateViewStruct(&view, 3, 0);
         EXPECT_EQ(view.pFormat, &GetFormatSupport()->FSGetFormatItem(0));
@@ -167,7 +181,7 @@ TEST_F(ChoiceFixture, TypedNamesCompleteTheChoiceOnceTheyNameFiles) {
         DrivenChoice dlg(nullptr, nullptr);
         dlg.steps = [&](DrivenChoice& d) {
             d.click(IDC_TIC_BLEND);
-            d.type(2, "b.");  // the second field being typed
+            d.type(2, "b.", false);  // the second field being typed
             d.type(1, a);
             d.type(2, b);
         };
