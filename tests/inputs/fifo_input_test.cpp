@@ -6,9 +6,10 @@
 // The other openers of outside files (the settings store and the program start that reads it,
 // the log, the batch settings, the catalogues, option files, templates and height grids of
 // "Auxiliary Data", profiles, the tile fetcher's CA file, quick-looks, palettes, drawings and
-// point lists) are given a FIFO, and a link to /dev/zero, in place of their file. A device is
-// tried in a forked copy of this process whose memory and time are bounded, so that an opener
-// that reads it without end fails instead of exhausting the machine (FifoGuard.h).
+// point lists, vector layers read, merged or laid under) are given a FIFO, and a link to
+// /dev/zero, in place of their file. A device is tried in a forked copy of this process whose
+// memory and time are bounded, so that an opener that reads it without end fails instead of
+// exhausting the machine (FifoGuard.h).
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -384,6 +385,22 @@ const Opener kOpeners[] = {
          EXPECT_FALSE(CShapeMifReader().ReadShapeToVectorImage(&image, CString(p.file.c_str()),
                                                               nullptr, nullptr, features, kind,
                                                               nullptr));
+     }},
+    {"vector underlay", "layer.shp",
+     [](const Place& p) {
+         CViewVirtual* view = nullptr;
+         const CString raster((p.dir / "underlay.rdp").c_str());
+         EXPECT_FALSE(CShapeMifReader().CreateRasterUnderlay(CString(p.file.c_str()), view, raster));
+         EXPECT_EQ(view, nullptr);
+     }},
+    {"merged vector file", "layer.shp",
+     [](const Place& p) {
+         // An input that is not a regular file is passed over with its message.
+         const std::string out = (p.dir / "merged.shp").string();
+         TakeLastConsoleMessage();
+         CShapeMifReader().WriteMultiLayeredShape({CString(p.file.c_str())}, CString(out.c_str()),
+                                                  nullptr);
+         EXPECT_STREQ(TakeLastConsoleMessage().GetString(), "Cannot open file!!");
      }},
     {"relief palette", "relief.pal",
      [](const Place& p) { EXPECT_FALSE(reliefgl::LoadPaletteFile(p.file).has_value()); }},
