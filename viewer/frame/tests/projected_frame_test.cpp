@@ -1,5 +1,5 @@
 // The viewer frame on rasters in projected systems (UTM on two datums, polar stereographic of
-// both poles), imported by the TIFF converter as a user imports a GeoTIFF: the status bar's
+// both poles with negative and positive eastings and northings), imported by the TIFF converter as a user imports a GeoTIFF: the status bar's
 // coordinates, the pointer window's map coordinates, the information window's corners, the
 // coordinate grid and a projected shapefile, each against GDAL's own reading of the GeoTIFF.
 #include <gtest/gtest.h>
@@ -196,9 +196,17 @@ const RasterCase kRasters[] = {
     // The north polar stereographic grid of sea-ice products (EPSG:3413).
     {"PolarNorth", "byte.tif", "-outsize 400 400 -a_srs EPSG:3413 -a_ullr -1200000 -500000 400000 -2100000", "",
      140, 260, false, 1e-6, 0, 32623},
-    // South polar stereographic where its northings are positive.
+    // Its northern half, where the northings are positive.
+    {"PolarNorthPositive", "byte.tif", "-outsize 400 400 -a_srs EPSG:3413 -a_ullr -590000 2100000 -170000 1700000",
+     "", 140, 260, false, 1e-6, 0, 32655},
+    // South polar stereographic (EPSG:3031, no false origin) in each quadrant around the pole.
     {"PolarSouth", "byte.tif", "-outsize 400 400 -a_srs EPSG:3031 -a_ullr 170000 425660 590000 5660", "", 300,
      80, false, 1e-6, 2, 32742},
+    {"PolarSouthWest", "byte.tif", "-outsize 400 400 -a_srs EPSG:3031 -a_ullr -590000 425660 -170000 5660", "",
+     100, 80, false, 1e-6, 2, 32722},
+    {"PolarSouthFar", "byte.tif", "-outsize 400 400 -a_srs EPSG:3031 -a_ullr -590000 -5660 -170000 -425660", "",
+     100, 300, false, 1e-6, 2, 32708},
+    {"PolarSouthDem", "dem_south_pole.tif", nullptr, "", 100, 100, false, 1e-6, 2, 32752},
 };
 
 void PrintTo(const RasterCase& c, std::ostream* os) { *os << c.name; }
