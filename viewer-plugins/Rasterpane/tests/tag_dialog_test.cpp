@@ -8,12 +8,11 @@
 #include <QTimer>
 #include <QTreeWidget>
 #include <cstdlib>
-#include <cstring>
 #include <filesystem>
 #include <functional>
 #include <regex>
 
-#include "GeoReferenceData.h"
+#include "DmsText.h"
 #include "RasterpanePlugin.h"
 #include "RdpRecords.h"
 #include "TagInfoDlg.h"
@@ -35,44 +34,13 @@ std::vector<std::string> Texts(QTreeWidget* tree) {
 // A 101 x 51 float file in UTM zone 18 north on WGS 84: its frame corners are eastings and
 // northings (left up, right up, left down, right down).
 bool WriteUtmImage(const std::string& path) {
-    if (!rptest::WriteFloatImage(path, 101, 51)) return false;
-    FrameCornersTag frame;
     const double corners[4][2] = {{2826764.979, 102135.019},
                                   {2826764.979, 339164.981},
                                   {2611635.021, 102135.019},
                                   {2611635.021, 339164.981}};
-    std::memcpy(frame.corner, corners, sizeof corners);
-    FrameSizeTag size;
-    size.width = 101;
-    size.height = 51;
-    ProjectionParamTag projection{};
-    projection.size = kProjectionTagSize;
-    projection.version = 1;
-    std::strcpy(projection.name, "UTM");
-    projection.iparam1 = 1;
-    projection.iparam2 = 18;
-    DatumParamTag datum{};
-    datum.size = kDatumTagSize;
-    datum.version = 1;
-    std::strcpy(datum.datumName, "WGS 84");
-    std::strcpy(datum.ellipsName, "WGS 84");
-    datum.axisKm = 6378.137;
-    datum.invFlattening = 298.257223563;
-    return rptest::Put(path, kTagFrameCorners, frame) && rptest::Put(path, kTagFrameSize, size) &&
-           rptest::Put(path, kTagProjection, projection) && rptest::Put(path, kTagDatum, datum);
-}
-
-// Degrees of every "ddd° mm' ss.ss'' H" in a text, signed by the hemisphere letter.
-std::vector<double> DmsValues(const std::string& text) {
-    std::vector<double> out;
-    static const std::regex dms("(\\d+)° (\\d+)' (\\d+\\.\\d+)'' ([NSEW])");
-    for (auto it = std::sregex_iterator(text.begin(), text.end(), dms); it != std::sregex_iterator(); ++it) {
-        const auto& m = *it;
-        double v = std::stod(m[1]) + std::stod(m[2]) / 60 + std::stod(m[3]) / 3600;
-        if (m[4] == "S" || m[4] == "W") v = -v;
-        out.push_back(v);
-    }
-    return out;
+    return rptest::WriteFloatImage(path, 101, 51) &&
+           rptest::PutProjected(path, 101, 51, corners,
+                                {"UTM", 0, 0, 1, 18, "WGS 84", "WGS 84", 6378.137, 298.257223563, {0, 0, 0}});
 }
 
 // Once the next modal dialog is up: steps(dialog), a picture when DARUR_SHOTS is set, Cancel.

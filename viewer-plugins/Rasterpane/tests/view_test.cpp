@@ -405,31 +405,11 @@ class RdpProjected : public ::testing::TestWithParam<ProjectedCase> {};
 
 // A 101 x 51 float file with the frame and the coordinate system of the case.
 bool WriteProjected(const std::string& path, const ProjectedCase& c) {
-    if (!rptest::WriteFloatImage(path, 101, 51)) return false;
-    FrameCornersTag frame;
     const double corners[4][2] = {{c.north0, c.east0}, {c.north0, c.east1}, {c.north1, c.east0}, {c.north1, c.east1}};
-    std::memcpy(frame.corner, corners, sizeof corners);
-    FrameSizeTag size;
-    size.width = 101;
-    size.height = 51;
-    ProjectionParamTag projection{};
-    projection.size = kProjectionTagSize;
-    projection.version = 1;
-    std::strcpy(projection.name, c.projection);
-    projection.param1 = c.param1;
-    projection.param2 = c.param2;
-    projection.iparam1 = c.hemisphere;
-    projection.iparam2 = c.zone;
-    DatumParamTag datum{};
-    datum.size = kDatumTagSize;
-    datum.version = 1;
-    std::strcpy(datum.datumName, c.datum);
-    std::strcpy(datum.ellipsName, c.ellipsoid);
-    datum.axisKm = c.axisKm;
-    datum.invFlattening = c.invFlattening;
-    std::memcpy(datum.shift1, c.shift, sizeof c.shift);
-    return rptest::Put(path, kTagFrameCorners, frame) && rptest::Put(path, kTagFrameSize, size) &&
-           rptest::Put(path, kTagProjection, projection) && rptest::Put(path, kTagDatum, datum);
+    return rptest::WriteFloatImage(path, 101, 51) &&
+           rptest::PutProjected(path, 101, 51, corners,
+                                {c.projection, c.param1, c.param2, c.hemisphere, c.zone, c.datum, c.ellipsoid,
+                                 c.axisKm, c.invFlattening, {c.shift[0], c.shift[1], c.shift[2]}});
 }
 
 // A file in a projected system answers its map points in degrees (and takes degrees back), as

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "DialogLayout.h"
+#include "DmsText.h"
 #include "FrameMessages.h"
 #include "FrameVectorOpen.h"
 #include "FrameViewer.h"
@@ -161,19 +162,6 @@ struct ModalSteps {
 
 CWnd* WindowOf(QWidget* w) {
     return CWnd::FromHandle(reinterpret_cast<HWND>(w->property("darurHwnd").value<quintptr>()));
-}
-
-// Degrees of every "ddd° mm' ss.ss'' H" in a text, signed by the hemisphere letter, in order.
-std::vector<double> DmsValues(const std::string& text) {
-    std::vector<double> out;
-    static const std::regex dms("(\\d+)° (\\d+)' (\\d+\\.\\d+)'' ([NSEW])");
-    for (auto it = std::sregex_iterator(text.begin(), text.end(), dms); it != std::sregex_iterator(); ++it) {
-        const auto& m = *it;
-        double v = std::stod(m[1]) + std::stod(m[2]) / 60 + std::stod(m[3]) / 3600;
-        if (m[4] == "S" || m[4] == "W") v = -v;
-        out.push_back(v);
-    }
-    return out;
 }
 
 // A raster of the test: a GeoTIFF (a sample, or a sample given another system by
