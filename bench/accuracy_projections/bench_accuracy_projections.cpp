@@ -199,7 +199,9 @@ Row mercator_row(std::mt19937_64& rng, int n) {
 }
 
 // Polar stereographic over the whole hemisphere of the record. With partForm the south
-// northings are given as -|y|, the hemisphere-marker form of stored coordinates.
+// northings are given as -|y|, the hemisphere-marker form of stored coordinates: the inverse
+// reads a northing in the signed form (PROJ's reading) unless that lies beyond the equator,
+// and the error is taken from the reading expected.
 Row polar_row(std::mt19937_64& rng, int n, bool south, bool partForm) {
     Row row;
     row.name = south ? (partForm ? "polar stereographic S, -|y| given" : "polar stereographic S")
@@ -230,8 +232,16 @@ Row polar_row(std::mt19937_64& rng, int n, bool south, bool partForm) {
                     row.fwd.add(INFINITY);
                 else
                     row.fwd.add(std::hypot(x - q.xy.x, y - q.xy.y));
-            } else {
+            }
+            double wantLat = la, wantLon = lon;
+            if (partForm) {
                 q.xy.y = -std::fabs(q.xy.y);
+                const PJ_COORD g = proj_trans(p.get(), PJ_INV, q);
+                // The box's margin: two degrees beyond the equator.
+                if (proj_todeg(g.lp.phi) <= 2.0) {
+                    wantLat = proj_todeg(g.lp.phi);
+                    wantLon = proj_todeg(g.lp.lam);
+                }
             }
             double la2 = 0, lo2 = 0;
             if (prj::ps_pr_to_geo(r.get(), q.xy.x, q.xy.y, &la2, &lo2, c.fe, c.fn) ==
@@ -239,7 +249,7 @@ Row polar_row(std::mt19937_64& rng, int n, bool south, bool partForm) {
                 ++row.refused;
                 continue;
             }
-            const double e = ground_metres(la, lon, la2, lo2);
+            const double e = ground_metres(wantLat, wantLon, la2, lo2);
             row.inv.add(e);
             if (partForm && e > row.goal) ++row.misread;
         }
@@ -341,8 +351,9 @@ int main(int argc, char** argv) {
     for (const Row& r : rows) missed += print_row(r) ? 0 : 1;
     std::printf("%d of %zu rows miss their goal\n", missed, rows.size());
     std::printf(
-        "refused: a south northing whose signed and -|y| readings both lie in the southern\n"
-        "hemisphere; misread: read without an error but farther than the goal.\n"
+        "refused: the inverse gave an error; misread: read without an error but farther than\n"
+        "the goal from the expected reading (-|y| given: the signed one unless that lies beyond\n"
+        "the equator).\n"
         "Datum shifts: WGS 84 from each datum (fwd) and back (inv), 3-D metres.\n");
     return missed == 0 ? 0 : 1;
 }

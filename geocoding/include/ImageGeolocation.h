@@ -9,14 +9,24 @@
 //                 three pixels' own values, as the viewer draws them.
 //   kSensorModel  the range-Doppler model on the raster's geocoding record (tag 309, or the
 //                 record built from the product tags), with tag 304's ground-to-slant
-//                 polynomials when present: COrthogen::Calculate_Ground_Pos at the record's
-//                 target height, or at the height asked for.
+//                 polynomials when present: COrthogen::Calculate_Ground_Pos at the terrain
+//                 height of the raster's tie points (below), else at the record's target
+//                 height; or at the height asked for.
 //   kCorners      the four frame corners (tag 302), bilinear over the frame, in the system of
 //                 tags 1000 and 1001 (degrees when they are absent or geographic on WGS 84;
 //                 anything else is converted to WGS-84 geographic, and a system that cannot be
 //                 converted leaves no corners).
 //   kNone         none of these: ToGeographic answers false.
 // Rows of a projected system are not taken (their corners are).
+//
+// Tie points: tag 336 in the control-point layout (int32 length 12 + 48 n, version 1, n; per
+// point the doubles active, column, row, longitude, latitude, height in m), such as a product's
+// geolocation grid that its importer keeps, in the raster's own image points. They give the
+// model its terrain height when every active point lies within kTiePointsModelAgreement of
+// where the model puts its column and row at its height (else they are not the raster's, and
+// are left out). A point less than half a row below a row's first belongs to that row; the
+// height is linear along the two rows around the image point (the nearest end beyond a row's
+// points) and linear between them (the nearest row beyond the first or the last).
 //
 // Pixel convention: an image point (col, row) counts columns and rows from 0 at the CENTRE of
 // the first pixel; pixel (i, j) covers i - 0.5 .. i + 0.5 and j - 0.5 .. j + 0.5. Every record
@@ -47,6 +57,9 @@ public:
     // Largest distance (m) between the rows of tag 321 and the sensor model at which the
     // model still shapes the rows.
     static constexpr double kRowsModelAgreement = 10000.0;
+    // Largest distance (m) between a tie point and the model's point of its column and row at
+    // its height at which the tie points give the model its heights.
+    static constexpr double kTiePointsModelAgreement = 1000.0;
 
     CImageGeolocation();
     ~CImageGeolocation();
@@ -65,6 +78,10 @@ public:
     // The same at a height above the ellipsoid (m) where the sensor model answers; the rows and
     // corners answer as they are.
     bool ToGeographic(double col, double row, double height, double* lat, double* lon) const;
+
+    // The terrain height (m above the ellipsoid) the model takes at an image point from the
+    // tie points; false without them (the model then takes the record's target height).
+    bool TerrainHeight(double col, double row, double* height) const;
 
     int Source() const;
     // Raster size of the loaded layer (0 before a Load).

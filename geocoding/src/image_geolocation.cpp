@@ -1,4 +1,5 @@
-// Image points to WGS-84 degrees: rows of tag 321, the sensor model, or the frame corners.
+// Image points to WGS-84 degrees: rows of tag 321, the sensor model (at the terrain height of
+// the tie points of tag 336 where they agree with it), or the frame corners.
 #include "ImageGeolocation.h"
 
 #include <algorithm>
@@ -78,6 +79,17 @@ double GroundDistance(double lat1, double lon1, double lat2, double lon2) {
     return 6371000.0 * std::hypot(dlat, dlon * c);
 }
 
+// Linear between the two of (x, v) pairs sorted by x around x; the nearest end outside them.
+double Between(const std::vector<std::pair<double, double>>& xv, double x) {
+    if (x <= xv.front().first) return xv.front().second;
+    if (x >= xv.back().first) return xv.back().second;
+    const auto hi = std::upper_bound(xv.begin(), xv.end(), x,
+                                     [](double v, const std::pair<double, double>& p) { return v < p.first; });
+    const auto lo = hi - 1;
+    const double w = (x - lo->first) / (hi->first - lo->first);
+    return (1 - w) * lo->second + w * hi->second;
+}
+
 // Value at t (0 first, 0.5 middle, 1 last pixel) of the quadratic through three values.
 double Quadratic(const double* v, double t) {
     const double a = v[0], b = v[1], c = v[2];
@@ -96,6 +108,14 @@ struct CImageGeolocation::Impl {
     double modelX0 = 0, modelY0 = 0;  // raster origin in the record's frame
     mutable COrthogen model;
     mutable std::mutex lock;
+
+    // Terrain heights (m) of the tie points of tag 336: rows of points sharing an image row,
+    // sorted by row, each with its (column, height) pairs sorted by column.
+    struct TieRow {
+        double row;
+        std::vector<std::pair<double, double>> heights;
+    };
+    std::vector<TieRow> tieRows;
 
     // Rows of tag 321: lat first, mid, last, lon first, mid, last per row.
     std::vector<double> rows;
@@ -117,6 +137,28 @@ struct CImageGeolocation::Impl {
                     double* lon) const {
         std::lock_guard<std::mutex> guard(lock);
         return ModelPointLocked(col, row, height, lat, lon);
+    }
+    // The model's point at the tie points' terrain height, else at the record's.
+    bool TerrainPoint(double col, double row, double* lat, double* lon) const {
+        double h;
+        return ModelPoint(col, row, TieHeight(col, row, &h) ? &h : nullptr, lat, lon);
+    }
+    // Bilinear over the tie rows: linear along the two rows around the point (the nearest end
+    // beyond a row's points), then between them (the nearest row beyond the first or last).
+    bool TieHeight(double col, double row, double* height) const {
+        if (tieRows.empty()) return false;
+        const auto hi = std::upper_bound(tieRows.begin(), tieRows.end(), row,
+                                         [](double v, const TieRow& r) { return v < r.row; });
+        if (hi == tieRows.begin()) {
+            *height = Between(hi->heights, col);
+        } else if (hi == tieRows.end()) {
+            *height = Between(tieRows.back().heights, col);
+        } else {
+            const TieRow& a = *(hi - 1);
+            const double w = (row - a.row) / (hi->row - a.row);
+            *height = (1 - w) * Between(a.heights, col) + w * Between(hi->heights, col);
+        }
+        return std::isfinite(*height);
     }
     bool ModelPointLocked(double col, double row, const double* height, double* lat,
                           double* lon) const {
@@ -209,6 +251,7 @@ struct CImageGeolocation::Impl {
 
     int LoadFrom(const TagReader& tags, int w, int h);
     void LoadModel(const TagReader& tags);
+    void LoadTiePoints(const TagReader& tags);
     void LoadRows(const TagReader& tags, bool geographic);
     void LoadCorners(const TagReader& tags, const Bytes& t1000, const Bytes& t1001);
     // Largest distance (m) of the model from table rows at three raster rows, for a table
@@ -233,6 +276,48 @@ void CImageGeolocation::Impl::LoadModel(const TagReader& tags) {
     haveModel = true;
     if (!ModelPointLocked((width - 1) / 2.0, (height - 1) / 2.0, nullptr, &lat, &lon))
         haveModel = false;
+}
+
+void CImageGeolocation::Impl::LoadTiePoints(const TagReader& tags) {
+    const Bytes t = tags.Read(336);
+    if (t.size() < 12) return;
+    const int32_t n = at<int32_t>(t, 8);
+    // Only the control-point layout: 12 + 48 n bytes (other writers use the tag otherwise).
+    if (n < 1 || at<int32_t>(t, 4) != 1 || t.size() != 12 + 48 * static_cast<size_t>(n)) return;
+    struct Point {
+        double col, row, height;
+    };
+    std::vector<Point> points;
+    for (int32_t i = 0; i < n; ++i) {
+        double v[6];  // active, column, row, longitude, latitude, height
+        std::memcpy(v, t.data() + 12 + 48 * static_cast<size_t>(i), sizeof v);
+        for (double x : v)
+            if (!std::isfinite(x)) return;
+        if (v[0] == 0) continue;
+        if (std::fabs(v[4]) > 90 || std::fabs(v[3]) > 360 || std::fabs(v[1]) > 1e9 ||
+            std::fabs(v[2]) > 1e9 || std::fabs(v[5]) > 1e5)
+            return;
+        // Points that the model does not put where they say are not this raster's.
+        double lat, lon;
+        if (!ModelPointLocked(v[1], v[2], &v[5], &lat, &lon) ||
+            GroundDistance(v[4], v[3], lat, lon) > kTiePointsModelAgreement)
+            return;
+        points.push_back({v[1], v[2], v[5]});
+    }
+    std::sort(points.begin(), points.end(), [](const Point& a, const Point& b) {
+        return a.row != b.row ? a.row < b.row : a.col < b.col;
+    });
+    std::vector<TieRow> out;
+    for (const Point& p : points) {
+        // Points within half a row of the row's first share it.
+        if (out.empty() || p.row - out.back().row > 0.5) out.push_back({p.row, {}});
+        auto& h = out.back().heights;
+        if (!h.empty() && p.col - h.back().first < 1e-9)
+            h.back().second = (h.back().second + p.height) / 2;  // one height a column
+        else
+            h.push_back({p.col, p.height});
+    }
+    tieRows = std::move(out);
 }
 
 double CImageGeolocation::Impl::ModelDisagreement(double tableWidth, double x0, double y0) const {
@@ -375,7 +460,10 @@ int CImageGeolocation::Impl::LoadFrom(const TagReader& tags, int w, int h) {
     }
 
     LoadModel(tags);
-    if (haveModel) source = kSensorModel;
+    if (haveModel) {
+        source = kSensorModel;
+        LoadTiePoints(tags);
+    }
     LoadRows(tags, geographic);
     if (source == kNone) LoadCorners(tags, t1000, t1001);
     return source == kNone ? 0 : 1;
@@ -407,7 +495,7 @@ bool CImageGeolocation::ToGeographic(double col, double row, double* lat, double
         case kRows:
             return m->FromRows(col, row, lat, lon);
         case kSensorModel:
-            return m->ModelPoint(col, row, nullptr, lat, lon);
+            return m->TerrainPoint(col, row, lat, lon);
         case kCorners:
             return m->FromCorners(col, row, lat, lon);
         default:
@@ -421,6 +509,12 @@ bool CImageGeolocation::ToGeographic(double col, double row, double height, doub
     if (!lat || !lon || !std::isfinite(col) || !std::isfinite(row) || !std::isfinite(height))
         return false;
     return m->ModelPoint(col, row, &height, lat, lon);
+}
+
+bool CImageGeolocation::TerrainHeight(double col, double row, double* height) const {
+    if (!height || !std::isfinite(col) || !std::isfinite(row) || m->source != kSensorModel)
+        return false;
+    return m->TieHeight(col, row, height);
 }
 
 int CImageGeolocation::Source() const {

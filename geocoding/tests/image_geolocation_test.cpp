@@ -1,6 +1,7 @@
 // The image locator on small rasters written here: each source (rows of tag 321, the sensor
-// model, the frame corners), windows of a larger frame, the rows shaped by the model, projected
-// corners, the in-memory form and queries from many threads.
+// model, the frame corners), windows of a larger frame, the rows shaped by the model, the
+// model at the terrain height of tie points, projected corners, the in-memory form and queries
+// from many threads.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -111,6 +112,19 @@ void ModelAt(Geocod_Data_Struct r, double line, double pixel, double* lat, doubl
     *lat = p.latitude * 180 / kPi;
     *lon = p.longitude * 180 / kPi;
     if (*lon > 180) *lon -= 360;
+}
+
+
+// Tag 336 in the control-point layout: per point active, column, row, longitude, latitude,
+// height.
+struct Tie {
+    double active, col, row, lon, lat, height;
+};
+Bytes TiePoints(const std::vector<Tie>& points) {
+    Bytes b = Record(12 + 48 * points.size());
+    Put<int32_t>(b, 8, int32_t(points.size()));
+    std::memcpy(b.data() + 12, points.data(), points.size() * sizeof(Tie));
+    return b;
 }
 
 }  // namespace
@@ -312,6 +326,99 @@ TEST(ImageGeolocation, RowsShapedByTheModel) {
             EXPECT_NEAR(lat, want[0] + dLat, 1e-8) << p.first << " " << p.second;
             EXPECT_NEAR(lon, want[1] + dLon, 1e-8) << p.first << " " << p.second;
         }
+    }
+}
+
+// Tie points (a grid of two rows of three points, placed where the model puts them at their
+// heights) give the model its terrain height: theirs at the points, bilinear between them, the
+// nearest row and end beyond them. Points the model puts elsewhere, points in the layout of
+// the TIFF importer's tag 336 and inactive points give none.
+TEST(ImageGeolocation, SensorModelAtTheTiePointsHeight) {
+    Geocod_Data_Struct rec = SyntheticRecord();
+    rec.target_height = 0.3;
+    const double cols[3] = {0, 200, 399}, rows[2] = {50, 250};
+    const double heights[2][3] = {{100, 1900, 700}, {2500, 400, 1300}};
+    auto grid = [&](double dx) {
+        std::vector<Tie> t;
+        for (int j = 0; j < 2; ++j)
+            for (int i = 0; i < 3; ++i) {
+                Geocod_Data_Struct at = rec;
+                at.target_height = heights[j][i] / 1000;
+                double lat, lon;
+                ModelAt(at, rows[j], cols[i] + dx, &lat, &lon);
+                t.push_back({1, cols[i], rows[j], lon, lat, heights[j][i]});
+            }
+        return t;
+    };
+    // Image point, the height expected there.
+    struct Case {
+        double col, row, height;
+    };
+    const Case cases[] = {
+        {0, 50, 100},
+        {399, 250, 1300},
+        {100, 50, 1000},                                     // along the first row
+        {200, 150, (1900 + 400) / 2.0},                      // between the rows
+        {100, 150, ((100 + 1900) / 2.0 + (2500 + 400) / 2.0) / 2},
+        {100, 0, 1000},                                      // above the first row: that row
+        {299.5, 299, (1300 + 400) / 2.0},                    // below the last row: that row
+        {-30, 150, (100 + 2500) / 2.0},                      // left of the points: the first column
+    };
+    Raster r(400, 300);
+    r.SetRecord(rec);
+    r.Set(336, TiePoints(grid(0)));
+    CImageGeolocation g;
+    ASSERT_EQ(g.Load(r.path.c_str(), 0), 1);
+    EXPECT_EQ(g.Source(), CImageGeolocation::kSensorModel);
+    for (const Case& c : cases) {
+        double h = 0;
+        ASSERT_TRUE(g.TerrainHeight(c.col, c.row, &h)) << c.col << " " << c.row;
+        EXPECT_NEAR(h, c.height, 1e-9) << c.col << " " << c.row;
+        Geocod_Data_Struct at = rec;
+        at.target_height = c.height / 1000;
+        double lat, lon, want[2];
+        ASSERT_TRUE(g.ToGeographic(c.col, c.row, &lat, &lon));
+        ModelAt(at, c.row, c.col, &want[0], &want[1]);
+        EXPECT_NEAR(lat, want[0], 1e-10) << c.col << " " << c.row;
+        EXPECT_NEAR(lon, want[1], 1e-10) << c.col << " " << c.row;
+        // A height asked for is taken as it stands.
+        ASSERT_TRUE(g.ToGeographic(c.col, c.row, 0.0, &lat, &lon));
+        at.target_height = 0;
+        ModelAt(at, c.row, c.col, &want[0], &want[1]);
+        EXPECT_NEAR(lon, want[1], 1e-10);
+    }
+
+    // Tie points of another raster (their ground lies 300 columns, some 3 km, off), the TIFF
+    // importer's layout of tag 336 (length, copy flag, count, kind, then four doubles a point),
+    // points that are all inactive, and hostile records (a count past the record, bytes beyond
+    // the count's points, a point that is not a number, another version, a height of 10^6 km):
+    // the record's height.
+    std::vector<Tie> inactive = grid(0);
+    for (Tie& t : inactive) t.active = 0;
+    Bytes tiff = Record(16 + 32 * 6);
+    Put<int32_t>(tiff, 8, 6);
+    Put<int32_t>(tiff, 12, 1);
+    for (int k = 0; k < 6; ++k) Put<double>(tiff, 16 + 32 * size_t(k), 10.0 * k);
+    Bytes count = TiePoints(grid(0)), length = count, nan = count, version = count, far = count;
+    Put<int32_t>(count, 8, 0x7fffffff);
+    length.resize(length.size() + 8);  // 8 bytes beyond the points
+    Put<double>(nan, 12 + 48 * 2 + 8, NAN);
+    Put<int32_t>(version, 4, 2);
+    Put<double>(far, 12 + 40, 1e9);
+    int k = 0;
+    for (const Bytes& tag : {TiePoints(grid(300)), tiff, TiePoints(inactive), count, length, nan, version, far}) {
+        SCOPED_TRACE(k++);
+        Raster other(400, 300);
+        other.SetRecord(rec);
+        other.Set(336, tag);
+        CImageGeolocation o;
+        ASSERT_EQ(o.Load(other.path.c_str(), 0), 1);
+        double h, lat, lon, want[2];
+        EXPECT_FALSE(o.TerrainHeight(100, 150, &h));
+        ASSERT_TRUE(o.ToGeographic(100, 150, &lat, &lon));
+        ModelAt(rec, 150, 100, &want[0], &want[1]);
+        EXPECT_NEAR(lat, want[0], 1e-10);
+        EXPECT_NEAR(lon, want[1], 1e-10);
     }
 }
 

@@ -72,10 +72,21 @@ struct WrittenRows {
     int rowCount = 0;
     bool debursted = false;
     double firstRowOffset = 0;  // s after startTime
+    std::vector<int> sourceRows;  // the measurement row of each written row
 };
 
+// Time (s after the annotation's start time) of a row of the measurement as stored: its
+// burst's first-line time plus its line within the burst (row times the line interval without
+// a burst list).
+double StoredRowTime(const ManifestFileEntry& entry, int row);
+
 // True when the frame corners (tag 302) came from the annotation's geolocation grid; a grid
-// without the four frame corners writes no corner tag.
+// without the four frame corners writes no corner tag. The grid itself goes into tag 336 (tie
+// points of 12 + 48 n bytes: active, column, row, longitude, latitude, height in m) in the
+// written raster's pixels, its lines mapped as the rows were written (after deburst, by the
+// time of each written row); only the grid rows and columns that reach over the raster (the
+// last at or before its first pixel to the first at or after its last) are kept. A grid point
+// without its pixel, line, latitude, longitude or height writes no tag 336.
 bool WriteSentinelGeoreference(const std::string& rdpPath, const GeoTiffSubset& subset,
                                const ManifestFileEntry& entry, const WrittenRows* rows = nullptr);
 

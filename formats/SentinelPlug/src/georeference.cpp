@@ -2,7 +2,10 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <map>
 #include <sstream>
+#include <utility>
+#include <vector>
 
 #include "GeoReferenceData.h"
 #include "GeocodData.h"
@@ -60,6 +63,101 @@ GroundSlantList GroundToSlantList(const BXMLElement* conv, double start) {
     }
     if (!CheckGroundSlantList(list)) return {};
     return list;
+}
+
+// A point of the annotation's geolocation grid (pixel and line of the measurement as stored).
+struct GridPoint {
+    double pixel, line, lat, lon, height;
+};
+
+// Every point of the grid; empty when one lacks a value.
+std::vector<GridPoint> GridPoints(const BXMLElement* grid) {
+    std::vector<GridPoint> out;
+    for (int i = 0;; ++i) {
+        const BXMLElement* p = grid->pGetEl("geolocationGridPoint", i);
+        if (!p) break;
+        auto num = [p](const char* name, double& v) {
+            return std::sscanf(static_cast<const char*>(p->bfsaGetElByPath(name)), "%lf", &v) ==
+                       1 &&
+                   std::isfinite(v);
+        };
+        GridPoint g;
+        if (!num("pixel", g.pixel) || !num("line", g.line) || !num("latitude", g.lat) ||
+            !num("longitude", g.lon) || !num("height", g.height))
+            return {};
+        out.push_back(g);
+    }
+    return out;
+}
+
+// Row of the written raster at a line of the measurement: the line less the window's first
+// row, or after deburst where the written rows' times reach the line's time (linear between
+// the two written rows around it, a line interval a row before the first or after the last).
+// NaN when the rows cannot place it.
+double WrittenRow(const ManifestFileEntry& e, double line, int y, const WrittenRows* rows) {
+    if (!rows || !rows->debursted) return line - y;
+    const std::vector<int>& src = rows->sourceRows;
+    double dt = 0;
+    e.Double("product.imageAnnotation.imageInformation.azimuthTimeInterval", dt);
+    if (src.empty() || !(dt > 0)) return NAN;
+    const double t = StoredRowTime(e, int(std::floor(line))) + (line - std::floor(line)) * dt;
+    auto time = [&](size_t k) { return StoredRowTime(e, src[k]); };
+    size_t lo = 0, hi = src.size();  // the first written row at or after t
+    while (lo < hi) {
+        const size_t mid = lo + (hi - lo) / 2;
+        if (time(mid) < t)
+            lo = mid + 1;
+        else
+            hi = mid;
+    }
+    if (lo == 0) return (t - time(0)) / dt;
+    if (lo == src.size()) return double(lo - 1) + (t - time(lo - 1)) / dt;
+    const double t0 = time(lo - 1), t1 = time(lo);
+    return t1 > t0 ? double(lo - 1) + (t - t0) / (t1 - t0) : double(lo);
+}
+
+// The positions of a sorted set that reach over 0 .. last: from the last at or before 0 to
+// the first at or after last (the first or the last of the set where none is).
+std::pair<double, double> Reach(std::vector<double> v, double last) {
+    std::sort(v.begin(), v.end());
+    double lo = v.front(), hi = v.back();
+    for (double x : v)
+        if (x <= 0) lo = x;
+    for (auto it = v.rbegin(); it != v.rend(); ++it)
+        if (*it >= last) hi = *it;
+    return {lo, hi};
+}
+
+// Tag 336 of the grid in the written raster's pixels; empty when the grid gives none.
+std::vector<uint8_t> GridTiePoints(const ManifestFileEntry& e, const GeoTiffSubset& s, int y,
+                                   int height, const WrittenRows* rows) {
+    const BXMLElement* grid = e.Element("product.geolocationGrid.geolocationGridPointList");
+    if (!grid || s.width < 1 || height < 1) return {};
+    std::vector<GridPoint> points = GridPoints(grid);
+    if (points.empty()) return {};
+    std::map<double, double> rowOfLine;
+    std::vector<double> xs, ys;
+    for (GridPoint& p : points) {
+        auto at = rowOfLine.find(p.line);
+        if (at == rowOfLine.end())
+            at = rowOfLine.emplace(p.line, WrittenRow(e, p.line, y, rows)).first;
+        if (!std::isfinite(at->second)) return {};
+        p.pixel -= s.x;
+        p.line = at->second;
+        xs.push_back(p.pixel);
+        ys.push_back(p.line);
+    }
+    const auto [x0, x1] = Reach(xs, s.width - 1);
+    const auto [y0, y1] = Reach(ys, height - 1);
+    std::vector<double> kept;
+    for (const GridPoint& p : points)
+        if (p.pixel >= x0 && p.pixel <= x1 && p.line >= y0 && p.line <= y1)
+            kept.insert(kept.end(), {1.0, p.pixel, p.line, p.lon, p.lat, p.height});
+    const size_t n = kept.size() / 6;
+    auto tag = Record(12 + 48 * n);
+    Put<int32_t>(tag, 8, int32_t(n));
+    std::memcpy(tag.data() + 12, kept.data(), kept.size() * sizeof(double));
+    return tag;
 }
 
 }  // namespace
@@ -266,6 +364,9 @@ bool WriteSentinelGeoreference(const std::string& rdpPath, const GeoTiffSubset& 
     PutText(type, 108, 10, "UNDEFINED");
     PutText(type, 118, 50, "UNDEFINED");
     SetTag(path, 0, 307, int(type.size()), type.data());
+
+    const std::vector<uint8_t> ties = GridTiePoints(e, s, y, height, rows);
+    if (!ties.empty()) SetTag(path, 0, 336, int(ties.size()), ties.data());
     return corners;
 }
 

@@ -9,10 +9,7 @@
 
 namespace sentinel {
 
-namespace {
-// Time of a stored row after the annotation's start time: its burst's first-line time plus
-// its line within the burst.
-double RowTime(const ManifestFileEntry& e, int row) {
+double StoredRowTime(const ManifestFileEntry& e, int row) {
     int L = 0;
     double dt = 0, d0 = 0, s0 = 0, d1 = 0, s1 = 0;
     e.Int("product.swathTiming.linesPerBurst", L);
@@ -23,7 +20,6 @@ double RowTime(const ManifestFileEntry& e, int row) {
     if (!burst || burst->iGetDate("azimuthTime", d1, s1, 0) != 0) return row * dt;
     return (d1 - d0) * 86400 + (s1 - s0) + (row % L) * dt;
 }
-}  // namespace
 
 bool OutputUnitSentinel::Convert(const GeoTiffSubset& subset, CMeterInfoBase* progress) {
     try {
@@ -88,7 +84,8 @@ bool OutputUnitSentinel::Convert(const GeoTiffSubset& subset, CMeterInfoBase* pr
                 last = plan.lastColumn;
                 written.debursted = true;
                 written.rowCount = int(rows.size());
-                written.firstRowOffset = RowTime(m_entry, rows.front());
+                written.firstRowOffset = StoredRowTime(m_entry, rows.front());
+                written.sourceRows = rows;
             }
         }
         const GeoTiffSubset final{first, y, last - first + 1, height};

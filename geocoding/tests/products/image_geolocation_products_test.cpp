@@ -117,7 +117,8 @@ TEST(ImageGeolocationProducts, EnvisatWindowsAgainstTheProductsGrid) {
 // Every ground-range annotation of the samples (SAFE folders and zipped products): the locator at
 // each grid point's line, pixel and height against the point, to 5 m where the annotation
 // agrees with itself (its grid and its ground-to-slant polynomials, measured as the Sentinel-1
-// accuracy test does), else to 1 m beyond its own disagreement.
+// accuracy test does), else to 1 m beyond its own disagreement; and the same without a height,
+// the grid's heights coming from the tie points the importer writes.
 TEST(ImageGeolocationProducts, Sentinel1GrdAgainstItsAnnotationGrid) {
     TempDir scratch;
     int checked = 0;
@@ -149,20 +150,32 @@ TEST(ImageGeolocationProducts, Sentinel1GrdAgainstItsAnnotationGrid) {
             const double start = testxml::IsoSeconds(
                 a.One("//imageAnnotation/imageInformation/productFirstLineUtcTime"));
             const double interval = a.Num("//imageAnnotation/imageInformation/azimuthTimeInterval");
-            std::vector<double> d;
+            const auto gridLine = a.Nums(p + "line");
+            std::vector<double> d, terrain;
             for (size_t i = 0; i < times.size(); ++i) {
                 const double line = (testxml::IsoSeconds(times[i]) - start) / interval;
                 double la, lo;
                 ASSERT_TRUE(g.ToGeographic(pixel[i], line, h[i], &la, &lo)) << i;
                 d.push_back(Metres(la, lo, lat[i], lon[i]));
+                // Without a height: the grid's own, which the importer keeps as tie points.
+                double height;
+                ASSERT_TRUE(g.TerrainHeight(pixel[i], gridLine[i], &height)) << i;
+                EXPECT_NEAR(height, h[i], 1e-6) << i;
+                ASSERT_TRUE(g.ToGeographic(pixel[i], line, &la, &lo)) << i;
+                terrain.push_back(Metres(la, lo, lat[i], lon[i]));
             }
             std::sort(d.begin(), d.end());
+            std::sort(terrain.begin(), terrain.end());
             const double worst = d.back(), median = d[d.size() / 2];
-            std::printf("%s: %zu grid points, worst %.2f m, median %.2f m (annotation self %.2f m)\n",
-                        own.product.c_str(), d.size(), worst, median, own.selfDisagreement);
+            std::printf("%s: %zu grid points, worst %.2f m, median %.2f m; at the tie points' heights worst "
+                        "%.2f m, median %.2f m (annotation self %.2f m)\n",
+                        own.product.c_str(), d.size(), worst, median, terrain.back(), terrain[terrain.size() / 2],
+                        own.selfDisagreement);
+            const double goal = own.Assessed() ? geoacc::kGrdGoalM : own.selfDisagreement + geoacc::kModelBudgetM;
             EXPECT_LT(median, geoacc::kGrdGoalM);
-            EXPECT_LE(worst, own.Assessed() ? geoacc::kGrdGoalM
-                                            : own.selfDisagreement + geoacc::kModelBudgetM);
+            EXPECT_LE(worst, goal);
+            EXPECT_LT(terrain[terrain.size() / 2], geoacc::kGrdGoalM);
+            EXPECT_LE(terrain.back(), goal);
             ++checked;
         }
     }

@@ -70,10 +70,10 @@ Record* ps_create(double a, double invFlattening, double trueScaleLatDeg,
 bool ps_is_south(const Record* r);
 int ps_geo_to_pr(const Record* r, double latDeg, double lonDeg, double* x, double* y,
                  int falseEasting, int falseNorthing);
-// South pole: a positive northing is the signed form; a negative one may also be the
-// hemisphere-marker form -|y| of stored coordinates. It is read in whichever form lands in the
-// southern hemisphere (box and margin); when both do, the inverse returns -2 and leaves the
-// outputs untouched.
+// South pole: a northing is read in the signed form (every point of a raster in a system
+// without a false origin, such as EPSG:3031, has its own latitude and longitude). A negative
+// one whose signed reading leaves the southern hemisphere (box and margin) is read as the
+// hemisphere-marker form -|y| of stored coordinates.
 int ps_pr_to_geo(const Record* r, double x, double y, double* latDeg, double* lonDeg,
                  int falseEasting, int falseNorthing);
 Record* decart_create(double a, double invFlattening);

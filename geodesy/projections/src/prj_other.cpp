@@ -131,15 +131,14 @@ int ps_pr_to_geo(const Record* r, double x, double y, double* latDeg, double* lo
     double lat = 0.0, lon = 0.0;
     ps_point(r, xp, y - falseNorthing, &lat, &lon);
     int status = prj_check_bounds(r, lat, lon);
-    // A negative south northing may also be the hemisphere-marker form -|y' + fn| of a point
-    // with y' + fn > 0. Take the reading that lies in the projection's hemisphere; when both
-    // do, the point is ambiguous and refused.
-    if (ps_is_south(r) && y < -1e-7) {
+    // A negative south northing is the signed form y' + fn, as projected systems store it and
+    // as the forward writes it. Only when that reading leaves the southern hemisphere is it
+    // the hemisphere-marker form -|y' + fn| of a point with y' + fn > 0.
+    if (ps_is_south(r) && y < -1e-7 && status == kOutside) {
         double mlat = 0.0, mlon = 0.0;
         ps_point(r, xp, -y - falseNorthing, &mlat, &mlon);
         const int mstatus = prj_check_bounds(r, mlat, mlon);
         if (mstatus != kOutside) {
-            if (status != kOutside) return kRefused;
             lat = mlat;
             lon = mlon;
             status = mstatus;

@@ -293,14 +293,10 @@ TEST(PrjPolar, NorthAndSouthAgreeWithProj) {
                 proj.fwd(lat, lon, &px, &py);
                 EXPECT_NEAR(x, px, 1e-3) << def << " " << lat << " " << lon;
                 EXPECT_NEAR(y, py, 1e-3) << def << " " << lat << " " << lon;
+                // Every point of either pole comes back, whatever the sign of its northing.
                 double la = 7.0, lo = 7.0;
-                if (prj::ps_pr_to_geo(r.get(), x, y, &la, &lo, c.fe, c.fn) == prj::kRefused) {
-                    // Only a negative south northing can have a second reading.
-                    EXPECT_TRUE(south && y < 0) << def << " " << lat << " " << lon;
-                    EXPECT_EQ(la, 7.0);
-                    EXPECT_EQ(lo, 7.0);
-                    continue;
-                }
+                EXPECT_GE(prj::ps_pr_to_geo(r.get(), x, y, &la, &lo, c.fe, c.fn), 0)
+                    << def << " " << lat << " " << lon;
                 EXPECT_NEAR(la, lat, 1e-9);
                 if (alat < 90) {
                     EXPECT_NEAR(prj::wrap_lon_deg(lo - lon), 0, 1e-9);
@@ -309,42 +305,53 @@ TEST(PrjPolar, NorthAndSouthAgreeWithProj) {
     }
 }
 
-TEST(PrjPolar, SouthNorthingsReadInEitherFormOrRefused) {
-    // A negative south northing is either the signed form y' + fn or the hemisphere-marker
-    // form -|y' + fn|. Either reading that leaves the southern hemisphere is ruled out; when
-    // both stay in it the point is refused rather than read as the wrong one.
+TEST(PrjPolar, SouthNorthingsReadSignedUnlessThatLeavesTheHemisphere) {
+    // A negative south northing is the signed form y' + fn (PROJ's reading); it is the
+    // hemisphere-marker form -|y' + fn| only where the signed reading lies beyond the equator.
     struct Case {
         int fn;
         double lat, lon;
         bool markerForm;  // the northing is given as -|y|
-        bool read;        // false: refused with the outputs untouched
+        bool own;         // read back as the point itself, else as PROJ reads the northing
     };
     const Case cases[] = {
         {2000000, -75, 10, false, true},
-        {2000000, -75, 10, true, false},  // its other reading is (-41.3, 177.1)
+        {2000000, -75, 10, true, false},  // the signed reading, (-41.3, 177.1)
         {2000000, -10, 10, true, true},   // the signed reading lies beyond the equator
         {2000000, -75, 150, false, true},
         {2000000, -90, 0, false, true},
+        // No false origin (EPSG:3031): the four quadrants around the pole.
         {0, -75, 30, false, true},
-        {0, -75, 150, false, false},        // its mirror (-75, 30) has the same -|y| form
+        {0, -75, 150, false, true},
+        {0, -75, -150, false, true},
+        {0, -60, -30, false, true},
+        {0, -85, 179.9, false, true},
         {-2000000, -10, 180, false, true},  // the -|y| reading lies beyond the equator
     };
     std::unique_ptr<prj::Record, void (*)(prj::Record*)> r(prj::ps_create(kA, kRf, -71, 0),
                                                            prj::prj_free);
     for (const Case& c : cases) {
+        char def[256];
+        std::snprintf(def, sizeof def,
+                      "+proj=stere +lat_0=-90 +lat_ts=-71 +lon_0=0 +x_0=2000000 +y_0=%d "
+                      "+ellps=WGS84",
+                      c.fn);
+        ProjOp proj(def);
+        ASSERT_TRUE(proj.ok()) << def;
         double x, y;
         ASSERT_EQ(prj::ps_geo_to_pr(r.get(), c.lat, c.lon, &x, &y, 2000000, c.fn), 0);
         if (c.markerForm) y = -std::fabs(y);
         double la = 7.0, lo = 7.0;
         const int status = prj::ps_pr_to_geo(r.get(), x, y, &la, &lo, 2000000, c.fn);
-        if (c.read) {
-            EXPECT_EQ(status, 0) << c.fn << " " << c.lat << " " << c.lon;
-            EXPECT_LT(metres(c.lat, c.lon, la, lo), 1e-4) << c.fn << " " << c.lat << " " << c.lon;
-        } else {
-            EXPECT_EQ(status, -2) << c.fn << " " << c.lat << " " << c.lon;
-            EXPECT_EQ(la, 7.0);
-            EXPECT_EQ(lo, 7.0);
+        EXPECT_EQ(status, 0) << c.fn << " " << c.lat << " " << c.lon;
+        double wantLat = c.lat, wantLon = c.lon;
+        if (!c.own) {
+            const PJ_COORD g = proj.trans(proj_coord(x, y, 0, 0), PJ_INV);
+            wantLat = proj_todeg(g.lp.phi);
+            wantLon = proj_todeg(g.lp.lam);
+            EXPECT_GT(metres(c.lat, c.lon, wantLat, wantLon), 1e6);
         }
+        EXPECT_LT(metres(wantLat, wantLon, la, lo), 1e-4) << c.fn << " " << c.lat << " " << c.lon;
     }
 }
 

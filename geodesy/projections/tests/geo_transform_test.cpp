@@ -220,45 +220,49 @@ TEST_F(GeoTransformTest, EveryProjectionRoundTrips) {
     }
 }
 
-TEST_F(GeoTransformTest, SouthPolarNorthingWithTwoReadingsIsRefused) {
-    // South polar stereographic (true scale -71, false origin 2 000 000 m) to geographic. The
-    // northing -3 613 886 m is the -|y| form of (-75, 10) and the signed form of a point near
-    // (-41.3, 177.1): the conversion fails and the destination keeps its values. The -|y| form
-    // of (-10, 10) has one reading in the southern hemisphere and converts.
-    PrjParamMercator ps{0, -71, 2000000, 2000000};
-    CGeoTransform toGeo, fromGeo;
-    toGeo.SetDatumAndPrSource(6, 3);
-    toGeo.GetReferenceDataSource()->SetParam(&ps);
-    toGeo.SetDatumAndPrDest(1, 3);
-    ASSERT_EQ(toGeo.InitGeoParam(), 1);
-    fromGeo.SetDatumAndPrSource(1, 3);
-    fromGeo.SetDatumAndPrDest(6, 3);
-    fromGeo.GetReferenceDataDest()->SetParam(&ps);
-    ASSERT_EQ(fromGeo.InitGeoParam(), 1);
+TEST_F(GeoTransformTest, SouthPolarNorthingsAreSigned) {
+    // South polar stereographic to geographic. Without a false origin (EPSG:3031) every
+    // quadrant around the pole converts, as gdaltransform reads its eastings and northings.
+    // With a false origin of 2 000 000 m a negative northing whose signed reading lies beyond
+    // the equator is the -|y| form: that of (-10, 10) converts to (-10, 10).
     struct Case {
-        double lat, lon;
-        bool converts;
+        int falseOrigin;
+        double north, east, lat, lon;
     };
-    for (const Case& k : {Case{-75, 10, false}, Case{-10, 10, true}}) {
-        CoordStruct g = Geo(k.lat, k.lon);
-        fromGeo.SetGeoCoord(&g);
-        ASSERT_EQ(fromGeo.GeoConvert(), 1);
-        CoordStruct p = *fromGeo.GetGeoCoordDest()->GetCoord();
-        ASSERT_GT(p.first, 0);
-        p.first = -p.first;
-        CoordStruct before = Geo(1.5, 2.5, 3.5);
-        toGeo.GetGeoCoordDest()->SetCoord(&before);
-        toGeo.SetGeoCoord(&p);
-        const CoordStruct* d = toGeo.GetGeoCoordDest()->GetCoord();
-        if (k.converts) {
-            ASSERT_EQ(toGeo.GeoConvert(), 1);
-            EXPECT_NEAR(d->first, k.lat, 1e-9);
-            EXPECT_NEAR(d->second, k.lon, 1e-9);
-        } else {
-            EXPECT_EQ(toGeo.GeoConvert(), 0);
-            EXPECT_EQ(d->first, 1.5);
-            EXPECT_EQ(d->second, 2.5);
+    const Case cases[] = {
+        {0, 300000, 300000, -86.0966676140793, 45},
+        {0, 300000, -300000, -86.0966676140793, -45},
+        {0, -300000, -300000, -86.0966676140793, -135},
+        {0, -300000, 300000, -86.0966676140793, 135},
+        {0, -2500000, 1500000, -63.6240217956369, 149.036243467926},
+        {2000000, -3100000, 2000000, 0, 0},  // filled below from the forward of (-10, 10)
+    };
+    for (Case k : cases) {
+        PrjParamMercator ps{0, -71, k.falseOrigin, k.falseOrigin};
+        CGeoTransform toGeo;
+        toGeo.SetDatumAndPrSource(6, 3);
+        toGeo.GetReferenceDataSource()->SetParam(&ps);
+        toGeo.SetDatumAndPrDest(1, 3);
+        ASSERT_EQ(toGeo.InitGeoParam(), 1);
+        if (k.falseOrigin) {
+            CGeoTransform fromGeo;
+            fromGeo.SetDatumAndPrSource(1, 3);
+            fromGeo.SetDatumAndPrDest(6, 3);
+            fromGeo.GetReferenceDataDest()->SetParam(&ps);
+            ASSERT_EQ(fromGeo.InitGeoParam(), 1);
+            CoordStruct g = Geo(-10, 10);
+            fromGeo.SetGeoCoord(&g);
+            ASSERT_EQ(fromGeo.GeoConvert(), 1);
+            const CoordStruct* p = fromGeo.GetGeoCoordDest()->GetCoord();
+            ASSERT_GT(p->first, 0);
+            k = {k.falseOrigin, -p->first, p->second, -10, 10};
         }
+        CoordStruct p = Geo(k.north, k.east);
+        toGeo.SetGeoCoord(&p);
+        ASSERT_EQ(toGeo.GeoConvert(), 1) << k.north << " " << k.east;
+        const CoordStruct* d = toGeo.GetGeoCoordDest()->GetCoord();
+        EXPECT_NEAR(d->first, k.lat, 1e-9) << k.north << " " << k.east;
+        EXPECT_NEAR(d->second, k.lon, 1e-9) << k.north << " " << k.east;
     }
 }
 

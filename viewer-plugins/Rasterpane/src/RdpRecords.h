@@ -10,6 +10,7 @@ constexpr int kTagFrameSize = 303;
 constexpr int kTagTransform = 308;
 constexpr int kTagGeocoding = 309;
 constexpr int kTagRowCoordinates = 321;
+constexpr int kTagTiePoints = 336;
 constexpr int kTagProjection = 1000;
 constexpr int kTagDatum = 1001;
 constexpr int kProjectionTagSize = 170;

@@ -7,13 +7,13 @@
 #include <string>
 
 #include "FormatRecords.h"
+#include "FrameImageInfo.h"
 #include "ModuleRegistry.h"
 #include "LibAllMgr.h"
 #include "RDPTagFunctions.h"
 #include "RDPTags.h"
 #include "RasterpanePlugin.h"
 #include "ResourceStrings.h"
-#include "TagInfoDlg.h"
 #include "Thumbnail.h"
 #include "ViewRasterRDP.h"
 #include "plat/module.h"
@@ -105,7 +105,7 @@ unsigned long FormatInfoProc(int index, const char* path, int command, void* dat
             if (data) DrawThumbnail(path, image, *static_cast<const ThumbnailRequest*>(data));
             break;
         case 10:
-            ModalTagInfoDlg(CWnd::FromHandle(reinterpret_cast<HWND>(static_cast<intptr_t>(param))), path);
+            ShowImageInformation(CWnd::FromHandle(reinterpret_cast<HWND>(static_cast<intptr_t>(param))), path);
             break;
         case 12:
             return CreateView(path, static_cast<CreateViewStruct*>(data), param, extra, flag);

@@ -97,6 +97,22 @@ void AdjustTags(const char* path, const RECT& box, int sw, int sh, int s) {
         image.height = bh;
         SetTag(path, 0, kRDPTagImage, sizeof image, &image);
     }
+    // Tie points in the control-point layout (12 + 48 n bytes; per point active, column, row,
+    // longitude, latitude, height): their positions in the new file's pixels.
+    int32_t tieHead[3] = {0, 0, 0};
+    if (GetTag(path, 0, kTagTiePoints, sizeof tieHead, tieHead) && tieHead[2] > 0 &&
+        tieHead[2] <= (INT32_MAX - 12) / 48 && tieHead[0] == 12 + 48 * tieHead[2] &&
+        GetSizeTag(path, 0, kTagTiePoints) == tieHead[0]) {
+        std::vector<unsigned char> ties(static_cast<size_t>(tieHead[0]));
+        if (GetTag(path, 0, kTagTiePoints, tieHead[0], ties.data())) {
+            for (int32_t i = 0; i < tieHead[2]; ++i) {
+                unsigned char* p = ties.data() + 12 + 48 * size_t(i);
+                SetField<double>(p + 8, (Field<double>(p + 8) - box.left) / s);
+                SetField<double>(p + 16, (Field<double>(p + 16) - box.top) / s);
+            }
+            SetTag(path, 0, kTagTiePoints, tieHead[0], ties.data());
+        }
+    }
     // Row coordinates: the source table was copied; each box row is cut from its source row.
     RowTableHeader head;
     const int64_t need = 12 + int64_t{kRowTableRowBytes} * sh;

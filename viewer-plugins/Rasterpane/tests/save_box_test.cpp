@@ -2,6 +2,7 @@
 // georeferencing tags read back; failures leave no file.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <cstring>
 #include <filesystem>
@@ -18,8 +19,8 @@ namespace {
 
 constexpr int kW = 200, kH = 100;
 
-// The source: kW x kH floats with frame corners, frame size, a transform, a geocoding record
-// and a row table whose values are quadratic along each row.
+// The source: kW x kH floats with frame corners, frame size, a transform, a geocoding record,
+// a row table whose values are quadratic along each row and tie points.
 std::string WriteSource(const TempDir& dir) {
     const std::string path = dir.File("src.rdp");
     if (!rptest::WriteFloatImage(path, kW, kH)) return "";
@@ -50,11 +51,31 @@ std::string WriteSource(const TempDir& dir) {
             std::memcpy(rows.data() + 12 + 48 * r + 24 + 8 * i, &lon, 8);
         }
     }
-    bool ok = rptest::Put(path, kTagFrameCorners, frame) && rptest::Put(path, kTagFrameSize, size) &&
+    // Tie points: three with their column, row and height.
+    std::vector<double> ties = {1, 10, 10, 10.1, 49.9, 100, 1, 109, 59, 12.0, 49.4, 200, 1, 0, 0, 10, 50, 300};
+    std::vector<unsigned char> tieTag(12 + ties.size() * 8);
+    const int32_t th[3] = {int32_t(tieTag.size()), 1, 3};
+    std::memcpy(tieTag.data(), th, 12);
+    std::memcpy(tieTag.data() + 12, ties.data(), ties.size() * 8);
+    bool ok = SetTag(path.c_str(), 0, kTagTiePoints, int(tieTag.size()), tieTag.data()) == 1 &&
+              rptest::Put(path, kTagFrameCorners, frame) && rptest::Put(path, kTagFrameSize, size) &&
               rptest::Put(path, kTagTransform, transform) &&
               SetTag(path.c_str(), 0, kTagGeocoding, kGeocodingTagSize, geocoding.data()) == 1 &&
               SetTag(path.c_str(), 0, kTagRowCoordinates, static_cast<int>(rows.size()), rows.data()) == 1;
     return ok ? path : "";
+}
+
+// Column, row and height of each tie point of tag 336.
+std::vector<std::array<double, 3>> TiePoints(const std::string& path) {
+    int32_t head[3] = {0, 0, 0};
+    if (!GetTag(path.c_str(), 0, kTagTiePoints, sizeof head, head)) return {};
+    std::vector<double> v(size_t(head[2]) * 6);
+    std::vector<unsigned char> all(static_cast<size_t>(head[0]));
+    if (!GetTag(path.c_str(), 0, kTagTiePoints, head[0], all.data())) return {};
+    std::memcpy(v.data(), all.data() + 12, v.size() * 8);
+    std::vector<std::array<double, 3>> out;
+    for (size_t i = 0; i < size_t(head[2]); ++i) out.push_back({v[6 * i + 1], v[6 * i + 2], v[6 * i + 5]});
+    return out;
 }
 
 std::unique_ptr<CViewRasterRDP> View(const std::string& path) {
@@ -135,6 +156,8 @@ TEST(RdpSaveBox, BoxWithAdjustedTags) {
             EXPECT_NEAR(v[3 + i], 10 + xs[i] / 100, 1e-9) << k << " " << i;
         }
     }
+    // Tie points in the box's pixels.
+    EXPECT_EQ(TiePoints(out), (std::vector<std::array<double, 3>>{{0, 0, 100}, {99, 49, 200}, {-10, -10, 300}}));
     // The new file opens as a view of its own.
     auto reopened = View(out);
     ASSERT_TRUE(reopened);
@@ -192,6 +215,9 @@ TEST(RdpSaveBox, SamplingStepKeepsEveryStepthPixelAndItsGrid) {
             EXPECT_NEAR(v[3 + i], 10 + xs[i] / 100, 1e-9) << k << " " << i;
         }
     }
+    // Tie points in the sampled grid's pixels.
+    EXPECT_EQ(TiePoints(out), (std::vector<std::array<double, 3>>{{0, 0, 100}, {33, 49 / 3.0, 200},
+                                                                   {-10 / 3.0, -10 / 3.0, 300}}));
     // A step as wide as the box keeps its first pixel; a cancelled sampled copy leaves no file.
     const std::string corner = dir.File("corner.rdp");
     ASSERT_EQ(view->WriteBox(corner.c_str(), box, 0, nullptr, 100), 1);

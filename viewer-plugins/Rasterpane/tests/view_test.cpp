@@ -334,9 +334,8 @@ namespace {
 // One projected file: its coordinate system, its corner map points (easting, northing of the
 // left upper and right lower pixel centres of a 101 x 51 frame) and pixels with the latitude
 // and longitude that gdaltransform gives for them (EPSG:32618, EPSG:3031, EPSG:3413 and
-// EPSG:26711 to EPSG:4326). The south polar frame lies where its northings are positive: a
-// negative south polar northing with no false origin is refused by the projection engine (it
-// may be the hemisphere-marker form of the mirrored point).
+// EPSG:26711 to EPSG:4326). The polar frames around the pole hold a pixel in each quadrant
+// (negative eastings and northings among them).
 struct ProjectedCase {
     const char* name;
     const char* projection;
@@ -349,7 +348,7 @@ struct ProjectedCase {
     double east0, north0, east1, north1;
     struct Pixel {
         double x, y, lat, lon;
-    } pixels[3];
+    } pixels[4];
     double tolerance;  // degrees: the datum shift is a three-parameter model
 };
 
@@ -358,25 +357,43 @@ const ProjectedCase kProjected[] = {
      102135.019, 2826764.979, 339164.981, 2611635.021,
      {{0, 0, 25.5047761352991, -78.957116341422},
       {50, 25, 24.5615832853328, -77.7579062525457},
-      {100, 50, 23.607286621265, -76.5764098511431}},
+      {100, 50, 23.607286621265, -76.5764098511431},
+      {100, 0, 25.5495032291971, -76.6009131602025}},
      1e-7},
     {"PolarSouthWgs84", "Polar Stereographic", 0, -71, 0, 0, "WGS 84", "WGS 84", 6378.137,
      298.257223563, {0, 0, 0}, 170960, 424660, 590960, 6660,
      {{0, 0, -85.7885604360162, 21.9287735165662},
       {50, 25, -85.972535995278, 60.4859655353566},
-      {100, 50, -84.5645756568381, 89.354315456624}},
+      {100, 50, -84.5645756568381, 89.354315456624},
+      {100, 0, -83.3096597843864, 54.2992224043395}},
+     1e-7},
+    {"PolarSouthAroundThePole", "Polar Stereographic", 0, -71, 0, 0, "WGS 84", "WGS 84", 6378.137,
+     298.257223563, {0, 0, 0}, -300000, 150000, 300000, -150000,
+     {{10, 10, -87.641236882027, -69.4439547804165},
+      {90, 10, -87.641236882027, 69.4439547804165},
+      {10, 40, -87.641236882027, -110.556045219583},
+      {90, 40, -87.641236882027, 110.556045219583}},
      1e-7},
     {"PolarNorthWgs84", "Polar Stereographic", -45, 70, 0, 0, "WGS 84", "WGS 84", 6378.137,
      298.257223563, {0, 0, 0}, -1200000, -500000, 400000, -2000000,
      {{0, 0, 78.0411835730772, -112.38013505196},
       {50, 25, 77.9275501469054, -62.7446716250569},
-      {100, 50, 71.332047762561, -33.6900675259798}},
+      {100, 50, 71.332047762561, -33.6900675259798},
+      {100, 0, 84.0941189597958, -6.3401917459099}},
+     1e-7},
+    {"PolarNorthAroundThePole", "Polar Stereographic", -45, 70, 0, 0, "WGS 84", "WGS 84", 6378.137,
+     298.257223563, {0, 0, 0}, -300000, 150000, 300000, -150000,
+     {{10, 10, 87.6341594848404, -155.556045219583},
+      {90, 10, 87.6341594848404, 65.5560452195835},
+      {10, 40, 87.6341594848404, -114.443954780417},
+      {90, 40, 87.6341594848404, 24.4439547804165}},
      1e-7},
     {"UtmNad27", "UTM", 0, 0, 1, 11, "North American 1927", "Clarke 1866", 6378.2064, 294.9786982,
      {-8, 160, 176}, 440750, 3751290, 441890, 3750150,
      {{0, 0, 33.9020995051024, -117.641716297623},
       {50, 25, 33.896990897255, -117.635513268245},
-      {100, 50, 33.891881964389, -117.629310978566}},
+      {100, 50, 33.891881964389, -117.629310978566},
+      {100, 0, 33.9021631182074, -117.629386508412}},
      5e-5},
 };
 
@@ -388,31 +405,11 @@ class RdpProjected : public ::testing::TestWithParam<ProjectedCase> {};
 
 // A 101 x 51 float file with the frame and the coordinate system of the case.
 bool WriteProjected(const std::string& path, const ProjectedCase& c) {
-    if (!rptest::WriteFloatImage(path, 101, 51)) return false;
-    FrameCornersTag frame;
     const double corners[4][2] = {{c.north0, c.east0}, {c.north0, c.east1}, {c.north1, c.east0}, {c.north1, c.east1}};
-    std::memcpy(frame.corner, corners, sizeof corners);
-    FrameSizeTag size;
-    size.width = 101;
-    size.height = 51;
-    ProjectionParamTag projection{};
-    projection.size = kProjectionTagSize;
-    projection.version = 1;
-    std::strcpy(projection.name, c.projection);
-    projection.param1 = c.param1;
-    projection.param2 = c.param2;
-    projection.iparam1 = c.hemisphere;
-    projection.iparam2 = c.zone;
-    DatumParamTag datum{};
-    datum.size = kDatumTagSize;
-    datum.version = 1;
-    std::strcpy(datum.datumName, c.datum);
-    std::strcpy(datum.ellipsName, c.ellipsoid);
-    datum.axisKm = c.axisKm;
-    datum.invFlattening = c.invFlattening;
-    std::memcpy(datum.shift1, c.shift, sizeof c.shift);
-    return rptest::Put(path, kTagFrameCorners, frame) && rptest::Put(path, kTagFrameSize, size) &&
-           rptest::Put(path, kTagProjection, projection) && rptest::Put(path, kTagDatum, datum);
+    return rptest::WriteFloatImage(path, 101, 51) &&
+           rptest::PutProjected(path, 101, 51, corners,
+                                {c.projection, c.param1, c.param2, c.hemisphere, c.zone, c.datum, c.ellipsoid,
+                                 c.axisKm, c.invFlattening, {c.shift[0], c.shift[1], c.shift[2]}});
 }
 
 // A file in a projected system answers its map points in degrees (and takes degrees back), as
@@ -448,7 +445,7 @@ INSTANTIATE_TEST_SUITE_P(Systems, RdpProjected, ::testing::ValuesIn(kProjected),
 TEST(RdpView, ProjectedExtentFollowsTheEdgesAndHoldsThePole) {
     TempDir dir;
     int ok = 0;
-    ProjectedCase side = kProjected[2];  // top edge passes 500 km from the pole
+    ProjectedCase side = kProjected[3];  // top edge passes 500 km from the pole
     ASSERT_STREQ(side.name, "PolarNorthWgs84");
     ASSERT_TRUE(WriteProjected(dir.File("side.rdp"), side));
     auto view = Open(dir.File("side.rdp"), NoPyramid(), &ok);

@@ -1,5 +1,5 @@
 // The viewer frame on rasters in projected systems (UTM on two datums, polar stereographic of
-// both poles), imported by the TIFF converter as a user imports a GeoTIFF: the status bar's
+// both poles with negative and positive eastings and northings), imported by the TIFF converter as a user imports a GeoTIFF: the status bar's
 // coordinates, the pointer window's map coordinates, the information window's corners, the
 // coordinate grid and a projected shapefile, each against GDAL's own reading of the GeoTIFF.
 #include <gtest/gtest.h>
@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "DialogLayout.h"
+#include "DmsText.h"
 #include "FrameMessages.h"
 #include "FrameVectorOpen.h"
 #include "FrameViewer.h"
@@ -163,19 +164,6 @@ CWnd* WindowOf(QWidget* w) {
     return CWnd::FromHandle(reinterpret_cast<HWND>(w->property("darurHwnd").value<quintptr>()));
 }
 
-// Degrees of every "ddd° mm' ss.ss'' H" in a text, signed by the hemisphere letter, in order.
-std::vector<double> DmsValues(const std::string& text) {
-    std::vector<double> out;
-    static const std::regex dms("(\\d+)° (\\d+)' (\\d+\\.\\d+)'' ([NSEW])");
-    for (auto it = std::sregex_iterator(text.begin(), text.end(), dms); it != std::sregex_iterator(); ++it) {
-        const auto& m = *it;
-        double v = std::stod(m[1]) + std::stod(m[2]) / 60 + std::stod(m[3]) / 3600;
-        if (m[4] == "S" || m[4] == "W") v = -v;
-        out.push_back(v);
-    }
-    return out;
-}
-
 // A raster of the test: a GeoTIFF (a sample, or a sample given another system by
 // gdal_translate) and its import.
 struct RasterCase {
@@ -196,9 +184,17 @@ const RasterCase kRasters[] = {
     // The north polar stereographic grid of sea-ice products (EPSG:3413).
     {"PolarNorth", "byte.tif", "-outsize 400 400 -a_srs EPSG:3413 -a_ullr -1200000 -500000 400000 -2100000", "",
      140, 260, false, 1e-6, 0, 32623},
-    // South polar stereographic where its northings are positive.
+    // Its northern half, where the northings are positive.
+    {"PolarNorthPositive", "byte.tif", "-outsize 400 400 -a_srs EPSG:3413 -a_ullr -590000 2100000 -170000 1700000",
+     "", 140, 260, false, 1e-6, 0, 32655},
+    // South polar stereographic (EPSG:3031, no false origin) in each quadrant around the pole.
     {"PolarSouth", "byte.tif", "-outsize 400 400 -a_srs EPSG:3031 -a_ullr 170000 425660 590000 5660", "", 300,
      80, false, 1e-6, 2, 32742},
+    {"PolarSouthWest", "byte.tif", "-outsize 400 400 -a_srs EPSG:3031 -a_ullr -590000 425660 -170000 5660", "",
+     100, 80, false, 1e-6, 2, 32722},
+    {"PolarSouthFar", "byte.tif", "-outsize 400 400 -a_srs EPSG:3031 -a_ullr -590000 -5660 -170000 -425660", "",
+     100, 300, false, 1e-6, 2, 32708},
+    {"PolarSouthDem", "dem_south_pole.tif", nullptr, "", 100, 100, false, 1e-6, 2, 32752},
 };
 
 void PrintTo(const RasterCase& c, std::ostream* os) { *os << c.name; }

@@ -233,7 +233,8 @@ public:
     // points over from the rows, corners and projection: FileToMap answers the locator's
     // point of the file pixel; MapToFile inverts a lattice of its points (nodes every
     // kLocatorLatticeStep file pixels and at the last column and row, bilinear between them),
-    // which is made on first use. Null: the view's own models again.
+    // which is made on first use, then steps on the locator's own points until the pixel
+    // moves less than a thousandth. Null: the view's own models again.
     void SetImageGeolocation(std::shared_ptr<const CImageGeolocation> locator);
     const CImageGeolocation* GetImageGeolocation() const { return m_locator.get(); }
     static constexpr int kLocatorLatticeStep = 256;
@@ -305,6 +306,7 @@ protected:
     struct LocatorLattice;
     bool LocatorToMap(SPoint& filePixel) const;
     bool LocatorToFile(const SPoint& map, SPoint& filePixel, const SPoint& guess) const;
+    bool Polish(const SPoint& map, SPoint& filePixel) const;
     const LocatorLattice* Lattice() const;
     std::shared_ptr<const CImageGeolocation> m_locator;
     mutable std::shared_ptr<const LocatorLattice> m_lattice;

@@ -1,5 +1,5 @@
 // Map points of a raster view from the locator of its file's finest geolocation, and their
-// inverse through a lattice of the locator's points.
+// inverse through a lattice of the locator's points, polished on the locator itself.
 #include <algorithm>
 #include <cmath>
 
@@ -91,7 +91,28 @@ bool CViewRaster::LocatorToFile(const SPoint& map, SPoint& f, const SPoint& gues
         f.x += sx;
         f.y += sy;
         if (!std::isfinite(f.x) || !std::isfinite(f.y)) return false;
-        if (std::fabs(sx) < 1e-4 && std::fabs(sy) < 1e-4) return true;
+        if (std::fabs(sx) < 1e-4 && std::fabs(sy) < 1e-4) return Polish(map, f);
     }
     return false;
+}
+
+bool CViewRaster::Polish(const SPoint& map, SPoint& f) const {
+    // The lattice is bilinear between its nodes; the locator's own points (a terrain height
+    // that bends between its tie points, say) may lie a pixel or so from it. A few steps on the
+    // locator itself, with the lattice's derivatives, take the pixel the way back.
+    const LocatorLattice* l = Lattice();
+    for (int k = 0; k < 8; ++k) {
+        SPoint m = f, patch, dx, dy;
+        if (!LocatorToMap(m)) return true;  // the lattice's pixel stands
+        l->Patch(f, patch, dx, dy);
+        const double ex = std::remainder(map.x - m.x, 360.0), ey = map.y - m.y;
+        const double det = dx.x * dy.y - dy.x * dx.y;
+        if (!std::isfinite(det) || det == 0) return true;
+        const double sx = (ex * dy.y - dy.x * ey) / det, sy = (dx.x * ey - ex * dx.y) / det;
+        if (!std::isfinite(sx) || !std::isfinite(sy) || std::hypot(sx, sy) > 4 * kLocatorLatticeStep) return true;
+        f.x += sx;
+        f.y += sy;
+        if (std::fabs(sx) < 1e-3 && std::fabs(sy) < 1e-3) return true;
+    }
+    return true;
 }
