@@ -273,15 +273,45 @@ void checkLevel(QWidget* parent, const std::string& where, bool clipsToParent,
     }
 }
 
+// Drawing a window that is not shown yet lays it out first (layouts, pending resizes): the
+// controls are measured where the picture and the screen show them.
+void layOut(QWidget* root) {
+    root->ensurePolished();
+    QPixmap one(1, 1);
+    root->render(&one, QPoint(), QRegion(0, 0, 1, 1));
+}
+
+// Controls beside a group box (its siblings, as dialogs place them) that lie across the box's
+// top line where the style draws it, below the title: the line shows through the control or
+// the control hides it. Check boxes and radio buttons may, as the caption of a group without
+// a title of its own; a control that encloses the whole box holds it.
+void frameLineFaults(QWidget* root, int controlId, std::vector<std::string>& out) {
+    for (QGroupBox* box : root->findChildren<QGroupBox*>()) {
+        if (!box->isVisibleTo(root) || !box->parentWidget()) continue;
+        const int line = frameTopLine(box);
+        if (line < 0) continue;
+        const int y = box->y() + line;
+        const QRect area = box->geometry();
+        for (QWidget* c : shownChildren(box->parentWidget())) {
+            if (c == box || qobject_cast<QGroupBox*>(c) || qobject_cast<QCheckBox*>(c) ||
+                qobject_cast<QRadioButton*>(c))
+                continue;
+            if (controlId && c->objectName() != QString::number(controlId)) continue;
+            const QRect r = c->geometry();
+            if (r.contains(area) || r.right() < area.left() || r.left() > area.right()) continue;
+            if (r.top() <= y && r.bottom() >= y)
+                out.push_back(name(c) + " covers the top line of " + name(box) + placed(c) +
+                              " (the line at y " + std::to_string(y) + ")");
+        }
+    }
+}
+
 std::vector<std::string> faultsOf(QWidget* root) {
     std::vector<std::string> out;
     if (!root) return {"no window"};
-    root->ensurePolished();
-    // Drawing a window that is not shown yet lays it out first (layouts, pending resizes):
-    // the controls are measured where the picture and the screen show them.
-    QPixmap one(1, 1);
-    root->render(&one, QPoint(), QRegion(0, 0, 1, 1));
+    layOut(root);
     checkLevel(root, std::string(), true, out);
+    frameLineFaults(root, 0, out);
     return out;
 }
 
@@ -339,28 +369,10 @@ bool WaitForModalRows(int rows, int timeoutMs) {
 std::string FrameLineFaults(const CWnd& window, int controlId) {
     QWidget* root = window.GetWidget();
     if (!root) return "no window\n";
-    root->ensurePolished();
-    QPixmap one(1, 1);
-    root->render(&one, QPoint(), QRegion(0, 0, 1, 1));
-    std::string out;
-    for (QGroupBox* box : root->findChildren<QGroupBox*>()) {
-        if (!box->isVisibleTo(root) || !box->parentWidget()) continue;
-        const int line = frameTopLine(box);
-        if (line < 0) continue;
-        const int y = box->y() + line;
-        const QRect area = box->geometry();
-        for (QWidget* c : shownChildren(box->parentWidget())) {
-            if (c == box || qobject_cast<QGroupBox*>(c) || qobject_cast<QCheckBox*>(c) ||
-                qobject_cast<QRadioButton*>(c))
-                continue;
-            if (controlId && c->objectName() != QString::number(controlId)) continue;
-            const QRect r = c->geometry();
-            if (r.contains(area) || r.right() < area.left() || r.left() > area.right()) continue;
-            if (r.top() <= y && r.bottom() >= y)
-                out += name(c) + " covers the top line of " + name(box) + placed(c) + "\n";
-        }
-    }
-    return out;
+    layOut(root);
+    std::vector<std::string> out;
+    frameLineFaults(root, controlId, out);
+    return joined(out);
 }
 
 void Shot(const CWnd& window, const std::string& name) {

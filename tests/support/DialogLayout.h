@@ -11,7 +11,8 @@
 // picture; a size grip lies over the corner of what it resizes. A nested fault names its enclosing controls first ("QGroupBox \"g\" > QLabel ...").
 // Compound controls (spin boxes, lists, combo boxes) count as one control; in a list, tree or
 // table the rows in view and the column titles must fit their columns, as they would be cut
-// ("...") otherwise. Shot() writes
+// ("...") otherwise. A control beside a group box must not lie across the box's top frame
+// line where the style draws it (see FrameLineFaults). Shot() writes
 // <folder>/<name>.png when DARUR_SHOTS names a folder and does nothing otherwise.
 #include <string>
 #include <vector>
@@ -39,7 +40,7 @@ std::string CheckAndShoot(const CWnd& window, const std::string& name);
 // Controls of the window that lie across the top frame line of a group box they are in, as
 // its style draws the line (a file field's folder line over it, say), one a line. Check boxes
 // and radio buttons may: they are the caption of a group without a title of its own. A
-// nonzero controlId looks at that control only.
+// nonzero controlId looks at that control only. Faults() holds these for every control.
 std::string FrameLineFaults(const CWnd& window, int controlId = 0);
 
 // The same for the whole window that holds a control: a file dialog around its side panel,
