@@ -17,6 +17,9 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPixmap>
+#include <QPointer>
+#include <QMainWindow>
+#include <QMenu>
 #include <QMenuBar>
 #include <QProgressBar>
 #include <QPushButton>
@@ -40,6 +43,8 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <functional>
+#include <utility>
 
 #include "plat/ui/wnd.h"
 
@@ -380,6 +385,13 @@ void Shot(const CWnd& window, const std::string& name) {
 }
 
 void ShotScreen(const std::string& name, const std::vector<const CWnd*>& top) {
+    std::vector<QWidget*> widgets;
+    for (const CWnd* c : top)
+        if (QWidget* w = c ? c->GetWidget() : nullptr) widgets.push_back(w);
+    ShotScreenOf(name, widgets);
+}
+
+void ShotScreenOf(const std::string& name, const std::vector<QWidget*>& top) {
     const char* folder = std::getenv("DARUR_SHOTS");
     QScreen* screen = QGuiApplication::primaryScreen();
     if (!folder || !*folder || !screen) return;
@@ -395,8 +407,8 @@ void ShotScreen(const std::string& name, const std::vector<const CWnd*>& top) {
         painter.drawRect(frame.adjusted(0, 0, -1, -1));
     };
     std::vector<QWidget*> last;
-    for (const CWnd* c : top)
-        if (QWidget* w = c ? c->GetWidget() : nullptr) last.push_back(w->window());
+    for (QWidget* w : top)
+        if (w) last.push_back(w->window());
     for (QWidget* w : QApplication::topLevelWidgets())
         if (w->isVisible() && w->windowType() != Qt::ToolTip && w->windowType() != Qt::Popup &&
             std::find(last.begin(), last.end(), w) == last.end())
@@ -434,6 +446,84 @@ std::string CheckAndShoot(const CWnd& window, const std::string& name) {
 std::string CheckAndShootWindow(const CWnd& control, const std::string& name) {
     shot(windowOf(control), name);
     return joined(WindowFaults(control));
+}
+
+std::string CheckAndShootWidget(QWidget* window, const std::string& name) {
+    shot(window, name);
+    return joined(faultsOf(window));
+}
+
+namespace {
+
+const char* shotsFolder() {
+    const char* folder = std::getenv("DARUR_SHOTS");
+    return folder && *folder ? folder : nullptr;
+}
+
+// The window's picture with the popups drawn over it at their places, on a picture large
+// enough for all of them.
+void saveWithPopups(QWidget* window, const std::vector<std::pair<QPixmap, QRect>>& popups,
+                    const std::string& name) {
+    const QRect frame(window->mapToGlobal(QPoint(0, 0)), window->size());
+    QRect all = frame;
+    for (const auto& p : popups) all |= p.second;
+    QImage picture(all.size(), QImage::Format_RGB32);
+    picture.fill(QColor(0, 96, 128));
+    QPainter painter(&picture);
+    painter.drawPixmap(frame.topLeft() - all.topLeft(), window->grab());
+    for (const auto& p : popups) painter.drawPixmap(p.second.topLeft() - all.topLeft(), p.first);
+    painter.end();
+    QDir().mkpath(QString::fromUtf8(shotsFolder()));
+    picture.save(QString::fromUtf8(shotsFolder()) + "/" + QString::fromStdString(name) + ".png");
+}
+
+void settle() {
+    for (int i = 0; i < 5; ++i) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+}
+
+}  // namespace
+
+void ShotMenus(const CWnd& window, const std::string& name) {
+    QWidget* w = window.GetWidget();
+    if (!shotsFolder() || !w) return;
+    w = w->window();
+    auto* main = qobject_cast<QMainWindow*>(w);
+    QMenuBar* bar = main ? main->menuBar() : w->findChild<QMenuBar*>();
+    if (!bar) return;
+    int n = 0;
+    std::vector<std::pair<QPixmap, QRect>> open;
+    std::function<void(QMenu*, QPoint)> show = [&](QMenu* menu, QPoint at) {
+        menu->popup(at);
+        settle();
+        open.emplace_back(menu->grab(), QRect(menu->pos(), menu->size()));
+        saveWithPopups(w, open, name + "_" + std::to_string(++n));
+        for (QAction* a : menu->actions())
+            if (a->menu() && a->isVisible())
+                show(a->menu(), menu->mapToGlobal(menu->actionGeometry(a).topRight()));
+        menu->hide();
+        open.pop_back();
+        settle();
+    };
+    for (QAction* a : bar->actions())
+        if (a->menu() && a->isVisible())
+            show(a->menu(), bar->mapToGlobal(bar->actionGeometry(a).bottomLeft()));
+}
+
+bool ShootNextPopup(const CWnd& window, const std::string& name) {
+    QWidget* w = window.GetWidget();
+    if (!shotsFolder() || !w) return false;
+    QPointer<QWidget> owner = w->window();
+    auto* timer = new QTimer(qApp);
+    QObject::connect(timer, &QTimer::timeout, timer, [timer, owner, name] {
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        if (!menu || !menu->isVisible()) return;
+        timer->stop();
+        timer->deleteLater();
+        if (owner) saveWithPopups(owner, {{menu->grab(), QRect(menu->pos(), menu->size())}}, name);
+        menu->close();
+    });
+    timer->start(50);
+    return true;
 }
 
 std::string CheckAndShootModal(const std::string& name) {
