@@ -20,6 +20,8 @@ inline constexpr char kImportProperties[] = "import-properties";
 inline constexpr char kBatchImport[] = "batch-import";
 inline constexpr char kFormatProperties[] = "format-properties";
 inline constexpr char kFormatImportSheet[] = "format-import-sheet";
+inline constexpr char kViewer3D[] = "viewer-3d";
+inline constexpr char kViewer3DTools[] = "viewer-3d-tools";
 }  // namespace help
 
 // Every topic above.

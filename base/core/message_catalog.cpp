@@ -114,7 +114,8 @@ const std::vector<std::string>& HelpTopics() {
     static const std::vector<std::string> topics = {
         help::kMasterPanel,      help::kViewer,           help::kCalculator,       help::kConversion,
         help::kImportProperties, help::kImportExport,   help::kBatchImport,
-        help::kFormatProperties, help::kFormatImportSheet};
+        help::kFormatProperties, help::kFormatImportSheet, help::kViewer3D,
+        help::kViewer3DTools};
     return topics;
 }
 

@@ -11,6 +11,9 @@ const plat::StringEntry kEnglish[] = {
     {28004, "The product lists no measurement image with a readable annotation"},
     {28040,
      "This measurement image or its annotation is missing from the product and is not converted:"},
+    {28043,
+     "These measurement images or their annotations are missing from the product and are not "
+     "converted:"},
     {28005, "Deramping needs the burst geometry of an IW SLC swath"},
     {28041, "The annotation holds a value that cannot be used"},
     {28042,
@@ -55,6 +58,7 @@ const plat::StringEntry kEnglish[] = {
 const plat::StringEntry kRussian[] = {
     {28004, "В продукте нет изображения измерений с читаемой аннотацией"},
     {28040, "Изображение измерений или его аннотация отсутствует в продукте и не преобразуется:"},
+    {28043, "Изображения измерений или их аннотации отсутствуют в продукте и не преобразуются:"},
     {28005, "Для устранения линейного набега фазы нужна геометрия пачек полосы IW SLC"},
     {28041, "Аннотация содержит непригодное значение"},
     {28042,
