@@ -4,7 +4,7 @@
 // is dead. Every window a command opens (tool windows, dialogs, message boxes, file dialogs)
 // is laid out without faults; with DARUR_SHOTS each is pictured
 // (walk_<empty|image>_<command>_<n>_<language>.png, and a picture of the screen with it), and
-// so are the frame and its menus.
+// so are the frame and its menus. The long walks run in slices of their lists, one test each.
 #include <gtest/gtest.h>
 
 #include <QAction>
@@ -21,6 +21,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <ostream>
 #include <set>
 #include <sstream>
 #include <string>
@@ -39,6 +40,7 @@
 #include "LoadFormats.h"
 #include "MagnifFrame.h"
 #include "MapFormatSupport.h"
+#include "ScopedEnv.h"
 #include "ShapeManager.h"
 #include "TempDir.h"
 #include "UiWait.h"
@@ -204,10 +206,12 @@ bool IsChoice(UINT id) {
     }
 }
 
-class CommandWalk : public ::testing::TestWithParam<const char*> {
+// The walk's frame, its hooks and checks, in one language ("1033" or "1049").
+class WalkBase : public ::testing::Test {
 protected:
+    explicit WalkBase(const char* language)
+        : language(language), languageSetting("DARUR_LANG", language) {}
     void SetUp() override {
-        setenv("DARUR_LANG", GetParam(), 1);
         ASSERT_TRUE(LoadFormats());
         // As at start-up: the map formats of the loaded modules (the map-layer plug-in).
         if (GetMapFormatSupport()) GetMapFormatSupport()->Init();
@@ -281,7 +285,6 @@ protected:
         });
     }
     void TearDown() override {
-        setenv("DARUR_LANG", "1033", 1);
         std::filesystem::current_path(workingFolder);
         Drop();
         closer->stop();
@@ -377,7 +380,7 @@ protected:
     }
 
     // The language of the walk, for the names of its pictures.
-    static std::string Language() { return GetParam(); }
+    std::string Language() const { return language; }
     // The layout check of a window the command opened, and its picture with DARUR_SHOTS.
     void Check(QWidget* w) {
         const std::string name =
@@ -413,6 +416,15 @@ protected:
         dialog_layout::ShotScreenOf("walk_" + what + "_screen_" + Language(), top);
     }
 
+    // Fit window to image on an image smaller than the frame's smallest size, with the frame
+    // at that size and on the screen already (a screen larger than the frame's place and size).
+    bool AtSmallestFit(UINT id) const {
+        if (id != 1895 || gone()) return false;
+        RECT r{};
+        frame->GetWindowRect(&r);
+        return r.right - r.left == kFitMinWidth && r.bottom - r.top == kFitMinHeight;
+    }
+
     // The tips the user sees for a command of the menu bar and toolbars.
     std::vector<std::string> Tips(UINT id) {
         std::vector<std::string> tips;
@@ -441,9 +453,63 @@ protected:
         std::string effect = Effect([&] { frame->TriggerCommand(id); });
         if (effect.empty() && IsChoice(id) && checked && frame->IsCommandChecked(id))
             effect = "already so (checked)";
+        if (effect.empty() && AtSmallestFit(id)) effect = "already so (smallest frame)";
         EXPECT_FALSE(effect.empty()) << id << " (" << where << ") does nothing";
         EXPECT_EQ(faults, "") << id << " (" << where << ") opens a window laid out with faults";
         Print("[walk] %-5s %s: %s\n", where, std::to_string(id), effect);
+    }
+
+    // One item of the frame's context menu, chosen on a frame made anew.
+    void WalkContextItem(UINT id, bool withImage) {
+        Make(withImage);
+        const char* where = withImage ? "image" : "empty";
+        plat::ui::PopupItemState seen{};
+        plat::ui::SetPopupMenuHook([&](const plat::ui::PopupMenuRequest& r) -> UINT {
+            for (const auto& s : r.items)
+                if (s.id == id) seen = s;
+            return id;
+        });
+        what = std::string(where) + "_" + std::to_string(id);
+        const std::string effect = Effect([&] { frame->ShowContextMenu(CPoint(10, 10)); });
+        plat::ui::SetPopupMenuHook({});
+        EXPECT_EQ(faults, "") << "context " << id << " (" << where
+                              << ") opens a window laid out with faults";
+        ASSERT_EQ(seen.id, id);
+        if (!seen.enabled) {
+            EXPECT_FALSE(seen.reason.empty()) << id << " (" << where << ") off without a reason";
+            Print("[walk] %-5s context %s: off: %s\n", where, std::to_string(id), seen.reason);
+            return;
+        }
+        EXPECT_FALSE(effect.empty()) << "context " << id << " (" << where << ") does nothing";
+        Print("[walk] %-5s context %s: %s\n", where, std::to_string(id), effect);
+    }
+
+    // One Control key, pressed on a frame made anew.
+    void WalkKey(const Key& k, bool withImage) {
+        Make(withImage);
+        const char* where = withImage ? "image" : "empty";
+        const CtrlKeyCommand c = CtrlKeyCommandOf(k.vk, k.shift);
+        frame->UpdateMenuItems();
+        const std::string name =
+            std::string("Ctrl+") + (k.shift ? "Shift+" : "") + static_cast<char>(k.vk);
+        const bool on = c.helpButton ? frame->IsCommandEnabled(1876)
+                                     : frame->IsCommandEnabled(c.testItem);
+        const bool checked = frame->IsCommandChecked(c.command);
+        what = std::string(where) + "_" + std::to_string(c.helpButton ? 1876 : c.command);
+        std::string effect = Effect([&] { frame->HandleKey(k.vk, true, k.shift); });
+        EXPECT_EQ(faults, "") << name << " (" << where << ") opens a window laid out with faults";
+        if (!on && effect.empty()) {
+            // The key stands for an item that is off: the item says why.
+            const std::string why = frame->CommandReason(c.testItem);
+            EXPECT_FALSE(why.empty()) << name << " (" << where << ") does nothing and item "
+                                      << c.testItem << " gives no reason";
+            Print("[walk] %-5s %s: off: %s\n", where, name, why);
+            return;
+        }
+        if (effect.empty() && IsChoice(c.command) && checked) effect = "already so (checked)";
+        if (effect.empty() && AtSmallestFit(c.command)) effect = "already so (smallest frame)";
+        EXPECT_FALSE(effect.empty()) << name << " (" << where << ") does nothing";
+        Print("[walk] %-5s %s: %s\n", where, name, effect);
     }
 
     static void SetUpTestSuite() { dir = new TempDir; }
@@ -452,6 +518,8 @@ protected:
         dir = nullptr;
     }
     static TempDir* dir;
+    const std::string language;
+    ScopedEnv languageSetting;
     std::filesystem::path workingFolder;
     std::string image;
     Parent parent;
@@ -469,73 +537,82 @@ protected:
     int pictures = 0;
 };
 
-TempDir* CommandWalk::dir = nullptr;
+TempDir* WalkBase::dir = nullptr;
+
+// The walks that need no slicing, one test per language.
+class CommandWalk : public WalkBase, public ::testing::WithParamInterface<const char*> {
+protected:
+    CommandWalk() : WalkBase(GetParam()) {}
+};
+
+// A long walk in slices, so that no test of it runs for long: slice `index` of `of` of a list,
+// in one language.
+struct WalkSlice {
+    const char* language;
+    int index, of;
+};
+
+void PrintTo(const WalkSlice& s, std::ostream* os) {
+    *os << s.language << ", slice " << s.index + 1 << " of " << s.of;
+}
+
+std::vector<WalkSlice> Slices(int of) {
+    std::vector<WalkSlice> slices;
+    for (const char* language : {"1033", "1049"})
+        for (int i = 0; i < of; ++i) slices.push_back({language, i, of});
+    return slices;
+}
+
+std::string SliceName(const ::testing::TestParamInfo<WalkSlice>& info) {
+    return std::string(std::string(info.param.language) == "1049" ? "ru" : "en") + "_" +
+           std::to_string(info.param.index + 1) + "of" + std::to_string(info.param.of);
+}
+
+class SlicedWalk : public WalkBase, public ::testing::WithParamInterface<WalkSlice> {
+protected:
+    SlicedWalk() : WalkBase(GetParam().language) {}
+    // The items of this slice: every item of the list is in exactly one slice.
+    template <class T>
+    std::vector<T> Slice(const std::vector<T>& all) const {
+        const size_t n = all.size(), i = GetParam().index, of = GetParam().of;
+        return {all.begin() + static_cast<std::ptrdiff_t>(i * n / of),
+                all.begin() + static_cast<std::ptrdiff_t>((i + 1) * n / of)};
+    }
+};
+
+// One suite per list and frame, each with its own number of slices.
+class MenuAndToolbarOfAnEmptyFrame : public SlicedWalk {};
+class MenuAndToolbarOnAnImage : public SlicedWalk {};
+class ContextMenuOfAnEmptyFrame : public SlicedWalk {};
+class ContextMenuOnAnImage : public SlicedWalk {};
+class ControlKeysOfAnEmptyFrame : public SlicedWalk {};
+class ControlKeysOnAnImage : public SlicedWalk {};
 
 }  // namespace
 
-TEST_P(CommandWalk, EveryMenuAndToolbarCommandOfAnEmptyFrame) {
-    for (UINT id : MenuAndToolbarIds()) Walk(id, false);
+// Each command, item or key opens a window, changes the frame, or is off and says why.
+TEST_P(MenuAndToolbarOfAnEmptyFrame, EveryCommand) {
+    for (UINT id : Slice(MenuAndToolbarIds())) Walk(id, false);
 }
 
-TEST_P(CommandWalk, EveryMenuAndToolbarCommandOnAnImage) {
-    for (UINT id : MenuAndToolbarIds()) Walk(id, true);
+TEST_P(MenuAndToolbarOnAnImage, EveryCommand) {
+    for (UINT id : Slice(MenuAndToolbarIds())) Walk(id, true);
 }
 
-TEST_P(CommandWalk, EveryContextMenuItem) {
-    for (bool withImage : {false, true}) {
-        for (UINT id : ContextIds()) {
-            Make(withImage);
-            const char* where = withImage ? "image" : "empty";
-            plat::ui::PopupItemState seen{};
-            plat::ui::SetPopupMenuHook([&](const plat::ui::PopupMenuRequest& r) -> UINT {
-                for (const auto& s : r.items)
-                    if (s.id == id) seen = s;
-                return id;
-            });
-            what = std::string(where) + "_" + std::to_string(id);
-            const std::string effect = Effect([&] { frame->ShowContextMenu(CPoint(10, 10)); });
-            plat::ui::SetPopupMenuHook({});
-            EXPECT_EQ(faults, "") << "context " << id << " (" << where << ") opens a window laid out with faults";
-            ASSERT_EQ(seen.id, id);
-            if (!seen.enabled) {
-                EXPECT_FALSE(seen.reason.empty()) << id << " (" << where << ") off without a reason";
-                Print("[walk] %-5s context %s: off: %s\n", where, std::to_string(id), seen.reason);
-                continue;
-            }
-            EXPECT_FALSE(effect.empty()) << "context " << id << " (" << where << ") does nothing";
-            Print("[walk] %-5s context %s: %s\n", where, std::to_string(id), effect);
-        }
-    }
+TEST_P(ContextMenuOfAnEmptyFrame, EveryItem) {
+    for (UINT id : Slice(ContextIds())) WalkContextItem(id, false);
 }
 
-TEST_P(CommandWalk, EveryControlKey) {
-    for (bool withImage : {false, true}) {
-        for (const Key& k : Keys()) {
-            Make(withImage);
-            const char* where = withImage ? "image" : "empty";
-            const CtrlKeyCommand c = CtrlKeyCommandOf(k.vk, k.shift);
-            frame->UpdateMenuItems();
-            const std::string name =
-                std::string("Ctrl+") + (k.shift ? "Shift+" : "") + static_cast<char>(k.vk);
-            const bool on = c.helpButton ? frame->IsCommandEnabled(1876)
-                                         : frame->IsCommandEnabled(c.testItem);
-            const bool checked = frame->IsCommandChecked(c.command);
-            what = std::string(where) + "_" + std::to_string(c.helpButton ? 1876 : c.command);
-            std::string effect = Effect([&] { frame->HandleKey(k.vk, true, k.shift); });
-            EXPECT_EQ(faults, "") << name << " (" << where << ") opens a window laid out with faults";
-            if (!on && effect.empty()) {
-                // The key stands for an item that is off: the item says why.
-                const std::string why = frame->CommandReason(c.testItem);
-                EXPECT_FALSE(why.empty()) << name << " (" << where << ") does nothing and item "
-                                          << c.testItem << " gives no reason";
-                Print("[walk] %-5s %s: off: %s\n", where, name, why);
-                continue;
-            }
-            if (effect.empty() && IsChoice(c.command) && checked) effect = "already so (checked)";
-            EXPECT_FALSE(effect.empty()) << name << " (" << where << ") does nothing";
-            Print("[walk] %-5s %s: %s\n", where, name, effect);
-        }
-    }
+TEST_P(ContextMenuOnAnImage, EveryItem) {
+    for (UINT id : Slice(ContextIds())) WalkContextItem(id, true);
+}
+
+TEST_P(ControlKeysOfAnEmptyFrame, EveryKey) {
+    for (const Key& k : Slice(Keys())) WalkKey(k, false);
+}
+
+TEST_P(ControlKeysOnAnImage, EveryKey) {
+    for (const Key& k : Slice(Keys())) WalkKey(k, true);
 }
 
 // The items of Vector > Map options, one per map format of the modules.
@@ -578,4 +655,20 @@ TEST_P(CommandWalk, TheFrameAndItsMenus) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(BothLanguages, CommandWalk, ::testing::Values("1033", "1049"));
+INSTANTIATE_TEST_SUITE_P(BothLanguages, CommandWalk, ::testing::Values("1033", "1049"),
+                         [](const ::testing::TestParamInfo<const char*>& info) {
+                             return std::string(info.param) == "1049" ? "ru" : "en";
+                         });
+// The slices take some ten seconds each on a busy machine.
+INSTANTIATE_TEST_SUITE_P(CommandWalk, MenuAndToolbarOfAnEmptyFrame,
+                         ::testing::ValuesIn(Slices(3)), SliceName);
+INSTANTIATE_TEST_SUITE_P(CommandWalk, MenuAndToolbarOnAnImage,
+                         ::testing::ValuesIn(Slices(16)), SliceName);
+INSTANTIATE_TEST_SUITE_P(CommandWalk, ContextMenuOfAnEmptyFrame,
+                         ::testing::ValuesIn(Slices(1)), SliceName);
+INSTANTIATE_TEST_SUITE_P(CommandWalk, ContextMenuOnAnImage,
+                         ::testing::ValuesIn(Slices(3)), SliceName);
+INSTANTIATE_TEST_SUITE_P(CommandWalk, ControlKeysOfAnEmptyFrame,
+                         ::testing::ValuesIn(Slices(3)), SliceName);
+INSTANTIATE_TEST_SUITE_P(CommandWalk, ControlKeysOnAnImage,
+                         ::testing::ValuesIn(Slices(12)), SliceName);
