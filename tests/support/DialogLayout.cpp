@@ -17,6 +17,9 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPixmap>
+#include <QPointer>
+#include <QMainWindow>
+#include <QMenu>
 #include <QMenuBar>
 #include <QProgressBar>
 #include <QPushButton>
@@ -40,6 +43,8 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <functional>
+#include <utility>
 
 #include "plat/ui/wnd.h"
 
@@ -273,15 +278,45 @@ void checkLevel(QWidget* parent, const std::string& where, bool clipsToParent,
     }
 }
 
+// Drawing a window that is not shown yet lays it out first (layouts, pending resizes): the
+// controls are measured where the picture and the screen show them.
+void layOut(QWidget* root) {
+    root->ensurePolished();
+    QPixmap one(1, 1);
+    root->render(&one, QPoint(), QRegion(0, 0, 1, 1));
+}
+
+// Controls beside a group box (its siblings, as dialogs place them) that lie across the box's
+// top line where the style draws it, below the title: the line shows through the control or
+// the control hides it. Check boxes and radio buttons may, as the caption of a group without
+// a title of its own; a control that encloses the whole box holds it.
+void frameLineFaults(QWidget* root, int controlId, std::vector<std::string>& out) {
+    for (QGroupBox* box : root->findChildren<QGroupBox*>()) {
+        if (!box->isVisibleTo(root) || !box->parentWidget()) continue;
+        const int line = frameTopLine(box);
+        if (line < 0) continue;
+        const int y = box->y() + line;
+        const QRect area = box->geometry();
+        for (QWidget* c : shownChildren(box->parentWidget())) {
+            if (c == box || qobject_cast<QGroupBox*>(c) || qobject_cast<QCheckBox*>(c) ||
+                qobject_cast<QRadioButton*>(c))
+                continue;
+            if (controlId && c->objectName() != QString::number(controlId)) continue;
+            const QRect r = c->geometry();
+            if (r.contains(area) || r.right() < area.left() || r.left() > area.right()) continue;
+            if (r.top() <= y && r.bottom() >= y)
+                out.push_back(name(c) + " covers the top line of " + name(box) + placed(c) +
+                              " (the line at y " + std::to_string(y) + ")");
+        }
+    }
+}
+
 std::vector<std::string> faultsOf(QWidget* root) {
     std::vector<std::string> out;
     if (!root) return {"no window"};
-    root->ensurePolished();
-    // Drawing a window that is not shown yet lays it out first (layouts, pending resizes):
-    // the controls are measured where the picture and the screen show them.
-    QPixmap one(1, 1);
-    root->render(&one, QPoint(), QRegion(0, 0, 1, 1));
+    layOut(root);
     checkLevel(root, std::string(), true, out);
+    frameLineFaults(root, 0, out);
     return out;
 }
 
@@ -339,28 +374,10 @@ bool WaitForModalRows(int rows, int timeoutMs) {
 std::string FrameLineFaults(const CWnd& window, int controlId) {
     QWidget* root = window.GetWidget();
     if (!root) return "no window\n";
-    root->ensurePolished();
-    QPixmap one(1, 1);
-    root->render(&one, QPoint(), QRegion(0, 0, 1, 1));
-    std::string out;
-    for (QGroupBox* box : root->findChildren<QGroupBox*>()) {
-        if (!box->isVisibleTo(root) || !box->parentWidget()) continue;
-        const int line = frameTopLine(box);
-        if (line < 0) continue;
-        const int y = box->y() + line;
-        const QRect area = box->geometry();
-        for (QWidget* c : shownChildren(box->parentWidget())) {
-            if (c == box || qobject_cast<QGroupBox*>(c) || qobject_cast<QCheckBox*>(c) ||
-                qobject_cast<QRadioButton*>(c))
-                continue;
-            if (controlId && c->objectName() != QString::number(controlId)) continue;
-            const QRect r = c->geometry();
-            if (r.contains(area) || r.right() < area.left() || r.left() > area.right()) continue;
-            if (r.top() <= y && r.bottom() >= y)
-                out += name(c) + " covers the top line of " + name(box) + placed(c) + "\n";
-        }
-    }
-    return out;
+    layOut(root);
+    std::vector<std::string> out;
+    frameLineFaults(root, controlId, out);
+    return joined(out);
 }
 
 void Shot(const CWnd& window, const std::string& name) {
@@ -368,6 +385,13 @@ void Shot(const CWnd& window, const std::string& name) {
 }
 
 void ShotScreen(const std::string& name, const std::vector<const CWnd*>& top) {
+    std::vector<QWidget*> widgets;
+    for (const CWnd* c : top)
+        if (QWidget* w = c ? c->GetWidget() : nullptr) widgets.push_back(w);
+    ShotScreenOf(name, widgets);
+}
+
+void ShotScreenOf(const std::string& name, const std::vector<QWidget*>& top) {
     const char* folder = std::getenv("DARUR_SHOTS");
     QScreen* screen = QGuiApplication::primaryScreen();
     if (!folder || !*folder || !screen) return;
@@ -383,8 +407,8 @@ void ShotScreen(const std::string& name, const std::vector<const CWnd*>& top) {
         painter.drawRect(frame.adjusted(0, 0, -1, -1));
     };
     std::vector<QWidget*> last;
-    for (const CWnd* c : top)
-        if (QWidget* w = c ? c->GetWidget() : nullptr) last.push_back(w->window());
+    for (QWidget* w : top)
+        if (w) last.push_back(w->window());
     for (QWidget* w : QApplication::topLevelWidgets())
         if (w->isVisible() && w->windowType() != Qt::ToolTip && w->windowType() != Qt::Popup &&
             std::find(last.begin(), last.end(), w) == last.end())
@@ -422,6 +446,84 @@ std::string CheckAndShoot(const CWnd& window, const std::string& name) {
 std::string CheckAndShootWindow(const CWnd& control, const std::string& name) {
     shot(windowOf(control), name);
     return joined(WindowFaults(control));
+}
+
+std::string CheckAndShootWidget(QWidget* window, const std::string& name) {
+    shot(window, name);
+    return joined(faultsOf(window));
+}
+
+namespace {
+
+const char* shotsFolder() {
+    const char* folder = std::getenv("DARUR_SHOTS");
+    return folder && *folder ? folder : nullptr;
+}
+
+// The window's picture with the popups drawn over it at their places, on a picture large
+// enough for all of them.
+void saveWithPopups(QWidget* window, const std::vector<std::pair<QPixmap, QRect>>& popups,
+                    const std::string& name) {
+    const QRect frame(window->mapToGlobal(QPoint(0, 0)), window->size());
+    QRect all = frame;
+    for (const auto& p : popups) all |= p.second;
+    QImage picture(all.size(), QImage::Format_RGB32);
+    picture.fill(QColor(0, 96, 128));
+    QPainter painter(&picture);
+    painter.drawPixmap(frame.topLeft() - all.topLeft(), window->grab());
+    for (const auto& p : popups) painter.drawPixmap(p.second.topLeft() - all.topLeft(), p.first);
+    painter.end();
+    QDir().mkpath(QString::fromUtf8(shotsFolder()));
+    picture.save(QString::fromUtf8(shotsFolder()) + "/" + QString::fromStdString(name) + ".png");
+}
+
+void settle() {
+    for (int i = 0; i < 5; ++i) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+}
+
+}  // namespace
+
+void ShotMenus(const CWnd& window, const std::string& name) {
+    QWidget* w = window.GetWidget();
+    if (!shotsFolder() || !w) return;
+    w = w->window();
+    auto* main = qobject_cast<QMainWindow*>(w);
+    QMenuBar* bar = main ? main->menuBar() : w->findChild<QMenuBar*>();
+    if (!bar) return;
+    int n = 0;
+    std::vector<std::pair<QPixmap, QRect>> open;
+    std::function<void(QMenu*, QPoint)> show = [&](QMenu* menu, QPoint at) {
+        menu->popup(at);
+        settle();
+        open.emplace_back(menu->grab(), QRect(menu->pos(), menu->size()));
+        saveWithPopups(w, open, name + "_" + std::to_string(++n));
+        for (QAction* a : menu->actions())
+            if (a->menu() && a->isVisible())
+                show(a->menu(), menu->mapToGlobal(menu->actionGeometry(a).topRight()));
+        menu->hide();
+        open.pop_back();
+        settle();
+    };
+    for (QAction* a : bar->actions())
+        if (a->menu() && a->isVisible())
+            show(a->menu(), bar->mapToGlobal(bar->actionGeometry(a).bottomLeft()));
+}
+
+bool ShootNextPopup(const CWnd& window, const std::string& name) {
+    QWidget* w = window.GetWidget();
+    if (!shotsFolder() || !w) return false;
+    QPointer<QWidget> owner = w->window();
+    auto* timer = new QTimer(qApp);
+    QObject::connect(timer, &QTimer::timeout, timer, [timer, owner, name] {
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        if (!menu || !menu->isVisible()) return;
+        timer->stop();
+        timer->deleteLater();
+        if (owner) saveWithPopups(owner, {{menu->grab(), QRect(menu->pos(), menu->size())}}, name);
+        menu->close();
+    });
+    timer->start(50);
+    return true;
 }
 
 std::string CheckAndShootModal(const std::string& name) {

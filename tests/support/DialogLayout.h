@@ -11,12 +11,14 @@
 // picture; a size grip lies over the corner of what it resizes. A nested fault names its enclosing controls first ("QGroupBox \"g\" > QLabel ...").
 // Compound controls (spin boxes, lists, combo boxes) count as one control; in a list, tree or
 // table the rows in view and the column titles must fit their columns, as they would be cut
-// ("...") otherwise. Shot() writes
+// ("...") otherwise. A control beside a group box must not lie across the box's top frame
+// line where the style draws it (see FrameLineFaults). Shot() writes
 // <folder>/<name>.png when DARUR_SHOTS names a folder and does nothing otherwise.
 #include <string>
 #include <vector>
 
 class CWnd;
+class QWidget;
 
 namespace dialog_layout {
 
@@ -28,6 +30,8 @@ void Shot(const CWnd& window, const std::string& name);
 // its place, so that a person sees where windows opened: the windows of `top` last, in their
 // order (the last uppermost), the others below them.
 void ShotScreen(const std::string& name, const std::vector<const CWnd*>& top = {});
+// The same with the uppermost windows given by their widgets.
+void ShotScreenOf(const std::string& name, const std::vector<QWidget*>& top);
 
 // When DARUR_SHOTS is set: once the next modal window is up, writes its picture and closes it
 // as Cancel would. False (and nothing scheduled) without DARUR_SHOTS.
@@ -39,7 +43,7 @@ std::string CheckAndShoot(const CWnd& window, const std::string& name);
 // Controls of the window that lie across the top frame line of a group box they are in, as
 // its style draws the line (a file field's folder line over it, say), one a line. Check boxes
 // and radio buttons may: they are the caption of a group without a title of its own. A
-// nonzero controlId looks at that control only.
+// nonzero controlId looks at that control only. Faults() holds these for every control.
 std::string FrameLineFaults(const CWnd& window, int controlId = 0);
 
 // The same for the whole window that holds a control: a file dialog around its side panel,
@@ -53,5 +57,19 @@ bool WaitForRows(const CWnd& control, int rows, int timeoutMs = 5000);
 // plain file dialog while its test hook runs).
 std::string CheckAndShootModal(const std::string& name);
 bool WaitForModalRows(int rows, int timeoutMs = 5000);
+
+// CheckAndShoot for a window known by its widget alone (one whose window object another part
+// of the program owns: a tool window a command opened, a message box).
+std::string CheckAndShootWidget(QWidget* window, const std::string& name);
+
+// When DARUR_SHOTS is set: pictures of the window with each menu of its menu bar open, and
+// each submenu beside its item (<name>_<n>.png, n from 1 in the bar's order), the menus closed
+// afterwards.
+void ShotMenus(const CWnd& window, const std::string& name);
+
+// When DARUR_SHOTS is set: once the next popup menu is up, a picture of the window with the
+// menu at its place, and the menu closed without a choice. False (and nothing scheduled)
+// without DARUR_SHOTS.
+bool ShootNextPopup(const CWnd& window, const std::string& name);
 
 }  // namespace dialog_layout

@@ -47,7 +47,7 @@ DlgTemplate MakeTemplate(bool ru) {
     using D = CArifmometrDlg;
     t.items = {
         {-1, DlgCtl::GroupBox, ru ? "Входные файлы" : "Input Files", 5, 5, 220, 97},
-        {D::kInputs, DlgCtl::ListBox, "", 10, 15, 210, 50, WS_TABSTOP | WS_VSCROLL},
+        {D::kInputs, DlgCtl::ListBox, "", 10, 18, 210, 47, WS_TABSTOP | WS_VSCROLL},
         {D::kInfo, DlgCtl::Static, "", 10, 70, 160, 10},
         {D::kAdd, DlgCtl::Button, ru ? "Добавить" : "Add", 10, 83, 70, 14, WS_TABSTOP},
         {D::kDelete, DlgCtl::Button, ru ? "Удалить" : "Delete", 85, 83, 70, 14,
@@ -56,7 +56,7 @@ DlgTemplate MakeTemplate(bool ru) {
         // Below the frame's top line, which the layer draws under the group's title.
         {D::kOutput, DlgCtl::Frame, "", 10, 120, 210, 27},
         {-1, DlgCtl::GroupBox, ru ? "Выражение" : "Expression", 5, 187, 220, 30},
-        {D::kExpression, DlgCtl::Edit, "", 10, 198, 210, 12, WS_TABSTOP | ES_AUTOHSCROLL},
+        {D::kExpression, DlgCtl::Edit, "", 10, 200, 210, 12, WS_TABSTOP | ES_AUTOHSCROLL},
         {D::kOutputType, DlgCtl::DropList, "", 10, 150, 212, 80, WS_TABSTOP | WS_VSCROLL},
         {D::kComponent, DlgCtl::DropList, "", 84, 167, 138, 54, WS_TABSTOP | WS_VSCROLL},
         {-1, DlgCtl::Static, ru ? "Комплексная часть" : "Complex component", 11, 170, 68, 8},

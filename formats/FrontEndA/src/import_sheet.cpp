@@ -194,7 +194,7 @@ Dlg_prop_main::Dlg_prop_main(int width, int height, CWnd* parent, const FrontEnd
     m_tmpl.fontName = "MS Sans Serif";
     m_tmpl.items = {
         {-1, DlgCtl::GroupBox, ru ? "Имя файла" : "File name", 1, 0, 348, 30},
-        {ids.fileName, DlgCtl::Edit, "", 7, 10, 335, 14, ES_READONLY | ES_AUTOHSCROLL},
+        {ids.fileName, DlgCtl::Edit, "", 7, 13, 335, 14, ES_READONLY | ES_AUTOHSCROLL},
         {-1, DlgCtl::GroupBox, "", 1, 36, 162, 189},
         {ids.subsetCheck, DlgCtl::CheckBox, ru ? "Фрагмент" : "Subset", 9, 36, 56, 8},
         {-1, DlgCtl::Static, "X", 4, 49, 12, 12},

@@ -42,16 +42,16 @@ std::unique_ptr<Store> build(int language) {
                 item = {item.id, item.kind, "", x, 88, 200, 50};
                 break;
             case CPrChooseDlg::IDC_LABEL_ELLIPSOID:
-                item.x = x + 7, item.y = 100;
+                item.x = x + 7, item.y = 103;
                 break;
             case CPrChooseDlg::IDC_ELLIPSOID:
-                item.x = x + 51, item.y = 98, item.cx = 142;
+                item.x = x + 51, item.y = 101, item.cx = 142;
                 break;
             case CPrChooseDlg::IDC_LABEL_DATUM:
-                item.x = x + 7, item.y = 120;
+                item.x = x + 7, item.y = 122;
                 break;
             case CPrChooseDlg::IDC_DATUM:
-                item.x = x + 51, item.y = 118, item.cx = 142;
+                item.x = x + 51, item.y = 120, item.cx = 142;
                 break;
             case IDOK:
                 item.caption = str(895), item.x = x + 85, item.y = 142;

@@ -1,10 +1,12 @@
-// String table of Projections: projection names, coordinate labels, parameter captions and
-// the texts of the projection dialogs, in English and Russian.
+// String table of Projections: projection names, coordinate labels (the caption before the
+// projection's name among them), parameter captions and the texts of the projection dialogs,
+// in English and Russian.
 #include "plat/resources.h"
 
 namespace {
 
 const plat::StringEntry kEnglish[] = {
+    {295, "Projection"},
     {817, "Choose projection"},
     {818, "Parameters of GCP"},
     {832, "Geographic"},
@@ -56,6 +58,7 @@ const plat::StringEntry kEnglish[] = {
 };
 
 const plat::StringEntry kRussian[] = {
+    {295, "Проекция"},
     {817, "Выбор проекции"},
     {818, "Параметры НКТ"},
     {832, "Географическая"},

@@ -1,12 +1,16 @@
 // The coordinate entry control on a placeholder of a dialog, offscreen.
 #include <gtest/gtest.h>
 
+#include <QLabel>
+#include <QWidget>
+
 #include "ListFrame.h"
 #include "MaskEdit.h"
 #include "PrjCoordCtrl.h"
 #include "catalogue_fixture.h"
 #include "plat/ui/app.h"
 #include "plat/ui/dialog.h"
+#include "ScopedEnv.h"
 
 namespace {
 
@@ -60,6 +64,24 @@ TEST_F(PrjCoordCtrlTest, FieldsFollowTheProjection) {
     ctrl.SetProjection(&geo);
     EXPECT_TRUE(ctrl.GetDlgItem(CPrjCoordCtrl::IDC_DECIMAL)->IsWindowVisible());
     EXPECT_EQ(ctrl.GetProjection(), 1);
+}
+
+// The caption before the projection's name names it, in the language of the moment.
+TEST_F(PrjCoordCtrlTest, TheProjectionCaptionIsWorded) {
+    const struct {
+        const char* language;
+        const char* caption;
+    } cases[] = {{"1033", "Projection: "}, {"1049", "\u041F\u0440\u043E\u0435\u043A\u0446\u0438\u044F: "}};
+    for (const auto& c : cases) {
+        ScopedEnv language("DARUR_LANG", c.language);
+        CGeoReferenceData geo;
+        geo.CreateGeoInfo(1, 3);
+        ASSERT_EQ(ctrl.SetProjection(&geo), 1);
+        QStringList captions;
+        for (const QLabel* l : ctrl.GetWidget()->findChildren<QLabel*>()) captions << l->text();
+        EXPECT_TRUE(captions.contains(QString::fromUtf8(c.caption)))
+            << c.language << ": " << captions.join(" | ").toStdString();
+    }
 }
 
 TEST_F(PrjCoordCtrlTest, CoordinatesInAndOutAndTheDecimalSwitch) {

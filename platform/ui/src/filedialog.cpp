@@ -304,6 +304,10 @@ INT_PTR CFileDialog::DoModal() {
         for (const auto& [name, patterns] : req.filters) {
             QString pat = QString::fromStdString(patterns).replace(';', ' ');
             QString n = QString::fromStdString(name);
+            // A name that ends in its own patterns ("(*.shp;*.mif)") shows them once, as the
+            // dialog reads them (blank between).
+            const QString given = '(' + QString::fromStdString(patterns) + ')';
+            if (n.endsWith(given)) n = n.chopped(given.size()) + '(' + pat + ')';
             names << (n.endsWith('(' + pat + ')') ? n : n + " (" + pat + ")");
         }
         if (!names.isEmpty()) {

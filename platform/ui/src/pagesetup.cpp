@@ -101,7 +101,7 @@ CPageSetupDialog::CPageSetupDialog(CWnd* parent) : CDialog(nullptr, parent) {
         {-1, DlgCtl::Static, ru ? "Нижнее:" : "Bottom:", 102, 121, 44, 10},
         {IDC_PSD_BOTTOM, DlgCtl::Edit, "", 150, 119, 36, 12},
         {-1, DlgCtl::GroupBox, ru ? "Образец" : "Sample", 200, 7, 111, 134},
-        {IDC_PSD_SAMPLE, DlgCtl::Custom, "", 206, 18, 99, 117},
+        {IDC_PSD_SAMPLE, DlgCtl::Custom, "", 206, 20, 99, 115},
         {IDOK, DlgCtl::DefButton, ru ? "ОК" : "OK", 200, 152, 52, 14},
         {IDCANCEL, DlgCtl::Button, ru ? "Отмена" : "Cancel", 259, 152, 52, 14},
     };

@@ -216,6 +216,27 @@ TEST(FileDialogFilters, TheHooksAnswersGoThroughTheDialogsOwnFilterList) {
     }
 }
 
+// An entry whose name ends in its patterns, several of them: the dialog shows them once, and
+// lists the files of each.
+TEST(FileDialogFilters, ANameEndingInSeveralPatternsShowsThemOnce) {
+    ASSERT_TRUE(plat::ui::EnsureApplication());
+    std::string shown;
+    QStringList listed;
+    CFileDialog::SetTestHook([&](CFileDialog::Request&) -> INT_PTR {
+        if (QFileDialog* d = OpenDialog()) {
+            shown = d->nameFilters().value(0).toStdString();
+            if (auto* model = d->findChild<QFileSystemModel*>()) listed = model->nameFilters();
+        }
+        return IDCANCEL;
+    });
+    CFileDialog dlg(TRUE, nullptr, nullptr, OFN_HIDEREADONLY,
+                    "Vector layers (*.shp;*.mif)|*.shp;*.mif|All files (*.*)|*.*||");
+    dlg.DoModal();
+    CFileDialog::SetTestHook({});
+    EXPECT_EQ(shown, "Vector layers (*.shp *.mif)");
+    EXPECT_EQ(listed, (QStringList{"*.shp", "*.mif"}));
+}
+
 TEST(FileDialogFilters, SeveralChosenFilesComeBackInTheirOrder) {
     ASSERT_TRUE(plat::ui::EnsureApplication());
     CFileDialog::SetTestHook([](CFileDialog::Request& r) -> INT_PTR {

@@ -3,6 +3,8 @@
 #include "DialogLayout.h"
 
 #include <QApplication>
+#include <QCheckBox>
+#include <QFontMetrics>
 #include <QGroupBox>
 #include <QLabel>
 #include <QPushButton>
@@ -137,6 +139,41 @@ TEST_F(Checker, CutTreeItemsAndHeadingsAreReported) {
     tree->setColumnWidth(0, 420);
     tree->setColumnWidth(1, 420);
     EXPECT_EQ(Report(), "");
+}
+
+// A control beside a group box, placed where a Windows dialog puts the first line of a group
+// (a few pixels below the box's top), lies across the top line Qt draws below the title; one
+// below that line does not, and a check box that serves as the group's caption may.
+TEST_F(Checker, ControlsAcrossAGroupsTopLineAreReported) {
+    auto* group = new QGroupBox("Output file", top.get());
+    group->setGeometry(10, 10, 300, 120);
+    top->show();
+    const QFontMetrics fm(group->font());
+    struct Case {
+        const char* what;
+        int y, height;  // of the control, in the dialog
+        bool fault;
+    };
+    const Case cases[] = {
+        {"a list from the box's top down", 10, 60, true},
+        {"a line half a title down", 10 + fm.height() / 2, 16, true},
+        {"a line well below the frame", 10 + fm.height() + 8, 16, false},
+    };
+    for (const Case& c : cases) {
+        auto* label = new QLabel("C:/data", top.get());
+        label->setGeometry(20, c.y, 200, c.height);
+        label->show();
+        const std::string r = Report();
+        EXPECT_EQ(r.find("\"C:/data\" covers the top line of QGroupBox  \"Output file\"") !=
+                      std::string::npos,
+                  c.fault)
+            << c.what << " at " << c.y << ":\n" << r;
+        delete label;
+    }
+    auto* caption = new QCheckBox("Output file", top.get());
+    caption->setGeometry(20, 10, 120, fm.height() + 4);
+    caption->show();
+    EXPECT_EQ(Report().find("covers the top line"), std::string::npos) << Report();
 }
 
 }  // namespace

@@ -20,7 +20,7 @@ void FillTemplate(ToolTemplate& tt) {
     t.cy = 104;
     t.items = {
         {-1, DlgCtl::GroupBox, texts(kStrChannel), 4, 4, 256, 78},
-        {CBrightExDlg::kChannelCombo, DlgCtl::DropList, "", 64, 14, 72, 84, WS_TABSTOP},
+        {CBrightExDlg::kChannelCombo, DlgCtl::DropList, "", 64, 16, 72, 84, WS_TABSTOP},
         {-1, DlgCtl::Static, texts(kStrBrightness), 10, 33, 52, 9},
         {CBrightExDlg::kBrightnessEdit, DlgCtl::Edit, "0", 64, 31, 30, 12, WS_TABSTOP},
         {CBrightExDlg::kBrightnessSlider, DlgCtl::Slider, "", 98, 31, 156, 12, WS_TABSTOP},

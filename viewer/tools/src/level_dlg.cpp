@@ -20,7 +20,7 @@ void FillTemplate(ToolTemplate& tt) {
     t.cy = 196;
     t.items = {
         {-1, DlgCtl::GroupBox, texts(kStrChannel), 4, 4, 188, 170},
-        {CLevelDlg::kChannelCombo, DlgCtl::DropList, "", 56, 14, 64, 84, WS_TABSTOP},
+        {CLevelDlg::kChannelCombo, DlgCtl::DropList, "", 56, 16, 64, 84, WS_TABSTOP},
         {2074, DlgCtl::Static, texts(kStrInputHistogram), 10, 33, 96, 9},
         {CLevelDlg::kInputLowEdit, DlgCtl::Edit, "0", 108, 31, 38, 12, WS_TABSTOP},
         {CLevelDlg::kInputHighEdit, DlgCtl::Edit, "255", 150, 31, 38, 12, WS_TABSTOP},
