@@ -70,6 +70,7 @@ struct CFrameViewer::ToolSlot {
     uint32_t bit;
     bool pseudoColour;
     std::unique_ptr<CFrameTool> tool;
+    bool placed = false;  // the tool's window was put beside the frame; later it stays where the user leaves it
 };
 
 CFrameViewer::CFrameViewer(bool applyLook) : m_applyLook(applyLook) {
@@ -361,6 +362,12 @@ void CFrameViewer::ToggleTool(uint32_t bit) {
         return;
     }
     m_state |= bit;
+    if (!s->placed)
+        if (auto* d = dynamic_cast<CFrameDialogTool*>(s->tool.get()))
+            if (CDialog* w = d->Made()) {
+                PlaceBesideOwner(w, this);
+                s->placed = true;
+            }
     s->tool->Show(true);
     UpdateMenuItems();
 }

@@ -42,6 +42,7 @@
 #include "plat/ui/filedialog.h"
 #include "plat/ui/msgbox.h"
 #include "plat/ui/useractions.h"
+#include "plat/ui/winmetrics.h"
 
 namespace {
 
@@ -232,6 +233,36 @@ TEST_F(FrameTools, ToolsOpenedByTheFrameAreLaidOutWhole) {
         EXPECT_FALSE(frame->GetState() & c.bit) << c.id;
     }
     dialog_layout::Shot(*frame, "frame_with_chequer");
+}
+
+// A tool window opens beside its viewer where the screen has room, not over the viewer's
+// menu bar and image.
+TEST_F(FrameTools, ToolWindowsOpenBesideTheirViewer) {
+    frame->MoveWindow(0, 0, 280, 240);
+    plat::ui::ProcessEvents(10);
+    RECT f{};
+    frame->GetWindowRect(&f);
+    const RECT screen{0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
+    for (UINT id : {1906u, 1917u, 1924u, 2272u, 2269u}) {
+        const uint32_t bit = id == 1906 ? kStStatistics : id == 1917 ? kStBrightness
+                           : id == 1924 ? kStPaletteLevels : id == 2272 ? kStSun : kStAffine;
+        CDialog* dlg = Open(id, bit);
+        ASSERT_NE(dlg, nullptr) << id;
+        plat::ui::ProcessEvents(10);
+        RECT t{};
+        dlg->GetWindowRect(&t);
+        if (t.right - t.left > screen.right - f.right && t.bottom - t.top > screen.bottom - f.bottom) {
+            ADD_FAILURE() << id << ": the test screen leaves no room right of or below the viewer";
+        } else {
+            EXPECT_FALSE(t.left < f.right && f.left < t.right && t.top < f.bottom && f.top < t.bottom)
+                << id << ": tool " << t.left << "," << t.top << " - " << t.right << "," << t.bottom
+                << " over the viewer " << f.left << "," << f.top << " - " << f.right << "," << f.bottom;
+            EXPECT_TRUE(t.left >= screen.left && t.top >= screen.top && t.right <= screen.right &&
+                        t.bottom <= screen.bottom) << id;
+        }
+        frame->OnCommand(id, 0);
+        EXPECT_FALSE(frame->GetState() & bit) << id;
+    }
 }
 
 TEST_F(FrameTools, AffineDialogTurnsTheDisplayAndTheFrameKeepsItsAngle) {
