@@ -73,20 +73,10 @@ void RpcCells(const KernelRun& r, int64_t k0, int64_t n, double lat, const rpcro
         valid[j] = false;
         heights[j] = r.h0 * 1000.0;
         if constexpr (Dem != 0) {
-            using TD = typename pixtype::KindOf<Dem>::E;
-            const int64_t k = k0 + j;
-            const double lon = r.lon0 + static_cast<double>(k) * r.lonStep + r.demLonShift;
-            const double x = r.demM[0] * lon + r.demM[1] * lat + r.demM[4];
-            const double y = r.demM[2] * lon + r.demM[3] * lat + r.demM[5];
-            if (x >= 0 && x < static_cast<double>(r.demW) && y >= 0 &&
-                y < static_cast<double>(r.demH)) {
-                double h = DemHeight<TD>(r, x, y);
-                if (!std::isnan(h)) {
-                    if (r.geoid)
-                        h += GeoidHeight(r, lat, r.lon0 + static_cast<double>(k) * r.lonStep);
-                    heights[j] = h;
-                    valid[j] = true;
-                }
+            double h;
+            if (CellHeight<Dem>(r, k0 + j, lat, h)) {
+                heights[j] = h;
+                valid[j] = true;
             }
         }
     }
@@ -106,15 +96,7 @@ void RpcCells(const KernelRun& r, int64_t k0, int64_t n, double lat, const rpcro
 #define DARUR_RPC_CELLS(D)                                                \
     template void RpcCells<D>(const KernelRun&, int64_t, int64_t, double, \
                               const rpcrows::RowTerms&, Cell*, double*);
-DARUR_RPC_CELLS(0)
-DARUR_RPC_CELLS(1)
-DARUR_RPC_CELLS(2)
-DARUR_RPC_CELLS(3)
-DARUR_RPC_CELLS(4)
-DARUR_RPC_CELLS(5)
-DARUR_RPC_CELLS(6)
-DARUR_RPC_CELLS(7)
-DARUR_RPC_CELLS(8)
+DARUR_EACH_DEM(DARUR_RPC_CELLS)
 #undef DARUR_RPC_CELLS
 
 }  // namespace kernel_detail

@@ -108,6 +108,23 @@ struct Cell {
     bool validHeight;
 };
 
+// Height of column k of a row at latitude lat (metres, model plus geoid) into h; false
+// outside the elevation model and on its voids (a void is a cell without height, as outside
+// the model).
+template <int Dem>
+inline bool CellHeight(const KernelRun& r, int64_t k, double lat, double& h) {
+    using TD = typename pixtype::KindOf<Dem>::E;
+    const double lon = r.lon0 + static_cast<double>(k) * r.lonStep + r.demLonShift;
+    const double x = r.demM[0] * lon + r.demM[1] * lat + r.demM[4];
+    const double y = r.demM[2] * lon + r.demM[3] * lat + r.demM[5];
+    if (!(x >= 0 && x < static_cast<double>(r.demW) && y >= 0 && y < static_cast<double>(r.demH)))
+        return false;
+    h = DemHeight<TD>(r, x, y);
+    if (std::isnan(h)) return false;
+    if (r.geoid) h += GeoidHeight(r, lat, r.lon0 + static_cast<double>(k) * r.lonStep);
+    return true;
+}
+
 // Ground point of column k of a row at its height, its image position by the RPC model or
 // the orbit. lat, c, s, N, Nz describe the row.
 template <int Dem>
@@ -116,20 +133,11 @@ inline Cell Locate(const KernelRun& r, KernelContext& ctx, int64_t k, double lat
     Cell cell{-1, -1, false, false};
     double hKm = r.h0;
     if constexpr (Dem != 0) {
-        using TD = typename pixtype::KindOf<Dem>::E;
-        const double lon = r.lon0 + static_cast<double>(k) * r.lonStep + r.demLonShift;
-        const double x = r.demM[0] * lon + r.demM[1] * lat + r.demM[4];
-        const double y = r.demM[2] * lon + r.demM[3] * lat + r.demM[5];
-        if (x >= 0 && x < static_cast<double>(r.demW) && y >= 0 &&
-            y < static_cast<double>(r.demH)) {
-            double h = DemHeight<TD>(r, x, y);
-            // A void of the model is a cell without height, as outside the model.
-            if (!std::isnan(h)) {
-                if (r.geoid) h += GeoidHeight(r, lat, r.lon0 + static_cast<double>(k) * r.lonStep);
-                ctx.demHeight = h;
-                hKm = h * 0.001;
-                cell.validHeight = true;
-            }
+        double h;
+        if (CellHeight<Dem>(r, k, lat, h)) {
+            ctx.demHeight = h;
+            hKm = h * 0.001;
+            cell.validHeight = true;
         }
     }
     ctx.geo.point.height = hKm;
@@ -182,18 +190,12 @@ constexpr int64_t kRpcChunk = 256;
 template <int Dem>
 void RpcCells(const KernelRun& r, int64_t k0, int64_t n, double lat, const rpcrows::RowTerms& t,
               Cell* cells, double* heights);
+// Every elevation type (0: none), for the instances of RpcCells.
+#define DARUR_EACH_DEM(X) X(0) X(1) X(2) X(3) X(4) X(5) X(6) X(7) X(8)
 #define DARUR_RPC_CELLS(D)                                                       \
     extern template void RpcCells<D>(const KernelRun&, int64_t, int64_t, double, \
                                      const rpcrows::RowTerms&, Cell*, double*);
-DARUR_RPC_CELLS(0)
-DARUR_RPC_CELLS(1)
-DARUR_RPC_CELLS(2)
-DARUR_RPC_CELLS(3)
-DARUR_RPC_CELLS(4)
-DARUR_RPC_CELLS(5)
-DARUR_RPC_CELLS(6)
-DARUR_RPC_CELLS(7)
-DARUR_RPC_CELLS(8)
+DARUR_EACH_DEM(DARUR_RPC_CELLS)
 #undef DARUR_RPC_CELLS
 
 // Extra-map values of a cell: height, range position, look angle at the satellite and the

@@ -137,11 +137,7 @@ struct RpcRun : ::testing::Test {
 
     // Heights over the grid and a cell more on every side, int16 metres with a band of voids.
     std::string WriteDem(int type) {
-        GeoCoordTag corners;
-        const double top = scene.Lat(-1) / kDeg, bottom = scene.Lat(scene.H) / kDeg;
-        const double left = scene.Lon(-1) / kDeg, right = scene.Lon(scene.W) / kDeg;
-        const double c[8] = {top, left, top, right, bottom, left, bottom, right};
-        std::memcpy(corners.c, c, sizeof c);
+        const GeoCoordTag corners = scene.GridCorners(1);
         RasterRecipe recipe;
         recipe.type = type;
         recipe.width = scene.W + 2;
