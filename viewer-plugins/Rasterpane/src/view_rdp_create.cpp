@@ -178,6 +178,7 @@ int CViewRasterRDP::Create(const char* path, CreateViewStruct* request, void* me
     ReadPalette(path);
     ReadGeoreference(path);
     ReadRowCoordinates(path, image.height);
+    ReadFinestGeolocation(path);
 
     // Subset and decimation.
     m_subsetX = request->iLeft;
