@@ -2,13 +2,14 @@
 // elevation model on every core: an N x N float32 image (default 4096) onto an N x N
 // latitude/longitude grid by Orthogen's kernel (nearest sample), first in this process on
 // rasters in memory, then as gdalwarp is timed: a whole process that reads the image and the
-// heights from their files and writes the result with its statistics, beside
+// heights from their files and writes the result once, with its statistics, beside
 // gdalwarp -rpc -to RPC_DEM=<dem> of the same image, model and heights (nearest neighbour,
 // all cores). Each of our runs is followed by its gdalwarp run; the medians, the median ratio
 // with its range, the machine's load, the target (our process no slower than gdalwarp's) and
 // whether it is met are printed. Without gdalwarp only the kernel runs.
-// Usage: bench_kernels [N] [runs]                   (default 4096, 3 runs)
-//        bench_kernels --ortho <folder> <N>         (the child: in.rdp, dem.rdp to out.rdp)
+// Usage: bench_kernels [N] [runs] [keep]            (default 4096, 3 runs; keep leaves the
+//                                                    files in the temporary folder)
+//        bench_kernels --ortho <folder> <N>         (the child: in.rdp, dem.rdp to ortho.rdp)
 #include <gdal_priv.h>
 #include <omp.h>
 
@@ -128,11 +129,14 @@ int Orthorectify(CMemoryMapRDP& in, CMemoryMapRDP& dem, CMemoryMapRDP& out, int 
                                               nullptr, 1, 0, 1);
 }
 
-// The child: the image and heights from their files, the result with its statistics to one.
+// The child: the image and heights from their files (each page read once; the kernel
+// reads the pixels in place), the result with its statistics and georeference saved by the
+// kernel itself to ortho.rdp, as one orthorectification writes its output once.
 int OrthoProcess(const std::filesystem::path& dir, int N) {
+    constexpr int64_t kPage = 4096;
     CMemoryMapRDP in, dem, out;
-    if (in.iRDPOpenAndLoad((dir / "in.rdp").string().c_str()) != 0 ||
-        dem.iRDPOpenAndLoad((dir / "dem.rdp").string().c_str()) != 0)
+    if (in.iRDPOpenAndLoad((dir / "in.rdp").string().c_str(), kPage, nullptr) != 0 ||
+        dem.iRDPOpenAndLoad((dir / "dem.rdp").string().c_str(), kPage, nullptr) != 0)
         return 1;
     const int T = omp_get_max_threads();
     if (Orthorectify(in, dem, out, N, T, dir) != 1) return 1;
@@ -142,10 +146,7 @@ int OrthoProcess(const std::filesystem::path& dir, int N) {
         const float* row = static_cast<const float*>(out.pGetRow(y));
         for (int x = 0; x < N; ++x) data += row[x] > 1;
     }
-    if (data == 0) return 1;
-    return out.iWriteRDP((dir / "out.rdp").string().c_str(), 0, 0, T, 1, nullptr, nullptr) == 0
-               ? 0
-               : 1;
+    return data > 0 && std::filesystem::exists(dir / "ortho.rdp") ? 0 : 1;
 }
 
 }  // namespace
@@ -155,6 +156,7 @@ int main(int argc, char** argv) {
         return OrthoProcess(argv[2], std::atoi(argv[3]));
     const int N = argc > 1 ? std::atoi(argv[1]) : 4096;
     const int runs = argc > 2 ? std::max(1, std::atoi(argv[2])) : 3;
+    const bool keep = argc > 3 && std::strcmp(argv[3], "keep") == 0;
     if (N < 16) return 2;
     const int T = omp_get_max_threads();
     const auto dir = std::filesystem::temp_directory_path() / "darur-bench-kernels";
@@ -199,6 +201,7 @@ int main(int argc, char** argv) {
     dem.SetTag(0, kFrameSizeTagId, sizeof t303, &t303);
 
     CMemoryMapRDP out;
+    std::filesystem::remove(dir / "ortho.rdp");
     const auto t0 = Clock::now();
     const int ok = Orthorectify(in, dem, out, N, T, dir);
     const double tk = seconds_since(t0);
@@ -287,6 +290,9 @@ int main(int argc, char** argv) {
     std::string load;
     for (int r = 0; r < runs; ++r) {
         load = LoadAverage();
+        // Both write a new output (a replaced file is synced before its rename).
+        std::filesystem::remove(dir / "ortho.rdp");
+        std::filesystem::remove(outTif);
         const double a = TimedCommand(ours), b = TimedCommand(cmd);
         if (a < 0 || b <= 0) {
             std::printf("%s failed\n", a < 0 ? "our process" : "gdalwarp");
@@ -306,6 +312,9 @@ int main(int argc, char** argv) {
                 "target <= %.1f: %s\n",
                 runs, ratio, *lo, *hi, load.c_str(), kTargetRatio,
                 ratio <= kTargetRatio ? "met" : "not met");
-    std::filesystem::remove_all(dir);
+    if (keep)
+        std::printf("files kept in %s\ngdalwarp: %s\n", dir.string().c_str(), cmd);
+    else
+        std::filesystem::remove_all(dir);
     return 0;
 }

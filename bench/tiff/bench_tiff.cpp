@@ -169,6 +169,11 @@ int main(int argc, char** argv) {
             std::string load;
             for (int r = 0; r < runs; ++r) {
                 load = LoadAverage();
+                // Every run writes new files, as a first import does (a file replaced is
+                // synced before its rename, one new is not).
+                fs::remove(rdp);
+                fs::remove(envi);
+                fs::remove(fs::path(envi).replace_extension(".hdr"));
                 const Measure a = Timed(self + " --import " + Q(tif) + " " + Q(rdp), work);
                 const Measure b = Timed("gdal_translate -q -of ENVI " + Q(tif) + " " + Q(envi), work);
                 import.Add(a, b);

@@ -8,6 +8,7 @@
 #include <condition_variable>
 #include <cstdio>
 #include <cstring>
+#include <deque>
 #include <filesystem>
 #include <memory>
 #include <mutex>
@@ -35,10 +36,30 @@ constexpr auto kReleaseEvery = std::chrono::milliseconds(4);
 
 // Sequential writes into a C stream. Bytes from the held buffer (the band) that continue
 // both the file and the buffer are gathered into one write, so the caller flushes before it
-// changes the buffer; any other bytes go out at once.
+// changes the buffer; any other bytes go out at once. With a writer thread (background) the
+// gathered bytes of a flush are queued and written there, in order, while the caller goes on
+// (the caller keeps them unchanged until bWaitFor of the flush's ticket, Queued(), returns);
+// other bytes go out once every queued write is done. A failed write fails the next flush,
+// wait or write.
 class FileSink final : public RDPByteSink {
 public:
-    explicit FileSink(FILE* f) : m_file(f) {}
+    FileSink(FILE* f, bool background) : m_file(f) {
+        if (background) m_writer = std::thread([this] { Writes(); });
+    }
+    explicit FileSink(FILE* f) : FileSink(f, false) {}
+    // The queued writes end first (the buffers outlive the sink).
+    ~FileSink() {
+        if (!m_writer.joinable()) return;
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            m_end = true;
+        }
+        m_wake.notify_all();
+        m_writer.join();
+    }
+    FileSink(const FileSink&) = delete;
+    FileSink& operator=(const FileSink&) = delete;
+
     void Hold(const uint8_t* buffer, size_t size) {
         m_held = buffer;
         m_heldSize = size;
@@ -62,15 +83,37 @@ public:
             m_size = n;
             return true;
         }
-        return bPut(offset, p, n);
+        return bWaitFor(m_queued) && bPut(offset, p, n);
     }
     bool bFlush() {
         const size_t n = m_size;
         m_size = 0;
-        return n == 0 || bPut(m_start, m_bytes, n);
+        if (!m_writer.joinable()) return n == 0 || bPut(m_start, m_bytes, n);
+        std::lock_guard<std::mutex> lock(m_mutex);
+        if (n) {
+            m_jobs.push_back(Job{m_start, m_bytes, n});
+            ++m_queued;
+            m_wake.notify_all();
+        }
+        return !m_failed;
+    }
+    // Flushes queued so far: the ticket of the last one.
+    int64_t Queued() const { return m_queued; }
+    // Returns once the first `ticket` flushes are written; false when a write failed.
+    bool bWaitFor(int64_t ticket) {
+        if (!m_writer.joinable()) return true;
+        std::unique_lock<std::mutex> lock(m_mutex);
+        m_wake.wait(lock, [&] { return m_done >= ticket; });
+        return !m_failed;
     }
 
 private:
+    struct Job {
+        int64_t offset;
+        const uint8_t* bytes;
+        size_t size;
+    };
+
     bool bPut(int64_t offset, const uint8_t* p, size_t n) {
         if (offset != m_pos) {
             if (std::fseek(m_file, static_cast<long>(offset), SEEK_SET) != 0) return false;
@@ -81,6 +124,24 @@ private:
         return done == n;
     }
 
+    // The writer thread: the queue in order; after a failure the rest are dropped.
+    void Writes() {
+        std::unique_lock<std::mutex> lock(m_mutex);
+        for (;;) {
+            m_wake.wait(lock, [&] { return m_end || !m_jobs.empty(); });
+            if (m_jobs.empty()) return;
+            const Job job = m_jobs.front();
+            m_jobs.pop_front();
+            const bool skip = m_failed || m_end;
+            lock.unlock();
+            const bool ok = !skip && bPut(job.offset, job.bytes, job.size);
+            lock.lock();
+            if (!ok) m_failed = true;
+            ++m_done;
+            m_wake.notify_all();
+        }
+    }
+
     FILE* m_file;
     int64_t m_pos = 0;
     const uint8_t* m_held = nullptr;
@@ -89,6 +150,12 @@ private:
     const uint8_t* m_bytes = nullptr;
     size_t m_size = 0;
     bool m_stopped = false;
+    std::thread m_writer;
+    std::mutex m_mutex;
+    std::condition_variable m_wake;
+    std::deque<Job> m_jobs;
+    int64_t m_queued = 0, m_done = 0;
+    bool m_failed = false, m_end = false;
 };
 
 // Gives the pages of a view back every few milliseconds while it lives.
@@ -136,11 +203,16 @@ struct Records {
 // places of the fixed records and of the first pixel row. 0, -1 when the source failed, or
 // a write code.
 int WriteLayout(FILE* f, const RdpBandSource& s, const Records& r,
-                const std::vector<TagMemInfo>& further, int64_t bandBytes, FixedPlaces& places,
-                int64_t& pixels) {
+                const std::vector<TagMemInfo>& further, int64_t bandBytes, bool background,
+                FixedPlaces& places, int64_t& pixels) {
     const bool cplx = pixtype::IsComplexType(s.type);
     const int exSize = PreViewExTag::s_iGetSizeByTypeData(s.type);
-    FileSink sink(f);
+    const int64_t stride = RdpBandStride(s.width, s.type);
+    // Two bands with a writer thread: one is filled while the other goes out.
+    std::vector<uint8_t> bands[2];
+    for (int b = 0; b < (background ? 2 : 1); ++b)
+        bands[b].resize(static_cast<size_t>(std::max(bandBytes, stride)));
+    FileSink sink(f, background);
     RDPLayoutWriter w(sink);
     if (!w.bPutHeader(3, iRDPFlagsWord(kAlignPower))) return kRDPWriteHeader;
     if (!w.bBeginLayer(0)) return kRDPWriteLayer;
@@ -165,34 +237,46 @@ int WriteLayout(FILE* f, const RdpBandSource& s, const Records& r,
     if (!put(kRDPTagPreviewEx, r.previewEx.get(), exSize, &places.previewEx))
         return kRDPWritePreviewExBase + 2;
 
-    const int64_t stride = RdpBandStride(s.width, s.type);
     const int64_t entry = w.i64Position();
     pixels = entry + kRDPEntry64 + 28 + i64RDPDataPadding(entry + kRDPEntry64, kAlignPower);
-    std::vector<uint8_t> band(static_cast<size_t>(std::max(bandBytes, stride)));
-    sink.Hold(band.data(), band.size());
+    const int64_t rowBytes = s.width * iRDPBytesPerPixel(s.type);
+    int cur = 0;
+    int64_t sent[2] = {0, 0};  // ticket of each band's last flush
+    sink.Hold(bands[0].data(), bands[0].size());
     int64_t first = 0, end = 0;
     bool failed = false, writeFailed = false;
     auto row = [&](int64_t y) -> const void* {
         if (y >= end && !failed) {
             first = y;
             end = std::min(std::max(s.bandEnd(y), y + 1), s.height);
-            // The band's bytes still to go out go before the band is filled again.
+            // The band's bytes still to go out go before a band is filled again: queued
+            // behind the other band's, which must be out before that one is refilled.
             writeFailed = !sink.bFlush();
+            sent[cur] = sink.Queued();
+            if (background) cur = 1 - cur;
+            writeFailed = writeFailed || !sink.bWaitFor(sent[cur]);
+            std::vector<uint8_t>& band = bands[cur];
+            sink.Hold(band.data(), band.size());
             failed = writeFailed || (end - first) * stride > static_cast<int64_t>(band.size()) ||
                      !s.fill(first, end, band.data(), stride);
             if (failed) sink.Stop();
+            for (int64_t k = 0; !failed && rowBytes < stride && k < end - first; ++k)
+                std::memset(band.data() + k * stride + rowBytes, 0,
+                            static_cast<size_t>(stride - rowBytes));
         }
         // After a failure no row is written (the file is removed).
-        return band.data() + (failed ? 0 : (y - first) * stride);
+        return bands[cur].data() + (failed ? 0 : (y - first) * stride);
     };
-    const int64_t rowBytes = s.width * iRDPBytesPerPixel(s.type);
-    if (!w.bAddPixelTag(kRDPTagData, kAlignPower, rowBytes, s.height, row) || writeFailed)
+    // Rows go out with the zeros that pad them to the stride, from the band: one gathered
+    // write per band.
+    if (!w.bAddPixelTag(kRDPTagData, kAlignPower, stride, s.height, row) || writeFailed)
         return failed && !writeFailed ? -1 : kRDPWritePixels;
     if (failed) return -1;
     for (size_t k = 0; k < further.size(); ++k)
         if (!w.bAddTag(further[k].id, further[k].data, further[k].size))
             return iRDPWriteFurtherBase(static_cast<int>(k)) + 2;
-    if (!w.bEndList() || !sink.bFlush()) return kRDPWritePixelEntry;
+    if (!w.bEndList() || !sink.bFlush() || !sink.bWaitFor(sink.Queued()))
+        return kRDPWritePixelEntry;
     return std::fflush(f) == 0 ? 0 : kRDPWritePixels;
 }
 
@@ -250,7 +334,8 @@ int WriteAndMeasure(FILE* f, const char* path, const RdpBandSource& s, const CMe
     tags.iGetTags(further, 0, 7, 2147483647, 0);
     FixedPlaces places;
     int64_t pixels = 0;
-    if (const int rc = WriteLayout(f, s, r, further, bandBytes, places, pixels)) return rc;
+    if (const int rc = WriteLayout(f, s, r, further, bandBytes, threads > 1, places, pixels))
+        return rc;
     {
         plat::MappedFile file;
         if (file.Open(path, plat::MapAccess::ReadOnly) != plat::kOk) return kRDPWriteCreate;

@@ -4,8 +4,10 @@
 // tags 0, 2, [3, 5], 4, 6, the pixel data with its block header, then the further tags. The
 // statistics, histogram and previews are taken, with the same routines and thread count as
 // iWriteRDP takes them from memory, from a mapping of the written pixels, and written into
-// their places ahead of the pixels. Resident memory stays at the caller's band and a few
-// pages of the mapping, whose pages are released while the passes read them.
+// their places ahead of the pixels. With more than one thread a band goes out on a writer
+// thread of its own while the next one is filled, in a second buffer. Resident memory stays
+// at one or two of the caller's bands and a few pages of the mapping, whose pages are
+// released while the passes read them.
 #include <cstdint>
 #include <functional>
 

@@ -1,12 +1,14 @@
 // Strips and tiles decoded band by band, in parallel over handles of the same file.
 #include "tiff_bands.h"
 
-#include <omp.h>
-
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <condition_variable>
 #include <cstring>
+#include <functional>
+#include <mutex>
+#include <thread>
 
 namespace {
 
@@ -54,6 +56,70 @@ TIFF* Sibling(TIFF* main, int directory) {
 }
 
 }  // namespace
+
+// Helpers that take the items of a band beside the calling thread (member 0). Between bands
+// they sleep on a condition variable: while a band is written the cores are free (a team of
+// OpenMP threads would spin there).
+struct TiffBandReader::Team {
+    explicit Team(int helpers) {
+        for (int i = 1; i <= helpers; ++i) threads.emplace_back([this, i] { Serve(i); });
+    }
+    ~Team() {
+        {
+            std::lock_guard<std::mutex> lock(mutex);
+            end = true;
+        }
+        wake.notify_all();
+        for (std::thread& t : threads) t.join();
+    }
+    Team(const Team&) = delete;
+    Team& operator=(const Team&) = delete;
+
+    // job(member, j) for every j < jobs, each once, over every member; returns when all ran.
+    void Run(int64_t jobs, const std::function<void(int, int64_t)>& job) {
+        {
+            std::lock_guard<std::mutex> lock(mutex);
+            fun = &job;
+            count = jobs;
+            next.store(0);
+            busy = static_cast<int>(threads.size());
+            ++round;
+        }
+        wake.notify_all();
+        Take(0);
+        std::unique_lock<std::mutex> lock(mutex);
+        idle.wait(lock, [&] { return busy == 0; });
+        fun = nullptr;
+    }
+
+private:
+    void Take(int member) {
+        for (int64_t j = next.fetch_add(1); j < count; j = next.fetch_add(1)) (*fun)(member, j);
+    }
+    void Serve(int member) {
+        uint64_t seen = 0;
+        std::unique_lock<std::mutex> lock(mutex);
+        for (;;) {
+            wake.wait(lock, [&] { return end || round != seen; });
+            if (end) return;
+            seen = round;
+            lock.unlock();
+            Take(member);
+            lock.lock();
+            if (--busy == 0) idle.notify_one();
+        }
+    }
+
+    std::vector<std::thread> threads;
+    std::mutex mutex;
+    std::condition_variable wake, idle;
+    const std::function<void(int, int64_t)>* fun = nullptr;
+    int64_t count = 0;
+    std::atomic<int64_t> next{0};
+    int busy = 0;
+    uint64_t round = 0;
+    bool end = false;
+};
 
 void tiffimport_detail::SetInMemory(bool inMemory) {
     g_inMemory.store(inMemory);
@@ -146,6 +212,7 @@ TiffBandReader::TiffBandReader(TIFF* tif, int directory, const TiffBandLayout& l
         m_handles.push_back(std::move(h));
     }
     for (auto& h : m_handles) h->buffer.resize(static_cast<size_t>(m_itemBytes));
+    if (m_handles.size() > 1) m_team = std::make_unique<Team>(static_cast<int>(m_handles.size()) - 1);
     m_usable = true;
 }
 
@@ -238,13 +305,16 @@ bool TiffBandReader::bRead(int64_t y0, int64_t y1, uint8_t* dst, int64_t stride)
     const int64_t c1 = l.tiled ? (l.x + l.width - 1) / l.tw + 1 : 1;
     const int64_t cols = c1 - c0, jobs = (r1 - r0) * cols;
     std::atomic<bool> failed{false};
-    const int n = static_cast<int>(std::min<int64_t>(jobs, int64_t(m_handles.size())));
-#pragma omp parallel for num_threads(n) schedule(dynamic, 1) if (n > 1)
-    for (int64_t j = 0; j < jobs; ++j) {
-        if (failed.load(std::memory_order_relaxed)) continue;
-        Handle& h = *m_handles[static_cast<size_t>(omp_get_thread_num())];
+    const auto item = [&](int member, int64_t j) {
+        if (failed.load(std::memory_order_relaxed)) return;
+        Handle& h = *m_handles[static_cast<size_t>(member)];
         if (!bCopyItem(h, r0 + j / cols, c0 + j % cols, Y0, Y1, dst, stride))
             failed.store(true, std::memory_order_relaxed);
+    };
+    if (m_team && jobs > 1) {
+        m_team->Run(jobs, item);
+    } else {
+        for (int64_t j = 0; j < jobs; ++j) item(0, j);
     }
     return !failed.load();
 }

@@ -1,8 +1,8 @@
 #pragma once
 // Bands of rows of one raster taken from the strips or tiles of a TIFF directory. The strips
 // or tiles a band needs are decoded at once by several handles of the same file, each into a
-// buffer of its own, and the rows of the window copied into the band; a strip larger than the
-// budget is read row by row. Every read stays inside the file: libtiff checks the offsets and
+// buffer of its own, and the rows of the window copied into the band (helper threads of the
+// reader's own, asleep between bands); a strip larger than the budget is read row by row. Every read stays inside the file: libtiff checks the offsets and
 // a strip or tile shorter than its rows fails the band.
 #include <tiffio.h>
 
@@ -64,6 +64,7 @@ public:
 
 private:
     struct Handle;
+    struct Team;
     bool bDecode(Handle& h, int64_t item, int64_t rows);
     bool bCopyItem(Handle& h, int64_t r, int64_t c, int64_t Y0, int64_t Y1, uint8_t* dst,
                    int64_t stride);
@@ -74,6 +75,7 @@ private:
     TiffBandLayout m_l;
     TIFF* m_main;
     std::vector<std::unique_ptr<Handle>> m_handles;
+    std::unique_ptr<Team> m_team;  // with more than one handle: helpers for all but the first
     int64_t m_itemRows = 0;   // rows of a strip or tile
     int64_t m_itemBytes = 0;  // bytes a decoded strip or tile takes
     int64_t m_bandRows = 0;   // rows of a band

@@ -415,7 +415,9 @@ int StreamToRdp(TIFF* tif, int directory, TiffDescription* desc, const TiffBandL
                 int type, const std::string& name, CMeterInfoBase* meter, bool* readable,
                 const CMemoryMapRDP* preset = nullptr) {
     const int threads = iGetMaxThreads();
-    TiffBandReader reader(tif, directory, l, TiffImportBudget(), threads);
+    // With more than one thread the writer writes a band on a thread of its own while the
+    // next is decoded: the decoding team leaves it a core.
+    TiffBandReader reader(tif, directory, l, TiffImportBudget(), threads > 1 ? threads - 1 : 1);
     if (!reader.bUsable()) {
         *readable = false;
         return 0;

@@ -8,10 +8,12 @@
 #include <fstream>
 #include <iterator>
 
+#include "FileSizeLimit.h"
 #include "InstructionSets.h"
 #include "MemoryMapRDP.h"
 #include "TIFFImpExp.h"
 #include "TempDir.h"
+#include "ThreadCount.h"
 #include "gdal_reference.h"
 #include "libtiff_fixture.h"
 #include "tiff_bands.h"
@@ -321,6 +323,40 @@ TEST(BandReader, RowsWiderThanTheFileAreRefused) {
         EXPECT_EQ(0, TIFFImpExp_new::iTIFF2RDP(tif.c_str(), rdp.c_str(), nullptr, &window, false, 0));
         EXPECT_FALSE(TiffFileExists(rdp));
     }
+}
+
+// A disk that fills while the bands go out, on one thread and with the bands written on a
+// thread of their own: the import fails at the band that does not fit, later or earlier in
+// the raster, and the old file stays as it was.
+TEST(BandWriter, FullDiskFailsTheImportAndKeepsTheOldFile) {
+    TempDir dir;
+    const std::string tif = dir.File("in.tif"), rdp = dir.File("out.rdp");
+    // 200 x 150 float32 (120,000 bytes of pixels) in bands of ten rows.
+    ASSERT_TRUE(WriteFixture(tif, {Strips(Page(200, 150, 32, F), 5)}));
+    SetTiffImportBudget(16000);
+    for (const int threads : {1, 4})
+        for (const rlim_t limit : {rlim_t{30000}, rlim_t{110000}}) {
+            SCOPED_TRACE(::testing::Message() << threads << " threads, " << limit << " bytes");
+            dir.Write("out.rdp", "old");
+            ThreadCount count(threads);
+            int written = -1;
+            {
+                FileSizeLimit full(limit);
+                ASSERT_TRUE(full.Ok());
+                written = TIFFImpExp_new::iTIFF2RDP(tif.c_str(), rdp.c_str(), nullptr, nullptr,
+                                                    false, 0);
+            }
+            EXPECT_EQ(written, 0);
+            EXPECT_EQ(Bytes(rdp), "old");
+        }
+    // With room it goes through on both.
+    for (const int threads : {1, 4}) {
+        ThreadCount count(threads);
+        EXPECT_EQ(1,
+                  TIFFImpExp_new::iTIFF2RDP(tif.c_str(), rdp.c_str(), nullptr, nullptr, false, 0));
+        EXPECT_GT(Bytes(rdp).size(), 120000u);
+    }
+    SetTiffImportBudget(0);
 }
 
 }  // namespace

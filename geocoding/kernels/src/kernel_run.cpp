@@ -65,6 +65,40 @@ float* MapRow(CMemoryMapRDP* map, int64_t row) {
     return static_cast<float*>(map->pGetRow(row));
 }
 
+template <int Dem>
+void RpcCells(const KernelRun& r, int64_t k0, int64_t n, double lat, const rpcrows::RowTerms& t,
+              Cell* cells, double* heights) {
+    bool valid[kRpcChunk];
+    for (int64_t j = 0; j < n; ++j) {
+        valid[j] = false;
+        heights[j] = r.h0 * 1000.0;
+        if constexpr (Dem != 0) {
+            double h;
+            if (CellHeight<Dem>(r, k0 + j, lat, h)) {
+                heights[j] = h;
+                valid[j] = true;
+            }
+        }
+    }
+    double sample[kRpcChunk], line[kRpcChunk];
+    rpcrows::Positions(r.rpc, t, r.rpcL + k0, heights, n, sample, line, r.rpcPath);
+    for (int64_t j = 0; j < n; ++j) {
+        Cell& cell = cells[j];
+        cell = Cell{-1, -1, false, valid[j]};
+        if (!(std::fabs(line[j]) < 2e9 && std::fabs(sample[j]) < 2e9)) continue;
+        cell.line = iRound(line[j]);
+        cell.sample = iRound(sample[j]);
+        cell.inside =
+            cell.line >= 0 && cell.line < r.inH && cell.sample >= 0 && cell.sample < r.inW;
+    }
+}
+
+#define DARUR_RPC_CELLS(D)                                                \
+    template void RpcCells<D>(const KernelRun&, int64_t, int64_t, double, \
+                              const rpcrows::RowTerms&, Cell*, double*);
+DARUR_EACH_DEM(DARUR_RPC_CELLS)
+#undef DARUR_RPC_CELLS
+
 }  // namespace kernel_detail
 
 namespace {
@@ -156,7 +190,7 @@ int RunGeoKernel(const KernelArgs& a, KernelRowFun rowFun, const KernelShape& sh
         else if (a.in)
             got = GetTag(a.in->GetFileName(), kRFMTagId, sizeof tag, &tag);
         if (got && tag.length == kRFMTagSize && tag.data.RFM_flag) {
-            RFMToEvaluationOrder(tag.data, r.rpcOffsets, r.rpcScales, r.rpcCoeffs);
+            RFMToEvaluationOrder(tag.data, r.rpc.offsets, r.rpc.scales, r.rpc.coeffs);
             r.useRpc = true;
         }
     }
@@ -190,6 +224,15 @@ int RunGeoKernel(const KernelArgs& a, KernelRowFun rowFun, const KernelShape& sh
         lonTable[2 * i + 1] = std::sin(r.lon0 + static_cast<double>(i) * r.lonStep);
     }
     r.lonTable = lonTable.Data();
+    AlignedArray<double> rpcL;
+    if (r.useRpc) {
+        r.rpcPath = rpcrows::RpcRowsPath();
+        rpcL.Allocate(r.W, 5);
+        for (int64_t i = 0; i < r.W; ++i)
+            rpcL[i] = rpcrows::NormalisedLongitude(
+                r.rpc, static_cast<double>(i) * r.lonStepDeg + r.lon0Deg);
+        r.rpcL = rpcL.Data();
+    }
 
     // Sensor geometry.
     r.record = &rec;
@@ -314,6 +357,7 @@ int RunGeoKernel(const KernelArgs& a, KernelRowFun rowFun, const KernelShape& sh
     inBuf.Free();
     demBuf.Free();
     lonTable.Free();
+    rpcL.Free();
 
     if (r.extraMask)
         RunExtraMaps(r.extraMask, &heightMap, &rangeMap, &lookMap, &directionMap, files, tags,

@@ -11,6 +11,7 @@
 #include "Orthogen.h"
 #include "PixelTypeTraits.h"
 #include "RDPPixelTypes.h"
+#include "RpcRows.h"
 
 class CMemoryMapRDP;
 
@@ -47,7 +48,11 @@ struct KernelRun {
     CMemoryMapRDP* directionMap = nullptr;
     int extraMask = 0;
     bool useRpc = false;
-    double rpcOffsets[5] = {}, rpcScales[5] = {}, rpcCoeffs[80] = {};
+    rpcrows::Model rpc;
+    // With the model: its path (kRpcPerCell: execFun_5 cell by cell) and the normalised
+    // longitude of every output column.
+    int rpcPath = rpcrows::kRpcPerCell;
+    const double* rpcL = nullptr;
     bool hasBackground = false;
     double background = 0;  // in the output's type for real outputs, as given for complex ones
     double satRadius = 0;
@@ -83,10 +88,14 @@ inline double DemHeight(const KernelRun& r, double x, double y) {
     const double z01 = Sample<T>(r.dem, iy1 * r.demStride + ix);
     const double z11 = Sample<T>(r.dem, iy1 * r.demStride + ix1);
     if constexpr (std::is_same_v<T, int16_t>) {
-        const double w[4] = {(1 - fx) * (1 - fy), fx * (1 - fy), (1 - fx) * fy, fx * fy};
         const double z[4] = {z00, z10, z01, z11};
-        for (int k = 0; k < 4; ++k)
-            if (w[k] > 0 && IsElevationNoData(RDP_SINT16, z[k])) return std::nan("");
+        // The weights only where a neighbour is a void.
+        if (IsElevationNoData(RDP_SINT16, z00) || IsElevationNoData(RDP_SINT16, z10) ||
+            IsElevationNoData(RDP_SINT16, z01) || IsElevationNoData(RDP_SINT16, z11)) {
+            const double w[4] = {(1 - fx) * (1 - fy), fx * (1 - fy), (1 - fx) * fy, fx * fy};
+            for (int k = 0; k < 4; ++k)
+                if (w[k] > 0 && IsElevationNoData(RDP_SINT16, z[k])) return std::nan("");
+        }
     }
     return (z00 * (1 - fy) + z01 * fy) * (1 - fx) + (z10 * (1 - fy) + z11 * fy) * fx;
 }
@@ -99,6 +108,23 @@ struct Cell {
     bool validHeight;
 };
 
+// Height of column k of a row at latitude lat (metres, model plus geoid) into h; false
+// outside the elevation model and on its voids (a void is a cell without height, as outside
+// the model).
+template <int Dem>
+inline bool CellHeight(const KernelRun& r, int64_t k, double lat, double& h) {
+    using TD = typename pixtype::KindOf<Dem>::E;
+    const double lon = r.lon0 + static_cast<double>(k) * r.lonStep + r.demLonShift;
+    const double x = r.demM[0] * lon + r.demM[1] * lat + r.demM[4];
+    const double y = r.demM[2] * lon + r.demM[3] * lat + r.demM[5];
+    if (!(x >= 0 && x < static_cast<double>(r.demW) && y >= 0 && y < static_cast<double>(r.demH)))
+        return false;
+    h = DemHeight<TD>(r, x, y);
+    if (std::isnan(h)) return false;
+    if (r.geoid) h += GeoidHeight(r, lat, r.lon0 + static_cast<double>(k) * r.lonStep);
+    return true;
+}
+
 // Ground point of column k of a row at its height, its image position by the RPC model or
 // the orbit. lat, c, s, N, Nz describe the row.
 template <int Dem>
@@ -107,20 +133,11 @@ inline Cell Locate(const KernelRun& r, KernelContext& ctx, int64_t k, double lat
     Cell cell{-1, -1, false, false};
     double hKm = r.h0;
     if constexpr (Dem != 0) {
-        using TD = typename pixtype::KindOf<Dem>::E;
-        const double lon = r.lon0 + static_cast<double>(k) * r.lonStep + r.demLonShift;
-        const double x = r.demM[0] * lon + r.demM[1] * lat + r.demM[4];
-        const double y = r.demM[2] * lon + r.demM[3] * lat + r.demM[5];
-        if (x >= 0 && x < static_cast<double>(r.demW) && y >= 0 &&
-            y < static_cast<double>(r.demH)) {
-            double h = DemHeight<TD>(r, x, y);
-            // A void of the model is a cell without height, as outside the model.
-            if (!std::isnan(h)) {
-                if (r.geoid) h += GeoidHeight(r, lat, r.lon0 + static_cast<double>(k) * r.lonStep);
-                ctx.demHeight = h;
-                hKm = h * 0.001;
-                cell.validHeight = true;
-            }
+        double h;
+        if (CellHeight<Dem>(r, k, lat, h)) {
+            ctx.demHeight = h;
+            hKm = h * 0.001;
+            cell.validHeight = true;
         }
     }
     ctx.geo.point.height = hKm;
@@ -128,7 +145,7 @@ inline Cell Locate(const KernelRun& r, KernelContext& ctx, int64_t k, double lat
     if (r.useRpc) {
         double p[5] = {static_cast<double>(k) * r.lonStepDeg + r.lon0Deg, latDeg,
                        cell.validHeight ? ctx.demHeight : r.h0 * 1000.0, 0, 0};
-        execFun_5(p, r.rpcOffsets, r.rpcScales, r.rpcCoeffs);
+        execFun_5(p, r.rpc.offsets, r.rpc.scales, r.rpc.coeffs);
         sample = p[3];
         line = p[4];
     } else {
@@ -165,6 +182,21 @@ inline Cell Locate(const KernelRun& r, KernelContext& ctx, int64_t k, double lat
     cell.inside = cell.line >= 0 && cell.line < r.inH && cell.sample >= 0 && cell.sample < r.inW;
     return cell;
 }
+
+// Cells k0 .. k0 + n - 1 (n <= kRpcChunk) of a row by the rational function model on a path
+// of rows: what Locate gives for each, in order, with the height each took into heights.
+// lat: the row's latitude, t its terms.
+constexpr int64_t kRpcChunk = 256;
+template <int Dem>
+void RpcCells(const KernelRun& r, int64_t k0, int64_t n, double lat, const rpcrows::RowTerms& t,
+              Cell* cells, double* heights);
+// Every elevation type (0: none), for the instances of RpcCells.
+#define DARUR_EACH_DEM(X) X(0) X(1) X(2) X(3) X(4) X(5) X(6) X(7) X(8)
+#define DARUR_RPC_CELLS(D)                                                       \
+    extern template void RpcCells<D>(const KernelRun&, int64_t, int64_t, double, \
+                                     const rpcrows::RowTerms&, Cell*, double*);
+DARUR_EACH_DEM(DARUR_RPC_CELLS)
+#undef DARUR_RPC_CELLS
 
 // Extra-map values of a cell: height, range position, look angle at the satellite and the
 // direction (radians from east toward north) in which slant range grows on the ground.
@@ -206,8 +238,8 @@ void GeoKernelRow(const KernelRun& r, KernelContext& ctx, int64_t row) {
     const bool bg = r.hasBackground && !ZeroMin;
     const double B = r.background;
     KernelAccumulator& acc = ctx.acc[kAccOutput];
-    for (int64_t k = 0; k < r.W; ++k) {
-        const Cell cell = Locate<Dem>(r, ctx, k, lat, latDeg, c, s, N, Nz);
+    // Output cell k from its input position; height: the one it took (when valid).
+    const auto put = [&](int64_t k, const Cell& cell, double height) {
         const int64_t idx = cell.line * r.inStride + cell.sample;
         if constexpr (!kCin) {
             // Real to real: the sample, raised to the background.
@@ -270,7 +302,7 @@ void GeoKernelRow(const KernelRun& r, KernelContext& ctx, int64_t row) {
                 using TD = typename pixtype::KindOf<Dem>::E;
                 TD* ax = reinterpret_cast<TD*>(r.aux + row * r.auxStride);
                 if (cell.inside && cell.validHeight) {
-                    ax[k] = pixtype::Saturate<TD>(ctx.demHeight);
+                    ax[k] = pixtype::Saturate<TD>(height);
                     ctx.acc[kAccAux].Add(static_cast<double>(ax[k]));
                 } else {
                     ax[k] = TD{0};
@@ -278,5 +310,21 @@ void GeoKernelRow(const KernelRun& r, KernelContext& ctx, int64_t row) {
             }
             if (hm) ExtraMapCell(r, ctx, cell, hm, rm, lm, dm, k);
         }
+    };
+    if (r.rpcPath != rpcrows::kRpcPerCell) {
+        rpcrows::RowTerms terms;
+        rpcrows::PrepareRow(r.rpc, latDeg, terms);
+        Cell cells[kRpcChunk];
+        double heights[kRpcChunk];
+        for (int64_t k0 = 0; k0 < r.W; k0 += kRpcChunk) {
+            const int64_t n = r.W - k0 < kRpcChunk ? r.W - k0 : kRpcChunk;
+            RpcCells<Dem>(r, k0, n, lat, terms, cells, heights);
+            for (int64_t j = 0; j < n; ++j) put(k0 + j, cells[j], heights[j]);
+        }
+        return;
+    }
+    for (int64_t k = 0; k < r.W; ++k) {
+        const Cell cell = Locate<Dem>(r, ctx, k, lat, latDeg, c, s, N, Nz);
+        put(k, cell, ctx.demHeight);
     }
 }

@@ -163,11 +163,12 @@ struct Scene {
     double Lat(int row) const { return files.frame.top - row * files.frame.step1; }
     double Lon(int col) const { return files.frame.left + col * files.frame.step2; }
 
-    // Tag 302 of a raster laid on exactly the output grid.
-    GeoCoordTag GridCorners() const {
+    // Tag 302 of a raster laid on exactly the output grid, with margin cells more on every
+    // side.
+    GeoCoordTag GridCorners(int margin = 0) const {
         GeoCoordTag t;
-        const double top = Lat(0) / kDeg, bottom = Lat(H - 1) / kDeg;
-        const double left = Lon(0) / kDeg, right = Lon(W - 1) / kDeg;
+        const double top = Lat(-margin) / kDeg, bottom = Lat(H - 1 + margin) / kDeg;
+        const double left = Lon(-margin) / kDeg, right = Lon(W - 1 + margin) / kDeg;
         const double c[8] = {top, left, top, right, bottom, left, bottom, right};
         std::memcpy(t.c, c, sizeof c);
         return t;

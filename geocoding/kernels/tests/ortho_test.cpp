@@ -20,11 +20,7 @@ struct Ortho : ::testing::Test {
     // height(col, row) in output cells.
     std::string WriteDem(const std::string& name, int type,
                          std::function<double(int, int)> height) {
-        GeoCoordTag corners;
-        const double top = scene.Lat(-1) / kDeg, bottom = scene.Lat(scene.H) / kDeg;
-        const double left = scene.Lon(-1) / kDeg, right = scene.Lon(scene.W) / kDeg;
-        const double c[8] = {top, left, top, right, bottom, left, bottom, right};
-        std::memcpy(corners.c, c, sizeof c);
+        const GeoCoordTag corners = scene.GridCorners(1);
         RasterRecipe recipe;
         recipe.type = type;
         recipe.width = scene.W + 2;
