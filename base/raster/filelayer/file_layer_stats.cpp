@@ -20,6 +20,7 @@
 #include "RDPLayer.h"
 #include "FileMgrBlock.h"
 #include "InstructionSets.h"
+#include "Int16RowMoments.h"
 #include "LineStatistics.h"
 #include "MeterInfo.h"
 #include "file_layer_internal.h"
@@ -410,51 +411,41 @@ void AddSamples(const BYTE* pixels, int step, int count, Part& part,
     }
 }
 
-// Two rows of n complex int16 pixels, each added to its own part as AddSamples adds it: the
-// sums of both side by side in the lanes of one vector, each lane the steps of its row alone
-// (no fused multiply-add in this set), so that neither waits on the other's additions.
-__attribute__((target("avx2"))) void AddInt16Pair(const BYTE* a, const BYTE* b, int n, Part& pa,
-                                                    Part& pb, uint32_t* phaseBins) {
-    const RowParts ra = ComplexParts<int16_t>(a, 1, n, phaseBins, 1, true, 0);
-    const RowParts rb = ComplexParts<int16_t>(b, 1, n, phaseBins, 1, true, 1);
-    Int16Extremes(a, n, pa);
-    Int16Extremes(b, n, pb);
-    const __m256d shift = _mm256_set_pd(pb.pshift, pb.shift, pa.pshift, pa.shift);
-    __m256d sums = _mm256_set_pd(pb.ps, pb.sum, pa.ps, pa.sum);
-    __m256d squares = _mm256_set_pd(pb.psq, pb.sq, pa.psq, pa.sq);
-#define DARUR_PAIR_STEP(v)                                        \
-    do {                                                          \
-        const __m256d d_ = _mm256_sub_pd((v), shift);             \
-        sums = _mm256_add_pd(sums, d_);                           \
-        squares = _mm256_add_pd(squares, _mm256_mul_pd(d_, d_));  \
-    } while (0)
-    int i = 0;
-    for (; i + 4 <= n; i += 4) {
-        // Four pixels of each row turned into four vectors (amplitude a, phase a, amplitude b,
-        // phase b), one a pixel.
-        const __m256d am = _mm256_loadu_pd(ra.amplitude + i), ph = _mm256_loadu_pd(ra.phase + i);
-        const __m256d bm = _mm256_loadu_pd(rb.amplitude + i), bh = _mm256_loadu_pd(rb.phase + i);
-        const __m256d lo0 = _mm256_unpacklo_pd(am, ph), hi0 = _mm256_unpackhi_pd(am, ph);
-        const __m256d lo1 = _mm256_unpacklo_pd(bm, bh), hi1 = _mm256_unpackhi_pd(bm, bh);
-        DARUR_PAIR_STEP(_mm256_permute2f128_pd(lo0, lo1, 0x20));
-        DARUR_PAIR_STEP(_mm256_permute2f128_pd(hi0, hi1, 0x20));
-        DARUR_PAIR_STEP(_mm256_permute2f128_pd(lo0, lo1, 0x31));
-        DARUR_PAIR_STEP(_mm256_permute2f128_pd(hi0, hi1, 0x31));
+// Groups of complex int16 rows, count of them (up to rowmoments::kRows) with rows rows each,
+// rows[q] the first row of group q and its rows lineBytes apart, each added to its own part as
+// AddSamples adds it: the groups side by side, row k of each together, so that no group waits
+// on its own additions. bins (may be null): 256 phase bins.
+void AddInt16Groups(const BYTE* const* first, int count, int rows, int64_t lineBytes, int width,
+                    Part* const* parts, uint32_t* bins) {
+    rowmoments::Int16Row sums[rowmoments::kRows];
+    for (int q = 0; q < count; ++q) {
+        const Part& p = *parts[q];
+        sums[q].sum = p.sum, sums[q].sq = p.sq, sums[q].ps = p.ps, sums[q].psq = p.psq;
+        sums[q].shift = p.shift, sums[q].pshift = p.pshift;
     }
-    for (; i < n; ++i)
-        DARUR_PAIR_STEP(_mm256_set_pd(rb.phase[i], rb.amplitude[i], ra.phase[i], ra.amplitude[i]));
-#undef DARUR_PAIR_STEP
-    alignas(32) double s[4], q[4];
-    _mm256_store_pd(s, sums);
-    _mm256_store_pd(q, squares);
-    pa.sum = s[0], pa.ps = s[1], pb.sum = s[2], pb.ps = s[3];
-    pa.sq = q[0], pa.psq = q[1], pb.sq = q[2], pb.psq = q[3];
-}
-
-// As the layer's other row kernels, where the processor has the set.
-bool PairsInt16Rows() {
-    static const bool avx2 = iVectorLevel() >= kVectorAvx2;
-    return avx2;
+    uint32_t copies[4 * 256] = {};
+    const BYTE* at[rowmoments::kRows];
+    for (int k = 0; k < rows; ++k) {
+        for (int q = 0; q < count; ++q) at[q] = first[q] + int64_t{k} * lineBytes;
+        rowmoments::AddInt16Rows(at, count, width, sums, bins ? copies : nullptr);
+    }
+    for (int q = 0; q < count && rows > 0; ++q) {
+        Part& p = *parts[q];
+        const rowmoments::Int16Row& s = sums[q];
+        p.sum = s.sum, p.sq = s.sq, p.ps = s.ps, p.psq = s.psq;
+        // The parts are integers and the amplitudes roots of integers (no NaN, no negative
+        // zero), and the root of the smallest or largest re^2 + im^2 is the smallest or
+        // largest amplitude, so the integer extremes against the held ones are all there is.
+        p.reMin = std::min(p.reMin, static_cast<double>(s.reLo));
+        p.reMax = std::max(p.reMax, static_cast<double>(s.reHi));
+        p.imMin = std::min(p.imMin, static_cast<double>(s.imLo));
+        p.imMax = std::max(p.imMax, static_cast<double>(s.imHi));
+        p.mn = std::min(p.mn, std::sqrt(static_cast<double>(s.powLo)));
+        p.mx = std::max(p.mx, std::sqrt(static_cast<double>(s.powHi)));
+    }
+    if (bins)
+        for (int c = 0; c < 4; ++c)
+            for (int b = 0; b < 256; ++b) bins[b] += copies[c * 256 + b];
 }
 
 // Counts every step-th pixel of a row of width pixels into the bins of the value, (v - lo) x
@@ -889,18 +880,22 @@ void CFileLayer::AddRowSums(int group, const BYTE* rows, int groups) {
     uint32_t local[256] = {};
     uint32_t* bins = sums->phase ? local : nullptr;
     int q = 0;
-    // Complex int16 groups two at a time, their sums side by side.
-    if (m_iType == RDP_CSINT16 && PairsInt16Rows())
-        for (; q + 1 < groups && rowsOf(group + q) == rowsOf(group + q + 1); q += 2) {
-            const BYTE* a = rows + int64_t{q} * R * m_iLineBytes;
-            const BYTE* b = a + int64_t{R} * m_iLineBytes;
-            Part& pa = sums->parts[static_cast<size_t>(group + q)];
-            Part& pb = sums->parts[static_cast<size_t>(group + q + 1)];
-            for (int k = 0; k < rowsOf(group + q); ++k)
-                AddInt16Pair(a + int64_t{k} * m_iLineBytes, b + int64_t{k} * m_iLineBytes, m_iWidth,
-                             pa, pb, bins);
-            sums->done[static_cast<size_t>(group + q)] = 1;
-            sums->done[static_cast<size_t>(group + q + 1)] = 1;
+    // Complex int16 groups up to rowmoments::kRows at a time (those of as many rows), their
+    // sums side by side.
+    if (m_iType == RDP_CSINT16)
+        while (q < groups) {
+            int k = 1;
+            while (k < rowmoments::kRows && q + k < groups && rowsOf(group + q + k) == rowsOf(group + q))
+                ++k;
+            const BYTE* first[rowmoments::kRows];
+            Part* parts[rowmoments::kRows];
+            for (int j = 0; j < k; ++j) {
+                first[j] = rows + int64_t{q + j} * R * m_iLineBytes;
+                parts[j] = &sums->parts[static_cast<size_t>(group + q + j)];
+                sums->done[static_cast<size_t>(group + q + j)] = 1;
+            }
+            AddInt16Groups(first, k, rowsOf(group + q), m_iLineBytes, m_iWidth, parts, bins);
+            q += k;
         }
     for (; q < groups; ++q) {
         const BYTE* at = rows + int64_t{q} * R * m_iLineBytes;

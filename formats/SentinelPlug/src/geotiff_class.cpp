@@ -429,9 +429,9 @@ private:
             m_layer.WriteRow(const_cast<uint8_t*>(At(i)), 0, m_next + i, m_width, 0);
             m_progress->StepIt();
         }
-        // Two groups at a time: the layer takes the sums of two side by side.
-        for (int q = 0; m_sums && q < groups; q += 2) {
-            const int k = std::min(2, groups - q);
+        // Four groups at a time: the layer takes the sums of four side by side.
+        for (int q = 0; m_sums && q < groups; q += kSideBySide) {
+            const int k = std::min(kSideBySide, groups - q);
             if (m_team)
                 m_team->Add(int(m_cur), first + q, At(q * m_group), k);
             else
@@ -445,7 +445,7 @@ private:
         }
     }
 
-    static constexpr int kBands = 4;
+    static constexpr int kBands = 4, kSideBySide = 4;
     CFileLayer& m_layer;
     size_t m_rowBytes;
     int m_width;
