@@ -21,6 +21,7 @@
 #include "FileMgrBlock.h"
 #include "InstructionSets.h"
 #include "Int16RowMoments.h"
+#include "IntegerRows.h"
 #include "LineStatistics.h"
 #include "MeterInfo.h"
 #include "file_layer_internal.h"
@@ -169,6 +170,24 @@ void AddRealSamples(const BYTE* pixels, int step, int count, Part& part) {
             if (mx == 0 && !(mx0 == 0)) mx = FirstZero<P>(pixels, step, samples);
             part.mn = mn;
             part.mx = mx;
+            return;
+        }
+    }
+    if constexpr (std::is_integral_v<typename P::E> && sizeof(typename P::E) <= 2) {
+        // Integers of up to 16 bits about an integer shift: while the sums stay exact the
+        // row's own, taken many pixels at a time, are the serial loop's; the extremes, with no
+        // NaN among the pixels, are the held ones moved past by the row's.
+        using E = typename P::E;
+        constexpr int kType = std::is_same_v<E, uint8_t> ? 1 : std::is_same_v<E, int8_t> ? 2
+                              : std::is_same_v<E, uint16_t> ? 3 : 4;
+        integerrows::Sums row;
+        if (step == 1 && samples > 0 && part.shift == std::trunc(part.shift) &&
+            integerrows::Add(pixels, kType, samples, part.shift, row) &&
+            integerrows::bExact(row, samples, part.shift, part.sum, part.sq)) {
+            part.sum += row.s1;
+            part.sq += row.s2;
+            part.mn = std::min(part.mn, static_cast<double>(row.lo));
+            part.mx = std::max(part.mx, static_cast<double>(row.hi));
             return;
         }
     }

@@ -53,41 +53,45 @@ void Rows(const unsigned char* const* rows, int n, Int16Row* out, uint32_t* bins
     V sum = LoadV(lanes[0]), sq = LoadV(lanes[1]), ps = LoadV(lanes[2]), psq = LoadV(lanes[3]);
     const V shift = LoadV(lanes[4]), pshift = LoadV(lanes[5]);
     const int n4 = n - n % kLanes;
-    // One column of the rows, pixel i + j of row k in lane k (a macro: the sums stay in
-    // registers).
-#define Column(column, j)                                                                    \
+    // The columns in blocks: first the amplitudes and phases of every column of a block (and
+    // their bins), which do not wait on each other, into memory; then the sums, column after
+    // column, each a short step on the one before.
+    constexpr int kBlock = 16;
+    alignas(32) double amplitudes[kBlock][kLanes], estimates[kBlock][kLanes];
+    // One column of the rows, pixel i + j of row k in lane k, into slot c of the block.
+#define Column(column, j, c)                                                                 \
     do {                                                                                     \
         const VI parts = As<VI>(column);                                                     \
         const V re = Widen((parts << 16) >> 16), im = Widen(parts >> 16);                    \
         /* re^2 + im^2 is exact in doubles, and its root correctly rounded. */              \
-        const V amplitude = Sqrt4(SquareSum(re, im));                                        \
+        StoreV(amplitudes[c], Sqrt4(SquareSum(re, im)));                                     \
         const V estimate = phase::angles::IntegerAngles<V>(re, im);                          \
+        StoreV(estimates[c], estimate);                                                      \
         if (bins) CountBins<K>(estimate, r, at + size_t(j) * 4, bins);                       \
-        const V da = amplitude - shift, dp = estimate - pshift;                              \
-        sum = sum + da;                                                                      \
-        sq = sq + da * da;                                                                   \
-        ps = ps + dp;                                                                        \
-        psq = psq + dp * dp;                                                                 \
     } while (0)
-    for (int i = 0; i < n4; i += kLanes) {
-        const size_t at = size_t(i) * 4;
-        const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(r[0] + at));
-        const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(r[1] + at));
-        const __m128i c = _mm_loadu_si128(reinterpret_cast<const __m128i*>(r[2] + at));
-        const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(r[3] + at));
-        const __m128i ab0 = _mm_unpacklo_epi32(a, b), cd0 = _mm_unpacklo_epi32(c, d);
-        const __m128i ab1 = _mm_unpackhi_epi32(a, b), cd1 = _mm_unpackhi_epi32(c, d);
-        // Column j: pixel i + j of row k in lane k (through memory, which keeps the
-        // registers for the sums).
-        alignas(16) __m128i columns[kLanes];
-        _mm_store_si128(columns, _mm_unpacklo_epi64(ab0, cd0));
-        _mm_store_si128(columns + 1, _mm_unpackhi_epi64(ab0, cd0));
-        _mm_store_si128(columns + 2, _mm_unpacklo_epi64(ab1, cd1));
-        _mm_store_si128(columns + 3, _mm_unpackhi_epi64(ab1, cd1));
-        Column(_mm_load_si128(columns), 0);
-        Column(_mm_load_si128(columns + 1), 1);
-        Column(_mm_load_si128(columns + 2), 2);
-        Column(_mm_load_si128(columns + 3), 3);
+    for (int i0 = 0; i0 < n4; i0 += kBlock) {
+        const int i1 = std::min(n4, i0 + kBlock);
+        int c = 0;
+        for (int i = i0; i < i1; i += kLanes, c += kLanes) {
+            const size_t at = size_t(i) * 4;
+            const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(r[0] + at));
+            const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(r[1] + at));
+            const __m128i c0 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(r[2] + at));
+            const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(r[3] + at));
+            const __m128i ab0 = _mm_unpacklo_epi32(a, b), cd0 = _mm_unpacklo_epi32(c0, d);
+            const __m128i ab1 = _mm_unpackhi_epi32(a, b), cd1 = _mm_unpackhi_epi32(c0, d);
+            Column(_mm_unpacklo_epi64(ab0, cd0), 0, c);
+            Column(_mm_unpackhi_epi64(ab0, cd0), 1, c + 1);
+            Column(_mm_unpacklo_epi64(ab1, cd1), 2, c + 2);
+            Column(_mm_unpackhi_epi64(ab1, cd1), 3, c + 3);
+        }
+        for (int j = 0; j < c; ++j) {
+            const V da = LoadV(amplitudes[j]) - shift, dp = LoadV(estimates[j]) - pshift;
+            sum = sum + da;
+            sq = sq + da * da;
+            ps = ps + dp;
+            psq = psq + dp * dp;
+        }
     }
 #undef Column
     StoreV(lanes[0], sum);

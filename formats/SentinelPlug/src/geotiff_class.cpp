@@ -403,10 +403,11 @@ private:
         // A few groups of rows, about 1 MiB; with helpers, four bands in turn of about
         // 4 MiB each (a band is filled again only once its sums are done).
         const size_t bandBytes = m_sums && helpers > 0 ? size_t{4} << 20 : size_t{1} << 20;
-        // No more groups than the rows fill.
+        // No more groups than the rows fill; a whole number of the groups the layer takes
+        // side by side where the band holds that many.
         const size_t need = (m_rows + size_t(m_group) - 1) / size_t(m_group);
-        const size_t groups = std::max<size_t>(
-            1, std::min(need, bandBytes / (size_t(m_group) * m_rowBytes)));
+        size_t groups = std::max<size_t>(1, std::min(need, bandBytes / (size_t(m_group) * m_rowBytes)));
+        if (groups > size_t(kSideBySide) && groups < need) groups -= groups % size_t(kSideBySide);
         m_capacity = int(groups) * m_group;
         std::vector<uint8_t> first = std::move(m_buffers[0]);
         first.resize(size_t(m_capacity) * m_rowBytes);
