@@ -431,11 +431,12 @@ void AddSamples(const BYTE* pixels, int step, int count, Part& part,
 }
 
 // Groups of complex int16 rows, count of them (up to rowmoments::kRows) with rows rows each,
-// rows[q] the first row of group q and its rows lineBytes apart, each added to its own part as
-// AddSamples adds it: the groups side by side, row k of each together, so that no group waits
-// on its own additions. bins (may be null): 256 phase bins.
-void AddInt16Groups(const BYTE* const* first, int count, int rows, int64_t lineBytes, int width,
-                    Part* const* parts, uint32_t* bins) {
+// row k of group q at rowAt(q, k), each added to its own part as AddSamples adds it: the
+// groups side by side, row k of each together, so that no group waits on its own additions.
+// bins (may be null): 256 phase bins.
+template <class RowAt>
+void AddInt16Groups(RowAt&& rowAt, int count, int rows, int width, Part* const* parts,
+                    uint32_t* bins) {
     rowmoments::Int16Row sums[rowmoments::kRows];
     for (int q = 0; q < count; ++q) {
         const Part& p = *parts[q];
@@ -445,7 +446,7 @@ void AddInt16Groups(const BYTE* const* first, int count, int rows, int64_t lineB
     uint32_t copies[4 * 256] = {};
     const BYTE* at[rowmoments::kRows];
     for (int k = 0; k < rows; ++k) {
-        for (int q = 0; q < count; ++q) at[q] = first[q] + int64_t{k} * lineBytes;
+        for (int q = 0; q < count; ++q) at[q] = rowAt(q, k);
         rowmoments::AddInt16Rows(at, count, width, sums, bins ? copies : nullptr);
     }
     for (int q = 0; q < count && rows > 0; ++q) {
@@ -465,6 +466,33 @@ void AddInt16Groups(const BYTE* const* first, int count, int rows, int64_t lineB
     if (bins)
         for (int c = 0; c < 4; ++c)
             for (int b = 0; b < 256; ++b) bins[b] += copies[c * 256 + b];
+}
+
+// The groups of rows i0 .. i1 - 1 of a pass (groupRows to a group but the last; row i at
+// rowOf(i)), from the first group's part on: complex int16 rows at step 1 four groups side by
+// side, others one row after another (AddSamples).
+template <class P, class RowOf>
+void AddGroups(int i0, int i1, int groupRows, RowOf&& rowOf, int step, int width, Part* parts,
+               uint32_t* bins) {
+    if constexpr (std::is_same_v<P, pixtype::KindOf<RDP_CSINT16>>) {
+        if (step == 1) {
+            const int groups = (i1 - i0 + groupRows - 1) / groupRows;
+            const auto rowsOf = [&](int q) { return std::min(i1, i0 + (q + 1) * groupRows) - (i0 + q * groupRows); };
+            for (int q = 0; q < groups;) {
+                int k = 1;
+                while (k < rowmoments::kRows && q + k < groups && rowsOf(q + k) == rowsOf(q)) ++k;
+                Part* p[rowmoments::kRows];
+                for (int j = 0; j < k; ++j) p[j] = parts + q + j;
+                AddInt16Groups(
+                    [&](int j, int r) -> const BYTE* { return rowOf(i0 + (q + j) * groupRows + r); }, k,
+                    rowsOf(q), width, p, bins);
+                q += k;
+            }
+            return;
+        }
+    }
+    for (int i = i0; i < i1; ++i)
+        AddSamples<P>(rowOf(i), step, width, parts[(i - i0) / groupRows], bins);
 }
 
 // Counts every step-th pixel of a row of width pixels into the bins of the value, (v - lo) x
@@ -538,13 +566,14 @@ struct PassShape {
 // Runs a pass over the sampled rows y = 0, step, ... below height. Team member 0 reads each
 // batch of rows with read(buffer, y) -> bool (the manager serves one thread), the next one
 // while the others work on the current one; work(group, i0, i1, rowOf, thread) runs for every
-// group of sampled rows i0 .. i1 - 1 (row i at rowOf(i)); after each batch member 0 calls
-// batchDone(i0, i1). An exception of any of them stops the pass and leaves after it.
+// task of `together` groups of sampled rows from group on (the last one may have fewer), rows
+// i0 .. i1 - 1 (row i at rowOf(i)); after each batch member 0 calls batchDone(i0, i1). An
+// exception of any of them stops the pass and leaves after it.
 template <class Read, class Work, class Done>
 void SampledPass(int height, int step, int64_t lineBytes, Read&& read, Work&& work,
-                 Done&& batchDone) {
+                 Done&& batchDone, int together = 1) {
     const PassShape s(height, step, lineBytes);
-    const int g = s.g, groupRows = s.groupRows;
+    const int g = s.g, groupRows = s.groupRows * together;
     if (g == 0) return;
     const int batchGroups =
         static_cast<int>(std::max<int64_t>(1, kBatchBytes / (int64_t{groupRows} * lineBytes)));
@@ -566,7 +595,7 @@ void SampledPass(int height, int step, int64_t lineBytes, Read&& read, Work&& wo
         if (!error) error = std::current_exception();
         stop = true;
     };
-    const int threads = std::max(1, std::min(iGetMaxThreads(), s.groups));
+    const int threads = std::max(1, std::min(iGetMaxThreads(), (s.groups + together - 1) / together));
 #pragma omp parallel num_threads(threads)
     {
         const int t = omp_get_thread_num();
@@ -595,7 +624,7 @@ void SampledPass(int height, int step, int64_t lineBytes, Read&& read, Work&& wo
                 const int r0 = i0 + q * groupRows, r1 = std::min(i1, r0 + groupRows);
                 try {
                     work(
-                        r0 / groupRows, r0, r1,
+                        r0 / s.groupRows, r0, r1,
                         [&](int i) { return base + int64_t{i - i0} * lineBytes; }, t);
                 } catch (...) {
                     fail();
@@ -670,14 +699,16 @@ struct FileRows {
 // write back what it holds).
 template <class Work, class Done>
 void DirectPass(const std::string& path, int64_t dataOffset, int height, int step,
-                int64_t lineBytes, Work&& work, Done&& rowsDone) {
+                int64_t lineBytes, Work&& work, Done&& rowsDone, int together = 1) {
     const PassShape s(height, step, lineBytes);
     if (s.g == 0) return;
+    const int taskRows = s.groupRows * together, tasks = (s.groups + together - 1) / together;
     const auto make = [&] {
-        return FileRows(path, static_cast<size_t>(int64_t{s.groupRows} * lineBytes));
+        return FileRows(path, static_cast<size_t>(int64_t{taskRows} * lineBytes));
     };
-    const auto task = [&](FileRows& r, int q, int t) {
-        const int i0 = q * s.groupRows, i1 = std::min(s.g, i0 + s.groupRows);
+    const auto task = [&](FileRows& r, int p, int t) {
+        const int q = p * together;
+        const int i0 = q * s.groupRows, i1 = std::min(s.g, i0 + taskRows);
         if (!r.open) AfxThrowRDPExcept(kFileLayerWriteError);
         // One read for neighbouring rows, else one per sampled row.
         const auto readAt = [&](int64_t pos, BYTE* to, int64_t n) {
@@ -697,23 +728,24 @@ void DirectPass(const std::string& path, int64_t dataOffset, int height, int ste
             q, i0, i1, [&](int i) -> const BYTE* { return base + int64_t{i - i0} * lineBytes; }, t);
         return i1 - i0;
     };
-    TeamPass(s.groups, s.g, std::max(1, std::min(iGetMaxThreads(), s.groups)), make, task,
-             rowsDone);
+    TeamPass(tasks, s.g, std::max(1, std::min(iGetMaxThreads(), tasks)), make, task, rowsDone);
 }
 
 // The same pass over the pixels of a mapped file: every thread takes its groups straight
 // from the mapping (rows of the block layout gathered into a buffer of its own).
 template <class Work, class Done>
 void MappedPass(const CLayerPixels& pixels, int height, int step, int64_t lineBytes, Work&& work,
-                Done&& rowsDone) {
+                Done&& rowsDone, int together = 1) {
     const PassShape s(height, step, lineBytes);
     if (s.g == 0) return;
+    const int taskRows = s.groupRows * together, tasks = (s.groups + together - 1) / together;
     const auto make = [&] {
         return std::vector<BYTE>(
-            pixels.bInPlace() ? 0 : static_cast<size_t>(int64_t{s.groupRows} * lineBytes));
+            pixels.bInPlace() ? 0 : static_cast<size_t>(int64_t{taskRows} * lineBytes));
     };
-    const auto task = [&](std::vector<BYTE>& buffer, int q, int t) {
-        const int i0 = q * s.groupRows, i1 = std::min(s.g, i0 + s.groupRows);
+    const auto task = [&](std::vector<BYTE>& buffer, int p, int t) {
+        const int q = p * together;
+        const int i0 = q * s.groupRows, i1 = std::min(s.g, i0 + taskRows);
         work(
             q, i0, i1,
             [&](int i) -> const BYTE* {
@@ -722,8 +754,7 @@ void MappedPass(const CLayerPixels& pixels, int height, int step, int64_t lineBy
             t);
         return i1 - i0;
     };
-    TeamPass(s.groups, s.g, std::max(1, std::min(iGetMaxThreads(), s.groups)), make, task,
-             rowsDone);
+    TeamPass(tasks, s.g, std::max(1, std::min(iGetMaxThreads(), tasks)), make, task, rowsDone);
 }
 
 // The histogram pass of a mapped file made with the rows of the preview reduction: each
@@ -831,20 +862,22 @@ bool MapPixels(CLayerPixels& pixels, CFileMgrBase* manager, const std::string& p
 // A pass over the sampled rows: in row layout from the file read by each thread (steadier
 // than faulting in a fresh mapping of just written rows), in block layout from the mapped
 // file, else through the manager.
+// together: groups to a task of work (see SampledPass).
 template <class Work, class Done>
 void AnyPass(CFileMgrBase* manager, const std::string& path, int width, int height, int step,
-             int64_t lineBytes, Work&& work, Done&& rowsDone) {
+             int64_t lineBytes, Work&& work, Done&& rowsDone, int together = 1) {
     CLayerPixels pixels;
     if (RowLayout(manager)) {
         if (!manager->bFlush()) AfxThrowRDPExcept(kFileLayerWriteError);
-        DirectPass(path, manager->GetDataOffset(), height, step, lineBytes, work, rowsDone);
+        DirectPass(path, manager->GetDataOffset(), height, step, lineBytes, work, rowsDone,
+                   together);
     } else if (MapPixels(pixels, manager, path, height, lineBytes)) {
-        MappedPass(pixels, height, step, lineBytes, work, rowsDone);
+        MappedPass(pixels, height, step, lineBytes, work, rowsDone, together);
     } else {
         SampledPass(
             height, step, lineBytes,
             [&](BYTE* to, int y) { return manager->ReadRow(to, 0, y, width) != 0; }, work,
-            rowsDone);
+            rowsDone, together);
     }
 }
 
@@ -906,14 +939,14 @@ void CFileLayer::AddRowSums(int group, const BYTE* rows, int groups) {
             int k = 1;
             while (k < rowmoments::kRows && q + k < groups && rowsOf(group + q + k) == rowsOf(group + q))
                 ++k;
-            const BYTE* first[rowmoments::kRows];
             Part* parts[rowmoments::kRows];
             for (int j = 0; j < k; ++j) {
-                first[j] = rows + int64_t{q + j} * R * m_iLineBytes;
                 parts[j] = &sums->parts[static_cast<size_t>(group + q + j)];
                 sums->done[static_cast<size_t>(group + q + j)] = 1;
             }
-            AddInt16Groups(first, k, rowsOf(group + q), m_iLineBytes, m_iWidth, parts, bins);
+            AddInt16Groups(
+                [&](int j, int r) { return rows + (int64_t{q + j} * R + r) * m_iLineBytes; }, k,
+                rowsOf(group + q), m_iWidth, parts, bins);
             q += k;
         }
     for (; q < groups; ++q) {
@@ -1108,16 +1141,19 @@ void CFileLayer::StatsCalc(int step, int force) {
         if (phase && taken) phaseBins = taken->bins;
         if (!taken) pixtype::Visit(m_iType, [&](auto p) {
             using P = decltype(p);
+            const int groupRows = PassShape(m_iHeight, step, m_iLineBytes).groupRows;
             const auto work = [&](int group, int i0, int i1, auto rowOf, int t) {
-                Part& part = parts[static_cast<size_t>(group)];
                 uint32_t* bins = phase ? phaseBins.data() + static_cast<size_t>(t) * 256 : nullptr;
-                for (int i = i0; i < i1; ++i) AddSamples<P>(rowOf(i), step, m_iWidth, part, bins);
+                AddGroups<P>(i0, i1, groupRows, rowOf, step, m_iWidth,
+                             parts.data() + static_cast<size_t>(group), bins);
             };
             const auto rowsDone = [&](int i0, int i1) {
                 for (int i = i0; i < i1; ++i) progress.Row(i);
             };
+            // Complex int16 groups four to a task, taken side by side.
+            const int together = m_iType == RDP_CSINT16 && step == 1 ? rowmoments::kRows : 1;
             AnyPass(m_pMgr.get(), m_strPath, m_iWidth, m_iHeight, step, m_iLineBytes, work,
-                    rowsDone);
+                    rowsDone, together);
         });
         Part all = start;
         for (const Part& q : parts) {
