@@ -351,21 +351,42 @@ void LaneExtremes(const double* v, int n, double& lo, double& hi) {
     hi = mx;
 }
 
-// The extremes of the parts and amplitudes of n complex int16 pixels moved as LaneExtremes
-// moves them: the parts are integers and the amplitudes roots of integers (no NaN, no
-// negative zero), and the root of the smallest or largest re^2 + im^2 is the smallest or
-// largest amplitude, so the integer extremes against the held ones are all there is to it.
-void Int16Extremes(const BYTE* pixels, int n, Part& part) {
-    if (n <= 0) return;
-    int reLo = INT16_MAX, reHi = INT16_MIN, imLo = INT16_MAX, imHi = INT16_MIN;
-    uint32_t powLo = UINT32_MAX, powHi = 0;
-    complexrows::Int16Extremes(pixels, n, reLo, reHi, imLo, imHi, &powLo, &powHi);
-    part.reMin = std::min(part.reMin, static_cast<double>(reLo));
-    part.reMax = std::max(part.reMax, static_cast<double>(reHi));
-    part.imMin = std::min(part.imMin, static_cast<double>(imLo));
-    part.imMax = std::max(part.imMax, static_cast<double>(imHi));
-    part.mn = std::min(part.mn, std::sqrt(static_cast<double>(powLo)));
-    part.mx = std::max(part.mx, std::sqrt(static_cast<double>(powHi)));
+// Groups of complex int16 rows, count of them (up to rowmoments::kRows) with rows rows each,
+// row k of group q at rowAt(q, k), each added to its own part as AddSamples adds it: the
+// groups side by side, row k of each together, so that no group waits on its own additions.
+// bins (may be null): 256 phase bins.
+template <class RowAt>
+void AddInt16Groups(RowAt&& rowAt, int count, int rows, int width, Part* const* parts,
+                    uint32_t* bins) {
+    rowmoments::Int16Row sums[rowmoments::kRows];
+    for (int q = 0; q < count; ++q) {
+        const Part& p = *parts[q];
+        sums[q].sum = p.sum, sums[q].sq = p.sq, sums[q].ps = p.ps, sums[q].psq = p.psq;
+        sums[q].shift = p.shift, sums[q].pshift = p.pshift;
+    }
+    uint32_t copies[4 * 256] = {};
+    const BYTE* at[rowmoments::kRows];
+    for (int k = 0; k < rows; ++k) {
+        for (int q = 0; q < count; ++q) at[q] = rowAt(q, k);
+        rowmoments::AddInt16Rows(at, count, width, sums, bins ? copies : nullptr);
+    }
+    for (int q = 0; q < count && rows > 0; ++q) {
+        Part& p = *parts[q];
+        const rowmoments::Int16Row& s = sums[q];
+        p.sum = s.sum, p.sq = s.sq, p.ps = s.ps, p.psq = s.psq;
+        // The parts are integers and the amplitudes roots of integers (no NaN, no negative
+        // zero), and the root of the smallest or largest re^2 + im^2 is the smallest or
+        // largest amplitude, so the integer extremes against the held ones are all there is.
+        p.reMin = std::min(p.reMin, static_cast<double>(s.reLo));
+        p.reMax = std::max(p.reMax, static_cast<double>(s.reHi));
+        p.imMin = std::min(p.imMin, static_cast<double>(s.imLo));
+        p.imMax = std::max(p.imMax, static_cast<double>(s.imHi));
+        p.mn = std::min(p.mn, std::sqrt(static_cast<double>(s.powLo)));
+        p.mx = std::max(p.mx, std::sqrt(static_cast<double>(s.powHi)));
+    }
+    if (bins)
+        for (int c = 0; c < 4; ++c)
+            for (int b = 0; b < 256; ++b) bins[b] += copies[c * 256 + b];
 }
 
 // Adds count / step pixels, every step-th from the first, to part.
@@ -375,15 +396,20 @@ void AddSamples(const BYTE* pixels, int step, int count, Part& part,
     if constexpr (!P::kComplex) {
         AddRealSamples<P>(pixels, step, count, part);
     } else {
-        // The parts, amplitudes and phases of the row first, and the phase histogram of the
-        // same samples as the histogram pass counts it; then the extremes, and the sums in
-        // order, one pixel after the other.
+        if constexpr (std::is_same_v<typename P::E, int16_t>) {
+            if (step == 1) {
+                // Complex int16 rows in one pass (the kernel of the groups side by side).
+                Part* one = &part;
+                AddInt16Groups([pixels](int, int) { return pixels; }, 1, 1, count, &one, phaseBins);
+                return;
+            }
+        }
+        // Others: the parts, amplitudes and phases of the row first, and the phase histogram
+        // of the same samples as the histogram pass counts it; then the extremes, and the sums
+        // in order, one pixel after the other.
         const int samples = count / step;
         const RowParts row = ComplexParts<typename P::E>(pixels, step, samples, phaseBins);
-        if (std::is_same_v<typename P::E, int16_t> && step == 1) {
-            // The extremes of int16 rows straight from the integers.
-            Int16Extremes(pixels, samples, part);
-        } else if (std::is_same_v<typename P::E, float> && step == 1) {
+        if (std::is_same_v<typename P::E, float> && step == 1) {
             // Those of float parts in one sweep of the floats.
             complexrows::FloatExtremes(pixels, samples, part.reMin, part.reMax, part.imMin,
                                        part.imMax);
@@ -428,44 +454,6 @@ void AddSamples(const BYTE* pixels, int step, int count, Part& part,
         part.psq = psq;
         part.skipped = skipped;
     }
-}
-
-// Groups of complex int16 rows, count of them (up to rowmoments::kRows) with rows rows each,
-// row k of group q at rowAt(q, k), each added to its own part as AddSamples adds it: the
-// groups side by side, row k of each together, so that no group waits on its own additions.
-// bins (may be null): 256 phase bins.
-template <class RowAt>
-void AddInt16Groups(RowAt&& rowAt, int count, int rows, int width, Part* const* parts,
-                    uint32_t* bins) {
-    rowmoments::Int16Row sums[rowmoments::kRows];
-    for (int q = 0; q < count; ++q) {
-        const Part& p = *parts[q];
-        sums[q].sum = p.sum, sums[q].sq = p.sq, sums[q].ps = p.ps, sums[q].psq = p.psq;
-        sums[q].shift = p.shift, sums[q].pshift = p.pshift;
-    }
-    uint32_t copies[4 * 256] = {};
-    const BYTE* at[rowmoments::kRows];
-    for (int k = 0; k < rows; ++k) {
-        for (int q = 0; q < count; ++q) at[q] = rowAt(q, k);
-        rowmoments::AddInt16Rows(at, count, width, sums, bins ? copies : nullptr);
-    }
-    for (int q = 0; q < count && rows > 0; ++q) {
-        Part& p = *parts[q];
-        const rowmoments::Int16Row& s = sums[q];
-        p.sum = s.sum, p.sq = s.sq, p.ps = s.ps, p.psq = s.psq;
-        // The parts are integers and the amplitudes roots of integers (no NaN, no negative
-        // zero), and the root of the smallest or largest re^2 + im^2 is the smallest or
-        // largest amplitude, so the integer extremes against the held ones are all there is.
-        p.reMin = std::min(p.reMin, static_cast<double>(s.reLo));
-        p.reMax = std::max(p.reMax, static_cast<double>(s.reHi));
-        p.imMin = std::min(p.imMin, static_cast<double>(s.imLo));
-        p.imMax = std::max(p.imMax, static_cast<double>(s.imHi));
-        p.mn = std::min(p.mn, std::sqrt(static_cast<double>(s.powLo)));
-        p.mx = std::max(p.mx, std::sqrt(static_cast<double>(s.powHi)));
-    }
-    if (bins)
-        for (int c = 0; c < 4; ++c)
-            for (int b = 0; b < 256; ++b) bins[b] += copies[c * 256 + b];
 }
 
 // The groups of rows i0 .. i1 - 1 of a pass (groupRows to a group but the last; row i at

@@ -12,9 +12,11 @@
 // (0 <= x < 255) is within 2^-35 of Double's: its integer part is the bin unless x lies within
 // 2^-30 of an integer (then the exact phase decides), and an estimate of exactly 0 is the
 // phase 0.
-template <int K>
+// With one copy, every lane counts into the first (four pixels of one row).
+template <int K, int kCopies = K>
 inline __attribute__((always_inline)) void CountBins(V estimate, const unsigned char* const* rows,
                                                      size_t at, uint32_t* bins) {
+    constexpr int kStep = kCopies > 1 ? 256 : 0;
     const V x = estimate * phase::kByteScale;
     const VI bin = __builtin_convertvector(x, VI);
     const V f = x - Widen(bin) - 0.5;
@@ -23,9 +25,9 @@ inline __attribute__((always_inline)) void CountBins(V estimate, const unsigned 
         alignas(16) uint32_t k[kLanes];
         std::memcpy(k, &bin, sizeof k);
         ++bins[k[0]];
-        if constexpr (K > 1) ++(bins + 256)[k[1]];
-        if constexpr (K > 2) ++(bins + 512)[k[2]];
-        if constexpr (K > 3) ++(bins + 768)[k[3]];
+        if constexpr (K > 1) ++(bins + kStep)[k[1]];
+        if constexpr (K > 2) ++(bins + 2 * kStep)[k[2]];
+        if constexpr (K > 3) ++(bins + 3 * kStep)[k[3]];
         return;
     }
     for (int j = 0; j < K; ++j) {
@@ -34,7 +36,7 @@ inline __attribute__((always_inline)) void CountBins(V estimate, const unsigned 
         const unsigned b = sure[j] || x[j] == 0
                                ? static_cast<unsigned>(bin[j])
                                : phase::Bin(phase::Double(v[0], v[1]), 0.0, phase::kByteScale);
-        ++bins[j * 256 + b];
+        ++bins[j * kStep + b];
     }
 }
 
@@ -130,9 +132,71 @@ void Rows(const unsigned char* const* rows, int n, Int16Row* out, uint32_t* bins
     }
 }
 
+// One row alone, four pixels to a vector: the same amplitudes, phases and bins (all into the
+// first copy), then the sums
+// pixel after pixel a block at a time, the amplitude's and the phase's side by side in the two
+// lanes of a vector (each lane the steps of its sums alone).
+void OneRow(const unsigned char* row, int n, Int16Row& o, uint32_t* bins) {
+    using V2 = double __attribute__((vector_size(16)));
+    constexpr int kBlock = 16;
+    // Pixel j of the block as (amplitude, phase) at 2 j.
+    alignas(32) double pairs[2 * kBlock];
+    // CountBins takes lane j's pixel from rows[j] + at.
+    const unsigned char* const lanes[kLanes] = {row, row + 4, row + 8, row + 12};
+    V2 sums = {o.sum, o.ps}, squares = {o.sq, o.psq};
+    const V2 shifts = {o.shift, o.pshift};
+    const int n4 = n - n % kLanes;
+    for (int i0 = 0; i0 < n4; i0 += kBlock) {
+        const int i1 = std::min(n4, i0 + kBlock);
+        for (int i = i0; i < i1; i += kLanes) {
+            const size_t at = size_t(i) * 4;
+            const VI parts = As<VI>(_mm_loadu_si128(reinterpret_cast<const __m128i*>(row + at)));
+            const V re = Widen((parts << 16) >> 16), im = Widen(parts >> 16);
+            const V amplitude = Sqrt4(SquareSum(re, im));
+            const V estimate = phase::angles::IntegerAngles<V>(re, im);
+            StoreV(pairs + 2 * (i - i0), __builtin_shufflevector(amplitude, estimate, 0, 4, 1, 5));
+            StoreV(pairs + 2 * (i - i0) + 4, __builtin_shufflevector(amplitude, estimate, 2, 6, 3, 7));
+            if (bins) CountBins<kLanes, 1>(estimate, lanes, at, bins);
+        }
+        for (int j = 0; j < i1 - i0; ++j) {
+            V2 d;
+            std::memcpy(&d, pairs + 2 * j, sizeof d);
+            d -= shifts;
+            sums += d;
+            squares += d * d;
+        }
+    }
+    double s0 = sums[0], s1 = sums[1], q0 = squares[0], q1 = squares[1];
+    const double shift = o.shift, pshift = o.pshift;
+    int reLo = INT16_MAX, reHi = INT16_MIN, imLo = INT16_MAX, imHi = INT16_MIN;
+    uint32_t pLo = UINT32_MAX, pHi = 0;
+    Extremes(row, n4, reLo, reHi, imLo, imHi, pLo, pHi);
+    for (int i = n4; i < n; ++i) {
+        int16_t v[2];
+        std::memcpy(v, row + size_t(i) * 4, sizeof v);
+        const double re = v[0], im = v[1];
+        const double amplitude = std::sqrt(re * re + im * im);
+        const double phase = phase::Double(re, im);
+        if (bins) ++bins[phase::Bin(phase, 0.0, phase::kByteScale)];
+        const double d = amplitude - shift, e = phase - pshift;
+        s0 += d;
+        q0 += d * d;
+        s1 += e;
+        q1 += e * e;
+        reLo = std::min<int>(reLo, v[0]), reHi = std::max<int>(reHi, v[0]);
+        imLo = std::min<int>(imLo, v[1]), imHi = std::max<int>(imHi, v[1]);
+        const uint32_t q = uint32_t(int32_t{v[0]} * v[0]) + uint32_t(int32_t{v[1]} * v[1]);
+        pLo = std::min(pLo, q), pHi = std::max(pHi, q);
+    }
+    o.sum = s0, o.sq = q0, o.ps = s1, o.psq = q1;
+    o.reLo = std::min(o.reLo, reLo), o.reHi = std::max(o.reHi, reHi);
+    o.imLo = std::min(o.imLo, imLo), o.imHi = std::max(o.imHi, imHi);
+    o.powLo = std::min(o.powLo, pLo), o.powHi = std::max(o.powHi, pHi);
+}
+
 void AnyRows(const unsigned char* const* rows, int count, int n, Int16Row* out, uint32_t* bins) {
     switch (count) {
-        case 1: return Rows<1>(rows, n, out, bins);
+        case 1: return OneRow(rows[0], n, out[0], bins);
         case 2: return Rows<2>(rows, n, out, bins);
         case 3: return Rows<3>(rows, n, out, bins);
         case 4: return Rows<4>(rows, n, out, bins);
