@@ -46,7 +46,9 @@ DlgTemplate makeTemplate(const char* caption, const char* layer, const char* tag
     t.items = {
         {IDC_TAGINFO_LAYER_LABEL, DlgCtl::Static, layer, 6, 12, 116, 8},
         {IDC_TAGINFO_TAGS, DlgCtl::TreeCtrl, "", 6, 24, 138, 140, tree},
-        {IDC_TAGINFO_TAG_NAME, DlgCtl::Static, tag, 148, 12, 180, 8},
+        // As wide as the fields below it: the longest tag names ("Тег минимума/максимума
+        // действительной и мнимой части") fit.
+        {IDC_TAGINFO_TAG_NAME, DlgCtl::Static, tag, 148, 12, 244, 8},
         {IDC_TAGINFO_FIELDS, DlgCtl::TreeCtrl, "", 147, 24, 245, 140, tree},
         {IDOK, DlgCtl::DefButton, ok, 175, 172, 50, 12, WS_TABSTOP},
         {IDC_TAGINFO_GROUP, DlgCtl::GroupBox, info, 8, 0, 486, 168},
@@ -254,6 +256,7 @@ BOOL CTagInfoDlg::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* result) {
 }
 
 void CTagInfoDlg::ProcessTag(int tagId) {
+    m_shownTag = tagId;
     m_fields.DeleteAllItems();
     m_xmlItems = 0;
     const HTREEITEM d = SearchDescription(tagId);
@@ -304,8 +307,9 @@ void CTagInfoDlg::ProcessField(HTREEITEM item, int depth, const uint8_t* bytes, 
             offset = v, haveOffset = true;
         if (haveLength && haveType && haveOffset) {
             const char* descr = reinterpret_cast<const char*>(m_dictionary.GetItemData(item));
-            const std::string line = std::string(descr ? descr : "") + "   " +
-                                     ProcessFieldData(length, type, offset, bytes, size);
+            std::string line = std::string(descr ? descr : "") + "   " +
+                               ProcessFieldData(length, type, offset, bytes, size);
+            if (m_fieldText) m_fieldText(m_shownTag, offset, bytes, size, line);
             insertField(line.c_str(), parent);
             haveLength = haveType = haveOffset = false;
         }
@@ -457,12 +461,20 @@ void CTagInfoDlg::OnSize(UINT type, int cx, int cy) {
     ScreenToClient(&ok);
     m_fields.MoveWindow(fields.left, fields.top, std::max(1, cx - 20 - fields.left),
                         std::max(1, cy - 50 - fields.top));
+    // The tag's name above the fields ends where they end.
+    if (CWnd* name = GetDlgItem(IDC_TAGINFO_TAG_NAME)) {
+        CRect r;
+        name->GetWindowRect(&r);
+        ScreenToClient(&r);
+        name->MoveWindow(r.left, r.top, std::max(1, cx - 20 - r.left), r.Height());
+    }
     m_tags.MoveWindow(tags.left, tags.top, tags.Width(), std::max(1, cy - 50 - tags.top));
     okButton->MoveWindow(ok.left, cy - 15 - ok.Height(), ok.Width(), ok.Height());
 }
 
-int ModalTagInfoDlg(CWnd* parent, const char* path) {
+int ModalTagInfoDlg(CWnd* parent, const char* path, TagFieldText rewrite) {
     CTagInfoDlg dlg(parent);
     dlg.SetPath(path);
+    dlg.SetFieldText(std::move(rewrite));
     return static_cast<int>(dlg.DoModal());
 }

@@ -30,11 +30,14 @@
 #include "CapellaProduct.h"
 #include "Catalogue.h"
 #include "CeosFormats.h"
+#include "CosmoFormat.h"
 #include "CreateViewStruct.h"
 #include "EnvisatPlug.h"
 #include "EnvisatProduct.h"
+#include "FifoGuard.h"
 #include "FormatProtocol.h"
 #include "GeotiffPlugin.h"
+#include "Kompsat5Format.h"
 #include "RadarsatPlugin.h"
 #include "RecordingMeter.h"
 #include "ResourceStrings.h"
@@ -122,41 +125,11 @@ const Reader kReaders[] = {
     {"Capella JSON", "scene_extended.json",
      [](const char* p) { capella::Plugin().FormatTest(0, p); },
      [](const char* p, int c, void* d) { FamilyInfoProc(capella::Plugin(), 0, p, c, d, 0); }},
+    {"KOMPSAT-5", "in.h5", [](const char* p) { kompsat5::Plugin().FormatTest(0, p); },
+     [](const char* p, int c, void* d) { FamilyInfoProc(kompsat5::Plugin(), 0, p, c, d, 0); }},
+    {"COSMO-SkyMed", "in.h5", [](const char* p) { cosmo::Plugin().FormatTest(0, p); },
+     [](const char* p, int c, void* d) { FamilyInfoProc(cosmo::Plugin(), 0, p, c, d, 0); }},
 };
-
-// Runs call; true when it returned by itself. A call that has not returned after a while is
-// offered the FIFO's other end: a writer, taken only while someone holds the FIFO open for
-// reading (or waits in that open), and a reader, which lets a waiting writer go; false when
-// either was taken up (a reader was there, or bytes were written). A call that is merely slow
-// is waited for.
-bool ReturnsByItself(const std::string& fifo, const std::function<void()>& call) {
-    auto done = std::async(std::launch::async, call);
-    if (done.wait_for(std::chrono::seconds(10)) == std::future_status::ready) {
-        done.get();
-        return true;
-    }
-    bool released = false;
-    int reader = -1;
-    for (;;) {
-        if (reader < 0) {
-            const int w = ::open(fifo.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
-            if (w >= 0) {
-                released = true;
-                ::close(w);
-            } else {
-                reader = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-            }
-        }
-        char byte;
-        if (reader >= 0 && ::read(reader, &byte, 1) > 0) released = true;
-        if (done.wait_for(std::chrono::milliseconds(100)) == std::future_status::ready) break;
-    }
-    done.get();
-    char byte;
-    if (reader >= 0 && ::read(reader, &byte, 1) > 0) released = true;
-    if (reader >= 0) ::close(reader);
-    return !released;
-}
 
 void PrintTo(const Reader& r, std::ostream* os) {
     *os << r.name;

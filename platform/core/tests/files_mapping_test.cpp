@@ -103,6 +103,27 @@ TEST(Files, TempFilesAreCreatedUniquely) {
     EXPECT_EQ(plat::TempFolder(), dir.Path());
 }
 
+// A new file is made where nothing is: a link placed at the name (as another user may in a
+// shared temporary folder) is neither followed nor replaced, and the file it points to keeps
+// its bytes; a temporary one is its owner's alone.
+TEST(Files, NewFilesAreMadeOnlyWhereNothingIsAndFollowNoLink) {
+    TempDir dir;
+    const std::string victim = dir / "victim", link = dir / "planted", fresh = dir / "fresh";
+    Touch(victim, "keep");
+    ASSERT_EQ(symlink(victim.c_str(), link.c_str()), 0);
+    EXPECT_EQ(plat::CreateNewFile(link, 4096, true), plat::kAlreadyExists);
+    EXPECT_EQ(plat::FileSize(victim), 4);
+    EXPECT_EQ(plat::CreateNewFile(victim, 10, false), plat::kAlreadyExists);
+    EXPECT_EQ(plat::FileSize(victim), 4);
+
+    ASSERT_EQ(plat::CreateNewFile(fresh, 1 << 20, true), plat::kOk);
+    EXPECT_EQ(plat::FileSize(fresh), 1 << 20);
+    struct stat st {};
+    ASSERT_EQ(stat(fresh.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
+    EXPECT_EQ(plat::CreateNewFile(dir / "missing/x", 1, true), plat::kNotFound);
+}
+
 // A folder nobody may write to (a product folder laid read-only) gets no temporary file, even
 // from the superuser, whom the permissions would not stop.
 TEST(Files, TempFilesAreNotMadeInAFolderWithoutWriteBits) {
@@ -115,6 +136,53 @@ TEST(Files, TempFilesAreNotMadeInAFolderWithoutWriteBits) {
     ASSERT_EQ(chmod(locked.c_str(), 0700), 0);
     EXPECT_EQ(plat::CreateTempFile(path, "##TEMP", "##.000", locked), plat::kOk);
     EXPECT_EQ(plat::PathFolder(path), locked);
+}
+
+// The per-user folder of temporary files is made private under the cache root; a folder
+// there that others may enter is closed again.
+TEST(Files, UserTempFolderIsMadePrivateUnderTheCacheRoot) {
+    TempDir dir;
+    plattest::ScopedEnv env("XDG_CACHE_HOME", (dir / "cache").c_str());
+    const std::string folder = dir / "cache/Quorvane Darur";
+    EXPECT_EQ(plat::UserTempFolder(), folder);
+    struct stat st {};
+    ASSERT_EQ(stat(folder.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0700u);
+    ASSERT_EQ(chmod(folder.c_str(), 0755), 0);
+    EXPECT_EQ(plat::UserTempFolder(), folder);
+    ASSERT_EQ(stat(folder.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0700u);
+    // A file in its place is no folder to put temporary files in.
+    plattest::ScopedEnv other("XDG_CACHE_HOME", (dir / "flat").c_str());
+    ASSERT_EQ(mkdir((dir / "flat").c_str(), 0700), 0);
+    Touch(dir / "flat/Quorvane Darur");
+    EXPECT_EQ(plat::UserTempFolder(), "");
+}
+
+// The start-up sweep removes the temporary files of processes that have ended and only those:
+// the files of this process, names of another pattern and folders stay.
+TEST(Files, EndedProcessesTempFilesAreSweptAndOnlyThose) {
+    TempDir dir;
+    std::string mine;
+    ASSERT_EQ(plat::CreateProcessTempFile(mine, "##TEMP", "##.000", dir.Path()), plat::kOk);
+    EXPECT_EQ(plat::PathFileName(mine).rfind("##TEMP" + std::to_string(getpid()) + "-", 0), 0u) << mine;
+    // No process runs with an id above the kernel's largest (4194304).
+    const std::string ended = dir / "##TEMP4194305-abcdef##.000";
+    Touch(ended);
+    const std::string kept[] = {
+        dir / "##TEMP4194305-abcdef##.001",   // another suffix
+        dir / "##TEMPx4194305-abcdef##.000",  // no process id
+        dir / "##TEMP4194305-abc##.000",      // not a made name
+        dir / "scene.rdp",
+    };
+    for (const std::string& k : kept) Touch(k);
+    ASSERT_EQ(mkdir((dir / "##TEMP4194306-abcdef##.000").c_str(), 0700), 0);
+    EXPECT_EQ(plat::RemoveEndedProcessTempFiles(dir.Path(), "##TEMP", "##.000"), 1);
+    EXPECT_FALSE(plat::FileExists(ended));
+    EXPECT_TRUE(plat::FileExists(mine));
+    for (const std::string& k : kept) EXPECT_TRUE(plat::FileExists(k)) << k;
+    EXPECT_TRUE(plat::IsDirectory(dir / "##TEMP4194306-abcdef##.000"));
+    EXPECT_EQ(plat::RemoveEndedProcessTempFiles(dir / "missing", "##TEMP", "##.000"), 0);
 }
 
 TEST(Mapping, SecondOpenerSeesTheSameBytes) {

@@ -20,6 +20,7 @@
 #include "ShapeMifReader.h"
 #include "SubsetLoading.h"
 #include "TagInfoDlg.h"
+#include "FrameImageInfo.h"
 #include "ViewVector.h"
 #include "ThreadList.h"
 #include "ViewerEntry.h"
@@ -248,7 +249,8 @@ void CFrameViewer::saveVector() {
     CShapeManager* shapes = m_view.GetManager();
     CArray<ShapeParam> list;
     if (!shapes || shapes->GetShapesInfoLastVersion(list) <= 0) {
-        ::MessageBox(GetSafeHwnd(), "There is No AOI", FrameString(kStrViewer).c_str(), MB_OK);
+        ::MessageBox(GetSafeHwnd(), FrameString(kStrNoAoi).c_str(), FrameString(kStrViewer).c_str(),
+                     MB_OK);
         return;
     }
     // The areas are written in longitude and latitude: without a georeference there is no
@@ -438,7 +440,7 @@ void CFrameViewer::runCommand(UINT id) {
         case 1877: OnButtonMapglance(); break;
         case 2264: RunFramePrint(*this); break;
         case 2192:
-            if (m_view.GetActiveView()) ModalTagInfoDlg(this, m_view.GetFileName(1));
+            if (m_view.GetActiveView()) ShowImageInformation(this, m_view.GetFileName(1));
             break;
         case 2246: m_view.UnDoModify(); break;
         case 2247: m_view.ReDoModify(); break;

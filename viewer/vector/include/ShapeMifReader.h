@@ -19,8 +19,9 @@
 // into layer base + 2i + 1 (base: the image's layer count before the call). Points become
 // Point records, lines open polylines, polygon rings closed polylines, all in the pixels of
 // the image's view (MapToFile, channel 0); a vertex that does not convert is left out, a point
-// that does not convert leaves its feature out. A projected layer is first taken to its own
-// geographic system; geographic longitudes above 180 are brought into -180..180.
+// that does not convert leaves its feature out. A layer in another system than the views'
+// (longitude and latitude on WGS 84), projected or on another datum, is first taken to it;
+// geographic longitudes above 180 are brought into -180..180.
 #include <iosfwd>
 #include <vector>
 
@@ -49,9 +50,10 @@ public:
 
     // A new view of the raster, georeferenced so that it spans the extent of the vector file's
     // first layer: its top-left pixel at (west, north), its width at east and its height at
-    // south. A projected layer's extent is taken to its own geographic system as the bounds of
-    // the converted outline (corners and points along the edges), so every feature lies over
-    // the view; when a point of the outline does not convert the extent is used unchanged.
+    // south. The extent is taken to the views' system (as the reader takes the points) as the
+    // bounds of the converted outline (corners and points along the edges), so every feature
+    // lies over the view; when a point of the outline does not convert the extent is used
+    // unchanged.
     // The caller owns the view.
     // False, with view left as it was, when the file does not open (after a message), has no
     // layer or no extent, or the raster gives no view.

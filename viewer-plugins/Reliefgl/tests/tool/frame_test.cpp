@@ -11,23 +11,32 @@
 #include <QToolButton>
 
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
+#include <vector>
 
 #include "DialogLayout.h"
+#include "HelpSystem.h"
 #include "ModuleRegistry.h"
 #include "Samples.h"
+#include "ScopedEnv.h"
 #ifdef DARUR_HAVE_SRTM
 #include "FormatProtocol.h"
 #include "RecordingMeter.h"
 #include "SrtmPlugin.h"
 #endif
 #include "TempDir.h"
+#include "FrameViewer.h"
+#include "ViewerEntry.h"
+#include "ViewerPlacement.h"
 #include "plat/module.h"
 #include "plat/ui/app.h"
+#include "plat/ui/desktop.h"
 #include "plat/ui/filedialog.h"
 #include "plat/ui/msgbox.h"
 #include "raster_fixture.h"
 #include "reliefgl/frame.h"
+#include "reliefgl/tool_window.h"
 #include "reliefgl/view.h"
 #include "Needs.h"
 
@@ -175,6 +184,50 @@ TEST_F(ReliefFrame, ClosingHidesAndDropsTheSurface) {
 // N43E007 imported to the internal format, thinned by 4 and textured with its own heights:
 // the view draws the background around a grey surface (a texture from one file has equal
 // channels), and the picture is kept for a person to look at.
+// Help (the tool bar, Ctrl+Z and the Tools pages) opens the program's own HTML pages beside it,
+// in the language of the interface: the frame's page and the Tools window's page.
+TEST_F(ReliefFrame, HelpOpensTheHtmlPagesBesideTheProgram) {
+    const auto endsWith = [](const std::string& s, const std::string& tail) {
+        return s.size() >= tail.size() && s.compare(s.size() - tail.size(), tail.size(), tail) == 0;
+    };
+    EXPECT_TRUE(endsWith(frame->help_path(), "/Auxiliary Data/Help/Eng/viewer-3d.html"))
+        << frame->help_path();
+    ASSERT_TRUE(std::filesystem::exists(frame->help_path())) << frame->help_path();
+    auto* help = frame->GetWidget()->findChild<QToolButton*>("2752");
+    ASSERT_NE(help, nullptr);
+    EXPECT_TRUE(help->isEnabled());
+    std::vector<std::string> opened;
+    plat::ui::SetDesktopOpenHook([&](const std::string& path) {
+        opened.push_back(path);
+        return true;
+    });
+    Click(2752);
+    frame->SendMessage(WM_COMMAND, MAKEWPARAM(2752, 0), 0);  // what Ctrl+Z sends
+    auto* tools = dynamic_cast<CToolWinDlg*>(frame->tool_window());
+    ASSERT_NE(tools, nullptr);
+    CDialog* pages[] = {&tools->Scale(), &tools->Lighting(), &tools->Background()};
+    const int helps[] = {CToolWinDlgOffset::kHelp, CToolWinDlgSun::kHelp, CToolWinDlgBcGr::kHelp};
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_TRUE(pages[i]->GetDlgItem(helps[i])->IsWindowEnabled()) << i;
+        pages[i]->SendMessage(WM_COMMAND, MAKEWPARAM(helps[i], BN_CLICKED), 0);
+    }
+    plat::ui::SetDesktopOpenHook({});
+    ASSERT_EQ(opened.size(), 5u);
+    EXPECT_EQ(opened[0], frame->help_path());
+    EXPECT_EQ(opened[1], frame->help_path());
+    for (int i = 2; i < 5; ++i) {
+        EXPECT_TRUE(endsWith(opened[i], "/Auxiliary Data/Help/Eng/viewer-3d-tools.html")) << opened[i];
+        EXPECT_TRUE(std::filesystem::exists(opened[i])) << opened[i];
+    }
+    // The Russian interface takes the Russian pages.
+    ScopedEnv russian("DARUR_LANG", "1049");
+    for (const char* topic : {help::kViewer3D, help::kViewer3DTools}) {
+        const std::string page = ReliefHelpPage(topic);
+        EXPECT_TRUE(endsWith(page, std::string("/Auxiliary Data/Help/Rus/") + topic + ".html")) << page;
+        EXPECT_TRUE(std::filesystem::exists(page)) << page;
+    }
+}
+
 TEST_F(ReliefFrame, RealReliefWithATexture) {
     const std::string tile = SamplePath("srtm_hgt/N43E007.hgt");
     if (!std::filesystem::exists(tile)) GTEST_SKIP() << "sample missing: " << tile;
@@ -242,6 +295,56 @@ TEST_F(ReliefFrame, OpenCommandLoadsTheChosenRelief) {
     EXPECT_TRUE(worked);
     EXPECT_EQ(frame->view()->get_width(), 20u);
     EXPECT_EQ(frame->view()->get_height(), 15u);
+}
+
+// The 3-D viewer opens where the next viewer would: at the viewers' default place, not at the
+// screen's corner over the master panel.
+TEST(ReliefTool, TheViewerOpensClearOfTheMasterPanel) {
+    ASSERT_TRUE(plat::ui::EnsureApplication());
+    if (Frame::existing()) GTEST_SKIP() << "the frame of this process was made before";
+    plat::ui::SetMessageBoxHook([](const plat::ui::MessageBoxRequest&) { return IDOK; });
+    CWnd panel;
+    ASSERT_TRUE(panel.Create("Panel", "panel", WS_POPUP | WS_VISIBLE, RECT{0, 0, 500, 150}, nullptr, 0));
+    panel.ShowWindow(SW_SHOW);
+    SetViewerKeepClear(&panel);
+    auto* frame = static_cast<Frame*>(Open3DViewer());
+    ASSERT_NE(frame, nullptr);
+    RECT r{}, p{};
+    frame->GetWindowRect(&r);
+    panel.GetWindowRect(&p);
+    EXPECT_EQ(r.left, kDefaultViewerRect.left);
+    EXPECT_EQ(r.top, kDefaultViewerRect.top);
+    EXPECT_FALSE(r.left < p.right && p.left < r.right && r.top < p.bottom && p.top < r.bottom);
+    SetViewerKeepClear(nullptr);
+    panel.DestroyWindow();
+    plat::ui::SetMessageBoxHook({});
+}
+
+// A picture for a person to look at (DARUR_SHOTS, in the language of the run): the 3-D viewer
+// opened while a viewer is shown, cascaded from it.
+TEST(ReliefTool, PictureOfTheViewerCascadedFromAShownViewer) {
+    const char* shots = std::getenv("DARUR_SHOTS");
+    if (!shots || !*shots) GTEST_SKIP() << "pictures only when DARUR_SHOTS is set";
+    ASSERT_TRUE(plat::ui::EnsureApplication());
+    if (Frame::existing()) GTEST_SKIP() << "the frame of this process was made before";
+    plat::ui::SetMessageBoxHook([](const plat::ui::MessageBoxRequest&) { return IDOK; });
+    CFrameViewer* viewer = ViewerCreate(nullptr, 1);
+    ASSERT_NE(viewer, nullptr);
+    auto* frame = static_cast<Frame*>(Open3DViewer());
+    ASSERT_NE(frame, nullptr);
+    std::vector<float> heights(64 * 48);
+    for (size_t i = 0; i < heights.size(); ++i) heights[i] = static_cast<float>((i % 64) * (i / 64));
+    frame->set_matrix(heights, 64, 48);
+    plat::ui::ProcessEvents(50);
+    const char* lang = std::getenv("DARUR_LANG");
+    dialog_layout::ShotScreen(std::string("relief3d_cascaded_from_viewer_") + (lang ? lang : "1033"), {viewer, frame});
+    RECT v{}, r{};
+    viewer->GetWindowRect(&v);
+    frame->GetWindowRect(&r);
+    EXPECT_FALSE(r.left == v.left && r.top == v.top) << "opened exactly over the viewer";
+    viewer->DestroyWindow();
+    plat::ui::ProcessEvents(5);
+    plat::ui::SetMessageBoxHook({});
 }
 
 TEST(ReliefTool, RegistersOneMainTool) {
