@@ -40,6 +40,38 @@ inline __attribute__((always_inline)) void CountBins(V estimate, const unsigned 
     }
 }
 
+// The end of a row whose first n4 pixels (a multiple of four) are in the sums s0, q0 (the
+// amplitude's) and s1, q1 (the phase's): the extremes of those pixels in a pass of their own,
+// the last pixels one by one with the exact phase (their bins into bins, may be null), and
+// all of it into o.
+inline void EndRow(const unsigned char* row, int n4, int n, double s0, double q0, double s1,
+                   double q1, Int16Row& o, uint32_t* bins) {
+    int reLo = INT16_MAX, reHi = INT16_MIN, imLo = INT16_MAX, imHi = INT16_MIN;
+    uint32_t pLo = UINT32_MAX, pHi = 0;
+    Extremes(row, n4, reLo, reHi, imLo, imHi, pLo, pHi);
+    for (int i = n4; i < n; ++i) {
+        int16_t v[2];
+        std::memcpy(v, row + size_t(i) * 4, sizeof v);
+        const double re = v[0], im = v[1];
+        const double amplitude = std::sqrt(re * re + im * im);
+        const double phase = phase::Double(re, im);
+        if (bins) ++bins[phase::Bin(phase, 0.0, phase::kByteScale)];
+        const double d = amplitude - o.shift, e = phase - o.pshift;
+        s0 += d;
+        q0 += d * d;
+        s1 += e;
+        q1 += e * e;
+        reLo = std::min<int>(reLo, v[0]), reHi = std::max<int>(reHi, v[0]);
+        imLo = std::min<int>(imLo, v[1]), imHi = std::max<int>(imHi, v[1]);
+        const uint32_t q = uint32_t(int32_t{v[0]} * v[0]) + uint32_t(int32_t{v[1]} * v[1]);
+        pLo = std::min(pLo, q), pHi = std::max(pHi, q);
+    }
+    o.sum = s0, o.sq = q0, o.ps = s1, o.psq = q1;
+    o.reLo = std::min(o.reLo, reLo), o.reHi = std::max(o.reHi, reHi);
+    o.imLo = std::min(o.imLo, imLo), o.imHi = std::max(o.imHi, imHi);
+    o.powLo = std::min(o.powLo, pLo), o.powHi = std::max(o.powHi, pHi);
+}
+
 // K rows side by side, one to a lane (the other lanes repeat row 0 and are dropped).
 template <int K>
 void Rows(const unsigned char* const* rows, int n, Int16Row* out, uint32_t* bins) {
@@ -100,42 +132,14 @@ void Rows(const unsigned char* const* rows, int n, Int16Row* out, uint32_t* bins
     StoreV(lanes[1], sq);
     StoreV(lanes[2], ps);
     StoreV(lanes[3], psq);
-    for (int k = 0; k < K; ++k) {
-        Int16Row& o = out[k];
-        double s0 = lanes[0][k], q0 = lanes[1][k], s1 = lanes[2][k], q1 = lanes[3][k];
-        // The extremes of the row's other pixels in a pass of their own.
-        int reLo = INT16_MAX, reHi = INT16_MIN, imLo = INT16_MAX, imHi = INT16_MIN;
-        uint32_t pLo = UINT32_MAX, pHi = 0;
-        Extremes(r[k], n4, reLo, reHi, imLo, imHi, pLo, pHi);
-        // The last pixels one by one, with the exact phase.
-        for (int i = n4; i < n; ++i) {
-            int16_t v[2];
-            std::memcpy(v, r[k] + size_t(i) * 4, sizeof v);
-            const double re = v[0], im = v[1];
-            const double amplitude = std::sqrt(re * re + im * im);
-            const double phase = phase::Double(re, im);
-            if (bins) ++bins[k * 256 + phase::Bin(phase, 0.0, phase::kByteScale)];
-            const double d = amplitude - o.shift, e = phase - o.pshift;
-            s0 += d;
-            q0 += d * d;
-            s1 += e;
-            q1 += e * e;
-            reLo = std::min<int>(reLo, v[0]), reHi = std::max<int>(reHi, v[0]);
-            imLo = std::min<int>(imLo, v[1]), imHi = std::max<int>(imHi, v[1]);
-            const uint32_t q = uint32_t(int32_t{v[0]} * v[0]) + uint32_t(int32_t{v[1]} * v[1]);
-            pLo = std::min(pLo, q), pHi = std::max(pHi, q);
-        }
-        o.sum = s0, o.sq = q0, o.ps = s1, o.psq = q1;
-        o.reLo = std::min(o.reLo, reLo), o.reHi = std::max(o.reHi, reHi);
-        o.imLo = std::min(o.imLo, imLo), o.imHi = std::max(o.imHi, imHi);
-        o.powLo = std::min(o.powLo, pLo), o.powHi = std::max(o.powHi, pHi);
-    }
+    for (int k = 0; k < K; ++k)
+        EndRow(r[k], n4, n, lanes[0][k], lanes[1][k], lanes[2][k], lanes[3][k], out[k],
+               bins ? bins + k * 256 : nullptr);
 }
 
 // One row alone, four pixels to a vector: the same amplitudes, phases and bins (all into the
-// first copy), then the sums
-// pixel after pixel a block at a time, the amplitude's and the phase's side by side in the two
-// lanes of a vector (each lane the steps of its sums alone).
+// first copy), then the sums pixel after pixel a block at a time, the amplitude's and the
+// phase's side by side in the two lanes of a vector (each lane the steps of its sums alone).
 void OneRow(const unsigned char* row, int n, Int16Row& o, uint32_t* bins) {
     using V2 = double __attribute__((vector_size(16)));
     constexpr int kBlock = 16;
@@ -166,32 +170,7 @@ void OneRow(const unsigned char* row, int n, Int16Row& o, uint32_t* bins) {
             squares += d * d;
         }
     }
-    double s0 = sums[0], s1 = sums[1], q0 = squares[0], q1 = squares[1];
-    const double shift = o.shift, pshift = o.pshift;
-    int reLo = INT16_MAX, reHi = INT16_MIN, imLo = INT16_MAX, imHi = INT16_MIN;
-    uint32_t pLo = UINT32_MAX, pHi = 0;
-    Extremes(row, n4, reLo, reHi, imLo, imHi, pLo, pHi);
-    for (int i = n4; i < n; ++i) {
-        int16_t v[2];
-        std::memcpy(v, row + size_t(i) * 4, sizeof v);
-        const double re = v[0], im = v[1];
-        const double amplitude = std::sqrt(re * re + im * im);
-        const double phase = phase::Double(re, im);
-        if (bins) ++bins[phase::Bin(phase, 0.0, phase::kByteScale)];
-        const double d = amplitude - shift, e = phase - pshift;
-        s0 += d;
-        q0 += d * d;
-        s1 += e;
-        q1 += e * e;
-        reLo = std::min<int>(reLo, v[0]), reHi = std::max<int>(reHi, v[0]);
-        imLo = std::min<int>(imLo, v[1]), imHi = std::max<int>(imHi, v[1]);
-        const uint32_t q = uint32_t(int32_t{v[0]} * v[0]) + uint32_t(int32_t{v[1]} * v[1]);
-        pLo = std::min(pLo, q), pHi = std::max(pHi, q);
-    }
-    o.sum = s0, o.sq = q0, o.ps = s1, o.psq = q1;
-    o.reLo = std::min(o.reLo, reLo), o.reHi = std::max(o.reHi, reHi);
-    o.imLo = std::min(o.imLo, imLo), o.imHi = std::max(o.imHi, imHi);
-    o.powLo = std::min(o.powLo, pLo), o.powHi = std::max(o.powHi, pHi);
+    EndRow(row, n4, n, sums[0], squares[0], sums[1], squares[1], o, bins);
 }
 
 void AnyRows(const unsigned char* const* rows, int count, int n, Int16Row* out, uint32_t* bins) {
