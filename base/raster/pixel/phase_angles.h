@@ -38,13 +38,14 @@ inline __attribute__((always_inline)) W Fused(W a, W b, W c) {
     return r;
 }
 
+// atan(lo / hi) for 0 <= lo <= hi, the division's denominator taken with den in the place of
+// hi (hi itself, or hi held at 1 or more): t = lo / hi, 0 <= t <= 1, as atan(c) + atan(u),
+// u = (t - c) / (1 + t c), for c = 0, tan(pi / 8) or 1 by where t lies, so that
+// |u| <= tan(pi / 16) < 0.19892; atan(u) as u g(u^2), g the near-minimax polynomial of degree 6
+// of atan(sqrt(z)) / sqrt(z) on 0 <= z <= tan(pi / 16)^2 (Chebyshev fit, error below 1.1e-15),
+// the rounding of the steps a few units in the last place: far inside the tolerance.
 template <class W>
-inline __attribute__((always_inline)) Angles<W> FastAngles(W r, W m) {
-    // atan(t), 0 <= t <= 1, as atan(c) + atan(u), u = (t - c) / (1 + t c), for c = 0,
-    // tan(pi / 8) or 1 by where t lies, so that |u| <= tan(pi / 16) < 0.19892; atan(u) as
-    // u g(u^2), g the near-minimax polynomial of degree 6 of atan(sqrt(z)) / sqrt(z) on
-    // 0 <= z <= tan(pi / 16)^2 (Chebyshev fit, error below 1.1e-15), the rounding of the
-    // steps a few units in the last place: far inside the tolerance.
+inline __attribute__((always_inline)) W Octant(W lo, W hi, W den) {
     const auto splat = [](double x) { return W{} + x; };
     const W c0 = splat(0.9999999999999989049), c1 = splat(-0.33333333333061996359),
             c2 = splat(0.19999999890075047857), c3 = splat(-0.14285697555574201202),
@@ -53,18 +54,25 @@ inline __attribute__((always_inline)) Angles<W> FastAngles(W r, W m) {
     const W zero = splat(0), one = splat(1);
     const W lowEdge = splat(0.19891236737965800), highEdge = splat(0.66817863791929891);
     const W tan1 = splat(kTurns.tan1), atan1 = splat(kTurns.atan1), quarter = splat(kTurns.quarter);
-    const W ax = r < zero ? -r : r, ay = m < zero ? -m : m;
-    const auto swap = ay > ax;
-    const W lo = swap ? ax : ay, hi = swap ? ay : ax;
-    // t = lo / hi; u in one division. Fused: a multiply-add with one rounding.
     const auto mid = lo > lowEdge * hi, high = lo > highEdge * hi;
     const W cc = high ? one : mid ? tan1 : zero;
     const W base = high ? quarter : mid ? atan1 : zero;
-    const W u = Fused(-cc, hi, lo) / Fused(cc, lo, hi);
+    // u in one division. Fused: a multiply-add with one rounding.
+    const W u = Fused(-cc, hi, lo) / Fused(cc, lo, den);
     const W z = u * u, z2 = z * z, z4 = z2 * z2;
     const W p = Fused(z4, Fused(z2, c6, Fused(c5, z, c4)),
                       Fused(z2, Fused(c3, z, c2), Fused(c1, z, c0)));
-    W a = Fused(u, p, base);
+    return Fused(u, p, base);
+}
+
+template <class W>
+inline __attribute__((always_inline)) Angles<W> FastAngles(W r, W m) {
+    const auto splat = [](double x) { return W{} + x; };
+    const W zero = splat(0);
+    const W ax = r < zero ? -r : r, ay = m < zero ? -m : m;
+    const auto swap = ay > ax;
+    const W lo = swap ? ax : ay, hi = swap ? ay : ax;
+    W a = Octant(lo, hi, hi);
     a = swap ? splat(kHalfPi) - a : a;
     a = r < zero ? splat(kPi) - a : a;
     Angles<W> out;
@@ -98,13 +106,7 @@ inline __attribute__((always_inline)) Angles<W> FastAngles(W r, W m) {
 template <class W>
 inline __attribute__((always_inline)) W IntegerAngles(W r, W m) {
     const auto splat = [](double x) { return W{} + x; };
-    const W c0 = splat(0.9999999999999989049), c1 = splat(-0.33333333333061996359),
-            c2 = splat(0.19999999890075047857), c3 = splat(-0.14285697555574201202),
-            c4 = splat(0.11109895251229584793), c5 = splat(-0.090453138287951254866),
-            c6 = splat(0.068337253186678817879);
     const W zero = splat(0), one = splat(1);
-    const W lowEdge = splat(0.19891236737965800), highEdge = splat(0.66817863791929891);
-    const W tan1 = splat(kTurns.tan1), atan1 = splat(kTurns.atan1), quarter = splat(kTurns.quarter);
     using M = decltype(r < zero);
     const M rBits = (M)r, mBits = (M)m;
     const auto rNeg = rBits < M{}, mNeg = mBits < M{};
@@ -112,14 +114,7 @@ inline __attribute__((always_inline)) W IntegerAngles(W r, W m) {
     const W ax = (W)(rBits & magnitude), ay = (W)(mBits & magnitude);
     const auto swap = ay > ax;
     const W lo = ay < ax ? ay : ax, hi = ay > ax ? ay : ax;
-    const auto mid = lo > lowEdge * hi, high = lo > highEdge * hi;
-    const W cc = high ? one : mid ? tan1 : zero;
-    const W base = high ? quarter : mid ? atan1 : zero;
-    const W u = Fused(-cc, hi, lo) / Fused(cc, lo, hi > one ? hi : one);
-    const W z = u * u, z2 = z * z, z4 = z2 * z2;
-    const W p = Fused(z4, Fused(z2, c6, Fused(c5, z, c4)),
-                      Fused(z2, Fused(c3, z, c2), Fused(c1, z, c0)));
-    W a = Fused(u, p, base);
+    W a = Octant(lo, hi, hi > one ? hi : one);
     a = swap ? splat(kHalfPi) - a : a;
     a = rNeg ? splat(kPi) - a : a;
     return a == zero ? m : mNeg ? splat(kTwoPi) - a : a;
