@@ -1,7 +1,7 @@
 // Times the row kernels of the histogram and preview pass of CFileLayer's Close on one
 // thread: the reduction of 8192-pixel rows to 200 outputs, and the histogram counting of the
 // same rows with each instruction set the processor runs; and the statistics of complex rows
-// of speckle as an import hands them to the layer while it writes them (AddRowSums, two
+// of speckle as an import hands them to the layer while it writes them (AddRowSums, four
 // groups at a time: extremes, sums, phase sums and phase bins), rows as wide as those of an
 // IW SLC swath. Prints the best of several runs in nanoseconds per pixel. No target of its own: these kernels are parts of the close pass, whose
 // target (at least 10 x faster than gdalinfo -stats -hist of the same file) bench_filestats
@@ -106,12 +106,12 @@ void RowSums(const char* name, int type) {
         double best = 1e30;
         for (int r = 0; r < kRuns; ++r) {
             const auto t0 = std::chrono::steady_clock::now();
-            for (int q = 0; q + 2 <= groups; q += 2) layer.AddRowSums(q, rows + q * groupBytes, 2);
+            for (int q = 0; q + 4 <= groups; q += 4) layer.AddRowSums(q, rows + q * groupBytes, 4);
             const std::chrono::duration<double> d = std::chrono::steady_clock::now() - t0;
             best = std::min(best, d.count());
         }
         std::printf("%-8s row sums, %d wide  %6.3f ns/pixel\n", name, kSwathWidth,
-                    best * 1e9 / (double(kSwathWidth) * (groups / 2 * 2) * group));
+                    best * 1e9 / (double(kSwathWidth) * (groups / 4 * 4) * group));
     }
     layer.DestroyLayer();
 }

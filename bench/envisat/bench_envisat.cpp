@@ -1,11 +1,15 @@
 // Converts the ASAR IMS sample's header with a full MDS1 of speckle (5177 x 30308 complex
 // 16-bit samples, Gaussian parts of a fixed seed, 628 MB) into the source image, sigma nought
 // and gamma nought, and translates the same N1 to ENVI (complex float32) with GDAL (the
-// library form of gdal_translate), in alternating rounds after one warm-up of each. Prints
-// both medians, the ratio's median and range beside the goal (ratio <= 1.0), and the load.
+// library form of gdal_translate), in alternating rounds after one warm-up of each, in both
+// modes of the outputs: default (new outputs renamed without a sync; GDAL leaves its own in the
+// page cache) and durable (ours synced before they take their names, as the console's --sync
+// asks, beside gdal_translate followed by an fsync of its output, `sync <files>`). Prints both
+// medians, the ratio's median and range beside the goal (ratio <= 1.0 in either mode), and the
+// load.
 // Then the source image alone, and the expansion of a whole-globe land/sea mask (36000 x
 // 18000 cells at 0.01 degree), with their median times.
-// Usage: bench_envisat [rounds (3)] [work folder]
+// Usage: bench_envisat [rounds (3)] [work folder]   (the sample from DARUR_SAMPLES_DIR when set)
 #include <gdal.h>
 #include <gdal_utils.h>
 #include <cpl_conv.h>
@@ -25,13 +29,15 @@
 #include "LsmConvert.h"
 #include "NullMeter.h"
 #include "ResourceStrings.h"
+#include "Samples.h"
+#include "plat/staged_file.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
 const char* const kIms =
-    "/envisat/ASA_IMS_1PNESA20040703_205338_000000182028_00172_12250_00001672562030318361237.N1";
+    "envisat/ASA_IMS_1PNESA20040703_205338_000000182028_00172_12250_00001672562030318361237.N1";
 constexpr int kWidth = 5177, kLines = 30308, kRecord = 20725;
 
 double seconds(std::chrono::steady_clock::time_point t0) {
@@ -136,7 +142,7 @@ int main(int argc, char** argv) {
     fs::create_directories(work);
     g_iSetTypeApp(2);  // no trace lines, no message boxes
     const fs::path n1 = work / "ASA_IMS_full.N1";
-    if (!makeProduct(std::string(DARUR_SAMPLES) + kIms, n1)) {
+    if (!makeProduct(SamplePath(kIms), n1)) {
         std::fprintf(stderr, "cannot make the product from the sample %s\n", kIms);
         return 1;
     }
@@ -162,7 +168,7 @@ int main(int argc, char** argv) {
             fs::remove(work / f);
         return t;
     };
-    const auto runGdal = [&]() -> double {
+    const auto runGdal = [&](bool durable) -> double {
         const fs::path envi = work / "scene.envi";
         const auto t0 = std::chrono::steady_clock::now();
         GDALDatasetH src = GDALOpen(n1.string().c_str(), GA_ReadOnly);
@@ -174,40 +180,53 @@ int main(int argc, char** argv) {
         GDALTranslateOptionsFree(opt);
         if (dst) GDALClose(dst);
         if (src) GDALClose(src);
+        const bool synced =
+            !durable || std::system(("sync '" + envi.string() + "' '" +
+                                     (work / "scene.hdr").string() + "'").c_str()) == 0;
         const double t = seconds(t0);
-        if (!dst) return -1;
+        if (!dst || !synced) return -1;
         gdalBytes = fs::file_size(envi);
         fs::remove(envi);
         fs::remove(work / "scene.hdr");
         return t;
     };
+    // The written pages of the runs before reach the disk first, so that no run pays for
+    // another's write-back.
+    const auto settle = [] { return std::system("sync") == 0; };
     // One of each first: the page cache holds the product after them.
-    if (runOurs() < 0 || runGdal() < 0) {
+    if (runOurs() < 0 || runGdal(false) < 0) {
         std::fprintf(stderr, "import or gdal_translate failed\n");
         return 1;
     }
-    std::vector<double> ours, gdal, ratio;
-    for (int i = 0; i < runs; ++i) {
-        const bool oursFirst = i % 2 == 0;
-        const double a = oursFirst ? runOurs() : runGdal();
-        const double b = oursFirst ? runGdal() : runOurs();
-        const double o = oursFirst ? a : b, g = oursFirst ? b : a;
-        if (o < 0 || g < 0) {
-            std::fprintf(stderr, "import or gdal_translate failed\n");
-            return 1;
+    for (const bool durable : {false, true}) {
+        plat::SetDurableOutputs(durable);
+        std::vector<double> ours, gdal, ratio;
+        for (int i = 0; i < runs; ++i) {
+            const bool oursFirst = i % 2 == 0;
+            if (!settle()) return 1;
+            const double a = oursFirst ? runOurs() : runGdal(durable);
+            if (!settle()) return 1;
+            const double b = oursFirst ? runGdal(durable) : runOurs();
+            const double o = oursFirst ? a : b, g = oursFirst ? b : a;
+            if (o < 0 || g < 0) {
+                std::fprintf(stderr, "import or gdal_translate failed\n");
+                return 1;
+            }
+            ours.push_back(o);
+            gdal.push_back(g);
+            ratio.push_back(o / g);
         }
-        ours.push_back(o);
-        gdal.push_back(g);
-        ratio.push_back(o / g);
+        std::sort(ratio.begin(), ratio.end());
+        const double m = Median(ratio);
+        std::printf(
+            "ASAR IMS 5177 x 30308 CInt16 speckle, %s: ours (source + sigma + gamma, %.0f MB) "
+            "%.2f s, gdal_translate to ENVI%s (%.0f MB) %.2f s, ratio %.2f (%.2f-%.2f), goal <= "
+            "%.1f %s; %d rounds; load %s\n",
+            durable ? "durable" : "default", oursBytes / 1e6, Median(ours),
+            durable ? " + fsync" : "", gdalBytes / 1e6, Median(gdal), m, ratio.front(),
+            ratio.back(), kGoal, m <= kGoal ? "met" : "NOT met", runs, Load().c_str());
     }
-    std::sort(ratio.begin(), ratio.end());
-    const double m = Median(ratio);
-    std::printf(
-        "ASAR IMS 5177 x 30308 CInt16 speckle: ours (source + sigma + gamma, %.0f MB) %.2f s, "
-        "gdal_translate to ENVI (%.0f MB) %.2f s, ratio %.2f (%.2f-%.2f), goal <= %.1f %s; "
-        "%d rounds; load %s\n",
-        oursBytes / 1e6, Median(ours), gdalBytes / 1e6, Median(gdal), m, ratio.front(),
-        ratio.back(), kGoal, m <= kGoal ? "met" : "NOT met", runs, Load().c_str());
+    plat::SetDurableOutputs(false);
 
     // The source image alone, for the share of the calibrated outputs.
     {

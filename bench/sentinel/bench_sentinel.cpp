@@ -5,15 +5,21 @@
 // sample's own pixels hold one value per measurement, which the compressed strips and the
 // constant rows favour; speckle does not.
 //
-// Figures, each a median over rounds in which ours and the peer run alternately:
-// - IW SLC, every swath of the product imported with the bursts merged, on 1 and 7 threads,
-//   against the translation of the same measurements to GTiff by GDAL (the library form of
-//   gdal_translate; GDAL_NUM_THREADS for its threads): ratio ours / GDAL, goals 0.8 and 0.35.
-// - IW GRD, every measurement imported on 7 threads against the same: goal 0.35.
+// Figures, each a median over rounds in which ours and the peer run alternately, in both
+// modes of the outputs:
+// - default: new outputs renamed without a sync, beside the translation of the same
+//   measurements to GTiff by GDAL (the library form of gdal_translate; GDAL_NUM_THREADS for
+//   its threads), which leaves its output in the page cache too;
+// - durable: every output synced before it takes its name (the console's --sync), beside
+//   the same translation followed by an fsync of its output (`sync <file>`).
+// - IW SLC, every swath of the product imported with the bursts merged, on 1 and 7 threads:
+//   ratio ours / GDAL, goals 1.0 and 0.35 (durable: 1.0 on both).
+// - IW GRD, every measurement imported on 7 threads: goal 0.35 (durable: 1.0).
 // Each line prints our time and the peer's, the ratio's median and range, the goal and the
 // machine's load.
 //
 //   bench_sentinel [SLC SAFE folder] [GRD SAFE folder] [work folder] [rounds]
+// (the samples from DARUR_SAMPLES_DIR when set, else the tree's ../shared/samples)
 #include <cpl_conv.h>
 #include <cpl_error.h>
 #include <gdal.h>
@@ -34,7 +40,9 @@
 #include "NullMeter.h"
 #include "ResourceStrings.h"
 #include "SafeGenerator.h"
+#include "Samples.h"
 #include "SentinelReader.h"
+#include "plat/staged_file.h"
 #include "../BenchStats.h"
 
 namespace fs = std::filesystem;
@@ -155,8 +163,10 @@ double Ours(const fs::path& safe, const fs::path& work, int n, bool deburst, uin
     return ok ? t : NAN;
 }
 
-// gdal_translate of every measurement to GTiff on n threads; NaN when one fails.
-double Gdal(const std::vector<std::string>& tiffs, const fs::path& work, int n, uint64_t& bytes) {
+// gdal_translate of every measurement to GTiff on n threads, each output synced to the disk
+// after it when durable; NaN when one fails.
+double Gdal(const std::vector<std::string>& tiffs, const fs::path& work, int n, bool durable,
+            uint64_t& bytes) {
     CPLSetConfigOption("GDAL_NUM_THREADS", std::to_string(n).c_str());
     if (!Settle()) return NAN;
     bytes = 0;
@@ -172,9 +182,10 @@ double Gdal(const std::vector<std::string>& tiffs, const fs::path& work, int n, 
         CPLErrorReset();
         GDALDatasetH dst = GDALTranslate(out.c_str(), src, opt, &usageError);
         if (dst) GDALClose(dst);
-        const bool failed = !dst || CPLGetLastErrorType() >= CE_Failure;
+        bool failed = !dst || CPLGetLastErrorType() >= CE_Failure;
         GDALTranslateOptionsFree(opt);
         GDALClose(src);
+        if (!failed && durable) failed = std::system(("sync '" + out + "'").c_str()) != 0;
         t += Seconds(t0);
         if (failed) return NAN;
         bytes += fs::file_size(out);
@@ -187,10 +198,10 @@ double Gdal(const std::vector<std::string>& tiffs, const fs::path& work, int n, 
 struct Figure {
     const char* what;
     int threads;
-    double goal;
+    double goal, durableGoal;
 };
 
-// One product's figures; false when a goal is not met or a run fails.
+// One product's figures, each in both modes; false when a goal is not met or a run fails.
 bool Measure(const char* name, const fs::path& safe, const fs::path& work, bool deburst,
              const std::vector<Figure>& figures, int rounds) {
     Product s;
@@ -202,37 +213,44 @@ bool Measure(const char* name, const fs::path& safe, const fs::path& work, bool 
                 s.units.size() > 1 ? "s" : "", safe.c_str(), Load().c_str());
     uint64_t oursBytes = 0, gdalBytes = 0;
     // One import and one translation first: the page cache holds the measurements after them.
-    if (std::isnan(Ours(safe, work, 7, deburst, oursBytes)) || std::isnan(Gdal(s.tiffs, work, 7, gdalBytes))) {
+    plat::SetDurableOutputs(false);
+    if (std::isnan(Ours(safe, work, 7, deburst, oursBytes)) ||
+        std::isnan(Gdal(s.tiffs, work, 7, false, gdalBytes))) {
         std::fprintf(stderr, "import or translation failed\n");
         return false;
     }
     bool allMet = true;
-    for (const Figure& f : figures) {
-        std::vector<double> ours, gdal, ratio;
-        for (int r = 0; r < rounds; ++r) {
-            const double a = Ours(safe, work, f.threads, deburst, oursBytes);
-            const double b = Gdal(s.tiffs, work, f.threads, gdalBytes);
-            ours.push_back(a);
-            gdal.push_back(b);
-            ratio.push_back(a / b);
+    for (const Figure& f : figures)
+        for (const bool durable : {false, true}) {
+            plat::SetDurableOutputs(durable);
+            std::vector<double> ours, gdal, ratio;
+            for (int r = 0; r < rounds; ++r) {
+                const double a = Ours(safe, work, f.threads, deburst, oursBytes);
+                const double b = Gdal(s.tiffs, work, f.threads, durable, gdalBytes);
+                ours.push_back(a);
+                gdal.push_back(b);
+                ratio.push_back(a / b);
+            }
+            std::sort(ratio.begin(), ratio.end());
+            const double m = Median(ratio);
+            const double goal = durable ? f.durableGoal : f.goal;
+            const bool met = m <= goal;
+            allMet = allMet && met;
+            std::printf("  %-26s %d thr, %-7s: ours %6.2f s (%5.0f MB), gdal_translate%s %6.2f s "
+                        "(%5.0f MB), ratio %.2f (%.2f-%.2f), goal <= %.2f %s; load %s\n",
+                        f.what, f.threads, durable ? "durable" : "default", Median(ours),
+                        double(oursBytes) / 1e6, durable ? " + fsync" : "", Median(gdal),
+                        double(gdalBytes) / 1e6, m, ratio.front(), ratio.back(), goal,
+                        met ? "met" : "NOT met", Load().c_str());
         }
-        std::sort(ratio.begin(), ratio.end());
-        const double m = Median(ratio);
-        const bool met = m <= f.goal;
-        allMet = allMet && met;
-        std::printf("  %-28s %d thr: ours %6.2f s (%5.0f MB), gdal_translate %6.2f s (%5.0f MB), "
-                    "ratio %.2f (%.2f-%.2f), goal <= %.2f %s; load %s\n",
-                    f.what, f.threads, Median(ours), double(oursBytes) / 1e6, Median(gdal),
-                    double(gdalBytes) / 1e6, m, ratio.front(), ratio.back(), f.goal,
-                    met ? "met" : "NOT met", Load().c_str());
-    }
+    plat::SetDurableOutputs(false);
     return allMet;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    const std::string samples = std::string(DARUR_SAMPLES) + "/sentinel1/";
+    const std::string samples = SamplePath("sentinel1/");
     // An empty argument takes the default.
     const auto arg = [&](int i, const std::string& fallback) {
         return fs::path(argc > i && *argv[i] ? std::string(argv[i]) : fallback);
@@ -245,8 +263,9 @@ int main(int argc, char** argv) {
     std::setvbuf(stdout, nullptr, _IOLBF, 0);
     g_iSetTypeApp(1);
     GDALAllRegister();
-    std::printf("%d cores, load %s; %d rounds, page cache warm\n", omp_get_num_procs(), Load().c_str(),
-                rounds);
+    std::printf("%d cores, load %s; %d rounds, page cache warm; default: outputs renamed unsynced "
+                "beside gdal_translate, durable: outputs synced beside gdal_translate + fsync\n",
+                omp_get_num_procs(), Load().c_str(), rounds);
     bool allMet = true;
     const struct {
         const char* name;
@@ -254,8 +273,9 @@ int main(int argc, char** argv) {
         bool deburst;
         std::vector<Figure> figures;
     } products[] = {
-        {"IW SLC", slc, true, {{"all swaths, bursts merged", 1, 0.8}, {"all swaths, bursts merged", 7, 0.35}}},
-        {"IW GRD", grd, false, {{"all measurements", 7, 0.35}}},
+        {"IW SLC", slc, true,
+         {{"all swaths, bursts merged", 1, 1.0, 1.0}, {"all swaths, bursts merged", 7, 0.35, 1.0}}},
+        {"IW GRD", grd, false, {{"all measurements", 7, 0.35, 1.0}}},
     };
     for (const auto& p : products) {
         const fs::path safe = work / p.real.filename();

@@ -20,6 +20,8 @@
 #include "RDPLayer.h"
 #include "FileMgrBlock.h"
 #include "InstructionSets.h"
+#include "Int16RowMoments.h"
+#include "IntegerRows.h"
 #include "LineStatistics.h"
 #include "MeterInfo.h"
 #include "file_layer_internal.h"
@@ -168,6 +170,24 @@ void AddRealSamples(const BYTE* pixels, int step, int count, Part& part) {
             if (mx == 0 && !(mx0 == 0)) mx = FirstZero<P>(pixels, step, samples);
             part.mn = mn;
             part.mx = mx;
+            return;
+        }
+    }
+    if constexpr (std::is_integral_v<typename P::E> && sizeof(typename P::E) <= 2) {
+        // Integers of up to 16 bits about an integer shift: while the sums stay exact the
+        // row's own, taken many pixels at a time, are the serial loop's; the extremes, with no
+        // NaN among the pixels, are the held ones moved past by the row's.
+        using E = typename P::E;
+        constexpr int kType = std::is_same_v<E, uint8_t> ? 1 : std::is_same_v<E, int8_t> ? 2
+                              : std::is_same_v<E, uint16_t> ? 3 : 4;
+        integerrows::Sums row;
+        if (step == 1 && samples > 0 && part.shift == std::trunc(part.shift) &&
+            integerrows::Add(pixels, kType, samples, part.shift, row) &&
+            integerrows::bExact(row, samples, part.shift, part.sum, part.sq)) {
+            part.sum += row.s1;
+            part.sq += row.s2;
+            part.mn = std::min(part.mn, static_cast<double>(row.lo));
+            part.mx = std::max(part.mx, static_cast<double>(row.hi));
             return;
         }
     }
@@ -331,21 +351,42 @@ void LaneExtremes(const double* v, int n, double& lo, double& hi) {
     hi = mx;
 }
 
-// The extremes of the parts and amplitudes of n complex int16 pixels moved as LaneExtremes
-// moves them: the parts are integers and the amplitudes roots of integers (no NaN, no
-// negative zero), and the root of the smallest or largest re^2 + im^2 is the smallest or
-// largest amplitude, so the integer extremes against the held ones are all there is to it.
-void Int16Extremes(const BYTE* pixels, int n, Part& part) {
-    if (n <= 0) return;
-    int reLo = INT16_MAX, reHi = INT16_MIN, imLo = INT16_MAX, imHi = INT16_MIN;
-    uint32_t powLo = UINT32_MAX, powHi = 0;
-    complexrows::Int16Extremes(pixels, n, reLo, reHi, imLo, imHi, &powLo, &powHi);
-    part.reMin = std::min(part.reMin, static_cast<double>(reLo));
-    part.reMax = std::max(part.reMax, static_cast<double>(reHi));
-    part.imMin = std::min(part.imMin, static_cast<double>(imLo));
-    part.imMax = std::max(part.imMax, static_cast<double>(imHi));
-    part.mn = std::min(part.mn, std::sqrt(static_cast<double>(powLo)));
-    part.mx = std::max(part.mx, std::sqrt(static_cast<double>(powHi)));
+// Groups of complex int16 rows, count of them (up to rowmoments::kRows) with rows rows each,
+// row k of group q at rowAt(q, k), each added to its own part as AddSamples adds it: the
+// groups side by side, row k of each together, so that no group waits on its own additions.
+// bins (may be null): 256 phase bins.
+template <class RowAt>
+void AddInt16Groups(RowAt&& rowAt, int count, int rows, int width, Part* const* parts,
+                    uint32_t* bins) {
+    rowmoments::Int16Row sums[rowmoments::kRows];
+    for (int q = 0; q < count; ++q) {
+        const Part& p = *parts[q];
+        sums[q].sum = p.sum, sums[q].sq = p.sq, sums[q].ps = p.ps, sums[q].psq = p.psq;
+        sums[q].shift = p.shift, sums[q].pshift = p.pshift;
+    }
+    uint32_t copies[4 * 256] = {};
+    const BYTE* at[rowmoments::kRows];
+    for (int k = 0; k < rows; ++k) {
+        for (int q = 0; q < count; ++q) at[q] = rowAt(q, k);
+        rowmoments::AddInt16Rows(at, count, width, sums, bins ? copies : nullptr);
+    }
+    for (int q = 0; q < count && rows > 0; ++q) {
+        Part& p = *parts[q];
+        const rowmoments::Int16Row& s = sums[q];
+        p.sum = s.sum, p.sq = s.sq, p.ps = s.ps, p.psq = s.psq;
+        // The parts are integers and the amplitudes roots of integers (no NaN, no negative
+        // zero), and the root of the smallest or largest re^2 + im^2 is the smallest or
+        // largest amplitude, so the integer extremes against the held ones are all there is.
+        p.reMin = std::min(p.reMin, static_cast<double>(s.reLo));
+        p.reMax = std::max(p.reMax, static_cast<double>(s.reHi));
+        p.imMin = std::min(p.imMin, static_cast<double>(s.imLo));
+        p.imMax = std::max(p.imMax, static_cast<double>(s.imHi));
+        p.mn = std::min(p.mn, std::sqrt(static_cast<double>(s.powLo)));
+        p.mx = std::max(p.mx, std::sqrt(static_cast<double>(s.powHi)));
+    }
+    if (bins)
+        for (int c = 0; c < 4; ++c)
+            for (int b = 0; b < 256; ++b) bins[b] += copies[c * 256 + b];
 }
 
 // Adds count / step pixels, every step-th from the first, to part.
@@ -355,15 +396,20 @@ void AddSamples(const BYTE* pixels, int step, int count, Part& part,
     if constexpr (!P::kComplex) {
         AddRealSamples<P>(pixels, step, count, part);
     } else {
-        // The parts, amplitudes and phases of the row first, and the phase histogram of the
-        // same samples as the histogram pass counts it; then the extremes, and the sums in
-        // order, one pixel after the other.
+        if constexpr (std::is_same_v<typename P::E, int16_t>) {
+            if (step == 1) {
+                // Complex int16 rows in one pass (the kernel of the groups side by side).
+                Part* one = &part;
+                AddInt16Groups([pixels](int, int) { return pixels; }, 1, 1, count, &one, phaseBins);
+                return;
+            }
+        }
+        // Others: the parts, amplitudes and phases of the row first, and the phase histogram
+        // of the same samples as the histogram pass counts it; then the extremes, and the sums
+        // in order, one pixel after the other.
         const int samples = count / step;
         const RowParts row = ComplexParts<typename P::E>(pixels, step, samples, phaseBins);
-        if (std::is_same_v<typename P::E, int16_t> && step == 1) {
-            // The extremes of int16 rows straight from the integers.
-            Int16Extremes(pixels, samples, part);
-        } else if (std::is_same_v<typename P::E, float> && step == 1) {
+        if (std::is_same_v<typename P::E, float> && step == 1) {
             // Those of float parts in one sweep of the floats.
             complexrows::FloatExtremes(pixels, samples, part.reMin, part.reMax, part.imMin,
                                        part.imMax);
@@ -410,51 +456,31 @@ void AddSamples(const BYTE* pixels, int step, int count, Part& part,
     }
 }
 
-// Two rows of n complex int16 pixels, each added to its own part as AddSamples adds it: the
-// sums of both side by side in the lanes of one vector, each lane the steps of its row alone
-// (no fused multiply-add in this set), so that neither waits on the other's additions.
-__attribute__((target("avx2"))) void AddInt16Pair(const BYTE* a, const BYTE* b, int n, Part& pa,
-                                                    Part& pb, uint32_t* phaseBins) {
-    const RowParts ra = ComplexParts<int16_t>(a, 1, n, phaseBins, 1, true, 0);
-    const RowParts rb = ComplexParts<int16_t>(b, 1, n, phaseBins, 1, true, 1);
-    Int16Extremes(a, n, pa);
-    Int16Extremes(b, n, pb);
-    const __m256d shift = _mm256_set_pd(pb.pshift, pb.shift, pa.pshift, pa.shift);
-    __m256d sums = _mm256_set_pd(pb.ps, pb.sum, pa.ps, pa.sum);
-    __m256d squares = _mm256_set_pd(pb.psq, pb.sq, pa.psq, pa.sq);
-#define DARUR_PAIR_STEP(v)                                        \
-    do {                                                          \
-        const __m256d d_ = _mm256_sub_pd((v), shift);             \
-        sums = _mm256_add_pd(sums, d_);                           \
-        squares = _mm256_add_pd(squares, _mm256_mul_pd(d_, d_));  \
-    } while (0)
-    int i = 0;
-    for (; i + 4 <= n; i += 4) {
-        // Four pixels of each row turned into four vectors (amplitude a, phase a, amplitude b,
-        // phase b), one a pixel.
-        const __m256d am = _mm256_loadu_pd(ra.amplitude + i), ph = _mm256_loadu_pd(ra.phase + i);
-        const __m256d bm = _mm256_loadu_pd(rb.amplitude + i), bh = _mm256_loadu_pd(rb.phase + i);
-        const __m256d lo0 = _mm256_unpacklo_pd(am, ph), hi0 = _mm256_unpackhi_pd(am, ph);
-        const __m256d lo1 = _mm256_unpacklo_pd(bm, bh), hi1 = _mm256_unpackhi_pd(bm, bh);
-        DARUR_PAIR_STEP(_mm256_permute2f128_pd(lo0, lo1, 0x20));
-        DARUR_PAIR_STEP(_mm256_permute2f128_pd(hi0, hi1, 0x20));
-        DARUR_PAIR_STEP(_mm256_permute2f128_pd(lo0, lo1, 0x31));
-        DARUR_PAIR_STEP(_mm256_permute2f128_pd(hi0, hi1, 0x31));
+// The groups of rows i0 .. i1 - 1 of a pass (groupRows to a group but the last; row i at
+// rowOf(i)), from the first group's part on: complex int16 rows at step 1 four groups side by
+// side, others one row after another (AddSamples).
+template <class P, class RowOf>
+void AddGroups(int i0, int i1, int groupRows, RowOf&& rowOf, int step, int width, Part* parts,
+               uint32_t* bins) {
+    if constexpr (std::is_same_v<P, pixtype::KindOf<RDP_CSINT16>>) {
+        if (step == 1) {
+            const int groups = (i1 - i0 + groupRows - 1) / groupRows;
+            const auto rowsOf = [&](int q) { return std::min(i1, i0 + (q + 1) * groupRows) - (i0 + q * groupRows); };
+            for (int q = 0; q < groups;) {
+                int k = 1;
+                while (k < rowmoments::kRows && q + k < groups && rowsOf(q + k) == rowsOf(q)) ++k;
+                Part* p[rowmoments::kRows];
+                for (int j = 0; j < k; ++j) p[j] = parts + q + j;
+                AddInt16Groups(
+                    [&](int j, int r) -> const BYTE* { return rowOf(i0 + (q + j) * groupRows + r); }, k,
+                    rowsOf(q), width, p, bins);
+                q += k;
+            }
+            return;
+        }
     }
-    for (; i < n; ++i)
-        DARUR_PAIR_STEP(_mm256_set_pd(rb.phase[i], rb.amplitude[i], ra.phase[i], ra.amplitude[i]));
-#undef DARUR_PAIR_STEP
-    alignas(32) double s[4], q[4];
-    _mm256_store_pd(s, sums);
-    _mm256_store_pd(q, squares);
-    pa.sum = s[0], pa.ps = s[1], pb.sum = s[2], pb.ps = s[3];
-    pa.sq = q[0], pa.psq = q[1], pb.sq = q[2], pb.psq = q[3];
-}
-
-// As the layer's other row kernels, where the processor has the set.
-bool PairsInt16Rows() {
-    static const bool avx2 = iVectorLevel() >= kVectorAvx2;
-    return avx2;
+    for (int i = i0; i < i1; ++i)
+        AddSamples<P>(rowOf(i), step, width, parts[(i - i0) / groupRows], bins);
 }
 
 // Counts every step-th pixel of a row of width pixels into the bins of the value, (v - lo) x
@@ -528,13 +554,14 @@ struct PassShape {
 // Runs a pass over the sampled rows y = 0, step, ... below height. Team member 0 reads each
 // batch of rows with read(buffer, y) -> bool (the manager serves one thread), the next one
 // while the others work on the current one; work(group, i0, i1, rowOf, thread) runs for every
-// group of sampled rows i0 .. i1 - 1 (row i at rowOf(i)); after each batch member 0 calls
-// batchDone(i0, i1). An exception of any of them stops the pass and leaves after it.
+// task of `together` groups of sampled rows from group on (the last one may have fewer), rows
+// i0 .. i1 - 1 (row i at rowOf(i)); after each batch member 0 calls batchDone(i0, i1). An
+// exception of any of them stops the pass and leaves after it.
 template <class Read, class Work, class Done>
 void SampledPass(int height, int step, int64_t lineBytes, Read&& read, Work&& work,
-                 Done&& batchDone) {
+                 Done&& batchDone, int together = 1) {
     const PassShape s(height, step, lineBytes);
-    const int g = s.g, groupRows = s.groupRows;
+    const int g = s.g, groupRows = s.groupRows * together;
     if (g == 0) return;
     const int batchGroups =
         static_cast<int>(std::max<int64_t>(1, kBatchBytes / (int64_t{groupRows} * lineBytes)));
@@ -556,7 +583,7 @@ void SampledPass(int height, int step, int64_t lineBytes, Read&& read, Work&& wo
         if (!error) error = std::current_exception();
         stop = true;
     };
-    const int threads = std::max(1, std::min(iGetMaxThreads(), s.groups));
+    const int threads = std::max(1, std::min(iGetMaxThreads(), (s.groups + together - 1) / together));
 #pragma omp parallel num_threads(threads)
     {
         const int t = omp_get_thread_num();
@@ -585,7 +612,7 @@ void SampledPass(int height, int step, int64_t lineBytes, Read&& read, Work&& wo
                 const int r0 = i0 + q * groupRows, r1 = std::min(i1, r0 + groupRows);
                 try {
                     work(
-                        r0 / groupRows, r0, r1,
+                        r0 / s.groupRows, r0, r1,
                         [&](int i) { return base + int64_t{i - i0} * lineBytes; }, t);
                 } catch (...) {
                     fail();
@@ -660,14 +687,16 @@ struct FileRows {
 // write back what it holds).
 template <class Work, class Done>
 void DirectPass(const std::string& path, int64_t dataOffset, int height, int step,
-                int64_t lineBytes, Work&& work, Done&& rowsDone) {
+                int64_t lineBytes, Work&& work, Done&& rowsDone, int together = 1) {
     const PassShape s(height, step, lineBytes);
     if (s.g == 0) return;
+    const int taskRows = s.groupRows * together, tasks = (s.groups + together - 1) / together;
     const auto make = [&] {
-        return FileRows(path, static_cast<size_t>(int64_t{s.groupRows} * lineBytes));
+        return FileRows(path, static_cast<size_t>(int64_t{taskRows} * lineBytes));
     };
-    const auto task = [&](FileRows& r, int q, int t) {
-        const int i0 = q * s.groupRows, i1 = std::min(s.g, i0 + s.groupRows);
+    const auto task = [&](FileRows& r, int p, int t) {
+        const int q = p * together;
+        const int i0 = q * s.groupRows, i1 = std::min(s.g, i0 + taskRows);
         if (!r.open) AfxThrowRDPExcept(kFileLayerWriteError);
         // One read for neighbouring rows, else one per sampled row.
         const auto readAt = [&](int64_t pos, BYTE* to, int64_t n) {
@@ -687,23 +716,24 @@ void DirectPass(const std::string& path, int64_t dataOffset, int height, int ste
             q, i0, i1, [&](int i) -> const BYTE* { return base + int64_t{i - i0} * lineBytes; }, t);
         return i1 - i0;
     };
-    TeamPass(s.groups, s.g, std::max(1, std::min(iGetMaxThreads(), s.groups)), make, task,
-             rowsDone);
+    TeamPass(tasks, s.g, std::max(1, std::min(iGetMaxThreads(), tasks)), make, task, rowsDone);
 }
 
 // The same pass over the pixels of a mapped file: every thread takes its groups straight
 // from the mapping (rows of the block layout gathered into a buffer of its own).
 template <class Work, class Done>
 void MappedPass(const CLayerPixels& pixels, int height, int step, int64_t lineBytes, Work&& work,
-                Done&& rowsDone) {
+                Done&& rowsDone, int together = 1) {
     const PassShape s(height, step, lineBytes);
     if (s.g == 0) return;
+    const int taskRows = s.groupRows * together, tasks = (s.groups + together - 1) / together;
     const auto make = [&] {
         return std::vector<BYTE>(
-            pixels.bInPlace() ? 0 : static_cast<size_t>(int64_t{s.groupRows} * lineBytes));
+            pixels.bInPlace() ? 0 : static_cast<size_t>(int64_t{taskRows} * lineBytes));
     };
-    const auto task = [&](std::vector<BYTE>& buffer, int q, int t) {
-        const int i0 = q * s.groupRows, i1 = std::min(s.g, i0 + s.groupRows);
+    const auto task = [&](std::vector<BYTE>& buffer, int p, int t) {
+        const int q = p * together;
+        const int i0 = q * s.groupRows, i1 = std::min(s.g, i0 + taskRows);
         work(
             q, i0, i1,
             [&](int i) -> const BYTE* {
@@ -712,8 +742,7 @@ void MappedPass(const CLayerPixels& pixels, int height, int step, int64_t lineBy
             t);
         return i1 - i0;
     };
-    TeamPass(s.groups, s.g, std::max(1, std::min(iGetMaxThreads(), s.groups)), make, task,
-             rowsDone);
+    TeamPass(tasks, s.g, std::max(1, std::min(iGetMaxThreads(), tasks)), make, task, rowsDone);
 }
 
 // The histogram pass of a mapped file made with the rows of the preview reduction: each
@@ -821,20 +850,22 @@ bool MapPixels(CLayerPixels& pixels, CFileMgrBase* manager, const std::string& p
 // A pass over the sampled rows: in row layout from the file read by each thread (steadier
 // than faulting in a fresh mapping of just written rows), in block layout from the mapped
 // file, else through the manager.
+// together: groups to a task of work (see SampledPass).
 template <class Work, class Done>
 void AnyPass(CFileMgrBase* manager, const std::string& path, int width, int height, int step,
-             int64_t lineBytes, Work&& work, Done&& rowsDone) {
+             int64_t lineBytes, Work&& work, Done&& rowsDone, int together = 1) {
     CLayerPixels pixels;
     if (RowLayout(manager)) {
         if (!manager->bFlush()) AfxThrowRDPExcept(kFileLayerWriteError);
-        DirectPass(path, manager->GetDataOffset(), height, step, lineBytes, work, rowsDone);
+        DirectPass(path, manager->GetDataOffset(), height, step, lineBytes, work, rowsDone,
+                   together);
     } else if (MapPixels(pixels, manager, path, height, lineBytes)) {
-        MappedPass(pixels, height, step, lineBytes, work, rowsDone);
+        MappedPass(pixels, height, step, lineBytes, work, rowsDone, together);
     } else {
         SampledPass(
             height, step, lineBytes,
             [&](BYTE* to, int y) { return manager->ReadRow(to, 0, y, width) != 0; }, work,
-            rowsDone);
+            rowsDone, together);
     }
 }
 
@@ -889,18 +920,22 @@ void CFileLayer::AddRowSums(int group, const BYTE* rows, int groups) {
     uint32_t local[256] = {};
     uint32_t* bins = sums->phase ? local : nullptr;
     int q = 0;
-    // Complex int16 groups two at a time, their sums side by side.
-    if (m_iType == RDP_CSINT16 && PairsInt16Rows())
-        for (; q + 1 < groups && rowsOf(group + q) == rowsOf(group + q + 1); q += 2) {
-            const BYTE* a = rows + int64_t{q} * R * m_iLineBytes;
-            const BYTE* b = a + int64_t{R} * m_iLineBytes;
-            Part& pa = sums->parts[static_cast<size_t>(group + q)];
-            Part& pb = sums->parts[static_cast<size_t>(group + q + 1)];
-            for (int k = 0; k < rowsOf(group + q); ++k)
-                AddInt16Pair(a + int64_t{k} * m_iLineBytes, b + int64_t{k} * m_iLineBytes, m_iWidth,
-                             pa, pb, bins);
-            sums->done[static_cast<size_t>(group + q)] = 1;
-            sums->done[static_cast<size_t>(group + q + 1)] = 1;
+    // Complex int16 groups up to rowmoments::kRows at a time (those of as many rows), their
+    // sums side by side.
+    if (m_iType == RDP_CSINT16)
+        while (q < groups) {
+            int k = 1;
+            while (k < rowmoments::kRows && q + k < groups && rowsOf(group + q + k) == rowsOf(group + q))
+                ++k;
+            Part* parts[rowmoments::kRows];
+            for (int j = 0; j < k; ++j) {
+                parts[j] = &sums->parts[static_cast<size_t>(group + q + j)];
+                sums->done[static_cast<size_t>(group + q + j)] = 1;
+            }
+            AddInt16Groups(
+                [&](int j, int r) { return rows + (int64_t{q + j} * R + r) * m_iLineBytes; }, k,
+                rowsOf(group + q), m_iWidth, parts, bins);
+            q += k;
         }
     for (; q < groups; ++q) {
         const BYTE* at = rows + int64_t{q} * R * m_iLineBytes;
@@ -1094,16 +1129,19 @@ void CFileLayer::StatsCalc(int step, int force) {
         if (phase && taken) phaseBins = taken->bins;
         if (!taken) pixtype::Visit(m_iType, [&](auto p) {
             using P = decltype(p);
+            const int groupRows = PassShape(m_iHeight, step, m_iLineBytes).groupRows;
             const auto work = [&](int group, int i0, int i1, auto rowOf, int t) {
-                Part& part = parts[static_cast<size_t>(group)];
                 uint32_t* bins = phase ? phaseBins.data() + static_cast<size_t>(t) * 256 : nullptr;
-                for (int i = i0; i < i1; ++i) AddSamples<P>(rowOf(i), step, m_iWidth, part, bins);
+                AddGroups<P>(i0, i1, groupRows, rowOf, step, m_iWidth,
+                             parts.data() + static_cast<size_t>(group), bins);
             };
             const auto rowsDone = [&](int i0, int i1) {
                 for (int i = i0; i < i1; ++i) progress.Row(i);
             };
+            // Complex int16 groups four to a task, taken side by side.
+            const int together = m_iType == RDP_CSINT16 && step == 1 ? rowmoments::kRows : 1;
             AnyPass(m_pMgr.get(), m_strPath, m_iWidth, m_iHeight, step, m_iLineBytes, work,
-                    rowsDone);
+                    rowsDone, together);
         });
         Part all = start;
         for (const Part& q : parts) {

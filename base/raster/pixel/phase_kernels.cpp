@@ -9,6 +9,7 @@
 
 #include "InstructionSets.h"
 #include "VectorKernels.h"
+#include "phase_angles.h"
 #include "phase_kernels_512.h"
 
 // The vector helpers are inlined into their callers, which are built for one instruction
@@ -28,9 +29,9 @@ using V = double __attribute__((vector_size(32)));
 using VF = float __attribute__((vector_size(16)));
 using VI = int __attribute__((vector_size(16)));
 constexpr int kLanes = 4;
-constexpr double kPi = 3.141592653589793;
-constexpr double kHalfPi = 1.5707963267948966;
-constexpr double kTwoPi = 6.283185307179586;
+using angles::kHalfPi;
+using angles::kPi;
+using angles::kTwoPi;
 // The wrapped angle of the negative imaginary axis, rounded as Double rounds it.
 constexpr double kThreeHalvesPi = -kHalfPi + kTwoPi;
 
@@ -73,81 +74,9 @@ double Float(float re, float im) {
 
 namespace {
 
-// The signed angle of L pixels from re and im (in [-pi, pi]) by the fast formula, and which
-// lanes it serves: not zero, tiny, huge or non-finite parts, nor tiny ratios.
-template <class W>
-struct Angles {
-    W s;
-    decltype(W{} < W{}) plain;
-};
+using angles::Angles;
+using angles::FastAngles;
 
-// a x b + c with one rounding, lane by lane: the processor's multiply-add in the AVX2 build,
-// the C library's (exact in software where the processor has none) in the baseline one.
-template <class W>
-DARUR_INLINE W Fused(W a, W b, W c) {
-    W r;
-    for (int j = 0; j < static_cast<int>(sizeof(W) / sizeof(double)); ++j)
-        r[j] = __builtin_fma(a[j], b[j], c[j]);
-    return r;
-}
-
-template <class W>
-DARUR_INLINE Angles<W> FastAngles(W r, W m) {
-    // atan(t), 0 <= t <= 1, as atan(c) + atan(u), u = (t - c) / (1 + t c), for c = 0,
-    // tan(pi / 8) or 1 by where t lies, so that |u| <= tan(pi / 16) < 0.19892; atan(u) as
-    // u g(u^2), g the near-minimax polynomial of degree 6 of atan(sqrt(z)) / sqrt(z) on
-    // 0 <= z <= tan(pi / 16)^2 (Chebyshev fit, error below 1.1e-15), the rounding of the
-    // steps a few units in the last place: far inside the tolerance.
-    const auto splat = [](double x) { return W{} + x; };
-    const W c0 = splat(0.9999999999999989049), c1 = splat(-0.33333333333061996359),
-            c2 = splat(0.19999999890075047857), c3 = splat(-0.14285697555574201202),
-            c4 = splat(0.11109895251229584793), c5 = splat(-0.090453138287951254866),
-            c6 = splat(0.068337253186678817879);
-    const W zero = splat(0), one = splat(1);
-    const W lowEdge = splat(0.19891236737965800), highEdge = splat(0.66817863791929891);
-    const W tan1 = splat(kTurns.tan1), atan1 = splat(kTurns.atan1), quarter = splat(kTurns.quarter);
-    const W ax = r < zero ? -r : r, ay = m < zero ? -m : m;
-    const auto swap = ay > ax;
-    const W lo = swap ? ax : ay, hi = swap ? ay : ax;
-    // t = lo / hi; u in one division. Fused: a multiply-add with one rounding.
-    const auto mid = lo > lowEdge * hi, high = lo > highEdge * hi;
-    const W cc = high ? one : mid ? tan1 : zero;
-    const W base = high ? quarter : mid ? atan1 : zero;
-    const W u = Fused(-cc, hi, lo) / Fused(cc, lo, hi);
-    const W z = u * u, z2 = z * z, z4 = z2 * z2;
-    const W p = Fused(z4, Fused(z2, c6, Fused(c5, z, c4)),
-                      Fused(z2, Fused(c3, z, c2), Fused(c1, z, c0)));
-    W a = Fused(u, p, base);
-    a = swap ? splat(kHalfPi) - a : a;
-    a = r < zero ? splat(kPi) - a : a;
-    Angles<W> out;
-    out.s = m < zero ? -a : a;
-    // The imaginary axis (a zero real part, a nonzero finite imaginary one) has u = 0, so the
-    // formula gives its angle exactly: pi / 2 with the imaginary part's sign.
-    const auto imaginary = (r == zero) & (ay > zero) & (ay <= splat(1e290));
-    out.plain = ((lo >= splat(1e-290)) & (hi <= splat(1e290)) & (lo >= hi * splat(1e-280))) | imaginary;
-    // A zero imaginary part (blank pixels are common): atan2 gives that zero, or pi with
-    // its sign for a real part at or below -0.
-    using M = decltype(out.plain);
-    M reSign, imSign;
-    std::memcpy(&reSign, &r, sizeof reSign);
-    std::memcpy(&imSign, &m, sizeof imSign);
-    const auto axis = (m == zero) & (r == r);
-    const W pi = imSign < M{} ? splat(-kPi) : splat(kPi);
-    out.s = axis ? (reSign < M{} ? pi : m) : out.s;
-    out.plain |= axis;
-    return out;
-}
-
-// Whether every lane of a mask is set; a macro, since a function taking a vector has no
-// single calling convention across the builds of a kernel (clang refuses it).
-#define ALL_LANES(mask) __extension__({                                   \
-    const auto m_ = (mask);                                               \
-    auto a_ = m_[0];                                                      \
-    for (int j_ = 1; j_ < static_cast<int>(sizeof m_ / sizeof a_); ++j_) \
-        a_ &= m_[j_];                                                     \
-    a_ != 0;                                                              \
-})
 template <int L>
 struct FloatsOf;
 template <>
@@ -246,13 +175,13 @@ void FloatBase(const double* re, const double* im, int n, double* out, double* e
 }
 
 // Estimates of integer parts (integer pixel types widened), as Estimates gives them. The fast
-// formula serves every such pixel: a zero part puts it on an axis, whose angle FastAngles gives
-// exactly (both parts zero too), and no ratio of integer parts is small or large enough to
-// leave its range. So the blocks need neither the exact fallback nor the axis shortcuts of
-// EstimateBody; two blocks to a turn of the loop, their divisions side by side.
+// formula serves every such pixel (angles::IntegerAngles): a zero part puts it on an axis,
+// whose angle the formula gives exactly (both parts zero too), and no ratio of integer parts is
+// small or large enough to leave its range. So the blocks need neither the exact fallback nor
+// the axis shortcuts of EstimateBody; two blocks to a turn of the loop, their divisions side by
+// side.
 static DARUR_INLINE void IntegerAngles(const double* re, const double* im, double* out, int at) {
-    const V s = FastAngles<V>(LOADV(re + at), LOADV(im + at)).s;
-    const V a = s < V{} ? s + kTwoPi : s;
+    const V a = angles::IntegerAngles<V>(LOADV(re + at), LOADV(im + at));
     std::memcpy(out + at, &a, sizeof a);
 }
 
@@ -355,30 +284,20 @@ void FloatValues(const double* re, const double* im, int n, double* out, double*
 }
 
 static DARUR_INLINE void BinsBody(const double* re, const double* im, const double* estimate, int n, uint32_t* bins) {
-    // The bin changes only across an integer: estimates that close to one, and those outside
-    // 0 .. 255, take the exact phase.
-    const V scale = SPLAT(kByteScale), zero = SPLAT(0), top = SPLAT(255.0), one = SPLAT(1);
-    const V slope = SPLAT(2.01 * kTolerance), slack = SPLAT(1e-13);
     int i = 0;
     for (; i + kLanes <= n; i += kLanes) {
-        V x = LOADV(estimate + i) * scale;
-        const auto inside = (x >= zero) & (x < top);
-        x = inside ? x : zero;
-        const VI k = __builtin_convertvector(x, VI);
-        const V f = x - __builtin_convertvector(k, V), m = slope * x + slack;
-        // An estimate of exactly zero is the exact phase zero.
-        const auto sure = (inside & (f > m) & (f < one - m)) | (x == zero);
-        if (ALL_LANES(sure)) {
-            ++bins[k[0]];
-            ++bins[256 + k[1]];
-            ++bins[512 + k[2]];
-            ++bins[768 + k[3]];
+        const auto b = angles::BinsOfEstimates<V, VI>(LOADV(estimate + i));
+        if (ALL_LANES(b.sure)) {
+            ++bins[b.bin[0]];
+            ++bins[256 + b.bin[1]];
+            ++bins[512 + b.bin[2]];
+            ++bins[768 + b.bin[3]];
             continue;
         }
         for (int j = 0; j < kLanes; ++j) {
-            const unsigned b = sure[j] ? static_cast<unsigned>(k[j])
-                                       : Bin(Double(re[i + j], im[i + j]), 0.0, kByteScale);
-            ++bins[j * 256 + b];
+            const unsigned k = b.sure[j] ? static_cast<unsigned>(b.bin[j])
+                                         : Bin(Double(re[i + j], im[i + j]), 0.0, kByteScale);
+            ++bins[j * 256 + k];
         }
     }
     for (; i < n; ++i) ++bins[(i & 3) * 256 + Bin(Double(re[i], im[i]), 0.0, kByteScale)];

@@ -10,8 +10,10 @@
 
 #include "AsarConvert.h"
 #include "FileLayer.h"
+#include "NullMeter.h"
 #include "Samples.h"
 #include "TempDir.h"
+#include "ThreadCount.h"
 #include "asar_fixture.h"
 
 #ifdef DARUR_HAVE_GDAL
@@ -38,14 +40,14 @@ uint64_t Fnv1a(const std::string& path) {
 }
 
 // Speckle-like samples: products of two uniform draws, signed, some of them zero.
-std::string WithSpeckle(const std::string& sample, const std::string& path) {
+std::string WithSpeckle(const std::string& sample, const std::string& path, int lines = kLines) {
     n1::Bytes bytes = n1::ReadFile(sample);
     uint32_t s = 12345;
     const auto draw = [&] {
         s = s * 1664525u + 1013904223u;
         return static_cast<int>(s >> 20);  // 0 .. 4095
     };
-    for (int r = 0; r < kLines; ++r) {
+    for (int r = 0; r < lines; ++r) {
         n1::Bytes rec(kRecord, 0);
         for (int c = 0; c < 2 * kWidth; ++c) {
             const int v = (draw() - 2048) * draw() / 512;
@@ -111,6 +113,38 @@ TEST(SpeckleImport, SourceMatchesGdalAndOutputsKeepTheirBytes) {
 #else
     GTEST_SKIP() << "GDAL is not available: no independent reading of the source image";
 #endif
+}
+
+// A window of speckle tall enough for the histogram pass to share the preview reduction and
+// for many groups of rows, its width odd: the three outputs on 1 and 6 threads (the writers
+// taking turns or side by side) keep the bytes the importer has always written.
+TEST(SpeckleImport, TallWindowKeepsItsBytesOnAnyThreads) {
+    const std::string sample = SamplePath(kIms);
+    if (!std::filesystem::exists(sample)) GTEST_SKIP() << "sample absent: " << sample;
+    TempDir dir;
+    asar_fixture::Messages messages;
+    constexpr int kTall = 457;
+    const std::string in = WithSpeckle(sample, dir.File("ASA_IMS.N1"), kTall);
+    NoughtChoices c;
+    c.sigma = c.gamma = 1;
+    c.linear = 1;
+    c.factor[0] = 32284.94140625f;
+    const CreateViewStruct v = asar_fixture::View(211, 0, 601, kTall);
+    const uint64_t source = 0x4312327822b40e9dull, sigma = 0x104459d833ae38e6ull,
+                   gamma = 0x2446672a57d4f0ceull;
+    for (int threads : {1, 6}) {
+        SCOPED_TRACE(threads);
+        const std::string out = dir.File("t" + std::to_string(threads) + ".rdp");
+        NullMeter meter;
+        {
+            ThreadCount t(threads);
+            ASSERT_EQ(AsarToRdp(out.c_str(), in.c_str(), 1, &v, c, &meter), 3);
+        }
+        const std::string stem = out.substr(0, out.size() - 4);
+        EXPECT_EQ(Fnv1a(out), source);
+        EXPECT_EQ(Fnv1a(stem + "(sigma).rdp"), sigma);
+        EXPECT_EQ(Fnv1a(stem + "(gamma).rdp"), gamma);
+    }
 }
 
 }  // namespace

@@ -403,10 +403,11 @@ private:
         // A few groups of rows, about 1 MiB; with helpers, four bands in turn of about
         // 4 MiB each (a band is filled again only once its sums are done).
         const size_t bandBytes = m_sums && helpers > 0 ? size_t{4} << 20 : size_t{1} << 20;
-        // No more groups than the rows fill.
+        // No more groups than the rows fill; a whole number of the groups the layer takes
+        // side by side where the band holds that many.
         const size_t need = (m_rows + size_t(m_group) - 1) / size_t(m_group);
-        const size_t groups = std::max<size_t>(
-            1, std::min(need, bandBytes / (size_t(m_group) * m_rowBytes)));
+        size_t groups = std::max<size_t>(1, std::min(need, bandBytes / (size_t(m_group) * m_rowBytes)));
+        if (groups > size_t(kSideBySide) && groups < need) groups -= groups % size_t(kSideBySide);
         m_capacity = int(groups) * m_group;
         std::vector<uint8_t> first = std::move(m_buffers[0]);
         first.resize(size_t(m_capacity) * m_rowBytes);
@@ -429,9 +430,9 @@ private:
             m_layer.WriteRow(const_cast<uint8_t*>(At(i)), 0, m_next + i, m_width, 0);
             m_progress->StepIt();
         }
-        // Two groups at a time: the layer takes the sums of two side by side.
-        for (int q = 0; m_sums && q < groups; q += 2) {
-            const int k = std::min(2, groups - q);
+        // Four groups at a time: the layer takes the sums of four side by side.
+        for (int q = 0; m_sums && q < groups; q += kSideBySide) {
+            const int k = std::min(kSideBySide, groups - q);
             if (m_team)
                 m_team->Add(int(m_cur), first + q, At(q * m_group), k);
             else
@@ -445,7 +446,7 @@ private:
         }
     }
 
-    static constexpr int kBands = 4;
+    static constexpr int kBands = 4, kSideBySide = 4;
     CFileLayer& m_layer;
     size_t m_rowBytes;
     int m_width;
