@@ -16,6 +16,7 @@
 #include "HandOver.h"
 #include "MemoryMapRDP.h"
 #include "RDPPixelTypes.h"
+#include "OwnRuntime.h"
 #include "ScopedEnv.h"
 #include "TempDir.h"
 #include "deploykit/deploykit.h"
@@ -61,6 +62,7 @@ std::vector<std::string> Names(const fs::path& folder, const std::string& prefix
 // ended process left behind, the viewer's display files go to the per-user temporary folder
 // and none beside the product, and the end of the program takes them all away.
 TEST(CloseSignal, ASessionLeavesNoTemporaryFileAndWritesNoneBesideTheProduct) {
+    const OwnRuntime runtime;
     const TempDir root;
     const fs::path product = root.Path() / "product", cache = root.Path() / "cache", own = cache / "Quorvane Darur";
     fs::create_directories(product);
@@ -117,6 +119,7 @@ TEST(CloseSignal, ASessionLeavesNoTemporaryFileAndWritesNoneBesideTheProduct) {
 }
 
 TEST(CloseSignal, InstallerClosesTheRunningProgram) {
+    const OwnRuntime runtime;
     const std::string folder = fs::path(DARUR_PROGRAM).parent_path().string();
     plat::ProcessOptions options;
     options.captureStdout = true;

@@ -15,6 +15,7 @@
 #include "unreadable_file.h"
 #include "plat/status.h"
 #include "MemoryMapRDP.h"
+#include "OwnRuntime.h"
 #include "ScopedEnv.h"
 #include "plat/localmsg.h"
 #include "plat/process.h"
@@ -36,6 +37,7 @@ std::string SmallRdp(const fs::path& dir) {
 }  // namespace
 
 TEST(TwoStarts, SecondStartHandsItsFileToTheFirst) {
+    const OwnRuntime runtime;
     const fs::path dir = fs::temp_directory_path() / ("darur-two-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()));
     fs::create_directories(dir);
     const std::string rdp = SmallRdp(dir);
@@ -108,6 +110,7 @@ struct ScratchDir {
 
 // The running panel refuses a file the user cannot read; the second start names the reason.
 TEST(TwoStarts, SecondStartNamesWhyTheRunningPanelRefusedItsFile) {
+    const OwnRuntime runtime;
     ScratchDir dir;
     ScopedEnv english("DARUR_LANG", "1033");
     const std::string locked = UnreadableFile(dir.path, "locked.rdp");
@@ -127,6 +130,7 @@ TEST(TwoStarts, SecondStartNamesWhyTheRunningPanelRefusedItsFile) {
 // A panel that runs but does not answer (its listener busy): the second start says so and ends
 // instead of opening a second panel beside it.
 TEST(TwoStarts, SecondStartDoesNotOpenASecondPanelWhenTheFirstDoesNotAnswer) {
+    const OwnRuntime runtime;
     ScratchDir dir;
     ScopedEnv english("DARUR_LANG", "1033");
     const std::string rdp = SmallRdp(dir.path);
@@ -162,6 +166,7 @@ TEST(TwoStarts, SecondStartDoesNotOpenASecondPanelWhenTheFirstDoesNotAnswer) {
 
 // A first start whose file cannot be read names the reason instead of opening nothing silently.
 TEST(TwoStarts, FirstStartNamesWhyItCannotOpenItsFile) {
+    const OwnRuntime runtime;
     ScratchDir dir;
     ScopedEnv english("DARUR_LANG", "1033");
     const std::string locked = UnreadableFile(dir.path, "locked.rdp");
@@ -185,6 +190,7 @@ TEST(TwoStarts, FirstStartNamesWhyItCannotOpenItsFile) {
 // A second start on another display keeps its file: it runs a panel of its own there instead
 // of handing the file to the first display's panel.
 TEST(TwoStarts, AStartOnAnotherDisplayRunsItsOwnPanel) {
+    const OwnRuntime runtime;
     ScratchDir dir;
     const std::string rdp = SmallRdp(dir.path);
     ScopedEnv wayland("WAYLAND_DISPLAY", nullptr);
