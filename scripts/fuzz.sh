@@ -40,12 +40,10 @@ if [ "$explore" -eq 1 ]; then work="$build/fuzz-explore"; else work="$build/fuzz
 mkdir -p "$work"
 
 # Runs of the targets whose inputs are files on disk (whole products) take longer each.
-# Counts chosen so that each of these takes some 20-40 s under the sanitizers.
-# The HDF5 targets only replay their corpora here (count 0): the installed libhdf5 has faults
-# that depend on the state it keeps between files (freed blocks it reads again), so a fuzz run
-# over it does not give the same answer twice; --explore still fuzzes them.
+# Counts chosen so that each of these takes some 20-40 s under the sanitizers. The HDF5
+# product targets read every input in several forked reader processes, some 10 a second.
 declare -A runs_of=(
-  [fuzz_hdf5_convert]=0 [fuzz_hdf5_product]=0 [fuzz_iceye_slc]=0 [fuzz_iceye_grd]=500
+  [fuzz_hdf5_convert]=200 [fuzz_hdf5_product]=400 [fuzz_iceye_slc]=0 [fuzz_iceye_grd]=500
   [fuzz_nitf_sicd]=400 [fuzz_sentinel_product]=800 [fuzz_ceos_image]=3000
   [fuzz_usgs_records]=3000 [fuzz_srtm_hgt]=60 [fuzz_gtopo30_image]=4000
   [fuzz_sirc_convert]=600 [fuzz_envisat_convert]=1000

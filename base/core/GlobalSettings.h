@@ -40,12 +40,12 @@ int iGetPointIndexForFileNameWOExt(const char* path);
 // 1 when a file-system entry matches path (wildcards * and ? allowed in its last part).
 int IsFileExist(const char* path);
 
-// Size in bytes, -1 when the file cannot be opened.
+// Size in bytes, -1 when the file cannot be opened (as a reader opens it: a regular file only).
 int64_t i64GetFileSize(const char* path);
 // Float-array file: int64 count, then count little-endian floats.
 // 0, -1 (cannot create), -10 (count not written), -20 (values not all written).
 int iWriteFloatArray(float* values, int64_t count, const char* path);
-// The count read; -1 (cannot open), -10 (no count), -15 (count < 1 or > capacity,
+// The count read; -1 (cannot open, or not a regular file), -10 (no count), -15 (count < 1 or > capacity,
 // nothing read), -20 (fewer values than the count).
 int iReadFloatArray(float* values, int64_t capacity, const char* path);
 // Writes (or appends) size bytes; false on null data, size 0 or a failed write.

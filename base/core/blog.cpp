@@ -8,6 +8,7 @@
 #include "BXMLElement.h"
 #include "BXMLFormat.h"
 #include "GlobalSettings.h"
+#include "plat/file_checks.h"
 #include "plat/settings.h"
 #include "plat/sync.h"
 #include "plat/text.h"
@@ -38,7 +39,9 @@ std::wstring Stamp(int64_t t) {
 // Markup characters of caller texts are escaped, so that no text can end the element or its
 // attribute early. A tag keeps its quotes: it may carry attributes after its name.
 // Opens path in mode and writes the text as UTF-8 in one call; false when it cannot open.
+// A FIFO or device named as the log is neither opened nor waited on.
 bool WriteText(const CString& path, const char* mode, const std::wstring& text) {
+    if (!plat::bOutputTargetAllowed(static_cast<const char*>(path))) return false;
     std::FILE* f = std::fopen(path, mode);
     if (!f) return false;
     const std::string utf8 = plat::WideToUtf8(text);

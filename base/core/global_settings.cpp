@@ -6,8 +6,10 @@
 #include <string>
 #include <string_view>
 
+#include "plat/file_checks.h"
 #include "plat/files.h"
 #include "plat/settings.h"
+#include "plat/status.h"
 
 char AppRegKey[100] = "SOFTWARE\\Quorvane Darur";
 char AppName[50] = "Darur";
@@ -161,10 +163,8 @@ int IsFileExist(const char* path) {
 }
 
 int64_t i64GetFileSize(const char* path) {
-    std::ifstream in(NativePath(path), std::ios::binary | std::ios::ate);
-    if (!in) return -1;
-    const auto size = static_cast<int64_t>(in.tellg());
-    return size < 0 ? -1 : size;
+    plat::InputFile in;
+    return in.Open(NativePath(path)) == plat::kOk ? in.Size() : -1;
 }
 
 int iWriteFloatArray(float* values, int64_t count, const char* path) {
@@ -178,15 +178,14 @@ int iWriteFloatArray(float* values, int64_t count, const char* path) {
 }
 
 int iReadFloatArray(float* values, int64_t capacity, const char* path) {
-    std::ifstream in(NativePath(path), std::ios::binary);
-    if (!in) return -1;
+    plat::InputFile in;
+    if (in.Open(NativePath(path)) != plat::kOk) return -1;
     int64_t count = 0;
-    if (!in.read(reinterpret_cast<char*>(&count), sizeof count)) return -10;
+    if (in.ReadAt(0, &count, sizeof count) != static_cast<int64_t>(sizeof count)) return -10;
     // The count is checked against the caller's capacity before anything is read.
     if (count < 1 || count > capacity || !values) return -15;
-    if (!in.read(reinterpret_cast<char*>(values),
-                 static_cast<std::streamsize>(count * sizeof(float))))
-        return -20;
+    const int64_t bytes = count * static_cast<int64_t>(sizeof(float));
+    if (in.ReadAt(sizeof count, values, static_cast<size_t>(bytes)) != bytes) return -20;
     return static_cast<int>(count);
 }
 

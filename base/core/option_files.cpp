@@ -3,11 +3,13 @@
 #include <algorithm>
 #include <charconv>
 #include <cstdlib>
-#include <fstream>
 #include <iostream>
+#include <sstream>
 #include <string_view>
 
 #include "core/config_param.h"
+#include "plat/file_checks.h"
+#include "plat/status.h"
 
 namespace {
 
@@ -141,10 +143,17 @@ Options Parse(std::istream& in, const Grammar& g) {
     return o;
 }
 
+// The file's text: empty when it is missing, not a regular file (a FIFO is never waited on)
+// or larger than kMaxOptionFileBytes.
+std::string FileText(const char* path) {
+    std::string text;
+    if (!path || !*path || plat::ReadInputFile(path, kMaxOptionFileBytes, text) != plat::kOk)
+        text.clear();
+    return text;
+}
+
 Options ParseFile(const char* path, const Grammar& g) {
-    if (!path) return {};
-    std::ifstream in(path);
-    if (!in) return {};
+    std::istringstream in(FileText(path));
     return Parse(in, g);
 }
 
@@ -169,7 +178,7 @@ std::string ConfigParam(const char* path, const Options* options, const char* ke
         return it == options->all.end() ? std::string() : it->second;
     }
     if (!path || !*path) return {};
-    std::ifstream in(path);
+    std::istringstream in(FileText(path));
     std::string line;
     while (std::getline(in, line)) {
         if (!line.empty() && line.back() == '\r') line.pop_back();

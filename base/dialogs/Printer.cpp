@@ -7,6 +7,7 @@
 #include "KZRegKey.h"
 #include "PreViewDlg.h"
 #include "ResourceStrings.h"
+#include "plat/resources.h"
 #include "plat/ui/msgbox.h"
 #include "plat/ui/print.h"
 
@@ -16,6 +17,19 @@ constexpr int kContinue = 116;
 constexpr int kOutOfPrintable = 255;
 const char* const kNames[8] = {"LEFT",  "TOP",    "RIGHT",       "BOTTOM",
                                "WIDTH", "HEIGHT", "ORIENTATION", "PAPERSIZE"};
+
+void Tell(const std::string& text) {
+    RMessageBox(static_cast<HWND>(nullptr), text.c_str(), "PRINT", MB_OK | MB_ICONEXCLAMATION);
+}
+
+std::string Text(const char* english, const char* russian) {
+    return plat::UiLanguage() == plat::kLangRussian ? russian : english;
+}
+
+void TellNothingCanPrint() {
+    Tell(Text("Nothing can print here: no printer is installed, and no PDF file can be made without a windowing system.",
+              "Печать здесь невозможна: принтер не установлен, а файл PDF без оконной системы не создать."));
+}
 }  // namespace
 
 CPrinter::CPrinter(CWnd* owner) : m_owner(owner) {}
@@ -100,7 +114,10 @@ CSize CPrinter::GetPageSize() const {
 
 void CPrinter::PageSetup() {
     plat::ui::PrinterPage page;
-    if (!plat::ui::GetDefaultPrinterPage(page)) return;
+    if (!plat::ui::GetDefaultPrinterPage(page)) {
+        TellNothingCanPrint();
+        return;
+    }
     CPageSetupDlg dlg(this, m_owner);
     if (m_paperWidth > 0 && m_paperHeight > 0) {
         dlg.m_page.paperWidth = m_paperWidth;
@@ -151,7 +168,10 @@ void CPrinter::PaintMargins(CDC* dc, int x, int y, double z) const {
 
 void CPrinter::Print() {
     plat::ui::PrintJob job;
-    if (!job.Choose(m_owner, m_orientation)) return;
+    if (!job.Choose(m_owner, m_orientation, m_title.GetString(), SIZE{m_paperWidth, m_paperHeight})) {
+        if (!job.Refusal().empty()) Tell(job.Refusal());
+        return;
+    }
     const CSize area = GetPageSize();
     const double k = job.Dpi() / 2540.0;
     const POINT off = job.PhysicalOffset();
@@ -169,7 +189,12 @@ void CPrinter::Print() {
     for (int copy = 0; copy < job.Copies(); ++copy) {
         for (int page = 0; page < m_pageCount; ++page) {
             CDC* dc = job.StartPage();
-            if (!dc) break;
+            if (!dc) {
+                Tell(Text("The page could not be printed: ", "Страницу напечатать не удалось: ") + job.Target() +
+                     Text(" cannot be opened for writing.", " не открывается для записи."));
+                job.EndDoc();
+                return;
+            }
             dc->SetMapMode(MM_HIMETRIC);
             Draw(dc, page, 1.0, area.cx, area.cy, m_margins.left, m_margins.top);
             PaintMargins(dc, 0, 0, 1.0);
@@ -181,6 +206,10 @@ void CPrinter::Print() {
 }
 
 void CPrinter::PreView() {
+    if ((m_paperWidth <= 0 || m_paperHeight <= 0) && !SetDefault()) {
+        TellNothingCanPrint();
+        return;
+    }
     CPreViewDlg dlg(m_owner, this);
     dlg.DoModal();
 }

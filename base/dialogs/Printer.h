@@ -15,9 +15,13 @@
 // key cannot be created or a value cannot be written (after the message "Error of data
 // writing to register !", caption "PRINT").
 //
-// PageSetup: nothing without a default printer; else the page-setup dialog preset with the
-// stored page, whose sample is drawn by the print function (CPageSetupDlg); OK stores the
-// choice.
+// PageSetup: the page-setup dialog preset with the stored page, whose sample is drawn by the
+// print function (CPageSetupDlg); OK stores the choice.
+//
+// Without an installed printer the default page is the PDF page of the platform and Print
+// prints into a PDF file chosen in the print dialog. Where nothing can print (no page can be
+// had, the print dialog refuses for a reason of its own, the output cannot be opened) page
+// setup, preview and printing say so in a message box captioned "PRINT".
 #include "plat/mfc/cstring.h"
 #include "plat/mfc/geometry.h"
 #include "plat/ui/dc.h"

@@ -254,6 +254,7 @@ BOOL CTagInfoDlg::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* result) {
 }
 
 void CTagInfoDlg::ProcessTag(int tagId) {
+    m_shownTag = tagId;
     m_fields.DeleteAllItems();
     m_xmlItems = 0;
     const HTREEITEM d = SearchDescription(tagId);
@@ -304,8 +305,9 @@ void CTagInfoDlg::ProcessField(HTREEITEM item, int depth, const uint8_t* bytes, 
             offset = v, haveOffset = true;
         if (haveLength && haveType && haveOffset) {
             const char* descr = reinterpret_cast<const char*>(m_dictionary.GetItemData(item));
-            const std::string line = std::string(descr ? descr : "") + "   " +
-                                     ProcessFieldData(length, type, offset, bytes, size);
+            std::string line = std::string(descr ? descr : "") + "   " +
+                               ProcessFieldData(length, type, offset, bytes, size);
+            if (m_fieldText) m_fieldText(m_shownTag, offset, bytes, size, line);
             insertField(line.c_str(), parent);
             haveLength = haveType = haveOffset = false;
         }
@@ -461,8 +463,9 @@ void CTagInfoDlg::OnSize(UINT type, int cx, int cy) {
     okButton->MoveWindow(ok.left, cy - 15 - ok.Height(), ok.Width(), ok.Height());
 }
 
-int ModalTagInfoDlg(CWnd* parent, const char* path) {
+int ModalTagInfoDlg(CWnd* parent, const char* path, TagFieldText rewrite) {
     CTagInfoDlg dlg(parent);
     dlg.SetPath(path);
+    dlg.SetFieldText(std::move(rewrite));
     return static_cast<int>(dlg.DoModal());
 }

@@ -12,7 +12,12 @@
 // The dictionary (resource 136 in the user's language) is used only when the field
 // description resource (124) is present and begins with "KZTD"; it goes through a unique
 // temporary file that is removed once loaded.
+//
+// A caller that knows more about a file than the dictionary (values in the units of the
+// file's coordinate system, say) may rewrite the line of any field before it is shown
+// (SetFieldText): it gets the tag, the field's offset and the tag's bytes read so far.
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -37,12 +42,17 @@ enum TagInfoIds {
     IDC_TAGINFO_GROUP = 135,  // the hidden "File Information" frame (has no id of its own)
 };
 
+// Rewrites the line shown for the field at offset of tag (description, three spaces, value).
+using TagFieldText =
+    std::function<void(int tag, int64_t offset, const uint8_t* bytes, int64_t size, std::string& line)>;
+
 class CTagInfoDlg : public CDialog {
 public:
     explicit CTagInfoDlg(CWnd* parent = nullptr);
     ~CTagInfoDlg() override;
 
     void SetPath(const char* path) { m_path = path ? path : ""; }
+    void SetFieldText(TagFieldText rewrite) { m_fieldText = std::move(rewrite); }
     const std::string& GetPath() const { return m_path; }
 
     BOOL OnInitDialog() override;
@@ -90,6 +100,8 @@ private:
     HTREEITEM insertField(const char* text, HTREEITEM parent);
 
     std::string m_path;
+    TagFieldText m_fieldText;
+    int m_shownTag = 0;
     CTreeCtrl m_tags;
     CTreeCtrl m_fields;
     CImageList m_images;
@@ -108,4 +120,4 @@ private:
 };
 
 // Builds the dialog for the file, shows it modally and returns the modal result.
-int ModalTagInfoDlg(CWnd* parent, const char* path);
+int ModalTagInfoDlg(CWnd* parent, const char* path, TagFieldText rewrite = {});

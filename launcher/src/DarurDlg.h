@@ -7,8 +7,8 @@
 // window, keeps its width and position in the settings store and runs the closing sequence:
 // the question first, then, after Yes, WM_COMMAND 0x00ADADAD to the program's viewers, the
 // worker threads stopped and the panel's loop ended. The installer's close signal runs the
-// same end, asking only when tasks are still running. Each viewer opens cascaded from the one
-// before. Its height is fixed by the rows; only
+// same end, asking only when tasks are still running. New viewers open where the viewer
+// library places them, which keeps them clear of the panel. Its height is fixed by the rows; only
 // the width follows the user. Files dragged from the desktop arrive as WM_DROPFILES.
 #include <functional>
 #include <memory>

@@ -34,10 +34,6 @@ struct PanelPlacement {
 PanelPlacement PlacePanel(int32_t sizeX, int32_t posX, int32_t posY, int menuBarWidth,
                           const Rect4& screen, int rowsWidth = 0);
 
-// Where a new viewer goes when the previous one lies at `previous`: one step right and down
-// of it, the size kept; back at the screen's top-left corner when it would leave the screen.
-Rect4 CascadeViewer(const Rect4& previous, const Rect4& next, int step, const Rect4& screen);
-
 
 // Options sheet values.
 // "Percent of pixels": the text as an unsigned decimal (0 when not a number) limited to 10..90.

@@ -17,6 +17,7 @@
 #include "Texts.h"
 #include "ThreadList.h"
 #include "ViewerEntry.h"
+#include "ViewerPlacement.h"
 #include "plat/localmsg.h"
 #include "plat/ui/app.h"
 #include "plat/ui/controls.h"
@@ -81,9 +82,6 @@ private:
 
 Rect4 ScreenRect() { return {0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)}; }
 
-// How far each viewer opens right of and below the one before: about a caption's height.
-constexpr int kCascadeStep = 24;
-
 }  // namespace
 
 CWnd* OpenWithViewerLibrary(const std::string& path, int ordinal) {
@@ -129,6 +127,7 @@ CDarurDlg::CDarurDlg() : m_model([](const std::string& line) { std::fprintf(stde
 }
 
 CDarurDlg::~CDarurDlg() {
+    SetViewerKeepClear(nullptr);
     KillTimer(1);
     if (m_built) SavePanelGeometry();
     m_input.reset();
@@ -161,6 +160,7 @@ BOOL CDarurDlg::CreatePanel(const std::vector<const BGlobalMapModuls*>& modules,
 BOOL CDarurDlg::buildWindow(int dpiX, int dpiY) {
     RECT r{0, 0, 400, 200};
     if (!CreateFrame("Quorvane Darur Master Panel", kPanelTitle, 0, r, nullptr)) return FALSE;
+    SetViewerKeepClear(this);
     {
         CClientDC dc(this);
         if (dpiX <= 0) dpiX = dc.GetDeviceCaps(LOGPIXELSX);
@@ -293,19 +293,8 @@ bool CDarurDlg::SavePanelGeometry() {
 
 bool CDarurDlg::OpenInNewViewer(const std::string& path) {
     ++m_viewerCount;
+    // The viewer library places it, cascaded from the newest viewer and clear of this panel.
     CWnd* frame = m_opener ? m_opener(path, m_viewerCount) : nullptr;
-    // Cascaded from the newest viewer still open, so that none opens exactly on another.
-    CWnd* previous = nullptr;
-    for (auto it = m_viewers.rbegin(); frame && !previous && it != m_viewers.rend(); ++it)
-        if (*it && ::IsWindow(*it)) previous = CWnd::FromHandle(*it);
-    if (previous && previous != frame) {
-        RECT p, n;
-        previous->GetWindowRect(&p);
-        frame->GetWindowRect(&n);
-        const Rect4 at = CascadeViewer({p.left, p.top, p.right, p.bottom}, {n.left, n.top, n.right, n.bottom},
-                                       kCascadeStep, ScreenRect());
-        frame->SetWindowPos(nullptr, at.left, at.top, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
-    }
     m_viewers.push_back(frame ? frame->GetSafeHwnd() : nullptr);
     return frame != nullptr;
 }

@@ -31,16 +31,6 @@ PanelPlacement PlacePanel(int32_t sizeX, int32_t posX, int32_t posY, int menuBar
     return p;
 }
 
-Rect4 CascadeViewer(const Rect4& previous, const Rect4& next, int step, const Rect4& screen) {
-    const int w = next.right - next.left, h = next.bottom - next.top;
-    int x = previous.left + step, y = previous.top + step;
-    if (x + w > screen.right || y + h > screen.bottom) {
-        x = screen.left;
-        y = screen.top;
-    }
-    return {x, y, x + w, y + h};
-}
-
 namespace {
 
 bool ParseUnsigned(std::string_view text, uint64_t& v) {

@@ -9,6 +9,7 @@
 #include "GlobalSettings.h"
 #include "HandOver.h"
 #include "LibAllMgr.h"
+#include "RDPLayer.h"
 #include "Texts.h"
 #include "ThreadList.h"
 #include "plat/faultguard.h"
@@ -38,6 +39,8 @@ namespace {
 int StartMasterPanel(const std::string& rdp) {
     AddModule("Darur.exe");
     InitAllStructs(kPanelTitle);
+    // The display and work files that ended sessions (a crash, a kill) could not remove.
+    RemoveEndedTempFiles();
     CFormatSupport* formats = GetFormatSupport();
     if (formats->FSGetNumFormat() <= 0 || std::strcmp(formats->FSExtentionFormat(0).GetString(), "rdp") != 0) {
         ::MessageBox(nullptr, Tr("One of system components is absent !", "Отсутствует один из компонентов системы !"),

@@ -7,11 +7,17 @@
 #include <atomic>
 #include <chrono>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "CloseSignal.h"
 #include "HandOver.h"
+#include "MemoryMapRDP.h"
+#include "RDPPixelTypes.h"
+#include "ScopedEnv.h"
+#include "TempDir.h"
 #include "deploykit/deploykit.h"
 #include "plat/localmsg.h"
 #include "plat/process.h"
@@ -40,7 +46,75 @@ bool WaitFor(const std::string& path, plat::Process& p) {
     return false;
 }
 
+// Names of a folder's entries that begin with prefix.
+std::vector<std::string> Names(const fs::path& folder, const std::string& prefix = "") {
+    std::vector<std::string> names;
+    std::error_code ec;
+    for (const auto& e : fs::directory_iterator(folder, ec))
+        if (e.path().filename().string().rfind(prefix, 0) == 0) names.push_back(e.path().filename().string());
+    return names;
+}
+
 }  // namespace
+
+// A whole session on a product in a folder of its own: the start sweeps the temporary file an
+// ended process left behind, the viewer's display files go to the per-user temporary folder
+// and none beside the product, and the end of the program takes them all away.
+TEST(CloseSignal, ASessionLeavesNoTemporaryFileAndWritesNoneBesideTheProduct) {
+    const TempDir root;
+    const fs::path product = root.Path() / "product", cache = root.Path() / "cache", own = cache / "Quorvane Darur";
+    fs::create_directories(product);
+    fs::create_directories(own);
+    fs::permissions(own, fs::perms::owner_all, fs::perm_options::replace);
+    const std::string rdp = (product / "scene.rdp").string();
+    {
+        CMemoryMapRDP m;
+        ASSERT_EQ(m.bCreateDataOfType(700, 500, RDP_UINT16, 3), 1);
+        for (int y = 0; y < 500; ++y)
+            for (int x = 0; x < 700; ++x) static_cast<uint16_t*>(m.pGetRow(y))[x] = static_cast<uint16_t>(x * 7 + y);
+        ASSERT_EQ(m.iWriteRDP(rdp.c_str()), 0);
+    }
+    // No process runs with an id above the kernel's largest.
+    const fs::path stale = own / "##TEMP4194305-abcdef##.000";
+    std::ofstream(stale) << "left by a killed session";
+    const std::vector<std::string> before = Names(product);
+
+    ScopedEnv env("XDG_CACHE_HOME", cache.c_str());
+    plat::ProcessOptions options;
+    options.captureStdout = true;
+    options.captureStderr = true;
+    plat::Process darur;
+    ASSERT_EQ(darur.Start({DARUR_PROGRAM, rdp}, options), plat::kOk);
+    const std::string mine = "##TEMP" + std::to_string(darur.Pid()) + "-";
+    // The viewer's display file, once its build is through (the header then holds the size):
+    // a close request while a task runs would ask the user first.
+    bool shown = false;
+    for (int i = 0; i < 600 && !shown && darur.Running(); ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        for (const std::string& name : Names(own, mine)) {
+            int32_t size[2] = {0, 0};
+            std::ifstream in(own / name, std::ios::binary);
+            shown = in.seekg(1028) && in.read(reinterpret_cast<char*>(size), sizeof size) && size[0] == 700 &&
+                    size[1] == 500;
+        }
+    }
+    ASSERT_TRUE(shown) << darur.TakeErrors();
+    EXPECT_FALSE(fs::exists(stale)) << "the start sweeps the files of ended processes";
+    EXPECT_EQ(Names(product), before) << "nothing is written beside the product";
+
+    const std::string folder = fs::path(DARUR_PROGRAM).parent_path().string();
+    const std::string endpoint =
+        plat::LocalEndpointPath(deploykit::DkEventEndpoint(deploykit::DkEventName(folder)));
+    ASSERT_TRUE(WaitFor(endpoint, darur)) << darur.TakeErrors();
+    EXPECT_EQ(SignalFolder(folder), "CloseEvent was sent\n");
+    if (darur.Wait(30000) != plat::kOk) {
+        darur.Terminate(2000);
+        FAIL() << "Darur did not close: " << darur.TakeErrors();
+    }
+    EXPECT_EQ(darur.ExitCode(), 0) << darur.TakeErrors();
+    EXPECT_TRUE(Names(own, "##TEMP").empty()) << "the end of the program removes its temporary files";
+    EXPECT_EQ(Names(product), before);
+}
 
 TEST(CloseSignal, InstallerClosesTheRunningProgram) {
     const std::string folder = fs::path(DARUR_PROGRAM).parent_path().string();

@@ -69,21 +69,6 @@ TEST(PanelRules, DefaultWidthShowsTheWidestRow) {
         EXPECT_EQ(PlacePanel(c.sizeX, 0, 0, 200, screen, c.rowsWidth).sizeX, c.wantSize) << c.rowsWidth;
 }
 
-TEST(PanelRules, ViewersCascadeAndStayOnTheScreen) {
-    const Rect4 screen{0, 0, 1024, 768};
-    const Rect4 next{40, 40, 680, 520};  // 640 x 480 where the viewer library put it
-    const Rect4 a = CascadeViewer({40, 40, 680, 520}, next, 24, screen);
-    EXPECT_EQ(a.left, 64);
-    EXPECT_EQ(a.top, 64);
-    EXPECT_EQ(a.right - a.left, 640);
-    EXPECT_EQ(a.bottom - a.top, 480);
-    // The next step would leave the screen: back to its corner.
-    const Rect4 b = CascadeViewer({370, 270, 1010, 750}, next, 24, screen);
-    EXPECT_EQ(b.left, 0);
-    EXPECT_EQ(b.top, 0);
-    EXPECT_EQ(b.bottom - b.top, 480);
-}
-
 TEST(PanelRules, PercentOfPixelsIsLimited) {
     const std::pair<const char*, int> cases[] = {{"5", 10}, {"95", 90}, {"50", 50}, {"10", 10},
                                                  {"90", 90}, {"", 10},  {"x", 10},  {"-3", 10},

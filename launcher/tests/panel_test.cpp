@@ -561,28 +561,42 @@ TEST(Panel, FirstStartShowsTheWholeToolRow) {
         p.dlg.GetWidget()->window()->grab().save(QString::fromStdString(std::string(shots) + "/panel-first-start.png"));
 }
 
-// Viewers opened one after another are cascaded: none opens exactly on top of the one before,
-// and a closed viewer is not the one the next is placed from.
+// Viewers opened one after another are the viewer library's frames, cascaded: none opens
+// exactly on top of the one before or over the panel, also where the cascade starts again, and
+// a closed viewer is not the one the next is placed from.
 TEST(Panel, ViewersOpenCascaded) {
     Panel p({});
-    p.dlg.QueueHandOver("/data/a.rdp");
-    p.dlg.QueueHandOver("/data/b.rdp");
-    plat::ui::ProcessEvents(50);
-    ASSERT_EQ(p.windows.size(), 2u);
-    RECT a, b;
-    p.windows[0]->GetWindowRect(&a);
-    p.windows[1]->GetWindowRect(&b);
-    EXPECT_GT(b.left, a.left);
-    EXPECT_GT(b.top, a.top);
-    EXPECT_EQ(b.right - b.left, a.right - a.left);  // the size is the viewer's own
-    EXPECT_EQ(b.bottom - b.top, a.bottom - a.top);
-    p.windows[1]->DestroyWindow();
-    p.dlg.OpenInNewViewer("/data/c.rdp");
-    ASSERT_EQ(p.windows.size(), 3u);
-    RECT c;
-    p.windows[2]->GetWindowRect(&c);
-    EXPECT_EQ(c.left - a.left, b.left - a.left) << "placed from the newest viewer still open";
-    EXPECT_EQ(c.top - a.top, b.top - a.top);
+    std::vector<CWnd*> frames;
+    p.dlg.SetViewerOpener([&](const std::string& path, int ordinal) {
+        frames.push_back(OpenWithViewerLibrary(path, ordinal));
+        return frames.back();
+    });
+    RECT panel;
+    p.dlg.GetWindowRect(&panel);
+    for (int i = 0; i < 3; ++i) p.dlg.OpenInNewViewer("");
+    ASSERT_EQ(frames.size(), 3u);
+    std::vector<RECT> r(3);
+    for (int i = 0; i < 3; ++i) {
+        ASSERT_NE(frames[i], nullptr);
+        frames[i]->GetWindowRect(&r[i]);
+        EXPECT_FALSE(r[i].left < panel.right && panel.left < r[i].right && r[i].top < panel.bottom &&
+                     panel.top < r[i].bottom)
+            << "viewer " << i << " at " << r[i].left << "," << r[i].top << " over the panel";
+        if (i > 0) {
+            EXPECT_FALSE(r[i].left == r[i - 1].left && r[i].top == r[i - 1].top) << i;
+            EXPECT_EQ(r[i].right - r[i].left, r[0].right - r[0].left);  // the size is the viewer's own
+        }
+    }
+    frames[2]->DestroyWindow();
+    plat::ui::ProcessEvents(5);
+    p.dlg.OpenInNewViewer("");
+    ASSERT_EQ(frames.size(), 4u);
+    RECT d;
+    frames[3]->GetWindowRect(&d);
+    EXPECT_EQ(d.left, r[2].left) << "placed from the newest viewer still open";
+    EXPECT_EQ(d.top, r[2].top);
+    for (CWnd* f : {frames[0], frames[1], frames[3]}) f->DestroyWindow();
+    plat::ui::ProcessEvents(5);
 }
 
 namespace {

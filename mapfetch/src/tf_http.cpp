@@ -2,6 +2,8 @@
 
 #include <memory>
 
+#include "plat/file_checks.h"
+#include "plat/files.h"
 #include "tf_libs.h"
 
 namespace tilefetch {
@@ -61,6 +63,12 @@ FetchResult HttpFetch(const std::string& url, const FetchOptions& o) {
     const bool https = url.rfind("https://", 0) == 0;
     if (!https && url.rfind("http://", 0) != 0) {
         out.error = FetchError::BadAddress;
+        return out;
+    }
+    // The CA file is opened by the TLS library: a FIFO or device named there would be waited
+    // on, so it counts as unreadable before anything is asked of the network.
+    if (!o.caFile.empty() && plat::FileExists(o.caFile) && !plat::bRegularInput(o.caFile)) {
+        out.error = FetchError::Certificate;
         return out;
     }
     const CurlFunctions* curl = Curl();

@@ -4,10 +4,11 @@
 // Only http:// and https:// addresses are fetched; redirects are followed (at most
 // kMaxRedirects), an https request only to https addresses. Certificates are always verified,
 // against the system's store or, when caFile is set, against the PEM certificates of that file
-// alone. The proxy is the given one, else the one of the environment (http_proxy, https_proxy,
-// no_proxy). The whole exchange, redirects included, is bounded by timeoutMs, and the body by
-// maxBytes: a larger body (chunked or not) is refused, never truncated. Chunked and compressed
-// replies arrive decoded.
+// alone (a CA file that is a FIFO or device is unreadable, and never waited on). The proxy is
+// the given one, else the one of the environment (http_proxy, https_proxy, no_proxy). The whole
+// exchange, redirects included, is bounded by timeoutMs, and the body by maxBytes: a larger
+// body (chunked or not) is refused, never truncated. Chunked and compressed replies arrive
+// decoded.
 #include <cstddef>
 #include <cstdint>
 #include <string>

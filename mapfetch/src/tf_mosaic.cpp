@@ -9,7 +9,7 @@
 // file, and a request across 180 degrees is read as two pieces placed side by side.
 //
 // GDAL is opened on first use; where it cannot be, a request is refused with status 6 and the
-// reason.
+// reason. A mosaic file is opened only when it is a regular file.
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "lazy_gdal.h"
+#include "plat/file_checks.h"
 #include "plat/files.h"
 #include "tf_driver.h"
 
@@ -49,7 +50,8 @@ std::string EcwReason(const std::string& path) {
 class MosaicFile {
 public:
     explicit MosaicFile(const std::string& path) : g_(lazygdal::Table()) {
-        if (!g_) return;
+        // GDAL opens the file itself: a FIFO or device that took its name is not waited on.
+        if (!g_ || !plat::bRegularInput(path)) return;
         g_->CPLPushErrorHandler(g_->CPLQuietErrorHandler);
         ds_ = g_->GDALOpen(path.c_str(), GA_ReadOnly);
         g_->CPLPopErrorHandler();

@@ -15,7 +15,9 @@
 #include <string>
 #include <system_error>
 
+#include "plat/file_checks.h"
 #include "plat/settings.h"
+#include "plat/status.h"
 #include "tf_driver.h"
 #include "tf_http.h"
 #include "tf_tile.h"
@@ -65,14 +67,9 @@ std::string G(double v) {
 }
 
 std::string ReadSmallFile(const std::string& path, bool& ok) {
-    ok = false;
-    std::error_code ec;
-    const auto size = fs::file_size(path, ec);
-    if (ec || size == 0 || size > kMaxTileBytes) return {};
-    std::ifstream f(path, std::ios::binary);
-    std::string s((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
-    ok = f.good() || f.eof();
-    ok = ok && s.size() == size;
+    std::string s;
+    ok = plat::ReadInputFile(path, kMaxTileBytes, s) == plat::kOk && !s.empty();
+    if (!ok) s.clear();
     return s;
 }
 

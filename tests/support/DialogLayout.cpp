@@ -26,10 +26,15 @@
 #include <QToolBar>
 #include <QTreeView>
 #include <QApplication>
+#include <QGuiApplication>
+#include <QImage>
+#include <QPainter>
+#include <QScreen>
 #include <QDialog>
 #include <QTimer>
 #include <QWidget>
 
+#include <algorithm>
 #include <cstdlib>
 
 #include "plat/ui/wnd.h"
@@ -270,6 +275,34 @@ void Shot(const CWnd& window, const std::string& name) {
     if (!folder || !*folder || !w) return;
     QDir().mkpath(QString::fromUtf8(folder));
     w->grab().save(QString::fromUtf8(folder) + "/" + QString::fromStdString(name) + ".png");
+}
+
+void ShotScreen(const std::string& name, const std::vector<const CWnd*>& top) {
+    const char* folder = std::getenv("DARUR_SHOTS");
+    QScreen* screen = QGuiApplication::primaryScreen();
+    if (!folder || !*folder || !screen) return;
+    QDir().mkpath(QString::fromUtf8(folder));
+    QImage picture(screen->geometry().size(), QImage::Format_RGB32);
+    picture.fill(QColor(0, 96, 128));
+    QPainter painter(&picture);
+    const auto paint = [&](QWidget* w) {
+        const QRect frame = w->frameGeometry();
+        painter.fillRect(frame, QColor(70, 70, 70));
+        painter.drawPixmap(w->geometry().topLeft(), w->grab());
+        painter.setPen(QColor(255, 255, 0));
+        painter.drawRect(frame.adjusted(0, 0, -1, -1));
+    };
+    std::vector<QWidget*> last;
+    for (const CWnd* c : top)
+        if (QWidget* w = c ? c->GetWidget() : nullptr) last.push_back(w->window());
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->isVisible() && w->windowType() != Qt::ToolTip && w->windowType() != Qt::Popup &&
+            std::find(last.begin(), last.end(), w) == last.end())
+            paint(w);
+    for (QWidget* w : last)
+        if (w->isVisible()) paint(w);
+    painter.end();
+    picture.save(QString::fromUtf8(folder) + "/" + QString::fromStdString(name) + ".png");
 }
 
 bool ShootNextModal(const std::string& name) {

@@ -24,6 +24,11 @@ std::vector<std::string> Faults(const CWnd& window);
 
 void Shot(const CWnd& window, const std::string& name);
 
+// When DARUR_SHOTS is set: a picture of the screen, every shown top-level window painted at
+// its place, so that a person sees where windows opened: the windows of `top` last, in their
+// order (the last uppermost), the others below them.
+void ShotScreen(const std::string& name, const std::vector<const CWnd*>& top = {});
+
 // When DARUR_SHOTS is set: once the next modal window is up, writes its picture and closes it
 // as Cancel would. False (and nothing scheduled) without DARUR_SHOTS.
 bool ShootNextModal(const std::string& name);

@@ -184,4 +184,19 @@ TEST(OptionFiles, ConfigParamFromRecordOrFile) {
     EXPECT_STREQ(ReadConfigParam(nullptr, nullptr, "DemPath"), "");
 }
 
+// A file past the size bound reads as a missing one by every reader of files; one at the
+// bound is read.
+TEST(OptionFiles, AFileLargerThanTheBoundReadsAsMissing) {
+    TempDir dir;
+    const std::string head = "Path = x\n#";
+    const std::string over = head + std::string(kMaxOptionFileBytes + 1 - head.size(), 'c');
+    const std::string large = dir.Write("large.ini", over);
+    EXPECT_TRUE(parse_input(large.c_str()).all.empty());
+    EXPECT_TRUE(parse_input_tree2(large.c_str()).all.empty());
+    EXPECT_EQ(darur_core::ConfigParam(large.c_str(), nullptr, "Path"), "");
+    const std::string within = dir.Write("within.ini", over.substr(0, kMaxOptionFileBytes));
+    EXPECT_EQ(parse_input(within.c_str()).strings.at("Path"), "x");
+    EXPECT_EQ(darur_core::ConfigParam(within.c_str(), nullptr, "Path"), "x");
+}
+
 }  // namespace

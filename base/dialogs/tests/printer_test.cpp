@@ -93,6 +93,26 @@ TEST_F(PrinterTest, TwoCopiesOfThreePagesDrawEachPageTwice) {
     std::remove(pdf.c_str());
 }
 
+// A PDF file that cannot be written prints nothing and says so, naming the file.
+TEST_F(PrinterTest, AnOutputThatCannotBeOpenedIsReported) {
+    const std::string pdf = "/nonexistent-folder-of-darur/page.pdf";
+    plat::ui::SetPrintDialogHook([&](plat::ui::PrintDialogRequest& r) {
+        r.outputFile = pdf;
+        return true;
+    });
+    Calls calls;
+    CPrinter p;
+    p.SetPrintFunction(Record, &calls, "doc");
+    p.SetNumPage(2);
+    p.SetPaper(21000, 29700, {1000, 1000, 1000, 1000});
+    BoxRecorder boxes;
+    p.Print();
+    EXPECT_TRUE(calls.pages.empty());
+    ASSERT_EQ(boxes.boxes.size(), 1u);
+    EXPECT_EQ(boxes.boxes[0].caption, "PRINT");
+    EXPECT_EQ(boxes.boxes[0].text, "The page could not be printed: " + pdf + " cannot be opened for writing.");
+}
+
 TEST_F(PrinterTest, APageBeyondThePrintableAreaAsksFirst) {
     std::string pdf;
     ASSERT_EQ(plat::CreateTempFile(pdf, "big", ".pdf"), 0);

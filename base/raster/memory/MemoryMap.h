@@ -87,8 +87,8 @@ private:
     void* Attach(CMemoryMapFile* record);
 };
 
-// Unmaps every file in m_FileOpenList; the CMemoryMap objects using them are not told and
-// must not be used afterwards.
+// Unmaps every file in m_FileOpenList and deletes the temporary ones; the CMemoryMap objects
+// using them are not told and must not be used afterwards.
 void DeleteAllMapping();
 // Size of the file, -1 when there is none.
 int64_t GetFileLength(const char* path);

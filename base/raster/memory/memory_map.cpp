@@ -7,6 +7,7 @@
 #include <fstream>
 #include <mutex>
 #include <system_error>
+#include <vector>
 
 #include "MeterInfo.h"
 #include "ResourceStrings.h"
@@ -146,13 +147,22 @@ int TestFileList(void* record, void* name, int) {
 }
 
 void DeleteAllMapping() {
-    std::lock_guard lock(ListLock());
-    while (void* first = CMemoryMap::m_FileOpenList.GetElementWithProperty(
-               [](void*, void*, int) { return 1; }, nullptr, 0)) {
-        auto* record = static_cast<CMemoryMapFile*>(first);
-        record->file.Close();
-        CMemoryMap::m_FileOpenList.DeleteElement(record);
-        delete record;
+    std::vector<std::string> doomed;
+    {
+        std::lock_guard lock(ListLock());
+        while (void* first = CMemoryMap::m_FileOpenList.GetElementWithProperty(
+                   [](void*, void*, int) { return 1; }, nullptr, 0)) {
+            auto* record = static_cast<CMemoryMapFile*>(first);
+            record->file.Close();
+            // A temporary file closed here has no user left to delete it later.
+            if (record->temporary) doomed.push_back(record->name);
+            CMemoryMap::m_FileOpenList.DeleteElement(record);
+            delete record;
+        }
+    }
+    for (const std::string& name : doomed) {
+        std::error_code ec;
+        std::filesystem::remove(name, ec);
     }
 }
 

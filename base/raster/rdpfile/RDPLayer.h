@@ -178,10 +178,18 @@ private:
     alignas(8) StatsTag m_stats;  // aligned copy of tag 2 behind the statistics pointers
 };
 
-// Unique temporary file "<folder>/##TEMP...##.000", created empty (mode 0600) so that no
-// other caller can be given the same name. Folder null: General\TempDir, else the current
-// folder. Empty when no file could be created.
+// The folder of temporary files: the setting General\TempDir, else the per-user temporary
+// folder (never the folder of the data at hand, which may be read-only or shared), else the
+// system's temporary folder.
+std::string TemporaryFilesFolder();
+// Unique temporary file "<folder>/##TEMP<pid>-...##.000", created empty (mode 0600) so that no
+// other caller can be given the same name; the process id lets RemoveEndedTempFiles find the
+// files of a process that ended without removing them. Folder null: TemporaryFilesFolder().
+// Empty when no file could be created.
 CString GetNotExistFileName(const char* folder);
+// Removes the temporary files of GetNotExistFileName whose process has ended from the folder
+// of temporary files and the system's temporary folder. The number removed.
+int RemoveEndedTempFiles();
 // The first 8 bytes of "<path up to its first dot>.tmp" as a double, returned as float; 2.0
 // when the file cannot be read.
 float GetTMPFlag(CString path);

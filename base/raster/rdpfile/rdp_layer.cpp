@@ -687,20 +687,39 @@ void CRDPLayer::SetHistogram(const uint32_t* bins) {
 
 // ---- temporary names -------------------------------------------------------------------
 
+namespace {
+constexpr const char* kTempPrefix = "##TEMP";
+constexpr const char* kTempSuffix = "##.000";
+}  // namespace
+
+std::string TemporaryFilesFolder() {
+    std::string dir = getRegistryStrKey("General", "TempDir").GetString();
+    while (dir.size() > 1 && (dir.back() == '\\' || dir.back() == '/')) dir.pop_back();
+    if (!dir.empty()) return plat::NormalizePath(dir);
+    dir = plat::UserTempFolder();
+    return dir.empty() ? plat::TempFolder() : dir;
+}
+
 CString GetNotExistFileName(const char* folder) {
     std::string dir;
     if (folder) {
         dir.assign(folder, strnlen(folder, 255));
+        if (!dir.empty() && (dir.back() == '\\' || dir.back() == '/')) dir.pop_back();
+        if (dir.empty()) dir = "/";
     } else {
-        dir = getRegistryStrKey("General", "TempDir").GetString();
-        if (dir.empty()) dir = plat::CurrentFolder();
+        dir = TemporaryFilesFolder();
     }
-    if (!dir.empty() && (dir.back() == '\\' || dir.back() == '/')) dir.pop_back();
-    if (dir.empty()) dir = "/";
     std::string path;
-    if (plat::CreateTempFile(path, "##TEMP", "##.000", plat::NormalizePath(dir)) != plat::kOk)
+    if (plat::CreateProcessTempFile(path, kTempPrefix, kTempSuffix, plat::NormalizePath(dir)) != plat::kOk)
         return CString();
     return CString(path.c_str());
+}
+
+int RemoveEndedTempFiles() {
+    const std::string own = TemporaryFilesFolder(), system = plat::TempFolder();
+    int removed = plat::RemoveEndedProcessTempFiles(own, kTempPrefix, kTempSuffix);
+    if (system != own) removed += plat::RemoveEndedProcessTempFiles(system, kTempPrefix, kTempSuffix);
+    return removed;
 }
 
 float GetTMPFlag(CString path) {

@@ -79,6 +79,9 @@ void FillBinaryView(const BinaryDescription& d, bool viewMode, CreateViewStruct&
 // Size in whole kilobytes implied by the description.
 int64_t BinaryDescribedKilobytes(const BinaryDescription& d);
 
-// The command function of sub-format 1.
+// The command function of sub-format 1. Command 14 (export) answers the capability word when
+// the raw file was written, 0 after a failure (a message names it: the raster unreadable, the
+// file not made, or not written, a full disk by its own text) or a cancellation; the old file
+// stays.
 unsigned long GetBinaryFileInfo(const char* path, int command, void* data, int64_t param);
 int TestBinaryFile(const char* path);

@@ -59,9 +59,12 @@ int iReadBitmapPalette(const RDPByteSource& src, const BitmapHeader& h,
 // inside the bitmap or the strides do not fit 32 bits.
 int iBitmapOpenView(const BitmapHeader& h, CreateViewStruct& view);
 
-// The command function of sub-format 0.
+// The command function of sub-format 0. Command 14 (export) answers the capability word when
+// RDPtoBMP wrote the bitmap, 0 when it did not.
 unsigned long BitmapFormatInfo(const char* path, int command, void* data, int64_t param);
 
 // One band of the internal raster file as an 8-bit bitmap (window and stretch of the view).
-void RDPtoBMP(const char* bitmapPath, const char* rdpPath, CreateViewStruct* view,
-              CMeterInfoBase* progress);
+// 1 when written; 0 after a message naming the failure (a full disk its own), or after a
+// cancellation, the old bitmap kept.
+int RDPtoBMP(const char* bitmapPath, const char* rdpPath, CreateViewStruct* view,
+             CMeterInfoBase* progress);

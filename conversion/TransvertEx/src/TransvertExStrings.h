@@ -15,6 +15,7 @@ enum StringId : int {
     kStrLineTooShort = 1547,
     kStrSizeMismatch = 1548,
     kStrHelpLanguage = 1553,
+    kStrDiskFull = 1663,
 };
 
 // Sarcore's catalogue.
@@ -27,6 +28,8 @@ enum SarcoreStringId : int {
     kSarInternalFormat = 190,
     kSarFileOpening = 200,
     kSarFileCreating = 201,
+    kSarFileReading = 207,
+    kSarFileWriting = 208,
     kSarProjectWriting = 206,
     kSarRegistryWriting = 211,
     kSarDeleteRecord = 241,

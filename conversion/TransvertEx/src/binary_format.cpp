@@ -1,7 +1,7 @@
 // Command function of the raw binary format: its import and export.
+#include <cerrno>
+#include <cstdio>
 #include <cstring>
-#include <filesystem>
-#include <fstream>
 #include <vector>
 
 #include "BinaryDialogRun.h"
@@ -55,41 +55,53 @@ void Import(const char* path, ImportRequest& r) {
     if (!second.empty()) g_iSetTagXML(second.c_str(), r.outputPath, kTagTerraSarGeorefXml, 1);
 }
 
-void Export(const char* path, ImportRequest& r) {
+// True when the raw file was written; false after a message (or a cancellation).
+bool Export(const char* path, ImportRequest& r) {
     CFileLayer layer;
     if (!path || !r.outputPath || !layer.Open(path, 0x80000000u, 0, 272)) {
         ReportFailure(r.progress, kSarFileOpening);
-        return;
+        return false;
     }
     const int width = layer.Width(), height = layer.Height(), pixel = layer.PixelSize();
     std::vector<unsigned char> row(static_cast<size_t>(width) * static_cast<size_t>(pixel));
     // Written beside the output and renamed over it once complete.
     plat::StagedFile staged;
-    std::ofstream out;
-    if (staged.Open(r.outputPath) == plat::kOk && staged.CloseDescriptor())
-        out.open(staged.TempPath(), std::ios::binary | std::ios::trunc);
-    bool ok = static_cast<bool>(out);
+    std::FILE* out = staged.Open(r.outputPath) == plat::kOk ? staged.Stream() : nullptr;
+    if (!out) {
+        ReportFailure(r.progress, kSarFileCreating);
+        return false;
+    }
+    bool read = true;
+    int error = 0;
     try {
         StartRows(r.progress, height);
-        for (int y = 0; ok && y < height; ++y) {
-            ok = layer.ReadRow(row.data(), 0, y, width) != 0;
-            if (ok)
-                ok = static_cast<bool>(out.write(reinterpret_cast<const char*>(row.data()),
-                                                 static_cast<std::streamsize>(row.size())));
+        for (int y = 0; read && !error && y < height; ++y) {
+            read = layer.ReadRow(row.data(), 0, y, width) != 0;
+            errno = 0;
+            if (read && std::fwrite(row.data(), 1, row.size(), out) != row.size()) error = errno ? errno : EIO;
             if (r.progress) r.progress->StepIt();
         }
     } catch (CException* e) {
         e->Delete();
-        out.close();
         staged.Abort();
         CloseProgress(r.progress);
-        return;
+        return false;
     }
-    out.close();
-    if (!ok || !out || staged.Commit() != plat::kOk) {
+    if (!read) {
         staged.Abort();
-        ReportFailure(r.progress, kSarError);
+        ReportFailure(r.progress, kSarFileReading);
+        return false;
     }
+    errno = 0;
+    if (!error && std::fflush(out) != 0) error = errno ? errno : EIO;
+    if (!error) {
+        errno = 0;
+        if (staged.Commit() == plat::kOk) return true;
+        error = errno ? errno : EIO;
+    }
+    staged.Abort();
+    ReportWriteFailure(r.progress, r.outputPath, error);
+    return false;
 }
 
 }  // namespace
@@ -132,8 +144,7 @@ unsigned long GetBinaryFileInfo(const char* path, int command, void* data, int64
             return caps;
         }
         case kCmdExport:
-            if (data) Export(path, *static_cast<ImportRequest*>(data));
-            return caps;
+            return data && Export(path, *static_cast<ImportRequest*>(data)) ? caps : 0;
         default:
             return caps;
     }

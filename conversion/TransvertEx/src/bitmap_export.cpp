@@ -1,10 +1,9 @@
 // RDPtoBMP: one band of an internal raster file as an 8-bit bottom-up bitmap with a palette.
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
-#include <filesystem>
-#include <fstream>
 #include <numbers>
 #include <vector>
 
@@ -61,15 +60,15 @@ bool Stretch(CFileLayer& layer, const char* rdpPath, const CreateViewStruct& v, 
 
 }  // namespace
 
-void RDPtoBMP(const char* bitmapPath, const char* rdpPath, CreateViewStruct* view,
-              CMeterInfoBase* progress) {
+int RDPtoBMP(const char* bitmapPath, const char* rdpPath, CreateViewStruct* view,
+             CMeterInfoBase* progress) {
     CreateViewStruct none{};
     const CreateViewStruct& v = view ? *view : none;
     const bool phase = (v.uOptions & CVS_PHASE) != 0;
     CFileLayer layer;
     if (!bitmapPath || !rdpPath || !layer.Open(rdpPath, 0x80000000u, 0, 272)) {
         ReportFailure(progress, kSarFileOpening);
-        return;
+        return 0;
     }
     const int X = std::max(0, v.iLeft), Y = std::max(0, v.iTop);
     // An unset size is the rest of the layer from the window's corner.
@@ -80,16 +79,14 @@ void RDPtoBMP(const char* bitmapPath, const char* rdpPath, CreateViewStruct* vie
     if (W <= 0 || H <= 0 || static_cast<int64_t>(X) + W > layer.Width() ||
         static_cast<int64_t>(Y) + H > layer.Height() || size > UINT32_MAX) {
         ReportFailure(progress, kSarFileCreating);
-        return;
+        return 0;
     }
     // Written beside the bitmap's path and renamed over it once complete.
     plat::StagedFile staged;
-    std::ofstream out;
-    if (staged.Open(bitmapPath) == plat::kOk && staged.CloseDescriptor())
-        out.open(staged.TempPath(), std::ios::binary | std::ios::trunc);
+    std::FILE* out = staged.Open(bitmapPath) == plat::kOk ? staged.Stream() : nullptr;
     if (!out) {
         ReportFailure(progress, kSarFileCreating);
-        return;
+        return 0;
     }
     unsigned char head[kBitmapExportDataOffset] = {};
     head[0] = 'B';
@@ -114,7 +111,6 @@ void RDPtoBMP(const char* bitmapPath, const char* rdpPath, CreateViewStruct* vie
             e[0] = e[1] = e[2] = static_cast<unsigned char>(i);
         }
     }
-    out.write(reinterpret_cast<const char*>(head), sizeof head);
     double offset = 0, factor = 0;
     const bool stretch = Stretch(layer, rdpPath, v, phase, offset, factor);
     const int component = phase ? RDP_COMP_PHASE : RDP_COMP_AMPLITUDE;
@@ -134,17 +130,26 @@ void RDPtoBMP(const char* bitmapPath, const char* rdpPath, CreateViewStruct* vie
         }
     } catch (CException* e) {
         e->Delete();
-        out.close();
         staged.Abort();
         CloseProgress(progress);
-        return;
+        return 0;
     }
-    if (ok)
-        out.write(reinterpret_cast<const char*>(rows.data()),
-                  static_cast<std::streamsize>(rows.size()));
-    out.close();
-    if (!ok || !out || staged.Commit() != plat::kOk) {
+    if (!ok) {
         staged.Abort();
-        ReportFailure(progress, kSarFileCreating);
+        ReportFailure(progress, kSarFileReading);
+        return 0;
     }
+    errno = 0;
+    int error = 0;
+    if (std::fwrite(head, 1, sizeof head, out) != sizeof head ||
+        std::fwrite(rows.data(), 1, rows.size(), out) != rows.size() || std::fflush(out) != 0)
+        error = errno ? errno : EIO;
+    if (!error) {
+        errno = 0;
+        if (staged.Commit() == plat::kOk) return 1;
+        error = errno ? errno : EIO;
+    }
+    staged.Abort();
+    ReportWriteFailure(progress, bitmapPath, error);
+    return 0;
 }

@@ -121,8 +121,7 @@ unsigned long BitmapFormatInfo(const char* path, int command, void* data, int64_
         }
         case kCmdExport: {
             auto* r = static_cast<ImportRequest*>(data);
-            if (r) RDPtoBMP(r->outputPath, path, r->view, r->progress);
-            return caps;
+            return r && RDPtoBMP(r->outputPath, path, r->view, r->progress) ? caps : 0;
         }
         default:
             return caps;

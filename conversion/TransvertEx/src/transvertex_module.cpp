@@ -41,6 +41,7 @@ const plat::StringEntry kEnglish[] = {
     {1660, "Format table"},
     {1661, "Format XML"},
     {1662, "Output"},
+    {1663, "There is not enough free space on the disk: the file is not written"},
 };
 const plat::StringEntry kRussian[] = {
     {1538, "Импорт / Экспорт"},
@@ -63,6 +64,7 @@ const plat::StringEntry kRussian[] = {
     {1660, "Таблица формата"},
     {1661, "Формат XML"},
     {1662, "Выход"},
+    {1663, "Недостаточно свободного места на диске: файл не записан"},
 };
 const plat::ModuleAnnouncement kAnnounce(plat::ThisModule(),
                                          {{plat::kLangEnglish, kEnglish},

@@ -33,8 +33,7 @@ const Conversion kConversions[] = {
     {"bitmap export", "out.bmp",
      [](const TempDir& d, const std::string& out) {
          CreateViewStruct v{};
-         RDPtoBMP(out.c_str(), d.File("src.rdp").c_str(), &v, nullptr);
-         return std::filesystem::exists(out);
+         return RDPtoBMP(out.c_str(), d.File("src.rdp").c_str(), &v, nullptr) == 1;
      }},
     {"raw export", "out.raw",
      [](const TempDir& d, const std::string& out) {

@@ -13,9 +13,10 @@
 // names and values are trimmed of blanks, a value in matching quotes loses them, the first
 // section and the first key of a name count. A value that is "QQ" counts as absent: a number
 // keeps its previous value, a path is empty. Numbers are an optional sign and leading digits.
-// A file that is missing, a folder or cannot be read, and text that starts with a byte-order
-// mark (UTF-8 or UTF-16, which the private-profile rules would not see through), are reported as
-// unreadable with a message that says which; every value is then absent.
+// A file that is missing, a folder, not a regular file (a FIFO or device, never waited on) or
+// cannot be read, and text that starts with a byte-order mark (UTF-8 or UTF-16, which the
+// private-profile rules would not see through), are reported as unreadable with a message that
+// says which; every value is then absent.
 //
 // The reader refuses, with a message and without cutting anything, a file larger than
 // kBatchSettingsMaxBytes, a count above kBatchMaxPaths and any value it reads that is longer

@@ -7,6 +7,8 @@
 #include "BatchSettings.h"
 #include "ProfileText.h"
 #include "ResourceStrings.h"
+#include "plat/file_checks.h"
+#include "plat/status.h"
 
 const char* const kBatchSectionList = "FilesList";
 const char* const kBatchSectionInputs = "InputFiles";
@@ -165,20 +167,22 @@ BatchReadResult ReadBatchSettings(const std::string& file, BatchSettings& settin
     const fs::file_status status = fs::status(file, ec);
     if (!fs::exists(status)) return Unreadable(file, "does not exist");
     if (fs::is_directory(status)) return Unreadable(file, "is a folder, not a settings file");
-    std::ifstream in(file, std::ios::binary);
-    if (!in) return Unreadable(file, "cannot be opened for reading");
-    // At most one byte beyond the limit is read: enough to know the file is too large.
-    std::string bytes(kBatchSettingsMaxBytes + 1, '\0');
-    in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    if (in.bad()) return Unreadable(file, "cannot be read");
-    bytes.resize(static_cast<size_t>(in.gcount()));
-    if (bytes.size() > kBatchSettingsMaxBytes) {
+    // A FIFO or device is refused without being waited on; at most one byte beyond the limit
+    // is read, enough to know the file is too large.
+    std::string bytes;
+    const int rc = plat::ReadInputFile(file, kBatchSettingsMaxBytes, bytes);
+    if (rc == plat::kNotFound) return Unreadable(file, "does not exist");
+    if (rc == plat::kAccessDenied)
+        return Unreadable(file, plat::bRegularInput(file) ? "cannot be opened for reading"
+                                                          : "is not a regular file");
+    if (rc == plat::kMoreData) {
         BatchReadResult result;
         result.status = kBatchReadRefused;
         result.message = "Settings refused: the file is larger than " +
                          std::to_string(kBatchSettingsMaxBytes) + " bytes";
         return result;
     }
+    if (rc != plat::kOk) return Unreadable(file, "cannot be read");
     return ParseBatchSettings(bytes, settings, inputExists);
 }
 

@@ -166,6 +166,7 @@ TEST(BatchSettingsFile, AMissingFileAFolderOrAByteOrderMarkAreUnreadableWithThei
     } cases[] = {
         {"no file", dir.File("none.pac"), "does not exist"},
         {"a folder", dir.Path().string(), "is a folder"},
+        {"a device", "/dev/null", "is not a regular file"},
         {"a UTF-8 byte-order mark", dir.Write("bom.pac", "\xEF\xBB\xBF" + good),
          "UTF-8 byte-order mark"},
         {"a UTF-16 byte-order mark", dir.Write("utf16.pac", "\xFF\xFE[\0F\0"),

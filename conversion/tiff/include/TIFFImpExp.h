@@ -11,6 +11,9 @@
 // directory into a caller's CMemoryMapRDP with its georeference tags. Failures leave no
 // output and no message; iTIFF2RDP and iRDP2TIFF tell what happened. YCbCr images are
 // decoded to red, green and blue through libtiff's RGBA interface (subsampling included).
+// RDP2TIFF writes a SAR scene (or a window of one) by its own geolocation
+// (LocatedGeoreference.h), other rasters by their frame, and GDAL's no-data tag for the voids
+// of signed 16-bit elevation rasters (ElevationNoData.h).
 //
 // Pixel types: unsigned / signed 8, 16, 32-bit (1..6), float 32 / 64 (7, 8), complex
 // integers of 8, 16, 32-bit parts (12, 14, 16) and complex floats (9, 10). tiff_width and

@@ -290,7 +290,8 @@ public:
     // Export: why the georeference given could not be written (a string id); 0 when it was.
     int m_GeoProblem = 0;
     // Import: why the coordinate system of the file is not in the projection record (a string
-    // id); 0 when it is or when the file names none.
+    // id); 0 when it is or when the file names none. The frame (302) and tie points (336), in
+    // that system's units, are then not ready either.
     int m_SystemProblem = 0;
     std::vector<double> m_ModelTransform;
     std::vector<uint16_t> m_GeoKeyDir;
@@ -307,6 +308,14 @@ private:
     void TiePointsForExport(const Subset& window);
     bool WriteGeoreference(CMemoryMapRDP* image, TIFF* tif, int64_t W, int64_t H);
 };
+
+// The GeoKey directory and GeoDoubleParams (tag 34736) of a raster's projection and datum
+// records, as the export writes them: UTM and Gauss-Kruger by their EPSG code, Geographic by
+// its datum's, transverse Mercator and polar stereographic records by their code or as a
+// user-defined system of their parameters. False (both empty) when the records name a system
+// that has no code or form here.
+bool GeoKeysOfRecords(const TiffProjectionBlock& projection, const TiffDatumBlock& datum,
+                      std::vector<uint16_t>* directory, std::vector<double>* doubles);
 
 // Pixel type code of libtiff's current directory from SampleFormat and BitsPerSample; 0
 // when no internal type holds it.

@@ -309,6 +309,12 @@ bool TiffDescription::ReadGeoTags(const Subset* window, CMeterInfoBase* meter) {
     m_Datum = TiffDatumBlock{};
     m_SystemProblem = 0;
     ProjectionAndDatum();
+    // The frame and its control points are in the units of the file's system: without the
+    // system they would be read as degrees.
+    if (m_SystemProblem) {
+        m_Ready[kBlock302] = 0;
+        m_Ready[kBlock336] = 0;
+    }
     step();
     step();
     m_Image = TiffImageBlock{};

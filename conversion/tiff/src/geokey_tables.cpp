@@ -7,6 +7,7 @@
 
 #include "GeoReferenceData.h"
 #include "TiffDescription.h"
+#include "tiff_convert.h"
 
 namespace {
 
@@ -173,13 +174,47 @@ uint16_t ProjectedCodeOf(int datumCode, int zone, int hemisphere, const std::str
     return 0;
 }
 
-uint16_t TiffDescription::FindEpsgCode() const {
-    if (m_GeoKeyDir.size() < 8) return 0;
-    const int model = m_GeoKeyDir[7];
+namespace {
+
+// EPSG code of the records for a model type (1 projected, 2 geographic); 0 when none.
+uint16_t EpsgOfRecords(int model, const TiffProjectionBlock& p, const TiffDatumBlock& d) {
     if (model != 1 && model != 2) return 0;
-    const std::string datum(m_Datum.datum, strnlen(m_Datum.datum, sizeof m_Datum.datum));
+    const std::string datum(d.datum, strnlen(d.datum, sizeof d.datum));
     const int datumCode = CGeoReferenceData().GetDatumEpsgCode(datum.c_str());
     if (model == 2) return GeographicCodeOfDatum(datumCode);
-    const std::string name(m_Projection.name, strnlen(m_Projection.name, sizeof m_Projection.name));
-    return ProjectedCodeOf(datumCode, m_Projection.zone, m_Projection.hemisphere, name);
+    const std::string name(p.name, strnlen(p.name, sizeof p.name));
+    return ProjectedCodeOf(datumCode, p.zone, p.hemisphere, name);
+}
+
+}  // namespace
+
+uint16_t TiffDescription::FindEpsgCode() const {
+    if (m_GeoKeyDir.size() < 8) return 0;
+    return EpsgOfRecords(m_GeoKeyDir[7], m_Projection, m_Datum);
+}
+
+bool GeoKeysOfRecords(const TiffProjectionBlock& projection, const TiffDatumBlock& datum,
+                      std::vector<uint16_t>* directory, std::vector<double>* doubles) {
+    directory->clear();
+    doubles->clear();
+    const std::string name(projection.name, strnlen(projection.name, sizeof projection.name));
+    PlaneSystem plane;
+    if (PlaneOfRecord(projection, &plane)) {
+        const std::string d(datum.datum, strnlen(datum.datum, sizeof datum.datum));
+        const int datumCode = CGeoReferenceData().GetDatumEpsgCode(d.c_str());
+        if (PlaneGeoKeys(datumCode, plane, directory, doubles)) return true;
+    } else if (name == "UTM" || name == "Gauss-Kruger" || name == "Geographic") {
+        const bool geographic = name == "Geographic";
+        if (const uint16_t code = EpsgOfRecords(geographic ? 2 : 1, projection, datum)) {
+            if (geographic)
+                *directory = {1, 1, 0, 5, 1024, 0, 1, 2, 1025, 0, 1, 1, 2048, 0, 1, code,
+                              2052, 0, 1, 9001, 2054, 0, 1, 9102};
+            else
+                *directory = {1, 1, 0, 3, 1024, 0, 1, 1, 1025, 0, 1, 1, 3072, 0, 1, code};
+            return true;
+        }
+    }
+    directory->clear();
+    doubles->clear();
+    return false;
 }

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "MemoryMapRDP.h"
 #include "ResourceStrings.h"
@@ -15,7 +16,10 @@
 #include "plat/status.h"
 #include "MeterInfo.h"
 #include "RDPPixelTypes.h"
+#include "ElevationNoData.h"
 #include "GeoReferenceData.h"
+#include "ImageGeolocation.h"
+#include "LocatedGeoreference.h"
 #include "TIFFImpExp.h"
 #include "geokey_tables.h"
 #include "tiff_convert.h"
@@ -39,7 +43,8 @@ bool NeedsBigTiff(int64_t w, int64_t h, int bytes) {
     return total >= 4294967295.0;
 }
 
-// libtiff knows the RPC coefficient tag by number only: it is added to every file opened.
+// libtiff knows the RPC coefficient and GDAL no-data tags by number only: they are added to
+// every file opened.
 TIFFExtendProc g_previousExtender = nullptr;
 
 void ExtendTags(TIFF* tif) {
@@ -47,6 +52,10 @@ void ExtendTags(TIFF* tif) {
         {TIFFTAG_RPCCOEFFICIENT, TIFF_VARIABLE2, TIFF_VARIABLE2, TIFF_DOUBLE, FIELD_CUSTOM, 1, 1,
          const_cast<char*>("RPCCoefficientTag")}};
     TIFFMergeFieldInfo(tif, kRpc, 1);
+    // GDAL's no-data value, as text.
+    static const TIFFFieldInfo kNoData[] = {{TIFFTAG_GDAL_NODATA, -1, -1, TIFF_ASCII, FIELD_CUSTOM,
+                                             1, 0, const_cast<char*>("GDALNoDataValue")}};
+    if (!TIFFFindField(tif, TIFFTAG_GDAL_NODATA, TIFF_ANY)) TIFFMergeFieldInfo(tif, kNoData, 1);
     if (g_previousExtender) g_previousExtender(tif);
 }
 
@@ -90,6 +99,10 @@ bool TiffDescription::WriteTiffTags(const char* rdpPath, CMemoryMapRDP* image, i
     TIFFSetField(tif, TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG);
     TIFFSetField(tif, TIFFTAG_SOFTWARE, "Quorvane Darur");
     TIFFSetField(tif, TIFFTAG_SAMPLEFORMAT, SampleFormatOf(type));
+    // The voids of an elevation raster: without GDAL's no-data tag every reader takes them as
+    // heights.
+    if (IsElevationNoData(type, kElevationNoData))
+        TIFFSetField(tif, TIFFTAG_GDAL_NODATA, std::to_string(kElevationNoData).c_str());
     step();
 
     // Palette and RPC first: they do not depend on the georeference. 255 is written as
@@ -200,7 +213,25 @@ bool TiffDescription::WriteGeoreference(CMemoryMapRDP* image, TIFF* tif, int64_t
                 points = TiePointsOfTag(m_TiePointsTag, &head);
         }
     }
-    if (!haveCorners && points.empty()) return false;  // no georeference given
+    // A SAR scene, or a window of one, goes where its own geolocation puts it: its rows or
+    // its sensor model, not the corners of the whole scene.
+    LocatedGeoreference located;
+    {
+        TiffProjectionBlock projection;
+        const bool named = image->GetTag(0, 1000, sizeof projection, &projection) != 0;
+        const std::string name =
+            named ? std::string(projection.name, strnlen(projection.name, sizeof projection.name)) : "";
+        CImageGeolocation locator;
+        if (locator.Load(image, 0) && locator.Width() == W && locator.Height() == H &&
+            UsesLocatedGeoreference(locator, name.c_str()))
+            LocateForExport(locator, &located);
+    }
+
+    if (!haveCorners && points.empty() && located.kind == LocatedGeoreference::kNone) {
+        // No frame given; a system the raster names does not reach the file without one.
+        if (image->GetTag(0, 1000, sizeof m_Projection, &m_Projection)) m_GeoProblem = kNoFrame;
+        return false;
+    }
 
     // Frame and the raster's place in it.
     double fw = double(W), fh = double(H), x0 = 0, y0 = 0;
@@ -217,7 +248,11 @@ bool TiffDescription::WriteGeoreference(CMemoryMapRDP* image, TIFF* tif, int64_t
     }
 
     bool written = false;
-    if (!points.empty() && head.kind == kTiePointsControl) {
+    if (located.kind == LocatedGeoreference::kTiePoints) {
+        m_TiePoints = located.tiePoints;
+        TIFFSetField(tif, TIFFTAG_GEOTIEPOINTS, static_cast<int>(m_TiePoints.size()), m_TiePoints.data());
+        written = true;
+    } else if (!points.empty() && head.kind == kTiePointsControl) {
         m_TiePoints.clear();
         for (int32_t i = 0; i < head.count; ++i) {
             const double* p = &points[4 * static_cast<size_t>(i)];
@@ -230,8 +265,12 @@ bool TiffDescription::WriteGeoreference(CMemoryMapRDP* image, TIFF* tif, int64_t
         GeocodingTag geocoding;
         const bool geocoded = image->GetTag(0, 309, sizeof geocoding, &geocoding) != 0;
         const bool framePoints = points.size() == 12 && head.kind == kTiePointsFrame;
-        const bool known = FrameToRasterAffine(haveCorners ? m_Corners.v : nullptr, fw, fh, x0, y0,
-                                               framePoints ? &points : nullptr, &t);
+        bool known = located.kind == LocatedGeoreference::kAffine;
+        if (known)
+            t = located.affine;
+        else
+            known = FrameToRasterAffine(haveCorners ? m_Corners.v : nullptr, fw, fh, x0, y0,
+                                        framePoints ? &points : nullptr, &t);
         if (known) {
             if (!geocoded && t.NorthUp()) {
                 m_PixelScale[0] = t.a;
@@ -254,24 +293,9 @@ bool TiffDescription::WriteGeoreference(CMemoryMapRDP* image, TIFF* tif, int64_t
     m_GeoKeyDir.clear();
     if (!image->GetTag(0, 1000, sizeof m_Projection, &m_Projection)) return false;
     m_GeoDoubles.clear();
-    if (image->GetTag(0, 1001, sizeof m_Datum, &m_Datum)) {
-        const std::string name(m_Projection.name, strnlen(m_Projection.name, sizeof m_Projection.name));
-        PlaneSystem plane;
-        if (PlaneOfRecord(m_Projection, &plane)) {
-            const std::string datum(m_Datum.datum, strnlen(m_Datum.datum, sizeof m_Datum.datum));
-            const int datumCode = CGeoReferenceData().GetDatumEpsgCode(datum.c_str());
-            if (!PlaneGeoKeys(datumCode, plane, &m_GeoKeyDir, &m_GeoDoubles)) m_GeoKeyDir.clear();
-        } else if (name == "UTM" || name == "Gauss-Kruger") {
-            m_GeoKeyDir = {1, 1, 0, 3, 1024, 0, 1, 1, 1025, 0, 1, 1, 3072, 0, 1, 0};
-        } else if (name == "Geographic") {
-            m_GeoKeyDir = {1, 1, 0, 5, 1024, 0, 1, 2, 1025, 0, 1, 1, 2048, 0, 1, 0,
-                           2052, 0, 1, 9001, 2054, 0, 1, 9102};
-        }
-        if (!m_GeoKeyDir.empty() && m_GeoKeyDir[15] == 0) m_GeoKeyDir[15] = FindEpsgCode();
-    }
     // No code for the system: keys would name a wrong one.
-    if (m_GeoKeyDir.empty() || m_GeoKeyDir[15] == 0) {
-        m_GeoKeyDir.clear();
+    if (!image->GetTag(0, 1001, sizeof m_Datum, &m_Datum) ||
+        !GeoKeysOfRecords(m_Projection, m_Datum, &m_GeoKeyDir, &m_GeoDoubles)) {
         if (!m_GeoProblem) m_GeoProblem = kNoCode;
         return false;
     }

@@ -14,6 +14,8 @@
 
 #include "GeoReferenceData.h"
 #include "GeoTransform.h"
+#include "ImageGeolocation.h"
+#include "RDPTagFunctions.h"
 #include "MemoryMapRDP.h"
 #include "Samples.h"
 #include "TIFFImpExp.h"
@@ -415,6 +417,46 @@ TEST(TiffExportGeoreference, PlaneSystemsTheRecordCannotHoldAreReported) {
         EXPECT_EQ(5, TIFFImpExp_new::iRDP2TIFF(dir.File("held_out.tif").c_str(), rdp.c_str(),
                                                nullptr, &exported));
         EXPECT_NE(std::string::npos, exported.find("GeoTIFF")) << exported;
+    }
+}
+
+// A system the projection record cannot hold takes the frame with it: corners in metres (or
+// feet) would be read as degrees by everything that reads tag 302.
+TEST(TiffExportGeoreference, ADroppedSystemTakesItsFrameAlong) {
+    if (!GdalAvailable()) GTEST_SKIP() << "GDAL is not available to this build";
+    TempDir dir;
+    struct Case {
+        const char* definition;
+        std::array<double, 6> gt;
+        bool kept;
+    };
+    const Case cases[] = {
+        {"EPSG:4326", {20, 0.001, 0, 50, 0, -0.001}, true},
+        {"EPSG:32633", {500000, 10, 0, 4000000, 0, -10}, true},
+        {"EPSG:3857", {1000000, 10, 0, 4813693, 0, -10}, false},
+        {"+proj=geos +h=35785831 +lon_0=0 +datum=WGS84 +units=m +no_defs",
+         {0, 3000, 0, 3000000, 0, -3000}, false},
+        {"EPSG:26746", {1600000, 50, 0, 500000, 0, -50}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.definition);
+        const std::string src = dir.File("src.tif"), rdp = dir.File("src.rdp");
+        ASSERT_TRUE(GdalWriteGeoTiff(src, 20, 10, c.gt, c.definition));
+        std::string message;
+        ASSERT_EQ(1, TIFFImpExp_new::iTIFF2RDP(src.c_str(), rdp.c_str(), nullptr, nullptr, false,
+                                               0, &message));
+        EXPECT_EQ(message.empty(), c.kept) << message;
+        EXPECT_EQ(GetSizeTag(rdp.c_str(), 0, 302), c.kept ? 72 : 0);
+        EXPECT_EQ(GetSizeTag(rdp.c_str(), 0, 336), 0);
+        CImageGeolocation locator;
+        locator.Load(rdp.c_str(), 0);
+        EXPECT_EQ(locator.Source(), c.kept ? CImageGeolocation::kCorners : CImageGeolocation::kNone);
+        double lat = 0, lon = 0;
+        if (c.kept) {
+            ASSERT_TRUE(locator.ToGeographic(0, 0, &lat, &lon));
+            EXPECT_LE(std::fabs(lat), 90);
+        }
+        std::filesystem::remove(rdp);
     }
 }
 

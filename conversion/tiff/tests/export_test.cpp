@@ -249,3 +249,25 @@ TEST(TiffExport, FailuresAreReported) {
     EXPECT_FALSE(d.Seen(33922));
     EXPECT_FALSE(d.Seen(34735));
 }
+
+// The voids of an elevation raster (signed 16-bit, -32768) carry GDAL's no-data tag, so that GDAL
+// reads them as no data and not as heights; other pixel types have no no-data value.
+TEST(TiffExport, ElevationVoidsAreNoDataForGdal) {
+    if (!GdalAvailable()) GTEST_SKIP() << "GDAL is not available to this build";
+    TempDir dir;
+    for (const int type : {int(RDP_SINT16), int(RDP_UINT16), 7}) {
+        SCOPED_TRACE(type);
+        CMemoryMapRDP m;
+        Fill(m, type, 6, 4);
+        if (type == RDP_SINT16) static_cast<int16_t*>(m.pGetRow(1))[2] = -32768;
+        Georeference(m, "UTM", 33, 1, 90);
+        const std::string rdp = WriteRdp(dir, m, "dem.rdp"), tif = dir.File("dem.tif");
+        ASSERT_EQ(0, TIFFImpExp_new::iRDP2TIFF(tif.c_str(), rdp.c_str(), nullptr));
+        const GdalReference g = GdalOpen(tif);
+        ASSERT_TRUE(g.opened);
+        EXPECT_EQ(g.hasNoData, type == RDP_SINT16);
+        if (type == RDP_SINT16) {
+            EXPECT_EQ(g.noData, -32768);
+        }
+    }
+}

@@ -68,6 +68,9 @@ GdalReference GdalOpen(const std::string& path) {
             const GDALColorEntry* e = GDALGetColorEntry(ct, i);
             r.colours.push_back({e->c1, e->c2, e->c3});
         }
+        int has = 0;
+        r.noData = GDALGetRasterNoDataValue(GDALGetRasterBand(ds, 1), &has);
+        r.hasNoData = has != 0;
     }
     GDALClose(ds);
     return r;

@@ -22,6 +22,8 @@ struct GdalReference {
     std::string wkt;  // coordinate system of the geotransform
     int gcpEpsg = 0;  // EPSG code of the control points' coordinate system
     std::vector<std::array<int, 3>> colours;  // colour table of band 1
+    bool hasNoData = false;                   // band 1's no-data value
+    double noData = 0;
 
     // Band b (1-based), window x, y, w, h, as native bytes.
     std::vector<uint8_t> Read(const std::string& path, int band, int x, int y, int w, int h) const;

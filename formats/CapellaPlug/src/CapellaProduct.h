@@ -9,7 +9,10 @@
 // Convert answers a status and a message (a JSON value of another type than the one read is
 // named there). Every window is checked against the image, the SICD image is read only when
 // the NITF image segment holds R x C samples (computed in 64 bits), and output names come
-// from the caller's output path only.
+// from the caller's output path only. Every file of a product (metadata, NITF file,
+// thumbnail) is read only when it is a regular file: a FIFO or device is refused without
+// being waited on. The JSON metadata is read only up to kMaxJsonBytes.
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -30,6 +33,9 @@ constexpr int kIdFormatTable = 27809;
 constexpr int kIdTreeTitle = 27810;
 constexpr int kIdProgressText = 27832;
 constexpr int kIdPreviewText = 27833;
+
+// Largest extended JSON file read (the products' own hold a few hundred kilobytes).
+constexpr size_t kMaxJsonBytes = 16u << 20;
 
 struct SicdDocument {
     std::shared_ptr<BXMLElement> root;  // holds the "SICD" element as its child

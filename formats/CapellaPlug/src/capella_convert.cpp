@@ -3,7 +3,6 @@
 #include <cmath>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 
 #include "BXMLElement.h"
 #include "CapellaProduct.h"
@@ -15,6 +14,8 @@
 #include "Orthogen.h"
 #include "ResourceStrings.h"
 #include "TIFFImpExp.h"
+#include "plat/file_checks.h"
+#include "plat/status.h"
 
 namespace capella {
 
@@ -329,8 +330,8 @@ ConvertResult ConvertSicd(const CapellaMetadata& meta, const UnitRecipe& unit, W
     StartProgress(p, static_cast<int>(s.w));
     CMemoryMapRDP out;
     if (!out.bCreateDataOfType(s.w, s.h, type, 5)) return Failed("no memory for the image");
-    std::ifstream in(d.path, std::ios::binary);
-    if (!in) return Failed("the NITF file cannot be opened");
+    plat::InputFile in;
+    if (in.Open(d.path) != plat::kOk) return Failed("the NITF file cannot be opened");
     // Raster pixel j is SICD row x + j; raster line k is SICD column y + k, or, left-looking,
     // C - 1 - (y + k). One run of columns is read per SICD row.
     const int64_t c0 = right ? s.y : C - s.y - s.h;
@@ -338,8 +339,7 @@ ConvertResult ConvertSicd(const CapellaMetadata& meta, const UnitRecipe& unit, W
     const int half = b / 2;
     for (int64_t j = 0; j < s.w; ++j) {
         const uint64_t at = seg.offset + (static_cast<uint64_t>(s.x + j) * C + c0) * b;
-        in.seekg(static_cast<std::streamoff>(at));
-        if (!in.read(reinterpret_cast<char*>(run.data()), static_cast<std::streamsize>(run.size())))
+        if (in.ReadAt(static_cast<int64_t>(at), run.data(), run.size()) != static_cast<int64_t>(run.size()))
             return Failed("the SICD image cannot be read");
         for (int64_t k = 0; k < s.h; ++k) {
             const int64_t col = right ? s.y + k : C - 1 - (s.y + k);
@@ -350,7 +350,7 @@ ConvertResult ConvertSicd(const CapellaMetadata& meta, const UnitRecipe& unit, W
         }
         if (p) p->StepIt();
     }
-    in.close();
+    in.Close();
     if (!WriteRaster(out, unit.file, p)) return Failed("the output file cannot be written: " + unit.file);
     out.deleteData();
     if (p) p->SetPos(0);

@@ -1,12 +1,14 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
+#include <sstream>
 
 #include "BXMLElement.h"
 #include "BXMLText.h"
 #include "CapellaProduct.h"
 #include "ImportRecords.h"
+#include "plat/file_checks.h"
+#include "plat/status.h"
 
 namespace capella {
 
@@ -85,9 +87,13 @@ std::shared_ptr<Product> Product::Open(const std::string& path, std::string* why
     auto p = std::make_shared<Product>();
     p->m_meta.path = path;
     if (kind == 1) {
-        std::ifstream in(path, std::ios::binary);
-        if (!in.good()) return fail("the file cannot be opened");
+        std::string text;
+        const int rc = plat::ReadInputFile(path, kMaxJsonBytes, text);
+        if (rc == plat::kMoreData)
+            return fail("the file is larger than " + std::to_string(kMaxJsonBytes >> 20) + " MiB");
+        if (rc != plat::kOk) return fail("the file cannot be opened");
         try {
+            std::istringstream in(text);
             in >> p->m_meta.json;
         } catch (const json::exception& e) {
             return fail(std::string("JSON: ") + e.what());

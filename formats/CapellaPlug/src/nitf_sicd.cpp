@@ -1,6 +1,9 @@
 #include "NitfSicd.h"
 
-#include <fstream>
+#include <algorithm>
+
+#include "plat/file_checks.h"
+#include "plat/status.h"
 
 namespace capella {
 
@@ -103,19 +106,21 @@ int ParseNitfHeader(std::string_view header, uint64_t fileSize, NitfLayout& out,
 namespace {
 
 // Rows and columns of the image subheader at offset (NROWS at 333, NCOLS at 341).
-void ReadImageSize(std::ifstream& in, uint64_t subheader, uint64_t subheaderLength, NitfLayout& out) {
+void ReadImageSize(const plat::InputFile& in, uint64_t subheader, uint64_t subheaderLength, NitfLayout& out) {
     if (subheaderLength < 349) return;
     char field[16];
-    in.seekg(static_cast<std::streamoff>(subheader + 333));
-    if (!in.read(field, 16)) {
-        in.clear();
-        return;
-    }
+    if (in.ReadAt(static_cast<int64_t>(subheader + 333), field, sizeof field) != int64_t(sizeof field)) return;
     uint64_t rows = 0, cols = 0;
     if (NitfDigits(std::string_view(field, 8), rows) && NitfDigits(std::string_view(field + 8, 8), cols)) {
         out.rows = rows;
         out.columns = cols;
     }
+}
+
+// All n bytes at offset into out; false when the file ends before them or the read fails.
+bool ReadExactly(const plat::InputFile& in, uint64_t offset, std::string& out, size_t n) {
+    out.assign(n, '\0');
+    return in.ReadAt(static_cast<int64_t>(offset), out.data(), n) == static_cast<int64_t>(n);
 }
 
 }  // namespace
@@ -125,32 +130,27 @@ constexpr uint64_t kMaxSicdXml = 64ull << 20;
 
 int ReadNitfSicd(const std::string& path, NitfLayout& layout, std::string& xml, std::string* why) {
     xml.clear();
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return Fail(why, "the file cannot be opened");
-    in.seekg(0, std::ios::end);
-    const std::streamoff end = in.tellg();
-    if (end < 0) return Fail(why, "the file size is unknown");
-    const uint64_t size = static_cast<uint64_t>(end);
-    in.seekg(0);
-    std::string head(static_cast<size_t>(std::min<uint64_t>(size, kNitfMinHeader)), '\0');
-    if (!in.read(head.data(), static_cast<std::streamsize>(head.size()))) return Fail(why, "the header cannot be read");
+    plat::InputFile in;
+    // A FIFO or device is refused here, without being waited on.
+    if (in.Open(path) != plat::kOk) return Fail(why, "the file cannot be opened");
+    const uint64_t size = static_cast<uint64_t>(in.Size());
+    std::string head;
+    if (!ReadExactly(in, 0, head, static_cast<size_t>(std::min<uint64_t>(size, kNitfMinHeader))))
+        return Fail(why, "the header cannot be read");
     uint64_t hl = 0;
     if (head.size() < kNitfMinHeader || !NitfDigits(std::string_view(head).substr(354, 6), hl) ||
         hl > size || hl < kNitfMinHeader)
         return ParseNitfHeader(head, size, layout, why);
-    head.resize(static_cast<size_t>(hl));
-    in.seekg(static_cast<std::streamoff>(kNitfMinHeader));
-    if (!in.read(head.data() + kNitfMinHeader, static_cast<std::streamsize>(hl - kNitfMinHeader)))
-        return Fail(why, "the header cannot be read");
+    if (!ReadExactly(in, 0, head, static_cast<size_t>(hl))) return Fail(why, "the header cannot be read");
     if (!ParseNitfHeader(head, size, layout, why)) return 0;
     if (layout.imageCount != 1) return Fail(why, "the file does not hold exactly one image");
     const uint64_t subheader = layout.headerLength;
     ReadImageSize(in, subheader, layout.images[0].offset - subheader, layout);
     for (const NitfSegment& s : layout.extensions) {
         if (s.length == 0 || s.length > kMaxSicdXml) continue;
-        std::string data(static_cast<size_t>(s.length), '\0');
-        in.seekg(static_cast<std::streamoff>(s.offset));
-        if (!in.read(data.data(), static_cast<std::streamsize>(data.size()))) return Fail(why, "a data extension cannot be read");
+        std::string data;
+        if (!ReadExactly(in, s.offset, data, static_cast<size_t>(s.length)))
+            return Fail(why, "a data extension cannot be read");
         const size_t at = data.find("<SICD");
         if (at != std::string::npos) {
             xml = data.substr(at);

@@ -2,12 +2,12 @@
 #include <png.h>
 
 #include <csetjmp>
-#include <cstdio>
-#include <memory>
 
 #include "CapellaProduct.h"
 #include "MeterInfo.h"
 #include "ResourceStrings.h"
+#include "plat/file_checks.h"
+#include "plat/status.h"
 
 namespace capella {
 
@@ -15,12 +15,21 @@ namespace {
 
 constexpr png_uint_32 kMaxSide = 16384;
 
-struct FileCloser {
-    void operator()(FILE* f) const { std::fclose(f); }
+// Where libpng reads next in the thumbnail file.
+struct Source {
+    const plat::InputFile* file;
+    int64_t offset;
 };
 
+void ReadSource(png_structp png, png_bytep data, png_size_t length) {
+    auto* s = static_cast<Source*>(png_get_io_ptr(png));
+    if (s->file->ReadAt(s->offset, data, length) != static_cast<int64_t>(length))
+        png_error(png, "the file ends early");
+    s->offset += static_cast<int64_t>(length);
+}
+
 // Decodes into 8-bit RGBA rows; no C++ object with a destructor lives across setjmp.
-int DecodeRgba(FILE* f, std::vector<uint8_t>& rgba, png_uint_32& w, png_uint_32& h) {
+int DecodeRgba(const plat::InputFile& f, std::vector<uint8_t>& rgba, png_uint_32& w, png_uint_32& h) {
     png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
     if (!png) return 2;
     png_infop info = png_create_info_struct(png);
@@ -34,7 +43,8 @@ int DecodeRgba(FILE* f, std::vector<uint8_t>& rgba, png_uint_32& w, png_uint_32&
         png_destroy_read_struct(&png, &info, nullptr);
         return 4;
     }
-    png_init_io(png, f);
+    Source source{&f, 0};
+    png_set_read_fn(png, &source, ReadSource);
     png_read_info(png, info);
     w = png_get_image_width(png, info);
     h = png_get_image_height(png, info);
@@ -64,11 +74,11 @@ int DecodeRgba(FILE* f, std::vector<uint8_t>& rgba, png_uint_32& w, png_uint_32&
 
 int ReadPngGrey(const std::string& path, std::vector<uint8_t>& pixels, int& width, int& height,
                 CMeterInfoBase* progress) {
-    std::unique_ptr<FILE, FileCloser> f(std::fopen(path.c_str(), "rb"));
-    if (!f) return 1;
+    plat::InputFile f;
+    if (f.Open(path) != plat::kOk) return 1;
     std::vector<uint8_t> rgba;
     png_uint_32 w = 0, h = 0;
-    if (const int rc = DecodeRgba(f.get(), rgba, w, h)) return rc;
+    if (const int rc = DecodeRgba(f, rgba, w, h)) return rc;
     const size_t stride = (size_t(w) * 3 + 3) / 4 * 4;
     pixels.assign(stride * h, 0);
     width = static_cast<int>(w);

@@ -107,6 +107,16 @@ TEST(CapellaJson, PathsOfImageAndThumbnailComeFromTheMetadataName) {
     EXPECT_FALSE(Product::Open(dir.File("missing_extended.json")));
 }
 
+// Metadata past the size bound is refused with the bound named, before anything is parsed.
+TEST(CapellaJson, MetadataLargerThanTheBoundIsRefused) {
+    TempDir dir;
+    const std::string pad(capella::kMaxJsonBytes, ' ');
+    std::string why;
+    EXPECT_FALSE(Product::Open(dir.Write("L_extended.json", "{}" + pad), &why));
+    EXPECT_EQ(why, "the file is larger than 16 MiB");
+    EXPECT_TRUE(Product::Open(dir.Write("M_extended.json", "{}" + pad.substr(2))));
+}
+
 TEST(CapellaJson, RealSlcMetadataDescribesTheProduct) {
     NEED_SAMPLE(kSlc);
     auto p = Product::Open(SamplePath(kSlc));

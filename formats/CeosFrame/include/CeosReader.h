@@ -11,7 +11,9 @@
 // from the files that a record names (imagePath, leaderPath, trailerPath, productType).
 // Convert: the conversion of command 13 into request.outputPath with a copy of the
 // remembered record and of the extra record (null when the family has none); 1 when the
-// output was written, 0 when it failed (after any message of its own). It may throw the
+// output was written, 0 when it failed (after any message of its own; the frame then shows
+// the family's importFailed text), -1 when it failed after a message of its own that names
+// the cause (the frame adds none). It may throw the
 // windowing library's exceptions (CException*, a cancellation among them); the frame
 // catches them. SceneGeoReference: command 0x40000; AfterDialog: what the family reads once
 // the user confirmed the dialog (false refuses the open). ExplainRefusal: command 13 found

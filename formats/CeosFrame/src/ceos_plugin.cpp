@@ -249,8 +249,8 @@ unsigned long CeosPlugin::Import(const char* path, ImportRequest* request) {
         e->Delete();
         return 0;
     }
-    if (!written) {
-        Message(m_family.texts.importFailed);
+    if (written <= 0) {
+        if (written == 0) Message(m_family.texts.importFailed);
         return 0;
     }
     return caps;

@@ -1,14 +1,21 @@
 // CondorFkaPlug: the import format "CEOS Condor-FKA" on the CEOS plug-in frame, for Condor
 // products of the FKA kind (image files named SAR-0, SAR-1A or SAR-1B). The reader is the
 // Condor reader with this plug-in's variant; its state and busy flag are this module's own.
+// A conversion needs the product's leader and trailer: one that is missing or cannot be read
+// is refused before anything is written, with a message that names it.
 #include <memory>
+#include <string>
 
 #include "CeosPlugin.h"
 #include "CondorClass.h"
 #include "CondorFrameReader.h"
 #include "PluginRegistration.h"
+#include "ResourceStrings.h"
+#include "plat/file_checks.h"
 #include "plat/module.h"
 #include "plat/resources.h"
+#include "plat/status.h"
+#include "plat/ui/msgbox.h"
 
 namespace {
 
@@ -32,6 +39,8 @@ const plat::StringEntry kEnglish[] = {
     {28424, "1A"},
     {28425, "1B"},
     {28426, "The LEADER file gives no Earth ellipsoid: the product cannot be converted !"},
+    {28427, "The LEADER file of the product is missing or cannot be read: the product cannot be converted !"},
+    {28428, "The TRAILER file of the product is missing or cannot be read: the product cannot be converted !"},
 };
 const plat::StringEntry kRussian[] = {
     {28401, "CEOS Кондор-ФКА"},
@@ -53,6 +62,8 @@ const plat::StringEntry kRussian[] = {
     {28424, "1A"},
     {28425, "1B"},
     {28426, "Файл LEADER не содержит земного эллипсоида: продукт не может быть преобразован !"},
+    {28427, "Файл LEADER продукта отсутствует или не читается: продукт не может быть преобразован !"},
+    {28428, "Файл TRAILER продукта отсутствует или не читается: продукт не может быть преобразован !"},
 };
 const plat::ModuleAnnouncement g_strings(plat::ThisModule(), {{plat::kLangEnglish, kEnglish},
                                                               {plat::kLangRussian, kRussian}});
@@ -65,8 +76,41 @@ const CondorVariant& FkaVariant() {
     return v;
 }
 
+constexpr unsigned kCaption = 28402, kNoLeader = 28427, kNoTrailer = 28428;
+
+// The Condor reader, after the check of the two files the FKA conversion cannot do without.
+// Past that check, an output path and an FKA image, each failure of the Condor conversion shows
+// its own message naming the cause, so the frame adds no "Unable create output file !" after it.
+class FkaFrameReader : public CondorFrameReader {
+public:
+    FkaFrameReader() : CondorFrameReader(FkaVariant()) {}
+
+    int Convert(const std::string& imagePath, const ImportRequest& request,
+                const CEOSImportStruct& record, void* extra) override {
+        if (!request.outputPath || !*request.outputPath || ProductType(imagePath) < 0) return 0;
+        if (!Readable(record.m_LeaderFile.GetString(), kNoLeader) ||
+            !Readable(record.m_TrailerFile.GetString(), kNoTrailer))
+            return -1;
+        return CondorFrameReader::Convert(imagePath, request, record, extra) ? 1 : -1;
+    }
+
+private:
+    // False after the message id, with the path when there is one, unless path names a
+    // regular file that opens for reading.
+    static bool Readable(const std::string& path, unsigned id) {
+        plat::InputFile file;
+        if (!path.empty() && file.Open(path) == plat::kOk) return true;
+        std::string text = GetResourceString(plat::ThisModule(), static_cast<int>(id)).GetString();
+        if (!path.empty()) text += "\n" + path;
+        RMessageBox(static_cast<HWND>(nullptr), text.c_str(),
+                    GetResourceString(plat::ThisModule(), static_cast<int>(kCaption)).GetString(),
+                    MB_OK | MB_ICONEXCLAMATION);
+        return false;
+    }
+};
+
 std::unique_ptr<ceosframe::CeosReader> NewReader() {
-    return std::make_unique<CondorFrameReader>(FkaVariant());
+    return std::make_unique<FkaFrameReader>();
 }
 
 ceosframe::CeosPlugin& Plugin();

@@ -74,7 +74,8 @@ TEST(CondorFka, ConversionNeedsLeaderAndTrailer) {
     const std::string out = dir.File("fka.rdp");
     TakeLastConsoleMessage();
     EXPECT_EQ(Import(CondorFkaInfoProc, image, out), 0u);
-    EXPECT_STREQ(TakeLastConsoleMessage().GetString(), "Unable create output file !");
+    EXPECT_STREQ(TakeLastConsoleMessage().GetString(),
+                 "The TRAILER file of the product is missing or cannot be read: the product cannot be converted !");
     EXPECT_FALSE(std::filesystem::exists(out));
     // The flag is down again: the file test answers.
     EXPECT_EQ(TestCondorFkaFile(image.c_str()), 1);
@@ -123,8 +124,54 @@ TEST(CondorFka, ALeaderWithoutAnEllipsoidIsRefused) {
         EXPECT_STREQ(TakeLastConsoleMessage().GetString(),
                      "The LEADER file gives no Earth ellipsoid: the product cannot be converted !");
         EXPECT_FALSE(std::filesystem::exists(out));
+        // Through the command the reason is the last word, not "Unable create output file !".
         EXPECT_EQ(Import(CondorFkaInfoProc, image, out), 0u);
+        EXPECT_STREQ(TakeLastConsoleMessage().GetString(),
+                     "The LEADER file gives no Earth ellipsoid: the product cannot be converted !");
         EXPECT_FALSE(std::filesystem::exists(out));
+    }
+}
+
+// A leader or trailer that is missing or cannot be read: one message, naming which file (and
+// where it is when there is one), and no output.
+TEST(CondorFka, AMissingOrUnreadableCompanionIsNamed) {
+    TempDir dir;
+    Image im = SlcImage(true);
+    im.name = "SAR-1A";
+    const std::string leader = "The LEADER file of the product is missing or cannot be read",
+                      trailer = "The TRAILER file of the product is missing or cannot be read";
+    const struct {
+        const char* name;
+        bool leaderFile, leaderFolder, trailerFile;
+        std::string message, path;
+    } cases[] = {
+        {"no leader", false, false, true, leader, ""},
+        {"a folder for a leader", false, true, true, leader, "LEA_01.001"},
+        {"no trailer", true, false, false, trailer, ""},
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string folder = "m" + std::to_string(n++);
+        const std::string image = Write(dir, folder + "/DAT_01.001", ImageBytes(im));
+        if (c.leaderFile) Write(dir, folder + "/LEA_01.001", LeaderBytes(Leader{}, true));
+        if (c.leaderFolder) std::filesystem::create_directories(dir.File(folder + "/LEA_01.001"));
+        if (c.trailerFile) Write(dir, folder + "/TRA_01.001", TrailerBytes(Leader{}));
+        const std::string out = dir.File(folder + ".rdp");
+        TakeLastConsoleMessage();
+        ::testing::internal::CaptureStderr();  // every box as a console line
+        EXPECT_EQ(Import(CondorFkaInfoProc, image, out), 0u);
+        const std::string lines = ::testing::internal::GetCapturedStderr();
+        const std::string last = TakeLastConsoleMessage().GetString();
+        size_t boxes = 0;
+        for (size_t at = lines.find("-->"); at != std::string::npos; at = lines.find("-->", at + 1)) ++boxes;
+        EXPECT_EQ(boxes, 1u) << lines;
+        EXPECT_EQ(last.rfind(c.message, 0), 0u) << last;
+        if (!c.path.empty()) {
+            EXPECT_NE(last.find(dir.File(folder + "/" + c.path)), std::string::npos) << last;
+        }
+        EXPECT_FALSE(std::filesystem::exists(out));
+        EXPECT_EQ(TestCondorFkaFile(image.c_str()), 1);  // the busy flag is down
     }
 }
 

@@ -29,10 +29,16 @@
 // them, and a header whose size the strips or tiles do not hold is refused. A file whose only
 // georeference is an RPC model keeps the model (record 310). WriteRDPtoTIFF writes one
 // internal raster as a little-endian, uncompressed, one-row-per-strip GeoTIFF, signed samples
-// as signed: a pixel scale and tiepoint for a north-up frame, a ModelTransformation for a
-// rotated or sheared one and for geocoded rasters (record 309), each for the raster's own
-// place in a larger frame (records 303 and 308); a raster with an RPC model alone goes out
-// with the model alone. Failures show one message box (captioned "Geo TIFF Import/Export")
+// as signed (a complex pixel as amplitude and phase, the phase an extra sample): a pixel scale
+// and tiepoint for a north-up frame, a ModelTransformation for a rotated or sheared one and for
+// geocoded rasters (record 309), each for the raster's own place in a larger frame (records
+// 303 and 308); a SAR scene or window of one that its own rows or sensor model place goes
+// where they put it, as one affine map or a grid of tie points (LocatedGeoreference.h); a
+// raster with an RPC model alone goes out with the model alone. The coordinate system goes out
+// by the plug-in's own EPSG code, else as the TIFF converter writes it (GeoKeysOfRecords:
+// transverse Mercator and polar stereographic systems among them); a system neither can write
+// is refused with a message that names it. A signed 16-bit raster carries
+// GDAL's no-data tag (42113) of its elevation voids (ElevationNoData.h). Failures show one message box (captioned "Geo TIFF Import/Export")
 // that names the TIFF value refused, and answer 0; a failed or cancelled conversion leaves no
 // partial output (cancellation is passed on to the caller).
 //
@@ -74,6 +80,7 @@ enum StringId : int {
     kStrNoPixelSize = 27630,
     kStrBitDepth = 27631,
     kStrSizeMismatch = 27632,
+    kStrSystemNotWritten = 27633,
 };
 
 #pragma pack(push, 1)
@@ -213,8 +220,9 @@ public:
     // singular system.
     static int s_AffineTransformEstimation(double* coefficients, const double* mapPoints,
                                            const double* rasterPoints, int count);
-    // EPSG code of the projection and datum records (model type 2 geographic, 1 projected);
-    // 0 with a message when none fits.
+    // EPSG code of the projection and datum records (model type 2 geographic, 1 projected) by
+    // the plug-in's tables; 0 when none fits. FillTag34735 shows a message then.
+    uint16_t EpsgCode(int modelType) const;
     uint16_t FillTag34735(int modelType);
 
     // ---- parts and results ------------------------------------------------------------------

@@ -8,7 +8,10 @@
 #include <memory>
 
 #include "GeoTiffPlugClass.h"
+#include "ElevationNoData.h"
 #include "GlobalSettings.h"
+#include "ImageGeolocation.h"
+#include "LocatedGeoreference.h"
 #include "MemoryMapRDP.h"
 #include "MeterInfo.h"
 #include "PixelTypeTraits.h"
@@ -82,7 +85,10 @@ struct Exporter {
     std::vector<uint16_t> colorMap;
     std::vector<double> transformation;  // 16 values, or empty
     double scale[3] = {}, tiepoint[6] = {};
+    std::vector<double> tiepoints;  // a grid of tie points (6 values each), or empty
+    std::string noData;             // GDAL's no-data text of the raster's no-data value, or empty
     std::vector<uint16_t> keys;
+    std::vector<double> doubles;  // GeoDoubleParams of the keys, or empty
     std::vector<double> rpc;
     uint32_t rowBytes = 0;
     uint64_t rowBytes64 = 0;
@@ -132,9 +138,13 @@ struct Exporter {
     }
 
     // Tag records of the raster; get(id, size, buffer) answers whether the record is there.
+    // locator: the raster's own geolocation, loaded (or null).
     template <class GetTag>
-    int Prepare(GetTag get) {
+    int Prepare(GetTag get, const CImageGeolocation* locator) {
         if (!Describe(T)) return 0;
+        // The voids of an elevation raster: without GDAL's no-data tag every reader takes
+        // them as heights.
+        if (IsElevationNoData(T, kElevationNoData)) noData = std::to_string(kElevationNoData);
         RpcTag rpcTag;
         if (get(310, sizeof rpcTag, &rpcTag) && rpcTag.valid != 0)
             rpc.assign(rpcTag.c, rpcTag.c + 92);
@@ -155,9 +165,16 @@ struct Exporter {
         ProjectionParamTag projection{};
         DatumParamTag datum{};
         const bool haveFrame = get(302, sizeof frame, &frame);
+        const bool haveSystem = get(1000, sizeof projection, &projection);
+        // A SAR scene, or a window of one, goes where its own geolocation puts it: its rows or
+        // its sensor model, not the corners of the whole scene.
+        LocatedGeoreference located;
+        if (locator && locator->Width() == W && locator->Height() == H &&
+            UsesLocatedGeoreference(*locator, haveSystem ? projection.name : ""))
+            LocateForExport(*locator, &located);
         // A raster whose only georeference is its RPC model goes out with the model alone.
-        if (!haveFrame && !rpc.empty()) return 1;
-        if (!haveFrame || !get(1000, sizeof projection, &projection) ||
+        if (!haveFrame && !rpc.empty() && located.kind == LocatedGeoreference::kNone) return 1;
+        if ((!haveFrame && located.kind == LocatedGeoreference::kNone) || !haveSystem ||
             !get(1001, sizeof datum, &datum)) {
             ShowMessage(kStrNoRdpGeoTags);
             return 0;
@@ -191,8 +208,14 @@ struct Exporter {
             if (get(336, head.length, tag.data())) points = TiePointsOfTag(tag, &head);
         }
         RasterAffine t;
-        if (!FrameToRasterAffine(frame.v, frameW, frameH, xOffset, yOffset,
-                                 points.empty() ? nullptr : &points, &t)) {
+        if (located.kind == LocatedGeoreference::kTiePoints) {
+            tiepoints = located.tiePoints;
+            return Keys(projection);
+        }
+        if (located.kind == LocatedGeoreference::kAffine) {
+            t = located.affine;
+        } else if (!FrameToRasterAffine(frame.v, frameW, frameH, xOffset, yOffset,
+                                        points.empty() ? nullptr : &points, &t)) {
             // A pixel scale of 0 would name no georeference: the pixels go out without one.
             ShowMessage(kStrNoPixelSize);
             return 1;
@@ -208,26 +231,34 @@ struct Exporter {
             tiepoint[3] = t.c;
             tiepoint[4] = t.f;
         }
+        return Keys(projection);
+    }
 
+    // The key directory of the projection and datum records: the plug-in's own EPSG code of a
+    // UTM, Gauss-Kruger or geographic record, else the keys the TIFF converter writes for the
+    // records (EPSG codes of its tables, transverse Mercator and polar stereographic systems by
+    // their parameters). 0 with a message naming the system when neither can write it.
+    int Keys(const ProjectionParamTag& projection) {
         const std::string name(projection.name, strnlen(projection.name, sizeof projection.name));
-        int model;
-        if (name == "UTM" || name == "Gauss-Kruger")
-            model = 1;
-        else if (name == "Geographic")
-            model = 2;
-        else {
-            ShowMessage(kStrNoDataInTag, " (OpenRDP)");
-            return 0;
+        const int model = name == "UTM" || name == "Gauss-Kruger" ? 1 : name == "Geographic" ? 2 : 0;
+        if (const uint16_t code = model ? g.EpsgCode(model) : 0) {
+            if (model == 1)
+                keys = {1, 1, 0, 3, 1024, 0, 1, 1, 1025, 0, 1, 1, 3072, 0, 1, code};
+            else
+                keys = {1,    1, 0, 5,    1024, 0, 1, 2,    1025, 0, 1, 1,
+                        2048, 0, 1, code, 2052, 0, 1, 9001, 2054, 0, 1, 9102};
+            return 1;
         }
+        TiffProjectionBlock p;
+        TiffDatumBlock d;
+        static_assert(sizeof p == sizeof projection && sizeof d == sizeof g.m_datum);
+        std::memcpy(static_cast<void*>(&p), &projection, sizeof p);
+        std::memcpy(static_cast<void*>(&d), &g.m_datum, sizeof d);
+        if (GeoKeysOfRecords(p, d, &keys, &doubles)) return 1;
         // Without a code the keys would name no system or a wrong one.
-        const uint16_t code = g.FillTag34735(model);
-        if (code == 0) return 0;
-        if (model == 1)
-            keys = {1, 1, 0, 3, 1024, 0, 1, 1, 1025, 0, 1, 1, 3072, 0, 1, code};
-        else
-            keys = {1,    1, 0, 5,    1024, 0, 1, 2,    1025, 0, 1, 1,
-                    2048, 0, 1, code, 2052, 0, 1, 9001, 2054, 0, 1, 9102};
-        return 1;
+        const std::string datum(d.datum, strnlen(d.datum, sizeof d.datum));
+        ShowMessage(kStrSystemNotWritten, ": " + name + (datum.empty() ? "" : ", " + datum));
+        return 0;
     }
 
     // Header, directory and values; the offset of the pixel rows in pixelStart.
@@ -235,9 +266,15 @@ struct Exporter {
         const uint32_t m = static_cast<uint32_t>(H);
         const bool palette = photometric == 3, affine = !transformation.empty(),
                    withRpc = !rpc.empty(), withKeys = !keys.empty();
-        const bool withScale = withKeys && !affine;
+        const bool grid = withKeys && !affine && !tiepoints.empty();
+        const bool withDoubles = withKeys && !doubles.empty();
+        const bool withScale = withKeys && !affine && !grid;
+        // The second sample of a complex pixel (phase after amplitude) is an extra sample of a
+        // grey image: readers count one colour channel and one extra.
+        const bool extra = samples == 2;
         const uint32_t n = 12 + (palette ? 1 : 0) + (affine ? 1 : 0) + (withScale ? 2 : 0) +
-                           (withKeys ? 1 : 0) + (withRpc ? 1 : 0);
+                           (grid ? 1 : 0) + (withKeys ? 1 : 0) + (withRpc ? 1 : 0) +
+                           (extra ? 1 : 0) + (noData.empty() ? 0 : 1) + (withDoubles ? 1 : 0);
         uint32_t at = 14 + 12 * n;
         auto take = [&at](uint32_t size) {
             const uint32_t here = at;
@@ -251,7 +288,11 @@ struct Exporter {
         const uint32_t transformAt = affine ? take(128) : 0;
         const uint32_t scaleAt = withScale ? take(24) : 0;
         const uint32_t tieAt = withScale ? take(48) : 0;
+        const uint32_t gridAt = grid ? take(static_cast<uint32_t>(8 * tiepoints.size())) : 0;
         const uint32_t keysAt = withKeys ? take(static_cast<uint32_t>(2 * keys.size())) : 0;
+        const uint32_t doublesAt = withDoubles ? take(static_cast<uint32_t>(8 * doubles.size())) : 0;
+        const uint32_t noDataBytes = static_cast<uint32_t>(noData.size() + 1);
+        const uint32_t noDataAt = !noData.empty() && noDataBytes > 4 ? take(noDataBytes) : 0;
         const uint32_t rpcAt = withRpc ? take(736) : 0;
         const uint32_t pixels = at;
 
@@ -272,14 +313,23 @@ struct Exporter {
             {305, 2, 14, softwareAt},
         };
         if (palette) e.push_back({320, 3, 768, colorAt});
+        if (extra) e.push_back({338, 3, 1, 0});  // unspecified data
         e.push_back({339, 3, samples, twoFormats});
         if (affine) {
             e.push_back({34264, 12, 16, transformAt});
         } else if (withScale) {
             e.push_back({33550, 12, 3, scaleAt});
             e.push_back({33922, 12, 6, tieAt});
+        } else if (grid) {
+            e.push_back({33922, 12, static_cast<uint32_t>(tiepoints.size()), gridAt});
         }
         if (withKeys) e.push_back({34735, 3, static_cast<uint32_t>(keys.size()), keysAt});
+        if (withDoubles) e.push_back({34736, 12, static_cast<uint32_t>(doubles.size()), doublesAt});
+        if (!noData.empty()) {
+            uint32_t inside = 0;
+            if (noDataBytes <= 4) std::memcpy(&inside, noData.c_str(), noDataBytes);
+            e.push_back({42113, 2, noDataBytes, noDataBytes <= 4 ? inside : noDataAt});
+        }
         if (withRpc) e.push_back({50844, 12, 92, rpcAt});
 
         std::vector<uint8_t> b;
@@ -307,8 +357,12 @@ struct Exporter {
         } else if (withScale) {
             PutArray(b, scale, 3);
             PutArray(b, tiepoint, 6);
+        } else if (grid) {
+            PutArray(b, tiepoints.data(), tiepoints.size());
         }
         PutArray(b, keys.data(), keys.size());
+        if (withDoubles) PutArray(b, doubles.data(), doubles.size());
+        if (noDataAt) PutArray(b, noData.c_str(), noDataBytes);
         if (withRpc) PutArray(b, rpc.data(), 92);
         return b;
     }
@@ -443,9 +497,11 @@ int CGeoTiffClass::WriteRDPtoTIFF(const char* rdpPath, CMemoryMapRDP* image, int
         if (progress) progress->DeleteOnClose();
         return 0;
     }
-    const int ok = x.Prepare([&](int id, int size, void* buffer) {
-        return image->GetTag(window, id, size, buffer) != 0;
-    });
+    CImageGeolocation locator;
+    locator.Load(image, window);
+    const int ok = x.Prepare(
+        [&](int id, int size, void* buffer) { return image->GetTag(window, id, size, buffer) != 0; },
+        &locator);
     if (!ok) {
         if (progress) progress->DeleteOnClose();
         return 0;
@@ -467,11 +523,15 @@ int CGeoTiffClass::WriteRDPtoTIFF(const char* rdpPath, const char* tiffPath,
     x.W = layer.Width();
     x.H = layer.Height();
     x.T = layer.Type();
-    const int ok = x.Prepare([&](int id, int size, void* buffer) {
-        // A record shorter than asked for is not the record.
-        if (layer.TagLength(id) < size) return false;
-        return layer.GetTag(id, size, buffer) != 0;
-    });
+    CImageGeolocation locator;
+    locator.Load(rdpPath, 0);
+    const int ok = x.Prepare(
+        [&](int id, int size, void* buffer) {
+            // A record shorter than asked for is not the record.
+            if (layer.TagLength(id) < size) return false;
+            return layer.GetTag(id, size, buffer) != 0;
+        },
+        &locator);
     if (!ok) {
         if (progress) progress->DeleteOnClose();
         return 0;

@@ -205,7 +205,7 @@ int CGeoTiffClass::IsFileGeoTiff(const char* path) {
     return ok ? 1 : 0;
 }
 
-uint16_t CGeoTiffClass::FillTag34735(int modelType) {
+uint16_t CGeoTiffClass::EpsgCode(int modelType) const {
     const std::string datum(m_datum.datumName,
                             strnlen(m_datum.datumName, sizeof m_datum.datumName));
     const std::string projection(m_projection.name,
@@ -215,8 +215,13 @@ uint16_t CGeoTiffClass::FillTag34735(int modelType) {
         code = GeographicCodeFor(datum);
     else if (modelType == 1)
         code = ProjectedCodeFor(datum, m_projection.iparam2, m_projection.iparam1, projection);
-    if (code == 0) ShowMessage(kStrNoDataInTag, " (Tag34735)");
     return static_cast<uint16_t>(code);
+}
+
+uint16_t CGeoTiffClass::FillTag34735(int modelType) {
+    const uint16_t code = EpsgCode(modelType);
+    if (code == 0) ShowMessage(kStrNoDataInTag, " (Tag34735)");
+    return code;
 }
 
 }  // namespace gtiff

@@ -32,6 +32,7 @@ const plat::StringEntry kEnglish[] = {
     {kStrNoPixelSize, "The pixel size of a raster one pixel wide or high is not known: the file is written without georeference"},
     {kStrBitDepth, "Unsupportable bits per sample and sample format"},
     {kStrSizeMismatch, "The image size in the Geo TIFF header does not fit its strips or tiles"},
+    {kStrSystemNotWritten, "The coordinate system of the raster cannot be written to Geo TIFF"},
 };
 
 const plat::StringEntry kRussian[] = {
@@ -56,6 +57,7 @@ const plat::StringEntry kRussian[] = {
     {kStrNoPixelSize, "Размер пикселя растра шириной или высотой в один пиксель неизвестен: файл записан без географической привязки"},
     {kStrBitDepth, "Неподдерживаемые разрядность и формат отсчётов"},
     {kStrSizeMismatch, "Размер изображения в заголовке Geo TIFF не соответствует его полосам или плиткам"},
+    {kStrSystemNotWritten, "Систему координат растра нельзя записать в Geo TIFF"},
 };
 
 const plat::ModuleAnnouncement kAnnounce(plat::ThisModule(), {{plat::kLangEnglish, kEnglish},

@@ -269,10 +269,13 @@ TEST(Export, RowConversions) {
 
 TEST(Export, Refusals) {
     TempDir dir;
+    // A system that has no GeoTIFF form here is named.
     MessageLog::Clear();
-    auto polar = Raster(4, 4, 1, "Polar Stereographic");
-    EXPECT_EQ(Export(*polar, dir.File("p.tif")), 0);
-    EXPECT_EQ(MessageLog::Texts(), std::vector<std::string>{"Can not found data in tag (OpenRDP)"});
+    auto mercator = Raster(4, 4, 1, "Mercator");
+    EXPECT_EQ(Export(*mercator, dir.File("p.tif")), 0);
+    EXPECT_EQ(MessageLog::Texts(),
+              std::vector<std::string>{
+                  "The coordinate system of the raster cannot be written to Geo TIFF: Mercator, WGS 84"});
     EXPECT_FALSE(std::filesystem::exists(dir.File("p.tif")));
 
     MessageLog::Clear();
@@ -288,10 +291,11 @@ TEST(Export, Refusals) {
     d.version = 1;
     std::strcpy(d.datumName, "Pulkovo 1942");
     pulkovo->SetTag(0, 1001, sizeof d, &d);
-    // Without its EPSG code the keys would name no system: refused.
+    // Without its EPSG code the keys would name no system: refused, and the system named.
     EXPECT_EQ(Export(*pulkovo, dir.File("g.tif")), 0);
     EXPECT_EQ(MessageLog::Texts(),
-              std::vector<std::string>{"Can not found data in tag (Tag34735)"});
+              std::vector<std::string>{"The coordinate system of the raster cannot be written to "
+                                       "Geo TIFF: Gauss-Kruger, Pulkovo 1942"});
     EXPECT_FALSE(std::filesystem::exists(dir.File("g.tif")));
 
     CGeoTiffClass g;
@@ -607,3 +611,41 @@ TEST(Export, AKilledOrCancelledExportLeavesTheOldFile) {
     ASSERT_EQ(Export(*m, path), 1);
     EXPECT_EQ(FileText(path).substr(0, 2), "II");
 }
+
+#ifdef DARUR_HAVE_GDAL
+// The voids of an elevation raster (signed 16-bit, -32768) carry GDAL's no-data tag, so that GDAL
+// reads them as no data and not as heights, in both forms of the export; other pixel types have
+// no no-data value.
+TEST(Export, ElevationVoidsAreNoDataForGdal) {
+    TempDir dir;
+    GDALAllRegister();
+    for (const int type : {4, 3, 7}) {
+        for (const bool fromFile : {false, true}) {
+            SCOPED_TRACE(std::to_string(type) + (fromFile ? " file" : " image"));
+            auto m = Raster(6, 4, type);
+            if (type == 4) static_cast<int16_t*>(m->pGetRow(1))[2] = -32768;
+            const std::string tif = dir.File("dem.tif");
+            if (fromFile) {
+                const std::string rdp = dir.File("dem.rdp");
+                ASSERT_EQ(m->iWriteRDP(rdp.c_str(), 0, 0, 1, 1, nullptr, nullptr), 0);
+                ASSERT_EQ(CGeoTiffClass().WriteRDPtoTIFF(rdp.c_str(), tif.c_str(), nullptr, nullptr, 0), 1);
+            } else {
+                ASSERT_EQ(Export(*m, tif), 1);
+            }
+            GDALDatasetH ds = GDALOpen(tif.c_str(), GA_ReadOnly);
+            ASSERT_NE(ds, nullptr);
+            int has = 0;
+            const double value = GDALGetRasterNoDataValue(GDALGetRasterBand(ds, 1), &has);
+            EXPECT_EQ(has != 0, type == 4);
+            if (type == 4) {
+                EXPECT_EQ(value, -32768);
+                int16_t v = 0;
+                ASSERT_EQ(GDALRasterIO(GDALGetRasterBand(ds, 1), GF_Read, 2, 1, 1, 1, &v, 1, 1,
+                                       GDT_Int16, 0, 0), CE_None);
+                EXPECT_EQ(v, -32768);
+            }
+            GDALClose(ds);
+        }
+    }
+}
+#endif

@@ -8,6 +8,7 @@
 #include "MemoryMapRDP.h"
 #include "MeterInfo.h"
 #include "PathParts.h"
+#include "plat/file_checks.h"
 #include "plat/files.h"
 
 namespace iceye {
@@ -40,7 +41,8 @@ struct Sets {
 // Opens both sets; false when they are missing or of different or unusable shapes.
 bool openSets(const std::string& h5, Sets& s) {
     H5::Exception::dontPrint();
-    if (!plat::FileExists(h5)) return false;
+    // A FIFO or device named as the sets' file is refused without being opened.
+    if (!plat::bRegularInput(h5)) return false;
     s.file.openFile(h5, H5F_ACC_RDONLY);
     s.i = s.file.openDataSet("s_i");
     s.q = s.file.openDataSet("s_q");

@@ -5,6 +5,9 @@
 #include <cmath>
 #include <filesystem>
 
+#include <sys/stat.h>
+
+#include "FifoGuard.h"
 #include "IceyeImage.h"
 #include "IceyeUnit.h"
 #include "MemoryMapRDP.h"
@@ -116,6 +119,26 @@ TEST_F(Hdf5, SetsOfElementsLargerThanEightBytesAreRefused) {
         EXPECT_EQ(ReadSlcWindow(dir.File("p.h5"), Window{0, 0, 4, 3}, out, nullptr), kSlcBadSets);
         EXPECT_FALSE(std::filesystem::exists(Convert("image")));
     }
+}
+
+// A FIFO (or a device) named as the sets' file is refused at once: no reading waits for a
+// writer, and no conversion leaves a file.
+TEST_F(Hdf5, AFifoOrDeviceForTheSetsIsRefusedWithoutWaiting) {
+    H5::Exception::dontPrint();
+    Product(4, 3);
+    const std::string fifo = dir.File("p.h5");
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    for (const std::string& path : {fifo, std::string("/dev/zero")}) {
+        SCOPED_TRACE(path);
+        int64_t w = 0, h = 0;
+        EXPECT_TRUE(ReturnsByItself(fifo, [&] { EXPECT_EQ(SlcSampleType(path), 0); }));
+        EXPECT_TRUE(ReturnsByItself(fifo, [&] { EXPECT_FALSE(SlcExtent(path, w, h)); }));
+        EXPECT_TRUE(ReturnsByItself(fifo, [&] {
+            CMemoryMapRDP out;
+            EXPECT_NE(ReadSlcWindow(path, Window{0, 0, 4, 3}, out, nullptr), kSlcOk);
+        }));
+    }
+    EXPECT_TRUE(ReturnsByItself(fifo, [&] { EXPECT_FALSE(std::filesystem::exists(Convert("image"))); }));
 }
 
 }  // namespace

@@ -2,20 +2,20 @@
 // the first image unit through a window of at most 64 x 64 pixels with its metadata tags,
 // and the first quick look when it has at most 65536 pixels (it is always converted whole).
 // The variant (the missions' tags differ only in the platform) follows the input's size. A
-// failed unit must leave no file. Files on which the HDF5 library itself faults are passed
-// over (hdf5_probe.h).
+// failed unit must leave no file. A fault of the HDF5 library itself only refuses the file; any
+// other fault of a reader process stops the target (hdf5_reader_watch.h).
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
 #include <string>
 
 #include "Hdf5Product.h"
-#include "hdf5_probe.h"
+#include "hdf5_reader_watch.h"
 #include "hdf5_product_input.h"
 
 namespace {
 constexpr const char* kName = "fuzz_hdf5_convert";
-constexpr int64_t kMaxWholePixels = 1 << 16;
+constexpr uint64_t kMaxWholePixels = 1 << 16;
 
 void Read(const std::string& path) {
     auto p = h5prod::Product::Open(path);
@@ -27,12 +27,12 @@ void Read(const std::string& path) {
         bool& done = u.dataset == "QLK" ? quickLook : image;
         if (done) continue;
         done = true;
-        h5prod::Window window = h5fuzz::SmallWindow(path, u);
+        h5prod::Window window = h5fuzz::SmallWindow(*p, u);
         if (u.dataset == "QLK") {
             if (window.w >= 64 || window.h >= 64) {
-                hsize_t rows = 0, columns = 0;
-                if (!h5fuzz::Extent(path, u.layerGroup + "/QLK", rows, columns) ||
-                    rows * columns > kMaxWholePixels)
+                uint64_t rows = 0, columns = 0;
+                if (!p->Extent(u.layerGroup, "QLK", rows, columns) || rows > kMaxWholePixels ||
+                    columns > kMaxWholePixels || rows * columns > kMaxWholePixels)
                     continue;
             }
             window = {};
@@ -47,12 +47,12 @@ void Read(const std::string& path) {
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    hdf5probe::StartHelper(Read, h5fuzz::Folder(kName).string());
+    hdf5probe::WatchReaders(h5fuzz::Folder(kName).string());
     return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string path = h5fuzz::WriteInput(kName, data, size);
-    if (hdf5probe::LibrarySurvives(path)) Read(path);
+    Read(path);
     return 0;
 }

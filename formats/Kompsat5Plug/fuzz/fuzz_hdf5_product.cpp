@@ -1,7 +1,8 @@
 // Reads arbitrary bytes as an HDF5 product file in the KOMPSAT-5 / COSMO-SkyMed layout: size,
 // quick-look preview, format table and tree in both missions' variants, the units, and the
-// rows of a window of at most 64 x 64 pixels of each unit's dataset. Files on which the HDF5
-// library itself faults are passed over (hdf5_probe.h); the conversion has its own target.
+// rows of a window of at most 64 x 64 pixels of each unit's dataset. A fault of the HDF5 library
+// itself only refuses the file; any other fault of a reader process stops the target
+// (hdf5_reader_watch.h). The conversion has its own target.
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
@@ -9,7 +10,7 @@
 #include <vector>
 
 #include "Hdf5Product.h"
-#include "hdf5_probe.h"
+#include "hdf5_reader_watch.h"
 #include "hdf5_product_input.h"
 
 namespace {
@@ -56,7 +57,7 @@ void Read(const std::string& path) {
         // Units are named after the layers' polarisation texts, which must not lead out of
         // the output's folder.
         if (std::filesystem::path(u.file).parent_path() != out.parent_path()) __builtin_trap();
-        const h5prod::Window window = h5fuzz::SmallWindow(path, u);
+        const h5prod::Window window = h5fuzz::SmallWindow(*p, u);
         Rows rows;
         rows.width = window.w;
         if (p->ReadRows(u.layerGroup, u.dataset, window, rows) && rows.rows != window.h)
@@ -68,12 +69,12 @@ void Read(const std::string& path) {
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    hdf5probe::StartHelper(Read, h5fuzz::Folder(kName).string());
+    hdf5probe::WatchReaders(h5fuzz::Folder(kName).string());
     return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string path = h5fuzz::WriteInput(kName, data, size);
-    if (hdf5probe::LibrarySurvives(path)) Read(path);
+    Read(path);
     return 0;
 }

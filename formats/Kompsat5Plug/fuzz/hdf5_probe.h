@@ -1,26 +1,16 @@
 #pragma once
-// Faults of the HDF5 library itself, kept apart from the readers' own.
-//
-// LibrarySurvives: the reader runs first in a child process; when it dies there of a fault
-// signal whose instruction lies in libhdf5 or in a C library function that libhdf5 called
-// (a memcpy of a length from the damaged file), of a bad access to a block libhdf5
-// allocated, or of an allocation libhdf5 asked for, the fuzz target passes over the file. Any other end of
-// the child (its own return, a fault in the readers' code or on their memory) lets the
-// reader run in the fuzzer's process, where the fault is found as usual. The installed
-// libhdf5 (1.10) has such faults on damaged files, among them a null attribute dereferenced
-// when an attribute table cannot be built (HDFGroup/hdf5 issues 2649 and 2662, mended in
-// 1.14.4). The children are made by a helper process forked once at the fuzzer's start
-// (StartHelper), so that the fuzzer's own large, threaded process is never forked; the
-// helper ends with the fuzzer, when its request pipe closes.
-//
-// The leak suppression: the library loses memory of its own on damaged object headers (an
-// object header or message read for a failed open). The readers hold no pointer into the
-// library's memory, only ids, and take none of its allocations to release, so an
-// allocation made by the library and lost is the library's; the readers' own allocations
-// stay checked. Included by one source file of each HDF5 fuzz target.
+// Faults of the HDF5 library itself, told apart from the readers' own, in a child process that
+// reads a file: a fault signal whose instruction lies in libhdf5 or in a C library function
+// that libhdf5 called (a memcpy of a length from the damaged file), a bad access to a block
+// libhdf5 allocated, an allocation libhdf5 asked for, or an abort from within the library ends
+// the child with kLibraryFault; any other fault with kReaderFault. The installed libhdf5
+// (1.10) has such faults on damaged files, among them a null attribute dereferenced when an
+// attribute table cannot be built (HDFGroup/hdf5 issues 2649 and 2662, mended in 1.14.4) and
+// reads past an object header chunk in the attribute lookup. Included by one source file of
+// each HDF5 fuzz target (through hdf5_reader_watch.h for the product targets).
 #include <dlfcn.h>
-#include <fcntl.h>
 #include <execinfo.h>
+#include <fcntl.h>
 #include <sanitizer/asan_interface.h>
 #include <sanitizer/common_interface_defs.h>
 #include <signal.h>
@@ -29,19 +19,32 @@
 #include <unistd.h>
 
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <string>
 
+// The library loses memory of its own on damaged object headers (an object header or message
+// read for a failed open) in the readers that run in the fuzzer's process. They hold no pointer
+// into the library's memory, only ids, and take none of its allocations to release, so an
+// allocation made by the library and lost is the library's; the readers' own allocations stay
+// checked.
 extern "C" const char* __lsan_default_suppressions() { return "leak:libhdf5\n"; }
 
 // The C library takes sizes from the damaged file and asks malloc for them; a null answer is an
-// error it handles. The readers allocate with new, which still reports such a size.
-extern "C" const char* __asan_default_options() { return "allocator_may_return_null=1"; }
+// error it handles, and so is one for more than 2 GiB at once (the fuzzer's memory limit does
+// not watch the children). The readers allocate with new, which still reports such a size.
+extern "C" const char* __asan_default_options() {
+    return "allocator_may_return_null=1:max_allocation_size_mb=2048";
+}
 
 namespace hdf5probe {
 
+// Run by the fault handlers below before the child exits.
+inline void (*g_beforeExit)() = nullptr;
+
 // Exit code of a child that died of a fault inside libhdf5.
 constexpr int kLibraryFault = 93;
+constexpr int kReaderFault = 94;
 
 // The code at pc belongs to the HDF5 C library (not its C++ wrapper, whose objects the
 // readers hold).
@@ -68,27 +71,52 @@ inline bool CalledFromLibrary(void* const* frames, int n) {
 // The faulting instruction is the library's, or lies in a C library function (memcpy) or an
 // interceptor that the library called.
 inline void OnFault(int, siginfo_t*, void* context) {
+    if (g_beforeExit) g_beforeExit();
     const auto* uc = static_cast<const ucontext_t*>(context);
     if (InLibrary(reinterpret_cast<const void*>(uc->uc_mcontext.gregs[REG_RIP])))
         _exit(kLibraryFault);
     void* frames[64];
     const int n = backtrace(frames, 64);
-    _exit(CalledFromLibrary(frames, n) ? kLibraryFault : kLibraryFault + 1);
+    if (CalledFromLibrary(frames, n)) _exit(kLibraryFault);
+    // The readers' own fault: where it happened, for the report.
+    backtrace_symbols_fd(frames, n, 2);
+    _exit(kReaderFault);
 }
 
-// A sanitizer report: a bad access to a block the library allocated, or an allocation the
-// library asked for (a size read from the damaged file), is the library's.
+// A sanitizer report. A read made by the library is the library's wherever it lands: it reads
+// past its own blocks into whatever lies there, a block this program freed included (a reader
+// process inherits the caller's heap). Otherwise a bad access to a block the library allocated,
+// or an allocation the library asked for (a size read from the damaged file), is the
+// library's; a write by the library into a block of the readers (a buffer too small for what
+// they asked to read) is theirs.
 inline void OnReport() {
-    if (void* address = __asan_get_report_address()) {
-        void* trace[4] = {};
-        int thread = 0;
-        const size_t n = __asan_get_alloc_stack(address, trace, 4, &thread);
-        if (n >= 2) _exit(InLibrary(trace[1]) ? kLibraryFault : kLibraryFault + 1);
-        // No block of the allocator there (a wild access): where the access was made decides.
-    }
+    if (g_beforeExit) g_beforeExit();
     void* frames[64];
     const int n = backtrace(frames, 64);
-    _exit(CalledFromLibrary(frames, n) ? kLibraryFault : kLibraryFault + 1);
+    const bool fromLibrary = CalledFromLibrary(frames, n);
+    if (void* address = __asan_get_report_address()) {
+        if (fromLibrary && __asan_get_report_access_type() == 0) _exit(kLibraryFault);
+        void* trace[4] = {};
+        int thread = 0;
+        const size_t k = __asan_get_alloc_stack(address, trace, 4, &thread);
+        if (k >= 2) _exit(InLibrary(trace[1]) ? kLibraryFault : kReaderFault);
+        // No block of the allocator there (a wild access): where the access was made decides.
+    }
+    _exit(fromLibrary ? kLibraryFault : kReaderFault);
+}
+
+// Makes this (child) process end by the codes above on a sanitizer report or a fault signal.
+inline void SortFaults() {
+    __sanitizer_set_death_callback(OnReport);
+    static char stack[1 << 16];
+    stack_t alt{};
+    alt.ss_sp = stack;
+    alt.ss_size = sizeof stack;
+    sigaltstack(&alt, nullptr);
+    struct sigaction action {};
+    action.sa_sigaction = OnFault;
+    action.sa_flags = SA_SIGINFO | SA_ONSTACK;
+    for (int s : {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT}) sigaction(s, &action, nullptr);
 }
 
 using Reader = void (*)(const std::string& path);
@@ -98,17 +126,8 @@ inline int ReadInChild(Reader read, const std::string& path, const std::string& 
     const pid_t child = fork();
     if (child < 0) return 0;
     if (child == 0) {
-        __sanitizer_set_death_callback(OnReport);
         if (chdir(scratch.c_str()) != 0) _exit(4);
-        static char stack[1 << 16];
-        stack_t alt{};
-        alt.ss_sp = stack;
-        alt.ss_size = sizeof stack;
-        sigaltstack(&alt, nullptr);
-        struct sigaction action {};
-        action.sa_sigaction = OnFault;
-        action.sa_flags = SA_SIGINFO | SA_ONSTACK;
-        for (int s : {SIGSEGV, SIGBUS, SIGFPE, SIGILL}) sigaction(s, &action, nullptr);
+        SortFaults();
         read(path);
         _exit(0);
     }

@@ -5,10 +5,17 @@
 // "SBI". Two missions use this layout; a Variant holds what differs between their importers.
 //
 // Contract: no HDF5 exception leaves this interface. Reading operations answer empty texts,
-// zero sizes or false when an object is missing or cannot be read as asked; ConvertUnit
-// answers a status and a message. Every window is checked against the dataset before a
-// selection is made, every buffer is sized from the object it receives, and the tree walk
-// visits each object once (hard links may form cycles) and stops at a fixed depth.
+// zero sizes or false when an object is missing or cannot be read as asked; Convert answers a
+// status and a message. Every window is checked against the dataset before a selection is
+// made, every buffer is sized from the object it receives, and the tree walk visits each
+// object once (hard links may form cycles) and stops at a fixed depth.
+//
+// The HDF5 library has faults of its own on damaged files (reads past its blocks, freed
+// blocks read again), and what they do depends on what earlier files left in its memory. So
+// this process never reads a product through the library: each reading runs in a reader
+// process of its own (hdf5_reader.h), forked from this one, which opens the file afresh. A
+// reader that dies answers as an unreadable file does ("the HDF5 library failed on this
+// file" where a reason is given). Only regular files are opened (never a FIFO or a device).
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -113,16 +120,19 @@ struct ConvertResult {
 
 class Product {
 public:
-    // Null when the file cannot be opened as HDF5.
+    // Null when the path names no regular file or the file cannot be opened as HDF5.
     static std::shared_ptr<Product> Open(const std::string& path);
     ~Product();
     Product(const Product&) = delete;
     Product& operator=(const Product&) = delete;
 
     const std::string& Path() const { return m_path; }
-    // Columns and rows of "/S01/SBI"; 0 when absent.
+    // Columns and rows of "/S01/SBI" when the product was opened; 0 when absent.
     int Width() const;
     int Height() const;
+    // Rows and columns of a dataset of rank 2 or 3; false when there is none such.
+    bool Extent(const std::string& group, const std::string& dataset, uint64_t& rows,
+                uint64_t& columns) const;
 
     // The quick look of "/S01" as a bottom-up picture; false when it cannot be read.
     bool Preview(std::vector<uint8_t>& pixels, int& width, int& height) const;
@@ -150,13 +160,22 @@ public:
     ConvertResult Convert(const UnitRecipe& unit, Window window, CMeterInfoBase* progress,
                           const Variant& v) const;
 
-    struct Impl;
-
 private:
     explicit Product(std::string path);
     std::string m_path;
-    std::unique_ptr<Impl> m_impl;
+    int m_width = 0, m_height = 0;
 };
+
+// Watchers of the reader processes, for the fuzz targets, which tell the library's faults
+// from the readers' own: started runs first in every reader process and finished last in one
+// that returns, ended in this process after each reader that ended by itself (its exit code
+// or -1, and the signal that ended it or 0). Set before any product is opened.
+struct ReaderObserver {
+    void (*started)() = nullptr;
+    void (*finished)() = nullptr;
+    void (*ended)(int exitCode, int signal) = nullptr;
+};
+void ObserveReaders(const ReaderObserver& observer);
 
 // Name of layer group k: "/S" and k with at least two digits.
 std::string LayerGroupName(int k);

@@ -235,24 +235,8 @@ int PixelTypeOf(bool isInteger, bool isFloat, bool isSigned, size_t size, bool r
     }
 }
 
-Product::Product(std::string path) : m_path(std::move(path)), m_impl(std::make_unique<Impl>()) {}
-Product::~Product() = default;
-
-std::shared_ptr<Product> Product::Open(const std::string& path) {
-    H5::Exception::dontPrint();
-    try {
-        if (!H5::H5File::isHdf5(path)) return nullptr;
-        std::shared_ptr<Product> p(new Product(path));
-        p->m_impl->file.openFile(path, H5F_ACC_RDONLY);
-        return p;
-    } catch (const H5::Exception&) {
-        return nullptr;
-    }
-}
-
-namespace {
-bool DatasetDims(const H5::H5File& file, const std::string& group, const std::string& name,
-                 std::vector<hsize_t>& dims) {
+bool LocalProduct::DatasetDims(const std::string& group, const std::string& name,
+                               std::vector<hsize_t>& dims) const {
     try {
         H5::Group g;
         if (!OpenGroup(file, group, g)) return false;
@@ -267,21 +251,6 @@ bool DatasetDims(const H5::H5File& file, const std::string& group, const std::st
     } catch (const H5::Exception&) {
         return false;
     }
-}
-
-int ClampInt(hsize_t v) { return v > 0x7fffffff ? 0 : static_cast<int>(v); }
-}  // namespace
-
-int Product::Width() const {
-    std::vector<hsize_t> d;
-    if (!DatasetDims(m_impl->file, "/S01", "SBI", d) || d.size() < 2) return 0;
-    return ClampInt(d[1]);
-}
-
-int Product::Height() const {
-    std::vector<hsize_t> d;
-    if (!DatasetDims(m_impl->file, "/S01", "SBI", d) || d.size() < 2) return 0;
-    return ClampInt(d[0]);
 }
 
 Export_rgb::Export_rgb(std::vector<uint8_t>& pixels, int width, int height,
@@ -308,12 +277,12 @@ bool Export_rgb::PutRow(const uint8_t* row, int, int count) {
 // Largest preview side accepted (the quick look is shown whole).
 constexpr hsize_t kMaxPreviewSide = 8192;
 
-bool Product::Preview(std::vector<uint8_t>& pixels, int& width, int& height) const {
+bool LocalProduct::Preview(std::vector<uint8_t>& pixels, int& width, int& height) const {
     std::vector<hsize_t> d;
-    if (!DatasetDims(m_impl->file, "/S01", "QLK", d) || d.size() != 2) return false;
+    if (!DatasetDims("/S01", "QLK", d) || d.size() != 2) return false;
     if (d[0] == 0 || d[1] == 0 || d[0] > kMaxPreviewSide || d[1] > kMaxPreviewSide) return false;
     try {
-        const H5::DataSet ds = m_impl->file.openGroup("/S01").openDataSet("QLK");
+        const H5::DataSet ds = file.openGroup("/S01").openDataSet("QLK");
         if (ds.getDataType().getSize() != 1) return false;
     } catch (const H5::Exception&) {
         return false;
@@ -322,30 +291,30 @@ bool Product::Preview(std::vector<uint8_t>& pixels, int& width, int& height) con
     height = static_cast<int>(d[0]);
     pixels.assign(Export_rgb::Stride(width) * static_cast<size_t>(height), 0);
     Export_rgb sink(pixels, width, height, false, true);
-    if (!ReadRows("/S01", "QLK", Window{}, sink)) {
+    if (!ReadRows("/S01", "QLK", Window{}, sink, nullptr)) {
         pixels.clear();
         return false;
     }
     return true;
 }
 
-bool Product::ReadRows(const std::string& group, const std::string& dataset, Window win,
-                       IExport& sink, std::string* error) const {
+bool LocalProduct::ReadRows(const std::string& group, const std::string& dataset, Window win,
+                            IExport& sink, std::string* error) const {
     auto fail = [&](const char* why) {
         if (error) *error = why;
         return false;
     };
     try {
         H5::Group g;
-        if (!OpenGroup(m_impl->file, group, g)) return fail("the layer group is missing");
+        if (!OpenGroup(file, group, g)) return fail("the layer group is missing");
         if (!g.nameExists(dataset) || g.childObjType(dataset) != H5O_TYPE_DATASET)
             return fail("the dataset is missing");
         const H5::DataSet ds = g.openDataSet(dataset);
-        H5::DataSpace file = ds.getSpace();
-        const int rank = file.getSimpleExtentNdims();
+        H5::DataSpace stored = ds.getSpace();
+        const int rank = stored.getSimpleExtentNdims();
         if (rank != 2 && rank != 3) return fail("the dataset is neither rank 2 nor rank 3");
         hsize_t dims[3] = {0, 0, 0};
-        file.getSimpleExtentDims(dims);
+        stored.getSimpleExtentDims(dims);
         if (rank == 3 && dims[2] != 2) return fail("a rank-3 dataset must hold two parts");
         if (win.w == 0 && win.h == 0) {
             if (dims[0] > 0x7fffffff || dims[1] > 0x7fffffff) return fail("dataset too large");
@@ -369,12 +338,12 @@ bool Product::ReadRows(const std::string& group, const std::string& dataset, Win
             const hsize_t n = static_cast<hsize_t>(std::min<int64_t>(kBlock, int64_t(win.y) + win.h - o));
             start[0] = static_cast<hsize_t>(o);
             count[0] = n;
-            file.selectHyperslab(H5S_SELECT_SET, count, start);
+            stored.selectHyperslab(H5S_SELECT_SET, count, start);
             H5::DataSpace memory(rank, count);
             // Native byte order of the stored element type: big-endian files read right too.
             const hid_t native = H5Tget_native_type(type.getId(), H5T_DIR_ASCEND);
             if (native < 0) return fail("the element type has no native form");
-            const herr_t rc = H5Dread(ds.getId(), native, memory.getId(), file.getId(),
+            const herr_t rc = H5Dread(ds.getId(), native, memory.getId(), stored.getId(),
                                       H5P_DEFAULT, buffer.data());
             H5Tclose(native);
             if (rc < 0) return fail("the dataset could not be read");

@@ -10,6 +10,7 @@
 #include "MeterInfo.h"
 #include "ResourceStrings.h"
 #include "hdf5_internal.h"
+#include "hdf5_reader.h"
 
 namespace h5prod {
 
@@ -31,10 +32,7 @@ bool CloseLayer(CFileLayer& layer) {
     }
 }
 
-struct DatasetInfo {
-    hsize_t rows = 0, columns = 0;
-    int type = 0;
-};
+}  // namespace
 
 bool Describe(const H5::H5File& file, const UnitRecipe& unit, DatasetInfo& info, std::string& why) {
     try {
@@ -80,6 +78,8 @@ bool Describe(const H5::H5File& file, const UnitRecipe& unit, DatasetInfo& info,
 }
 
 // ---- metadata tags ------------------------------------------------------------------
+
+namespace {
 
 struct Metadata {
     H5::Group root;
@@ -248,6 +248,8 @@ bool BuildGeocoding(const Metadata& m, GeocodingTag& tag, importrec::CommonParam
     return true;
 }
 
+}  // namespace
+
 void WriteTags(const H5::H5File& file, const UnitRecipe& unit, const DatasetInfo& info, Window win,
                const std::string& path, const Variant& v, ConvertResult& r) {
     Metadata m;
@@ -280,8 +282,6 @@ void WriteTags(const H5::H5File& file, const UnitRecipe& unit, const DatasetInfo
     const importrec::ProductTypeTag type = importrec::MakeProductType(v.platform, "UNDEFINED", "UNDEFINED");
     importrec::WriteRecord(path, importrec::kTagProductType, &type, sizeof type);
 }
-
-}  // namespace
 
 Export_rdp::Export_rdp(const std::string& path, Window window, int pixelType,
                        CMeterInfoBase* progress, const Variant& v)
@@ -324,11 +324,35 @@ void Export_rdp::Discard() {
     m_layer->DestroyLayer();
 }
 
+
 ConvertResult Product::Convert(const UnitRecipe& unit, Window window, CMeterInfoBase* progress,
                                const Variant& v) const {
     ConvertResult r;
     DatasetInfo info;
-    if (!Describe(m_impl->file, unit, info, r.message)) return r;
+    {
+        std::string answer;
+        const ReaderEnd end = RunReader(m_path, [&](ReaderCall& c) {
+            DatasetInfo i;
+            std::string why;
+            const bool ok = Describe(c.Product().file, unit, i, why);
+            c.answer.U64(ok);
+            c.answer.U64(i.rows);
+            c.answer.U64(i.columns);
+            c.answer.U64(static_cast<uint64_t>(i.type));
+            c.answer.Str(why);
+        }, answer);
+        Unwire in(answer);
+        uint64_t ok = 0, rows = 0, columns = 0;
+        if (end != ReaderEnd::kAnswered || !in.U64(ok) || !in.U64(rows) || !in.U64(columns) ||
+            !in.Int(info.type) || !in.Str(r.message)) {
+            r.message = kReaderFailed;
+            return r;
+        }
+        if (ok != 1) return r;
+        r.message.clear();
+        info.rows = rows;
+        info.columns = columns;
+    }
     const bool quickLook = unit.dataset == "QLK";
     if (quickLook || (window.w == 0 && window.h == 0))
         window = Window{0, 0, static_cast<int32_t>(info.columns), static_cast<int32_t>(info.rows)};
@@ -372,7 +396,32 @@ ConvertResult Product::Convert(const UnitRecipe& unit, Window window, CMeterInfo
         r.status = kConvertCancelled;
         return r;
     }
-    if (!quickLook) WriteTags(m_impl->file, unit, info, window, path, v, r);
+    if (!quickLook) {
+        // The tags go into the finished file from the reader; a reader that dies on the
+        // metadata takes the output with it.
+        std::string answer;
+        const ReaderEnd end = RunReader(m_path, [&](ReaderCall& c) {
+            ConvertResult t;
+            WriteTags(c.Product().file, unit, info, window, path, v, t);
+            c.answer.U64(t.skippedTags.size());
+            for (int tag : t.skippedTags) c.answer.U64(static_cast<uint64_t>(tag));
+        }, answer);
+        Unwire in(answer);
+        uint64_t n = 0;
+        bool ok = end == ReaderEnd::kAnswered && in.U64(n);
+        for (uint64_t i = 0; ok && i < n; ++i) {
+            int tag = 0;
+            ok = in.Int(tag);
+            r.skippedTags.push_back(tag);
+        }
+        if (!ok) {
+            std::error_code ec;
+            std::filesystem::remove(path, ec);
+            r.skippedTags.clear();
+            r.message = std::string(kReaderFailed) + " (its metadata)";
+            return r;
+        }
+    }
     r.status = kConvertDone;
     return r;
 }

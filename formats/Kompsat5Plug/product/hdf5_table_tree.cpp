@@ -49,21 +49,21 @@ Split SplitPath(const std::string& path) {
 // Layer groups beyond this many are not listed.
 constexpr int kMaxLayers = 999;
 
-int Product::LayerCount() const {
+int LocalProduct::LayerCount() const {
     H5::Group root;
-    if (!OpenGroup(m_impl->file, "/", root)) return 0;
+    if (!OpenGroup(file, "/", root)) return 0;
     int32_t n = 0;
     if (ReadInt32(root, "Image Layers", n)) return std::clamp<int32_t>(n, 0, kMaxLayers);
     int k = 0;
     H5::Group g;
-    while (k < kMaxLayers && OpenGroup(m_impl->file, LayerGroupName(k + 1), g)) ++k;
+    while (k < kMaxLayers && OpenGroup(file, LayerGroupName(k + 1), g)) ++k;
     return k;
 }
 
-std::vector<std::pair<std::string, std::string>> Product::TableRows(const Variant& v) const {
+std::vector<std::pair<std::string, std::string>> LocalProduct::TableRows(const Variant& v) const {
     std::vector<std::pair<std::string, std::string>> rows;
     H5::Group root;
-    if (!OpenGroup(m_impl->file, "/", root)) return rows;
+    if (!OpenGroup(file, "/", root)) return rows;
     rows.emplace_back("/", "");
     for (const char* name : kRootRows) rows.emplace_back(name, RowValue(root, name, v));
     const int n = LayerCount();
@@ -71,14 +71,14 @@ std::vector<std::pair<std::string, std::string>> Product::TableRows(const Varian
         const std::string g = LayerGroupName(k);
         H5::Group layer;
         rows.emplace_back(g, "");
-        const bool open = OpenGroup(m_impl->file, g, layer);
+        const bool open = OpenGroup(file, g, layer);
         for (const char* name : {"Polarisation", "Beam ID"})
             rows.emplace_back(name, open ? RowValue(layer, name, v) : std::string());
     }
     return rows;
 }
 
-std::vector<UnitRecipe> Product::Units(const std::string& outputPath) const {
+std::vector<UnitRecipe> LocalProduct::Units(const std::string& outputPath) const {
     std::vector<UnitRecipe> units;
     const Split out = SplitPath(outputPath);
     const int n = LayerCount();
@@ -86,7 +86,7 @@ std::vector<UnitRecipe> Product::Units(const std::string& outputPath) const {
         const std::string g = LayerGroupName(k);
         std::string p;
         H5::Group layer;
-        if (OpenGroup(m_impl->file, g, layer)) AttributeText(layer, "Polarisation", p);
+        if (OpenGroup(file, g, layer)) AttributeText(layer, "Polarisation", p);
         const std::string suffix = n < 2 ? std::string() : "_" + importrec::SafeNamePart(p);
         units.push_back({"Image layer " + p, true, out.folder + out.name + suffix + out.ext, g, "SBI"});
         units.push_back(
@@ -177,10 +177,10 @@ struct TreeWalk {
 
 }  // namespace
 
-void Product::FillTree(ITree_item& root, const Variant& v) const {
-    TreeWalk walk{m_impl->file, v, {}, 0};
+void LocalProduct::FillTree(ITree_item& root, const Variant& v) const {
+    TreeWalk walk{file, v, {}, 0};
     H5::Group g;
-    if (!OpenGroup(m_impl->file, "/", g)) return;
+    if (!OpenGroup(file, "/", g)) return;
     walk.FirstVisit("/");
     walk.Attributes(g, root);
     walk.Members("/", root, 0);

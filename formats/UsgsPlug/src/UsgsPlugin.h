@@ -10,6 +10,9 @@
 //      request's output path then becomes empty) or a failed import.
 //   14 export (RdpToUsgs) of the internal raster named by the path; 0 for an empty path, a
 //      raster whose maximum does not fit four characters (with a message) or a failed export.
+//      Profiles run south to north along the grid: a frame north or south up, mirrored east-west
+//      or not, is written exactly; one rotated or sheared against its coordinate system (by its
+//      corners, tag 302, or its transform to them, tag 308) is refused with that reason.
 //   Every other command answers the capability word and touches nothing.
 // The file test's width and height belong to the call that ran it: nothing is kept between
 // commands.
@@ -35,6 +38,7 @@ enum StringId : int {
     kStrNoTags = 26510,
     kStrNotDem = 26511,
     kStrMissingProfiles = 26512,
+    kStrNotAlongAxes = 26513,
 };
 
 std::string PlugString(int id);

@@ -1,5 +1,9 @@
 // Internal raster to USGS DEM: record A from the corners (on NAD 27), one record group per
-// column from the bottom row up, record C.
+// column from west to east, each from its southern end up, record C. Profiles run north along
+// the grid, so only a frame whose rows and columns lie along the axes of its coordinate
+// system is written: north up, south up (rows read the other way) or mirrored east-west
+// (columns read the other way). A rotated or sheared frame is refused.
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -16,6 +20,7 @@
 #include "LayerRowReader.h"
 #include "RDPPixelTypes.h"
 #include "RDPTagFunctions.h"
+#include "RasterTransform.h"
 #include "UsgsDem.h"
 #include "UsgsPlugin.h"
 #include "plat/files.h"
@@ -58,6 +63,55 @@ private:
     char m_bytes[kRecordSize];
 };
 
+// How the raster's rows and columns lie on the ground, from its corners (the centres of the
+// corner pixels, tag 302 order, first coordinate latitude or northing).
+struct Orientation {
+    bool regular = false;   // rows along the second axis, columns along the first
+    bool southUp = false;   // row 0 is the southern one
+    bool mirrored = false;  // column 0 is the eastern one
+};
+
+// A corner further than this share of a pixel from where a grid along the axes puts it makes
+// the frame rotated or sheared.
+constexpr double kAlongAxes = 0.01;
+
+Orientation FrameOrientation(const demtags::CornersTag& c, int W, int H) {
+    const double first[4] = {c.leftUp.first, c.rightUp.first, c.leftDown.first, c.rightDown.first};
+    const double second[4] = {c.leftUp.second, c.rightUp.second, c.leftDown.second,
+                              c.rightDown.second};
+    for (int k = 0; k < 4; ++k)
+        if (!std::isfinite(first[k]) || !std::isfinite(second[k])) return {};
+    // The step of one column along the second axis, of one row along the first.
+    const double colSecond = W > 1 ? (second[1] - second[0]) / (W - 1) : 0;
+    const double rowFirst = H > 1 ? (first[2] - first[0]) / (H - 1) : 0;
+    if ((W > 1 && colSecond == 0) || (H > 1 && rowFirst == 0)) return {};
+    // Pixel sizes along each axis; a single row or column takes the other axis's.
+    double sizeSecond = std::fabs(colSecond), sizeFirst = std::fabs(rowFirst);
+    if (W <= 1) sizeSecond = sizeFirst;
+    if (H <= 1) sizeFirst = sizeSecond;
+    if (W <= 1 && H <= 1) return {true, false, false};
+    // The far corners of each edge and the fourth corner, in pixels off the axis-aligned grid.
+    const double offTop = std::fabs(first[1] - first[0]) / sizeFirst;
+    const double offLeft = std::fabs(second[2] - second[0]) / sizeSecond;
+    const double offFourthFirst = std::fabs(first[3] - (first[1] + first[2] - first[0])) / sizeFirst;
+    const double offFourthSecond =
+        std::fabs(second[3] - (second[1] + second[2] - second[0])) / sizeSecond;
+    if (!(offTop <= kAlongAxes && offLeft <= kAlongAxes && offFourthFirst <= kAlongAxes &&
+          offFourthSecond <= kAlongAxes))
+        return {};
+    return {true, rowFirst > 0, colSecond < 0};
+}
+
+// Tag 308 turns the raster against the frame of its corners when its matrix is not diagonal.
+bool TurnedAgainstFrame(const char* path) {
+    TransformTagRecord t;
+    if (GetSizeTag(path, 0, kTransformTagId) < static_cast<int>(sizeof t) ||
+        !GetTag(path, 0, kTransformTagId, sizeof t, &t))
+        return false;
+    const double scale = std::max(std::fabs(t.m.a11), std::fabs(t.m.a22));
+    return !(std::fabs(t.m.a12) <= 1e-12 * scale && std::fabs(t.m.a21) <= 1e-12 * scale);
+}
+
 // An integer elevation field: false when the value does not fit six characters.
 bool FitsI6(double v, int& out) {
     if (!(v > -99999.5 && v < 999999.5)) return false;
@@ -88,6 +142,12 @@ public:
         const std::string name(projection.name);
         const bool geographic = name == "Geographic";
         if (!geographic && name != "UTM") return {kStrPlanimetric};
+        // Longitudes of a frame across the antimeridian run on past 180 from the first corner.
+        if (geographic)
+            for (demtags::Point* p : {&m_corners.rightUp, &m_corners.leftDown, &m_corners.rightDown})
+                p->second = m_corners.leftUp.second + std::remainder(p->second - m_corners.leftUp.second, 360.0);
+        m_orientation = FrameOrientation(m_corners, m_layer.Width(), m_layer.Height());
+        if (!m_orientation.regular || TurnedAgainstFrame(in)) return {kStrNotAlongAxes};
         // Written beside the output and renamed over it once complete.
         if (m_staged.Open(m_out) != plat::kOk || !(m_file = m_staged.Stream()))
             return {kStrOpenError, true};
@@ -126,10 +186,21 @@ private:
 
     bool Write(const Record& r) { return std::fwrite(r.Bytes(), 1, kRecordSize, m_file) == kRecordSize; }
 
+    // The raster's column of profile j (profiles run west to east).
+    int SourceColumn(int j) const { return m_orientation.mirrored ? m_layer.Width() - 1 - j : j; }
+    // The raster's row of the k-th value of a profile (values run south to north).
+    int SourceRow(int k) const { return m_orientation.southUp ? k : m_layer.Height() - 1 - k; }
+
     // The corners as (x, y) on NAD 27, converted when the raster's datum is another.
     bool ToNad27(const ProjectionParamTag& projection, const DatumParamTag& datum) {
-        const demtags::Point pts[4] = {m_corners.leftDown, m_corners.leftUp, m_corners.rightUp,
-                                       m_corners.rightDown};
+        const demtags::Point& north0 = m_orientation.southUp ? m_corners.leftDown : m_corners.leftUp;
+        const demtags::Point& north1 = m_orientation.southUp ? m_corners.rightDown : m_corners.rightUp;
+        const demtags::Point& south0 = m_orientation.southUp ? m_corners.leftUp : m_corners.leftDown;
+        const demtags::Point& south1 = m_orientation.southUp ? m_corners.rightUp : m_corners.rightDown;
+        const bool m = m_orientation.mirrored;
+        // South-west, north-west, north-east, south-east.
+        const demtags::Point pts[4] = {m ? south1 : south0, m ? north1 : north0,
+                                       m ? north0 : north1, m ? south0 : south1};
         XY* out[4] = {&sw, &nw, &ne, &se};
         const bool nad27 = std::strcmp(datum.datumName, "NAD 27") == 0 &&
                            std::strcmp(datum.ellipsName, "Clarke 1866") == 0;
@@ -231,10 +302,10 @@ private:
         std::vector<int> values(static_cast<size_t>(H));
         for (int j = 0; j < W; ++j) {
             if (m_progress) m_progress->SetPos(j);
-            if (!m_layer.Column(j, m_column.data())) return {kStrError, true};
+            if (!m_layer.Column(SourceColumn(j), m_column.data())) return {kStrError, true};
             double lo = 0, hi = 0;
             for (int k = 0; k < H; ++k) {
-                const double v = At(H - 1 - k);
+                const double v = At(SourceRow(k));
                 if (k == 0 || v < lo) lo = v;
                 if (k == 0 || v > hi) hi = v;
                 if (!FitsI6(v, values[static_cast<size_t>(k)])) return {kStrNotDem};
@@ -273,6 +344,7 @@ private:
     CLayerRowReader m_layer;
     std::vector<uint8_t> m_column;
     demtags::CornersTag m_corners;
+    Orientation m_orientation;
     XY sw, nw, ne, se;
     plat::StagedFile m_staged;
     std::FILE* m_file = nullptr;  // m_staged's stream

@@ -21,6 +21,9 @@ const plat::StringEntry kEnglish[] = {
     {kStrNoTags, "Unable to find all necessary geographical tags in RDP file"},
     {kStrNotDem, "This file is not DEM and can not be conver to DEM format"},
     {kStrMissingProfiles, "The file holds fewer profiles than its header says: it is cut short"},
+    {kStrNotAlongAxes,
+     "The raster is rotated or sheared against its coordinate system: the profiles of a USGS DEM "
+     "run from south to north along the grid, so it can not be written"},
 };
 
 const plat::StringEntry kRussian[] = {
@@ -36,6 +39,9 @@ const plat::StringEntry kRussian[] = {
     {kStrNoTags, "В файле RDP нет всех необходимых географических тегов"},
     {kStrNotDem, "Этот файл не является ЦМР и не может быть преобразован в формат ЦМР"},
     {kStrMissingProfiles, "В файле меньше профилей, чем указано в заголовке: он обрезан"},
+    {kStrNotAlongAxes,
+     "Растр повёрнут или скошен относительно своей системы координат: профили USGS DEM "
+     "идут с юга на север вдоль сетки, поэтому его нельзя записать"},
 };
 
 const plat::ModuleAnnouncement kAnnounce(plat::ThisModule(), {{plat::kLangEnglish, kEnglish},

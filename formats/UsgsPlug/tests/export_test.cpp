@@ -10,6 +10,9 @@
 #include "KillingMeter.h"
 #include "RDPLayer.h"
 #include "RecordingMeter.h"
+#include "RasterTransform.h"
+#include "RDPTagFunctions.h"
+#include "ScopedEnv.h"
 #include "TempDir.h"
 #include "UsgsDem.h"
 #include "UsgsPlugin.h"
@@ -262,4 +265,83 @@ TEST_F(UsgsExport, AKilledExportLeavesTheOldFile) {
     EXPECT_EQ(visible(), expected);
     ASSERT_EQ(RdpToUsgs(out.c_str(), in.c_str(), &meter), 1) << demfix::LastMessage();
     EXPECT_NE(ReadFile(out), old);
+}
+
+namespace {
+
+// Corners (tag 302 order) of a W x H raster whose pixel (column c, row r) lies at longitude
+// lon(c, r) and latitude lat(c, r), in degrees.
+template <class Lon, class Lat>
+demtags::CornersTag CornersOf(int W, int H, Lon lon, Lat lat) {
+    demtags::CornersTag t;
+    t.leftUp = {lat(0, 0), lon(0, 0)};
+    t.rightUp = {lat(W - 1, 0), lon(W - 1, 0)};
+    t.leftDown = {lat(0, H - 1), lon(0, H - 1)};
+    t.rightDown = {lat(W - 1, H - 1), lon(W - 1, H - 1)};
+    return t;
+}
+
+}  // namespace
+
+// Profiles run north along the grid: a frame turned or sheared against it cannot be written
+// as profiles, whether its corners or its transform to the frame say so.
+TEST_F(UsgsExport, RotatedOrShearedFramesAreRefusedWithTheirReason) {
+    constexpr int W = 40, H = 30;
+    constexpr double res = 1.0 / 1200, deg = 3.14159265358979323846 / 180;
+    const double a = 5 * deg;
+    struct Case {
+        const char* name;
+        demtags::CornersTag corners;
+    };
+    const Case cases[] = {
+        {"rotated 5 degrees",
+         CornersOf(W, H, [&](int c, int r) { return 7 + res * (c * std::cos(a) + r * std::sin(a)); },
+                   [&](int c, int r) { return 46 + res * (c * std::sin(a) - r * std::cos(a)); })},
+        {"rotated by a quarter turn",
+         CornersOf(W, H, [&](int, int r) { return 7 + res * r; }, [&](int c, int) { return 46 - res * c; })},
+        {"sheared", CornersOf(W, H, [&](int c, int r) { return 7 + res * (c + 0.3 * r); },
+                              [&](int, int r) { return 46 - res * r; })},
+        // A corner half a pixel off: no parallelogram, as a SAR scene's corners are.
+        {"not a parallelogram", [&] {
+             demtags::CornersTag t = demtags::MakeCorners(46, 46 - (H - 1) * res, 7, 7 + (W - 1) * res);
+             t.rightDown.second += res / 2;
+             return t;
+         }()},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        demfix::RasterPlan s;
+        s.width = W;
+        s.height = H;
+        s.corners = c.corners;
+        Export(s);
+        EXPECT_EQ(result, 0);
+        EXPECT_NE(message.find("rotated or sheared"), std::string::npos) << message;
+        EXPECT_FALSE(fs::exists(out));
+    }
+    {
+        ScopedEnv russian("DARUR_LANG", "1049");
+        Export({.width = W, .height = H, .corners = cases[0].corners});
+        EXPECT_NE(message.find("повёрнут или скошен"), std::string::npos) << message;
+    }
+
+    // North-up corners, the raster turned against them by its transform (tag 308).
+    demfix::RasterPlan s;
+    s.width = W;
+    s.height = H;
+    s.corners = demtags::MakeCorners(46, 46 - (H - 1) * res, 7, 7 + (W - 1) * res);
+    const std::string in = dir.File("turned.rdp");
+    ASSERT_TRUE(demfix::WriteRaster(in, s));
+    TransformTagRecord turned;
+    turned.m = {std::cos(a), std::sin(a), -std::sin(a), std::cos(a), 0, 0};
+    ASSERT_TRUE(SetTag(in.c_str(), 0, kTransformTagId, sizeof turned, &turned));
+    out = dir.File("turned.dem");
+    ImportRequest request{out.c_str(), nullptr, &meter, 0};
+    EXPECT_EQ(UsgsInfoProc(in.c_str(), kCmdExport, &request, 0), 0u);
+    EXPECT_NE(demfix::LastMessage().find("rotated or sheared"), std::string::npos) << demfix::LastMessage();
+    EXPECT_FALSE(fs::exists(out));
+    // A shift of the window in the frame turns nothing.
+    turned.m = {1, 0, 0, 1, -3, -5};
+    ASSERT_TRUE(SetTag(in.c_str(), 0, kTransformTagId, sizeof turned, &turned));
+    EXPECT_EQ(UsgsInfoProc(in.c_str(), kCmdExport, &request, 0), 0x1C840u) << demfix::LastMessage();
 }

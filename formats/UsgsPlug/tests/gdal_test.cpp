@@ -114,6 +114,21 @@ GdalRead ReadWithGdal(const std::string& path) {
     return g;
 }
 
+// The raster of plan s exported by RdpToUsgs and read by GDAL (no pixels after a failed step).
+GdalRead ExportedAndRead(const TempDir& dir, const demfix::RasterPlan& s) {
+    const std::string in = dir.File("in.rdp"), dem = dir.File("ours.dem");
+    if (!demfix::WriteRaster(in, s)) {
+        ADD_FAILURE() << "the raster is not written";
+        return {};
+    }
+    RecordingMeter meter;
+    if (usgs::RdpToUsgs(dem.c_str(), in.c_str(), &meter) != 1) {
+        ADD_FAILURE() << "the export failed: " << demfix::LastMessage();
+        return {};
+    }
+    return ReadWithGdal(dem);
+}
+
 }  // namespace
 
 class UsgsGdalWriter : public ::testing::TestWithParam<Grid> {};
@@ -190,12 +205,7 @@ TEST(UsgsGdal, GdalReadsOurSouthernUtmExport) {
     s.zone = 33;
     s.hemisphere = -1;
     s.corners = demtags::MakeCorners(6999990, 6999990 - 4 * 30, 500010, 500010 + 3 * 30);
-    const std::string in = dir.File("in.rdp");
-    ASSERT_TRUE(demfix::WriteRaster(in, s));
-    const std::string dem = dir.File("south.dem");
-    RecordingMeter meter;
-    ASSERT_EQ(usgs::RdpToUsgs(dem.c_str(), in.c_str(), &meter), 1) << demfix::LastMessage();
-    const GdalRead g = ReadWithGdal(dem);
+    const GdalRead g = ExportedAndRead(dir, s);
     ASSERT_NE(g.srs, nullptr);
     int north = -1;
     EXPECT_EQ(OSRGetUTMZone(g.srs, &north), 33);
@@ -224,12 +234,7 @@ TEST(UsgsGdal, GdalReadsOurExport) {
     s.height = 160;
     s.value = [](int r, int c) { return Pattern(r, c); };
     s.corners = demtags::MakeCorners(44, 44 - 159 * kRes, 7, 7 + 3 * kRes);
-    const std::string in = dir.File("in.rdp");
-    ASSERT_TRUE(demfix::WriteRaster(in, s));
-    const std::string dem = dir.File("ours.dem");
-    RecordingMeter meter;
-    ASSERT_EQ(usgs::RdpToUsgs(dem.c_str(), in.c_str(), &meter), 1) << demfix::LastMessage();
-    const GdalRead g = ReadWithGdal(dem);
+    const GdalRead g = ExportedAndRead(dir, s);
     ASSERT_EQ(g.width, 4);
     ASSERT_EQ(g.height, 160);
     ASSERT_FALSE(g.px.empty());
@@ -254,12 +259,7 @@ TEST_P(UsgsGdalLayouts, GdalReadsEveryElevation) {
     s.blocks = GetParam();
     s.value = [](int r, int c) { return Pattern(r, c); };
     s.corners = demtags::MakeCorners(44, 44 - (H - 1) * kRes, 7, 7 + (W - 1) * kRes);
-    const std::string in = dir.File("in.rdp");
-    ASSERT_TRUE(demfix::WriteRaster(in, s));
-    const std::string dem = dir.File("ours.dem");
-    RecordingMeter meter;
-    ASSERT_EQ(usgs::RdpToUsgs(dem.c_str(), in.c_str(), &meter), 1) << demfix::LastMessage();
-    const GdalRead g = ReadWithGdal(dem);
+    const GdalRead g = ExportedAndRead(dir, s);
     ASSERT_EQ(g.width, W);
     ASSERT_EQ(g.height, H);
     ASSERT_FALSE(g.px.empty());
@@ -273,6 +273,66 @@ INSTANTIATE_TEST_SUITE_P(Layouts, UsgsGdalLayouts, ::testing::Values(false, true
                          [](const auto& info) {
                              return std::string(info.param ? "Blocks" : "Rows");
                          });
+
+
+// Sources whose rows run north or south and whose columns run east or west, geographic and
+// UTM: GDAL reads every elevation of the export where the source has it, on a grid whose
+// north-west pixel is the source's north-west corner.
+struct Orientation {
+    const char* name;
+    bool southUp, mirrored, utm;
+    double west = 7;  // of a geographic source
+};
+void PrintTo(const Orientation& o, std::ostream* os) { *os << o.name; }
+
+class UsgsGdalOrientations : public ::testing::TestWithParam<Orientation> {};
+
+TEST_P(UsgsGdalOrientations, GdalReadsEveryElevationWhereTheSourceHasIt) {
+    const Orientation o = GetParam();
+    demfix::ConsoleRun console;
+    TempDir dir;
+    constexpr int W = 6, H = 160;
+    const double res = o.utm ? 30 : kRes;
+    const double north = o.utm ? 4400010 : 44, west = o.utm ? 600000 : o.west;
+    // Tag 302 keeps longitudes in -180 .. 180.
+    const double south = north - (H - 1) * res,
+                 east = o.utm ? west + (W - 1) * res : demtags::NormalLongitude(west + (W - 1) * res);
+    demfix::RasterPlan s;
+    s.width = W;
+    s.height = H;
+    s.value = [](int r, int c) { return Pattern(r, c); };
+    s.corners = demtags::MakeCorners(o.southUp ? south : north, o.southUp ? north : south,
+                                     o.mirrored ? east : west, o.mirrored ? west : east);
+    if (o.utm) {
+        s.projection = "UTM";
+        s.zone = 17;
+    }
+    const GdalRead g = ExportedAndRead(dir, s);
+    ASSERT_EQ(g.width, W);
+    ASSERT_EQ(g.height, H);
+    ASSERT_FALSE(g.px.empty());
+    EXPECT_NEAR(g.gt[0] + g.gt[1] / 2, west, res * 1e-6);
+    EXPECT_NEAR(g.gt[3] + g.gt[5] / 2, north, res * 1e-6);
+    EXPECT_NEAR(g.gt[1], res, res * 1e-6);
+    EXPECT_NEAR(g.gt[5], -res, res * 1e-6);
+    int differ = 0;
+    for (int R = 0; R < H; ++R)
+        for (int C = 0; C < W; ++C) {
+            const int r = o.southUp ? H - 1 - R : R, c = o.mirrored ? W - 1 - C : C;
+            differ += g.px[size_t(R) * W + size_t(C)] != Pattern(r, c);
+        }
+    EXPECT_EQ(differ, 0) << "of " << W * H;
+}
+
+INSTANTIATE_TEST_SUITE_P(Frames, UsgsGdalOrientations,
+                         ::testing::Values(Orientation{"NorthUp", false, false, false},
+                                           Orientation{"SouthUp", true, false, false},
+                                           Orientation{"Mirrored", false, true, false},
+                                           Orientation{"SouthUpMirrored", true, true, false},
+                                           Orientation{"UtmSouthUp", true, false, true},
+                                           Orientation{"UtmMirrored", false, true, true},
+                                           Orientation{"AcrossTheAntimeridian", false, false, false, 179.998}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 #else
 TEST(UsgsGdal, Skipped) { DARUR_NEEDS_INSTALLED(false, "GDAL is not available: no independent reading"); }

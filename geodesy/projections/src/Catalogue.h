@@ -3,7 +3,8 @@
 // "Format 1", ... read from the file with a bounded reader, plus the entries added during the
 // run (names met in raster records), which live in memory only and follow the file's
 // sections. A file larger than kMaxCatalogueBytes, or with a line longer than
-// kMaxLineBytes, reads as empty.
+// kMaxLineBytes, reads as empty, as does one that is not a regular file (a FIFO or device is
+// never waited on).
 #include <cstddef>
 #include <string>
 #include <string_view>

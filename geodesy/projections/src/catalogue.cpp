@@ -3,11 +3,12 @@
 
 #include <cctype>
 #include <cmath>
-#include <fstream>
 #include <map>
 #include <mutex>
 
 #include "LibAllMgr.h"
+#include "plat/file_checks.h"
+#include "plat/status.h"
 
 namespace geocat {
 
@@ -133,14 +134,10 @@ int Catalogue::CountWith(std::string_view key) const {
 
 Catalogue Load(const std::string& path) {
     Catalogue c;
-    std::ifstream in(path, std::ios::binary);
-    if (in) {
-        std::string text;
-        text.resize(kMaxCatalogueBytes + 1);
-        in.read(text.data(), static_cast<std::streamsize>(text.size()));
-        text.resize(static_cast<size_t>(in.gcount()));
-        if (!ParseIni(text, c.sections)) c.sections.clear();
-    }
+    std::string text;
+    if (plat::ReadInputFile(path, kMaxCatalogueBytes, text) == plat::kOk &&
+        !ParseIni(text, c.sections))
+        c.sections.clear();
     std::lock_guard<std::mutex> lock(run_lock());
     auto it = run_sections().find(path);
     if (it != run_sections().end()) {

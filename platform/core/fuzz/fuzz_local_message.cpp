@@ -6,8 +6,11 @@
 #include <poll.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -36,28 +39,54 @@ plat::LocalListener& Listener() {
     return *listener;
 }
 
+[[noreturn]] void Fail(const char* what) {
+    std::fprintf(stderr, "fuzz_local_message: %s\n", what);
+    std::abort();
+}
+
+// Waits for fd to become readable by the deadline. libFuzzer's timer signal interrupts
+// waits now and then: such a wait goes on for the time that is left.
+bool Readable(int fd, std::chrono::steady_clock::time_point deadline) {
+    for (;;) {
+        const auto left = std::chrono::ceil<std::chrono::milliseconds>(
+                              deadline - std::chrono::steady_clock::now())
+                              .count();
+        pollfd p{fd, POLLIN, 0};
+        const int r = poll(&p, 1, left > 0 ? static_cast<int>(left) : 0);
+        if (r > 0) return true;
+        if (r == 0 || errno != EINTR) return false;
+    }
+}
+
 // Sends the bytes on one connection, closes the write side and waits for the listener to
 // answer or close.
 void SendRaw(const uint8_t* data, size_t size) {
     const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    if (fd < 0) std::abort();
+    if (fd < 0) Fail("no socket");
     sockaddr_un a{};
     a.sun_family = AF_UNIX;
     const std::string path = plat::LocalEndpointPath(kClass);
     std::memcpy(a.sun_path, path.c_str(), std::min(path.size(), sizeof a.sun_path - 1));
-    if (connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0) std::abort();
+    while (connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0) {
+        if (errno == EISCONN) break;
+        if (errno != EINTR) Fail("the listener refused the connection");
+    }
     size_t sent = 0;
     while (sent < size) {
         const ssize_t r = send(fd, data + sent, size - sent, MSG_NOSIGNAL);
+        if (r < 0 && errno == EINTR) continue;
         if (r <= 0) break;  // the listener dropped the peer
         sent += static_cast<size_t>(r);
     }
     shutdown(fd, SHUT_WR);
-    pollfd p{fd, POLLIN, 0};
     // Well within the listener's two seconds for a silent peer: it has the whole stream.
-    if (poll(&p, 1, 5000) != 1) std::abort();
+    if (!Readable(fd, std::chrono::steady_clock::now() + std::chrono::seconds(5)))
+        Fail("no reply or close within 5 s");
     char reply[16];
-    while (recv(fd, reply, sizeof reply, 0) > 0) {
+    for (;;) {
+        const ssize_t r = recv(fd, reply, sizeof reply, 0);
+        if (r > 0 || (r < 0 && errno == EINTR)) continue;
+        break;
     }
     close(fd);
 }
@@ -69,6 +98,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     SendRaw(data, size);
     int reply = 0;
     if (plat::SendLocalMessage(kClass, 1039, "after", &reply, 5000) != plat::kOk || reply != 7)
-        std::abort();
+        Fail("a proper message after the stream was not answered");
     return 0;
 }

@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 
 #include "plat/files.h"
@@ -50,24 +51,39 @@ InputFile& InputFile::operator=(InputFile&& o) noexcept {
     return *this;
 }
 
-int InputFile::Open(const std::string& path) {
-    Close();
-    if (path.empty()) return kNotFound;
+int OpenInputDescriptor(const std::string& path) {
+    if (path.empty()) {
+        errno = ENOENT;
+        return -1;
+    }
     // O_NONBLOCK: opening a FIFO without a writer returns at once instead of waiting for one.
     const int fd = ::open(StagedName(path).c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0) return -1;
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        errno = EACCES;
+        return -1;
+    }
+    // Regular files ignore the flag; it is cleared so that nothing later sees it.
+    const int flags = ::fcntl(fd, F_GETFL);
+    if (flags >= 0) ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
+    return fd;
+}
+
+int InputFile::Open(const std::string& path) {
+    Close();
+    const int fd = OpenInputDescriptor(path);
     if (fd < 0) {
         return errno == ENOENT || errno == ENOTDIR ? kNotFound
                : errno == EACCES || errno == EPERM ? kAccessDenied
                                                    : kIoError;
     }
     struct stat st {};
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    if (::fstat(fd, &st) != 0) {
         ::close(fd);
-        return kAccessDenied;
+        return kIoError;
     }
-    // Regular files ignore the flag; it is cleared so that nothing later sees it.
-    const int flags = ::fcntl(fd, F_GETFL);
-    if (flags >= 0) ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
     fd_ = fd;
     size_ = static_cast<int64_t>(st.st_size);
     return kOk;
@@ -92,6 +108,32 @@ int64_t InputFile::ReadAt(int64_t offset, void* dst, size_t n) const {
         done += static_cast<size_t>(r);
     }
     return static_cast<int64_t>(done);
+}
+
+int ReadInputFile(const std::string& path, size_t maxBytes, std::string& bytes) {
+    constexpr size_t kChunk = size_t(1) << 20;
+    bytes.clear();
+    InputFile f;
+    if (const int rc = f.Open(path); rc != kOk) return rc;
+    if (static_cast<uint64_t>(f.Size()) > maxBytes) return kMoreData;
+    // The size at the open is a hint only: the file may grow or shrink while it is read.
+    std::string text;
+    text.reserve(static_cast<size_t>(f.Size()) + 1);
+    size_t done = 0;
+    for (;;) {
+        // One byte past the bound is asked for, so that a larger file is known as such.
+        const size_t left = maxBytes - done;
+        const size_t want = left >= kChunk ? kChunk : left + 1;
+        text.resize(done + want);
+        const int64_t n = f.ReadAt(static_cast<int64_t>(done), text.data() + done, want);
+        if (n < 0) return kIoError;
+        done += static_cast<size_t>(n);
+        if (done > maxBytes) return kMoreData;
+        if (static_cast<size_t>(n) < want) break;
+    }
+    text.resize(done);
+    bytes = std::move(text);
+    return kOk;
 }
 
 }  // namespace plat

@@ -8,9 +8,11 @@
 #include <algorithm>
 #include <cctype>
 #include <climits>
+#include <cerrno>
 #include <cstdlib>
 
 #include "plat/module.h"
+#include "plat/termination.h"
 
 namespace plat {
 namespace {
@@ -172,6 +174,72 @@ int CreateTempFile(std::string& path, std::string_view prefix, std::string_view 
     close(fd);
     path = std::move(t);
     return kOk;
+}
+
+std::string UserTempFolder() {
+    std::string base;
+    if (const char* x = std::getenv("XDG_CACHE_HOME"); x && *x == '/')
+        base = x;
+    else if (const char* h = std::getenv("HOME"); h && *h == '/')
+        base = std::string(h) + "/.cache";
+    else
+        return {};
+    while (base.size() > 1 && base.back() == '/') base.pop_back();
+    const std::string folder = base + "/Quorvane Darur";
+    // The cache root may be missing on a fresh account; it is made private, as the base
+    // directory rules ask.
+    mkdir(base.c_str(), 0700);
+    if (mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST) return {};
+    struct stat st {};
+    if (lstat(folder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != geteuid()) return {};
+    if ((st.st_mode & 077) != 0 && chmod(folder.c_str(), 0700) != 0) return {};
+    return folder;
+}
+
+int CreateProcessTempFile(std::string& path, std::string_view prefix, std::string_view suffix,
+                          std::string_view folder) {
+    const std::string own = std::string(prefix) + std::to_string(getpid()) + "-";
+    return CreateTempFile(path, own, suffix, folder);
+}
+
+namespace {
+
+// The process id of a name "<prefix><pid>-XXXXXX<suffix>", or 0 when it is no such name.
+pid_t ProcessOfTempName(std::string_view name, std::string_view prefix, std::string_view suffix) {
+    if (name.size() < prefix.size() + suffix.size() + 8 || name.substr(0, prefix.size()) != prefix ||
+        name.substr(name.size() - suffix.size()) != suffix)
+        return 0;
+    std::string_view rest = name.substr(prefix.size(), name.size() - prefix.size() - suffix.size());
+    const size_t dash = rest.find('-');
+    if (dash == 0 || dash == std::string_view::npos || dash > 10 || rest.size() - dash - 1 != 6) return 0;
+    long long pid = 0;
+    for (char c : rest.substr(0, dash)) {
+        if (c < '0' || c > '9') return 0;
+        pid = pid * 10 + (c - '0');
+    }
+    return pid > 0 && pid <= INT_MAX ? static_cast<pid_t>(pid) : 0;
+}
+
+}  // namespace
+
+int RemoveEndedProcessTempFiles(std::string_view folder, std::string_view prefix,
+                                std::string_view suffix) {
+    const std::string dir = NormalizePath(folder);
+    DIR* d = opendir(dir.empty() ? "." : dir.c_str());
+    if (!d) return 0;
+    int removed = 0;
+    const int fd = dirfd(d);
+    while (dirent* e = readdir(d)) {
+        const pid_t pid = ProcessOfTempName(e->d_name, prefix, suffix);
+        if (pid == 0 || ProcessRunning(pid)) continue;
+        struct stat st {};
+        if (fstatat(fd, e->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(st.st_mode) ||
+            st.st_uid != geteuid())
+            continue;
+        if (unlinkat(fd, e->d_name, 0) == 0) ++removed;
+    }
+    closedir(d);
+    return removed;
 }
 
 std::string NormalizePath(std::string_view p) {

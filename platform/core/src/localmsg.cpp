@@ -43,11 +43,20 @@ constexpr auto kPeerTime = std::chrono::milliseconds(2000);
 // Connections served at once; a new one past this many ends the oldest.
 constexpr size_t kMaxPeers = 64;
 
-bool IoAll(int fd, void* buf, size_t n, bool write, int timeoutMs) {
+// Milliseconds from now to deadline for poll: -1 for none, 0 once it has passed.
+int MsUntil(Clock::time_point deadline) {
+    if (deadline == Clock::time_point::max()) return -1;
+    const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now()).count();
+    return left <= 0 ? 0 : static_cast<int>(std::min<int64_t>(left, INT32_MAX));
+}
+
+// Sends or receives all n bytes by the deadline. A signal that interrupts a wait neither ends
+// the exchange nor gives it more time.
+bool IoAll(int fd, void* buf, size_t n, bool write, Clock::time_point deadline) {
     auto* p = static_cast<char*>(buf);
     while (n) {
         pollfd pf{fd, static_cast<short>(write ? POLLOUT : POLLIN), 0};
-        const int ready = poll(&pf, 1, timeoutMs);
+        const int ready = poll(&pf, 1, MsUntil(deadline));
         if (ready < 0 && errno == EINTR) continue;
         if (ready <= 0) return false;
         ssize_t r = write ? send(fd, p, n, MSG_NOSIGNAL) : recv(fd, p, n, 0);
@@ -298,15 +307,15 @@ int SendLocalMessage(std::string_view windowClass, uint32_t message, std::string
                : errno == EAGAIN                        ? kTimeout
                                                         : kIoError;
     }
-    const int t = timeoutMs == kInfinite ? -1 : static_cast<int>(timeoutMs);
     uint32_t head[3] = {kMagic, message, static_cast<uint32_t>(bytes.size())};
     std::string body(bytes);
-    int rc = IoAll(fd, head, sizeof head, true, t) && IoAll(fd, body.data(), body.size(), true, t)
+    int rc = IoAll(fd, head, sizeof head, true, deadline) &&
+                     IoAll(fd, body.data(), body.size(), true, deadline)
                  ? kOk
                  : kIoError;
     int32_t r = 0;
     if (rc == kOk && reply) {
-        rc = IoAll(fd, &r, sizeof r, false, t) ? kOk : kTimeout;
+        rc = IoAll(fd, &r, sizeof r, false, deadline) ? kOk : kTimeout;
         if (rc == kOk) *reply = r;
     }
     close(fd);

@@ -268,6 +268,87 @@ int RunForkedKilledAfter(uint64_t bytes, const std::function<void()>& body) {
     });
 }
 
+ForkedCall::~ForkedCall() {
+    Finish(true);
+}
+
+bool ForkedCall::Answer::Write(const void* data, size_t n) {
+    const auto* p = static_cast<const char*>(data);
+    while (n > 0) {
+        const ssize_t k = write(fd_, p, n);
+        if (k < 0 && errno == EINTR) continue;
+        if (k <= 0) return false;
+        p += k;
+        n -= static_cast<size_t>(k);
+    }
+    return true;
+}
+
+int ForkedCall::Start(const std::function<void(Answer&)>& body) {
+    if (pid_ >= 0 || fd_ >= 0) return kInvalidArgument;
+    int fds[2];
+    if (pipe2(fds, O_CLOEXEC) != 0) return kIoError;
+    const pid_t pid = fork();
+    if (pid < 0) {
+        close(fds[0]);
+        close(fds[1]);
+        return kIoError;
+    }
+    if (pid == 0) {
+        // Nothing of this process's other descriptors (pipes of other calls included) stays
+        // open in the copy.
+        int out = fds[1];
+        if (out != 3) {
+            out = dup2(fds[1], 3) == 3 ? 3 : -1;
+            if (out < 0) _exit(125);
+        }
+        close_range(4, ~0u, 0);
+        // A reader that went away ends the copy's writes with an error, not a signal; the
+        // termination handlers (which remove this process's folders) are not the copy's.
+        signal(SIGPIPE, SIG_IGN);
+        for (int s : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) signal(s, SIG_DFL);
+        Answer answer;
+        answer.fd_ = out;
+        body(answer);
+        _exit(0);
+    }
+    close(fds[1]);
+    pid_ = pid;
+    fd_ = fds[0];
+    end_ = End{};
+    return kOk;
+}
+
+bool ForkedCall::Read(void* dst, size_t n) {
+    if (fd_ < 0) return n == 0;
+    auto* p = static_cast<char*>(dst);
+    while (n > 0) {
+        const ssize_t k = read(fd_, p, n);
+        if (k < 0 && errno == EINTR) continue;
+        if (k <= 0) return false;
+        p += k;
+        n -= static_cast<size_t>(k);
+    }
+    return true;
+}
+
+ForkedCall::End ForkedCall::Finish(bool kill) {
+    if (pid_ < 0) return end_;
+    if (kill) ::kill(pid_, SIGKILL);
+    // Closing our end first lets a copy still writing fail its write and end.
+    if (fd_ >= 0) close(fd_);
+    fd_ = -1;
+    int status = 0;
+    pid_t r;
+    while ((r = waitpid(pid_, &status, 0)) < 0 && errno == EINTR) {
+    }
+    pid_ = -1;
+    end_ = End{};
+    if (r > 0 && WIFEXITED(status)) end_.exitCode = WEXITSTATUS(status);
+    if (r > 0 && WIFSIGNALED(status)) end_.signal = WTERMSIG(status);
+    return end_;
+}
+
 void KillThisProcess() {
     for (;;) kill(getpid(), SIGKILL);
 }

@@ -1,6 +1,8 @@
 #include "plat/profile.h"
 
 #include "atomic_file.h"
+#include "plat/file_checks.h"
+#include "plat/status.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -12,8 +14,6 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
-#include <fstream>
-#include <sstream>
 
 namespace plat {
 namespace {
@@ -70,13 +70,16 @@ Line Parse(std::string text) {
     return l;
 }
 
-bool Load(const char* file, Profile& p) {
-    if (!file || !*file) return false;
-    std::ifstream in(file, std::ios::binary);
-    if (!in) return false;
-    std::stringstream ss;
-    ss << in.rdbuf();
-    const std::string all = ss.str();
+// What a read of the file found: its lines, nothing (the file is absent) or a file that is
+// there but not read (not a regular file, unreadable, or larger than kMaxProfileBytes).
+enum class Loaded { kLines, kAbsent, kRefused };
+
+Loaded LoadLines(const char* file, Profile& p) {
+    if (!file || !*file) return Loaded::kAbsent;
+    std::string all;
+    const int rc = ReadInputFile(file, kMaxProfileBytes, all);
+    if (rc == kNotFound) return Loaded::kAbsent;
+    if (rc != kOk) return Loaded::kRefused;
     if (all.find("\r\n") != std::string::npos) p.eol = "\r\n";
     p.finalEol = all.empty() || all.back() == '\n';
     size_t pos = 0;
@@ -88,7 +91,11 @@ bool Load(const char* file, Profile& p) {
         if (nl == std::string::npos) break;
         pos = nl + 1;
     }
-    return true;
+    return Loaded::kLines;
+}
+
+bool Load(const char* file, Profile& p) {
+    return LoadLines(file, p) == Loaded::kLines;
 }
 
 // Writes through a temporary file beside it, so that a failed write leaves the old file.
@@ -207,7 +214,8 @@ int GetProfileInt(const char* section, const char* key, int defaultValue, const 
 bool WriteProfileString(const char* section, const char* key, const char* value, const char* file) {
     if (!section || !file || !*file) return false;
     Profile p;
-    Load(file, p);
+    // A file that is there but cannot be read is kept as it is, not replaced by this one key.
+    if (LoadLines(file, p) == Loaded::kRefused) return false;
     size_t b, e;
     const bool has = FindSection(p, section, b, e);
     if (!key) {

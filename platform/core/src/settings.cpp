@@ -12,11 +12,12 @@
 #include <cstdlib>
 #include <cstdio>
 #include <cstring>
-#include <fstream>
 #include <mutex>
 #include <nlohmann/json.hpp>
 #include <set>
 
+#include "plat/file_checks.h"
+#include "plat/files.h"
 #include "plat/text.h"
 
 namespace plat {
@@ -308,19 +309,17 @@ int MakeFolders(const std::string& folder) {
 
 int ReadTree(const std::string& path, Node& root) {
     root = Node{};
-    struct stat st {};
-    if (stat(path.c_str(), &st) != 0) return errno == ENOENT ? kOk : kIoError;
-    if (st.st_size > static_cast<off_t>(kSettingsMaxFileBytes)) return Damaged(path, TooLarge());
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return kIoError;
-    // Bounded even when another file took the name since the stat.
     std::string text;
-    char chunk[65536];
-    while (in.read(chunk, sizeof chunk) || in.gcount() > 0) {
-        text.append(chunk, static_cast<size_t>(in.gcount()));
-        if (text.size() > kSettingsMaxFileBytes) return Damaged(path, TooLarge());
+    switch (ReadInputFile(path, kSettingsMaxFileBytes, text)) {
+        case kOk: break;
+        case kNotFound: return kOk;  // no file yet: an empty store
+        case kMoreData: return Damaged(path, TooLarge());
+        case kAccessDenied:
+            // A FIFO or device in its place is never waited on, nor replaced.
+            if (FileExists(path) && !bRegularInput(path)) return Damaged(path, "not a regular file");
+            return kIoError;
+        default: return kIoError;
     }
-    if (in.bad()) return kIoError;
     if (!NestedWithin(text, kMaxJsonDepth)) return Damaged(path, TooDeep());
     const json j = json::parse(text, nullptr, false);
     if (j.is_discarded()) return Damaged(path, "not JSON");

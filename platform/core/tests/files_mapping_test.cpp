@@ -12,6 +12,7 @@
 #include "plat/file_checks.h"
 #include "plat/files.h"
 #include "plat/mapping.h"
+#include "plat/mfc/file.h"
 #include "test_util.h"
 
 namespace {
@@ -114,6 +115,53 @@ TEST(Files, TempFilesAreNotMadeInAFolderWithoutWriteBits) {
     ASSERT_EQ(chmod(locked.c_str(), 0700), 0);
     EXPECT_EQ(plat::CreateTempFile(path, "##TEMP", "##.000", locked), plat::kOk);
     EXPECT_EQ(plat::PathFolder(path), locked);
+}
+
+// The per-user folder of temporary files is made private under the cache root; a folder
+// there that others may enter is closed again.
+TEST(Files, UserTempFolderIsMadePrivateUnderTheCacheRoot) {
+    TempDir dir;
+    plattest::ScopedEnv env("XDG_CACHE_HOME", (dir / "cache").c_str());
+    const std::string folder = dir / "cache/Quorvane Darur";
+    EXPECT_EQ(plat::UserTempFolder(), folder);
+    struct stat st {};
+    ASSERT_EQ(stat(folder.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0700u);
+    ASSERT_EQ(chmod(folder.c_str(), 0755), 0);
+    EXPECT_EQ(plat::UserTempFolder(), folder);
+    ASSERT_EQ(stat(folder.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0700u);
+    // A file in its place is no folder to put temporary files in.
+    plattest::ScopedEnv other("XDG_CACHE_HOME", (dir / "flat").c_str());
+    ASSERT_EQ(mkdir((dir / "flat").c_str(), 0700), 0);
+    Touch(dir / "flat/Quorvane Darur");
+    EXPECT_EQ(plat::UserTempFolder(), "");
+}
+
+// The start-up sweep removes the temporary files of processes that have ended and only those:
+// the files of this process, names of another pattern and folders stay.
+TEST(Files, EndedProcessesTempFilesAreSweptAndOnlyThose) {
+    TempDir dir;
+    std::string mine;
+    ASSERT_EQ(plat::CreateProcessTempFile(mine, "##TEMP", "##.000", dir.Path()), plat::kOk);
+    EXPECT_EQ(plat::PathFileName(mine).rfind("##TEMP" + std::to_string(getpid()) + "-", 0), 0u) << mine;
+    // No process runs with an id above the kernel's largest (4194304).
+    const std::string ended = dir / "##TEMP4194305-abcdef##.000";
+    Touch(ended);
+    const std::string kept[] = {
+        dir / "##TEMP4194305-abcdef##.001",   // another suffix
+        dir / "##TEMPx4194305-abcdef##.000",  // no process id
+        dir / "##TEMP4194305-abc##.000",      // not a made name
+        dir / "scene.rdp",
+    };
+    for (const std::string& k : kept) Touch(k);
+    ASSERT_EQ(mkdir((dir / "##TEMP4194306-abcdef##.000").c_str(), 0700), 0);
+    EXPECT_EQ(plat::RemoveEndedProcessTempFiles(dir.Path(), "##TEMP", "##.000"), 1);
+    EXPECT_FALSE(plat::FileExists(ended));
+    EXPECT_TRUE(plat::FileExists(mine));
+    for (const std::string& k : kept) EXPECT_TRUE(plat::FileExists(k)) << k;
+    EXPECT_TRUE(plat::IsDirectory(dir / "##TEMP4194306-abcdef##.000"));
+    EXPECT_EQ(plat::RemoveEndedProcessTempFiles(dir / "missing", "##TEMP", "##.000"), 0);
 }
 
 TEST(Mapping, SecondOpenerSeesTheSameBytes) {
@@ -239,6 +287,20 @@ TEST(InputFile, OnlyRegularFilesOpenAndNothingWaits) {
     plat::MappedFile m;
     EXPECT_TRUE(OpensWithoutWaiting(fifo, [&] { return m.Open(fifo, plat::MapAccess::ReadOnly); }, rc));
     EXPECT_EQ(rc, plat::kAccessDenied);
+    // The class library's file, opened to be read, takes the same rule.
+    for (const std::string& path : {fifo, std::string("/dev/null"), dir.Path()}) {
+        CFile f;
+        CFileException e;
+        EXPECT_TRUE(OpensWithoutWaiting(
+            fifo, [&] { return f.Open(path.c_str(), CFile::modeRead | CFile::shareDenyNone, &e); }, rc))
+            << path;
+        EXPECT_EQ(rc, FALSE) << path;
+        EXPECT_EQ(e.m_cause, CFileException::accessDenied) << path;
+    }
+    CFile f;
+    EXPECT_TRUE(f.Open(regular.c_str(), CFile::modeRead));
+    char text[10];
+    EXPECT_EQ(f.Read(text, sizeof text), 10u);
 }
 
 TEST(InputFile, ReadsAtOffsetsAndStopsAtTheEnd) {
@@ -261,6 +323,43 @@ TEST(InputFile, ReadsAtOffsetsAndStopsAtTheEnd) {
     moved.Close();
     EXPECT_EQ(moved.ReadAt(0, buf, 1), -1);
     EXPECT_EQ(moved.Size(), -1);
+}
+
+// A whole small input: a file at the bound is read whole, one byte more is refused without
+// being cut, and a FIFO or device is refused without being waited on or read.
+TEST(InputFile, WholeFileReadsUpToTheBound) {
+    TempDir dir;
+    const std::string fifo = dir / "pipe.ini";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    const std::string big(3u << 20, 'x');  // several read chunks
+    Touch(dir / "ten", "0123456789");
+    Touch(dir / "empty");
+    Touch(dir / "big", big);
+    const struct {
+        std::string path;
+        size_t bound;
+        int rc;
+        std::string bytes;
+    } cases[] = {
+        {dir / "ten", 10, plat::kOk, "0123456789"},
+        {dir / "ten", 9, plat::kMoreData, ""},
+        {dir / "empty", 0, plat::kOk, ""},
+        {dir / "big", big.size(), plat::kOk, big},
+        {dir / "big", big.size() - 1, plat::kMoreData, ""},
+        {dir / "missing", 10, plat::kNotFound, ""},
+        {fifo, 10, plat::kAccessDenied, ""},
+        {"/dev/zero", size_t(1) << 30, plat::kAccessDenied, ""},
+        {dir.Path(), 10, plat::kAccessDenied, ""},
+    };
+    for (const auto& c : cases) {
+        std::string bytes = "left over";
+        int rc = -1;
+        EXPECT_TRUE(OpensWithoutWaiting(
+            fifo, [&] { return plat::ReadInputFile(c.path, c.bound, bytes); }, rc))
+            << c.path;
+        EXPECT_EQ(rc, c.rc) << c.path << " within " << c.bound;
+        EXPECT_TRUE(bytes == c.bytes) << c.path << " within " << c.bound << ": " << bytes.size();
+    }
 }
 
 }  // namespace

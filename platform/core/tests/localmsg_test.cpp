@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 #include <poll.h>
+#include <pthread.h>
+#include <signal.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -7,7 +9,9 @@
 
 #include <atomic>
 #include <cerrno>
+#include <chrono>
 #include <cstring>
+#include <thread>
 #include <vector>
 
 #include "plat/localmsg.h"
@@ -167,6 +171,84 @@ TEST(LocalMessage, ListenerWithAFullQueueIsNotTakenForGone) {
     EXPECT_EQ(plat::SendLocalMessage("Busy", 1039, "/a.rdp", &reply, 300), plat::kTimeout);
     for (int fd : queued) close(fd);
     close(busy);
+}
+
+// Signals that interrupt the sender's waits, as a profiler's or a fuzzer's timer does.
+std::atomic<int> g_interruptions{0};
+void CountInterruption(int) { ++g_interruptions; }
+
+class Interruptions {
+public:
+    // A handler without SA_RESTART, so that each signal ends the wait it lands in.
+    Interruptions() {
+        struct sigaction sa {};
+        sa.sa_handler = CountInterruption;
+        sigemptyset(&sa.sa_mask);
+        sigaction(SIGUSR2, &sa, &old_);
+        g_interruptions = 0;
+    }
+    ~Interruptions() { sigaction(SIGUSR2, &old_, nullptr); }
+
+    // Runs send on a thread of its own and signals that thread every few milliseconds until
+    // send returns or the guard has run out (40 s, far beyond any wait of these tests); false
+    // when the guard ran out.
+    template <class Send>
+    bool Run(Send send) {
+        std::atomic<bool> done{false};
+        std::thread sender([&] {
+            send();
+            done = true;
+        });
+        const auto guard = std::chrono::steady_clock::now() + std::chrono::seconds(40);
+        while (!done && std::chrono::steady_clock::now() < guard) {
+            pthread_kill(sender.native_handle(), SIGUSR2);
+            std::this_thread::sleep_for(std::chrono::milliseconds(3));  // a signal's pace
+        }
+        const bool inTime = done;
+        sender.join();
+        return inTime;
+    }
+
+private:
+    struct sigaction old_ {};
+};
+
+// A reply that comes while signals keep interrupting the sender's wait is still received, and
+// a listener that never replies is given up on at the time-out however often the wait was
+// interrupted.
+TEST(LocalMessage, SignalsDuringTheWaitNeitherEndNorStretchIt) {
+    plattest::TempDir dir;
+    chmod(dir.Path().c_str(), 0700);
+    plattest::ScopedEnv env("XDG_RUNTIME_DIR", dir.Path().c_str());
+    plat::Event release(true);
+    plat::LocalListener l;
+    // Holds the reply until the sender has been interrupted a good many times.
+    ASSERT_EQ(l.Listen("Slow",
+                       [&](uint32_t m, const std::string&) {
+                           if (m == 1) {
+                               while (g_interruptions < 50 && release.Wait(1) == plat::kTimeout) {
+                               }
+                               return 11;
+                           }
+                           release.Wait(60000);  // never replies in time
+                           return 12;
+                       }),
+              plat::kOk);
+    Interruptions signals;
+    int rc = -1, reply = 0;
+    EXPECT_TRUE(signals.Run([&] { rc = plat::SendLocalMessage("Slow", 1, "a", &reply, 30000); }));
+    EXPECT_EQ(rc, plat::kOk);
+    EXPECT_EQ(reply, 11);
+    EXPECT_GE(g_interruptions, 50);
+
+    g_interruptions = 0;
+    reply = 0;
+    EXPECT_TRUE(signals.Run([&] { rc = plat::SendLocalMessage("Slow", 2, "b", &reply, 300); }))
+        << "interrupted waits started the time-out afresh";
+    EXPECT_EQ(rc, plat::kTimeout);
+    EXPECT_EQ(reply, 0);
+    EXPECT_GT(g_interruptions, 0);
+    release.Set();
 }
 
 }  // namespace

@@ -92,4 +92,22 @@ TEST_F(Profile, WritesDeleteKeysAndSectionsAndKeepComments) {
     EXPECT_EQ(plat::ReadProfileString(fresh, "s", "K"), "v");
 }
 
+// A profile past the size bound reads as missing, and a write to it is refused instead of
+// replacing the whole file by the one key; a file just within the bound reads and writes.
+TEST_F(Profile, AFileLargerThanTheBoundIsNeitherReadNorReplaced) {
+    const std::string head = "[S]\nk=big\n;";
+    const std::string over = head + std::string(plat::kMaxProfileBytes + 1 - head.size(), 'x');
+    const std::string large = dir / "large.ini";
+    std::ofstream(large, std::ios::binary) << over;
+    EXPECT_EQ(plat::ReadProfileString(large, "S", "k", "none"), "none");
+    EXPECT_FALSE(plat::WriteProfileString("S", "k", "v", large.c_str()));
+    EXPECT_TRUE(ReadAll(large) == over) << "the large profile was changed";
+
+    const std::string within = dir / "within.ini";
+    std::ofstream(within, std::ios::binary) << over.substr(0, plat::kMaxProfileBytes);
+    EXPECT_EQ(plat::ReadProfileString(within, "S", "k", "none"), "big");
+    EXPECT_TRUE(plat::WriteProfileString("S", "k", "v", within.c_str()));
+    EXPECT_EQ(plat::ReadProfileString(within, "S", "k", "none"), "v");
+}
+
 }  // namespace

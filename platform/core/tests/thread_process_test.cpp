@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
+#include <poll.h>
 #include <signal.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cstdlib>
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -170,4 +173,99 @@ TEST(Process, ForkedCopyIsKilledByTheWriteThatPassesTheLimit) {
         EXPECT_EQ(ended, size > 100000 ? SIGKILL : 0);
         EXPECT_EQ(std::filesystem::file_size(path), std::min<size_t>(size, 100000));
     }
+}
+
+// The answer of a forked call arrives whole, and the copy changes nothing of this process.
+TEST(ForkedCall, AnswerArrivesAndTheCopysChangesStayThere) {
+    int value = 1;
+    plat::ForkedCall call;
+    ASSERT_EQ(call.Start([&](plat::ForkedCall::Answer& a) {
+        value = 2;
+        const std::string big(1 << 20, 'q');  // larger than a pipe holds
+        a.Write(big.data(), big.size());
+        a.Write(&value, sizeof value);
+    }), plat::kOk);
+    EXPECT_EQ(call.Start([](plat::ForkedCall::Answer&) {}), plat::kInvalidArgument);
+    std::string got(1 << 20, '\0');
+    int theirs = 0;
+    ASSERT_TRUE(call.Read(got.data(), got.size()));
+    ASSERT_TRUE(call.Read(&theirs, sizeof theirs));
+    EXPECT_EQ(got, std::string(1 << 20, 'q'));
+    EXPECT_EQ(theirs, 2);
+    EXPECT_EQ(value, 1);
+    char more;
+    EXPECT_FALSE(call.Read(&more, 1));
+    EXPECT_TRUE(call.Finish().Clean());
+}
+
+// A copy that dies ends its answer early and reports the signal; this process goes on.
+TEST(ForkedCall, ACopyThatDiesEndsTheAnswer) {
+    struct Case {
+        const char* name;
+        void (*die)();
+        int exitCode, signal;
+    };
+    const Case cases[] = {
+        {"fault", [] { raise(SIGSEGV); }, -1, SIGSEGV},
+        {"abort", [] { std::abort(); }, -1, SIGABRT},
+        {"exit code", [] { _exit(7); }, 7, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        plat::ForkedCall call;
+        ASSERT_EQ(call.Start([&](plat::ForkedCall::Answer& a) {
+            a.Write("ab", 2);
+            signal(SIGSEGV, SIG_DFL);
+            signal(SIGABRT, SIG_DFL);
+            c.die();
+        }), plat::kOk);
+        char got[3] = {};
+        EXPECT_FALSE(call.Read(got, 3));
+        const plat::ForkedCall::End end = call.Finish();
+        EXPECT_FALSE(end.Clean());
+        EXPECT_EQ(end.exitCode, c.exitCode);
+        EXPECT_EQ(end.signal, c.signal);
+    }
+}
+
+// A copy that writes more than is read is ended: by the failed writes when the pipe closes,
+// by SIGKILL when asked.
+TEST(ForkedCall, FinishEndsACopyThatStillWrites) {
+    for (const bool kill : {false, true}) {
+        SCOPED_TRACE(kill);
+        plat::ForkedCall call;
+        ASSERT_EQ(call.Start([kill](plat::ForkedCall::Answer& a) {
+            const std::string chunk(4096, 'x');
+            while (a.Write(chunk.data(), chunk.size())) {
+            }
+            _exit(kill ? 0 : 5);
+        }), plat::kOk);
+        char first[16];
+        ASSERT_TRUE(call.Read(first, sizeof first));
+        const plat::ForkedCall::End end = call.Finish(kill);
+        if (kill) {
+            EXPECT_EQ(end.signal, SIGKILL);
+        } else {
+            EXPECT_EQ(end.exitCode, 5);
+        }
+        EXPECT_EQ(call.Finish().signal, end.signal);  // the same end again
+    }
+}
+
+// The copy holds no descriptor of this process but its own pipe: a pipe whose write end was
+// open here when the copy was made reaches its end once this process closes that end.
+TEST(ForkedCall, TheCopyHoldsNoOtherDescriptor) {
+    int fds[2];
+    ASSERT_EQ(pipe(fds), 0);
+    plat::ForkedCall call;
+    ASSERT_EQ(call.Start([](plat::ForkedCall::Answer&) {
+        for (;;) pause();  // until killed
+    }), plat::kOk);
+    close(fds[1]);
+    pollfd p{fds[0], POLLIN, 0};
+    ASSERT_EQ(poll(&p, 1, 30000), 1) << "the copy holds the write end";
+    char c;
+    EXPECT_EQ(read(fds[0], &c, 1), 0);
+    close(fds[0]);
+    EXPECT_EQ(call.Finish(true).signal, SIGKILL);
 }

@@ -1,16 +1,22 @@
 #include "plat/ui/print.h"
 
+#include <QDir>
+#include <QFileInfo>
+#include <QLocale>
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPrinterInfo>
+#include <QStandardPaths>
 
+#include <algorithm>
 #include <mutex>
 
 #include "internal.h"
 #include "plat/ui/app.h"
 #include "plat/ui/pagesetup.h"
+#include "plat/resources.h"
 
 namespace plat::ui {
 namespace {
@@ -55,6 +61,29 @@ PrinterPage pageOf(const QPageLayout& layout) {
     return p;
 }
 
+// The paper of PDF output: A4, Letter where the locale measures in inches.
+QPageSize pdfPageSize() {
+    return QPageSize(QLocale::system().measurementSystem() == QLocale::ImperialUSSystem ? QPageSize::Letter
+                                                                                       : QPageSize::A4);
+}
+
+// The PDF file a job without printer offers first: the document's title, made a file name, in
+// the user's documents folder (the home folder when there is none).
+QString defaultPdfPath(const char* title) {
+    QString name = QString::fromUtf8(title && *title ? title : "print").trimmed();
+    for (QChar& c : name)
+        if (c == QLatin1Char('/') || c == QLatin1Char('\\') || c == QLatin1Char(':') || c.unicode() < 32)
+            c = QLatin1Char('_');
+    if (name.isEmpty() || name.startsWith(QLatin1Char('.'))) name.prepend(QStringLiteral("print"));
+    QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    if (folder.isEmpty() || !QFileInfo(folder).isDir()) folder = QDir::homePath();
+    return QDir(folder).filePath(name + QStringLiteral(".pdf"));
+}
+
+bool russian() {
+    return plat::UiLanguage() == plat::kLangRussian;
+}
+
 class PrinterDC : public CDC {
 public:
     void begin(QPaintDevice* d) { beginOn(d); }
@@ -75,16 +104,22 @@ bool GetDefaultPrinterPage(PrinterPage& page) {
         return true;
     }
     if (!EnsureApplication()) return false;
-    bool ok = false;
     RunOnUiThread([&] {
         const QPrinterInfo info = QPrinterInfo::defaultPrinter();
-        if (info.isNull()) return;
-        QPageLayout layout(info.defaultPageSize(), QPageLayout::Portrait, QMarginsF());
+        QPageLayout layout(info.isNull() ? pdfPageSize() : info.defaultPageSize(), QPageLayout::Portrait,
+                           QMarginsF());
         page = pageOf(layout);
         page.margins = {0, 0, 0, 0};
-        ok = true;
     });
-    return ok;
+    return true;
+}
+
+bool PrinterInstalled() {
+    if (currentHook()) return true;
+    if (!EnsureApplication()) return false;
+    bool installed = false;
+    RunOnUiThread([&] { installed = !QPrinterInfo::availablePrinters().isEmpty(); });
+    return installed;
 }
 
 bool ShowPageSetupDialog(CWnd* parent, PrinterPage& page) {
@@ -106,6 +141,7 @@ bool ShowPageSetupDialog(CWnd* parent, PrinterPage& page) {
 
 struct PrintJob::Impl {
     std::unique_ptr<QPrinter> printer;
+    std::string refusal;
     PrinterDC dc;
     int copies = 1;
     bool pageOpen = false;
@@ -118,7 +154,8 @@ PrintJob::~PrintJob() {
     if (m_impl->docOpen) EndDoc();
 }
 
-bool PrintJob::Choose(CWnd* parent, int orientation) {
+bool PrintJob::Choose(CWnd* parent, int orientation, const char* title, SIZE paper) {
+    m_impl->refusal.clear();
     auto printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
     printer->setPageOrientation(orientation == DMORIENT_LANDSCAPE ? QPageLayout::Landscape
                                                                   : QPageLayout::Portrait);
@@ -135,16 +172,39 @@ bool PrintJob::Choose(CWnd* parent, int orientation) {
         m_impl->printer = std::move(printer);
         return true;
     }
-    if (!EnsureApplication()) return false;
+    if (!EnsureApplication()) {
+        m_impl->refusal = russian() ? "Печать невозможна: нет оконной системы." : "Nothing can print: there is no windowing system.";
+        return false;
+    }
     bool ok = false;
     RunOnUiThread([&] {
-        if (QPrinterInfo::defaultPrinter().isNull()) return;
         printer->setFullPage(true);
+        const bool noPrinter = QPrinterInfo::availablePrinters().isEmpty();
+        if (noPrinter) {
+            printer->setOutputFormat(QPrinter::PdfFormat);
+            if (paper.cx > 0 && paper.cy > 0) {
+                // QPageSize holds the portrait size; the orientation turns it.
+                const double a = std::min(paper.cx, paper.cy) / 100.0, b = std::max(paper.cx, paper.cy) / 100.0;
+                printer->setPageSize(QPageSize(QSizeF(a, b), QPageSize::Millimeter));
+            } else {
+                printer->setPageSize(pdfPageSize());
+            }
+            printer->setPageOrientation(orientation == DMORIENT_LANDSCAPE ? QPageLayout::Landscape
+                                                                          : QPageLayout::Portrait);
+            printer->setOutputFileName(defaultPdfPath(title));
+        }
         QPrintDialog dlg(printer.get(), widgetOf(parent));
-        dlg.setOption(QAbstractPrintDialog::PrintToFile, false);
+        dlg.setOption(QAbstractPrintDialog::PrintToFile, true);
         dlg.setOption(QAbstractPrintDialog::PrintSelection, false);
         dlg.setOption(QAbstractPrintDialog::PrintPageRange, false);
+        if (noPrinter)
+            dlg.setWindowTitle(QString::fromUtf8(russian() ? "Печать: принтер не установлен, страница будет записана в файл PDF"
+                                                           : "Print: no printer is installed, the page goes to a PDF file"));
         if (dlg.exec() != QDialog::Accepted) return;
+        if (printer->outputFormat() == QPrinter::PdfFormat && printer->outputFileName().isEmpty()) {
+            m_impl->refusal = russian() ? "Не задан файл PDF для печати." : "No PDF file was named to print into.";
+            return;
+        }
         ok = true;
     });
     if (!ok) return false;
@@ -153,6 +213,18 @@ bool PrintJob::Choose(CWnd* parent, int orientation) {
     printer->setCopyCount(1);
     m_impl->printer = std::move(printer);
     return true;
+}
+
+const std::string& PrintJob::Refusal() const {
+    return m_impl->refusal;
+}
+
+std::string PrintJob::Target() const {
+    if (!m_impl->printer) return {};
+    const QPrinter& p = *m_impl->printer;
+    return (p.outputFormat() == QPrinter::PdfFormat || !p.outputFileName().isEmpty() ? p.outputFileName()
+                                                                                      : p.printerName())
+        .toStdString();
 }
 
 int PrintJob::Copies() const {

@@ -17,12 +17,23 @@ const char* GridStepLabel(int code);
 
 struct GridSpan {
     double latStart = 0, latEnd = 0, lonStart = 0, lonEnd = 0, step = 1;
+    // The extent the span covers on whole steps.
+    double west = 0, south = 0, east = 0, north = 0;
     // Progress range of a build: meridians and parallels with some margin.
     int ProgressRange() const;
 };
 // The grid of the view's extent (longitudes past 180 when the extent crosses the date line);
 // false when the view has no geographic extent.
 bool GridSpanOfView(CViewVirtual* view, int stepCode, GridSpan& span);
+
+// At most this many samples in a whole grid (about 32 MB of points).
+constexpr long kGridMaxSamples = 4000000;
+// A grid fit for a window of width x height pixels: no more meridians than the window is wide,
+// no more parallels than it is high, and at most kGridMaxSamples samples. A grid that is not
+// is thinned: its spacing grows to the next of 1", 7.5", 15", 30", 1', 7.5', 15', 30', 1, 2, 5,
+// 10, 15, 30, 45 and 90 degrees (and the span to whole steps of it) until it is. False, the
+// span unchanged, when not even 90 degrees is (an extent larger than the Earth's).
+bool ThinGridSpan(GridSpan& span, int width, int height);
 
 // Every line run as x, y pairs; tick is called once per meridian and per parallel.
 using GridLineSink = std::function<void(const std::vector<float>& xy)>;

@@ -27,6 +27,7 @@ struct GridImage {
     std::vector<SPoint> points;             // layer 0
     std::vector<Label> labels;              // layer 1
     std::vector<std::vector<float>> lines;  // layer 2, x, y pairs
+    double step = 0;                        // spacing of the lines drawn (degrees); 0: none
     bool shown = false;
     bool paintGrid = false, paintPoints = false;  // paint modes of layer 2 and of layers 0 and 1
 };
@@ -49,7 +50,8 @@ public:
     int IsDefaultMapExist() override;
     int LoadMap(CString path, CViewRect* window, CMeterInfoBase* progress) override;
     // 2 when built, 0 when the settings show neither grid nor points, -1 when the view has no
-    // geographic extent (nothing kept).
+    // geographic extent (nothing kept). The lines are thinned to fit the image window (the image
+    // without one), see ThinGridSpan; a grid nothing fits is built without lines.
     int LoadDefaultMap(CMeterInfoBase* progress) override;
     int GetVectorMap(CString& name, CVectorImage*& image, int index) override;
     int CreateRasterUnderlay(CViewVirtual* view, CString path) override;

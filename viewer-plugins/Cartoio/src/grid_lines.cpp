@@ -1,4 +1,5 @@
 // Sampling of the grid's meridians and parallels.
+#include <algorithm>
 #include <cmath>
 
 #include "GridLines.h"
@@ -19,26 +20,59 @@ int GridSpan::ProgressRange() const {
     return int((lonEnd - lonStart + 3 * step) / step + (latEnd - latStart + 3 * step) / step);
 }
 
-bool GridSpanOfView(CViewVirtual* view, int stepCode, GridSpan& span) {
-    SPoint lo, hi;
-    if (!view || !view->GetMinMaxGeoCoord(lo, hi, 0, false)) return false;
-    if (hi.x <= lo.x) hi.x += 360;  // across the 180 degree meridian
-    const double d = GridStepDegrees(stepCode);
-    span.step = d;
-    span.latStart = std::floor(lo.y / d) * d;
-    span.latEnd = std::ceil(hi.y / d) * d;
-    span.lonStart = std::floor(lo.x / d) * d;
-    span.lonEnd = std::ceil(hi.x / d) * d;
-    return true;
-}
-
 namespace {
 
 long Count(double from, double to, double by) {
     return to < from ? -1 : long(std::floor((to - from) / by + 1e-9));
 }
 
+// Whole steps of d around the extent.
+void SpanOn(GridSpan& span, double d, double lonLo, double latLo, double lonHi, double latHi) {
+    span.west = lonLo;
+    span.south = latLo;
+    span.east = lonHi;
+    span.north = latHi;
+    span.step = d;
+    span.latStart = std::floor(latLo / d) * d;
+    span.latEnd = std::ceil(latHi / d) * d;
+    span.lonStart = std::floor(lonLo / d) * d;
+    span.lonEnd = std::ceil(lonHi / d) * d;
+}
+
 }  // namespace
+
+bool GridSpanOfView(CViewVirtual* view, int stepCode, GridSpan& span) {
+    SPoint lo, hi;
+    if (!view || !view->GetMinMaxGeoCoord(lo, hi, 0, false)) return false;
+    if (hi.x <= lo.x) hi.x += 360;  // across the 180 degree meridian
+    SpanOn(span, GridStepDegrees(stepCode), lo.x, lo.y, hi.x, hi.y);
+    return true;
+}
+
+bool ThinGridSpan(GridSpan& span, int width, int height) {
+    static const double kLadder[] = {1.0 / 3600, 1.0 / 480, 1.0 / 240, 1.0 / 120, 1.0 / 60, 0.125, 0.25, 0.5,
+                                     1, 2, 5, 10, 15, 30, 45, 90};
+    const auto fits = [&](const GridSpan& s) {
+        // In doubles: a span of metres taken as degrees counts past any integer.
+        const double lonSteps = (s.lonEnd - s.lonStart) / s.step, latSteps = (s.latEnd - s.latStart) / s.step;
+        if (!std::isfinite(lonSteps) || !std::isfinite(latSteps)) return false;
+        const double meridians = lonSteps + 1, parallels = latSteps + 1;
+        // Every line is sampled at a twentieth of the spacing across the other direction.
+        const double samples = meridians * (20 * latSteps + 1) + parallels * (20 * lonSteps + 1);
+        return meridians <= std::max(width, 1) && parallels <= std::max(height, 1) && samples <= kGridMaxSamples;
+    };
+    if (fits(span)) return true;
+    for (double d : kLadder) {
+        if (d <= span.step * (1 + 1e-9)) continue;
+        GridSpan wider = span;
+        SpanOn(wider, d, span.west, span.south, span.east, span.north);
+        if (fits(wider)) {
+            span = wider;
+            return true;
+        }
+    }
+    return false;
+}
 
 void SampleGridLine(CViewVirtual* view, bool meridian, double at, double from, double to, double by,
                     const GridLineSink& addLine) {

@@ -144,6 +144,18 @@ int CMapGeo::LoadDefaultMap(CMeterInfoBase* progress) {
     if (!m_settings.GridActive && !m_settings.PointActive) return 0;
     GridSpan span;
     if (!GridSpanOfView(m_pView, m_settings.StepGridCode, span)) return -1;
+    // No more lines than the window has pixels: the grid is thinned to fit it, and left out
+    // when not even the widest spacing does (an extent that is no geography).
+    int width = m_pView->ImageWidth(), height = m_pView->ImageHeight();
+    if (CViewRect* window = GetViewRect()) {
+        CRect client;
+        window->GetClientRect(&client);
+        if (client.Width() > 0 && client.Height() > 0) {
+            width = client.Width();
+            height = client.Height();
+        }
+    }
+    const bool lines = ThinGridSpan(span, width, height);
 
     auto image = std::make_unique<GridImage>();
     const double w = m_pView->ImageWidth(), h = m_pView->ImageHeight();
@@ -160,16 +172,18 @@ int CMapGeo::LoadDefaultMap(CMeterInfoBase* progress) {
         }
         if (progress) progress->StepIt();
     }
-    if (progress) {
+    if (progress && lines) {
         progress->SetText(CartoioString(9862) + "...");
         progress->SetRange(0, span.ProgressRange());
         progress->SetPos(0);
     }
-    SampleGridLines(
-        m_pView, span, [&](const std::vector<float>& xy) { image->lines.push_back(xy); },
-        [&] {
-            if (progress) progress->StepIt();
-        });
+    if (lines)
+        SampleGridLines(
+            m_pView, span, [&](const std::vector<float>& xy) { image->lines.push_back(xy); },
+            [&] {
+                if (progress) progress->StepIt();
+            });
+    image->step = lines ? span.step : 0;
     image->paintGrid = m_settings.GridActive != 0;
     image->paintPoints = m_settings.PointActive != 0;
     m_image = std::move(image);

@@ -1,6 +1,7 @@
 // Grid spacing, grid line sampling and the point list file.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <filesystem>
 
 #include "GridLines.h"
@@ -75,6 +76,51 @@ TEST(GridLinesTest, LongLinesComeInRunsSharingTheirJoints) {
     EXPECT_TRUE(lines.empty());
     SampleGridLine(&view, true, 5, 0, 8189, 1, sink);  // exactly one run
     ASSERT_EQ(1u, lines.size());
+}
+
+TEST(GridLinesTest, ThinningKeepsTheGridWithinTheWindow) {
+    const struct {
+        const char* what;
+        double west, south, east, north;
+        int code, width, height;
+        bool drawn;
+        double step;  // spacing drawn
+    } cases[] = {
+        {"a grid that fits keeps its spacing", 10.3, 49.8, 11.3, 50.6, 1, 800, 600, true, 0.5},
+        {"7.5 seconds over a scene of 2.5 by 2.2 degrees", 37.1, 55.2, 39.6, 57.4, 7, 1600, 1000, true, 1.0 / 120},
+        {"more meridians than the window is wide", 0, 0, 30, 1, 0, 20, 600, true, 2},
+        {"more parallels than it is high", 0, 0, 1, 30, 0, 600, 20, true, 2},
+        {"the whole Earth at 1 second", -180, -90, 180, 90, 8, 1600, 1200, true, 1},
+        {"the whole Earth in a small window", -180, -90, 180, 90, 0, 300, 200, true, 2},
+        {"UTM metres taken as degrees", 102135, 2611635, 339165, 2826765, 0, 800, 600, false, 1},
+    };
+    for (const auto& c : cases) {
+        GridView view(2, 2, c.west, c.north, 1);
+        GridSpan span;
+        span.step = GridStepDegrees(c.code);
+        span.west = c.west, span.south = c.south, span.east = c.east, span.north = c.north;
+        span.lonStart = std::floor(c.west / span.step) * span.step;
+        span.lonEnd = std::ceil(c.east / span.step) * span.step;
+        span.latStart = std::floor(c.south / span.step) * span.step;
+        span.latEnd = std::ceil(c.north / span.step) * span.step;
+        const GridSpan before = span;
+        ASSERT_EQ(c.drawn, ThinGridSpan(span, c.width, c.height)) << c.what;
+        EXPECT_NEAR(c.step, span.step, 1e-12) << c.what;
+        if (!c.drawn) {
+            EXPECT_EQ(before.lonEnd, span.lonEnd) << c.what;
+            continue;
+        }
+        // Whole steps of the new spacing still cover the extent.
+        EXPECT_LE(span.lonStart, c.west) << c.what;
+        EXPECT_GE(span.lonEnd, c.east) << c.what;
+        EXPECT_LE(span.latStart, c.south) << c.what;
+        EXPECT_GE(span.latEnd, c.north) << c.what;
+        EXPECT_NEAR(std::remainder(span.lonStart, span.step), 0, 1e-9) << c.what;
+        const double meridians = (span.lonEnd - span.lonStart) / span.step + 1;
+        const double parallels = (span.latEnd - span.latStart) / span.step + 1;
+        EXPECT_LE(meridians, c.width) << c.what;
+        EXPECT_LE(parallels, c.height) << c.what;
+    }
 }
 
 TEST(PointValueTest, Formats) {

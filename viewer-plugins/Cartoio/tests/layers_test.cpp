@@ -91,6 +91,34 @@ TEST_F(MapGeoTest, DefaultMapFromTheStoredSettings) {
     EXPECT_EQ(1, fresh.Settings().GridActive);
 }
 
+// A raster whose eastings and northings were taken as degrees spans some 237,000 meridians: its
+// grid is left out (no spacing fits the window) while its points are still built.
+TEST_F(MapGeoTest, AGridOfMetresTakenAsDegreesIsLeftOut) {
+    GridView metres(791, 718, 102135, 2826915, 300);
+    CMapGeo l(nullptr, &metres);
+    l.Settings() = GridSettings{};
+    l.SetPointListPath(dir / "Points.txt");
+    l.Settings().GridActive = 1;
+    l.Settings().PointActive = 1;
+    l.Settings().StepGridCode = 0;  // 1 degree
+    ASSERT_EQ(2, l.LoadDefaultMap(nullptr));
+    ASSERT_NE(nullptr, l.Image());
+    EXPECT_TRUE(l.Image()->lines.empty());
+    EXPECT_EQ(0, l.Image()->step);
+}
+
+// Without a window the image's pixels bound the lines: a 100 x 80 image over 1 by 0.8 degrees
+// at 7.5 seconds (481 meridians) is drawn at 1 minute.
+TEST_F(MapGeoTest, ADenseGridIsThinnedToTheImage) {
+    layer.Settings().GridActive = 1;
+    layer.Settings().StepGridCode = 7;
+    ASSERT_EQ(2, layer.LoadDefaultMap(nullptr));
+    ASSERT_NE(nullptr, layer.Image());
+    EXPECT_DOUBLE_EQ(1.0 / 60, layer.Image()->step);
+    // Meridians 10.3 .. 11.3 and parallels 49.8 .. 50.6 in whole minutes.
+    EXPECT_EQ(61u + 49u, layer.Image()->lines.size());
+}
+
 TEST_F(MapGeoTest, AViewWithoutReferenceIsAFailedBuild) {
     GridView bare(10, 10, 0, 0, 1, false);
     CMapGeo l(nullptr, &bare);

@@ -6,6 +6,15 @@
 // painted as any single-band raster view. SaveBox writes a box of the image as a new internal
 // raster file whose georeferencing tags are adjusted to the box.
 //
+// A file with a coordinate system (tags 1000 and 1001) keeps its corners in that system's own
+// units (eastings and northings of a projection); the base's forward and reverse transforms
+// take its map points to and from the default geographic system, so FileToMap and MapToFile
+// speak degrees for it as for every view.
+//
+// Where the file carries a finer geolocation than its corners (the rows of tag 321, the
+// sensor model of its geocoding record with tag 304's ground-to-slant polynomials), its image
+// locator (CImageGeolocation) gives the view's map points.
+//
 // Statistics count channels from 1, the channel operations from 0, as the base does.
 #include <cstdint>
 
@@ -44,8 +53,8 @@ public:
 
     // What Create found, for the viewer and for checks.
     int ProjectionFlag() const { return m_projection; }
-    CGeoTransform& ToGeographic() { return m_toGeographic; }
-    CGeoTransform& FromGeographic() { return m_fromGeographic; }
+    CGeoTransform& ToGeographic() { return *GetForwardTransform(); }
+    CGeoTransform& FromGeographic() { return *GetReverseTransform(); }
     int64_t DataOffset() const { return m_dataOffset; }
     int RowStride() const { return m_rowBytes; }
     int PixelBytes() const { return m_pixelBytes; }
@@ -61,8 +70,5 @@ private:
     void ReadPalette(const char* path);
     void ReadGeoreference(const char* path);
     void ReadRowCoordinates(const char* path, int height);
-
-    int m_projection = 0;
-    // File system to the default geographic system, and back; set with the projection flag.
-    CGeoTransform m_toGeographic, m_fromGeographic;
+    void ReadFinestGeolocation(const char* path);
 };

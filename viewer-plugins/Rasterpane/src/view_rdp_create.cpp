@@ -71,6 +71,10 @@ int CViewRasterRDP::ReadStatistics(const char* path, const CreateViewStruct& req
     m_sd = st.dev;
     std::memcpy(m_hist, st.histogram, sizeof m_hist);
     m_statsReady = 1;
+    // Stored statistics that reach down to the no-data value counted the voids: the display
+    // stretch is taken again at preparation without them (these limits serve until then).
+    double noData = 0;
+    m_statsWithoutNoData = !phase && NoDataValue(noData) && st.min == noData ? 1 : 0;
     if (phase) {
         m_pseudoMin = m_min;
         m_pseudoMax = m_max;
@@ -174,6 +178,7 @@ int CViewRasterRDP::Create(const char* path, CreateViewStruct* request, void* me
     ReadPalette(path);
     ReadGeoreference(path);
     ReadRowCoordinates(path, image.height);
+    ReadFinestGeolocation(path);
 
     // Subset and decimation.
     m_subsetX = request->iLeft;
@@ -204,6 +209,8 @@ int CViewRasterRDP::Create(const char* path, CreateViewStruct* request, void* me
     if (last > m_file.Size()) return 0;
     InitExData();
     if (m_noPyramid) return 1;
+    // The cache is set up against the limits it will hold, known only after preparation.
+    if (m_statsWithoutNoData) return 1;
     return CreatePyramid();
 }
 

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "GeoReferenceData.h"
+#include "ImageGeolocation.h"
 #include "RDPTagFunctions.h"
 #include "RdpRecords.h"
 #include "ViewRasterRDP.h"
@@ -32,18 +33,10 @@ void CViewRasterRDP::ReadGeoreference(const char* path) {
         DatumParamTag d;
         std::memcpy(&p, projection, sizeof p);
         std::memcpy(&d, datum, sizeof d);
+        // The corners are the file's own map points: the base's conversions take them to the
+        // default geographic system (forward) and back (reverse).
         m_projection = 1;
-        m_fromGeographic.SetDatumDestFromTag(&d);
-        m_fromGeographic.SetProjectionDestFromTag(&p);
-        m_fromGeographic.GetReferenceDataSource()->SetDefault();
-        m_toGeographic.SetDatumSourceFromTag(&d);
-        m_toGeographic.SetProjectionSourceFromTag(&p);
-        m_toGeographic.GetReferenceDataDest()->SetDefault();
-        for (CGeoTransform* t : {&m_fromGeographic, &m_toGeographic}) {
-            t->SetReferenceDataDest(t->GetReferenceDataDest());
-            t->SetReferenceDataSource(t->GetReferenceDataSource());
-            t->InitGeoParam();
-        }
+        FileSystemTransforms(p, d, m_forward, m_reverse);
         m_georef = 1;
     } else {
         m_georef = NormaliseFrame(frame.corner) ? 3 : 1;
@@ -68,4 +61,13 @@ void CViewRasterRDP::ReadGeoreference(const char* path) {
     TransformMatrix geoToImage{};
     CalculationTransform(&geo[0], &geo[1], &geo[2], &image[0], &image[1], &image[2], &geoToImage);
     CalcMultiplicationTransform(&geoToImage, &transform.m, &m_mapToFile);
+}
+
+void CViewRasterRDP::ReadFinestGeolocation(const char* path) {
+    // Rows (tag 321) or the sensor model on the geocoding record: finer than the four corners.
+    auto locator = std::make_shared<CImageGeolocation>();
+    if (!locator->Load(path, 0)) return;
+    const int source = locator->Source();
+    if (source == CImageGeolocation::kRows || source == CImageGeolocation::kSensorModel)
+        SetImageGeolocation(std::move(locator));
 }

@@ -328,3 +328,144 @@ TEST(RdpView, PixelsFromMemoryWhenNoPathIsKept) {
     view.GetComplexValue(re, im, 2, 1);
     EXPECT_DOUBLE_EQ(re, 3.0);
 }
+
+namespace {
+
+// One projected file: its coordinate system, its corner map points (easting, northing of the
+// left upper and right lower pixel centres of a 101 x 51 frame) and pixels with the latitude
+// and longitude that gdaltransform gives for them (EPSG:32618, EPSG:3031, EPSG:3413 and
+// EPSG:26711 to EPSG:4326). The south polar frame lies where its northings are positive: a
+// negative south polar northing with no false origin is refused by the projection engine (it
+// may be the hemisphere-marker form of the mirrored point).
+struct ProjectedCase {
+    const char* name;
+    const char* projection;
+    double param1, param2;
+    int hemisphere, zone;
+    const char* datum;
+    const char* ellipsoid;
+    double axisKm, invFlattening;
+    short shift[3];
+    double east0, north0, east1, north1;
+    struct Pixel {
+        double x, y, lat, lon;
+    } pixels[3];
+    double tolerance;  // degrees: the datum shift is a three-parameter model
+};
+
+const ProjectedCase kProjected[] = {
+    {"UtmNorthWgs84", "UTM", 0, 0, 1, 18, "WGS 84", "WGS 84", 6378.137, 298.257223563, {0, 0, 0},
+     102135.019, 2826764.979, 339164.981, 2611635.021,
+     {{0, 0, 25.5047761352991, -78.957116341422},
+      {50, 25, 24.5615832853328, -77.7579062525457},
+      {100, 50, 23.607286621265, -76.5764098511431}},
+     1e-7},
+    {"PolarSouthWgs84", "Polar Stereographic", 0, -71, 0, 0, "WGS 84", "WGS 84", 6378.137,
+     298.257223563, {0, 0, 0}, 170960, 424660, 590960, 6660,
+     {{0, 0, -85.7885604360162, 21.9287735165662},
+      {50, 25, -85.972535995278, 60.4859655353566},
+      {100, 50, -84.5645756568381, 89.354315456624}},
+     1e-7},
+    {"PolarNorthWgs84", "Polar Stereographic", -45, 70, 0, 0, "WGS 84", "WGS 84", 6378.137,
+     298.257223563, {0, 0, 0}, -1200000, -500000, 400000, -2000000,
+     {{0, 0, 78.0411835730772, -112.38013505196},
+      {50, 25, 77.9275501469054, -62.7446716250569},
+      {100, 50, 71.332047762561, -33.6900675259798}},
+     1e-7},
+    {"UtmNad27", "UTM", 0, 0, 1, 11, "North American 1927", "Clarke 1866", 6378.2064, 294.9786982,
+     {-8, 160, 176}, 440750, 3751290, 441890, 3750150,
+     {{0, 0, 33.9020995051024, -117.641716297623},
+      {50, 25, 33.896990897255, -117.635513268245},
+      {100, 50, 33.891881964389, -117.629310978566}},
+     5e-5},
+};
+
+void PrintTo(const ProjectedCase& c, std::ostream* os) { *os << c.name; }
+
+class RdpProjected : public ::testing::TestWithParam<ProjectedCase> {};
+
+}  // namespace
+
+// A 101 x 51 float file with the frame and the coordinate system of the case.
+bool WriteProjected(const std::string& path, const ProjectedCase& c) {
+    if (!rptest::WriteFloatImage(path, 101, 51)) return false;
+    FrameCornersTag frame;
+    const double corners[4][2] = {{c.north0, c.east0}, {c.north0, c.east1}, {c.north1, c.east0}, {c.north1, c.east1}};
+    std::memcpy(frame.corner, corners, sizeof corners);
+    FrameSizeTag size;
+    size.width = 101;
+    size.height = 51;
+    ProjectionParamTag projection{};
+    projection.size = kProjectionTagSize;
+    projection.version = 1;
+    std::strcpy(projection.name, c.projection);
+    projection.param1 = c.param1;
+    projection.param2 = c.param2;
+    projection.iparam1 = c.hemisphere;
+    projection.iparam2 = c.zone;
+    DatumParamTag datum{};
+    datum.size = kDatumTagSize;
+    datum.version = 1;
+    std::strcpy(datum.datumName, c.datum);
+    std::strcpy(datum.ellipsName, c.ellipsoid);
+    datum.axisKm = c.axisKm;
+    datum.invFlattening = c.invFlattening;
+    std::memcpy(datum.shift1, c.shift, sizeof c.shift);
+    return rptest::Put(path, kTagFrameCorners, frame) && rptest::Put(path, kTagFrameSize, size) &&
+           rptest::Put(path, kTagProjection, projection) && rptest::Put(path, kTagDatum, datum);
+}
+
+// A file in a projected system answers its map points in degrees (and takes degrees back), as
+// every view does: the corners of its frame are eastings and northings.
+TEST_P(RdpProjected, MapPointsAreDegrees) {
+    const ProjectedCase& c = GetParam();
+    TempDir dir;
+    const std::string path = dir.File("projected.rdp");
+    ASSERT_TRUE(WriteProjected(path, c));
+    int ok = 0;
+    auto view = Open(path, NoPyramid(), &ok);
+    ASSERT_EQ(ok, 1);
+    ASSERT_EQ(view->ProjectionFlag(), 1);
+    ASSERT_EQ(view->GeoTagExist(0), 1);
+    for (const auto& px : c.pixels) {
+        SPoint p{px.x, px.y};
+        ASSERT_EQ(view->FileToMap(p, 0, false), 1);
+        EXPECT_NEAR(p.y, px.lat, c.tolerance) << px.x << ", " << px.y;
+        EXPECT_NEAR(p.x, px.lon, c.tolerance) << px.x << ", " << px.y;
+        SPoint back{px.lon, px.lat};
+        ASSERT_EQ(view->MapToFile(back, 0, false), 1);
+        EXPECT_NEAR(back.x, px.x, c.tolerance * 1e4);
+        EXPECT_NEAR(back.y, px.y, c.tolerance * 1e4);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Systems, RdpProjected, ::testing::ValuesIn(kProjected),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// The geographic box of a projected file is that of its edges, which the projection bends,
+// and holds every longitude and the pole's latitude when the pole lies in the image
+// (gdaltransform EPSG:3413 to EPSG:4326).
+TEST(RdpView, ProjectedExtentFollowsTheEdgesAndHoldsThePole) {
+    TempDir dir;
+    int ok = 0;
+    ProjectedCase side = kProjected[2];  // top edge passes 500 km from the pole
+    ASSERT_STREQ(side.name, "PolarNorthWgs84");
+    ASSERT_TRUE(WriteProjected(dir.File("side.rdp"), side));
+    auto view = Open(dir.File("side.rdp"), NoPyramid(), &ok);
+    ASSERT_EQ(ok, 1);
+    SPoint lo, hi;
+    ASSERT_EQ(view->GetMinMaxGeoCoord(lo, hi, 0, false), 1);
+    EXPECT_NEAR(hi.y, 85.3867523218732, 1e-6);  // (0, -500000): the corners reach 84.2 only
+    EXPECT_NEAR(lo.y, 68.7077078409969, 1e-6);  // the left lower corner
+    EXPECT_NEAR(lo.x, -112.38013505196, 1e-6);
+    ProjectedCase around = side;
+    around.east0 = -1000000, around.north0 = 1000000, around.east1 = 1000000, around.north1 = -1000000;
+    ASSERT_TRUE(WriteProjected(dir.File("pole.rdp"), around));
+    view = Open(dir.File("pole.rdp"), NoPyramid(), &ok);
+    ASSERT_EQ(ok, 1);
+    ASSERT_EQ(view->GetMinMaxGeoCoord(lo, hi, 0, false), 1);
+    EXPECT_EQ(hi.y, 90);
+    EXPECT_EQ(lo.x, -180);
+    EXPECT_EQ(hi.x, 180);
+    EXPECT_NEAR(lo.y, 76.9988155316827, 1e-6);  // the corners
+}

@@ -9,6 +9,7 @@
 #include "LibAllMgr.h"
 #include "ReliefStrings.h"
 #include "ResourceStrings.h"
+#include "ViewerPlacement.h"
 #include "reliefgl/open_file_dlg.h"
 #include "reliefgl/palette_editor.h"
 #include "reliefgl/tool_window.h"
@@ -78,6 +79,7 @@ std::string StreamText(T value) {
 Frame::Frame(bool destroyOnClose) : destroy_on_close_(destroyOnClose) {}
 
 Frame::~Frame() {
+    RemoveOpenViewer(this);
     palette_editor_.reset();
     tool_window_.reset();
     if (g_frame == this) g_frame = nullptr;
@@ -99,10 +101,14 @@ Frame* Frame::make(CWnd*) {
 }
 
 bool Frame::create() {
-    if (!Create("Frame", Str(kStrTitle).c_str(), WS_OVERLAPPEDWINDOW, CRect(0, 0, 640, 480),
-                nullptr, 0) ||
+    if (!Create("Frame", Str(kStrTitle).c_str(), WS_OVERLAPPEDWINDOW, CRect(0, 0, 640, 480), nullptr, 0) ||
         !GetWidget() || !bars_installed_)
         return false;
+    // A viewer of its own: it opens where the next viewer would, cascaded from the newest one
+    // and clear of the master panel.
+    const RECT at = NextViewerRect(SIZE{640, 480});
+    SetWindowPos(nullptr, at.left, at.top, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    AddOpenViewer(this);
     if (HICON icon = LoadIcon(plat::ThisModule(), kIconTool)) SetIcon(icon, TRUE);
     SetWindowText(Str(kStrTitle).c_str());
     view_ = View::make(this, {}, 0, 0, CRect(0, 0, 640, 400));

@@ -76,4 +76,5 @@ private:
     unsigned char* m_bits = nullptr;
     int m_bitmapWidth = 0, m_bitmapHeight = 0, m_lineSize = 0;
     bool m_limiting = false;
+    bool m_placedAfterFit = false;  // the first fit to the frame has placed the window
 };

@@ -21,6 +21,9 @@ enum FrameStringId : int {
     kStrUnknownFile = 2343,          // no format recognises the chosen file
     kStrVectorLayers = 2344,         // the first entry of the vector layer dialog
     kStrDistanceUnit = 2340,  // unit of the measured distance in the status text
+    kStrNorthing = 2350,      // the information window's own coordinates of a projected file
+    kStrEasting = 2351,
+    kStrMetres = 2352,
 };
 
 std::string FrameString(int id);

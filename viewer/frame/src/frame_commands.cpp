@@ -20,6 +20,7 @@
 #include "ShapeMifReader.h"
 #include "SubsetLoading.h"
 #include "TagInfoDlg.h"
+#include "FrameImageInfo.h"
 #include "ViewVector.h"
 #include "ThreadList.h"
 #include "ViewerEntry.h"
@@ -438,7 +439,7 @@ void CFrameViewer::runCommand(UINT id) {
         case 1877: OnButtonMapglance(); break;
         case 2264: RunFramePrint(*this); break;
         case 2192:
-            if (m_view.GetActiveView()) ModalTagInfoDlg(this, m_view.GetFileName(1));
+            if (m_view.GetActiveView()) ShowImageInformation(this, m_view.GetFileName(1));
             break;
         case 2246: m_view.UnDoModify(); break;
         case 2247: m_view.ReDoModify(); break;

@@ -17,6 +17,9 @@ const plat::StringEntry kEnglish[] = {
     {2342, "The map viewer could not be started: "},
     {2343, "No format recognises this file. Choose its format in the list of file types."},
     {2344, "Vector layers"},
+    {2350, "northing"},
+    {2351, "easting"},
+    {2352, "m"},
 };
 
 const plat::StringEntry kRussian[] = {
@@ -32,6 +35,9 @@ const plat::StringEntry kRussian[] = {
     {2342, "Не удалось запустить просмотр карты: "},
     {2343, "Ни один формат не распознал этот файл. Выберите его формат в списке типов файлов."},
     {2344, "Векторные слои"},
+    {2350, "север"},
+    {2351, "восток"},
+    {2352, "м"},
 };
 
 const bool g_registered = [] {

@@ -17,6 +17,7 @@
 #include "LibAllMgr.h"
 #include "ShapeFrame.h"
 #include "ThreadList.h"
+#include "ViewerPlacement.h"
 #include "plat/files.h"
 #include "plat/process.h"
 #include "plat/ui/app.h"
@@ -78,6 +79,7 @@ CFrameViewer::CFrameViewer(bool applyLook) : m_applyLook(applyLook) {
 }
 
 CFrameViewer::~CFrameViewer() {
+    RemoveOpenViewer(this);
     m_destroying = true;
     m_aoi.reset();  // its windows read the image window's shapes
     m_tools.clear();
@@ -103,10 +105,14 @@ int CFrameViewer::Create(CWnd* parent, int viewerId, int option, double k, int s
                          const char* path, const RECT* rect) {
     m_parent = parent;
     m_viewerId = viewerId;
-    const RECT r = rect ? *rect : RECT{400, 400, 1040, 880};
+    // Without a rectangle the frame cascades from the newest viewer shown.
+    const RECT r = rect ? *rect
+                        : NextViewerRect(SIZE{kDefaultViewerRect.right - kDefaultViewerRect.left,
+                                              kDefaultViewerRect.bottom - kDefaultViewerRect.top});
     if (!CreateFrame("CFrameViewer", FrameString(kStrNoFile).c_str(),
                      WS_POPUP | WS_VISIBLE | WS_OVERLAPPEDWINDOW, r, nullptr))
         return 0;
+    AddOpenViewer(this);
     UpdateMenuItems();
     if (path && *path) LoadLayer(path, option, k, stretchMode, 0);
     return 1;
@@ -161,6 +167,7 @@ BOOL CFrameViewer::DestroyWindow() {
     // to it. The image window says why.
     if (!m_destroying && !closeAllowed()) return FALSE;
     m_destroying = true;
+    RemoveOpenViewer(this);
     if (m_parent && m_parent->GetSafeHwnd()) m_parent->PostMessage(kMsgLayerState, m_viewerId, kLayerClosed);
     CloseAll();
     return CFrameWndEx::DestroyWindow();

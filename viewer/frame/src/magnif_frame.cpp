@@ -6,6 +6,7 @@
 #include "FrameMessages.h"
 #include "ShapeVirtual.h"
 #include "ViewRect.h"
+#include "ViewerPlacement.h"
 #include "plat/ui/dc.h"
 #include "plat/resources.h"
 #include "plat/ui/messages.h"
@@ -92,6 +93,8 @@ BOOL CMagnifFrame::CreateMagnifier() {
     plat::ui::SetMinimumClientSize(this, m_metrics.minWidth - m_metrics.borderWidth,
                                    m_metrics.minHeight - m_metrics.borderHeight);
     if (m_image) m_image->AddShapeFrameOwner(GetSafeHwnd());
+    // Beside its viewer, not over it or over the master panel.
+    if (m_image) PlaceBesideOwner(this, m_image);
     plat::ui::SendShowMessages(this);
     ShowWindow(SW_SHOW);
     return TRUE;
@@ -173,8 +176,14 @@ bool CMagnifFrame::FitToFrame() {
     RECT w{};
     GetWindowRect(&w);
     const magnif::Fit fit = magnif::FitWindow(Frame(), m_zoom, SIZE{w.right - w.left, w.bottom - w.top}, m_metrics);
-    if (fit.action == magnif::Fit::Resize)
+    // The window opened beside its viewer at its first size; at the size that first shows the
+    // frame it goes beside again (later the place is the user's).
+    const bool first = !m_placedAfterFit;
+    m_placedAfterFit = true;
+    if (fit.action == magnif::Fit::Resize) {
         SetWindowPos(nullptr, 0, 0, fit.window.cx, fit.window.cy, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+        if (first && m_image) PlaceBesideOwner(this, m_image);
+    }
     if (fit.action == magnif::Fit::ShrinkFrame) {
         RECT r = fit.frame;
         m_image->SetShapeFrameRect(&r);

@@ -21,7 +21,7 @@
 #include "SubsetLoading.h"
 #include "SunDlg.h"
 #include "SunTool.h"
-#include "TagInfoDlg.h"
+#include "FrameImageInfo.h"
 #include "ViewRectAffine.h"
 #include "ViewVirtual.h"
 #include "ViewerEntry.h"
@@ -190,7 +190,7 @@ void CViewerMDIFrame::SaveSubset() { CFrameViewer::SaveSubset(&m_view, this, m_p
 void CViewerMDIFrame::ChangeProjection() { m_view.ChangeProjection(); }
 
 void CViewerMDIFrame::ShowImageInfoDlg() {
-    if (m_view.GetActiveView()) ModalTagInfoDlg(this, m_view.GetFileName(1));
+    if (m_view.GetActiveView()) ShowImageInformation(this, m_view.GetFileName(1));
 }
 
 void CViewerMDIFrame::ShowLoadSubsetDlg(bool show) { ShowIf(m_loadSubset.get(), show); }

@@ -16,6 +16,7 @@
 #include "ViewRaster.h"
 #include "plat/ui/app.h"
 #include "plat/ui/cursor.h"
+#include "plat/ui/winmetrics.h"
 #include "plat/ui/wnd.h"
 
 namespace {
@@ -103,4 +104,20 @@ TEST_F(MagnifierCursor, FollowsTheSelectionFramesBorderUnderThePointer) {
     plat::ui::SendMouseInput(frame->GetViewRect(), WM_MOUSEMOVE, outside);
     plat::ui::ProcessEvents(5);
     EXPECT_EQ(InMagnifier(CPoint(4, 4)), CursorShape::Drawn);
+}
+
+// The magnifier opens beside its viewer, on the screen, not over the viewer (nor at the
+// screen's corner, where the master panel lies).
+TEST_F(MagnifierCursor, TheMagnifierOpensBesideItsViewer) {
+    RECT f{}, m{};
+    frame->GetWindowRect(&f);
+    magnifier->GetWindowRect(&m);
+    const RECT screen{0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
+    EXPECT_FALSE(m.left < f.right && f.left < m.right && m.top < f.bottom && f.top < m.bottom)
+        << "magnifier " << m.left << "," << m.top << " - " << m.right << "," << m.bottom << " over the viewer "
+        << f.left << "," << f.top << " - " << f.right << "," << f.bottom;
+    EXPECT_TRUE(m.left >= screen.left && m.top >= screen.top && m.right <= screen.right && m.bottom <= screen.bottom);
+    EXPECT_TRUE(m.left == f.right || m.right == f.left || m.top == f.bottom || m.bottom == f.top)
+        << "magnifier " << m.left << "," << m.top << " - " << m.right << "," << m.bottom << " viewer " << f.left
+        << "," << f.top << " - " << f.right << "," << f.bottom;
 }

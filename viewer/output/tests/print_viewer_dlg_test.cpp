@@ -4,8 +4,15 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QComboBox>
 #include <QDialog>
+#include <QDialogButtonBox>
+#include <QDir>
+#include <QFileInfo>
 #include <QImage>
+#include <QLineEdit>
+#include <QPrintDialog>
+#include <QPushButton>
 #include <QTimer>
 #include <chrono>
 #include <cstdlib>
@@ -299,6 +306,32 @@ TEST_F(PrintViewerDlgTest, WithoutAnActiveViewTheWindowClosesBeforeShowing) {
     plat::ui::ProcessEvents(10);
 }
 
+// An independent reading of a page printed on A4 with 15 mm margins: the PDF turned into a
+// picture by poppler holds the image (red left, blue right) in its box, white below and around.
+void ExpectPrintedImage(const std::string& pdf, const TempDir& dir, const LOGFONTA& font) {
+    ASSERT_TRUE(std::filesystem::exists(pdf));
+    const std::string stem = dir.File("page");
+    const std::string command = "pdftoppm -r 40 -png -singlefile '" + pdf + "' '" + stem + "' 2>/dev/null";
+    DARUR_NEEDS_INSTALLED(std::system(command.c_str()) == 0, "pdftoppm is not installed");
+    QImage png(QString::fromStdString(stem + ".png"));
+    ASSERT_FALSE(png.isNull());
+    // A4 at 40 dpi; margins 15 mm; the picture is 18000 wide, so 2:1 gives 9000 high below a
+    // header band of a text of the window's font.
+    EXPECT_NEAR(png.width(), 21000 * 40 / 2540.0, 2);
+    const double px = 40 / 2540.0;
+    const PrintBands bands = PrintBandsForFont(font.lfHeight);
+    const int left = int(1500 * px), top = int((1500 + bands.header) * px);
+    const int width = int(18000 * px), height = int(9000 * px);
+    auto at = [&](int x, int y) {
+        const QRgb c = png.pixel(x, y);
+        return RGB(qRed(c), qGreen(c), qBlue(c));
+    };
+    EXPECT_TRUE(Reddish(at(left + width / 4, top + height / 3)));
+    EXPECT_TRUE(Bluish(at(left + 3 * width / 4, top + height / 3)));
+    EXPECT_TRUE(Whitish(at(left + width / 2, top + height + 20)));
+    EXPECT_TRUE(Whitish(at(left / 2, top + height / 3)));  // the margin
+}
+
 TEST_F(PrintViewerDlgTest, PrintWritesOnePageAndLeavesTheWindowOpen) {
     TempDir dir;
     const std::string pdf = dir.File("page.pdf");
@@ -318,26 +351,83 @@ TEST_F(PrintViewerDlgTest, PrintWritesOnePageAndLeavesTheWindowOpen) {
     if (const char* keep = std::getenv("DARUR_SHOTS"); keep && *keep)
         std::filesystem::copy_file(pdf, std::string(keep) + "/print_viewer_page.pdf",
                                    std::filesystem::copy_options::overwrite_existing);
-    // An independent reading of the page: the PDF turned into a picture by poppler.
-    const std::string stem = dir.File("page");
-    const std::string command = "pdftoppm -r 40 -png -singlefile '" + pdf + "' '" + stem + "' 2>/dev/null";
-    DARUR_NEEDS_INSTALLED(std::system(command.c_str()) == 0, "pdftoppm is not installed");
-    QImage png(QString::fromStdString(stem + ".png"));
-    ASSERT_FALSE(png.isNull());
-    // A4 at 40 dpi; margins 15 mm; the picture is 18000 wide, so 2:1 gives 9000 high below a
-    // header band of a text of the window's font.
-    const double px = 40 / 2540.0;
-    const PrintBands bands = PrintBandsForFont(dlg->Font().lfHeight);
-    const int left = int(1500 * px), top = int((1500 + bands.header) * px);
-    const int width = int(18000 * px), height = int(9000 * px);
-    auto at = [&](int x, int y) {
-        const QRgb c = png.pixel(x, y);
-        return RGB(qRed(c), qGreen(c), qBlue(c));
-    };
-    EXPECT_TRUE(Reddish(at(left + width / 4, top + height / 3)));
-    EXPECT_TRUE(Bluish(at(left + 3 * width / 4, top + height / 3)));
-    EXPECT_TRUE(Whitish(at(left + width / 2, top + height + 20)));
-    EXPECT_TRUE(Whitish(at(left / 2, top + height / 3)));  // the margin
+    ExpectPrintedImage(pdf, dir, dlg->Font());
+}
+
+// Without a printer, Print goes through the real print dialog, which offers a PDF file in the
+// user's documents named after the document and says that no printer is installed; the file
+// it is told holds the page.
+TEST_F(PrintViewerDlgTest, WithoutAPrinterPrintGoesThroughThePrintDialogIntoAPdf) {
+    const bool installed = plat::ui::PrinterInstalled();
+    TempDir dir;
+    const std::string pdf = dir.File("page.pdf");
+    Open();
+    dlg->Printer().SetPaper(21000, 29700, {1500, 1500, 1500, 1500});
+    bool asked = false;
+    QString title, offered, target;
+    QStringList printers;
+    QTimer timer;
+    QObject::connect(&timer, &QTimer::timeout, [&] {
+        auto* d = qobject_cast<QPrintDialog*>(QApplication::activeModalWidget());
+        if (asked || !d || !d->isVisible()) return;
+        asked = true;
+        title = d->windowTitle();
+        auto* list = d->findChild<QComboBox*>("printers");
+        auto* name = d->findChild<QLineEdit*>("filename");
+        auto* buttons = d->findChild<QDialogButtonBox*>();
+        if (!list || !name || !buttons || !buttons->button(QDialogButtonBox::Ok)) {
+            d->reject();
+            return;
+        }
+        for (int i = 0; i < list->count(); ++i) {
+            printers << list->itemText(i);
+            if (list->itemText(i).contains("PDF")) list->setCurrentIndex(i);
+        }
+        offered = name->text();
+        name->setText(QString::fromStdString(pdf));
+        target = name->text();
+        if (const char* shots = std::getenv("DARUR_SHOTS"); shots && *shots)
+            d->grab().save(QString::fromUtf8(shots) + "/print_dialog_without_printer.png");
+        buttons->button(QDialogButtonBox::Ok)->click();
+    });
+    timer.start(20);
+    Click(IDOK);
+    timer.stop();
+    ASSERT_TRUE(asked) << "no print dialog";
+    ASSERT_EQ(target.toStdString(), pdf) << "the dialog's printer list and file name were not found";
+    EXPECT_TRUE(printers.filter("PDF").size() == 1) << printers.join(", ").toStdString();
+    if (!installed) {
+        EXPECT_TRUE(title.contains("no printer is installed") || title.contains(QString::fromUtf8("принтер не установлен")))
+            << title.toStdString();
+        const QFileInfo first(offered);
+        EXPECT_EQ(first.suffix(), "pdf") << offered.toStdString();
+        EXPECT_TRUE(first.fileName().contains("memory")) << offered.toStdString();  // the view's title
+        EXPECT_NE(first.absolutePath(), QDir::currentPath()) << offered.toStdString();
+    }
+    EXPECT_TRUE(boxes.empty()) << boxes.front();
+    EXPECT_TRUE(dlg->IsWindowVisible());
+    ExpectPrintedImage(pdf, dir, dlg->Font());
+}
+
+// Without a printer the preview shows the page of a PDF file, with no paper set beforehand.
+TEST_F(PrintViewerDlgTest, WithoutAPrinterThePreviewShowsThePage) {
+    if (plat::ui::PrinterInstalled()) GTEST_SKIP() << "a printer is installed here";
+    Open();
+    EXPECT_GT(dlg->Printer().PaperWidth(), 0);
+    EXPECT_GT(dlg->Printer().PaperHeight(), 0);
+    QString shown;
+    QTimer timer;
+    QObject::connect(&timer, &QTimer::timeout, [&] {
+        auto* d = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        if (!shown.isEmpty() || !d || !d->isVisible()) return;
+        shown = d->windowTitle();
+        d->reject();
+    });
+    timer.start(20);
+    Click(CPrintViewerDlg::IDC_PREVIEW);
+    timer.stop();
+    EXPECT_EQ(shown.toStdString(), "Preview");
+    EXPECT_TRUE(boxes.empty()) << boxes.front();
 }
 
 TEST_F(PrintViewerDlgTest, TheScreenChoiceCopiesTheWholeScreenAndShowsTheWindowAgain) {

@@ -9,15 +9,19 @@
 // Outlines keep their vertices, rectangles give their four corners, ellipses 72 points at
 // 5 degree steps; a shape of another kind, or one with a vertex that does not convert, is left
 // out. A driver, data source, layer or field that cannot be made gives false after a message;
-// the process is never ended.
+// the process is never ended. A data source named by a file is made in memory and its files
+// written beside it as one set, renamed over the old ones together: a kill leaves the old
+// set, and a set that cannot be written (a full disk among the causes) gives false after a
+// message naming the file and the cause, the old set kept.
 //
 // Reading puts every layer i of a vector file (source layers counted from 0) into two new
 // vector layers of the image: geometries into layer base + 2i, one label point per feature
 // into layer base + 2i + 1 (base: the image's layer count before the call). Points become
 // Point records, lines open polylines, polygon rings closed polylines, all in the pixels of
 // the image's view (MapToFile, channel 0); a vertex that does not convert is left out, a point
-// that does not convert leaves its feature out. A projected layer is first taken to its own
-// geographic system; geographic longitudes above 180 are brought into -180..180.
+// that does not convert leaves its feature out. A layer in another system than the views'
+// (longitude and latitude on WGS 84), projected or on another datum, is first taken to it;
+// geographic longitudes above 180 are brought into -180..180.
 #include <iosfwd>
 #include <vector>
 
@@ -46,9 +50,10 @@ public:
 
     // A new view of the raster, georeferenced so that it spans the extent of the vector file's
     // first layer: its top-left pixel at (west, north), its width at east and its height at
-    // south. A projected layer's extent is taken to its own geographic system as the bounds of
-    // the converted outline (corners and points along the edges), so every feature lies over
-    // the view; when a point of the outline does not convert the extent is used unchanged.
+    // south. The extent is taken to the views' system (as the reader takes the points) as the
+    // bounds of the converted outline (corners and points along the edges), so every feature
+    // lies over the view; when a point of the outline does not convert the extent is used
+    // unchanged.
     // The caller owns the view.
     // False, with view left as it was, when the file does not open (after a message), has no
     // layer or no extent, or the raster gives no view.

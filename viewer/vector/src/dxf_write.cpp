@@ -1,23 +1,27 @@
 // Vector image lines and points to a text DXF drawing.
+#include <cerrno>
 #include <cstdio>
 #include <memory>
 #include <string>
 
 #include "DXFExchange.h"
 #include "VectorImage.h"
+#include "VectorStrings.h"
 #include "plat/staged_file.h"
 #include "plat/status.h"
+#include "ResourceStrings.h"
+#include "plat/ui/msgbox.h"
 
 namespace {
 
-// Writes text with every \n as CR LF.
+// Writes text with every \n as CR LF; the system's error of the first write that failed.
 class DxfOut {
 public:
     explicit DxfOut(std::FILE* f) : f_(f) {}
     void put(const char* text) {
-        for (const char* c = text; *c; ++c) {
-            if (*c == '\n') std::fputc('\r', f_);
-            std::fputc(*c, f_);
+        for (const char* c = text; *c && !error_; ++c) {
+            if (*c == '\n') check(std::fputc('\r', f_));
+            check(std::fputc(*c, f_));
         }
     }
     template <class... A>
@@ -26,13 +30,26 @@ public:
         std::snprintf(buffer, sizeof buffer, fmt, a...);
         put(buffer);
     }
-    bool ok() const { return std::ferror(f_) == 0; }
+    // Flushes what is buffered; 0, or the system's error of the first failed write.
+    int finish() {
+        if (!error_ && std::fflush(f_) != 0) fail();
+        return error_;
+    }
 
 private:
+    void check(int c) {
+        if (c == EOF) fail();
+    }
+    void fail() {
+        if (!error_) error_ = errno ? errno : EIO;
+    }
     std::FILE* f_;
+    int error_ = 0;
 };
 
-float drawingY(int height, float y) { return static_cast<float>(height) - y; }
+void Say(const std::string& text) {
+    RMessageBox(static_cast<HWND>(nullptr), text.c_str(), nullptr, MB_OK | MB_ICONERROR);
+}
 
 }  // namespace
 
@@ -41,7 +58,11 @@ int VectorToDXF(const char* path, CVectorImage* image, int width, int height, in
     // Written beside path and renamed over it once complete.
     plat::StagedFile staged;
     std::FILE* file = staged.Open(path) == plat::kOk ? staged.Stream() : nullptr;
-    if (!file) return 0;
+    if (!file) {
+        Say(CreateFailureText(path));
+        return 0;
+    }
+    errno = 0;
     DxfOut out(file);
     out.put("  0\nSECTION\n  2\nHEADER\n");
     out.put("  9\n$ACADVER\n  1\nAC1006\n");
@@ -66,14 +87,19 @@ int VectorToDXF(const char* path, CVectorImage* image, int width, int height, in
             const float* v = l->Vertices();
             for (int k = 0; k + 1 < l->n; ++k)
                 out.format("  0\nLINE\n  8\n%d\n  10\n%g\n  20\n%g\n  30\n0.0\n  11\n%g\n  21\n%g\n  31\n0.0\n", i,
-                           double{v[2 * k]}, double{drawingY(height, v[2 * k + 1])}, double{v[2 * k + 2]},
-                           double{drawingY(height, v[2 * k + 3])});
+                           double{v[2 * k]}, double{v[2 * k + 1]}, double{v[2 * k + 2]}, double{v[2 * k + 3]});
         }
         for (Point* p = image->SetFirstPoint(i); p; p = image->GetNextPoint())
-            out.format("  0\nPOINT\n  8\n%d\n  10\n%g\n  20\n%g\n  30\n0.0\n", i, double{p->x},
-                       double{drawingY(height, p->y)});
+            out.format("  0\nPOINT\n  8\n%d\n  10\n%g\n  20\n%g\n  30\n0.0\n", i, double{p->x}, double{p->y});
     }
     out.put("  0\nENDSEC\n  0\nEOF\n");
-    if (!out.ok()) return 0;
-    return staged.Commit() == plat::kOk ? 1 : 0;
+    int error = out.finish();
+    if (!error) {
+        errno = 0;
+        if (staged.Commit() == plat::kOk) return 1;
+        error = errno ? errno : EIO;
+    }
+    staged.Abort();
+    Say(WriteFailureText(path, error));
+    return 0;
 }

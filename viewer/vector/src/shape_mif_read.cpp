@@ -5,6 +5,7 @@
 
 #include "MeterInfo.h"
 #include "ResourceStrings.h"
+#include "ShapeGeographic.h"
 #include "ShapeMifReader.h"
 #include "VectorImage.h"
 #include "VectorStrings.h"
@@ -20,6 +21,9 @@ namespace {
 using lazygdal::Functions;
 
 constexpr int kMaxFields = 10;
+// Degrees around the image's extent in which a geographic layer's features are read: the
+// layer's datum may put them a little off the views' one.
+constexpr double kFilterMargin = 0.01;
 constexpr int kBlockBytes = 0x100000;
 
 void Say(const char* text) { RMessageBox(static_cast<HWND>(nullptr), text, nullptr, MB_OK); }
@@ -175,15 +179,16 @@ bool CShapeMifReader::ReadShapeToVectorImage(CVectorImage* image, CString path, 
             }
             if (!reference) continue;
             g.OSRSetAxisMappingStrategy(reference.get(), OAMS_TRADITIONAL_GIS_ORDER);
-            lazygdal::Transform transform;
+            // Every layer goes to the views' system: a projected one, and a geographic one on
+            // another datum (on WGS 84 the transformation changes nothing).
+            lazygdal::Transform transform = shapegeo::ToViewsGeographic(g, reference.get());
             bool geographic = g.OSRIsGeographic(reference.get()) != 0;
             if (geographic) {
                 SPoint lo, hi;
                 if (view && view->GetMinMaxGeoCoord(lo, hi, 0, true) && hi.x > lo.x && hi.y > lo.y)
-                    g.OGR_L_SetSpatialFilterRect(layer, lo.x, lo.y, hi.x, hi.y);
-            } else if (lazygdal::SpatialRef geog{g.OSRCloneGeogCS(reference.get())}) {
-                g.OSRSetAxisMappingStrategy(geog.get(), OAMS_TRADITIONAL_GIS_ORDER);
-                transform.reset(g.OCTNewCoordinateTransformation(reference.get(), geog.get()));
+                    g.OGR_L_SetSpatialFilterRect(layer, lo.x - kFilterMargin, lo.y - kFilterMargin,
+                                                 hi.x + kFilterMargin, hi.y + kFilterMargin);
+            } else {
                 geographic = transform != nullptr;
             }
             const int geometryLayer = base + 2 * i, labelLayer = geometryLayer + 1;

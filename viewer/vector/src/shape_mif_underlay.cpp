@@ -9,6 +9,7 @@
 #include "FormatSupport.h"
 #include "RasterTransform.h"
 #include "ResourceStrings.h"
+#include "ShapeGeographic.h"
 #include "ShapeMifReader.h"
 #include "ViewVirtual.h"
 #include "ViewerEntry.h"
@@ -21,7 +22,7 @@ namespace {
 
 using lazygdal::Functions;
 
-// The projected rectangle's edges bend in geographic coordinates, so its two corners alone do
+// A projected rectangle's edges bend in geographic coordinates, so its two corners alone do
 // not bound it: the bounds are those of the converted outline, corners and points along every
 // edge (an even step count keeps each edge's middle). When a point does not convert the bounds
 // are left as they are.
@@ -70,15 +71,9 @@ bool CShapeMifReader::CreateRasterUnderlay(CString vectorPath, CViewVirtual*& vi
     OGREnvelope e;
     if (g.OGR_L_GetExtent(layer, &e, TRUE) != OGRERR_NONE) return false;
     double west = e.MinX, south = e.MinY, east = e.MaxX, north = e.MaxY;
-    if (OGRSpatialReferenceH r = g.OGR_L_GetSpatialRef(layer); r && !g.OSRIsGeographic(r)) {
-        lazygdal::SpatialRef reference(g.OSRClone(r));
-        if (reference) g.OSRSetAxisMappingStrategy(reference.get(), OAMS_TRADITIONAL_GIS_ORDER);
-        if (lazygdal::SpatialRef geog{reference ? g.OSRCloneGeogCS(reference.get()) : nullptr}) {
-            g.OSRSetAxisMappingStrategy(geog.get(), OAMS_TRADITIONAL_GIS_ORDER);
-            lazygdal::Transform t(g.OCTNewCoordinateTransformation(reference.get(), geog.get()));
-            if (t) GeographicBounds(g, t.get(), west, south, east, north);
-        }
-    }
+    // In the views' system, as the reader takes the layer's points.
+    if (OGRSpatialReferenceH r = g.OGR_L_GetSpatialRef(layer))
+        if (lazygdal::Transform t = shapegeo::ToViewsGeographic(g, r)) GeographicBounds(g, t.get(), west, south, east, north);
     // A point or a straight line has no area to span: the georeference would be singular.
     if (!std::isfinite(east - west) || !std::isfinite(north - south) || east == west || north == south) return false;
     CFormatSupport* fs = GetFormatSupport();

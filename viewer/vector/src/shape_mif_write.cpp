@@ -1,6 +1,8 @@
 // Areas of interest to shapefile or MapInfo polygons, and the merge of vector files.
 #include <algorithm>
+#include <atomic>
 #include <cctype>
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <istream>
@@ -28,6 +30,7 @@ using lazygdal::Functions;
 void Say(const char* text) {
     RMessageBox(static_cast<HWND>(nullptr), text, nullptr, MB_OK);
 }
+void Say(const std::string& text) { Say(text.c_str()); }
 
 // The shape's outline in pixels; false for a kind without outline or a missing descriptor.
 bool bOutline(const ShapeParam& s, std::vector<SPoint>& ring) {
@@ -101,6 +104,67 @@ private:
     std::string m_name;
 };
 
+// A data source named by a file is made in GDAL's memory under the file's name; once it is
+// closed its files are written beside the target as one staged set and renamed over the old
+// ones together. A kill or a failure leaves the old files, and a write that fails (a full disk)
+// is seen here and named. One named by a folder is written in place.
+class MemoryOutput {
+public:
+    MemoryOutput(const Functions& g, const std::string& path) : m_g(g), m_target(path) {
+        if (plat::PathExtension(path).empty()) {
+            m_name = path;
+            return;
+        }
+        static std::atomic<unsigned> serial{0};
+        m_memory = "/vsimem/darur-output-" + std::to_string(serial.fetch_add(1));
+        m_name = m_memory + "/" + plat::PathFileName(path);
+    }
+    ~MemoryOutput() {
+        if (!m_memory.empty()) m_g.VSIRmdirRecursive(m_memory.c_str());
+    }
+    MemoryOutput(const MemoryOutput&) = delete;
+    MemoryOutput& operator=(const MemoryOutput&) = delete;
+
+    // The name to create the data source under.
+    const std::string& Name() const { return m_name; }
+    // Writes the closed data source's files into place; false after a message naming the
+    // target and the cause.
+    bool Commit() {
+        if (m_memory.empty()) return true;
+        char** names = m_g.VSIReadDir(m_memory.c_str());
+        plat::StagedSet set;
+        const std::string folder = plat::PathFolder(m_target);
+        std::string failure;
+        for (char** n = names; n && *n && failure.empty(); ++n) {
+            vsi_l_offset size = 0;
+            const GByte* bytes = m_g.VSIGetMemFileBuffer((m_memory + "/" + *n).c_str(), &size, FALSE);
+            if (!bytes) continue;
+            plat::StagedFile* staged = nullptr;
+            std::FILE* f = set.Add(plat::JoinPath(folder, *n), &staged) == plat::kOk ? staged->Stream() : nullptr;
+            if (!f) {
+                failure = CreateFailureText(m_target);
+                break;
+            }
+            errno = 0;
+            if (std::fwrite(bytes, 1, size, f) != size || std::fflush(f) != 0)
+                failure = WriteFailureText(m_target, errno ? errno : EIO);
+        }
+        m_g.CSLDestroy(names);
+        if (failure.empty()) {
+            errno = 0;
+            if (set.Commit() == plat::kOk) return true;
+            failure = WriteFailureText(m_target, errno ? errno : EIO);
+        }
+        set.Abort();
+        Say(failure);
+        return false;
+    }
+
+private:
+    const Functions& m_g;
+    std::string m_target, m_memory, m_name;
+};
+
 }  // namespace
 
 bool CShapeMifReader::WriteAOItoShapeFile(CString path, CArray<ShapeParam>& shapes, int,
@@ -113,10 +177,8 @@ bool CShapeMifReader::WriteAOItoShapeFile(CString path, CArray<ShapeParam>& shap
         Say("Driver not available.\n");
         return false;
     }
-    StagedOutput staged(path.GetString());
-    Dataset out(staged.Name().empty()
-                    ? nullptr
-                    : g.GDALCreate(driver, staged.Name().c_str(), 0, 0, 0, GDT_Unknown, nullptr));
+    MemoryOutput staged(g, path.GetString());
+    Dataset out(g.GDALCreate(driver, staged.Name().c_str(), 0, 0, 0, GDT_Unknown, nullptr));
     if (!out) {
         Say("Creation of output file failed");
         return false;

@@ -1,6 +1,7 @@
 #include "VectorStrings.h"
 
 #include "ResourceStrings.h"
+#include "plat/mfc/exceptions.h"
 #include "plat/resources.h"
 
 namespace {
@@ -41,6 +42,7 @@ const plat::StringEntry kEnglish[] = {
     {2322, "Tag TIE_POINTS_TAG not found!"},
     {2331, "Too many control points: at most 100 take part in a fit"},
     {2332, "Not enough active control points for the order of transformation"},
+    {2333, "There is not enough free space on the disk: the file is not written"},
 };
 
 const plat::StringEntry kRussian[] = {
@@ -79,6 +81,7 @@ const plat::StringEntry kRussian[] = {
     {2322, "Тег TIE_POINTS_TAG не найден!"},
     {2331, "Слишком много опорных точек: в расчёте участвуют не более 100"},
     {2332, "Недостаточно активных опорных точек для этого порядка преобразования"},
+    {2333, "Недостаточно свободного места на диске: файл не записан"},
 };
 
 // Added to the library's own tables (the views part announces the module).
@@ -90,4 +93,15 @@ const bool kRegistered = (plat::RegisterStrings(plat::ThisModule(), plat::kLangE
 
 std::string VectorString(int id) {
     return static_cast<const char*>(GetResourceString(plat::ThisModule(), id));
+}
+
+std::string CreateFailureText(const std::string& path) {
+    return std::string(GetResourceString(201).GetString()) + "\n" + path;  // "Error of file creating !"
+}
+
+std::string WriteFailureText(const std::string& path, int osError) {
+    const bool full = CFileException::OsErrorToException(osError) == CFileException::diskFull;
+    // 208: "Error of file writing !"
+    const std::string text = full ? VectorString(2333) : std::string(GetResourceString(208).GetString());
+    return text + "\n" + path;
 }

@@ -13,7 +13,10 @@
 #include <ogrsf_frmts.h>
 
 #include "DXFExchange.h"
+#include "FileSizeLimit.h"
+#include "ResourceStrings.h"
 #include "Samples.h"
+#include "ScopedEnv.h"
 #include "VectorImage.h"
 #include "VectorRecords.h"
 #include "plat/process.h"
@@ -64,7 +67,7 @@ protected:
     CVectorImage image{nullptr, nullptr};
 };
 
-TEST_F(Dxf, LineIsWrittenInDrawingCoordinatesAndReadByOgr) {
+TEST_F(Dxf, LineIsWrittenInPixelCoordinatesAndReadByOgr) {
     image.AddLayer(0);
     LineRecord l({{10, 20}, {30, 40}});
     image.Add(0, l.line());
@@ -72,12 +75,12 @@ TEST_F(Dxf, LineIsWrittenInDrawingCoordinatesAndReadByOgr) {
     ASSERT_EQ(VectorToDXF(out.c_str(), &image, 640, 480, -1), 1);
     const std::string text = slurp(out);
     EXPECT_NE(text.find("  9\r\n$LIMMAX\r\n  10\r\n640\r\n  20\r\n480\r\n"), std::string::npos);
-    EXPECT_NE(text.find("  0\r\nLINE\r\n  8\r\n0\r\n  10\r\n10\r\n  20\r\n460\r\n  30\r\n0.0\r\n  11\r\n30\r\n  21\r\n440\r\n"),
+    EXPECT_NE(text.find("  0\r\nLINE\r\n  8\r\n0\r\n  10\r\n10\r\n  20\r\n20\r\n  30\r\n0.0\r\n  11\r\n30\r\n  21\r\n40\r\n"),
               std::string::npos);
     const auto e = ogrEntities(out);
     ASSERT_EQ(e.size(), 1u);
     EXPECT_EQ(e[0].layer, "0");
-    EXPECT_EQ(e[0].wkt, "LINESTRING (10 460,30 440)");
+    EXPECT_EQ(e[0].wkt, "LINESTRING (10 20,30 40)");
 }
 
 TEST_F(Dxf, SegmentsPointsLayerTableAndChosenLayer) {
@@ -93,7 +96,7 @@ TEST_F(Dxf, SegmentsPointsLayerTableAndChosenLayer) {
     ASSERT_EQ(VectorToDXF(two.c_str(), &image, 100, 100, 2), 1);
     const auto e = ogrEntities(all);
     ASSERT_EQ(e.size(), 6u);
-    EXPECT_EQ(e[4].wkt, "POINT (5 94)");
+    EXPECT_EQ(e[4].wkt, "POINT (5 6)");
     EXPECT_EQ(e[5].layer, "3");
     EXPECT_EQ(ogrEntities(two).size(), 5u);
     const std::string text = slurp(two);
@@ -104,7 +107,8 @@ TEST_F(Dxf, SegmentsPointsLayerTableAndChosenLayer) {
     EXPECT_NE(text.find("  2\r\n6\r\n  70\r\n  0\r\n  62\r\n  7\r\n"), std::string::npos);
 }
 
-TEST_F(Dxf, WrittenFileReadsBackInDrawingCoordinates) {
+// A layer saved as DXF and loaded back over its image lies on the same pixels.
+TEST_F(Dxf, WrittenFileReadsBackOnTheSameImagePoints) {
     image.AddLayer(0);
     image.AddLayer(0);
     LineRecord l({{10.5f, 20.25f}, {30, 40}, {50, 60}});
@@ -116,19 +120,18 @@ TEST_F(Dxf, WrittenFileReadsBackInDrawingCoordinates) {
     const std::string before = slurp(out);
     ASSERT_EQ(DXFToVector(&image, out.c_str(), 1), 1);
     EXPECT_EQ(slurp(out), before);
-    // Drawing coordinates come in as they are: y counted from the bottom of the 100-row image.
     Point* r = image.SetFirstPoint(1);
     ASSERT_NE(r, nullptr);
     EXPECT_FLOAT_EQ(r->x, 12);
-    EXPECT_FLOAT_EQ(r->y, 66);
+    EXPECT_FLOAT_EQ(r->y, 34);
     std::vector<std::vector<float>> segments;
     for (Line* s = image.SetFirstLine(1); s; s = image.GetNextLine()) {
         ASSERT_EQ(s->n, 2);
         segments.push_back({s->Vertices()[0], s->Vertices()[1], s->Vertices()[2], s->Vertices()[3]});
     }
     ASSERT_EQ(segments.size(), 2u);
-    EXPECT_EQ(segments[0], (std::vector<float>{10.5f, 79.75f, 30, 60}));
-    EXPECT_EQ(segments[1], (std::vector<float>{30, 60, 50, 40}));
+    EXPECT_EQ(segments[0], (std::vector<float>{10.5f, 20.25f, 30, 40}));
+    EXPECT_EQ(segments[1], (std::vector<float>{30, 40, 50, 60}));
 }
 
 TEST_F(Dxf, GroupsAreReadWhateverTheLineEndsAndTheLastByteCounts) {
@@ -218,4 +221,36 @@ TEST_F(Dxf, AKilledExportLeavesTheOldFileAndTheNextOneSweepsItsTemporary) {
     ASSERT_EQ(VectorToDXF(out.c_str(), &image, 4000, 300, -1), 1);
     EXPECT_EQ(ogrEntities(out).size(), 4000u);
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir), std::filesystem::directory_iterator()), 1);
+}
+
+// A full disk mid-write: failure, a message that names the file and the cause in the user's
+// language, the old drawing as it was and nothing hidden left beside it.
+TEST_F(Dxf, AFullDiskIsReportedAndLeavesTheOldFile) {
+    image.AddLayer(0);
+    for (int i = 0; i < 2000; ++i) {
+        LineRecord l({{float(i), 1}, {float(i), 100}, {float(i) + 1, 200}});
+        image.Add(0, l.line());
+    }
+    const std::string out = path("full.dxf");
+    for (const char* lang : {"1033", "1049"}) {
+        SCOPED_TRACE(lang);
+        ScopedEnv language("DARUR_LANG", lang);
+        std::ofstream(out, std::ios::binary) << "old drawing";
+        TakeLastConsoleMessage();
+        int written = -1;
+        {
+            FileSizeLimit limit(20000);
+            ASSERT_TRUE(limit.Ok());
+            written = VectorToDXF(out.c_str(), &image, 4000, 300, -1);
+        }
+        const std::string message = TakeLastConsoleMessage().GetString();
+        EXPECT_EQ(written, 0);
+        EXPECT_NE(message.find(std::string(lang) == "1033" ? "not enough free space on the disk"
+                                                           : "Недостаточно свободного места на диске"),
+                  std::string::npos)
+            << message;
+        EXPECT_NE(message.find(out), std::string::npos) << message;
+        EXPECT_EQ(slurp(out), "old drawing");
+        EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir), std::filesystem::directory_iterator()), 1);
+    }
 }

@@ -11,6 +11,8 @@
 #include <gdal_priv.h>
 #include <ogrsf_frmts.h>
 
+#include "FileSizeLimit.h"
+#include "ResourceStrings.h"
 #include "ShapeMifReader.h"
 #include "TempDir.h"
 #include "VectorImage.h"
@@ -263,6 +265,23 @@ std::vector<std::string> VisibleNames(const std::string& folder) {
     return names;
 }
 
+// A set of one area named "old" at path.
+void WriteOldSet(const std::string& path, int shapefile) {
+    CArray<ShapeParam> one;
+    one.Add(Rect("old", 2, 3, 10, 5));
+    AffineView view;
+    EXPECT_TRUE(CShapeMifReader().WriteAOItoShapeFile(path.c_str(), one, 0, &view, shapefile));
+}
+
+// The set at path is still the one WriteOldSet wrote.
+void ExpectOldSet(const std::string& path) {
+    Dataset ds = Open(path);
+    ASSERT_TRUE(ds);
+    ASSERT_EQ(ds->GetLayer(0)->GetFeatureCount(), 1);
+    std::unique_ptr<OGRFeature> f(ds->GetLayer(0)->GetNextFeature());
+    EXPECT_STREQ(f->GetFieldAsString("Name"), "old");
+}
+
 }  // namespace
 
 // A shapefile or MIF export killed mid-write leaves the old set of files as it was.
@@ -271,10 +290,8 @@ TEST(ShapeMifWrite, AKilledExportLeavesTheOldFiles) {
         SCOPED_TRACE(shapefile ? "shapefile" : "MIF");
         TempDir dir;
         const std::string path = dir.File(shapefile ? "aoi.shp" : "aoi.mif");
-        CArray<ShapeParam> one;
-        one.Add(Rect("old", 2, 3, 10, 5));
+        WriteOldSet(path, shapefile);
         AffineView view;
-        ASSERT_TRUE(CShapeMifReader().WriteAOItoShapeFile(path.c_str(), one, 0, &view, shapefile));
         const std::vector<std::string> names = VisibleNames(dir.Path().string());
         ASSERT_GE(names.size(), 2u);
         CArray<ShapeParam> many;
@@ -286,15 +303,10 @@ TEST(ShapeMifWrite, AKilledExportLeavesTheOldFiles) {
                   }),
                   SIGKILL);
         EXPECT_EQ(VisibleNames(dir.Path().string()), names);
-        Dataset ds = Open(path);
-        ASSERT_TRUE(ds);
-        ASSERT_EQ(ds->GetLayer(0)->GetFeatureCount(), 1);
-        std::unique_ptr<OGRFeature> f(ds->GetLayer(0)->GetNextFeature());
-        EXPECT_STREQ(f->GetFieldAsString("Name"), "old");
-        ds.reset();
+        ExpectOldSet(path);
         // A complete export replaces the set.
         ASSERT_TRUE(CShapeMifReader().WriteAOItoShapeFile(path.c_str(), many, 0, &view, shapefile));
-        ds = Open(path);
+        Dataset ds = Open(path);
         ASSERT_TRUE(ds);
         EXPECT_EQ(ds->GetLayer(0)->GetFeatureCount(), 10);
         EXPECT_EQ(VisibleNames(dir.Path().string()), names);
@@ -336,4 +348,34 @@ TEST(ShapeMifWrite, ASetKilledBetweenItsRenamesIsCompletedWhenRead) {
     }
     for (const auto& e : std::filesystem::directory_iterator(dir.Path()))
         EXPECT_NE(e.path().filename().string().front(), '.') << e.path();
+}
+
+// A full disk while the set is written: false, a message naming the file and the cause, and
+// the old set as it was with nothing hidden left beside it.
+TEST(ShapeMifWrite, AFullDiskIsReportedAndLeavesTheOldFiles) {
+    for (int shapefile : {0, 1}) {
+        SCOPED_TRACE(shapefile ? "shapefile" : "MIF");
+        TempDir dir;
+        const std::string path = dir.File(shapefile ? "aoi.shp" : "aoi.mif");
+        WriteOldSet(path, shapefile);
+        AffineView view;
+        const std::vector<std::string> names = VisibleNames(dir.Path().string());
+        CArray<ShapeParam> many;
+        for (int i = 0; i < 200; ++i) many.Add(Ellipse(100 + i, 200, 40, 20));
+        TakeLastConsoleMessage();
+        bool written = true;
+        {
+            FileSizeLimit limit(4000);
+            ASSERT_TRUE(limit.Ok());
+            written = CShapeMifReader().WriteAOItoShapeFile(path.c_str(), many, 0, &view, shapefile);
+        }
+        const std::string message = TakeLastConsoleMessage().GetString();
+        EXPECT_FALSE(written);
+        EXPECT_NE(message.find("not enough free space on the disk"), std::string::npos) << message;
+        EXPECT_NE(message.find(path), std::string::npos) << message;
+        for (const auto& e : std::filesystem::directory_iterator(dir.Path()))
+            EXPECT_NE(e.path().filename().string().front(), '.') << e.path();
+        EXPECT_EQ(VisibleNames(dir.Path().string()), names);  // (which removes hidden files)
+        ExpectOldSet(path);
+    }
 }

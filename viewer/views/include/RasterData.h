@@ -12,7 +12,8 @@
 // size, limits, flag word and source time all match; the test reads nothing before it has
 // checked the file's length. A cache whose build did not complete is deleted when the pyramid
 // is emptied, so a cancelled build leaves no file. Without a kept name the cache is a
-// temporary file (deleted when closed), or memory that the caller supplies.
+// temporary file (deleted when closed) in the folder of temporary files (GetNotExistFileName),
+// never beside the image, or memory that the caller supplies.
 //
 // Copying is deleted: the pyramid owns its mappings.
 #include <cstdint>

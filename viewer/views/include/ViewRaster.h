@@ -10,20 +10,27 @@
 // cache, 0x20 level 1 apart, 0x80 black instead of a direct read when asked not to read,
 // 0x100 statistics at preparation for real types, 0x200 other byte order.
 //
+// The statistics that set the display stretch leave out the no-data value of a raster that
+// has one (the voids of a signed 16-bit elevation raster), so that a model with voids shows
+// its relief.
+//
 // Reads of the source go through CViewSourceFile: every read is positional and bounded, so
 // the window thread and the preparing worker never share a file position.
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
 #include "GeoTransform.h"
+#include "RDPTags.h"
 #include "RasterData.h"
 #include "ViewSourceFile.h"
 #include "ViewVirtual.h"
 
 struct FormatItem;
 class CGraphProfileList;
+class CImageGeolocation;
 
 // Format command 0x40000 (scene corners): the request, and the part of the reply that the
 // view reads. The row table is allocated by the format with new unsigned char[] and freed by
@@ -82,10 +89,21 @@ struct PseudoLimits {
     double pseudoMin = 0, pseudoMax = 0, k = 0, gain = 0;
     int directCopy = 0;
 };
-// mode -1 .. 4; other modes leave limits as given in `io`.
+// mode -1 .. 4; other modes leave limits as given in `io`. counted: the pixels the histogram
+// stands for when it leaves some out (the no-data pixels); -1 for width x height.
 void GetPseudoMinMax(PseudoLimits& io, int mode, int type, int width, int height, int options,
                      const uint32_t* histogram, double min, double max, double mean, double sd,
-                     double fixedMin, double fixedMax, double fixedK, int backgroundBin);
+                     double fixedMin, double fixedMax, double fixedK, int backgroundBin,
+                     int64_t counted = -1);
+
+// The transforms between a file's coordinate system, as its projection and datum records
+// (tags 1000 and 1001) give it, and the default geographic system: toGeographic from the
+// file's system, fromGeographic to it. Both are initialised.
+void FileSystemTransforms(const ProjectionParamTag& projection, const DatumParamTag& datum,
+                          CGeoTransform& toGeographic, CGeoTransform& fromGeographic);
+// A map point (x east or longitude, y north or latitude) through t; false, p unchanged, when t
+// refuses it.
+bool MapPointThrough(CGeoTransform& t, SPoint& p);
 
 class CViewRaster : public CViewVirtual {
 public:
@@ -115,12 +133,17 @@ public:
     CString GetStringSizePixel(int c) override;
     CString GetStringTypeData(int c) override;
     int GetSizePixel() override { return m_relief.on ? 3 : 1; }
+    // The map-to-file matrix (from longitude and latitude) as the only georeference.
     void SetTransFormMatrix(TransformMatrix m) override;
     int GeoTagExist(int channel) override { return channel == 0 ? m_georef : 0; }
     int ImageToMap(SPoint& p, int channel) override;
     int MapToImage(SPoint& p, int channel) override;
     int FileToMap(SPoint& p, int channel, bool affine) override;
     int MapToFile(SPoint& p, int channel, bool affine) override;
+    // With the projection flag the box of points along all four edges (a projection bends
+    // them), widened to every longitude and to the pole's latitude when a pole lies in the
+    // image; else the corners' box.
+    int GetMinMaxGeoCoord(SPoint& min, SPoint& max, int channel, bool affine) override;
     int IsRedrawRequired() override { return m_dataChanged | m_settingsChanged; }
     void RedrawRequired() override { m_dataChanged = 1; }
     int GetNumRasterOperation() override { return m_relief.on ? 3 : 2; }
@@ -206,6 +229,14 @@ public:
     // Map points pass the forward transform after the file-to-map model (and the reverse one
     // before the map-to-file model) while the projection flag is set; derived views configure
     // both transforms. A point a transform refuses is not converted (result 0).
+    // A locator of the file's finest geolocation (its rows, its sensor model) takes the map
+    // points over from the rows, corners and projection: FileToMap answers the locator's
+    // point of the file pixel; MapToFile inverts a lattice of its points (nodes every
+    // kLocatorLatticeStep file pixels and at the last column and row, bilinear between them),
+    // which is made on first use. Null: the view's own models again.
+    void SetImageGeolocation(std::shared_ptr<const CImageGeolocation> locator);
+    const CImageGeolocation* GetImageGeolocation() const { return m_locator.get(); }
+    static constexpr int kLocatorLatticeStep = 256;
     void SetProjectionFlag(int on) { m_projection = on; }
     int GetProjectionFlag() const { return m_projection; }
     CGeoTransform* GetForwardTransform() { return &m_forward; }
@@ -221,6 +252,17 @@ protected:
     void LoadTexts();
     bool StatsAtPreparation() const;
     int CreatePyramid();
+    // The no-data value of the pixel type (an elevation void of signed 16-bit rasters); false
+    // when the type has none.
+    bool NoDataValue(double& value) const;
+    // Statistics of every g-th pixel of every g-th row with the no-data pixels left out, and
+    // their histogram between the extremes. The number of pixels counted; 0 (st untouched) when
+    // every pixel is no-data or a row cannot be read.
+    int64_t StatisticsWithoutNoData(int g, double noData, StatsTag& st, CMeterInfoBase* progress);
+
+    // Set by a derived view whose stored statistics counted the no-data pixels: the display
+    // statistics are then taken at preparation, without them.
+    int m_statsWithoutNoData = 0;
 
     ReliefBlock m_relief{0, 315, 45, 0, 1.0};
     int m_normalsStale[2] = {1, 1};
@@ -259,5 +301,13 @@ protected:
     CViewRaster* m_links[2] = {nullptr, nullptr};
     int m_projection = 0;
     CGeoTransform m_forward, m_reverse;
+    // The locator's map points of the file pixels, and the lattice MapToFile inverts.
+    struct LocatorLattice;
+    bool LocatorToMap(SPoint& filePixel) const;
+    bool LocatorToFile(const SPoint& map, SPoint& filePixel, const SPoint& guess) const;
+    const LocatorLattice* Lattice() const;
+    std::shared_ptr<const CImageGeolocation> m_locator;
+    mutable std::shared_ptr<const LocatorLattice> m_lattice;
+    mutable std::unique_ptr<std::once_flag> m_latticeOnce;
     std::unique_ptr<CGraphProfileList> m_profiles;
 };

@@ -133,6 +133,10 @@ public:
     virtual int GetFazaFlag() { return 0; }
 
 protected:
+    // The box of map points (longitudes shifted as GetMinMaxGeoCoord describes when they span
+    // 180 degrees or more); 0 for no point.
+    static int GeoBoxOf(const SPoint* points, int count, SPoint& min, SPoint& max);
+
     int m_viewId = 0;
     CreateViewStruct m_createOptions{};
     HWND m_window = nullptr;

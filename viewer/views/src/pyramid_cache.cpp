@@ -1,5 +1,6 @@
 // Setting the pyramid up: the cache file (reuse test, creation with its fallbacks to
-// temporary files, deletion of an incomplete file) and the header written after a build.
+// temporary files in the folder of temporary files, deletion of an incomplete file) and the
+// header written after a build.
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -108,14 +109,13 @@ int CRasterData::OpenCache(const PyramidReuseKey& key, int64_t size, int tempora
     if (!temporaryOnly) data = make(m_cacheName, 0);
     if (!data) {
         m_temporary = 1;
-        const std::string folder = plat::PathFolder(plat::NormalizePath(m_cacheName));
         const std::string systemTemp = plat::TempFolder();
-        // Each candidate name is made (as an empty file) only when the one before failed.
-        for (int attempt = 0; attempt < 3 && !data; ++attempt) {
+        // A temporary cache goes to the folder of temporary files, then to the system's; never
+        // beside the image, whose folder may be read-only or shared. Each candidate name is
+        // made (as an empty file) only when the one before failed.
+        for (int attempt = 0; attempt < 2 && !data; ++attempt) {
             std::string n;
             if (attempt == 0)
-                n = GetNotExistFileName(folder.empty() ? "." : folder.c_str()).GetString();
-            else if (attempt == 1)
                 n = GetNotExistFileName(nullptr).GetString();
             else if (!systemTemp.empty())
                 n = GetNotExistFileName(systemTemp.c_str()).GetString();

@@ -6,6 +6,7 @@
 
 #include "BlockStatistics.h"
 #include "DisplayByte.h"
+#include "ElevationNoData.h"
 #include "FileStatistics.h"
 #include "FormatSupport.h"
 #include "GraphDialog.h"
@@ -34,7 +35,8 @@ std::string PathWithoutExtension(const std::string& path) {
 
 void GetPseudoMinMax(PseudoLimits& io, int mode, int type, int width, int height, int options,
                      const uint32_t* histogram, double min, double max, double mean, double sd,
-                     double fixedMin, double fixedMax, double fixedK, int backgroundBin) {
+                     double fixedMin, double fixedMax, double fixedK, int backgroundBin,
+                     int64_t counted) {
     auto kOf = [&]() {
         if (sd == 0) return 0.0;
         return std::max((io.pseudoMax - mean) / sd, (mean - io.pseudoMin) / sd);
@@ -43,7 +45,8 @@ void GetPseudoMinMax(PseudoLimits& io, int mode, int type, int width, int height
         case 0: {
             io.pseudoMin = min;
             const int64_t bg = (backgroundBin >= 0 && backgroundBin < 256 && histogram) ? histogram[backgroundBin] : 0;
-            const int64_t target = static_cast<int64_t>(0.95 * static_cast<double>(int64_t{width} * height - bg));
+            const int64_t pixels = counted >= 0 ? counted : int64_t{width} * height;
+            const int64_t target = static_cast<int64_t>(0.95 * static_cast<double>(pixels - bg));
             int b = 255;
             int64_t run = 0;
             for (int i = 0; i < 256 && histogram; ++i) {
@@ -201,7 +204,68 @@ int CViewRaster::Create(const char* path, CreateViewStruct* options) {
 }
 
 bool CViewRaster::StatsAtPreparation() const {
-    return ((m_options & 0x100) && m_pixelType < 9) || (m_options & 0x2) || (m_options & 0x4);
+    return ((m_options & 0x100) && m_pixelType < 9) || (m_options & 0x2) || (m_options & 0x4) ||
+           m_statsWithoutNoData;
+}
+
+bool CViewRaster::NoDataValue(double& value) const {
+    if (!IsElevationNoData(m_pixelType, kElevationNoData)) return false;
+    value = kElevationNoData;
+    return true;
+}
+
+int64_t CViewRaster::StatisticsWithoutNoData(int g, double noData, StatsTag& st, CMeterInfoBase* progress) {
+    g = std::max(1, g);
+    const int sw = std::max(1, m_width / g), sh = std::max(1, m_height / g);
+    const int size = GetSize(m_pixelType);
+    const bool swap = (m_options & 0x200) != 0;
+    std::vector<unsigned char> row;
+    std::vector<double> values;
+    // One sampled row as doubles, the no-data pixels left out.
+    auto sampled = [&](int r) {
+        values.clear();
+        if (!ReadRowSpan(r * g, 0, std::min(m_width, (sw - 1) * g + 1), row)) return false;
+        for (int i = 0; i < sw; ++i) {
+            unsigned char* p = row.data() + static_cast<size_t>(i) * g * size;
+            if (swap) std::reverse(p, p + size);
+            int16_t v;
+            std::memcpy(&v, p, sizeof v);
+            if (v != noData) values.push_back(v);
+        }
+        return true;
+    };
+    int64_t n = 0;
+    double mn = 0, mx = 0, shift = 0, sum = 0, sq = 0;
+    for (int r = 0; r < sh; ++r) {
+        if (!sampled(r)) return 0;
+        for (double v : values) {
+            if (n == 0) mn = mx = shift = v;
+            mn = std::min(mn, v);
+            mx = std::max(mx, v);
+            sum += v - shift;
+            sq += (v - shift) * (v - shift);
+            ++n;
+        }
+        if (progress) progress->StepIt();
+    }
+    if (n == 0) return 0;
+    StatsTag out = st;
+    out.min = mn;
+    out.max = mx;
+    out.mean = shift + sum / static_cast<double>(n);
+    const double m = sum / static_cast<double>(n);
+    out.dev = std::sqrt(std::fabs(sq / static_cast<double>(n) - m * m));
+    // The histogram rule of the file statistics: bin trunc((v - min) x 255 / (max - min)).
+    std::fill(std::begin(out.histogram), std::end(out.histogram), 0u);
+    const double scale = mx > mn ? 255.0 / (mx - mn) : 0.0;
+    for (int r = 0; r < sh; ++r) {
+        if (!sampled(r)) return 0;
+        for (double v : values) ++out.histogram[std::clamp(static_cast<int>((v - mn) * scale), 0, 255)];
+        if (progress) progress->StepIt();
+    }
+    out.stats_ready = 1;
+    st = out;
+    return n;
 }
 
 int CViewRaster::CreatePyramid() {
@@ -255,30 +319,41 @@ int CViewRaster::PrepareImage(CWnd*, CMeterInfoBase* progress) {
         const int mode = m_createOptions.iStretchMode;
         const int g = std::max(1, GetStatsStep(m_width, m_height));
         const int sw = std::max(1, m_width / g), sh = std::max(1, m_height / g);
+        double noData = 0;
+        const bool withoutNoData = NoDataValue(noData);
         CString savedText;
         int lo = 0, hi = 0, pos = 0;
         if (progress) {
             savedText = progress->GetText();
             progress->GetRange(&lo, &hi);
             progress->GetPos(&pos);
-            progress->SetRange(0, sh * (mode == 0 ? 2 : 1));
+            // Without the no-data pixels the statistics take two passes whatever the mode.
+            progress->SetRange(0, sh * (mode == 0 || withoutNoData ? 2 : 1));
             progress->SetPos(0);
             progress->SetText(static_cast<const char*>(GetResourceString(129)));
         }
         StatsTag st;
         int ok = 1;
-        if (m_sourceBuffer) {
-            st = CalcStatistics(m_sourceBuffer, m_rowBytes * g, m_pixelBytes * g, type, sw, sh, 1, 1, 0, progress);
-        } else {
-            const int component = (m_options & 0x2) ? 1 : (m_options & 0x4) ? 2 : 0;
-            // Rows read bottom-up or right to left start at the stored first pixel.
-            ok = CalcStatistics(m_path.c_str(), std::abs(m_rowBytes) * g, std::abs(m_pixelBytes) * g, m_dataOffset,
-                                type, sw, sh, (m_options & 0x200) ? 1 : 0, 1, 1, 0, &st, nullptr, nullptr,
-                                nullptr, nullptr, nullptr, progress, component, nullptr, nullptr);
+        // The pixels the statistics count when they leave the no-data ones out; -1 for all.
+        int64_t counted = withoutNoData ? StatisticsWithoutNoData(g, noData, st, progress) : 0;
+        if (counted <= 0) {
+            counted = -1;
+            if (m_sourceBuffer) {
+                st = CalcStatistics(m_sourceBuffer, m_rowBytes * g, m_pixelBytes * g, type, sw, sh, 1, 1, 0, progress);
+            } else {
+                const int component = (m_options & 0x2) ? 1 : (m_options & 0x4) ? 2 : 0;
+                // Rows read bottom-up or right to left start at the stored first pixel.
+                ok = CalcStatistics(m_path.c_str(), std::abs(m_rowBytes) * g, std::abs(m_pixelBytes) * g,
+                                    m_dataOffset, type, sw, sh, (m_options & 0x200) ? 1 : 0, 1, 1, 0, &st,
+                                    nullptr, nullptr, nullptr, nullptr, nullptr, progress, component, nullptr,
+                                    nullptr);
+            }
         }
         if (ok) {
-            if (mode == 0 && g > 1)
+            if (mode == 0 && g > 1) {
                 for (auto& b : st.histogram) b *= static_cast<uint32_t>(g) * g;
+                if (counted > 0) counted *= int64_t{g} * g;
+            }
             m_min = st.min;
             m_max = st.max;
             m_mean = st.mean;
@@ -286,7 +361,7 @@ int CViewRaster::PrepareImage(CWnd*, CMeterInfoBase* progress) {
             PseudoLimits lim{m_pseudoMin, m_pseudoMax, m_k, m_gain, m_directCopy};
             GetPseudoMinMax(lim, mode, type, m_width, m_height, static_cast<int>(m_options), st.histogram,
                             m_min, m_max, m_mean, m_sd, m_createOptions.dLower, m_createOptions.dUpper,
-                            m_createOptions.dK, HistBackgroundIndex());
+                            m_createOptions.dK, HistBackgroundIndex(), counted);
             m_pseudoMin = lim.pseudoMin;
             m_pseudoMax = lim.pseudoMax;
             m_k = lim.k;

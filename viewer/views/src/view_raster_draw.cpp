@@ -425,14 +425,18 @@ void CViewRaster::InvertImageVert(int keepFlag) {
 // ---- coordinates ---------------------------------------------------------------------------
 
 void CViewRaster::SetTransFormMatrix(TransformMatrix m) {
+    // The matrix (from degrees) becomes the whole georeference: a coordinate system, corners
+    // or rows the view was made with no longer stand between its map points and its pixels.
     m_mapToFile = m;
     m_georef = 1;
+    m_projection = 0;
+    m_corners = BilinearInterpMatrix{};
+    m_rowLat.clear();
+    m_rowLon.clear();
 }
 
-namespace {
-
-// (x, y) through t as (first = y, second = x, height 0); false when t refuses the point.
-bool ThroughTransform(CGeoTransform& t, SPoint& p) {
+bool MapPointThrough(CGeoTransform& t, SPoint& p) {
+    // (x, y) as (first = y, second = x, height 0).
     CoordStruct c{p.y, p.x, 0, 0};
     t.SetGeoCoord(&c);
     if (!t.GeoConvert()) return false;
@@ -442,11 +446,29 @@ bool ThroughTransform(CGeoTransform& t, SPoint& p) {
     return true;
 }
 
-}  // namespace
+void FileSystemTransforms(const ProjectionParamTag& projection, const DatumParamTag& datum,
+                          CGeoTransform& toGeographic, CGeoTransform& fromGeographic) {
+    fromGeographic.SetDatumDestFromTag(&datum);
+    fromGeographic.SetProjectionDestFromTag(&projection);
+    fromGeographic.GetReferenceDataSource()->SetDefault();
+    toGeographic.SetDatumSourceFromTag(&datum);
+    toGeographic.SetProjectionSourceFromTag(&projection);
+    toGeographic.GetReferenceDataDest()->SetDefault();
+    for (CGeoTransform* t : {&fromGeographic, &toGeographic}) {
+        t->SetReferenceDataDest(t->GetReferenceDataDest());
+        t->SetReferenceDataSource(t->GetReferenceDataSource());
+        t->InitGeoParam();
+    }
+}
 
 int CViewRaster::FileToMap(SPoint& p, int channel, bool affine) {
     if (!m_georef || channel != 0) return 0;
     SPoint f{p.x * m_offsetStep + m_subsetX, p.y * m_offsetStep + m_subsetY};
+    if (m_locator) {
+        if (!LocatorToMap(f)) return 0;
+        p = f;
+        return 1;
+    }
     SPoint g;
     if (HasRowModel())
         RowCoordFileToMap(&f, &g);
@@ -454,7 +476,7 @@ int CViewRaster::FileToMap(SPoint& p, int channel, bool affine) {
         InverseTransformPoint(&m_mapToFile, &f, &g);
     else
         InverseTransformPoint2(&m_corners, &f, &g);
-    if (m_projection && !ThroughTransform(m_forward, g)) return 0;
+    if (m_projection && !MapPointThrough(m_forward, g)) return 0;
     if (m_georef == 3 && g.x > 180) g.x -= 360;
     p = g;
     return 1;
@@ -462,22 +484,51 @@ int CViewRaster::FileToMap(SPoint& p, int channel, bool affine) {
 
 int CViewRaster::MapToFile(SPoint& p, int channel, bool affine) {
     if (!m_georef || channel != 0) return 0;
-    SPoint g = p;
-    if (m_georef == 3 && g.x < 0) g.x += 360;
-    if (m_projection && !ThroughTransform(m_reverse, g)) return 0;
     SPoint f;
-    if (HasRowModel()) {
-        MapToRowCoordFile(&g, &f);
-    } else if (affine || m_corners.width == 0) {
-        DirectTransformPoint(&m_mapToFile, &g, &f);
-    } else if (!DirectTransformPoint2(&m_corners, &g, &f)) {
-        return 0;
+    if (m_locator) {
+        // Started from the middle of the image; the lattice's bilinear cells are nearly planes.
+        const SPoint middle{m_subsetX + m_offsetStep * (m_width - 1) / 2.0,
+                            m_subsetY + m_offsetStep * (m_height - 1) / 2.0};
+        if (!LocatorToFile(p, f, middle)) return 0;
+    } else {
+        SPoint g = p;
+        if (m_georef == 3 && g.x < 0) g.x += 360;
+        if (m_projection && !MapPointThrough(m_reverse, g)) return 0;
+        if (HasRowModel()) {
+            MapToRowCoordFile(&g, &f);
+        } else if (affine || m_corners.width == 0) {
+            DirectTransformPoint(&m_mapToFile, &g, &f);
+        } else if (!DirectTransformPoint2(&m_corners, &g, &f)) {
+            return 0;
+        }
     }
     if (m_offsetStep) {
         f.x = (f.x - m_subsetX) / m_offsetStep;
         f.y = (f.y - m_subsetY) / m_offsetStep;
     }
     p = f;
+    return 1;
+}
+
+int CViewRaster::GetMinMaxGeoCoord(SPoint& min, SPoint& max, int channel, bool affine) {
+    if (!m_projection || channel != 0) return CViewVirtual::GetMinMaxGeoCoord(min, max, channel, affine);
+    constexpr int kSteps = 32;
+    const double w = m_width - 1, h = m_height - 1;
+    std::vector<SPoint> points;
+    points.reserve(4 * kSteps);
+    for (int i = 0; i < kSteps; ++i) {
+        const double t = double(i) / kSteps;
+        for (SPoint p : {SPoint{t * w, 0}, SPoint{w, t * h}, SPoint{w - t * w, h}, SPoint{0, h - t * h}})
+            if (FileToMap(p, 0, affine)) points.push_back(p);
+    }
+    if (!GeoBoxOf(points.data(), static_cast<int>(points.size()), min, max)) return 0;
+    for (const double pole : {90.0, -90.0}) {
+        SPoint p{0, pole};
+        if (!MapToFile(p, 0, affine) || p.x < 0 || p.x > w || p.y < 0 || p.y > h) continue;
+        min.x = -180;
+        max.x = 180;
+        (pole > 0 ? max.y : min.y) = pole;
+    }
     return 1;
 }
 

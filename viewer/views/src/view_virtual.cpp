@@ -51,25 +51,13 @@ int CViewVirtual::GetAffineData(int& flipV, int& flipH, double& sx, double& sy, 
     return 0;
 }
 
-int CViewVirtual::GetMinMaxGeoCoord(SPoint& min, SPoint& max, int channel, bool affine) {
-    if (channel != 0) return 0;
-    const int w = m_width, h = m_height;
-    const SPoint corners[4] = {{0, 0}, {0, double(h - 1)}, {double(w - 1), 0}, {double(w - 1), double(h - 1)}};
-    SPoint geo[4];
-    bool ok[4];
-    int any = 0;
-    for (int i = 0; i < 4; ++i) {
-        geo[i] = corners[i];
-        ok[i] = FileToMap(geo[i], 0, affine) != 0;
-        any += ok[i];
-    }
-    if (!any) return 0;
+int CViewVirtual::GeoBoxOf(const SPoint* points, int count, SPoint& min, SPoint& max) {
+    if (!points || count <= 0) return 0;
     auto widen = [&](bool shift) {
         min = {380, 380};
         max = {-380, -380};
-        for (int i = 0; i < 4; ++i) {
-            if (!ok[i]) continue;
-            SPoint p = geo[i];
+        for (int i = 0; i < count; ++i) {
+            SPoint p = points[i];
             if (shift && p.x < 0) p.x += 360;
             min.x = std::min(min.x, p.x);
             min.y = std::min(min.y, p.y);
@@ -82,4 +70,17 @@ int CViewVirtual::GetMinMaxGeoCoord(SPoint& min, SPoint& max, int channel, bool 
     widen(true);
     max.x -= 360;
     return 1;
+}
+
+int CViewVirtual::GetMinMaxGeoCoord(SPoint& min, SPoint& max, int channel, bool affine) {
+    if (channel != 0) return 0;
+    const int w = m_width, h = m_height;
+    const SPoint corners[4] = {{0, 0}, {0, double(h - 1)}, {double(w - 1), 0}, {double(w - 1), double(h - 1)}};
+    SPoint geo[4];
+    int n = 0;
+    for (const SPoint& c : corners) {
+        geo[n] = c;
+        if (FileToMap(geo[n], 0, affine)) ++n;
+    }
+    return GeoBoxOf(geo, n, min, max);
 }

@@ -14,8 +14,10 @@
 #include "NullMeter.h"
 #include "PlainPyramid.h"
 #include "RasterData.h"
+#include "ScopedEnv.h"
 #include "TempDir.h"
 #include "ViewSourceFile.h"
+#include "plat/termination.h"
 
 namespace {
 
@@ -377,6 +379,48 @@ TEST(PyramidCache, TemporaryOnlyIsNotKept) {
     EXPECT_EQ(TempNamesIn(dir.Path()), 0);
     EXPECT_EQ(TempNamesIn(std::filesystem::current_path()), here);
     EXPECT_EQ(TempNamesIn(std::filesystem::temp_directory_path()), systemTemp);
+}
+
+// Names of the folder's entries.
+std::vector<std::string> NamesIn(const std::filesystem::path& folder) {
+    std::vector<std::string> names;
+    for (const auto& e : std::filesystem::directory_iterator(folder)) names.push_back(e.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+// A cache that is not kept never lands beside the image, whether its folder may be written or
+// not: it goes to the per-user folder of temporary files under a name that carries the process
+// id, and leaves with the pyramid.
+TEST(PyramidCache, ATemporaryCacheGoesToThePerUserFolderNeverBesideTheImage) {
+    TempDir dir, cache;
+    const ScopedEnv env("XDG_CACHE_HOME", cache.Path().c_str());
+    const std::filesystem::path own = cache.Path() / "Quorvane Darur";
+    const int w = 300, h = 200;
+    auto img = Ramp8(w, h);
+    const std::string path = WriteBytes(dir, "scene.raw", img.data(), img.size());
+    const std::string base = dir.File("scene");
+    CViewSourceFile src;
+    ASSERT_EQ(src.Open(path), 1);
+    for (const bool readOnly : {false, true}) {
+        std::filesystem::permissions(dir.Path(), readOnly ? std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec
+                                                          : std::filesystem::perms::owner_all);
+        {
+            CRasterData p;
+            ASSERT_EQ(p.Create(&src, 0, nullptr, nullptr, base.c_str(), w, h, w, 1, 1, 0, 0, 255, 1, 0, nullptr), 1)
+                << readOnly;
+            EXPECT_EQ(p.IsTemporary(), 1);
+            ASSERT_EQ(p.PrepareData(nullptr), 1);
+            EXPECT_EQ(NamesIn(dir.Path()), std::vector<std::string>{"scene.raw"}) << readOnly;
+            const std::vector<std::string> made = NamesIn(own);
+            ASSERT_EQ(made.size(), 1u) << readOnly;
+            EXPECT_EQ(made[0].rfind("##TEMP" + std::to_string(plat::CurrentProcessId()) + "-", 0), 0u) << made[0];
+            EXPECT_EQ(std::filesystem::status(own).permissions() & std::filesystem::perms::all,
+                      std::filesystem::perms::owner_all);
+        }
+        EXPECT_TRUE(NamesIn(own).empty()) << readOnly;
+    }
+    std::filesystem::permissions(dir.Path(), std::filesystem::perms::owner_all);
 }
 
 TEST(PyramidCache, StretchAndByteOrderOfSixteenBitSource) {

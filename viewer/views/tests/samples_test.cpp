@@ -44,16 +44,21 @@ TEST(RealInput, SrtmTileStatisticsAndValuesAgainstGdal) {
     std::vector<int16_t> ref(static_cast<size_t>(w) * h);
     ASSERT_EQ(GDALRasterIO(GDALGetRasterBand(ds, 1), GF_Read, 0, 0, w, h, ref.data(), w, h, GDT_Int16, 0, 0), CE_None);
     GDALClose(ds);
-    // Statistics with the voids counted as values (no nodata).
+    // The display statistics leave the voids (-32768, the tile's no-data value) out.
     double mn = 1e300, mx = -1e300, sum = 0, sum2 = 0;
-    for (int16_t v : ref) {
-        mn = std::min<double>(mn, v);
-        mx = std::max<double>(mx, v);
-        sum += v;
-    }
-    const double mean = sum / ref.size();
-    for (int16_t v : ref) sum2 += (v - mean) * (v - mean);
-    const double sd = std::sqrt(sum2 / ref.size());
+    size_t n = 0;
+    for (int16_t v : ref)
+        if (v != -32768) {
+            mn = std::min<double>(mn, v);
+            mx = std::max<double>(mx, v);
+            sum += v;
+            ++n;
+        }
+    ASSERT_LT(n, ref.size()) << "the tile has voids";
+    const double mean = sum / n;
+    for (int16_t v : ref)
+        if (v != -32768) sum2 += (v - mean) * (v - mean);
+    const double sd = std::sqrt(sum2 / n);
 
     auto o = RawOptions(w, h, 4, 2, 0x200 | 0x100 | 0x8, 1);
     CViewRaster view;

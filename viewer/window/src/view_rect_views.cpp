@@ -347,7 +347,9 @@ LRESULT CViewRect::OnWorkerStopped() {
 }
 
 void CViewRect::FollowProjectionOfImage() {
-    // A UTM image switches the status-bar coordinates to UTM.
+    // A UTM image switches the status-bar coordinates to its own system: its zone and, when the
+    // file names one, its datum, so the bar shows the eastings and northings the file holds
+    // (a zone chosen by the longitude would change at the zone's edge inside the image).
     const char* path = GetFileName(1);
     if (!path || !*path) return;
     ProjectionParamTag tag{};
@@ -356,6 +358,10 @@ void CViewRect::FollowProjectionOfImage() {
     if (std::strncmp(tag.name, "UTM", 3) != 0) return;
     CGeoReferenceData* dest = m_GeoTransform.GetReferenceDataDest();
     m_GeoTransform.SetDatumAndPrDest(2, dest->GetDatum());
+    m_GeoTransform.SetProjectionDestFromTag(&tag);
+    DatumParamTag datum{};
+    if (GetTag(path, 1001, static_cast<int>(sizeof datum), &datum)) m_GeoTransform.SetDatumDestFromTag(&datum);
+    m_GeoTransform.SetReferenceDataDest(m_GeoTransform.GetReferenceDataDest());
     m_GeoTransform.InitGeoParam();
 }
 

@@ -1,10 +1,8 @@
 // Raw raster transfer: orientation and byte-order changes into memory, layers and files,
 // refusals, short sources and writes, cancellation.
 #include <gtest/gtest.h>
-#include <sys/resource.h>
 
-#include <csignal>
-
+#include "FileSizeLimit.h"
 #include "RawTransfer.h"
 #include "reduced_copy_fixture.h"
 
@@ -167,29 +165,6 @@ TEST_F(RawTransferTest, FileToFileChangesOrderAndKeepsTheRestOfAnExistingFile) {
             for (int b = 0; b < px; ++b)
                 ASSERT_EQ(made[r * row + k * px + b], Expected(f, k, r, b, true, false, false));
 }
-
-// A file size limit of 200 bytes for the process while it lives (SIGXFSZ ignored, so that
-// a write past the limit comes back short, then fails), the earlier limit and handler after.
-class FileSizeLimit {
-public:
-    explicit FileSizeLimit(rlim_t bytes) {
-        m_ok = getrlimit(RLIMIT_FSIZE, &m_old) == 0;
-        m_handler = std::signal(SIGXFSZ, SIG_IGN);
-        rlimit small = m_old;
-        small.rlim_cur = bytes;
-        m_ok = m_ok && setrlimit(RLIMIT_FSIZE, &small) == 0;
-    }
-    ~FileSizeLimit() {
-        setrlimit(RLIMIT_FSIZE, &m_old);
-        std::signal(SIGXFSZ, m_handler);
-    }
-    bool Ok() const { return m_ok; }
-
-private:
-    rlimit m_old{};
-    void (*m_handler)(int) = nullptr;
-    bool m_ok = false;
-};
 
 TEST_F(RawTransferTest, ShortWriteAndCancellationFail) {
     RawFile f(RDP_UINT8, 64, 8, 0);

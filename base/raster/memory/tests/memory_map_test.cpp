@@ -174,6 +174,22 @@ TEST_F(MemoryMapTest, DeleteAllMappingLeavesObjectsSafeToClose) {
     EXPECT_TRUE(std::filesystem::exists(p));
 }
 
+// At the end of the program the temporary files still mapped go with their mappings; the
+// others stay.
+TEST_F(MemoryMapTest, DeleteAllMappingRemovesTheTemporaryFiles) {
+    const std::string kept = File("kept.bin", "abc");
+    const std::string temporary = (std::filesystem::path(kept).parent_path() / "t.bin").string();
+    CMemoryMap a, t;
+    ASSERT_NE(a.Open(kept, 0, 0), nullptr);
+    ASSERT_NE(t.Create(temporary, 4096, 1), nullptr);
+    ASSERT_TRUE(std::filesystem::exists(temporary));
+    DeleteAllMapping();
+    EXPECT_FALSE(std::filesystem::exists(temporary));
+    EXPECT_TRUE(std::filesystem::exists(kept));
+    a.Close();
+    t.Close();
+}
+
 // Failures of the mapping of a new file show the catalogue's message with the module caption.
 class MappingMessages : public MemoryMapTest {
 protected:

@@ -9,6 +9,8 @@
 //
 // Owned<H, &Functions::Free> holds a handle and frees it through the table.
 #include <cpl_error.h>
+#include <cpl_string.h>
+#include <cpl_vsi.h>
 #include <gdal.h>
 #include <ogr_api.h>
 #include <ogr_srs_api.h>
@@ -39,7 +41,8 @@
     X(OSRNewSpatialReference) X(OSRClone) X(OSRRelease) X(OSRSetWellKnownGeogCS)                  \
     X(OSRSetAxisMappingStrategy) X(OSRIsGeographic) X(OSRCloneGeogCS)                             \
     X(OCTNewCoordinateTransformation) X(OCTDestroyCoordinateTransformation) X(OCTTransform)       \
-    X(OCTTransformEx)
+    X(OCTTransformEx)                                                                             \
+    X(VSIReadDir) X(VSIGetMemFileBuffer) X(VSIRmdirRecursive) X(CSLDestroy)
 
 namespace lazygdal {
 

@@ -8,6 +8,8 @@
 // An input is read only from a regular file: a FIFO, device, socket or folder named as input
 // is refused without being waited on (the open never blocks, and the kind is checked on the
 // opened file, so nothing swapped in between a check and the open is read either).
+// ReadInputFile reads a whole small input (settings, catalogues, metadata) the same way, and
+// never more than its caller's bound of it.
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -31,6 +33,11 @@ inline bool bOutputTargetAllowed(const std::string& path) {
 // True when path (with '\\' read as '/') names a regular file now, by stat(2); for readers
 // that open with a library of their own. InputFile is the race-free form.
 bool bRegularInput(const std::string& path);
+
+// The descriptor of path opened read-only as InputFile opens it, for a caller that keeps the
+// descriptor itself (the class library's file); -1 with errno set otherwise, EACCES for a file
+// that is not a regular file. The path is used as given.
+int OpenInputDescriptor(const std::string& path);
 
 // A reader's input file, opened read-only; reads at offsets do not move any shared position,
 // so one object serves several threads.
@@ -57,5 +64,11 @@ private:
     int fd_ = -1;
     int64_t size_ = -1;
 };
+
+// The whole of the input file at path, opened as InputFile opens it. kOk with its bytes;
+// kNotFound; kAccessDenied when not a regular file or not readable; kMoreData when it holds
+// more than maxBytes (at most maxBytes + 1 bytes are read); kIoError. bytes is empty on
+// every failure.
+int ReadInputFile(const std::string& path, size_t maxBytes, std::string& bytes);
 
 }  // namespace plat

@@ -61,6 +61,22 @@ int SetCurrentFolder(std::string_view folder);
 int CreateTempFile(std::string& path, std::string_view prefix = "tmp", std::string_view suffix = "",
                    std::string_view folder = {});
 
+// The per-user folder of the program's temporary files: "$XDG_CACHE_HOME/Quorvane Darur"
+// (default ~/.cache), made with mode 0700 when missing. Empty when it cannot be made or is not
+// a folder of this user's that only this user may enter.
+std::string UserTempFolder();
+
+// A temporary file that names the process that made it: "<folder>/<prefix><pid>-XXXXXX<suffix>",
+// made as CreateTempFile makes its files (same refusals), so that the files of processes that
+// ended without removing them can be found again.
+int CreateProcessTempFile(std::string& path, std::string_view prefix, std::string_view suffix,
+                          std::string_view folder = {});
+// Removes from folder the regular files of this user that CreateProcessTempFile made with that
+// prefix and suffix for a process that no longer runs; the files of running processes (this
+// one included) stay. The number removed.
+int RemoveEndedProcessTempFiles(std::string_view folder, std::string_view prefix,
+                                std::string_view suffix);
+
 // Path helpers; all accept '/' and '\\' as separators.
 std::string NormalizePath(std::string_view p);  // '\\' -> '/', repeated separators folded
 std::string PathFolder(std::string_view p);     // "a/b/c.txt" -> "a/b"; "" without folder

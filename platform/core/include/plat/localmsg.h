@@ -47,9 +47,10 @@ private:
     std::shared_ptr<Impl> impl_;
 };
 
-// Sends (message, bytes). With reply non-null, waits up to timeoutMs for the reply code.
-// kOk; kNotFound when no listener runs (not an error for callers that say so); kTimeout;
-// kInvalidArgument (body too large); kIoError.
+// Sends (message, bytes). With reply non-null, waits for the reply code. The whole exchange
+// (connection, message and reply) takes at most timeoutMs; a signal that interrupts one of its
+// waits neither ends it nor lengthens it. kOk; kNotFound when no listener runs (not an error
+// for callers that say so); kTimeout; kInvalidArgument (body too large); kIoError.
 int SendLocalMessage(std::string_view windowClass, uint32_t message, std::string_view bytes,
                      int* reply = nullptr, uint32_t timeoutMs = 5000);
 

@@ -75,6 +75,53 @@ int RunForked(const std::function<void()>& body);
 // RunForked, the copy ended by SIGKILL as soon as a write of it would take any file past bytes
 // (the bytes before that point are written): a writer killed mid-write, wherever it writes.
 int RunForkedKilledAfter(uint64_t bytes, const std::function<void()>& body);
+// A call run in a forked copy of this process, its answer streamed back through a pipe: for
+// work on outside data through a library whose faults must stay out of this process (the copy
+// dies instead) and whose state must not carry from one call to the next (each copy starts
+// from this process's state, and what it changes goes with it). The copy runs one thread,
+// keeps only standard input, output and error and its end of the pipe among the descriptors,
+// takes SIGINT, SIGTERM, SIGHUP and SIGQUIT by their default action (the termination handlers
+// are this process's), ignores SIGPIPE, and exits with code 0 once body returns, running no
+// exit handlers. One object serves one call; a copy still running when the object goes is
+// killed and reaped.
+class ForkedCall {
+public:
+    ForkedCall() = default;
+    ~ForkedCall();
+    ForkedCall(const ForkedCall&) = delete;
+    ForkedCall& operator=(const ForkedCall&) = delete;
+
+    // The copy's end of the pipe.
+    class Answer {
+    public:
+        // False once the caller no longer reads.
+        bool Write(const void* data, size_t n);
+
+    private:
+        friend class ForkedCall;
+        int fd_ = -1;
+    };
+
+    // kOk; kInvalidArgument when already started; kIoError when no copy could be made.
+    int Start(const std::function<void(Answer&)>& body);
+    // Exactly n bytes of the answer; false when it ended before (the copy ended or died).
+    bool Read(void* dst, size_t n);
+
+    struct End {
+        int exitCode = -1;  // of a copy that exited; -1 otherwise
+        int signal = 0;     // that ended a signalled copy
+        bool Clean() const { return exitCode == 0; }
+    };
+    // Closes the pipe (the writes of a copy still writing fail) and waits for the copy to end,
+    // killing it first when kill is set. Again: the same end.
+    End Finish(bool kill = false);
+
+private:
+    int pid_ = -1;
+    int fd_ = -1;
+    End end_;
+};
+
 // Ends this process at once by SIGKILL, as an outside kill would: no handler, no cleanup.
 [[noreturn]] void KillThisProcess();
 

@@ -5,11 +5,19 @@
 //   ; comment
 // Section and key names compare without case; names and values are trimmed of blanks, and a
 // value in matching quotes loses them. Lines that are not understood are kept as they are.
+//
+// A file is read only when it is a regular file of at most kMaxProfileBytes (a FIFO or device
+// is never waited on); any other file reads as missing, and a write to it is refused (false)
+// and leaves it as it is.
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
 
 namespace plat {
+
+// Largest profile file read; the program's own hold a few kilobytes.
+inline constexpr size_t kMaxProfileBytes = 16u << 20;
 
 // GetPrivateProfileString. section null: every section name; key null: every key of the
 // section; each name terminated by '\0', the list by one more '\0'. Otherwise the value, or

@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <string>
 
+#include "plat/file_checks.h"
 #include "plat/staged_file.h"
 
 namespace {
@@ -68,7 +69,11 @@ CFile::~CFile() {
 BOOL CFile::Open(const char* fileName, UINT mode, CFileException* error) {
     if (m_hFile >= 0) Abort();
     const std::string name = fileName && *fileName ? plat::StagedName(fileName) : std::string();
-    const int fd = !name.empty() ? ::open(name.c_str(), openFlags(mode), 0666) : -1;
+    // A file opened only to be read is an input: a FIFO or device is refused, not waited on.
+    const bool input = (mode & 3) == modeRead && !(mode & modeCreate);
+    const int fd = name.empty() ? -1
+                   : input      ? plat::OpenInputDescriptor(fileName)
+                                : ::open(name.c_str(), openFlags(mode), 0666);
     if (fd < 0) {
         const int err = (fileName && *fileName) ? errno : ENOENT;
         if (error) {

@@ -11,7 +11,9 @@
 #include <QToolButton>
 
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
+#include <vector>
 
 #include "DialogLayout.h"
 #include "ModuleRegistry.h"
@@ -22,6 +24,9 @@
 #include "SrtmPlugin.h"
 #endif
 #include "TempDir.h"
+#include "FrameViewer.h"
+#include "ViewerEntry.h"
+#include "ViewerPlacement.h"
 #include "plat/module.h"
 #include "plat/ui/app.h"
 #include "plat/ui/filedialog.h"
@@ -242,6 +247,56 @@ TEST_F(ReliefFrame, OpenCommandLoadsTheChosenRelief) {
     EXPECT_TRUE(worked);
     EXPECT_EQ(frame->view()->get_width(), 20u);
     EXPECT_EQ(frame->view()->get_height(), 15u);
+}
+
+// The 3-D viewer opens where the next viewer would: at the viewers' default place, not at the
+// screen's corner over the master panel.
+TEST(ReliefTool, TheViewerOpensClearOfTheMasterPanel) {
+    ASSERT_TRUE(plat::ui::EnsureApplication());
+    if (Frame::existing()) GTEST_SKIP() << "the frame of this process was made before";
+    plat::ui::SetMessageBoxHook([](const plat::ui::MessageBoxRequest&) { return IDOK; });
+    CWnd panel;
+    ASSERT_TRUE(panel.Create("Panel", "panel", WS_POPUP | WS_VISIBLE, RECT{0, 0, 500, 150}, nullptr, 0));
+    panel.ShowWindow(SW_SHOW);
+    SetViewerKeepClear(&panel);
+    auto* frame = static_cast<Frame*>(Open3DViewer());
+    ASSERT_NE(frame, nullptr);
+    RECT r{}, p{};
+    frame->GetWindowRect(&r);
+    panel.GetWindowRect(&p);
+    EXPECT_EQ(r.left, kDefaultViewerRect.left);
+    EXPECT_EQ(r.top, kDefaultViewerRect.top);
+    EXPECT_FALSE(r.left < p.right && p.left < r.right && r.top < p.bottom && p.top < r.bottom);
+    SetViewerKeepClear(nullptr);
+    panel.DestroyWindow();
+    plat::ui::SetMessageBoxHook({});
+}
+
+// A picture for a person to look at (DARUR_SHOTS, in the language of the run): the 3-D viewer
+// opened while a viewer is shown, cascaded from it.
+TEST(ReliefTool, PictureOfTheViewerCascadedFromAShownViewer) {
+    const char* shots = std::getenv("DARUR_SHOTS");
+    if (!shots || !*shots) GTEST_SKIP() << "pictures only when DARUR_SHOTS is set";
+    ASSERT_TRUE(plat::ui::EnsureApplication());
+    if (Frame::existing()) GTEST_SKIP() << "the frame of this process was made before";
+    plat::ui::SetMessageBoxHook([](const plat::ui::MessageBoxRequest&) { return IDOK; });
+    CFrameViewer* viewer = ViewerCreate(nullptr, 1);
+    ASSERT_NE(viewer, nullptr);
+    auto* frame = static_cast<Frame*>(Open3DViewer());
+    ASSERT_NE(frame, nullptr);
+    std::vector<float> heights(64 * 48);
+    for (size_t i = 0; i < heights.size(); ++i) heights[i] = static_cast<float>((i % 64) * (i / 64));
+    frame->set_matrix(heights, 64, 48);
+    plat::ui::ProcessEvents(50);
+    const char* lang = std::getenv("DARUR_LANG");
+    dialog_layout::ShotScreen(std::string("relief3d_cascaded_from_viewer_") + (lang ? lang : "1033"), {viewer, frame});
+    RECT v{}, r{};
+    viewer->GetWindowRect(&v);
+    frame->GetWindowRect(&r);
+    EXPECT_FALSE(r.left == v.left && r.top == v.top) << "opened exactly over the viewer";
+    viewer->DestroyWindow();
+    plat::ui::ProcessEvents(5);
+    plat::ui::SetMessageBoxHook({});
 }
 
 TEST(ReliefTool, RegistersOneMainTool) {

@@ -1,7 +1,9 @@
 #pragma once
 // CFile: an unbuffered file of the class library over a POSIX descriptor, with 64-bit
 // positions. Failures throw CFileException* where the class library does (Open reports
-// through its return value and the optional exception record instead).
+// through its return value and the optional exception record instead). A file opened to be
+// read only (modeRead without modeCreate) must be a regular file: a FIFO, device or folder is
+// refused (accessDenied) without being waited on.
 #include "plat/mfc/cstring.h"
 #include "plat/mfc/exceptions.h"
 #include "plat/wintypes.h"
