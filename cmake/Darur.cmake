@@ -110,8 +110,10 @@ function(darur_test target)
   file(CHMOD "${home}/runtime" DIRECTORY_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE)
   target_sources(${target} PRIVATE "${PROJECT_SOURCE_DIR}/cmake/test_main.cpp")
   target_compile_definitions(${target} PRIVATE DARUR_TEST_HOME="${home}")
+  # The binary lists its tests once linked, in the build beside the other steps, rather than
+  # at the start of every ctest run, one binary after another.
   gtest_discover_tests(${target}
-    DISCOVERY_MODE PRE_TEST
+    DISCOVERY_MODE POST_BUILD
     DISCOVERY_TIMEOUT 60
     PROPERTIES TIMEOUT ${T_TIMEOUT})
 endfunction()

@@ -1,11 +1,11 @@
 #!/usr/bin/env bash
-# libFuzzer runs of every fuzz_* target, built with clang by the fuzz preset.
+# libFuzzer runs of every fuzz_* target, built beside the tests by the test preset (clang).
 #
 #   scripts/fuzz.sh                      replay each target's stored corpus, then fuzz it with a
 #                                        fixed seed and a fixed count of runs (what CI does)
 #   scripts/fuzz.sh --explore SECONDS [fuzz_x ...]
 #                                        fuzz for SECONDS per target from a random seed; new
-#                                        inputs are kept under build-fuzz/fuzz-explore/<target>
+#                                        inputs are kept under build-test/fuzz-explore/<target>
 #
 # A target's corpus is every file under <module>/fuzz/corpus/<target>/; inputs of past failures
 # are kept there too. The fixed runs never write into the tree: they work on a copy. A failure
@@ -32,10 +32,10 @@ seed="${DARUR_FUZZ_SEED:-1}"
 runs="${DARUR_FUZZ_RUNS:-6000}"
 jobs="${DARUR_FUZZ_JOBS:-$(nproc)}"
 
-cmake --preset fuzz >/dev/null
-cmake --build --preset fuzz --target fuzz_targets -j "$(nproc)"
+cmake --preset test >/dev/null
+cmake --build --preset fuzz -j "$(nproc)"
 
-build="$PWD/build-fuzz"
+build="$PWD/build-test"
 if [ "$explore" -eq 1 ]; then work="$build/fuzz-explore"; else work="$build/fuzz-run"; rm -rf "$work"; fi
 mkdir -p "$work"
 
@@ -117,7 +117,7 @@ for bin in "${targets[@]}"; do
       [ -f "$art" ] || continue
       echo "fuzz.sh: failing input ${art#$PWD/} ($(stat -c %s "$art") bytes), base64:"
       head -c 65536 "$art" | base64 -w 100
-      echo "fuzz.sh: replay with: base64 -d > input <<'EOF' ... EOF; build-fuzz/fuzz/$name input"
+      echo "fuzz.sh: replay with: base64 -d > input <<'EOF' ... EOF; build-test/fuzz/$name input"
     done
   else
     execs="$(grep -E '^stat::number_of_executed_units' "$log" | tail -n 1 | awk '{print $2}')"

@@ -72,7 +72,7 @@ private:
     void Take(uint8_t* out, const uint8_t* src, int64_t n) const;
 
     TiffBandLayout m_l;
-    TIFF* m_main;
+    [[maybe_unused]] TIFF* m_main;
     std::vector<std::unique_ptr<Handle>> m_handles;
     int64_t m_itemRows = 0;   // rows of a strip or tile
     int64_t m_itemBytes = 0;  // bytes a decoded strip or tile takes
