@@ -10,6 +10,10 @@
 // program that opened a library with thread-local variables (the OpenGL driver, the modules).
 // Without the hook the blocks are still scanned: they are heap blocks, reachable from the
 // thread's table of blocks.
+//
+// detect_odr_violation=1: a global defined by two loaded libraries is reported when the two
+// differ in size. The plug-ins that compile a front end in carry the same definitions (its
+// classes' tables of virtual functions among them), which the loader binds to one copy.
 extern "C" const char* __asan_default_options() {
-    return "intercept_tls_get_addr=0";
+    return "intercept_tls_get_addr=0:detect_odr_violation=1";
 }
