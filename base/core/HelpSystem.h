@@ -20,6 +20,8 @@ inline constexpr char kImportProperties[] = "import-properties";
 inline constexpr char kBatchImport[] = "batch-import";
 inline constexpr char kFormatProperties[] = "format-properties";
 inline constexpr char kFormatImportSheet[] = "format-import-sheet";
+inline constexpr char kViewer3D[] = "viewer-3d";
+inline constexpr char kViewer3DTools[] = "viewer-3d-tools";
 }  // namespace help
 
 // Every topic above.
@@ -36,5 +38,7 @@ int OpenHelpPage(const char* topic);
 // The same for a page path that HelpPagePath gave.
 int ShowHelpPage(const std::string& page);
 
-// 1 when file exists and was handed to the handler, 0 otherwise.
+// 1 when file exists and was handed to the handler, 0 otherwise. When no program can show it
+// (no opener, or the opener finds no browser) the user is told so with the file's path; the
+// opener's own failure is told when it ends.
 int OpenHelpFile(const char* file);

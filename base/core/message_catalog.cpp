@@ -114,7 +114,8 @@ const std::vector<std::string>& HelpTopics() {
     static const std::vector<std::string> topics = {
         help::kMasterPanel,      help::kViewer,           help::kCalculator,       help::kConversion,
         help::kImportProperties, help::kImportExport,   help::kBatchImport,
-        help::kFormatProperties, help::kFormatImportSheet};
+        help::kFormatProperties, help::kFormatImportSheet, help::kViewer3D,
+        help::kViewer3DTools};
     return topics;
 }
 
@@ -130,13 +131,24 @@ int OpenHelpPage(const char* topic) {
     return ShowHelpPage(HelpPagePath(topic, GetResourceString(387).GetString()));
 }
 
+namespace {
+// A message about a help page, with its path, in the interface language.
+void TellAboutHelp(const char* english, const char* russian, const std::string& page) {
+    const bool ru = GetResourceString(387) == "Rus";
+    const std::string text = std::string(ru ? russian : english) + "\n" + page;
+    RMessageBox(static_cast<CWnd*>(nullptr), text.c_str(), ru ? "Справка" : "Help",
+                MB_OK | MB_ICONEXCLAMATION);
+}
+
+void TellNoProgramFor(const std::string& file) {
+    TellAboutHelp("No program could open the help page (the desktop has no web browser for it):",
+                  "Не нашлось программы, чтобы открыть страницу справки (нет браузера):", file);
+}
+}  // namespace
+
 int ShowHelpPage(const std::string& page) {
     if (!plat::FileExists(page)) {
-        const bool ru = GetResourceString(387) == "Rus";
-        const std::string text = std::string(ru ? "Страница справки не найдена:\n"
-                                                : "The help page is missing:\n") + page;
-        RMessageBox(static_cast<CWnd*>(nullptr), text.c_str(), ru ? "Справка" : "Help",
-                    MB_OK | MB_ICONEXCLAMATION);
+        TellAboutHelp("The help page is missing:", "Страница справки не найдена:", page);
         return 0;
     }
     return OpenHelpFile(page.c_str());
@@ -144,7 +156,11 @@ int ShowHelpPage(const std::string& page) {
 
 int OpenHelpFile(const char* file) {
     if (!file || !*file || !IsFileExist(file)) return 0;
-    return plat::ui::OpenWithDesktop(file) ? 1 : 0;
+    // The opener may start and then find no program for the page: that is said when it ends.
+    const std::string path = file;
+    if (plat::ui::OpenWithDesktop(path, [path](int) { TellNoProgramFor(path); })) return 1;
+    TellNoProgramFor(path);
+    return 0;
 }
 
 // The help file set in the options when there is one, else the master panel's page.

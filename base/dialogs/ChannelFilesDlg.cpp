@@ -27,6 +27,7 @@ BOOL CChannelFilesDlg::OnInitDialog() {
     for (auto& c : m_channel) {
         c.Create(m_openMode, nullptr, nullptr, 0, "\\Viewer");
         c.ModifyStyleEx(0, ChannelLevel());
+        if (m_openMode) c.AllowTypedInput();
         if (m_hasStartFolder) c.SetOnlyPath(m_startFolder.GetString());
     }
     if (CWnd* ok = GetDlgItem(IDOK)) ok->EnableWindow(m_openMode == 0);
@@ -67,6 +68,12 @@ LRESULT CChannelFilesDlg::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
         auto* c = reinterpret_cast<CInFileCtrl*>(lParam);
         for (auto& ch : m_channel)
             if (&ch == c) return OnChannelChanged(c);
+        return 0;
+    }
+    // A name typed into a channel: Open follows; the other channels keep what they hold
+    // (typing goes on there, and a folder handed over would clear it).
+    if (message == WM_INFILE_EDITED) {
+        updateOk();
         return 0;
     }
     return CDialog::WindowProc(message, wParam, lParam);

@@ -2,7 +2,8 @@
 // CChannelFilesDlg: the common part of the two "Color channels" dialogs: three file-name
 // controls (red, green, blue) on the statics of the template, filling of green and blue
 // from a multiple selection or from the folder of an earlier channel, and OK only when all
-// three are named and (for input files) the rasters have one size.
+// three are named and (for input files) the rasters have one size. Input names may be typed
+// into the channels as well as browsed for.
 #include "InFileCtrl.h"
 #include "plat/ui/dialog.h"
 

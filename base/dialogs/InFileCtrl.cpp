@@ -95,6 +95,7 @@ BOOL CInFileCtrl::Create(int openMode, const char* startFolder, const char* file
     const DWORD child = WS_CHILD | WS_VISIBLE;
     m_edit.Create(child | WS_TABSTOP | WS_BORDER | ES_AUTOHSCROLL | (openMode ? ES_READONLY : 0),
                   m_rcEdit, this, kIdEdit);
+    updateReadOnly();  // typed input may have been allowed before
     m_button.Create("", child | WS_TABSTOP, m_rcButton, this, kIdButton);
     setButtonIcon();
     m_top.Create(child | ES_READONLY | ES_AUTOHSCROLL, m_rcTop, this, 0);
@@ -497,12 +498,19 @@ void CInFileCtrl::OnButton() {
 
 void CInFileCtrl::AllowTypedInput() {
     m_typedInput = true;
-    if (m_openMode && m_edit.GetSafeHwnd()) m_edit.SetReadOnly(FALSE);
+    updateReadOnly();
+}
+
+// Input names are typed only where the control takes them: one file, typed input allowed.
+void CInFileCtrl::updateReadOnly() {
+    if (m_edit.GetSafeHwnd())
+        m_edit.SetReadOnly(m_openMode && (!m_typedInput || m_rgbMode) ? TRUE : FALSE);
 }
 
 void CInFileCtrl::takeTypedInput() {
     // The typed or pasted text stays as it is; the choice follows it: an existing file is
-    // chosen, anything else leaves the control without one.
+    // chosen (described as the browse dialog would: how to open it, its size and type),
+    // anything else leaves the control without one.
     const std::string path = resolveName(m_edit.GetWindowText().GetString());
     m_dataReady = 0;
     m_pathName[0] = "";
@@ -517,6 +525,19 @@ void CInFileCtrl::takeTypedInput() {
         m_fileName[0] = name.c_str();
         m_dataReady = 1;
         readImageTag(path.c_str(), 0);
+        // How to open it, as the file dialog of the control's level would tell.
+        if (!(m_mode & FDM_PLAIN)) {
+            CInfoFileDialogEx describe(1, nullptr, nullptr, OFN_HIDEREADONLY, nullptr, GetParent(),
+                                       m_mode, m_settingsKey.GetString(), m_otherFormatIndex);
+            if (describe.DescribeFile(path.c_str()) >= 0 && describe.GetCreateViewStruct()) {
+                m_view[0] = *describe.GetCreateViewStruct();
+                if (describe.ImageWidth() > 0 && describe.ImageHeight() > 0) {
+                    m_width = describe.ImageWidth();
+                    m_height = describe.ImageHeight();
+                    m_type[0] = describe.ProductName();
+                }
+            }
+        }
     }
     describeInput();
     if (m_bottom.GetSafeHwnd()) m_bottom.SetWindowText(m_infoText.GetString());
@@ -549,6 +570,14 @@ BOOL CInFileCtrl::OnCommand(WPARAM wParam, LPARAM lParam) {
         OnChangeEdit();
         return TRUE;
     }
+    if (id == kIdEdit && code == EN_KILLFOCUS) {
+        if (m_openMode && m_typedInput && !m_rgbMode && m_dataReady)
+            if (CWnd* p = GetParent())
+                p->SendMessage(WM_INFILE_EDITED,
+                               MAKEWPARAM(static_cast<WORD>(GetDlgCtrlID()), kInFileTypingDone),
+                               reinterpret_cast<LPARAM>(this));
+        return TRUE;
+    }
     return CStatic::OnCommand(wParam, lParam);
 }
 
@@ -563,7 +592,7 @@ void CInFileCtrl::setButtonIcon() {
 int CInFileCtrl::SetOpenMode(int openMode) {
     m_inCreate = 1;
     m_openMode = openMode;
-    if (m_edit.GetSafeHwnd()) m_edit.SetReadOnly(openMode && !m_typedInput ? TRUE : FALSE);
+    updateReadOnly();
     setButtonIcon();
     if (openMode) {
         if (!m_bottom.GetSafeHwnd() && GetSafeHwnd()) {
@@ -598,6 +627,7 @@ void CInFileCtrl::SetOpenModeEx(int openMode, int rgb) {
         m_rgbMode = keep;
         m_mode |= FDM_RGB;
     }
+    updateReadOnly();
 }
 
 void CInFileCtrl::SetRGBMode(int rgb) {
@@ -611,6 +641,7 @@ void CInFileCtrl::SetRGBMode(int rgb) {
         m_mode |= FDM_RGB;
     else
         m_mode &= ~FDM_RGB;
+    updateReadOnly();
 }
 
 void CInFileCtrl::ModifyStyleEx(int remove, int add) {
@@ -628,4 +659,5 @@ void CInFileCtrl::ModifyStyleEx(int remove, int add) {
         if (!m_openMode) SetOpenMode(1), m_rgbMode = 1;
     }
     m_mode |= a;
+    updateReadOnly();
 }

@@ -8,7 +8,10 @@
 //
 // The parent dialog gets message 1594 (posted) after every accepted browse dialog and
 // 1595 (sent) after the user edits an output name (or a typed input name); wParam is the control's id, lParam the
-// control. Almost every getter answers empty or 0 until the control holds a choice
+// control. When the user ends the typing of an input name (Enter, or leaving the field) while it
+// names a file, 1595 is sent once more with the high word of wParam 1 (kInFileTypingDone):
+// dialogs that end on a complete choice wait for that, so that a name whose beginning happens
+// to name a file is not taken half typed. Almost every getter answers empty or 0 until the control holds a choice
 // (DataReady). Folders end with a separator; '\\' and '/' both separate.
 //
 // Output names (the edit's text) resolve against the folder: a name beginning with a
@@ -25,6 +28,7 @@
 // Messages to the parent dialog.
 constexpr UINT WM_INFILE_CHANGED = 1594;
 constexpr UINT WM_INFILE_EDITED = 1595;
+constexpr UINT kInFileTypingDone = 1;  // high word of 1595's wParam when typing has ended
 
 // The mode word (also the flags argument of the file information dialog).
 enum FileDialogMode : unsigned {
@@ -57,7 +61,9 @@ public:
     void SetFileFilter(const char* filter) { m_filter = filter ? filter : ""; }
     void SetTransvertOtherFormatIndex(int index) { m_otherFormatIndex = index; }
     // Input names may also be typed or pasted into the edit (resolved like output names);
-    // the control then holds the file while the text names an existing one.
+    // the control then holds the file while the text names an existing one, with the open
+    // description, size and type the file dialog of its level would give (1595 tells the
+    // parent of every typed change).
     void AllowTypedInput();
     int EnableWindow(int enable);
 
@@ -124,6 +130,7 @@ private:
     // A typed name against the folder (the rule of output names); empty when it gives no path.
     std::string resolveName(const std::string& text) const;
     void takeTypedInput();
+    void updateReadOnly();
     // The input's info line ("type, WxH") from the pixel type and size.
     void describeInput();
 

@@ -427,27 +427,56 @@ void CInfoFileDialogEx::fileNameChange(const char* path, int chosen) {
     p.options.SetFile(&m_view, m_path.GetString());
 }
 
+bool CInfoFileDialogEx::fillOpenOptions(const char* path) {
+    FormatItem* f = m_formats[static_cast<size_t>(m_detected)];
+    const bool createTmp = m_panel ? m_panel->createTmp.GetCheck() != 0 : true;
+    const bool saveTmp = m_panel ? m_panel->saveTmp.GetCheck() != 0 : false;
+    m_view.uOptions = (createTmp ? 0u : static_cast<uint32_t>(CVS_NO_TEMP_FILE)) |
+                      (saveTmp ? static_cast<uint32_t>(CVS_KEEP_TEMP_FILE) : 0u) |
+                      (static_cast<uint32_t>(NoFirstLavel()) << 5) |
+                      (static_cast<uint32_t>(ScrollWORead()) << 7);
+    if (m_panel) {
+        m_panel->mode.FillViewStruct(&m_view, path);
+        m_panel->options.FillViewStruct(&m_view, path);
+    }
+    if (m_view.iStep > 1) m_view.uOptions &= ~static_cast<uint32_t>(CVS_NO_FIRST_LEVEL);
+    // A format that reads the file in place may refuse it.
+    if ((f->caps & 0x800) && f->info) {
+        OpenViewRequest req{static_cast<int32_t>(m_optionWord), &m_view};
+        if (f->info(f->index, path, 11, &req, 0, m_panel ? m_panel->host : nullptr, 1) != 1)
+            return false;
+    }
+    return true;
+}
+
+int CInfoFileDialogEx::DescribeFile(const char* path) {
+    InitFilter();
+    m_path = path ? path : "";
+    m_chosen.assign(1, m_path);
+    // As chosen under the entry of the file's extension (a format known by its filter alone
+    // needs it), else under "All formats": the first format of the level that knows the file.
+    const std::string p = m_path.GetString();
+    const size_t dot = p.find_last_of('.'), sep = p.find_last_of("\\/");
+    const std::string ext =
+        dot == std::string::npos || (sep != std::string::npos && dot < sep) ? "" : p.substr(dot + 1);
+    int entry = static_cast<int>(m_entryFormats.size());
+    for (int e = 0; !ext.empty() && e < static_cast<int>(m_entryFormats.size()); ++e)
+        if (m_formats[static_cast<size_t>(m_entryFormats[static_cast<size_t>(e)])]
+                ->ext.CompareNoCase(ext.c_str()) == 0) {
+            entry = e;
+            break;
+        }
+    DetectFormat(p.c_str(), entry);
+    if (m_detected >= 0 && !save() && !fillOpenOptions(m_path.GetString())) m_detected = -1;
+    return m_detected;
+}
+
 BOOL CInfoFileDialogEx::fileNameOK(const char* path, int chosen) {
     fileNameChange(path, chosen);
     if (!save() && m_detected >= 0) {
-        FormatItem* f = m_formats[static_cast<size_t>(m_detected)];
+        if (!fillOpenOptions(path)) return FALSE;
         const bool createTmp = m_panel ? m_panel->createTmp.GetCheck() != 0 : true;
         const bool saveTmp = m_panel ? m_panel->saveTmp.GetCheck() != 0 : false;
-        m_view.uOptions = (createTmp ? 0u : static_cast<uint32_t>(CVS_NO_TEMP_FILE)) |
-                          (saveTmp ? static_cast<uint32_t>(CVS_KEEP_TEMP_FILE) : 0u) |
-                          (static_cast<uint32_t>(NoFirstLavel()) << 5) |
-                          (static_cast<uint32_t>(ScrollWORead()) << 7);
-        if (m_panel) {
-            m_panel->mode.FillViewStruct(&m_view, path);
-            m_panel->options.FillViewStruct(&m_view, path);
-        }
-        if (m_view.iStep > 1) m_view.uOptions &= ~static_cast<uint32_t>(CVS_NO_FIRST_LEVEL);
-        // A format that reads the file in place may refuse it.
-        if ((f->caps & 0x800) && f->info) {
-            OpenViewRequest req{static_cast<int32_t>(m_optionWord), &m_view};
-            if (f->info(f->index, path, 11, &req, 0, m_panel ? m_panel->host : nullptr, 1) != 1)
-                return FALSE;
-        }
         // The page and the check states, then the pages' own values.
         const CString key = formatKey(m_detected);
         CKZRegKey reg;

@@ -54,6 +54,11 @@ public:
     // Recognises path's format: the chosen entry's format when it has capability 0x10000,
     // else the first entry whose format's test accepts the file at the dialog's level.
     int DetectFormat(const char* path, int chosenEntry);
+    // The file as the dialog would return it had the user chosen it under "All formats" and
+    // left the pages as they stand by default: its format (-1 when none of the level knows it
+    // or the format refuses it), then GetCreateViewStruct, the size, type and path as after
+    // DoModal. Nothing is shown and nothing is remembered.
+    int DescribeFile(const char* path);
 
     OPENFILENAME m_ofn;
 
@@ -74,6 +79,9 @@ private:
     int channelFactor() const;
     // FALSE: the file is refused.
     BOOL fileNameOK(const char* path, int chosenEntry);
+    // The open options of the detected format for path (the pages' values when shown, else
+    // the defaults); false when the format refuses the file.
+    bool fillOpenOptions(const char* path);
     void remember(const char* path, int chosenEntry);
 
     int m_open;

@@ -2,6 +2,8 @@
 
 #include <cctype>
 
+#include "plat/text.h"
+
 namespace {
 
 constexpr UINT kVkBack = 8;
@@ -110,17 +112,41 @@ void CMaskEdit::SendChar(unsigned int c) {
     m_sending = 0;
 }
 
+bool CMaskEdit::passLiteral(unsigned int ch) {
+    const int stepped = m_stepped;
+    m_stepped = -1;
+    if (m_literalChars.empty()) return false;
+    // The character as UTF-8, the form of the literal's characters.
+    const std::string typed = plat::WideToUtf8(std::wstring(1, static_cast<wchar_t>(ch)));
+    int s = 0, e = 0;
+    GetSel(s, e);
+    if (s != e) return false;
+    const int len = m_mask.GetLength();
+    // The literal the control has just stepped over for the user is not typed twice.
+    if (s == stepped && s > 0 && s <= len && m_literalChars[static_cast<size_t>(s - 1)] == typed)
+        return true;
+    // The literal at the caret, typed as it stands: the caret passes it.
+    if (s < len && m_literalChars[static_cast<size_t>(s)] != "_" &&
+        m_literalChars[static_cast<size_t>(s)] == typed) {
+        typeLiteral(typed);
+        return true;
+    }
+    return false;
+}
+
 void CMaskEdit::OnChar(UINT ch, UINT, UINT flags) {
     if (flags == 0) return;
+    if (m_active && !m_sending && ch != kVkBack && passLiteral(ch)) return;
     if (!m_sending && !CheckChar(ch)) return;
     if (m_active) {
         if (ch == kVkBack) return;
-        if (printable(ch)) {
-            int s = 0, e = 0;
-            GetSel(s, e);
-            SetSel(s, e + 1);
-            ReplaceSel("");
-        }
+        // A character no position takes (outside the C locale's printable ones) would be
+        // inserted and shift every position behind it.
+        if (!printable(ch)) return;
+        int s = 0, e = 0;
+        GetSel(s, e);
+        SetSel(s, e + 1);
+        ReplaceSel("");
     }
     if (!printable(ch)) return;  // control characters change nothing in a one-line edit
     const char text[2] = {static_cast<char>(ch), 0};
@@ -128,8 +154,10 @@ void CMaskEdit::OnChar(UINT ch, UINT, UINT flags) {
     if (!m_sending && m_active && !m_literalChars.empty()) {
         const int p = caret();
         if (p < static_cast<int>(m_literalChars.size()) &&
-            m_literalChars[static_cast<size_t>(p)] != "_")
+            m_literalChars[static_cast<size_t>(p)] != "_") {
             typeLiteral(m_literalChars[static_cast<size_t>(p)]);
+            m_stepped = caret();
+        }
     }
 }
 
@@ -217,7 +245,8 @@ BOOL CMaskEdit::OnKeyMessage(UINT message, WPARAM wParam, LPARAM lParam) {
         OnKeyDown(key, 1, 0);
         return TRUE;
     }
-    if (message == WM_CHAR && wParam < 128) {
+    // Every character: one the mask refuses must not reach the edit either.
+    if (message == WM_CHAR) {
         OnChar(static_cast<UINT>(wParam), static_cast<UINT>(lParam & 0xFFFF),
                static_cast<UINT>((lParam >> 16) & 0xFFFF));
         return TRUE;

@@ -12,7 +12,11 @@
 //
 // OnChar and OnKeyDown are the control's character and key handling; a character whose
 // flags word is 0 is ignored (SendChar sends such characters). A literal character at the
-// caret is stepped over as a whole character, before a typed character and after one.
+// caret is stepped over as a whole character, before a typed character and after one. A
+// literal typed by the user where it stands is passed over (once, also just after the
+// control stepped over it), so a text typed as it reads keeps its form; with a mask, a
+// character that no position takes (none outside the printable ASCII ones) is dropped, never
+// inserted.
 #include <string>
 #include <vector>
 
@@ -53,6 +57,8 @@ private:
     int caret() const;
     // Puts the literal character over the one at the caret, which moves past it.
     void typeLiteral(const std::string& literal);
+    // True when ch is the literal at the caret (passed over) or the one just stepped over.
+    bool passLiteral(unsigned int ch);
     // Resets positions [s, e) of text by their mask characters; returns the new end.
     int resetRange(std::vector<std::string>& text, int s, int e) const;
 
@@ -61,4 +67,5 @@ private:
     CString m_mask, m_literal, m_valid;
     std::vector<std::string> m_literalChars;
     int m_sending = 0;
+    int m_stepped = -1;  // the caret after the control stepped over a literal; -1 otherwise
 };

@@ -46,7 +46,9 @@ DlgTemplate makeTemplate(const char* caption, const char* layer, const char* tag
     t.items = {
         {IDC_TAGINFO_LAYER_LABEL, DlgCtl::Static, layer, 6, 12, 116, 8},
         {IDC_TAGINFO_TAGS, DlgCtl::TreeCtrl, "", 6, 24, 138, 140, tree},
-        {IDC_TAGINFO_TAG_NAME, DlgCtl::Static, tag, 148, 12, 180, 8},
+        // As wide as the fields below it: the longest tag names ("Тег минимума/максимума
+        // действительной и мнимой части") fit.
+        {IDC_TAGINFO_TAG_NAME, DlgCtl::Static, tag, 148, 12, 244, 8},
         {IDC_TAGINFO_FIELDS, DlgCtl::TreeCtrl, "", 147, 24, 245, 140, tree},
         {IDOK, DlgCtl::DefButton, ok, 175, 172, 50, 12, WS_TABSTOP},
         {IDC_TAGINFO_GROUP, DlgCtl::GroupBox, info, 8, 0, 486, 168},
@@ -459,6 +461,13 @@ void CTagInfoDlg::OnSize(UINT type, int cx, int cy) {
     ScreenToClient(&ok);
     m_fields.MoveWindow(fields.left, fields.top, std::max(1, cx - 20 - fields.left),
                         std::max(1, cy - 50 - fields.top));
+    // The tag's name above the fields ends where they end.
+    if (CWnd* name = GetDlgItem(IDC_TAGINFO_TAG_NAME)) {
+        CRect r;
+        name->GetWindowRect(&r);
+        ScreenToClient(&r);
+        name->MoveWindow(r.left, r.top, std::max(1, cx - 20 - r.left), r.Height());
+    }
     m_tags.MoveWindow(tags.left, tags.top, tags.Width(), std::max(1, cy - 50 - tags.top));
     okButton->MoveWindow(ok.left, cy - 15 - ok.Height(), ok.Width(), ok.Height());
 }

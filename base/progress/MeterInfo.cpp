@@ -46,7 +46,9 @@ const DlgTemplate& MeterTemplate() {
             {IDC_METER_TEXT, DlgCtl::Static, "", 12, 36, 188, 12, SS_SUNKEN},
             {IDC_METER_ABORT, DlgCtl::Button, abort, 62, 52, 80, 12},
             {IDC_METER_OK, DlgCtl::Button, "OK", 84, 52, 40, 12},
-            {IDC_METER_PERCENT, DlgCtl::Static, "", 92, 4, 24, 12, SS_SUNKEN},
+            // Wide enough for "100.0%" in any font, centred over the bar as the narrower
+            // box of the template was.
+            {IDC_METER_PERCENT, DlgCtl::Static, "", 80, 4, 48, 12, SS_SUNKEN | SS_CENTER},
             {IDC_METER_VIEW, DlgCtl::Button, view, 105, 52, 44, 12},
             {IDC_METER_OK2, DlgCtl::Button, "OK", 56, 52, 44, 12},
         };

@@ -1,8 +1,9 @@
 #pragma once
 // The options sheet: "General" (working folders and the help file, each with its browse
 // button, viewer flags, statistics, log file, the current projection with its choice, durable
-// outputs), "Geo data" (the folder of binary files) and "Programming" (core count 1..64 and
-// instruction set of the geocoding processor and of the mean and median speckle filters),
+// outputs), "Geo data" (the folder of binary files, with its browse button) and "Programming"
+// (core count 1..64 and instruction set of the geocoding processor and of the mean and median
+// speckle filters),
 // and the program's look ("Styles"). Values live in the per-user settings store under
 // "SOFTWARE\Quorvane Darur". Apply saves the pages that were shown; a failed write is
 // reported. The instruction choice is stored as a code that does not depend on the language.
@@ -37,6 +38,7 @@ enum : int {
     kOptLogFile = 3009,
     kOptStyles = 2949,
     kOptBinaryDir = 2968,
+    kOptBrowseBinary = 2969,
     kOptCoreFirst = 2990,   // + 0, 1, 2: geocoding, mean filter, median filter
     kOptInstrFirst = 2994,  // + 0, 1, 2
 };
@@ -62,6 +64,8 @@ public:
     CPage2();
     BOOL OnInitDialog() override;
     BOOL OnApply() override;
+    // The browse button puts a chosen folder into the field beside it.
+    BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
     bool SaveSettings();
 
 private:

@@ -177,7 +177,11 @@ BOOL CPage1::OnCommand(WPARAM wParam, LPARAM lParam) {
             return TRUE;
         }
         if (id == kOptBrowseHelp) {
-            const std::string filter = std::string(Tr("Help files", "Файлы справки")) + " *.chm|*.chm||";
+            // The program's help is HTML pages; a compiled help file of another program opens
+            // with the desktop's viewer for it.
+            const std::string filter = std::string(Tr("Help files", "Файлы справки")) +
+                                       "|*.html;*.htm;*.chm|" + Tr("All files", "Все файлы") +
+                                       "|*.*||";
             CFileDialog dlg(TRUE, nullptr, nullptr, OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT, filter.c_str(), this);
             if (dlg.DoModal() == IDOK) SetDlgItemText(kOptHelpFile, dlg.GetPathName());
             return TRUE;
@@ -247,7 +251,8 @@ CPage2::CPage2() : CPropertyPage(nullptr, Tr("Geo data", "Геоданные")) 
     m_tmpl.style = WS_CHILD | WS_VISIBLE;
     m_tmpl.items = {
         {0, DlgCtl::Static, Tr("Folder for binary files", "Папка двоичных файлов"), 7, 9, 120, 8},
-        {kOptBinaryDir, DlgCtl::Edit, "", 7, 21, 315, 13},
+        {kOptBinaryDir, DlgCtl::Edit, "", 7, 21, 293, 13},
+        {kOptBrowseBinary, DlgCtl::Button, "...", 303, 21, 19, 13},
     };
     SetTemplate(&m_tmpl);
 }
@@ -257,6 +262,16 @@ BOOL CPage2::OnInitDialog() {
     SetDlgItemText(kOptBinaryDir, ReadString(kGeoKey, "BinaryDir"));
     SetModified(TRUE);
     return TRUE;
+}
+
+BOOL CPage2::OnCommand(WPARAM wParam, LPARAM lParam) {
+    if (HIWORD(wParam) == 0 && LOWORD(wParam) == kOptBrowseBinary) {
+        CFolderPickerDialog dlg(nullptr, 0, this);
+        if (dlg.DoModal() == IDOK)
+            SetDlgItemText(kOptBinaryDir, TrimFolder(dlg.GetFolderPath().GetString()).c_str());
+        return TRUE;
+    }
+    return CPropertyPage::OnCommand(wParam, lParam);
 }
 
 BOOL CPage2::OnApply() { return SaveSettings() ? TRUE : FALSE; }

@@ -270,14 +270,40 @@ TEST(Options, BrowseButtonsFillTheirFields) {
         EXPECT_EQ(Text(*page, c.edit), c.shown) << c.button;
     }
     ASSERT_FALSE(seen.empty());
-    const auto& help = seen.back();
+    // The help file chooser offers the program's own help (HTML pages) first, and every file.
+    const CFileDialog::Request help = seen.back();
     EXPECT_TRUE(help.open);
-    ASSERT_FALSE(help.filters.empty());
-    EXPECT_EQ(help.filters[0].second, "*.chm");
+    ASSERT_EQ(help.filters.size(), 2u);
+    EXPECT_EQ(help.filters[0].second, "*.html;*.htm;*.chm");
+    EXPECT_EQ(help.filters[1].second, "*.*");
+    chosen = "/opt/darur/Auxiliary Data/Help/Eng/master-panel.html";
+    page->SendMessage(WM_COMMAND, static_cast<WPARAM>(kOptBrowseHelp), 0);
+    plat::ui::ProcessEvents(10);
+    EXPECT_EQ(Text(*page, kOptHelpFile), chosen);
     answer = IDCANCEL;
     chosen = "/elsewhere";
     page->SendMessage(WM_COMMAND, static_cast<WPARAM>(kOptBrowseWork), 0);
     plat::ui::ProcessEvents(10);
     EXPECT_EQ(Text(*page, kOptWorkDir), "/data/work");
+    // The Geo data page's folder has its button too, and Apply stores what it chose.
+    ASSERT_TRUE(s.sheet.SetActivePage(1));
+    plat::ui::ProcessEvents(20);
+    CPropertyPage* geo = s.sheet.GetPage(1);
+    CWnd* browse = geo->GetDlgItem(kOptBrowseBinary);
+    ASSERT_NE(browse, nullptr);
+    EXPECT_TRUE(browse->IsWindowVisible());
+    answer = IDOK;
+    chosen = "/data/binary/";
+    geo->SendMessage(WM_COMMAND, static_cast<WPARAM>(kOptBrowseBinary), 0);
+    plat::ui::ProcessEvents(10);
+    EXPECT_EQ(Text(*geo, kOptBinaryDir), "/data/binary");
+    ASSERT_TRUE(s.sheet.Apply());
+    EXPECT_EQ(std::string(getRegistryStrKey("Darur\\Geospatial Data", "BinaryDir").GetString()),
+              "/data/binary");
+    answer = IDCANCEL;
+    chosen = "/elsewhere";
+    geo->SendMessage(WM_COMMAND, static_cast<WPARAM>(kOptBrowseBinary), 0);
+    plat::ui::ProcessEvents(10);
+    EXPECT_EQ(Text(*geo, kOptBinaryDir), "/data/binary");
     CFileDialog::SetTestHook({});
 }

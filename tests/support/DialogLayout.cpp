@@ -7,10 +7,13 @@
 #include <QAbstractSpinBox>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFontMetrics>
 #include <QGroupBox>
 #include <QHeaderView>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPixmap>
@@ -19,6 +22,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollArea>
+#include <QSizeGrip>
 #include <QStatusBar>
 #include <QStyle>
 #include <QTabBar>
@@ -197,6 +201,19 @@ bool whole(const QWidget* w) {
            (qobject_cast<const QAbstractScrollArea*>(w) && !qobject_cast<const QScrollArea*>(w));
 }
 
+// The row of a group box's top frame line as its style draws it, found in a picture of the
+// box alone near its right edge (clear of the title); -1 when none shows.
+int frameTopLine(QGroupBox* box) {
+    if (box->width() < 16 || box->height() < 4) return -1;
+    QImage picture(box->size(), QImage::Format_ARGB32_Premultiplied);
+    picture.fill(Qt::transparent);
+    box->render(&picture, QPoint(), QRegion(), QWidget::RenderFlags());
+    const int x = box->width() - 10;
+    for (int y = 0; y < picture.height(); ++y)
+        if (qAlpha(picture.pixel(x, y)) > 0) return y;
+    return -1;
+}
+
 std::vector<QWidget*> shownChildren(QWidget* parent) {
     std::vector<QWidget*> out;
     for (QWidget* c : parent->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
@@ -220,8 +237,10 @@ void checkLevel(QWidget* parent, const std::string& where, bool clipsToParent,
     }
     // Group boxes and tab controls enclose other controls by design; an empty frame marks
     // the place of what is put inside it.
+    // A size grip lies over the corner of what it resizes.
     const auto container = [](QWidget* w) {
-        return qobject_cast<QGroupBox*>(w) || qobject_cast<QTabBar*>(w);
+        return qobject_cast<QGroupBox*>(w) || qobject_cast<QTabBar*>(w) ||
+               qobject_cast<QSizeGrip*>(w);
     };
     const auto holds = [](QWidget* frame, QWidget* inner) {
         auto* l = qobject_cast<QLabel*>(frame);
@@ -254,11 +273,8 @@ void checkLevel(QWidget* parent, const std::string& where, bool clipsToParent,
     }
 }
 
-}  // namespace
-
-std::vector<std::string> Faults(const CWnd& window) {
+std::vector<std::string> faultsOf(QWidget* root) {
     std::vector<std::string> out;
-    QWidget* root = window.GetWidget();
     if (!root) return {"no window"};
     root->ensurePolished();
     // Drawing a window that is not shown yet lays it out first (layouts, pending resizes):
@@ -269,12 +285,86 @@ std::vector<std::string> Faults(const CWnd& window) {
     return out;
 }
 
-void Shot(const CWnd& window, const std::string& name) {
+QWidget* windowOf(const CWnd& control) {
+    QWidget* w = control.GetWidget();
+    return w ? w->window() : nullptr;
+}
+
+void shot(QWidget* w, const std::string& name) {
     const char* folder = std::getenv("DARUR_SHOTS");
-    QWidget* w = window.GetWidget();
     if (!folder || !*folder || !w) return;
     QDir().mkpath(QString::fromUtf8(folder));
     w->grab().save(QString::fromUtf8(folder) + "/" + QString::fromStdString(name) + ".png");
+}
+
+std::string joined(const std::vector<std::string>& faults) {
+    std::string all;
+    for (const std::string& f : faults) all += f + "\n";
+    return all;
+}
+
+}  // namespace
+
+std::vector<std::string> Faults(const CWnd& window) {
+    return faultsOf(window.GetWidget());
+}
+
+std::vector<std::string> WindowFaults(const CWnd& control) {
+    return faultsOf(windowOf(control));
+}
+
+namespace {
+bool waitForRows(QWidget* window, int rows, int timeoutMs) {
+    if (!window) return false;
+    QElapsedTimer clock;
+    clock.start();
+    for (;;) {
+        for (QAbstractItemView* v : window->findChildren<QAbstractItemView*>())
+            if (v->isVisible() && v->model() && v->model()->rowCount(v->rootIndex()) >= rows)
+                return true;
+        if (clock.elapsed() > timeoutMs) return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    }
+}
+}  // namespace
+
+bool WaitForRows(const CWnd& control, int rows, int timeoutMs) {
+    return waitForRows(windowOf(control), rows, timeoutMs);
+}
+
+bool WaitForModalRows(int rows, int timeoutMs) {
+    return waitForRows(QApplication::activeModalWidget(), rows, timeoutMs);
+}
+
+std::string FrameLineFaults(const CWnd& window, int controlId) {
+    QWidget* root = window.GetWidget();
+    if (!root) return "no window\n";
+    root->ensurePolished();
+    QPixmap one(1, 1);
+    root->render(&one, QPoint(), QRegion(0, 0, 1, 1));
+    std::string out;
+    for (QGroupBox* box : root->findChildren<QGroupBox*>()) {
+        if (!box->isVisibleTo(root) || !box->parentWidget()) continue;
+        const int line = frameTopLine(box);
+        if (line < 0) continue;
+        const int y = box->y() + line;
+        const QRect area = box->geometry();
+        for (QWidget* c : shownChildren(box->parentWidget())) {
+            if (c == box || qobject_cast<QGroupBox*>(c) || qobject_cast<QCheckBox*>(c) ||
+                qobject_cast<QRadioButton*>(c))
+                continue;
+            if (controlId && c->objectName() != QString::number(controlId)) continue;
+            const QRect r = c->geometry();
+            if (r.contains(area) || r.right() < area.left() || r.left() > area.right()) continue;
+            if (r.top() <= y && r.bottom() >= y)
+                out += name(c) + " covers the top line of " + name(box) + placed(c) + "\n";
+        }
+    }
+    return out;
+}
+
+void Shot(const CWnd& window, const std::string& name) {
+    shot(window.GetWidget(), name);
 }
 
 void ShotScreen(const std::string& name, const std::vector<const CWnd*>& top) {
@@ -326,9 +416,18 @@ bool ShootNextModal(const std::string& name) {
 
 std::string CheckAndShoot(const CWnd& window, const std::string& name) {
     Shot(window, name);
-    std::string all;
-    for (const std::string& f : Faults(window)) all += f + "\n";
-    return all;
+    return joined(Faults(window));
+}
+
+std::string CheckAndShootWindow(const CWnd& control, const std::string& name) {
+    shot(windowOf(control), name);
+    return joined(WindowFaults(control));
+}
+
+std::string CheckAndShootModal(const std::string& name) {
+    QWidget* window = QApplication::activeModalWidget();
+    shot(window, name);
+    return joined(faultsOf(window));
 }
 
 }  // namespace dialog_layout

@@ -8,7 +8,7 @@
 // each level with the same rules (a control must lie inside its parent, siblings must not
 // cover each other). Group boxes and tab controls may enclose other controls (their titles
 // and tabs must fit), and so may an empty frame, which marks the place of a page or a
-// picture. A nested fault names its enclosing controls first ("QGroupBox \"g\" > QLabel ...").
+// picture; a size grip lies over the corner of what it resizes. A nested fault names its enclosing controls first ("QGroupBox \"g\" > QLabel ...").
 // Compound controls (spin boxes, lists, combo boxes) count as one control; in a list, tree or
 // table the rows in view and the column titles must fit their columns, as they would be cut
 // ("...") otherwise. Shot() writes
@@ -35,5 +35,23 @@ bool ShootNextModal(const std::string& name);
 
 // Both calls at once: the picture (when asked for) and the faults joined one a line.
 std::string CheckAndShoot(const CWnd& window, const std::string& name);
+
+// Controls of the window that lie across the top frame line of a group box they are in, as
+// its style draws the line (a file field's folder line over it, say), one a line. Check boxes
+// and radio buttons may: they are the caption of a group without a title of its own. A
+// nonzero controlId looks at that control only.
+std::string FrameLineFaults(const CWnd& window, int controlId = 0);
+
+// The same for the whole window that holds a control: a file dialog around its side panel,
+// its file list, folder and file name fields included.
+std::vector<std::string> WindowFaults(const CWnd& control);
+std::string CheckAndShootWindow(const CWnd& control, const std::string& name);
+// Runs the events until a list of that window shows at least `rows` rows (a file dialog lists
+// its folder in the background); false after timeoutMs.
+bool WaitForRows(const CWnd& control, int rows, int timeoutMs = 5000);
+// The same for the modal window in front, which need not have a window object of ours (a
+// plain file dialog while its test hook runs).
+std::string CheckAndShootModal(const std::string& name);
+bool WaitForModalRows(int rows, int timeoutMs = 5000);
 
 }  // namespace dialog_layout

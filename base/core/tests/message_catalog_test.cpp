@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <set>
@@ -181,35 +183,49 @@ TEST_F(Catalogue, HelpFileChoice) {
 }
 
 // The desktop's opener gets exactly the help file, and only one that exists; the answer
-// follows the opener's.
+// follows the opener's, and a refusal is told with the file's path.
 TEST_F(Catalogue, HelpFileGoesToTheDesktopOpener) {
     ScopedSettingsHome home;
+    setenv("DARUR_LANG", "1033", 1);
     const std::string present = home.Dir().Write("On-line Help/tool help.chm", "ITSF");
     const std::string missing = home.Dir().File("On-line Help/none.chm");
-    std::vector<std::string> opened;
+    std::vector<std::string> opened, boxes;
     bool answer = true;
     plat::ui::SetDesktopOpenHook([&](const std::string& path) {
         opened.push_back(path);
         return answer;
+    });
+    plat::ui::SetMessageBoxHook([&](const plat::ui::MessageBoxRequest& r) {
+        boxes.push_back(r.text ? r.text : "");
+        return IDOK;
     });
     struct Case {
         const char* file;
         bool desktopAccepts;
         int want;
         std::vector<std::string> opened;
+        bool told;
     } cases[] = {
-        {nullptr, true, 0, {}},
-        {"", true, 0, {}},
-        {missing.c_str(), true, 0, {}},
-        {present.c_str(), true, 1, {present}},
-        {present.c_str(), false, 0, {present}},
+        {nullptr, true, 0, {}, false},
+        {"", true, 0, {}, false},
+        {missing.c_str(), true, 0, {}, false},
+        {present.c_str(), true, 1, {present}, false},
+        {present.c_str(), false, 0, {present}, true},
     };
     for (const Case& c : cases) {
         opened.clear();
+        boxes.clear();
         answer = c.desktopAccepts;
         EXPECT_EQ(OpenHelpFile(c.file), c.want) << (c.file ? c.file : "null");
         EXPECT_EQ(opened, c.opened) << (c.file ? c.file : "null");
+        ASSERT_EQ(boxes.size(), c.told ? 1u : 0u) << (c.file ? c.file : "null");
+        if (c.told) {
+            EXPECT_NE(boxes[0].find("No program could open the help page"), std::string::npos)
+                << boxes[0];
+            EXPECT_NE(boxes[0].find(present), std::string::npos) << boxes[0];
+        }
     }
+    plat::ui::SetMessageBoxHook({});
     // The system's own help file takes the same way.
     plat::SettingsStore::User().SetString(std::string(AppRegKey) + "\\General", "HelpFile", present);
     opened.clear();
@@ -217,6 +233,59 @@ TEST_F(Catalogue, HelpFileGoesToTheDesktopOpener) {
     EXPECT_EQ(CallHelpSystem(nullptr, 0), 1);
     EXPECT_EQ(opened, std::vector<std::string>{present});
     plat::ui::SetDesktopOpenHook({});
+}
+
+// The desktop's opener starts but finds no program for the page (xdg-open without a browser
+// ends with 3): once it has ended the user is told, in the interface language, with the page's
+// path. An opener that shows the page says nothing more.
+TEST_F(Catalogue, APageNoProgramCanShowIsToldWithItsPath) {
+    ASSERT_TRUE(plat::ui::EnsureApplication());
+    ScopedSettingsHome home;
+    TempDir bin;
+    std::vector<std::string> boxes;
+    plat::ui::SetMessageBoxHook([&](const plat::ui::MessageBoxRequest& r) {
+        boxes.push_back(r.text ? r.text : "");
+        return IDOK;
+    });
+    const char* oldPath = std::getenv("PATH");
+    const std::string savedPath = oldPath ? oldPath : "/usr/bin:/bin";
+    setenv("PATH", (bin.Path().string() + ":" + savedPath).c_str(), 1);
+    struct Case {
+        const char* lang;
+        int exitCode;
+        const char* told;  // null: nothing is said
+    } cases[] = {
+        {"1033", 3, "No program could open the help page"},
+        {"1049", 3, "Не нашлось программы, чтобы открыть страницу справки"},
+        {"1033", 0, nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.lang) + " exit " + std::to_string(c.exitCode));
+        setenv("DARUR_LANG", c.lang, 1);
+        const std::string script =
+            bin.Write("xdg-open", "#!/bin/sh\nexit " + std::to_string(c.exitCode) + "\n");
+        std::filesystem::permissions(script, std::filesystem::perms::owner_all);
+        boxes.clear();
+        const std::string page = HelpPagePath(help::kViewer, std::string(c.lang) == "1049" ? "Rus" : "Eng");
+        EXPECT_EQ(ShowHelpPage(page), 1);
+        // The opener's end arrives on the windows' thread.
+        const auto runFor = [&](std::chrono::milliseconds span, bool untilTold) {
+            const auto end = std::chrono::steady_clock::now() + span;
+            while (std::chrono::steady_clock::now() < end && !(untilTold && !boxes.empty()))
+                plat::ui::ProcessEvents(10);
+        };
+        if (!c.told) {
+            runFor(std::chrono::milliseconds(500), false);
+            EXPECT_TRUE(boxes.empty());
+            continue;
+        }
+        runFor(std::chrono::seconds(10), true);
+        ASSERT_EQ(boxes.size(), 1u);
+        EXPECT_NE(boxes[0].find(c.told), std::string::npos) << boxes[0];
+        EXPECT_NE(boxes[0].find(page), std::string::npos) << boxes[0];
+    }
+    setenv("PATH", savedPath.c_str(), 1);
+    plat::ui::SetMessageBoxHook({});
 }
 
 // Every window's help topic has its page beside the program in both languages, and the page is

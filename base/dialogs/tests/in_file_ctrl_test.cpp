@@ -5,6 +5,8 @@
 
 #include <fstream>
 
+#include <QLineEdit>
+
 #include "FileDialogSettings.h"
 #include "GlobalSettings.h"
 #include "KZRegKey.h"
@@ -148,6 +150,44 @@ TEST_F(FileCtrl, InputSetPathNameReadsTheImageTag) {
     // A missing file changes nothing.
     host.ctrl.SetPathName(dir.File("missing.rdp").c_str());
     EXPECT_STREQ(host.ctrl.GetPathName(), img.c_str());
+}
+
+// An input name typed into the control: it holds the file while the text names one, with its
+// size and type, and tells the parent of each change; the edit takes typing only for one
+// file with typed input allowed (three channel names are chosen by their dialog).
+TEST_F(FileCtrl, ATypedInputNameIsTakenWhileItNamesAFile) {
+    Make(1);
+    const auto readOnly = [&] {
+        return static_cast<QLineEdit*>(host.ctrl.NameEdit()->GetWidget())->isReadOnly();
+    };
+    EXPECT_TRUE(readOnly());
+    host.ctrl.AllowTypedInput();
+    EXPECT_FALSE(readOnly());
+    const std::string img = MakeRaster(dir, "typed.rdp", 12, 9, RDP_SINT16);
+    host.got.clear();
+    TypeName("typed.rd");
+    EXPECT_FALSE(host.ctrl.DataReady());
+    TypeName("typed.rdp");
+    ASSERT_TRUE(host.ctrl.DataReady());
+    EXPECT_STREQ(host.ctrl.GetPathName(), img.c_str());
+    EXPECT_EQ(host.ctrl.Width(), 12);
+    EXPECT_EQ(host.ctrl.Height(), 9);
+    EXPECT_EQ(host.ctrl.Type(), RDP_SINT16);
+    EXPECT_NE(std::string(host.ctrl.BottomLine()->GetWindowText().GetString()).find(", 12x9"),
+              std::string::npos);
+    EXPECT_EQ(host.got, (std::vector<UINT>{WM_INFILE_EDITED, WM_INFILE_EDITED}));
+    EXPECT_EQ(host.lastL, reinterpret_cast<LPARAM>(&host.ctrl));
+    TypeName(img.c_str());  // a full path stands as it is
+    EXPECT_STREQ(host.ctrl.GetPathName(), img.c_str());
+    TypeName("");
+    EXPECT_FALSE(host.ctrl.DataReady());
+    EXPECT_EQ(host.ctrl.Width(), 0);
+    host.ctrl.SetRGBMode(1);
+    EXPECT_TRUE(readOnly());
+    host.ctrl.SetRGBMode(0);
+    EXPECT_FALSE(readOnly());
+    host.ctrl.SetOpenMode(0);  // an output name is always typed
+    EXPECT_FALSE(readOnly());
 }
 
 TEST_F(FileCtrl, ATextFileHasNoSize) {

@@ -179,6 +179,54 @@ TEST_F(InfoDialog, AFormatNameWithATrailingSpaceIsStillItsOwnEntry) {
     EXPECT_EQ(dlg.GetCreateViewStruct()->pFormat, &items[1]);
 }
 
+// A file described without the dialog (a name typed into a file-name control): the format of
+// its extension's entry, or the first of the level whose test knows it, with the open options
+// a confirmed dialog gives; nothing is remembered.
+TEST_F(InfoDialog, AFileIsDescribedWithoutTheDialogAsAChoiceWouldBe) {
+    // The GeoTIFF format is known by its filter alone (no test), so only by its extension.
+    items[1].caps |= 0x10000;
+    items[1].test = nullptr;
+    const struct {
+        const char* path;
+        unsigned long level;
+        int format;  // -1: none
+        int calls11;
+    } cases[] = {
+        {"/data/scene.rdp", 1, 0, 0},
+        {"/data/scene.TIF", 1, 1, 1},   // the extension's entry, whatever its case
+        {"/data/scene.img", 1, -1, 0},  // a format that does not open images
+        {"/data/notes.txt", 1, -1, 0},
+        {"/data/scene.tif", 8, -1, 0},  // level 8: the internal format alone
+        {"/data/scene.rdp", 8, 0, 0},
+    };
+    for (const auto& c : cases) {
+        g_calls11 = 0;
+        CInfoFileDialogEx dlg(1, nullptr, nullptr, 0, nullptr, nullptr, c.level, "\\InfoTest10", 0);
+        dlg.SetFormats(All());
+        EXPECT_EQ(dlg.DescribeFile(c.path), c.format) << c.path;
+        EXPECT_EQ(g_calls11, c.calls11) << c.path;
+        EXPECT_STREQ(dlg.GetPathName(), c.path);
+        if (c.format < 0) {
+            EXPECT_EQ(dlg.GetCreateViewStruct(), nullptr) << c.path;
+            continue;
+        }
+        ASSERT_NE(dlg.GetCreateViewStruct(), nullptr) << c.path;
+        EXPECT_EQ(dlg.GetCreateViewStruct()->pFormat, &items[static_cast<size_t>(c.format)]);
+        EXPECT_EQ(dlg.ImageWidth(), 640) << c.path;
+        EXPECT_EQ(dlg.ImageHeight(), 480) << c.path;
+        // Temporary file made, not kept, as the dialog's defaults are.
+        EXPECT_EQ(dlg.GetCreateViewStruct()->uOptions & (CVS_NO_TEMP_FILE | CVS_KEEP_TEMP_FILE), 0u);
+    }
+    EXPECT_EQ(GetLastFormatIndex("\\InfoTest10"), 0);
+    EXPECT_TRUE(GetLastDir("\\InfoTest10").IsEmpty());
+    // A format that refuses the file in place gives no description.
+    g_accept11 = 0;
+    CInfoFileDialogEx refused(1, nullptr, nullptr, 0, nullptr, nullptr, 1, "\\InfoTest10", 0);
+    refused.SetFormats(All());
+    EXPECT_EQ(refused.DescribeFile("/data/scene.tif"), -1);
+    EXPECT_EQ(refused.GetCreateViewStruct(), nullptr);
+}
+
 TEST_F(InfoDialog, AnUnknownFileHasNoDescription) {
     CFileDialog::SetTestHook([](CFileDialog::Request& r) -> INT_PTR {
         r.chosen = {"/data/notes.txt"};

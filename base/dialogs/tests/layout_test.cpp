@@ -1,6 +1,7 @@
 // Every dialog of the library laid out in both languages: each text fits its control, no
 // edit field is lower than its font, no two controls cover each other.
 #include <cstdlib>
+#include <filesystem>
 #include <functional>
 #include <string>
 
@@ -68,11 +69,39 @@ TEST_P(DialogLayout, ChannelDialogs) {
     EXPECT_EQ(Faults<CSaveRGBDlg>("save_rgb", static_cast<CWnd*>(nullptr), 0), "");
 }
 
+// Characters of a UTF-8 text.
+size_t Letters(const std::string& text) {
+    size_t n = 0;
+    for (const unsigned char c : text) n += (c & 0xC0) != 0x80;
+    return n;
+}
+
 TEST_P(DialogLayout, TagDialog) {
     const std::string path = dialogs_test::MakeRaster(dir, "img.rdp", 8, 6);
     Inspected<CTagInfoDlg> dlg(Shot("tag_info"), static_cast<CWnd*>(nullptr));
     dlg.SetPath(path.c_str());
+    // The heading above the fields shows the selected tag's name: every name of the
+    // dictionary must fit it (the longest shown in the picture).
+    std::string names;
+    dlg.prepare = [&names](CTagInfoDlg& d) {
+        CTreeCtrlX& dictionary = d.Dictionary();
+        const HTREEITEM root = dictionary.GetRootItem();
+        ASSERT_NE(root, nullptr);
+        std::string longest;
+        int count = 0;
+        for (HTREEITEM t = dictionary.GetChildItem(root); t; t = dictionary.GetNextSiblingItem(t)) {
+            const char* name = reinterpret_cast<const char*>(dictionary.GetItemData(t));
+            if (!name || !*name) continue;
+            ++count;
+            d.SetDlgItemText(IDC_TAGINFO_TAG_NAME, name);
+            for (const std::string& f : dialog_layout::Faults(d)) names += f + "\n";
+            if (Letters(name) > Letters(longest)) longest = name;
+        }
+        EXPECT_GT(count, 30);
+        d.SetDlgItemText(IDC_TAGINFO_TAG_NAME, longest.c_str());
+    };
     dlg.DoModal();
+    EXPECT_EQ(names, "");
     EXPECT_EQ(dlg.faults, "");
 }
 
@@ -87,17 +116,50 @@ TEST_P(DialogLayout, InfoPagesAndFillDialog) {
     EXPECT_EQ(Faults<CFillShapeDlg>("fill_shape", static_cast<CWnd*>(nullptr)), "");
 }
 
+// The panel, and the whole dialog around it: the file list's name, size, type and date of a
+// folder with a small and a larger file and a subfolder show whole beside the panel.
 TEST_P(DialogLayout, FileDialogSidePanel) {
-    std::string faults = "no panel";
+    dir.Write("small.rdp", std::string(316, 'x'));
+    dir.Write("larger.rdp", std::string(44250, 'x'));
+    dir.Write("scene_20251229.tif", std::string(3 << 20, 'x'));
+    std::filesystem::create_directory(dir.Path() / "products");
+    std::string panel = "no panel", whole;
     CFileDialog::SetTestHook([&](CFileDialog::Request& r) -> INT_PTR {
         if (r.panel) {
             dialogs_test::Pump(5);
-            faults = dialog_layout::CheckAndShoot(*r.panel, Shot("file_panel"));
+            panel = dialog_layout::CheckAndShoot(*r.panel, Shot("file_panel"));
+            EXPECT_TRUE(dialog_layout::WaitForRows(*r.panel, 4)) << "the folder is listed";
+            dialogs_test::Pump(5);
+            whole = dialog_layout::CheckAndShootWindow(*r.panel, Shot("file_dialog_panel"));
         }
         return IDCANCEL;
     });
     CInfoFileDialogEx dlg(1, nullptr, nullptr, 0, nullptr, nullptr, 1, "\\LayoutTest", 0);
+    const std::string folder = dir.Path().string();
+    dlg.m_ofn.lpstrInitialDir = folder.c_str();
     dlg.DoModal();
+    CFileDialog::SetTestHook({});
+    EXPECT_EQ(panel, "");
+    EXPECT_EQ(whole, "");
+}
+
+// A plain file dialog (no side panel) over the same folder lists it whole too.
+TEST_P(DialogLayout, PlainFileDialog) {
+    dir.Write("small.rdp", std::string(316, 'x'));
+    dir.Write("larger.rdp", std::string(44250, 'x'));
+    std::filesystem::create_directory(dir.Path() / "products");
+    std::string faults = "no dialog";
+    CFileDialog::SetTestHook([&](CFileDialog::Request&) -> INT_PTR {
+        EXPECT_TRUE(dialog_layout::WaitForModalRows(3)) << "the folder is listed";
+        dialogs_test::Pump(5);
+        faults = dialog_layout::CheckAndShootModal(Shot("file_dialog_plain"));
+        return IDCANCEL;
+    });
+    CFileDialog dlg(TRUE, nullptr, nullptr, OFN_HIDEREADONLY,
+                    "Internal format (*.rdp)|*.rdp|All files (*.*)|*.*||");
+    const std::string folder = dir.Path().string();
+    dlg.m_ofn.lpstrInitialDir = folder.c_str();
+    EXPECT_EQ(dlg.DoModal(), IDCANCEL);
     CFileDialog::SetTestHook({});
     EXPECT_EQ(faults, "");
 }

@@ -103,6 +103,44 @@ TEST_F(Mask, DigitsTypedStraightThroughStepOverTheDegreeSign) {
     EXPECT_STREQ(Text(), "123\xC2\xB0 45' 67.89'' N");
 }
 
+// A coordinate typed as it reads, literals and degree sign included, through the keyboard
+// path: each literal typed where it stands is passed over once, whether the caret is on it or
+// the control has just stepped over it, and nothing shifts the positions behind it.
+TEST_F(Mask, ACoordinateTypedAsItReadsKeepsItsForm) {
+    const struct {
+        const char* typed;
+        const char* shown;
+    } cases[] = {
+        {"055\xC2\xB0 30' 15.24'' N", "055\xC2\xB0 30' 15.24'' N"},
+        {"012\xC2\xB0 59' 59.99'' S", "012\xC2\xB0 59' 59.99'' S"},
+        {"0553015.24N", "055\xC2\xB0 30' 15.24'' N"},
+        {"001\xC2\xB0 02' 03.04'' s", "001\xC2\xB0 02' 03.04'' s"},
+    };
+    edit.SetMask("900__90__90_00___$", "___\xC2\xB0 __' __.__'' _", "NSns");
+    for (const auto& c : cases) {
+        edit.SetWindowText("000\xC2\xB0 00' 00.00'' N");
+        Caret(0);
+        const std::string typed = c.typed;
+        for (size_t i = 0; i < typed.size(); ++i) {
+            unsigned int ch = static_cast<unsigned char>(typed[i]);
+            if (ch == 0xC2) ch = static_cast<unsigned char>(typed[++i]);  // U+00B0 as one key
+            EXPECT_TRUE(edit.OnKeyMessage(WM_CHAR, ch, MAKELPARAM(1, 1))) << c.typed << " " << i;
+        }
+        EXPECT_STREQ(Text(), c.shown) << c.typed;
+    }
+}
+
+// A character no position can take, as the degree sign typed over a digit, changes nothing.
+TEST_F(Mask, ACharacterOutsideTheMaskIsNotInserted) {
+    edit.SetMask("900__90__90_00___$", "___\xC2\xB0 __' __.__'' _", "NSns");
+    edit.SetWindowText("055\xC2\xB0 30' 15.24'' N");
+    Caret(1);
+    EXPECT_TRUE(edit.OnKeyMessage(WM_CHAR, 0xB0, MAKELPARAM(1, 1)));
+    EXPECT_TRUE(edit.OnKeyMessage(WM_CHAR, 0x416, MAKELPARAM(1, 1)));  // a Cyrillic letter
+    EXPECT_STREQ(Text(), "055\xC2\xB0 30' 15.24'' N");
+    EXPECT_EQ(CaretPos(), 1);
+}
+
 TEST_F(Mask, CharactersWithoutFlagsAreIgnored) {
     edit.SetMask("&&", nullptr, nullptr);
     edit.SetWindowText("ab");

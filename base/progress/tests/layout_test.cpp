@@ -6,6 +6,7 @@
 #include "DialogLayout.h"
 #include "MeterConsoleDialog.h"
 #include "MeterInfo.h"
+#include "MeterInfoDlg.h"
 #include "ThreadList.h"
 #include "gui_support.h"
 
@@ -28,6 +29,33 @@ TEST_P(ProgressLayout, MeterWindow) {
               "");
     meter->ThreadParent(nullptr);
     meter->SendMessageA(WM_METER_CLOSE);
+}
+
+// The finished window of an import or a calculation: the bar full, "100.0%" above it, the
+// completion text and the OK button, or View and OK when there is a result to show.
+TEST_P(ProgressLayout, FinishedMeterWindowAtOneHundredPercent) {
+    for (const bool withResult : {false, true}) {
+        SCOPED_TRACE(withResult ? "with View" : "with OK");
+        auto* meter = withResult ? new CMeterInfo("Import", [](void*) {}, nullptr, 0)
+                                 : new CMeterInfo("Import");
+        ASSERT_TRUE(meter->Create());
+        meter->ShowWindow(SW_SHOW);
+        meter->SetText("Reading");
+        meter->SetRange(0, 100);
+        meter->SetPos(100);
+        meter->ShowCancel(SW_HIDE);
+        meter->ShowOK(SW_SHOW);
+        if (withResult) meter->ShowResButton();
+        meter->SetText(MeterOutcomeText(MeterOutcome::kCompleted));
+        CString percent;
+        meter->GetCWND()->GetDlgItemText(IDC_METER_PERCENT, percent);
+        EXPECT_STREQ(percent, "100.0%");
+        EXPECT_EQ(dialog_layout::CheckAndShoot(
+                      *meter->GetCWND(),
+                      std::string("meter_finished") + (withResult ? "_view_" : "_") + GetParam()),
+                  "");
+        meter->SendMessageA(WM_METER_CLOSE);
+    }
 }
 
 TEST_P(ProgressLayout, ConsoleWindow) {

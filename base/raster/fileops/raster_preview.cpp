@@ -4,14 +4,19 @@
 #include <cfloat>
 #include <cmath>
 #include <cstring>
+#include <algorithm>
 #include <functional>
+#include <memory>
 #include <vector>
 
 #include "DisplayConvert.h"
 #include "LineDoubleConvert.h"
 #include "LineStatistics.h"
 #include "RDPPixelTypes.h"
+#include "ByteOrder.h"
 #include "ReducedCopy.h"
+#include "plat/file_checks.h"
+#include "plat/status.h"
 #include "plat/wintypes.h"
 
 namespace {
@@ -100,4 +105,93 @@ int PreviewCalcRDPLayer(PreViewTag* preview, PreViewTagComplex* complexPreview,
                                        rows, kSide, kSide, meter);
         },
         true);
+}
+
+namespace {
+constexpr int kRawSamples = 2 * kSide;  // pixels taken across and down a raw raster
+constexpr int64_t kMaxRawSpan = int64_t{16} << 20;  // bytes of one row read at once
+}  // namespace
+
+int PreviewCalcRaw(PreViewTag* preview, PreViewTagComplex* complexPreview,
+                   const RawRasterLayout& L, int64_t size, const RawBytesReader& read) {
+    const int type = L.type;
+    if (type < 1 || type > 16 || !read || size <= 0) return 0;
+    const int pixel = GetSize(type);
+    if (L.width < 2 || L.height < 2 || L.offset < 0 || L.pixelStride < pixel ||
+        L.rowStride < pixel)
+        return 0;
+    // The last pixel must lie in the source; the products are kept below 2^62.
+    constexpr int64_t kLimit = int64_t{1} << 62;
+    if (L.pixelStride > kLimit / L.width || L.rowStride > kLimit / L.height) return 0;
+    const int64_t lastRow = (L.height - 1) * L.rowStride, lastColumn = (L.width - 1) * L.pixelStride;
+    if (L.offset > kLimit - lastRow - lastColumn - pixel ||
+        L.offset + lastRow + lastColumn + pixel > size)
+        return 0;
+    const int sw = std::min(L.width, kRawSamples), sh = std::min(L.height, kRawSamples);
+    std::vector<int64_t> columns(static_cast<size_t>(sw));
+    for (int i = 0; i < sw; ++i) columns[static_cast<size_t>(i)] = int64_t{i} * L.width / sw;
+    const size_t sampleRow = static_cast<size_t>(sw) * static_cast<size_t>(pixel);
+    std::vector<BYTE> samples(sampleRow * static_cast<size_t>(sh));
+    const int64_t span = columns.back() * L.pixelStride + pixel;
+    std::vector<BYTE> row(span <= kMaxRawSpan ? static_cast<size_t>(span) : 0);
+    for (int j = 0; j < sh; ++j) {
+        const int64_t start = L.offset + (int64_t{j} * L.height / sh) * L.rowStride;
+        BYTE* out = samples.data() + static_cast<size_t>(j) * sampleRow;
+        if (!row.empty()) {
+            if (!read(start, row.data(), row.size())) return 0;
+            for (int i = 0; i < sw; ++i)
+                std::memcpy(out + static_cast<size_t>(i) * pixel,
+                            row.data() + columns[static_cast<size_t>(i)] * L.pixelStride, pixel);
+        } else {  // a row too long to read whole: its pixels one by one
+            for (int i = 0; i < sw; ++i)
+                if (!read(start + columns[static_cast<size_t>(i)] * L.pixelStride,
+                          out + static_cast<size_t>(i) * pixel, static_cast<size_t>(pixel)))
+                    return 0;
+        }
+    }
+    if (L.swap) {
+        const int component = IsComplex(type) ? pixel / 2 : pixel;
+        if (component > 1)
+            SwapData(samples.data(), component,
+                     static_cast<int>(samples.size() / static_cast<size_t>(component)));
+    }
+    const auto extended = std::make_unique<PreViewExTag>();
+    return Build(
+        preview, complexPreview, extended.get(), type,
+        [&](BYTE* area, int rowBytes, int stored) {
+            return DegradeRowsToMemory(area, rowBytes, stored, samples.data(),
+                                       static_cast<int64_t>(sampleRow), type, sw, sh, kSide,
+                                       kSide, nullptr);
+        },
+        false);
+}
+
+int PreviewCalcRawFile(PreViewTag* preview, PreViewTagComplex* complexPreview,
+                       const RawRasterLayout& layout, const char* path) {
+    plat::InputFile file;
+    if (!path || file.Open(path) != plat::kOk) return 0;
+    return PreviewCalcRaw(preview, complexPreview, layout, file.Size(),
+                          [&](int64_t at, void* buffer, size_t n) {
+                              return file.ReadAt(at, buffer, n) == static_cast<int64_t>(n);
+                          });
+}
+
+void PreviewToThumbnail(const uint8_t* preview, const RDPPaletteTag* palette, int width,
+                        int height, unsigned char* pixels, int rowStride) {
+    if (!preview || !pixels) return;
+    const int w = std::min(width, kSide), h = std::min(height, kSide);
+    for (int r = 0; r < h; ++r) {
+        unsigned char* row = pixels + int64_t{r} * rowStride;
+        for (int c = 0; c < w; ++c) {
+            const uint8_t v = preview[r * kSide + c];
+            unsigned char* px = row + 3 * c;
+            if (palette) {
+                px[0] = palette->entries[v][2];
+                px[1] = palette->entries[v][1];
+                px[2] = palette->entries[v][0];
+            } else {
+                px[0] = px[1] = px[2] = v;
+            }
+        }
+    }
 }

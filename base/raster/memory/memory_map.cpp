@@ -4,7 +4,6 @@
 #include <algorithm>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <mutex>
 #include <system_error>
 #include <vector>
@@ -187,16 +186,11 @@ void* CMemoryMap::Create(const std::string& path, int64_t size, int temporary) {
     if (!plat::bOutputTargetAllowed(full)) return nullptr;
     std::error_code ec;
     std::filesystem::remove(full, ec);
-    // The file first, at its size: a failure here is the file's own and shows no message.
-    {
-        std::ofstream created(full, std::ios::binary | std::ios::trunc);
-        if (!created) return nullptr;
-    }
-    std::filesystem::resize_file(full, static_cast<uintmax_t>(size), ec);
-    if (ec) {
-        std::filesystem::remove(full, ec);
+    // The file first, at its size: a failure here is the file's own and shows no message. It
+    // is made anew (a link slipped in after the removal is not followed) and a temporary one
+    // is readable by its owner alone.
+    if (plat::CreateNewFile(full, static_cast<uint64_t>(size), temporary != 0) != plat::kOk)
         return nullptr;
-    }
     // Then the mapping of it: the file exists at its size, so an I/O refusal is the view's.
     auto record = std::make_unique<CMemoryMapFile>();
     int rc = record->file.Create(full, static_cast<uint64_t>(size));

@@ -3,12 +3,16 @@
 // input rasters (line k of the list is input k, the variable #k; every input has the size
 // of the first one chosen), an output file, the output pixel type and, for real output
 // types, the complex component, and types the expression. Run hands a CalculationJob to
-// run_calculation in a worker with a progress window; when the viewer library is loaded,
-// the progress window of a finished run offers to open the output in a viewer. The window
+// run_calculation in a worker with a progress window. Until the user picks an output type
+// the list shows the type the inputs share (float 32 bit for real inputs of several types or
+// none, complex float 2x32 bit when an input of several types is complex). When the viewer
+// library is loaded, the progress window of a finished run offers to open the output in a
+// viewer. The window
 // stays open after Run; Close destroys it, and a window made by EvaluteExpression_Files
 // deletes itself with its window.
 #include <array>
 #include <string>
+#include <vector>
 
 #include "InFileCtrl.h"
 #include "plat/ui/controls.h"
@@ -57,6 +61,9 @@ public:
     // Runs started since the window opened.
     int RunsStarted() const { return m_runs; }
 
+    // The output type a run of inputs of these pixel types gets unless the user chooses one.
+    static int DefaultOutputType(const std::vector<int>& types);
+
     // Input line text: string 276, " #k: ", the file name.
     static std::string LineText(int number, const std::string& title);
     // The help file for the language tag of string 3519 ("Eng" or another) beside folder.
@@ -71,6 +78,8 @@ private:
     CComboBox& Combo(int id) { return *static_cast<CComboBox*>(GetDlgItem(id)); }
     CListBox& List() { return *static_cast<CListBox*>(GetDlgItem(kInputs)); }
     void ShowInfo(int type, int width, int height);
+    // Selects DefaultOutputType of the inputs unless the user has chosen a type.
+    void ShowDefaultOutputType();
 
     std::array<std::string, kMaxInputs> m_paths;
     std::array<std::string, kMaxInputs> m_titles;
@@ -83,6 +92,8 @@ private:
     int m_runs = 0;
     CInFileCtrl* m_output = nullptr;
     bool m_ownsSelf = false;
+    bool m_typeChosen = false;   // the user picked the output type
+    bool m_settingType = false;  // the window itself selects it
     friend void EvaluteExpression_Files();
 };
 

@@ -53,7 +53,8 @@ DlgTemplate MakeTemplate(bool ru) {
         {D::kDelete, DlgCtl::Button, ru ? "Удалить" : "Delete", 85, 83, 70, 14,
          WS_TABSTOP | WS_DISABLED},
         {-1, DlgCtl::GroupBox, ru ? "Выходной файл" : "Output File", 5, 107, 220, 77},
-        {D::kOutput, DlgCtl::Frame, "", 10, 117, 210, 27},
+        // Below the frame's top line, which the layer draws under the group's title.
+        {D::kOutput, DlgCtl::Frame, "", 10, 120, 210, 27},
         {-1, DlgCtl::GroupBox, ru ? "Выражение" : "Expression", 5, 187, 220, 30},
         {D::kExpression, DlgCtl::Edit, "", 10, 198, 210, 12, WS_TABSTOP | ES_AUTOHSCROLL},
         {D::kOutputType, DlgCtl::DropList, "", 10, 150, 212, 80, WS_TABSTOP | WS_VSCROLL},
@@ -183,9 +184,9 @@ BOOL CArifmometrDlg::OnInitDialog() {
     const bool ru = plat::UiLanguage() == plat::kLangRussian;
     for (const char* text : ru ? kTypesRu : kTypesEn) Combo(kOutputType).AddString(text);
     for (const char* text : ru ? kComponentsRu : kComponentsEn) Combo(kComponent).AddString(text);
-    Combo(kOutputType).SetCurSel(8);
+    m_typeChosen = false;
+    ShowDefaultOutputType();
     Combo(kComponent).SetCurSel(2);
-    OnOutputTypeChange();
 
     const plat::ui::ButtonPicture images[] = {{IDOK, kImageRun},
                                               {kHelp, kImageHelp},
@@ -204,7 +205,10 @@ BOOL CArifmometrDlg::OnCommand(WPARAM wParam, LPARAM lParam) {
     if (code == BN_CLICKED && id == kHelp) return OnHelp(), TRUE;
     if (id == kInputs && code == LBN_SELCHANGE) return OnListSelChange(), TRUE;
     if (id == kInputs && code == LBN_DBLCLK) return ChooseInputFile(), TRUE;
-    if (id == kOutputType && code == CBN_SELCHANGE) return OnOutputTypeChange(), TRUE;
+    if (id == kOutputType && code == CBN_SELCHANGE) {
+        if (!m_settingType) m_typeChosen = true;  // the user's choice stays
+        return OnOutputTypeChange(), TRUE;
+    }
     return CDialog::OnCommand(wParam, lParam);
 }
 
@@ -251,6 +255,7 @@ int CArifmometrDlg::ChooseInputFile() {
     list.InsertString(s, LineText(s + 1, m_titles[s]).c_str());
     list.SetCurSel(s);
     UpdateData(FALSE);
+    ShowDefaultOutputType();
     return 1;
 }
 
@@ -271,6 +276,7 @@ void CArifmometrDlg::OnDelete() {
     if (list.GetCount() == 0) GetDlgItem(kDelete)->EnableWindow(FALSE);
     list.SetCurSel(std::min(s, list.GetCount() - 1));
     OnListSelChange();
+    ShowDefaultOutputType();
 }
 
 void CArifmometrDlg::OnListSelChange() {
@@ -282,6 +288,32 @@ void CArifmometrDlg::OnListSelChange() {
     else
         m_info = Str(kStrNoData);
     UpdateData(FALSE);
+}
+
+int CArifmometrDlg::DefaultOutputType(const std::vector<int>& types) {
+    constexpr int kFloat32 = 7, kComplexFloat32 = 9;
+    bool complex = false, same = !types.empty();
+    for (const int t : types) {
+        if (t < 1 || t > 16) return kFloat32;  // no type the calculator writes
+        complex = complex || t >= 9;
+        same = same && t == types.front();
+    }
+    if (same) return types.front();
+    return complex ? kComplexFloat32 : kFloat32;
+}
+
+void CArifmometrDlg::ShowDefaultOutputType() {
+    if (m_typeChosen) return;
+    std::vector<int> types;
+    const int n = List().GetCount();
+    for (int k = 0; k < n && k < kMaxInputs; ++k) {
+        RDPImageTag tag;
+        if (ReadImageTag(m_paths[static_cast<size_t>(k)], tag)) types.push_back(tag.type_data);
+    }
+    m_settingType = true;
+    Combo(kOutputType).SetCurSel(DefaultOutputType(types) - 1);
+    m_settingType = false;
+    OnOutputTypeChange();
 }
 
 void CArifmometrDlg::OnOutputTypeChange() {

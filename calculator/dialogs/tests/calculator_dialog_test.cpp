@@ -205,17 +205,17 @@ protected:
     std::unique_ptr<D> dlg;
 };
 
-TEST_F(CalculatorDialog, OpensWithComplexOutputAndTheComponentListOff) {
+TEST_F(CalculatorDialog, OpensWithRealFloatOutputAndItsRealPart) {
     D& d = Open();
     EXPECT_EQ(d.GetWindowText(), "File Calculator");
     EXPECT_EQ(Combo(d, D::kOutputType).GetCount(), 16);
     CString type;
     Combo(d, D::kOutputType).GetLBText(Combo(d, D::kOutputType).GetCurSel(), type);
-    EXPECT_EQ(type, "Complex Float, 2x32 bit");
+    EXPECT_EQ(type, "Float, 32 bit");
     CString component;
     Combo(d, D::kComponent).GetLBText(Combo(d, D::kComponent).GetCurSel(), component);
     EXPECT_EQ(component, "Real part");
-    EXPECT_FALSE(Enabled(d, D::kComponent));
+    EXPECT_TRUE(Enabled(d, D::kComponent));
     EXPECT_FALSE(Enabled(d, D::kDelete));
     EXPECT_EQ(Text(d, D::kInfo), "Data are unavailable");
     // Each push button shows its own picture.
@@ -237,6 +237,59 @@ TEST_F(CalculatorDialog, OpensWithComplexOutputAndTheComponentListOff) {
         d.SendMessage(WM_COMMAND, MAKEWPARAM(D::kOutputType, CBN_SELCHANGE), 0);
         EXPECT_EQ(Enabled(d, D::kComponent), c.enabled) << c.index;
     }
+}
+
+// Until the user picks one, the output type is the one the inputs share; inputs of several
+// types give float 32 bit, or complex float 2x32 bit when one is complex. A type the user picks
+// stays while inputs come and go.
+TEST_F(CalculatorDialog, OutputTypeFollowsTheInputsUntilTheUserPicksOne) {
+    const auto raster = [&](int type) {
+        const std::string path = dir.File("t" + std::to_string(type) + ".rdp");
+        if (fs::exists(path)) return path;
+        CFileLayer layer;
+        EXPECT_EQ(layer.Create(path.c_str(), 3, 2, type, 273, 0), 1) << type;
+        std::vector<BYTE> row(static_cast<size_t>(layer.LineSize()));
+        for (int r = 0; r < 2; ++r) EXPECT_GT(layer.WriteRow(row.data(), 0, r, 3, 0), 0);
+        layer.Close();
+        return path;
+    };
+    const struct {
+        std::vector<int> inputs;
+        int code;  // pixel type code shown
+    } cases[] = {
+        {{}, 7},     {{1}, 1},     {{4, 4}, 4}, {{1, 4}, 7},
+        {{9}, 9},    {{14, 14}, 14}, {{7, 14}, 9}, {{3, 1, 3}, 7},
+    };
+    for (const auto& c : cases) {
+        D& d = Open();
+        FileAnswers files;
+        for (const int t : c.inputs) {
+            files.answers.push_back(raster(t));
+            Click(d, D::kAdd);
+        }
+        std::string what;
+        for (const int t : c.inputs) what += std::to_string(t) + " ";
+        EXPECT_EQ(Combo(d, D::kOutputType).GetCurSel() + 1, c.code) << what;
+        EXPECT_EQ(Enabled(d, D::kComponent), c.code < 9) << what;
+        d.DestroyWindow();
+    }
+    // Deleting an input goes back to the type of the others.
+    D& d = Open();
+    FileAnswers files;
+    files.answers = {raster(4), raster(9)};
+    Click(d, D::kAdd);
+    Click(d, D::kAdd);
+    EXPECT_EQ(Combo(d, D::kOutputType).GetCurSel() + 1, 9);
+    Click(d, D::kDelete);
+    EXPECT_EQ(Combo(d, D::kOutputType).GetCurSel() + 1, 4);
+    // Picked by the user: inputs no longer change it.
+    Combo(d, D::kOutputType).SetCurSel(7);
+    d.SendMessage(WM_COMMAND, MAKEWPARAM(D::kOutputType, CBN_SELCHANGE), 0);
+    files.answers = {raster(9)};
+    Click(d, D::kAdd);
+    EXPECT_EQ(Combo(d, D::kOutputType).GetCurSel() + 1, 8);
+    Click(d, D::kDelete);
+    EXPECT_EQ(Combo(d, D::kOutputType).GetCurSel() + 1, 8);
 }
 
 TEST_F(CalculatorDialog, TenInputsAtMostNumberedInOrder) {
@@ -550,6 +603,8 @@ TEST_F(CalculatorDialog, Layout) {
         Click(d, D::kAdd);
         d.GetDlgItem(D::kExpression)->SetWindowText("abs(#1)*2");
         EXPECT_EQ(dialog_layout::CheckAndShoot(d, std::string("calculator_") + lang), "") << lang;
+        // The output file's folder line lies inside its group, below the frame's top line.
+        EXPECT_EQ(dialog_layout::FrameLineFaults(d, D::kOutput), "") << lang;
         CSelectSizeDlg size(&d);
         ASSERT_TRUE(size.Create(&d));
         size.ShowWindow(SW_SHOW);

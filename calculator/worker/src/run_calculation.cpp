@@ -16,6 +16,7 @@
 #include "FileLayer.h"
 #include "InstructionSets.h"
 #include "MeterInfo.h"
+#include "RDPTagFunctions.h"
 #include "ResourceStrings.h"
 #include "calc/Compiler.h"
 #include "calc/Converter.h"
@@ -86,6 +87,45 @@ struct Input {
     std::unique_ptr<templates::Converter> converter;
 };
 
+// The tags that place a raster on the ground: window and frame corners, logical window,
+// slant-range polynomials, sensor and orbit records, transform, geocoding, RFM, row
+// coordinates, tie points, projection, datum and rectification.
+constexpr int32_t kGeoreferenceTags[] = {301, 302, 303, 304, 305, 306, 308, 309,
+                                         310, 321, 336, 1000, 1001, 1002};
+// Largest georeference record carried over (tie points and row coordinates of big scenes).
+constexpr int kMaxGeoTagBytes = 64 << 20;
+
+// The whole record of a tag from its length field on; empty when absent or unreadable.
+std::vector<unsigned char> TagRecord(const std::string& path, int32_t id) {
+    const int size = GetSizeTag(path.c_str(), 0, id);
+    if (size < 8 || size > kMaxGeoTagBytes) return {};
+    std::vector<unsigned char> record(static_cast<size_t>(size));
+    if (!GetTag(path.c_str(), 0, id, size, record.data())) return {};
+    return record;
+}
+
+// The georeference every input shares: each tag present in all inputs with the same bytes, or
+// absent from all of them. Inputs that differ in any of them share none: the output then
+// carries no place rather than a wrong one.
+std::vector<std::vector<unsigned char>> SharedGeoreference(const std::vector<std::string>& paths,
+                                                           std::vector<int32_t>& ids) {
+    std::vector<std::vector<unsigned char>> shared;
+    ids.clear();
+    if (paths.empty()) return shared;
+    for (const int32_t id : kGeoreferenceTags) {
+        std::vector<unsigned char> first = TagRecord(paths[0], id);
+        for (std::size_t k = 1; k < paths.size(); ++k)
+            if (TagRecord(paths[k], id) != first) {
+                ids.clear();
+                return {};
+            }
+        if (first.empty()) continue;
+        ids.push_back(id);
+        shared.push_back(std::move(first));
+    }
+    return shared;
+}
+
 // What one thread of the band loop works with.
 struct Lane {
     explicit Lane(const calc::Row_program& p) : program(p) {}
@@ -128,7 +168,17 @@ void calculate(const CalculationJob& job, CMeterInfoBase* progress, CFileLayer& 
     const int height = inputs.empty() ? job.height : inputs[0].layer->Height();
     if (width <= 0 || height <= 0) fail(IDS_OUTPUT_TYPE);
 
-    if (output.Create(job.output_path.c_str(), width, height, job.output_type, 273, 7) != 1)
+    // The place the inputs share goes with the output, written with it.
+    std::vector<int32_t> geo_ids;
+    std::vector<std::vector<unsigned char>> geo_records =
+        SharedGeoreference(job.input_paths, geo_ids);
+    std::vector<CFileLayer::ExtraTag> geo_tags;
+    for (std::size_t t = 0; t < geo_ids.size(); ++t)
+        geo_tags.push_back({geo_ids[t], static_cast<int32_t>(geo_records[t].size()),
+                            geo_records[t].data()});
+    if (output.Create(job.output_path.c_str(), width, height, job.output_type, 273, 7,
+                      geo_tags.empty() ? nullptr : geo_tags.data(),
+                      static_cast<int>(geo_tags.size())) != 1)
         fail(IDS_CREATE_OUTPUT, job.output_path);
     const auto out_line_size = static_cast<std::size_t>(output.LineSize());
 

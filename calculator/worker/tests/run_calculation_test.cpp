@@ -19,6 +19,7 @@
 #include "FileLayer.h"
 #include "MeterInfo.h"
 #include "NullMeter.h"
+#include "RDPTagFunctions.h"
 #include "ResourceStrings.h"
 #include "TempDir.h"
 #include "calc/Compiler.h"
@@ -136,6 +137,80 @@ TEST_F(CalcRun, NoInputGivesColumnsAndRows) {
         EXPECT_EQ(ReadRaster<double>(job.output_path, 8, w, h), c.want) << c.expression;
         EXPECT_EQ(w, 3);
         EXPECT_EQ(h, 2);
+    }
+}
+
+// A tag record: length, copy flag 1, then doubles from seed.
+std::vector<unsigned char> GeoRecord(int doubles, double seed) {
+    std::vector<unsigned char> r(8 + 8 * static_cast<size_t>(doubles));
+    const int32_t head[2] = {static_cast<int32_t>(r.size()), 1};
+    std::memcpy(r.data(), head, sizeof head);
+    for (int i = 0; i < doubles; ++i) {
+        const double v = seed + i * 0.25;
+        std::memcpy(r.data() + 8 + 8 * i, &v, sizeof v);
+    }
+    return r;
+}
+
+std::vector<unsigned char> ReadTagRecord(const std::string& path, int id) {
+    const int size = GetSizeTag(path.c_str(), 0, id);
+    std::vector<unsigned char> r(static_cast<size_t>(std::max(size, 0)));
+    if (size > 0) {
+        EXPECT_TRUE(GetTag(path.c_str(), 0, id, size, r.data())) << id;
+    }
+    return r;
+}
+
+// The result stands where its inputs stand: the georeference tags they all share (corners,
+// projection, datum, transform) are written into it byte for byte; inputs that disagree on any
+// of them, or of which only some carry one, give a result without a place.
+TEST_F(CalcRun, TheResultCarriesTheGeoreferenceItsInputsShare) {
+    const auto corners = GeoRecord(8, 55.5), projection = GeoRecord(30, 1.0),
+               datum = GeoRecord(10, 6378137.0), transform = GeoRecord(6, 500000.0);
+    using Tags = std::vector<std::pair<int, std::vector<unsigned char>>>;
+    const Tags all = {{302, corners}, {1000, projection}, {1001, datum}, {308, transform}};
+    Tags shifted = all;
+    shifted[0].second = GeoRecord(8, 55.6);
+    const Tags fewer = {{302, corners}, {1001, datum}, {308, transform}};
+    const struct {
+        const char* name;
+        std::vector<Tags> inputs;
+        Tags want;
+    } cases[] = {
+        {"two alike", {all, all}, all},
+        {"one input", {all}, all},
+        {"three alike", {all, all, all}, all},
+        {"corners differ", {all, shifted}, {}},
+        {"projection only on one", {all, fewer}, {}},
+        {"none", {{}, {}}, {}},
+    };
+    const std::vector<float> pixels = {1, 2, 3, 4, 5, 6};
+    for (const auto& c : cases) {
+        CalculationJob job;
+        for (size_t k = 0; k < c.inputs.size(); ++k) {
+            const std::string in = Path("in" + std::to_string(k) + ".rdp");
+            WriteRaster(in, 7, 3, 2, pixels);
+            for (const auto& [id, record] : c.inputs[k])
+                ASSERT_EQ(SetTag(in.c_str(), 0, id, static_cast<int>(record.size()), record.data()), 1);
+            job.input_paths.push_back(in);
+        }
+        job.output_path = Path("out.rdp");
+        job.expression = "#1*2";
+        job.output_type = 7;
+        job.complex_component = 2;
+        RunRecord run;
+        Calculate(job, run);
+        ASSERT_EQ(run.message, "") << c.name;
+        for (const int id : {301, 302, 303, 304, 305, 306, 308, 309, 310, 321, 336, 1000, 1001, 1002}) {
+            std::vector<unsigned char> want;
+            for (const auto& [wid, record] : c.want) {
+                if (wid == id) want = record;
+            }
+            EXPECT_EQ(ReadTagRecord(job.output_path, id), want) << c.name << ": tag " << id;
+        }
+        int w = 0, h = 0;
+        EXPECT_EQ(ReadRaster<float>(job.output_path, 7, w, h), (std::vector<float>{2, 4, 6, 8, 10, 12}))
+            << c.name;
     }
 }
 

@@ -366,6 +366,8 @@ TEST_P(ToolLayout, TextsFit) {
     ASSERT_TRUE(d.Create(static_cast<CWnd*>(nullptr)));
     d.ShowWindow(SW_SHOW);
     EXPECT_EQ(dialog_layout::CheckAndShoot(d, std::string("tool_") + GetParam()), "");
+    // The file fields' folder lines lie inside their groups, below the frames' top lines.
+    EXPECT_EQ(dialog_layout::FrameLineFaults(d), "");
     d.DestroyWindow();
 }
 

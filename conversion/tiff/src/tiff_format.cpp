@@ -2,10 +2,13 @@
 #include <tiffio.h>
 
 #include <cstring>
+#include <memory>
 #include <string>
 
 #include "CreateViewStruct.h"
 #include "LibAllMgr.h"
+#include "RDPPixelTypes.h"
+#include "RasterPreview.h"
 #include "ResourceStrings.h"
 #include "TIFFImpExp.h"
 #include "TransvertFormats.h"
@@ -22,6 +25,47 @@ TIFF* OpenQuiet(const char* path) {
     TIFFSetErrorHandler(e);
     TIFFSetWarningHandler(w);
     return tif;
+}
+
+// The layout of a file whose rows are read in place: uncompressed, untiled, one row after
+// the other from the first strip.
+struct InPlace {
+    int order = 0, type = 0;
+    uint64_t w = 0, h = 0, bps = 0, bpr = 0, offset = 0;
+    bool Read(const char* path) {
+        if (iReadTiffOrBigTiffFile(path, order, type, w, h, bps, bpr, offset) != 0) return false;
+        TIFF* tif = OpenQuiet(path);
+        if (!tif) return false;
+        uint16_t compression = 1;
+        TIFFGetFieldDefaulted(tif, TIFFTAG_COMPRESSION, &compression);
+        const bool tiled = TIFFIsTiled(tif) != 0;
+        TIFFClose(tif);
+        return compression == COMPRESSION_NONE && !tiled && w <= INT32_MAX && h <= INT32_MAX &&
+               bpr <= INT32_MAX;
+    }
+};
+
+// The picture of command 6 for a file read in place; false when nothing was drawn.
+bool Thumbnail(const char* path, CreateViewStruct* request) {
+    CommandThumbnail thumb{};
+    if (!request) return false;
+    std::memcpy(&thumb, request->commandData, sizeof thumb);
+    InPlace p;
+    if (!thumb.buffer || !p.Read(path)) return false;
+    RawRasterLayout layout;
+    layout.type = p.type;
+    layout.width = static_cast<int>(p.w);
+    layout.height = static_cast<int>(p.h);
+    layout.offset = static_cast<int64_t>(p.offset);
+    layout.rowStride = static_cast<int64_t>(p.bpr);
+    layout.pixelStride = static_cast<int64_t>(p.bps);
+    layout.swap = p.order == 1;
+    auto real = std::make_unique<PreViewTag>();
+    auto complex = std::make_unique<PreViewTagComplex>();
+    if (!PreviewCalcRawFile(real.get(), complex.get(), layout, path)) return false;
+    PreviewToThumbnail(IsComplex(p.type) ? complex->ampl : real->data, nullptr, thumb.width,
+                       thumb.height, thumb.buffer, thumb.rowStride);
+    return true;
 }
 
 void CopyText(char* dst, size_t size, const char* text) {
@@ -99,18 +143,10 @@ int TiffInfoProc(const char* path, int command, void* data, void* /*param*/) {
             if (!req || req->dialogFlags != 1) return 1;
             CreateViewStruct* v = req->view;
             if (!v) return 0;
-            int order = 0, type = 0;
-            uint64_t w = 0, h = 0, bps = 0, bpr = 0, offset = 0;
-            if (iReadTiffOrBigTiffFile(path, order, type, w, h, bps, bpr, offset) != 0) return 0;
-            // Rows are read in place only when they lie one after the other, uncompressed.
-            TIFF* tif = OpenQuiet(path);
-            if (!tif) return 0;
-            uint16_t compression = 1;
-            TIFFGetFieldDefaulted(tif, TIFFTAG_COMPRESSION, &compression);
-            const bool tiled = TIFFIsTiled(tif) != 0;
-            TIFFClose(tif);
-            if (compression != COMPRESSION_NONE || tiled) return 0;
-            if (w > INT32_MAX || h > INT32_MAX || bpr > INT32_MAX) return 0;
+            InPlace p;
+            if (!p.Read(path)) return 0;
+            const int order = p.order, type = p.type;
+            const uint64_t w = p.w, h = p.h, bps = p.bps, bpr = p.bpr, offset = p.offset;
             v->aiRawType[0] = type;
             v->aiRawPixelStride[0] = static_cast<int32_t>(bps);
             v->aiRawRowStride[0] = static_cast<int32_t>(bpr);
@@ -131,6 +167,8 @@ int TiffInfoProc(const char* path, int command, void* data, void* /*param*/) {
             }
             return 1;
         }
+        case 6:
+            return Thumbnail(path, static_cast<CreateViewStruct*>(data)) ? caps | 0x2 : caps;
         case 13: {
             auto* req = static_cast<FormatImportRequest*>(data);
             if (!req || req->subFormat != 0 || !req->outputPath) return 0;

@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <memory>
+#include <vector>
 
 #include "AlmazHeader.h"
 #include "CreateViewStruct.h"
@@ -10,6 +12,7 @@
 #include "ModuleRegistry.h"
 #include "NewTimePrec.h"
 #include "RDPTagFunctions.h"
+#include "RasterPreview.h"
 #include "ResourceStrings.h"
 #include "Samples.h"
 #include "TIFFImpExp.h"
@@ -133,6 +136,49 @@ TEST(TiffFormat, InPlaceReadDescriptor) {
         FormatViewRequest rc{1, &c};
         EXPECT_EQ(0, TiffInfoProc(lzw.c_str(), 11, &rc, nullptr));
     }
+}
+
+// The preview page's picture (command 6): a file read in place shows the preview of the
+// internal raster file its import writes, in either byte order; a compressed one draws nothing.
+TEST(TiffFormat, ThumbnailOfAFileReadInPlace) {
+    TempDir dir;
+    PageRecipe p;
+    p.w = 260;
+    p.h = 230;
+    p.bits = 16;
+    p.rps = 7;
+    const std::string le = dir.File("le.tif"), be = dir.File("be.tif"), rdp = dir.File("le.rdp");
+    ASSERT_TRUE(WriteFixture(le, {p}));
+    ASSERT_TRUE(WriteFixture(be, {p}, true));
+    FormatImportRequest imp{rdp.c_str(), nullptr, nullptr, 0};
+    ASSERT_EQ(static_cast<int>(kTiffCapabilities), TiffInfoProc(le.c_str(), 13, &imp, nullptr));
+    auto want = std::make_unique<PreViewTag>();
+    auto ex = std::make_unique<PreViewExTag>();
+    ASSERT_EQ(PreviewCalc(want.get(), nullptr, ex.get(), 3, rdp.c_str(), nullptr), 1);
+    const auto thumbnail = [](const std::string& path, std::vector<unsigned char>& picture) {
+        picture.assign(600 * 200, 0x5A);
+        CreateViewStruct v = ZeroView();
+        const CommandThumbnail thumb{200, 200, picture.data(), 600};
+        std::memcpy(v.commandData, &thumb, sizeof thumb);
+        return TiffInfoProc(path.c_str(), 6, &v, nullptr);
+    };
+    for (const std::string& tif : {le, be}) {
+        std::vector<unsigned char> picture;
+        EXPECT_EQ(thumbnail(tif, picture), static_cast<int>(kTiffCapabilities | 0x2)) << tif;
+        int differ = 0;
+        for (int r = 0; r < 200; ++r)
+            for (int x = 0; x < 200; ++x)
+                for (int k = 0; k < 3; ++k)
+                    if (picture[size_t(r) * 600 + 3 * x + k] != want->data[r * 200 + x]) ++differ;
+        EXPECT_EQ(differ, 0) << tif;
+    }
+    PageRecipe packed = p;
+    packed.compression = COMPRESSION_PACKBITS;
+    const std::string pb = dir.File("pb.tif");
+    ASSERT_TRUE(WriteFixture(pb, {packed}));
+    std::vector<unsigned char> picture;
+    EXPECT_EQ(thumbnail(pb, picture), static_cast<int>(kTiffCapabilities));
+    EXPECT_EQ(picture[0], 0x5A);
 }
 
 TEST(TiffFormat, ImportAndExportReportWhatHappened) {

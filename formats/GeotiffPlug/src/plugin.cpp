@@ -1,5 +1,8 @@
 // Registration of the GeoTIFF format, its command function and the ".tif" save function.
+#include <algorithm>
+#include <climits>
 #include <cstring>
+#include <memory>
 
 #include "CreateViewStruct.h"
 #include "FormatProtocol.h"
@@ -11,6 +14,8 @@
 #include "MemoryMapRDP.h"
 #include "PluginRegistration.h"
 #include "PlugStrings.h"
+#include "RDPPixelTypes.h"
+#include "RasterPreview.h"
 #include "RDPWrite.h"
 #include "ResourceStrings.h"
 #include "TIFFImpExp.h"
@@ -112,6 +117,31 @@ protected:
         return 1;
     }
 
+    // The preview of a file read in place, drawn into the host's picture (command 6); false
+    // when nothing was drawn (the file is imported to be seen).
+    bool Thumbnail(const char* path, CreateViewStruct* request) {
+        if (!request) return false;
+        CommandThumbnail thumb{};
+        std::memcpy(&thumb, request->commandData, sizeof thumb);
+        TiffProbe p;
+        if (!thumb.buffer || !p.Read(path ? path : "") || !ReadableInPlace(path ? path : ""))
+            return false;
+        RawRasterLayout layout;
+        layout.type = p.type;
+        layout.width = static_cast<int>(std::min<uint64_t>(p.width, INT32_MAX));
+        layout.height = static_cast<int>(std::min<uint64_t>(p.height, INT32_MAX));
+        layout.offset = static_cast<int64_t>(p.firstStrip);
+        layout.rowStride = static_cast<int64_t>(p.rowBytes);
+        layout.pixelStride = static_cast<int64_t>(p.pixelBytes);
+        layout.swap = p.bigEndian != 0;
+        auto real = std::make_unique<PreViewTag>();
+        auto complex = std::make_unique<PreViewTagComplex>();
+        if (!PreviewCalcRawFile(real.get(), complex.get(), layout, path)) return false;
+        const uint8_t* bytes = IsComplex(p.type) ? complex->ampl : real->data;
+        PreviewToThumbnail(bytes, nullptr, thumb.width, thumb.height, thumb.buffer, thumb.rowStride);
+        return true;
+    }
+
     unsigned long Import(const char* path, ImportRequest* request) override {
         if (!request || request->targetFormat != 0) return 0;
         CGeoTiffClass reader;
@@ -136,6 +166,8 @@ protected:
             }
             case kCmdExport:
                 return Export(path, static_cast<ImportRequest*>(data));
+            case kCmdThumbnail:
+                return Thumbnail(path, static_cast<CreateViewStruct*>(data)) ? caps | 0x2 : caps;
             default:
                 return caps;
         }

@@ -1,6 +1,7 @@
 // The registration callbacks and the command function of the GeoTIFF format.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 
@@ -238,4 +239,120 @@ TEST(GeotiffPlugin, FileCheckOutputs) {
     EXPECT_EQ(g.IsFileGeoTiff(GreyFile(dir, 4, 4).c_str()), 1);
     EXPECT_EQ(g.IsFileGeoTiff(tif.c_str()), 0) << "no georeference";
     EXPECT_TRUE(g.Directory().empty()) << "closed after the check";
+}
+
+#include "FileLayer.h"
+#include "RasterPreview.h"
+#include "Samples.h"
+#ifdef DARUR_HAVE_GDAL
+#include <gdal.h>
+#endif
+
+namespace {
+
+// Command 6 into a 200 x 200 picture; the answer and the picture (filled with 0x5A first).
+unsigned long Thumbnail(const std::string& path, std::vector<unsigned char>& picture) {
+    picture.assign(600 * 200, 0x5A);
+    CreateViewStruct request{};
+    const CommandThumbnail thumb{200, 200, picture.data(), 600};
+    std::memcpy(request.commandData, &thumb, sizeof thumb);
+    return Command(0, path, kCmdThumbnail, &request);
+}
+
+}  // namespace
+
+// The preview page of the open dialogs asks the format for a picture: a file read in place
+// shows the preview its internal raster file would (grey, rows bottom-up); one that must be
+// imported to be seen draws nothing and leaves the host's picture alone.
+TEST(GeotiffPlugin, ThumbnailOfAFileReadInPlace) {
+#ifndef DARUR_HAVE_GDAL
+    GTEST_SKIP() << "GDAL is not available to this build";
+#else
+    GDALAllRegister();
+    TempDir dir;
+    struct Case {
+        const char* name;
+        GDALDataType gdalType;
+        int type;
+        const char* options[3];
+        bool drawn;
+    } cases[] = {
+        {"byte", GDT_Byte, 1, {nullptr}, true},
+        {"int16", GDT_Int16, 4, {nullptr}, true},
+        {"int16 big-endian", GDT_Int16, 4, {"ENDIANNESS=BIG", nullptr}, true},
+        {"float32 big-endian", GDT_Float32, 7, {"ENDIANNESS=BIG", nullptr}, true},
+        {"int16 PackBits", GDT_Int16, 4, {"COMPRESS=PACKBITS", nullptr}, false},
+    };
+    const int W = 333, H = 211;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string tif = dir.File(std::string(c.name) + ".tif");
+        GDALDatasetH ds = GDALCreate(GDALGetDriverByName("GTiff"), tif.c_str(), W, H, 1, c.gdalType,
+                                     const_cast<char**>(c.options));
+        ASSERT_NE(ds, nullptr);
+        double gt[6] = {500000, 30, 0, 5600000, 0, -30};
+        GDALSetGeoTransform(ds, gt);
+        std::vector<double> px(size_t(W) * H);
+        for (int y = 0; y < H; ++y)
+            for (int x = 0; x < W; ++x) px[size_t(y) * W + x] = (x * 3 + y * 7) % 250 + (x == 5 ? 90 : 0);
+        ASSERT_EQ(GDALRasterIO(GDALGetRasterBand(ds, 1), GF_Write, 0, 0, W, H, px.data(), W, H,
+                               GDT_Float64, 0, 0),
+                  CE_None);
+        GDALClose(ds);
+
+        std::vector<unsigned char> picture;
+        const unsigned long answer = Thumbnail(tif, picture);
+        EXPECT_EQ(answer & ~0x2ul, kCaps);
+        EXPECT_EQ((answer & 0x2) != 0, c.drawn);
+        if (!c.drawn) {
+            EXPECT_TRUE(std::all_of(picture.begin(), picture.end(), [](unsigned char b) { return b == 0x5A; }));
+            continue;
+        }
+        // The same pixels, as GDAL reads them, in an internal raster file and its preview.
+        ds = GDALOpen(tif.c_str(), GA_ReadOnly);
+        ASSERT_NE(ds, nullptr);
+        std::vector<double> read(size_t(W) * H);
+        ASSERT_EQ(GDALRasterIO(GDALGetRasterBand(ds, 1), GF_Read, 0, 0, W, H, read.data(), W, H,
+                               GDT_Float64, 0, 0),
+                  CE_None);
+        GDALClose(ds);
+        const std::string rdp = dir.File(std::string(c.name) + ".rdp");
+        {
+            CFileLayer layer;
+            ASSERT_EQ(layer.Create(rdp.c_str(), W, H, c.type, 273, 0), 1);
+            std::vector<unsigned char> row(size_t(layer.LineSize()));
+            for (int y = 0; y < H; ++y) {
+                for (int x = 0; x < W; ++x) {
+                    const double v = read[size_t(y) * W + x];
+                    if (c.type == 1) row[x] = static_cast<unsigned char>(v);
+                    if (c.type == 4) { const int16_t s = static_cast<int16_t>(v); std::memcpy(&row[2 * x], &s, 2); }
+                    if (c.type == 7) { const float f = static_cast<float>(v); std::memcpy(&row[4 * x], &f, 4); }
+                }
+                ASSERT_EQ(layer.WriteRow(row.data(), 0, y, W, 0), 1);
+            }
+            layer.Close();
+        }
+        auto want = std::make_unique<PreViewTag>();
+        auto ex = std::make_unique<PreViewExTag>();
+        ASSERT_EQ(PreviewCalc(want.get(), nullptr, ex.get(), c.type, rdp.c_str(), nullptr), 1);
+        int differ = 0;
+        for (int r = 0; r < 200; ++r)
+            for (int x = 0; x < 200; ++x) {
+                const unsigned char* p = picture.data() + r * 600 + 3 * x;
+                const unsigned char v = want->data[r * 200 + x];
+                if (p[0] != v || p[1] != v || p[2] != v) ++differ;
+            }
+        EXPECT_EQ(differ, 0);
+    }
+#endif
+}
+
+// The real byte GeoTIFF sample shows a picture.
+TEST(GeotiffPlugin, ThumbnailOfTheByteSample) {
+    const std::string tif = SamplePath("geotiff/byte.tif");
+    if (!std::filesystem::exists(tif)) GTEST_SKIP() << "sample missing: " << tif;
+    std::vector<unsigned char> picture;
+    EXPECT_NE(Thumbnail(tif, picture) & 0x2, 0u);
+    const auto [lo, hi] = std::minmax_element(picture.begin(), picture.end());
+    EXPECT_LT(*lo + 50, *hi);  // not one grey
 }

@@ -45,7 +45,8 @@ struct SafeManifest {
 
 // The product folder of a manifest path with its trailing separator; empty without folder.
 std::string ProductFolder(const std::string& manifestPath);
-// folder + href when the href stays inside the folder; empty otherwise.
+// folder + href when the href stays inside the folder, with its "." and empty parts dropped and
+// '/' between its parts; empty otherwise (also for an href that names no file).
 std::string ResolveHref(const std::string& folder, const std::string& href);
 
 // True for a regular file. A FIFO, device or folder named by a product is not read: opening

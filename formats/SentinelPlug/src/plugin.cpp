@@ -7,6 +7,7 @@
 #include "PluginRegistration.h"
 #include "PluginStrings.h"
 #include "ResourceStrings.h"
+#include "SafeManifest.h"
 #include "SentinelPlugin.h"
 #include "SentinelReader.h"
 #include "SingleFormatPlugin.h"
@@ -19,6 +20,20 @@ namespace {
 void ShowUnusable() {
     RMessageBox(static_cast<HWND>(nullptr), PlugString(28004).c_str(), PlugString(28014).c_str(),
                 MB_OK | MB_ICONERROR);
+}
+
+// One message for every measurement the product lacks: the product's folder, then each
+// missing file inside it on a line of its own.
+void ShowMissing(const std::string& manifestPath, const std::vector<std::string>& missing) {
+    const std::string folder = ProductFolder(manifestPath);
+    std::string text = PlugString(missing.size() == 1 ? 28040 : 28043);
+    if (!folder.empty()) text += "\n" + folder;
+    for (const std::string& absent : missing) {
+        const bool inside = !folder.empty() && absent.compare(0, folder.size(), folder) == 0;
+        text += "\n    " + (inside ? absent.substr(folder.size()) : absent);
+    }
+    RMessageBox(static_cast<HWND>(nullptr), text.c_str(), PlugString(28014).c_str(),
+                MB_OK | MB_ICONWARNING);
 }
 
 int RunUnits(SentinelProduct& product, const GeoTiffSubset& subset, bool deburst, bool deramp,
@@ -48,9 +63,7 @@ unsigned long ImportProduct(const char* path, ImportRequest* request) {
         ShowUnusable();
         return 0;
     }
-    for (const std::string& absent : product.missing)
-        RMessageBox(static_cast<HWND>(nullptr), (PlugString(28040) + "\n" + absent).c_str(),
-                    PlugString(28014).c_str(), MB_OK | MB_ICONWARNING);
+    if (!product.missing.empty()) ShowMissing(product.manifestPath, product.missing);
     if (g_iGetTypeApp() == 1) {
         // The sheet's defaults without the sheet: every measurement whole in its own size
         // (the empty window), bursts of an IW SLC swath merged, no deramping.

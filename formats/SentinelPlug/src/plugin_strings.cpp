@@ -11,6 +11,9 @@ const plat::StringEntry kEnglish[] = {
     {28004, "The product lists no measurement image with a readable annotation"},
     {28040,
      "This measurement image or its annotation is missing from the product and is not converted:"},
+    {28043,
+     "These measurement images or their annotations are missing from the product and are not "
+     "converted:"},
     {28005, "Deramping needs the burst geometry of an IW SLC swath"},
     {28041, "The annotation holds a value that cannot be used"},
     {28042,
@@ -55,6 +58,7 @@ const plat::StringEntry kEnglish[] = {
 const plat::StringEntry kRussian[] = {
     {28004, "В продукте нет изображения измерений с читаемой аннотацией"},
     {28040, "Изображение измерений или его аннотация отсутствует в продукте и не преобразуется:"},
+    {28043, "Изображения измерений или их аннотации отсутствуют в продукте и не преобразуются:"},
     {28005, "Для устранения линейного набега фазы нужна геометрия пачек полосы IW SLC"},
     {28041, "Аннотация содержит непригодное значение"},
     {28042,
@@ -96,6 +100,27 @@ const plat::StringEntry kRussian[] = {
     {28106, "Режим съёмки"},
 };
 
+// The enumerated values of the annotation that the format table shows (pass, projection,
+// pixel value, output pixels), in Russian.
+const struct {
+    const char* annotation;
+    const char* russian;
+} kAnnotationValues[] = {
+    {"Ascending", "Восходящий"},
+    {"Descending", "Нисходящий"},
+    {"Slant Range", "Наклонная дальность"},
+    {"Ground Range", "Наземная дальность"},
+    {"Complex", "Комплексное"},
+    {"Detected", "Детектированное"},
+    {"8 bit Unsigned Integer", "Целое без знака, 8 бит"},
+    {"16 bit Unsigned Integer", "Целое без знака, 16 бит"},
+    {"16 bit Signed Integer", "Целое со знаком, 16 бит"},
+    {"32 bit Unsigned Integer", "Целое без знака, 32 бит"},
+    {"32 bit Signed Integer", "Целое со знаком, 32 бит"},
+    {"32 bit Float", "Вещественное, 32 бит"},
+    {"64 bit Float", "Вещественное, 64 бит"},
+};
+
 // Names of the WGS 84 UTM zone codes, one "NAME= CODE" line each, north zones first.
 std::string UtmZoneTable() {
     std::string table;
@@ -122,6 +147,13 @@ const plat::ModuleAnnouncement kAnnounce(plat::ThisModule(),
 
 std::string PlugString(int id) {
     return static_cast<const char*>(GetResourceString(kAnnounce.Module(), id));
+}
+
+std::string PlugAnnotationValue(const std::string& text) {
+    if (plat::UiLanguage() != plat::kLangRussian) return text;
+    for (const auto& v : kAnnotationValues)
+        if (text == v.annotation) return v.russian;
+    return text;
 }
 
 std::string PlugResource(unsigned id) {

@@ -24,16 +24,22 @@ std::string ProductFolder(const std::string& manifestPath) {
 std::string ResolveHref(const std::string& folder, const std::string& href) {
     if (href.empty() || href[0] == '/' || href[0] == '\\') return {};
     if (href.size() > 1 && href[1] == ':') return {};  // drive letter
+    for (char c : href)
+        if (c == '\0') return {};
+    // The path as a user reads it: "." and empty parts dropped ("./measurement/a.tiff" is
+    // "measurement/a.tiff"), '/' between the parts.
+    std::string clean;
     size_t start = 0;
     while (start <= href.size()) {
         size_t end = href.find_first_of("/\\", start);
         if (end == std::string::npos) end = href.size();
-        if (href.compare(start, end - start, "..") == 0) return {};
+        const std::string part = href.substr(start, end - start);
+        if (part == "..") return {};
+        if (!part.empty() && part != ".") clean += (clean.empty() ? "" : "/") + part;
         start = end + 1;
     }
-    for (char c : href)
-        if (c == '\0') return {};
-    return folder + href;
+    if (clean.empty()) return {};
+    return folder + clean;
 }
 
 bool IsRegularFile(const std::string& path) {

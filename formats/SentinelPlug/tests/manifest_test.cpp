@@ -46,8 +46,8 @@ TEST(SafeManifest, PairsMeasurementsWithTheirAnnotationsByExactId) {
     ASSERT_TRUE(m);
     ASSERT_EQ(m->entries.size(), 2u);
     const std::string folder = dir.File("p.SAFE/");
-    EXPECT_EQ(m->entries[0].measurementPath, folder + "./measurement/a.tiff");
-    EXPECT_EQ(m->entries[0].annotationPath, folder + "./annotation/a.xml");
+    EXPECT_EQ(m->entries[0].measurementPath, folder + "measurement/a.tiff");
+    EXPECT_EQ(m->entries[0].annotationPath, folder + "annotation/a.xml");
     EXPECT_TRUE(m->entries[0].annotation);
     // "productM2" differs from "product" + "m2" in letter case only: no annotation.
     EXPECT_TRUE(m->entries[1].annotationPath.empty());
@@ -69,7 +69,9 @@ TEST(SafeManifest, HrefsLeavingTheProductFolderAreIgnored) {
         EXPECT_TRUE(m->entries[0].annotationPath.empty()) << bad;
         EXPECT_FALSE(m->entries[0].annotation) << bad;
     }
-    EXPECT_EQ(ResolveHref("f/", "./a/b..c.xml"), "f/./a/b..c.xml");
+    EXPECT_EQ(ResolveHref("f/", "./a/b..c.xml"), "f/a/b..c.xml");
+    EXPECT_EQ(ResolveHref("f/", ".//a\\.\\b.xml"), "f/a/b.xml");
+    EXPECT_EQ(ResolveHref("f/", "./"), "");
     EXPECT_EQ(ResolveHref("", "a.xml"), "a.xml");
     EXPECT_EQ(ProductFolder("manifest.safe"), "");
     EXPECT_EQ(ProductFolder("/x/y/manifest.safe"), "/x/y/");

@@ -1,14 +1,19 @@
 // The command function: registration answers, command 1 and the console import (command 13).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <fstream>
+#include <regex>
 
 #include "CreateViewStruct.h"
 #include "ImportRequest.h"
 #include "NullMeter.h"
 #include "SafeGenerator.h"
 #include "SentinelPlugin.h"
+#include "PluginStrings.h"
 #include "SafeManifest.h"
+#include "Samples.h"
 #include "SentinelReader.h"
 #include "TempDir.h"
 #include "helpers.h"
@@ -261,7 +266,118 @@ TEST(SentinelCommands, SheetCancelAndOtherTargetsConvertNothing) {
     EXPECT_FALSE(std::filesystem::exists(dir.File("t.rdp")));
 }
 
+#include "plat/ui/msgbox.h"
+
+namespace {
+// The warning boxes a windowed import shows, answered OK.
+std::vector<std::string> WarningsOfImport(const std::string& manifest, const std::string& out) {
+    std::vector<std::string> said;
+    plat::ui::SetMessageBoxHook([&](const plat::ui::MessageBoxRequest& r) {
+        if ((r.type & MB_ICONMASK) == MB_ICONWARNING) said.push_back(r.text ? r.text : "");
+        return IDOK;
+    });
+    WindowedImport(manifest, out, [](frontb::CPropertyDlg& s) { s.EndDialog(IDCANCEL); });
+    plat::ui::SetMessageBoxHook({});
+    return said;
+}
+}  // namespace
+
+// Lines of a message.
+std::vector<std::string> Lines(const std::string& text) {
+    std::vector<std::string> out;
+    size_t from = 0;
+    for (size_t at; (at = text.find('\n', from)) != std::string::npos; from = at + 1)
+        out.push_back(text.substr(from, at - from));
+    out.push_back(text.substr(from));
+    return out;
+}
+
+// The files a missing-measurements message names: its second line is the product folder, each
+// further line (indented) a file inside it.
+std::vector<std::string> NamedFiles(const std::string& text) {
+    const std::vector<std::string> lines = Lines(text);
+    std::vector<std::string> files;
+    for (size_t i = 2; i < lines.size(); ++i) {
+        EXPECT_EQ(lines[i].compare(0, 4, "    "), 0) << lines[i];
+        files.push_back(lines[1] + lines[i].substr(std::min<size_t>(4, lines[i].size())));
+    }
+    return files;
+}
+
+// Measurements the manifest lists but the folder lacks: one box names them all, one a line,
+// each by its path as the user finds it on disk.
+TEST(SentinelCommands, AllMissingMeasurementsAreNamedInOneMessage) {
+    for (const int listed : {3, 2}) {
+        TempDir dir;
+        safegen::Recipe recipe;
+        recipe.mode = "SM";
+        recipe.measurements = listed;
+        const std::string m = safegen::WriteSafe(dir.File("p.SAFE"), recipe);
+        std::vector<std::string> gone;
+        for (const auto& e : std::filesystem::directory_iterator(dir.File("p.SAFE/measurement")))
+            gone.push_back(e.path().string());
+        std::sort(gone.begin(), gone.end());
+        ASSERT_EQ(gone.size(), size_t(listed));
+        gone.pop_back();  // the last one stays and converts
+        for (const std::string& g : gone) std::filesystem::remove(g);
+
+        const std::vector<std::string> said = WarningsOfImport(m, dir.File("w.rdp"));
+        ASSERT_EQ(said.size(), 1u) << listed;
+        EXPECT_EQ(NamedFiles(said[0]), gone) << said[0];
+        EXPECT_EQ(Lines(said[0])[0], gone.size() == 1 ? PlugString(28040) : PlugString(28043));
+    }
+}
+
+// The partial IW SLC sample lists six measurements and holds three: one message names the
+// three absent files, as the manifest's references give them, without "./".
+TEST(SentinelCommands, ThePartialSampleNamesItsAbsentMeasurementsInOneMessage) {
+    namespace fs = std::filesystem;
+    const fs::path product = fs::path(SamplesDir()) / "sentinel1" /
+                             "S1B_IW_SLC__1SDV_20210401T052622_20210401T052650_026269_032297_EFA4.SAFE";
+    if (!fs::exists(product / "manifest.safe")) GTEST_SKIP() << "IW SLC sample absent";
+    std::ifstream in(product / "manifest.safe");
+    const std::string manifest((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::vector<std::string> absent;
+    const std::regex href("href=\"\\./(measurement/[^\"]+\\.tiff)\"");
+    for (std::sregex_iterator i(manifest.begin(), manifest.end(), href), e; i != e; ++i)
+        if (!fs::exists(product / (*i)[1].str())) absent.push_back((product / (*i)[1].str()).string());
+    ASSERT_EQ(absent.size(), 3u);
+    TempDir dir;
+    const std::vector<std::string> said =
+        WarningsOfImport((product / "manifest.safe").string(), dir.File("s.rdp"));
+    ASSERT_EQ(said.size(), 1u);
+    std::vector<std::string> named = NamedFiles(said[0]);
+    std::sort(named.begin(), named.end());
+    std::sort(absent.begin(), absent.end());
+    EXPECT_EQ(named, absent) << said[0];
+}
+
+#include "DialogLayout.h"
+#include "plat/ui/app.h"
 #include "ScopedEnv.h"
+
+// The message as the user sees it, in both languages (pictures with DARUR_SHOTS only).
+TEST(SentinelCommands, PicturesOfTheMissingMeasurementsMessage) {
+    TempDir dir;
+    safegen::Recipe recipe;
+    recipe.mode = "SM";
+    recipe.measurements = 3;
+    const std::string m = safegen::WriteSafe(dir.File("p.SAFE"), recipe);
+    std::vector<std::string> files;
+    for (const auto& e : std::filesystem::directory_iterator(dir.File("p.SAFE/measurement")))
+        files.push_back(e.path().string());
+    std::sort(files.begin(), files.end());
+    std::filesystem::remove(files[0]);
+    std::filesystem::remove(files[1]);
+    ASSERT_TRUE(plat::ui::EnsureApplication());
+    for (const char* lang : {"1033", "1049"}) {
+        ScopedEnv language("DARUR_LANG", lang);
+        if (!dialog_layout::ShootNextModal(std::string("s1_missing_measurements_") + lang))
+            GTEST_SKIP() << "pictures only with DARUR_SHOTS";
+        WindowedImport(m, dir.File("w.rdp"), [](frontb::CPropertyDlg& s) { s.EndDialog(IDCANCEL); });
+    }
+}
+
 #include "plat/ui/dc.h"
 
 // Each name of the parameter table fits its column, in both languages: the text with the
@@ -296,6 +412,53 @@ TEST(SentinelCommands, TheTableNamesFitTheirColumnInBothLanguages) {
         });
         EXPECT_EQ(rows, 15) << lang;
         EXPECT_EQ(cut, "") << lang;
+    }
+}
+
+// The values of the format table in the language of the interface: the enumerations of the
+// annotation (pass, projection, pixel value and type) are translated, codes and numbers are not.
+TEST(SentinelCommands, TheFormatTableValuesSpeakTheLanguageOfTheInterface) {
+    TempDir dir;
+    struct Product {
+        bool complex;
+        const char* projection;
+        const char* pass;
+    } const products[] = {{false, "Ground Range", "Descending"}, {true, "Slant Range", "Ascending"}};
+    struct Case {
+        const char* lang;
+        bool complex;
+        std::vector<std::pair<int, std::string>> rows;  // row, value
+    } const cases[] = {
+        {"1049", false, {{2, "IW"}, {7, "Нисходящий"}, {8, "Наземная дальность"},
+                         {11, "Детектированное"}, {12, "Целое без знака, 16 бит"}, {9, "64"}}},
+        {"1049", true, {{7, "Восходящий"}, {8, "Наклонная дальность"}, {11, "Комплексное"},
+                        {12, "Целое со знаком, 16 бит"}}},
+        {"1033", false, {{7, "Descending"}, {8, "Ground Range"}, {11, "Detected"},
+                         {12, "16 bit Unsigned Integer"}}},
+    };
+    for (const Case& c : cases) {
+        const Product& product = products[c.complex ? 1 : 0];
+        SCOPED_TRACE(std::string(c.lang) + " " + product.projection);
+        safegen::Recipe recipe;
+        recipe.complex = product.complex;
+        recipe.productType = product.complex ? "SLC" : "GRD";
+        recipe.mode = product.complex ? "SM" : "IW";
+        recipe.projection = product.projection;
+        recipe.pass = product.pass;
+        const std::string m =
+            safegen::WriteSafe(dir.File(std::string(c.lang) + (c.complex ? "c" : "d") + ".SAFE"), recipe);
+        ScopedEnv language("DARUR_LANG", c.lang);
+        std::vector<std::string> values;
+        WindowedImport(m, dir.File("v.rdp"), [&](frontb::CPropertyDlg& s) {
+            if (frontb::CPropList* table = s.FindPage<frontb::CPropList>()) {
+                CGridEdit& grid = table->Grid();
+                for (int i = 0; i < grid.GetItemCount(); ++i)
+                    values.emplace_back(grid.GetItemText(i, 1).GetString());
+            }
+            s.EndDialog(IDCANCEL);
+        });
+        ASSERT_EQ(values.size(), 15u);
+        for (const auto& [row, value] : c.rows) EXPECT_EQ(values[size_t(row)], value) << row;
     }
 }
 

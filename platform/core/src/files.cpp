@@ -156,6 +156,21 @@ int SetCurrentFolder(std::string_view folder) {
     return chdir(NormalizePath(folder).c_str()) == 0 ? kOk : kNotFound;
 }
 
+int CreateNewFile(const std::string& path, uint64_t size, bool ownerOnly) {
+    const int fd = open(NormalizePath(path).c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
+                        ownerOnly ? 0600 : 0666);
+    if (fd < 0)
+        return errno == EEXIST                    ? kAlreadyExists
+               : errno == ENOENT || errno == ENOTDIR ? kNotFound
+               : errno == EACCES || errno == EPERM   ? kAccessDenied
+                                                     : kIoError;
+    const bool sized = ftruncate(fd, static_cast<off_t>(size)) == 0;
+    close(fd);
+    if (sized) return kOk;
+    unlink(NormalizePath(path).c_str());
+    return kIoError;
+}
+
 int CreateTempFile(std::string& path, std::string_view prefix, std::string_view suffix,
                    std::string_view folder) {
     if (prefix.find_first_of("/\\") != std::string_view::npos ||

@@ -136,7 +136,8 @@ int MappedFile::Create(const std::string& path, uint64_t size) {
     auto m = std::make_shared<Mapping>();
     m->path = abs;
     m->access = MapAccess::ReadWrite;
-    m->fd = open(abs.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    // A link at the path is not followed: temporaries may lie in a folder others write to.
+    m->fd = open(abs.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0644);
     if (m->fd < 0) return ErrnoStatus();
     if (ftruncate(m->fd, static_cast<off_t>(size)) != 0) return kIoError;
     m->size = size;

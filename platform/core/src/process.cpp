@@ -323,6 +323,11 @@ bool ForkedCall::Read(void* dst, size_t n) {
     if (fd_ < 0) return n == 0;
     auto* p = static_cast<char*>(dst);
     while (n > 0) {
+        pollfd wait{fd_, POLLIN, 0};
+        const int ready = poll(&wait, 1, stallMs_);
+        if (ready < 0 && errno == EINTR) continue;
+        if (ready == 0 && pid_ > 0) ::kill(pid_, SIGKILL);  // stuck: the read below ends
+        if (ready < 0) return false;
         const ssize_t k = read(fd_, p, n);
         if (k < 0 && errno == EINTR) continue;
         if (k <= 0) return false;

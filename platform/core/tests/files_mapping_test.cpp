@@ -103,6 +103,27 @@ TEST(Files, TempFilesAreCreatedUniquely) {
     EXPECT_EQ(plat::TempFolder(), dir.Path());
 }
 
+// A new file is made where nothing is: a link placed at the name (as another user may in a
+// shared temporary folder) is neither followed nor replaced, and the file it points to keeps
+// its bytes; a temporary one is its owner's alone.
+TEST(Files, NewFilesAreMadeOnlyWhereNothingIsAndFollowNoLink) {
+    TempDir dir;
+    const std::string victim = dir / "victim", link = dir / "planted", fresh = dir / "fresh";
+    Touch(victim, "keep");
+    ASSERT_EQ(symlink(victim.c_str(), link.c_str()), 0);
+    EXPECT_EQ(plat::CreateNewFile(link, 4096, true), plat::kAlreadyExists);
+    EXPECT_EQ(plat::FileSize(victim), 4);
+    EXPECT_EQ(plat::CreateNewFile(victim, 10, false), plat::kAlreadyExists);
+    EXPECT_EQ(plat::FileSize(victim), 4);
+
+    ASSERT_EQ(plat::CreateNewFile(fresh, 1 << 20, true), plat::kOk);
+    EXPECT_EQ(plat::FileSize(fresh), 1 << 20);
+    struct stat st {};
+    ASSERT_EQ(stat(fresh.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
+    EXPECT_EQ(plat::CreateNewFile(dir / "missing/x", 1, true), plat::kNotFound);
+}
+
 // A folder nobody may write to (a product folder laid read-only) gets no temporary file, even
 // from the superuser, whom the permissions would not stop.
 TEST(Files, TempFilesAreNotMadeInAFolderWithoutWriteBits) {

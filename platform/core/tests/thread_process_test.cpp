@@ -252,6 +252,32 @@ TEST(ForkedCall, FinishEndsACopyThatStillWrites) {
     }
 }
 
+// A copy that goes silent (stuck on a lock it inherited held) is killed after the stall
+// limit: the read fails instead of waiting for ever; a copy that is only slow is waited for.
+TEST(ForkedCall, ASilentCopyIsKilledAfterTheStallLimit) {
+    plat::ForkedCall stuck;
+    stuck.SetStallLimit(200);
+    ASSERT_EQ(stuck.Start([](plat::ForkedCall::Answer& a) {
+        a.Write("a", 1);
+        for (;;) pause();
+    }), plat::kOk);
+    char got[2] = {};
+    EXPECT_FALSE(stuck.Read(got, 2));
+    EXPECT_EQ(got[0], 'a');
+    EXPECT_EQ(stuck.Finish().signal, SIGKILL);
+
+    plat::ForkedCall slow;
+    slow.SetStallLimit(30000);
+    ASSERT_EQ(slow.Start([](plat::ForkedCall::Answer& a) {
+        usleep(300 * 1000);
+        a.Write("b", 1);
+    }), plat::kOk);
+    char b = 0;
+    EXPECT_TRUE(slow.Read(&b, 1));
+    EXPECT_EQ(b, 'b');
+    EXPECT_TRUE(slow.Finish().Clean());
+}
+
 // The copy holds no descriptor of this process but its own pipe: a pipe whose write end was
 // open here when the copy was made reaches its end once this process closes that end.
 TEST(ForkedCall, TheCopyHoldsNoOtherDescriptor) {

@@ -6,14 +6,18 @@
 #include <QFileInfo>
 #include <QFileSystemModel>
 #include <QGridLayout>
+#include <QHeaderView>
 #include <QIdentityProxyModel>
 #include <QLineEdit>
+#include <QResizeEvent>
+#include <QScreen>
 #include <QListView>
 #include <QScrollBar>
 #include <QSplitter>
 #include <QLocale>
 #include <QShowEvent>
 #include <QTimer>
+#include <QTreeView>
 
 #include <algorithm>
 #include <mutex>
@@ -78,6 +82,8 @@ public:
     using QFileDialog::QFileDialog;
     std::function<bool(const QString&)> refuses;
     QWidget* panel = nullptr;
+    int nameWidth = 0;  // the name column's least width, once the columns are fitted
+    bool fitPending = false, widenPending = false, listFollowed = false;
 
     // The entry of the filter list shown now (0-based). Qt folds the white space of the names
     // it is given, so a name is never looked up as the caller wrote it: the list's own index.
@@ -118,7 +124,72 @@ public:
         return true;
     }
 
+    // The size, kind and date of the files listed show whole: those columns take the width
+    // their texts need, the name column the rest (at least its first width), and the dialog
+    // widens, as far as the screen allows, when the list would be narrower than its columns.
+    // Run whenever the list gets rows or their details, as the folder is read in the background;
+    // a resize by the user only hands the name column the width it leaves (mayWiden false).
+    void fitColumns(bool mayWiden) {
+        auto* tree = findChild<QTreeView*>(QStringLiteral("treeView"));
+        if (!tree || !tree->model() || !tree->isVisible()) return;
+        QHeaderView* header = tree->header();
+        if (header->count() < 2) return;
+        if (header->stretchLastSection()) {
+            // The name column takes what is left instead of the date, never less than Qt gave it.
+            header->setStretchLastSection(false);
+            nameWidth = header->sectionSize(0);
+        }
+        // The name column shows the names in view, up to some forty characters; longer names
+        // are cut rather than the dialog made as wide as the screen.
+        const int chars = tree->fontMetrics().averageCharWidth();
+        const int names = std::min(static_cast<QAbstractItemView*>(tree)->sizeHintForColumn(0),
+                                   40 * chars);
+        const int nameLeast = std::max({nameWidth, 20 * chars, names});
+        int others = 0;
+        for (int c = 1; c < header->count(); ++c) {
+            if (header->isSectionHidden(c)) continue;
+            const int need = std::max(static_cast<QAbstractItemView*>(tree)->sizeHintForColumn(c),
+                                      header->sectionSizeHint(c));
+            if (header->sectionSize(c) < need) header->resizeSection(c, need);
+            others += header->sectionSize(c);
+        }
+        const int view = tree->viewport()->width();
+        const int missing = nameLeast + others - view;
+        if (mayWiden && missing > 0) {
+            const QScreen* screen = this->screen();
+            const int room = screen ? screen->availableGeometry().width() - frameGeometry().width() : 0;
+            if (room > 0) resize(width() + std::min(missing, room), height());
+        }
+        header->resizeSection(0, std::max(nameLeast, tree->viewport()->width() - others));
+    }
+    void fitColumnsSoon(bool mayWiden = true) {
+        widenPending = widenPending || mayWiden;
+        if (fitPending) return;
+        fitPending = true;
+        QTimer::singleShot(0, this, [this] {
+            fitPending = false;
+            const bool widen = widenPending;
+            widenPending = false;
+            fitColumns(widen);
+        });
+    }
+    void followTheList() {
+        auto* tree = findChild<QTreeView*>(QStringLiteral("treeView"));
+        if (listFollowed || !tree || !tree->model()) return;
+        listFollowed = true;
+        QAbstractItemModel* m = tree->model();
+        connect(m, &QAbstractItemModel::rowsInserted, this, [this] { fitColumnsSoon(); });
+        connect(m, &QAbstractItemModel::dataChanged, this, [this] { fitColumnsSoon(); });
+        connect(m, &QAbstractItemModel::layoutChanged, this, [this] { fitColumnsSoon(); });
+        connect(m, &QAbstractItemModel::modelReset, this, [this] { fitColumnsSoon(); });
+    }
+
 protected:
+    void resizeEvent(QResizeEvent* event) override {
+        QFileDialog::resizeEvent(event);
+        if (!nameWidth) return;
+        fitColumnsSoon(false);
+    }
     // The dialog builds its own widgets when it is first shown: the panel joins them then.
     void showEvent(QShowEvent* event) override {
         if (panel && panel->parentWidget() != this) {
@@ -132,6 +203,8 @@ protected:
         }
         QFileDialog::showEvent(event);
         fitSidebar();
+        followTheList();
+        fitColumnsSoon();
     }
     // The places at the left show their names whole ("Компьютер" is wider than Qt's default).
     void fitSidebar() {

@@ -81,4 +81,32 @@ TEST_F(PointEditDlgTest, CloseWritesNothing) {
     d.DestroyWindow();
 }
 
+// Both coordinates typed as they read, degree sign and apostrophes included, by the keys of
+// the keyboard: one hemisphere letter each, and Save takes the typed values.
+TEST_F(PointEditDlgTest, CoordinatesTypedAsTheyReadKeepOneHemisphereLetter) {
+    CString name = "Alpha";
+    double lon = 0, lat = 0;
+    CPointEditDlg d(nullptr, &name, &lon, &lat);
+    ASSERT_TRUE(d.Create());
+    const auto type = [&](int id, const std::string& text) {
+        CWnd* edit = d.GetDlgItem(id);
+        edit->SetFocus();
+        static_cast<CEdit*>(edit)->SetSel(0, 0);
+        for (size_t i = 0; i < text.size(); ++i) {
+            unsigned int ch = static_cast<unsigned char>(text[i]);
+            if (ch == 0xC2) ch = static_cast<unsigned char>(text[++i]);  // the degree key
+            if (!edit->OnKeyMessage(WM_CHAR, ch, MAKELPARAM(1, 1)))
+                edit->SendMessage(WM_CHAR, ch, MAKELPARAM(1, 1));
+        }
+    };
+    type(CPointEditDlg::IDC_LATITUDE, "055\xC2\xB0 30' 15.24'' S");
+    type(CPointEditDlg::IDC_LONGITUDE, "037\xC2\xB0 15' 00.00'' E");
+    EXPECT_STREQ("055\xC2\xB0 30' 15.24'' S", Text(d, CPointEditDlg::IDC_LATITUDE));
+    EXPECT_STREQ("037\xC2\xB0 15' 00.00'' E", Text(d, CPointEditDlg::IDC_LONGITUDE));
+    Click(d, IDOK);
+    EXPECT_NEAR(-(55 + 30 / 60.0 + 15.24 / 3600), lat, 1e-12);
+    EXPECT_NEAR(37.25, lon, 1e-12);
+    d.DestroyWindow();
+}
+
 }  // namespace

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "RDPTagFunctions.h"
+#include "RasterPreview.h"
 #include "Thumbnail.h"
 
 namespace rasterpane {
@@ -18,22 +19,8 @@ void DrawThumbnail(const char* path, const RDPImageTag&, const ThumbnailRequest&
     RDPPaletteTag palette;
     const bool colour = GetTag(path, 0, kRDPTagPalette, sizeof palette, &palette) &&
                         palette.length >= static_cast<int>(sizeof palette);
-    const int w = std::min(request.width, kRDPPreviewSide), h = std::min(request.height, kRDPPreviewSide);
-    const unsigned char* bytes = preview.data() + 4;
-    for (int r = 0; r < h; ++r) {
-        unsigned char* row = request.pixels + int64_t{r} * request.rowStride;
-        for (int c = 0; c < w; ++c) {
-            const unsigned char v = bytes[r * kRDPPreviewSide + c];
-            unsigned char* px = row + 3 * c;
-            if (colour) {
-                px[0] = palette.entries[v][2];
-                px[1] = palette.entries[v][1];
-                px[2] = palette.entries[v][0];
-            } else {
-                px[0] = px[1] = px[2] = v;
-            }
-        }
-    }
+    PreviewToThumbnail(preview.data() + 4, colour ? &palette : nullptr, request.width,
+                       request.height, request.pixels, request.rowStride);
 }
 
 }  // namespace rasterpane

@@ -150,10 +150,7 @@ int Frame::OnCreate() {
     };
     for (const auto& [key, id] : keys) bars_.AddShortcut(key, id);
 
-    char dir[4096];
-    const std::string folder = GetAppDir(sizeof dir, dir) ? dir : plat::ProgramFolder();
-    help_path_ = folder + "/On-line Help/Viewer3DHelpRus.chm";
-    help_path_.erase(std::remove(help_path_.begin(), help_path_.end(), '"'), help_path_.end());
+    help_path_ = ReliefHelpPage(help::kViewer3D);
     if (!plat::FileExists(help_path_)) ToolBarEnableButton(kCmdHelp, 0);
     return 0;
 }
@@ -300,7 +297,7 @@ void Frame::on_cursor_notify(std::size_t x, std::size_t y) {
 }
 
 void Frame::OnButtonHelp() {
-    OpenHelpFile(help_path_.c_str());
+    ShowHelpPage(help_path_);
 }
 
 void Frame::OnButtonHist() {

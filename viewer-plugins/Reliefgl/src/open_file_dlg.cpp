@@ -31,7 +31,8 @@ DlgTemplate MakeTemplate(bool ru) {
     using D = COpenFileDlg;
     t.items = {
         {-1, DlgCtl::GroupBox, ru ? "Файл рельефа" : "Relief file", 5, 4, 220, 50},
-        {D::kRelief, DlgCtl::Frame, "", 10, 14, 210, 36},
+        // Below the frame's top line, which the layer draws under the group's title.
+        {D::kRelief, DlgCtl::Frame, "", 10, 17, 210, 35},
         {-1, DlgCtl::GroupBox, ru ? "Коэффициент сжатия на входе" : "Compression factor on input",
          5, 57, 220, 60},
         {-1, DlgCtl::Static, ru ? "Ось X" : "Size X", 12, 71, 30, 8},
@@ -46,13 +47,13 @@ DlgTemplate MakeTemplate(bool ru) {
          WS_TABSTOP},
         {D::kRgb, DlgCtl::CheckBox, ru ? "RGB файл" : "RGB file", 112, 128, 90, 10,
          WS_TABSTOP | WS_DISABLED},
-        {D::kTexturePath, DlgCtl::Edit, "", 12, 142, 184, 12, WS_DISABLED | ES_READONLY},
+        {D::kTexturePath, DlgCtl::Edit, "", 12, 142, 184, 12, WS_TABSTOP | WS_DISABLED | ES_AUTOHSCROLL},
         {D::kTextureBrowse, DlgCtl::Button, "L", 200, 142, 18, 12, WS_TABSTOP | WS_DISABLED},
-        {D::kRedPath, DlgCtl::Edit, "", 12, 142, 184, 12, ES_READONLY},
+        {D::kRedPath, DlgCtl::Edit, "", 12, 142, 184, 12, WS_TABSTOP | ES_AUTOHSCROLL},
         {D::kRedBrowse, DlgCtl::Button, "L", 200, 142, 18, 12, WS_TABSTOP},
-        {D::kGreenPath, DlgCtl::Edit, "", 12, 155, 184, 12, ES_READONLY},
+        {D::kGreenPath, DlgCtl::Edit, "", 12, 155, 184, 12, WS_TABSTOP | ES_AUTOHSCROLL},
         {D::kGreenBrowse, DlgCtl::Button, "L", 200, 155, 18, 12, WS_TABSTOP},
-        {D::kBluePath, DlgCtl::Edit, "", 12, 168, 184, 12, ES_READONLY},
+        {D::kBluePath, DlgCtl::Edit, "", 12, 168, 184, 12, WS_TABSTOP | ES_AUTOHSCROLL},
         {D::kBlueBrowse, DlgCtl::Button, "L", 200, 168, 18, 12, WS_TABSTOP},
         {D::kOpen, DlgCtl::Button, ru ? "Открыть" : "Open", 100, 187, 60, 14,
          WS_TABSTOP | WS_DISABLED},
@@ -121,6 +122,7 @@ BOOL COpenFileDlg::OnInitDialog() {
     for (int id : kRgbControls) GetDlgItem(id)->ShowWindow(SW_HIDE);
     plat::ui::SetButtonPictures(this, plat::ThisModule(), nullptr, kBrowseIcons);
     m_relief.Create(1, nullptr, nullptr, 8, "\\Processing");
+    m_relief.AllowTypedInput();
     if (!m_reliefPath.empty()) m_relief.SetPathName(m_reliefPath.c_str());
     WriteSizeText();
     return TRUE;
@@ -155,6 +157,10 @@ LRESULT COpenFileDlg::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
         if (reinterpret_cast<CInFileCtrl*>(lParam) == &m_relief) OnFileChanged();
         return 0;
     }
+    if (message == WM_INFILE_EDITED) {
+        if (reinterpret_cast<CInFileCtrl*>(lParam) == &m_relief) OnReliefTyped();
+        return 0;
+    }
     return CDialog::WindowProc(message, wParam, lParam);
 }
 
@@ -163,6 +169,11 @@ BOOL COpenFileDlg::OnCommand(WPARAM wParam, LPARAM lParam) {
     const UINT code = HIWORD(wParam);
     if ((id == kSizeX || id == kSizeY) && code == EN_CHANGE) {
         if (!m_echo) OnChangeSize(id == kSizeX);
+        return TRUE;
+    }
+    if ((id == kTexturePath || id == kRedPath || id == kGreenPath || id == kBluePath) &&
+        code == EN_CHANGE) {
+        if (!m_echo) OnTextureTyped(id);
         return TRUE;
     }
     if ((id == kSizeX || id == kSizeY) && code == EN_KILLFOCUS) {
@@ -176,22 +187,10 @@ BOOL COpenFileDlg::OnCommand(WPARAM wParam, LPARAM lParam) {
             case kProportions: m_keepProportions = !m_keepProportions; return TRUE;
             case kOpen: OnOK(); return TRUE;
             case kCancel: OnCancel(); return TRUE;
-            case kTextureBrowse:
-                m_texturePath = Browse();
-                SetDlgItemText(kTexturePath, m_texturePath.c_str());
-                return TRUE;
-            case kRedBrowse:
-                m_redPath = Browse();
-                SetDlgItemText(kRedPath, m_redPath.c_str());
-                return TRUE;
-            case kGreenBrowse:
-                m_greenPath = Browse();
-                SetDlgItemText(kGreenPath, m_greenPath.c_str());
-                return TRUE;
-            case kBlueBrowse:
-                m_bluePath = Browse();
-                SetDlgItemText(kBluePath, m_bluePath.c_str());
-                return TRUE;
+            case kTextureBrowse: ShowTexture(kTexturePath, m_texturePath = Browse()); return TRUE;
+            case kRedBrowse: ShowTexture(kRedPath, m_redPath = Browse()); return TRUE;
+            case kGreenBrowse: ShowTexture(kGreenPath, m_greenPath = Browse()); return TRUE;
+            case kBlueBrowse: ShowTexture(kBluePath, m_bluePath = Browse()); return TRUE;
             default: break;
         }
     }
@@ -210,6 +209,32 @@ void COpenFileDlg::OnFileChanged() {
         RMessageBox(this, "The file is not correct!", "Error of file opening", MB_OK | MB_ICONWARNING);
         m_relief.ClearAll();
     }
+}
+
+void COpenFileDlg::OnReliefTyped() {
+    // The name typed is the relief while it names a readable raster; Open follows it.
+    const std::string path = m_relief.DataReady() ? m_relief.GetPathName().GetString() : "";
+    m_reliefAccepted = Readable(path);
+    m_reliefPath = m_reliefAccepted ? path : std::string();
+    WriteSizeText();
+    GetDlgItem(kOpen)->EnableWindow(m_reliefAccepted ? TRUE : FALSE);
+}
+
+void COpenFileDlg::ShowTexture(int edit, const std::string& path) {
+    m_echo = true;
+    SetDlgItemText(edit, path.c_str());
+    m_echo = false;
+}
+
+void COpenFileDlg::OnTextureTyped(int edit) {
+    CString text;
+    GetDlgItemText(edit, text);
+    std::string& path = edit == kTexturePath ? m_texturePath
+                        : edit == kRedPath   ? m_redPath
+                        : edit == kGreenPath ? m_greenPath
+                                             : m_bluePath;
+    path = text.GetString();
+    m_component = 0;  // a typed raster shows its magnitude
 }
 
 void COpenFileDlg::OnChangeSize(bool x) {
@@ -294,6 +319,16 @@ bool COpenFileDlg::ReadyForOk() const {
 void COpenFileDlg::OnOK() {
     // Enter comes here too: nothing ends the dialog before its results are complete.
     if (!ReadyForOk()) return;
+    // Typed texture names are proved as chosen ones are.
+    if (m_textureOn) {
+        const std::string* used[] = {&m_texturePath, &m_redPath, &m_greenPath, &m_bluePath};
+        for (size_t i = m_singleFile ? 0 : 1; i < (m_singleFile ? 1u : 4u); ++i)
+            if (!Readable(*used[i])) {
+                RMessageBox(this, "The file is not correct!", "Error of file opening",
+                            MB_OK | MB_ICONWARNING);
+                return;
+            }
+    }
     if (!UpdateData(TRUE)) return;
     if (m_editX < 1 || m_editX > 1000 || m_editY < 1 || m_editY > 1000) {
         RMessageBox(this, "Enter an integer between 1 and 1000.", Template()->caption,

@@ -64,7 +64,8 @@ DlgTemplate SunTemplate(bool ru) {
         {P::kDiffuse, DlgCtl::Slider, "", 108, 71, 148, 12, WS_TABSTOP},
         {-1, DlgCtl::Static, ru ? "Зеркальный свет" : "Specular light", 108, 84, 148, 8},
         {P::kSpecular, DlgCtl::Slider, "", 108, 93, 148, 12, WS_TABSTOP},
-        {P::kApply, DlgCtl::Button, ru ? "Применить" : "Apply", 54, 108, 60, 14, WS_DISABLED},
+        {P::kApply, DlgCtl::Button, ru ? "Применить" : "Apply", 54, 108, 60, 14,
+         WS_TABSTOP | WS_DISABLED},
         {P::kHelp, DlgCtl::Button, ru ? "Помощь" : "Help", 124, 108, 60, 14, WS_TABSTOP},
         {P::kClose, DlgCtl::Button, ru ? "Закрыть" : "Close", 194, 108, 60, 14, WS_TABSTOP},
     };
@@ -108,8 +109,8 @@ const DlgTemplate* Template() {
     return Ru() ? &ru : &en;
 }
 
-void OpenHelp(const std::string& file) {
-    OpenHelpFile(file.c_str());
+void OpenHelp(const std::string& page) {
+    ShowHelpPage(page);
 }
 
 void PrepareHelp(CDialog& page, int button, std::string& help) {
@@ -124,12 +125,16 @@ void ClosePage(CDialog& page) {
 
 }  // namespace
 
-std::string ReliefHelpFile() {
+std::string ReliefHelpPage(const char* topic) {
     char dir[4096];
-    const std::string folder = GetAppDir(sizeof dir, dir) ? dir : plat::ProgramFolder();
-    std::string path = folder + "/On-line Help/Viewer3DHelpRus.chm";
-    path.erase(std::remove(path.begin(), path.end(), '"'), path.end());
-    return path;
+    std::string folder = GetAppDir(sizeof dir, dir) ? dir : plat::ProgramFolder();
+    folder.erase(std::remove(folder.begin(), folder.end(), '"'), folder.end());
+    return HelpPagePath(
+        topic, GetResourceString(plat::ThisModule(), kStrLanguage).GetString(), folder);
+}
+
+std::string ReliefHelpFile() {
+    return ReliefHelpPage(help::kViewer3DTools);
 }
 
 // ---- Scale -----------------------------------------------------------------------------
@@ -197,6 +202,8 @@ BOOL CToolWinDlgSun::OnInitDialog() {
 }
 
 void CToolWinDlgSun::ApplyLight() {
+    // What the page shows is now the view's light: nothing waits for Apply.
+    if (CWnd* apply = GetDlgItem(kApply)) apply->EnableWindow(FALSE);
     LightParams light;
     light.azimuth = m_azimuth.GetPos();
     light.zenith = m_zenith.GetPos();
@@ -274,6 +281,8 @@ BOOL CToolWinDlgSun::OnCommand(WPARAM wParam, LPARAM lParam) {
         Slider(id == kAzimuthEdit ? kAzimuthSlider : kZenithSlider).SetPos(pos);
         MoveMarker();
         m_suppress = false;
+        // A typed direction waits for Apply (or the next slider message).
+        GetDlgItem(kApply)->EnableWindow(TRUE);
         return TRUE;
     }
     if (code == BN_CLICKED) {

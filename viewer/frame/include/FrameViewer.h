@@ -101,9 +101,9 @@ public:
                        CFrameViewer* notify);
 
     // ---- the outside programs on a map
-    // The whole image in one step: with a georeference, "contour.kml" beside the file, for an
-    // internal raster file with a quarter-size quick-look ("quicklook.bmp") laid over it,
-    // opened with the desktop's handler once written. Nothing without a georeference.
+    // The whole image in one step: with a georeference, "<stem>_contour.kml" beside the file,
+    // for an internal raster file with a quarter-size quick-look ("<stem>_quicklook.bmp") laid
+    // over it, opened with the desktop's handler once written. Nothing without a georeference.
     void OnButtonKML();
     // Command 1877 (Ctrl+8): the 8-bit copy and GeoTIFF beside the file, and the map viewer
     // started on the GeoTIFF. Where the viewer's archive or run time is missing the command

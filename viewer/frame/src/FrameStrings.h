@@ -24,6 +24,7 @@ enum FrameStringId : int {
     kStrNorthing = 2350,      // the information window's own coordinates of a projected file
     kStrEasting = 2351,
     kStrMetres = 2352,
+    kStrNoAoi = 2396,
 };
 
 std::string FrameString(int id);

@@ -249,7 +249,8 @@ void CFrameViewer::saveVector() {
     CShapeManager* shapes = m_view.GetManager();
     CArray<ShapeParam> list;
     if (!shapes || shapes->GetShapesInfoLastVersion(list) <= 0) {
-        ::MessageBox(GetSafeHwnd(), "There is No AOI", FrameString(kStrViewer).c_str(), MB_OK);
+        ::MessageBox(GetSafeHwnd(), FrameString(kStrNoAoi).c_str(), FrameString(kStrViewer).c_str(),
+                     MB_OK);
         return;
     }
     // The areas are written in longitude and latitude: without a georeference there is no

@@ -76,10 +76,7 @@ void CFrameViewer::OnButtonKML() {
     const std::string image = name ? name : "";
     const int w = ImageWidth(), h = ImageHeight();
     const bool raster = EndsWithRdp(image);
-    std::string date;
-    if (raster) {
-        if (const auto day = KmlGeocodingDay(image)) date = KmlObservationDate(*day);
-    }
+    const KmlProductText product = raster ? KmlProductOf(image) : KmlProductText{};
     const KmlPixel c = KmlImageCentre(w, h);
     KMLData data;
     const KmlMapper map = [this](double x, double y, double& lat, double& lon) {
@@ -89,8 +86,9 @@ void CFrameViewer::OnButtonKML() {
         lon = p.x;
         return true;
     };
-    if (!KmlDataForArea(0, 0, w, h, c.x, c.y, map, date, data)) return;
-    const std::string kml = KmlContourPath(image);
+    if (!KmlDataForArea(0, 0, w, h, c.x, c.y, map, product, data)) return;
+    const KmlFiles files = KmlFilesOf(image);
+    const std::string& kml = files.kml;
     if (!raster) {
         if (WriteContourKml(kml, data, false)) plat::ui::OpenWithDesktop(kml);
         return;
@@ -101,7 +99,7 @@ void CFrameViewer::OnButtonKML() {
     plat::StagedFolder staged;
     if (staged.Open(kml) != plat::kOk) return;
     const std::string reduced = staged.Folder() + "/quicklook.rdp";
-    const std::string bitmap = staged.Folder() + "/quicklook.bmp";
+    const std::string bitmap = staged.Folder() + "/" + files.bitmapName();
     ShowProgressBar(5);
     StatusBarSetText(FrameString(kStrQuicklookCreation).c_str(), 1);
     Degrade(reduced.c_str(), image.c_str(), (w - 1) / 4, (h - 1) / 4, &m_meter);
@@ -116,7 +114,7 @@ void CFrameViewer::OnButtonKML() {
         RDPtoBMP(bitmap.c_str(), reduced.c_str(), &view, &m_meter);
         std::error_code ec;
         std::filesystem::remove(reduced, ec);
-        written = IsFile(bitmap) && WriteContourKml(staged.File(), data, true) &&
+        written = IsFile(bitmap) && WriteContourKml(staged.File(), data, true, files.bitmapName()) &&
                   staged.Commit() == plat::kOk;
     }
     ShowProgressBar(0);

@@ -20,6 +20,7 @@ const plat::StringEntry kEnglish[] = {
     {2350, "northing"},
     {2351, "easting"},
     {2352, "m"},
+    {2396, "There is No AOI"},
 };
 
 const plat::StringEntry kRussian[] = {
@@ -38,6 +39,7 @@ const plat::StringEntry kRussian[] = {
     {2350, "север"},
     {2351, "восток"},
     {2352, "м"},
+    {2396, "Нет областей интереса"},
 };
 
 const bool g_registered = [] {

@@ -4,6 +4,8 @@
 // recent files in the File menu, the context menu and the affine conflict question.
 #include <gtest/gtest.h>
 
+#include "ScopedEnv.h"
+
 #include <QAction>
 #include <QMainWindow>
 #include <QMenu>
@@ -607,6 +609,21 @@ TEST_F(FrameBehaviour, ShowMapReadsTheDefaultMapsOnAWorkerAndShowsThemOnTheWindo
     Command(2274);
     EXPECT_FALSE(frame->GetViewRect()->IsShowMap());
     EXPECT_FALSE(frame->GetState() & kStProgress);
+}
+
+// Save vector file as without any area of interest says so, in the interface language.
+TEST_F(FrameBehaviour, SavingVectorsWithoutAnAoiSaysSoInTheInterfaceLanguage) {
+    Load(kRasterInfo);
+    const struct {
+        const char* lang;
+        const char* text;
+    } cases[] = {{"1033", "There is No AOI"}, {"1049", "Нет областей интереса"}};
+    for (const auto& c : cases) {
+        ScopedEnv language("DARUR_LANG", c.lang);
+        boxes.clear();
+        Command(2293);
+        EXPECT_EQ(boxes, std::vector<std::string>{c.text}) << c.lang;
+    }
 }
 
 TEST_F(FrameBehaviour, ShowMapWithoutAMapForTheAreaSaysSoAndLeavesTheProgressLayout) {

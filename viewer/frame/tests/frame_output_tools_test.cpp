@@ -168,7 +168,7 @@ TEST_F(FrameOutputTools, TheOutlineOfTheWholeImageLiesOnTheGeoTiffCorners) {
     ASSERT_NE(kml, nullptr);
     kml->SendMessage(WM_COMMAND, MAKEWPARAM(CGoogleEarthDlg::IDC_FRAME, BN_CLICKED), 0);
     kml->SendMessage(WM_COMMAND, MAKEWPARAM(CGoogleEarthDlg::IDC_RUN, BN_CLICKED), 0);
-    const std::string written = dir.File("contour.kml");
+    const std::string written = dir.File("dem_contour.kml");
     ASSERT_EQ(opened, std::vector<std::string>({written})) << (boxes.empty() ? "" : boxes[0]);
     EXPECT_TRUE(frame->IsViewerFree()) << "the run leaves the viewer free";
 
@@ -381,16 +381,16 @@ TEST_F(FrameMapViewer, AViewerThatDoesNotStartIsReported) {
 // The one-step KML: a quarter-size quick-look of the whole image laid on the sample's corners.
 TEST_F(FrameOutputTools, OneStepKmlLaysAQuarterSizeQuickLookOnTheImage) {
     frame->OnButtonKML();
-    const std::string kml = dir.File("contour.kml");
+    const std::string kml = dir.File("dem_contour.kml");
     ASSERT_EQ(opened, std::vector<std::string>({kml})) << (boxes.empty() ? "" : boxes[0]);
     EXPECT_FALSE(std::filesystem::exists(dir.File("quicklook.rdp"))) << "the reduced raster is removed";
     EXPECT_TRUE(std::filesystem::exists(rdp)) << "the image stays";
     std::ifstream in(kml);
     const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    EXPECT_NE(text.find("<href>quicklook.bmp</href>"), std::string::npos);
+    EXPECT_NE(text.find("<href>dem_quicklook.bmp</href>"), std::string::npos);
 #ifdef DARUR_HAVE_GDAL
     GDALAllRegister();
-    GDALDatasetH bmp = GDALOpen(dir.File("quicklook.bmp").c_str(), GA_ReadOnly);
+    GDALDatasetH bmp = GDALOpen(dir.File("dem_quicklook.bmp").c_str(), GA_ReadOnly);
     ASSERT_NE(bmp, nullptr);
     EXPECT_EQ(GDALGetRasterXSize(bmp), 107 / 4);
     EXPECT_EQ(GDALGetRasterYSize(bmp), 251 / 4);
@@ -429,12 +429,12 @@ TEST_F(FrameOutputTools, OneStepKmlThatCannotPutItsFilesInPlaceKeepsTheOldPair) 
     const auto pair = [&] {
         std::map<std::string, std::string> files;
         for (const auto& [name, bytes] : VisibleFiles(dir.Path()))
-            if (name == "contour.kml" || name == "quicklook.bmp" || name == "quicklook.rdp")
+            if (name == "dem_contour.kml" || name == "dem_quicklook.bmp" || name == "quicklook.rdp")
                 files[name] = bytes;
         return files;
     };
-    dir.Write("contour.kml", "old kml");
-    dir.Write("quicklook.bmp", "old bitmap");
+    dir.Write("dem_contour.kml", "old kml");
+    dir.Write("dem_quicklook.bmp", "old bitmap");
     const auto old = pair();
     int renames = 0;
     plat::StagedFile::SetBeforeRenameHook([&](const std::string&) {
@@ -451,7 +451,7 @@ TEST_F(FrameOutputTools, OneStepKmlThatCannotPutItsFilesInPlaceKeepsTheOldPair) 
     EXPECT_EQ(opened.size(), 1u);
     const auto fresh = pair();
     ASSERT_EQ(fresh.size(), 2u);
-    EXPECT_NE(fresh.at("contour.kml"), old.at("contour.kml"));
-    EXPECT_NE(fresh.at("quicklook.bmp"), old.at("quicklook.bmp"));
+    EXPECT_NE(fresh.at("dem_contour.kml"), old.at("dem_contour.kml"));
+    EXPECT_NE(fresh.at("dem_quicklook.bmp"), old.at("dem_quicklook.bmp"));
     EXPECT_EQ(HiddenCount(dir.Path()), 0);
 }

@@ -11,6 +11,10 @@
 #include <QFileInfo>
 #include <QPainter>
 #include <QPixmap>
+#include <QDialog>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTimer>
 
 #include <cstdlib>
 #include <fstream>
@@ -210,6 +214,62 @@ TEST_P(OpenRaster, AFileNoFormatKnowsIsRefusedWithAMessage) {
     EXPECT_NE(boxes[0].find(GetParam() == std::string("1049") ? russian : "No format recognises"),
               std::string::npos)
         << boxes[0];
+}
+
+// File > Open RGB (Ctrl+R) with the three channel names typed into their fields: Open is
+// offered once all three name rasters, and the frame shows them as one colour layer.
+TEST_P(OpenRaster, OpenRgbTakesChannelNamesTypedIntoItsFields) {
+    std::string paths[3];
+    const char* names[3] = {"red.rdp", "green.rdp", "blue.rdp"};
+    for (int i = 0; i < 3; ++i) {
+        paths[i] = dir.File(names[i]);
+        ASSERT_TRUE(WriteByteRdp(paths[i], 24, 16, [i](int x, int y) {
+            return static_cast<BYTE>(i * 60 + x + y);
+        }));
+    }
+    bool worked = false, openBefore = true, readOnly = false;
+    auto* timer = new QTimer(qApp);
+    QObject::connect(timer, &QTimer::timeout, timer, [&, timer] {
+        auto* d = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        if (!d || !d->isVisible()) return;
+        timer->stop();
+        timer->deleteLater();
+        auto* ok = d->findChild<QPushButton*>(QString::number(IDOK));
+        for (int i = 0; i < 3; ++i) {
+            QWidget* channel = d->findChild<QWidget*>(QString::number(485 + i));
+            QLineEdit* name = channel ? channel->findChild<QLineEdit*>(QStringLiteral("2")) : nullptr;
+            if (!name || !ok) return;
+            readOnly = readOnly || name->isReadOnly();
+            if (i == 2) openBefore = ok->isEnabled();
+            name->setText(QString::fromStdString(paths[i]));
+        }
+        if (const char* shots = std::getenv("DARUR_SHOTS"); shots && *shots) {
+            QDir().mkpath(QString::fromUtf8(shots));
+            d->grab().save(QString::fromUtf8(shots) + "/open_rgb_typed_" + GetParam() + ".png");
+        }
+        if (ok->isEnabled()) {
+            worked = true;
+            ok->click();
+        } else {
+            d->reject();
+        }
+    });
+    timer->start(20);
+    frame->UpdateMenuItems();
+    frame->HandleKey('R', true, false);
+    WaitFor([&] {
+        return frame->GetViewRect()->GetNumPreparedLayer() == 0 && !(frame->GetState() & kStProgress);
+    });
+    Settle();
+    EXPECT_FALSE(readOnly);
+    EXPECT_FALSE(openBefore);  // two names alone do not open
+    ASSERT_TRUE(worked);
+    ASSERT_EQ(frame->GetNumView(), 1) << (boxes.empty() ? "" : boxes[0]);
+    EXPECT_EQ(frame->GetColorMode(), 2);
+    EXPECT_EQ(frame->ImageWidth(), 24);
+    EXPECT_EQ(frame->ImageHeight(), 16);
+    for (int i = 0; i < 3; ++i) EXPECT_STREQ(frame->GetFileName(3 + i), paths[i].c_str()) << i;
+    EXPECT_TRUE(boxes.empty()) << boxes[0];
 }
 
 INSTANTIATE_TEST_SUITE_P(BothLanguages, OpenRaster, ::testing::Values("1033", "1049"));

@@ -2,8 +2,8 @@
 // CTypeImageChoiseDlg: the modal "Select image type" dialog (template 1805) in which the user
 // chooses what to add to a viewer: one file (one band, or three channel files as red, green
 // and blue) or a pair of images combined as a blend, a swipe, a stereo pair or an anaglyph.
-// Files are picked with three file-name controls. There is no OK button: the dialog ends
-// with IDOK as soon as the choice is complete, with IDCANCEL on Cancel or when the two
+// Files are picked with three file-name controls, by browsing or by typing a file's name.
+// There is no OK button: the dialog ends with IDOK as soon as the choice is complete, with IDCANCEL on Cancel or when the two
 // images of a pair differ in size. The object keeps its result between runs.
 //
 // Groups: 1 the first image of a pair, 2 the second, 3 the single file.
@@ -54,7 +54,8 @@ public:
 
 private:
     void setMode(UINT modeBox);
-    void completed(CInFileCtrl* from);
+    // A control's choice changed (typed: by a name typed into it).
+    void completed(CInFileCtrl* from, bool typed);
     void applyRgbModes();
 
     CInFileCtrl m_first, m_second, m_single;

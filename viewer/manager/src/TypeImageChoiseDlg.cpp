@@ -83,6 +83,7 @@ BOOL CTypeImageChoiseDlg::OnInitDialog() {
     m_ended = false;
     for (CInFileCtrl* c : {&m_first, &m_second, &m_single}) {
         c->Create(1, nullptr, nullptr, 1, "\\Viewer");
+        c->AllowTypedInput();
         if (m_startFolder) c->SetOnlyPath(m_startFolder);
     }
     // Temporary files are never made: the box would promise what nothing does.
@@ -146,7 +147,7 @@ BOOL CTypeImageChoiseDlg::OnCommand(WPARAM wParam, LPARAM lParam) {
     return CDialog::OnCommand(wParam, lParam);
 }
 
-void CTypeImageChoiseDlg::completed(CInFileCtrl* from) {
+void CTypeImageChoiseDlg::completed(CInFileCtrl* from, bool typed) {
     if (m_ended) return;  // a change still queued when the dialog ended
     if (from == &m_single) {
         if (!m_single.DataReady()) return;
@@ -154,7 +155,8 @@ void CTypeImageChoiseDlg::completed(CInFileCtrl* from) {
         if (!m_first.DataReady() || !m_second.DataReady()) {
             CInFileCtrl& with = m_first.DataReady() ? m_first : m_second;
             CInFileCtrl& without = m_first.DataReady() ? m_second : m_first;
-            if (with.DataReady()) without.SetOnlyPath(with.GetOnlyPath());
+            // A typed name hands no folder on: that would clear what is typed in the other.
+            if (with.DataReady() && !typed) without.SetOnlyPath(with.GetOnlyPath());
             return;
         }
         if (m_first.Width() != m_second.Width() || m_first.Height() != m_second.Height()) {
@@ -175,10 +177,13 @@ void CTypeImageChoiseDlg::completed(CInFileCtrl* from) {
 }
 
 LRESULT CTypeImageChoiseDlg::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
-    if (message == WM_INFILE_CHANGED) {
-        completed(reinterpret_cast<CInFileCtrl*>(lParam));
+    // A typed name completes the choice once its typing has ended, never half typed.
+    if (message == WM_INFILE_CHANGED ||
+        (message == WM_INFILE_EDITED && HIWORD(wParam) == kInFileTypingDone)) {
+        completed(reinterpret_cast<CInFileCtrl*>(lParam), message == WM_INFILE_EDITED);
         return 0;
     }
+    if (message == WM_INFILE_EDITED) return 0;
     if (message == WM_TYPE_CHOICE_DONE) {
         int code = 0;
         for (int i = 0; i < 5; ++i) code += (i + 1) * box(this, kModes[i])->GetCheck();

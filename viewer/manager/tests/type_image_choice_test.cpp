@@ -8,6 +8,8 @@
 #include <vector>
 
 #include "DialogLayout.h"
+#include "FormatSupport.h"
+#include "LoadFormats.h"
 #include "RDPLayer.h"
 #include "TempDir.h"
 #include "TypeImageChoiseDlg.h"
@@ -39,7 +41,41 @@ public:
         PostMessage(WM_INFILE_CHANGED, c.GetDlgCtrlID(), reinterpret_cast<LPARAM>(&c));
     }
     void click(UINT id) { static_cast<CButton*>(GetDlgItem(static_cast<int>(id)))->Click(); }
+    // Types text into a group's name field once the dialog runs, as the keyboard would, and
+    // with done leaves the field (Enter or Tab). One name after the other, each while the
+    // dialog still runs.
+    void type(int group, const std::string& text, bool done = true) {
+        typing.push_back({group, text, done});
+        if (typing.size() == 1) PostMessage(kTypeNext, 0, 0);
+    }
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override {
+        if (message == kTypeNext) {
+            if (typing.empty() || !IsWindowVisible()) return 0;
+            const Typed t = typing.front();
+            typing.erase(typing.begin());
+            CInFileCtrl& c = FileControl(t.group);
+            CEdit* edit = c.NameEdit();
+            edit->SetWindowText(t.text.c_str());
+            if (t.done)
+                c.SendMessage(WM_COMMAND, MAKEWPARAM(static_cast<WORD>(edit->GetDlgCtrlID()), EN_KILLFOCUS),
+                              reinterpret_cast<LPARAM>(edit->GetSafeHwnd()));
+            typedNames.push_back(t.text);
+            // Still running after the last name: Cancel, so that the test cannot hang.
+            PostMessage(kTypeNext, 0, 0);
+            if (typing.empty()) PostMessage(WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
+            return 0;
+        }
+        return CTypeImageChoiseDlg::WindowProc(message, wParam, lParam);
+    }
     std::function<void(DrivenChoice&)> steps;
+    static constexpr UINT kTypeNext = WM_USER + 7007;
+    struct Typed {
+        int group;
+        std::string text;
+        bool done;
+    };
+    std::vector<Typed> typing;
+    std::vector<std::string> typedNames;  // what was typed before the dialog ended
 };
 
 struct ChoiceFixture : ::testing::Test {
@@ -116,6 +152,48 @@ TEST_F(ChoiceFixture, APairOfDifferentSizesIsRefused) {
     EXPECT_EQ(boxes, (std::vector<std::string>{"Error! Different image pair sizes"}));
 }
 
+// Names typed into the fields: the dialog ends once their typing has ended on the files of a
+// complete choice, with the open description the browse dialog would give; a name still being
+// typed does not end it (not even where its beginning names a file), nor move the other
+// field's folder.
+TEST_F(ChoiceFixture, TypedNamesCompleteTheChoiceOnceTheyNameFiles) {
+    ASSERT_TRUE(LoadFormats());
+    const std::string a = makeImage(dir, "a.rdp", 20, 10);
+    const std::string b = makeImage(dir, "b.rdp", 20, 10);
+    const std::string longer = makeImage(dir, "a.rdp.rdp", 20, 10);  // a.rdp typed on
+    {
+        DrivenChoice dlg(nullptr, nullptr);
+        dlg.steps = [&](DrivenChoice& d) {
+            d.type(3, a.substr(0, a.size() - 1));
+            d.type(3, a, false);  // still typing: its beginning names a.rdp
+            d.type(3, longer);
+            d.type(3, b);  // never reached: the dialog has ended
+        };
+        EXPECT_EQ(dlg.DoModal(), IDOK);
+        EXPECT_EQ(dlg.typedNames.size(), 3u);
+        EXPECT_EQ(dlg.m_imageType, kTypeSingle);
+        EXPECT_EQ(std::string(dlg.GetGroupPathName(3, 0)), longer);
+        CreateViewStruct view{};
+        dlg.GetGroupCreateViewStruct(&view, 3, 0);
+        EXPECT_EQ(view.pFormat, &GetFormatSupport()->FSGetFormatItem(0));
+    }
+    {
+        DrivenChoice dlg(nullptr, nullptr);
+        dlg.steps = [&](DrivenChoice& d) {
+            d.click(IDC_TIC_BLEND);
+            d.type(2, "b.", false);  // the second field being typed
+            d.type(1, a);
+            d.type(2, b);
+        };
+        EXPECT_EQ(dlg.DoModal(), IDOK);
+        EXPECT_EQ(dlg.typedNames.size(), 3u);
+        EXPECT_EQ(dlg.m_imageType, kTypeBlend);
+        EXPECT_EQ(std::string(dlg.GetGroupPathName(1, 0)), a);
+        EXPECT_EQ(std::string(dlg.GetGroupPathName(2, 0)), b);
+    }
+    EXPECT_TRUE(boxes.empty());
+}
+
 TEST_F(ChoiceFixture, ModesSetTheBoxesAndLabels) {
     DrivenChoice dlg(nullptr, nullptr);
     dlg.steps = [&](DrivenChoice& d) {
@@ -163,6 +241,26 @@ TEST_P(ChoiceLayout, TextsFit) {
         d.PostMessage(WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
     };
     dlg.DoModal();
+    EXPECT_EQ(faults, "");
+}
+
+// The first image of a blend named by typing, the second being typed.
+TEST_P(ChoiceLayout, TypedNames) {
+    ASSERT_TRUE(plat::ui::EnsureApplication());
+    TempDir dir;
+    const std::string a = makeImage(dir, "first.rdp", 20, 10);
+    DrivenChoice dlg(nullptr, nullptr);
+    std::string faults;
+    dlg.steps = [&](DrivenChoice& d) {
+        d.ShowWindow(SW_SHOW);
+        d.click(IDC_TIC_BLEND);
+        d.FileControl(1).NameEdit()->SetWindowText(a.c_str());
+        d.FileControl(2).NameEdit()->SetWindowText("sec");
+        EXPECT_TRUE(d.FileControl(1).DataReady());
+        faults = dialog_layout::CheckAndShoot(d, std::string("type_image_typed_") + GetParam());
+        d.PostMessage(WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
+    };
+    EXPECT_EQ(dlg.DoModal(), IDCANCEL);
     EXPECT_EQ(faults, "");
 }
 

@@ -56,6 +56,9 @@ public:
 
     void Show(bool show);
     KmlRunRequest Request() const;
+    // The viewer's help page in the interface language, which covers this window; Help opens
+    // it and is off when it is missing.
+    static std::string HelpPage();
     std::optional<KmlRunResult> LastResult() const { return m_last; }
 
 private:

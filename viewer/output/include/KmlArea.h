@@ -27,7 +27,7 @@ KmlPixel KmlImageCentre(int width, int height);
 // before 1 January 1900 or beyond year 9999.
 std::string KmlObservationDate(double dayNumber);
 // The date text of an internal raster file: from the first double of its geocoding record
-// when it has one, else "0.0.0".
+// when it has one, else empty.
 std::string KmlDateOfRecord(const std::optional<double>& firstValue);
 
 // Reduction factor of the "Degrade factor" entry (2 to the power of the index, 0..9).

@@ -1,10 +1,12 @@
 #pragma once
 // The Run of the KML export for an area of the frame's internal raster file: the outline
-// ("contour.kml" from "template.kml") or a quick-look bitmap laid over the area
-// ("quicklook.bmp" and "contour.kml" from "template_ql.kml"), all in the image's folder. A
-// part of the image is cut out first ("subset.rdp"); a reduction of it writes
-// "quicklook.rdp", a temporary). The raster that fed the bitmap is deleted once it is written,
-// unless it is the image itself. The reduced copy, the bitmap and the KML are made in a hidden
+// ("<stem>_contour.kml" from "template.kml") or a quick-look bitmap laid over the area
+// ("<stem>_quicklook.bmp" and the KML from "template_ql.kml"), all in the image's folder and
+// named after it (KmlFilesOf), so another product's export there is never replaced; the
+// description says the product's platform and observation date from its tags. A part of the
+// image is cut out first ("<stem>_subset.rdp"); a reduction of it writes "quicklook.rdp", a
+// temporary. The raster that fed the bitmap is deleted once it is written, unless it is the
+// image itself. The reduced copy, the bitmap and the KML are made in a hidden
 // folder beside the image and the bitmap and the KML moved into place together at the end: a
 // kill or a failure leaves the old pair (or nothing) and no temporary under a visible name.
 // The KML is handed to the owner's opener only when it was written.

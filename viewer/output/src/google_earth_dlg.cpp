@@ -5,7 +5,10 @@
 #include <filesystem>
 #include <system_error>
 
-#include "SubsetPlan.h"
+#include "HelpSystem.h"
+#include "ResourceStrings.h"
+#include "KmlExport.h"
+#include "plat/files.h"
 #include "plat/resources.h"
 #include "plat/ui/messages.h"
 
@@ -77,8 +80,8 @@ BOOL CGoogleEarthDlg::OnInitDialog() {
         m_degrade.AddString(text);
     }
     m_degrade.SetCurSel(0);
-    // No on-line help file is installed with the viewer on this platform.
-    if (CWnd* help = GetDlgItem(IDC_HELP_BUTTON)) help->EnableWindow(FALSE);
+    // Help shows the viewer's page, which covers this window; without the page it is off.
+    if (CWnd* help = GetDlgItem(IDC_HELP_BUTTON)) help->EnableWindow(plat::FileExists(HelpPage()));
     CheckRadioButton(IDC_IMAGE, IDC_FRAME, IDC_IMAGE);
     return TRUE;
 }
@@ -118,11 +121,12 @@ KmlRunRequest CGoogleEarthDlg::Request() const {
 void CGoogleEarthDlg::Run() {
     const KmlRunRequest r = Request();
     KmlRunOwner& run = m_owner.RunOwner();
-    if (r.groundOverlay) {
-        const std::string folder = OutputFolderOf(run.FileName());
-        m_quicklook = (folder.empty() ? std::string(".") : folder) + "/quicklook.bmp";
-    }
+    if (r.groundOverlay) m_quicklook = KmlFilesOf(run.FileName()).bitmap;
     m_last = RunKmlExport(run, r);
+}
+
+std::string CGoogleEarthDlg::HelpPage() {
+    return HelpPagePath(help::kViewer, GetResourceString(387).GetString());
 }
 
 void CGoogleEarthDlg::DeleteQuicklook() {
@@ -145,6 +149,9 @@ BOOL CGoogleEarthDlg::OnCommand(WPARAM wParam, LPARAM lParam) {
         return TRUE;
     case IDC_CLOSE:
         OnCancel();
+        return TRUE;
+    case IDC_HELP_BUTTON:
+        ShowHelpPage(HelpPage());
         return TRUE;
     case IDC_FROM_FILE:
         SetArea(0, 0, m_owner.FrameImageWidth(), m_owner.FrameImageHeight());

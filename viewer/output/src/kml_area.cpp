@@ -46,7 +46,7 @@ std::string KmlObservationDate(double dayNumber) {
 }
 
 std::string KmlDateOfRecord(const std::optional<double>& firstValue) {
-    if (!firstValue) return "0.0.0";
+    if (!firstValue) return {};  // no date is known: nothing is said
     return KmlObservationDate(*firstValue);
 }
 

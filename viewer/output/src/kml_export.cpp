@@ -8,8 +8,47 @@
 #include "KmlArea.h"
 #include "RDPTagFunctions.h"
 
+namespace {
+// The text of a fixed-size field: up to its first zero, without surrounding blanks, and
+// nothing when it holds other than printable characters.
+std::string FieldText(const unsigned char* field, size_t size) {
+    std::string text;
+    for (size_t i = 0; i < size && field[i]; ++i) {
+        if (field[i] < 0x20 || field[i] == 0x7F) return {};
+        text += static_cast<char>(field[i]);
+    }
+    const size_t first = text.find_first_not_of(' ');
+    if (first == std::string::npos) return {};
+    return text.substr(first, text.find_last_not_of(' ') - first + 1);
+}
+
+// The folder and the stem of a path.
+void SplitImagePath(const std::string& imagePath, std::string& folder, std::string& stem) {
+    const auto slash = imagePath.find_last_of("\\/");
+    folder = slash == std::string::npos ? std::string(".") : imagePath.substr(0, slash);
+    if (folder.empty()) folder = "/";
+    stem = slash == std::string::npos ? imagePath : imagePath.substr(slash + 1);
+    const auto dot = stem.find_last_of('.');
+    if (dot != std::string::npos && dot > 0) stem.erase(dot);
+}
+}  // namespace
+
+KmlProductText KmlProductOf(const std::string& rdpPath) {
+    KmlProductText product;
+    // Tag 307: int32 length and copy flag, then type (50), platform (50), level (10), name (50).
+    constexpr int kPlatform = 58, kPlatformSize = 50;
+    unsigned char type[168] = {};
+    if (GetSizeTag(rdpPath.c_str(), 307) >= kPlatform + kPlatformSize &&
+        GetTag(rdpPath.c_str(), 307, sizeof type, type)) {
+        product.satellite = FieldText(type + kPlatform, kPlatformSize);
+        if (product.satellite == "UNDEFINED") product.satellite.clear();
+    }
+    if (const auto day = KmlGeocodingDay(rdpPath)) product.date = KmlObservationDate(*day);
+    return product;
+}
+
 bool KmlDataForArea(int x0, int y0, int w, int h, int centreX, int centreY,
-                    const KmlMapper& map, const std::string& date, KMLData& out) {
+                    const KmlMapper& map, const KmlProductText& product, KMLData& out) {
     if (!map || w <= 0 || h <= 0) return false;
     const auto corners = KmlAreaCorners(x0, y0, w, h);
     for (int i = 0; i < 4; ++i) {
@@ -21,8 +60,8 @@ bool KmlDataForArea(int x0, int y0, int w, int h, int centreX, int centreY,
     if (!map(centreX, centreY, out.ptCentre.lat, out.ptCentre.lon)) return false;
     out.strName = "Location";
     out.strPointName = "Location";
-    out.strSatellite = "Satellite";
-    out.strDate = date;
+    out.strSatellite = product.satellite;
+    out.strDate = product.date;
     return true;
 }
 
@@ -61,12 +100,25 @@ KmlMapper KmlCornerMapper(const std::string& rdpPath, int width, int height) {
     };
 }
 
-std::string KmlContourPath(const std::string& imagePath) {
-    const auto p = imagePath.find_last_of("\\/");
-    return (p == std::string::npos ? std::string(".") : imagePath.substr(0, p)) + "/contour.kml";
+KmlFiles KmlFilesOf(const std::string& imagePath) {
+    std::string folder, stem;
+    SplitImagePath(imagePath, folder, stem);
+    const std::string base = (folder == "/" ? folder : folder + "/") + stem;
+    return {base + "_contour.kml", base + "_quicklook.bmp", base + "_subset.rdp"};
 }
 
-bool WriteContourKml(const std::string& path, const KMLData& data, bool groundOverlay) {
+std::string KmlFiles::bitmapName() const {
+    const auto slash = bitmap.find_last_of('/');
+    return slash == std::string::npos ? bitmap : bitmap.substr(slash + 1);
+}
+
+std::string KmlContourPath(const std::string& imagePath) {
+    return KmlFilesOf(imagePath).kml;
+}
+
+bool WriteContourKml(const std::string& path, const KMLData& data, bool groundOverlay,
+                     const std::string& bitmapName) {
     // Both save beside path and rename over it once complete: a failed save keeps an old file.
-    return groundOverlay ? EditKML_ql(path.c_str(), nullptr, data) : EditKML(path.c_str(), data);
+    if (!groundOverlay) return EditKML(path.c_str(), data);
+    return EditKML_ql(path.c_str(), bitmapName.empty() ? nullptr : bitmapName.c_str(), data);
 }

@@ -26,15 +26,14 @@ KmlRunResult RunKmlExport(KmlRunOwner& owner, const KmlRunRequest& r) {
         owner.Tell("Select file of type  RDP");
         return KmlRunResult::NotRaster;
     }
-    const std::string folder = OutputFolderOf(image).empty() ? "." : OutputFolderOf(image);
-    const std::string kml = folder + "/contour.kml";
+    const KmlFiles files = KmlFilesOf(image);
+    const std::string& kml = files.kml;
     KMLData data;
     const KmlPixel c = KmlAreaCentre(r.x, r.y, r.width, r.height);
     const KmlMapper map = [&owner](double x, double y, double& lat, double& lon) {
         return owner.FileToMap(x, y, lat, lon);
     };
-    if (!KmlDataForArea(r.x, r.y, r.width, r.height, c.x, c.y, map,
-                        KmlDateOfRecord(KmlGeocodingDay(image)), data))
+    if (!KmlDataForArea(r.x, r.y, r.width, r.height, c.x, c.y, map, KmlProductOf(image), data))
         return KmlRunResult::NotWritten;
 
     if (!r.groundOverlay) {
@@ -48,9 +47,8 @@ KmlRunResult RunKmlExport(KmlRunOwner& owner, const KmlRunRequest& r) {
     const bool whole = r.x == 0 && r.y == 0 && r.width == owner.ImageWidth() &&
                        r.height == owner.ImageHeight();
     if (!whole) {
-        const std::string subset = folder + "/subset.rdp";
-        owner.SaveBox(subset, {r.x, r.y, r.x + r.width - 1, r.y + r.height - 1});
-        source = subset;
+        owner.SaveBox(files.subset, {r.x, r.y, r.x + r.width - 1, r.y + r.height - 1});
+        source = files.subset;
     }
     std::string temporary = whole ? std::string() : source;
     const auto missing = [&owner] {
@@ -79,11 +77,12 @@ KmlRunResult RunKmlExport(KmlRunOwner& owner, const KmlRunRequest& r) {
     view.iStretchMode = 3;
     view.dK = 2.0;
     view.uOptions = 16;
-    const std::string bitmap = staged.Folder() + "/quicklook.bmp";
+    const std::string bitmap = staged.Folder() + "/" + files.bitmapName();
     RDPtoBMP(bitmap.c_str(), source.c_str(), &view, owner.Progress());
     std::error_code ec;
     if (!temporary.empty() && temporary != image) std::filesystem::remove(temporary, ec);
-    const bool written = Exists(bitmap) && WriteContourKml(staged.File(), data, true) &&
+    const bool written = Exists(bitmap) &&
+                         WriteContourKml(staged.File(), data, true, files.bitmapName()) &&
                          staged.Commit() == plat::kOk;
     owner.Busy(false);
     if (!written) return KmlRunResult::NotWritten;

@@ -1,6 +1,7 @@
 // The KML export window driven through its controls over a small raster the test writes.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -10,7 +11,10 @@
 #include "FileLayer.h"
 #include "GoogleEarthDlg.h"
 #include "TempDir.h"
+#include "RDPTagFunctions.h"
+#include "plat/files.h"
 #include "plat/resources.h"
+#include "plat/ui/desktop.h"
 #include "plat/ui/app.h"
 #include "plat/ui/messages.h"
 
@@ -169,15 +173,92 @@ TEST_F(GoogleEarthDlgTest, ReductionListAndOverlayChoiceReachTheRequest) {
     EXPECT_FALSE(dlg->Request().groundOverlay);
 }
 
+// The value cell of a row of the KML's description table.
+std::string Row(const std::string& kml, const std::string& label) {
+    const std::string cell = "<td>" + label + "</td>";
+    const auto at = kml.find(cell);
+    if (at == std::string::npos) return "(no row " + label + ")";
+    const auto open = kml.find("<td", at + cell.size());
+    const auto start = kml.find('>', open) + 1;
+    if (kml.compare(start - 2, 2, "/>") == 0) return "";  // an empty cell
+    return kml.substr(start, kml.find("</td>", start) - start);
+}
+
 TEST_F(GoogleEarthDlgTest, FrameRunWritesAndOpensTheOutline) {
     Click(CGoogleEarthDlg::IDC_FRAME);
     Click(CGoogleEarthDlg::IDC_RUN);
     ASSERT_EQ(dlg->LastResult(), KmlRunResult::Opened);
-    const std::string kml = dir.File("contour.kml");
+    const std::string kml = dir.File("scene_contour.kml");
     EXPECT_EQ(owner.run.opened, (Texts{kml}));
+    // A raster without product tags says nothing of its satellite and date.
     const std::string text = ReadAll(kml);
-    EXPECT_NE(text.find("0.0.0"), std::string::npos) << "no geocoding record: the date 0.0.0";
-    EXPECT_FALSE(std::filesystem::exists(dir.File("quicklook.bmp")));
+    EXPECT_EQ(Row(text, "Satellite"), "");
+    EXPECT_EQ(Row(text, "Observation date"), "");
+    EXPECT_EQ(text.find("0.0.0"), std::string::npos);
+    EXPECT_FALSE(std::filesystem::exists(dir.File("scene_quicklook.bmp")));
+}
+
+// The description says what the product's tags hold: the platform of its product-type record
+// and the day of its geocoding record; both kinds of overlay.
+TEST_F(GoogleEarthDlgTest, TheDescriptionComesFromTheProductsTags) {
+    std::vector<unsigned char> type(168, 0);
+    const int32_t head[2] = {168, 1};
+    std::memcpy(type.data(), head, sizeof head);
+    std::memcpy(type.data() + 8, "Image", 5);
+    std::memcpy(type.data() + 58, "Sentinel-1", 10);
+    std::memcpy(type.data() + 108, "UNDEFINED", 9);
+    ASSERT_TRUE(SetTag(owner.run.file.c_str(), 0, 307, int(type.size()), type.data()));
+    std::vector<unsigned char> geocoding(984, 0);
+    const int32_t geoHead[2] = {984, 1};
+    const double day = 45659.25;  // 3 January 2025, day 1 being 1 January 1900
+    std::memcpy(geocoding.data(), geoHead, sizeof geoHead);
+    std::memcpy(geocoding.data() + 8, &day, sizeof day);
+    ASSERT_TRUE(SetTag(owner.run.file.c_str(), 0, 309, int(geocoding.size()), geocoding.data()));
+    for (const int overlay : {CGoogleEarthDlg::IDC_FRAME, CGoogleEarthDlg::IDC_IMAGE}) {
+        SCOPED_TRACE(overlay == CGoogleEarthDlg::IDC_FRAME ? "frame" : "image");
+        Click(overlay);
+        Click(CGoogleEarthDlg::IDC_RUN);
+        ASSERT_EQ(dlg->LastResult(), KmlRunResult::Opened);
+        const std::string text = ReadAll(dir.File("scene_contour.kml"));
+        EXPECT_EQ(Row(text, "Satellite"), "Sentinel-1");
+        EXPECT_EQ(Row(text, "Observation date"), "3.1.2025");
+    }
+}
+
+// Two products of one folder each keep their own KML and quick-look; the ground overlay names
+// its own picture.
+TEST_F(GoogleEarthDlgTest, ProductsOfOneFolderKeepTheirOwnExports) {
+    Click(CGoogleEarthDlg::IDC_RUN);
+    ASSERT_EQ(dlg->LastResult(), KmlRunResult::Opened);
+    const std::string first = ReadAll(dir.File("scene_contour.kml"));
+    owner.run.file = dir.File("other.rdp");
+    ASSERT_TRUE(WriteRaster(owner.run.file, owner.run.w, owner.run.h));
+    Click(CGoogleEarthDlg::IDC_RUN);
+    ASSERT_EQ(dlg->LastResult(), KmlRunResult::Opened);
+    EXPECT_EQ(ReadAll(dir.File("scene_contour.kml")), first);
+    EXPECT_TRUE(std::filesystem::exists(dir.File("scene_quicklook.bmp")));
+    EXPECT_TRUE(std::filesystem::exists(dir.File("other_quicklook.bmp")));
+    EXPECT_NE(first.find("<href>scene_quicklook.bmp</href>"), std::string::npos);
+    EXPECT_NE(ReadAll(dir.File("other_contour.kml")).find("<href>other_quicklook.bmp</href>"),
+              std::string::npos);
+    EXPECT_EQ(owner.run.opened, (Texts{dir.File("scene_contour.kml"), dir.File("other_contour.kml")}));
+}
+
+// Help opens the viewer's page, which covers this window, in the interface language.
+TEST_F(GoogleEarthDlgTest, HelpOpensTheViewersPage) {
+    ASSERT_TRUE(plat::FileExists(CGoogleEarthDlg::HelpPage())) << CGoogleEarthDlg::HelpPage();
+    EXPECT_TRUE(dlg->GetDlgItem(CGoogleEarthDlg::IDC_HELP_BUTTON)->IsWindowEnabled());
+    std::vector<std::string> pages;
+    plat::ui::SetDesktopOpenHook([&](const std::string& p) {
+        pages.push_back(p);
+        return true;
+    });
+    Click(CGoogleEarthDlg::IDC_HELP_BUTTON);
+    plat::ui::SetDesktopOpenHook({});
+    ASSERT_EQ(pages.size(), 1u);
+    const std::string lang = plat::UiLanguage() == plat::kLangRussian ? "Rus" : "Eng";
+    EXPECT_NE(pages[0].find("Auxiliary Data/Help/" + lang + "/viewer.html"), std::string::npos)
+        << pages[0];
 }
 
 TEST_F(GoogleEarthDlgTest, ImageRunOnASubsetThenCloseDeletesTheQuicklook) {
@@ -188,12 +269,12 @@ TEST_F(GoogleEarthDlgTest, ImageRunOnASubsetThenCloseDeletesTheQuicklook) {
     Click(CGoogleEarthDlg::IDC_FROM_WINDOW);
     Click(CGoogleEarthDlg::IDC_RUN);
     ASSERT_EQ(dlg->LastResult(), KmlRunResult::Opened) << (owner.run.told.empty() ? "" : owner.run.told[0]);
-    EXPECT_TRUE(std::filesystem::exists(dir.File("quicklook.bmp")));
-    EXPECT_TRUE(std::filesystem::exists(dir.File("subset.rdp")));
+    EXPECT_TRUE(std::filesystem::exists(dir.File("scene_quicklook.bmp")));
+    EXPECT_TRUE(std::filesystem::exists(dir.File("scene_subset.rdp")));
     EXPECT_FALSE(std::filesystem::exists(dir.File("quicklook.rdp")));
     EXPECT_TRUE(std::filesystem::exists(owner.run.file));
     Click(CGoogleEarthDlg::IDC_CLOSE);
-    EXPECT_FALSE(std::filesystem::exists(dir.File("quicklook.bmp")));
+    EXPECT_FALSE(std::filesystem::exists(dir.File("scene_quicklook.bmp")));
     EXPECT_EQ(parent.closed, (std::vector<WPARAM>{16}));
     EXPECT_FALSE(dlg->IsWindowVisible());
 }

@@ -43,7 +43,7 @@ TEST(KmlDate, GregorianDaysFrom1January1900AsDay1) {
     };
     for (const Case& c : cases) EXPECT_EQ(KmlObservationDate(c.day), c.text) << c.day;
     EXPECT_EQ(KmlObservationDate(1e300), "");
-    EXPECT_EQ(KmlDateOfRecord(std::nullopt), "0.0.0");
+    EXPECT_EQ(KmlDateOfRecord(std::nullopt), "");  // no record: no date is said
     EXPECT_EQ(KmlDateOfRecord(36525.5), "1.1.2000");
 }
 

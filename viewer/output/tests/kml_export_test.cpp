@@ -1,8 +1,10 @@
-// "contour.kml" of a georeferenced internal raster made from a real GeoTIFF, read back by
-// GDAL's own KML reader and compared with GDAL's corners of the GeoTIFF.
+// The KML of an export: its record, its files and the product text, and the outline of a
+// georeferenced internal raster made from a real GeoTIFF read back by GDAL and compared with GDAL.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -10,9 +12,11 @@
 #include <string>
 #include <vector>
 
+#include "FileLayer.h"
 #include "GeoTiffPlugClass.h"
 #include "KmlArea.h"
 #include "KmlExport.h"
+#include "RDPTagFunctions.h"
 #include "Samples.h"
 #include "TempDir.h"
 
@@ -29,16 +33,90 @@ TEST(KmlExport, AreaRecordHoldsTheMappedCornersInRingOrder) {
         return true;
     };
     KMLData d;
-    ASSERT_TRUE(KmlDataForArea(10, 20, 100, 50, 60, 45, map, "0.0.0", d));
+    ASSERT_TRUE(KmlDataForArea(10, 20, 100, 50, 60, 45, map, {"ERS-2", "20.12.1995"}, d));
     EXPECT_DOUBLE_EQ(d.aCorners[0].lat, 50 - 69 * 0.01);
     EXPECT_DOUBLE_EQ(d.aCorners[0].lon, 10 + 10 * 0.02);
     EXPECT_DOUBLE_EQ(d.aCorners[1].lon, 10 + 109 * 0.02);
     EXPECT_DOUBLE_EQ(d.aCorners[2].lat, 50 - 20 * 0.01);
     EXPECT_DOUBLE_EQ(d.ptCentre.lon, 10 + 60 * 0.02);
-    EXPECT_EQ(d.strDate, "0.0.0");
-    EXPECT_EQ(d.strSatellite, "Satellite");
+    EXPECT_EQ(d.strDate, "20.12.1995");
+    EXPECT_EQ(d.strSatellite, "ERS-2");
     const KmlMapper refuses = [](double, double, double&, double&) { return false; };
-    EXPECT_FALSE(KmlDataForArea(0, 0, 10, 10, 5, 5, refuses, "", d));
+    EXPECT_FALSE(KmlDataForArea(0, 0, 10, 10, 5, 5, refuses, {}, d));
+}
+
+// Each export is named after its image, in the image's folder.
+TEST(KmlExport, TheFilesOfAnExportAreNamedAfterTheImage) {
+    const struct {
+        const char* image;
+        const char* kml;
+        const char* bitmap;
+        const char* subset;
+    } cases[] = {
+        {"/data/run/scene.rdp", "/data/run/scene_contour.kml", "/data/run/scene_quicklook.bmp",
+         "/data/run/scene_subset.rdp"},
+        {"/data/run.d/S1A_IW.grd.rdp", "/data/run.d/S1A_IW.grd_contour.kml",
+         "/data/run.d/S1A_IW.grd_quicklook.bmp", "/data/run.d/S1A_IW.grd_subset.rdp"},
+        {"scene.rdp", "./scene_contour.kml", "./scene_quicklook.bmp", "./scene_subset.rdp"},
+        {"/scene.rdp", "/scene_contour.kml", "/scene_quicklook.bmp", "/scene_subset.rdp"},
+        {"/data/noext", "/data/noext_contour.kml", "/data/noext_quicklook.bmp",
+         "/data/noext_subset.rdp"},
+    };
+    for (const auto& c : cases) {
+        const KmlFiles f = KmlFilesOf(c.image);
+        EXPECT_EQ(f.kml, c.kml) << c.image;
+        EXPECT_EQ(f.bitmap, c.bitmap) << c.image;
+        EXPECT_EQ(f.subset, c.subset) << c.image;
+        EXPECT_EQ(KmlContourPath(c.image), c.kml) << c.image;
+    }
+    EXPECT_EQ(KmlFilesOf("/data/run/scene.rdp").bitmapName(), "scene_quicklook.bmp");
+}
+
+// The product's platform (tag 307) and observation date (tag 309); nothing for a file without
+// them, a platform left "UNDEFINED", or a platform field that is not text.
+TEST(KmlExport, TheProductTextComesFromItsTags) {
+    TempDir dir;
+    const auto raster = [&](const std::string& name, const char* platform, double day) {
+        const std::string path = dir.File(name);
+        CFileLayer out(nullptr);
+        EXPECT_EQ(out.Create(path.c_str(), 4, 3, 1, 273, 7), 1);
+        out.Close();
+        if (platform) {
+            std::vector<unsigned char> type(168, 0);
+            const int32_t head[2] = {168, 1};
+            std::memcpy(type.data(), head, sizeof head);
+            std::memcpy(type.data() + 58, platform, std::min<size_t>(std::strlen(platform), 50));
+            EXPECT_TRUE(SetTag(path.c_str(), 0, 307, int(type.size()), type.data()));
+        }
+        if (day > 0) {
+            std::vector<unsigned char> geocoding(984, 0);
+            const int32_t head[2] = {984, 1};
+            std::memcpy(geocoding.data(), head, sizeof head);
+            std::memcpy(geocoding.data() + 8, &day, sizeof day);
+            EXPECT_TRUE(SetTag(path.c_str(), 0, 309, int(geocoding.size()), geocoding.data()));
+        }
+        return path;
+    };
+    const struct {
+        const char* name;
+        const char* platform;
+        double day;
+        KmlProductText want;
+    } cases[] = {
+        {"s1.rdp", "Sentinel-1", 45659.5, {"Sentinel-1", "3.1.2025"}},
+        {"padded.rdp", "  RADARSAT-1  ", 0, {"RADARSAT-1", ""}},
+        {"undefined.rdp", "UNDEFINED", 36525, {"", "1.1.2000"}},
+        {"binary.rdp", "\x01\x02", 0, {"", ""}},
+        {"bare.rdp", nullptr, 0, {"", ""}},
+    };
+    for (const auto& c : cases) {
+        const KmlProductText t = KmlProductOf(raster(c.name, c.platform, c.day));
+        EXPECT_EQ(t.satellite, c.want.satellite) << c.name;
+        EXPECT_EQ(t.date, c.want.date) << c.name;
+    }
+    const KmlProductText none = KmlProductOf(dir.File("missing.rdp"));
+    EXPECT_EQ(none.satellite, "");
+    EXPECT_EQ(none.date, "");
 }
 
 TEST(KmlExport, NothingWrittenIsReportedAndTheOldFileIsGone) {
@@ -48,7 +126,6 @@ TEST(KmlExport, NothingWrittenIsReportedAndTheOldFileIsGone) {
     KMLData d;
     EXPECT_FALSE(WriteContourKml(path, d, false));
     EXPECT_FALSE(std::filesystem::exists(path));
-    EXPECT_EQ(KmlContourPath("/data/run/scene.rdp"), "/data/run/contour.kml");
 }
 
 TEST(KmlExport, ContourOfTheSanAndreasDemMatchesGdalsCorners) {
@@ -73,12 +150,12 @@ TEST(KmlExport, ContourOfTheSanAndreasDemMatchesGdalsCorners) {
 
     const KmlMapper map = KmlCornerMapper(rdp, w, h);
     ASSERT_TRUE(map) << "no corner record in the imported raster";
-    // The imported raster has no geocoding record: the dialog's text.
-    const std::string date = KmlDateOfRecord(KmlGeocodingDay(rdp));
-    EXPECT_EQ(date, "0.0.0");
+    // The imported raster has no geocoding record: no date is said.
+    const KmlProductText product = KmlProductOf(rdp);
+    EXPECT_EQ(product.date, "");
     const KmlPixel c = KmlImageCentre(w, h);
     KMLData data;
-    ASSERT_TRUE(KmlDataForArea(0, 0, w, h, c.x, c.y, map, date, data));
+    ASSERT_TRUE(KmlDataForArea(0, 0, w, h, c.x, c.y, map, product, data));
     const std::string kml = KmlContourPath(rdp);
     ASSERT_TRUE(WriteContourKml(kml, data, false));
 

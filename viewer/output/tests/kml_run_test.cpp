@@ -92,10 +92,10 @@ TEST(KmlRun, WholeImageAtOneToOneBuildsTheQuickLookFromTheImageAndKeepsIt) {
     o.map = KmlCornerMapper(o.file, o.w, o.h);
     EXPECT_EQ(RunKmlExport(o, {0, 0, 108, 252, true, 1}), KmlRunResult::Opened);
     EXPECT_TRUE(std::filesystem::exists(o.file));
-    ExpectBitmap(dir.File("quicklook.bmp"), 108, 252);
+    ExpectBitmap(dir.File("dem_quicklook.bmp"), 108, 252);
     EXPECT_FALSE(std::filesystem::exists(dir.File("quicklook.rdp")));
-    EXPECT_FALSE(std::filesystem::exists(dir.File("subset.rdp")));
-    EXPECT_EQ(o.opened, (std::vector<std::string>{dir.File("contour.kml")}));
+    EXPECT_FALSE(std::filesystem::exists(dir.File("dem_subset.rdp")));
+    EXPECT_EQ(o.opened, (std::vector<std::string>{dir.File("dem_contour.kml")}));
     EXPECT_EQ(o.busy, 0);
 }
 
@@ -107,9 +107,9 @@ TEST(KmlRun, SubsetAtFourToOneKeepsTheSubsetAndDropsTheReducedCopy) {
     o.w = 108;
     o.h = 252;
     EXPECT_EQ(RunKmlExport(o, {10, 20, 80, 100, true, 4}), KmlRunResult::Opened);
-    EXPECT_TRUE(std::filesystem::exists(dir.File("subset.rdp")));
+    EXPECT_TRUE(std::filesystem::exists(dir.File("dem_subset.rdp")));
     EXPECT_FALSE(std::filesystem::exists(dir.File("quicklook.rdp")));
-    ExpectBitmap(dir.File("quicklook.bmp"), 20, 25);
+    ExpectBitmap(dir.File("dem_quicklook.bmp"), 20, 25);
     EXPECT_EQ(o.opened.size(), 1u);
 }
 
@@ -136,7 +136,7 @@ namespace {
 std::map<std::string, std::string> Pair(const TempDir& dir) {
     std::map<std::string, std::string> pair;
     for (const auto& [name, bytes] : VisibleFiles(dir.Path()))
-        if (name == "contour.kml" || name == "quicklook.bmp") pair[name] = bytes;
+        if (name == "dem_contour.kml" || name == "dem_quicklook.bmp") pair[name] = bytes;
     return pair;
 }
 
@@ -160,8 +160,8 @@ TEST(KmlRun, AKillAtAnyRenameLeavesTheOldPairOrTheNewOne) {
     int killedAt = 0, mixedAt = 0;
     for (int n = 1; n < 20; ++n) {
         SCOPED_TRACE(n);
-        dir.Write("contour.kml", "old kml");
-        dir.Write("quicklook.bmp", "old bitmap");
+        dir.Write("dem_contour.kml", "old kml");
+        dir.Write("dem_quicklook.bmp", "old bitmap");
         const auto old = Pair(dir);
         const int ended = plat::RunForked([&] {
             ThreadCount one(1);  // the copy cannot start a thread team

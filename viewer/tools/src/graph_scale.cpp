@@ -33,8 +33,9 @@ std::string MakeTickFormat(double a, double b, int divisions) {
     const int big = std::max({std::abs(e), std::abs(m), d});
     if (big >= 8 && (m < 0 || e >= 1)) return Format("%%0.%ig", std::abs(d + 1));
     if (m < 0) return e > 0 ? std::string() : Format("%%0.%if", std::abs(e));
-    if (e < 0) return Format("%%0%i.%if", m, std::abs(e));
-    return Format("%%0%i.0f", m);
+    // Whole numbers and decimals without a padding width: a label reads "60", not "060".
+    if (e < 0) return Format("%%.%if", std::abs(e));
+    return "%.0f";
 }
 
 double NiceStep(double range, int count) {

@@ -201,13 +201,17 @@ bool CGraphWnd::DrawAxes(CDC* dc, bool) {
             dc->MoveTo(t, T);
             dc->LineTo(t, B);
             // Centred under its tick, but whole inside the window: the plot starts only three
-            // pixels in, so a label box that would start left of the window starts at its edge,
-            // and one that would end past its right edge ends there.
-            int left = std::max(static_cast<int>(m_client.left), t - half);
-            left = std::min(left, static_cast<int>(m_client.right) - 2 * half);
-            if (left < m_client.left) left = t - half;  // a window narrower than one label
-            RECT lb{left, B, left + 2 * half, B + 16};
-            dc->DrawText(Printf(fx, v), &lb, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
+            // pixels in, so the text itself (not the wider box every label may need) moves
+            // right as far as it would stick out of the window's left edge, or left as far as
+            // it would pass its right edge; it stays by its tick.
+            const CString text = Printf(fx, v);
+            const int tw = static_cast<int>(dc->GetTextExtent(text).cx);
+            const int first = static_cast<int>(m_client.left) + 2;  // a margin of two pixels
+            const int last = static_cast<int>(m_client.right) - 2;
+            int textLeft = std::min(t - tw / 2, last - tw);
+            textLeft = std::max(textLeft, first);  // a window narrower than the text: its start
+            RECT lb{textLeft - 2, B, textLeft + tw + 2, B + 16};
+            dc->DrawText(text, &lb, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
         }
     }
     // Y axis.

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 
 #include "GraphScale.h"
 
@@ -10,15 +11,32 @@ TEST(GraphScale, TickFormats) {
         double a, b;
         const char* want;
     } cases[] = {
-        {0, 1000, "%03.0f"},    // whole numbers, width of the magnitude
-        {0, 1, "%00.2f"},       // two decimals
-        {-5, 5, "%01.1f"},      // span 1/3: one decimal
+        {0, 1000, "%.0f"},      // whole numbers
+        {0, 1, "%.2f"},         // two decimals
+        {-5, 5, "%.1f"},        // span 1/3: one decimal
         {1.5e-9, 2e-9, "%0.3g"},  // tiny values: significant digits
         {0, 1e10, "%0.2g"},     // huge values
         {-0.5, 0.25, "%0.2f"},  // magnitude below zero
-        {100, 100, "%02.0f"},   // flat range
+        {100, 100, "%.0f"},     // flat range
     };
     for (const Case& c : cases) EXPECT_EQ(MakeTickFormat(c.a, c.b), c.want) << c.a << " " << c.b;
+}
+
+// The labels as printed: whole numbers and decimals carry no leading zeros of a padding width.
+TEST(GraphScale, TickLabelsHaveNoLeadingZeros) {
+    struct Case {
+        double a, b, value;
+        const char* want;
+    } cases[] = {
+        {0, 1000, 0, "0"},     {0, 1000, 60, "60"},    {0, 1000, 1000, "1000"},
+        {0, 22, 5, "5.0"},     {-1900, -1086, -1500, "-1500"}, {0, 1, 0.5, "0.50"},
+        {100, 100, 100, "100"}, {0, 120, 7, "7"},
+    };
+    for (const Case& c : cases) {
+        char text[64];
+        std::snprintf(text, sizeof text, MakeTickFormat(c.a, c.b).c_str(), c.value);
+        EXPECT_STREQ(text, c.want) << c.a << " .. " << c.b << ": " << c.value;
+    }
 }
 
 TEST(GraphScale, NiceSteps) {

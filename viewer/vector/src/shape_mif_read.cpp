@@ -159,7 +159,7 @@ bool CShapeMifReader::ReadShapeToVectorImage(CVectorImage* image, CString path, 
     plat::FinishStagedSets(plat::PathFolder(path.GetString()));
     lazygdal::Dataset ds(g.GDALOpenEx(path.GetString(), GDAL_OF_VECTOR | GDAL_OF_READONLY, nullptr, nullptr, nullptr));
     if (!ds) {
-        Say("Open failed");
+        Say(VectorString(2398).c_str());
         return false;
     }
     if (!image) return false;
@@ -173,7 +173,7 @@ bool CShapeMifReader::ReadShapeToVectorImage(CVectorImage* image, CString path, 
             if (OGRSpatialReferenceH r = g.OGR_L_GetSpatialRef(layer)) {
                 reference.reset(g.OSRClone(r));
             } else {
-                Say("Coordinate Reference Incorrect!\n Open default coordinates in WGS84.");
+                Say(VectorString(2397).c_str());
                 reference.reset(g.OSRNewSpatialReference(nullptr));
                 if (reference) g.OSRSetWellKnownGeogCS(reference.get(), "WGS84");
             }

@@ -43,6 +43,8 @@ const plat::StringEntry kEnglish[] = {
     {2331, "Too many control points: at most 100 take part in a fit"},
     {2332, "Not enough active control points for the order of transformation"},
     {2333, "There is not enough free space on the disk: the file is not written"},
+    {2397, "Coordinate Reference Incorrect!\n Open default coordinates in WGS84."},
+    {2398, "Open failed"},
 };
 
 const plat::StringEntry kRussian[] = {
@@ -82,6 +84,8 @@ const plat::StringEntry kRussian[] = {
     {2331, "Слишком много опорных точек: в расчёте участвуют не более 100"},
     {2332, "Недостаточно активных опорных точек для этого порядка преобразования"},
     {2333, "Недостаточно свободного места на диске: файл не записан"},
+    {2397, "Система координат не задана или неверна!\n Открывается в координатах WGS84."},
+    {2398, "Не удалось открыть файл"},
 };
 
 // Added to the library's own tables (the views part announces the module).

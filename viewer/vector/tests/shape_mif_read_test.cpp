@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -204,6 +205,43 @@ TEST_F(ShapeMifRead, MissingFileOrImageIsRefused) {
     const std::string path = write("p.geojson", collection({feature(R"({"type":"Point","coordinates":[12,48]})")}));
     EXPECT_FALSE(CShapeMifReader().ReadShapeToVectorImage(nullptr, CString(path.c_str()), &view, nullptr, features,
                                                            kind, nullptr));
+}
+
+// A layer without a coordinate system is read in WGS 84 after a warning, and a file that does not
+// open is refused with a message: both in the language of the interface.
+TEST_F(ShapeMifRead, TheWarningsSpeakTheLanguageOfTheInterface) {
+    // GDAL's CSV driver takes the WKT column as the geometry and gives the layer no system.
+    const std::string csv = write("points.csv", "WKT,name\n\"POINT (12.5 45.5)\",a\n");
+    struct Case {
+        const char* lang;
+        const char* noSystem;
+        const char* notOpened;
+    } const cases[] = {
+        {"1033", "Coordinate Reference Incorrect!", "Open failed"},
+        {"1049", "Система координат не задана или неверна!", "Не удалось открыть файл"},
+    };
+    const char* old = std::getenv("DARUR_LANG");
+    const std::string saved = old ? old : "";
+    for (const Case& c : cases) {
+        setenv("DARUR_LANG", c.lang, 1);
+        GeoPixelView view(10, 50, 10, 100, 100);
+        CVectorImage image(nullptr, &view);
+        testing::internal::CaptureStderr();
+        EXPECT_TRUE(read(image, csv, &view));
+        const std::string warned = testing::internal::GetCapturedStderr();
+        EXPECT_NE(warned.find(c.noSystem), std::string::npos) << c.lang << ": " << warned;
+        EXPECT_EQ(countPoints(image, 0), 1) << "read in WGS 84";
+        CVectorImage other(nullptr, &view);
+        const std::string junk = write("junk.shp", "not a shapefile");
+        testing::internal::CaptureStderr();
+        EXPECT_FALSE(read(other, junk, &view));
+        const std::string refused = testing::internal::GetCapturedStderr();
+        EXPECT_NE(refused.find(c.notOpened), std::string::npos) << c.lang << ": " << refused;
+    }
+    if (old)
+        setenv("DARUR_LANG", saved.c_str(), 1);
+    else
+        unsetenv("DARUR_LANG");
 }
 
 // poly.shp (OSGB36 / British National Grid): taken to its own geographic system. The first

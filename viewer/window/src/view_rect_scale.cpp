@@ -126,6 +126,7 @@ void CViewRect::RealScale() {
     SetScaleInverse(1);
     m_bBufferValid = 0;
     Redraw();
+    PostToParent(viewmsg::kStatus, 1, 0);  // the status bar shows the new scale at once
 }
 
 void CViewRect::FitImToWin() {
@@ -142,6 +143,7 @@ void CViewRect::FitImToWin() {
     SetVScroolPos(0);
     m_bBufferValid = 0;
     Redraw();
+    PostToParent(viewmsg::kStatus, 1, 0);
 }
 
 void CViewRect::ScaleToRect(RECT& r, bool relative) {
@@ -156,6 +158,7 @@ void CViewRect::ScaleToRect(RECT& r, bool relative) {
     CenterOnPoint(CPoint(static_cast<int>(centre.x / m_ScaleInverse), static_cast<int>(centre.y / m_ScaleInverse)));
     m_bBufferValid = 0;
     Redraw();
+    PostToParent(viewmsg::kStatus, 1, 0);
 }
 
 void CViewRect::CenterOnPoint(CPoint p) {

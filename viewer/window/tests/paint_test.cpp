@@ -3,8 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 
 #include "Frame.h"
+#include "ViewRectMessages.h"
 #include "WindowFixture.h"
 
 using namespace wintest;
@@ -302,6 +304,36 @@ TEST(WindowScale, FitToWindowUsesTheClientWithItsBars) {
     EXPECT_DOUBLE_EQ(rig.window.GetCurrentScaleInverse(), 2.0);
     EXPECT_EQ(rig.window.HScrollInfo().nPos, 0);
     EXPECT_EQ(rig.window.VScrollInfo().nPos, 0);
+}
+
+// Every zoom step tells the parent that the view changed (1527, wParam 1), so that the status
+// bar shows the new scale without waiting for the mouse to move.
+TEST(WindowScale, EveryZoomStepAsksTheParentToRefreshItsStatus) {
+    ByteImage img(1000, 500, Pattern);
+    WindowRig rig(500, 500);
+    rig.Load(img.MakeView());
+    RECT box{10, 10, 60, 40};
+    const struct {
+        const char* step;
+        std::function<void()> run;
+    } cases[] = {
+        {"fit to window", [&] { rig.window.FitImToWin(); }},
+        {"1:1", [&] { rig.window.RealScale(); }},
+        {"zoom in", [&] { rig.window.IncreaseScale(); }},
+        {"zoom out", [&] { rig.window.DecreaseScale(); }},
+        {"zoom to a rectangle", [&] { rig.window.ScaleToRect(box, false); }},
+    };
+    for (const auto& c : cases) {
+        rig.window.SetScaleInverse(c.step[0] == '1' ? 3 : 1);
+        WindowRig::Pump();
+        rig.parent.seen.clear();
+        c.run();
+        WindowRig::Pump();
+        int refreshes = 0;
+        for (const auto& m : rig.parent.seen)
+            refreshes += m.message == viewmsg::kStatus && m.wParam == 1;
+        EXPECT_GE(refreshes, 1) << c.step;
+    }
 }
 
 TEST(WindowScale, ASmallImageNeedsNoBarsAndDoesNotScroll) {

@@ -2,7 +2,11 @@
 // samples for real and complex types, row order, special types and refusals.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <climits>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <memory>
 #include <numbers>
 
@@ -222,6 +226,143 @@ TEST_F(RasterPreviewTest, RefusalsLeaveRecordsUntouched) {
         EXPECT_EQ(r.real->data[0], 0x11);
         EXPECT_EQ(r.ex->GetSourceData()[0], 0);
     }
+}
+
+// The raster laid out as a file holds it: a header, rows padded to rowStride, pixels
+// pixelStride apart, samples in the other byte order when swapped.
+std::vector<uint8_t> RawFile(const Image& img, int64_t offset, int64_t rowStride,
+                             int64_t pixelStride, bool swap) {
+    const int px = GetSize(img.type);
+    const int component = IsComplex(img.type) ? px / 2 : px;
+    std::vector<uint8_t> file(size_t(offset + (img.H - 1) * rowStride + (img.W - 1) * pixelStride + px + 5), 0xEE);
+    for (int y = 0; y < img.H; ++y)
+        for (int x = 0; x < img.W; ++x) {
+            uint8_t* at = file.data() + offset + y * rowStride + x * pixelStride;
+            std::memcpy(at, img.pixels.data() + y * img.Row() + size_t(x) * px, px);
+            if (swap)
+                for (int c = 0; c < px; c += component) std::reverse(at + c, at + c + component);
+        }
+    return file;
+}
+
+RawBytesReader Reader(const std::vector<uint8_t>& file, int* reads = nullptr) {
+    return [&file, reads](int64_t at, void* out, size_t n) {
+        if (reads) ++*reads;
+        if (at < 0 || size_t(at) > file.size() || n > file.size() - size_t(at)) return false;
+        std::memcpy(out, file.data() + at, n);
+        return true;
+    };
+}
+
+// A raster read in place (a GeoTIFF's strips, say) gives the preview its internal raster file
+// gives, whatever its header, row padding, pixel spacing and byte order.
+TEST_P(PreviewTypes, ARasterReadInPlaceGivesThePreviewOfItsInternalFile) {
+    const int type = GetParam();
+    if (type == RDP_CFLOAT64) GTEST_SKIP() << "kept as complex float in both";
+    Image img = Image::Make(type, 300, 260, Pattern);
+    const std::string path = Path("same.rdp");
+    WriteRaster(path, img);
+    Records want;
+    ASSERT_EQ(PreviewCalc(want.real.get(), want.cplx.get(), want.ex.get(), type, path.c_str(), nullptr), 1);
+    const int px = GetSize(type);
+    for (const bool swap : {false, true})
+        for (const int64_t pixelStride : {int64_t(px), int64_t(px + 3)}) {
+            SCOPED_TRACE(std::to_string(swap) + " " + std::to_string(pixelStride));
+            RawRasterLayout L;
+            L.type = type;
+            L.width = img.W;
+            L.height = img.H;
+            L.offset = 117;
+            L.pixelStride = pixelStride;
+            L.rowStride = img.W * pixelStride + 9;
+            L.swap = swap;
+            const std::vector<uint8_t> file = RawFile(img, L.offset, L.rowStride, L.pixelStride, swap);
+            Records got;
+            ASSERT_EQ(PreviewCalcRaw(got.real.get(), got.cplx.get(), L, int64_t(file.size()), Reader(file)), 1);
+            EXPECT_EQ(std::memcmp(Plane(got, type), Plane(want, type), kRDPPreviewBytes), 0);
+        }
+}
+
+// A large raster is read only at the rows the preview takes, and still shows its ramp.
+TEST_F(RasterPreviewTest, ALargeRasterReadInPlaceIsReadAtTheRowsThePreviewTakes) {
+    Image img = Image::Make(RDP_UINT16, 1500, 1300, [](int x, int y) {
+        return std::pair<double, double>(x + 2 * y, 0);
+    });
+    RawRasterLayout L;
+    L.type = RDP_UINT16;
+    L.width = img.W;
+    L.height = img.H;
+    L.rowStride = img.W * 2;
+    L.pixelStride = 2;
+    const std::vector<uint8_t> file = RawFile(img, 0, L.rowStride, 2, false);
+    int reads = 0;
+    Records got;
+    ASSERT_EQ(PreviewCalcRaw(got.real.get(), nullptr, L, int64_t(file.size()), Reader(file, &reads)), 1);
+    EXPECT_EQ(reads, 400);
+    const std::string path = Path("large.rdp");
+    WriteRaster(path, img);
+    Records whole;
+    ASSERT_EQ(PreviewCalc(whole.real.get(), nullptr, whole.ex.get(), RDP_UINT16, path.c_str(), nullptr), 1);
+    int worst = 0;
+    for (int k = 0; k < kRDPPreviewBytes; ++k)
+        worst = std::max(worst, std::abs(int(got.real->data[k]) - int(whole.real->data[k])));
+    EXPECT_LE(worst, 3);
+    EXPECT_LT(got.real->data[199 * 200], got.real->data[199]);  // top-left dark, bottom right bright
+}
+
+// Layouts that do not lie inside the source, and sources that fail, give nothing.
+TEST_F(RasterPreviewTest, RawLayoutsOutsideTheSourceAreRefused) {
+    Image img = Image::Make(RDP_SINT16, 20, 10, Pattern);
+    const std::vector<uint8_t> file = RawFile(img, 8, 40, 2, false);
+    const int64_t size = int64_t(file.size());
+    RawRasterLayout good;
+    good.type = RDP_SINT16;
+    good.width = 20;
+    good.height = 10;
+    good.offset = 8;
+    good.rowStride = 40;
+    good.pixelStride = 2;
+    const auto with = [&](auto change) {
+        RawRasterLayout L = good;
+        change(L);
+        return L;
+    };
+    const struct {
+        const char* name;
+        RawRasterLayout layout;
+        int64_t size;
+        bool failingReads;
+    } cases[] = {
+        {"past the end", with([](RawRasterLayout& L) { L.offset = 20; }), size, false},
+        {"source too short", good, size - 6, false},
+        {"negative offset", with([](RawRasterLayout& L) { L.offset = -2; }), size, false},
+        {"pixels closer than their size", with([](RawRasterLayout& L) { L.pixelStride = 1; }), size, false},
+        {"rows of nothing", with([](RawRasterLayout& L) { L.rowStride = 0; }), size, false},
+        {"one column", with([](RawRasterLayout& L) { L.width = 1; }), size, false},
+        {"one row", with([](RawRasterLayout& L) { L.height = 1; }), size, false},
+        {"type 17", with([](RawRasterLayout& L) { L.type = 17; }), size, false},
+        {"overflowing sizes",
+         with([](RawRasterLayout& L) {
+             L.width = INT32_MAX;
+             L.height = INT32_MAX;
+             L.rowStride = INT64_MAX / 4;
+         }),
+         size, false},
+        {"offset near the limit", with([](RawRasterLayout& L) { L.offset = INT64_MAX - 4; }), INT64_MAX, false},
+        {"reads fail", good, size, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Records r;
+        std::memset(r.real->data, 0x11, sizeof r.real->data);
+        const RawBytesReader failing = [](int64_t, void*, size_t) { return false; };
+        EXPECT_EQ(PreviewCalcRaw(r.real.get(), r.cplx.get(), c.layout, c.size,
+                                 c.failingReads ? failing : Reader(file)),
+                  0);
+        EXPECT_EQ(r.real->data[0], 0x11);
+    }
+    Records r;
+    EXPECT_EQ(PreviewCalcRawFile(r.real.get(), nullptr, good, Path("absent.tif").c_str()), 0);
 }
 
 TEST_F(RasterPreviewTest, CancellationPassesThrough) {

@@ -190,6 +190,18 @@ TEST_F(MemoryMapTest, DeleteAllMappingRemovesTheTemporaryFiles) {
     t.Close();
 }
 
+// A temporary mapping (a display pyramid's cache, which may fall back to a shared temporary
+// folder) is readable by its owner alone.
+TEST_F(MemoryMapTest, ATemporaryFileIsItsOwnersAlone) {
+    const std::string path = (dir / "t.bin").string();
+    CMemoryMap m;
+    ASSERT_NE(m.Create(path, 4096, 1), nullptr);
+    using std::filesystem::perms;
+    EXPECT_EQ(std::filesystem::status(path).permissions() & perms::all,
+              perms::owner_read | perms::owner_write);
+    m.Close();
+}
+
 // Failures of the mapping of a new file show the catalogue's message with the module caption.
 class MappingMessages : public MemoryMapTest {
 protected:

@@ -61,6 +61,12 @@ int SetCurrentFolder(std::string_view folder);
 int CreateTempFile(std::string& path, std::string_view prefix = "tmp", std::string_view suffix = "",
                    std::string_view folder = {});
 
+// Creates the file at path, which must not exist yet (O_EXCL: a link placed there is not
+// followed), with size bytes (sparse) and mode 0600 when owner-only is asked, else 0666 less
+// the umask. kOk; kAlreadyExists when something is at path; kIoError when it cannot be sized
+// (the file is removed again); the open's own status otherwise.
+int CreateNewFile(const std::string& path, uint64_t size, bool ownerOnly);
+
 // The per-user folder of the program's temporary files: "$XDG_CACHE_HOME/Quorvane Darur"
 // (default ~/.cache), made with mode 0700 when missing. Empty when it cannot be made or is not
 // a folder of this user's that only this user may enter.

@@ -104,8 +104,12 @@ public:
 
     // kOk; kInvalidArgument when already started; kIoError when no copy could be made.
     int Start(const std::function<void(Answer&)>& body);
-    // Exactly n bytes of the answer; false when it ended before (the copy ended or died).
+    // Exactly n bytes of the answer; false when it ended before (the copy ended or died), or
+    // when the copy sent nothing for the stall limit: a copy stuck (on a lock that another
+    // thread of this process held when it was made) is killed rather than waited on for ever.
     bool Read(void* dst, size_t n);
+    // The longest silence Read waits through; 120 s unless set.
+    void SetStallLimit(int milliseconds) { stallMs_ = milliseconds; }
 
     struct End {
         int exitCode = -1;  // of a copy that exited; -1 otherwise
@@ -119,6 +123,7 @@ public:
 private:
     int pid_ = -1;
     int fd_ = -1;
+    int stallMs_ = 120000;
     End end_;
 };
 

@@ -3,7 +3,9 @@
 // internal raster file proved readable before it is accepted), the whole-number thinning
 // factors for columns and rows (1 to 1000) while the dialog shows the grid size they give, and
 // optionally a texture: one raster for all three channels, or one each for red, green and
-// blue. OK (the Open button or Enter) is refused until a relief raster was accepted, and
+// blue. The relief and texture names may be typed as well as browsed for: a typed relief
+// is taken (and Open offered) while it names a readable raster, typed textures are proved at
+// OK. OK (the Open button or Enter) is refused until a relief raster was accepted, and
 // while the texture is switched on without all of its paths. The frame reads the results.
 #include <string>
 
@@ -59,6 +61,10 @@ public:
 
 private:
     void OnFileChanged();
+    void OnReliefTyped();
+    void OnTextureTyped(int edit);
+    // A texture path shown in its edit (no typed change).
+    void ShowTexture(int edit, const std::string& path);
     void OnChangeSize(bool x);
     void OnKillFocusSize(bool x);
     void OnTextureFile();

@@ -3,7 +3,9 @@
 // view at once: Scale (vertical exaggeration from a slider, 0.01 to 1.00), Lighting (light
 // direction on a dial or by numbers, and the three intensities) and Background (a colour
 // sent by Apply). The light goes to the view from every slider message and while the dial is
-// dragged with the button held. A page's Close hides the window (message 8801).
+// dragged with the button held; a direction typed into the Azimuth or Elevation edit moves
+// the dial's marker and enables the Lighting page's Apply, which sends it. A page's Close
+// hides the window (message 8801). The pages' Help opens the tool window's help page.
 #include <array>
 #include <memory>
 #include <string>
@@ -112,5 +114,8 @@ private:
     std::unique_ptr<CToolWinDlgBcGr> m_background;
 };
 
-// The help file of the tool window's pages, beside the program.
+// The help page of a topic of the relief tool in the language of its strings, beside the
+// program.
+std::string ReliefHelpPage(const char* topic);
+// The help page of the tool window's pages.
 std::string ReliefHelpFile();

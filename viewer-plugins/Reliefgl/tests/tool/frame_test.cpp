@@ -16,8 +16,10 @@
 #include <vector>
 
 #include "DialogLayout.h"
+#include "HelpSystem.h"
 #include "ModuleRegistry.h"
 #include "Samples.h"
+#include "ScopedEnv.h"
 #ifdef DARUR_HAVE_SRTM
 #include "FormatProtocol.h"
 #include "RecordingMeter.h"
@@ -29,10 +31,12 @@
 #include "ViewerPlacement.h"
 #include "plat/module.h"
 #include "plat/ui/app.h"
+#include "plat/ui/desktop.h"
 #include "plat/ui/filedialog.h"
 #include "plat/ui/msgbox.h"
 #include "raster_fixture.h"
 #include "reliefgl/frame.h"
+#include "reliefgl/tool_window.h"
 #include "reliefgl/view.h"
 #include "Needs.h"
 
@@ -180,6 +184,50 @@ TEST_F(ReliefFrame, ClosingHidesAndDropsTheSurface) {
 // N43E007 imported to the internal format, thinned by 4 and textured with its own heights:
 // the view draws the background around a grey surface (a texture from one file has equal
 // channels), and the picture is kept for a person to look at.
+// Help (the tool bar, Ctrl+Z and the Tools pages) opens the program's own HTML pages beside it,
+// in the language of the interface: the frame's page and the Tools window's page.
+TEST_F(ReliefFrame, HelpOpensTheHtmlPagesBesideTheProgram) {
+    const auto endsWith = [](const std::string& s, const std::string& tail) {
+        return s.size() >= tail.size() && s.compare(s.size() - tail.size(), tail.size(), tail) == 0;
+    };
+    EXPECT_TRUE(endsWith(frame->help_path(), "/Auxiliary Data/Help/Eng/viewer-3d.html"))
+        << frame->help_path();
+    ASSERT_TRUE(std::filesystem::exists(frame->help_path())) << frame->help_path();
+    auto* help = frame->GetWidget()->findChild<QToolButton*>("2752");
+    ASSERT_NE(help, nullptr);
+    EXPECT_TRUE(help->isEnabled());
+    std::vector<std::string> opened;
+    plat::ui::SetDesktopOpenHook([&](const std::string& path) {
+        opened.push_back(path);
+        return true;
+    });
+    Click(2752);
+    frame->SendMessage(WM_COMMAND, MAKEWPARAM(2752, 0), 0);  // what Ctrl+Z sends
+    auto* tools = dynamic_cast<CToolWinDlg*>(frame->tool_window());
+    ASSERT_NE(tools, nullptr);
+    CDialog* pages[] = {&tools->Scale(), &tools->Lighting(), &tools->Background()};
+    const int helps[] = {CToolWinDlgOffset::kHelp, CToolWinDlgSun::kHelp, CToolWinDlgBcGr::kHelp};
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_TRUE(pages[i]->GetDlgItem(helps[i])->IsWindowEnabled()) << i;
+        pages[i]->SendMessage(WM_COMMAND, MAKEWPARAM(helps[i], BN_CLICKED), 0);
+    }
+    plat::ui::SetDesktopOpenHook({});
+    ASSERT_EQ(opened.size(), 5u);
+    EXPECT_EQ(opened[0], frame->help_path());
+    EXPECT_EQ(opened[1], frame->help_path());
+    for (int i = 2; i < 5; ++i) {
+        EXPECT_TRUE(endsWith(opened[i], "/Auxiliary Data/Help/Eng/viewer-3d-tools.html")) << opened[i];
+        EXPECT_TRUE(std::filesystem::exists(opened[i])) << opened[i];
+    }
+    // The Russian interface takes the Russian pages.
+    ScopedEnv russian("DARUR_LANG", "1049");
+    for (const char* topic : {help::kViewer3D, help::kViewer3DTools}) {
+        const std::string page = ReliefHelpPage(topic);
+        EXPECT_TRUE(endsWith(page, std::string("/Auxiliary Data/Help/Rus/") + topic + ".html")) << page;
+        EXPECT_TRUE(std::filesystem::exists(page)) << page;
+    }
+}
+
 TEST_F(ReliefFrame, RealReliefWithATexture) {
     const std::string tile = SamplePath("srtm_hgt/N43E007.hgt");
     if (!std::filesystem::exists(tile)) GTEST_SKIP() << "sample missing: " << tile;

@@ -203,6 +203,67 @@ TEST_F(OpenDialog, TextureBrowseWithoutAKnownFormatGivesNoPath) {
     EXPECT_EQ(Text(D::kTexturePath), "");
 }
 
+// The relief name typed into its field: the relief is the file while the text names a readable
+// raster, and Open follows it; nothing is said while the user types.
+TEST_F(OpenDialog, ATypedReliefNameIsTakenWhileItNamesAReadableRaster) {
+    auto* edit = static_cast<QLineEdit*>(dlg->Relief().NameEdit()->GetWidget());
+    EXPECT_FALSE(edit->isReadOnly());
+    const std::string bad = dir.Write("bad.rdp", "not a raster");
+    const struct {
+        std::string typed;
+        bool open;
+        std::string relief;
+        const char* size;
+    } steps[] = {
+        {dem.substr(0, dem.size() - 1), false, "", "Width: 0    Height: 0"},
+        {dem, true, dem, "Width: 1000    Height: 800"},
+        {bad, false, "", "Width: 0    Height: 0"},
+        {dir.File("missing.rdp"), false, "", "Width: 0    Height: 0"},
+        {dem, true, dem, "Width: 1000    Height: 800"},
+    };
+    for (const auto& st : steps) {
+        edit->setText(QString::fromStdString(st.typed));
+        EXPECT_EQ(Enabled(D::kOpen), st.open) << st.typed;
+        EXPECT_EQ(dlg->m_reliefPath, st.relief) << st.typed;
+        EXPECT_EQ(Text(D::kSizeText), st.size) << st.typed;
+    }
+    EXPECT_TRUE(boxes.empty()) << boxes[0];
+    Type(D::kSizeX, "4");  // the factors work on a typed relief
+    EXPECT_EQ(Text(D::kSizeText), "Width: 250    Height: 200");
+    EXPECT_TRUE(Ok());
+    EXPECT_EQ(dlg->m_reliefPath, dem);
+    EXPECT_EQ(dlg->m_factorX, 4);
+}
+
+// Texture names typed into their fields are taken (as magnitudes) and proved at OK.
+TEST_F(OpenDialog, TypedTextureNamesAreProvedAtOk) {
+    ChooseRelief(dem);
+    dlg->CheckDlgButton(D::kTextureOn, 1);
+    Click(D::kTextureOn);
+    dlg->m_component = 1;
+    Type(D::kTexturePath, dir.File("missing.rdp").c_str());
+    EXPECT_EQ(dlg->m_texturePath, dir.File("missing.rdp"));
+    EXPECT_EQ(dlg->m_component, 0);
+    EXPECT_FALSE(Ok());
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0], "Error of file opening: The file is not correct!");
+    Type(D::kTexturePath, dem.c_str());
+    EXPECT_TRUE(Ok());
+    EXPECT_EQ(dlg->m_texturePath, dem);
+    // Three files: each of them is proved.
+    dlg->ShowWindow(SW_SHOW);
+    dlg->CheckDlgButton(D::kRgb, 1);
+    Click(D::kRgb);
+    Type(D::kRedPath, dem.c_str());
+    Type(D::kGreenPath, dem.c_str());
+    Type(D::kBluePath, dir.Write("blue.rdp", "not a raster").c_str());
+    EXPECT_FALSE(Ok());
+    EXPECT_EQ(boxes.size(), 2u);
+    Type(D::kBluePath, dem.c_str());
+    EXPECT_TRUE(Ok());
+    EXPECT_EQ(dlg->m_bluePath, dem);
+}
+
 // The same window in each interface language.
 class OpenDialogInLanguage : public OpenDialog, public ::testing::WithParamInterface<const char*> {
 protected:
@@ -220,11 +281,22 @@ TEST_P(OpenDialogInLanguage, Layout) {
     ChooseRelief(dem);
     dlg->ShowWindow(SW_SHOW);
     EXPECT_EQ(dialog_layout::CheckAndShoot(*dlg, std::string("relief_open_") + GetParam()), "");
+    // The relief file's folder line lies inside its group, below the frame's top line.
+    EXPECT_EQ(dialog_layout::FrameLineFaults(*dlg, D::kRelief), "");
     dlg->CheckDlgButton(D::kTextureOn, 1);
     Click(D::kTextureOn);
     dlg->CheckDlgButton(D::kRgb, 1);
     Click(D::kRgb);
     EXPECT_EQ(dialog_layout::CheckAndShoot(*dlg, std::string("relief_open_rgb_") + GetParam()), "");
+    // A relief named by typing: the field shows the name, the line below its type and size.
+    D typed;
+    ASSERT_TRUE(typed.Create(static_cast<CWnd*>(nullptr)));
+    typed.ShowWindow(SW_SHOW);
+    typed.Relief().NameEdit()->SetWindowText(dem.c_str());
+    plat::ui::ProcessEvents();
+    EXPECT_TRUE(typed.GetDlgItem(D::kOpen)->IsWindowEnabled());
+    EXPECT_EQ(dialog_layout::CheckAndShoot(typed, std::string("relief_open_typed_") + GetParam()), "");
+    typed.DestroyWindow();
 }
 INSTANTIATE_TEST_SUITE_P(BothLanguages, OpenDialogInLanguage, ::testing::Values("1033", "1049"));
 

@@ -165,6 +165,34 @@ TEST_F(ToolWindow, TypedAzimuthIsClampedAndWaitsForTheNextMessage) {
     EXPECT_NEAR(dir[2], std::cos(30 * M_PI / 180), 1e-5);
 }
 
+// A typed direction is sent by the Lighting page's Apply, which is offered exactly while the
+// typed numbers have not reached the view.
+TEST_F(ToolWindow, ApplySendsTheTypedDirection) {
+    tools->ShowPage(1);
+    CToolWinDlgSun& sun = tools->Lighting();
+    CWnd* apply = sun.GetDlgItem(CToolWinDlgSun::kApply);
+    SliderOf(sun, CToolWinDlgSun::kDiffuse)->setValue(70);  // page and view agree
+    EXPECT_FALSE(apply->IsWindowEnabled());
+    sun.GetDlgItem(CToolWinDlgSun::kAzimuthEdit)->SetWindowText("90");
+    sun.GetDlgItem(CToolWinDlgSun::kZenithEdit)->SetWindowText("60");
+    EXPECT_TRUE(apply->IsWindowEnabled());
+    sun.SendMessage(WM_COMMAND, MAKEWPARAM(CToolWinDlgSun::kApply, BN_CLICKED), 0);
+    float dir[3], in[3];
+    Light(dir, in);
+    // Azimuth 90 (up on the dial), 60 degrees from the vertical.
+    EXPECT_NEAR(dir[1], std::sin(60 * M_PI / 180), 1e-5);
+    EXPECT_NEAR(dir[2], std::cos(60 * M_PI / 180), 1e-5);
+    EXPECT_NEAR(dir[0], 0, 1e-5);
+    EXPECT_FALSE(apply->IsWindowEnabled());
+    // A slider message sends the typed numbers as well, and Apply has nothing left to send.
+    sun.GetDlgItem(CToolWinDlgSun::kZenithEdit)->SetWindowText("0");
+    EXPECT_TRUE(apply->IsWindowEnabled());
+    SliderOf(sun, CToolWinDlgSun::kDiffuse)->setValue(71);
+    Light(dir, in);
+    EXPECT_NEAR(dir[2], 1.0, 1e-5);
+    EXPECT_FALSE(apply->IsWindowEnabled());
+}
+
 TEST_F(ToolWindow, BackgroundColourAndCustomSlots) {
     CToolWinDlgBcGr& bg = tools->Background();
     EXPECT_EQ(bg.Colour(), 0x7F7F7Fu);
@@ -251,6 +279,13 @@ TEST_P(ToolWindowInLanguage, Layout) {
         const std::string name = std::string(names[i]) + "_" + GetParam();
         EXPECT_EQ(dialog_layout::CheckAndShoot(own, name), "") << name;
     }
+    // A direction typed and waiting for Apply.
+    own.ShowPage(1);
+    own.Lighting().GetDlgItem(CToolWinDlgSun::kAzimuthEdit)->SetWindowText("135");
+    own.Lighting().GetDlgItem(CToolWinDlgSun::kZenithEdit)->SetWindowText("45");
+    plat::ui::ProcessEvents();
+    EXPECT_TRUE(own.Lighting().GetDlgItem(CToolWinDlgSun::kApply)->IsWindowEnabled());
+    dialog_layout::Shot(own, std::string("relief_tools_light_typed_") + GetParam());
     own.DestroyWindow();
 }
 INSTANTIATE_TEST_SUITE_P(BothLanguages, ToolWindowInLanguage, ::testing::Values("1033", "1049"));
