@@ -36,6 +36,7 @@ export QT_QPA_PLATFORM=offscreen
 export GDAL_PAM_ENABLED=NO
 scratch="$(mktemp -d)"
 cleanup() {
+  [ -n "${fuzz_pid:-}" ] && kill -- "-$fuzz_pid" 2>/dev/null || true
   rm -rf "$scratch"
   print_phases
 }
@@ -67,6 +68,18 @@ mkdir -p build-test/Testing/Temporary
 if [ -f cmake/test-costs.txt ] && [ ! -f build-test/Testing/Temporary/CTestCostData.txt ]; then
   cp cmake/test-costs.txt build-test/Testing/Temporary/CTestCostData.txt
 fi
+# The fuzz runs start beside the tests, below them in priority: they fill the cores the tests
+# leave idle (a test waiting on the display, the disk or its leak check; the suite's tail). They
+# have their own settings, runtime and temporary folders, and their own process group, which
+# the end of a failed run stops.
+fuzz_log="$scratch/fuzz.log"
+mkdir -p "$scratch/fuzz/config" "$scratch/fuzz/runtime" "$scratch/fuzz/tmp"
+chmod 700 "$scratch/fuzz/runtime"
+XDG_CONFIG_HOME="$scratch/fuzz/config" XDG_RUNTIME_DIR="$scratch/fuzz/runtime" \
+  TMPDIR="$scratch/fuzz/tmp" DARUR_FUZZ_BUILT=1 setsid nice -n 10 bash scripts/fuzz.sh \
+  >"$fuzz_log" 2>&1 &
+fuzz_pid=$!
+
 # Half as many tests again as cores run at once: a test process spends part of its time
 # starting, waiting on the display or the disk, and checking for leaks at its end.
 test_jobs=$((jobs + jobs / 2))
@@ -79,8 +92,15 @@ else
 fi
 phase_done "tests"
 
-bash scripts/fuzz.sh
-phase_done "fuzz runs"
+fuzz_ok=1
+wait "$fuzz_pid" || fuzz_ok=0
+fuzz_pid=""
+cat "$fuzz_log"
+if [ "$fuzz_ok" -ne 1 ]; then
+  echo "test.sh: the fuzz runs failed"
+  exit 1
+fi
+phase_done "fuzz runs (rest)"
 
 if [ -d "$shared" ]; then
   touched="$(find "$shared" -newer "$scratch/start" 2>/dev/null | head -20)"
