@@ -110,8 +110,10 @@ function(darur_test target)
   file(CHMOD "${home}/runtime" DIRECTORY_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE)
   target_sources(${target} PRIVATE "${PROJECT_SOURCE_DIR}/cmake/test_main.cpp")
   target_compile_definitions(${target} PRIVATE DARUR_TEST_HOME="${home}")
+  # The binary lists its tests once linked, in the build beside the other steps, rather than
+  # at the start of every ctest run, one binary after another.
   gtest_discover_tests(${target}
-    DISCOVERY_MODE PRE_TEST
+    DISCOVERY_MODE POST_BUILD
     DISCOVERY_TIMEOUT 60
     PROPERTIES TIMEOUT ${T_TIMEOUT})
 endfunction()
@@ -153,4 +155,24 @@ function(darur_fuzz_targets)
     add_custom_target(fuzz_targets DEPENDS ${targets})
     add_dependencies(fuzz_targets instruction_sets_beside_tests)
   endif()
+endfunction()
+
+# The sanitizers' settings (sanitizer_defaults.cpp, built once) go into every executable of the
+# sanitizer builds: the programs, the test binaries and the fuzz targets, wherever they are
+# defined. Called once the whole tree is read.
+function(darur_add_sanitizer_defaults dir)
+  if(NOT TARGET darur_sanitizer_defaults)
+    add_library(darur_sanitizer_defaults OBJECT "${PROJECT_SOURCE_DIR}/cmake/sanitizer_defaults.cpp")
+  endif()
+  get_property(targets DIRECTORY "${dir}" PROPERTY BUILDSYSTEM_TARGETS)
+  foreach(t ${targets})
+    get_target_property(type ${t} TYPE)
+    if(type STREQUAL "EXECUTABLE")
+      target_sources(${t} PRIVATE $<TARGET_OBJECTS:darur_sanitizer_defaults>)
+    endif()
+  endforeach()
+  get_property(subdirs DIRECTORY "${dir}" PROPERTY SUBDIRECTORIES)
+  foreach(sub ${subdirs})
+    darur_add_sanitizer_defaults("${sub}")
+  endforeach()
 endfunction()

@@ -1,11 +1,11 @@
 #!/usr/bin/env bash
-# libFuzzer runs of every fuzz_* target, built with clang by the fuzz preset.
+# libFuzzer runs of every fuzz_* target, built beside the tests by the test preset (clang).
 #
 #   scripts/fuzz.sh                      replay each target's stored corpus, then fuzz it with a
 #                                        fixed seed and a fixed count of runs (what CI does)
 #   scripts/fuzz.sh --explore SECONDS [fuzz_x ...]
 #                                        fuzz for SECONDS per target from a random seed; new
-#                                        inputs are kept under build-fuzz/fuzz-explore/<target>
+#                                        inputs are kept under build-test/fuzz-explore/<target>
 #
 # A target's corpus is every file under <module>/fuzz/corpus/<target>/; inputs of past failures
 # are kept there too. The fixed runs never write into the tree: they work on a copy. A failure
@@ -32,21 +32,29 @@ seed="${DARUR_FUZZ_SEED:-1}"
 runs="${DARUR_FUZZ_RUNS:-6000}"
 jobs="${DARUR_FUZZ_JOBS:-$(nproc)}"
 
-cmake --preset fuzz >/dev/null
-cmake --build --preset fuzz --target fuzz_targets -j "$(nproc)"
+# DARUR_FUZZ_BUILT=1: the caller has built the targets (the test command, whose tests may be
+# running beside: a build now would copy the files beside the tests again under them).
+if [ "${DARUR_FUZZ_BUILT:-0}" != 1 ]; then
+  cmake --preset test >/dev/null
+  cmake --build --preset fuzz -j "$(nproc)"
+fi
 
-build="$PWD/build-fuzz"
+build="$PWD/build-test"
 if [ "$explore" -eq 1 ]; then work="$build/fuzz-explore"; else work="$build/fuzz-run"; rm -rf "$work"; fi
 mkdir -p "$work"
 
-# Runs of the targets whose inputs are files on disk (whole products) take longer each.
-# Counts chosen so that each of these takes some 20-40 s under the sanitizers. The HDF5
-# product targets read every input in several forked reader processes, some 10 a second.
+# Runs of the targets whose inputs are files on disk (whole products) take longer each, and
+# so do those that write a file the programs keep for every input (each write is synced).
+# Counts chosen so that each of these takes some 20-40 s under the sanitizers on a busy
+# machine. The HDF5 product targets read every input in several forked reader processes,
+# some 10 a second; a map project is written one synced key at a time, some 30 a second.
 declare -A runs_of=(
   [fuzz_hdf5_convert]=200 [fuzz_hdf5_product]=400 [fuzz_iceye_slc]=0 [fuzz_iceye_grd]=500
   [fuzz_nitf_sicd]=400 [fuzz_sentinel_product]=800 [fuzz_ceos_image]=3000
   [fuzz_usgs_records]=3000 [fuzz_srtm_hgt]=60 [fuzz_gtopo30_image]=4000
   [fuzz_sirc_convert]=600 [fuzz_envisat_convert]=1000
+  [fuzz_map_project]=1000 [fuzz_kernel_tags]=2500 [fuzz_raw_preview]=3000
+  [fuzz_rdp_view]=3000 [fuzz_option_files]=4000 [fuzz_binary_presets]=4000
 )
 runs_for() {
   local name="$1"
@@ -117,7 +125,7 @@ for bin in "${targets[@]}"; do
       [ -f "$art" ] || continue
       echo "fuzz.sh: failing input ${art#$PWD/} ($(stat -c %s "$art") bytes), base64:"
       head -c 65536 "$art" | base64 -w 100
-      echo "fuzz.sh: replay with: base64 -d > input <<'EOF' ... EOF; build-fuzz/fuzz/$name input"
+      echo "fuzz.sh: replay with: base64 -d > input <<'EOF' ... EOF; build-test/fuzz/$name input"
     done
   else
     execs="$(grep -E '^stat::number_of_executed_units' "$log" | tail -n 1 | awk '{print $2}')"

@@ -1,8 +1,7 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds the sanitizer test configuration and runs the whole suite,
-# then builds the fuzz targets and runs them over their stored corpora (scripts/fuzz.sh).
-# The fuzz build runs at low priority beside the test build and the tests, which leave cores idle
-# at their tails. Prints the time of every phase at the end.
+# Installs what is missing, builds the sanitizer test configuration (the tests and the fuzz
+# targets, one build with clang) and runs the whole suite, then runs the fuzz targets over their
+# stored corpora (scripts/fuzz.sh). Prints the time of every phase at the end.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -37,7 +36,7 @@ export QT_QPA_PLATFORM=offscreen
 export GDAL_PAM_ENABLED=NO
 scratch="$(mktemp -d)"
 cleanup() {
-  [ -n "${fuzz_pid:-}" ] && kill "$fuzz_pid" 2>/dev/null || true
+  [ -n "${fuzz_pid:-}" ] && kill -- "-$fuzz_pid" 2>/dev/null || true
   rm -rf "$scratch"
   print_phases
 }
@@ -52,25 +51,15 @@ export CCACHE_BASEDIR="$PWD" CCACHE_NOHASHDIR=true
 export CCACHE_SLOPPINESS=pch_defines,time_macros,include_file_mtime,include_file_ctime
 jobs="$(nproc)"
 
-# DARUR_LOWEST_SETS=ON: every program of both builds permits its kernels only SSE and SSE2,
+# DARUR_LOWEST_SETS=ON: every program of the build permits its kernels only SSE and SSE2,
 # so that the whole suite and the fuzz targets run the narrowest paths.
 lowest="${DARUR_LOWEST_SETS:-OFF}"
 cmake --preset test -DDARUR_LOWEST_SETS="$lowest"
-have_clang=0
-if command -v clang++ >/dev/null 2>&1 && command -v clang >/dev/null 2>&1; then
-  have_clang=1
-  cmake --preset fuzz -DDARUR_LOWEST_SETS="$lowest" >/dev/null
-fi
 # Nothing outside the clone changes: the samples beside it are read, never written.
 shared="$(cd .. && pwd)/shared"
 touch "$scratch/start"
 phase_done "configure"
 
-fuzz_log="$scratch/fuzz-build.log"
-if [ "$have_clang" -eq 1 ]; then
-  nice -n 15 cmake --build --preset fuzz --target fuzz_targets -j $((jobs / 2 + 1)) >"$fuzz_log" 2>&1 &
-  fuzz_pid=$!
-fi
 cmake --build --preset test -j "$jobs"
 phase_done "test build"
 
@@ -79,27 +68,39 @@ mkdir -p build-test/Testing/Temporary
 if [ -f cmake/test-costs.txt ] && [ ! -f build-test/Testing/Temporary/CTestCostData.txt ]; then
   cp cmake/test-costs.txt build-test/Testing/Temporary/CTestCostData.txt
 fi
+# The fuzz runs start beside the tests, below them in priority: they fill the cores the tests
+# leave idle (a test waiting on the display, the disk or its leak check; the suite's tail). They
+# have their own settings, runtime and temporary folders, and their own process group, which
+# the end of a failed run stops.
+fuzz_log="$scratch/fuzz.log"
+mkdir -p "$scratch/fuzz/config" "$scratch/fuzz/runtime" "$scratch/fuzz/tmp"
+chmod 700 "$scratch/fuzz/runtime"
+XDG_CONFIG_HOME="$scratch/fuzz/config" XDG_RUNTIME_DIR="$scratch/fuzz/runtime" \
+  TMPDIR="$scratch/fuzz/tmp" DARUR_FUZZ_BUILT=1 setsid nice -n 10 bash scripts/fuzz.sh \
+  >"$fuzz_log" 2>&1 &
+fuzz_pid=$!
+
+# Half as many tests again as cores run at once: a test process spends part of its time
+# starting, waiting on the display or the disk, and checking for leaks at its end.
+test_jobs=$((jobs + jobs / 2))
 # Windows stay offscreen; an X display (Xvfb) lets the OpenGL tests have a context.
 if command -v xvfb-run >/dev/null 2>&1; then
-  xvfb-run -a -s "-screen 0 1600x1200x24" ctest --preset test -j "$jobs"
+  xvfb-run -a -s "-screen 0 1600x1200x24" ctest --preset test -j "$test_jobs"
 else
   echo "xvfb-run not found: the OpenGL tests skip"
-  ctest --preset test -j "$jobs"
+  ctest --preset test -j "$test_jobs"
 fi
 phase_done "tests"
 
-if [ "$have_clang" -eq 1 ]; then
-  if ! wait "$fuzz_pid"; then
-    fuzz_pid=""
-    tail -n 80 "$fuzz_log"
-    echo "test.sh: the fuzz build failed"
-    exit 1
-  fi
-  fuzz_pid=""
-  phase_done "fuzz build (rest)"
+fuzz_ok=1
+wait "$fuzz_pid" || fuzz_ok=0
+fuzz_pid=""
+cat "$fuzz_log"
+if [ "$fuzz_ok" -ne 1 ]; then
+  echo "test.sh: the fuzz runs failed"
+  exit 1
 fi
-bash scripts/fuzz.sh
-phase_done "fuzz runs"
+phase_done "fuzz runs (rest)"
 
 if [ -d "$shared" ]; then
   touched="$(find "$shared" -newer "$scratch/start" 2>/dev/null | head -20)"

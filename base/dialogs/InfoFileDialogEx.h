@@ -87,7 +87,7 @@ private:
     int m_open;
     CString m_defExt, m_fileName, m_callerFilter;
     CWnd* m_parent;
-    unsigned long m_dialogFlags;
+    [[maybe_unused]] unsigned long m_dialogFlags;
     int m_otherFormatIndex;
     CString m_settingsKey;
     unsigned long m_optionWord;

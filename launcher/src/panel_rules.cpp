@@ -72,8 +72,8 @@ int StyleIdFromText(std::string_view text) {
 
 namespace {
 constexpr const char* kCodes[3] = {"none", "SSE", "AVX"};
-constexpr const char* kOldTexts[3] = {"\xD0\x9D\xD0\xB5 \xD0\xB8\xD1\x81\xD0\xBF\xD0\xBE\xD0\xBB"
-                                      "\xD1\x8C\xD0\xB7\xD1\x83\xD1\x8E\xD1\x82\xD1\x81\xD1\x8F",
+constexpr const char* kOldTexts[3] = {("\xD0\x9D\xD0\xB5 \xD0\xB8\xD1\x81\xD0\xBF\xD0\xBE\xD0\xBB"
+                                       "\xD1\x8C\xD0\xB7\xD1\x83\xD1\x8E\xD1\x82\xD1\x81\xD1\x8F"),
                                       "SSE", "AVX"};
 }  // namespace
 

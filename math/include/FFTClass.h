@@ -75,7 +75,7 @@ public:
 private:
     void SetRows(float* in, float* out);
 
-    int m_order;
+    [[maybe_unused]] int m_order;
     int m_size;
     std::unique_ptr<void*[]> m_inRows;
     std::unique_ptr<void*[]> m_outRows;

@@ -29,7 +29,7 @@ bool WithComponent(int type, F f) {
     else if (!pixtype::IsRealType(type))
         return false;
     auto dispatch = [&]<std::size_t... I>(std::index_sequence<I...>) {
-        ((code == int(I) + 1 ? (f(&At<std::tuple_element_t<I, Types>>), true) : false) || ...);
+        (void)((code == int(I) + 1 ? (f(&At<std::tuple_element_t<I, Types>>), true) : false) || ...);
     };
     dispatch(std::make_index_sequence<8>());
     return true;

@@ -193,7 +193,7 @@ public:
 
 private:
     CString m_caption;
-    CEOSImportStruct* m_params;
+    [[maybe_unused]] CEOSImportStruct* m_params;
     CGeneralImportCEOSParametersDlg m_parameters;
     CGeneralImportCEOSInfoDlg m_information;
     CGeneralImportCEOSRadarSatDlg m_radarsat;
@@ -202,7 +202,7 @@ private:
     CString m_thirdTitle;
     CTabCtrl m_tab;
     int m_pageKind;
-    void* m_pageData;
+    [[maybe_unused]] void* m_pageData;
     bool m_accepted = false;
 };
 

@@ -73,7 +73,7 @@ private:
     void Take(uint8_t* out, const uint8_t* src, int64_t n) const;
 
     TiffBandLayout m_l;
-    TIFF* m_main;
+    [[maybe_unused]] TIFF* m_main;
     std::vector<std::unique_ptr<Handle>> m_handles;
     std::unique_ptr<Team> m_team;  // with more than one handle: helpers for all but the first
     int64_t m_itemRows = 0;   // rows of a strip or tile

@@ -17,12 +17,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         iceye::StringToInt(iceye::GetMetadataString(doc, "number_of_azimuth_samples"));
     const Subset given{1, 2, 3, 4};
     const iceye::Window w = iceye::EffectiveWindow(&given, width, height);
-    volatile size_t sink = 0;
-    sink += iceye::ImageTag(w, iceye::ImageTypeOf(doc)).size();
-    sink += iceye::CornersTag(doc).size();
-    sink += iceye::GeocodingRecordTag(doc, w).size();
-    sink += iceye::CommonTag(doc).size();
-    sink += iceye::ProductTag(doc).size();
+    volatile size_t sink = iceye::ImageTag(w, iceye::ImageTypeOf(doc)).size() +
+                           iceye::CornersTag(doc).size() + iceye::GeocodingRecordTag(doc, w).size() +
+                           iceye::CommonTag(doc).size() + iceye::ProductTag(doc).size();
     const iceye::IncidencePolynomial theta = iceye::MakeIncidencePolynomial(doc);
     volatile double angle = theta(static_cast<double>(w.x));
     (void)angle;

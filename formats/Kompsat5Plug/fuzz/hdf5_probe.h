@@ -33,7 +33,9 @@ extern "C" const char* __lsan_default_suppressions() { return "leak:libhdf5\n"; 
 // The C library takes sizes from the damaged file and asks malloc for them; a null answer is an
 // error it handles, and so is one for more than 2 GiB at once (the fuzzer's memory limit does
 // not watch the children). The readers allocate with new, which still reports such a size.
-extern "C" const char* __asan_default_options() {
+// Settings common to the sanitizers, given here as the leak checker's: the runtime reads them
+// after the build's own (__asan_default_options, in every program of the sanitizer build).
+extern "C" const char* __lsan_default_options() {
     return "allocator_may_return_null=1:max_allocation_size_mb=2048";
 }
 

@@ -82,12 +82,20 @@ bool KernelPoint(COrthogen& model, const Geocod_Data_Struct& record, double line
 
 }  // namespace
 
+// The grid points of every annotation are taken in kParts interleaved parts (point i in part
+// i % kParts), one test each, so that the parts run side by side; each part still spans the
+// whole grid of every annotation.
+constexpr int kParts = 8;
+
+class GroundRangeGridPoints : public ::testing::TestWithParam<int> {};
+
 // Every ground-range annotation: the kernel's error at a grid point is the sensor model's at
 // that point (image to ground through the same record and list) within kCentroidM. Where the
 // annotation agrees with itself (the S1A sample: grid and polynomials within 5 m), that is
 // the ground-range goal of 5 m; the S1B annotation disagrees with itself by up to ~15 m, so
 // there only the model's own error, whatever the annotation allows, bounds the kernel.
-TEST(GeolocationKernels, GroundRangeGridPointsLandWhereTheAnnotationPutsThem) {
+TEST_P(GroundRangeGridPoints, LandWhereTheAnnotationPutsThem) {
+    const size_t part = size_t(GetParam());
     TempDir dir;
     const auto manifests = geoacc::Manifests(SamplePath("sentinel1"), dir.Path().string(), nullptr);
     int checked = 0;
@@ -126,7 +134,7 @@ TEST(GeolocationKernels, GroundRangeGridPointsLandWhereTheAnnotationPutsThem) {
             const auto h = a.Nums(g + "height");
             ASSERT_FALSE(times.empty());
             double worstKernel = 0, worstModel = 0;
-            for (size_t i = 0; i < times.size(); ++i) {
+            for (size_t i = part; i < times.size(); i += kParts) {
                 const double line = (geoacc::IsoSeconds(times[i]) - r.StartTime()) * r.line_rate;
                 const double la = lat[i] * geoacc::kPi / 180, lo = lon[i] * geoacc::kPi / 180;
                 Geopoint want;
@@ -153,8 +161,9 @@ TEST(GeolocationKernels, GroundRangeGridPointsLandWhereTheAnnotationPutsThem) {
                 worstKernel = std::max(worstKernel, kernel);
                 worstModel = std::max(worstModel, model);
             }
-            std::printf("%-28s kernels worst %.2f m, sensor model worst %.2f m, self %.2f m\n",
-                        accuracy.product.c_str(), worstKernel, worstModel,
+            std::printf("%-28s part %zu of %d: kernels worst %.2f m, sensor model worst %.2f m, "
+                        "self %.2f m\n",
+                        accuracy.product.c_str(), part + 1, kParts, worstKernel, worstModel,
                         accuracy.selfDisagreement);
             if (accuracy.Assessed()) {
                 EXPECT_LE(worstKernel, accuracy.Goal());
@@ -165,3 +174,5 @@ TEST(GeolocationKernels, GroundRangeGridPointsLandWhereTheAnnotationPutsThem) {
     if (!checked)
         GTEST_SKIP() << "no ground-range Sentinel-1 annotation under " << SamplePath("sentinel1");
 }
+
+INSTANTIATE_TEST_SUITE_P(GeolocationKernels, GroundRangeGridPoints, ::testing::Range(0, kParts));

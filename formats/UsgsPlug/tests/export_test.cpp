@@ -78,7 +78,8 @@ TEST_F(UsgsExport, RecordAHoldsArcSecondCornersAndTheRasterSize) {
 
 TEST_F(UsgsExport, ProfilesRunFromTheBottomRowAndSplitIntoRecords) {
     const std::pair<int, size_t> cases[] = {{146, 1}, {147, 2}, {317, 3}};
-    for (auto [height, records] : cases) {
+    for (const auto& [rows, records] : cases) {
+        const int height = rows;
         demfix::RasterPlan s;
         s.width = 2;
         s.height = height;

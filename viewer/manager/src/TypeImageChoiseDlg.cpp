@@ -104,7 +104,7 @@ void CTypeImageChoiseDlg::setMode(UINT mode) {
     const bool single = mode == IDC_TIC_SINGLE;
     const bool pairRgb = mode == IDC_TIC_BLEND || mode == IDC_TIC_SWIPE;
     const bool stereo = mode == IDC_TIC_STEREO || mode == IDC_TIC_ANAGLYPH;
-    const auto onOff = [this](CInFileCtrl& c, bool on) {
+    const auto onOff = [](CInFileCtrl& c, bool on) {
         c.EnableWindow(on);
         if (!on) c.ClearAll();
     };

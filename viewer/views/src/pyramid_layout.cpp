@@ -57,7 +57,8 @@ void CWindowConstScale::Init(unsigned char* base, int fullWidth, int fullHeight,
     m_base = base;
     m_tiles.assign(static_cast<size_t>(m_tilesAcross) * m_tilesDown, PyramidTile{});
     const int64_t span = int64_t{kPyramidTileSide} * factor;
-    unsigned char* p = base;
+    // Without a base (the layout alone) the tiles have no addresses.
+    int64_t at = 0;
     for (int r = 0; r < m_tilesDown; ++r)
         for (int c = 0; c < m_tilesAcross; ++c) {
             PyramidTile& t = m_tiles[static_cast<size_t>(r) * m_tilesAcross + c];
@@ -69,8 +70,8 @@ void CWindowConstScale::Init(unsigned char* base, int fullWidth, int fullHeight,
             t.height = std::min(kPyramidTileSide, m_height - r * kPyramidTileSide);
             t.bytes = t.width * t.height;
             t.factor = factor;
-            t.data = p;
-            p += t.bytes;
+            t.data = base ? base + at : nullptr;
+            at += t.bytes;
         }
 }
 

@@ -108,8 +108,8 @@ TEST(WindowLayers, ClosingTheOnlyViewResetsTheBarsAndRemovesTheShapes) {
 TEST(WindowLayers, FailedViewsLeaveTheArrayAndLaterReportsStillFindTheirViews) {
     // Three layers prepared before any report arrives; the middle one fails. The report of
     // the third names it, not the index it had when it was added.
+    int deleted = 0;  // outlives the window, which deletes the views it still holds
     WindowRig rig(200, 150);
-    int deleted = 0;
     auto* a = new FakeView(1, 60, 50, FakeView::Refuse, &deleted);
     auto* b = new FakeView(1, 70, 50, FakeView::Throw, &deleted);
     auto* c = new FakeView(1, 80, 50, FakeView::Ok, &deleted);
@@ -130,8 +130,8 @@ TEST(WindowLayers, FailedViewsLeaveTheArrayAndLaterReportsStillFindTheirViews) {
 }
 
 TEST(WindowLayers, AWorkerStopReportNamesNoViewAndDropsNoPreparedOne) {
+    int deleted = 0;  // outlives the window, which deletes the views it still holds
     WindowRig rig(200, 150);
-    int deleted = 0;
     rig.Load(new FakeView(1, 60, 50, FakeView::Ok, &deleted));
     rig.Load(new FakeView(1, 60, 50, FakeView::Ok, &deleted));
     EXPECT_EQ(rig.window.SendMessage(viewmsg::kWorkerStopped, 0, 0), 0);

@@ -17,6 +17,7 @@
 #include "NullMeter.h"
 #include "RDPPixelTypes.h"
 #include "RDPTagFunctions.h"
+#include "StoredValue.h"
 #include "TempDir.h"
 
 namespace flt {
@@ -61,7 +62,7 @@ inline std::vector<uint8_t> PatternRow(int width, int y, int pixelBytes) {
 inline void PutValue(uint8_t* p, int type, double re, double im = 0) {
     auto put = [&](auto tag, double v, int k) {
         using T = decltype(tag);
-        const T t = static_cast<T>(v);
+        const T t = StoredValue<T>(v);
         std::memcpy(p + k * sizeof(T), &t, sizeof t);
     };
     const int c = GetComponentType(type);

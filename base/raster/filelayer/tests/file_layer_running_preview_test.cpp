@@ -129,7 +129,8 @@ class RunningPreviewChanged : public TempDirTest,
                               public ::testing::WithParamInterface<std::tuple<Change, int>> {};
 
 TEST_P(RunningPreviewChanged, FollowsTheFile) {
-    const auto [change, mode] = GetParam();
+    const Change& change = std::get<0>(GetParam());
+    const int mode = std::get<1>(GetParam());
     const Case c{2100, 523, RDP_UINT8};
     std::vector<uint8_t> img = Pixels(c);
     const std::string got = Path("changed.rdp"), want = Path("reference.rdp");

@@ -5,6 +5,7 @@
 #include <chrono>
 #include <memory>
 #include <cstring>
+#include <functional>
 #include <thread>
 #include <vector>
 
@@ -267,24 +268,19 @@ TEST_F(RasterTest, RegistryGrowsUnderManyThreads) {
 
 namespace {
 struct LeftBehind {
-    RasterTest* test;
+    std::function<int(CFileMgrBase&)> open;
     std::atomic<bool> opened{false};
 };
 }  // namespace
 
 TEST_F(RasterTest, WorkerOfTheThreadListHasItsManagersClosedAtItsEnd) {
     DyingRaster::deaths = 0;
-    LeftBehind job{this};
-    struct Access : RasterTest {
-        static int Open(RasterTest& t, CFileMgrBase& m) {
-            return static_cast<Access&>(t).OpenIt(m);
-        }
-    };
+    LeftBehind job{[this](CFileMgrBase& m) { return OpenIt(m); }};
     ::Run(
         CString("Leaves a manager"),
         +[](void* p) {
             auto* j = static_cast<LeftBehind*>(p);
-            j->opened = Access::Open(*j->test, *new DyingRaster) == 1;
+            j->opened = j->open(*new DyingRaster) == 1;
         },
         &job);
     for (int i = 0; i < 500 && DyingRaster::deaths.load() == 0; ++i)

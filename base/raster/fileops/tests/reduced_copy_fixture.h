@@ -19,6 +19,7 @@
 #include "MeterInfo.h"
 #include "NullMeter.h"
 #include "RDPPixelTypes.h"
+#include "StoredValue.h"
 #include "RDPRead.h"
 #include "RDPTagFunctions.h"
 #include "ResourceStrings.h"
@@ -76,7 +77,7 @@ inline double Get(const uint8_t* p, int type, int c = 0) {
 inline void Put(uint8_t* p, int type, double re, double im = 0) {
     auto put = [&](auto tag, double v, int c) {
         using T = decltype(tag);
-        const T t = static_cast<T>(v);
+        const T t = StoredValue<T>(v);
         std::memcpy(p + c * sizeof(T), &t, sizeof t);
     };
     for (int c = 0; c < (IsComplex(type) ? 2 : 1); ++c) {

@@ -156,6 +156,9 @@ public:
     constexpr bool operator==(const RECT& o) const {
         return left == o.left && top == o.top && right == o.right && bottom == o.bottom;
     }
+    // Two CRects compare without the derived-to-base step on one side only, which would make
+    // the reversed comparison an equal match.
+    constexpr bool operator==(const CRect& o) const { return *this == static_cast<const RECT&>(o); }
     CRect& operator+=(POINT p) {
         OffsetRect(p);
         return *this;
