@@ -39,6 +39,11 @@ inline __attribute__((always_inline)) T As(F from) {
 
 using M = decltype(V{} < V{});
 
+// The phase estimates of four pixels of integer parts, for the kernels of every set.
+inline __attribute__((always_inline)) void IntegerEstimates(const V& re, const V& im, V& out) {
+    out = phase::angles::IntegerAngles<V>(re, im);
+}
+
 namespace base {
 inline __attribute__((always_inline)) V Sqrt4(V x) {
     __m128d h[2];

@@ -5,6 +5,14 @@
 // every lane) and Extremes (those of n pixels of a row, as complexrows::Int16ExtremesWith
 // moves them). No include guard: every inclusion is a separate kernel.
 
+// The phase estimates of four pixels, built for this set: the shared formula is reached by
+// reference, as a wide vector may not pass by value between functions built for different sets.
+inline __attribute__((always_inline)) V Estimate(V re, V im) {
+    V e;
+    IntegerEstimates(re, im, e);
+    return e;
+}
+
 // The phase bins of four estimates of integer parts, lane k (k < K) from pixel `at` of
 // rows[k], into copy k: the bins phase::Bins counts, which are those of the exact phases. Such
 // an estimate lies in [0, 2 pi - 2^-16] (no angle of integer parts of 16 bits is nearer 2 pi)
@@ -99,7 +107,7 @@ void Rows(const unsigned char* const* rows, int n, Int16Row* out, uint32_t* bins
         const V re = Widen((parts << 16) >> 16), im = Widen(parts >> 16);                    \
         /* re^2 + im^2 is exact in doubles, and its root correctly rounded. */              \
         StoreV(amplitudes[c], Sqrt4(SquareSum(re, im)));                                     \
-        const V estimate = phase::angles::IntegerAngles<V>(re, im);                          \
+        const V estimate = Estimate(re, im);                          \
         StoreV(estimates[c], estimate);                                                      \
         if (bins) CountBins<K>(estimate, r, at + size_t(j) * 4, bins);                       \
     } while (0)
@@ -157,7 +165,7 @@ void OneRow(const unsigned char* row, int n, Int16Row& o, uint32_t* bins) {
             const VI parts = As<VI>(_mm_loadu_si128(reinterpret_cast<const __m128i*>(row + at)));
             const V re = Widen((parts << 16) >> 16), im = Widen(parts >> 16);
             const V amplitude = Sqrt4(SquareSum(re, im));
-            const V estimate = phase::angles::IntegerAngles<V>(re, im);
+            const V estimate = Estimate(re, im);
             StoreV(pairs + 2 * (i - i0), __builtin_shufflevector(amplitude, estimate, 0, 4, 1, 5));
             StoreV(pairs + 2 * (i - i0) + 4, __builtin_shufflevector(amplitude, estimate, 2, 6, 3, 7));
             if (bins) CountBins<kLanes, 1>(estimate, lanes, at, bins);
