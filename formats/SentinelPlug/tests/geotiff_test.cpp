@@ -406,8 +406,11 @@ TEST(GeoTiffKeys, IntegersOfRealEntriesStayInRange) {
 }
 
 // Rows enough for several bands of rows: the statistics the helpers take beside the writes on
-// many threads are those of one thread, and the file the same byte for byte.
-TEST(GeoTiffRead, OneThreadAndManyWriteTheSameFile) {
+// many threads are those of one thread, and the file the same byte for byte. One test per way
+// of reading the rows, so that they run side by side.
+class GeoTiffThreads : public ::testing::TestWithParam<int> {};
+
+TEST_P(GeoTiffThreads, OneThreadAndManyWriteTheSameFile) {
     TempDir dir;
     constexpr int W = 3001, H = 1500;
     const auto bytes = safegen::TiffBytes(W, H, 4, 5, 1, false, [](int r, uint8_t* out) {
@@ -432,7 +435,8 @@ TEST(GeoTiffRead, OneThreadAndManyWriteTheSameFile) {
                  {"window", {17, 100, 2001, 1300}, {}, 1300},
                  {"row list", {17, 0, 2001, int(jumps.size())}, jumps, int(jumps.size())}};
     const int threads = omp_get_max_threads();
-    for (const auto& c : cases) {
+    {
+        const auto& c = cases[GetParam()];
         std::vector<std::vector<uint8_t>> files;
         // 2 threads: the statistics from Close's pass over the file.
         for (int n : {1, 2, 8}) {
@@ -460,6 +464,11 @@ TEST(GeoTiffRead, OneThreadAndManyWriteTheSameFile) {
         EXPECT_EQ(r.Sample32(last, 3), want) << c.name;
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(RowReadings, GeoTiffThreads, ::testing::Values(0, 1, 2),
+                         [](const ::testing::TestParamInfo<int>& i) {
+                             return std::string(i.param == 0 ? "whole" : i.param == 1 ? "window" : "row_list");
+                         });
 
 // Truncated in the middle of its rows: the rows read ahead fail the import at any threads.
 TEST(GeoTiffRead, RowsCutShortFailOnAnyThreads) {
