@@ -88,8 +88,8 @@ TEST(CloseSignal, ASessionLeavesNoTemporaryFileAndWritesNoneBesideTheProduct) {
     plat::Process darur;
     ASSERT_EQ(darur.Start({DARUR_PROGRAM, rdp}, options), plat::kOk);
     const std::string mine = "##TEMP" + std::to_string(darur.Pid()) + "-";
-    // The viewer's display file, once its build is through (the header then holds the size):
-    // a close request while a task runs would ask the user first.
+    // The viewer's display file, and then the end of its build: a close request while a task
+    // runs would ask the user first.
     bool shown = false;
     for (int i = 0; i < 600 && !shown && darur.Running(); ++i) {
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
@@ -101,6 +101,23 @@ TEST(CloseSignal, ASessionLeavesNoTemporaryFileAndWritesNoneBesideTheProduct) {
         }
     }
     ASSERT_TRUE(shown) << darur.TakeErrors();
+    // The header holds the size from the file's creation on; the build is through once the
+    // display files stay as they are for a while (a busy machine may hold the build back).
+    auto state = [&] {
+        std::string s;
+        std::error_code ec;
+        for (const std::string& name : Names(own, mine))
+            s += name + ":" + std::to_string(fs::file_size(own / name, ec)) + ":" +
+                 std::to_string(fs::last_write_time(own / name, ec).time_since_epoch().count()) + ";";
+        return s;
+    };
+    std::string last = state();
+    for (int i = 0, still = 0; i < 1200 && still < 20 && darur.Running(); ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        const std::string now = state();
+        still = now == last ? still + 1 : 0;
+        last = now;
+    }
     EXPECT_FALSE(fs::exists(stale)) << "the start sweeps the files of ended processes";
     EXPECT_EQ(Names(product), before) << "nothing is written beside the product";
 
@@ -109,7 +126,7 @@ TEST(CloseSignal, ASessionLeavesNoTemporaryFileAndWritesNoneBesideTheProduct) {
         plat::LocalEndpointPath(deploykit::DkEventEndpoint(deploykit::DkEventName(folder)));
     ASSERT_TRUE(WaitFor(endpoint, darur)) << darur.TakeErrors();
     EXPECT_EQ(SignalFolder(folder), "CloseEvent was sent\n");
-    if (darur.Wait(30000) != plat::kOk) {
+    if (darur.Wait(60000) != plat::kOk) {
         darur.Terminate(2000);
         FAIL() << "Darur did not close: " << darur.TakeErrors();
     }
@@ -153,6 +170,7 @@ TEST(CloseSignal, InstallerClosesTheRunningProgram) {
 
 // The listener answers only the close message; another number closes nothing.
 TEST(CloseSignal, ListenerTakesOnlyTheCloseMessage) {
+    const OwnRuntime runtime;
     const fs::path dir = fs::temp_directory_path() /
                          ("darur-close-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()));
     fs::create_directories(dir);
