@@ -1,14 +1,10 @@
 // Builds the preview of a raster read in place from arbitrary bytes: the first 32 bytes give
 // the layout (pixel type, width, height, offset, row and pixel strides, byte order), the rest
-// is the file the layout points into. Built as a libFuzzer target; with DARUR_FUZZ_STANDALONE
-// defined it is a plain program over the files named on its command line.
+// is the file the layout points into.
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
-#include <fstream>
-#include <iterator>
 #include <memory>
-#include <vector>
 
 #include "RasterPreview.h"
 
@@ -39,15 +35,3 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     return 0;
 }
-
-#ifdef DARUR_FUZZ_STANDALONE
-int main(int argc, char** argv) {
-    for (int i = 1; i < argc; ++i) {
-        std::ifstream in(argv[i], std::ios::binary);
-        const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)),
-                                         std::istreambuf_iterator<char>());
-        LLVMFuzzerTestOneInput(bytes.data(), bytes.size());
-    }
-    return 0;
-}
-#endif

@@ -8,22 +8,12 @@
 #include <cstring>
 
 #include "calc/Operations.h"
+#include "VectorLanes.h"
 
 namespace calc::row_kernels {
 namespace {
 
-template <int N>
-struct Lanes;
-template <>
-struct Lanes<2> {
-    typedef double D __attribute__((vector_size(16)));
-    typedef long long M __attribute__((vector_size(16)));
-};
-template <>
-struct Lanes<4> {
-    typedef double D __attribute__((vector_size(32)));
-    typedef long long M __attribute__((vector_size(32)));
-};
+using vectorlanes::Lanes;
 
 #define CALC_LOAD(v, p) std::memcpy(&(v), (p), sizeof(v))
 #define CALC_STORE(p, v) std::memcpy((p), &(v), sizeof(v))

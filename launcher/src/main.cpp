@@ -2,15 +2,7 @@
 #include "Startup.h"
 #include "plat/leak_check.h"
 
-#if defined(__SANITIZE_ADDRESS__)
-#define DARUR_LEAK_CHECKER 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define DARUR_LEAK_CHECKER 1
-#endif
-#endif
-
-#ifdef DARUR_LEAK_CHECKER
+#ifdef PLAT_LEAK_CHECKER
 // Sanitised builds: the font library keeps its caches until exit; they are not this program's.
 extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig\n"; }
 #endif

@@ -11,22 +11,15 @@
 #include <thread>
 
 #include "plat/lazy_library.h"
+#include "plat/leak_check.h"
 
-#if defined(__SANITIZE_ADDRESS__)
-#define LEAK_CHECKER 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define LEAK_CHECKER 1
-#endif
-#endif
-
-#ifdef LEAK_CHECKER
+#ifdef PLAT_LEAK_CHECKER
 #include <sanitizer/lsan_interface.h>
 #endif
 
 namespace {
 
-#ifdef LEAK_CHECKER
+#ifdef PLAT_LEAK_CHECKER
 using SlotFn = void** (*)();
 
 // A thread that took its block of the library where the runtime's hook misreads it, and holds
@@ -78,7 +71,7 @@ private:
 }  // namespace
 
 TEST(LeakChecker, ComesBackWhenADynamicTlsBlockStarts16BytesIntoAPage) {
-#ifndef LEAK_CHECKER
+#ifndef PLAT_LEAK_CHECKER
     GTEST_SKIP() << "this build has no leak checker";
 #else
     plat::LazyLibrary lib(DARUR_TLS_LIBRARY);
@@ -93,7 +86,7 @@ TEST(LeakChecker, ComesBackWhenADynamicTlsBlockStarts16BytesIntoAPage) {
 #endif
 }
 
-#ifdef LEAK_CHECKER
+#ifdef PLAT_LEAK_CHECKER
 namespace {
 // Where the lost block's address is kept, disguised, so that the checker cannot see it.
 volatile std::uintptr_t g_hidden = 0;
@@ -102,7 +95,7 @@ constexpr std::uintptr_t kMask = 0x5555555555555555u;
 #endif
 
 TEST(LeakChecker, StillReportsABlockNothingPointsTo) {
-#ifndef LEAK_CHECKER
+#ifndef PLAT_LEAK_CHECKER
     GTEST_SKIP() << "this build has no leak checker";
 #else
     // Made on a thread that then ends, so that no copy of the address stays on a stack.

@@ -9,22 +9,12 @@
 #include <cstring>
 
 #include "InstructionSets.h"
+#include "VectorLanes.h"
 
 namespace rpcrows {
 namespace {
 
-template <int N>
-struct Lanes;
-template <>
-struct Lanes<2> {
-    typedef double D __attribute__((vector_size(16)));
-    typedef long long M __attribute__((vector_size(16)));
-};
-template <>
-struct Lanes<4> {
-    typedef double D __attribute__((vector_size(32)));
-    typedef long long M __attribute__((vector_size(32)));
-};
+using vectorlanes::Lanes;
 
 // Vectors pass by reference: the same template serves both vector widths without a change
 // of calling convention between them.

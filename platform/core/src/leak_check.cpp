@@ -1,13 +1,5 @@
 #include "plat/leak_check.h"
 
-#if defined(__SANITIZE_ADDRESS__)
-#define PLAT_LEAK_CHECKER 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define PLAT_LEAK_CHECKER 1
-#endif
-#endif
-
 #ifdef PLAT_LEAK_CHECKER
 #include <dirent.h>
 #include <sanitizer/lsan_interface.h>

@@ -10,17 +10,9 @@
 
 #include "plat/leak_check.h"
 
-#if defined(__SANITIZE_ADDRESS__)
-#define LEAK_CHECKER 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define LEAK_CHECKER 1
-#endif
-#endif
-
 namespace {
 
-#ifdef LEAK_CHECKER
+#ifdef PLAT_LEAK_CHECKER
 
 // Loses a block on a thread of its own, joined before the check: no stack slot or register of
 // a live thread can still hold its address, so the checker cannot take it for reachable.
