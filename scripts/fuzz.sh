@@ -61,6 +61,15 @@ runs_for() {
   echo "${runs_of[$name]:-$runs}"
 }
 
+# The longest time one input may take, in seconds: far above what any input takes, so that
+# only a hang fails on a busy machine. An HDF5 product input runs several reader processes,
+# each killed when silent for 10 s.
+timeout="${DARUR_FUZZ_TIMEOUT:-60}"
+declare -A timeout_of=([fuzz_hdf5_convert]=180 [fuzz_hdf5_product]=180)
+timeout_for() {
+  echo "${timeout_of[$1]:-$timeout}"
+}
+
 # Stored corpus folders of a target, anywhere in the tree outside the build folders.
 corpus_dirs() {
   find . -path './build*' -prune -o -type d -path "*/fuzz/corpus/$1" -print | sort
@@ -68,7 +77,7 @@ corpus_dirs() {
 
 # One target: replay, then fuzz (fixed or exploring). Writes $work/<name>.log and .status.
 run_target() {
-  local bin="$1" count="$2" name dir n
+  local bin="$1" count="$2" limit="$3" name dir n
   name="$(basename "$bin")"
   local log="$work/$name.log" live="$work/$name"
   mkdir -p "$live"
@@ -76,7 +85,7 @@ run_target() {
   while IFS= read -r dir; do stored+=("$dir"); done < <(corpus_dirs "$name")
   for dir in "${stored[@]}"; do cp -r "$dir/." "$live/"; done
   n="$(find "$live" -type f | wc -l)"
-  local common=(-rss_limit_mb=2048 -timeout=30 -print_final_stats=1 -artifact_prefix="$work/$name-")
+  local common=(-rss_limit_mb=2048 -timeout="$limit" -print_final_stats=1 -artifact_prefix="$work/$name-")
   local cmd
   {
     echo "corpus: $n files from ${stored[*]:-(none)}"
@@ -110,28 +119,48 @@ for bin in "$build"/fuzz/fuzz_*; do
 done
 
 for bin in "${targets[@]}"; do
-  printf '%s\0%s\0' "$bin" "$(runs_for "$(basename "$bin")")"
-done | xargs -0 -n 2 -P "$jobs" bash -c 'run_target "$1" "$2"' _
+  name="$(basename "$bin")"
+  printf '%s\0%s\0%s\0' "$bin" "$(runs_for "$name")" "$(timeout_for "$name")"
+done | xargs -0 -n 3 -P "$jobs" bash -c 'run_target "$1" "$2" "$3"' _
 
+failed() {
+  [ "$(cat "$work/$1.status" 2>/dev/null || echo 1)" != 0 ]
+}
+
+# A failure's input first, then its log's end; the reasons come last, after the targets that
+# passed, where a cut log still shows them.
 status=0
 for bin in "${targets[@]}"; do
   name="$(basename "$bin")"
+  failed "$name" || continue
+  status=1
   log="$work/$name.log"
-  if [ "$(cat "$work/$name.status" 2>/dev/null || echo 1)" != 0 ]; then
-    status=1
-    echo "fuzz.sh: $name FAILED (log: ${log#$PWD/})"
-    tail -n 60 "$log"
-    for art in "$work/$name"-*; do
-      [ -f "$art" ] || continue
-      echo "fuzz.sh: failing input ${art#$PWD/} ($(stat -c %s "$art") bytes), base64:"
-      head -c 65536 "$art" | base64 -w 100
-      echo "fuzz.sh: replay with: base64 -d > input <<'EOF' ... EOF; build-test/fuzz/$name input"
-    done
-  else
-    execs="$(grep -E '^stat::number_of_executed_units' "$log" | tail -n 1 | awk '{print $2}')"
-    persec="$(grep -E '^stat::average_exec_per_sec' "$log" | tail -n 1 | awk '{print $2}')"
-    echo "fuzz.sh: $name ok, ${execs:-0} runs, ${persec:-0}/s, $(head -n 1 "$log")"
-  fi
+  for art in "$work/$name"-*; do
+    [ -f "$art" ] || continue
+    echo "fuzz.sh: failing input ${art#$PWD/} ($(stat -c %s "$art") bytes), base64:"
+    head -c 65536 "$art" | base64 -w 100
+    echo "fuzz.sh: replay with: base64 -d > input <<'EOF' ... EOF; build-test/fuzz/$name input"
+  done
+  echo "fuzz.sh: $name FAILED (log: ${log#$PWD/}), its end:"
+  tail -n 60 "$log"
+done
+for bin in "${targets[@]}"; do
+  name="$(basename "$bin")"
+  failed "$name" && continue
+  log="$work/$name.log"
+  execs="$(grep -E '^stat::number_of_executed_units' "$log" | tail -n 1 | awk '{print $2}')"
+  persec="$(grep -E '^stat::average_exec_per_sec' "$log" | tail -n 1 | awk '{print $2}')"
+  echo "fuzz.sh: $name ok, ${execs:-0} runs, ${persec:-0}/s, $(head -n 1 "$log")"
+done
+for bin in "${targets[@]}"; do
+  name="$(basename "$bin")"
+  failed "$name" || continue
+  log="$work/$name.log"
+  echo "fuzz.sh: $name FAILED: $(grep -m 1 -E 'ERROR:|REPLAY FAILED|reader process ended|deadly signal' "$log" || echo '(no error line; see its log above)')"
+  grep -m 1 -E '^SUMMARY:' "$log" | sed 's/^/fuzz.sh:   /' || true
+  for art in "$work/$name"-*; do
+    if [ -f "$art" ]; then echo "fuzz.sh:   input: ${art#$PWD/}"; fi
+  done
 done
 if [ "$explore" -eq 1 ]; then
   echo "fuzz.sh: explored corpora are under ${work#$PWD/}; copy an input worth keeping into its corpus folder"

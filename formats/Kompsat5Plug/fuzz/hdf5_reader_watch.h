@@ -80,6 +80,9 @@ inline void TakeCounters() {
     std::memset(g_counters, 0, g_counterBytes);
 }
 
+// The longest silence of a reader.
+constexpr int kReaderStallMs = 10000;
+
 // The report of the last reader, written in the scratch folder.
 inline std::string g_log;
 
@@ -94,7 +97,7 @@ inline void ReaderStarted() {
 }
 
 // A reader that ended other than by its return or a fault of the library stops the target
-// (SIGKILL comes from outside: the system's memory killer).
+// (SIGKILL comes from outside, the system's memory killer, or from the stall limit below).
 inline void ReaderEnded(int exitCode, int signal) {
     TakeCounters();
     if (exitCode == 0 || exitCode == kLibraryFault || signal == SIGKILL) return;
@@ -120,7 +123,10 @@ inline void WatchReaders(const std::string& scratch) {
             g_counterBytes = bytes;
         }
     }
-    h5prod::ObserveReaders({ReaderStarted, SaveCounters, ReaderEnded});
+    // The library spins for long on some damaged files; such a reader is killed and the file
+    // refused, as in the programs, but well within the fuzzer's limit for one input (fuzz.sh),
+    // which covers several readers.
+    h5prod::ObserveReaders({ReaderStarted, SaveCounters, ReaderEnded, kReaderStallMs});
 }
 
 }  // namespace hdf5probe

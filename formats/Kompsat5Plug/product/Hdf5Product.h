@@ -169,11 +169,14 @@ private:
 // Watchers of the reader processes, for the fuzz targets, which tell the library's faults
 // from the readers' own: started runs first in every reader process and finished last in one
 // that returns, ended in this process after each reader that ended by itself (its exit code
-// or -1, and the signal that ended it or 0). Set before any product is opened.
+// or -1, and the signal that ended it or 0). Set before any product is opened. A reader
+// silent for stallLimitMs is killed (ended then reports SIGKILL); 0 keeps the readers' own
+// limit of two minutes.
 struct ReaderObserver {
     void (*started)() = nullptr;
     void (*finished)() = nullptr;
     void (*ended)(int exitCode, int signal) = nullptr;
+    int stallLimitMs = 0;
 };
 void ObserveReaders(const ReaderObserver& observer);
 

@@ -103,6 +103,7 @@ ReaderEnd RunReader(const std::string& path, const std::function<void(ReaderCall
         child.SendAnswer();
     });
     if (rc != plat::kOk) return ReaderEnd::kFailed;
+    if (g_observer.stallLimitMs > 0) call.SetStallLimit(g_observer.stallLimitMs);
     // stopped: the reader was stopped here (a refused row or a bad frame); otherwise it ended
     // by itself, by its return or by a fault.
     bool answered = false, refused = false, stopped = false;

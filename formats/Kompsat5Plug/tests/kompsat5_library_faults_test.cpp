@@ -5,12 +5,16 @@
 
 #include <H5Cpp.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <thread>
 
 #include "Kompsat5Format.h"
 #include "NullMeter.h"
 #include "TempDir.h"
+#include "hdf5_fixture.h"
+#include "hdf5_reader.h"
 
 using h5prod::Product;
 
@@ -101,4 +105,44 @@ TEST(Hdf5LibraryFaults, AProductReadsTheSameAfterAnother) {
     ASSERT_TRUE(p);
     EXPECT_FALSE(p->TableRows(kompsat5::ProductVariant()).empty());
     EXPECT_EQ(H5Fget_obj_count(H5F_OBJ_ALL, H5F_OBJ_FILE), 0);
+}
+
+namespace {
+struct ReaderEnds {
+    static inline int exitCode = 0, signal = 0, count = 0;
+    static void Ended(int code, int sig) {
+        exitCode = code;
+        signal = sig;
+        ++count;
+    }
+};
+}  // namespace
+
+// A reader that stays silent past the set limit (the library spinning on a damaged file) is
+// killed and the reading fails; without the limit the same reader answers.
+TEST(Hdf5LibraryFaults, ASilentReaderIsKilledAtTheStallLimit) {
+    TempDir dir;
+    const std::string path = fixture::WriteProduct(dir.File("k5.h5"), {});
+    const auto slow = [](h5prod::ReaderCall& c) {
+        std::this_thread::sleep_for(std::chrono::seconds(3));
+        c.answer.U64(7);
+    };
+    struct Reset {
+        ~Reset() { h5prod::ObserveReaders({}); }
+    } reset;
+    std::string answer;
+
+    h5prod::ObserveReaders({nullptr, nullptr, ReaderEnds::Ended, 0});
+    ReaderEnds::count = 0;
+    EXPECT_EQ(h5prod::RunReader(path, slow, answer), h5prod::ReaderEnd::kAnswered);
+    EXPECT_EQ(ReaderEnds::count, 1);
+    EXPECT_EQ(ReaderEnds::exitCode, 0);
+    EXPECT_FALSE(answer.empty());
+
+    h5prod::ObserveReaders({nullptr, nullptr, ReaderEnds::Ended, 200});
+    ReaderEnds::count = 0;
+    EXPECT_EQ(h5prod::RunReader(path, slow, answer), h5prod::ReaderEnd::kFailed);
+    EXPECT_EQ(ReaderEnds::count, 1);
+    EXPECT_EQ(ReaderEnds::signal, 9);  // SIGKILL
+    EXPECT_TRUE(answer.empty());
 }
