@@ -46,10 +46,11 @@ mkdir -p "$work"
 # Runs of the targets whose inputs are files on disk (whole products) take longer each, and
 # so do those that write a file the programs keep for every input (each write is synced).
 # Counts chosen so that each of these takes some 20-40 s under the sanitizers on a busy
-# machine. The HDF5 product targets read every input in several forked reader processes,
-# some 10 a second; a map project is written one synced key at a time, some 30 a second.
+# machine. The HDF5 targets read every input in several forked reader processes, some 10 (the
+# products) or 50 (ICEYE sets) a second; a map project is written one synced key at a time,
+# some 30 a second.
 declare -A runs_of=(
-  [fuzz_hdf5_convert]=200 [fuzz_hdf5_product]=400 [fuzz_iceye_slc]=0 [fuzz_iceye_grd]=500
+  [fuzz_hdf5_convert]=200 [fuzz_hdf5_product]=400 [fuzz_iceye_slc]=1500 [fuzz_iceye_grd]=500
   [fuzz_nitf_sicd]=400 [fuzz_sentinel_product]=800 [fuzz_ceos_image]=3000
   [fuzz_usgs_records]=3000 [fuzz_srtm_hgt]=60 [fuzz_gtopo30_image]=4000
   [fuzz_sirc_convert]=600 [fuzz_envisat_convert]=1000
@@ -62,10 +63,10 @@ runs_for() {
 }
 
 # The longest time one input may take, in seconds: far above what any input takes, so that
-# only a hang fails on a busy machine. An HDF5 product input runs several reader processes,
-# each killed when silent for 10 s.
+# only a hang fails on a busy machine. An HDF5 input runs several reader processes, each
+# killed when silent for 10 s.
 timeout="${DARUR_FUZZ_TIMEOUT:-60}"
-declare -A timeout_of=([fuzz_hdf5_convert]=180 [fuzz_hdf5_product]=180)
+declare -A timeout_of=([fuzz_hdf5_convert]=180 [fuzz_hdf5_product]=180 [fuzz_iceye_slc]=180)
 timeout_for() {
   echo "${timeout_of[$1]:-$timeout}"
 }

@@ -1,9 +1,8 @@
 // Reads arbitrary bytes as the HDF5 image of an ICEYE SLC product: the sample type and the
 // extent of the "s_i" and "s_q" sets, then a window of at most 64 x 64 samples, and the same
-// window moved past the sets' right and bottom edges, which must be refused. Files on which
-// the HDF5 library itself faults are passed over (hdf5_probe.h).
-#include <H5Cpp.h>
-
+// window moved past the sets' right and bottom edges, which must be refused. The sets are
+// read in reader processes; a fault of the HDF5 library itself only refuses the file, any
+// other fault of a reader stops the target (hdf5_reader_watch.h).
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -14,7 +13,7 @@
 #include "IceyeImage.h"
 #include "MemoryMapRDP.h"
 #include "fuzz_input_file.h"
-#include "hdf5_probe.h"
+#include "hdf5_reader_watch.h"
 
 namespace {
 void Read(const std::string& path) {
@@ -34,7 +33,7 @@ void Read(const std::string& path) {
     if (iceye::ReadSlcWindow(path, past, none, nullptr) == iceye::kSlcOk) __builtin_trap();
 }
 
-// Scratch of the guarded runs, removed when the process ends.
+// The readers' scratch, removed when the process ends.
 const struct Scratch {
     std::filesystem::path path = std::filesystem::temp_directory_path() /
                                  ("fuzz_iceye_slc_" + std::to_string(std::random_device{}()));
@@ -47,13 +46,15 @@ const struct Scratch {
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    H5Eset_auto2(H5E_DEFAULT, nullptr, nullptr);
-    hdf5probe::StartHelper(Read, g_scratch.path.string());
+    hdf5probe::WatchReaders(g_scratch.path.string(),
+                            [](void (*started)(), void (*finished)(), void (*ended)(int, int)) {
+                                iceye::ObserveSlcReaders(
+                                    {started, finished, ended, hdf5probe::kReaderStallMs});
+                            });
     return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    const std::string path = FuzzInputFile(data, size);
-    if (hdf5probe::LibrarySurvives(path)) Read(path);
+    Read(FuzzInputFile(data, size));
     return 0;
 }

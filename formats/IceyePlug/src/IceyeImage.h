@@ -8,7 +8,9 @@
 // by the sets' own extent: both must be two-dimensional of one size, of integers or floats of
 // at most 8 bytes, and the window must lie inside them, whatever the metadata says. Float sets give complex float (9), 16-bit integer
 // sets complex int16 (14). Rows are read one at a time into the raster. Errors: the codes
-// of SlcReadResult; cancellation arrives as the progress object's exception.
+// of SlcReadResult; cancellation arrives as the progress object's exception. The HDF5 library
+// reads the sets in a forked reader process for each call (SlcSampleType and SlcExtent too):
+// a fault of the library on a damaged file ends the reader and refuses the file.
 #include <cstdint>
 #include <string>
 
@@ -66,5 +68,17 @@ bool SlcExtent(const std::string& h5, int64_t& width, int64_t& height);
 
 int ReadSlcWindow(const std::string& h5, const Window& window, CMemoryMapRDP& out,
                   CMeterInfoBase* progress);
+
+// Watchers of the reader processes, for the fuzz target: started runs first in every reader
+// and finished last in one that returns, ended here after each reader with its exit code (or
+// -1) and the signal that ended it (or 0). A reader silent for stallLimitMs is killed; 0 keeps
+// the readers' own limit of two minutes. Set before any file is read.
+struct SlcReaderObserver {
+    void (*started)() = nullptr;
+    void (*finished)() = nullptr;
+    void (*ended)(int exitCode, int signal) = nullptr;
+    int stallLimitMs = 0;
+};
+void ObserveSlcReaders(const SlcReaderObserver& observer);
 
 }  // namespace iceye

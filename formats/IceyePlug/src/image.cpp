@@ -1,6 +1,7 @@
-// The HDF5 samples of SLC products.
+// The HDF5 samples of SLC products, read in reader processes.
 #include <H5Cpp.h>
 
+#include <cstdint>
 #include <cstring>
 #include <vector>
 
@@ -10,6 +11,7 @@
 #include "PathParts.h"
 #include "plat/file_checks.h"
 #include "plat/files.h"
+#include "plat/process.h"
 
 namespace iceye {
 
@@ -31,6 +33,8 @@ std::string ImagePathOf(const MetadataDocument& doc) {
 
 namespace {
 
+SlcReaderObserver g_observer;
+
 struct Sets {
     H5::H5File file;
     H5::DataSet i, q;
@@ -40,8 +44,8 @@ struct Sets {
 
 // Opens both sets; false when they are missing or of different or unusable shapes.
 bool openSets(const std::string& h5, Sets& s) {
-    H5::Exception::dontPrint();
-    // A FIFO or device named as the sets' file is refused without being opened.
+    // Checked again in the reader: what lies at the path may have changed since the caller
+    // looked. A FIFO or device is refused without being opened.
     if (!plat::bRegularInput(h5)) return false;
     s.file.openFile(h5, H5F_ACC_RDONLY);
     s.i = s.file.openDataSet("s_i");
@@ -75,28 +79,114 @@ void readRow(H5::DataSet& set, const H5::DataType& type, hsize_t row, hsize_t x,
     set.read(out, type, memory, file);
 }
 
-}  // namespace
+// What a reader sends first: the sets' shape and kind.
+struct SetsInfo {
+    int32_t usable = 0;
+    int32_t isFloat = 0;
+    uint64_t rows = 0, cols = 0;
+};
 
-int SlcSampleType(const std::string& h5) {
+bool Inside(const Window& w, const SetsInfo& info) {
+    return w.x >= 0 && w.y >= 0 && w.width > 0 && w.height > 0 &&
+           static_cast<uint64_t>(w.width) <= info.cols &&
+           static_cast<uint64_t>(w.x) <= info.cols - static_cast<uint64_t>(w.width) &&
+           static_cast<uint64_t>(w.height) <= info.rows &&
+           static_cast<uint64_t>(w.y) <= info.rows - static_cast<uint64_t>(w.height);
+}
+
+// Bytes of one complex row of the window: two parts of 4 (float) or 2 bytes a sample.
+size_t RowBytes(const Window& w, const SetsInfo& info) {
+    return static_cast<size_t>(w.width) * 2 * (info.isFloat ? sizeof(float) : sizeof(int16_t));
+}
+
+// The reader's side: the sets' info, then, for a window inside them, its rows one by one with
+// the parts interleaved. Stops at the first failure; the caller sees the answer end early.
+void SendSets(const std::string& h5, const Window* w, plat::ForkedCall::Answer& pipe) {
+    Sets s;
+    SetsInfo info;
     try {
-        Sets s;
-        if (!openSets(h5, s)) return 0;
-        return s.isFloat ? 9 : 14;
+        if (openSets(h5, s))
+            info = {1, s.isFloat ? 1 : 0, static_cast<uint64_t>(s.rows), static_cast<uint64_t>(s.cols)};
     } catch (const H5::Exception&) {
-        return 0;
+    }
+    if (!pipe.Write(&info, sizeof info) || !info.usable || !w || !Inside(*w, info)) return;
+    const size_t n = static_cast<size_t>(w->width);
+    std::vector<char> row(RowBytes(*w, info));
+    auto send = [&](auto sample, const H5::PredType& type) {
+        using T = decltype(sample);
+        std::vector<T> i(n), q(n);
+        auto* out = reinterpret_cast<T*>(row.data());
+        for (int64_t r = 0; r < w->height; ++r) {
+            const auto y = static_cast<hsize_t>(w->y + r), x = static_cast<hsize_t>(w->x);
+            readRow(s.i, type, y, x, n, i.data());
+            readRow(s.q, type, y, x, n, q.data());
+            for (size_t c = 0; c < n; ++c) {
+                out[2 * c] = i[c];
+                out[2 * c + 1] = q[c];
+            }
+            if (!pipe.Write(row.data(), row.size())) return;
+        }
+    };
+    try {
+        if (info.isFloat)
+            send(float{}, H5::PredType::NATIVE_FLOAT);
+        else
+            send(int16_t{}, H5::PredType::NATIVE_INT16);
+    } catch (const H5::Exception&) {
     }
 }
 
+// The sets are read by libhdf5 in a reader process (a forked copy of this one), never here:
+// the library faults on some damaged files and keeps state from one file to the next. take
+// reads the reader's answer; the reader is waited for once take returns, and killed when take
+// throws (a cancelled import).
+template <class Take>
+void RunSetsReader(const std::string& h5, const Window* w, Take take) {
+    plat::ForkedCall call;
+    const int rc = call.Start([&](plat::ForkedCall::Answer& pipe) {
+        if (g_observer.started) g_observer.started();
+        H5::Exception::dontPrint();
+        try {
+            SendSets(h5, w, pipe);
+        } catch (...) {
+        }
+        if (g_observer.finished) g_observer.finished();
+    });
+    if (rc != plat::kOk) return;
+    if (g_observer.stallLimitMs > 0) call.SetStallLimit(g_observer.stallLimitMs);
+    take(call);
+    const plat::ForkedCall::End end = call.Finish();
+    if (g_observer.ended) g_observer.ended(end.exitCode, end.signal);
+}
+
+// The sets' info; false when the reader could not open both.
+bool ReadInfo(const std::string& h5, SetsInfo& info) {
+    if (!plat::bRegularInput(h5)) return false;
+    bool ok = false;
+    RunSetsReader(h5, nullptr, [&](plat::ForkedCall& call) {
+        ok = call.Read(&info, sizeof info) && info.usable;
+    });
+    return ok;
+}
+
+}  // namespace
+
+void ObserveSlcReaders(const SlcReaderObserver& observer) {
+    g_observer = observer;
+}
+
+int SlcSampleType(const std::string& h5) {
+    SetsInfo info;
+    if (!ReadInfo(h5, info)) return 0;
+    return info.isFloat ? 9 : 14;
+}
+
 bool SlcExtent(const std::string& h5, int64_t& width, int64_t& height) {
-    try {
-        Sets s;
-        if (!openSets(h5, s)) return false;
-        width = static_cast<int64_t>(s.cols);
-        height = static_cast<int64_t>(s.rows);
-        return true;
-    } catch (const H5::Exception&) {
-        return false;
-    }
+    SetsInfo info;
+    if (!ReadInfo(h5, info) || info.cols > INT64_MAX || info.rows > INT64_MAX) return false;
+    width = static_cast<int64_t>(info.cols);
+    height = static_cast<int64_t>(info.rows);
+    return true;
 }
 
 int ImageTypeOf(const MetadataDocument& doc) {
@@ -112,55 +202,31 @@ int ImageTypeOf(const MetadataDocument& doc) {
 
 int ReadSlcWindow(const std::string& h5, const Window& w, CMemoryMapRDP& out,
                   CMeterInfoBase* progress) {
-    Sets s;
-    try {
-        if (!plat::FileExists(h5)) return kSlcNoFile;
-        if (!openSets(h5, s)) return kSlcBadSets;
-    } catch (const H5::Exception&) {
-        return kSlcBadSets;
-    }
-    if (w.x < 0 || w.y < 0 || w.width <= 0 || w.height <= 0 ||
-        static_cast<hsize_t>(w.x + w.width) > s.cols ||
-        static_cast<hsize_t>(w.y + w.height) > s.rows)
-        return kSlcOutside;
-    const int type = s.isFloat ? 9 : 14;
-    if (!out.bCreateDataOfType(w.width, w.height, type, 6)) return kSlcNoMemory;
-    const size_t n = static_cast<size_t>(w.width);
-    try {
-        if (s.isFloat) {
-            std::vector<float> i(n), q(n);
-            for (int64_t r = 0; r < w.height; ++r) {
-                readRow(s.i, H5::PredType::NATIVE_FLOAT, static_cast<hsize_t>(w.y + r),
-                        static_cast<hsize_t>(w.x), n, i.data());
-                readRow(s.q, H5::PredType::NATIVE_FLOAT, static_cast<hsize_t>(w.y + r),
-                        static_cast<hsize_t>(w.x), n, q.data());
-                auto* row = static_cast<float*>(out.pGetRow(r));
-                for (size_t c = 0; c < n; ++c) {
-                    row[2 * c] = i[c];
-                    row[2 * c + 1] = q[c];
-                }
-                if (progress) progress->StepIt();
-            }
-        } else {
-            std::vector<int16_t> i(n), q(n);
-            for (int64_t r = 0; r < w.height; ++r) {
-                readRow(s.i, H5::PredType::NATIVE_INT16, static_cast<hsize_t>(w.y + r),
-                        static_cast<hsize_t>(w.x), n, i.data());
-                readRow(s.q, H5::PredType::NATIVE_INT16, static_cast<hsize_t>(w.y + r),
-                        static_cast<hsize_t>(w.x), n, q.data());
-                auto* row = static_cast<int16_t*>(out.pGetRow(r));
-                for (size_t c = 0; c < n; ++c) {
-                    row[2 * c] = i[c];
-                    row[2 * c + 1] = q[c];
-                }
-                if (progress) progress->StepIt();
-            }
+    if (!plat::FileExists(h5)) return kSlcNoFile;
+    if (!plat::bRegularInput(h5)) return kSlcBadSets;
+    int result = kSlcBadSets;
+    RunSetsReader(h5, &w, [&](plat::ForkedCall& call) {
+        SetsInfo info;
+        if (!call.Read(&info, sizeof info) || !info.usable) return;
+        if (!Inside(w, info)) {
+            result = kSlcOutside;
+            return;
         }
-    } catch (const H5::Exception&) {
-        out.deleteData();
-        return kSlcBadSets;
-    }
-    return kSlcOk;
+        if (!out.bCreateDataOfType(w.width, w.height, info.isFloat ? 9 : 14, 6)) {
+            result = kSlcNoMemory;
+            return;
+        }
+        const size_t bytes = RowBytes(w, info);
+        for (int64_t r = 0; r < w.height; ++r) {
+            if (!call.Read(out.pGetRow(r), bytes)) {
+                out.deleteData();
+                return;
+            }
+            if (progress) progress->StepIt();
+        }
+        result = kSlcOk;
+    });
+    return result;
 }
 
 }  // namespace iceye

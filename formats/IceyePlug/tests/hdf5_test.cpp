@@ -2,8 +2,14 @@
 
 #include <H5Cpp.h>
 
+#include <csignal>
 #include <cmath>
+#include <cstdlib>
 #include <filesystem>
+#include <limits>
+#include <tuple>
+#include <utility>
+#include <vector>
 
 #include <sys/stat.h>
 
@@ -142,3 +148,67 @@ TEST_F(Hdf5, AFifoOrDeviceForTheSetsIsRefusedWithoutWaiting) {
 }
 
 }  // namespace
+
+namespace {
+struct ReaderEnds {
+    static inline std::vector<std::pair<int, int>> ends;
+    static void Ended(int exitCode, int signal) { ends.emplace_back(exitCode, signal); }
+    static void Abort() { std::abort(); }
+};
+}  // namespace
+
+// Every reading of the sets runs in a reader process of its own; one that dies (as the library
+// does on some damaged files) refuses the file, and this process reads the next one as before.
+TEST_F(Hdf5, TheSetsAreReadInReaderProcessesWhoseFaultsOnlyRefuseTheFile) {
+    struct Reset {
+        ~Reset() { ObserveSlcReaders({}); }
+    } reset;
+    const std::string path = dir.File("p.h5");
+    WriteSets<float>(path, H5::PredType::NATIVE_FLOAT, 3, 4, 3, 4, 1.0f);
+    auto readAll = [&](CMemoryMapRDP& out) {
+        int64_t w = 0, h = 0;
+        const bool extent = SlcExtent(path, w, h);
+        const int rc = ReadSlcWindow(path, Window{1, 1, 2, 2}, out, nullptr);
+        return std::tuple{extent, w, h, rc};
+    };
+
+    ObserveSlcReaders({nullptr, nullptr, ReaderEnds::Ended, 0});
+    ReaderEnds::ends.clear();
+    CMemoryMapRDP good;
+    EXPECT_EQ(readAll(good), std::tuple(true, int64_t(4), int64_t(3), int(kSlcOk)));
+    EXPECT_EQ(ReaderEnds::ends, (std::vector<std::pair<int, int>>{{0, 0}, {0, 0}}));
+    ASSERT_EQ(good.iGetType(), 9);
+    const auto* row = static_cast<const float*>(good.pGetRow(1));  // set row 2
+    EXPECT_EQ(row[0], 1.0f + 2 * 4 + 1);                           // s_i at (2, 1)
+    EXPECT_EQ(row[3], -1.0f + 2 * 4 + 2);                          // s_q at (2, 2)
+
+    ObserveSlcReaders({ReaderEnds::Abort, nullptr, ReaderEnds::Ended, 0});
+    ReaderEnds::ends.clear();
+    CMemoryMapRDP dead;
+    EXPECT_EQ(readAll(dead), std::tuple(false, int64_t(0), int64_t(0), int(kSlcBadSets)));
+    EXPECT_EQ(ReaderEnds::ends, (std::vector<std::pair<int, int>>{{-1, SIGABRT}, {-1, SIGABRT}}));
+    EXPECT_EQ(dead.i64GetW(), 0);
+
+    ObserveSlcReaders({});
+    CMemoryMapRDP again;
+    EXPECT_EQ(readAll(again), std::tuple(true, int64_t(4), int64_t(3), int(kSlcOk)));
+}
+
+// Windows that reach past the sets, by a little or by an offset that overflows when added, are
+// refused before any row is read.
+TEST_F(Hdf5, WindowsPastTheSetsAreRefused) {
+    const std::string path = dir.File("p.h5");
+    WriteSets<int16_t>(path, H5::PredType::NATIVE_INT16, 3, 4, 3, 4, 5);
+    const int64_t big = std::numeric_limits<int64_t>::max();
+    for (const Window& w : {Window{1, 0, 4, 3}, Window{0, 1, 4, 3}, Window{-1, 0, 2, 2},
+                            Window{0, 0, 0, 3}, Window{big, 0, 2, 2}, Window{0, big - 1, 2, 2},
+                            Window{2, 2, big, 1}}) {
+        SCOPED_TRACE(std::to_string(w.x) + "," + std::to_string(w.y) + " " + std::to_string(w.width) +
+                     "x" + std::to_string(w.height));
+        CMemoryMapRDP out;
+        EXPECT_EQ(ReadSlcWindow(path, w, out, nullptr), kSlcOutside);
+        EXPECT_EQ(out.i64GetW(), 0);
+    }
+    CMemoryMapRDP whole;
+    EXPECT_EQ(ReadSlcWindow(path, Window{0, 0, 4, 3}, whole, nullptr), kSlcOk);
+}

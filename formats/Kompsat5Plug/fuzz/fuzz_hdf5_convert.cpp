@@ -10,7 +10,6 @@
 #include <string>
 
 #include "Hdf5Product.h"
-#include "hdf5_reader_watch.h"
 #include "hdf5_product_input.h"
 
 namespace {
@@ -47,7 +46,7 @@ void Read(const std::string& path) {
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    hdf5probe::WatchReaders(h5fuzz::Folder(kName).string());
+    h5fuzz::WatchProductReaders(h5fuzz::Folder(kName).string());
     return 0;
 }
 

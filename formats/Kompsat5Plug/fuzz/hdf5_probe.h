@@ -7,21 +7,18 @@
 // (1.10) has such faults on damaged files, among them a null attribute dereferenced when an
 // attribute table cannot be built (HDFGroup/hdf5 issues 2649 and 2662, mended in 1.14.4) and
 // reads past an object header chunk in the attribute lookup. Included by one source file of
-// each HDF5 fuzz target (through hdf5_reader_watch.h for the product targets).
+// each HDF5 fuzz target, through hdf5_reader_watch.h.
 #include <dlfcn.h>
 #include <execinfo.h>
-#include <fcntl.h>
 #include <sanitizer/asan_interface.h>
 #include <sanitizer/common_interface_defs.h>
 #include <signal.h>
-#include <sys/wait.h>
 #include <ucontext.h>
 #include <unistd.h>
 
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
-#include <string>
 
 // The library loses memory of its own on damaged object headers (an object header or message
 // read for a failed open) in the readers that run in the fuzzer's process. They hold no pointer
@@ -119,79 +116,6 @@ inline void SortFaults() {
     action.sa_sigaction = OnFault;
     action.sa_flags = SA_SIGINFO | SA_ONSTACK;
     for (int s : {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT}) sigaction(s, &action, nullptr);
-}
-
-using Reader = void (*)(const std::string& path);
-
-// The exit code of the reader run over path in a child.
-inline int ReadInChild(Reader read, const std::string& path, const std::string& scratch) {
-    const pid_t child = fork();
-    if (child < 0) return 0;
-    if (child == 0) {
-        if (chdir(scratch.c_str()) != 0) _exit(4);
-        SortFaults();
-        read(path);
-        _exit(0);
-    }
-    int status = 0;
-    if (waitpid(child, &status, 0) != child) return 0;
-    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-}
-
-inline bool ReadAll(int fd, void* data, size_t size) {
-    auto* p = static_cast<char*>(data);
-    while (size > 0) {
-        const ssize_t n = read(fd, p, size);
-        if (n <= 0) return false;
-        p += n;
-        size -= size_t(n);
-    }
-    return true;
-}
-
-// The helper's request and answer pipes; -1 when it is not running.
-inline int g_request = -1, g_answer = -1;
-
-// Starts the helper; to be called from LLVMFuzzerInitialize, while the fuzzer has no other
-// thread (a process forked while another thread holds a lock would wait for it forever).
-// The helper runs read in a child for each request; its output goes nowhere, and what the
-// fuzzer's handlers still write of an input lands in scratch.
-inline void StartHelper(Reader read, const std::string& scratch) {
-    int in[2], out[2];
-    if (pipe(in) != 0 || pipe(out) != 0) return;
-    const pid_t helper = fork();
-    if (helper < 0) return;
-    if (helper == 0) {
-        close(in[1]);
-        close(out[0]);
-        const int null = open("/dev/null", O_WRONLY);
-        if (null >= 0) {
-            dup2(null, 1);
-            dup2(null, 2);
-        }
-        uint32_t size = 0;
-        while (ReadAll(in[0], &size, sizeof size)) {
-            std::string p(size, '\0');
-            if (!ReadAll(in[0], p.data(), size)) break;
-            const unsigned char code = ReadInChild(read, p, scratch) == kLibraryFault ? 1 : 0;
-            if (write(out[1], &code, 1) != 1) break;
-        }
-        _exit(0);
-    }
-    close(in[0]);
-    close(out[1]);
-    g_request = in[1];
-    g_answer = out[0];
-}
-
-// False when the helper's reader, run over the file at path, died of a fault inside libhdf5.
-inline bool LibrarySurvives(const std::string& path) {
-    const uint32_t size = uint32_t(path.size());
-    unsigned char code = 0;
-    if (g_request < 0 || write(g_request, &size, sizeof size) != sizeof size ||
-        write(g_request, path.data(), size) != ssize_t(size) || !ReadAll(g_answer, &code, 1))
-        return true;  // no helper: the reader runs unguarded
-    return code == 0;
 }
 
 }  // namespace hdf5probe

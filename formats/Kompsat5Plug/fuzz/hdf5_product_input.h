@@ -11,6 +11,7 @@
 
 #include "Hdf5Product.h"
 #include "ResourceStrings.h"
+#include "hdf5_reader_watch.h"
 
 namespace h5fuzz {
 
@@ -44,6 +45,13 @@ inline std::string WriteInput(const char* name, const uint8_t* data, size_t size
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
     return path;
+}
+
+// Watches the product code's readers (hdf5_reader_watch.h).
+inline void WatchProductReaders(const std::string& scratch) {
+    hdf5probe::WatchReaders(scratch, [](void (*started)(), void (*finished)(), void (*ended)(int, int)) {
+        h5prod::ObserveReaders({started, finished, ended, hdf5probe::kReaderStallMs});
+    });
 }
 
 // The two missions' ways of showing values: raw bytes and by class, or as text.
