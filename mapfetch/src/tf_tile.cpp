@@ -48,6 +48,42 @@ bool HeaderSize(const std::string& bytes, TileFormat format, uint32_t& w, uint32
     return false;
 }
 
+// Every marker segment of a JPEG stream lies inside the bytes, up to its end marker or its
+// last byte. The decoder spins for ever skipping a segment that runs past the end of the data
+// (its source gives no more bytes and reports no end), so such a stream is refused before it.
+bool JpegSegmentsFit(const std::string& bytes) {
+    const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
+    const size_t n = bytes.size();
+    size_t i = 2;  // after the start marker
+    bool scan = false;
+    while (i < n) {
+        if (p[i] != 0xFF || i + 1 >= n) {  // entropy-coded data, or bytes the decoder passes over
+            ++i;
+            continue;
+        }
+        const unsigned char m = p[i + 1];
+        if (m == 0xFF) {  // fill byte
+            ++i;
+            continue;
+        }
+        if (scan && m == 0x00) {  // a stuffed 0xFF inside the scan
+            i += 2;
+            continue;
+        }
+        if (m == 0x00 || m == 0x01 || m == 0xD8 || (m >= 0xD0 && m <= 0xD7)) {  // no length
+            i += 2;
+            continue;
+        }
+        if (m == 0xD9) return true;  // end of image: the decoder reads no further
+        if (i + 4 > n) return false;
+        const size_t len = Be16(p + i + 2);
+        if (len < 2 || len > n - i - 2) return false;
+        i += 2 + len;
+        scan = m == 0xDA;
+    }
+    return true;
+}
+
 }  // namespace
 
 bool DecodeTile(const std::string& bytes, TileFormat format, DecodedTile& out) {
@@ -57,7 +93,8 @@ bool DecodeTile(const std::string& bytes, TileFormat format, DecodedTile& out) {
         return false;
     }
     uint32_t hw = 0, hh = 0;
-    if (!HeaderSize(bytes, format, hw, hh) || hw == 0 || hh == 0 || hw > uint32_t(kMaxTileSide) || hh > uint32_t(kMaxTileSide)) {
+    if (!HeaderSize(bytes, format, hw, hh) || hw == 0 || hh == 0 || hw > uint32_t(kMaxTileSide) ||
+        hh > uint32_t(kMaxTileSide) || (format == TileFormat::Jpeg && !JpegSegmentsFit(bytes))) {
         Trace("GetMap debug: readTile: loading error");
         return false;
     }

@@ -23,7 +23,8 @@ struct DecodedTile {
 enum class TileFormat { Jpeg, Png };
 
 // false (with a trace) when the bytes do not decode, when their header or their decoded image
-// has more than 4096 pixels a side (the header is read before the decoder allocates), or when
+// has more than 4096 pixels a side (the header is read before the decoder allocates), when a
+// JPEG marker segment runs past the end of the bytes (the decoder would spin on it), or when
 // the pixel kind is other than 8-bit RGB or 16-bit grey.
 bool DecodeTile(const std::string& bytes, TileFormat format, DecodedTile& out);
 
