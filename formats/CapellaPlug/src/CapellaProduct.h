@@ -14,6 +14,7 @@
 // being waited on. The JSON metadata is read only up to kMaxJsonBytes.
 #include <cstddef>
 #include <cstdint>
+#include <initializer_list>
 #include <memory>
 #include <string>
 #include <utility>
@@ -70,6 +71,12 @@ struct ConvertResult {
     std::string message;           // why it failed, or which tags were left out
     std::vector<int> skippedTags;
 };
+
+// The value at a chain of keys; throws json::exception when a key is missing.
+const nlohmann::json& JsonAt(const nlohmann::json& j, std::initializer_list<const char*> keys);
+// The integer a value holds: an integer, or a number without a fraction, within the range of
+// int64_t. Throws json::type_error for any other value (1e25 has no integer to give).
+int64_t JsonInt64(const nlohmann::json& v);
 
 class ITreeItem {
 public:

@@ -25,12 +25,6 @@ namespace {
 
 constexpr double kPi = 3.141592653589793;
 
-const json& At(const json& j, std::initializer_list<const char*> keys) {
-    const json* p = &j;
-    for (const char* k : keys) p = &p->at(k);
-    return *p;
-}
-
 ConvertResult Failed(const std::string& why) {
     ConvertResult r;
     r.message = why;
@@ -114,15 +108,15 @@ bool FrameCorners(Geocod_Data_Struct rec, importrec::GeoCoordTag& out) {
 // Geocoding record of a SLC product from the JSON timing and orbit; throws json::exception
 // for a missing or mistyped value and std::runtime_error for an unusable one.
 Geocod_Data_Struct JsonGeocoding(const json& j, int64_t columns, int64_t rows, bool whole, const Window& s) {
-    const json& geo = At(j, {"collect", "image", "image_geometry"});
+    const json& geo = JsonAt(j, {"collect", "image", "image_geometry"});
     const double dlt = geo.at("delta_line_time").get<double>();
     const double drs = geo.at("delta_range_sample").get<double>();
     const double rtfs = geo.at("range_to_first_sample").get<double>();
     const importrec::DaySeconds first = importrec::ParseDateTime(geo.at("first_line_time").get<std::string>());
-    const double rowSpacing = At(j, {"collect", "image", "pixel_spacing_row"}).get<double>();
-    const double cf = At(j, {"collect", "radar", "center_frequency"}).get<double>();
-    const std::string pointing = At(j, {"collect", "radar", "pointing"}).get<std::string>();
-    const json& vectors = At(j, {"collect", "state", "state_vectors"});
+    const double rowSpacing = JsonAt(j, {"collect", "image", "pixel_spacing_row"}).get<double>();
+    const double cf = JsonAt(j, {"collect", "radar", "center_frequency"}).get<double>();
+    const std::string pointing = JsonAt(j, {"collect", "radar", "pointing"}).get<std::string>();
+    const json& vectors = JsonAt(j, {"collect", "state", "state_vectors"});
     if (dlt <= 0 || drs <= 0 || cf <= 0) throw std::runtime_error("the line time, range sample or frequency is not positive");
     if (!vectors.is_array() || vectors.size() < 6) throw std::runtime_error("fewer than six state vectors");
 
@@ -209,11 +203,11 @@ bool Magnitude(const void* row, int type, int64_t i, double& out) {
 
 ConvertResult ConvertJson(const CapellaMetadata& meta, const UnitRecipe& unit, Window win, CMeterInfoBase* p) {
     const json& j = meta.json;
-    const int64_t columns = At(j, {"collect", "image", "columns"}).get<int64_t>();
-    const int64_t rows = At(j, {"collect", "image", "rows"}).get<int64_t>();
-    const std::string productType = At(j, {"product_type"}).get<std::string>();
-    const std::string dataType = At(j, {"collect", "image", "data_type"}).get<std::string>();
-    const double scale = At(j, {"collect", "image", "scale_factor"}).get<double>();
+    const int64_t columns = JsonInt64(JsonAt(j, {"collect", "image", "columns"}));
+    const int64_t rows = JsonInt64(JsonAt(j, {"collect", "image", "rows"}));
+    const std::string productType = JsonAt(j, {"product_type"}).get<std::string>();
+    const std::string dataType = JsonAt(j, {"collect", "image", "data_type"}).get<std::string>();
+    const double scale = JsonAt(j, {"collect", "image", "scale_factor"}).get<double>();
     if (columns <= 0 || rows <= 0 || columns > 0x7fffffff || rows > 0x7fffffff)
         return Failed("the image size in the metadata is not usable");
     const bool whole = win.w == 0 && win.h == 0;
@@ -224,7 +218,7 @@ ConvertResult ConvertJson(const CapellaMetadata& meta, const UnitRecipe& unit, W
     // centre for the whole frame.
     double sinIncidence = 1;
     if (unit.kind == "sigma_from_beta")
-        sinIncidence = std::sin(At(j, {"collect", "image", "center_pixel", "incidence_angle"}).get<double>() * kPi / 180.0);
+        sinIncidence = std::sin(JsonAt(j, {"collect", "image", "center_pixel", "incidence_angle"}).get<double>() * kPi / 180.0);
     if (!(sinIncidence > 0)) return Failed("the incidence angle of the scene centre is not usable");
 
     ConvertResult r;

@@ -14,19 +14,37 @@ namespace capella {
 
 using nlohmann::json;
 
+const json& JsonAt(const json& j, std::initializer_list<const char*> keys) {
+    const json* p = &j;
+    for (const char* k : keys) p = &p->at(k);
+    return *p;
+}
+
+int64_t JsonInt64(const json& v) {
+    if (v.is_number_unsigned()) {
+        const uint64_t u = v.get<uint64_t>();
+        if (u <= uint64_t(INT64_MAX)) return static_cast<int64_t>(u);
+    } else if (v.is_number_integer()) {
+        return v.get<int64_t>();
+    }
+    if (v.is_number_float()) {
+        const double d = v.get<double>();
+        // 2^63 is the first double past the range.
+        if (std::isfinite(d) && d == std::floor(d) && d >= -9223372036854775808.0 && d < 9223372036854775808.0)
+            return static_cast<int64_t>(d);
+    }
+    throw json::type_error::create(302, "the value is not an integer of 64 bits", &v);
+}
+
 namespace {
+
+int IntOrZero(int64_t v) {
+    return v < INT32_MIN || v > INT32_MAX ? 0 : static_cast<int>(v);
+}
 
 bool EndsWith(const std::string& s, const char* tail) {
     const size_t n = std::char_traits<char>::length(tail);
     return s.size() >= n && s.compare(s.size() - n, n, tail) == 0;
-}
-
-// Value at a chain of keys; throws json::exception when a key is missing or a value has
-// another type.
-const json& At(const json& j, std::initializer_list<const char*> keys) {
-    const json* p = &j;
-    for (const char* k : keys) p = &p->at(k);
-    return *p;
 }
 
 std::string Round2(double v) {
@@ -111,7 +129,7 @@ std::shared_ptr<Product> Product::Open(const std::string& path, std::string* why
 
 int Product::Width() const {
     try {
-        if (m_meta.is_json) return At(m_meta.json, {"collect", "image", "columns"}).get<int>();
+        if (m_meta.is_json) return IntOrZero(JsonInt64(JsonAt(m_meta.json, {"collect", "image", "columns"})));
         return static_cast<int>(SicdInt64(m_meta.sicd, "ImageData.NumRows"));
     } catch (const json::exception&) {
         return 0;
@@ -120,7 +138,7 @@ int Product::Width() const {
 
 int Product::Height() const {
     try {
-        if (m_meta.is_json) return At(m_meta.json, {"collect", "image", "rows"}).get<int>();
+        if (m_meta.is_json) return IntOrZero(JsonInt64(JsonAt(m_meta.json, {"collect", "image", "rows"})));
         return static_cast<int>(SicdInt64(m_meta.sicd, "ImageData.NumCols"));
     } catch (const json::exception&) {
         return 0;
@@ -130,7 +148,7 @@ int Product::Height() const {
 int Product::DataType() const {
     try {
         if (m_meta.is_json)
-            return At(m_meta.json, {"collect", "image", "data_type"}).get<std::string>() == "UInt16" ? 3 : 14;
+            return JsonAt(m_meta.json, {"collect", "image", "data_type"}).get<std::string>() == "UInt16" ? 3 : 14;
         return SicdText(m_meta.sicd, "ImageData.PixelType") == "RE16I_IM16I" ? 14 : 9;
     } catch (const json::exception&) {
         return 0;
@@ -183,7 +201,7 @@ std::vector<std::pair<std::string, std::string>> Product::TableRows() const {
             for (const char* k : r.keys) v = &v->at(k);
             std::string value;
             if (r.form == kText) value = v->get<std::string>();
-            else if (r.form == kInteger) value = std::to_string(v->get<int64_t>());
+            else if (r.form == kInteger) value = std::to_string(JsonInt64(*v));
             else value = Round2(v->get<double>());
             rows.emplace_back(r.label, value);
         } catch (const json::exception& e) {
@@ -207,7 +225,7 @@ std::vector<UnitRecipe> Product::Units(const std::string& outputPath) const {
     if (!m_meta.is_json) return units;
     std::string radiometry;
     try {
-        radiometry = At(m_meta.json, {"collect", "image", "radiometry"}).get<std::string>();
+        radiometry = JsonAt(m_meta.json, {"collect", "image", "radiometry"}).get<std::string>();
     } catch (const json::exception&) {
     }
     if (radiometry == "beta_nought") {

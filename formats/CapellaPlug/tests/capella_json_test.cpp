@@ -1,5 +1,6 @@
 // The extended JSON route: the real metadata files with small GeoTIFF images written beside
 // copies of them, calibration, the tags with hand-worked values, the JSON tree and the preview.
+#include <algorithm>
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -327,6 +328,35 @@ TEST(CapellaJson, MistypedValuesAreReportedAndWriteNothing) {
     ASSERT_TRUE(q);
     EXPECT_EQ(q->Width(), 0);
     EXPECT_EQ(q->DataType(), 0);
+}
+
+// Image sizes written as numbers: one without a fraction counts as its integer; a fraction, or
+// a number beyond every integer (1e25, which had no defined conversion), is refused.
+TEST(CapellaJson, ImageSizesAreIntegersOrRefused) {
+    struct Case {
+        const char* columns;
+        int width;         // 0: no usable width
+        const char* text;  // in the format table; empty: an error text in brackets
+    };
+    const Case cases[] = {{"4", 4, "4"},     {"4.0", 4, "4"},   {"4e0", 4, "4"},
+                          {"4.5", 0, ""},    {"1e25", 0, ""},   {"-1e30", 0, ""},
+                          {"18446744073709551615", 0, ""},
+                          {"9223372036854775807", 0, "9223372036854775807"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.columns);
+        TempDir dir;
+        auto p = Product::Open(dir.Write("Q_extended.json", std::string("{\"collect\": {\"image\": {\"columns\": ") +
+                                                                 c.columns + ", \"rows\": 3}}}"));
+        ASSERT_TRUE(p);
+        EXPECT_EQ(p->Width(), c.width);
+        const auto rows = p->TableRows();
+        const auto width = std::find_if(rows.begin(), rows.end(), [](const auto& r) { return r.first == "Image width"; });
+        ASSERT_NE(width, rows.end());
+        if (*c.text)
+            EXPECT_EQ(width->second, c.text);
+        else
+            EXPECT_EQ(width->second.substr(0, 1), "(") << width->second;
+    }
 }
 
 TEST(CapellaJson, CancelDuringCalibrationWritesNothing) {
