@@ -329,6 +329,17 @@ bool LocalProduct::ReadRows(const std::string& group, const std::string& dataset
             return fail("only integer and floating-point samples can be imported");
         const size_t element = type.getSize();
         if (element == 0 || element > 16) return fail("unsupported element size");
+        // Native byte order of the stored element type: big-endian files read right too. The
+        // rows are read in that type, so it must be of the stored size (an integer of 5 bytes
+        // is 8 natively, and would not fit the buffer).
+        struct Native {
+            hid_t id;
+            ~Native() {
+                if (id >= 0) H5Tclose(id);
+            }
+        } native{H5Tget_native_type(type.getId(), H5T_DIR_ASCEND)};
+        if (native.id < 0) return fail("the element type has no native form");
+        if (H5Tget_size(native.id) != element) return fail("unsupported element size");
         const size_t e = (rank == 3 ? 2 : 1) * element;
         constexpr int kBlock = 10;
         std::vector<uint8_t> buffer(e * static_cast<size_t>(win.w) * kBlock);
@@ -340,12 +351,8 @@ bool LocalProduct::ReadRows(const std::string& group, const std::string& dataset
             count[0] = n;
             stored.selectHyperslab(H5S_SELECT_SET, count, start);
             H5::DataSpace memory(rank, count);
-            // Native byte order of the stored element type: big-endian files read right too.
-            const hid_t native = H5Tget_native_type(type.getId(), H5T_DIR_ASCEND);
-            if (native < 0) return fail("the element type has no native form");
-            const herr_t rc = H5Dread(ds.getId(), native, memory.getId(), stored.getId(),
+            const herr_t rc = H5Dread(ds.getId(), native.id, memory.getId(), stored.getId(),
                                       H5P_DEFAULT, buffer.data());
-            H5Tclose(native);
             if (rc < 0) return fail("the dataset could not be read");
             for (hsize_t i = 0; i < n; ++i) {
                 if (!sink.PutRow(buffer.data() + i * static_cast<size_t>(win.w) * e,

@@ -271,3 +271,32 @@ TEST(Kompsat5Reader, TruncatedFilesAreRefusedOrReadSafely) {
         std::filesystem::remove(out);
     }
 }
+
+// Integers of a size no native type has (3, 5, 6 or 7 bytes) are read by the library as the
+// next native size, which the rows' buffer did not hold: they are refused before any read.
+TEST(Kompsat5Reader, ElementsOfNoNativeSizeAreRefused) {
+    for (const size_t bytes : {size_t(3), size_t(5), size_t(6), size_t(7)}) {
+        SCOPED_TRACE(bytes);
+        TempDir dir;
+        fixture::Options o;
+        o.layers[0].complex = false;
+        const std::string path = fixture::WriteProduct(dir.File("k5.h5"), o);
+        {
+            H5::H5File f(path, H5F_ACC_RDWR);
+            H5::Group g = f.openGroup("/S01");
+            g.unlink("SBI");
+            H5::IntType type(H5::PredType::STD_I32LE);
+            type.setSize(bytes);
+            const hsize_t dims[2] = {16, 12};
+            g.createDataSet("SBI", type, H5::DataSpace(2, dims));
+        }
+        auto p = Product::Open(path);
+        ASSERT_TRUE(p);
+        struct Sink : h5prod::IExport {
+            bool PutRow(const uint8_t*, int, int) override { return true; }
+        } sink;
+        std::string why;
+        EXPECT_FALSE(p->ReadRows("/S01", "SBI", {0, 0, 12, 16}, sink, &why));
+        EXPECT_EQ(why, "unsupported element size");
+    }
+}
