@@ -157,7 +157,7 @@ for bin in "${targets[@]}"; do
   name="$(basename "$bin")"
   failed "$name" || continue
   log="$work/$name.log"
-  echo "fuzz.sh: $name FAILED: $(grep -m 1 -E 'ERROR:|REPLAY FAILED|reader process ended|deadly signal' "$log" || echo '(no error line; see its log above)')"
+  echo "fuzz.sh: $name FAILED: $(grep -m 1 -E 'ERROR:|runtime error:|REPLAY FAILED|reader process ended|deadly signal' "$log" || echo '(no error line; see its log above)')"
   grep -m 1 -E '^SUMMARY:' "$log" | sed 's/^/fuzz.sh:   /' || true
   for art in "$work/$name"-*; do
     if [ -f "$art" ]; then echo "fuzz.sh:   input: ${art#$PWD/}"; fi
