@@ -3,6 +3,8 @@
 // importer has always written for them (pixels, statistics, histograms and previews).
 #include <gtest/gtest.h>
 
+#include "ByteDigest.h"
+
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
@@ -29,14 +31,9 @@ const char* const kIms =
     "envisat/ASA_IMS_1PNESA20040703_205338_000000182028_00172_12250_00001672562030318361237.N1";
 constexpr int kWidth = 5177, kRecord = 20725, kLines = 37;
 
-uint64_t Fnv1a(const std::string& path) {
+uint64_t FileFnv1a(const std::string& path) {
     const n1::Bytes b = n1::ReadFile(path);
-    uint64_t h = 1469598103934665603ull;
-    for (const auto c : b) {
-        h ^= static_cast<uint8_t>(c);
-        h *= 1099511628211ull;
-    }
-    return h;
+    return Fnv1a(b);
 }
 
 // Speckle-like samples: products of two uniform draws, signed, some of them zero.
@@ -83,9 +80,9 @@ TEST(SpeckleImport, SourceMatchesGdalAndOutputsKeepTheirBytes) {
         const CreateViewStruct v = asar_fixture::View(0, 0, 0, kLines);
         ASSERT_EQ(AsarToRdp(out.c_str(), in.c_str(), 1, &v, c, nullptr), 3);
         const std::string stem = out.substr(0, out.size() - 4);
-        EXPECT_EQ(Fnv1a(out), k.source);
-        EXPECT_EQ(Fnv1a(stem + "(sigma).rdp"), k.sigma);
-        EXPECT_EQ(Fnv1a(stem + "(gamma).rdp"), k.gamma);
+        EXPECT_EQ(FileFnv1a(out), k.source);
+        EXPECT_EQ(FileFnv1a(stem + "(sigma).rdp"), k.sigma);
+        EXPECT_EQ(FileFnv1a(stem + "(gamma).rdp"), k.gamma);
     }
 
 #ifdef DARUR_HAVE_GDAL
@@ -141,9 +138,9 @@ TEST(SpeckleImport, TallWindowKeepsItsBytesOnAnyThreads) {
             ASSERT_EQ(AsarToRdp(out.c_str(), in.c_str(), 1, &v, c, &meter), 3);
         }
         const std::string stem = out.substr(0, out.size() - 4);
-        EXPECT_EQ(Fnv1a(out), source);
-        EXPECT_EQ(Fnv1a(stem + "(sigma).rdp"), sigma);
-        EXPECT_EQ(Fnv1a(stem + "(gamma).rdp"), gamma);
+        EXPECT_EQ(FileFnv1a(out), source);
+        EXPECT_EQ(FileFnv1a(stem + "(sigma).rdp"), sigma);
+        EXPECT_EQ(FileFnv1a(stem + "(gamma).rdp"), gamma);
     }
 }
 

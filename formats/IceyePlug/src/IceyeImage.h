@@ -15,6 +15,7 @@
 #include <string>
 
 #include "IceyeMetadata.h"
+#include "plat/process.h"
 
 class CMemoryMapRDP;
 class CMeterInfoBase;
@@ -69,16 +70,9 @@ bool SlcExtent(const std::string& h5, int64_t& width, int64_t& height);
 int ReadSlcWindow(const std::string& h5, const Window& window, CMemoryMapRDP& out,
                   CMeterInfoBase* progress);
 
-// Watchers of the reader processes, for the fuzz target: started runs first in every reader
-// and finished last in one that returns, ended here after each reader with its exit code (or
-// -1) and the signal that ended it (or 0). A reader silent for stallLimitMs is killed; 0 keeps
-// the readers' own limit of two minutes. Set before any file is read.
-struct SlcReaderObserver {
-    void (*started)() = nullptr;
-    void (*finished)() = nullptr;
-    void (*ended)(int exitCode, int signal) = nullptr;
-    int stallLimitMs = 0;
-};
+// Watchers of the reader processes (plat::ForkedCallWatch), for the fuzz target; ended is
+// called after each reader. Set before any file is read.
+using SlcReaderObserver = plat::ForkedCallWatch;
 void ObserveSlcReaders(const SlcReaderObserver& observer);
 
 }  // namespace iceye

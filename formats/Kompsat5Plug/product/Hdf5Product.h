@@ -22,6 +22,8 @@
 #include <utility>
 #include <vector>
 
+#include "plat/process.h"
+
 class CFileLayer;
 class CMeterInfoBase;
 
@@ -166,18 +168,9 @@ private:
     int m_width = 0, m_height = 0;
 };
 
-// Watchers of the reader processes, for the fuzz targets, which tell the library's faults
-// from the readers' own: started runs first in every reader process and finished last in one
-// that returns, ended in this process after each reader that ended by itself (its exit code
-// or -1, and the signal that ended it or 0). Set before any product is opened. A reader
-// silent for stallLimitMs is killed (ended then reports SIGKILL); 0 keeps the readers' own
-// limit of two minutes.
-struct ReaderObserver {
-    void (*started)() = nullptr;
-    void (*finished)() = nullptr;
-    void (*ended)(int exitCode, int signal) = nullptr;
-    int stallLimitMs = 0;
-};
+// Watchers of the reader processes (plat::ForkedCallWatch), for the fuzz targets; ended is
+// called after each reader that ended by itself. Set before any product is opened.
+using ReaderObserver = plat::ForkedCallWatch;
 void ObserveReaders(const ReaderObserver& observer);
 
 // Name of layer group k: "/S" and k with at least two digits.

@@ -5,6 +5,8 @@
 // are wide enough to be taken on helpers, and their heights leave a short last group of rows.
 #include <gtest/gtest.h>
 
+#include "ByteDigest.h"
+
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
@@ -23,15 +25,6 @@
 using namespace sentinel;
 
 namespace {
-
-uint64_t Fnv1a(const std::vector<uint8_t>& bytes) {
-    uint64_t h = 1469598103934665603ull;
-    for (uint8_t b : bytes) {
-        h ^= b;
-        h *= 1099511628211ull;
-    }
-    return h;
-}
 
 // Digests of one output: tags 2 (statistics and histogram), 3 (phase), 4 (preview),
 // 5 (component extremes), 6 (typed preview), then the pixels; 0 for a tag the file lacks.

@@ -3,6 +3,8 @@
 // (row padding, statistics, histogram, previews and georeference tags).
 #include <gtest/gtest.h>
 
+#include "ByteDigest.h"
+
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
@@ -22,15 +24,10 @@
 
 namespace {
 
-uint64_t Fnv1a(const std::string& path) {
+uint64_t FileFnv1a(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     const std::vector<char> b((std::istreambuf_iterator<char>(in)), {});
-    uint64_t h = 1469598103934665603ull;
-    for (const char c : b) {
-        h ^= static_cast<uint8_t>(c);
-        h *= 1099511628211ull;
-    }
-    return h;
+    return Fnv1a(b);
 }
 
 // Big-endian heights: a slope with noise on it, a void every 613 samples.
@@ -64,7 +61,7 @@ TEST(SpeckleTile, RasterMatchesGdalAndTheFileKeepsItsBytes) {
         CSRTMDEMClass t;
         ASSERT_EQ(t.TestSRTMDEMFile(in.c_str(), nullptr, nullptr), 1);
         ASSERT_EQ(t.WriteSRTMDEMtoRDP(in.c_str(), out.c_str(), nullptr), 1);
-        EXPECT_EQ(Fnv1a(out), k.digest);
+        EXPECT_EQ(FileFnv1a(out), k.digest);
 #ifdef DARUR_HAVE_GDAL
         CPLSetConfigOption("GDAL_PAM_ENABLED", "NO");
         GDALAllRegister();

@@ -3,6 +3,8 @@
 // the whole file's length and FNV-1a digest with those of the file the earlier code wrote.
 #include <gtest/gtest.h>
 
+#include "ByteDigest.h"
+
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -12,15 +14,6 @@
 
 namespace flt {
 namespace {
-
-uint64_t Fnv1a(const std::vector<uint8_t>& bytes) {
-    uint64_t h = 1469598103934665603ull;
-    for (uint8_t b : bytes) {
-        h ^= b;
-        h *= 1099511628211ull;
-    }
-    return h;
-}
 
 // A deterministic byte pattern for pixel bytes, depending on the row and the byte.
 void Pattern(std::vector<uint8_t>& row, int y, int salt) {

@@ -84,6 +84,18 @@ int RunForkedKilledAfter(uint64_t bytes, const std::function<void()>& body);
 // are this process's), ignores SIGPIPE, and exits with code 0 once body returns, running no
 // exit handlers. One object serves one call; a copy still running when the object goes is
 // killed and reaped.
+// Watchers of the forked calls of a reader, for the fuzz targets, which tell a library's faults
+// from the reader's own: started runs first in every copy and finished last in one whose body
+// returns, ended in this process after each copy that ended by itself (its exit code or -1, and
+// the signal that ended it or 0). A copy silent for stallLimitMs is killed; 0 keeps the call's
+// own limit.
+struct ForkedCallWatch {
+    void (*started)() = nullptr;
+    void (*finished)() = nullptr;
+    void (*ended)(int exitCode, int signal) = nullptr;
+    int stallLimitMs = 0;
+};
+
 class ForkedCall {
 public:
     ForkedCall() = default;
